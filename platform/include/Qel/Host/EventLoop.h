@@ -1,0 +1,69 @@
+#pragma once
+// The event loop of one platform thread: the application's main thread, or
+// an event-driven Qel::Base::Runtime::Thread. Every asynchronous platform
+// object (timers, sockets, HTTP, user events, UI input) hands its callbacks
+// to the loop of the thread that created it, so they run there one at a
+// time, in the order they were posted.
+//
+// Post() is safe from any thread. Timers and fd watches belong to the loop
+// and must be added and removed on its own thread. A callback may delete the
+// object that registered it: the loop holds nothing of the callback's owner
+// once the callback has started. Loops nest: RunUntil() runs further turns
+// from inside a callback (modal message boxes).
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace Qel { namespace Host {
+
+class EventLoop {
+public:
+    using Task = std::function<void()>;
+    using TimerId = std::uint64_t;
+    using WatchId = std::uint64_t;
+    enum FdEvents : int { kReadable = 1, kWritable = 2, kError = 4 };
+
+    EventLoop();
+    ~EventLoop();
+    EventLoop(const EventLoop&) = delete;
+    EventLoop& operator=(const EventLoop&) = delete;
+
+    // The loop bound to the calling thread (null when it has none), and the
+    // application's main loop (null outside an application).
+    static EventLoop* Current();
+    static EventLoop* Main();
+    // Binds this loop to the calling thread (Run does it as well).
+    void BindToCurrentThread();
+    void SetAsMain();
+
+    // Queues a task for a later turn; false when the loop has finished.
+    bool Post(Task task);
+
+    // One-shot timer; the task runs no earlier than the delay. 0 is allowed.
+    TimerId AddTimer(std::chrono::milliseconds delay, Task task);
+    void CancelTimer(TimerId id);
+
+    // Calls onReady(fd, events) on this loop whenever fd is ready for one of
+    // the requested events (level-triggered).
+    WatchId WatchFd(int fd, int events, std::function<void(int fd, int events)> onReady);
+    void UpdateWatch(WatchId id, int events);
+    void Unwatch(WatchId id);
+
+    // Runs turns until Quit(); returns the code given to Quit.
+    int Run();
+    void Quit(int code = 0);
+    bool IsQuitting() const;
+    // Runs turns until done() is true, the loop quits, or the timeout passes
+    // (a negative timeout waits for ever); true when done() became true.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
+    // Runs every task and timer that is due now, without waiting.
+    void RunPending();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}}  // namespace Qel::Host
