@@ -1,0 +1,324 @@
+#include "Qel/Host/EventLoop.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Qel { namespace Host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+thread_local EventLoop* currentLoop = nullptr;
+std::atomic<EventLoop*> mainLoop{nullptr};
+
+short ToPollEvents(int events) {
+    short out = 0;
+    if (events & EventLoop::kReadable) out |= POLLIN;
+    if (events & EventLoop::kWritable) out |= POLLOUT;
+    return out;
+}
+
+int FromPollEvents(short revents) {
+    int out = 0;
+    if (revents & (POLLIN | POLLPRI)) out |= EventLoop::kReadable;
+    if (revents & POLLOUT) out |= EventLoop::kWritable;
+    if (revents & (POLLERR | POLLHUP | POLLNVAL)) out |= EventLoop::kError;
+    return out;
+}
+
+}  // namespace
+
+struct EventLoop::Impl {
+    // Cross-thread part: the task queue and the wake-up descriptor.
+    std::mutex mutex;
+    std::deque<Task> tasks;
+    int wakeFd = -1;
+    std::atomic<bool> wakePending{false};
+    std::atomic<bool> quitting{false};
+    std::atomic<int> quitCode{0};
+
+    // Loop-thread part: timers ordered by (due time, start order), and watches.
+    struct TimerKey {
+        Clock::time_point due;
+        std::uint64_t sequence;
+        bool operator<(const TimerKey& other) const {
+            return due != other.due ? due < other.due : sequence < other.sequence;
+        }
+    };
+    struct TimerEntry {
+        TimerId id;
+        Task task;
+    };
+    std::map<TimerKey, TimerEntry> timers;
+    std::unordered_map<TimerId, TimerKey> timerKeys;
+    std::uint64_t nextSequence = 1;
+
+    struct Watch {
+        int fd;
+        int events;
+        // Shared so that Unwatch from inside the callback leaves the running
+        // function intact.
+        std::shared_ptr<std::function<void(int, int)>> onReady;
+        // Set while the callback runs: a nested loop does not poll the watch
+        // again, so a level-triggered descriptor never re-enters its handler.
+        bool dispatching = false;
+    };
+    std::map<WatchId, Watch> watches;
+    WatchId nextWatchId = 1;
+
+    void Wake() {
+        if (wakePending.exchange(true)) return;
+        std::uint64_t one = 1;
+        ssize_t written = write(wakeFd, &one, sizeof one);
+        (void)written;
+    }
+
+    void DrainWake() {
+        std::uint64_t value = 0;
+        ssize_t got = read(wakeFd, &value, sizeof value);
+        (void)got;
+        wakePending.store(false);
+    }
+
+    bool HasTasks() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return !tasks.empty();
+    }
+
+    bool PopTask(Task& out) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (tasks.empty()) return false;
+        out = std::move(tasks.front());
+        tasks.pop_front();
+        return true;
+    }
+
+    std::size_t TaskCount() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return tasks.size();
+    }
+
+    // One turn: waits (up to the next timer, the deadline or a post) when
+    // allowed and nothing is ready, then runs ready watches, due timers and
+    // the tasks queued before the turn began.
+    void Turn(bool mayWait, Clock::time_point deadline) {
+        std::vector<pollfd> fds;
+        std::vector<WatchId> ids;
+        fds.push_back(pollfd{wakeFd, POLLIN, 0});
+        for (auto& [id, watch] : watches) {
+            if (watch.dispatching || watch.events == 0) continue;
+            fds.push_back(pollfd{watch.fd, ToPollEvents(watch.events), 0});
+            ids.push_back(id);
+        }
+
+        timespec wait{0, 0};
+        timespec* waitPtr = &wait;
+        if (mayWait && !HasTasks() && !quitting.load()) {
+            Clock::time_point until = deadline;
+            if (!timers.empty() && timers.begin()->first.due < until) until = timers.begin()->first.due;
+            if (until == Clock::time_point::max()) {
+                waitPtr = nullptr;
+            } else {
+                auto left = until - Clock::now();
+                if (left.count() > 0) {
+                    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                    wait.tv_sec = static_cast<time_t>(ns / 1000000000);
+                    wait.tv_nsec = static_cast<long>(ns % 1000000000);
+                }
+            }
+        }
+        int ready = ppoll(fds.data(), fds.size(), waitPtr, nullptr);
+        if (ready < 0 && errno != EINTR) ready = 0;
+        if (ready > 0 && (fds[0].revents & POLLIN)) DrainWake();
+
+        if (ready > 0) DispatchWatches(fds, ids);
+        RunDueTimers();
+        RunQueuedTasks();
+    }
+
+    void DispatchWatches(const std::vector<pollfd>& fds, const std::vector<WatchId>& ids) {
+        for (std::size_t i = 0; i < ids.size() && !quitting.load(); ++i) {
+            short revents = fds[i + 1].revents;
+            if (revents == 0) continue;
+            auto it = watches.find(ids[i]);
+            if (it == watches.end() || it->second.dispatching) continue;  // removed meanwhile
+            int events = FromPollEvents(revents) & (it->second.events | kError);
+            if (events == 0) continue;
+            std::shared_ptr<std::function<void(int, int)>> onReady = it->second.onReady;
+            int fd = it->second.fd;
+            WatchId id = ids[i];
+            it->second.dispatching = true;
+            (*onReady)(fd, events);
+            auto again = watches.find(id);
+            if (again != watches.end()) again->second.dispatching = false;
+        }
+    }
+
+    void RunDueTimers() {
+        const Clock::time_point now = Clock::now();
+        // Timers started during this turn wait for the next one, so a timer
+        // that restarts itself with delay 0 cannot starve the loop.
+        const std::uint64_t startedBefore = nextSequence;
+        while (!timers.empty() && !quitting.load()) {
+            auto first = timers.begin();
+            if (first->first.due > now || first->first.sequence >= startedBefore) break;
+            Task task = std::move(first->second.task);
+            timerKeys.erase(first->second.id);
+            timers.erase(first);
+            task();
+        }
+    }
+
+    void RunQueuedTasks() {
+        // Only what was queued before the turn: tasks posted by tasks run in a
+        // later turn. A nested loop takes from the same queue, so order holds.
+        std::size_t count = TaskCount();
+        Task task;
+        while (count-- > 0 && !quitting.load() && PopTask(task)) {
+            task();
+            task = nullptr;
+        }
+    }
+};
+
+EventLoop::EventLoop() : impl_(std::make_unique<Impl>()) {
+    impl_->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+}
+
+EventLoop::~EventLoop() {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->quitting.store(true);
+    }
+    EventLoop* self = this;
+    mainLoop.compare_exchange_strong(self, nullptr);
+    if (currentLoop == this) currentLoop = nullptr;
+    // Tasks and timers may own objects (user-event lists): destroy them here,
+    // outside the lock, while the loop still exists for their destructors.
+    std::deque<Task> tasks;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        tasks.swap(impl_->tasks);
+    }
+    tasks.clear();
+    impl_->timers.clear();
+    impl_->timerKeys.clear();
+    impl_->watches.clear();
+    if (impl_->wakeFd >= 0) close(impl_->wakeFd);
+}
+
+EventLoop* EventLoop::Current() { return currentLoop; }
+
+EventLoop* EventLoop::Main() { return mainLoop.load(); }
+
+void EventLoop::BindToCurrentThread() { currentLoop = this; }
+
+void EventLoop::SetAsMain() { mainLoop.store(this); }
+
+bool EventLoop::Post(Task task) {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->quitting.load()) return false;
+        impl_->tasks.push_back(std::move(task));
+    }
+    impl_->Wake();
+    return true;
+}
+
+EventLoop::TimerId EventLoop::AddTimer(std::chrono::milliseconds delay, Task task) {
+    if (delay.count() < 0) delay = std::chrono::milliseconds(0);
+    Clock::time_point now = Clock::now();
+    // Very long delays (days, 0xFFFFFFFF ms) must not overflow the clock.
+    Clock::time_point due = (Clock::time_point::max() - now) > delay ? now + delay : Clock::time_point::max();
+    std::uint64_t sequence = impl_->nextSequence++;
+    TimerId id = sequence;
+    Impl::TimerKey key{due, sequence};
+    impl_->timers.emplace(key, Impl::TimerEntry{id, std::move(task)});
+    impl_->timerKeys.emplace(id, key);
+    return id;
+}
+
+void EventLoop::CancelTimer(TimerId id) {
+    auto it = impl_->timerKeys.find(id);
+    if (it == impl_->timerKeys.end()) return;
+    auto entry = impl_->timers.find(it->second);
+    Task task;
+    if (entry != impl_->timers.end()) {
+        task = std::move(entry->second.task);
+        impl_->timers.erase(entry);
+    }
+    impl_->timerKeys.erase(it);
+    // task is destroyed here, after the maps are consistent again.
+}
+
+EventLoop::WatchId EventLoop::WatchFd(int fd, int events, std::function<void(int fd, int events)> onReady) {
+    WatchId id = impl_->nextWatchId++;
+    Impl::Watch watch;
+    watch.fd = fd;
+    watch.events = events;
+    watch.onReady = std::make_shared<std::function<void(int, int)>>(std::move(onReady));
+    impl_->watches.emplace(id, std::move(watch));
+    return id;
+}
+
+void EventLoop::UpdateWatch(WatchId id, int events) {
+    auto it = impl_->watches.find(id);
+    if (it != impl_->watches.end()) it->second.events = events;
+}
+
+void EventLoop::Unwatch(WatchId id) {
+    auto it = impl_->watches.find(id);
+    if (it == impl_->watches.end()) return;
+    std::shared_ptr<std::function<void(int, int)>> keep = std::move(it->second.onReady);
+    impl_->watches.erase(it);
+}
+
+int EventLoop::Run() {
+    BindToCurrentThread();
+    while (!impl_->quitting.load()) impl_->Turn(true, Clock::time_point::max());
+    return impl_->quitCode.load();
+}
+
+void EventLoop::Quit(int code) {
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (!impl_->quitting.load()) impl_->quitCode.store(code);
+        impl_->quitting.store(true);
+    }
+    impl_->Wake();
+}
+
+bool EventLoop::IsQuitting() const { return impl_->quitting.load(); }
+
+bool EventLoop::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    if (currentLoop == nullptr) BindToCurrentThread();
+    Clock::time_point deadline = Clock::time_point::max();
+    if (timeout.count() >= 0) deadline = Clock::now() + timeout;
+    for (;;) {
+        if (done()) return true;
+        if (impl_->quitting.load() || Clock::now() >= deadline) return false;
+        // Wake at least every 20 ms: done() may depend on other threads.
+        Clock::time_point slice = Clock::now() + std::chrono::milliseconds(20);
+        impl_->Turn(true, slice < deadline ? slice : deadline);
+    }
+}
+
+void EventLoop::RunPending() {
+    if (currentLoop == nullptr) BindToCurrentThread();
+    impl_->Turn(false, Clock::time_point::max());
+}
+
+}}  // namespace Qel::Host

@@ -1,0 +1,222 @@
+#include "Qel/Host/EventLoop.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using Qel::Host::EventLoop;
+using namespace std::chrono_literals;
+
+namespace {
+
+TEST(EventLoopTest, PostsFromOtherThreadsArriveInOrderOnTheLoopThread) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    const std::thread::id loopThread = std::this_thread::get_id();
+    std::vector<int> seen;
+    bool wrongThread = false;
+    constexpr int kCount = 2000;
+    std::thread producer([&] {
+        for (int i = 0; i < kCount; ++i) {
+            loop.Post([&, i] {
+                if (std::this_thread::get_id() != loopThread) wrongThread = true;
+                seen.push_back(i);
+            });
+        }
+    });
+    EXPECT_TRUE(loop.RunUntil([&] { return seen.size() == kCount; }, 10s));
+    producer.join();
+    EXPECT_FALSE(wrongThread);
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(seen[i], i);
+}
+
+TEST(EventLoopTest, TimersRunByDueTimeAndEqualDueTimesInStartOrder) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    std::vector<int> order;
+    loop.AddTimer(30ms, [&] { order.push_back(3); });
+    loop.AddTimer(0ms, [&] { order.push_back(1); });
+    loop.AddTimer(0ms, [&] { order.push_back(2); });
+    loop.AddTimer(10ms, [&] { order.push_back(4); });
+    // Same delay from the same instant: start order decides. Expected 1,2,4,3.
+    EXPECT_TRUE(loop.RunUntil([&] { return order.size() == 4; }, 5s));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 3}));
+}
+
+TEST(EventLoopTest, TimerNeverRunsBeforeItsDelay) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    auto started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point fired;
+    bool done = false;
+    loop.AddTimer(25ms, [&] {
+        fired = std::chrono::steady_clock::now();
+        done = true;
+    });
+    ASSERT_TRUE(loop.RunUntil([&] { return done; }, 5s));
+    EXPECT_GE(fired - started, 25ms);
+}
+
+TEST(EventLoopTest, TimerCancelledFromAnotherTimersCallbackNeverFires) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    bool victimFired = false;
+    bool done = false;
+    EventLoop::TimerId victim = 0;
+    // Both are due in the same turn; the first cancels the second.
+    loop.AddTimer(5ms, [&] { loop.CancelTimer(victim); });
+    victim = loop.AddTimer(5ms, [&] { victimFired = true; });
+    loop.AddTimer(40ms, [&] { done = true; });
+    ASSERT_TRUE(loop.RunUntil([&] { return done; }, 5s));
+    EXPECT_FALSE(victimFired);
+}
+
+TEST(EventLoopTest, CallbackMayDeleteTheObjectThatRegisteredIt) {
+    struct Owner {
+        EventLoop& loop;
+        int* deleted;
+        explicit Owner(EventLoop& l, int* d) : loop(l), deleted(d) {
+            loop.AddTimer(0ms, [this] { delete this; });
+        }
+        ~Owner() { ++*deleted; }
+    };
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    int deleted = 0;
+    new Owner(loop, &deleted);
+    EXPECT_TRUE(loop.RunUntil([&] { return deleted == 1; }, 5s));
+}
+
+TEST(EventLoopTest, NestedRunUntilKeepsPostOrderAndRunsTimers) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    std::vector<std::string> order;
+    bool nestedDone = false;
+    loop.Post([&] {
+        order.push_back("a");
+        loop.AddTimer(10ms, [&] {
+            order.push_back("timer");
+            nestedDone = true;
+        });
+        // A modal wait: later posts and timers run inside it.
+        EXPECT_TRUE(loop.RunUntil([&] { return nestedDone; }, 5s));
+        order.push_back("a-end");
+    });
+    loop.Post([&] { order.push_back("b"); });
+    loop.Post([&] { order.push_back("c"); });
+    EXPECT_TRUE(loop.RunUntil([&] { return order.size() == 5; }, 5s));
+    EXPECT_EQ(order, (std::vector<std::string>{"a", "b", "c", "timer", "a-end"}));
+}
+
+TEST(EventLoopTest, TimerRestartingItselfWithZeroDelayDoesNotStarvePosts) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    int ticks = 0;
+    bool posted = false;
+    std::function<void()> tick = [&] {
+        ++ticks;
+        if (!posted) loop.AddTimer(0ms, tick);
+    };
+    loop.AddTimer(0ms, tick);
+    loop.Post([&] { posted = true; });
+    EXPECT_TRUE(loop.RunUntil([&] { return posted; }, 5s));
+    loop.RunPending();
+    EXPECT_GE(ticks, 1);
+}
+
+TEST(EventLoopTest, QuitEndsRunWithItsCodeAndRefusesLaterPosts) {
+    EventLoop loop;
+    bool afterQuit = false;
+    loop.Post([&] { loop.Quit(7); });
+    loop.Post([&] { afterQuit = true; });
+    EXPECT_EQ(loop.Run(), 7);
+    EXPECT_FALSE(afterQuit);
+    EXPECT_TRUE(loop.IsQuitting());
+    EXPECT_FALSE(loop.Post([] {}));
+}
+
+TEST(EventLoopTest, QuitFromAnotherThreadWakesAWaitingLoop) {
+    EventLoop loop;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(20ms);
+        loop.Quit(3);
+    });
+    EXPECT_EQ(loop.Run(), 3);
+    stopper.join();
+}
+
+TEST(EventLoopTest, FdWatchReportsReadableAndUnwatchFromItsCallback) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int calls = 0;
+    EventLoop::WatchId id = 0;
+    id = loop.WatchFd(fds[0], EventLoop::kReadable, [&](int fd, int events) {
+        ++calls;
+        EXPECT_EQ(fd, fds[0]);
+        EXPECT_TRUE(events & EventLoop::kReadable);
+        loop.Unwatch(id);  // the running callback stays intact
+    });
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_TRUE(loop.RunUntil([&] { return calls == 1; }, 5s));
+    loop.RunPending();
+    EXPECT_EQ(calls, 1);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(EventLoopTest, NestedLoopDoesNotReenterARunningWatch) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    int depth = 0;
+    int maxDepth = 0;
+    int calls = 0;
+    bool release = false;
+    EventLoop::WatchId id = loop.WatchFd(fds[0], EventLoop::kReadable, [&](int, int) {
+        ++calls;
+        maxDepth = std::max(maxDepth, ++depth);
+        loop.AddTimer(10ms, [&] { release = true; });
+        loop.RunUntil([&] { return release; }, 5s);
+        --depth;
+    });
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_TRUE(loop.RunUntil([&] { return release; }, 5s));
+    loop.Unwatch(id);
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_EQ(calls, 1);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(EventLoopTest, CurrentAndMain) {
+    EXPECT_EQ(EventLoop::Current(), nullptr);
+    {
+        EventLoop loop;
+        loop.BindToCurrentThread();
+        loop.SetAsMain();
+        EXPECT_EQ(EventLoop::Current(), &loop);
+        EXPECT_EQ(EventLoop::Main(), &loop);
+    }
+    EXPECT_EQ(EventLoop::Current(), nullptr);
+    EXPECT_EQ(EventLoop::Main(), nullptr);
+}
+
+TEST(EventLoopTest, PendingTasksAreDestroyedWithTheLoop) {
+    auto owned = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = owned;
+    {
+        EventLoop loop;
+        loop.Post([owned] {});
+        loop.AddTimer(1h, [owned] {});
+        owned.reset();
+    }
+    EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
