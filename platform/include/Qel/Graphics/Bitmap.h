@@ -1,0 +1,106 @@
+#pragma once
+// An image in memory. Whatever its pixel format, a bitmap keeps its pixels
+// as premultiplied ARGB8888 words (colours of RGB565 bitmaps are reduced to
+// 5-6-5 bits and kept opaque), so drawing and merging work the same on every
+// format; Lock() hands out the pixels in the bitmap's own format.
+// Byte buffers given to or taken from a bitmap hold straight (not
+// premultiplied) colours in the stated pixel format.
+// Two-phase: the constructor sets nothing up; one Construct gives the pixels.
+// Not thread-safe; a bitmap is used from one thread at a time.
+
+#include <cstdint>
+#include <vector>
+
+#include "Qel/Base/Object.h"
+#include "Qel/Base/Result.h"
+#include "Qel/Graphics/BufferInfo.h"
+#include "Qel/Graphics/Dimension.h"
+#include "Qel/Graphics/GraphicsTypes.h"
+#include "Qel/Graphics/Point.h"
+#include "Qel/Graphics/Rectangle.h"
+
+namespace Qel { namespace Base { class ByteBuffer; } }
+
+namespace Qel { namespace Graphics {
+
+class Canvas;
+class Color;
+
+class Bitmap : public Base::Object {
+public:
+    Bitmap();
+    ~Bitmap() override;
+    Bitmap(const Bitmap&) = delete;
+    Bitmap& operator=(const Bitmap&) = delete;
+
+    // A transparent bitmap of the size (black when the format has no alpha).
+    result Construct(const Dimension& size, BitmapPixelFormat format);
+    // An ARGB8888 bitmap of the rectangle's size (its position is ignored).
+    result Construct(const Rectangle& rect);
+    // A copy of the canvas pixels inside rect (clipped to the canvas), ARGB8888.
+    result Construct(const Canvas& canvas, const Rectangle& rect);
+    // A copy of the part rect of another bitmap, in that bitmap's format.
+    result Construct(const Bitmap& bitmap, const Rectangle& rect);
+    // Pixels from a buffer of at least width * height * bytes-per-pixel bytes,
+    // read from position 0 (the buffer's position and limit are not used).
+    result Construct(const Base::ByteBuffer& buffer, const Dimension& size, BitmapPixelFormat format,
+                     BufferScaling scaling = BUFFER_SCALING_AUTO);
+    result Construct(const byte* buffer, int bufferSize, const Dimension& size, BitmapPixelFormat format,
+                     BufferScaling scaling = BUFFER_SCALING_AUTO);
+
+    // A bitmap of the buffer that is never scaled to the screen; null with the
+    // last result set on failure.
+    static Bitmap* GetNonScaledBitmapN(const Base::ByteBuffer& buffer, const Dimension& size,
+                                       BitmapPixelFormat format);
+
+    // Resizes the pixels to the size in place (bilinear).
+    result Scale(const Dimension& size);
+    // Draws srcRect of src at dst with its transparency (source-over).
+    result Merge(const Point& dst, const Bitmap& src, const Rectangle& srcRect);
+
+    int GetWidth() const;    // -1 before Construct
+    int GetHeight() const;   // -1 before Construct
+    Dimension GetSize() const { return Dimension(GetWidth(), GetHeight()); }
+    int GetBitsPerPixel() const;
+    BitmapPixelFormat GetPixelColorFormat() const { return format_; }
+    BufferScaling GetBufferScaling() const { return scaling_; }
+
+    // A constant opacity (0-255) applied whenever the bitmap is drawn or merged.
+    result SetAlphaConstant(int opacity);
+    int GetAlphaConstant() const { return alphaConstant_; }
+
+    // A colour drawn as fully transparent (null: none).
+    result SetMaskingColor(const Color* color);
+
+    // True when the outer one-pixel frame holds nine-patch markers (opaque
+    // black in the top row and the left column, nothing else but transparency).
+    bool IsNinePatchedBitmap() const;
+
+    // The pixels in the bitmap's own format until Unlock; changes are kept.
+    result Lock(BufferInfo& info, long timeout = -1);
+    result Unlock();
+
+    // Host helpers for drawing code and tests: one pixel as a straight colour,
+    // and the premultiplied ARGB words (row after row, no padding).
+    result GetPixel(int x, int y, Color& color) const;
+    result SetPixel(int x, int y, const Color& color);
+    const std::uint32_t* GetPixelData() const { return pixels_.empty() ? nullptr : pixels_.data(); }
+    std::uint32_t* GetPixelData() { return pixels_.empty() ? nullptr : pixels_.data(); }
+
+private:
+    result Allocate(int width, int height, BitmapPixelFormat format);
+    void ReduceToFormat();
+
+    std::vector<std::uint32_t> pixels_;
+    int width_ = -1;
+    int height_ = -1;
+    BitmapPixelFormat format_ = BITMAP_PIXEL_FORMAT_ARGB8888;
+    BufferScaling scaling_ = BUFFER_SCALING_AUTO;
+    int alphaConstant_ = 255;
+    bool masking_ = false;
+    std::uint32_t maskColor_ = 0;
+    bool locked_ = false;
+    std::vector<std::uint8_t> lockBuffer_;   // converted pixels of a 16-bit or RGBA lock
+};
+
+}}  // namespace Qel::Graphics
