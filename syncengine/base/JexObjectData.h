@@ -1,0 +1,36 @@
+#pragma once
+// The abstract, reference-counted data block of an engine value. Handles
+// (JexObject and its typed subclasses) share one block; the last release
+// destroys it. Each value type supplies its type id, comparison, hash,
+// binary form and text form here. Used on the engine's one thread.
+
+#include "JexRefObject.h"
+#include "JexResult.h"
+#include "JexTypes.h"
+
+class JexOutputStream;
+class JexString;
+class JexWriter;
+
+class JexObjectData : public JexRefObject {
+ public:
+  // A new block holding one reference, or null when memory runs out.
+  virtual JexObjectData* clone() const = 0;
+  virtual JexObjectType getType() const = 0;
+  // The tag byte of the binary form.
+  virtual uint8_t getSerialType() const = 0;
+  // Default: the type id equals t.
+  virtual bool isCompatibleType(JexObjectType t) const;
+  virtual uint32_t getHash() const = 0;
+  // 0 for equal; the other block is of a compatible type.
+  virtual int32_t compare(const JexObjectData* other) const = 0;
+  virtual bool equals(const JexObjectData* other) const;
+  // Tag, then data; the first failing result is returned.
+  virtual JexResult serializeAll(JexOutputStream* out) const;
+  virtual JexResult serializeType(JexOutputStream* out) const;
+  virtual JexResult serializeData(JexOutputStream* out) const = 0;
+  // The text form carries no type name: appendToString appends the data.
+  virtual JexResult appendToString(JexString& text) const;
+  virtual JexResult appendDataToString(JexString& text) const = 0;
+  virtual void dump(JexWriter& writer) const = 0;
+};

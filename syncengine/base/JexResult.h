@@ -1,0 +1,102 @@
+#pragma once
+// The engine's result codes: a result is a failure when bit 31 or bit 30 is
+// set; every other value, informational codes included, is success.
+
+#include "JexTypes.h"
+
+constexpr JexResult JEX_S_OK = 0x00000000u;
+constexpr JexResult JEX_S_NOTHING_TO_DO = 0x00010001u;
+constexpr JexResult JEX_S_NOT_FINISHED = 0x00010002u;
+constexpr JexResult JEX_S_QUEUED = 0x00010003u;
+constexpr JexResult JEX_S_CONSUMED = 0x00010004u;
+constexpr JexResult JEX_S_WAITING = 0x00010005u;
+constexpr JexResult JEX_S_END_OF_STREAM = 0x00030001u;
+constexpr JexResult JEX_S_PARTIAL_SUCCESS = 0x00030002u;
+constexpr JexResult JEX_E_OUT_OF_MEMORY = 0xC0010001u;
+constexpr JexResult JEX_E_INVALID_PARAMETER = 0xC0010002u;
+constexpr JexResult JEX_E_UNSUPPORTED = 0xC0010003u;
+constexpr JexResult JEX_E_FAILED = 0xC0010004u;
+constexpr JexResult JEX_E_NOT_FOUND = 0xC0010005u;
+constexpr JexResult JEX_E_COULD_NOT_LOCK = 0xC0010006u;
+constexpr JexResult JEX_E_INVALID_STATE = 0xC0010007u;
+constexpr JexResult JEX_E_INVALID_DATA = 0xC0010008u;
+constexpr JexResult JEX_E_CANCELED = 0xC0010009u;
+constexpr JexResult JEX_E_OVERFLOW = 0xC001000Au;
+constexpr JexResult JEX_E_DEPENDENCY = 0xC001000Bu;
+constexpr JexResult JEX_E_NOT_READY = 0xC001000Cu;
+constexpr JexResult JEX_E_BUFFER_TOO_SMALL = 0xC001000Du;
+constexpr JexResult JEX_E_TIMEOUT = 0xC001000Eu;
+constexpr JexResult JEX_E_ALREADY_EXISTS = 0xC001000Fu;
+constexpr JexResult JEX_E_TOO_MANY_ITEMS = 0xC0010010u;
+constexpr JexResult JEX_E_TEMPORARY_FAILURE = 0xC0010011u;
+constexpr JexResult JEX_E_MISMATCH = 0xC0010012u;
+constexpr JexResult JEX_E_PASSWORD_IS_REQUIRED = 0xC0010013u;
+constexpr JexResult JEX_E_TOO_MANY_ATTEMPTS = 0xC001001Cu;
+constexpr JexResult JEX_E_UNEXPECTED_RESPONSE = 0xC0010024u;
+constexpr JexResult JEX_E_UTILITY_ERROR = 0xC0020001u;
+constexpr JexResult JEX_E_DATE_ERROR = 0xC0020002u;
+constexpr JexResult JEX_E_SERIALIZE_FAILURE = 0xC0020003u;
+constexpr JexResult JEX_E_DESERIALIZE_FAILURE = 0xC0020004u;
+constexpr JexResult JEX_E_ENCRYPTION_FAILED = 0xC0020005u;
+constexpr JexResult JEX_E_COMPRESSION_FAILED = 0xC0020006u;
+constexpr JexResult JEX_E_END_OF_STREAM = 0xC0030001u;
+constexpr JexResult JEX_E_CONNECTION_RESET = 0xC0030002u;
+constexpr JexResult JEX_E_BUFFER_FULL = 0xC0030003u;
+constexpr JexResult JEX_E_STREAM_FINALIZED = 0xC0030004u;
+constexpr JexResult JEX_E_NOT_ENOUGH_DATA = 0xC0030005u;
+constexpr JexResult JEX_E_BUSY = 0xC0030006u;
+constexpr JexResult JEX_E_NO_CONNECTION = 0xC0030007u;
+constexpr JexResult JEX_E_INVALID_ADDRESS = 0xC0040001u;
+constexpr JexResult JEX_E_SOCKET_CREATION_FAILED = 0xC0040002u;
+constexpr JexResult JEX_E_SOCKET_BIND_FAILED = 0xC0040003u;
+constexpr JexResult JEX_E_SOCKET_CONNECT_FAILED = 0xC0040004u;
+constexpr JexResult JEX_E_SOCKET_NOT_CONNECTED = 0xC0040005u;
+constexpr JexResult JEX_E_SHUTDOWN_FAILED = 0xC0040006u;
+constexpr JexResult JEX_E_SOCKET_SEND_FAILED = 0xC0040007u;
+constexpr JexResult JEX_E_SOCKET_RECEIVE_FAILED = 0xC0040008u;
+constexpr JexResult JEX_E_SOCKET_CLOSE_FAILED = 0xC0040009u;
+constexpr JexResult JEX_E_SOCKET_LISTEN_FAILED = 0xC004000Au;
+constexpr JexResult JEX_E_SOCKET_ACCEPT_FAILED = 0xC004000Bu;
+constexpr JexResult JEX_E_SOCKET_ERROR = 0xC004000Cu;
+constexpr JexResult JEX_E_NET_LINK_ESTABLISHED_ERROR = 0xC004000Du;
+constexpr JexResult JEX_E_SOCKET_CALL_ALREADY_PENDING = 0xC004000Eu;
+constexpr JexResult JEX_E_HOSTNAME_RESOLUTION_FAILED = 0xC004000Fu;
+constexpr JexResult JEX_E_INVALID_MAGIC_BYTES = 0xC0050001u;
+constexpr JexResult JEX_E_UNSUPPORTED_CODEC = 0xC0050002u;
+constexpr JexResult JEX_E_CODEC_CREATION_FAILURE = 0xC0050003u;
+constexpr JexResult JEX_E_UNSUPPORTED_TRANSPORT_FEATURE = 0xC0050004u;
+constexpr JexResult JEX_E_PACKET_TIMED_OUT = 0xC0050006u;
+constexpr JexResult JEX_E_TRANSPORT_NACK_CODE_SPACE = 0xC005FF00u;
+constexpr JexResult JEX_E_INVALID_SYNC_UPDATE = 0xC0060001u;
+constexpr JexResult JEX_E_OLD_SYNC_UPDATE = 0xC0060002u;
+constexpr JexResult JEX_E_SINGLE_SYNC_ITEM_TOO_LARGE = 0xC0060003u;
+constexpr JexResult JEX_E_SYNC_CONFLICT_DETECTED = 0xC0060004u;
+constexpr JexResult JEX_E_SYNC_CONFLICT_RESOLVED = 0xC0060005u;
+constexpr JexResult JEX_E_PERSISTENCE_ERROR = 0xC0070001u;
+constexpr JexResult JEX_E_PERSISTENCE_CORRUPTED = 0xC0070002u;
+constexpr JexResult JEX_E_INDEX_REBUILD_REQUIRED = 0xC0070003u;
+constexpr JexResult JEX_E_FILE_ERROR = 0xC0080001u;
+constexpr JexResult JEX_E_END_OF_FILE = 0xC0080002u;
+constexpr JexResult JEX_E_FILE_OR_DIRECTORY_NOT_FOUND = 0xC0080003u;
+constexpr JexResult JEX_E_FILE_ALREADY_EXISTS = 0xC0080004u;
+constexpr JexResult JEX_E_DISK_FULL = 0xC0080005u;
+constexpr JexResult JEX_E_BAD_FILE_NAME = 0xC0080006u;
+constexpr JexResult JEX_E_ACCESS_DENIED = 0xC0080007u;
+constexpr JexResult JEX_E_NO_MORE_FILES = 0xC0080008u;
+constexpr JexResult JEX_E_SHARING_VIOLATION = 0xC0080009u;
+constexpr JexResult JEX_E_TOO_MANY_OPEN_FILES = 0xC008000Au;
+constexpr JexResult JEX_E_DEVICE_NOT_READY = 0xC008000Bu;
+constexpr JexResult JEX_E_DEVICE_ERROR = 0xC008000Cu;
+constexpr JexResult JEX_E_VALUE_TOO_LOW = 0xC0090001u;
+constexpr JexResult JEX_E_VALUE_TOO_HIGH = 0xC0090002u;
+constexpr JexResult JEX_E_VALUE_REJECTED = 0xC0090003u;
+constexpr JexResult JEX_E_VALUE_DEFAULT_OVERRIDDEN = 0xC0090004u;
+constexpr JexResult JEX_E_UNSUPPORTED_LANGUAGE_ENCODING = 0xC00A0001u;
+constexpr JexResult JEX_E_INVALID_CHARACTER_DATA = 0xC00A0002u;
+constexpr JexResult JEX_E_NEED_TO_WAIT_FOR_CONNECTION = 0xC00B0001u;
+constexpr JexResult JEX_E_MASK_TASK_DELAY_COUNT = 0xC00B0002u;
+constexpr JexResult JEX_E_FILE_TOO_LARGE = 0xC0010014u;
+
+// True when the result is a failure (either of the two top bits set).
+inline constexpr bool JexFailed(JexResult result) { return (result & 0xC0000000u) != 0; }
+inline constexpr bool JexSucceeded(JexResult result) { return (result & 0xC0000000u) == 0; }
