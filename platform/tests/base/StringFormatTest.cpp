@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Qel/Base/String.h"
+
+using Qel::Base::String;
+
+namespace {
+
+
+template <typename... Args>
+std::u16string Formatted(int maxLength, const mchar* format, Args... args) {
+    String s(u"old");
+    EXPECT_EQ(s.Format(maxLength, format, args...), E_SUCCESS);
+    return s.ToStdString();
+}
+
+struct FormatCase {
+    std::u16string got;
+    std::u16string expected;
+};
+
+TEST(StringFormat, PlatformConversions) {
+    const mchar wide[] = u"w\u00E9";
+    const FormatCase cases[] = {
+        {Formatted(255, u"%d|%i|%u", -5, 7, 4000000000u), u"-5|7|4000000000"},
+        {Formatted(255, u"%x|%X|%o|%#x", 255, 255, 8, 255), u"ff|FF|10|0xff"},
+        {Formatted(255, u"%hd|%hu|%hhd", 70000, 70000, 300), u"4464|4464|44"},
+        {Formatted(255, u"%ld|%lld|%llu", -1L, -9000000000LL, 18446744073709551615ULL),
+         u"-1|-9000000000|18446744073709551615"},
+        {Formatted(255, u"%5d|%-5d|%05d|%+d|% d", 42, 42, 42, 42, 42), u"   42|42   |00042|+42| 42"},
+        {Formatted(255, u"%*d|%-*d|%.3d", 4, 7, 3, 7, 7), u"   7|7  |007"},
+        {Formatted(255, u"%f|%.2f|%e|%g", 1.5, 3.14159, 12345.678, 0.0001), u"1.500000|3.14|1.234568e+04|0.0001"},
+        {Formatted(255, u"%8.3f|%-8.1f|", 2.0, 2.25), u"   2.000|2.2     |"},
+        {Formatted(255, u"[%s]", "caf\xC3\xA9"), u"[caf\u00E9]"},
+        {Formatted(255, u"[%S][%ls]", wide, wide), u"[w\u00E9][w\u00E9]"},
+        {Formatted(255, u"[%6S][%-4s][%.2s][%.1S]", wide, "ab", "abc", wide), u"[    w\u00E9][ab  ][ab][w]"},
+        {Formatted(255, u"%c%c%c", 'a', static_cast<int>(u'\u00E9'), 0x1F600), u"a\u00E9\U0001F600"},
+        {Formatted(255, u"100%% %q"), u"100% %q"},
+        {Formatted(255, u"[%s][%S]", static_cast<const char*>(nullptr), static_cast<const mchar*>(nullptr)),
+         u"[(null)][(null)]"},
+        {Formatted(255, u"tail %"), u"tail %"},
+    };
+    for (const FormatCase& c : cases) EXPECT_EQ(c.got, c.expected);
+}
+
+TEST(StringFormat, PointerAsHex) {
+    int value = 0;
+    std::u16string text = Formatted(255, u"%p", static_cast<void*>(&value));
+    EXPECT_EQ(text.substr(0, 2), u"0x");
+    EXPECT_GT(text.size(), 2u);
+}
+
+TEST(StringFormat, CutsAtMaxLength) {
+    EXPECT_EQ(Formatted(5, u"%s", "abcdefgh"), u"abcde");
+    EXPECT_EQ(Formatted(0, u"%d", 12), u"");
+    // The cut never leaves half of a surrogate pair behind.
+    EXPECT_EQ(Formatted(2, u"a%S", u"\U0001F600"), u"a");
+    std::u16string longText(300, u'x');
+    EXPECT_EQ(Formatted(255, u"%S", longText.c_str()).size(), 255u);
+}
+
+TEST(StringFormat, HugeWidthIsBounded) {
+    EXPECT_EQ(Formatted(10, u"%999999999d", 1), std::u16string(10, u' '));
+}
+
+TEST(StringFormat, PercentNWritesNothing) {
+    int target = 1234;
+    EXPECT_EQ(Formatted(255, u"ab%ncd", &target), u"abcd");
+    EXPECT_EQ(target, 1234);
+}
+
+TEST(StringFormat, WideFormatAndErrors) {
+    String s;
+    EXPECT_EQ(s.Format(255, L"%d-%s", 3, "x"), E_SUCCESS);
+    EXPECT_EQ(s.ToStdString(), u"3-x");
+    EXPECT_EQ(s.Format(-1, u"%d", 3), E_INVALID_ARG);
+    EXPECT_EQ(s.Format(10, static_cast<const mchar*>(nullptr)), E_INVALID_ARG);
+    EXPECT_EQ(s.ToStdString(), u"3-x");
+}
+
+}  // namespace
