@@ -13,11 +13,13 @@
 
 namespace Qel { namespace Host {
 
-// The application's host root; created when missing.
+// The application's host root; created when missing, together with the
+// folders of the virtual roots (Home, Home/Share, Media/..., User, ...).
 result SetHostRoot(const std::string& hostDirectory);
 const std::string& GetHostRoot();
 
-// The package resource folder that "/Res" maps to (defaults to <root>/Res).
+// The package resource folder that "/Res" maps to (defaults to <root>/Res;
+// an empty text returns to that default).
 void SetResourceRoot(const std::string& hostDirectory);
 const std::string& GetResourceRoot();
 
@@ -25,7 +27,15 @@ const std::string& GetResourceRoot();
 void SetAppId(const Base::String& appId);
 const Base::String& GetAppId();
 
-// Maps a virtual path to a host path inside the root.
+// Maps a virtual path to a host path inside the root. Root names match
+// without regard to case ("/home/x" is "/Home/x"); "/Share/<own app id>" is
+// the application's own "/Home/Share". Results: E_INVALID_STATE before
+// SetHostRoot, E_INVALID_ARG for an empty path or one with a NUL character,
+// E_ILLEGAL_ACCESS for anything that would leave the roots (logged).
 result MapPath(const Base::String& virtualPath, std::string& hostPath);
+
+// As MapPath, for an operation that writes: "/Res" is read-only, as the
+// package resources are on a handset, and gives E_ILLEGAL_ACCESS.
+result MapPathForWrite(const Base::String& virtualPath, std::string& hostPath);
 
 }}  // namespace Qel::Host

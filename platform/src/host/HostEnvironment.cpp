@@ -1,0 +1,258 @@
+#include "Qel/Host/HostEnvironment.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "io/IoLog.h"
+
+namespace Qel { namespace Host {
+
+namespace {
+
+using Io::Internal::LogIo;
+
+struct Roots {
+    std::string hostRoot;       // canonical, no trailing '/'
+    std::string resourceRoot;   // canonical or as given; empty = <root>/Res
+    std::string effectiveResourceRoot;
+    Base::String appId;
+};
+
+std::shared_mutex& RootsLock() {
+    static std::shared_mutex lock;
+    return lock;
+}
+
+Roots& TheRoots() {
+    static Roots roots;
+    return roots;
+}
+
+// Folders a fresh root gets, so that listing "/Media/Images" or creating a
+// file in "/Home/Share" works on first use as it does on a handset.
+constexpr const char* kInitialFolders[] = {
+    "Home", "Home/Share", "Media", "Media/Images", "Media/Videos", "Media/Sounds",
+    "Media/Others", "Storagecard", "User", "Share",
+};
+
+bool MakeDirectories(const std::string& path) {
+    std::string partial;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string::npos) slash = path.size();
+        partial = path.substr(0, slash);
+        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        start = slash + 1;
+    }
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string RealPathOrEmpty(const std::string& path) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) return std::string();
+    return resolved;
+}
+
+std::string StripTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool EqualsIgnoreAsciiCase(const std::string& a, const char* b) {
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+bool IsInside(const std::string& path, const std::string& base) {
+    if (path == base) return true;
+    return path.size() > base.size() && path.compare(0, base.size(), base) == 0 && path[base.size()] == '/';
+}
+
+// The longest existing prefix of hostPath must resolve, links followed, to
+// a place inside base; the rest are plain names that cannot climb out.
+result CheckLinksStayInside(const std::string& hostPath, const std::string& base, const std::string& shown) {
+    std::string realBase = RealPathOrEmpty(base);
+    if (realBase.empty()) realBase = base;
+    std::string probe = hostPath;
+    while (true) {
+        struct stat st {};
+        if (::lstat(probe.c_str(), &st) == 0) {
+            std::string real = RealPathOrEmpty(probe);
+            if (real.empty()) {
+                // A dangling link: creating through it would land wherever it points.
+                LogIo("refused path \"%s\": it goes through a link that leads nowhere", shown.c_str());
+                return E_ILLEGAL_ACCESS;
+            }
+            if (!IsInside(real, realBase)) {
+                LogIo("refused path \"%s\": a link leads out of the application's folders", shown.c_str());
+                return E_ILLEGAL_ACCESS;
+            }
+            return E_SUCCESS;
+        }
+        if (probe.size() <= base.size()) return E_SUCCESS;  // the root folder itself is missing
+        probe.resize(probe.rfind('/'));
+    }
+}
+
+result MapPathImpl(const Base::String& virtualPath, std::string& hostPath, bool forWriting) {
+    std::string text = virtualPath.ToUtf8();
+    if (text.empty() || text.find('\0') != std::string::npos) return E_INVALID_ARG;
+
+    Roots roots;
+    {
+        std::shared_lock<std::shared_mutex> guard(RootsLock());
+        roots = TheRoots();
+    }
+    if (roots.hostRoot.empty()) {
+        LogIo("path \"%s\" used before the host root was set", text.c_str());
+        return E_INVALID_STATE;
+    }
+    if (text[0] != '/') {
+        LogIo("refused path \"%s\": not inside a virtual root", text.c_str());
+        return E_ILLEGAL_ACCESS;
+    }
+
+    std::vector<std::string> parts;
+    std::size_t start = 1;
+    while (start <= text.size()) {
+        std::size_t slash = text.find('/', start);
+        if (slash == std::string::npos) slash = text.size();
+        std::string part = text.substr(start, slash - start);
+        start = slash + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            LogIo("refused path \"%s\": \"..\" is not allowed", text.c_str());
+            return E_ILLEGAL_ACCESS;
+        }
+        parts.push_back(part);
+    }
+    if (parts.empty()) {
+        LogIo("refused path \"%s\": not inside a virtual root", text.c_str());
+        return E_ILLEGAL_ACCESS;
+    }
+
+    std::string base;
+    std::size_t firstRest = 1;
+    const std::string& rootName = parts[0];
+    if (EqualsIgnoreAsciiCase(rootName, "Home")) {
+        base = roots.hostRoot + "/Home";
+    } else if (EqualsIgnoreAsciiCase(rootName, "Res")) {
+        base = roots.effectiveResourceRoot;
+        if (forWriting) {
+            LogIo("refused path \"%s\": \"/Res\" is read-only", text.c_str());
+            return E_ILLEGAL_ACCESS;
+        }
+    } else if (EqualsIgnoreAsciiCase(rootName, "Media")) {
+        base = roots.hostRoot + "/Media";
+    } else if (EqualsIgnoreAsciiCase(rootName, "Storagecard")) {
+        base = roots.hostRoot + "/Storagecard";
+    } else if (EqualsIgnoreAsciiCase(rootName, "User")) {
+        base = roots.hostRoot + "/User";
+    } else if (EqualsIgnoreAsciiCase(rootName, "System")) {
+        base = roots.hostRoot + "/System";
+    } else if (EqualsIgnoreAsciiCase(rootName, "Share")) {
+        std::string ownId = roots.appId.ToUtf8();
+        if (parts.size() >= 2 && !ownId.empty() && parts[1] == ownId) {
+            base = roots.hostRoot + "/Home/Share";
+            firstRest = 2;
+        } else {
+            base = roots.hostRoot + "/Share";
+        }
+    } else {
+        LogIo("refused path \"%s\": not inside a virtual root", text.c_str());
+        return E_ILLEGAL_ACCESS;
+    }
+
+    std::string mapped = base;
+    for (std::size_t i = firstRest; i < parts.size(); ++i) {
+        mapped += '/';
+        mapped += parts[i];
+    }
+    result r = CheckLinksStayInside(mapped, base, text);
+    if (IsFailed(r)) return r;
+    hostPath = mapped;
+    return E_SUCCESS;
+}
+
+void RefreshResourceRoot(Roots& roots) {
+    roots.effectiveResourceRoot = roots.resourceRoot.empty() ? roots.hostRoot + "/Res" : roots.resourceRoot;
+}
+
+}  // namespace
+
+result SetHostRoot(const std::string& hostDirectory) {
+    std::string wanted = StripTrailingSlashes(hostDirectory);
+    if (wanted.empty()) return E_INVALID_ARG;
+    if (!MakeDirectories(wanted)) {
+        LogIo("cannot create the host root \"%s\" (errno %d)", wanted.c_str(), errno);
+        return E_IO;
+    }
+    std::string canonical = RealPathOrEmpty(wanted);
+    if (canonical.empty()) return E_IO;
+    for (const char* folder : kInitialFolders) {
+        if (!MakeDirectories(canonical + "/" + folder)) {
+            LogIo("cannot create \"%s/%s\" (errno %d)", canonical.c_str(), folder, errno);
+            return E_IO;
+        }
+    }
+    std::unique_lock<std::shared_mutex> guard(RootsLock());
+    Roots& roots = TheRoots();
+    roots.hostRoot = canonical;
+    RefreshResourceRoot(roots);
+    if (roots.resourceRoot.empty()) MakeDirectories(roots.effectiveResourceRoot);
+    return E_SUCCESS;
+}
+
+const std::string& GetHostRoot() {
+    std::shared_lock<std::shared_mutex> guard(RootsLock());
+    return TheRoots().hostRoot;
+}
+
+void SetResourceRoot(const std::string& hostDirectory) {
+    std::string wanted = StripTrailingSlashes(hostDirectory);
+    std::string canonical = wanted.empty() ? std::string() : RealPathOrEmpty(wanted);
+    if (!wanted.empty() && canonical.empty()) canonical = wanted;  // may appear later
+    std::unique_lock<std::shared_mutex> guard(RootsLock());
+    Roots& roots = TheRoots();
+    roots.resourceRoot = canonical;
+    RefreshResourceRoot(roots);
+}
+
+const std::string& GetResourceRoot() {
+    std::shared_lock<std::shared_mutex> guard(RootsLock());
+    return TheRoots().effectiveResourceRoot;
+}
+
+void SetAppId(const Base::String& appId) {
+    std::unique_lock<std::shared_mutex> guard(RootsLock());
+    TheRoots().appId = appId;
+}
+
+const Base::String& GetAppId() {
+    std::shared_lock<std::shared_mutex> guard(RootsLock());
+    return TheRoots().appId;
+}
+
+result MapPath(const Base::String& virtualPath, std::string& hostPath) {
+    return MapPathImpl(virtualPath, hostPath, false);
+}
+
+result MapPathForWrite(const Base::String& virtualPath, std::string& hostPath) {
+    return MapPathImpl(virtualPath, hostPath, true);
+}
+
+}}  // namespace Qel::Host

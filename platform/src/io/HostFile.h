@@ -1,0 +1,31 @@
+#pragma once
+// Host file helpers shared by File, Directory, Registry and AppRegistry:
+// the one errno-to-result table of the I/O layer, whole-file reads, and the
+// write-to-a-temporary-then-rename replacement that keeps the old file whole
+// when a write fails half way (disk full, quota).
+
+#include <string>
+
+#include "Qel/Base/Result.h"
+#include "Qel/Base/String.h"
+
+namespace Qel { namespace Io { namespace Internal {
+
+// ENOENT/ENOTDIR -> E_FILE_NOT_FOUND, EEXIST -> E_FILE_ALREADY_EXIST,
+// EACCES/EPERM/EROFS -> E_ILLEGAL_ACCESS, EMFILE/ENFILE -> E_MAX_EXCEEDED,
+// ENOSPC/EDQUOT -> E_STORAGE_FULL, ENOMEM -> E_OUT_OF_MEMORY, others E_IO.
+result ResultFromErrno(int error);
+
+// Maps a virtual path; forWriting refuses "/Res".
+result MapVirtualPath(const Base::String& path, bool forWriting, std::string& hostPath);
+
+result ReadWholeFile(const std::string& hostPath, std::string& content);
+
+// Replaces hostPath with content atomically (temporary file in the same
+// folder, fsync, rename). The folder must exist.
+result ReplaceFileContent(const std::string& hostPath, const std::string& content);
+
+// Creates the missing folders above hostPath (not hostPath itself).
+result CreateParentFolders(const std::string& hostPath);
+
+}}}  // namespace Qel::Io::Internal
