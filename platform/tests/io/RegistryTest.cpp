@@ -1,0 +1,236 @@
+#include "Qel/Io/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "IoTestRoot.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Collection/IList.h"
+
+using Qel::Base::ByteBuffer;
+using Qel::Base::String;
+using Qel::Io::Registry;
+using Qel::Io::REG_OPEN_READ_WRITE;
+using Qel::Io::REG_OPEN_READ_WRITE_CREATE;
+
+namespace {
+
+class RegistryTest : public IoTestRoot {
+protected:
+    static std::unique_ptr<ByteBuffer> Key(unsigned char seed) {
+        auto key = std::make_unique<ByteBuffer>();
+        key->Construct(16);
+        for (int i = 0; i < 16; ++i) key->SetByte(static_cast<byte>(seed + i));
+        key->Flip();
+        return key;
+    }
+};
+
+TEST_F(RegistryTest, OpeningAMissingFileWithoutCreateFails) {
+    Registry registry;
+    EXPECT_EQ(registry.Construct(String("/Home/none.ini"), false), E_FILE_NOT_FOUND);
+    EXPECT_EQ(registry.Construct(String("/Home/none.ini"), REG_OPEN_READ_WRITE), E_FILE_NOT_FOUND);
+    EXPECT_FALSE(HostExists("Home/none.ini"));
+    String value;
+    EXPECT_EQ(registry.GetValue(String("s"), String("k"), value), E_INVALID_STATE);
+    EXPECT_EQ(registry.Flush(), E_INVALID_STATE);
+}
+
+TEST_F(RegistryTest, CreateMakesTheFileAtOnce) {
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Home/VideoResolutionPopup.ini"), true), E_SUCCESS);
+    EXPECT_TRUE(HostExists("Home/VideoResolutionPopup.ini"));
+    Registry again;
+    EXPECT_EQ(again.Construct(String("/Home/VideoResolutionPopup.ini"), false), E_SUCCESS);
+}
+
+TEST_F(RegistryTest, ValuesRoundTripThroughTheFile) {
+    {
+        Registry registry;
+        ASSERT_EQ(registry.Construct(String("/Home/cfg/settings.ini"), REG_OPEN_READ_WRITE_CREATE, true), E_SUCCESS);
+        ASSERT_EQ(registry.AddSection(String("account")), E_SUCCESS);
+        EXPECT_EQ(registry.AddValue(String("account"), String("blank"), String(" ")), E_SUCCESS);
+        EXPECT_EQ(registry.AddValue(String("account"), String("url"), String("http://h/p?a=1&b= 2 ")), E_SUCCESS);
+        EXPECT_EQ(registry.AddValue(String("account"), String("count"), -42), E_SUCCESS);
+        EXPECT_EQ(registry.AddValue(String("account"), String("ratio"), 0.1), E_SUCCESS);
+        EXPECT_EQ(registry.AddValue(String("account"), String("name"), String(u"K\u00f6ln \u4e16")), E_SUCCESS);
+        ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    }
+    EXPECT_EQ(ReadHostFile("Home/cfg/settings.ini"),
+              "[account]\nblank= \nurl=http://h/p?a=1&b= 2 \ncount=-42\nratio=0.1\nname=K\xc3\xb6ln \xe4\xb8\x96\n");
+
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Home/cfg/settings.ini"), false), E_SUCCESS);
+    String text;
+    int number = 0;
+    double ratio = 0;
+    EXPECT_EQ(registry.GetValue(String("account"), String("blank"), text), E_SUCCESS);
+    EXPECT_EQ(text, String(" "));
+    EXPECT_EQ(registry.GetValue(String("account"), String("url"), text), E_SUCCESS);
+    EXPECT_EQ(text, String("http://h/p?a=1&b= 2 "));
+    EXPECT_EQ(registry.GetValue(String("account"), String("count"), number), E_SUCCESS);
+    EXPECT_EQ(number, -42);
+    EXPECT_EQ(registry.GetValue(String("account"), String("ratio"), ratio), E_SUCCESS);
+    EXPECT_EQ(ratio, 0.1);
+    EXPECT_EQ(registry.GetValue(String("account"), String("name"), text), E_SUCCESS);
+    EXPECT_EQ(text, String(u"K\u00f6ln \u4e16"));
+}
+
+TEST_F(RegistryTest, ReadsHandWrittenFiles) {
+    WriteHostFile("Res/MirelConfig.ini",
+                  "\xEF\xBB\xBF; shipped defaults\r\n[MirelConfigSection]\r\n MirelC0 =http://hub\r\n"
+                  "MirelC18= 25 \r\nnot a pair\r\n\r\n[Other]\r\nMirelC0=second\r\n");
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Res/MirelConfig.ini"), false), E_SUCCESS);
+    String text;
+    int number = 0;
+    EXPECT_EQ(registry.GetValue(String("MirelConfigSection"), String("MirelC0"), text), E_SUCCESS);
+    EXPECT_EQ(text, String("http://hub"));
+    EXPECT_EQ(registry.GetValue(String("MirelConfigSection"), String("MirelC18"), number), E_SUCCESS);
+    EXPECT_EQ(number, 25);
+    EXPECT_EQ(registry.GetValue(String("Other"), String("MirelC0"), text), E_SUCCESS);
+    EXPECT_EQ(text, String("second"));
+    // "/Res" is read-only: changes stay in memory and the flush is refused.
+    EXPECT_EQ(registry.SetValue(String("Other"), String("MirelC0"), String("x")), E_SUCCESS);
+    EXPECT_NE(registry.Flush(), E_SUCCESS);
+}
+
+TEST_F(RegistryTest, ErrorsOfTheTypedOperations) {
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Home/r.ini"), true), E_SUCCESS);
+    ASSERT_EQ(registry.AddSection(String("s")), E_SUCCESS);
+    ASSERT_EQ(registry.AddValue(String("s"), String("k"), String("text")), E_SUCCESS);
+    String text;
+    int number = 0;
+    double real = 0;
+    struct Case {
+        const char* what;
+        result got;
+        result expected;
+    } cases[] = {
+        {"second section", registry.AddSection(String("s")), E_OBJ_ALREADY_EXIST},
+        {"bad section name", registry.AddSection(String("a]b")), E_INVALID_ARG},
+        {"get missing key", registry.GetValue(String("s"), String("none"), text), E_KEY_NOT_FOUND},
+        {"get missing section", registry.GetValue(String("none"), String("k"), text), E_OBJ_NOT_FOUND},
+        {"text as int", registry.GetValue(String("s"), String("k"), number), E_INVALID_FORMAT},
+        {"text as double", registry.GetValue(String("s"), String("k"), real), E_INVALID_FORMAT},
+        {"add existing key", registry.AddValue(String("s"), String("k"), 1), E_OBJ_ALREADY_EXIST},
+        {"add to missing section", registry.AddValue(String("msn"), String("k"), 1), E_OBJ_NOT_FOUND},
+        {"set missing key", registry.SetValue(String("s"), String("none"), 1), E_KEY_NOT_FOUND},
+        {"set in missing section", registry.SetValue(String("msn"), String("k"), 1), E_OBJ_NOT_FOUND},
+        {"value with line break", registry.SetValue(String("s"), String("k"), String("a\nb=c")), E_INVALID_ARG},
+        {"key with =", registry.AddValue(String("s"), String("a=b"), 1), E_INVALID_ARG},
+        {"key with blank edge", registry.AddValue(String("s"), String(" a"), 1), E_INVALID_ARG},
+        {"remove missing key", registry.RemoveValue(String("s"), String("none")), E_KEY_NOT_FOUND},
+        {"remove missing section", registry.RemoveSection(String("none")), E_OBJ_NOT_FOUND},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+    EXPECT_EQ(registry.GetValue(String("s"), String("k"), text), E_SUCCESS);
+    EXPECT_EQ(text, String("text")) << "failed calls change nothing";
+}
+
+TEST_F(RegistryTest, RemovalsAndListsFollowFileOrder) {
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Home/r.ini"), true), E_SUCCESS);
+    for (const char* section : {"b", "a", "c"}) ASSERT_EQ(registry.AddSection(String(section)), E_SUCCESS);
+    for (const char* key : {"z", "y", "x"}) ASSERT_EQ(registry.AddValue(String("a"), String(key), 1), E_SUCCESS);
+    EXPECT_EQ(registry.RemoveValue(String("a"), String("y")), E_SUCCESS);
+    EXPECT_EQ(registry.RemoveSection(String("c")), E_SUCCESS);
+    ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/r.ini"), "[b]\n[a]\nz=1\nx=1\n");
+
+    std::unique_ptr<Qel::Base::Collection::IList> sections(registry.GetAllSectionNamesN());
+    ASSERT_NE(sections, nullptr);
+    ASSERT_EQ(sections->GetCount(), 2);
+    EXPECT_EQ(*static_cast<const String*>(sections->GetAt(1)), String("a"));
+    std::unique_ptr<Qel::Base::Collection::IList> keys(registry.GetAllEntryNamesN(String("a")));
+    ASSERT_NE(keys, nullptr);
+    ASSERT_EQ(keys->GetCount(), 2);
+    EXPECT_EQ(*static_cast<const String*>(keys->GetAt(1)), String("x"));
+    EXPECT_EQ(registry.GetAllEntryNamesN(String("none")), nullptr);
+    EXPECT_EQ(GetLastResult(), E_OBJ_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, TheSameFileOpensTwiceAndReconstructReloads) {
+    Registry first;
+    ASSERT_EQ(first.Construct(String("/Home/MirelConfig.ini"), true), E_SUCCESS);
+    ASSERT_EQ(first.AddSection(String("MirelConfigSection")), E_SUCCESS);
+    ASSERT_EQ(first.AddValue(String("MirelConfigSection"), String("MirelC1"), 0), E_SUCCESS);
+    ASSERT_EQ(first.Flush(), E_SUCCESS);
+
+    Registry second;
+    ASSERT_EQ(second.Construct(String("/Home/MirelConfig.ini"), false), E_SUCCESS);
+    ASSERT_EQ(second.SetValue(String("MirelConfigSection"), String("MirelC1"), 1), E_SUCCESS);
+    ASSERT_EQ(second.Flush(), E_SUCCESS);
+    EXPECT_EQ(first.Flush(), E_SUCCESS) << "an unchanged registry does not write over the other's flush";
+
+    ASSERT_EQ(first.Construct(String("/Home/MirelConfig.ini"), false), E_SUCCESS);
+    int value = 0;
+    EXPECT_EQ(first.GetValue(String("MirelConfigSection"), String("MirelC1"), value), E_SUCCESS);
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(RegistryTest, FlushReportsAMissingFolder) {
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Home/gone/r.ini"), REG_OPEN_READ_WRITE_CREATE, true), E_SUCCESS);
+    ASSERT_EQ(registry.AddSection(String("s")), E_SUCCESS);
+    std::filesystem::remove_all(Host("Home/gone"));
+    EXPECT_EQ(registry.Flush(), E_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryTest, EncryptedRegistryOpensOnlyWithItsKey) {
+    auto key = Key(1);
+    {
+        Registry registry;
+        ASSERT_EQ(registry.Construct(String("/Home/SettingRegistryFile.ini"), REG_OPEN_READ_WRITE, true, key.get()),
+                  E_FILE_NOT_FOUND);
+        ASSERT_EQ(registry.Construct(String("/Home/SettingRegistryFile.ini"), REG_OPEN_READ_WRITE_CREATE, true,
+                                     key.get()),
+                  E_SUCCESS);
+        ASSERT_EQ(registry.AddSection(String("Push")), E_SUCCESS);
+        ASSERT_EQ(registry.AddValue(String("Push"), String("Push_Token"), String("secret-token")), E_SUCCESS);
+        ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    }
+    std::string onDisk = ReadHostFile("Home/SettingRegistryFile.ini");
+    EXPECT_EQ(onDisk.find("Push_Token"), std::string::npos);
+    EXPECT_EQ(onDisk.find("secret-token"), std::string::npos);
+
+    Registry reopened;
+    ASSERT_EQ(reopened.Construct(String("/Home/SettingRegistryFile.ini"), REG_OPEN_READ_WRITE, true, key.get()),
+              E_SUCCESS);
+    String token;
+    EXPECT_EQ(reopened.GetValue(String("Push"), String("Push_Token"), token), E_SUCCESS);
+    EXPECT_EQ(token, String("secret-token"));
+
+    auto otherKey = Key(2);
+    Registry wrong;
+    EXPECT_EQ(wrong.Construct(String("/Home/SettingRegistryFile.ini"), REG_OPEN_READ_WRITE, true, otherKey.get()),
+              E_ILLEGAL_ACCESS);
+    EXPECT_EQ(wrong.GetValue(String("Push"), String("Push_Token"), token), E_INVALID_STATE);
+    EXPECT_EQ(wrong.Construct(String("/Home/SettingRegistryFile.ini"), false), E_ILLEGAL_ACCESS)
+        << "no key on a sealed file";
+    EXPECT_EQ(ReadHostFile("Home/SettingRegistryFile.ini"), onDisk) << "failed opens leave the file alone";
+
+    WriteHostFile("Home/plain.ini", "[a]\nk=v\n");
+    EXPECT_EQ(wrong.Construct(String("/Home/plain.ini"), REG_OPEN_READ_WRITE, false, key.get()), E_ILLEGAL_ACCESS);
+
+    ByteBuffer shortKey;
+    shortKey.Construct(8);
+    EXPECT_EQ(wrong.Construct(String("/Home/plain.ini"), REG_OPEN_READ_WRITE, false, &shortKey), E_INVALID_ARG);
+}
+
+TEST_F(RegistryTest, DamagedEncryptedFileIsRefused) {
+    auto key = Key(7);
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Home/s.ini"), REG_OPEN_READ_WRITE_CREATE, false, key.get()), E_SUCCESS);
+    ASSERT_EQ(registry.AddSection(String("a")), E_SUCCESS);
+    ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    std::string content = ReadHostFile("Home/s.ini");
+    content[content.size() / 2] ^= 0x01;
+    WriteHostFile("Home/s.ini", content);
+    Registry damaged;
+    EXPECT_EQ(damaged.Construct(String("/Home/s.ini"), REG_OPEN_READ_WRITE, false, key.get()), E_ILLEGAL_ACCESS);
+}
+
+}  // namespace
