@@ -13,6 +13,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <utility>
+#include <thread>
 #include <vector>
 
 namespace Qel { namespace Host {
@@ -49,6 +50,8 @@ struct EventLoop::Impl {
     std::atomic<bool> wakePending{false};
     std::atomic<bool> quitting{false};
     std::atomic<int> quitCode{0};
+    std::shared_ptr<const int> lifeToken = std::make_shared<const int>(0);
+    std::atomic<std::thread::id> boundThread{};
 
     // Loop-thread part: timers ordered by (due time, start order), and watches.
     struct TimerKey {
@@ -199,6 +202,7 @@ EventLoop::EventLoop() : impl_(std::make_unique<Impl>()) {
 }
 
 EventLoop::~EventLoop() {
+    impl_->lifeToken.reset();
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         impl_->quitting.store(true);
@@ -224,7 +228,14 @@ EventLoop* EventLoop::Current() { return currentLoop; }
 
 EventLoop* EventLoop::Main() { return mainLoop.load(); }
 
-void EventLoop::BindToCurrentThread() { currentLoop = this; }
+void EventLoop::BindToCurrentThread() {
+    currentLoop = this;
+    impl_->boundThread.store(std::this_thread::get_id());
+}
+
+std::weak_ptr<const void> EventLoop::GetLifeToken() const { return impl_->lifeToken; }
+
+bool EventLoop::IsLoopThread() const { return impl_->boundThread.load() == std::this_thread::get_id(); }
 
 void EventLoop::SetAsMain() { mainLoop.store(this); }
 
@@ -304,7 +315,7 @@ void EventLoop::Quit(int code) {
 bool EventLoop::IsQuitting() const { return impl_->quitting.load(); }
 
 bool EventLoop::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    if (currentLoop == nullptr) BindToCurrentThread();
+    if (currentLoop != this) BindToCurrentThread();
     Clock::time_point deadline = Clock::time_point::max();
     if (timeout.count() >= 0) deadline = Clock::now() + timeout;
     for (;;) {
@@ -317,7 +328,7 @@ bool EventLoop::RunUntil(const std::function<bool()>& done, std::chrono::millise
 }
 
 void EventLoop::RunPending() {
-    if (currentLoop == nullptr) BindToCurrentThread();
+    if (currentLoop != this) BindToCurrentThread();
     impl_->Turn(false, Clock::time_point::max());
 }
 

@@ -61,6 +61,12 @@ public:
     // Runs every task and timer that is due now, without waiting.
     void RunPending();
 
+    // Expires when the loop is destroyed: an object that may outlive the loop
+    // it registered with (a timer, a socket) checks it before touching it.
+    std::weak_ptr<const void> GetLifeToken() const;
+    // True on the thread the loop is bound to.
+    bool IsLoopThread() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

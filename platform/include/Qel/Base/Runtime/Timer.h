@@ -1,0 +1,48 @@
+#pragma once
+// A one-shot timer on the event loop of the thread that constructed it: after
+// Start(ms) the listener's OnTimerExpired runs once on that thread, no
+// earlier than the delay. Start on a running timer restarts it with the new
+// delay; Cancel stops it; deleting the timer stops it. The listener may
+// restart, cancel or delete the timer inside its callback. Start and Cancel
+// belong to the owning thread (E_INVALID_OPERATION from any other).
+// The listener is borrowed.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "Qel/Base/Object.h"
+#include "Qel/Base/Result.h"
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+
+namespace Qel { namespace Host { class EventLoop; } }
+
+namespace Qel { namespace Base { namespace Runtime {
+
+class Timer : public Object {
+public:
+    Timer();
+    ~Timer() override;
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    // Binds the timer to the calling thread's loop (E_INVALID_STATE when the
+    // thread runs none, or when constructed twice). The flag is accepted for
+    // callers that pass it; timers are one-shot either way.
+    result Construct(ITimerEventListener& listener, bool repeatable = false);
+    // E_INVALID_ARG for a negative delay; 0 expires in the next turn.
+    result Start(long timeout);
+    result Cancel();
+    bool IsRunning() const { return pending_ != 0; }
+
+private:
+    result CheckOwner() const;
+    void Expire();
+
+    ITimerEventListener* listener_ = nullptr;
+    Host::EventLoop* loop_ = nullptr;
+    std::weak_ptr<const void> loopAlive_;
+    std::uint64_t pending_ = 0;   // the loop's timer id while armed
+};
+
+}}}  // namespace Qel::Base::Runtime
