@@ -13,6 +13,7 @@
 
 #include "Qel/Base/Object.h"
 #include "Qel/Base/Result.h"
+#include "Qel/Base/Types.h"
 #include "Qel/Graphics/BufferInfo.h"
 #include "Qel/Graphics/Dimension.h"
 #include "Qel/Graphics/GraphicsTypes.h"
@@ -88,6 +89,7 @@ public:
     std::uint32_t* GetPixelData() { return pixels_.empty() ? nullptr : pixels_.data(); }
 
 private:
+    friend class Canvas;
     result Allocate(int width, int height, BitmapPixelFormat format);
     void ReduceToFormat();
 

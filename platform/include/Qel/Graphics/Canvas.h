@@ -123,14 +123,23 @@ private:
     Rectangle ToSurface(const Rectangle& r) const;
     Rectangle SurfaceClip() const;
     void StrokeLine(int x0, int y0, int x1, int y1, std::uint32_t argb) const;
-    void DrawTextRun(int x, int y, const Base::String& text, int start, int length, const Font& font,
+    void Blit(const Rectangle& destRect, const Bitmap& bitmap, const Rectangle& srcRect) const;
+    void FillMasked(const Rectangle& box, std::uint32_t premultiplied,
+                    bool (*inside)(const Rectangle&, int, int, int, int), int lineWidth, int rx, int ry) const;
+    Font EffectiveFont() const;
+
+    friend class EnrichedText;
+    // Draws length units of text from start in one line: x is the pen start,
+    // baseline the glyph baseline, both local.
+    void DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
                      const Color& color) const;
 
     std::shared_ptr<PixelSurface> surface_;
     int originX_ = 0;   // position of local (0, 0) on the surface
     int originY_ = 0;
     Rectangle bounds_;
-    Rectangle clip_;    // local coordinates
+    Rectangle limit_;   // local area this canvas may touch (a view stays inside its parent)
+    Rectangle clip_;    // local coordinates, within limit_
     Color foreground_ = Color::COLOR_BLACK;
     Color background_ = Color(0, 0, 0, 0);   // transparent until set
     int lineWidth_ = 1;

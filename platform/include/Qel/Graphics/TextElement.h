@@ -15,6 +15,8 @@
 
 namespace Qel { namespace Graphics {
 
+class EnrichedText;
+
 class TextElement : public Base::Object {
 public:
     TextElement();
@@ -54,6 +56,8 @@ public:
     unsigned long GetAutoLinkMask() const { return autoLinkMask_; }
 
 private:
+    friend class EnrichedText;
+
     Base::String text_;
     Font font_;
     Color textColor_ = Color::COLOR_BLACK;

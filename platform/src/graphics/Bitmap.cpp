@@ -1,0 +1,269 @@
+#include "Qel/Graphics/Bitmap.h"
+
+#include <algorithm>
+#include <new>
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Color.h"
+#include "graphics/PixelSurface.h"
+
+namespace Qel { namespace Graphics {
+
+namespace {
+// Largest side accepted, so width * height * 4 stays well inside int.
+constexpr int kMaxSide = 16384;
+
+bool ValidFormat(BitmapPixelFormat format) {
+    return format == BITMAP_PIXEL_FORMAT_RGB565 || format == BITMAP_PIXEL_FORMAT_ARGB8888 ||
+           format == BITMAP_PIXEL_FORMAT_R8G8B8A8;
+}
+
+result Fail(result r) {
+    SetLastResult(r);
+    return r;
+}
+}  // namespace
+
+Bitmap::Bitmap() = default;
+Bitmap::~Bitmap() = default;
+
+result Bitmap::Allocate(int width, int height, BitmapPixelFormat format) {
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !ValidFormat(format)) {
+        return Fail(E_INVALID_ARG);
+    }
+    if (width_ >= 0) return Fail(E_INVALID_STATE);   // constructed once
+    try {
+        pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    } catch (const std::bad_alloc&) {
+        return Fail(E_OUT_OF_MEMORY);
+    }
+    width_ = width;
+    height_ = height;
+    format_ = format;
+    return E_SUCCESS;
+}
+
+void Bitmap::ReduceToFormat() {
+    if (format_ != BITMAP_PIXEL_FORMAT_RGB565) return;
+    for (std::uint32_t& p : pixels_) {
+        p = Pixels::QuantizeRgb565(Pixels::Unpremultiply(p));
+    }
+}
+
+result Bitmap::Construct(const Dimension& size, BitmapPixelFormat format) {
+    result r = Allocate(size.width, size.height, format);
+    if (r == E_SUCCESS && format == BITMAP_PIXEL_FORMAT_RGB565) {
+        std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
+    }
+    return r;
+}
+
+result Bitmap::Construct(const Rectangle& rect) {
+    return Construct(Dimension(rect.width, rect.height), BITMAP_PIXEL_FORMAT_ARGB8888);
+}
+
+result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect) {
+    if (!canvas.IsReady()) return Fail(E_INVALID_ARG);
+    Rectangle local = rect.GetIntersection(Rectangle(0, 0, canvas.GetWidth(), canvas.GetHeight()));
+    if (local.IsEmpty()) return Fail(E_INVALID_ARG);
+    result r = Allocate(local.width, local.height, BITMAP_PIXEL_FORMAT_ARGB8888);
+    if (r != E_SUCCESS) return r;
+    const PixelSurface& s = *canvas.surface_;
+    for (int y = 0; y < local.height; ++y) {
+        const std::uint32_t* row = s.Row(canvas.originY_ + local.y + y) + canvas.originX_ + local.x;
+        std::copy(row, row + local.width, pixels_.begin() + static_cast<std::ptrdiff_t>(y) * local.width);
+    }
+    return E_SUCCESS;
+}
+
+result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect) {
+    if (bitmap.width_ <= 0) return Fail(E_INVALID_ARG);
+    Rectangle part = rect.GetIntersection(Rectangle(0, 0, bitmap.width_, bitmap.height_));
+    if (part.IsEmpty()) return Fail(E_INVALID_ARG);
+    result r = Allocate(part.width, part.height, bitmap.format_);
+    if (r != E_SUCCESS) return r;
+    for (int y = 0; y < part.height; ++y) {
+        auto from = bitmap.pixels_.begin() + static_cast<std::ptrdiff_t>(part.y + y) * bitmap.width_ + part.x;
+        std::copy(from, from + part.width, pixels_.begin() + static_cast<std::ptrdiff_t>(y) * part.width);
+    }
+    return E_SUCCESS;
+}
+
+result Bitmap::Construct(const Base::ByteBuffer& buffer, const Dimension& size, BitmapPixelFormat format,
+                         BufferScaling scaling) {
+    return Construct(buffer.GetPointer(), buffer.GetCapacity(), size, format, scaling);
+}
+
+result Bitmap::Construct(const byte* buffer, int bufferSize, const Dimension& size, BitmapPixelFormat format,
+                         BufferScaling scaling) {
+    if (buffer == nullptr || !ValidFormat(format) || size.width <= 0 || size.height <= 0 ||
+        size.width > kMaxSide || size.height > kMaxSide) {
+        return Fail(E_INVALID_ARG);
+    }
+    long long needed = static_cast<long long>(size.width) * size.height * Pixels::BytesPerPixel(format);
+    if (bufferSize < needed) return Fail(E_INVALID_ARG);
+    result r = Allocate(size.width, size.height, format);
+    if (r != E_SUCCESS) return r;
+    scaling_ = scaling == BUFFER_SCALING_NONE ? BUFFER_SCALING_NONE : BUFFER_SCALING_AUTO;
+    Pixels::ImportPixels(buffer, format, pixels_.data(), pixels_.size());
+    return E_SUCCESS;
+}
+
+Bitmap* Bitmap::GetNonScaledBitmapN(const Base::ByteBuffer& buffer, const Dimension& size, BitmapPixelFormat format) {
+    Bitmap* bitmap = new (std::nothrow) Bitmap();
+    if (bitmap == nullptr) {
+        SetLastResult(E_OUT_OF_MEMORY);
+        return nullptr;
+    }
+    result r = bitmap->Construct(buffer, size, format, BUFFER_SCALING_NONE);
+    if (r != E_SUCCESS) {
+        delete bitmap;
+        SetLastResult(r);
+        return nullptr;
+    }
+    SetLastResult(E_SUCCESS);
+    return bitmap;
+}
+
+result Bitmap::Scale(const Dimension& size) {
+    if (width_ <= 0) return Fail(E_INVALID_STATE);
+    if (size.width <= 0 || size.height <= 0 || size.width > kMaxSide || size.height > kMaxSide) {
+        return Fail(E_INVALID_ARG);
+    }
+    if (size.width == width_ && size.height == height_) return E_SUCCESS;
+    std::vector<std::uint32_t> scaled;
+    try {
+        scaled.resize(static_cast<std::size_t>(size.width) * size.height);
+    } catch (const std::bad_alloc&) {
+        return Fail(E_OUT_OF_MEMORY);
+    }
+    Pixels::Resize(pixels_.data(), width_, height_, scaled.data(), size.width, size.height);
+    pixels_.swap(scaled);
+    width_ = size.width;
+    height_ = size.height;
+    ReduceToFormat();
+    return E_SUCCESS;
+}
+
+result Bitmap::Merge(const Point& dst, const Bitmap& src, const Rectangle& srcRect) {
+    if (width_ <= 0 || src.width_ <= 0) return Fail(E_INVALID_STATE);
+    Rectangle from = srcRect.GetIntersection(Rectangle(0, 0, src.width_, src.height_));
+    if (from.IsEmpty()) return E_SUCCESS;
+    // Where the part lands, clipped to this bitmap.
+    Rectangle to = Rectangle(dst.x + (from.x - srcRect.x), dst.y + (from.y - srcRect.y), from.width, from.height)
+                       .GetIntersection(Rectangle(0, 0, width_, height_));
+    int offX = dst.x - srcRect.x;
+    int offY = dst.y - srcRect.y;
+    for (int y = to.y; y < to.y + to.height; ++y) {
+        const std::uint32_t* s = src.pixels_.data() + static_cast<std::ptrdiff_t>(y - offY) * src.width_;
+        std::uint32_t* d = pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+        for (int x = to.x; x < to.x + to.width; ++x) {
+            std::uint32_t p = s[x - offX];
+            if (src.masking_ && Pixels::Unpremultiply(p) == src.maskColor_) continue;
+            d[x] = Pixels::Over(d[x], Pixels::Fade(p, static_cast<std::uint32_t>(src.alphaConstant_)));
+        }
+    }
+    ReduceToFormat();
+    return E_SUCCESS;
+}
+
+int Bitmap::GetWidth() const { return width_; }
+int Bitmap::GetHeight() const { return height_; }
+
+int Bitmap::GetBitsPerPixel() const { return Pixels::BytesPerPixel(format_) * 8; }
+
+result Bitmap::SetAlphaConstant(int opacity) {
+    if (opacity < 0 || opacity > 255) return Fail(E_OUT_OF_RANGE);
+    alphaConstant_ = opacity;
+    return E_SUCCESS;
+}
+
+result Bitmap::SetMaskingColor(const Color* color) {
+    masking_ = color != nullptr;
+    maskColor_ = color != nullptr ? (color->GetRGB32() | 0xFF000000u) : 0;
+    return E_SUCCESS;
+}
+
+bool Bitmap::IsNinePatchedBitmap() const {
+    if (width_ < 3 || height_ < 3) return false;
+    auto marker = [](std::uint32_t p) { return p == 0xFF000000u; };
+    auto clear = [](std::uint32_t p) { return (p >> 24) == 0; };
+    bool top = false, left = false;
+    for (int x = 0; x < width_; ++x) {
+        std::uint32_t t = pixels_[x];
+        std::uint32_t b = pixels_[static_cast<std::size_t>(height_ - 1) * width_ + x];
+        if (!(marker(t) || clear(t)) || !(marker(b) || clear(b))) return false;
+        if (x > 0 && x < width_ - 1 && marker(t)) top = true;
+    }
+    for (int y = 0; y < height_; ++y) {
+        std::uint32_t l = pixels_[static_cast<std::size_t>(y) * width_];
+        std::uint32_t r = pixels_[static_cast<std::size_t>(y) * width_ + width_ - 1];
+        if (!(marker(l) || clear(l)) || !(marker(r) || clear(r))) return false;
+        if (y > 0 && y < height_ - 1 && marker(l)) left = true;
+    }
+    return top && left;
+}
+
+result Bitmap::Lock(BufferInfo& info, long timeout) {
+    if (width_ <= 0) return Fail(E_INVALID_STATE);
+    if (locked_) return Fail(E_INVALID_STATE);
+    info.width = width_;
+    info.height = height_;
+    info.pixelFormat = format_;
+    info.bitsPerPixel = GetBitsPerPixel();
+    info.pitch = width_ * Pixels::BytesPerPixel(format_);
+    if (format_ == BITMAP_PIXEL_FORMAT_ARGB8888) {
+        info.pPixels = pixels_.data();
+    } else {
+        // Other formats are handed out converted and written back on Unlock.
+        lockBuffer_.resize(static_cast<std::size_t>(info.pitch) * height_);
+        if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
+            Pixels::ExportPixels(pixels_.data(), format_, lockBuffer_.data(), pixels_.size());
+        } else {
+            // R8G8B8A8 keeps premultiplied colours like ARGB8888, bytes reordered.
+            for (std::size_t i = 0; i < pixels_.size(); ++i) {
+                std::uint32_t p = pixels_[i];
+                lockBuffer_[4 * i] = (p >> 16) & 0xFF;
+                lockBuffer_[4 * i + 1] = (p >> 8) & 0xFF;
+                lockBuffer_[4 * i + 2] = p & 0xFF;
+                lockBuffer_[4 * i + 3] = p >> 24;
+            }
+        }
+        info.pPixels = lockBuffer_.data();
+    }
+    locked_ = true;
+    return E_SUCCESS;
+}
+
+result Bitmap::Unlock() {
+    if (!locked_) return Fail(E_INVALID_STATE);
+    if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
+        Pixels::ImportPixels(lockBuffer_.data(), format_, pixels_.data(), pixels_.size());
+    } else if (format_ == BITMAP_PIXEL_FORMAT_R8G8B8A8) {
+        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+            const std::uint8_t* b = &lockBuffer_[4 * i];
+            pixels_[i] = Pixels::Pack(b[3], b[0], b[1], b[2]);
+        }
+    }
+    lockBuffer_.clear();
+    lockBuffer_.shrink_to_fit();
+    locked_ = false;
+    return E_SUCCESS;
+}
+
+result Bitmap::GetPixel(int x, int y, Color& color) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return E_OUT_OF_RANGE;
+    color = Pixels::ToColor(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+    return E_SUCCESS;
+}
+
+result Bitmap::SetPixel(int x, int y, const Color& color) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return E_OUT_OF_RANGE;
+    std::uint32_t p = Pixels::FromColor(color);
+    if (format_ == BITMAP_PIXEL_FORMAT_RGB565) p = Pixels::QuantizeRgb565(color.GetRGB32());
+    pixels_[static_cast<std::size_t>(y) * width_ + x] = p;
+    return E_SUCCESS;
+}
+
+}}  // namespace Qel::Graphics

@@ -1,0 +1,542 @@
+#include "Qel/Graphics/Canvas.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/EnrichedText.h"
+#include "graphics/GlyphCache.h"
+#include "graphics/PixelSurface.h"
+
+namespace Qel { namespace Graphics {
+
+namespace {
+
+result Fail(result r) {
+    SetLastResult(r);
+    return r;
+}
+
+// Pixel centre (px + 0.5, py + 0.5) inside the rectangle with rounded corners
+// of radii rx, ry (0: square corners). Work is done in doubled coordinates.
+bool InsideRounded(const Rectangle& r, int px, int py, int rx, int ry) {
+    if (r.IsEmpty() || !r.Contains(Point(px, py))) return false;
+    rx = std::min(rx, r.width / 2);
+    ry = std::min(ry, r.height / 2);
+    if (rx <= 0 || ry <= 0) return true;
+    long long cx2 = 2LL * px + 1;
+    long long cy2 = 2LL * py + 1;
+    long long left = 2LL * (r.x + rx), right = 2LL * (r.x + r.width - rx);
+    long long top = 2LL * (r.y + ry), bottom = 2LL * (r.y + r.height - ry);
+    long long dx = cx2 < left ? left - cx2 : (cx2 > right ? cx2 - right : 0);
+    long long dy = cy2 < top ? top - cy2 : (cy2 > bottom ? cy2 - bottom : 0);
+    if (dx == 0 || dy == 0) return true;
+    // (dx / 2rx)^2 + (dy / 2ry)^2 <= 1
+    long long a = 2LL * rx, b = 2LL * ry;
+    return dx * dx * b * b + dy * dy * a * a <= a * a * b * b;
+}
+
+bool InsideEllipse(const Rectangle& r, int px, int py, int, int) {
+    return InsideRounded(r, px, py, (r.width + 1) / 2, (r.height + 1) / 2);
+}
+
+bool InsideRoundRect(const Rectangle& r, int px, int py, int rx, int ry) {
+    return InsideRounded(r, px, py, rx, ry);
+}
+
+Rectangle Shrink(const Rectangle& r, int by) {
+    return Rectangle(r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by);
+}
+
+}  // namespace
+
+Canvas::Canvas() = default;
+Canvas::~Canvas() = default;
+
+result Canvas::Construct() { return Construct(Rectangle(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)); }
+
+result Canvas::Construct(const Rectangle& rect) {
+    if (surface_ != nullptr) return Fail(E_INVALID_STATE);
+    if (rect.width <= 0 || rect.height <= 0 || rect.width > 16384 || rect.height > 16384) return Fail(E_INVALID_ARG);
+    auto surface = std::make_shared<PixelSurface>();
+    try {
+        surface->owned.assign(static_cast<std::size_t>(rect.width) * rect.height, 0);
+    } catch (const std::bad_alloc&) {
+        return Fail(E_OUT_OF_MEMORY);
+    }
+    surface->width = rect.width;
+    surface->height = rect.height;
+    surface->stride = rect.width;
+    surface->pixels = surface->owned.data();
+    surface_ = std::move(surface);
+    bounds_ = rect;
+    limit_ = Rectangle(0, 0, rect.width, rect.height);
+    clip_ = limit_;
+    return E_SUCCESS;
+}
+
+result Canvas::Construct(const Canvas& parent, const Rectangle& region) {
+    if (surface_ != nullptr) return Fail(E_INVALID_STATE);
+    if (!parent.IsReady() || region.width <= 0 || region.height <= 0) return Fail(E_INVALID_ARG);
+    surface_ = parent.surface_;
+    originX_ = parent.originX_ + region.x;
+    originY_ = parent.originY_ + region.y;
+    bounds_ = region;
+    // What the parent may touch (its clip included), seen from here.
+    Rectangle parentArea = parent.clip_;
+    parentArea.x -= region.x;
+    parentArea.y -= region.y;
+    limit_ = Rectangle(0, 0, region.width, region.height).GetIntersection(parentArea);
+    clip_ = limit_;
+    if (parent.font_ != nullptr) font_ = std::make_unique<Font>(*parent.font_);
+    foreground_ = parent.foreground_;
+    background_ = parent.background_;
+    lineWidth_ = parent.lineWidth_;
+    return E_SUCCESS;
+}
+
+result Canvas::Construct(const BufferInfo& buffer) {
+    if (surface_ != nullptr) return Fail(E_INVALID_STATE);
+    if (buffer.pPixels == nullptr || buffer.width <= 0 || buffer.height <= 0 || buffer.bitsPerPixel != 32 ||
+        buffer.pixelFormat != BITMAP_PIXEL_FORMAT_ARGB8888 || buffer.pitch < buffer.width * 4 || buffer.pitch % 4 != 0) {
+        return Fail(E_INVALID_ARG);
+    }
+    auto surface = std::make_shared<PixelSurface>();
+    surface->width = buffer.width;
+    surface->height = buffer.height;
+    surface->stride = buffer.pitch / 4;
+    surface->pixels = static_cast<std::uint32_t*>(buffer.pPixels);
+    surface_ = std::move(surface);
+    bounds_ = Rectangle(0, 0, buffer.width, buffer.height);
+    limit_ = bounds_;
+    clip_ = limit_;
+    return E_SUCCESS;
+}
+
+Rectangle Canvas::ToSurface(const Rectangle& r) const {
+    return Rectangle(r.x + originX_, r.y + originY_, r.width, r.height);
+}
+
+Rectangle Canvas::SurfaceClip() const {
+    return ToSurface(clip_).GetIntersection(surface_->Bounds());
+}
+
+result Canvas::Clear() const { return Clear(Rectangle(0, 0, bounds_.width, bounds_.height)); }
+
+result Canvas::Clear(const Rectangle& rect) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    Rectangle area = ToSurface(rect).GetIntersection(SurfaceClip());
+    std::uint32_t p = Pixels::FromColor(background_);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::uint32_t* row = surface_->Row(y);
+        std::fill(row + area.x, row + area.x + area.width, p);
+    }
+    return E_SUCCESS;
+}
+
+result Canvas::Copy(const Point& dst, const Canvas& src, const Rectangle& srcRect) const {
+    if (!IsReady() || !src.IsReady()) return Fail(E_INVALID_STATE);
+    Rectangle from = srcRect.GetIntersection(src.limit_);
+    if (from.IsEmpty()) return E_SUCCESS;
+    // Copy out first: source and destination may share pixels.
+    std::vector<std::uint32_t> tmp(static_cast<std::size_t>(from.width) * from.height);
+    for (int y = 0; y < from.height; ++y) {
+        const std::uint32_t* row = src.surface_->Row(src.originY_ + from.y + y) + src.originX_ + from.x;
+        std::copy(row, row + from.width, tmp.begin() + static_cast<std::ptrdiff_t>(y) * from.width);
+    }
+    int destX = dst.x + (from.x - srcRect.x) + originX_;
+    int destY = dst.y + (from.y - srcRect.y) + originY_;
+    Rectangle to = Rectangle(destX, destY, from.width, from.height).GetIntersection(SurfaceClip());
+    for (int y = to.y; y < to.y + to.height; ++y) {
+        const std::uint32_t* s = tmp.data() + static_cast<std::ptrdiff_t>(y - destY) * from.width + (to.x - destX);
+        std::copy(s, s + to.width, surface_->Row(y) + to.x);
+    }
+    return E_SUCCESS;
+}
+
+void Canvas::Blit(const Rectangle& destRect, const Bitmap& bitmap, const Rectangle& srcRect) const {
+    const std::uint32_t* src = bitmap.GetPixelData();
+    if (src == nullptr || destRect.IsEmpty() || srcRect.IsEmpty()) return;
+    Rectangle dest = ToSurface(destRect);
+    Rectangle area = dest.GetIntersection(SurfaceClip());
+    if (area.IsEmpty()) return;
+    std::uint32_t alpha = static_cast<std::uint32_t>(bitmap.GetAlphaConstant());
+    int stride = bitmap.GetWidth();
+    bool same = destRect.width == srcRect.width && destRect.height == srcRect.height;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::uint32_t* row = surface_->Row(y);
+        std::int64_t fy = ((2 * static_cast<std::int64_t>(y - dest.y) + 1) * srcRect.height << 16) / (2 * dest.height);
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            std::uint32_t p;
+            if (same) {
+                p = src[static_cast<std::ptrdiff_t>(srcRect.y + y - dest.y) * stride + srcRect.x + x - dest.x];
+            } else {
+                std::int64_t fx = ((2 * static_cast<std::int64_t>(x - dest.x) + 1) * srcRect.width << 16) / (2 * dest.width);
+                p = Pixels::SampleBilinear(src, stride, srcRect, fx, fy);
+            }
+            if (bitmap.masking_ && Pixels::Unpremultiply(p) == bitmap.maskColor_) continue;
+            row[x] = Pixels::Over(row[x], Pixels::Fade(p, alpha));
+        }
+    }
+}
+
+result Canvas::DrawBitmap(const Point& point, const Bitmap& bitmap) const {
+    return DrawBitmap(Rectangle(point.x, point.y, bitmap.GetWidth(), bitmap.GetHeight()), bitmap,
+                      Rectangle(0, 0, bitmap.GetWidth(), bitmap.GetHeight()));
+}
+
+result Canvas::DrawBitmap(const Rectangle& rect, const Bitmap& bitmap) const {
+    return DrawBitmap(rect, bitmap, Rectangle(0, 0, bitmap.GetWidth(), bitmap.GetHeight()));
+}
+
+result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const Rectangle& srcRect) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (bitmap.GetWidth() <= 0) return Fail(E_INVALID_ARG);
+    Rectangle whole(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
+    if (srcRect.IsEmpty() || !whole.Contains(srcRect)) return Fail(E_OUT_OF_RANGE);
+    if (destRect.width < 0 || destRect.height < 0) return Fail(E_INVALID_ARG);
+    Blit(destRect, bitmap, srcRect);
+    return E_SUCCESS;
+}
+
+namespace {
+
+struct Segment {
+    int srcStart;
+    int srcLength;
+    bool stretch;
+    int destLength = 0;
+};
+
+// Splits [start, start + length) into fixed and stretching runs by the
+// marker flags, then shares the destination length out among them.
+std::vector<Segment> PlanSegments(const std::vector<bool>& stretchFlags, int start, int destLength) {
+    std::vector<Segment> segments;
+    int n = static_cast<int>(stretchFlags.size());
+    for (int i = 0; i < n;) {
+        int j = i;
+        while (j < n && stretchFlags[j] == stretchFlags[i]) ++j;
+        segments.push_back(Segment{start + i, j - i, stretchFlags[i]});
+        i = j;
+    }
+    int fixed = 0, stretchable = 0;
+    for (const Segment& s : segments) (s.stretch ? stretchable : fixed) += s.srcLength;
+    int extra = destLength - fixed;
+    if (extra >= 0 && stretchable > 0) {
+        int given = 0, seen = 0;
+        for (Segment& s : segments) {
+            if (!s.stretch) {
+                s.destLength = s.srcLength;
+                continue;
+            }
+            seen += s.srcLength;
+            int upto = static_cast<int>(static_cast<long long>(extra) * seen / stretchable);
+            s.destLength = upto - given;
+            given = upto;
+        }
+    } else {
+        // Too small (or nothing stretches): everything shrinks or grows together.
+        int total = fixed + stretchable;
+        int given = 0, seen = 0;
+        for (Segment& s : segments) {
+            seen += s.srcLength;
+            int upto = total > 0 ? static_cast<int>(static_cast<long long>(destLength) * seen / total) : 0;
+            s.destLength = upto - given;
+            given = upto;
+        }
+    }
+    return segments;
+}
+
+}  // namespace
+
+result Canvas::DrawNinePatchedBitmap(const Rectangle& rect, const Bitmap& bitmap) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    int w = bitmap.GetWidth(), h = bitmap.GetHeight();
+    if (w <= 0 || h <= 0) return Fail(E_INVALID_ARG);
+    if (rect.IsEmpty()) return E_SUCCESS;
+    std::vector<bool> columns, rows;
+    int startX = 0, startY = 0;
+    if (bitmap.IsNinePatchedBitmap()) {
+        const std::uint32_t* px = bitmap.GetPixelData();
+        for (int x = 1; x < w - 1; ++x) columns.push_back(px[x] == 0xFF000000u);
+        for (int y = 1; y < h - 1; ++y) rows.push_back(px[static_cast<std::size_t>(y) * w] == 0xFF000000u);
+        startX = startY = 1;
+    } else {
+        for (int x = 0; x < w; ++x) columns.push_back(x >= w / 3 && x < w - w / 3);
+        for (int y = 0; y < h; ++y) rows.push_back(y >= h / 3 && y < h - h / 3);
+    }
+    std::vector<Segment> cols = PlanSegments(columns, startX, rect.width);
+    std::vector<Segment> lines = PlanSegments(rows, startY, rect.height);
+    int dy = rect.y;
+    for (const Segment& row : lines) {
+        int dx = rect.x;
+        for (const Segment& col : cols) {
+            if (col.destLength > 0 && row.destLength > 0) {
+                Blit(Rectangle(dx, dy, col.destLength, row.destLength), bitmap,
+                     Rectangle(col.srcStart, row.srcStart, col.srcLength, row.srcLength));
+            }
+            dx += col.destLength;
+        }
+        dy += row.destLength;
+    }
+    return E_SUCCESS;
+}
+
+void Canvas::FillMasked(const Rectangle& box, std::uint32_t premultiplied,
+                        bool (*inside)(const Rectangle&, int, int, int, int), int lineWidth, int rx, int ry) const {
+    Rectangle area = ToSurface(box).GetIntersection(SurfaceClip());
+    Rectangle inner = Shrink(box, lineWidth);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::uint32_t* row = surface_->Row(y);
+        int ly = y - originY_;
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            int lx = x - originX_;
+            if (!inside(box, lx, ly, rx, ry)) continue;
+            if (lineWidth > 0 && inside(inner, lx, ly, std::max(0, rx - lineWidth), std::max(0, ry - lineWidth))) continue;
+            row[x] = Pixels::Over(row[x], premultiplied);
+        }
+    }
+}
+
+void Canvas::StrokeLine(int x0, int y0, int x1, int y1, std::uint32_t p) const {
+    // Mark the pixels of a square brush along the line once, then blend them,
+    // so a translucent line does not darken where the brush overlaps itself.
+    int half = lineWidth_ / 2;
+    Rectangle box(std::min(x0, x1) - half, std::min(y0, y1) - half, std::abs(x1 - x0) + lineWidth_,
+                  std::abs(y1 - y0) + lineWidth_);
+    std::vector<bool> mask(static_cast<std::size_t>(box.width) * box.height, false);
+    int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+    int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    int x = x0, y = y0;
+    for (;;) {
+        for (int by = 0; by < lineWidth_; ++by) {
+            for (int bx = 0; bx < lineWidth_; ++bx) {
+                mask[static_cast<std::size_t>(y - half + by - box.y) * box.width + (x - half + bx - box.x)] = true;
+            }
+        }
+        if (x == x1 && y == y1) break;
+        int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x += sx; }
+        if (e2 <= dx) { err += dx; y += sy; }
+    }
+    Rectangle area = ToSurface(box).GetIntersection(SurfaceClip());
+    for (int yy = area.y; yy < area.y + area.height; ++yy) {
+        std::uint32_t* row = surface_->Row(yy);
+        for (int xx = area.x; xx < area.x + area.width; ++xx) {
+            if (mask[static_cast<std::size_t>(yy - originY_ - box.y) * box.width + (xx - originX_ - box.x)]) {
+                row[xx] = Pixels::Over(row[xx], p);
+            }
+        }
+    }
+}
+
+result Canvas::DrawLine(const Point& from, const Point& to) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    // Lines far outside any canvas are refused instead of walked pixel by pixel.
+    if (std::abs(from.x) > 100000 || std::abs(from.y) > 100000 || std::abs(to.x) > 100000 || std::abs(to.y) > 100000) {
+        return Fail(E_OUT_OF_RANGE);
+    }
+    StrokeLine(from.x, from.y, to.x, to.y, Pixels::FromColor(foreground_));
+    return E_SUCCESS;
+}
+
+result Canvas::DrawRectangle(const Rectangle& rect) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (rect.IsEmpty()) return E_SUCCESS;
+    FillMasked(rect, Pixels::FromColor(foreground_), &InsideRoundRect, lineWidth_, 0, 0);
+    return E_SUCCESS;
+}
+
+result Canvas::DrawRoundRectangle(const Rectangle& rect, const Dimension& arcSize) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (rect.IsEmpty()) return E_SUCCESS;
+    FillMasked(rect, Pixels::FromColor(foreground_), &InsideRoundRect, lineWidth_, arcSize.width / 2,
+               arcSize.height / 2);
+    return E_SUCCESS;
+}
+
+result Canvas::DrawEllipse(const Rectangle& rect) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (rect.IsEmpty()) return E_SUCCESS;
+    FillMasked(rect, Pixels::FromColor(foreground_), &InsideEllipse, lineWidth_, 0, 0);
+    return E_SUCCESS;
+}
+
+result Canvas::FillRectangle(const Color& color, const Rectangle& rect) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    Rectangle area = ToSurface(rect).GetIntersection(SurfaceClip());
+    std::uint32_t p = Pixels::FromColor(color);
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        std::uint32_t* row = surface_->Row(y);
+        for (int x = area.x; x < area.x + area.width; ++x) row[x] = Pixels::Over(row[x], p);
+    }
+    return E_SUCCESS;
+}
+
+result Canvas::FillRoundRectangle(const Color& color, const Rectangle& rect, const Dimension& arcSize) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    FillMasked(rect, Pixels::FromColor(color), &InsideRoundRect, 0, arcSize.width / 2, arcSize.height / 2);
+    return E_SUCCESS;
+}
+
+result Canvas::FillEllipse(const Color& color, const Rectangle& rect) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    FillMasked(rect, Pixels::FromColor(color), &InsideEllipse, 0, 0, 0);
+    return E_SUCCESS;
+}
+
+Font Canvas::EffectiveFont() const {
+    if (font_ != nullptr) return *font_;
+    Font font;
+    font.Construct(FONT_STYLE_PLAIN, Font::DEFAULT_SIZE);
+    return font;
+}
+
+void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
+                         const Color& color) const {
+    if (!font.IsConstructed()) return;
+    GlyphCache& cache = GlyphCache::Instance();
+    std::uint32_t straight = color.GetRGB32();
+    std::uint32_t colorAlpha = straight >> 24;
+    Rectangle clip = SurfaceClip();
+    const char16_t* p = text.GetPointer();
+    int end = std::min(start + length, text.GetLength());
+    int pen = x;
+    for (int i = start; i < end;) {
+        int units = 1;
+        char32_t cp = CodePointAt(p, end, i, units);
+        i += units;
+        if (cp < 0x20) {
+            if (cp == '\t') pen += cache.Advance(font.GetStyle(), font.GetSize(), U' ');
+            continue;
+        }
+        std::shared_ptr<const Glyph> g = cache.Get(font.GetStyle(), font.GetSize(), cp);
+        int gx = pen + g->left + originX_;
+        int gy = baseline - g->top + originY_;
+        Rectangle area = Rectangle(gx, gy, g->width, g->height).GetIntersection(clip);
+        for (int yy = area.y; yy < area.y + area.height; ++yy) {
+            std::uint32_t* row = surface_->Row(yy);
+            const std::uint8_t* cov = g->coverage.data() + static_cast<std::ptrdiff_t>(yy - gy) * g->width;
+            for (int xx = area.x; xx < area.x + area.width; ++xx) {
+                std::uint32_t c = cov[xx - gx];
+                if (c == 0) continue;
+                std::uint32_t a = Pixels::Mul255(c, colorAlpha);
+                row[xx] = Pixels::Over(row[xx], Pixels::Premultiply((straight & 0x00FFFFFFu) | (a << 24)));
+            }
+        }
+        pen += g->advance;
+    }
+    if ((font.IsStrikeOut() || font.IsUnderlined()) && pen > x) {
+        int thickness = std::max(1, font.GetSize() / 16);
+        std::uint32_t lp = Pixels::FromColor(color);
+        auto band = [&](int top) {
+            Rectangle area = Rectangle(x + originX_, top + originY_, pen - x, thickness).GetIntersection(clip);
+            for (int yy = area.y; yy < area.y + area.height; ++yy) {
+                std::uint32_t* row = surface_->Row(yy);
+                for (int xx = area.x; xx < area.x + area.width; ++xx) row[xx] = Pixels::Over(row[xx], lp);
+            }
+        };
+        if (font.IsStrikeOut()) band(baseline - font.GetAscender() * 3 / 10 - thickness / 2);
+        if (font.IsUnderlined()) band(baseline + std::max(1, font.GetDescender() / 3));
+    }
+}
+
+result Canvas::DrawText(const Point& point, const Base::String& text) const {
+    return DrawText(point, text, text.GetLength());
+}
+
+result Canvas::DrawText(const Point& point, const Base::String& text, int length) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (length < 0 || length > text.GetLength()) return Fail(E_OUT_OF_RANGE);
+    Font font = EffectiveFont();
+    if (!font.IsConstructed()) return Fail(E_SYSTEM);
+    DrawTextRun(point.x, point.y + font.GetAscender(), text, 0, length, font, foreground_);
+    return E_SUCCESS;
+}
+
+result Canvas::DrawText(const Point& point, const EnrichedText& text) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    return text.Draw(*this, point);
+}
+
+result Canvas::SetPixel(const Point& point) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    Rectangle clip = SurfaceClip();
+    Point s(point.x + originX_, point.y + originY_);
+    if (!clip.Contains(s)) return E_SUCCESS;
+    std::uint32_t* row = surface_->Row(s.y);
+    row[s.x] = Pixels::Over(row[s.x], Pixels::FromColor(foreground_));
+    return E_SUCCESS;
+}
+
+result Canvas::GetPixel(const Point& point, Color& color) const {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!limit_.Contains(point)) return Fail(E_OUT_OF_RANGE);
+    color = Pixels::ToColor(GetRawPixel(point.x, point.y));
+    return E_SUCCESS;
+}
+
+std::uint32_t Canvas::GetRawPixel(int x, int y) const {
+    if (!IsReady() || !limit_.Contains(Point(x, y))) return 0;
+    return surface_->Row(y + originY_)[x + originX_];
+}
+
+result Canvas::SetLineWidth(int width) {
+    if (width < 1 || width > 100) return Fail(E_OUT_OF_RANGE);
+    lineWidth_ = width;
+    return E_SUCCESS;
+}
+
+result Canvas::SetFont(const Font& font) {
+    if (!font.IsConstructed()) return Fail(E_INVALID_ARG);
+    font_ = std::make_unique<Font>(font);
+    return E_SUCCESS;
+}
+
+Font* Canvas::GetFontN() const {
+    if (font_ == nullptr) {
+        SetLastResult(E_OBJ_NOT_FOUND);
+        return nullptr;
+    }
+    SetLastResult(E_SUCCESS);
+    return new Font(*font_);
+}
+
+result Canvas::SetClipBounds(const Rectangle& rect) {
+    if (!IsReady()) return Fail(E_INVALID_STATE);
+    clip_ = rect.GetIntersection(limit_);
+    return E_SUCCESS;
+}
+
+Rectangle Canvas::GetClipBounds() const { return clip_; }
+
+result Canvas::Lock(BufferInfo& info, long timeout) {
+    if (!IsReady() || locked_) return Fail(E_INVALID_STATE);
+    // A view that reaches past its parent has no contiguous buffer to hand out.
+    if (!surface_->Bounds().Contains(ToSurface(Rectangle(0, 0, bounds_.width, bounds_.height)))) {
+        return Fail(E_INVALID_OPERATION);
+    }
+    info.width = bounds_.width;
+    info.height = bounds_.height;
+    info.pitch = surface_->stride * 4;
+    info.bitsPerPixel = 32;
+    info.pixelFormat = BITMAP_PIXEL_FORMAT_ARGB8888;
+    info.pPixels = surface_->Row(originY_) + originX_;
+    locked_ = true;
+    return E_SUCCESS;
+}
+
+result Canvas::Unlock() {
+    if (!locked_) return Fail(E_INVALID_STATE);
+    locked_ = false;
+    return E_SUCCESS;
+}
+
+result Canvas::Show() const { return IsReady() ? E_SUCCESS : Fail(E_INVALID_STATE); }
+result Canvas::Show(const Rectangle& rect) const { return Show(); }
+
+}}  // namespace Qel::Graphics

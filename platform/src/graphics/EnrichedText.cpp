@@ -1,0 +1,470 @@
+#include "Qel/Graphics/EnrichedText.h"
+
+#include <algorithm>
+
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/TextElement.h"
+#include "graphics/GlyphCache.h"
+#include "graphics/LinkDetector.h"
+
+namespace Qel { namespace Graphics {
+
+namespace {
+
+constexpr char16_t kEllipsis = 0x2026;
+
+result Fail(result r) {
+    SetLastResult(r);
+    return r;
+}
+
+bool IsBlank(char16_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+
+}  // namespace
+
+// Everything the text's current state lays out to.
+struct EnrichedText::Layout {
+    struct Char {
+        int element;
+        int width;
+        int link;   // index into links, -1 for none
+    };
+    struct Line {
+        int start = 0;        // first character
+        int end = 0;          // end of the characters (a closing "\n" excluded)
+        int next = 0;         // first character of the next line
+        int width = 0;        // without trailing blanks
+        int height = 0;
+        int ascent = 0;
+        // After abbreviation: characters shown and whether "…" follows them.
+        int shownEnd = 0;
+        int shownWidth = 0;
+        bool ellipsis = false;
+        int ellipsisElement = 0;
+    };
+    struct Link {
+        LinkType type;
+        Base::String link;
+    };
+
+    Base::String text;              // all elements' text in order
+    std::vector<Char> chars;
+    std::vector<Font> fonts;        // the effective font of each element
+    std::vector<Line> lines;
+    std::vector<Link> links;
+    int displayCount = 0;
+    int totalHeight = 0;
+    int displayHeight = 0;
+};
+
+EnrichedText::EnrichedText() = default;
+EnrichedText::~EnrichedText() = default;
+
+result EnrichedText::Construct(const Dimension& size) {
+    if (size.width < 0 || size.height < 0) return Fail(E_INVALID_ARG);
+    size_ = size;
+    constructed_ = true;
+    return E_SUCCESS;
+}
+
+result EnrichedText::Add(TextElement& element) {
+    return Insert(GetTextElementCount(), element);
+}
+
+result EnrichedText::Insert(int index, TextElement& element) {
+    if (!constructed_) return Fail(E_INVALID_STATE);
+    if (index < 0 || index > GetTextElementCount()) return Fail(E_OUT_OF_RANGE);
+    if (std::find(elements_.begin(), elements_.end(), &element) != elements_.end()) return Fail(E_OBJ_ALREADY_EXIST);
+    elements_.insert(elements_.begin() + index, &element);
+    return E_SUCCESS;
+}
+
+result EnrichedText::Remove(TextElement& element, bool deleteElement) {
+    auto it = std::find(elements_.begin(), elements_.end(), &element);
+    if (it == elements_.end()) return Fail(E_OBJ_NOT_FOUND);
+    return RemoveAt(static_cast<int>(it - elements_.begin()), deleteElement);
+}
+
+result EnrichedText::RemoveAt(int index, bool deleteElement) {
+    if (index < 0 || index >= GetTextElementCount()) return Fail(E_OUT_OF_RANGE);
+    TextElement* element = elements_[index];
+    elements_.erase(elements_.begin() + index);
+    if (deleteElement) delete element;
+    return E_SUCCESS;
+}
+
+result EnrichedText::RemoveAll(bool deleteElements) {
+    std::vector<TextElement*> taken;
+    taken.swap(elements_);
+    if (deleteElements) {
+        for (TextElement* e : taken) delete e;
+    }
+    return E_SUCCESS;
+}
+
+TextElement* EnrichedText::GetTextElementAt(int index) const {
+    if (index < 0 || index >= GetTextElementCount()) {
+        SetLastResult(E_OUT_OF_RANGE);
+        return nullptr;
+    }
+    return elements_[index];
+}
+
+result EnrichedText::SetSize(const Dimension& size) {
+    if (size.width < 0 || size.height < 0) return Fail(E_INVALID_ARG);
+    size_ = size;
+    return E_SUCCESS;
+}
+
+result EnrichedText::SetSize(int width, int height) { return SetSize(Dimension(width, height)); }
+
+result EnrichedText::SetHorizontalAlignment(TextHorizontalAlignment alignment) {
+    if (alignment < TEXT_ALIGNMENT_LEFT || alignment > TEXT_ALIGNMENT_RIGHT) return Fail(E_INVALID_ARG);
+    hAlign_ = alignment;
+    return E_SUCCESS;
+}
+
+result EnrichedText::SetVerticalAlignment(TextVerticalAlignment alignment) {
+    if (alignment < TEXT_ALIGNMENT_TOP || alignment > TEXT_ALIGNMENT_BOTTOM) return Fail(E_INVALID_ARG);
+    vAlign_ = alignment;
+    return E_SUCCESS;
+}
+
+result EnrichedText::SetElementVerticalAlignment(TextVerticalAlignment alignment) {
+    if (alignment < TEXT_ALIGNMENT_TOP || alignment > TEXT_ALIGNMENT_BOTTOM) return Fail(E_INVALID_ARG);
+    elementVAlign_ = alignment;
+    return E_SUCCESS;
+}
+
+result EnrichedText::SetTextWrapStyle(TextWrap wrap) {
+    if (wrap < TEXT_WRAP_NONE || wrap > TEXT_WRAP_WORD_WRAP) return Fail(E_INVALID_ARG);
+    wrap_ = wrap;
+    return E_SUCCESS;
+}
+
+result EnrichedText::SetTextAbbreviationEnabled(bool enable) {
+    abbreviation_ = enable;
+    return E_SUCCESS;
+}
+
+result EnrichedText::SetLineSpace(int lineSpace) {
+    if (lineSpace < 0) return Fail(E_INVALID_ARG);
+    lineSpace_ = lineSpace;
+    return E_SUCCESS;
+}
+
+void EnrichedText::ComputeLayout(Layout& out) const {
+    GlyphCache& cache = GlyphCache::Instance();
+    // 1. Characters with their widths, fonts and links.
+    for (std::size_t e = 0; e < elements_.size(); ++e) {
+        const TextElement& element = *elements_[e];
+        Font font = element.GetFont();
+        if (!font.IsConstructed()) font.Construct(FONT_STYLE_PLAIN, Font::DEFAULT_SIZE);
+        out.fonts.push_back(font);
+        const Base::String& text = element.text_;
+        int base = out.text.GetLength();
+        out.text.Append(text);
+        const char16_t* p = text.GetPointer();
+        int length = text.GetLength();
+        for (int i = 0; i < length;) {
+            int units = 1;
+            char32_t cp = CodePointAt(p, length, i, units);
+            int width = 0;
+            if (font.IsConstructed() && (cp >= 0x20 || cp == '\t')) {
+                width = cache.Advance(font.GetStyle(), font.GetSize(), cp == '\t' ? U' ' : cp);
+            }
+            out.chars.push_back(Layout::Char{static_cast<int>(e), width, -1});
+            if (units == 2) out.chars.push_back(Layout::Char{static_cast<int>(e), 0, -1});
+            i += units;
+        }
+        if (element.linkType_ != LINK_TYPE_NONE) {
+            out.links.push_back(Layout::Link{element.linkType_, element.link_.IsEmpty() ? text : element.link_});
+            for (int i = 0; i < length; ++i) out.chars[base + i].link = static_cast<int>(out.links.size()) - 1;
+        } else if (element.autoLinkMask_ != 0) {
+            for (const DetectedLink& d : DetectLinks(text.ToStdString(), element.autoLinkMask_)) {
+                Base::String target;
+                for (char16_t c : d.link) target.Append(static_cast<mchar>(c));
+                out.links.push_back(Layout::Link{d.type, target});
+                for (int i = d.start; i < d.start + d.length; ++i) {
+                    out.chars[base + i].link = static_cast<int>(out.links.size()) - 1;
+                }
+            }
+        }
+    }
+    // 2. Lines.
+    const int n = static_cast<int>(out.chars.size());
+    const char16_t* text = out.text.GetPointer();
+    const int maxWidth = size_.width;
+    auto metrics = [&](Layout::Line& line, int from, int to) {
+        int element = n > 0 ? out.chars[std::min(from, n - 1)].element : 0;
+        line.height = 0;
+        line.ascent = 0;
+        if (from >= to) to = from + 1;   // an empty line takes the font of where it stands
+        for (int i = from; i < to && i < n; ++i) {
+            element = out.chars[i].element;
+            line.height = std::max(line.height, out.fonts[element].GetSize());
+            line.ascent = std::max(line.ascent, out.fonts[element].GetAscender());
+        }
+        if (line.height == 0 && n > 0) {
+            line.height = out.fonts[element].GetSize();
+            line.ascent = out.fonts[element].GetAscender();
+        }
+    };
+    int start = 0;
+    while (n > 0) {
+        int x = 0;
+        int lastBreak = -1;
+        int j = start;
+        while (j < n && text[j] != '\n') {
+            int w = out.chars[j].width;
+            if (wrap_ != TEXT_WRAP_NONE && j > start && x + w > maxWidth && !IsBlank(text[j])) {
+                if (wrap_ == TEXT_WRAP_WORD_WRAP && lastBreak > start) j = lastBreak;
+                break;
+            }
+            x += w;
+            if (IsBlank(text[j])) lastBreak = j + 1;
+            ++j;
+        }
+        Layout::Line line;
+        line.start = start;
+        line.end = j;
+        bool newline = j < n && text[j] == '\n';
+        line.next = newline ? j + 1 : j;
+        int trimmed = j;
+        while (trimmed > start && IsBlank(text[trimmed - 1])) --trimmed;
+        for (int i = start; i < trimmed; ++i) line.width += out.chars[i].width;
+        metrics(line, start, line.next);
+        out.lines.push_back(line);
+        if (line.next >= n) {
+            if (newline) {
+                // A closing "\n" opens one more, empty line.
+                Layout::Line last;
+                last.start = last.end = last.next = n;
+                metrics(last, n - 1, n);
+                out.lines.push_back(last);
+            }
+            break;
+        }
+        start = line.next;
+    }
+    // 3. Heights and the lines that fit in the box.
+    int total = static_cast<int>(out.lines.size());
+    for (int i = 0; i < total; ++i) {
+        out.totalHeight += out.lines[i].height + (i > 0 ? lineSpace_ : 0);
+    }
+    int used = 0;
+    for (int i = 0; i < total; ++i) {
+        int next = used + out.lines[i].height + (i > 0 ? lineSpace_ : 0);
+        if (i > 0 && next > size_.height) break;
+        used = next;
+        out.displayCount = i + 1;
+    }
+    out.displayHeight = used;
+    // 4. Abbreviation.
+    for (int i = 0; i < out.displayCount; ++i) {
+        Layout::Line& line = out.lines[i];
+        line.shownEnd = line.end;
+        line.shownWidth = line.width;
+        bool more = i == out.displayCount - 1 && out.displayCount < total;
+        if (!abbreviation_ || !(more || line.width > maxWidth)) continue;
+        int last = line.end > line.start ? line.end - 1 : std::max(0, line.start - 1);
+        line.ellipsisElement = n > 0 ? out.chars[std::min(last, n - 1)].element : 0;
+        const Font& font = out.fonts[line.ellipsisElement];
+        int ellipsisWidth = font.IsConstructed() ? cache.Advance(font.GetStyle(), font.GetSize(), kEllipsis) : 0;
+        int x = 0;
+        int cut = line.start;
+        while (cut < line.end && x + out.chars[cut].width <= maxWidth - ellipsisWidth) {
+            x += out.chars[cut].width;
+            ++cut;
+        }
+        if (cut < line.end && cut > line.start && (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)) {
+            --cut;   // never split a surrogate pair
+            x -= out.chars[cut].width;
+        }
+        while (cut > line.start && IsBlank(text[cut - 1])) {
+            --cut;
+            x -= out.chars[cut].width;
+        }
+        line.shownEnd = cut;
+        line.shownWidth = x + ellipsisWidth;
+        line.ellipsis = true;
+    }
+}
+
+int EnrichedText::GetTextLength() const {
+    int length = 0;
+    for (const TextElement* e : elements_) length += e->GetTextLength();
+    return length;
+}
+
+int EnrichedText::GetTotalLineCount() const {
+    Layout layout;
+    ComputeLayout(layout);
+    return static_cast<int>(layout.lines.size());
+}
+
+int EnrichedText::GetTotalLineHeight() const {
+    Layout layout;
+    ComputeLayout(layout);
+    return layout.totalHeight;
+}
+
+int EnrichedText::GetDisplayLineCount() const {
+    Layout layout;
+    ComputeLayout(layout);
+    return layout.displayCount;
+}
+
+int EnrichedText::GetLineLength(int lineIndex) const {
+    Layout layout;
+    ComputeLayout(layout);
+    if (lineIndex < 0 || lineIndex >= static_cast<int>(layout.lines.size())) return -1;
+    return layout.lines[lineIndex].next - layout.lines[lineIndex].start;
+}
+
+int EnrichedText::GetFirstTextIndex(int lineIndex) const {
+    Layout layout;
+    ComputeLayout(layout);
+    if (lineIndex < 0 || lineIndex >= static_cast<int>(layout.lines.size())) return -1;
+    return layout.lines[lineIndex].start;
+}
+
+int EnrichedText::GetLineIndex(int textIndex) const {
+    Layout layout;
+    ComputeLayout(layout);
+    if (textIndex < 0 || textIndex >= static_cast<int>(layout.chars.size())) return -1;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        if (textIndex < layout.lines[i].next) return static_cast<int>(i);
+    }
+    return static_cast<int>(layout.lines.size()) - 1;
+}
+
+result EnrichedText::GetTextExtent(Dimension& extent) const {
+    if (!constructed_) return Fail(E_INVALID_STATE);
+    Layout layout;
+    ComputeLayout(layout);
+    int width = 0;
+    for (int i = 0; i < layout.displayCount; ++i) width = std::max(width, layout.lines[i].shownWidth);
+    extent.SetSize(width, layout.displayHeight);
+    return E_SUCCESS;
+}
+
+Dimension EnrichedText::GetTextExtent() const {
+    Dimension extent;
+    GetTextExtent(extent);
+    return extent;
+}
+
+int EnrichedText::GetDisplayTextLength() const {
+    Layout layout;
+    ComputeLayout(layout);
+    int shown = 0;
+    for (int i = 0; i < layout.displayCount; ++i) {
+        const Layout::Line& line = layout.lines[i];
+        shown += line.ellipsis ? line.shownEnd - line.start : line.next - line.start;
+    }
+    return shown;
+}
+
+namespace {
+
+int AlignOffset(TextHorizontalAlignment align, int boxWidth, int lineWidth) {
+    switch (align) {
+        case TEXT_ALIGNMENT_CENTER: return (boxWidth - lineWidth) / 2;
+        case TEXT_ALIGNMENT_RIGHT: return boxWidth - lineWidth;
+        default: return 0;
+    }
+}
+
+int BlockOffset(TextVerticalAlignment align, int boxHeight, int blockHeight) {
+    switch (align) {
+        case TEXT_ALIGNMENT_MIDDLE: return (boxHeight - blockHeight) / 2;
+        case TEXT_ALIGNMENT_BOTTOM: return boxHeight - blockHeight;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+result EnrichedText::GetLinkInfoFromPosition(const Point& point, LinkInfo& info) const {
+    if (!constructed_) return Fail(E_INVALID_STATE);
+    Layout layout;
+    ComputeLayout(layout);
+    int top = BlockOffset(vAlign_, size_.height, layout.displayHeight);
+    for (int i = 0; i < layout.displayCount; ++i) {
+        const Layout::Line& line = layout.lines[i];
+        if (point.y >= top && point.y < top + line.height) {
+            int x = AlignOffset(hAlign_, size_.width, line.shownWidth);
+            for (int c = line.start; c < line.shownEnd; ++c) {
+                int w = layout.chars[c].width;
+                if (point.x >= x && point.x < x + w) {
+                    int link = layout.chars[c].link;
+                    if (link < 0) return E_OBJ_NOT_FOUND;
+                    int from = c, to = c + 1;
+                    while (from > 0 && layout.chars[from - 1].link == link) --from;
+                    while (to < static_cast<int>(layout.chars.size()) && layout.chars[to].link == link) ++to;
+                    info.type = layout.links[link].type;
+                    layout.text.SubString(from, to - from, info.text);
+                    info.link = layout.links[link].link;
+                    return E_SUCCESS;
+                }
+                x += w;
+            }
+            return E_OBJ_NOT_FOUND;
+        }
+        top += line.height + lineSpace_;
+    }
+    return E_OBJ_NOT_FOUND;
+}
+
+result EnrichedText::Draw(const Canvas& canvas, const Point& point) const {
+    if (!constructed_) return Fail(E_INVALID_STATE);
+    if (size_.width == 0 || size_.height == 0) return E_SUCCESS;
+    Canvas box;
+    result r = box.Construct(canvas, Rectangle(point, size_));
+    if (r != E_SUCCESS) return r;
+    Layout layout;
+    ComputeLayout(layout);
+    int top = BlockOffset(vAlign_, size_.height, layout.displayHeight);
+    for (int i = 0; i < layout.displayCount; ++i) {
+        const Layout::Line& line = layout.lines[i];
+        int x = AlignOffset(hAlign_, size_.width, line.shownWidth);
+        int c = line.start;
+        while (c < line.shownEnd) {
+            // One run: the same element and the same link state.
+            int element = layout.chars[c].element;
+            int link = layout.chars[c].link;
+            int end = c;
+            int width = 0;
+            while (end < line.shownEnd && layout.chars[end].element == element && layout.chars[end].link == link) {
+                width += layout.chars[end].width;
+                ++end;
+            }
+            const TextElement& te = *elements_[element];
+            Font font = layout.fonts[element];
+            if (link >= 0) font.SetUnderline(true);
+            int baseline;
+            switch (elementVAlign_) {
+                case TEXT_ALIGNMENT_TOP: baseline = top + font.GetAscender(); break;
+                case TEXT_ALIGNMENT_MIDDLE: baseline = top + (line.height - font.GetSize()) / 2 + font.GetAscender(); break;
+                default: baseline = top + line.ascent; break;
+            }
+            if (te.GetBackgroundColor().GetAlpha() != 0) {
+                box.FillRectangle(te.GetBackgroundColor(), Rectangle(x, top, width, line.height));
+            }
+            box.DrawTextRun(x, baseline, layout.text, c, end - c, font, link >= 0 ? te.GetLinkColor() : te.GetTextColor());
+            x += width;
+            c = end;
+        }
+        if (line.ellipsis) {
+            const TextElement& te = *elements_[line.ellipsisElement];
+            const Font& font = layout.fonts[line.ellipsisElement];
+            Base::String dots(static_cast<mchar>(kEllipsis));
+            box.DrawTextRun(x, top + line.ascent, dots, 0, 1, font, te.GetTextColor());
+        }
+        top += line.height + lineSpace_;
+    }
+    return E_SUCCESS;
+}
+
+}}  // namespace Qel::Graphics

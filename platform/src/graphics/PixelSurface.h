@@ -1,0 +1,114 @@
+#pragma once
+// Pixel storage shared by canvases (and the views of a canvas region) and
+// the pixel arithmetic of the software renderer. Pixels are premultiplied
+// ARGB8888 words 0xAARRGGBB; stride counts pixels.
+
+#include <cstdint>
+#include <vector>
+
+#include "Qel/Graphics/Color.h"
+#include "Qel/Graphics/GraphicsTypes.h"
+#include "Qel/Graphics/Rectangle.h"
+
+namespace Qel { namespace Graphics {
+
+struct PixelSurface {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::uint32_t* pixels = nullptr;   // owned storage or a locked external buffer
+    std::vector<std::uint32_t> owned;
+
+    std::uint32_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
+    Rectangle Bounds() const { return Rectangle(0, 0, width, height); }
+};
+
+namespace Pixels {
+
+// a * b / 255, rounded.
+inline std::uint32_t Mul255(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+inline std::uint32_t Premultiply(std::uint32_t argb) {
+    std::uint32_t a = argb >> 24;
+    if (a == 255) return argb;
+    if (a == 0) return 0;
+    return Pack(a, Mul255((argb >> 16) & 0xFF, a), Mul255((argb >> 8) & 0xFF, a), Mul255(argb & 0xFF, a));
+}
+
+inline std::uint32_t Unpremultiply(std::uint32_t p) {
+    std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    auto un = [a](std::uint32_t c) {
+        std::uint32_t v = (c * 255 + a / 2) / a;
+        return v > 255 ? 255u : v;
+    };
+    return Pack(a, un((p >> 16) & 0xFF), un((p >> 8) & 0xFF), un(p & 0xFF));
+}
+
+// Every channel of a premultiplied pixel times alpha / 255.
+inline std::uint32_t Fade(std::uint32_t p, std::uint32_t alpha) {
+    if (alpha >= 255) return p;
+    if (alpha == 0) return 0;
+    return Pack(Mul255(p >> 24, alpha), Mul255((p >> 16) & 0xFF, alpha), Mul255((p >> 8) & 0xFF, alpha),
+                Mul255(p & 0xFF, alpha));
+}
+
+// Source-over of premultiplied pixels.
+inline std::uint32_t Over(std::uint32_t dst, std::uint32_t src) {
+    std::uint32_t sa = src >> 24;
+    if (sa == 255) return src;
+    if (sa == 0) return dst;
+    std::uint32_t inv = 255 - sa;
+    return Pack(sa + Mul255(dst >> 24, inv), ((src >> 16) & 0xFF) + Mul255((dst >> 16) & 0xFF, inv),
+                ((src >> 8) & 0xFF) + Mul255((dst >> 8) & 0xFF, inv), (src & 0xFF) + Mul255(dst & 0xFF, inv));
+}
+
+inline std::uint32_t FromColor(const Color& c) { return Premultiply(c.GetRGB32()); }
+inline Color ToColor(std::uint32_t p) { return Color(Unpremultiply(p)); }
+
+// Straight ARGB reduced to opaque 5-6-5 precision (and back to 8 bits).
+inline std::uint32_t QuantizeRgb565(std::uint32_t argb) {
+    std::uint32_t r = (((argb >> 16) & 0xFF) * 31 + 127) / 255;
+    std::uint32_t g = (((argb >> 8) & 0xFF) * 63 + 127) / 255;
+    std::uint32_t b = ((argb & 0xFF) * 31 + 127) / 255;
+    return Pack(255, (r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+}
+
+inline std::uint16_t ToRgb565(std::uint32_t argb) {
+    std::uint32_t r = (((argb >> 16) & 0xFF) * 31 + 127) / 255;
+    std::uint32_t g = (((argb >> 8) & 0xFF) * 63 + 127) / 255;
+    std::uint32_t b = ((argb & 0xFF) * 31 + 127) / 255;
+    return static_cast<std::uint16_t>((r << 11) | (g << 5) | b);
+}
+
+inline std::uint32_t FromRgb565(std::uint16_t v) {
+    std::uint32_t r = (v >> 11) & 0x1F, g = (v >> 5) & 0x3F, b = v & 0x1F;
+    return Pack(255, (r << 3) | (r >> 2), (g << 2) | (g >> 4), (b << 3) | (b >> 2));
+}
+
+int BytesPerPixel(BitmapPixelFormat format);
+
+// Raw straight-alpha bytes of a format <-> premultiplied words.
+// The byte buffers hold width * height pixels, row after row, no padding.
+void ImportPixels(const std::uint8_t* src, BitmapPixelFormat format, std::uint32_t* dst, std::size_t count);
+void ExportPixels(const std::uint32_t* src, BitmapPixelFormat format, std::uint8_t* dst, std::size_t count);
+
+// Bilinear sample of the premultiplied source restricted to srcRect, at the
+// source position (fx, fy) given in 16.16 fixed point.
+std::uint32_t SampleBilinear(const std::uint32_t* src, int stride, const Rectangle& srcRect, std::int64_t fx,
+                             std::int64_t fy);
+
+// Resizes a whole premultiplied image (bilinear; box-averaged when shrinking
+// by more than half, so thumbnails do not alias).
+void Resize(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh);
+
+}  // namespace Pixels
+}}  // namespace Qel::Graphics

@@ -1,0 +1,73 @@
+#include "Qel/Graphics/TextElement.h"
+
+namespace Qel { namespace Graphics {
+
+namespace {
+result Fail(result r) {
+    SetLastResult(r);
+    return r;
+}
+}  // namespace
+
+TextElement::TextElement() = default;
+TextElement::~TextElement() = default;
+
+result TextElement::Construct() { return E_SUCCESS; }
+
+result TextElement::Construct(const Base::String& text) {
+    text_ = text;
+    return E_SUCCESS;
+}
+
+result TextElement::Construct(const Base::String& text, unsigned long autoLinkMask) {
+    if ((autoLinkMask & ~static_cast<unsigned long>(LINK_TYPE_MAX)) != 0) return Fail(E_INVALID_ARG);
+    text_ = text;
+    autoLinkMask_ = autoLinkMask;
+    return E_SUCCESS;
+}
+
+result TextElement::Construct(LinkType type, const Base::String& text, const Base::String& link) {
+    if (type != LINK_TYPE_URL && type != LINK_TYPE_EMAIL && type != LINK_TYPE_TEL) return Fail(E_INVALID_ARG);
+    text_ = text;
+    linkType_ = type;
+    link_ = link;
+    return E_SUCCESS;
+}
+
+result TextElement::SetText(const Base::String& text) {
+    text_ = text;
+    return E_SUCCESS;
+}
+
+result TextElement::SetFont(const Font& font) {
+    if (!font.IsConstructed()) return Fail(E_INVALID_ARG);
+    font_ = font;
+    return E_SUCCESS;
+}
+
+result TextElement::SetTextColor(const Color& color) {
+    textColor_ = color;
+    return E_SUCCESS;
+}
+
+result TextElement::SetBackgroundColor(const Color& color) {
+    backgroundColor_ = color;
+    return E_SUCCESS;
+}
+
+result TextElement::SetLinkColor(const Color& color) {
+    linkColor_ = color;
+    return E_SUCCESS;
+}
+
+result TextElement::SetLink(bool enable) {
+    if (!enable) {
+        linkType_ = LINK_TYPE_NONE;
+        link_.Clear();
+    } else if (linkType_ == LINK_TYPE_NONE) {
+        linkType_ = LINK_TYPE_URL;
+    }
+    return E_SUCCESS;
+}
+
+}}  // namespace Qel::Graphics
