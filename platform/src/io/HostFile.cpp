@@ -36,6 +36,15 @@ result MapVirtualPath(const Base::String& path, bool forWriting, std::string& ho
     return forWriting ? Host::MapPathForWrite(path, hostPath) : Host::MapPath(path, hostPath);
 }
 
+bool IsVirtualRootFolder(const std::string& hostPath) {
+    const std::string& root = Host::GetHostRoot();
+    if (root.empty()) return false;
+    for (const char* folder : {"Home", "Home/Share", "Media", "Storagecard", "User", "Share", "System"}) {
+        if (hostPath == root + "/" + folder) return true;
+    }
+    return hostPath == root || hostPath == Host::GetResourceRoot();
+}
+
 result ReadWholeFile(const std::string& hostPath, std::string& content) {
     int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return ResultFromErrno(errno);

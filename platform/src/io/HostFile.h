@@ -19,6 +19,10 @@ result ResultFromErrno(int error);
 // Maps a virtual path; forWriting refuses "/Res".
 result MapVirtualPath(const Base::String& path, bool forWriting, std::string& hostPath);
 
+// True for the host folders of the virtual roots themselves ("/Home",
+// "/Home/Share", "/Media", ...), which may not be removed or renamed.
+bool IsVirtualRootFolder(const std::string& hostPath);
+
 result ReadWholeFile(const std::string& hostPath, std::string& content);
 
 // Replaces hostPath with content atomically (temporary file in the same

@@ -1,0 +1,242 @@
+#include "Qel/Io/File.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+#include "IoTestRoot.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Io/FileAttributes.h"
+
+using Qel::Base::ByteBuffer;
+using Qel::Base::String;
+using Qel::Io::File;
+using Qel::Io::FileAttributes;
+
+namespace {
+
+class FileTest : public IoTestRoot {
+protected:
+    // Opens, writes text and closes; the result of the whole.
+    result WriteText(const char* path, const char* mode, const char* text) {
+        File file;
+        result r = file.Construct(String(path), String(mode));
+        if (IsFailed(r)) return r;
+        return file.Write(String(text));
+    }
+};
+
+TEST_F(FileTest, OpenModesCreateTruncateAndAppend) {
+    WriteHostFile("Home/f.txt", "old content");
+    struct Case {
+        const char* mode;
+        const char* write;
+        const char* after;
+    } cases[] = {
+        {"w+", "new", "new"},
+        {"w", "abc", "abc"},
+        {"a", "-tail", "abc-tail"},
+        {"ab+", "!", "abc-tail!"},
+        {"r+", "X", "Xbc-tail!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WriteText("/Home/f.txt", c.mode, c.write), E_SUCCESS) << c.mode;
+        EXPECT_EQ(ReadHostFile("Home/f.txt"), c.after) << c.mode;
+    }
+}
+
+TEST_F(FileTest, OpenFailuresGiveTheirCodes) {
+    File file;
+    struct Case {
+        const char* path;
+        const char* mode;
+        result expected;
+    } cases[] = {
+        {"/Home/missing.txt", "r", E_FILE_NOT_FOUND},
+        {"/Home/missing.txt", "r+", E_FILE_NOT_FOUND},
+        {"/Home/no/folder/x.txt", "w+", E_FILE_NOT_FOUND},
+        {"/Home/x.txt", "rw", E_INVALID_ARG},
+        {"/Home", "r", E_INVALID_ARG},
+        {"/Res/new.ini", "w", E_ILLEGAL_ACCESS},
+        {"/Home/../x", "r", E_ILLEGAL_ACCESS},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(file.Construct(String(c.path), String(c.mode)), c.expected) << c.path << " " << c.mode;
+    }
+    EXPECT_EQ(file.Construct(String("/Home/x.txt"), String("w"), true, false), E_UNSUPPORTED_OPERATION);
+    EXPECT_FALSE(HostExists("Home/x.txt"));
+}
+
+TEST_F(FileTest, CreateParentDirectories) {
+    File file;
+    ASSERT_EQ(file.Construct(String("/Home/a/b/c.txt"), String("w+"), true), E_SUCCESS);
+    EXPECT_TRUE(HostExists("Home/a/b/c.txt"));
+    File reader;
+    EXPECT_EQ(reader.Construct(String("/Home/d/e.txt"), String("r"), true), E_FILE_NOT_FOUND)
+        << "a mode that does not create makes no folders";
+    EXPECT_FALSE(HostExists("Home/d"));
+}
+
+TEST_F(FileTest, ReadWriteSeekTellTruncate) {
+    File file;
+    ASSERT_EQ(file.Construct(String("/Home/data.bin"), String("w+")), E_SUCCESS);
+    const char bytes[] = "0123456789";
+    ASSERT_EQ(file.Write(bytes, 10), E_SUCCESS);
+    EXPECT_EQ(file.Tell(), 10);
+    ASSERT_EQ(file.Seek(Qel::Io::FILESEEKPOSITION_BEGIN, 2), E_SUCCESS);
+    char got[4] = {};
+    EXPECT_EQ(file.Read(got, 3), 3);
+    EXPECT_EQ(std::string(got, 3), "234");
+    ASSERT_EQ(file.Seek(Qel::Io::FILESEEKPOSITION_CURRENT, 1), E_SUCCESS);
+    EXPECT_EQ(file.Tell(), 6);
+    ASSERT_EQ(file.Seek(Qel::Io::FILESEEKPOSITION_END, -1), E_SUCCESS);
+    EXPECT_EQ(file.Read(got, 3), 1);
+    EXPECT_EQ(got[0], '9');
+    EXPECT_EQ(file.Read(got, 3), 0);
+    EXPECT_EQ(GetLastResult(), E_END_OF_FILE);
+
+    ASSERT_EQ(file.Truncate(4), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/data.bin"), "0123");
+    EXPECT_EQ(file.Seek(Qel::Io::FILESEEKPOSITION_BEGIN, -5), E_INVALID_ARG);
+    EXPECT_EQ(file.Flush(), E_SUCCESS);
+    EXPECT_EQ(file.GetName(), String("/Home/data.bin"));
+}
+
+TEST_F(FileTest, ByteBuffersMoveTheirPosition) {
+    File file;
+    ASSERT_EQ(file.Construct(String("/Home/b.bin"), String("w+b")), E_SUCCESS);
+    ByteBuffer out;
+    out.Construct(6);
+    const byte source[] = {1, 2, 3, 4, 5, 6};
+    out.SetArray(source, 0, 6);
+    out.SetPosition(2);
+    ASSERT_EQ(file.Write(out), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/b.bin"), std::string("\x03\x04\x05\x06", 4));
+
+    file.Seek(Qel::Io::FILESEEKPOSITION_BEGIN, 0);
+    ByteBuffer in;
+    in.Construct(8);
+    ASSERT_EQ(file.Read(in), E_SUCCESS);
+    EXPECT_EQ(in.GetPosition(), 4);
+    byte third = 0;
+    in.GetByte(2, third);
+    EXPECT_EQ(third, 5);
+    in.Clear();
+    EXPECT_EQ(file.Read(in), E_END_OF_FILE);
+}
+
+TEST_F(FileTest, TextLinesReadBackWithTheirLineBreaks) {
+    WriteHostFile("Res/data/Contry.txt", "Korea,82,450\r\nK\xc3\xb6ln,49,262\nlast");
+    File file;
+    ASSERT_EQ(file.Construct(String("/Res/data/Contry.txt"), String("r")), E_SUCCESS);
+    String line;
+    ASSERT_EQ(file.Read(line), E_SUCCESS);
+    EXPECT_EQ(line, String("Korea,82,450\r\n"));
+    ASSERT_EQ(file.Read(line), E_SUCCESS);
+    EXPECT_EQ(line, String(u"K\u00f6ln,49,262\n"));
+    EXPECT_EQ(file.Tell(), 27) << "line reads keep the offset exact";
+    ASSERT_EQ(file.Read(line), E_SUCCESS);
+    EXPECT_EQ(line, String("last"));
+    EXPECT_EQ(file.Read(line), E_END_OF_FILE);
+    EXPECT_EQ(file.Write(String("x")), E_ILLEGAL_ACCESS) << "opened for reading only";
+}
+
+TEST_F(FileTest, WriteAfterLineReadGoesWhereTheReaderStopped) {
+    WriteHostFile("Home/t.txt", "one\ntwo\n");
+    File file;
+    ASSERT_EQ(file.Construct(String("/Home/t.txt"), String("r+")), E_SUCCESS);
+    String line;
+    ASSERT_EQ(file.Read(line), E_SUCCESS);
+    ASSERT_EQ(file.Write(String("TWO")), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/t.txt"), "one\nTWO\n");
+}
+
+TEST_F(FileTest, CopyHonoursFailIfExist) {
+    WriteHostFile("Home/src.txt", "source");
+    WriteHostFile("Home/dst.txt", "target");
+    EXPECT_EQ(File::Copy(String("/Home/src.txt"), String("/Home/dst.txt"), true), E_FILE_ALREADY_EXIST);
+    EXPECT_EQ(ReadHostFile("Home/dst.txt"), "target");
+    EXPECT_EQ(File::Copy(String("/Home/src.txt"), String("/Home/dst.txt"), false), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/dst.txt"), "source");
+    EXPECT_EQ(File::Copy(String("/Home/none.txt"), String("/Home/x.txt"), false), E_FILE_NOT_FOUND);
+    EXPECT_EQ(File::Copy(String("/Home/src.txt"), String("/Home/nofolder/x.txt"), false), E_FILE_NOT_FOUND);
+    EXPECT_EQ(File::Copy(String("/Home/src.txt"), String("/Res/x.txt"), false), E_ILLEGAL_ACCESS);
+    for (const auto& entry : std::filesystem::directory_iterator(Host("Home"))) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "no temporary left";
+    }
+}
+
+TEST_F(FileTest, RemoveMoveAndExistence) {
+    WriteHostFile("Home/a.txt", "a");
+    WriteHostFile("Home/b.txt", "b");
+    EXPECT_TRUE(File::IsFileExist(String("/Home/a.txt")));
+    EXPECT_TRUE(File::IsFileExist(String("/Home/Share")));
+    EXPECT_FALSE(File::IsFileExist(String("/Home/none")));
+    EXPECT_EQ(GetLastResult(), E_SUCCESS);
+    EXPECT_FALSE(File::IsFileExist(String("/etc/passwd")));
+    EXPECT_EQ(GetLastResult(), E_ILLEGAL_ACCESS);
+
+    EXPECT_EQ(File::Move(String("/Home/a.txt"), String("/Home/b.txt")), E_FILE_ALREADY_EXIST);
+    EXPECT_EQ(File::Move(String("/Home/a.txt"), String("/Home/Share/a.txt")), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/Share/a.txt"), "a");
+    EXPECT_EQ(File::Move(String("/Home/a.txt"), String("/Home/c.txt")), E_FILE_NOT_FOUND);
+    EXPECT_EQ(File::Remove(String("/Home/b.txt")), E_SUCCESS);
+    EXPECT_EQ(File::Remove(String("/Home/b.txt")), E_FILE_NOT_FOUND);
+}
+
+TEST_F(FileTest, AttributesAndNames) {
+    WriteHostFile("Home/Doc/report.final.TXT", "12345");
+    WriteHostFile("Home/.hidden", "");
+    FileAttributes attributes;
+    ASSERT_EQ(File::GetAttributes(String("/Home/Doc/report.final.TXT"), attributes), E_SUCCESS);
+    EXPECT_EQ(attributes.GetFileSize(), 5);
+    EXPECT_FALSE(attributes.IsDirectory());
+    EXPECT_TRUE(attributes.IsNomalFile());
+    EXPECT_GT(attributes.GetLastModifiedTime().GetYear(), 2000);
+
+    ASSERT_EQ(File::GetAttributes(String("/Home/.hidden"), attributes), E_SUCCESS);
+    EXPECT_TRUE(attributes.IsHidden());
+    std::filesystem::permissions(Host("Home/Doc/report.final.TXT"), std::filesystem::perms::owner_read);
+    ASSERT_EQ(File::GetAttributes(String("/Home/Doc/report.final.TXT"), attributes), E_SUCCESS);
+    EXPECT_TRUE(attributes.IsReadOnly());
+    ASSERT_EQ(File::GetAttributes(String("/Home/Doc"), attributes), E_SUCCESS);
+    EXPECT_TRUE(attributes.IsDirectory());
+    EXPECT_EQ(File::GetAttributes(String("/Home/none"), attributes), E_FILE_NOT_FOUND);
+
+    EXPECT_EQ(File::GetFileName(String("/Home/Doc/report.final.TXT")), String("report.final.TXT"));
+    EXPECT_EQ(File::GetFileName(String("plain")), String("plain"));
+    EXPECT_EQ(File::GetFileExtension(String("/Home/Doc/report.final.TXT")), String("TXT"));
+    EXPECT_EQ(File::GetFileExtension(String("/Home/v1.2/noext")), String(""));
+}
+
+TEST_F(FileTest, FullDiskIsReported) {
+    // "/Storagecard" made a link to the host's device folder: /dev/full is
+    // inside the linked root and refuses every write with "no space".
+    std::filesystem::remove_all(Host("Storagecard"));
+    ASSERT_EQ(::symlink("/dev", Host("Storagecard").c_str()), 0);
+    File file;
+    ASSERT_EQ(file.Construct(String("/Storagecard/full"), String("w")), E_SUCCESS);
+    EXPECT_EQ(file.Write(String("data")), E_STORAGE_FULL);
+    EXPECT_STREQ(GetErrorMessage(E_STORAGE_FULL), "E_STORAGE_FULL");
+}
+
+TEST_F(FileTest, TooManyOpenFilesIsReported) {
+    WriteHostFile("Home/a.txt", "a");
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int probe = ::dup(0);
+    ASSERT_GE(probe, 0);
+    ::close(probe);
+    struct rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(probe);   // every descriptor from here on is refused
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    File file;
+    result r = file.Construct(String("/Home/a.txt"), String("r"));
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(r, E_MAX_EXCEEDED);
+}
+
+}  // namespace
