@@ -201,6 +201,8 @@ TEST(HashMapTTest, CallerProviderAndComparer) {
     int v = 0;
     ASSERT_EQ(E_SUCCESS, map.GetValue(String("alice"), v));
     EXPECT_EQ(1, v);
+    // Once the map holds entries its hash cannot change.
+    EXPECT_EQ(E_INVALID_STATE, map.Construct(16, 0.75f, ignoreCase, ignoreCase));
 }
 
 TEST(HashMapTTest, MapEnumeratorOrderEndAndChange) {

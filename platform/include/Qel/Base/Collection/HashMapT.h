@@ -32,9 +32,13 @@ public:
         return table_.Configure(capacity, loadFactor);
     }
 
-    // With a key hash and comparer of the caller's, which must outlive the map.
+    // With a key hash and comparer of the caller's, which must outlive the
+    // map; E_INVALID_STATE once the map holds entries (they are hashed already).
     result Construct(int capacity, float loadFactor, const IHashCodeProviderT<K>& provider,
                      const IComparerT<K>& comparer) {
+        if (GetCount() > 0) {
+            return E_INVALID_STATE;
+        }
         result r = table_.Configure(capacity, loadFactor);
         if (r == E_SUCCESS) {
             table_.GetTraits().provider = &provider;
