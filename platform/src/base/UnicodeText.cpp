@@ -1,5 +1,7 @@
 #include "base/UnicodeText.h"
 
+#include <cwctype>
+
 namespace Qel { namespace Base { namespace Text {
 
 namespace {
@@ -70,25 +72,27 @@ void PutUtf8(std::string& out, char32_t cp) {
 bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
-// Letters whose cases differ by 0x20 (Latin-1, Greek, Cyrillic) or by one
-// (Latin Extended-A pairs, where the upper case is the even code).
-struct CaseRange {
-    char16_t upperFirst;
-    char16_t upperLast;
-    int delta;   // lower = upper + delta
-};
+}  // namespace
 
-constexpr CaseRange kOffsetRanges[] = {
-    {u'A', u'Z', 0x20}, {0x00C0, 0x00D6, 0x20}, {0x00D8, 0x00DE, 0x20},
-    {0x0391, 0x03A1, 0x20}, {0x03A3, 0x03AB, 0x20},
-    {0x0410, 0x042F, 0x20}, {0x0400, 0x040F, 0x50},
-    {0xFF21, 0xFF3A, 0x20},
-};
+locale_t UnicodeLocale() {
+    // Built into the C library, so the tables do not depend on installed locales.
+    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    return locale;
+}
 
-bool InPairRange(char16_t ch) {
-    return (ch >= 0x0100 && ch <= 0x012F) || (ch >= 0x0132 && ch <= 0x0137) ||
-           (ch >= 0x014A && ch <= 0x0177) || (ch >= 0x0460 && ch <= 0x0481) ||
-           (ch >= 0x048A && ch <= 0x04BF);
+namespace {
+
+// Simple one-to-one case mapping inside the BMP; ASCII only when the
+// Unicode tables are unavailable.
+char16_t MapCase(char16_t ch, bool lower) {
+    locale_t locale = UnicodeLocale();
+    if (locale == static_cast<locale_t>(0)) {
+        if (lower) return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 0x20) : ch;
+        return (ch >= u'a' && ch <= u'z') ? static_cast<char16_t>(ch - 0x20) : ch;
+    }
+    if (ch >= 0xD800 && ch <= 0xDFFF) return ch;
+    wint_t mapped = lower ? towlower_l(ch, locale) : towupper_l(ch, locale);
+    return mapped <= 0xFFFF ? static_cast<char16_t>(mapped) : ch;
 }
 
 }  // namespace
@@ -137,22 +141,8 @@ void AppendWide(std::u16string& out, const wchar_t* text) {
     for (; *text != 0; ++text) AppendCodePoint(out, static_cast<char32_t>(*text));
 }
 
-char16_t ToLower(char16_t ch) {
-    if (ch < 0x80) return (ch >= u'A' && ch <= u'Z') ? static_cast<char16_t>(ch + 0x20) : ch;
-    for (const CaseRange& r : kOffsetRanges) {
-        if (ch >= r.upperFirst && ch <= r.upperLast) return static_cast<char16_t>(ch + r.delta);
-    }
-    if (InPairRange(ch) && (ch % 2) == 0) return static_cast<char16_t>(ch + 1);
-    return ch;
-}
+char16_t ToLower(char16_t ch) { return MapCase(ch, true); }
 
-char16_t ToUpper(char16_t ch) {
-    if (ch < 0x80) return (ch >= u'a' && ch <= u'z') ? static_cast<char16_t>(ch - 0x20) : ch;
-    for (const CaseRange& r : kOffsetRanges) {
-        if (ch >= r.upperFirst + r.delta && ch <= r.upperLast + r.delta) return static_cast<char16_t>(ch - r.delta);
-    }
-    if (InPairRange(ch) && (ch % 2) == 1) return static_cast<char16_t>(ch - 1);
-    return ch;
-}
+char16_t ToUpper(char16_t ch) { return MapCase(ch, false); }
 
 }}}  // namespace Qel::Base::Text

@@ -3,6 +3,7 @@
 // UTF-8 and UTF-32 conversion to and from UTF-16 and simple case mapping.
 // Invalid input never fails; it becomes U+FFFD so no text is silently lost.
 
+#include <clocale>
 #include <cstddef>
 #include <string>
 
@@ -24,6 +25,10 @@ void AppendCodePoint(std::u16string& out, char32_t codePoint);
 
 // Converts host wide text (UTF-32 on this host).
 void AppendWide(std::u16string& out, const wchar_t* text);
+
+// The C library's Unicode character tables (null when unavailable); used
+// for case mapping and character classes.
+locale_t UnicodeLocale();
 
 char16_t ToLower(char16_t ch);
 char16_t ToUpper(char16_t ch);
