@@ -1,0 +1,55 @@
+#pragma once
+// A multi-line input that grows by whole lines as the text wraps, up to a
+// maximum line count, and reports each added or removed line. Belongs to
+// its container; main thread.
+
+#include <memory>
+#include <vector>
+
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Ui/Controls/TextEditBase.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+class ExpandableEditArea;
+
+class IExpandableEditAreaEventListener : public virtual IEventListener {
+public:
+    virtual void OnExpandableEditAreaLineAdded(ExpandableEditArea& source, int newLineCount) = 0;
+    virtual void OnExpandableEditAreaLineRemoved(ExpandableEditArea& source, int newLineCount) = 0;
+};
+
+enum ExpandableEditAreaStyle { EXPANDABLE_EDIT_AREA_STYLE_NORMAL = 0, EXPANDABLE_EDIT_AREA_STYLE_TOKEN = 1 };
+enum ExpandableEditAreaTitleStyle { EXPANDABLE_EDIT_AREA_TITLE_STYLE_NONE = 0, EXPANDABLE_EDIT_AREA_TITLE_STYLE_INNER = 1, EXPANDABLE_EDIT_AREA_TITLE_STYLE_TOP = 2 };
+
+class ExpandableEditArea : public TextEditBase {
+public:
+    result Construct(const Graphics::Rectangle& rect, ExpandableEditAreaStyle style = EXPANDABLE_EDIT_AREA_STYLE_NORMAL,
+                     ExpandableEditAreaTitleStyle titleStyle = EXPANDABLE_EDIT_AREA_TITLE_STYLE_NONE, int maxExpandableLines = 10);
+    int GetMaxLineCount() const { return maxLines_; }
+    int GetTextLineCount() const { return lines_; }
+    int GetLineHeight() const;
+    result SetBackgroundBitmap(EditStatus status, const Graphics::Bitmap& bitmap);
+
+    void AddExpandableEditAreaEventListener(IExpandableEditAreaEventListener& l) { AddListenerTo(lineListeners_, l); }
+    void RemoveExpandableEditAreaEventListener(IExpandableEditAreaEventListener& l) { RemoveListenerFrom(lineListeners_, l); }
+
+    const char* GetTypeName() const override { return "ExpandableEditArea"; }
+    void DescribeState(std::string& out) const override;
+
+protected:
+    bool IsMultiLine() const override { return true; }
+    void OnTextChanged() override;
+    void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
+
+private:
+    int CountLines() const;
+
+    int maxLines_ = 10;
+    int lines_ = 1;
+    int baseHeight_ = 0;
+    std::unique_ptr<Graphics::Bitmap> backgrounds_[4];
+    std::vector<IExpandableEditAreaEventListener*> lineListeners_;
+};
+
+}}}  // namespace Qel::Ui::Controls

@@ -1,0 +1,60 @@
+#pragma once
+// A container whose children may reach past its bottom; a vertical drag
+// scrolls them. Closing the overlay window hides the keypad of the edit
+// field being typed into. Belongs to its container; main thread.
+
+#include <vector>
+
+#include "Qel/Ui/Controls/IScrollEventListener.h"
+#include "Qel/Ui/Controls/Panel.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+enum ScrollPanelScrollDirection {
+    SCROLL_PANEL_SCROLL_DIRECTION_VERTICAL = 0,
+    SCROLL_PANEL_SCROLL_DIRECTION_HORIZONTAL = 1,
+};
+
+class ScrollPanel : public Panel {
+public:
+    result Construct(const Graphics::Rectangle& rect,
+                     ScrollPanelScrollDirection direction = SCROLL_PANEL_SCROLL_DIRECTION_VERTICAL,
+                     bool autoResizingEnabled = true);
+    result Construct(const Graphics::Rectangle& rect, GroupStyle groupStyle) { return Construct(rect); }
+
+    int GetScrollPosition() const { return scroll_; }
+    result SetScrollPosition(int position, bool withAnimation = false);
+    void ScrollToTop() { SetScrollPosition(0); }
+    void ScrollToBottom() { SetScrollPosition(MaxScroll()); }
+    // The height of what the children cover, at least the panel's.
+    int GetClientAreaHeight() const;
+    result CloseOverlayWindow();
+
+    void AddScrollEventListener(IScrollEventListener& listener) { AddListenerTo(scrollListeners_, listener); }
+    void RemoveScrollEventListener(IScrollEventListener& listener) { RemoveListenerFrom(scrollListeners_, listener); }
+    void AddScrollPanelEventListener(IScrollPanelEventListener& listener) { AddListenerTo(panelListeners_, listener); }
+    void RemoveScrollPanelEventListener(IScrollPanelEventListener& listener) { RemoveListenerFrom(panelListeners_, listener); }
+
+    const char* GetTypeName() const override { return "ScrollPanel"; }
+    void DescribeState(std::string& out) const override;
+    bool CanScroll(int dx, int dy) const override;
+
+    // Host side: keeps a child in view (the driver scrolls to what it taps).
+    void ScrollToControl(const Control& child);
+
+protected:
+    Graphics::Point GetClientOffset() const override { return Graphics::Point(0, -scroll_); }
+    void OnTouchInput(TouchStatus status, const Graphics::Point& local, bool inside) override;
+
+private:
+    int MaxScroll() const;
+
+    ScrollPanelScrollDirection direction_ = SCROLL_PANEL_SCROLL_DIRECTION_VERTICAL;
+    int scroll_ = 0;
+    int dragStartY_ = 0;
+    int dragStartScroll_ = 0;
+    std::vector<IScrollEventListener*> scrollListeners_;
+    std::vector<IScrollPanelEventListener*> panelListeners_;
+};
+
+}}}  // namespace Qel::Ui::Controls

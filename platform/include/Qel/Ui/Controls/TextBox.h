@@ -1,0 +1,49 @@
+#pragma once
+// Read-only multi-line text with an optional border and link detection;
+// a tap on a detected link reports it to link listeners. Belongs to its
+// container; main thread.
+
+#include <vector>
+
+#include "Qel/Ui/Control.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+enum TextBoxBorder { TEXT_BOX_BORDER_NONE = 0, TEXT_BOX_BORDER_ROUNDED = 1 };
+enum TextBoxTextColor { TEXT_BOX_TEXT_COLOR_NORMAL = 0, TEXT_BOX_TEXT_COLOR_HIGHLIGHTED = 1, TEXT_BOX_TEXT_COLOR_DISABLED = 2 };
+
+class TextBox : public Control {
+public:
+    result Construct(const Graphics::Rectangle& rect, TextBoxBorder border = TEXT_BOX_BORDER_ROUNDED);
+    result SetText(const Base::String& text);
+    Base::String GetText() const { return text_; }
+    result AppendText(const Base::String& text);
+    result Clear() { text_.Clear(); return E_SUCCESS; }
+    int GetTextLength() const { return text_.GetLength(); }
+    result SetTextSize(int size);
+    result SetTextColor(TextBoxTextColor type, const Graphics::Color& color);
+    // A mask of LinkType kinds to detect (0 = none).
+    void SetAutoLinkMask(unsigned long mask) { linkMask_ = mask; }
+    unsigned long GetAutoLinkMask() const { return linkMask_; }
+    void AddUiLinkEventListener(IUiLinkEventListener& l) { AddListenerTo(linkListeners_, l); }
+    void RemoveUiLinkEventListener(IUiLinkEventListener& l) { RemoveListenerFrom(linkListeners_, l); }
+
+    const char* GetTypeName() const override { return "TextBox"; }
+    Base::String GetDisplayText() const override { return text_; }
+
+    // Host side: the first detected link (the driver clicks it).
+    bool ClickFirstLink();
+
+protected:
+    void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
+
+private:
+    Base::String text_;
+    TextBoxBorder border_ = TEXT_BOX_BORDER_ROUNDED;
+    int textSize_ = 30;
+    Graphics::Color textColor_ = Graphics::Color::COLOR_BLACK;
+    unsigned long linkMask_ = 0;
+    std::vector<IUiLinkEventListener*> linkListeners_;
+};
+
+}}}  // namespace Qel::Ui::Controls

@@ -1,0 +1,157 @@
+#pragma once
+// What every text input control shares (EditField, EditArea,
+// ExpandableEditArea, SearchBar): the text with its length limit, guide and
+// title texts, the overlay keypad (opening, closing, its action key and two
+// command buttons) and the text, keypad and action listeners. A tap opens
+// the keypad when it is enabled. Belongs to its container; main thread.
+//
+// The host has no on-screen keyboard to type on: text arrives through
+// TypeText (the test driver and the control channel use it), which appends
+// what fits under the limit and reports one text change.
+
+#include <vector>
+
+#include "Qel/Ui/Control.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+enum EditStatus {
+    EDIT_STATUS_NORMAL = 0,
+    EDIT_STATUS_DISABLED = 1,
+    EDIT_STATUS_HIGHLIGHTED = 2,
+    EDIT_STATUS_PRESSED = 3,
+};
+
+enum EditTextColor { EDIT_TEXT_COLOR_NORMAL = 0, EDIT_TEXT_COLOR_DISABLED = 1, EDIT_TEXT_COLOR_HIGHLIGHTED = 2, EDIT_TEXT_COLOR_LINK = 3 };
+
+enum EditInputModeCategory {
+    EDIT_INPUTMODE_ALPHA = 0x1,
+    EDIT_INPUTMODE_PREDICTIVE = 0x2,
+    EDIT_INPUTMODE_NUMERIC = 0x4,
+    EDIT_INPUTMODE_SYMBOL = 0x8,
+};
+
+enum InputStyle { INPUT_STYLE_FULLSCREEN = 0, INPUT_STYLE_OVERLAY = 1 };
+
+enum CommandButtonPosition { COMMAND_BUTTON_POSITION_LEFT = 0, COMMAND_BUTTON_POSITION_RIGHT = 1 };
+
+class TextEditBase : public Control {
+public:
+    static constexpr int DEFAULT_LIMIT = 1000;
+    static constexpr int KEYPAD_HEIGHT = 340;
+
+    TextEditBase();
+    ~TextEditBase() override;
+
+    // E_INVALID_ARG when the text is longer than the limit (nothing changes).
+    virtual result SetText(const Base::String& text);
+    Base::String GetText() const { return text_; }
+    int GetTextLength() const { return text_.GetLength(); }
+    result AppendText(const Base::String& text);
+    result AppendCharacter(mchar ch);
+    result InsertTextAtCursorPosition(const Base::String& text) { return AppendText(text); }
+    result Clear();
+    result SetLimitLength(int limitLength);
+    int GetTextLimitLength() const { return limit_; }
+    int GetCursorPosition() const { return text_.GetLength(); }
+    result SetCursorPosition(int position);
+
+    void SetGuideText(const Base::String& text) { guide_ = text; }
+    Base::String GetGuideText() const { return guide_; }
+    void SetGuideTextColor(const Graphics::Color& color) { guideColor_ = color; }
+    void SetTitleText(const Base::String& text) { title_ = text; }
+    Base::String GetTitleText() const { return title_; }
+    result SetTextSize(int size);
+    int GetTextSize() const { return textSize_; }
+    result SetColor(EditStatus status, const Graphics::Color& color);
+    result SetTextColor(EditTextColor type, const Graphics::Color& color);
+    void SetTextAlignment(HorizontalAlignment alignment) { hAlign_ = alignment; }
+    void SetLowerCaseModeEnabled(bool enable) { lowerCase_ = enable; }
+    bool IsLowerCaseModeEnabled() const { return lowerCase_; }
+    result SetInputModeCategory(unsigned long categories, bool enable);
+    unsigned long GetInputModeCategory() const { return inputModes_; }
+    void SetClearButtonEnabled(bool enable) { clearButton_ = enable; }
+    // A view-only control keeps its text but takes no typing.
+    void SetViewModeEnabled(bool enable) { viewMode_ = enable; }
+
+    // The overlay keypad.
+    result SetKeypadEnabled(bool enable);
+    bool IsKeypadEnabled() const { return keypadEnabled_; }
+    void SetKeypadAction(KeypadAction action) { keypadAction_ = action; }
+    KeypadAction GetKeypadAction() const { return keypadAction_; }
+    void SetKeypadActionEnabled(bool enable) { keypadActionEnabled_ = enable; }
+    result SetOverlayKeypadCommandButton(CommandButtonPosition position, const Base::String& text, int actionId);
+    result SetOverlayKeypadCommandButtonVisible(bool visible) { commandsVisible_ = visible; return E_SUCCESS; }
+    result ShowKeypad();
+    result HideKeypad();
+    bool IsKeypadOpen() const { return keypadOpen_; }
+    // Where the keypad covers the screen (empty while closed).
+    Graphics::Rectangle GetKeypadBounds() const;
+
+    void AddTextEventListener(ITextEventListener& l) { AddListenerTo(textListeners_, l); }
+    void RemoveTextEventListener(ITextEventListener& l) { RemoveListenerFrom(textListeners_, l); }
+    void AddKeypadEventListener(IKeypadEventListener& l) { AddListenerTo(keypadListeners_, l); }
+    void RemoveKeypadEventListener(IKeypadEventListener& l) { RemoveListenerFrom(keypadListeners_, l); }
+    void AddActionEventListener(IActionEventListener& l) { AddListenerTo(actionListeners_, l); }
+    void RemoveActionEventListener(IActionEventListener& l) { RemoveListenerFrom(actionListeners_, l); }
+    void AddUiLinkEventListener(IUiLinkEventListener& l) { AddListenerTo(linkListeners_, l); }
+    void RemoveUiLinkEventListener(IUiLinkEventListener& l) { RemoveListenerFrom(linkListeners_, l); }
+
+    Base::String GetDisplayText() const override { return text_; }
+    void DescribeState(std::string& out) const override;
+
+    // ---- Host side ------------------------------------------------------
+    // Types text as a person would: opens the keypad, appends what fits the
+    // limit (E_MAX_EXCEEDED when some did not) and reports one change.
+    result TypeText(const Base::String& text);
+    // The keypad's action key (send, search, done, ...).
+    result PressKeypadAction();
+    // A command button of the overlay keypad.
+    result PressKeypadCommandButton(CommandButtonPosition position);
+    void PaintKeypad(UiPainter& painter, const Graphics::Rectangle& screen);
+
+protected:
+    // Single-line controls drop line breaks from typed text.
+    virtual bool IsMultiLine() const { return false; }
+    virtual void OnTextChanged() {}
+    void NotifyTextChanged();
+    void NotifyTextCanceled();
+    void PaintEditBox(UiPainter& painter, const Graphics::Rectangle& screen, bool multiLine);
+    void OnTapped(const Graphics::Point& local) override;
+    bool OnKeyInput(KeyCode keyCode, bool pressed) override;
+    bool IsViewMode() const { return viewMode_; }
+    void PerformEditAction(int actionId) { FireAction(*this, actionListeners_, actionId); }
+
+private:
+    Base::String Accepting(const Base::String& text) const;
+
+    Base::String text_;
+    Base::String guide_;
+    Base::String title_;
+    int limit_ = DEFAULT_LIMIT;
+    int textSize_ = 30;
+    HorizontalAlignment hAlign_ = ALIGNMENT_LEFT;
+    Graphics::Color colors_[4];
+    Graphics::Color textColors_[4];
+    Graphics::Color guideColor_ = Graphics::Color(0x98, 0x98, 0x98);
+    bool lowerCase_ = false;
+    bool clearButton_ = false;
+    bool viewMode_ = false;
+    unsigned long inputModes_ = EDIT_INPUTMODE_ALPHA | EDIT_INPUTMODE_NUMERIC | EDIT_INPUTMODE_SYMBOL;
+    bool keypadEnabled_ = true;
+    bool keypadOpen_ = false;
+    bool keypadActionEnabled_ = true;
+    bool commandsVisible_ = true;
+    KeypadAction keypadAction_ = KEYPAD_ACTION_ENTER;
+    struct Command {
+        bool set = false;
+        Base::String text;
+        int actionId = -1;
+    } commands_[2];
+    std::vector<ITextEventListener*> textListeners_;
+    std::vector<IKeypadEventListener*> keypadListeners_;
+    std::vector<IActionEventListener*> actionListeners_;
+    std::vector<IUiLinkEventListener*> linkListeners_;
+};
+
+}}}  // namespace Qel::Ui::Controls

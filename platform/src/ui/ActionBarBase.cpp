@@ -1,0 +1,253 @@
+#include "Qel/Ui/Controls/ActionBarBase.h"
+
+#include "ui/UiDispatch.h"
+#include "ui/UiPainter.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+using Graphics::Color;
+using Graphics::Point;
+using Graphics::Rectangle;
+
+namespace {
+const Color kSelected(0x4A, 0x7F, 0xB5);
+const Color kDisabledText(0x80, 0x80, 0x80);
+const Color kBadge(0xE0, 0x30, 0x30);
+}  // namespace
+
+result ActionBarBase::AddBarItem(const BarItemBase& item) { return InsertBarItemAt(GetItemCount(), item); }
+
+result ActionBarBase::InsertBarItemAt(int index, const BarItemBase& item) {
+    if (!item.IsConstructed()) return E_INVALID_ARG;
+    if (index < 0 || index > GetItemCount()) return E_OUT_OF_RANGE;
+    Entry e;
+    e.item = item;
+    items_.insert(items_.begin() + index, e);
+    if (selected_ < 0 && IsTabStyle()) selected_ = 0;
+    else if (selected_ >= index) ++selected_;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result ActionBarBase::SetBarItemAt(int index, const BarItemBase& item) {
+    if (!item.IsConstructed()) return E_INVALID_ARG;
+    if (index < 0 || index >= GetItemCount()) return E_OUT_OF_RANGE;
+    items_[index].item = item;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result ActionBarBase::RemoveItemAt(int index) {
+    if (index < 0 || index >= GetItemCount()) return E_OUT_OF_RANGE;
+    items_.erase(items_.begin() + index);
+    if (selected_ == index) selected_ = items_.empty() ? -1 : 0;
+    else if (selected_ > index) --selected_;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result ActionBarBase::RemoveAllItems() {
+    items_.clear();
+    selected_ = -1;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result ActionBarBase::SetItemEnabled(int index, bool enable) {
+    if (index < 0 || index >= GetItemCount()) return E_OUT_OF_RANGE;
+    items_[index].enabled = enable;
+    return E_SUCCESS;
+}
+
+bool ActionBarBase::IsItemEnabled(int index) const {
+    return index >= 0 && index < GetItemCount() && items_[index].enabled;
+}
+
+result ActionBarBase::SetItemSelected(int index) {
+    if (index < 0 || index >= GetItemCount()) return E_OUT_OF_RANGE;
+    selected_ = index;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result ActionBarBase::SetItemNumberedBadgeIcon(int index, int number) {
+    if (index < 0 || index >= GetItemCount()) return E_OUT_OF_RANGE;
+    if (number < 0) return E_INVALID_ARG;
+    items_[index].badge = number;
+    return E_SUCCESS;
+}
+
+int ActionBarBase::GetItemNumberedBadge(int index) const {
+    return index >= 0 && index < GetItemCount() ? items_[index].badge : 0;
+}
+
+Base::String ActionBarBase::GetItemText(int index) const {
+    return index >= 0 && index < GetItemCount() ? items_[index].item.GetText() : Base::String();
+}
+
+int ActionBarBase::GetItemActionId(int index) const {
+    return index >= 0 && index < GetItemCount() ? items_[index].item.GetActionId() : -1;
+}
+
+result ActionBarBase::SetButton(ButtonPosition position, const ButtonItem& button) {
+    if (position != BUTTON_POSITION_LEFT && position != BUTTON_POSITION_RIGHT) return E_INVALID_ARG;
+    if (!button.IsConstructed()) return E_INVALID_ARG;
+    buttons_[position] = button;
+    buttonSet_[position] = true;
+    buttonEnabled_[position] = true;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result ActionBarBase::RemoveButtonAt(ButtonPosition position) {
+    if (position != BUTTON_POSITION_LEFT && position != BUTTON_POSITION_RIGHT) return E_INVALID_ARG;
+    buttonSet_[position] = false;
+    return E_SUCCESS;
+}
+
+result ActionBarBase::RemoveAllButtons() {
+    buttonSet_[0] = buttonSet_[1] = false;
+    return E_SUCCESS;
+}
+
+result ActionBarBase::SetButtonEnabled(ButtonPosition position, bool enable) {
+    if (position != BUTTON_POSITION_LEFT && position != BUTTON_POSITION_RIGHT) return E_INVALID_ARG;
+    buttonEnabled_[position] = enable;
+    return E_SUCCESS;
+}
+
+result ActionBarBase::SetItemColor(int status, const Color& color) {
+    if (status < 0 || status >= BarItemBase::STATUS_COUNT) return E_INVALID_ARG;
+    itemColors_[status] = color;
+    itemColorSet_[status] = true;
+    return E_SUCCESS;
+}
+
+result ActionBarBase::SetButtonColor(int status, const Color& color) {
+    if (status < 0 || status >= BarItemBase::STATUS_COUNT) return E_INVALID_ARG;
+    buttonColors_[status] = color;
+    return E_SUCCESS;
+}
+
+result ActionBarBase::SetItemTextColor(int status, const Color& color) {
+    if (status < 0 || status >= BarItemBase::STATUS_COUNT) return E_INVALID_ARG;
+    textColors_[status] = color;
+    textColorSet_[status] = true;
+    return E_SUCCESS;
+}
+
+bool ActionBarBase::IsTabStyle() const { return style_ == 2 || style_ == 3 || style_ == 4 || style_ == 5 || style_ >= 25; }
+
+Rectangle ActionBarBase::ItemsArea() const { return Rectangle(0, 0, GetWidth(), GetHeight()); }
+
+Rectangle ActionBarBase::ButtonArea(ButtonPosition position) const {
+    int side = GetHeight();
+    return position == BUTTON_POSITION_LEFT ? Rectangle(0, 0, side, side) : Rectangle(GetWidth() - side, 0, side, side);
+}
+
+Rectangle ActionBarBase::ItemRect(int index) const {
+    Rectangle area = ItemsArea();
+    int n = GetItemCount();
+    if (n == 0 || index < 0 || index >= n) return Rectangle();
+    int x0 = area.x + area.width * index / n;
+    int x1 = area.x + area.width * (index + 1) / n;
+    return Rectangle(x0, area.y, x1 - x0, area.height);
+}
+
+Rectangle ActionBarBase::GetItemScreenBounds(int index) const {
+    Rectangle r = ItemRect(index);
+    Rectangle screen = GetAbsoluteBounds();
+    return Rectangle(screen.x + r.x, screen.y + r.y, r.width, r.height);
+}
+
+Rectangle ActionBarBase::GetButtonScreenBounds(ButtonPosition position) const {
+    if (!buttonSet_[position]) return Rectangle();
+    Rectangle r = ButtonArea(position);
+    Rectangle screen = GetAbsoluteBounds();
+    return Rectangle(screen.x + r.x, screen.y + r.y, r.width, r.height);
+}
+
+void ActionBarBase::PerformAction(int actionId) { FireAction(*this, actionListeners_, actionId); }
+
+bool ActionBarBase::TapItem(int index) {
+    if (!IsItemEnabled(index) || !IsVisible()) return false;
+    if (IsTabStyle()) selected_ = index;
+    PerformAction(items_[index].item.GetActionId());
+    return true;
+}
+
+void ActionBarBase::OnTapped(const Point& local) {
+    for (int p = 0; p < 2; ++p) {
+        if (buttonSet_[p] && ButtonArea(static_cast<ButtonPosition>(p)).Contains(local)) {
+            if (buttonEnabled_[p]) PerformAction(buttons_[p].GetActionId());
+            return;
+        }
+    }
+    Rectangle extra = ExtraButtonArea();
+    if (!extra.IsEmpty() && extra.Contains(local)) {
+        OnExtraButtonTapped();
+        return;
+    }
+    for (int i = 0; i < GetItemCount(); ++i)
+        if (ItemRect(i).Contains(local)) {
+            TapItem(i);
+            return;
+        }
+}
+
+void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
+    Color normalText = textColorSet_[0] ? textColors_[0] : Color::COLOR_WHITE;
+    for (int i = 0; i < GetItemCount(); ++i) {
+        Rectangle r = ItemRect(i);
+        Rectangle s(screen.x + r.x, screen.y + r.y, r.width, r.height);
+        const Entry& e = items_[i];
+        bool selected = i == selected_ && IsTabStyle();
+        int status = !e.enabled ? BUTTON_ITEM_STATUS_DISABLED
+                                : (selected ? BUTTON_ITEM_STATUS_HIGHLIGHTED : BUTTON_ITEM_STATUS_NORMAL);
+        if (itemColorSet_[status]) painter.Fill(s, itemColors_[status]);
+        else if (selected) painter.Fill(s, kSelected);
+        if (const Graphics::Bitmap* bg = e.item.GetBackgroundBitmap(status)) painter.Image(s, *bg);
+        Rectangle textBox = s;
+        if (const Graphics::Bitmap* icon = e.item.GetIcon(status)) {
+            int side = e.item.GetText().IsEmpty() ? s.height - 16 : s.height / 2;
+            Rectangle iconBox(s.x + (s.width - side) / 2, s.y + 6, side, side);
+            painter.Image(iconBox, *icon);
+            textBox = Rectangle(s.x, s.y + side + 6, s.width, s.height - side - 6);
+        }
+        Color text = textColorSet_[status] ? textColors_[status] : (e.enabled ? normalText : kDisabledText);
+        painter.Text(textBox, e.item.GetText(), 26, text, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+        if (e.badge > 0) {
+            Rectangle badge(s.x + s.width - 44, s.y + 4, 36, 30);
+            painter.Fill(badge, kBadge);
+            Base::String n;
+            n.Append(e.badge);
+            painter.Text(badge, n, 20, Color::COLOR_WHITE, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
+        }
+        if (i > 0) painter.Fill(Rectangle(s.x, s.y + 12, 1, s.height - 24), Color(0x60, 0x60, 0x60));
+    }
+    for (int p = 0; p < 2; ++p) {
+        if (!buttonSet_[p]) continue;
+        Rectangle r = ButtonArea(static_cast<ButtonPosition>(p));
+        Rectangle s(screen.x + r.x + 8, screen.y + r.y + 8, r.width - 16, r.height - 16);
+        int status = buttonEnabled_[p] ? BUTTON_ITEM_STATUS_NORMAL : BUTTON_ITEM_STATUS_DISABLED;
+        if (const Graphics::Bitmap* icon = buttons_[p].GetIcon(status)) painter.Image(s, *icon);
+        else painter.Outline(s, normalText);
+        painter.Text(s, buttons_[p].GetText(), 22, normalText, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+    }
+}
+
+void ActionBarBase::DescribeState(std::string& out) const {
+    out += " style=" + std::to_string(style_);
+    if (selected_ >= 0) out += " selected=" + std::to_string(selected_);
+    for (int i = 0; i < GetItemCount(); ++i) {
+        out += " item" + std::to_string(i) + "=\"" + items_[i].item.GetText().ToUtf8() + "\"#" +
+               std::to_string(items_[i].item.GetActionId());
+        if (!items_[i].enabled) out += "(disabled)";
+        if (items_[i].badge) out += "(badge " + std::to_string(items_[i].badge) + ")";
+    }
+    for (int p = 0; p < 2; ++p)
+        if (buttonSet_[p])
+            out += std::string(p == 0 ? " left=" : " right=") + "#" + std::to_string(buttons_[p].GetActionId());
+}
+
+}}}  // namespace Qel::Ui::Controls

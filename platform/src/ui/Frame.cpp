@@ -1,0 +1,322 @@
+#include "Qel/Ui/Controls/Frame.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "ui/UiDispatch.h"
+#include "ui/UiPainter.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+using Graphics::Color;
+using Graphics::Dimension;
+using Graphics::Point;
+using Graphics::Rectangle;
+
+namespace {
+// Live frames in construction order; the last is the active one.
+std::vector<Frame*>& LiveFrames() {
+    static std::vector<Frame*> frames;
+    return frames;
+}
+
+bool IsLandscape(OrientationStatus s) {
+    return s == ORIENTATION_STATUS_LANDSCAPE || s == ORIENTATION_STATUS_LANDSCAPE_REVERSE;
+}
+}  // namespace
+
+Frame::Frame() : liveFlag_(std::make_shared<bool>(true)) {
+    SetBounds(Rectangle(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT));
+    LiveFrames().push_back(this);
+}
+
+Frame::~Frame() {
+    *liveFlag_ = false;
+    windows_.clear();
+    current_ = nullptr;
+    focused_ = nullptr;
+    captured_ = nullptr;
+    // Forms go while the frame is still whole (they reach it in destructors).
+    DestroyChildren();
+    auto& frames = LiveFrames();
+    frames.erase(std::remove(frames.begin(), frames.end(), this), frames.end());
+}
+
+Frame* Frame::GetActiveFrame() { return LiveFrames().empty() ? nullptr : LiveFrames().back(); }
+
+result Frame::Construct() {
+    canvas_ = std::make_unique<Graphics::Canvas>();
+    result r = canvas_->Construct(Rectangle(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT));
+    if (IsFailed(r)) canvas_.reset();
+    return r;
+}
+
+Dimension Frame::GetScreenSize() const {
+    OrientationStatus s = current_ ? current_->GetOrientationStatus() : orientation_;
+    return IsLandscape(s) ? Dimension(SCREEN_HEIGHT, SCREEN_WIDTH) : Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+result Frame::AddControl(const Control& control) {
+    const Form* form = dynamic_cast<const Form*>(&control);
+    if (!form) return E_INVALID_ARG;
+    result r = Container::AddControl(control);
+    if (IsFailed(r)) return r;
+    if (!current_) current_ = const_cast<Form*>(form);
+    ScheduleRedraw();
+    return E_SUCCESS;
+}
+
+Form* Frame::FindForm(const Control& control) const {
+    for (Control* c : GetChildren())
+        if (c == &control) return dynamic_cast<Form*>(c);
+    return nullptr;
+}
+
+void Frame::PromoteTopForm() {
+    current_ = nullptr;
+    const auto& children = GetChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (Form* f = dynamic_cast<Form*>(*it)) {
+            current_ = f;
+            break;
+        }
+}
+
+result Frame::RemoveControl(const Control& control) {
+    Form* form = FindForm(control);
+    if (!form) return E_OBJ_NOT_FOUND;
+    bool wasCurrent = form == current_;
+    if (wasCurrent) current_ = nullptr;
+    ForgetControl(*form);
+    result r = Container::RemoveControl(control);
+    if (wasCurrent) PromoteTopForm();
+    ScheduleRedraw();
+    return r;
+}
+
+result Frame::SetCurrentForm(const Form& form) {
+    Form* f = FindForm(form);
+    if (!f) return E_INVALID_ARG;
+    if (f->GetOrientation() == ORIENTATION_AUTOMATIC_FOUR_DIRECTION)
+        f->ApplyScreenOrientation(orientation_, IsLandscape(orientation_) ? Dimension(SCREEN_HEIGHT, SCREEN_WIDTH)
+                                                                          : Dimension(SCREEN_WIDTH, SCREEN_HEIGHT));
+    current_ = f;
+    ScheduleRedraw();
+    return E_SUCCESS;
+}
+
+result Frame::SetCurrentForm(Form* form) {
+    if (!form) return E_INVALID_ARG;
+    return SetCurrentForm(*form);
+}
+
+// ---- input ----------------------------------------------------------------
+
+Control* Frame::FindControlAt(const Point& screenPoint) {
+    if (Control* top = GetTopWindow()) return top->FindControlAt(screenPoint);
+    if (current_) return current_->FindControlAt(screenPoint);
+    return nullptr;
+}
+
+void Frame::InjectTouch(TouchStatus status, const Point& screenPoint) {
+    DispatchScope scope;
+    if (status == TOUCH_PRESSED) {
+        Control* target = FindControlAt(screenPoint);
+        if (!target) {
+            // Outside the top window: windows that close on an outside tap do.
+            if (Control* top = GetTopWindow()) top->DispatchTouch(TOUCH_CANCELED, Point(-1, -1), false);
+            captured_ = nullptr;
+            return;
+        }
+        captured_ = target;
+        capturedToken_ = target->GetLifeToken();
+        pressPoint_ = screenPoint;
+        dragDecided_ = false;
+        if (target->IsFocusable() && target != focused_) MoveFocusTo(target);
+        if (!captured_ || !*capturedToken_) return;
+    }
+    if (!captured_ || !capturedToken_ || !*capturedToken_) {
+        captured_ = nullptr;
+        return;
+    }
+    if (status == TOUCH_MOVED && !dragDecided_) HandOverDrag(screenPoint);
+    if (!captured_) return;
+    Control* target = captured_;
+    if (status == TOUCH_RELEASED) captured_ = nullptr;
+    Rectangle abs = target->GetAbsoluteBounds();
+    target->DispatchTouch(status, Point(screenPoint.x - abs.x, screenPoint.y - abs.y), false);
+    ScheduleRedraw();
+}
+
+// A drag that has gone far enough belongs to the nearest control that
+// scrolls that way (a list, a scroll panel); the touched child is canceled.
+void Frame::HandOverDrag(const Point& screenPoint) {
+    int dx = screenPoint.x - pressPoint_.x;
+    int dy = screenPoint.y - pressPoint_.y;
+    if (std::abs(dx) < DRAG_THRESHOLD && std::abs(dy) < DRAG_THRESHOLD) return;
+    dragDecided_ = true;
+    Control* scroller = captured_;
+    while (scroller && !scroller->CanScroll(dx, dy)) scroller = scroller->GetOwner();
+    if (!scroller || scroller == captured_) return;
+    Control* old = captured_;
+    old->DispatchTouch(TOUCH_CANCELED, Point(-1, -1), false);
+    if (!*capturedToken_ || !*scroller->GetLifeToken()) {
+        captured_ = nullptr;
+        return;
+    }
+    captured_ = scroller;
+    capturedToken_ = scroller->GetLifeToken();
+    Rectangle abs = scroller->GetAbsoluteBounds();
+    scroller->DispatchTouch(TOUCH_PRESSED, Point(pressPoint_.x - abs.x, pressPoint_.y - abs.y), false);
+    if (!*capturedToken_) captured_ = nullptr;
+}
+
+void Frame::InjectKey(KeyCode keyCode, bool longPress) {
+    DispatchScope scope;
+    auto live = liveFlag_;
+    if (focused_ && focused_->DispatchKey(keyCode, true, longPress)) {
+        if (*live && focused_) focused_->DispatchKey(keyCode, false, false);
+        return;
+    }
+    if (!*live) return;
+    if (Control* top = GetTopWindow()) {
+        top->DispatchKey(keyCode, true, longPress);
+        return;
+    }
+    if (!current_) return;
+    Form* form = current_;
+    auto token = form->GetLifeToken();
+    bool handled = form->DispatchKey(keyCode, true, longPress);
+    if (*token && !handled && keyCode == KEY_BACK && !longPress) form->RequestBack();
+    if (*live) ScheduleRedraw();
+}
+
+void Frame::InjectOrientation(OrientationStatus status) {
+    orientation_ = status;
+    Dimension screen = IsLandscape(status) ? Dimension(SCREEN_HEIGHT, SCREEN_WIDTH) : Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
+    SetBounds(Rectangle(0, 0, screen.width, screen.height));
+    std::vector<Control*> forms = GetChildren();
+    for (Control* c : forms) {
+        Form* f = dynamic_cast<Form*>(c);
+        if (f && f->GetOrientation() == ORIENTATION_AUTOMATIC_FOUR_DIRECTION) f->ApplyScreenOrientation(status, screen);
+    }
+    ScheduleRedraw();
+}
+
+void Frame::MoveFocusTo(Control* control) {
+    if (control == focused_) return;
+    Control* old = focused_;
+    focused_ = control;
+    if (old) old->NotifyFocus(false);
+    if (control && focused_ == control) control->NotifyFocus(true);
+}
+
+void Frame::ForgetControl(const Control& control) {
+    if (focused_ == &control) focused_ = nullptr;
+    if (captured_ == &control) captured_ = nullptr;
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), &control), windows_.end());
+    if (current_ == &control) current_ = nullptr;
+}
+
+// ---- windows --------------------------------------------------------------
+
+result Frame::ShowWindow(Control& window) {
+    if (!IsWindowShown(window)) windows_.push_back(&window);
+    ScheduleRedraw();
+    return E_SUCCESS;
+}
+
+result Frame::HideWindow(Control& window) {
+    auto it = std::find(windows_.begin(), windows_.end(), &window);
+    if (it == windows_.end()) return E_OBJ_NOT_FOUND;
+    windows_.erase(it);
+    // Focus inside the window would otherwise point at a hidden control.
+    for (const Control* c = focused_; c; c = c->GetOwner())
+        if (c == &window) {
+            focused_ = nullptr;
+            break;
+        }
+    ScheduleRedraw();
+    return E_SUCCESS;
+}
+
+bool Frame::IsWindowShown(const Control& window) const {
+    return std::find(windows_.begin(), windows_.end(), &window) != windows_.end();
+}
+
+Control* Frame::GetTopWindow() const { return windows_.empty() ? nullptr : windows_.back(); }
+
+// ---- painting -------------------------------------------------------------
+
+result Frame::Redraw() {
+    redrawPosted_ = false;
+    if (painting_) return E_SUCCESS;
+    struct Painting {
+        bool& flag;
+        explicit Painting(bool& f) : flag(f) { flag = true; }
+        ~Painting() { flag = false; }
+    } painting(painting_);
+    Dimension screen = GetScreenSize();
+    if (!canvas_ || canvas_->GetWidth() != screen.width || canvas_->GetHeight() != screen.height) {
+        auto canvas = std::make_unique<Graphics::Canvas>();
+        result r = canvas->Construct(Rectangle(0, 0, screen.width, screen.height));
+        if (IsFailed(r)) return r;
+        canvas_ = std::move(canvas);
+    }
+    canvas_->SetBackgroundColor(Color::COLOR_BLACK);
+    canvas_->Clear();
+    auto live = liveFlag_;
+    UiPainter painter(*canvas_);
+    if (current_) current_->Paint(painter);
+    if (!*live) return E_SUCCESS;
+    std::vector<Control*> windows = windows_;
+    bool dimmed = false;
+    for (Control* w : windows) {
+        if (!IsWindowShown(*w)) continue;   // closed by a drawing callback
+        if (!dimmed) {
+            painter.Fill(Rectangle(0, 0, screen.width, screen.height), Color(0, 0, 0, 0x80));
+            dimmed = true;
+        }
+        w->Paint(painter);
+        if (!*live) return E_SUCCESS;
+    }
+    return E_SUCCESS;
+}
+
+void Frame::ScheduleRedraw() {
+    // Requests made while painting (OnDraw) are part of this paint.
+    if (redrawPosted_ || painting_) return;
+    Host::EventLoop* loop = Host::EventLoop::Current();
+    if (!loop) return;
+    std::weak_ptr<bool> live = liveFlag_;
+    redrawPosted_ = loop->Post([this, live]() {
+        auto flag = live.lock();
+        if (flag && *flag) Redraw();
+    });
+}
+
+result Frame::PaintControl(const Control&) { return Redraw(); }
+
+Graphics::Canvas* Frame::CreateCanvasN(const Rectangle& screenRect) const {
+    if (!canvas_) {
+        SetLastResult(E_INVALID_STATE);
+        return nullptr;
+    }
+    auto* canvas = new Graphics::Canvas();
+    result r = canvas->Construct(*canvas_, screenRect);
+    if (IsFailed(r)) {
+        delete canvas;
+        SetLastResult(r);
+        return nullptr;
+    }
+    return canvas;
+}
+
+void Frame::CollectChildren(std::vector<Control*>& out) const {
+    Container::CollectChildren(out);
+    for (Control* w : windows_) out.push_back(w);
+}
+
+}}}  // namespace Qel::Ui::Controls

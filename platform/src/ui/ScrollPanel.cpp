@@ -1,0 +1,88 @@
+#include "Qel/Ui/Controls/ScrollPanel.h"
+
+#include <algorithm>
+
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/TextEditBase.h"
+#include "ui/UiDispatch.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+using Graphics::Point;
+
+result ScrollPanel::Construct(const Graphics::Rectangle& rect, ScrollPanelScrollDirection direction, bool) {
+    direction_ = direction;
+    return Panel::Construct(rect);
+}
+
+int ScrollPanel::GetClientAreaHeight() const {
+    int bottom = GetHeight();
+    for (Control* c : GetChildren())
+        if (c->GetShowState()) bottom = std::max(bottom, c->GetY() + c->GetHeight());
+    return bottom;
+}
+
+int ScrollPanel::MaxScroll() const { return std::max(0, GetClientAreaHeight() - GetHeight()); }
+
+result ScrollPanel::SetScrollPosition(int position, bool) {
+    int clamped = std::clamp(position, 0, MaxScroll());
+    if (clamped == scroll_) return E_SUCCESS;
+    scroll_ = clamped;
+    RequestRedraw();
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IScrollEventListener*> listeners = scrollListeners_;
+    for (IScrollEventListener* l : listeners) {
+        if (!*token) return E_SUCCESS;
+        l->OnScrollPositionChanged(*this, scroll_);
+        if (!*token) return E_SUCCESS;
+        if (scroll_ == 0) l->OnScrollEndReached(*this, SCROLL_END_EVENT_END_TOP);
+        else if (scroll_ == MaxScroll()) l->OnScrollEndReached(*this, SCROLL_END_EVENT_END_BOTTOM);
+    }
+    return E_SUCCESS;
+}
+
+result ScrollPanel::CloseOverlayWindow() {
+    Frame* frame = Frame::GetActiveFrame();
+    if (!frame) return E_SUCCESS;
+    Control* focused = frame->GetFocusedControl();
+    if (auto* edit = dynamic_cast<TextEditBase*>(focused); edit && IsAncestorOf(*edit) && edit->IsKeypadOpen()) {
+        edit->HideKeypad();
+        DispatchScope scope;
+        auto token = GetLifeToken();
+        std::vector<IScrollPanelEventListener*> listeners = panelListeners_;
+        for (IScrollPanelEventListener* l : listeners) {
+            if (!*token) break;
+            l->OnOverlayControlClosed(*this);
+        }
+    }
+    return E_SUCCESS;
+}
+
+bool ScrollPanel::CanScroll(int dx, int dy) const {
+    return std::abs(dy) >= std::abs(dx) && MaxScroll() > 0;
+}
+
+void ScrollPanel::OnTouchInput(TouchStatus status, const Point& local, bool) {
+    if (status == TOUCH_PRESSED) {
+        dragStartY_ = local.y;
+        dragStartScroll_ = scroll_;
+    } else if (status == TOUCH_MOVED) {
+        SetScrollPosition(dragStartScroll_ - (local.y - dragStartY_));
+    }
+}
+
+void ScrollPanel::ScrollToControl(const Control& child) {
+    if (!IsAncestorOf(child)) return;
+    Graphics::Rectangle abs = child.GetAbsoluteBounds();
+    Graphics::Rectangle mine = GetAbsoluteBounds();
+    if (abs.y < mine.y) SetScrollPosition(scroll_ - (mine.y - abs.y));
+    else if (abs.y + abs.height > mine.y + mine.height)
+        SetScrollPosition(scroll_ + (abs.y + abs.height - (mine.y + mine.height)));
+}
+
+void ScrollPanel::DescribeState(std::string& out) const {
+    if (scroll_) out += " scroll=" + std::to_string(scroll_);
+}
+
+}}}  // namespace Qel::Ui::Controls

@@ -1,0 +1,286 @@
+#include "Qel/Ui/Controls/TextEditBase.h"
+
+#include "Qel/Ui/Controls/Frame.h"
+#include "ui/UiDispatch.h"
+#include "ui/UiPainter.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+using Graphics::Color;
+using Graphics::Point;
+using Graphics::Rectangle;
+
+TextEditBase::TextEditBase() {
+    colors_[EDIT_STATUS_NORMAL] = Color::COLOR_WHITE;
+    colors_[EDIT_STATUS_DISABLED] = Color(0xE8, 0xE8, 0xE8);
+    colors_[EDIT_STATUS_HIGHLIGHTED] = Color::COLOR_WHITE;
+    colors_[EDIT_STATUS_PRESSED] = Color(0xDD, 0xE8, 0xF4);
+    for (Color& c : textColors_) c = Color::COLOR_BLACK;
+    textColors_[EDIT_TEXT_COLOR_DISABLED] = Color(0x80, 0x80, 0x80);
+    textColors_[EDIT_TEXT_COLOR_LINK] = Color::COLOR_BLUE;
+}
+
+TextEditBase::~TextEditBase() = default;
+
+Base::String TextEditBase::Accepting(const Base::String& text) const {
+    if (IsMultiLine()) return text;
+    Base::String single = text;
+    single.Replace(u'\n', u' ');
+    single.Replace(u'\r', u' ');
+    return single;
+}
+
+result TextEditBase::SetText(const Base::String& text) {
+    Base::String accepted = Accepting(text);
+    if (accepted.GetLength() > limit_) return E_INVALID_ARG;
+    text_ = accepted;
+    OnTextChanged();
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result TextEditBase::AppendText(const Base::String& text) {
+    Base::String accepted = Accepting(text);
+    if (text_.GetLength() + accepted.GetLength() > limit_) return E_MAX_EXCEEDED;
+    text_.Append(accepted);
+    OnTextChanged();
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result TextEditBase::AppendCharacter(mchar ch) { return AppendText(Base::String(ch)); }
+
+result TextEditBase::Clear() {
+    text_.Clear();
+    OnTextChanged();
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result TextEditBase::SetLimitLength(int limitLength) {
+    if (limitLength <= 0) return E_INVALID_ARG;
+    if (text_.GetLength() > limitLength) return E_INVALID_OPERATION;
+    limit_ = limitLength;
+    return E_SUCCESS;
+}
+
+result TextEditBase::SetCursorPosition(int position) {
+    return position >= 0 && position <= text_.GetLength() ? E_SUCCESS : E_OUT_OF_RANGE;
+}
+
+result TextEditBase::SetTextSize(int size) {
+    if (size <= 0) return E_INVALID_ARG;
+    textSize_ = size;
+    return E_SUCCESS;
+}
+
+result TextEditBase::SetColor(EditStatus status, const Color& color) {
+    if (status < 0 || status > EDIT_STATUS_PRESSED) return E_INVALID_ARG;
+    colors_[status] = color;
+    return E_SUCCESS;
+}
+
+result TextEditBase::SetTextColor(EditTextColor type, const Color& color) {
+    if (type < 0 || type > EDIT_TEXT_COLOR_LINK) return E_INVALID_ARG;
+    textColors_[type] = color;
+    return E_SUCCESS;
+}
+
+result TextEditBase::SetInputModeCategory(unsigned long categories, bool enable) {
+    if (enable) inputModes_ = categories;
+    else inputModes_ &= ~categories;
+    return E_SUCCESS;
+}
+
+result TextEditBase::SetKeypadEnabled(bool enable) {
+    keypadEnabled_ = enable;
+    if (!enable && keypadOpen_) HideKeypad();
+    return E_SUCCESS;
+}
+
+result TextEditBase::SetOverlayKeypadCommandButton(CommandButtonPosition position, const Base::String& text, int actionId) {
+    if (position != COMMAND_BUTTON_POSITION_LEFT && position != COMMAND_BUTTON_POSITION_RIGHT) return E_INVALID_ARG;
+    commands_[position].set = true;
+    commands_[position].text = text;
+    commands_[position].actionId = actionId;
+    return E_SUCCESS;
+}
+
+result TextEditBase::ShowKeypad() {
+    if (!keypadEnabled_ || viewMode_) return E_INVALID_OPERATION;
+    if (keypadOpen_) return E_SUCCESS;
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    if (Frame* frame = Frame::GetActiveFrame()) frame->MoveFocusTo(this);
+    if (!*token) return E_SUCCESS;
+    std::vector<IKeypadEventListener*> listeners = keypadListeners_;
+    for (IKeypadEventListener* l : listeners) {
+        if (!*token) return E_SUCCESS;
+        l->OnKeypadWillOpen(*this);
+    }
+    if (!*token) return E_SUCCESS;
+    keypadOpen_ = true;
+    RequestRedraw();
+    for (IKeypadEventListener* l : listeners) {
+        if (!*token) return E_SUCCESS;
+        l->OnKeypadOpened(*this);
+    }
+    return E_SUCCESS;
+}
+
+result TextEditBase::HideKeypad() {
+    if (!keypadOpen_) return E_SUCCESS;
+    keypadOpen_ = false;
+    RequestRedraw();
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IKeypadEventListener*> listeners = keypadListeners_;
+    for (IKeypadEventListener* l : listeners) {
+        if (!*token) return E_SUCCESS;
+        l->OnKeypadClosed(*this);
+    }
+    return E_SUCCESS;
+}
+
+Rectangle TextEditBase::GetKeypadBounds() const {
+    if (!keypadOpen_) return Rectangle();
+    Frame* frame = Frame::GetActiveFrame();
+    Graphics::Dimension screen = frame ? frame->GetScreenSize() : Graphics::Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
+    return Rectangle(0, screen.height - KEYPAD_HEIGHT, screen.width, KEYPAD_HEIGHT);
+}
+
+void TextEditBase::NotifyTextChanged() {
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<ITextEventListener*> listeners = textListeners_;
+    for (ITextEventListener* l : listeners) {
+        if (!*token) return;
+        l->OnTextValueChanged(*this);
+    }
+}
+
+void TextEditBase::NotifyTextCanceled() {
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<ITextEventListener*> listeners = textListeners_;
+    for (ITextEventListener* l : listeners) {
+        if (!*token) return;
+        l->OnTextValueChangeCanceled(*this);
+    }
+}
+
+result TextEditBase::TypeText(const Base::String& text) {
+    if (!IsEnabled() || !IsVisible() || viewMode_) return E_INVALID_OPERATION;
+    auto token = GetLifeToken();
+    if (keypadEnabled_ && !keypadOpen_) ShowKeypad();
+    if (!*token) return E_SUCCESS;
+    Base::String accepted = Accepting(text);
+    int room = limit_ - text_.GetLength();
+    result r = E_SUCCESS;
+    if (accepted.GetLength() > room) {
+        Base::String part;
+        accepted.SubString(0, room < 0 ? 0 : room, part);
+        accepted = part;
+        r = E_MAX_EXCEEDED;
+    }
+    if (lowerCase_) accepted.ToLowerCase();
+    if (accepted.IsEmpty()) return r;
+    text_.Append(accepted);
+    OnTextChanged();
+    RequestRedraw();
+    NotifyTextChanged();
+    return r;
+}
+
+result TextEditBase::PressKeypadAction() {
+    if (!keypadActionEnabled_) return E_INVALID_OPERATION;
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IKeypadEventListener*> listeners = keypadListeners_;
+    for (IKeypadEventListener* l : listeners) {
+        if (!*token) return E_SUCCESS;
+        l->OnKeypadActionPerformed(*this, keypadAction_);
+    }
+    return E_SUCCESS;
+}
+
+result TextEditBase::PressKeypadCommandButton(CommandButtonPosition position) {
+    if (position != COMMAND_BUTTON_POSITION_LEFT && position != COMMAND_BUTTON_POSITION_RIGHT) return E_INVALID_ARG;
+    if (!keypadOpen_ || !commands_[position].set) return E_INVALID_OPERATION;
+    FireAction(*this, actionListeners_, commands_[position].actionId);
+    return E_SUCCESS;
+}
+
+void TextEditBase::OnTapped(const Point&) {
+    if (keypadEnabled_ && !viewMode_) ShowKeypad();
+    else if (Frame* frame = Frame::GetActiveFrame()) frame->MoveFocusTo(this);
+}
+
+bool TextEditBase::OnKeyInput(KeyCode keyCode, bool pressed) {
+    if (keyCode == KEY_BACK && keypadOpen_) {
+        if (pressed) {
+            HideKeypad();
+            NotifyTextCanceled();
+        }
+        return true;
+    }
+    return false;
+}
+
+void TextEditBase::PaintEditBox(UiPainter& painter, const Rectangle& screen, bool multiLine) {
+    EditStatus status = !IsEnabled() ? EDIT_STATUS_DISABLED : (HasFocus() ? EDIT_STATUS_HIGHLIGHTED : EDIT_STATUS_NORMAL);
+    painter.Fill(screen, HasBackground() ? GetBackgroundColor() : colors_[status]);
+    painter.Outline(screen, HasFocus() ? Color(0x2C, 0x6E, 0xC8) : Color(0xA0, 0xA0, 0xA0), HasFocus() ? 2 : 1);
+    int top = 0;
+    if (!title_.IsEmpty()) {
+        painter.Text(Rectangle(screen.x + 10, screen.y + 4, screen.width - 20, 26), title_, 22, Color(0x2C, 0x6E, 0xC8));
+        top = 28;
+    }
+    Rectangle box(screen.x + 10, screen.y + top, screen.width - 20, screen.height - top);
+    Color textColor = textColors_[status == EDIT_STATUS_DISABLED ? EDIT_TEXT_COLOR_DISABLED : EDIT_TEXT_COLOR_NORMAL];
+    const Base::String& shown = GetDisplayText();
+    if (shown.IsEmpty()) {
+        painter.Text(box, guide_, textSize_, guideColor_, hAlign_, multiLine ? ALIGNMENT_TOP : ALIGNMENT_MIDDLE);
+    } else if (multiLine) {
+        painter.WrappedText(Rectangle(box.x, box.y + 6, box.width, box.height - 6), shown, textSize_, textColor, hAlign_);
+    } else {
+        painter.Text(box, shown, textSize_, textColor, hAlign_, ALIGNMENT_MIDDLE);
+    }
+}
+
+void TextEditBase::PaintKeypad(UiPainter& painter, const Rectangle& screen) {
+    const Color keypad(0x28, 0x2C, 0x34);
+    const Color key(0x50, 0x56, 0x60);
+    painter.Fill(screen, keypad);
+    const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    int keyW = screen.width / 10;
+    int keyH = 62;
+    int top = screen.y + 70;
+    for (int r = 0; r < 3; ++r) {
+        int n = static_cast<int>(std::char_traits<char>::length(rows[r]));
+        int x0 = screen.x + (screen.width - n * keyW) / 2;
+        for (int i = 0; i < n; ++i) {
+            Rectangle k(x0 + i * keyW + 3, top + r * keyH + 3, keyW - 6, keyH - 6);
+            painter.Fill(k, key);
+            char label[2] = {rows[r][i], 0};
+            painter.Text(k, Base::String(label), 26, Color::COLOR_WHITE, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+        }
+    }
+    Rectangle space(screen.x + screen.width / 4, top + 3 * keyH + 3, screen.width / 2, keyH - 6);
+    painter.Fill(space, key);
+    // The command strip: the two command buttons (when set) or the action key.
+    for (int p = 0; p < 2; ++p) {
+        if (!commands_[p].set || !commandsVisible_) continue;
+        Rectangle b(p == 0 ? screen.x + 8 : screen.x + screen.width / 2 + 4, screen.y + 8, screen.width / 2 - 12, 54);
+        painter.Fill(b, Color(0x3C, 0x6E, 0xA8));
+        painter.Text(b, commands_[p].text, 26, Color::COLOR_WHITE, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+    }
+}
+
+void TextEditBase::DescribeState(std::string& out) const {
+    if (!guide_.IsEmpty()) out += " guide=\"" + guide_.ToUtf8() + "\"";
+    if (keypadOpen_) out += " keypad-open";
+    out += " limit=" + std::to_string(limit_);
+}
+
+}}}  // namespace Qel::Ui::Controls

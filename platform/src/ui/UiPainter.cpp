@@ -1,0 +1,179 @@
+#include "ui/UiPainter.h"
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "Qel/Graphics/EnrichedText.h"
+#include "Qel/Graphics/Font.h"
+
+namespace Qel { namespace Ui {
+
+using Graphics::Color;
+using Graphics::Font;
+using Graphics::Point;
+using Graphics::Rectangle;
+
+namespace {
+// Fonts are costly to construct; every size and weight the toolkit uses is
+// made once and kept for the process (main thread only).
+const Font* CachedFont(int size, bool bold) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<Font>> cache;
+    if (size < Font::MIN_SIZE) size = Font::MIN_SIZE;
+    if (size > Font::MAX_SIZE) size = Font::MAX_SIZE;
+    auto& slot = cache[{size, bold}];
+    if (!slot) {
+        slot = std::make_unique<Font>();
+        if (IsFailed(slot->Construct(bold ? Graphics::FONT_STYLE_BOLD : Graphics::FONT_STYLE_PLAIN, size))) {
+            slot.reset();
+            return nullptr;
+        }
+    }
+    return slot.get();
+}
+
+int Width(const Font& font, const Base::String& text, int length) {
+    Graphics::Dimension d;
+    if (IsFailed(font.GetTextExtent(text, length, d))) return 0;
+    return d.width;
+}
+}  // namespace
+
+UiPainter::UiPainter(Graphics::Canvas& canvas) : canvas_(canvas) {
+    clips_.push_back(Rectangle(0, 0, canvas.GetWidth(), canvas.GetHeight()));
+    ApplyClip();
+}
+
+UiPainter::~UiPainter() { canvas_.SetClipBounds(Rectangle(0, 0, canvas_.GetWidth(), canvas_.GetHeight())); }
+
+void UiPainter::PushClip(const Rectangle& screen) {
+    Rectangle c = clips_.back().GetIntersection(screen);
+    clips_.push_back(c);
+    ApplyClip();
+}
+
+void UiPainter::PopClip() {
+    if (clips_.size() > 1) clips_.pop_back();
+    ApplyClip();
+}
+
+bool UiPainter::IsClippedAway(const Rectangle& screen) const {
+    return screen.IsEmpty() || !clips_.back().IsIntersected(screen);
+}
+
+void UiPainter::ApplyClip() {
+    const Rectangle& c = clips_.back();
+    // An empty clip still has to block drawing: a zero-sized clip does.
+    canvas_.SetClipBounds(c.IsEmpty() ? Rectangle(0, 0, 0, 0) : c);
+}
+
+void UiPainter::Fill(const Rectangle& screen, const Color& color) {
+    if (clips_.back().IsEmpty()) return;
+    canvas_.FillRectangle(color, screen);
+}
+
+void UiPainter::Outline(const Rectangle& screen, const Color& color, int width) {
+    if (clips_.back().IsEmpty()) return;
+    for (int i = 0; i < width; ++i) {
+        Rectangle r(screen.x + i, screen.y + i, screen.width - 2 * i, screen.height - 2 * i);
+        if (r.IsEmpty()) break;
+        Fill(Rectangle(r.x, r.y, r.width, 1), color);
+        Fill(Rectangle(r.x, r.y + r.height - 1, r.width, 1), color);
+        Fill(Rectangle(r.x, r.y, 1, r.height), color);
+        Fill(Rectangle(r.x + r.width - 1, r.y, 1, r.height), color);
+    }
+}
+
+void UiPainter::Line(const Point& from, const Point& to, const Color& color) {
+    if (clips_.back().IsEmpty()) return;
+    canvas_.SetForegroundColor(color);
+    canvas_.SetLineWidth(1);
+    canvas_.DrawLine(from, to);
+}
+
+int MeasureTextWidth(const Base::String& text, int size, bool bold) {
+    const Font* font = CachedFont(size, bold);
+    return font ? Width(*font, text, text.GetLength()) : 0;
+}
+
+int UiPainter::TextWidth(const Base::String& text, int size, bool bold) { return MeasureTextWidth(text, size, bold); }
+
+void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, const Color& color,
+                     HorizontalAlignment h, VerticalAlignment v, bool bold) {
+    if (text.IsEmpty() || clips_.back().IsEmpty()) return;
+    const Font* font = CachedFont(size, bold);
+    if (!font) return;
+    Base::String shown = text;
+    int width = Width(*font, shown, shown.GetLength());
+    if (width > box.width && box.width > 0) {
+        // Cut at the last character that leaves room for the ellipsis.
+        const Base::String dots("...");
+        int room = box.width - Width(*font, dots, dots.GetLength());
+        int n = shown.GetLength();
+        while (n > 0 && Width(*font, shown, n) > room) --n;
+        Base::String cut;
+        shown.SubString(0, n, cut);
+        cut.Append(dots);
+        shown = cut;
+        width = Width(*font, shown, shown.GetLength());
+    }
+    int x = box.x;
+    if (h == ALIGNMENT_CENTER) x = box.x + (box.width - width) / 2;
+    else if (h == ALIGNMENT_RIGHT) x = box.x + box.width - width;
+    int y = box.y;
+    if (v == ALIGNMENT_MIDDLE) y = box.y + (box.height - size) / 2;
+    else if (v == ALIGNMENT_BOTTOM) y = box.y + box.height - size;
+    canvas_.SetFont(*font);
+    canvas_.SetForegroundColor(color);
+    canvas_.DrawText(Point(x, y), shown);
+}
+
+void UiPainter::WrappedText(const Rectangle& box, const Base::String& text, int size, const Color& color,
+                            HorizontalAlignment h, bool bold) {
+    if (text.IsEmpty() || clips_.back().IsEmpty()) return;
+    const Font* font = CachedFont(size, bold);
+    if (!font) return;
+    const int lineHeight = size + size / 5;
+    int y = box.y;
+    int start = 0;
+    const int length = text.GetLength();
+    while (start < length && y < box.y + box.height) {
+        // Take characters while they fit; break at the last blank if any.
+        int end = start;
+        int lastBlank = -1;
+        while (end < length && text[end] != u'\n') {
+            Base::String part;
+            text.SubString(start, end - start + 1, part);
+            if (Width(*font, part, part.GetLength()) > box.width && end > start) break;
+            if (text[end] == u' ') lastBlank = end;
+            ++end;
+        }
+        int lineEnd = end;
+        if (end < length && text[end] != u'\n' && lastBlank > start) lineEnd = lastBlank;
+        Base::String line;
+        text.SubString(start, lineEnd - start, line);
+        Text(Rectangle(box.x, y, box.width, lineHeight), line, size, color, h, ALIGNMENT_TOP, bold);
+        y += lineHeight;
+        start = lineEnd;
+        while (start < length && (text[start] == u' ' || text[start] == u'\n')) {
+            bool newline = text[start] == u'\n';
+            ++start;
+            if (newline) break;
+        }
+    }
+}
+
+void UiPainter::Image(const Rectangle& box, const Graphics::Bitmap& bitmap) {
+    if (clips_.back().IsEmpty() || bitmap.GetWidth() <= 0) return;
+    if (bitmap.GetWidth() == box.width && bitmap.GetHeight() == box.height)
+        canvas_.DrawBitmap(box.GetTopLeft(), bitmap);
+    else
+        canvas_.DrawBitmap(box, bitmap);
+}
+
+void UiPainter::Enriched(const Rectangle& box, const Graphics::EnrichedText& text) {
+    if (clips_.back().IsEmpty()) return;
+    canvas_.DrawText(box.GetTopLeft(), text);
+}
+
+}}  // namespace Qel::Ui

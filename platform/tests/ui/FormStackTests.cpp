@@ -1,0 +1,132 @@
+// The frame's form stack: order, current form, deletion on removal, and
+// the lifecycle calls forms receive.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+
+using namespace Qel::Ui;
+using namespace Qel::Ui::Controls;
+
+namespace {
+
+struct Journal {
+    std::vector<std::string> lines;
+};
+
+class JournalForm : public Form {
+public:
+    JournalForm(Journal& j, std::string name) : journal_(j), name_(std::move(name)) { Construct(FORM_STYLE_NORMAL); }
+    ~JournalForm() override { journal_.lines.push_back("deleted " + name_); }
+    result OnInitializing() override {
+        journal_.lines.push_back("init " + name_);
+        return E_SUCCESS;
+    }
+    result OnTerminating() override {
+        journal_.lines.push_back("term " + name_);
+        return E_SUCCESS;
+    }
+
+private:
+    Journal& journal_;
+    std::string name_;
+};
+
+class FormStackTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(E_SUCCESS, frame.Construct()); }
+    Journal journal;
+    Frame frame;
+};
+
+TEST_F(FormStackTest, FirstAddedFormBecomesCurrentAndLaterOnesStackAbove) {
+    auto* a = new JournalForm(journal, "a");
+    auto* b = new JournalForm(journal, "b");
+    ASSERT_EQ(E_SUCCESS, frame.AddControl(*a));
+    ASSERT_EQ(E_SUCCESS, frame.AddControl(*b));
+    EXPECT_EQ(2, frame.GetControlCount());
+    EXPECT_EQ(a, frame.GetCurrentForm());
+    EXPECT_EQ(b, frame.GetControl(1));
+    ASSERT_EQ(E_SUCCESS, frame.SetCurrentForm(*b));
+    EXPECT_EQ(b, frame.GetCurrentForm());
+    EXPECT_EQ((std::vector<std::string>{"init a", "init b"}), journal.lines);
+}
+
+TEST_F(FormStackTest, RemovingTheTopFormDeletesItAndTheOneBelowBecomesCurrent) {
+    auto* a = new JournalForm(journal, "a");
+    auto* b = new JournalForm(journal, "b");
+    frame.AddControl(*a);
+    frame.AddControl(*b);
+    frame.SetCurrentForm(*b);
+    journal.lines.clear();
+    ASSERT_EQ(E_SUCCESS, frame.RemoveControl(*b));
+    EXPECT_EQ((std::vector<std::string>{"term b", "deleted b"}), journal.lines);
+    EXPECT_EQ(1, frame.GetControlCount());
+    EXPECT_EQ(a, frame.GetCurrentForm());
+}
+
+TEST_F(FormStackTest, RemovingALowerFormKeepsTheCurrentOne) {
+    auto* a = new JournalForm(journal, "a");
+    auto* b = new JournalForm(journal, "b");
+    frame.AddControl(*a);
+    frame.AddControl(*b);
+    frame.SetCurrentForm(*b);
+    ASSERT_EQ(E_SUCCESS, frame.RemoveControl(*a));
+    EXPECT_EQ(b, frame.GetCurrentForm());
+    EXPECT_EQ(b, frame.GetControl(0));
+}
+
+TEST_F(FormStackTest, RemovingTheLastFormLeavesNoCurrentForm) {
+    auto* a = new JournalForm(journal, "a");
+    frame.AddControl(*a);
+    ASSERT_EQ(E_SUCCESS, frame.RemoveControl(*a));
+    EXPECT_EQ(0, frame.GetControlCount());
+    EXPECT_EQ(nullptr, frame.GetCurrentForm());
+    EXPECT_EQ(E_SUCCESS, frame.Redraw());
+}
+
+TEST_F(FormStackTest, ForeignFormsAreRefused) {
+    JournalForm stranger(journal, "x");
+    EXPECT_EQ(E_OBJ_NOT_FOUND, frame.RemoveControl(stranger));
+    EXPECT_EQ(E_INVALID_ARG, frame.SetCurrentForm(stranger));
+}
+
+TEST_F(FormStackTest, FramesDeleteTheirFormsTopFirst) {
+    {
+        Frame other;
+        other.Construct();
+        other.AddControl(*new JournalForm(journal, "a"));
+        other.AddControl(*new JournalForm(journal, "b"));
+        journal.lines.clear();
+    }
+    EXPECT_EQ((std::vector<std::string>{"term b", "deleted b", "term a", "deleted a"}), journal.lines);
+}
+
+TEST_F(FormStackTest, ClientAreaFollowsTheStyleBits) {
+    struct Case {
+        unsigned long style;
+        int top;
+        int height;
+    } cases[] = {
+        {FORM_STYLE_NORMAL, 0, 800},
+        {FORM_STYLE_INDICATOR, Form::INDICATOR_HEIGHT, 800 - Form::INDICATOR_HEIGHT},
+        {FORM_STYLE_INDICATOR | FORM_STYLE_HEADER, Form::INDICATOR_HEIGHT + Form::HEADER_HEIGHT,
+         800 - Form::INDICATOR_HEIGHT - Form::HEADER_HEIGHT},
+        {0x3002, Form::INDICATOR_HEIGHT + Form::HEADER_HEIGHT,
+         800 - Form::INDICATOR_HEIGHT - Form::HEADER_HEIGHT - Form::FOOTER_HEIGHT},
+    };
+    for (const Case& c : cases) {
+        Form form;
+        form.Construct(c.style);
+        Qel::Graphics::Rectangle client = form.GetClientAreaBounds();
+        EXPECT_EQ(c.top, client.y) << c.style;
+        EXPECT_EQ(c.height, client.height) << c.style;
+        EXPECT_EQ((c.style & FORM_STYLE_HEADER) != 0, form.GetHeader() != nullptr);
+        EXPECT_EQ((c.style & FORM_STYLE_FOOTER) != 0, form.GetFooter() != nullptr);
+    }
+}
+
+}  // namespace
