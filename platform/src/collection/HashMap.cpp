@@ -149,23 +149,21 @@ bool HashMap::ContainsValue(const Object& value) const {
 }
 
 IList* HashMap::GetKeysN() const {
-    auto* keys = new ArrayList();
-    keys->Construct(GetCount());
-    for (const Table::Node* node = table_.First(); node; node = node->next) {
-        keys->Add(node->key);
-    }
-    SetLastResult(E_SUCCESS);
-    return keys;
+    return CollectN(&Table::Node::key);
 }
 
 IList* HashMap::GetValuesN() const {
-    auto* values = new ArrayList();
-    values->Construct(GetCount());
+    return CollectN(&Table::Node::value);
+}
+
+IList* HashMap::CollectN(Object* Table::Node::*part) const {
+    auto* parts = new ArrayList();
+    parts->Construct(GetCount());
     for (const Table::Node* node = table_.First(); node; node = node->next) {
-        values->Add(node->value);
+        parts->Add(node->*part);
     }
     SetLastResult(E_SUCCESS);
-    return values;
+    return parts;
 }
 
 IMapEnumerator* HashMap::GetMapEnumeratorN() const {

@@ -50,6 +50,9 @@ public:
     using Table = detail::HashTableCore<Object*, Object*, KeyTraits>;
 
 private:
+    // A new list (not owning) of the keys or the values, in order.
+    IList* CollectN(Object* Table::Node::*part) const;
+
     Table table_;
     ElementOwnership ownership_;
 };

@@ -95,25 +95,8 @@ public:
         return false;
     }
 
-    ArrayListT<K>* GetKeysN() const override {
-        auto* keys = new ArrayListT<K>();
-        keys->Construct(GetCount());
-        for (const Node* node = table_.First(); node; node = node->next) {
-            keys->Add(node->key);
-        }
-        SetLastResult(E_SUCCESS);
-        return keys;
-    }
-
-    ArrayListT<V>* GetValuesN() const override {
-        auto* values = new ArrayListT<V>();
-        values->Construct(GetCount());
-        for (const Node* node = table_.First(); node; node = node->next) {
-            values->Add(node->value);
-        }
-        SetLastResult(E_SUCCESS);
-        return values;
-    }
+    ArrayListT<K>* GetKeysN() const override { return CollectN(&Node::key); }
+    ArrayListT<V>* GetValuesN() const override { return CollectN(&Node::value); }
 
     IMapEnumeratorT<K, V>* GetMapEnumeratorN() const override {
         SetLastResult(E_SUCCESS);
@@ -150,6 +133,18 @@ private:
     };
     using Table = detail::HashTableCore<K, V, Traits>;
     using Node = typename Table::Node;
+
+    // A new list of the keys or the values, in order.
+    template <typename P>
+    ArrayListT<P>* CollectN(P Node::*part) const {
+        auto* parts = new ArrayListT<P>();
+        parts->Construct(GetCount());
+        for (const Node* node = table_.First(); node; node = node->next) {
+            parts->Add(node->*part);
+        }
+        SetLastResult(E_SUCCESS);
+        return parts;
+    }
 
     class Enumerator : public IMapEnumeratorT<K, V> {
     public:
