@@ -1,0 +1,50 @@
+#pragma once
+// The image codecs behind Image and GifDecoder: sniffing, decoding to
+// straight-alpha ARGB words (0xAARRGGBB) and encoding. Stateless; any thread.
+// Sizes are limited so that a hostile file cannot ask for unbounded memory.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Qel/Base/Result.h"
+#include "Qel/Media/ImageTypes.h"
+
+namespace Qel { namespace Media {
+
+constexpr int kMaxImageSide = 16384;
+constexpr long long kMaxImagePixels = 40LL * 1000 * 1000;
+
+struct DecodedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> argb;   // straight alpha, row after row
+};
+
+struct GifFrame {
+    DecodedImage image;   // the whole logical screen as shown after this frame
+    long durationMs = 0;
+};
+
+bool SizeAllowed(long long width, long long height);
+
+ImageFormat SniffImageFormat(const std::uint8_t* data, std::size_t size);
+
+// Decodes by the sniffed format (GIF: the first frame).
+result DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+
+result DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+result DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+result DecodeWbmp(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+// Every frame composed as a viewer shows it; maxFrames 0 means all.
+result DecodeGif(const std::uint8_t* data, std::size_t size, std::vector<GifFrame>& frames, int maxFrames);
+
+result EncodePng(const DecodedImage& image, std::vector<std::uint8_t>& out);
+// Alpha is dropped (colours as composed over black).
+result EncodeJpeg(const DecodedImage& image, int quality, std::vector<std::uint8_t>& out);
+
+// Reads a whole host file; E_FILE_NOT_FOUND, E_IO, E_MAX_EXCEEDED (over 256 MiB).
+result ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& out);
+
+}}  // namespace Qel::Media
