@@ -1,0 +1,260 @@
+#include "Qel/Io/Database.h"
+
+#include <cerrno>
+#include <sqlcipher/sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Io/DbEnumerator.h"
+#include "Qel/Io/DbStatement.h"
+#include "io/HostFile.h"
+#include "io/IoLog.h"
+#include "io/SqlResult.h"
+
+namespace Qel { namespace Io {
+
+using Base::String;
+using Internal::LogIo;
+using Internal::ResultFromSqlite;
+
+namespace {
+
+constexpr int kKeySize = 16;
+
+// Waits for another connection's lock this long before reporting it.
+constexpr int kBusyTimeoutMs = 5000;
+
+void LogSqlFailure(const char* what, sqlite3* db, result r) {
+    LogIo("database %s failed: %s (%s)", what, db != nullptr ? sqlite3_errmsg(db) : "no connection",
+          GetErrorMessage(r));
+}
+
+bool FileExists(const std::string& hostPath) {
+    struct stat st {};
+    return ::stat(hostPath.c_str(), &st) == 0;
+}
+
+sqlite3_stmt* Prepare(sqlite3* db, const String& sql, result& r) {
+    std::string text = sql.ToUtf8();
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &statement, nullptr);
+    r = ResultFromSqlite(code, db);
+    if (!IsFailed(r) && statement == nullptr) r = E_INVALID_ARG;   // empty or only comments
+    if (IsFailed(r)) {
+        LogSqlFailure("prepare", db, r);
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+}  // namespace
+
+Database::Database() = default;
+
+Database::~Database() { Close(); }
+
+void Database::Close() {
+    if (db_ != nullptr) {
+        // A statement the caller still holds keeps the connection alive until
+        // it is deleted; nothing dangles.
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+result Database::Construct(const String& dbPath, bool createIfNotExist) {
+    return Open(dbPath, createIfNotExist, false, false, nullptr);
+}
+
+result Database::Construct(const String& dbPath, int openMode, const Base::ByteBuffer* secretKey) {
+    return Construct(dbPath, openMode, false, secretKey, 0);
+}
+
+result Database::Construct(const String& dbPath, int openMode, bool createParentDirectories,
+                           const Base::ByteBuffer* secretKey, int reserved) {
+    if (openMode == DB_OPEN_READ_WRITE) return Open(dbPath, false, false, createParentDirectories, secretKey);
+    if (openMode == DB_OPEN_READ_WRITE_CREATE) return Open(dbPath, true, true, createParentDirectories, secretKey);
+    return E_INVALID_ARG;
+}
+
+result Database::Open(const String& dbPath, bool mayCreate, bool mustCreate, bool createParentDirectories,
+                      const Base::ByteBuffer* secretKey) {
+    if (db_ != nullptr) return E_INVALID_STATE;
+    if (secretKey != nullptr && (secretKey->GetLimit() != kKeySize || secretKey->GetPointer() == nullptr)) {
+        LogIo("database \"%s\": the secret key must hold 16 bytes", dbPath.ToUtf8().c_str());
+        return E_INVALID_ARG;
+    }
+    std::string hostPath;
+    result r = Internal::MapVirtualPath(dbPath, true, hostPath);
+    bool readOnly = false;   // a package resource ("/Res")
+    if (r == E_ILLEGAL_ACCESS && !mayCreate) {
+        r = Internal::MapVirtualPath(dbPath, false, hostPath);
+        readOnly = true;
+    }
+    if (IsFailed(r)) return r;
+
+    bool exists = FileExists(hostPath);
+    if (exists && mustCreate) return E_FILE_ALREADY_EXIST;
+    if (!exists && !mayCreate) return E_FILE_NOT_FOUND;
+    if (!exists && createParentDirectories) {
+        r = Internal::CreateParentFolders(hostPath);
+        if (IsFailed(r)) return r;
+    }
+
+    sqlite3* db = nullptr;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
+                (exists ? 0 : SQLITE_OPEN_CREATE);
+    int code = sqlite3_open_v2(hostPath.c_str(), &db, flags, nullptr);
+    r = ResultFromSqlite(code, db);
+    if (!IsFailed(r) && secretKey != nullptr) {
+        r = ResultFromSqlite(sqlite3_key(db, secretKey->GetPointer(), kKeySize), db);
+    }
+    if (!IsFailed(r)) {
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // Reading the schema proves the key; a new file gets its header (and
+        // with it its key) written at once.
+        const char* probe = exists ? "SELECT count(*) FROM sqlite_master;" : "PRAGMA user_version = 0;";
+        r = ResultFromSqlite(sqlite3_exec(db, probe, nullptr, nullptr, nullptr), db);
+        if (IsFailed(r)) {
+            LogIo("database \"%s\" cannot be opened%s: %s", dbPath.ToUtf8().c_str(),
+                  secretKey != nullptr ? " with the given key" : "", sqlite3_errmsg(db));
+        }
+    }
+    if (IsFailed(r)) {
+        sqlite3_close_v2(db);
+        if (!exists) ::unlink(hostPath.c_str());   // a failed create leaves nothing behind
+        return r;
+    }
+    db_ = db;
+    name_ = dbPath;
+    return E_SUCCESS;
+}
+
+result Database::CheckOpen() const { return db_ != nullptr ? E_SUCCESS : E_INVALID_STATE; }
+
+result Database::ExecuteSql(const String& sql, bool autoCommit) {
+    result r = CheckOpen();
+    if (IsFailed(r)) return r;
+    std::string text = sql.ToUtf8();
+    r = ResultFromSqlite(sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr), db_);
+    if (IsFailed(r)) LogSqlFailure("statement", db_, r);
+    return r;
+}
+
+DbEnumerator* Database::QueryN(const String& sql) {
+    result r = CheckOpen();
+    if (IsFailed(r)) {
+        SetLastResult(r);
+        return nullptr;
+    }
+    sqlite3_stmt* statement = Prepare(db_, sql, r);
+    if (statement == nullptr) {
+        SetLastResult(r);
+        return nullptr;
+    }
+    int code = sqlite3_step(statement);
+    if (code != SQLITE_ROW) {
+        r = ResultFromSqlite(code, db_);
+        if (IsFailed(r)) LogSqlFailure("query", db_, r);
+        sqlite3_finalize(statement);
+        SetLastResult(r);
+        return nullptr;
+    }
+    SetLastResult(E_SUCCESS);
+    return new DbEnumerator(statement, nullptr);
+}
+
+DbStatement* Database::CreateStatementN(const String& sql) {
+    result r = CheckOpen();
+    if (IsFailed(r)) {
+        SetLastResult(r);
+        return nullptr;
+    }
+    sqlite3_stmt* statement = Prepare(db_, sql, r);
+    SetLastResult(r);
+    return statement != nullptr ? new DbStatement(statement) : nullptr;
+}
+
+DbEnumerator* Database::ExecuteStatementN(const DbStatement& statement) {
+    result r = CheckOpen();
+    if (IsFailed(r) || statement.statement_ == nullptr) {
+        SetLastResult(IsFailed(r) ? r : E_INVALID_ARG);
+        return nullptr;
+    }
+    DbStatement& runnable = const_cast<DbStatement&>(statement);
+    if (runnable.enumerator_ != nullptr) runnable.enumerator_->Detach();
+    runnable.enumerator_ = nullptr;
+    sqlite3_reset(runnable.statement_);
+    int code = sqlite3_step(runnable.statement_);
+    if (code != SQLITE_ROW) {
+        r = ResultFromSqlite(code, db_);
+        if (IsFailed(r)) LogSqlFailure("statement", db_, r);
+        sqlite3_reset(runnable.statement_);
+        SetLastResult(r);
+        return nullptr;
+    }
+    auto* rows = new DbEnumerator(runnable.statement_, &runnable);
+    runnable.enumerator_ = rows;
+    SetLastResult(E_SUCCESS);
+    return rows;
+}
+
+result Database::BeginTransaction() {
+    result r = CheckOpen();
+    if (IsFailed(r)) return r;
+    if (sqlite3_get_autocommit(db_) == 0) return E_INVALID_STATE;
+    return ExecuteSql(String("BEGIN IMMEDIATE;"), false);
+}
+
+result Database::CommitTransaction() {
+    result r = CheckOpen();
+    if (IsFailed(r)) return r;
+    if (sqlite3_get_autocommit(db_) != 0) return E_INVALID_STATE;
+    return ExecuteSql(String("COMMIT;"), false);
+}
+
+result Database::RollbackTransaction() {
+    result r = CheckOpen();
+    if (IsFailed(r)) return r;
+    if (sqlite3_get_autocommit(db_) != 0) return E_INVALID_STATE;
+    return ExecuteSql(String("ROLLBACK;"), false);
+}
+
+long long Database::GetLastInsertRowId() const {
+    if (db_ == nullptr) {
+        SetLastResult(E_INVALID_STATE);
+        return -1;
+    }
+    SetLastResult(E_SUCCESS);
+    return sqlite3_last_insert_rowid(db_);
+}
+
+String Database::GetName() const { return name_; }
+
+bool Database::Exists(const String& dbPath) {
+    std::string hostPath;
+    result r = Internal::MapVirtualPath(dbPath, false, hostPath);
+    if (IsFailed(r)) {
+        SetLastResult(r);
+        return false;
+    }
+    struct stat st {};
+    bool found = ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    SetLastResult(E_SUCCESS);
+    return found;
+}
+
+result Database::Delete(const String& dbPath) {
+    std::string hostPath;
+    result r = Internal::MapVirtualPath(dbPath, true, hostPath);
+    if (IsFailed(r)) return r;
+    if (::unlink(hostPath.c_str()) != 0) return Internal::ResultFromErrno(errno);
+    ::unlink((hostPath + "-journal").c_str());
+    ::unlink((hostPath + "-wal").c_str());
+    ::unlink((hostPath + "-shm").c_str());
+    return E_SUCCESS;
+}
+
+}}  // namespace Qel::Io

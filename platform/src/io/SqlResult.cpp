@@ -1,0 +1,84 @@
+#include "io/SqlResult.h"
+
+#include <cstdio>
+#include <sqlcipher/sqlite3.h>
+
+#include "io/HostFile.h"
+
+namespace Qel { namespace Io { namespace Internal {
+
+result ResultFromSqlite(int code, sqlite3* db) {
+    switch (code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return E_SUCCESS;
+    case SQLITE_ERROR: return E_INVALID_ARG;            // SQL that does not compile or run
+    case SQLITE_CONSTRAINT:
+    case SQLITE_MISMATCH: return E_INVALID_OPERATION;
+    case SQLITE_RANGE: return E_OUT_OF_RANGE;
+    case SQLITE_FULL: return E_STORAGE_FULL;
+    case SQLITE_NOMEM: return E_OUT_OF_MEMORY;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+    case SQLITE_NOTADB: return E_ILLEGAL_ACCESS;       // also a wrong key
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_MISUSE: return E_INVALID_STATE;
+    case SQLITE_TOOBIG: return E_MAX_EXCEEDED;
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR: {
+        int error = db != nullptr ? sqlite3_system_errno(db) : 0;
+        if (error != 0) return ResultFromErrno(error);
+        return E_IO;
+    }
+    default: return E_IO;
+    }
+}
+
+std::string DateTimeToSqlText(const Base::DateTime& value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d.%03d", value.GetYear(), value.GetMonth(),
+                  value.GetDay(), value.GetHour(), value.GetMinute(), value.GetSecond(), value.GetMillisecond());
+    return text;
+}
+
+result DateTimeFromSqlText(const std::string& text, Base::DateTime& value) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;
+    char separator = ' ';
+    int consumed = 0;
+    int fields = std::sscanf(text.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &year, &month, &day, &separator, &hour,
+                             &minute, &second, &consumed);
+    if (fields == 3 && text.size() == 10) {
+        Base::DateTime parsed;
+        result r = parsed.SetValue(year, month, day);
+        if (IsFailed(r)) return E_INVALID_FORMAT;
+        value = parsed;
+        return E_SUCCESS;
+    }
+    if (fields == 7 && (separator == ' ' || separator == 'T')) {
+        std::string rest = text.substr(static_cast<std::size_t>(consumed));
+        if (!rest.empty()) {
+            int digits = 0;
+            if (std::sscanf(rest.c_str(), ".%3d%n", &millisecond, &digits) != 1 ||
+                static_cast<std::size_t>(digits) != rest.size()) {
+                return E_INVALID_FORMAT;
+            }
+            if (digits - 1 == 1) millisecond *= 100;   // ".5" is 500 ms
+            else if (digits - 1 == 2) millisecond *= 10;
+        }
+        Base::DateTime parsed;
+        if (IsFailed(parsed.SetValue(year, month, day, hour, minute, second)) ||
+            IsFailed(parsed.AddMilliseconds(millisecond))) {
+            return E_INVALID_FORMAT;
+        }
+        value = parsed;
+        return E_SUCCESS;
+    }
+    Base::DateTime parsed;
+    if (IsFailed(Base::DateTime::Parse(Base::String::FromUtf8(text), parsed))) return E_INVALID_FORMAT;
+    value = parsed;
+    return E_SUCCESS;
+}
+
+}}}  // namespace Qel::Io::Internal

@@ -1,0 +1,327 @@
+#include "Qel/Io/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "IoTestRoot.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/DateTime.h"
+#include "Qel/Io/DbEnumerator.h"
+#include "Qel/Io/DbStatement.h"
+
+using Qel::Base::ByteBuffer;
+using Qel::Base::DateTime;
+using Qel::Base::String;
+using Qel::Io::Database;
+using Qel::Io::DbEnumerator;
+using Qel::Io::DbStatement;
+
+namespace {
+
+class DatabaseTest : public IoTestRoot {
+protected:
+    static std::unique_ptr<ByteBuffer> Key(unsigned char seed) {
+        auto key = std::make_unique<ByteBuffer>();
+        key->Construct(16);
+        for (int i = 0; i < 16; ++i) key->SetByte(static_cast<byte>(seed * 16 + i));
+        key->Flip();
+        return key;
+    }
+
+    void OpenWithTable(Database& db) {
+        ASSERT_EQ(db.Construct(String("/Home/t.db"), true), E_SUCCESS);
+        ASSERT_EQ(db.ExecuteSql(String("CREATE TABLE IF NOT EXISTS buddy (id INTEGER PRIMARY KEY, name NTEXT, "
+                                       "score DOUBLE, seen DATETIME, photo BLOB, flag char(1))"),
+                                true),
+                  E_SUCCESS);
+    }
+
+    int CountRows(Database& db) {
+        std::unique_ptr<DbEnumerator> rows(db.QueryN(String("SELECT count(*) FROM buddy")));
+        int count = -1;
+        if (rows && rows->MoveNext() == E_SUCCESS) rows->GetIntAt(0, count);
+        return count;
+    }
+};
+
+TEST_F(DatabaseTest, OpenModesGiveTheirCodes) {
+    Database missing;
+    EXPECT_EQ(missing.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE), E_FILE_NOT_FOUND);
+    EXPECT_FALSE(HostExists("Home/qmr.db"));
+    EXPECT_EQ(missing.Construct(String("/Home/qmr.db"), false), E_FILE_NOT_FOUND);
+    EXPECT_EQ(missing.ExecuteSql(String("SELECT 1"), true), E_INVALID_STATE);
+
+    Database created;
+    ASSERT_EQ(created.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE_CREATE), E_SUCCESS);
+    EXPECT_TRUE(Database::Exists(String("/Home/qmr.db")));
+    Database again;
+    EXPECT_EQ(again.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE_CREATE), E_FILE_ALREADY_EXIST);
+    EXPECT_EQ(again.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE), E_SUCCESS);
+    EXPECT_EQ(again.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE), E_INVALID_STATE);
+
+    Database nested;
+    EXPECT_EQ(nested.Construct(String("/Home/a/b/c.db"), Qel::Io::DB_OPEN_READ_WRITE_CREATE, false, nullptr),
+              E_FILE_NOT_FOUND);
+    EXPECT_EQ(nested.Construct(String("/Home/a/b/c.db"), Qel::Io::DB_OPEN_READ_WRITE_CREATE, true, nullptr),
+              E_SUCCESS);
+    Database refused;
+    EXPECT_EQ(refused.Construct(String("/Home/../x.db"), true), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(refused.Construct(String("/Home/x.db"), 3), E_INVALID_ARG);
+}
+
+TEST_F(DatabaseTest, EncryptedFileOpensOnlyWithItsKey) {
+    auto key = Key(1);
+    {
+        Database db;
+        // The messenger's sequence: open, and create when the file is missing.
+        ASSERT_EQ(db.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE, true, key.get(), 0),
+                  E_FILE_NOT_FOUND);
+        ASSERT_EQ(db.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE_CREATE, true, key.get(), 0),
+                  E_SUCCESS);
+        ASSERT_EQ(db.ExecuteSql(String("CREATE TABLE m (body NTEXT)"), true), E_SUCCESS);
+        std::unique_ptr<DbStatement> insert(db.CreateStatementN(String("INSERT INTO m VALUES (?)")));
+        ASSERT_NE(insert, nullptr);
+        ASSERT_EQ(insert->BindString(0, String("private words")), E_SUCCESS);
+        EXPECT_EQ(db.ExecuteStatementN(*insert), nullptr);
+        EXPECT_EQ(GetLastResult(), E_SUCCESS);
+    }
+    EXPECT_EQ(ReadHostFile("Home/qmr.db").find("private words"), std::string::npos);
+    EXPECT_EQ(ReadHostFile("Home/qmr.db").find("SQLite format"), std::string::npos);
+
+    auto wrongKey = Key(2);
+    Database wrong;
+    EXPECT_EQ(wrong.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE, wrongKey.get()), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(wrong.Construct(String("/Home/qmr.db"), false), E_ILLEGAL_ACCESS) << "no key";
+    EXPECT_TRUE(HostExists("Home/qmr.db")) << "a failed open keeps the file";
+
+    Database right;
+    ASSERT_EQ(right.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE, key.get()), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> rows(right.QueryN(String("SELECT body FROM m")));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+    String body;
+    EXPECT_EQ(rows->GetStringAt(0, body), E_SUCCESS);
+    EXPECT_EQ(body, String("private words"));
+
+    Database plain;
+    ASSERT_EQ(plain.Construct(String("/Home/plain.db"), true), E_SUCCESS);
+    Database keyedOnPlain;
+    EXPECT_EQ(keyedOnPlain.Construct(String("/Home/plain.db"), Qel::Io::DB_OPEN_READ_WRITE, key.get()),
+              E_ILLEGAL_ACCESS);
+
+    ByteBuffer shortKey;
+    shortKey.Construct(15);
+    EXPECT_EQ(keyedOnPlain.Construct(String("/Home/plain.db"), Qel::Io::DB_OPEN_READ_WRITE, &shortKey),
+              E_INVALID_ARG);
+}
+
+TEST_F(DatabaseTest, BoundValuesRoundTripWithoutTouchingTheSql) {
+    Database db;
+    OpenWithTable(db);
+    std::unique_ptr<DbStatement> insert(
+        db.CreateStatementN(String("INSERT INTO buddy (name, score, seen, photo, flag) VALUES (?, ?, ?, ?, ?)")));
+    ASSERT_NE(insert, nullptr);
+    EXPECT_EQ(insert->GetParameterCount(), 5);
+    const String tricky("O'Brien\"; DROP TABLE buddy; --");
+    DateTime seen;
+    seen.SetValue(2012, 3, 15, 14, 23, 5);
+    ByteBuffer photo;
+    photo.Construct(4);
+    const byte bytes[] = {0, 255, 7, 0};
+    photo.SetArray(bytes, 0, 4);
+    photo.Flip();
+    ASSERT_EQ(insert->BindString(0, tricky), E_SUCCESS);
+    ASSERT_EQ(insert->BindDouble(1, 2.5), E_SUCCESS);
+    ASSERT_EQ(insert->BindDateTime(2, seen), E_SUCCESS);
+    ASSERT_EQ(insert->BindBlob(3, photo), E_SUCCESS);
+    ASSERT_EQ(insert->BindString(4, String("Y")), E_SUCCESS);
+    EXPECT_EQ(insert->BindInt(5, 1), E_OUT_OF_RANGE);
+    EXPECT_EQ(db.ExecuteStatementN(*insert), nullptr);
+    ASSERT_EQ(GetLastResult(), E_SUCCESS);
+    EXPECT_EQ(db.GetLastInsertRowId(), 1);
+
+    std::unique_ptr<DbStatement> select(
+        db.CreateStatementN(String("SELECT id, name, score, seen, photo, flag FROM buddy WHERE name = ?")));
+    ASSERT_NE(select, nullptr);
+    ASSERT_EQ(select->BindString(0, tricky), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> rows(db.ExecuteStatementN(*select));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+    EXPECT_EQ(rows->GetColumnCount(), 6);
+    EXPECT_EQ(rows->GetColumnName(1), String("name"));
+    int id = 0;
+    long long wideId = 0;
+    String name;
+    double score = 0;
+    DateTime readSeen;
+    EXPECT_EQ(rows->GetIntAt(0, id), E_SUCCESS);
+    EXPECT_EQ(rows->GetInt64At(0, wideId), E_SUCCESS);
+    EXPECT_EQ(wideId, 1);
+    EXPECT_EQ(rows->GetStringAt(1, name), E_SUCCESS);
+    EXPECT_EQ(name, tricky);
+    EXPECT_EQ(rows->GetDoubleAt(2, score), E_SUCCESS);
+    EXPECT_EQ(score, 2.5);
+    EXPECT_EQ(rows->GetDateTimeAt(3, readSeen), E_SUCCESS);
+    EXPECT_EQ(readSeen, seen);
+    EXPECT_EQ(rows->GetColumnType(4), Qel::Io::DB_COLUMNTYPE_BLOB);
+    EXPECT_EQ(rows->GetColumnSize(4), 4);
+    ByteBuffer readPhoto;
+    readPhoto.Construct(rows->GetColumnSize(4));
+    EXPECT_EQ(rows->GetBlobAt(4, readPhoto), E_SUCCESS);
+    readPhoto.Rewind();
+    photo.Rewind();
+    EXPECT_TRUE(readPhoto.Equals(photo));
+    ByteBuffer tooSmall;
+    tooSmall.Construct(2);
+    EXPECT_EQ(rows->GetBlobAt(4, tooSmall), E_OUT_OF_RANGE);
+    EXPECT_EQ(rows->MoveNext(), E_OUT_OF_RANGE);
+    EXPECT_EQ(rows->MoveNext(), E_OUT_OF_RANGE);
+    EXPECT_EQ(CountRows(db), 1) << "the quote in the value did not reach the SQL";
+}
+
+TEST_F(DatabaseTest, ColumnTypesAndNulls) {
+    Database db;
+    OpenWithTable(db);
+    ASSERT_EQ(db.ExecuteSql(String("INSERT INTO buddy (id, name) VALUES (5000000000, NULL)"), true), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> rows(db.QueryN(String("SELECT id, name, score, 1, 'x', 0.5 FROM buddy")));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetColumnType(0), Qel::Io::DB_COLUMNTYPE_UNDEFINED) << "no row before MoveNext";
+    EXPECT_EQ(GetLastResult(), E_INVALID_STATE);
+    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+    struct Case {
+        int column;
+        Qel::Io::DbColumnType type;
+    } cases[] = {
+        {0, Qel::Io::DB_COLUMNTYPE_INT64}, {1, Qel::Io::DB_COLUMNTYPE_NULL}, {2, Qel::Io::DB_COLUMNTYPE_NULL},
+        {3, Qel::Io::DB_COLUMNTYPE_INT},   {4, Qel::Io::DB_COLUMNTYPE_TEXT}, {5, Qel::Io::DB_COLUMNTYPE_DOUBLE},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rows->GetColumnType(c.column), c.type) << c.column;
+    EXPECT_EQ(Qel::Io::DB_COLUMNTYPE_NULL, 5);
+    EXPECT_EQ(rows->GetColumnType(6), Qel::Io::DB_COLUMNTYPE_UNDEFINED);
+    EXPECT_EQ(GetLastResult(), E_OUT_OF_RANGE);
+    int narrow = 7;
+    EXPECT_EQ(rows->GetIntAt(0, narrow), E_OUT_OF_RANGE);
+    EXPECT_EQ(narrow, 7);
+    String name("unchanged");
+    EXPECT_EQ(rows->GetStringAt(1, name), E_SUCCESS);
+    EXPECT_TRUE(name.IsEmpty());
+    DateTime when;
+    when.SetValue(2000, 1, 1);
+    EXPECT_EQ(rows->GetDateTimeAt(1, when), E_SUCCESS);
+    EXPECT_EQ(when, DateTime::GetMinValue());
+}
+
+TEST_F(DatabaseTest, NoRowsAndFailuresAreToldApart) {
+    Database db;
+    OpenWithTable(db);
+    SetLastResult(E_FAILURE);
+    EXPECT_EQ(db.QueryN(String("SELECT * FROM buddy")), nullptr);
+    EXPECT_EQ(GetLastResult(), E_SUCCESS);
+    EXPECT_EQ(db.QueryN(String("SELECT * FROM nowhere")), nullptr);
+    EXPECT_EQ(GetLastResult(), E_INVALID_ARG);
+    EXPECT_EQ(db.CreateStatementN(String("SELEC oops")), nullptr);
+    EXPECT_EQ(GetLastResult(), E_INVALID_ARG);
+    EXPECT_EQ(db.ExecuteSql(String("ALTER TABLE buddy ADD knownPhoneNumberFlag char(1)"), true), E_SUCCESS);
+    EXPECT_NE(db.ExecuteSql(String("ALTER TABLE buddy ADD knownPhoneNumberFlag char(1)"), true), E_SUCCESS)
+        << "a second time fails harmlessly";
+    ASSERT_EQ(db.ExecuteSql(String("CREATE TABLE strict (v NTEXT NOT NULL)"), true), E_SUCCESS);
+    EXPECT_EQ(db.ExecuteSql(String("INSERT INTO strict VALUES (NULL)"), true), E_INVALID_OPERATION);
+}
+
+TEST_F(DatabaseTest, DialectUsedByTheApplications) {
+    Database db;
+    OpenWithTable(db);
+    std::unique_ptr<DbEnumerator> rows(db.QueryN(String(
+        "SELECT hex(randomblob(4)), abs(random()) >= 0, ifnull(NULL, 'd'), substr('abcdef', 2, 3) "
+        "UNION SELECT DISTINCT 'x', 1, 'y', 'z' FROM buddy WHERE name LIKE '%x%' OR id IN (1, 2) ORDER BY 1 ASC")));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+    String hex;
+    rows->GetStringAt(0, hex);
+    EXPECT_EQ(hex.GetLength(), 8);
+    String tail;
+    rows->GetStringAt(3, tail);
+    EXPECT_EQ(tail, String("bcd"));
+}
+
+TEST_F(DatabaseTest, TransactionsRollBackAndDoNotNest) {
+    Database db;
+    OpenWithTable(db);
+    EXPECT_EQ(db.CommitTransaction(), E_INVALID_STATE);
+    EXPECT_EQ(db.RollbackTransaction(), E_INVALID_STATE);
+    ASSERT_EQ(db.BeginTransaction(), E_SUCCESS);
+    EXPECT_EQ(db.BeginTransaction(), E_INVALID_STATE);
+    ASSERT_EQ(db.ExecuteSql(String("INSERT INTO buddy (name) VALUES ('a')"), false), E_SUCCESS);
+    EXPECT_EQ(CountRows(db), 1);
+    ASSERT_EQ(db.RollbackTransaction(), E_SUCCESS);
+    EXPECT_EQ(CountRows(db), 0);
+    ASSERT_EQ(db.BeginTransaction(), E_SUCCESS);
+    ASSERT_EQ(db.ExecuteSql(String("INSERT INTO buddy (name) VALUES ('b')"), false), E_SUCCESS);
+    ASSERT_EQ(db.CommitTransaction(), E_SUCCESS);
+    Database other;
+    ASSERT_EQ(other.Construct(String("/Home/t.db"), false), E_SUCCESS);
+    EXPECT_EQ(CountRows(other), 1);
+}
+
+TEST_F(DatabaseTest, EnumeratorResetAndStatementReuse) {
+    Database db;
+    OpenWithTable(db);
+    std::unique_ptr<DbStatement> insert(db.CreateStatementN(String("INSERT INTO buddy (name) VALUES (?)")));
+    ASSERT_NE(insert, nullptr);
+    for (const char* name : {"a", "b", "c"}) {
+        ASSERT_EQ(insert->BindString(0, String(name)), E_SUCCESS);
+        ASSERT_EQ(db.ExecuteStatementN(*insert), nullptr);
+        ASSERT_EQ(GetLastResult(), E_SUCCESS);
+    }
+    std::unique_ptr<DbStatement> select(db.CreateStatementN(String("SELECT name FROM buddy WHERE id >= ?")));
+    ASSERT_EQ(select->BindInt(0, 2), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> rows(db.ExecuteStatementN(*select));
+    ASSERT_NE(rows, nullptr);
+    int count = 0;
+    while (rows->MoveNext() == E_SUCCESS) ++count;
+    EXPECT_EQ(count, 2);
+    ASSERT_EQ(rows->Reset(), E_SUCCESS);
+    ASSERT_EQ(rows->MoveNext(), E_SUCCESS);
+    String first;
+    rows->GetStringAt(0, first);
+    EXPECT_EQ(first, String("b"));
+
+    ASSERT_EQ(select->BindInt(0, 3), E_SUCCESS);   // a new run: the old rows are gone
+    EXPECT_EQ(rows->MoveNext(), E_INVALID_STATE);
+    std::unique_ptr<DbEnumerator> again(db.ExecuteStatementN(*select));
+    ASSERT_NE(again, nullptr);
+    select.reset();   // deleting the statement first leaves the enumerator empty, not dangling
+    EXPECT_EQ(again->MoveNext(), E_INVALID_STATE);
+}
+
+TEST_F(DatabaseTest, SharedBetweenTwoThreads) {
+    Database db;
+    OpenWithTable(db);
+    auto writer = [&db](const char* name) {
+        for (int i = 0; i < 20; ++i) {
+            std::unique_ptr<DbStatement> insert(db.CreateStatementN(String("INSERT INTO buddy (name) VALUES (?)")));
+            ASSERT_NE(insert, nullptr);
+            insert->BindString(0, String(name));
+            EXPECT_EQ(db.ExecuteStatementN(*insert), nullptr);
+            EXPECT_EQ(GetLastResult(), E_SUCCESS);
+        }
+    };
+    std::thread worker(writer, "worker");
+    writer("main");
+    worker.join();
+    EXPECT_EQ(CountRows(db), 40);
+}
+
+TEST_F(DatabaseTest, ExistsAndDelete) {
+    Database* db = new Database();
+    ASSERT_EQ(db->Construct(String("/Home/x.db"), true), E_SUCCESS);
+    delete db;
+    EXPECT_TRUE(Database::Exists(String("/Home/x.db")));
+    EXPECT_EQ(Database::Delete(String("/Home/x.db")), E_SUCCESS);
+    EXPECT_FALSE(Database::Exists(String("/Home/x.db")));
+    EXPECT_EQ(Database::Delete(String("/Home/x.db")), E_FILE_NOT_FOUND);
+}
+
+}  // namespace
