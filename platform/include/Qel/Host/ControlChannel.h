@@ -1,0 +1,52 @@
+#pragma once
+// The launcher's control channel: a UNIX stream socket "<host root>/
+// control.sock" through which a test or a person drives the running
+// application (inject SMS, push, network or battery changes, drive the UI).
+// Application::Execute starts it on the main loop; platform areas register
+// their commands by verb, usually when their first object is constructed.
+//
+// Protocol: one command per line, "verb arg arg ...", arguments separated
+// by blanks; an argument in double quotes may hold blanks, and inside
+// quotes \" and \\ stand for a quote and a backslash. Each command gets one
+// reply line: what the handler returned, by convention "ok[ text]" or
+// "error text"; an unknown verb answers "error unknown command <verb>",
+// "help" lists the verbs. Handlers run on the main loop, one at a time.
+// Lines longer than 64 KiB close the connection. The socket is created
+// with mode 0600 (owner only).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Qel/Base/Result.h"
+
+namespace Qel { namespace Host {
+
+class EventLoop;
+
+class ControlChannel {
+public:
+    using Handler = std::function<std::string(const std::vector<std::string>& args)>;
+
+    // Registers (or replaces) the handler of a verb; safe from any thread.
+    static void Register(const std::string& verb, Handler handler);
+    static void Unregister(const std::string& verb);
+
+    // Runs one command line in process, as if it came over the socket, and
+    // returns the reply line (tests use it; no socket needed).
+    static std::string Dispatch(const std::string& line);
+    // Splits a command line into words (the quoting rules above); false on
+    // an unterminated quote.
+    static bool SplitLine(const std::string& line, std::vector<std::string>& words);
+
+    // Listens on socketPath with loop's thread serving it. E_INVALID_STATE
+    // when already listening, E_INVALID_ARG for a path too long for a
+    // socket, E_IO when the socket cannot be made.
+    static result Start(const std::string& socketPath, EventLoop& loop);
+    // Closes the socket, its connections and removes the file.
+    static void Stop();
+    static bool IsListening();
+    static std::string GetSocketPath();
+};
+
+}}  // namespace Qel::Host

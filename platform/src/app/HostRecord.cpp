@@ -1,0 +1,62 @@
+#include "app/HostRecord.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "Qel/Host/HostEnvironment.h"
+
+namespace Qel { namespace App {
+
+HostRecord::HostRecord(const char* kind) { line_ = "{\"kind\":" + Quote(kind); }
+
+std::string HostRecord::Quote(const std::string& utf8) {
+    std::string out = "\"";
+    for (unsigned char c : utf8) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                out += escaped;
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+    }
+    return out + "\"";
+}
+
+HostRecord& HostRecord::Text(const char* key, const std::string& utf8) {
+    line_ += "," + Quote(key) + ":" + Quote(utf8);
+    return *this;
+}
+
+HostRecord& HostRecord::Number(const char* key, long long value) {
+    line_ += "," + Quote(key) + ":" + std::to_string(value);
+    return *this;
+}
+
+HostRecord& HostRecord::Texts(const char* key, const std::vector<Base::String>& texts) {
+    line_ += "," + Quote(key) + ":[";
+    for (std::size_t i = 0; i < texts.size(); ++i) line_ += (i ? "," : "") + Quote(texts[i].ToUtf8());
+    line_ += "]";
+    return *this;
+}
+
+void HostRecord::AppendTo(const char* fileName) const {
+    const std::string& root = Host::GetHostRoot();
+    if (root.empty()) return;
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    FILE* file = std::fopen((root + "/" + fileName).c_str(), "a");
+    if (file == nullptr) return;
+    std::fputs((line_ + "}\n").c_str(), file);
+    std::fclose(file);
+}
+
+}}  // namespace Qel::App

@@ -1,0 +1,259 @@
+#include "Qel/Host/ControlChannel.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "Qel/Host/EventLoop.h"
+
+namespace Qel { namespace Host {
+
+namespace {
+
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+std::mutex& HandlersLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<std::string, ControlChannel::Handler>& Handlers() {
+    static std::map<std::string, ControlChannel::Handler> handlers;
+    return handlers;
+}
+
+// One accepted connection: bytes in, replies out, served on the loop.
+struct Connection {
+    int fd = -1;
+    EventLoop::WatchId watch = 0;
+    std::string input;
+    std::string output;
+};
+
+// The listening socket and its connections; touched on the loop thread
+// only, except Start/Stop which the loop's owner calls.
+struct Listener {
+    int fd = -1;
+    EventLoop* loop = nullptr;
+    EventLoop::WatchId watch = 0;
+    std::string path;
+    std::weak_ptr<const void> loopAlive;
+    std::map<int, std::unique_ptr<Connection>> connections;
+};
+
+std::mutex& ListenerLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::unique_ptr<Listener>& TheListener() {
+    static std::unique_ptr<Listener> listener;
+    return listener;
+}
+
+void CloseConnection(Listener& listener, int fd) {
+    auto it = listener.connections.find(fd);
+    if (it == listener.connections.end()) return;
+    if (!listener.loopAlive.expired()) listener.loop->Unwatch(it->second->watch);
+    close(fd);
+    listener.connections.erase(it);
+}
+
+void UpdateInterest(Listener& listener, Connection& connection) {
+    int events = EventLoop::kReadable | (connection.output.empty() ? 0 : EventLoop::kWritable);
+    listener.loop->UpdateWatch(connection.watch, events);
+}
+
+void FlushOutput(Connection& connection) {
+    while (!connection.output.empty()) {
+        ssize_t sent = send(connection.fd, connection.output.data(), connection.output.size(), MSG_NOSIGNAL);
+        if (sent <= 0) break;
+        connection.output.erase(0, static_cast<std::size_t>(sent));
+    }
+}
+
+std::string ReplyLine(std::string reply) {
+    // A reply is one line: embedded line breaks would split it.
+    for (char& c : reply) {
+        if (c == '\n' || c == '\r') c = ' ';
+    }
+    return reply + "\n";
+}
+
+void OnConnectionReady(int fd, int events) {
+    Listener* listener = TheListener().get();
+    if (listener == nullptr) return;
+    auto it = listener->connections.find(fd);
+    if (it == listener->connections.end()) return;
+    Connection& connection = *it->second;
+    if (events & EventLoop::kReadable) {
+        char buffer[4096];
+        ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) {
+            if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
+                CloseConnection(*listener, fd);
+                return;
+            }
+        } else {
+            connection.input.append(buffer, static_cast<std::size_t>(got));
+        }
+        std::size_t end;
+        while ((end = connection.input.find('\n')) != std::string::npos) {
+            std::string line = connection.input.substr(0, end);
+            connection.input.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty()) continue;
+            std::string reply = ControlChannel::Dispatch(line);
+            // The handler may have stopped the channel or closed us.
+            listener = TheListener().get();
+            if (listener == nullptr) return;
+            auto again = listener->connections.find(fd);
+            if (again == listener->connections.end()) return;
+            again->second->output += ReplyLine(reply);
+        }
+        if (connection.input.size() > kMaxLine) {
+            connection.output += ReplyLine("error line too long");
+            FlushOutput(connection);
+            CloseConnection(*listener, fd);
+            return;
+        }
+    }
+    if (events & EventLoop::kError && !(events & EventLoop::kReadable)) {
+        CloseConnection(*listener, fd);
+        return;
+    }
+    FlushOutput(connection);
+    UpdateInterest(*listener, connection);
+}
+
+void OnListenerReady(int, int) {
+    Listener* listener = TheListener().get();
+    if (listener == nullptr) return;
+    int fd = accept4(listener->fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    auto connection = std::make_unique<Connection>();
+    connection->fd = fd;
+    connection->watch = listener->loop->WatchFd(fd, EventLoop::kReadable, &OnConnectionReady);
+    listener->connections.emplace(fd, std::move(connection));
+}
+
+}  // namespace
+
+void ControlChannel::Register(const std::string& verb, Handler handler) {
+    std::lock_guard<std::mutex> lock(HandlersLock());
+    Handlers()[verb] = std::move(handler);
+}
+
+void ControlChannel::Unregister(const std::string& verb) {
+    std::lock_guard<std::mutex> lock(HandlersLock());
+    Handlers().erase(verb);
+}
+
+bool ControlChannel::SplitLine(const std::string& line, std::vector<std::string>& words) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size()) break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) c = line[i++];
+                word += c;
+            }
+            if (!closed) return false;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return true;
+}
+
+std::string ControlChannel::Dispatch(const std::string& line) {
+    std::vector<std::string> words;
+    if (!SplitLine(line, words)) return "error unterminated quote";
+    if (words.empty()) return "error empty command";
+    std::string verb = words.front();
+    words.erase(words.begin());
+    Handler handler;
+    {
+        std::lock_guard<std::mutex> lock(HandlersLock());
+        if (verb == "help") {
+            std::string reply = "ok";
+            for (const auto& entry : Handlers()) reply += " " + entry.first;
+            return reply;
+        }
+        auto it = Handlers().find(verb);
+        if (it == Handlers().end()) return "error unknown command " + verb;
+        handler = it->second;   // a copy: the handler may unregister itself
+    }
+    return handler(words);
+}
+
+result ControlChannel::Start(const std::string& socketPath, EventLoop& loop) {
+    std::lock_guard<std::mutex> lock(ListenerLock());
+    if (TheListener()) return E_INVALID_STATE;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return E_INVALID_ARG;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return E_IO;
+    // A file left by an earlier run of this root is ours to replace.
+    struct stat st {};
+    if (lstat(socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(socketPath.c_str());
+    mode_t previous = umask(0177);
+    int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    umask(previous);
+    if (bound != 0 || listen(fd, 8) != 0) {
+        close(fd);
+        return E_IO;
+    }
+    auto listener = std::make_unique<Listener>();
+    listener->fd = fd;
+    listener->loop = &loop;
+    listener->loopAlive = loop.GetLifeToken();
+    listener->path = socketPath;
+    listener->watch = loop.WatchFd(fd, EventLoop::kReadable, &OnListenerReady);
+    TheListener() = std::move(listener);
+    return E_SUCCESS;
+}
+
+void ControlChannel::Stop() {
+    std::lock_guard<std::mutex> lock(ListenerLock());
+    std::unique_ptr<Listener> listener = std::move(TheListener());
+    if (!listener) return;
+    while (!listener->connections.empty()) CloseConnection(*listener, listener->connections.begin()->first);
+    if (!listener->loopAlive.expired()) listener->loop->Unwatch(listener->watch);
+    close(listener->fd);
+    unlink(listener->path.c_str());
+}
+
+bool ControlChannel::IsListening() {
+    std::lock_guard<std::mutex> lock(ListenerLock());
+    return TheListener() != nullptr;
+}
+
+std::string ControlChannel::GetSocketPath() {
+    std::lock_guard<std::mutex> lock(ListenerLock());
+    return TheListener() ? TheListener()->path : std::string();
+}
+
+}}  // namespace Qel::Host

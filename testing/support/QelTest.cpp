@@ -1,0 +1,174 @@
+#include "include/qeltest/QelTest.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Qel/App/NotificationManager.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Host/HostEnvironment.h"
+
+namespace qeltest {
+
+using Qel::App::AppControlAnswer;
+using Qel::App::AppControlRequest;
+using Qel::App::AppManager;
+using Qel::App::Application;
+using Qel::Base::String;
+
+// ---- HostRootTest ------------------------------------------------------
+
+void HostRootTest::SetUp() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qeltest-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    ASSERT_NE(mkdtemp(buffer.data()), nullptr) << "cannot create a temporary host root";
+    root_ = buffer.data();
+    ASSERT_EQ(Qel::Host::SetHostRoot(root_), E_SUCCESS);
+    std::filesystem::create_directories(root_ + "/Res");
+    Qel::Host::SetResourceRoot(root_ + "/Res");
+    Qel::Host::SetAppId(String("qeltest"));
+    AppManager::GetInstance()->Reset();
+    Qel::App::NotificationManager::Reset();
+}
+
+void HostRootTest::TearDown() {
+    AppManager::GetInstance()->Reset();
+    Qel::App::NotificationManager::Reset();
+    if (!root_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+}
+
+void HostRootTest::WriteFile(const std::string& relative, const std::string& content) const {
+    std::filesystem::path path(HostPath(relative));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << content;
+}
+
+std::string HostRootTest::ReadFile(const std::string& relative) const {
+    std::ifstream in(HostPath(relative), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// ---- TestApplication ---------------------------------------------------
+
+Application* TestApplication::CreateInstance() { return new TestApplication(); }
+
+bool TestApplication::OnAppInitializing(Qel::App::AppRegistry&) { return true; }
+
+bool TestApplication::OnAppTerminating(Qel::App::AppRegistry&, bool) { return true; }
+
+void TestApplication::OnForeground() { events_.push_back("foreground"); }
+
+void TestApplication::OnBackground() { events_.push_back("background"); }
+
+// ---- Main loop -----------------------------------------------------------
+
+namespace {
+
+// Execute takes a plain factory: the body and the real factory wait here.
+struct PendingRun {
+    Qel::App::ApplicationInstanceFactory factory = nullptr;
+    const std::function<void()>* body = nullptr;
+};
+PendingRun pending;
+
+void RunBodyThenTerminate(const std::function<void()>* body) {
+    (*body)();
+    if (Application::GetInstance() != nullptr) Application::GetInstance()->Terminate();
+}
+
+Application* CreateWithBody() {
+    Application* app = pending.factory();
+    const std::function<void()>* body = pending.body;
+    Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Main();
+    if (app != nullptr && loop != nullptr) {
+        // Posted twice so that the body runs after what OnAppInitializing
+        // queued, including the first OnForeground.
+        loop->Post([loop, body] { loop->Post([body] { RunBodyThenTerminate(body); }); });
+    }
+    return app;
+}
+
+}  // namespace
+
+Qel::Base::Collection::IList* NewArgumentListN(const std::vector<std::string>& argv) {
+    auto* list = new Qel::Base::Collection::ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
+    list->Construct(10);
+    for (const std::string& arg : argv) list->Add(new String(arg.c_str()));
+    return list;
+}
+
+result RunOnMainLoop(const std::function<void()>& body) {
+    return RunOnMainLoop(&TestApplication::CreateInstance, body);
+}
+
+result RunOnMainLoop(Qel::App::ApplicationInstanceFactory factory, const std::function<void()>& body,
+                     const std::vector<std::string>& argv) {
+    pending.factory = factory;
+    pending.body = &body;
+    Qel::Base::Collection::IList* args = NewArgumentListN(argv);
+    result r = Application::Execute(&CreateWithBody, args);
+    delete args;
+    pending = PendingRun();
+    return r;
+}
+
+void RunLoopFor(std::chrono::milliseconds duration) {
+    Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
+    if (loop == nullptr) return;
+    loop->RunUntil([] { return false; }, duration);
+}
+
+bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
+    if (loop == nullptr) return done();
+    return loop->RunUntil(done, timeout);
+}
+
+// ---- AppControlProviders -----------------------------------------------
+
+AppControlProviders::~AppControlProviders() { AppManager::GetInstance()->Reset(); }
+
+void AppControlProviders::Answer(const String& appControlId, const String& operationId,
+                                 const std::vector<String>& results) {
+    AppManager::GetInstance()->RegisterAppControlProvider(appControlId, operationId, [results](const AppControlRequest&) {
+        AppControlAnswer answer;
+        answer.results = results;
+        return answer;
+    });
+}
+
+void AppControlProviders::Refuse(const String& appControlId, const String& operationId, result failure) {
+    AppManager::GetInstance()->RegisterAppControlProvider(appControlId, operationId, [failure](const AppControlRequest&) {
+        AppControlAnswer answer;
+        answer.startResult = failure;
+        answer.reply = false;
+        return answer;
+    });
+}
+
+void AppControlProviders::Silent(const String& appControlId, const String& operationId) {
+    AppManager::GetInstance()->RegisterAppControlProvider(appControlId, operationId, [](const AppControlRequest&) {
+        AppControlAnswer answer;
+        answer.reply = false;
+        return answer;
+    });
+}
+
+std::vector<AppControlRequest> AppControlProviders::Started() const {
+    return AppManager::GetInstance()->GetStartedAppControls();
+}
+
+}  // namespace qeltest

@@ -1,0 +1,101 @@
+#pragma once
+// Test support shared by every test of the platform and the deliverables.
+//
+//   class MyTest : public qeltest::HostRootTest {};   // own temporary host root
+//   TEST_F(MyTest, Works) {
+//       EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+//           ... create platform objects, start timers, sockets ...
+//           EXPECT_TRUE(qeltest::RunLoopUntil([&] { return done; }));
+//       }), E_SUCCESS);
+//   }
+//
+// HostRootTest gives each test a fresh host root under $TMPDIR (with the
+// resource root "<root>/Res" and the app id "qeltest") and removes it, with
+// everything in it, after the test; it also forgets what AppManager and
+// NotificationManager recorded.
+//
+// RunOnMainLoop runs Application::Execute with a minimal TestApplication
+// (or the application of the given factory); the body runs as a task of
+// the main loop after OnAppInitializing and the first OnForeground, and the
+// application terminates when the body returns (or earlier, when the body
+// calls Terminate). RunLoopFor / RunLoopUntil turn the calling thread's
+// loop from inside such a body (or any loop bound to the thread).
+//
+// AppControlProviders registers stand-in providers of application controls
+// for one test and removes them all when it goes out of scope.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Qel/App/AppManager.h"
+#include "Qel/App/Application.h"
+#include "Qel/Base/Result.h"
+#include "Qel/Base/String.h"
+
+namespace qeltest {
+
+class HostRootTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    const std::string& Root() const { return root_; }
+    std::string HostPath(const std::string& relative) const { return root_ + "/" + relative; }
+    // Writes (creating parent folders) and reads files below the root.
+    void WriteFile(const std::string& relative, const std::string& content) const;
+    std::string ReadFile(const std::string& relative) const;
+
+private:
+    std::string root_;
+};
+
+// The application RunOnMainLoop uses by default: accepts the start and
+// records the system events it receives.
+class TestApplication : public Qel::App::Application {
+public:
+    static Qel::App::Application* CreateInstance();
+    bool OnAppInitializing(Qel::App::AppRegistry& appRegistry) override;
+    bool OnAppTerminating(Qel::App::AppRegistry& appRegistry, bool urgentTermination) override;
+    void OnForeground() override;
+    void OnBackground() override;
+    // The names of the events received so far ("foreground", "background").
+    const std::vector<std::string>& Events() const { return events_; }
+
+private:
+    std::vector<std::string> events_;
+};
+
+// Launch arguments as the launcher passes them: {app name, launch args...}.
+Qel::Base::Collection::IList* NewArgumentListN(const std::vector<std::string>& argv);
+
+result RunOnMainLoop(const std::function<void()>& body);
+result RunOnMainLoop(Qel::App::ApplicationInstanceFactory factory, const std::function<void()>& body,
+                          const std::vector<std::string>& argv = {"qeltest"});
+
+void RunLoopFor(std::chrono::milliseconds duration);
+bool RunLoopUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+class AppControlProviders {
+public:
+    AppControlProviders() = default;
+    ~AppControlProviders();
+    AppControlProviders(const AppControlProviders&) = delete;
+    AppControlProviders& operator=(const AppControlProviders&) = delete;
+
+    // The control answers asynchronously with these results ("Succeeded", values...).
+    void Answer(const Qel::Base::String& appControlId, const Qel::Base::String& operationId,
+                const std::vector<Qel::Base::String>& results);
+    // Start returns the given failure.
+    void Refuse(const Qel::Base::String& appControlId, const Qel::Base::String& operationId, result failure);
+    // Start succeeds and the control never answers.
+    void Silent(const Qel::Base::String& appControlId, const Qel::Base::String& operationId);
+    // Every start so far, in order.
+    std::vector<Qel::App::AppControlRequest> Started() const;
+};
+
+}  // namespace qeltest
