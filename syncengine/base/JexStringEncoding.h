@@ -32,4 +32,11 @@ class JexStringEncoding {
   // Bytes of the terminator: 1, or 2 for the UTF-16 encodings.
   virtual int32_t getNullCharacterSize() = 0;
   virtual ~JexStringEncoding() {}
+
+ protected:
+  // The units of a UTF-16 input: count, or up to the first 0 unit when count
+  // is -1; a positive count also stops at a 0 unit.
+  static int32_t unitsUpToZero(const char16_t* chars, int32_t count);
+  // The same for byte input.
+  static int32_t bytesUpToZero(const uint8_t* bytes, int32_t count);
 };

@@ -1,0 +1,73 @@
+#pragma once
+// The engine's file and directory abstraction. Every file the engine touches
+// is an object of this interface, made for a path by the platform port
+// (instantiate) and owned by whoever asked for it; the destructor of an
+// implementation closes the file and deletes it when it was marked for
+// deletion. Failures leave the reason in getLastErrorCode(). Positions and
+// counts are signed 32-bit. One owner, on the engine's thread.
+
+#include "JexResult.h"
+#include "JexString.h"
+#include "JexTypes.h"
+
+class JexDateTime;
+
+class JexAbstractFile {
+ public:
+  // 0: open an existing file; 1: open it, creating it when missing. For
+  // create, 1 creates or truncates.
+  typedef int32_t CreateMode;
+  typedef int32_t OpenMode;
+  // 0 from the start, 1 from the current position, 2 from the end.
+  typedef int32_t SeekMethod;
+  // Access bits: 1 read, 2 write (write alone appends).
+  static constexpr int32_t kAccessRead = 1;
+  static constexpr int32_t kAccessWrite = 2;
+
+  // A new, unopened file object for the path (file or directory); null only
+  // when memory runs out. Supplied by the platform port.
+  static JexAbstractFile* instantiate(const char16_t* path);
+
+  virtual ~JexAbstractFile() {}
+  virtual void close() = 0;
+  virtual bool create(CreateMode mode, int32_t access, int32_t share) = 0;
+  virtual bool createDir() = 0;
+  // Closes, then deletes the file, or the directory with its content.
+  virtual bool deleteFile(bool recursive) = 0;
+  virtual bool exists() const = 0;
+  virtual JexString getFileName() const = 0;
+  virtual JexString getFullFileName() const = 0;
+  // Fills each non-null value: creation, modification, access time.
+  virtual bool getFileTime(JexDateTime* created, JexDateTime* modified, JexDateTime* accessed) const = 0;
+  virtual JexResult rename(const char16_t* from, const char16_t* to) = 0;
+  virtual JexResult getLastErrorCode() const = 0;
+  virtual int32_t getPlatformLastErrorCode() const = 0;
+  // Directory enumeration without "." and ".."; new objects or null.
+  virtual JexAbstractFile* getFirstChildFile() = 0;
+  virtual JexAbstractFile* getNextChildFile() = 0;
+  virtual JexAbstractFile* getParentFolder() = 0;
+  virtual JexString getPathSeparatorChar() const = 0;
+  // Size in bytes, -1 on failure.
+  virtual int32_t getSize() const = 0;
+  virtual void markForDeletion() = 0;
+  virtual bool open(OpenMode mode, int32_t access, int32_t share) = 0;
+  // Bytes read: 0 at the end, on failure or when not open.
+  virtual int32_t read(uint8_t* buffer, int32_t count) = 0;
+  virtual JexAbstractFile* getChild(const char16_t* name) = 0;
+  virtual bool isDirectory() const = 0;
+  // The new position, -1 on failure.
+  virtual int32_t seek(int32_t offset, SeekMethod method) = 0;
+  virtual bool setFileSize(int32_t size) = 0;
+  // Bytes written, -1 on failure.
+  virtual int32_t write(const uint8_t* buffer, int32_t count) = 0;
+  virtual JexResult flush() = 0;
+};
+
+// The deleter that owning pointers of file objects use: deletes a non-null
+// file through its virtual destructor (which closes it).
+template <typename T>
+void JexAutoPtrDelete(T* object);
+template <>
+inline void JexAutoPtrDelete<JexAbstractFile>(JexAbstractFile* file) {
+  delete file;
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The data block shared by the two record maps: entries kept in the order
+// their keys were first put, the first 8 inline, found by a linear scan.
+// K is int32_t (JexIntArrayMapData) or JexObject (JexArrayMapData). Values
+// (and object keys) are shared handles; clone() copies deeply. One thread.
+
+#include <new>
+
+#include "JexObject.h"
+#include "JexObjectData.h"
+#include "JexResult.h"
+
+template <typename K>
+class JexMapDataT : public JexObjectData {
+ public:
+  static constexpr int32_t kInlineEntries = 8;
+
+  explicit JexMapDataT(int32_t capacity = kInlineEntries)
+      : m_inlineKeys(), m_keys(m_inlineKeys), m_values(m_inlineValues), m_count(0), m_capacity(kInlineEntries) {
+    if (capacity > kInlineEntries) grow(capacity);
+  }
+  ~JexMapDataT() override {
+    if (m_keys != m_inlineKeys) delete[] m_keys;
+    if (m_values != m_inlineValues) delete[] m_values;
+  }
+
+  uint32_t getHash() const override { return 0; }
+  int32_t compare(const JexObjectData* other) const override { return equals(other) ? 0 : 1; }
+  // Equal when both hold the same keys with equal values, whatever the
+  // order; a key only one side has makes them differ (symmetric).
+  bool equals(const JexObjectData* other) const override {
+    if (!other || other->getType() != getType()) return false;
+    const JexMapDataT* o = static_cast<const JexMapDataT*>(other);
+    if (o->m_count != m_count) return false;
+    for (int32_t i = 0; i < m_count; ++i) {
+      int32_t at = o->indexOfKey(m_keys[i]);
+      if (at < 0 || !m_values[i].equals(o->m_values[at])) return false;
+    }
+    return true;
+  }
+
+  virtual bool init(int32_t capacity) { return capacity <= m_capacity || grow(capacity); }
+
+  int32_t indexOfKey(const K& key) const {
+    for (int32_t i = 0; i < m_count; ++i)
+      if (sameKey(key, m_keys[i])) return i;
+    return -1;
+  }
+  bool containsKey(const K& key) const { return indexOfKey(key) >= 0; }
+  JexObject get(const K& key) const {
+    int32_t at = indexOfKey(key);
+    return at < 0 ? JexObject() : m_values[at];
+  }
+  // Stores the value; returns the replaced value, or the null object for a
+  // new key (also when memory for a new entry runs out).
+  virtual JexObject put(const K& key, const JexObject& value) {
+    int32_t at = indexOfKey(key);
+    if (at >= 0) {
+      JexObject old(m_values[at]);
+      m_values[at] = value;
+      return old;
+    }
+    if (m_count == m_capacity && !grow(2 * m_count)) return JexObject();
+    m_keys[m_count] = key;
+    m_values[m_count] = value;
+    ++m_count;
+    return JexObject();
+  }
+  JexObject remove(const K& key) {
+    int32_t at = indexOfKey(key);
+    return at < 0 ? JexObject() : removeAt(at);
+  }
+  JexObject removeAt(int32_t pos) {
+    JexObject removed(m_values[pos]);
+    for (int32_t i = pos + 1; i < m_count; ++i) {
+      m_keys[i - 1] = m_keys[i];
+      m_values[i - 1] = m_values[i];
+    }
+    --m_count;
+    m_keys[m_count] = K();
+    m_values[m_count] = JexObject();
+    return removed;
+  }
+  void putAll(const JexMapDataT* other) {
+    if (other == this) return;
+    for (int32_t i = 0; i < other->m_count; ++i) put(other->m_keys[i], other->m_values[i]);
+  }
+  bool containsValue(const JexObject& value) const {
+    for (int32_t i = 0; i < m_count; ++i)
+      if (m_values[i].isNull() ? value.isNull() : m_values[i].equals(value)) return true;
+    return false;
+  }
+  void clear() {
+    for (int32_t i = 0; i < m_count; ++i) {
+      m_keys[i] = K();
+      m_values[i] = JexObject();
+    }
+    m_count = 0;
+  }
+  void compact() {
+    for (int32_t i = m_count - 1; i >= 0; --i)
+      if (m_values[i].isNull()) removeAt(i);
+  }
+
+  int32_t getSize() const { return m_count; }
+  int32_t getCapacity() const { return m_capacity; }
+  const K& getKeyAt(int32_t pos) const { return m_keys[pos]; }
+  K putKeyAt(int32_t pos, const K& key) {
+    K old(m_keys[pos]);
+    m_keys[pos] = key;
+    return old;
+  }
+  JexObject getAt(int32_t pos) const { return m_values[pos]; }
+  JexObject putAt(int32_t pos, const JexObject& value) {
+    JexObject old(m_values[pos]);
+    m_values[pos] = value;
+    return old;
+  }
+
+  K m_inlineKeys[kInlineEntries];
+  JexObject m_inlineValues[kInlineEntries];
+  K* m_keys;
+  JexObject* m_values;
+  int32_t m_count;
+  int32_t m_capacity;
+
+ protected:
+  static bool sameKey(const int32_t& a, const int32_t& b) { return a == b; }
+  static bool sameKey(const JexObject& a, const JexObject& b) { return a.equals(b); }
+
+  // Moves the entries to heap arrays of the new capacity; false when memory
+  // runs out (the map is then unchanged).
+  bool grow(int32_t capacity) {
+    if (capacity <= m_capacity || capacity > 0x0FFFFFFF) return capacity <= m_capacity;
+    K* keys = new (std::nothrow) K[capacity]();
+    JexObject* values = new (std::nothrow) JexObject[capacity];
+    if (!keys || !values) {
+      delete[] keys;
+      delete[] values;
+      return false;
+    }
+    for (int32_t i = 0; i < m_count; ++i) {
+      keys[i] = m_keys[i];
+      values[i] = m_values[i];
+    }
+    if (m_keys == m_inlineKeys) {
+      for (int32_t i = 0; i < kInlineEntries; ++i) {
+        m_inlineKeys[i] = K();
+        m_inlineValues[i] = JexObject();
+      }
+    } else {
+      delete[] m_keys;
+      delete[] m_values;
+    }
+    m_keys = keys;
+    m_values = values;
+    m_capacity = capacity;
+    return true;
+  }
+};

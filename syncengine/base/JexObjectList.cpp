@@ -1,0 +1,257 @@
+// The ordered list of values.
+
+#include "JexObjectList.h"
+
+#include <new>
+
+#include "JexArrayMap.h"
+#include "JexInputStream.h"
+#include "JexIntArrayMap.h"
+#include "JexNumbers.h"
+#include "JexOutputStream.h"
+#include "JexString.h"
+#include "JexWriter.h"
+
+JexObjectListData::JexObjectListData() : m_items(m_inline), m_size(0), m_capacity(kInlineItems) {}
+
+JexObjectListData::~JexObjectListData() {
+  if (m_items != m_inline) delete[] m_items;
+}
+
+JexObjectData* JexObjectListData::clone() const { return deepClone(); }
+
+JexObjectListData* JexObjectListData::deepClone() const {
+  JexObjectListData* copy = new (std::nothrow) JexObjectListData();
+  if (!copy) return nullptr;
+  if (JexFailed(copy->ensureSpace(m_size))) {
+    copy->release();
+    return nullptr;
+  }
+  for (uint32_t i = 0; i < m_size; ++i) {
+    // Lists and maps clone deeply through their own clone.
+    if (JexFailed(copy->add(m_items[i].clone()))) {
+      copy->release();
+      return nullptr;
+    }
+  }
+  return copy;
+}
+
+int32_t JexObjectListData::compare(const JexObjectData* other) const {
+  if (other->getType() != getType()) return 1;
+  const JexObjectListData* o = static_cast<const JexObjectListData*>(other);
+  if (o->m_size != m_size) return 1;
+  for (uint32_t i = 0; i < m_size; ++i) {
+    if (m_items[i].getType() != o->m_items[i].getType()) return 1;
+    if (!m_items[i].equals(o->m_items[i])) return 1;
+  }
+  return 0;
+}
+
+JexResult JexObjectListData::serializeData(JexOutputStream* out) const {
+  JexResult r = out->writeInt(m_size);
+  for (uint32_t i = 0; i < m_size && !JexFailed(r); ++i) r = m_items[i].serializeAll(out);
+  return r;
+}
+
+JexResult JexObjectListData::appendDataToString(JexString& text) const {
+  text.append(u'[');
+  for (uint32_t i = 0; i < m_size; ++i) {
+    if (i) text.append(u", ");
+    m_items[i].appendToString(text);
+  }
+  text.append(u']');
+  return JEX_S_OK;
+}
+
+void JexObjectListData::dump(JexWriter& writer) const {
+  writer.openElement(u"list", nullptr, true);
+  for (uint32_t i = 0; i < m_size; ++i) m_items[i].dump(writer);
+  writer.closeElement(true);
+}
+
+JexResult JexObjectListData::ensureSpace(uint32_t count) {
+  uint32_t free = m_capacity - m_size;
+  if (free >= count) return JEX_S_OK;
+  uint32_t growth = free <= 15 ? 16 : free;
+  if (static_cast<uint64_t>(m_capacity) + growth > 0x0FFFFFFFu) return JEX_E_OUT_OF_MEMORY;
+  JexObject* grown = new (std::nothrow) JexObject[m_capacity + growth];
+  if (!grown) return JEX_E_OUT_OF_MEMORY;
+  for (uint32_t i = 0; i < m_size; ++i) grown[i] = m_items[i];
+  if (m_items == m_inline) {
+    for (uint32_t i = 0; i < m_size; ++i) m_inline[i] = JexObject();
+  } else {
+    delete[] m_items;
+  }
+  m_items = grown;
+  m_capacity += growth;
+  return JEX_S_OK;
+}
+
+JexResult JexObjectListData::add(const JexObject& value) {
+  JexResult r = ensureSpace(1);
+  if (JexFailed(r)) return r;
+  m_items[m_size++] = value;
+  return JEX_S_OK;
+}
+
+JexResult JexObjectListData::insertAt(uint32_t index, const JexObject& value) {
+  if (index > m_size) index = m_size;
+  if (m_size == m_capacity) {
+    JexResult r = ensureSpace(16);
+    if (JexFailed(r)) return r;
+  }
+  for (uint32_t p = m_size; p > index; --p) m_items[p] = m_items[p - 1];
+  m_items[index] = value;
+  ++m_size;
+  return JEX_S_OK;
+}
+
+JexObject JexObjectListData::removeAt(uint32_t index) {
+  if (index >= m_size) return JexObject();
+  JexObject removed(m_items[index]);
+  for (uint32_t p = index + 1; p < m_size; ++p) m_items[p - 1] = m_items[p];
+  --m_size;
+  m_items[m_size] = JexObject();
+  return removed;
+}
+
+void JexObjectListData::clear() {
+  for (uint32_t i = 0; i < m_size; ++i) m_items[i] = JexObject();
+  m_size = 0;
+}
+
+void JexObjectListData::reverse() {
+  if (m_size < 2) return;
+  for (uint32_t i = 0; i < m_size - 1 - i; ++i) {
+    JexObject t(m_items[i]);
+    m_items[i] = m_items[m_size - 1 - i];
+    m_items[m_size - 1 - i] = t;
+  }
+}
+
+JexResult JexObjectListData::appendList(const JexObjectListData* other) {
+  // A copy of the handles keeps appending a list to itself well-defined.
+  uint32_t n = other->m_size;
+  JexResult r = ensureSpace(n);
+  if (JexFailed(r)) return r;
+  for (uint32_t i = 0; i < n; ++i) {
+    r = add(JexObject(other->m_items[i]));
+    if (JexFailed(r)) return r;
+  }
+  return JEX_S_OK;
+}
+
+JexObjectListData* JexObjectListData::createFromDataStream(JexInputStream* in, JexResult* result, uint32_t depth) {
+  uint32_t count = 0;
+  *result = in->readInt(&count);
+  if (JexFailed(*result)) return nullptr;
+  // Every element takes at least one byte, so the count cannot exceed what
+  // the stream still holds; the capacity reserved up front is bounded too.
+  if (count > in->remainingBound()) {
+    *result = JEX_E_NOT_ENOUGH_DATA;
+    return nullptr;
+  }
+  JexObjectListData* list = new (std::nothrow) JexObjectListData();
+  if (!list || JexFailed(list->ensureSpace(count < 4096 ? count : 4096))) {
+    if (list) list->release();
+    *result = JEX_E_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    JexObject element = JexObject::createFromStream(in, result, depth + 1);
+    if (!JexFailed(*result)) *result = list->add(element);
+    if (JexFailed(*result)) {
+      list->release();
+      return nullptr;
+    }
+  }
+  return list;
+}
+
+JexObjectList::JexObjectList() : JexObject(new (std::nothrow) JexObjectListData()) {}
+
+JexObjectList::JexObjectList(uint32_t capacity) : JexObject(new (std::nothrow) JexObjectListData()) {
+  if (m_data) listData()->ensureSpace(capacity);
+}
+
+JexObjectList& JexObjectList::operator=(const JexObjectList& other) {
+  addObjectReference(other.m_data);
+  return *this;
+}
+
+JexObject& JexObjectList::operator=(const JexObject& other) {
+  addObjectReference(other.getData());
+  return *this;
+}
+
+JexObject JexObjectList::getAt(uint32_t index) const {
+  return index < listData()->m_size ? listData()->m_items[index] : JexObject();
+}
+
+bool JexObjectList::getBooleanAt(uint32_t index, bool fallback) const {
+  JexObject v = getAt(index);
+  return v.getType() == JEX_TYPE_BOOLEAN ? JexBoolean(v).getValue() : fallback;
+}
+
+int16_t JexObjectList::getShortAt(uint32_t index, int16_t fallback) const {
+  JexObject v = getAt(index);
+  return v.getType() == JEX_TYPE_SHORT ? JexShort(v).getValue() : fallback;
+}
+
+int32_t JexObjectList::getIntAt(uint32_t index, int32_t fallback) const {
+  JexObject v = getAt(index);
+  return v.getType() == JEX_TYPE_INT ? JexInteger(v).getValue() : fallback;
+}
+
+int64_t JexObjectList::getLongAt(uint32_t index, int64_t fallback) const {
+  JexObject v = getAt(index);
+  return v.getType() == JEX_TYPE_LONG ? JexLong(v).getValue() : fallback;
+}
+
+JexResult JexObjectList::addInt(uint32_t value) { return add(JexInteger(static_cast<int32_t>(value))); }
+JexResult JexObjectList::addShort(uint16_t value) { return add(JexShort(static_cast<int16_t>(value))); }
+JexResult JexObjectList::addLong(uint64_t value) { return add(JexLong(static_cast<int64_t>(value))); }
+
+JexResult JexObjectList::setAt(uint32_t index, const JexObject& value) {
+  if (index >= listData()->m_size) return JEX_E_INVALID_PARAMETER;
+  listData()->m_items[index] = value;
+  return JEX_S_OK;
+}
+
+JexResult JexObjectList::setIntAt(uint32_t index, uint32_t value) { return setAt(index, JexInteger(static_cast<int32_t>(value))); }
+
+uint32_t JexObjectList::getSortedIndexFor(const JexObject& value, bool ascending) const {
+  uint32_t n = listData()->m_size;
+  if (n == 0) return 0;
+  const JexObject* items = listData()->m_items;
+  int32_t last = value.compare(items[n - 1]);
+  int32_t first = value.compare(items[0]);
+  if (ascending ? last > 0 : last < 0) return n;
+  if (ascending ? first <= 0 : first >= 0) return 0;
+  uint32_t lo = 0, hi = n - 1;
+  while (lo < hi) {
+    uint32_t mid = (lo + hi) / 2;
+    int32_t c = value.compare(items[mid]);
+    if (c == 0) return mid;
+    if (ascending ? c < 0 : c > 0) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+JexResult JexObjectList::insertSorted(const JexObject& value, bool ascending) {
+  return insertAt(getSortedIndexFor(value, ascending), value);
+}
+
+JexObjectList JexObjectList::deepClone() const {
+  return m_data ? JexObjectList(listData()->deepClone()) : JexObjectList(JexObject());
+}
+
+JexObjectList JexObjectList::createFromDataStream(JexInputStream* in, JexResult* result) {
+  return createFromDataStream(in, result, 0);
+}
+
+JexObjectList JexObjectList::createFromDataStream(JexInputStream* in, JexResult* result, uint32_t depth) {
+  return JexObjectList(JexObjectListData::createFromDataStream(in, result, depth));
+}

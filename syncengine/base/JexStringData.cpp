@@ -1,0 +1,192 @@
+// The data block of a string: text, comparison, text form, binary form.
+
+#include "JexStringData.h"
+
+#include <new>
+
+#include "JexInputStream.h"
+#include "JexOutputStream.h"
+#include "JexPortStrings.h"
+#include "JexString.h"
+#include "JexUTF8StringEncoding.h"
+#include "JexWriter.h"
+
+namespace {
+int32_t compareUnits(const char16_t* a, const char16_t* b) {
+  if (!a) a = u"";
+  if (!b) b = u"";
+  while (*a && *a == *b) {
+    ++a;
+    ++b;
+  }
+  return static_cast<int32_t>(*a) - static_cast<int32_t>(*b);
+}
+
+// Bytes read per step while the remaining length of a stream is unknown, so
+// that a length from the input alone never decides a large allocation.
+constexpr uint32_t kReadChunk = 64 * 1024;
+
+// Reads length bytes into a growing buffer; null with *result set on failure.
+uint8_t* readBytes(JexInputStream* in, uint32_t length, JexResult* result) {
+  uint32_t bound = in->remainingBound();
+  if (length > bound) {
+    *result = JEX_E_NOT_ENOUGH_DATA;
+    return nullptr;
+  }
+  uint32_t capacity = bound == 0xFFFFFFFFu && length > kReadChunk ? kReadChunk : length;
+  uint8_t* bytes = static_cast<uint8_t*>(jex_allocate(capacity ? capacity : 1));
+  uint32_t done = 0;
+  while (bytes) {
+    uint32_t step = (length - done < capacity - done) ? length - done : capacity - done;
+    JexResult r = in->readAll(bytes + done, step);
+    if (JexFailed(r)) {
+      jex_free(bytes);
+      *result = r;
+      return nullptr;
+    }
+    done += step;
+    if (done == length) return bytes;
+    capacity = (length - capacity > capacity) ? 2 * capacity : length;
+    uint8_t* grown = static_cast<uint8_t*>(jex_reallocate(bytes, capacity));
+    if (!grown) jex_free(bytes);
+    bytes = grown;
+  }
+  *result = JEX_E_OUT_OF_MEMORY;
+  return nullptr;
+}
+}  // namespace
+
+JexStringData::JexStringData() {}
+
+JexStringData::JexStringData(const char16_t* chars, int32_t count) {
+  if (chars) m_text.append(chars, count < 0 ? JexWideString::npos : static_cast<uint32_t>(count));
+}
+
+JexStringData::JexStringData(const JexWideString& text) : m_text(text) {}
+
+JexStringData::JexStringData(const char* bytes, int32_t count, JexStringEncoding::Type encoding) {
+  if (!bytes) return;
+  JexResult r = JEX_S_OK;
+  char16_t* units = JexString::decode(bytes, count, encoding, &r);
+  if (!units) return;
+  m_text.append(units, JexWideString::npos);
+  delete[] units;
+}
+
+JexObjectData* JexStringData::clone() const { return new (std::nothrow) JexStringData(m_text); }
+
+int32_t JexStringData::compare(const JexObjectData* other) const {
+  const JexStringData* o = static_cast<const JexStringData*>(other);
+  return compareUnits(m_text.c_str(), o->m_text.c_str());
+}
+
+bool JexStringData::equals(const JexObjectData* other) const {
+  if (!other || other->getType() != JEX_TYPE_STRING) return false;
+  const JexStringData* o = static_cast<const JexStringData*>(other);
+  if (m_text.getLength() == 0 && o->m_text.getLength() == 0) return true;
+  return m_text.equals(o->m_text, true);
+}
+
+int32_t JexStringData::compareIgnoreCase(const JexObjectData* other) const {
+  const JexStringData* o = static_cast<const JexStringData*>(other);
+  const char16_t* a = m_text.c_str();
+  const char16_t* b = o->m_text.c_str();
+  return dwm_wcsicmp(a ? a : u"", b ? b : u"");
+}
+
+bool JexStringData::equalsIgnoreCase(const JexObjectData* other) const {
+  if (!other || other->getType() != JEX_TYPE_STRING) return false;
+  const JexStringData* o = static_cast<const JexStringData*>(other);
+  if (m_text.getLength() == 0 && o->m_text.getLength() == 0) return true;
+  return m_text.equals(o->m_text, false);
+}
+
+JexResult JexStringData::serializeData(JexOutputStream* out) const {
+  JexResult r = out->writeByte(static_cast<uint8_t>(JexStringEncoding::UTF8));
+  if (JexFailed(r)) return r;
+  int32_t count = 0;
+  const char16_t* units = m_text.c_str();
+  char* bytes = JexUTF8StringEncoding::UTF16ToUTF8(units ? units : u"", static_cast<int32_t>(m_text.getLength()), &count);
+  if (!bytes) return JEX_E_OUT_OF_MEMORY;
+  r = out->writeInt(count);
+  if (!JexFailed(r) && count > 0) r = out->write(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(count));
+  delete[] bytes;
+  return r;
+}
+
+JexResult JexStringData::appendDataToString(JexString& text) const {
+  text.append(u'"');
+  const char16_t* units = m_text.c_str();
+  if (units) text.append(units, static_cast<int32_t>(m_text.getLength()));
+  text.append(u'"');
+  return JEX_S_OK;
+}
+
+void JexStringData::dump(JexWriter& writer) const {
+  writer.openElement(u"string", nullptr, true);
+  JexString self(const_cast<JexStringData*>(this));
+  const_cast<JexStringData*>(this)->addRef();
+  writer.writeString(self);
+  writer.closeElement(false);
+}
+
+JexStringData* JexStringData::createFromDataStream(JexInputStream* in, JexResult* result) {
+  JexResult dummy;
+  if (!result) result = &dummy;
+  uint8_t encoding = 0;
+  *result = in->readByte(&encoding);
+  if (JexFailed(*result)) return nullptr;
+  if (encoding < JexStringEncoding::UTF8 || encoding > JexStringEncoding::UTF16BE) {
+    *result = JEX_E_UNSUPPORTED_LANGUAGE_ENCODING;
+    return nullptr;
+  }
+  uint32_t length = 0;
+  *result = in->readInt(&length);
+  if (JexFailed(*result)) return nullptr;
+  JexStringData* data = new (std::nothrow) JexStringData();
+  if (!data) {
+    *result = JEX_E_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  if (length == 0) return data;
+  uint8_t* bytes = readBytes(in, length, result);
+  if (!bytes) {
+    data->release();
+    return nullptr;
+  }
+  if (encoding == JexStringEncoding::UTF8) {
+    int32_t units = 0;
+    char16_t* text = length > 0x7FFFFFFFu ? nullptr
+                                          : JexUTF8StringEncoding::UTF8ToUTF16(reinterpret_cast<const char*>(bytes),
+                                                                               static_cast<int32_t>(length), &units,
+                                                                               false, nullptr, result);
+    // A 0 byte inside the text ends the decoded text early; the rest of the
+    // bytes were consumed with it.
+    if (text) {
+      data->m_text.append(text, static_cast<uint32_t>(units));
+      delete[] text;
+    } else if (!JexFailed(*result)) {
+      *result = JEX_E_INVALID_DATA;
+    }
+  } else {
+    // An odd length leaves its last byte unused: the writer never makes one.
+    uint32_t units = length / 2;
+    char16_t* target = data->m_text.getBuffer(units);
+    if (target) {
+      for (uint32_t i = 0; i < units; ++i) {
+        uint32_t first = bytes[2 * i], second = bytes[2 * i + 1];
+        target[i] = static_cast<char16_t>(encoding == JexStringEncoding::UTF16BE ? (first << 8) | second
+                                                                                : (second << 8) | first);
+      }
+    } else {
+      *result = JEX_E_OUT_OF_MEMORY;
+    }
+  }
+  jex_free(bytes);
+  if (JexFailed(*result)) {
+    data->release();
+    return nullptr;
+  }
+  *result = JEX_S_OK;
+  return data;
+}

@@ -1,0 +1,201 @@
+// UTF-8 encoding and decoding.
+
+#include "JexUTF8StringEncoding.h"
+
+#include <new>
+
+#include "JexMemory.h"
+#include "JexOutputStream.h"
+
+namespace {
+constexpr uint32_t kWorkBufferSize = 64;
+
+bool isHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+}  // namespace
+
+JexUTF8StringEncoding::JexUTF8StringEncoding() : m_workBuffer(static_cast<uint8_t*>(jex_allocate(kWorkBufferSize))) {}
+
+JexUTF8StringEncoding::~JexUTF8StringEncoding() {
+  if (m_workBuffer) jex_free(m_workBuffer);
+}
+
+int32_t JexUTF8StringEncoding::getUTF8Length(const char16_t* chars, int32_t count) {
+  if (!chars) return -1;
+  int64_t total = 1;
+  for (int32_t i = 0; (count < 0 || i < count) && chars[i]; ++i) {
+    uint32_t u = chars[i];
+    if (u < 0x80) total += 1;
+    else if (u < 0x800) total += 2;
+    else if (isHighSurrogate(u)) total += 0;
+    else if (isLowSurrogate(u)) total += 4;
+    else total += 3;
+    if (total > 0x7FFFFFFF) return -1;
+  }
+  return static_cast<int32_t>(total);
+}
+
+int32_t JexUTF8StringEncoding::getUTF16Length(const char* bytes, int32_t count) {
+  if (!bytes) return -1;
+  int64_t total = 1;
+  for (int32_t i = 0; (count < 0 || i < count) && bytes[i]; ++i) {
+    uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if ((b & 0xC0) == 0x80) continue;
+    total += b >= 0xF0 ? 2 : 1;
+    if (total > 0x7FFFFFFF) return -1;
+  }
+  return static_cast<int32_t>(total);
+}
+
+int32_t JexUTF8StringEncoding::convertToUTF8(const char16_t* chars, int32_t units, uint8_t* out) {
+  int32_t n = 0;
+  for (int32_t i = 0; i < units; ++i) {
+    uint32_t u = chars[i];
+    if (u < 0x80) {
+      out[n++] = static_cast<uint8_t>(u);
+    } else if (u < 0x800) {
+      out[n++] = static_cast<uint8_t>(0xC0 | (u >> 6));
+      out[n++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    } else if (isHighSurrogate(u)) {
+      if (i + 1 >= units) break;  // a trailing high surrogate is dropped
+      uint32_t low = chars[++i];   // the following unit is consumed either way
+      if (!isLowSurrogate(low)) {
+        out[n++] = '?';
+        continue;
+      }
+      uint32_t cp = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+      out[n++] = static_cast<uint8_t>(0xF0 | (cp >> 18));
+      out[n++] = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
+      out[n++] = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
+      out[n++] = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+    } else if (isLowSurrogate(u)) {
+      out[n++] = '?';
+    } else {
+      out[n++] = static_cast<uint8_t>(0xE0 | (u >> 12));
+      out[n++] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+      out[n++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    }
+  }
+  out[n] = 0;
+  return n;
+}
+
+char* JexUTF8StringEncoding::UTF16ToUTF8(const char16_t* chars, int32_t count, int32_t* byteCount) {
+  int32_t bound = getUTF8Length(chars, count);
+  if (bound < 0) return nullptr;
+  uint8_t* out = new (std::nothrow) uint8_t[bound];
+  if (!out) return nullptr;
+  int32_t n = convertToUTF8(chars, unitsUpToZero(chars, count), out);
+  if (byteCount) *byteCount = n;
+  return reinterpret_cast<char*>(out);
+}
+
+JexResult JexUTF8StringEncoding::encode(const char16_t* chars, int32_t count, uint8_t** bytes, int32_t* byteCount) {
+  if (!bytes || !byteCount) return JEX_E_INVALID_PARAMETER;
+  *bytes = nullptr;
+  *byteCount = 0;
+  if (!chars) return JEX_E_INVALID_PARAMETER;
+  int32_t n = 0;
+  char* out = UTF16ToUTF8(chars, count, &n);
+  if (!out) return JEX_E_OUT_OF_MEMORY;
+  *bytes = reinterpret_cast<uint8_t*>(out);
+  *byteCount = n;
+  return JEX_S_OK;
+}
+
+JexResult JexUTF8StringEncoding::encode(const char16_t* chars, int32_t count, JexOutputStream* stream, bool writeTerminator) {
+  if (!stream || !chars) return JEX_E_INVALID_PARAMETER;
+  int32_t bound = getUTF8Length(chars, count);
+  if (bound < 0) return JEX_E_OUT_OF_MEMORY;
+  bool useWork = m_workBuffer && static_cast<uint32_t>(bound) <= kWorkBufferSize;
+  uint8_t* out = useWork ? m_workBuffer : new (std::nothrow) uint8_t[bound];
+  if (!out) return JEX_E_OUT_OF_MEMORY;
+  int32_t n = convertToUTF8(chars, unitsUpToZero(chars, count), out);
+  JexResult r = stream->write(out, static_cast<uint32_t>(n + (writeTerminator ? 1 : 0)));
+  if (!useWork) delete[] out;
+  return r;
+}
+
+char16_t* JexUTF8StringEncoding::UTF8ToUTF16(const char* text, int32_t count, int32_t* unitCount, bool includePartial,
+                                              int32_t* consumed, JexResult* result) {
+  JexResult dummy = JEX_S_OK;
+  if (!result) result = &dummy;
+  if (!text) {
+    *result = JEX_E_INVALID_PARAMETER;
+    return nullptr;
+  }
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  int32_t bound = getUTF16Length(text, count);
+  char16_t* out = bound < 0 ? nullptr : new (std::nothrow) char16_t[bound];
+  if (!out) {
+    *result = JEX_E_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  int32_t n = 0;
+  int32_t i = 0;
+  bool counted = count >= 0;
+  bool invalid = false;
+  while ((!counted || i < count) && bytes[i]) {
+    uint32_t b = bytes[i];
+    if (b < 0x80) {
+      out[n++] = static_cast<char16_t>(b);
+      ++i;
+      continue;
+    }
+    int32_t extra;
+    uint32_t value;
+    if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      value = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      value = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      value = b & 0x07;
+    } else {
+      invalid = true;
+      break;
+    }
+    if (counted && count - i < extra + 1) {
+      invalid = includePartial;
+      break;
+    }
+    for (int32_t k = 1; k <= extra && !invalid; ++k) {
+      uint32_t c = bytes[i + k];
+      if ((c & 0xC0) != 0x80) invalid = true;  // a 0 byte stops here too
+      value = (value << 6) | (c & 0x3F);
+    }
+    if (invalid) break;
+    static const uint32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
+    if (value < kMinimum[extra] || (value >= 0xD800 && value <= 0xDFFF) || (value & 0xFFFE) == 0xFFFE || value > 0x10FFFF) {
+      invalid = true;
+      break;
+    }
+    if (value >= 0x10000) {
+      out[n++] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
+      out[n++] = static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
+    } else {
+      out[n++] = static_cast<char16_t>(value);
+    }
+    i += extra + 1;
+  }
+  if (invalid) {
+    delete[] out;
+    *result = JEX_E_INVALID_CHARACTER_DATA;
+    return nullptr;
+  }
+  out[n] = 0;
+  if (unitCount) *unitCount = n;
+  if (consumed) *consumed = i;
+  *result = JEX_S_OK;
+  return out;
+}
+
+JexResult JexUTF8StringEncoding::decode(const uint8_t* bytes, int32_t count, char16_t** chars, int32_t* unitCount,
+                                        bool includePartial, int32_t* consumed) {
+  if (!chars || !bytes) return JEX_E_INVALID_PARAMETER;
+  JexResult r = JEX_S_OK;
+  *chars = UTF8ToUTF16(reinterpret_cast<const char*>(bytes), count, unitCount, includePartial, consumed, &r);
+  return r;
+}
