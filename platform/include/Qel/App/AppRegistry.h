@@ -2,8 +2,8 @@
 // The running application's own key/value store. Each key holds one value
 // of one type: integer, double or text. Keys are added with Add and changed
 // with Set; Save makes the whole store persistent in "/Home/.appregistry.ini"
-// (an INI file with one section per type, replaced in one step), and the
-// store is loaded from there when it is created. A missing key gives
+// (an INI file with one section per type, replaced in one step). The store
+// is loaded from there when it is created, and the file made when missing. A missing key gives
 // E_KEY_NOT_FOUND; reading or setting a key as another type than it holds
 // gives E_INVALID_ARG. Owned by the application's life cycle (one per
 // process); the calls are serialized, so a worker thread may use it too.
@@ -28,7 +28,8 @@ public:
     AppRegistry& operator=(const AppRegistry&) = delete;
 
     // The outcome of loading at creation: E_SUCCESS also when there was no
-    // file yet. After a failed load Save refuses to write over the file.
+    // file yet. After a failed load (no host root, an unreadable file) every
+    // call gives E_INVALID_STATE, so nothing is written over the file.
     result GetLoadResult() const { return loadResult_; }
 
     // Adds a new key; E_OBJ_ALREADY_EXIST when it is there, E_INVALID_ARG for
