@@ -225,6 +225,12 @@ TEST_F(FileTest, FullDiskIsReported) {
 
 TEST_F(FileTest, TooManyOpenFilesIsReported) {
     WriteHostFile("Home/a.txt", "a");
+    {
+        // The same calls once with descriptors to spare, so the sanitizers'
+        // type checks (which need a descriptor themselves) are warm.
+        File warm;
+        ASSERT_EQ(warm.Construct(String("/Home/a.txt"), String("r")), E_SUCCESS);
+    }
     struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
     int probe = ::dup(0);
