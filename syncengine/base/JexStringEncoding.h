@@ -11,7 +11,7 @@ class JexOutputStream;
 
 class JexStringEncoding {
  public:
-  enum Type { UTF8 = 1, UTF16LE = 2, UTF16BE = 3, ISO88591 = 4, PalmLatin1 = 5 };
+  enum Type : int32_t { UTF8 = 1, UTF16LE = 2, UTF16BE = 3, ISO88591 = 4, PalmLatin1 = 5 };
 
   // A new encoding object for type 1 to 5, null for any other number.
   static JexStringEncoding* getStringEncoding(int32_t type);

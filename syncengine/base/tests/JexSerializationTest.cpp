@@ -1,0 +1,238 @@
+// The binary object format, byte for byte, and its reader's defences.
+
+#include <gtest/gtest.h>
+
+#include "JexArrayMap.h"
+#include "JexBlob.h"
+#include "JexDateTime.h"
+#include "JexError.h"
+#include "JexIntArrayMap.h"
+#include "JexNumbers.h"
+#include "JexObjectList.h"
+#include "JexString.h"
+#include "JexTestSupport.h"
+#include "JexTimeZone.h"
+
+namespace {
+struct FormatCase {
+  const char* name;
+  JexObject value;
+  Bytes bytes;
+};
+
+JexObject intMapWithString() {
+  JexIntArrayMap map;
+  map.put(0x10700A, JexString(u"A.B"));
+  return map;
+}
+
+JexObject listOfIntAndTrue() {
+  JexObjectList list;
+  list.add(JexInteger(7));
+  list.add(JexBoolean(true));
+  return list;
+}
+
+JexObject bufferOfThree() {
+  JexBuffer buffer(16);
+  const uint8_t bytes[] = {0xAA, 0xBB, 0xCC};
+  buffer.append(bytes, 3);
+  return buffer;
+}
+
+JexObject arrayMapOfTextKey() {
+  JexArrayMap map;
+  map.put(JexString(u"k"), JexInteger(-1));
+  map.put(JexObject(), JexObject());
+  return map;
+}
+
+JexObject nested() {
+  JexIntArrayMap inner;
+  inner.putBoolean(1, false);
+  JexObjectList list;
+  list.add(inner);
+  list.add(JexObject());
+  JexIntArrayMap outer;
+  outer.put(-1, list);
+  return outer;
+}
+
+std::vector<FormatCase> formatCases() {
+  return {
+      {"null", JexObject(), {0x00}},
+      {"true", JexBoolean(true), {0x01}},
+      {"false", JexBoolean(false), {0x02}},
+      {"short -2", JexShort(-2), {0x03, 0xFF, 0xFE}},
+      {"int 1", JexInteger(1), {0x04, 0, 0, 0, 1}},
+      {"long 1", JexLong(int64_t(1)), {0x05, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"long bytes", JexLong(int64_t(0x0102030405060708LL)), {0x05, 1, 2, 3, 4, 5, 6, 7, 8}},
+      {"empty string", JexString(u""), {0x06, 0x01, 0, 0, 0, 0}},
+      {"string e-acute", JexString(u"\u00E9"), {0x06, 0x01, 0, 0, 0, 2, 0xC3, 0xA9}},
+      {"string pair", JexString(u"\U0001F600"), {0x06, 0x01, 0, 0, 0, 4, 0xF0, 0x9F, 0x98, 0x80}},
+      {"date-time", JexDateTime(int64_t(1000)), {0x07, 0, 0, 0, 0, 0, 0, 0x03, 0xE8}},
+      {"blob", JexBlob(reinterpret_cast<const uint8_t*>("\x01\xAB"), 2), {0x08, 0, 0, 0, 2, 0x01, 0xAB}},
+      {"empty blob", JexBlob(nullptr, 0), {0x08, 0, 0, 0, 0}},
+      {"buffer", bufferOfThree(), {0x08, 0, 0, 0, 3, 0xAA, 0xBB, 0xCC}},
+      {"list", listOfIntAndTrue(), {0x09, 0, 0, 0, 2, 0x04, 0, 0, 0, 7, 0x01}},
+      {"int map", intMapWithString(), {0x0B, 0, 0, 0, 1, 0x00, 0x10, 0x70, 0x0A, 0x06, 0x01, 0, 0, 0, 3, 0x41, 0x2E, 0x42}},
+      {"array map", arrayMapOfTextKey(),
+       {0x0A, 0, 0, 0, 2, 0x06, 0x01, 0, 0, 0, 1, 'k', 0x04, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}},
+      {"error", JexError(2, JEX_E_NOT_ENOUGH_DATA), {0x0C, 0, 0, 0, 2, 0xC0, 0x03, 0x00, 0x05, 0x00, 0x00}},
+      {"error nested", JexError(1, JexString(u"x"), JexError(2, JexResult(7))),
+       {0x0C, 0, 0, 0, 1, 0, 0, 0, 7, 0x06, 0x01, 0, 0, 0, 1, 'x', 0x0C, 0, 0, 0, 2, 0, 0, 0, 7, 0x00, 0x00}},
+      {"time zone", JexTimeZone(60),
+       {0x0D, 0x01, 0xE0, 0x00, 0x0B, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00,
+        0x01, 0xA4, 0x00, 0x03, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00}},
+      {"nested", nested(),
+       {0x0B, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF, 0x09, 0, 0, 0, 2, 0x0B, 0, 0, 0, 1, 0, 0, 0, 1, 0x02, 0x00}},
+  };
+}
+}  // namespace
+
+TEST(JexBinaryFormat, WritesEachValueByteForByte) {
+  for (const FormatCase& c : formatCases()) {
+    JexResult r = 1;
+    EXPECT_EQ(serialize(c.value, &r), c.bytes) << c.name;
+    EXPECT_EQ(r, JEX_S_OK) << c.name;
+  }
+}
+
+TEST(JexBinaryFormat, ReadsEachValueBackEqual) {
+  for (const FormatCase& c : formatCases()) {
+    JexResult r = 1;
+    uint32_t consumed = 0;
+    JexObject back = parse(c.bytes, &r, &consumed);
+    EXPECT_EQ(r, JEX_S_OK) << c.name;
+    EXPECT_EQ(consumed, c.bytes.size()) << c.name;
+    EXPECT_TRUE(back.equals(c.value)) << c.name;
+    EXPECT_TRUE(c.value.equals(back)) << c.name;
+    EXPECT_EQ(serialize(back), c.bytes) << c.name;
+  }
+}
+
+TEST(JexBinaryFormat, BufferReadsBackAsBlob) {
+  JexResult r;
+  JexObject back = parse(serialize(bufferOfThree()), &r);
+  EXPECT_EQ(back.getType(), JEX_TYPE_BLOB);
+}
+
+TEST(JexBinaryFormat, AcceptsUtf16StringsOnRead) {
+  JexResult r;
+  JexObject be = parse({0x06, 0x03, 0, 0, 0, 4, 0x00, 0x41, 0x00, 0x42}, &r);
+  EXPECT_EQ(r, JEX_S_OK);
+  EXPECT_EQ(text(JexString(be)), u"AB");
+  JexObject le = parse({0x06, 0x02, 0, 0, 0, 4, 0x41, 0x00, 0x42, 0x00}, &r);
+  EXPECT_EQ(r, JEX_S_OK);
+  EXPECT_EQ(text(JexString(le)), u"AB");
+  JexObject empty = parse({0x06, 0x03, 0, 0, 0, 0}, &r);
+  EXPECT_EQ(r, JEX_S_OK);
+  EXPECT_EQ(JexString(empty).getLength(), 0u);
+  // An odd length leaves its last byte unused.
+  JexObject odd = parse({0x06, 0x03, 0, 0, 0, 3, 0x00, 0x41, 0x42}, &r);
+  EXPECT_EQ(r, JEX_S_OK);
+  EXPECT_EQ(text(JexString(odd)), u"A");
+}
+
+struct BadInputCase {
+  const char* name;
+  Bytes bytes;
+  JexResult expected;
+};
+
+TEST(JexBinaryFormat, RejectsDamagedInput) {
+  std::vector<BadInputCase> cases = {
+      {"empty input", {}, JEX_E_NOT_ENOUGH_DATA},
+      {"short int", {0x04, 0, 0}, JEX_E_NOT_ENOUGH_DATA},
+      {"encoding 4", {0x06, 0x04, 0, 0, 0, 0}, JEX_E_UNSUPPORTED_LANGUAGE_ENCODING},
+      {"bad utf-8", {0x06, 0x01, 0, 0, 0, 2, 0xC0, 0x80}, JEX_E_INVALID_CHARACTER_DATA},
+      {"list ends early", {0x09, 0, 0, 0, 3, 0x01, 0x02}, JEX_E_NOT_ENOUGH_DATA},
+      {"map ends in third value", {0x0B, 0, 0, 0, 3, 0, 0, 0, 1, 0x01, 0, 0, 0, 2, 0x02, 0, 0, 0, 3, 0x04, 0}, JEX_E_NOT_ENOUGH_DATA},
+      {"huge blob length", {0x08, 0xFF, 0xFF, 0xFF, 0xFF, 1, 2}, JEX_E_NOT_ENOUGH_DATA},
+      {"huge string length", {0x06, 0x01, 0x7F, 0xFF, 0xFF, 0xFF, 'a'}, JEX_E_NOT_ENOUGH_DATA},
+      {"huge list count", {0x09, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}, JEX_E_NOT_ENOUGH_DATA},
+      {"huge map count", {0x0B, 0x10, 0, 0, 0, 0, 0, 0, 1, 0x00}, JEX_E_NOT_ENOUGH_DATA},
+      {"error with int description", {0x0C, 0, 0, 0, 1, 0, 0, 0, 0, 0x04, 0, 0, 0, 1, 0x00}, JEX_E_INVALID_DATA},
+      {"error with string nested", {0x0C, 0, 0, 0, 1, 0, 0, 0, 0, 0x00, 0x06, 0x01, 0, 0, 0, 0}, JEX_E_INVALID_DATA},
+      {"short time zone", {0x0D, 0, 1, 0, 2}, JEX_E_NOT_ENOUGH_DATA},
+  };
+  for (const BadInputCase& c : cases) {
+    JexResult r = JEX_S_OK;
+    JexObject value = parse(c.bytes, &r);
+    EXPECT_EQ(r, c.expected) << c.name;
+    EXPECT_TRUE(value.isNull()) << c.name;
+  }
+}
+
+TEST(JexBinaryFormat, UnknownTagReadsAsNullConsumingOneByte) {
+  JexResult r = 1;
+  uint32_t consumed = 0;
+  JexObject value = parse({0x20, 0x04, 0, 0, 0, 1}, &r, &consumed);
+  EXPECT_EQ(r, JEX_S_OK);
+  EXPECT_TRUE(value.isNull());
+  EXPECT_EQ(consumed, 1u);
+}
+
+TEST(JexBinaryFormat, NestingIsBoundedAtSixtyFourLevels) {
+  auto listsDeep = [](uint32_t levels) {
+    Bytes bytes;
+    for (uint32_t i = 0; i < levels; ++i) bytes.insert(bytes.end(), {0x09, 0, 0, 0, 1});
+    bytes.push_back(0x00);
+    return bytes;
+  };
+  JexResult r;
+  EXPECT_FALSE(parse(listsDeep(JEX_MAX_NESTING_DEPTH), &r).isNull());
+  EXPECT_EQ(r, JEX_S_OK);
+  EXPECT_TRUE(parse(listsDeep(JEX_MAX_NESTING_DEPTH + 1), &r).isNull());
+  EXPECT_EQ(r, JEX_E_INVALID_DATA);
+  EXPECT_TRUE(parse(listsDeep(100000), &r).isNull());
+  EXPECT_EQ(r, JEX_E_INVALID_DATA);
+}
+
+TEST(JexBinaryFormat, RepeatedMapKeyKeepsTheLaterValue) {
+  JexResult r;
+  JexObject value = parse({0x0B, 0, 0, 0, 2, 0, 0, 0, 1, 0x01, 0, 0, 0, 1, 0x02}, &r);
+  ASSERT_EQ(r, JEX_S_OK);
+  JexIntArrayMap map(value);
+  EXPECT_EQ(map.getSize(), 1);
+  EXPECT_FALSE(map.getBoolean(1, true));
+}
+
+// A stream that hands out one byte per read and hides its length, so the
+// reader cannot bound counts by the remaining bytes up front.
+class TrickleStream : public JexInputStream {
+ public:
+  explicit TrickleStream(const Bytes& bytes) : m_bytes(bytes) {}
+  JexResult read(uint8_t* buffer, uint32_t count, uint32_t* got) override {
+    *got = 0;
+    if (count == 0) return JEX_S_OK;
+    if (m_at >= m_bytes.size()) return JEX_S_END_OF_STREAM;
+    *buffer = m_bytes[m_at++];
+    *got = 1;
+    return JEX_S_OK;
+  }
+  JexResult skip(uint32_t count, uint32_t* skipped) override { return read(&m_dummy, count ? 1 : 0, skipped); }
+  uint32_t getAvailableBytes() override { return 0; }
+  bool supportsAccurateAvailableBytes() override { return false; }
+
+ private:
+  Bytes m_bytes;
+  size_t m_at = 0;
+  uint8_t m_dummy = 0;
+};
+
+TEST(JexBinaryFormat, ReadsFromStreamsOfUnknownLength) {
+  for (const FormatCase& c : formatCases()) {
+    TrickleStream in(c.bytes);
+    JexResult r = 1;
+    JexObject back = JexObject::createFromStream(&in, &r);
+    EXPECT_EQ(r, JEX_S_OK) << c.name;
+    EXPECT_TRUE(back.equals(c.value)) << c.name;
+  }
+  // A huge length on such a stream fails when the bytes run out, without
+  // having reserved the announced size.
+  TrickleStream in({0x08, 0x7F, 0xFF, 0xFF, 0xFF, 1, 2, 3});
+  JexResult r;
+  EXPECT_TRUE(JexObject::createFromStream(&in, &r).isNull());
+  EXPECT_EQ(r, JEX_E_NOT_ENOUGH_DATA);
+}
