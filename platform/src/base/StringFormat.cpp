@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Qel/Base/String.h"
+#include "base/StringFormat.h"
 #include "base/UnicodeText.h"
 
 namespace Qel { namespace Base {
@@ -234,6 +235,10 @@ void Truncate(std::u16string& text, std::size_t maxLength) {
     if (!text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) text.pop_back();
 }
 
+}  // namespace
+
+namespace Text {
+
 result FormatV(std::u16string& out, int maxLength, const mchar* format, va_list* args) {
     if (format == nullptr || maxLength < 0) return E_INVALID_ARG;
     std::u16string text;
@@ -243,12 +248,12 @@ result FormatV(std::u16string& out, int maxLength, const mchar* format, va_list*
     return E_SUCCESS;
 }
 
-}  // namespace
+}  // namespace Text
 
 result String::Format(int maxLength, const mchar* format, ...) {
     va_list args;
     va_start(args, format);
-    result r = FormatV(text_, maxLength, format, &args);
+    result r = Text::FormatV(text_, maxLength, format, &args);
     va_end(args);
     return r;
 }
@@ -259,7 +264,7 @@ result String::Format(int maxLength, const wchar_t* format, ...) {
     Text::AppendWide(narrowed, format);
     va_list args;
     va_start(args, format);
-    result r = FormatV(text_, maxLength, narrowed.c_str(), &args);
+    result r = Text::FormatV(text_, maxLength, narrowed.c_str(), &args);
     va_end(args);
     return r;
 }
