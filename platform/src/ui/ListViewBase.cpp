@@ -1,0 +1,432 @@
+#include "Qel/Ui/Controls/ListViewBase.h"
+
+#include <cstdlib>
+
+#include "Qel/Ui/Controls/ListContextItem.h"
+#include "ui/UiBitmaps.h"
+#include "ui/UiDispatch.h"
+#include "ui/UiPainter.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+using Graphics::Color;
+using Graphics::Point;
+using Graphics::Rectangle;
+
+namespace {
+constexpr int kDragThreshold = 16;
+constexpr int kSweepDistance = 60;
+}  // namespace
+
+ListViewBase::ListViewBase() { SetBackgroundColor(Color::COLOR_WHITE); }
+
+ListViewBase::~ListViewBase() {
+    // The provider may already be half destroyed (it is often the form that
+    // holds this list), so the rows that are left are deleted here.
+    for (auto& [row, r] : rows_) delete r.item;
+    rows_.clear();
+}
+
+void ListViewBase::SetBitmapOfEmptyList(const Graphics::Bitmap* bitmap) { emptyBitmap_ = CopyBitmap(bitmap); }
+
+result ListViewBase::SetFastScrollIndex(const Base::String& text, bool) {
+    fastScrollIndex_ = text;
+    return E_SUCCESS;
+}
+
+result ListViewBase::SetBounds(const Rectangle& rect) {
+    result r = Control::SetBounds(rect);
+    if (IsFailed(r)) return r;
+    ClampScroll();
+    return E_SUCCESS;
+}
+
+void ListViewBase::Recount() {
+    int n = CountRows();
+    rowCount_ = n < 0 ? 0 : n;
+    heights_.assign(rowCount_, DEFAULT_ROW_HEIGHT);
+    counted_ = true;
+}
+
+int ListViewBase::RowTop(int row) const {
+    int top = 0;
+    for (int i = 0; i < row && i < static_cast<int>(heights_.size()); ++i) top += heights_[i];
+    return top;
+}
+
+int ListViewBase::TotalHeight() const { return RowTop(static_cast<int>(heights_.size())); }
+
+void ListViewBase::ClampScroll() {
+    if (scroll_ > MaxScroll()) scroll_ = MaxScroll();
+    if (scroll_ < 0) scroll_ = 0;
+}
+
+void ListViewBase::DropRow(int row) {
+    auto it = rows_.find(row);
+    if (it == rows_.end()) return;
+    ListItemBase* item = it->second.item;
+    rows_.erase(it);
+    DeleteRow(row, item, RowWidth());
+}
+
+void ListViewBase::DropAllRows() {
+    while (!rows_.empty()) DropRow(rows_.begin()->first);
+    sweptRow_ = -1;
+}
+
+void ListViewBase::EnsureLayout() {
+    if (inLayout_) return;
+    inLayout_ = true;
+    auto token = GetLifeToken();
+    if (!counted_) Recount();
+    ClampScroll();
+    const int top = scroll_;
+    const int bottom = scroll_ + GetHeight();
+    std::vector<int> visible;
+    int y = 0;
+    for (int row = 0; row < rowCount_ && y < bottom; ++row) {
+        if (y + heights_[row] > top) {
+            if (!rows_.count(row)) {
+                ListItemBase* item = CreateRow(row, RowWidth());
+                if (!*token) return;
+                if (item) {
+                    rows_[row].item = item;
+                    heights_[row] = std::max(1, item->GetHeight());
+                }
+            }
+            visible.push_back(row);
+        }
+        y += heights_[row];
+    }
+    std::vector<int> gone;
+    for (auto& [row, r] : rows_)
+        if (!std::binary_search(visible.begin(), visible.end(), row)) gone.push_back(row);
+    for (int row : gone) {
+        DropRow(row);
+        if (!*token) return;
+    }
+    if (sweptRow_ >= rowCount_) sweptRow_ = -1;
+    inLayout_ = false;
+}
+
+void ListViewBase::ReloadAll() {
+    DropAllRows();
+    counted_ = false;
+    Recount();
+    ClampScroll();
+    RequestRedraw();
+}
+
+// The list keeps its own row count from here on: callers that add rows one
+// by one (RefreshList with add) rely on it rather than on the provider.
+void ListViewBase::RowInserted(int row) {
+    if (!counted_) Recount();
+    if (row < 0 || row > rowCount_) return;
+    std::map<int, Row> shifted;
+    for (auto& [r, v] : rows_) shifted[r >= row ? r + 1 : r] = v;
+    rows_.swap(shifted);
+    heights_.insert(heights_.begin() + row, DEFAULT_ROW_HEIGHT);
+    ++rowCount_;
+    if (sweptRow_ >= row) ++sweptRow_;
+    EnsureLayout();
+    RequestRedraw();
+}
+
+void ListViewBase::RowRemoved(int row) {
+    if (!counted_) Recount();
+    if (row < 0 || row >= rowCount_) return;
+    DropRow(row);
+    std::map<int, Row> shifted;
+    for (auto& [r, v] : rows_) shifted[r > row ? r - 1 : r] = v;
+    rows_.swap(shifted);
+    heights_.erase(heights_.begin() + row);
+    --rowCount_;
+    if (sweptRow_ == row) sweptRow_ = -1;
+    else if (sweptRow_ > row) --sweptRow_;
+    ClampScroll();
+    EnsureLayout();
+    RequestRedraw();
+}
+
+void ListViewBase::RowModified(int row) {
+    if (!counted_) Recount();
+    if (row < 0 || row >= rowCount_) return;
+    if (rows_.count(row)) {
+        DropRow(row);
+        EnsureLayout();
+    }
+    RequestRedraw();
+}
+
+result ListViewBase::SetScrollPosition(int position) {
+    if (!counted_) Recount();
+    int old = scroll_;
+    scroll_ = position;
+    ClampScroll();
+    if (scroll_ == old) return E_SUCCESS;
+    EnsureLayout();
+    RequestRedraw();
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IScrollEventListener*> listeners = scrollListeners_;
+    for (IScrollEventListener* l : listeners) {
+        if (!*token) return E_SUCCESS;
+        l->OnScrollPositionChanged(*this, scroll_);
+    }
+    if (!*token) return E_SUCCESS;
+    if (scroll_ == 0) NotifyScrollEnd(SCROLL_END_EVENT_END_TOP);
+    else if (scroll_ == MaxScroll()) NotifyScrollEnd(SCROLL_END_EVENT_END_BOTTOM);
+    return E_SUCCESS;
+}
+
+void ListViewBase::NotifyScrollEnd(ScrollEndEvent event) {
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IScrollEventListener*> listeners = scrollListeners_;
+    for (IScrollEventListener* l : listeners) {
+        if (!*token) return;
+        l->OnScrollEndReached(*this, event);
+    }
+}
+
+result ListViewBase::ScrollToRow(int row) {
+    if (!counted_) Recount();
+    if (row < 0 || row >= rowCount_) return E_OUT_OF_RANGE;
+    int top = RowTop(row);
+    if (top < scroll_) return SetScrollPosition(top);
+    // Create the row first so its real height decides how far to go.
+    int h = heights_[row];
+    if (top + h > scroll_ + GetHeight()) SetScrollPosition(top + h - GetHeight());
+    EnsureLayout();
+    h = heights_[row];
+    top = RowTop(row);
+    if (top + h > scroll_ + GetHeight()) SetScrollPosition(top + h - GetHeight());
+    return E_SUCCESS;
+}
+
+int ListViewBase::TopDrawnRow() {
+    EnsureLayout();
+    int y = 0;
+    for (int row = 0; row < rowCount_; ++row) {
+        if (y + heights_[row] > scroll_) return row;
+        y += heights_[row];
+    }
+    return -1;
+}
+
+int ListViewBase::BottomDrawnRow() {
+    EnsureLayout();
+    int y = 0;
+    int last = -1;
+    for (int row = 0; row < rowCount_ && y < scroll_ + GetHeight(); ++row) {
+        if (y + heights_[row] > scroll_) last = row;
+        y += heights_[row];
+    }
+    return last;
+}
+
+int ListViewBase::RowAtScreenPoint(const Point& screenPoint) {
+    Rectangle screen = GetAbsoluteBounds();
+    if (!screen.Contains(screenPoint)) return -1;
+    int y = screenPoint.y - screen.y + scroll_;
+    int top = 0;
+    for (int row = 0; row < rowCount_; ++row) {
+        if (y >= top && y < top + heights_[row]) return row;
+        top += heights_[row];
+    }
+    return -1;
+}
+
+ListItemBase* ListViewBase::GetRowItem(int row, bool scrollIntoView) {
+    if (scrollIntoView) ScrollToRow(row);
+    EnsureLayout();
+    auto it = rows_.find(row);
+    return it == rows_.end() ? nullptr : it->second.item;
+}
+
+Rectangle ListViewBase::GetRowScreenBounds(int row) {
+    if (IsFailed(ScrollToRow(row))) return Rectangle();
+    Rectangle screen = GetAbsoluteBounds();
+    return Rectangle(screen.x, screen.y + RowTop(row) - scroll_, screen.width, heights_[row]);
+}
+
+Base::String ListViewBase::GetRowText(int row) {
+    auto it = rows_.find(row);
+    return it == rows_.end() ? Base::String() : it->second.item->GetText();
+}
+
+void ListViewBase::TapAt(int row, const Point& inRow) {
+    auto it = rows_.find(row);
+    if (it == rows_.end() || IsHeaderRow(row) || !IsRowEnabled(row)) return;
+    ListItemBase* item = it->second.item;
+    if (sweptRow_ >= 0) {
+        int swept = sweptRow_;
+        sweptRow_ = -1;
+        RequestRedraw();
+        if (swept == row) {
+            const ListContextItem* context = item->GetContextItem();
+            if (context) {
+                const auto& elements = context->GetElements();
+                for (int i = 0; i < static_cast<int>(elements.size()); ++i)
+                    if (ContextElementRect(row, i).Contains(inRow) && elements[i].enabled) {
+                        DispatchScope scope;
+                        OnContextElementTapped(row, elements[i].id);
+                        return;
+                    }
+            }
+        }
+        return;
+    }
+    DispatchScope scope;
+    OnRowTapped(row, item->GetElementIdAt(inRow), *item);
+}
+
+bool ListViewBase::TapRow(int row, int elementId) {
+    ListItemBase* item = GetRowItem(row, true);
+    if (!item) return false;
+    Rectangle r = item->GetElementBounds(elementId);
+    Point p = elementId >= 0 && !r.IsEmpty() ? Point(r.x + r.width / 2, r.y + r.height / 2) : Point(2, 2);
+    TapAt(row, p);
+    return true;
+}
+
+bool ListViewBase::LongPressRow(int row, int elementId) {
+    ListItemBase* item = GetRowItem(row, true);
+    if (!item || IsHeaderRow(row)) return false;
+    DispatchScope scope;
+    OnRowLongPressed(row, elementId);
+    return true;
+}
+
+bool ListViewBase::SweepRow(int row, SweepDirection direction) {
+    ListItemBase* item = GetRowItem(row, true);
+    if (!item || !sweepEnabled_ || IsHeaderRow(row)) return false;
+    if (item->GetContextItem()) sweptRow_ = row;
+    RequestRedraw();
+    DispatchScope scope;
+    OnRowSwept(row, direction);
+    return true;
+}
+
+bool ListViewBase::TapContextElement(int row, int elementId) {
+    ListItemBase* item = GetRowItem(row, true);
+    if (!item || sweptRow_ != row || !item->GetContextItem()) return false;
+    const auto& elements = item->GetContextItem()->GetElements();
+    for (int i = 0; i < static_cast<int>(elements.size()); ++i)
+        if (elements[i].id == elementId) {
+            Rectangle r = ContextElementRect(row, i);
+            TapAt(row, Point(r.x + r.width / 2, r.y + r.height / 2));
+            return true;
+        }
+    return false;
+}
+
+Rectangle ListViewBase::ContextElementRect(int row, int index) const {
+    auto it = rows_.find(row);
+    if (it == rows_.end() || !it->second.item->GetContextItem()) return Rectangle();
+    int n = static_cast<int>(it->second.item->GetContextItem()->GetElements().size());
+    if (n == 0) return Rectangle();
+    int w = RowWidth();
+    int x0 = w * index / n;
+    int x1 = w * (index + 1) / n;
+    return Rectangle(x0, 0, x1 - x0, heights_[row]);
+}
+
+void ListViewBase::OnTouchInput(TouchStatus status, const Point& local, bool inside) {
+    switch (status) {
+    case TOUCH_PRESSED:
+        pressPoint_ = local;
+        pressScroll_ = scroll_;
+        dragged_ = false;
+        longPressed_ = false;
+        pressedRow_ = RowAtScreenPoint(Point(GetAbsoluteBounds().x + local.x, GetAbsoluteBounds().y + local.y));
+        RequestRedraw();
+        break;
+    case TOUCH_MOVED: {
+        int dx = local.x - pressPoint_.x;
+        int dy = local.y - pressPoint_.y;
+        if (!dragged_ && (std::abs(dx) >= kDragThreshold || std::abs(dy) >= kDragThreshold)) dragged_ = true;
+        if (dragged_ && std::abs(dy) >= std::abs(dx)) SetScrollPosition(pressScroll_ - dy);
+        break;
+    }
+    case TOUCH_LONG_PRESSED:
+        if (!dragged_ && pressedRow_ >= 0 && !IsHeaderRow(pressedRow_)) {
+            longPressed_ = true;
+            auto it = rows_.find(pressedRow_);
+            int element = -1;
+            if (it != rows_.end())
+                element = it->second.item->GetElementIdAt(Point(pressPoint_.x, pressPoint_.y + scroll_ - RowTop(pressedRow_)));
+            DispatchScope scope;
+            OnRowLongPressed(pressedRow_, element);
+        }
+        break;
+    case TOUCH_RELEASED: {
+        int dx = local.x - pressPoint_.x;
+        int dy = local.y - pressPoint_.y;
+        int row = pressedRow_;
+        pressedRow_ = -1;
+        RequestRedraw();
+        if (dragged_ && std::abs(dx) >= kSweepDistance && std::abs(dx) > std::abs(dy) && row >= 0)
+            SweepRow(row, dx < 0 ? SWEEP_DIRECTION_LEFT : SWEEP_DIRECTION_RIGHT);
+        break;
+    }
+    case TOUCH_CANCELED:
+        pressedRow_ = -1;
+        dragged_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void ListViewBase::OnTapped(const Point& local) {
+    if (dragged_ || longPressed_) return;
+    Rectangle screen = GetAbsoluteBounds();
+    int row = RowAtScreenPoint(Point(screen.x + local.x, screen.y + local.y));
+    if (row < 0) return;
+    TapAt(row, Point(local.x, local.y + scroll_ - RowTop(row)));
+}
+
+void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
+    EnsureLayout();
+    PaintBackground(painter, screen);
+    if (rowCount_ == 0) {
+        if (emptyBitmap_) {
+            int w = emptyBitmap_->GetWidth(), h = emptyBitmap_->GetHeight();
+            painter.Image(Rectangle(screen.x + (screen.width - w) / 2, screen.y + screen.height / 2 - h - 10, w, h), *emptyBitmap_);
+        }
+        painter.Text(Rectangle(screen.x, screen.y + screen.height / 2, screen.width, 40), emptyText_, 30, emptyColor_,
+                     ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+        return;
+    }
+    for (auto& [row, r] : rows_) {
+        Rectangle rect(screen.x, screen.y + RowTop(row) - scroll_, screen.width, heights_[row]);
+        if (painter.IsClippedAway(rect)) continue;
+        ListItemDrawingStatus status = (row == pressedRow_ && !dragged_) ? LIST_ITEM_DRAWING_STATUS_PRESSED
+                                                                          : LIST_ITEM_DRAWING_STATUS_NORMAL;
+        r.item->Paint(painter, rect, status, IsRowChecked(row), IsRowEnabled(row));
+        painter.Fill(Rectangle(rect.x, rect.y + rect.height - 1, rect.width, 1), dividerColor_);
+        if (row == sweptRow_ && r.item->GetContextItem()) {
+            const ListContextItem* context = r.item->GetContextItem();
+            painter.Fill(rect, context->GetBackgroundColor());
+            const auto& elements = context->GetElements();
+            for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
+                Rectangle e = ContextElementRect(row, i);
+                Rectangle s(rect.x + e.x + 6, rect.y + 10, e.width - 12, rect.height - 20);
+                painter.Outline(s, Color::COLOR_WHITE);
+                painter.Text(s, elements[i].text, 26, elements[i].enabled ? Color::COLOR_WHITE : Color(0x90, 0x90, 0x90),
+                             ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+            }
+        }
+    }
+    if (!fastScrollIndex_.IsEmpty())
+        painter.Fill(Rectangle(screen.x + screen.width - 6, screen.y + 4, 4, screen.height - 8), Color(0xB0, 0xB0, 0xB0));
+}
+
+void ListViewBase::DescribeState(std::string& out) const {
+    out += " rows=" + std::to_string(rowCount_) + " created=" + std::to_string(rows_.size());
+    if (scroll_) out += " scroll=" + std::to_string(scroll_);
+    if (sweptRow_ >= 0) out += " swept=" + std::to_string(sweptRow_);
+}
+
+}}}  // namespace Qel::Ui::Controls

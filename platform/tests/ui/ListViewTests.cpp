@@ -1,0 +1,194 @@
+// A list view asks its provider only for rows it shows, gives them back when
+// they leave the view, and asks again after a refresh; taps report the row,
+// the element and the check state.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ListContextItem.h"
+#include "Qel/Ui/Controls/ListView.h"
+
+using namespace Qel::Ui;
+using namespace Qel::Ui::Controls;
+using Qel::Graphics::Dimension;
+using Qel::Graphics::Point;
+using Qel::Graphics::Rectangle;
+
+namespace {
+
+constexpr int kRowHeight = 100;
+constexpr int kTitleElement = 7;
+
+class CountingProvider : public IListViewItemProvider, public IListViewItemEventListener {
+public:
+    int count = 1000;
+    ListAnnexStyle annex = LIST_ANNEX_STYLE_NORMAL;
+    ListContextItem* context = nullptr;
+    std::vector<int> created;
+    std::vector<int> deleted;
+    std::vector<std::string> events;
+    std::map<int, std::string> labels;
+
+    int GetItemCount() override { return count; }
+    ListItemBase* CreateItem(int index, int itemWidth) override {
+        created.push_back(index);
+        auto* item = new CustomItem();
+        item->Construct(Dimension(itemWidth, kRowHeight), annex);
+        std::string label = labels.count(index) ? labels[index] : "row " + std::to_string(index);
+        item->AddElement(Rectangle(10, 10, 300, 80), kTitleElement, Qel::Base::String(label.c_str()));
+        if (context) item->SetContextItem(context);
+        return item;
+    }
+    bool DeleteItem(int index, ListItemBase* item, int) override {
+        deleted.push_back(index);
+        delete item;
+        return true;
+    }
+    void OnListViewItemStateChanged(ListView&, int index, int elementId, ListItemStatus status) override {
+        events.push_back("state " + std::to_string(index) + " " + std::to_string(elementId) + " " + std::to_string(status));
+    }
+    void OnListViewContextItemStateChanged(ListView&, int index, int elementId, ListContextItemStatus) override {
+        events.push_back("context " + std::to_string(index) + " " + std::to_string(elementId));
+    }
+    void OnListViewItemSwept(ListView&, int index, SweepDirection direction) override {
+        events.push_back("swept " + std::to_string(index) + " " + std::to_string(direction));
+    }
+};
+
+class ListViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frame.Construct();
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame.AddControl(*form);
+        list = new ListView();
+        list->Construct(Rectangle(0, 0, 480, 700));
+        list->SetItemProvider(provider);
+        list->AddListViewItemEventListener(provider);
+        form->AddControl(*list);
+    }
+
+    CountingProvider provider;
+    Frame frame;
+    Form* form = nullptr;
+    ListView* list = nullptr;
+};
+
+TEST_F(ListViewTest, CreatesOnlyTheRowsThatAreVisible) {
+    ASSERT_EQ(E_SUCCESS, frame.Redraw());
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6}), provider.created);
+    EXPECT_EQ(0, list->GetTopDrawnItemIndex());
+    EXPECT_EQ(6, list->GetBottomDrawnItemIndex());
+    EXPECT_EQ(1000, list->GetItemCount());
+}
+
+TEST_F(ListViewTest, ScrollingHandsBackRowsThatLeaveTheView) {
+    frame.Redraw();
+    provider.created.clear();
+    ASSERT_EQ(E_SUCCESS, list->ScrollToItem(20));
+    EXPECT_EQ(20, list->GetBottomDrawnItemIndex());
+    EXPECT_EQ(14, list->GetTopDrawnItemIndex());
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6}), provider.deleted);
+    EXPECT_EQ(7, list->GetCreatedRowCount());
+}
+
+TEST_F(ListViewTest, RefreshListAsksTheProviderAgainForThatRow) {
+    frame.Redraw();
+    provider.created.clear();
+    provider.labels[2] = "changed";
+    ASSERT_EQ(E_SUCCESS, list->RefreshList(2, LIST_REFRESH_TYPE_ITEM_MODIFY));
+    EXPECT_EQ((std::vector<int>{2}), provider.deleted);
+    EXPECT_EQ((std::vector<int>{2}), provider.created);
+    EXPECT_EQ("changed", list->GetRowText(2).ToUtf8());
+    EXPECT_EQ(E_OUT_OF_RANGE, list->RefreshList(1000, LIST_REFRESH_TYPE_ITEM_MODIFY));
+}
+
+TEST_F(ListViewTest, RefreshAddKeepsItsOwnCountAndUpdateListAsksAgain) {
+    provider.count = 0;
+    list->UpdateList();
+    frame.Redraw();
+    EXPECT_TRUE(provider.created.empty());
+    provider.count = 1;   // the provider would say so, but the list counts adds itself
+    ASSERT_EQ(E_SUCCESS, list->RefreshList(0, LIST_REFRESH_TYPE_ITEM_ADD));
+    ASSERT_EQ(E_SUCCESS, list->RefreshList(1, LIST_REFRESH_TYPE_ITEM_ADD));
+    EXPECT_EQ(2, list->GetRowCount());
+    EXPECT_EQ((std::vector<int>{0, 1}), provider.created);
+    provider.count = 5;
+    list->UpdateList();
+    frame.Redraw();
+    EXPECT_EQ(5, list->GetRowCount());
+}
+
+TEST_F(ListViewTest, RemovingARowShiftsTheRowsAndTheirChecks) {
+    frame.Redraw();
+    list->SetItemChecked(3, true);
+    ASSERT_EQ(E_SUCCESS, list->RefreshList(1, LIST_REFRESH_TYPE_ITEM_REMOVE));
+    EXPECT_EQ(999, list->GetRowCount());
+    EXPECT_TRUE(list->IsItemChecked(2));
+    EXPECT_FALSE(list->IsItemChecked(3));
+}
+
+TEST_F(ListViewTest, TapOnAnElementReportsRowAndElement) {
+    frame.Redraw();
+    // Row 2 spans y 200..300 of the client area; the element sits at (10, 10).
+    frame.InjectTouch(TOUCH_PRESSED, Point(50, 250));
+    frame.InjectTouch(TOUCH_RELEASED, Point(50, 250));
+    frame.InjectTouch(TOUCH_PRESSED, Point(400, 250));
+    frame.InjectTouch(TOUCH_RELEASED, Point(400, 250));
+    EXPECT_EQ((std::vector<std::string>{"state 2 7 0", "state 2 -1 0"}), provider.events);
+}
+
+TEST_F(ListViewTest, MarkRowsToggleTheirCheckState) {
+    provider.annex = LIST_ANNEX_STYLE_MARK;
+    list->UpdateList();
+    frame.Redraw();
+    ASSERT_TRUE(list->TapRow(1));
+    ASSERT_TRUE(list->TapRow(1));
+    EXPECT_EQ((std::vector<std::string>{"state 1 -1 2", "state 1 -1 3"}), provider.events);
+    EXPECT_FALSE(list->IsItemChecked(1));
+}
+
+TEST_F(ListViewTest, DragScrollsInsteadOfTapping) {
+    frame.Redraw();
+    frame.InjectTouch(TOUCH_PRESSED, Point(200, 600));
+    frame.InjectTouch(TOUCH_MOVED, Point(200, 400));
+    frame.InjectTouch(TOUCH_RELEASED, Point(200, 400));
+    EXPECT_TRUE(provider.events.empty());
+    EXPECT_EQ(200, list->GetScrollPosition());
+    EXPECT_EQ(2, list->GetTopDrawnItemIndex());
+}
+
+TEST_F(ListViewTest, SweptRowShowsItsContextItemAndReportsTheChoice) {
+    ListContextItem context;
+    context.Construct();
+    context.AddElement(501, "Delete");
+    context.AddElement(502, "Share");
+    provider.context = &context;
+    list->UpdateList();
+    frame.Redraw();
+    frame.InjectTouch(TOUCH_PRESSED, Point(400, 150));
+    frame.InjectTouch(TOUCH_MOVED, Point(100, 150));
+    frame.InjectTouch(TOUCH_RELEASED, Point(100, 150));
+    EXPECT_EQ(1, list->GetSweptRow());
+    ASSERT_TRUE(list->TapContextElement(1, 502));
+    EXPECT_EQ((std::vector<std::string>{"swept 1 0", "context 1 502"}), provider.events);
+    EXPECT_EQ(-1, list->GetSweptRow());
+}
+
+TEST_F(ListViewTest, EmptyListCreatesNothing) {
+    provider.count = 0;
+    list->UpdateList();
+    list->SetTextOfEmptyList("Nothing here");
+    EXPECT_EQ(E_SUCCESS, frame.Redraw());
+    EXPECT_TRUE(provider.created.empty());
+    EXPECT_EQ(-1, list->GetTopDrawnItemIndex());
+    EXPECT_FALSE(list->TapRow(0));
+}
+
+}  // namespace
