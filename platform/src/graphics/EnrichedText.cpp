@@ -271,13 +271,20 @@ void EnrichedText::ComputeLayout(Layout& out) const {
         line.ellipsisElement = n > 0 ? out.chars[std::min(last, n - 1)].element : 0;
         const Font& font = out.fonts[line.ellipsisElement];
         int ellipsisWidth = font.IsConstructed() ? cache.Advance(font.GetStyle(), font.GetSize(), kEllipsis) : 0;
+        // The last shown line takes on as much of the rest of its paragraph
+        // as fits before the ellipsis.
+        int limit = line.end;
+        if (more) {
+            limit = line.start;
+            while (limit < n && text[limit] != '\n') ++limit;
+        }
         int x = 0;
         int cut = line.start;
-        while (cut < line.end && x + out.chars[cut].width <= maxWidth - ellipsisWidth) {
+        while (cut < limit && x + out.chars[cut].width <= maxWidth - ellipsisWidth) {
             x += out.chars[cut].width;
             ++cut;
         }
-        if (cut < line.end && cut > line.start && (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)) {
+        if (cut < limit && cut > line.start && (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)) {
             --cut;   // never split a surrogate pair
             x -= out.chars[cut].width;
         }

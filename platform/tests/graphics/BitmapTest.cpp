@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "TestCanvas.h"
+
+using namespace Qel::Graphics;
+using namespace GraphicsTest;
+using Qel::Base::ByteBuffer;
+
+namespace {
+
+void Fill(ByteBuffer& buffer, const std::vector<byte>& bytes) {
+    ASSERT_EQ(E_SUCCESS, buffer.Construct(static_cast<int>(bytes.size())));
+    ASSERT_EQ(E_SUCCESS, buffer.SetArray(bytes.data(), 0, static_cast<int>(bytes.size())));
+    buffer.Flip();
+}
+
+}  // namespace
+
+TEST(BitmapTest, ConstructsFromBuffersOfEachFormat) {
+    struct Case {
+        BitmapPixelFormat format;
+        std::vector<byte> pixel;   // one pixel, straight colours
+        Color expected;
+        int bits;
+    } cases[] = {
+        {BITMAP_PIXEL_FORMAT_RGB565, {0x00, 0xF8}, Color(255, 0, 0, 255), 16},                // red 5-6-5, little-endian
+        {BITMAP_PIXEL_FORMAT_ARGB8888, {0x30, 0x20, 0x10, 0x80}, Color(0x10, 0x20, 0x30, 0x80), 32},  // B, G, R, A
+        {BITMAP_PIXEL_FORMAT_R8G8B8A8, {0x10, 0x20, 0x30, 0xFF}, Color(0x10, 0x20, 0x30, 0xFF), 32},
+    };
+    for (const Case& c : cases) {
+        std::vector<byte> bytes;
+        for (int i = 0; i < 6; ++i) bytes.insert(bytes.end(), c.pixel.begin(), c.pixel.end());
+        ByteBuffer buffer;
+        Fill(buffer, bytes);
+        Bitmap bitmap;
+        ASSERT_EQ(E_SUCCESS, bitmap.Construct(buffer, Dimension(3, 2), c.format, BUFFER_SCALING_NONE)) << c.format;
+        EXPECT_EQ(3, bitmap.GetWidth());
+        EXPECT_EQ(2, bitmap.GetHeight());
+        EXPECT_EQ(c.bits, bitmap.GetBitsPerPixel());
+        EXPECT_EQ(c.format, bitmap.GetPixelColorFormat());
+        EXPECT_TRUE(Near(At(bitmap, 2, 1), c.expected, 1)) << c.format;
+        // A too short buffer is refused.
+        Bitmap small;
+        EXPECT_EQ(E_INVALID_ARG, small.Construct(buffer, Dimension(4, 2), c.format));
+    }
+}
+
+TEST(BitmapTest, LockHandsOutTheOwnFormatAndKeepsChanges) {
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_RGB565));
+    BufferInfo info;
+    ASSERT_EQ(E_SUCCESS, bitmap.Lock(info));
+    EXPECT_EQ(16, info.bitsPerPixel);
+    EXPECT_EQ(4, info.pitch);
+    std::uint16_t blue = 0x001F;
+    std::memcpy(static_cast<byte*>(info.pPixels) + 6, &blue, 2);
+    EXPECT_EQ(E_INVALID_STATE, bitmap.Lock(info));
+    ASSERT_EQ(E_SUCCESS, bitmap.Unlock());
+    EXPECT_TRUE(Near(At(bitmap, 1, 1), Color(0, 0, 255, 255), 0));
+    EXPECT_TRUE(Near(At(bitmap, 0, 0), Color(0, 0, 0, 255), 0));
+    EXPECT_EQ(E_INVALID_STATE, bitmap.Unlock());
+}
+
+TEST(BitmapTest, ScaleGrowsAndShrinks) {
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(100, 100), BITMAP_PIXEL_FORMAT_ARGB8888));
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 100; ++x) bitmap.SetPixel(x, y, x < 50 ? Color::COLOR_RED : Color::COLOR_BLUE);
+    }
+    ASSERT_EQ(E_SUCCESS, bitmap.Scale(Dimension(10, 5)));
+    EXPECT_EQ(10, bitmap.GetWidth());
+    EXPECT_EQ(5, bitmap.GetHeight());
+    EXPECT_TRUE(Near(At(bitmap, 0, 0), Color::COLOR_RED, 0));
+    EXPECT_TRUE(Near(At(bitmap, 9, 4), Color::COLOR_BLUE, 0));
+    ASSERT_EQ(E_SUCCESS, bitmap.Scale(Dimension(40, 20)));
+    EXPECT_TRUE(Near(At(bitmap, 0, 0), Color::COLOR_RED, 0));
+    EXPECT_TRUE(Near(At(bitmap, 39, 19), Color::COLOR_BLUE, 0));
+    EXPECT_EQ(E_INVALID_ARG, bitmap.Scale(Dimension(0, 5)));
+    Bitmap empty;
+    EXPECT_EQ(E_INVALID_STATE, empty.Scale(Dimension(5, 5)));
+    EXPECT_EQ(-1, empty.GetWidth());
+}
+
+TEST(BitmapTest, MergeCopiesWithTransparency) {
+    Bitmap target;
+    ASSERT_EQ(E_SUCCESS, target.Construct(Dimension(4, 1), BITMAP_PIXEL_FORMAT_ARGB8888));
+    for (int x = 0; x < 4; ++x) target.SetPixel(x, 0, Color::COLOR_WHITE);
+    Bitmap source;
+    ASSERT_EQ(E_SUCCESS, source.Construct(Dimension(3, 1), BITMAP_PIXEL_FORMAT_ARGB8888));
+    source.SetPixel(0, 0, Color(255, 0, 0, 255));
+    source.SetPixel(1, 0, Color(255, 0, 0, 128));
+    source.SetPixel(2, 0, Color(0, 0, 0, 0));
+    ASSERT_EQ(E_SUCCESS, target.Merge(Point(0, 0), source, Rectangle(0, 0, 3, 1)));
+    EXPECT_TRUE(Near(At(target, 0, 0), Color(255, 0, 0, 255), 0));
+    EXPECT_TRUE(Near(At(target, 1, 0), Color(255, 127, 127, 255), 1));
+    EXPECT_TRUE(Near(At(target, 2, 0), Color::COLOR_WHITE, 0));   // transparent leaves it
+    // Constant alpha of the source and a destination partly outside.
+    source.SetAlphaConstant(128);
+    ASSERT_EQ(E_SUCCESS, target.Merge(Point(3, 0), source, Rectangle(0, 0, 3, 1)));
+    EXPECT_TRUE(Near(At(target, 3, 0), Color(255, 127, 127, 255), 1));
+    EXPECT_EQ(E_OUT_OF_RANGE, source.SetAlphaConstant(256));
+}
+
+TEST(BitmapTest, RgbFiveSixFiveKeepsItsPrecision) {
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(1, 1), BITMAP_PIXEL_FORMAT_RGB565));
+    bitmap.SetPixel(0, 0, Color(0x12, 0x34, 0x56, 0x80));
+    Color c = At(bitmap, 0, 0);
+    EXPECT_EQ(255, c.GetAlpha());   // no alpha in this format
+    EXPECT_TRUE(Near(c, Color(0x12, 0x34, 0x56, 255), 4));
+}
+
+TEST(BitmapTest, PartsNinePatchMarkersAndBadInput) {
+    Bitmap bitmap;
+    EXPECT_EQ(E_INVALID_ARG, bitmap.Construct(Dimension(0, 3), BITMAP_PIXEL_FORMAT_ARGB8888));
+    EXPECT_EQ(E_INVALID_ARG, bitmap.Construct(Dimension(3, 3), BITMAP_PIXEL_FORMAT_MIN));
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(5, 5), BITMAP_PIXEL_FORMAT_ARGB8888));
+    EXPECT_EQ(E_INVALID_STATE, bitmap.Construct(Dimension(5, 5), BITMAP_PIXEL_FORMAT_ARGB8888));
+    EXPECT_FALSE(bitmap.IsNinePatchedBitmap());
+    bitmap.SetPixel(2, 0, Color::COLOR_BLACK);
+    bitmap.SetPixel(0, 2, Color::COLOR_BLACK);
+    bitmap.SetPixel(2, 2, Color::COLOR_RED);
+    EXPECT_TRUE(bitmap.IsNinePatchedBitmap());
+    Bitmap part;
+    ASSERT_EQ(E_SUCCESS, part.Construct(bitmap, Rectangle(2, 2, 10, 10)));   // cut to the bitmap
+    EXPECT_EQ(3, part.GetWidth());
+    EXPECT_TRUE(Near(At(part, 0, 0), Color::COLOR_RED, 0));
+    Color c;
+    EXPECT_EQ(E_OUT_OF_RANGE, bitmap.GetPixel(5, 0, c));
+
+    ByteBuffer buffer;
+    Fill(buffer, std::vector<byte>(16, 0xFF));
+    Bitmap* plain = Bitmap::GetNonScaledBitmapN(buffer, Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888);
+    ASSERT_NE(nullptr, plain);
+    EXPECT_EQ(BUFFER_SCALING_NONE, plain->GetBufferScaling());
+    delete plain;
+    EXPECT_EQ(nullptr, Bitmap::GetNonScaledBitmapN(buffer, Dimension(3, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
+    EXPECT_EQ(E_INVALID_ARG, GetLastResult());
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Font.h"
+#include "TestCanvas.h"
+
+using namespace Qel::Graphics;
+using namespace GraphicsTest;
+using Qel::Base::String;
+
+namespace {
+
+const Color kClear(0, 0, 0, 0);
+
+class CanvasTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 100, 60))); }
+    Canvas canvas;
+};
+
+}  // namespace
+
+TEST_F(CanvasTest, StartsTransparentAndClearUsesBackground) {
+    EXPECT_TRUE(Near(At(canvas, 5, 5), kClear, 0));
+    canvas.SetBackgroundColor(Color(10, 20, 30, 255));
+    ASSERT_EQ(E_SUCCESS, canvas.Clear(Rectangle(0, 0, 50, 60)));
+    EXPECT_TRUE(Near(At(canvas, 49, 59), Color(10, 20, 30, 255), 0));
+    EXPECT_TRUE(Near(At(canvas, 50, 0), kClear, 0));
+}
+
+TEST_F(CanvasTest, NothingIsDrawnOutsideTheClip) {
+    ASSERT_EQ(E_SUCCESS, canvas.SetClipBounds(Rectangle(10, 10, 20, 15)));
+    ASSERT_EQ(E_SUCCESS, canvas.FillRectangle(Color::COLOR_RED, Rectangle(0, 0, 100, 60)));
+    canvas.SetForegroundColor(Color::COLOR_BLUE);
+    canvas.SetLineWidth(3);
+    ASSERT_EQ(E_SUCCESS, canvas.DrawLine(Point(0, 0), Point(99, 59)));
+    ASSERT_EQ(E_SUCCESS, canvas.DrawText(Point(0, 0), String("Clipped text")));
+    EXPECT_EQ(Rectangle(10, 10, 20, 15), InkBounds(canvas));
+    EXPECT_EQ(Rectangle(10, 10, 20, 15), canvas.GetClipBounds());
+    // The clip never reaches past the canvas.
+    ASSERT_EQ(E_SUCCESS, canvas.SetClipBounds(Rectangle(-5, -5, 500, 500)));
+    EXPECT_EQ(Rectangle(0, 0, 100, 60), canvas.GetClipBounds());
+}
+
+TEST_F(CanvasTest, RegionViewDrawsOnlyIntoItsParentRegion) {
+    Canvas view;
+    ASSERT_EQ(E_SUCCESS, view.Construct(canvas, Rectangle(30, 20, 40, 30)));
+    EXPECT_EQ(40, view.GetWidth());
+    ASSERT_EQ(E_SUCCESS, view.FillRectangle(Color::COLOR_GREEN, Rectangle(-10, -10, 200, 200)));
+    EXPECT_EQ(Rectangle(30, 20, 40, 30), InkBounds(canvas));
+    EXPECT_TRUE(Near(At(view, 0, 0), Color::COLOR_GREEN, 0));
+    // A view reaching past its parent is cut at the parent's edge.
+    Canvas edge;
+    ASSERT_EQ(E_SUCCESS, edge.Construct(canvas, Rectangle(90, 50, 40, 40)));
+    ASSERT_EQ(E_SUCCESS, edge.FillRectangle(Color::COLOR_RED, Rectangle(0, 0, 40, 40)));
+    EXPECT_TRUE(Near(At(canvas, 99, 59), Color::COLOR_RED, 0));
+    EXPECT_EQ(Rectangle(0, 0, 10, 10), edge.GetClipBounds());
+}
+
+TEST_F(CanvasTest, FillBlendsSourceOver) {
+    canvas.FillRectangle(Color::COLOR_WHITE, Rectangle(0, 0, 10, 10));
+    canvas.FillRectangle(Color(255, 0, 0, 128), Rectangle(0, 0, 10, 10));
+    EXPECT_TRUE(Near(At(canvas, 5, 5), Color(255, 127, 127, 255), 1));
+    // Over nothing, the colour keeps its own alpha.
+    canvas.FillRectangle(Color(255, 0, 0, 128), Rectangle(20, 0, 10, 10));
+    EXPECT_TRUE(Near(At(canvas, 25, 5), Color(255, 0, 0, 128), 1));
+}
+
+TEST_F(CanvasTest, OutlineKeepsTheInsideAndUsesLineWidth) {
+    canvas.SetForegroundColor(Color::COLOR_BLACK);
+    canvas.SetLineWidth(2);
+    ASSERT_EQ(E_SUCCESS, canvas.DrawRectangle(Rectangle(10, 10, 20, 20)));
+    EXPECT_TRUE(Near(At(canvas, 10, 10), Color::COLOR_BLACK, 0));
+    EXPECT_TRUE(Near(At(canvas, 11, 20), Color::COLOR_BLACK, 0));
+    EXPECT_TRUE(Near(At(canvas, 12, 20), kClear, 0));
+    EXPECT_TRUE(Near(At(canvas, 29, 29), Color::COLOR_BLACK, 0));
+    EXPECT_TRUE(Near(At(canvas, 30, 30), kClear, 0));
+    EXPECT_EQ(E_OUT_OF_RANGE, canvas.SetLineWidth(0));
+}
+
+TEST_F(CanvasTest, EllipseAndRoundRectangleStayInsideTheirBox) {
+    ASSERT_EQ(E_SUCCESS, canvas.FillEllipse(Color::COLOR_BLUE, Rectangle(10, 10, 20, 10)));
+    EXPECT_EQ(Rectangle(10, 10, 20, 10), InkBounds(canvas));
+    EXPECT_TRUE(Near(At(canvas, 10, 10), kClear, 0));   // corner outside the ellipse
+    EXPECT_TRUE(Near(At(canvas, 20, 15), Color::COLOR_BLUE, 0));
+    ASSERT_EQ(E_SUCCESS, canvas.FillRoundRectangle(Color::COLOR_RED, Rectangle(50, 10, 30, 30), Dimension(12, 12)));
+    EXPECT_TRUE(Near(At(canvas, 50, 10), kClear, 0));
+    EXPECT_TRUE(Near(At(canvas, 65, 10), Color::COLOR_RED, 0));
+}
+
+TEST_F(CanvasTest, BitmapsAreDrawnPlainScaledAndByPart) {
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
+    bitmap.SetPixel(0, 0, Color::COLOR_RED);
+    bitmap.SetPixel(1, 0, Color::COLOR_GREEN);
+    bitmap.SetPixel(0, 1, Color::COLOR_BLUE);
+    bitmap.SetPixel(1, 1, Color::COLOR_WHITE);
+    ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(1, 1), bitmap));
+    EXPECT_TRUE(Near(At(canvas, 2, 2), Color::COLOR_WHITE, 0));
+    ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Rectangle(20, 0, 20, 20), bitmap));
+    EXPECT_EQ(Rectangle(1, 0, 39, 20), InkBounds(canvas));
+    EXPECT_TRUE(Near(At(canvas, 20, 0), Color::COLOR_RED, 0));
+    EXPECT_TRUE(Near(At(canvas, 39, 19), Color::COLOR_WHITE, 0));
+    ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Rectangle(50, 0, 6, 6), bitmap, Rectangle(1, 0, 1, 1)));
+    EXPECT_TRUE(Near(At(canvas, 55, 5), Color::COLOR_GREEN, 0));
+    EXPECT_EQ(E_OUT_OF_RANGE, canvas.DrawBitmap(Rectangle(0, 0, 4, 4), bitmap, Rectangle(1, 1, 2, 2)));
+    // The constant alpha applies when drawing.
+    bitmap.SetAlphaConstant(0);
+    Canvas other;
+    other.Construct(Rectangle(0, 0, 4, 4));
+    other.DrawBitmap(Point(0, 0), bitmap);
+    EXPECT_TRUE(InkBounds(other).IsEmpty());
+}
+
+TEST_F(CanvasTest, NinePatchStretchesOnlyTheMarkedMiddle) {
+    // 6 x 6 with a one-pixel marker frame; columns and rows 2-3 stretch.
+    Bitmap patch;
+    ASSERT_EQ(E_SUCCESS, patch.Construct(Dimension(6, 6), BITMAP_PIXEL_FORMAT_ARGB8888));
+    const Color edge(200, 200, 200, 255), middle(40, 90, 160, 255);
+    for (int y = 1; y <= 4; ++y) {
+        for (int x = 1; x <= 4; ++x) {
+            patch.SetPixel(x, y, (x >= 2 && x <= 3 && y >= 2 && y <= 3) ? middle : edge);
+        }
+    }
+    for (int i = 2; i <= 3; ++i) {
+        patch.SetPixel(i, 0, Color::COLOR_BLACK);
+        patch.SetPixel(0, i, Color::COLOR_BLACK);
+    }
+    ASSERT_TRUE(patch.IsNinePatchedBitmap());
+    ASSERT_EQ(E_SUCCESS, canvas.DrawNinePatchedBitmap(Rectangle(10, 10, 40, 20), patch));
+    EXPECT_EQ(Rectangle(10, 10, 40, 20), InkBounds(canvas));
+    EXPECT_TRUE(Near(At(canvas, 10, 10), edge, 0));   // fixed one-pixel corner
+    EXPECT_TRUE(Near(At(canvas, 49, 29), edge, 0));
+    EXPECT_TRUE(Near(At(canvas, 11, 11), middle, 0));  // the middle begins right after it
+    EXPECT_TRUE(Near(At(canvas, 30, 20), middle, 0));
+    EXPECT_TRUE(Near(At(canvas, 48, 28), middle, 0));
+    // The marker frame itself is never drawn: no black pixel anywhere.
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 100; ++x) ASSERT_NE(0xFF000000u, canvas.GetRawPixel(x, y));
+    }
+}
+
+TEST_F(CanvasTest, TextInkStartsAtThePointAndKeepsToTheLine) {
+    Font font;
+    ASSERT_EQ(E_SUCCESS, font.Construct(FONT_STYLE_PLAIN, 20));
+    ASSERT_EQ(E_SUCCESS, canvas.SetFont(font));
+    canvas.SetForegroundColor(Color::COLOR_BLACK);
+    ASSERT_EQ(E_SUCCESS, canvas.DrawText(Point(5, 10), String("Hg")));
+    Rectangle ink = InkBounds(canvas);
+    Dimension extent;
+    font.GetTextExtent(String("Hg"), 2, extent);
+    EXPECT_GE(ink.x, 5);
+    EXPECT_LE(ink.x + ink.width, 5 + extent.width + 1);
+    EXPECT_GE(ink.y, 10);
+    EXPECT_LE(ink.y + ink.height, 10 + 20);
+    EXPECT_GT(ink.height, 12);   // cap height plus descender
+    Font* copy = canvas.GetFontN();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(20, copy->GetSize());
+    delete copy;
+}
+
+TEST_F(CanvasTest, CopyAndBitmapOfCanvasKeepPixels) {
+    canvas.FillRectangle(Color(0, 0, 255, 128), Rectangle(0, 0, 10, 10));
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(canvas, Rectangle(5, 5, 10, 10)));
+    EXPECT_EQ(10, bitmap.GetWidth());
+    EXPECT_TRUE(Near(At(bitmap, 0, 0), Color(0, 0, 255, 128), 1));
+    EXPECT_TRUE(Near(At(bitmap, 9, 9), kClear, 0));
+    ASSERT_EQ(E_SUCCESS, canvas.Copy(Point(50, 0), canvas, Rectangle(0, 0, 10, 10)));
+    EXPECT_TRUE(Near(At(canvas, 55, 5), Color(0, 0, 255, 128), 1));
+}
+
+TEST(CanvasConstructTest, RejectsBadSizesAndWrapsLockedBuffers) {
+    Canvas bad;
+    EXPECT_EQ(E_INVALID_ARG, bad.Construct(Rectangle(0, 0, 0, 10)));
+    EXPECT_EQ(E_INVALID_STATE, bad.FillRectangle(Color::COLOR_RED, Rectangle(0, 0, 1, 1)));
+    Canvas screen;
+    ASSERT_EQ(E_SUCCESS, screen.Construct());
+    EXPECT_EQ(Rectangle(0, 0, 480, 800), screen.GetBounds());
+
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(8, 8), BITMAP_PIXEL_FORMAT_ARGB8888));
+    BufferInfo info;
+    ASSERT_EQ(E_SUCCESS, bitmap.Lock(info));
+    Canvas onBitmap;
+    ASSERT_EQ(E_SUCCESS, onBitmap.Construct(info));
+    onBitmap.FillRectangle(Color::COLOR_RED, Rectangle(0, 0, 4, 4));
+    ASSERT_EQ(E_SUCCESS, bitmap.Unlock());
+    EXPECT_TRUE(Near(At(bitmap, 3, 3), Color::COLOR_RED, 0));
+    EXPECT_TRUE(Near(At(bitmap, 4, 4), Color(0, 0, 0, 0), 0));
+}
