@@ -328,6 +328,7 @@ result File::Copy(const String& srcFilePath, const String& destFilePath, bool fa
     }
     ::close(in);
     if (!IsFailed(r)) ::fchmod(out, 0644);
+    if (!IsFailed(r) && ::fsync(out) != 0) r = ResultFromErrno(errno);
     if (::close(out) != 0 && !IsFailed(r)) r = ResultFromErrno(errno);
     if (!IsFailed(r) && ::rename(temporary.c_str(), to.c_str()) != 0) r = ResultFromErrno(errno);
     if (IsFailed(r)) ::unlink(temporary.c_str());

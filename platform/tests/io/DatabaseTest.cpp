@@ -246,6 +246,48 @@ TEST_F(DatabaseTest, DialectUsedByTheApplications) {
     EXPECT_EQ(tail, String("bcd"));
 }
 
+TEST_F(DatabaseTest, DateTimesKeepTheirOrder) {
+    Database db;
+    OpenWithTable(db);
+    std::unique_ptr<DbStatement> insert(db.CreateStatementN(String("INSERT INTO buddy (id, seen) VALUES (?, ?)")));
+    ASSERT_NE(insert, nullptr);
+    struct Stamp {
+        int id;
+        int year, month, day, hour, minute, second;
+    } stamps[] = {
+        {1, 2012, 11, 2, 0, 0, 0}, {2, 999, 1, 1, 0, 0, 0}, {3, 2012, 2, 11, 23, 59, 59}, {4, 2012, 2, 11, 9, 0, 0},
+    };
+    for (const Stamp& stamp : stamps) {
+        DateTime value;
+        ASSERT_EQ(value.SetValue(stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second),
+                  E_SUCCESS);
+        ASSERT_EQ(insert->BindInt(0, stamp.id), E_SUCCESS);
+        ASSERT_EQ(insert->BindDateTime(1, value), E_SUCCESS);
+        ASSERT_EQ(db.ExecuteStatementN(*insert), nullptr);
+        ASSERT_EQ(GetLastResult(), E_SUCCESS);
+    }
+    ASSERT_EQ(db.ExecuteSql(String("INSERT INTO buddy (id, seen) VALUES (5, '01/01/1900 12:00:00')"), true), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> rows(db.QueryN(String("SELECT id, seen FROM buddy WHERE id < 5 ORDER BY seen ASC")));
+    ASSERT_NE(rows, nullptr);
+    std::string order;
+    while (rows->MoveNext() == E_SUCCESS) {
+        int id = 0;
+        rows->GetIntAt(0, id);
+        order += std::to_string(id);
+    }
+    EXPECT_EQ(order, "2431");
+    std::unique_ptr<DbEnumerator> legacy(db.QueryN(String("SELECT seen FROM buddy WHERE id = 5")));
+    ASSERT_NE(legacy, nullptr);
+    ASSERT_EQ(legacy->MoveNext(), E_SUCCESS);
+    DateTime value;
+    EXPECT_EQ(legacy->GetDateTimeAt(0, value), E_SUCCESS) << "the platform's own text form reads too";
+    EXPECT_EQ(value.GetYear(), 1900);
+    ASSERT_EQ(db.ExecuteSql(String("UPDATE buddy SET seen = 'soon' WHERE id = 5"), true), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> bad(db.QueryN(String("SELECT seen FROM buddy WHERE id = 5")));
+    ASSERT_EQ(bad->MoveNext(), E_SUCCESS);
+    EXPECT_EQ(bad->GetDateTimeAt(0, value), E_INVALID_FORMAT);
+}
+
 TEST_F(DatabaseTest, TransactionsRollBackAndDoNotNest) {
     Database db;
     OpenWithTable(db);
