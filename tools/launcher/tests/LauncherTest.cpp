@@ -1,0 +1,94 @@
+// Runs qel-launch as a separate process on the probe deliverable.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "qeltest/QelTest.h"
+
+extern char** environ;
+
+namespace {
+
+class LauncherTest : public qeltest::HostRootTest {
+protected:
+    pid_t Spawn(std::vector<std::string> args) {
+        args.insert(args.begin(), QEL_LAUNCH_PATH);
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, QEL_LAUNCH_PATH, nullptr, nullptr, argv.data(), environ), 0);
+        return pid;
+    }
+    int Wait(pid_t pid) {
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status));
+        return WEXITSTATUS(status);
+    }
+    int Run(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
+};
+
+TEST_F(LauncherTest, NormalLaunchPassesNameIdAndDefaultArguments) {
+    EXPECT_EQ(Run({"--root", Root(), "--app-id", "p7q8r9s0t1", QEL_PROBE_PATH}), 0);
+    EXPECT_EQ(ReadFile("Home/probe.txt"),
+              "name=qel_launch_probe\nid=p7q8r9s0t1\narg=qel.launch.NORMAL\narg=qel.operation.MAIN\n");
+}
+
+TEST_F(LauncherTest, ExitCodesFollowTheResult) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"--root", Root(), QEL_PROBE_PATH, "push", "qel.operation.MAIN", "{requestType=WebOTADL}"}, 0},
+        {{"--root", Root(), QEL_PROBE_PATH, "badarg"}, 0x75},   // low bits of 0xA0000775
+        {{"--root", Root(), QEL_PROBE_PATH, "refuse"}, 1},      // E_FAILURE has no low bits
+        {{"--root", Root(), "/nonexistent/libNothing.so"}, 2},
+        {{"--root", Root()}, 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Run(c.args), c.exitCode) << c.args.back();
+}
+
+TEST_F(LauncherTest, ControlChannelDrivesTheLaunchedApplication) {
+    pid_t pid = Spawn({"--root", Root(), QEL_PROBE_PATH, "wait"});
+    const std::string path = Root() + "/control.sock";
+    int fd = -1;
+    // The socket appears once the application runs; connect when it does.
+    for (int attempt = 0; attempt < 500 && fd < 0; ++attempt) {
+        int candidate = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        if (connect(candidate, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+            fd = candidate;
+        } else {
+            close(candidate);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    ASSERT_GE(fd, 0) << "the control channel never appeared";
+    auto command = [fd](const std::string& line) {
+        std::string text = line + "\n";
+        EXPECT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
+        std::string reply;
+        char c;
+        while (recv(fd, &c, 1, 0) == 1 && c != '\n') reply += c;
+        return reply;
+    };
+    EXPECT_EQ(command("app.state"), "ok foreground");
+    EXPECT_EQ(command("app.terminate"), "ok");
+    close(fd);
+    EXPECT_EQ(Wait(pid), 0);
+}
+
+}  // namespace
