@@ -1,0 +1,55 @@
+#pragma once
+// The request of one transaction, owned by the transaction: method, URI,
+// header and body. The URI is an absolute http or https URL, or a path
+// ("/x?y") that the session's host address completes.
+//
+// Body: WriteBody appends; what was written before Submit is sent with a
+// Content-Length computed by the platform (a "Content-Length" field the
+// caller adds is replaced by the real length). With a "Transfer-Encoding:
+// chunked" field the body is sent chunked; when the transaction also has
+// ready-to-write enabled, the platform asks for each further part with
+// OnTransactionReadyToWrite, and a callback that writes nothing ends the body.
+
+#include <string>
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Object.h"
+#include "Qel/Base/String.h"
+#include "Qel/Net/Http/HttpHeader.h"
+#include "Qel/Net/Http/HttpTypes.h"
+
+namespace Qel { namespace Net { namespace Http {
+
+class HttpTransaction;
+
+class HttpRequest : public Base::Object {
+public:
+    ~HttpRequest() override;
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    // E_INVALID_ARG for an empty text, another scheme or a malformed URL;
+    // E_INVALID_STATE once submitted.
+    result SetUri(const Base::String& uri);
+    Base::String GetUri() const;
+    result SetMethod(NetHttpMethod method);
+    NetHttpMethod GetMethod() const { return method_; }
+    HttpHeader* GetHeader() { return &header_; }
+    const HttpHeader* GetHeader() const { return &header_; }
+    // Appends the buffer's remaining bytes (position to limit).
+    result WriteBody(const Base::ByteBuffer& body);
+    int GetBodyLength() const { return static_cast<int>(body_.size()); }
+
+private:
+    friend class HttpTransaction;
+    friend class HttpTransfer;
+    explicit HttpRequest(HttpTransaction& owner);
+
+    HttpTransaction& owner_;
+    std::string uri_;
+    NetHttpMethod method_ = NET_HTTP_METHOD_GET;
+    HttpHeader header_;
+    std::string body_;
+};
+
+}}}  // namespace Qel::Net::Http

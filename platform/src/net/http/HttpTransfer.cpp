@@ -1,0 +1,464 @@
+#include "net/http/HttpTransfer.h"
+
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "Qel/Net/Http/HttpSession.h"
+#include "Qel/Net/Http/IHttpProgressEventListener.h"
+#include "Qel/Net/Http/IHttpTransactionEventListener.h"
+#include "net/NetHostState.h"
+#include "net/http/HttpDriver.h"
+
+namespace Qel { namespace Net { namespace Http {
+
+namespace {
+
+constexpr int kChunkSize = 16384;
+
+bool SameName(const std::string& a, const char* b) {
+    return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
+}
+
+const char* MethodName(NetHttpMethod method) {
+    switch (method) {
+        case NET_HTTP_METHOD_GET: return "GET";
+        case NET_HTTP_METHOD_OPTIONS: return "OPTIONS";
+        case NET_HTTP_METHOD_HEAD: return "HEAD";
+        case NET_HTTP_METHOD_DELETE: return "DELETE";
+        case NET_HTTP_METHOD_TRACE: return "TRACE";
+        case NET_HTTP_METHOD_POST: return "POST";
+        case NET_HTTP_METHOD_PUT: return "PUT";
+        case NET_HTTP_METHOD_CONNECT: return "CONNECT";
+    }
+    return "GET";
+}
+
+// "scheme://authority" of a URL, for completing a path-only request URI.
+std::string Origin(const std::string& url) {
+    std::size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    std::size_t path = url.find_first_of("/?#", scheme + 3);
+    return path == std::string::npos ? url : url.substr(0, path);
+}
+
+// The server certificate's PEM goes to a slot the SSL context shares; the
+// context frees its reference when curl frees the context.
+int CertSlotIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(
+        0, nullptr, nullptr, nullptr, [](void*, void* ptr, CRYPTO_EX_DATA*, int, long, void*) {
+            delete static_cast<std::shared_ptr<std::string>*>(ptr);
+        });
+    return index;
+}
+
+int VerifyCallback(int preverifyOk, X509_STORE_CTX* store) {
+    if (X509_STORE_CTX_get_error_depth(store) != 0) return preverifyOk;
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    if (!ssl) return preverifyOk;
+    auto* slot = static_cast<std::shared_ptr<std::string>*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), CertSlotIndex()));
+    X509* cert = X509_STORE_CTX_get_current_cert(store);
+    if (slot && cert) {
+        BIO* bio = BIO_new(BIO_s_mem());
+        PEM_write_bio_X509(bio, cert);
+        char* data = nullptr;
+        long size = BIO_get_mem_data(bio, &data);
+        (*slot)->assign(data, static_cast<std::size_t>(size));
+        BIO_free(bio);
+    }
+    return preverifyOk;
+}
+
+}  // namespace
+
+HttpTransfer::HttpTransfer(HttpTransaction& transaction, HttpDriver& driver) : transaction_(transaction), driver_(driver) {}
+
+HttpTransfer::~HttpTransfer() { Stop(); }
+
+void HttpTransfer::Stop() {
+    if (easy_) {
+        driver_.Remove(*this, easy_);
+        curl_easy_cleanup(easy_);
+        easy_ = nullptr;
+    }
+    if (headers_) {
+        curl_slist_free_all(headers_);
+        headers_ = nullptr;
+    }
+}
+
+result HttpTransfer::Start() {
+    if (!NetHostState::Get().available.load()) {
+        Finish(E_NETWORK_UNAVAILABLE);
+        return E_SUCCESS;
+    }
+    result r = Build();
+    if (r != E_SUCCESS) {
+        Stop();
+        return r;
+    }
+    if (!driver_.Add(*this, easy_)) {
+        Stop();
+        return E_SYSTEM;
+    }
+    return E_SUCCESS;
+}
+
+result HttpTransfer::Build() {
+    HttpSession& session = *transaction_.session_;
+    HttpRequest& request = *transaction_.request_;
+    url_ = request.uri_;
+    if (!url_.empty() && url_[0] == '/') url_ = Origin(session.GetHostAddress()) + url_;
+
+    easy_ = curl_easy_init();
+    if (!easy_) return E_OUT_OF_MEMORY;
+    curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
+    curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+    curl_easy_setopt(easy_, CURLOPT_PROXY, session.GetProxy().c_str());
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &HttpTransfer::OnWrite);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &HttpTransfer::OnHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    if (session.IsAutoRedirectionEnabled()) {
+        curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, 10L);
+    }
+
+    NetHostState& state = NetHostState::Get();
+    std::string caFile;
+    long connectMs, idleMs;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        caFile = state.caFile;
+        connectMs = state.connectTimeoutMs;
+        idleMs = state.idleTimeoutMs;
+    }
+    if (caFile.empty())
+        if (const char* env = std::getenv("QEL_CA_FILE")) caFile = env;
+    if (!caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, std::max(1L, (idleMs + 999) / 1000));
+    if (insecure_) {
+        curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 0L);
+        curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 0L);
+    } else {
+        curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &HttpTransfer::OnSslContext);
+        curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this);
+    }
+    if (session.GetCookieShare()) {
+        curl_easy_setopt(easy_, CURLOPT_SHARE, static_cast<CURLSH*>(session.GetCookieShare()));
+        curl_easy_setopt(easy_, CURLOPT_COOKIEFILE, "");
+    }
+    if (transaction_.progress_) {
+        curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::OnProgress);
+        curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
+    }
+
+    // Header fields: the session's common ones, then the request's. The
+    // platform frames the body itself, so a caller's Content-Length goes.
+    bool chunked = false;
+    auto addFields = [&](const HttpHeader& header) {
+        for (const auto& [name, value] : header.Fields()) {
+            if (SameName(name, "Content-Length")) continue;
+            if (SameName(name, "Transfer-Encoding") && value.find("chunked") != std::string::npos) chunked = true;
+            std::string line = value.empty() ? name + ";" : name + ": " + value;
+            headers_ = curl_slist_append(headers_, line.c_str());
+        }
+    };
+    addFields(session.GetCommonHeader());
+    addFields(request.header_);
+    headers_ = curl_slist_append(headers_, "Expect:");
+    curl_easy_setopt(easy_, CURLOPT_HTTPHEADER, headers_);
+
+    NetHttpMethod method = request.method_;
+    bool hasBody = !request.body_.empty() || chunked || method == NET_HTTP_METHOD_POST || method == NET_HTTP_METHOD_PUT;
+    streaming_ = chunked && transaction_.readyToWrite_;
+    if (method == NET_HTTP_METHOD_HEAD) {
+        curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
+    } else if (hasBody) {
+        curl_easy_setopt(easy_, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy_, CURLOPT_READFUNCTION, &HttpTransfer::OnRead);
+        curl_easy_setopt(easy_, CURLOPT_READDATA, this);
+        curl_easy_setopt(easy_, CURLOPT_POSTFIELDSIZE_LARGE,
+                         chunked ? static_cast<curl_off_t>(-1) : static_cast<curl_off_t>(request.body_.size()));
+        if (method != NET_HTTP_METHOD_POST) curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, MethodName(method));
+    } else if (method != NET_HTTP_METHOD_GET) {
+        curl_easy_setopt(easy_, CURLOPT_CUSTOMREQUEST, MethodName(method));
+    } else {
+        curl_easy_setopt(easy_, CURLOPT_HTTPGET, 1L);
+    }
+    return E_SUCCESS;
+}
+
+CURLcode HttpTransfer::OnSslContext(CURL*, void* sslContext, void* selfPtr) {
+    auto* self = static_cast<HttpTransfer*>(selfPtr);
+    auto* ctx = static_cast<SSL_CTX*>(sslContext);
+    SSL_CTX_set_ex_data(ctx, CertSlotIndex(), new std::shared_ptr<std::string>(self->certSlot_));
+    SSL_CTX_set_verify(ctx, SSL_CTX_get_verify_mode(ctx), &VerifyCallback);
+    return CURLE_OK;
+}
+
+std::size_t HttpTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* selfPtr) {
+    auto* self = static_cast<HttpTransfer*>(selfPtr);
+    std::size_t length = size * count;
+    std::string line(data, length);
+    HttpResponse& response = *self->transaction_.response_;
+    if (line.compare(0, 5, "HTTP/") == 0) {
+        // A new response block: an interim 1xx or the next redirect hop.
+        std::size_t sp = line.find(' ');
+        int status = sp == std::string::npos ? 0 : std::atoi(line.c_str() + sp + 1);
+        std::size_t text = sp == std::string::npos ? std::string::npos : line.find(' ', sp + 1);
+        std::string statusText = text == std::string::npos ? "" : line.substr(text + 1);
+        while (!statusText.empty() && (statusText.back() == '\r' || statusText.back() == '\n')) statusText.pop_back();
+        response.Reset(status, statusText);
+        self->rawHeader_ = line;
+        self->headerReady_ = false;
+        return length;
+    }
+    if (line == "\r\n" || line == "\n") {
+        int status = response.GetHttpStatusCode();
+        bool hop = self->transaction_.session_->IsAutoRedirectionEnabled() &&
+                   (status == 301 || status == 302 || status == 303 || status == 307 || status == 308);
+        if (hop) {
+            const auto& fields = response.GetHeader()->Fields();
+            hop = std::any_of(fields.begin(), fields.end(), [](const auto& f) { return SameName(f.first, "Location"); });
+        }
+        if (status >= 200 && !hop) {
+            response.GetHeader()->SetRawText(self->rawHeader_ + line);
+            self->headerReady_ = true;
+            self->SchedulePump();
+        }
+        return length;
+    }
+    self->rawHeader_ += line;
+    std::size_t colon = line.find(':');
+    if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        std::size_t begin = line.find_first_not_of(" \t", colon + 1);
+        std::size_t end = line.find_last_not_of(" \t\r\n");
+        std::string value = begin == std::string::npos || end < begin ? "" : line.substr(begin, end - begin + 1);
+        response.GetHeader()->AddRawField(name, value);
+    }
+    return length;
+}
+
+std::size_t HttpTransfer::OnWrite(char* data, std::size_t size, std::size_t count, void* selfPtr) {
+    auto* self = static_cast<HttpTransfer*>(selfPtr);
+    std::size_t length = size * count;
+    if (!self->headerReady_) return length;  // body of an interim or redirect answer
+    self->transaction_.response_->AppendBody(data, length);
+    self->unannounced_ += length;
+    self->SchedulePump();
+    return length;
+}
+
+std::size_t HttpTransfer::OnRead(char* data, std::size_t size, std::size_t count, void* selfPtr) {
+    auto* self = static_cast<HttpTransfer*>(selfPtr);
+    const std::string& body = self->transaction_.request_->body_;
+    std::size_t left = body.size() - self->sent_;
+    if (left == 0) {
+        if (!self->streaming_ || self->bodyEnded_) return 0;
+        self->paused_ = true;
+        self->writeAsked_ = true;
+        self->SchedulePump();
+        return CURL_READFUNC_PAUSE;
+    }
+    std::size_t n = std::min(left, size * count);
+    std::memcpy(data, body.data() + self->sent_, n);
+    self->sent_ += n;
+    return n;
+}
+
+int HttpTransfer::OnProgress(void* selfPtr, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
+    auto* self = static_cast<HttpTransfer*>(selfPtr);
+    curl_off_t now[4] = {dlTotal, dlNow, ulTotal, ulNow};
+    if (std::equal(now, now + 4, self->progress_)) return 0;
+    std::copy(now, now + 4, self->progress_);
+    self->progressChanged_ = true;
+    self->SchedulePump();
+    return 0;
+}
+
+void HttpTransfer::OnBodyWritten() {
+    if (paused_ && easy_) {
+        paused_ = false;
+        curl_easy_pause(easy_, CURLPAUSE_CONT);
+    }
+}
+
+void HttpTransfer::OnDone(CURLcode code) {
+    bool certFailure = code == CURLE_PEER_FAILED_VERIFICATION && !insecure_ && !certSlot_->empty();
+    long connected = 0;
+    curl_easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &connected);
+    result r = code == CURLE_OPERATION_TIMEDOUT && connected == 0 ? E_TIMEOUT : MapResult(code);
+    Stop();
+    if (certFailure) {
+        certPending_ = true;
+        SchedulePump();
+        return;
+    }
+    if (code == CURLE_OK && !headerReady_) r = E_CONNECTION_RESET;  // no answer at all
+    Finish(r);
+}
+
+void HttpTransfer::Fail(result r) {
+    Stop();
+    Finish(r);
+}
+
+void HttpTransfer::Finish(result r) {
+    finished_ = true;
+    endResult_ = r;
+    SchedulePump();
+}
+
+result HttpTransfer::Resume() {
+    if (!inCertCallback_) return E_INVALID_STATE;
+    resumed_ = true;
+    return E_SUCCESS;
+}
+
+result HttpTransfer::MapResult(CURLcode code) const {
+    switch (code) {
+        case CURLE_OK: return E_SUCCESS;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY: return E_DNS;
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION: return E_CONNECTION_FAILED;
+        case CURLE_PARTIAL_FILE:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING: return E_CONNECTION_RESET;
+        case CURLE_OPERATION_TIMEDOUT: return E_SYSTEM;
+        case CURLE_URL_MALFORMAT:
+        case CURLE_UNSUPPORTED_PROTOCOL: return E_INVALID_ARG;
+        case CURLE_OUT_OF_MEMORY: return E_OUT_OF_MEMORY;
+        default: return E_SYSTEM;
+    }
+}
+
+void HttpTransfer::SchedulePump() {
+    if (pumpScheduled_) return;
+    pumpScheduled_ = true;
+    std::weak_ptr<int> alive = alive_;
+    driver_.GetLoop().Post([this, alive] {
+        if (alive.expired()) return;
+        pumpScheduled_ = false;
+        Pump();
+    });
+}
+
+// Reports what has happened since the last run, in order: certificate
+// question, header, progress, request for more body, body parts, end. A
+// listener may close or delete the transaction or the session at any call;
+// every step checks before touching anything again.
+void HttpTransfer::Pump() {
+    HttpTransaction& tx = transaction_;
+    HttpSession* session = tx.session_;
+    if (!session) return;
+    std::weak_ptr<int> alive = tx.alive_;
+    bool certAbort = false;
+    auto gone = [&] { return alive.expired() || (tx.state_ == HttpTransaction::State::Closed && !certAbort); };
+    auto each = [&](auto&& call) {
+        std::vector<IHttpTransactionEventListener*> listeners = tx.listeners_;
+        for (IHttpTransactionEventListener* listener : listeners) {
+            if (gone()) return false;
+            if (std::find(tx.listeners_.begin(), tx.listeners_.end(), listener) == tx.listeners_.end()) continue;
+            call(*listener);
+        }
+        return !gone();
+    };
+
+    if (certPending_) {
+        certPending_ = false;
+        inCertCallback_ = true;
+        std::string pem = *certSlot_;
+        bool stillHere = each([&](IHttpTransactionEventListener& l) {
+            l.OnTransactionCertVerificationRequiredN(*session, tx, new Base::String(pem.c_str()));
+        });
+        if (alive.expired()) return;
+        inCertCallback_ = false;
+        if (stillHere && resumed_) {
+            insecure_ = true;
+            resumed_ = false;
+            result r = Start();
+            if (r != E_SUCCESS) Finish(r);
+            return;
+        }
+        // Not resumed (or closed from the callback): the transaction ends as aborted.
+        certAbort = true;
+        finished_ = true;
+        endResult_ = E_USER_CANCELED;
+    }
+    if (gone()) return;
+
+    if (headerReady_ && !headerDelivered_) {
+        headerDelivered_ = true;
+        tx.responseVisible_ = true;
+        HttpResponse& response = *tx.response_;
+        int status = response.GetHttpStatusCode();
+        if (status != NET_HTTP_STATUS_NO_CONTENT) {
+            int headerLen = static_cast<int>(rawHeader_.size());
+            bool auth = status == NET_HTTP_STATUS_UNAUTHORIZED || status == NET_HTTP_STATUS_PROXY_AUTHENTICATION_REQUIRED;
+            if (!each([&](IHttpTransactionEventListener& l) { l.OnTransactionHeaderCompleted(*session, tx, headerLen, auth); }))
+                return;
+        }
+    }
+
+    if (progressChanged_ && tx.progress_) {
+        progressChanged_ = false;
+        IHttpProgressEventListener* progress = tx.progress_;
+        if (progress_[2] > 0 || progress_[3] > 0) progress->OnHttpUploadInProgress(*session, tx, progress_[3], progress_[2]);
+        if (gone()) return;
+        if (progress_[1] > 0) progress->OnHttpDownloadInProgress(*session, tx, progress_[1], progress_[0]);
+        if (gone()) return;
+    }
+
+    if (writeAsked_) {
+        writeAsked_ = false;
+        std::size_t before = tx.request_->body_.size();
+        if (!each([&](IHttpTransactionEventListener& l) { l.OnTransactionReadyToWrite(*session, tx, kChunkSize); }))
+            return;
+        if (tx.request_->body_.size() == before) bodyEnded_ = true;  // nothing more: end of the body
+        OnBodyWritten();
+    }
+
+    if (headerDelivered_ && unannounced_ > 0) {
+        int available = static_cast<int>(unannounced_);
+        unannounced_ = 0;
+        if (!each([&](IHttpTransactionEventListener& l) { l.OnTransactionReadyToRead(*session, tx, available); }))
+            return;
+    }
+
+    if (finished_ && !endDelivered_) {
+        endDelivered_ = true;
+        if (endResult_ == E_SUCCESS && tx.state_ != HttpTransaction::State::Closed)
+            tx.state_ = HttpTransaction::State::Finished;
+        result r = endResult_;
+        bool ok = r == E_SUCCESS;
+        bool stillHere = each([&](IHttpTransactionEventListener& l) {
+            if (ok)
+                l.OnTransactionCompleted(*session, tx);
+            else
+                l.OnTransactionAborted(*session, tx, r);
+        });
+        if (alive.expired()) return;
+        if (tx.state_ != HttpTransaction::State::Closed) tx.state_ = HttpTransaction::State::Finished;
+        (void)stillHere;
+        if (tx.session_) tx.session_->StartNext();
+    }
+}
+
+}}}  // namespace Qel::Net::Http

@@ -1,0 +1,90 @@
+#pragma once
+// One submitted exchange of an HttpTransaction on libcurl: builds the easy
+// handle from the request and the session, collects the response header and
+// body as curl delivers them, and reports to the transaction's listeners in
+// a task posted to the session's loop ("the pump"), never from inside curl.
+// Owned by its transaction; lives on the session's thread.
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+#include "Qel/Base/Result.h"
+
+namespace Qel { namespace Net { namespace Http {
+
+class HttpDriver;
+class HttpTransaction;
+
+class HttpTransfer {
+public:
+    HttpTransfer(HttpTransaction& transaction, HttpDriver& driver);
+    ~HttpTransfer();
+    HttpTransfer(const HttpTransfer&) = delete;
+    HttpTransfer& operator=(const HttpTransfer&) = delete;
+
+    // Starts the exchange (or, without network, schedules its abort).
+    result Start();
+    // Stops curl at once; nothing is reported afterwards.
+    void Stop();
+    // Called by the driver when curl has finished the transfer.
+    void OnDone(CURLcode code);
+    // Ends the transfer with a failure (network switched off).
+    void Fail(result r);
+    // The request got another body part (chunked streaming).
+    void OnBodyWritten();
+    result Resume();
+    // True when the body goes out chunked, part by part (WriteBody after Submit).
+    bool IsStreaming() const { return streaming_ && !bodyEnded_; }
+
+private:
+    static std::size_t OnWrite(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t OnRead(char* data, std::size_t size, std::size_t count, void* self);
+    static int OnProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow);
+    static CURLcode OnSslContext(CURL* easy, void* sslContext, void* self);
+
+    result Build();
+    void Finish(result r);
+    void SchedulePump();
+    void Pump();
+    result MapResult(CURLcode code) const;
+
+    HttpTransaction& transaction_;
+    HttpDriver& driver_;
+    CURL* easy_ = nullptr;
+    curl_slist* headers_ = nullptr;
+    std::string url_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    bool pumpScheduled_ = false;
+
+    // Response, as curl delivers it.
+    bool headerReady_ = false;
+    bool headerDelivered_ = false;
+    std::string rawHeader_;
+    std::size_t unannounced_ = 0;
+    bool finished_ = false;
+    bool endDelivered_ = false;
+    result endResult_ = E_SUCCESS;
+
+    // Server certificate check: the leaf's PEM, filled during the handshake.
+    std::shared_ptr<std::string> certSlot_ = std::make_shared<std::string>();
+    bool certPending_ = false;
+    bool inCertCallback_ = false;
+    bool resumed_ = false;
+    bool insecure_ = false;
+
+    // Upload.
+    std::size_t sent_ = 0;
+    bool streaming_ = false;
+    bool bodyEnded_ = false;
+    bool paused_ = false;
+    bool writeAsked_ = false;
+
+    // Progress.
+    curl_off_t progress_[4] = {0, 0, 0, 0};
+    bool progressChanged_ = false;
+};
+
+}}}  // namespace Qel::Net::Http

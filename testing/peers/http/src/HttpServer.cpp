@@ -1,0 +1,367 @@
+#include "QelPeer/HttpPeer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+namespace QelPeer {
+
+namespace {
+
+const char* Reason(int status) {
+    switch (status) {
+        case 200: return "OK";
+        case 204: return "No Content";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 303: return "See Other";
+        case 307: return "Temporary Redirect";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 404: return "Not Found";
+        case 500: return "Internal Server Error";
+        default: return "Status";
+    }
+}
+
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string Trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return "";
+    std::size_t e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+int BindLoopback(int type, int& port) {
+    int fd = socket(AF_INET, type | SOCK_CLOEXEC, 0);
+    if (fd < 0) std::abort();
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) std::abort();
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+}  // namespace
+
+std::string Request::Header(const std::string& name) const {
+    for (const auto& [key, value] : headers)
+        if (EqualNoCase(key, name)) return value;
+    return "";
+}
+
+int Request::HeaderCount(const std::string& name) const {
+    int count = 0;
+    for (const auto& field : headers)
+        if (EqualNoCase(field.first, name)) ++count;
+    return count;
+}
+
+// One accepted connection, plain or TLS, with a read buffer.
+struct HttpServer::Stream {
+    int fd = -1;
+    SSL* ssl = nullptr;
+    std::string pending;
+
+    ~Stream() {
+        if (ssl) SSL_free(ssl);
+        if (fd >= 0) close(fd);
+    }
+    bool Read() {
+        char chunk[16384];
+        int got = ssl ? SSL_read(ssl, chunk, sizeof chunk) : static_cast<int>(recv(fd, chunk, sizeof chunk, 0));
+        if (got <= 0) return false;
+        pending.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+    bool Write(const std::string& bytes) {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            int put = ssl ? SSL_write(ssl, bytes.data() + done, static_cast<int>(bytes.size() - done))
+                          : static_cast<int>(send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL));
+            if (put <= 0) return false;
+            done += static_cast<std::size_t>(put);
+        }
+        return true;
+    }
+    // Reads up to and including the next CRLF; false on end of stream.
+    bool ReadLine(std::string& line) {
+        for (;;) {
+            std::size_t end = pending.find("\r\n");
+            if (end != std::string::npos) {
+                line = pending.substr(0, end);
+                pending.erase(0, end + 2);
+                return true;
+            }
+            if (!Read()) return false;
+        }
+    }
+    bool ReadExactly(std::size_t size, std::string& out) {
+        while (pending.size() < size)
+            if (!Read()) return false;
+        out.append(pending, 0, size);
+        pending.erase(0, size);
+        return true;
+    }
+};
+
+void Exchange::Respond(int status, const std::string& body, const Headers& headers) {
+    Headers all = headers;
+    all.emplace_back("Content-Length", std::to_string(body.size()));
+    SendHead(status, all);
+    WriteRaw(body);
+}
+
+void Exchange::SendHead(int status, const Headers& headers) {
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
+    for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
+    head += "\r\n";
+    WriteRaw(head);
+}
+
+void Exchange::WriteRaw(const std::string& bytes) {
+    if (!static_cast<HttpServer::Stream*>(stream_)->Write(bytes)) close_ = true;
+}
+
+void Exchange::SendChunk(const std::string& data) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", data.size());
+    WriteRaw(size + data + "\r\n");
+}
+
+void Exchange::EndChunks() { WriteRaw("0\r\n\r\n"); }
+
+bool Exchange::Pause(std::chrono::milliseconds delay) { return server_.Pause(delay); }
+
+HttpServer::HttpServer() = default;
+
+HttpServer::HttpServer(const TestCa& ca) : tls_(true) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    BIO* certBio = BIO_new_mem_buf(ca.ServerCertPem().data(), static_cast<int>(ca.ServerCertPem().size()));
+    X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
+    BIO* keyBio = BIO_new_mem_buf(ca.ServerKeyPem().data(), static_cast<int>(ca.ServerKeyPem().size()));
+    EVP_PKEY* key = PEM_read_bio_PrivateKey(keyBio, nullptr, nullptr, nullptr);
+    if (!ctx || !cert || !key || SSL_CTX_use_certificate(ctx, cert) != 1 || SSL_CTX_use_PrivateKey(ctx, key) != 1) std::abort();
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    BIO_free(certBio);
+    BIO_free(keyBio);
+    sslCtx_ = ctx;
+}
+
+HttpServer::~HttpServer() {
+    Stop();
+    if (sslCtx_) SSL_CTX_free(static_cast<SSL_CTX*>(sslCtx_));
+}
+
+void HttpServer::Route(const std::string& path, Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    routes_[path] = std::move(handler);
+}
+
+void HttpServer::Start() {
+    listenFd_ = BindLoopback(SOCK_STREAM, port_);
+    listen(listenFd_, 64);
+    acceptThread_ = std::thread([this] { AcceptLoop(); });
+}
+
+void HttpServer::Stop() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_ || listenFd_ < 0) return;
+        stopping_ = true;
+        for (auto& stream : streams_) shutdown(stream->fd, SHUT_RDWR);
+    }
+    changed_.notify_all();
+    shutdown(listenFd_, SHUT_RDWR);
+    acceptThread_.join();
+    close(listenFd_);
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        threads.swap(threads_);
+    }
+    for (auto& t : threads) t.join();
+    streams_.clear();
+}
+
+std::string HttpServer::BaseUrl() const {
+    return (tls_ ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(port_);
+}
+
+std::vector<Request> HttpServer::Requests() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+}
+
+bool HttpServer::WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+}
+
+int HttpServer::ConnectionCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connections_;
+}
+
+bool HttpServer::Pause(std::chrono::milliseconds delay) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, delay, [&] { return stopping_; });
+    return !stopping_;
+}
+
+void HttpServer::AcceptLoop() {
+    for (;;) {
+        int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        auto stream = std::make_shared<Stream>();
+        stream->fd = fd;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) return;  // the stream closes its descriptor
+        ++connections_;
+        streams_.push_back(stream);
+        threads_.emplace_back([this, stream] { Serve(stream); });
+    }
+}
+
+void HttpServer::Serve(std::shared_ptr<Stream> stream) {
+    if (sslCtx_) {
+        stream->ssl = SSL_new(static_cast<SSL_CTX*>(sslCtx_));
+        SSL_set_fd(stream->ssl, stream->fd);
+        if (SSL_accept(stream->ssl) != 1) {
+            ERR_clear_error();
+            shutdown(stream->fd, SHUT_RDWR);
+            return;
+        }
+    }
+    for (;;) {
+        Request request;
+        std::string line;
+        if (!stream->ReadLine(line)) break;
+        if (line.empty()) continue;
+        std::size_t sp1 = line.find(' '), sp2 = line.rfind(' ');
+        if (sp1 == std::string::npos || sp2 == sp1) break;
+        request.method = line.substr(0, sp1);
+        request.target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+        std::size_t q = request.target.find('?');
+        request.path = request.target.substr(0, q);
+        if (q != std::string::npos) request.query = request.target.substr(q + 1);
+        bool ok = true;
+        while ((ok = stream->ReadLine(line)) && !line.empty()) {
+            std::size_t colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            request.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
+        }
+        if (!ok) break;
+        if (EqualNoCase(request.Header("Expect"), "100-continue")) stream->Write("HTTP/1.1 100 Continue\r\n\r\n");
+        if (EqualNoCase(request.Header("Transfer-Encoding"), "chunked")) {
+            request.chunked = true;
+            for (;;) {
+                if (!stream->ReadLine(line)) return;
+                std::size_t size = std::strtoul(line.c_str(), nullptr, 16);
+                if (size == 0) {
+                    while (stream->ReadLine(line) && !line.empty()) {}
+                    break;
+                }
+                std::string crlf;
+                if (!stream->ReadExactly(size, request.body) || !stream->ReadExactly(2, crlf)) return;
+            }
+        } else if (!request.Header("Content-Length").empty()) {
+            std::size_t size = std::strtoul(request.Header("Content-Length").c_str(), nullptr, 10);
+            if (!stream->ReadExactly(size, request.body)) break;
+        }
+
+        Handler handler;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requests_.push_back(request);
+            auto it = routes_.find(request.path);
+            if (it != routes_.end()) handler = it->second;
+        }
+        changed_.notify_all();
+        Exchange exchange(request, *this, stream.get());
+        if (handler)
+            handler(exchange);
+        else
+            exchange.Respond(404, "not found");
+        if (exchange.close_ || EqualNoCase(request.Header("Connection"), "close")) break;
+    }
+    if (stream->ssl) SSL_shutdown(stream->ssl);
+    shutdown(stream->fd, SHUT_RDWR);
+}
+
+Handler Text(int status, const std::string& body, const Headers& headers) {
+    return [=](Exchange& ex) { ex.Respond(status, body, headers); };
+}
+
+Handler Redirect(int status, const std::string* location) {
+    Headers headers;
+    if (location) headers.emplace_back("Location", *location);
+    return Text(status, "moved", headers);
+}
+
+Handler InParts(const std::vector<std::string>& parts, std::chrono::milliseconds pause) {
+    return [=](Exchange& ex) {
+        std::size_t total = 0;
+        for (const auto& p : parts) total += p.size();
+        ex.SendHead(200, {{"Content-Length", std::to_string(total)}, {"Content-Type", "application/octet-stream"}});
+        for (const auto& p : parts) {
+            if (!ex.Pause(pause)) return ex.CloseConnection();
+            ex.WriteRaw(p);
+        }
+    };
+}
+
+Handler Chunked(const std::vector<std::string>& parts, std::chrono::milliseconds pause) {
+    return [=](Exchange& ex) {
+        ex.SendHead(200, {{"Transfer-Encoding", "chunked"}});
+        for (const auto& p : parts) {
+            if (!ex.Pause(pause)) return ex.CloseConnection();
+            ex.SendChunk(p);
+        }
+        ex.EndChunks();
+    };
+}
+
+Handler CloseMidBody(int declaredLength, const std::string& part) {
+    return [=](Exchange& ex) {
+        ex.SendHead(200, {{"Content-Length", std::to_string(declaredLength)}});
+        ex.WriteRaw(part);
+        ex.Pause(std::chrono::milliseconds(50));
+        ex.CloseConnection();
+    };
+}
+
+Handler Slow(std::chrono::milliseconds delay, Handler inner) {
+    return [=](Exchange& ex) {
+        if (!ex.Pause(delay)) return ex.CloseConnection();
+        inner(ex);
+    };
+}
+
+Handler Echo() {
+    return [](Exchange& ex) { ex.Respond(200, ex.request.body, {{"X-Method", ex.request.method}}); };
+}
+
+}  // namespace QelPeer
