@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Media/Image.h"
+#include "../graphics/TestCanvas.h"
+#include "MediaTestRoot.h"
+
+using namespace Qel::Graphics;
+using namespace Qel::Media;
+using GraphicsTest::At;
+using GraphicsTest::Near;
+using Qel::Base::ByteBuffer;
+using Qel::Base::String;
+
+namespace {
+
+class ImageTest : public MediaTest::HostRoot {
+protected:
+    void SetUp() override {
+        HostRoot::SetUp();
+        ASSERT_EQ(E_SUCCESS, image.Construct());
+    }
+    std::unique_ptr<ByteBuffer> ReadFixture(const char* name) {
+        std::ifstream in(MediaTest::FixtureDir() / name, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        auto buffer = std::make_unique<ByteBuffer>();
+        buffer->Construct(static_cast<int>(bytes.size()));
+        buffer->SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+        buffer->Flip();
+        return buffer;
+    }
+    Image image;
+};
+
+const Color kRed(220, 40, 30, 255);
+const Color kBlue(20, 60, 200, 255);
+const Color kGreen(30, 180, 60, 255);
+
+}  // namespace
+
+TEST_F(ImageTest, DecodesEachFormatFromFile) {
+    struct Case {
+        const char* path;
+        int width, height;
+        int x, y;
+        Color expected;
+        int tolerance;
+    } cases[] = {
+        {"/Home/images/rgba-4x3.png", 4, 3, 0, 0, kRed, 0},
+        {"/Home/images/rgba-4x3.png", 4, 3, 1, 1, Color(255, 0, 0, 128), 1},
+        {"/Home/images/rgba-4x3.png", 4, 3, 0, 2, kGreen, 0},
+        {"/Home/images/two-blocks-16x8.jpg", 16, 8, 3, 3, kRed, 3},
+        {"/Home/images/two-blocks-16x8.jpg", 16, 8, 12, 4, kBlue, 3},
+        {"/Home/images/two-frames-4x4.gif", 4, 4, 2, 2, kRed, 0},
+        {"/Home/images/two-frames-4x4.gif", 4, 4, 0, 0, Color(0, 0, 0, 0), 0},   // transparent index
+        {"/Home/images/rgb-3x2.bmp", 3, 2, 0, 0, kRed, 0},
+        {"/Home/images/rgb-3x2.bmp", 3, 2, 2, 0, kBlue, 0},
+        {"/Home/images/rgb-3x2.bmp", 3, 2, 2, 1, Color(128, 128, 128, 255), 0},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Bitmap> bitmap(image.DecodeN(String(c.path), BITMAP_PIXEL_FORMAT_ARGB8888));
+        ASSERT_NE(nullptr, bitmap) << c.path << " " << GetErrorMessage(GetLastResult());
+        EXPECT_EQ(c.width, bitmap->GetWidth()) << c.path;
+        EXPECT_EQ(c.height, bitmap->GetHeight()) << c.path;
+        EXPECT_TRUE(Near(At(*bitmap, c.x, c.y), c.expected, c.tolerance)) << c.path << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(ImageTest, DecodesBuffersAndTellsTheirFormat) {
+    struct Case {
+        const char* name;
+        ImageFormat format;
+    } cases[] = {{"rgba-4x3.png", IMG_FORMAT_PNG},
+                 {"two-blocks-16x8.jpg", IMG_FORMAT_JPG},
+                 {"two-frames-4x4.gif", IMG_FORMAT_GIF},
+                 {"rgb-3x2.bmp", IMG_FORMAT_BMP}};
+    for (const Case& c : cases) {
+        auto buffer = ReadFixture(c.name);
+        EXPECT_EQ(c.format, Image::GetImageFormat(*buffer)) << c.name;
+        std::unique_ptr<Bitmap> bitmap(image.DecodeN(*buffer, c.format, BITMAP_PIXEL_FORMAT_RGB565));
+        ASSERT_NE(nullptr, bitmap) << c.name;
+        EXPECT_EQ(BITMAP_PIXEL_FORMAT_RGB565, bitmap->GetPixelColorFormat());
+        // Format 0 (JPEG) is what callers pass when they do not know: any picture decodes.
+        std::unique_ptr<Bitmap> any(image.DecodeN(*buffer, IMG_FORMAT_JPG, BITMAP_PIXEL_FORMAT_ARGB8888));
+        EXPECT_NE(nullptr, any) << c.name;
+    }
+    auto png = ReadFixture("rgba-4x3.png");
+    EXPECT_EQ(nullptr, image.DecodeN(*png, IMG_FORMAT_GIF, BITMAP_PIXEL_FORMAT_ARGB8888));
+    EXPECT_EQ(E_INVALID_FORMAT, GetLastResult());
+    EXPECT_EQ(IMG_FORMAT_PNG, Image::GetImageFormat(String("/Home/images/rgba-4x3.png")));
+    EXPECT_EQ(IMG_FORMAT_NONE, Image::GetImageFormat(String("/Home/images/missing.png")));
+}
+
+TEST_F(ImageTest, WbmpAndThirtyTwoBitBmpFromBytes) {
+    // WBMP type 0, 10 x 2: first row white from x = 8, second row all black.
+    const byte wbmp[] = {0x00, 0x00, 0x0A, 0x02, 0x00, 0xC0, 0x00, 0x00};
+    ByteBuffer w;
+    w.Construct(sizeof wbmp);
+    w.SetArray(wbmp, 0, sizeof wbmp);
+    w.Flip();
+    EXPECT_EQ(IMG_FORMAT_WBMP, Image::GetImageFormat(w));
+    std::unique_ptr<Bitmap> bw(image.DecodeN(w, IMG_FORMAT_WBMP, BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, bw);
+    EXPECT_TRUE(Near(At(*bw, 8, 0), Color::COLOR_WHITE, 0));
+    EXPECT_TRUE(Near(At(*bw, 7, 0), Color::COLOR_BLACK, 0));
+
+    // A 1 x 1 top-down 32-bit BMP with an alpha mask (BITMAPV4 header).
+    std::vector<byte> bmp(14 + 108 + 4, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<byte>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bmp.size()));
+    put32(10, 14 + 108);
+    put32(14, 108);
+    put32(18, 1);
+    put32(22, static_cast<std::uint32_t>(-1));
+    bmp[26] = 1;
+    bmp[28] = 32;
+    put32(30, 3);   // bit fields
+    put32(54, 0x00FF0000);
+    put32(58, 0x0000FF00);
+    put32(62, 0x000000FF);
+    put32(66, 0xFF000000);
+    put32(122, 0x80102030);
+    ByteBuffer b;
+    b.Construct(static_cast<int>(bmp.size()));
+    b.SetArray(bmp.data(), 0, static_cast<int>(bmp.size()));
+    b.Flip();
+    std::unique_ptr<Bitmap> withAlpha(image.DecodeN(b, IMG_FORMAT_BMP, BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, withAlpha);
+    EXPECT_TRUE(Near(At(*withAlpha, 0, 0), Color(0x10, 0x20, 0x30, 0x80), 1));
+}
+
+TEST_F(ImageTest, PngRoundTripKeepsEveryPixel) {
+    Bitmap original;
+    ASSERT_EQ(E_SUCCESS, original.Construct(Dimension(5, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            original.SetPixel(x, y, Color(x * 50, y * 60, 255 - x * 40, y == 3 ? 255 : 64 * (y + 1)));
+        }
+    }
+    std::unique_ptr<ByteBuffer> encoded(image.EncodeToBufferN(original, IMG_FORMAT_PNG));
+    ASSERT_NE(nullptr, encoded);
+    EXPECT_EQ(IMG_FORMAT_PNG, Image::GetImageFormat(*encoded));
+    std::unique_ptr<Bitmap> decoded(image.DecodeN(*encoded, IMG_FORMAT_PNG, BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, decoded);
+    ASSERT_EQ(5, decoded->GetWidth());
+    ASSERT_EQ(4, decoded->GetHeight());
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            // Colours under partial alpha are kept to the precision of their alpha.
+            EXPECT_TRUE(Near(At(*decoded, x, y), At(original, x, y), 0)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(ImageTest, JpegEncodeToFileAndOverwriteRule) {
+    std::unique_ptr<Bitmap> source(image.DecodeN(String("/Home/images/rgb-3x2.bmp"), BITMAP_PIXEL_FORMAT_RGB565));
+    ASSERT_NE(nullptr, source);
+    ASSERT_EQ(E_SUCCESS, source->Scale(Dimension(30, 20)));
+    ASSERT_EQ(E_SUCCESS, image.EncodeToFile(*source, IMG_FORMAT_JPG, String("/Home/out.jpg"), false));
+    EXPECT_EQ(E_FILE_ALREADY_EXIST, image.EncodeToFile(*source, IMG_FORMAT_JPG, String("/Home/out.jpg"), false));
+    EXPECT_EQ(E_SUCCESS, image.EncodeToFile(*source, IMG_FORMAT_JPG, String("/Home/out.jpg"), true));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("Home/out.jpg.part")));
+    std::unique_ptr<Bitmap> back(image.DecodeN(String("/Home/out.jpg"), BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(30, back->GetWidth());
+    EXPECT_TRUE(Near(At(*back, 2, 2), kRed, 24));
+    EXPECT_EQ(E_UNSUPPORTED_OPERATION, image.EncodeToFile(*source, IMG_FORMAT_GIF, String("/Home/out.gif"), true));
+    EXPECT_EQ(E_ILLEGAL_ACCESS, image.EncodeToFile(*source, IMG_FORMAT_PNG, String("/Res/out.png"), true));
+}
+
+TEST_F(ImageTest, ScaledDecodingFitsAndKeepsProportions) {
+    struct Case {
+        int w, h;
+        int expectedW, expectedH;
+    } cases[] = {{8, 8, 8, 4}, {32, 2, 4, 2}, {0, 0, 16, 8}, {160, 80, 160, 80}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Bitmap> bitmap(
+            image.DecodeN(String("/Home/images/two-blocks-16x8.jpg"), BITMAP_PIXEL_FORMAT_ARGB8888, c.w, c.h));
+        ASSERT_NE(nullptr, bitmap);
+        EXPECT_EQ(c.expectedW, bitmap->GetWidth()) << c.w << "x" << c.h;
+        EXPECT_EQ(c.expectedH, bitmap->GetHeight()) << c.w << "x" << c.h;
+        EXPECT_TRUE(Near(At(*bitmap, 0, 0), kRed, 8));
+    }
+}
+
+TEST_F(ImageTest, DecodesToPixelBuffers) {
+    int width = 0, height = 0;
+    std::unique_ptr<ByteBuffer> argb(
+        image.DecodeToBufferN(String("/Home/images/rgba-4x3.png"), BITMAP_PIXEL_FORMAT_ARGB8888, width, height));
+    ASSERT_NE(nullptr, argb);
+    EXPECT_EQ(4, width);
+    EXPECT_EQ(3, height);
+    EXPECT_EQ(4 * 3 * 4, argb->GetLimit());
+    const byte* p = argb->GetPointer() + (1 * 4 + 1) * 4;   // the half-transparent red, straight alpha
+    EXPECT_EQ(0, p[0]);
+    EXPECT_EQ(255, p[2]);
+    EXPECT_EQ(128, p[3]);
+    std::unique_ptr<ByteBuffer> rgb565(
+        image.DecodeToBufferN(String("/Home/images/rgb-3x2.bmp"), MEDIA_PIXEL_FORMAT_RGB565LE, width, height));
+    ASSERT_NE(nullptr, rgb565);
+    EXPECT_EQ(3 * 2 * 2, rgb565->GetCapacity());
+    EXPECT_EQ(nullptr, image.DecodeToBufferN(String("/Home/images/rgb-3x2.bmp"), MEDIA_PIXEL_FORMAT_NONE, width, height));
+    EXPECT_EQ(E_INVALID_ARG, GetLastResult());
+}
+
+TEST_F(ImageTest, MissingDamagedAndRefusedFiles) {
+    struct Case {
+        const char* path;
+        result expected;
+    } cases[] = {
+        {"/Home/images/none.png", E_FILE_NOT_FOUND},
+        {"/Home/images", E_FILE_NOT_FOUND},
+        {"/Home/../../etc/passwd", E_ILLEGAL_ACCESS},
+        {"/Home/truncated.png", E_INVALID_FORMAT},
+        {"/Home/text.jpg", E_INVALID_FORMAT},
+        {"/Home/truncated.jpg", E_INVALID_FORMAT},
+    };
+    {
+        std::ifstream in(MediaTest::FixtureDir() / "rgba-4x3.png", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(HostPath("Home/truncated.png"), std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        std::ifstream jin(MediaTest::FixtureDir() / "two-blocks-16x8.jpg", std::ios::binary);
+        std::string jbytes((std::istreambuf_iterator<char>(jin)), std::istreambuf_iterator<char>());
+        std::ofstream(HostPath("Home/truncated.jpg"), std::ios::binary) << jbytes.substr(0, 200);
+        std::ofstream(HostPath("Home/text.jpg")) << "not a picture at all";
+    }
+    for (const Case& c : cases) {
+        SetLastResult(E_SUCCESS);
+        EXPECT_EQ(nullptr, image.DecodeN(String(c.path), BITMAP_PIXEL_FORMAT_ARGB8888)) << c.path;
+        EXPECT_EQ(c.expected, GetLastResult()) << c.path << " " << GetErrorMessage(GetLastResult());
+    }
+}
