@@ -60,6 +60,10 @@ bool ParseBatteryLevel(const std::string& text, BatteryLevel& level) {
 
 // ---- ApplicationRun ------------------------------------------------------
 
+bool ApplicationRun::Claim() { return !executing.exchange(true); }
+
+void ApplicationRun::Release() { executing.store(false); }
+
 ApplicationRun::ApplicationRun(const IList* arguments, bool withUi) : withUi_(withUi) {
     if (arguments != nullptr) {
         for (int i = 0; i < arguments->GetCount(); ++i) {
@@ -216,13 +220,13 @@ Application::~Application() = default;
 
 result Application::Execute(ApplicationInstanceFactory pFactory, const IList* pArguments, AppAttributeType) {
     if (pFactory == nullptr) return E_INVALID_ARG;
-    if (executing.exchange(true)) return E_INVALID_STATE;
+    if (!ApplicationRun::Claim()) return E_INVALID_STATE;
     result r;
     {
         ApplicationRun run(pArguments, true);
         r = run.Run(pFactory);
     }
-    executing.store(false);
+    ApplicationRun::Release();
     return r;
 }
 

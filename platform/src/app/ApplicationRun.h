@@ -23,6 +23,11 @@ public:
 
     result Run(Factory factory);
 
+    // One run per process: Claim is false while another Application or
+    // Service runs; Release ends the claim after the run is destroyed.
+    static bool Claim();
+    static void Release();
+
     Host::EventLoop& Loop() { return loop_; }
     const std::vector<Base::String>& Arguments() const { return arguments_; }
     const Base::String& Name() const { return name_; }

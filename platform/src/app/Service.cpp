@@ -25,7 +25,7 @@ Service::~Service() = default;
 result Service::Execute(ServiceInstanceFactory pFactory, const Base::Collection::IList* pArguments,
                         AppAttributeType attribute) {
     if (pFactory == nullptr) return E_INVALID_ARG;
-    if (Application::GetInstance() != nullptr) return E_INVALID_STATE;
+    if (!ApplicationRun::Claim()) return E_INVALID_STATE;
     pendingFactory.store(pFactory);
     result r;
     {
@@ -33,6 +33,7 @@ result Service::Execute(ServiceInstanceFactory pFactory, const Base::Collection:
         r = run.Run(&CreatePendingService);
     }
     pendingFactory.store(nullptr);
+    ApplicationRun::Release();
     return r;
 }
 

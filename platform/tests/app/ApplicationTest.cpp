@@ -213,16 +213,6 @@ TEST_F(ApplicationTest, SystemEventsThroughTheControlCommands) {
     EXPECT_EQ(journal.back(), "deleted");
 }
 
-TEST_F(ApplicationTest, ExecuteRefusesNestingAndNullFactory) {
-    EXPECT_EQ(Application::Execute(nullptr, nullptr), E_INVALID_ARG);
-    result inner = E_SUCCESS;
-    result r = qeltest::RunOnMainLoop([&] { inner = Application::Execute(&LifecycleApp::CreateInstance, nullptr); });
-    EXPECT_EQ(r, E_SUCCESS);
-    EXPECT_EQ(inner, E_INVALID_STATE);
-    // Outside an application nothing can be sent.
-    EXPECT_EQ(Application::GetInstance(), nullptr);
-}
-
 class EngineService : public Service {
 public:
     static Service* CreateInstance() { return new EngineService(); }
@@ -241,6 +231,21 @@ public:
         Terminate();
     }
 };
+
+TEST_F(ApplicationTest, ExecuteRefusesNestingAndNullFactory) {
+    EXPECT_EQ(Application::Execute(nullptr, nullptr), E_INVALID_ARG);
+    result inner = E_SUCCESS;
+    result innerService = E_SUCCESS;
+    result r = qeltest::RunOnMainLoop([&] {
+        inner = Application::Execute(&LifecycleApp::CreateInstance, nullptr);
+        innerService = Service::Execute(&EngineService::CreateInstance, nullptr);
+    });
+    EXPECT_EQ(r, E_SUCCESS);
+    EXPECT_EQ(inner, E_INVALID_STATE);
+    EXPECT_EQ(innerService, E_INVALID_STATE);
+    // Outside an application nothing can be sent.
+    EXPECT_EQ(Application::GetInstance(), nullptr);
+}
 
 TEST_F(ApplicationTest, ServiceRunsWithoutForegroundOrFrame) {
     Collection::IList* args = qeltest::NewArgumentListN({"jexclientengine"});
