@@ -29,18 +29,6 @@ std::vector<String> StringsOf(const Base::Collection::IList* list) {
     return out;
 }
 
-std::vector<std::string> SplitFields(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t bar = line.find('|', start);
-        fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-        if (bar == std::string::npos) break;
-        start = bar + 1;
-    }
-    return fields;
-}
-
 }  // namespace
 
 AppManager::AppManager() = default;
@@ -157,7 +145,7 @@ bool AppManager::FindFileProvider(const String& appControlId, const String& oper
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields = SplitFields(line);
+        std::vector<std::string> fields = HostRecord::SplitFields(line);
         if (fields.size() < 3 || fields[0] != id || (fields[1] != operation && fields[1] != "*")) continue;
         if (answer != nullptr) {
             answer->startResult = E_SUCCESS;

@@ -31,6 +31,17 @@ std::string HostRecord::Quote(const std::string& utf8) {
     return out + "\"";
 }
 
+std::vector<std::string> HostRecord::SplitFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t bar = line.find('|', start);
+        fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) return fields;
+        start = bar + 1;
+    }
+}
+
 HostRecord& HostRecord::Text(const char* key, const std::string& utf8) {
     line_ += "," + Quote(key) + ":" + Quote(utf8);
     return *this;

@@ -23,6 +23,9 @@ public:
     void AppendTo(const char* fileName) const;
 
     static std::string Quote(const std::string& utf8);
+    // The '|'-separated fields of one line of a host-side table file
+    // (appcontrols.txt, packages.txt).
+    static std::vector<std::string> SplitFields(const std::string& line);
 
 private:
     std::string line_;

@@ -37,14 +37,7 @@ std::vector<Installed> ReadInstalled() {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        std::vector<std::string> fields;
-        std::size_t start = 0;
-        for (;;) {
-            std::size_t bar = line.find('|', start);
-            fields.push_back(line.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
-            if (bar == std::string::npos) break;
-            start = bar + 1;
-        }
+        std::vector<std::string> fields = HostRecord::SplitFields(line);
         if (fields.size() < 3 || fields[0].empty()) continue;
         Installed entry;
         entry.appId = fields[0];
