@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ const std::string& Root() {
         char pattern[] = "/tmp/qel-fuzz-registry-XXXXXX";
         std::string made = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/qel-fuzz-registry";
         Qel::Host::SetHostRoot(made);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(Qel::Host::GetHostRoot(), ignored);
+        });
         return Qel::Host::GetHostRoot();
     }();
     return root;
