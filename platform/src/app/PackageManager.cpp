@@ -109,7 +109,10 @@ result PackageManager::InstallPackage(const AppId& appId, const String& packageP
     if (listener_ == nullptr) return E_INVALID_STATE;
     Host::EventLoop* loop = Host::EventLoop::Current();
     if (loop == nullptr) return E_INVALID_STATE;
-    if (appId.IsEmpty() || appId.Contains(String("|"))) return E_INVALID_ARG;
+    // The id becomes a line of packages.txt: no separators, no line breaks.
+    if (appId.IsEmpty() || appId.Contains(String("|")) || appId.Contains(String("\n")) || appId.Contains(String("\r"))) {
+        return E_INVALID_ARG;
+    }
     std::string hostPath;
     result mapped = Host::MapPath(packagePath, hostPath);
     if (IsFailed(mapped)) return mapped;

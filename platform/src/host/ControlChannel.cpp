@@ -219,10 +219,9 @@ result ControlChannel::Start(const std::string& socketPath, EventLoop& loop) {
     // A file left by an earlier run of this root is ours to replace.
     struct stat st {};
     if (lstat(socketPath.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(socketPath.c_str());
-    mode_t previous = umask(0177);
-    int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    umask(previous);
-    if (bound != 0 || listen(fd, 8) != 0) {
+    // Connecting needs write permission on the socket: owner only.
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || chmod(socketPath.c_str(), 0600) != 0 ||
+        listen(fd, 8) != 0) {
         close(fd);
         return E_IO;
     }
