@@ -77,7 +77,7 @@ DirEnumerator* Directory::ReadN() {
         Internal::HostStat info;
         // An entry that vanished since the listing is left out.
         if (IsFailed(Internal::StatHostPath(hostPath_ + "/" + name, platformName, info))) continue;
-        entries.emplace_back(platformName, info.size, info.created, info.directory, info.hidden, info.readOnly);
+        entries.emplace_back(platformName, info.ToAttributes());
     }
     SetLastResult(E_SUCCESS);
     return new DirEnumerator(std::move(entries));

@@ -358,7 +358,7 @@ result File::GetAttributes(const String& filePath, FileAttributes& attribute) {
     Internal::HostStat info;
     r = Internal::StatHostPath(hostPath, FileNamePart(filePath), info);
     if (IsFailed(r)) return r;
-    attribute = FileAttributes(info.size, info.created, info.modified, info.directory, info.hidden, info.readOnly);
+    attribute = info.ToAttributes();
     return E_SUCCESS;
 }
 

@@ -9,6 +9,7 @@
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
+#include "Qel/Io/FileAttributes.h"
 
 namespace Qel { namespace Io { namespace Internal {
 
@@ -19,6 +20,8 @@ struct HostStat {
     bool directory = false;
     bool hidden = false;
     bool readOnly = false;
+
+    FileAttributes ToAttributes() const { return FileAttributes(size, created, modified, directory, hidden, readOnly); }
 };
 
 result StatHostPath(const std::string& hostPath, const Base::String& name, HostStat& info);

@@ -22,14 +22,6 @@ namespace {
 
 class DatabaseTest : public IoTestRoot {
 protected:
-    static std::unique_ptr<ByteBuffer> Key(unsigned char seed) {
-        auto key = std::make_unique<ByteBuffer>();
-        key->Construct(16);
-        for (int i = 0; i < 16; ++i) key->SetByte(static_cast<byte>(seed * 16 + i));
-        key->Flip();
-        return key;
-    }
-
     void OpenWithTable(Database& db) {
         ASSERT_EQ(db.Construct(String("/Home/t.db"), true), E_SUCCESS);
         ASSERT_EQ(db.ExecuteSql(String("CREATE TABLE IF NOT EXISTS buddy (id INTEGER PRIMARY KEY, name NTEXT, "
@@ -72,7 +64,7 @@ TEST_F(DatabaseTest, OpenModesGiveTheirCodes) {
 }
 
 TEST_F(DatabaseTest, EncryptedFileOpensOnlyWithItsKey) {
-    auto key = Key(1);
+    auto key = MakeKey(1);
     {
         Database db;
         // The messenger's sequence: open, and create when the file is missing.
@@ -90,7 +82,7 @@ TEST_F(DatabaseTest, EncryptedFileOpensOnlyWithItsKey) {
     EXPECT_EQ(ReadHostFile("Home/qmr.db").find("private words"), std::string::npos);
     EXPECT_EQ(ReadHostFile("Home/qmr.db").find("SQLite format"), std::string::npos);
 
-    auto wrongKey = Key(2);
+    auto wrongKey = MakeKey(2);
     Database wrong;
     EXPECT_EQ(wrong.Construct(String("/Home/qmr.db"), Qel::Io::DB_OPEN_READ_WRITE, wrongKey.get()), E_ILLEGAL_ACCESS);
     EXPECT_EQ(wrong.Construct(String("/Home/qmr.db"), false), E_ILLEGAL_ACCESS) << "no key";

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
+#include "Qel/Base/ByteBuffer.h"
 #include "Qel/Host/HostEnvironment.h"
 
 class IoTestRoot : public ::testing::Test {
@@ -44,6 +46,15 @@ protected:
         return text.str();
     }
     bool HostExists(const std::string& relative) const { return std::filesystem::exists(Host(relative)); }
+
+    // A 16-byte secret key, different for each seed, ready to read (flipped).
+    static std::unique_ptr<Qel::Base::ByteBuffer> MakeKey(unsigned char seed) {
+        auto key = std::make_unique<Qel::Base::ByteBuffer>();
+        key->Construct(16);
+        for (int i = 0; i < 16; ++i) key->SetByte(static_cast<byte>(seed * 16 + i));
+        key->Flip();
+        return key;
+    }
 
     std::string root_;
 };

@@ -16,16 +16,7 @@ using Qel::Io::REG_OPEN_READ_WRITE_CREATE;
 
 namespace {
 
-class RegistryTest : public IoTestRoot {
-protected:
-    static std::unique_ptr<ByteBuffer> Key(unsigned char seed) {
-        auto key = std::make_unique<ByteBuffer>();
-        key->Construct(16);
-        for (int i = 0; i < 16; ++i) key->SetByte(static_cast<byte>(seed + i));
-        key->Flip();
-        return key;
-    }
-};
+class RegistryTest : public IoTestRoot {};
 
 TEST_F(RegistryTest, OpeningAMissingFileWithoutCreateFails) {
     Registry registry;
@@ -180,7 +171,7 @@ TEST_F(RegistryTest, FlushReportsAMissingFolder) {
 }
 
 TEST_F(RegistryTest, EncryptedRegistryOpensOnlyWithItsKey) {
-    auto key = Key(1);
+    auto key = MakeKey(1);
     {
         Registry registry;
         ASSERT_EQ(registry.Construct(String("/Home/SettingRegistryFile.ini"), REG_OPEN_READ_WRITE, true, key.get()),
@@ -203,7 +194,7 @@ TEST_F(RegistryTest, EncryptedRegistryOpensOnlyWithItsKey) {
     EXPECT_EQ(reopened.GetValue(String("Push"), String("Push_Token"), token), E_SUCCESS);
     EXPECT_EQ(token, String("secret-token"));
 
-    auto otherKey = Key(2);
+    auto otherKey = MakeKey(2);
     Registry wrong;
     EXPECT_EQ(wrong.Construct(String("/Home/SettingRegistryFile.ini"), REG_OPEN_READ_WRITE, true, otherKey.get()),
               E_ILLEGAL_ACCESS);
@@ -221,7 +212,7 @@ TEST_F(RegistryTest, EncryptedRegistryOpensOnlyWithItsKey) {
 }
 
 TEST_F(RegistryTest, DamagedEncryptedFileIsRefused) {
-    auto key = Key(7);
+    auto key = MakeKey(7);
     Registry registry;
     ASSERT_EQ(registry.Construct(String("/Home/s.ini"), REG_OPEN_READ_WRITE_CREATE, false, key.get()), E_SUCCESS);
     ASSERT_EQ(registry.AddSection(String("a")), E_SUCCESS);
