@@ -1,0 +1,197 @@
+#include "Qel/Ui/Controls/MessageBox.h"
+
+#include <deque>
+
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "ui/UiDispatch.h"
+#include "ui/UiPainter.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+
+using Graphics::Color;
+using Graphics::Point;
+using Graphics::Rectangle;
+
+namespace {
+std::deque<int>& Script() {
+    static std::deque<int> answers;
+    return answers;
+}
+MessageBox* g_open = nullptr;
+
+constexpr int kWidth = 440;
+constexpr int kButtonHeight = 80;
+}  // namespace
+
+MessageBox::MessageBox() { Control::SetShowState(false); }
+
+MessageBox::~MessageBox() {
+    if (g_open == this) g_open = outer_;
+    if (Frame* frame = Frame::GetActiveFrame()) frame->HideWindow(*this);
+}
+
+result MessageBox::Construct(const Base::String& title, const Base::String& text, MessageBoxStyle style,
+                             unsigned long timeout) {
+    if (style < MSGBOX_STYLE_NONE || style > MSGBOX_STYLE_RETRYCANCEL) return E_INVALID_ARG;
+    title_ = title;
+    text_ = text;
+    style_ = style;
+    timeout_ = timeout;
+    Layout();
+    return E_SUCCESS;
+}
+
+void MessageBox::Layout() {
+    Frame* frame = Frame::GetActiveFrame();
+    Graphics::Dimension screen = frame ? frame->GetScreenSize() : Graphics::Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
+    int h = 360;
+    SetBounds(Rectangle((screen.width - kWidth) / 2, (screen.height - h) / 2, kWidth, h));
+}
+
+std::vector<int> MessageBox::GetButtonResults() const {
+    switch (style_) {
+    case MSGBOX_STYLE_OK: return {MSGBOX_RESULT_OK};
+    case MSGBOX_STYLE_CANCEL: return {MSGBOX_RESULT_CANCEL};
+    case MSGBOX_STYLE_OKCANCEL: return {MSGBOX_RESULT_OK, MSGBOX_RESULT_CANCEL};
+    case MSGBOX_STYLE_YESNO: return {MSGBOX_RESULT_YES, MSGBOX_RESULT_NO};
+    case MSGBOX_STYLE_YESNOCANCEL: return {MSGBOX_RESULT_YES, MSGBOX_RESULT_NO, MSGBOX_RESULT_CANCEL};
+    case MSGBOX_STYLE_ABORTRETRYIGNORE: return {MSGBOX_RESULT_ABORT, MSGBOX_RESULT_RETRY, MSGBOX_RESULT_IGNORE};
+    case MSGBOX_STYLE_CANCELTRYCONTINUE: return {MSGBOX_RESULT_CANCEL, MSGBOX_RESULT_TRY, MSGBOX_RESULT_CONTINUE};
+    case MSGBOX_STYLE_RETRYCANCEL: return {MSGBOX_RESULT_RETRY, MSGBOX_RESULT_CANCEL};
+    default: return {};
+    }
+}
+
+const char* MessageBox::GetResultText(int modalResult) {
+    switch (modalResult) {
+    case MSGBOX_RESULT_OK: return "OK";
+    case MSGBOX_RESULT_CANCEL: return "Cancel";
+    case MSGBOX_RESULT_YES: return "Yes";
+    case MSGBOX_RESULT_NO: return "No";
+    case MSGBOX_RESULT_ABORT: return "Abort";
+    case MSGBOX_RESULT_TRY: return "Try";
+    case MSGBOX_RESULT_RETRY: return "Retry";
+    case MSGBOX_RESULT_IGNORE: return "Ignore";
+    case MSGBOX_RESULT_CONTINUE: return "Continue";
+    default: return "Close";
+    }
+}
+
+void MessageBox::ScriptAnswer(int modalResult) { Script().push_back(modalResult); }
+void MessageBox::ClearScriptedAnswers() { Script().clear(); }
+MessageBox* MessageBox::GetOpenBox() { return g_open; }
+
+result MessageBox::AnswerOpenBox(int modalResult) {
+    if (!g_open) return E_INVALID_STATE;
+    g_open->Close(modalResult);
+    return E_SUCCESS;
+}
+
+void MessageBox::Close(int modalResult) {
+    if (!open_ || closed_) return;
+    result_ = modalResult;
+    closed_ = true;
+}
+
+result MessageBox::ShowAndWait(int& modalResult) {
+    modalResult = MSGBOX_RESULT_CLOSE;
+    Host::EventLoop* loop = Host::EventLoop::Current();
+    Frame* frame = Frame::GetActiveFrame();
+    if (!loop || !frame) return E_INVALID_STATE;
+    if (open_) return E_INVALID_STATE;
+    Layout();
+    open_ = true;
+    closed_ = false;
+    result_ = MSGBOX_RESULT_CLOSE;
+    outer_ = g_open;
+    g_open = this;
+    Control::SetShowState(true);
+    frame->ShowWindow(*this);
+    frame->ScheduleRedraw();
+
+    auto token = GetLifeToken();
+    Host::EventLoop::TimerId timer = 0;
+    if (timeout_ > 0)
+        timer = loop->AddTimer(std::chrono::milliseconds(timeout_), [this, token]() {
+            if (*token) Close(MSGBOX_RESULT_CLOSE);
+        });
+    if (!Script().empty()) {
+        int answer = Script().front();
+        Script().pop_front();
+        loop->Post([this, token, answer]() {
+            if (*token) Close(answer);
+        });
+    }
+    loop->RunUntil([&token, this]() { return !*token || closed_; });
+    if (!*token) return E_SUCCESS;   // deleted while open: the answer is lost
+    if (timer) loop->CancelTimer(timer);
+    open_ = false;
+    g_open = outer_;
+    outer_ = nullptr;
+    Control::SetShowState(false);
+    if (Frame* f = Frame::GetActiveFrame()) f->HideWindow(*this);
+    modalResult = result_;
+    return E_SUCCESS;
+}
+
+result MessageBox::PressButton(const Base::String& text) {
+    for (int r : GetButtonResults())
+        if (text.Equals(Base::String(GetResultText(r)), false)) {
+            Close(r);
+            return E_SUCCESS;
+        }
+    return E_OBJ_NOT_FOUND;
+}
+
+Rectangle MessageBox::ButtonRect(int index, int count) const {
+    int w = (GetWidth() - 20 - (count - 1) * 10) / count;
+    return Rectangle(10 + index * (w + 10), GetHeight() - kButtonHeight - 10, w, kButtonHeight);
+}
+
+void MessageBox::OnTapped(const Point& local) {
+    std::vector<int> results = GetButtonResults();
+    for (int i = 0; i < static_cast<int>(results.size()); ++i)
+        if (ButtonRect(i, static_cast<int>(results.size())).Contains(local)) {
+            Close(results[i]);
+            return;
+        }
+}
+
+bool MessageBox::OnKeyInput(KeyCode keyCode, bool pressed) {
+    if (keyCode != KEY_BACK || !pressed) return false;
+    std::vector<int> results = GetButtonResults();
+    bool hasCancel = false;
+    for (int r : results) hasCancel = hasCancel || r == MSGBOX_RESULT_CANCEL;
+    Close(hasCancel ? MSGBOX_RESULT_CANCEL : MSGBOX_RESULT_CLOSE);
+    return true;
+}
+
+void MessageBox::PaintSelf(UiPainter& painter, const Rectangle& screen) {
+    painter.Fill(screen, Color(0xF8, 0xF8, 0xF8));
+    painter.Outline(screen, Color(0x50, 0x50, 0x50), 2);
+    int top = screen.y + 10;
+    if (!title_.IsEmpty()) {
+        painter.Text(Rectangle(screen.x + 16, top, screen.width - 32, 50), title_, 32, Color(0x2C, 0x4A, 0x6E),
+                     ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
+        top += 56;
+    }
+    painter.WrappedText(Rectangle(screen.x + 20, top, screen.width - 40, screen.y + screen.height - kButtonHeight - 20 - top),
+                        text_, 28, Color::COLOR_BLACK, ALIGNMENT_CENTER);
+    std::vector<int> results = GetButtonResults();
+    for (int i = 0; i < static_cast<int>(results.size()); ++i) {
+        Rectangle r = ButtonRect(i, static_cast<int>(results.size()));
+        Rectangle s(screen.x + r.x, screen.y + r.y, r.width, r.height);
+        painter.Fill(s, Color(0xE0, 0xE4, 0xEA));
+        painter.Outline(s, Color(0x90, 0x98, 0xA4));
+        painter.Text(s, Base::String(GetResultText(results[i])), 28, Color::COLOR_BLACK, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+    }
+}
+
+void MessageBox::DescribeState(std::string& out) const {
+    out += " style=" + std::to_string(style_);
+    if (!title_.IsEmpty()) out += " title=\"" + title_.ToUtf8() + "\"";
+    if (open_) out += " open";
+}
+
+}}}  // namespace Qel::Ui::Controls

@@ -1,0 +1,229 @@
+// Popups and message boxes: a popup deleted from inside its own button's
+// handler, modal boxes that keep the main loop turning, scripted answers,
+// time-outs and context menus.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ContextMenu.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/Popup.h"
+
+using namespace Qel::Ui;
+using namespace Qel::Ui::Controls;
+using Qel::Graphics::Dimension;
+using Qel::Graphics::Point;
+using Qel::Graphics::Rectangle;
+using Qel::Host::EventLoop;
+
+namespace {
+
+class UiLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        loop.BindToCurrentThread();
+        frame.Construct();
+        form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        frame.AddControl(*form);
+        MessageBox::ClearScriptedAnswers();
+    }
+    void TearDown() override { MessageBox::ClearScriptedAnswers(); }
+
+    void Tap(const Point& p) {
+        frame.InjectTouch(TOUCH_PRESSED, p);
+        frame.InjectTouch(TOUCH_RELEASED, p);
+    }
+
+    EventLoop loop;
+    Frame frame;
+    Form* form = nullptr;
+};
+
+// A picker popup that closes itself the way pickers do: the button handler
+// deletes the popup, and with it the button that is still dispatching.
+class SelfClosingPicker : public IActionEventListener {
+public:
+    Popup* popup = nullptr;
+    Button* ok = nullptr;
+    int closedWith = -1;
+
+    void Open() {
+        popup = new Popup();
+        popup->Construct(true, Dimension(400, 300));
+        popup->SetTitleText("Pick");
+        ok = new Button();
+        ok->Construct(Rectangle(10, 10, 200, 80), "OK");
+        ok->SetActionId(42);
+        ok->AddActionEventListener(*this);
+        popup->AddControl(*ok);
+        popup->SetShowState(true);
+        popup->Show();
+    }
+    void OnActionPerformed(const Control&, int actionId) override {
+        closedWith = actionId;
+        delete popup;
+        popup = nullptr;
+    }
+    ~SelfClosingPicker() override { delete popup; }
+};
+
+TEST_F(UiLoopTest, PopupDeletedFromItsOwnButtonHandlerIsSafe) {
+    SelfClosingPicker picker;
+    picker.Open();
+    ASSERT_EQ(picker.popup, frame.GetTopWindow());
+    Rectangle button = picker.ok->GetAbsoluteBounds();
+    Tap(Point(button.x + 5, button.y + 5));
+    EXPECT_EQ(42, picker.closedWith);
+    EXPECT_EQ(nullptr, picker.popup);
+    EXPECT_EQ(nullptr, frame.GetTopWindow());
+    loop.RunPending();
+    EXPECT_EQ(E_SUCCESS, frame.Redraw());
+}
+
+TEST_F(UiLoopTest, ShownPopupTakesTouchesAwayFromTheForm) {
+    auto* formButton = new Button();
+    formButton->Construct(Rectangle(0, 0, 480, 800), "under");
+    int taps = 0;
+    struct Counter : IActionEventListener {
+        int& n;
+        explicit Counter(int& c) : n(c) {}
+        void OnActionPerformed(const Control&, int) override { ++n; }
+    } counter(taps);
+    formButton->AddActionEventListener(counter);
+    form->AddControl(*formButton);
+    Popup popup;
+    popup.Construct(false, Dimension(200, 200));
+    popup.SetShowState(true);
+    Tap(Point(20, 20));
+    EXPECT_EQ(0, taps);
+    popup.SetShowState(false);
+    Tap(Point(20, 20));
+    EXPECT_EQ(1, taps);
+}
+
+TEST_F(UiLoopTest, RemovingControlsFromACallbackDefersTheirDeletion) {
+    struct Remover : IActionEventListener {
+        Form* form;
+        void OnActionPerformed(const Control& source, int) override {
+            form->RemoveControl(const_cast<Control&>(source));
+            // Still whole until the callback has returned.
+            EXPECT_EQ(std::string("Button"), source.GetTypeName());
+        }
+    } remover;
+    remover.form = form;
+    auto* button = new Button();
+    button->Construct(Rectangle(0, 0, 200, 100), "go");
+    button->AddActionEventListener(remover);
+    form->AddControl(*button);
+    auto token = button->GetLifeToken();
+    Tap(Point(10, 10));
+    EXPECT_FALSE(*token);
+    EXPECT_EQ(0, form->GetControlCount());
+}
+
+TEST_F(UiLoopTest, ShowAndWaitReturnsTheScriptedAnswer) {
+    MessageBox box;
+    ASSERT_EQ(E_SUCCESS, box.Construct("Title", "Retry the download?", MSGBOX_STYLE_RETRYCANCEL));
+    MessageBox::ScriptAnswer(MSGBOX_RESULT_RETRY);
+    int modal = -1;
+    ASSERT_EQ(E_SUCCESS, box.ShowAndWait(modal));
+    EXPECT_EQ(MSGBOX_RESULT_RETRY, modal);
+    EXPECT_EQ(nullptr, MessageBox::GetOpenBox());
+    EXPECT_EQ(nullptr, frame.GetTopWindow());
+}
+
+// A play timer that keeps re-arming itself; on its third tick it answers the
+// box that is open, so the answer can only come while timers fire.
+TEST_F(UiLoopTest, TimersKeepFiringWhileAMessageBoxWaits) {
+    int ticks = 0;
+    std::function<void()> tick = [&]() {
+        ++ticks;
+        if (ticks == 3) {
+            EXPECT_NE(nullptr, MessageBox::GetOpenBox());
+            MessageBox::AnswerOpenBox(MSGBOX_RESULT_OK);
+        } else {
+            loop.AddTimer(std::chrono::milliseconds(1), tick);
+        }
+    };
+    loop.AddTimer(std::chrono::milliseconds(1), tick);
+    MessageBox box;
+    box.Construct("", "Playing", MSGBOX_STYLE_OKCANCEL);
+    int modal = -1;
+    ASSERT_EQ(E_SUCCESS, box.ShowAndWait(modal));
+    EXPECT_EQ(MSGBOX_RESULT_OK, modal);
+    EXPECT_EQ(3, ticks);
+}
+
+TEST_F(UiLoopTest, MessageBoxButtonsAndBackKeyCloseIt) {
+    struct Case {
+        MessageBoxStyle style;
+        const char* press;   // button text, or null for the back key
+        int expected;
+    } cases[] = {
+        {MSGBOX_STYLE_OKCANCEL, "Cancel", MSGBOX_RESULT_CANCEL},
+        {MSGBOX_STYLE_YESNO, "No", MSGBOX_RESULT_NO},
+        {MSGBOX_STYLE_OKCANCEL, nullptr, MSGBOX_RESULT_CANCEL},
+        {MSGBOX_STYLE_OK, nullptr, MSGBOX_RESULT_CLOSE},
+    };
+    for (const Case& c : cases) {
+        MessageBox box;
+        box.Construct("", "Question", c.style);
+        loop.Post([&]() {
+            if (c.press) EXPECT_EQ(E_SUCCESS, MessageBox::GetOpenBox()->PressButton(c.press));
+            else frame.InjectKey(KEY_BACK);
+        });
+        int modal = -1;
+        ASSERT_EQ(E_SUCCESS, box.ShowAndWait(modal));
+        EXPECT_EQ(c.expected, modal) << c.style;
+    }
+}
+
+TEST_F(UiLoopTest, MessageBoxTapOnAButton) {
+    MessageBox box;
+    box.Construct("", "Sure?", MSGBOX_STYLE_YESNO);
+    loop.Post([&]() {
+        Rectangle r = MessageBox::GetOpenBox()->GetAbsoluteBounds();
+        // The right-hand button is "No".
+        Tap(Point(r.x + r.width - 30, r.y + r.height - 40));
+    });
+    int modal = -1;
+    box.ShowAndWait(modal);
+    EXPECT_EQ(MSGBOX_RESULT_NO, modal);
+}
+
+TEST_F(UiLoopTest, MessageBoxTimesOut) {
+    MessageBox box;
+    box.Construct("", "Saved", MSGBOX_STYLE_NONE, 5);
+    int modal = -1;
+    ASSERT_EQ(E_SUCCESS, box.ShowAndWait(modal));
+    EXPECT_EQ(MSGBOX_RESULT_CLOSE, modal);
+}
+
+TEST_F(UiLoopTest, ContextMenuChoiceHidesItAndPerformsTheAction) {
+    struct Recorder : IActionEventListener {
+        int last = -1;
+        void OnActionPerformed(const Control&, int id) override { last = id; }
+    } recorder;
+    ContextMenu menu;
+    menu.Construct(Point(240, 300), CONTEXT_MENU_STYLE_LIST);
+    menu.AddItem("Copy", 301);
+    menu.AddItem("Delete", 302);
+    menu.AddActionEventListener(recorder);
+    menu.SetShowState(true);
+    menu.Show();
+    Rectangle r = menu.GetAbsoluteBounds();
+    Tap(Point(r.x + 10, r.y + ContextMenu::ITEM_HEIGHT + 10));
+    EXPECT_EQ(302, recorder.last);
+    EXPECT_FALSE(frame.IsWindowShown(menu));
+    menu.SetShowState(true);
+    Tap(Point(5, 790));   // outside
+    EXPECT_FALSE(frame.IsWindowShown(menu));
+}
+
+}  // namespace
