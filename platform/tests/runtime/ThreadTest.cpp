@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Runtime/IRunnable.h"
 #include "Qel/Base/Runtime/Monitor.h"
 #include "Qel/Base/Runtime/Timer.h"
@@ -95,6 +96,47 @@ TEST(ThreadTest, StopFromAnotherThreadEndsTheLoop) {
     ASSERT_EQ(thread.Join(), E_SUCCESS);
     // Stop is kept even when it comes before the loop began.
     EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"start", "stop"}));
+}
+
+TEST(ThreadTest, EventsLeftWhenTheLoopEndsAreFreedWithTheirLists) {
+    Journal journal;
+    {
+        EventThread thread(journal);
+        ASSERT_EQ(thread.Construct(THREAD_TYPE_EVENT_DRIVEN), E_SUCCESS);
+        // 99 stops the loop; the lists behind it are never delivered and
+        // belong to nobody: the platform frees them (LeakSanitizer checks).
+        ASSERT_EQ(thread.SendUserEvent(99, nullptr), E_SUCCESS);
+        for (RequestId id = 1; id <= 5; ++id) {
+            auto* list = new Collection::ArrayList(Collection::ElementOwnership::NotOwned);
+            list->Add(new String("payload"));
+            ASSERT_EQ(thread.SendUserEvent(id, list), E_SUCCESS);
+        }
+        ASSERT_EQ(thread.Start(), E_SUCCESS);
+        ASSERT_EQ(thread.Join(), E_SUCCESS);
+    }
+    EXPECT_EQ(journal.Entries(), (std::vector<std::string>{"start", "event 99", "stop"}));
+}
+
+class ExitingHandler : public Thread {
+public:
+    void OnUserEventReceivedN(RequestId id, Collection::IList* args) override {
+        delete args;
+        Exit(static_cast<int>(id));
+    }
+    void OnStop() override { stopped = true; }
+    std::atomic<bool> stopped{false};
+};
+
+TEST(ThreadTest, ExitFromAnEventHandlerEndsTheLoopAndStillStops) {
+    ExitingHandler thread;
+    ASSERT_EQ(thread.Construct(THREAD_TYPE_EVENT_DRIVEN), E_SUCCESS);
+    ASSERT_EQ(thread.Start(), E_SUCCESS);
+    ASSERT_EQ(thread.SendUserEvent(3, nullptr), E_SUCCESS);
+    ASSERT_EQ(thread.Join(), E_SUCCESS);
+    EXPECT_TRUE(thread.stopped);
+    int code = 0;
+    ASSERT_EQ(thread.GetExitCode(code), E_SUCCESS);
+    EXPECT_EQ(code, 3);
 }
 
 class CountingWorker : public Thread {
