@@ -20,7 +20,7 @@ AppRegistry::~AppRegistry() = default;
 void AppRegistry::Load() {
     loadResult_ = store_.Construct(path_, Io::REG_OPEN_READ_WRITE_CREATE, true);
     if (IsFailed(loadResult_)) {
-        Io::Internal::LogIo("application registry \"%s\" not available: %s", path_.ToUtf8().c_str(),
+        QEL_IO_LOG("application registry \"%s\" not available: %s", path_.ToUtf8().c_str(),
                             GetErrorMessage(loadResult_));
         return;
     }

@@ -15,7 +15,6 @@ namespace Qel { namespace Host {
 
 namespace {
 
-using Io::Internal::LogIo;
 
 struct Roots {
     std::string hostRoot;       // canonical, no trailing '/'
@@ -94,11 +93,11 @@ result CheckLinksStayInside(const std::string& hostPath, const std::string& base
             std::string real = RealPathOrEmpty(probe);
             if (real.empty()) {
                 // A dangling link: creating through it would land wherever it points.
-                LogIo("refused path \"%s\": it goes through a link that leads nowhere", shown.c_str());
+                QEL_IO_LOG("refused path \"%s\": it goes through a link that leads nowhere", shown.c_str());
                 return E_ILLEGAL_ACCESS;
             }
             if (!IsInside(real, realBase)) {
-                LogIo("refused path \"%s\": a link leads out of the application's folders", shown.c_str());
+                QEL_IO_LOG("refused path \"%s\": a link leads out of the application's folders", shown.c_str());
                 return E_ILLEGAL_ACCESS;
             }
             return E_SUCCESS;
@@ -118,11 +117,11 @@ result MapPathImpl(const Base::String& virtualPath, std::string& hostPath, bool 
         roots = TheRoots();
     }
     if (roots.hostRoot.empty()) {
-        LogIo("path \"%s\" used before the host root was set", text.c_str());
+        QEL_IO_LOG("path \"%s\" used before the host root was set", text.c_str());
         return E_INVALID_STATE;
     }
     if (text[0] != '/') {
-        LogIo("refused path \"%s\": not inside a virtual root", text.c_str());
+        QEL_IO_LOG("refused path \"%s\": not inside a virtual root", text.c_str());
         return E_ILLEGAL_ACCESS;
     }
 
@@ -135,13 +134,13 @@ result MapPathImpl(const Base::String& virtualPath, std::string& hostPath, bool 
         start = slash + 1;
         if (part.empty() || part == ".") continue;
         if (part == "..") {
-            LogIo("refused path \"%s\": \"..\" is not allowed", text.c_str());
+            QEL_IO_LOG("refused path \"%s\": \"..\" is not allowed", text.c_str());
             return E_ILLEGAL_ACCESS;
         }
         parts.push_back(part);
     }
     if (parts.empty()) {
-        LogIo("refused path \"%s\": not inside a virtual root", text.c_str());
+        QEL_IO_LOG("refused path \"%s\": not inside a virtual root", text.c_str());
         return E_ILLEGAL_ACCESS;
     }
 
@@ -153,7 +152,7 @@ result MapPathImpl(const Base::String& virtualPath, std::string& hostPath, bool 
     } else if (EqualsIgnoreAsciiCase(rootName, "Res")) {
         base = roots.effectiveResourceRoot;
         if (forWriting) {
-            LogIo("refused path \"%s\": \"/Res\" is read-only", text.c_str());
+            QEL_IO_LOG("refused path \"%s\": \"/Res\" is read-only", text.c_str());
             return E_ILLEGAL_ACCESS;
         }
     } else if (EqualsIgnoreAsciiCase(rootName, "Media")) {
@@ -173,7 +172,7 @@ result MapPathImpl(const Base::String& virtualPath, std::string& hostPath, bool 
             base = roots.hostRoot + "/Share";
         }
     } else {
-        LogIo("refused path \"%s\": not inside a virtual root", text.c_str());
+        QEL_IO_LOG("refused path \"%s\": not inside a virtual root", text.c_str());
         return E_ILLEGAL_ACCESS;
     }
 
@@ -198,14 +197,14 @@ result SetHostRoot(const std::string& hostDirectory) {
     std::string wanted = StripTrailingSlashes(hostDirectory);
     if (wanted.empty()) return E_INVALID_ARG;
     if (!MakeDirectories(wanted)) {
-        LogIo("cannot create the host root \"%s\" (errno %d)", wanted.c_str(), errno);
+        QEL_IO_LOG("cannot create the host root \"%s\" (errno %d)", wanted.c_str(), errno);
         return E_IO;
     }
     std::string canonical = RealPathOrEmpty(wanted);
     if (canonical.empty()) return E_IO;
     for (const char* folder : kInitialFolders) {
         if (!MakeDirectories(canonical + "/" + folder)) {
-            LogIo("cannot create \"%s/%s\" (errno %d)", canonical.c_str(), folder, errno);
+            QEL_IO_LOG("cannot create \"%s/%s\" (errno %d)", canonical.c_str(), folder, errno);
             return E_IO;
         }
     }

@@ -15,7 +15,6 @@
 namespace Qel { namespace Io {
 
 using Base::String;
-using Internal::LogIo;
 using Internal::ResultFromSqlite;
 
 namespace {
@@ -26,7 +25,7 @@ constexpr int kKeySize = 16;
 constexpr int kBusyTimeoutMs = 5000;
 
 void LogSqlFailure(const char* what, sqlite3* db, result r) {
-    LogIo("database %s failed: %s (%s)", what, db != nullptr ? sqlite3_errmsg(db) : "no connection",
+    QEL_IO_LOG("database %s failed: %s (%s)", what, db != nullptr ? sqlite3_errmsg(db) : "no connection",
           GetErrorMessage(r));
 }
 
@@ -83,7 +82,7 @@ result Database::Open(const String& dbPath, bool mayCreate, bool mustCreate, boo
                       const Base::ByteBuffer* secretKey) {
     if (db_ != nullptr) return E_INVALID_STATE;
     if (secretKey != nullptr && (secretKey->GetLimit() != kKeySize || secretKey->GetPointer() == nullptr)) {
-        LogIo("database \"%s\": the secret key must hold 16 bytes", dbPath.ToUtf8().c_str());
+        QEL_IO_LOG("database \"%s\": the secret key must hold 16 bytes", dbPath.ToUtf8().c_str());
         return E_INVALID_ARG;
     }
     std::string hostPath;
@@ -118,7 +117,7 @@ result Database::Open(const String& dbPath, bool mayCreate, bool mustCreate, boo
         const char* probe = exists ? "SELECT count(*) FROM sqlite_master;" : "PRAGMA user_version = 0;";
         r = ResultFromSqlite(sqlite3_exec(db, probe, nullptr, nullptr, nullptr), db);
         if (IsFailed(r)) {
-            LogIo("database \"%s\" cannot be opened%s: %s", dbPath.ToUtf8().c_str(),
+            QEL_IO_LOG("database \"%s\" cannot be opened%s: %s", dbPath.ToUtf8().c_str(),
                   secretKey != nullptr ? " with the given key" : "", sqlite3_errmsg(db));
         }
     }

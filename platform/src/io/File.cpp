@@ -83,7 +83,7 @@ result File::Construct(const String& filePath, const String& openMode, bool secu
                        bool createParentDirectories) {
     if (fd_ >= 0) return E_INVALID_STATE;
     if (secureMode) {
-        Internal::LogIo("file \"%s\": the secure mode is not available on this host", filePath.ToUtf8().c_str());
+        QEL_IO_LOG("file \"%s\": the secure mode is not available on this host", filePath.ToUtf8().c_str());
         return E_UNSUPPORTED_OPERATION;
     }
     ModeFlags mode;

@@ -3,15 +3,17 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "Qel/Base/Log.h"
+
 namespace Qel { namespace Io { namespace Internal {
 
-void LogIo(const char* format, ...) {
-    char line[1024];
+void LogIo(const char* function, int line, const char* format, ...) {
+    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
+    std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    std::fprintf(stderr, "[Qel::Io] %s\n", line);
+    __App_info(function, line, "%s", text);
 }
 
 }}}  // namespace Qel::Io::Internal

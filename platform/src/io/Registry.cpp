@@ -14,7 +14,6 @@
 namespace Qel { namespace Io {
 
 using Base::String;
-using Internal::LogIo;
 
 namespace {
 
@@ -91,7 +90,7 @@ result Registry::Construct(const String& regPath, int openMode, bool createParen
     if (secretKey != nullptr) {
         result r = KeyFromBuffer(*secretKey, key);
         if (IsFailed(r)) {
-            LogIo("registry \"%s\": the secret key must hold 16 bytes", regPath.ToUtf8().c_str());
+            QEL_IO_LOG("registry \"%s\": the secret key must hold 16 bytes", regPath.ToUtf8().c_str());
             return r;
         }
     }
@@ -131,7 +130,7 @@ result Registry::Open(const String& regPath, bool create, bool createParentDirec
         if (!content.empty()) {
             r = Internal::Unseal(*key, content, plain);
             if (IsFailed(r)) {
-                LogIo("registry \"%s\" cannot be opened with the given key (wrong key or damaged file)",
+                QEL_IO_LOG("registry \"%s\" cannot be opened with the given key (wrong key or damaged file)",
                       regPath.ToUtf8().c_str());
                 return r;
             }
@@ -139,7 +138,7 @@ result Registry::Open(const String& regPath, bool create, bool createParentDirec
         key_ = *key;
     } else {
         if (Internal::LooksSealed(content)) {
-            LogIo("registry \"%s\" is encrypted and no key was given", regPath.ToUtf8().c_str());
+            QEL_IO_LOG("registry \"%s\" is encrypted and no key was given", regPath.ToUtf8().c_str());
             return E_ILLEGAL_ACCESS;
         }
         plain.swap(content);
@@ -372,7 +371,7 @@ result Registry::Flush() {
     }
     result r = Internal::ReplaceFileContent(hostPath_, content);
     if (IsFailed(r)) {
-        LogIo("registry flush failed: %s", GetErrorMessage(r));
+        QEL_IO_LOG("registry flush failed: %s", GetErrorMessage(r));
         return r;
     }
     dirty_ = false;
