@@ -1,10 +1,10 @@
 #include "Qel/App/Application.h"
 
 #include <atomic>
-#include <cstdio>
 #include <fstream>
 
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Log.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "app/AppRegistryLink.h"
@@ -90,7 +90,7 @@ void ApplicationRun::StartControlChannel() {
     if (root.empty() || Host::ControlChannel::IsListening()) return;
     result r = Host::ControlChannel::Start(root + "/control.sock", loop_);
     if (IsFailed(r)) {
-        std::fprintf(stderr, "[qel] control channel not available: %s\n", GetErrorMessage(r));
+        AppLogException("control channel %s not available: %s", (root + "/control.sock").c_str(), GetErrorMessage(r));
         return;
     }
     ownsChannel_ = true;
