@@ -36,11 +36,11 @@ const std::string& Root() {
 // Reads every value of every section; returns the number of keys seen.
 int WalkAll(const Registry& registry) {
     int keys = 0;
-    std::unique_ptr<Qel::Base::Collection::IList> sections(registry.GetAllSectionNamesN());
+    std::unique_ptr<Qel::Base::Collection::IList> sections(registry.GetSectionListN());
     if (!sections) return -1;
     for (int i = 0; i < sections->GetCount(); ++i) {
         const String& section = *static_cast<const String*>(sections->GetAt(i));
-        std::unique_ptr<Qel::Base::Collection::IList> names(registry.GetAllEntryNamesN(section));
+        std::unique_ptr<Qel::Base::Collection::IList> names(registry.GetEntryNamesN(section));
         if (!names) abort();
         for (int j = 0; j < names->GetCount(); ++j) {
             const String& key = *static_cast<const String*>(names->GetAt(j));

@@ -378,7 +378,7 @@ result Registry::Flush() {
     return E_SUCCESS;
 }
 
-Base::Collection::IList* Registry::GetAllSectionNamesN() const {
+Base::Collection::IList* Registry::GetSectionListN() const {
     if (!constructed_) {
         SetLastResult(E_INVALID_STATE);
         return nullptr;
@@ -390,7 +390,7 @@ Base::Collection::IList* Registry::GetAllSectionNamesN() const {
     return list;
 }
 
-Base::Collection::IList* Registry::GetAllEntryNamesN(const String& sectionName) const {
+Base::Collection::IList* Registry::GetEntryNamesN(const String& sectionName) const {
     if (!constructed_) {
         SetLastResult(E_INVALID_STATE);
         return nullptr;

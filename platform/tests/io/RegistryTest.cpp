@@ -131,15 +131,15 @@ TEST_F(RegistryTest, RemovalsAndListsFollowFileOrder) {
     ASSERT_EQ(registry.Flush(), E_SUCCESS);
     EXPECT_EQ(ReadHostFile("Home/r.ini"), "[b]\n[a]\nz=1\nx=1\n");
 
-    std::unique_ptr<Qel::Base::Collection::IList> sections(registry.GetAllSectionNamesN());
+    std::unique_ptr<Qel::Base::Collection::IList> sections(registry.GetSectionListN());
     ASSERT_NE(sections, nullptr);
     ASSERT_EQ(sections->GetCount(), 2);
     EXPECT_EQ(*static_cast<const String*>(sections->GetAt(1)), String("a"));
-    std::unique_ptr<Qel::Base::Collection::IList> keys(registry.GetAllEntryNamesN(String("a")));
+    std::unique_ptr<Qel::Base::Collection::IList> keys(registry.GetEntryNamesN(String("a")));
     ASSERT_NE(keys, nullptr);
     ASSERT_EQ(keys->GetCount(), 2);
     EXPECT_EQ(*static_cast<const String*>(keys->GetAt(1)), String("x"));
-    EXPECT_EQ(registry.GetAllEntryNamesN(String("none")), nullptr);
+    EXPECT_EQ(registry.GetEntryNamesN(String("none")), nullptr);
     EXPECT_EQ(GetLastResult(), E_OBJ_NOT_FOUND);
 }
 

@@ -80,8 +80,8 @@ public:
 
     // New lists of new Strings, in file order; null with the last result set
     // on failure.
-    Base::Collection::IList* GetAllSectionNamesN() const;
-    Base::Collection::IList* GetAllEntryNamesN(const Base::String& sectionName) const;
+    Base::Collection::IList* GetSectionListN() const;
+    Base::Collection::IList* GetEntryNamesN(const Base::String& sectionName) const;
 
 private:
     struct Section {
