@@ -4,7 +4,8 @@
 // so a bound buffer or text may go away at once. Date-times are stored as
 // text "YYYY-MM-DD HH:MM:SS.mmm", which keeps their order in comparisons
 // and ORDER BY. Binding again after a run starts a fresh run with the other
-// bindings kept. Owned by the caller; delete it before its Database.
+// bindings kept. Owned by the caller, who deletes it before its Database;
+// one thread at a time.
 
 #include "Qel/Base/Object.h"
 #include "Qel/Base/Result.h"
