@@ -12,8 +12,8 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
-#include <utility>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace Qel { namespace Host {
@@ -218,9 +218,15 @@ EventLoop::~EventLoop() {
         tasks.swap(impl_->tasks);
     }
     tasks.clear();
+    // Moved out first: a destructor that cancels its timer or watch finds
+    // consistent, empty tables.
+    auto timers = std::move(impl_->timers);
     impl_->timers.clear();
     impl_->timerKeys.clear();
+    auto watches = std::move(impl_->watches);
     impl_->watches.clear();
+    timers.clear();
+    watches.clear();
     if (impl_->wakeFd >= 0) close(impl_->wakeFd);
 }
 
