@@ -22,6 +22,7 @@ namespace Qel { namespace Net {
 
 struct NetHostEvent {
     enum Kind { NetworkDown, NetworkUp, Suspended, Resumed, WifiActivated, WifiDeactivated, WifiConnected, WifiDisconnected, WifiRssi };
+    NetHostEvent(Kind k) : kind(k) {}  // NOLINT: implicit on purpose
     Kind kind;
     std::string ssid;
     long rssi = 0;

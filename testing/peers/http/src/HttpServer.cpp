@@ -8,6 +8,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -151,9 +153,13 @@ void Exchange::EndChunks() { WriteRaw("0\r\n\r\n"); }
 
 bool Exchange::Pause(std::chrono::milliseconds delay) { return server_.Pause(delay); }
 
-HttpServer::HttpServer() = default;
+// TLS writes to a peer that has gone away must fail, not kill the test.
+static void IgnoreSigpipe() { std::signal(SIGPIPE, SIG_IGN); }
+
+HttpServer::HttpServer() { IgnoreSigpipe(); }
 
 HttpServer::HttpServer(const TestCa& ca) : tls_(true) {
+    IgnoreSigpipe();
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     BIO* certBio = BIO_new_mem_buf(ca.ServerCertPem().data(), static_cast<int>(ca.ServerCertPem().size()));
     X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);

@@ -16,6 +16,7 @@
 // certificate to a PEM file the client under test is told to trust.
 //
 // Not a production server: one thread per connection, no pipelining.
+// Constructing a server sets SIGPIPE to be ignored for the process.
 
 #include <chrono>
 #include <condition_variable>

@@ -1,0 +1,491 @@
+#include "Qel/Net/Sockets/Socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Net/Ip4Address.h"
+#include "Qel/Net/Sockets/ISocketEventListener.h"
+#include "net/NetHostState.h"
+
+namespace Qel { namespace Net { namespace Sockets {
+
+namespace {
+
+enum Event { kConnected, kClosed, kReceive, kSend, kAccept };
+
+bool ToSockAddr(const NetEndPoint& end, sockaddr_in& out) {
+    const auto* ip = dynamic_cast<const Ip4Address*>(end.GetAddress());
+    if (!ip) return false;
+    out = sockaddr_in{};
+    out.sin_family = AF_INET;
+    out.sin_addr.s_addr = htonl(ip->GetValue());
+    out.sin_port = htons(end.GetPort());
+    return true;
+}
+
+NetEndPoint FromSockAddr(const sockaddr_in& addr) {
+    return NetEndPoint(Ip4Address(static_cast<unsigned long>(ntohl(addr.sin_addr.s_addr))), ntohs(addr.sin_port));
+}
+
+bool IsLoopback(const sockaddr_in& addr) { return (ntohl(addr.sin_addr.s_addr) >> 24) == 127; }
+
+result FromErrno(int err) {
+    switch (err) {
+        case EAGAIN: return E_WOULD_BLOCK;
+        case ECONNREFUSED:
+        case EHOSTUNREACH:
+        case EADDRNOTAVAIL: return E_CONNECTION_FAILED;
+        case ENETUNREACH:
+        case ENETDOWN: return E_NETWORK_UNAVAILABLE;
+        case ETIMEDOUT: return E_TIMEOUT;
+        case ECONNRESET:
+        case EPIPE:
+        case ENOTCONN: return E_CONNECTION_RESET;
+        case EADDRINUSE: return E_OBJ_ALREADY_EXIST;
+        case EINVAL: return E_INVALID_ARG;
+        case ENOMEM:
+        case ENOBUFS: return E_OUT_OF_MEMORY;
+        default: return E_SYSTEM;
+    }
+}
+
+NetSocketClosedReason ConnectFailureReason(int err) {
+    switch (err) {
+        case ECONNREFUSED:
+        case ETIMEDOUT:
+        case EHOSTUNREACH: return NET_SOCKET_CLOSED_REASON_TIMEOUT;
+        case ENETUNREACH:
+        case ENETDOWN: return NET_SOCKET_CLOSED_REASON_NETWORK_UNAVAILABLE;
+        default: return NET_SOCKET_CLOSED_REASON_SYSTEM;
+    }
+}
+
+bool MapOption(NetSocketOptLevel level, NetSocketOptName name, int& nativeLevel, int& nativeName) {
+    if (level == NET_SOCKET_TCP && name == NET_SOCKET_TCP_NODELAY) {
+        nativeLevel = IPPROTO_TCP;
+        nativeName = TCP_NODELAY;
+        return true;
+    }
+    if (level != NET_SOCKET_SOL_SOCKET) return false;
+    nativeLevel = SOL_SOCKET;
+    switch (name) {
+        case NET_SOCKET_SO_KEEPALIVE: nativeName = SO_KEEPALIVE; return true;
+        case NET_SOCKET_SO_RCVBUF: nativeName = SO_RCVBUF; return true;
+        case NET_SOCKET_SO_REUSEADDR: nativeName = SO_REUSEADDR; return true;
+        case NET_SOCKET_SO_SNDBUF: nativeName = SO_SNDBUF; return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+Socket::Socket() = default;
+
+Socket::~Socket() {
+    alive_.reset();
+    if (observer_) NetHostState::Get().RemoveObserver(observer_);
+    Close();
+}
+
+result Socket::Construct(NetSocketAddressFamily family, NetSocketType type, NetSocketProtocol protocol) {
+    return Open(family, type, protocol);
+}
+
+result Socket::Construct(const NetConnection&, NetSocketAddressFamily family, NetSocketType type,
+                         NetSocketProtocol protocol) {
+    return Open(family, type, protocol);
+}
+
+result Socket::Open(NetSocketAddressFamily family, NetSocketType type, NetSocketProtocol protocol) {
+    if (state_ != State::None) return E_INVALID_STATE;
+    if (family != NET_SOCKET_AF_LOCAL && family != NET_SOCKET_AF_IPV4) return E_INVALID_ARG;
+    bool stream = type == NET_SOCKET_TYPE_STREAM && protocol == NET_SOCKET_PROTOCOL_TCP;
+    bool datagram = type == NET_SOCKET_TYPE_DATAGRAM && protocol == NET_SOCKET_PROTOCOL_UDP;
+    if (!stream && !datagram) return E_INVALID_ARG;
+    int fd = socket(AF_INET, (stream ? SOCK_STREAM : SOCK_DGRAM) | SOCK_CLOEXEC, 0);
+    if (fd < 0) return FromErrno(errno);
+    type_ = type;
+    return AdoptAccepted(fd) == E_SUCCESS ? (state_ = State::Open, E_SUCCESS) : E_SYSTEM;
+}
+
+// Takes over a descriptor (a new one or an accepted connection) on the
+// calling thread's loop.
+result Socket::AdoptAccepted(int fd) {
+    fd_ = fd;
+    state_ = State::Connected;
+    loop_ = Host::EventLoop::Current();
+    if (loop_) {
+        std::weak_ptr<int> alive = alive_;
+        observer_ = NetHostState::Get().AddObserver(*loop_, [this, alive](const NetHostEvent& event) {
+            if (!alive.expired() && event.kind == NetHostEvent::NetworkDown) OnNetworkDown();
+        });
+    }
+    return E_SUCCESS;
+}
+
+result Socket::CheckOpen() const {
+    if (fd_ < 0 || state_ == State::None || state_ == State::Closed) return E_INVALID_STATE;
+    return E_SUCCESS;
+}
+
+result Socket::AddSocketListener(ISocketEventListener& listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) != listeners_.end()) return E_OBJ_ALREADY_EXIST;
+    listeners_.push_back(&listener);
+    return E_SUCCESS;
+}
+
+result Socket::RemoveSocketListener(ISocketEventListener& listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), &listener);
+    if (it == listeners_.end()) return E_OBJ_NOT_FOUND;
+    listeners_.erase(it);
+    return E_SUCCESS;
+}
+
+result Socket::AsyncSelectByListener(unsigned long socketEventType) {
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    if (!loop_) return E_INVALID_STATE;
+    if (socketEventType & ~0x1FUL) return E_INVALID_ARG;
+    unsigned long nonBlocking = 1;
+    Ioctl(NET_SOCKET_FIONBIO, nonBlocking);
+    mask_ = socketEventType;
+    readArmed_ = acceptArmed_ = closeProbe_ = true;
+    if (mask_ & NET_SOCKET_EVENT_WRITE) writeArmed_ = true;
+    UpdateWatch();
+    return E_SUCCESS;
+}
+
+result Socket::Ioctl(NetSocketIoctlCmd cmd, unsigned long& value) {
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    if (cmd == NET_SOCKET_FIONBIO) {
+        int flags = fcntl(fd_, F_GETFL, 0);
+        flags = value ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+        if (fcntl(fd_, F_SETFL, flags) != 0) return FromErrno(errno);
+        nonBlocking_ = value != 0;
+        return E_SUCCESS;
+    }
+    if (cmd == NET_SOCKET_FIONREAD) {
+        int waiting = 0;
+        if (ioctl(fd_, FIONREAD, &waiting) != 0) return FromErrno(errno);
+        value = static_cast<unsigned long>(waiting);
+        return E_SUCCESS;
+    }
+    return E_INVALID_ARG;
+}
+
+result Socket::SetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int value) {
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    int nativeLevel = 0, nativeName = 0;
+    if (!MapOption(level, name, nativeLevel, nativeName)) return E_INVALID_ARG;
+    if (nativeLevel == IPPROTO_TCP && type_ != NET_SOCKET_TYPE_STREAM) return E_INVALID_ARG;
+    return setsockopt(fd_, nativeLevel, nativeName, &value, sizeof value) == 0 ? E_SUCCESS : FromErrno(errno);
+}
+
+result Socket::GetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int& value) const {
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    int nativeLevel = 0, nativeName = 0;
+    if (!MapOption(level, name, nativeLevel, nativeName)) return E_INVALID_ARG;
+    socklen_t len = sizeof value;
+    return getsockopt(fd_, nativeLevel, nativeName, &value, &len) == 0 ? E_SUCCESS : FromErrno(errno);
+}
+
+result Socket::Bind(const NetEndPoint& localEndPoint) {
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    sockaddr_in addr;
+    if (!ToSockAddr(localEndPoint, addr)) return E_INVALID_ARG;
+    if (bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return FromErrno(errno);
+    local_.reset();
+    UpdateWatch();
+    return E_SUCCESS;
+}
+
+result Socket::Listen(int backlog) {
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    if (type_ != NET_SOCKET_TYPE_STREAM || state_ != State::Open) return E_INVALID_STATE;
+    if (listen(fd_, backlog > 0 ? backlog : 5) != 0) return FromErrno(errno);
+    state_ = State::Listening;
+    UpdateWatch();
+    return E_SUCCESS;
+}
+
+Socket* Socket::AcceptN() {
+    if (state_ != State::Listening) {
+        SetLastResult(E_INVALID_STATE);
+        return nullptr;
+    }
+    int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    acceptArmed_ = true;
+    UpdateWatch();
+    if (fd < 0) {
+        SetLastResult(FromErrno(errno));
+        return nullptr;
+    }
+    auto* accepted = new Socket();
+    accepted->type_ = NET_SOCKET_TYPE_STREAM;
+    accepted->AdoptAccepted(fd);
+    SetLastResult(E_SUCCESS);
+    return accepted;
+}
+
+result Socket::Connect(const NetEndPoint& remoteEndPoint) {
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    if (state_ != State::Open) return E_INVALID_STATE;
+    sockaddr_in addr;
+    if (!ToSockAddr(remoteEndPoint, addr)) return E_INVALID_ARG;
+    loopbackPeer_ = IsLoopback(addr);
+    if (!loopbackPeer_ && !NetHostState::Get().available.load()) return E_NETWORK_UNAVAILABLE;
+    peer_.reset();
+    if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        // Done at once: the connected event still comes through the loop.
+        state_ = type_ == NET_SOCKET_TYPE_STREAM && mask_ ? State::Connecting : State::Connected;
+        if (type_ != NET_SOCKET_TYPE_STREAM) state_ = State::Open;
+        UpdateWatch();
+        return E_SUCCESS;
+    }
+    if (errno == EINPROGRESS) {
+        state_ = State::Connecting;
+        UpdateWatch();
+        return E_WOULD_BLOCK;
+    }
+    return FromErrno(errno);
+}
+
+result Socket::Send(Base::ByteBuffer& buffer) {
+    unsigned long sent = 0;
+    result r = Send(const_cast<byte*>(buffer.GetPointer()) + buffer.GetPosition(), buffer.GetRemaining(), sent);
+    if (r == E_SUCCESS) buffer.SetPosition(buffer.GetPosition() + static_cast<int>(sent));
+    return r;
+}
+
+result Socket::Send(void* pBuffer, int length, unsigned long& sentLength) {
+    sentLength = 0;
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    if (!pBuffer || length < 0) return E_INVALID_ARG;
+    if (type_ == NET_SOCKET_TYPE_STREAM && state_ != State::Connected) return E_INVALID_STATE;
+    ssize_t n = send(fd_, pBuffer, static_cast<std::size_t>(length), MSG_NOSIGNAL | (nonBlocking_ ? MSG_DONTWAIT : 0));
+    if (n < 0) {
+        int err = errno;
+        if (err == EAGAIN) {
+            writeArmed_ = true;
+            UpdateWatch();
+        }
+        return FromErrno(err);
+    }
+    sentLength = static_cast<unsigned long>(n);
+    if (n < length) {
+        writeArmed_ = true;
+        UpdateWatch();
+    }
+    return E_SUCCESS;
+}
+
+result Socket::SendTo(Base::ByteBuffer& buffer, const NetEndPoint& remoteEndPoint) {
+    unsigned long sent = 0;
+    result r = SendTo(const_cast<byte*>(buffer.GetPointer()) + buffer.GetPosition(), buffer.GetRemaining(),
+                      remoteEndPoint, sent);
+    if (r == E_SUCCESS) buffer.SetPosition(buffer.GetPosition() + static_cast<int>(sent));
+    return r;
+}
+
+result Socket::SendTo(void* pBuffer, int length, const NetEndPoint& remoteEndPoint, unsigned long& sentLength) {
+    sentLength = 0;
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    sockaddr_in addr;
+    if (!pBuffer || length < 0 || !ToSockAddr(remoteEndPoint, addr)) return E_INVALID_ARG;
+    if (!IsLoopback(addr) && !NetHostState::Get().available.load()) return E_NETWORK_UNAVAILABLE;
+    ssize_t n = sendto(fd_, pBuffer, static_cast<std::size_t>(length), MSG_NOSIGNAL | (nonBlocking_ ? MSG_DONTWAIT : 0),
+                       reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    if (n < 0) return FromErrno(errno);
+    sentLength = static_cast<unsigned long>(n);
+    return E_SUCCESS;
+}
+
+result Socket::Receive(Base::ByteBuffer& buffer) {
+    unsigned long got = 0;
+    result r = Receive(const_cast<byte*>(buffer.GetPointer()) + buffer.GetPosition(), buffer.GetRemaining(), got);
+    if (r == E_SUCCESS) buffer.SetPosition(buffer.GetPosition() + static_cast<int>(got));
+    return r;
+}
+
+result Socket::Receive(void* pBuffer, int length, unsigned long& receivedLength) {
+    receivedLength = 0;
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    if (!pBuffer || length < 0) return E_INVALID_ARG;
+    ssize_t n = recv(fd_, pBuffer, static_cast<std::size_t>(length), nonBlocking_ ? MSG_DONTWAIT : 0);
+    readArmed_ = true;  // the next waiting data is reported again
+    UpdateWatch();
+    if (n < 0) return FromErrno(errno);
+    receivedLength = static_cast<unsigned long>(n);
+    return E_SUCCESS;
+}
+
+result Socket::ReceiveFrom(Base::ByteBuffer& buffer, NetEndPoint& remoteEndPoint) {
+    unsigned long got = 0;
+    result r = ReceiveFrom(const_cast<byte*>(buffer.GetPointer()) + buffer.GetPosition(), buffer.GetRemaining(),
+                           remoteEndPoint, got);
+    if (r == E_SUCCESS) buffer.SetPosition(buffer.GetPosition() + static_cast<int>(got));
+    return r;
+}
+
+result Socket::ReceiveFrom(void* pBuffer, int length, NetEndPoint& remoteEndPoint, unsigned long& receivedLength) {
+    receivedLength = 0;
+    if (result r = CheckOpen(); r != E_SUCCESS) return r;
+    if (!pBuffer || length < 0) return E_INVALID_ARG;
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    ssize_t n = recvfrom(fd_, pBuffer, static_cast<std::size_t>(length), nonBlocking_ ? MSG_DONTWAIT : 0,
+                         reinterpret_cast<sockaddr*>(&from), &len);
+    readArmed_ = true;
+    UpdateWatch();
+    if (n < 0) return FromErrno(errno);
+    receivedLength = static_cast<unsigned long>(n);
+    remoteEndPoint = FromSockAddr(from);
+    return E_SUCCESS;
+}
+
+result Socket::Close() {
+    if (watch_ && loop_) loop_->Unwatch(watch_);
+    watch_ = 0;
+    if (fd_ < 0) return state_ == State::None ? E_INVALID_STATE : E_SUCCESS;
+    close(fd_);
+    fd_ = -1;
+    state_ = State::Closed;
+    return E_SUCCESS;
+}
+
+const NetEndPoint* Socket::GetLocalEndPoint() {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return local_.get();
+    local_ = std::make_unique<NetEndPoint>(FromSockAddr(addr));
+    return local_.get();
+}
+
+const NetEndPoint* Socket::GetPeerEndPoint() {
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || getpeername(fd_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) return peer_.get();
+    peer_ = std::make_unique<NetEndPoint>(FromSockAddr(addr));
+    return peer_.get();
+}
+
+// Watches only what can be reported now, so a level-triggered descriptor
+// does not spin while the application has not acted on the last event.
+void Socket::UpdateWatch() {
+    if (!loop_ || fd_ < 0) return;
+    int events = 0;
+    if (mask_ != 0 && !peerClosed_) {
+        switch (state_) {
+            case State::Connecting: events = Host::EventLoop::kWritable; break;
+            case State::Listening:
+                if ((mask_ & NET_SOCKET_EVENT_ACCEPT) && acceptArmed_) events = Host::EventLoop::kReadable;
+                break;
+            case State::Connected:
+            case State::Open:
+                if ((mask_ & NET_SOCKET_EVENT_READ) && readArmed_)
+                    events |= Host::EventLoop::kReadable;
+                else if (type_ == NET_SOCKET_TYPE_STREAM && state_ == State::Connected && (mask_ & NET_SOCKET_EVENT_CLOSE) &&
+                         closeProbe_ && !(mask_ & NET_SOCKET_EVENT_READ))
+                    events |= Host::EventLoop::kReadable;
+                if ((mask_ & NET_SOCKET_EVENT_WRITE) && writeArmed_ && (state_ == State::Connected || type_ != NET_SOCKET_TYPE_STREAM))
+                    events |= Host::EventLoop::kWritable;
+                break;
+            default: break;
+        }
+    }
+    if (watch_) {
+        loop_->UpdateWatch(watch_, events);
+    } else if (events) {
+        std::weak_ptr<int> alive = alive_;
+        watch_ = loop_->WatchFd(fd_, events, [this, alive](int, int ready) {
+            if (!alive.expired()) OnReady(ready);
+        });
+    }
+}
+
+void Socket::OnReady(int events) {
+    std::weak_ptr<int> alive = alive_;
+    if (state_ == State::Connecting) {
+        int err = 0;
+        socklen_t len = sizeof err;
+        getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+        if (err != 0) return CloseWithEvent(ConnectFailureReason(err));
+        state_ = State::Connected;
+        if (mask_ & NET_SOCKET_EVENT_WRITE) writeArmed_ = true;
+        UpdateWatch();
+        if (mask_ & NET_SOCKET_EVENT_CONNECT) Notify(kConnected);
+        return;
+    }
+    if (state_ == State::Listening) {
+        if (events & Host::EventLoop::kReadable) {
+            acceptArmed_ = false;
+            UpdateWatch();
+            Notify(kAccept);
+        }
+        return;
+    }
+    if (events & (Host::EventLoop::kReadable | Host::EventLoop::kError)) {
+        char probe;
+        ssize_t n = type_ == NET_SOCKET_TYPE_STREAM ? recv(fd_, &probe, 1, MSG_PEEK | MSG_DONTWAIT) : 1;
+        if (n == 0) {
+            // Orderly close by the peer; whatever was sent before has been read.
+            peerClosed_ = true;
+            UpdateWatch();
+            if (mask_ & NET_SOCKET_EVENT_CLOSE) Notify(kClosed, NET_SOCKET_CLOSED_REASON_NORMAL);
+            return;
+        }
+        if (n < 0 && errno != EAGAIN) return CloseWithEvent(NET_SOCKET_CLOSED_REASON_SYSTEM);
+        if (n > 0) {
+            if ((mask_ & NET_SOCKET_EVENT_READ) && readArmed_) {
+                readArmed_ = false;
+                UpdateWatch();
+                Notify(kReceive);
+                if (alive.expired()) return;
+            } else {
+                closeProbe_ = false;  // data nobody asked for: stop probing
+                UpdateWatch();
+            }
+        }
+    }
+    if ((events & Host::EventLoop::kWritable) && writeArmed_ && (mask_ & NET_SOCKET_EVENT_WRITE) && fd_ >= 0) {
+        writeArmed_ = false;
+        UpdateWatch();
+        Notify(kSend);
+    }
+}
+
+void Socket::OnNetworkDown() {
+    if ((state_ == State::Connected || state_ == State::Connecting) && !loopbackPeer_)
+        CloseWithEvent(NET_SOCKET_CLOSED_REASON_NETWORK_UNAVAILABLE);
+}
+
+void Socket::CloseWithEvent(NetSocketClosedReason reason) {
+    Close();
+    if (mask_ & NET_SOCKET_EVENT_CLOSE) Notify(kClosed, reason);
+}
+
+void Socket::Notify(int event, NetSocketClosedReason reason) {
+    std::weak_ptr<int> alive = alive_;
+    std::vector<ISocketEventListener*> listeners = listeners_;
+    for (ISocketEventListener* listener : listeners) {
+        if (alive.expired()) return;
+        if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) continue;
+        switch (event) {
+            case kConnected: listener->OnSocketConnected(*this); break;
+            case kClosed: listener->OnSocketClosed(*this, reason); break;
+            case kReceive: listener->OnSocketReadyToReceive(*this); break;
+            case kSend: listener->OnSocketReadyToSend(*this); break;
+            case kAccept: listener->OnSocketAccept(*this); break;
+        }
+    }
+}
+
+}}}  // namespace Qel::Net::Sockets

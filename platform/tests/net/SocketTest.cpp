@@ -1,0 +1,226 @@
+// TCP and UDP sockets in asynchronous-select mode against loopback peers.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "NetTestSupport.h"
+#include "Qel/Net/Ip4Address.h"
+#include "Qel/Net/Sockets/ISocketEventListener.h"
+#include "Qel/Net/Sockets/Socket.h"
+
+using namespace Qel::Net::Sockets;
+using Qel::Base::ByteBuffer;
+using Qel::Base::String;
+using Qel::Net::Ip4Address;
+using Qel::Net::NetEndPoint;
+using NetTest::Buffer;
+
+namespace {
+
+NetEndPoint Loopback(int port) { return NetEndPoint(Ip4Address(String("127.0.0.1")), static_cast<unsigned short>(port)); }
+
+// Records events; on ready-to-receive reads exactly what is waiting.
+class SocketRecorder : public ISocketEventListener {
+public:
+    std::vector<std::string> events;
+    std::string received;
+    NetSocketClosedReason reason = NET_SOCKET_CLOSED_REASON_NONE;
+    std::vector<Socket*> accepted;
+    std::function<void(Socket&, const std::string&)> hook;
+
+    int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
+
+    void OnSocketConnected(Socket& s) override { Record(s, "connected"); }
+    void OnSocketClosed(Socket& s, NetSocketClosedReason r) override {
+        reason = r;
+        Record(s, "closed");
+    }
+    void OnSocketReadyToReceive(Socket& s) override {
+        unsigned long waiting = 0;
+        ASSERT_EQ(s.Ioctl(NET_SOCKET_FIONREAD, waiting), E_SUCCESS);
+        if (waiting > 0) {
+            ByteBuffer buffer;
+            buffer.Construct(static_cast<int>(waiting));
+            EXPECT_EQ(s.Receive(buffer), E_SUCCESS);
+            buffer.Flip();
+            received += NetTest::Text(buffer);
+        }
+        Record(s, "receive");
+    }
+    void OnSocketReadyToSend(Socket& s) override { Record(s, "send"); }
+    void OnSocketAccept(Socket& s) override {
+        Socket* client = s.AcceptN();
+        EXPECT_NE(client, nullptr);
+        if (client) accepted.push_back(client);
+        Record(s, "accept");
+    }
+
+private:
+    void Record(Socket& s, const std::string& e) {
+        events.push_back(e);
+        if (hook) hook(s, e);
+    }
+};
+
+class SocketTest : public NetTest::LoopTest {};
+
+TEST_F(SocketTest, TcpEchoThroughAsynchronousSelect) {
+    QelPeer::TcpEchoServer echo;
+    Socket socket;
+    ASSERT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    EXPECT_EQ(socket.SetSockOpt(NET_SOCKET_TCP, NET_SOCKET_TCP_NODELAY, 1), E_SUCCESS);
+    SocketRecorder recorder;
+    socket.AddSocketListener(recorder);
+    ASSERT_EQ(socket.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_WRITE |
+                                           NET_SOCKET_EVENT_CLOSE),
+              E_SUCCESS);
+    const std::string message = "echo me, please";
+    recorder.hook = [&](Socket& s, const std::string& e) {
+        if (e != "connected") return;
+        auto buffer = Buffer(message);
+        EXPECT_EQ(s.Send(*buffer), E_SUCCESS);
+        EXPECT_EQ(buffer->GetRemaining(), 0);
+    };
+    result r = socket.Connect(Loopback(echo.Port()));
+    EXPECT_TRUE(r == E_WOULD_BLOCK || r == E_SUCCESS);
+    ASSERT_TRUE(RunUntil([&] { return recorder.received.size() >= message.size(); }));
+    EXPECT_EQ(recorder.received, message);
+    EXPECT_EQ(recorder.events.front(), "connected");
+    EXPECT_EQ(recorder.Count("connected"), 1);
+    EXPECT_EQ(recorder.Count("send"), 1);  // once after connecting, not on every turn
+    ASSERT_NE(socket.GetPeerEndPoint(), nullptr);
+    EXPECT_EQ(socket.GetPeerEndPoint()->GetPort(), echo.Port());
+    EXPECT_EQ(socket.Close(), E_SUCCESS);
+}
+
+TEST_F(SocketTest, ListeningSocketAcceptsAndReportsDataThenThePeersClose) {
+    Socket server;
+    ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    ASSERT_EQ(server.SetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_REUSEADDR, 1), E_SUCCESS);
+    ASSERT_EQ(server.Bind(Loopback(0)), E_SUCCESS);
+    ASSERT_EQ(server.Listen(4), E_SUCCESS);
+    SocketRecorder serverEvents;
+    server.AddSocketListener(serverEvents);
+    ASSERT_EQ(server.AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT), E_SUCCESS);
+    int port = server.GetLocalEndPoint()->GetPort();
+
+    Socket client;
+    client.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    SocketRecorder clientEvents;
+    client.AddSocketListener(clientEvents);
+    client.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
+    client.Connect(Loopback(port));
+    ASSERT_TRUE(RunUntil([&] { return !serverEvents.accepted.empty() && clientEvents.Count("connected"); }));
+
+    std::unique_ptr<Socket> peer(serverEvents.accepted.front());
+    SocketRecorder peerEvents;
+    peer->AddSocketListener(peerEvents);
+    ASSERT_EQ(peer->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE), E_SUCCESS);
+    EXPECT_EQ(client.Send(*Buffer("last words")), E_SUCCESS);
+    client.Close();
+    ASSERT_TRUE(RunUntil([&] { return peerEvents.Count("closed") > 0; }));
+    EXPECT_EQ(peerEvents.received, "last words");
+    EXPECT_EQ(peerEvents.events.back(), "closed");
+    EXPECT_EQ(peerEvents.reason, NET_SOCKET_CLOSED_REASON_NORMAL);
+}
+
+TEST_F(SocketTest, UdpExchangeReportsOneEventPerDatagram) {
+    QelPeer::UdpEchoServer echo;
+    Socket socket;
+    ASSERT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_DATAGRAM, NET_SOCKET_PROTOCOL_UDP), E_SUCCESS);
+    ASSERT_EQ(socket.Bind(Loopback(0)), E_SUCCESS);
+    std::vector<std::string> datagrams;
+    std::vector<int> fromPorts;
+    class UdpReader : public ISocketEventListener {
+    public:
+        std::vector<std::string>& got;
+        std::vector<int>& ports;
+        UdpReader(std::vector<std::string>& g, std::vector<int>& p) : got(g), ports(p) {}
+        void OnSocketConnected(Socket&) override {}
+        void OnSocketClosed(Socket&, NetSocketClosedReason) override {}
+        void OnSocketReadyToSend(Socket&) override {}
+        void OnSocketAccept(Socket&) override {}
+        void OnSocketReadyToReceive(Socket& s) override {
+            ByteBuffer buffer;
+            buffer.Construct(1500);
+            NetEndPoint from = Loopback(0);
+            ASSERT_EQ(s.ReceiveFrom(buffer, from), E_SUCCESS);
+            buffer.Flip();
+            got.push_back(NetTest::Text(buffer));
+            ports.push_back(from.GetPort());
+        }
+    } reader(datagrams, fromPorts);
+    socket.AddSocketListener(reader);
+    ASSERT_EQ(socket.AsyncSelectByListener(NET_SOCKET_EVENT_READ), E_SUCCESS);
+    for (const char* text : {"ping-1", "ping-2"}) {
+        auto buffer = Buffer(text);
+        ASSERT_EQ(socket.SendTo(*buffer, Loopback(echo.Port())), E_SUCCESS);
+    }
+    ASSERT_TRUE(RunUntil([&] { return datagrams.size() == 2; }));
+    EXPECT_EQ(datagrams, (std::vector<std::string>{"ping-1", "ping-2"}));
+    EXPECT_EQ(fromPorts, (std::vector<int>{echo.Port(), echo.Port()}));
+}
+
+TEST_F(SocketTest, RefusedConnectEndsWithCloseAndNoConnectedEvent) {
+    Socket probe;
+    probe.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    probe.Bind(Loopback(0));
+    int port = probe.GetLocalEndPoint()->GetPort();
+    probe.Close();  // nobody listens there now
+
+    Socket socket;
+    socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    SocketRecorder recorder;
+    socket.AddSocketListener(recorder);
+    socket.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
+    result r = socket.Connect(Loopback(port));
+    if (r == E_WOULD_BLOCK) {
+        ASSERT_TRUE(RunUntil([&] { return recorder.Count("closed") > 0; }));
+        EXPECT_EQ(recorder.events, std::vector<std::string>{"closed"});
+        EXPECT_EQ(recorder.reason, NET_SOCKET_CLOSED_REASON_TIMEOUT);
+    } else {
+        EXPECT_EQ(r, E_CONNECTION_FAILED);
+    }
+}
+
+TEST_F(SocketTest, DeletingTheSocketInItsCallbackStopsItsEvents) {
+    QelPeer::TcpEchoServer echo;
+    auto* socket = new Socket();
+    socket->Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    SocketRecorder recorder;
+    recorder.hook = [&](Socket& s, const std::string& e) {
+        if (e == "connected") delete &s;
+    };
+    socket->AddSocketListener(recorder);
+    socket->AsyncSelectByListener(0x17);
+    socket->Connect(Loopback(echo.Port()));
+    ASSERT_TRUE(RunUntil([&] { return recorder.Count("connected") > 0; }));
+    loop_.RunUntil([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"connected"});
+}
+
+TEST_F(SocketTest, InvalidUseIsRefused) {
+    Socket socket;
+    unsigned long value = 1;
+    EXPECT_EQ(socket.Ioctl(NET_SOCKET_FIONBIO, value), E_INVALID_STATE);
+    EXPECT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_UDP), E_INVALID_ARG);
+    ASSERT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    EXPECT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_INVALID_STATE);
+    EXPECT_EQ(socket.SetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_TCP_NODELAY, 1), E_INVALID_ARG);
+    EXPECT_EQ(socket.SetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_KEEPALIVE, 1), E_SUCCESS);
+    int keepAlive = 0;
+    EXPECT_EQ(socket.GetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_KEEPALIVE, keepAlive), E_SUCCESS);
+    EXPECT_EQ(keepAlive, 1);
+    EXPECT_EQ(socket.Send(*Buffer("x")), E_INVALID_STATE);  // not connected
+    EXPECT_EQ(socket.AsyncSelectByListener(0x100), E_INVALID_ARG);
+    EXPECT_EQ(socket.AcceptN(), nullptr);
+    EXPECT_EQ(GetLastResult(), E_INVALID_STATE);
+
+    Qel::Net::NetConnectionHost::SetAvailable(false);
+    EXPECT_EQ(socket.Connect(NetEndPoint(Ip4Address(String("10.255.255.1")), 80)), E_NETWORK_UNAVAILABLE);
+    socket.Close();
+    EXPECT_EQ(socket.Send(*Buffer("x")), E_INVALID_STATE);
+}
+
+}  // namespace
