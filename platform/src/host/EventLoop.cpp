@@ -259,7 +259,10 @@ EventLoop::TimerId EventLoop::AddTimer(std::chrono::milliseconds delay, Task tas
     if (delay.count() < 0) delay = std::chrono::milliseconds(0);
     Clock::time_point now = Clock::now();
     // Very long delays (days, 0xFFFFFFFF ms) must not overflow the clock.
-    Clock::time_point due = (Clock::time_point::max() - now) > delay ? now + delay : Clock::time_point::max();
+    // Compared in milliseconds: converting a huge delay to the clock's
+    // nanoseconds would overflow.
+    auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+    Clock::time_point due = delay < room ? now + delay : Clock::time_point::max();
     std::uint64_t sequence = impl_->nextSequence++;
     TimerId id = sequence;
     Impl::TimerKey key{due, sequence};

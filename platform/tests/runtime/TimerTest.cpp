@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -101,6 +102,20 @@ TEST_F(TimerTest, DeletingAPendingTimerStopsIt) {
     timer.reset();
     ASSERT_TRUE(loop.RunUntil([&] { return done.count == 1; }, 5s));
     EXPECT_EQ(action.count, 0);
+}
+
+TEST_F(TimerTest, VeryLongDelaysArePassedThrough) {
+    Action action, done;
+    Timer day, forever, finish;
+    day.Construct(action);
+    forever.Construct(action);
+    finish.Construct(done);
+    EXPECT_EQ(day.Start(0xFFFFFFFFL), E_SUCCESS);
+    EXPECT_EQ(forever.Start(std::numeric_limits<long>::max()), E_SUCCESS);
+    finish.Start(5);
+    ASSERT_TRUE(loop.RunUntil([&] { return done.count == 1; }, 5s));
+    EXPECT_EQ(action.count, 0);
+    EXPECT_TRUE(forever.IsRunning());
 }
 
 TEST_F(TimerTest, ErrorsAndForeignThreads) {
