@@ -24,7 +24,9 @@ result Semaphore::Acquire(long timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (!created_) return E_INVALID_STATE;
     auto available = [this] { return count_ > 0; };
-    if (timeout < 0) {
+    // Beyond decades a wait is endless; longer ones would overflow the clock.
+    constexpr long kLongest = 1000L * 1000 * 1000 * 1000;
+    if (timeout < 0 || timeout > kLongest) {
         freed_.wait(lock, available);
     } else if (!freed_.wait_for(lock, std::chrono::milliseconds(timeout), available)) {
         return E_TIMEOUT;
