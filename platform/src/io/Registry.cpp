@@ -77,7 +77,7 @@ result KeyFromBuffer(const Base::ByteBuffer& buffer, std::string& key) {
 
 Registry::Registry() = default;
 
-Registry::~Registry() = default;
+Registry::~Registry() { Internal::WipeKey(key_); }
 
 result Registry::Construct(const String& regPath, bool createIfNotExist) {
     return Open(regPath, createIfNotExist, false, nullptr);
@@ -94,15 +94,17 @@ result Registry::Construct(const String& regPath, int openMode, bool createParen
             return r;
         }
     }
-    return Open(regPath, openMode == REG_OPEN_READ_WRITE_CREATE, createParentDirectories,
-                secretKey != nullptr ? &key : nullptr);
+    result r = Open(regPath, openMode == REG_OPEN_READ_WRITE_CREATE, createParentDirectories,
+                    secretKey != nullptr ? &key : nullptr);
+    Internal::WipeKey(key);
+    return r;
 }
 
 result Registry::Open(const String& regPath, bool create, bool createParentDirectories, const std::string* key) {
     constructed_ = false;
     dirty_ = false;
     sections_.clear();
-    key_.clear();
+    Internal::WipeKey(key_);
     hostPath_.clear();
 
     std::string hostPath;

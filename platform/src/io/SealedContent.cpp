@@ -1,6 +1,7 @@
 #include "io/SealedContent.h"
 
 #include <memory>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
@@ -24,6 +25,11 @@ const unsigned char* Bytes(const std::string& text) { return reinterpret_cast<co
 
 bool LooksSealed(const std::string& fileContent) {
     return fileContent.size() >= kMagicSize && fileContent.compare(0, kMagicSize, kMagic, kMagicSize) == 0;
+}
+
+void WipeKey(std::string& key) {
+    if (!key.empty()) OPENSSL_cleanse(key.data(), key.size());
+    key.clear();
 }
 
 result Seal(const std::string& key, const std::string& plain, std::string& sealed) {

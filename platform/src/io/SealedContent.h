@@ -15,6 +15,9 @@ constexpr std::size_t kSealKeySize = 16;
 
 bool LooksSealed(const std::string& fileContent);
 
+// Overwrites a key held in memory before it is dropped.
+void WipeKey(std::string& key);
+
 // E_SYSTEM when the cipher cannot run.
 result Seal(const std::string& key, const std::string& plain, std::string& sealed);
 
