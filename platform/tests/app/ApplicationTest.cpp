@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "Qel/App/AppFrame.h"
 #include "Qel/App/AppResource.h"
 #include "Qel/App/Service.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -254,6 +255,38 @@ TEST_F(ApplicationTest, ServiceRunsWithoutForegroundOrFrame) {
     delete args;
     EXPECT_EQ(r, E_SUCCESS);
     EXPECT_EQ(journal, (std::vector<std::string>{"service initializing", "event 1", "service terminating"}));
+}
+
+// Stand-ins for the UI layer's frame factory: the pointer is never used.
+int framesMade = 0;
+Qel::Ui::Controls::Frame* frameDeleted = nullptr;
+int frameStorage = 0;
+Qel::Ui::Controls::Frame* FakeFrame() { return reinterpret_cast<Qel::Ui::Controls::Frame*>(&frameStorage); }
+Qel::Ui::Controls::Frame* MakeFrame() {
+    ++framesMade;
+    return FakeFrame();
+}
+void DeleteFrame(Qel::Ui::Controls::Frame* frame) { frameDeleted = frame; }
+
+TEST_F(ApplicationTest, FrameComesFromTheInstalledHooksAndGoesAfterTerminating) {
+    AppFrame::FrameFactory previousFactory = AppFrame::GetFrameFactory();
+    AppFrame::FrameDeleter previousDeleter = AppFrame::GetFrameDeleter();
+    AppFrame::SetFrameHooks(&MakeFrame, &DeleteFrame);
+    framesMade = 0;
+    frameDeleted = nullptr;
+    Qel::Ui::Controls::Frame* seen = nullptr;
+    result r = qeltest::RunOnMainLoop([&] { seen = Application::GetInstance()->GetAppFrame()->GetFrame(); });
+    // A service gets none.
+    Collection::IList* args = qeltest::NewArgumentListN({"jexclientengine"});
+    result s = Service::Execute(&EngineService::CreateInstance, args, 1);
+    args->RemoveAll(true);
+    delete args;
+    AppFrame::SetFrameHooks(previousFactory, previousDeleter);
+    EXPECT_EQ(r, E_SUCCESS);
+    EXPECT_EQ(s, E_SUCCESS);
+    EXPECT_EQ(seen, FakeFrame());
+    EXPECT_EQ(framesMade, 1);
+    EXPECT_EQ(frameDeleted, FakeFrame());
 }
 
 TEST_F(ApplicationTest, ResourcesAndVersionComeFromThePackageFolder) {
