@@ -6,6 +6,7 @@
 // deletion. Failures leave the reason in getLastErrorCode(). Positions and
 // counts are signed 32-bit. One owner, on the engine's thread.
 
+#include "JexAutoPtr.h"
 #include "JexResult.h"
 #include "JexString.h"
 #include "JexTypes.h"
@@ -63,11 +64,6 @@ class JexAbstractFile {
   virtual JexResult flush() = 0;
 };
 
-// The deleter that owning pointers of file objects use: deletes a non-null
-// file through its virtual destructor (which closes it).
-template <typename T>
-void JexAutoPtrDelete(T* object);
-template <>
-inline void JexAutoPtrDelete<JexAbstractFile>(JexAbstractFile* file) {
-  delete file;
-}
+// Owning pointers of file objects use JexAutoPtrDelete<JexAbstractFile>
+// (JexAutoPtr.h): it deletes a non-null file through the virtual
+// destructor, which closes it.

@@ -1,0 +1,123 @@
+// Checked "KBIN" object files on real files in a temporary folder.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "JexAbstractFile.h"
+#include "JexCollectionUtils.h"
+#include "JexFileUtils.h"
+#include "JexIntArrayMap.h"
+#include "JexNumbers.h"
+#include "JexTestSupport.h"
+#include "qeltest/QelTest.h"
+
+namespace {
+// Each test has its own host root; the engine sees the file as
+// "/Home/value.bin", the test reads and damages it on the host side.
+class CheckedFiles : public qeltest::HostRootTest {
+ protected:
+  void SetUp() override {
+    qeltest::HostRootTest::SetUp();
+    m_path = HostPath("Home/value.bin");
+  }
+  std::unique_ptr<JexAbstractFile> file() {
+    return std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/value.bin"));
+  }
+  Bytes contents() {
+    std::ifstream in(m_path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  void overwrite(const Bytes& bytes) {
+    std::ofstream out(m_path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::string m_path;
+};
+}  // namespace
+
+TEST_F(CheckedFiles, LayoutOfTheIntFive) {
+  ASSERT_EQ(JexFileUtils::writeToBinaryFile(file().get(), JexInteger(5)), JEX_S_OK);
+  Bytes body = {0x04, 0, 0, 0, 5};
+  uint32_t sum = JexsuperFastHash(body.data(), 5);
+  Bytes expected = {'K', 'B', 'I', 'N', 1, 0, 0, 0,
+                    uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24),
+                    5, 0, 0, 0, 0, 0, 0, 0, 0x04, 0, 0, 0, 5};
+  EXPECT_EQ(contents(), expected);
+}
+
+TEST_F(CheckedFiles, RoundTripAndVerify) {
+  JexIntArrayMap record;
+  record.put(1, JexString(u"caf\u00E9"));
+  record.putLong(2, -7);
+  ASSERT_EQ(JexFileUtils::writeToBinaryFile(file().get(), record), JEX_S_OK);
+  EXPECT_EQ(JexFileUtils::verifyBinaryFile(file().get()), JEX_S_OK);
+  JexObject back;
+  ASSERT_EQ(JexFileUtils::readFromBinaryFile(file().get(), back), JEX_S_OK);
+  EXPECT_TRUE(back.equals(record));
+}
+
+TEST_F(CheckedFiles, CorruptionIsDetected) {
+  ASSERT_EQ(JexFileUtils::writeToBinaryFile(file().get(), JexString(u"payload")), JEX_S_OK);
+  const Bytes good = contents();
+  struct Damage {
+    const char* name;
+    Bytes bytes;
+  };
+  Bytes appended = good;
+  appended.push_back(0);
+  Bytes firstChanged = good;
+  firstChanged[0] ^= 1;
+  Bytes bodyChanged = good;
+  bodyChanged.back() ^= 0x20;
+  Bytes versionChanged = good;
+  versionChanged[4] = 2;
+  Bytes hugeLength = good;
+  hugeLength[15] = 0x7F;
+  std::vector<Damage> cases = {
+      {"one byte appended", appended},
+      {"first byte changed", firstChanged},
+      {"body byte changed", bodyChanged},
+      {"version changed", versionChanged},
+      {"short file", Bytes(good.begin(), good.begin() + 12)},
+      {"header only", Bytes(good.begin(), good.begin() + 20)},
+      {"huge length", hugeLength},
+  };
+  for (const Damage& d : cases) {
+    overwrite(d.bytes);
+    EXPECT_EQ(JexFileUtils::verifyBinaryFile(file().get()), JEX_E_PERSISTENCE_CORRUPTED) << d.name;
+    JexObject untouched = JexInteger(9);
+    EXPECT_EQ(JexFileUtils::readFromBinaryFile(file().get(), untouched), JEX_E_PERSISTENCE_CORRUPTED) << d.name;
+    EXPECT_TRUE(untouched.equals(JexInteger(9))) << d.name;
+  }
+}
+
+TEST_F(CheckedFiles, WellCheckedBodyEndingInsideAValue) {
+  Bytes body = {0x09, 0, 0, 0, 2, 0x01};
+  uint32_t sum = JexsuperFastHash(body.data(), static_cast<int32_t>(body.size()));
+  Bytes bytes = {'K', 'B', 'I', 'N', 1, 0, 0, 0, uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24),
+                 6, 0, 0, 0, 0, 0, 0, 0};
+  bytes.insert(bytes.end(), body.begin(), body.end());
+  overwrite(bytes);
+  JexObject value = JexInteger(9);
+  EXPECT_EQ(JexFileUtils::readFromBinaryFile(file().get(), value), JEX_E_NOT_ENOUGH_DATA);
+  EXPECT_TRUE(value.isNull());
+}
+
+TEST_F(CheckedFiles, MissingFileGivesTheFileError) {
+  JexObject value;
+  EXPECT_EQ(JexFileUtils::readFromBinaryFile(file().get(), value), JEX_E_FILE_OR_DIRECTORY_NOT_FOUND);
+}
+
+TEST(JexFileTypes, ExtensionTable) {
+  EXPECT_EQ(text(JexFileUtils::fileTypeFromExtension(JexString(u"PNG"))), u"image/png");
+  EXPECT_TRUE(JexFileUtils::fileTypeFromExtension(JexString(u"xyz")).isNull());
+  EXPECT_TRUE(JexFileUtils::fileTypeFromExtension(JexString(u"")).isNull());
+  EXPECT_EQ(text(JexFileUtils::fileExtensionFromType(JexString(u"text/plain"))), u"txt");
+  EXPECT_EQ(text(JexFileUtils::fileExtensionFromType(JexString(u"image/jpeg"))), u"jpg");
+  EXPECT_EQ(text(JexFileUtils::fileExtensionFromType(JexString(u"image/tiff"))), u"tif");
+  EXPECT_EQ(text(JexFileUtils::fileExtensionFromType(JexString(u"video/mpeg"))), u"mpg");
+  EXPECT_TRUE(JexFileUtils::fileExtensionFromType(JexString(u"Image/PNG")).isNull());
+}
