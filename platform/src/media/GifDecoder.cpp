@@ -59,7 +59,7 @@ result GifDecoder::GetDimension(int& width, int& height) const {
 
 int GifDecoder::GetFrameCount() const { return frames_ == nullptr ? 0 : static_cast<int>(frames_->frames.size()); }
 
-Base::ByteBuffer* GifDecoder::GetNextFrameN(long& duration) {
+const GifFrame* GifDecoder::PeekFrame() const {
     if (frames_ == nullptr) {
         SetLastResult(E_INVALID_STATE);
         return nullptr;
@@ -68,28 +68,26 @@ Base::ByteBuffer* GifDecoder::GetNextFrameN(long& duration) {
         SetLastResult(E_OUT_OF_RANGE);
         return nullptr;
     }
-    const GifFrame& frame = frames_->frames[next_];
-    Base::ByteBuffer* buffer = BufferFromDecodedN(frame.image, BitmapFormatOf(format_));
+    return &frames_->frames[next_];
+}
+
+Base::ByteBuffer* GifDecoder::GetNextFrameN(long& duration) {
+    const GifFrame* frame = PeekFrame();
+    if (frame == nullptr) return nullptr;
+    Base::ByteBuffer* buffer = BufferFromDecodedN(frame->image, BitmapFormatOf(format_));
     if (buffer != nullptr) {
-        duration = frame.durationMs;
+        duration = frame->durationMs;
         ++next_;
     }
     return buffer;
 }
 
 Graphics::Bitmap* GifDecoder::GetNextBitmapN(long& duration, Graphics::BufferScaling scaling) {
-    if (frames_ == nullptr) {
-        SetLastResult(E_INVALID_STATE);
-        return nullptr;
-    }
-    if (next_ >= GetFrameCount()) {
-        SetLastResult(E_OUT_OF_RANGE);
-        return nullptr;
-    }
-    const GifFrame& frame = frames_->frames[next_];
-    Graphics::Bitmap* bitmap = BitmapFromDecodedN(frame.image, BitmapFormatOf(format_), scaling);
+    const GifFrame* frame = PeekFrame();
+    if (frame == nullptr) return nullptr;
+    Graphics::Bitmap* bitmap = BitmapFromDecodedN(frame->image, BitmapFormatOf(format_), scaling);
     if (bitmap != nullptr) {
-        duration = frame.durationMs;
+        duration = frame->durationMs;
         ++next_;
     }
     return bitmap;

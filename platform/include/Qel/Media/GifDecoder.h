@@ -15,6 +15,8 @@ namespace Qel { namespace Base { class ByteBuffer; } }
 
 namespace Qel { namespace Media {
 
+struct GifFrame;
+
 class GifDecoder : public Base::Object {
 public:
     GifDecoder();
@@ -41,6 +43,8 @@ public:
 
 private:
     struct Frames;
+    // The frame GetNext... would give; null with the last result set.
+    const GifFrame* PeekFrame() const;
     std::unique_ptr<Frames> frames_;
     MediaPixelFormat format_ = MEDIA_PIXEL_FORMAT_NONE;
     int next_ = 0;
