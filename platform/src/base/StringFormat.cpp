@@ -3,6 +3,7 @@
 // character; numbers and pointers go through the C library's formatter so
 // flags, width and precision behave exactly as in printf. %n is consumed
 // but never written through (a format must not be able to store to memory).
+// "w" is read as a wide length modifier like "l" ("%ws" is a 16-bit string).
 
 #include <algorithm>
 #include <cstdarg>
@@ -108,6 +109,7 @@ const mchar* Formatter::ParseSpec(const mchar* p, Spec& spec) {
     switch (*p) {
         case u'h': spec.length = (p[1] == u'h') ? Length::Char : Length::Short; p += (p[1] == u'h') ? 2 : 1; break;
         case u'l': spec.length = (p[1] == u'l') ? Length::LongLong : Length::Long; p += (p[1] == u'l') ? 2 : 1; break;
+        case u'w': spec.length = Length::Long; ++p; break;   // "%ws": wide, as some callers write it
         case u'q': spec.length = Length::LongLong; ++p; break;
         case u'L': spec.length = Length::LongDouble; ++p; break;
         case u'z': case u't': spec.length = Length::Size; ++p; break;

@@ -1,6 +1,6 @@
 #include "Qel/Base/Utility/Base64.h"
 
-#include <memory>
+#include "utility/BufferBytes.h"
 
 namespace Qel { namespace Base { namespace Utility {
 
@@ -76,7 +76,7 @@ result Base64::Encode(const ByteBuffer& from, String& to) {
         to.Clear();
         return E_SUCCESS;
     }
-    to = String(Encode(from.GetPointer() + from.GetPosition(), from.GetRemaining()).c_str());
+    to = String(Encode(RemainingBytes(from), from.GetRemaining()).c_str());
     return E_SUCCESS;
 }
 
@@ -92,13 +92,7 @@ result Base64::Decode(const String& from, ByteBuffer& to) {
 ByteBuffer* Base64::DecodeN(const String& from) {
     std::string bytes;
     result r = Decode(from, bytes);
-    auto buffer = std::make_unique<ByteBuffer>();
-    if (!IsFailed(r)) r = buffer->Construct(static_cast<int>(bytes.size()));
-    if (!IsFailed(r) && !bytes.empty()) r = buffer->SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
-    SetLastResult(r);
-    if (IsFailed(r)) return nullptr;
-    buffer->Flip();
-    return buffer.release();
+    return BytesToBufferN(r, bytes);
 }
 
 int Base64::GetDecodedSize(int encodedLength) { return encodedLength < 0 ? 0 : encodedLength / 4 * 3; }

@@ -1,8 +1,9 @@
 #include "Qel/Base/Utility/StringUtil.h"
 
 #include <cstring>
-#include <memory>
 #include <string>
+
+#include "utility/BufferBytes.h"
 
 namespace Qel { namespace Base { namespace Utility {
 
@@ -23,16 +24,8 @@ result StringUtil::Utf8ToString(const ByteBuffer& utf8, String& out) {
 
 ByteBuffer* StringUtil::StringToUtf8N(const String& text) {
     std::string utf8 = text.ToUtf8();
-    auto buffer = std::make_unique<ByteBuffer>();
-    result r = buffer->Construct(static_cast<int>(utf8.size()) + 1);
-    if (IsFailed(r)) {
-        SetLastResult(r);
-        return nullptr;
-    }
-    buffer->SetArray(reinterpret_cast<const byte*>(utf8.c_str()), 0, static_cast<int>(utf8.size()) + 1);
-    buffer->Flip();
-    SetLastResult(E_SUCCESS);
-    return buffer.release();
+    utf8.push_back('\0');   // the terminating zero is part of the buffer
+    return BytesToBufferN(E_SUCCESS, utf8);
 }
 
 }}}  // namespace Qel::Base::Utility

@@ -38,6 +38,7 @@ TEST(StringFormat, PlatformConversions) {
         {Formatted(255, u"[%6S][%-4s][%.2s][%.1S]", wide, "ab", "abc", wide), u"[    w\u00E9][ab  ][ab][w]"},
         {Formatted(255, u"%c%c%c", 'a', static_cast<int>(u'\u00E9'), 0x1F600), u"a\u00E9\U0001F600"},
         {Formatted(255, u"100%% %q"), u"100% %q"},
+        {Formatted(255, u"[%ws][%d]", wide, 5), u"[w\u00E9][5]"},
         {Formatted(255, u"[%s][%S]", static_cast<const char*>(nullptr), static_cast<const mchar*>(nullptr)),
          u"[(null)][(null)]"},
         {Formatted(255, u"tail %"), u"tail %"},

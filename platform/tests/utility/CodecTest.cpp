@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "BufferBytesSupport.h"
+
 #include <memory>
 #include <string>
 
@@ -13,19 +15,6 @@ using namespace Qel::Base;
 using namespace Qel::Base::Utility;
 
 namespace {
-
-std::unique_ptr<ByteBuffer> BufferOf(const std::string& bytes) {
-    auto buffer = std::make_unique<ByteBuffer>();
-    EXPECT_EQ(buffer->Construct(static_cast<int>(bytes.size())), E_SUCCESS);
-    if (!bytes.empty()) buffer->SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
-    buffer->Flip();
-    return buffer;
-}
-
-std::string BytesOf(const ByteBuffer& buffer) {
-    return std::string(reinterpret_cast<const char*>(buffer.GetPointer()) + buffer.GetPosition(),
-                       static_cast<std::size_t>(buffer.GetRemaining()));
-}
 
 TEST(StringUtil, Utf8BothWaysWithTerminatingZero) {
     String text;

@@ -1,10 +1,7 @@
-#include "utility/ZlibBuffer.h"
+#include "utility/ZlibCodec.h"
 
 #include <zlib.h>
 
-#include <cstring>
-#include <memory>
-#include <new>
 
 namespace Qel { namespace Base { namespace Utility { namespace Zlib {
 
@@ -70,29 +67,6 @@ result Inflate(const byte* input, int length, int maxOutput, std::string& out) {
     if (IsFailed(r)) return r;
     out.swap(inflated);
     return E_SUCCESS;
-}
-
-ByteBuffer* ToBufferN(result r, const std::string& bytes) {
-    auto buffer = std::make_unique<ByteBuffer>();
-    if (!IsFailed(r)) r = buffer->Construct(static_cast<int>(bytes.size()));
-    if (!IsFailed(r) && !bytes.empty()) r = buffer->SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
-    SetLastResult(r);
-    if (IsFailed(r)) return nullptr;
-    buffer->Flip();
-    return buffer.release();
-}
-
-byte* ToArrayN(result r, const std::string& bytes, int& length) {
-    byte* array = nullptr;
-    if (!IsFailed(r)) {
-        array = new (std::nothrow) byte[bytes.size() > 0 ? bytes.size() : 1];
-        if (array == nullptr) r = E_OUT_OF_MEMORY;
-    }
-    SetLastResult(r);
-    if (array == nullptr) return nullptr;
-    if (!bytes.empty()) std::memcpy(array, bytes.data(), bytes.size());
-    length = static_cast<int>(bytes.size());
-    return array;
 }
 
 }}}}  // namespace Qel::Base::Utility::Zlib
