@@ -177,7 +177,7 @@ void EnrichedText::ComputeLayout(Layout& out) const {
             if (units == 2) out.chars.push_back(Layout::Char{static_cast<int>(e), 0, -1});
             i += units;
         }
-        if (element.linkType_ != LINK_TYPE_NONE) {
+        if (element.autoLinkMask_ == 0 && element.linkType_ != LINK_TYPE_NONE) {
             out.links.push_back(Layout::Link{element.linkType_, element.link_.IsEmpty() ? text : element.link_});
             for (int i = 0; i < length; ++i) out.chars[base + i].link = static_cast<int>(out.links.size()) - 1;
         } else if (element.autoLinkMask_ != 0) {

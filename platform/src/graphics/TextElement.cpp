@@ -1,5 +1,7 @@
 #include "Qel/Graphics/TextElement.h"
 
+#include "graphics/LinkDetector.h"
+
 namespace Qel { namespace Graphics {
 
 namespace {
@@ -23,7 +25,18 @@ result TextElement::Construct(const Base::String& text, unsigned long autoLinkMa
     if ((autoLinkMask & ~static_cast<unsigned long>(LINK_TYPE_MAX)) != 0) return Fail(E_INVALID_ARG);
     text_ = text;
     autoLinkMask_ = autoLinkMask;
+    DetectFirstLink();
     return E_SUCCESS;
+}
+
+void TextElement::DetectFirstLink() {
+    linkType_ = LINK_TYPE_NONE;
+    link_.Clear();
+    if (autoLinkMask_ == 0) return;
+    std::vector<DetectedLink> links = DetectLinks(text_.ToStdString(), autoLinkMask_);
+    if (links.empty()) return;
+    linkType_ = links[0].type;
+    text_.SubString(links[0].start, links[0].length, link_);
 }
 
 result TextElement::Construct(LinkType type, const Base::String& text, const Base::String& link) {
@@ -36,6 +49,7 @@ result TextElement::Construct(LinkType type, const Base::String& text, const Bas
 
 result TextElement::SetText(const Base::String& text) {
     text_ = text;
+    DetectFirstLink();
     return E_SUCCESS;
 }
 
@@ -64,6 +78,7 @@ result TextElement::SetLink(bool enable) {
     if (!enable) {
         linkType_ = LINK_TYPE_NONE;
         link_.Clear();
+        autoLinkMask_ = 0;
     } else if (linkType_ == LINK_TYPE_NONE) {
         linkType_ = LINK_TYPE_URL;
     }

@@ -243,3 +243,32 @@ TEST(EnrichedTextTest, ElementsStayTheCallersUnlessDeleted) {
     EXPECT_EQ(E_INVALID_ARG, text.Construct(Dimension(-1, 5)));
     EXPECT_EQ(E_INVALID_ARG, element.Construct(String("x"), 8));
 }
+
+TEST(TextElementTest, AutomaticDetectionTellsTheFirstLink) {
+    struct Case {
+        const char* text;
+        LinkType type;
+        const char* link;
+    } cases[] = {
+        {"www.example.com", LINK_TYPE_URL, "www.example.com"},
+        {"call 010-1234-5678 or me@example.org", LINK_TYPE_TEL, "010-1234-5678"},
+        {"write to me@example.org.", LINK_TYPE_EMAIL, "me@example.org"},
+        {"nothing to see", LINK_TYPE_NONE, ""},
+    };
+    for (const Case& c : cases) {
+        TextElement element;
+        ASSERT_EQ(E_SUCCESS, element.Construct(String(c.text), 7));
+        EXPECT_EQ(c.type, element.GetLinkType()) << c.text;
+        EXPECT_EQ(String(c.link), element.GetLink()) << c.text;
+    }
+    // A text that is one link has a link as long as itself.
+    TextElement whole;
+    whole.Construct(String("https://example.com/a?b=c"), 7);
+    EXPECT_EQ(whole.GetText().GetLength(), whole.GetLink().GetLength());
+    // Only the kinds asked for are found.
+    TextElement mailOnly;
+    mailOnly.Construct(String("www.example.com me@example.org"), LINK_TYPE_EMAIL);
+    EXPECT_EQ(LINK_TYPE_EMAIL, mailOnly.GetLinkType());
+    mailOnly.SetLink(false);
+    EXPECT_FALSE(mailOnly.IsLink());
+}

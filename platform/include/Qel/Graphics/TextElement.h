@@ -27,7 +27,9 @@ public:
     result Construct();
     result Construct(const Base::String& text);
     // Text with automatic link detection of the kinds in linkMask (LinkType
-    // bits). E_INVALID_ARG for bits outside 7.
+    // bits). E_INVALID_ARG for bits outside 7. Every link found is shown as
+    // one; GetLinkType and GetLink tell the first (LINK_TYPE_NONE and "" when
+    // there is none), GetLink as the characters stand in the text.
     result Construct(const Base::String& text, unsigned long autoLinkMask);
     // The whole text is one link of the kind, pointing at link.
     result Construct(LinkType type, const Base::String& text, const Base::String& link);
@@ -47,8 +49,9 @@ public:
     result SetLinkColor(const Color& color);
     Color GetLinkColor() const { return linkColor_; }
 
-    // Turns the whole element into a link (or back). The link kind is URL
-    // unless the element was constructed with another one.
+    // Turns the whole element into a link (or back, which also ends
+    // automatic detection). The link kind is URL unless the element was
+    // constructed with another one.
     result SetLink(bool enable);
     bool IsLink() const { return linkType_ != LINK_TYPE_NONE; }
     LinkType GetLinkType() const { return linkType_; }
@@ -57,6 +60,7 @@ public:
 
 private:
     friend class EnrichedText;
+    void DetectFirstLink();
 
     Base::String text_;
     Font font_;
