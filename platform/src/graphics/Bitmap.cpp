@@ -69,10 +69,15 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect) {
     if (local.IsEmpty()) return Fail(E_INVALID_ARG);
     result r = Allocate(local.width, local.height, BITMAP_PIXEL_FORMAT_ARGB8888);
     if (r != E_SUCCESS) return r;
+    // A view of a region can reach past its parent's pixels; that part stays transparent.
     const PixelSurface& s = *canvas.surface_;
-    for (int y = 0; y < local.height; ++y) {
-        const std::uint32_t* row = s.Row(canvas.originY_ + local.y + y) + canvas.originX_ + local.x;
-        std::copy(row, row + local.width, pixels_.begin() + static_cast<std::ptrdiff_t>(y) * local.width);
+    Rectangle onSurface = Rectangle(canvas.originX_ + local.x, canvas.originY_ + local.y, local.width, local.height)
+                              .GetIntersection(s.Bounds());
+    for (int y = onSurface.y; y < onSurface.y + onSurface.height; ++y) {
+        const std::uint32_t* row = s.Row(y) + onSurface.x;
+        auto to = pixels_.begin() + static_cast<std::ptrdiff_t>(y - canvas.originY_ - local.y) * local.width +
+                  (onSurface.x - canvas.originX_ - local.x);
+        std::copy(row, row + onSurface.width, to);
     }
     return E_SUCCESS;
 }

@@ -56,6 +56,14 @@ TEST_F(CanvasTest, RegionViewDrawsOnlyIntoItsParentRegion) {
     ASSERT_EQ(E_SUCCESS, edge.FillRectangle(Color::COLOR_RED, Rectangle(0, 0, 40, 40)));
     EXPECT_TRUE(Near(At(canvas, 99, 59), Color::COLOR_RED, 0));
     EXPECT_EQ(Rectangle(0, 0, 10, 10), edge.GetClipBounds());
+    // A bitmap of such a view keeps its size; what lies past the parent is transparent.
+    Bitmap copy;
+    ASSERT_EQ(E_SUCCESS, copy.Construct(edge, Rectangle(0, 0, 40, 40)));
+    EXPECT_EQ(40, copy.GetWidth());
+    EXPECT_TRUE(Near(At(copy, 9, 9), Color::COLOR_RED, 0));
+    EXPECT_TRUE(Near(At(copy, 10, 10), kClear, 0));
+    BufferInfo info;
+    EXPECT_EQ(E_INVALID_OPERATION, edge.Lock(info));
 }
 
 TEST_F(CanvasTest, FillBlendsSourceOver) {
