@@ -5,6 +5,7 @@
 
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/UiDriver.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -30,6 +31,7 @@ bool IsLandscape(OrientationStatus s) {
 Frame::Frame() : liveFlag_(std::make_shared<bool>(true)) {
     SetBounds(Rectangle(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT));
     LiveFrames().push_back(this);
+    UiDriver::RegisterControlChannelCommands();
 }
 
 Frame::~Frame() {

@@ -1,0 +1,84 @@
+#pragma once
+// Drives the toolkit the way a person would, for tests and for people at
+// the launcher's control channel: find controls by name, kind or text, tap,
+// long-press and drag at points or on controls, type into edit fields,
+// choose list rows, press the back key, answer message boxes, rotate the
+// screen, and dump the current screen as a tree of controls (text) or as a
+// PNG picture. Every action goes through the frame's input routing and then
+// runs the main loop's pending work, so its effects are complete when the
+// call returns. Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "Qel/Base/Result.h"
+#include "Qel/Base/String.h"
+#include "Qel/Graphics/Point.h"
+#include "Qel/Ui/Control.h"
+
+namespace Qel { namespace Ui {
+
+namespace Controls { class Frame; }
+
+class UiDriver {
+public:
+    // Drives the given frame, or the active one when null.
+    explicit UiDriver(Controls::Frame* frame = nullptr);
+
+    Controls::Frame* GetFrame() const;
+
+    // Searches the shown windows (top first), then the current form with its
+    // bars, depth first; hidden controls are skipped. Null when not found.
+    Control* FindByName(const Base::String& name) const;
+    Control* FindByType(const std::string& typeName, int nth = 0) const;
+    Control* FindByText(const Base::String& text) const;
+    // Every visible control of the screen, in search order.
+    std::vector<Control*> VisibleControls() const;
+
+    result Tap(const Graphics::Point& screenPoint);
+    // Taps the control's centre (scrolling it into view inside a scroll
+    // panel); E_INVALID_OPERATION when something else covers that point.
+    result Tap(Control& control);
+    result Tap(const Base::String& name);
+    result LongPress(const Graphics::Point& screenPoint);
+    result LongPress(Control& control);
+    result Drag(const Graphics::Point& from, const Graphics::Point& to, int steps = 8);
+
+    // Taps the edit control and types the text (see TextEditBase::TypeText).
+    result Type(Control& edit, const Base::String& text);
+    result Type(const Base::String& name, const Base::String& text);
+    result PressKeypadAction(Control& edit);
+
+    // Taps row index of a list (ListView, List, CustomList, IconListView;
+    // for a GroupedListView the flat row) on the element, or the row itself
+    // when elementId is -1.
+    result ChooseListItem(Control& list, int index, int elementId = -1);
+    result ChooseGroupedListItem(Control& list, int groupIndex, int itemIndex, int elementId = -1);
+    result SweepListItem(Control& list, int index, bool toLeft = true);
+    result TapHeaderItem(int index);
+    result TapFooterItem(int index);
+    result TapFooterBackButton();
+
+    result PressBack();
+    result PressKey(KeyCode keyCode);
+    // Presses a result on the open message box, or queues it for the next.
+    result AnswerMessageBox(int modalResult);
+    static void ScriptMessageBoxAnswer(int modalResult);
+    result Rotate(OrientationStatus status);
+
+    // The screen as an indented tree, one control per line.
+    std::string DumpTree() const;
+    // Repaints and writes the screen to a PNG file.
+    result SavePng(const std::string& hostPath) const;
+
+    // Runs the main loop's pending work (posts, due timers, redraws).
+    void Settle() const;
+
+    // Registers the "ui" verb on the launcher's control channel (once).
+    static void RegisterControlChannelCommands();
+
+private:
+    Controls::Frame* frame_;
+};
+
+}}  // namespace Qel::Ui

@@ -1,0 +1,424 @@
+#include "Qel/Ui/UiDriver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Controls/ContextMenu.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/GroupedListView.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/IconListView.h"
+#include "Qel/Ui/Controls/ListViewBase.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/Controls/SearchBar.h"
+#include "Qel/Ui/Controls/TextEditBase.h"
+#include "ui/PngWriter.h"
+
+namespace Qel { namespace Ui {
+
+using namespace Controls;
+using Graphics::Point;
+using Graphics::Rectangle;
+
+namespace {
+
+// Visits visible controls depth first; the visitor returns true to stop.
+bool Walk(Control* c, const std::function<bool(Control*)>& visit) {
+    if (!c || !c->GetShowState()) return false;
+    if (visit(c)) return true;
+    std::vector<Control*> children;
+    c->CollectChildren(children);
+    for (Control* child : children)
+        if (Walk(child, visit)) return true;
+    return false;
+}
+
+Point Centre(const Rectangle& r) { return Point(r.x + r.width / 2, r.y + r.height / 2); }
+
+bool IsWithin(const Control* hit, const Control& target) {
+    for (const Control* c = hit; c; c = c->GetOwner())
+        if (c == &target) return true;
+    return false;
+}
+
+std::string Quote(const Base::String& s) {
+    std::string out = "\"";
+    for (char ch : s.ToUtf8()) {
+        if (ch == '\n') out += "\\n";
+        else if (ch == '"') out += "\\\"";
+        else out += ch;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+UiDriver::UiDriver(Frame* frame) : frame_(frame) {}
+
+Frame* UiDriver::GetFrame() const { return frame_ ? frame_ : Frame::GetActiveFrame(); }
+
+void UiDriver::Settle() const {
+    if (Host::EventLoop* loop = Host::EventLoop::Current()) loop->RunPending();
+}
+
+std::vector<Control*> UiDriver::VisibleControls() const {
+    std::vector<Control*> out;
+    Frame* frame = GetFrame();
+    if (!frame) return out;
+    const auto& windows = frame->GetWindows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        Walk(*it, [&](Control* c) { out.push_back(c); return false; });
+    Walk(frame->GetCurrentForm(), [&](Control* c) { out.push_back(c); return false; });
+    return out;
+}
+
+Control* UiDriver::FindByName(const Base::String& name) const {
+    for (Control* c : VisibleControls())
+        if (c->GetName() == name) return c;
+    return nullptr;
+}
+
+Control* UiDriver::FindByType(const std::string& typeName, int nth) const {
+    for (Control* c : VisibleControls())
+        if (typeName == c->GetTypeName() && nth-- == 0) return c;
+    return nullptr;
+}
+
+Control* UiDriver::FindByText(const Base::String& text) const {
+    for (Control* c : VisibleControls())
+        if (c->GetDisplayText() == text) return c;
+    return nullptr;
+}
+
+result UiDriver::Tap(const Point& p) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    frame->InjectTouch(TOUCH_PRESSED, p);
+    frame->InjectTouch(TOUCH_RELEASED, p);
+    Settle();
+    return E_SUCCESS;
+}
+
+result UiDriver::Tap(Control& control) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    if (!control.IsVisible()) return E_INVALID_STATE;
+    for (Control* c = control.GetOwner(); c; c = c->GetOwner())
+        if (auto* panel = dynamic_cast<ScrollPanel*>(c)) panel->ScrollToControl(control);
+    Point p = Centre(control.GetAbsoluteBounds());
+    if (!IsWithin(frame->FindControlAt(p), control)) return E_INVALID_OPERATION;
+    return Tap(p);
+}
+
+result UiDriver::Tap(const Base::String& name) {
+    Control* c = FindByName(name);
+    return c ? Tap(*c) : E_OBJ_NOT_FOUND;
+}
+
+result UiDriver::LongPress(const Point& p) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    frame->InjectTouch(TOUCH_PRESSED, p);
+    frame->InjectTouch(TOUCH_LONG_PRESSED, p);
+    frame->InjectTouch(TOUCH_RELEASED, p);
+    Settle();
+    return E_SUCCESS;
+}
+
+result UiDriver::LongPress(Control& control) {
+    if (!control.IsVisible()) return E_INVALID_STATE;
+    return LongPress(Centre(control.GetAbsoluteBounds()));
+}
+
+result UiDriver::Drag(const Point& from, const Point& to, int steps) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    if (steps < 1) steps = 1;
+    frame->InjectTouch(TOUCH_PRESSED, from);
+    for (int i = 1; i <= steps; ++i)
+        frame->InjectTouch(TOUCH_MOVED, Point(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
+    frame->InjectTouch(TOUCH_RELEASED, to);
+    Settle();
+    return E_SUCCESS;
+}
+
+result UiDriver::Type(Control& edit, const Base::String& text) {
+    auto* e = dynamic_cast<TextEditBase*>(&edit);
+    if (!e) return E_INVALID_ARG;
+    if (!e->IsKeypadOpen() && e->IsKeypadEnabled() && !dynamic_cast<SearchBar*>(e)) {
+        result r = Tap(edit);
+        if (IsFailed(r)) return r;
+    }
+    result r = e->TypeText(text);
+    Settle();
+    return r;
+}
+
+result UiDriver::Type(const Base::String& name, const Base::String& text) {
+    Control* c = FindByName(name);
+    return c ? Type(*c, text) : E_OBJ_NOT_FOUND;
+}
+
+result UiDriver::PressKeypadAction(Control& edit) {
+    auto* e = dynamic_cast<TextEditBase*>(&edit);
+    if (!e) return E_INVALID_ARG;
+    result r = e->PressKeypadAction();
+    Settle();
+    return r;
+}
+
+result UiDriver::ChooseListItem(Control& list, int index, int elementId) {
+    Rectangle row;
+    int elementX = -1, elementY = -1;
+    if (auto* rows = dynamic_cast<ListViewBase*>(&list)) {
+        row = rows->GetRowScreenBounds(index);
+        if (row.IsEmpty()) return E_OUT_OF_RANGE;
+        if (elementId >= 0) {
+            ListItemBase* item = rows->GetRowItem(index, false);
+            Rectangle e = item ? item->GetElementBounds(elementId) : Rectangle();
+            if (e.IsEmpty()) return E_OBJ_NOT_FOUND;
+            elementX = row.x + e.x + e.width / 2;
+            elementY = row.y + e.y + e.height / 2;
+        }
+    } else if (auto* icons = dynamic_cast<IconListView*>(&list)) {
+        row = icons->GetItemScreenBounds(index);
+        if (row.IsEmpty()) return E_OUT_OF_RANGE;
+    } else {
+        return E_INVALID_ARG;
+    }
+    // A row partly outside the list is tapped on its visible part.
+    Rectangle visible = row.GetIntersection(list.GetAbsoluteBounds());
+    if (visible.IsEmpty()) return E_INVALID_STATE;
+    Point p = elementX >= 0 ? Point(elementX, elementY) : Point(visible.x + 4, visible.y + visible.height / 2);
+    if (!IsWithin(GetFrame()->FindControlAt(p), list)) return E_INVALID_OPERATION;
+    return Tap(p);
+}
+
+result UiDriver::ChooseGroupedListItem(Control& list, int groupIndex, int itemIndex, int elementId) {
+    auto* grouped = dynamic_cast<GroupedListView*>(&list);
+    if (!grouped) return E_INVALID_ARG;
+    int row = grouped->RowOf(groupIndex, itemIndex);
+    if (row < 0) return E_OUT_OF_RANGE;
+    return ChooseListItem(list, row, elementId);
+}
+
+result UiDriver::SweepListItem(Control& list, int index, bool toLeft) {
+    auto* rows = dynamic_cast<ListViewBase*>(&list);
+    if (!rows) return E_INVALID_ARG;
+    Rectangle row = rows->GetRowScreenBounds(index);
+    if (row.IsEmpty()) return E_OUT_OF_RANGE;
+    int y = row.y + row.height / 2;
+    Point right(row.x + row.width - 20, y), left(row.x + 20, y);
+    return toLeft ? Drag(right, left) : Drag(left, right);
+}
+
+result UiDriver::TapHeaderItem(int index) {
+    Frame* frame = GetFrame();
+    Form* form = frame ? frame->GetCurrentForm() : nullptr;
+    if (!form || !form->GetHeader()) return E_INVALID_STATE;
+    Rectangle r = form->GetHeader()->GetItemScreenBounds(index);
+    return r.IsEmpty() ? E_OUT_OF_RANGE : Tap(Centre(r));
+}
+
+result UiDriver::TapFooterItem(int index) {
+    Frame* frame = GetFrame();
+    Form* form = frame ? frame->GetCurrentForm() : nullptr;
+    if (!form || !form->GetFooter()) return E_INVALID_STATE;
+    Rectangle r = form->GetFooter()->GetItemScreenBounds(index);
+    return r.IsEmpty() ? E_OUT_OF_RANGE : Tap(Centre(r));
+}
+
+result UiDriver::TapFooterBackButton() {
+    Frame* frame = GetFrame();
+    Form* form = frame ? frame->GetCurrentForm() : nullptr;
+    if (!form || !form->GetFooter() || !form->GetFooter()->IsBackButtonSet()) return E_INVALID_STATE;
+    Rectangle footer = form->GetFooter()->GetAbsoluteBounds();
+    return Tap(Point(footer.x + footer.width - footer.height / 2, footer.y + footer.height / 2));
+}
+
+result UiDriver::PressKey(KeyCode keyCode) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    frame->InjectKey(keyCode);
+    Settle();
+    return E_SUCCESS;
+}
+
+result UiDriver::PressBack() { return PressKey(KEY_BACK); }
+
+result UiDriver::AnswerMessageBox(int modalResult) {
+    if (MessageBox::GetOpenBox()) return MessageBox::AnswerOpenBox(modalResult);
+    MessageBox::ScriptAnswer(modalResult);
+    return E_SUCCESS;
+}
+
+void UiDriver::ScriptMessageBoxAnswer(int modalResult) { MessageBox::ScriptAnswer(modalResult); }
+
+result UiDriver::Rotate(OrientationStatus status) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    if (status < ORIENTATION_STATUS_PORTRAIT || status > ORIENTATION_STATUS_LANDSCAPE_REVERSE) return E_INVALID_ARG;
+    frame->InjectOrientation(status);
+    Settle();
+    return E_SUCCESS;
+}
+
+std::string UiDriver::DumpTree() const {
+    Frame* frame = GetFrame();
+    if (!frame) return "no frame\n";
+    std::string out;
+    std::function<void(Control*, int)> dump = [&](Control* c, int depth) {
+        Rectangle r = c->GetAbsoluteBounds();
+        out += std::string(depth * 2, ' ') + c->GetTypeName();
+        if (!c->GetName().IsEmpty()) out += " name=" + c->GetName().ToUtf8();
+        char bounds[64];
+        std::snprintf(bounds, sizeof bounds, " [%d,%d %dx%d]", r.x, r.y, r.width, r.height);
+        out += bounds;
+        Base::String text = c->GetDisplayText();
+        if (!text.IsEmpty() && !dynamic_cast<Form*>(c)) out += " " + Quote(text);
+        if (!c->GetShowState()) out += " hidden";
+        if (!c->IsEnabled()) out += " disabled";
+        if (c->HasFocus()) out += " focused";
+        if (c == frame->GetCurrentForm()) out += " current";
+        c->DescribeState(out);
+        out += "\n";
+        if (!c->GetShowState()) return;
+        if (auto* rows = dynamic_cast<ListViewBase*>(c)) {
+            int top = -1, bottom = -1;
+            for (int i = 0; i < rows->GetRowCount(); ++i)
+                if (rows->GetRowItem(i, false)) {
+                    if (top < 0) top = i;
+                    bottom = i;
+                }
+            for (int i = top; i >= 0 && i <= bottom; ++i)
+                out += std::string(depth * 2 + 2, ' ') + "row " + std::to_string(i) + " " + Quote(rows->GetRowText(i)) + "\n";
+        }
+        std::vector<Control*> children;
+        c->CollectChildren(children);
+        for (Control* child : children) dump(child, depth + 1);
+    };
+    Graphics::Dimension screen = frame->GetScreenSize();
+    out += "Frame " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+           " forms=" + std::to_string(frame->GetControlCount()) + "\n";
+    for (int i = 0; i < frame->GetControlCount(); ++i) dump(frame->GetControl(i), 1);
+    for (Control* w : frame->GetWindows()) dump(w, 1);
+    return out;
+}
+
+result UiDriver::SavePng(const std::string& hostPath) const {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    result r = frame->Redraw();
+    if (IsFailed(r)) return r;
+    if (!frame->GetScreenCanvas()) return E_INVALID_STATE;
+    return WriteCanvasPng(*frame->GetScreenCanvas(), hostPath);
+}
+
+// ---- control channel --------------------------------------------------------
+
+namespace {
+
+// A modal result by number or by button text ("OK", "Retry", ...).
+bool ParseResult(const std::string& word, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(word.c_str(), &end, 10);
+    if (!word.empty() && end && *end == '\0') {
+        out = static_cast<int>(v);
+        return true;
+    }
+    for (int r = MSGBOX_RESULT_CLOSE; r <= MSGBOX_RESULT_CONTINUE; ++r)
+        if (Base::String(word.c_str()).Equals(Base::String(MessageBox::GetResultText(r)), false)) {
+            out = r;
+            return true;
+        }
+    return false;
+}
+
+bool ParseInt(const std::string& word, int& out) {
+    char* end = nullptr;
+    long v = std::strtol(word.c_str(), &end, 10);
+    if (word.empty() || !end || *end) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+std::string Reply(result r) {
+    return IsFailed(r) ? std::string("error ") + GetErrorMessage(r) : std::string("ok");
+}
+
+// One line per reply: line breaks of multi-line answers travel as "\n".
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') out += "\\n";
+        else out += ch;
+    }
+    return out;
+}
+
+std::string RunUiCommand(const std::vector<std::string>& args) {
+    UiDriver driver;
+    if (!driver.GetFrame()) return "error no frame";
+    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|answer|rotate|text";
+    const std::string& cmd = args[0];
+    auto need = [&](size_t n) { return args.size() >= n + 1; };
+    auto control = [&](const std::string& name) { return driver.FindByName(Base::String::FromUtf8(name)); };
+    int a = 0, b = 0, c = 0, d = 0;
+    if (cmd == "dump") return "ok " + OneLine(driver.DumpTree());
+    if (cmd == "png" && need(1)) return Reply(driver.SavePng(args[1]));
+    if (cmd == "back") return Reply(driver.PressBack());
+    if ((cmd == "tap" || cmd == "longpress") && need(1)) {
+        if (need(2) && ParseInt(args[1], a) && ParseInt(args[2], b))
+            return Reply(cmd == "tap" ? driver.Tap(Point(a, b)) : driver.LongPress(Point(a, b)));
+        Control* target = control(args[1]);
+        if (!target) target = driver.FindByText(Base::String::FromUtf8(args[1]));
+        if (!target) return "error no control " + args[1];
+        return Reply(cmd == "tap" ? driver.Tap(*target) : driver.LongPress(*target));
+    }
+    if (cmd == "drag" && need(4) && ParseInt(args[1], a) && ParseInt(args[2], b) && ParseInt(args[3], c) && ParseInt(args[4], d))
+        return Reply(driver.Drag(Point(a, b), Point(c, d)));
+    if (cmd == "type" && need(2)) {
+        Control* target = control(args[1]);
+        return target ? Reply(driver.Type(*target, Base::String::FromUtf8(args[2]))) : "error no control " + args[1];
+    }
+    if (cmd == "action" && need(1)) {
+        Control* target = control(args[1]);
+        return target ? Reply(driver.PressKeypadAction(*target)) : "error no control " + args[1];
+    }
+    if ((cmd == "choose" || cmd == "sweep") && need(2) && ParseInt(args[2], a)) {
+        Control* target = control(args[1]);
+        if (!target) return "error no control " + args[1];
+        if (cmd == "sweep") return Reply(driver.SweepListItem(*target, a, !(need(3) && args[3] == "right")));
+        if (need(3) && !ParseInt(args[3], b)) return "error bad element id";
+        return Reply(driver.ChooseListItem(*target, a, need(3) ? b : -1));
+    }
+    if (cmd == "header" && need(1) && ParseInt(args[1], a)) return Reply(driver.TapHeaderItem(a));
+    if (cmd == "footer" && need(1)) {
+        if (args[1] == "back") return Reply(driver.TapFooterBackButton());
+        if (ParseInt(args[1], a)) return Reply(driver.TapFooterItem(a));
+    }
+    if (cmd == "answer" && need(1) && ParseResult(args[1], a)) return Reply(driver.AnswerMessageBox(a));
+    if (cmd == "rotate" && need(1) && ParseInt(args[1], a)) return Reply(driver.Rotate(static_cast<OrientationStatus>(a)));
+    if (cmd == "text" && need(1)) {
+        Control* target = control(args[1]);
+        return target ? "ok " + OneLine(target->GetDisplayText().ToUtf8()) : "error no control " + args[1];
+    }
+    return "error bad ui command " + cmd;
+}
+
+}  // namespace
+
+void UiDriver::RegisterControlChannelCommands() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    Host::ControlChannel::Register("ui", RunUiCommand);
+}
+
+}}  // namespace Qel::Ui
