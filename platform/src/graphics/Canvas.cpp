@@ -304,18 +304,22 @@ void Canvas::FillMasked(const Rectangle& box, std::uint32_t premultiplied,
 void Canvas::StrokeLine(int x0, int y0, int x1, int y1, std::uint32_t p) const {
     // Mark the pixels of a square brush along the line once, then blend them,
     // so a translucent line does not darken where the brush overlaps itself.
+    // Only the part inside the clip is marked.
     int half = lineWidth_ / 2;
     Rectangle box(std::min(x0, x1) - half, std::min(y0, y1) - half, std::abs(x1 - x0) + lineWidth_,
                   std::abs(y1 - y0) + lineWidth_);
-    std::vector<bool> mask(static_cast<std::size_t>(box.width) * box.height, false);
+    Rectangle area = box.GetIntersection(clip_);
+    if (area.IsEmpty()) return;
+    std::vector<bool> mask(static_cast<std::size_t>(area.width) * area.height, false);
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
     int x = x0, y = y0;
     for (;;) {
-        for (int by = 0; by < lineWidth_; ++by) {
-            for (int bx = 0; bx < lineWidth_; ++bx) {
-                mask[static_cast<std::size_t>(y - half + by - box.y) * box.width + (x - half + bx - box.x)] = true;
+        Rectangle brush = Rectangle(x - half, y - half, lineWidth_, lineWidth_).GetIntersection(area);
+        for (int by = brush.y; by < brush.y + brush.height; ++by) {
+            for (int bx = brush.x; bx < brush.x + brush.width; ++bx) {
+                mask[static_cast<std::size_t>(by - area.y) * area.width + (bx - area.x)] = true;
             }
         }
         if (x == x1 && y == y1) break;
@@ -323,12 +327,11 @@ void Canvas::StrokeLine(int x0, int y0, int x1, int y1, std::uint32_t p) const {
         if (e2 >= dy) { err += dy; x += sx; }
         if (e2 <= dx) { err += dx; y += sy; }
     }
-    Rectangle area = ToSurface(box).GetIntersection(SurfaceClip());
     for (int yy = area.y; yy < area.y + area.height; ++yy) {
-        std::uint32_t* row = surface_->Row(yy);
+        std::uint32_t* row = surface_->Row(yy + originY_);
         for (int xx = area.x; xx < area.x + area.width; ++xx) {
-            if (mask[static_cast<std::size_t>(yy - originY_ - box.y) * box.width + (xx - originX_ - box.x)]) {
-                row[xx] = Pixels::Over(row[xx], p);
+            if (mask[static_cast<std::size_t>(yy - area.y) * area.width + (xx - area.x)]) {
+                row[xx + originX_] = Pixels::Over(row[xx + originX_], p);
             }
         }
     }

@@ -35,6 +35,7 @@ TEST_F(CanvasTest, NothingIsDrawnOutsideTheClip) {
     canvas.SetForegroundColor(Color::COLOR_BLUE);
     canvas.SetLineWidth(3);
     ASSERT_EQ(E_SUCCESS, canvas.DrawLine(Point(0, 0), Point(99, 59)));
+    ASSERT_EQ(E_SUCCESS, canvas.DrawLine(Point(-90000, 12), Point(90000, 12)));   // far ends cost no memory
     ASSERT_EQ(E_SUCCESS, canvas.DrawText(Point(0, 0), String("Clipped text")));
     EXPECT_EQ(Rectangle(10, 10, 20, 15), InkBounds(canvas));
     EXPECT_EQ(Rectangle(10, 10, 20, 15), canvas.GetClipBounds());
@@ -198,4 +199,16 @@ TEST(CanvasConstructTest, RejectsBadSizesAndWrapsLockedBuffers) {
     ASSERT_EQ(E_SUCCESS, bitmap.Unlock());
     EXPECT_TRUE(Near(At(bitmap, 3, 3), Color::COLOR_RED, 0));
     EXPECT_TRUE(Near(At(bitmap, 4, 4), Color(0, 0, 0, 0), 0));
+}
+
+TEST_F(CanvasTest, LinesFollowTheirPathAtTheirWidth) {
+    canvas.SetForegroundColor(Color::COLOR_BLACK);
+    ASSERT_EQ(E_SUCCESS, canvas.DrawLine(Point(0, 0), Point(9, 9)));
+    EXPECT_TRUE(Near(At(canvas, 5, 5), Color::COLOR_BLACK, 0));
+    EXPECT_TRUE(Near(At(canvas, 5, 6), kClear, 0));
+    canvas.SetLineWidth(3);
+    ASSERT_EQ(E_SUCCESS, canvas.DrawLine(Point(20, 30), Point(60, 30)));
+    EXPECT_EQ(Rectangle(19, 29, 43, 3), Rectangle(19, 29, 43, 3).GetIntersection(InkBounds(canvas)));
+    EXPECT_TRUE(Near(At(canvas, 40, 31), Color::COLOR_BLACK, 0));
+    EXPECT_TRUE(Near(At(canvas, 40, 32), kClear, 0));
 }
