@@ -1,0 +1,198 @@
+// Serializing and parsing a list of 10,000 records of 20 fields in the
+// engine's binary object format and as protocol buffers; the engine's hash
+// table against std::unordered_map.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "JexBenchRecords.pb.h"
+#include "JexCollectionUtils.h"
+#include "JexHashTable.h"
+#include "JexIntArrayMap.h"
+#include "JexMemoryStreams.h"
+#include "JexNumbers.h"
+#include "JexObjectList.h"
+#include "JexString.h"
+
+namespace {
+constexpr int kRecords = 10000;
+constexpr int kFields = 20;
+
+// Field i of record r: 8 ints, 6 strings, 4 longs, 2 booleans.
+enum class Kind { Int, String, Long, Bool };
+Kind kindOf(int field) {
+  if (field < 8) return Kind::Int;
+  if (field < 14) return Kind::String;
+  if (field < 18) return Kind::Long;
+  return Kind::Bool;
+}
+int32_t keyOf(int field) { return 0x107000 + field; }
+std::u16string textOf(int record, int field) {
+  std::string s = "value-" + std::to_string(record) + "-" + std::to_string(field) + "@example.invalid";
+  return std::u16string(s.begin(), s.end());
+}
+
+JexObjectList engineRecords() {
+  JexObjectList list(kRecords);
+  for (int r = 0; r < kRecords; ++r) {
+    JexIntArrayMap record(kFields);
+    for (int f = 0; f < kFields; ++f) {
+      switch (kindOf(f)) {
+        case Kind::Int: record.putInt(keyOf(f), r * 31 + f); break;
+        case Kind::String: record.put(keyOf(f), JexString(textOf(r, f).c_str())); break;
+        case Kind::Long: record.putLong(keyOf(f), 1300000000000LL + r * 1000 + f); break;
+        case Kind::Bool: record.putBoolean(keyOf(f), (r + f) % 2 == 0); break;
+      }
+    }
+    list.add(record);
+  }
+  return list;
+}
+
+jexbench::RecordList protoRecords() {
+  jexbench::RecordList list;
+  for (int r = 0; r < kRecords; ++r) {
+    jexbench::Record* record = list.add_records();
+    for (int f = 0; f < kFields; ++f) {
+      jexbench::Field* field = record->add_fields();
+      field->set_key(keyOf(f));
+      switch (kindOf(f)) {
+        case Kind::Int: field->set_int_value(r * 31 + f); break;
+        case Kind::String: {
+          std::u16string t = textOf(r, f);
+          field->set_string_value(std::string(t.begin(), t.end()));
+          break;
+        }
+        case Kind::Long: field->set_long_value(1300000000000LL + r * 1000 + f); break;
+        case Kind::Bool: field->set_bool_value((r + f) % 2 == 0); break;
+      }
+    }
+  }
+  return list;
+}
+
+void BM_EngineSerializeRecords(benchmark::State& state) {
+  JexObjectList list = engineRecords();
+  uint32_t bytes = 0;
+  for (auto _ : state) {
+    JexDynamicBufferOutputStream out(1 << 20);
+    list.serializeAll(&out);
+    bytes = out.getCount();
+    benchmark::DoNotOptimize(out.getBuffer());
+  }
+  state.counters["bytes"] = bytes;
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * bytes);
+}
+BENCHMARK(BM_EngineSerializeRecords)->Unit(benchmark::kMillisecond);
+
+void BM_EngineParseRecords(benchmark::State& state) {
+  JexDynamicBufferOutputStream out(1 << 20);
+  engineRecords().serializeAll(&out);
+  for (auto _ : state) {
+    JexMemoryBufferInputStream in(out.getBuffer(), out.getCount());
+    JexResult result = JEX_S_OK;
+    JexObject back = JexObject::createFromStream(&in, &result);
+    if (JexFailed(result)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(back.getData());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * out.getCount());
+}
+BENCHMARK(BM_EngineParseRecords)->Unit(benchmark::kMillisecond);
+
+void BM_ProtobufSerializeRecords(benchmark::State& state) {
+  jexbench::RecordList list = protoRecords();
+  size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out;
+    list.SerializeToString(&out);
+    bytes = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+BENCHMARK(BM_ProtobufSerializeRecords)->Unit(benchmark::kMillisecond);
+
+void BM_ProtobufParseRecords(benchmark::State& state) {
+  std::string wire;
+  protoRecords().SerializeToString(&wire);
+  for (auto _ : state) {
+    jexbench::RecordList back;
+    if (!back.ParseFromString(wire)) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(back.records_size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wire.size()));
+}
+BENCHMARK(BM_ProtobufParseRecords)->Unit(benchmark::kMillisecond);
+
+std::vector<int32_t> keys(int n) {
+  std::vector<int32_t> out;
+  uint32_t seed = 99;
+  for (int i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    out.push_back(static_cast<int32_t>(seed >> 1));
+  }
+  return out;
+}
+
+void BM_JexHashTableInsertLookup(benchmark::State& state) {
+  std::vector<int32_t> k = keys(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    JexHashTable<int32_t, int32_t> table(JexSimpleHashCodeFunction, JexSimpleComparatorFunction);
+    for (size_t i = 0; i < k.size(); ++i) table.put(k[i], static_cast<int32_t>(i));
+    int64_t sum = 0;
+    for (int32_t key : k) sum += table.get(key);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_JexHashTableInsertLookup)->Arg(100)->Arg(10000)->Arg(100000);
+
+void BM_StdUnorderedMapInsertLookup(benchmark::State& state) {
+  std::vector<int32_t> k = keys(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::unordered_map<int32_t, int32_t> table;
+    for (size_t i = 0; i < k.size(); ++i) table[k[i]] = static_cast<int32_t>(i);
+    int64_t sum = 0;
+    for (int32_t key : k) sum += table.find(key)->second;
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_StdUnorderedMapInsertLookup)->Arg(100)->Arg(10000)->Arg(100000);
+
+void BM_JexHashTableStringKeys(benchmark::State& state) {
+  std::vector<std::u16string> k;
+  for (int i = 0; i < 10000; ++i) {
+    std::string s = "section." + std::to_string(i);
+    k.emplace_back(s.begin(), s.end());
+  }
+  for (auto _ : state) {
+    JexHashTable<const char16_t*, int32_t> table(JexwcharHashCodeFunction, JexwcharComparatorFunction);
+    for (size_t i = 0; i < k.size(); ++i) table.put(k[i].c_str(), static_cast<int32_t>(i));
+    int64_t sum = 0;
+    for (const auto& key : k) sum += table.get(key.c_str());
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_JexHashTableStringKeys);
+
+void BM_StdUnorderedMapStringKeys(benchmark::State& state) {
+  std::vector<std::u16string> k;
+  for (int i = 0; i < 10000; ++i) {
+    std::string s = "section." + std::to_string(i);
+    k.emplace_back(s.begin(), s.end());
+  }
+  for (auto _ : state) {
+    std::unordered_map<std::u16string, int32_t> table;
+    for (size_t i = 0; i < k.size(); ++i) table[k[i]] = static_cast<int32_t>(i);
+    int64_t sum = 0;
+    for (const auto& key : k) sum += table.find(key)->second;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_StdUnorderedMapStringKeys);
+}  // namespace
