@@ -5,6 +5,8 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <cstdlib>
+
 #include "Qel/Host/EventLoop.h"
 
 namespace Qel { namespace Net {
@@ -66,6 +68,16 @@ void NetHostState::Broadcast(const NetHostEvent& event) {
             (*observer)(event);
         });
     }
+}
+
+std::string TrustedCaFile() {
+    NetHostState& state = NetHostState::Get();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.caFile.empty()) return state.caFile;
+    }
+    const char* env = std::getenv("QEL_CA_FILE");
+    return env ? env : "";
 }
 
 unsigned long HostLocalIpv4() {

@@ -74,6 +74,10 @@ private:
     int nextId_ = 1;
 };
 
+// The PEM file of trusted CA certificates: NetConnectionHost::SetCaFile,
+// else QEL_CA_FILE, else "" (the host's store).
+std::string TrustedCaFile();
+
 // The host's IPv4 address on its default route (0 when none is found).
 unsigned long HostLocalIpv4();
 

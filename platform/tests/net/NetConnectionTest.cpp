@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "Qel/Host/ControlChannel.h"
 #include "Qel/Net/Dns.h"
 #include "Qel/Net/IDnsEventListener.h"
 #include "Qel/Net/INetConnectionEventListener.h"
@@ -202,6 +203,38 @@ TEST_F(NetConnectionTest, Ip4AddressTextAndBytes) {
     Ip4Address bad(String("300.1.1.1"));
     EXPECT_EQ(GetLastResult(), E_INVALID_ARG);
     EXPECT_TRUE(Ip4Address(String("10.0.0.1")).Equals(Ip4Address(0x0A000001UL)));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetConnectionTest, ControlChannelSwitchesTheNetworkAndWifi) {
+    using Qel::Host::ControlChannel;
+    NetConnection connection;
+    connection.Construct(1);
+    ConnectionRecorder recorder;
+    connection.AddNetConnectionListener(recorder);
+    connection.Start();
+    ASSERT_TRUE(RunUntil([&] { return recorder.events.size() == 1; }));
+    EXPECT_EQ(ControlChannel::Dispatch("net down"), "ok");
+    EXPECT_EQ(ControlChannel::Dispatch("net state"), "ok down");
+    ASSERT_TRUE(RunUntil([&] { return recorder.events.size() == 2; }));
+    EXPECT_EQ(recorder.events[1], std::make_pair(std::string("stopped"), E_NETWORK_UNAVAILABLE));
+    EXPECT_EQ(ControlChannel::Dispatch("net up"), "ok");
+    EXPECT_TRUE(NetConnectionHost::IsAvailable());
+    EXPECT_EQ(ControlChannel::Dispatch("net sideways").rfind("error", 0), 0u);
+
+    EXPECT_EQ(ControlChannel::Dispatch("wifi connect \"Cafe AP\""), "ok");
+    Wifi::WifiManager wifi;
+    WifiRecorder events;
+    wifi.Construct(events);
+    EXPECT_TRUE(wifi.IsConnected());
+    std::unique_ptr<Wifi::WifiBssInfo> target(wifi.GetConnectionTargetInfoN());
+    EXPECT_EQ(target->GetSsid().ToUtf8(), "Cafe AP");
+    EXPECT_EQ(ControlChannel::Dispatch("wifi rssi loud").rfind("error", 0), 0u);
+    EXPECT_EQ(ControlChannel::Dispatch("wifi off"), "ok");
+    EXPECT_FALSE(wifi.IsConnected());
 }
 
 }  // namespace

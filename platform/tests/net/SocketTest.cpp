@@ -224,3 +224,92 @@ TEST_F(SocketTest, InvalidUseIsRefused) {
 }
 
 }  // namespace
+
+#include "Qel/Net/Sockets/ISecureSocketEventListener.h"
+#include "Qel/Net/Sockets/SecureSocket.h"
+
+namespace {
+
+class TlsRecorder : public ISecureSocketEventListener {
+public:
+    std::vector<std::string> events;
+    std::string received;
+    NetSocketClosedReason reason = NET_SOCKET_CLOSED_REASON_NONE;
+    void OnSocketConnected(SecureSocket& s) override {
+        events.push_back("connected");
+        auto request = Buffer("GET /secure HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+        EXPECT_EQ(s.Send(*request), E_SUCCESS);
+        EXPECT_EQ(request->GetRemaining(), 0);
+    }
+    void OnSocketClosed(SecureSocket&, NetSocketClosedReason r) override {
+        events.push_back("closed");
+        reason = r;
+    }
+    void OnSocketReadyToReceive(SecureSocket& s) override {
+        ByteBuffer buffer;
+        buffer.Construct(4096);
+        if (s.Receive(buffer) == E_SUCCESS) {
+            buffer.Flip();
+            received += NetTest::Text(buffer);
+        }
+    }
+    void OnSocketReadyToSend(SecureSocket&) override {}
+};
+
+class SecureSocketTest : public NetTest::LoopTest {};
+
+TEST_F(SecureSocketTest, TlsExchangeWithATrustedServerAndRefusalOfAnUntrustedOne) {
+    QelPeer::HttpServer trusted(NetTest::Ca());
+    trusted.Route("/secure", QelPeer::Text(200, "secret"));
+    trusted.Start();
+    QelPeer::HttpServer untrusted(NetTest::OtherCa());
+    untrusted.Start();
+
+    struct Case {
+        QelPeer::HttpServer* server;
+        std::vector<std::string> events;
+        NetSocketClosedReason reason;
+    };
+    for (const Case& c : {Case{&trusted, {"connected", "closed"}, NET_SOCKET_CLOSED_REASON_NORMAL},
+                          Case{&untrusted, {"closed"}, NET_SOCKET_CLOSED_REASON_SYSTEM}}) {
+        SCOPED_TRACE(c.server->BaseUrl());
+        SecureSocket socket;
+        ASSERT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_SSL), E_SUCCESS);
+        TlsRecorder recorder;
+        socket.AddSecureSocketListener(recorder);
+        ASSERT_EQ(socket.AsyncSelectByListener(0x17), E_SUCCESS);
+        EXPECT_EQ(socket.Connect(Loopback(c.server->Port())), E_WOULD_BLOCK);
+        ASSERT_TRUE(RunUntil([&] { return !recorder.events.empty() && recorder.events.back() == "closed"; }));
+        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(recorder.reason, c.reason);
+        if (c.server == &trusted) {
+            EXPECT_EQ(recorder.received.rfind("HTTP/1.1 200", 0), 0u);
+            EXPECT_NE(recorder.received.find("\r\n\r\nsecret"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(SecureSocketTest, BlockingConnectSendAndReceive) {
+    QelPeer::HttpServer server(NetTest::Ca());
+    server.Route("/secure", QelPeer::Text(200, "blocking"));
+    server.Start();
+    SecureSocket socket;
+    EXPECT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_INVALID_ARG);
+    ASSERT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_SSL), E_SUCCESS);
+    ASSERT_EQ(socket.Connect(Loopback(server.Port())), E_SUCCESS);
+    auto request = Buffer("GET /secure HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+    ASSERT_EQ(socket.Send(*request), E_SUCCESS);
+    std::string answer;
+    for (;;) {
+        ByteBuffer buffer;
+        buffer.Construct(1024);
+        ASSERT_EQ(socket.Receive(buffer), E_SUCCESS);
+        if (buffer.GetPosition() == 0) break;
+        buffer.Flip();
+        answer += NetTest::Text(buffer);
+    }
+    EXPECT_NE(answer.find("\r\n\r\nblocking"), std::string::npos);
+    EXPECT_EQ(socket.Close(), E_SUCCESS);
+}
+
+}  // namespace

@@ -134,16 +134,13 @@ result HttpTransfer::Build() {
     }
 
     NetHostState& state = NetHostState::Get();
-    std::string caFile;
+    std::string caFile = TrustedCaFile();
     long connectMs, idleMs;
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        caFile = state.caFile;
         connectMs = state.connectTimeoutMs;
         idleMs = state.idleTimeoutMs;
     }
-    if (caFile.empty())
-        if (const char* env = std::getenv("QEL_CA_FILE")) caFile = env;
     if (!caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
