@@ -11,8 +11,6 @@
 namespace Qel { namespace Graphics {
 
 namespace {
-// Largest side accepted, so width * height * 4 stays well inside int.
-constexpr int kMaxSide = 16384;
 
 bool ValidFormat(BitmapPixelFormat format) {
     return format == BITMAP_PIXEL_FORMAT_RGB565 || format == BITMAP_PIXEL_FORMAT_ARGB8888 ||
@@ -29,9 +27,7 @@ Bitmap::Bitmap() = default;
 Bitmap::~Bitmap() = default;
 
 result Bitmap::Allocate(int width, int height, BitmapPixelFormat format) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || !ValidFormat(format)) {
-        return Fail(E_INVALID_ARG);
-    }
+    if (!SizeAllowed(width, height) || !ValidFormat(format)) return Fail(E_INVALID_ARG);
     if (width_ >= 0) return Fail(E_INVALID_STATE);   // constructed once
     try {
         pixels_.assign(static_cast<std::size_t>(width) * height, 0);
@@ -102,10 +98,7 @@ result Bitmap::Construct(const Base::ByteBuffer& buffer, const Dimension& size, 
 
 result Bitmap::Construct(const byte* buffer, int bufferSize, const Dimension& size, BitmapPixelFormat format,
                          BufferScaling scaling) {
-    if (buffer == nullptr || !ValidFormat(format) || size.width <= 0 || size.height <= 0 ||
-        size.width > kMaxSide || size.height > kMaxSide) {
-        return Fail(E_INVALID_ARG);
-    }
+    if (buffer == nullptr || !ValidFormat(format) || !SizeAllowed(size.width, size.height)) return Fail(E_INVALID_ARG);
     long long needed = static_cast<long long>(size.width) * size.height * Pixels::BytesPerPixel(format);
     if (bufferSize < needed) return Fail(E_INVALID_ARG);
     result r = Allocate(size.width, size.height, format);
@@ -133,9 +126,7 @@ Bitmap* Bitmap::GetNonScaledBitmapN(const Base::ByteBuffer& buffer, const Dimens
 
 result Bitmap::Scale(const Dimension& size) {
     if (width_ <= 0) return Fail(E_INVALID_STATE);
-    if (size.width <= 0 || size.height <= 0 || size.width > kMaxSide || size.height > kMaxSide) {
-        return Fail(E_INVALID_ARG);
-    }
+    if (!SizeAllowed(size.width, size.height)) return Fail(E_INVALID_ARG);
     if (size.width == width_ && size.height == height_) return E_SUCCESS;
     std::vector<std::uint32_t> scaled;
     try {

@@ -59,7 +59,7 @@ result Canvas::Construct() { return Construct(Rectangle(0, 0, SCREEN_WIDTH, SCRE
 
 result Canvas::Construct(const Rectangle& rect) {
     if (surface_ != nullptr) return Fail(E_INVALID_STATE);
-    if (rect.width <= 0 || rect.height <= 0 || rect.width > 16384 || rect.height > 16384) return Fail(E_INVALID_ARG);
+    if (!SizeAllowed(rect.width, rect.height)) return Fail(E_INVALID_ARG);
     auto surface = std::make_shared<PixelSurface>();
     try {
         surface->owned.assign(static_cast<std::size_t>(rect.width) * rect.height, 0);

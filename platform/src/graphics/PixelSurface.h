@@ -23,6 +23,15 @@ struct PixelSurface {
     Rectangle Bounds() const { return Rectangle(0, 0, width, height); }
 };
 
+// Largest picture any bitmap, canvas or decoder makes: 16384 pixels a side
+// and 40 megapixels, so no input can ask for unbounded memory.
+constexpr int kMaxSide = 16384;
+constexpr long long kMaxPixels = 40LL * 1000 * 1000;
+
+inline bool SizeAllowed(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
 namespace Pixels {
 
 // a * b / 255, rounded.

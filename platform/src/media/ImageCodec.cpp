@@ -5,11 +5,6 @@
 
 namespace Qel { namespace Media {
 
-bool SizeAllowed(long long width, long long height) {
-    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
-           width * height <= kMaxImagePixels;
-}
-
 ImageFormat SniffImageFormat(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr) return IMG_FORMAT_NONE;
     if (size >= 8 && data[0] == 0x89 && data[1] == 'P' && data[2] == 'N' && data[3] == 'G') return IMG_FORMAT_PNG;

@@ -9,11 +9,12 @@
 
 #include "Qel/Base/Result.h"
 #include "Qel/Media/ImageTypes.h"
+#include "graphics/PixelSurface.h"
 
 namespace Qel { namespace Media {
 
-constexpr int kMaxImageSide = 16384;
-constexpr long long kMaxImagePixels = 40LL * 1000 * 1000;
+using Graphics::SizeAllowed;
+constexpr long long kMaxImagePixels = Graphics::kMaxPixels;
 
 struct DecodedImage {
     int width = 0;
@@ -25,8 +26,6 @@ struct GifFrame {
     DecodedImage image;   // the whole logical screen as shown after this frame
     long durationMs = 0;
 };
-
-bool SizeAllowed(long long width, long long height);
 
 ImageFormat SniffImageFormat(const std::uint8_t* data, std::size_t size);
 

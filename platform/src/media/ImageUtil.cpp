@@ -26,7 +26,7 @@ result Store(Base::ByteBuffer& dst, const std::vector<std::uint8_t>& bytes) {
 }
 
 bool CheckSource(const Base::ByteBuffer& src, const Graphics::Dimension& size, int bpp) {
-    if (bpp == 0 || size.width <= 0 || size.height <= 0 || size.width > 16384 || size.height > 16384) return false;
+    if (bpp == 0 || !Graphics::SizeAllowed(size.width, size.height)) return false;
     return static_cast<long long>(src.GetCapacity()) >= static_cast<long long>(size.width) * size.height * bpp;
 }
 
@@ -70,9 +70,7 @@ result ImageUtil::Resize(const Base::ByteBuffer& src, Base::ByteBuffer& dst, con
                          const Graphics::Dimension& dstSize, MediaPixelFormat format) {
     int bpp = GetBytesPerPixel(format);
     if (!CheckSource(src, srcSize, bpp)) return Fail(E_INVALID_ARG);
-    if (dstSize.width <= 0 || dstSize.height <= 0 || dstSize.width > 16384 || dstSize.height > 16384) {
-        return Fail(E_INVALID_ARG);
-    }
+    if (!Graphics::SizeAllowed(dstSize.width, dstSize.height)) return Fail(E_INVALID_ARG);
     Graphics::BitmapPixelFormat layout = format == MEDIA_PIXEL_FORMAT_RGB565LE ? Graphics::BITMAP_PIXEL_FORMAT_RGB565
                                          : format == MEDIA_PIXEL_FORMAT_BGRA8888 ? Graphics::BITMAP_PIXEL_FORMAT_ARGB8888
                                                                                  : Graphics::BITMAP_PIXEL_FORMAT_R8G8B8A8;

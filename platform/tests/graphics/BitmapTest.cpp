@@ -119,6 +119,8 @@ TEST(BitmapTest, PartsNinePatchMarkersAndBadInput) {
     Bitmap bitmap;
     EXPECT_EQ(E_INVALID_ARG, bitmap.Construct(Dimension(0, 3), BITMAP_PIXEL_FORMAT_ARGB8888));
     EXPECT_EQ(E_INVALID_ARG, bitmap.Construct(Dimension(3, 3), BITMAP_PIXEL_FORMAT_MIN));
+    EXPECT_EQ(E_INVALID_ARG, bitmap.Construct(Dimension(20000, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
+    EXPECT_EQ(E_INVALID_ARG, bitmap.Construct(Dimension(8000, 8000), BITMAP_PIXEL_FORMAT_ARGB8888));   // 64 megapixels
     ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(5, 5), BITMAP_PIXEL_FORMAT_ARGB8888));
     EXPECT_EQ(E_INVALID_STATE, bitmap.Construct(Dimension(5, 5), BITMAP_PIXEL_FORMAT_ARGB8888));
     EXPECT_FALSE(bitmap.IsNinePatchedBitmap());

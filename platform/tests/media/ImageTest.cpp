@@ -239,3 +239,27 @@ TEST_F(ImageTest, MissingDamagedAndRefusedFiles) {
         EXPECT_EQ(c.expected, GetLastResult()) << c.path << " " << GetErrorMessage(GetLastResult());
     }
 }
+
+TEST_F(ImageTest, HugeDeclaredSizesAreRefusedBeforeAnyAllocation) {
+    // A GIF screen of 65535 x 65535 and a BMP of 30000 x 30000, each a few bytes long.
+    const byte gif[] = {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x3B};
+    std::vector<byte> bmp(54, 0);
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    bmp[10] = 54;
+    bmp[14] = 40;
+    bmp[18] = 0x30;   // 30000 = 0x7530
+    bmp[19] = 0x75;
+    bmp[22] = 0x30;
+    bmp[23] = 0x75;
+    bmp[26] = 1;
+    bmp[28] = 24;
+    for (const std::vector<byte>& bytes : {std::vector<byte>(gif, gif + sizeof gif), bmp}) {
+        ByteBuffer buffer;
+        buffer.Construct(static_cast<int>(bytes.size()));
+        buffer.SetArray(bytes.data(), 0, static_cast<int>(bytes.size()));
+        buffer.Flip();
+        EXPECT_EQ(nullptr, image.DecodeN(buffer, IMG_FORMAT_JPG, BITMAP_PIXEL_FORMAT_ARGB8888));
+        EXPECT_EQ(E_OUT_OF_MEMORY, GetLastResult());
+    }
+}
