@@ -1,5 +1,6 @@
 #include "Qel/Ui/Controls/TextBox.h"
 
+#include "graphics/LinkDetector.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -8,43 +9,6 @@ namespace Qel { namespace Ui { namespace Controls {
 using Graphics::Color;
 using Graphics::Rectangle;
 
-namespace {
-// The first link of an enabled kind: a URL ("http://", "https://", "www."),
-// an e-mail address (text@text.text) or a telephone number (7+ digits).
-bool FindLink(const Base::String& text, unsigned long mask, Base::String& link, LinkType& type) {
-    std::u16string s = text.ToStdString();
-    size_t start = 0;
-    while (start < s.size()) {
-        while (start < s.size() && (s[start] == u' ' || s[start] == u'\n')) ++start;
-        size_t end = start;
-        while (end < s.size() && s[end] != u' ' && s[end] != u'\n') ++end;
-        std::u16string word = s.substr(start, end - start);
-        if (!word.empty()) {
-            bool url = word.rfind(u"http://", 0) == 0 || word.rfind(u"https://", 0) == 0 || word.rfind(u"www.", 0) == 0;
-            size_t at = word.find(u'@');
-            bool email = at != std::u16string::npos && at > 0 && word.find(u'.', at) != std::u16string::npos;
-            int digits = 0;
-            bool phone = true;
-            for (char16_t c : word) {
-                if (c >= u'0' && c <= u'9') ++digits;
-                else if (c != u'+' && c != u'-' && c != u'(' && c != u')') phone = false;
-            }
-            phone = phone && digits >= 7;
-            if ((mask & LINK_TYPE_URL) && url) type = LINK_TYPE_URL;
-            else if ((mask & LINK_TYPE_EMAIL) && email) type = LINK_TYPE_EMAIL;
-            else if ((mask & LINK_TYPE_TEL) && phone) type = LINK_TYPE_TEL;
-            else {
-                start = end;
-                continue;
-            }
-            link = Base::String(word.c_str());
-            return true;
-        }
-        start = end;
-    }
-    return false;
-}
-}  // namespace
 
 result TextBox::Construct(const Rectangle& rect, TextBoxBorder border) {
     border_ = border;
@@ -76,15 +40,18 @@ result TextBox::SetTextColor(TextBoxTextColor type, const Color& color) {
 }
 
 bool TextBox::ClickFirstLink() {
-    Base::String link;
-    LinkType type = LINK_TYPE_NONE;
-    if (!FindLink(text_, linkMask_, link, type)) return false;
+    std::vector<Graphics::DetectedLink> links = Graphics::DetectLinks(text_.ToStdString(), linkMask_);
+    if (links.empty()) return false;
+    Base::String shown;
+    text_.SubString(links[0].start, links[0].length, shown);
+    Base::String link(links[0].link.c_str());
+    LinkType type = links[0].type;
     DispatchScope scope;
     auto token = GetLifeToken();
     std::vector<IUiLinkEventListener*> listeners = linkListeners_;
     for (IUiLinkEventListener* l : listeners) {
         if (!*token) break;
-        l->OnLinkClicked(*this, link, type, link);
+        l->OnLinkClicked(*this, shown, type, link);
     }
     return true;
 }

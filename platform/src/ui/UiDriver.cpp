@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
@@ -18,7 +19,9 @@
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/Controls/SearchBar.h"
 #include "Qel/Ui/Controls/TextEditBase.h"
-#include "ui/PngWriter.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Media/Image.h"
 
 namespace Qel { namespace Ui {
 
@@ -316,8 +319,20 @@ result UiDriver::SavePng(const std::string& hostPath) const {
     if (!frame) return E_INVALID_STATE;
     result r = frame->Redraw();
     if (IsFailed(r)) return r;
-    if (!frame->GetScreenCanvas()) return E_INVALID_STATE;
-    return WriteCanvasPng(*frame->GetScreenCanvas(), hostPath);
+    Graphics::Canvas* canvas = frame->GetScreenCanvas();
+    if (!canvas) return E_INVALID_STATE;
+    Graphics::Bitmap shot;
+    r = shot.Construct(*canvas, Rectangle(0, 0, canvas->GetWidth(), canvas->GetHeight()));
+    if (IsFailed(r)) return r;
+    Media::Image codec;
+    codec.Construct();
+    std::unique_ptr<Base::ByteBuffer> png(codec.EncodeToBufferN(shot, Media::IMG_FORMAT_PNG));
+    if (!png) return GetLastResult();
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(hostPath.c_str(), "wb"), std::fclose);
+    if (!file) return E_IO;
+    size_t length = static_cast<size_t>(png->GetLimit());
+    if (std::fwrite(png->GetPointer(), 1, length, file.get()) != length) return E_IO;
+    return std::fflush(file.get()) == 0 ? E_SUCCESS : E_IO;
 }
 
 // ---- control channel --------------------------------------------------------

@@ -1,0 +1,406 @@
+// The test driver and the control channel drive real forms: taps reach
+// action listeners with their ids, typing respects limits, the back key
+// reaches only forms that listen, forms come from layout resources, and the
+// screen dumps as a tree and as a picture.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "Qel/App/AppFrame.h"
+#include "Qel/App/Application.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Media/Image.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/UiDriver.h"
+#include "qeltest/QelTest.h"
+
+using namespace Qel::Ui;
+using namespace Qel::Ui::Controls;
+using Qel::Base::String;
+using Qel::Graphics::Color;
+using Qel::Graphics::Dimension;
+using Qel::Graphics::Point;
+using Qel::Graphics::Rectangle;
+
+namespace {
+
+struct Recorder : IActionEventListener, IFormBackEventListener, ITextEventListener {
+    std::vector<int> actions;
+    int backs = 0;
+    int textChanges = 0;
+    void OnActionPerformed(const Control&, int actionId) override { actions.push_back(actionId); }
+    void OnFormBackRequested(Form&) override { ++backs; }
+    void OnTextValueChanged(const Control&) override { ++textChanges; }
+    void OnTextValueChangeCanceled(const Control&) override {}
+};
+
+class DriverTest : public qeltest::HostRootTest {
+protected:
+    void SetUp() override {
+        qeltest::HostRootTest::SetUp();
+        loop.BindToCurrentThread();
+        frame.Construct();
+        form = new Form();
+        form->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
+        frame.AddControl(*form);
+    }
+
+    Button* AddButton(const char* name, const Rectangle& r, int actionId) {
+        auto* b = new Button();
+        b->Construct(r, name);
+        b->SetName(name);
+        b->SetActionId(actionId);
+        b->AddActionEventListener(recorder);
+        form->AddControl(*b);
+        return b;
+    }
+
+    Qel::Host::EventLoop loop;
+    Frame frame;
+    Form* form = nullptr;
+    Recorder recorder;
+    UiDriver driver{&frame};
+};
+
+TEST_F(DriverTest, TapOnAButtonPerformsItsActionId) {
+    AddButton("IDC_OK", Rectangle(20, 20, 200, 80), 4001);
+    AddButton("IDC_CANCEL", Rectangle(260, 20, 200, 80), 4002);
+    ASSERT_EQ(E_SUCCESS, driver.Tap(String("IDC_CANCEL")));
+    ASSERT_EQ(E_SUCCESS, driver.Tap(*driver.FindByText("IDC_OK")));
+    EXPECT_EQ((std::vector<int>{4002, 4001}), recorder.actions);
+    EXPECT_EQ(E_OBJ_NOT_FOUND, driver.Tap(String("IDC_NONE")));
+}
+
+TEST_F(DriverTest, DisabledOrCoveredButtonsDoNotAct) {
+    Button* b = AddButton("IDC_OK", Rectangle(20, 20, 200, 80), 4001);
+    b->SetEnabled(false);
+    driver.Tap(*b);
+    EXPECT_TRUE(recorder.actions.empty());
+    b->SetEnabled(true);
+    auto* cover = new Label();
+    cover->Construct(Rectangle(0, 0, 480, 200), "cover");
+    form->AddControl(*cover);
+    EXPECT_EQ(E_INVALID_OPERATION, driver.Tap(*b));
+    EXPECT_TRUE(recorder.actions.empty());
+}
+
+TEST_F(DriverTest, ReleaseOutsideTheButtonIsNoTap) {
+    Button* b = AddButton("IDC_OK", Rectangle(20, 20, 200, 80), 4001);
+    Rectangle r = b->GetAbsoluteBounds();
+    frame.InjectTouch(TOUCH_PRESSED, Point(r.x + 5, r.y + 5));
+    frame.InjectTouch(TOUCH_RELEASED, Point(r.x + 300, r.y + 5));
+    EXPECT_TRUE(recorder.actions.empty());
+}
+
+TEST_F(DriverTest, TypingIntoAnEditFieldStopsAtTheLimit) {
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(10, 10, 460, 80), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false, 5);
+    edit->SetName("IDC_NAME");
+    edit->AddTextEventListener(recorder);
+    form->AddControl(*edit);
+    EXPECT_EQ(E_SUCCESS, driver.Type(String("IDC_NAME"), String("abc")));
+    EXPECT_TRUE(edit->IsKeypadOpen());
+    EXPECT_TRUE(edit->HasFocus());
+    EXPECT_EQ(E_MAX_EXCEEDED, driver.Type(*edit, String("defg")));
+    EXPECT_EQ("abcde", edit->GetText().ToUtf8());
+    EXPECT_EQ(2, recorder.textChanges);
+    EXPECT_EQ(E_INVALID_ARG, edit->SetText("toolong"));
+    EXPECT_EQ("abcde", edit->GetText().ToUtf8());
+    // The back key closes the keypad first and reaches the form only after.
+    form->SetFormBackEventListener(&recorder);
+    driver.PressBack();
+    EXPECT_FALSE(edit->IsKeypadOpen());
+    EXPECT_EQ(0, recorder.backs);
+    driver.PressBack();
+    EXPECT_EQ(1, recorder.backs);
+}
+
+TEST_F(DriverTest, BackReachesOnlyAFormThatListens) {
+    driver.PressBack();
+    EXPECT_EQ(0, recorder.backs);
+    form->SetFormBackEventListener(&recorder);
+    form->GetFooter()->SetBackButton();
+    driver.PressBack();
+    ASSERT_EQ(E_SUCCESS, driver.TapFooterBackButton());
+    EXPECT_EQ(2, recorder.backs);
+}
+
+TEST_F(DriverTest, HeaderAndFooterItemsPerformTheirIds) {
+    FooterItem tab;
+    tab.Construct(101);
+    tab.SetText("Home");
+    FooterItem other;
+    other.Construct(102);
+    other.SetText("More");
+    form->GetFooter()->SetStyle(FOOTER_STYLE_TAB);
+    form->GetFooter()->AddItem(tab);
+    form->GetFooter()->AddItem(other);
+    form->GetFooter()->AddActionEventListener(recorder);
+    form->GetFooter()->SetItemEnabled(0, false);
+    ButtonItem right;
+    right.Construct(BUTTON_ITEM_STYLE_TEXT, 77);
+    form->GetHeader()->SetButton(BUTTON_POSITION_RIGHT, right);
+    form->GetHeader()->AddActionEventListener(recorder);
+    driver.TapFooterItem(0);
+    driver.TapFooterItem(1);
+    Rectangle b = form->GetHeader()->GetButtonScreenBounds(BUTTON_POSITION_RIGHT);
+    driver.Tap(Point(b.x + 10, b.y + 10));
+    EXPECT_EQ((std::vector<int>{102, 77}), recorder.actions);
+    EXPECT_EQ(1, form->GetFooter()->GetSelectedItemIndex());
+}
+
+TEST_F(DriverTest, ScrollPanelBringsAChildIntoViewBeforeTheTap) {
+    auto* panel = new ScrollPanel();
+    panel->Construct(Rectangle(0, 0, 480, 300));
+    form->AddControl(*panel);
+    auto* b = new Button();
+    b->Construct(Rectangle(0, 900, 200, 80), "far");
+    b->SetActionId(9);
+    b->AddActionEventListener(recorder);
+    panel->AddControl(*b);
+    ASSERT_EQ(E_SUCCESS, driver.Tap(*b));
+    EXPECT_EQ((std::vector<int>{9}), recorder.actions);
+    EXPECT_GT(panel->GetScrollPosition(), 0);
+}
+
+TEST_F(DriverTest, OrientationChangesReachFormsThatFollowIt) {
+    struct Listener : IOrientationEventListener {
+        std::vector<int> seen;
+        void OnOrientationChanged(const Control&, OrientationStatus s) override { seen.push_back(s); }
+    } listener;
+    form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    form->AddOrientationEventListener(listener);
+    driver.Rotate(ORIENTATION_STATUS_LANDSCAPE);
+    EXPECT_EQ(800, form->GetWidth());
+    EXPECT_EQ(800, frame.GetScreenSize().width);
+    driver.Rotate(ORIENTATION_STATUS_PORTRAIT);
+    EXPECT_EQ((std::vector<int>{2, 1}), listener.seen);
+    form->SetOrientation(ORIENTATION_PORTRAIT);
+    driver.Rotate(ORIENTATION_STATUS_LANDSCAPE);
+    EXPECT_EQ(480, form->GetWidth());
+    EXPECT_EQ(2u, listener.seen.size());
+}
+
+TEST_F(DriverTest, DumpShowsTheTreeWithTextsAndState) {
+    form->GetHeader()->SetTitleText("Inbox");
+    AddButton("IDC_OK", Rectangle(20, 20, 200, 80), 4001)->SetEnabled(false);
+    std::string tree = driver.DumpTree();
+    EXPECT_NE(std::string::npos, tree.find("Form [0,0 480x800] current")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("Header [0,38 480x111] \"Inbox\"")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("Button name=IDC_OK [20,169 200x80] \"IDC_OK\" disabled action=4001")) << tree;
+}
+
+TEST_F(DriverTest, ControlChannelCommandsDriveTheScreen) {
+    AddButton("IDC_OK", Rectangle(20, 20, 200, 80), 4001);
+    form->SetFormBackEventListener(&recorder);
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui tap IDC_OK"));
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui back"));
+    EXPECT_EQ("error no control IDC_NOPE", Qel::Host::ControlChannel::Dispatch("ui tap IDC_NOPE"));
+    EXPECT_EQ("ok IDC_OK", Qel::Host::ControlChannel::Dispatch("ui text IDC_OK"));
+    std::string dump = Qel::Host::ControlChannel::Dispatch("ui dump");
+    EXPECT_EQ(0u, dump.find("ok Frame 480x800"));
+    EXPECT_EQ(std::string::npos, dump.find('\n'));
+    std::string png = HostPath("shot.png");
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui png " + png));
+    EXPECT_TRUE(std::ifstream(png).good());
+    EXPECT_EQ((std::vector<int>{4001}), recorder.actions);
+    EXPECT_EQ(1, recorder.backs);
+}
+
+TEST_F(DriverTest, ControlChannelAnswersAMessageBox) {
+    loop.Post([]() { EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui answer Retry")); });
+    MessageBox box;
+    box.Construct("", "Network error", MSGBOX_STYLE_RETRYCANCEL);
+    int modal = -1;
+    box.ShowAndWait(modal);
+    EXPECT_EQ(MSGBOX_RESULT_RETRY, modal);
+}
+
+// ---- layouts ------------------------------------------------------------
+
+class LayoutTest : public DriverTest {};
+
+TEST_F(LayoutTest, FormFromALayoutResourceHasItsNamedControls) {
+    WriteFile("Res/layout/IDF_SAMPLE.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<form style="0x3002" title="Sample">
+  <header style="0" title="Detail"/>
+  <footer style="0" back="true"/>
+  <label name="IDC_LBADDRESS" x="0" y="0" width="480" height="80" text="Main street 1" textSize="28" align="center" color="#202020"/>
+  <scrollpanel name="IDC_SCROLLPANEL_LOC" x="0" y="80" width="480" height="400">
+    <label name="IDC_LBDOWNFAILED" x="0" y="0" width="480" height="300" text="&#xC9;t&#xE9;"/>
+    <button name="IDC_BTNFIT" x="10" y="310" width="200" height="80" text="Fit" actionId="4100"/>
+  </scrollpanel>
+  <editfield name="IDC_EMAIL" x="0" y="490" width="480" height="80" style="4" limit="64" guide="E-mail"/>
+  <listview name="IDC_LISTITEMS" x="0" y="580" width="480" height="100" emptyText="No items"/>
+</form>)");
+    auto* f = new Form();
+    ASSERT_EQ(E_SUCCESS, f->Construct(String("IDF_SAMPLE")));
+    frame.AddControl(*f);
+    frame.SetCurrentForm(*f);
+    EXPECT_EQ(0x3002u, f->GetFormStyle());
+    EXPECT_EQ("Detail", f->GetHeader()->GetTitleText().ToUtf8());
+    EXPECT_TRUE(f->GetFooter()->IsBackButtonSet());
+    auto* address = dynamic_cast<Label*>(f->GetControl(String("IDC_LBADDRESS")));
+    ASSERT_NE(nullptr, address);
+    EXPECT_EQ("Main street 1", address->GetText().ToUtf8());
+    EXPECT_EQ(ALIGNMENT_CENTER, address->GetTextHorizontalAlignment());
+    EXPECT_EQ(nullptr, f->GetControl(String("IDC_BTNFIT")));
+    auto* fit = dynamic_cast<Button*>(f->GetControl(String("IDC_BTNFIT"), true));
+    ASSERT_NE(nullptr, fit);
+    EXPECT_EQ(4100, fit->GetActionId());
+    EXPECT_EQ("\xC3\x89t\xC3\xA9", dynamic_cast<Label*>(f->GetControl(String("IDC_LBDOWNFAILED"), true))->GetText().ToUtf8());
+    auto* email = dynamic_cast<EditField*>(f->GetControl(String("IDC_EMAIL")));
+    ASSERT_NE(nullptr, email);
+    EXPECT_EQ(EDIT_FIELD_STYLE_EMAIL, email->GetStyle());
+    EXPECT_EQ(64, email->GetTextLimitLength());
+    EXPECT_NE(nullptr, dynamic_cast<ListView*>(f->GetControl(String("IDC_LISTITEMS"))));
+}
+
+TEST_F(LayoutTest, BadLayoutsAreRefusedAndLeaveNoControls) {
+    struct Case {
+        const char* id;
+        const char* content;   // null: no file
+        result expected;
+    } cases[] = {
+        {"IDF_MISSING", nullptr, E_FILE_NOT_FOUND},
+        {"../IDF_ESCAPE", nullptr, E_INVALID_ARG},
+        {"IDF_BROKEN", "<form style=\"0\"><label", E_INVALID_FORMAT},
+        {"IDF_NOTFORM", "<panel/>", E_INVALID_FORMAT},
+        {"IDF_UNKNOWN", "<form><label name=\"a\" width=\"10\" height=\"10\"/><widget name=\"b\"/></form>", E_INVALID_FORMAT},
+        {"IDF_BADNUMBER", "<form><label name=\"a\" width=\"ten\" height=\"10\"/></form>", E_INVALID_FORMAT},
+        {"IDF_BADSTYLE", "<form style=\"x\"/>", E_INVALID_FORMAT},
+    };
+    for (const Case& c : cases) {
+        if (c.content) WriteFile(std::string("Res/") + c.id + ".xml", c.content);
+        Form f;
+        EXPECT_EQ(c.expected, f.Construct(String(c.id))) << c.id;
+        EXPECT_EQ(0, f.GetControlCount()) << c.id;
+    }
+}
+
+// ---- the picture ----------------------------------------------------------
+
+class RowProvider : public IListViewItemProvider {
+public:
+    int GetItemCount() override { return 20; }
+    ListItemBase* CreateItem(int index, int width) override {
+        auto* item = new CustomItem();
+        item->Construct(Dimension(width, 96), index % 3 == 0 ? LIST_ANNEX_STYLE_MARK : LIST_ANNEX_STYLE_NORMAL);
+        std::string text = "Item number " + std::to_string(index);
+        item->AddElement(Rectangle(20, 8, 380, 50), 1, String(text.c_str()), 32, Color::COLOR_BLACK, Color::COLOR_WHITE,
+                         Color::COLOR_BLACK);
+        item->AddElement(Rectangle(20, 58, 380, 30), 2, String("second line"), 22, Color(0x70, 0x70, 0x70),
+                         Color::COLOR_WHITE, Color::COLOR_BLACK);
+        return item;
+    }
+    bool DeleteItem(int, ListItemBase* item, int) override {
+        delete item;
+        return true;
+    }
+};
+
+std::string FixturePath(const char* name) {
+    std::string here = __FILE__;
+    std::string root = here.substr(0, here.rfind("/platform/tests/ui/"));
+    return root + "/testing/fixtures/platform/ui/" + name;
+}
+
+std::unique_ptr<Qel::Base::ByteBuffer> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    std::stringstream data;
+    data << in.rdbuf();
+    std::string s = data.str();
+    auto buffer = std::make_unique<Qel::Base::ByteBuffer>();
+    buffer->Construct(static_cast<int>(s.size()));
+    buffer->SetArray(reinterpret_cast<const byte*>(s.data()), 0, static_cast<int>(s.size()));
+    buffer->Flip();
+    return buffer;
+}
+
+TEST_F(DriverTest, PngOfALabelAndAListMatchesTheStoredPicture) {
+    form->GetHeader()->SetTitleText("Messages");
+    form->GetHeader()->SetDescriptionText("20 items");
+    auto* label = new Label();
+    label->Construct(Rectangle(0, 0, 480, 70), "Today");
+    label->SetTextConfig(30, LABEL_TEXT_STYLE_BOLD);
+    label->SetBackgroundColor(Color(0xE8, 0xEC, 0xF2));
+    form->AddControl(*label);
+    RowProvider provider;
+    auto* list = new ListView();
+    list->Construct(Rectangle(0, 70, 480, form->GetClientAreaBounds().height - 70));
+    list->SetItemProvider(provider);
+    list->SetItemChecked(3, true);
+    form->AddControl(*list);
+    FooterItem item;
+    item.Construct(101);
+    item.SetText("Compose");
+    form->GetFooter()->AddItem(item);
+
+    std::string shot = HostPath("form.png");
+    ASSERT_EQ(E_SUCCESS, driver.SavePng(shot));
+    std::string fixture = FixturePath("label_and_list.png");
+    if (std::getenv("QEL_UPDATE_FIXTURES")) {
+        std::ifstream src(shot, std::ios::binary);
+        std::ofstream dst(fixture, std::ios::binary);
+        dst << src.rdbuf();
+    }
+    Qel::Media::Image codec;
+    codec.Construct();
+    auto expected = ReadBytes(fixture);
+    auto actual = ReadBytes(shot);
+    ASSERT_NE(nullptr, expected) << fixture;
+    ASSERT_NE(nullptr, actual);
+    int ew = 0, eh = 0, aw = 0, ah = 0;
+    std::unique_ptr<Qel::Base::ByteBuffer> e(codec.DecodeToBufferN(*expected, Qel::Media::IMG_FORMAT_PNG,
+                                                                   Qel::Graphics::BITMAP_PIXEL_FORMAT_R8G8B8A8, ew, eh));
+    std::unique_ptr<Qel::Base::ByteBuffer> a(codec.DecodeToBufferN(*actual, Qel::Media::IMG_FORMAT_PNG,
+                                                                   Qel::Graphics::BITMAP_PIXEL_FORMAT_R8G8B8A8, aw, ah));
+    ASSERT_NE(nullptr, e);
+    ASSERT_NE(nullptr, a);
+    ASSERT_EQ(480, aw);
+    ASSERT_EQ(800, ah);
+    ASSERT_EQ(ew, aw);
+    ASSERT_EQ(eh, ah);
+    // Small differences in glyph edges are allowed; layout changes are not.
+    int differing = 0;
+    const byte* pe = e->GetPointer();
+    const byte* pa = a->GetPointer();
+    for (int i = 0; i < aw * ah; ++i) {
+        for (int ch = 0; ch < 4; ++ch)
+            if (std::abs(pe[i * 4 + ch] - pa[i * 4 + ch]) > 48) {
+                ++differing;
+                break;
+            }
+    }
+    EXPECT_LT(differing, aw * ah / 200) << "pixels differing: " << differing;
+}
+
+// ---- the application's frame ------------------------------------------
+
+TEST_F(DriverTest, ApplicationsGetAFrameFromTheToolkit) {
+    ASSERT_NE(nullptr, Qel::App::AppFrame::GetFrameFactory());
+    Frame* made = Qel::App::AppFrame::GetFrameFactory()();
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(made, Frame::GetActiveFrame());
+    EXPECT_EQ(480, made->GetScreenSize().width);
+    Qel::App::AppFrame::GetFrameDeleter()(made);
+    EXPECT_EQ(&frame, Frame::GetActiveFrame());
+}
+
+}  // namespace
