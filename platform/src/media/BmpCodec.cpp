@@ -153,6 +153,45 @@ result DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage& out) 
     return E_SUCCESS;
 }
 
+result EncodeBmp(const DecodedImage& in, std::vector<std::uint8_t>& out) {
+    // 24 bits, bottom-up, rows padded to 4 bytes; colours as composed over black.
+    std::size_t rowBytes = (static_cast<std::size_t>(in.width) * 3 + 3) / 4 * 4;
+    std::size_t pixelBytes = rowBytes * static_cast<std::size_t>(in.height);
+    if (pixelBytes > 0x7FFFFFFF - 54) return E_OUT_OF_MEMORY;
+    out.assign(54 + pixelBytes, 0);
+    auto put16 = [&](std::size_t at, std::uint32_t v) {
+        out[at] = static_cast<std::uint8_t>(v);
+        out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(out.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(in.width));
+    put32(22, static_cast<std::uint32_t>(in.height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, static_cast<std::uint32_t>(pixelBytes));
+    put32(38, 2835);   // 72 dpi
+    put32(42, 2835);
+    for (int y = 0; y < in.height; ++y) {
+        std::uint8_t* row = out.data() + 54 + rowBytes * static_cast<std::size_t>(in.height - 1 - y);
+        const std::uint32_t* src = in.argb.data() + static_cast<std::ptrdiff_t>(y) * in.width;
+        for (int x = 0; x < in.width; ++x) {
+            std::uint32_t p = src[x], a = p >> 24;
+            row[3 * x] = static_cast<std::uint8_t>((p & 0xFF) * a / 255);
+            row[3 * x + 1] = static_cast<std::uint8_t>(((p >> 8) & 0xFF) * a / 255);
+            row[3 * x + 2] = static_cast<std::uint8_t>(((p >> 16) & 0xFF) * a / 255);
+        }
+    }
+    return E_SUCCESS;
+}
+
 namespace {
 
 // WBMP multi-byte integer: 7 bits per byte, high bit set on all but the last.

@@ -150,6 +150,7 @@ Base::ByteBuffer* Image::EncodeToBufferN(const Bitmap& bitmap, ImageFormat forma
     switch (format) {
         case IMG_FORMAT_PNG: r = EncodePng(image, bytes); break;
         case IMG_FORMAT_JPG: r = EncodeJpeg(image, 90, bytes); break;
+        case IMG_FORMAT_BMP: r = EncodeBmp(image, bytes); break;
         default: r = E_UNSUPPORTED_OPERATION; break;
     }
     if (r != E_SUCCESS) return FailN<Base::ByteBuffer>(r);

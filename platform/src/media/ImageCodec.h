@@ -42,6 +42,7 @@ result DecodeGif(const std::uint8_t* data, std::size_t size, std::vector<GifFram
 result EncodePng(const DecodedImage& image, std::vector<std::uint8_t>& out);
 // Alpha is dropped (colours as composed over black).
 result EncodeJpeg(const DecodedImage& image, int quality, std::vector<std::uint8_t>& out);
+result EncodeBmp(const DecodedImage& image, std::vector<std::uint8_t>& out);
 
 // Reads a whole host file; E_FILE_NOT_FOUND, E_IO, E_MAX_EXCEEDED (over 256 MiB).
 result ReadHostFile(const std::string& hostPath, std::vector<std::uint8_t>& out);

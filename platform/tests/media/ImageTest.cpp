@@ -174,6 +174,13 @@ TEST_F(ImageTest, JpegEncodeToFileAndOverwriteRule) {
     EXPECT_EQ(30, back->GetWidth());
     EXPECT_TRUE(Near(At(*back, 2, 2), kRed, 24));
     EXPECT_EQ(E_UNSUPPORTED_OPERATION, image.EncodeToFile(*source, IMG_FORMAT_GIF, String("/Home/out.gif"), true));
+    // BMP keeps the colours exactly (of an opaque picture).
+    std::unique_ptr<ByteBuffer> bmp(image.EncodeToBufferN(*source, IMG_FORMAT_BMP));
+    ASSERT_NE(nullptr, bmp);
+    std::unique_ptr<Bitmap> fromBmp(image.DecodeN(*bmp, IMG_FORMAT_BMP, BITMAP_PIXEL_FORMAT_RGB565));
+    ASSERT_NE(nullptr, fromBmp);
+    EXPECT_EQ(20, fromBmp->GetHeight());
+    EXPECT_TRUE(Near(At(*fromBmp, 29, 19), At(*source, 29, 19), 0));
     EXPECT_EQ(E_ILLEGAL_ACCESS, image.EncodeToFile(*source, IMG_FORMAT_PNG, String("/Res/out.png"), true));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Decodes PNG, JPEG, GIF (first frame), BMP and WBMP files and buffers into
-// bitmaps or raw pixel buffers, and encodes bitmaps as PNG or JPEG. The
+// bitmaps or raw pixel buffers, and encodes bitmaps as PNG, JPEG or BMP. The
 // format of a file or buffer is found from its first bytes, not its name.
 // Decoding with a width and height scales the picture to fit inside that
 // size, keeping its proportions. Paths are virtual ("/Home/...") and mapped
@@ -48,7 +48,8 @@ public:
     Base::ByteBuffer* DecodeToBufferN(const Base::ByteBuffer& buffer, ImageFormat srcFormat,
                                       Graphics::BitmapPixelFormat format, int& width, int& height) const;
 
-    // PNG or JPEG (quality 90); E_UNSUPPORTED_OPERATION for other formats.
+    // PNG (with alpha), JPEG (quality 90) or 24-bit BMP; the last two drop
+    // alpha, composing over black. E_UNSUPPORTED_OPERATION for other formats.
     Base::ByteBuffer* EncodeToBufferN(const Graphics::Bitmap& bitmap, ImageFormat format) const;
     // E_FILE_ALREADY_EXIST when the file exists and overwrite is false.
     result EncodeToFile(const Graphics::Bitmap& bitmap, ImageFormat format, const Base::String& path,
