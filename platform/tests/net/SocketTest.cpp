@@ -313,3 +313,51 @@ TEST_F(SecureSocketTest, BlockingConnectSendAndReceive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SocketTest, LargeSendGoesOutInPartsWithReadyToSendBetween) {
+    Socket server;
+    server.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    server.SetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_RCVBUF, 4096);
+    server.Bind(Loopback(0));
+    server.Listen(1);
+    SocketRecorder serverEvents;
+    server.AddSocketListener(serverEvents);
+    server.AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT);
+
+    const int total = 4 * 1024 * 1024;
+    std::string payload(total, 'p');
+    auto buffer = Buffer(payload);
+    int partial = 0;
+    Socket client;
+    client.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    client.SetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_SNDBUF, 4096);
+    SocketRecorder clientEvents;
+    clientEvents.hook = [&](Socket& s, const std::string& e) {
+        if (e != "connected" && e != "send") return;
+        int before = buffer->GetRemaining();
+        result r = s.Send(*buffer);
+        EXPECT_TRUE(r == E_SUCCESS || r == E_WOULD_BLOCK);
+        if (buffer->GetRemaining() > 0 && buffer->GetRemaining() <= before) ++partial;
+    };
+    client.AddSocketListener(clientEvents);
+    client.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_WRITE | NET_SOCKET_EVENT_CLOSE);
+    client.Connect(Loopback(server.GetLocalEndPoint()->GetPort()));
+
+    std::unique_ptr<Socket> peer;
+    SocketRecorder peerEvents;
+    ASSERT_TRUE(RunUntil([&] {
+        if (!peer && !serverEvents.accepted.empty()) {
+            peer.reset(serverEvents.accepted.front());
+            peer->AddSocketListener(peerEvents);
+            peer->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+        }
+        return peerEvents.received.size() == payload.size();
+    }));
+    EXPECT_EQ(buffer->GetRemaining(), 0);
+    EXPECT_GT(partial, 0);
+    EXPECT_GT(clientEvents.Count("send"), 0);
+}
+
+}  // namespace
