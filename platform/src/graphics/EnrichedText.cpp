@@ -217,7 +217,8 @@ void EnrichedText::ComputeLayout(Layout& out) const {
         int j = start;
         while (j < n && text[j] != '\n') {
             int w = out.chars[j].width;
-            if (wrap_ != TEXT_WRAP_NONE && j > start && x + w > maxWidth && !IsBlank(text[j])) {
+            bool lowSurrogate = text[j] >= 0xDC00 && text[j] <= 0xDFFF;   // never split a pair
+            if (wrap_ != TEXT_WRAP_NONE && j > start && x + w > maxWidth && !IsBlank(text[j]) && !lowSurrogate) {
                 if (wrap_ == TEXT_WRAP_WORD_WRAP && lastBreak > start) j = lastBreak;
                 break;
             }

@@ -92,6 +92,10 @@ TEST(EnrichedTextTest, CharacterWrapFillsEachLine) {
         EXPECT_GT(Width(longer), 100) << "line " << i << " could take one more character";
     }
     EXPECT_EQ(1, box.enriched.GetLineIndex(box.enriched.GetFirstTextIndex(1)));
+    // A character wider than the box takes a line of its own, a surrogate pair staying whole.
+    TextBox narrow(String(u"a\U0001F600b"), Dimension(5, 400), TEXT_WRAP_CHARACTER_WRAP);
+    ASSERT_EQ(3, narrow.enriched.GetTotalLineCount());
+    EXPECT_EQ(2, narrow.enriched.GetLineLength(1));
 }
 
 TEST(EnrichedTextTest, LineBreaksAndNoWrap) {
