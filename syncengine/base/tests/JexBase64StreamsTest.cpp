@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "JexBase64Streams.h"
 #include "JexCryptoTestSupport.h"
 #include "JexMemoryStreams.h"
@@ -64,16 +62,6 @@ TEST(JexBase64StreamsTest, EncodedSize) {
   EXPECT_EQ(JexBase64OutputStream::getEncodedSize(9, 0), 12u);
   EXPECT_EQ(JexBase64OutputStream::getEncodedSize(10, 0), 16u);
   EXPECT_EQ(JexBase64OutputStream::getEncodedSize(0, 0), 0u);
-}
-
-std::string python(const std::string& program) {
-  FILE* p = popen(("python3 -c '" + program + "'").c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  pclose(p);
-  return out;
 }
 
 TEST(JexBase64StreamsTest, MatchesPython) {

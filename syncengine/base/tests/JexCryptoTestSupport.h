@@ -2,6 +2,7 @@
 // Helpers of the crypto and codec tests: hexadecimal in and out, blobs from
 // byte vectors, and a memory source that reports its exact remainder.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,3 +39,17 @@ inline Bytes patternBytes(size_t count, uint32_t seed = 1) {
   }
   return out;
 }
+
+// The standard output of a shell command (the oracles: python3, openssl).
+inline std::string runCommand(const std::string& command) {
+  FILE* p = popen(command.c_str(), "r");
+  std::string out;
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  pclose(p);
+  return out;
+}
+
+inline std::string python(const std::string& program) { return runCommand("python3 -c '" + program + "'"); }

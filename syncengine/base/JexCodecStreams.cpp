@@ -1,0 +1,375 @@
+#include "JexCodecStreams.h"
+
+#include <cstring>
+#include <new>
+
+#include "JexSecurityUtils.h"
+
+namespace {
+// zlib's result codes the filters act upon.
+bool deflateProgress(int r) { return r == Z_OK || r == Z_STREAM_END; }
+}  // namespace
+
+// ---- zlib compression ----
+
+JexZLIBCompressionStream::JexZLIBCompressionStream(JexOutputStream* target, int level)
+    : m_target(target), m_stream{}, m_initResult(Z_OK), m_ended(false), m_output{} {
+  m_initResult = deflateInit(&m_stream, level);
+  m_stream.next_out = m_output;
+  m_stream.avail_out = sizeof m_output;
+}
+
+JexZLIBCompressionStream::~JexZLIBCompressionStream() {
+  // An unfinished stream still holds zlib's state; give it back.
+  if (m_initResult == Z_OK && !m_ended) deflateEnd(&m_stream);
+}
+
+JexResult JexZLIBCompressionStream::drainOutput() {
+  uint32_t pending = sizeof m_output - m_stream.avail_out;
+  if (pending > 0) {
+    JexResult r = m_target->write(m_output, pending);
+    if (JexFailed(r)) return r;
+  }
+  m_stream.next_out = m_output;
+  m_stream.avail_out = sizeof m_output;
+  return JEX_S_OK;
+}
+
+JexResult JexZLIBCompressionStream::write(const uint8_t* data, uint32_t count) {
+  if (m_initResult != Z_OK || m_ended) return JEX_E_COMPRESSION_FAILED;
+  m_stream.next_in = const_cast<Bytef*>(data);
+  m_stream.avail_in = count;
+  while (m_stream.avail_in > 0) {
+    if (m_stream.avail_out == 0) {
+      JexResult r = drainOutput();
+      if (JexFailed(r)) return r;
+    }
+    if (!deflateProgress(deflate(&m_stream, Z_NO_FLUSH))) return JEX_E_COMPRESSION_FAILED;
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexZLIBCompressionStream::finish() {
+  if (m_initResult != Z_OK || m_ended) return JEX_E_COMPRESSION_FAILED;
+  m_stream.avail_in = 0;
+  int z;
+  do {
+    if (m_stream.avail_out == 0) {
+      JexResult r = drainOutput();
+      if (JexFailed(r)) return r;
+    }
+    z = deflate(&m_stream, Z_FINISH);
+    if (!deflateProgress(z) && z != Z_BUF_ERROR) return JEX_E_COMPRESSION_FAILED;
+  } while (z != Z_STREAM_END);
+  JexResult r = drainOutput();
+  m_ended = true;
+  int end = deflateEnd(&m_stream);
+  if (JexFailed(r)) return r;
+  if (end != Z_OK) return JEX_E_COMPRESSION_FAILED;
+  r = m_target->flush();
+  return JexFailed(r) ? r : m_target->finish();
+}
+
+// ---- zlib decompression ----
+
+JexZLIBDecompressionStream::JexZLIBDecompressionStream(JexInputStream* source, uint32_t maxOutput)
+    : m_source(source), m_stream{}, m_initResult(Z_OK), m_streamEnded(false), m_truncated(false), m_overLimit(false), m_maxOutput(maxOutput), m_input{} {
+  m_initResult = inflateInit(&m_stream);
+}
+
+JexZLIBDecompressionStream::~JexZLIBDecompressionStream() {
+  if (m_initResult == Z_OK) inflateEnd(&m_stream);
+}
+
+JexResult JexZLIBDecompressionStream::read(uint8_t* buffer, uint32_t count, uint32_t* got) {
+  if (got) *got = 0;
+  if (m_initResult != Z_OK || m_overLimit) return JEX_E_COMPRESSION_FAILED;
+  if (count == 0) return JEX_S_OK;
+  if (m_streamEnded) return JEX_S_END_OF_STREAM;
+  // A source that ended inside the compressed data: the bytes before were
+  // delivered, the end is reported as missing data.
+  if (m_truncated) return JEX_E_NOT_ENOUGH_DATA;
+  uint8_t discard[256];
+  uint32_t produced = 0;
+  while (produced < count) {
+    if (m_stream.avail_in == 0) {
+      uint32_t n = 0;
+      JexResult r = m_source->read(m_input, sizeof m_input, &n);
+      if (JexFailed(r)) {
+        if (got) *got = produced;
+        return r;
+      }
+      if (r == JEX_S_END_OF_STREAM || n == 0) {
+        if (r == JEX_S_END_OF_STREAM) m_truncated = true;
+        break;
+      }
+      m_stream.next_in = m_input;
+      m_stream.avail_in = n;
+    }
+    uint32_t room = count - produced;
+    uint8_t* out = buffer ? buffer + produced : discard;
+    if (!buffer && room > sizeof discard) room = sizeof discard;
+    m_stream.next_out = out;
+    m_stream.avail_out = room;
+    int z = inflate(&m_stream, Z_SYNC_FLUSH);
+    produced += room - m_stream.avail_out;
+    if (m_stream.total_out > m_maxOutput) {
+      if (got) *got = 0;
+      m_overLimit = true;  // every later read fails too
+      return JEX_E_COMPRESSION_FAILED;
+    }
+    if (z == Z_STREAM_END) {
+      m_streamEnded = true;
+      break;
+    }
+    if (z == Z_BUF_ERROR && m_stream.avail_in == 0) continue;
+    if (z != Z_OK) {
+      if (got) *got = produced;
+      return JEX_E_COMPRESSION_FAILED;
+    }
+  }
+  if (got) *got = produced;
+  if (produced > 0) return JEX_S_OK;
+  return m_truncated ? JEX_E_NOT_ENOUGH_DATA : JEX_S_END_OF_STREAM;
+}
+
+JexResult JexZLIBDecompressionStream::skip(uint32_t count, uint32_t* skipped) { return read(static_cast<uint8_t*>(nullptr), count, skipped); }
+
+uint32_t JexZLIBDecompressionStream::getAvailableBytes() {
+  if (m_streamEnded) return 0;
+  if (m_stream.avail_in > 0) return 1;
+  return m_source->getAvailableBytes() > 0 ? 1 : 0;
+}
+
+// ---- AES encryption ----
+
+JexAESEncryptionStream::JexAESEncryptionStream(JexSecurityUtils* securityUtils, const JexBlob& key, JexOutputStream* target)
+    : m_securityUtils(securityUtils), m_key(key), m_target(target), m_roundKeys{}, m_rounds(0), m_plain{}, m_fill(0), m_chain{},
+      m_firstBlockPending(true) {
+  if (key.getSize() == 16) m_rounds = JexSecurityUtils::aesSetUpEncryptionKey(key.getData(), m_roundKeys, 128);
+}
+
+JexAESEncryptionStream::~JexAESEncryptionStream() {
+  memset(m_roundKeys, 0, sizeof m_roundKeys);
+  memset(m_plain, 0, sizeof m_plain);
+}
+
+JexResult JexAESEncryptionStream::encryptAndWrite(const uint8_t* block) {
+  if (m_rounds == 0) return JEX_E_ENCRYPTION_FAILED;
+  if (m_firstBlockPending) {
+    JexBlob random = m_securityUtils->getRandomData(16);
+    if (random.getSize() != 16) return JEX_E_ENCRYPTION_FAILED;
+    JexSecurityUtils::aesEncryptBlock(m_roundKeys, m_rounds, random.getData(), m_chain);
+    if (JexFailed(m_target->write(m_chain, 16))) return JEX_E_ENCRYPTION_FAILED;
+    m_firstBlockPending = false;
+  }
+  uint8_t mixed[16];
+  for (int i = 0; i < 16; ++i) mixed[i] = block[i] ^ m_chain[i];
+  JexSecurityUtils::aesEncryptBlock(m_roundKeys, m_rounds, mixed, m_chain);
+  if (JexFailed(m_target->write(m_chain, 16))) return JEX_E_ENCRYPTION_FAILED;
+  return JEX_S_OK;
+}
+
+JexResult JexAESEncryptionStream::write(const uint8_t* data, uint32_t count) {
+  while (count > 0) {
+    if (m_fill == 0 && count >= 16) {
+      JexResult r = encryptAndWrite(data);
+      if (JexFailed(r)) return r;
+      data += 16;
+      count -= 16;
+      continue;
+    }
+    uint32_t take = 16 - m_fill < count ? 16 - m_fill : count;
+    memcpy(m_plain + m_fill, data, take);
+    m_fill += take;
+    data += take;
+    count -= take;
+    if (m_fill == 16) {
+      m_fill = 0;
+      JexResult r = encryptAndWrite(m_plain);
+      if (JexFailed(r)) return r;
+    }
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexAESEncryptionStream::finish() {
+  uint8_t pad = static_cast<uint8_t>(16 - m_fill);
+  memset(m_plain + m_fill, pad, pad);
+  m_fill = 0;
+  JexResult r = encryptAndWrite(m_plain);
+  if (JexFailed(r)) return r;
+  r = m_target->flush();
+  return JexFailed(r) ? r : m_target->finish();
+}
+
+// ---- AES decryption ----
+
+JexAESDecryptionStream::JexAESDecryptionStream(JexSecurityUtils* securityUtils, const JexBlob& key, JexInputStream* source, bool removePadding)
+    : m_key(key), m_source(source), m_roundKeys{}, m_rounds(0), m_input{}, m_gathered(0), m_plain{},
+      m_position(0), m_end(0), m_chain{}, m_firstBlockPending(true), m_ended(false), m_removePadding(removePadding) {
+  (void)securityUtils;  // decryption draws no random numbers
+  if (key.getSize() == 16) m_rounds = JexSecurityUtils::aesSetUpDecryptionKey(key.getData(), m_roundKeys, 128);
+}
+
+JexAESDecryptionStream::~JexAESDecryptionStream() {
+  memset(m_roundKeys, 0, sizeof m_roundKeys);
+  memset(m_plain, 0, sizeof m_plain);
+}
+
+JexResult JexAESDecryptionStream::fill() {
+  if (m_rounds == 0) return JEX_E_ENCRYPTION_FAILED;
+  for (;;) {
+    while (m_gathered < 16) {
+      uint32_t n = 0;
+      JexResult r = m_source->read(m_input + m_gathered, 16 - m_gathered, &n);
+      if (JexFailed(r)) return JEX_E_ENCRYPTION_FAILED;
+      if (n == 0) return JEX_E_NOT_ENOUGH_DATA;
+      m_gathered += n;
+    }
+    m_gathered = 0;
+    bool last = m_source->getAvailableBytes() == 0;
+    JexSecurityUtils::aesDecryptBlock(m_roundKeys, m_rounds, m_input, m_plain);
+    for (int i = 0; i < 16; ++i) m_plain[i] ^= m_chain[i];
+    memcpy(m_chain, m_input, 16);
+    if (m_firstBlockPending) {
+      m_firstBlockPending = false;
+      // The random block alone, without its padding block, is no payload.
+      if (last) return JEX_E_ENCRYPTION_FAILED;
+      continue;
+    }
+    m_position = 0;
+    m_end = 16;
+    if (last && m_removePadding) {
+      uint8_t pad = m_plain[15];
+      if (pad < 1 || pad > 16) return JEX_E_ENCRYPTION_FAILED;
+      for (int i = 16 - pad; i < 16; ++i)
+        if (m_plain[i] != pad) return JEX_E_ENCRYPTION_FAILED;
+      m_end = 16u - pad;
+      m_ended = true;
+    }
+    return JEX_S_OK;
+  }
+}
+
+JexResult JexAESDecryptionStream::read(uint8_t* buffer, uint32_t count, uint32_t* got) {
+  if (got) *got = 0;
+  if (count == 0) return JEX_S_OK;
+  while (m_position >= m_end) {
+    if (m_ended) return JEX_S_END_OF_STREAM;
+    JexResult r = fill();
+    if (JexFailed(r)) return r;
+  }
+  uint32_t take = m_end - m_position < count ? m_end - m_position : count;
+  if (buffer) memcpy(buffer, m_plain + m_position, take);
+  m_position += take;
+  if (got) *got = take;
+  return JEX_S_OK;
+}
+
+JexResult JexAESDecryptionStream::skip(uint32_t count, uint32_t* skipped) { return read(static_cast<uint8_t*>(nullptr), count, skipped); }
+
+uint32_t JexAESDecryptionStream::getAvailableBytes() {
+  if (m_position < m_end) return m_end - m_position;
+  if (m_ended) return 0;
+  uint32_t available = m_source->getAvailableBytes();
+  return available >= 1 ? 1 : available;
+}
+
+// ---- HMAC signature ----
+
+JexHMACSignatureStream::JexHMACSignatureStream(JexSecurityUtils* securityUtils, const JexBlob& key, JexOutputStream* target, uint16_t hashType)
+    : m_key(key), m_hmac(key, hashType), m_target(target) {
+  (void)securityUtils;  // the HMAC needs no random numbers
+}
+
+JexResult JexHMACSignatureStream::write(const uint8_t* data, uint32_t count) {
+  JexResult r = m_hmac.update(data, count);
+  if (JexFailed(r)) return JEX_E_ENCRYPTION_FAILED;
+  return m_target->write(data, count);
+}
+
+JexResult JexHMACSignatureStream::finish() {
+  uint8_t trailer[16];
+  if (!m_hmac.finishToLength(trailer, 16)) return JEX_E_ENCRYPTION_FAILED;
+  JexResult r = m_target->write(trailer, 16);
+  return JexFailed(r) ? r : m_target->finish();
+}
+
+// ---- HMAC verification ----
+
+JexHMACVerificationStream::JexHMACVerificationStream(JexSecurityUtils* securityUtils, const JexBlob& key, JexInputStream* source,
+                                                     uint16_t hashType, uint32_t maxSize)
+    : m_key(key), m_source(source), m_hmac(key, hashType), m_maxSize(maxSize), m_position(0), m_dataLength(0),
+      m_verifyResult(JEX_S_OK), m_verified(false) {
+  (void)securityUtils;
+}
+
+JexResult JexHMACVerificationStream::verify() {
+  m_verified = true;
+  if (m_source->supportsAccurateAvailableBytes() && m_source->getAvailableBytes() < 16) return m_verifyResult = JEX_E_NOT_ENOUGH_DATA;
+  uint8_t chunk[1024];
+  for (;;) {
+    uint32_t n = 0;
+    JexResult r = m_source->read(chunk, sizeof chunk, &n);
+    if (JexFailed(r)) return m_verifyResult = r;
+    if (r == JEX_S_END_OF_STREAM || n == 0) break;
+    if (m_payload.getCount() + n > m_maxSize + 16) return m_verifyResult = JEX_E_TOO_MANY_ITEMS;
+    if (JexFailed(m_payload.write(chunk, n))) return m_verifyResult = JEX_E_OUT_OF_MEMORY;
+  }
+  uint32_t total = m_payload.getCount();
+  if (total < 16) return m_verifyResult = JEX_E_NOT_ENOUGH_DATA;
+  m_dataLength = total - 16;
+  uint8_t expected[16];
+  if (JexFailed(m_hmac.update(m_payload.getBuffer(), m_dataLength)) || !m_hmac.finishToLength(expected, 16) ||
+      !JexConstantTimeEquals(expected, m_payload.getBuffer() + m_dataLength, 16)) {
+    m_dataLength = 0;
+    return m_verifyResult = JEX_E_ENCRYPTION_FAILED;
+  }
+  return m_verifyResult = JEX_S_OK;
+}
+
+JexResult JexHMACVerificationStream::read(uint8_t* buffer, uint32_t count, uint32_t* got) {
+  if (got) *got = 0;
+  if (count == 0) return JEX_S_OK;
+  if (!m_verified) verify();
+  if (JexFailed(m_verifyResult)) return m_verifyResult;
+  if (m_position >= m_dataLength) return JEX_S_END_OF_STREAM;
+  uint32_t take = m_dataLength - m_position < count ? m_dataLength - m_position : count;
+  if (buffer) memcpy(buffer, m_payload.getBuffer() + m_position, take);
+  m_position += take;
+  if (got) *got = take;
+  return JEX_S_OK;
+}
+
+JexResult JexHMACVerificationStream::skip(uint32_t count, uint32_t* skipped) { return read(static_cast<uint8_t*>(nullptr), count, skipped); }
+
+uint32_t JexHMACVerificationStream::getAvailableBytes() {
+  if (!m_verified) return 1;
+  if (JexFailed(m_verifyResult)) return 0;
+  return m_dataLength - m_position;
+}
+
+// ---- factories ----
+
+JexOutputStream* JexZLibCompressionCodec::getEncoder(JexOutputStream* target) {
+  return new (std::nothrow) JexZLIBCompressionStream(target, Z_DEFAULT_COMPRESSION);
+}
+
+JexInputStream* JexZLibCompressionCodec::getDecoder(JexInputStream* source) { return new (std::nothrow) JexZLIBDecompressionStream(source); }
+
+JexOutputStream* JexAESEncryptionCodec::getEncoder(JexSecurityUtils* securityUtils, const JexBlob& key, JexOutputStream* target) {
+  return new (std::nothrow) JexAESEncryptionStream(securityUtils, key, target);
+}
+
+JexInputStream* JexAESEncryptionCodec::getDecoder(JexSecurityUtils* securityUtils, const JexBlob& key, JexInputStream* source) {
+  return new (std::nothrow) JexAESDecryptionStream(securityUtils, key, source, true);
+}
+
+JexOutputStream* JexHMACCodec::getEncoder(JexSecurityUtils* securityUtils, const JexBlob& key, JexOutputStream* target, uint16_t hashType) {
+  return new (std::nothrow) JexHMACSignatureStream(securityUtils, key, target, hashType);
+}
+
+JexInputStream* JexHMACCodec::getDecoder(JexSecurityUtils* securityUtils, const JexBlob& key, JexInputStream* source, uint16_t hashType) {
+  return new (std::nothrow) JexHMACVerificationStream(securityUtils, key, source, hashType);
+}
