@@ -173,8 +173,8 @@ bool String::Contains(const String& text) const { return text_.find(text.text_) 
 
 bool String::StartsWith(const String& prefix, int startIndex) const {
     if (startIndex < 0 || startIndex > GetLength()) return false;
-    return text_.compare(static_cast<std::size_t>(startIndex), prefix.text_.size(), prefix.text_) == 0 &&
-           text_.size() - static_cast<std::size_t>(startIndex) >= prefix.text_.size();
+    if (prefix.text_.size() > text_.size() - static_cast<std::size_t>(startIndex)) return false;
+    return text_.compare(static_cast<std::size_t>(startIndex), prefix.text_.size(), prefix.text_) == 0;
 }
 
 bool String::EndsWith(const String& suffix) const {
