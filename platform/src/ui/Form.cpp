@@ -4,6 +4,7 @@
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/SystemColors.h"
 #include "ui/LayoutLoader.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
@@ -16,7 +17,6 @@ using Graphics::Point;
 using Graphics::Rectangle;
 
 namespace {
-const Color kFormBackground(0xF4, 0xF4, 0xF4);
 const Color kIndicator(0x10, 0x10, 0x10);
 const Color kTitleBar(0x3A, 0x3A, 0x3A);
 const Color kSoftkeyBar(0x20, 0x20, 0x20);
@@ -28,7 +28,7 @@ bool IsLandscape(OrientationStatus s) {
 
 Form::Form() {
     SetBounds(Rectangle(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT));
-    SetBackgroundColor(kFormBackground);
+    SetBackgroundColor(SYSTEM_COLOR_FORM_BACKGROUND);
 }
 
 Form::~Form() = default;

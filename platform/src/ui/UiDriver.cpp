@@ -7,6 +7,7 @@
 
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Clipboard.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Form.h"
@@ -380,7 +381,7 @@ std::string OneLine(const std::string& text) {
 std::string RunUiCommand(const std::vector<std::string>& args) {
     UiDriver driver;
     if (!driver.GetFrame()) return "error no frame";
-    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|answer|rotate|text";
+    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|answer|rotate|text|clip";
     const std::string& cmd = args[0];
     auto need = [&](size_t n) { return args.size() >= n + 1; };
     auto control = [&](const std::string& name) { return driver.FindByName(Base::String::FromUtf8(name)); };
@@ -420,6 +421,11 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
     }
     if (cmd == "answer" && need(1) && ParseResult(args[1], a)) return Reply(driver.AnswerMessageBox(a));
     if (cmd == "rotate" && need(1) && ParseInt(args[1], a)) return Reply(driver.Rotate(static_cast<OrientationStatus>(a)));
+    if (cmd == "clip" && need(1)) {
+        ClipboardItem item;
+        item.Construct(CLIPBOARD_DATA_TYPE_TEXT, Base::String::FromUtf8(args[1]));
+        return Reply(Clipboard::GetInstance()->CopyItem(item));
+    }
     if (cmd == "text" && need(1)) {
         Control* target = control(args[1]);
         return target ? "ok " + OneLine(target->GetDisplayText().ToUtf8()) : "error no control " + args[1];

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
+#include "../../src/io/HostFile.h"
 #include "IoTestRoot.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Io/FileAttributes.h"
@@ -243,6 +245,27 @@ TEST_F(FileTest, TooManyOpenFilesIsReported) {
     result r = file.Construct(String("/Home/a.txt"), String("r"));
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(r, E_MAX_EXCEEDED);
+}
+
+TEST_F(FileTest, PermissionDeniedIsIllegalAccess) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    WriteHostFile("Home/locked.txt", "x");
+    std::filesystem::permissions(Host("Home/locked.txt"), std::filesystem::perms::none);
+    File file;
+    EXPECT_EQ(file.Construct(String("/Home/locked.txt"), String("r")), E_ILLEGAL_ACCESS);
+}
+
+TEST(HostErrorTable, HostErrorsMapToPlatformResults) {
+    struct Case {
+        int error;
+        result expected;
+    } cases[] = {
+        {ENOENT, E_FILE_NOT_FOUND}, {ENOTDIR, E_FILE_NOT_FOUND},    {EEXIST, E_FILE_ALREADY_EXIST},
+        {EACCES, E_ILLEGAL_ACCESS}, {EPERM, E_ILLEGAL_ACCESS},      {EROFS, E_ILLEGAL_ACCESS},
+        {EMFILE, E_MAX_EXCEEDED},   {ENFILE, E_MAX_EXCEEDED},       {ENOSPC, E_STORAGE_FULL},
+        {EDQUOT, E_STORAGE_FULL},   {ENOMEM, E_OUT_OF_MEMORY},      {EIO, E_IO},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Qel::Io::Internal::ResultFromErrno(c.error), c.expected) << c.error;
 }
 
 }  // namespace

@@ -545,7 +545,16 @@ TEST_F(HttpSessionTest, ConstructionAndRequestSetupRefuseBadInput) {
     delete values;
     EXPECT_EQ(header->RemoveField(String("X-REP")), E_SUCCESS);
     EXPECT_EQ(header->GetFieldCount(), 0);
-    // tx is deleted with its session
+
+    // Open transactions are capped; a closed one frees its place. All are
+    // deleted with their session.
+    for (int i = 1; i < a.GetMaxTransactionCount(); ++i) ASSERT_NE(a.OpenTransactionN(), nullptr);
+    EXPECT_EQ(a.OpenTransactionN(), nullptr);
+    EXPECT_EQ(GetLastResult(), E_MAX_EXCEEDED);
+    EXPECT_EQ(a.CloseTransaction(*tx), E_SUCCESS);
+    EXPECT_NE(a.OpenTransactionN(), nullptr);
+    HttpTransaction* foreign = b.OpenTransactionN();
+    EXPECT_EQ(a.CloseTransaction(*foreign), E_OBJ_NOT_FOUND);
 }
 
 }  // namespace

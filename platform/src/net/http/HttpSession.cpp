@@ -82,8 +82,10 @@ HttpTransaction* HttpSession::OpenTransactionN() {
         SetLastResult(E_INVALID_STATE);
         return nullptr;
     }
-    int open = static_cast<int>(std::count_if(transactions_.begin(), transactions_.end(),
-                                              [](HttpTransaction* tx) { return !tx->IsClosed(); }));
+    // Finished and closed transactions do not count, even while the caller keeps them.
+    int open = static_cast<int>(std::count_if(transactions_.begin(), transactions_.end(), [](HttpTransaction* tx) {
+        return tx->state_ == HttpTransaction::State::Opened || tx->state_ == HttpTransaction::State::Submitted;
+    }));
     if (open >= kMaxTransactions) {
         SetLastResult(E_MAX_EXCEEDED);
         return nullptr;

@@ -61,7 +61,8 @@ public:
                      NetHttpCookieFlag flag = NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC);
 
     // A new transaction the caller owns; null with E_INVALID_STATE before
-    // Construct, E_MAX_EXCEEDED beyond kMaxTransactions open ones.
+    // Construct, E_MAX_EXCEEDED when kMaxTransactions are already opened
+    // and not yet finished or closed.
     HttpTransaction* OpenTransactionN();
     // Stops the transaction without any further callback; it stays the
     // caller's to delete. E_OBJ_NOT_FOUND for a transaction of another session.
