@@ -5,8 +5,10 @@
 #include <cstring>
 #include <new>
 
+#include "JexBase64Streams.h"
 #include "JexCollectionUtils.h"
 #include "JexInputStream.h"
+#include "JexMemoryStreams.h"
 #include "JexOutputStream.h"
 #include "JexString.h"
 #include "JexWriter.h"
@@ -222,4 +224,16 @@ JexResult JexBuffer::appendRepeatedBytes(uint8_t value, uint32_t count) {
   if (count) memset(data->m_bytes + data->m_used, value, count);
   data->m_used += count;
   return JEX_S_OK;
+}
+
+JexBlob JexBlob::createFromBase64(const JexString& text) {
+  JexNarrowString ascii;
+  text.getNonUnicodeChars(&ascii, JexStringEncoding::ISO88591);
+  JexMemoryBufferInputStream in(reinterpret_cast<const uint8_t*>(ascii.c_str() ? ascii.c_str() : ""), ascii.getLength());
+  JexBase64InputStream decoder(&in);
+  JexDynamicBufferOutputStream out(text.getLength() * 3 / 4 + 1);
+  uint32_t total = 0;
+  // Whatever the decoder delivers is kept; a decoding failure is not reported.
+  out.writeAll(&decoder, &total);
+  return JexBlob(out.getBuffer(), out.getCount());
 }

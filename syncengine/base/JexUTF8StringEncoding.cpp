@@ -27,7 +27,10 @@ int32_t JexUTF8StringEncoding::getUTF8Length(const char16_t* chars, int32_t coun
     uint32_t u = chars[i];
     if (u < 0x80) total += 1;
     else if (u < 0x800) total += 2;
-    else if (isHighSurrogate(u)) total += 0;
+    // A high surrogate counts one byte: followed by anything but a low
+    // surrogate it becomes '?' (and swallows that unit, which may itself be
+    // a high surrogate counting nothing otherwise).
+    else if (isHighSurrogate(u)) total += 1;
     else if (isLowSurrogate(u)) total += 4;
     else total += 3;
     if (total > 0x7FFFFFFF) return -1;

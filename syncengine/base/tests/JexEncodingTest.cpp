@@ -53,6 +53,7 @@ TEST(JexUTF8, EncodesAtTheEdges) {
       {"pair", u"\xD83D\xDE00", {0xF0, 0x9F, 0x98, 0x80}},
       {"lone low", u"\xDC00", {'?'}},
       {"high then letter", u"\xD800" u"A", {'?'}},
+      {"high then high", u"\xD800\xD801\xD802\xD803", {'?', '?'}},
       {"trailing high", u"x\xD800", {'x'}},
       {"stops at zero", std::u16string(u"a\0b", 3), {'a'}},
   };
@@ -101,7 +102,7 @@ TEST(JexUTF8, PartialInputAtTheEnd) {
 }
 
 TEST(JexUTF8, BoundsAndStreamEncoding) {
-  EXPECT_EQ(JexUTF8StringEncoding::getUTF8Length(u"A\u00E9\u20AC\xD83D\xDE00", -1), 1 + 2 + 3 + 0 + 4 + 1);
+  EXPECT_EQ(JexUTF8StringEncoding::getUTF8Length(u"A\u00E9\u20AC\xD83D\xDE00", -1), 1 + 2 + 3 + 1 + 4 + 1);
   EXPECT_EQ(JexUTF8StringEncoding::getUTF16Length("A\xF0\x9F\x98\x80", -1), 1 + 2 + 1);
   EXPECT_EQ(JexUTF8StringEncoding::getUTF8Length(nullptr, -1), -1);
   JexUTF8StringEncoding utf8;
