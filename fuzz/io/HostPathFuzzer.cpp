@@ -36,6 +36,9 @@ const Setup& TheSetup() {
         ::symlink((made.root + "/Media").c_str(), (made.root + "/Home/media").c_str());
         ::symlink("/nonexistent/x", (made.root + "/Home/dangling").c_str());
         ::mkdir((made.root + "/Home/a").c_str(), 0755);
+        // Refusals are logged on every run; the log goes nowhere here.
+        ::mkdir((made.root + "/Log").c_str(), 0755);
+        ::symlink("/dev/null", (made.root + "/Log/fuzzapp.log").c_str());
         return made;
     }();
     // Registered once the setup is complete, so it runs before the setup goes away.
@@ -61,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string host;
     if (Qel::Host::MapPath(Qel::Base::String::FromUtf8(text), host) != E_SUCCESS) return 0;
     if (!Inside(host, setup.root) && !Inside(host, Qel::Host::GetResourceRoot())) abort();
-    if (host.find("/../") != std::string::npos || host.size() >= 3 && host.compare(host.size() - 3, 3, "/..") == 0) {
+    if (host.find("/../") != std::string::npos || (host.size() >= 3 && host.compare(host.size() - 3, 3, "/..") == 0)) {
         abort();
     }
     // The longest existing part, links resolved, stays inside the root.

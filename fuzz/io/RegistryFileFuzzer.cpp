@@ -8,6 +8,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Collection/IList.h"
@@ -24,6 +26,10 @@ const std::string& Root() {
         char pattern[] = "/tmp/qel-fuzz-registry-XXXXXX";
         std::string made = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/qel-fuzz-registry";
         Qel::Host::SetHostRoot(made);
+        Qel::Host::SetAppId(Qel::Base::String("fuzzapp"));
+        // Refusals are logged on every run; the log goes nowhere here.
+        ::mkdir((Qel::Host::GetHostRoot() + "/Log").c_str(), 0755);
+        ::symlink("/dev/null", (Qel::Host::GetHostRoot() + "/Log/fuzzapp.log").c_str());
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(Qel::Host::GetHostRoot(), ignored);
