@@ -1,5 +1,7 @@
 #include "Qel/Net/NetConnectionHost.h"
 
+#include <cstdlib>
+
 #include "net/NetHostState.h"
 
 namespace Qel { namespace Net {
@@ -76,6 +78,26 @@ long NetConnectionHost::GetHttpIdleTimeout() {
     NetHostState& state = NetHostState::Get();
     std::lock_guard<std::mutex> lock(state.mutex);
     return state.idleTimeoutMs;
+}
+
+}}  // namespace Qel::Net
+
+namespace Qel { namespace Net {
+
+void NetConnectionHost::SetServerAuthSecret(const std::string& secret) {
+    NetHostState& state = NetHostState::Get();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.serverAuthSecret = secret;
+}
+
+std::string NetConnectionHost::GetServerAuthSecret() {
+    NetHostState& state = NetHostState::Get();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.serverAuthSecret.empty()) return state.serverAuthSecret;
+    }
+    const char* env = std::getenv("QEL_SERVER_AUTH_SECRET");
+    return env ? env : "";
 }
 
 }}  // namespace Qel::Net

@@ -22,6 +22,7 @@ void NetHostState::ResetLocked() {
     accounts = {{1, "Internet", NET_BEARER_PS}, {2, "Wi-Fi", NET_BEARER_WIFI}};
     appAccount = INVALID_HANDLE;
     caFile.clear();
+    serverAuthSecret.clear();
     sessionLimit = 16;
     connectTimeoutMs = 30000;
     idleTimeoutMs = 60000;

@@ -49,6 +49,7 @@ public:
     // Guarded by mutex.
     std::mutex mutex;
     std::string caFile;
+    std::string serverAuthSecret;
     int sessionLimit = 16;
     long connectTimeoutMs = 30000;
     long idleTimeoutMs = 60000;

@@ -39,6 +39,10 @@ public:
     static void SetHttpTimeouts(long connectMs, long idleMs);
     static long GetHttpConnectTimeout();
     static long GetHttpIdleTimeout();
+    // The secret behind QelServerUtil's authorization value. Empty: the
+    // QEL_SERVER_AUTH_SECRET environment variable. Never logged.
+    static void SetServerAuthSecret(const std::string& secret);
+    static std::string GetServerAuthSecret();
 };
 
 }}  // namespace Qel::Net

@@ -14,6 +14,7 @@
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
 #include "net/NetHostState.h"
 #include "net/http/HttpDriver.h"
+#include "net/http/HttpMethodName.h"
 
 namespace Qel { namespace Net { namespace Http {
 
@@ -23,20 +24,6 @@ constexpr int kChunkSize = 16384;
 
 bool SameName(const std::string& a, const char* b) {
     return a.size() == std::strlen(b) && strncasecmp(a.data(), b, a.size()) == 0;
-}
-
-const char* MethodName(NetHttpMethod method) {
-    switch (method) {
-        case NET_HTTP_METHOD_GET: return "GET";
-        case NET_HTTP_METHOD_OPTIONS: return "OPTIONS";
-        case NET_HTTP_METHOD_HEAD: return "HEAD";
-        case NET_HTTP_METHOD_DELETE: return "DELETE";
-        case NET_HTTP_METHOD_TRACE: return "TRACE";
-        case NET_HTTP_METHOD_POST: return "POST";
-        case NET_HTTP_METHOD_PUT: return "PUT";
-        case NET_HTTP_METHOD_CONNECT: return "CONNECT";
-    }
-    return "GET";
 }
 
 // "scheme://authority" of a URL, for completing a path-only request URI.
