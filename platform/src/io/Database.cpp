@@ -88,15 +88,16 @@ result Database::Open(const String& dbPath, bool mayCreate, bool mustCreate, boo
     std::string hostPath;
     result r = Internal::MapVirtualPath(dbPath, true, hostPath);
     bool readOnly = false;   // a package resource ("/Res")
-    if (r == E_ILLEGAL_ACCESS && !mayCreate) {
-        r = Internal::MapVirtualPath(dbPath, false, hostPath);
+    if (r == E_ILLEGAL_ACCESS && !IsFailed(Internal::MapVirtualPath(dbPath, false, hostPath))) {
         readOnly = true;
+        r = E_SUCCESS;
     }
     if (IsFailed(r)) return r;
 
     bool exists = FileExists(hostPath);
     if (exists && mustCreate) return E_FILE_ALREADY_EXIST;
     if (!exists && !mayCreate) return E_FILE_NOT_FOUND;
+    if (!exists && readOnly) return E_ILLEGAL_ACCESS;
     if (!exists && createParentDirectories) {
         r = Internal::CreateParentFolders(hostPath);
         if (IsFailed(r)) return r;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -346,6 +347,23 @@ TEST_F(DatabaseTest, SharedBetweenTwoThreads) {
     writer("main");
     worker.join();
     EXPECT_EQ(CountRows(db), 40);
+}
+
+TEST_F(DatabaseTest, ResourceDatabasesOpenReadOnly) {
+    {
+        Database seed;
+        ASSERT_EQ(seed.Construct(String("/Home/seed.db"), true), E_SUCCESS);
+        ASSERT_EQ(seed.ExecuteSql(String("CREATE TABLE c (name NTEXT)"), true), E_SUCCESS);
+    }
+    std::filesystem::copy_file(Host("Home/seed.db"), Host("Res/shipped.db"));
+    Database shipped;
+    ASSERT_EQ(shipped.Construct(String("/Res/shipped.db"), true), E_SUCCESS);
+    std::unique_ptr<DbEnumerator> rows(shipped.QueryN(String("SELECT count(*) FROM c")));
+    EXPECT_NE(rows, nullptr);
+    EXPECT_EQ(shipped.ExecuteSql(String("INSERT INTO c VALUES ('x')"), true), E_ILLEGAL_ACCESS);
+    Database created;
+    EXPECT_EQ(created.Construct(String("/Res/new.db"), true), E_ILLEGAL_ACCESS);
+    EXPECT_FALSE(HostExists("Res/new.db"));
 }
 
 TEST_F(DatabaseTest, ExistsAndDelete) {
