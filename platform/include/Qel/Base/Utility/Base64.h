@@ -2,7 +2,8 @@
 // Base64 with the standard alphabet (A-Z, a-z, 0-9, "+", "/") and "="
 // padding. Decoding is strict: the text (line breaks CR and LF ignored)
 // must be whole groups of four alphabet characters, padding only at the
-// end; anything else is E_INVALID_ARG and changes nothing.
+// end; anything else is E_INVALID_ARG and changes nothing. Stateless;
+// callable from any thread.
 
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // Conversions between platform strings and UTF-8 bytes at file and
 // protocol boundaries. Invalid UTF-8 becomes U+FFFD, a lone surrogate is
-// written as the UTF-8 of U+FFFD; nothing fails for bad text.
+// written as the UTF-8 of U+FFFD; nothing fails for bad text. Stateless;
+// callable from any thread.
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Result.h"

@@ -3,6 +3,7 @@
 // in the named encoding (only "UTF-8" is supported, in any letter case);
 // A-Z, a-z, 0-9 and "-._~" stay as they are, a space becomes "+", every
 // other byte (so "&", "=", "?", "#", "%", "+" too) becomes %XX.
+// Stateless; callable from any thread.
 
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
