@@ -243,3 +243,24 @@ TEST(StringCapacity, ReserveAndLength) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringAliasing, OperationsOnItself) {
+    String s(u"ab");
+    s.Append(s);
+    EXPECT_EQ(Units(s), u"abab");
+    s.Insert(s, 1);
+    EXPECT_EQ(Units(s), u"aababbab");
+    s.Replace(s, String(u"x"));
+    EXPECT_EQ(Units(s), u"x");
+    String t(u"hello");
+    t.SubString(1, 3, t);
+    EXPECT_EQ(Units(t), u"ell");
+    t.Format(10, u"%S-%S", t.GetPointer(), t.GetPointer());
+    EXPECT_EQ(Units(t), u"ell-ell");
+    t.ToUpper(t);
+    EXPECT_EQ(Units(t), u"ELL-ELL");
+}
+
+}  // namespace
