@@ -44,11 +44,13 @@ public:
     result Construct();
     // A canvas of the rectangle's size; the position is kept as its bounds.
     result Construct(const Rectangle& rect);
-    // A view of the region of another canvas (clipped to it): drawing here
-    // changes the parent's pixels. The parent must outlive nothing: the pixels
-    // are shared, so either may be deleted first.
+    // A view of the region (in the parent's coordinates) of another canvas,
+    // limited to the parent's clip: drawing here changes the parent's pixels.
+    // The pixels are shared, so parent and view may be deleted in any order.
+    // The view starts with the parent's font, colours and line width.
     result Construct(const Canvas& parent, const Rectangle& region);
-    // Draws straight into a 32-bit ARGB8888 buffer (e.g. a locked bitmap).
+    // Draws straight into a 32-bit ARGB8888 buffer (e.g. a locked bitmap),
+    // which must stay valid while the canvas draws.
     result Construct(const BufferInfo& buffer);
 
     // Fills the whole canvas (or the rectangle) with the background colour,
