@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include <unistd.h>
+
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -17,23 +19,30 @@
 
 namespace NetTest {
 
+// A folder for the run's CA files, removed at exit (after the CAs, which
+// are made later and so destroyed first).
 inline std::string TempFolder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/qel-net-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
+    struct Folder {
+        std::string path;
+        Folder() {
+            char pattern[] = "/tmp/qel-net-XXXXXX";
+            const char* made = mkdtemp(pattern);
+            path = made ? made : "/tmp";
+        }
+        ~Folder() { rmdir(path.c_str()); }
+    };
+    static const Folder folder;
+    return folder.path;
 }
 
 inline QelPeer::TestCa& Ca() {
-    static QelPeer::TestCa* ca = new QelPeer::TestCa(TempFolder(), "trusted-ca");
-    return *ca;
+    static QelPeer::TestCa ca(TempFolder(), "trusted-ca");
+    return ca;
 }
 
 inline QelPeer::TestCa& OtherCa() {
-    static QelPeer::TestCa* ca = new QelPeer::TestCa(TempFolder(), "untrusted-ca");
-    return *ca;
+    static QelPeer::TestCa ca(TempFolder(), "untrusted-ca");
+    return ca;
 }
 
 inline std::unique_ptr<Qel::Base::ByteBuffer> Buffer(const std::string& bytes) {

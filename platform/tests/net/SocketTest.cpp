@@ -361,3 +361,45 @@ TEST_F(SocketTest, LargeSendGoesOutInPartsWithReadyToSendBetween) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SocketTest, BlockingTcpAndUdpWithoutTheLoop) {
+    QelPeer::TcpEchoServer tcpEcho;
+    Socket tcp;
+    ASSERT_EQ(tcp.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    ASSERT_EQ(tcp.Connect(Loopback(tcpEcho.Port())), E_SUCCESS);
+    unsigned long sent = 0;
+    char out[] = "blocking";
+    ASSERT_EQ(tcp.Send(out, 8, sent), E_SUCCESS);
+    EXPECT_EQ(sent, 8u);
+    std::string back;
+    while (back.size() < 8) {
+        char in[16];
+        unsigned long got = 0;
+        ASSERT_EQ(tcp.Receive(in, sizeof in, got), E_SUCCESS);
+        ASSERT_GT(got, 0u);
+        back.append(in, got);
+    }
+    EXPECT_EQ(back, "blocking");
+
+    unsigned long nonBlocking = 1;
+    ASSERT_EQ(tcp.Ioctl(NET_SOCKET_FIONBIO, nonBlocking), E_SUCCESS);
+    ByteBuffer empty;
+    empty.Construct(16);
+    EXPECT_EQ(tcp.Receive(empty), E_WOULD_BLOCK);  // nothing waiting
+
+    QelPeer::UdpEchoServer udpEcho;
+    Socket udp;
+    ASSERT_EQ(udp.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_DATAGRAM, NET_SOCKET_PROTOCOL_UDP), E_SUCCESS);
+    ASSERT_EQ(udp.SendTo(*Buffer("dgram"), Loopback(udpEcho.Port())), E_SUCCESS);
+    ByteBuffer reply;
+    reply.Construct(64);
+    NetEndPoint from = Loopback(0);
+    ASSERT_EQ(udp.ReceiveFrom(reply, from), E_SUCCESS);
+    reply.Flip();
+    EXPECT_EQ(NetTest::Text(reply), "dgram");
+    EXPECT_EQ(from.GetPort(), udpEcho.Port());
+}
+
+}  // namespace
