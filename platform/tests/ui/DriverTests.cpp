@@ -27,6 +27,7 @@
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
+#include "UiTestScreen.h"
 #include "qeltest/QelTest.h"
 
 using namespace Qel::Ui;
@@ -49,16 +50,9 @@ struct Recorder : IActionEventListener, IFormBackEventListener, ITextEventListen
     void OnTextValueChangeCanceled(const Control&) override {}
 };
 
-class DriverTest : public qeltest::HostRootTest {
+class DriverTest : public qeltest::HostRootTest, protected UiTestScreen {
 protected:
-    void SetUp() override {
-        qeltest::HostRootTest::SetUp();
-        loop.BindToCurrentThread();
-        frame.Construct();
-        form = new Form();
-        form->Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
-        frame.AddControl(*form);
-    }
+    DriverTest() : UiTestScreen(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER) {}
 
     Button* AddButton(const char* name, const Rectangle& r, int actionId) {
         auto* b = new Button();
@@ -70,11 +64,7 @@ protected:
         return b;
     }
 
-    Qel::Host::EventLoop loop;
-    Frame frame;
-    Form* form = nullptr;
     Recorder recorder;
-    UiDriver driver{&frame};
 };
 
 TEST_F(DriverTest, TapOnAButtonPerformsItsActionId) {

@@ -13,6 +13,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "UiTestScreen.h"
 
 using namespace Qel::Ui;
 using namespace Qel::Ui::Controls;
@@ -23,26 +24,10 @@ using Qel::Host::EventLoop;
 
 namespace {
 
-class UiLoopTest : public ::testing::Test {
+class UiLoopTest : public ::testing::Test, protected UiTestScreen {
 protected:
-    void SetUp() override {
-        loop.BindToCurrentThread();
-        frame.Construct();
-        form = new Form();
-        form->Construct(FORM_STYLE_NORMAL);
-        frame.AddControl(*form);
-        MessageBox::ClearScriptedAnswers();
-    }
+    void SetUp() override { MessageBox::ClearScriptedAnswers(); }
     void TearDown() override { MessageBox::ClearScriptedAnswers(); }
-
-    void Tap(const Point& p) {
-        frame.InjectTouch(TOUCH_PRESSED, p);
-        frame.InjectTouch(TOUCH_RELEASED, p);
-    }
-
-    EventLoop loop;
-    Frame frame;
-    Form* form = nullptr;
 };
 
 // A picker popup that closes itself the way pickers do: the button handler

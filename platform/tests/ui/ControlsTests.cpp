@@ -1,0 +1,487 @@
+// Behaviour of the individual controls: grouped, older and icon lists,
+// galleries, animations, check buttons, growing edit areas, search bars,
+// softkeys, date pickers, user events, the clipboard and custom drawing.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Clipboard.h"
+#include "Qel/Ui/Controls/Animation.h"
+#include "Qel/Ui/Controls/CheckButton.h"
+#include "Qel/Ui/Controls/CustomList.h"
+#include "Qel/Ui/Controls/DatePicker.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/Gallery.h"
+#include "Qel/Ui/Controls/GroupedListView.h"
+#include "Qel/Ui/Controls/IconListView.h"
+#include "Qel/Ui/Controls/List.h"
+#include "Qel/Ui/Controls/Panel.h"
+#include "Qel/Ui/Controls/SearchBar.h"
+#include "Qel/Ui/Controls/SimpleItem.h"
+#include "Qel/Ui/UiDriver.h"
+#include "UiTestScreen.h"
+
+using namespace Qel::Ui;
+using namespace Qel::Ui::Controls;
+using Qel::Base::String;
+using Qel::Graphics::Bitmap;
+using Qel::Graphics::Color;
+using Qel::Graphics::Dimension;
+using Qel::Graphics::Point;
+using Qel::Graphics::Rectangle;
+
+namespace {
+
+std::unique_ptr<Bitmap> Picture(int w, int h, const Color& color) {
+    auto b = std::make_unique<Bitmap>();
+    b->Construct(Dimension(w, h), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) b->SetPixel(x, y, color);
+    return b;
+}
+
+class ControlsTest : public ::testing::Test, protected UiTestScreen {
+protected:
+    std::vector<std::string> events;
+};
+
+// ---- grouped list -----------------------------------------------------------
+
+class Groups : public IGroupedListViewItemProvider, public IGroupedListViewItemEventListener {
+public:
+    std::vector<std::string>& events;
+    int created = 0;
+    explicit Groups(std::vector<std::string>& e) : events(e) {}
+    int GetGroupCount() override { return 3; }
+    int GetItemCount(int group) override { return group == 1 ? 0 : 4; }
+    ListItemBase* CreateItem(int g, int i, int width) override {
+        ++created;
+        auto* item = new SimpleItem();
+        item->Construct(Dimension(width, 100), LIST_ANNEX_STYLE_ONOFF_SLIDING);
+        item->SetElement(String(("item " + std::to_string(g) + "." + std::to_string(i)).c_str()));
+        return item;
+    }
+    GroupItem* CreateGroupItem(int g, int width) override {
+        ++created;
+        auto* item = new GroupItem();
+        item->Construct(Dimension(width, 50));
+        item->SetElement(String(("group " + std::to_string(g)).c_str()));
+        return item;
+    }
+    bool DeleteItem(int, int, ListItemBase* item, int) override { delete item; return true; }
+    bool DeleteGroupItem(int, GroupItem* item, int) override { delete item; return true; }
+    void OnGroupedListViewItemStateChanged(GroupedListView&, int g, int i, int, ListItemStatus status) override {
+        events.push_back("state " + std::to_string(g) + "." + std::to_string(i) + " " + std::to_string(status));
+    }
+    void OnGroupedListViewContextItemStateChanged(GroupedListView&, int, int, int, ListContextItemStatus) override {}
+    void OnGroupedListViewItemSwept(GroupedListView&, int, int, SweepDirection) override {}
+};
+
+TEST_F(ControlsTest, GroupedListBuildsHeadersAndItemsAndReportsGroupAndItem) {
+    Groups groups(events);
+    auto* list = new GroupedListView();
+    list->Construct(Rectangle(0, 0, 480, 400), GROUPED_LIST_VIEW_STYLE_SECTION);
+    list->SetItemProvider(groups);
+    list->AddGroupedListViewItemEventListener(groups);
+    form->AddControl(*list);
+    frame.Redraw();
+    // Group 0 header (50) and four items of 100 reach past 400: five rows.
+    EXPECT_EQ(5, groups.created);
+    EXPECT_EQ(3, list->GetGroupCount());
+    ASSERT_EQ(E_SUCCESS, driver.ChooseGroupedListItem(*list, 2, 1));
+    EXPECT_TRUE(list->IsItemChecked(2, 1));
+    driver.ChooseGroupedListItem(*list, 2, 1);
+    driver.ChooseGroupedListItem(*list, 1, -1);   // a header: no event
+    EXPECT_EQ((std::vector<std::string>{"state 2.1 2", "state 2.1 3"}), events);
+    int g = -1, i = -1;
+    list->GetBottomDrawnItemIndex(g, i);
+    EXPECT_EQ(2, g);
+    list->CollapseGroup(0);
+    EXPECT_EQ(E_OUT_OF_RANGE, list->ScrollToItem(0, 1));
+    EXPECT_EQ(E_SUCCESS, list->ScrollToItem(0, -1));
+}
+
+// ---- older lists ----------------------------------------------------------
+
+struct ItemEvents : IItemEventListener, ICustomItemEventListener {
+    std::vector<std::string>& events;
+    explicit ItemEvents(std::vector<std::string>& e) : events(e) {}
+    void OnItemStateChanged(const Control&, int index, int itemId, ItemStatus status) override {
+        events.push_back("item " + std::to_string(index) + " #" + std::to_string(itemId) + " " + std::to_string(status));
+    }
+    void OnItemStateChanged(const Control&, int index, int itemId, int elementId, ItemStatus status) override {
+        events.push_back("element " + std::to_string(index) + " #" + std::to_string(itemId) + " e" +
+                         std::to_string(elementId) + " " + std::to_string(status));
+    }
+};
+
+TEST_F(ControlsTest, OlderListsReportItemIdsAndToggleMarks) {
+    ItemEvents listener(events);
+    auto* list = new List();
+    list->Construct(Rectangle(0, 0, 480, 300), LIST_STYLE_MARK, LIST_ITEM_DOUBLE_TEXT_FULLTEXT, 60, 40);
+    String a("Alpha"), b("Beta"), second("sub");
+    list->AddItem(&a, &second, nullptr, nullptr, 500);
+    list->AddItem(&b, nullptr, nullptr, nullptr, 501);
+    list->AddItemEventListener(listener);
+    form->AddControl(*list);
+    driver.ChooseListItem(*list, 1);
+    EXPECT_TRUE(list->IsItemChecked(1));
+    EXPECT_EQ(1, list->GetItemIndexFromItemId(501));
+    EXPECT_EQ("Beta", list->GetItemTextAt(1).ToUtf8());
+    EXPECT_EQ(E_SUCCESS, list->RemoveItemAt(0));
+    EXPECT_EQ(501, list->GetItemIdAt(0));
+
+    CustomListItemFormat format;
+    format.Construct();
+    format.AddElement(10, Rectangle(10, 10, 200, 60), 30);
+    format.AddElement(11, Rectangle(300, 10, 100, 60), 24);
+    auto* custom = new CustomList();
+    custom->Construct(Rectangle(0, 300, 480, 300), CUSTOM_LIST_STYLE_NORMAL);
+    auto* row = new CustomListItem();
+    row->Construct(100);
+    row->SetItemFormat(format);
+    row->SetElement(10, String("Title"));
+    row->SetElement(11, String("More"));
+    EXPECT_EQ(E_OBJ_NOT_FOUND, row->SetElement(12, String("none")));
+    custom->AddItem(*row, 700);
+    custom->AddCustomItemEventListener(listener);
+    form->AddControl(*custom);
+    driver.ChooseListItem(*custom, 0, 11);
+    driver.ChooseListItem(*custom, 0);
+    EXPECT_EQ((std::vector<std::string>{"item 1 #501 2", "element 0 #700 e11 0", "item 0 #700 0"}), events);
+}
+
+// ---- icon list --------------------------------------------------------------
+
+class Icons : public IIconListViewItemProvider, public IIconListViewItemEventListener {
+public:
+    std::unique_ptr<Bitmap> picture = Picture(100, 100, Color::COLOR_BLUE);
+    std::vector<int> created, deleted, tapped;
+    int GetItemCount() override { return 60; }
+    IconListViewItem* CreateItem(int index) override {
+        created.push_back(index);
+        auto* item = new IconListViewItem();
+        String text(std::to_string(index).c_str());
+        item->Construct(*picture, &text);
+        return item;
+    }
+    bool DeleteItem(int index, IconListViewItem* item) override {
+        deleted.push_back(index);
+        delete item;
+        return true;
+    }
+    void OnIconListViewItemStateChanged(IconListView&, int index, IconListViewItemStatus status) override {
+        tapped.push_back(index * 10 + status);
+    }
+};
+
+TEST_F(ControlsTest, IconListCreatesVisibleIconsOnly) {
+    Icons icons;
+    auto* view = new IconListView();
+    view->Construct(Rectangle(0, 0, 480, 400), Dimension(100, 100));
+    view->SetItemProvider(icons);
+    view->AddIconListViewItemEventListener(icons);
+    form->AddControl(*view);
+    frame.Redraw();
+    // 4 columns of 110 px; rows of 140 px: three rows are (partly) visible.
+    EXPECT_EQ(12u, icons.created.size());
+    ASSERT_EQ(E_SUCCESS, driver.ChooseListItem(*view, 41));
+    EXPECT_EQ((std::vector<int>{412}), icons.tapped);
+    EXPECT_FALSE(icons.deleted.empty());
+    EXPECT_EQ(60, view->GetItemCount());
+}
+
+// ---- gallery ----------------------------------------------------------------
+
+class Pictures : public IGalleryItemProvider, public IGalleryEventListener {
+public:
+    std::unique_ptr<Bitmap> picture = Picture(64, 48, Color::COLOR_RED);
+    int live = 0;
+    std::vector<std::string> events;
+    int GetItemCount() override { return 3; }
+    GalleryItem* CreateItem(int) override {
+        ++live;
+        auto* item = new GalleryItem();
+        item->Construct(*picture);
+        return item;
+    }
+    bool DeleteItem(int, GalleryItem* item) override {
+        --live;
+        delete item;
+        return true;
+    }
+    void OnGalleryCurrentItemChanged(Gallery&, int index) override { events.push_back("current " + std::to_string(index)); }
+    void OnGalleryItemClicked(Gallery&, int index) override { events.push_back("clicked " + std::to_string(index)); }
+    void OnGallerySlideShowStarted(Gallery&) override { events.push_back("started"); }
+    void OnGallerySlideShowStopped(Gallery&) override { events.push_back("stopped"); }
+};
+
+TEST_F(ControlsTest, GalleryKeepsOnePictureAndFollowsSwipesAndSlideShows) {
+    Pictures pictures;
+    auto* gallery = new Gallery();
+    gallery->Construct(Rectangle(0, 0, 480, 600));
+    gallery->SetItemProvider(pictures);
+    gallery->AddGalleryEventListener(pictures);
+    form->AddControl(*gallery);
+    frame.Redraw();
+    driver.Drag(Point(400, 300), Point(100, 300));
+    driver.Tap(Point(240, 300));
+    EXPECT_EQ(1, pictures.live);
+    gallery->SetSlideShowViewDuration(1);
+    gallery->StartSlideShow(false);
+    ASSERT_TRUE(loop.RunUntil([&]() { return !gallery->IsSlideShowStarted(); }, std::chrono::seconds(10)));
+    EXPECT_EQ((std::vector<std::string>{"current 1", "clicked 1", "started", "current 2", "stopped"}), pictures.events);
+    EXPECT_EQ(2, gallery->GetCurrentItemIndex());
+}
+
+// ---- animation ----------------------------------------------------------------
+
+TEST_F(ControlsTest, AnimationPlaysItsFramesAndReportsTheEnd) {
+    struct Stopped : IAnimationEventListener {
+        int count = 0;
+        void OnAnimationStopped(const Control&) override { ++count; }
+    } stopped;
+    auto red = Picture(20, 20, Color::COLOR_RED);
+    auto green = Picture(20, 20, Color::COLOR_GREEN);
+    Qel::Base::Collection::ArrayList frames(Qel::Base::Collection::ElementOwnership::Owned);
+    frames.Construct();
+    frames.Add(new AnimationFrame(*red, 1));
+    frames.Add(new AnimationFrame(*green, 1));
+    auto* animation = new Animation();
+    ASSERT_EQ(E_SUCCESS, animation->Construct(Rectangle(0, 0, 40, 40), frames));
+    animation->SetRepeatCount(2);
+    animation->AddAnimationEventListener(stopped);
+    form->AddControl(*animation);
+    ASSERT_EQ(E_SUCCESS, animation->Play());
+    ASSERT_TRUE(loop.RunUntil([&]() { return stopped.count > 0; }, std::chrono::seconds(10)));
+    EXPECT_EQ(ANIMATION_STOPPED, animation->GetStatus());
+    EXPECT_EQ(2, animation->GetCurrentRepeatedCount());
+    Qel::Base::Collection::ArrayList empty;
+    empty.Construct();
+    Animation none;
+    EXPECT_EQ(E_INVALID_ARG, none.Construct(Rectangle(0, 0, 10, 10), empty));
+}
+
+// ---- check buttons, edit areas, search bars ------------------------------------
+
+struct Actions : IActionEventListener {
+    std::vector<int> ids;
+    void OnActionPerformed(const Control&, int actionId) override { ids.push_back(actionId); }
+};
+
+TEST_F(ControlsTest, CheckButtonsToggleAndRadioMarksOnlyTurnOn) {
+    Actions actions;
+    auto* check = new CheckButton();
+    check->Construct(Rectangle(0, 0, 480, 100), CHECK_BUTTON_STYLE_ONOFF_SLIDING, BACKGROUND_STYLE_NONE, false, "Sound");
+    check->SetActionId(11, 12);
+    check->AddActionEventListener(actions);
+    auto* radio = new CheckButton();
+    radio->Construct(Rectangle(0, 100, 480, 100), CHECK_BUTTON_STYLE_RADIO, BACKGROUND_STYLE_DEFAULT, false, "One");
+    radio->SetActionId(21, 22);
+    radio->AddActionEventListener(actions);
+    form->AddControl(*check);
+    form->AddControl(*radio);
+    driver.Tap(*check);
+    driver.Tap(*check);
+    driver.Tap(*radio);
+    driver.Tap(*radio);
+    EXPECT_EQ((std::vector<int>{11, 12, 21}), actions.ids);
+    EXPECT_TRUE(radio->IsSelected());
+}
+
+TEST_F(ControlsTest, ExpandableEditAreaGrowsByLinesUpToItsMaximum) {
+    struct Lines : IExpandableEditAreaEventListener {
+        std::vector<int> added, removed;
+        void OnExpandableEditAreaLineAdded(ExpandableEditArea&, int n) override { added.push_back(n); }
+        void OnExpandableEditAreaLineRemoved(ExpandableEditArea&, int n) override { removed.push_back(n); }
+    } lines;
+    auto* area = new ExpandableEditArea();
+    area->Construct(Rectangle(0, 600, 480, 60), EXPANDABLE_EDIT_AREA_STYLE_NORMAL, EXPANDABLE_EDIT_AREA_TITLE_STYLE_NONE, 3);
+    area->SetLimitLength(400);
+    area->AddExpandableEditAreaEventListener(lines);
+    form->AddControl(*area);
+    driver.Type(*area, String("line one\nline two"));
+    EXPECT_EQ(2, area->GetTextLineCount());
+    EXPECT_EQ(60 + area->GetLineHeight(), area->GetHeight());
+    driver.Type(*area, String("\nthree\nfour\nfive"));
+    EXPECT_EQ(3, area->GetTextLineCount());
+    area->Clear();
+    EXPECT_EQ((std::vector<int>{2, 3}), lines.added);
+    EXPECT_EQ((std::vector<int>{1}), lines.removed);
+}
+
+TEST_F(ControlsTest, EditFieldsKeepOneLineAndOfferKeypadCommands) {
+    Actions actions;
+    struct Keypad : IKeypadEventListener {
+        std::vector<std::string> seen;
+        void OnKeypadWillOpen(Control&) override { seen.push_back("will-open"); }
+        void OnKeypadOpened(Control&) override { seen.push_back("opened"); }
+        void OnKeypadClosed(Control&) override { seen.push_back("closed"); }
+        void OnKeypadActionPerformed(Control&, KeypadAction a) override { seen.push_back("action " + std::to_string(a)); }
+    } keypad;
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 0, 480, 80), EDIT_FIELD_STYLE_PASSWORD);
+    edit->SetKeypadAction(KEYPAD_ACTION_SEND);
+    edit->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT, "Done", 3001);
+    edit->AddActionEventListener(actions);
+    edit->AddKeypadEventListener(keypad);
+    form->AddControl(*edit);
+    driver.Type(*edit, String("a\nb"));
+    EXPECT_EQ("a b", edit->GetText().ToUtf8());
+    EXPECT_EQ(String(u"\u2022\u2022\u2022"), edit->GetDisplayText());
+    driver.PressKeypadAction(*edit);
+    ASSERT_EQ(E_SUCCESS, edit->PressKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT));
+    EXPECT_EQ(E_INVALID_OPERATION, edit->PressKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT));
+    edit->HideKeypad();
+    EXPECT_EQ((std::vector<std::string>{"will-open", "opened", "action 3", "closed"}), keypad.seen);
+    EXPECT_EQ((std::vector<int>{3001}), actions.ids);
+}
+
+TEST_F(ControlsTest, SearchBarSwitchesModesAndShowsItsContent) {
+    struct Modes : ISearchBarEventListener {
+        std::vector<int> seen;
+        void OnSearchBarModeChanged(SearchBar&, SearchBarMode mode) override { seen.push_back(mode); }
+    } modes;
+    auto* bar = new SearchBar();
+    bar->Construct(Rectangle(0, 0, 480, 90));
+    bar->AddSearchBarEventListener(modes);
+    auto* content = new Panel();
+    content->Construct(Rectangle(0, 0, 480, 300));
+    content->SetName("results");
+    bar->SetContent(content);
+    form->AddControl(*bar);
+    EXPECT_EQ(content, driver.FindByName("results"));
+    driver.Tap(*bar);
+    EXPECT_EQ(SEARCH_BAR_MODE_INPUT, bar->GetMode());
+    EXPECT_TRUE(bar->IsKeypadOpen());
+    EXPECT_EQ(Rectangle(0, 90, 480, 300), content->GetAbsoluteBounds());
+    driver.Type(*bar, String("jazz"));
+    EXPECT_EQ("jazz", bar->GetText().ToUtf8());
+    driver.Tap(Point(470, 45));   // the cancel button
+    EXPECT_EQ((std::vector<int>{1, 0}), modes.seen);
+    EXPECT_FALSE(bar->IsKeypadOpen());
+}
+
+// ---- forms: softkeys, user events, drawing ----------------------------------------
+
+TEST_F(ControlsTest, SoftkeysPerformTheirActionIds) {
+    Actions actions;
+    auto* f = new Form();
+    f->Construct(FORM_STYLE_SOFTKEY_0 | FORM_STYLE_SOFTKEY_1);
+    f->SetSoftkeyText(SOFTKEY_0, "Menu");
+    f->SetSoftkeyActionId(SOFTKEY_0, 2000);
+    f->SetSoftkeyActionId(SOFTKEY_1, 2001);
+    f->AddSoftkeyActionListener(SOFTKEY_0, actions);
+    f->AddSoftkeyActionListener(SOFTKEY_1, actions);
+    frame.AddControl(*f);
+    frame.SetCurrentForm(*f);
+    driver.Tap(Point(10, 790));
+    driver.Tap(Point(470, 790));
+    EXPECT_EQ((std::vector<int>{2000, 2001}), actions.ids);
+    Form plain;
+    plain.Construct(FORM_STYLE_NORMAL);
+    EXPECT_EQ(E_INVALID_OPERATION, plain.SetSoftkeyText(SOFTKEY_0, "x"));
+}
+
+class EventForm : public Form {
+public:
+    std::vector<long> received;
+    int draws = 0;
+    void OnUserEventReceivedN(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) override {
+        received.push_back(id);
+        if (args) received.push_back(args->GetCount());
+        delete args;
+    }
+    result OnDraw() override {
+        ++draws;
+        // Custom drawing through the form's own canvas lands in the frame.
+        std::unique_ptr<Qel::Graphics::Canvas> canvas(GetClientAreaCanvasN());
+        if (canvas) canvas->FillRectangle(Color::COLOR_RED, Rectangle(0, 0, 10, 10));
+        return E_SUCCESS;
+    }
+};
+
+TEST_F(ControlsTest, UserEventsArriveOnTheLoopAndDieWithTheirControl) {
+    auto* f = new EventForm();
+    f->Construct(FORM_STYLE_INDICATOR);
+    frame.AddControl(*f);
+    frame.SetCurrentForm(*f);
+    auto* args = new Qel::Base::Collection::ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
+    args->Construct();
+    args->Add(new String("x"));
+    ASSERT_EQ(E_SUCCESS, f->SendUserEvent(300, args));
+    ASSERT_EQ(E_SUCCESS, f->SendUserEvent(301, nullptr));
+    EXPECT_TRUE(f->received.empty());
+    loop.RunPending();
+    EXPECT_EQ((std::vector<long>{300, 1, 301}), f->received);
+    // An event for a form that is gone is dropped with its list.
+    auto* late = new Qel::Base::Collection::ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
+    late->Construct();
+    late->Add(new String("y"));
+    f->SendUserEvent(302, late);
+    frame.RemoveControl(*f);
+    loop.RunPending();
+}
+
+TEST_F(ControlsTest, OnDrawRunsAfterTheControlsAndDrawsIntoTheScreen) {
+    auto* f = new EventForm();
+    f->Construct(FORM_STYLE_INDICATOR);
+    frame.AddControl(*f);
+    frame.SetCurrentForm(*f);
+    frame.Redraw();
+    EXPECT_EQ(1, f->draws);
+    EXPECT_EQ(0xFFFF0000u, frame.GetScreenCanvas()->GetRawPixel(5, Form::INDICATOR_HEIGHT + 5));
+    EXPECT_NE(0xFFFF0000u, frame.GetScreenCanvas()->GetRawPixel(5, Form::INDICATOR_HEIGHT + 15));
+}
+
+// ---- date picker and clipboard ----------------------------------------------------
+
+TEST_F(ControlsTest, DatePickerReportsTheChosenDateOrTheCancel) {
+    struct Dates : IDateChangeEventListener {
+        std::vector<std::string> seen;
+        void OnDateChanged(const Control&, int y, int m, int d) override {
+            seen.push_back(std::to_string(y) + "-" + std::to_string(m) + "-" + std::to_string(d));
+        }
+        void OnDateChangeCanceled(const Control&) override { seen.push_back("canceled"); }
+    } dates;
+    DatePicker picker;
+    picker.Construct("Birthday");
+    picker.AddDateChangeEventListener(dates);
+    picker.SetShowState(true);
+    EXPECT_EQ(E_INVALID_ARG, picker.ChooseDate(2023, 2, 29));
+    ASSERT_EQ(E_SUCCESS, picker.ChooseDate(2024, 2, 29));
+    EXPECT_FALSE(frame.IsWindowShown(picker));
+    picker.SetShowState(true);
+    driver.PressBack();
+    EXPECT_EQ((std::vector<std::string>{"2024-2-29", "canceled"}), dates.seen);
+}
+
+TEST_F(ControlsTest, ClipboardGivesTheNewestTextFirst) {
+    Clipboard* clipboard = Clipboard::GetInstance();
+    clipboard->Clear();
+    EXPECT_EQ(nullptr, clipboard->RetrieveLatestItemN(CLIPBOARD_DATA_TYPE_TEXT));
+    EXPECT_EQ(E_OBJ_NOT_FOUND, GetLastResult());
+    for (const char* text : {"first", "ambrel://content?id=7"}) {
+        ClipboardItem item;
+        ASSERT_EQ(E_SUCCESS, item.Construct(CLIPBOARD_DATA_TYPE_TEXT, String(text)));
+        clipboard->CopyItem(item);
+    }
+    ClipboardItem bad;
+    EXPECT_EQ(E_INVALID_ARG, bad.Construct(CLIPBOARD_DATA_TYPE_IMAGE, String("not a picture")));
+    std::unique_ptr<Qel::Base::Collection::IList> items(clipboard->RetrieveItemsN(CLIPBOARD_DATA_TYPE_TEXT));
+    ASSERT_NE(nullptr, items);
+    ASSERT_EQ(2, items->GetCount());
+    auto* newest = dynamic_cast<ClipboardItem*>(items->GetAt(0));
+    EXPECT_EQ("ambrel://content?id=7", static_cast<String*>(newest->GetData())->ToUtf8());
+    EXPECT_EQ(nullptr, clipboard->RetrieveItemsN(CLIPBOARD_DATA_TYPE_IMAGE));
+    clipboard->Clear();
+}
+
+}  // namespace
