@@ -34,27 +34,28 @@ result Fail(result r) {
     return r;
 }
 
-// Reads and decodes a virtual path.
-result DecodeFile(const Base::String& path, DecodedImage& image) {
+// Reads and decodes a virtual path (fitWidth, fitHeight: see DecodeImage).
+result DecodeFile(const Base::String& path, DecodedImage& image, int fitWidth = 0, int fitHeight = 0) {
     std::string host;
     result r = Host::MapPath(path, host);
     if (r != E_SUCCESS) return r;
     std::vector<std::uint8_t> bytes;
     r = ReadHostFile(host, bytes);
     if (r != E_SUCCESS) return r;
-    return DecodeImage(bytes.data(), bytes.size(), image);
+    return DecodeImage(bytes.data(), bytes.size(), image, fitWidth, fitHeight);
 }
 
 // Decodes a buffer (from position 0 to its limit). The stated format must
 // agree with the bytes, except that JPEG (format 0, the callers' default)
 // accepts any format the bytes turn out to be.
-result DecodeBytes(const Base::ByteBuffer& buffer, ImageFormat stated, DecodedImage& image) {
+result DecodeBytes(const Base::ByteBuffer& buffer, ImageFormat stated, DecodedImage& image, int fitWidth = 0,
+                   int fitHeight = 0) {
     const std::uint8_t* data = buffer.GetPointer();
     std::size_t size = static_cast<std::size_t>(buffer.GetLimit());
     ImageFormat actual = SniffImageFormat(data, size);
     if (actual == IMG_FORMAT_NONE) return E_INVALID_FORMAT;
     if (stated != actual && stated != IMG_FORMAT_JPG) return E_INVALID_FORMAT;
-    return DecodeImage(data, size, image);
+    return DecodeImage(data, size, image, fitWidth, fitHeight);
 }
 
 std::atomic<long> g_nextRequestId{1};
@@ -87,7 +88,7 @@ Bitmap* Image::DecodeN(const Base::String& path, BitmapPixelFormat format) const
 Bitmap* Image::DecodeN(const Base::String& path, BitmapPixelFormat format, int destWidth, int destHeight) const {
     if (!ValidBitmapFormat(format)) return FailN<Bitmap>(E_INVALID_ARG);
     DecodedImage image;
-    result r = DecodeFile(path, image);
+    result r = DecodeFile(path, image, destWidth, destHeight);
     if (r != E_SUCCESS) return FailN<Bitmap>(r);
     ScaleToFit(image, destWidth, destHeight);
     return BitmapFromDecodedN(image, format, Graphics::BUFFER_SCALING_AUTO);
@@ -101,7 +102,7 @@ Bitmap* Image::DecodeN(const Base::ByteBuffer& buffer, ImageFormat srcFormat, Bi
                        int destHeight) const {
     if (!ValidBitmapFormat(format)) return FailN<Bitmap>(E_INVALID_ARG);
     DecodedImage image;
-    result r = DecodeBytes(buffer, srcFormat, image);
+    result r = DecodeBytes(buffer, srcFormat, image, destWidth, destHeight);
     if (r != E_SUCCESS) return FailN<Bitmap>(r);
     ScaleToFit(image, destWidth, destHeight);
     return BitmapFromDecodedN(image, format, Graphics::BUFFER_SCALING_AUTO);
@@ -286,7 +287,7 @@ result Image::DecodeUrl(const Base::String& url, BitmapPixelFormat format, int w
             auto holder = std::make_shared<BitmapHolder>();
             if (outcome.r == E_SUCCESS) {
                 DecodedImage image;
-                outcome.r = DecodeImage(outcome.body.data(), outcome.body.size(), image);
+                outcome.r = DecodeImage(outcome.body.data(), outcome.body.size(), image, width, height);
                 if (outcome.r == E_SUCCESS) {
                     ScaleToFit(image, width, height);
                     holder->bitmap = BitmapFromDecodedN(image, format, Graphics::BUFFER_SCALING_AUTO);

@@ -22,10 +22,10 @@ ImageFormat SniffImageFormat(const std::uint8_t* data, std::size_t size) {
     return IMG_FORMAT_NONE;
 }
 
-result DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out) {
+result DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out, int fitWidth, int fitHeight) {
     switch (SniffImageFormat(data, size)) {
         case IMG_FORMAT_PNG: return DecodePng(data, size, out);
-        case IMG_FORMAT_JPG: return DecodeJpeg(data, size, out);
+        case IMG_FORMAT_JPG: return DecodeJpeg(data, size, out, fitWidth, fitHeight);
         case IMG_FORMAT_BMP: return DecodeBmp(data, size, out);
         case IMG_FORMAT_WBMP: return DecodeWbmp(data, size, out);
         case IMG_FORMAT_GIF: {

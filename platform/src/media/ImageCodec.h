@@ -29,11 +29,15 @@ struct GifFrame {
 
 ImageFormat SniffImageFormat(const std::uint8_t* data, std::size_t size);
 
-// Decodes by the sniffed format (GIF: the first frame).
-result DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+// Decodes by the sniffed format (GIF: the first frame). With a fit size
+// (both above 0) a JPEG may come out smaller, down to 1/8, but never below
+// what fitting into that size needs; the size limit then applies to that.
+result DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out, int fitWidth = 0,
+                   int fitHeight = 0);
 
 result DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage& out);
-result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out, int fitWidth = 0,
+                  int fitHeight = 0);
 result DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage& out);
 result DecodeWbmp(const std::uint8_t* data, std::size_t size, DecodedImage& out);
 // Every frame composed as a viewer shows it; maxFrames 0 means all.

@@ -1,6 +1,7 @@
 // JPEG through libjpeg(-turbo). Errors longjmp back to the caller's frame;
 // nothing with a destructor lives between setjmp and the library calls.
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -35,14 +36,27 @@ void InstallErrors(ErrorManager& err) {
 
 // Reads the header and scan lines into pixels; false on any error.
 bool DecodeInto(jpeg_decompress_struct& info, ErrorManager& err, const std::uint8_t* data, std::size_t size,
-                std::vector<std::uint32_t>& pixels, std::vector<std::uint8_t>& row, int& width, int& height,
-                bool& tooLarge) {
+                int fitWidth, int fitHeight, std::vector<std::uint32_t>& pixels, std::vector<std::uint8_t>& row,
+                int& width, int& height, bool& tooLarge) {
     if (setjmp(err.jump)) return false;
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
     bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
-    if (!SizeAllowed(info.image_width, info.image_height)) {
+    if (fitWidth > 0 && fitHeight > 0 && info.image_width > 0 && info.image_height > 0) {
+        // The largest reduction (1/8, 1/4, 1/2) that still leaves enough pixels.
+        double scale = std::min(static_cast<double>(fitWidth) / info.image_width,
+                                static_cast<double>(fitHeight) / info.image_height);
+        for (unsigned denom : {8u, 4u, 2u}) {
+            if (scale * denom <= 1.0) {
+                info.scale_num = 1;
+                info.scale_denom = denom;
+                break;
+            }
+        }
+    }
+    jpeg_calc_output_dimensions(&info);
+    if (!SizeAllowed(info.output_width, info.output_height)) {
         tooLarge = true;
         return false;
     }
@@ -103,7 +117,7 @@ bool EncodeFrom(jpeg_compress_struct& info, ErrorManager& err, const DecodedImag
 
 }  // namespace
 
-result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out) {
+result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out, int fitWidth, int fitHeight) {
     jpeg_decompress_struct info;
     ErrorManager err;
     InstallErrors(err);
@@ -114,7 +128,7 @@ result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out)
     std::vector<std::uint8_t> row;
     int width = 0, height = 0;
     bool tooLarge = false;
-    bool ok = DecodeInto(info, err, data, size, pixels, row, width, height, tooLarge);
+    bool ok = DecodeInto(info, err, data, size, fitWidth, fitHeight, pixels, row, width, height, tooLarge);
     jpeg_destroy_decompress(&info);
     if (!ok) return tooLarge ? E_OUT_OF_MEMORY : E_INVALID_FORMAT;
     out.width = width;

@@ -270,3 +270,24 @@ TEST_F(ImageTest, HugeDeclaredSizesAreRefusedBeforeAnyAllocation) {
         EXPECT_EQ(E_OUT_OF_MEMORY, GetLastResult());
     }
 }
+
+TEST_F(ImageTest, LargeJpegDecodesReducedForASmallBox) {
+    Bitmap big;
+    ASSERT_EQ(E_SUCCESS, big.Construct(Dimension(800, 400), BITMAP_PIXEL_FORMAT_RGB565));
+    for (int y = 0; y < 400; ++y) {
+        for (int x = 0; x < 800; ++x) big.SetPixel(x, y, x < 400 ? kRed : kBlue);
+    }
+    std::unique_ptr<ByteBuffer> jpeg(image.EncodeToBufferN(big, IMG_FORMAT_JPG));
+    ASSERT_NE(nullptr, jpeg);
+    struct Case {
+        int w, h, expectedW, expectedH;
+    } cases[] = {{50, 50, 50, 25}, {300, 300, 300, 150}, {1600, 1600, 1600, 800}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Bitmap> small(image.DecodeN(*jpeg, IMG_FORMAT_JPG, BITMAP_PIXEL_FORMAT_ARGB8888, c.w, c.h));
+        ASSERT_NE(nullptr, small);
+        EXPECT_EQ(c.expectedW, small->GetWidth());
+        EXPECT_EQ(c.expectedH, small->GetHeight());
+        EXPECT_TRUE(Near(At(*small, 2, 2), kRed, 12));
+        EXPECT_TRUE(Near(At(*small, c.expectedW - 3, c.expectedH - 3), kBlue, 12));
+    }
+}
