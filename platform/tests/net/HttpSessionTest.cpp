@@ -467,8 +467,8 @@ TEST_F(HttpSessionTest, CookiesAreKeptOnlyWhenThePlatformHandlesThem) {
 }
 
 TEST_F(HttpSessionTest, NoContentAnswerSkipsTheHeaderCallback) {
-    server_.Route("/empty", [](QelPeer::Exchange& ex) { ex.SendHead(204, {}); });
-    auto session = NewSession(server_.BaseUrl());
+    server_.SetFallback([](QelPeer::Exchange& ex) { ex.SendHead(204, {}); });
+    auto session = NewSession("HTTP://127.0.0.1:" + std::to_string(server_.Port()));
     Recorder recorder;
     Submit(*session, server_.Url("/empty"), recorder);
     ASSERT_TRUE(RunUntil([&] { return recorder.Ended(); }));

@@ -2,7 +2,10 @@
 
 #include <curl/curl.h>
 
+#include <strings.h>
+
 #include <algorithm>
+#include <cstring>
 
 #include "Qel/Net/NetConnection.h"
 #include "net/NetHostState.h"
@@ -14,7 +17,8 @@ namespace Qel { namespace Net { namespace Http {
 namespace {
 
 bool IsHttpUrl(const std::string& text) {
-    return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0;
+    auto startsWith = [&](const char* prefix) { return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0; };
+    return (startsWith("http://") && text.size() > 7) || (startsWith("https://") && text.size() > 8);
 }
 
 }  // namespace

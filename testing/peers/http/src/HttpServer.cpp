@@ -183,6 +183,11 @@ void HttpServer::Route(const std::string& path, Handler handler) {
     routes_[path] = std::move(handler);
 }
 
+void HttpServer::SetFallback(Handler handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fallback_ = std::move(handler);
+}
+
 void HttpServer::Start() {
     listenFd_ = BindLoopback(SOCK_STREAM, port_);
     listen(listenFd_, 64);
@@ -303,7 +308,7 @@ void HttpServer::Serve(std::shared_ptr<Stream> stream) {
             std::lock_guard<std::mutex> lock(mutex_);
             requests_.push_back(request);
             auto it = routes_.find(request.path);
-            if (it != routes_.end()) handler = it->second;
+            handler = it != routes_.end() ? it->second : fallback_;
         }
         changed_.notify_all();
         Exchange exchange(request, *this, stream.get());

@@ -111,6 +111,8 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     void Route(const std::string& path, Handler handler);
+    // Answers every path without a route (instead of 404).
+    void SetFallback(Handler handler);
     // Binds and starts accepting; the port is known afterwards.
     void Start();
     void Stop();
@@ -138,6 +140,7 @@ private:
     bool tls_ = false;
     bool stopping_ = false;
     std::map<std::string, Handler> routes_;
+    Handler fallback_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<Request> requests_;
