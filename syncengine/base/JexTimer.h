@@ -1,0 +1,92 @@
+#pragma once
+// The engine's one queue of deferred work, ordered by due time (UTC). It
+// keeps exactly one platform timer armed for its earliest entry; at each
+// expiry one due entry is taken out and its listener called with the
+// entry's cookie. The platform port derives the concrete queue (arming and
+// cancelling the platform timer, calling onTimer on expiry). The queue owns
+// its entries, never their listeners. Runs on the engine's event-loop thread.
+
+#include "JexDateTime.h"
+#include "JexDynamicArray.h"
+#include "JexMutex.h"
+#include "JexString.h"
+
+class JexTimerListener {
+ public:
+  virtual ~JexTimerListener() {}
+  virtual void onTimer(void* cookie) = 0;
+};
+
+// One queue entry.
+class JexTimerInfo {
+ public:
+  JexTimerInfo(const JexDateTime& whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment)
+      : m_when(whenUTC), m_listener(listener), m_cookie(cookie), m_comment(comment) {}
+  void getWhenUTC(JexDateTime& when) const { when = m_when; }
+  void setWhenUTC(const JexDateTime& when) { m_when = when; }
+  void getComment(JexString& comment) const { comment = m_comment; }
+  int64_t getWhenMillis() const { return m_when.getValue(); }
+  JexTimerListener* getListener() const { return m_listener; }
+  void* getCookie() const { return m_cookie; }
+  const JexString& comment() const { return m_comment; }
+  const JexDateTime& when() const { return m_when; }
+
+ private:
+  JexDateTime m_when;
+  JexTimerListener* m_listener;
+  void* m_cookie;
+  JexString m_comment;
+};
+
+class JexTimer {
+ public:
+  JexTimer();
+  virtual ~JexTimer();
+  JexTimer(const JexTimer&) = delete;
+  JexTimer& operator=(const JexTimer&) = delete;
+
+  // Arms the platform timer once after millis, replacing an earlier arming.
+  virtual JexResult startTimer(uint32_t millis) = 0;
+  virtual void cancelTimer() = 0;
+
+  // The platform's queue; supplied by the platform port.
+  static JexTimer* newTimer();
+
+  void enableDiagnostics(bool enable);
+  JexResult add(const JexDateTime& whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment);
+  JexResult add(uint32_t delayMillis, JexTimerListener* listener, void* cookie, const JexString& comment);
+  // The earliest entry with the cookie; JEX_E_NOT_FOUND when there is none.
+  JexResult remove(void* cookie);
+  JexResult reschedule(void* cookie, const JexDateTime& whenUTC);
+  // Called by the platform subclass at each expiry.
+  void onTimer();
+  void dump(const JexString& operation);
+
+  int32_t getSize() const { return m_entries.getSize(); }
+  bool isArmed() const { return m_armed; }
+
+ protected:
+  // The current UTC time in milliseconds; the clock of the queue.
+  virtual int64_t nowMillis();
+
+ private:
+  // Dumps the queue when the operation that made it ends.
+  class JexTimerLogger {
+   public:
+    JexTimerLogger(JexTimer* timer, const char16_t* operation) : m_timer(timer), m_operation(operation) {}
+    ~JexTimerLogger() { m_timer->dump(JexString(m_operation)); }
+
+   private:
+    JexTimer* m_timer;
+    const char16_t* m_operation;
+  };
+
+  JexResult add(JexTimerInfo* entry);
+  void scheduleNext();
+
+  bool m_armed;
+  bool m_executing;
+  JexDynamicArray<JexTimerInfo*> m_entries;
+  JexMutex m_lock;
+  bool m_diagnostics;
+};

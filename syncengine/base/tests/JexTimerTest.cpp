@@ -1,0 +1,162 @@
+// The timer queue over a fake platform timer and a hand-driven clock:
+// order, equal due times, cancel and add from inside a callback,
+// reschedule, arming only for the first entry, and no run before the due
+// time.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "JexTimer.h"
+
+namespace {
+
+class FakeTimer : public JexTimer {
+ public:
+  int64_t now = 1000000;
+  std::vector<uint32_t> starts;
+  int cancels = 0;
+  JexResult startResult = JEX_S_OK;
+
+  JexResult startTimer(uint32_t millis) override {
+    starts.push_back(millis);
+    return startResult;
+  }
+  void cancelTimer() override { ++cancels; }
+  // The platform timer expires after the delay it was given.
+  void expire() {
+    if (!starts.empty()) now += starts.back();
+    onTimer();
+  }
+
+ protected:
+  int64_t nowMillis() override { return now; }
+};
+
+class Recorder : public JexTimerListener {
+ public:
+  std::vector<std::string> runs;
+  std::function<void(void*)> action;
+  void onTimer(void* cookie) override {
+    runs.push_back(static_cast<const char*>(cookie));
+    if (action) action(cookie);
+  }
+};
+
+JexDateTime at(const FakeTimer& t, int64_t offset) { return JexDateTime(t.now + offset); }
+
+TEST(JexTimerTest, RunsInDueOrderAndEqualTimesInInsertionOrder) {
+  FakeTimer timer;
+  Recorder r;
+  char a[] = "a", b[] = "b", c[] = "c", d[] = "d";
+  EXPECT_EQ(timer.add(at(timer, 300), &r, c, JexString(u"c")), JEX_S_OK);
+  EXPECT_EQ(timer.add(at(timer, 100), &r, a, JexString(u"a")), JEX_S_OK);
+  EXPECT_EQ(timer.add(at(timer, 300), &r, d, JexString(u"d")), JEX_S_OK);
+  EXPECT_EQ(timer.add(at(timer, 100), &r, b, JexString(u"b")), JEX_S_OK);
+  for (int i = 0; i < 4; ++i) timer.expire();
+  EXPECT_EQ(r.runs, (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(timer.getSize(), 0);
+  EXPECT_FALSE(timer.isArmed());
+}
+
+TEST(JexTimerTest, ArmsOnlyForTheFirstEntry) {
+  FakeTimer timer;
+  Recorder r;
+  char a[] = "a", b[] = "b", c[] = "c";
+  timer.add(500u, &r, a, JexString(u"a"));
+  ASSERT_EQ(timer.starts, std::vector<uint32_t>{500});
+  timer.add(900u, &r, b, JexString(u"b"));  // later: the timer is left alone
+  EXPECT_EQ(timer.starts.size(), 1u);
+  EXPECT_EQ(timer.cancels, 0);
+  timer.add(at(timer, -50), &r, c, JexString(u"c"));  // in the past: delay 0
+  EXPECT_EQ(timer.cancels, 1);
+  EXPECT_EQ(timer.starts.back(), 0u);
+  timer.expire();
+  EXPECT_EQ(r.runs, std::vector<std::string>{"c"});
+}
+
+TEST(JexTimerTest, NeverRunsBeforeItsDueTime) {
+  FakeTimer timer;
+  Recorder r;
+  char a[] = "a";
+  timer.add(at(timer, 10000000000LL), &r, a, JexString(u"far"));
+  EXPECT_EQ(timer.starts.back(), 4294967295u);
+  timer.expire();  // the longest wait the platform takes: still not due
+  EXPECT_TRUE(r.runs.empty());
+  EXPECT_TRUE(timer.isArmed());
+  timer.now = at(timer, 0).getValue() + 10000000000LL;
+  timer.onTimer();
+  EXPECT_EQ(r.runs, std::vector<std::string>{"a"});
+  // An early expiry of the platform timer runs nothing either.
+  char b[] = "b";
+  timer.add(200u, &r, b, JexString(u"b"));
+  timer.now += 100;
+  timer.onTimer();
+  EXPECT_EQ(r.runs.size(), 1u);
+  EXPECT_EQ(timer.starts.back(), 100u);
+}
+
+TEST(JexTimerTest, CallbacksCancelAndAddWithOneArming) {
+  FakeTimer timer;
+  Recorder r;
+  char a[] = "a", b[] = "b", c[] = "c", n[] = "new";
+  timer.add(100u, &r, a, JexString(u"a"));
+  timer.add(200u, &r, b, JexString(u"b"));
+  timer.add(300u, &r, c, JexString(u"c"));
+  JexResult ownRemove = 0, otherRemove = 0;
+  r.action = [&](void* cookie) {
+    if (cookie != a) return;
+    ownRemove = timer.remove(a);
+    otherRemove = timer.remove(b);
+    timer.add(0u, &r, n, JexString(u"new"));
+  };
+  size_t startsBefore = timer.starts.size();
+  timer.expire();
+  EXPECT_EQ(ownRemove, JEX_E_NOT_FOUND);
+  EXPECT_EQ(otherRemove, JEX_S_OK);
+  EXPECT_EQ(r.runs, std::vector<std::string>{"a"});  // "new" waits for the next expiry
+  EXPECT_EQ(timer.starts.size(), startsBefore + 1);
+  timer.expire();
+  timer.expire();
+  EXPECT_EQ(r.runs, (std::vector<std::string>{"a", "new", "c"}));
+}
+
+TEST(JexTimerTest, RemoveAndRescheduleTakeTheEarliestEntryOfACookie) {
+  FakeTimer timer;
+  Recorder r;
+  char a[] = "a", b[] = "b";
+  timer.add(100u, &r, a, JexString(u"a1"));
+  timer.add(200u, &r, b, JexString(u"b"));
+  timer.add(300u, &r, a, JexString(u"a2"));
+  EXPECT_EQ(timer.reschedule(a, at(timer, 1000)), JEX_S_OK);
+  EXPECT_EQ(timer.starts.back(), 200u);
+  EXPECT_EQ(timer.reschedule(&r, at(timer, 5)), JEX_E_NOT_FOUND);
+  EXPECT_EQ(timer.remove(&r), JEX_E_NOT_FOUND);
+  std::vector<std::string> comments;
+  r.action = [&](void*) {};
+  timer.expire();
+  EXPECT_EQ(r.runs, std::vector<std::string>{"b"});
+  EXPECT_EQ(timer.remove(a), JEX_S_OK);  // a2, due before the rescheduled a1
+  timer.expire();
+  EXPECT_EQ(r.runs, (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(timer.getSize(), 0);
+}
+
+TEST(JexTimerTest, FailedStartKeepsEntriesQueued) {
+  FakeTimer timer;
+  Recorder r;
+  char a[] = "a";
+  timer.startResult = JEX_E_FAILED;
+  EXPECT_EQ(timer.add(10u, &r, a, JexString(u"a")), JEX_S_OK);
+  EXPECT_FALSE(timer.isArmed());
+  timer.startResult = JEX_S_OK;
+  timer.enableDiagnostics(true);
+  char b[] = "b";
+  timer.add(5u, &r, b, JexString(u"b"));
+  EXPECT_TRUE(timer.isArmed());
+  EXPECT_EQ(timer.getSize(), 2);
+}
+
+}  // namespace
