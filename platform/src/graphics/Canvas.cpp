@@ -99,7 +99,7 @@ result Canvas::Construct(const Canvas& parent, const Rectangle& region) {
 
 result Canvas::Construct(const BufferInfo& buffer) {
     if (surface_ != nullptr) return Fail(E_INVALID_STATE);
-    if (buffer.pPixels == nullptr || buffer.width <= 0 || buffer.height <= 0 || buffer.bitsPerPixel != 32 ||
+    if (buffer.pPixels == nullptr || !SizeAllowed(buffer.width, buffer.height) || buffer.bitsPerPixel != 32 ||
         buffer.pixelFormat != BITMAP_PIXEL_FORMAT_ARGB8888 || buffer.pitch < buffer.width * 4 || buffer.pitch % 4 != 0 ||
         reinterpret_cast<std::uintptr_t>(buffer.pPixels) % alignof(std::uint32_t) != 0) {
         return Fail(E_INVALID_ARG);
