@@ -89,3 +89,25 @@ class JexMemberFunction0 {
  private:
   R (C::*m_member)();
 };
+
+// Argument placeholders and binding for JexForEach over member functions:
+// JexBindFunction<JexMemberFunction0<C>, JexBindArgList1<JexBindArg<1> > >
+// calls the member on each element given as argument 1.
+template <int N>
+struct JexBindArg {};
+
+template <typename A1>
+struct JexBindArgList1 {};
+
+template <typename F, typename Args>
+class JexBindFunction {
+ public:
+  explicit JexBindFunction(F function) : m_function(function) {}
+  template <typename T>
+  void operator()(T element) const {
+    m_function(element);
+  }
+
+ private:
+  F m_function;
+};

@@ -1,12 +1,14 @@
-// The platform port's clock: current date-time, tick counter, epoch offset
-// and the device's current time zone. The host platform offers no system
-// time service of its own yet, so these read the host C library's clocks and
-// zone rules directly.
+// The platform port's clock: current date-time, tick counter and epoch
+// offset from the platform's system time, and the device's current time
+// zone. The host platform has no locale manager to describe its zone yet,
+// so the zone's rules are read from the host C library's zone data.
 
 #include <ctime>
 
 #include "JexDateTime.h"
+#include "JexDwmValueConversions.h"
 #include "JexTimeZone.h"
+#include "Qel/System/SystemTime.h"
 
 namespace {
 // The last values produced, per kind, so that times taken within one second
@@ -15,9 +17,9 @@ int64_t gLastWallClock = INT64_MIN;
 int64_t gLastUtc = INT64_MIN;
 
 int64_t tickMillis() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  long long ticks = 0;
+  Qel::System::SystemTime::GetTicks(ticks);
+  return ticks;
 }
 
 // UTC offset (seconds east) of the host zone at a UTC instant.
@@ -55,10 +57,12 @@ void ruleOf(time_t transition, long offsetBefore, int16_t* rule) {
 }  // namespace
 
 JexDateTimeData::JexDateTimeData(bool wallClock) : m_millis(0) {
-  time_t seconds = time(nullptr);
-  int64_t value = static_cast<int64_t>(seconds) * 1000;
-  if (wallClock) value += static_cast<int64_t>(offsetAt(seconds)) * 1000;
-  value += tickMillis() % 1000;
+  int64_t ticks = tickMillis();
+  Qel::Base::DateTime current;
+  Qel::System::SystemTime::GetCurrentTime(wallClock ? Qel::System::WALL_TIME : Qel::System::UTC_TIME, current);
+  // The platform clock is read in whole seconds; the tick counter supplies
+  // the milliseconds.
+  int64_t value = (current.GetTicks() / 1000) * 1000 - kJexQelEpochDifferenceMillis + ticks % 1000;
   int64_t& last = wallClock ? gLastWallClock : gLastUtc;
   if (value < last) value += 1000;
   last = value;

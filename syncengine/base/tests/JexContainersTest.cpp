@@ -330,3 +330,22 @@ TEST(JexOwningPointers, DeleteOnceAndDetach) {
   EXPECT_EQ(gDeleted, 0);
   JexForEach(static_cast<JexIterator<int32_t>*>(nullptr), countCall);
 }
+
+namespace {
+struct Section {
+  int dropped = 0;
+  void dropKeys() { ++dropped; }
+};
+}  // namespace
+
+TEST(JexForEach, BoundMemberFunctionReachesEveryElement) {
+  Section a, b;
+  JexDynamicArray<Section*> sections;
+  sections.add(&a);
+  sections.add(&b);
+  JexAutoPtr<JexIterator<Section*> > it(sections.iterate());
+  JexForEach(it.get(), JexBindFunction<JexMemberFunction0<Section>, JexBindArgList1<JexBindArg<1> > >(
+                           JexMemberFunction0<Section>(&Section::dropKeys)));
+  EXPECT_EQ(a.dropped, 1);
+  EXPECT_EQ(b.dropped, 1);
+}

@@ -1,0 +1,87 @@
+// The port's text routines, formatter letter table, mutex and clock.
+
+#include <gtest/gtest.h>
+
+#include "JexDateTime.h"
+#include "JexMemory.h"
+#include "JexMutex.h"
+#include "JexPortStrings.h"
+#include "JexString.h"
+#include "JexTimeZone.h"
+
+TEST(JexDwmStrings, CaseInsensitiveComparison) {
+  EXPECT_EQ(dwm_wcsicmp(u"abc", u"ABC"), 0);
+  EXPECT_LT(dwm_wcsicmp(u"ab", u"abc"), 0);
+  EXPECT_GT(dwm_wcsicmp(u"abd", u"ABC"), 0);
+  EXPECT_EQ(dwm_stricmp("Pacific", "pACIFIC"), 0);
+  EXPECT_LT(dwm_stricmp("a", "\xE9"), 0);  // bytes compare unsigned
+  EXPECT_EQ(dwm_wcsnicmp(u"ABC", u"abd", 2), 0);
+  EXPECT_LT(dwm_wcsnicmp(u"ABC", u"abd", 3), 0);
+  EXPECT_EQ(dwm_wcsnicmp(nullptr, nullptr, 3), 0);
+  EXPECT_EQ(dwm_wcsnicmp(nullptr, u"a", 3), -1);
+  EXPECT_EQ(dwm_wcsnicmp(u"a", nullptr, 3), 1);
+  EXPECT_EQ(dwm_wcsnicmp(u"ab", u"ab", 10), 0);
+}
+
+TEST(JexDwmStrings, DecimalReader) {
+  EXPECT_EQ(dwm_wtoi(u"-12ab"), -12);
+  EXPECT_EQ(dwm_wtoi(u"+5"), 0);
+  EXPECT_EQ(dwm_wtoi(u""), 0);
+  EXPECT_EQ(dwm_wtoi(u" 5"), 0);
+  EXPECT_EQ(dwm_wtoi(u"4294967297"), 1);  // wraps in 32 bits
+}
+
+TEST(JexDwmStrings, FormatterLetterTable) {
+  EXPECT_EQ(JexsprintfFormatType('c'), 1);
+  EXPECT_EQ(JexsprintfFormatType('C'), 2);
+  EXPECT_EQ(JexsprintfFormatType('i'), 3);
+  EXPECT_EQ(JexsprintfFormatType('X'), 6);
+  EXPECT_EQ(JexsprintfFormatType('G'), 8);
+  EXPECT_EQ(JexsprintfFormatType('S'), 10);
+  EXPECT_EQ(JexsprintfFormatType('p'), 11);
+  EXPECT_EQ(JexsprintfFormatType('b'), -1);
+  EXPECT_EQ(JexsprintfFormatType('z'), -1);
+  EXPECT_EQ(JexsprintfFormatType('%'), -1);
+}
+
+TEST(JexDwmPrimitives, MutexAndAllocator) {
+  JexMutex mutex(1);
+  EXPECT_TRUE(mutex.tryLock());
+  { JexLock lock(&mutex); }
+  { JexLock none(nullptr); }
+  void* block = jex_allocate(10);
+  ASSERT_NE(block, nullptr);
+  void* grown = jex_reallocate(block, 1000);
+  ASSERT_NE(grown, nullptr);
+  jex_free(grown);
+  jex_free(nullptr);
+}
+
+TEST(JexDwmClock, NowNeverRunsBackwards) {
+  int64_t last = JexDateTime::now(false).getValue();
+  for (int i = 0; i < 2000; ++i) {
+    int64_t now = JexDateTime::now(false).getValue();
+    ASSERT_GE(now, last);
+    last = now;
+  }
+  EXPECT_GE(JexDateTime::getTicks(), 0);
+  EXPECT_GT(JexDateTime::getEpochOffset(), 1600000000000LL);
+}
+
+TEST(JexDwmClock, CurrentZoneFollowsTheHostZone) {
+  // The host's zone rules give the same offsets as the zone the port builds.
+  setenv("TZ", "America/Los_Angeles", 1);
+  tzset();
+  JexTimeZone zone = JexTimeZone::getCurrentTimeZone();
+  EXPECT_TRUE(zone.equals(JexTimeZone(60))) << "got " << JexNarrowString(zone.toString().getNonUnicodeChars(JexStringEncoding::UTF8, nullptr)).c_str();
+  setenv("TZ", "Asia/Tokyo", 1);
+  tzset();
+  int16_t sb = 0;
+  uint16_t ssmo = 9;
+  JexTimeZone::getCurrentTimeZone().getTimeZoneInformation(&sb, &ssmo, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                           nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(sb, -540);
+  EXPECT_EQ(ssmo, 0);
+  unsetenv("TZ");
+  tzset();
+}
