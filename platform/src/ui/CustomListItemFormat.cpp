@@ -29,6 +29,11 @@ int CustomListItemFormat::GetNextElementId(int elementId) const {
     return -1;
 }
 
+Graphics::Rectangle CustomListItemFormat::GetElement(int elementId) const {
+    const ElementFormat* e = Find(elementId);
+    return e ? e->rect : Graphics::Rectangle();
+}
+
 const CustomListItemFormat::ElementFormat* CustomListItemFormat::Find(int elementId) const {
     for (const ElementFormat& e : elements_)
         if (e.id == elementId) return &e;

@@ -143,12 +143,21 @@ void ListItemBase::Paint(UiPainter& painter, const Rectangle& screen, ListItemDr
             if (b) painter.Image(r, *b);
             break;
         }
-        case LIST_ITEM_ELEMENT_TYPE_CUSTOM:
-            if (e.custom) const_cast<ICustomElement*>(e.custom)->OnDraw(painter.GetCanvas(), r, status);
+        case LIST_ITEM_ELEMENT_TYPE_CUSTOM: {
+            // Custom parts draw on a canvas of their own rectangle: (0, 0) is
+            // the element's top-left, and the list's clip still applies.
+            Graphics::Canvas canvas;
+            if (IsFailed(canvas.Construct(painter.GetCanvas(), r))) break;
+            Rectangle clip = painter.GetClip();
+            canvas.SetClipBounds(Rectangle(clip.x - r.x, clip.y - r.y, clip.width, clip.height));
+            Rectangle local(0, 0, r.width, r.height);
+            if (e.custom) const_cast<ICustomElement*>(e.custom)->OnDraw(canvas, local, status);
             else if (e.customList)
                 const_cast<ICustomListElement*>(e.customList)
-                    ->DrawElement(painter.GetCanvas(), r, static_cast<CustomListItemStatus>(status == 0 ? 0 : 1));
+                    ->DrawElement(canvas, local, status == LIST_ITEM_DRAWING_STATUS_NORMAL ? CUSTOM_LIST_ITEM_STATUS_NORMAL
+                                                                                          : CUSTOM_LIST_ITEM_STATUS_SELECTED);
             break;
+        }
         case LIST_ITEM_ELEMENT_TYPE_ENRICHED_TEXT:
             if (e.enriched) painter.Enriched(r, *e.enriched);
             break;

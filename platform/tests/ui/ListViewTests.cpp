@@ -191,4 +191,38 @@ TEST_F(ListViewTest, EmptyListCreatesNothing) {
     EXPECT_FALSE(list->TapRow(0));
 }
 
+// A custom part draws at (0, 0) of the canvas it is handed: that is the
+// element's own corner on the screen, and nothing leaks past the list.
+TEST_F(ListViewTest, CustomElementsDrawOnACanvasOfTheirOwnRectangle) {
+    struct Square : ICustomElement {
+        Rectangle seen;
+        bool OnDraw(Qel::Graphics::Canvas& canvas, const Rectangle& rect, ListItemDrawingStatus) override {
+            seen = rect;
+            canvas.FillRectangle(Qel::Graphics::Color::COLOR_RED, Rectangle(0, 0, 500, 500));
+            return true;
+        }
+    } square;
+    struct SquareRows : CountingProvider {
+        Square* square;
+        ListItemBase* CreateItem(int index, int width) override {
+            auto* item = static_cast<CustomItem*>(CountingProvider::CreateItem(index, width));
+            item->AddElement(Rectangle(400, 20, 40, 40), 9, *square);
+            return item;
+        }
+    } rows;
+    rows.square = &square;
+    list->SetBounds(Rectangle(0, 0, 480, 150));
+    list->SetItemProvider(rows);
+    frame.Redraw();
+    EXPECT_EQ(Rectangle(0, 0, 40, 40), square.seen);
+    Qel::Graphics::Canvas* screen = frame.GetScreenCanvas();
+    EXPECT_EQ(0xFFFF0000u, screen->GetRawPixel(400, 20));
+    EXPECT_EQ(0xFFFF0000u, screen->GetRawPixel(439, 59));
+    EXPECT_NE(0xFFFF0000u, screen->GetRawPixel(440, 60));
+    EXPECT_NE(0xFFFF0000u, screen->GetRawPixel(399, 20));
+    // Row 1's part is cut at the list's bottom edge (y 150).
+    EXPECT_EQ(0xFFFF0000u, screen->GetRawPixel(400, 149));
+    EXPECT_NE(0xFFFF0000u, screen->GetRawPixel(400, 150));
+}
+
 }  // namespace

@@ -32,6 +32,8 @@ public:
     result SetElementEventEnabled(int elementId, bool enable) { return Find(elementId) ? E_SUCCESS : E_OBJ_NOT_FOUND; }
     int GetFirstElementId() const { return elements_.empty() ? -1 : elements_.front().id; }
     int GetNextElementId(int elementId) const;
+    // The element's rectangle in the row; empty when there is no such element.
+    Graphics::Rectangle GetElement(int elementId) const;
     const ElementFormat* Find(int elementId) const;
 
 private:
