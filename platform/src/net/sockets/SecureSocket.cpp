@@ -1,6 +1,5 @@
 #include "Qel/Net/Sockets/SecureSocket.h"
 
-#include <fcntl.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <sys/ioctl.h>
@@ -107,16 +106,11 @@ result SecureSocket::Construct(NetSocketAddressFamily family, NetSocketType type
 }
 
 result SecureSocket::AddSecureSocketListener(ISecureSocketEventListener& listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) != listeners_.end()) return E_OBJ_ALREADY_EXIST;
-    listeners_.push_back(&listener);
-    return E_SUCCESS;
+    return AddListener(listeners_, listener);
 }
 
 result SecureSocket::RemoveSecureSocketListener(ISecureSocketEventListener& listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), &listener);
-    if (it == listeners_.end()) return E_OBJ_NOT_FOUND;
-    listeners_.erase(it);
-    return E_SUCCESS;
+    return RemoveListener(listeners_, listener);
 }
 
 result SecureSocket::AsyncSelectByListener(unsigned long socketEventType) {
@@ -135,11 +129,9 @@ result SecureSocket::AsyncSelectByListener(unsigned long socketEventType) {
 result SecureSocket::Ioctl(NetSocketIoctlCmd cmd, unsigned long& value) {
     if (fd_ < 0) return E_INVALID_STATE;
     if (cmd == NET_SOCKET_FIONBIO) {
-        int flags = fcntl(fd_, F_GETFL, 0);
-        flags = value ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-        if (fcntl(fd_, F_SETFL, flags) != 0) return FromErrno(errno);
-        nonBlocking_ = value != 0;
-        return E_SUCCESS;
+        result r = SetNonBlocking(fd_, value != 0);
+        if (r == E_SUCCESS) nonBlocking_ = value != 0;
+        return r;
     }
     if (cmd == NET_SOCKET_FIONREAD) {
         value = ssl_ ? static_cast<unsigned long>(SSL_pending(AsSsl(ssl_))) : 0;
@@ -150,17 +142,12 @@ result SecureSocket::Ioctl(NetSocketIoctlCmd cmd, unsigned long& value) {
 
 result SecureSocket::SetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int value) {
     if (fd_ < 0) return E_INVALID_STATE;
-    int nativeLevel = 0, nativeName = 0;
-    if (!MapOption(level, name, nativeLevel, nativeName)) return E_INVALID_ARG;
-    return setsockopt(fd_, nativeLevel, nativeName, &value, sizeof value) == 0 ? E_SUCCESS : FromErrno(errno);
+    return SetOption(fd_, level, name, value);
 }
 
 result SecureSocket::GetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int& value) const {
     if (fd_ < 0) return E_INVALID_STATE;
-    int nativeLevel = 0, nativeName = 0;
-    if (!MapOption(level, name, nativeLevel, nativeName)) return E_INVALID_ARG;
-    socklen_t len = sizeof value;
-    return getsockopt(fd_, nativeLevel, nativeName, &value, &len) == 0 ? E_SUCCESS : FromErrno(errno);
+    return GetOption(fd_, level, name, value);
 }
 
 result SecureSocket::Connect(const NetEndPoint& remoteEndPoint) {
@@ -325,22 +312,13 @@ void SecureSocket::UpdateWatch() {
             break;
         default: break;
     }
-    if (watch_) {
-        loop_->UpdateWatch(watch_, events);
-    } else if (events) {
-        std::weak_ptr<int> alive = alive_;
-        watch_ = loop_->WatchFd(fd_, events, [this, alive](int, int ready) {
-            if (!alive.expired()) OnReady(ready);
-        });
-    }
+    SetWatch(*loop_, watch_, fd_, events, alive_, [this](int ready) { OnReady(ready); });
 }
 
 void SecureSocket::OnReady(int events) {
     std::weak_ptr<int> alive = alive_;
     if (state_ == State::Connecting) {
-        int err = 0;
-        socklen_t len = sizeof err;
-        getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+        int err = TakeSocketError(fd_);
         if (err != 0) return CloseWithEvent(ConnectFailureReason(err));
         if (StartTls() != E_SUCCESS) return CloseWithEvent(NET_SOCKET_CLOSED_REASON_SYSTEM);
     }
@@ -385,18 +363,14 @@ void SecureSocket::CloseWithEvent(NetSocketClosedReason reason) {
 }
 
 void SecureSocket::Notify(int event, NetSocketClosedReason reason) {
-    std::weak_ptr<int> alive = alive_;
-    std::vector<ISecureSocketEventListener*> listeners = listeners_;
-    for (ISecureSocketEventListener* listener : listeners) {
-        if (alive.expired()) return;
-        if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) continue;
+    NotifyListeners(listeners_, alive_, [&](ISecureSocketEventListener& listener) {
         switch (event) {
-            case kConnected: listener->OnSocketConnected(*this); break;
-            case kClosed: listener->OnSocketClosed(*this, reason); break;
-            case kReceive: listener->OnSocketReadyToReceive(*this); break;
-            case kSend: listener->OnSocketReadyToSend(*this); break;
+            case kConnected: listener.OnSocketConnected(*this); break;
+            case kClosed: listener.OnSocketClosed(*this, reason); break;
+            case kReceive: listener.OnSocketReadyToReceive(*this); break;
+            case kSend: listener.OnSocketReadyToSend(*this); break;
         }
-    }
+    });
 }
 
 }}}  // namespace Qel::Net::Sockets

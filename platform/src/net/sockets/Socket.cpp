@@ -75,16 +75,11 @@ result Socket::CheckOpen() const {
 }
 
 result Socket::AddSocketListener(ISocketEventListener& listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) != listeners_.end()) return E_OBJ_ALREADY_EXIST;
-    listeners_.push_back(&listener);
-    return E_SUCCESS;
+    return AddListener(listeners_, listener);
 }
 
 result Socket::RemoveSocketListener(ISocketEventListener& listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), &listener);
-    if (it == listeners_.end()) return E_OBJ_NOT_FOUND;
-    listeners_.erase(it);
-    return E_SUCCESS;
+    return RemoveListener(listeners_, listener);
 }
 
 result Socket::AsyncSelectByListener(unsigned long socketEventType) {
@@ -103,11 +98,9 @@ result Socket::AsyncSelectByListener(unsigned long socketEventType) {
 result Socket::Ioctl(NetSocketIoctlCmd cmd, unsigned long& value) {
     if (result r = CheckOpen(); r != E_SUCCESS) return r;
     if (cmd == NET_SOCKET_FIONBIO) {
-        int flags = fcntl(fd_, F_GETFL, 0);
-        flags = value ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
-        if (fcntl(fd_, F_SETFL, flags) != 0) return FromErrno(errno);
-        nonBlocking_ = value != 0;
-        return E_SUCCESS;
+        result r = SetNonBlocking(fd_, value != 0);
+        if (r == E_SUCCESS) nonBlocking_ = value != 0;
+        return r;
     }
     if (cmd == NET_SOCKET_FIONREAD) {
         int waiting = 0;
@@ -120,18 +113,13 @@ result Socket::Ioctl(NetSocketIoctlCmd cmd, unsigned long& value) {
 
 result Socket::SetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int value) {
     if (result r = CheckOpen(); r != E_SUCCESS) return r;
-    int nativeLevel = 0, nativeName = 0;
-    if (!MapOption(level, name, nativeLevel, nativeName)) return E_INVALID_ARG;
-    if (nativeLevel == IPPROTO_TCP && type_ != NET_SOCKET_TYPE_STREAM) return E_INVALID_ARG;
-    return setsockopt(fd_, nativeLevel, nativeName, &value, sizeof value) == 0 ? E_SUCCESS : FromErrno(errno);
+    if (level == NET_SOCKET_TCP && type_ != NET_SOCKET_TYPE_STREAM) return E_INVALID_ARG;
+    return SetOption(fd_, level, name, value);
 }
 
 result Socket::GetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int& value) const {
     if (result r = CheckOpen(); r != E_SUCCESS) return r;
-    int nativeLevel = 0, nativeName = 0;
-    if (!MapOption(level, name, nativeLevel, nativeName)) return E_INVALID_ARG;
-    socklen_t len = sizeof value;
-    return getsockopt(fd_, nativeLevel, nativeName, &value, &len) == 0 ? E_SUCCESS : FromErrno(errno);
+    return GetOption(fd_, level, name, value);
 }
 
 result Socket::Bind(const NetEndPoint& localEndPoint) {
@@ -338,22 +326,13 @@ void Socket::UpdateWatch() {
             default: break;
         }
     }
-    if (watch_) {
-        loop_->UpdateWatch(watch_, events);
-    } else if (events) {
-        std::weak_ptr<int> alive = alive_;
-        watch_ = loop_->WatchFd(fd_, events, [this, alive](int, int ready) {
-            if (!alive.expired()) OnReady(ready);
-        });
-    }
+    SetWatch(*loop_, watch_, fd_, events, alive_, [this](int ready) { OnReady(ready); });
 }
 
 void Socket::OnReady(int events) {
     std::weak_ptr<int> alive = alive_;
     if (state_ == State::Connecting) {
-        int err = 0;
-        socklen_t len = sizeof err;
-        getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+        int err = TakeSocketError(fd_);
         if (err != 0) return CloseWithEvent(ConnectFailureReason(err));
         state_ = State::Connected;
         if (mask_ & NET_SOCKET_EVENT_WRITE) writeArmed_ = true;
@@ -410,19 +389,15 @@ void Socket::CloseWithEvent(NetSocketClosedReason reason) {
 }
 
 void Socket::Notify(int event, NetSocketClosedReason reason) {
-    std::weak_ptr<int> alive = alive_;
-    std::vector<ISocketEventListener*> listeners = listeners_;
-    for (ISocketEventListener* listener : listeners) {
-        if (alive.expired()) return;
-        if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) continue;
+    NotifyListeners(listeners_, alive_, [&](ISocketEventListener& listener) {
         switch (event) {
-            case kConnected: listener->OnSocketConnected(*this); break;
-            case kClosed: listener->OnSocketClosed(*this, reason); break;
-            case kReceive: listener->OnSocketReadyToReceive(*this); break;
-            case kSend: listener->OnSocketReadyToSend(*this); break;
-            case kAccept: listener->OnSocketAccept(*this); break;
+            case kConnected: listener.OnSocketConnected(*this); break;
+            case kClosed: listener.OnSocketClosed(*this, reason); break;
+            case kReceive: listener.OnSocketReadyToReceive(*this); break;
+            case kSend: listener.OnSocketReadyToSend(*this); break;
+            case kAccept: listener.OnSocketAccept(*this); break;
         }
-    }
+    });
 }
 
 }}}  // namespace Qel::Net::Sockets

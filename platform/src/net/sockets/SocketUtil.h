@@ -7,9 +7,15 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <vector>
 
 #include "Qel/Base/Result.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Net/Ip4Address.h"
 #include "Qel/Net/NetEndPoint.h"
 #include "Qel/Net/Sockets/SocketTypes.h"
@@ -77,6 +83,75 @@ inline bool MapOption(NetSocketOptLevel level, NetSocketOptName name, int& nativ
         case NET_SOCKET_SO_REUSEADDR: nativeName = SO_REUSEADDR; return true;
         case NET_SOCKET_SO_SNDBUF: nativeName = SO_SNDBUF; return true;
         default: return false;
+    }
+}
+
+inline result SetNonBlocking(int fd, bool nonBlocking) {
+    int flags = fcntl(fd, F_GETFL, 0);
+    flags = nonBlocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    return fcntl(fd, F_SETFL, flags) == 0 ? E_SUCCESS : FromErrno(errno);
+}
+
+inline result SetOption(int fd, NetSocketOptLevel level, NetSocketOptName name, int value) {
+    int nativeLevel = 0, nativeName = 0;
+    if (!MapOption(level, name, nativeLevel, nativeName)) return E_INVALID_ARG;
+    return setsockopt(fd, nativeLevel, nativeName, &value, sizeof value) == 0 ? E_SUCCESS : FromErrno(errno);
+}
+
+inline result GetOption(int fd, NetSocketOptLevel level, NetSocketOptName name, int& value) {
+    int nativeLevel = 0, nativeName = 0;
+    if (!MapOption(level, name, nativeLevel, nativeName)) return E_INVALID_ARG;
+    socklen_t len = sizeof value;
+    return getsockopt(fd, nativeLevel, nativeName, &value, &len) == 0 ? E_SUCCESS : FromErrno(errno);
+}
+
+// The error a non-blocking connect ended with (0: connected).
+inline int TakeSocketError(int fd) {
+    int err = 0;
+    socklen_t len = sizeof err;
+    getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len);
+    return err;
+}
+
+// Starts or changes the loop watch of a socket; onReady runs only while
+// the socket's liveness token is alive.
+template <class OnReady>
+void SetWatch(Host::EventLoop& loop, std::uint64_t& watch, int fd, int events, const std::shared_ptr<int>& alive,
+              OnReady onReady) {
+    if (watch) {
+        loop.UpdateWatch(watch, events);
+    } else if (events) {
+        std::weak_ptr<int> weak = alive;
+        watch = loop.WatchFd(fd, events, [weak, onReady](int, int ready) {
+            if (!weak.expired()) onReady(ready);
+        });
+    }
+}
+
+template <class Listener>
+result AddListener(std::vector<Listener*>& listeners, Listener& listener) {
+    if (std::find(listeners.begin(), listeners.end(), &listener) != listeners.end()) return E_OBJ_ALREADY_EXIST;
+    listeners.push_back(&listener);
+    return E_SUCCESS;
+}
+
+template <class Listener>
+result RemoveListener(std::vector<Listener*>& listeners, Listener& listener) {
+    auto it = std::find(listeners.begin(), listeners.end(), &listener);
+    if (it == listeners.end()) return E_OBJ_NOT_FOUND;
+    listeners.erase(it);
+    return E_SUCCESS;
+}
+
+// Calls every listener that is still registered; stops once the socket
+// (whose liveness token is alive) has been deleted by one of them.
+template <class Listener, class Call>
+void NotifyListeners(const std::vector<Listener*>& live, const std::weak_ptr<int>& alive, Call&& call) {
+    std::vector<Listener*> listeners = live;
+    for (Listener* listener : listeners) {
+        if (alive.expired()) return;
+        if (std::find(live.begin(), live.end(), listener) == live.end()) continue;
+        call(*listener);
     }
 }
 
