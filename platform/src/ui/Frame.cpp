@@ -5,6 +5,7 @@
 
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/UiDriver.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
@@ -124,6 +125,15 @@ Control* Frame::FindControlAt(const Point& screenPoint) {
 
 void Frame::InjectTouch(TouchStatus status, const Point& screenPoint) {
     DispatchScope scope;
+    if (status == TOUCH_PRESSED && !GetTopWindow()) {
+        auto* edit = dynamic_cast<TextEditBase*>(focused_);
+        if (edit && edit->IsKeypadOpen() && edit->GetKeypadBounds().Contains(screenPoint)) {
+            captured_ = nullptr;
+            edit->TapKeypadAt(screenPoint);
+            ScheduleRedraw();
+            return;
+        }
+    }
     if (status == TOUCH_PRESSED) {
         Control* target = FindControlAt(screenPoint);
         if (!target) {
@@ -273,6 +283,8 @@ result Frame::Redraw() {
     UiPainter painter(*canvas_);
     if (current_) current_->Paint(painter);
     if (!*live) return E_SUCCESS;
+    // The overlay keypad of the edit being typed into covers the form.
+    if (auto* edit = dynamic_cast<TextEditBase*>(focused_); edit && edit->IsKeypadOpen()) edit->PaintKeypad(painter);
     std::vector<Control*> windows = windows_;
     bool dimmed = false;
     for (Control* w : windows) {

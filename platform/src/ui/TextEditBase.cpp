@@ -248,32 +248,82 @@ void TextEditBase::PaintEditBox(UiPainter& painter, const Rectangle& screen, boo
     }
 }
 
-void TextEditBase::PaintKeypad(UiPainter& painter, const Rectangle& screen) {
-    const Color keypad(0x28, 0x2C, 0x34);
-    const Color key(0x50, 0x56, 0x60);
-    painter.Fill(screen, keypad);
+namespace {
+enum KeyKind { KEY_CHAR = 0, KEY_ACTION = 1, KEY_DELETE = 2, KEY_COMMAND = 10 };
+
+const char* ActionLabel(KeypadAction action) {
+    switch (action) {
+    case KEYPAD_ACTION_GO: return "Go";
+    case KEYPAD_ACTION_NEXT: return "Next";
+    case KEYPAD_ACTION_SEND: return "Send";
+    case KEYPAD_ACTION_SEARCH: return "Search";
+    case KEYPAD_ACTION_LOGIN: return "Login";
+    case KEYPAD_ACTION_SIGN_IN: return "Sign in";
+    case KEYPAD_ACTION_JOIN: return "Join";
+    case KEYPAD_ACTION_DONE: return "Done";
+    default: return "Enter";
+    }
+}
+}  // namespace
+
+// The keys of the overlay keypad in screen coordinates: a command strip on
+// top, three rows of letters, then delete, the space bar and the action key.
+std::vector<TextEditBase::Key> TextEditBase::KeypadKeys() const {
+    std::vector<Key> keys;
+    Rectangle pad = GetKeypadBounds();
+    if (pad.IsEmpty()) return keys;
+    for (int p = 0; p < 2; ++p)
+        if (commands_[p].set && commandsVisible_)
+            keys.push_back({Rectangle(p == 0 ? pad.x + 8 : pad.x + pad.width / 2 + 4, pad.y + 8, pad.width / 2 - 12, 54),
+                            commands_[p].text, KEY_COMMAND + p});
     const char* rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    int keyW = screen.width / 10;
-    int keyH = 62;
-    int top = screen.y + 70;
+    const int keyW = pad.width / 10;
+    const int keyH = 62;
+    const int top = pad.y + 70;
     for (int r = 0; r < 3; ++r) {
         int n = static_cast<int>(std::char_traits<char>::length(rows[r]));
-        int x0 = screen.x + (screen.width - n * keyW) / 2;
+        int x0 = pad.x + (pad.width - n * keyW) / 2;
         for (int i = 0; i < n; ++i) {
-            Rectangle k(x0 + i * keyW + 3, top + r * keyH + 3, keyW - 6, keyH - 6);
-            painter.Fill(k, key);
             char label[2] = {rows[r][i], 0};
-            painter.Text(k, Base::String(label), 26, Color::COLOR_WHITE, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+            keys.push_back({Rectangle(x0 + i * keyW + 3, top + r * keyH + 3, keyW - 6, keyH - 6), Base::String(label), KEY_CHAR});
         }
     }
-    Rectangle space(screen.x + screen.width / 4, top + 3 * keyH + 3, screen.width / 2, keyH - 6);
-    painter.Fill(space, key);
-    // The command strip: the two command buttons (when set) or the action key.
-    for (int p = 0; p < 2; ++p) {
-        if (!commands_[p].set || !commandsVisible_) continue;
-        Rectangle b(p == 0 ? screen.x + 8 : screen.x + screen.width / 2 + 4, screen.y + 8, screen.width / 2 - 12, 54);
-        painter.Fill(b, Color(0x3C, 0x6E, 0xA8));
-        painter.Text(b, commands_[p].text, 26, Color::COLOR_WHITE, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+    int y = top + 3 * keyH + 3;
+    keys.push_back({Rectangle(pad.x + 3, y, pad.width / 4 - 6, keyH - 6), Base::String("Del"), KEY_DELETE});
+    keys.push_back({Rectangle(pad.x + pad.width / 4, y, pad.width / 2, keyH - 6), Base::String(" "), KEY_CHAR});
+    if (keypadActionEnabled_)
+        keys.push_back({Rectangle(pad.x + pad.width * 3 / 4 + 3, y, pad.width / 4 - 6, keyH - 6),
+                        Base::String(ActionLabel(keypadAction_)), KEY_ACTION});
+    return keys;
+}
+
+void TextEditBase::Backspace() {
+    if (text_.IsEmpty()) return;
+    text_.Remove(text_.GetLength() - 1, 1);
+    OnTextChanged();
+    RequestRedraw();
+    NotifyTextChanged();
+}
+
+void TextEditBase::TapKeypadAt(const Point& screenPoint) {
+    for (const Key& key : KeypadKeys()) {
+        if (!key.rect.Contains(screenPoint)) continue;
+        if (key.kind == KEY_CHAR) TypeText(key.label);
+        else if (key.kind == KEY_DELETE) Backspace();
+        else if (key.kind == KEY_ACTION) PressKeypadAction();
+        else PressKeypadCommandButton(static_cast<CommandButtonPosition>(key.kind - KEY_COMMAND));
+        return;
+    }
+}
+
+void TextEditBase::PaintKeypad(UiPainter& painter) {
+    Rectangle pad = GetKeypadBounds();
+    if (pad.IsEmpty()) return;
+    painter.Fill(pad, Color(0x28, 0x2C, 0x34));
+    for (const Key& key : KeypadKeys()) {
+        Color face = key.kind >= KEY_COMMAND || key.kind == KEY_ACTION ? Color(0x3C, 0x6E, 0xA8) : Color(0x50, 0x56, 0x60);
+        painter.Fill(key.rect, face);
+        painter.Text(key.rect, key.label, 26, Color::COLOR_WHITE, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
     }
 }
 

@@ -344,6 +344,34 @@ TEST_F(ControlsTest, EditFieldsKeepOneLineAndOfferKeypadCommands) {
     EXPECT_EQ((std::vector<int>{3001}), actions.ids);
 }
 
+TEST_F(ControlsTest, TapsOnTheOverlayKeypadTypeAndPerform) {
+    struct Keypad : IKeypadEventListener {
+        int actions = 0;
+        void OnKeypadOpened(Control&) override {}
+        void OnKeypadClosed(Control&) override {}
+        void OnKeypadActionPerformed(Control&, KeypadAction) override { ++actions; }
+    } keypad;
+    auto* button = new Qel::Ui::Controls::Panel();
+    button->Construct(Rectangle(0, 500, 480, 300));
+    form->AddControl(*button);
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 0, 480, 80));
+    edit->AddKeypadEventListener(keypad);
+    form->AddControl(*edit);
+    driver.Tap(*edit);
+    ASSERT_TRUE(edit->IsKeypadOpen());
+    Rectangle pad = edit->GetKeypadBounds();
+    ASSERT_EQ(Rectangle(0, 800 - TextEditBase::KEYPAD_HEIGHT, 480, TextEditBase::KEYPAD_HEIGHT), pad);
+    // First letter row starts 70 px below the keypad's top; "q" is the first key.
+    driver.Tap(Point(20, pad.y + 100));
+    driver.Tap(Point(70, pad.y + 100));
+    driver.Tap(Point(20, pad.y + 290));    // Del
+    driver.Tap(Point(420, pad.y + 290));   // the action key
+    EXPECT_EQ("q", edit->GetText().ToUtf8());
+    EXPECT_EQ(1, keypad.actions);
+    EXPECT_TRUE(edit->HasFocus());
+}
+
 TEST_F(ControlsTest, SearchBarSwitchesModesAndShowsItsContent) {
     struct Modes : ISearchBarEventListener {
         std::vector<int> seen;

@@ -108,7 +108,10 @@ public:
     result PressKeypadAction();
     // A command button of the overlay keypad.
     result PressKeypadCommandButton(CommandButtonPosition position);
-    void PaintKeypad(UiPainter& painter, const Graphics::Rectangle& screen);
+    void PaintKeypad(UiPainter& painter);
+    // A tap on the open keypad at a screen point: a letter or the space bar
+    // types, the action key and the command buttons perform.
+    void TapKeypadAt(const Graphics::Point& screenPoint);
 
 protected:
     // Single-line controls drop line breaks from typed text.
@@ -124,6 +127,13 @@ protected:
 
 private:
     Base::String Accepting(const Base::String& text) const;
+    struct Key {
+        Graphics::Rectangle rect;
+        Base::String label;
+        int kind;   // KEY_CHAR, KEY_ACTION or a command button position + KEY_COMMAND
+    };
+    std::vector<Key> KeypadKeys() const;
+    void Backspace();
 
     Base::String text_;
     Base::String guide_;
