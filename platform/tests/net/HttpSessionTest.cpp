@@ -558,3 +558,25 @@ TEST_F(HttpSessionTest, ConstructionAndRequestSetupRefuseBadInput) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpSessionTest, ProxyAddressSendsRequestsThroughTheProxy) {
+    QelPeer::HttpServer proxy;
+    proxy.SetFallback(QelPeer::Text(200, "via proxy"));
+    proxy.Start();
+    auto session = std::make_unique<HttpSession>();
+    String proxyAddress(("127.0.0.1:" + std::to_string(proxy.Port())).c_str());
+    ASSERT_EQ(session->Construct(NET_HTTP_SESSION_MODE_NORMAL, &proxyAddress, String(server_.BaseUrl().c_str()), nullptr,
+                                 NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL),
+              E_SUCCESS);
+    Recorder recorder;
+    Submit(*session, server_.Url("/direct"), recorder);
+    ASSERT_TRUE(RunUntil([&] { return recorder.Ended(); }));
+    EXPECT_EQ(recorder.body, "via proxy");
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0].target, server_.Url("/direct"));
+    EXPECT_TRUE(server_.Requests().empty());
+}
+
+}  // namespace
