@@ -166,17 +166,23 @@ void Canvas::Blit(const Rectangle& destRect, const Bitmap& bitmap, const Rectang
     std::uint32_t alpha = static_cast<std::uint32_t>(bitmap.GetAlphaConstant());
     int stride = bitmap.GetWidth();
     bool same = destRect.width == srcRect.width && destRect.height == srcRect.height;
+    // Source columns of the destination columns, once per call (16.16, pixel centres).
+    std::vector<std::int64_t> columns;
+    if (!same) {
+        columns.resize(static_cast<std::size_t>(area.width));
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            columns[static_cast<std::size_t>(x - area.x)] =
+                ((2 * static_cast<std::int64_t>(x - dest.x) + 1) * srcRect.width << 16) / (2 * dest.width);
+        }
+    }
     for (int y = area.y; y < area.y + area.height; ++y) {
         std::uint32_t* row = surface_->Row(y);
         std::int64_t fy = ((2 * static_cast<std::int64_t>(y - dest.y) + 1) * srcRect.height << 16) / (2 * dest.height);
+        const std::uint32_t* line =
+            same ? src + static_cast<std::ptrdiff_t>(srcRect.y + y - dest.y) * stride + srcRect.x : nullptr;
         for (int x = area.x; x < area.x + area.width; ++x) {
-            std::uint32_t p;
-            if (same) {
-                p = src[static_cast<std::ptrdiff_t>(srcRect.y + y - dest.y) * stride + srcRect.x + x - dest.x];
-            } else {
-                std::int64_t fx = ((2 * static_cast<std::int64_t>(x - dest.x) + 1) * srcRect.width << 16) / (2 * dest.width);
-                p = Pixels::SampleBilinear(src, stride, srcRect, fx, fy);
-            }
+            std::uint32_t p = same ? line[x - dest.x]
+                                   : Pixels::SampleBilinear(src, stride, srcRect, columns[static_cast<std::size_t>(x - area.x)], fy);
             if (bitmap.masking_ && Pixels::Unpremultiply(p) == bitmap.maskColor_) continue;
             row[x] = Pixels::Over(row[x], Pixels::Fade(p, alpha));
         }
