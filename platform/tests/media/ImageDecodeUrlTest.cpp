@@ -98,3 +98,16 @@ TEST_F(ImageDecodeUrlTest, RefusesOtherSchemesAndUnconstructedImages) {
                                                        Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, 0, 0, id, answer, 1000));
     EXPECT_EQ(0, answer.calls);
 }
+
+TEST_F(ImageDecodeUrlTest, DeletingTheImageDropsAnAnswerOnTheWay) {
+    auto doomed = std::make_unique<Image>();
+    ASSERT_EQ(E_SUCCESS, doomed->Construct());
+    Qel::Base::RequestId id = -1;
+    ASSERT_EQ(E_SUCCESS, doomed->DecodeUrl(String(server.Url("/photo.png").c_str()),
+                                           Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, 0, 0, id, answer, 30000));
+    doomed.reset();
+    ASSERT_TRUE(server.WaitForRequests(1, std::chrono::milliseconds(20000)));
+    // The answer would arrive within this wait; it must not reach the listener.
+    loop.RunUntil([this] { return answer.calls > 0; }, std::chrono::milliseconds(1000));
+    EXPECT_EQ(0, answer.calls);
+}
