@@ -8,8 +8,7 @@ namespace Qel { namespace Ui { namespace Controls {
 
 using Graphics::Rectangle;
 
-result ExpandableEditArea::Construct(const Rectangle& rect, ExpandableEditAreaStyle, ExpandableEditAreaTitleStyle,
-                                     int maxExpandableLines) {
+result ExpandableEditArea::Construct(const Rectangle& rect, ExpandableEditAreaStyle, InputStyle, int maxExpandableLines) {
     if (maxExpandableLines <= 0) return E_INVALID_ARG;
     result r = SetBounds(rect);
     if (IsFailed(r)) return r;

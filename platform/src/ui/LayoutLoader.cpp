@@ -165,7 +165,7 @@ Control* MakeControl(const Node& n, result& r) {
             auto* area = new ExpandableEditArea();
             made.reset(area);
             e = area;
-            r = area->Construct(rect, EXPANDABLE_EDIT_AREA_STYLE_NORMAL, EXPANDABLE_EDIT_AREA_TITLE_STYLE_NONE, static_cast<int>(c));
+            r = area->Construct(rect, EXPANDABLE_EDIT_AREA_STYLE_NORMAL, INPUT_STYLE_OVERLAY, static_cast<int>(c));
             if (!IsFailed(r)) r = area->SetLimitLength(static_cast<int>(b));
         }
         e->SetGuideText(Str(n.Text("guide")));

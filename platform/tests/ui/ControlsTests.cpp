@@ -303,7 +303,7 @@ TEST_F(ControlsTest, ExpandableEditAreaGrowsByLinesUpToItsMaximum) {
         void OnExpandableEditAreaLineRemoved(ExpandableEditArea&, int n) override { removed.push_back(n); }
     } lines;
     auto* area = new ExpandableEditArea();
-    area->Construct(Rectangle(0, 600, 480, 60), EXPANDABLE_EDIT_AREA_STYLE_NORMAL, EXPANDABLE_EDIT_AREA_TITLE_STYLE_NONE, 3);
+    area->Construct(Rectangle(0, 600, 480, 60), EXPANDABLE_EDIT_AREA_STYLE_NORMAL, INPUT_STYLE_OVERLAY, 3);
     area->SetLimitLength(400);
     area->AddExpandableEditAreaEventListener(lines);
     form->AddControl(*area);

@@ -25,7 +25,7 @@ enum ExpandableEditAreaTitleStyle { EXPANDABLE_EDIT_AREA_TITLE_STYLE_NONE = 0, E
 class ExpandableEditArea : public TextEditBase {
 public:
     result Construct(const Graphics::Rectangle& rect, ExpandableEditAreaStyle style = EXPANDABLE_EDIT_AREA_STYLE_NORMAL,
-                     ExpandableEditAreaTitleStyle titleStyle = EXPANDABLE_EDIT_AREA_TITLE_STYLE_NONE, int maxExpandableLines = 10);
+                     InputStyle inputStyle = INPUT_STYLE_OVERLAY, int maxExpandableLines = 10);
     int GetMaxLineCount() const { return maxLines_; }
     int GetTextLineCount() const { return lines_; }
     int GetLineHeight() const;
