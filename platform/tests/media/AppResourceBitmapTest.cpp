@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         HostRoot::SetUp();
         namespace fs = std::filesystem;
-        fs::path res = root_ / "package";
+        fs::path res = fs::path(Root()) / "package";
         fs::create_directories(res / "common");
         fs::create_directories(res / "screen-density-xhigh");
         fs::path images = MediaTest::FixtureDir();
@@ -29,12 +29,8 @@ protected:
         fs::copy_file(images / "rgb-3x2.bmp", res / "common/flag.bmp");
         fs::copy_file(images / "bubble.9.png", res / "common/bubble.9.png");
         std::ofstream(res / "broken.png") << "no picture";
-        std::ofstream(root_ / "secret.png") << "outside the package";
+        std::ofstream(fs::path(Root()) / "secret.png") << "outside the package";
         Qel::Host::SetResourceRoot(res.string());
-    }
-    void TearDown() override {
-        Qel::Host::SetResourceRoot("");
-        HostRoot::TearDown();
     }
     AppResource resources;
 };
