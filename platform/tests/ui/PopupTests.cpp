@@ -9,6 +9,9 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/MessageBox.h"
@@ -110,6 +113,94 @@ TEST_F(UiLoopTest, RemovingControlsFromACallbackDefersTheirDeletion) {
     Tap(Point(10, 10));
     EXPECT_FALSE(*token);
     EXPECT_EQ(0, form->GetControlCount());
+}
+
+// A choice popup with a list: choosing a row removes every control of the
+// popup (the list among them) or deletes the popup outright, from inside
+// the list's own item callback.
+class ChoicePopup : public IListViewItemProvider, public IListViewItemEventListener {
+public:
+    bool deletePopup = false;
+    Popup* popup = nullptr;
+    int chosen = -1;
+    int GetItemCount() override { return 3; }
+    ListItemBase* CreateItem(int index, int width) override {
+        auto* item = new CustomItem();
+        item->Construct(Dimension(width, 80), LIST_ANNEX_STYLE_RADIO);
+        item->AddElement(Rectangle(10, 10, 200, 60), 1, "option");
+        return item;
+    }
+    bool DeleteItem(int, ListItemBase* item, int) override {
+        delete item;
+        return true;
+    }
+    void OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus) override {
+        chosen = index;
+        if (deletePopup) {
+            delete popup;
+            popup = nullptr;
+        } else {
+            popup->RemoveAllControls();
+            popup->SetShowState(false);
+        }
+    }
+    void OnListViewContextItemStateChanged(ListView&, int, int, ListContextItemStatus) override {}
+    void OnListViewItemSwept(ListView&, int, SweepDirection) override {}
+    ListView* Open() {
+        popup = new Popup();
+        popup->Construct(true, Dimension(440, 400));
+        auto* list = new ListView();
+        list->Construct(Rectangle(0, 0, 420, 300));
+        list->SetItemProvider(*this);
+        list->AddListViewItemEventListener(*this);
+        popup->AddControl(*list);
+        popup->SetShowState(true);
+        popup->Show();
+        return list;
+    }
+    ~ChoicePopup() override { delete popup; }
+};
+
+TEST_F(UiLoopTest, ListInsideAPopupSurvivesItsPopupGoingFromItsCallback) {
+    for (bool deletePopup : {false, true}) {
+        ChoicePopup choice;
+        choice.deletePopup = deletePopup;
+        ListView* list = choice.Open();
+        auto token = list->GetLifeToken();
+        ASSERT_EQ(E_SUCCESS, driver.ChooseListItem(*list, 1));
+        EXPECT_EQ(1, choice.chosen);
+        EXPECT_FALSE(*token) << deletePopup;
+        EXPECT_EQ(nullptr, frame.GetTopWindow());
+        EXPECT_EQ(E_SUCCESS, frame.Redraw());
+    }
+}
+
+// The back handler pops its own form, as many forms do.
+TEST_F(UiLoopTest, FormRemovingItselfFromItsBackHandler) {
+    struct SelfPopping : Form, IFormBackEventListener {
+        Frame* frame = nullptr;
+        void OnFormBackRequested(Form& source) override { frame->RemoveControl(source); }
+    };
+    auto* top = new SelfPopping();
+    top->Construct(FORM_STYLE_FOOTER);
+    top->frame = &frame;
+    top->SetFormBackEventListener(top);
+    top->GetFooter()->SetBackButton();
+    frame.AddControl(*top);
+    frame.SetCurrentForm(*top);
+    auto token = top->GetLifeToken();
+    ASSERT_EQ(E_SUCCESS, driver.TapFooterBackButton());
+    EXPECT_FALSE(*token);
+    EXPECT_EQ(form, frame.GetCurrentForm());
+    auto* again = new SelfPopping();
+    again->Construct(FORM_STYLE_NORMAL);
+    again->frame = &frame;
+    again->SetFormBackEventListener(again);
+    frame.AddControl(*again);
+    frame.SetCurrentForm(*again);
+    driver.PressBack();
+    EXPECT_EQ(1, frame.GetControlCount());
+    EXPECT_EQ(form, frame.GetCurrentForm());
 }
 
 TEST_F(UiLoopTest, ShowAndWaitReturnsTheScriptedAnswer) {
