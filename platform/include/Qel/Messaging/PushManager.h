@@ -1,0 +1,50 @@
+#pragma once
+// The push service of this host. Registration answers a moment later with
+// the application's registration id, a random token kept in
+// "<host root>/Messaging/Push/registration-id" (the same until
+// unregistered). Push messages are injected ("push <text>" on the control
+// channel, or InjectPushMessage): while a constructed manager exists in the
+// running application they reach its event listener on the main loop;
+// otherwise they are spooled in "<host root>/Messaging/Push/Unread/" and
+// GetUnreadMessagesN hands them out once. With "push.available=false" in
+// the device profile requests are refused (E_SERVICE_UNAVAILABLE, no
+// callback). Created and deleted on the main thread.
+
+#include <memory>
+
+#include "Qel/Base/Object.h"
+#include "Qel/Base/Result.h"
+#include "Qel/Base/String.h"
+#include "Qel/Base/Types.h"
+#include "Qel/Messaging/IPushEventListener.h"
+#include "Qel/Messaging/IPushManagerListener.h"
+#include "Qel/Messaging/PushMessage.h"
+
+namespace Qel { namespace Base { namespace Collection { class IList; } } }
+
+namespace Qel { namespace Messaging {
+
+class PushManager : public Base::Object {
+public:
+    PushManager() = default;
+    ~PushManager() override;
+    // E_INVALID_STATE when already constructed.
+    result Construct(IPushManagerListener& managerListener, IPushEventListener& eventListener);
+
+    // The request id comes back in reqId; the outcome in the listener.
+    result RegisterPushService(Base::RequestId& reqId);
+    result UnregisterPushService(Base::RequestId& reqId);
+    // A new list of new PushMessage objects, oldest first; the caller deletes
+    // both. Empty when nothing waits. Null with E_IO when the spool cannot be read.
+    Base::Collection::IList* GetUnreadMessagesN();
+
+    // Host: a push message arriving now (delivered or spooled, see above).
+    static result InjectPushMessage(const Base::String& text);
+
+private:
+    IPushManagerListener* managerListener_ = nullptr;
+    IPushEventListener* eventListener_ = nullptr;
+    std::shared_ptr<bool> alive_;
+};
+
+}}  // namespace Qel::Messaging

@@ -1,0 +1,175 @@
+// Pattern formatting of dates and times.
+
+#include "Qel/Locales/DateTimeFormatter.h"
+
+#include <cstdio>
+#include <string>
+
+#include "Qel/Locales/DateTimeSymbols.h"
+#include "Qel/Locales/LocaleManager.h"
+
+namespace Qel { namespace Locales {
+
+namespace {
+
+struct Patterns {
+    const char* date[4];   // full, long, medium, short
+    const char* time[4];
+};
+
+const Patterns kEnglishPatterns = {{"EEEE, MMMM d, yyyy", "MMMM d, yyyy", "MMM d, yyyy", "M/d/yy"},
+                                   {"h:mm:ss a", "h:mm:ss a", "h:mm:ss a", "h:mm a"}};
+const Patterns kKoreanPatterns = {{"yyyy'년' M'월' d'일' EEEE", "yyyy'년' M'월' d'일'", "yyyy. M. d.", "yy. M. d."},
+                                  {"a h:mm:ss", "a h:mm:ss", "a h:mm:ss", "a h:mm"}};
+const Patterns kOtherPatterns = {{"EEEE d MMMM yyyy", "d MMMM yyyy", "d MMM yyyy", "dd/MM/yy"},
+                                 {"HH:mm:ss", "HH:mm:ss", "HH:mm:ss", "HH:mm"}};
+
+const Patterns& PatternsOf(const Locale& locale) {
+    if (locale.GetLanguageCode() == LANGUAGE_KOR) return kKoreanPatterns;
+    if (locale.GetLanguageCode() == LANGUAGE_ENG) return kEnglishPatterns;
+    return kOtherPatterns;
+}
+
+bool ValidStyle(DateTimeStyle style) { return style >= DATE_TIME_STYLE_NONE && style <= DATE_TIME_STYLE_SHORT; }
+
+bool IsPatternLetter(char16_t c) {
+    return c == 'y' || c == 'M' || c == 'd' || c == 'E' || c == 'H' || c == 'h' || c == 'm' || c == 's' || c == 'S' ||
+           c == 'a';
+}
+
+bool IsLetter(char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Checks quotes and letters; true when the pattern can be formatted.
+bool ValidPattern(const std::u16string& pattern) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char16_t c = pattern[i];
+        if (c == '\'') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                ++i;
+                continue;
+            }
+            quoted = !quoted;
+        } else if (!quoted && IsLetter(c) && !IsPatternLetter(c)) {
+            return false;
+        }
+    }
+    return !quoted;
+}
+
+std::string Padded(int value, int width) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*d", width, value);
+    return buffer;
+}
+
+const Base::String& Name(const Base::Collection::IList* list, int index) {
+    return *static_cast<const Base::String*>(list->GetAt(index));
+}
+
+// 0 = Sunday (0001-01-01 was a Monday).
+int WeekdayOf(const Base::DateTime& date) { return static_cast<int>((date.GetTicks() / 86400000LL + 1) % 7); }
+
+}  // namespace
+
+DateTimeFormatter::DateTimeFormatter(const Locale& locale, const Base::String& pattern)
+    : locale_(locale), pattern_(pattern) {}
+
+DateTimeFormatter* DateTimeFormatter::Create(const Locale& locale, DateTimeStyle dateStyle, DateTimeStyle timeStyle) {
+    if (!ValidStyle(dateStyle) || !ValidStyle(timeStyle) || locale.GetLanguageCode() == LANGUAGE_INVALID ||
+        (dateStyle == DATE_TIME_STYLE_NONE && timeStyle == DATE_TIME_STYLE_NONE)) {
+        SetLastResult(E_INVALID_ARG);
+        return nullptr;
+    }
+    const Patterns& patterns = PatternsOf(locale);
+    std::string pattern;
+    if (dateStyle != DATE_TIME_STYLE_NONE) pattern = patterns.date[dateStyle - 1];
+    if (timeStyle != DATE_TIME_STYLE_NONE) {
+        if (!pattern.empty()) pattern += " ";
+        pattern += patterns.time[timeStyle - 1];
+    }
+    SetLastResult(E_SUCCESS);
+    return new DateTimeFormatter(locale, Base::String(pattern.c_str()));
+}
+
+static Locale SystemLocale() {
+    LocaleManager manager;
+    manager.Construct();
+    return manager.GetSystemLocale();
+}
+
+DateTimeFormatter* DateTimeFormatter::CreateDateFormatterN(DateTimeStyle style) {
+    return Create(SystemLocale(), style, DATE_TIME_STYLE_NONE);
+}
+DateTimeFormatter* DateTimeFormatter::CreateDateFormatterN(const Locale& locale, DateTimeStyle style) {
+    return Create(locale, style, DATE_TIME_STYLE_NONE);
+}
+DateTimeFormatter* DateTimeFormatter::CreateTimeFormatterN(DateTimeStyle style) {
+    return Create(SystemLocale(), DATE_TIME_STYLE_NONE, style);
+}
+DateTimeFormatter* DateTimeFormatter::CreateTimeFormatterN(const Locale& locale, DateTimeStyle style) {
+    return Create(locale, DATE_TIME_STYLE_NONE, style);
+}
+DateTimeFormatter* DateTimeFormatter::CreateDateTimeFormatterN(DateTimeStyle dateStyle, DateTimeStyle timeStyle) {
+    return Create(SystemLocale(), dateStyle, timeStyle);
+}
+DateTimeFormatter* DateTimeFormatter::CreateDateTimeFormatterN(const Locale& locale, DateTimeStyle dateStyle,
+                                                               DateTimeStyle timeStyle) {
+    return Create(locale, dateStyle, timeStyle);
+}
+
+result DateTimeFormatter::ApplyPattern(const Base::String& pattern) {
+    if (!ValidPattern(pattern.ToStdString())) return E_INVALID_ARG;
+    pattern_ = pattern;
+    return E_SUCCESS;
+}
+
+result DateTimeFormatter::Format(const Base::DateTime& date, Base::String& text) const {
+    DateTimeSymbols symbols;
+    if (symbols.Construct(locale_) != E_SUCCESS) return E_INVALID_STATE;
+    const std::u16string& pattern = pattern_.ToStdString();
+    Base::String out;
+    for (std::size_t i = 0; i < pattern.size();) {
+        char16_t c = pattern[i];
+        if (c == '\'') {
+            if (i + 1 < pattern.size() && pattern[i + 1] == '\'') {
+                out.Append(static_cast<mchar>('\''));
+                i += 2;
+                continue;
+            }
+            for (++i; i < pattern.size() && pattern[i] != '\''; ++i) out.Append(static_cast<mchar>(pattern[i]));
+            ++i;
+            continue;
+        }
+        if (!IsPatternLetter(c)) {
+            out.Append(static_cast<mchar>(c));
+            ++i;
+            continue;
+        }
+        std::size_t run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c) ++run;
+        int n = static_cast<int>(run);
+        int hour12 = date.GetHour() % 12 == 0 ? 12 : date.GetHour() % 12;
+        switch (c) {
+        case 'y': out.Append(n == 2 ? Padded(date.GetYear() % 100, 2).c_str() : Padded(date.GetYear(), n).c_str()); break;
+        case 'M':
+            if (n >= 4) out.Append(Name(symbols.GetMonths(), date.GetMonth() - 1));
+            else if (n == 3) out.Append(Name(symbols.GetShortMonths(), date.GetMonth() - 1));
+            else out.Append(Padded(date.GetMonth(), n).c_str());
+            break;
+        case 'd': out.Append(Padded(date.GetDay(), n).c_str()); break;
+        case 'E': out.Append(Name(n >= 4 ? symbols.GetWeekdays() : symbols.GetShortWeekdays(), WeekdayOf(date))); break;
+        case 'H': out.Append(Padded(date.GetHour(), n).c_str()); break;
+        case 'h': out.Append(Padded(hour12, n).c_str()); break;
+        case 'm': out.Append(Padded(date.GetMinute(), n).c_str()); break;
+        case 's': out.Append(Padded(date.GetSecond(), n).c_str()); break;
+        case 'S': out.Append(Padded(date.GetMillisecond(), n < 3 ? 3 : n).c_str()); break;
+        case 'a': out.Append(Name(symbols.GetAmPm(), date.GetHour() < 12 ? 0 : 1)); break;
+        }
+        i += run;
+    }
+    text = out;
+    return E_SUCCESS;
+}
+
+}}  // namespace Qel::Locales

@@ -1,0 +1,93 @@
+// Messaging folders of the host root (see MessageStore.h).
+
+#include "messaging/MessageStore.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "Qel/System/SystemTime.h"
+
+namespace Qel { namespace Messaging {
+
+namespace {
+
+bool MakeFolders(const std::string& path) {
+    for (std::size_t at = 1; at <= path.size(); ++at) {
+        if (at == path.size() || path[at] == '/') {
+            std::string part = path.substr(0, at);
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string MessagingPath(const std::string& relative) {
+    const std::string& root = Host::GetHostRoot();
+    return root.empty() ? std::string() : root + "/Messaging/" + relative;
+}
+
+result WriteMessagingFile(const std::string& relative, const std::string& content) {
+    std::string path = MessagingPath(relative);
+    if (path.empty()) return E_INVALID_STATE;
+    if (!MakeFolders(path.substr(0, path.rfind('/')))) return E_IO;
+    std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out || !(out << content) || !out.flush()) return E_IO;
+    }
+    chmod(temp.c_str(), 0600);
+    // A reader of the folder never sees a half-written file.
+    if (std::rename(temp.c_str(), path.c_str()) != 0) return E_IO;
+    return E_SUCCESS;
+}
+
+result WriteRecord(const std::string& folder, const std::string& prefix, const std::string& content) {
+    static std::atomic<unsigned> sequence{0};
+    long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    char name[96];
+    std::snprintf(name, sizeof name, "%s-%013lld-%06u.txt", prefix.c_str(), ms, sequence++ % 1000000);
+    return WriteMessagingFile(folder + "/" + name, content);
+}
+
+std::vector<std::string> ListRecords(const std::string& folder) {
+    std::vector<std::string> names;
+    std::string dir = MessagingPath(folder);
+    if (dir.empty()) return names;
+    DIR* handle = opendir(dir.c_str());
+    if (handle == nullptr) return names;
+    while (dirent* entry = readdir(handle)) {
+        std::string name = entry->d_name;
+        if (name.size() < 5 || name.compare(name.size() - 4, 4, ".txt") != 0) continue;
+        struct stat info;
+        if (stat((dir + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(dir + "/" + name);
+    }
+    closedir(handle);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Base::DateTime NowUtc() {
+    Base::DateTime now;
+    System::SystemTime::GetCurrentTime(System::UTC_TIME, now);
+    return now;
+}
+
+bool RunLater(std::function<void()> task) {
+    Host::EventLoop* loop = Host::EventLoop::Current();
+    if (loop == nullptr) return false;
+    loop->AddTimer(std::chrono::milliseconds(20), std::move(task));
+    return true;
+}
+
+}}  // namespace Qel::Messaging

@@ -1,0 +1,28 @@
+#pragma once
+// Internal: the host folders behind messaging ("<host root>/Messaging/...")
+// and the sending side's "later" on the caller's loop.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Qel/Base/DateTime.h"
+#include "Qel/Base/Result.h"
+
+namespace Qel { namespace Messaging {
+
+// Writes one record file "<root>/Messaging/<folder>/<prefix>-<stamp>.txt"
+// (mode 0600; folders created). E_INVALID_STATE without a host root, E_IO.
+result WriteRecord(const std::string& folder, const std::string& prefix, const std::string& content);
+// Writes "<root>/Messaging/<relative>" whole (replacing it in one step).
+result WriteMessagingFile(const std::string& relative, const std::string& content);
+// The host path of "<root>/Messaging/<relative>" (empty without a root).
+std::string MessagingPath(const std::string& relative);
+// Regular files of a messaging folder, sorted by name (oldest first).
+std::vector<std::string> ListRecords(const std::string& folder);
+// The current time in UTC, whole seconds.
+Base::DateTime NowUtc();
+// Runs task shortly on the calling thread's loop; false without a loop.
+bool RunLater(std::function<void()> task);
+
+}}  // namespace Qel::Messaging

@@ -1,0 +1,195 @@
+// Push on this host: a generated registration id, live delivery on the main
+// loop, a spool folder for messages that arrive while nobody listens, and
+// the "push" control command.
+
+#include "Qel/Messaging/PushManager.h"
+
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "messaging/MessageStore.h"
+#include "system/DeviceEvents.h"
+
+namespace Qel { namespace Messaging {
+
+namespace {
+
+constexpr const char* kUnreadFolder = "Push/Unread";
+
+std::mutex& ManagersLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::vector<PushManager*>& Managers() {
+    static std::vector<PushManager*> managers;
+    return managers;
+}
+// The event listeners of the constructed managers, by manager.
+std::vector<std::pair<PushManager*, IPushEventListener*>>& EventListeners() {
+    static std::vector<std::pair<PushManager*, IPushEventListener*>> listeners;
+    return listeners;
+}
+
+Base::RequestId NextRequestId() {
+    static std::atomic<long> next{1};
+    return next++;
+}
+
+std::string RegistrationPath() { return MessagingPath("Push/registration-id"); }
+
+// The registration id of this host root, made on first use.
+std::string RegistrationId() {
+    std::string path = RegistrationPath();
+    std::ifstream in(path);
+    std::string id;
+    if (in && std::getline(in, id) && id.size() > 10) return id;
+    unsigned char bytes[16];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
+    static const char hex[] = "0123456789abcdef";
+    id = "qelhost-";
+    for (unsigned char b : bytes) {
+        id += hex[b >> 4];
+        id += hex[b & 15];
+    }
+    // Kept where unregistration and the next start find it.
+    WriteMessagingFile("Push/registration-id", id + "\n");
+    return id;
+}
+
+// Spool file: first line the received time in DateTime milliseconds, then the text.
+result Spool(const Base::String& text, const Base::DateTime& when) {
+    return WriteRecord(kUnreadFolder, "push", std::to_string(when.GetTicks()) + "\n" + text.ToUtf8());
+}
+
+void Deliver(const Base::String& text, const Base::DateTime& when) {
+    std::vector<std::pair<PushManager*, IPushEventListener*>> targets;
+    {
+        std::lock_guard<std::mutex> guard(ManagersLock());
+        targets = EventListeners();
+    }
+    if (targets.empty()) {
+        Spool(text, when);   // the manager went away before delivery
+        return;
+    }
+    PushMessage message(text, when);
+    for (const auto& [manager, listener] : targets) {
+        bool live;
+        {
+            std::lock_guard<std::mutex> guard(ManagersLock());
+            auto& list = Managers();
+            live = std::find(list.begin(), list.end(), manager) != list.end();
+        }
+        if (live) listener->OnPushMessageReceived(message);
+    }
+}
+
+std::string PushCommand(const std::vector<std::string>& args) {
+    if (args.size() != 1) return "error usage: push <text>";
+    result r = PushManager::InjectPushMessage(Base::String(args[0].c_str()));
+    return r == E_SUCCESS ? std::string("ok") : std::string("error ") + GetErrorMessage(r);
+}
+
+const bool registered = [] {
+    Host::ControlChannel::Register("push", PushCommand);
+    return true;
+}();
+
+}  // namespace
+
+PushManager::~PushManager() {
+    std::lock_guard<std::mutex> guard(ManagersLock());
+    auto& list = Managers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    auto& listeners = EventListeners();
+    listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
+                                   [this](const auto& entry) { return entry.first == this; }),
+                    listeners.end());
+}
+
+result PushManager::Construct(IPushManagerListener& managerListener, IPushEventListener& eventListener) {
+    if (managerListener_ != nullptr) return E_INVALID_STATE;
+    managerListener_ = &managerListener;
+    eventListener_ = &eventListener;
+    alive_ = std::make_shared<bool>(true);
+    std::lock_guard<std::mutex> guard(ManagersLock());
+    Managers().push_back(this);
+    EventListeners().emplace_back(this, &eventListener);
+    return E_SUCCESS;
+}
+
+result PushManager::RegisterPushService(Base::RequestId& reqId) {
+    if (managerListener_ == nullptr) return E_INVALID_STATE;
+    if (!Host::DeviceProfile::GetBool("push.available", true)) return E_SERVICE_UNAVAILABLE;
+    std::string id = RegistrationId();
+    if (id.empty()) return E_SYSTEM;
+    Base::RequestId request = NextRequestId();
+    std::weak_ptr<bool> alive = alive_;
+    IPushManagerListener* listener = managerListener_;
+    Base::String token(id.c_str());
+    if (!RunLater([alive, listener, request, token] {
+            if (!alive.expired()) listener->OnPushServiceRegistered(request, token, E_SUCCESS, Base::String(), Base::String());
+        })) {
+        return E_INVALID_STATE;
+    }
+    reqId = request;
+    return E_SUCCESS;
+}
+
+result PushManager::UnregisterPushService(Base::RequestId& reqId) {
+    if (managerListener_ == nullptr) return E_INVALID_STATE;
+    if (!Host::DeviceProfile::GetBool("push.available", true)) return E_SERVICE_UNAVAILABLE;
+    Base::RequestId request = NextRequestId();
+    std::weak_ptr<bool> alive = alive_;
+    IPushManagerListener* listener = managerListener_;
+    if (!RunLater([alive, listener, request] {
+            std::remove(RegistrationPath().c_str());
+            if (!alive.expired()) listener->OnPushServiceUnregistered(request, E_SUCCESS, Base::String(), Base::String());
+        })) {
+        return E_INVALID_STATE;
+    }
+    reqId = request;
+    return E_SUCCESS;
+}
+
+Base::Collection::IList* PushManager::GetUnreadMessagesN() {
+    auto* list = new Base::Collection::ArrayList();
+    list->Construct();
+    for (const std::string& path : ListRecords(kUnreadFolder)) {
+        std::ifstream in(path, std::ios::binary);
+        std::string stamp;
+        if (!in || !std::getline(in, stamp)) continue;
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        long long ticks = 0;
+        Base::DateTime when;
+        if (System::ParseInteger(stamp, ticks)) when.SetValue(Base::TimeSpan(ticks));
+        std::string text = rest.str();
+        list->Add(new PushMessage(Base::String(text.c_str()), when));
+        std::remove(path.c_str());   // handed out once
+    }
+    SetLastResult(E_SUCCESS);
+    return list;
+}
+
+result PushManager::InjectPushMessage(const Base::String& text) {
+    Base::DateTime when = NowUtc();
+    bool listening;
+    {
+        std::lock_guard<std::mutex> guard(ManagersLock());
+        listening = !EventListeners().empty();
+    }
+    if (listening && System::PostToMainLoop([text, when] { Deliver(text, when); })) return E_SUCCESS;
+    return Spool(text, when);
+}
+
+}}  // namespace Qel::Messaging

@@ -1,0 +1,161 @@
+// SMS on this host: an outbox folder for sent messages, injected incoming
+// messages delivered on the main loop, and the "sms" control command.
+
+#include "Qel/Messaging/SmsManager.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "messaging/MessageStore.h"
+#include "system/DeviceEvents.h"
+
+namespace Qel { namespace Messaging {
+
+// The constructed managers of the process; used on the main thread.
+struct SmsDelivery {
+    static std::mutex& Lock() {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::vector<SmsManager*>& Managers() {
+        static std::vector<SmsManager*> managers;
+        return managers;
+    }
+    static bool IsLive(SmsManager* manager) {
+        std::lock_guard<std::mutex> guard(Lock());
+        auto& list = Managers();
+        return std::find(list.begin(), list.end(), manager) != list.end();
+    }
+
+    // Runs on the main loop. A listener may delete its manager, so each
+    // step checks the manager is still there.
+    static void Deliver(const Base::String& sender, const Base::String& text, int port, const Base::DateTime& when) {
+        std::vector<SmsManager*> managers;
+        {
+            std::lock_guard<std::mutex> guard(Lock());
+            managers = Managers();
+        }
+        SmsMessage message;
+        message.SetText(text);
+        message.SetReceived(sender, when);
+        for (SmsManager* manager : managers) {
+            if (!IsLive(manager)) continue;
+            if (port != SmsManager::NO_PORT) {
+                for (const auto& [p, listener] : std::vector<std::pair<int, ISmsEventListener*>>(manager->portListeners_)) {
+                    if (p == port && IsLive(manager)) listener->OnSmsMessageReceived(port, when, message);
+                }
+            } else {
+                for (ISmsMessageEventListener* listener : std::vector<ISmsMessageEventListener*>(manager->messageListeners_)) {
+                    if (IsLive(manager)) listener->OnSmsMessageReceived(new SmsMessage(message));
+                }
+            }
+        }
+    }
+};
+
+namespace {
+
+std::string SmsCommand(const std::vector<std::string>& args) {
+    long long port = SmsManager::NO_PORT;
+    if (args.size() < 2 || args.size() > 3 || args[0].empty() ||
+        (args.size() == 3 && (!System::ParseInteger(args[2], port) || port < 0 || port > 65535))) {
+        return "error usage: sms <from> <text> [port]";
+    }
+    result r = SmsManager::InjectIncomingSms(Base::String(args[0].c_str()), Base::String(args[1].c_str()),
+                                             static_cast<int>(port));
+    return r == E_SUCCESS ? std::string("ok") : std::string("error ") + GetErrorMessage(r);
+}
+
+const bool registered = [] {
+    Host::ControlChannel::Register("sms", SmsCommand);
+    return true;
+}();
+
+}  // namespace
+
+SmsManager::~SmsManager() {
+    std::lock_guard<std::mutex> guard(SmsDelivery::Lock());
+    auto& list = SmsDelivery::Managers();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+result SmsManager::Construct(ISmsListener& listener) {
+    if (listener_ != nullptr) return E_INVALID_STATE;
+    listener_ = &listener;
+    alive_ = std::make_shared<bool>(true);
+    std::lock_guard<std::mutex> guard(SmsDelivery::Lock());
+    SmsDelivery::Managers().push_back(this);
+    return E_SUCCESS;
+}
+
+result SmsManager::Send(const SmsMessage& message, const RecipientList& recipientList, bool saveToSentBox) {
+    if (listener_ == nullptr) return E_INVALID_STATE;
+    std::vector<Base::String> to = recipientList.GetList(RECIPIENT_TYPE_TO);
+    if (to.empty() || message.GetText().IsEmpty()) return E_INVALID_ARG;
+    std::string record;
+    for (const auto& number : to) record += "to: " + number.ToUtf8() + "\n";
+    record += std::string("sent-box: ") + (saveToSentBox ? "yes" : "no") + "\n\n" + message.GetText().ToUtf8() + "\n";
+    result r = WriteRecord("Outbox", "sms", record);
+    if (r != E_SUCCESS) return r;
+    std::weak_ptr<bool> alive = alive_;
+    ISmsListener* listener = listener_;
+    if (!RunLater([alive, listener] {
+            if (!alive.expired()) listener->OnSmsMessageSent(E_SUCCESS);
+        })) {
+        return E_INVALID_STATE;
+    }
+    std::string own = Host::DeviceProfile::Get("device.phone_number");
+    if (Host::DeviceProfile::GetBool("sms.loopback", true) && !own.empty()) {
+        for (const auto& number : to) {
+            if (number.ToUtf8() == own) InjectIncomingSms(number, message.GetText());
+        }
+    }
+    return E_SUCCESS;
+}
+
+result SmsManager::AddSmsEventListener(int port, ISmsEventListener& listener) {
+    if (listener_ == nullptr) return E_INVALID_STATE;
+    if (port < 0 || port > 65535) return E_INVALID_ARG;
+    for (const auto& entry : portListeners_) {
+        if (entry.first == port) return E_OBJ_ALREADY_EXIST;
+    }
+    portListeners_.emplace_back(port, &listener);
+    return E_SUCCESS;
+}
+
+result SmsManager::RemoveSmsEventListener(int port, ISmsEventListener& listener) {
+    for (auto it = portListeners_.begin(); it != portListeners_.end(); ++it) {
+        if (it->first == port && it->second == &listener) {
+            portListeners_.erase(it);
+            return E_SUCCESS;
+        }
+    }
+    return E_OBJ_NOT_FOUND;
+}
+
+result SmsManager::AddSmsMessageEventListener(ISmsMessageEventListener& listener) {
+    if (listener_ == nullptr) return E_INVALID_STATE;
+    if (std::find(messageListeners_.begin(), messageListeners_.end(), &listener) != messageListeners_.end()) {
+        return E_OBJ_ALREADY_EXIST;
+    }
+    messageListeners_.push_back(&listener);
+    return E_SUCCESS;
+}
+
+result SmsManager::RemoveSmsMessageEventListener(ISmsMessageEventListener& listener) {
+    auto it = std::find(messageListeners_.begin(), messageListeners_.end(), &listener);
+    if (it == messageListeners_.end()) return E_OBJ_NOT_FOUND;
+    messageListeners_.erase(it);
+    return E_SUCCESS;
+}
+
+result SmsManager::InjectIncomingSms(const Base::String& sender, const Base::String& text, int port) {
+    Base::DateTime when = NowUtc();
+    return System::PostToMainLoop([sender, text, port, when] { SmsDelivery::Deliver(sender, text, port, when); })
+               ? E_SUCCESS
+               : E_INVALID_STATE;
+}
+
+}}  // namespace Qel::Messaging
