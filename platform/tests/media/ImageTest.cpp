@@ -58,6 +58,9 @@ TEST_F(ImageTest, DecodesEachFormatFromFile) {
         {"/Home/images/two-blocks-16x8.jpg", 16, 8, 12, 4, kBlue, 3},
         {"/Home/images/two-frames-4x4.gif", 4, 4, 2, 2, kRed, 0},
         {"/Home/images/two-frames-4x4.gif", 4, 4, 0, 0, Color(0, 0, 0, 0), 0},   // transparent index
+        {"/Home/images/interlaced-2x8.gif", 2, 8, 1, 5, kRed, 0},   // row 5: index 1
+        {"/Home/images/interlaced-2x8.gif", 2, 8, 0, 6, kBlue, 0},
+        {"/Home/images/interlaced-2x8.gif", 2, 8, 0, 3, Color::COLOR_WHITE, 0},
         {"/Home/images/rgb-3x2.bmp", 3, 2, 0, 0, kRed, 0},
         {"/Home/images/rgb-3x2.bmp", 3, 2, 2, 0, kBlue, 0},
         {"/Home/images/rgb-3x2.bmp", 3, 2, 2, 1, Color(128, 128, 128, 255), 0},
