@@ -1,0 +1,107 @@
+#pragma once
+// The engine's small XML tree: an element has a name, attributes in
+// insertion order, text or CDATA content and owned child elements; a
+// document owns one root element. Built by JexXMLParser or by hand, written
+// by JexXMLStreamWriter. One owner; one thread.
+
+#include "JexDynamicArray.h"
+#include "JexObjectList.h"
+#include "JexString.h"
+
+class JexOutputStream;
+class JexStringEncoding;
+
+// Decimal text with an optional leading minus sign; no overflow check.
+template <typename T, typename R>
+R jexttoi(const T* text) {
+  if (!text) return 0;
+  bool negative = *text == T('-');
+  if (negative) ++text;
+  R value = 0;
+  for (; *text; ++text) {
+    if (*text < T('0') || *text > T('9')) break;  // anything else ends the number
+    value = static_cast<R>(value * 10 + static_cast<R>(*text - T('0')));
+  }
+  return negative ? static_cast<R>(-value) : value;
+}
+
+class JexXMLElement {
+ public:
+  explicit JexXMLElement(const JexString& name);
+  virtual ~JexXMLElement();
+  JexXMLElement(const JexXMLElement&) = delete;
+  JexXMLElement& operator=(const JexXMLElement&) = delete;
+
+  const JexString& getName() const { return m_name; }
+  void setName(const JexString& name) { m_name = name; }
+  const JexString& getContent() const { return m_content; }
+  bool isCDATA() const { return m_isCDATA; }
+  void setText(const JexString& text);
+  void setCDATA(const JexString& text);
+
+  // Refuses null children and children without a name.
+  bool addChild(JexXMLElement* child);
+  JexXMLElement* addChild(const JexString& name);
+  uint32_t getChildCount() const { return static_cast<uint32_t>(m_children.getSize()); }
+  JexXMLElement* getParent() const { return m_parent; }
+  JexXMLElement* getChild(uint32_t index) const;
+  JexXMLElement* getChild(const char16_t* name, bool ignoreCase) const;
+  JexXMLElement* getChildWithAttribute(const char16_t* attributeName, const char16_t* value, bool ignoreCase) const;
+  bool removeChild(JexXMLElement* child);
+  bool remove();
+  void removeAllChildren();
+
+  const JexObjectList& getAttributeNames() const { return m_attributeNames; }
+  uint32_t getAttributeCount() const { return m_attributeNames.getSize(); }
+  JexString getAttributeName(uint32_t index) const;
+  JexString getAttributeValue(uint32_t index) const;
+  // Null when absent.
+  JexString getAttributeString(const char16_t* name) const;
+  const char16_t* getAttribute(const char16_t* name) const;
+  bool hasAttribute(const char16_t* name) const;
+  bool getAttributeBool(const char16_t* name) const;
+  int32_t getAttributeInt(const char16_t* name) const;
+  int64_t getAttributeLong(const char16_t* name) const;
+  bool addAttribute(const JexString& name, const JexString& value, bool escape, bool replace);
+  bool addAttributeBool(const JexString& name, bool value, bool replace);
+  bool addAttributeUint(const JexString& name, uint32_t value, bool replace);
+  bool addAttributeLong(const JexString& name, int64_t value, bool replace);
+  bool addAttributeInt(const JexString& name, int32_t value, bool replace);
+
+  // LF and CR as "&#10;" and "&#13;", other units below 0x20 dropped, and
+  // the five markup characters as their entities.
+  static JexString escapeString(const JexString& text);
+
+  // A deep copy; the attribute lists share their data with this element's.
+  JexXMLElement* clone() const;
+
+  JexResult writeDataToStream(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent, uint32_t indentStep, bool pretty) const;
+  JexString toJexString(JexResult* result, uint32_t indent, uint32_t indentStep, bool pretty) const;
+
+ private:
+  int32_t findAttribute(const char16_t* name) const;
+
+  JexString m_name;
+  JexObjectList m_attributeNames;
+  JexObjectList m_attributeValues;
+  JexString m_content;
+  bool m_isCDATA;
+  JexDynamicArray<JexXMLElement*> m_children;
+  JexXMLElement* m_parent;
+};
+
+class JexXMLDocument {
+ public:
+  explicit JexXMLDocument(const JexString& rootName);
+  virtual ~JexXMLDocument();
+  JexXMLDocument(const JexXMLDocument&) = delete;
+  JexXMLDocument& operator=(const JexXMLDocument&) = delete;
+
+  virtual JexXMLElement* createElement(const JexString& name);
+  JexXMLElement* getRootElement() const { return m_root; }
+  void setRootElement(JexXMLElement* root);
+  JexResult writeDataToStream(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent, uint32_t indentStep, bool pretty) const;
+
+ private:
+  JexXMLElement* m_root;
+};

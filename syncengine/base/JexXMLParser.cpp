@@ -1,0 +1,536 @@
+#include "JexXMLParser.h"
+
+#include <cstring>
+#include <new>
+
+#include "JexAbstractFileStreams.h"
+#include "JexStringEncoding.h"
+
+namespace {
+constexpr uint32_t kBufferSize = 1000;
+constexpr uint32_t kKeptOnRefill = 100;
+
+bool isWhitespace(uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
+bool isTokenEnd(uint8_t b) { return strchr("\t /=\"'><\n\r!?", b) != nullptr && b != 0; }
+}  // namespace
+
+JexXMLParser::JexXMLParser(JexInputStream* input, JexStringEncoding* encoding, bool createDocument, bool collapseWhitespace,
+                           bool allowMixedContent)
+    : m_input(input), m_encoding(encoding), m_buffer(nullptr), m_end(0), m_position(0), m_endOfInput(false),
+      m_firstFill(true), m_collapseWhitespace(collapseWhitespace), m_allowMixedContent(allowMixedContent), m_line(1), m_char(1),
+      m_document(nullptr), m_ownRoot(nullptr), m_error(u"") {
+  if (createDocument) m_document = new (std::nothrow) JexXMLDocument(JexString(u"root"));
+  if (!m_input) {
+    fail(u"Invalid input stream");
+    return;
+  }
+  commonInit();
+}
+
+JexXMLParser::JexXMLParser(JexAbstractFile* file, JexStringEncoding* encoding, bool createDocument, bool allowMixedContent)
+    : m_input(nullptr), m_encoding(encoding), m_buffer(nullptr), m_end(0), m_position(0), m_endOfInput(false),
+      m_firstFill(true), m_collapseWhitespace(true), m_allowMixedContent(allowMixedContent), m_line(1), m_char(1), m_document(nullptr),
+      m_ownRoot(nullptr), m_error(u"") {
+  if (createDocument) m_document = new (std::nothrow) JexXMLDocument(JexString(u"root"));
+  parseFile(file);
+}
+
+JexXMLParser::JexXMLParser(JexXMLDocument* document, JexAbstractFile* file, JexStringEncoding* encoding, bool, bool allowMixedContent)
+    : m_input(nullptr), m_encoding(encoding), m_buffer(nullptr), m_end(0), m_position(0), m_endOfInput(false),
+      m_firstFill(true), m_collapseWhitespace(true), m_allowMixedContent(allowMixedContent), m_line(1), m_char(1), m_document(document),
+      m_ownRoot(nullptr), m_error(u"") {
+  parseFile(file);
+}
+
+JexXMLParser::~JexXMLParser() {
+  delete m_ownRoot;
+  delete m_document;
+  delete[] m_buffer;
+  for (int32_t i = 0; i < m_openTags.getSize(); ++i) delete m_openTags.get(i);
+}
+
+JexXMLElement* JexXMLParser::getRootElement() const { return m_document ? m_document->getRootElement() : m_ownRoot; }
+
+void JexXMLParser::parseFile(JexAbstractFile* file) {
+  if (!file || !file->exists() || !file->open(0, 1, 1)) {
+    fail(u"Invalid or non-existant file");
+    return;
+  }
+  JexAbstractFileInputStream stream(file, false);
+  m_input = &stream;
+  commonInit();
+  m_input = nullptr;
+}
+
+void JexXMLParser::fail(const char16_t* format, ...) {
+  if (!m_error.isEmpty()) return;  // the first failure is the one reported
+  va_list args;
+  va_start(args, format);
+  m_error.formatva(format, args);
+  va_end(args);
+  if (m_error.isEmpty()) m_error = JexString(u"Out of memory");
+}
+
+void JexXMLParser::failEndOfFile(const char16_t* suffixFormat, uint32_t line, uint32_t column) {
+  m_error = JexString(u"");
+  fail(u"Unexpected end of file (line %d, char %d)", m_line, m_char);
+  JexString suffix;
+  suffix.format(suffixFormat, line, column);
+  m_error.append(suffix.c_str());
+}
+
+void JexXMLParser::commonInit() {
+  if (!m_encoding) {
+    fail(u"No file encoding specified");
+    return;
+  }
+  m_buffer = new (std::nothrow) uint8_t[kBufferSize];
+  if (!m_buffer) {
+    fail(u"Out of memory");
+    return;
+  }
+  bool more = true;
+  parseEntity(nullptr, more);
+  if (failed() && !m_document) {
+    delete m_ownRoot;
+    m_ownRoot = nullptr;
+  }
+}
+
+// ---- bytes ----
+
+bool JexXMLParser::fillBuffer() {
+  uint32_t kept = 0;
+  uint32_t room = kBufferSize;
+  if (!m_firstFill) {
+    kept = m_end < kKeptOnRefill ? m_end : kKeptOnRefill;
+    memmove(m_buffer, m_buffer + m_end - kept, kept);
+    room = kBufferSize - kKeptOnRefill;
+  }
+  uint32_t got = 0;
+  JexResult r;
+  if (m_input->supportsAccurateAvailableBytes()) {
+    uint32_t available = m_input->getAvailableBytes();
+    got = available < room ? available : room;
+    r = got > 0 ? m_input->readAll(m_buffer + kept, got) : JEX_S_OK;
+  } else {
+    r = m_input->read(m_buffer + kept, room, &got);
+    if (r == JEX_S_END_OF_STREAM) got = 0;
+  }
+  if (JexFailed(r)) {
+    fail(u"Read file failed: %x", r);
+    return false;
+  }
+  if (got == 0 || (got < room && m_input->getAvailableBytes() == 0)) m_endOfInput = true;
+  m_position = kept;
+  m_end = kept + got;
+  if (m_firstFill && got > 2 && memcmp(m_buffer, "\xEF\xBB\xBF", 3) == 0) m_position = 3;
+  m_firstFill = false;
+  return true;
+}
+
+bool JexXMLParser::nextByte(uint8_t& byte, bool required) {
+  if (failed()) return false;
+  if (m_position == m_end && !m_endOfInput && !fillBuffer()) return false;
+  if (m_position == m_end) {
+    if (required) fail(u"Unexpected end of file (line %d, char %d)", m_line, m_char);
+    return false;
+  }
+  byte = m_buffer[m_position++];
+  ++m_char;
+  return true;
+}
+
+void JexXMLParser::giveBack(uint32_t count) {
+  m_position -= count;
+  m_char -= count;
+}
+
+bool JexXMLParser::peekByte(uint8_t& byte) {
+  if (!nextByte(byte)) return false;
+  giveBack(1);
+  return true;
+}
+
+bool JexXMLParser::skipWhitespaces(JexNarrowBuilder* collector) {
+  uint8_t b;
+  for (;;) {
+    if (!nextByte(b)) return false;
+    if (!isWhitespace(b)) {
+      giveBack(1);
+      return true;
+    }
+    if (collector) collector->append(static_cast<char>(b));
+    if (b == '\n') {
+      ++m_line;
+      m_char = 1;
+    } else if (b == '\r') {
+      --m_char;  // consumed without counting
+    }
+  }
+}
+
+bool JexXMLParser::decode(const JexNarrowBuilder& bytes, JexString& text) {
+  if (bytes.getLength() == 0) {
+    text = JexString(u"");
+    return true;
+  }
+  char16_t* units = nullptr;
+  int32_t count = 0;
+  JexResult r = m_encoding->decode(reinterpret_cast<const uint8_t*>(bytes.c_str()), static_cast<int32_t>(bytes.getLength()), &units, &count,
+                                   true, nullptr);
+  if (JexFailed(r) || !units) {
+    delete[] units;
+    return false;
+  }
+  text = JexString(units, count);
+  delete[] units;
+  return true;
+}
+
+bool JexXMLParser::readToken(JexString& name) {
+  if (!skipWhitespaces(nullptr)) return false;
+  uint32_t line = m_line, column = m_char;
+  JexNarrowBuilder bytes;
+  uint8_t b;
+  for (;;) {
+    if (!nextByte(b)) return false;
+    if (isTokenEnd(b)) {
+      giveBack(1);
+      break;
+    }
+    bytes.append(static_cast<char>(b));
+  }
+  if (bytes.getLength() == 0) {
+    fail(u"Line %d, char %d: Expected element name, found '%c'", m_line, m_char, static_cast<int>(b));
+    return false;
+  }
+  if (!decode(bytes, name)) {
+    fail(u"Decoding string '%hs' at line %d, char %d failed", bytes.c_str(), line, column);
+    return false;
+  }
+  return true;
+}
+
+bool JexXMLParser::expect(char wanted) {
+  uint8_t b;
+  if (!nextByte(b)) return false;
+  if (b != static_cast<uint8_t>(wanted)) {
+    fail(u"Unexpected character at line %d, char %d. Expected '%c', found '%c'", m_line, m_char - 1, static_cast<int>(wanted),
+         static_cast<int>(b));
+    return false;
+  }
+  return true;
+}
+
+// One pass, left to right, so that text escaped by the writer reads back
+// as it was: "&amp;lt;" gives "&lt;", and the references the writer makes
+// for CR and LF are understood besides the zero-padded ones.
+void JexXMLParser::replaceReferences(JexNarrowBuilder& bytes) {
+  if (!bytes.contains('&')) return;
+  static const struct {
+    const char* entity;
+    char replacement;
+  } kEntities[] = {{"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'},  {"&lt;", '<'},   {"&gt;", '>'},
+                   {"&#013;", '\r'}, {"&#010;", '\n'}, {"&#13;", '\r'}, {"&#10;", '\n'}};
+  JexNarrowBuilder out;
+  const char* p = bytes.c_str();
+  const uint32_t length = bytes.getLength();
+  for (uint32_t i = 0; i < length;) {
+    bool replaced = false;
+    if (p[i] == '&') {
+      for (const auto& e : kEntities) {
+        size_t n = strlen(e.entity);
+        if (i + n <= length && memcmp(p + i, e.entity, n) == 0) {
+          out.append(e.replacement);
+          i += static_cast<uint32_t>(n);
+          replaced = true;
+          break;
+        }
+      }
+    }
+    if (!replaced) out.append(p[i++]);
+  }
+  bytes = out;
+}
+
+bool JexXMLParser::readAttributeValue(JexString& value) {
+  if (!skipWhitespaces(nullptr)) return false;
+  uint8_t quote;
+  if (!nextByte(quote)) return false;
+  if (quote != '"' && quote != '\'') {
+    fail(u"Unexpected character at line %d, char %d. Expected '%c', found '%c'", m_line, m_char - 1, static_cast<int>('"'),
+         static_cast<int>(quote));
+    return false;
+  }
+  uint32_t line = m_line, column = m_char;
+  JexNarrowBuilder bytes;
+  uint8_t b;
+  for (;;) {
+    if (!nextByte(b)) return false;
+    if (b == quote) break;
+    bytes.append(static_cast<char>(b));
+  }
+  replaceReferences(bytes);
+  if (!decode(bytes, value)) {
+    fail(u"Decoding string '%hs' at line %d, char %d failed", bytes.c_str(), line, column);
+    return false;
+  }
+  return true;
+}
+
+bool JexXMLParser::skipDeclaration(bool& found) {
+  found = false;
+  uint32_t line = m_line, column = m_char;
+  uint8_t a, b;
+  if (!nextByte(a, false)) return !failed();
+  if (!nextByte(b, false)) {
+    giveBack(1);
+    return !failed();
+  }
+  if (a != '<' || b != '?') {
+    giveBack(2);
+    return true;
+  }
+  found = true;
+  for (;;) {
+    if (!skipWhitespaces(nullptr) || !nextByte(a)) break;
+    if (a != '?') continue;
+    if (!nextByte(b)) break;
+    if (b == '>') return true;
+    giveBack(1);
+  }
+  failEndOfFile(u" (no ending found for declaration starting at line %d, char %d)", line, column);
+  return false;
+}
+
+bool JexXMLParser::skipComment(bool& found) {
+  found = false;
+  uint32_t line = m_line, column = m_char - 1;  // the less-than sign before
+  uint8_t a, b, c;
+  if (!nextByte(a, false)) return !failed();
+  if (!nextByte(b, false)) {
+    giveBack(1);
+    return !failed();
+  }
+  if (!nextByte(c, false)) {
+    giveBack(2);
+    return !failed();
+  }
+  if (a != '!' || b != '-' || c != '-') {
+    giveBack(3);
+    return true;
+  }
+  found = true;
+  for (;;) {
+    if (!skipWhitespaces(nullptr) || !nextByte(a)) break;
+    if (a != '-') continue;
+    if (!nextByte(b) || !nextByte(c)) break;
+    if (b == '-' && c == '>') return true;
+    giveBack(2);
+  }
+  failEndOfFile(u" (no ending found for comment starting at line %d, char %d)", line, column);
+  return false;
+}
+
+bool JexXMLParser::readCDATASegment(JexXMLElement* element, bool& found) {
+  static const char kStart[] = "<![CDATA[";
+  found = false;
+  uint32_t consumed = 0;
+  uint8_t b;
+  while (consumed < 9) {
+    if (!nextByte(b, false)) {
+      giveBack(consumed);
+      return !failed();
+    }
+    ++consumed;
+    if (b != static_cast<uint8_t>(kStart[consumed - 1])) {
+      giveBack(consumed);
+      return true;
+    }
+  }
+  found = true;
+  JexNarrowBuilder bytes;
+  for (;;) {
+    if (!nextByte(b, false)) {
+      if (!failed()) fail(u"Unexpected end of CDATA segment (line %d, char %d)", m_line, m_char);
+      return false;
+    }
+    bytes.append(static_cast<char>(b));
+    uint32_t n = bytes.getLength();
+    if (n >= 3 && memcmp(bytes.c_str() + n - 3, "]]>", 3) == 0) {
+      bytes.deleteRange(n - 3, 3);
+      break;
+    }
+  }
+  JexString text;
+  if (!decode(bytes, text)) {
+    fail(u"Failed to decode CDATA ending at line %d, char %d", m_line, m_char);
+    return false;
+  }
+  element->setCDATA(text);
+  return true;
+}
+
+bool JexXMLParser::readContent(JexXMLElement* element, JexNarrowBuilder& collector) {
+  uint8_t b;
+  bool inWhitespace = false;
+  for (;;) {
+    if (!nextByte(b)) return false;
+    if (b == '<') break;
+    if (m_collapseWhitespace && isWhitespace(b)) {
+      if (b == '\n') {
+        ++m_line;
+        m_char = 1;
+      } else if (b == '\r') {
+        --m_char;
+      }
+      if (!inWhitespace) collector.append(' ');
+      inWhitespace = true;
+      continue;
+    }
+    inWhitespace = false;
+    collector.append(static_cast<char>(b));
+  }
+  if (m_collapseWhitespace && collector.getLength() > 0 && collector.getLastChar() == ' ') collector.deleteRange(collector.getLength() - 1, 1);
+  const uint32_t lessThanChar = m_char - 1;
+  uint8_t after;
+  if (!nextByte(after)) return false;
+  giveBack(2);
+  if (after != '/' && !m_allowMixedContent) {
+    fail(u"Missing terminating entity (line %d, char %d)", m_line, lessThanChar);
+    return false;
+  }
+  if (!element) return true;  // text outside the root has nowhere to go
+  replaceReferences(collector);
+  JexString text;
+  if (!decode(collector, text)) {
+    fail(u"Failed to decode content text ending at line %d, char %d", m_line, lessThanChar);
+    return false;
+  }
+  if (m_allowMixedContent && !element->getContent().isEmpty()) {
+    JexString joined(element->getContent().c_str(), static_cast<int32_t>(element->getContent().getLength()));
+    joined.append(text.c_str(), static_cast<int32_t>(text.getLength()));
+    element->setText(joined);
+  } else {
+    element->setText(text);
+  }
+  return true;
+}
+
+bool JexXMLParser::getElementName(JexString& name, bool& closing) {
+  for (;;) {
+    if (!skipWhitespaces(nullptr) || !expect('<')) return false;
+    bool comment = false;
+    if (!skipComment(comment)) return false;
+    if (!comment) break;
+  }
+  if (!skipWhitespaces(nullptr)) return false;
+  uint8_t b;
+  if (!nextByte(b)) return false;
+  closing = b == '/';
+  if (!closing) giveBack(1);
+  return readToken(name) && skipWhitespaces(nullptr);
+}
+
+bool JexXMLParser::parseEntity(JexXMLElement* parent, bool& more) {
+  JexNarrowBuilder collector;
+  if (!skipWhitespaces(m_collapseWhitespace ? nullptr : &collector)) return false;
+  uint8_t b;
+  if (!peekByte(b)) return false;
+  if (parent) {
+    bool cdata = false;
+    if (!readCDATASegment(parent, cdata)) return false;
+    if (cdata) return true;
+  }
+  if (b != '<') return readContent(parent, collector);
+  bool declaration = false;
+  if (!skipDeclaration(declaration)) return false;
+  if (declaration) return parseEntity(parent, more);
+
+  JexString name;
+  bool closing = false;
+  if (!getElementName(name, closing)) return false;
+  if (closing) {
+    if (!m_collapseWhitespace && collector.getLength() > 0 && parent && parent->getChildCount() == 0 && parent->getContent().isEmpty()) {
+      JexString text;
+      if (!decode(collector, text)) {
+        fail(u"Failed to decode content text ending at line %d, char %d", m_line, m_char);
+        return false;
+      }
+      parent->setText(text);
+    }
+    if (!expect('>')) return false;
+    if (m_openTags.getSize() == 0) {
+      fail(u"Unexpected tag </%ws> while stack was empty at line %d, char %d", name.c_str(), m_line, m_char);
+      return false;
+    }
+    JexWideString* top = nullptr;
+    m_openTags.getLast(&top);
+    if (!(*top == name.c_str())) {
+      fail(u"Line %d, char %d: Incorrectly nested tag </%ws>. Expected </%ws>", m_line, m_char, name.c_str(), top->c_str());
+      return false;
+    }
+    m_openTags.remove(m_openTags.getSize() - 1);
+    delete top;
+    more = false;
+    return true;
+  }
+
+  if (static_cast<uint32_t>(m_openTags.getSize()) >= JEX_XML_MAX_DEPTH) {
+    fail(u"Elements nested deeper than %d levels at line %d, char %d", static_cast<int32_t>(JEX_XML_MAX_DEPTH), m_line, m_char);
+    return false;
+  }
+  JexXMLElement* element = m_document ? m_document->createElement(name) : new (std::nothrow) JexXMLElement(name);
+  if (!element) {
+    fail(u"Out of memory");
+    return false;
+  }
+  if (parent) {
+    if (!parent->addChild(element)) {
+      delete element;
+      fail(u"Out of memory");
+      return false;
+    }
+  } else if (m_document) {
+    m_document->setRootElement(element);
+  } else {
+    delete m_ownRoot;
+    m_ownRoot = element;
+  }
+
+  bool empty = false;
+  for (;;) {
+    if (!skipWhitespaces(nullptr) || !nextByte(b)) return false;
+    if (b == '/') {
+      empty = true;
+      break;
+    }
+    if (b == '>') {
+      giveBack(1);
+      break;
+    }
+    giveBack(1);
+    JexString attribute;
+    if (!readToken(attribute) || !skipWhitespaces(nullptr) || !nextByte(b)) return false;
+    JexString value(u"");
+    if (b == '=') {
+      if (!readAttributeValue(value)) return false;
+    } else {
+      giveBack(1);
+    }
+    element->addAttribute(attribute, value, false, false);
+  }
+  if (!skipWhitespaces(nullptr) || !expect('>')) return false;
+  if (empty) return true;
+  JexWideString* copy = new (std::nothrow) JexWideString(name.c_str());
+  if (!copy || !m_openTags.add(copy)) {
+    delete copy;
+    fail(u"Out of memory");
+    return false;
+  }
+  bool inner = true;
+  while (inner)
+    if (!parseEntity(element, inner)) return false;
+  return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Parses XML text from a byte stream or a file into a JexXMLElement tree in
+// one pass: a 1000-byte window over the input, line and character counting
+// for readable error texts, the five entities and the CR/LF references,
+// CDATA, comments and declarations skipped. Markup is read as single ASCII
+// bytes; each text run is decoded by the given encoding (UTF-8, ISO-8859-1,
+// Palm Latin-1). Nesting deeper than JEX_XML_MAX_DEPTH fails. The parser owns
+// the tree (and the document) it builds; one parse per parser; one thread.
+
+#include "JexAbstractFile.h"
+#include "JexDynamicArray.h"
+#include "JexInputStream.h"
+#include "JexNonRefStringT.h"
+#include "JexXMLElement.h"
+
+constexpr uint32_t JEX_XML_MAX_DEPTH = 256;
+
+class JexStringEncoding;
+
+class JexXMLParser {
+ public:
+  JexXMLParser(JexInputStream* input, JexStringEncoding* encoding, bool createDocument, bool collapseWhitespace, bool allowMixedContent);
+  JexXMLParser(JexAbstractFile* file, JexStringEncoding* encoding, bool createDocument, bool allowMixedContent);
+  // Takes the document (and deletes it with itself).
+  JexXMLParser(JexXMLDocument* document, JexAbstractFile* file, JexStringEncoding* encoding, bool ignored, bool allowMixedContent);
+  ~JexXMLParser();
+  JexXMLParser(const JexXMLParser&) = delete;
+  JexXMLParser& operator=(const JexXMLParser&) = delete;
+
+  // Null after a failed parse without a document.
+  JexXMLElement* getRootElement() const;
+  JexXMLDocument* getDocument() const { return m_document; }
+  // Empty when the parse succeeded.
+  const char16_t* getErrorDescription() const { return m_error.c_str(); }
+  bool failed() const { return !m_error.isEmpty(); }
+
+ private:
+  void parseFile(JexAbstractFile* file);
+  void commonInit();
+  void fail(const char16_t* format, ...);
+  void failEndOfFile(const char16_t* suffixFormat, uint32_t line, uint32_t column);
+
+  bool fillBuffer();
+  // The next byte; at the end of the input false, with the end-of-file text
+  // when required.
+  bool nextByte(uint8_t& byte, bool required = true);
+  void giveBack(uint32_t count);
+  bool peekByte(uint8_t& byte);
+  bool skipWhitespaces(JexNarrowBuilder* collector);
+  bool readToken(JexString& name);
+  bool readAttributeValue(JexString& value);
+  bool expect(char wanted);
+  bool decode(const JexNarrowBuilder& bytes, JexString& text);
+  void replaceReferences(JexNarrowBuilder& bytes);
+  bool skipDeclaration(bool& found);
+  bool skipComment(bool& found);
+  bool readCDATASegment(JexXMLElement* element, bool& found);
+  bool readContent(JexXMLElement* element, JexNarrowBuilder& collector);
+  bool getElementName(JexString& name, bool& closing);
+  bool parseEntity(JexXMLElement* parent, bool& more);
+
+  JexInputStream* m_input;
+  JexStringEncoding* m_encoding;
+  uint8_t* m_buffer;
+  uint32_t m_end;
+  uint32_t m_position;
+  bool m_endOfInput;
+  bool m_firstFill;
+  bool m_collapseWhitespace;
+  bool m_allowMixedContent;
+  JexDynamicArray<JexWideString*> m_openTags;
+  uint32_t m_line;
+  uint32_t m_char;
+  JexXMLDocument* m_document;
+  JexXMLElement* m_ownRoot;
+  JexString m_error;
+};

@@ -1,0 +1,214 @@
+// The XML parser on a table of documents (entities, CDATA, comments,
+// declarations, whitespace modes, error texts with line and char), the
+// element model, the stream writer, and text written by the writer read back
+// unchanged by the parser.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "JexMemoryStreams.h"
+#include "JexStringEncoding.h"
+#include "JexTestSupport.h"
+#include "JexXMLElement.h"
+#include "JexXMLParser.h"
+#include "JexXMLStreamWriter.h"
+
+namespace {
+
+struct Parsed {
+  std::unique_ptr<JexStringEncoding> encoding{JexStringEncoding::getStringEncoding(1)};
+  std::unique_ptr<JexMemoryBufferInputStream> in;
+  std::unique_ptr<JexXMLParser> parser;
+  Parsed(const std::string& text, bool collapse, bool mixed, bool document = false) {
+    in.reset(new JexMemoryBufferInputStream(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size())));
+    parser.reset(new JexXMLParser(in.get(), encoding.get(), document, collapse, mixed));
+  }
+  JexXMLElement* root() const { return parser->getRootElement(); }
+  std::string error() const { return narrow(std::u16string(parser->getErrorDescription())); }
+};
+
+std::string content(const JexXMLElement* e) { return narrow(text(e->getContent())); }
+
+TEST(JexXMLParserTest, Documents) {
+  const struct {
+    const char* xml;
+    bool collapse, mixed;
+    const char* rootName;
+    const char* content;
+    uint32_t children;
+  } cases[] = {
+      {"<a>x</a>", false, false, "a", "x", 0},
+      {"<a/>", false, false, "a", "", 0},
+      {"<a />", false, false, "a", "", 0},
+      {"\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- note -->\n<a><b/><c></c></a>", false, false, "a", "", 2},
+      {"<a>  x \n y  </a>", true, false, "a", "x y", 0},
+      {"<a>  x \n y  </a>", false, false, "a", "  x \n y  ", 0},
+      {"<a>   </a>", false, false, "a", "   ", 0},
+      {"<a>&amp;lt;&#010;&#10;&#13;&quot;&apos;&gt;</a>", false, false, "a", "&lt;\n\n\r\"'>", 0},
+      {"<a>&#x41;&#65;</a>", false, false, "a", "&#x41;&#65;", 0},
+      {"<a><![CDATA[<b> & ]]]></a>", false, false, "a", "<b> & ]", 0},
+      {"<a>one<b/>two</a>", false, true, "a", "onetwo", 1},
+      {"<a><b/>tail</a>", false, false, "a", "tail", 1},
+      {"<a>\xC3\xA9t\xC3\xA9</a>", false, false, "a", "?t?", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    Parsed p(c.xml, c.collapse, c.mixed);
+    ASSERT_EQ(p.error(), "");
+    ASSERT_NE(p.root(), nullptr);
+    EXPECT_EQ(narrow(text(p.root()->getName())), c.rootName);
+    EXPECT_EQ(content(p.root()), c.content);
+    EXPECT_EQ(p.root()->getChildCount(), c.children);
+  }
+}
+
+TEST(JexXMLParserTest, ErrorTexts) {
+  const struct {
+    const char* xml;
+    bool mixed;
+    const char* error;
+  } cases[] = {
+      {"   ", false, "Unexpected end of file (line 1, char 4)"},
+      {" \n ", false, "Unexpected end of file (line 2, char 2)"},
+      {"<!-- open", false, "Unexpected end of file (line 1, char 10) (no ending found for comment starting at line 1, char 1)"},
+      {"<?xml open", false, "Unexpected end of file (line 1, char 11) (no ending found for declaration starting at line 1, char 1)"},
+      {"<a><b></a>", false, "Line 1, char 11: Incorrectly nested tag </a>. Expected </b>"},
+      {"</a>", false, "Unexpected tag </a> while stack was empty at line 1, char 5"},
+      {"<a>x<b/></a>", false, "Missing terminating entity (line 1, char 5)"},
+      {"<a><!-- c -->text</a>", false, "Unexpected character at line 1, char 14. Expected '<', found 't'"},
+      {"<a b=c/>", false, "Unexpected character at line 1, char 6. Expected '\"', found 'c'"},
+      {"<a><![CDATA[x", false, "Unexpected end of CDATA segment (line 1, char 14)"},
+      {"<>", false, "Line 1, char 2: Expected element name, found '>'"},
+      {"<a>\n  <b>\n</a>", false, "Line 3, char 5: Incorrectly nested tag </a>. Expected </b>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xml);
+    Parsed p(c.xml, false, c.mixed);
+    EXPECT_EQ(p.error(), c.error);
+    EXPECT_EQ(p.root(), nullptr);
+  }
+}
+
+TEST(JexXMLParserTest, NestingIsBounded) {
+  std::string deep;
+  for (uint32_t i = 0; i < JEX_XML_MAX_DEPTH + 1; ++i) deep += "<a>";
+  Parsed p(deep, false, false);
+  EXPECT_NE(p.error().find("nested deeper than 256 levels"), std::string::npos);
+  EXPECT_EQ(p.root(), nullptr);
+  std::string fine;
+  for (uint32_t i = 0; i < 200; ++i) fine += "<a>";
+  for (uint32_t i = 0; i < 200; ++i) fine += "</a>";
+  EXPECT_EQ(Parsed(fine, false, false).error(), "");
+}
+
+TEST(JexXMLParserTest, AttributesAndBufferBoundaries) {
+  std::string xml = "<r>";
+  for (int i = 0; i < 300; ++i) xml += "<item id=\"" + std::to_string(i) + "\" flag note='a \"q\" &amp; b'/>";
+  xml += "</r>";
+  Parsed p(xml, false, false);
+  ASSERT_EQ(p.error(), "");
+  ASSERT_EQ(p.root()->getChildCount(), 300u);
+  JexXMLElement* item = p.root()->getChild(299);
+  EXPECT_EQ(item->getAttributeInt(u"id"), 299);
+  EXPECT_TRUE(item->hasAttribute(u"flag"));
+  EXPECT_EQ(narrow(text(item->getAttributeString(u"flag"))), "");
+  EXPECT_EQ(narrow(text(item->getAttributeString(u"note"))), "a \"q\" & b");
+  EXPECT_EQ(p.root()->getChildWithAttribute(u"id", u"42", false), p.root()->getChild(42));
+}
+
+TEST(JexXMLParserTest, DocumentTakesTheRoot) {
+  Parsed p("<top k=\"v\"/>", true, false, true);
+  ASSERT_NE(p.parser->getDocument(), nullptr);
+  EXPECT_EQ(narrow(text(p.parser->getDocument()->getRootElement()->getName())), "top");
+}
+
+TEST(JexXMLElementTest, AttributesAndChildren) {
+  JexXMLElement e(JexString(u"e"));
+  EXPECT_TRUE(e.addAttribute(JexString(u"n"), JexString(u"-12"), false, false));
+  EXPECT_FALSE(e.addAttribute(JexString(u"n"), JexString(u"3"), false, false));
+  EXPECT_EQ(e.getAttributeInt(u"n"), -12);
+  EXPECT_TRUE(e.addAttribute(JexString(u"n"), JexString(u"3"), false, true));
+  EXPECT_EQ(e.getAttributeLong(u"n"), 3);
+  EXPECT_EQ(e.getAttributeInt(u"missing"), -1);
+  e.addAttribute(JexString(u"empty"), JexString(u""), false, false);
+  EXPECT_EQ(e.getAttributeInt(u"empty"), -1);
+  EXPECT_EQ(e.getAttributeLong(u"empty"), 0);
+  e.addAttribute(JexString(u"b"), JexString(u"TRUE"), false, false);
+  EXPECT_FALSE(e.getAttributeBool(u"b"));
+  e.addAttributeBool(JexString(u"t"), true, false);
+  EXPECT_TRUE(e.getAttributeBool(u"t"));
+  EXPECT_FALSE(e.addAttribute(JexString(u""), JexString(u"x"), false, false));
+  EXPECT_FALSE(e.addChild(static_cast<JexXMLElement*>(nullptr)));
+  EXPECT_EQ(e.addChild(JexString(u"")), nullptr);
+  JexXMLElement* child = e.addChild(JexString(u"Kid"));
+  EXPECT_EQ(e.getChild(u"kid", true), child);
+  EXPECT_EQ(e.getChild(u"kid", false), nullptr);
+  std::unique_ptr<JexXMLElement> copy(e.clone());
+  EXPECT_EQ(copy->getChildCount(), 1u);
+  EXPECT_TRUE(child->remove());
+  EXPECT_EQ(e.getChildCount(), 0u);
+  EXPECT_EQ(copy->getChildCount(), 1u);
+  EXPECT_EQ(narrow(text(JexXMLElement::escapeString(JexString(u"a\tb\nc<&>'\"")))), "ab&#10;c&lt;&amp;&gt;&apos;&quot;");
+}
+
+std::string written(const JexXMLElement& e, uint32_t indent, uint32_t step, bool pretty) {
+  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(1));
+  JexDynamicBufferOutputStream out;
+  EXPECT_EQ(e.writeDataToStream(&out, utf8.get(), indent, step, pretty), JEX_S_OK);
+  return std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getCount());
+}
+
+TEST(JexXMLStreamWriterTest, Forms) {
+  JexXMLElement b(JexString(u"b"));
+  EXPECT_EQ(written(b, 0, 4, false), "<b/>");
+  EXPECT_EQ(written(b, 2, 4, true), "  <b/>\r\n");
+  JexXMLElement parent(JexString(u"p"));
+  parent.addChild(JexString(u"x"));
+  parent.addChild(JexString(u"y"));
+  EXPECT_EQ(written(parent, 0, 4, true), "<p>\r\n    <x/>\r\n    <y/>\r\n</p>\r\n");
+  parent.setText(JexString(u"t"));
+  EXPECT_EQ(written(parent, 0, 4, false), "<p>t</p>");  // children of an element with content are not written
+  JexXMLElement cdata(JexString(u"c"));
+  cdata.setCDATA(JexString(u"a<b"));
+  cdata.addAttribute(JexString(u"v"), JexString(u"l\ti\nne"), false, false);
+  EXPECT_EQ(written(cdata, 0, 0, false), "<c v=\"li&#10;ne\"><![CDATA[a<b]]></c>");
+  JexResult r = 1;
+  EXPECT_EQ(narrow(text(cdata.toJexString(&r, 0, 0, false))), "<c v=\"li&#10;ne\"><![CDATA[a<b]]></c>");
+  EXPECT_EQ(r, JEX_S_OK);
+}
+
+class FailingStream : public JexOutputStream {
+ public:
+  int writes = 0;
+  JexResult write(const uint8_t*, uint32_t) override {
+    ++writes;
+    return JEX_E_BUFFER_FULL;
+  }
+};
+
+TEST(JexXMLStreamWriterTest, StopsAtTheFirstFailure) {
+  JexXMLElement e(JexString(u"e"));
+  e.addChild(JexString(u"k"));
+  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(1));
+  FailingStream out;
+  EXPECT_EQ(e.writeDataToStream(&out, utf8.get(), 2, 4, true), JEX_E_BUFFER_FULL);
+  EXPECT_EQ(out.writes, 1);
+}
+
+TEST(JexXMLRoundTripTest, WrittenTextReadsBackUnchanged) {
+  const char16_t* values[] = {u"quote \" apostrophe ' amp & lt < gt >", u"line\nfeed\r\nreturn", u"&lt; already escaped &amp;", u"\u00e9\u4e2d"};
+  for (const char16_t* value : values) {
+    JexXMLElement e(JexString(u"e"));
+    e.addAttribute(JexString(u"v"), JexString(value), false, false);
+    e.setText(JexString(value));
+    std::string xml = written(e, 0, 0, false);
+    Parsed p(xml, false, false);
+    ASSERT_EQ(p.error(), "") << xml;
+    EXPECT_EQ(text(p.root()->getAttributeString(u"v")), std::u16string(value)) << xml;
+    EXPECT_EQ(text(p.root()->getContent()), std::u16string(value)) << xml;
+  }
+}
+
+}  // namespace
