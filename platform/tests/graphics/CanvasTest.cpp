@@ -212,3 +212,29 @@ TEST_F(CanvasTest, LinesFollowTheirPathAtTheirWidth) {
     EXPECT_TRUE(Near(At(canvas, 40, 31), Color::COLOR_BLACK, 0));
     EXPECT_TRUE(Near(At(canvas, 40, 32), kClear, 0));
 }
+
+TEST(CanvasPixelsTest, LockedPixelsArePremultiplied) {
+    // Callers that correct drawn nine-patches divide the colours by alpha
+    // themselves, so a half-transparent red must read red 128 at alpha 128.
+    Bitmap red;
+    ASSERT_EQ(E_SUCCESS, red.Construct(Dimension(6, 6), BITMAP_PIXEL_FORMAT_ARGB8888));
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 6; ++x) red.SetPixel(x, y, Color(255, 0, 0, 128));
+    }
+    Canvas canvas;
+    ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 30, 20)));
+    ASSERT_EQ(E_SUCCESS, canvas.DrawNinePatchedBitmap(Rectangle(0, 0, 30, 20), red));
+    Bitmap drawn;
+    ASSERT_EQ(E_SUCCESS, drawn.Construct(canvas, Rectangle(0, 0, 30, 20)));
+    BufferInfo info;
+    ASSERT_EQ(E_SUCCESS, drawn.Lock(info));
+    ASSERT_EQ(32, info.bitsPerPixel);
+    const std::uint32_t* pixels = static_cast<const std::uint32_t*>(info.pPixels);
+    std::uint32_t p = pixels[10 * (info.pitch / 4) + 15];
+    EXPECT_EQ(128u, p >> 24);
+    EXPECT_EQ(128u, (p >> 16) & 0xFF);
+    EXPECT_EQ(0u, p & 0xFFFF);
+    drawn.Unlock();
+    // Read back as a colour, it is the straight red again.
+    EXPECT_TRUE(Near(At(drawn, 15, 10), Color(255, 0, 0, 128), 1));
+}
