@@ -3,6 +3,7 @@
 // a control and never owned by it; callbacks run on the main thread, one at a
 // time, and a callback may delete the control that called it.
 
+#include "Qel/Base/Runtime/IEventListener.h"
 #include "Qel/Base/String.h"
 #include "Qel/Ui/UiTypes.h"
 
@@ -12,10 +13,8 @@ namespace Qel { namespace Ui {
 
 class Control;
 
-class IEventListener {
-public:
-    virtual ~IEventListener() = default;
-};
+// Every listener is a platform event listener.
+using Base::Runtime::IEventListener;
 
 class IActionEventListener : public virtual IEventListener {
 public:
