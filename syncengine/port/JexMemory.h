@@ -1,7 +1,11 @@
 #pragma once
-// The engine's allocator entry points. Every string buffer and work buffer of
-// the engine goes through them; they return null when memory runs out and
-// never throw. Single-threaded, like the rest of the engine.
+// The engine's allocator. Requests of up to 192 bytes are served from
+// size-class pools of pages holding equal chunks (zero-filled, no per-chunk
+// header); larger ones from the platform heap behind a small header, each
+// recorded in a tracking pool. The allocator keeps usage statistics, is made
+// on the first small request and released when its last page is freed.
+// Entry points return null when memory runs out and never throw. Engine
+// thread only: there is no lock.
 
 #include <cstdint>
 
@@ -12,3 +16,20 @@ void* jex_allocate(uint32_t size);
 void* jex_reallocate(void* block, uint32_t size);
 // Frees a block from jex_allocate or jex_reallocate; null is ignored.
 void jex_free(void* block);
+
+// Logs the usage report (the totals alone when summaryOnly is non-zero).
+void jex_Alloc_DumpDiagnostics(int summaryOnly);
+// Frees every page, logging what leaked; the allocator is gone afterwards.
+void JexAllocatorFree();
+
+// Figures for tests and diagnostics.
+struct JexAllocatorStatus {
+  bool exists;
+  int32_t pagesInUse;
+  int32_t currentMissedChunks;
+};
+JexAllocatorStatus jex_Alloc_GetStatus();
+// Pages of the pool whose chunk size is chunkSize (0 when there is none).
+int32_t jex_Alloc_GetPoolPages(int32_t chunkSize);
+// The chunk size a pointer was served with, 0 for a large block.
+int32_t jex_Alloc_GetChunkSize(const void* block);

@@ -1,0 +1,116 @@
+// The pooled allocator: size classes, pages, large blocks, reuse and
+// release.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "JexMemory.h"
+
+namespace {
+// Every test starts and ends with no allocator, so its figures are its own.
+class JexMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(jex_Alloc_GetStatus().exists) << "blocks of another test are still allocated"; }
+  void TearDown() override { EXPECT_FALSE(jex_Alloc_GetStatus().exists); }
+};
+
+bool allZero(const void* block, size_t n) {
+  const uint8_t* p = static_cast<const uint8_t*>(block);
+  for (size_t i = 0; i < n; ++i)
+    if (p[i]) return false;
+  return true;
+}
+}  // namespace
+
+TEST_F(JexMemoryTest, SizeClassesAndLargeBlocks) {
+  void* zero = jex_allocate(0);
+  void* top = jex_allocate(192);
+  void* mid = jex_allocate(100);
+  void* large = jex_allocate(193);
+  EXPECT_EQ(jex_Alloc_GetChunkSize(zero), 8);
+  EXPECT_TRUE(allZero(zero, 8));
+  EXPECT_EQ(jex_Alloc_GetChunkSize(top), 192);
+  EXPECT_EQ(jex_Alloc_GetChunkSize(mid), 160);
+  EXPECT_EQ(jex_Alloc_GetChunkSize(large), 0);
+  uint32_t magic = 0;
+  memcpy(&magic, static_cast<uint8_t*>(large) - 16, 4);
+  EXPECT_EQ(magic, 0xA1B2C3D4u);
+  EXPECT_EQ(jex_Alloc_GetStatus().currentMissedChunks, 1);
+  memset(large, 0x5A, 193);
+  jex_free(large);
+  jex_free(mid);
+  jex_free(top);
+  jex_free(zero);
+}
+
+TEST_F(JexMemoryTest, PagesFillAndAreReused) {
+  std::vector<void*> blocks;
+  for (int i = 0; i < 32; ++i) blocks.push_back(jex_allocate(8));
+  EXPECT_EQ(jex_Alloc_GetPoolPages(8), 1);
+  void* extra = jex_allocate(8);
+  EXPECT_EQ(jex_Alloc_GetPoolPages(8), 2);
+  void* freed = blocks[5];
+  jex_free(freed);
+  // The first page is back at the head of the free-page list.
+  void* again = jex_allocate(8);
+  EXPECT_EQ(again, freed);
+  blocks[5] = again;
+  jex_free(extra);
+  for (void* b : blocks) jex_free(b);
+}
+
+TEST_F(JexMemoryTest, ReallocationStaysOrMoves) {
+  void* block = jex_allocate(20);
+  memset(block, 7, 20);
+  EXPECT_EQ(jex_reallocate(block, 24), block);
+  void* moved = jex_reallocate(block, 30);
+  EXPECT_EQ(jex_Alloc_GetChunkSize(moved), 32);
+  uint8_t expected[20];
+  memset(expected, 7, 20);
+  EXPECT_EQ(memcmp(moved, expected, 20), 0);
+  void* large = jex_reallocate(moved, 5000);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(memcmp(large, expected, 20), 0);
+  void* larger = jex_reallocate(large, 50000);
+  ASSERT_NE(larger, nullptr);
+  EXPECT_EQ(memcmp(larger, expected, 20), 0);
+  jex_free(larger);
+  void* fresh = jex_reallocate(nullptr, 12);
+  EXPECT_EQ(jex_Alloc_GetChunkSize(fresh), 16);
+  jex_free(fresh);
+}
+
+TEST_F(JexMemoryTest, ReleasedWhenTheLastPageGoesAndFreshAfterwards) {
+  void* a = jex_allocate(40);
+  EXPECT_TRUE(jex_Alloc_GetStatus().exists);
+  jex_free(a);
+  EXPECT_FALSE(jex_Alloc_GetStatus().exists);
+  void* b = jex_allocate(40);
+  EXPECT_EQ(jex_Alloc_GetStatus().currentMissedChunks, 0);
+  jex_free(b);
+}
+
+TEST_F(JexMemoryTest, ManyMixedBlocks) {
+  std::vector<std::pair<uint8_t*, uint32_t>> live;
+  uint32_t seed = 1;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    if (live.size() < 300 && (seed & 3) != 0) {
+      uint32_t size = (seed >> 8) % 400;
+      uint8_t* p = static_cast<uint8_t*>(jex_allocate(size));
+      ASSERT_NE(p, nullptr);
+      memset(p, static_cast<int>(size & 0xFF), size);
+      live.push_back({p, size});
+    } else if (!live.empty()) {
+      size_t at = (seed >> 4) % live.size();
+      auto [p, size] = live[at];
+      for (uint32_t k = 0; k < size; ++k) ASSERT_EQ(p[k], static_cast<uint8_t>(size & 0xFF));
+      jex_free(p);
+      live[at] = live.back();
+      live.pop_back();
+    }
+  }
+  for (auto& [p, size] : live) jex_free(p);
+}
