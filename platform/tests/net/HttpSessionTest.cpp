@@ -303,7 +303,8 @@ TEST_F(HttpSessionTest, FailuresEndAsAbortedNeverAsSuccess) {
         result expected;
     };
     for (const Case& c : {Case{refused, E_CONNECTION_FAILED}, Case{server_.Url("/cut"), E_CONNECTION_RESET},
-                          Case{server_.Url("/silent"), E_CONNECTION_RESET}}) {
+                          Case{server_.Url("/silent"), E_CONNECTION_RESET},
+                          Case{"http://no-such-host.invalid/", E_DNS}}) {
         SCOPED_TRACE(c.url);
         auto session = NewSession(server_.BaseUrl());
         Recorder recorder;

@@ -171,9 +171,15 @@ TEST_F(NetConnectionTest, DnsResolvesLocalhostOffTheCallingThread) {
     ASSERT_FALSE(recorder.addresses.empty());
     EXPECT_NE(std::find(recorder.addresses.begin(), recorder.addresses.end(), "127.0.0.1"), recorder.addresses.end());
 
+    recorder.addresses.clear();
+    dns.GetHostByName(String("no-such-host.invalid"));  // a reserved name that never resolves
+    ASSERT_TRUE(RunUntil([&] { return recorder.calls == 2; }));
+    EXPECT_EQ(recorder.r, E_DNS);
+    EXPECT_TRUE(recorder.addresses.empty());
+
     NetConnectionHost::SetAvailable(false);
     dns.GetHostByName(String("localhost"));
-    ASSERT_TRUE(RunUntil([&] { return recorder.calls == 2; }));
+    ASSERT_TRUE(RunUntil([&] { return recorder.calls == 3; }));
     EXPECT_EQ(recorder.r, E_NETWORK_UNAVAILABLE);
 }
 
