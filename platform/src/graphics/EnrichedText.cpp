@@ -57,6 +57,61 @@ struct EnrichedText::Layout {
     int displayHeight = 0;
 };
 
+// What the layout was computed from.
+struct EnrichedText::LayoutKey {
+    struct Element {
+        const TextElement* element;
+        Base::String text;
+        Font font;
+        unsigned long autoLinkMask;
+        LinkType linkType;
+        Base::String link;
+    };
+    Dimension size;
+    int hAlign, vAlign, elementVAlign, wrap, lineSpace;
+    bool abbreviation;
+    std::vector<Element> elements;
+};
+
+bool EnrichedText::KeyMatches() const {
+    if (key_ == nullptr || layout_ == nullptr) return false;
+    const LayoutKey& k = *key_;
+    if (k.size != size_ || k.hAlign != hAlign_ || k.vAlign != vAlign_ || k.elementVAlign != elementVAlign_ ||
+        k.wrap != wrap_ || k.lineSpace != lineSpace_ || k.abbreviation != abbreviation_ ||
+        k.elements.size() != elements_.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        const TextElement& e = *elements_[i];
+        const LayoutKey::Element& was = k.elements[i];
+        if (was.element != &e || was.autoLinkMask != e.autoLinkMask_ || was.linkType != e.linkType_ ||
+            !was.font.Equals(e.font_) || was.text != e.text_ || was.link != e.link_) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const EnrichedText::Layout& EnrichedText::CurrentLayout() const {
+    if (KeyMatches()) return *layout_;
+    auto key = std::make_unique<LayoutKey>();
+    key->size = size_;
+    key->hAlign = hAlign_;
+    key->vAlign = vAlign_;
+    key->elementVAlign = elementVAlign_;
+    key->wrap = wrap_;
+    key->lineSpace = lineSpace_;
+    key->abbreviation = abbreviation_;
+    for (const TextElement* e : elements_) {
+        key->elements.push_back(LayoutKey::Element{e, e->text_, e->font_, e->autoLinkMask_, e->linkType_, e->link_});
+    }
+    auto layout = std::make_unique<Layout>();
+    ComputeLayout(*layout);
+    layout_ = std::move(layout);
+    key_ = std::move(key);
+    return *layout_;
+}
+
 EnrichedText::EnrichedText() = default;
 EnrichedText::~EnrichedText() = default;
 
@@ -306,40 +361,34 @@ int EnrichedText::GetTextLength() const {
 }
 
 int EnrichedText::GetTotalLineCount() const {
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     return static_cast<int>(layout.lines.size());
 }
 
 int EnrichedText::GetTotalLineHeight() const {
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     return layout.totalHeight;
 }
 
 int EnrichedText::GetDisplayLineCount() const {
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     return layout.displayCount;
 }
 
 int EnrichedText::GetLineLength(int lineIndex) const {
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     if (lineIndex < 0 || lineIndex >= static_cast<int>(layout.lines.size())) return -1;
     return layout.lines[lineIndex].next - layout.lines[lineIndex].start;
 }
 
 int EnrichedText::GetFirstTextIndex(int lineIndex) const {
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     if (lineIndex < 0 || lineIndex >= static_cast<int>(layout.lines.size())) return -1;
     return layout.lines[lineIndex].start;
 }
 
 int EnrichedText::GetLineIndex(int textIndex) const {
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     if (textIndex < 0 || textIndex >= static_cast<int>(layout.chars.size())) return -1;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
         if (textIndex < layout.lines[i].next) return static_cast<int>(i);
@@ -349,8 +398,7 @@ int EnrichedText::GetLineIndex(int textIndex) const {
 
 result EnrichedText::GetTextExtent(Dimension& extent) const {
     if (!constructed_) return Fail(E_INVALID_STATE);
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     int width = 0;
     for (int i = 0; i < layout.displayCount; ++i) width = std::max(width, layout.lines[i].shownWidth);
     extent.SetSize(width, layout.displayHeight);
@@ -364,8 +412,7 @@ Dimension EnrichedText::GetTextExtent() const {
 }
 
 int EnrichedText::GetDisplayTextLength() const {
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     int shown = 0;
     for (int i = 0; i < layout.displayCount; ++i) {
         const Layout::Line& line = layout.lines[i];
@@ -396,8 +443,7 @@ int BlockOffset(TextVerticalAlignment align, int boxHeight, int blockHeight) {
 
 result EnrichedText::GetLinkInfoFromPosition(const Point& point, LinkInfo& info) const {
     if (!constructed_) return Fail(E_INVALID_STATE);
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     int top = BlockOffset(vAlign_, size_.height, layout.displayHeight);
     for (int i = 0; i < layout.displayCount; ++i) {
         const Layout::Line& line = layout.lines[i];
@@ -431,8 +477,7 @@ result EnrichedText::Draw(const Canvas& canvas, const Point& point) const {
     Canvas box;
     result r = box.Construct(canvas, Rectangle(point, size_));
     if (r != E_SUCCESS) return r;
-    Layout layout;
-    ComputeLayout(layout);
+    const Layout& layout = CurrentLayout();
     int top = BlockOffset(vAlign_, size_.height, layout.displayHeight);
     for (int i = 0; i < layout.displayCount; ++i) {
         const Layout::Line& line = layout.lines[i];

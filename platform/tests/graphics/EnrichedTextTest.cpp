@@ -276,3 +276,23 @@ TEST(TextElementTest, AutomaticDetectionTellsTheFirstLink) {
     mailOnly.SetLink(false);
     EXPECT_FALSE(mailOnly.IsLink());
 }
+
+TEST(EnrichedTextTest, ChangesToElementsAndBoxShowAtOnce) {
+    TextBox box(String("short"), Dimension(200, 400), TEXT_WRAP_WORD_WRAP);
+    EXPECT_EQ(1, box.enriched.GetTotalLineCount());
+    box.elements[0]->SetText(kPangram);
+    EXPECT_GT(box.enriched.GetTotalLineCount(), 1);
+    int lines = box.enriched.GetTotalLineCount();
+    Font bigger;
+    bigger.Construct(FONT_STYLE_PLAIN, 40);
+    box.elements[0]->SetFont(bigger);
+    EXPECT_GE(box.enriched.GetTotalLineCount(), lines);
+    EXPECT_EQ(box.enriched.GetTotalLineCount() * 40, box.enriched.GetTotalLineHeight());
+    box.enriched.SetSize(Dimension(2000, 400));
+    EXPECT_EQ(1, box.enriched.GetTotalLineCount());
+    box.enriched.SetLineSpace(3);
+    box.Add(String("\nmore"), 20);
+    EXPECT_EQ(40 + 3 + 20, box.enriched.GetTotalLineHeight());
+    box.enriched.RemoveAll(false);
+    EXPECT_EQ(0, box.enriched.GetTotalLineCount());
+}

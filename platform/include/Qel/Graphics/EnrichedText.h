@@ -5,10 +5,11 @@
 // fit (or, without wrapping, a line is wider than the box) the last shown
 // line ends in an ellipsis "…". A "\n" in the text always breaks the line.
 // Lines are as high as their tallest element, plus the line space between
-// lines. The layout is computed whenever it is asked for, so changes to the
-// elements show at once. The elements stay the caller's (RemoveAll(true)
+// lines. The layout is kept and computed again whenever the box, a setting
+// or an element's text, font or links change, so changes show at once. The elements stay the caller's (RemoveAll(true)
 // deletes them). Derivable (list elements derive from it). Main thread.
 
+#include <memory>
 #include <vector>
 
 #include "Qel/Base/Object.h"
@@ -100,7 +101,12 @@ public:
 
 private:
     struct Layout;
+    struct LayoutKey;
     void ComputeLayout(Layout& out) const;
+    // The layout of the present state, computed again only when something
+    // that shapes it (box, settings, elements' text, fonts, links) changed.
+    const Layout& CurrentLayout() const;
+    bool KeyMatches() const;
 
     std::vector<TextElement*> elements_;
     Dimension size_;
@@ -111,6 +117,8 @@ private:
     TextWrap wrap_ = TEXT_WRAP_WORD_WRAP;
     bool abbreviation_ = false;
     int lineSpace_ = 0;
+    mutable std::unique_ptr<Layout> layout_;
+    mutable std::unique_ptr<LayoutKey> key_;
 };
 
 }}  // namespace Qel::Graphics
