@@ -281,6 +281,7 @@ result Frame::Redraw() {
     canvas_->Clear();
     auto live = liveFlag_;
     UiPainter painter(*canvas_);
+    if (!GetShowState()) return E_SUCCESS;   // a hidden frame shows a dark screen
     if (current_) current_->Paint(painter);
     if (!*live) return E_SUCCESS;
     // The overlay keypad of the edit being typed into covers the form.

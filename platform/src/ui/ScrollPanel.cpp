@@ -46,16 +46,9 @@ result ScrollPanel::CloseOverlayWindow() {
     Frame* frame = Frame::GetActiveFrame();
     if (!frame) return E_SUCCESS;
     Control* focused = frame->GetFocusedControl();
-    if (auto* edit = dynamic_cast<TextEditBase*>(focused); edit && IsAncestorOf(*edit) && edit->IsKeypadOpen()) {
+    // Hiding the keypad reports the closing through OnOverlayKeypadClosed.
+    if (auto* edit = dynamic_cast<TextEditBase*>(focused); edit && IsAncestorOf(*edit) && edit->IsKeypadOpen())
         edit->HideKeypad();
-        DispatchScope scope;
-        auto token = GetLifeToken();
-        std::vector<IScrollPanelEventListener*> listeners = panelListeners_;
-        for (IScrollPanelEventListener* l : listeners) {
-            if (!*token) break;
-            l->OnOverlayControlClosed(*this);
-        }
-    }
     return E_SUCCESS;
 }
 
@@ -79,6 +72,30 @@ void ScrollPanel::ScrollToControl(const Control& child) {
     if (abs.y < mine.y) SetScrollPosition(scroll_ - (mine.y - abs.y));
     else if (abs.y + abs.height > mine.y + mine.height)
         SetScrollPosition(scroll_ + (abs.y + abs.height - (mine.y + mine.height)));
+}
+
+template <typename F>
+void ScrollPanel::NotifyPanel(F f) {
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IScrollPanelEventListener*> listeners = panelListeners_;
+    for (IScrollPanelEventListener* l : listeners) {
+        if (!*token) return;
+        f(*l);
+    }
+}
+
+void ScrollPanel::OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle& keypad) {
+    Graphics::Rectangle field = edit.GetAbsoluteBounds();
+    if (field.y + field.height > keypad.y) SetScrollPosition(scroll_ + field.y + field.height - keypad.y);
+    NotifyPanel([&](IScrollPanelEventListener& l) {
+        l.OnOverlayControlCreated(edit);
+        l.OnOverlayControlOpened(edit);
+    });
+}
+
+void ScrollPanel::OnOverlayKeypadClosed(Control& edit) {
+    NotifyPanel([&](IScrollPanelEventListener& l) { l.OnOverlayControlClosed(edit); });
 }
 
 void ScrollPanel::DescribeState(std::string& out) const {

@@ -1,6 +1,7 @@
 #include "Qel/Ui/Controls/TextEditBase.h"
 
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -125,6 +126,8 @@ result TextEditBase::ShowKeypad() {
         if (!*token) return E_SUCCESS;
         l->OnKeypadOpened(*this);
     }
+    if (!*token) return E_SUCCESS;
+    if (ScrollPanel* panel = EnclosingScrollPanel()) panel->OnOverlayKeypadOpened(*this, GetKeypadBounds());
     return E_SUCCESS;
 }
 
@@ -139,6 +142,8 @@ result TextEditBase::HideKeypad() {
         if (!*token) return E_SUCCESS;
         l->OnKeypadClosed(*this);
     }
+    if (!*token) return E_SUCCESS;
+    if (ScrollPanel* panel = EnclosingScrollPanel()) panel->OnOverlayKeypadClosed(*this);
     return E_SUCCESS;
 }
 
@@ -147,6 +152,12 @@ Rectangle TextEditBase::GetKeypadBounds() const {
     Frame* frame = Frame::GetActiveFrame();
     Graphics::Dimension screen = frame ? frame->GetScreenSize() : Graphics::Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
     return Rectangle(0, screen.height - KEYPAD_HEIGHT, screen.width, KEYPAD_HEIGHT);
+}
+
+ScrollPanel* TextEditBase::EnclosingScrollPanel() const {
+    for (Control* c = GetOwner(); c; c = c->GetOwner())
+        if (auto* panel = dynamic_cast<ScrollPanel*>(c)) return panel;
+    return nullptr;
 }
 
 void TextEditBase::NotifyTextChanged() {

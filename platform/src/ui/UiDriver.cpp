@@ -381,7 +381,7 @@ std::string OneLine(const std::string& text) {
 std::string RunUiCommand(const std::vector<std::string>& args) {
     UiDriver driver;
     if (!driver.GetFrame()) return "error no frame";
-    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|answer|rotate|text|clip";
+    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip";
     const std::string& cmd = args[0];
     auto need = [&](size_t n) { return args.size() >= n + 1; };
     auto control = [&](const std::string& name) { return driver.FindByName(Base::String::FromUtf8(name)); };
@@ -389,6 +389,7 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
     if (cmd == "dump") return "ok " + OneLine(driver.DumpTree());
     if (cmd == "png" && need(1)) return Reply(driver.SavePng(args[1]));
     if (cmd == "back") return Reply(driver.PressBack());
+    if (cmd == "key" && need(1) && ParseInt(args[1], a)) return Reply(driver.PressKey(static_cast<KeyCode>(a)));
     if ((cmd == "tap" || cmd == "longpress") && need(1)) {
         if (need(2) && ParseInt(args[1], a) && ParseInt(args[2], b))
             return Reply(cmd == "tap" ? driver.Tap(Point(a, b)) : driver.LongPress(Point(a, b)));

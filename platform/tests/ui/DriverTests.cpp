@@ -168,6 +168,32 @@ TEST_F(DriverTest, ScrollPanelBringsAChildIntoViewBeforeTheTap) {
     EXPECT_GT(panel->GetScrollPosition(), 0);
 }
 
+TEST_F(DriverTest, KeypadOpeningInsideAScrollPanelKeepsTheFieldInView) {
+    struct Overlay : IScrollPanelEventListener {
+        std::vector<std::string> seen;
+        void OnOverlayControlCreated(const Control&) override { seen.push_back("created"); }
+        void OnOverlayControlOpened(const Control&) override { seen.push_back("opened"); }
+        void OnOverlayControlClosed(const Control&) override { seen.push_back("closed"); }
+        void OnOtherControlSelected(const Control&) override {}
+    } overlay;
+    auto* panel = new ScrollPanel();
+    panel->Construct(Rectangle(0, 0, 480, form->GetClientAreaBounds().height));
+    panel->AddScrollPanelEventListener(overlay);
+    form->AddControl(*panel);
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 500, 480, 80));
+    panel->AddControl(*edit);
+    auto* spacer = new Label();
+    spacer->Construct(Rectangle(0, 580, 480, 400), "");
+    panel->AddControl(*spacer);
+    driver.Type(*edit, String("x"));
+    Rectangle field = edit->GetAbsoluteBounds();
+    EXPECT_LE(field.y + field.height, edit->GetKeypadBounds().y);
+    ASSERT_EQ(E_SUCCESS, panel->CloseOverlayWindow());
+    EXPECT_FALSE(edit->IsKeypadOpen());
+    EXPECT_EQ((std::vector<std::string>{"created", "opened", "closed"}), overlay.seen);
+}
+
 TEST_F(DriverTest, OrientationChangesReachFormsThatFollowIt) {
     struct Listener : IOrientationEventListener {
         std::vector<int> seen;

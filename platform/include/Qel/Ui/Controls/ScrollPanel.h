@@ -41,6 +41,10 @@ public:
 
     // Host side: keeps a child in view (the driver scrolls to what it taps).
     void ScrollToControl(const Control& child);
+    // An edit field inside opened or closed its overlay keypad: the panel
+    // keeps the field above the keypad and tells its listeners.
+    void OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle& keypad);
+    void OnOverlayKeypadClosed(Control& edit);
 
 protected:
     Graphics::Point GetClientOffset() const override { return Graphics::Point(0, -scroll_); }
@@ -48,6 +52,7 @@ protected:
 
 private:
     int MaxScroll() const;
+    template <typename F> void NotifyPanel(F f);
 
     ScrollPanelScrollDirection direction_ = SCROLL_PANEL_SCROLL_DIRECTION_VERTICAL;
     int scroll_ = 0;

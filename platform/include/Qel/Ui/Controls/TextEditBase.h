@@ -15,6 +15,8 @@
 
 namespace Qel { namespace Ui { namespace Controls {
 
+class ScrollPanel;
+
 enum EditStatus {
     EDIT_STATUS_NORMAL = 0,
     EDIT_STATUS_DISABLED = 1,
@@ -133,6 +135,7 @@ private:
         int kind;   // KEY_CHAR, KEY_ACTION or a command button position + KEY_COMMAND
     };
     std::vector<Key> KeypadKeys() const;
+    ScrollPanel* EnclosingScrollPanel() const;
     void Backspace();
 
     Base::String text_;
