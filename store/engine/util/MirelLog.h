@@ -1,0 +1,17 @@
+#pragma once
+// One logging call for every part of the store client: the message goes to
+// the platform log with the caller's signature and line, and, when the
+// utility singleton exists and file logging is on, to the file log with the
+// same arguments. Logging never creates the utility singleton.
+//
+//   MIREL_LOG("[MIRELENG][Interface]UI requested type = 0x%x", type);
+
+#include "util/CMirelUtil.h"
+
+#include "Qel/Base/Log.h"
+
+#define MIREL_LOG(...)                                                  \
+    do {                                                                \
+        __App_info(__PRETTY_FUNCTION__, __LINE__, __VA_ARGS__);         \
+        CMirelUtil::WriteFileLog(__PRETTY_FUNCTION__, __LINE__, __VA_ARGS__); \
+    } while (0)
