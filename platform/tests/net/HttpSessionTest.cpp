@@ -581,3 +581,27 @@ TEST_F(HttpSessionTest, ProxyAddressSendsRequestsThroughTheProxy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HttpSessionTest, SeveralSessionsDownloadLargeBodiesAtOnce) {
+    std::string big;
+    for (int i = 0; i < 50000; ++i) big += static_cast<char>('a' + i % 26);
+    server_.Route("/big", QelPeer::Chunked({big, big, big, big}, std::chrono::milliseconds(0)));
+    std::vector<std::unique_ptr<HttpSession>> sessions;
+    std::vector<std::unique_ptr<Recorder>> recorders;
+    for (int i = 0; i < 6; ++i) {
+        sessions.push_back(NewSession(server_.BaseUrl()));
+        recorders.push_back(std::make_unique<Recorder>());
+        Submit(*sessions.back(), server_.Url("/big"), *recorders.back());
+    }
+    ASSERT_TRUE(RunUntil([&] {
+        return std::all_of(recorders.begin(), recorders.end(), [](const auto& r) { return r->Ended(); });
+    }));
+    for (const auto& r : recorders) {
+        EXPECT_EQ(r->events.back(), "completed");
+        EXPECT_EQ(r->body, big + big + big + big);
+    }
+}
+
+}  // namespace
