@@ -168,6 +168,42 @@ TEST_F(DriverTest, ScrollPanelBringsAChildIntoViewBeforeTheTap) {
     EXPECT_GT(panel->GetScrollPosition(), 0);
 }
 
+TEST_F(DriverTest, DragThatStartsOnAButtonScrollsThePanelInstead) {
+    auto* panel = new ScrollPanel();
+    panel->Construct(Rectangle(0, 0, 480, 300));
+    form->AddControl(*panel);
+    auto* b = new Button();
+    b->Construct(Rectangle(0, 0, 480, 200), "drag me");
+    b->SetActionId(5);
+    b->AddActionEventListener(recorder);
+    panel->AddControl(*b);
+    auto* tail = new Label();
+    tail->Construct(Rectangle(0, 200, 480, 600), "tail");
+    panel->AddControl(*tail);
+    Rectangle r = b->GetAbsoluteBounds();
+    driver.Drag(Point(r.x + 100, r.y + 150), Point(r.x + 100, r.y + 50));
+    EXPECT_TRUE(recorder.actions.empty());
+    EXPECT_EQ(100, panel->GetScrollPosition());
+}
+
+TEST_F(DriverTest, TouchListenersGetLocalPositionsAndLongPresses) {
+    struct Touches : ITouchEventListener {
+        std::vector<std::string> seen;
+        void Add(const char* what, const Point& p) { seen.push_back(std::string(what) + " " + std::to_string(p.x) + "," + std::to_string(p.y)); }
+        void OnTouchPressed(const Control&, const Point& p, const TouchEventInfo&) override { Add("pressed", p); }
+        void OnTouchLongPressed(const Control&, const Point& p, const TouchEventInfo&) override { Add("long", p); }
+        void OnTouchReleased(const Control&, const Point& p, const TouchEventInfo&) override { Add("released", p); }
+        void OnTouchMoved(const Control&, const Point& p, const TouchEventInfo&) override { Add("moved", p); }
+    } touches;
+    auto* label = new Label();
+    label->Construct(Rectangle(100, 100, 200, 100), "touch");
+    label->AddTouchEventListener(touches);
+    form->AddControl(*label);
+    Rectangle r = label->GetAbsoluteBounds();
+    driver.LongPress(Point(r.x + 10, r.y + 20));
+    EXPECT_EQ((std::vector<std::string>{"pressed 10,20", "long 10,20", "released 10,20"}), touches.seen);
+}
+
 TEST_F(DriverTest, KeypadOpeningInsideAScrollPanelKeepsTheFieldInView) {
     struct Overlay : IScrollPanelEventListener {
         std::vector<std::string> seen;

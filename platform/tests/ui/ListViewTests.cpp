@@ -55,6 +55,9 @@ public:
     void OnListViewContextItemStateChanged(ListView&, int index, int elementId, ListContextItemStatus) override {
         events.push_back("context " + std::to_string(index) + " " + std::to_string(elementId));
     }
+    void OnListViewItemLongPressed(ListView&, int index, int elementId, bool&) override {
+        events.push_back("long " + std::to_string(index) + " " + std::to_string(elementId));
+    }
     void OnListViewItemSwept(ListView&, int index, SweepDirection direction) override {
         events.push_back("swept " + std::to_string(index) + " " + std::to_string(direction));
     }
@@ -142,6 +145,14 @@ TEST_F(ListViewTest, TapOnAnElementReportsRowAndElement) {
     frame.InjectTouch(TOUCH_PRESSED, Point(400, 250));
     frame.InjectTouch(TOUCH_RELEASED, Point(400, 250));
     EXPECT_EQ((std::vector<std::string>{"state 2 7 0", "state 2 -1 0"}), provider.events);
+}
+
+TEST_F(ListViewTest, LongPressReportsTheRowAndNoTap) {
+    frame.Redraw();
+    frame.InjectTouch(TOUCH_PRESSED, Point(50, 350));
+    frame.InjectTouch(TOUCH_LONG_PRESSED, Point(50, 350));
+    frame.InjectTouch(TOUCH_RELEASED, Point(50, 350));
+    EXPECT_EQ((std::vector<std::string>{"long 3 7"}), provider.events);
 }
 
 TEST_F(ListViewTest, MarkRowsToggleTheirCheckState) {
