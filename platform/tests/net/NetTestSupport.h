@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the network tests: a bound event loop per test, a
+// Shared helpers of the network tests: a bound event loop per test, a
 // per-run test CA in a temporary folder, and small buffer helpers.
 
 #include <gtest/gtest.h>
