@@ -1,0 +1,63 @@
+// The platform timer behind the engine's timer queue.
+
+#include "JexDwmTimer.h"
+
+#include <new>
+
+#include "JexDwmValueConversions.h"
+#include "JexLogger.h"
+#include "Qel/System/SystemInfo.h"
+
+namespace {
+void logInfo(const char* format, int a, int b = 0) {
+  JexLogger* logger = JexLogger::getLogger("util.dwm");
+  if (logger && logger->isInfoEnabled()) logger->info(format, a, b);
+}
+}  // namespace
+
+JexTimer* JexTimer::newTimer() {
+  JexDwmTimer* timer = new (std::nothrow) JexDwmTimer();
+  if (!timer) return nullptr;
+  if (JexFailed(timer->initialize())) {
+    delete timer;
+    return nullptr;
+  }
+  return timer;
+}
+
+uint32_t JexDwmTimer::minimumDelayFor(const JexString& modelName) {
+  return modelName.equalsIgnoreCase(JexString(u"VK-T4120")) ? 200 : 50;
+}
+
+JexDwmTimer::JexDwmTimer() : m_minimumDelay(50) {
+  Qel::Base::String model;
+  if (Qel::System::SystemInfo::GetValue(Qel::Base::String(u"ModelName"), model) == E_SUCCESS)
+    m_minimumDelay = minimumDelayFor(qelStringToJexString(model));
+}
+
+JexDwmTimer::~JexDwmTimer() {}
+
+JexResult JexDwmTimer::initialize() {
+  result r = m_timer.Construct(*this, true);
+  logInfo("Qel::Base::Runtime::Timer::Construct(*this, true) returns %d", static_cast<int>(r));
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmTimer::startTimer(uint32_t millis) {
+  uint32_t delay = millis > m_minimumDelay ? millis : m_minimumDelay;
+  // The platform takes a signed count; longer delays are capped there.
+  long timeout = delay > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<long>(delay);
+  result r = m_timer.Start(timeout);
+  logInfo("Qel::Base::Runtime::Timer::Start(%d) returns %d", static_cast<int>(delay), static_cast<int>(r));
+  return qelResultToJexResult(r);
+}
+
+void JexDwmTimer::cancelTimer() {
+  result r = m_timer.Cancel();
+  logInfo("Qel::Base::Runtime::Timer::Cancel() returns %d", static_cast<int>(r));
+}
+
+void JexDwmTimer::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
+  logInfo("Qel::Base::Runtime::ITimerEventListener::OnTimerExpired()", 0);
+  onTimer();
+}
