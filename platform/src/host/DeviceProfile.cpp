@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Qel/Base/Log.h"
+#include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
 
@@ -251,6 +252,31 @@ void Notify(State& state, const std::vector<std::string>& keys) {
         }
     }
 }
+
+// "profile get <key>", "profile set <key> <value>", "profile reload".
+std::string ProfileCommand(const std::vector<std::string>& args) {
+    const std::string usage = "error usage: profile get <key> | set <key> <value> | reload";
+    if (args.size() == 2 && args[0] == "get") {
+        std::string value;
+        if (!DeviceProfile::Get(args[1], value)) return "error unknown key " + args[1];
+        // The account's password stays out of the channel's replies.
+        return args[1] == "account.password" ? std::string(value.empty() ? "ok" : "ok ********") : "ok " + value;
+    }
+    result r = E_SUCCESS;
+    if (args.size() == 3 && args[0] == "set") {
+        r = DeviceProfile::Set(args[1], args[2]);
+    } else if (args.size() == 1 && args[0] == "reload") {
+        r = DeviceProfile::Reload();
+    } else {
+        return usage;
+    }
+    return r == E_SUCCESS ? std::string("ok") : std::string("error ") + GetErrorMessage(r);
+}
+
+const bool registered = [] {
+    ControlChannel::Register("profile", ProfileCommand);
+    return true;
+}();
 
 }  // namespace
 

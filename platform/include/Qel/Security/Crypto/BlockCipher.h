@@ -1,0 +1,41 @@
+#pragma once
+// The common body of AesCipher and DesEdeCipher on OpenSSL's EVP
+// interface; the subclasses say which transformations they take.
+
+#include <string>
+
+#include "Qel/Security/Crypto/ISymmetricCipher.h"
+
+namespace Qel { namespace Security { namespace Crypto {
+
+class BlockCipher : public ISymmetricCipher {
+public:
+    ~BlockCipher() override;
+    result Construct(const Base::String& transformation, CipherOperation opMode = CIPHER_ENCRYPT_DECRYPT) override;
+    result SetKey(const ISecretKey& key) override;
+    result SetInitialVector(const Base::ByteBuffer& initialVector) override;
+    Base::ByteBuffer* EncryptN(const Base::ByteBuffer& input) override;
+    Base::ByteBuffer* DecryptN(const Base::ByteBuffer& input) override;
+
+protected:
+    struct Choice {
+        const void* evpCipher = nullptr;   // const EVP_CIPHER*
+        bool padding = true;
+        int keyLength = 0;
+        int ivLength = 0;
+    };
+    BlockCipher() = default;
+    // Fills choice from the transformation; false when it is not one of this cipher's.
+    virtual bool Choose(const std::string& transformation, Choice& choice) const = 0;
+
+private:
+    Base::ByteBuffer* RunN(const Base::ByteBuffer& input, bool encrypt);
+
+    bool constructed_ = false;
+    CipherOperation operation_ = CIPHER_ENCRYPT_DECRYPT;
+    Choice choice_;
+    std::string key_;
+    std::string iv_;
+};
+
+}}}  // namespace Qel::Security::Crypto

@@ -1,0 +1,4 @@
+#pragma once
+// Sha256Hash is one kind of IHash (declared there with its siblings).
+
+#include "Qel/Security/Crypto/IHash.h"

@@ -1,0 +1,4 @@
+#pragma once
+// Sha256Hmac is one kind of IHmac (declared there with its siblings).
+
+#include "Qel/Security/Crypto/IHmac.h"

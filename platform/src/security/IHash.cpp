@@ -1,0 +1,103 @@
+// Digests and HMACs on OpenSSL EVP.
+
+#include "Qel/Security/Crypto/IHash.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include "Qel/Security/Crypto/IHmac.h"
+#include "utility/BufferBytes.h"
+
+namespace Qel { namespace Security { namespace Crypto {
+
+namespace {
+
+std::string Remaining(const Base::ByteBuffer& buffer) {
+    const byte* bytes = Base::Utility::RemainingBytes(buffer);
+    return bytes == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(bytes), buffer.GetRemaining());
+}
+
+}  // namespace
+
+struct IHash::Context {
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md{EVP_MD_CTX_new(), EVP_MD_CTX_free};
+};
+
+IHash::~IHash() = default;
+
+Base::ByteBuffer* IHash::GetHashN(const Base::ByteBuffer& input) const {
+    std::string in = Remaining(input);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const EVP_MD* md = EVP_get_digestbyname(algorithm_);
+    if (md == nullptr || EVP_Digest(in.data(), in.size(), digest, &length, md, nullptr) != 1) {
+        SetLastResult(E_SYSTEM);
+        return nullptr;
+    }
+    return Base::Utility::BytesToBufferN(E_SUCCESS, std::string(reinterpret_cast<char*>(digest), length));
+}
+
+result IHash::Initialize() {
+    auto context = std::make_unique<Context>();
+    const EVP_MD* md = EVP_get_digestbyname(algorithm_);
+    if (context->md == nullptr || md == nullptr || EVP_DigestInit_ex(context->md.get(), md, nullptr) != 1) {
+        return E_SYSTEM;
+    }
+    context_ = std::move(context);
+    return E_SUCCESS;
+}
+
+result IHash::Update(const Base::ByteBuffer& input) {
+    if (context_ == nullptr) return E_INVALID_STATE;
+    std::string in = Remaining(input);
+    return EVP_DigestUpdate(context_->md.get(), in.data(), in.size()) == 1 ? E_SUCCESS : E_SYSTEM;
+}
+
+Base::ByteBuffer* IHash::FinalizeN() {
+    if (context_ == nullptr) {
+        SetLastResult(E_INVALID_STATE);
+        return nullptr;
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    bool ok = EVP_DigestFinal_ex(context_->md.get(), digest, &length) == 1;
+    context_.reset();
+    if (!ok) {
+        SetLastResult(E_SYSTEM);
+        return nullptr;
+    }
+    return Base::Utility::BytesToBufferN(E_SUCCESS, std::string(reinterpret_cast<char*>(digest), length));
+}
+
+IHmac::~IHmac() {
+    if (!key_.empty()) OPENSSL_cleanse(key_.data(), key_.size());
+}
+
+result IHmac::SetKey(const ISecretKey& key) {
+    std::unique_ptr<Base::ByteBuffer> encoded(key.GetEncodedN());
+    if (encoded == nullptr || encoded->GetRemaining() == 0) return E_INVALID_ARG;
+    if (!key_.empty()) OPENSSL_cleanse(key_.data(), key_.size());
+    key_ = Remaining(*encoded);
+    OPENSSL_cleanse(const_cast<byte*>(encoded->GetPointer()), static_cast<std::size_t>(encoded->GetCapacity()));
+    return E_SUCCESS;
+}
+
+Base::ByteBuffer* IHmac::GetHmacN(const Base::ByteBuffer& input) const {
+    if (key_.empty()) {
+        SetLastResult(E_INVALID_STATE);
+        return nullptr;
+    }
+    std::string in = Remaining(input);
+    unsigned char code[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const EVP_MD* md = EVP_get_digestbyname(algorithm_);
+    if (md == nullptr || HMAC(md, key_.data(), static_cast<int>(key_.size()), reinterpret_cast<const unsigned char*>(in.data()),
+                              in.size(), code, &length) == nullptr) {
+        SetLastResult(E_SYSTEM);
+        return nullptr;
+    }
+    return Base::Utility::BytesToBufferN(E_SUCCESS, std::string(reinterpret_cast<char*>(code), length));
+}
+
+}}}  // namespace Qel::Security::Crypto

@@ -1,0 +1,85 @@
+// Key bytes and their generator.
+
+#include "Qel/Security/SecretKey.h"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include "Qel/Security/SecretKeyGenerator.h"
+#include "utility/BufferBytes.h"
+
+namespace Qel { namespace Security {
+
+namespace {
+
+std::string RemainingOf(const Base::ByteBuffer& buffer) {
+    const byte* bytes = Base::Utility::RemainingBytes(buffer);
+    return bytes == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(bytes), buffer.GetRemaining());
+}
+
+void Wipe(std::string& bytes) {
+    if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+    bytes.clear();
+}
+
+}  // namespace
+
+SecretKey::~SecretKey() { Wipe(bytes_); }
+
+result SecretKey::SetKey(const Base::ByteBuffer& keyBytes) {
+    std::string bytes = RemainingOf(keyBytes);
+    if (bytes.empty()) return E_INVALID_ARG;
+    Wipe(bytes_);
+    bytes_ = std::move(bytes);
+    return E_SUCCESS;
+}
+
+Base::ByteBuffer* SecretKey::GetEncodedN() const {
+    return Base::Utility::BytesToBufferN(bytes_.empty() ? E_INVALID_STATE : E_SUCCESS, bytes_);
+}
+
+SecretKeyGenerator::~SecretKeyGenerator() { Wipe(bytes_); }
+
+result SecretKeyGenerator::Construct(const Base::ByteBuffer& keyBytes) {
+    if (constructed_) return E_INVALID_STATE;
+    bytes_ = RemainingOf(keyBytes);
+    if (bytes_.empty()) return E_INVALID_ARG;
+    constructed_ = true;
+    return E_SUCCESS;
+}
+
+result SecretKeyGenerator::Construct(int keySize) {
+    if (constructed_) return E_INVALID_STATE;
+    if (keySize < 1 || keySize > 1024) return E_INVALID_ARG;
+    randomSize_ = keySize;
+    constructed_ = true;
+    return E_SUCCESS;
+}
+
+ISecretKey* SecretKeyGenerator::GenerateKeyN() const {
+    if (!constructed_) {
+        SetLastResult(E_INVALID_STATE);
+        return nullptr;
+    }
+    std::string bytes = bytes_;
+    if (randomSize_ > 0) {
+        bytes.assign(static_cast<std::size_t>(randomSize_), '\0');
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), randomSize_) != 1) {
+            SetLastResult(E_SYSTEM);
+            return nullptr;
+        }
+    }
+    Base::ByteBuffer buffer;
+    buffer.Construct(static_cast<int>(bytes.size()));
+    buffer.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+    buffer.Flip();
+    Wipe(bytes);
+    auto* key = new SecretKey();
+    key->SetKey(buffer);
+    // The staging buffer held the key too.
+    OPENSSL_cleanse(const_cast<byte*>(buffer.GetPointer()), static_cast<std::size_t>(buffer.GetCapacity()));
+    SetLastResult(E_SUCCESS);
+    return key;
+}
+
+}}  // namespace Qel::Security
