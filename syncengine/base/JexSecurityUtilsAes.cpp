@@ -54,14 +54,15 @@ void addRoundKey(uint8_t* s, const uint32_t* rk) {
   }
 }
 
-// SubBytes and ShiftRows in one pass; the state is column-major.
+// SubBytes and ShiftRows in one pass; the state is column-major. Byte i of
+// the result comes from byte kShift[i] (kInvShift for the inverse).
+constexpr uint8_t kShift[16] = {0, 5, 10, 15, 4, 9, 14, 3, 8, 13, 2, 7, 12, 1, 6, 11};
+constexpr uint8_t kInvShift[16] = {0, 13, 10, 7, 4, 1, 14, 11, 8, 5, 2, 15, 12, 9, 6, 3};
+
 void subShift(uint8_t* s, const uint8_t* box, bool inverse) {
+  const uint8_t* from = inverse ? kInvShift : kShift;
   uint8_t t[16];
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) {
-      int from = inverse ? (c - r + 4) % 4 : (c + r) % 4;
-      t[4 * c + r] = box[s[4 * from + r]];
-    }
+  for (int i = 0; i < 16; ++i) t[i] = box[s[from[i]]];
   memcpy(s, t, 16);
 }
 

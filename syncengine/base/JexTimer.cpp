@@ -41,16 +41,21 @@ JexResult JexTimer::add(uint32_t delayMillis, JexTimerListener* listener, void* 
 }
 
 JexResult JexTimer::add(JexTimerInfo* entry) {
+  // The first entry due strictly later than the new one, found by halving
+  // (the array is sorted); entries due at the same time keep their order.
   const int64_t when = entry->getWhenMillis();
-  for (int32_t i = 0; i < m_entries.getSize(); ++i) {
-    if (when < m_entries.get(i)->getWhenMillis()) {
-      if (!m_entries.add(i, entry)) return JEX_E_OUT_OF_MEMORY;
-      if (i == 0) scheduleNext();
-      return JEX_S_OK;
+  int32_t low = 0, high = m_entries.getSize();
+  while (low < high) {
+    int32_t middle = low + (high - low) / 2;
+    if (m_entries.get(middle)->getWhenMillis() <= when) {
+      low = middle + 1;
+    } else {
+      high = middle;
     }
   }
-  if (!m_entries.add(entry)) return JEX_E_OUT_OF_MEMORY;
-  if (m_entries.getSize() == 1) scheduleNext();
+  if (!m_entries.add(low, entry)) return JEX_E_OUT_OF_MEMORY;
+  // Appending behind other entries leaves the platform timer alone.
+  if (low == 0) scheduleNext();
   return JEX_S_OK;
 }
 

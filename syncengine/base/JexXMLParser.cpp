@@ -63,7 +63,8 @@ void JexXMLParser::parseFile(JexAbstractFile* file) {
 }
 
 void JexXMLParser::fail(const char16_t* format, ...) {
-  if (!m_error.isEmpty()) return;  // the first failure is the one reported
+  if (m_failed) return;  // the first failure is the one reported
+  m_failed = true;
   va_list args;
   va_start(args, format);
   m_error.formatva(format, args);
@@ -73,6 +74,7 @@ void JexXMLParser::fail(const char16_t* format, ...) {
 
 void JexXMLParser::failEndOfFile(const char16_t* suffixFormat, uint32_t line, uint32_t column) {
   m_error = JexString(u"");
+  m_failed = false;
   fail(u"Unexpected end of file (line %d, char %d)", m_line, m_char);
   JexString suffix;
   suffix.format(suffixFormat, line, column);

@@ -32,7 +32,7 @@ class JexXMLParser {
   JexXMLDocument* getDocument() const { return m_document; }
   // Empty when the parse succeeded.
   const char16_t* getErrorDescription() const { return m_error.c_str(); }
-  bool failed() const { return !m_error.isEmpty(); }
+  bool failed() const { return m_failed; }
 
  private:
   void parseFile(JexAbstractFile* file);
@@ -74,4 +74,5 @@ class JexXMLParser {
   JexXMLDocument* m_document;
   JexXMLElement* m_ownRoot;
   JexString m_error;
+  bool m_failed = false;
 };

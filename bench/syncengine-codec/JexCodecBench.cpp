@@ -1,0 +1,213 @@
+// The engine's deflate, AES-128-CBC and HMAC filters against zlib's and
+// OpenSSL's own throughput on the same payloads; the XML parser against
+// libxml2 on the same document; the timer queue with 10,000 entries.
+
+#include <benchmark/benchmark.h>
+#include <libxml/parser.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <zlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JexCodecStreams.h"
+#include "JexMemoryStreams.h"
+#include "JexSecurityUtils.h"
+#include "JexStringEncoding.h"
+#include "JexTimer.h"
+#include "JexXMLParser.h"
+
+namespace {
+
+const uint8_t kKey[16] = {0x2b, 0x7e, 0x15, 0x16, 0x28, 0xae, 0xd2, 0xa6, 0xab, 0xf7, 0x15, 0x88, 0x09, 0xcf, 0x4f, 0x3c};
+
+// A payload like a record list: repetitive text with varying numbers.
+const std::vector<uint8_t>& payload() {
+  static std::vector<uint8_t> bytes = [] {
+    std::string text;
+    for (int i = 0; text.size() < 64 * 1024; ++i) text += "subject=Meeting " + std::to_string(i * 7919 % 100000) + ";from=user" + std::to_string(i) + "@example.org;";
+    return std::vector<uint8_t>(text.begin(), text.begin() + 64 * 1024);
+  }();
+  return bytes;
+}
+
+// Discards what it is given, counting the bytes.
+class NullStream : public JexOutputStream {
+ public:
+  uint64_t count = 0;
+  JexResult write(const uint8_t*, uint32_t n) override {
+    count += n;
+    return JEX_S_OK;
+  }
+};
+
+void BM_JexDeflate(benchmark::State& state) {
+  const auto& data = payload();
+  for (auto _ : state) {
+    NullStream sink;
+    JexZLIBCompressionStream zlib(&sink, Z_DEFAULT_COMPRESSION);
+    zlib.write(data.data(), static_cast<uint32_t>(data.size()));
+    zlib.finish();
+    benchmark::DoNotOptimize(sink.count);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_JexDeflate);
+
+void BM_ZlibDeflate(benchmark::State& state) {
+  const auto& data = payload();
+  std::vector<uint8_t> out(compressBound(data.size()));
+  for (auto _ : state) {
+    uLongf length = out.size();
+    compress2(out.data(), &length, data.data(), data.size(), Z_DEFAULT_COMPRESSION);
+    benchmark::DoNotOptimize(length);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_ZlibDeflate);
+
+void BM_JexAesCbc(benchmark::State& state) {
+  const auto& data = payload();
+  JexSecurityUtils utils;
+  JexBlob key(kKey, 16);
+  for (auto _ : state) {
+    NullStream sink;
+    JexAESEncryptionStream aes(&utils, key, &sink);
+    aes.write(data.data(), static_cast<uint32_t>(data.size()));
+    aes.finish();
+    benchmark::DoNotOptimize(sink.count);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_JexAesCbc);
+
+void BM_OpenSslAesCbc(benchmark::State& state) {
+  const auto& data = payload();
+  std::vector<uint8_t> out(data.size() + 32);
+  uint8_t iv[16] = {};
+  for (auto _ : state) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, kKey, iv);
+    int n = 0, m = 0;
+    EVP_EncryptUpdate(ctx, out.data(), &n, data.data(), static_cast<int>(data.size()));
+    EVP_EncryptFinal_ex(ctx, out.data() + n, &m);
+    EVP_CIPHER_CTX_free(ctx);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_OpenSslAesCbc);
+
+void BM_JexHmacSha1(benchmark::State& state) {
+  const auto& data = payload();
+  JexSecurityUtils utils;
+  JexBlob key(kKey, 16);
+  for (auto _ : state) {
+    NullStream sink;
+    JexHMACSignatureStream hmac(&utils, key, &sink, JEX_HASH_SHA1);
+    hmac.write(data.data(), static_cast<uint32_t>(data.size()));
+    hmac.finish();
+    benchmark::DoNotOptimize(sink.count);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_JexHmacSha1);
+
+void BM_OpenSslHmacSha1(benchmark::State& state) {
+  const auto& data = payload();
+  uint8_t mac[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  for (auto _ : state) {
+    HMAC(EVP_sha1(), kKey, 16, data.data(), data.size(), mac, &length);
+    benchmark::DoNotOptimize(mac);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_OpenSslHmacSha1);
+
+void BM_JexCodecChain(benchmark::State& state) {
+  const auto& data = payload();
+  JexSecurityUtils utils;
+  JexBlob key(kKey, 16);
+  for (auto _ : state) {
+    NullStream sink;
+    JexHMACSignatureStream hmac(&utils, key, &sink, JEX_HASH_SHA1);
+    JexAESEncryptionStream aes(&utils, key, &hmac);
+    JexZLIBCompressionStream zlib(&aes, Z_DEFAULT_COMPRESSION);
+    zlib.write(data.data(), static_cast<uint32_t>(data.size()));
+    zlib.finish();
+    benchmark::DoNotOptimize(sink.count);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_JexCodecChain);
+
+const std::string& document() {
+  static std::string xml = [] {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><packet adapter=\"mail\" function=\"list\">";
+    for (int i = 0; i < 500; ++i)
+      text += "<item id=\"" + std::to_string(i) + "\" read=\"true\"><subject>Meeting &amp; notes " + std::to_string(i) +
+              "</subject><from>user" + std::to_string(i) + "@example.org</from></item>";
+    return text + "</packet>";
+  }();
+  return xml;
+}
+
+void BM_JexXmlParse(benchmark::State& state) {
+  const std::string& xml = document();
+  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(1));
+  for (auto _ : state) {
+    JexMemoryBufferInputStream in(reinterpret_cast<const uint8_t*>(xml.data()), static_cast<uint32_t>(xml.size()));
+    JexXMLParser parser(&in, utf8.get(), false, false, false);
+    benchmark::DoNotOptimize(parser.getRootElement());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
+}
+BENCHMARK(BM_JexXmlParse);
+
+void BM_LibXml2Parse(benchmark::State& state) {
+  const std::string& xml = document();
+  for (auto _ : state) {
+    xmlDocPtr doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "packet.xml", "UTF-8", XML_PARSE_NONET);
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(xml.size()));
+}
+BENCHMARK(BM_LibXml2Parse);
+
+class BenchTimer : public JexTimer {
+ public:
+  int64_t now = 0;
+  JexResult startTimer(uint32_t) override { return JEX_S_OK; }
+  void cancelTimer() override {}
+
+ protected:
+  int64_t nowMillis() override { return now; }
+};
+
+class CountingListener : public JexTimerListener {
+ public:
+  uint64_t runs = 0;
+  void onTimer(void*) override { ++runs; }
+};
+
+// 10,000 entries scheduled at scattered times, then run to the end.
+void BM_JexTimerQueue10000(benchmark::State& state) {
+  JexString comment(u"task");
+  for (auto _ : state) {
+    BenchTimer timer;
+    CountingListener listener;
+    for (int i = 0; i < 10000; ++i)
+      timer.add(JexDateTime(int64_t(i * 7919 % 10000)), &listener, reinterpret_cast<void*>(intptr_t(i + 1)), comment);
+    timer.now = 10000;
+    while (timer.getSize() > 0) timer.onTimer();
+    benchmark::DoNotOptimize(listener.runs);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+BENCHMARK(BM_JexTimerQueue10000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
