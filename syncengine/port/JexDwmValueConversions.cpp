@@ -41,3 +41,36 @@ Qel::Base::String jexStringToQelString(const JexString& text) {
 JexDateTime qelDateTimeToJexDateTime(const Qel::Base::DateTime& value) {
   return JexDateTime(static_cast<int64_t>(value.GetTicks() - kJexQelEpochDifferenceMillis));
 }
+
+namespace {
+// month, week (or day of month), day of week (0 = Sunday, -1 fixed date),
+// hour, minute.
+void ruleFields(const Qel::Locales::TimeRule& rule, int16_t* out) {
+  out[0] = static_cast<int16_t>(rule.GetMonth());
+  if (rule.IsFixedDate()) {
+    out[1] = static_cast<int16_t>(rule.GetDay());
+    out[2] = -1;
+  } else {
+    out[2] = static_cast<int16_t>(rule.GetDayOfWeek() - 1);
+    if (!rule.IsDayBased()) out[1] = static_cast<int16_t>(rule.GetWeek() == Qel::Locales::TimeRule::WEEK_LAST ? 5 : rule.GetWeek());
+    else if (rule.IsOnOrAfterDay()) out[1] = static_cast<int16_t>((rule.GetDay() - 1) / 7 + 1);
+    else out[1] = static_cast<int16_t>(rule.GetDay() / 7);
+  }
+  out[3] = static_cast<int16_t>(rule.GetHour());
+  out[4] = static_cast<int16_t>(rule.GetMinute());
+}
+}  // namespace
+
+JexTimeZone qelTimeZoneToJexTimeZone(const Qel::Locales::TimeZone& zone) {
+  int16_t sb = static_cast<int16_t>(-zone.GetRawOffset());
+  int16_t standard[5] = {0, 0, 0, 0, 0}, daylight[5] = {0, 0, 0, 0, 0};
+  int16_t db = 0;
+  if (zone.IsDstUsed()) {
+    db = static_cast<int16_t>(-zone.GetRawOffset() - zone.GetDstSavings());
+    ruleFields(*zone.GetDstEndingRule(), standard);
+    ruleFields(*zone.GetDstStartingRule(), daylight);
+  }
+  return JexTimeZone(sb, static_cast<uint16_t>(standard[0]), static_cast<uint16_t>(standard[1]), standard[2], standard[3],
+                     standard[4], db, static_cast<uint16_t>(daylight[0]), static_cast<uint16_t>(daylight[1]), daylight[2],
+                     daylight[3], daylight[4]);
+}

@@ -69,7 +69,7 @@ TEST(JexDwmClock, NowNeverRunsBackwards) {
 }
 
 TEST(JexDwmClock, CurrentZoneFollowsTheHostZone) {
-  // The host's zone rules give the same offsets as the zone the port builds.
+  // The platform reads the host zone; its rules arrive as the engine zone.
   setenv("TZ", "America/Los_Angeles", 1);
   tzset();
   JexTimeZone zone = JexTimeZone::getCurrentTimeZone();
