@@ -23,7 +23,7 @@ JexObjectData* JexObjectListData::clone() const { return deepClone(); }
 JexObjectListData* JexObjectListData::deepClone() const {
   JexObjectListData* copy = new (std::nothrow) JexObjectListData();
   if (!copy) return nullptr;
-  if (JexFailed(copy->ensureSpace(m_size))) {
+  if (JexFailed(copy->reserve(m_size))) {
     copy->release();
     return nullptr;
   }
@@ -88,6 +88,22 @@ JexResult JexObjectListData::ensureSpace(uint32_t count) {
   return JEX_S_OK;
 }
 
+JexResult JexObjectListData::reserve(uint32_t capacity) {
+  if (capacity <= m_capacity) return JEX_S_OK;
+  if (capacity > 0x0FFFFFFFu) return JEX_E_OUT_OF_MEMORY;
+  JexObject* grown = new (std::nothrow) JexObject[capacity];
+  if (!grown) return JEX_E_OUT_OF_MEMORY;
+  for (uint32_t i = 0; i < m_size; ++i) grown[i] = m_items[i];
+  if (m_items == m_inline) {
+    for (uint32_t i = 0; i < m_size; ++i) m_inline[i] = JexObject();
+  } else {
+    delete[] m_items;
+  }
+  m_items = grown;
+  m_capacity = capacity;
+  return JEX_S_OK;
+}
+
 JexResult JexObjectListData::add(const JexObject& value) {
   JexResult r = ensureSpace(1);
   if (JexFailed(r)) return r;
@@ -133,7 +149,7 @@ void JexObjectListData::reverse() {
 JexResult JexObjectListData::appendList(const JexObjectListData* other) {
   // A copy of the handles keeps appending a list to itself well-defined.
   uint32_t n = other->m_size;
-  JexResult r = ensureSpace(n);
+  JexResult r = reserve(m_size + n);
   if (JexFailed(r)) return r;
   for (uint32_t i = 0; i < n; ++i) {
     r = add(JexObject(other->m_items[i]));
@@ -147,13 +163,16 @@ JexObjectListData* JexObjectListData::createFromDataStream(JexInputStream* in, J
   *result = in->readInt(&count);
   if (JexFailed(*result)) return nullptr;
   // Every element takes at least one byte, so the count cannot exceed what
-  // the stream still holds; the capacity reserved up front is bounded too.
-  if (count > in->remainingBound()) {
+  // the stream still holds. Room for all of them is made at once when the
+  // stream's length is known; otherwise for a bounded number.
+  uint32_t bound = in->remainingBound();
+  if (count > bound) {
     *result = JEX_E_NOT_ENOUGH_DATA;
     return nullptr;
   }
+  uint32_t room = (bound != 0xFFFFFFFFu || count < 4096) ? count : 4096;
   JexObjectListData* list = new (std::nothrow) JexObjectListData();
-  if (!list || JexFailed(list->ensureSpace(count < 4096 ? count : 4096))) {
+  if (!list || JexFailed(list->reserve(room))) {
     if (list) list->release();
     *result = JEX_E_OUT_OF_MEMORY;
     return nullptr;

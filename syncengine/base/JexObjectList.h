@@ -27,6 +27,9 @@ class JexObjectListData : public JexObjectData {
   virtual JexResult ensureSpace(uint32_t count);
 
   JexObjectListData* deepClone() const;
+  // Makes room for at least capacity elements in one step (ensureSpace
+  // grows by a fixed step only); JEX_E_OUT_OF_MEMORY leaves the list as it was.
+  JexResult reserve(uint32_t capacity);
   JexResult add(const JexObject& value);
   JexObject removeAt(uint32_t index);
   void clear();
