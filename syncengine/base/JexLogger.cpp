@@ -5,6 +5,7 @@
 
 #include "JexAppender.h"
 #include "JexCollectionUtils.h"
+#include "JexConfidential.h"
 #include "JexLayout.h"
 #include "JexPortStrings.h"
 #include "JexStringEncoding.h"
@@ -377,6 +378,8 @@ bool JexRootLogger::applyConfiguration(JexConfigurationProvider* provider) {
     JexNarrowString narrow;
     for (const char16_t* p = name; *p; ++p) narrow.append(static_cast<char>(*p < 0x80 ? *p : '?'));
     if (JexLogger* logger = getLogger(narrow.c_str())) configureLogger(logger, categories->get(i));
+    // Only a configured "confidential" category logs personal data clear.
+    if (narrow == "confidential") JexsetConfidentialLoggingConfigured(true);
   }
   delete categories;
   return true;
