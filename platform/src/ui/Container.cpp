@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Qel/Ui/Controls/Frame.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -58,6 +59,8 @@ Control* Container::DetachControl(const Control& control) {
     atBottom_.erase(std::remove(atBottom_.begin(), atBottom_.end(), c), atBottom_.end());
     onTop_.erase(std::remove(onTop_.begin(), onTop_.end(), c), onTop_.end());
     c->parent_ = nullptr;
+    if (portrait_) portrait_->Forget(*c);
+    if (landscape_) landscape_->Forget(*c);
     return c;
 }
 
@@ -146,6 +149,41 @@ std::vector<Control*> Container::OrderedChildren() const {
     return out;
 }
 
+RelativeLayout* Container::GetPortraitLayoutN() const {
+    if (!portrait_) {
+        SetLastResult(E_INVALID_STATE);
+        return nullptr;
+    }
+    return new RelativeLayout(*portrait_);
+}
+
+RelativeLayout* Container::GetLandscapeLayoutN() const {
+    if (!landscape_) {
+        SetLastResult(E_INVALID_STATE);
+        return nullptr;
+    }
+    return new RelativeLayout(*landscape_);
+}
+
+void Container::SetLayouts(const RelativeLayout& portrait, const RelativeLayout& landscape) {
+    portrait_ = std::make_unique<RelativeLayout>(portrait);
+    landscape_ = std::make_unique<RelativeLayout>(landscape);
+}
+
+void Container::ApplyLayout() {
+    if (!portrait_) return;
+    Controls::Frame* frame = Controls::Frame::GetActiveFrame();
+    Graphics::Dimension screen = frame ? frame->GetScreenSize() : Graphics::Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
+    const RelativeLayout& layout = screen.width > screen.height ? *landscape_ : *portrait_;
+    layout.Apply(*this, GetClientSize());
+}
+
+void Container::ApplyLayoutTree() {
+    ApplyLayout();
+    for (Control* c : children_)
+        if (auto* sub = dynamic_cast<Container*>(c)) sub->ApplyLayoutTree();
+}
+
 Point Container::GetClientOriginOnScreen() const {
     Rectangle screen = GetAbsoluteBounds();
     Point offset = GetClientOffset();
@@ -168,6 +206,7 @@ void Container::Paint(UiPainter& painter) {
     if (!GetShowState()) return;
     Rectangle screen = GetAbsoluteBounds();
     if (painter.IsClippedAway(screen)) return;
+    ApplyLayout();
     painter.PushClip(screen);
     PaintSelf(painter, screen);
     PaintChildren(painter);

@@ -5,6 +5,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/SystemColors.h"
+#include "Qel/Ui/RelativeLayout.h"
 #include "ui/LayoutLoader.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
@@ -40,11 +41,12 @@ result Form::Construct(unsigned long formStyle) {
 
 result Form::Construct(const Base::String& resourceId) { return LoadFormLayout(*this, resourceId); }
 
-result Form::Construct(const RelativeLayout&, const RelativeLayout&, unsigned long formStyle) {
-    // Child placement follows the bounds callers give; the layouts only
-    // describe the same placement per orientation.
+result Form::Construct(const RelativeLayout& portraitLayout, const RelativeLayout& landscapeLayout, unsigned long formStyle) {
+    SetLayouts(portraitLayout, landscapeLayout);
     return Construct(formStyle);
 }
+
+Graphics::Dimension Form::GetClientSize() const { return GetClientAreaBounds().GetSize(); }
 
 result Form::SetFormStyle(unsigned long formStyle) {
     style_ = formStyle;
@@ -240,6 +242,7 @@ void Form::CollectChildren(std::vector<Control*>& out) const {
 void Form::Paint(UiPainter& painter) {
     if (!GetShowState()) return;
     Rectangle screen = GetAbsoluteBounds();
+    ApplyLayout();
     painter.PushClip(screen);
     PaintSelf(painter, screen);
     if (header_) header_->Paint(painter);

@@ -118,8 +118,14 @@ result Frame::SetCurrentForm(Form* form) {
 // ---- input ----------------------------------------------------------------
 
 Control* Frame::FindControlAt(const Point& screenPoint) {
-    if (Control* top = GetTopWindow()) return top->FindControlAt(screenPoint);
-    if (current_) return current_->FindControlAt(screenPoint);
+    if (Control* top = GetTopWindow()) {
+        if (auto* window = dynamic_cast<Container*>(top)) window->ApplyLayoutTree();
+        return top->FindControlAt(screenPoint);
+    }
+    if (current_) {
+        current_->ApplyLayoutTree();
+        return current_->FindControlAt(screenPoint);
+    }
     return nullptr;
 }
 

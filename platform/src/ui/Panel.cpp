@@ -9,6 +9,12 @@ result Panel::Construct(const Graphics::Rectangle& rect, GroupStyle groupStyle) 
     return SetBounds(rect);
 }
 
+result Panel::Construct(const RelativeLayout& portraitLayout, const RelativeLayout& landscapeLayout,
+                        const Graphics::Rectangle& rect, GroupStyle groupStyle) {
+    SetLayouts(portraitLayout, landscapeLayout);
+    return Construct(rect, groupStyle);
+}
+
 void Panel::PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) { PaintBackground(painter, screen); }
 
 }}}  // namespace Qel::Ui::Controls

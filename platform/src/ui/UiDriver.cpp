@@ -45,6 +45,14 @@ bool Walk(Control* c, const std::function<bool(Control*)>& visit) {
 
 Point Centre(const Rectangle& r) { return Point(r.x + r.width / 2, r.y + r.height / 2); }
 
+// Layouts place controls before they are painted or hit; a driver that
+// aims at a control's bounds places them first, too.
+void PlaceControls(Frame& frame) {
+    if (Form* form = frame.GetCurrentForm()) form->ApplyLayoutTree();
+    for (Control* w : frame.GetWindows())
+        if (auto* window = dynamic_cast<Container*>(w)) window->ApplyLayoutTree();
+}
+
 bool IsWithin(const Control* hit, const Control& target) {
     for (const Control* c = hit; c; c = c->GetOwner())
         if (c == &target) return true;
@@ -75,6 +83,7 @@ std::vector<Control*> UiDriver::VisibleControls() const {
     std::vector<Control*> out;
     Frame* frame = GetFrame();
     if (!frame) return out;
+    PlaceControls(*frame);
     const auto& windows = frame->GetWindows();
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         Walk(*it, [&](Control* c) { out.push_back(c); return false; });
@@ -113,6 +122,7 @@ result UiDriver::Tap(Control& control) {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
     if (!control.IsVisible()) return E_INVALID_STATE;
+    PlaceControls(*frame);
     for (Control* c = control.GetOwner(); c; c = c->GetOwner())
         if (auto* panel = dynamic_cast<ScrollPanel*>(c)) panel->ScrollToControl(control);
     Point p = Centre(control.GetAbsoluteBounds());
@@ -137,6 +147,7 @@ result UiDriver::LongPress(const Point& p) {
 
 result UiDriver::LongPress(Control& control) {
     if (!control.IsVisible()) return E_INVALID_STATE;
+    if (Frame* frame = GetFrame()) PlaceControls(*frame);
     return LongPress(Centre(control.GetAbsoluteBounds()));
 }
 
@@ -178,6 +189,8 @@ result UiDriver::PressKeypadAction(Control& edit) {
 }
 
 result UiDriver::ChooseListItem(Control& list, int index, int elementId) {
+    if (!GetFrame()) return E_INVALID_STATE;
+    PlaceControls(*GetFrame());
     Rectangle row;
     int elementX = -1, elementY = -1;
     if (auto* rows = dynamic_cast<ListViewBase*>(&list)) {
@@ -276,6 +289,7 @@ result UiDriver::Rotate(OrientationStatus status) {
 std::string UiDriver::DumpTree() const {
     Frame* frame = GetFrame();
     if (!frame) return "no frame\n";
+    PlaceControls(*frame);
     std::string out;
     std::function<void(Control*, int)> dump = [&](Control* c, int depth) {
         Rectangle r = c->GetAbsoluteBounds();

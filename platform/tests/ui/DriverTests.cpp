@@ -456,3 +456,54 @@ TEST_F(DriverTest, ApplicationsGetAFrameFromTheToolkit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Children of a form built with layouts follow the layout of the screen's
+// orientation; the layout the form hands out changes the form's own.
+TEST_F(DriverTest, RelativeLayoutsPlaceChildrenPerOrientation) {
+    Qel::Ui::RelativeLayout portrait, landscape;
+    portrait.Construct();
+    landscape.Construct();
+    auto* f = new Form();
+    ASSERT_EQ(E_SUCCESS, f->Construct(portrait, landscape, FORM_STYLE_INDICATOR | FORM_STYLE_HEADER));
+    f->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    auto* title = new Label();
+    title->Construct(Rectangle(0, 0, 100, 60), "Title");
+    auto* body = new Label();
+    body->Construct(Rectangle(0, 0, 300, 100), "Body");
+    auto* ok = new Button();
+    ok->Construct(Rectangle(0, 0, 200, 80), "OK");
+    ok->SetActionId(1);
+    ok->AddActionEventListener(recorder);
+    f->AddControl(*title);
+    f->AddControl(*body);
+    f->AddControl(*ok);
+    portrait.SetHorizontalFitPolicy(*title, Qel::Ui::FIT_POLICY_PARENT);
+    portrait.SetMargin(*title, 10, 10, 5, 0);
+    portrait.SetRelation(*body, title, Qel::Ui::RECT_EDGE_RELATION_TOP_TO_BOTTOM);
+    portrait.SetRelation(*body, nullptr, Qel::Ui::RECT_EDGE_RELATION_RIGHT_TO_RIGHT);
+    portrait.SetCenterAligned(*ok, Qel::Ui::CENTER_TO_HORIZONTAL);
+    portrait.SetRelation(*ok, nullptr, Qel::Ui::RECT_EDGE_RELATION_BOTTOM_TO_BOTTOM);
+    std::unique_ptr<Qel::Ui::RelativeLayout> handed(f->GetLandscapeLayoutN());
+    ASSERT_NE(nullptr, handed);
+    handed->SetRelation(*ok, nullptr, Qel::Ui::RECT_EDGE_RELATION_RIGHT_TO_RIGHT);
+    handed->SetRelation(*ok, nullptr, Qel::Ui::RECT_EDGE_RELATION_BOTTOM_TO_BOTTOM);
+    frame.AddControl(*f);
+    frame.SetCurrentForm(*f);
+    ASSERT_EQ(E_SUCCESS, driver.Tap(*ok));
+    int clientHeight = f->GetClientAreaBounds().height;
+    // Margins apply to the edges that are tied or fitted.
+    EXPECT_EQ(Rectangle(10, 0, 460, 60), title->GetBounds());
+    EXPECT_EQ(Rectangle(180, 60, 300, 100), body->GetBounds());
+    EXPECT_EQ(Rectangle(140, clientHeight - 80, 200, 80), ok->GetBounds());
+    driver.Rotate(ORIENTATION_STATUS_LANDSCAPE);
+    ASSERT_EQ(E_SUCCESS, driver.Tap(*ok));
+    EXPECT_EQ(Rectangle(600, f->GetClientAreaBounds().height - 80, 200, 80), ok->GetBounds());
+    EXPECT_EQ((std::vector<int>{1, 1}), recorder.actions);
+    // A removed child leaves the rules behind with it.
+    f->RemoveControl(*title);
+    EXPECT_EQ(nullptr, portrait.GetRelation(*body, Qel::Ui::RECT_EDGE_RELATION_TOP_TO_BOTTOM));
+}
+
+}  // namespace

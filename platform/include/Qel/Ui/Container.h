@@ -4,9 +4,11 @@
 // OnTerminating and deletes it (deferred while a callback runs); the
 // container's destructor deletes those that remain. Main thread only.
 
+#include <memory>
 #include <vector>
 
 #include "Qel/Ui/Control.h"
+#include "Qel/Ui/RelativeLayout.h"
 
 namespace Qel { namespace Ui {
 
@@ -35,6 +37,17 @@ public:
     result SetControlAlwaysAtBottom(Control& control, bool alwaysAtBottom);
     result SetControlAlwaysOnTop(Control& control, bool alwaysOnTop);
 
+    // The layouts the container was built with (new copies sharing their
+    // rules, which the caller deletes); null when it has none.
+    RelativeLayout* GetPortraitLayoutN() const;
+    RelativeLayout* GetLandscapeLayoutN() const;
+    // Host side: builds the container with layouts, and places the children
+    // by the layout of the screen's orientation (done before each paint).
+    void SetLayouts(const RelativeLayout& portrait, const RelativeLayout& landscape);
+    void ApplyLayout();
+    // The same for every container below, before hit tests and dumps.
+    void ApplyLayoutTree();
+
     // Host side: where the client area's (0, 0) lies on the screen.
     virtual Graphics::Point GetClientOriginOnScreen() const;
     const char* GetTypeName() const override { return "Container"; }
@@ -45,6 +58,8 @@ public:
 protected:
     // The client area's top-left, relative to the container's own top-left.
     virtual Graphics::Point GetClientOffset() const { return Graphics::Point(0, 0); }
+    // The size of the client area, which layouts fill.
+    virtual Graphics::Dimension GetClientSize() const { return GetSize(); }
     // The screen rectangle children are clipped to.
     virtual Graphics::Rectangle GetClientClip() const;
     // Paints the children in order, on-top ones last.
@@ -62,6 +77,8 @@ private:
     std::vector<Control*> children_;
     std::vector<const Control*> atBottom_;
     std::vector<const Control*> onTop_;
+    std::unique_ptr<RelativeLayout> portrait_;
+    std::unique_ptr<RelativeLayout> landscape_;
 };
 
 }}  // namespace Qel::Ui

@@ -14,10 +14,6 @@
 
 namespace Qel { namespace Graphics { class Canvas; } }
 
-namespace Qel { namespace Ui {
-class RelativeLayout;
-}}
-
 namespace Qel { namespace Ui { namespace Controls {
 
 class Form;
@@ -118,6 +114,7 @@ public:
 
 protected:
     Graphics::Point GetClientOffset() const override;
+    Graphics::Dimension GetClientSize() const override;
     Graphics::Rectangle GetClientClip() const override;
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
 

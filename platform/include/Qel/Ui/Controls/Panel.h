@@ -11,6 +11,9 @@ namespace Qel { namespace Ui { namespace Controls {
 class Panel : public Container {
 public:
     result Construct(const Graphics::Rectangle& rect, GroupStyle groupStyle = GROUP_STYLE_NONE);
+    // A panel whose children follow a layout per orientation.
+    result Construct(const RelativeLayout& portraitLayout, const RelativeLayout& landscapeLayout,
+                     const Graphics::Rectangle& rect, GroupStyle groupStyle = GROUP_STYLE_NONE);
     GroupStyle GetGroupStyle() const { return groupStyle_; }
     const char* GetTypeName() const override { return "Panel"; }
 

@@ -34,6 +34,7 @@ public:
 
 protected:
     Graphics::Point GetClientOffset() const override;
+    Graphics::Dimension GetClientSize() const override { return GetClientAreaBounds().GetSize(); }
     Graphics::Rectangle GetClientClip() const override;
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
 
