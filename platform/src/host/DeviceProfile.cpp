@@ -259,8 +259,9 @@ std::string ProfileCommand(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "get") {
         std::string value;
         if (!DeviceProfile::Get(args[1], value)) return "error unknown key " + args[1];
-        // The account's password stays out of the channel's replies.
-        return args[1] == "account.password" ? std::string(value.empty() ? "ok" : "ok ********") : "ok " + value;
+        // Secrets stay out of the channel's replies.
+        bool secret = args[1] == "account.password" || args[1] == "server.auth_secret";
+        return secret ? std::string(value.empty() ? "ok" : "ok ********") : "ok " + value;
     }
     result r = E_SUCCESS;
     if (args.size() == 3 && args[0] == "set") {

@@ -24,6 +24,8 @@ struct IHash::Context {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md{EVP_MD_CTX_new(), EVP_MD_CTX_free};
 };
 
+IHash::IHash(const char* algorithm) : algorithm_(algorithm) {}
+
 IHash::~IHash() = default;
 
 Base::ByteBuffer* IHash::GetHashN(const Base::ByteBuffer& input) const {

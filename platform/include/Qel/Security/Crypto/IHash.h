@@ -22,7 +22,7 @@ public:
     Base::ByteBuffer* FinalizeN();
 
 protected:
-    explicit IHash(const char* algorithm) : algorithm_(algorithm) {}
+    explicit IHash(const char* algorithm);
 
 private:
     struct Context;
