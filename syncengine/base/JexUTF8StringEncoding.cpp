@@ -202,3 +202,71 @@ JexResult JexUTF8StringEncoding::decode(const uint8_t* bytes, int32_t count, cha
   *chars = UTF8ToUTF16(reinterpret_cast<const char*>(bytes), count, unitCount, includePartial, consumed, &r);
   return r;
 }
+
+int32_t JexUTF8StringEncoding::getUCS2Length(const char* bytes, int32_t count) {
+  if (!bytes) return -1;
+  int64_t total = 1;
+  for (int32_t i = 0; (count < 0 || i < count) && bytes[i]; ++i)
+    if ((static_cast<uint8_t>(bytes[i]) & 0xC0) != 0x80) ++total;
+  return total > 0x7FFFFFFF ? -1 : static_cast<int32_t>(total);
+}
+
+char* JexUTF8StringEncoding::UCS2ToUTF8(const char16_t* chars, int32_t count, int32_t* byteCount) {
+  if (!chars) return nullptr;
+  int32_t units = unitsUpToZero(chars, count);
+  if (units > 0x2AAAAAA9) return nullptr;
+  uint8_t* out = new (std::nothrow) uint8_t[3 * units + 1];
+  if (!out) return nullptr;
+  int32_t n = 0;
+  for (int32_t i = 0; i < units; ++i) {
+    uint32_t u = chars[i];
+    if (u < 0x80) {
+      out[n++] = static_cast<uint8_t>(u);
+    } else if (u < 0x800) {
+      out[n++] = static_cast<uint8_t>(0xC0 | (u >> 6));
+      out[n++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    } else {
+      out[n++] = static_cast<uint8_t>(0xE0 | (u >> 12));
+      out[n++] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+      out[n++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    }
+  }
+  out[n] = 0;
+  if (byteCount) *byteCount = n;
+  return reinterpret_cast<char*>(out);
+}
+
+char16_t* JexUTF8StringEncoding::UTF8ToUCS2(const char* text, int32_t count, int32_t* unitCount, JexResult* result) {
+  JexResult dummy = JEX_S_OK;
+  if (!result) result = &dummy;
+  int32_t bound = getUCS2Length(text, count);
+  char16_t* out = bound < 0 ? nullptr : new (std::nothrow) char16_t[bound];
+  if (!out) {
+    *result = text ? JEX_E_OUT_OF_MEMORY : JEX_E_INVALID_PARAMETER;
+    return nullptr;
+  }
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  int32_t n = 0, i = 0;
+  while ((count < 0 || i < count) && bytes[i]) {
+    uint32_t b = bytes[i];
+    int32_t extra = b < 0x80 ? 0 : ((b & 0xE0) == 0xC0 ? 1 : ((b & 0xF0) == 0xE0 ? 2 : -1));
+    bool ok = extra >= 0 && (count < 0 || count - i > extra);
+    uint32_t value = extra == 0 ? b : (extra == 1 ? (b & 0x1F) : (b & 0x0F));
+    for (int32_t k = 1; ok && k <= extra; ++k) {
+      uint32_t c = bytes[i + k];
+      ok = (c & 0xC0) == 0x80;
+      value = (value << 6) | (c & 0x3F);
+    }
+    if (!ok) {
+      delete[] out;
+      *result = JEX_E_INVALID_CHARACTER_DATA;
+      return nullptr;
+    }
+    out[n++] = static_cast<char16_t>(value);
+    i += extra + 1;
+  }
+  out[n] = 0;
+  if (unitCount) *unitCount = n;
+  *result = JEX_S_OK;
+  return out;
+}

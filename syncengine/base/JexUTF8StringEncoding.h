@@ -31,6 +31,11 @@ class JexUTF8StringEncoding : public JexStringEncoding {
   // Upper bounds, terminator included; -1 for a null input.
   static int32_t getUTF8Length(const char16_t* chars, int32_t count);
   static int32_t getUTF16Length(const char* bytes, int32_t count);
+  // The same limited to one- to three-byte sequences (no surrogates): units
+  // are encoded as they are, and a four-byte sequence is invalid input.
+  static char* UCS2ToUTF8(const char16_t* chars, int32_t count, int32_t* byteCount);
+  static char16_t* UTF8ToUCS2(const char* bytes, int32_t count, int32_t* unitCount, JexResult* result);
+  static int32_t getUCS2Length(const char* bytes, int32_t count);
 
  private:
   // Converts into out (at least getUTF8Length bytes); returns the byte count.

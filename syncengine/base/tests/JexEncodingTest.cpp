@@ -158,3 +158,19 @@ TEST(JexStringEncodingFactory, KnownTypesOnly) {
     EXPECT_EQ(e->getNullCharacterSize(), (type == 2 || type == 3) ? 2 : 1);
   }
 }
+
+TEST(JexUTF8, UCS2ConversionsWithoutSurrogates) {
+  int32_t n = 0;
+  char* bytes = JexUTF8StringEncoding::UCS2ToUTF8(u"A\u00E9\xD800", -1, &n);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(Bytes(bytes, bytes + n), Bytes({0x41, 0xC3, 0xA9, 0xED, 0xA0, 0x80}));
+  delete[] bytes;
+  JexResult r = JEX_S_OK;
+  char16_t* units = JexUTF8StringEncoding::UTF8ToUCS2("A\xC3\xA9", -1, &n, &r);
+  ASSERT_NE(units, nullptr);
+  EXPECT_EQ(std::u16string(units, n), u"A\u00E9");
+  delete[] units;
+  EXPECT_EQ(JexUTF8StringEncoding::UTF8ToUCS2("\xF0\x9F\x98\x80", -1, &n, &r), nullptr);
+  EXPECT_EQ(r, JEX_E_INVALID_CHARACTER_DATA);
+  EXPECT_EQ(JexUTF8StringEncoding::getUCS2Length("A\xC3\xA9", -1), 3);
+}

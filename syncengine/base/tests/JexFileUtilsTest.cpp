@@ -121,3 +121,17 @@ TEST(JexFileTypes, ExtensionTable) {
   EXPECT_EQ(text(JexFileUtils::fileExtensionFromType(JexString(u"video/mpeg"))), u"mpg");
   EXPECT_TRUE(JexFileUtils::fileExtensionFromType(JexString(u"Image/PNG")).isNull());
 }
+
+TEST_F(CheckedFiles, ComparatorsOrderBySizeAndTime) {
+  WriteFile("Home/small", "1");
+  WriteFile("Home/large", "12345");
+  std::unique_ptr<JexAbstractFile> small(JexAbstractFile::instantiate(u"/Home/small"));
+  std::unique_ptr<JexAbstractFile> large(JexAbstractFile::instantiate(u"/Home/large"));
+  std::unique_ptr<JexAbstractFile> missing(JexAbstractFile::instantiate(u"/Home/missing"));
+  EXPECT_EQ(JexFileUtils::fileSizeComparator(small.get(), large.get()), -1);
+  EXPECT_EQ(JexFileUtils::fileSizeComparator(large.get(), small.get()), 1);
+  EXPECT_EQ(JexFileUtils::fileSizeComparator(small.get(), small.get()), 0);
+  EXPECT_EQ(JexFileUtils::fileModificationTimeComparator(small.get(), small.get()), 0);
+  EXPECT_EQ(JexFileUtils::fileModificationTimeComparator(missing.get(), small.get()), -1);
+  EXPECT_EQ(JexFileUtils::fileModificationTimeComparator(small.get(), missing.get()), 1);
+}
