@@ -55,7 +55,185 @@ struct EnrichedText::Layout {
     int displayCount = 0;
     int totalHeight = 0;
     int displayHeight = 0;
+
+    // 1. The characters of all elements with their widths, fonts and links.
+    void Collect(const std::vector<TextElement*>& elements);
+    // 2. Lines by the wrap style at the width.
+    void BreakLines(TextWrap wrap, int maxWidth);
+    // 3. Heights, and the lines that fit in the box.
+    void FitInto(int boxHeight, int lineSpace);
+    // 4. The ellipsis on the last shown line (and on overlong lines).
+    void Abbreviate(int maxWidth);
+
+private:
+    void AddLinks(const TextElement& element, int base);
+    void Measure(Line& line, int from, int to) const;
 };
+
+void EnrichedText::Layout::Collect(const std::vector<TextElement*>& elements) {
+    GlyphCache& cache = GlyphCache::Instance();
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        const TextElement& element = *elements[e];
+        Font font = element.GetFont();
+        if (!font.IsConstructed()) font.Construct(FONT_STYLE_PLAIN, Font::DEFAULT_SIZE);
+        fonts.push_back(font);
+        const Base::String source = element.GetText();
+        int base = text.GetLength();
+        text.Append(source);
+        const char16_t* p = source.GetPointer();
+        int length = source.GetLength();
+        for (int i = 0; i < length;) {
+            int units = 1;
+            char32_t cp = CodePointAt(p, length, i, units);
+            int width = 0;
+            if (font.IsConstructed() && (cp >= 0x20 || cp == '\t')) {
+                width = cache.Advance(font.GetStyle(), font.GetSize(), cp == '\t' ? U' ' : cp);
+            }
+            chars.push_back(Char{static_cast<int>(e), width, -1});
+            if (units == 2) chars.push_back(Char{static_cast<int>(e), 0, -1});
+            i += units;
+        }
+        AddLinks(element, base);
+    }
+}
+
+void EnrichedText::Layout::AddLinks(const TextElement& element, int base) {
+    const Base::String source = element.GetText();
+    if (element.GetAutoLinkMask() == 0) {
+        if (element.GetLinkType() == LINK_TYPE_NONE) return;
+        // The whole element is one link.
+        links.push_back(Link{element.GetLinkType(), element.GetLink().IsEmpty() ? source : element.GetLink()});
+        for (int i = 0; i < source.GetLength(); ++i) chars[base + i].link = static_cast<int>(links.size()) - 1;
+        return;
+    }
+    for (const DetectedLink& d : DetectLinks(source.ToStdString(), element.GetAutoLinkMask())) {
+        Base::String target;
+        for (char16_t c : d.link) target.Append(static_cast<mchar>(c));
+        links.push_back(Link{d.type, target});
+        for (int i = d.start; i < d.start + d.length; ++i) chars[base + i].link = static_cast<int>(links.size()) - 1;
+    }
+}
+
+// Height and ascent of a line: its tallest element; an empty line takes the
+// font of where it stands.
+void EnrichedText::Layout::Measure(Line& line, int from, int to) const {
+    const int n = static_cast<int>(chars.size());
+    line.height = 0;
+    line.ascent = 0;
+    if (n == 0) return;
+    if (from >= to) to = from + 1;
+    int element = chars[std::min(from, n - 1)].element;
+    for (int i = from; i < to && i < n; ++i) {
+        element = chars[i].element;
+        line.height = std::max(line.height, fonts[element].GetSize());
+        line.ascent = std::max(line.ascent, fonts[element].GetAscender());
+    }
+    if (line.height == 0) {
+        line.height = fonts[element].GetSize();
+        line.ascent = fonts[element].GetAscender();
+    }
+}
+
+void EnrichedText::Layout::BreakLines(TextWrap wrap, int maxWidth) {
+    const int n = static_cast<int>(chars.size());
+    const char16_t* p = text.GetPointer();
+    int start = 0;
+    while (n > 0) {
+        int x = 0;
+        int lastBreak = -1;
+        int j = start;
+        while (j < n && p[j] != '\n') {
+            int w = chars[j].width;
+            bool lowSurrogate = p[j] >= 0xDC00 && p[j] <= 0xDFFF;   // never split a pair
+            // Blanks may hang past the edge; every line takes at least one character.
+            if (wrap != TEXT_WRAP_NONE && j > start && x + w > maxWidth && !IsBlank(p[j]) && !lowSurrogate) {
+                if (wrap == TEXT_WRAP_WORD_WRAP && lastBreak > start) j = lastBreak;
+                break;
+            }
+            x += w;
+            if (IsBlank(p[j])) lastBreak = j + 1;
+            ++j;
+        }
+        Line line;
+        line.start = start;
+        line.end = j;
+        bool newline = j < n && p[j] == '\n';
+        line.next = newline ? j + 1 : j;
+        int trimmed = j;
+        while (trimmed > start && IsBlank(p[trimmed - 1])) --trimmed;
+        for (int i = start; i < trimmed; ++i) line.width += chars[i].width;
+        Measure(line, start, line.next);
+        lines.push_back(line);
+        if (line.next >= n) {
+            if (newline) {
+                // A closing "\n" opens one more, empty line.
+                Line last;
+                last.start = last.end = last.next = n;
+                Measure(last, n - 1, n);
+                lines.push_back(last);
+            }
+            break;
+        }
+        start = line.next;
+    }
+    for (Line& line : lines) {
+        line.shownEnd = line.end;
+        line.shownWidth = line.width;
+    }
+}
+
+void EnrichedText::Layout::FitInto(int boxHeight, int lineSpace) {
+    int total = static_cast<int>(lines.size());
+    for (int i = 0; i < total; ++i) totalHeight += lines[i].height + (i > 0 ? lineSpace : 0);
+    int used = 0;
+    for (int i = 0; i < total; ++i) {
+        int next = used + lines[i].height + (i > 0 ? lineSpace : 0);
+        if (i > 0 && next > boxHeight) break;
+        used = next;
+        displayCount = i + 1;
+    }
+    displayHeight = used;
+}
+
+void EnrichedText::Layout::Abbreviate(int maxWidth) {
+    GlyphCache& cache = GlyphCache::Instance();
+    const int n = static_cast<int>(chars.size());
+    const int total = static_cast<int>(lines.size());
+    const char16_t* p = text.GetPointer();
+    for (int i = 0; i < displayCount; ++i) {
+        Line& line = lines[i];
+        bool more = i == displayCount - 1 && displayCount < total;
+        if (!(more || line.width > maxWidth)) continue;
+        int last = line.end > line.start ? line.end - 1 : std::max(0, line.start - 1);
+        line.ellipsisElement = n > 0 ? chars[std::min(last, n - 1)].element : 0;
+        const Font& font = fonts[line.ellipsisElement];
+        int ellipsisWidth = font.IsConstructed() ? cache.Advance(font.GetStyle(), font.GetSize(), kEllipsis) : 0;
+        // The last shown line takes on as much of the rest of its paragraph
+        // as fits before the ellipsis.
+        int limit = line.end;
+        if (more) {
+            limit = line.start;
+            while (limit < n && p[limit] != '\n') ++limit;
+        }
+        int x = 0;
+        int cut = line.start;
+        while (cut < limit && x + chars[cut].width <= maxWidth - ellipsisWidth) {
+            x += chars[cut].width;
+            ++cut;
+        }
+        if (cut < limit && cut > line.start && (p[cut - 1] >= 0xD800 && p[cut - 1] <= 0xDBFF)) {
+            --cut;   // never split a surrogate pair
+            x -= chars[cut].width;
+        }
+        while (cut > line.start && IsBlank(p[cut - 1])) {
+            --cut;
+            x -= chars[cut].width;
+        }
+        line.shownEnd = cut;
+        line.shownWidth = x + ellipsisWidth;
+        line.ellipsis = true;
+    }
+}
 
 // What the layout was computed from.
 struct EnrichedText::LayoutKey {
@@ -209,149 +387,10 @@ result EnrichedText::SetLineSpace(int lineSpace) {
 }
 
 void EnrichedText::ComputeLayout(Layout& out) const {
-    GlyphCache& cache = GlyphCache::Instance();
-    // 1. Characters with their widths, fonts and links.
-    for (std::size_t e = 0; e < elements_.size(); ++e) {
-        const TextElement& element = *elements_[e];
-        Font font = element.GetFont();
-        if (!font.IsConstructed()) font.Construct(FONT_STYLE_PLAIN, Font::DEFAULT_SIZE);
-        out.fonts.push_back(font);
-        const Base::String& text = element.text_;
-        int base = out.text.GetLength();
-        out.text.Append(text);
-        const char16_t* p = text.GetPointer();
-        int length = text.GetLength();
-        for (int i = 0; i < length;) {
-            int units = 1;
-            char32_t cp = CodePointAt(p, length, i, units);
-            int width = 0;
-            if (font.IsConstructed() && (cp >= 0x20 || cp == '\t')) {
-                width = cache.Advance(font.GetStyle(), font.GetSize(), cp == '\t' ? U' ' : cp);
-            }
-            out.chars.push_back(Layout::Char{static_cast<int>(e), width, -1});
-            if (units == 2) out.chars.push_back(Layout::Char{static_cast<int>(e), 0, -1});
-            i += units;
-        }
-        if (element.autoLinkMask_ == 0 && element.linkType_ != LINK_TYPE_NONE) {
-            out.links.push_back(Layout::Link{element.linkType_, element.link_.IsEmpty() ? text : element.link_});
-            for (int i = 0; i < length; ++i) out.chars[base + i].link = static_cast<int>(out.links.size()) - 1;
-        } else if (element.autoLinkMask_ != 0) {
-            for (const DetectedLink& d : DetectLinks(text.ToStdString(), element.autoLinkMask_)) {
-                Base::String target;
-                for (char16_t c : d.link) target.Append(static_cast<mchar>(c));
-                out.links.push_back(Layout::Link{d.type, target});
-                for (int i = d.start; i < d.start + d.length; ++i) {
-                    out.chars[base + i].link = static_cast<int>(out.links.size()) - 1;
-                }
-            }
-        }
-    }
-    // 2. Lines.
-    const int n = static_cast<int>(out.chars.size());
-    const char16_t* text = out.text.GetPointer();
-    const int maxWidth = size_.width;
-    auto metrics = [&](Layout::Line& line, int from, int to) {
-        int element = n > 0 ? out.chars[std::min(from, n - 1)].element : 0;
-        line.height = 0;
-        line.ascent = 0;
-        if (from >= to) to = from + 1;   // an empty line takes the font of where it stands
-        for (int i = from; i < to && i < n; ++i) {
-            element = out.chars[i].element;
-            line.height = std::max(line.height, out.fonts[element].GetSize());
-            line.ascent = std::max(line.ascent, out.fonts[element].GetAscender());
-        }
-        if (line.height == 0 && n > 0) {
-            line.height = out.fonts[element].GetSize();
-            line.ascent = out.fonts[element].GetAscender();
-        }
-    };
-    int start = 0;
-    while (n > 0) {
-        int x = 0;
-        int lastBreak = -1;
-        int j = start;
-        while (j < n && text[j] != '\n') {
-            int w = out.chars[j].width;
-            bool lowSurrogate = text[j] >= 0xDC00 && text[j] <= 0xDFFF;   // never split a pair
-            if (wrap_ != TEXT_WRAP_NONE && j > start && x + w > maxWidth && !IsBlank(text[j]) && !lowSurrogate) {
-                if (wrap_ == TEXT_WRAP_WORD_WRAP && lastBreak > start) j = lastBreak;
-                break;
-            }
-            x += w;
-            if (IsBlank(text[j])) lastBreak = j + 1;
-            ++j;
-        }
-        Layout::Line line;
-        line.start = start;
-        line.end = j;
-        bool newline = j < n && text[j] == '\n';
-        line.next = newline ? j + 1 : j;
-        int trimmed = j;
-        while (trimmed > start && IsBlank(text[trimmed - 1])) --trimmed;
-        for (int i = start; i < trimmed; ++i) line.width += out.chars[i].width;
-        metrics(line, start, line.next);
-        out.lines.push_back(line);
-        if (line.next >= n) {
-            if (newline) {
-                // A closing "\n" opens one more, empty line.
-                Layout::Line last;
-                last.start = last.end = last.next = n;
-                metrics(last, n - 1, n);
-                out.lines.push_back(last);
-            }
-            break;
-        }
-        start = line.next;
-    }
-    // 3. Heights and the lines that fit in the box.
-    int total = static_cast<int>(out.lines.size());
-    for (int i = 0; i < total; ++i) {
-        out.totalHeight += out.lines[i].height + (i > 0 ? lineSpace_ : 0);
-    }
-    int used = 0;
-    for (int i = 0; i < total; ++i) {
-        int next = used + out.lines[i].height + (i > 0 ? lineSpace_ : 0);
-        if (i > 0 && next > size_.height) break;
-        used = next;
-        out.displayCount = i + 1;
-    }
-    out.displayHeight = used;
-    // 4. Abbreviation.
-    for (int i = 0; i < out.displayCount; ++i) {
-        Layout::Line& line = out.lines[i];
-        line.shownEnd = line.end;
-        line.shownWidth = line.width;
-        bool more = i == out.displayCount - 1 && out.displayCount < total;
-        if (!abbreviation_ || !(more || line.width > maxWidth)) continue;
-        int last = line.end > line.start ? line.end - 1 : std::max(0, line.start - 1);
-        line.ellipsisElement = n > 0 ? out.chars[std::min(last, n - 1)].element : 0;
-        const Font& font = out.fonts[line.ellipsisElement];
-        int ellipsisWidth = font.IsConstructed() ? cache.Advance(font.GetStyle(), font.GetSize(), kEllipsis) : 0;
-        // The last shown line takes on as much of the rest of its paragraph
-        // as fits before the ellipsis.
-        int limit = line.end;
-        if (more) {
-            limit = line.start;
-            while (limit < n && text[limit] != '\n') ++limit;
-        }
-        int x = 0;
-        int cut = line.start;
-        while (cut < limit && x + out.chars[cut].width <= maxWidth - ellipsisWidth) {
-            x += out.chars[cut].width;
-            ++cut;
-        }
-        if (cut < limit && cut > line.start && (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)) {
-            --cut;   // never split a surrogate pair
-            x -= out.chars[cut].width;
-        }
-        while (cut > line.start && IsBlank(text[cut - 1])) {
-            --cut;
-            x -= out.chars[cut].width;
-        }
-        line.shownEnd = cut;
-        line.shownWidth = x + ellipsisWidth;
-        line.ellipsis = true;
-    }
+    out.Collect(elements_);
+    out.BreakLines(wrap_, size_.width);
+    out.FitInto(size_.height, lineSpace_);
+    if (abbreviation_) out.Abbreviate(size_.width);
 }
 
 int EnrichedText::GetTextLength() const {
