@@ -55,6 +55,7 @@ Control* Container::DetachControl(const Control& control) {
     auto it = std::find(children_.begin(), children_.end(), &control);
     if (it == children_.end()) return nullptr;
     Control* c = *it;
+    if (Controls::Frame* frame = Controls::Frame::GetActiveFrame()) frame->DropFocusWithin(*c);
     children_.erase(it);
     atBottom_.erase(std::remove(atBottom_.begin(), atBottom_.end(), c), atBottom_.end());
     onTop_.erase(std::remove(onTop_.begin(), onTop_.end(), c), onTop_.end());

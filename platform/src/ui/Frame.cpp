@@ -92,6 +92,7 @@ result Frame::RemoveControl(const Control& control) {
     if (!form) return E_OBJ_NOT_FOUND;
     bool wasCurrent = form == current_;
     if (wasCurrent) current_ = nullptr;
+    DropFocusWithin(*form);
     ForgetControl(*form);
     result r = Container::RemoveControl(control);
     if (wasCurrent) PromoteTopForm();
@@ -105,6 +106,11 @@ result Frame::SetCurrentForm(const Form& form) {
     if (f->GetOrientation() == ORIENTATION_AUTOMATIC_FOUR_DIRECTION)
         f->ApplyScreenOrientation(orientation_, IsLandscape(orientation_) ? Dimension(SCREEN_HEIGHT, SCREEN_WIDTH)
                                                                           : Dimension(SCREEN_WIDTH, SCREEN_HEIGHT));
+    if (f != current_ && focused_ && !(focused_ == f || f->IsAncestorOf(*focused_))) {
+        // Another form comes up: the keypad of the old one closes.
+        if (auto* edit = dynamic_cast<TextEditBase*>(focused_); edit && edit->IsKeypadOpen()) edit->HideKeypad();
+        focused_ = nullptr;
+    }
     current_ = f;
     ScheduleRedraw();
     return E_SUCCESS;
@@ -229,6 +235,14 @@ void Frame::MoveFocusTo(Control* control) {
     focused_ = control;
     if (old) old->NotifyFocus(false);
     if (control && focused_ == control) control->NotifyFocus(true);
+}
+
+void Frame::DropFocusWithin(const Control& control) {
+    for (const Control* c = focused_; c; c = c->GetOwner())
+        if (c == &control) {
+            focused_ = nullptr;
+            return;
+        }
 }
 
 void Frame::ForgetControl(const Control& control) {

@@ -507,3 +507,27 @@ TEST_F(DriverTest, RelativeLayoutsPlaceChildrenPerOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DriverTest, FocusAndKeypadLeaveWithTheirForm) {
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 0, 480, 80));
+    form->AddControl(*edit);
+    driver.Type(*edit, String("draft"));
+    ASSERT_TRUE(edit->IsKeypadOpen());
+    auto* next = new Form();
+    next->Construct(FORM_STYLE_NORMAL);
+    frame.AddControl(*next);
+    frame.SetCurrentForm(*next);
+    EXPECT_FALSE(edit->IsKeypadOpen());
+    EXPECT_EQ(nullptr, frame.GetFocusedControl());
+    frame.SetCurrentForm(*form);
+    driver.Tap(*edit);
+    ASSERT_EQ(edit, frame.GetFocusedControl());
+    form->RemoveControl(*edit);
+    EXPECT_EQ(nullptr, frame.GetFocusedControl());
+    EXPECT_EQ(E_SUCCESS, frame.Redraw());
+}
+
+}  // namespace

@@ -70,6 +70,8 @@ public:
     Control* GetFocusedControl() const { return focused_; }
     // Drops every reference to a control that is going away.
     void ForgetControl(const Control& control);
+    // Focus inside a control that leaves the screen goes away, silently.
+    void DropFocusWithin(const Control& control);
 
     Control* FindControlAt(const Graphics::Point& screenPoint) override;
     void CollectChildren(std::vector<Control*>& out) const override;
