@@ -267,6 +267,26 @@ UrlOutcome Download(const std::string& url, long timeoutMs) {
     return outcome;
 }
 
+// On the worker thread: the download decoded into holder. The body is
+// released before the answer travels to the loop.
+UrlOutcome FetchPicture(const std::string& url, long timeoutMs, BitmapPixelFormat format, int width, int height,
+                        BitmapHolder& holder) {
+    UrlOutcome outcome = Download(url, timeoutMs);
+    if (outcome.r == E_SUCCESS) {
+        DecodedImage image;
+        outcome.r = DecodeImage(outcome.body.data(), outcome.body.size(), image, width, height);
+        if (outcome.r == E_SUCCESS) {
+            ScaleToFit(image, width, height);
+            holder.bitmap = BitmapFromDecodedN(image, format, Graphics::BUFFER_SCALING_AUTO);
+            if (holder.bitmap == nullptr) outcome.r = GetLastResult();
+        } else {
+            outcome.errorMessage = "the downloaded bytes are not a picture";
+        }
+    }
+    std::vector<std::uint8_t>().swap(outcome.body);
+    return outcome;
+}
+
 }  // namespace
 
 result Image::DecodeUrl(const Base::String& url, BitmapPixelFormat format, int width, int height,
@@ -283,19 +303,8 @@ result Image::DecodeUrl(const Base::String& url, BitmapPixelFormat format, int w
     auto* target = const_cast<IImageDecodeUrlEventListener*>(&listener);
     try {
         std::thread([=]() {
-            UrlOutcome outcome = Download(address, timeoutMs);
             auto holder = std::make_shared<BitmapHolder>();
-            if (outcome.r == E_SUCCESS) {
-                DecodedImage image;
-                outcome.r = DecodeImage(outcome.body.data(), outcome.body.size(), image, width, height);
-                if (outcome.r == E_SUCCESS) {
-                    ScaleToFit(image, width, height);
-                    holder->bitmap = BitmapFromDecodedN(image, format, Graphics::BUFFER_SCALING_AUTO);
-                    if (holder->bitmap == nullptr) outcome.r = GetLastResult();
-                } else {
-                    outcome.errorMessage = "the downloaded bytes are not a picture";
-                }
-            }
+            UrlOutcome outcome = FetchPicture(address, timeoutMs, format, width, height, *holder);
             std::shared_ptr<const void> alive = loopAlive.lock();
             if (alive == nullptr) return;
             loop->Post([state, target, id, holder, outcome]() {
