@@ -88,17 +88,17 @@ class Formatter {
           m_output.append(c);
           ++i;
         } else {
-          m_spec.clear();
-          m_spec.append(c);
+          m_conversionText.clear();
+          m_conversionText.append(c);
           m_state = State::Start;
         }
         continue;
       }
-      m_spec.append(c);
+      m_conversionText.append(c);
       ++i;
       step(c, format, i);
     }
-    if (m_state != State::Plain) m_output.append(m_spec);
+    if (m_state != State::Plain) m_output.append(m_conversionText);
   }
 
   Builder m_output;
@@ -147,7 +147,7 @@ class Formatter {
       if (c == 'l') {
         m_modifier = Modifier::Long;
         if (format[i] == 'l') {
-          m_spec.append(format[i++]);
+          m_conversionText.append(format[i++]);
           m_modifier = Modifier::LongLong;
         }
         m_state = State::Modifier;
@@ -162,11 +162,11 @@ class Formatter {
         m_modifier = Modifier::Long;
         if ((format[i] == '3' && format[i + 1] == '2') || (format[i] == '6' && format[i + 1] == '4')) {
           if (format[i] == '6') m_modifier = Modifier::LongLong;
-          m_spec.append(format[i++]);
-          m_spec.append(format[i++]);
+          m_conversionText.append(format[i++]);
+          m_conversionText.append(format[i++]);
         }
         m_state = State::Modifier;
-        // Without a conversion letter next, the specification is a signed
+        // Without a conversion letter next, the conversion is a signed
         // decimal at once and the next character is plain text.
         if (kindOf(format[i]) < 0) convert(3);
         return;
@@ -189,7 +189,7 @@ class Formatter {
   }
 
   void invalid() {
-    m_output.append(m_spec);
+    m_output.append(m_conversionText);
     reset();
   }
 
@@ -340,7 +340,7 @@ class Formatter {
 
   va_list m_args;
   JexStringEncoding* m_encoding;
-  Builder m_spec;
+  Builder m_conversionText;
   State m_state = State::Plain;
   bool m_left = false, m_plus = false, m_zero = false, m_space = false, m_alternate = false;
   int32_t m_width = 0;

@@ -50,7 +50,7 @@ TEST(Jexsprintf, NumbersPadWithZeroUnlessSpace) {
   EXPECT_EQ(fmt("%u", -1), "4294967295");
 }
 
-TEST(Jexsprintf, InvalidSpecificationsAreCopied) {
+TEST(Jexsprintf, InvalidConversionsAreCopied) {
   EXPECT_EQ(fmt("%+x", 5), "%+x");
   EXPECT_EQ(fmt("%0d", 5), "%0d");
   EXPECT_EQ(fmt("% d", 5), "% d");
@@ -60,7 +60,7 @@ TEST(Jexsprintf, InvalidSpecificationsAreCopied) {
   EXPECT_EQ(fmt("%%"), "%");
   EXPECT_EQ(fmt("%0 5d", 1), "%0 5d");
   EXPECT_EQ(fmt("%lS", u"x"), "%lS");
-  // An invalid specification consumes no argument.
+  // An invalid conversion consumes no argument.
   EXPECT_EQ(fmt("%q%d", 3), "%q3");
 }
 
