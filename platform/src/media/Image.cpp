@@ -170,8 +170,10 @@ result Image::EncodeToFile(const Bitmap& bitmap, ImageFormat format, const Base:
     std::string temp = host + ".part";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) {
+        int error = errno;
         delete encoded;
-        return Fail(errno == ENOSPC ? E_STORAGE_FULL : E_IO);
+        return Fail(error == ENOENT ? E_FILE_NOT_FOUND : error == ENOSPC ? E_STORAGE_FULL
+                                                       : error == EACCES ? E_ILLEGAL_ACCESS : E_IO);
     }
     std::size_t size = static_cast<std::size_t>(encoded->GetLimit());
     bool ok = std::fwrite(encoded->GetPointer(), 1, size, file) == size;

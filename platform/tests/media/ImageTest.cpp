@@ -185,6 +185,7 @@ TEST_F(ImageTest, JpegEncodeToFileAndOverwriteRule) {
     EXPECT_EQ(20, fromBmp->GetHeight());
     EXPECT_TRUE(Near(At(*fromBmp, 29, 19), At(*source, 29, 19), 0));
     EXPECT_EQ(E_ILLEGAL_ACCESS, image.EncodeToFile(*source, IMG_FORMAT_PNG, String("/Res/out.png"), true));
+    EXPECT_EQ(E_FILE_NOT_FOUND, image.EncodeToFile(*source, IMG_FORMAT_PNG, String("/Home/no/such/out.png"), true));
 }
 
 TEST_F(ImageTest, ScaledDecodingFitsAndKeepsProportions) {

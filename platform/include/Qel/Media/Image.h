@@ -51,7 +51,9 @@ public:
     // PNG (with alpha), JPEG (quality 90) or 24-bit BMP; the last two drop
     // alpha, composing over black. E_UNSUPPORTED_OPERATION for other formats.
     Base::ByteBuffer* EncodeToBufferN(const Graphics::Bitmap& bitmap, ImageFormat format) const;
-    // E_FILE_ALREADY_EXIST when the file exists and overwrite is false.
+    // E_FILE_ALREADY_EXIST when the file exists and overwrite is false,
+    // E_FILE_NOT_FOUND when its folder is missing, E_STORAGE_FULL, E_IO.
+    // A failed write leaves no part of a file behind.
     result EncodeToFile(const Graphics::Bitmap& bitmap, ImageFormat format, const Base::String& path,
                         bool overwrite) const;
 
