@@ -54,7 +54,8 @@ public:
     static Bitmap* GetNonScaledBitmapN(const Base::ByteBuffer& buffer, const Dimension& size,
                                        BitmapPixelFormat format);
 
-    // Resizes the pixels to the size in place (bilinear).
+    // Resizes the pixels to the size in place (bilinear; averaged over the
+    // covered pixels when shrinking below half, so small copies do not alias).
     result Scale(const Dimension& size);
     // Draws srcRect of src at dst with its transparency (source-over).
     result Merge(const Point& dst, const Bitmap& src, const Rectangle& srcRect);
