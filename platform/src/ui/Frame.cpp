@@ -154,6 +154,13 @@ void Frame::InjectTouch(TouchStatus status, const Point& screenPoint) {
             captured_ = nullptr;
             return;
         }
+        // A touch outside the field being typed into closes its keypad.
+        if (auto* edit = dynamic_cast<TextEditBase*>(focused_);
+            edit && edit->IsKeypadOpen() && !GetTopWindow() && target != edit) {
+            auto token = target->GetLifeToken();
+            edit->CloseKeypadForOtherControl();
+            if (!*token) return;
+        }
         captured_ = target;
         capturedToken_ = target->GetLifeToken();
         pressPoint_ = screenPoint;

@@ -98,6 +98,10 @@ void ScrollPanel::OnOverlayKeypadClosed(Control& edit) {
     NotifyPanel([&](IScrollPanelEventListener& l) { l.OnOverlayControlClosed(edit); });
 }
 
+void ScrollPanel::OnOtherControlTouched(Control& edit) {
+    NotifyPanel([&](IScrollPanelEventListener& l) { l.OnOtherControlSelected(edit); });
+}
+
 void ScrollPanel::DescribeState(std::string& out) const {
     if (scroll_) out += " scroll=" + std::to_string(scroll_);
 }

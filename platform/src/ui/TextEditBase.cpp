@@ -154,6 +154,12 @@ Rectangle TextEditBase::GetKeypadBounds() const {
     return Rectangle(0, screen.height - KEYPAD_HEIGHT, screen.width, KEYPAD_HEIGHT);
 }
 
+void TextEditBase::CloseKeypadForOtherControl() {
+    auto token = GetLifeToken();
+    if (ScrollPanel* panel = EnclosingScrollPanel()) panel->OnOtherControlTouched(*this);
+    if (*token) HideKeypad();
+}
+
 ScrollPanel* TextEditBase::EnclosingScrollPanel() const {
     for (Control* c = GetOwner(); c; c = c->GetOwner())
         if (auto* panel = dynamic_cast<ScrollPanel*>(c)) return panel;

@@ -210,7 +210,7 @@ TEST_F(DriverTest, KeypadOpeningInsideAScrollPanelKeepsTheFieldInView) {
         void OnOverlayControlCreated(const Control&) override { seen.push_back("created"); }
         void OnOverlayControlOpened(const Control&) override { seen.push_back("opened"); }
         void OnOverlayControlClosed(const Control&) override { seen.push_back("closed"); }
-        void OnOtherControlSelected(const Control&) override {}
+        void OnOtherControlSelected(const Control&) override { seen.push_back("other"); }
     } overlay;
     auto* panel = new ScrollPanel();
     panel->Construct(Rectangle(0, 0, 480, form->GetClientAreaBounds().height));
@@ -227,7 +227,12 @@ TEST_F(DriverTest, KeypadOpeningInsideAScrollPanelKeepsTheFieldInView) {
     EXPECT_LE(field.y + field.height, edit->GetKeypadBounds().y);
     ASSERT_EQ(E_SUCCESS, panel->CloseOverlayWindow());
     EXPECT_FALSE(edit->IsKeypadOpen());
-    EXPECT_EQ((std::vector<std::string>{"created", "opened", "closed"}), overlay.seen);
+    // Touching another control closes the keypad too.
+    edit->ShowKeypad();
+    driver.Tap(Point(240, 200));
+    EXPECT_FALSE(edit->IsKeypadOpen());
+    EXPECT_EQ((std::vector<std::string>{"created", "opened", "closed", "created", "opened", "other", "closed"}),
+              overlay.seen);
 }
 
 TEST_F(DriverTest, OrientationChangesReachFormsThatFollowIt) {

@@ -45,6 +45,7 @@ public:
     // keeps the field above the keypad and tells its listeners.
     void OnOverlayKeypadOpened(Control& edit, const Graphics::Rectangle& keypad);
     void OnOverlayKeypadClosed(Control& edit);
+    void OnOtherControlTouched(Control& edit);
 
 protected:
     Graphics::Point GetClientOffset() const override { return Graphics::Point(0, -scroll_); }

@@ -111,6 +111,9 @@ public:
     // A command button of the overlay keypad.
     result PressKeypadCommandButton(CommandButtonPosition position);
     void PaintKeypad(UiPainter& painter);
+    // Another control was touched while the keypad was open: a scroll panel
+    // around the field hears of it, and the keypad closes.
+    void CloseKeypadForOtherControl();
     // A tap on the open keypad at a screen point: a letter or the space bar
     // types, the action key and the command buttons perform.
     void TapKeypadAt(const Graphics::Point& screenPoint);
