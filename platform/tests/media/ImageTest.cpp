@@ -61,6 +61,11 @@ TEST_F(ImageTest, DecodesEachFormatFromFile) {
         {"/Home/images/interlaced-2x8.gif", 2, 8, 1, 5, kRed, 0},   // row 5: index 1
         {"/Home/images/interlaced-2x8.gif", 2, 8, 0, 6, kBlue, 0},
         {"/Home/images/interlaced-2x8.gif", 2, 8, 0, 3, Color::COLOR_WHITE, 0},
+        {"/Home/images/local-palette-2x2.gif", 2, 2, 0, 0, kGreen, 0},   // the frame's own table
+        {"/Home/images/palette8-5x2.bmp", 5, 2, 1, 0, kRed, 0},
+        {"/Home/images/palette8-5x2.bmp", 5, 2, 4, 1, Color::COLOR_BLACK, 0},
+        {"/Home/images/palette4-5x2.bmp", 5, 2, 3, 0, kBlue, 0},
+        {"/Home/images/palette4-5x2.bmp", 5, 2, 0, 1, Color::COLOR_WHITE, 0},
         {"/Home/images/rgb-3x2.bmp", 3, 2, 0, 0, kRed, 0},
         {"/Home/images/rgb-3x2.bmp", 3, 2, 2, 0, kBlue, 0},
         {"/Home/images/rgb-3x2.bmp", 3, 2, 2, 1, Color(128, 128, 128, 255), 0},
