@@ -15,6 +15,7 @@ using Graphics::Rectangle;
 
 namespace {
 constexpr int kDragThreshold = 16;
+constexpr int kFastScrollWidth = 36;
 constexpr int kSweepDistance = 60;
 }  // namespace
 
@@ -379,8 +380,37 @@ void ListViewBase::OnTouchInput(TouchStatus status, const Point& local, bool ins
     }
 }
 
+Rectangle ListViewBase::FastScrollStrip() const {
+    if (fastScrollIndex_.IsEmpty()) return Rectangle();
+    return Rectangle(GetWidth() - kFastScrollWidth, 0, kFastScrollWidth, GetHeight());
+}
+
+void ListViewBase::NotifyFastScroll(int entry) {
+    Base::String index(fastScrollIndex_[entry]);
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IFastScrollListener*> listeners = fastScrollListeners_;
+    for (IFastScrollListener* l : listeners) {
+        if (!*token) return;
+        l->OnFastScrollIndexSelected(*this, index);
+    }
+}
+
+bool ListViewBase::ChooseFastScrollIndex(const Base::String& entry) {
+    int at = -1;
+    if (entry.GetLength() != 1 || IsFailed(fastScrollIndex_.IndexOf(entry[0], 0, at))) return false;
+    NotifyFastScroll(at);
+    return true;
+}
+
 void ListViewBase::OnTapped(const Point& local) {
     if (dragged_ || longPressed_) return;
+    Rectangle strip = FastScrollStrip();
+    if (!strip.IsEmpty() && strip.Contains(local)) {
+        int n = fastScrollIndex_.GetLength();
+        NotifyFastScroll(std::min(n - 1, local.y * n / std::max(1, strip.height)));
+        return;
+    }
     Rectangle screen = GetAbsoluteBounds();
     int row = RowAtScreenPoint(Point(screen.x + local.x, screen.y + local.y));
     if (row < 0) return;
@@ -419,8 +449,15 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
             }
         }
     }
-    if (!fastScrollIndex_.IsEmpty())
-        painter.Fill(Rectangle(screen.x + screen.width - 6, screen.y + 4, 4, screen.height - 8), Color(0xB0, 0xB0, 0xB0));
+    Rectangle strip = FastScrollStrip();
+    if (!strip.IsEmpty()) {
+        int n = fastScrollIndex_.GetLength();
+        for (int i = 0; i < n; ++i) {
+            Rectangle cell(screen.x + strip.x, screen.y + strip.height * i / n, strip.width, strip.height / n);
+            painter.Text(cell, Base::String(fastScrollIndex_[i]), std::min(22, std::max(8, cell.height - 2)),
+                         Color(0x60, 0x60, 0x60), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+        }
+    }
 }
 
 void ListViewBase::DescribeState(std::string& out) const {

@@ -192,6 +192,23 @@ TEST_F(ListViewTest, SweptRowShowsItsContextItemAndReportsTheChoice) {
     EXPECT_EQ(-1, list->GetSweptRow());
 }
 
+TEST_F(ListViewTest, FastScrollIndexReportsTheEntryTapped) {
+    struct Index : IFastScrollListener {
+        std::vector<std::string> seen;
+        void OnFastScrollIndexSelected(Control&, Qel::Base::String& index) override { seen.push_back(index.ToUtf8()); }
+    } index;
+    list->SetFastScrollIndex("ABCDEFG", false);
+    list->AddFastScrollListener(index);
+    frame.Redraw();
+    // Seven entries over 700 px: "C" covers y 200..300 at the right edge.
+    frame.InjectTouch(TOUCH_PRESSED, Point(470, 250));
+    frame.InjectTouch(TOUCH_RELEASED, Point(470, 250));
+    EXPECT_TRUE(list->ChooseFastScrollIndex("G"));
+    EXPECT_FALSE(list->ChooseFastScrollIndex("Z"));
+    EXPECT_EQ((std::vector<std::string>{"C", "G"}), index.seen);
+    EXPECT_TRUE(provider.events.empty());
+}
+
 TEST_F(ListViewTest, EmptyListCreatesNothing) {
     provider.count = 0;
     list->UpdateList();

@@ -64,6 +64,8 @@ public:
     bool LongPressRow(int row, int elementId = -1);
     bool SweepRow(int row, SweepDirection direction);
     bool TapContextElement(int row, int elementId);
+    // Picks an entry of the fast-scroll index (one character of it).
+    bool ChooseFastScrollIndex(const Base::String& entry);
     int GetSweptRow() const { return sweptRow_; }
 
 protected:
@@ -112,6 +114,8 @@ private:
     void Recount();
     void TapAt(int row, const Graphics::Point& inRow);
     Graphics::Rectangle ContextElementRect(int row, int index) const;
+    Graphics::Rectangle FastScrollStrip() const;
+    void NotifyFastScroll(int entry);
 
     int rowCount_ = 0;
     bool counted_ = false;
