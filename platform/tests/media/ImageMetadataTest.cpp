@@ -11,11 +11,20 @@ using Qel::Base::String;
 using ImageMetadataTest = MediaTest::HostRoot;
 
 TEST_F(ImageMetadataTest, ReadsOrientationAndSizeOfExifPhotos) {
-    std::unique_ptr<ImageMetadata> meta(ImageMetadata::ReadN(String("/Home/images/two-blocks-16x8-orientation6.jpg")));
-    ASSERT_NE(nullptr, meta);
-    EXPECT_EQ(6, meta->GetOrientation());
-    EXPECT_EQ(16, meta->GetWidth());
-    EXPECT_EQ(8, meta->GetHeight());
+    struct Case {
+        const char* path;
+        int orientation;
+    } cases[] = {
+        {"/Home/images/two-blocks-16x8-orientation6.jpg", 6},        // big-endian block
+        {"/Home/images/two-blocks-16x8-orientation8-intel.jpg", 8},  // little-endian block
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ImageMetadata> meta(ImageMetadata::ReadN(String(c.path)));
+        ASSERT_NE(nullptr, meta) << c.path;
+        EXPECT_EQ(c.orientation, meta->GetOrientation()) << c.path;
+        EXPECT_EQ(16, meta->GetWidth());
+        EXPECT_EQ(8, meta->GetHeight());
+    }
 }
 
 TEST_F(ImageMetadataTest, PicturesWithoutExifAndOtherFilesGiveNull) {
