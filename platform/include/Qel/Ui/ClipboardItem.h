@@ -1,5 +1,5 @@
 #pragma once
-// One piece of data on the clipboard: a kind and a copy of the data (a
+// One item of data on the clipboard: a kind and a copy of the data (a
 // String for text, HTML and paths; a Bitmap for images).
 
 #include <memory>
