@@ -1,0 +1,259 @@
+// SMS, push and e-mail on this host: outbox records, injection through the
+// launcher's control socket, registration and the unread spool.
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Messaging/EmailManager.h"
+#include "Qel/Messaging/PushManager.h"
+#include "Qel/Messaging/SmsManager.h"
+#include "qeltest/QelTest.h"
+
+using namespace Qel::Base;
+using namespace Qel::Messaging;
+using Qel::Host::ControlChannel;
+using Qel::Host::DeviceProfile;
+
+namespace {
+
+// Sends one command line over the control socket from another thread (the
+// main loop serves the socket) and keeps the reply line.
+class SocketCommand {
+public:
+    explicit SocketCommand(const std::string& line) : thread_([this, line] { reply_ = Run(line); done_ = true; }) {}
+    ~SocketCommand() { thread_.join(); }
+    bool Done() const { return done_; }
+    const std::string& Reply() const { return reply_; }
+
+private:
+    static std::string Run(const std::string& line) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string path = ControlChannel::GetSocketPath();
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return "connect failed";
+        }
+        std::string out = line + "\n";
+        if (write(fd, out.data(), out.size()) != static_cast<ssize_t>(out.size())) {
+            close(fd);
+            return "write failed";
+        }
+        std::string reply;
+        char c;
+        while (read(fd, &c, 1) == 1 && c != '\n') reply += c;
+        close(fd);
+        return reply;
+    }
+
+    std::string reply_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
+class MessagingTest : public qeltest::HostRootTest {
+protected:
+    std::vector<std::string> Records(const std::string& folder) const {
+        std::vector<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(HostPath("Messaging/" + folder), ignored)) {
+            names.push_back(entry.path().string());
+        }
+        return names;
+    }
+};
+
+struct SmsRecorder : ISmsListener, ISmsEventListener, ISmsMessageEventListener {
+    std::vector<result> sent;
+    std::vector<std::pair<int, std::string>> onPort;
+    std::vector<std::pair<std::string, std::string>> received;   // sender, text
+    void OnSmsMessageSent(result r) override { sent.push_back(r); }
+    void OnSmsMessageReceived(int port, const DateTime& when, const SmsMessage& message) override {
+        onPort.emplace_back(port, message.GetText().ToUtf8());
+    }
+    void OnSmsMessageReceived(SmsMessage* pMessage) override {
+        std::unique_ptr<SmsMessage> message(pMessage);
+        received.emplace_back(message->GetSenderAddress().ToUtf8(), message->GetText().ToUtf8());
+    }
+};
+
+TEST_F(MessagingTest, SmsInjectedThroughTheControlSocketReachesTheListeners) {
+    SmsRecorder recorder;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  ASSERT_TRUE(ControlChannel::IsListening());
+                  SmsManager sms;
+                  ASSERT_EQ(sms.Construct(recorder), E_SUCCESS);
+                  ASSERT_EQ(sms.AddSmsMessageEventListener(recorder), E_SUCCESS);
+                  ASSERT_EQ(sms.AddSmsEventListener(5000, recorder), E_SUCCESS);
+                  EXPECT_EQ(sms.AddSmsEventListener(5000, recorder), E_OBJ_ALREADY_EXIST);
+                  {
+                      SocketCommand command("sms +15550001 \"code 1234 for you\"");
+                      ASSERT_TRUE(qeltest::RunLoopUntil([&] { return command.Done() && !recorder.received.empty(); }));
+                      EXPECT_EQ(command.Reply(), "ok");
+                  }
+                  {
+                      SocketCommand command("sms +15550002 //SVwake//VS 5000");
+                      ASSERT_TRUE(qeltest::RunLoopUntil([&] { return command.Done() && !recorder.onPort.empty(); }));
+                  }
+                  SocketCommand wrong("sms +15550002 text 99999");
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] { return wrong.Done(); }));
+                  EXPECT_EQ(wrong.Reply(), "error usage: sms <from> <text> [port]");
+              }),
+              E_SUCCESS);
+    ASSERT_EQ(recorder.received.size(), 1u);   // the port message went to the port listener only
+    EXPECT_EQ(recorder.received[0], (std::pair<std::string, std::string>{"+15550001", "code 1234 for you"}));
+    EXPECT_EQ(recorder.onPort, (std::vector<std::pair<int, std::string>>{{5000, "//SVwake//VS"}}));
+}
+
+TEST_F(MessagingTest, SendingRecordsTheMessageAndLoopsBackToTheOwnNumber) {
+    SmsRecorder recorder;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  SmsManager sms;
+                  SmsMessage message;
+                  RecipientList recipients;
+                  EXPECT_EQ(sms.Send(message, recipients, false), E_INVALID_STATE);
+                  ASSERT_EQ(sms.Construct(recorder), E_SUCCESS);
+                  sms.AddSmsMessageEventListener(recorder);
+                  message.SetText(String("verify 42"));
+                  EXPECT_EQ(sms.Send(message, recipients, false), E_INVALID_ARG);
+                  EXPECT_EQ(recipients.Add(RECIPIENT_TYPE_TO, String("")), E_INVALID_ARG);
+                  recipients.Add(RECIPIENT_TYPE_TO, String(DeviceProfile::Get("device.phone_number").c_str()));
+                  ASSERT_EQ(sms.Send(message, recipients, true), E_SUCCESS);
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.sent.empty() && !recorder.received.empty(); }));
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(recorder.sent, std::vector<result>{E_SUCCESS});
+    EXPECT_EQ(recorder.received[0].second, "verify 42");
+    auto outbox = Records("Outbox");
+    ASSERT_EQ(outbox.size(), 1u);
+    std::string record = ReadFile(outbox[0].substr(Root().size() + 1));
+    EXPECT_NE(record.find("to: " + DeviceProfile::Get("device.phone_number") + "\n"), std::string::npos);
+    EXPECT_NE(record.find("verify 42"), std::string::npos);
+}
+
+struct PushRecorder : IPushManagerListener, IPushEventListener {
+    std::vector<std::string> tokens;
+    std::vector<RequestId> registered;
+    int unregistered = 0;
+    std::vector<std::string> messages;
+    void OnPushServiceRegistered(RequestId reqId, const String& token, result r, const String&, const String&) override {
+        registered.push_back(reqId);
+        if (r == E_SUCCESS) tokens.push_back(token.ToUtf8());
+    }
+    void OnPushServiceUnregistered(RequestId, result r, const String&, const String&) override { ++unregistered; }
+    void OnPushMessageReceived(const PushMessage& message) override { messages.push_back(message.GetText().ToUtf8()); }
+};
+
+TEST_F(MessagingTest, PushRegistersAndReceivesThroughTheControlSocket) {
+    PushRecorder recorder;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  PushManager push;
+                  ASSERT_EQ(push.Construct(recorder, recorder), E_SUCCESS);
+                  RequestId first = 0, second = 0;
+                  ASSERT_EQ(push.RegisterPushService(first), E_SUCCESS);
+                  ASSERT_EQ(push.RegisterPushService(second), E_SUCCESS);
+                  EXPECT_NE(first, second);
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.tokens.size() == 2; }));
+                  EXPECT_EQ(recorder.registered, (std::vector<RequestId>{first, second}));
+
+                  SocketCommand command("push \"{action=n;id=7}\"");
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] { return command.Done() && !recorder.messages.empty(); }));
+                  EXPECT_EQ(command.Reply(), "ok");
+
+                  RequestId third = 0;
+                  ASSERT_EQ(push.UnregisterPushService(third), E_SUCCESS);
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.unregistered == 1; }));
+              }),
+              E_SUCCESS);
+    EXPECT_GT(recorder.tokens[0].size(), 10u);
+    EXPECT_EQ(recorder.tokens[0], recorder.tokens[1]);   // one registration id per application
+    EXPECT_EQ(recorder.messages, std::vector<std::string>{"{action=n;id=7}"});
+    EXPECT_TRUE(Records("Push/Unread").empty());
+}
+
+TEST_F(MessagingTest, PushWhileNotRunningIsSpooledAndHandedOutOnce) {
+    ASSERT_EQ(PushManager::InjectPushMessage(String("first")), E_SUCCESS);
+    ASSERT_EQ(PushManager::InjectPushMessage(String("second \xED\x95\x9C")), E_SUCCESS);
+    ASSERT_EQ(Records("Push/Unread").size(), 2u);
+    PushRecorder recorder;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  PushManager push;
+                  push.Construct(recorder, recorder);
+                  std::unique_ptr<Collection::IList> unread(push.GetUnreadMessagesN());
+                  ASSERT_NE(unread, nullptr);
+                  ASSERT_EQ(unread->GetCount(), 2);
+                  EXPECT_EQ(static_cast<PushMessage*>(unread->GetAt(0))->GetText(), String("first"));
+                  EXPECT_EQ(static_cast<PushMessage*>(unread->GetAt(1))->GetText(), String("second \xED\x95\x9C"));
+                  EXPECT_GE(static_cast<PushMessage*>(unread->GetAt(0))->GetReceivedTime().GetYear(), 2024);
+                  unread->RemoveAll(true);
+                  std::unique_ptr<Collection::IList> again(push.GetUnreadMessagesN());
+                  EXPECT_EQ(again->GetCount(), 0);
+              }),
+              E_SUCCESS);
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(MessagingTest, PushRefusedWhenTheServiceIsUnavailable) {
+    DeviceProfile::Set("push.available", "false");
+    PushRecorder recorder;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  PushManager push;
+                  push.Construct(recorder, recorder);
+                  RequestId id = -1;
+                  EXPECT_EQ(push.RegisterPushService(id), E_SERVICE_UNAVAILABLE);
+                  EXPECT_EQ(id, -1);
+                  qeltest::RunLoopFor(std::chrono::milliseconds(50));
+              }),
+              E_SUCCESS);
+    EXPECT_TRUE(recorder.registered.empty());   // a refused request gets no callback
+}
+
+struct MailRecorder : IEmailListener {
+    std::vector<result> sent;
+    void OnEmailMessageSent(result r) override { sent.push_back(r); }
+};
+
+TEST_F(MessagingTest, EmailIsRecordedOrRefusedWithoutAnAccount) {
+    MailRecorder recorder;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  EmailManager mail;
+                  ASSERT_EQ(mail.Construct(recorder), E_SUCCESS);
+                  EmailMessage message;
+                  message.SetSubject(String("Photos"));
+                  message.SetText(String("See attached."));
+                  message.AddAttachment(String("/Media/Images/a.jpg"));
+                  RecipientList recipients;
+                  EXPECT_EQ(mail.Send(message, recipients, false), E_INVALID_ARG);
+                  recipients.Add(RECIPIENT_TYPE_TO, String("friend@example.com"));
+                  recipients.Add(RECIPIENT_TYPE_CC, String("other@example.com"));
+                  ASSERT_EQ(mail.Send(message, recipients, false), E_SUCCESS);
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.sent.empty(); }));
+
+                  DeviceProfile::Set("email.account", "");
+                  EXPECT_EQ(mail.Send(message, recipients, false), static_cast<result>(0xA0000773));
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(recorder.sent, std::vector<result>{E_SUCCESS});
+    auto outbox = Records("Outbox");
+    ASSERT_EQ(outbox.size(), 1u);
+    std::string record = ReadFile(outbox[0].substr(Root().size() + 1));
+    EXPECT_NE(record.find("cc: other@example.com\n"), std::string::npos);
+    EXPECT_NE(record.find("attachment: /Media/Images/a.jpg\n"), std::string::npos);
+}
+
+}  // namespace
