@@ -209,6 +209,30 @@ TEST_F(ListViewTest, FastScrollIndexReportsTheEntryTapped) {
     EXPECT_TRUE(provider.events.empty());
 }
 
+// Choosing a row often rebuilds the list from inside the callback: the rows,
+// the tapped one among them, go back to the provider meanwhile.
+TEST_F(ListViewTest, UpdateListFromInsideTheTapCallback) {
+    struct Rebuilding : IListViewItemEventListener {
+        ListView* list = nullptr;
+        CountingProvider* provider = nullptr;
+        void OnListViewItemStateChanged(ListView&, int, int, ListItemStatus) override {
+            provider->count = 3;
+            list->UpdateList();
+        }
+        void OnListViewContextItemStateChanged(ListView&, int, int, ListContextItemStatus) override {}
+        void OnListViewItemSwept(ListView&, int, SweepDirection) override {}
+    } rebuilding;
+    rebuilding.list = list;
+    rebuilding.provider = &provider;
+    list->AddListViewItemEventListener(rebuilding);
+    frame.Redraw();
+    ASSERT_TRUE(list->TapRow(5, kTitleElement));
+    EXPECT_EQ(3, list->GetRowCount());
+    EXPECT_EQ(1u, provider.events.size());
+    EXPECT_EQ(E_SUCCESS, frame.Redraw());
+    EXPECT_EQ(3, list->GetCreatedRowCount());
+}
+
 TEST_F(ListViewTest, EmptyListCreatesNothing) {
     provider.count = 0;
     list->UpdateList();
