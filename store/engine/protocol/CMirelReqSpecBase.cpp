@@ -1,5 +1,8 @@
 #include "protocol/CMirelReqSpecBase.h"
 
+#include "config/CMirelConfiguration.h"
+#include "util/CMirelUtil.h"
+
 #include "Qel/Base/Integer.h"
 
 using Qel::Base::String;
@@ -28,6 +31,25 @@ void CMirelReqSpecBase::SetFunctionNameFromId() {
         return;
     }
     functionName_ = CMirelXmlAttrPicker::GetXmlFunctionName(functionId_);
+}
+
+namespace {
+
+CMirelConfiguration* CurrentConfig() {
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    return util != nullptr ? util->Config() : nullptr;
+}
+
+}  // namespace
+
+int CMirelReqSpecBase::ReadPredeployed() {
+    CMirelConfiguration* config = CurrentConfig();
+    return (config != nullptr && config->GetPredeployEnable()) ? 1 : 0;
+}
+
+int CMirelReqSpecBase::ReadTestMode() {
+    CMirelConfiguration* config = CurrentConfig();
+    return config != nullptr ? config->GetMirelTestMode() : 0;
 }
 
 HashMap* CMirelReqSpecBase::GetParamMapN() {

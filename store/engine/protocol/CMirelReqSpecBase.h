@@ -48,6 +48,12 @@ public:
     static void AddYesNoToMap(Qel::Base::Collection::HashMap& map, EMirelXmlReqAttrType name, bool flag);
     static void AddBitToMap(Qel::Base::Collection::HashMap& map, EMirelXmlReqAttrType name, bool flag);
 
+protected:
+    // The settings' pre-deployed flag as 1 or 0, and the store test mode;
+    // both 0 when the utility singleton has no settings object.
+    static int ReadPredeployed();
+    static int ReadTestMode();
+
 private:
     Qel::Base::String functionName_;
     EMirelXmlFunctionId functionId_;

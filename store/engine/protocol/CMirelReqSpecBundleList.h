@@ -1,0 +1,30 @@
+#pragma once
+// The bundle of a product ("bundleList").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// The bundle of a product ("bundleList").
+class CMirelReqSpecBundleList : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecBundleList();
+    CMirelReqSpecBundleList(CMirelReqSpecBundleList& other);
+    ~CMirelReqSpecBundleList() override;
+
+    void SetProductId(Qel::Base::String& value) { productId_ = value; }
+    Qel::Base::String GetProductId() const { return productId_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String productId_;
+
+public:
+    int imgWidth;
+    int imgHeight;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// A password change ("changePassword"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// A password change ("changePassword"). Sent over HTTPS.
+class CMirelReqSpecChangePassword : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecChangePassword();
+    CMirelReqSpecChangePassword(CMirelReqSpecChangePassword& other);
+    ~CMirelReqSpecChangePassword() override;
+
+    Qel::Base::String GetEmailId() const { return emailId; }
+    Qel::Base::String GetPassword() const { return password; }
+    Qel::Base::String GetNewPassword() const { return newPassword; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+    // Written directly by the senders.
+    Qel::Base::String emailId;
+    Qel::Base::String password;
+    Qel::Base::String newPassword;
+};

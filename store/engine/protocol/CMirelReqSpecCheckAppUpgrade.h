@@ -1,0 +1,29 @@
+#pragma once
+// The check for a newer store client ("checkAppUpgrade").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// The check for a newer store client ("checkAppUpgrade").
+class CMirelReqSpecCheckAppUpgrade : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecCheckAppUpgrade();
+    CMirelReqSpecCheckAppUpgrade(CMirelReqSpecCheckAppUpgrade& other);
+    ~CMirelReqSpecCheckAppUpgrade() override;
+
+    void SetImei(Qel::Base::String& value) { imei_ = value; }
+    Qel::Base::String GetImei() const { return imei_; }
+    void SetPreloadApp(Qel::Base::String& value) { preloadApp_ = value; }
+    Qel::Base::String GetPreloadApp() const { return preloadApp_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String imei_;
+    Qel::Base::String preloadApp_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// One comment ("commentDetail") or its deletion ("commentDelete").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// One comment ("commentDetail") or its deletion ("commentDelete").
+class CMirelReqSpecCommentDetail : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecCommentDetail();
+    CMirelReqSpecCommentDetail(CMirelReqSpecCommentDetail& other);
+    ~CMirelReqSpecCommentDetail() override;
+
+    void SetProductId(Qel::Base::String& value) { productId_ = value; }
+    Qel::Base::String GetProductId() const { return productId_; }
+    void SetCommentId(Qel::Base::String& value) { commentId_ = value; }
+    Qel::Base::String GetCommentId() const { return commentId_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String productId_;
+    Qel::Base::String commentId_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// A new comment with its rating ("commentRegister").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// A new comment with its rating ("commentRegister").
+class CMirelReqSpecCommentRegister : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecCommentRegister();
+    CMirelReqSpecCommentRegister(CMirelReqSpecCommentRegister& other);
+    ~CMirelReqSpecCommentRegister() override;
+
+    void SetProductId(Qel::Base::String& value) { productId_ = value; }
+    Qel::Base::String GetProductId() const { return productId_; }
+    void SetRating(int value) { rating_ = value; }
+    void SetComment(Qel::Base::String& value) { comment_ = value; }
+    Qel::Base::String GetComment() const { return comment_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String productId_;
+    int rating_;
+    Qel::Base::String comment_;
+};

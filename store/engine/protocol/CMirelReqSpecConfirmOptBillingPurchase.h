@@ -1,0 +1,29 @@
+#pragma once
+// Completion of an operator-billing purchase ("ConfirmOptBillingPurchase").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// Completion of an operator-billing purchase ("ConfirmOptBillingPurchase").
+class CMirelReqSpecConfirmOptBillingPurchase : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecConfirmOptBillingPurchase();
+    CMirelReqSpecConfirmOptBillingPurchase(CMirelReqSpecConfirmOptBillingPurchase& other);
+    ~CMirelReqSpecConfirmOptBillingPurchase() override;
+
+    void SetOrderId(Qel::Base::String value) { orderId_ = value; }
+    Qel::Base::String GetOrderId() const { return orderId_; }
+    void SetPaymentId(Qel::Base::String value) { paymentId_ = value; }
+    Qel::Base::String GetPaymentId() const { return paymentId_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String orderId_;
+    Qel::Base::String paymentId_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// The country store lookups. Passive holders of parameters; the sender owns
+// them. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// The country store lookup ("countrySearch"); base of its extended form.
+class CMirelReqSpecCountrySearch : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecCountrySearch();
+    CMirelReqSpecCountrySearch(CMirelReqSpecCountrySearch& other);
+    ~CMirelReqSpecCountrySearch() override;
+
+    void SetLatestCountryCode(Qel::Base::String& value) { latestCountryCode_ = value; }
+    Qel::Base::String GetLatestCountryCode() const { return latestCountryCode_; }
+    Qel::Base::String GetMnc() const { return mnc; }
+    Qel::Base::String GetCsc() const { return csc; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String latestCountryCode_;
+
+public:
+    Qel::Base::String mnc;
+    Qel::Base::String csc;
+};
+
+// The country store lookup at start-up ("countrySearchEx").
+class CMirelReqSpecCountrySearchEx : public CMirelReqSpecCountrySearch {
+public:
+    CMirelReqSpecCountrySearchEx();
+    CMirelReqSpecCountrySearchEx(CMirelReqSpecCountrySearchEx& other);
+    ~CMirelReqSpecCountrySearchEx() override;
+
+    void SetWhoAmI(Qel::Base::String& value) { whoAmI_ = value; }
+    Qel::Base::String GetWhoAmI() const { return whoAmI_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String whoAmI_;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Registration of a coupon code ("customerCouponRegister").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// Registration of a coupon code ("customerCouponRegister").
+class CMirelReqSpecCustomerCouponRegister : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecCustomerCouponRegister();
+    CMirelReqSpecCustomerCouponRegister(CMirelReqSpecCustomerCouponRegister& other);
+    ~CMirelReqSpecCustomerCouponRegister() override;
+
+    void SetCouponCode(Qel::Base::String& value) { couponCode_ = value; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String couponCode_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Withdrawal of the web-purchase push registration ("deregisterWebOTAService").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// Withdrawal of the web-purchase push registration ("deregisterWebOTAService").
+class CMirelReqSpecDeRegisterWebOTAService : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecDeRegisterWebOTAService();
+    CMirelReqSpecDeRegisterWebOTAService(CMirelReqSpecDeRegisterWebOTAService& other);
+    ~CMirelReqSpecDeRegisterWebOTAService() override;
+
+    void SetRegId(Qel::Base::String& value) { regId_ = value; }
+    Qel::Base::String GetRegId() const { return regId_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String regId_;
+};

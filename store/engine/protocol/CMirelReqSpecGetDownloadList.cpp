@@ -1,0 +1,31 @@
+#include "protocol/CMirelReqSpecGetDownloadList.h"
+
+
+using Qel::Base::Collection::HashMap;
+
+CMirelReqSpecGetDownloadList::CMirelReqSpecGetDownloadList()
+    : CMirelReqSpecBase(), startNum(0), endNum(0), imgWidth(0), imgHeight(0), contentType(EMirelXmlContentType_None), alignOrder(EMirelXmlAlign_None) {}
+
+CMirelReqSpecGetDownloadList::CMirelReqSpecGetDownloadList(CMirelReqSpecGetDownloadList& other)
+    : CMirelReqSpecBase(other),
+      startNum(other.startNum),
+      endNum(other.endNum),
+      imgWidth(other.imgWidth),
+      imgHeight(other.imgHeight),
+      imei_(other.imei_),
+      contentType(other.contentType),
+      alignOrder(other.alignOrder) {}
+
+CMirelReqSpecGetDownloadList::~CMirelReqSpecGetDownloadList() = default;
+
+HashMap* CMirelReqSpecGetDownloadList::GetParamMapN() {
+    HashMap* map = CMirelReqSpecBase::GetParamMapN();
+    AddValueToMap(*map, EMirelXmlReqAttr_startNum, startNum);
+    AddValueToMap(*map, EMirelXmlReqAttr_endNum, endNum);
+    AddValueToMap(*map, EMirelXmlReqAttr_imgWidth, imgWidth);
+    AddValueToMap(*map, EMirelXmlReqAttr_imgHeight, imgHeight);
+    AddValueToMap(*map, EMirelXmlReqAttr_imei, imei_);
+    AddValueToMap(*map, EMirelXmlReqAttr_contentType, contentType);
+    AddValueToMap(*map, EMirelXmlReqAttr_alignOrder, alignOrder);
+    return map;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The store versions of the applications on the device ("getDownloadList").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// The store versions of the applications on the device ("getDownloadList").
+class CMirelReqSpecGetDownloadList : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecGetDownloadList();
+    CMirelReqSpecGetDownloadList(CMirelReqSpecGetDownloadList& other);
+    ~CMirelReqSpecGetDownloadList() override;
+
+    void SetImei(Qel::Base::String& value) { imei_ = value; }
+    Qel::Base::String GetImei() const { return imei_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+    // Written directly by the senders.
+    int startNum;
+    int endNum;
+    int imgWidth;
+    int imgHeight;
+
+protected:
+    Qel::Base::String imei_;
+
+public:
+    EMirelXmlContentTypeAttr contentType;
+    EMirelXmlAlignTypeAttr alignOrder;
+};

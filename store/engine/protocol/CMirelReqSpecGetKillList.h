@@ -1,0 +1,29 @@
+#pragma once
+// The applications to remove ("getKillList").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// The applications to remove ("getKillList").
+class CMirelReqSpecGetKillList : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecGetKillList();
+    CMirelReqSpecGetKillList(CMirelReqSpecGetKillList& other);
+    ~CMirelReqSpecGetKillList() override;
+
+    Qel::Base::String GetImei() const { return imei; }
+    Qel::Base::String GetPreloadApp() const { return preloadApp; }
+    Qel::Base::String GetPostloadApp() const { return postloadApp; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+    // Written directly by the senders.
+    Qel::Base::String imei;
+    Qel::Base::String preloadApp;
+    Qel::Base::String postloadApp;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The main-page items ("getMainItems").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// The main-page items ("getMainItems").
+class CMirelReqSpecGetMainItems : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecGetMainItems();
+    CMirelReqSpecGetMainItems(CMirelReqSpecGetMainItems& other);
+    ~CMirelReqSpecGetMainItems() override;
+
+    Qel::Base::String GetImei() const { return imei; }
+    Qel::Base::String GetPreloadApp() const { return preloadApp; }
+    Qel::Base::String GetPostloadApp() const { return postloadApp; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+    // Written directly by the senders.
+    Qel::Base::String imei;
+    int imgWidth;
+    int imgHeight;
+    int preloadCount;
+    int postloadCount;
+    Qel::Base::String preloadApp;
+    Qel::Base::String postloadApp;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The address of a replacement settings file ("getUxbConfiguration").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// The address of a replacement settings file ("getUxbConfiguration").
+// Sent over HTTPS.
+class CMirelReqSpecGetUxbConfiguration : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecGetUxbConfiguration();
+    CMirelReqSpecGetUxbConfiguration(CMirelReqSpecGetUxbConfiguration& other);
+    ~CMirelReqSpecGetUxbConfiguration() override;
+
+    void SetImei(Qel::Base::String& value) { imei_ = value; }
+    Qel::Base::String GetImei() const { return imei_; }
+    void SetUxbConfigurationId(Qel::Base::String& value) { uxbConfigurationId_ = value; }
+    Qel::Base::String GetUxbConfigurationId() const { return uxbConfigurationId_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String imei_;
+    Qel::Base::String uxbConfigurationId_;
+};

@@ -1,0 +1,21 @@
+#include "protocol/CMirelReqSpecMoDeliveryResult.h"
+
+
+using Qel::Base::Collection::HashMap;
+
+CMirelReqSpecMoDeliveryResult::CMirelReqSpecMoDeliveryResult()
+    : CMirelReqSpecBase(), deliveryResult(false) {}
+
+CMirelReqSpecMoDeliveryResult::CMirelReqSpecMoDeliveryResult(CMirelReqSpecMoDeliveryResult& other)
+    : CMirelReqSpecBase(other),
+      paymentId_(other.paymentId_),
+      deliveryResult(other.deliveryResult) {}
+
+CMirelReqSpecMoDeliveryResult::~CMirelReqSpecMoDeliveryResult() = default;
+
+HashMap* CMirelReqSpecMoDeliveryResult::GetParamMapN() {
+    HashMap* map = CMirelReqSpecBase::GetParamMapN();
+    AddValueToMap(*map, EMirelXmlReqAttr_paymentID, paymentId_);
+    AddBitToMap(*map, EMirelXmlReqAttr_result, deliveryResult);
+    return map;
+}

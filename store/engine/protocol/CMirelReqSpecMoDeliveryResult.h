@@ -1,0 +1,30 @@
+#pragma once
+// Report of the delivery of a premium SMS ("MODeliveryResult"); "result" as
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// Report of the delivery of a premium SMS ("MODeliveryResult"); "result" as
+// "1" or "0".
+class CMirelReqSpecMoDeliveryResult : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecMoDeliveryResult();
+    CMirelReqSpecMoDeliveryResult(CMirelReqSpecMoDeliveryResult& other);
+    ~CMirelReqSpecMoDeliveryResult() override;
+
+    void SetPaymentId(Qel::Base::String& value) { paymentId_ = value; }
+    Qel::Base::String GetPaymentId() const { return paymentId_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String paymentId_;
+
+public:
+    bool deliveryResult;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Real-name authentication ("nameAuthSetting"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// Real-name authentication ("nameAuthSetting"). Sent over HTTPS.
+class CMirelReqSpecNameAuthSetting : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecNameAuthSetting();
+    CMirelReqSpecNameAuthSetting(CMirelReqSpecNameAuthSetting& other);
+    ~CMirelReqSpecNameAuthSetting() override;
+
+    void SetFirstName(Qel::Base::String& value) { firstName_ = value; }
+    Qel::Base::String GetFirstName() const { return firstName_; }
+    void SetLastName(Qel::Base::String& value) { lastName_ = value; }
+    Qel::Base::String GetLastName() const { return lastName_; }
+    void SetSsn(Qel::Base::String& value) { ssn_ = value; }
+    Qel::Base::String GetSsn() const { return ssn_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String firstName_;
+    Qel::Base::String lastName_;
+    Qel::Base::String ssn_;
+};

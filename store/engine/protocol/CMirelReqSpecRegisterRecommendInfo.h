@@ -1,0 +1,31 @@
+#pragma once
+// Recommendation information of the user ("registerRecommendInfo").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// Recommendation information of the user ("registerRecommendInfo").
+class CMirelReqSpecRegisterRecommendInfo : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecRegisterRecommendInfo();
+    CMirelReqSpecRegisterRecommendInfo(CMirelReqSpecRegisterRecommendInfo& other);
+    ~CMirelReqSpecRegisterRecommendInfo() override;
+
+    Qel::Base::String GetUserId() const { return userId; }
+    Qel::Base::String GetAppIntallInfoArray() const { return appInstallInfoArray; }
+    Qel::Base::String GetAppUsageInfoArray() const { return appUsageInfoArray; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+    // Written directly by the senders.
+    int gender;
+    int ageGroup;
+    Qel::Base::String userId;
+    Qel::Base::String appInstallInfoArray;
+    Qel::Base::String appUsageInfoArray;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// A problem report on a product ("reportAppDefect").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// A problem report on a product ("reportAppDefect").
+class CMirelReqSpecReportAppDefect : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecReportAppDefect();
+    CMirelReqSpecReportAppDefect(CMirelReqSpecReportAppDefect& other);
+    ~CMirelReqSpecReportAppDefect() override;
+
+    void SetProductId(Qel::Base::String& value) { productId_ = value; }
+    Qel::Base::String GetProductId() const { return productId_; }
+    void SetComment(Qel::Base::String& value) { comment_ = value; }
+    Qel::Base::String GetComment() const { return comment_; }
+    void SetType(int value) { type_ = value; }
+    void SetImei(Qel::Base::String& value) { imei_ = value; }
+    Qel::Base::String GetImei() const { return imei_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String productId_;
+    Qel::Base::String comment_;
+    int type_;
+    Qel::Base::String imei_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Removal of the stored credit card ("resetEasybuySetting"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// Removal of the stored credit card ("resetEasybuySetting"). Sent over HTTPS.
+class CMirelReqSpecResetEasybuySetting : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecResetEasybuySetting();
+    CMirelReqSpecResetEasybuySetting(CMirelReqSpecResetEasybuySetting& other);
+    ~CMirelReqSpecResetEasybuySetting() override;
+
+    void SetUserId(Qel::Base::String& value) { userId_ = value; }
+    Qel::Base::String GetUserId() const { return userId_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String userId_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// A seller's page ("sellerDetail").
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// A seller's page ("sellerDetail").
+class CMirelReqSpecSellerDetail : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecSellerDetail();
+    CMirelReqSpecSellerDetail(CMirelReqSpecSellerDetail& other);
+    ~CMirelReqSpecSellerDetail() override;
+
+    void SetSellerId(Qel::Base::String& value) { sellerId_ = value; }
+    Qel::Base::String GetSellerId() const { return sellerId_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String sellerId_;
+};

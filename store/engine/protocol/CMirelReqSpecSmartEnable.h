@@ -1,0 +1,28 @@
+#pragma once
+// The smart-recommendation switch ("enableSmart"); "gender" is 2 until set.
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// The smart-recommendation switch ("enableSmart"); "gender" is 2 until set.
+class CMirelReqSpecSmartEnable : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecSmartEnable();
+    CMirelReqSpecSmartEnable(CMirelReqSpecSmartEnable& other);
+    ~CMirelReqSpecSmartEnable() override;
+
+    void SetSmartEnable(bool value) { enable_ = value; }
+    void SetGender(bool gender) { gender_ = gender ? 1 : 0; }
+    bool GetGender() const { return gender_ != 0; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    bool enable_;
+    int gender_;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Server check of a typed test code ("verificationAuthority"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
+
+#include <cstdint>
+
+#include "protocol/CMirelReqSpecBase.h"
+
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/String.h"
+
+// Server check of a typed test code ("verificationAuthority"). Sent over HTTPS.
+class CMirelReqSpecVerificationAuthority : public CMirelReqSpecBase {
+public:
+    CMirelReqSpecVerificationAuthority();
+    CMirelReqSpecVerificationAuthority(CMirelReqSpecVerificationAuthority& other);
+    ~CMirelReqSpecVerificationAuthority() override;
+
+    void SetPassword(Qel::Base::String& value) { password_ = value; }
+    Qel::Base::String GetPassword() const { return password_; }
+
+    Qel::Base::Collection::HashMap* GetParamMapN() override;
+
+protected:
+    Qel::Base::String password_;
+};
