@@ -20,6 +20,8 @@ public:
     static NumberFormatter* CreateCurrencyFormatterN(const Locale& locale);
 
     result Format(long long number, Base::String& text) const;
+    result Format(long number, Base::String& text) const { return Format(static_cast<long long>(number), text); }
+    result Format(int number, Base::String& text) const { return Format(static_cast<long long>(number), text); }
     // Up to the formatter's fraction digits (3 plain, 2 for currency), rounded.
     result Format(double number, Base::String& text) const;
     void SetGroupingUsed(bool used) { grouping_ = used; }
