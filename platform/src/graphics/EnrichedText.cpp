@@ -450,6 +450,23 @@ Dimension EnrichedText::GetTextExtent() const {
     return extent;
 }
 
+result EnrichedText::GetTextExtent(int start, int length, Dimension& extent, int& actualLength) const {
+    if (!constructed_) return Fail(E_INVALID_STATE);
+    const Layout& layout = CurrentLayout();
+    const int n = static_cast<int>(layout.chars.size());
+    if (start < 0 || length < 0 || start > n || length > n - start) return Fail(E_OUT_OF_RANGE);
+    int width = 0, height = 0, fitting = 0;
+    for (int i = start; i < start + length; ++i) {
+        const Layout::Char& c = layout.chars[i];
+        width += c.width;
+        height = std::max(height, layout.fonts[c.element].GetSize());
+        if (width <= size_.width) fitting = i - start + 1;
+    }
+    extent.SetSize(width, height);
+    actualLength = fitting;
+    return E_SUCCESS;
+}
+
 int EnrichedText::GetDisplayTextLength() const {
     const Layout& layout = CurrentLayout();
     int shown = 0;

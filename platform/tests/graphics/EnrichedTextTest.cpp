@@ -296,3 +296,19 @@ TEST(EnrichedTextTest, ChangesToElementsAndBoxShowAtOnce) {
     box.enriched.RemoveAll(false);
     EXPECT_EQ(0, box.enriched.GetTotalLineCount());
 }
+
+TEST(EnrichedTextTest, MeasuresARangeAsOneLine) {
+    TextBox box(kPangram, Dimension(100, 30), TEXT_WRAP_CHARACTER_WRAP);
+    Dimension extent;
+    int fitting = 0;
+    ASSERT_EQ(E_SUCCESS, box.enriched.GetTextExtent(4, 11, extent, fitting));   // "quick brown"
+    EXPECT_EQ(Width(String("quick brown")), extent.width);
+    EXPECT_EQ(30, extent.height);
+    String fits, oneMore;
+    kPangram.SubString(4, fitting, fits);
+    kPangram.SubString(4, fitting + 1, oneMore);
+    EXPECT_LE(Width(fits), 100);
+    EXPECT_GT(Width(oneMore), 100);
+    EXPECT_EQ(E_OUT_OF_RANGE, box.enriched.GetTextExtent(40, 10, extent, fitting));
+    EXPECT_EQ(E_OUT_OF_RANGE, box.enriched.GetTextExtent(-1, 2, extent, fitting));
+}

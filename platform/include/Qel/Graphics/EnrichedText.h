@@ -92,6 +92,11 @@ public:
     Dimension GetTextExtent() const;
     // Characters shown in the box (after abbreviation, the ellipsis not counted).
     int GetDisplayTextLength() const;
+    // The characters [start, start + length) measured as one line: extent
+    // gets their width (advance sum) and the height of their tallest
+    // element; actualLength how many of them, from start, fit in the box
+    // width. E_OUT_OF_RANGE for a range outside the text.
+    result GetTextExtent(int start, int length, Dimension& extent, int& actualLength) const;
 
     // The link under a position relative to the box; E_OBJ_NOT_FOUND when none.
     result GetLinkInfoFromPosition(const Point& point, LinkInfo& info) const;
