@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "JexMemory.h"
 #include "JexMemoryStreams.h"
 #include "JexObject.h"
 #include "JexString.h"
@@ -30,6 +31,11 @@ class UnsizedStream : public JexInputStream {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // One block held for the whole run, as the engine's root logger holds its
+  // own: otherwise the allocator would be released (with its usage report)
+  // after every input.
+  static void* keepAllocator = jex_allocate(8);
+  (void)keepAllocator;
   JexMemoryBufferInputStream sized(data, static_cast<uint32_t>(size));
   JexResult result = JEX_S_OK;
   JexObject value = JexObject::createFromStream(&sized, &result);
