@@ -12,6 +12,7 @@
 
 #include "Qel/Security/Crypto/AesCipher.h"
 #include "Qel/Security/Crypto/DesEdeCipher.h"
+#include "security/SecretBytes.h"
 #include "utility/BufferBytes.h"
 
 namespace Qel { namespace Security { namespace Crypto {
@@ -48,15 +49,7 @@ bool ParsePadding(const std::string& name, bool& padding) {
     return false;
 }
 
-std::string Remaining(const Base::ByteBuffer& buffer) {
-    const byte* bytes = Base::Utility::RemainingBytes(buffer);
-    return bytes == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(bytes), buffer.GetRemaining());
-}
 
-void Wipe(std::string& bytes) {
-    if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
-    bytes.clear();
-}
 
 }  // namespace
 
@@ -80,8 +73,8 @@ result BlockCipher::SetKey(const ISecretKey& key) {
     if (!constructed_) return E_INVALID_STATE;
     std::unique_ptr<Base::ByteBuffer> encoded(key.GetEncodedN());
     if (encoded == nullptr) return E_INVALID_ARG;
-    std::string bytes = Remaining(*encoded);
-    OPENSSL_cleanse(const_cast<byte*>(encoded->GetPointer()), static_cast<std::size_t>(encoded->GetCapacity()));
+    std::string bytes = RemainingOf(*encoded);
+    WipeBuffer(*encoded);
     if (static_cast<int>(bytes.size()) != choice_.keyLength) {
         Wipe(bytes);
         return E_INVALID_ARG;
@@ -93,7 +86,7 @@ result BlockCipher::SetKey(const ISecretKey& key) {
 
 result BlockCipher::SetInitialVector(const Base::ByteBuffer& initialVector) {
     if (!constructed_) return E_INVALID_STATE;
-    std::string bytes = Remaining(initialVector);
+    std::string bytes = RemainingOf(initialVector);
     if (choice_.ivLength == 0 || static_cast<int>(bytes.size()) != choice_.ivLength) return E_INVALID_ARG;
     iv_ = std::move(bytes);
     return E_SUCCESS;
@@ -111,7 +104,7 @@ Base::ByteBuffer* BlockCipher::RunN(const Base::ByteBuffer& input, bool encrypt)
     if (!constructed_ || key_.empty() || (choice_.ivLength > 0 && iv_.empty())) return fail(E_INVALID_STATE);
     if ((operation_ & (encrypt ? CIPHER_ENCRYPT : CIPHER_DECRYPT)) == 0) return fail(E_INVALID_OPERATION);
     const auto* cipher = static_cast<const EVP_CIPHER*>(choice_.evpCipher);
-    std::string in = Remaining(input);
+    std::string in = RemainingOf(input);
     std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (context == nullptr) return fail(E_OUT_OF_MEMORY);
     const auto* key = reinterpret_cast<const unsigned char*>(key_.data());

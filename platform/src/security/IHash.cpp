@@ -7,18 +7,10 @@
 #include <openssl/hmac.h>
 
 #include "Qel/Security/Crypto/IHmac.h"
+#include "security/SecretBytes.h"
 #include "utility/BufferBytes.h"
 
 namespace Qel { namespace Security { namespace Crypto {
-
-namespace {
-
-std::string Remaining(const Base::ByteBuffer& buffer) {
-    const byte* bytes = Base::Utility::RemainingBytes(buffer);
-    return bytes == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(bytes), buffer.GetRemaining());
-}
-
-}  // namespace
 
 struct IHash::Context {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> md{EVP_MD_CTX_new(), EVP_MD_CTX_free};
@@ -29,7 +21,7 @@ IHash::IHash(const char* algorithm) : algorithm_(algorithm) {}
 IHash::~IHash() = default;
 
 Base::ByteBuffer* IHash::GetHashN(const Base::ByteBuffer& input) const {
-    std::string in = Remaining(input);
+    std::string in = RemainingOf(input);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     const EVP_MD* md = EVP_get_digestbyname(algorithm_);
@@ -52,7 +44,7 @@ result IHash::Initialize() {
 
 result IHash::Update(const Base::ByteBuffer& input) {
     if (context_ == nullptr) return E_INVALID_STATE;
-    std::string in = Remaining(input);
+    std::string in = RemainingOf(input);
     return EVP_DigestUpdate(context_->md.get(), in.data(), in.size()) == 1 ? E_SUCCESS : E_SYSTEM;
 }
 
@@ -73,15 +65,15 @@ Base::ByteBuffer* IHash::FinalizeN() {
 }
 
 IHmac::~IHmac() {
-    if (!key_.empty()) OPENSSL_cleanse(key_.data(), key_.size());
+    Wipe(key_);
 }
 
 result IHmac::SetKey(const ISecretKey& key) {
     std::unique_ptr<Base::ByteBuffer> encoded(key.GetEncodedN());
     if (encoded == nullptr || encoded->GetRemaining() == 0) return E_INVALID_ARG;
-    if (!key_.empty()) OPENSSL_cleanse(key_.data(), key_.size());
-    key_ = Remaining(*encoded);
-    OPENSSL_cleanse(const_cast<byte*>(encoded->GetPointer()), static_cast<std::size_t>(encoded->GetCapacity()));
+    Wipe(key_);
+    key_ = RemainingOf(*encoded);
+    WipeBuffer(*encoded);
     return E_SUCCESS;
 }
 
@@ -90,7 +82,7 @@ Base::ByteBuffer* IHmac::GetHmacN(const Base::ByteBuffer& input) const {
         SetLastResult(E_INVALID_STATE);
         return nullptr;
     }
-    std::string in = Remaining(input);
+    std::string in = RemainingOf(input);
     unsigned char code[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     const EVP_MD* md = EVP_get_digestbyname(algorithm_);

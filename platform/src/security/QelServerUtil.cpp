@@ -8,6 +8,7 @@
 
 #include "Qel/Base/Utility/Base64.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "security/SecretBytes.h"
 #include "utility/BufferBytes.h"
 
 namespace Qel { namespace Net { namespace Http {
@@ -36,7 +37,7 @@ result QelServerUtil::GenerateAuthorizationHeader(const Base::String& method, co
     unsigned int codeLength = 0;
     bool ok = HMAC(EVP_sha256(), secret.data(), static_cast<int>(secret.size()),
                    reinterpret_cast<const unsigned char*>(text.data()), text.size(), code, &codeLength) != nullptr;
-    OPENSSL_cleanse(secret.data(), secret.size());
+    Security::Wipe(secret);
     if (!ok) return E_SYSTEM;
     authorization = Base::String(("QelHMAC-SHA256 " + Base::Utility::Base64::Encode(code, static_cast<int>(codeLength))).c_str());
     return E_SUCCESS;

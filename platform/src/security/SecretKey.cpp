@@ -6,23 +6,10 @@
 #include <openssl/rand.h>
 
 #include "Qel/Security/SecretKeyGenerator.h"
+#include "security/SecretBytes.h"
 #include "utility/BufferBytes.h"
 
 namespace Qel { namespace Security {
-
-namespace {
-
-std::string RemainingOf(const Base::ByteBuffer& buffer) {
-    const byte* bytes = Base::Utility::RemainingBytes(buffer);
-    return bytes == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(bytes), buffer.GetRemaining());
-}
-
-void Wipe(std::string& bytes) {
-    if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
-    bytes.clear();
-}
-
-}  // namespace
 
 SecretKey::~SecretKey() { Wipe(bytes_); }
 
@@ -77,7 +64,7 @@ ISecretKey* SecretKeyGenerator::GenerateKeyN() const {
     auto* key = new SecretKey();
     key->SetKey(buffer);
     // The staging buffer held the key too.
-    OPENSSL_cleanse(const_cast<byte*>(buffer.GetPointer()), static_cast<std::size_t>(buffer.GetCapacity()));
+    WipeBuffer(buffer);
     SetLastResult(E_SUCCESS);
     return key;
 }
