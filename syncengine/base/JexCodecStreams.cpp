@@ -3,11 +3,17 @@
 #include <cstring>
 #include <new>
 
+#include "JexLogger.h"
 #include "JexSecurityUtils.h"
 
 namespace {
 // zlib's result codes the filters act upon.
 bool deflateProgress(int r) { return r == Z_OK || r == Z_STREAM_END; }
+
+// The "codecs" logger, only when someone configured or asked for it.
+JexLogger* codecLog() { return JexLogger::loggerExists("codecs") ? JexLogger::getLogger("codecs") : nullptr; }
+
+int32_t percentOf(int64_t part, int64_t whole) { return whole == 0 ? 0 : static_cast<int32_t>(100 * part / whole); }
 }  // namespace
 
 // ---- zlib compression ----
@@ -15,6 +21,8 @@ bool deflateProgress(int r) { return r == Z_OK || r == Z_STREAM_END; }
 JexZLIBCompressionStream::JexZLIBCompressionStream(JexOutputStream* target, int level)
     : m_target(target), m_stream{}, m_initResult(Z_OK), m_ended(false), m_output{} {
   m_initResult = deflateInit(&m_stream, level);
+  if (m_initResult != Z_OK)
+    if (JexLogger* log = codecLog()) log->error("JexZLIBCompressionStream deflateInit problem, zlib error %d", m_initResult);
   m_stream.next_out = m_output;
   m_stream.avail_out = sizeof m_output;
 }
@@ -36,7 +44,11 @@ JexResult JexZLIBCompressionStream::drainOutput() {
 }
 
 JexResult JexZLIBCompressionStream::write(const uint8_t* data, uint32_t count) {
-  if (m_initResult != Z_OK || m_ended) return JEX_E_COMPRESSION_FAILED;
+  if (m_initResult != Z_OK) {
+    if (JexLogger* log = codecLog()) log->error("compression initialization failed, zlib error %d", m_initResult);
+    return JEX_E_COMPRESSION_FAILED;
+  }
+  if (m_ended) return JEX_E_COMPRESSION_FAILED;
   m_stream.next_in = const_cast<Bytef*>(data);
   m_stream.avail_in = count;
   while (m_stream.avail_in > 0) {
@@ -44,13 +56,21 @@ JexResult JexZLIBCompressionStream::write(const uint8_t* data, uint32_t count) {
       JexResult r = drainOutput();
       if (JexFailed(r)) return r;
     }
-    if (!deflateProgress(deflate(&m_stream, Z_NO_FLUSH))) return JEX_E_COMPRESSION_FAILED;
+    int z = deflate(&m_stream, Z_NO_FLUSH);
+    if (!deflateProgress(z)) {
+      if (JexLogger* log = codecLog()) log->error("compression failed, zlib error %d", z);
+      return JEX_E_COMPRESSION_FAILED;
+    }
   }
   return JEX_S_OK;
 }
 
 JexResult JexZLIBCompressionStream::finish() {
-  if (m_initResult != Z_OK || m_ended) return JEX_E_COMPRESSION_FAILED;
+  if (m_initResult != Z_OK) {
+    if (JexLogger* log = codecLog()) log->error("compression initialization failed, zlib error %d", m_initResult);
+    return JEX_E_COMPRESSION_FAILED;
+  }
+  if (m_ended) return JEX_E_COMPRESSION_FAILED;
   m_stream.avail_in = 0;
   int z;
   do {
@@ -59,13 +79,25 @@ JexResult JexZLIBCompressionStream::finish() {
       if (JexFailed(r)) return r;
     }
     z = deflate(&m_stream, Z_FINISH);
-    if (!deflateProgress(z) && z != Z_BUF_ERROR) return JEX_E_COMPRESSION_FAILED;
+    if (!deflateProgress(z) && z != Z_BUF_ERROR) {
+      if (JexLogger* log = codecLog()) log->error("compression flush failed, zlib error %d", z);
+      return JEX_E_COMPRESSION_FAILED;
+    }
   } while (z != Z_STREAM_END);
   JexResult r = drainOutput();
   m_ended = true;
+  JexLogger* log = codecLog();
+  if (log && log->isDebugEnabled()) {
+    int64_t in = static_cast<int64_t>(m_stream.total_in), out = static_cast<int64_t>(m_stream.total_out);
+    log->debug("compressed payload (was %d, now %d bytes, a savings of %d%%)", static_cast<int32_t>(in), static_cast<int32_t>(out),
+               percentOf(in - out, in));
+  }
   int end = deflateEnd(&m_stream);
   if (JexFailed(r)) return r;
-  if (end != Z_OK) return JEX_E_COMPRESSION_FAILED;
+  if (end != Z_OK) {
+    if (log) log->error("compression end failed, zlib error %d", end);
+    return JEX_E_COMPRESSION_FAILED;
+  }
   r = m_target->flush();
   return JexFailed(r) ? r : m_target->finish();
 }
@@ -75,15 +107,31 @@ JexResult JexZLIBCompressionStream::finish() {
 JexZLIBDecompressionStream::JexZLIBDecompressionStream(JexInputStream* source, uint32_t maxOutput)
     : m_source(source), m_stream{}, m_initResult(Z_OK), m_streamEnded(false), m_truncated(false), m_overLimit(false), m_maxOutput(maxOutput), m_input{} {
   m_initResult = inflateInit(&m_stream);
+  if (m_initResult != Z_OK)
+    if (JexLogger* log = codecLog()) log->error("JexZLIBDecompressionStream inflateInit problem, zlib error %d", m_initResult);
 }
 
 JexZLIBDecompressionStream::~JexZLIBDecompressionStream() {
-  if (m_initResult == Z_OK) inflateEnd(&m_stream);
+  JexLogger* log = codecLog();
+  if (m_initResult != Z_OK) {
+    if (log) log->warning("Problem %d encountered initializing zlib decompression codec.  Skipping cleanup.", m_initResult);
+    return;
+  }
+  if (log && log->isDebugEnabled()) {
+    int64_t in = static_cast<int64_t>(m_stream.total_in), out = static_cast<int64_t>(m_stream.total_out);
+    log->debug("decompressed payload (was %d, now %d bytes, an inflation of %d%%)", static_cast<int32_t>(in), static_cast<int32_t>(out),
+               percentOf(out - in, in));
+  }
+  inflateEnd(&m_stream);
 }
 
 JexResult JexZLIBDecompressionStream::read(uint8_t* buffer, uint32_t count, uint32_t* got) {
   if (got) *got = 0;
-  if (m_initResult != Z_OK || m_overLimit) return JEX_E_COMPRESSION_FAILED;
+  if (m_initResult != Z_OK) {
+    if (JexLogger* log = codecLog()) log->error("compression initialization failed, zlib error %d", m_initResult);
+    return JEX_E_COMPRESSION_FAILED;
+  }
+  if (m_overLimit) return JEX_E_COMPRESSION_FAILED;
   if (count == 0) return JEX_S_OK;
   if (m_streamEnded) return JEX_S_END_OF_STREAM;
   // A source that ended inside the compressed data: the bytes before were
@@ -114,6 +162,7 @@ JexResult JexZLIBDecompressionStream::read(uint8_t* buffer, uint32_t count, uint
     int z = inflate(&m_stream, Z_SYNC_FLUSH);
     produced += room - m_stream.avail_out;
     if (m_stream.total_out > m_maxOutput) {
+      if (JexLogger* log = codecLog()) log->error("decompressed payload exceeds %u bytes", m_maxOutput);
       if (got) *got = 0;
       m_overLimit = true;  // every later read fails too
       return JEX_E_COMPRESSION_FAILED;
@@ -124,6 +173,7 @@ JexResult JexZLIBDecompressionStream::read(uint8_t* buffer, uint32_t count, uint
     }
     if (z == Z_BUF_ERROR && m_stream.avail_in == 0) continue;
     if (z != Z_OK) {
+      if (JexLogger* log = codecLog()) log->error("decompression failed, zlib error %d", z);
       if (got) *got = produced;
       return JEX_E_COMPRESSION_FAILED;
     }

@@ -9,7 +9,9 @@
 
 #include <fstream>
 #include <memory>
+#include <vector>
 
+#include "JexAppender.h"
 #include "JexCodecStreams.h"
 #include "JexCryptoTestSupport.h"
 #include "JexMemoryStreams.h"
@@ -97,6 +99,30 @@ TEST(JexCodecStreamsTest, BadZlibInput) {
     EXPECT_EQ(drain(&decoder, &out, 64), c.expected);
     EXPECT_LE(out.size(), 2000u);
   }
+}
+
+class LineCollector : public JexBasicAppender {
+ public:
+  std::vector<std::string> lines;
+  void printLine(const char* line) override { lines.push_back(line); }
+};
+
+TEST(JexCodecStreamsTest, FailuresAreLoggedUnderCodecs) {
+  JexLogger* log = JexLogger::getLogger("codecs");
+  LineCollector* collector = new LineCollector();
+  collector->addRef();
+  log->addAppender(collector);
+  Bytes garbage(40, 0x55);
+  JexMemoryBufferInputStream in(garbage.data(), static_cast<uint32_t>(garbage.size()));
+  {
+    JexZLIBDecompressionStream decoder(&in);
+    Bytes out;
+    EXPECT_EQ(drain(&decoder, &out), JEX_E_COMPRESSION_FAILED);
+  }
+  log->removeAllAppenders();
+  ASSERT_FALSE(collector->lines.empty());
+  EXPECT_EQ(collector->lines[0], "decompression failed, zlib error -3");
+  collector->release();
 }
 
 class CodecChainTest : public testing::Test {
