@@ -2,6 +2,8 @@
 
 #include "JexPortStrings.h"
 
+#include "Qel/Base/Character.h"
+
 namespace {
 template <typename T>
 int32_t foldAscii(T c) {
@@ -50,10 +52,7 @@ int32_t dwm_wtoi(const char16_t* text) {
   return static_cast<int32_t>(value);
 }
 
-bool dwm_iswalnum(char16_t ch) {
-  return (ch >= u'0' && ch <= u'9') || (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') ||
-         (ch >= 0xC0 && ch != 0xD7 && ch != 0xF7 && !(ch >= 0xD800 && ch <= 0xDFFF) && ch < 0x2000);
-}
+bool dwm_iswalnum(char16_t ch) { return Qel::Base::Character::IsLetterOrDigit(ch); }
 
 int32_t JexsprintfFormatType(char letter) {
   switch (letter) {

@@ -31,6 +31,14 @@ TEST(JexDwmStrings, DecimalReader) {
   EXPECT_EQ(dwm_wtoi(u"4294967297"), 1);  // wraps in 32 bits
 }
 
+TEST(JexDwmStrings, LetterOrDigit) {
+  EXPECT_TRUE(dwm_iswalnum(u'a'));
+  EXPECT_TRUE(dwm_iswalnum(u'7'));
+  EXPECT_TRUE(dwm_iswalnum(u'\u00E9'));
+  EXPECT_FALSE(dwm_iswalnum(u'-'));
+  EXPECT_FALSE(dwm_iswalnum(u' '));
+}
+
 TEST(JexDwmStrings, FormatterLetterTable) {
   EXPECT_EQ(JexsprintfFormatType('c'), 1);
   EXPECT_EQ(JexsprintfFormatType('C'), 2);
