@@ -20,10 +20,11 @@ IconListView::~IconListView() {
 }
 
 result IconListView::Construct(const Rectangle& rect, const Graphics::Dimension& itemBitmapSize, IconListViewStyle style,
-                               IconListViewScrollDirection, IconListViewScrollStyle) {
+                               IconListViewScrollDirection direction, IconListViewScrollStyle) {
     if (itemBitmapSize.width <= 0 || itemBitmapSize.height <= 0) return E_INVALID_ARG;
     itemSize_ = itemBitmapSize;
     style_ = style;
+    direction_ = direction;
     return SetBounds(rect);
 }
 
@@ -34,24 +35,40 @@ result IconListView::SetItemProvider(IIconListViewItemProvider& provider) {
     return E_SUCCESS;
 }
 
-int IconListView::Columns() const {
+int IconListView::PerLine() const {
+    if (IsHorizontal()) {
+        int usable = GetHeight() - margins_[ICON_LIST_VIEW_MARGIN_TYPE_TOP] - margins_[ICON_LIST_VIEW_MARGIN_TYPE_BOTTOM] + vSpacing_;
+        return std::max(1, usable / std::max(1, CellHeight()));
+    }
     int usable = GetWidth() - margins_[ICON_LIST_VIEW_MARGIN_TYPE_LEFT] - margins_[ICON_LIST_VIEW_MARGIN_TYPE_RIGHT] + hSpacing_;
     return std::max(1, usable / std::max(1, CellWidth()));
 }
 
 int IconListView::CellHeight() const { return itemSize_.height + (textOutside_ ? textSize_ + 8 : 0) + vSpacing_; }
 
+// Vertical lists fill rows left to right and scroll down; horizontal ones
+// fill columns top to bottom and scroll sideways.
 Rectangle IconListView::CellRect(int index) const {
-    int col = index % Columns();
-    int row = index / Columns();
-    return Rectangle(margins_[ICON_LIST_VIEW_MARGIN_TYPE_LEFT] + col * CellWidth(),
-                     margins_[ICON_LIST_VIEW_MARGIN_TYPE_TOP] + row * CellHeight() - scroll_, itemSize_.width,
-                     CellHeight() - vSpacing_);
+    int along = index % PerLine();
+    int line = index / PerLine();
+    int col = IsHorizontal() ? line : along;
+    int row = IsHorizontal() ? along : line;
+    int x = margins_[ICON_LIST_VIEW_MARGIN_TYPE_LEFT] + col * CellWidth() - (IsHorizontal() ? scroll_ : 0);
+    int y = margins_[ICON_LIST_VIEW_MARGIN_TYPE_TOP] + row * CellHeight() - (IsHorizontal() ? 0 : scroll_);
+    return Rectangle(x, y, itemSize_.width, CellHeight() - vSpacing_);
+}
+
+bool IconListView::IsOutOfView(const Rectangle& cell) const {
+    return cell.x >= GetWidth() || cell.x + cell.width <= 0 || cell.y >= GetHeight() || cell.y + cell.height <= 0;
 }
 
 int IconListView::MaxScroll() const {
-    int rows = (count_ + Columns() - 1) / Columns();
-    int total = margins_[ICON_LIST_VIEW_MARGIN_TYPE_TOP] + rows * CellHeight() + margins_[ICON_LIST_VIEW_MARGIN_TYPE_BOTTOM];
+    int lines = (count_ + PerLine() - 1) / PerLine();
+    if (IsHorizontal()) {
+        int total = margins_[ICON_LIST_VIEW_MARGIN_TYPE_LEFT] + lines * CellWidth() + margins_[ICON_LIST_VIEW_MARGIN_TYPE_RIGHT];
+        return std::max(0, total - GetWidth());
+    }
+    int total = margins_[ICON_LIST_VIEW_MARGIN_TYPE_TOP] + lines * CellHeight() + margins_[ICON_LIST_VIEW_MARGIN_TYPE_BOTTOM];
     return std::max(0, total - GetHeight());
 }
 
@@ -67,8 +84,11 @@ void IconListView::Layout() {
     std::set<int> visible;
     for (int i = 0; i < count_; ++i) {
         Rectangle r = CellRect(i);
-        if (r.y >= GetHeight()) break;
-        if (r.y + r.height <= 0) continue;
+        if (IsOutOfView(r)) {
+            // Past the far edge nothing further is visible.
+            if ((IsHorizontal() ? r.x >= GetWidth() : r.y >= GetHeight())) break;
+            continue;
+        }
         visible.insert(i);
         if (!items_.count(i)) {
             IconListViewItem* item = provider_->CreateItem(i);
@@ -142,8 +162,11 @@ result IconListView::ScrollToItem(int index) {
     Layout();
     if (index < 0 || index >= count_) return E_OUT_OF_RANGE;
     Rectangle r = CellRect(index);
-    if (r.y < 0) SetScroll(scroll_ + r.y);
-    else if (r.y + r.height > GetHeight()) SetScroll(scroll_ + r.y + r.height - GetHeight());
+    int start = IsHorizontal() ? r.x : r.y;
+    int size = IsHorizontal() ? r.width : r.height;
+    int view = IsHorizontal() ? GetWidth() : GetHeight();
+    if (start < 0) SetScroll(scroll_ + start);
+    else if (start + size > view) SetScroll(scroll_ + start + size - view);
     return E_SUCCESS;
 }
 
@@ -220,9 +243,9 @@ void IconListView::OnTouchInput(TouchStatus status, const Point& local, bool) {
         pressScroll_ = scroll_;
         dragged_ = false;
     } else if (status == TOUCH_MOVED) {
-        int dy = local.y - pressPoint_.y;
-        if (std::abs(dy) >= 16) dragged_ = true;
-        if (dragged_) SetScroll(pressScroll_ - dy);
+        int delta = IsHorizontal() ? local.x - pressPoint_.x : local.y - pressPoint_.y;
+        if (std::abs(delta) >= 16) dragged_ = true;
+        if (dragged_) SetScroll(pressScroll_ - delta);
     } else if (status == TOUCH_CANCELED) {
         dragged_ = true;
     }

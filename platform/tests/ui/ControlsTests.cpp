@@ -198,6 +198,25 @@ TEST_F(ControlsTest, IconListCreatesVisibleIconsOnly) {
     EXPECT_EQ(60, view->GetItemCount());
 }
 
+TEST_F(ControlsTest, HorizontalIconStripScrollsSideways) {
+    Icons icons;
+    auto* strip = new IconListView();
+    strip->Construct(Rectangle(0, 0, 480, 200), Dimension(150, 100), ICON_LIST_VIEW_STYLE_NORMAL,
+                     ICON_LIST_VIEW_SCROLL_DIRECTION_HORIZONTAL);
+    strip->SetItemProvider(icons);
+    strip->AddIconListViewItemEventListener(icons);
+    form->AddControl(*strip);
+    frame.Redraw();
+    // One row of 160-px cells from x 10: three icons fit.
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), icons.created);
+    driver.Drag(Point(400, 60), Point(80, 60));
+    // Scrolled by 320: icons 2 to 4 are in view, 0 and 1 went back.
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), icons.created);
+    EXPECT_EQ((std::vector<int>{0, 1}), icons.deleted);
+    ASSERT_EQ(E_SUCCESS, driver.ChooseListItem(*strip, 59));
+    EXPECT_EQ((std::vector<int>{592}), icons.tapped);
+}
+
 // ---- gallery ----------------------------------------------------------------
 
 class Pictures : public IGalleryItemProvider, public IGalleryEventListener {

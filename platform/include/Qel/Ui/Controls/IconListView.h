@@ -96,7 +96,10 @@ private:
     void Layout();
     void Drop(int index);
     void DropAll();
-    int Columns() const;
+    bool IsHorizontal() const { return direction_ == ICON_LIST_VIEW_SCROLL_DIRECTION_HORIZONTAL; }
+    // Icons per line: per row when scrolling down, per column when sideways.
+    int PerLine() const;
+    bool IsOutOfView(const Graphics::Rectangle& cell) const;
     int CellWidth() const { return itemSize_.width + hSpacing_; }
     int CellHeight() const;
     Graphics::Rectangle CellRect(int index) const;   // local, scrolled
@@ -106,6 +109,7 @@ private:
     IIconListViewItemProvider* provider_ = nullptr;
     Graphics::Dimension itemSize_;
     IconListViewStyle style_ = ICON_LIST_VIEW_STYLE_NORMAL;
+    IconListViewScrollDirection direction_ = ICON_LIST_VIEW_SCROLL_DIRECTION_VERTICAL;
     int count_ = 0;
     bool counted_ = false;
     bool inLayout_ = false;
