@@ -228,7 +228,20 @@ result TextEditBase::PressKeypadCommandButton(CommandButtonPosition position) {
     return E_SUCCESS;
 }
 
-void TextEditBase::OnTapped(const Point&) {
+Rectangle TextEditBase::ClearButtonArea() const {
+    if (!clearButton_ || IsMultiLine() || text_.IsEmpty() || viewMode_) return Rectangle();
+    return Rectangle(GetWidth() - 56, 0, 56, GetHeight());
+}
+
+void TextEditBase::OnTapped(const Point& local) {
+    Rectangle clear = ClearButtonArea();
+    if (!clear.IsEmpty() && clear.Contains(local)) {
+        text_.Clear();
+        OnTextChanged();
+        RequestRedraw();
+        NotifyTextChanged();
+        return;
+    }
     if (keypadEnabled_ && !viewMode_) ShowKeypad();
     else if (Frame* frame = Frame::GetActiveFrame()) frame->MoveFocusTo(this);
 }
@@ -253,7 +266,17 @@ void TextEditBase::PaintEditBox(UiPainter& painter, const Rectangle& screen, boo
         painter.Text(Rectangle(screen.x + 10, screen.y + 4, screen.width - 20, 26), title_, 22, Color(0x2C, 0x6E, 0xC8));
         top = 28;
     }
-    Rectangle box(screen.x + 10, screen.y + top, screen.width - 20, screen.height - top);
+    Rectangle clear = ClearButtonArea();
+    Rectangle box(screen.x + 10, screen.y + top, screen.width - 20 - clear.width, screen.height - top);
+    if (!clear.IsEmpty()) {
+        // A round grey button with a cross.
+        int cx = screen.x + clear.x + clear.width / 2, cy = screen.y + clear.height / 2;
+        painter.GetCanvas().FillEllipse(Color(0xB0, 0xB0, 0xB0), Rectangle(cx - 14, cy - 14, 28, 28));
+        for (int i = -7; i <= 7; ++i) {
+            painter.Fill(Rectangle(cx + i - 1, cy + i - 1, 3, 3), Color::COLOR_WHITE);
+            painter.Fill(Rectangle(cx + i - 1, cy - i - 1, 3, 3), Color::COLOR_WHITE);
+        }
+    }
     Color textColor = textColors_[status == EDIT_STATUS_DISABLED ? EDIT_TEXT_COLOR_DISABLED : EDIT_TEXT_COLOR_NORMAL];
     const Base::String& shown = GetDisplayText();
     if (shown.IsEmpty()) {

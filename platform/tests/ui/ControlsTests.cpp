@@ -363,6 +363,24 @@ TEST_F(ControlsTest, EditFieldsKeepOneLineAndOfferKeypadCommands) {
     EXPECT_EQ((std::vector<int>{3001}), actions.ids);
 }
 
+TEST_F(ControlsTest, ClearButtonEmptiesTheField) {
+    struct Changes : ITextEventListener {
+        int n = 0;
+        void OnTextValueChanged(const Control&) override { ++n; }
+        void OnTextValueChangeCanceled(const Control&) override {}
+    } changes;
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 0, 480, 80));
+    edit->SetClearButtonEnabled(true);
+    edit->AddTextEventListener(changes);
+    form->AddControl(*edit);
+    driver.Type(*edit, String("typed"));
+    driver.Tap(Point(470, 40));
+    EXPECT_TRUE(edit->GetText().IsEmpty());
+    EXPECT_EQ(2, changes.n);
+    frame.Redraw();
+}
+
 TEST_F(ControlsTest, TapsOnTheOverlayKeypadTypeAndPerform) {
     struct Keypad : IKeypadEventListener {
         int actions = 0;

@@ -72,6 +72,7 @@ public:
     bool IsLowerCaseModeEnabled() const { return lowerCase_; }
     result SetInputModeCategory(unsigned long categories, bool enable);
     unsigned long GetInputModeCategory() const { return inputModes_; }
+    // A clear button at the right end of one-line fields empties the text.
     void SetClearButtonEnabled(bool enable) { clearButton_ = enable; }
     // A view-only control keeps its text but takes no typing.
     void SetViewModeEnabled(bool enable) { viewMode_ = enable; }
@@ -129,6 +130,8 @@ protected:
     bool OnKeyInput(KeyCode keyCode, bool pressed) override;
     bool IsViewMode() const { return viewMode_; }
     void PerformEditAction(int actionId) { FireAction(*this, actionListeners_, actionId); }
+    // Where the clear button is, in local coordinates (empty when there is none).
+    Graphics::Rectangle ClearButtonArea() const;
 
 private:
     Base::String Accepting(const Base::String& text) const;
