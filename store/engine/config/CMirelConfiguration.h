@@ -96,6 +96,9 @@ public:
     MIResult ReplaceMirelConfig(MIString& path);
     // Puts the shipped default file "/Res/MirelConfig.ini" back in place.
     MIResult RevertToDefault();
+    // True when the file opens as a settings file: INI format with the
+    // section "MirelConfigSection".
+    static bool IsSettingsFile(const MIString& path);
 
     static MIString GetRegistryName();
     MIResult GetFromRegistry(EMirelUtilConfigParam key, MIString& value);
@@ -296,11 +299,13 @@ private:
     bool SaveInt(EMirelUtilConfigParam key, int value, bool save, int& member);
     bool SaveFlag(EMirelUtilConfigParam key, bool value, bool save, bool& member);
     void RestoreInt(EMirelUtilConfigParam key, int& member);
-    void RestoreFlag(EMirelUtilConfigParam key, bool defaultValue, bool& member);
+    void RestoreFlag(EMirelUtilConfigParam key, bool& member);
     void ApplySnsCapability(int mask);
     MIResult OpenRegistry();
     void CloseRegistry();
     void PrepareSettingsFile();
+    void TakeReplacementFile();
+    void RestoreBackupFile();
     void ReadSimValues();
     MIResult ReadFirmwareVersion();
     void ReadNetworkType();

@@ -47,7 +47,7 @@ public:
     MIString GetLogFilePath() const { return logFilePath_; }
 
 private:
-    MIResult FormatLine(const char* function, int line, const char* format, va_list args, MIString& out);
+    MIResult FormatLine(const char* function, int line, const char* format, va_list* args, MIString& out);
 
     std::unique_ptr<Qel::Io::File> __pLogFile;
     MIString logBuffer_;
