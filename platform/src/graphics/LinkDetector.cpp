@@ -27,6 +27,13 @@ bool Overlaps(const std::vector<DetectedLink>& found, int start, int end) {
     return false;
 }
 
+// Printable ASCII that may stand in an address; anything else (blanks,
+// quotes, brackets, letters of other scripts) ends it.
+bool IsUrlChar(char16_t c) {
+    if (c <= 0x20 || c >= 0x7F) return false;
+    return c != '<' && c != '>' && c != '"' && c != '{' && c != '}' && c != '|' && c != '\\' && c != '^' && c != '`';
+}
+
 // Characters that end a sentence rather than an address.
 bool IsTrailingPunctuation(char16_t c) {
     return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?' || c == ')' || c == '\'' || c == '"' ||
@@ -43,7 +50,7 @@ void FindUrls(const std::u16string& text, std::vector<DetectedLink>& found) {
         }
         if (prefix == nullptr) continue;
         std::size_t end = i;
-        while (end < text.size() && !IsSpace(text[end]) && text[end] != '<' && text[end] != '"') ++end;
+        while (end < text.size() && IsUrlChar(text[end])) ++end;
         while (end > i && IsTrailingPunctuation(text[end - 1])) --end;
         std::size_t prefixLength = std::char_traits<char>::length(prefix);
         if (end <= i + prefixLength) continue;   // nothing after the scheme

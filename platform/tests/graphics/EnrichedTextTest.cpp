@@ -258,6 +258,9 @@ TEST(TextElementTest, AutomaticDetectionTellsTheFirstLink) {
         {"call 010-1234-5678 or me@example.org", LINK_TYPE_TEL, "010-1234-5678"},
         {"write to me@example.org.", LINK_TYPE_EMAIL, "me@example.org"},
         {"nothing to see", LINK_TYPE_NONE, ""},
+        {"(see HTTP://Example.com/a_b?c=1).", LINK_TYPE_URL, "HTTP://Example.com/a_b?c=1"},
+        {"www.example.com입니다", LINK_TYPE_URL, "www.example.com"},   // Hangul ends it
+        {"http:// alone", LINK_TYPE_NONE, ""},
     };
     for (const Case& c : cases) {
         TextElement element;
