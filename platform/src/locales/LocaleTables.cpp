@@ -138,30 +138,34 @@ const CodePair kCountries[] = {
     {"VEN", "VE"}, {"VGB", "VG"}, {"VIR", "VI"}, {"VNM", "VN"}, {"VUT", "VU"}, {"WLF", "WF"},
     {"WSM", "WS"}, {"YEM", "YE"}, {"ZAF", "ZA"}, {"ZMB", "ZM"}, {"ZWE", "ZW"},};
 
+// The locales offered, as "lang3_CC". A country's main language comes first
+// (the first locale of a country names its language), then the rest of the
+// host's locale list in its order.
 const char kLocaleList[] =
-    "aar_DJ aar_ER aar_ET afr_ZA aka_GH amh_ET arg_ES anp_IN ara_AE ara_BH ara_DZ ara_EG "
-    "ara_IN ara_IQ ara_JO ara_KW ara_LB ara_LY ara_MA ara_OM ara_QA ara_SA ara_SD ara_SS "
-    "ara_SY ara_TN ara_YE aze_AZ aze_IR asm_IN ast_ES bel_BY bem_ZM ber_DZ ber_MA bul_BG "
-    "bho_IN bho_NP bis_VU ben_BD ben_IN tib_CN tib_IN bre_FR bos_BA byn_ER cat_AD cat_ES "
-    "cat_FR cat_IT che_RU chr_US crh_UA cze_CZ csb_PL chv_RU wel_GB dan_DK ger_AT ger_BE "
-    "ger_CH ger_DE ger_IT ger_LI ger_LU doi_IN dsb_DE div_MV dzo_BT gre_GR gre_CY eng_AG "
-    "eng_AU eng_BW eng_CA eng_DK eng_GB eng_HK eng_IE eng_IL eng_IN eng_NG eng_NZ eng_PH "
-    "eng_SC eng_SG eng_US eng_ZA eng_ZM eng_ZW spa_AR spa_BO spa_CL spa_CO spa_CR spa_CU "
-    "spa_DO spa_EC spa_ES spa_GT spa_HN spa_MX spa_NI spa_PA spa_PE spa_PR spa_PY spa_SV "
-    "spa_US spa_UY spa_VE est_EE baq_ES baq_FR per_IR ful_SN fin_FI fil_PH fao_FO fre_BE "
-    "fre_CA fre_CH fre_FR fre_LU fur_IT fry_NL fry_DE gle_IE gla_GB gez_ER gez_ET glg_ES "
-    "guj_IN glv_GB hau_NG heb_IL hin_IN hrv_HR hsb_DE hat_HT hun_HU arm_AM ina_FR ind_ID "
-    "ibo_NG ipk_CA ice_IS ita_CH ita_IT iku_CA jpn_JP geo_GE kab_DZ kaz_KZ kal_GL khm_KH "
-    "kan_IN kor_KR kok_IN kas_IN kur_TR cor_GB kir_KG ltz_LU lug_UG lim_BE lim_NL lin_CD "
-    "lao_LA lit_LT lav_LV mag_IN mai_IN mai_NP mlg_MG mao_NZ mac_MK mal_IN mon_MN mni_IN "
-    "mar_IN may_MY mlt_MT bur_MM nob_NO nds_DE nds_NL nep_NP niu_NU niu_NZ dut_AW dut_BE "
-    "dut_NL nno_NO nbl_ZA nso_ZA oci_FR orm_ET orm_KE ori_IN oss_RU pan_IN pan_PK pap_AW "
-    "pap_CW pol_PL pus_AF por_BR por_PT raj_IN rum_RO rus_RU rus_UA kin_RW san_IN sah_RU "
-    "sat_IN srd_IT snd_IN sme_NO shn_MM sin_LK sid_ET slo_SK slv_SI smo_WS som_DJ som_ET "
-    "som_KE som_SO alb_AL alb_MK srp_ME srp_RS ssw_ZA sot_ZA swe_FI swe_SE swa_KE swa_TZ "
-    "tam_IN tam_LK tel_IN tgk_TJ tha_TH tir_ER tir_ET tig_ER tuk_TM tgl_PH tsn_ZA ton_TO "
-    "tpi_PG tur_CY tur_TR tso_ZA tat_RU uig_CN ukr_UA urd_IN urd_PK uzb_UZ ven_ZA vie_VN "
-    "wln_BE wal_ET wol_SN xho_ZA yid_US yor_NG chi_CN chi_HK chi_SG chi_TW zul_ZA "    ;
+    "amh_ET cat_AD eng_CA eng_GB eng_US eng_ZA spa_ES per_IR fre_FR fre_LU heb_IL hin_IN "
+    "ita_IT nep_NP dut_BE dut_NL pol_PL rus_RU swa_KE tur_TR ukr_UA urd_PK chi_CN aar_DJ "
+    "aar_ER aar_ET afr_ZA aka_GH arg_ES anp_IN ara_AE ara_BH ara_DZ ara_EG ara_IN ara_IQ "
+    "ara_JO ara_KW ara_LB ara_LY ara_MA ara_OM ara_QA ara_SA ara_SD ara_SS ara_SY ara_TN "
+    "ara_YE aze_AZ aze_IR asm_IN ast_ES bel_BY bem_ZM ber_DZ ber_MA bul_BG bho_IN bho_NP "
+    "bis_VU ben_BD ben_IN tib_CN tib_IN bre_FR bos_BA byn_ER cat_ES cat_FR cat_IT che_RU "
+    "chr_US crh_UA cze_CZ csb_PL chv_RU wel_GB dan_DK ger_AT ger_BE ger_CH ger_DE ger_IT "
+    "ger_LI ger_LU doi_IN dsb_DE div_MV dzo_BT gre_GR gre_CY eng_AG eng_AU eng_BW eng_DK "
+    "eng_HK eng_IE eng_IL eng_IN eng_NG eng_NZ eng_PH eng_SC eng_SG eng_ZM eng_ZW spa_AR "
+    "spa_BO spa_CL spa_CO spa_CR spa_CU spa_DO spa_EC spa_GT spa_HN spa_MX spa_NI spa_PA "
+    "spa_PE spa_PR spa_PY spa_SV spa_US spa_UY spa_VE est_EE baq_ES baq_FR ful_SN fin_FI "
+    "fil_PH fao_FO fre_BE fre_CA fre_CH fur_IT fry_NL fry_DE gle_IE gla_GB gez_ER gez_ET "
+    "glg_ES guj_IN glv_GB hau_NG hrv_HR hsb_DE hat_HT hun_HU arm_AM ina_FR ind_ID ibo_NG "
+    "ipk_CA ice_IS ita_CH iku_CA jpn_JP geo_GE kab_DZ kaz_KZ kal_GL khm_KH kan_IN kor_KR "
+    "kok_IN kas_IN kur_TR cor_GB kir_KG ltz_LU lug_UG lim_BE lim_NL lin_CD lao_LA lit_LT "
+    "lav_LV mag_IN mai_IN mai_NP mlg_MG mao_NZ mac_MK mal_IN mon_MN mni_IN mar_IN may_MY "
+    "mlt_MT bur_MM nob_NO nds_DE nds_NL niu_NU niu_NZ dut_AW nno_NO nbl_ZA nso_ZA oci_FR "
+    "orm_ET orm_KE ori_IN oss_RU pan_IN pan_PK pap_AW pap_CW pus_AF por_BR por_PT raj_IN "
+    "rum_RO rus_UA kin_RW san_IN sah_RU sat_IN srd_IT snd_IN sme_NO shn_MM sin_LK sid_ET "
+    "slo_SK slv_SI smo_WS som_DJ som_ET som_KE som_SO alb_AL alb_MK srp_ME srp_RS ssw_ZA "
+    "sot_ZA swe_FI swe_SE swa_TZ tam_IN tam_LK tel_IN tgk_TJ tha_TH tir_ER tir_ET tig_ER "
+    "tuk_TM tgl_PH tsn_ZA ton_TO tpi_PG tur_CY tso_ZA tat_RU uig_CN urd_IN uzb_UZ ven_ZA "
+    "vie_VN wln_BE wal_ET wol_SN xho_ZA yid_US yor_NG chi_HK chi_SG chi_TW zul_ZA "
+    ;
 
 std::string Lower(const std::string& text) {
     std::string out = text;

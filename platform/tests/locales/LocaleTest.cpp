@@ -70,15 +70,16 @@ TEST_F(LocaleManagerTest, AvailableLocalesNameTheFirstLanguageOfACountry) {
     std::unique_ptr<Collection::IList> locales(manager.GetAvailableLocalesN());
     ASSERT_NE(locales, nullptr);
     EXPECT_GT(locales->GetCount(), 100);
-    String korean;
-    for (int i = 0; i < locales->GetCount(); ++i) {
-        auto* locale = static_cast<const Locale*>(locales->GetAt(i));
-        if (locale->GetCountryCodeString() == String("KR")) {
-            korean = locale->GetLanguageCodeString();
-            break;
+    auto firstLanguageOf = [&](const char* country) {
+        for (int i = 0; i < locales->GetCount(); ++i) {
+            auto* locale = static_cast<const Locale*>(locales->GetAt(i));
+            if (locale->GetCountryCodeString() == String(country)) return locale->GetLanguageCodeString();
         }
-    }
-    EXPECT_EQ(korean, String("kor"));
+        return String();
+    };
+    EXPECT_EQ(firstLanguageOf("KR"), String("kor"));
+    EXPECT_EQ(firstLanguageOf("US"), String("eng"));
+    EXPECT_EQ(firstLanguageOf("FR"), String("fre"));
     locales->RemoveAll(true);
 }
 
