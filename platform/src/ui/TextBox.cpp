@@ -1,5 +1,7 @@
 #include "Qel/Ui/Controls/TextBox.h"
 
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Font.h"
 #include "graphics/LinkDetector.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
@@ -7,8 +9,20 @@
 namespace Qel { namespace Ui { namespace Controls {
 
 using Graphics::Color;
+using Graphics::Point;
 using Graphics::Rectangle;
 
+namespace {
+constexpr int kPadX = 8;
+constexpr int kPadY = 6;
+}  // namespace
+
+TextBox::TextBox() = default;
+
+TextBox::~TextBox() {
+    layout_.reset();
+    element_.reset();
+}
 
 result TextBox::Construct(const Rectangle& rect, TextBoxBorder border) {
     border_ = border;
@@ -16,14 +30,22 @@ result TextBox::Construct(const Rectangle& rect, TextBoxBorder border) {
     return SetBounds(rect);
 }
 
+result TextBox::SetBounds(const Rectangle& rect) {
+    result r = Control::SetBounds(rect);
+    dirty_ = true;
+    return r;
+}
+
 result TextBox::SetText(const Base::String& text) {
     text_ = text;
+    dirty_ = true;
     RequestRedraw();
     return E_SUCCESS;
 }
 
 result TextBox::AppendText(const Base::String& text) {
     text_.Append(text);
+    dirty_ = true;
     RequestRedraw();
     return E_SUCCESS;
 }
@@ -31,36 +53,71 @@ result TextBox::AppendText(const Base::String& text) {
 result TextBox::SetTextSize(int size) {
     if (size <= 0) return E_INVALID_ARG;
     textSize_ = size;
+    dirty_ = true;
     return E_SUCCESS;
 }
 
 result TextBox::SetTextColor(TextBoxTextColor type, const Color& color) {
     if (type == TEXT_BOX_TEXT_COLOR_NORMAL) textColor_ = color;
+    dirty_ = true;
     return E_SUCCESS;
+}
+
+void TextBox::Relayout() {
+    if (!dirty_) return;
+    dirty_ = false;
+    layout_.reset();
+    element_.reset();
+    if (text_.IsEmpty()) return;
+    auto layout = std::make_unique<Graphics::EnrichedText>();
+    if (IsFailed(layout->Construct(Graphics::Dimension(std::max(0, GetWidth() - 2 * kPadX), std::max(0, GetHeight() - 2 * kPadY)))))
+        return;
+    layout->SetTextWrapStyle(Graphics::TEXT_WRAP_WORD_WRAP);
+    layout->SetTextAbbreviationEnabled(true);
+    auto element = std::make_unique<Graphics::TextElement>();
+    if (IsFailed(element->Construct(text_, linkMask_))) return;
+    Graphics::Font font;
+    if (!IsFailed(font.Construct(Graphics::FONT_STYLE_PLAIN, textSize_))) element->SetFont(font);
+    element->SetTextColor(textColor_);
+    if (IsFailed(layout->Add(*element))) return;
+    element_ = std::move(element);
+    layout_ = std::move(layout);
+}
+
+void TextBox::NotifyLink(const Graphics::LinkInfo& info) {
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IUiLinkEventListener*> listeners = linkListeners_;
+    for (IUiLinkEventListener* l : listeners) {
+        if (!*token) return;
+        l->OnLinkClicked(*this, info.text, info.type, info.link);
+    }
+}
+
+void TextBox::OnTapped(const Point& local) {
+    if (linkMask_ == 0) return;
+    Relayout();
+    Graphics::LinkInfo info;
+    if (layout_ && !IsFailed(layout_->GetLinkInfoFromPosition(Point(local.x - kPadX, local.y - kPadY), info)))
+        NotifyLink(info);
 }
 
 bool TextBox::ClickFirstLink() {
     std::vector<Graphics::DetectedLink> links = Graphics::DetectLinks(text_.ToStdString(), linkMask_);
     if (links.empty()) return false;
-    Base::String shown;
-    text_.SubString(links[0].start, links[0].length, shown);
-    Base::String link(links[0].link.c_str());
-    LinkType type = links[0].type;
-    DispatchScope scope;
-    auto token = GetLifeToken();
-    std::vector<IUiLinkEventListener*> listeners = linkListeners_;
-    for (IUiLinkEventListener* l : listeners) {
-        if (!*token) break;
-        l->OnLinkClicked(*this, shown, type, link);
-    }
+    Graphics::LinkInfo info;
+    text_.SubString(links[0].start, links[0].length, info.text);
+    info.link = Base::String(links[0].link.c_str());
+    info.type = links[0].type;
+    NotifyLink(info);
     return true;
 }
 
 void TextBox::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     PaintBackground(painter, screen);
     if (border_ != TEXT_BOX_BORDER_NONE) painter.Outline(screen, Color(0xA0, 0xA0, 0xA0));
-    painter.WrappedText(Rectangle(screen.x + 8, screen.y + 6, screen.width - 16, screen.height - 12), text_, textSize_,
-                        textColor_);
+    Relayout();
+    if (layout_) painter.Enriched(Rectangle(screen.x + kPadX, screen.y + kPadY, screen.width - 2 * kPadX, screen.height - 2 * kPadY), *layout_);
 }
 
 }}}  // namespace Qel::Ui::Controls

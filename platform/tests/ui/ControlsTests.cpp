@@ -25,6 +25,7 @@
 #include "Qel/Ui/Controls/Panel.h"
 #include "Qel/Ui/Controls/SearchBar.h"
 #include "Qel/Ui/Controls/SimpleItem.h"
+#include "Qel/Ui/Controls/TextBox.h"
 #include "Qel/Ui/UiDriver.h"
 #include "UiTestScreen.h"
 
@@ -432,6 +433,27 @@ TEST_F(ControlsTest, SearchBarSwitchesModesAndShowsItsContent) {
     driver.Tap(Point(470, 45));   // the cancel button
     EXPECT_EQ((std::vector<int>{1, 0}), modes.seen);
     EXPECT_FALSE(bar->IsKeypadOpen());
+}
+
+TEST_F(ControlsTest, TappingALinkInATextBoxReportsIt) {
+    struct Links : IUiLinkEventListener {
+        std::vector<std::string> seen;
+        void OnLinkClicked(const Control&, const String& text, LinkType type, const String& link) override {
+            seen.push_back(text.ToUtf8() + " " + std::to_string(type) + " " + link.ToUtf8());
+        }
+    } links;
+    auto* box = new TextBox();
+    box->Construct(Rectangle(0, 0, 480, 200), TEXT_BOX_BORDER_NONE);
+    box->SetTextSize(30);
+    box->SetText("www.example.org is the page");
+    box->SetAutoLinkMask(LINK_TYPE_URL | LINK_TYPE_EMAIL);
+    box->AddUiLinkEventListener(links);
+    form->AddControl(*box);
+    driver.Tap(Point(30, 20));    // on the address at the start of the first line
+    driver.Tap(Point(400, 20));   // on plain text
+    ASSERT_TRUE(box->ClickFirstLink());
+    EXPECT_EQ((std::vector<std::string>{"www.example.org 1 http://www.example.org", "www.example.org 1 http://www.example.org"}),
+              links.seen);
 }
 
 // ---- forms: softkeys, user events, drawing ----------------------------------------

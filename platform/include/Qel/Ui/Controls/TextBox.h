@@ -3,8 +3,11 @@
 // a tap on a detected link reports it to link listeners. Belongs to its
 // container; main thread.
 
+#include <memory>
 #include <vector>
 
+#include "Qel/Graphics/EnrichedText.h"
+#include "Qel/Graphics/TextElement.h"
 #include "Qel/Ui/Control.h"
 
 namespace Qel { namespace Ui { namespace Controls {
@@ -14,8 +17,13 @@ enum TextBoxTextColor { TEXT_BOX_TEXT_COLOR_NORMAL = 0, TEXT_BOX_TEXT_COLOR_HIGH
 
 class TextBox : public Control {
 public:
+    TextBox();
+    ~TextBox() override;
+
     result Construct(const Graphics::Rectangle& rect, TextBoxBorder border = TEXT_BOX_BORDER_ROUNDED);
     result SetText(const Base::String& text);
+    result SetBounds(const Graphics::Rectangle& rect) override;
+    using Control::SetBounds;
     Base::String GetText() const { return text_; }
     result AppendText(const Base::String& text);
     result Clear() { text_.Clear(); return E_SUCCESS; }
@@ -23,7 +31,7 @@ public:
     result SetTextSize(int size);
     result SetTextColor(TextBoxTextColor type, const Graphics::Color& color);
     // A mask of LinkType kinds to detect (0 = none).
-    void SetAutoLinkMask(unsigned long mask) { linkMask_ = mask; }
+    void SetAutoLinkMask(unsigned long mask) { linkMask_ = mask & Graphics::LINK_TYPE_MAX; dirty_ = true; }
     unsigned long GetAutoLinkMask() const { return linkMask_; }
     void AddUiLinkEventListener(IUiLinkEventListener& l) { AddListenerTo(linkListeners_, l); }
     void RemoveUiLinkEventListener(IUiLinkEventListener& l) { RemoveListenerFrom(linkListeners_, l); }
@@ -36,14 +44,24 @@ public:
 
 protected:
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
+    // A tap on a detected link reports it.
+    void OnTapped(const Graphics::Point& local) override;
 
 private:
+    // Lays the text out again (with its links) when it or the box changed.
+    void Relayout();
+    void NotifyLink(const Graphics::LinkInfo& info);
+
     Base::String text_;
     TextBoxBorder border_ = TEXT_BOX_BORDER_ROUNDED;
     int textSize_ = 30;
     Graphics::Color textColor_ = Graphics::Color::COLOR_BLACK;
     unsigned long linkMask_ = 0;
     std::vector<IUiLinkEventListener*> linkListeners_;
+    bool dirty_ = true;
+    // The element before the layout that refers to it, so it goes last.
+    std::unique_ptr<Graphics::TextElement> element_;
+    std::unique_ptr<Graphics::EnrichedText> layout_;
 };
 
 }}}  // namespace Qel::Ui::Controls
