@@ -1,0 +1,68 @@
+#pragma once
+// Collects what the reply reader finds in one reply document (the
+// "response" attributes, the server's error code and text, one map of names
+// to texts per "list" element) and, once the document is read, builds the
+// response object of the reply's store function from it (the response
+// factory). One decoder per reply, owned by its CMirelXmlParser; main thread.
+
+#include "MirelTypes.h"
+#include "protocol/CMirelXmlAttrPicker.h"
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/Object.h"
+
+class CMirelRespSpecBase;
+
+class CMirelXmlResponseDecoder : public Qel::Base::Object {
+public:
+    CMirelXmlResponseDecoder();
+    ~CMirelXmlResponseDecoder() override;
+    CMirelXmlResponseDecoder(const CMirelXmlResponseDecoder&) = delete;
+    CMirelXmlResponseDecoder& operator=(const CMirelXmlResponseDecoder&) = delete;
+
+    MIResult Construct();
+
+    // Attributes 0-6 of "response": id, name, returnCode, startNum, endNum,
+    // totalCount, transactionId; others are ignored.
+    void SetResponseAttr(EMirelXmlResponseAttr attribute, const MIString& value);
+    void SetErrorCode(int code) { errorCode_ = code; }
+    void SetErrorString(const MIString& text) { errorString_ = text; }
+
+    // Adds a value to the list being read; a name already there keeps its
+    // first value.
+    void AppendParamValue(const MIString& name, const MIString& value);
+    // Closes the list being read; an empty one produces no map.
+    void IncrementListCount();
+
+    // The response object of the reply's function with the header copied in
+    // and one Visit (each followed by VisitPostProcessing) per list, or null
+    // for an unknown function and for one without a response class. The
+    // caller owns the object.
+    CMirelRespSpecBase* GetRespSpecN();
+
+    // The collected header and lists, for the reader's tests and logs.
+    EMirelXmlFunctionId GetFunctionId() const { return functionId_; }
+    unsigned long GetReturnCode() const { return returnCode_; }
+    int GetTransactionId() const { return transactionId_; }
+    int GetMapCount() const { return maps_.GetCount(); }
+
+private:
+    // A new, empty response object of the function's class, or null.
+    static CMirelRespSpecBase* CreateResponseN(EMirelXmlFunctionId id);
+    static Qel::Base::Collection::HashMap* NewMapN();
+    static void DeleteMap(Qel::Base::Collection::HashMap* map);
+    static void ParseInto(const MIString& text, int& field);
+
+    Qel::Base::Collection::ArrayList maps_;
+    Qel::Base::Collection::HashMap* currentMap_;
+    unsigned long returnCode_;
+    int startNum_;
+    int endNum_;
+    int totalCount_;
+    MIString functionName_;
+    int transactionId_;
+    EMirelXmlFunctionId functionId_;
+    int errorCode_;
+    MIString errorString_;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// Completions of engine requests. Every object the engine hands to a form or
+// a payment helper derives from CMirelRespBase and carries the transaction id
+// of the request it answers. CMirelRespErrorBase reports a request that ended
+// before a reply could be decoded, by local error code; CMirelRespImgBase and
+// CMirelRespAppBase report a fetched image and a downloaded package. The
+// engine creates them on the main thread, passes them to every completion
+// callback and deletes them afterwards; receivers copy what they keep.
+
+#include <cstdint>
+
+#include "MirelTypes.h"
+
+#include "Qel/Base/Object.h"
+
+// The kind of a request and of its completion.
+enum EMirelInterfaceType : std::uint8_t {
+    EMirelInterface_Spec = 0,
+    EMirelInterface_Img = 1,
+    EMirelInterface_App = 2,
+    EMirelInterface_Upgrade = 3,
+    EMirelInterface_Error = 4,
+};
+
+// Codes of error completions.
+enum EMirelLocalErrorCode : std::uint32_t {
+    EMirelLocalError_None = 0,
+    EMirelLocalError_HttpFailed = 0xFF00,
+    EMirelLocalError_SendFailed = 0xFF01,
+    EMirelLocalError_Aborted = 0xFF02,
+    EMirelLocalError_ParseFailed = 0xFF03,
+    EMirelLocalError_PsmsSendFailed = 0xFF04,
+    EMirelLocalError_Redirected = 0xFF16,
+    EMirelLocalError_OptInitiateFailed = 0xFF1A,
+    EMirelLocalError_OptConfirmFailed = 0xFF1B,
+    EMirelLocalError_OptConnectFailed = 0xFF1C,
+};
+
+class CMirelRespBase : public Qel::Base::Object {
+public:
+    CMirelRespBase() = default;
+    explicit CMirelRespBase(int transactionId) : transactionId_(transactionId) {}
+    CMirelRespBase(const CMirelRespBase& other) = default;
+    ~CMirelRespBase() override = default;
+
+    void SetTransactionId(int transactionId) { transactionId_ = transactionId; }
+    int GetTransactionId() const { return transactionId_; }
+
+private:
+    int transactionId_ = 0;
+};
+
+class CMirelRespErrorBase : public CMirelRespBase {
+public:
+    CMirelRespErrorBase() = default;
+    CMirelRespErrorBase(EMirelLocalErrorCode code, int transactionId)
+        : CMirelRespBase(transactionId), errCode_(code) {}
+    CMirelRespErrorBase(const CMirelRespErrorBase& other) = default;
+    ~CMirelRespErrorBase() override = default;
+
+    void SetErrCode(EMirelLocalErrorCode code) { errCode_ = code; }
+    EMirelLocalErrorCode GetErrCode() const { return errCode_; }
+    void SetErrContent(const MIString& content) { errContent_ = content; }
+    MIString GetErrContent() const { return errContent_; }
+
+private:
+    EMirelLocalErrorCode errCode_ = EMirelLocalError_None;
+    MIString errContent_;
+};
+
+class CMirelRespImgBase : public CMirelRespBase {
+public:
+    CMirelRespImgBase(const MIString& imagePath, int transactionId)
+        : CMirelRespBase(transactionId), imgPath_(imagePath) {}
+    CMirelRespImgBase(const CMirelRespImgBase& other) = default;
+    ~CMirelRespImgBase() override = default;
+
+    MIString GetImgPath() const { return imgPath_; }
+
+private:
+    MIString imgPath_;
+};
+
+class CMirelRespAppBase : public CMirelRespBase {
+public:
+    CMirelRespAppBase(const MIString& appPath, const MIString& appId, int transactionId)
+        : CMirelRespBase(transactionId), appPath_(appPath), appId_(appId) {}
+    CMirelRespAppBase(const CMirelRespAppBase& other) = default;
+    ~CMirelRespAppBase() override = default;
+
+    MIString GetAppPath() const { return appPath_; }
+    MIString GetAppId() const { return appId_; }
+
+private:
+    MIString appPath_;
+    MIString appId_;
+};

@@ -1,0 +1,27 @@
+#include "response/CMirelRespSpecBundleElement.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecBundleElement::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 0: productId_ = text; break;
+        case 1: bundledProductId_ = text; break;
+        case 2: bundledProductName_ = text; break;
+        case 3: bundledRating_ = Reader::ToInt(text); break;
+        case 4: bundledImgUrl_ = text; break;
+        case 5: contentType_ = Reader::ToContentType(text); break;
+        case 6: contentSize_ = Reader::ToDouble(text); break;
+        case 7: version_ = text; break;
+        case 8: platformVersion_ = text; break;
+        case 9: installSize_ = Reader::ToDouble(text); break;
+        default: break;
+        }
+    });
+    return true;
+}

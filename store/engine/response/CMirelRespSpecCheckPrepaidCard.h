@@ -1,0 +1,21 @@
+#pragma once
+// The answer to checkPrepaidCard: the balance information of a prepaid card.
+// Filled by the decoder on the main thread; copies are deep.
+
+#include "response/CMirelRespSpecBase.h"
+
+class CMirelRespSpecCheckPrepaidCard : public CMirelRespSpecBase {
+public:
+    CMirelRespSpecCheckPrepaidCard() = default;
+    CMirelRespSpecCheckPrepaidCard(const CMirelRespSpecCheckPrepaidCard& other) = default;
+    ~CMirelRespSpecCheckPrepaidCard() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetBalanceInfo(const MIString& v) { balanceInfo_ = v; }
+
+    MIString GetBalanceInfo() const { return balanceInfo_; }
+
+private:
+    MIString balanceInfo_;
+};

@@ -1,0 +1,26 @@
+#include "response/CMirelRespSpecCommentDetail.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+bool CMirelRespSpecCommentDetail::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    CMirelRespFieldReader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 0: commentId_ = text; break;
+        case 1: productComment_ = text; break;
+        case 2: averageRating_ = CMirelRespFieldReader::ToInt(text); break;
+        case 3: loginId_ = text; break;
+        case 4: userId_ = text; break;
+        case 5: userName_ = text; break;
+        case 6: date_ = text; break;
+        case 7: ratingValue_ = CMirelRespFieldReader::ToInt(text); break;
+        case 8: sellerId_ = text; break;
+        case 9: sellerName_ = text; break;
+        case 10: sellerComment_ = text; break;
+        default: break;
+        }
+    });
+    return true;
+}

@@ -1,0 +1,23 @@
+#include "response/CMirelRespSpecCommentModify.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecCommentModify::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 0: commentId_ = text; break;
+        case 1: commentTitle_ = text; break;
+        case 2: productComment_ = text; break;
+        case 3: averageRating_ = Reader::ToInt(text); break;
+        case 4: writer_ = text; break;
+        case 5: date_ = text; break;
+        default: break;
+        }
+    });
+    return true;
+}

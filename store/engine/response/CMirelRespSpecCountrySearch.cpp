@@ -1,0 +1,25 @@
+#include "response/CMirelRespSpecCountrySearch.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecCountrySearch::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 0: countryUrl_ = text; break;
+        case 1: countryCode_ = text; break;
+        case 2: freeStoreClsf_ = Reader::ToBool(text); break;
+        case 3: description_ = text; break;
+        case 4: currencyUnitPrecedes_ = Reader::ToBool(text); break;
+        case 5: currencyUnitHasPenny_ = Reader::ToBool(text); break;
+        case 6: snsVal_ = Reader::ToInt(text); break;
+        case 7: currencyUnitDivision_ = Reader::ToBool(text); break;
+        default: break;
+        }
+    });
+    return true;
+}

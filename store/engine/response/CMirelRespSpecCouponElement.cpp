@@ -1,0 +1,25 @@
+#include "response/CMirelRespSpecCouponElement.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecCouponElement::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 0: couponId_ = text; break;
+        case 1: couponIssuedSeq_ = text; break;
+        case 2: couponName_ = text; break;
+        case 3: discountRate_ = text; break;
+        case 4: currencyUnit_ = text; break;
+        case 5: discountPrice_ = text; break;
+        case 6: availablePeriodStartDate_ = text; break;
+        case 7: availablePeriodEndDate_ = text; break;
+        default: break;
+        }
+    });
+    return true;
+}

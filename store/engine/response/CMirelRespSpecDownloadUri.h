@@ -1,0 +1,82 @@
+#pragma once
+// The answers of the purchase functions that hand out a download:
+// CMirelRespSpecDownloadUri (downloadEx, download) holds the link, the
+// product and its sizes; CMirelRespSpecPurchase (easy-buy, SMS confirmation,
+// cyber cash, prepaid card) adds the order id and whether the purchase went
+// through; CMirelRespSpecConfirmOptBillingPurchase adds the operator
+// payment's id, status and completion date. The three share the download
+// field table; each level reads its own rows. Filled by the decoder on the
+// main thread (the prepaid-card flow also builds purchases itself); copies
+// keep the fields of every level.
+
+#include "response/CMirelRespSpecBase.h"
+
+class CMirelRespSpecDownloadUri : public CMirelRespSpecBase {
+public:
+    CMirelRespSpecDownloadUri() = default;
+    CMirelRespSpecDownloadUri(const CMirelRespSpecDownloadUri& other) = default;
+    ~CMirelRespSpecDownloadUri() override = default;
+
+    // The link's name is matched without regard to case; no other name is.
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetProductId(const MIString& v) { productId_ = v; }
+    void SetDownloadUri(const MIString& v) { downloadUri_ = v; }
+    void SetProductName(const MIString& v) { productName_ = v; }
+    void SetContentsSize(double v) { contentsSize_ = v; }
+    void SetInstallSize(double v) { installSize_ = v; }
+
+    MIString GetProductId() const { return productId_; }
+    MIString GetDownloadUri() const { return downloadUri_; }
+    MIString GetProductName() const { return productName_; }
+    double GetContentsSize() const { return contentsSize_; }
+    double GetInstallSize() const { return installSize_; }
+
+private:
+    MIString productId_;
+    MIString downloadUri_;
+    MIString productName_;
+    double contentsSize_ = 0.0;
+    double installSize_ = 0.0;
+};
+
+class CMirelRespSpecPurchase : public CMirelRespSpecDownloadUri {
+public:
+    CMirelRespSpecPurchase() = default;
+    CMirelRespSpecPurchase(const CMirelRespSpecPurchase& other) = default;
+    ~CMirelRespSpecPurchase() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetOrderId(const MIString& v) { orderId_ = v; }
+    void SetSuccessYn(bool v) { successYn_ = v; }
+
+    MIString GetOrderId() const { return orderId_; }
+    bool GetSuccessYn() const { return successYn_; }
+
+private:
+    MIString orderId_;
+    bool successYn_ = false;
+};
+
+class CMirelRespSpecConfirmOptBillingPurchase : public CMirelRespSpecPurchase {
+public:
+    CMirelRespSpecConfirmOptBillingPurchase() = default;
+    CMirelRespSpecConfirmOptBillingPurchase(const CMirelRespSpecConfirmOptBillingPurchase& other) = default;
+    ~CMirelRespSpecConfirmOptBillingPurchase() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetPaymentId(MIString v) { paymentId_ = v; }
+    void SetPaymentStatusCd(MIString v) { paymentStatusCd_ = v; }
+    void SetPaymentRequestCompleteDate(MIString v) { paymentRequestCompleteDate_ = v; }
+
+    MIString GetPaymentId() const { return paymentId_; }
+    MIString GetPaymentStatusCd() const { return paymentStatusCd_; }
+    MIString GetPaymentRequestCompleteDate() const { return paymentRequestCompleteDate_; }
+
+private:
+    MIString paymentId_;
+    MIString paymentStatusCd_;
+    MIString paymentRequestCompleteDate_;
+};

@@ -1,0 +1,21 @@
+#include "response/CMirelRespSpecGetDownloadElement.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecGetDownloadElement::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 0: gUID_ = text; break;
+        case 1: version_ = text; break;
+        case 2: loadType_ = Reader::ToInt(text); break;
+        case 3: contentType_ = Reader::ToContentType(text); break;
+        default: break;
+        }
+    });
+    return true;
+}

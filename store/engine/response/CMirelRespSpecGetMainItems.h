@@ -1,0 +1,22 @@
+#pragma once
+// The answer to getMainItems: the main page's banner, as a promotion banner,
+// together with the updated count. Filled by the decoder on the main thread;
+// copies are deep.
+
+#include "response/CMirelRespSpecPromotionBanner.h"
+
+class CMirelRespSpecGetMainItems : public CMirelRespSpecPromotionBanner {
+public:
+    CMirelRespSpecGetMainItems() = default;
+    CMirelRespSpecGetMainItems(const CMirelRespSpecGetMainItems& other) = default;
+    ~CMirelRespSpecGetMainItems() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetUpdatedCount(int v) { updatedCount_ = v; }
+
+    int GetUpdatedCount() const { return updatedCount_; }
+
+private:
+    int updatedCount_ = 0;
+};

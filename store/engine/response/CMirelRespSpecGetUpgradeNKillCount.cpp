@@ -1,0 +1,20 @@
+#include "response/CMirelRespSpecGetUpgradeNKillCount.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecGetUpgradeNKillCount::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 0: upgradeCount_ = Reader::ToInt(text); break;
+        case 1: killCount_ = Reader::ToInt(text); break;
+        case 2: timer_ = Reader::ToInt(text); break;
+        default: break;
+        }
+    });
+    return true;
+}

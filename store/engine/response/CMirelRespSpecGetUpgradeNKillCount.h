@@ -1,0 +1,29 @@
+#pragma once
+// The answer to getUpgradeNKillCount: how many installed applications have an
+// update or are to be removed, and the server's timer value. The names are
+// matched with their case. Filled by the decoder on the main thread; copies
+// are deep.
+
+#include "response/CMirelRespSpecBase.h"
+
+class CMirelRespSpecGetUpgradeNKillCount : public CMirelRespSpecBase {
+public:
+    CMirelRespSpecGetUpgradeNKillCount() = default;
+    CMirelRespSpecGetUpgradeNKillCount(const CMirelRespSpecGetUpgradeNKillCount& other) = default;
+    ~CMirelRespSpecGetUpgradeNKillCount() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetUpgradeCount(int v) { upgradeCount_ = v; }
+    void SetKillCount(int v) { killCount_ = v; }
+    void SetTimer(int v) { timer_ = v; }
+
+    int GetUpgradeCount() const { return upgradeCount_; }
+    int GetKillCount() const { return killCount_; }
+    int GetTimer() const { return timer_; }
+
+private:
+    int upgradeCount_ = 0;
+    int killCount_ = 0;
+    int timer_ = 0;
+};

@@ -1,0 +1,22 @@
+#include "response/CMirelRespSpecMicroPurchase.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecMicroPurchase::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 0: productId_ = text; break;
+        case 1: orderId_ = text; break;
+        case 2: downloadUri_ = text; break;
+        case 3: contentsSize_ = Reader::ToDouble(text); break;
+        case 4: productName_ = text; break;
+        default: break;
+        }
+    });
+    return true;
+}

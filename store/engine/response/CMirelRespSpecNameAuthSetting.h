@@ -1,0 +1,21 @@
+#pragma once
+// The answer to nameAuthSetting: the user's age as the name authentication
+// found it. Filled by the decoder on the main thread; copies are deep.
+
+#include "response/CMirelRespSpecBase.h"
+
+class CMirelRespSpecNameAuthSetting : public CMirelRespSpecBase {
+public:
+    CMirelRespSpecNameAuthSetting() = default;
+    CMirelRespSpecNameAuthSetting(const CMirelRespSpecNameAuthSetting& other) = default;
+    ~CMirelRespSpecNameAuthSetting() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetRealAge(int v) { realAge_ = v; }
+
+    int GetRealAge() const { return realAge_; }
+
+private:
+    int realAge_ = 0;
+};

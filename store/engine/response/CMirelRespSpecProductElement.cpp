@@ -1,0 +1,23 @@
+#include "response/CMirelRespSpecProductElement.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecProductElement::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    CMirelRespSpecProductElementBase::Visit(values);
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 6: price_ = text; break;
+        case 7: discountPrice_ = text; break;
+        case 9: date_ = text; break;
+        case 10: tnbYn_ = Reader::ToBool(text); break;
+        case 11: rentalYn_ = Reader::ToBool(text); break;
+        default: break;
+        }
+    });
+    return true;
+}

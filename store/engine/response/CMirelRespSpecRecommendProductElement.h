@@ -1,0 +1,21 @@
+#pragma once
+// One product of a recommendProductList reply with the reason of the
+// recommendation (1 hot trends, 2 favourites, others interests).
+
+#include "response/CMirelRespSpecProductElement.h"
+
+class CMirelRespSpecRecommendProductElement : public CMirelRespSpecProductElement {
+public:
+    CMirelRespSpecRecommendProductElement() = default;
+    CMirelRespSpecRecommendProductElement(const CMirelRespSpecRecommendProductElement& other) = default;
+    ~CMirelRespSpecRecommendProductElement() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetRecommendType(int v) { recommendType_ = v; }
+
+    int GetRecommendType() const { return recommendType_; }
+
+private:
+    int recommendType_ = 0;
+};

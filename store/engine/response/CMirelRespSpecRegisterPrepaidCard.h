@@ -1,0 +1,22 @@
+#pragma once
+// The answer to registerPrepaidCard: the balance of the registered card. The
+// prepaid-card flow also builds one itself to report its outcome. Main
+// thread; copies are deep.
+
+#include "response/CMirelRespSpecBase.h"
+
+class CMirelRespSpecRegisterPrepaidCard : public CMirelRespSpecBase {
+public:
+    CMirelRespSpecRegisterPrepaidCard() = default;
+    CMirelRespSpecRegisterPrepaidCard(const CMirelRespSpecRegisterPrepaidCard& other) = default;
+    ~CMirelRespSpecRegisterPrepaidCard() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetBalance(const MIString& v) { balance_ = v; }
+
+    MIString GetBalance() const { return balance_; }
+
+private:
+    MIString balance_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// One product of a searchProductList reply with the matched keyword; its
+// inherited category fields are not filled from the reply.
+
+#include "response/CMirelRespSpecCategoryProductElement.h"
+
+class CMirelRespSpecSearchProductElement : public CMirelRespSpecCategoryProductElement {
+public:
+    CMirelRespSpecSearchProductElement() = default;
+    CMirelRespSpecSearchProductElement(const CMirelRespSpecSearchProductElement& other) = default;
+    ~CMirelRespSpecSearchProductElement() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetKeyword(MIString v) { keyword_ = v; }
+
+    MIString GetKeyword() const { return keyword_; }
+
+private:
+    MIString keyword_;
+};

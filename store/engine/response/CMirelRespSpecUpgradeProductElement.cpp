@@ -1,0 +1,22 @@
+#include "response/CMirelRespSpecUpgradeProductElement.h"
+
+#include "response/CMirelRespFieldReader.h"
+
+using Reader = CMirelRespFieldReader;
+
+bool CMirelRespSpecUpgradeProductElement::Visit(Qel::Base::Collection::HashMap* values) {
+    if (values == nullptr) {
+        return false;
+    }
+    CMirelRespSpecProductElementBase::Visit(values);
+    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+        switch (row) {
+        case 19: updateClsf_ = Reader::ToBool(text); break;
+        case 21: version_ = text; break;
+        case 22: loadType_ = Reader::ToInt(text); break;
+        case 23: gUID_ = text; break;
+        default: break;
+        }
+    });
+    return true;
+}

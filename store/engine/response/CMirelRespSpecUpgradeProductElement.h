@@ -1,0 +1,30 @@
+#pragma once
+// One installed product with an update, as upgradeListEx lists it: update
+// class, version, GUID and load type.
+
+#include "response/CMirelRespSpecProductElementBase.h"
+
+class CMirelRespSpecUpgradeProductElement : public CMirelRespSpecProductElementBase {
+public:
+    CMirelRespSpecUpgradeProductElement() = default;
+    CMirelRespSpecUpgradeProductElement(const CMirelRespSpecUpgradeProductElement& other) = default;
+    ~CMirelRespSpecUpgradeProductElement() override = default;
+
+    bool Visit(Qel::Base::Collection::HashMap* values) override;
+
+    void SetUpdateClsf(bool v) { updateClsf_ = v; }
+    void SetVersion(const MIString& v) { version_ = v; }
+    void SetGUID(const MIString& v) { gUID_ = v; }
+    void SetLoadType(int v) { loadType_ = v; }
+
+    bool GetUpdateClsf() const { return updateClsf_; }
+    MIString GetVersion() const { return version_; }
+    MIString GetGUID() const { return gUID_; }
+    int GetLoadType() const { return loadType_; }
+
+private:
+    bool updateClsf_ = false;
+    MIString version_;
+    MIString gUID_;
+    int loadType_ = 2;
+};
