@@ -3,6 +3,7 @@
 #include "Qel/Messaging/EmailManager.h"
 
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/EventLoop.h"
 #include "messaging/MessageStore.h"
 
 namespace Qel { namespace Messaging {
@@ -17,7 +18,7 @@ result EmailManager::Construct(IEmailListener& listener) {
 }
 
 result EmailManager::Send(const EmailMessage& message, const RecipientList& recipientList, bool saveToSentBox) {
-    if (listener_ == nullptr) return E_INVALID_STATE;
+    if (listener_ == nullptr || Host::EventLoop::Current() == nullptr) return E_INVALID_STATE;
     std::string account = Host::DeviceProfile::Get("email.account");
     if (account.empty()) return E_NO_ACCOUNT;
     if (recipientList.GetCount() == 0) return E_INVALID_ARG;
@@ -37,8 +38,8 @@ result EmailManager::Send(const EmailMessage& message, const RecipientList& reci
         if (!alive.expired()) listener->OnEmailMessageSent(E_SUCCESS);
     };
     result r = WriteRecord("Outbox", "mail", record);
-    if (r != E_SUCCESS) return r;
-    return RunLater(report) ? E_SUCCESS : E_INVALID_STATE;
+    if (r == E_SUCCESS) RunLater(report);
+    return r;
 }
 
 }}  // namespace Qel::Messaging

@@ -8,6 +8,7 @@
 
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/EventLoop.h"
 #include "messaging/MessageStore.h"
 #include "system/DeviceEvents.h"
 
@@ -91,7 +92,7 @@ result SmsManager::Construct(ISmsListener& listener) {
 }
 
 result SmsManager::Send(const SmsMessage& message, const RecipientList& recipientList, bool saveToSentBox) {
-    if (listener_ == nullptr) return E_INVALID_STATE;
+    if (listener_ == nullptr || Host::EventLoop::Current() == nullptr) return E_INVALID_STATE;
     std::vector<Base::String> to = recipientList.GetList(RECIPIENT_TYPE_TO);
     if (to.empty() || message.GetText().IsEmpty()) return E_INVALID_ARG;
     std::string record;
@@ -99,19 +100,19 @@ result SmsManager::Send(const SmsMessage& message, const RecipientList& recipien
     record += std::string("sent-box: ") + (saveToSentBox ? "yes" : "no") + "\n\n" + message.GetText().ToUtf8() + "\n";
     result r = WriteRecord("Outbox", "sms", record);
     if (r != E_SUCCESS) return r;
+    // A message to the device's own number comes back after it was sent.
+    std::string own = Host::DeviceProfile::Get("device.phone_number");
+    bool loopBack = false;
+    if (Host::DeviceProfile::GetBool("sms.loopback", true) && !own.empty()) {
+        for (const auto& number : to) loopBack = loopBack || number.ToUtf8() == own;
+    }
     std::weak_ptr<bool> alive = alive_;
     ISmsListener* listener = listener_;
-    if (!RunLater([alive, listener] {
-            if (!alive.expired()) listener->OnSmsMessageSent(E_SUCCESS);
-        })) {
-        return E_INVALID_STATE;
-    }
-    std::string own = Host::DeviceProfile::Get("device.phone_number");
-    if (Host::DeviceProfile::GetBool("sms.loopback", true) && !own.empty()) {
-        for (const auto& number : to) {
-            if (number.ToUtf8() == own) InjectIncomingSms(number, message.GetText());
-        }
-    }
+    Base::String ownNumber(own.c_str()), text = message.GetText();
+    RunLater([alive, listener, loopBack, ownNumber, text] {
+        if (!alive.expired()) listener->OnSmsMessageSent(E_SUCCESS);
+        if (loopBack) InjectIncomingSms(ownNumber, text);
+    });
     return E_SUCCESS;
 }
 

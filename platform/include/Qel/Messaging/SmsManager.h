@@ -32,7 +32,8 @@ public:
     // E_INVALID_STATE when already constructed.
     result Construct(ISmsListener& listener);
 
-    // E_INVALID_STATE before Construct; E_INVALID_ARG without a "to"
+    // E_INVALID_STATE before Construct or on a thread without an event
+    // loop; E_INVALID_ARG without a "to"
     // recipient or with an empty text; E_IO when it cannot be recorded.
     result Send(const SmsMessage& message, const RecipientList& recipientList, bool saveToSentBox);
 
