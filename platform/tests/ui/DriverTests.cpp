@@ -536,3 +536,26 @@ TEST_F(DriverTest, FocusAndKeypadLeaveWithTheirForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button whose handler asks a modal question, driven over the control
+// channel with the answer queued first.
+TEST_F(DriverTest, ControlChannelTapThatOpensAModalBox) {
+    struct Asker : IActionEventListener {
+        int answer = -1;
+        void OnActionPerformed(const Control&, int) override {
+            MessageBox box;
+            box.Construct("Delete", "Delete the message?", MSGBOX_STYLE_YESNO);
+            box.ShowAndWait(answer);
+        }
+    } asker;
+    Button* b = AddButton("IDC_DELETE", Rectangle(20, 20, 200, 80), 7);
+    b->AddActionEventListener(asker);
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui answer No"));
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui tap IDC_DELETE"));
+    EXPECT_EQ(MSGBOX_RESULT_NO, asker.answer);
+    EXPECT_EQ("error bad ui command answer", Qel::Host::ControlChannel::Dispatch("ui answer Maybe"));
+}
+
+}  // namespace
