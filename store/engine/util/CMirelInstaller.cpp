@@ -40,14 +40,14 @@ void CMirelInstaller::LaunchLastInstalledApp()
 
 void CMirelInstaller::GetLastInstalledAppId(MIString& appId) {}
 
-void CMirelInstaller::OnPackageInstallCompleted(Qel::App::PackageErrorType error)
+void CMirelInstaller::OnPackageInstallCompleted(int error)
 {
-    AppLog("[CMirelInstaller]pkgErrType = 0x%x", static_cast<int>(error));
+    AppLog("[CMirelInstaller]pkgErrType = 0x%x", error);
     if (!callback_) return;
-    if (error == Qel::App::PACKAGE_ERROR_NONE)
+    if (error == static_cast<int>(Qel::App::PACKAGE_ERROR_NONE))
         callback_->OnInstallStatus(MIREL_INSTALL_STATUS_COMPLETED, 100);
     else
-        callback_->OnInstallStatus(MIREL_INSTALL_STATUS_FAILED, static_cast<int>(error));
+        callback_->OnInstallStatus(MIREL_INSTALL_STATUS_FAILED, error);
 }
 
 void CMirelInstaller::OnPackageRegisterUiProgressing(int first, int progress)
@@ -58,7 +58,7 @@ void CMirelInstaller::OnPackageRegisterUiProgressing(int first, int progress)
 void CMirelInstaller::OnPackageInstallCompleted(const Qel::App::AppId& appId, Qel::App::PackageType packageType,
                                                 Qel::App::PackageErrorType errorType)
 {
-    OnPackageInstallCompleted(errorType);
+    OnPackageInstallCompleted(static_cast<int>(errorType));
 }
 
 void CMirelInstaller::OnPackageInstalling(const Qel::App::AppId& appId, Qel::App::PackageType packageType, int step,

@@ -37,7 +37,8 @@ public:
     void LaunchLastInstalledApp();
     void GetLastInstalledAppId(MIString& appId);
 
-    void OnPackageInstallCompleted(Qel::App::PackageErrorType error);
+    // The error type as a number: the platform may report values beyond its named ones.
+    void OnPackageInstallCompleted(int error);
     void OnPackageRegisterUiProgressing(int first, int progress);
 
     // The platform's package events, passed on as the two above.

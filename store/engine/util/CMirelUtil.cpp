@@ -141,10 +141,10 @@ MIResult CMirelUtil::GetDeviceId(MIString& out)
 
 namespace {
 
-// A dotted part of at most 4 decimal digits (empty counts as 0).
-bool ParsePart(const MIString& text, int& out)
+// A dotted part of at most maxDigits decimal digits (empty counts as 0).
+bool ParsePart(const MIString& text, int maxDigits, int& out)
 {
-    if (text.GetLength() > 4) return false;
+    if (text.GetLength() > maxDigits) return false;
     out = 0;
     for (int i = 0; i < text.GetLength(); ++i) {
         mchar c = text[i];
@@ -171,10 +171,12 @@ MIResult CMirelUtil::ConvertVersionStringToDouble(const MIString& version, doubl
     double major = 0.0;
     r = Qel::Base::Double::Parse(majorText, major);
     if (IsFailed(r)) return r;
-    // Middle and last part are whole numbers of up to 4 digits, so that
-    // 1.2.12 comes out above 1.2.3 (the last part is not a decimal fraction).
+    // The middle part has up to 3 digits and the last up to 4, both read as
+    // whole numbers, so that 1.2.12 comes out above 1.2.3 (the last part is
+    // not a decimal fraction).
     int middle = 0, minor = 0;
-    if (!ParsePart(middleText, middle) || !ParsePart(minorText, minor) || minorText.IsEmpty()) return E_INVALID_FORMAT;
+    if (!ParsePart(middleText, 3, middle) || !ParsePart(minorText, 4, minor) || minorText.IsEmpty())
+        return E_INVALID_FORMAT;
     out = major * 10000.0 + middle + minor / 10000.0;
     return E_SUCCESS;
 }

@@ -52,7 +52,7 @@ public:
     MIResult GetDeviceId(MIString& out);
 
     // A dotted version A.B.C as a number that orders versions part by part:
-    // A * 10000 + B + C / 10000 (B and C at most 4 digits).
+    // A * 10000 + B + C / 10000 (B at most 3 digits, C at most 4).
     MIResult ConvertVersionStringToDouble(const MIString& version, double& out);
     // Compares dotted versions part by part as numbers (missing parts are 0):
     // negative, 0 or positive. Parts that are not numbers compare as 0.
