@@ -1,5 +1,6 @@
 #include "Qel/Ui/Controls/DatePicker.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "Qel/Ui/Controls/Frame.h"

@@ -1,5 +1,7 @@
 #include "Qel/Ui/Controls/Form.h"
 
+#include <cstdio>
+
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"

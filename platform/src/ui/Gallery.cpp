@@ -1,5 +1,6 @@
 #include "Qel/Ui/Controls/Gallery.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "ui/UiBitmaps.h"

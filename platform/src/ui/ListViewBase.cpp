@@ -1,5 +1,6 @@
 #include "Qel/Ui/Controls/ListViewBase.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "Qel/Ui/Controls/ListContextItem.h"

@@ -1,5 +1,7 @@
 #include "Qel/Ui/Controls/TextBox.h"
 
+#include <algorithm>
+
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/Font.h"
 #include "graphics/LinkDetector.h"
