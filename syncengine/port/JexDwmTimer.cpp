@@ -45,9 +45,7 @@ JexResult JexDwmTimer::initialize() {
 
 JexResult JexDwmTimer::startTimer(uint32_t millis) {
   uint32_t delay = millis > m_minimumDelay ? millis : m_minimumDelay;
-  // The platform takes a signed count; longer delays are capped there.
-  long timeout = delay > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<long>(delay);
-  result r = m_timer.Start(timeout);
+  result r = m_timer.Start(static_cast<long>(delay));
   logInfo("Qel::Base::Runtime::Timer::Start(%d) returns %d", static_cast<int>(delay), static_cast<int>(r));
   return qelResultToJexResult(r);
 }
