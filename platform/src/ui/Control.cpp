@@ -194,7 +194,8 @@ bool Control::DispatchKey(KeyCode keyCode, bool pressed, bool longPress) {
         else l->OnKeyReleased(*this, keyCode);
     }
     if (!*token) return true;
-    return OnKeyInput(keyCode, pressed) || !listeners.empty();
+    // Listeners hear every key; only the control's own reaction consumes it.
+    return OnKeyInput(keyCode, pressed);
 }
 
 void Control::Paint(UiPainter& painter) {

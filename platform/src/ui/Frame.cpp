@@ -207,9 +207,12 @@ void Frame::HandOverDrag(const Point& screenPoint) {
 void Frame::InjectKey(KeyCode keyCode, bool longPress) {
     DispatchScope scope;
     auto live = liveFlag_;
-    if (focused_ && focused_->DispatchKey(keyCode, true, longPress)) {
-        if (*live && focused_) focused_->DispatchKey(keyCode, false, false);
-        return;
+    if (focused_) {
+        Control* target = focused_;
+        auto token = target->GetLifeToken();
+        bool consumed = target->DispatchKey(keyCode, true, longPress);
+        if (*live && *token && !longPress) target->DispatchKey(keyCode, false, false);
+        if (consumed || !*live) return;
     }
     if (!*live) return;
     if (Control* top = GetTopWindow()) {

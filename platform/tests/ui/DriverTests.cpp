@@ -120,6 +120,23 @@ TEST_F(DriverTest, TypingIntoAnEditFieldStopsAtTheLimit) {
     EXPECT_EQ(1, recorder.backs);
 }
 
+TEST_F(DriverTest, KeysReachTheFocusedControlsListenersAndBackStillReachesTheForm) {
+    struct Keys : IKeyEventListener {
+        std::vector<std::string> seen;
+        void OnKeyPressed(const Control&, KeyCode k) override { seen.push_back("pressed " + std::to_string(k)); }
+        void OnKeyReleased(const Control&, KeyCode k) override { seen.push_back("released " + std::to_string(k)); }
+        void OnKeyLongPressed(const Control&, KeyCode k) override { seen.push_back("long " + std::to_string(k)); }
+    } keys;
+    Button* b = AddButton("IDC_OK", Rectangle(20, 20, 200, 80), 1);
+    b->AddKeyEventListener(keys);
+    ASSERT_EQ(E_SUCCESS, b->SetFocus());
+    form->SetFormBackEventListener(&recorder);
+    driver.PressKey(KEY_SIDE_UP);
+    driver.PressBack();
+    EXPECT_EQ((std::vector<std::string>{"pressed 11", "released 11", "pressed 32", "released 32"}), keys.seen);
+    EXPECT_EQ(1, recorder.backs);
+}
+
 TEST_F(DriverTest, BackReachesOnlyAFormThatListens) {
     driver.PressBack();
     EXPECT_EQ(0, recorder.backs);
