@@ -98,7 +98,8 @@ JexString JexXMLElement::getAttributeValue(uint32_t index) const { return JexStr
 
 JexString JexXMLElement::getAttributeString(const char16_t* name) const {
   int32_t index = findAttribute(name);
-  return index < 0 ? JexString() : JexString(m_attributeValues.getAt(static_cast<uint32_t>(index)));
+  // Absent: the null string (not an empty one).
+  return index < 0 ? JexString(static_cast<JexStringData*>(nullptr)) : JexString(m_attributeValues.getAt(static_cast<uint32_t>(index)));
 }
 
 const char16_t* JexXMLElement::getAttribute(const char16_t* name) const {

@@ -1,0 +1,359 @@
+#include "JexXMLSerializer.h"
+
+#include <new>
+
+#include "JexArrayMap.h"
+#include "JexBase64Streams.h"
+#include "JexBlob.h"
+#include "JexDateTime.h"
+#include "JexError.h"
+#include "JexIntArrayMap.h"
+#include "JexMemory.h"
+#include "JexMemoryStreams.h"
+#include "JexNumbers.h"
+#include "JexObjectList.h"
+#include "JexPortStrings.h"
+#include "JexStringUtils.h"
+#include "JexTimeZone.h"
+
+namespace {
+
+const char16_t* const kLongNames[] = {u"jex-null", u"jex-bool", u"jex-short", u"jex-int", u"jex-long", u"jex-string", u"jex-date-time",
+                                      u"jex-blob", u"jex-buffer", u"jex-list", u"jex-map", u"jex-int-map", u"jex-err", u"jex-time-zone",
+                                      u"jex-entry", u"key", u"key-name", u"code", u"result", u"desc"};
+const char16_t* const kShortNames[] = {u"nu", u"b", u"sh", u"int", u"lo", u"s", u"dt", u"bl", u"bu", u"li",
+                                       u"m", u"im", u"e", u"tz", u"ent", u"k", u"kn", u"c", u"r", u"d"};
+// Time-zone field names of the two forms, in the field order of the zone.
+const char16_t* const kZoneAttributes[] = {u"sb", u"ssmo", u"ssd", u"ssdow", u"ssh", u"ssm", u"db", u"dsmo", u"dsd", u"dsdow", u"dsh", u"dsm"};
+const char16_t* const kZoneChildren[] = {u"sb", u"ssmo", u"ssd", u"ssdow", u"ssh", u"ssmin", u"db", u"dsmo", u"dsd", u"dsdow", u"dsh", u"dsmin"};
+
+JexString formatted(const char16_t* format, ...) {
+  JexString text;
+  va_list args;
+  va_start(args, format);
+  text.formatva(format, args);
+  va_end(args);
+  return text;
+}
+
+void zoneFields(const JexTimeZone& zone, int16_t f[12]) {
+  uint16_t ssmo, ssd, dsmo, dsd;
+  zone.getTimeZoneInformation(&f[0], &ssmo, &ssd, &f[3], &f[4], &f[5], &f[6], &dsmo, &dsd, &f[9], &f[10], &f[11]);
+  f[1] = static_cast<int16_t>(ssmo);
+  f[2] = static_cast<int16_t>(ssd);
+  f[7] = static_cast<int16_t>(dsmo);
+  f[8] = static_cast<int16_t>(dsd);
+}
+
+JexTimeZone zoneOf(const int16_t f[12]) {
+  return JexTimeZone(f[0], static_cast<uint16_t>(f[1]), static_cast<uint16_t>(f[2]), f[3], f[4], f[5], f[6], static_cast<uint16_t>(f[7]),
+                     static_cast<uint16_t>(f[8]), f[9], f[10], f[11]);
+}
+
+bool isZoneUnsigned(int i) { return i == 1 || i == 2 || i == 7 || i == 8; }
+
+}  // namespace
+
+JexXMLSerializer::JexXMLSerializer(bool compactNames) : m_lookup(nullptr) {
+  for (int i = 0; i < kNameCount; ++i) m_names[i] = JexString(compactNames ? kShortNames[i] : kLongNames[i]);
+}
+
+uint32_t JexXMLSerializer::typeOf(const JexObject& value) {
+  if (!value.getData()) return 0;
+  return static_cast<uint32_t>(value.getType());
+}
+
+bool JexXMLSerializer::setScalarContent(JexXMLElement* element, const JexObject& value, uint32_t type) {
+  switch (type) {
+    case 1: element->setText(JexString(JexBoolean(value).getValue() ? u"true" : u"false")); return true;
+    case 2: element->setText(formatted(u"%d", JexShort(value).getValue())); return true;
+    case 3: element->setText(formatted(u"%d", JexInteger(value).getValue())); return true;
+    case 4: element->setText(formatted(u"%I64d", static_cast<long long>(JexLong(value).getValue()))); return true;
+    case 5: {
+      JexString text(value);
+      element->setText(JexString(text.c_str(), static_cast<int32_t>(text.getLength())));
+      return true;
+    }
+    case 6: element->setText(formatted(u"%I64d", static_cast<long long>(JexDateTime(value).getValue()))); return true;
+    case 7:
+    case 8: {
+      JexBlob blob(value);
+      if (blob.getSize() == 0) return true;
+      uint32_t capacity = JexBase64OutputStream::getEncodedSize(blob.getSize(), 0) + 4;
+      uint8_t* buffer = static_cast<uint8_t*>(jex_allocate(capacity));
+      if (!buffer) return false;
+      for (uint32_t i = 0; i < capacity; ++i) buffer[i] = 0;
+      JexMemoryBufferOutputStream out(buffer, capacity);
+      JexBase64OutputStream encoder(&out, 0);
+      encoder.write(blob.getData(), blob.getSize());
+      encoder.finish();
+      element->setText(JexString(reinterpret_cast<const char*>(buffer), static_cast<int32_t>(out.m_written), JexStringEncoding::Type(4)));
+      jex_free(buffer);
+      return true;
+    }
+    default: return true;
+  }
+}
+
+JexObject JexXMLSerializer::scalarFromContent(const JexXMLElement* element, uint32_t type) {
+  const JexString& content = element->getContent();
+  switch (type) {
+    case 1: return JexBoolean(content.equals(JexString(u"true")));
+    case 2: return JexShort(static_cast<int16_t>(dwm_wtoi(content.c_str())));
+    case 3: return JexInteger(dwm_wtoi(content.c_str()));
+    case 4: return JexLong(jexttoi<char16_t, int64_t>(content.c_str()));
+    case 5: return content;
+    case 6: return JexDateTime(jexttoi<char16_t, int64_t>(content.c_str()));
+    case 7: return JexBlob::createFromBase64(content);
+    case 8: {
+      JexBlob blob = JexBlob::createFromBase64(content);
+      return JexBuffer(blob.getData(), blob.getSize());
+    }
+    default: return JexObject();
+  }
+}
+
+// ---- typed-name form ----
+
+JexXMLElement* JexXMLSerializer::jexobjectToXMLElement(const JexObject& value) {
+  uint32_t type = typeOf(value);
+  if (type > 13) return nullptr;
+  JexXMLElement* element = new (std::nothrow) JexXMLElement(m_names[type]);
+  if (!element) return nullptr;
+  switch (type) {
+    case 9: {
+      JexObjectList list(value);
+      for (uint32_t i = 0; i < list.getSize(); ++i) {
+        JexXMLElement* child = jexobjectToXMLElement(list.getAt(i));
+        if (child && !element->addChild(child)) delete child;
+      }
+      break;
+    }
+    case 10: {
+      JexArrayMap map(value);
+      for (int32_t i = 0; i < map.getSize(); ++i) {
+        JexXMLElement* entry = element->addChild(m_names[kEntry]);
+        if (!entry) continue;
+        JexXMLElement* key = jexobjectToXMLElement(map.getKeyAt(i));
+        if (key && !entry->addChild(key)) delete key;
+        JexXMLElement* item = jexobjectToXMLElement(map.getAt(i));
+        if (item && !entry->addChild(item)) delete item;
+      }
+      break;
+    }
+    case 11: {
+      JexIntArrayMap map(value);
+      for (int32_t i = 0; i < map.getSize(); ++i) {
+        JexXMLElement* entry = element->addChild(m_names[kEntry]);
+        if (!entry) continue;
+        int32_t key = map.getKeyAt(i);
+        entry->addAttribute(m_names[kKey], formatted(u"%d", key), false, false);
+        // The writer escapes attribute values; the name is stored as it is.
+        const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
+        if (keyName) entry->addAttribute(m_names[kKeyName], JexString(keyName), false, false);
+        JexXMLElement* item = jexobjectToXMLElement(map.getAt(i));
+        if (item && !entry->addChild(item)) delete item;
+      }
+      break;
+    }
+    case 12: {
+      JexError error(value);
+      element->addAttribute(m_names[kCode], formatted(u"%d", error.getCode()), false, false);
+      element->addAttribute(m_names[kResult], formatted(u"%d", static_cast<int32_t>(error.getResult())), false, false);
+      JexString description = error.getDescription();
+      if (!description.isNull()) element->addAttribute(m_names[kDesc], description, false, false);
+      JexError nested = error.getNestedError();
+      if (!nested.isNull()) {
+        JexXMLElement* child = jexobjectToXMLElement(nested);
+        if (child && !element->addChild(child)) delete child;
+      }
+      break;
+    }
+    case 13: {
+      int16_t f[12];
+      zoneFields(JexTimeZone(value), f);
+      for (int i = 0; i < 12; ++i)
+        element->addAttribute(JexString(kZoneAttributes[i]), isZoneUnsigned(i) ? formatted(u"%d", static_cast<uint16_t>(f[i])) : formatted(u"%d", f[i]),
+                              false, false);
+      break;
+    }
+    default:
+      if (!setScalarContent(element, value, type)) {
+        delete element;
+        return nullptr;
+      }
+  }
+  return element;
+}
+
+JexObject JexXMLSerializer::xmlElementToJexObject(JexXMLElement* element) {
+  if (!element) return JexObject();
+  uint32_t type = kNameCount;
+  for (uint32_t i = 0; i <= 13; ++i)
+    if (element->getName().equals(m_names[i])) {
+      type = i;
+      break;
+    }
+  switch (type) {
+    case 0: return JexObject();
+    case 9: {
+      JexObjectList list;
+      for (uint32_t i = 0; i < element->getChildCount(); ++i) list.add(xmlElementToJexObject(element->getChild(i)));
+      return list;
+    }
+    case 10: {
+      JexArrayMap map;
+      for (uint32_t i = 0; i < element->getChildCount(); ++i) {
+        JexXMLElement* entry = element->getChild(i);
+        if (entry->getChildCount() >= 2) map.put(xmlElementToJexObject(entry->getChild(0)), xmlElementToJexObject(entry->getChild(1)));
+      }
+      return map;
+    }
+    case 11: {
+      JexIntArrayMap map;
+      for (uint32_t i = 0; i < element->getChildCount(); ++i) {
+        JexXMLElement* entry = element->getChild(i);
+        if (entry->getChildCount() < 1) continue;
+        int32_t key = entry->getAttributeInt(m_names[kKey].c_str());
+        const char16_t* keyText = entry->getAttribute(m_names[kKey].c_str());
+        if ((key == 0 || key == -1) && m_lookup && keyText && *keyText) key = static_cast<int32_t>(m_lookup->getKeyValue(keyText));
+        map.put(key, xmlElementToJexObject(entry->getChild(0)));
+      }
+      return map;
+    }
+    case 12: {
+      int32_t code = element->hasAttribute(m_names[kCode].c_str()) ? element->getAttributeInt(m_names[kCode].c_str()) : 0;
+      int32_t result = element->hasAttribute(m_names[kResult].c_str()) ? element->getAttributeInt(m_names[kResult].c_str()) : 0;
+      JexString description = element->hasAttribute(m_names[kDesc].c_str()) ? element->getAttributeString(m_names[kDesc].c_str()) : JexString(u"");
+      JexXMLElement* nestedElement = element->getChild(m_names[kError].c_str(), false);
+      JexError nested = nestedElement ? JexError(xmlElementToJexObject(nestedElement)) : JexError(JexObject());
+      return JexError(code, static_cast<JexResult>(result), description, nested);
+    }
+    case 13: {
+      int16_t f[12];
+      for (int i = 0; i < 12; ++i) f[i] = static_cast<int16_t>(element->getAttributeInt(kZoneAttributes[i]));
+      return zoneOf(f);
+    }
+    default:
+      if (type <= 8) return scalarFromContent(element, type);
+      return JexObject();
+  }
+}
+
+// ---- type-attribute form ----
+
+JexXMLElement* JexXMLSerializer::objectToXMLElement(const char16_t* name, const JexObject& value) {
+  uint32_t type = typeOf(value);
+  if (type > 13 || !name || !*name) return nullptr;
+  JexXMLElement* element = new (std::nothrow) JexXMLElement(JexString(name));
+  if (!element) return nullptr;
+  element->addAttribute(JexString(u"type"), formatted(u"%u", type), false, false);
+  auto addChild = [element](JexXMLElement* child) {
+    if (child && !element->addChild(child)) delete child;
+  };
+  switch (type) {
+    case 9: {
+      JexObjectList list(value);
+      for (uint32_t i = 0; i < list.getSize(); ++i) addChild(objectToXMLElement(u"li", list.getAt(i)));
+      break;
+    }
+    case 10: {
+      JexArrayMap map(value);
+      for (int32_t i = 0; i < map.getSize(); ++i) {
+        JexXMLElement* item = element->addChild(JexString(u"mi"));
+        if (!item) continue;
+        JexXMLElement* key = objectToXMLElement(u"key", map.getKeyAt(i));
+        if (key && !item->addChild(key)) delete key;
+        JexXMLElement* v = objectToXMLElement(u"value", map.getAt(i));
+        if (v && !item->addChild(v)) delete v;
+      }
+      break;
+    }
+    case 11: {
+      JexIntArrayMap map(value);
+      for (int32_t i = 0; i < map.getSize(); ++i) {
+        uint32_t key = static_cast<uint32_t>(map.getKeyAt(i));
+        uint8_t bytes[4] = {uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16), uint8_t(key >> 24)};
+        char16_t childName[10] = {u'x'};
+        JexBinaryToHex(bytes, 4, childName + 1, 9);
+        addChild(objectToXMLElement(childName, map.getAt(i)));
+      }
+      break;
+    }
+    case 12: {
+      JexError error(value);
+      addChild(objectToXMLElement(u"err", JexInteger(error.getCode())));
+      addChild(objectToXMLElement(u"res", JexInteger(static_cast<int32_t>(error.getResult()))));
+      addChild(objectToXMLElement(u"desc", error.getDescription()));
+      addChild(objectToXMLElement(u"nested", error.getNestedError()));
+      break;
+    }
+    case 13: {
+      int16_t f[12];
+      zoneFields(JexTimeZone(value), f);
+      for (int i = 0; i < 12; ++i) addChild(objectToXMLElement(kZoneChildren[i], JexShort(f[i])));
+      break;
+    }
+    default:
+      if (!setScalarContent(element, value, type)) {
+        delete element;
+        return nullptr;
+      }
+  }
+  return element;
+}
+
+JexObject JexXMLSerializer::xmlElementToObject(JexXMLElement* element) {
+  if (!element) return JexObject();
+  const char16_t* typeText = element->getAttribute(u"type");
+  if (!typeText) return element->getContent();
+  int32_t type = dwm_wtoi(typeText);
+  switch (type) {
+    case 9: {
+      JexObjectList list;
+      for (uint32_t i = 0; i < element->getChildCount(); ++i) list.add(xmlElementToObject(element->getChild(i)));
+      return list;
+    }
+    case 10: {
+      JexArrayMap map;
+      for (uint32_t i = 0; i < element->getChildCount(); ++i) {
+        JexXMLElement* item = element->getChild(i);
+        JexXMLElement* key = item->getChild(u"key", false);
+        JexXMLElement* v = item->getChild(u"value", false);
+        if (key && v) map.put(xmlElementToObject(key), xmlElementToObject(v));
+      }
+      return map;
+    }
+    case 11: {
+      JexIntArrayMap map;
+      for (uint32_t i = 0; i < element->getChildCount(); ++i) {
+        JexXMLElement* child = element->getChild(i);
+        uint8_t bytes[4] = {};
+        if (child->getName().getLength() > 1) JexHexToBinary(child->getName().c_str() + 1, bytes, 4);
+        int32_t key = static_cast<int32_t>(uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24));
+        map.put(key, xmlElementToObject(child));
+      }
+      return map;
+    }
+    case 12: {
+      // A missing or mistyped field takes its default.
+      auto child = [this, element](const char16_t* name) { return xmlElementToObject(element->getChild(name, false)); };
+      JexObject code = child(u"err"), result = child(u"res"), description = child(u"desc"), nested = child(u"nested");
+      return JexError(code.getType() == JEX_TYPE_INT ? JexInteger(code).getValue() : 0,
+                      static_cast<JexResult>(result.getType() == JEX_TYPE_INT ? JexInteger(result).getValue() : 0),
+                      description.getType() == JEX_TYPE_STRING ? JexString(description) : JexString(u""),
+                      nested.getType() == JEX_TYPE_ERROR ? JexError(nested) : JexError(JexObject()));
+    }
+    case 13: {
+      int16_t f[12];
+      for (int i = 0; i < 12; ++i) {
+        JexObject field = xmlElementToObject(element->getChild(kZoneChildren[i], false));
+        f[i] = field.getType() == JEX_TYPE_SHORT ? JexShort(field).getValue() : 0;
+      }
+      return zoneOf(f);
+    }
+    default:
+      if (type >= 1 && type <= 8) return scalarFromContent(element, static_cast<uint32_t>(type));
+      return JexObject();
+  }
+}

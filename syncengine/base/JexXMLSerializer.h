@@ -1,0 +1,47 @@
+#pragma once
+// The engine's XML encoding of values, in two forms: the typed-name form
+// (the element name tells the type; record keys, error and time-zone fields
+// are attributes; long or short names) carried by the IPC server's XML port,
+// and the type-attribute form (a "type" attribute with the type number,
+// fixed item names). Stateless between calls; trees returned belong to the
+// caller. One thread.
+
+#include "JexObject.h"
+#include "JexString.h"
+#include "JexXMLElement.h"
+
+// Names of record keys, supplied by the IPC classes.
+class JexKeyNameLookupInterface {
+ public:
+  // Null when the key has no name.
+  virtual const char16_t* getKeyName(uint32_t key) = 0;
+  virtual uint32_t getKeyValue(const char16_t* name) = 0;
+};
+
+class JexXMLSerializer {
+ public:
+  explicit JexXMLSerializer(bool compactNames);
+  virtual ~JexXMLSerializer() {}
+
+  void setKeyNameLookupInterface(JexKeyNameLookupInterface* lookup) { m_lookup = lookup; }
+
+  // A null value for an element whose name is not in the table.
+  virtual JexObject xmlElementToJexObject(JexXMLElement* element);
+  // A new tree, or null for a value of another type.
+  virtual JexXMLElement* jexobjectToXMLElement(const JexObject& value);
+  virtual JexObject xmlElementToObject(JexXMLElement* element);
+  virtual JexXMLElement* objectToXMLElement(const char16_t* name, const JexObject& value);
+
+ private:
+  enum Name { kNull, kBool, kShort, kInt, kLong, kString, kDateTime, kBlob, kBuffer, kList, kMap, kIntMap, kError, kTimeZone,
+              kEntry, kKey, kKeyName, kCode, kResult, kDesc, kNameCount };
+  // The value's type number; 0 for a null handle.
+  static uint32_t typeOf(const JexObject& value);
+  // The scalar text of types 1 to 8 into an element; false when a blob's
+  // Base64 buffer cannot be allocated.
+  static bool setScalarContent(JexXMLElement* element, const JexObject& value, uint32_t type);
+  static JexObject scalarFromContent(const JexXMLElement* element, uint32_t type);
+
+  JexString m_names[kNameCount];
+  JexKeyNameLookupInterface* m_lookup;
+};
