@@ -100,8 +100,11 @@ struct Parser {
             if (!Time(at)) return false;
         }
         int hour = at / 60, minute = at % 60;
-        if (byWeek) {
-            rule = TimeRule(month, week >= 5 ? TimeRule::WEEK_LAST : week, weekday + 1, hour, minute, System::WALL_TIME);
+        if (byWeek && week >= 5) {
+            rule = TimeRule(month, TimeRule::WEEK_LAST, weekday + 1, hour, minute, System::WALL_TIME);
+        } else if (byWeek) {
+            // The n-th weekday is the first one on or after day 7(n-1)+1.
+            rule = TimeRule(month, (week - 1) * 7 + 1, weekday + 1, true, hour, minute, System::WALL_TIME);
         } else {
             rule = TimeRule(month, day, hour, minute, System::WALL_TIME);
         }

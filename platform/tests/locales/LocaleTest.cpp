@@ -113,9 +113,12 @@ TEST(TimeZoneTest, RulesOfANorthernAndASouthernZone) {
     EXPECT_EQ(york.GetRawOffset(), -300);
     EXPECT_EQ(york.GetDstSavings(), 60);
     ASSERT_NE(york.GetDstStartingRule(), nullptr);
+    // The second Sunday of March: the first Sunday on or after the 8th.
     EXPECT_EQ(york.GetDstStartingRule()->GetMonth(), 3);
-    EXPECT_EQ(york.GetDstStartingRule()->GetWeek(), 2);
+    EXPECT_TRUE(york.GetDstStartingRule()->IsOnOrAfterDay());
+    EXPECT_EQ(york.GetDstStartingRule()->GetDay(), 8);
     EXPECT_EQ(york.GetDstStartingRule()->GetDayOfWeek(), 1);
+    EXPECT_EQ(york.GetDstStartingRule()->GetHour(), 2);
     EXPECT_EQ(york.UtcTimeToWallTime(At(2024, 7, 1, 12)), At(2024, 7, 1, 8));
     EXPECT_EQ(york.UtcTimeToWallTime(At(2024, 1, 15, 12)), At(2024, 1, 15, 7));
     EXPECT_EQ(york.UtcTimeToStandardTime(At(2024, 7, 1, 12)), At(2024, 7, 1, 7));
@@ -123,6 +126,13 @@ TEST(TimeZoneTest, RulesOfANorthernAndASouthernZone) {
     // The spring change: 2024-03-10 02:00 local standard time is 07:00 UTC.
     EXPECT_FALSE(york.IsDstTime(At(2024, 3, 10, 6, 59)));
     EXPECT_TRUE(york.IsDstTime(At(2024, 3, 10, 7, 0)));
+
+    TimeZone london;
+    ASSERT_EQ(TimeZone::GetTimeZone(String("Europe/London"), london), E_SUCCESS);
+    ASSERT_NE(london.GetDstEndingRule(), nullptr);
+    EXPECT_EQ(london.GetDstEndingRule()->GetWeek(), TimeRule::WEEK_LAST);
+    EXPECT_EQ(london.UtcTimeToWallTime(At(2024, 10, 27, 0, 59)), At(2024, 10, 27, 1, 59));
+    EXPECT_EQ(london.UtcTimeToWallTime(At(2024, 10, 27, 1, 0)), At(2024, 10, 27, 1, 0));
 
     TimeZone sydney;
     ASSERT_EQ(TimeZone::GetTimeZone(String("Australia/Sydney"), sydney), E_SUCCESS);
