@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Qel/Host/EventLoop.h"
+#include "Qel/Ui/Controls/ContextMenu.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/UiDriver.h"
@@ -235,6 +236,18 @@ void Frame::InjectOrientation(OrientationStatus status) {
     for (Control* c : forms) {
         Form* f = dynamic_cast<Form*>(c);
         if (f && f->GetOrientation() == ORIENTATION_AUTOMATIC_FOUR_DIRECTION) f->ApplyScreenOrientation(status, screen);
+    }
+    // Windows stay centred on the turned screen; menus tied to a point close.
+    Dimension shown = GetScreenSize();
+    std::vector<Control*> windows = windows_;
+    for (Control* w : windows) {
+        if (!IsWindowShown(*w)) continue;
+        if (auto* menu = dynamic_cast<ContextMenu*>(w)) {
+            menu->SetShowState(false);
+            continue;
+        }
+        Rectangle b = w->GetBounds();
+        w->SetBounds(Rectangle((shown.width - b.width) / 2, (shown.height - b.height) / 2, b.width, b.height));
     }
     ScheduleRedraw();
 }

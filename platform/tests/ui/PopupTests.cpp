@@ -95,6 +95,21 @@ TEST_F(UiLoopTest, ShownPopupTakesTouchesAwayFromTheForm) {
     EXPECT_EQ(1, taps);
 }
 
+TEST_F(UiLoopTest, WindowsFollowARotationOfTheScreen) {
+    form->SetOrientation(ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    Popup popup;
+    popup.Construct(true, Dimension(400, 300));
+    popup.SetShowState(true);
+    ContextMenu menu;
+    menu.Construct(Point(240, 400), CONTEXT_MENU_STYLE_LIST);
+    menu.AddItem("Copy", 1);
+    menu.SetShowState(true);
+    frame.InjectOrientation(ORIENTATION_STATUS_LANDSCAPE);
+    EXPECT_EQ(Rectangle(200, 90, 400, 300), popup.GetBounds());
+    EXPECT_FALSE(frame.IsWindowShown(menu));
+    EXPECT_TRUE(frame.IsWindowShown(popup));
+}
+
 TEST_F(UiLoopTest, RemovingControlsFromACallbackDefersTheirDeletion) {
     struct Remover : IActionEventListener {
         Form* form;
