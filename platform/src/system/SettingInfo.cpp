@@ -112,6 +112,13 @@ result SettingInfo::SetAppInstallLocation(int location) {
     return Host::DeviceProfile::Set("settings.AppInstallLocation", location == 0 ? "Internal" : "External");
 }
 
+result SettingInfo::SetVolume(const Base::String& soundCategory, int level) {
+    if (soundCategory.ToUtf8() != "MediaSoundVolume") return E_OBJ_NOT_FOUND;
+    long long maximum = Host::DeviceProfile::GetInteger("device.max_media_sound_volume", 15);
+    if (level < 0 || level > maximum) return E_OUT_OF_RANGE;
+    return Host::DeviceProfile::Set("settings.MediaSoundVolume", std::to_string(level));
+}
+
 result SettingInfo::SetSettingEventListener(ISettingEventListener* pListener) {
     (void)observerId;
     std::lock_guard<std::mutex> guard(ListenerLock());

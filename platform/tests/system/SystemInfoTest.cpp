@@ -67,6 +67,12 @@ TEST_F(SystemInfoTest, SettingsReadAsTextBoolAndInteger) {
     EXPECT_EQ(SettingInfo::GetValue(String("AppInstallLocation"), text), E_SUCCESS);
     EXPECT_EQ(text, String("External"));
     EXPECT_EQ(SettingInfo::SetAppInstallLocation(2), E_INVALID_ARG);
+
+    EXPECT_EQ(SettingInfo::SetVolume(String("MediaSoundVolume"), 15), E_SUCCESS);
+    EXPECT_EQ(SettingInfo::SetVolume(String("MediaSoundVolume"), 16), E_OUT_OF_RANGE);
+    EXPECT_EQ(SettingInfo::SetVolume(String("RingtoneVolume"), 3), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(SettingInfo::GetValue(String("MediaSoundVolume"), volume), E_SUCCESS);
+    EXPECT_EQ(volume, 15);
 }
 
 struct SettingRecorder : ISettingEventListener {

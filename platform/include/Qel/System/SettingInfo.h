@@ -22,6 +22,10 @@ public:
     // 0 internal memory, 1 external memory ("AppInstallLocation" becomes
     // "Internal" or "External"); E_INVALID_ARG otherwise.
     static result SetAppInstallLocation(int location);
+    // Sets a volume setting ("MediaSoundVolume") to 0..the device's maximum
+    // ("MaxMediaSoundVolume"); E_OBJ_NOT_FOUND for another key,
+    // E_OUT_OF_RANGE for a level outside the range.
+    static result SetVolume(const Base::String& soundCategory, int level);
     // Replaces the listener; null removes it. Not owned.
     static result SetSettingEventListener(ISettingEventListener* pListener);
 };
