@@ -1,0 +1,4 @@
+#pragma once
+// HeaderItem is declared with the classes it belongs to, in ButtonItem.h.
+
+#include "Qel/Ui/Controls/ButtonItem.h"

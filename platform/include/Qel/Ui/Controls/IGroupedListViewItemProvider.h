@@ -1,0 +1,4 @@
+#pragma once
+// IGroupedListViewItemProvider is declared with the classes it belongs to, in GroupedListView.h.
+
+#include "Qel/Ui/Controls/GroupedListView.h"

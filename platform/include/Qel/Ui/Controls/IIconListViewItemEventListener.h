@@ -1,0 +1,4 @@
+#pragma once
+// IIconListViewItemEventListener is declared with the classes it belongs to, in IconListView.h.
+
+#include "Qel/Ui/Controls/IconListView.h"

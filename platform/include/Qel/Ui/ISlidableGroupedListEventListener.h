@@ -1,0 +1,4 @@
+#pragma once
+// ISlidableGroupedListEventListener is declared with the classes it belongs to, in Listeners.h.
+
+#include "Qel/Ui/Listeners.h"
