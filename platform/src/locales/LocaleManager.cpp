@@ -2,6 +2,7 @@
 
 #include "Qel/Locales/LocaleManager.h"
 
+#include <mutex>
 #include <sstream>
 
 #include "Qel/Base/Collection/ArrayList.h"
@@ -47,8 +48,20 @@ Base::Collection::IList* LocaleManager::GetAvailableLocalesN() const {
 TimeZone LocaleManager::GetSystemTimeZone() const {
     std::string id = Host::DeviceProfile::Get("settings.TimeZone");
     if (id.empty()) id = HostZoneId();
+    // The clock asks for the zone on every local-time read; the zoneinfo
+    // file is read once per id.
+    static std::mutex lock;
+    static std::string cachedId;
+    static TimeZone cached;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (id == cachedId) return cached;
+    }
     TimeZone zone;
-    if (TimeZone::GetTimeZone(Base::String(id.c_str()), zone) != E_SUCCESS) return TimeZone::GetGmtTimeZone();
+    if (TimeZone::GetTimeZone(Base::String(id.c_str()), zone) != E_SUCCESS) zone = TimeZone::GetGmtTimeZone();
+    std::lock_guard<std::mutex> guard(lock);
+    cachedId = id;
+    cached = zone;
     return zone;
 }
 

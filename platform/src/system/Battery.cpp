@@ -64,9 +64,10 @@ std::string BatteryCommand(const std::vector<std::string>& args) {
     long long level = 0;
     if (args.empty() || args.size() > 2 || !ParseInteger(args[0], level) || level < 0 || level > 100) return usage;
     if (args.size() == 2 && args[1] != "charging" && args[1] != "discharging") return usage;
+    // Without the flag the charger is out, as "battery <level> [charging]" reads.
     result r = Host::DeviceProfile::Set("battery.level", std::to_string(level));
-    if (r == E_SUCCESS && args.size() == 2) {
-        r = Host::DeviceProfile::Set("battery.charging", args[1] == "charging" ? "true" : "false");
+    if (r == E_SUCCESS) {
+        r = Host::DeviceProfile::Set("battery.charging", args.size() == 2 && args[1] == "charging" ? "true" : "false");
     }
     return r == E_SUCCESS ? std::string("ok") : std::string("error ") + GetErrorMessage(r);
 }
