@@ -5,11 +5,11 @@
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCreditCardRegister::CMirelReqSpecCreditCardRegister()
-    : CMirelReqSpecBase(), testPurchase(false) {
+    : CMirelReqSpecBase(), testPurchase_(false) {
     SetSecureConnection(true);
     if (ReadTestMode() > 0) {
         MIREL_LOG("[MIRELENG]Test purchase enabled");
-        testPurchase = true;
+        testPurchase_ = true;
     }
 }
 
@@ -22,7 +22,7 @@ CMirelReqSpecCreditCardRegister::CMirelReqSpecCreditCardRegister(CMirelReqSpecCr
       cvs_(other.cvs_),
       authNId(other.authNId),
       authPin(other.authPin),
-      testPurchase(other.testPurchase) {}
+      testPurchase_(other.testPurchase_) {}
 
 CMirelReqSpecCreditCardRegister::~CMirelReqSpecCreditCardRegister() = default;
 
@@ -35,7 +35,7 @@ HashMap* CMirelReqSpecCreditCardRegister::GetParamMapN() {
     AddValueToMap(*map, EMirelXmlReqAttr_cvs, cvs_);
     AddValueToMap(*map, EMirelXmlReqAttr_authNID, authNId);
     AddValueToMap(*map, EMirelXmlReqAttr_authPIN, authPin);
-    AddYesNoToMap(*map, EMirelXmlReqAttr_testPurchaseYn, testPurchase);
+    AddYesNoToMap(*map, EMirelXmlReqAttr_testPurchaseYn, testPurchase_);
     return map;
 }
 

@@ -31,6 +31,7 @@ public:
     Qel::Base::String GetCvs() const { return cvs_; }
     Qel::Base::String GetAuthNId() const { return authNId; }
     Qel::Base::String GetAuthPin() const { return authPin; }
+    bool IsTestPurchase() const { return testPurchase_; }
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
@@ -44,7 +45,9 @@ protected:
 public:
     Qel::Base::String authNId;
     Qel::Base::String authPin;
-    bool testPurchase;
+
+protected:
+    bool testPurchase_;
 };
 
 // Sign-in ("login"), optionally with card data. Sent over HTTPS.

@@ -4,10 +4,10 @@
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecEasybuyPurchase::CMirelReqSpecEasybuyPurchase()
-    : CMirelReqSpecBase(), testPurchase(false) {
+    : CMirelReqSpecBase(), testPurchase_(false) {
     SetSecureConnection(true);
     if (ReadTestMode() > 0) {
-        testPurchase = true;
+        testPurchase_ = true;
     }
 }
 
@@ -19,7 +19,7 @@ CMirelReqSpecEasybuyPurchase::CMirelReqSpecEasybuyPurchase(CMirelReqSpecEasybuyP
       guid_(other.guid_),
       paymentAmountPrice_(other.paymentAmountPrice_),
       cvc_(other.cvc_),
-      testPurchase(other.testPurchase),
+      testPurchase_(other.testPurchase_),
       rentalTerm_(other.rentalTerm_),
       ipAddress_(other.ipAddress_) {}
 
@@ -33,7 +33,7 @@ HashMap* CMirelReqSpecEasybuyPurchase::GetParamMapN() {
     AddValueToMap(*map, EMirelXmlReqAttr_guid, guid_);
     AddValueToMap(*map, EMirelXmlReqAttr_paymentAmountPrice, paymentAmountPrice_);
     AddValueToMap(*map, EMirelXmlReqAttr_cvc, cvc_);
-    AddYesNoToMap(*map, EMirelXmlReqAttr_testPurchaseYn, testPurchase);
+    AddYesNoToMap(*map, EMirelXmlReqAttr_testPurchaseYn, testPurchase_);
     AddValueToMap(*map, EMirelXmlReqAttr_rentalTerm, rentalTerm_);
     AddValueToMap(*map, EMirelXmlReqAttr_ipAddress, ipAddress_);
     return map;

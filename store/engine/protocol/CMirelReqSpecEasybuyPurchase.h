@@ -31,6 +31,7 @@ public:
     Qel::Base::String GetPaymentAmountPrice() const { return paymentAmountPrice_; }
     void SetCvc(Qel::Base::String& value) { cvc_ = value; }
     Qel::Base::String GetCvc() const { return cvc_; }
+    bool IsTestPurchase() const { return testPurchase_; }
     void SetRentalTerm(Qel::Base::String& value) { rentalTerm_ = value; }
     Qel::Base::String GetRentalTerm() const { return rentalTerm_; }
     void SetIPAddress(Qel::Base::String& value) { ipAddress_ = value; }
@@ -45,11 +46,7 @@ protected:
     Qel::Base::String guid_;
     Qel::Base::String paymentAmountPrice_;
     Qel::Base::String cvc_;
-
-public:
-    bool testPurchase;
-
-protected:
+    bool testPurchase_;
     Qel::Base::String rentalTerm_;
     Qel::Base::String ipAddress_;
 };

@@ -4,8 +4,8 @@
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecGuidProductDetail::CMirelReqSpecGuidProductDetail()
-    : CMirelReqSpecBase(), productImgWidth(0), productImgHeight(0), screenImgWidth(0), screenImgHeight(0), predeployed(0) {
-    predeployed = ReadPredeployed();
+    : CMirelReqSpecBase(), productImgWidth(0), productImgHeight(0), screenImgWidth(0), screenImgHeight(0), predeployed_(0) {
+    predeployed_ = ReadPredeployed();
 }
 
 CMirelReqSpecGuidProductDetail::CMirelReqSpecGuidProductDetail(CMirelReqSpecGuidProductDetail& other)
@@ -16,7 +16,7 @@ CMirelReqSpecGuidProductDetail::CMirelReqSpecGuidProductDetail(CMirelReqSpecGuid
       productImgHeight(other.productImgHeight),
       screenImgWidth(other.screenImgWidth),
       screenImgHeight(other.screenImgHeight),
-      predeployed(other.predeployed) {}
+      predeployed_(other.predeployed_) {}
 
 CMirelReqSpecGuidProductDetail::~CMirelReqSpecGuidProductDetail() = default;
 
@@ -28,6 +28,6 @@ HashMap* CMirelReqSpecGuidProductDetail::GetParamMapN() {
     AddValueToMap(*map, EMirelXmlReqAttr_productImgHeight, productImgHeight);
     AddValueToMap(*map, EMirelXmlReqAttr_screenImgWidth, screenImgWidth);
     AddValueToMap(*map, EMirelXmlReqAttr_screenImgHeight, screenImgHeight);
-    AddBitToMap(*map, EMirelXmlReqAttr_predeployed, predeployed != 0);
+    AddBitToMap(*map, EMirelXmlReqAttr_predeployed, predeployed_ != 0);
     return map;
 }

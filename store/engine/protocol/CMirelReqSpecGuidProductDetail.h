@@ -21,6 +21,7 @@ public:
     Qel::Base::String GetGuid() const { return guid_; }
     void SetImei(Qel::Base::String& value) { imei_ = value; }
     Qel::Base::String GetImei() const { return imei_; }
+    int GetPredeployed() const { return predeployed_; }
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
@@ -33,5 +34,7 @@ public:
     int productImgHeight;
     int screenImgWidth;
     int screenImgHeight;
-    int predeployed;
+
+protected:
+    int predeployed_;
 };

@@ -4,21 +4,21 @@
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecProductList::CMirelReqSpecProductList()
-    : CMirelReqSpecImgListBase(), contentType_(EMirelXmlContentType_None), predeployed(0) {
-    predeployed = ReadPredeployed();
+    : CMirelReqSpecImgListBase(), contentType_(EMirelXmlContentType_None), predeployed_(0) {
+    predeployed_ = ReadPredeployed();
 }
 
 CMirelReqSpecProductList::CMirelReqSpecProductList(CMirelReqSpecProductList& other)
     : CMirelReqSpecImgListBase(other),
       contentType_(other.contentType_),
-      predeployed(other.predeployed) {}
+      predeployed_(other.predeployed_) {}
 
 CMirelReqSpecProductList::~CMirelReqSpecProductList() = default;
 
 HashMap* CMirelReqSpecProductList::GetParamMapN() {
     HashMap* map = CMirelReqSpecImgListBase::GetParamMapN();
     AddValueToMap(*map, EMirelXmlReqAttr_contentType, contentType_);
-    AddBitToMap(*map, EMirelXmlReqAttr_predeployed, predeployed != 0);
+    AddBitToMap(*map, EMirelXmlReqAttr_predeployed, predeployed_ != 0);
     return map;
 }
 
@@ -144,15 +144,15 @@ HashMap* CMirelReqSpecPurchaseList::GetParamMapN() {
 }
 
 CMirelReqSpecUpgradeListEx::CMirelReqSpecUpgradeListEx()
-    : CMirelReqSpecPurchaseList(), preloadCount_(0), postloadCount_(0), upgradePredeployed(0) {
-    upgradePredeployed = ReadPredeployed();
+    : CMirelReqSpecPurchaseList(), preloadCount_(0), postloadCount_(0), upgradePredeployed_(0) {
+    upgradePredeployed_ = ReadPredeployed();
 }
 
 CMirelReqSpecUpgradeListEx::CMirelReqSpecUpgradeListEx(CMirelReqSpecUpgradeListEx& other)
     : CMirelReqSpecPurchaseList(other),
       preloadCount_(other.preloadCount_),
       postloadCount_(other.postloadCount_),
-      upgradePredeployed(other.upgradePredeployed),
+      upgradePredeployed_(other.upgradePredeployed_),
       preloadApp_(other.preloadApp_),
       postloadApp_(other.postloadApp_) {}
 
@@ -164,6 +164,6 @@ HashMap* CMirelReqSpecUpgradeListEx::GetParamMapN() {
     AddValueToMap(*map, EMirelXmlReqAttr_postloadCount, postloadCount_);
     AddValueToMap(*map, EMirelXmlReqAttr_preloadApp, preloadApp_);
     AddValueToMap(*map, EMirelXmlReqAttr_postloadApp, postloadApp_);
-    AddBitToMap(*map, EMirelXmlReqAttr_predeployed, upgradePredeployed != 0);
+    AddBitToMap(*map, EMirelXmlReqAttr_predeployed, upgradePredeployed_ != 0);
     return map;
 }

@@ -21,20 +21,21 @@ public:
     ~CMirelReqSpecProductList() override;
 
     void SetContentType(EMirelXmlContentTypeAttr value) { contentType_ = value; }
+    int GetPredeployed() const { return predeployed_; }
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
 protected:
     EMirelXmlContentTypeAttr contentType_;
-
-public:
-    int predeployed;
+    int predeployed_;
 };
 
 // The products of one category ("categoryProductList",
 // "flexibleCategoryProductList"); "status" carries the list type.
 class CMirelReqSpecCategoryProductList : public CMirelReqSpecProductList {
 public:
+    // The kind of category list the server is to send; the category forms
+    // send 0, 1 and 2.
     enum EMirelXmlCategoryProductListType : std::uint8_t {};
 
     CMirelReqSpecCategoryProductList();
@@ -182,11 +183,7 @@ public:
 protected:
     int preloadCount_;
     int postloadCount_;
-
-public:
-    int upgradePredeployed;
-
-protected:
+    int upgradePredeployed_;
     Qel::Base::String preloadApp_;
     Qel::Base::String postloadApp_;
 };
