@@ -1,0 +1,73 @@
+#pragma once
+// Lets stream-speaking code use an asynchronous socket: written bytes leave
+// as packets (everything between two flushes), one send at a time, each
+// started when the previous one is reported; received bytes collect in an
+// input buffer that a reader can mark and rewind. It stands between the
+// socket and the socket's listener and passes every event of its socket on.
+// Owned by the connection that makes it, which detaches the socket first.
+// Event-loop thread only.
+
+#include "JexDynamicArray.h"
+#include "JexDynamicByteBuffer.h"
+#include "JexInputStream.h"
+#include "JexOutputStream.h"
+#include "JexSocket.h"
+
+class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream, public JexAsyncSocketListener {
+ public:
+  // packetTimeoutMillis 0: packets never expire.
+  JexAsyncSocketSynchronizer(uint32_t chunkSize, uint32_t initialChunks, uint32_t maxChunks, uint32_t packetTimeoutMillis);
+  ~JexAsyncSocketSynchronizer() override;
+  JexAsyncSocketSynchronizer(const JexAsyncSocketSynchronizer&) = delete;
+  JexAsyncSocketSynchronizer& operator=(const JexAsyncSocketSynchronizer&) = delete;
+
+  // Attaches a socket (null detaches); returns the one attached before. All
+  // buffered data in both directions is dropped.
+  JexAsyncSocket* setSocket(JexAsyncSocket* socket);
+
+  using JexOutputStream::write;
+  JexResult write(const uint8_t* data, uint32_t length) override;
+  // Ends the packet being written and starts sending.
+  JexResult flush() override;
+
+  using JexInputStream::read;
+  JexResult read(uint8_t* buffer, uint32_t length, uint32_t* count) override;
+  JexResult skip(uint32_t length, uint32_t* count) override;
+  uint32_t getAvailableBytes() override { return m_input.getUnreadBytes(); }
+  bool supportsAccurateAvailableBytes() override { return true; }
+  bool mark(int32_t limit) override;
+  bool resetToMark() override;
+  bool supportsMark() override { return true; }
+
+  void bindCompleted(JexAsyncSocket* socket, JexResult result) override;
+  void connectCompleted(JexAsyncSocket* socket, JexResult result) override;
+  void dataReceived(JexAsyncSocket* socket, JexResult result, const uint8_t* data, uint32_t length) override;
+  void dataSent(JexAsyncSocket* socket, JexResult result) override;
+  void closeIssued(JexAsyncSocket* socket, JexResult result) override;
+  void closeCompleted(JexAsyncSocket* socket, JexResult result) override;
+  void listenCompleted(JexAsyncSocket* socket, JexResult result) override;
+  void acceptCompleted(JexAsyncSocket* socket, JexResult result, JexAsyncSocket* accepted) override;
+
+  uint32_t getQueuedPackets() const { return static_cast<uint32_t>(m_packetSizes.getSize()); }
+
+ protected:
+  // The low 32 bits of the millisecond tick counter.
+  virtual uint32_t ticks();
+
+ private:
+  void resumeSending();
+  void consumeFirstPacket();
+  void dropQueues();
+
+  JexDynamicByteBuffer m_input;
+  JexDynamicByteBuffer m_output;
+  JexAsyncSocket* m_socket;
+  JexAsyncSocketListener* m_socketListener;
+  bool m_marked;
+  bool m_sending;
+  JexDynamicArray<uint32_t> m_packetSizes;
+  JexDynamicArray<uint32_t> m_packetTimes;
+  uint32_t m_currentPacketSize;
+  uint32_t m_packetTimeout;
+  bool m_discardingPacket;
+};

@@ -1,0 +1,183 @@
+// Socket addresses, and the stream synchronizer over a socket that records
+// what it is asked to send and reports when the test says so.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JexAsyncSocketSynchronizer.h"
+#include "JexSocket.h"
+#include "JexTestSupport.h"
+
+namespace {
+
+TEST(JexSockAddrTest, Addresses) {
+  JexSockAddrIN address(0xC0A80001u, 80);
+  EXPECT_EQ(narrow(address.ntoa()), "192.168.0.1");
+  EXPECT_EQ(narrow(JexSockAddrIN().ntoa()), "0.0.0.0");
+  EXPECT_TRUE(JexSockAddrIN(0x7F000001u, 1).isLoopback());
+  EXPECT_FALSE(JexSockAddrIN(0x7F000002u, 1).isLoopback());
+  EXPECT_FALSE(JexSockAddrIN().isLoopback());
+  JexSockAddrIN copy(address);
+  copy.setIPAddr(0x0A000001u);
+  EXPECT_EQ(narrow(address.ntoa()), "192.168.0.1");
+  EXPECT_EQ(narrow(copy.ntoa()), "10.0.0.1");
+  EXPECT_EQ(copy.getPort(), 80);
+}
+
+class RecordingSocket : public JexAsyncSocket {
+ public:
+  std::vector<std::string> sends;
+  JexResult sendResult = JEX_S_OK;
+  JexResult bind(const JexSockAddr&) override { return JEX_S_OK; }
+  JexResult connect(const JexSockAddr&) override { return JEX_S_OK; }
+  JexResult send(const uint8_t* data, uint32_t length) override {
+    sends.emplace_back(reinterpret_cast<const char*>(data), length);
+    return sendResult;
+  }
+  JexResult close(bool) override { return JEX_S_OK; }
+  JexResult getSocketAddress(JexSockAddr&) override { return JEX_S_OK; }
+  JexResult getSocketPeerAddress(JexSockAddr&) override { return JEX_S_OK; }
+  JexResult listen(const JexSockAddr&, int32_t) override { return JEX_S_OK; }
+  JexResult accept() override { return JEX_S_OK; }
+  bool isConnected() override { return true; }
+  // The platform reports the last send done.
+  void reportSent(JexResult result = JEX_S_OK) { m_listener->dataSent(this, result); }
+};
+
+class CountingListener : public JexAsyncSocketListener {
+ public:
+  int sent = 0, received = 0, connected = 0;
+  JexResult lastReceive = JEX_S_OK;
+  void bindCompleted(JexAsyncSocket*, JexResult) override {}
+  void connectCompleted(JexAsyncSocket*, JexResult) override { ++connected; }
+  void dataReceived(JexAsyncSocket*, JexResult r, const uint8_t*, uint32_t) override {
+    ++received;
+    lastReceive = r;
+  }
+  void dataSent(JexAsyncSocket*, JexResult) override { ++sent; }
+  void closeIssued(JexAsyncSocket*, JexResult) override {}
+  void closeCompleted(JexAsyncSocket*, JexResult) override {}
+  void listenCompleted(JexAsyncSocket*, JexResult) override {}
+  void acceptCompleted(JexAsyncSocket*, JexResult, JexAsyncSocket*) override {}
+};
+
+class ClockedSynchronizer : public JexAsyncSocketSynchronizer {
+ public:
+  using JexAsyncSocketSynchronizer::JexAsyncSocketSynchronizer;
+  uint32_t now = 5000;
+
+ protected:
+  uint32_t ticks() override { return now; }
+};
+
+JexResult put(JexOutputStream& out, const std::string& text) {
+  return out.write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()));
+}
+
+class SynchronizerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    socket.setAsyncSocketListener(&listener);
+    EXPECT_EQ(sync.setSocket(&socket), nullptr);
+  }
+  void TearDown() override { EXPECT_EQ(sync.setSocket(nullptr), &socket); }
+  RecordingSocket socket;
+  CountingListener listener;
+  ClockedSynchronizer sync{16, 2, 4, 120000};
+};
+
+TEST_F(SynchronizerTest, PacketsLeaveOneSendAtATime) {
+  for (int i = 0; i < 3; ++i) put(sync, "0123456789");
+  EXPECT_TRUE(socket.sends.empty());
+  sync.flush();
+  sync.flush();  // nothing written: no packet
+  ASSERT_EQ(socket.sends.size(), 1u);
+  EXPECT_EQ(socket.sends[0].size(), 16u);  // the rest of the first chunk
+  put(sync, "next");
+  sync.flush();
+  socket.reportSent();
+  socket.reportSent();
+  socket.reportSent();
+  // "next" straddles a chunk boundary: two pieces.
+  EXPECT_EQ(socket.sends, (std::vector<std::string>{"0123456789012345", "67890123456789", "ne", "xt"}));
+  socket.reportSent();
+  EXPECT_EQ(listener.sent, 4);
+  EXPECT_EQ(sync.getQueuedPackets(), 0u);
+}
+
+TEST_F(SynchronizerTest, OversizedPacketIsTakenBackWhole) {
+  put(sync, "keep");
+  EXPECT_EQ(put(sync, std::string(100, 'x')), JEX_E_BUFFER_FULL);
+  sync.flush();
+  EXPECT_TRUE(socket.sends.empty());
+  put(sync, "ok");
+  sync.flush();
+  EXPECT_EQ(socket.sends, std::vector<std::string>{"ok"});
+}
+
+TEST_F(SynchronizerTest, StalePacketsAreDroppedUnsent) {
+  put(sync, "first");
+  sync.flush();
+  put(sync, "stale");
+  sync.flush();
+  sync.now += 120001;
+  socket.reportSent();  // "first" had started: it was sent; "stale" waited too long
+  put(sync, "fresh");
+  sync.flush();
+  EXPECT_EQ(socket.sends, (std::vector<std::string>{"first", "fresh"}));
+}
+
+TEST_F(SynchronizerTest, MarkAndRewind) {
+  socket.getAsyncSocketListener()->dataReceived(&socket, JEX_S_OK, reinterpret_cast<const uint8_t*>("abcdef"), 6);
+  EXPECT_EQ(listener.received, 1);
+  EXPECT_EQ(sync.getAvailableBytes(), 6u);
+  EXPECT_FALSE(sync.resetToMark());
+  sync.mark(0);
+  uint8_t buffer[8];
+  uint32_t got = 0;
+  EXPECT_EQ(sync.read(buffer, 4, &got), JEX_S_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "abcd");
+  EXPECT_TRUE(sync.resetToMark());
+  EXPECT_EQ(sync.read(buffer, 8, &got), JEX_S_OK);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), got), "abcdef");
+  EXPECT_EQ(sync.read(buffer, 8, &got), JEX_S_END_OF_STREAM);
+  EXPECT_EQ(got, 0u);
+  // Too much at once for the input buffer: dropped, and the listener hears why.
+  std::string big(100, 'z');
+  socket.getAsyncSocketListener()->dataReceived(&socket, JEX_S_OK, reinterpret_cast<const uint8_t*>(big.data()), 100);
+  EXPECT_EQ(listener.lastReceive, JEX_E_BUFFER_FULL);
+}
+
+TEST_F(SynchronizerTest, SocketChangeSwallowsAHalfWrittenMessage) {
+  put(sync, "half");
+  RecordingSocket other;
+  CountingListener otherListener;
+  other.setAsyncSocketListener(&otherListener);
+  EXPECT_EQ(sync.setSocket(&other), &socket);
+  EXPECT_EQ(socket.getAsyncSocketListener(), &listener);
+  put(sync, " rest");
+  sync.flush();  // the end of the swallowed message
+  put(sync, "whole");
+  sync.flush();
+  EXPECT_EQ(other.sends, std::vector<std::string>{"whole"});
+  // Events of a socket that is no longer attached are ignored.
+  sync.connectCompleted(&socket, JEX_S_OK);
+  EXPECT_EQ(listener.connected, 0);
+  sync.connectCompleted(&other, JEX_S_OK);
+  EXPECT_EQ(otherListener.connected, 1);
+  EXPECT_EQ(sync.setSocket(&socket), &other);
+  EXPECT_EQ(put(sync, "x"), JEX_S_OK);
+  sync.flush();
+}
+
+TEST(JexSynchronizerDetachedTest, WritesNeedASocket) {
+  JexAsyncSocketSynchronizer sync(4096, 2, 0, 0);
+  EXPECT_EQ(put(sync, "x"), JEX_E_NO_CONNECTION);
+  uint32_t got = 1;
+  uint8_t b;
+  EXPECT_EQ(sync.read(&b, 1, &got), JEX_S_END_OF_STREAM);
+}
+
+}  // namespace
