@@ -155,18 +155,18 @@ JexStringData* JexStringData::createFromDataStream(JexInputStream* in, JexResult
     return nullptr;
   }
   if (encoding == JexStringEncoding::UTF8) {
-    int32_t units = 0;
-    char16_t* text = length > 0x7FFFFFFFu ? nullptr
-                                          : JexUTF8StringEncoding::UTF8ToUTF16(reinterpret_cast<const char*>(bytes),
-                                                                               static_cast<int32_t>(length), &units,
-                                                                               false, nullptr, result);
-    // A 0 byte inside the text ends the decoded text early; the rest of the
+    // Decoded straight into the string's own buffer, then cut to the units
+    // produced. A 0 byte inside the text ends it early; the rest of the
     // bytes were consumed with it.
-    if (text) {
-      data->m_text.append(text, static_cast<uint32_t>(units));
-      delete[] text;
-    } else if (!JexFailed(*result)) {
-      *result = JEX_E_INVALID_DATA;
+    int32_t bound = length > 0x7FFFFFFFu ? -1 : JexUTF8StringEncoding::getUTF16Length(reinterpret_cast<const char*>(bytes),
+                                                                                      static_cast<int32_t>(length));
+    char16_t* target = bound > 0 ? data->m_text.getBuffer(static_cast<uint32_t>(bound - 1)) : nullptr;
+    if (!target) {
+      *result = bound < 0 ? JEX_E_INVALID_DATA : JEX_E_OUT_OF_MEMORY;
+    } else {
+      int32_t units = 0;
+      *result = JexUTF8StringEncoding::decodeInto(bytes, static_cast<int32_t>(length), false, target, &units, nullptr);
+      if (!JexFailed(*result)) data->m_text.getBuffer(static_cast<uint32_t>(units));
     }
   } else {
     // An odd length leaves its last byte unused: the writer never makes one.

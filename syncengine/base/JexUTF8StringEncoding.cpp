@@ -119,25 +119,11 @@ JexResult JexUTF8StringEncoding::encode(const char16_t* chars, int32_t count, Je
   return r;
 }
 
-char16_t* JexUTF8StringEncoding::UTF8ToUTF16(const char* text, int32_t count, int32_t* unitCount, bool includePartial,
-                                              int32_t* consumed, JexResult* result) {
-  JexResult dummy = JEX_S_OK;
-  if (!result) result = &dummy;
-  if (!text) {
-    *result = JEX_E_INVALID_PARAMETER;
-    return nullptr;
-  }
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
-  int32_t bound = getUTF16Length(text, count);
-  char16_t* out = bound < 0 ? nullptr : new (std::nothrow) char16_t[bound];
-  if (!out) {
-    *result = JEX_E_OUT_OF_MEMORY;
-    return nullptr;
-  }
+JexResult JexUTF8StringEncoding::decodeInto(const uint8_t* bytes, int32_t count, bool includePartial, char16_t* out,
+                                            int32_t* unitCount, int32_t* consumed) {
   int32_t n = 0;
   int32_t i = 0;
   bool counted = count >= 0;
-  bool invalid = false;
   while ((!counted || i < count) && bytes[i]) {
     uint32_t b = bytes[i];
     if (b < 0x80) {
@@ -157,24 +143,20 @@ char16_t* JexUTF8StringEncoding::UTF8ToUTF16(const char* text, int32_t count, in
       extra = 3;
       value = b & 0x07;
     } else {
-      invalid = true;
-      break;
+      return JEX_E_INVALID_CHARACTER_DATA;
     }
     if (counted && count - i < extra + 1) {
-      invalid = includePartial;
+      if (includePartial) return JEX_E_INVALID_CHARACTER_DATA;
       break;
     }
-    for (int32_t k = 1; k <= extra && !invalid; ++k) {
+    for (int32_t k = 1; k <= extra; ++k) {
       uint32_t c = bytes[i + k];
-      if ((c & 0xC0) != 0x80) invalid = true;  // a 0 byte stops here too
+      if ((c & 0xC0) != 0x80) return JEX_E_INVALID_CHARACTER_DATA;  // a 0 byte stops here too
       value = (value << 6) | (c & 0x3F);
     }
-    if (invalid) break;
     static const uint32_t kMinimum[4] = {0, 0x80, 0x800, 0x10000};
-    if (value < kMinimum[extra] || (value >= 0xD800 && value <= 0xDFFF) || (value & 0xFFFE) == 0xFFFE || value > 0x10FFFF) {
-      invalid = true;
-      break;
-    }
+    if (value < kMinimum[extra] || (value >= 0xD800 && value <= 0xDFFF) || (value & 0xFFFE) == 0xFFFE || value > 0x10FFFF)
+      return JEX_E_INVALID_CHARACTER_DATA;
     if (value >= 0x10000) {
       out[n++] = static_cast<char16_t>(0xD800 + ((value - 0x10000) >> 10));
       out[n++] = static_cast<char16_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
@@ -183,15 +165,31 @@ char16_t* JexUTF8StringEncoding::UTF8ToUTF16(const char* text, int32_t count, in
     }
     i += extra + 1;
   }
-  if (invalid) {
-    delete[] out;
-    *result = JEX_E_INVALID_CHARACTER_DATA;
-    return nullptr;
-  }
   out[n] = 0;
   if (unitCount) *unitCount = n;
   if (consumed) *consumed = i;
-  *result = JEX_S_OK;
+  return JEX_S_OK;
+}
+
+char16_t* JexUTF8StringEncoding::UTF8ToUTF16(const char* text, int32_t count, int32_t* unitCount, bool includePartial,
+                                              int32_t* consumed, JexResult* result) {
+  JexResult dummy = JEX_S_OK;
+  if (!result) result = &dummy;
+  if (!text) {
+    *result = JEX_E_INVALID_PARAMETER;
+    return nullptr;
+  }
+  int32_t bound = getUTF16Length(text, count);
+  char16_t* out = bound < 0 ? nullptr : new (std::nothrow) char16_t[bound];
+  if (!out) {
+    *result = JEX_E_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  *result = decodeInto(reinterpret_cast<const uint8_t*>(text), count, includePartial, out, unitCount, consumed);
+  if (JexFailed(*result)) {
+    delete[] out;
+    return nullptr;
+  }
   return out;
 }
 

@@ -28,6 +28,10 @@ class JexUTF8StringEncoding : public JexStringEncoding {
   // A new 0-terminated unit array (delete[]) or null on failure.
   static char16_t* UTF8ToUTF16(const char* bytes, int32_t count, int32_t* unitCount, bool includePartial,
                                int32_t* consumed, JexResult* result);
+  // Decodes into out, which holds at least getUTF16Length units; the units
+  // produced (without terminator) and bytes used are stored.
+  static JexResult decodeInto(const uint8_t* bytes, int32_t count, bool includePartial, char16_t* out, int32_t* unitCount,
+                              int32_t* consumed);
   // Upper bounds, terminator included; -1 for a null input.
   static int32_t getUTF8Length(const char16_t* chars, int32_t count);
   static int32_t getUTF16Length(const char* bytes, int32_t count);
