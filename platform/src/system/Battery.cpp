@@ -38,12 +38,12 @@ int CurrentPercentage() {
 const int observerId = Host::DeviceProfile::AddObserver([](const std::string& key) {
     if (key == "battery.level") {
         App::BatteryLevel level = Battery::LevelOf(CurrentPercentage());
+        {
+            std::lock_guard<std::mutex> guard(Power().lock);
+            if (Power().lastLevel == level) return;
+            Power().lastLevel = level;
+        }
         PostToMainLoop([level] {
-            {
-                std::lock_guard<std::mutex> guard(Power().lock);
-                if (Power().lastLevel == level) return;
-                Power().lastLevel = level;
-            }
             if (App::Application* app = App::Application::GetInstance()) app->OnBatteryLevelChanged(level);
         });
     } else if (key == "battery.charging") {

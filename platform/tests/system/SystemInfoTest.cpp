@@ -216,3 +216,41 @@ TEST_F(SystemInfoTest, VibratorAndPowerSwitchesAreRecorded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the device events the application class receives.
+class DeviceEventApp : public qeltest::TestApplication {
+public:
+    static Qel::App::Application* CreateInstance() { return new DeviceEventApp(); }
+    void OnBatteryLevelChanged(Qel::App::BatteryLevel level) override { levels.push_back(level); }
+    void OnScreenOn() override { screen.push_back("on"); }
+    void OnScreenOff() override { screen.push_back("off"); }
+    static std::vector<Qel::App::BatteryLevel> levels;
+    static std::vector<std::string> screen;
+};
+std::vector<Qel::App::BatteryLevel> DeviceEventApp::levels;
+std::vector<std::string> DeviceEventApp::screen;
+
+TEST_F(SystemInfoTest, BatteryAndScreenChangesReachTheApplication) {
+    DeviceEventApp::levels.clear();
+    DeviceEventApp::screen.clear();
+    DeviceProfile::Set("battery.level", "85");   // a known coarse level to start from
+    EXPECT_EQ(qeltest::RunOnMainLoop(DeviceEventApp::CreateInstance,
+                                     [&] {
+                                         EXPECT_EQ(ControlChannel::Dispatch("battery 20"), "ok");   // high -> low
+                                         EXPECT_EQ(ControlChannel::Dispatch("battery 30"), "ok");   // still low
+                                         EXPECT_EQ(ControlChannel::Dispatch("battery 2"), "ok");    // empty
+                                         DeviceProfile::Set("screen.on", "false");
+                                         ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                                             return DeviceEventApp::levels.size() == 2 && !DeviceEventApp::screen.empty();
+                                         }));
+                                         qeltest::RunLoopFor(std::chrono::milliseconds(20));
+                                     }),
+              E_SUCCESS);
+    EXPECT_EQ(DeviceEventApp::levels,
+              (std::vector<Qel::App::BatteryLevel>{Qel::App::BATTERY_LOW, Qel::App::BATTERY_EMPTY}));
+    EXPECT_EQ(DeviceEventApp::screen, std::vector<std::string>{"off"});
+}
+
+}  // namespace
