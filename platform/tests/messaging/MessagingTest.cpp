@@ -223,6 +223,35 @@ TEST_F(MessagingTest, PushRefusedWhenTheServiceIsUnavailable) {
     EXPECT_TRUE(recorder.registered.empty());   // a refused request gets no callback
 }
 
+TEST_F(MessagingTest, NothingReachesAManagerDeletedBeforeItsAnswer) {
+    PushRecorder recorder;
+    SmsRecorder sms;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  auto push = std::make_unique<PushManager>();
+                  push->Construct(recorder, recorder);
+                  RequestId id = 0;
+                  ASSERT_EQ(push->RegisterPushService(id), E_SUCCESS);
+                  auto sender = std::make_unique<SmsManager>();
+                  sender->Construct(sms);
+                  SmsMessage message;
+                  message.SetText(String("bye"));
+                  RecipientList to;
+                  to.Add(RECIPIENT_TYPE_TO, String("+15550003"));
+                  ASSERT_EQ(sender->Send(message, to, false), E_SUCCESS);
+                  push.reset();
+                  sender.reset();
+                  qeltest::RunLoopFor(std::chrono::milliseconds(100));
+              }),
+              E_SUCCESS);
+    EXPECT_TRUE(recorder.registered.empty());
+    EXPECT_TRUE(sms.sent.empty());
+}
+
+TEST_F(MessagingTest, IncomingSmsNeedsARunningApplication) {
+    EXPECT_EQ(SmsManager::InjectIncomingSms(String("+1"), String("lost?")), E_INVALID_STATE);
+    EXPECT_EQ(ControlChannel::Dispatch("sms +1 hello"), "error E_INVALID_STATE");
+}
+
 struct MailRecorder : IEmailListener {
     std::vector<result> sent;
     void OnEmailMessageSent(result r) override { sent.push_back(r); }

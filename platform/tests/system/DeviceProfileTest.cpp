@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,13 @@ TEST_F(DeviceProfileTest, HandEditsArriveWithReload) {
     EXPECT_EQ(DeviceProfile::Get("sim.mcc"), "450");
     EXPECT_TRUE(DeviceProfile::GetBool("extra.flag"));
     EXPECT_EQ(seen, (std::vector<std::string>{"sim.mcc", "extra.flag"}));
+}
+
+TEST_F(DeviceProfileTest, ReloadOfAMissingFileKeepsTheValues) {
+    DeviceProfile::Set("sim.mcc", "234");
+    std::remove(HostPath("device-profile.ini").c_str());
+    EXPECT_EQ(DeviceProfile::Reload(), E_FILE_NOT_FOUND);
+    EXPECT_EQ(DeviceProfile::Get("sim.mcc"), "234");
 }
 
 TEST_F(DeviceProfileTest, ControlCommandReadsAndSetsButHidesSecrets) {
