@@ -25,7 +25,7 @@ ListItemBase::ListItemBase() {
 ListItemBase::~ListItemBase() = default;
 
 result ListItemBase::ConstructItem(const Graphics::Dimension& size, ListAnnexStyle style) {
-    if (size.width < 0 || size.height <= 0) return E_INVALID_ARG;
+    if (size.width < 0 || size.height < 0) return E_INVALID_ARG;
     if (style < LIST_ANNEX_STYLE_NORMAL || style > LIST_ANNEX_STYLE_ONOFF_SLIDING_WITH_DIVIDER) return E_INVALID_ARG;
     size_ = size;
     annex_ = style;

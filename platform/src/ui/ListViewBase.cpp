@@ -93,7 +93,7 @@ void ListViewBase::EnsureLayout() {
                 if (!*token) return;
                 if (item) {
                     rows_[row].item = item;
-                    heights_[row] = std::max(1, item->GetHeight());
+                    heights_[row] = std::max(0, item->GetHeight());
                 }
             }
             visible.push_back(row);

@@ -109,6 +109,29 @@ TEST_F(ControlsTest, GroupedListBuildsHeadersAndItemsAndReportsGroupAndItem) {
     EXPECT_EQ(E_SUCCESS, list->ScrollToItem(0, -1));
 }
 
+// A search list hides its only group header by giving it no height.
+TEST_F(ControlsTest, GroupHeadersOfNoHeightTakeNoSpace) {
+    struct Flat : Groups {
+        using Groups::Groups;
+        int GetGroupCount() override { return 1; }
+        GroupItem* CreateGroupItem(int g, int width) override {
+            ++created;
+            auto* item = new GroupItem();
+            EXPECT_EQ(E_SUCCESS, item->Construct(Dimension(width, 0)));
+            return item;
+        }
+    } flat(events);
+    auto* list = new GroupedListView();
+    list->Construct(Rectangle(0, 0, 480, 400), GROUPED_LIST_VIEW_STYLE_INDEXED);
+    list->SetItemProvider(flat);
+    list->AddGroupedListViewItemEventListener(flat);
+    form->AddControl(*list);
+    frame.Redraw();
+    // The first item row starts at the very top.
+    driver.Tap(Point(240, 50));
+    EXPECT_EQ((std::vector<std::string>{"state 0.0 2"}), events);
+}
+
 // ---- older lists ----------------------------------------------------------
 
 struct ItemEvents : IItemEventListener, ICustomItemEventListener {
