@@ -23,9 +23,10 @@ MIResult CMirelXmlSaxWrapper::Construct(IMirelXmlSaxCb* sink) {
         }
     }
     std::memset(handler_, 0, sizeof(xmlSAXHandler));
-    // SAX2 magic without the namespace callbacks: plain (prefixed) element
-    // names and name/value attribute arrays.
-    handler_->initialized = XML_SAX2_MAGIC;
+    // A SAX1 handler: plain (prefixed) element names and name/value attribute
+    // arrays. Marked with the SAX2 magic but without the namespace callbacks,
+    // libxml2 (2.9) takes its SAX2 path and reports no element at all.
+    handler_->initialized = 1;
     handler_->startDocument = &CMirelXmlSaxWrapper::SaxStartDoc;
     handler_->endDocument = &CMirelXmlSaxWrapper::SaxEndDoc;
     handler_->startElement = &CMirelXmlSaxWrapper::SaxStartElement;
