@@ -191,6 +191,16 @@ void ListViewBase::NotifyScrollEnd(ScrollEndEvent event) {
     }
 }
 
+void ListViewBase::NotifyScrollStopped() {
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IScrollEventListener*> listeners = scrollListeners_;
+    for (IScrollEventListener* l : listeners) {
+        if (!*token) return;
+        l->OnScrollStopped(*this);
+    }
+}
+
 result ListViewBase::ScrollToRow(int row) {
     if (!counted_) Recount();
     if (row < 0 || row >= rowCount_) return E_OUT_OF_RANGE;
@@ -370,6 +380,8 @@ void ListViewBase::OnTouchInput(TouchStatus status, const Point& local, bool ins
         RequestRedraw();
         if (dragged_ && std::abs(dx) >= kSweepDistance && std::abs(dx) > std::abs(dy) && row >= 0)
             SweepRow(row, dx < 0 ? SWEEP_DIRECTION_LEFT : SWEEP_DIRECTION_RIGHT);
+        else if (dragged_ && scroll_ != pressScroll_)
+            NotifyScrollStopped();
         break;
     }
     case TOUCH_CANCELED:

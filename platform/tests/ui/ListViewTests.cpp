@@ -166,6 +166,12 @@ TEST_F(ListViewTest, MarkRowsToggleTheirCheckState) {
 }
 
 TEST_F(ListViewTest, DragScrollsInsteadOfTapping) {
+    struct Scrolls : Qel::Ui::Controls::IScrollEventListener {
+        std::vector<std::string> seen;
+        void OnScrollEndReached(Control&, ScrollEndEvent e) override { seen.push_back("end " + std::to_string(e)); }
+        void OnScrollStopped(Control&) override { seen.push_back("stopped"); }
+    } scrolls;
+    list->AddScrollEventListener(scrolls);
     frame.Redraw();
     frame.InjectTouch(TOUCH_PRESSED, Point(200, 600));
     frame.InjectTouch(TOUCH_MOVED, Point(200, 400));
@@ -173,6 +179,9 @@ TEST_F(ListViewTest, DragScrollsInsteadOfTapping) {
     EXPECT_TRUE(provider.events.empty());
     EXPECT_EQ(200, list->GetScrollPosition());
     EXPECT_EQ(2, list->GetTopDrawnItemIndex());
+    EXPECT_EQ((std::vector<std::string>{"stopped"}), scrolls.seen);
+    list->ScrollToItem(999);
+    EXPECT_EQ((std::vector<std::string>{"stopped", "end 1"}), scrolls.seen);
 }
 
 TEST_F(ListViewTest, SweptRowShowsItsContextItemAndReportsTheChoice) {

@@ -101,6 +101,7 @@ protected:
     void OnTouchInput(TouchStatus status, const Graphics::Point& local, bool inside) override;
     void OnTapped(const Graphics::Point& local) override;
     void NotifyScrollEnd(ScrollEndEvent event);
+    void NotifyScrollStopped();
 
 private:
     struct Row {
