@@ -53,7 +53,6 @@ MIResult CMirelConfiguration::SaveToRegistry(EMirelUtilConfigParam key, MIString
     if (IsFailed(r)) return r;
     r = registry_->Flush();
     if (IsFailed(r)) {
-        MIREL_LOG("[MirelConfig] [%s] Write Error", GetErrorMessage(r));
         if (hadPrevious) registry_->SetValue(MIString(SECTION), name, previous);
         return r;
     }

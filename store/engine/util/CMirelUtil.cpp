@@ -68,10 +68,11 @@ MIResult CMirelUtil::Construct()
     if (IsFailed(r)) return r;
     if (config_->GetMirelDebugMode() >= 3) {
         logManager_.reset(new CMirelLogManager());
-        AppLog("[MIRELUTIL]LogManager is constructed.");
+        // Started first, so that the file begins with its start marker.
         logManager_->StartLogManager();
+        MIREL_LOG("[MIRELUTIL]LogManager is constructed.");
     } else {
-        AppLog("[MIRELUTIL]LogManager isn't consturcted.");
+        MIREL_LOG("[MIRELUTIL]LogManager isn't consturcted.");
     }
     return E_SUCCESS;
 }

@@ -349,6 +349,28 @@ TEST_F(StartupSequenceTest, ReplacementThatCannotBeCopiedIsRetriedFiveTimes)
     EXPECT_EQ(Narrow(config->GetHubUrl()), "http://original.example/");
 }
 
+TEST_F(StartupSequenceTest, FailedBackupDropsTheReplacement)
+{
+    // No working file and no default to back up: the replacement is removed.
+    std::filesystem::remove(HostPath("Res/MirelConfig.ini"));
+    WriteFile("Home/Replaced_INI/MirelConfig.ini", replacement);
+    Start(E_FILE_NOT_FOUND);
+    EXPECT_GE(CountInLog("[MirelConfig]Failed to copy reouce config, force to make default... reason = "), 1);
+    EXPECT_FALSE(Exists("Home/Replaced_INI/MirelConfig.ini"));
+    EXPECT_FALSE(std::filesystem::exists(HostPath("Home/Replaced_INI")));
+}
+
+TEST_F(StartupSequenceTest, BackupThatCannotBeRestoredIsKept)
+{
+    WriteFile("Home/MirelConfig.ini", replacement);
+    std::filesystem::create_directories(HostPath("Home/MirelConfig_origin.ini"));   // a folder: no copy
+    auto config = Start();
+    EXPECT_GE(CountInLog("[MirelConfig]restore backup file failed... reason = "), 1);
+    EXPECT_TRUE(std::filesystem::exists(HostPath("Home/MirelConfig_origin.ini")));
+    EXPECT_EQ(ReadFile("Home/MirelConfig.ini"), replacement);
+    EXPECT_EQ(Narrow(config->GetHubUrl()), "http://replacement.example/");
+}
+
 TEST_F(StartupSequenceTest, EmptyWorkingFileRevertsToDefault)
 {
     WriteFile("Home/MirelConfig.ini", "");

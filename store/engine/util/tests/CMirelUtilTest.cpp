@@ -57,6 +57,7 @@ TEST_F(UtilSingletonTest, DebugLevelThreeStartsTheFileLog)
 
     std::string text = ReadFile(logFile.substr(1));
     EXPECT_EQ(text.rfind("----- Start of Log File -----\n", 0), 0u);
+    EXPECT_NE(text.find("CMirelUtil::Construct ("), std::string::npos);   // "LogManager is constructed."
     EXPECT_NE(text.find("Sample::Run (12) > [MIRELUTIL]hello 5\n"), std::string::npos);
     EXPECT_NE(text.find("----- End of Log File -----\n"), std::string::npos);
 }
