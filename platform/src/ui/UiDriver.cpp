@@ -225,6 +225,25 @@ result UiDriver::ChooseGroupedListItem(Control& list, int groupIndex, int itemIn
     return ChooseListItem(list, row, elementId);
 }
 
+result UiDriver::ChooseListItemByText(Control& list, const Base::String& text) {
+    if (auto* rows = dynamic_cast<ListViewBase*>(&list)) {
+        rows->EnsureLayout();
+        for (int i = 0; i < rows->GetRowCount(); ++i) {
+            ListItemBase* item = rows->GetRowItem(i, true);
+            if (item && item->GetText().Contains(text)) return ChooseListItem(list, i);
+        }
+        return E_OBJ_NOT_FOUND;
+    }
+    if (auto* icons = dynamic_cast<IconListView*>(&list)) {
+        for (int i = 0; i < icons->GetItemCount(); ++i) {
+            icons->ScrollToItem(i);
+            if (icons->GetItemText(i).Contains(text)) return ChooseListItem(list, i);
+        }
+        return E_OBJ_NOT_FOUND;
+    }
+    return E_INVALID_ARG;
+}
+
 result UiDriver::SweepListItem(Control& list, int index, bool toLeft) {
     auto* rows = dynamic_cast<ListViewBase*>(&list);
     if (!rows) return E_INVALID_ARG;
@@ -421,6 +440,11 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
     if (cmd == "action" && need(1)) {
         Control* target = control(args[1]);
         return target ? Reply(driver.PressKeypadAction(*target)) : "error no control " + args[1];
+    }
+    if (cmd == "choose" && need(2) && !ParseInt(args[2], a)) {
+        Control* target = control(args[1]);
+        if (!target) return "error no control " + args[1];
+        return Reply(driver.ChooseListItemByText(*target, Base::String::FromUtf8(args[2])));
     }
     if ((cmd == "choose" || cmd == "sweep") && need(2) && ParseInt(args[2], a)) {
         Control* target = control(args[1]);

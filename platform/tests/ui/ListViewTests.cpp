@@ -11,7 +11,9 @@
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ListContextItem.h"
+#include "Qel/Host/ControlChannel.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/UiDriver.h"
 
 using namespace Qel::Ui;
 using namespace Qel::Ui::Controls;
@@ -153,6 +155,17 @@ TEST_F(ListViewTest, LongPressReportsTheRowAndNoTap) {
     frame.InjectTouch(TOUCH_LONG_PRESSED, Point(50, 350));
     frame.InjectTouch(TOUCH_RELEASED, Point(50, 350));
     EXPECT_EQ((std::vector<std::string>{"long 3 7"}), provider.events);
+}
+
+TEST_F(ListViewTest, DriverChoosesARowByItsText) {
+    Qel::Ui::UiDriver driver(&frame);
+    list->SetName("IDC_LIST");
+    ASSERT_EQ(E_SUCCESS, driver.ChooseListItemByText(*list, "row 42"));
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui choose IDC_LIST \"row 7\""));
+    EXPECT_EQ("error E_OBJ_NOT_FOUND", Qel::Host::ControlChannel::Dispatch("ui choose IDC_LIST nothing"));
+    ASSERT_GE(provider.events.size(), 2u);
+    EXPECT_EQ("state 42 -1 0", provider.events[0]);
+    EXPECT_EQ("state 7 -1 0", provider.events[1]);
 }
 
 TEST_F(ListViewTest, MarkRowsToggleTheirCheckState) {

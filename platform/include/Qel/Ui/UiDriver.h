@@ -54,6 +54,9 @@ public:
     // when elementId is -1.
     result ChooseListItem(Control& list, int index, int elementId = -1);
     result ChooseGroupedListItem(Control& list, int groupIndex, int itemIndex, int elementId = -1);
+    // Taps the first row whose texts contain the text (E_OBJ_NOT_FOUND when
+    // none does); rows are brought into view one after another to read them.
+    result ChooseListItemByText(Control& list, const Base::String& text);
     result SweepListItem(Control& list, int index, bool toLeft = true);
     result TapHeaderItem(int index);
     result TapFooterItem(int index);
