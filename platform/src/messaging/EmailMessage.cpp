@@ -1,8 +1,6 @@
-// E-mail and SMS message values.
+// E-mail message values.
 
 #include "Qel/Messaging/EmailMessage.h"
-
-#include "Qel/Messaging/SmsMessage.h"
 
 namespace Qel { namespace Messaging {
 
@@ -20,16 +18,6 @@ result EmailMessage::AddAttachment(const Base::String& filePath) {
     if (filePath.IsEmpty()) return E_INVALID_ARG;
     attachments_.push_back(filePath);
     return E_SUCCESS;
-}
-
-result SmsMessage::SetText(const Base::String& text) {
-    text_ = text;
-    return E_SUCCESS;
-}
-
-void SmsMessage::SetReceived(const Base::String& sender, const Base::DateTime& receivedTime) {
-    sender_ = sender;
-    received_ = receivedTime;
 }
 
 }}  // namespace Qel::Messaging

@@ -1,17 +1,13 @@
-// Block ciphers on OpenSSL EVP: the shared body and the AES and Triple-DES
-// transformation tables.
+// The shared body of the block ciphers on OpenSSL EVP.
 
 #include "Qel/Security/Crypto/BlockCipher.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <cctype>
 #include <memory>
 #include <vector>
 
-#include "Qel/Security/Crypto/AesCipher.h"
-#include "Qel/Security/Crypto/DesEdeCipher.h"
 #include "security/SecretBytes.h"
 #include "utility/BufferBytes.h"
 
@@ -25,8 +21,12 @@ std::string Upper(const std::string& text) {
     return out;
 }
 
-// Splits "A/B/C" into its parts.
-std::vector<std::string> Parts(const std::string& text) {
+
+
+
+}  // namespace
+
+std::vector<std::string> BlockCipher::SplitTransformation(const std::string& text) {
     std::vector<std::string> parts;
     std::size_t start = 0;
     while (true) {
@@ -37,7 +37,7 @@ std::vector<std::string> Parts(const std::string& text) {
     }
 }
 
-bool ParsePadding(const std::string& name, bool& padding) {
+bool BlockCipher::ParsePadding(const std::string& name, bool& padding) {
     if (name == "PKCS7PADDING" || name == "PKCS5PADDING") {
         padding = true;
         return true;
@@ -48,10 +48,6 @@ bool ParsePadding(const std::string& name, bool& padding) {
     }
     return false;
 }
-
-
-
-}  // namespace
 
 BlockCipher::~BlockCipher() {
     Wipe(key_);
@@ -126,50 +122,6 @@ Base::ByteBuffer* BlockCipher::RunN(const Base::ByteBuffer& input, bool encrypt)
     Base::ByteBuffer* buffer = Base::Utility::BytesToBufferN(E_SUCCESS, out);
     Wipe(out);
     return buffer;
-}
-
-bool AesCipher::Choose(const std::string& transformation, Choice& choice) const {
-    std::vector<std::string> parts = Parts(transformation);
-    if (parts.size() != 3 || !ParsePadding(parts[2], choice.padding)) return false;
-    int bits = parts[1] == "128" ? 128 : parts[1] == "192" ? 192 : parts[1] == "256" ? 256 : 0;
-    const std::string& mode = parts[0];
-    struct Row {
-        const char* mode;
-        int bits;
-        const EVP_CIPHER* (*cipher)();
-    };
-    static const Row rows[] = {
-        {"ECB", 128, EVP_aes_128_ecb}, {"ECB", 192, EVP_aes_192_ecb}, {"ECB", 256, EVP_aes_256_ecb},
-        {"CBC", 128, EVP_aes_128_cbc}, {"CBC", 192, EVP_aes_192_cbc}, {"CBC", 256, EVP_aes_256_cbc},
-        {"CFB", 128, EVP_aes_128_cfb128}, {"CFB", 192, EVP_aes_192_cfb128}, {"CFB", 256, EVP_aes_256_cfb128},
-        {"OFB", 128, EVP_aes_128_ofb}, {"OFB", 192, EVP_aes_192_ofb}, {"OFB", 256, EVP_aes_256_ofb},
-        {"CTR", 128, EVP_aes_128_ctr}, {"CTR", 192, EVP_aes_192_ctr}, {"CTR", 256, EVP_aes_256_ctr},
-    };
-    for (const auto& row : rows) {
-        if (mode == row.mode && bits == row.bits) {
-            choice.evpCipher = row.cipher();
-            choice.keyLength = bits / 8;
-            choice.ivLength = mode == "ECB" ? 0 : 16;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool DesEdeCipher::Choose(const std::string& transformation, Choice& choice) const {
-    std::vector<std::string> parts = Parts(transformation);
-    if (parts.size() != 2 || !ParsePadding(parts[1], choice.padding)) return false;
-    if (parts[0] == "CBC") {
-        choice.evpCipher = EVP_des_ede3_cbc();
-        choice.ivLength = 8;
-    } else if (parts[0] == "ECB") {
-        choice.evpCipher = EVP_des_ede3_ecb();
-        choice.ivLength = 0;
-    } else {
-        return false;
-    }
-    choice.keyLength = 24;
-    return true;
 }
 
 }}}  // namespace Qel::Security::Crypto

@@ -2,7 +2,6 @@
 
 #include "Qel/Security/QelServerUtil.h"
 
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 

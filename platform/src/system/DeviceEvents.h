@@ -13,6 +13,9 @@ namespace Qel { namespace System {
 // True when the task was queued on the main loop.
 bool PostToMainLoop(std::function<void()> task);
 
+// Tells the charging listener (PowerManager); called on the main loop.
+void DeliverChargingChange(bool charging);
+
 // Parses a decimal integer argument of a control command.
 bool ParseInteger(const std::string& text, long long& value);
 

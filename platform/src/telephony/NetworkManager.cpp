@@ -16,11 +16,6 @@ NetworkStatus CurrentStatus() {
 
 }  // namespace
 
-bool NetworkStatus::Equals(const Base::Object& other) const {
-    const NetworkStatus* status = dynamic_cast<const NetworkStatus*>(&other);
-    return status != nullptr && status->call_ == call_ && status->data_ == data_ && status->roaming_ == roaming_;
-}
-
 NetworkManager::~NetworkManager() {
     if (observerId_ != 0) Host::DeviceProfile::RemoveObserver(observerId_);
 }

@@ -145,7 +145,7 @@ TEST_F(SystemInfoTest, BatteryCommandReachesTheChargingListener) {
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
                   PowerManager::SetChargingEventListener(&recorder);
                   EXPECT_EQ(ControlChannel::Dispatch("battery 3 charging"), "ok");
-                  EXPECT_EQ(ControlChannel::Dispatch("battery 101"), "error usage: battery <level 0-100> [charging|discharging]");
+                  EXPECT_EQ(ControlChannel::Dispatch("battery 101"), "error usage: battery <level 0-100> [charging]");
                   ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.states.empty(); }));
                   PowerManager::SetChargingEventListener(nullptr);
               }),

@@ -3,6 +3,7 @@
 // interface; the subclasses say which transformations they take.
 
 #include <string>
+#include <vector>
 
 #include "Qel/Security/Crypto/ISymmetricCipher.h"
 
@@ -25,8 +26,12 @@ protected:
         int ivLength = 0;
     };
     BlockCipher() = default;
-    // Fills choice from the transformation; false when it is not one of this cipher's.
+    // Fills choice from the (upper-case) transformation; false when it is
+    // not one of this cipher's.
     virtual bool Choose(const std::string& transformation, Choice& choice) const = 0;
+    static std::vector<std::string> SplitTransformation(const std::string& text);
+    // PKCS7PADDING (or PKCS5PADDING) and NOPADDING.
+    static bool ParsePadding(const std::string& name, bool& padding);
 
 private:
     Base::ByteBuffer* RunN(const Base::ByteBuffer& input, bool encrypt);

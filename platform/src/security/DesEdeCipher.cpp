@@ -1,0 +1,27 @@
+// Triple-DES transformations on OpenSSL EVP.
+
+#include "Qel/Security/Crypto/DesEdeCipher.h"
+
+#include <openssl/evp.h>
+
+#include <vector>
+
+namespace Qel { namespace Security { namespace Crypto {
+
+bool DesEdeCipher::Choose(const std::string& transformation, Choice& choice) const {
+    std::vector<std::string> parts = SplitTransformation(transformation);
+    if (parts.size() != 2 || !ParsePadding(parts[1], choice.padding)) return false;
+    if (parts[0] == "CBC") {
+        choice.evpCipher = EVP_des_ede3_cbc();
+        choice.ivLength = 8;
+    } else if (parts[0] == "ECB") {
+        choice.evpCipher = EVP_des_ede3_ecb();
+        choice.ivLength = 0;
+    } else {
+        return false;
+    }
+    choice.keyLength = 24;
+    return true;
+}
+
+}}}  // namespace Qel::Security::Crypto
