@@ -3,9 +3,8 @@
 // in the device profile's [settings] section. One listener per process is
 // told of changes (a profile change through Host::DeviceProfile or the
 // "setting <key> <value>" control command); it is called on the main loop
-// of the running application. Unknown keys give
-// E_OBJ_NOT_FOUND; a bool or int read of a value of another form gives
-// E_INVALID_FORMAT.
+// of the running application. Unknown keys give E_OBJ_NOT_FOUND; a bool or
+// int read of a value of another form gives E_INVALID_FORMAT.
 
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"

@@ -4,8 +4,8 @@
 // endian) and, through GetEncodingN, any character set the host's iconv
 // knows ("ISO-8859-2", "EUC-KR", "SHIFT_JIS", ...). Conversion is strict:
 // a character the encoding cannot hold, or bytes that are not valid in it,
-// fail the call and produce nothing. Buffers are read from position to limit. Objects are
-// immutable and may be shared between threads.
+// fail the call and produce nothing. Buffers are read from position to
+// limit. Objects are immutable and may be shared between threads.
 //
 // Results: E_INVALID_ARG for text that cannot be converted either way;
 // E_OUT_OF_RANGE when GetBytes does not fit the given buffer.
