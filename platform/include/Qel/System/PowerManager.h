@@ -1,6 +1,7 @@
 #pragma once
-// Power: the charging listener (one per process, called on the main loop) and the switches that keep the processor or screen
-// awake, which this host only records (nothing here sleeps).
+// Power: the charging listener (one per process, called on the main loop)
+// and the switches that keep the processor or screen awake, which this host
+// only records (nothing here sleeps). Static, any thread.
 
 #include "Qel/Base/Result.h"
 
