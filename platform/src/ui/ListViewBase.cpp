@@ -32,7 +32,11 @@ ListViewBase::~ListViewBase() {
 void ListViewBase::SetBitmapOfEmptyList(const Graphics::Bitmap* bitmap) { emptyBitmap_ = CopyBitmap(bitmap); }
 
 result ListViewBase::SetFastScrollIndex(const Base::String& text, bool) {
+    if (text == fastScrollIndex_) return E_SUCCESS;
+    // The rows' width changes with the index, so they are made again.
+    DropAllRows();
     fastScrollIndex_ = text;
+    RequestRedraw();
     return E_SUCCESS;
 }
 
@@ -259,7 +263,7 @@ ListItemBase* ListViewBase::GetRowItem(int row, bool scrollIntoView) {
 Rectangle ListViewBase::GetRowScreenBounds(int row) {
     if (IsFailed(ScrollToRow(row))) return Rectangle();
     Rectangle screen = GetAbsoluteBounds();
-    return Rectangle(screen.x, screen.y + RowTop(row) - scroll_, screen.width, heights_[row]);
+    return Rectangle(screen.x, screen.y + RowTop(row) - scroll_, RowWidth(), heights_[row]);
 }
 
 Base::String ListViewBase::GetRowText(int row) {
@@ -393,6 +397,10 @@ void ListViewBase::OnTouchInput(TouchStatus status, const Point& local, bool ins
     }
 }
 
+int ListViewBase::RowWidth() const {
+    return fastScrollIndex_.IsEmpty() ? GetWidth() : std::max(0, GetWidth() - kFastScrollWidth);
+}
+
 Rectangle ListViewBase::FastScrollStrip() const {
     if (fastScrollIndex_.IsEmpty()) return Rectangle();
     return Rectangle(GetWidth() - kFastScrollWidth, 0, kFastScrollWidth, GetHeight());
@@ -443,7 +451,7 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         return;
     }
     for (auto& [row, r] : rows_) {
-        Rectangle rect(screen.x, screen.y + RowTop(row) - scroll_, screen.width, heights_[row]);
+        Rectangle rect(screen.x, screen.y + RowTop(row) - scroll_, RowWidth(), heights_[row]);
         if (painter.IsClippedAway(rect)) continue;
         ListItemDrawingStatus status = (row == pressedRow_ && !dragged_) ? LIST_ITEM_DRAWING_STATUS_PRESSED
                                                                           : LIST_ITEM_DRAWING_STATUS_NORMAL;

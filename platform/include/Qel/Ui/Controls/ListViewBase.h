@@ -94,7 +94,8 @@ protected:
     int BottomDrawnRow();
     result ScrollToRow(int row);
     int RowAtScreenPoint(const Graphics::Point& screenPoint);
-    int RowWidth() const { return GetWidth(); }
+    // Rows leave room for the fast-scroll index when there is one.
+    int RowWidth() const;
     void DropAllRows();
 
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
