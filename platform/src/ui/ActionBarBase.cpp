@@ -136,8 +136,6 @@ result ActionBarBase::SetItemTextColor(int status, const Color& color) {
     return E_SUCCESS;
 }
 
-bool ActionBarBase::IsTabStyle() const { return style_ == 2 || style_ == 3 || style_ == 4 || style_ == 5 || style_ >= 25; }
-
 Rectangle ActionBarBase::ItemsArea() const { return Rectangle(0, 0, GetWidth(), GetHeight()); }
 
 Rectangle ActionBarBase::ButtonArea(ButtonPosition position) const {

@@ -22,6 +22,10 @@ result Footer::RemoveBackButton() {
     return E_SUCCESS;
 }
 
+bool Footer::IsTabStyle() const {
+    return GetStyle() == FOOTER_STYLE_SEGMENTED_TEXT || GetStyle() == FOOTER_STYLE_TAB;
+}
+
 Rectangle Footer::ExtraButtonArea() const {
     if (!back_) return Rectangle();
     return Rectangle(GetWidth() - GetHeight(), 0, GetHeight(), GetHeight());

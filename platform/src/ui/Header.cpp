@@ -21,6 +21,12 @@ result Header::SetDescriptionText(const Base::String& text) {
     return E_SUCCESS;
 }
 
+bool Header::IsTabStyle() const {
+    int s = GetStyle();
+    return s == HEADER_STYLE_SEGMENTED || s == HEADER_STYLE_SEGMENTED_WITH_TITLE || s == HEADER_STYLE_TAB ||
+           s == HEADER_STYLE_TAB_WITH_TITLE || s == HEADER_STYLE_TAB_LARGE;
+}
+
 // Items share the lower half when there is a title, the whole bar otherwise;
 // the left and right buttons keep their squares.
 Rectangle Header::ItemsArea() const {

@@ -70,7 +70,8 @@ protected:
     void PaintItems(UiPainter& painter, const Graphics::Rectangle& screen);
     void OnTapped(const Graphics::Point& local) override;
     void PerformAction(int actionId);
-    bool IsTabStyle() const;
+    // Tab and segmented styles keep one item selected.
+    virtual bool IsTabStyle() const = 0;
 
 private:
     struct Entry {

@@ -36,6 +36,7 @@ public:
     void DescribeState(std::string& out) const override;
 
 protected:
+    bool IsTabStyle() const override;
     Graphics::Rectangle ItemsArea() const override;
     Graphics::Rectangle ExtraButtonArea() const override;
     void OnExtraButtonTapped() override;

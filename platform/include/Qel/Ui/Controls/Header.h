@@ -35,6 +35,7 @@ public:
     Base::String GetDisplayText() const override { return title_; }
 
 protected:
+    bool IsTabStyle() const override;
     Graphics::Rectangle ItemsArea() const override;
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
 
