@@ -1,5 +1,11 @@
 #include "JexStringUtils.h"
 
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "JexStringEncoding.h"
+
 namespace {
 
 int hexValue(uint32_t c) {
@@ -57,4 +63,285 @@ bool JexpatternMatches(const char16_t* pattern, const char16_t* text) {
   }
   while (*pattern == u'*') ++pattern;
   return *pattern == 0;
+}
+
+// ---- host patterns ----
+
+bool JexhostPatternListMatches(const JexObjectList& patterns, const JexString& host, int32_t port) {
+  if (patterns.isNull() || patterns.getSize() == 0) return false;
+  JexString dotted, withPort, dottedWithPort;
+  dotted.format(u".%ws", host.c_str());
+  dottedWithPort.format(u".%ws:%d", host.c_str(), port);
+  withPort = JexString(dottedWithPort.c_str() + 1);
+  for (uint32_t i = 0; i < patterns.getSize(); ++i) {
+    JexString pattern(patterns.getAt(i));
+    if (pattern.getType() != JEX_TYPE_STRING) continue;
+    const char16_t* p = pattern.c_str();
+    if (JexpatternMatches(p, dotted.c_str()) || JexpatternMatches(p, host.c_str()) || JexpatternMatches(p, withPort.c_str()) ||
+        JexpatternMatches(p, dottedWithPort.c_str()))
+      return true;
+  }
+  return false;
+}
+
+// ---- e-mail addresses ----
+
+namespace {
+
+// Drops trailing bytes below 33.
+void trimTail(char* text, size_t length) {
+  while (length > 0 && static_cast<unsigned char>(text[length - 1]) < 33) --length;
+  text[length] = 0;
+}
+
+}  // namespace
+
+void JexsplitEmailAddress(const char* address, char* name, char* email) {
+  if (!address || !name || !email) return;
+  size_t length = strlen(address);
+  // The first "<" outside quotes and comments.
+  size_t open = length;
+  bool quoted = false, escaped = false;
+  int comment = 0;
+  for (size_t i = 0; i < length; ++i) {
+    char c = address[i];
+    if (escaped) {
+      escaped = false;
+    } else if (c == '\\') {
+      escaped = true;
+    } else if (c == '"' && comment == 0) {
+      quoted = !quoted;
+    } else if (c == '(' && !quoted) {
+      ++comment;
+    } else if (c == ')' && !quoted && comment > 0) {
+      --comment;
+    } else if (c == '<' && !quoted && comment == 0) {
+      open = i;
+      break;
+    }
+  }
+  size_t n = 0;
+  size_t addressStart = 0;
+  if (open < length) {
+    quoted = escaped = false;
+    comment = 0;
+    for (size_t i = 0; i < open; ++i) {
+      char c = address[i];
+      if (escaped) {
+        escaped = false;
+        if (comment == 0) name[n++] = c;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"' && comment == 0) {
+        quoted = !quoted;
+      } else if (c == '(' && !quoted) {
+        ++comment;
+      } else if (c == ')' && !quoted && comment > 0) {
+        --comment;
+      } else if (comment == 0) {
+        name[n++] = c;
+      }
+    }
+    addressStart = open + 1;
+  }
+  name[n] = 0;
+  trimTail(name, n);
+  n = 0;
+  quoted = escaped = false;
+  comment = 0;
+  for (size_t i = addressStart; i < length; ++i) {
+    char c = address[i];
+    if (escaped) {
+      escaped = false;
+      if (comment == 0) {
+        email[n++] = '\\';
+        email[n++] = c;
+      }
+    } else if (c == '\\') {
+      escaped = true;
+    } else if (c == '"' && comment == 0) {
+      quoted = !quoted;
+      email[n++] = c;
+    } else if (c == '(' && !quoted) {
+      ++comment;
+    } else if (c == ')' && !quoted && comment > 0) {
+      --comment;
+    } else if (c == '>' && !quoted && comment == 0 && open < length) {
+      break;
+    } else if (comment == 0) {
+      email[n++] = c;
+    }
+  }
+  email[n] = 0;
+  trimTail(email, n);
+}
+
+// ---- line ends ----
+
+namespace {
+
+void appendLineEnd(JexWideString& out, JexLineFeedType type) {
+  switch (type) {
+    case CR: out.append(u'\r'); break;
+    case CRLF: out.append(u"\r\n", 2); break;
+    case LFCR: out.append(u"\n\r", 2); break;
+    default: out.append(u'\n');
+  }
+}
+
+// Converts one piece; previous is the last unit of the piece before (0 at the
+// start), so that a pair split between pieces still counts once.
+void convertPiece(const char16_t* text, uint32_t length, JexLineFeedType type, char16_t& previous, JexWideString& out) {
+  for (uint32_t i = 0; i < length; ++i) {
+    char16_t c = text[i];
+    if (c == u'\n') {
+      appendLineEnd(out, type);
+    } else if (c == u'\r') {
+      bool beforeLF = i + 1 < length && text[i + 1] == u'\n';
+      if (!beforeLF && previous != u'\n') appendLineEnd(out, type);
+    } else {
+      out.append(c);
+    }
+    previous = c;
+  }
+}
+
+uint32_t lengthOf(const char16_t* text) {
+  uint32_t n = 0;
+  while (text[n]) ++n;
+  return n;
+}
+
+JexResult copyOut(const JexWideString& text, char16_t** out) {
+  *out = new (std::nothrow) char16_t[text.getLength() + 1];
+  if (!*out) return JEX_E_OUT_OF_MEMORY;
+  memcpy(*out, text.c_str(), text.getLength() * sizeof(char16_t));
+  (*out)[text.getLength()] = 0;
+  return JEX_S_OK;
+}
+
+}  // namespace
+
+JexResult JexconvertStringLineFeeds(const char16_t* text, JexLineFeedType type, JexWideString* out) {
+  if (!text || !out) return JEX_E_INVALID_PARAMETER;
+  JexWideString result;
+  char16_t previous = 0;
+  convertPiece(text, lengthOf(text), type, previous, result);
+  *out = result;
+  return out->c_str() ? JEX_S_OK : JEX_E_OUT_OF_MEMORY;
+}
+
+JexResult JexconvertStringLineFeeds(const char16_t* text, JexLineFeedType type, char16_t** out) {
+  if (!out) return JEX_E_INVALID_PARAMETER;
+  JexWideString result;
+  JexResult r = JexconvertStringLineFeeds(text, type, &result);
+  return JexFailed(r) ? r : copyOut(result, out);
+}
+
+JexResult JexconvertStringLineFeeds(const char* text, int32_t encoding, JexLineFeedType type, JexWideString* out) {
+  if (!text || !out) return JEX_E_INVALID_PARAMETER;
+  JexStringEncoding* decoder = JexStringEncoding::getStringEncoding(encoding);
+  if (!decoder) return JEX_E_UNSUPPORTED_LANGUAGE_ENCODING;
+  JexWideString result;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text);
+  int32_t remaining = static_cast<int32_t>(strlen(text));
+  char16_t previous = 0;
+  JexResult r = JEX_S_OK;
+  // Pieces of at most 4096 bytes, each starting where the decoder stopped.
+  while (remaining > 0 && JexSucceeded(r)) {
+    int32_t piece = remaining < 4096 ? remaining : 4096;
+    char16_t* units = nullptr;
+    int32_t count = 0, consumed = 0;
+    r = decoder->decode(bytes, piece, &units, &count, piece == remaining, &consumed);
+    if (JexSucceeded(r)) {
+      if (consumed <= 0) {
+        r = JEX_E_INVALID_CHARACTER_DATA;
+      } else {
+        convertPiece(units, static_cast<uint32_t>(count), type, previous, result);
+        bytes += consumed;
+        remaining -= consumed;
+      }
+    }
+    delete[] units;
+  }
+  delete decoder;
+  if (JexFailed(r)) return r;
+  *out = result;
+  return out->c_str() ? JEX_S_OK : JEX_E_OUT_OF_MEMORY;
+}
+
+JexResult JexconvertStringLineFeeds(const char* text, int32_t encoding, JexLineFeedType type, char16_t** out) {
+  if (!out) return JEX_E_INVALID_PARAMETER;
+  JexWideString result;
+  JexResult r = JexconvertStringLineFeeds(text, encoding, type, &result);
+  return JexFailed(r) ? r : copyOut(result, out);
+}
+
+uint32_t JexgetCharacterCountWithNormalizedLineFeeds(const char16_t* text, JexLineFeedType type) {
+  if (!text) return 0;
+  JexWideString result;
+  return JexSucceeded(JexconvertStringLineFeeds(text, type, &result)) ? result.getLength() : 0;
+}
+
+uint32_t JexgetCharacterCountWithNormalizedLineFeeds(const char* text, int32_t encoding, JexLineFeedType type) {
+  if (!text) return 0;
+  JexWideString result;
+  return JexSucceeded(JexconvertStringLineFeeds(text, encoding, type, &result)) ? result.getLength() : 0;
+}
+
+// ---- placeholders, URLs, file names ----
+
+void JexreplaceStringPlaceholders(JexWideString& text, const char16_t* first, const char16_t* second, const char16_t* third) {
+  const char16_t* values[3] = {first ? first : u"", second, third};
+  const char16_t* marks[3] = {u"{0}", u"{1}", u"{2}"};
+  for (int i = 0; i < 3; ++i) {
+    if (!values[i]) continue;
+    text.replace(JexWideString(marks[i]), JexWideString(values[i]), 0, 0xFFFFFFFFu, true);
+  }
+}
+
+void JexreplaceStringPlaceholders(JexString& text, const char16_t* first, const char16_t* second, const char16_t* third) {
+  JexWideString wide(text.c_str(), text.getLength());
+  JexreplaceStringPlaceholders(wide, first, second, third);
+  text = JexString(wide.c_str(), static_cast<int32_t>(wide.getLength()));
+}
+
+char* JexmakeURLCompatible(const char16_t* text) {
+  static const char kReserved[] = "$&+,/:;=?@ \"'<>#%{}|\\^~[]";
+  JexStringEncoding* utf8 = JexStringEncoding::getStringEncoding(1);
+  if (!utf8 || !text) {
+    delete utf8;
+    return nullptr;
+  }
+  uint8_t* bytes = nullptr;
+  int32_t count = 0;
+  JexResult r = utf8->encode(text, static_cast<int32_t>(lengthOf(text)), &bytes, &count);
+  delete utf8;
+  if (JexFailed(r)) {
+    delete[] bytes;
+    return nullptr;
+  }
+  char* out = new (std::nothrow) char[static_cast<size_t>(count) * 3 + 1];
+  if (!out) {
+    delete[] bytes;
+    return nullptr;
+  }
+  size_t n = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    uint8_t b = bytes[i];
+    if (b >= 0x80 || (b != 0 && strchr(kReserved, b))) {
+      snprintf(out + n, 4, "%%%.2x", b);
+      n += 3;
+    } else {
+      out[n++] = static_cast<char>(b);
+    }
+  }
+  out[n] = 0;
+  delete[] bytes;
+  return out;
+}
+
+void JexmakeLegalFileName(JexString text) {
+  static const char16_t kIllegal[] = u"\\/:*?\"<>|";
+  for (int i = 0; i < 9; ++i) text.replace(kIllegal[i], static_cast<char16_t>(u'1' + i));
 }

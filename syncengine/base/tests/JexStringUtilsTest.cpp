@@ -8,6 +8,7 @@
 
 #include "JexStringTokenizerT.h"
 #include "JexStringUtils.h"
+#include "JexObjectList.h"
 
 namespace {
 
@@ -77,6 +78,66 @@ TEST(JexStringUtilsTest, Tokenizer) {
   EXPECT_EQ(std::u16string(wide.getNextToken()), u"q");
   wide.tokenize(u"r", u",", 0);
   EXPECT_EQ(wide.getTokenCount(), 3);
+}
+
+TEST(JexStringUtilsTest, HostPatterns) {
+  JexObjectList patterns;
+  patterns.add(JexString(u"*.b.c"));
+  EXPECT_TRUE(JexhostPatternListMatches(patterns, JexString(u"b.c"), 80));
+  EXPECT_TRUE(JexhostPatternListMatches(patterns, JexString(u"x.b.c"), 443));
+  JexObjectList withPort;
+  withPort.add(JexString(u"a.b.c:*"));
+  EXPECT_TRUE(JexhostPatternListMatches(withPort, JexString(u"a.b.c"), 443));
+  JexObjectList fixed;
+  fixed.add(JexString(u"a.b.c:80"));
+  EXPECT_FALSE(JexhostPatternListMatches(fixed, JexString(u"a.b.c"), 443));
+  EXPECT_FALSE(JexhostPatternListMatches(JexObjectList(), JexString(u"a"), 1));
+}
+
+TEST(JexStringUtilsTest, EmailAddresses) {
+  const struct {
+    const char* address;
+    const char* name;
+    const char* email;
+  } cases[] = {
+      {"Anna Svensson <anna@example.org>", "Anna Svensson", "anna@example.org"},
+      {"anna@example.org (work)", "", "anna@example.org"},
+      {"\"Svensson, Anna\" (home) <anna@example.org>  ", "Svensson, Anna", "anna@example.org"},
+      {"\"a<b\" <x\\>y@example.org>", "a<b", "x\\>y@example.org"},
+  };
+  for (const auto& c : cases) {
+    char name[128], email[128];
+    JexsplitEmailAddress(c.address, name, email);
+    EXPECT_STREQ(name, c.name) << c.address;
+    EXPECT_STREQ(email, c.email) << c.address;
+  }
+}
+
+TEST(JexStringUtilsTest, LineEnds) {
+  JexWideString out;
+  EXPECT_EQ(JexconvertStringLineFeeds(u"a\r\nb\n\rc\rd\ne", CRLF, &out), JEX_S_OK);
+  EXPECT_EQ(std::u16string(out.c_str()), u"a\r\nb\r\nc\r\nd\r\ne");
+  EXPECT_EQ(JexgetCharacterCountWithNormalizedLineFeeds(u"one\ntwo\n", CRLF), 10u);
+  EXPECT_EQ(JexconvertStringLineFeeds(static_cast<const char16_t*>(nullptr), LF, &out), JEX_E_INVALID_PARAMETER);
+  char16_t* array = nullptr;
+  EXPECT_EQ(JexconvertStringLineFeeds("x\r\ny\xc3\xa9", 1, LF, &array), JEX_S_OK);
+  EXPECT_EQ(std::u16string(array), u"x\ny\u00e9");
+  delete[] array;
+  EXPECT_EQ(JexconvertStringLineFeeds("x", 99, LF, &out), JEX_E_UNSUPPORTED_LANGUAGE_ENCODING);
+  EXPECT_EQ(JexgetCharacterCountWithNormalizedLineFeeds("a\nb", 1, LFCR), 4u);
+}
+
+TEST(JexStringUtilsTest, PlaceholdersUrlsAndFileNames) {
+  JexString text(u"{0} and {1}, {1}; {2}");
+  JexreplaceStringPlaceholders(text, u"A", nullptr, u"{0}");
+  EXPECT_EQ(std::u16string(text.c_str()), u"A and {1}, {1}; {0}");
+  char* url = JexmakeURLCompatible(u"a b&c/\u00e9~\x01");
+  EXPECT_STREQ(url, "a%20b%26c%2f%c3%a9%7e\x01");
+  delete[] url;
+  JexString name(u"a\\b/c:d*e?f\"g<h>i|j");
+  JexString shared(name);
+  JexmakeLegalFileName(shared);
+  EXPECT_EQ(std::u16string(name.c_str()), u"a1b2c3d4e5f6g7h8i9j");
 }
 
 }  // namespace
