@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
 #include "util/CMirelUtil.h"
 
+#include "Qel/Base/Log.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "qeltest/QelTest.h"
 
@@ -18,6 +20,16 @@ using Qel::Base::String;
 namespace {
 
 std::string Text(const char* text) { return text == nullptr ? "<null>" : text; }
+
+// Lines of the platform log file holding `text`.
+int CountLogLines(const std::string& text) {
+    std::ifstream log(Qel::Base::GetLogFilePath());
+    int count = 0;
+    for (std::string line; std::getline(log, line);) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
 
 class CMirelCountryTableTest : public qeltest::HostRootTest {
 protected:
@@ -61,7 +73,9 @@ TEST_F(CMirelCountryTableTest, SimCountryCode) {
     EXPECT_EQ(CMirelUtil::GetMccToCountryCode(), String("gp"));
     SetMcc("659");
     EXPECT_EQ(CMirelUtil::GetMccToCountryCode(), String("-"));
+    int notFound = CountLogLines("[MIREL] Country name not found");
     EXPECT_EQ(CMirelUtil::GetMccToLanguageCode_ISO639_2(), String("-"));
+    EXPECT_EQ(CountLogLines("[MIREL] Country name not found"), notFound + 1);
 }
 
 TEST_F(CMirelCountryTableTest, NoSimGivesDashes) {
@@ -89,4 +103,13 @@ TEST_F(CMirelCountryTableTest, DeviceLanguage) {
         EXPECT_EQ(CMirelCountryTable::GetDeviceLanguage_ISO639_1AlphaCode(out), c.result) << c.language;
         EXPECT_EQ(out, String(c.code)) << c.language;
     }
+}
+
+TEST_F(CMirelCountryTableTest, LanguageOutsideThePlatformNumbersIsInvalid) {
+    SetLanguage("qqq");
+    int invalid = CountLogLines("[MirelUtil]Invalid language code");
+    MIString out;
+    EXPECT_EQ(CMirelCountryTable::GetDeviceLanguage_ISO639_1AlphaCode(out), E_FAILURE);
+    EXPECT_EQ(out, String("EN"));
+    EXPECT_EQ(CountLogLines("[MirelUtil]Invalid language code"), invalid + 1);
 }
