@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "Qel/App/AppResource.h"
+#include "Qel/Graphics/Bitmap.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/CheckButton.h"
@@ -107,6 +109,30 @@ bool BoundsOf(const Node& n, Rectangle& r) {
 
 Base::String Str(const std::string& utf8) { return Base::String::FromUtf8(utf8); }
 
+// The package's string table while a layout loads: the application's, or
+// one read straight from the resource folder when no application runs.
+App::AppResource* g_strings = nullptr;
+App::AppResource& Strings() { return *g_strings; }
+
+// A text shown to the user: "@IDS_NAME" is the string of that id in the
+// package's string table (empty when it has none), "@@..." a literal "@...".
+Base::String Shown(const Node& n, const char* attr) {
+    std::string value = n.Text(attr);
+    if (value.size() > 1 && value[0] == '@') {
+        if (value[1] == '@') return Str(value.substr(1));
+        Base::String text;
+        Strings().GetString(Str(value.substr(1)), text);
+        return text;
+    }
+    return Str(value);
+}
+
+// A picture of the package's resource folder, or null.
+std::unique_ptr<Graphics::Bitmap> Picture(const Node& n, const char* attr) {
+    if (!n.Has(attr)) return nullptr;
+    return std::unique_ptr<Graphics::Bitmap>(Strings().GetBitmapN(Str(n.Text(attr))));
+}
+
 result BuildChildren(Container& parent, xmlNode* first);
 
 // Makes the control an element describes, or null with the error set.
@@ -123,23 +149,26 @@ Control* MakeControl(const Node& n, result& r) {
     if (kind == "label") {
         auto* l = new Label();
         made.reset(l);
-        r = l->Construct(rect, Str(n.Text("text")));
+        r = l->Construct(rect, Shown(n, "text"));
         if (n.Int("textSize", a, Label::DEFAULT_TEXT_SIZE) && !IsFailed(r))
             r = l->SetTextConfig(static_cast<int>(a), n.Flag("bold", false) ? LABEL_TEXT_STYLE_BOLD : LABEL_TEXT_STYLE_NORMAL);
         l->SetTextHorizontalAlignment(AlignOf(n.Text("align", "left")));
         Color color;
         if (n.ColorOf("color", color)) l->SetTextColor(color);
+        if (auto picture = Picture(n, "bitmap")) l->SetBackgroundBitmap(*picture);
     } else if (kind == "button") {
         auto* btn = new Button();
         made.reset(btn);
-        r = btn->Construct(rect, Str(n.Text("text")));
+        r = btn->Construct(rect, Shown(n, "text"));
         if (!n.Int("actionId", a, -1)) r = E_INVALID_FORMAT;
         btn->SetActionId(static_cast<int>(a));
+        if (auto picture = Picture(n, "normalBitmap")) btn->SetNormalBackgroundBitmap(*picture);
+        if (auto picture = Picture(n, "pressedBitmap")) btn->SetPressedBackgroundBitmap(*picture);
     } else if (kind == "checkbutton") {
         auto* cb = new CheckButton();
         made.reset(cb);
         if (!n.Int("style", a, 0) || !n.Int("checkedAction", b, -1) || !n.Int("uncheckedAction", c, -1)) r = E_INVALID_FORMAT;
-        else r = cb->Construct(rect, static_cast<CheckButtonStyle>(a), BACKGROUND_STYLE_DEFAULT, false, Str(n.Text("text")));
+        else r = cb->Construct(rect, static_cast<CheckButtonStyle>(a), BACKGROUND_STYLE_DEFAULT, false, Shown(n, "text"));
         cb->SetActionId(static_cast<int>(b), static_cast<int>(c));
         cb->SetSelected(n.Flag("checked", false));
     } else if (kind == "editfield") {
@@ -147,9 +176,9 @@ Control* MakeControl(const Node& n, result& r) {
         made.reset(e);
         if (!n.Int("style", a, 0) || !n.Int("limit", b, 100)) r = E_INVALID_FORMAT;
         else r = e->Construct(rect, static_cast<EditFieldStyle>(a), INPUT_STYLE_OVERLAY, n.Has("title"), static_cast<int>(b));
-        e->SetGuideText(Str(n.Text("guide")));
-        e->SetTitleText(Str(n.Text("title")));
-        if (!IsFailed(r) && n.Has("text")) r = e->SetText(Str(n.Text("text")));
+        e->SetGuideText(Shown(n, "guide"));
+        e->SetTitleText(Shown(n, "title"));
+        if (!IsFailed(r) && n.Has("text")) r = e->SetText(Shown(n, "text"));
     } else if (kind == "editarea" || kind == "expandableeditarea") {
         if (!n.Int("limit", b, 1000) || !n.Int("maxLines", c, 10)) {
             r = E_INVALID_FORMAT;
@@ -168,18 +197,18 @@ Control* MakeControl(const Node& n, result& r) {
             r = area->Construct(rect, EXPANDABLE_EDIT_AREA_STYLE_NORMAL, INPUT_STYLE_OVERLAY, static_cast<int>(c));
             if (!IsFailed(r)) r = area->SetLimitLength(static_cast<int>(b));
         }
-        e->SetGuideText(Str(n.Text("guide")));
-        if (!IsFailed(r) && n.Has("text")) r = e->SetText(Str(n.Text("text")));
+        e->SetGuideText(Shown(n, "guide"));
+        if (!IsFailed(r) && n.Has("text")) r = e->SetText(Shown(n, "text"));
     } else if (kind == "textbox") {
         auto* t = new TextBox();
         made.reset(t);
         r = t->Construct(rect, n.Flag("border", true) ? TEXT_BOX_BORDER_ROUNDED : TEXT_BOX_BORDER_NONE);
-        t->SetText(Str(n.Text("text")));
+        t->SetText(Shown(n, "text"));
     } else if (kind == "searchbar") {
         auto* s = new SearchBar();
         made.reset(s);
         r = s->Construct(rect);
-        s->SetGuideText(Str(n.Text("guide")));
+        s->SetGuideText(Shown(n, "guide"));
     } else if (kind == "panel" || kind == "scrollpanel") {
         Panel* p = kind == "panel" ? new Panel() : new ScrollPanel();
         made.reset(p);
@@ -189,13 +218,13 @@ Control* MakeControl(const Node& n, result& r) {
         auto* l = new ListView();
         made.reset(l);
         r = l->Construct(rect, n.Flag("itemDivider", true), n.Flag("fastScroll", false));
-        l->SetTextOfEmptyList(Str(n.Text("emptyText")));
+        l->SetTextOfEmptyList(Shown(n, "emptyText"));
     } else if (kind == "groupedlistview") {
         auto* l = new GroupedListView();
         made.reset(l);
         if (!n.Int("style", a, 0)) r = E_INVALID_FORMAT;
         else r = l->Construct(rect, static_cast<GroupedListViewStyle>(a), n.Flag("itemDivider", true), n.Flag("fastScroll", false));
-        l->SetTextOfEmptyList(Str(n.Text("emptyText")));
+        l->SetTextOfEmptyList(Shown(n, "emptyText"));
     } else if (kind == "iconlistview") {
         auto* l = new IconListView();
         made.reset(l);
@@ -250,8 +279,8 @@ result ApplyBars(Form& form, xmlNode* first) {
         if (n.Name() == "header" && form.GetHeader()) {
             if (!n.Int("style", style, 0)) return E_INVALID_FORMAT;
             form.GetHeader()->SetStyle(static_cast<int>(style));
-            form.GetHeader()->SetTitleText(Str(n.Text("title")));
-            form.GetHeader()->SetDescriptionText(Str(n.Text("description")));
+            form.GetHeader()->SetTitleText(Shown(n, "title"));
+            form.GetHeader()->SetDescriptionText(Shown(n, "description"));
         } else if (n.Name() == "footer" && form.GetFooter()) {
             if (!n.Int("style", style, 0)) return E_INVALID_FORMAT;
             form.GetFooter()->SetStyle(static_cast<int>(style));
@@ -294,10 +323,16 @@ result LoadFormLayout(Form& form, const Base::String& resourceId) {
     Node n(root);
     long style = 0;
     if (!n.Int("style", style, 0)) return E_INVALID_FORMAT;
+    App::AppResource standalone;
+    App::AppResource* app = App::AppResource::GetInstance();
+    g_strings = app ? app : &standalone;
+    struct Done {
+        ~Done() { g_strings = nullptr; }
+    } done;
     result r = form.Construct(static_cast<unsigned long>(style));
     if (IsFailed(r)) return r;
     form.SetName(Str(n.Text("name", id)));
-    if (n.Has("title")) form.SetTitleText(Str(n.Text("title")));
+    if (n.Has("title")) form.SetTitleText(Shown(n, "title"));
     if (n.Has("orientation")) {
         long o = 1;
         if (!n.Int("orientation", o, 1)) return E_INVALID_FORMAT;

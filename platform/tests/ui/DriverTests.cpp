@@ -345,6 +345,43 @@ TEST_F(LayoutTest, FormFromALayoutResourceHasItsNamedControls) {
     EXPECT_NE(nullptr, dynamic_cast<ListView*>(f->GetControl(String("IDC_LISTITEMS"))));
 }
 
+TEST_F(LayoutTest, TextsComeFromTheStringTableWhenNamedById) {
+    WriteFile("Res/strings.ini", "IDS_COMMON_SAVE=Save\nIDS_NO_CONTENT=No content yet\n");
+    WriteFile("Res/IDF_STRINGS.xml", R"(<form style="0">
+  <button name="IDC_SAVE" width="200" height="80" text="@IDS_COMMON_SAVE" actionId="1"/>
+  <label name="IDC_LBNOCTNT" width="480" height="80" text="@IDS_NO_CONTENT"/>
+  <label name="IDC_AT" width="480" height="80" text="@@home"/>
+  <label name="IDC_MISSING" width="480" height="80" text="@IDS_NOT_THERE"/>
+</form>)");
+    Form f;
+    ASSERT_EQ(E_SUCCESS, f.Construct(String("IDF_STRINGS")));
+    EXPECT_EQ("Save", dynamic_cast<Button*>(f.GetControl(String("IDC_SAVE")))->GetText().ToUtf8());
+    EXPECT_EQ("No content yet", dynamic_cast<Label*>(f.GetControl(String("IDC_LBNOCTNT")))->GetText().ToUtf8());
+    EXPECT_EQ("@home", dynamic_cast<Label*>(f.GetControl(String("IDC_AT")))->GetText().ToUtf8());
+    EXPECT_TRUE(dynamic_cast<Label*>(f.GetControl(String("IDC_MISSING")))->GetText().IsEmpty());
+}
+
+TEST_F(LayoutTest, PicturesComeFromTheResourceFolder) {
+    Qel::Graphics::Bitmap red;
+    red.Construct(Dimension(8, 8), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) red.SetPixel(x, y, Color::COLOR_RED);
+    Qel::Media::Image codec;
+    codec.Construct();
+    std::unique_ptr<Qel::Base::ByteBuffer> png(codec.EncodeToBufferN(red, Qel::Media::IMG_FORMAT_PNG));
+    ASSERT_NE(nullptr, png);
+    WriteFile("Res/red.png", std::string(reinterpret_cast<const char*>(png->GetPointer()), png->GetLimit()));
+    WriteFile("Res/IDF_PICTURE.xml", R"(<form style="0">
+  <label name="IDC_LBIMAGE" x="100" y="100" width="80" height="80" bitmap="red.png"/>
+</form>)");
+    auto* f = new Form();
+    ASSERT_EQ(E_SUCCESS, f->Construct(String("IDF_PICTURE")));
+    frame.AddControl(*f);
+    frame.SetCurrentForm(*f);
+    frame.Redraw();
+    EXPECT_EQ(0xFFFF0000u, frame.GetScreenCanvas()->GetRawPixel(140, 140));
+}
+
 TEST_F(LayoutTest, BadLayoutsAreRefusedAndLeaveNoControls) {
     struct Case {
         const char* id;
