@@ -491,3 +491,120 @@ JexResult JexZippedLogs::close() {
   if (JexFailed(r)) m_status = r;
   return m_status;
 }
+
+JexResult JexZippedLogs::addZip(JexAbstractFile* other) {
+  if (!m_file) return m_status = JEX_E_INVALID_STATE;
+  m_status = JEX_S_OK;
+  if (!other || !other->exists()) return m_status = JEX_E_FILE_OR_DIRECTORY_NOT_FOUND;
+  uint8_t probe;
+  if (other->read(&probe, 1) != 1) return m_status = JEX_E_INVALID_DATA;
+  if (other->seek(0, 0) != 0) return m_status = JEX_E_UNSUPPORTED;
+  if (m_entries.getSize() == 0) {
+    // This archive is empty: it becomes a copy of the other one.
+    if (m_file->seek(0, 0) != 0) return fileFailure();
+    int32_t total = 0;
+    for (int32_t n; (n = other->read(m_work, kWorkSize)) > 0; total += n)
+      if (m_file->write(m_work, n) != n) return fileFailure();
+    if (!m_file->setFileSize(total)) return fileFailure();
+    m_dataEnd = 0;
+    return m_status = extractCentralDir();
+  }
+  // Read the other directory while working on the other file.
+  JexAbstractFile* own = m_file;
+  uint32_t ownDataEnd = m_dataEnd;
+  JexDynamicArray<Entry*> ownEntries;
+  for (int32_t i = 0; i < m_entries.getSize(); ++i) ownEntries.add(m_entries.get(i));
+  m_entries.clear();
+  m_file = other;
+  JexResult r = extractCentralDir();
+  JexDynamicArray<Entry*> taken;
+  for (int32_t i = 0; i < m_entries.getSize(); ++i) taken.add(m_entries.get(i));
+  m_entries.clear();
+  m_file = own;
+  m_dataEnd = ownDataEnd;
+  for (int32_t i = 0; i < ownEntries.getSize(); ++i) m_entries.add(ownEntries.get(i));
+  if (JexFailed(r)) {
+    for (int32_t i = 0; i < taken.getSize(); ++i) delete taken.get(i);
+    return m_status = r;
+  }
+  // Copy each entry's local header and data behind this archive's data.
+  for (int32_t i = 0; i < taken.getSize() && JexSucceeded(r); ++i) {
+    Entry* e = taken.get(i);
+    uint32_t length = localLength(e);
+    if (other->seek(int32_t(e->localOffset), 0) != int32_t(e->localOffset) || m_file->seek(int32_t(m_dataEnd), 0) != int32_t(m_dataEnd)) {
+      r = fileFailure();
+      break;
+    }
+    for (uint32_t done = 0; done < length && JexSucceeded(r);) {
+      int32_t chunk = int32_t(length - done < kWorkSize ? length - done : kWorkSize);
+      if (other->read(m_work, chunk) != chunk || m_file->write(m_work, chunk) != chunk) r = fileFailure();
+      done += uint32_t(chunk);
+    }
+    e->localOffset = m_dataEnd;
+    m_dataEnd += length;
+  }
+  if (JexFailed(r)) {
+    for (int32_t i = 0; i < taken.getSize(); ++i) delete taken.get(i);
+    return m_status = r;
+  }
+  for (int32_t i = 0; i < taken.getSize(); ++i)
+    if (!m_entries.add(taken.get(i))) delete taken.get(i);
+  return m_status;
+}
+
+JexResult JexZippedLogs::addZip(const JexString& path) {
+  JexAbstractFile* other = JexAbstractFile::instantiate(path.c_str());
+  if (!other) return m_status = JEX_E_OUT_OF_MEMORY;
+  if (!other->exists()) {
+    delete other;
+    return JEX_S_OK;
+  }
+  if (!other->open(0, 1, 3)) {
+    delete other;
+    return m_status = JEX_E_FAILED;
+  }
+  JexResult r = addZip(other);
+  delete other;
+  return r;
+}
+
+JexResult JexZippedLogs::moveZip(const JexString& path) {
+  if (!m_file) return m_status = JEX_E_INVALID_STATE;
+  JexAbstractFile* other = JexAbstractFile::instantiate(path.c_str());
+  if (!other) return m_status = JEX_E_OUT_OF_MEMORY;
+  bool exists = other->exists();
+  if (!exists) {
+    delete other;
+    return JEX_S_OK;
+  }
+  if (m_entries.getSize() > 0) {
+    delete other;
+    JexResult r = addZip(path);
+    if (JexFailed(r)) return r;
+    JexAbstractFile* gone = JexAbstractFile::instantiate(path.c_str());
+    bool deleted = gone && gone->deleteFile(false);
+    delete gone;
+    return deleted ? r : (m_status = JEX_E_FAILED);
+  }
+  // Empty: the other archive takes this one's place.
+  JexString ownPath = m_file->getFullFileName();
+  if (!m_file->deleteFile(false)) {
+    delete other;
+    return m_status = JEX_E_ACCESS_DENIED;
+  }
+  delete m_file;
+  m_file = nullptr;
+  JexResult renamed = other->rename(other->getFullFileName().c_str(), ownPath.c_str());
+  delete other;
+  m_file = JexAbstractFile::instantiate(ownPath.c_str());
+  if (JexFailed(renamed) || !m_file || !m_file->open(0, 3, 0)) {
+    m_status = JexFailed(renamed) ? renamed : JEX_E_FAILED;
+    if (m_file && !m_file->open(1, 3, 0)) {  // keep an archive to close
+      delete m_file;
+      m_file = nullptr;
+    }
+    return m_status;
+  }
+  m_dataEnd = 0;
+  return m_status = extractCentralDir();
+}

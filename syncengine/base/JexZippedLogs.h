@@ -32,6 +32,13 @@ class JexZippedLogs {
   JexResult add(const JexString& path, uint16_t windowBits, const JexString& name);
   // As add, then deletes the source file.
   JexResult move(const JexString& path, uint16_t windowBits, const JexString& name);
+  // Takes over every entry of another archive; a path that does not exist
+  // changes nothing.
+  JexResult addZip(JexAbstractFile* other);
+  JexResult addZip(const JexString& path);
+  // As addZip, then deletes the other archive (or, when this one is empty,
+  // renames it into this archive's place).
+  JexResult moveZip(const JexString& path);
   JexResult remove(uint16_t index);
   JexResult remove(const JexString& name, uint16_t& count);
   JexResult removeOld(const JexDateTime& limit, uint16_t& count);

@@ -112,6 +112,35 @@ TEST_F(ZippedLogsTest, DestroyedUnclosedArchiveStillHasItsDirectory) {
   EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;
 }
 
+TEST_F(ZippedLogsTest, TakingOverAnotherArchive) {
+  writeFile("a.log", logText(30));
+  writeFile("b.log", logText(60));
+  {
+    std::unique_ptr<JexZippedLogs> other(JexZippedLogs::open(engine("other.zip")));
+    EXPECT_EQ(other->add(engine("b.log"), 15, JexString()), JEX_S_OK);
+    EXPECT_EQ(other->close(), JEX_S_OK);
+  }
+  runCommand("cp '" + HostPath("Home/logs/other.zip") + "' '" + HostPath("Home/logs/spare.zip") + "'");
+  std::unique_ptr<JexZippedLogs> zip(JexZippedLogs::open(engine("jex.zip")));
+  EXPECT_EQ(zip->add(engine("a.log"), 15, JexString()), JEX_S_OK);
+  EXPECT_EQ(zip->moveZip(engine("other.zip")), JEX_S_OK);
+  EXPECT_EQ(zip->moveZip(engine("missing.zip")), JEX_S_OK);
+  EXPECT_EQ(zip->fileNumber(), 2);
+  EXPECT_EQ(zip->close(), JEX_S_OK);
+  EXPECT_FALSE(hostExists("other.zip"));
+  std::string test = runCommand("unzip -t '" + zipPath() + "' 2>&1");
+  EXPECT_NE(test.find("No errors detected"), std::string::npos) << test;
+  EXPECT_EQ(runCommand("unzip -p '" + zipPath() + "' b.log"), logText(60));
+
+  // An empty archive simply takes the other one's place.
+  std::unique_ptr<JexZippedLogs> fresh(JexZippedLogs::open(engine("fresh.zip")));
+  EXPECT_EQ(fresh->moveZip(engine("spare.zip")), JEX_S_OK);
+  EXPECT_EQ(fresh->fileNumber(), 1);
+  EXPECT_EQ(fresh->close(), JEX_S_OK);
+  EXPECT_FALSE(hostExists("spare.zip"));
+  EXPECT_EQ(runCommand("unzip -Z1 '" + HostPath("Home/logs/fresh.zip") + "'"), "b.log\n");
+}
+
 TEST(JexDosTimeTest, RoundTrip) {
   JexDateTime date(2011, 5, 17, 14, 3, 9, 42);
   uint32_t dos = JexDateTime2DosTime(date);
