@@ -34,7 +34,9 @@ Form::Form() {
     SetBackgroundColor(SYSTEM_COLOR_FORM_BACKGROUND);
 }
 
-Form::~Form() = default;
+// Children go while the form is still whole: their OnTerminating may still
+// reach the form's bars.
+Form::~Form() { DestroyChildren(); }
 
 result Form::Construct(unsigned long formStyle) {
     SetBounds(Rectangle(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT));

@@ -16,6 +16,7 @@ Popup::Popup() { Control::SetShowState(false); }
 
 Popup::~Popup() {
     if (Frame* frame = Frame::GetActiveFrame()) frame->HideWindow(*this);
+    DestroyChildren();
 }
 
 result Popup::Construct(bool hasTitle, const Graphics::Dimension& dim) {
