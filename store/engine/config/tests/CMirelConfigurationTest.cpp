@@ -9,17 +9,6 @@
 
 using Qel::Host::DeviceProfile;
 
-namespace {
-
-std::string Narrow(const MIString& text)
-{
-    std::string out;
-    for (int i = 0; i < text.GetLength(); ++i) out += static_cast<char>(text[i]);
-    return out;
-}
-
-}  // namespace
-
 class SettingsStoreTest : public ConfigTestRoot {
 protected:
     // Constructs a settings object over the current files, as a start does.

@@ -1,6 +1,6 @@
 #pragma once
-// A fresh host root with the shipped default settings file in "/Res", and
-// helpers to read and write the settings files and the platform log.
+// The utility test root (a fresh host root with the shipped default
+// settings file in "/Res") with helpers to write and read settings files.
 
 #include <gtest/gtest.h>
 
@@ -9,28 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "qeltest/QelTest.h"
+#include "util/tests/UtilTestRoot.h"
 
-#include "Qel/Base/Log.h"
 #include "Qel/Host/DeviceProfile.h"
 
-class ConfigTestRoot : public qeltest::HostRootTest {
+class ConfigTestRoot : public UtilTestRoot {
 protected:
-    void SetUp() override
-    {
-        qeltest::HostRootTest::SetUp();
-        WriteFile("Res/MirelConfig.ini", Fixture("MirelConfig.ini"));
-    }
-
-    static std::string Fixture(const std::string& name)
-    {
-        std::ifstream in(std::string(MIREL_CONFIG_FIXTURES) + "/" + name, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_FALSE(text.str().empty()) << name;
-        return text.str();
-    }
-
     // The default file with some keys changed ("MirelC10" -> value) or
     // removed (value "<none>").
     static std::string DefaultWith(const std::map<std::string, std::string>& changes)
@@ -65,21 +49,5 @@ protected:
     {
         std::ifstream in(HostPath(relative));
         return in.good();
-    }
-
-    static std::string PlatformLog()
-    {
-        std::ifstream in(Qel::Base::GetLogFilePath(), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    static int CountInLog(const std::string& needle)
-    {
-        std::string log = PlatformLog();
-        int count = 0;
-        for (std::size_t at = log.find(needle); at != std::string::npos; at = log.find(needle, at + 1)) ++count;
-        return count;
     }
 };
