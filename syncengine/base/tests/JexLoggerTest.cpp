@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "JexAppender.h"
 #include "JexLayout.h"
 #include "JexLogger.h"
+#include "JexConfidential.h"
+#include "JexMemoryStreams.h"
+#include "JexStringEncoding.h"
+#include "JexXMLConfigurationProvider.h"
+#include "JexXMLParser.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -210,6 +216,57 @@ std::string readAll(const std::string& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+class MemoryAppenderFactory : public JexAppenderFactory {
+ public:
+  static MemoryAppender* last;
+  const char16_t* getName() override { return u"MemoryAppenderFactory"; }
+  JexAppender* createAppenderInstance() override { return last = new MemoryAppender(); }
+};
+MemoryAppender* MemoryAppenderFactory::last = nullptr;
+
+struct ParsedConfig {
+  std::unique_ptr<JexStringEncoding> utf8{JexStringEncoding::getStringEncoding(1)};
+  std::string text;
+  std::unique_ptr<JexMemoryBufferInputStream> in;
+  std::unique_ptr<JexXMLParser> parser;
+  std::unique_ptr<JexXMLConfigurationProvider> provider;
+  explicit ParsedConfig(const std::string& xml) : text(xml) {
+    in.reset(new JexMemoryBufferInputStream(reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size())));
+    parser.reset(new JexXMLParser(in.get(), utf8.get(), false, true, false));
+    provider.reset(new JexXMLConfigurationProvider(parser->getRootElement()));
+  }
+};
+
+TEST_F(LoggerTreeTest, ConfigurationTree) {
+  EXPECT_TRUE(root()->registerAppenderFactory(new MemoryAppenderFactory()));
+  EXPECT_FALSE(root()->registerAppenderFactory(new MemoryAppenderFactory()));
+  ParsedConfig config(
+      "<log4k>"
+      "<appender name=\"mem\" factory-name=\"MemoryAppenderFactory\">"
+      "<param name=\"threshold\" value=\"debug\"/>"
+      "<layout factory-name=\"PatternLayoutFactory\"><param name=\"ConversionPattern\" value=\"%p %c %m\"/></layout>"
+      "</appender>"
+      "<appender name=\"broken\" factory-name=\"NoSuchFactory\"/>"
+      "<root><priority value=\"warn\"/><appender-ref ref=\"mem\"/></root>"
+      "<category name=\"transport\"><priority value=\"TRACE\"/></category>"
+      "<category name=\"confidential\"/>"
+      "</log4k>");
+  JexsetConfidentialLoggingConfigured(false);
+  EXPECT_TRUE(root()->applyConfiguration(config.provider.get()));
+  EXPECT_TRUE(JexisConfidentialLoggingConfigured());
+  JexsetConfidentialLoggingConfigured(false);
+  ASSERT_NE(MemoryAppenderFactory::last, nullptr);
+  MemoryAppender* mem = MemoryAppenderFactory::last;
+  JexLogger::getLogger("sync")->info("hidden by the root level");
+  JexLogger::getLogger("sync")->warning("shown");
+  JexLogger::getLogger("transport")->debug("passes the threshold");
+  JexLogger::getLogger("transport")->trace("held back by the threshold");
+  EXPECT_EQ(mem->lines, (std::vector<std::string>{"Priority Category Message", "WARNING sync shown", "DEBUG transport passes the threshold"}));
+  ParsedConfig wrongCase("<LOG4K><root><priority value=\"1\"/></root></LOG4K>");
+  EXPECT_FALSE(root()->applyConfiguration(wrongCase.provider.get()));
+  EXPECT_EQ(root()->getLevel(), JEX_LOG_WARNING);
 }
 
 class FileAppenderTest : public qeltest::HostRootTest {
