@@ -54,6 +54,16 @@ void feedBlocks(uint8_t* block, uint32_t fill, const uint8_t* data, uint32_t cou
   }
 }
 
+// Appends the standard padding: 0x80, zeros up to 56 modulo 64, and the
+// message length in bits (big-endian for SHA, little-endian for MD5).
+template <typename Stream>
+void writePadding(Stream& stream, uint64_t bits, uint32_t fill, bool bigEndian) {
+  uint8_t pad[72] = {0x80};
+  uint32_t padLength = (fill < 56 ? 56 : 120) - fill;
+  for (int i = 0; i < 8; ++i) pad[padLength + i] = uint8_t(bits >> (bigEndian ? 56 - 8 * i : 8 * i));
+  stream.write(pad, padLength + 8);
+}
+
 const uint32_t kSha256K[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be,
     0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa,
@@ -135,11 +145,7 @@ JexResult JexMD5DigestOutputStream::write(const uint8_t* data, uint32_t count) {
 
 void JexMD5DigestOutputStream::finalize() {
   if (m_finalized) return;
-  uint64_t bits = m_bitCount;
-  uint8_t pad[72] = {0x80};
-  uint32_t padLength = (m_fill < 56 ? 56 : 120) - m_fill;
-  for (int i = 0; i < 8; ++i) pad[padLength + i] = uint8_t(bits >> (8 * i));
-  write(pad, padLength + 8);
+  writePadding(*this, m_bitCount, m_fill, false);
   for (int i = 0; i < 4; ++i) storeLE(m_digest + 4 * i, m_state[i]);
   m_finalized = true;
 }
@@ -198,12 +204,7 @@ JexResult JexSHA1DigestOutputStream::write(const uint8_t* data, uint32_t count) 
 
 void JexSHA1DigestOutputStream::finalize() {
   if (m_finalized) return;
-  uint64_t bits = uint64_t(m_byteCount) * 8;
-  uint32_t fill = m_byteCount % 64;
-  uint8_t pad[72] = {0x80};
-  uint32_t padLength = (fill < 56 ? 56 : 120) - fill;
-  for (int i = 0; i < 8; ++i) pad[padLength + i] = uint8_t(bits >> (56 - 8 * i));
-  write(pad, padLength + 8);
+  writePadding(*this, uint64_t(m_byteCount) * 8, m_byteCount % 64, true);
   for (int i = 0; i < 5; ++i) storeBE(m_digest + 4 * i, m_state[i]);
   toHex(m_digest, 20, m_hex);
   m_finalized = true;
@@ -275,12 +276,7 @@ JexResult JexSHA256DigestOutputStream::write(const uint8_t* data, uint32_t count
 
 void JexSHA256DigestOutputStream::finalize() {
   if (m_finalized) return;
-  uint64_t bits = uint64_t(m_byteCount) * 8;
-  uint32_t fill = m_byteCount % 64;
-  uint8_t pad[72] = {0x80};
-  uint32_t padLength = (fill < 56 ? 56 : 120) - fill;
-  for (int i = 0; i < 8; ++i) pad[padLength + i] = uint8_t(bits >> (56 - 8 * i));
-  write(pad, padLength + 8);
+  writePadding(*this, uint64_t(m_byteCount) * 8, m_byteCount % 64, true);
   for (int i = 0; i < 8; ++i) storeBE(m_digest + 4 * i, m_state[i]);
   toHex(m_digest, 32, m_hex);
   m_finalized = true;

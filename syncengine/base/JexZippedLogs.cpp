@@ -76,6 +76,17 @@ JexDateTime DosTime2JexDateTime(const uint32_t& dosTime) {
                      int32_t((time & 31) * 2), 0);
 }
 
+// An insertion sort: directories are small.
+template <typename Field>
+void JexZippedLogs::sortEntries(JexDynamicArray<Entry*>& entries, Field field) {
+  for (int32_t i = 1; i < entries.getSize(); ++i)
+    for (int32_t k = i; k > 0 && field(entries.get(k - 1)) > field(entries.get(k)); --k) {
+      Entry* a = entries.get(k - 1);
+      entries.set(k - 1, entries.get(k));
+      entries.set(k, a);
+    }
+}
+
 JexZippedLogs* JexZippedLogs::open(const JexString& path) { return new (std::nothrow) JexZippedLogs(path); }
 
 JexZippedLogs::JexZippedLogs(const JexString& path)
@@ -397,13 +408,7 @@ JexResult JexZippedLogs::truncate(uint32_t maxSize, uint16_t& count) {
   uint32_t total = size();
   if (total <= maxSize) return JEX_S_OK;
   // Oldest first; entries of equal time keep their order.
-  for (int32_t i = 1; i < m_entries.getSize(); ++i)
-    for (int32_t k = i; k > 0 && m_entries.get(k - 1)->dosTime > m_entries.get(k)->dosTime; --k) {
-      Entry* a = m_entries.get(k - 1);
-      Entry* b = m_entries.get(k);
-      m_entries.set(k - 1, b);
-      m_entries.set(k, a);
-    }
+  sortEntries(m_entries, [](const Entry* e) { return e->dosTime; });
   while (m_entries.getSize() > 0 && total > maxSize) {
     Entry* e = m_entries.get(0);
     total -= localLength(e) + centralLength(e);
@@ -423,13 +428,7 @@ JexResult JexZippedLogs::close() {
     return m_status = deleted ? JEX_S_OK : JEX_E_FAILED;
   }
   // Sort by local header offset, then move the data together.
-  for (int32_t i = 1; i < m_entries.getSize(); ++i)
-    for (int32_t k = i; k > 0 && m_entries.get(k - 1)->localOffset > m_entries.get(k)->localOffset; --k) {
-      Entry* a = m_entries.get(k - 1);
-      Entry* b = m_entries.get(k);
-      m_entries.set(k - 1, b);
-      m_entries.set(k, a);
-    }
+  sortEntries(m_entries, [](const Entry* e) { return e->localOffset; });
   JexResult r = JEX_S_OK;
   uint32_t position = 0;
   for (int32_t i = 0; i < m_entries.getSize() && JexSucceeded(r); ++i) {

@@ -54,6 +54,9 @@ class JexZippedLogs {
 
  private:
   struct Entry;
+  // A stable sort by a 32-bit field of the entries.
+  template <typename Field>
+  static void sortEntries(JexDynamicArray<Entry*>& entries, Field field);
 
   JexResult extractCentralDir();
   JexResult fileFailure();
