@@ -1,28 +1,102 @@
 #include "CMirelEngInterface.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <string>
 
 #include "config/CMirelConfiguration.h"
+#include "net/CMirelNetHttpParamDoc.h"
+#include "net/CMirelNetHttpParamImg.h"
+#include "protocol/CMirelReqImgBase.h"
 #include "protocol/CMirelReqSpecBase.h"
+#include "protocol/CMirelXmlParser.h"
+#include "response/CMirelRespSpecBase.h"
 #include "util/CMirelUtil.h"
+#include "util/IMirelEventSubscription.h"
 #include "util/MirelLog.h"
 
+#include "Qel/App/Application.h"
+#include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
+#include "Qel/Host/HostEnvironment.h"
 #include "Qel/Io/File.h"
 
 namespace {
 
-constexpr int kLastInterfaceType = EMirelInterface_Error;
+EMirelLocalErrorCode ErrorCodeFor(EMirelHttpStatus status) {
+    switch (status) {
+        case EMirelHttpStatus_Success: return static_cast<EMirelLocalErrorCode>(0xFFFFFFFFu);
+        case EMirelHttpStatus_SendFailed: return EMirelLocalError_SendFailed;
+        case EMirelHttpStatus_Aborted: return EMirelLocalError_Aborted;
+        case EMirelHttpStatus_Redirected: return EMirelLocalError_Redirected;
+        default: return EMirelLocalError_HttpFailed;
+    }
+}
+
+CMirelConfiguration* Config() {
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    return util ? util->Config() : nullptr;
+}
+
+// Request files can carry account and card data: owner only.
+void RestrictToOwner(const MIString& path) {
+    std::string hostPath;
+    if (Qel::Host::MapPath(path, hostPath) == E_SUCCESS) {
+        ::chmod(hostPath.c_str(), S_IRUSR | S_IWUSR);
+    }
+}
+
+std::string ReadHead(const MIString& path, int limit) {
+    Qel::Io::File file;
+    if (file.Construct(path, MIString("r")) != E_SUCCESS) {
+        return std::string();
+    }
+    std::string text(static_cast<std::size_t>(limit), '\0');
+    int got = file.Read(text.data(), limit);
+    text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return text;
+}
 
 }  // namespace
 
-CMirelEngInterface::CMirelEngInterface() : encoder_(new CMirelXmlRequestEncoder()) {}
+CMirelEngInterface::CMirelEngInterface()
+    : connection_(new CMirelNetHttpConnection(this)), encoder_(new CMirelXmlRequestEncoder()) {}
 
 CMirelEngInterface::~CMirelEngInterface() {
-    // Request files carry account and card data; none outlives the engine.
-    for (const PendingRequest& entry : pending_) {
-        Qel::Io::File::Remove(entry.filePath);
+    if (subscribed_) {
+        auto* host = dynamic_cast<IMirelEventSubscription*>(Qel::App::Application::GetInstance());
+        if (host) host->UnSubscribeEventObserver(this);
     }
+    connection_.reset();
+    encoder_.reset();
+    // Request files carry account and card data; none outlives the engine.
+    for (auto& entry : inFlight_) {
+        if (!entry.second.request.filePath.IsEmpty()) {
+            Qel::Io::File::Remove(entry.second.request.filePath);
+        }
+    }
+    // Completions still posted belong to their queued events: the platform
+    // deletes an undelivered event's elements.
+}
+
+MIResult CMirelEngInterface::Construct() {
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    if (util == nullptr) {
+        MIREL_LOG("[Mirel][EngInterface]Fail to getting Util");
+        return E_FAILURE;
+    }
+    MIResult r = util->EstabilishMirelEnvironment();
+    if (r == E_SUCCESS) {
+        r = connection_->Construct();
+    }
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MirelEng]Result failed!");
+        return r;
+    }
+    util->SubscribeEventObserver(this);
+    subscribed_ = true;
+    return E_SUCCESS;
 }
 
 MIResult CMirelEngInterface::SendRequest(EMirelInterfaceType type, CMirelReqBase* request) {
@@ -31,52 +105,93 @@ MIResult CMirelEngInterface::SendRequest(EMirelInterfaceType type, CMirelReqBase
     }
     MIREL_LOG("[MIRELENG][Interface]UI requested type = 0x%x, tId = 0x%x", static_cast<unsigned>(type),
               static_cast<unsigned>(request->GetTransactionId()));
-    if (type > kLastInterfaceType) {
+    if ((type & 0xFF) > EMirelInterface_Error || type == EMirelInterface_Error) {
         return E_FAILURE;
     }
-    if (type != EMirelInterface_Spec) {
-        return E_UNSUPPORTED_OPERATION;
+    if (type == EMirelInterface_Spec) {
+        auto* spec = dynamic_cast<CMirelReqSpecBase*>(request);
+        return spec ? SendSpecRequest(*spec) : E_INVALID_ARG;
     }
-    auto* spec = dynamic_cast<CMirelReqSpecBase*>(request);
-    if (spec == nullptr) {
-        return E_INVALID_ARG;
+    if (type == EMirelInterface_Img) {
+        auto* image = dynamic_cast<CMirelReqImgBase*>(request);
+        return image ? SendImgRequest(*image) : E_INVALID_ARG;
     }
-    return SendSpecRequest(*spec);
+    return E_UNSUPPORTED_OPERATION;
 }
 
 MIResult CMirelEngInterface::SendSpecRequest(CMirelReqSpecBase& request) {
-    int transactionId = request.GetTransactionId();
-    MIREL_LOG("[MIRELENG][Interface]Spec request >> tId = 0x%x, fId = 0x%x", static_cast<unsigned>(transactionId),
+    int tId = request.GetTransactionId();
+    MIREL_LOG("[MIRELENG][Interface]Spec request >> tId = 0x%x, fId = 0x%x", static_cast<unsigned>(tId),
               static_cast<unsigned>(static_cast<std::uint8_t>(request.GetFunctionId())));
-    MIString path = RequestFilePath(transactionId);
+    MIString path = RequestFilePath(tId);
     if (path.IsEmpty()) {
         return E_INVALID_STATE;
     }
     // An entry of the same id gives way before its file is overwritten.
-    if (FindPending(transactionId) != nullptr) {
-        MIREL_LOG("[MirelEng]WARNING!! tId = 0x%x aleady inserted. Remove it", static_cast<unsigned>(transactionId));
-        RemovePending(transactionId);
+    if (inFlight_.count(tId) != 0) {
+        MIREL_LOG("[MirelEng]WARNING!! tId = 0x%x aleady inserted. Remove it", static_cast<unsigned>(tId));
+        connection_->CancelRequest(inFlight_[tId].param.get());
+        RemovePending(tId);
     }
     MIResult r = encoder_->MakeXmlDocument(path, request);
     if (r != E_SUCCESS) {
         MIREL_LOG("[MirelEng]Result failed!");
         return r;
     }
+    RestrictToOwner(path);
+    std::unique_ptr<CMirelNetHttpParamBase> param(new CMirelNetHttpParamDoc(tId, path));
     if (request.IsSecureConnection()) {
         MIREL_LOG("[MIRELENG][Interface]Replace secure connection >> tId = 0x%x, fId = 0x%x",
-                  static_cast<unsigned>(transactionId),
-                  static_cast<unsigned>(static_cast<std::uint8_t>(request.GetFunctionId())));
+                  static_cast<unsigned>(tId), static_cast<unsigned>(static_cast<std::uint8_t>(request.GetFunctionId())));
+        param->SetSecureConnection(true);
     }
-    pending_.push_back({transactionId, request.GetFunctionId(), path, request.IsSecureConnection()});
+    r = connection_->SendRequest(param.get());
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MirelEng]Result failed!");
+        Qel::Io::File::Remove(path);
+        return r;
+    }
+    InFlight& entry = inFlight_[tId];
+    entry.request = {tId, request.GetFunctionId(), path, request.IsSecureConnection()};
+    entry.param = std::move(param);
+    return E_SUCCESS;
+}
+
+MIResult CMirelEngInterface::SendImgRequest(CMirelReqImgBase& request) {
+    int tId = request.GetTransactionId();
+    MIString url = request.GetImgUrl();
+    std::unique_ptr<CMirelNetHttpParamBase> param(new CMirelNetHttpParamImg(tId, url));
+    if (!url.IsEmpty()) {
+        MIREL_LOG("[MIRELENG][Interface]Img request >> tId = 0x%x, url = %s", static_cast<unsigned>(tId),
+                  url.ToUtf8().c_str());
+    }
+    // A URL that gives no safe file name in the image folder is refused.
+    if (param->GetRespPath() == MIString(CMirelNetHttpParamBase::DEFAULT_RESP_PATH)) {
+        MIREL_LOG("[MirelEng]Result failed!");
+        return E_INVALID_ARG;
+    }
+    if (inFlight_.count(tId) != 0) {
+        MIREL_LOG("[MirelEng]WARNING!! tId = 0x%x aleady inserted. Remove it", static_cast<unsigned>(tId));
+        connection_->CancelRequest(inFlight_[tId].param.get());
+        RemovePending(tId);
+    }
+    MIResult r = connection_->SendRequest(param.get());
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MirelEng]Result failed!");
+        return r;
+    }
+    InFlight& entry = inFlight_[tId];
+    entry.request = {tId, EMirelXmlFunctionId(), MIString(), false};
+    entry.param = std::move(param);
     return E_SUCCESS;
 }
 
 MIString CMirelEngInterface::RequestFilePath(int transactionId) const {
-    CMirelUtil* util = CMirelUtil::GetInstance();
-    if (util == nullptr || util->Config() == nullptr) {
+    CMirelConfiguration* config = Config();
+    if (config == nullptr) {
         return MIString();
     }
-    MIString path = util->Config()->GetDocFolder();
+    MIString path = config->GetDocFolder();
     if (!path.EndsWith(MIString("/"))) {
         path.Append(u'/');
     }
@@ -86,9 +201,207 @@ MIString CMirelEngInterface::RequestFilePath(int transactionId) const {
     return path;
 }
 
+MIResult CMirelEngInterface::CancelRequest(TransactionId tId) {
+    MIREL_LOG("[MIRELENG][Interface] Cancen request tID = 0x%x", static_cast<unsigned>(tId));
+    auto it = inFlight_.find(tId);
+    if (it == inFlight_.end()) {
+        MIREL_LOG("[MIRELENG][Interface]No available request to cancel");
+        return E_FAILURE;
+    }
+    MIREL_LOG("[MIREL BDCOMM] Cancel() Not EMIRELNET_HTTP_REQ_APP");
+    MIResult r = connection_->CancelRequest(it->second.param.get());
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG]Cancel request Failed! tId = 0x%x", static_cast<unsigned>(tId));
+        return r;
+    }
+    RemovePending(tId);
+    return E_SUCCESS;
+}
+
+void CMirelEngInterface::EnableSingleTransactionMode(bool on) {
+    connection_->EnableSingleTransactionMode(on);
+}
+
+void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) {
+    if (inFlight_.empty()) {
+        MIREL_LOG("[MIREL][INTERFACE]Request map empty, but It complete tId[0x%x]", static_cast<unsigned>(tId));
+        return;
+    }
+    MIREL_LOG("[MIRELENG][Interface]HTTP Request completed tId = 0x%x, httpStatus = 0x%x",
+              static_cast<unsigned>(tId), static_cast<unsigned>(status));
+    auto it = inFlight_.find(tId);
+    if (it == inFlight_.end() || !it->second.param) {
+        MIREL_LOG("[MIREL][INTERFACE]MI_NULL param in param Map.");
+        return;
+    }
+    CMirelNetHttpParamBase& param = *it->second.param;
+    bool isDoc = param.kind == EMIRELNET_HTTP_REQ_DOC;
+    switch (status) {
+        case EMirelHttpStatus_Success:
+            if (isDoc) {
+                CompleteSpec(param);
+            } else {
+                CompleteImg(param);
+            }
+            break;
+        case EMirelHttpStatus_Aborted: {
+            auto* doc = isDoc ? static_cast<CMirelNetHttpParamDoc*>(&param) : nullptr;
+            if (doc && doc->retryCount == 0) {
+                MIREL_LOG("[MIRELENG][NET]DOC param retry tId = 0x%x, count = %d", static_cast<unsigned>(tId),
+                          doc->retryCount);
+                doc->retryCount = 1;
+                if (connection_->SendRequest(doc) == E_SUCCESS) {
+                    return;
+                }
+                MIREL_LOG("[MIRELENG][NET]Retry send DOC Failed tId = 0x%x", static_cast<unsigned>(tId));
+            }
+            CompleteError(status, tId, nullptr);
+            break;
+        }
+        case EMirelHttpStatus_Redirected:
+            if (isDoc) {
+                MIString text = MIString::FromUtf8(ReadHead(param.GetRespPath(), MAX_REDIRECT_TEXT));
+                CompleteError(status, tId, &text);
+            }
+            break;
+        default:
+            CompleteError(status, tId, nullptr);
+            break;
+    }
+    RemovePending(tId);
+}
+
+void CMirelEngInterface::MirelTransactionProgress(EMirelProgressType type, int progress, MIString& productId) {
+    if (progressObserver_) {
+        progressObserver_->ReportAppDownloadProgress(type, productId, progress);
+    }
+}
+
+void CMirelEngInterface::CompleteSpec(const CMirelNetHttpParamBase& param) {
+    CMirelXmlParser parser;
+    CMirelRespSpecBase* response = parser.Construct() == E_SUCCESS ? parser.StartParseN(param.GetRespPath()) : nullptr;
+    MIString path = param.GetRespPath();
+    if (response != nullptr) {
+        // The request's own id routes the reply; the server's echo does not.
+        response->SetTransactionId(param.transactionId);
+        MIREL_LOG("[MIRELENG][Interface]Spec completed >> tId = 0x%x, fId = 0x%x",
+                  static_cast<unsigned>(param.transactionId),
+                  static_cast<unsigned>(static_cast<std::uint8_t>(response->GetFunctionId())));
+        Complete(EMirelInterface_Spec, response);
+    } else {
+        Complete(EMirelInterface_Error, new CMirelRespErrorBase(EMirelLocalError_ParseFailed, param.transactionId));
+    }
+    if (!Qel::Io::File::IsFileExist(path)) {
+        return;
+    }
+    CMirelConfiguration* config = Config();
+    int debug = config ? config->GetMirelDebugMode() : 0;
+    if (debug >= 2) {
+        std::string text = ReadHead(path, 1 << 20);
+        CMirelUtil::GetInstance()->DbgPrintMultiLineByteText(reinterpret_cast<const byte*>(text.c_str()));
+    } else if (debug <= 0 && Qel::Io::File::Remove(path) != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][Common]After complete spec, file remove failed reason = %s", "I don't know.");
+    }
+}
+
+void CMirelEngInterface::CompleteImg(const CMirelNetHttpParamBase& param) {
+    MIString path = param.GetRespPath();
+    MIREL_LOG("[MIRELENG][Interface]Img completed >> tId = 0x%x, path = %s", static_cast<unsigned>(param.transactionId),
+              path.ToUtf8().c_str());
+    Complete(EMirelInterface_Img, new CMirelRespImgBase(path, param.transactionId));
+}
+
+void CMirelEngInterface::CompleteError(EMirelHttpStatus status, TransactionId tId, const MIString* text) {
+    MIREL_LOG("[MIRELENG][Interface]Complete Error tId = 0x%x, httpStatus = 0x%x", static_cast<unsigned>(tId),
+              static_cast<unsigned>(status));
+    auto* error = new CMirelRespErrorBase(ErrorCodeFor(status), tId);
+    if (text != nullptr && !text->IsEmpty()) {
+        MIREL_LOG("[MIRELENG][Interface]error argument detected arg = [%s]", text->ToUtf8().c_str());
+        error->SetErrContent(*text);
+    }
+    Complete(EMirelInterface_Error, error);
+}
+
+void CMirelEngInterface::Complete(EMirelInterfaceType type, CMirelRespBase* response) {
+    auto* args = new Qel::Base::Collection::ArrayList();
+    args->Construct(10);
+    args->Add(new Qel::Base::Integer(type));
+    args->Add(response);
+    posted_.insert(response);
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    if (util == nullptr || util->SendUserEvent(MIREL_EVENT_REQUEST_COMPLETED, args) != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][Interface]Send event failed id = 0x%x", MIREL_EVENT_REQUEST_COMPLETED);
+        posted_.erase(response);
+        args->RemoveAll(true);
+        delete args;
+    }
+}
+
+void CMirelEngInterface::HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) {
+    if (static_cast<unsigned>(id) != MIREL_EVENT_REQUEST_COMPLETED) {
+        return;
+    }
+    if (args == nullptr) {
+        MIREL_LOG("[Interface]Args should be available reqId = 0x%x", static_cast<unsigned>(id));
+        return;
+    }
+    if (args->GetCount() < 2) {
+        return;
+    }
+    auto* type = dynamic_cast<Qel::Base::Integer*>(args->GetAt(0));
+    auto* response = dynamic_cast<CMirelRespBase*>(args->GetAt(1));
+    if (response == nullptr || posted_.erase(response) == 0) {
+        return;   // not this engine's completion
+    }
+    if (type == nullptr) {
+        MIREL_LOG("[MirelEng]CMirelEngInterface::HandleUserEvent Failed!!");
+        delete response;
+        return;
+    }
+    EMirelInterfaceType kind = static_cast<EMirelInterfaceType>(type->ToInt());
+    delete type;
+    Deliver(kind, response);
+}
+
+void CMirelEngInterface::Deliver(EMirelInterfaceType type, CMirelRespBase* response) {
+    MIREL_LOG("[MirelEng][Interface]Registered Cb count = 0x%x", static_cast<unsigned>(callbacks_.size()));
+    // A callback may release itself (or another) while being called, or
+    // append one, which is then called in the same delivery.
+    // Each round calls the first registered callback not called yet, so a
+    // callback may release itself or others, or append one (called in the
+    // same delivery), without any still registered being missed.
+    std::vector<IMirelEngInterfaceCb*> called;
+    for (;;) {
+        auto next = std::find_if(callbacks_.begin(), callbacks_.end(), [&](IMirelEngInterfaceCb* cb) {
+            return std::find(called.begin(), called.end(), cb) == called.end();
+        });
+        if (next == callbacks_.end()) {
+            break;
+        }
+        IMirelEngInterfaceCb* callback = *next;
+        called.push_back(callback);
+        MIREL_LOG("[MirelEng][Interface]Request Completed! tId = 0x%x",
+                  static_cast<unsigned>(response->GetTransactionId()));
+        callback->RequestComplete(type, response);
+    }
+    delete response;
+}
+
+void CMirelEngInterface::DeliverCompletion(EMirelInterfaceType type, CMirelRespBase* response) {
+    if (response == nullptr) {
+        return;
+    }
+    RemovePending(response->GetTransactionId());
+    Deliver(type, response);
+}
+
 MIResult CMirelEngInterface::AppendInterfaceCb(IMirelEngInterfaceCb* callback) {
     if (callback == nullptr) {
         return E_INVALID_ARG;
+    }
+    if (static_cast<int>(callbacks_.size()) >= MAX_CALLBACK_COUNT) {
+        MIREL_LOG("[MIRELENG][Interface]Maximum callback count reached!");
+        return E_FAILURE;
     }
     if (std::find(callbacks_.begin(), callbacks_.end(), callback) != callbacks_.end()) {
         MIREL_LOG("[MIRELENG][Interface]Callback aleady appended!!");
@@ -112,36 +425,30 @@ MIResult CMirelEngInterface::ReleaseInterfaceCb(IMirelEngInterfaceCb* callback) 
     return E_SUCCESS;
 }
 
-void CMirelEngInterface::DeliverCompletion(EMirelInterfaceType type, CMirelRespBase* response) {
-    if (response == nullptr) {
+void CMirelEngInterface::SubscribeTransactionProgress(IMirelEngInterfaceProgressObserver* observer) {
+    if (progressObserver_ != nullptr) {
+        MIREL_LOG("[MIRELENG]Observer 0x%p has aleady subscribed!!", static_cast<void*>(progressObserver_));
         return;
     }
-    RemovePending(response->GetTransactionId());
-    // A callback may release itself (or another) while being called.
-    std::vector<IMirelEngInterfaceCb*> callbacks = callbacks_;
-    for (IMirelEngInterfaceCb* callback : callbacks) {
-        if (std::find(callbacks_.begin(), callbacks_.end(), callback) != callbacks_.end()) {
-            callback->RequestComplete(type, response);
-        }
-    }
-    delete response;
+    progressObserver_ = observer;
+}
+
+void CMirelEngInterface::RemoveTransactionProgress(IMirelEngInterfaceProgressObserver*) {
+    progressObserver_ = nullptr;
 }
 
 const CMirelEngInterface::PendingRequest* CMirelEngInterface::FindPending(int transactionId) const {
-    for (const PendingRequest& entry : pending_) {
-        if (entry.transactionId == transactionId) {
-            return &entry;
-        }
-    }
-    return nullptr;
+    auto it = inFlight_.find(transactionId);
+    return it == inFlight_.end() ? nullptr : &it->second.request;
 }
 
 void CMirelEngInterface::RemovePending(int transactionId) {
-    for (auto it = pending_.begin(); it != pending_.end(); ++it) {
-        if (it->transactionId == transactionId) {
-            Qel::Io::File::Remove(it->filePath);
-            pending_.erase(it);
-            return;
-        }
+    auto it = inFlight_.find(transactionId);
+    if (it == inFlight_.end()) {
+        return;
     }
+    if (!it->second.request.filePath.IsEmpty()) {
+        Qel::Io::File::Remove(it->second.request.filePath);
+    }
+    inFlight_.erase(it);
 }

@@ -1,38 +1,50 @@
 #pragma once
-// The store engine's facade as the store protocol needs it: forms and
-// helpers send requests through it and register completion callbacks; it
-// owns the request encoder. A store request is written to its request file
-// ("request_<transaction id>.xml" in the settings' document folder) before
-// SendRequest returns and waits there, under its transaction id, for the
-// transport to post it (over HTTPS when the request asks for a secure
-// connection). A request whose file cannot be written whole is refused and
-// never queued. The file is removed when its transaction ends, whatever the
-// outcome; the engine keeps no pointer to the request itself.
+// The store engine's facade: forms and helpers send requests through it and
+// register completion callbacks. A store request is written to its request
+// file ("request_<transaction id>.xml" in the settings' document folder,
+// readable by the owner only) and handed, as a transaction parameter, to the
+// HTTP connection, which posts it (over HTTPS when the request asks for a
+// secure connection) through the "MirelNet" dispatcher thread; an image
+// request is fetched into the image folder. The engine keeps each parameter
+// in its in-flight map under the request's transaction id, which alone pairs
+// a reply with its request. When the transaction ends the engine decodes the
+// reply file (or builds an error completion), removes the request file
+// whatever the outcome, posts itself user event 0xDEADCB01 and, on the main
+// thread, hands the completion to every callback in registration order,
+// deleting it afterwards. An aborted store request is sent once more before
+// it completes as aborted.
 //
-// This is the engine's first, smallest form: the transport that posts the
-// queued files, image fetches, downloads and self-upgrades come with the
-// engine's networking. One instance per run, owned by the application
-// shell. Main thread.
+// One instance per run, owned by the view manager. Main thread.
 
+#include <map>
 #include <memory>
-#include <string>
+#include <set>
 #include <vector>
 
 #include "IMirelEngInterfaceCb.h"
+#include "IMirelEngInterfaceProgressObserver.h"
 #include "MirelTypes.h"
+#include "net/CMirelNetHttpConnection.h"
+#include "net/CMirelNetHttpParamBase.h"
+#include "net/IMirelNetHttpConnectionObserver.h"
 #include "protocol/CMirelReqBase.h"
 #include "protocol/CMirelXmlRequestEncoder.h"
 #include "response/CMirelRespBase.h"
+#include "view/CMirelUserEventObserver.h"
 
-#include "Qel/Base/Object.h"
+class CMirelReqImgBase;
+class CMirelReqSpecBase;
 
-class CMirelEngInterface : public Qel::Base::Object {
+class CMirelEngInterface : public CMirelUserEventObserver, public IMirelNetHttpConnectionObserver {
 public:
-    // A written request file waiting for the transport.
+    static constexpr int MAX_CALLBACK_COUNT = 16;
+    static constexpr int MAX_REDIRECT_TEXT = 10240;
+
+    // A store request under way.
     struct PendingRequest {
         int transactionId;
         EMirelXmlFunctionId functionId;
-        MIString filePath;
+        MIString filePath;   // the request file; empty for images
         bool secure;
     };
 
@@ -41,31 +53,67 @@ public:
     CMirelEngInterface(const CMirelEngInterface&) = delete;
     CMirelEngInterface& operator=(const CMirelEngInterface&) = delete;
 
-    // Type 0 (a CMirelReqSpecBase) is encoded and queued; a type above 4 is
-    // refused with E_FAILURE; the other kinds need the engine's transport
-    // and are refused with E_UNSUPPORTED_OPERATION for now. The request stays
-    // the caller's.
+    // Sets up the store folders, starts the HTTP connection's thread and
+    // subscribes to the application's user events.
+    MIResult Construct();
+
+    // Type 0 (a CMirelReqSpecBase) and 1 (a CMirelReqImgBase) are started;
+    // a type above 4 and type 4 are refused with E_FAILURE; downloads and
+    // self-upgrades (2, 3) go to the download agent, which this engine does
+    // not reach, and are refused with E_UNSUPPORTED_OPERATION. The request
+    // stays the caller's.
     MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
+    // No completion follows a successful cancel; E_FAILURE when not in flight.
+    MIResult CancelRequest(TransactionId tId);
+    void EnableSingleTransactionMode(bool on);
 
     MIResult AppendInterfaceCb(IMirelEngInterfaceCb* callback);
     MIResult ReleaseInterfaceCb(IMirelEngInterfaceCb* callback);
+    void SubscribeTransactionProgress(IMirelEngInterfaceProgressObserver* observer);
+    void RemoveTransactionProgress(IMirelEngInterfaceProgressObserver* observer);
 
-    // Ends a transaction: removes its request file and queue entry (when it
-    // is a store request), hands `response` to every callback in
-    // registration order and deletes it afterwards. The transport calls
-    // this with the decoded reply or an error completion.
+    // Ends a transaction at once: removes its request file and in-flight
+    // entry, hands `response` to every callback in registration order and
+    // deletes it afterwards.
     void DeliverCompletion(EMirelInterfaceType type, CMirelRespBase* response);
 
-    // The request waiting under `transactionId`, or null.
+    // The store request in flight under `transactionId`, or null.
     const PendingRequest* FindPending(int transactionId) const;
-    int GetPendingCount() const { return static_cast<int>(pending_.size()); }
+    int GetPendingCount() const { return static_cast<int>(inFlight_.size()); }
+    CMirelNetHttpConnection* GetHttpConnection() const { return connection_.get(); }
+
+    // CMirelUserEventObserver: delivery of 0xDEADCB01.
+    void HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) override;
+
+    // IMirelNetHttpConnectionObserver
+    void MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) override;
+    void MirelTransactionProgress(EMirelProgressType type, int progress, MIString& productId) override;
 
 private:
+    struct InFlight {
+        PendingRequest request;
+        std::unique_ptr<CMirelNetHttpParamBase> param;
+    };
+
     MIResult SendSpecRequest(CMirelReqSpecBase& request);
+    MIResult SendImgRequest(CMirelReqImgBase& request);
     MIString RequestFilePath(int transactionId) const;
     void RemovePending(int transactionId);
 
+    void CompleteSpec(const CMirelNetHttpParamBase& param);
+    void CompleteImg(const CMirelNetHttpParamBase& param);
+    void CompleteError(EMirelHttpStatus status, TransactionId tId, const MIString* text);
+    // Posts the completion to the main thread (0xDEADCB01).
+    void Complete(EMirelInterfaceType type, CMirelRespBase* response);
+    void Deliver(EMirelInterfaceType type, CMirelRespBase* response);
+
+    std::unique_ptr<CMirelNetHttpConnection> connection_;
     std::unique_ptr<CMirelXmlRequestEncoder> encoder_;
+    IMirelEngInterfaceProgressObserver* progressObserver_ = nullptr;
+    std::map<int, InFlight> inFlight_;
     std::vector<IMirelEngInterfaceCb*> callbacks_;
-    std::vector<PendingRequest> pending_;
+    // Completions posted and not yet delivered; another engine of the same
+    // process sees the same events and must leave these alone.
+    std::set<CMirelRespBase*> posted_;
+    bool subscribed_ = false;
 };

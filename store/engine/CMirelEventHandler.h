@@ -24,6 +24,7 @@ public:
     CMirelEventHandler& operator=(const CMirelEventHandler&) = delete;
 
     void Subscribe(CMirelUserEventObserver* observer);
+    void UnSubscribe(CMirelUserEventObserver* observer);
     // Takes `args` (may be null) and deletes it after the observers ran.
     void HandleAppEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args);
 

@@ -10,6 +10,8 @@ class CMirelUserEventObserver;
 class IMirelEventSubscription {
 public:
     virtual void SubscribeEventObserver(CMirelUserEventObserver* observer) = 0;
+    // Observers that end before the application leave the handler here.
+    virtual void UnSubscribeEventObserver(CMirelUserEventObserver*) {}
 
 protected:
     ~IMirelEventSubscription() = default;

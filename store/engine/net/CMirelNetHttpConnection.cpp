@@ -1,0 +1,378 @@
+#include "net/CMirelNetHttpConnection.h"
+
+#include <strings.h>
+
+#include <vector>
+
+#include "config/CMirelConfiguration.h"
+#include "net/CMirelNetHttpParamDoc.h"
+#include "util/CMirelUtil.h"
+#include "util/IMirelEventSubscription.h"
+#include "util/MirelLog.h"
+
+#include "Qel/App/Application.h"
+#include "Qel/Base/Integer.h"
+#include "Qel/Net/Http/HttpRequest.h"
+#include "Qel/Net/Http/HttpResponse.h"
+
+using Qel::Base::String;
+using Qel::Net::Http::HttpSession;
+using Qel::Net::Http::HttpTransaction;
+
+CMirelNetHttpConnection::CMirelNetHttpConnection(IMirelNetHttpConnectionObserver* observer)
+    : observer_(observer), thread_(new CMirelNetThread(this)) {}
+
+CMirelNetHttpConnection::~CMirelNetHttpConnection() {
+    if (subscribed_) {
+        auto* host = dynamic_cast<IMirelEventSubscription*>(Qel::App::Application::GetInstance());
+        if (host) host->UnSubscribeEventObserver(this);
+    }
+    if (threadStarted_) {
+        thread_->Stop();
+        thread_->PendingKillIt();
+        thread_->Join();
+    }
+    thread_.reset();
+    std::vector<HttpTransaction*> keys;
+    for (auto& entry : running_) keys.push_back(entry.first);
+    for (HttpTransaction* t : keys) {
+        Finish(t, true);
+    }
+}
+
+MIResult CMirelNetHttpConnection::Construct() {
+    MIResult r = Initialize();
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[NET]Fail to initialization of NetConnection reasion = %s", GetErrorMessage(r));
+    }
+    return r;
+}
+
+MIResult CMirelNetHttpConnection::Initialize() {
+    MIResult r = thread_->Construct(String("MirelNet"), Qel::Base::Runtime::THREAD_TYPE_WORKER, 65536,
+                                    Qel::Base::Runtime::THREAD_PRIORITY_MID);
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][NET]Thread construction failed! reason = %s", GetErrorMessage(r));
+        return r;
+    }
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    if (util) {
+        util->SubscribeEventObserver(this);
+        subscribed_ = true;
+    }
+    r = thread_->Start();
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][NET]Thread start failed! reason = %s", GetErrorMessage(r));
+        return r;
+    }
+    threadStarted_ = true;
+    return E_SUCCESS;
+}
+
+MIResult CMirelNetHttpConnection::SendRequest(const CMirelNetHttpParamBase* p) {
+    if (p == nullptr || p->kind == EMIRELNET_HTTP_REQ_NONE) {
+        return E_SUCCESS;
+    }
+    thread_->PushRequest(p->CloneN());
+    return E_SUCCESS;
+}
+
+MIResult CMirelNetHttpConnection::CancelRequest(const CMirelNetHttpParamBase* p) {
+    if (p == nullptr) {
+        return E_FAILURE;
+    }
+    if (thread_->CancelRequest(p) == E_SUCCESS) {
+        MIREL_LOG("[MIRELNET][Connection]Cancel request Success from request Thread!");
+        return E_SUCCESS;
+    }
+    MIREL_LOG("[MIRELNET][Connection]Cancel HTTP transaction - id = 0x%x", static_cast<unsigned>(p->transactionId));
+    for (auto& entry : running_) {
+        if (entry.second.param && entry.second.param->transactionId == p->transactionId) {
+            Finish(entry.first, true);
+            thread_->DecreaseTransactionCount();
+            MIREL_LOG("[MIRELNET]Transaction id 0x%x canceled!", static_cast<unsigned>(p->transactionId));
+            return E_SUCCESS;
+        }
+    }
+    MIREL_LOG("[MIRELNET]Request cancel failed! there're no remained Transaction or Param");
+    return E_FAILURE;
+}
+
+void CMirelNetHttpConnection::EnableSingleTransactionMode(bool on) {
+    MIREL_LOG("[MirelEng][NetConnection]single mode = %d", on ? 1 : 0);
+    if (!on) {
+        thread_->SetTransactionMode(EMirelNetThreadMode_Normal);
+        return;
+    }
+    thread_->SetTransactionMode(EMirelNetThreadMode_Single);
+    MIResult r = PendingAllImageReuqest();
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MirelNet]Fail to pending all image requests, reason = %s", GetErrorMessage(r));
+    }
+}
+
+MIResult CMirelNetHttpConnection::PendingAllImageReuqest() {
+    std::vector<HttpTransaction*> images;
+    for (auto& entry : running_) {
+        if (!entry.second.param) {
+            MIREL_LOG("[MirelNet][HttpConnection]No transaction matched!");
+            return E_FAILURE;
+        }
+        if (entry.second.param->kind == EMIRELNET_HTTP_REQ_IMG) images.push_back(entry.first);
+    }
+    for (HttpTransaction* t : images) {
+        std::unique_ptr<CMirelNetHttpParamBase> p = Finish(t, true);
+        MIREL_LOG("[MirelNet]Try to pending image request, tId = 0x%x", static_cast<unsigned>(p->transactionId));
+        thread_->DecreaseTransactionCount();
+        SendRequest(p.get());
+        MIREL_LOG("[MirelNet]Pending success tId = 0x%x", static_cast<unsigned>(p->transactionId));
+    }
+    return E_SUCCESS;
+}
+
+void CMirelNetHttpConnection::HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) {
+    if (id != MIREL_EVENT_START_TRANSACTION || args == nullptr || args->GetCount() < 1) {
+        return;
+    }
+    auto* raw = dynamic_cast<CMirelNetHttpParamBase*>(args->GetAt(0));
+    // Another engine's connection may share the fan-out: take only what this
+    // connection's own thread dispatched.
+    if (raw == nullptr || !thread_->TakeDispatched(raw)) {
+        return;
+    }
+    MIREL_LOG("[Connection]Event Received 0x%x", static_cast<unsigned>(id));
+    std::unique_ptr<CMirelNetHttpParamBase> p(raw);
+    TransactionId tId = p->transactionId;
+    if (p->kind == EMIRELNET_HTTP_REQ_IMG && Qel::Io::File::IsFileExist(p->GetRespPath())) {
+        thread_->DecreaseTransactionCount();
+        p.reset();
+        observer_->MirelTransactionCompleted(EMirelHttpStatus_Success, tId);
+        return;
+    }
+    if (SendHttpRequest(p) != E_SUCCESS) {
+        MIREL_LOG("[NET]Fail to HTTP request");
+        thread_->DecreaseTransactionCount();
+        p.reset();
+        observer_->MirelTransactionCompleted(EMirelHttpStatus_SendFailed, tId);
+    }
+}
+
+MIResult CMirelNetHttpConnection::SendHttpRequest(std::unique_ptr<CMirelNetHttpParamBase>& p) {
+    std::unique_ptr<HttpSession> session(new HttpSession());
+    if (session->Construct(Qel::Net::Http::NET_HTTP_SESSION_MODE_NORMAL, nullptr, p->GetServerUrl(),
+                           p->GetHttpHeader(), Qel::Net::Http::NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC) != E_SUCCESS) {
+        MIREL_LOG("[NET]Session construct Failed.");
+        return E_FAILURE;
+    }
+    HttpTransaction* t = session->OpenTransactionN();
+    if (t == nullptr) {
+        MIREL_LOG("[NET]Transaction creation failed");
+        return E_FAILURE;
+    }
+    std::unique_ptr<HttpTransaction> owned(t);
+    if (t->AddHttpTransactionListener(*this) != E_SUCCESS) {
+        MIREL_LOG("[NET]Transaction listener initiation failed");
+        return E_FAILURE;
+    }
+    Qel::Net::Http::HttpRequest* request = t->GetRequest();
+    if (request == nullptr) {
+        MIREL_LOG("[NET]HTTP Request failed");
+        return E_FAILURE;
+    }
+    if (p->GetHttpBody() != nullptr && request->WriteBody(*p->GetHttpBody()) != E_SUCCESS) {
+        MIREL_LOG("[NET]HTTP REQUEST - HTTP Body initiation failed");
+        return E_FAILURE;
+    }
+    MIResult r = request->SetUri(p->GetServerUrl());
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[NET]HTTP REQUEST - URI failed");
+        return r;
+    }
+    r = request->SetMethod(p->GetMethod());
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[NET]HTTP Method failed");
+        return r;
+    }
+    if (t->Submit() != E_SUCCESS) {
+        MIREL_LOG("[NET]HTTP Transaction submit failed");
+        return E_FAILURE;
+    }
+    MIREL_LOG("[NET]Destination URL = %s", p->GetServerUrl().ToUtf8().c_str());
+    Running& run = running_[t];
+    run.transaction = owned.release();
+    run.session = std::move(session);
+    run.param = std::move(p);
+    return E_SUCCESS;
+}
+
+MIString CMirelNetHttpConnection::TempPathFor(const CMirelNetHttpParamBase& p) const {
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    if (util == nullptr || util->Config() == nullptr) {
+        return MIString();
+    }
+    MIString path = util->Config()->GetTempFolder();
+    if (!path.EndsWith(MIString("/"))) path.Append(u'/');
+    // Prefixed with the transaction id: two transfers never share a file.
+    path.Append(Qel::Base::Integer::ToString(p.transactionId));
+    path.Append(u'_');
+    path.Append(Qel::Io::File::GetFileName(p.GetRespPath()));
+    return path;
+}
+
+MIString CMirelNetHttpConnection::HeaderValue(HttpTransaction& t, const char* name) {
+    Qel::Net::Http::HttpResponse* response = t.GetResponse();
+    if (response == nullptr || response->GetHeader() == nullptr) {
+        return MIString();
+    }
+    std::string value;
+    for (const auto& field : response->GetHeader()->Fields()) {
+        if (strcasecmp(field.first.c_str(), name) == 0) value = field.second;
+    }
+    return String::FromUtf8(value);
+}
+
+void CMirelNetHttpConnection::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& t, int, bool) {
+    auto it = running_.find(&t);
+    if (it == running_.end() || !it->second.param) {
+        MIREL_LOG("[Mirel][Net]No param in Header completed");
+        return;
+    }
+    Running& run = it->second;
+    run.httpStatus = t.GetResponse() ? static_cast<int>(t.GetResponse()->GetHttpStatusCode()) : 0;
+    MIREL_LOG("[MIREL][NET]HTTP status code = %d", run.httpStatus);
+    if (run.param->kind == EMIRELNET_HTTP_REQ_DOC && (run.httpStatus == 301 || run.httpStatus == 302)) {
+        MIString location = HeaderValue(t, "Location");
+        if (!location.IsEmpty()) {
+            MIREL_LOG("[MIREL][NET]Redirection to %s", location.ToUtf8().c_str());
+            std::unique_ptr<CMirelNetHttpParamBase> p = Finish(&t, true);
+            thread_->DecreaseTransactionCount();
+            static_cast<CMirelNetHttpParamDoc*>(p.get())->SetRedirectionUrl(location);
+            TransactionId tId = p->transactionId;
+            p.reset();
+            observer_->MirelTransactionCompleted(EMirelHttpStatus_Redirected, tId);
+            return;
+        }
+    }
+    if (run.httpStatus < 200 || run.httpStatus > 299) {
+        // Not a success: the body is not kept as a response or cache entry.
+        run.failed = true;
+        return;
+    }
+    run.tempPath = TempPathFor(*run.param);
+    std::unique_ptr<Qel::Io::File> file(new Qel::Io::File());
+    MIResult r = run.tempPath.IsEmpty() ? E_INVALID_STATE : file->Construct(run.tempPath, String("w+"));
+    if (r != E_SUCCESS) {
+        MIREL_LOG("File construct failed reason = %s", GetErrorMessage(r));
+        run.failed = true;
+        return;
+    }
+    run.file = std::move(file);
+}
+
+void CMirelNetHttpConnection::OnTransactionReadyToRead(HttpSession&, HttpTransaction& t, int) {
+    auto it = running_.find(&t);
+    if (it == running_.end() || t.GetResponse() == nullptr) {
+        return;
+    }
+    std::unique_ptr<Qel::Base::ByteBuffer> bytes(t.GetResponse()->ReadBodyN());
+    Running& run = it->second;
+    if (!bytes || !run.file || run.failed) {
+        return;
+    }
+    MIResult r = run.file->Write(bytes->GetPointer(), bytes->GetLimit());
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIREL][NET]Fail file write error.. cause = %s", GetErrorMessage(r));
+        run.failed = true;
+    }
+}
+
+void CMirelNetHttpConnection::OnTransactionCompleted(HttpSession&, HttpTransaction& t) {
+    auto it = running_.find(&t);
+    if (it == running_.end()) {
+        return;
+    }
+    bool failed = it->second.failed;
+    if (!failed && it->second.file && it->second.file->Flush() != E_SUCCESS) {
+        failed = true;
+    }
+    it->second.file.reset();
+    if (!failed && ReplaceDestinationFile(it->second) != E_SUCCESS) {
+        MIREL_LOG("[MIREL][NET]Fail to replace response doc.");
+        failed = true;
+    }
+    std::unique_ptr<CMirelNetHttpParamBase> p = Finish(&t, true);
+    thread_->DecreaseTransactionCount();
+    TransactionId tId = p ? p->transactionId : 0;
+    p.reset();
+    observer_->MirelTransactionCompleted(failed ? EMirelHttpStatus_Failed : EMirelHttpStatus_Success, tId);
+}
+
+void CMirelNetHttpConnection::OnTransactionAborted(HttpSession&, HttpTransaction& t, result r) {
+    if (running_.find(&t) == running_.end()) {
+        return;
+    }
+    MIREL_LOG("[MIRELNET][Connection]Transaction aborted by reason %s", GetErrorMessage(r));
+    std::unique_ptr<CMirelNetHttpParamBase> p = Finish(&t, true);
+    thread_->DecreaseTransactionCount();
+    TransactionId tId = p ? p->transactionId : 0;
+    MIREL_LOG("[MIRELNET][Connection]Transaction aborted! tId = 0x%x", static_cast<unsigned>(tId));
+    p.reset();
+    observer_->MirelTransactionCompleted(EMirelHttpStatus_Aborted, tId);
+}
+
+void CMirelNetHttpConnection::OnTransactionCertVerificationRequiredN(HttpSession&, HttpTransaction&,
+                                                                     Qel::Base::String* pCert) {
+    // The platform already refused the certificate against the trusted ones;
+    // without Resume() the transaction ends as aborted.
+    delete pCert;
+}
+
+MIResult CMirelNetHttpConnection::ReplaceDestinationFile(const Running& run) {
+    if (!run.param) {
+        MIREL_LOG("[MIREL][NET]no HTTP param");
+        return E_FAILURE;
+    }
+    if (run.tempPath.IsEmpty() || !Qel::Io::File::IsFileExist(run.tempPath)) {
+        MIREL_LOG("[MIRELENG][NET]no temp file path = %s", run.tempPath.ToUtf8().c_str());
+        return E_FAILURE;
+    }
+    MIString target = run.param->GetRespPath();
+    if (Qel::Io::File::IsFileExist(target)) {
+        Qel::Io::File::Remove(target);
+    }
+    MIResult r = Qel::Io::File::Move(run.tempPath, target);
+    if (r == E_SUCCESS) {
+        return E_SUCCESS;
+    }
+    MIREL_LOG("[MIRELENG][NET]Fail to move complete temp file to resp folder - %s", GetErrorMessage(r));
+    r = Qel::Io::File::Copy(run.tempPath, target, true);
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][NET]2nd failed to copy reason = %s", GetErrorMessage(r));
+        return r;
+    }
+    Qel::Io::File::Remove(run.tempPath);
+    return E_SUCCESS;
+}
+
+std::unique_ptr<CMirelNetHttpParamBase> CMirelNetHttpConnection::Finish(HttpTransaction* t, bool removeTemp) {
+    auto it = running_.find(t);
+    if (it == running_.end()) {
+        return nullptr;
+    }
+    Running run = std::move(it->second);
+    running_.erase(it);
+    if (run.session && run.transaction) {
+        run.session->CloseTransaction(*run.transaction);
+    }
+    delete run.transaction;
+    run.session.reset();
+    if (run.file) {
+        run.file->Flush();
+        run.file.reset();
+    }
+    if (removeTemp && !run.tempPath.IsEmpty() && Qel::Io::File::IsFileExist(run.tempPath)) {
+        MIREL_LOG("[NetConnection]Make clean cached file - %s", run.tempPath.ToUtf8().c_str());
+        Qel::Io::File::Remove(run.tempPath);
+    }
+    return std::move(run.param);
+}

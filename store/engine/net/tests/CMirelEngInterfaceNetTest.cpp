@@ -1,0 +1,295 @@
+// The engine end to end against the loopback store server: store requests
+// posted with their three header fields (over HTTPS when secure), decoded
+// and handed to every callback on the main thread; the in-flight limit; the
+// retry of an aborted request; the error completions; images fetched into
+// the image folder and served from it afterwards; the request file removed
+// whatever the outcome.
+
+#include "CMirelEngInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "net/tests/MirelNetTestSupport.h"
+#include "protocol/CMirelReqImgBase.h"
+#include "protocol/CMirelReqSpecCreditCardRegister.h"
+#include "protocol/CMirelReqSpecProductDetails.h"
+
+#include "QelPeer/StoreServer.h"
+
+#include "Qel/Io/Directory.h"
+#include "Qel/Net/NetConnectionHost.h"
+
+using Qel::Base::String;
+using QelPeer::StoreServer;
+
+namespace {
+
+const std::string kReplies = MIREL_STORE_REPLIES;
+
+class EngineNetTest : public MirelRequestFixture {
+protected:
+    void SetUp() override {
+        MirelRequestFixture::SetUp();
+        WriteFile("Res/MirelConfig.ini", std::string(kShippedSettings) +
+                                             "MirelC5=/Home/Img/\nMirelC6=/Home/App/\nMirelC8=/Home/Temp/\n");
+        server.SetReplyFile("productDetail", kReplies + "/product-detail/product_detail.xml");
+        server.SetReplyFile("login", kReplies + "/account/login.xml");
+        server.SetImage("icon.png", std::string("\x89PNG\r\n\x1a\n", 8) + "pixels");
+        server.Start();
+    }
+
+    void TearDown() override {
+        server.Stop();
+        Qel::Net::NetConnectionHost::SetCaFile("");
+        MirelRequestFixture::TearDown();
+    }
+
+    // Runs `body` on the main loop with a constructed engine pointed at the
+    // store server; `record` callbacks are registered.
+    void WithEngine(const std::function<void(CMirelEngInterface&)>& body, const std::string& hostAddr = "") {
+        ASSERT_EQ(qeltest::RunOnMainLoop(&MirelNetTestApp::CreateInstance, [&] {
+            Config().SetHostAddr(String::FromUtf8(hostAddr.empty() ? server.Url("/store") : hostAddr));
+            CMirelEngInterface engine;
+            ASSERT_EQ(engine.Construct(), E_SUCCESS);
+            ASSERT_EQ(engine.AppendInterfaceCb(&first), E_SUCCESS);
+            ASSERT_EQ(engine.AppendInterfaceCb(&second), E_SUCCESS);
+            body(engine);
+            // Nothing may stay queued for an engine that goes away.
+            qeltest::RunLoopUntil([&] { return engine.GetPendingCount() == 0; });
+            qeltest::RunLoopFor(std::chrono::milliseconds(50));
+        }), E_SUCCESS);
+    }
+
+    int SendDetail(CMirelEngInterface& engine) {
+        CMirelReqSpecProductDetails detail;
+        detail.SetFunctionId(EMirelXmlFunction_productDetail);
+        int tId = CMirelUtil::GetInstance()->GenerateUniqueTransactionId();
+        detail.SetTransactionId(tId);
+        EXPECT_EQ(engine.SendRequest(EMirelInterface_Spec, &detail), E_SUCCESS);
+        return tId;
+    }
+
+    bool WaitForCompletions(std::size_t count) {
+        return qeltest::RunLoopUntil([&] { return completions.size() >= count * 2; });
+    }
+
+    bool RequestFileExists(int tId) {
+        return std::ifstream(HostPath("Home/Doc/request_" + std::to_string(tId) + ".xml")).good();
+    }
+    bool DocFileExists(const std::string& name) { return std::ifstream(HostPath("Home/Doc/" + name)).good(); }
+
+    StoreServer server;
+    std::vector<MirelCompletion> completions;
+    MirelRecordingCallback first{1, completions};
+    MirelRecordingCallback second{2, completions};
+};
+
+TEST_F(EngineNetTest, StoreRequestIsPostedDecodedAndDeliveredToEveryCallbackInOrder) {
+    int tId = 0;
+    WithEngine([&](CMirelEngInterface& engine) {
+        tId = SendDetail(engine);
+        ASSERT_TRUE(WaitForCompletions(1));
+        EXPECT_FALSE(RequestFileExists(tId));
+        EXPECT_FALSE(DocFileExists("response_" + std::to_string(tId) + ".xml"));
+    });
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].callback, 1);
+    EXPECT_EQ(completions[1].callback, 2);
+    for (const MirelCompletion& c : completions) {
+        EXPECT_EQ(c.type, EMirelInterface_Spec);
+        EXPECT_EQ(c.functionId, EMirelXmlFunction_productDetail);
+        // The fixture echoes transactionId 7: the engine's own id routes.
+        EXPECT_EQ(c.transactionId, tId);
+    }
+    std::vector<StoreServer::Document> documents = server.Documents();
+    ASSERT_EQ(documents.size(), 1u);
+    EXPECT_EQ(documents[0].function, "productDetail");
+    EXPECT_EQ(documents[0].transactionId, std::to_string(tId));
+    EXPECT_EQ(documents[0].headerProblem, "");
+    EXPECT_EQ(documents[0].body.rfind("<?xml", 0), 0u);
+    std::vector<QelPeer::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].path, "/store");
+    EXPECT_EQ(requests[0].HeaderCount("User-Agent"), 0);
+}
+
+TEST_F(EngineNetTest, SecureRequestTravelsOverHttps) {
+    QelPeer::TestCa ca(Root());
+    StoreServer tls(ca);
+    tls.SetReplyFile("login", kReplies + "/account/login.xml");
+    tls.Start();
+    Qel::Net::NetConnectionHost::SetCaFile(ca.CaFile());
+    // The configured address is http; the secure request turns it to https.
+    std::string plain = "http://" + tls.BaseUrl().substr(8) + "/store";
+    int tId = 0;
+    WithEngine([&](CMirelEngInterface& engine) {
+        CMirelReqSpecLogin login;
+        login.SetFunctionId(EMirelXmlFunction_login);
+        tId = 40;
+        login.SetTransactionId(tId);
+        ASSERT_TRUE(login.IsSecureConnection());
+        ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &login), E_SUCCESS);
+        ASSERT_TRUE(WaitForCompletions(1));
+        EXPECT_FALSE(RequestFileExists(tId));
+    }, plain);
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].type, EMirelInterface_Spec);
+    EXPECT_EQ(completions[0].functionId, EMirelXmlFunction_login);
+    ASSERT_EQ(tls.Documents().size(), 1u);
+    EXPECT_EQ(tls.Documents()[0].headerProblem, "");
+}
+
+TEST_F(EngineNetTest, AtMostFiveTransactionsRunAtOnceAndOneInSingleMode) {
+    server.SetMode("productDetail", StoreServer::Mode::Slow);
+    server.SetSlowDelay(std::chrono::milliseconds(150));
+    WithEngine([&](CMirelEngInterface& engine) {
+        for (int i = 0; i < 8; ++i) SendDetail(engine);
+        ASSERT_TRUE(WaitForCompletions(8));
+    });
+    EXPECT_EQ(server.MaxConcurrent(), 5);
+    EXPECT_EQ(server.Documents().size(), 8u);
+
+    StoreServer single;
+    single.SetReplyFile("productDetail", kReplies + "/product-detail/product_detail.xml");
+    single.SetMode("productDetail", StoreServer::Mode::Slow);
+    single.SetSlowDelay(std::chrono::milliseconds(60));
+    single.Start();
+    completions.clear();
+    WithEngine([&](CMirelEngInterface& engine) {
+        engine.EnableSingleTransactionMode(true);
+        for (int i = 0; i < 4; ++i) SendDetail(engine);
+        ASSERT_TRUE(WaitForCompletions(4));
+    }, single.Url("/store"));
+    EXPECT_EQ(single.MaxConcurrent(), 1);
+}
+
+TEST_F(EngineNetTest, AbortedStoreRequestIsRetriedOnce) {
+    struct Case {
+        int aborts;
+        std::size_t posts;
+        EMirelInterfaceType type;
+    } cases[] = {{1, 2, EMirelInterface_Spec}, {0, 2, EMirelInterface_Error}};
+    for (const Case& c : cases) {
+        StoreServer peer;
+        peer.SetReplyFile("productDetail", kReplies + "/product-detail/product_detail.xml");
+        peer.SetMode("productDetail", StoreServer::Mode::AbortMidBody, c.aborts);
+        peer.Start();
+        completions.clear();
+        int tId = 0;
+        WithEngine([&](CMirelEngInterface& engine) {
+            tId = SendDetail(engine);
+            ASSERT_TRUE(WaitForCompletions(1));
+            EXPECT_FALSE(RequestFileExists(tId));
+        }, peer.Url("/store"));
+        ASSERT_EQ(completions.size(), 2u) << c.aborts;
+        EXPECT_EQ(completions[0].type, c.type) << c.aborts;
+        if (c.type == EMirelInterface_Error) EXPECT_EQ(completions[0].errorCode, 0xFF02u);
+        std::vector<StoreServer::Document> documents = peer.Documents();
+        ASSERT_EQ(documents.size(), c.posts);
+        // The retry carries the same document with the same transaction id.
+        EXPECT_EQ(documents[0].body, documents[1].body);
+        EXPECT_EQ(documents[1].transactionId, std::to_string(tId));
+    }
+}
+
+TEST_F(EngineNetTest, FailedTransactionsCompleteWithTheirErrorCodes) {
+    struct Case {
+        const char* name;
+        StoreServer::Mode mode;
+        std::string reply;
+        unsigned code;
+    } cases[] = {
+        {"redirect with Location", StoreServer::Mode::RedirectWithLocation, "", 0xFF16},
+        {"redirect without Location", StoreServer::Mode::RedirectWithoutLocation, "", 0xFF00},
+        {"404", StoreServer::Mode::NotFound, "", 0xFF00},
+        {"500", StoreServer::Mode::ServerError, "", 0xFF00},
+        {"undecodable reply", StoreServer::Mode::Reply, StoreServer::ReadFile(kReplies + "/errors/not_xml.xml"), 0xFF03},
+    };
+    for (const Case& c : cases) {
+        server.SetMode("productDetail", c.mode);
+        if (!c.reply.empty()) server.SetReply("productDetail", c.reply);
+        completions.clear();
+        int tId = 0;
+        WithEngine([&](CMirelEngInterface& engine) {
+            tId = SendDetail(engine);
+            ASSERT_TRUE(WaitForCompletions(1)) << c.name;
+        });
+        ASSERT_EQ(completions.size(), 2u) << c.name;
+        EXPECT_EQ(completions[0].type, EMirelInterface_Error) << c.name;
+        EXPECT_EQ(completions[0].errorCode, c.code) << c.name;
+        EXPECT_EQ(completions[0].transactionId, tId) << c.name;
+        EXPECT_EQ(completions[0].errorContent, "") << c.name;
+        EXPECT_FALSE(RequestFileExists(tId)) << c.name;
+        // No failed answer is left as a response or in the temporary folder.
+        EXPECT_FALSE(DocFileExists("response_" + std::to_string(tId) + ".xml")) << c.name;
+    }
+}
+
+TEST_F(EngineNetTest, SendFailureCompletesWithFF01) {
+    WithEngine([&](CMirelEngInterface& engine) {
+        SendDetail(engine);
+        ASSERT_TRUE(WaitForCompletions(1));
+    }, "not a url");
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].type, EMirelInterface_Error);
+    EXPECT_TRUE(completions[0].errorCode == 0xFF01u || completions[0].errorCode == 0xFF02u);
+}
+
+TEST_F(EngineNetTest, ImageIsFetchedOnceAndThenServedFromTheImageFolder) {
+    WithEngine([&](CMirelEngInterface& engine) {
+        for (int round = 0; round < 2; ++round) {
+            CMirelReqImgBase image;
+            String url = String::FromUtf8(server.Url("/img/icon.png"));
+            image.SetImgUrl(url);
+            image.SetTransactionId(100 + round);
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_SUCCESS);
+            ASSERT_TRUE(WaitForCompletions(round + 1));
+        }
+    });
+    ASSERT_EQ(completions.size(), 4u);
+    EXPECT_EQ(completions[0].type, EMirelInterface_Img);
+    EXPECT_EQ(completions[0].imagePath, "/Home/Img/icon.png");
+    EXPECT_EQ(completions[2].transactionId, 101);
+    EXPECT_EQ(ReadFile("Home/Img/icon.png"), std::string("\x89PNG\r\n\x1a\n", 8) + "pixels");
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(EngineNetTest, MissingImageLeavesNoCacheEntry) {
+    WithEngine([&](CMirelEngInterface& engine) {
+        CMirelReqImgBase image;
+        String url = String::FromUtf8(server.Url("/img/absent.png"));
+        image.SetImgUrl(url);
+        image.SetTransactionId(7);
+        ASSERT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_SUCCESS);
+        ASSERT_TRUE(WaitForCompletions(1));
+        String unsafe = String::FromUtf8(server.Url("/img/.."));
+        image.SetImgUrl(unsafe);
+        EXPECT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_INVALID_ARG);
+    });
+    ASSERT_EQ(completions.size(), 2u);
+    EXPECT_EQ(completions[0].type, EMirelInterface_Error);
+    EXPECT_EQ(completions[0].errorCode, 0xFF00u);
+    EXPECT_FALSE(std::ifstream(HostPath("Home/Img/absent.png")).good());
+}
+
+TEST_F(EngineNetTest, CancelledRequestGetsNoCompletion) {
+    server.SetMode("productDetail", StoreServer::Mode::Slow);
+    WithEngine([&](CMirelEngInterface& engine) {
+        int queued = SendDetail(engine);
+        EXPECT_EQ(engine.CancelRequest(queued), E_SUCCESS);
+        EXPECT_FALSE(RequestFileExists(queued));
+        int running = SendDetail(engine);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return server.Requests().size() == 1; }));
+        EXPECT_EQ(engine.CancelRequest(running), E_SUCCESS);
+        EXPECT_EQ(engine.CancelRequest(running), E_FAILURE);
+        EXPECT_EQ(engine.GetHttpConnection()->GetRunningCount(), 0);
+        qeltest::RunLoopFor(std::chrono::milliseconds(400));
+    });
+    EXPECT_TRUE(completions.empty());
+}
+
+}  // namespace

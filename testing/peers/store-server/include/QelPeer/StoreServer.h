@@ -1,0 +1,87 @@
+#pragma once
+// The store server for tests: accepts the POSTed request document on any
+// path, records it with the header problems found (the client must send
+// exactly "Host" with the server's authority, "Content-Type: text/xml" and a
+// "Content-Length" equal to the body), and answers with the reply document
+// set for the request's store function (the "name" attribute of its
+// <request> element). Per function a mode makes it misbehave: a redirect
+// with or without "Location", 404 or 500 with an HTML body, a connection cut
+// mid-body (always or for the first n requests), or a slow answer. Paths
+// under /img/ serve the images set with SetImage (GET). Runs on its own
+// threads (QelPeer::HttpServer); every member is safe from the test thread.
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "QelPeer/HttpPeer.h"
+
+namespace QelPeer {
+
+class StoreServer {
+public:
+    enum class Mode { Reply, RedirectWithLocation, RedirectWithoutLocation, NotFound, ServerError, AbortMidBody, Slow };
+
+    struct Document {
+        std::string function;        // name of the request element
+        std::string transactionId;   // as the document carries it
+        std::string body;
+        std::string headerProblem;   // empty when the three header fields were right
+        std::string method;
+    };
+
+    StoreServer();                          // plain HTTP
+    explicit StoreServer(const TestCa& ca); // HTTPS
+    ~StoreServer();
+
+    void Start();
+    void Stop();
+    std::string BaseUrl() const { return server_.BaseUrl(); }
+    std::string Url(const std::string& path) const { return server_.Url(path); }
+
+    // The reply document for a store function; a fixture file's content.
+    void SetReply(const std::string& function, const std::string& document);
+    void SetReplyFile(const std::string& function, const std::string& fixturePath);
+    // Misbehaves for the function; `times` > 0 limits it to the first requests.
+    void SetMode(const std::string& function, Mode mode, int times = 0);
+    void SetSlowDelay(std::chrono::milliseconds delay) { slowDelay_ = delay; }
+    void SetRedirectTarget(const std::string& target) { redirectTarget_ = target; }
+    void SetImage(const std::string& name, const std::string& bytes);
+
+    std::vector<Document> Documents() const;
+    std::vector<Request> Requests() const { return server_.Requests(); }
+    bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
+        return server_.WaitForRequests(count, timeout);
+    }
+    // Greatest number of store requests being answered at the same time.
+    int MaxConcurrent() const;
+
+    static std::string ReadFile(const std::string& path);
+    static std::string Attribute(const std::string& document, const std::string& element, const std::string& name);
+
+private:
+    struct Behaviour {
+        Mode mode = Mode::Reply;
+        int times = 0;
+    };
+    void Install();
+    void Answer(Exchange& exchange);
+    void AnswerImage(Exchange& exchange);
+    std::string HeaderProblem(const Request& request) const;
+
+    HttpServer server_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> replies_;
+    std::map<std::string, Behaviour> modes_;
+    std::map<std::string, std::string> images_;
+    std::vector<Document> documents_;
+    std::chrono::milliseconds slowDelay_{300};
+    std::string redirectTarget_ = "http://127.0.0.1:9/moved";
+    int concurrent_ = 0;
+    int maxConcurrent_ = 0;
+};
+
+}  // namespace QelPeer

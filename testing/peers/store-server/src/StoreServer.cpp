@@ -1,0 +1,183 @@
+#include "QelPeer/StoreServer.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace QelPeer {
+
+namespace {
+
+const char* const kHtmlError = "<html><body><h1>Error</h1></body></html>";
+
+// Counts one answer in progress for the concurrency record.
+class InFlight {
+public:
+    InFlight(std::mutex& m, int& now, int& max) : m_(m), now_(now) {
+        std::lock_guard<std::mutex> lock(m_);
+        if (++now_ > max) max = now_;
+    }
+    ~InFlight() {
+        std::lock_guard<std::mutex> lock(m_);
+        --now_;
+    }
+
+private:
+    std::mutex& m_;
+    int& now_;
+};
+
+}  // namespace
+
+StoreServer::StoreServer() { Install(); }
+
+StoreServer::StoreServer(const TestCa& ca) : server_(ca) { Install(); }
+
+StoreServer::~StoreServer() { server_.Stop(); }
+
+void StoreServer::Install() {
+    server_.SetFallback([this](Exchange& exchange) {
+        if (exchange.request.path.rfind("/img/", 0) == 0) {
+            AnswerImage(exchange);
+        } else {
+            Answer(exchange);
+        }
+    });
+}
+
+void StoreServer::Start() { server_.Start(); }
+void StoreServer::Stop() { server_.Stop(); }
+
+void StoreServer::SetReply(const std::string& function, const std::string& document) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_[function] = document;
+}
+
+void StoreServer::SetReplyFile(const std::string& function, const std::string& fixturePath) {
+    SetReply(function, ReadFile(fixturePath));
+}
+
+void StoreServer::SetMode(const std::string& function, Mode mode, int times) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    modes_[function] = Behaviour{mode, times};
+}
+
+void StoreServer::SetImage(const std::string& name, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    images_[name] = bytes;
+}
+
+std::vector<StoreServer::Document> StoreServer::Documents() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return documents_;
+}
+
+int StoreServer::MaxConcurrent() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return maxConcurrent_;
+}
+
+std::string StoreServer::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string StoreServer::Attribute(const std::string& document, const std::string& element, const std::string& name) {
+    std::size_t at = document.find("<" + element + " ");
+    if (at == std::string::npos) return "";
+    std::size_t end = document.find('>', at);
+    std::string tag = document.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::size_t key = tag.find(" " + name + "=\"");
+    if (key == std::string::npos) return "";
+    std::size_t start = key + name.size() + 3;
+    std::size_t close = tag.find('"', start);
+    return close == std::string::npos ? "" : tag.substr(start, close - start);
+}
+
+std::string StoreServer::HeaderProblem(const Request& request) const {
+    std::string authority = BaseUrl().substr(BaseUrl().find("//") + 2);
+    if (request.method != "POST") return "method " + request.method;
+    if (request.HeaderCount("Host") != 1 || request.Header("Host") != authority)
+        return "Host " + request.Header("Host") + " (expected " + authority + ")";
+    if (request.HeaderCount("Content-Type") != 1 || request.Header("Content-Type") != "text/xml")
+        return "Content-Type " + request.Header("Content-Type");
+    if (request.Header("Content-Length") != std::to_string(request.body.size()))
+        return "Content-Length " + request.Header("Content-Length");
+    return "";
+}
+
+void StoreServer::Answer(Exchange& exchange) {
+    const Request& request = exchange.request;
+    Document document;
+    document.function = Attribute(request.body, "request", "name");
+    document.transactionId = Attribute(request.body, "request", "transactionId");
+    document.body = request.body;
+    document.method = request.method;
+    document.headerProblem = HeaderProblem(request);
+    Mode mode = Mode::Reply;
+    std::string reply;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        documents_.push_back(document);
+        auto behaviour = modes_.find(document.function);
+        if (behaviour != modes_.end()) {
+            mode = behaviour->second.mode;
+            if (behaviour->second.times > 0 && --behaviour->second.times == 0) modes_.erase(behaviour);
+        }
+        auto found = replies_.find(document.function);
+        if (found != replies_.end()) reply = found->second;
+    }
+    InFlight counted(mutex_, concurrent_, maxConcurrent_);
+    switch (mode) {
+        case Mode::RedirectWithLocation:
+            exchange.Respond(302, "", {{"Location", redirectTarget_}});
+            return;
+        case Mode::RedirectWithoutLocation:
+            exchange.Respond(302, "moved");
+            return;
+        case Mode::NotFound:
+            exchange.Respond(404, kHtmlError, {{"Content-Type", "text/html"}});
+            return;
+        case Mode::ServerError:
+            exchange.Respond(500, kHtmlError, {{"Content-Type", "text/html"}});
+            return;
+        case Mode::AbortMidBody:
+            exchange.SendHead(200, {{"Content-Type", "text/xml"},
+                                    {"Content-Length", std::to_string(reply.size() + 100)}});
+            exchange.WriteRaw(reply.substr(0, reply.size() / 2));
+            exchange.CloseConnection();
+            return;
+        case Mode::Slow:
+            if (!exchange.Pause(slowDelay_)) return;
+            break;
+        case Mode::Reply:
+            // Keeps several answers overlapping so the client's limit shows.
+            exchange.Pause(std::chrono::milliseconds(30));
+            break;
+    }
+    if (reply.empty()) {
+        exchange.Respond(404, kHtmlError, {{"Content-Type", "text/html"}});
+        return;
+    }
+    exchange.Respond(200, reply, {{"Content-Type", "text/xml"}});
+}
+
+void StoreServer::AnswerImage(Exchange& exchange) {
+    std::string name = exchange.request.path.substr(5);
+    std::string bytes;
+    bool found;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = images_.find(name);
+        found = it != images_.end();
+        if (found) bytes = it->second;
+    }
+    if (!found) {
+        exchange.Respond(404, kHtmlError, {{"Content-Type", "text/html"}});
+        return;
+    }
+    exchange.Respond(200, bytes, {{"Content-Type", "image/png"}});
+}
+
+}  // namespace QelPeer
