@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -116,6 +117,45 @@ TEST(JexXMLParserTest, AttributesAndBufferBoundaries) {
   EXPECT_EQ(narrow(text(item->getAttributeString(u"flag"))), "");
   EXPECT_EQ(narrow(text(item->getAttributeString(u"note"))), "a \"q\" & b");
   EXPECT_EQ(p.root()->getChildWithAttribute(u"id", u"42", false), p.root()->getChild(42));
+}
+
+// A source that hands out a few bytes per read and cannot tell how many
+// are left, as a socket would.
+class TrickleStream : public JexInputStream {
+ public:
+  explicit TrickleStream(const std::string& text) : m_text(text) {}
+  JexResult read(uint8_t* buffer, uint32_t count, uint32_t* got) override {
+    uint32_t n = static_cast<uint32_t>(m_text.size() - m_at);
+    if (n > 7) n = 7;
+    if (n > count) n = count;
+    memcpy(buffer, m_text.data() + m_at, n);
+    m_at += n;
+    *got = n;
+    return n == 0 && count > 0 ? JEX_S_END_OF_STREAM : JEX_S_OK;
+  }
+  JexResult skip(uint32_t, uint32_t* skipped) override {
+    *skipped = 0;
+    return JEX_S_OK;
+  }
+  uint32_t getAvailableBytes() override { return m_at < m_text.size() ? 1 : 0; }
+  bool supportsAccurateAvailableBytes() override { return false; }
+
+ private:
+  std::string m_text;
+  size_t m_at = 0;
+};
+
+TEST(JexXMLParserTest, SmallReadsFromAStream) {
+  std::string xml = "<r>";
+  for (int i = 0; i < 200; ++i) xml += "<![CDATA[x" + std::to_string(i) + "]]>";
+  xml += "<k a=\"1\"/></r>";
+  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(1));
+  TrickleStream in(xml);
+  JexXMLParser parser(&in, utf8.get(), false, false, false);
+  EXPECT_EQ(narrow(std::u16string(parser.getErrorDescription())), "");
+  ASSERT_NE(parser.getRootElement(), nullptr);
+  EXPECT_EQ(content(parser.getRootElement()), "x199");
+  EXPECT_EQ(parser.getRootElement()->getChildCount(), 1u);
 }
 
 TEST(JexXMLParserTest, DocumentTakesTheRoot) {
