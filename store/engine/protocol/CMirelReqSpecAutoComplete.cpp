@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecAutoComplete.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecAutoComplete::CMirelReqSpecAutoComplete()
@@ -8,8 +7,8 @@ CMirelReqSpecAutoComplete::CMirelReqSpecAutoComplete()
 
 CMirelReqSpecAutoComplete::CMirelReqSpecAutoComplete(CMirelReqSpecAutoComplete& other)
     : CMirelReqSpecBase(other),
-      keyword_(other.keyword_),
       keywordCount(other.keywordCount),
+      keyword_(other.keyword_),
       contentType_(other.contentType_) {}
 
 CMirelReqSpecAutoComplete::~CMirelReqSpecAutoComplete() = default;

@@ -1,6 +1,4 @@
 #pragma once
-// Search completions for a typed keyword ("autoCompleteSearch").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Search completions for a typed keyword ("autoCompleteSearch").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecAutoComplete : public CMirelReqSpecBase {
 public:
     CMirelReqSpecAutoComplete();
@@ -22,12 +21,10 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
-protected:
-    Qel::Base::String keyword_;
-
-public:
+    // Written directly by the senders.
     int keywordCount;
 
 protected:
+    Qel::Base::String keyword_;
     EMirelXmlContentTypeAttr contentType_;
 };

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecBundleList.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecBundleList::CMirelReqSpecBundleList()
@@ -8,9 +7,9 @@ CMirelReqSpecBundleList::CMirelReqSpecBundleList()
 
 CMirelReqSpecBundleList::CMirelReqSpecBundleList(CMirelReqSpecBundleList& other)
     : CMirelReqSpecBase(other),
-      productId_(other.productId_),
       imgWidth(other.imgWidth),
-      imgHeight(other.imgHeight) {}
+      imgHeight(other.imgHeight),
+      productId_(other.productId_) {}
 
 CMirelReqSpecBundleList::~CMirelReqSpecBundleList() = default;
 

@@ -1,6 +1,4 @@
 #pragma once
-// The bundle of a product ("bundleList").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The bundle of a product ("bundleList").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecBundleList : public CMirelReqSpecBase {
 public:
     CMirelReqSpecBundleList();
@@ -21,10 +20,10 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
-protected:
-    Qel::Base::String productId_;
-
-public:
+    // Written directly by the senders.
     int imgWidth;
     int imgHeight;
+
+protected:
+    Qel::Base::String productId_;
 };

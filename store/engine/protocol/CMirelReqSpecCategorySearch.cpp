@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCategorySearch.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCategorySearch::CMirelReqSpecCategorySearch()
@@ -8,10 +7,10 @@ CMirelReqSpecCategorySearch::CMirelReqSpecCategorySearch()
 
 CMirelReqSpecCategorySearch::CMirelReqSpecCategorySearch(CMirelReqSpecCategorySearch& other)
     : CMirelReqSpecImgListBase(other),
+      topLevel(other.topLevel),
       upLevelCategoryId_(other.upLevelCategoryId_),
       categoryLevel_(other.categoryLevel_),
-      categorySortString_(other.categorySortString_),
-      topLevel(other.topLevel) {}
+      categorySortString_(other.categorySortString_) {}
 
 CMirelReqSpecCategorySearch::~CMirelReqSpecCategorySearch() = default;
 

@@ -1,5 +1,4 @@
 #pragma once
-// The category tree request. Passive holder of parameters; main thread.
 
 #include <cstdint>
 
@@ -8,8 +7,7 @@
 #include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/String.h"
 
-// The category tree ("categoryList"): the top level (image size only) or the
-// sub-categories of one category with paging.
+// The category tree request. Passive holder of parameters; main thread.
 class CMirelReqSpecCategorySearch : public CMirelReqSpecImgListBase {
 public:
     CMirelReqSpecCategorySearch();
@@ -25,11 +23,11 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
+    // Written directly by the senders.
+    bool topLevel;
+
 protected:
     Qel::Base::String upLevelCategoryId_;
     Qel::Base::String categoryLevel_;
     Qel::Base::String categorySortString_;
-
-public:
-    bool topLevel;
 };

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecChangePassword.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecChangePassword::CMirelReqSpecChangePassword()

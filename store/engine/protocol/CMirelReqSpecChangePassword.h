@@ -1,6 +1,4 @@
 #pragma once
-// A password change ("changePassword"). Sent over HTTPS.
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // A password change ("changePassword"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecChangePassword : public CMirelReqSpecBase {
 public:
     CMirelReqSpecChangePassword();

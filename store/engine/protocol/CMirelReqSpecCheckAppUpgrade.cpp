@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCheckAppUpgrade.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCheckAppUpgrade::CMirelReqSpecCheckAppUpgrade()

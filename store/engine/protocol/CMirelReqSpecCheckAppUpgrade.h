@@ -1,6 +1,4 @@
 #pragma once
-// The check for a newer store client ("checkAppUpgrade").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The check for a newer store client ("checkAppUpgrade").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCheckAppUpgrade : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCheckAppUpgrade();

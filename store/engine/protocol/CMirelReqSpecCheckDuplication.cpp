@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCheckDuplication.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCheckDuplication::CMirelReqSpecCheckDuplication()

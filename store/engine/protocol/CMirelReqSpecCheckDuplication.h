@@ -1,6 +1,4 @@
 #pragma once
-// Whether an e-mail id is taken ("checkDuplication"). Sent over HTTPS.
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Whether an e-mail id is taken ("checkDuplication"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCheckDuplication : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCheckDuplication();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCommentDetail.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCommentDetail::CMirelReqSpecCommentDetail()

@@ -1,6 +1,4 @@
 #pragma once
-// One comment ("commentDetail") or its deletion ("commentDelete").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // One comment ("commentDetail") or its deletion ("commentDelete").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCommentDetail : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCommentDetail();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCommentList.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCommentList::CMirelReqSpecCommentList()

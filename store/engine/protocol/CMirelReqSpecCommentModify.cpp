@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCommentModify.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCommentModify::CMirelReqSpecCommentModify()

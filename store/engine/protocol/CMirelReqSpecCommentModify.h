@@ -1,6 +1,4 @@
 #pragma once
-// An edited comment ("commentModify"); the rating travels as text.
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // An edited comment ("commentModify"); the rating travels as text.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCommentModify : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCommentModify();

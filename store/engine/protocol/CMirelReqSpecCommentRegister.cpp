@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCommentRegister.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCommentRegister::CMirelReqSpecCommentRegister()

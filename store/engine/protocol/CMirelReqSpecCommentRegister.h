@@ -1,6 +1,4 @@
 #pragma once
-// A new comment with its rating ("commentRegister").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // A new comment with its rating ("commentRegister").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCommentRegister : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCommentRegister();

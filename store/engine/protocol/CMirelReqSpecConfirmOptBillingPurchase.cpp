@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecConfirmOptBillingPurchase.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecConfirmOptBillingPurchase::CMirelReqSpecConfirmOptBillingPurchase()

@@ -1,6 +1,4 @@
 #pragma once
-// Completion of an operator-billing purchase ("ConfirmOptBillingPurchase").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Completion of an operator-billing purchase ("ConfirmOptBillingPurchase").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecConfirmOptBillingPurchase : public CMirelReqSpecBase {
 public:
     CMirelReqSpecConfirmOptBillingPurchase();

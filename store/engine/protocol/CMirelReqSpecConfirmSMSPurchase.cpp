@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecConfirmSMSPurchase.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecConfirmSMSPurchase::CMirelReqSpecConfirmSMSPurchase()

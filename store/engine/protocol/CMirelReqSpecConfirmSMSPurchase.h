@@ -1,6 +1,4 @@
 #pragma once
-// Whether a premium-SMS purchase is complete ("ConfirmSMSPurchaseNS").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Whether a premium-SMS purchase is complete ("ConfirmSMSPurchaseNS").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecConfirmSMSPurchase : public CMirelReqSpecBase {
 public:
     CMirelReqSpecConfirmSMSPurchase();

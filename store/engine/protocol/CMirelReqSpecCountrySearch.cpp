@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCountrySearch.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCountrySearch::CMirelReqSpecCountrySearch()
@@ -8,9 +7,9 @@ CMirelReqSpecCountrySearch::CMirelReqSpecCountrySearch()
 
 CMirelReqSpecCountrySearch::CMirelReqSpecCountrySearch(CMirelReqSpecCountrySearch& other)
     : CMirelReqSpecBase(other),
-      latestCountryCode_(other.latestCountryCode_),
       mnc(other.mnc),
-      csc(other.csc) {}
+      csc(other.csc),
+      latestCountryCode_(other.latestCountryCode_) {}
 
 CMirelReqSpecCountrySearch::~CMirelReqSpecCountrySearch() = default;
 

@@ -23,12 +23,12 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
-protected:
-    Qel::Base::String latestCountryCode_;
-
-public:
+    // Written directly by the senders.
     Qel::Base::String mnc;
     Qel::Base::String csc;
+
+protected:
+    Qel::Base::String latestCountryCode_;
 };
 
 // The country store lookup at start-up ("countrySearchEx").

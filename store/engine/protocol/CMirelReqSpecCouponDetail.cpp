@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCouponDetail.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCouponDetail::CMirelReqSpecCouponDetail()

@@ -1,6 +1,4 @@
 #pragma once
-// One coupon ("customerCouponDetail").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // One coupon ("customerCouponDetail").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCouponDetail : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCouponDetail();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCouponList.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCouponList::CMirelReqSpecCouponList()

@@ -1,6 +1,4 @@
 #pragma once
-// The user's coupons ("customerCouponList").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The user's coupons ("customerCouponList").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCouponList : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCouponList();

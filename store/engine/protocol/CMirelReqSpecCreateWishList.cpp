@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCreateWishList.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCreateWishList::CMirelReqSpecCreateWishList()

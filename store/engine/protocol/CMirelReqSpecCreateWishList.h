@@ -1,6 +1,4 @@
 #pragma once
-// Adds a product to the wish list ("createWishList").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Adds a product to the wish list ("createWishList").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCreateWishList : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCreateWishList();

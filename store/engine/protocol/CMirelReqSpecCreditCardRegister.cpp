@@ -15,13 +15,13 @@ CMirelReqSpecCreditCardRegister::CMirelReqSpecCreditCardRegister()
 
 CMirelReqSpecCreditCardRegister::CMirelReqSpecCreditCardRegister(CMirelReqSpecCreditCardRegister& other)
     : CMirelReqSpecBase(other),
+      authNId(other.authNId),
+      authPin(other.authPin),
       cardType_(other.cardType_),
       cardNum_(other.cardNum_),
       expirationYear_(other.expirationYear_),
       expirationMonth_(other.expirationMonth_),
       cvs_(other.cvs_),
-      authNId(other.authNId),
-      authPin(other.authPin),
       testPurchase_(other.testPurchase_) {}
 
 CMirelReqSpecCreditCardRegister::~CMirelReqSpecCreditCardRegister() = default;
@@ -46,9 +46,9 @@ CMirelReqSpecLogin::CMirelReqSpecLogin()
 
 CMirelReqSpecLogin::CMirelReqSpecLogin(CMirelReqSpecLogin& other)
     : CMirelReqSpecCreditCardRegister(other),
+      reqCardInfo(other.reqCardInfo),
       emailId_(other.emailId_),
       password_(other.password_),
-      reqCardInfo(other.reqCardInfo),
       imei_(other.imei_) {}
 
 CMirelReqSpecLogin::~CMirelReqSpecLogin() = default;

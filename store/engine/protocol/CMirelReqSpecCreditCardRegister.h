@@ -35,18 +35,16 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
+    // Written directly by the senders.
+    Qel::Base::String authNId;
+    Qel::Base::String authPin;
+
 protected:
     Qel::Base::String cardType_;
     Qel::Base::String cardNum_;
     Qel::Base::String expirationYear_;
     Qel::Base::String expirationMonth_;
     Qel::Base::String cvs_;
-
-public:
-    Qel::Base::String authNId;
-    Qel::Base::String authPin;
-
-protected:
     bool testPurchase_;
 };
 
@@ -66,14 +64,12 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
-protected:
-    Qel::Base::String emailId_;
-    Qel::Base::String password_;
-
-public:
+    // Written directly by the senders.
     bool reqCardInfo;
 
 protected:
+    Qel::Base::String emailId_;
+    Qel::Base::String password_;
     Qel::Base::String imei_;
 };
 

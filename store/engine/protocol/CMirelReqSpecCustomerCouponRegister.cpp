@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecCustomerCouponRegister.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecCustomerCouponRegister::CMirelReqSpecCustomerCouponRegister()

@@ -1,6 +1,4 @@
 #pragma once
-// Registration of a coupon code ("customerCouponRegister").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Registration of a coupon code ("customerCouponRegister").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecCustomerCouponRegister : public CMirelReqSpecBase {
 public:
     CMirelReqSpecCustomerCouponRegister();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecDeRegisterWebOTAService.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecDeRegisterWebOTAService::CMirelReqSpecDeRegisterWebOTAService()

@@ -1,6 +1,4 @@
 #pragma once
-// Withdrawal of the web-purchase push registration ("deregisterWebOTAService").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Withdrawal of the web-purchase push registration ("deregisterWebOTAService").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecDeRegisterWebOTAService : public CMirelReqSpecBase {
 public:
     CMirelReqSpecDeRegisterWebOTAService();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecDeleteWishList.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecDeleteWishList::CMirelReqSpecDeleteWishList()

@@ -1,6 +1,4 @@
 #pragma once
-// Removes an item from the wish list ("deleteWishList").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Removes an item from the wish list ("deleteWishList").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecDeleteWishList : public CMirelReqSpecBase {
 public:
     CMirelReqSpecDeleteWishList();

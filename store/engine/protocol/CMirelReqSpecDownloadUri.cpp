@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecDownloadUri.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecDownloadUri::CMirelReqSpecDownloadUri()

@@ -1,6 +1,4 @@
 #pragma once
-// The download address of an owned product ("download"); "trialClsf" is
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,7 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The download address of an owned product ("download"); "trialClsf" is
-// always "1".
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecDownloadUri : public CMirelReqSpecBase {
 public:
     CMirelReqSpecDownloadUri();

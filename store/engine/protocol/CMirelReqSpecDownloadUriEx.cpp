@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecDownloadUriEx.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecDownloadUriEx::CMirelReqSpecDownloadUriEx()

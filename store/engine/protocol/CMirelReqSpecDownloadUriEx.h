@@ -1,6 +1,4 @@
 #pragma once
-// The download address of a product by its id ("downloadEx").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The download address of a product by its id ("downloadEx").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecDownloadUriEx : public CMirelReqSpecBase {
 public:
     CMirelReqSpecDownloadUriEx();

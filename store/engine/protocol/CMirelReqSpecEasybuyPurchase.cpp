@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecEasybuyPurchase.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecEasybuyPurchase::CMirelReqSpecEasybuyPurchase()

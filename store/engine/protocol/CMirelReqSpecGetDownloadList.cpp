@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecGetDownloadList.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecGetDownloadList::CMirelReqSpecGetDownloadList()
@@ -12,9 +11,9 @@ CMirelReqSpecGetDownloadList::CMirelReqSpecGetDownloadList(CMirelReqSpecGetDownl
       endNum(other.endNum),
       imgWidth(other.imgWidth),
       imgHeight(other.imgHeight),
-      imei_(other.imei_),
       contentType(other.contentType),
-      alignOrder(other.alignOrder) {}
+      alignOrder(other.alignOrder),
+      imei_(other.imei_) {}
 
 CMirelReqSpecGetDownloadList::~CMirelReqSpecGetDownloadList() = default;
 

@@ -1,6 +1,4 @@
 #pragma once
-// The store versions of the applications on the device ("getDownloadList").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The store versions of the applications on the device ("getDownloadList").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecGetDownloadList : public CMirelReqSpecBase {
 public:
     CMirelReqSpecGetDownloadList();
@@ -26,11 +25,9 @@ public:
     int endNum;
     int imgWidth;
     int imgHeight;
+    EMirelXmlContentTypeAttr contentType;
+    EMirelXmlAlignTypeAttr alignOrder;
 
 protected:
     Qel::Base::String imei_;
-
-public:
-    EMirelXmlContentTypeAttr contentType;
-    EMirelXmlAlignTypeAttr alignOrder;
 };

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecGetKillList.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecGetKillList::CMirelReqSpecGetKillList()

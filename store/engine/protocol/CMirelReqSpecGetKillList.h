@@ -1,6 +1,4 @@
 #pragma once
-// The applications to remove ("getKillList").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The applications to remove ("getKillList").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecGetKillList : public CMirelReqSpecBase {
 public:
     CMirelReqSpecGetKillList();

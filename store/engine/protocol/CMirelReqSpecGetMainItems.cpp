@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecGetMainItems.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecGetMainItems::CMirelReqSpecGetMainItems()

@@ -1,6 +1,4 @@
 #pragma once
-// The main-page items ("getMainItems").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The main-page items ("getMainItems").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecGetMainItems : public CMirelReqSpecBase {
 public:
     CMirelReqSpecGetMainItems();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecGetUpdatedCount.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecGetUpdatedCount::CMirelReqSpecGetUpdatedCount()

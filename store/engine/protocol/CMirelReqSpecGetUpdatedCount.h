@@ -1,6 +1,4 @@
 #pragma once
-// The count of updated items ("getUpdatedCount").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The count of updated items ("getUpdatedCount").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecGetUpdatedCount : public CMirelReqSpecBase {
 public:
     CMirelReqSpecGetUpdatedCount();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecGetUpgradeNKillCount.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecGetUpgradeNKillCount::CMirelReqSpecGetUpgradeNKillCount()

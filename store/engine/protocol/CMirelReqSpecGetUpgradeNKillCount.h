@@ -1,6 +1,4 @@
 #pragma once
-// The counts of updates and removals ("getUpgradeNKillCount").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The counts of updates and removals ("getUpgradeNKillCount").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecGetUpgradeNKillCount : public CMirelReqSpecBase {
 public:
     CMirelReqSpecGetUpgradeNKillCount();

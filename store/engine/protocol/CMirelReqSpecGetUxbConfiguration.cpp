@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecGetUxbConfiguration.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecGetUxbConfiguration::CMirelReqSpecGetUxbConfiguration()

@@ -1,6 +1,4 @@
 #pragma once
-// The address of a replacement settings file ("getUxbConfiguration").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,7 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The address of a replacement settings file ("getUxbConfiguration").
-// Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecGetUxbConfiguration : public CMirelReqSpecBase {
 public:
     CMirelReqSpecGetUxbConfiguration();

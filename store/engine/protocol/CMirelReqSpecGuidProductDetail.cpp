@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecGuidProductDetail.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecGuidProductDetail::CMirelReqSpecGuidProductDetail()
@@ -10,12 +9,12 @@ CMirelReqSpecGuidProductDetail::CMirelReqSpecGuidProductDetail()
 
 CMirelReqSpecGuidProductDetail::CMirelReqSpecGuidProductDetail(CMirelReqSpecGuidProductDetail& other)
     : CMirelReqSpecBase(other),
-      guid_(other.guid_),
-      imei_(other.imei_),
       productImgWidth(other.productImgWidth),
       productImgHeight(other.productImgHeight),
       screenImgWidth(other.screenImgWidth),
       screenImgHeight(other.screenImgHeight),
+      guid_(other.guid_),
+      imei_(other.imei_),
       predeployed_(other.predeployed_) {}
 
 CMirelReqSpecGuidProductDetail::~CMirelReqSpecGuidProductDetail() = default;

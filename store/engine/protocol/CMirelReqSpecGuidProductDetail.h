@@ -1,6 +1,4 @@
 #pragma once
-// A product detail by GUID ("guidProductDetailEx"); "predeployed" comes from
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,7 +8,7 @@
 #include "Qel/Base/String.h"
 
 // A product detail by GUID ("guidProductDetailEx"); "predeployed" comes from
-// the settings when the object is made.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecGuidProductDetail : public CMirelReqSpecBase {
 public:
     CMirelReqSpecGuidProductDetail();
@@ -25,16 +23,14 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
-protected:
-    Qel::Base::String guid_;
-    Qel::Base::String imei_;
-
-public:
+    // Written directly by the senders.
     int productImgWidth;
     int productImgHeight;
     int screenImgWidth;
     int screenImgHeight;
 
 protected:
+    Qel::Base::String guid_;
+    Qel::Base::String imei_;
     int predeployed_;
 };

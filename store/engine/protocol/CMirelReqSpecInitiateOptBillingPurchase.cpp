@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecInitiateOptBillingPurchase.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecInitiateOptBillingPurchase::CMirelReqSpecInitiateOptBillingPurchase()
@@ -10,6 +9,10 @@ CMirelReqSpecInitiateOptBillingPurchase::CMirelReqSpecInitiateOptBillingPurchase
 
 CMirelReqSpecInitiateOptBillingPurchase::CMirelReqSpecInitiateOptBillingPurchase(CMirelReqSpecInitiateOptBillingPurchase& other)
     : CMirelReqSpecBase(other),
+      reserved01(other.reserved01),
+      reserved02(other.reserved02),
+      reserved03(other.reserved03),
+      reserved04(other.reserved04),
       productId_(other.productId_),
       imei_(other.imei_),
       guid_(other.guid_),
@@ -17,10 +20,6 @@ CMirelReqSpecInitiateOptBillingPurchase::CMirelReqSpecInitiateOptBillingPurchase
       mnc_(other.mnc_),
       msisdn_(other.msisdn_),
       imsi_(other.imsi_),
-      reserved01(other.reserved01),
-      reserved02(other.reserved02),
-      reserved03(other.reserved03),
-      reserved04(other.reserved04),
       rentalTerm_(other.rentalTerm_) {}
 
 CMirelReqSpecInitiateOptBillingPurchase::~CMirelReqSpecInitiateOptBillingPurchase() = default;

@@ -1,6 +1,4 @@
 #pragma once
-// Start of an operator-billing purchase ("InitiateOptBillingPurchase").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,7 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Start of an operator-billing purchase ("InitiateOptBillingPurchase").
-// Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecInitiateOptBillingPurchase : public CMirelReqSpecBase {
 public:
     CMirelReqSpecInitiateOptBillingPurchase();
@@ -40,6 +38,12 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
+    // Written directly by the senders.
+    Qel::Base::String reserved01;
+    Qel::Base::String reserved02;
+    Qel::Base::String reserved03;
+    Qel::Base::String reserved04;
+
 protected:
     Qel::Base::String productId_;
     Qel::Base::String imei_;
@@ -48,13 +52,5 @@ protected:
     Qel::Base::String mnc_;
     Qel::Base::String msisdn_;
     Qel::Base::String imsi_;
-
-public:
-    Qel::Base::String reserved01;
-    Qel::Base::String reserved02;
-    Qel::Base::String reserved03;
-    Qel::Base::String reserved04;
-
-protected:
     Qel::Base::String rentalTerm_;
 };

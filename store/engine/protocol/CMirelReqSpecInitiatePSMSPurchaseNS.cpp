@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecInitiatePSMSPurchaseNS.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecInitiatePSMSPurchaseNS::CMirelReqSpecInitiatePSMSPurchaseNS()

@@ -1,6 +1,4 @@
 #pragma once
-// Start of a premium-SMS purchase ("InitiatePSMSPurchaseNS").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Start of a premium-SMS purchase ("InitiatePSMSPurchaseNS").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecInitiatePSMSPurchaseNS : public CMirelReqSpecBase {
 public:
     CMirelReqSpecInitiatePSMSPurchaseNS();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecMicroPurchase.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecMicroPurchase::CMirelReqSpecMicroPurchase()
@@ -10,6 +9,12 @@ CMirelReqSpecMicroPurchase::CMirelReqSpecMicroPurchase()
 
 CMirelReqSpecMicroPurchase::CMirelReqSpecMicroPurchase(CMirelReqSpecMicroPurchase& other)
     : CMirelReqSpecBase(other),
+      reserved01(other.reserved01),
+      reserved02(other.reserved02),
+      reserved03(other.reserved03),
+      reserved04(other.reserved04),
+      reserved05(other.reserved05),
+      couponIssuedSEQ(other.couponIssuedSEQ),
       productId_(other.productId_),
       imei_(other.imei_),
       guid_(other.guid_),
@@ -23,13 +28,7 @@ CMirelReqSpecMicroPurchase::CMirelReqSpecMicroPurchase(CMirelReqSpecMicroPurchas
       typeCD_(other.typeCD_),
       otp_(other.otp_),
       udid_(other.udid_),
-      reserved01(other.reserved01),
-      reserved02(other.reserved02),
-      reserved03(other.reserved03),
-      reserved04(other.reserved04),
-      reserved05(other.reserved05),
-      rentalTerm_(other.rentalTerm_),
-      couponIssuedSEQ(other.couponIssuedSEQ) {}
+      rentalTerm_(other.rentalTerm_) {}
 
 CMirelReqSpecMicroPurchase::~CMirelReqSpecMicroPurchase() = default;
 

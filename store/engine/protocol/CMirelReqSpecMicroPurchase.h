@@ -1,6 +1,4 @@
 #pragma once
-// A phone-bill purchase and its certification request ("MicroPurchase").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,7 +8,7 @@
 #include "Qel/Base/String.h"
 
 // A phone-bill purchase and its certification request ("MicroPurchase").
-// Carries the national identity number; sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecMicroPurchase : public CMirelReqSpecBase {
 public:
     CMirelReqSpecMicroPurchase();
@@ -54,6 +52,14 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
+    // Written directly by the senders.
+    Qel::Base::String reserved01;
+    Qel::Base::String reserved02;
+    Qel::Base::String reserved03;
+    Qel::Base::String reserved04;
+    Qel::Base::String reserved05;
+    Qel::Base::String couponIssuedSEQ;
+
 protected:
     Qel::Base::String productId_;
     Qel::Base::String imei_;
@@ -68,17 +74,5 @@ protected:
     Qel::Base::String typeCD_;
     Qel::Base::String otp_;
     Qel::Base::String udid_;
-
-public:
-    Qel::Base::String reserved01;
-    Qel::Base::String reserved02;
-    Qel::Base::String reserved03;
-    Qel::Base::String reserved04;
-    Qel::Base::String reserved05;
-
-protected:
     Qel::Base::String rentalTerm_;
-
-public:
-    Qel::Base::String couponIssuedSEQ;
 };

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecMoDeliveryResult.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecMoDeliveryResult::CMirelReqSpecMoDeliveryResult()
@@ -8,8 +7,8 @@ CMirelReqSpecMoDeliveryResult::CMirelReqSpecMoDeliveryResult()
 
 CMirelReqSpecMoDeliveryResult::CMirelReqSpecMoDeliveryResult(CMirelReqSpecMoDeliveryResult& other)
     : CMirelReqSpecBase(other),
-      paymentId_(other.paymentId_),
-      deliveryResult(other.deliveryResult) {}
+      deliveryResult(other.deliveryResult),
+      paymentId_(other.paymentId_) {}
 
 CMirelReqSpecMoDeliveryResult::~CMirelReqSpecMoDeliveryResult() = default;
 

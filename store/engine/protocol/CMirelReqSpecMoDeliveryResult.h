@@ -1,6 +1,4 @@
 #pragma once
-// Report of the delivery of a premium SMS ("MODeliveryResult"); "result" as
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,7 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Report of the delivery of a premium SMS ("MODeliveryResult"); "result" as
-// "1" or "0".
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecMoDeliveryResult : public CMirelReqSpecBase {
 public:
     CMirelReqSpecMoDeliveryResult();
@@ -22,9 +20,9 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
+    // Written directly by the senders.
+    bool deliveryResult;
+
 protected:
     Qel::Base::String paymentId_;
-
-public:
-    bool deliveryResult;
 };

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecNameAuthSetting.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecNameAuthSetting::CMirelReqSpecNameAuthSetting()

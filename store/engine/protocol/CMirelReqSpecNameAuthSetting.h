@@ -1,6 +1,4 @@
 #pragma once
-// Real-name authentication ("nameAuthSetting"). Sent over HTTPS.
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Real-name authentication ("nameAuthSetting"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecNameAuthSetting : public CMirelReqSpecBase {
 public:
     CMirelReqSpecNameAuthSetting();

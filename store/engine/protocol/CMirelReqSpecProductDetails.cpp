@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecProductDetails.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecProductDetails::CMirelReqSpecProductDetails()
@@ -8,12 +7,12 @@ CMirelReqSpecProductDetails::CMirelReqSpecProductDetails()
 
 CMirelReqSpecProductDetails::CMirelReqSpecProductDetails(CMirelReqSpecProductDetails& other)
     : CMirelReqSpecBase(other),
-      productId_(other.productId_),
-      imei_(other.imei_),
       productImgWidth(other.productImgWidth),
       productImgHeight(other.productImgHeight),
       screenImgWidth(other.screenImgWidth),
       screenImgHeight(other.screenImgHeight),
+      productId_(other.productId_),
+      imei_(other.imei_),
       source_(other.source_) {}
 
 CMirelReqSpecProductDetails::~CMirelReqSpecProductDetails() = default;

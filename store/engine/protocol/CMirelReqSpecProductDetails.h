@@ -1,6 +1,4 @@
 #pragma once
-// A product detail by product id ("productDetail", "purchaseDetailEx",
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,7 +8,7 @@
 #include "Qel/Base/String.h"
 
 // A product detail by product id ("productDetail", "purchaseDetailEx",
-// "guidProductDetailEx"); the senders write the four image sizes.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecProductDetails : public CMirelReqSpecBase {
 public:
     CMirelReqSpecProductDetails();
@@ -25,16 +23,14 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
-protected:
-    Qel::Base::String productId_;
-    Qel::Base::String imei_;
-
-public:
+    // Written directly by the senders.
     int productImgWidth;
     int productImgHeight;
     int screenImgWidth;
     int screenImgHeight;
 
 protected:
+    Qel::Base::String productId_;
+    Qel::Base::String imei_;
     Qel::Base::String source_;
 };

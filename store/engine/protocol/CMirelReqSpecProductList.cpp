@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecProductList.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecProductList::CMirelReqSpecProductList()

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecPromotionBanner.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecPromotionBanner::CMirelReqSpecPromotionBanner()

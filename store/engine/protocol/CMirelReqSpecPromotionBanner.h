@@ -1,6 +1,4 @@
 #pragma once
-// The promotion banners of the featured page ("promotionBannerList").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The promotion banners of the featured page ("promotionBannerList").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecPromotionBanner : public CMirelReqSpecBase {
 public:
     CMirelReqSpecPromotionBanner();

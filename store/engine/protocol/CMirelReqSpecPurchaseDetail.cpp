@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecPurchaseDetail.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecPurchaseDetail::CMirelReqSpecPurchaseDetail()
@@ -8,11 +7,11 @@ CMirelReqSpecPurchaseDetail::CMirelReqSpecPurchaseDetail()
 
 CMirelReqSpecPurchaseDetail::CMirelReqSpecPurchaseDetail(CMirelReqSpecPurchaseDetail& other)
     : CMirelReqSpecBase(other),
+      imgWidth(other.imgWidth),
+      imgHeight(other.imgHeight),
       orderId_(other.orderId_),
       ordItemSeq_(other.ordItemSeq_),
-      productId_(other.productId_),
-      imgWidth(other.imgWidth),
-      imgHeight(other.imgHeight) {}
+      productId_(other.productId_) {}
 
 CMirelReqSpecPurchaseDetail::~CMirelReqSpecPurchaseDetail() = default;
 

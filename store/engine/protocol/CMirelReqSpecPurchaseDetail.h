@@ -1,6 +1,4 @@
 #pragma once
-// The detail of a purchase ("purchaseDetail").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The detail of a purchase ("purchaseDetail").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecPurchaseDetail : public CMirelReqSpecBase {
 public:
     CMirelReqSpecPurchaseDetail();
@@ -25,12 +24,12 @@ public:
 
     Qel::Base::Collection::HashMap* GetParamMapN() override;
 
+    // Written directly by the senders.
+    int imgWidth;
+    int imgHeight;
+
 protected:
     Qel::Base::String orderId_;
     Qel::Base::String ordItemSeq_;
     Qel::Base::String productId_;
-
-public:
-    int imgWidth;
-    int imgHeight;
 };

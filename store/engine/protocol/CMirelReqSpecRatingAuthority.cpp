@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecRatingAuthority.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecRatingAuthority::CMirelReqSpecRatingAuthority()

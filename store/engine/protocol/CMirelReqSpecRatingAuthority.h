@@ -1,6 +1,4 @@
 #pragma once
-// Whether the user may rate a product ("ratingAuthority").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Whether the user may rate a product ("ratingAuthority").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecRatingAuthority : public CMirelReqSpecBase {
 public:
     CMirelReqSpecRatingAuthority();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecRegisterPrepaidCard.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecRegisterPrepaidCard::CMirelReqSpecRegisterPrepaidCard()

@@ -1,6 +1,4 @@
 #pragma once
-// Registration of a prepaid card ("registerPrepaidCard"). Sent over HTTPS.
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Registration of a prepaid card ("registerPrepaidCard"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecRegisterPrepaidCard : public CMirelReqSpecBase {
 public:
     CMirelReqSpecRegisterPrepaidCard();

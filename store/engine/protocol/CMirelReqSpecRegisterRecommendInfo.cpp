@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecRegisterRecommendInfo.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecRegisterRecommendInfo::CMirelReqSpecRegisterRecommendInfo()

@@ -1,6 +1,4 @@
 #pragma once
-// Recommendation information of the user ("registerRecommendInfo").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Recommendation information of the user ("registerRecommendInfo").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecRegisterRecommendInfo : public CMirelReqSpecBase {
 public:
     CMirelReqSpecRegisterRecommendInfo();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecRegisterWebOTAService.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecRegisterWebOTAService::CMirelReqSpecRegisterWebOTAService()

@@ -1,6 +1,4 @@
 #pragma once
-// Registration of the push id for web purchases ("registerWebOTAService").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Registration of the push id for web purchases ("registerWebOTAService").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecRegisterWebOTAService : public CMirelReqSpecBase {
 public:
     CMirelReqSpecRegisterWebOTAService();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecReportAppDefect.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecReportAppDefect::CMirelReqSpecReportAppDefect()

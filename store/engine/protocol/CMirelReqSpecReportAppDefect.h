@@ -1,6 +1,4 @@
 #pragma once
-// A problem report on a product ("reportAppDefect").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // A problem report on a product ("reportAppDefect").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecReportAppDefect : public CMirelReqSpecBase {
 public:
     CMirelReqSpecReportAppDefect();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecResetEasybuySetting.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecResetEasybuySetting::CMirelReqSpecResetEasybuySetting()

@@ -1,6 +1,4 @@
 #pragma once
-// Removal of the stored credit card ("resetEasybuySetting"). Sent over HTTPS.
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Removal of the stored credit card ("resetEasybuySetting"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecResetEasybuySetting : public CMirelReqSpecBase {
 public:
     CMirelReqSpecResetEasybuySetting();

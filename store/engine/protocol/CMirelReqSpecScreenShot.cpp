@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecScreenShot.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecScreenShot::CMirelReqSpecScreenShot()

@@ -1,6 +1,4 @@
 #pragma once
-// The screenshots of a product ("screenShot").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The screenshots of a product ("screenShot").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecScreenShot : public CMirelReqSpecBase {
 public:
     CMirelReqSpecScreenShot();

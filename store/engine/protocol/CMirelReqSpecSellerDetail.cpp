@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecSellerDetail.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecSellerDetail::CMirelReqSpecSellerDetail()

@@ -1,6 +1,4 @@
 #pragma once
-// A seller's page ("sellerDetail").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // A seller's page ("sellerDetail").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecSellerDetail : public CMirelReqSpecBase {
 public:
     CMirelReqSpecSellerDetail();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecSmartEnable.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecSmartEnable::CMirelReqSpecSmartEnable()

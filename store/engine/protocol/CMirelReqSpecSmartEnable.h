@@ -1,6 +1,4 @@
 #pragma once
-// The smart-recommendation switch ("enableSmart"); "gender" is 2 until set.
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The smart-recommendation switch ("enableSmart"); "gender" is 2 until set.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecSmartEnable : public CMirelReqSpecBase {
 public:
     CMirelReqSpecSmartEnable();

@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecTermInformation.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecTermInformation::CMirelReqSpecTermInformation()

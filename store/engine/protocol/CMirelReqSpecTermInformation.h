@@ -1,6 +1,4 @@
 #pragma once
-// The terms texts ("termInformation").
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // The terms texts ("termInformation").
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecTermInformation : public CMirelReqSpecBase {
 public:
     CMirelReqSpecTermInformation();

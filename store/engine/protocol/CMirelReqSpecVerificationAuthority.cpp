@@ -1,6 +1,5 @@
 #include "protocol/CMirelReqSpecVerificationAuthority.h"
 
-
 using Qel::Base::Collection::HashMap;
 
 CMirelReqSpecVerificationAuthority::CMirelReqSpecVerificationAuthority()

@@ -1,6 +1,4 @@
 #pragma once
-// Server check of a typed test code ("verificationAuthority"). Sent over HTTPS.
-// Passive holder of parameters; the sender owns it. Main thread.
 
 #include <cstdint>
 
@@ -10,6 +8,7 @@
 #include "Qel/Base/String.h"
 
 // Server check of a typed test code ("verificationAuthority"). Sent over HTTPS.
+// Passive holder of parameters; the sender owns it. Main thread.
 class CMirelReqSpecVerificationAuthority : public CMirelReqSpecBase {
 public:
     CMirelReqSpecVerificationAuthority();

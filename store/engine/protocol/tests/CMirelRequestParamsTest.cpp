@@ -85,8 +85,6 @@ std::unique_ptr<CMirelReqSpecBase> Fresh() {
     return std::make_unique<T>();
 }
 
-String S(const char* text) { return String(text); }
-
 const ParamList kFourZeros = {{"startNum", "0"}, {"endNum", "0"}, {"imgWidth", "0"}, {"imgHeight", "0"}};
 
 ParamList Join(ParamList head, const ParamList& tail) {
