@@ -186,8 +186,10 @@ MIResult CMirelLogManager::FormatLine(const char* function, int line, const char
             r = formatted.Format(PIECE_LENGTH, MIString((head + "%%").c_str()).GetPointer());
         } else {
             supported = false;
+            // A "*" width or precision takes an int argument of its own.
+            for (std::size_t k = percent + 1; k < percent + specLength; ++k)
+                if (text[k] == '*') (void)va_arg(*args, int);
             SkipArgument(lengthMod, conversion, args);
-            (void)specLength;
             piece = head + "%" + next;
             AppLog("[LogManager]unsupported dataType:%c", next);
         }

@@ -29,6 +29,7 @@ TEST_F(LogManagerTest, LinesCarryFunctionNameLineAndFormattedArguments)
                  wide.GetPointer(), -3, 4, 5u, 'z');
     log.WriteLog("void A::B(int)", 4, "f=%f lld=%lld then %d", 1.5, 1234567890123LL, 6);
     log.WriteLog("void A::B(int)", 5, "width %02d kept, next %d", 3, 8);
+    log.WriteLog("void A::B(int)", 9, "star %.*s kept, next %d", 2, "abc", 9);
     log.WriteLog("void A::B(int)", 6, "ends in %");
     log.WriteLog("void A::B(int)", 7, "100%% sure %d", 1);
     log.WriteLog("void A::B(int)", 8, "line end\n");
@@ -43,6 +44,7 @@ TEST_F(LogManagerTest, LinesCarryFunctionNameLineAndFormattedArguments)
         "A::B (3) > s=narrow S=wide ls=wide d=-3 i=4 u=5 c=z\n"
         "A::B (4) > f=1.500000 lld=1234567890123 then 6\n"
         "A::B (5) > width %02d kept, next 8\n"
+        "A::B (9) > star %.*s kept, next 9\n"
         "A::B (6) > ends in %\n"
         "A::B (7) > 100% sure 1\n"
         "A::B (8) > line end\n\n"
