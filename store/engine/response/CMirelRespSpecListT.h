@@ -40,9 +40,12 @@ public:
     // Replaces the elements by copies of source's, in order; source stays
     // the caller's.
     void SetList(const Qel::Base::Collection::ArrayList* source) {
+        if (source != nullptr && source == list_) {
+            return;   // already this response's own elements
+        }
         DeleteList();
         list_ = NewList();
-        if (source == nullptr || source == list_) {
+        if (source == nullptr) {
             return;
         }
         for (int i = 0; i < source->GetCount(); ++i) {

@@ -163,6 +163,9 @@ TEST_F(ListCopies, SetListReplacesTheElementsAndPagesMerge) {
     ASSERT_EQ(kept.GetList()->GetCount(), 2);
     EXPECT_EQ(Id(kept, 0), "p1");
     EXPECT_EQ(Id(kept, 1), "p2");
+    kept.SetList(kept.GetList());   // its own list: nothing changes
+    ASSERT_EQ(kept.GetList()->GetCount(), 2);
+    EXPECT_EQ(Id(kept, 1), "p2");
 
     // A form merges the next page into the kept response.
     CMirelRespSpecCommentList nextPage;
