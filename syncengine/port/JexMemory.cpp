@@ -351,7 +351,7 @@ void jex_Alloc_FreeAllocatorIfAppropriate(bool quiet) {
 }
 }  // namespace
 
-void* jex_allocate(uint32_t request) {
+void* jex_allocate_normal(uint32_t request) {
   uint32_t size = request & ~kDontZero;
   if (size > kLargestPooled) return allocateLarge(request & ~kDontZero);
   if (!JEX_ALLOCATOR) JEX_ALLOCATOR = createAllocator();
@@ -368,7 +368,7 @@ void* jex_allocate(uint32_t request) {
   return allocateLarge(size);
 }
 
-void jex_free(void* block) {
+void jex_free_normal(void* block) {
   if (!block) return;
   JexAllocator* allocator = JEX_ALLOCATOR;
   JexAllocationPool* pool = nullptr;
@@ -385,8 +385,8 @@ void jex_free(void* block) {
   freeLarge(header);
 }
 
-void* jex_reallocate(void* block, uint32_t request) {
-  if (!block) return jex_allocate(request);
+void* jex_reallocate_normal(void* block, uint32_t request) {
+  if (!block) return jex_allocate_normal(request);
   uint32_t size = request & ~kDontZero;
   JexAllocator* allocator = JEX_ALLOCATOR;
   JexAllocationPool* pool = nullptr;
@@ -394,10 +394,10 @@ void* jex_reallocate(void* block, uint32_t request) {
   uint8_t index = kNone;
   if (allocator && findOwner(allocator, block, &pool, &page, &index)) {
     if (static_cast<uint32_t>(pool->chunkSize) >= size) return block;
-    void* moved = jex_allocate(request);
+    void* moved = jex_allocate_normal(request);
     if (!moved) return nullptr;
     memcpy(moved, block, pool->chunkSize);
-    jex_free(block);
+    jex_free_normal(block);
     return moved;
   }
   LargeHeader* header = static_cast<LargeHeader*>(block) - 1;
@@ -426,6 +426,22 @@ void* jex_reallocate(void* block, uint32_t request) {
   }
   return grown ? grown + 1 : nullptr;
 }
+
+#ifdef JEX_ALLOC_POISONING
+// Under the address sanitizer the engine's blocks come straight from the
+// platform heap, so that the sanitizer (and its leak checker) sees every one
+// of them; the pools stay reachable through the _normal entry points.
+void* jex_allocate(uint32_t size) {
+  size &= ~kDontZero;
+  return size <= kLargestPooled ? calloc(1, size ? size : 1) : malloc(size);
+}
+void* jex_reallocate(void* block, uint32_t size) { return realloc(block, (size & ~kDontZero) ? (size & ~kDontZero) : 1); }
+void jex_free(void* block) { free(block); }
+#else
+void* jex_allocate(uint32_t size) { return jex_allocate_normal(size); }
+void* jex_reallocate(void* block, uint32_t size) { return jex_reallocate_normal(block, size); }
+void jex_free(void* block) { jex_free_normal(block); }
+#endif
 
 void jex_Alloc_DumpDiagnostics(int summaryOnly) {
   JexAllocator* a = JEX_ALLOCATOR;

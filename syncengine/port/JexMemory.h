@@ -17,6 +17,14 @@ void* jex_reallocate(void* block, uint32_t size);
 // Frees a block from jex_allocate or jex_reallocate; null is ignored.
 void jex_free(void* block);
 
+// The pooled bodies of the three entry points. Builds with the address
+// sanitizer serve the entry points from the platform heap directly, so that
+// the sanitizer and its leak checker see every block; the pools are then
+// reached through these.
+void* jex_allocate_normal(uint32_t size);
+void* jex_reallocate_normal(void* block, uint32_t size);
+void jex_free_normal(void* block);
+
 // Logs the usage report (the totals alone when summaryOnly is non-zero).
 void jex_Alloc_DumpDiagnostics(int summaryOnly);
 // Frees every page, logging what leaked; the allocator is gone afterwards.

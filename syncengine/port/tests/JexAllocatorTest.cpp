@@ -1,4 +1,5 @@
-// The pooled allocator: size classes, pages, large blocks and reuse.
+// The pooled allocator: size classes, pages, large blocks and reuse,
+// through the pooled entry points (which every build has).
 
 #include <gtest/gtest.h>
 
@@ -25,10 +26,10 @@ bool allZero(const void* block, size_t n) {
 }  // namespace
 
 TEST_F(JexMemoryTest, SizeClassesAndLargeBlocks) {
-  void* zero = jex_allocate(0);
-  void* top = jex_allocate(192);
-  void* mid = jex_allocate(100);
-  void* large = jex_allocate(193);
+  void* zero = jex_allocate_normal(0);
+  void* top = jex_allocate_normal(192);
+  void* mid = jex_allocate_normal(100);
+  void* large = jex_allocate_normal(193);
   EXPECT_EQ(jex_Alloc_GetChunkSize(zero), 8);
   EXPECT_TRUE(allZero(zero, 8));
   EXPECT_EQ(jex_Alloc_GetChunkSize(top), 192);
@@ -39,55 +40,55 @@ TEST_F(JexMemoryTest, SizeClassesAndLargeBlocks) {
   EXPECT_EQ(magic, 0xA1B2C3D4u);
   EXPECT_EQ(jex_Alloc_GetStatus().currentMissedChunks, m_start.currentMissedChunks + 1);
   memset(large, 0x5A, 193);
-  jex_free(large);
-  jex_free(mid);
-  jex_free(top);
-  jex_free(zero);
+  jex_free_normal(large);
+  jex_free_normal(mid);
+  jex_free_normal(top);
+  jex_free_normal(zero);
 }
 
 TEST_F(JexMemoryTest, PagesFillAndAreReused) {
   // Fill the 8-byte pool until it opens a new page; the chunks taken before
   // that all lie in full pages then.
   std::vector<void*> blocks;
-  blocks.push_back(jex_allocate(8));
+  blocks.push_back(jex_allocate_normal(8));
   int32_t pages = jex_Alloc_GetPoolPages(8);
   void* extra = nullptr;
   for (int i = 0; i < 64 && !extra; ++i) {
-    void* next = jex_allocate(8);
+    void* next = jex_allocate_normal(8);
     if (jex_Alloc_GetPoolPages(8) > pages) extra = next;
     else blocks.push_back(next);
   }
   ASSERT_NE(extra, nullptr);
   EXPECT_EQ(jex_Alloc_GetPoolPages(8), pages + 1);
   void* freed = blocks[blocks.size() / 2];
-  jex_free(freed);
+  jex_free_normal(freed);
   // The first page is back at the head of the free-page list.
-  void* again = jex_allocate(8);
+  void* again = jex_allocate_normal(8);
   EXPECT_EQ(again, freed);
   blocks[blocks.size() / 2] = again;
-  jex_free(extra);
-  for (void* b : blocks) jex_free(b);
+  jex_free_normal(extra);
+  for (void* b : blocks) jex_free_normal(b);
 }
 
 TEST_F(JexMemoryTest, ReallocationStaysOrMoves) {
-  void* block = jex_allocate(20);
+  void* block = jex_allocate_normal(20);
   memset(block, 7, 20);
-  EXPECT_EQ(jex_reallocate(block, 24), block);
-  void* moved = jex_reallocate(block, 30);
+  EXPECT_EQ(jex_reallocate_normal(block, 24), block);
+  void* moved = jex_reallocate_normal(block, 30);
   EXPECT_EQ(jex_Alloc_GetChunkSize(moved), 32);
   uint8_t expected[20];
   memset(expected, 7, 20);
   EXPECT_EQ(memcmp(moved, expected, 20), 0);
-  void* large = jex_reallocate(moved, 5000);
+  void* large = jex_reallocate_normal(moved, 5000);
   ASSERT_NE(large, nullptr);
   EXPECT_EQ(memcmp(large, expected, 20), 0);
-  void* larger = jex_reallocate(large, 50000);
+  void* larger = jex_reallocate_normal(large, 50000);
   ASSERT_NE(larger, nullptr);
   EXPECT_EQ(memcmp(larger, expected, 20), 0);
-  jex_free(larger);
-  void* fresh = jex_reallocate(nullptr, 12);
+  jex_free_normal(larger);
+  void* fresh = jex_reallocate_normal(nullptr, 12);
   EXPECT_EQ(jex_Alloc_GetChunkSize(fresh), 16);
-  jex_free(fresh);
+  jex_free_normal(fresh);
 }
 
 TEST_F(JexMemoryTest, ManyMixedBlocks) {
@@ -97,7 +98,7 @@ TEST_F(JexMemoryTest, ManyMixedBlocks) {
     seed = seed * 1103515245u + 12345u;
     if (live.size() < 300 && (seed & 3) != 0) {
       uint32_t size = (seed >> 8) % 400;
-      uint8_t* p = static_cast<uint8_t*>(jex_allocate(size));
+      uint8_t* p = static_cast<uint8_t*>(jex_allocate_normal(size));
       ASSERT_NE(p, nullptr);
       memset(p, static_cast<int>(size & 0xFF), size);
       live.push_back({p, size});
@@ -105,10 +106,10 @@ TEST_F(JexMemoryTest, ManyMixedBlocks) {
       size_t at = (seed >> 4) % live.size();
       auto [p, size] = live[at];
       for (uint32_t k = 0; k < size; ++k) ASSERT_EQ(p[k], static_cast<uint8_t>(size & 0xFF));
-      jex_free(p);
+      jex_free_normal(p);
       live[at] = live.back();
       live.pop_back();
     }
   }
-  for (auto& [p, size] : live) jex_free(p);
+  for (auto& [p, size] : live) jex_free_normal(p);
 }
