@@ -30,15 +30,29 @@ constexpr InverseSbox kInvSbox;
 
 inline uint8_t xtime(uint8_t x) { return static_cast<uint8_t>((x << 1) ^ ((x & 0x80) ? 0x1b : 0)); }
 
-inline uint8_t gmul(uint8_t a, uint8_t b) {
+constexpr uint8_t gmulSlow(uint8_t a, uint8_t b) {
   uint8_t p = 0;
   while (b) {
     if (b & 1) p ^= a;
-    a = xtime(a);
+    a = static_cast<uint8_t>((a << 1) ^ ((a & 0x80) ? 0x1b : 0));
     b >>= 1;
   }
   return p;
 }
+
+// Products by the four constants of InvMixColumns, computed at compile time.
+struct InverseMixTables {
+  uint8_t by9[256], by11[256], by13[256], by14[256];
+  constexpr InverseMixTables() : by9{}, by11{}, by13{}, by14{} {
+    for (int i = 0; i < 256; ++i) {
+      by9[i] = gmulSlow(static_cast<uint8_t>(i), 9);
+      by11[i] = gmulSlow(static_cast<uint8_t>(i), 11);
+      by13[i] = gmulSlow(static_cast<uint8_t>(i), 13);
+      by14[i] = gmulSlow(static_cast<uint8_t>(i), 14);
+    }
+  }
+};
+constexpr InverseMixTables kMix;
 
 inline uint32_t subWord(uint32_t w) {
   return (uint32_t(kSbox[w >> 24]) << 24) | (uint32_t(kSbox[(w >> 16) & 0xff]) << 16) | (uint32_t(kSbox[(w >> 8) & 0xff]) << 8) |
@@ -82,10 +96,10 @@ void invMixColumns(uint8_t* s) {
   for (int c = 0; c < 4; ++c) {
     uint8_t* col = s + 4 * c;
     uint8_t a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-    col[0] = gmul(a0, 14) ^ gmul(a1, 11) ^ gmul(a2, 13) ^ gmul(a3, 9);
-    col[1] = gmul(a0, 9) ^ gmul(a1, 14) ^ gmul(a2, 11) ^ gmul(a3, 13);
-    col[2] = gmul(a0, 13) ^ gmul(a1, 9) ^ gmul(a2, 14) ^ gmul(a3, 11);
-    col[3] = gmul(a0, 11) ^ gmul(a1, 13) ^ gmul(a2, 9) ^ gmul(a3, 14);
+    col[0] = kMix.by14[a0] ^ kMix.by11[a1] ^ kMix.by13[a2] ^ kMix.by9[a3];
+    col[1] = kMix.by9[a0] ^ kMix.by14[a1] ^ kMix.by11[a2] ^ kMix.by13[a3];
+    col[2] = kMix.by13[a0] ^ kMix.by9[a1] ^ kMix.by14[a2] ^ kMix.by11[a3];
+    col[3] = kMix.by11[a0] ^ kMix.by13[a1] ^ kMix.by9[a2] ^ kMix.by14[a3];
   }
 }
 
