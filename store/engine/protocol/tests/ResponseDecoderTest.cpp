@@ -86,7 +86,8 @@ TEST_F(ResponseDecoderTest, FunctionsWithoutResponseClassGiveNothing) {
 TEST_F(ResponseDecoderTest, HeaderOnlyFunctionsGetTheBaseClass) {
     auto logout = Decode("errors/logout_with_list.xml");
     ASSERT_NE(logout, nullptr);
-    EXPECT_EQ(typeid(*logout), typeid(CMirelRespSpecBase));
+    const CMirelRespSpecBase& base = *logout;
+    EXPECT_EQ(typeid(base), typeid(CMirelRespSpecBase));
     EXPECT_EQ(logout->GetFunctionId(), EMirelXmlFunction_logOut);
     EXPECT_EQ(logout->GetTransactionId(), 7);
 
