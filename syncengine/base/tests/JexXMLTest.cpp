@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "JexXMLElement.h"
 #include "JexXMLParser.h"
 #include "JexXMLStreamWriter.h"
+#include "qeltest/QelTest.h"
 
 namespace {
 
@@ -156,6 +158,26 @@ TEST(JexXMLParserTest, SmallReadsFromAStream) {
   ASSERT_NE(parser.getRootElement(), nullptr);
   EXPECT_EQ(content(parser.getRootElement()), "x199");
   EXPECT_EQ(parser.getRootElement()->getChildCount(), 1u);
+}
+
+class XMLFileTest : public qeltest::HostRootTest {};
+
+TEST_F(XMLFileTest, FilesAndConstructionErrors) {
+  std::ofstream(HostPath("Home/packet.xml"), std::ios::binary) << "<?xml version=\"1.0\"?>\n<p a=\"1\">  two  words </p>";
+  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(1));
+  std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(u"/Home/packet.xml"));
+  JexXMLParser parser(file.get(), utf8.get(), true, false);
+  ASSERT_EQ(narrow(std::u16string(parser.getErrorDescription())), "");
+  EXPECT_EQ(content(parser.getRootElement()), "two words");  // files collapse whitespace
+  EXPECT_NE(parser.getDocument(), nullptr);
+  std::unique_ptr<JexAbstractFile> missing(JexAbstractFile::instantiate(u"/Home/none.xml"));
+  JexXMLParser noFile(missing.get(), utf8.get(), false, false);
+  EXPECT_EQ(narrow(std::u16string(noFile.getErrorDescription())), "Invalid or non-existant file");
+  JexXMLParser noStream(static_cast<JexInputStream*>(nullptr), utf8.get(), false, false, false);
+  EXPECT_EQ(narrow(std::u16string(noStream.getErrorDescription())), "Invalid input stream");
+  JexMemoryBufferInputStream in(reinterpret_cast<const uint8_t*>("<a/>"), 4);
+  JexXMLParser noEncoding(&in, nullptr, false, false, false);
+  EXPECT_EQ(narrow(std::u16string(noEncoding.getErrorDescription())), "No file encoding specified");
 }
 
 TEST(JexXMLParserTest, DocumentTakesTheRoot) {
