@@ -13,6 +13,8 @@
 #include "response/CMirelRespSpecGetUxbConfiguration.h"
 #include "util/CMirelUtil.h"
 
+#include "Qel/Net/NetConnectionHost.h"
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -24,11 +26,13 @@ public:
     void NotifyReplacementResult(bool success) override
     {
         results.push_back(success);
+        lastUrl = replacement->GetConfigurationUrl().ToUtf8();
         delete replacement;
         replacement = nullptr;
     }
     CMirelConfigReplacement* replacement = nullptr;
     std::vector<bool> results;
+    std::string lastUrl;
 };
 
 }  // namespace
@@ -79,6 +83,7 @@ protected:
                       if (!shell.results.empty()) qeltest::RunLoopFor(50ms);   // nothing may follow
                       delete shell.replacement;
                       results = shell.results;
+                      lastUrl = shell.lastUrl;
                       CMirelUtil::RemoveInstance();
                   }),
                   E_SUCCESS);
@@ -90,6 +95,7 @@ protected:
 
     QelPeer::HttpServer server;
     std::string serverFile;
+    std::string lastUrl;   // the address the replacement held at the end
 };
 
 TEST_F(ConfigDownloadTest, BodyInSeveralPartsIsInstalledWithTheNewId)
@@ -126,6 +132,7 @@ TEST_F(ConfigDownloadTest, RedirectsLeaveOnlyTheFinalBody)
     EXPECT_EQ(ReadIni("Home/MirelConfig.ini")["MirelC45"], "cfg-42");
     ASSERT_EQ(server.Requests().size(), 3u);
     EXPECT_EQ(server.Requests()[2].path, "/final");
+    EXPECT_EQ(lastUrl, server.Url("/final"));
 }
 
 TEST_F(ConfigDownloadTest, FailuresLeaveTheWorkingFileAsItWas)
@@ -154,6 +161,25 @@ TEST_F(ConfigDownloadTest, FailuresLeaveTheWorkingFileAsItWas)
         EXPECT_EQ(Working(), Fixture("MirelConfig.ini")) << cases[i].what;
         EXPECT_GE(CountInLog(cases[i].logLine), 1) << cases[i].what;
     }
+}
+
+TEST_F(ConfigDownloadTest, HttpsDownloadTrustsOnlyTheConfiguredAuthority)
+{
+    struct CaReset {
+        ~CaReset() { Qel::Net::NetConnectionHost::SetCaFile(""); }
+    } reset;
+    QelPeer::TestCa ca(Root());
+    QelPeer::HttpServer secure(ca);
+    secure.Route("/cfg", QelPeer::Text(200, serverFile));
+    secure.Start();
+    // Without the authority the server is not trusted: nothing changes.
+    Qel::Net::NetConnectionHost::SetCaFile(HostPath("none.pem"));
+    EXPECT_EQ(Run(secure.Url("/cfg")), std::vector<bool>{false});
+    EXPECT_EQ(Working(), Fixture("MirelConfig.ini"));
+    Qel::Net::NetConnectionHost::SetCaFile(ca.CaFile());
+    EXPECT_EQ(Run(secure.Url("/cfg")), std::vector<bool>{true});
+    EXPECT_EQ(ReadIni("Home/MirelConfig.ini")["MirelC45"], "cfg-42");
+    secure.Stop();
 }
 
 TEST_F(ConfigDownloadTest, RedirectLoopEndsAfterFiveRedirects)
