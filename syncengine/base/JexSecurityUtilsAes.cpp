@@ -54,6 +54,33 @@ struct InverseMixTables {
 };
 constexpr InverseMixTables kMix;
 
+// The encryption round as four table look-ups per column: Te[x] holds the
+// S-box output of x multiplied into a MixColumns column (2, 1, 1, 3), the
+// other three tables are its byte rotations.
+struct EncryptTables {
+  uint32_t te0[256], te1[256], te2[256], te3[256];
+  constexpr EncryptTables() : te0{}, te1{}, te2{}, te3{} {
+    for (int i = 0; i < 256; ++i) {
+      uint32_t s = kSbox[i];
+      uint32_t s2 = gmulSlow(static_cast<uint8_t>(s), 2), s3 = gmulSlow(static_cast<uint8_t>(s), 3);
+      uint32_t word = (s2 << 24) | (s << 16) | (s << 8) | s3;
+      te0[i] = word;
+      te1[i] = (word >> 8) | (word << 24);
+      te2[i] = (word >> 16) | (word << 16);
+      te3[i] = (word >> 24) | (word << 8);
+    }
+  }
+};
+constexpr EncryptTables kTe;
+
+inline uint32_t load32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+inline void store32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
+}
+
 inline uint32_t subWord(uint32_t w) {
   return (uint32_t(kSbox[w >> 24]) << 24) | (uint32_t(kSbox[(w >> 16) & 0xff]) << 16) | (uint32_t(kSbox[(w >> 8) & 0xff]) << 8) |
          kSbox[w & 0xff];
@@ -78,18 +105,6 @@ void subShift(uint8_t* s, const uint8_t* box, bool inverse) {
   uint8_t t[16];
   for (int i = 0; i < 16; ++i) t[i] = box[s[from[i]]];
   memcpy(s, t, 16);
-}
-
-void mixColumns(uint8_t* s) {
-  for (int c = 0; c < 4; ++c) {
-    uint8_t* col = s + 4 * c;
-    uint8_t a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
-    uint8_t all = a0 ^ a1 ^ a2 ^ a3;
-    col[0] ^= all ^ xtime(a0 ^ a1);
-    col[1] ^= all ^ xtime(a1 ^ a2);
-    col[2] ^= all ^ xtime(a2 ^ a3);
-    col[3] ^= all ^ xtime(a3 ^ a0);
-  }
 }
 
 void invMixColumns(uint8_t* s) {
@@ -132,17 +147,29 @@ int JexSecurityUtils::aesSetUpDecryptionKey(const uint8_t* key, uint32_t* roundK
 }
 
 void JexSecurityUtils::aesEncryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t in[16], uint8_t out[16]) {
-  uint8_t s[16];
-  memcpy(s, in, 16);
-  addRoundKey(s, roundKeys);
+  const uint32_t* rk = roundKeys;
+  uint32_t s0 = load32(in) ^ rk[0], s1 = load32(in + 4) ^ rk[1], s2 = load32(in + 8) ^ rk[2], s3 = load32(in + 12) ^ rk[3];
   for (int round = 1; round < rounds; ++round) {
-    subShift(s, kSbox, false);
-    mixColumns(s);
-    addRoundKey(s, roundKeys + 4 * round);
+    rk += 4;
+    uint32_t t0 = kTe.te0[s0 >> 24] ^ kTe.te1[(s1 >> 16) & 0xff] ^ kTe.te2[(s2 >> 8) & 0xff] ^ kTe.te3[s3 & 0xff] ^ rk[0];
+    uint32_t t1 = kTe.te0[s1 >> 24] ^ kTe.te1[(s2 >> 16) & 0xff] ^ kTe.te2[(s3 >> 8) & 0xff] ^ kTe.te3[s0 & 0xff] ^ rk[1];
+    uint32_t t2 = kTe.te0[s2 >> 24] ^ kTe.te1[(s3 >> 16) & 0xff] ^ kTe.te2[(s0 >> 8) & 0xff] ^ kTe.te3[s1 & 0xff] ^ rk[2];
+    uint32_t t3 = kTe.te0[s3 >> 24] ^ kTe.te1[(s0 >> 16) & 0xff] ^ kTe.te2[(s1 >> 8) & 0xff] ^ kTe.te3[s2 & 0xff] ^ rk[3];
+    s0 = t0;
+    s1 = t1;
+    s2 = t2;
+    s3 = t3;
   }
-  subShift(s, kSbox, false);
-  addRoundKey(s, roundKeys + 4 * rounds);
-  memcpy(out, s, 16);
+  rk += 4;
+  auto last = [](uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t key) {
+    return ((uint32_t(kSbox[a >> 24]) << 24) | (uint32_t(kSbox[(b >> 16) & 0xff]) << 16) | (uint32_t(kSbox[(c >> 8) & 0xff]) << 8) |
+            kSbox[d & 0xff]) ^
+           key;
+  };
+  store32(out, last(s0, s1, s2, s3, rk[0]));
+  store32(out + 4, last(s1, s2, s3, s0, rk[1]));
+  store32(out + 8, last(s2, s3, s0, s1, rk[2]));
+  store32(out + 12, last(s3, s0, s1, s2, rk[3]));
 }
 
 void JexSecurityUtils::aesDecryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t in[16], uint8_t out[16]) {
