@@ -26,7 +26,7 @@ constexpr int kFieldLimit = 4096;
 
 enum class Length { None, Char, Short, Long, LongLong, Size, Max, LongDouble };
 
-struct Spec {
+struct Conversion {
     std::string flags;
     int width = -1;
     int precision = -1;
@@ -43,17 +43,17 @@ public:
     void Run(const mchar* format);
 
 private:
-    const mchar* ParseSpec(const mchar* p, Spec& spec);
+    const mchar* ParseConversion(const mchar* p, Conversion& conv);
     int ReadNumber(const mchar*& p);
-    void Convert(const Spec& spec);
-    void Integer(const Spec& spec);
-    void Floating(const Spec& spec);
-    void Pointer(const Spec& spec);
-    void Character(const Spec& spec);
-    void Text8(const Spec& spec);
-    void Text16(const Spec& spec);
-    void Padded(const std::u16string& text, const Spec& spec);
-    void Narrow(const Spec& spec, const char* lengthModifier, ...);
+    void Convert(const Conversion& conv);
+    void Integer(const Conversion& conv);
+    void Floating(const Conversion& conv);
+    void Pointer(const Conversion& conv);
+    void Character(const Conversion& conv);
+    void Text8(const Conversion& conv);
+    void Text16(const Conversion& conv);
+    void Padded(const std::u16string& text, const Conversion& conv);
+    void Narrow(const Conversion& conv, const char* lengthModifier, ...);
 
     std::u16string& out_;
     std::size_t max_;
@@ -67,13 +67,13 @@ void Formatter::Run(const mchar* p) {
             continue;
         }
         const mchar* start = p;
-        Spec spec;
-        p = ParseSpec(p + 1, spec);
-        if (spec.conversion == 0) {   // unknown or cut-off conversion: keep the text
+        Conversion conv;
+        p = ParseConversion(p + 1, conv);
+        if (conv.conversion == 0) {   // unknown or cut-off conversion: keep the text
             out_.append(start, static_cast<std::size_t>(p - start));
             continue;
         }
-        Convert(spec);
+        Convert(conv);
     }
 }
 
@@ -90,60 +90,60 @@ int Formatter::ReadNumber(const mchar*& p) {
     return value;
 }
 
-const mchar* Formatter::ParseSpec(const mchar* p, Spec& spec) {
-    while (*p != 0 && std::strchr("-+ #0", static_cast<int>(*p)) != nullptr && *p < 0x80) spec.flags += static_cast<char>(*p++);
+const mchar* Formatter::ParseConversion(const mchar* p, Conversion& conv) {
+    while (*p != 0 && std::strchr("-+ #0", static_cast<int>(*p)) != nullptr && *p < 0x80) conv.flags += static_cast<char>(*p++);
     if (*p == u'*' || (*p >= u'0' && *p <= u'9')) {
-        spec.width = ReadNumber(p);
-        if (spec.width < 0) {   // a negative * width means left alignment
-            spec.flags += '-';
-            spec.width = -spec.width;
+        conv.width = ReadNumber(p);
+        if (conv.width < 0) {   // a negative * width means left alignment
+            conv.flags += '-';
+            conv.width = -conv.width;
         }
     }
     if (*p == u'.') {
         ++p;
-        spec.precision = ReadNumber(p);
-        if (spec.precision < 0) spec.precision = -1;
+        conv.precision = ReadNumber(p);
+        if (conv.precision < 0) conv.precision = -1;
     }
-    if (spec.width > kFieldLimit) spec.width = kFieldLimit;
-    if (spec.precision > kFieldLimit) spec.precision = kFieldLimit;
+    if (conv.width > kFieldLimit) conv.width = kFieldLimit;
+    if (conv.precision > kFieldLimit) conv.precision = kFieldLimit;
     switch (*p) {
-        case u'h': spec.length = (p[1] == u'h') ? Length::Char : Length::Short; p += (p[1] == u'h') ? 2 : 1; break;
-        case u'l': spec.length = (p[1] == u'l') ? Length::LongLong : Length::Long; p += (p[1] == u'l') ? 2 : 1; break;
-        case u'w': spec.length = Length::Long; ++p; break;   // "%ws": wide, as some callers write it
-        case u'q': spec.length = Length::LongLong; ++p; break;
-        case u'L': spec.length = Length::LongDouble; ++p; break;
-        case u'z': case u't': spec.length = Length::Size; ++p; break;
-        case u'j': spec.length = Length::Max; ++p; break;
+        case u'h': conv.length = (p[1] == u'h') ? Length::Char : Length::Short; p += (p[1] == u'h') ? 2 : 1; break;
+        case u'l': conv.length = (p[1] == u'l') ? Length::LongLong : Length::Long; p += (p[1] == u'l') ? 2 : 1; break;
+        case u'w': conv.length = Length::Long; ++p; break;   // "%ws": wide, as some callers write it
+        case u'q': conv.length = Length::LongLong; ++p; break;
+        case u'L': conv.length = Length::LongDouble; ++p; break;
+        case u'z': case u't': conv.length = Length::Size; ++p; break;
+        case u'j': conv.length = Length::Max; ++p; break;
         default: break;
     }
     if (*p != 0 && *p < 0x80 && std::strchr("diuxXofFeEgGaAcCsSpn%", static_cast<int>(*p)) != nullptr) {
-        spec.conversion = static_cast<char>(*p++);
+        conv.conversion = static_cast<char>(*p++);
     }
     return p;
 }
 
-void Formatter::Convert(const Spec& spec) {
-    switch (spec.conversion) {
-        case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': Integer(spec); break;
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': Floating(spec); break;
-        case 'c': case 'C': Character(spec); break;
-        case 's': (spec.length == Length::Long) ? Text16(spec) : Text8(spec); break;
-        case 'S': Text16(spec); break;
-        case 'p': Pointer(spec); break;
+void Formatter::Convert(const Conversion& conv) {
+    switch (conv.conversion) {
+        case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': Integer(conv); break;
+        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': Floating(conv); break;
+        case 'c': case 'C': Character(conv); break;
+        case 's': (conv.length == Length::Long) ? Text16(conv) : Text8(conv); break;
+        case 'S': Text16(conv); break;
+        case 'p': Pointer(conv); break;
         case 'n': (void)va_arg(*args_, void*); break;
         case '%': out_ += u'%'; break;
         default: break;
     }
 }
 
-// Writes one converted field through vsnprintf with the spec's flags, width
+// Writes one converted field through vsnprintf with the conv's flags, width
 // and precision and the given length modifier.
-void Formatter::Narrow(const Spec& spec, const char* lengthModifier, ...) {
-    std::string narrow = "%" + spec.flags;
-    if (spec.width >= 0) narrow += std::to_string(spec.width);
-    if (spec.precision >= 0) narrow += "." + std::to_string(spec.precision);
+void Formatter::Narrow(const Conversion& conv, const char* lengthModifier, ...) {
+    std::string narrow = "%" + conv.flags;
+    if (conv.width >= 0) narrow += std::to_string(conv.width);
+    if (conv.precision >= 0) narrow += "." + std::to_string(conv.precision);
     narrow += lengthModifier;
-    narrow += spec.conversion;
+    narrow += conv.conversion;
     char buffer[2 * kFieldLimit + 64];
     va_list value;
     va_start(value, lengthModifier);
@@ -178,56 +178,56 @@ unsigned long long UnsignedArgument(va_list* args, Length length) {
     }
 }
 
-void Formatter::Integer(const Spec& spec) {
-    if (spec.conversion == 'd' || spec.conversion == 'i') {
-        Narrow(spec, "ll", SignedArgument(args_, spec.length));
+void Formatter::Integer(const Conversion& conv) {
+    if (conv.conversion == 'd' || conv.conversion == 'i') {
+        Narrow(conv, "ll", SignedArgument(args_, conv.length));
     } else {
-        Narrow(spec, "ll", UnsignedArgument(args_, spec.length));
+        Narrow(conv, "ll", UnsignedArgument(args_, conv.length));
     }
 }
 
-void Formatter::Floating(const Spec& spec) {
-    if (spec.length == Length::LongDouble) {
-        Narrow(spec, "L", va_arg(*args_, long double));
+void Formatter::Floating(const Conversion& conv) {
+    if (conv.length == Length::LongDouble) {
+        Narrow(conv, "L", va_arg(*args_, long double));
     } else {
-        Narrow(spec, "", va_arg(*args_, double));
+        Narrow(conv, "", va_arg(*args_, double));
     }
 }
 
-void Formatter::Pointer(const Spec& spec) { Narrow(spec, "", va_arg(*args_, void*)); }
+void Formatter::Pointer(const Conversion& conv) { Narrow(conv, "", va_arg(*args_, void*)); }
 
-void Formatter::Character(const Spec& spec) {
+void Formatter::Character(const Conversion& conv) {
     std::u16string text;
     Text::AppendCodePoint(text, static_cast<char32_t>(va_arg(*args_, unsigned int)));
-    Padded(text, spec);
+    Padded(text, conv);
 }
 
-void Formatter::Text8(const Spec& spec) {
+void Formatter::Text8(const Conversion& conv) {
     const char* utf8 = va_arg(*args_, const char*);
     std::u16string text;
     if (utf8 == nullptr) utf8 = "(null)";
     // The precision bounds the bytes read, as in printf, so unterminated
     // buffers with an explicit precision are safe.
-    std::size_t length = spec.precision >= 0 ? strnlen(utf8, static_cast<std::size_t>(spec.precision)) : std::strlen(utf8);
+    std::size_t length = conv.precision >= 0 ? strnlen(utf8, static_cast<std::size_t>(conv.precision)) : std::strlen(utf8);
     Text::AppendUtf8(text, utf8, length);
-    Padded(text, spec);
+    Padded(text, conv);
 }
 
-void Formatter::Text16(const Spec& spec) {
+void Formatter::Text16(const Conversion& conv) {
     const mchar* wide = va_arg(*args_, const mchar*);
     std::u16string text = wide != nullptr ? std::u16string(wide) : std::u16string(u"(null)");
-    if (spec.precision >= 0 && text.size() > static_cast<std::size_t>(spec.precision)) {
-        text.resize(static_cast<std::size_t>(spec.precision));
+    if (conv.precision >= 0 && text.size() > static_cast<std::size_t>(conv.precision)) {
+        text.resize(static_cast<std::size_t>(conv.precision));
     }
-    Padded(text, spec);
+    Padded(text, conv);
 }
 
-void Formatter::Padded(const std::u16string& text, const Spec& spec) {
-    std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+void Formatter::Padded(const std::u16string& text, const Conversion& conv) {
+    std::size_t width = conv.width > 0 ? static_cast<std::size_t>(conv.width) : 0;
     std::size_t padding = width > text.size() ? width - text.size() : 0;
-    if (!spec.LeftAlign()) out_.append(padding, u' ');
+    if (!conv.LeftAlign()) out_.append(padding, u' ');
     out_ += text;
-    if (spec.LeftAlign()) out_.append(padding, u' ');
+    if (conv.LeftAlign()) out_.append(padding, u' ');
 }
 
 // Cuts to maxLength units without leaving half of a surrogate pair.
