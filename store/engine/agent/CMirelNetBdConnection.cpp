@@ -1,0 +1,384 @@
+#include "agent/CMirelNetBdConnection.h"
+
+#include "config/CMirelConfiguration.h"
+#include "net/CMirelNetHttpParamApp.h"
+#include "protocol/CMirelReqUpgradeBase.h"
+#include "util/CMirelUtil.h"
+#include "util/MirelLog.h"
+
+#include "Qel/Io/Directory.h"
+#include "Qel/Io/File.h"
+
+using namespace MirelAgentWire;
+
+const char* const CMirelNetBdConnection::SHARED_CONFIG_FOLDER = "/Home/Share/";
+const char* const CMirelNetBdConnection::SHARED_CONFIG_PATH = "/Home/Share/MirelConfig.ini";
+const char* const CMirelNetBdConnection::CONFIG_PATH = "/Home/MirelConfig.ini";
+
+CMirelNetBdConnection::CMirelNetBdConnection(IMirelNetBdConnectionObserver* observer) : observer_(observer) {}
+
+CMirelNetBdConnection::~CMirelNetBdConnection() {
+    if (communicator_) {
+        communicator_->BDCommSendStopUxb();
+        communicator_.reset();
+    }
+    if (checkTimer_) {
+        checkTimer_->Cancel();
+        checkTimer_.reset();
+    }
+    if (cmdList_) cmdList_->RemoveAll(true);
+}
+
+MIResult CMirelNetBdConnection::Construct() {
+    MIResult r = Initialize();
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[NET]Fail to initialization of NetConnection reasion = %s", GetErrorMessage(r));
+    }
+    return r;
+}
+
+MIResult CMirelNetBdConnection::Initialize() {
+    communicator_.reset(new BDCommunicator(this, localPort_, agentPort_));
+    cmdList_.reset(new Qel::Base::Collection::LinkedList(Qel::Base::Collection::ElementOwnership::Owned));
+    cmdList_->Construct();
+    alive_ = true;
+    requestedCmdCount_ = 0;
+    MIResult r = InitTimer();
+    startAcked_ = false;
+    return r;
+}
+
+MIResult CMirelNetBdConnection::InitTimer() {
+    checkTimer_.reset(new Qel::Base::Runtime::Timer());
+    if (checkTimer_->Construct(*this) != E_SUCCESS) {
+        MIREL_LOG("[MIREL BDCOMM] Fail to construct __pBDCommCheckTimer");
+        checkTimer_.reset();
+        return E_FAILURE;
+    }
+    return E_SUCCESS;
+}
+
+void CMirelNetBdConnection::Append(BDRequestCmdQueue* command, byte reqType) {
+    if (!cmdList_) {
+        MIREL_LOG("[MirelView] Failed: null");
+        delete command;
+        return;
+    }
+    cmdList_->Add(command);
+    ManagerCmdQueue(reqType);
+}
+
+MIResult CMirelNetBdConnection::SendDownloadRequest(CMirelNetHttpParamBase* param) {
+    if (param == nullptr) {
+        MIREL_LOG("[MirelView] Failed: null");
+        return E_FAILURE;
+    }
+    if (param->kind != EMIRELNET_HTTP_REQ_APP) {
+        MIREL_LOG("[MIRELENG][BDConnection]Wrong request arrived! type = 0x%x, tId = 0x%x",
+                  static_cast<unsigned>(param->kind), static_cast<unsigned>(param->transactionId));
+        return E_SUCCESS;
+    }
+    auto* app = static_cast<CMirelNetHttpParamApp*>(param);
+    auto* command = new BDRequestCmdQueue(BDCOMM_REQTYPE_DOWNLOAD);
+    command->appId = app->GetAppId();
+    command->orderId = app->GetOrderId();
+    command->productId = app->GetProductId();
+    command->uri = app->GetAppUri();
+    command->fileName = app->GetAppName();
+    command->iconUrl = app->GetIconUrl();
+    command->iconPath = app->GetIconPath();
+    command->contentSize = static_cast<long>(app->contentSize);
+    command->installSize = app->installSize;
+    command->loadType = app->loadType;
+    command->pkgType = app->pkgType;
+    command->appVersion = app->GetAppVersion();
+    Append(command, BDCOMM_REQTYPE_DOWNLOAD);
+    ControlTransactionID(TRID_ADD, app->GetProductId(), app->transactionId);
+    return E_SUCCESS;
+}
+
+MIResult CMirelNetBdConnection::CancelRequest(int tId) {
+    if (trIdTable_.empty()) {
+        MIREL_LOG("[MIREL BDCOMM] Wrong cancel request!");
+        return E_FAILURE;
+    }
+    for (const auto& entry : trIdTable_) {
+        if (entry.second == tId) {
+            MIREL_LOG("[MIREL BDCOMM] CancelRequest(tId=%d)\n", tId);
+            auto* command = new BDRequestCmdQueue(BDCOMM_REQTYPE_CANCEL);
+            command->fileName = MIString(entry.first.c_str());
+            Append(command, BDCOMM_REQTYPE_CANCEL);
+            return E_SUCCESS;
+        }
+    }
+    return E_SUCCESS;
+}
+
+MIResult CMirelNetBdConnection::SendUpgradeRequest(CMirelReqUpgradeBase* request) {
+    if (!communicator_ || request == nullptr) {
+        MIREL_LOG("[MirelView] Failed: null");
+        return E_FAILURE;
+    }
+    communicator_->BDCommUpgradeRequest(request);
+    return E_SUCCESS;
+}
+
+void CMirelNetBdConnection::RequestPendingJobs() {
+    MIREL_LOG("[MIRELENG][BDConnection]Request pending jobs");
+    Append(new BDRequestCmdQueue(BDCOMM_REQTYPE_START_UXB), BDCOMM_REQTYPE_START_UXB);
+}
+
+void CMirelNetBdConnection::RequestRegisterRecommendList(int gender, int ageGroup, const MIString& userId) {
+    MIREL_LOG("[MIRELENG][BDConnection]Request RegisterRecommendList");
+    auto* command = new BDRequestCmdQueue(BDCOMM_REQTYPE_REGISTER_RECOMMEND_INFO);
+    command->gender = gender;
+    command->ageGroup = ageGroup;
+    command->userId = userId;
+    Append(command, BDCOMM_REQTYPE_REGISTER_RECOMMEND_INFO);
+}
+
+MIResult CMirelNetBdConnection::ClearPendingJobs() {
+    if (cmdList_ && cmdList_->GetCount() > 0) {
+        MIREL_LOG("[MIRELENG][BDConnection]clear all pending jobs in BD");
+        cmdList_->RemoveAll(true);
+    }
+    if (!trIdTable_.empty()) {
+        MIREL_LOG("[MIRELENG][BDConnection]clear all pending jobs TID Table in BD");
+        trIdTable_.clear();
+    }
+    return E_SUCCESS;
+}
+
+MIResult CMirelNetBdConnection::RegisterPendingJobs(CMirelNetHttpParamBase* param) {
+    if (param == nullptr) {
+        MIREL_LOG("[MirelView] Failed: null");
+        return E_FAILURE;
+    }
+    if (param->kind != EMIRELNET_HTTP_REQ_APP) {
+        MIREL_LOG("[MIRELENG][BDConnection]Wrong request arrived! type = 0x%x, tId = 0x%x",
+                  static_cast<unsigned>(param->kind), static_cast<unsigned>(param->transactionId));
+        return E_SUCCESS;
+    }
+    auto* app = static_cast<CMirelNetHttpParamApp*>(param);
+    ControlTransactionID(TRID_ADD, app->GetProductId(), app->transactionId);
+    return E_SUCCESS;
+}
+
+int CMirelNetBdConnection::GetRequestCountInQueue(byte type, bool includeSent) const {
+    if (!cmdList_) return 0;
+    int count = 0;
+    for (int i = 0; i < cmdList_->GetCount(); ++i) {
+        auto* command = dynamic_cast<const BDRequestCmdQueue*>(cmdList_->GetAt(i));
+        if (command && command->type == type && (includeSent || !command->sent)) ++count;
+    }
+    return count;
+}
+
+int CMirelNetBdConnection::ControlTransactionID(ETrIdTableQueryType query, const MIString& productId, int tId) {
+    const std::u16string& key = productId.ToStdString();
+    switch (query) {
+        case TRID_ADD:
+            // One entry per product: a new registration takes it over.
+            trIdTable_[key] = tId;
+            return -1;
+        case TRID_REMOVE:
+            trIdTable_.erase(key);
+            return -1;
+        default: {
+            if (trIdTable_.empty()) {
+                MIREL_LOG("[Mirel] Fail to get Trid\n");
+                return -1;
+            }
+            auto it = trIdTable_.find(key);
+            return key.empty() || it == trIdTable_.end() ? -1 : it->second;
+        }
+    }
+}
+
+void CMirelNetBdConnection::ManagerCmdQueue(byte reqType) {
+    if (!cmdList_ || !communicator_ || !checkTimer_) {
+        MIREL_LOG("[MirelView] Failed: null");
+        return;
+    }
+    MIREL_LOG("[MIREL BDCOMM] ManagerCmdQueue() ReqType = [%d], QueuedCount = [%d]\n", reqType, cmdList_->GetCount());
+    if (!alive_) MIREL_LOG("[MIREL BDCOMM] Dravik is NOT alived.\n");
+    for (int i = 0; i < cmdList_->GetCount();) {
+        auto* c = dynamic_cast<BDRequestCmdQueue*>(cmdList_->GetAt(i));
+        if (c == nullptr || c->sent) {
+            ++i;
+            continue;
+        }
+        MIREL_LOG("[MIREL BDCOMM] request!!! reqType=[%d]", c->type);
+        c->sent = true;
+        bool counts = true;
+        bool remove = false;
+        switch (c->type) {
+            case BDCOMM_REQTYPE_DOWNLOAD:
+                communicator_->BDCommRequestDownload(c->appId, c->orderId, c->productId, c->uri, c->fileName,
+                                                     c->iconUrl, c->iconPath, c->contentSize, c->installSize,
+                                                     c->loadType, c->pkgType, c->appVersion);
+                break;
+            case BDCOMM_REQTYPE_CANCEL: communicator_->BDCommCancelDownload(c->fileName); break;
+            case BDCOMM_REQTYPE_PAUSE: communicator_->BDCommPauseDownload(c->fileName); break;
+            case BDCOMM_REQTYPE_TRANSFER_MIRELCONFIG:
+                communicator_->BDCommTransferMirelConfig();
+                counts = false;
+                remove = true;
+                break;
+            case BDCOMM_REQTYPE_START_UXB: communicator_->BDCommSendStartUxb(); break;
+            case BDCOMM_REQTYPE_STOP_UXB:
+                communicator_->BDCommSendStopUxb();
+                counts = false;
+                break;
+            case BDCOMM_REQTYPE_GET_TEMPFILE_LIST: communicator_->BDCommGetTempFileList(); break;
+            case BDCOMM_REQTYPE_DELETE_TEMPFILE: communicator_->BDCommDelTempFile(c->fileName); break;
+            case BDCOMM_REQTYPE_REGISTER_RECOMMEND_INFO:
+                communicator_->BDCommRegisterRecommendInfo(c->gender, c->ageGroup, c->userId);
+                counts = false;
+                remove = true;
+                break;
+            default: counts = false; break;
+        }
+        if (counts) ++requestedCmdCount_;
+        if (remove) {
+            cmdList_->RemoveAt(i, true);
+        } else {
+            ++i;
+        }
+    }
+    MIREL_LOG("[MIREL BDCOMM] Current total rqueued count = [%d]\n", requestedCmdCount_);
+    if (reqType == BDCOMM_REQTYPE_START_UXB) {
+        MIREL_LOG("[MIREL BDCOMM] Timer Start!!! 1500ms\n");
+        checkTimer_->Start(PENDING_JOBS_TIMEOUT_MS);
+    } else if (reqType != BDCOMM_REQTYPE_TRANSFER_MIRELCONFIG && reqType != BDCOMM_REQTYPE_REGISTER_RECOMMEND_INFO) {
+        MIREL_LOG("[MIREL BDCOMM] Timer Start!!! 3000ms\n");
+        checkTimer_->Start(COMMAND_TIMEOUT_MS);
+    }
+}
+
+void CMirelNetBdConnection::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+    if (!cmdList_) {
+        MIREL_LOG("[MirelView] Failed: null");
+        return;
+    }
+    MIREL_LOG("[MIREL BDCOMM] Timer Expired!!!!!!!");
+    MIREL_LOG("[MIREL BDCOMM] __requestCmdList Count=[%d], __requestedCmdCount=[%d]", cmdList_->GetCount(),
+              requestedCmdCount_);
+    alive_ = false;
+    cmdList_->RemoveAll(true);
+    requestedCmdCount_ = 0;
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    MIResult r = util ? util->StartDravik() : E_FAILURE;
+    if (r != E_SUCCESS) MIREL_LOG("[MIRELENG][NET]Last error = %s", GetErrorMessage(r));
+    if (startAcked_) {
+        alive_ = true;
+    } else {
+        startAcked_ = true;
+    }
+}
+
+void CMirelNetBdConnection::CompleteProduct(const MIString& productId, EMirelHttpStatus status) {
+    int tId = ControlTransactionID(TRID_GET, productId, 0);
+    if (tId != -1 && observer_) observer_->MirelBdTransactionCompleted(status, tId);
+    ControlTransactionID(TRID_REMOVE, productId, 0);
+}
+
+void CMirelNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(byte reportType, MIString productId, long value) {
+    alive_ = true;
+    int tId = ControlTransactionID(TRID_GET, productId, 0);
+    if ((reportType == EMirelProgress_AgentNotice || tId != -1) && observer_) {
+        observer_->MirelBdTransactionProgress(static_cast<EMirelProgressType>(reportType), static_cast<int>(value),
+                                              productId);
+    }
+}
+
+void CMirelNetBdConnection::OnBDCommRespCallbackDownload(byte result, MIString productId, MIString filePath) {
+    alive_ = true;
+    MIREL_LOG("                Download Completed\n");
+    MIREL_LOG("result = %s, product = %s, path = %s", result == 0 ? "SUCCESS" : "FAIL", productId.ToUtf8().c_str(),
+              filePath.ToUtf8().c_str());
+    CompleteProduct(productId, result == 0 ? EMirelHttpStatus_Success : EMirelHttpStatus_SendFailed);
+}
+
+void CMirelNetBdConnection::OnBDCommRespCallbackInstall(byte result, MIString productId, MIString installedAppId) {
+    alive_ = true;
+    MIREL_LOG("                Install Completed\n");
+    MIREL_LOG("result = %d, product = %s, app = %s", result, productId.ToUtf8().c_str(),
+              installedAppId.ToUtf8().c_str());
+    CompleteProduct(productId, EMirelHttpStatus_Success);
+}
+
+void CMirelNetBdConnection::OnBDCommRespCallbackCancel(byte result, MIString productId, long downloadedSize) {
+    alive_ = true;
+    MIREL_LOG("              Cancel Completed\n");
+    MIREL_LOG("result = %s, product = %s, size = %ld", result == 0 ? "SUCCESS" : "FAIL", productId.ToUtf8().c_str(),
+              downloadedSize);
+    CompleteProduct(productId, EMirelHttpStatus_Success);
+}
+
+void CMirelNetBdConnection::OnBDCommRespCallbackStartUxb(Qel::Base::Collection::LinkedList* jobs) {
+    alive_ = true;
+    if (jobs == nullptr) {
+        MIREL_LOG("[MIRELENG][BDConnection]Abnormal pending list arrived.");
+        return;
+    }
+    if (observer_) observer_->MirelBdReportPendingJobs(jobs);
+}
+
+void CMirelNetBdConnection::OnBDCommRespCallbackGetTempFileList(Qel::Base::Collection::LinkedList* entries) {
+    alive_ = true;
+    if (entries == nullptr) return;
+    MIREL_LOG("\t\tReceive Temp File List...count = (%d)\n", entries->GetCount());
+    for (int i = 0; i < entries->GetCount(); ++i) {
+        auto* entry = dynamic_cast<const BDRespGetTempFileList*>(entries->GetAt(i));
+        if (entry) MIREL_LOG("%s (%ld)", entry->GetFileName().ToUtf8().c_str(), entry->GetFileSize());
+    }
+    entries->RemoveAll(true);
+}
+
+void CMirelNetBdConnection::OnBDCommRespCallbackDeleteTempFile(byte result, MIString fileName) {
+    alive_ = true;
+    MIREL_LOG("result = %s, file = %s", result == 0 ? "SUCCESS" : "FAIL", fileName.ToUtf8().c_str());
+}
+
+void CMirelNetBdConnection::OnBDCommAckCallback(byte ackType, byte) {
+    alive_ = true;
+    if (ackType == ACK_START_UXB) startAcked_ = true;
+    if (GetSpecificCmdIdFromCmdList(ackType) == -1) MIREL_LOG("[MIREL BDCOMM] Invalid ACK\n");
+}
+
+void CMirelNetBdConnection::OnBDCommBdAwakeCallback() {
+    MIREL_LOG("[MIRELENG][NET]BD Awake!!");
+    if (alive_) {
+        MIREL_LOG("[MIRELENG][NET]Dravik is aleady alived");
+        return;
+    }
+    alive_ = true;
+    Append(new BDRequestCmdQueue(BDCOMM_REQTYPE_START_UXB), BDCOMM_REQTYPE_START_UXB);
+    if (PrepareTransferMirelConfig() == E_SUCCESS) {
+        Append(new BDRequestCmdQueue(BDCOMM_REQTYPE_TRANSFER_MIRELCONFIG), BDCOMM_REQTYPE_TRANSFER_MIRELCONFIG);
+    } else {
+        MIREL_LOG("[MIRELENG][NET] Fail to prepare to Transfer MirelConfig.ini");
+    }
+}
+
+MIResult CMirelNetBdConnection::PrepareTransferMirelConfig() {
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    CMirelConfiguration* config = util ? util->Config() : nullptr;
+    if (config == nullptr || !config->GetIsTransferMirelConfig()) return E_FAILURE;
+    MIString folder(SHARED_CONFIG_FOLDER);
+    if (!Qel::Io::File::IsFileExist(folder)) Qel::Io::Directory::Create(folder, true);
+    MIString target(SHARED_CONFIG_PATH);
+    if (Qel::Io::File::IsFileExist(target)) Qel::Io::File::Remove(target);
+    MIResult r = Qel::Io::File::Copy(MIString(CONFIG_PATH), target, false);
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][NET] Failed to copy MirelConfig.ini reason = %s", GetErrorMessage(r));
+        return r;
+    }
+    MIREL_LOG("[MIRELENG][NET] Success to copy MirelConfig.ini reason = %s", GetErrorMessage(r));
+    if (!config->SetIsTransferMirelConfig(false, true)) {
+        // Not saved: at least this run does not copy again.
+        config->SetIsTransferMirelConfig(false, false);
+    }
+    return E_SUCCESS;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The engine's side of the link to the download agent: turns downloads,
+// cancellations, pending-job requests and recommendation-info registrations
+// into queued commands sent through the communicator, maps each product id
+// to the engine's transaction id so that the agent's answers (which name
+// only the product) reach their transaction, watches the agent with a
+// one-shot timer (1500 ms after a pending-jobs request, 3000 ms after other
+// commands) that drops the queue and relaunches the agent when it runs out,
+// and copies the settings file to the shared folder when the agent
+// announces itself. Owned by the engine interface; main thread.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "agent/BDCommunicator.h"
+#include "agent/BDRequestCmdQueue.h"
+#include "agent/IBDCommunicatorObserver.h"
+#include "agent/IMirelNetBdConnectionObserver.h"
+
+#include "Qel/Base/Collection/LinkedList.h"
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
+
+class CMirelNetHttpParamBase;
+class CMirelReqUpgradeBase;
+
+class CMirelNetBdConnection : public IBDCommunicatorObserver, public Qel::Base::Runtime::ITimerEventListener {
+public:
+    enum ETrIdTableQueryType { TRID_ADD = 0, TRID_REMOVE = 1, TRID_GET = 2 };
+    static constexpr long PENDING_JOBS_TIMEOUT_MS = 1500;
+    static constexpr long COMMAND_TIMEOUT_MS = 3000;
+    static const char* const SHARED_CONFIG_FOLDER;   // "/Home/Share/"
+    static const char* const SHARED_CONFIG_PATH;     // "/Home/Share/MirelConfig.ini"
+    static const char* const CONFIG_PATH;            // "/Home/MirelConfig.ini"
+
+    explicit CMirelNetBdConnection(IMirelNetBdConnectionObserver* observer);
+    ~CMirelNetBdConnection() override;
+    CMirelNetBdConnection(const CMirelNetBdConnection&) = delete;
+    CMirelNetBdConnection& operator=(const CMirelNetBdConnection&) = delete;
+
+    // Ports of the link (before Construct): the client's and the agent's.
+    void SetPorts(int localPort, int agentPort) {
+        localPort_ = localPort;
+        agentPort_ = agentPort;
+    }
+
+    MIResult Construct();
+    MIResult SendDownloadRequest(CMirelNetHttpParamBase* param);
+    MIResult CancelRequest(int tId);
+    MIResult SendUpgradeRequest(CMirelReqUpgradeBase* request);
+    void RequestPendingJobs();
+    void RequestRegisterRecommendList(int gender, int ageGroup, const MIString& userId);
+    MIResult ClearPendingJobs();
+    MIResult RegisterPendingJobs(CMirelNetHttpParamBase* param);
+    bool IsDravikAlive() const { return alive_; }
+    int GetRequestCountInQueue(byte type, bool includeSent) const;
+    int ControlTransactionID(ETrIdTableQueryType query, const MIString& productId, int tId);
+    int GetSpecificCmdIdFromCmdList(byte) const { return -1; }
+
+    int GetRequestedCmdCount() const { return requestedCmdCount_; }
+    int GetQueuedCount() const { return cmdList_ ? cmdList_->GetCount() : 0; }
+    bool IsStartAcknowledged() const { return startAcked_; }
+    BDCommunicator* GetCommunicator() const { return communicator_.get(); }
+
+    // IBDCommunicatorObserver
+    void OnBDCommNotifyCallbackDownloadProgress(byte reportType, MIString productId, long value) override;
+    void OnBDCommRespCallbackDownload(byte result, MIString productId, MIString filePath) override;
+    void OnBDCommRespCallbackInstall(byte result, MIString productId, MIString installedAppId) override;
+    void OnBDCommRespCallbackCancel(byte result, MIString productId, long downloadedSize) override;
+    void OnBDCommRespCallbackStartUxb(Qel::Base::Collection::LinkedList* jobs) override;
+    void OnBDCommRespCallbackGetTempFileList(Qel::Base::Collection::LinkedList* entries) override;
+    void OnBDCommRespCallbackDeleteTempFile(byte result, MIString fileName) override;
+    void OnBDCommAckCallback(byte ackType, byte result) override;
+    void OnBDCommBdAwakeCallback() override;
+
+    // ITimerEventListener: the watchdog ran out.
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+
+private:
+    MIResult Initialize();
+    MIResult InitTimer();
+    void Append(BDRequestCmdQueue* command, byte reqType);
+    void ManagerCmdQueue(byte reqType);
+    MIResult PrepareTransferMirelConfig();
+    void CompleteProduct(const MIString& productId, EMirelHttpStatus status);
+
+    IMirelNetBdConnectionObserver* observer_;
+    std::unique_ptr<BDCommunicator> communicator_;
+    std::unique_ptr<Qel::Base::Collection::LinkedList> cmdList_;
+    std::map<std::u16string, int> trIdTable_;
+    std::unique_ptr<Qel::Base::Runtime::Timer> checkTimer_;
+    int requestedCmdCount_ = 0;
+    bool alive_ = false;
+    bool startAcked_ = false;
+    int localPort_ = MirelAgentWire::CLIENT_PORT;
+    int agentPort_ = MirelAgentWire::AGENT_PORT;
+};

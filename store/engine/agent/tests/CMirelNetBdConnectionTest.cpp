@@ -1,0 +1,241 @@
+// The agent link against the download agent peer on loopback UDP: each
+// command's datagram, the ACK before the answer is handled, the table from
+// product to transaction, the pending-job report, the watchdog with a silent
+// agent and the agent's relaunch, and the datagrams that must be dropped
+// (foreign sender, short or malformed, duplicates).
+
+#include "agent/CMirelNetBdConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "net/CMirelNetHttpParamApp.h"
+#include "protocol/CMirelReqAppBase.h"
+#include "protocol/tests/MirelRequestFixture.h"
+
+#include "QelPeer/DownloadAgentPeer.h"
+
+#include "Qel/App/AppManager.h"
+
+using Qel::Base::String;
+using QelPeer::DownloadAgentPeer;
+
+namespace {
+
+int FreeUdpPort() {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+class RecordingLink : public IMirelNetBdConnectionObserver {
+public:
+    struct Done {
+        EMirelHttpStatus status;
+        int tId;
+    };
+    void MirelBdTransactionCompleted(EMirelHttpStatus status, TransactionId tId) override { done.push_back({status, tId}); }
+    void MirelBdTransactionProgress(EMirelProgressType type, int value, MIString& productId) override {
+        progress.push_back(std::to_string(type) + ":" + productId.ToUtf8() + ":" + std::to_string(value));
+    }
+    void MirelBdReportPendingJobs(Qel::Base::Collection::LinkedList* jobs) override {
+        std::vector<std::string> ids;
+        for (int i = 0; i < jobs->GetCount(); ++i) {
+            ids.push_back(dynamic_cast<const CMirelReqAppBase*>(jobs->GetAt(i))->GetProductId().ToUtf8());
+        }
+        reports.push_back(ids);
+    }
+    std::vector<Done> done;
+    std::vector<std::string> progress;
+    std::vector<std::vector<std::string>> reports;
+};
+
+std::string B(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+class BdConnectionTest : public MirelRequestFixture {
+protected:
+    void SetUp() override {
+        MirelRequestFixture::SetUp();
+        clientPort = FreeUdpPort();
+        peer.reset(new DownloadAgentPeer(0, clientPort));
+        Qel::App::AppManager::GetInstance()->Reset();
+    }
+
+    void WithLink(const std::function<void(CMirelNetBdConnection&)>& body) {
+        ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+            ASSERT_NE(CMirelUtil::GetInstance(), nullptr);
+            CMirelNetBdConnection link(&observer);
+            link.SetPorts(clientPort, peer->Port());
+            ASSERT_EQ(link.Construct(), E_SUCCESS);
+            ASSERT_TRUE(link.GetCommunicator()->IsBound());
+            body(link);
+        }), E_SUCCESS);
+    }
+
+    void SendDownload(CMirelNetBdConnection& link, const char* productId, int tId) {
+        CMirelReqAppBase request;
+        String pid(productId), name("game.oap"), uri("http://127.0.0.1/app.oap");
+        request.SetProductId(pid);
+        request.SetAppName(name);
+        request.SetAppUri(uri);
+        request.SetTransactionId(tId);
+        request.SetContentSize(1000.7);
+        CMirelNetHttpParamApp param(request);
+        ASSERT_EQ(link.SendDownloadRequest(&param), E_SUCCESS);
+    }
+
+    bool WaitPeer(std::size_t count) {
+        return qeltest::RunLoopUntil([&] { return peer->Received().size() >= count; });
+    }
+
+    int clientPort = 0;
+    std::unique_ptr<DownloadAgentPeer> peer;
+    RecordingLink observer;
+};
+
+TEST_F(BdConnectionTest, DownloadIsSentAndItsAnswerCompletesTheTransactionAfterTheAck) {
+    WithLink([&](CMirelNetBdConnection& link) {
+        SendDownload(link, "P", 7);
+        ASSERT_TRUE(WaitPeer(1));
+        std::string sent = peer->Received()[0];
+        EXPECT_EQ(sent.substr(0, 2), B({0, 0}));
+        EXPECT_EQ(sent.size(), 44u + 2 * (1 + 8 + 24));
+        EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), 7);
+        EXPECT_EQ(link.GetRequestedCmdCount(), 1);
+
+        peer->Send(DownloadAgentPeer::DownloadResponse(0, u"P", u"/Home/App/game.oap"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.done.empty(); }));
+        // The ACK was already out when the answer was handled.
+        ASSERT_GE(peer->Received().size(), 2u);
+        EXPECT_EQ(peer->Received()[1], B({3, 11, 0}));
+        EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), -1);
+
+        peer->Send(DownloadAgentPeer::InstallResponse(0, u"P", u"app"));
+        ASSERT_TRUE(WaitPeer(3));
+        EXPECT_EQ(peer->Received()[2], B({3, 12, 0}));
+        qeltest::RunLoopFor(std::chrono::milliseconds(50));
+    });
+    ASSERT_EQ(observer.done.size(), 1u);
+    EXPECT_EQ(observer.done[0].status, EMirelHttpStatus_Success);
+    EXPECT_EQ(observer.done[0].tId, 7);
+    // Leaving tells the agent to stop: the last datagram is stop-Uxb.
+    EXPECT_EQ(peer->Received().back(), B({0, 6, 0}));
+}
+
+TEST_F(BdConnectionTest, FailedDownloadAndCancelResults) {
+    WithLink([&](CMirelNetBdConnection& link) {
+        EXPECT_EQ(link.CancelRequest(3), E_FAILURE);   // empty table
+        SendDownload(link, "Q", 8);
+        SendDownload(link, "R", 9);
+        ASSERT_TRUE(WaitPeer(2));
+        EXPECT_EQ(link.CancelRequest(99), E_SUCCESS);   // nothing sent
+        EXPECT_EQ(link.CancelRequest(9), E_SUCCESS);
+        ASSERT_TRUE(WaitPeer(3));
+        EXPECT_EQ(peer->Received()[2], B({0, 2, 1, 0, 0, 0}) + B({'R', 0}));
+        peer->Send(DownloadAgentPeer::DownloadResponse(1, u"Q", u""));
+        peer->Send(DownloadAgentPeer::CancelResponse(0, u"R", 512));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return observer.done.size() == 2; }));
+    });
+    EXPECT_EQ(observer.done[0].status, EMirelHttpStatus_SendFailed);
+    EXPECT_EQ(observer.done[0].tId, 8);
+    EXPECT_EQ(observer.done[1].status, EMirelHttpStatus_Success);
+    EXPECT_EQ(observer.done[1].tId, 9);
+}
+
+TEST_F(BdConnectionTest, PendingJobsArriveAsOneReport) {
+    peer->SetPendingJobs({DownloadAgentPeer::PendingJobRecord(u"J1", u"one", u"http://x/1", 10),
+                          DownloadAgentPeer::PendingJobRecord(u"J2", u"two", u"http://x/2", 20)});
+    WithLink([&](CMirelNetBdConnection& link) {
+        link.RequestPendingJobs();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.reports.empty(); }));
+        EXPECT_TRUE(link.IsStartAcknowledged());
+        EXPECT_EQ(peer->Received()[0], B({0, 5, 1}));
+    });
+    ASSERT_EQ(observer.reports.size(), 1u);
+    EXPECT_EQ(observer.reports[0], (std::vector<std::string>{"J1", "J2"}));
+
+    observer.reports.clear();
+    peer->SetPendingJobs({});
+    WithLink([&](CMirelNetBdConnection& link) {
+        link.RequestPendingJobs();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.reports.empty(); }));
+    });
+    ASSERT_EQ(observer.reports.size(), 1u);
+    EXPECT_TRUE(observer.reports[0].empty());
+}
+
+TEST_F(BdConnectionTest, SilentAgentIsRelaunchedWhenTheWatchdogRunsOut) {
+    peer->SetMode(DownloadAgentPeer::Mode::Silent);
+    WithLink([&](CMirelNetBdConnection& link) {
+        EXPECT_TRUE(link.IsDravikAlive());
+        link.RequestPendingJobs();
+        EXPECT_EQ(link.GetQueuedCount(), 1);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !link.IsDravikAlive(); }));
+        // The run-out dropped the queue and launched the agent.
+        EXPECT_EQ(link.GetQueuedCount(), 0);
+        EXPECT_EQ(link.GetRequestedCmdCount(), 0);
+        std::vector<Qel::App::AppLaunchRecord> launches = Qel::App::AppManager::GetInstance()->GetLaunches();
+        ASSERT_EQ(launches.size(), 1u);
+        EXPECT_EQ(launches[0].appId, String(CMirelUtil::DRAVIK_APP_ID));
+        EXPECT_TRUE(link.IsStartAcknowledged());
+
+        // The relaunched agent announces itself: pending jobs are asked for
+        // again and, as the settings ask, the settings are handed over.
+        WriteFile("Home/MirelConfig.ini", "[MirelConfigSection]\n");
+        ASSERT_TRUE(Config().SetIsTransferMirelConfig(true, false));
+        peer->ClearReceived();
+        peer->Send(DownloadAgentPeer::Awake());
+        ASSERT_TRUE(WaitPeer(2));
+        EXPECT_EQ(peer->Received()[0], B({0, 5, 1}));
+        EXPECT_EQ(peer->Received()[1], B({0, 4}));
+        EXPECT_TRUE(std::ifstream(HostPath("Home/Share/MirelConfig.ini")).good());
+        EXPECT_FALSE(Config().GetIsTransferMirelConfig());
+
+        // Still silent: the second run-out finds the start acknowledged and
+        // counts the agent as running.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return link.GetQueuedCount() == 0; }));
+        EXPECT_TRUE(link.IsDravikAlive());
+    });
+}
+
+TEST_F(BdConnectionTest, ForeignShortMalformedAndDuplicateDatagramsAreDropped) {
+    WithLink([&](CMirelNetBdConnection& link) {
+        SendDownload(link, "P", 7);
+        ASSERT_TRUE(WaitPeer(1));
+        std::string answer = DownloadAgentPeer::DownloadResponse(0, u"P", u"f");
+        peer->SendFromForeign(answer);
+        peer->Send(answer.substr(0, answer.size() - 1));        // short
+        peer->Send(B({1, 0, 0}) + B({0xFF, 0xFF, 0xFF, 0x7F}));  // count beyond the datagram
+        peer->Send(B({}));                                      // empty
+        peer->Send(B({9, 1, 2}));                               // unknown class
+        peer->Send(DownloadAgentPeer::Progress(0, u"unmapped", 5));
+        peer->Send(DownloadAgentPeer::Progress(2, u"", 255));
+        peer->Send(DownloadAgentPeer::Progress(0, u"P", 40));
+        peer->Send(answer);
+        peer->Send(answer);                                     // duplicate
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.done.empty(); }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+    });
+    ASSERT_EQ(observer.done.size(), 1u);
+    EXPECT_EQ(observer.done[0].tId, 7);
+    EXPECT_EQ(observer.progress, (std::vector<std::string>{"2::255", "0:P:40"}));
+}
+
+}  // namespace

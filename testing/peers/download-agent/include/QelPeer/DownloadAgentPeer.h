@@ -1,0 +1,76 @@
+#pragma once
+// The download agent for tests: a UDP socket on 127.0.0.1 (port 8081, or a
+// free port when given 0) that records every datagram the store client
+// sends and answers as the agent does, in the byte layout of
+// MirelAgentWire.h. Modes: Answering (start-Uxb gets ACK 16 and the scripted
+// pending-job records, or total 0), Silent (records, answers nothing).
+// Tests send any datagram themselves: well-formed ones built with the
+// helpers, duplicates, short or malformed ones, or ones from a foreign
+// socket. Runs a receive thread; every member is safe from the test thread.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace QelPeer {
+
+class DownloadAgentPeer {
+public:
+    enum class Mode { Answering, Silent };
+
+    // clientPort: where the store client listens.
+    explicit DownloadAgentPeer(int port = 8081, int clientPort = 8082);
+    ~DownloadAgentPeer();
+    DownloadAgentPeer(const DownloadAgentPeer&) = delete;
+    DownloadAgentPeer& operator=(const DownloadAgentPeer&) = delete;
+
+    int Port() const { return port_; }
+    void SetClientPort(int port) { clientPort_ = port; }
+    void SetMode(Mode mode) { mode_ = mode; }
+    // Pending-job records (3092 bytes each) sent in answer to start-Uxb.
+    void SetPendingJobs(const std::vector<std::string>& records);
+
+    // Sends from the agent's socket, or from another loopback socket.
+    void Send(const std::string& datagram);
+    void SendFromForeign(const std::string& datagram);
+
+    std::vector<std::string> Received() const;
+    bool WaitForCount(std::size_t count, std::chrono::milliseconds timeout) const;
+    void ClearReceived();
+
+    // Datagram builders.
+    static std::string Awake();
+    static std::string Ack(std::uint8_t type, std::uint8_t result);
+    static std::string DownloadResponse(std::uint8_t result, const std::u16string& productId,
+                                        const std::u16string& filePath);
+    static std::string InstallResponse(std::uint8_t result, const std::u16string& productId,
+                                       const std::u16string& appId);
+    static std::string CancelResponse(std::uint8_t result, const std::u16string& productId, std::int32_t size);
+    static std::string Progress(std::uint8_t type, const std::u16string& productId, std::int32_t value);
+    static std::string StartUxbResponse(std::int32_t total, std::int32_t current, const std::string& record);
+    static std::string PendingJobRecord(const std::u16string& productId, const std::u16string& name,
+                                        const std::u16string& uri, std::int32_t contentSize);
+
+private:
+    void Loop();
+    void Answer(const std::string& datagram);
+    void SendFrom(int fd, const std::string& datagram);
+
+    int fd_ = -1;
+    int wakeFd_[2] = {-1, -1};
+    int port_ = 0;
+    std::atomic<int> clientPort_;
+    std::atomic<Mode> mode_{Mode::Answering};
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<std::string> received_;
+    std::vector<std::string> pendingJobs_;
+    std::thread thread_;
+};
+
+}  // namespace QelPeer

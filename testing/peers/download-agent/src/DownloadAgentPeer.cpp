@@ -1,0 +1,201 @@
+#include "QelPeer/DownloadAgentPeer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstdio>
+
+#include "agent/MirelAgentWire.h"
+
+namespace QelPeer {
+
+using namespace MirelAgentWire;
+
+namespace {
+
+sockaddr_in LoopbackAddress(int port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+int BoundSocket(int port, int* actual) {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a = LoopbackAddress(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        std::perror("DownloadAgentPeer bind");
+        std::abort();
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    if (actual) *actual = ntohs(a.sin_port);
+    return fd;
+}
+
+}  // namespace
+
+DownloadAgentPeer::DownloadAgentPeer(int port, int clientPort) : clientPort_(clientPort) {
+    fd_ = BoundSocket(port, &port_);
+    if (::pipe(wakeFd_) != 0) std::abort();
+    thread_ = std::thread([this] { Loop(); });
+}
+
+DownloadAgentPeer::~DownloadAgentPeer() {
+    char c = 0;
+    (void)!::write(wakeFd_[1], &c, 1);
+    thread_.join();
+    ::close(fd_);
+    ::close(wakeFd_[0]);
+    ::close(wakeFd_[1]);
+}
+
+void DownloadAgentPeer::SetPendingJobs(const std::vector<std::string>& records) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pendingJobs_ = records;
+}
+
+void DownloadAgentPeer::SendFrom(int fd, const std::string& datagram) {
+    sockaddr_in to = LoopbackAddress(clientPort_);
+    ::sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+}
+
+void DownloadAgentPeer::Send(const std::string& datagram) { SendFrom(fd_, datagram); }
+
+void DownloadAgentPeer::SendFromForeign(const std::string& datagram) {
+    int fd = BoundSocket(0, nullptr);
+    SendFrom(fd, datagram);
+    ::close(fd);
+}
+
+std::vector<std::string> DownloadAgentPeer::Received() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return received_;
+}
+
+void DownloadAgentPeer::ClearReceived() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_.clear();
+}
+
+bool DownloadAgentPeer::WaitForCount(std::size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
+}
+
+void DownloadAgentPeer::Loop() {
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_[0], POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) continue;
+        if (fds[1].revents) return;
+        if (!(fds[0].revents & POLLIN)) continue;
+        char buffer[65536];
+        ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+        if (n < 0) continue;
+        std::string datagram(buffer, static_cast<std::size_t>(n));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            received_.push_back(datagram);
+        }
+        changed_.notify_all();
+        if (mode_ == Mode::Answering) Answer(datagram);
+    }
+}
+
+void DownloadAgentPeer::Answer(const std::string& datagram) {
+    bool startUxb = datagram.size() == 3 && datagram[0] == BDCOMM_MSGTYPE_REQ && datagram[1] == BDCOMM_REQTYPE_START_UXB;
+    if (!startUxb) return;
+    Send(Ack(ACK_START_UXB, 0));
+    std::vector<std::string> jobs;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs = pendingJobs_;
+    }
+    if (jobs.empty()) {
+        Send(StartUxbResponse(0, 0, ""));
+        return;
+    }
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Send(StartUxbResponse(static_cast<int>(jobs.size()), static_cast<int>(i + 1), jobs[i]));
+    }
+}
+
+std::string DownloadAgentPeer::Awake() { return std::string(1, static_cast<char>(BDCOMM_MSGTYPE_BD_AWAKE)); }
+
+std::string DownloadAgentPeer::Ack(std::uint8_t type, std::uint8_t result) {
+    Writer w;
+    w.Byte(BDCOMM_MSGTYPE_ACK);
+    w.Byte(type);
+    w.Byte(result);
+    return w.Bytes();
+}
+
+std::string DownloadAgentPeer::DownloadResponse(std::uint8_t result, const std::u16string& productId,
+                                                const std::u16string& filePath) {
+    Writer w;
+    w.Byte(BDCOMM_MSGTYPE_RESP);
+    w.Byte(BDCOMM_RESPTYPE_DOWNLOAD);
+    w.Byte(result);
+    w.Count(productId);
+    w.Count(filePath);
+    w.Units(productId);
+    w.Units(filePath);
+    return w.Bytes();
+}
+
+std::string DownloadAgentPeer::InstallResponse(std::uint8_t result, const std::u16string& productId,
+                                               const std::u16string& appId) {
+    std::string bytes = DownloadResponse(result, productId, appId);
+    bytes[1] = static_cast<char>(BDCOMM_RESPTYPE_INSTALL);
+    return bytes;
+}
+
+std::string DownloadAgentPeer::CancelResponse(std::uint8_t result, const std::u16string& productId,
+                                              std::int32_t size) {
+    Writer w;
+    w.Byte(BDCOMM_MSGTYPE_RESP);
+    w.Byte(BDCOMM_RESPTYPE_CANCEL);
+    w.Byte(result);
+    w.Count(productId);
+    w.Units(productId);
+    w.Int32(size);
+    return w.Bytes();
+}
+
+std::string DownloadAgentPeer::Progress(std::uint8_t type, const std::u16string& productId, std::int32_t value) {
+    Writer w;
+    w.Byte(BDCOMM_MSGTYPE_NOTIFY);
+    w.Byte(type);
+    w.Count(productId);
+    w.Units(productId);
+    w.Int32(value);
+    return w.Bytes();
+}
+
+std::string DownloadAgentPeer::StartUxbResponse(std::int32_t total, std::int32_t current, const std::string& record) {
+    Writer w;
+    w.Byte(BDCOMM_MSGTYPE_RESP);
+    w.Byte(BDCOMM_RESPTYPE_START_UXB);
+    w.Int32(total);
+    w.Int32(current);
+    return w.Bytes() + record;
+}
+
+std::string DownloadAgentPeer::PendingJobRecord(const std::u16string& productId, const std::u16string& name,
+                                                const std::u16string& uri, std::int32_t contentSize) {
+    std::string record(Record::SIZE, '\0');
+    PutSlotText(record, Record::PRODUCT_ID, Record::PRODUCT_ID_SIZE, productId);
+    PutSlotText(record, Record::NAME, Record::NAME_SIZE, name);
+    PutSlotText(record, Record::URI, Record::URI_SIZE, uri);
+    PutSlotInt32(record, Record::CONTENT_SIZE, contentSize);
+    return record;
+}
+
+}  // namespace QelPeer
