@@ -216,7 +216,7 @@ result SetHostRoot(const std::string& hostDirectory) {
     return E_SUCCESS;
 }
 
-const std::string& GetHostRoot() {
+std::string GetHostRoot() {
     std::shared_lock<std::shared_mutex> guard(RootsLock());
     return TheRoots().hostRoot;
 }
@@ -231,7 +231,7 @@ void SetResourceRoot(const std::string& hostDirectory) {
     RefreshResourceRoot(roots);
 }
 
-const std::string& GetResourceRoot() {
+std::string GetResourceRoot() {
     std::shared_lock<std::shared_mutex> guard(RootsLock());
     return TheRoots().effectiveResourceRoot;
 }
@@ -241,7 +241,7 @@ void SetAppId(const Base::String& appId) {
     TheRoots().appId = appId;
 }
 
-const Base::String& GetAppId() {
+Base::String GetAppId() {
     std::shared_lock<std::shared_mutex> guard(RootsLock());
     return TheRoots().appId;
 }

@@ -16,16 +16,16 @@ namespace Qel { namespace Host {
 // The application's host root; created when missing, together with the
 // folders of the virtual roots (Home, Home/Share, Media/..., User, ...).
 result SetHostRoot(const std::string& hostDirectory);
-const std::string& GetHostRoot();
+std::string GetHostRoot();   // copies: the root may be set again while others read
 
 // The package resource folder that "/Res" maps to (defaults to <root>/Res;
 // an empty text returns to that default).
 void SetResourceRoot(const std::string& hostDirectory);
-const std::string& GetResourceRoot();
+std::string GetResourceRoot();
 
 // The running application's id and name (launcher or test sets them).
 void SetAppId(const Base::String& appId);
-const Base::String& GetAppId();
+Base::String GetAppId();
 
 // Maps a virtual path to a host path inside the root. Root names match
 // without regard to case ("/home/x" is "/Home/x"); "/Share/<own app id>" is
