@@ -6,9 +6,12 @@
 #include <string>
 
 #include "config/CMirelConfiguration.h"
+#include "net/CMirelNetHttpParamApp.h"
 #include "net/CMirelNetHttpParamDoc.h"
 #include "net/CMirelNetHttpParamImg.h"
+#include "protocol/CMirelReqAppBase.h"
 #include "protocol/CMirelReqImgBase.h"
+#include "protocol/CMirelReqUpgradeBase.h"
 #include "protocol/CMirelReqSpecBase.h"
 #include "protocol/CMirelXmlParser.h"
 #include "response/CMirelRespSpecBase.h"
@@ -61,15 +64,18 @@ std::string ReadHead(const MIString& path, int limit) {
 }  // namespace
 
 CMirelEngInterface::CMirelEngInterface()
-    : connection_(new CMirelNetHttpConnection(this)), encoder_(new CMirelXmlRequestEncoder()) {}
+    : connection_(new CMirelNetHttpConnection(this)),
+      bdConnection_(new CMirelNetBdConnection(this)),
+      encoder_(new CMirelXmlRequestEncoder()) {}
 
 CMirelEngInterface::~CMirelEngInterface() {
     if (subscribed_) {
         auto* host = dynamic_cast<IMirelEventSubscription*>(Qel::App::Application::GetInstance());
         if (host) host->UnSubscribeEventObserver(this);
     }
-    connection_.reset();
     encoder_.reset();
+    connection_.reset();
+    bdConnection_.reset();
     // Request files carry account and card data; none outlives the engine.
     for (auto& entry : inFlight_) {
         if (!entry.second.request.filePath.IsEmpty()) {
@@ -89,6 +95,9 @@ MIResult CMirelEngInterface::Construct() {
     MIResult r = util->EstabilishMirelEnvironment();
     if (r == E_SUCCESS) {
         r = connection_->Construct();
+    }
+    if (r == E_SUCCESS) {
+        r = bdConnection_->Construct();
     }
     if (r != E_SUCCESS) {
         MIREL_LOG("[MirelEng]Result failed!");
@@ -116,7 +125,24 @@ MIResult CMirelEngInterface::SendRequest(EMirelInterfaceType type, CMirelReqBase
         auto* image = dynamic_cast<CMirelReqImgBase*>(request);
         return image ? SendImgRequest(*image) : E_INVALID_ARG;
     }
-    return E_UNSUPPORTED_OPERATION;
+    if (type == EMirelInterface_App) {
+        auto* app = dynamic_cast<CMirelReqAppBase*>(request);
+        if (app == nullptr) return E_INVALID_ARG;
+        std::unique_ptr<CMirelNetHttpParamBase> param(new CMirelNetHttpParamApp(*app));
+        MIResult r = bdConnection_->SendDownloadRequest(param.get());
+        if (r != E_SUCCESS) {
+            MIREL_LOG("[MirelEng]Result failed!");
+            return r;
+        }
+        InFlight& entry = inFlight_[app->GetTransactionId()];
+        entry.request = {app->GetTransactionId(), EMirelXmlFunctionId(), MIString(), false};
+        entry.param = std::move(param);
+        return E_SUCCESS;
+    }
+    auto* upgrade = dynamic_cast<CMirelReqUpgradeBase*>(request);
+    if (upgrade == nullptr) return E_INVALID_ARG;
+    bdConnection_->SendUpgradeRequest(upgrade);
+    return E_SUCCESS;
 }
 
 MIResult CMirelEngInterface::SendSpecRequest(CMirelReqSpecBase& request) {
@@ -208,8 +234,14 @@ MIResult CMirelEngInterface::CancelRequest(TransactionId tId) {
         MIREL_LOG("[MIRELENG][Interface]No available request to cancel");
         return E_FAILURE;
     }
-    MIREL_LOG("[MIREL BDCOMM] Cancel() Not EMIRELNET_HTTP_REQ_APP");
-    MIResult r = connection_->CancelRequest(it->second.param.get());
+    MIResult r;
+    if (it->second.param->kind == EMIRELNET_HTTP_REQ_APP) {
+        MIREL_LOG("[MIREL BDCOMM] Cancel() EMIRELNET_HTTP_REQ_APP");
+        r = bdConnection_->CancelRequest(tId);
+    } else {
+        MIREL_LOG("[MIREL BDCOMM] Cancel() Not EMIRELNET_HTTP_REQ_APP");
+        r = connection_->CancelRequest(it->second.param.get());
+    }
     if (r != E_SUCCESS) {
         MIREL_LOG("[MIRELENG]Cancel request Failed! tId = 0x%x", static_cast<unsigned>(tId));
         return r;
@@ -311,6 +343,101 @@ void CMirelEngInterface::CompleteImg(const CMirelNetHttpParamBase& param) {
     Complete(EMirelInterface_Img, new CMirelRespImgBase(path, param.transactionId));
 }
 
+void CMirelEngInterface::CompleteApp(const CMirelNetHttpParamBase& param) {
+    auto& app = static_cast<const CMirelNetHttpParamApp&>(param);
+    MIString path = app.GetRespPath();
+    MIREL_LOG("[MIRELENG][Interface]App completed >> tId = 0x%x, path = %s", static_cast<unsigned>(app.transactionId),
+              path.ToUtf8().c_str());
+    Complete(EMirelInterface_App, new CMirelRespAppBase(path, app.GetAppId(), app.transactionId));
+}
+
+void CMirelEngInterface::MirelBdTransactionCompleted(EMirelHttpStatus status, TransactionId tId) {
+    if (inFlight_.empty()) {
+        return;
+    }
+    MIREL_LOG("[MIRELENG][Interface]HTTP Request completed tId = 0x%x, httpStatus = 0x%x",
+              static_cast<unsigned>(tId), static_cast<unsigned>(status));
+    auto it = inFlight_.find(tId);
+    if (status != EMirelHttpStatus_Success || it == inFlight_.end() || !it->second.param) {
+        CompleteError(status, tId, nullptr);
+    } else if (it->second.param->kind == EMIRELNET_HTTP_REQ_APP) {
+        CompleteApp(*it->second.param);
+    } else {
+        MIREL_LOG("[MIRELENG][Interface]BD receive unresolved Transaction tId = 0x%x", static_cast<unsigned>(tId));
+    }
+    RemovePending(tId);
+}
+
+void CMirelEngInterface::MirelBdTransactionProgress(EMirelProgressType type, int value, MIString& productId) {
+    MirelTransactionProgress(type, value, productId);
+}
+
+void CMirelEngInterface::MirelBdReportPendingJobs(Qel::Base::Collection::LinkedList* jobs) {
+    if (jobs == nullptr) {
+        MIREL_LOG("[MIRELENG][Interface]Unexpected pending list");
+        return;
+    }
+    auto* report = new Qel::Base::Collection::ArrayList();
+    report->Construct(256);
+    if (jobs->GetCount() == 0) {
+        MIREL_LOG("[MIRELENG][Interface]No pending jobs report empty list.");
+    } else {
+        for (auto it = inFlight_.begin(); it != inFlight_.end();) {
+            it = it->second.param && it->second.param->kind == EMIRELNET_HTTP_REQ_APP ? inFlight_.erase(it) : ++it;
+        }
+        bdConnection_->ClearPendingJobs();
+        CMirelUtil* util = CMirelUtil::GetInstance();
+        for (int i = 0; i < jobs->GetCount(); ++i) {
+            auto* job = dynamic_cast<CMirelReqAppBase*>(jobs->GetAt(i));
+            if (job == nullptr || util == nullptr) {
+                MIREL_LOG("[MIRELENG][Interface]In pending list element is MI_NULL index = %d", i);
+                continue;
+            }
+            auto* copy = new CMirelReqAppBase(*job);
+            int tId = util->GenerateUniqueTransactionId();
+            copy->SetTransactionId(tId);
+            report->Add(copy);
+            MIREL_LOG("[MIRELENG][Interface]Register pending jobs in Engine tId = 0x%x", static_cast<unsigned>(tId));
+            InFlight& entry = inFlight_[tId];
+            entry.request = {tId, EMirelXmlFunctionId(), MIString(), false};
+            entry.param.reset(new CMirelNetHttpParamApp(*copy));
+            bdConnection_->RegisterPendingJobs(entry.param.get());
+        }
+    }
+    postedJobLists_.insert(report);
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    if (util == nullptr || util->SendUserEvent(MIREL_EVENT_PENDING_JOBS, report) != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][Interface]Send event failed id = 0x%x", MIREL_EVENT_PENDING_JOBS);
+        postedJobLists_.erase(report);
+        report->RemoveAll(true);
+        delete report;
+    }
+}
+
+void CMirelEngInterface::DeliverPendingJobs(Qel::Base::Collection::IList* jobs) {
+    MIREL_LOG("[MirelEng][Interface]Registered Cb count = 0x%x", static_cast<unsigned>(callbacks_.size()));
+    auto* list = dynamic_cast<Qel::Base::Collection::ArrayList*>(jobs);
+    std::vector<IMirelEngInterfaceCb*> called;
+    for (;;) {
+        auto next = std::find_if(callbacks_.begin(), callbacks_.end(), [&](IMirelEngInterfaceCb* cb) {
+            return std::find(called.begin(), called.end(), cb) == called.end();
+        });
+        if (next == callbacks_.end() || list == nullptr) break;
+        called.push_back(*next);
+        (*next)->ReportPendingJobs(list);
+    }
+    // The copies are the engine's: gone once every callback has read them.
+    jobs->RemoveAll(true);
+}
+
+void CMirelEngInterface::RequestBdPendingJobs() {
+    if (bdConnection_) bdConnection_->RequestPendingJobs();
+}
+
+void CMirelEngInterface::RequestBdRegisterRecommendInfo(int gender, int ageGroup, MIString userId) {
+    if (bdConnection_) bdConnection_->RequestRegisterRecommendList(gender, ageGroup, userId);
+}
+
 void CMirelEngInterface::CompleteError(EMirelHttpStatus status, TransactionId tId, const MIString* text) {
     MIREL_LOG("[MIRELENG][Interface]Complete Error tId = 0x%x, httpStatus = 0x%x", static_cast<unsigned>(tId),
               static_cast<unsigned>(status));
@@ -338,6 +465,10 @@ void CMirelEngInterface::Complete(EMirelInterfaceType type, CMirelRespBase* resp
 }
 
 void CMirelEngInterface::HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) {
+    if (static_cast<unsigned>(id) == MIREL_EVENT_PENDING_JOBS) {
+        if (args != nullptr && postedJobLists_.erase(args) == 1) DeliverPendingJobs(args);
+        return;
+    }
     if (static_cast<unsigned>(id) != MIREL_EVENT_REQUEST_COMPLETED) {
         return;
     }

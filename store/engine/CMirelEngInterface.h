@@ -23,6 +23,8 @@
 
 #include "IMirelEngInterfaceCb.h"
 #include "IMirelEngInterfaceProgressObserver.h"
+#include "agent/CMirelNetBdConnection.h"
+#include "agent/IMirelNetBdConnectionObserver.h"
 #include "MirelTypes.h"
 #include "net/CMirelNetHttpConnection.h"
 #include "net/CMirelNetHttpParamBase.h"
@@ -35,7 +37,9 @@
 class CMirelReqImgBase;
 class CMirelReqSpecBase;
 
-class CMirelEngInterface : public CMirelUserEventObserver, public IMirelNetHttpConnectionObserver {
+class CMirelEngInterface : public CMirelUserEventObserver,
+                           public IMirelNetHttpConnectionObserver,
+                           public IMirelNetBdConnectionObserver {
 public:
     static constexpr int MAX_CALLBACK_COUNT = 16;
     static constexpr int MAX_REDIRECT_TEXT = 10240;
@@ -57,11 +61,11 @@ public:
     // subscribes to the application's user events.
     MIResult Construct();
 
-    // Type 0 (a CMirelReqSpecBase) and 1 (a CMirelReqImgBase) are started;
-    // a type above 4 and type 4 are refused with E_FAILURE; downloads and
-    // self-upgrades (2, 3) go to the download agent, which this engine does
-    // not reach, and are refused with E_UNSUPPORTED_OPERATION. The request
-    // stays the caller's.
+    // Type 0 (a CMirelReqSpecBase) and 1 (a CMirelReqImgBase) go to the HTTP
+    // connection, 2 (a CMirelReqAppBase) and 3 (a CMirelReqUpgradeBase) to
+    // the download agent; type 4 and above are refused with E_FAILURE, a
+    // request of the wrong class with E_INVALID_ARG. The request stays the
+    // caller's.
     MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
     // No completion follows a successful cancel; E_FAILURE when not in flight.
     MIResult CancelRequest(TransactionId tId);
@@ -81,6 +85,11 @@ public:
     const PendingRequest* FindPending(int transactionId) const;
     int GetPendingCount() const { return static_cast<int>(inFlight_.size()); }
     CMirelNetHttpConnection* GetHttpConnection() const { return connection_.get(); }
+    CMirelNetBdConnection* GetBDConnection() const { return bdConnection_.get(); }
+    // Asks the agent for its pending download jobs (reported through
+    // ReportPendingJobs of every callback, 0xDEADCAFF).
+    void RequestBdPendingJobs();
+    void RequestBdRegisterRecommendInfo(int gender, int ageGroup, MIString userId);
 
     // CMirelUserEventObserver: delivery of 0xDEADCB01.
     void HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) override;
@@ -88,6 +97,11 @@ public:
     // IMirelNetHttpConnectionObserver
     void MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) override;
     void MirelTransactionProgress(EMirelProgressType type, int progress, MIString& productId) override;
+
+    // IMirelNetBdConnectionObserver
+    void MirelBdTransactionCompleted(EMirelHttpStatus status, TransactionId tId) override;
+    void MirelBdTransactionProgress(EMirelProgressType type, int value, MIString& productId) override;
+    void MirelBdReportPendingJobs(Qel::Base::Collection::LinkedList* jobs) override;
 
 private:
     struct InFlight {
@@ -102,12 +116,15 @@ private:
 
     void CompleteSpec(const CMirelNetHttpParamBase& param);
     void CompleteImg(const CMirelNetHttpParamBase& param);
+    void CompleteApp(const CMirelNetHttpParamBase& param);
+    void DeliverPendingJobs(Qel::Base::Collection::IList* jobs);
     void CompleteError(EMirelHttpStatus status, TransactionId tId, const MIString* text);
     // Posts the completion to the main thread (0xDEADCB01).
     void Complete(EMirelInterfaceType type, CMirelRespBase* response);
     void Deliver(EMirelInterfaceType type, CMirelRespBase* response);
 
     std::unique_ptr<CMirelNetHttpConnection> connection_;
+    std::unique_ptr<CMirelNetBdConnection> bdConnection_;
     std::unique_ptr<CMirelXmlRequestEncoder> encoder_;
     IMirelEngInterfaceProgressObserver* progressObserver_ = nullptr;
     std::map<int, InFlight> inFlight_;
@@ -115,5 +132,6 @@ private:
     // Completions posted and not yet delivered; another engine of the same
     // process sees the same events and must leave these alone.
     std::set<CMirelRespBase*> posted_;
+    std::set<Qel::Base::Collection::IList*> postedJobLists_;
     bool subscribed_ = false;
 };

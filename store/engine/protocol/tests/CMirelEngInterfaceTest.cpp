@@ -110,7 +110,7 @@ TEST_F(CMirelEngInterfaceTest, RefusedRequestKinds) {
     CMirelReqImgBase image;
     // An image without a URL names no file in the image folder.
     EXPECT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_INVALID_ARG);
-    EXPECT_EQ(engine.SendRequest(EMirelInterface_App, &image), E_UNSUPPORTED_OPERATION);
+    EXPECT_EQ(engine.SendRequest(EMirelInterface_App, &image), E_INVALID_ARG);
     EXPECT_EQ(engine.SendRequest(EMirelInterface_Spec, &image), E_INVALID_ARG);
     EXPECT_EQ(engine.SendRequest(EMirelInterface_Spec, nullptr), E_INVALID_ARG);
     EXPECT_EQ(engine.GetPendingCount(), 0);

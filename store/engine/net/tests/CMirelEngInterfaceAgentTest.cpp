@@ -1,0 +1,139 @@
+// The engine's download road against the download agent peer: a download
+// completes as an application completion, a failed one as an error, and the
+// agent's pending jobs reach every callback as copies under new
+// transaction ids (an empty list too).
+
+#include "CMirelEngInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "net/tests/MirelNetTestSupport.h"
+#include "protocol/CMirelReqAppBase.h"
+
+#include "QelPeer/DownloadAgentPeer.h"
+
+#include "Qel/Base/Collection/ArrayList.h"
+
+using Qel::Base::String;
+using QelPeer::DownloadAgentPeer;
+
+namespace {
+
+int FreeUdpPort() {
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+class JobsCallback : public IMirelEngInterfaceCb {
+public:
+    void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override {
+        types.push_back(type);
+        tIds.push_back(response->GetTransactionId());
+        if (auto* app = dynamic_cast<CMirelRespAppBase*>(response)) appIds.push_back(app->GetAppId().ToUtf8());
+        if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) codes.push_back(error->GetErrCode());
+    }
+    void ReportPendingJobs(Qel::Base::Collection::ArrayList* jobs) override {
+        std::vector<std::pair<std::string, int>> report;
+        for (int i = 0; i < jobs->GetCount(); ++i) {
+            auto* job = dynamic_cast<CMirelReqAppBase*>(jobs->GetAt(i));
+            report.push_back({job->GetProductId().ToUtf8(), job->GetTransactionId()});
+        }
+        reports.push_back(report);
+    }
+    std::vector<EMirelInterfaceType> types;
+    std::vector<int> tIds;
+    std::vector<std::string> appIds;
+    std::vector<unsigned> codes;
+    std::vector<std::vector<std::pair<std::string, int>>> reports;
+};
+
+class EngineAgentTest : public MirelRequestFixture {
+protected:
+    void SetUp() override {
+        MirelRequestFixture::SetUp();
+        WriteFile("Res/MirelConfig.ini", std::string(kShippedSettings) +
+                                             "MirelC5=/Home/Img/\nMirelC6=/Home/App/\nMirelC8=/Home/Temp/\n");
+        clientPort = FreeUdpPort();
+        peer.reset(new DownloadAgentPeer(0, clientPort));
+    }
+
+    void WithEngine(const std::function<void(CMirelEngInterface&)>& body) {
+        ASSERT_EQ(qeltest::RunOnMainLoop(&MirelNetTestApp::CreateInstance, [&] {
+            CMirelEngInterface engine;
+            engine.GetBDConnection()->SetPorts(clientPort, peer->Port());
+            ASSERT_EQ(engine.Construct(), E_SUCCESS);
+            ASSERT_EQ(engine.AppendInterfaceCb(&callback), E_SUCCESS);
+            body(engine);
+            qeltest::RunLoopFor(std::chrono::milliseconds(30));
+        }), E_SUCCESS);
+    }
+
+    int clientPort = 0;
+    std::unique_ptr<DownloadAgentPeer> peer;
+    JobsCallback callback;
+};
+
+TEST_F(EngineAgentTest, DownloadsCompleteThroughTheAgent) {
+    WithEngine([&](CMirelEngInterface& engine) {
+        for (int i = 0; i < 2; ++i) {
+            CMirelReqAppBase request;
+            String pid(i == 0 ? "P1" : "P2"), name("a.oap"), appId("app"), uri("http://x/a.oap");
+            request.SetProductId(pid);
+            request.SetAppName(name);
+            request.SetAppId(appId);
+            request.SetAppUri(uri);
+            request.SetTransactionId(50 + i);
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_App, &request), E_SUCCESS);
+        }
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return peer->Received().size() >= 2; }));
+        peer->Send(DownloadAgentPeer::DownloadResponse(0, u"P1", u"/Home/App/a.oap"));
+        peer->Send(DownloadAgentPeer::DownloadResponse(1, u"P2", u""));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return callback.types.size() == 2; }));
+        EXPECT_EQ(engine.GetPendingCount(), 0);
+    });
+    EXPECT_EQ(callback.types[0], EMirelInterface_App);
+    EXPECT_EQ(callback.tIds[0], 50);
+    EXPECT_EQ(callback.appIds, std::vector<std::string>{"app"});
+    EXPECT_EQ(callback.types[1], EMirelInterface_Error);
+    EXPECT_EQ(callback.tIds[1], 51);
+    EXPECT_EQ(callback.codes, std::vector<unsigned>{0xFF01});
+}
+
+TEST_F(EngineAgentTest, PendingJobsReachTheCallbacksUnderNewTransactionIds) {
+    peer->SetPendingJobs({DownloadAgentPeer::PendingJobRecord(u"J1", u"one.oap", u"http://x/1", 10)});
+    int assigned = 0;
+    WithEngine([&](CMirelEngInterface& engine) {
+        engine.RequestBdPendingJobs();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return callback.reports.size() == 1; }));
+        ASSERT_EQ(callback.reports[0].size(), 1u);
+        assigned = callback.reports[0][0].second;
+        EXPECT_NE(assigned, 0);
+        EXPECT_NE(engine.FindPending(assigned), nullptr);
+        // The job's later answer completes under the new id.
+        peer->Send(DownloadAgentPeer::DownloadResponse(0, u"J1", u"/Home/App/one.oap"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return callback.types.size() == 1; }));
+    });
+    EXPECT_EQ(callback.reports[0][0].first, "J1");
+    EXPECT_EQ(callback.tIds, std::vector<int>{assigned});
+
+    peer->SetPendingJobs({});
+    callback.reports.clear();
+    WithEngine([&](CMirelEngInterface& engine) {
+        engine.RequestBdPendingJobs();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return callback.reports.size() == 1; }));
+    });
+    EXPECT_TRUE(callback.reports[0].empty());
+}
+
+}  // namespace
