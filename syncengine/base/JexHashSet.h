@@ -1,13 +1,14 @@
 #pragma once
-// The engine's set of pointer-sized elements, built like JexHashTableBase
-// (power-of-two slots, 16 inline, triangular probing, tombstones, the same
-// thresholds) with one element per slot, copy construction and union,
-// difference and intersection. It never owns its elements. Copies only
-// through the copying constructor. One thread.
+// The engine's set of pointer-sized elements, on the same bucket array as
+// JexHashTableBase (power-of-two slots, 16 inline, triangular probing,
+// tombstones, the same thresholds) with one element per slot, copy
+// construction and union, difference and intersection. It never owns its
+// elements. Copies only through the copying constructor. One thread.
 
 #include <new>
 
 #include "JexCollectionUtils.h"
+#include "JexHashBuckets.h"
 #include "JexIterator.h"
 
 class JexHashSetBase {
@@ -37,15 +38,15 @@ class JexHashSetBase {
   bool retainAll(const JexHashSetBase& other);
   bool rehashIfNecessary();
 
-  int32_t getSize() const { return m_count; }
-  int32_t getCapacity() const { return m_capacity; }
-  int32_t getDeletedCount() const { return m_deleted; }
+  int32_t getSize() const { return m_buckets.count(); }
+  int32_t getCapacity() const { return m_buckets.capacity(); }
+  int32_t getDeletedCount() const { return m_buckets.deleted(); }
 
   class Iterator : public JexIteratorBase {
    public:
     explicit Iterator(JexHashSetBase* set) : m_next(-1), m_current(-1), m_set(set) { advance(); }
     bool getNext(void** out) override;
-    bool hasNext() const override { return m_next < m_set->m_capacity; }
+    bool hasNext() const override { return m_next < m_set->m_buckets.capacity(); }
     bool remove() override;
     void reset() override {
       m_next = m_current = -1;
@@ -69,21 +70,7 @@ class JexHashSetBase {
   ConstIterator* iterate() const { return new (std::nothrow) ConstIterator(this); }
 
  private:
-  int32_t findSlot(const void* element) const;
-  bool rebuild(int32_t capacity);
-  void setThresholds();
-  void removeAt(int32_t slot);
-
-  int32_t m_count;
-  int32_t m_capacity;
-  int32_t m_deleted;
-  int32_t m_growThreshold;
-  int32_t m_shrinkThreshold;
-  int32_t m_tombstoneLimit;
-  Entry m_inline[kInlineSlots];
-  Entry* m_slots;
-  JexHashCodeFunction m_hash;
-  JexComparatorFunction m_comparator;
+  JexHashBuckets<Entry, &Entry::element> m_buckets;
 };
 
 template <typename T, typename CT = T>

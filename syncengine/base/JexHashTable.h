@@ -9,6 +9,7 @@
 #include <new>
 
 #include "JexCollectionUtils.h"
+#include "JexHashBuckets.h"
 #include "JexIterator.h"
 
 class JexHashTableBase {
@@ -29,7 +30,7 @@ class JexHashTableBase {
   // Inserts or replaces; the replaced value and stored key go to the outs.
   bool put(void* key, void* value, void** oldValue, void** oldKey);
   bool get(const void* key, void** out) const;
-  bool containsKey(const void* key) const { return findSlot(key) >= 0; }
+  bool containsKey(const void* key) const { return m_buckets.findSlot(key) >= 0; }
   // By value pointer identity.
   bool containsItem(const void* value) const;
   bool remove(const void* key, void** outValue, void** outKey);
@@ -37,16 +38,16 @@ class JexHashTableBase {
   void clear();
   bool rehashIfNecessary();
 
-  int32_t getSize() const { return m_count; }
-  int32_t getCapacity() const { return m_capacity; }
-  int32_t getDeletedCount() const { return m_deleted; }
-  bool usesInlineSlots() const { return m_slots == m_inline; }
+  int32_t getSize() const { return m_buckets.count(); }
+  int32_t getCapacity() const { return m_buckets.capacity(); }
+  int32_t getDeletedCount() const { return m_buckets.deleted(); }
+  bool usesInlineSlots() const { return m_buckets.usesInlineSlots(); }
 
   class Iterator : public JexIteratorBase {
    public:
     Iterator(JexHashTableBase* table, bool keys) : m_next(-1), m_current(-1), m_keys(keys), m_table(table) { advance(); }
     bool getNext(void** out) override;
-    bool hasNext() const override { return m_next < m_table->m_capacity; }
+    bool hasNext() const override { return m_next < m_table->m_buckets.capacity(); }
     bool remove() override;
     void reset() override {
       m_next = m_current = -1;
@@ -73,22 +74,7 @@ class JexHashTableBase {
   ConstIterator* iterateItems() const { return new (std::nothrow) ConstIterator(this, false); }
 
  private:
-  // The slot holding an equal key, or -1.
-  int32_t findSlot(const void* key) const;
-  bool rebuild(int32_t capacity);
-  void setThresholds();
-  void removeAt(int32_t slot);
-
-  int32_t m_count;
-  int32_t m_capacity;
-  int32_t m_deleted;
-  int32_t m_growThreshold;
-  int32_t m_shrinkThreshold;
-  int32_t m_tombstoneLimit;
-  Entry m_inline[kInlineSlots];
-  Entry* m_slots;
-  JexHashCodeFunction m_hash;
-  JexComparatorFunction m_comparator;
+  JexHashBuckets<Entry, &Entry::key> m_buckets;
 };
 
 template <typename K, typename V, typename CK = K, typename CV = V>
