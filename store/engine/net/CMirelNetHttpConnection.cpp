@@ -20,9 +20,10 @@ using Qel::Net::Http::HttpSession;
 using Qel::Net::Http::HttpTransaction;
 
 CMirelNetHttpConnection::CMirelNetHttpConnection(IMirelNetHttpConnectionObserver* observer)
-    : observer_(observer), thread_(new CMirelNetThread(this)) {}
+    : observer_(observer), thread_(new CMirelNetThread(this)), cache_(new CMirelNetCache()) {}
 
 CMirelNetHttpConnection::~CMirelNetHttpConnection() {
+    cache_.reset();
     if (subscribed_) {
         auto* host = dynamic_cast<IMirelEventSubscription*>(Qel::App::Application::GetInstance());
         if (host) host->UnSubscribeEventObserver(this);
@@ -53,6 +54,12 @@ MIResult CMirelNetHttpConnection::Initialize() {
                                     Qel::Base::Runtime::THREAD_PRIORITY_MID);
     if (r != E_SUCCESS) {
         MIREL_LOG("[MIRELENG][NET]Thread construction failed! reason = %s", GetErrorMessage(r));
+        return r;
+    }
+    r = cache_->Construct();
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][NET]Cache construction failed! reason = %s", GetErrorMessage(r));
+        cache_.reset();
         return r;
     }
     CMirelUtil* util = CMirelUtil::GetInstance();
@@ -143,7 +150,7 @@ void CMirelNetHttpConnection::HandleUserEvent(Qel::Base::RequestId id, Qel::Base
     MIREL_LOG("[Connection]Event Received 0x%x", static_cast<unsigned>(id));
     std::unique_ptr<CMirelNetHttpParamBase> p(raw);
     TransactionId tId = p->transactionId;
-    if (p->kind == EMIRELNET_HTTP_REQ_IMG && Qel::Io::File::IsFileExist(p->GetRespPath())) {
+    if (p->kind == EMIRELNET_HTTP_REQ_IMG && cache_ && cache_->CheckCache(p->GetRespPath())) {
         thread_->DecreaseTransactionCount();
         p.reset();
         observer_->MirelTransactionCompleted(EMirelHttpStatus_Success, tId);
@@ -283,6 +290,9 @@ void CMirelNetHttpConnection::OnTransactionReadyToRead(HttpSession&, HttpTransac
     if (r != E_SUCCESS) {
         MIREL_LOG("[MIREL][NET]Fail file write error.. cause = %s", GetErrorMessage(r));
         run.failed = true;
+        if (r == E_STORAGE_FULL && cache_ && cache_->CheckSpace() != E_SUCCESS) {
+            MIREL_LOG("[MIREL][NET]Fail to check cache space");
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "net/CMirelNetCache.h"
 #include "net/CMirelNetHttpParamBase.h"
 #include "net/CMirelNetThread.h"
 #include "net/IMirelNetHttpConnectionObserver.h"
@@ -44,6 +45,7 @@ public:
 
     int GetRunningCount() const { return static_cast<int>(running_.size()); }
     CMirelNetThread* GetThread() const { return thread_.get(); }
+    CMirelNetCache* GetCache() const { return cache_.get(); }
 
     // CMirelUserEventObserver
     void HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) override;
@@ -85,6 +87,7 @@ private:
 
     IMirelNetHttpConnectionObserver* observer_;
     std::unique_ptr<CMirelNetThread> thread_;
+    std::unique_ptr<CMirelNetCache> cache_;
     std::map<Qel::Net::Http::HttpTransaction*, Running> running_;
     bool subscribed_ = false;
     bool threadStarted_ = false;
