@@ -11,6 +11,44 @@
 #include "protocol/CMirelXmlResponseDecoder.h"
 #include "response/CMirelRespBase.h"
 #include "response/CMirelRespSpecCommentDetail.h"
+#include "response/CMirelRespSpecAutoCompleteList.h"
+#include "response/CMirelRespSpecBundleList.h"
+#include "response/CMirelRespSpecCategoryList.h"
+#include "response/CMirelRespSpecCheckAppUpgrade.h"
+#include "response/CMirelRespSpecCheckPrepaidCard.h"
+#include "response/CMirelRespSpecCommentList.h"
+#include "response/CMirelRespSpecCommentModify.h"
+#include "response/CMirelRespSpecCountrySearch.h"
+#include "response/CMirelRespSpecCouponDetail.h"
+#include "response/CMirelRespSpecCouponList.h"
+#include "response/CMirelRespSpecDownloadUri.h"
+#include "response/CMirelRespSpecGetDownloadList.h"
+#include "response/CMirelRespSpecGetKillList.h"
+#include "response/CMirelRespSpecGetMainItems.h"
+#include "response/CMirelRespSpecGetNotification.h"
+#include "response/CMirelRespSpecGetPushNotificationMessage.h"
+#include "response/CMirelRespSpecGetUpdatedCount.h"
+#include "response/CMirelRespSpecGetUpgradeNKillCount.h"
+#include "response/CMirelRespSpecGetUxbConfiguration.h"
+#include "response/CMirelRespSpecInitiateOptBillingPurchase.h"
+#include "response/CMirelRespSpecInitiatePSMSPurchaseNS.h"
+#include "response/CMirelRespSpecJoinRegister.h"
+#include "response/CMirelRespSpecLogin.h"
+#include "response/CMirelRespSpecMicroPurchase.h"
+#include "response/CMirelRespSpecNameAuthSetting.h"
+#include "response/CMirelRespSpecPromotionBanner.h"
+#include "response/CMirelRespSpecPromotionBannerList.h"
+#include "response/CMirelRespSpecPurchaseProductList.h"
+#include "response/CMirelRespSpecRatingAuthority.h"
+#include "response/CMirelRespSpecRecommendProductList.h"
+#include "response/CMirelRespSpecRegisterPrepaidCard.h"
+#include "response/CMirelRespSpecSearchCardList.h"
+#include "response/CMirelRespSpecSearchProductList.h"
+#include "response/CMirelRespSpecSellerDetail.h"
+#include "response/CMirelRespSpecTermInformation.h"
+#include "response/CMirelRespSpecUpgradeListEx.h"
+#include "response/CMirelRespSpecVerificationAuthority.h"
+#include "response/CMirelRespSpecWishList.h"
 #include "response/CMirelRespSpecProductDetailBase.h"
 #include "response/CMirelRespSpecProductList.h"
 #include "response/tests/MirelReplyFixture.h"
@@ -213,6 +251,110 @@ TEST(ResponseDecoder, VisitsEveryListAndPostProcessesAfterEach) {
     EXPECT_EQ(Utf8(details->GetProductName()), "Voice");
     EXPECT_TRUE(details->GetVersion().IsEmpty());
     EXPECT_EQ(details->GetLoadType(), 2);
+}
+
+// The response factory: the class each of the 81 store functions gets.
+const std::type_info* const kFactory[EMirelXmlFunction_Count] = {
+    &typeid(CMirelRespSpecCategoryList),
+    &typeid(CMirelRespSpecCategoryList),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecSearchProductList),
+    &typeid(CMirelRespSpecRecommendProductList),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecProductDetails),
+    &typeid(CMirelRespSpecBundleList),
+    &typeid(CMirelRespSpecCommentList),
+    &typeid(CMirelRespSpecCommentDetail),
+    &typeid(CMirelRespSpecPurchaseProductList),
+    &typeid(CMirelRespSpecPurchaseDetail),
+    &typeid(CMirelRespSpecProductDetails),
+    &typeid(CMirelRespSpecCouponList),
+    &typeid(CMirelRespSpecCouponDetail),
+    &typeid(CMirelRespSpecAutoCompleteList),
+    &typeid(CMirelRespSpecCountrySearch),
+    &typeid(CMirelRespSpecPromotionBanner),
+    nullptr,  // screenShot
+    &typeid(CMirelRespSpecSearchCardList),
+    &typeid(CMirelRespSpecCouponList),
+    &typeid(CMirelRespSpecProductDetails),
+    &typeid(CMirelRespSpecVerificationAuthority),
+    &typeid(CMirelRespSpecGetUpdatedCount),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecProductDetails),
+    &typeid(CMirelRespSpecCountrySearch),
+    &typeid(CMirelRespSpecGetUpgradeNKillCount),
+    &typeid(CMirelRespSpecUpgradeListEx),
+    &typeid(CMirelRespSpecDownloadUri),
+    &typeid(CMirelRespSpecPurchaseProductList),
+    &typeid(CMirelRespSpecCheckAppUpgrade),
+    &typeid(CMirelRespSpecGetKillList),
+    &typeid(CMirelRespSpecGetDownloadList),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecPromotionBannerList),
+    &typeid(CMirelRespSpecGetNotification),
+    &typeid(CMirelRespSpecGetPushNotificationMessage),
+    &typeid(CMirelRespSpecSellerDetail),
+    &typeid(CMirelRespSpecGetMainItems),
+    &typeid(CMirelRespSpecProductList),
+    &typeid(CMirelRespSpecPurchase),
+    &typeid(CMirelRespSpecInitiatePSMSPurchaseNS),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecPurchase),
+    &typeid(CMirelRespSpecDownloadUri),
+    &typeid(CMirelRespSpecPurchase),
+    &typeid(CMirelRespSpecRegisterPrepaidCard),
+    &typeid(CMirelRespSpecPurchase),
+    &typeid(CMirelRespSpecCheckPrepaidCard),
+    &typeid(CMirelRespSpecInitiateOptBillingPurchase),
+    &typeid(CMirelRespSpecConfirmOptBillingPurchase),
+    &typeid(CMirelRespSpecMicroPurchase),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecCommentModify),
+    &typeid(CMirelRespSpecRatingAuthority),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecWishList),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecLogin),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecJoinRegister),
+    &typeid(CMirelRespSpecTermInformation),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecNameAuthSetting),
+    &typeid(CMirelRespSpecGetUxbConfiguration),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecLogin),
+    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespSpecBase),
+};
+
+TEST(ResponseFactory, EveryFunctionGetsItsClass) {
+    for (int i = 0; i < EMirelXmlFunction_Count; ++i) {
+        auto id = static_cast<EMirelXmlFunctionId>(i);
+        CMirelXmlResponseDecoder decoder;
+        ASSERT_EQ(decoder.Construct(), E_SUCCESS);
+        decoder.SetResponseAttr(EMirelXmlResponseAttr_id, String(CMirelXmlAttrPicker::GetXmlFunctionIdString(id)));
+        ASSERT_EQ(decoder.GetFunctionId(), id);
+        std::unique_ptr<CMirelRespSpecBase> response(decoder.GetRespSpecN());
+        if (kFactory[i] == nullptr) {
+            EXPECT_EQ(response, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(response, nullptr) << i;
+        const CMirelRespSpecBase& made = *response;
+        EXPECT_EQ(typeid(made), *kFactory[i]) << i;
+        EXPECT_EQ(response->GetFunctionId(), id);
+    }
 }
 
 TEST(ResponseDecoder, UnknownIdGivesNothing) {
