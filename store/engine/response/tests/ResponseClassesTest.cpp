@@ -112,6 +112,20 @@ TEST(ResponseVisit, ElementWithoutFunctionFillsNothing) {
     EXPECT_EQ(copy.GetLoadType(), 0);
 }
 
+TEST(ResponseVisit, UpgradeIndicatorKeepsTheLowEightBits) {
+    const struct {
+        const char* text;
+        int expected;
+    } cases[] = {{"1", 1}, {"0", 0}, {"257", 1}, {"255", -1}, {"abc", 0}, {"-1", -1}};
+    for (const auto& c : cases) {
+        CMirelRespSpecCheckAppUpgrade upgrade;
+        upgrade.SetFunctionId(EMirelXmlFunction_checkAppUpgrade);
+        Values values{{"upgrade", c.text}};
+        upgrade.Visit(values.get());
+        EXPECT_EQ(upgrade.GetUpgrade(), c.expected) << c.text;
+    }
+}
+
 TEST(ResponseVisit, LaterListsOverwriteEarlierValues) {
     CMirelRespSpecCheckAppUpgrade upgrade;
     upgrade.SetFunctionId(EMirelXmlFunction_checkAppUpgrade);
