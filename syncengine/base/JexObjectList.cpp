@@ -75,17 +75,7 @@ JexResult JexObjectListData::ensureSpace(uint32_t count) {
   if (free >= count) return JEX_S_OK;
   uint32_t growth = free <= 15 ? 16 : free;
   if (static_cast<uint64_t>(m_capacity) + growth > 0x0FFFFFFFu) return JEX_E_OUT_OF_MEMORY;
-  JexObject* grown = new (std::nothrow) JexObject[m_capacity + growth];
-  if (!grown) return JEX_E_OUT_OF_MEMORY;
-  for (uint32_t i = 0; i < m_size; ++i) grown[i] = m_items[i];
-  if (m_items == m_inline) {
-    for (uint32_t i = 0; i < m_size; ++i) m_inline[i] = JexObject();
-  } else {
-    delete[] m_items;
-  }
-  m_items = grown;
-  m_capacity += growth;
-  return JEX_S_OK;
+  return reserve(m_capacity + growth);
 }
 
 JexResult JexObjectListData::reserve(uint32_t capacity) {
