@@ -13,6 +13,14 @@ JexResult readBigEndian(JexInputStream* in, T* value) {
   *value = static_cast<T>(v);
   return r;
 }
+
+// What a typed read gives, or zero when it fails.
+template <typename T>
+T valueOrZero(JexInputStream* in, JexResult (JexInputStream::*read)(T*)) {
+  T v = T();
+  (in->*read)(&v);
+  return v;
+}
 }  // namespace
 
 JexResult JexInputStream::readAll(uint8_t* buffer, uint32_t count) {
@@ -70,34 +78,14 @@ bool JexInputStream::resetToMark() { return false; }
 
 bool JexInputStream::supportsMark() { return false; }
 
-uint8_t JexInputStream::readByte() {
-  uint8_t v = 0;
-  readByte(&v);
-  return v;
-}
+uint8_t JexInputStream::readByte() { return valueOrZero<uint8_t>(this, &JexInputStream::readByte); }
 
-int16_t JexInputStream::readShort() {
-  int16_t v = 0;
-  readShort(&v);
-  return v;
-}
+int16_t JexInputStream::readShort() { return valueOrZero<int16_t>(this, &JexInputStream::readShort); }
 
-int32_t JexInputStream::readInt() {
-  int32_t v = 0;
-  readInt(&v);
-  return v;
-}
+int32_t JexInputStream::readInt() { return valueOrZero<int32_t>(this, &JexInputStream::readInt); }
 
-int64_t JexInputStream::readLong() {
-  int64_t v = 0;
-  readLong(&v);
-  return v;
-}
+int64_t JexInputStream::readLong() { return valueOrZero<int64_t>(this, &JexInputStream::readLong); }
 
-bool JexInputStream::readBool() {
-  bool v = false;
-  readBool(&v);
-  return v;
-}
+bool JexInputStream::readBool() { return valueOrZero<bool>(this, &JexInputStream::readBool); }
 
 uint32_t JexInputStream::remainingBound() { return supportsAccurateAvailableBytes() ? getAvailableBytes() : 0xFFFFFFFFu; }
