@@ -20,10 +20,11 @@ using Qel::Net::Http::HttpSession;
 using Qel::Net::Http::HttpTransaction;
 
 CMirelNetHttpConnection::CMirelNetHttpConnection(IMirelNetHttpConnectionObserver* observer)
-    : observer_(observer), thread_(new CMirelNetThread(this)), cache_(new CMirelNetCache()) {}
+    : observer_(observer), thread_(new CMirelNetThread(this)), cache_(new CMirelNetCache()), wifi_(new CMirelNetWifiMgr(this)) {}
 
 CMirelNetHttpConnection::~CMirelNetHttpConnection() {
     cache_.reset();
+    wifi_.reset();
     if (subscribed_) {
         auto* host = dynamic_cast<IMirelEventSubscription*>(Qel::App::Application::GetInstance());
         if (host) host->UnSubscribeEventObserver(this);
@@ -45,8 +46,19 @@ MIResult CMirelNetHttpConnection::Construct() {
     MIResult r = Initialize();
     if (r != E_SUCCESS) {
         MIREL_LOG("[NET]Fail to initialization of NetConnection reasion = %s", GetErrorMessage(r));
+        return r;
+    }
+    if (wifi_) {
+        r = wifi_->Construct();
+        if (r != E_SUCCESS) {
+            MIREL_LOG("[NET]Fail to initialization of WiFiMgr reasion = %s", GetErrorMessage(r));
+        }
     }
     return r;
+}
+
+void CMirelNetHttpConnection::NotifyRoutableWifiConnected() {
+    MIREL_LOG("[MIREL][NET]Wifi AP routable event received");
 }
 
 MIResult CMirelNetHttpConnection::Initialize() {

@@ -17,6 +17,8 @@
 #include "net/CMirelNetCache.h"
 #include "net/CMirelNetHttpParamBase.h"
 #include "net/CMirelNetThread.h"
+#include "net/CMirelNetWifiMgr.h"
+#include "net/IMirelNetWifiMgrNotifier.h"
 #include "net/IMirelNetHttpConnectionObserver.h"
 #include "view/CMirelUserEventObserver.h"
 
@@ -25,7 +27,9 @@
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
 
-class CMirelNetHttpConnection : public Qel::Net::Http::IHttpTransactionEventListener, public CMirelUserEventObserver {
+class CMirelNetHttpConnection : public Qel::Net::Http::IHttpTransactionEventListener,
+                                public CMirelUserEventObserver,
+                                public IMirelNetWifiMgrNotifier {
 public:
     explicit CMirelNetHttpConnection(IMirelNetHttpConnectionObserver* observer);
     ~CMirelNetHttpConnection() override;
@@ -46,6 +50,10 @@ public:
     int GetRunningCount() const { return static_cast<int>(running_.size()); }
     CMirelNetThread* GetThread() const { return thread_.get(); }
     CMirelNetCache* GetCache() const { return cache_.get(); }
+
+    CMirelNetWifiMgr* GetWifiMgr() const { return wifi_.get(); }
+    // IMirelNetWifiMgrNotifier
+    void NotifyRoutableWifiConnected() override;
 
     // CMirelUserEventObserver
     void HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) override;
@@ -88,6 +96,7 @@ private:
     IMirelNetHttpConnectionObserver* observer_;
     std::unique_ptr<CMirelNetThread> thread_;
     std::unique_ptr<CMirelNetCache> cache_;
+    std::unique_ptr<CMirelNetWifiMgr> wifi_;
     std::map<Qel::Net::Http::HttpTransaction*, Running> running_;
     bool subscribed_ = false;
     bool threadStarted_ = false;
