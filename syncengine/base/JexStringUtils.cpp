@@ -88,6 +88,46 @@ bool JexhostPatternListMatches(const JexObjectList& patterns, const JexString& h
 
 namespace {
 
+// Reads an address one character at a time the way the splitter does:
+// backslash escapes, double quotes (outside comments) and nested
+// parenthesised comments (outside quotes).
+struct AddressScanner {
+  enum Kind {
+    kSyntax,   // a backslash or comment parenthesis
+    kEscaped,  // the character after a backslash
+    kQuote,    // a double quote that opens or closes a quoted part
+    kPlain,    // anything else
+  };
+  bool quoted = false;
+  bool escaped = false;
+  int comment = 0;
+
+  Kind step(char c) {
+    if (escaped) {
+      escaped = false;
+      return kEscaped;
+    }
+    if (c == '\\') {
+      escaped = true;
+      return kSyntax;
+    }
+    if (c == '"' && comment == 0) {
+      quoted = !quoted;
+      return kQuote;
+    }
+    if (c == '(' && !quoted) {
+      ++comment;
+      return kSyntax;
+    }
+    if (c == ')' && !quoted && comment > 0) {
+      --comment;
+      return kSyntax;
+    }
+    return kPlain;
+  }
+  bool outside() const { return !quoted && comment == 0; }
+};
+
 // Drops trailing bytes below 33.
 void trimTail(char* text, size_t length) {
   while (length > 0 && static_cast<unsigned char>(text[length - 1]) < 33) --length;
@@ -101,21 +141,9 @@ void JexsplitEmailAddress(const char* address, char* name, char* email) {
   size_t length = strlen(address);
   // The first "<" outside quotes and comments.
   size_t open = length;
-  bool quoted = false, escaped = false;
-  int comment = 0;
+  AddressScanner scan;
   for (size_t i = 0; i < length; ++i) {
-    char c = address[i];
-    if (escaped) {
-      escaped = false;
-    } else if (c == '\\') {
-      escaped = true;
-    } else if (c == '"' && comment == 0) {
-      quoted = !quoted;
-    } else if (c == '(' && !quoted) {
-      ++comment;
-    } else if (c == ')' && !quoted && comment > 0) {
-      --comment;
-    } else if (c == '<' && !quoted && comment == 0) {
+    if (scan.step(address[i]) == AddressScanner::kPlain && address[i] == '<' && scan.outside()) {
       open = i;
       break;
     }
@@ -123,53 +151,33 @@ void JexsplitEmailAddress(const char* address, char* name, char* email) {
   size_t n = 0;
   size_t addressStart = 0;
   if (open < length) {
-    quoted = escaped = false;
-    comment = 0;
+    // The name: everything outside comments but quotes and escapes.
+    scan = AddressScanner();
     for (size_t i = 0; i < open; ++i) {
-      char c = address[i];
-      if (escaped) {
-        escaped = false;
-        if (comment == 0) name[n++] = c;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"' && comment == 0) {
-        quoted = !quoted;
-      } else if (c == '(' && !quoted) {
-        ++comment;
-      } else if (c == ')' && !quoted && comment > 0) {
-        --comment;
-      } else if (comment == 0) {
-        name[n++] = c;
-      }
+      AddressScanner::Kind kind = scan.step(address[i]);
+      bool content = kind == AddressScanner::kEscaped || kind == AddressScanner::kPlain;
+      if (content && scan.comment == 0) name[n++] = address[i];
     }
     addressStart = open + 1;
   }
   name[n] = 0;
   trimTail(name, n);
+  // The address keeps its quotes and escapes, drops comments and ends at ">".
   n = 0;
-  quoted = escaped = false;
-  comment = 0;
+  scan = AddressScanner();
   for (size_t i = addressStart; i < length; ++i) {
     char c = address[i];
-    if (escaped) {
-      escaped = false;
-      if (comment == 0) {
+    AddressScanner::Kind kind = scan.step(c);
+    if (kind == AddressScanner::kEscaped) {
+      if (scan.comment == 0) {
         email[n++] = '\\';
         email[n++] = c;
       }
-    } else if (c == '\\') {
-      escaped = true;
-    } else if (c == '"' && comment == 0) {
-      quoted = !quoted;
+    } else if (kind == AddressScanner::kQuote) {
       email[n++] = c;
-    } else if (c == '(' && !quoted) {
-      ++comment;
-    } else if (c == ')' && !quoted && comment > 0) {
-      --comment;
-    } else if (c == '>' && !quoted && comment == 0 && open < length) {
-      break;
-    } else if (comment == 0) {
-      email[n++] = c;
+    } else if (kind == AddressScanner::kPlain) {
+      if (c == '>' && scan.outside() && open < length) break;
+      if (scan.comment == 0) email[n++] = c;
     }
   }
   email[n] = 0;
