@@ -12,6 +12,24 @@ constexpr uint32_t kWorkBufferSize = 64;
 
 bool isHighSurrogate(uint32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Writes one unit below 0x10000 as one to three bytes (a lone surrogate
+// too, as three); returns how many.
+int32_t putUnit(uint8_t* out, uint32_t u) {
+  if (u < 0x80) {
+    out[0] = static_cast<uint8_t>(u);
+    return 1;
+  }
+  if (u < 0x800) {
+    out[0] = static_cast<uint8_t>(0xC0 | (u >> 6));
+    out[1] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<uint8_t>(0xE0 | (u >> 12));
+  out[1] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+  out[2] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+  return 3;
+}
 }  // namespace
 
 JexUTF8StringEncoding::JexUTF8StringEncoding() : m_workBuffer(static_cast<uint8_t*>(jex_allocate(kWorkBufferSize))) {}
@@ -54,12 +72,7 @@ int32_t JexUTF8StringEncoding::convertToUTF8(const char16_t* chars, int32_t unit
   int32_t n = 0;
   for (int32_t i = 0; i < units; ++i) {
     uint32_t u = chars[i];
-    if (u < 0x80) {
-      out[n++] = static_cast<uint8_t>(u);
-    } else if (u < 0x800) {
-      out[n++] = static_cast<uint8_t>(0xC0 | (u >> 6));
-      out[n++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    } else if (isHighSurrogate(u)) {
+    if (isHighSurrogate(u)) {
       if (i + 1 >= units) break;  // a trailing high surrogate is dropped
       uint32_t low = chars[++i];   // the following unit is consumed either way
       if (!isLowSurrogate(low)) {
@@ -74,9 +87,7 @@ int32_t JexUTF8StringEncoding::convertToUTF8(const char16_t* chars, int32_t unit
     } else if (isLowSurrogate(u)) {
       out[n++] = '?';
     } else {
-      out[n++] = static_cast<uint8_t>(0xE0 | (u >> 12));
-      out[n++] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
-      out[n++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
+      n += putUnit(out + n, u);
     }
   }
   out[n] = 0;
@@ -216,19 +227,7 @@ char* JexUTF8StringEncoding::UCS2ToUTF8(const char16_t* chars, int32_t count, in
   uint8_t* out = new (std::nothrow) uint8_t[3 * units + 1];
   if (!out) return nullptr;
   int32_t n = 0;
-  for (int32_t i = 0; i < units; ++i) {
-    uint32_t u = chars[i];
-    if (u < 0x80) {
-      out[n++] = static_cast<uint8_t>(u);
-    } else if (u < 0x800) {
-      out[n++] = static_cast<uint8_t>(0xC0 | (u >> 6));
-      out[n++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    } else {
-      out[n++] = static_cast<uint8_t>(0xE0 | (u >> 12));
-      out[n++] = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
-      out[n++] = static_cast<uint8_t>(0x80 | (u & 0x3F));
-    }
-  }
+  for (int32_t i = 0; i < units; ++i) n += putUnit(out + n, chars[i]);
   out[n] = 0;
   if (byteCount) *byteCount = n;
   return reinterpret_cast<char*>(out);
