@@ -11,6 +11,31 @@
 #include "JexObjectList.h"
 #include "JexString.h"
 
+namespace {
+
+// The value under key when it is of the given type, else the null object.
+template <typename K>
+JexObject valueOfType(const JexMapHandleT<K>& map, const K& key, JexObjectType type) {
+  JexObject v = map.get(key);
+  return v.getType() == type ? v : JexObject();
+}
+
+// As valueOfType, also taking the types derived from the given one.
+template <typename K>
+JexObject valueCompatibleWith(const JexMapHandleT<K>& map, const K& key, JexObjectType type) {
+  JexObject v = map.get(key);
+  return !v.isNull() && v.isCompatibleType(type) ? v : JexObject();
+}
+
+// The number under key when it is of the given type, else the fallback.
+template <typename Number, typename T, typename K>
+T numberOr(const JexMapHandleT<K>& map, const K& key, JexObjectType type, T fallback) {
+  JexObject v = map.get(key);
+  return v.getType() == type ? Number(v).getValue() : fallback;
+}
+
+}  // namespace
+
 template <typename K>
 JexObjectList JexMapHandleT<K>::getValues() const {
   JexObjectList values(static_cast<uint32_t>(getSize()));
@@ -29,26 +54,22 @@ JexObject JexMapHandleT<K>::putLong(const K& key, int64_t value) { return put(ke
 
 template <typename K>
 bool JexMapHandleT<K>::getBoolean(const K& key, bool fallback) const {
-  JexObject v = get(key);
-  return v.getType() == JEX_TYPE_BOOLEAN ? JexBoolean(v).getValue() : fallback;
+  return numberOr<JexBoolean>(*this, key, JEX_TYPE_BOOLEAN, fallback);
 }
 
 template <typename K>
 int16_t JexMapHandleT<K>::getShort(const K& key, int16_t fallback) const {
-  JexObject v = get(key);
-  return v.getType() == JEX_TYPE_SHORT ? JexShort(v).getValue() : fallback;
+  return numberOr<JexShort>(*this, key, JEX_TYPE_SHORT, fallback);
 }
 
 template <typename K>
 int32_t JexMapHandleT<K>::getInt(const K& key, int32_t fallback) const {
-  JexObject v = get(key);
-  return v.getType() == JEX_TYPE_INT ? JexInteger(v).getValue() : fallback;
+  return numberOr<JexInteger>(*this, key, JEX_TYPE_INT, fallback);
 }
 
 template <typename K>
 int64_t JexMapHandleT<K>::getLong(const K& key, int64_t fallback) const {
-  JexObject v = get(key);
-  return v.getType() == JEX_TYPE_LONG ? JexLong(v).getValue() : fallback;
+  return numberOr<JexLong>(*this, key, JEX_TYPE_LONG, fallback);
 }
 
 template <typename K>
@@ -59,44 +80,37 @@ JexString JexMapHandleT<K>::getString(const K& key, const JexString& fallback) c
 
 template <typename K>
 JexString JexMapHandleT<K>::getString(const K& key) const {
-  JexObject v = get(key);
-  return JexString(v.getType() == JEX_TYPE_STRING ? v : JexObject());
+  return JexString(valueOfType(*this, key, JEX_TYPE_STRING));
 }
 
 template <typename K>
 JexDateTime JexMapHandleT<K>::getDateTime(const K& key) const {
-  JexObject v = get(key);
-  return JexDateTime(!v.isNull() && v.isCompatibleType(JEX_TYPE_DATE_TIME) ? v : JexObject());
+  return JexDateTime(valueCompatibleWith(*this, key, JEX_TYPE_DATE_TIME));
 }
 
 template <typename K>
 JexBlob JexMapHandleT<K>::getBlob(const K& key) const {
-  JexObject v = get(key);
-  return JexBlob(!v.isNull() && v.isCompatibleType(JEX_TYPE_BLOB) ? v : JexObject());
+  return JexBlob(valueCompatibleWith(*this, key, JEX_TYPE_BLOB));
 }
 
 template <typename K>
 JexObjectList JexMapHandleT<K>::getList(const K& key) const {
-  JexObject v = get(key);
-  return JexObjectList(v.getType() == JEX_TYPE_LIST ? v : JexObject());
+  return JexObjectList(valueOfType(*this, key, JEX_TYPE_LIST));
 }
 
 template <typename K>
 JexArrayMap JexMapHandleT<K>::getArrayMap(const K& key) const {
-  JexObject v = get(key);
-  return JexArrayMap(v.getType() == JEX_TYPE_MAP ? v : JexObject());
+  return JexArrayMap(valueOfType(*this, key, JEX_TYPE_MAP));
 }
 
 template <typename K>
 JexIntArrayMap JexMapHandleT<K>::getIntArrayMap(const K& key) const {
-  JexObject v = get(key);
-  return JexIntArrayMap(v.getType() == JEX_TYPE_INT_MAP ? v : JexObject());
+  return JexIntArrayMap(valueOfType(*this, key, JEX_TYPE_INT_MAP));
 }
 
 template <typename K>
 JexError JexMapHandleT<K>::getError(const K& key) const {
-  JexObject v = get(key);
-  return JexError(v.getType() == JEX_TYPE_ERROR ? v : JexObject());
+  return JexError(valueOfType(*this, key, JEX_TYPE_ERROR));
 }
 
 template class JexMapHandleT<int32_t>;
