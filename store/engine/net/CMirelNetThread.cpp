@@ -19,7 +19,7 @@ private:
 
 }  // namespace
 
-CMirelNetThread::CMirelNetThread(CMirelNetHttpConnection* owner) : owner_(owner) {}
+CMirelNetThread::CMirelNetThread(CMirelNetHttpConnection* owner) : owner_(owner) { lock_.Create(); }
 
 CMirelNetThread::~CMirelNetThread() {
     MIREL_LOG("[Thread]Thread terminated");
