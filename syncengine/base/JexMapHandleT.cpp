@@ -27,13 +27,6 @@ JexObject valueCompatibleWith(const JexMapHandleT<K>& map, const K& key, JexObje
   return !v.isNull() && v.isCompatibleType(type) ? v : JexObject();
 }
 
-// The number under key when it is of the given type, else the fallback.
-template <typename Number, typename T, typename K>
-T numberOr(const JexMapHandleT<K>& map, const K& key, JexObjectType type, T fallback) {
-  JexObject v = map.get(key);
-  return v.getType() == type ? Number(v).getValue() : fallback;
-}
-
 }  // namespace
 
 template <typename K>
@@ -54,22 +47,22 @@ JexObject JexMapHandleT<K>::putLong(const K& key, int64_t value) { return put(ke
 
 template <typename K>
 bool JexMapHandleT<K>::getBoolean(const K& key, bool fallback) const {
-  return numberOr<JexBoolean>(*this, key, JEX_TYPE_BOOLEAN, fallback);
+  return JexNumberValueOr<JexBoolean>(get(key), JEX_TYPE_BOOLEAN, fallback);
 }
 
 template <typename K>
 int16_t JexMapHandleT<K>::getShort(const K& key, int16_t fallback) const {
-  return numberOr<JexShort>(*this, key, JEX_TYPE_SHORT, fallback);
+  return JexNumberValueOr<JexShort>(get(key), JEX_TYPE_SHORT, fallback);
 }
 
 template <typename K>
 int32_t JexMapHandleT<K>::getInt(const K& key, int32_t fallback) const {
-  return numberOr<JexInteger>(*this, key, JEX_TYPE_INT, fallback);
+  return JexNumberValueOr<JexInteger>(get(key), JEX_TYPE_INT, fallback);
 }
 
 template <typename K>
 int64_t JexMapHandleT<K>::getLong(const K& key, int64_t fallback) const {
-  return numberOr<JexLong>(*this, key, JEX_TYPE_LONG, fallback);
+  return JexNumberValueOr<JexLong>(get(key), JEX_TYPE_LONG, fallback);
 }
 
 template <typename K>

@@ -64,3 +64,10 @@ class JexLong : public JexObject {
   int64_t getValue() const { return static_cast<JexLongData*>(m_data)->m_value; }
   static JexLong createFromDataStream(JexInputStream* in, JexResult* result);
 };
+
+// The number v holds when it is of the given type (Number being that type's
+// handle class), else the fallback: the typed getters of lists and maps.
+template <typename Number, typename T>
+T JexNumberValueOr(const JexObject& v, JexObjectType type, T fallback) {
+  return v.getType() == type ? Number(v).getValue() : fallback;
+}

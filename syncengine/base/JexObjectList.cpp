@@ -199,23 +199,19 @@ JexObject JexObjectList::getAt(uint32_t index) const {
 }
 
 bool JexObjectList::getBooleanAt(uint32_t index, bool fallback) const {
-  JexObject v = getAt(index);
-  return v.getType() == JEX_TYPE_BOOLEAN ? JexBoolean(v).getValue() : fallback;
+  return JexNumberValueOr<JexBoolean>(getAt(index), JEX_TYPE_BOOLEAN, fallback);
 }
 
 int16_t JexObjectList::getShortAt(uint32_t index, int16_t fallback) const {
-  JexObject v = getAt(index);
-  return v.getType() == JEX_TYPE_SHORT ? JexShort(v).getValue() : fallback;
+  return JexNumberValueOr<JexShort>(getAt(index), JEX_TYPE_SHORT, fallback);
 }
 
 int32_t JexObjectList::getIntAt(uint32_t index, int32_t fallback) const {
-  JexObject v = getAt(index);
-  return v.getType() == JEX_TYPE_INT ? JexInteger(v).getValue() : fallback;
+  return JexNumberValueOr<JexInteger>(getAt(index), JEX_TYPE_INT, fallback);
 }
 
 int64_t JexObjectList::getLongAt(uint32_t index, int64_t fallback) const {
-  JexObject v = getAt(index);
-  return v.getType() == JEX_TYPE_LONG ? JexLong(v).getValue() : fallback;
+  return JexNumberValueOr<JexLong>(getAt(index), JEX_TYPE_LONG, fallback);
 }
 
 JexResult JexObjectList::addInt(uint32_t value) { return add(JexInteger(static_cast<int32_t>(value))); }
