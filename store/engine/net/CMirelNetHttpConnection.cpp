@@ -52,7 +52,12 @@ MIResult CMirelNetHttpConnection::Construct() {
         r = wifi_->Construct();
         if (r != E_SUCCESS) {
             MIREL_LOG("[NET]Fail to initialization of WiFiMgr reasion = %s", GetErrorMessage(r));
+            return r;
         }
+    }
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    if (util && util->Config()) {
+        util->Config()->SetNetConnectionType(wifi_ && wifi_->IsActivated() ? 0 : 1);
     }
     return r;
 }
