@@ -443,7 +443,8 @@ void CMirelEngInterface::CompleteError(EMirelHttpStatus status, TransactionId tI
               static_cast<unsigned>(status));
     auto* error = new CMirelRespErrorBase(ErrorCodeFor(status), tId);
     if (text != nullptr && !text->IsEmpty()) {
-        MIREL_LOG("[MIRELENG][Interface]error argument detected arg = [%s]", text->ToUtf8().c_str());
+        // A reply text: its length only, never its content.
+        MIREL_LOG("[MIRELENG][Interface]error argument detected, %d characters", text->GetLength());
         error->SetErrContent(*text);
     }
     Complete(EMirelInterface_Error, error);

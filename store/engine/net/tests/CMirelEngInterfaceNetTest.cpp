@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -290,6 +291,24 @@ TEST_F(EngineNetTest, CancelledRequestGetsNoCompletion) {
         qeltest::RunLoopFor(std::chrono::milliseconds(400));
     });
     EXPECT_TRUE(completions.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class RequestFileModeTest : public MirelRequestFixture {};
+
+TEST_F(RequestFileModeTest, RequestFileIsReadableByTheOwnerOnly) {
+    ASSERT_NE(CMirelUtil::GetInstance(), nullptr);
+    ASSERT_EQ(Qel::Io::Directory::Create(String("/Home/Doc"), true), E_SUCCESS);
+    CMirelEngInterface engine;
+    CMirelReqSpecLogin login;
+    login.SetFunctionId(EMirelXmlFunction_login);
+    login.SetTransactionId(12);
+    ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &login), E_SUCCESS);
+    std::filesystem::perms perms = std::filesystem::status(HostPath("Home/Doc/request_12.xml")).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace
