@@ -312,3 +312,40 @@ TEST_F(RequestFileModeTest, RequestFileIsReadableByTheOwnerOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineNetTest, DebugLevelDecidesWhetherTheResponseFileStays) {
+    struct Case {
+        int level;
+        bool kept;
+    } cases[] = {{0, false}, {1, true}, {2, true}};
+    for (const Case& c : cases) {
+        completions.clear();
+        int tId = 0;
+        WithEngine([&](CMirelEngInterface& engine) {
+            ASSERT_TRUE(Config().SetMirelDebugMode(c.level, false));
+            tId = SendDetail(engine);
+            ASSERT_TRUE(WaitForCompletions(1));
+            EXPECT_EQ(DocFileExists("response_" + std::to_string(tId) + ".xml"), c.kept) << c.level;
+            EXPECT_FALSE(RequestFileExists(tId)) << c.level;
+        });
+        ASSERT_TRUE(Config().SetMirelDebugMode(0, false));
+    }
+}
+
+TEST_F(EngineNetTest, CompletionsForUnknownTransactions) {
+    WithEngine([&](CMirelEngInterface& engine) {
+        int tId = SendDetail(engine);
+        engine.MirelTransactionCompleted(EMirelHttpStatus_Success, tId + 1000);   // nothing delivered
+        engine.MirelBdTransactionCompleted(EMirelHttpStatus_Success, tId + 1001);
+        ASSERT_TRUE(WaitForCompletions(2));
+    });
+    ASSERT_EQ(completions.size(), 4u);
+    // The agent's completion of an unknown id is an error completion.
+    EXPECT_EQ(completions[0].type, EMirelInterface_Error);
+    EXPECT_EQ(completions[0].errorCode, 0xFFFFFFFFu);
+    EXPECT_EQ(completions[2].type, EMirelInterface_Spec);
+}
+
+}  // namespace
