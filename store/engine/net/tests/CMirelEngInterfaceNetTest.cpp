@@ -349,3 +349,38 @@ TEST_F(EngineNetTest, CompletionsForUnknownTransactions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineNetTest, SingleModeTakesRunningImagesBackAndLetsTheStoreRequestFinish) {
+    server.SetImage("a.png", "A");
+    server.SetImage("b.png", "B");
+    server.SetImageDelay(std::chrono::milliseconds(400));
+    server.SetMode("productDetail", StoreServer::Mode::Slow);
+    server.SetSlowDelay(std::chrono::milliseconds(400));
+    WithEngine([&](CMirelEngInterface& engine) {
+        int tId = 200;
+        for (const char* name : {"a.png", "b.png"}) {
+            CMirelReqImgBase image;
+            String url = String::FromUtf8(server.Url(std::string("/img/") + name));
+            image.SetImgUrl(url);
+            image.SetTransactionId(tId++);
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_SUCCESS);
+        }
+        SendDetail(engine);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return engine.GetHttpConnection()->GetRunningCount() == 3; }));
+        engine.EnableSingleTransactionMode(true);
+        // The images went back to the queue; the store request runs on.
+        EXPECT_EQ(engine.GetHttpConnection()->GetRunningCount(), 1);
+        EXPECT_EQ(engine.GetHttpConnection()->GetThread()->GetQueuedCount(), 2);
+        ASSERT_TRUE(WaitForCompletions(3));
+    });
+    ASSERT_EQ(completions.size(), 6u);
+    EXPECT_EQ(completions[0].type, EMirelInterface_Spec);
+    EXPECT_EQ(completions[2].type, EMirelInterface_Img);
+    EXPECT_EQ(completions[4].type, EMirelInterface_Img);
+    EXPECT_EQ(ReadFile("Home/Img/a.png"), "A");
+    EXPECT_EQ(ReadFile("Home/Img/b.png"), "B");
+}
+
+}  // namespace

@@ -177,6 +177,7 @@ void StoreServer::AnswerImage(Exchange& exchange) {
         exchange.Respond(404, kHtmlError, {{"Content-Type", "text/html"}});
         return;
     }
+    if (imageDelay_.count() > 0 && !exchange.Pause(imageDelay_)) return;
     exchange.Respond(200, bytes, {{"Content-Type", "image/png"}});
 }
 

@@ -50,6 +50,8 @@ public:
     void SetSlowDelay(std::chrono::milliseconds delay) { slowDelay_ = delay; }
     void SetRedirectTarget(const std::string& target) { redirectTarget_ = target; }
     void SetImage(const std::string& name, const std::string& bytes);
+    // Images are answered after this delay (0 at start).
+    void SetImageDelay(std::chrono::milliseconds delay) { imageDelay_ = delay; }
 
     std::vector<Document> Documents() const;
     std::vector<Request> Requests() const { return server_.Requests(); }
@@ -79,6 +81,7 @@ private:
     std::map<std::string, std::string> images_;
     std::vector<Document> documents_;
     std::chrono::milliseconds slowDelay_{300};
+    std::chrono::milliseconds imageDelay_{0};
     std::string redirectTarget_ = "http://127.0.0.1:9/moved";
     int concurrent_ = 0;
     int maxConcurrent_ = 0;
