@@ -204,9 +204,8 @@ void MirelSnsManager::OnMySnsStatusTextUpdated(Qel::Base::RequestId reqId, MIStr
 
 void MirelSnsManager::OnMySnsBuddiesReceivedN(Qel::Base::RequestId reqId, Qel::Base::Collection::IList* buddies,
                                               result r, const MIString& errorCode, const MIString& errorMsg) {
-    // Not asked for by the store; the list is the callee's to delete.
-    if (buddies != nullptr) buddies->RemoveAll(true);
-    delete buddies;
+    // Not asked for by the store: the default deletes the list.
+    ISnsPeopleListener::OnMySnsBuddiesReceivedN(reqId, buddies, r, errorCode, errorMsg);
 }
 
 void MirelSnsManager::OnSnsStatusTextReceived(Qel::Base::RequestId reqId, MIString& statusText, result r,
