@@ -10,7 +10,6 @@ bool IsAsciiAlnum(char16_t c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 bool IsDigit(char16_t c) { return c >= '0' && c <= '9'; }
-bool IsSpace(char16_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == 0x3000 || c == 0xA0; }
 char16_t Lower(char16_t c) { return (c >= 'A' && c <= 'Z') ? static_cast<char16_t>(c + 32) : c; }
 
 bool StartsWithAt(const std::u16string& text, std::size_t at, const char* prefix) {

@@ -66,6 +66,5 @@ private:
     std::unique_ptr<Qel::Net::Http::HttpHeader> header_;
     std::unique_ptr<Qel::Net::Http::HttpSession> session_;
     Qel::Net::Http::HttpTransaction* transaction_ = nullptr;   // the session's
-    bool failed_ = false;
     bool finished_ = false;
 };
