@@ -54,8 +54,15 @@ struct Fields {
 
 Fields decompose(int64_t m) {
   Fields f;
-  int64_t s = floorDiv(m, 1000);
-  f.millis = static_cast<int32_t>(m - s * 1000);
+  // Split off the milliseconds by division and remainder: multiplying the
+  // floored seconds back would overflow at the ends of the 64-bit range.
+  int64_t s = m / 1000;
+  int64_t ms = m % 1000;
+  if (ms < 0) {
+    ms += 1000;
+    --s;
+  }
+  f.millis = static_cast<int32_t>(ms);
   int64_t minutes = floorDiv(s, 60);
   f.second = static_cast<int32_t>(s - minutes * 60);
   int64_t hours = floorDiv(minutes, 60);

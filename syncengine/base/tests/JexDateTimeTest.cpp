@@ -23,6 +23,17 @@ TEST(JexDateTime, DecomposesAroundTheEpoch) {
   EXPECT_EQ(show(at(2011, 3, 7, 9, 5, 3, 42)), "2011/3/7 9:05:03.042");
 }
 
+// A value read from a stream can be any 64-bit number; its text form must
+// not overflow at either end of the range.
+TEST(JexDateTime, ExtremeValuesDecomposeWithoutOverflow) {
+  for (int64_t millis : {INT64_MIN, INT64_MIN + 1, INT64_MAX}) {
+    JexDateTime t(millis);
+    EXPECT_FALSE(show(t).empty());
+  }
+  EXPECT_EQ(show(JexDateTime(INT64_MIN)).substr(show(JexDateTime(INT64_MIN)).size() - 3), "192");
+  EXPECT_EQ(show(JexDateTime(INT64_MAX)).substr(show(JexDateTime(INT64_MAX)).size() - 3), "807");
+}
+
 TEST(JexDateTime, EveryDayFromYearOneToNineThousandNineHundredNinetyNineRoundTrips) {
   JexDateTime first = at(1, 1, 1);
   JexDateTime last = at(9999, 12, 31);
