@@ -288,7 +288,9 @@ bool JexResourceManager::isLocaleFile(const char16_t* fileName) {
       break;
     }
   if (underscore >= 0) {
-    id = JexString(id.c_str() + underscore - 2, 5);
+    // Up to five characters from two before the underscore, never past the end.
+    int32_t left = static_cast<int32_t>(id.getLength()) - (underscore - 2);
+    id = JexString(id.c_str() + underscore - 2, left < 5 ? left : 5);
   } else if (id.getLength() > 2) {
     id = JexString(id.c_str() + id.getLength() - 2, 2);
   }

@@ -37,6 +37,9 @@ TEST(JexResourceManagerNamesTest, LocaleFileNames) {
   EXPECT_FALSE(JexResourceManager::isLocaleFile(u"client-en.lan"));
   EXPECT_FALSE(JexResourceManager::isLocaleFile(u"strings.ini"));
   EXPECT_FALSE(JexResourceManager::isLocaleFile(u"client-en_US.lan.bak"));
+  // An underscore near the end leaves fewer than five characters.
+  EXPECT_FALSE(JexResourceManager::isLocaleFile(u"client-abc_.lan"));
+  EXPECT_FALSE(JexResourceManager::isLocaleFile(u"client-ab_c.lan"));
 }
 
 TEST_F(ResourceTest, BestMatchAndValues) {
