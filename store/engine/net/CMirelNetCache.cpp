@@ -20,6 +20,20 @@ CMirelConfiguration* Config() {
     return util ? util->Config() : nullptr;
 }
 
+// Reads the attributes of one cache folder entry (its path goes to `path`);
+// logs and answers false when they cannot be read.
+bool ReadAttributes(const MIString& folder, const Qel::Io::DirEntry& entry, MIString& path,
+                    Qel::Io::FileAttributes& attributes) {
+    path = folder;
+    path.Append(entry.GetName());
+    MIResult r = Qel::Io::File::GetAttributes(path, attributes);
+    if (r != E_SUCCESS) {
+        MIREL_LOG("[MIRELENG][NET][CACHE]Failed to get file attr reasion = %s", GetErrorMessage(r));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 MIString CMirelNetCache::Folder() {
@@ -94,15 +108,9 @@ MIResult CMirelNetCache::DeleteOldFiles(Qel::Io::DirEnumerator* entries) {
     std::vector<long long> times;
     entries->Reset();
     while (entries->MoveNext() == E_SUCCESS) {
-        Qel::Io::DirEntry entry = entries->GetCurrentDirEntry();
-        MIString path = folder;
-        path.Append(entry.GetName());
+        MIString path;
         Qel::Io::FileAttributes attributes;
-        MIResult r = Qel::Io::File::GetAttributes(path, attributes);
-        if (r != E_SUCCESS) {
-            MIREL_LOG("[MIRELENG][NET][CACHE]Failed to get file attr reasion = %s", GetErrorMessage(r));
-            continue;
-        }
+        if (!ReadAttributes(folder, entries->GetCurrentDirEntry(), path, attributes)) continue;
         if (!attributes.IsDirectory()) times.push_back(attributes.GetLastModifiedTime().GetTicks());
     }
     if (times.empty()) return E_SUCCESS;
@@ -110,17 +118,11 @@ MIResult CMirelNetCache::DeleteOldFiles(Qel::Io::DirEnumerator* entries) {
     long long cutOff = times[times.size() / 2];
     entries->Reset();
     while (entries->MoveNext() == E_SUCCESS) {
-        Qel::Io::DirEntry entry = entries->GetCurrentDirEntry();
-        MIString path = folder;
-        path.Append(entry.GetName());
+        MIString path;
         Qel::Io::FileAttributes attributes;
-        MIResult r = Qel::Io::File::GetAttributes(path, attributes);
-        if (r != E_SUCCESS) {
-            MIREL_LOG("[MIRELENG][NET][CACHE]Failed to get file attr reasion = %s", GetErrorMessage(r));
-            continue;
-        }
+        if (!ReadAttributes(folder, entries->GetCurrentDirEntry(), path, attributes)) continue;
         if (attributes.IsDirectory() || attributes.GetLastModifiedTime().GetTicks() >= cutOff) continue;
-        r = Qel::Io::File::Remove(path);
+        MIResult r = Qel::Io::File::Remove(path);
         if (r != E_SUCCESS) MIREL_LOG("[MIRELENG][NET][CACHE]Fail to delete cached file - Reason = %s", GetErrorMessage(r));
         MIREL_LOG("[MIRELENG][NET][CACHE]Remove cached file - %s", path.ToUtf8().c_str());
     }
