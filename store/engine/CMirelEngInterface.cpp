@@ -61,6 +61,23 @@ std::string ReadHead(const MIString& path, int limit) {
     return text;
 }
 
+// Calls every registered callback once. Each round calls the first one not
+// called yet, so a callback may release itself or others, or append one
+// (called in the same delivery), without any still registered being missed.
+template <typename Call>
+void CallEachOnce(const std::vector<IMirelEngInterfaceCb*>& callbacks, Call call) {
+    std::vector<IMirelEngInterfaceCb*> called;
+    for (;;) {
+        auto next = std::find_if(callbacks.begin(), callbacks.end(), [&](IMirelEngInterfaceCb* cb) {
+            return std::find(called.begin(), called.end(), cb) == called.end();
+        });
+        if (next == callbacks.end()) return;
+        IMirelEngInterfaceCb* callback = *next;
+        called.push_back(callback);
+        call(callback);
+    }
+}
+
 }  // namespace
 
 CMirelEngInterface::CMirelEngInterface()
@@ -417,14 +434,8 @@ void CMirelEngInterface::MirelBdReportPendingJobs(Qel::Base::Collection::LinkedL
 void CMirelEngInterface::DeliverPendingJobs(Qel::Base::Collection::IList* jobs) {
     MIREL_LOG("[MirelEng][Interface]Registered Cb count = 0x%x", static_cast<unsigned>(callbacks_.size()));
     auto* list = dynamic_cast<Qel::Base::Collection::ArrayList*>(jobs);
-    std::vector<IMirelEngInterfaceCb*> called;
-    for (;;) {
-        auto next = std::find_if(callbacks_.begin(), callbacks_.end(), [&](IMirelEngInterfaceCb* cb) {
-            return std::find(called.begin(), called.end(), cb) == called.end();
-        });
-        if (next == callbacks_.end() || list == nullptr) break;
-        called.push_back(*next);
-        (*next)->ReportPendingJobs(list);
+    if (list != nullptr) {
+        CallEachOnce(callbacks_, [list](IMirelEngInterfaceCb* callback) { callback->ReportPendingJobs(list); });
     }
     // The copies are the engine's: gone once every callback has read them.
     jobs->RemoveAll(true);
@@ -497,25 +508,11 @@ void CMirelEngInterface::HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Col
 
 void CMirelEngInterface::Deliver(EMirelInterfaceType type, CMirelRespBase* response) {
     MIREL_LOG("[MirelEng][Interface]Registered Cb count = 0x%x", static_cast<unsigned>(callbacks_.size()));
-    // A callback may release itself (or another) while being called, or
-    // append one, which is then called in the same delivery.
-    // Each round calls the first registered callback not called yet, so a
-    // callback may release itself or others, or append one (called in the
-    // same delivery), without any still registered being missed.
-    std::vector<IMirelEngInterfaceCb*> called;
-    for (;;) {
-        auto next = std::find_if(callbacks_.begin(), callbacks_.end(), [&](IMirelEngInterfaceCb* cb) {
-            return std::find(called.begin(), called.end(), cb) == called.end();
-        });
-        if (next == callbacks_.end()) {
-            break;
-        }
-        IMirelEngInterfaceCb* callback = *next;
-        called.push_back(callback);
+    CallEachOnce(callbacks_, [type, response](IMirelEngInterfaceCb* callback) {
         MIREL_LOG("[MirelEng][Interface]Request Completed! tId = 0x%x",
                   static_cast<unsigned>(response->GetTransactionId()));
         callback->RequestComplete(type, response);
-    }
+    });
     delete response;
 }
 
