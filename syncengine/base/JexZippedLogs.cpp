@@ -227,7 +227,7 @@ JexResult JexZippedLogs::extractCentralDir() {
       break;
     }
     uint16_t nameLength = get16(local + 26), extraLength = get16(local + 28);
-    if (m_file->read(m_work, nameLength + extraLength) != nameLength + extraLength) {
+    if (uint32_t(nameLength) + extraLength > kWorkSize || m_file->read(m_work, nameLength + extraLength) != nameLength + extraLength) {
       result = JEX_E_INVALID_DATA;
       break;
     }

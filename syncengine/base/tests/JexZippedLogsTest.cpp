@@ -141,6 +141,27 @@ TEST_F(ZippedLogsTest, TakingOverAnotherArchive) {
   EXPECT_EQ(runCommand("unzip -Z1 '" + HostPath("Home/logs/fresh.zip") + "'"), "b.log\n");
 }
 
+TEST_F(ZippedLogsTest, LocalHeaderLongerThanTheWorkBufferIsRefused) {
+  // One entry whose local header announces 65535 extra bytes.
+  std::string local(30, '\0');
+  local.replace(0, 4, "PK\3\4");
+  local[28] = '\xFF';
+  local[29] = '\xFF';
+  local += std::string(0xFFFF, '\0');
+  std::string central(46, '\0');
+  central.replace(0, 4, "PK\1\2");
+  std::string end(22, '\0');
+  end.replace(0, 4, "PK\5\6");
+  end[8] = end[10] = 1;
+  end[12] = 46;
+  uint32_t offset = static_cast<uint32_t>(local.size());
+  for (int i = 0; i < 4; ++i) end[16 + i] = static_cast<char>(offset >> (8 * i));
+  writeFile("jex.zip", local + central + end);
+  std::unique_ptr<JexZippedLogs> zip(JexZippedLogs::open(engine("jex.zip")));
+  EXPECT_EQ(zip->getStatus(), JEX_E_INVALID_DATA);
+  EXPECT_EQ(zip->fileNumber(), 0);
+}
+
 TEST(JexDosTimeTest, RoundTrip) {
   JexDateTime date(2011, 5, 17, 14, 3, 9, 42);
   uint32_t dos = JexDateTime2DosTime(date);
