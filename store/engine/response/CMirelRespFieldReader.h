@@ -19,21 +19,11 @@ public:
     // name is a row of the function's field table; other names are skipped.
     template <typename Fn>
     static void ForEachRow(const Qel::Base::Collection::HashMap& map, EMirelXmlFunctionId id, Fn fn) {
-        std::unique_ptr<Qel::Base::Collection::IMapEnumerator> entries(map.GetMapEnumeratorN());
-        if (!entries) {
-            return;
-        }
-        while (entries->MoveNext() == E_SUCCESS) {
-            const MIString* name = dynamic_cast<const MIString*>(entries->GetKey());
-            const MIString* text = dynamic_cast<const MIString*>(entries->GetValue());
-            if (name == nullptr || text == nullptr) {
-                continue;
-            }
-            int row = CMirelXmlAttrPicker::GetXmlParamType(id, *name);
+        ForEachEntry(map, id, [&fn](int row, const MIString&, const MIString& text) {
             if (row >= 0) {
-                fn(row, *text);
+                fn(row, text);
             }
-        }
+        });
     }
 
     // Like ForEachRow, but an entry whose name is in no row is handed to
