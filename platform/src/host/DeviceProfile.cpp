@@ -2,7 +2,6 @@
 
 #include "Qel/Host/DeviceProfile.h"
 
-#include <openssl/rand.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "security/SecretBytes.h"
 
 namespace Qel { namespace Host {
 
@@ -106,17 +106,7 @@ State& GetState() {
     return state;
 }
 
-std::string NewSecret() {
-    unsigned char bytes[24];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
-    static const char hex[] = "0123456789abcdef";
-    std::string text;
-    for (unsigned char b : bytes) {
-        text += hex[b >> 4];
-        text += hex[b & 15];
-    }
-    return text;
-}
+std::string NewSecret() { return Security::RandomHex(24); }
 
 std::string Trim(const std::string& text) {
     std::size_t begin = text.find_first_not_of(" \t\r");

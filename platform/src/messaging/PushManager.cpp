@@ -4,7 +4,6 @@
 
 #include "Qel/Messaging/PushManager.h"
 
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "messaging/MessageStore.h"
+#include "security/SecretBytes.h"
 #include "system/DeviceEvents.h"
 
 namespace Qel { namespace Messaging {
@@ -53,14 +53,9 @@ std::string RegistrationId() {
     std::ifstream in(path);
     std::string id;
     if (in && std::getline(in, id) && id.size() > 10) return id;
-    unsigned char bytes[16];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) return std::string();
-    static const char hex[] = "0123456789abcdef";
-    id = "qelhost-";
-    for (unsigned char b : bytes) {
-        id += hex[b >> 4];
-        id += hex[b & 15];
-    }
+    std::string random = Security::RandomHex(16);
+    if (random.empty()) return std::string();
+    id = "qelhost-" + random;
     // Kept where unregistration and the next start find it.
     WriteMessagingFile("Push/registration-id", id + "\n");
     return id;

@@ -14,5 +14,7 @@ std::string RemainingOf(const Base::ByteBuffer& buffer);
 void Wipe(std::string& bytes);
 // Overwrites a whole buffer that held secret bytes.
 void WipeBuffer(const Base::ByteBuffer& buffer);
+// Lowercase hex of `bytes` random bytes (empty when the source fails).
+std::string RandomHex(int bytes);
 
 }}  // namespace Qel::Security

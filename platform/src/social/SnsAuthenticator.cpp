@@ -5,6 +5,7 @@
 #include "Qel/Social/Services/SnsAuthenticator.h"
 
 #include "Qel/Social/Services/SnsAuthResult.h"
+#include "security/SecretBytes.h"
 #include "social/SnsHostService.h"
 
 namespace Qel { namespace Social { namespace Services {
@@ -26,8 +27,8 @@ result SnsAuthenticator::Authenticate(const Base::String& providerText, const Ba
     SnsAuthResult answer;
     answer.SetServiceProvider(providerText);
     if (outcome == E_SUCCESS) {
-        std::string key = RandomHex(16);
-        std::string secret = RandomHex(16);
+        std::string key = Security::RandomHex(16);
+        std::string secret = Security::RandomHex(16);
         if (key.empty() || secret.empty()) {
             outcome = E_SYSTEM;
         } else {

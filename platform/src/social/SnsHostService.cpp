@@ -3,7 +3,6 @@
 
 #include "social/SnsHostService.h"
 
-#include <openssl/rand.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -127,18 +126,6 @@ result AppendPost(const std::string& provider, const std::string& text) {
     chmod(path.c_str(), 0600);
     out << provider << '\t' << Escape(text) << '\n';
     return out.flush() ? E_SUCCESS : E_IO;
-}
-
-std::string RandomHex(int bytes) {
-    std::string random(static_cast<size_t>(bytes), '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(random.data()), bytes) != 1) return std::string();
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char b : random) {
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    }
-    return out;
 }
 
 Base::String ErrorCodeText(result r) {

@@ -28,9 +28,6 @@ result WriteAccount(const std::string& provider, const std::string& userId);
 // Appends one post to "<host root>/sns-posts.log".
 result AppendPost(const std::string& provider, const std::string& text);
 
-// Random lowercase hex of 2 * bytes characters (empty when the source fails).
-std::string RandomHex(int bytes);
-
 // The error texts of an answer: empty on success, else the code in hex and
 // the platform's message.
 Base::String ErrorCodeText(result r);
