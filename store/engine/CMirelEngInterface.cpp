@@ -135,8 +135,8 @@ MIResult CMirelEngInterface::SendRequest(EMirelInterfaceType type, CMirelReqBase
         return E_FAILURE;
     }
     if (type == EMirelInterface_Spec) {
-        auto* spec = dynamic_cast<CMirelReqSpecBase*>(request);
-        return spec ? SendSpecRequest(*spec) : E_INVALID_ARG;
+        auto* storeRequest = dynamic_cast<CMirelReqSpecBase*>(request);
+        return storeRequest ? SendSpecRequest(*storeRequest) : E_INVALID_ARG;
     }
     if (type == EMirelInterface_Img) {
         auto* image = dynamic_cast<CMirelReqImgBase*>(request);

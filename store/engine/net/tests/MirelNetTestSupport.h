@@ -50,8 +50,8 @@ public:
             c.errorCode = error->GetErrCode();
             c.errorContent = error->GetErrContent().ToUtf8();
         }
-        if (auto* spec = dynamic_cast<CMirelRespSpecBase*>(response)) {
-            c.functionId = static_cast<int>(spec->GetFunctionId());
+        if (auto* storeResponse = dynamic_cast<CMirelRespSpecBase*>(response)) {
+            c.functionId = static_cast<int>(storeResponse->GetFunctionId());
         }
         if (auto* image = dynamic_cast<CMirelRespImgBase*>(response)) {
             c.imagePath = image->GetImgPath().ToUtf8();
