@@ -8,9 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -28,18 +25,6 @@ using Qel::Base::String;
 using QelPeer::DownloadAgentPeer;
 
 namespace {
-
-int FreeUdpPort() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class RecordingLink : public IMirelNetBdConnectionObserver {
 public:
@@ -73,7 +58,7 @@ class BdConnectionTest : public MirelRequestFixture {
 protected:
     void SetUp() override {
         MirelRequestFixture::SetUp();
-        clientPort = FreeUdpPort();
+        clientPort = DownloadAgentPeer::FreeUdpPort();
         peer.reset(new DownloadAgentPeer(0, clientPort));
         Qel::App::AppManager::GetInstance()->Reset();
     }

@@ -7,9 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "net/tests/MirelNetTestSupport.h"
 #include "protocol/CMirelReqAppBase.h"
@@ -22,18 +19,6 @@ using Qel::Base::String;
 using QelPeer::DownloadAgentPeer;
 
 namespace {
-
-int FreeUdpPort() {
-    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 class JobsCallback : public IMirelEngInterfaceCb {
 public:
@@ -64,7 +49,7 @@ protected:
         MirelRequestFixture::SetUp();
         WriteFile("Res/MirelConfig.ini", std::string(kShippedSettings) +
                                              "MirelC5=/Home/Img/\nMirelC6=/Home/App/\nMirelC8=/Home/Temp/\n");
-        clientPort = FreeUdpPort();
+        clientPort = DownloadAgentPeer::FreeUdpPort();
         peer.reset(new DownloadAgentPeer(0, clientPort));
     }
 

@@ -30,6 +30,8 @@ public:
     DownloadAgentPeer& operator=(const DownloadAgentPeer&) = delete;
 
     int Port() const { return port_; }
+    // A loopback UDP port that is free now, for the store client's side.
+    static int FreeUdpPort();
     void SetClientPort(int port) { clientPort_ = port; }
     void SetMode(Mode mode) { mode_ = mode; }
     // Pending-job records (3092 bytes each) sent in answer to start-Uxb.
