@@ -11,6 +11,7 @@
 #include "Qel/App/NotificationManager.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Host/EventLoop.h"
+#include "Qel/Host/HostClock.h"
 #include "Qel/Host/HostEnvironment.h"
 
 namespace qeltest {
@@ -136,6 +137,28 @@ bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds t
     if (loop == nullptr) return done();
     return loop->RunUntil(done, timeout);
 }
+
+// ---- ManualClock -------------------------------------------------------
+
+namespace {
+constexpr long long kUnixEpochTicks = 62135596800000LL;   // 1970-01-01 as DateTime ticks
+}
+
+ManualClock::ManualClock() { Qel::Host::HostClock::UseManual(); }
+
+ManualClock::~ManualClock() { Qel::Host::HostClock::UseReal(); }
+
+void ManualClock::Advance(std::chrono::milliseconds by) { Qel::Host::HostClock::Advance(by); }
+
+void ManualClock::SetTicks(long long ticks) { Qel::Host::HostClock::SetTicks(ticks); }
+
+long long ManualClock::Ticks() const { return Qel::Host::HostClock::Ticks(); }
+
+void ManualClock::SetWallTime(const Qel::Base::DateTime& utc) {
+    Qel::Host::HostClock::SetUtcMilliseconds(utc.GetTicks() - kUnixEpochTicks);
+}
+
+void ManualClock::SetZone(const std::string& zoneId) { Qel::Host::HostClock::SetZone(zoneId); }
 
 // ---- AppControlProviders -----------------------------------------------
 

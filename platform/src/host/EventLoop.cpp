@@ -10,11 +10,15 @@
 #include <ctime>
 #include <deque>
 #include <map>
+#include <set>
 #include <mutex>
 #include <unordered_map>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "Qel/Host/HostClock.h"
+#include "host/TimerHeap.h"
 
 namespace Qel { namespace Host {
 
@@ -53,20 +57,12 @@ struct EventLoop::Impl {
     std::shared_ptr<const int> lifeToken = std::make_shared<const int>(0);
     std::atomic<std::thread::id> boundThread{};
 
-    // Loop-thread part: timers ordered by (due time, start order), and watches.
-    struct TimerKey {
-        Clock::time_point due;
-        std::uint64_t sequence;
-        bool operator<(const TimerKey& other) const {
-            return due != other.due ? due < other.due : sequence < other.sequence;
-        }
-    };
-    struct TimerEntry {
-        TimerId id;
-        Task task;
-    };
-    std::map<TimerKey, TimerEntry> timers;
-    std::unordered_map<TimerId, TimerKey> timerKeys;
+    // Loop-thread part. Tasks taken from the queue in one go and not run yet
+    // (a nested loop runs them first, so the posting order holds).
+    std::deque<Task> ready;
+    // Timers on the host clock and on the machine clock; one start order.
+    TimerHeap clockTimers;
+    TimerHeap realTimers;
     std::uint64_t nextSequence = 1;
 
     struct Watch {
@@ -81,6 +77,10 @@ struct EventLoop::Impl {
     };
     std::map<WatchId, Watch> watches;
     WatchId nextWatchId = 1;
+    // Poll tables by nesting depth, kept between turns.
+    std::deque<std::vector<pollfd>> pollFds;   // a deque: growing keeps references
+    std::deque<std::vector<WatchId>> pollIds;
+    std::size_t depth = 0;
 
     void Wake() {
         if (wakePending.exchange(true)) return;
@@ -97,29 +97,58 @@ struct EventLoop::Impl {
     }
 
     bool HasTasks() {
+        if (!ready.empty()) return true;
         std::lock_guard<std::mutex> lock(mutex);
         return !tasks.empty();
     }
 
-    bool PopTask(Task& out) {
+    // Moves what was posted so far behind the tasks already taken.
+    void TakePosted() {
         std::lock_guard<std::mutex> lock(mutex);
-        if (tasks.empty()) return false;
-        out = std::move(tasks.front());
-        tasks.pop_front();
-        return true;
+        if (ready.empty()) {
+            ready.swap(tasks);
+            return;
+        }
+        for (Task& task : tasks) ready.push_back(std::move(task));
+        tasks.clear();
     }
 
-    std::size_t TaskCount() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return tasks.size();
+    // The machine time by which the earliest timer is due (max when none),
+    // and whether one is due already.
+    Clock::time_point NextWake(bool& due) {
+        Clock::time_point until = Clock::time_point::max();
+        due = false;
+        TimerHeap::TimePoint when;
+        std::uint64_t sequence;
+        if (realTimers.Top(when, sequence)) until = when;
+        if (clockTimers.Top(when, sequence)) {
+            auto left = when - HostClock::Now();
+            if (left.count() <= 0) {
+                due = true;
+            } else if (!HostClock::IsManual()) {
+                // A running host clock moves with the machine's.
+                Clock::time_point now = Clock::now();
+                auto room = Clock::time_point::max() - now;
+                Clock::time_point at = left < room ? now + left : Clock::time_point::max();
+                if (at < until) until = at;
+            }
+        }
+        if (until <= Clock::now()) due = true;
+        return until;
     }
 
     // One turn: waits (up to the next timer, the deadline or a post) when
     // allowed and nothing is ready, then runs ready watches, due timers and
     // the tasks queued before the turn began.
     void Turn(bool mayWait, Clock::time_point deadline) {
-        std::vector<pollfd> fds;
-        std::vector<WatchId> ids;
+        if (pollFds.size() <= depth) {
+            pollFds.resize(depth + 1);
+            pollIds.resize(depth + 1);
+        }
+        std::vector<pollfd>& fds = pollFds[depth];
+        std::vector<WatchId>& ids = pollIds[depth];
+        fds.clear();
+        ids.clear();
         fds.push_back(pollfd{wakeFd, POLLIN, 0});
         for (auto& [id, watch] : watches) {
             if (watch.dispatching || watch.events == 0) continue;
@@ -130,9 +159,12 @@ struct EventLoop::Impl {
         timespec wait{0, 0};
         timespec* waitPtr = &wait;
         if (mayWait && !HasTasks() && !quitting.load()) {
-            Clock::time_point until = deadline;
-            if (!timers.empty() && timers.begin()->first.due < until) until = timers.begin()->first.due;
-            if (until == Clock::time_point::max()) {
+            bool due = false;
+            Clock::time_point until = NextWake(due);
+            if (deadline < until) until = deadline;
+            if (due) {
+                // wait stays zero
+            } else if (until == Clock::time_point::max()) {
                 waitPtr = nullptr;
             } else {
                 auto left = until - Clock::now();
@@ -147,9 +179,11 @@ struct EventLoop::Impl {
         if (ready < 0 && errno != EINTR) ready = 0;
         if (ready > 0 && (fds[0].revents & POLLIN)) DrainWake();
 
+        ++depth;
         if (ready > 0) DispatchWatches(fds, ids);
         RunDueTimers();
         RunQueuedTasks();
+        --depth;
     }
 
     void DispatchWatches(const std::vector<pollfd>& fds, const std::vector<WatchId>& ids) {
@@ -170,38 +204,77 @@ struct EventLoop::Impl {
         }
     }
 
+    // Runs the due timers of one heap, earliest first.
+    void RunDue(TimerHeap& heap, TimerHeap::TimePoint now, std::uint64_t startedBefore) {
+        TimerHeap::TimePoint due;
+        std::uint64_t sequence;
+        while (!quitting.load() && heap.Top(due, sequence)) {
+            if (due > now || sequence >= startedBefore) break;
+            Task task = heap.PopTop();
+            task();
+        }
+    }
+
     void RunDueTimers() {
-        const Clock::time_point now = Clock::now();
         // Timers started during this turn wait for the next one, so a timer
         // that restarts itself with delay 0 cannot starve the loop.
         const std::uint64_t startedBefore = nextSequence;
-        while (!timers.empty() && !quitting.load()) {
-            auto first = timers.begin();
-            if (first->first.due > now || first->first.sequence >= startedBefore) break;
-            Task task = std::move(first->second.task);
-            timerKeys.erase(first->second.id);
-            timers.erase(first);
-            task();
-        }
+        RunDue(clockTimers, HostClock::Now(), startedBefore);
+        RunDue(realTimers, Clock::now(), startedBefore);
     }
 
     void RunQueuedTasks() {
         // Only what was queued before the turn: tasks posted by tasks run in a
         // later turn. A nested loop takes from the same queue, so order holds.
-        std::size_t count = TaskCount();
-        Task task;
-        while (count-- > 0 && !quitting.load() && PopTask(task)) {
+        TakePosted();
+        std::size_t count = ready.size();
+        while (count-- > 0 && !quitting.load() && !ready.empty()) {
+            Task task = std::move(ready.front());
+            ready.pop_front();
             task();
-            task = nullptr;
         }
+    }
+
+    // Every live loop, for WakeAll.
+    static std::mutex& LoopsMutex() {
+        static std::mutex loopsMutex;
+        return loopsMutex;
+    }
+    static std::set<Impl*>& Loops() {
+        static std::set<Impl*> loops;
+        return loops;
+    }
+
+    TimerId AddTimer(TimerHeap& heap, TimerHeap::TimePoint now, std::chrono::milliseconds delay, Task task,
+                     TimerId kind) {
+        if (delay.count() < 0) delay = std::chrono::milliseconds(0);
+        // Very long delays (days, 0xFFFFFFFF ms) must not overflow the clock.
+        // Compared in milliseconds: converting a huge delay to the clock's
+        // nanoseconds would overflow.
+        auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
+        Clock::time_point due = delay < room ? now + delay : Clock::time_point::max();
+        return heap.Add(due, nextSequence++, std::move(task)) | kind;
     }
 };
 
+namespace {
+
+// Set on the ids of machine-clock timers.
+constexpr EventLoop::TimerId kRealTimer = 1ULL << 63;
+
+}  // namespace
+
 EventLoop::EventLoop() : impl_(std::make_unique<Impl>()) {
     impl_->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::lock_guard<std::mutex> lock(Impl::LoopsMutex());
+    Impl::Loops().insert(impl_.get());
 }
 
 EventLoop::~EventLoop() {
+    {
+        std::lock_guard<std::mutex> lock(Impl::LoopsMutex());
+        Impl::Loops().erase(impl_.get());
+    }
     impl_->lifeToken.reset();
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -218,14 +291,17 @@ EventLoop::~EventLoop() {
         tasks.swap(impl_->tasks);
     }
     tasks.clear();
+    std::deque<Task> taken;
+    taken.swap(impl_->ready);
+    taken.clear();
     // Moved out first: a destructor that cancels its timer or watch finds
     // consistent, empty tables.
-    auto timers = std::move(impl_->timers);
-    impl_->timers.clear();
-    impl_->timerKeys.clear();
+    auto timers = impl_->clockTimers.TakeAll();
+    auto realTimers = impl_->realTimers.TakeAll();
     auto watches = std::move(impl_->watches);
     impl_->watches.clear();
     timers.clear();
+    realTimers.clear();
     watches.clear();
     if (impl_->wakeFd >= 0) close(impl_->wakeFd);
 }
@@ -256,32 +332,31 @@ bool EventLoop::Post(Task task) {
 }
 
 EventLoop::TimerId EventLoop::AddTimer(std::chrono::milliseconds delay, Task task) {
-    if (delay.count() < 0) delay = std::chrono::milliseconds(0);
-    Clock::time_point now = Clock::now();
-    // Very long delays (days, 0xFFFFFFFF ms) must not overflow the clock.
-    // Compared in milliseconds: converting a huge delay to the clock's
-    // nanoseconds would overflow.
-    auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
-    Clock::time_point due = delay < room ? now + delay : Clock::time_point::max();
-    std::uint64_t sequence = impl_->nextSequence++;
-    TimerId id = sequence;
-    Impl::TimerKey key{due, sequence};
-    impl_->timers.emplace(key, Impl::TimerEntry{id, std::move(task)});
-    impl_->timerKeys.emplace(id, key);
-    return id;
+    return impl_->AddTimer(impl_->clockTimers, HostClock::Now(), delay, std::move(task), 0);
+}
+
+EventLoop::TimerId EventLoop::AddRealTimer(std::chrono::milliseconds delay, Task task) {
+    return impl_->AddTimer(impl_->realTimers, Clock::now(), delay, std::move(task), kRealTimer);
 }
 
 void EventLoop::CancelTimer(TimerId id) {
-    auto it = impl_->timerKeys.find(id);
-    if (it == impl_->timerKeys.end()) return;
-    auto entry = impl_->timers.find(it->second);
     Task task;
-    if (entry != impl_->timers.end()) {
-        task = std::move(entry->second.task);
-        impl_->timers.erase(entry);
+    if (id & kRealTimer) {
+        impl_->realTimers.Cancel(id & ~kRealTimer, task);
+    } else {
+        impl_->clockTimers.Cancel(id, task);
     }
-    impl_->timerKeys.erase(it);
-    // task is destroyed here, after the maps are consistent again.
+    // task is destroyed here, after the heap is consistent again.
+}
+
+bool EventLoop::NextTimerDue(std::chrono::steady_clock::time_point& due) {
+    std::uint64_t sequence;
+    return impl_->clockTimers.Top(due, sequence);
+}
+
+void EventLoop::WakeAll() {
+    std::lock_guard<std::mutex> lock(Impl::LoopsMutex());
+    for (Impl* impl : Impl::Loops()) impl->Wake();
 }
 
 EventLoop::WatchId EventLoop::WatchFd(int fd, int events, std::function<void(int fd, int events)> onReady) {

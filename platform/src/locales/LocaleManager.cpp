@@ -7,6 +7,7 @@
 
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/HostClock.h"
 #include "locales/LocaleTables.h"
 #include "locales/ZoneInfo.h"
 
@@ -46,7 +47,8 @@ Base::Collection::IList* LocaleManager::GetAvailableLocalesN() const {
 }
 
 TimeZone LocaleManager::GetSystemTimeZone() const {
-    std::string id = Host::DeviceProfile::Get("settings.TimeZone");
+    std::string id = Host::HostClock::Zone();
+    if (id.empty()) id = Host::DeviceProfile::Get("settings.TimeZone");
     if (id.empty()) id = HostZoneId();
     // The clock asks for the zone on every local-time read; the zoneinfo
     // file is read once per id.

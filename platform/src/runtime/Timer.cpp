@@ -1,12 +1,35 @@
 #include "Qel/Base/Runtime/Timer.h"
 
+#include <mutex>
+
 #include "Qel/Host/EventLoop.h"
 
 namespace Qel { namespace Base { namespace Runtime {
 
+// Held by the timer and by its pending task. The expiry runs with the lock
+// held, so a destructor on another thread waits for a running callback and
+// then leaves the task nothing to call. Recursive: the callback may delete
+// the timer on its own thread.
+struct Timer::Link {
+    std::recursive_mutex lock;
+    Timer* timer = nullptr;
+};
+
 Timer::Timer() = default;
 
-Timer::~Timer() { Cancel(); }
+Timer::~Timer() {
+    if (!link_) return;
+    if (OnOwnerThread()) {
+        Cancel();
+        std::lock_guard<std::recursive_mutex> guard(link_->lock);
+        link_->timer = nullptr;
+        return;
+    }
+    // Another thread (or the loop is gone): never touch the loop; the
+    // pending task, if any, finds no timer when it comes due.
+    std::lock_guard<std::recursive_mutex> guard(link_->lock);
+    link_->timer = nullptr;
+}
 
 result Timer::Construct(ITimerEventListener& listener, bool /*repeatable*/) {
     if (loop_ != nullptr) return E_INVALID_STATE;
@@ -15,12 +38,20 @@ result Timer::Construct(ITimerEventListener& listener, bool /*repeatable*/) {
     listener_ = &listener;
     loop_ = loop;
     loopAlive_ = loop->GetLifeToken();
+    link_ = std::make_shared<Link>();
+    link_->timer = this;
     return E_SUCCESS;
+}
+
+// The loop is only touched from its own thread while it lives: asked
+// through the thread's own loop pointer, never through loop_.
+bool Timer::OnOwnerThread() const {
+    return loop_ != nullptr && !loopAlive_.expired() && Host::EventLoop::Current() == loop_;
 }
 
 result Timer::CheckOwner() const {
     if (loop_ == nullptr || loopAlive_.expired()) return E_INVALID_STATE;
-    if (!loop_->IsLoopThread()) return E_INVALID_OPERATION;
+    if (Host::EventLoop::Current() != loop_) return E_INVALID_OPERATION;
     return E_SUCCESS;
 }
 
@@ -29,7 +60,8 @@ result Timer::Start(long timeout) {
     if (IsFailed(r)) return r;
     if (timeout < 0) return E_INVALID_ARG;
     if (pending_ != 0) loop_->CancelTimer(pending_);
-    pending_ = loop_->AddTimer(std::chrono::milliseconds(timeout), [this] { Expire(); });
+    std::shared_ptr<Link> link = link_;
+    pending_ = loop_->AddTimer(std::chrono::milliseconds(timeout), [link] { Expire(link); });
     return E_SUCCESS;
 }
 
@@ -37,17 +69,20 @@ result Timer::Cancel() {
     if (pending_ == 0) return E_SUCCESS;
     // A loop that is gone has dropped the timer with everything else.
     if (!loopAlive_.expired()) {
-        if (!loop_->IsLoopThread()) return E_INVALID_OPERATION;
+        if (Host::EventLoop::Current() != loop_) return E_INVALID_OPERATION;
         loop_->CancelTimer(pending_);
     }
     pending_ = 0;
     return E_SUCCESS;
 }
 
-void Timer::Expire() {
-    pending_ = 0;
+void Timer::Expire(const std::shared_ptr<Link>& link) {
+    std::lock_guard<std::recursive_mutex> guard(link->lock);
+    Timer* timer = link->timer;
+    if (timer == nullptr) return;
+    timer->pending_ = 0;
     // The listener may delete this timer: nothing touches it afterwards.
-    listener_->OnTimerExpired(*this);
+    timer->listener_->OnTimerExpired(*timer);
 }
 
 }}}  // namespace Qel::Base::Runtime

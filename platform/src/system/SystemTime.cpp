@@ -1,8 +1,9 @@
-// The device clock: monotonic ticks, UTC and local time of the system zone.
+// The device clock: monotonic ticks, UTC and local time of the system zone,
+// all read from the host clock.
 
 #include "Qel/System/SystemTime.h"
 
-#include <chrono>
+#include "Qel/Host/HostClock.h"
 
 #include "Qel/Locales/LocaleManager.h"
 #include "Qel/Locales/TimeZone.h"
@@ -13,11 +14,7 @@ namespace {
 
 constexpr long long kUnixEpochMs = 62135596800000LL;   // 1970-01-01 in DateTime milliseconds
 
-long long BootTicks() {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
+long long BootTicks() { return Host::HostClock::Ticks(); }
 
 }  // namespace
 
@@ -32,8 +29,8 @@ result SystemTime::GetUptime(Base::TimeSpan& uptime) {
 }
 
 result SystemTime::GetCurrentTime(TimeMode mode, Base::DateTime& currentTime) {
-    long long unixSeconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    long long unixMs = Host::HostClock::UtcMilliseconds();
+    long long unixSeconds = unixMs >= 0 ? unixMs / 1000 : -((-unixMs + 999) / 1000);
     Base::DateTime utc;
     result r = utc.SetValue(Base::TimeSpan(kUnixEpochMs + unixSeconds * 1000));
     if (r != E_SUCCESS) return r;

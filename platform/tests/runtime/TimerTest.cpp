@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "Qel/Host/EventLoop.h"
+#include "qeltest/QelTest.h"
 
 using namespace Qel::Base::Runtime;
 using Qel::Host::EventLoop;
@@ -150,6 +152,55 @@ TEST(TimerLifetimeTest, TimerOutlivingItsLoopIsHarmless) {
     }
     EXPECT_EQ(timer.Cancel(), E_SUCCESS);
     EXPECT_EQ(timer.Start(1), E_INVALID_STATE);
+}
+
+}  // namespace
+
+namespace {
+
+// An armed timer deleted on another thread is stopped: its loop never calls
+// into the freed timer (under AddressSanitizer that would abort).
+TEST(TimerLifetimeTest, ArmedTimerDeletedOnAnotherThreadNeverFires) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    qeltest::ManualClock clock;
+    Action action;
+    auto timer = std::make_unique<Timer>();
+    ASSERT_EQ(timer->Construct(action), E_SUCCESS);
+    ASSERT_EQ(timer->Start(1000), E_SUCCESS);
+    std::thread other([&] { timer.reset(); });
+    other.join();
+    clock.Advance(2000ms);
+    EXPECT_EQ(action.count, 0);
+}
+
+// A timer deleted on another thread while its callback runs waits for the
+// callback to finish; nothing runs afterwards.
+TEST(TimerLifetimeTest, DeletionOnAnotherThreadWaitsForARunningCallback) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    Action action;
+    auto timer = std::make_unique<Timer>();
+    timer->Construct(action);
+    std::atomic<bool> inCallback{false}, deleted{false};
+    std::thread other;
+    action.onExpired = [&](Timer& t) {
+        inCallback = true;
+        other = std::thread([&] {
+            timer.reset();
+            deleted = true;
+        });
+        // The deleting thread cannot finish while the callback runs.
+        std::this_thread::yield();
+        EXPECT_FALSE(deleted.load());
+        t.Start(0);   // still a live timer here
+    };
+    timer->Start(0);
+    ASSERT_TRUE(loop.RunUntil([&] { return inCallback.load(); }, 5s));
+    other.join();
+    EXPECT_TRUE(deleted.load());
+    loop.RunUntil([] { return false; }, 20ms);
+    EXPECT_EQ(action.count, 1);
 }
 
 }  // namespace

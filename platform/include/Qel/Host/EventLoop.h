@@ -41,9 +41,18 @@ public:
     // Queues a task for a later turn; false when the loop has finished.
     bool Post(Task task);
 
-    // One-shot timer; the task runs no earlier than the delay. 0 is allowed.
+    // One-shot timer on the host clock (HostClock): the task runs no
+    // earlier than the delay. 0 is allowed.
     TimerId AddTimer(std::chrono::milliseconds delay, Task task);
+    // One-shot timer on the machine's monotonic clock, which a manual host
+    // clock does not stop: network time-outs.
+    TimerId AddRealTimer(std::chrono::milliseconds delay, Task task);
+    // Cancels a timer of either kind; unknown or expired ids are ignored.
     void CancelTimer(TimerId id);
+    // The due time of the earliest host-clock timer; false when none.
+    bool NextTimerDue(std::chrono::steady_clock::time_point& due);
+    // Wakes every loop to look at its timers again (the host clock moved).
+    static void WakeAll();
 
     // Calls onReady(fd, events) on this loop whenever fd is ready for one of
     // the requested events (level-triggered).

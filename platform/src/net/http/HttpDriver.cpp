@@ -99,7 +99,7 @@ int HttpDriver::OnTimer(CURLM*, long timeoutMs, void* selfPtr) {
     self->timerSet_ = false;
     if (timeoutMs < 0) return 0;
     self->timerSet_ = true;
-    self->timer_ = self->loop_.AddTimer(std::chrono::milliseconds(timeoutMs), [self] {
+    self->timer_ = self->loop_.AddRealTimer(std::chrono::milliseconds(timeoutMs), [self] {
         self->timerSet_ = false;
         self->Action(CURL_SOCKET_TIMEOUT, 0);
     });

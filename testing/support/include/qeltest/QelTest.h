@@ -21,6 +21,17 @@
 // calls Terminate). RunLoopFor / RunLoopUntil turn the calling thread's
 // loop from inside such a body (or any loop bound to the thread).
 //
+// ManualClock stops the host clock for as long as it lives: timers,
+// Timer, SystemTime and the stand-ins' delayed answers then move only when
+// the test advances it. Advance runs the calling thread's timers that fall
+// due, in due order and each at its due time, without waiting; loops on
+// other threads are woken to run theirs. Network time-outs stay real.
+//
+//   qeltest::ManualClock clock;
+//   clock.SetTicks(0xFFFFFFFFLL - 100);     // just below the 32-bit wrap
+//   timer.Start(30 * 60 * 1000);
+//   clock.Advance(std::chrono::minutes(30));  // the timer has fired
+//
 // AppControlProviders registers stand-in providers of application controls
 // for one test and removes them all when it goes out of scope.
 
@@ -33,6 +44,7 @@
 
 #include "Qel/App/AppManager.h"
 #include "Qel/App/Application.h"
+#include "Qel/Base/DateTime.h"
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
 
@@ -79,6 +91,23 @@ result RunOnMainLoop(Qel::App::ApplicationInstanceFactory factory, const std::fu
 void RunLoopFor(std::chrono::milliseconds duration);
 bool RunLoopUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+
+class ManualClock {
+public:
+    ManualClock();
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
+
+    void Advance(std::chrono::milliseconds by);
+    // What SystemTime::GetTicks shows from now on.
+    void SetTicks(long long ticks);
+    long long Ticks() const;
+    // The time of day, as SystemTime::GetCurrentTime(UTC_TIME) shows it.
+    void SetWallTime(const Qel::Base::DateTime& utc);
+    // The system time zone local times are reckoned in ("Europe/Berlin").
+    void SetZone(const std::string& zoneId);
+};
 
 class AppControlProviders {
 public:

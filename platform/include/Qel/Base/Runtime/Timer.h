@@ -2,10 +2,12 @@
 // A one-shot timer on the event loop of the thread that constructed it: after
 // Start(ms) the listener's OnTimerExpired runs once on that thread, no
 // earlier than the delay. Start on a running timer restarts it with the new
-// delay; Cancel stops it; deleting the timer stops it. The listener may
-// restart, cancel or delete the timer inside its callback. Start and Cancel
-// belong to the owning thread (E_INVALID_OPERATION from any other).
-// The listener is borrowed.
+// delay; Cancel stops it; deleting the timer stops it, on any thread (a
+// callback running on the owning thread meanwhile finishes first). The
+// listener may restart, cancel or delete the timer inside its callback.
+// Start and Cancel belong to the owning thread (E_INVALID_OPERATION from any
+// other). Delays run on the host clock (Qel::Host::HostClock). The listener
+// is borrowed.
 
 #include <chrono>
 #include <cstdint>
@@ -36,12 +38,17 @@ public:
     bool IsRunning() const { return pending_ != 0; }
 
 private:
+    struct Link;
+    bool OnOwnerThread() const;
     result CheckOwner() const;
-    void Expire();
+    static void Expire(const std::shared_ptr<Link>& link);
 
     ITimerEventListener* listener_ = nullptr;
     Host::EventLoop* loop_ = nullptr;
     std::weak_ptr<const void> loopAlive_;
+    // Shared with the loop's pending task: it finds the timer through it,
+    // and a destructor on another thread unhooks the timer under its lock.
+    std::shared_ptr<Link> link_;
     std::uint64_t pending_ = 0;   // the loop's timer id while armed
 };
 
