@@ -71,9 +71,17 @@ result BlockCipher::SetKey(const ISecretKey& key) {
     if (encoded == nullptr) return E_INVALID_ARG;
     std::string bytes = RemainingOf(*encoded);
     WipeBuffer(*encoded);
-    if (static_cast<int>(bytes.size()) != choice_.keyLength) {
+    const int length = static_cast<int>(bytes.size());
+    if (length != choice_.keyLength && (choice_.shortKeyLength == 0 || length != choice_.shortKeyLength)) {
         Wipe(bytes);
         return E_INVALID_ARG;
+    }
+    if (length != choice_.keyLength) {
+        std::string full(static_cast<std::size_t>(choice_.keyLength), '\0');
+        full.replace(0, bytes.size(), bytes);
+        full.replace(bytes.size(), full.size() - bytes.size(), bytes, 0, full.size() - bytes.size());
+        Wipe(bytes);
+        bytes.swap(full);
     }
     Wipe(key_);
     key_ = std::move(bytes);
@@ -83,7 +91,10 @@ result BlockCipher::SetKey(const ISecretKey& key) {
 result BlockCipher::SetInitialVector(const Base::ByteBuffer& initialVector) {
     if (!constructed_) return E_INVALID_STATE;
     std::string bytes = RemainingOf(initialVector);
-    if (choice_.ivLength == 0 || static_cast<int>(bytes.size()) != choice_.ivLength) return E_INVALID_ARG;
+    const int length = static_cast<int>(bytes.size());
+    if (choice_.ivLength == 0 || (length != choice_.ivLength && length != choice_.longIvLength)) return E_INVALID_ARG;
+    bytes.resize(static_cast<std::size_t>(choice_.ivLength));
+    Wipe(iv_);
     iv_ = std::move(bytes);
     return E_SUCCESS;
 }

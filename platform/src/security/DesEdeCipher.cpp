@@ -14,6 +14,7 @@ bool DesEdeCipher::Choose(const std::string& transformation, Choice& choice) con
     if (parts[0] == "CBC") {
         choice.evpCipher = EVP_des_ede3_cbc();
         choice.ivLength = 8;
+        choice.longIvLength = 24;   // callers pass a key-sized vector; its first block is the vector
     } else if (parts[0] == "ECB") {
         choice.evpCipher = EVP_des_ede3_ecb();
         choice.ivLength = 0;
@@ -21,6 +22,7 @@ bool DesEdeCipher::Choose(const std::string& transformation, Choice& choice) con
         return false;
     }
     choice.keyLength = 24;
+    choice.shortKeyLength = 16;   // two-key form: K1 K2 K1
     return true;
 }
 

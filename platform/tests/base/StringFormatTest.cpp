@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstring>
 #include <string>
 
+#include "Qel/Base/Format.h"
 #include "Qel/Base/String.h"
 
 using Qel::Base::String;
@@ -82,3 +85,73 @@ TEST(StringFormat, WideFormatAndErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Qel::Base::FormatV through a guarded buffer: the bytes after size must
+// stay untouched.
+struct Formatted8 {
+    int returned;
+    std::string text;
+    bool guardIntact;
+};
+
+Formatted8 Format8(int size, const char* format, ...) {
+    char buffer[64];
+    std::memset(buffer, '#', sizeof buffer);
+    va_list args;
+    va_start(args, format);
+    int returned = Qel::Base::FormatV(buffer, size, format, args);
+    va_end(args);
+    bool intact = true;
+    for (int i = size; i < static_cast<int>(sizeof buffer); ++i) intact = intact && buffer[i] == '#';
+    return {returned, size > 0 ? std::string(buffer) : std::string(), intact};
+}
+
+String FormatWide(int maxLength, const mchar* format, ...) {
+    String s(u"old");
+    va_list args;
+    va_start(args, format);
+    EXPECT_EQ(s.FormatV(maxLength, format, args), E_SUCCESS);
+    va_end(args);
+    return s;
+}
+
+}  // namespace
+
+TEST(StringFormat, EightBitConversionsStayInsideTheBuffer) {
+    const mchar wide[] = u"w\u00E9";
+    const struct {
+        Formatted8 got;
+        int returned;
+        std::string text;
+    } cases[] = {
+        {Format8(32, "%d|%05.1f|%x", -5, 2.25, 255), 11, "-5|002.2|ff"},
+        {Format8(32, "[%s]", "caf\xC3\xA9"), 7, "[caf\xC3\xA9]"},
+        // Widths count bytes of the output, as in printf.
+        {Format8(32, "[%S][%ls][%4S]", wide, wide, wide), 16, "[w\xC3\xA9][w\xC3\xA9][ w\xC3\xA9]"},
+        {Format8(32, "%c|%c", 'a', 0x20AC), 5, "a|\xE2\x82\xAC"},
+        {Format8(32, "[%s][%S]", static_cast<const char*>(nullptr), static_cast<const mchar*>(nullptr)), 16,
+         "[(null)][(null)]"},
+        {Format8(32, "100%% %n", static_cast<int*>(nullptr)), 5, "100% "},
+        // Cut to size - 1 bytes, never inside a UTF-8 sequence.
+        {Format8(6, "%s", "abcdefgh"), 5, "abcde"},
+        {Format8(4, "ab%S", u"\u00E9"), 2, "ab"},
+        {Format8(5, "ab%S", u"\u00E9"), 4, "ab\xC3\xA9"},
+        {Format8(5, "a%S", u"\U0001F600"), 1, "a"},
+        {Format8(1, "%d", 12345), 0, ""},
+        {Format8(0, "%d", 1), -1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.got.returned, c.returned) << c.text;
+        EXPECT_EQ(c.got.text, c.text);
+        EXPECT_TRUE(c.got.guardIntact) << c.text;
+    }
+    va_list none{};
+    EXPECT_EQ(Qel::Base::FormatV(nullptr, 10, "x", none), -1);
+}
+
+TEST(StringFormat, FormatVTakesTheCallersArgumentList) {
+    EXPECT_EQ(FormatWide(255, u"%s=%d [%S]", "n", 3, u"v").ToStdString(), u"n=3 [v]");
+    EXPECT_EQ(FormatWide(3, u"%d", 123456).ToStdString(), u"123");
+}

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -182,7 +186,64 @@ TEST(CipherTest, RefusesBadTransformationsKeysVectorsAndInput) {
     DesEdeCipher des;
     EXPECT_EQ(des.Construct(String("CBC/128/PKCS7PADDING")), E_INVALID_ARG);
     ASSERT_EQ(des.Construct(String("CBC/PKCS7PADDING")), E_SUCCESS);
-    EXPECT_EQ(des.SetKey(*Key(std::string(16, 'k'))), E_INVALID_ARG);
+    EXPECT_EQ(des.SetKey(*Key(std::string(15, 'k'))), E_INVALID_ARG);
+    EXPECT_EQ(des.SetKey(*Key(std::string(20, 'k'))), E_INVALID_ARG);
+    EXPECT_EQ(des.SetInitialVector(*Buffer(std::string(16, 'v'))), E_INVALID_ARG);
+}
+
+// What the command-line tool makes of the same key, vector and input.
+std::string OpensslEncrypt(const std::string& cipher, const std::string& keyHex, const std::string& ivHex,
+                           const std::string& plain) {
+    char path[] = "/tmp/qel-des-XXXXXX";
+    int fd = ::mkstemp(path);
+    if (fd < 0) return "<no temp file>";
+    bool written = ::write(fd, plain.data(), plain.size()) == static_cast<ssize_t>(plain.size());
+    ::close(fd);
+    std::string out = "<write failed>";
+    if (written) {
+        std::string command = "openssl enc -" + cipher + " -K " + keyHex + " -iv " + ivHex + " -in " + path +
+                              " | od -An -v -tx1 | tr -d ' \\n'";
+        out.clear();
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char chunk[256];
+            std::size_t n;
+            while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+            ::pclose(pipe);
+        }
+    }
+    ::unlink(path);
+    return out;
+}
+
+// Three-key and two-key keys, with an 8-byte vector and with a key-sized
+// 24-byte one (whose first 8 bytes are the vector).
+TEST(CipherTest, DesEdeKeysAndVectorsMatchTheCommandLineTool) {
+    const struct {
+        const char* key;
+        const char* iv;
+        const char* opensslCipher;
+    } cases[] = {
+        {"0123456789abcdef23456789abcdef01456789abcdef0123", "0001020304050607", "des-ede3-cbc"},
+        {"0123456789abcdef23456789abcdef01456789abcdef0123", "0001020304050607f0f1f2f3f4f5f6f7e0e1e2e3e4e5e6e7",
+         "des-ede3-cbc"},
+        {"0123456789abcdef23456789abcdef01", "a1b2c3d4e5f60718", "des-ede-cbc"},
+        {"0123456789abcdef23456789abcdef01", "a1b2c3d4e5f60718ffffffffffffffff0000000000000000", "des-ede-cbc"},
+    };
+    for (const std::string& plain : {std::string("x"), std::string("twenty-three characters"), std::string(64, 'z')}) {
+        for (const auto& c : cases) {
+            DesEdeCipher des;
+            ASSERT_EQ(des.Construct(String("CBC/PKCS7PADDING")), E_SUCCESS);
+            ASSERT_EQ(des.SetKey(*Key(FromHex(c.key))), E_SUCCESS) << c.key;
+            ASSERT_EQ(des.SetInitialVector(*Buffer(FromHex(c.iv))), E_SUCCESS) << c.iv;
+            std::unique_ptr<ByteBuffer> sealed(des.EncryptN(*Buffer(plain)));
+            EXPECT_EQ(ToHex(sealed.get()), OpensslEncrypt(c.opensslCipher, c.key, std::string(c.iv, 16), plain))
+                << c.key << " " << c.iv << " " << plain.size();
+            ASSERT_NE(sealed, nullptr);
+            std::unique_ptr<ByteBuffer> opened(des.DecryptN(*sealed));
+            ASSERT_NE(opened, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(opened->GetPointer()), opened->GetRemaining()), plain);
+        }
+    }
 }
 
 struct DigestCase {

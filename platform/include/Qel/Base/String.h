@@ -5,6 +5,7 @@
 // sequences with U+FFFD. Ordering (CompareTo, Compare) is by code unit.
 // GetHashCode is stable across runs (it is stored in files by callers).
 
+#include <cstdarg>
 #include <string>
 
 #include "Qel/Base/Object.h"
@@ -65,6 +66,8 @@ public:
     // %c a character, %d %i %u %x %X %o with h/l/ll, %f %e %g, %p, %%.
     result Format(int maxLength, const mchar* format, ...);
     result Format(int maxLength, const wchar_t* format, ...);
+    // Format with an argument list the caller started (and ends).
+    result FormatV(int maxLength, const mchar* format, va_list args);
 
     int GetLength() const;
     int GetCapacity() const;

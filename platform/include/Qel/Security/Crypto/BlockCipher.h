@@ -24,6 +24,12 @@ protected:
         bool padding = true;
         int keyLength = 0;
         int ivLength = 0;
+        // A key of this length (0: none) is a two-key form: its first
+        // block is repeated as the third, giving keyLength bytes.
+        int shortKeyLength = 0;
+        // A vector of this length (0: none) is accepted too; its first
+        // ivLength bytes are used.
+        int longIvLength = 0;
     };
     BlockCipher() = default;
     // Fills choice from the (upper-case) transformation; false when it is
