@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the picture decoders (by sniffed format, as a GIF
-// animation, for metadata, and scaled), then draws what decoded.
+// Feeds arbitrary bytes to the picture decoders (by sniffed format, TIFF
+// included; as a GIF animation; for metadata; scaled), then draws what
+// decoded.
 
 #include <cstddef>
 #include <cstdint>

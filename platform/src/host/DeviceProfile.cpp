@@ -67,6 +67,7 @@ const Default kDefaults[] = {
     {"settings.FlightModeEnabled", "false"},
     {"settings.UsbMode", "None"},
     {"settings.MediaSoundVolume", "10"},
+    {"settings.SilentMode", "false"},
     {"battery.level", "80"},
     {"battery.charging", "false"},
     {"screen.on", "true"},
@@ -83,6 +84,7 @@ const Default kDefaults[] = {
     {"push.available", "true"},
     {"sms.loopback", "true"},
     {"runtime.debug_level", "0"},
+    {"locale.first_day_of_week", ""},
     {"server.auth_secret", ""},
 };
 

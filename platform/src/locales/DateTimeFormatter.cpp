@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "Qel/Host/DeviceProfile.h"
 #include "Qel/Locales/DateTimeSymbols.h"
 #include "Qel/Locales/LocaleManager.h"
 
@@ -33,7 +34,7 @@ const Patterns& PatternsOf(const Locale& locale) {
 bool ValidStyle(DateTimeStyle style) { return style >= DATE_TIME_STYLE_NONE && style <= DATE_TIME_STYLE_SHORT; }
 
 bool IsPatternLetter(char16_t c) {
-    return c == 'y' || c == 'M' || c == 'd' || c == 'E' || c == 'H' || c == 'h' || c == 'm' || c == 's' || c == 'S' ||
+    return c == 'y' || c == 'M' || c == 'd' || c == 'E' || c == 'e' || c == 'H' || c == 'h' || c == 'm' || c == 's' || c == 'S' ||
            c == 'a';
 }
 
@@ -69,6 +70,23 @@ const Base::String& Name(const Base::Collection::IList* list, int index) {
 
 // 0 = Sunday (0001-01-01 was a Monday).
 int WeekdayOf(const Base::DateTime& date) { return static_cast<int>((date.GetTicks() / 86400000LL + 1) % 7); }
+
+// The weekday (0 = Sunday) on which the locale's week starts: the device
+// profile's "locale.first_day_of_week" when set (0-6), else by country.
+int FirstDayOfWeek(const Locale& locale) {
+    long long configured = Host::DeviceProfile::GetInteger("locale.first_day_of_week", -1);
+    if (configured >= 0 && configured <= 6) return static_cast<int>(configured);
+    switch (locale.GetCountryCode()) {
+    case COUNTRY_USA: case COUNTRY_CAN: case COUNTRY_KOR: case COUNTRY_JPN: case COUNTRY_CHN: case COUNTRY_TWN:
+    case COUNTRY_HKG: case COUNTRY_BRA: case COUNTRY_MEX: case COUNTRY_ISR: case COUNTRY_IND: case COUNTRY_PHL:
+    case COUNTRY_ZAF: case COUNTRY_SAU:
+        return 0;
+    case COUNTRY_EGY: case COUNTRY_IRN: case COUNTRY_AFG: case COUNTRY_ARE:
+        return 6;
+    default:
+        return 1;
+    }
+}
 
 }  // namespace
 
@@ -159,6 +177,7 @@ result DateTimeFormatter::Format(const Base::DateTime& date, Base::String& text)
             break;
         case 'd': out.Append(Padded(date.GetDay(), n).c_str()); break;
         case 'E': out.Append(Name(n >= 4 ? symbols.GetWeekdays() : symbols.GetShortWeekdays(), WeekdayOf(date))); break;
+        case 'e': out.Append(Padded((WeekdayOf(date) - FirstDayOfWeek(locale_) + 7) % 7 + 1, n).c_str()); break;
         case 'H': out.Append(Padded(date.GetHour(), n).c_str()); break;
         case 'h': out.Append(Padded(hour12, n).c_str()); break;
         case 'm': out.Append(Padded(date.GetMinute(), n).c_str()); break;

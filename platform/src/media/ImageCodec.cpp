@@ -14,6 +14,7 @@ ImageFormat SniffImageFormat(const std::uint8_t* data, std::size_t size) {
         return IMG_FORMAT_GIF;
     }
     if (size >= 26 && data[0] == 'B' && data[1] == 'M') return IMG_FORMAT_BMP;
+    if (LooksLikeTiff(data, size)) return IMG_FORMAT_TIFF;
     // WBMP has no signature: type 0 and a header that exactly accounts for the bytes.
     if (size >= 4 && data[0] == 0 && data[1] == 0) {
         DecodedImage probe;
@@ -28,6 +29,7 @@ result DecodeImage(const std::uint8_t* data, std::size_t size, DecodedImage& out
         case IMG_FORMAT_JPG: return DecodeJpeg(data, size, out, fitWidth, fitHeight);
         case IMG_FORMAT_BMP: return DecodeBmp(data, size, out);
         case IMG_FORMAT_WBMP: return DecodeWbmp(data, size, out);
+        case IMG_FORMAT_TIFF: return DecodeTiff(data, size, out);
         case IMG_FORMAT_GIF: {
             std::vector<GifFrame> frames;
             result r = DecodeGif(data, size, frames, 1);

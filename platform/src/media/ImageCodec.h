@@ -40,6 +40,9 @@ result DecodeJpeg(const std::uint8_t* data, std::size_t size, DecodedImage& out,
                   int fitHeight = 0);
 result DecodeBmp(const std::uint8_t* data, std::size_t size, DecodedImage& out);
 result DecodeWbmp(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+// The first image of a TIFF file.
+result DecodeTiff(const std::uint8_t* data, std::size_t size, DecodedImage& out);
+bool LooksLikeTiff(const std::uint8_t* data, std::size_t size);
 // Every frame composed as a viewer shows it; maxFrames 0 means all.
 result DecodeGif(const std::uint8_t* data, std::size_t size, std::vector<GifFrame>& frames, int maxFrames);
 

@@ -2,8 +2,10 @@
 
 #include "Qel/System/RuntimeInfo.h"
 
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <string>
@@ -46,6 +48,21 @@ bool ProcValue(const char* file, const char* name, long long& bytes) {
     return false;
 }
 
+// The largest block one allocation could get: the memory available,
+// bounded by the process's address-space and data limits.
+result MaxAllocatable(long long& value) {
+    long long available = 0;
+    if (!ProcValue("/proc/meminfo", "MemAvailable", available)) return E_SYSTEM;
+    for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit limit {};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            available = std::min(available, static_cast<long long>(limit.rlim_cur));
+        }
+    }
+    value = available;
+    return E_SUCCESS;
+}
+
 }  // namespace
 
 result RuntimeInfo::GetValue(const Base::String& key, long long& value) {
@@ -55,6 +72,7 @@ result RuntimeInfo::GetValue(const Base::String& key, long long& value) {
     if (name == "AvailableMediaStorage") return FreeSpace("/Media", "storage.media_free", value);
     if (name == "AllocatedMemory") return ProcValue("/proc/self/status", "VmRSS", value) ? E_SUCCESS : E_SYSTEM;
     if (name == "AvailableMemory") return ProcValue("/proc/meminfo", "MemAvailable", value) ? E_SUCCESS : E_SYSTEM;
+    if (name == "MaxAllocatableMemory") return MaxAllocatable(value);
     if (name == "IsCharging") {
         value = Host::DeviceProfile::GetBool("battery.charging") ? 1 : 0;
         return E_SUCCESS;

@@ -1,11 +1,13 @@
-// Phone settings from the device profile's [settings] section, and the one
-// setting listener of the process.
+// Phone settings from the device profile's [settings] section, and the
+// setting listeners of the process.
 
 #include "Qel/System/SettingInfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/DeviceProfile.h"
@@ -19,7 +21,7 @@ namespace {
 const char* const kSettingKeys[] = {
     "Language",          "Country",           "TimeZone",         "DateFormat",         "TimeFormat",
     "24HourFormatSelected", "AppInstallLocation", "GPSEnabled",     "WPSEnabled",         "DataRoamingEnabled",
-    "FlightModeEnabled", "UsbMode",           "MediaSoundVolume",
+    "FlightModeEnabled", "UsbMode",           "MediaSoundVolume", "SilentMode",
 };
 constexpr const char* kPrefix = "settings.";
 
@@ -34,9 +36,28 @@ std::mutex& ListenerLock() {
     static std::mutex lock;
     return lock;
 }
-ISettingEventListener*& Listener() {
+// The listener of SetSettingEventListener, then those added.
+ISettingEventListener*& SetListener() {
     static ISettingEventListener* listener = nullptr;
     return listener;
+}
+std::vector<ISettingEventListener*>& AddedListeners() {
+    static std::vector<ISettingEventListener*> listeners;
+    return listeners;
+}
+std::vector<ISettingEventListener*> AllListeners() {
+    std::lock_guard<std::mutex> guard(ListenerLock());
+    std::vector<ISettingEventListener*> all;
+    if (SetListener() != nullptr) all.push_back(SetListener());
+    for (ISettingEventListener* l : AddedListeners()) {
+        if (std::find(all.begin(), all.end(), l) == all.end()) all.push_back(l);
+    }
+    return all;
+}
+bool StillListening(ISettingEventListener* listener) {
+    std::lock_guard<std::mutex> guard(ListenerLock());
+    const auto& added = AddedListeners();
+    return SetListener() == listener || std::find(added.begin(), added.end(), listener) != added.end();
 }
 
 // Profile changes of [settings] reach the listener on the main loop.
@@ -44,14 +65,12 @@ const int observerId = Host::DeviceProfile::AddObserver([](const std::string& pr
     if (profileKey.compare(0, std::char_traits<char>::length(kPrefix), kPrefix) != 0) return;
     std::string key = profileKey.substr(std::char_traits<char>::length(kPrefix));
     PostToMainLoop([key] {
-        ISettingEventListener* listener;
-        {
-            std::lock_guard<std::mutex> guard(ListenerLock());
-            listener = Listener();
+        // A listener removed by an earlier one during this change is skipped.
+        for (ISettingEventListener* listener : AllListeners()) {
+            if (!StillListening(listener)) continue;
+            Base::String name(key.c_str());
+            listener->OnSettingChanged(name);
         }
-        if (listener == nullptr) return;
-        Base::String name(key.c_str());
-        listener->OnSettingChanged(name);
     });
 });
 
@@ -87,9 +106,10 @@ result SettingInfo::GetValue(const Base::String& key, bool& value) {
     std::string text;
     result r = ReadSetting(key, text);
     if (r != E_SUCCESS) return r;
-    if (text == "true" || text == "1") {
+    // "TimeFormat" holds "24" or "12": as a boolean, true for the 24-hour clock.
+    if (text == "true" || text == "1" || (key == Base::String("TimeFormat") && text == "24")) {
         value = true;
-    } else if (text == "false" || text == "0") {
+    } else if (text == "false" || text == "0" || (key == Base::String("TimeFormat") && text == "12")) {
         value = false;
     } else {
         return E_INVALID_FORMAT;
@@ -122,7 +142,25 @@ result SettingInfo::SetVolume(const Base::String& soundCategory, int level) {
 result SettingInfo::SetSettingEventListener(ISettingEventListener* pListener) {
     (void)observerId;
     std::lock_guard<std::mutex> guard(ListenerLock());
-    Listener() = pListener;
+    SetListener() = pListener;
+    return E_SUCCESS;
+}
+
+result SettingInfo::AddSettingEventListener(ISettingEventListener& listener) {
+    (void)observerId;
+    std::lock_guard<std::mutex> guard(ListenerLock());
+    auto& added = AddedListeners();
+    if (std::find(added.begin(), added.end(), &listener) != added.end()) return E_OBJ_ALREADY_EXIST;
+    added.push_back(&listener);
+    return E_SUCCESS;
+}
+
+result SettingInfo::RemoveSettingEventListener(ISettingEventListener& listener) {
+    std::lock_guard<std::mutex> guard(ListenerLock());
+    auto& added = AddedListeners();
+    auto found = std::find(added.begin(), added.end(), &listener);
+    if (found == added.end()) return E_OBJ_NOT_FOUND;
+    added.erase(found);
     return E_SUCCESS;
 }
 

@@ -195,6 +195,39 @@ TEST(DateTimeFormatterTest, StylesAndPatterns) {
     EXPECT_EQ(GetLastResult(), E_INVALID_ARG);
 }
 
+// "e": the weekday's number within the locale's week, 1 for its first day.
+TEST_F(LocaleManagerTest, WeekdayNumberFollowsTheLocalesFirstDay) {
+    const DateTime sunday = At(2024, 3, 3, 9, 0), tuesday = At(2024, 3, 5, 9, 0), saturday = At(2024, 3, 9, 9, 0);
+    const struct {
+        Locale locale;
+        DateTime date;
+        const char* expected;
+    } cases[] = {
+        {Locale(LANGUAGE_ENG, COUNTRY_USA), sunday, "1"},   {Locale(LANGUAGE_ENG, COUNTRY_USA), tuesday, "3"},
+        {Locale(LANGUAGE_KOR, COUNTRY_KOR), saturday, "7"}, {Locale(LANGUAGE_GER, COUNTRY_DEU), sunday, "7"},
+        {Locale(LANGUAGE_GER, COUNTRY_DEU), tuesday, "2"},  {Locale(LANGUAGE_ENG, COUNTRY_GBR), saturday, "6"},
+        {Locale(LANGUAGE_ARA, COUNTRY_EGY), saturday, "1"}, {Locale(LANGUAGE_ARA, COUNTRY_EGY), sunday, "2"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<DateTimeFormatter> formatter(DateTimeFormatter::CreateDateFormatterN(c.locale));
+        ASSERT_NE(formatter, nullptr);
+        ASSERT_EQ(formatter->ApplyPattern(String("e")), E_SUCCESS);
+        String text;
+        ASSERT_EQ(formatter->Format(c.date, text), E_SUCCESS);
+        EXPECT_EQ(text, String(c.expected)) << c.locale.GetCountryCodeString().ToUtf8();
+    }
+    // The device profile can move the first day; "ee" pads.
+    ASSERT_EQ(DeviceProfile::Set("locale.first_day_of_week", "1"), E_SUCCESS);
+    std::unique_ptr<DateTimeFormatter> us(DateTimeFormatter::CreateDateFormatterN(Locale(LANGUAGE_ENG, COUNTRY_USA)));
+    ASSERT_EQ(us->ApplyPattern(String("ee EEE")), E_SUCCESS);
+    String text;
+    us->Format(sunday, text);
+    EXPECT_EQ(text, String("07 Sun"));
+    ASSERT_EQ(DeviceProfile::Set("locale.first_day_of_week", ""), E_SUCCESS);
+    us->Format(sunday, text);
+    EXPECT_EQ(text, String("01 Sun"));
+}
+
 TEST(NumberFormatterTest, GroupsDigitsAsTheLocaleDoes) {
     struct Case {
         Locale locale;

@@ -69,6 +69,11 @@ TEST_F(ImageTest, DecodesEachFormatFromFile) {
         {"/Home/images/rgb-3x2.bmp", 3, 2, 0, 0, kRed, 0},
         {"/Home/images/rgb-3x2.bmp", 3, 2, 2, 0, kBlue, 0},
         {"/Home/images/rgb-3x2.bmp", 3, 2, 2, 1, Color(128, 128, 128, 255), 0},
+        {"/Home/images/rgba-3x2.tif", 3, 2, 0, 0, kRed, 0},
+        {"/Home/images/rgba-3x2.tif", 3, 2, 2, 0, Color(20, 60, 200, 128), 2},   // straight alpha again
+        {"/Home/images/rgba-3x2.tif", 3, 2, 2, 1, Color(0, 0, 0, 0), 0},
+        {"/Home/images/grey-4x2-packbits.tif", 4, 2, 1, 0, Color(85, 85, 85, 255), 0},
+        {"/Home/images/grey-4x2-packbits.tif", 4, 2, 0, 1, Color::COLOR_WHITE, 0},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Bitmap> bitmap(image.DecodeN(String(c.path), BITMAP_PIXEL_FORMAT_ARGB8888));
@@ -102,6 +107,27 @@ TEST_F(ImageTest, DecodesBuffersAndTellsTheirFormat) {
     EXPECT_EQ(E_INVALID_FORMAT, GetLastResult());
     EXPECT_EQ(IMG_FORMAT_PNG, Image::GetImageFormat(String("/Home/images/rgba-4x3.png")));
     EXPECT_EQ(IMG_FORMAT_NONE, Image::GetImageFormat(String("/Home/images/missing.png")));
+}
+
+TEST_F(ImageTest, TiffIsFormatFourAndBrokenTiffIsRefused) {
+    EXPECT_EQ(4, static_cast<int>(IMG_FORMAT_TIFF));
+    EXPECT_EQ(5, static_cast<int>(IMG_FORMAT_WBMP));
+    auto tiff = ReadFixture("grey-4x2-packbits.tif");
+    EXPECT_EQ(IMG_FORMAT_TIFF, Image::GetImageFormat(*tiff));
+    EXPECT_EQ(IMG_FORMAT_TIFF, Image::GetImageFormat(String("/Home/images/rgba-3x2.tif")));
+    std::unique_ptr<Bitmap> decoded(image.DecodeN(*tiff, IMG_FORMAT_TIFF, BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(nullptr, decoded);
+    EXPECT_TRUE(Near(At(*decoded, 2, 0), Color(170, 170, 170, 255), 0));
+    // Cut inside the strip, and cut inside the directory.
+    for (int keep : {tiff->GetLimit() - 3, 20}) {
+        ByteBuffer cut;
+        cut.Construct(keep);
+        cut.SetArray(tiff->GetPointer(), 0, keep);
+        cut.Flip();
+        std::unique_ptr<Bitmap> none(image.DecodeN(cut, IMG_FORMAT_TIFF, BITMAP_PIXEL_FORMAT_ARGB8888));
+        EXPECT_EQ(nullptr, none) << keep;
+        EXPECT_EQ(E_INVALID_FORMAT, GetLastResult()) << keep;
+    }
 }
 
 TEST_F(ImageTest, WbmpAndThirtyTwoBitBmpFromBytes) {

@@ -73,6 +73,19 @@ TEST_F(SystemInfoTest, SettingsReadAsTextBoolAndInteger) {
     EXPECT_EQ(SettingInfo::SetVolume(String("RingtoneVolume"), 3), E_OBJ_NOT_FOUND);
     EXPECT_EQ(SettingInfo::GetValue(String("MediaSoundVolume"), volume), E_SUCCESS);
     EXPECT_EQ(volume, 15);
+
+    // "TimeFormat" reads as a boolean: true for the 24-hour clock.
+    EXPECT_EQ(SettingInfo::GetValue(String("TimeFormat"), flag), E_SUCCESS);
+    EXPECT_FALSE(flag);
+    ASSERT_EQ(DeviceProfile::Set("settings.TimeFormat", "24"), E_SUCCESS);
+    EXPECT_EQ(SettingInfo::GetValue(String("TimeFormat"), flag), E_SUCCESS);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(SettingInfo::GetValue(String("TimeFormat"), text), E_SUCCESS);
+    EXPECT_EQ(text, String("24"));
+    EXPECT_EQ(SettingInfo::GetValue(String("24HourFormatSelected"), flag), E_SUCCESS);
+    EXPECT_FALSE(flag);   // "24" is no boolean for other settings
+    EXPECT_EQ(SettingInfo::GetValue(String("SilentMode"), flag), E_SUCCESS);
+    EXPECT_FALSE(flag);
 }
 
 struct SettingRecorder : ISettingEventListener {
@@ -101,6 +114,44 @@ TEST_F(SystemInfoTest, ProfileChangesReachTheSettingListener) {
     EXPECT_EQ(recorder.keys, (std::vector<std::string>{"FlightModeEnabled", "DataRoamingEnabled"}));
 }
 
+// The listener that removes itself on its first change.
+struct OneShotSettingListener : ISettingEventListener {
+    int calls = 0;
+    void OnSettingChanged(String&) override {
+        ++calls;
+        SettingInfo::RemoveSettingEventListener(*this);
+    }
+};
+
+TEST_F(SystemInfoTest, SettingChangesReachEveryListener) {
+    SettingRecorder set, first, second;
+    OneShotSettingListener oneShot;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  SettingInfo::SetSettingEventListener(&set);
+                  ASSERT_EQ(SettingInfo::AddSettingEventListener(first), E_SUCCESS);
+                  ASSERT_EQ(SettingInfo::AddSettingEventListener(oneShot), E_SUCCESS);
+                  ASSERT_EQ(SettingInfo::AddSettingEventListener(second), E_SUCCESS);
+                  EXPECT_EQ(SettingInfo::AddSettingEventListener(second), E_OBJ_ALREADY_EXIST);
+                  EXPECT_EQ(ControlChannel::Dispatch("setting SilentMode true"), "ok");
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] { return second.keys.size() == 1; }));
+                  bool silent = false;
+                  EXPECT_EQ(SettingInfo::GetValue(String("SilentMode"), silent), E_SUCCESS);
+                  EXPECT_TRUE(silent);
+
+                  ASSERT_EQ(SettingInfo::RemoveSettingEventListener(first), E_SUCCESS);
+                  EXPECT_EQ(SettingInfo::RemoveSettingEventListener(first), E_OBJ_NOT_FOUND);
+                  ASSERT_EQ(DeviceProfile::Set("settings.TimeFormat", "24"), E_SUCCESS);
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] { return second.keys.size() == 2; }));
+                  SettingInfo::SetSettingEventListener(nullptr);
+                  SettingInfo::RemoveSettingEventListener(second);
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(set.keys, (std::vector<std::string>{"SilentMode", "TimeFormat"}));
+    EXPECT_EQ(first.keys, (std::vector<std::string>{"SilentMode"}));
+    EXPECT_EQ(second.keys, (std::vector<std::string>{"SilentMode", "TimeFormat"}));
+    EXPECT_EQ(oneShot.calls, 1);
+}
+
 TEST_F(SystemInfoTest, RuntimeValuesMeasureTheHost) {
     long long bytes = 0;
     EXPECT_EQ(RuntimeInfo::GetValue(String("AvailableInternalStorage"), bytes), E_SUCCESS);
@@ -112,6 +163,9 @@ TEST_F(SystemInfoTest, RuntimeValuesMeasureTheHost) {
     EXPECT_GT(bytes, 0);
     EXPECT_EQ(RuntimeInfo::GetValue(String("AvailableMemory"), bytes), E_SUCCESS);
     EXPECT_GT(bytes, 0);
+    long long largest = 0;
+    EXPECT_EQ(RuntimeInfo::GetValue(String("MaxAllocatableMemory"), largest), E_SUCCESS);
+    EXPECT_GT(largest, 0);
     bool charging = true;
     EXPECT_EQ(RuntimeInfo::GetValue(String("IsCharging"), charging), E_SUCCESS);
     EXPECT_FALSE(charging);

@@ -1,7 +1,8 @@
 #pragma once
 // Formats a DateTime as text by a pattern of the usual letters: y (yy two
 // digits), M (M, MM, MMM short name, MMMM full name), d, dd, E (EEE short,
-// EEEE full weekday), H/HH (0-23), h/hh (1-12), m/mm, s/ss, S (millis), a
+// EEEE full weekday), e (the weekday's number within the locale's week,
+// 1 for its first day; docs/device.md says where weeks start), H/HH (0-23), h/hh (1-12), m/mm, s/ss, S (millis), a
 // (AM/PM); text in single quotes is copied, '' is one quote. The style
 // constructors pick the locale's pattern for a style. The value is
 // formatted as given (no zone conversion). One thread per object.

@@ -10,7 +10,8 @@ enum ImageFormat {
     IMG_FORMAT_PNG = 1,
     IMG_FORMAT_GIF = 2,
     IMG_FORMAT_BMP = 3,
-    IMG_FORMAT_WBMP = 4
+    IMG_FORMAT_TIFF = 4,   // decoded only
+    IMG_FORMAT_WBMP = 5
 };
 
 // Pixel layouts of raw pixel buffers.
