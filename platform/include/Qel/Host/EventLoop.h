@@ -81,4 +81,21 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// A loop pointer for an object that may outlive the loop it registered with
+// (a socket, an HTTP driver): it reads as null once the loop is destroyed,
+// so closing after the loop's thread ended touches nothing of it.
+class LoopRef {
+public:
+    LoopRef() = default;
+    LoopRef(EventLoop* loop) : loop_(loop), life_(loop ? loop->GetLifeToken() : std::weak_ptr<const void>()) {}
+    EventLoop* Get() const { return loop_ != nullptr && !life_.expired() ? loop_ : nullptr; }
+    explicit operator bool() const { return Get() != nullptr; }
+    EventLoop* operator->() const { return Get(); }
+    EventLoop& operator*() const { return *Get(); }
+
+private:
+    EventLoop* loop_ = nullptr;
+    std::weak_ptr<const void> life_;
+};
+
 }}  // namespace Qel::Host

@@ -36,14 +36,14 @@ std::shared_ptr<HttpDriver> HttpDriver::ForCurrentLoop() {
     return driver;
 }
 
-HttpDriver::HttpDriver(Host::EventLoop& loop) : loop_(loop) {
+HttpDriver::HttpDriver(Host::EventLoop& loop) : loop_(&loop) {
     GlobalInit();
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &HttpDriver::OnSocket);
     curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
     curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &HttpDriver::OnTimer);
     curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
-    observer_ = NetHostState::Get().AddObserver(loop_, [this](const NetHostEvent& event) {
+    observer_ = NetHostState::Get().AddObserver(loop, [this](const NetHostEvent& event) {
         if (event.kind == NetHostEvent::NetworkDown) OnNetworkDown();
     });
 }
@@ -52,8 +52,11 @@ HttpDriver::~HttpDriver() {
     NetHostState::Get().RemoveObserver(observer_);
     // Sessions remove their transfers before they let go of the driver.
     curl_multi_cleanup(multi_);
-    for (auto& [fd, watch] : watches_) loop_.Unwatch(watch);
-    if (timerSet_) loop_.CancelTimer(timer_);
+    // A loop that is gone took its watches and timers with it.
+    Host::EventLoop* loop = loop_.Get();
+    if (loop == nullptr) return;
+    for (auto& [fd, watch] : watches_) loop->Unwatch(watch);
+    if (timerSet_) loop->CancelTimer(timer_);
 }
 
 bool HttpDriver::Add(HttpTransfer& transfer, CURL* easy) {
@@ -68,10 +71,11 @@ void HttpDriver::Remove(HttpTransfer& transfer, CURL* easy) {
 
 int HttpDriver::OnSocket(CURL*, curl_socket_t fd, int what, void* selfPtr, void*) {
     auto* self = static_cast<HttpDriver*>(selfPtr);
+    if (!self->loop_) return 0;   // the loop is gone; nothing more runs on it
     auto it = self->watches_.find(fd);
     if (what == CURL_POLL_REMOVE) {
         if (it != self->watches_.end()) {
-            self->loop_.Unwatch(it->second);
+            self->loop_->Unwatch(it->second);
             self->watches_.erase(it);
         }
         return 0;
@@ -80,9 +84,9 @@ int HttpDriver::OnSocket(CURL*, curl_socket_t fd, int what, void* selfPtr, void*
     if (what == CURL_POLL_IN || what == CURL_POLL_INOUT) events |= Host::EventLoop::kReadable;
     if (what == CURL_POLL_OUT || what == CURL_POLL_INOUT) events |= Host::EventLoop::kWritable;
     if (it != self->watches_.end()) {
-        self->loop_.UpdateWatch(it->second, events);
+        self->loop_->UpdateWatch(it->second, events);
     } else {
-        self->watches_[fd] = self->loop_.WatchFd(fd, events, [self](int readyFd, int ready) {
+        self->watches_[fd] = self->loop_->WatchFd(fd, events, [self](int readyFd, int ready) {
             int flags = 0;
             if (ready & Host::EventLoop::kReadable) flags |= CURL_CSELECT_IN;
             if (ready & Host::EventLoop::kWritable) flags |= CURL_CSELECT_OUT;
@@ -95,11 +99,12 @@ int HttpDriver::OnSocket(CURL*, curl_socket_t fd, int what, void* selfPtr, void*
 
 int HttpDriver::OnTimer(CURLM*, long timeoutMs, void* selfPtr) {
     auto* self = static_cast<HttpDriver*>(selfPtr);
-    if (self->timerSet_) self->loop_.CancelTimer(self->timer_);
+    if (!self->loop_) return 0;
+    if (self->timerSet_) self->loop_->CancelTimer(self->timer_);
     self->timerSet_ = false;
     if (timeoutMs < 0) return 0;
     self->timerSet_ = true;
-    self->timer_ = self->loop_.AddRealTimer(std::chrono::milliseconds(timeoutMs), [self] {
+    self->timer_ = self->loop_->AddRealTimer(std::chrono::milliseconds(timeoutMs), [self] {
         self->timerSet_ = false;
         self->Action(CURL_SOCKET_TIMEOUT, 0);
     });

@@ -28,7 +28,8 @@ public:
     HttpDriver(const HttpDriver&) = delete;
     HttpDriver& operator=(const HttpDriver&) = delete;
 
-    Host::EventLoop& GetLoop() const { return loop_; }
+    // Null once the loop is gone (a session outliving its thread).
+    Host::EventLoop* GetLoop() const { return loop_.Get(); }
     bool Add(HttpTransfer& transfer, CURL* easy);
     void Remove(HttpTransfer& transfer, CURL* easy);
 
@@ -39,7 +40,7 @@ private:
     void CollectDone();
     void OnNetworkDown();
 
-    Host::EventLoop& loop_;
+    Host::LoopRef loop_;
     CURLM* multi_;
     std::map<curl_socket_t, Host::EventLoop::WatchId> watches_;
     Host::EventLoop::TimerId timer_ = 0;

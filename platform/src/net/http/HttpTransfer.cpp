@@ -334,10 +334,11 @@ result HttpTransfer::MapResult(CURLcode code) const {
 }
 
 void HttpTransfer::SchedulePump() {
-    if (pumpScheduled_) return;
+    Host::EventLoop* loop = driver_.GetLoop();
+    if (pumpScheduled_ || loop == nullptr) return;
     pumpScheduled_ = true;
     std::weak_ptr<int> alive = alive_;
-    driver_.GetLoop().Post([this, alive] {
+    loop->Post([this, alive] {
         if (alive.expired()) return;
         pumpScheduled_ = false;
         Pump();

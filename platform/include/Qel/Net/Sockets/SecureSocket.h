@@ -19,8 +19,8 @@
 #include "Qel/Base/Result.h"
 #include "Qel/Net/NetEndPoint.h"
 #include "Qel/Net/Sockets/SocketTypes.h"
+#include "Qel/Host/EventLoop.h"
 
-namespace Qel { namespace Host { class EventLoop; } }
 
 namespace Qel { namespace Net {
 class NetConnection;
@@ -80,7 +80,7 @@ private:
     bool peerClosed_ = false;
     std::vector<ISecureSocketEventListener*> listeners_;
     std::unique_ptr<NetEndPoint> peer_;
-    Host::EventLoop* loop_ = nullptr;
+    Host::LoopRef loop_;   // null once the loop is gone
     std::uint64_t watch_ = 0;
     int observer_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
