@@ -203,8 +203,9 @@ MIResult BDCommunicator::ReceiveData() {
     }
     unsigned long from = 0;
     auto* address = dynamic_cast<const Qel::Net::Ip4Address*>(sender.GetAddress());
-    if (address == nullptr || address->GetAddress(from) != E_SUCCESS || from != kLoopback ||
-        sender.GetPort() != agentPort_) {
+    // The agent sends from whatever port it was given; only the address is
+    // fixed, so any loopback port is the agent's.
+    if (address == nullptr || address->GetAddress(from) != E_SUCCESS || from != kLoopback) {
         MIREL_LOG("[MIREL BDCOMM] Datagram from a foreign sender dropped");
         return E_SUCCESS;
     }
@@ -311,19 +312,38 @@ void BDCommunicator::HandleStartUxb(ByteBuffer& datagram) {
         return;
     }
     datagram.SetPosition(datagram.GetPosition() + 8);
+    if (total <= 0) {
+        MIREL_LOG("[MIRELENG][BDComm]Deserialize completed - No pending jobs");
+        DropPendingJobs();
+        observer_->OnBDCommRespCallbackStartUxb(&pendingJobs_);
+        return;
+    }
+    // Page 1 starts a new list and drops one whose last page never came; a
+    // page that does not continue the list being collected breaks it.
+    if (current == 1) DropPendingJobs();
+    if (current != pendingJobs_.GetCount() + 1 || (current > 1 && total != pendingTotal_) || current > total) {
+        MIREL_LOG("[MIRELENG][BDComm]Pending job %d/%d out of sequence, list dropped", current, total);
+        DropPendingJobs();
+        return;
+    }
+    pendingTotal_ = total;
     BDCommRespParamUxbSession session(&pendingJobs_);
     session.SetTotalListCount(total);
     session.SetcurrentListCount(current);
     if (session.Deserialize(&datagram) != E_SUCCESS) {
         MIREL_LOG("[MIRELENG][BDComm]Deserialize failed");
+        DropPendingJobs();
+        return;
     }
-    if (total <= 0) {
-        MIREL_LOG("[MIRELENG][BDComm]Deserialize completed - No pending jobs");
-    }
-    if (total <= 0 || current == total) {
+    if (current == total) {
         observer_->OnBDCommRespCallbackStartUxb(&pendingJobs_);
-        pendingJobs_.RemoveAll(true);
+        DropPendingJobs();
     }
+}
+
+void BDCommunicator::DropPendingJobs() {
+    pendingJobs_.RemoveAll(true);
+    pendingTotal_ = 0;
 }
 
 void BDCommunicator::HandleTempFileList(BDCommRespParamBase& response, ByteBuffer& datagram) {

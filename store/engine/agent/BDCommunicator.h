@@ -67,6 +67,7 @@ private:
     MIResult ReceiveData();
     void HandleResponse(Qel::Base::ByteBuffer& datagram);
     void HandleStartUxb(Qel::Base::ByteBuffer& datagram);
+    void DropPendingJobs();
     void HandleTempFileList(BDCommRespParamBase& response, Qel::Base::ByteBuffer& datagram);
 
     std::unique_ptr<Qel::Net::Sockets::Socket> socket_;
@@ -76,6 +77,8 @@ private:
     int localPort_;
     int agentPort_;
     bool bound_ = false;
+    // The total of the pending-job list being collected.
+    std::int32_t pendingTotal_ = 0;
     // The temporary-file list being received: its total and entries so far.
     long tempTotal_ = 0;
     long tempReceived_ = 0;

@@ -8,6 +8,7 @@
 
 #include "Qel/Io/Directory.h"
 #include "Qel/Io/File.h"
+#include "Qel/Io/Registry.h"
 
 using namespace MirelAgentWire;
 
@@ -210,7 +211,7 @@ void CMirelNetBdConnection::ManagerCmdQueue(byte reqType) {
         }
         MIREL_LOG("[MIREL BDCOMM] request!!! reqType=[%d]", c->type);
         c->sent = true;
-        bool counts = true;
+        bool counts = CountsAsSent(c->type);
         bool remove = false;
         switch (c->type) {
             case BDCOMM_REQTYPE_DOWNLOAD:
@@ -222,22 +223,19 @@ void CMirelNetBdConnection::ManagerCmdQueue(byte reqType) {
             case BDCOMM_REQTYPE_PAUSE: communicator_->BDCommPauseDownload(c->fileName); break;
             case BDCOMM_REQTYPE_TRANSFER_MIRELCONFIG:
                 communicator_->BDCommTransferMirelConfig();
-                counts = false;
                 remove = true;
                 break;
             case BDCOMM_REQTYPE_START_UXB: communicator_->BDCommSendStartUxb(); break;
             case BDCOMM_REQTYPE_STOP_UXB:
                 communicator_->BDCommSendStopUxb();
-                counts = false;
                 break;
             case BDCOMM_REQTYPE_GET_TEMPFILE_LIST: communicator_->BDCommGetTempFileList(); break;
             case BDCOMM_REQTYPE_DELETE_TEMPFILE: communicator_->BDCommDelTempFile(c->fileName); break;
             case BDCOMM_REQTYPE_REGISTER_RECOMMEND_INFO:
                 communicator_->BDCommRegisterRecommendInfo(c->gender, c->ageGroup, c->userId);
-                counts = false;
                 remove = true;
                 break;
-            default: counts = false; break;
+            default: break;
         }
         if (counts) ++requestedCmdCount_;
         if (remove) {
@@ -247,6 +245,8 @@ void CMirelNetBdConnection::ManagerCmdQueue(byte reqType) {
         }
     }
     MIREL_LOG("[MIREL BDCOMM] Current total rqueued count = [%d]\n", requestedCmdCount_);
+    // The watchdog runs only while a sent command waits for its ACK.
+    if (requestedCmdCount_ == 0) return;
     if (reqType == BDCOMM_REQTYPE_START_UXB) {
         MIREL_LOG("[MIREL BDCOMM] Timer Start!!! 1500ms\n");
         checkTimer_->Start(PENDING_JOBS_TIMEOUT_MS);
@@ -264,6 +264,15 @@ void CMirelNetBdConnection::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     MIREL_LOG("[MIREL BDCOMM] Timer Expired!!!!!!!");
     MIREL_LOG("[MIREL BDCOMM] __requestCmdList Count=[%d], __requestedCmdCount=[%d]", cmdList_->GetCount(),
               requestedCmdCount_);
+    // Silent since its relaunch too: the downloads it never took are failed
+    // rather than left open for ever.
+    std::vector<MIString> abandoned;
+    abandoned.swap(relaunchWaiting_);
+    for (const MIString& productId : abandoned) {
+        MIREL_LOG("[MIRELENG][NET]Agent silent after relaunch, download %s failed", productId.ToUtf8().c_str());
+        CompleteProduct(productId, EMirelHttpStatus_SendFailed);
+    }
+    std::vector<MIString> waiting = UnacknowledgedDownloads();
     alive_ = false;
     cmdList_->RemoveAll(true);
     requestedCmdCount_ = 0;
@@ -275,6 +284,75 @@ void CMirelNetBdConnection::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     } else {
         startAcked_ = true;
     }
+    // Downloads the agent did not take wait one more period for the
+    // relaunched agent to speak.
+    if (!waiting.empty()) {
+        relaunchWaiting_ = std::move(waiting);
+        checkTimer_->Start(COMMAND_TIMEOUT_MS);
+    }
+}
+
+std::vector<MIString> CMirelNetBdConnection::UnacknowledgedDownloads() const {
+    std::vector<MIString> products;
+    for (int i = 0; i < cmdList_->GetCount(); ++i) {
+        auto* c = dynamic_cast<const BDRequestCmdQueue*>(cmdList_->GetAt(i));
+        if (c && c->type == BDCOMM_REQTYPE_DOWNLOAD && c->sent && trIdTable_.count(c->productId.ToStdString()) != 0) {
+            products.push_back(c->productId);
+        }
+    }
+    return products;
+}
+
+void CMirelNetBdConnection::HeardFromAgent() {
+    alive_ = true;
+    if (relaunchWaiting_.empty()) return;
+    relaunchWaiting_.clear();
+    if (requestedCmdCount_ == 0 && checkTimer_) checkTimer_->Cancel();
+}
+
+void CMirelNetBdConnection::Retire(int index) {
+    cmdList_->RemoveAt(index, true);
+    if (requestedCmdCount_ > 0) --requestedCmdCount_;
+    if (requestedCmdCount_ == 0 && checkTimer_ && relaunchWaiting_.empty()) {
+        MIREL_LOG("[MIREL BDCOMM] Nothing waits for an ACK, timer stopped");
+        checkTimer_->Cancel();
+    }
+}
+
+void CMirelNetBdConnection::RetireProductCommands(const MIString& productId) {
+    if (!cmdList_) return;
+    for (int i = cmdList_->GetCount() - 1; i >= 0; --i) {
+        auto* c = dynamic_cast<const BDRequestCmdQueue*>(cmdList_->GetAt(i));
+        bool forProduct = c && c->sent &&
+                          ((c->type == BDCOMM_REQTYPE_DOWNLOAD && c->productId == productId) ||
+                           ((c->type == BDCOMM_REQTYPE_CANCEL || c->type == BDCOMM_REQTYPE_PAUSE) &&
+                            c->fileName == productId));
+        if (forProduct) Retire(i);
+    }
+}
+
+int CMirelNetBdConnection::GetSpecificCmdIdFromCmdList(byte ackType) const {
+    if (!cmdList_ || ackType < ACK_RESP_BASE) return -1;
+    // The agent acknowledges request type t with ACK type 11 + t (16 for a
+    // start-Uxb request); the oldest sent command of that type is meant.
+    int type = ackType - ACK_RESP_BASE;
+    for (int i = 0; i < cmdList_->GetCount(); ++i) {
+        auto* c = dynamic_cast<const BDRequestCmdQueue*>(cmdList_->GetAt(i));
+        if (c && c->sent && c->type == type && CountsAsSent(c->type)) return i;
+    }
+    return -1;
+}
+
+bool CMirelNetBdConnection::CountsAsSent(byte type) {
+    switch (type) {
+        case BDCOMM_REQTYPE_DOWNLOAD:
+        case BDCOMM_REQTYPE_CANCEL:
+        case BDCOMM_REQTYPE_PAUSE:
+        case BDCOMM_REQTYPE_START_UXB:
+        case BDCOMM_REQTYPE_GET_TEMPFILE_LIST:
+        case BDCOMM_REQTYPE_DELETE_TEMPFILE: return true;
+        default: return false;
+    }
 }
 
 void CMirelNetBdConnection::CompleteProduct(const MIString& productId, EMirelHttpStatus status) {
@@ -284,7 +362,7 @@ void CMirelNetBdConnection::CompleteProduct(const MIString& productId, EMirelHtt
 }
 
 void CMirelNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(byte reportType, MIString productId, long value) {
-    alive_ = true;
+    HeardFromAgent();
     int tId = ControlTransactionID(TRID_GET, productId, 0);
     if ((reportType == EMirelProgress_AgentNotice || tId != -1) && observer_) {
         observer_->MirelBdTransactionProgress(static_cast<EMirelProgressType>(reportType), static_cast<int>(value),
@@ -293,31 +371,37 @@ void CMirelNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(byte reportTy
 }
 
 void CMirelNetBdConnection::OnBDCommRespCallbackDownload(byte result, MIString productId, MIString filePath) {
-    alive_ = true;
+    HeardFromAgent();
     MIREL_LOG("                Download Completed\n");
     MIREL_LOG("result = %s, product = %s, path = %s", result == 0 ? "SUCCESS" : "FAIL", productId.ToUtf8().c_str(),
               filePath.ToUtf8().c_str());
-    CompleteProduct(productId, result == 0 ? EMirelHttpStatus_Success : EMirelHttpStatus_SendFailed);
+    RetireProductCommands(productId);
+    // A downloaded package still has to be installed: the entry stays so the
+    // install progress and the install answer reach the transaction.
+    if (result != 0) CompleteProduct(productId, EMirelHttpStatus_SendFailed);
 }
 
 void CMirelNetBdConnection::OnBDCommRespCallbackInstall(byte result, MIString productId, MIString installedAppId) {
-    alive_ = true;
+    HeardFromAgent();
     MIREL_LOG("                Install Completed\n");
     MIREL_LOG("result = %d, product = %s, app = %s", result, productId.ToUtf8().c_str(),
               installedAppId.ToUtf8().c_str());
-    CompleteProduct(productId, EMirelHttpStatus_Success);
+    RetireProductCommands(productId);
+    CompleteProduct(productId, result == 0 ? EMirelHttpStatus_Success : EMirelHttpStatus_SendFailed);
 }
 
 void CMirelNetBdConnection::OnBDCommRespCallbackCancel(byte result, MIString productId, long downloadedSize) {
-    alive_ = true;
+    HeardFromAgent();
     MIREL_LOG("              Cancel Completed\n");
     MIREL_LOG("result = %s, product = %s, size = %ld", result == 0 ? "SUCCESS" : "FAIL", productId.ToUtf8().c_str(),
               downloadedSize);
-    CompleteProduct(productId, EMirelHttpStatus_Success);
+    RetireProductCommands(productId);
+    // A cancelled or paused job ends its transaction, never as a success.
+    CompleteProduct(productId, EMirelHttpStatus_Aborted);
 }
 
 void CMirelNetBdConnection::OnBDCommRespCallbackStartUxb(Qel::Base::Collection::LinkedList* jobs) {
-    alive_ = true;
+    HeardFromAgent();
     if (jobs == nullptr) {
         MIREL_LOG("[MIRELENG][BDConnection]Abnormal pending list arrived.");
         return;
@@ -326,7 +410,7 @@ void CMirelNetBdConnection::OnBDCommRespCallbackStartUxb(Qel::Base::Collection::
 }
 
 void CMirelNetBdConnection::OnBDCommRespCallbackGetTempFileList(Qel::Base::Collection::LinkedList* entries) {
-    alive_ = true;
+    HeardFromAgent();
     if (entries == nullptr) return;
     MIREL_LOG("\t\tReceive Temp File List...count = (%d)\n", entries->GetCount());
     for (int i = 0; i < entries->GetCount(); ++i) {
@@ -337,23 +421,29 @@ void CMirelNetBdConnection::OnBDCommRespCallbackGetTempFileList(Qel::Base::Colle
 }
 
 void CMirelNetBdConnection::OnBDCommRespCallbackDeleteTempFile(byte result, MIString fileName) {
-    alive_ = true;
+    HeardFromAgent();
     MIREL_LOG("result = %s, file = %s", result == 0 ? "SUCCESS" : "FAIL", fileName.ToUtf8().c_str());
 }
 
 void CMirelNetBdConnection::OnBDCommAckCallback(byte ackType, byte) {
-    alive_ = true;
+    HeardFromAgent();
     if (ackType == ACK_START_UXB) startAcked_ = true;
-    if (GetSpecificCmdIdFromCmdList(ackType) == -1) MIREL_LOG("[MIREL BDCOMM] Invalid ACK\n");
+    int index = GetSpecificCmdIdFromCmdList(ackType);
+    if (index == -1) {
+        MIREL_LOG("[MIREL BDCOMM] Invalid ACK\n");
+        return;
+    }
+    Retire(index);
 }
 
 void CMirelNetBdConnection::OnBDCommBdAwakeCallback() {
     MIREL_LOG("[MIRELENG][NET]BD Awake!!");
-    if (alive_) {
+    bool wasAlive = alive_;
+    HeardFromAgent();
+    if (wasAlive) {
         MIREL_LOG("[MIRELENG][NET]Dravik is aleady alived");
         return;
     }
-    alive_ = true;
     Append(new BDRequestCmdQueue(BDCOMM_REQTYPE_START_UXB), BDCOMM_REQTYPE_START_UXB);
     if (PrepareTransferMirelConfig() == E_SUCCESS) {
         Append(new BDRequestCmdQueue(BDCOMM_REQTYPE_TRANSFER_MIRELCONFIG), BDCOMM_REQTYPE_TRANSFER_MIRELCONFIG);
@@ -368,9 +458,7 @@ MIResult CMirelNetBdConnection::PrepareTransferMirelConfig() {
     if (config == nullptr || !config->GetIsTransferMirelConfig()) return E_FAILURE;
     MIString folder(SHARED_CONFIG_FOLDER);
     if (!Qel::Io::File::IsFileExist(folder)) Qel::Io::Directory::Create(folder, true);
-    MIString target(SHARED_CONFIG_PATH);
-    if (Qel::Io::File::IsFileExist(target)) Qel::Io::File::Remove(target);
-    MIResult r = Qel::Io::File::Copy(MIString(CONFIG_PATH), target, false);
+    MIResult r = WriteAgentSettings();
     if (r != E_SUCCESS) {
         MIREL_LOG("[MIRELENG][NET] Failed to copy MirelConfig.ini reason = %s", GetErrorMessage(r));
         return r;
@@ -381,4 +469,45 @@ MIResult CMirelNetBdConnection::PrepareTransferMirelConfig() {
         config->SetIsTransferMirelConfig(false, false);
     }
     return E_SUCCESS;
+}
+
+MIResult CMirelNetBdConnection::WriteAgentSettings() {
+    // The shared folder is readable by the agent: only the hosts, folders
+    // and device and configuration ids it works with go there, never what
+    // the user signed in with.
+    static const int kAgentKeys[] = {
+        CMirelConfiguration::MIREL_CONFIG_HUB_URL,          CMirelConfiguration::MIREL_CONFIG_STAGING_ENABLE,
+        CMirelConfiguration::MIREL_CONFIG_IMG_HOST_ADDR,    CMirelConfiguration::MIREL_CONFIG_APP_HOST_ADDR,
+        CMirelConfiguration::MIREL_CONFIG_DOC_HOST_ADDR,    CMirelConfiguration::MIREL_CONFIG_IMG_FOLDER,
+        CMirelConfiguration::MIREL_CONFIG_APP_FOLDER,       CMirelConfiguration::MIREL_CONFIG_DOC_FOLDER,
+        CMirelConfiguration::MIREL_CONFIG_TEMP_FOLDER,      CMirelConfiguration::MIREL_CONFIG_FAKE_IMEI,
+        CMirelConfiguration::MIREL_CONFIG_FAKE_MCC,         CMirelConfiguration::MIREL_CONFIG_FAKE_MNC,
+        CMirelConfiguration::MIREL_CONFIG_FAKE_MODEL,       CMirelConfiguration::MIREL_CONFIG_FAKE_CSC,
+        CMirelConfiguration::MIREL_CONFIG_FAKE_MIREL_VERSION, CMirelConfiguration::MIREL_CONFIG_FAKE_OPEN_API_VERSION,
+        CMirelConfiguration::MIREL_CONFIG_CACHED_HOST_ADDR, CMirelConfiguration::MIREL_CONFIG_PROXY_ADDR,
+        CMirelConfiguration::MIREL_CONFIG_MIREL_CONFIG_ID,
+    };
+    const MIString section(CMirelConfiguration::SECTION_NAME);
+    Qel::Io::Registry source;
+    MIResult r = source.Construct(MIString(CONFIG_PATH), false);
+    if (r != E_SUCCESS) return r;
+    MIString part = MIString(SHARED_CONFIG_PATH) + MIString(".part");
+    Qel::Io::File::Remove(part);
+    {
+        Qel::Io::Registry copy;
+        r = copy.Construct(part, true);
+        if (r == E_SUCCESS) r = copy.AddSection(section);
+        for (int key : kAgentKeys) {
+            MIString name = CMirelConfiguration::KeyName(key);
+            MIString value;
+            if (r == E_SUCCESS && source.GetValue(section, name, value) == E_SUCCESS) {
+                r = copy.AddValue(section, name, value);
+            }
+        }
+        if (r == E_SUCCESS) r = copy.Flush();
+    }
+    // The copy replaces the shared file in one step.
+    if (r == E_SUCCESS) r = Qel::Io::File::Copy(part, MIString(SHARED_CONFIG_PATH), false);
+    Qel::Io::File::Remove(part);
+    return r;
 }

@@ -3,15 +3,20 @@
 // cancellations, pending-job requests and recommendation-info registrations
 // into queued commands sent through the communicator, maps each product id
 // to the engine's transaction id so that the agent's answers (which name
-// only the product) reach their transaction, watches the agent with a
-// one-shot timer (1500 ms after a pending-jobs request, 3000 ms after other
-// commands) that drops the queue and relaunches the agent when it runs out,
-// and copies the settings file to the shared folder when the agent
-// announces itself. Owned by the engine interface; main thread.
+// only the product) reach their transaction until the install answer, and
+// watches the agent with a one-shot timer (1500 ms after a pending-jobs
+// request, 3000 ms after other commands) that runs while a sent command
+// waits for its ACK (ACK type 11 + request type; an answer for a product
+// acknowledges its commands too). A run-out drops the queue and relaunches
+// the agent; downloads the agent had not taken fail when it stays silent for
+// one more period. It also copies the agent's part of the settings to the
+// shared folder when the agent announces itself. Owned by the engine
+// interface; main thread.
 
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "agent/BDCommunicator.h"
 #include "agent/BDRequestCmdQueue.h"
@@ -56,11 +61,13 @@ public:
     bool IsDravikAlive() const { return alive_; }
     int GetRequestCountInQueue(byte type, bool includeSent) const;
     int ControlTransactionID(ETrIdTableQueryType query, const MIString& productId, int tId);
-    int GetSpecificCmdIdFromCmdList(byte) const { return -1; }
+    // Index of the sent command an agent ACK of this type acknowledges, or -1.
+    int GetSpecificCmdIdFromCmdList(byte ackType) const;
 
     int GetRequestedCmdCount() const { return requestedCmdCount_; }
     int GetQueuedCount() const { return cmdList_ ? cmdList_->GetCount() : 0; }
     bool IsStartAcknowledged() const { return startAcked_; }
+    bool IsWatchdogRunning() const { return checkTimer_ && checkTimer_->IsRunning(); }
     BDCommunicator* GetCommunicator() const { return communicator_.get(); }
 
     // IBDCommunicatorObserver
@@ -83,7 +90,13 @@ private:
     void Append(BDRequestCmdQueue* command, byte reqType);
     void ManagerCmdQueue(byte reqType);
     MIResult PrepareTransferMirelConfig();
+    MIResult WriteAgentSettings();
     void CompleteProduct(const MIString& productId, EMirelHttpStatus status);
+    static bool CountsAsSent(byte type);
+    std::vector<MIString> UnacknowledgedDownloads() const;
+    void HeardFromAgent();
+    void Retire(int index);
+    void RetireProductCommands(const MIString& productId);
 
     IMirelNetBdConnectionObserver* observer_;
     std::unique_ptr<BDCommunicator> communicator_;
@@ -93,6 +106,8 @@ private:
     int requestedCmdCount_ = 0;
     bool alive_ = false;
     bool startAcked_ = false;
+    // Products whose downloads the agent had not taken when it was relaunched.
+    std::vector<MIString> relaunchWaiting_;
     int localPort_ = MirelAgentWire::CLIENT_PORT;
     int agentPort_ = MirelAgentWire::AGENT_PORT;
 };

@@ -15,18 +15,20 @@
 #include "Qel/System/SystemInfo.h"
 #include "Qel/Telephony/SimInfo.h"
 
+const char* const CMirelConfiguration::SECTION_NAME = "MirelConfigSection";
+
 namespace {
 
-const char* const SECTION = "MirelConfigSection";
-
-MIString KeyName(CMirelConfiguration::EMirelUtilConfigParam key)
-{
-    MIString name("MirelC");
-    name.Append(static_cast<int>(key));
-    return name;
-}
+const char* const SECTION = CMirelConfiguration::SECTION_NAME;
 
 }  // namespace
+
+MIString CMirelConfiguration::KeyName(int key)
+{
+    MIString name("MirelC");
+    name.Append(key);
+    return name;
+}
 
 CMirelConfiguration::CMirelConfiguration() : registry_(new Qel::Io::Registry()) {}
 

@@ -83,6 +83,10 @@ public:
         MIREL_CONFIG_NORWEND_ACCOUNT_VIEW = 47,
     };
 
+    // The settings file's one section, and the name of key number n in it.
+    static const char* const SECTION_NAME;
+    static MIString KeyName(int key);
+
     CMirelConfiguration();
     ~CMirelConfiguration() override;
     CMirelConfiguration(const CMirelConfiguration&) = delete;

@@ -1,8 +1,10 @@
 // The agent link against the download agent peer on loopback UDP: each
 // command's datagram, the ACK before the answer is handled, the table from
-// product to transaction, the pending-job report, the watchdog with a silent
-// agent and the agent's relaunch, and the datagrams that must be dropped
-// (foreign sender, short or malformed, duplicates).
+// product to transaction until the install answer, the agent's ACKs retiring
+// commands, the pending-job report (whole lists only), the watchdog with a
+// silent agent, the agent's relaunch and the downloads failed when it stays
+// silent, the settings copy for the agent, and the datagrams that must be
+// dropped (foreign address, short or malformed, duplicates).
 
 #include "agent/CMirelNetBdConnection.h"
 
@@ -90,12 +92,16 @@ protected:
         return qeltest::RunLoopUntil([&] { return peer->Received().size() >= count; });
     }
 
+    // For datagrams the client has already sent: the peer's thread may not
+    // have taken them off its socket yet.
+    bool PeerHas(std::size_t count) { return peer->WaitForCount(count, std::chrono::seconds(10)); }
+
     int clientPort = 0;
     std::unique_ptr<DownloadAgentPeer> peer;
     RecordingLink observer;
 };
 
-TEST_F(BdConnectionTest, DownloadIsSentAndItsAnswerCompletesTheTransactionAfterTheAck) {
+TEST_F(BdConnectionTest, DownloadIsSentAndItsInstallAnswerCompletesTheTransaction) {
     WithLink([&](CMirelNetBdConnection& link) {
         SendDownload(link, "P", 7);
         ASSERT_TRUE(WaitPeer(1));
@@ -103,45 +109,80 @@ TEST_F(BdConnectionTest, DownloadIsSentAndItsAnswerCompletesTheTransactionAfterT
         EXPECT_EQ(sent.substr(0, 2), B({0, 0}));
         EXPECT_EQ(sent.size(), 44u + 2 * (1 + 8 + 24));
         EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), 7);
-        EXPECT_EQ(link.GetRequestedCmdCount(), 1);
+        // The agent's ACK 11 retires the download and stops the watchdog.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return link.GetQueuedCount() == 0; }));
+        EXPECT_EQ(link.GetRequestedCmdCount(), 0);
+        EXPECT_FALSE(link.IsWatchdogRunning());
 
         peer->Send(DownloadAgentPeer::DownloadResponse(0, u"P", u"/Home/App/game.oap"));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.done.empty(); }));
-        // The ACK was already out when the answer was handled.
-        ASSERT_GE(peer->Received().size(), 2u);
+        ASSERT_TRUE(WaitPeer(2));
+        // The ACK went out before the answer was handled.
         EXPECT_EQ(peer->Received()[1], B({3, 11, 0}));
-        EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), -1);
+        // Downloaded, not yet installed: the entry stays and install
+        // progress reaches the engine.
+        EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), 7);
+        peer->Send(DownloadAgentPeer::Progress(1, u"P", 60));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.progress.empty(); }));
+        EXPECT_TRUE(observer.done.empty());
 
         peer->Send(DownloadAgentPeer::InstallResponse(0, u"P", u"app"));
-        ASSERT_TRUE(WaitPeer(3));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.done.empty(); }));
+        ASSERT_TRUE(PeerHas(3));
         EXPECT_EQ(peer->Received()[2], B({3, 12, 0}));
-        qeltest::RunLoopFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), -1);
+        peer->Send(DownloadAgentPeer::InstallResponse(0, u"P", u"app"));   // completes nothing
+        ASSERT_TRUE(WaitPeer(4));
     });
     ASSERT_EQ(observer.done.size(), 1u);
     EXPECT_EQ(observer.done[0].status, EMirelHttpStatus_Success);
     EXPECT_EQ(observer.done[0].tId, 7);
+    EXPECT_EQ(observer.progress, std::vector<std::string>{"1:P:60"});
     // Leaving tells the agent to stop: the last datagram is stop-Uxb.
+    ASSERT_TRUE(PeerHas(5));
     EXPECT_EQ(peer->Received().back(), B({0, 6, 0}));
 }
 
-TEST_F(BdConnectionTest, FailedDownloadAndCancelResults) {
+TEST_F(BdConnectionTest, FailedDownloadFailedInstallAndCancelEndAsFailures) {
     WithLink([&](CMirelNetBdConnection& link) {
         EXPECT_EQ(link.CancelRequest(3), E_FAILURE);   // empty table
         SendDownload(link, "Q", 8);
         SendDownload(link, "R", 9);
-        ASSERT_TRUE(WaitPeer(2));
+        SendDownload(link, "S", 10);
+        ASSERT_TRUE(WaitPeer(3));
         EXPECT_EQ(link.CancelRequest(99), E_SUCCESS);   // nothing sent
         EXPECT_EQ(link.CancelRequest(9), E_SUCCESS);
-        ASSERT_TRUE(WaitPeer(3));
-        EXPECT_EQ(peer->Received()[2], B({0, 2, 1, 0, 0, 0}) + B({'R', 0}));
+        ASSERT_TRUE(WaitPeer(4));
+        EXPECT_EQ(peer->Received()[3], B({0, 2, 1, 0, 0, 0}) + B({'R', 0}));
         peer->Send(DownloadAgentPeer::DownloadResponse(1, u"Q", u""));
         peer->Send(DownloadAgentPeer::CancelResponse(0, u"R", 512));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return observer.done.size() == 2; }));
+        peer->Send(DownloadAgentPeer::DownloadResponse(0, u"S", u"/Home/App/s.oap"));
+        peer->Send(DownloadAgentPeer::InstallResponse(3, u"S", u""));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return observer.done.size() == 3; }));
+        EXPECT_EQ(link.GetQueuedCount(), 0);
     });
     EXPECT_EQ(observer.done[0].status, EMirelHttpStatus_SendFailed);
     EXPECT_EQ(observer.done[0].tId, 8);
-    EXPECT_EQ(observer.done[1].status, EMirelHttpStatus_Success);
+    EXPECT_EQ(observer.done[1].status, EMirelHttpStatus_Aborted);
     EXPECT_EQ(observer.done[1].tId, 9);
+    EXPECT_EQ(observer.done[2].status, EMirelHttpStatus_SendFailed);
+    EXPECT_EQ(observer.done[2].tId, 10);
+}
+
+TEST_F(BdConnectionTest, AnswersRetireUnacknowledgedCommands) {
+    peer->SetAckRequests(false);
+    WithLink([&](CMirelNetBdConnection& link) {
+        SendDownload(link, "P", 7);
+        ASSERT_TRUE(WaitPeer(1));
+        EXPECT_EQ(link.GetRequestedCmdCount(), 1);
+        EXPECT_TRUE(link.IsWatchdogRunning());
+        // An ACK of another type retires nothing.
+        peer->Send(DownloadAgentPeer::Ack(13, 0));
+        peer->Send(DownloadAgentPeer::DownloadResponse(0, u"P", u"/Home/App/p.oap"));
+        ASSERT_TRUE(WaitPeer(2));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return link.GetQueuedCount() == 0; }));
+        EXPECT_EQ(link.GetRequestedCmdCount(), 0);
+        EXPECT_FALSE(link.IsWatchdogRunning());
+    });
 }
 
 TEST_F(BdConnectionTest, PendingJobsArriveAsOneReport) {
@@ -164,6 +205,30 @@ TEST_F(BdConnectionTest, PendingJobsArriveAsOneReport) {
     });
     ASSERT_EQ(observer.reports.size(), 1u);
     EXPECT_TRUE(observer.reports[0].empty());
+}
+
+TEST_F(BdConnectionTest, PendingJobListsAreDeliveredOnlyWhole) {
+    auto job = [](const char16_t* id) { return DownloadAgentPeer::PendingJobRecord(id, u"n", u"http://x/", 1); };
+    WithLink([&](CMirelNetBdConnection&) {
+        // A list whose last page never comes, then a new list.
+        peer->Send(DownloadAgentPeer::StartUxbResponse(3, 1, job(u"A1")));
+        peer->Send(DownloadAgentPeer::StartUxbResponse(3, 2, job(u"A2")));
+        peer->Send(DownloadAgentPeer::StartUxbResponse(2, 1, job(u"B1")));
+        peer->Send(DownloadAgentPeer::StartUxbResponse(2, 2, job(u"B2")));
+        // A page out of sequence, and a list with a page that cannot be read.
+        peer->Send(DownloadAgentPeer::StartUxbResponse(2, 2, job(u"C2")));
+        peer->Send(DownloadAgentPeer::StartUxbResponse(2, 1, job(u"D1")));
+        peer->Send(DownloadAgentPeer::StartUxbResponse(2, 2, job(u"D2").substr(1)));
+        // A list started, then an empty list.
+        peer->Send(DownloadAgentPeer::StartUxbResponse(2, 1, job(u"E1")));
+        peer->Send(DownloadAgentPeer::StartUxbResponse(0, 0, ""));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return observer.reports.size() == 2; }));
+        peer->Send(DownloadAgentPeer::StartUxbResponse(1, 1, job(u"F1")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return observer.reports.size() == 3; }));
+    });
+    EXPECT_EQ(observer.reports[0], (std::vector<std::string>{"B1", "B2"}));
+    EXPECT_TRUE(observer.reports[1].empty());
+    EXPECT_EQ(observer.reports[2], std::vector<std::string>{"F1"});
 }
 
 TEST_F(BdConnectionTest, SilentAgentIsRelaunchedWhenTheWatchdogRunsOut) {
@@ -200,11 +265,66 @@ TEST_F(BdConnectionTest, SilentAgentIsRelaunchedWhenTheWatchdogRunsOut) {
     });
 }
 
+TEST_F(BdConnectionTest, SilentAgentFailsItsDownloadsAfterTheRelaunch) {
+    peer->SetMode(DownloadAgentPeer::Mode::Silent);
+    WithLink([&](CMirelNetBdConnection& link) {
+        SendDownload(link, "P", 7);
+        ASSERT_TRUE(WaitPeer(1));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !link.IsDravikAlive(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(Qel::App::AppManager::GetInstance()->GetLaunches().size(), 1u);
+        EXPECT_TRUE(observer.done.empty());
+        // Still silent one period after the relaunch: the download fails.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.done.empty(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), -1);
+    });
+    ASSERT_EQ(observer.done.size(), 1u);
+    EXPECT_EQ(observer.done[0].status, EMirelHttpStatus_SendFailed);
+    EXPECT_EQ(observer.done[0].tId, 7);
+
+    // An agent that speaks after its relaunch keeps the transaction open.
+    observer.done.clear();
+    WithLink([&](CMirelNetBdConnection& link) {
+        SendDownload(link, "P", 8);
+        ASSERT_TRUE(WaitPeer(1));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !link.IsDravikAlive(); }, std::chrono::seconds(20)));
+        peer->Send(DownloadAgentPeer::Progress(0, u"P", 10));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !link.IsWatchdogRunning(); }));
+        EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), 8);
+    });
+    EXPECT_TRUE(observer.done.empty());
+}
+
+TEST_F(BdConnectionTest, SharedSettingsCopyHoldsOnlyWhatTheAgentReads) {
+    peer->SetMode(DownloadAgentPeer::Mode::Silent);
+    WithLink([&](CMirelNetBdConnection& link) {
+        WriteFile("Home/MirelConfig.ini",
+                  "[MirelConfigSection]\nMirelC0=https://hub.example/\nMirelC3=http://apps.example/\n"
+                  "MirelC9=351234567890123\nMirelC26=1\nMirelC45=cfg-7\nMirelLoginId=someone\n"
+                  "MirelC99=secret\n[Account]\npassword=hunter2\n");
+        WriteFile("Home/Share/MirelConfig.ini", "[Account]\npassword=old\n");
+        ASSERT_TRUE(Config().SetIsTransferMirelConfig(true, false));
+        link.RequestPendingJobs();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !link.IsDravikAlive(); }));
+        peer->Send(DownloadAgentPeer::Awake());
+        ASSERT_TRUE(WaitPeer(3));
+    });
+    std::ifstream in(HostPath("Home/Share/MirelConfig.ini"));
+    std::string copy((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* kept : {"MirelC0=https://hub.example/", "MirelC3=http://apps.example/", "MirelC9=351234567890123",
+                             "MirelC45=cfg-7"}) {
+        EXPECT_NE(copy.find(kept), std::string::npos) << kept;
+    }
+    for (const char* gone : {"MirelC26", "MirelLoginId", "MirelC99", "password", "Account"}) {
+        EXPECT_EQ(copy.find(gone), std::string::npos) << gone;
+    }
+    EXPECT_FALSE(std::ifstream(HostPath("Home/Share/MirelConfig.ini.part")).good());
+}
+
 TEST_F(BdConnectionTest, ForeignShortMalformedAndDuplicateDatagramsAreDropped) {
     WithLink([&](CMirelNetBdConnection& link) {
         SendDownload(link, "P", 7);
         ASSERT_TRUE(WaitPeer(1));
-        std::string answer = DownloadAgentPeer::DownloadResponse(0, u"P", u"f");
+        std::string answer = DownloadAgentPeer::InstallResponse(0, u"P", u"f");
         peer->SendFromForeign(answer);
         peer->Send(answer.substr(0, answer.size() - 1));        // short
         peer->Send(B({1, 0, 0}) + B({0xFF, 0xFF, 0xFF, 0x7F}));  // count beyond the datagram
@@ -212,11 +332,15 @@ TEST_F(BdConnectionTest, ForeignShortMalformedAndDuplicateDatagramsAreDropped) {
         peer->Send(B({9, 1, 2}));                               // unknown class
         peer->Send(DownloadAgentPeer::Progress(0, u"unmapped", 5));
         peer->Send(DownloadAgentPeer::Progress(2, u"", 255));
-        peer->Send(DownloadAgentPeer::Progress(0, u"P", 40));
+        // The agent may send from any port of the loopback address.
+        peer->SendFromOtherPort(DownloadAgentPeer::Progress(0, u"P", 40));
         peer->Send(answer);
         peer->Send(answer);                                     // duplicate
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !observer.done.empty(); }));
-        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        // Every response from the agent's address is acknowledged as its
+        // handling begins (the short and the malformed one too), so the
+        // fifth datagram marks the duplicate as handled.
+        ASSERT_TRUE(WaitPeer(5));
     });
     ASSERT_EQ(observer.done.size(), 1u);
     EXPECT_EQ(observer.done[0].tId, 7);

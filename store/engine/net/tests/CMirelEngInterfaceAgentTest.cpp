@@ -1,5 +1,6 @@
 // The engine's download road against the download agent peer: a download
-// completes as an application completion, a failed one as an error, and the
+// completes as an application completion once installed, a failed download
+// or install as an error, and the
 // agent's pending jobs reach every callback as copies under new
 // transaction ids (an empty list too).
 
@@ -83,13 +84,16 @@ TEST_F(EngineAgentTest, DownloadsCompleteThroughTheAgent) {
         }
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return peer->Received().size() >= 2; }));
         peer->Send(DownloadAgentPeer::DownloadResponse(0, u"P1", u"/Home/App/a.oap"));
-        peer->Send(DownloadAgentPeer::DownloadResponse(1, u"P2", u""));
+        peer->Send(DownloadAgentPeer::DownloadResponse(0, u"P2", u"/Home/App/a.oap"));
+        peer->Send(DownloadAgentPeer::InstallResponse(0, u"P1", u"app"));
+        peer->Send(DownloadAgentPeer::InstallResponse(1, u"P2", u""));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return callback.types.size() == 2; }));
         EXPECT_EQ(engine.GetPendingCount(), 0);
     });
     EXPECT_EQ(callback.types[0], EMirelInterface_App);
     EXPECT_EQ(callback.tIds[0], 50);
     EXPECT_EQ(callback.appIds, std::vector<std::string>{"app"});
+    // A failed install is no success.
     EXPECT_EQ(callback.types[1], EMirelInterface_Error);
     EXPECT_EQ(callback.tIds[1], 51);
     EXPECT_EQ(callback.codes, std::vector<unsigned>{0xFF01});
@@ -106,7 +110,7 @@ TEST_F(EngineAgentTest, PendingJobsReachTheCallbacksUnderNewTransactionIds) {
         EXPECT_NE(assigned, 0);
         EXPECT_NE(engine.FindPending(assigned), nullptr);
         // The job's later answer completes under the new id.
-        peer->Send(DownloadAgentPeer::DownloadResponse(0, u"J1", u"/Home/App/one.oap"));
+        peer->Send(DownloadAgentPeer::InstallResponse(0, u"J1", u"one"));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return callback.types.size() == 1; }));
     });
     EXPECT_EQ(callback.reports[0][0].first, "J1");

@@ -17,19 +17,19 @@ using namespace MirelAgentWire;
 
 namespace {
 
-sockaddr_in LoopbackAddress(int port) {
+sockaddr_in LoopbackAddress(int port, std::uint32_t address = INADDR_LOOPBACK) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(address);
     return a;
 }
 
-int BoundSocket(int port, int* actual) {
+int BoundSocket(int port, int* actual, std::uint32_t address = INADDR_LOOPBACK) {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in a = LoopbackAddress(port);
+    sockaddr_in a = LoopbackAddress(port, address);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
         std::perror("DownloadAgentPeer bind");
         std::abort();
@@ -69,8 +69,16 @@ void DownloadAgentPeer::SendFrom(int fd, const std::string& datagram) {
 
 void DownloadAgentPeer::Send(const std::string& datagram) { SendFrom(fd_, datagram); }
 
-void DownloadAgentPeer::SendFromForeign(const std::string& datagram) {
+void DownloadAgentPeer::SendFromOtherPort(const std::string& datagram) {
     int fd = BoundSocket(0, nullptr);
+    SendFrom(fd, datagram);
+    ::close(fd);
+}
+
+void DownloadAgentPeer::SendFromForeign(const std::string& datagram) {
+    // 127.0.0.2 reaches the client over the loopback device but is not the
+    // agent's address.
+    int fd = BoundSocket(0, nullptr, INADDR_LOOPBACK + 1);
     SendFrom(fd, datagram);
     ::close(fd);
 }
@@ -110,9 +118,15 @@ void DownloadAgentPeer::Loop() {
 }
 
 void DownloadAgentPeer::Answer(const std::string& datagram) {
-    bool startUxb = datagram.size() == 3 && datagram[0] == BDCOMM_MSGTYPE_REQ && datagram[1] == BDCOMM_REQTYPE_START_UXB;
+    if (datagram.size() < 2 || datagram[0] != BDCOMM_MSGTYPE_REQ) return;
+    auto type = static_cast<std::uint8_t>(datagram[1]);
+    // Every request that waits for an acknowledgement gets ACK 11 + its type.
+    bool acknowledged = type == BDCOMM_REQTYPE_DOWNLOAD || type == BDCOMM_REQTYPE_CANCEL ||
+                        type == BDCOMM_REQTYPE_PAUSE || type == BDCOMM_REQTYPE_START_UXB ||
+                        type == BDCOMM_REQTYPE_GET_TEMPFILE_LIST || type == BDCOMM_REQTYPE_DELETE_TEMPFILE;
+    if (acknowledged && ackRequests_) Send(Ack(static_cast<std::uint8_t>(ACK_RESP_BASE + type), 0));
+    bool startUxb = datagram.size() == 3 && type == BDCOMM_REQTYPE_START_UXB;
     if (!startUxb) return;
-    Send(Ack(ACK_START_UXB, 0));
     std::vector<std::string> jobs;
     {
         std::lock_guard<std::mutex> lock(mutex_);

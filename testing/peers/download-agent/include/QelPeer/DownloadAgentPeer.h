@@ -2,11 +2,13 @@
 // The download agent for tests: a UDP socket on 127.0.0.1 (port 8081, or a
 // free port when given 0) that records every datagram the store client
 // sends and answers as the agent does, in the byte layout of
-// MirelAgentWire.h. Modes: Answering (start-Uxb gets ACK 16 and the scripted
-// pending-job records, or total 0), Silent (records, answers nothing).
-// Tests send any datagram themselves: well-formed ones built with the
-// helpers, duplicates, short or malformed ones, or ones from a foreign
-// socket. Runs a receive thread; every member is safe from the test thread.
+// MirelAgentWire.h. Modes: Answering (each request that waits for one gets
+// its ACK, 11 + the request type, unless turned off; start-Uxb then gets the
+// scripted pending-job records, or total 0), Silent (records, answers
+// nothing). Tests send any datagram themselves: well-formed ones built with
+// the helpers, duplicates, short or malformed ones, from another port of the
+// loopback address or from a foreign address. Runs a receive thread; every
+// member is safe from the test thread.
 
 #include <atomic>
 #include <chrono>
@@ -34,12 +36,14 @@ public:
     static int FreeUdpPort();
     void SetClientPort(int port) { clientPort_ = port; }
     void SetMode(Mode mode) { mode_ = mode; }
+    void SetAckRequests(bool on) { ackRequests_ = on; }
     // Pending-job records (3092 bytes each) sent in answer to start-Uxb.
     void SetPendingJobs(const std::vector<std::string>& records);
 
     // Sends from the agent's socket, or from another loopback socket.
     void Send(const std::string& datagram);
-    void SendFromForeign(const std::string& datagram);
+    void SendFromOtherPort(const std::string& datagram);
+    void SendFromForeign(const std::string& datagram);   // from 127.0.0.2
 
     std::vector<std::string> Received() const;
     bool WaitForCount(std::size_t count, std::chrono::milliseconds timeout) const;
@@ -68,6 +72,7 @@ private:
     int port_ = 0;
     std::atomic<int> clientPort_;
     std::atomic<Mode> mode_{Mode::Answering};
+    std::atomic<bool> ackRequests_{true};
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<std::string> received_;
