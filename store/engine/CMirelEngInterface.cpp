@@ -158,8 +158,10 @@ MIResult CMirelEngInterface::SendRequest(EMirelInterfaceType type, CMirelReqBase
     }
     auto* upgrade = dynamic_cast<CMirelReqUpgradeBase*>(request);
     if (upgrade == nullptr) return E_INVALID_ARG;
-    bdConnection_->SendUpgradeRequest(upgrade);
-    return E_SUCCESS;
+    // The caller learns whether the agent was handed the upgrade.
+    MIResult r = bdConnection_->SendUpgradeRequest(upgrade);
+    if (r != E_SUCCESS) MIREL_LOG("[MIRELENG][Interface]Upgrade hand-off failed reason = %s", GetErrorMessage(r));
+    return r;
 }
 
 MIResult CMirelEngInterface::SendSpecRequest(CMirelReqSpecBase& request) {
@@ -309,7 +311,9 @@ void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, Tran
         }
         case EMirelHttpStatus_Redirected:
             if (isDoc) {
-                MIString text = MIString::FromUtf8(ReadHead(param.GetRespPath(), MAX_REDIRECT_TEXT));
+                // The redirect's target is the content the forms open.
+                MIString text = static_cast<CMirelNetHttpParamDoc&>(param).GetRedirectionUrl();
+                if (text.IsEmpty()) text = MIString::FromUtf8(ReadHead(param.GetRespPath(), MAX_REDIRECT_TEXT));
                 CompleteError(status, tId, &text);
             }
             break;
@@ -318,6 +322,13 @@ void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, Tran
             break;
     }
     RemovePending(tId);
+}
+
+void CMirelEngInterface::MirelTransactionRedirected(TransactionId tId, const MIString& location) {
+    auto it = inFlight_.find(tId);
+    if (it != inFlight_.end() && it->second.param && it->second.param->kind == EMIRELNET_HTTP_REQ_DOC) {
+        static_cast<CMirelNetHttpParamDoc*>(it->second.param.get())->SetRedirectionUrl(location);
+    }
 }
 
 void CMirelEngInterface::MirelTransactionProgress(EMirelProgressType type, int progress, MIString& productId) {

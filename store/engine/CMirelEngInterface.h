@@ -96,6 +96,7 @@ public:
 
     // IMirelNetHttpConnectionObserver
     void MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) override;
+    void MirelTransactionRedirected(TransactionId tId, const MIString& location) override;
     void MirelTransactionProgress(EMirelProgressType type, int progress, MIString& productId) override;
 
     // IMirelNetBdConnectionObserver

@@ -66,7 +66,8 @@ void BDCommunicator::CloseSocket() {
 MIResult BDCommunicator::Request(const BDCommReqParamBase* message) {
     if (message == nullptr) return E_FAILURE;
     ByteBuffer data;
-    if (message->Serialize(&data) != E_SUCCESS) return E_SUCCESS;
+    MIResult r = message->Serialize(&data);
+    if (r != E_SUCCESS) return r;
     return SendData(&data);
 }
 
@@ -77,15 +78,19 @@ MIResult BDCommunicator::Response(const BDCommRespParamBase* message) {
     return SendData(&data);
 }
 
+// The result tells whether the datagram left; the queued commands do not
+// look at it (their watchdog covers a lost one), a direct hand-off does.
 MIResult BDCommunicator::SendData(ByteBuffer* data) {
-    if (data == nullptr || !socket_) return E_SUCCESS;
+    if (data == nullptr || !socket_) return E_INVALID_STATE;
     ByteBuffer copy;
-    if (copy.Construct(*data) != E_SUCCESS) return E_SUCCESS;
+    MIResult r = copy.Construct(*data);
+    if (r != E_SUCCESS) return r;
     copy.SetPosition(0);
-    if (socket_->SendTo(copy, Loopback(agentPort_)) != E_SUCCESS) {
+    r = socket_->SendTo(copy, Loopback(agentPort_));
+    if (r != E_SUCCESS) {
         MIREL_LOG("[MIREL BDCOMM] : Fail to Sending Packet");
     }
-    return E_SUCCESS;
+    return r;
 }
 
 MIResult BDCommunicator::BDCommSendACK(int ackType, int result) {

@@ -120,8 +120,7 @@ MIResult CMirelNetBdConnection::SendUpgradeRequest(CMirelReqUpgradeBase* request
         MIREL_LOG("[MirelView] Failed: null");
         return E_FAILURE;
     }
-    communicator_->BDCommUpgradeRequest(request);
-    return E_SUCCESS;
+    return communicator_->BDCommUpgradeRequest(request);
 }
 
 void CMirelNetBdConnection::RequestPendingJobs() {

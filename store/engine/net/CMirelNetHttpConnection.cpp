@@ -273,6 +273,7 @@ void CMirelNetHttpConnection::OnTransactionHeaderCompleted(HttpSession&, HttpTra
             static_cast<CMirelNetHttpParamDoc*>(p.get())->SetRedirectionUrl(location);
             TransactionId tId = p->transactionId;
             p.reset();
+            observer_->MirelTransactionRedirected(tId, location);
             observer_->MirelTransactionCompleted(EMirelHttpStatus_Redirected, tId);
             return;
         }

@@ -9,6 +9,9 @@
 class IMirelNetHttpConnectionObserver {
 public:
     virtual void MirelTransactionCompleted(EMirelHttpStatus status, TransactionId tId) = 0;
+    // A store request was redirected to location; its redirected completion
+    // follows at once.
+    virtual void MirelTransactionRedirected(TransactionId tId, const MIString& location) = 0;
     virtual void MirelTransactionProgress(EMirelProgressType type, int progress, MIString& productId) = 0;
 
 protected:

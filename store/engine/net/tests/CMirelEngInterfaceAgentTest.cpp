@@ -11,6 +11,7 @@
 
 #include "net/tests/MirelNetTestSupport.h"
 #include "protocol/CMirelReqAppBase.h"
+#include "protocol/CMirelReqUpgradeBase.h"
 
 #include "QelPeer/DownloadAgentPeer.h"
 
@@ -97,6 +98,22 @@ TEST_F(EngineAgentTest, DownloadsCompleteThroughTheAgent) {
     EXPECT_EQ(callback.types[1], EMirelInterface_Error);
     EXPECT_EQ(callback.tIds[1], 51);
     EXPECT_EQ(callback.codes, std::vector<unsigned>{0xFF01});
+}
+
+TEST_F(EngineAgentTest, UpgradeHandOffReportsWhetherTheAgentWasHandedIt) {
+    WithEngine([&](CMirelEngInterface& engine) {
+        CMirelReqUpgradeBase upgrade;
+        String bd("http://x/agent.oap"), mirel("http://x/store.oap");
+        upgrade.SetBdUrl(bd);
+        upgrade.SetMirelUrl(mirel);
+        EXPECT_EQ(engine.SendRequest(EMirelInterface_Upgrade, &upgrade), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return peer->Received().size() >= 1; }));
+        EXPECT_EQ(peer->Received()[0][0], 6);
+        // An address no datagram can carry: the hand-off fails, and says so.
+        String huge(std::string(40000, 'a').c_str());
+        upgrade.SetBdUrl(huge);
+        EXPECT_NE(engine.SendRequest(EMirelInterface_Upgrade, &upgrade), E_SUCCESS);
+    });
 }
 
 TEST_F(EngineAgentTest, PendingJobsReachTheCallbacksUnderNewTransactionIds) {

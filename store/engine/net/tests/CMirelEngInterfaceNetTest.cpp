@@ -203,13 +203,17 @@ TEST_F(EngineNetTest, FailedTransactionsCompleteWithTheirErrorCodes) {
         StoreServer::Mode mode;
         std::string reply;
         unsigned code;
+        std::string content;
     } cases[] = {
-        {"redirect with Location", StoreServer::Mode::RedirectWithLocation, "", 0xFF16},
-        {"redirect without Location", StoreServer::Mode::RedirectWithoutLocation, "", 0xFF00},
-        {"404", StoreServer::Mode::NotFound, "", 0xFF00},
-        {"500", StoreServer::Mode::ServerError, "", 0xFF00},
-        {"undecodable reply", StoreServer::Mode::Reply, StoreServer::ReadFile(kReplies + "/errors/not_xml.xml"), 0xFF03},
+        // The redirect's Location reaches the completion for the browser.
+        {"redirect with Location", StoreServer::Mode::RedirectWithLocation, "", 0xFF16, "https://pay.example/go?o=1"},
+        {"redirect without Location", StoreServer::Mode::RedirectWithoutLocation, "", 0xFF00, ""},
+        {"404", StoreServer::Mode::NotFound, "", 0xFF00, ""},
+        {"500", StoreServer::Mode::ServerError, "", 0xFF00, ""},
+        {"undecodable reply", StoreServer::Mode::Reply, StoreServer::ReadFile(kReplies + "/errors/not_xml.xml"), 0xFF03,
+         ""},
     };
+    server.SetRedirectTarget("https://pay.example/go?o=1");
     for (const Case& c : cases) {
         server.SetMode("productDetail", c.mode);
         if (!c.reply.empty()) server.SetReply("productDetail", c.reply);
@@ -223,7 +227,7 @@ TEST_F(EngineNetTest, FailedTransactionsCompleteWithTheirErrorCodes) {
         EXPECT_EQ(completions[0].type, EMirelInterface_Error) << c.name;
         EXPECT_EQ(completions[0].errorCode, c.code) << c.name;
         EXPECT_EQ(completions[0].transactionId, tId) << c.name;
-        EXPECT_EQ(completions[0].errorContent, "") << c.name;
+        EXPECT_EQ(completions[0].errorContent, c.content) << c.name;
         EXPECT_FALSE(RequestFileExists(tId)) << c.name;
         // No failed answer is left as a response or in the temporary folder.
         EXPECT_FALSE(DocFileExists("response_" + std::to_string(tId) + ".xml")) << c.name;

@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -112,18 +113,20 @@ struct HttpServer::Stream {
     }
 };
 
+// Head and body go out in one write: two small writes on one connection
+// would wait for the client's delayed ACK before the second leaves.
 void Exchange::Respond(int status, const std::string& body, const Headers& headers) {
     Headers all = headers;
     all.emplace_back("Content-Length", std::to_string(body.size()));
-    SendHead(status, all);
-    WriteRaw(body);
+    WriteRaw(Head(status, all) + body);
 }
 
-void Exchange::SendHead(int status, const Headers& headers) {
+void Exchange::SendHead(int status, const Headers& headers) { WriteRaw(Head(status, headers)); }
+
+std::string Exchange::Head(int status, const Headers& headers) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
     for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
-    head += "\r\n";
-    WriteRaw(head);
+    return head + "\r\n";
 }
 
 void Exchange::WriteRaw(const std::string& bytes) {
@@ -233,6 +236,10 @@ void HttpServer::AcceptLoop() {
             if (errno == EINTR || errno == ECONNABORTED) continue;
             return;
         }
+        // Each write leaves at once (the peer's scripted partial answers
+        // rely on their parts going out as written).
+        int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto stream = std::make_shared<Stream>();
         stream->fd = fd;
         std::lock_guard<std::mutex> lock(mutex_);

@@ -93,6 +93,7 @@ public:
 
 private:
     friend class HttpServer;
+    static std::string Head(int status, const Headers& headers);
     Exchange(const Request& r, HttpServer& s, void* stream) : request(r), server_(s), stream_(stream) {}
     HttpServer& server_;
     void* stream_;
