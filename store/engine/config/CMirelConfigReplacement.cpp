@@ -2,6 +2,7 @@
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
+#include "net/CMirelNetHttpParamDoc.h"
 #include "protocol/CMirelReqSpecGetUxbConfiguration.h"
 #include "response/CMirelRespSpecGetUxbConfiguration.h"
 #include "util/MirelLog.h"
@@ -157,6 +158,16 @@ void CMirelConfigReplacement::RequestComplete(EMirelInterfaceType type, CMirelRe
         Notify(false);
         return;
     }
+    // The settings come over HTTPS when the store server speaks it.
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    MIString url = answer_->GetUxbConfigurationUrl();
+    if (util && util->Config() && IsHttps(CMirelNetHttpParamDoc::StoreServerUrl(*util->Config())) && IsHttp(url)) {
+        MIString secure("https://");
+        MIString rest;
+        url.SubString(7, rest);
+        secure.Append(rest);
+        answer_->SetUxbConfigurationUrl(secure);
+    }
     if (IsFailed(SendHttpRequest())) {
         MIREL_LOG("[CMirelConfigReplacement]Fail to get file from URL");
         Notify(false);
@@ -271,6 +282,12 @@ void CMirelConfigReplacement::Install()
         Notify(false);
         return;
     }
+    result r = CMirelConfiguration::CompleteDownloadedFile(path);
+    if (IsFailed(r)) {
+        MIREL_LOG("[MirelConfigReplacement]Fail to complete the downloaded file reason = %s", GetErrorMessage(r));
+        Notify(false);
+        return;
+    }
     CMirelUtil* util = CMirelUtil::GetInstance();
     CMirelConfiguration* config = util ? util->Config() : nullptr;
     if (!config || IsFailed(config->ReplaceMirelConfig(path))) {
@@ -314,12 +331,32 @@ void CMirelConfigReplacement::FollowRedirect(HttpTransaction& transaction)
             location = origin;
         }
     }
+    // Once over HTTPS, never back to plain HTTP.
+    if (IsHttps(answer_->GetUxbConfigurationUrl()) && !IsHttps(location)) {
+        MIREL_LOG("[CMirelConfigReplacement]Redirect from https to another scheme refused");
+        Notify(false);
+        return;
+    }
     ++redirects_;
     answer_->SetUxbConfigurationUrl(location);
     if (IsFailed(SendHttpRequest())) {
         MIREL_LOG("[CMirelConfigReplacement]Fail to SendHttpRequest");
         Notify(false);
     }
+}
+
+bool CMirelConfigReplacement::IsHttps(const MIString& url)
+{
+    MIString lower = url;
+    lower.ToLowerCase();
+    return lower.StartsWith(MIString("https://"));
+}
+
+bool CMirelConfigReplacement::IsHttp(const MIString& url)
+{
+    MIString lower = url;
+    lower.ToLowerCase();
+    return lower.StartsWith(MIString("http://"));
 }
 
 MIResult CMirelConfigReplacement::GetSpecificParamFromHeader(HttpTransaction* transaction, MIString& name,

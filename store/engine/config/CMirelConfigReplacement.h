@@ -3,9 +3,11 @@
 // application shell creates one when the self-upgrade answer carries a
 // configuration id; when the id differs from the stored one (key 45), the
 // replacement asks the server for the file's address (getUxbConfiguration),
-// downloads it over HTTP (following at most MAX_REDIRECTS redirects),
-// installs it with CMirelConfiguration::ReplaceMirelConfig when it is a
-// settings file, and stores the new id in it. The outcome of a started
+// downloads it over HTTP (over HTTPS when the store server speaks HTTPS;
+// following at most MAX_REDIRECTS redirects, never from https to http),
+// and when it is a settings file gives it every key of the shipped file
+// that it lacks (with the working file's values), installs it with
+// CMirelConfiguration::ReplaceMirelConfig and stores the new id in it. The outcome of a started
 // replacement reaches the observer exactly once, as the last action of the
 // callback that decides it; the observer may delete the object there.
 //
@@ -88,6 +90,8 @@ private:
     void Notify(bool success);
     void FollowRedirect(Qel::Net::Http::HttpTransaction& transaction);
     void Install();
+    static bool IsHttps(const MIString& url);
+    static bool IsHttp(const MIString& url);
 
     MIString configurationId_;
     int transactionId_ = 0;

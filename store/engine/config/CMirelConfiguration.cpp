@@ -441,6 +441,33 @@ MIResult CMirelConfiguration::RevertToDefault()
     return E_SUCCESS;
 }
 
+MIResult CMirelConfiguration::CompleteDownloadedFile(const MIString& path)
+{
+    // Every key the store reads is in the shipped file. A key the download
+    // lacks keeps the value the working file has (the shipped one when the
+    // working file lacks it too), so the installed file can be written to.
+    Qel::Io::Registry shipped, working, download;
+    const MIString section(SECTION);
+    result r = shipped.Construct(MIString(DEFAULT_FILE), false);
+    if (IsFailed(r)) return r;
+    r = download.Construct(path, false);
+    if (IsFailed(r)) return r;
+    bool haveWorking = working.Construct(MIString(WORKING_FILE), false) == E_SUCCESS;
+    std::unique_ptr<Qel::Base::Collection::IList> keys(shipped.GetEntryNamesN(section));
+    if (!keys) return E_INVALID_FORMAT;
+    bool added = false;
+    for (int i = 0; i < keys->GetCount(); ++i) {
+        const auto* key = dynamic_cast<const MIString*>(keys->GetAt(i));
+        MIString value;
+        if (!key || download.GetValue(section, *key, value) == E_SUCCESS) continue;
+        if (!haveWorking || IsFailed(working.GetValue(section, *key, value))) shipped.GetValue(section, *key, value);
+        r = download.AddValue(section, *key, value);
+        if (IsFailed(r)) return r;
+        added = true;
+    }
+    return added ? download.Flush() : E_SUCCESS;
+}
+
 MIResult CMirelConfiguration::ReplaceMirelConfig(MIString& path)
 {
     if (path.IsEmpty()) return E_FAILURE;

@@ -98,6 +98,10 @@ public:
     // Installs the file at path as the working settings file (through a
     // temporary copy and a rename; a failed install keeps the working file).
     MIResult ReplaceMirelConfig(MIString& path);
+    // Gives the downloaded settings file at path every key of the shipped
+    // file: a key it lacks takes the working file's value. The file must
+    // already be a settings file (IsSettingsFile).
+    static MIResult CompleteDownloadedFile(const MIString& path);
     // Puts the shipped default file "/Res/MirelConfig.ini" back in place.
     MIResult RevertToDefault();
     // True when the file opens as a settings file: INI format with the

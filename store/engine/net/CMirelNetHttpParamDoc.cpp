@@ -10,9 +10,7 @@
 
 using Qel::Base::String;
 
-namespace {
-
-MIString StoreServerUrl(const CMirelConfiguration& config) {
+MIString CMirelNetHttpParamDoc::StoreServerUrl(const CMirelConfiguration& config) {
     if (!config.GetStagingEnable()) {
         return config.GetHostAddr();
     }
@@ -24,8 +22,6 @@ MIString StoreServerUrl(const CMirelConfiguration& config) {
     }
     return config.GetDocHostAddr();
 }
-
-}  // namespace
 
 CMirelNetHttpParamDoc::CMirelNetHttpParamDoc(TransactionId tId, const MIString& documentPath) : docPath_(documentPath) {
     CMirelUtil* util = CMirelUtil::GetInstance();

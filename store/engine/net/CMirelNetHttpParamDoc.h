@@ -6,6 +6,8 @@
 
 #include "net/CMirelNetHttpParamBase.h"
 
+class CMirelConfiguration;
+
 class CMirelNetHttpParamDoc : public CMirelNetHttpParamBase {
 public:
     CMirelNetHttpParamDoc(TransactionId tId, const MIString& documentPath);
@@ -13,6 +15,8 @@ public:
     ~CMirelNetHttpParamDoc() override = default;
 
     CMirelNetHttpParamBase* CloneN() const override { return new CMirelNetHttpParamDoc(*this); }
+    // The store server the settings choose (the staging servers included).
+    static MIString StoreServerUrl(const CMirelConfiguration& config);
     // Host, Content-Type and Content-Length (the body's size).
     MIResult InitHttpHeader() override;
     // The whole request file becomes the body.

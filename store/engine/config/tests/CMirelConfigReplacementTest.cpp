@@ -182,6 +182,63 @@ TEST_F(ConfigDownloadTest, HttpsDownloadTrustsOnlyTheConfiguredAuthority)
     secure.Stop();
 }
 
+TEST_F(ConfigDownloadTest, DownloadLackingKeysKeepsTheWorkingValuesForThem)
+{
+    // The settings section, but only two of the keys the store reads.
+    WriteFile("Home/MirelConfig.ini", DefaultWith({{"MirelC2", "img.working.example"}}));
+    server.Route("/cfg", QelPeer::Text(200, "[MirelConfigSection]\nMirelC0=http://hub3.example/\nMirelC32=1\n"));
+    server.Start();
+    EXPECT_EQ(Run(server.Url("/cfg")), std::vector<bool>{true});
+    auto working = ReadIni("Home/MirelConfig.ini");
+    EXPECT_EQ(working["MirelC0"], "http://hub3.example/");
+    EXPECT_EQ(working["MirelC32"], "1");
+    EXPECT_EQ(working["MirelC2"], "img.working.example");
+    EXPECT_EQ(working["MirelC29"], "20");
+    EXPECT_EQ(working["MirelC45"], "cfg-42");
+    // Every key of the shipped file is there, so the id is stored and the
+    // next start does not download again.
+    for (const auto& [key, value] : ReadIni("Res/MirelConfig.ini")) EXPECT_EQ(working.count(key), 1u) << key;
+}
+
+TEST_F(ConfigDownloadTest, SettingsComeOverHttpsFromAnHttpsStoreAndNeverFallBackToHttp)
+{
+    struct CaReset {
+        ~CaReset() { Qel::Net::NetConnectionHost::SetCaFile(""); }
+    } reset;
+    QelPeer::TestCa ca(Root());
+    QelPeer::HttpServer secure(ca);
+    secure.Route("/cfg", QelPeer::Text(200, serverFile));
+    server.Route("/plain", QelPeer::Text(200, serverFile));
+    server.Start();
+    std::string plain = server.Url("/plain");
+    secure.Route("/down", [&](QelPeer::Exchange& ex) { ex.Respond(302, "", {{"Location", plain}}); });
+    secure.Start();
+    Qel::Net::NetConnectionHost::SetCaFile(ca.CaFile());
+    std::string secureCfg = secure.Url("/cfg");
+    std::string asHttp = "http://" + secureCfg.substr(std::string("https://").size());
+    // The store server is HTTPS: an http address of the settings is fetched
+    // over HTTPS.
+    EXPECT_EQ(Run(asHttp, "cfg-42",
+                  [&](CMirelEngInterface& engine, int tid) {
+                      CMirelUtil::GetInstance()->Config()->SetHostAddr(MIString(secure.Url("/store").c_str()));
+                      auto* response = new CMirelRespSpecGetUxbConfiguration();
+                      response->SetTransactionId(tid);
+                      response->SetUxbConfigurationUrl(MIString(asHttp.c_str()));
+                      engine.DeliverCompletion(EMirelInterface_Spec, response);
+                  }),
+              std::vector<bool>{true});
+    EXPECT_EQ(lastUrl, secureCfg);
+    EXPECT_EQ(ReadIni("Home/MirelConfig.ini")["MirelC45"], "cfg-42");
+
+    // A redirect from https to http is not followed.
+    std::string before = Working();
+    EXPECT_EQ(Run(secure.Url("/down"), "cfg-43"), std::vector<bool>{false});
+    EXPECT_EQ(Working(), before);
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_GE(CountInLog("[CMirelConfigReplacement]Redirect from https to another scheme refused"), 1);
+    secure.Stop();
+}
+
 TEST_F(ConfigDownloadTest, RedirectLoopEndsAfterFiveRedirects)
 {
     server.Start();
