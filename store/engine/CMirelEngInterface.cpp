@@ -1,6 +1,5 @@
 #include "CMirelEngInterface.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -22,7 +21,6 @@
 #include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
-#include "Qel/Host/HostEnvironment.h"
 #include "Qel/Io/File.h"
 
 namespace {
@@ -40,14 +38,6 @@ EMirelLocalErrorCode ErrorCodeFor(EMirelHttpStatus status) {
 CMirelConfiguration* Config() {
     CMirelUtil* util = CMirelUtil::GetInstance();
     return util ? util->Config() : nullptr;
-}
-
-// Request files can carry account and card data: owner only.
-void RestrictToOwner(const MIString& path) {
-    std::string hostPath;
-    if (Qel::Host::MapPath(path, hostPath) == E_SUCCESS) {
-        ::chmod(hostPath.c_str(), S_IRUSR | S_IWUSR);
-    }
 }
 
 std::string ReadHead(const MIString& path, int limit) {
@@ -183,7 +173,6 @@ MIResult CMirelEngInterface::SendSpecRequest(CMirelReqSpecBase& request) {
         MIREL_LOG("[MirelEng]Result failed!");
         return r;
     }
-    RestrictToOwner(path);
     std::unique_ptr<CMirelNetHttpParamBase> param(new CMirelNetHttpParamDoc(tId, path));
     if (request.IsSecureConnection()) {
         MIREL_LOG("[MIRELENG][Interface]Replace secure connection >> tId = 0x%x, fId = 0x%x",

@@ -3,6 +3,8 @@
 
 #include "protocol/CMirelXmlRequestEncoder.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -282,6 +284,21 @@ TEST_F(CMirelXmlRequestEncoderTest, ConsecutiveDocumentsAreIndependentAndReplace
     std::string second = Encode(logOut);
     EXPECT_EQ(second.find("productID"), std::string::npos);
     EXPECT_NE(second.find("numParam=\"0\" transactionId=\"0\" >\r\n\t</request>\r\n"), std::string::npos);
+}
+
+TEST_F(CMirelXmlRequestEncoderTest, RequestFilesAreCreatedReadableByTheOwnerOnly) {
+    // A new file, and one left world-readable by an earlier run.
+    WriteFile("Home/request_4.xml", "old");
+    ::chmod(HostPath("Home/request_4.xml").c_str(), 0644);
+    CMirelReqSpecBase request;
+    request.SetFunctionId(EMirelXmlFunction_logOut);
+    for (const char* name : {"/Home/request_3.xml", "/Home/request_4.xml"}) {
+        String path(name);
+        ASSERT_EQ(encoder.MakeXmlDocument(path, request), E_SUCCESS) << name;
+        struct stat st {};
+        ASSERT_EQ(::stat(HostPath(std::string(name).substr(1)).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << name;
+    }
 }
 
 TEST_F(CMirelXmlRequestEncoderTest, EmptyPathWritesNothingAndTheEncoderStaysUsable) {
