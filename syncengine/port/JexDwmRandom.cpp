@@ -1,5 +1,7 @@
-// Random bytes of the security context, from the host's cryptographic
-// generator.
+// Random bytes of the security context and random integers, from the
+// host's cryptographic generator.
+
+#include "JexDwmRandom.h"
 
 #include <sys/random.h>
 
@@ -18,4 +20,10 @@ bool JexSecurityUtils::getRandomBytes(uint8_t* buffer, uint32_t count) {
     done += static_cast<uint32_t>(got);
   }
   return true;
+}
+
+int32_t getRandomInt() {
+  uint32_t value = 0;
+  JexSecurityUtils::getRandomBytes(reinterpret_cast<uint8_t*>(&value), sizeof value);
+  return static_cast<int32_t>(value);
 }
