@@ -21,6 +21,7 @@ class JexDwmTimer : public JexTimer, public Qel::Base::Runtime::ITimerEventListe
   void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
 
   uint32_t getMinimumDelay() const { return m_minimumDelay; }
+  void setMinimumDelay(uint32_t millis) { m_minimumDelay = millis; }
   // The minimum delay for a handset model name.
   static uint32_t minimumDelayFor(const JexString& modelName);
 

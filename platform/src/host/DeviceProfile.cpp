@@ -83,7 +83,7 @@ const Default kDefaults[] = {
     {"email.account", "host.user@example.com"},
     {"push.available", "true"},
     {"sms.loopback", "true"},
-    {"runtime.debug_level", "0"},
+    {"runtime.debug_level", "1"},
     {"locale.first_day_of_week", ""},
     {"server.auth_secret", ""},
 };

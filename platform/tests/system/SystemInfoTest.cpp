@@ -171,7 +171,7 @@ TEST_F(SystemInfoTest, RuntimeValuesMeasureTheHost) {
     EXPECT_FALSE(charging);
     int level = -1;
     EXPECT_EQ(RuntimeInfo::GetValue(String("LevelofDebugging4Qel"), level), E_SUCCESS);
-    EXPECT_EQ(level, 0);
+    EXPECT_EQ(level, 1);
     EXPECT_EQ(RuntimeInfo::GetValue(String("Nothing"), bytes), E_OBJ_NOT_FOUND);
 }
 

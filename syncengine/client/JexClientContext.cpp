@@ -1,0 +1,147 @@
+// The client context's own part: configuration, settings, transactions.
+
+#include "JexClientContext.h"
+
+#include <new>
+
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexClientTaskProcessor.h"
+#include "JexCommonClientCommonResources.h"
+#include "JexCommonClientHTTPClient.h"
+#include "JexNumbers.h"
+#include "JexResourceManager.h"
+#include "JexSocket.h"
+#include "JexTimer.h"
+
+namespace {
+JexLogger* clientLog() { return JexLogger::getLogger("client"); }
+
+bool isNameChar(char16_t ch) {
+  return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_' ||
+         ch == u'-' || ch == u'.';
+}
+}  // namespace
+
+JexClientContext::JexClientContext(void* appData)
+    : m_appData(appData), m_timer(nullptr), m_resourceManager(nullptr), m_netManager(nullptr),
+      m_connectionManager(nullptr), m_taskProcessor(nullptr), m_observer(nullptr), m_commonResources(nullptr),
+      m_config(nullptr), m_httpClient(nullptr), m_taskDiagnostics(false) {}
+
+JexClientContext::~JexClientContext() { uninitialize(); }
+
+JexResult JexClientContext::initialize() {
+  if (!m_config) {
+    m_config = new (std::nothrow) JexClientConfig(getRootDataFilePath());
+    if (!m_config) return JEX_E_OUT_OF_MEMORY;
+    JexResult loaded = m_config->load();
+    if (JexFailed(loaded))
+      if (JexLogger* log = clientLog()) log->error("stored configuration unreadable (0x%x) - starting empty", loaded);
+  }
+  if (!m_connectionManager) {
+    m_connectionManager = new (std::nothrow) JexClientConnectionManager(this, createDeviceInformation());
+    if (!m_connectionManager) return JEX_E_OUT_OF_MEMORY;
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexClientContext::resume() {
+  if (m_connectionManager && m_connectionManager->getDeviceInformation())
+    m_connectionManager->getDeviceInformation()->startObservers();
+  return JEX_S_OK;
+}
+
+void JexClientContext::uninitialize() {
+  // The tasks go before the queue they sit on.
+  delete m_taskProcessor;
+  m_taskProcessor = nullptr;
+  delete m_connectionManager;
+  m_connectionManager = nullptr;
+  delete m_observer;
+  m_observer = nullptr;
+  delete m_commonResources;
+  m_commonResources = nullptr;
+  delete m_netManager;
+  m_netManager = nullptr;
+  delete m_resourceManager;
+  m_resourceManager = nullptr;
+  delete m_timer;
+  m_timer = nullptr;
+  delete m_config;
+  m_config = nullptr;
+}
+
+JexObject JexClientContext::getGlobalSettingValue(uint32_t property) const {
+  if (m_config) {
+    JexObject stored = m_config->getSetting(property);
+    if (!stored.isNull()) return stored;
+  }
+  return m_commonResources ? m_commonResources->getDefaultSettingValue(0, 0, property) : JexObject();
+}
+
+JexResult JexClientContext::setGlobalSettingValue(uint32_t property, uint32_t, const JexObject& value) {
+  if (!m_config) return JEX_E_INVALID_STATE;
+  JexObject stored = m_config->getSetting(property);
+  if (stored.isNull() ? value.isNull() : (!value.isNull() && stored.equals(value))) return JEX_S_OK;
+  m_config->setSetting(property, value);
+  return m_config->commit();
+}
+
+JexResult JexClientContext::setLogLevel(JexLogLevel level) {
+  if (JexLogger* root = JexLogger::getRootLogger()) root->setLevel(level);
+  return setGlobalSettingValue(JEX_SETTING_LOG_LEVEL, 0, JexInteger(level));
+}
+
+JexHTTPTransaction JexClientContext::addNewHTTPTransaction(const JexString& url, unsigned long parentTaskId) {
+  int32_t id = 0;
+  for (bool used = true; used; ++id) {
+    used = false;
+    for (uint32_t i = 0; i < m_transactions.getSize() && !used; ++i)
+      used = JexHTTPTransaction(m_transactions.getAt(i)).getTransactionId() == id;
+    if (!used) break;
+  }
+  JexHTTPTransaction transaction(id, url, parentTaskId);
+  m_transactions.add(transaction);
+  return transaction;
+}
+
+void JexClientContext::removeHTTPTransaction(int32_t id) {
+  for (uint32_t i = 0; i < m_transactions.getSize(); ++i) {
+    if (JexHTTPTransaction(m_transactions.getAt(i)).getTransactionId() == id) {
+      m_transactions.removeAt(i);
+      return;
+    }
+  }
+}
+
+void JexClientContext::replaceSecureKeyWithStars(JexString& text) {
+  static const char16_t* const kSecretNames[] = {u"key", u"password", u"secret", u"token"};
+  const uint32_t length = text.getLength();
+  JexString masked;
+  uint32_t i = 0;
+  while (i < length) {
+    char16_t ch = text.c_str()[i];
+    masked.append(ch);
+    ++i;
+    if (ch != u'=' && ch != u':') continue;
+    // The name before the separator, back to the last delimiter.
+    uint32_t end = i - 1;
+    uint32_t start = end;
+    while (start > 0 && isNameChar(text.c_str()[start - 1])) --start;
+    JexString name = text.substring(start, end - start);
+    name.toLowerCase();
+    bool secret = false;
+    for (const char16_t* candidate : kSecretNames) secret = secret || name.endsWith(JexString(candidate));
+    if (!secret) continue;
+    while (i < length && text.c_str()[i] == u' ') masked.append(text.c_str()[i++]);
+    while (i < length) {
+      char16_t value = text.c_str()[i];
+      if (value == u'&' || value == u';' || value == u',' || value == u' ' || value == u'\r' || value == u'\n' ||
+          value == u'"')
+        break;
+      masked.append(u'*');
+      ++i;
+    }
+  }
+  text = masked;
+}

@@ -1,0 +1,103 @@
+#pragma once
+// The engine's client context: owns the timer queue, the resource manager,
+// the client configuration, the connection manager, the task processor, the
+// observer and the HTTP client, and calls the platform's hooks. This holds
+// what the service and the platform port need of it; accounts, services and
+// the relay transport attach here as they are built. The platform subclass
+// is made by create(). Main thread only.
+
+#include <cstdint>
+
+#include "JexClientObserver.h"
+#include "JexClientTask.h"
+#include "JexHTTPTransaction.h"
+#include "JexLogger.h"
+#include "JexObjectList.h"
+#include "JexResult.h"
+#include "JexString.h"
+
+class JexClientConfig;
+class JexClientConnectionManager;
+class JexClientTaskProcessor;
+class JexCommonClientCommonResources;
+class JexCommonClientHTTPClient;
+class JexDeviceInformation;
+class JexNetManager;
+class JexResourceManager;
+class JexTimer;
+
+// Global setting properties the port reads or writes.
+constexpr uint32_t JEX_SETTING_GSD_ENABLED = 25;
+constexpr uint32_t JEX_SETTING_GSD_URL = 26;
+constexpr uint32_t JEX_SETTING_GSD_OUTCOME = 30;
+constexpr uint32_t JEX_SETTING_LOG_LEVEL = 0x7F02;
+
+class JexClientContext {
+ public:
+  // The platform's context; defined by the platform port.
+  static JexClientContext* create(void* appData);
+
+  explicit JexClientContext(void* appData);
+  virtual ~JexClientContext();
+  JexClientContext(const JexClientContext&) = delete;
+  JexClientContext& operator=(const JexClientContext&) = delete;
+
+  // Loads the configuration and makes the connection manager.
+  virtual JexResult initialize();
+  virtual JexResult resume();
+  virtual void uninitialize();
+
+  // Platform hooks.
+  virtual JexDeviceInformation* createDeviceInformation() = 0;
+  virtual JexResult createDefaultDeviceProfile(bool force) = 0;
+  virtual void prepareForAccountCreation() = 0;
+  virtual void createInfoFile(JexClientTask* task) = 0;
+  virtual JexString getResourcePath() = 0;
+  virtual JexString getRootDataFilePath() = 0;
+  virtual JexObjectList getLogDirectories() = 0;
+  virtual JexObjectList getLogFilePaths() = 0;
+  virtual int needToSetLogLevelBySettings() = 0;
+  virtual int getTaskMaxDelayCount(JexClientTask* task) = 0;
+  virtual JexResult establishNetworkLinkPlat() = 0;
+  virtual void cancelEstablishNetworkLinkPlat() = 0;
+
+  JexTimer* getTimer() const { return m_timer; }
+  JexResourceManager* getResourceManager() const { return m_resourceManager; }
+  JexNetManager* getNetManager() const { return m_netManager; }
+  JexClientConnectionManager* getConnectionManager() const { return m_connectionManager; }
+  JexClientTaskProcessor* getTaskProcessor() const { return m_taskProcessor; }
+  JexClientObserver* getObserver() const { return m_observer; }
+  JexClientConfig* getConfig() const { return m_config; }
+  JexCommonClientHTTPClient* getHttpClient() const { return m_httpClient; }
+  void* getAppData() const { return m_appData; }
+
+  // Accounts come with the account services; none is configured yet.
+  uint32_t getNumAccounts(bool excludeRemoved) const { return 0; }
+  bool isManualSendReceive() const { return false; }
+  // The stored global setting, else the platform default (null if none).
+  JexObject getGlobalSettingValue(uint32_t property) const;
+  // Stores (and commits) a global setting; an unchanged value is skipped.
+  JexResult setGlobalSettingValue(uint32_t property, uint32_t accountId, const JexObject& value);
+  // Stores the level and applies it to the root logger.
+  JexResult setLogLevel(JexLogLevel level);
+  // A transaction with the smallest id the context does not hold.
+  JexHTTPTransaction addNewHTTPTransaction(const JexString& url, unsigned long parentTaskId);
+  void removeHTTPTransaction(int32_t id);
+  // Replaces the values of secret parameters (key, password, secret, token,
+  // and names ending in them) in a text with stars, before it is logged.
+  static void replaceSecureKeyWithStars(JexString& text);
+
+ protected:
+  void* m_appData;
+  JexTimer* m_timer;
+  JexResourceManager* m_resourceManager;
+  JexNetManager* m_netManager;
+  JexClientConnectionManager* m_connectionManager;
+  JexClientTaskProcessor* m_taskProcessor;
+  JexClientObserver* m_observer;
+  JexCommonClientCommonResources* m_commonResources;
+  JexClientConfig* m_config;
+  JexCommonClientHTTPClient* m_httpClient;
+  JexObjectList m_transactions;
+  bool m_taskDiagnostics;
+};

@@ -1,0 +1,101 @@
+// Local tasks on the timer queue.
+
+#include "JexClientTaskProcessor.h"
+
+#include <new>
+
+#include "JexClientContext.h"
+#include "JexClientObserver.h"
+#include "JexLogger.h"
+
+namespace {
+// Ids 0 to 2 are never handed out: 2 is the "not added" answer.
+constexpr uint32_t kFirstTaskId = 3;
+}  // namespace
+
+JexClientTaskProcessor::JexClientTaskProcessor(JexClientContext* context) : m_context(context), m_nextId(kFirstTaskId) {}
+
+JexClientTaskProcessor::~JexClientTaskProcessor() { cancelAllTasks(); }
+
+uint32_t JexClientTaskProcessor::addLocalAsyncTask(uint32_t type, const JexObject& request, uint32_t delayMs, bool) {
+  JexClientTask* task = new (std::nothrow) JexClientTask(m_nextId, type, request);
+  if (!task) return 2;
+  if (!m_tasks.add(task)) {
+    delete task;
+    return 2;
+  }
+  if (!schedule(task, delayMs)) {
+    m_tasks.remove(m_tasks.getSize() - 1);
+    delete task;
+    return 2;
+  }
+  if (++m_nextId < kFirstTaskId) m_nextId = kFirstTaskId;
+  return task->getTaskId();
+}
+
+bool JexClientTaskProcessor::schedule(JexClientTask* task, uint32_t delayMs) {
+  JexTimer* timer = m_context->getTimer();
+  return timer && JexSucceeded(timer->add(delayMs, this, task, JexString(u"local task")));
+}
+
+int32_t JexClientTaskProcessor::indexOf(const JexClientTask* task) const {
+  for (int32_t i = 0; i < m_tasks.getSize(); ++i)
+    if (m_tasks.get(i) == task) return i;
+  return -1;
+}
+
+JexClientTask* JexClientTaskProcessor::getTask(uint32_t id) const {
+  for (int32_t i = 0; i < m_tasks.getSize(); ++i)
+    if (m_tasks.get(i)->getTaskId() == id) return m_tasks.get(i);
+  return nullptr;
+}
+
+JexClientTask* JexClientTaskProcessor::getTaskByType(uint32_t type, JexClientTaskState state) const {
+  for (int32_t i = 0; i < m_tasks.getSize(); ++i) {
+    JexClientTask* task = m_tasks.get(i);
+    if (task->getTaskType() == type && (state == 0 || task->getTaskState() == state)) return task;
+  }
+  return nullptr;
+}
+
+void JexClientTaskProcessor::finishTask(JexClientTask* task, JexClientTaskState state, const JexObject& response,
+                                        int32_t errorCode) {
+  if (!task || task->isDone()) return;
+  if (!response.isNull()) task->setTaskResponseData(response);
+  if (errorCode != 0) task->setErrorCode(errorCode);
+  task->updateTaskState(state);
+  if (JexTimer* timer = m_context->getTimer()) timer->remove(task);
+  if (!schedule(task, 0)) taskFinished(task, true);
+}
+
+void JexClientTaskProcessor::taskFinished(JexClientTask* task, bool notify) {
+  int32_t index = indexOf(task);
+  if (index < 0) return;
+  m_tasks.remove(index);
+  if (JexTimer* timer = m_context->getTimer()) timer->remove(task);
+  if (notify)
+    if (JexClientObserver* observer = m_context->getObserver()) observer->handleTaskCompletion(task);
+  delete task;
+}
+
+void JexClientTaskProcessor::cancelAllTasks() {
+  JexTimer* timer = m_context->getTimer();
+  JexClientTask* task = nullptr;
+  while (m_tasks.remove(m_tasks.getSize() - 1, &task)) {
+    if (timer) timer->remove(task);
+    delete task;
+  }
+}
+
+JexResult JexClientTaskProcessor::processTask(JexClientTask* task) {
+  // A task nobody handles ends at once; a finished one reports its end.
+  if (!task->isDone()) task->updateTaskState(JEX_TASK_STATE_DONE);
+  taskFinished(task, true);
+  return JEX_S_OK;
+}
+
+void JexClientTaskProcessor::onTimer(void* cookie) {
+  JexClientTask* task = static_cast<JexClientTask*>(cookie);
+  if (indexOf(task) < 0) return;
+  processTask(task);
+}

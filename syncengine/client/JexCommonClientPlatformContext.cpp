@@ -1,0 +1,58 @@
+// Initialisation order of the handset's client context.
+
+#include "JexCommonClientPlatformContext.h"
+
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexCommonClientCommonResources.h"
+#include "JexCommonClientTaskProcessor.h"
+#include "JexNumbers.h"
+#include "JexResourceManager.h"
+#include "JexTimer.h"
+#include "JexTransportProfile.h"
+
+JexCommonClientPlatformContext::JexCommonClientPlatformContext(void* appData) : JexClientContext(appData) {}
+
+JexCommonClientPlatformContext::~JexCommonClientPlatformContext() {}
+
+JexResult JexCommonClientPlatformContext::initialize() {
+  m_timer = JexTimer::newTimer();
+  if (!m_timer) return JEX_E_OUT_OF_MEMORY;
+  m_timer->enableDiagnostics(m_taskDiagnostics);
+  m_resourceManager = createResourceManager();
+  if (!m_resourceManager) return JEX_E_OUT_OF_MEMORY;
+  // The processor exists before the hooks, which queue their first tasks.
+  m_observer = JexCommonClientObserver::newClientObserver(this);
+  m_taskProcessor = JexCommonClientTaskProcessor::newClientTaskProcessor(this);
+  m_commonResources = JexCommonClientCommonResources::newClientCommonResources(this);
+  if (!m_observer || !m_taskProcessor || !m_commonResources) return JEX_E_OUT_OF_MEMORY;
+  JexResult result = initNetManager();
+  if (JexFailed(result)) return result;
+  result = JexClientContext::initialize();
+  if (JexFailed(result)) return result;
+  if (needToSetLogLevelBySettings() != 0) {
+    JexObject level = m_config->getSetting(JEX_SETTING_LOG_LEVEL);
+    if (!level.isNull() && level.getType() == JEX_TYPE_INT)
+      if (JexLogger* root = JexLogger::getRootLogger()) root->setLevel(static_cast<JexLogLevel>(JexInteger(level).getValue()));
+  }
+  result = createDefaultDeviceProfile(deviceChangedSinceProfile());
+  if (JexFailed(result)) return result;
+  return initRelayInfo();
+}
+
+bool JexCommonClientPlatformContext::deviceChangedSinceProfile() {
+  JexTransportProfile stored(m_config->getValue(JEX_CFG_DEVICE_PROFILE));
+  if (stored.isNull()) return false;
+  JexDeviceInformation* device = m_connectionManager->getDeviceInformation();
+  if (device && !stored.getString(112, JexString()).equals(device->getSubscriberId())) return true;
+  JexString locale = stored.getString(106, JexString());
+  return !locale.isEmpty() && !locale.equalsIgnoreCase(m_resourceManager->getDeviceLocaleString());
+}
+
+JexResult JexCommonClientPlatformContext::resume() { return JexClientContext::resume(); }
+
+void JexCommonClientPlatformContext::uninitialize() { JexClientContext::uninitialize(); }
+
+void JexCommonClientPlatformContext::onHttpClientRequestComplete(const JexHTTPTransaction& transaction, JexResult) {
+  removeHTTPTransaction(transaction.getTransactionId());
+}

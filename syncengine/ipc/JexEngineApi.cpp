@@ -1,0 +1,114 @@
+// The device API over the client context.
+
+#include "JexEngineApi.h"
+
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexCommonClientPlatformContext.h"
+#include "JexLogger.h"
+#include "JexMutex.h"
+#include "JexNumbers.h"
+
+namespace {
+JexMutex* lockOf(JexClientContext* context) {
+  auto* common = dynamic_cast<JexCommonClientPlatformContext*>(context);
+  return common ? &common->getGlobalLock() : nullptr;
+}
+}  // namespace
+
+JexClientContext* JexContextCreate(void* appData) {
+  JexClientContext* context = JexClientContext::create(appData);
+  if (!context) return nullptr;
+  if (context->initialize() >= 0x40000000u) {
+    delete context;
+    return nullptr;
+  }
+  return context;
+}
+
+void JexContextDestroy(JexClientContext* context) {
+  if (!context) return;
+  context->uninitialize();
+  delete context;
+}
+
+JexResult JexOnAppStart(JexClientContext* context) {
+  if (!context) return JEX_E_INVALID_PARAMETER;
+  JexLock lock(lockOf(context));
+  return context->resume();
+}
+
+JexResult JexOnAppStop(JexClientContext* context) {
+  JexLock lock(lockOf(context));
+  return JEX_S_OK;
+}
+
+bool JexIsProvisioned(JexClientContext* context) { return context && context->getNumAccounts(true) > 0; }
+
+JexTransportProfile JexGetDeviceProfileInfo(JexClientContext* context) {
+  if (!context || !context->getConfig()) return JexTransportProfile(JexObject());
+  return JexTransportProfile(context->getConfig()->getValue(JEX_CFG_DEVICE_PROFILE));
+}
+
+JexResult JexSetDeviceProfileInfo(JexClientContext* context, const JexTransportProfile& profile) {
+  if (!context || !context->getConfig()) return JEX_E_INVALID_STATE;
+  JexLock lock(lockOf(context));
+  context->getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
+  context->getConfig()->setValue(JEX_CFG_PENDING_PROFILE_UPDATE, JexBoolean(true));
+  return context->getConfig()->commit();
+}
+
+JexResult JexSendPendingDeviceProfileInfoUpdates(JexClientContext* context) {
+  // Profile updates travel to the relay over its link; until one exists
+  // the update stays pending.
+  if (JexLogger* log = JexLogger::getLogger("qxapi"))
+    log->info("device profile update pending until the relay link is up");
+  return JEX_S_OK;
+}
+
+bool JexHasPendingDeviceProfileInfoUpdate(JexClientContext* context) {
+  if (!context || !context->getConfig()) return false;
+  JexObject pending = context->getConfig()->getValue(JEX_CFG_PENDING_PROFILE_UPDATE);
+  return !pending.isNull() && JexBoolean(pending).getValue();
+}
+
+JexString JexConnectionGetRelayHost(JexClientContext* context) {
+  if (!context || !context->getConnectionManager()) return JexString();
+  return context->getConnectionManager()->getConnectionHost();
+}
+
+uint16_t JexConnectionGetRelayPort(JexClientContext* context) {
+  if (!context || !context->getConnectionManager()) return 0;
+  return context->getConnectionManager()->getConnectionPort();
+}
+
+JexResult JexConnectionSetRelayInfo(JexClientContext* context, const char* host, uint16_t port) {
+  if (!context || !context->getConnectionManager()) return JEX_E_INVALID_STATE;
+  JexLock lock(lockOf(context));
+  return context->getConnectionManager()->setConnectionInfo(host, port);
+}
+
+JexResult JexConnectionSetRelayInfo(JexClientContext* context, const JexString& host, uint16_t port,
+                                    const JexString& provisionId) {
+  if (!context || !context->getConnectionManager()) return JEX_E_INVALID_STATE;
+  JexClientConnectionManager* manager = context->getConnectionManager();
+  JexString newHost = host.isNull() ? manager->getConnectionHost() : host;
+  uint16_t newPort = port == 0 ? manager->getConnectionPort() : port;
+  JexNarrowString narrow = newHost.getNonUnicodeChars(JexStringEncoding::ISO88591, nullptr);
+  JexResult result = JexConnectionSetRelayInfo(context, narrow.c_str(), newPort);
+  if (JexFailed(result) || provisionId.isNull() || provisionId.isEmpty()) return result;
+  JexTransportProfile profile = JexGetDeviceProfileInfo(context);
+  if (profile.isNull() || profile.getString(5, JexString()).equals(provisionId)) return result;
+  profile.put(5, provisionId);
+  return JexSetDeviceProfileInfo(context, profile);
+}
+
+uint32_t JexSetLogLevel(JexClientContext* context, uint32_t level) {
+  JexLogger* root = JexLogger::getRootLogger();
+  uint32_t previous = root ? root->getLevel() : 0;
+  if (context) {
+    JexLock lock(lockOf(context));
+    context->setLogLevel(static_cast<JexLogLevel>(level));
+  }
+  return previous;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The engine's device API, as far as the service and the platform port call
+// it: making and destroying the client context, start and stop, the stored
+// device profile, the relay address and the log level. Each call takes the
+// context's global lock (a no-op on this single-threaded engine).
+
+#include <cstdint>
+
+#include "JexClientContext.h"
+#include "JexResult.h"
+#include "JexString.h"
+#include "JexTransportProfile.h"
+
+// A new initialised context, or null when initialisation failed.
+JexClientContext* JexContextCreate(void* appData);
+void JexContextDestroy(JexClientContext* context);
+// Starts the device observers and resumes the context.
+JexResult JexOnAppStart(JexClientContext* context);
+JexResult JexOnAppStop(JexClientContext* context);
+// Provisioning comes from local clients; without accounts the engine is not
+// provisioned.
+bool JexIsProvisioned(JexClientContext* context);
+
+// The stored device profile (configuration key 0), null when none.
+JexTransportProfile JexGetDeviceProfileInfo(JexClientContext* context);
+// Stores the profile, marks a profile update as pending and commits.
+JexResult JexSetDeviceProfileInfo(JexClientContext* context, const JexTransportProfile& profile);
+JexResult JexSendPendingDeviceProfileInfoUpdates(JexClientContext* context);
+bool JexHasPendingDeviceProfileInfoUpdate(JexClientContext* context);
+
+JexString JexConnectionGetRelayHost(JexClientContext* context);
+uint16_t JexConnectionGetRelayPort(JexClientContext* context);
+// host: 8-bit text.
+JexResult JexConnectionSetRelayInfo(JexClientContext* context, const char* host, uint16_t port);
+// A null host keeps the current one, port 0 the current port; a non-empty
+// provisioning id that differs from the profile's brand id (field 5)
+// replaces it.
+JexResult JexConnectionSetRelayInfo(JexClientContext* context, const JexString& host, uint16_t port,
+                                    const JexString& provisionId);
+
+// Stores and applies the log level; returns the previous root level.
+uint32_t JexSetLogLevel(JexClientContext* context, uint32_t level);

@@ -1,0 +1,348 @@
+// Asynchronous TCP sockets of the engine.
+
+#include "JexDwmAsyncSocket.h"
+
+#include <cstring>
+#include <new>
+
+#include "JexDwmNetManager.h"
+#include "JexDwmValueConversions.h"
+#include "JexLogger.h"
+#include "QelObject.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Net/Ip4Address.h"
+#include "Qel/Net/NetConnectionInfo.h"
+#include "Qel/Net/NetEndPoint.h"
+
+using namespace Qel::Net;
+using namespace Qel::Net::Sockets;
+
+namespace {
+constexpr uint32_t kWouldBlock = 0xA0000CE4u;
+
+template <typename... Args>
+void info(const char* format, Args... args) {
+  if (JexLogger* l = JexLogger::getLogger("plat.dwm")) l->info(format, args...);
+}
+
+bool isLoopback(const JexSockAddr& address) {
+  JexSockAddrIN in(address, 0);
+  return in.isLoopback();
+}
+
+uint16_t portOf(const JexSockAddr& address) {
+  const JexSockAddrIN* in = dynamic_cast<const JexSockAddrIN*>(&address);
+  return in ? in->getPort() : 0;
+}
+
+uint32_t ipOf(const JexSockAddr& address) { return JexSockAddrIN(address, 0).getIPAddr(); }
+}  // namespace
+
+JexDwmAsyncSocket::JexDwmAsyncSocket(JexDwmNetManager* manager)
+    : m_connectPending(false), m_connected(false), m_sendData(nullptr), m_sendLength(0), m_sendDone(0),
+      m_manager(manager), m_bearer(0), m_burst(0), m_listening(false), m_alive(std::make_shared<bool>(true)) {}
+
+JexDwmAsyncSocket::~JexDwmAsyncSocket() { *m_alive = false; }
+
+const char16_t* JexDwmAsyncSocket::getBearerTypeString(int bearer) { return JexDwmNetManager::getBearerTypeString(bearer); }
+
+JexResult JexDwmAsyncSocket::ensureSocketExists(NetSocketAddressFamily family) {
+  if (!m_socket) {
+    std::unique_ptr<Socket> socket(new (std::nothrow) QelObject<Socket>());
+    if (!socket) return JEX_E_OUT_OF_MEMORY;
+    result r;
+    if (family == NET_SOCKET_AF_LOCAL) {
+      r = socket->Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    } else {
+      m_bearer = 0;
+      NetConnection* connection = m_manager ? m_manager->getNetConnection() : nullptr;
+      if (!connection) {
+        info("ensureSocketExists: net connection is null");
+        return JEX_E_INVALID_STATE;
+      }
+      if (const NetConnectionInfo* connectionInfo = connection->GetNetConnectionInfo())
+        m_bearer = static_cast<uint8_t>(connectionInfo->GetBearerType());
+      info("Construct socket with bearer %ws", getBearerTypeString(m_bearer));
+      r = socket->Construct(*connection, NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+    }
+    if (r != E_SUCCESS) return qelResultToJexResult(r);
+    m_socket = std::move(socket);
+  }
+  configureSocket(family == NET_SOCKET_AF_LOCAL ? "NET_SOCKET_AF_LOCAL" : "NET_SOCKET_AF_IPV4");
+  return JEX_S_OK;
+}
+
+void JexDwmAsyncSocket::configureSocket(const char* familyName) {
+  m_socket->RemoveSocketListener(*this);
+  m_socket->AddSocketListener(*this);
+  m_socket->SetSockOpt(NET_SOCKET_TCP, NET_SOCKET_TCP_NODELAY, 1);
+  int sendBuffer = 0, receiveBuffer = 0;
+  m_socket->GetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_SNDBUF, sendBuffer);
+  m_socket->GetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_RCVBUF, receiveBuffer);
+  info("NEW SOCKET(0x%X): AF:%s NET_SOCKET_SO_SNDBUF:%d NET_SOCKET_SO_RCVBUF:%d",
+       static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), familyName, sendBuffer, receiveBuffer);
+}
+
+JexResult JexDwmAsyncSocket::connect(const JexSockAddr& address) {
+  JexResult ensured = ensureSocketExists(isLoopback(address) ? NET_SOCKET_AF_LOCAL : NET_SOCKET_AF_IPV4);
+  if (JexFailed(ensured)) return ensured;
+  if (m_manager) m_manager->setPreviousFailedConnectBearer(static_cast<NetBearerType>(m_bearer));
+  result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
+  if (r != E_SUCCESS) {
+    info("Socket::AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT|NET_SOCKET_EVENT_CLOSE) failed! (result %d, %s)",
+         static_cast<int>(r), GetErrorMessage(r));
+    return qelResultToJexResult(r);
+  }
+  Ip4Address ip(static_cast<unsigned long>(ipOf(address)));
+  r = m_socket->Connect(NetEndPoint(ip, portOf(address)));
+  if (r == E_SUCCESS || static_cast<uint32_t>(r) == kWouldBlock) {
+    JexString text = qelStringToJexString(ip.ToString());
+    info("Socket (0x%x) connecting to %ws:%d...", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+         text.c_str(), portOf(address));
+    m_connectPending = true;
+    return JEX_S_OK;
+  }
+  info("Socket::Connect() failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+  return qelResultToJexResult(r);
+}
+
+void JexDwmAsyncSocket::OnSocketConnected(Socket&) {
+  result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+  if (r != E_SUCCESS)
+    info("failed to set close & read event on socket: 0x%x, result: 0x%x",
+         static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), static_cast<unsigned>(r));
+  m_connectPending = false;
+  m_connected = true;
+  JexDwmNetManager* manager = m_manager;
+  if (m_listener) m_listener->connectCompleted(this, qelResultToJexResult(r));
+  info("clear tagged bearer");
+  if (manager) manager->setPreviousFailedConnectBearer(NET_BEARER_NONE);
+}
+
+JexResult JexDwmAsyncSocket::send(const uint8_t* data, uint32_t length) {
+  if (!m_socket) {
+    info("JexDwmAsyncSocket::send returns JEX_E_INVALID_STATE due to socket is NULL.");
+    return JEX_E_INVALID_STATE;
+  }
+  if (m_sendData) {
+    info("JexDwmAsyncSocket::send returns JEX_E_INVALID_STATE because the current buffer wasn't exhausted.");
+    return JEX_E_INVALID_STATE;
+  }
+  m_sendData = data;
+  m_sendLength = length;
+  m_sendDone = 0;
+  return sendMore();
+}
+
+void JexDwmAsyncSocket::clearSendBuffer() {
+  m_sendData = nullptr;
+  m_sendLength = 0;
+  m_sendDone = 0;
+}
+
+JexResult JexDwmAsyncSocket::sendMore() {
+  result r = E_SUCCESS;
+  bool wouldBlock = false;
+  while (m_sendDone < m_sendLength) {
+    unsigned long sent = 0;
+    uint32_t remaining = m_sendLength - m_sendDone;
+    r = m_socket->Send(const_cast<uint8_t*>(m_sendData + m_sendDone), static_cast<int>(remaining), sent);
+    info("Socket::Send(0x%x, 0x%x, %u) returns result(%d, %s), lengthSent = %d",
+         static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), m_sendDone, remaining, static_cast<int>(r),
+         GetErrorMessage(r), static_cast<int>(sent));
+    if (static_cast<uint32_t>(r) == kWouldBlock) {
+      wouldBlock = true;
+      break;
+    }
+    if (r != E_SUCCESS) break;
+    m_sendDone += static_cast<uint32_t>(sent);
+    m_burst += static_cast<uint32_t>(sent);
+    if (m_burst >= kSendBurstLimit) {
+      wouldBlock = true;
+      break;
+    }
+  }
+  if (r != E_SUCCESS && !wouldBlock) {
+    info("Socket::Send(0x%x) failed (result=%d).", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+         static_cast<int>(r));
+    clearSendBuffer();
+    m_burst = 0;
+    JexResult failure = qelResultToJexResult(r);
+    if (m_listener) m_listener->dataSent(this, failure);
+    return failure;
+  }
+  if (!wouldBlock) {
+    clearSendBuffer();
+    if (m_listener) m_listener->dataSent(this, JEX_S_OK);
+    return JEX_S_OK;
+  }
+  // Wait for the write event before sending more (or reporting the end of a
+  // large send).
+  m_burst = 0;
+  r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_WRITE | NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+  if (r != E_SUCCESS) {
+    info("sendMore - select(0x%x) returns (%d, %s)", static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)),
+         static_cast<int>(r), GetErrorMessage(r));
+    clearSendBuffer();
+    JexResult failure = qelResultToJexResult(r);
+    if (m_listener) m_listener->dataSent(this, failure);
+    return failure;
+  }
+  return JEX_S_OK;
+}
+
+void JexDwmAsyncSocket::OnSocketReadyToSend(Socket&) {
+  m_burst = 0;
+  m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+  if (m_sendData) sendMore();
+}
+
+void JexDwmAsyncSocket::OnSocketReadyToReceive(Socket&) {
+  m_burst = 0;
+  unsigned long available = 0;
+  result r = m_socket->Ioctl(NET_SOCKET_FIONREAD, available);
+  if (r == E_SUCCESS && available == 0) {
+    info("socket has nothing to read? why bother us?");
+    // Reading nothing re-arms the event.
+    unsigned long got = 0;
+    uint8_t probe = 0;
+    m_socket->Receive(&probe, 0, got);
+    return;
+  }
+  if (r == E_SUCCESS) {
+    Qel::Base::ByteBuffer buffer;
+    r = buffer.Construct(static_cast<int>(available));
+    if (r != E_SUCCESS) {
+      info("Construct failure  %d - quit receive", static_cast<int>(r));
+    } else {
+      r = m_socket->Receive(buffer);
+      if (r != E_SUCCESS) {
+        info(static_cast<uint32_t>(r) == 0xA00009C9u ? "Socket receive failure because out of memory"
+                                                     : "Socket receive failure  %d",
+             static_cast<int>(r));
+      } else {
+        uint32_t count = static_cast<uint32_t>(buffer.GetPosition());
+        std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[count ? count : 1]);
+        if (!block) {
+          r = E_OUT_OF_MEMORY;
+        } else {
+          std::memcpy(block.get(), buffer.GetPointer(), count);
+          if (m_listener) m_listener->dataReceived(this, JEX_S_OK, block.get(), count);
+          return;
+        }
+      }
+    }
+  }
+  info("OnSocketReadyToReceive failed with %d", static_cast<int>(r));
+}
+
+JexResult JexDwmAsyncSocket::close(bool) {
+  result r = E_SUCCESS;
+  if (m_socket) {
+    r = m_socket->Close();
+    m_socket.reset();
+  }
+  clearSendBuffer();
+  m_burst = 0;
+  m_connected = false;
+  bool onBearer = m_bearer != 0 && !m_listening;
+  JexDwmNetManager* manager = m_manager;
+  std::shared_ptr<bool> alive = m_alive;
+  JexResult converted = qelResultToJexResult(r);
+  if (m_listener) m_listener->closeCompleted(this, converted);
+  // Closing the relay socket ends its data connection.
+  if (onBearer && manager) manager->teardownNetworkLink();
+  return converted;
+}
+
+void JexDwmAsyncSocket::OnSocketClosed(Socket& socket, NetSocketClosedReason reason) {
+  m_burst = 0;
+  unsigned long pending = 0;
+  if (reason == NET_SOCKET_CLOSED_REASON_NORMAL && socket.Ioctl(NET_SOCKET_FIONREAD, pending) == E_SUCCESS &&
+      pending > 0)
+    info("JexDwmAsyncSocket::OnSocketClosed: some data still pending for read on close");
+  if (m_connectPending) {
+    m_connectPending = false;
+    if (m_listener) m_listener->connectCompleted(this, JEX_E_SOCKET_CONNECT_FAILED);
+  } else if (m_bearer != 0) {
+    uint8_t zero = 0;
+    if (m_listener) m_listener->dataReceived(this, JEX_E_SOCKET_ERROR, &zero, 1);
+  } else {
+    if (m_listener) m_listener->closeIssued(this, JEX_E_SOCKET_ERROR);
+  }
+}
+
+JexResult JexDwmAsyncSocket::bind(const JexSockAddr& address) {
+  JexResult ensured = ensureSocketExists(isLoopback(address) ? NET_SOCKET_AF_LOCAL : NET_SOCKET_AF_IPV4);
+  if (JexFailed(ensured)) return ensured;
+  result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT);
+  if (r == E_SUCCESS) r = m_socket->Bind(NetEndPoint(Ip4Address(static_cast<unsigned long>(ipOf(address))), portOf(address)));
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmAsyncSocket::listen(const JexSockAddr& address, int32_t backlog) {
+  JexString text = JexSockAddrIN(address, 0).ntoa();
+  info("listen() on %ws:%d", text.c_str(), portOf(address));
+  JexResult ensured = ensureSocketExists(isLoopback(address) ? NET_SOCKET_AF_LOCAL : NET_SOCKET_AF_IPV4);
+  if (JexFailed(ensured)) return ensured;
+  result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT | NET_SOCKET_EVENT_CLOSE | NET_SOCKET_EVENT_READ);
+  if (r == E_SUCCESS) r = m_socket->SetSockOpt(NET_SOCKET_SOL_SOCKET, NET_SOCKET_SO_REUSEADDR, 1);
+  if (r == E_SUCCESS)
+    r = m_socket->Bind(NetEndPoint(Ip4Address(static_cast<unsigned long>(ipOf(address))), portOf(address)));
+  if (r == E_SUCCESS) r = m_socket->Listen(backlog);
+  JexResult converted = qelResultToJexResult(r);
+  m_listening = true;
+  if (m_listener) m_listener->listenCompleted(this, converted);
+  return converted;
+}
+
+JexResult JexDwmAsyncSocket::accept() { return m_socket ? JEX_S_OK : JEX_E_INVALID_STATE; }
+
+void JexDwmAsyncSocket::attach(Socket* socket) {
+  m_socket.reset(socket);
+  m_connected = true;
+  m_socket->AddSocketListener(*this);
+  m_socket->SetSockOpt(NET_SOCKET_TCP, NET_SOCKET_TCP_NODELAY, 1);
+}
+
+void JexDwmAsyncSocket::OnSocketAccept(Socket&) {
+  Socket* accepted = m_socket->AcceptN();
+  if (!accepted) {
+    info("AcceptN failed(%d)", static_cast<int>(GetLastResult()));
+    return;
+  }
+  JexDwmAsyncSocket* socket = new (std::nothrow) JexDwmAsyncSocket(m_manager);
+  if (!socket) {
+    info("new JexAsyncSocket failed");
+    delete accepted;
+    return;
+  }
+  socket->attach(accepted);
+  result r = accepted->AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE);
+  JexResult converted = qelResultToJexResult(r);
+  if (m_listener) m_listener->acceptCompleted(this, converted, socket);
+  if (JexFailed(converted)) delete socket;
+}
+
+namespace {
+JexResult endpointToAddress(const NetEndPoint* endpoint, JexSockAddr& out) {
+  if (!endpoint || !endpoint->GetAddress() || endpoint->GetAddress()->GetNetAddressFamily() != NET_AF_IPV4)
+    return JEX_E_INVALID_STATE;
+  uint32_t ip = static_cast<const Ip4Address*>(endpoint->GetAddress())->GetValue();
+  JexSockAddrIN* in = dynamic_cast<JexSockAddrIN*>(&out);
+  if (in) {
+    *in = JexSockAddrIN(ip, endpoint->GetPort());
+  } else {
+    out = JexSockAddr(JEX_AF_INET, ip);
+  }
+  return JEX_S_OK;
+}
+}  // namespace
+
+JexResult JexDwmAsyncSocket::getSocketAddress(JexSockAddr& address) {
+  return m_socket ? endpointToAddress(m_socket->GetLocalEndPoint(), address) : JEX_E_INVALID_STATE;
+}
+
+JexResult JexDwmAsyncSocket::getSocketPeerAddress(JexSockAddr& address) {
+  return m_socket ? endpointToAddress(m_socket->GetPeerEndPoint(), address) : JEX_E_INVALID_STATE;
+}

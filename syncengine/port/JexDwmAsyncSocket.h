@@ -1,0 +1,69 @@
+#pragma once
+// The engine's non-blocking TCP socket over a platform socket in
+// asynchronous-select mode: relay sockets run on the net manager's link,
+// loopback (local IPC) sockets on the local family. Every operation returns
+// at once; outcomes reach the JexAsyncSocketListener. A send keeps the
+// caller's buffer (not copied) until dataSent, and yields to the event loop
+// after 20480 bytes in one turn. The listener may delete the socket in any
+// callback. Owned by its creator (or by the listener of acceptCompleted);
+// main thread only.
+
+#include <memory>
+
+#include "JexSocket.h"
+#include "Qel/Net/Sockets/ISocketEventListener.h"
+#include "Qel/Net/Sockets/Socket.h"
+
+class JexDwmNetManager;
+
+class JexDwmAsyncSocket : public JexAsyncSocket, public Qel::Net::Sockets::ISocketEventListener {
+ public:
+  // Bytes a socket sends in one event-loop turn before it waits for the
+  // write event.
+  static constexpr uint32_t kSendBurstLimit = 20480;
+
+  explicit JexDwmAsyncSocket(JexDwmNetManager* manager);
+  ~JexDwmAsyncSocket() override;
+
+  JexResult bind(const JexSockAddr& address) override;
+  JexResult connect(const JexSockAddr& address) override;
+  JexResult send(const uint8_t* data, uint32_t length) override;
+  JexResult close(bool graceful) override;
+  JexResult getSocketAddress(JexSockAddr& address) override;
+  JexResult getSocketPeerAddress(JexSockAddr& address) override;
+  JexResult listen(const JexSockAddr& address, int32_t backlog) override;
+  JexResult accept() override;
+  bool isConnected() override { return m_connected; }
+
+  // The bearer the socket was made on (0 for local sockets).
+  uint8_t getBearerType() const { return m_bearer; }
+  static const char16_t* getBearerTypeString(int bearer);
+
+  void OnSocketAccept(Qel::Net::Sockets::Socket& socket) override;
+  void OnSocketClosed(Qel::Net::Sockets::Socket& socket, Qel::Net::Sockets::NetSocketClosedReason reason) override;
+  void OnSocketConnected(Qel::Net::Sockets::Socket& socket) override;
+  void OnSocketReadyToReceive(Qel::Net::Sockets::Socket& socket) override;
+  void OnSocketReadyToSend(Qel::Net::Sockets::Socket& socket) override;
+
+ private:
+  JexResult ensureSocketExists(Qel::Net::Sockets::NetSocketAddressFamily family);
+  void configureSocket(const char* familyName);
+  // Sends what is left; the result of the send that was started.
+  JexResult sendMore();
+  void clearSendBuffer();
+  void attach(Qel::Net::Sockets::Socket* socket);
+
+  std::unique_ptr<Qel::Net::Sockets::Socket> m_socket;
+  bool m_connectPending;
+  bool m_connected;
+  const uint8_t* m_sendData;
+  uint32_t m_sendLength;
+  uint32_t m_sendDone;
+  JexDwmNetManager* m_manager;
+  uint8_t m_bearer;
+  uint32_t m_burst;
+  bool m_listening;
+  // Cleared by the destructor, so a callback can tell whether the listener
+  // deleted this socket.
+  std::shared_ptr<bool> m_alive;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The engine's client context on this handset: fills the common context's
+// platform hooks (Wi-Fi and network managers and the network link, the
+// resource manager, paths, the relay address, task and timing policies) and
+// describes the handset (device profile, info file, log archives). Made by
+// JexClientContext::create; all log lines go to "plat.dwm". Main thread.
+
+#include <memory>
+
+#include "JexCommonClientPlatformContext.h"
+#include "JexSocket.h"
+
+namespace Qel { namespace Net { namespace Wifi {
+class WifiManager;
+}}}  // namespace Qel::Net::Wifi
+
+class JexDwmNetManager;
+class JexDwmHTTPClient;
+
+// The listener of the network manager's link.
+class JexNetworkLinkListener {
+ public:
+  virtual ~JexNetworkLinkListener() {}
+  virtual void onNetworkLinkEstablished(JexResult result) = 0;
+  virtual void onNetworkLinkLost() = 0;
+};
+
+class JexDwmClientPlatformContext : public JexCommonClientPlatformContext, public JexNetworkLinkListener {
+ public:
+  explicit JexDwmClientPlatformContext(void* appData);
+  ~JexDwmClientPlatformContext() override;
+
+  JexResult initialize() override;
+  JexResult resume() override;
+  void uninitialize() override;
+
+  JexDeviceInformation* createDeviceInformation() override;
+  JexResourceManager* createResourceManager() override;
+  JexResult initNetManager() override;
+  JexResult initRelayInfo() override;
+  int needToSetLogLevelBySettings() override;
+  JexResult establishNetworkLinkPlat() override;
+  void cancelEstablishNetworkLinkPlat() override;
+  bool reducePlatformNetworkPowerIfPossible() { return false; }
+  void onNetworkLinkEstablished(JexResult result) override;
+  void onNetworkLinkLost() override;
+
+  JexString getResourcePath() override { return JexString(u"/Home"); }
+  JexString getRootDataFilePath() override;
+  void getMailContentTypeSupport(JexObjectList& list);
+  int getTaskMaxDelayCount(JexClientTask* task) override;
+  static bool isLimitedConnectionReason(int reason);
+  int getMinTimeBetweenMultipleUpdatesMs(uint16_t contentId);
+
+  // Device profile, info file and log collection.
+  JexResult createDefaultDeviceProfile(bool force) override;
+  void prepareForAccountCreation() override;
+  void createInfoFile(JexClientTask* task) override;
+  JexObjectList getLogDirectories() override;
+  JexObjectList getLogFilePaths() override;
+
+  Qel::Net::Wifi::WifiManager* getWifiManager() const { return m_wifiManager.get(); }
+  JexDwmNetManager* getDwmNetManager() const;
+  JexDwmHTTPClient* getDwmHttpClient() const;
+
+ private:
+  // The host line of the info file.
+  JexString infoFileHostLine(JexClientTask* task, bool existed);
+
+  JexString m_rootDataPath;
+  std::unique_ptr<Qel::Net::Wifi::WifiManager> m_wifiManager;
+  JexString m_modelName;
+};
