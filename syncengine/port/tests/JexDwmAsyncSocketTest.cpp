@@ -1,0 +1,301 @@
+// The engine's asynchronous socket against loopback peers: a TCP echo peer,
+// and a raw peer of the test's own that closes or takes connections on
+// purpose. Sockets to 127.0.0.1 are local (IPC) sockets; those to another
+// loopback address run on the network manager's link, as relay sockets do.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "JexDwmAsyncSocket.h"
+#include "JexDwmClientPlatformContext.h"
+#include "JexDwmNetManager.h"
+#include "JexDwmValueConversions.h"
+#include "Qel/Base/Result.h"
+#include "QelPeer/HttpPeer.h"
+#include "qeltest/QelTest.h"
+
+namespace {
+constexpr uint32_t kLocalhost = 0x7F000001u;
+constexpr uint32_t kOtherLoopback = 0x7F000002u;
+
+// Records every callback of a socket (and of the sockets it accepts).
+struct Recorder : public JexAsyncSocketListener {
+  std::vector<std::string> events;
+  std::string received;
+  std::vector<JexResult> connectResults, sentResults, closeIssuedResults, receiveResults;
+  std::vector<std::unique_ptr<JexAsyncSocket>> accepted;
+  int dataSentCalls = 0;
+
+  void bindCompleted(JexAsyncSocket*, JexResult r) override { events.push_back("bind"); }
+  void connectCompleted(JexAsyncSocket*, JexResult r) override { connectResults.push_back(r); }
+  void dataReceived(JexAsyncSocket*, JexResult r, const uint8_t* data, uint32_t length) override {
+    receiveResults.push_back(r);
+    if (r == JEX_S_OK) received.append(reinterpret_cast<const char*>(data), length);
+  }
+  void dataSent(JexAsyncSocket*, JexResult r) override {
+    ++dataSentCalls;
+    sentResults.push_back(r);
+  }
+  void closeIssued(JexAsyncSocket*, JexResult r) override { closeIssuedResults.push_back(r); }
+  void closeCompleted(JexAsyncSocket*, JexResult r) override { events.push_back("closeCompleted"); }
+  void listenCompleted(JexAsyncSocket*, JexResult r) override { events.push_back(r == 0 ? "listen" : "listen failed"); }
+  void acceptCompleted(JexAsyncSocket*, JexResult r, JexAsyncSocket* socket) override {
+    socket->setAsyncSocketListener(this);
+    accepted.emplace_back(socket);
+  }
+};
+
+// A raw TCP listener on a loopback address: each accepted connection is
+// closed at once (peer close), or kept and read to the end.
+class RawPeer {
+ public:
+  RawPeer(uint32_t address, bool closeAtOnce) : m_closeAtOnce(closeAtOnce) {
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in in{};
+    in.sin_family = AF_INET;
+    in.sin_addr.s_addr = htonl(address);
+    EXPECT_EQ(bind(m_fd, reinterpret_cast<sockaddr*>(&in), sizeof in), 0);
+    EXPECT_EQ(listen(m_fd, 4), 0);
+    socklen_t length = sizeof in;
+    getsockname(m_fd, reinterpret_cast<sockaddr*>(&in), &length);
+    m_port = ntohs(in.sin_port);
+    m_thread = std::thread([this] {
+      int client = accept(m_fd, nullptr, nullptr);
+      if (client < 0) return;
+      if (!m_closeAtOnce) {
+        char buffer[4096];
+        for (ssize_t n; (n = read(client, buffer, sizeof buffer)) > 0;) m_bytes += n;
+      }
+      close(client);
+    });
+  }
+  ~RawPeer() {
+    shutdown(m_fd, SHUT_RDWR);
+    close(m_fd);
+    m_thread.join();
+  }
+  uint16_t port() const { return m_port; }
+
+ private:
+  bool m_closeAtOnce;
+  int m_fd;
+  uint16_t m_port = 0;
+  std::atomic<long> m_bytes{0};
+  std::thread m_thread;
+};
+
+// A port nothing listens on.
+uint16_t closedPort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in in{};
+  in.sin_family = AF_INET;
+  in.sin_addr.s_addr = htonl(kLocalhost);
+  bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
+  socklen_t length = sizeof in;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length);
+  close(fd);
+  return ntohs(in.sin_port);
+}
+
+// The link listener of the network manager in these tests.
+struct LinkRecorder : public JexNetworkLinkListener {
+  std::vector<JexResult> established;
+  int lost = 0;
+  void onNetworkLinkEstablished(JexResult r) override { established.push_back(r); }
+  void onNetworkLinkLost() override { ++lost; }
+};
+
+class JexDwmAsyncSocketTest : public qeltest::HostRootTest {};
+
+std::string pattern(size_t size) {
+  std::string data(size, '\0');
+  for (size_t i = 0; i < size; ++i) data[i] = static_cast<char>('a' + i * 7 % 26);
+  return data;
+}
+}  // namespace
+
+TEST_F(JexDwmAsyncSocketTest, ConnectSendReceiveAndCloseAgainstTheEchoPeer) {
+  QelPeer::TcpEchoServer echo;
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              Recorder recorder;
+              JexDwmNetManager manager(nullptr);
+              std::unique_ptr<JexAsyncSocket> socket(manager.newSocket(JEX_SOCKET_STREAM));
+              socket->setAsyncSocketListener(&recorder);
+              ASSERT_EQ(socket->connect(JexSockAddrIN(kLocalhost, static_cast<uint16_t>(echo.Port()))), JEX_S_OK);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.connectResults.empty(); }));
+              EXPECT_EQ(recorder.connectResults[0], JEX_S_OK);
+              EXPECT_TRUE(socket->isConnected());
+              EXPECT_EQ(static_cast<JexDwmAsyncSocket*>(socket.get())->getBearerType(), 0);
+              JexSockAddrIN peer;
+              EXPECT_EQ(socket->getSocketPeerAddress(peer), JEX_S_OK);
+              EXPECT_EQ(peer.getPort(), echo.Port());
+              EXPECT_TRUE(peer.isLoopback());
+              // A small send is reported before send returns.
+              const std::string hello = "hello, relay";
+              EXPECT_EQ(socket->send(reinterpret_cast<const uint8_t*>(hello.data()), hello.size()), JEX_S_OK);
+              EXPECT_EQ(recorder.dataSentCalls, 1);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() >= hello.size(); }));
+              EXPECT_EQ(recorder.received, hello);
+              EXPECT_EQ(socket->close(true), JEX_S_OK);
+              EXPECT_FALSE(socket->isConnected());
+              EXPECT_EQ(recorder.events, std::vector<std::string>({"closeCompleted"}));
+              // A closed socket sends nothing.
+              EXPECT_EQ(socket->send(reinterpret_cast<const uint8_t*>("x"), 1), JEX_E_INVALID_STATE);
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(JexDwmAsyncSocketTest, LargeSendYieldsAfterEachBurstAndKeepsTheData) {
+  QelPeer::TcpEchoServer echo;
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              Recorder recorder;
+              JexDwmNetManager manager(nullptr);
+              std::unique_ptr<JexAsyncSocket> socket(manager.newSocket(JEX_SOCKET_STREAM));
+              socket->setAsyncSocketListener(&recorder);
+              ASSERT_EQ(socket->connect(JexSockAddrIN(kLocalhost, static_cast<uint16_t>(echo.Port()))), JEX_S_OK);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.connectResults.empty(); }));
+              const std::string data = pattern(200000);
+              ASSERT_EQ(socket->send(reinterpret_cast<const uint8_t*>(data.data()), data.size()), JEX_S_OK);
+              // The send yields to the loop; a second one meanwhile is refused
+              // and leaves the first intact.
+              EXPECT_EQ(recorder.dataSentCalls, 0);
+              EXPECT_EQ(socket->send(reinterpret_cast<const uint8_t*>("x"), 1), JEX_E_INVALID_STATE);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() >= data.size(); },
+                                                std::chrono::seconds(20)));
+              EXPECT_EQ(recorder.dataSentCalls, 1);
+              EXPECT_EQ(recorder.sentResults, std::vector<JexResult>({JEX_S_OK}));
+              EXPECT_TRUE(recorder.received == data);
+              // A single send of the burst size is reported only after the
+              // next write event.
+              const std::string burst = pattern(JexDwmAsyncSocket::kSendBurstLimit);
+              recorder.received.clear();
+              ASSERT_EQ(socket->send(reinterpret_cast<const uint8_t*>(burst.data()), burst.size()), JEX_S_OK);
+              EXPECT_EQ(recorder.dataSentCalls, 1);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.dataSentCalls == 2; }));
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received.size() >= burst.size(); }));
+              EXPECT_TRUE(recorder.received == burst);
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(JexDwmAsyncSocketTest, RefusedConnectAndPeerCloseOfALocalSocket) {
+  RawPeer closer(kLocalhost, true);
+  const uint16_t refused = closedPort();
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              JexDwmNetManager manager(nullptr);
+              Recorder refusedRecorder, closedRecorder;
+              std::unique_ptr<JexAsyncSocket> a(manager.newSocket(JEX_SOCKET_STREAM));
+              a->setAsyncSocketListener(&refusedRecorder);
+              ASSERT_EQ(a->connect(JexSockAddrIN(kLocalhost, refused)), JEX_S_OK);
+              std::unique_ptr<JexAsyncSocket> b(manager.newSocket(JEX_SOCKET_STREAM));
+              b->setAsyncSocketListener(&closedRecorder);
+              ASSERT_EQ(b->connect(JexSockAddrIN(kLocalhost, closer.port())), JEX_S_OK);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                return !refusedRecorder.connectResults.empty() && !closedRecorder.closeIssuedResults.empty();
+              }));
+              EXPECT_EQ(refusedRecorder.connectResults, std::vector<JexResult>({JEX_E_SOCKET_CONNECT_FAILED}));
+              EXPECT_FALSE(a->isConnected());
+              EXPECT_EQ(closedRecorder.connectResults, std::vector<JexResult>({JEX_S_OK}));
+              EXPECT_EQ(closedRecorder.closeIssuedResults, std::vector<JexResult>({JEX_E_SOCKET_ERROR}));
+              EXPECT_TRUE(closedRecorder.receiveResults.empty());
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(JexDwmAsyncSocketTest, RelaySocketRunsOnTheLinkAndClosingItEndsTheLink) {
+  RawPeer closer(kOtherLoopback, true);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              LinkRecorder link;
+              JexDwmNetManager manager(nullptr);
+              manager.initialize(&link);
+              Recorder recorder;
+              std::unique_ptr<JexAsyncSocket> socket(manager.newSocket(JEX_SOCKET_STREAM));
+              socket->setAsyncSocketListener(&recorder);
+              // Without a link a relay socket cannot be made.
+              EXPECT_EQ(socket->connect(JexSockAddrIN(kOtherLoopback, closer.port())), JEX_E_INVALID_STATE);
+              ASSERT_EQ(manager.establishNetworkLink(true), JEX_S_OK);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !link.established.empty(); }));
+              EXPECT_EQ(link.established[0], JEX_S_OK);
+              ASSERT_EQ(socket->connect(JexSockAddrIN(kOtherLoopback, closer.port())), JEX_S_OK);
+              EXPECT_NE(static_cast<JexDwmAsyncSocket*>(socket.get())->getBearerType(), 0);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.receiveResults.empty(); }));
+              EXPECT_EQ(recorder.connectResults, std::vector<JexResult>({JEX_S_OK}));
+              // A relay socket closed by its peer reports a socket error with
+              // one byte.
+              EXPECT_EQ(recorder.receiveResults, std::vector<JexResult>({JEX_E_SOCKET_ERROR}));
+              EXPECT_EQ(manager.getPreviousFailedConnectBearer(), Qel::Net::NET_BEARER_NONE);
+              EXPECT_EQ(socket->close(true), JEX_S_OK);
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return manager.getNetConnection() == nullptr; }));
+              EXPECT_EQ(link.lost, 0);
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(JexDwmAsyncSocketTest, ListeningSocketAcceptsConnectionsThatEcho) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              JexDwmNetManager manager(nullptr);
+              Recorder recorder;
+              std::unique_ptr<JexAsyncSocket> server(manager.newSocket(JEX_SOCKET_STREAM));
+              server->setAsyncSocketListener(&recorder);
+              EXPECT_EQ(server->accept(), JEX_E_INVALID_STATE);
+              ASSERT_EQ(server->listen(JexSockAddrIN(kLocalhost, 0), 4), JEX_S_OK);
+              EXPECT_EQ(recorder.events, std::vector<std::string>({"listen"}));
+              EXPECT_EQ(server->accept(), JEX_S_OK);
+              JexSockAddrIN local;
+              ASSERT_EQ(server->getSocketAddress(local), JEX_S_OK);
+              ASSERT_NE(local.getPort(), 0);
+              // A plain blocking client on another thread.
+              std::string reply;
+              std::thread client([&] {
+                int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in in{};
+                in.sin_family = AF_INET;
+                in.sin_addr.s_addr = htonl(kLocalhost);
+                in.sin_port = htons(local.getPort());
+                if (::connect(fd, reinterpret_cast<sockaddr*>(&in), sizeof in) == 0) {
+                  ::write(fd, "ping", 4);
+                  char buffer[16];
+                  ssize_t n = ::read(fd, buffer, sizeof buffer);
+                  if (n > 0) reply.assign(buffer, static_cast<size_t>(n));
+                }
+                ::close(fd);
+              });
+              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.received == "ping"; }));
+              ASSERT_EQ(recorder.accepted.size(), 1u);
+              EXPECT_TRUE(recorder.accepted[0]->isConnected());
+              EXPECT_EQ(recorder.accepted[0]->send(reinterpret_cast<const uint8_t*>("pong"), 4), JEX_S_OK);
+              client.join();
+              EXPECT_EQ(reply, "pong");
+              // Closing a listening socket leaves the link alone.
+              EXPECT_EQ(server->close(true), JEX_S_OK);
+            }),
+            E_SUCCESS);
+}
+
+TEST(JexDwmSocketResults, PlatformResultsAsTheSocketReportsThem) {
+  const struct {
+    result platform;
+    JexResult engine;
+  } cases[] = {
+      {E_SUCCESS, JEX_S_OK},
+      {E_INVALID_STATE, JEX_E_SOCKET_ERROR},          // 0xA0000786: no IPv4 address, closed socket
+      {static_cast<result>(0xA0000964), JEX_E_SOCKET_ERROR},
+      {static_cast<result>(0xA000044E), JEX_E_SOCKET_CALL_ALREADY_PENDING},
+      {static_cast<result>(0xA0000581), JEX_E_HOSTNAME_RESOLUTION_FAILED},
+      {static_cast<result>(0xA0000961), JEX_E_NET_LINK_ESTABLISHED_ERROR},
+      {E_INVALID_ARG, JEX_E_INVALID_PARAMETER},
+      {E_WOULD_BLOCK, JEX_E_FAILED},                  // never passed on: the socket waits instead
+      {E_CONNECTION_FAILED, JEX_E_FAILED},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(qelResultToJexResult(c.platform), c.engine) << std::hex << static_cast<uint32_t>(c.platform);
+}
