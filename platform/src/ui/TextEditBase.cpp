@@ -35,6 +35,7 @@ result TextEditBase::SetText(const Base::String& text) {
     Base::String accepted = Accepting(text);
     if (accepted.GetLength() > limit_) return E_INVALID_ARG;
     text_ = accepted;
+    cursor_ = text_.GetLength();
     OnTextChanged();
     RequestRedraw();
     return E_SUCCESS;
@@ -44,15 +45,32 @@ result TextEditBase::AppendText(const Base::String& text) {
     Base::String accepted = Accepting(text);
     if (text_.GetLength() + accepted.GetLength() > limit_) return E_MAX_EXCEEDED;
     text_.Append(accepted);
+    cursor_ = text_.GetLength();
     OnTextChanged();
     RequestRedraw();
     return E_SUCCESS;
+}
+
+result TextEditBase::InsertTextAtCursorPosition(const Base::String& text) {
+    Base::String accepted = Accepting(text);
+    if (text_.GetLength() + accepted.GetLength() > limit_) return E_MAX_EXCEEDED;
+    InsertAtCursor(accepted);
+    OnTextChanged();
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+void TextEditBase::InsertAtCursor(const Base::String& text) {
+    if (cursor_ > text_.GetLength()) cursor_ = text_.GetLength();
+    text_.Insert(text, cursor_);
+    cursor_ += text.GetLength();
 }
 
 result TextEditBase::AppendCharacter(mchar ch) { return AppendText(Base::String(ch)); }
 
 result TextEditBase::Clear() {
     text_.Clear();
+    cursor_ = 0;
     OnTextChanged();
     RequestRedraw();
     return E_SUCCESS;
@@ -66,7 +84,9 @@ result TextEditBase::SetLimitLength(int limitLength) {
 }
 
 result TextEditBase::SetCursorPosition(int position) {
-    return position >= 0 && position <= text_.GetLength() ? E_SUCCESS : E_OUT_OF_RANGE;
+    if (position < 0 || position > text_.GetLength()) return E_OUT_OF_RANGE;
+    cursor_ = position;
+    return E_SUCCESS;
 }
 
 result TextEditBase::SetTextSize(int size) {
@@ -202,7 +222,7 @@ result TextEditBase::TypeText(const Base::String& text) {
     }
     if (lowerCase_) accepted.ToLowerCase();
     if (accepted.IsEmpty()) return r;
-    text_.Append(accepted);
+    InsertAtCursor(accepted);
     OnTextChanged();
     RequestRedraw();
     NotifyTextChanged();
@@ -237,6 +257,7 @@ void TextEditBase::OnTapped(const Point& local) {
     Rectangle clear = ClearButtonArea();
     if (!clear.IsEmpty() && clear.Contains(local)) {
         text_.Clear();
+        cursor_ = 0;
         OnTextChanged();
         RequestRedraw();
         NotifyTextChanged();
@@ -338,8 +359,9 @@ std::vector<TextEditBase::Key> TextEditBase::KeypadKeys() const {
 }
 
 void TextEditBase::Backspace() {
-    if (text_.IsEmpty()) return;
-    text_.Remove(text_.GetLength() - 1, 1);
+    if (cursor_ > text_.GetLength()) cursor_ = text_.GetLength();
+    if (cursor_ == 0) return;
+    text_.Remove(--cursor_, 1);
     OnTextChanged();
     RequestRedraw();
     NotifyTextChanged();

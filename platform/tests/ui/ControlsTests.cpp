@@ -387,6 +387,30 @@ TEST_F(ControlsTest, EditFieldsKeepOneLineAndOfferKeypadCommands) {
     EXPECT_EQ((std::vector<int>{3001}), actions.ids);
 }
 
+TEST_F(ControlsTest, CursorPositionIsWhereTypingInsertingAndBackspaceWork) {
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 0, 480, 80));
+    form->AddControl(*edit);
+    edit->SetText(String("helo"));
+    EXPECT_EQ(4, edit->GetCursorPosition());
+    ASSERT_EQ(E_SUCCESS, edit->SetCursorPosition(3));
+    EXPECT_EQ(3, edit->GetCursorPosition());
+    driver.Type(*edit, String("l"));
+    EXPECT_EQ("hello", edit->GetText().ToUtf8());
+    EXPECT_EQ(4, edit->GetCursorPosition());
+    ASSERT_EQ(E_SUCCESS, edit->SetCursorPosition(0));
+    ASSERT_EQ(E_SUCCESS, edit->InsertTextAtCursorPosition(String(">")));
+    EXPECT_EQ(">hello", edit->GetText().ToUtf8());
+    EXPECT_EQ(1, edit->GetCursorPosition());
+    EXPECT_EQ(E_OUT_OF_RANGE, edit->SetCursorPosition(7));
+    EXPECT_EQ(E_OUT_OF_RANGE, edit->SetCursorPosition(-1));
+    EXPECT_EQ(1, edit->GetCursorPosition());
+    edit->AppendText(String("!"));
+    EXPECT_EQ(7, edit->GetCursorPosition());
+    edit->Clear();
+    EXPECT_EQ(0, edit->GetCursorPosition());
+}
+
 TEST_F(ControlsTest, ClearButtonEmptiesTheField) {
     struct Changes : ITextEventListener {
         int n = 0;

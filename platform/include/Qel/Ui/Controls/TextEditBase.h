@@ -6,8 +6,8 @@
 // the keypad when it is enabled. Belongs to its container; main thread.
 //
 // The host has no on-screen keyboard to type on: text arrives through
-// TypeText (the test driver and the control channel use it), which appends
-// what fits under the limit and reports one text change.
+// TypeText (the test driver and the control channel use it), which inserts
+// at the cursor what fits under the limit and reports one text change.
 
 #include <vector>
 
@@ -51,11 +51,15 @@ public:
     int GetTextLength() const { return text_.GetLength(); }
     result AppendText(const Base::String& text);
     result AppendCharacter(mchar ch);
-    result InsertTextAtCursorPosition(const Base::String& text) { return AppendText(text); }
+    // Inserts at the cursor and moves the cursor behind the insertion.
+    result InsertTextAtCursorPosition(const Base::String& text);
     result Clear();
     result SetLimitLength(int limitLength);
     int GetTextLimitLength() const { return limit_; }
-    int GetCursorPosition() const { return text_.GetLength(); }
+    // The cursor stands before the character of that index (0 to the
+    // length); typing, inserting and backspace work at it. Setting or
+    // appending text puts it at the end.
+    int GetCursorPosition() const { return cursor_; }
     result SetCursorPosition(int position);
 
     void SetGuideText(const Base::String& text) { guide_ = text; }
@@ -143,8 +147,10 @@ private:
     std::vector<Key> KeypadKeys() const;
     ScrollPanel* EnclosingScrollPanel() const;
     void Backspace();
+    void InsertAtCursor(const Base::String& text);
 
     Base::String text_;
+    int cursor_ = 0;
     Base::String guide_;
     Base::String title_;
     int limit_ = DEFAULT_LIMIT;
