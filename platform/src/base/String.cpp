@@ -1,5 +1,6 @@
 #include "Qel/Base/String.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -95,7 +96,7 @@ mchar String::operator[](int index) const {
 
 bool String::operator==(const String& other) const { return text_ == other.text_; }
 bool String::operator!=(const String& other) const { return text_ != other.text_; }
-bool String::operator<(const String& other) const { return text_ < other.text_; }
+bool String::operator<(const String& other) const { return CompareTo(other) < 0; }
 
 result String::Append(const String& text) {
     text_ += text.text_;
@@ -162,9 +163,26 @@ result String::Append(double value) {
 
 void String::Clear() { text_.clear(); }
 
+namespace {
+
+// Code units reordered so that comparing them orders by code point: the
+// surrogates (U+D800-DFFF, which stand for code points above U+FFFF) go
+// above U+E000-FFFF.
+char32_t CodePointOrder(char16_t unit) {
+    if (unit >= 0xE000) return unit - 0x800;
+    if (unit >= 0xD800) return unit + 0x2000;
+    return unit;
+}
+
+}  // namespace
+
 int String::CompareTo(const String& other) const {
-    int c = text_.compare(other.text_);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    const std::size_t common = std::min(text_.size(), other.text_.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (text_[i] == other.text_[i]) continue;
+        return CodePointOrder(text_[i]) < CodePointOrder(other.text_[i]) ? -1 : 1;
+    }
+    return text_.size() < other.text_.size() ? -1 : (text_.size() > other.text_.size() ? 1 : 0);
 }
 
 int String::Compare(const String& a, const String& b) { return a.CompareTo(b); }

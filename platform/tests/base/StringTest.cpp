@@ -190,6 +190,12 @@ TEST(StringCompare, OrdinalAndCaseInsensitive) {
     EXPECT_LT(String(u"B").CompareTo(String(u"a")), 0);
     EXPECT_GT(String(u"ab").CompareTo(String(u"a")), 0);
     EXPECT_EQ(String::Compare(String(u"x"), String(u"x")), 0);
+    // By code point: U+1F600 (a surrogate pair) sorts after U+FF21, though
+    // its first code unit is smaller.
+    EXPECT_GT(String(u"\U0001F600").CompareTo(String(u"\uFF21")), 0);
+    EXPECT_LT(String(u"a\uFF21").CompareTo(String(u"a\U0001F600")), 0);
+    EXPECT_TRUE(String(u"\uFF21") < String(u"\U0001F600"));
+    EXPECT_LT(String(u"\uD7FF").CompareTo(String(u"\U00010000")), 0);
     EXPECT_TRUE(String(u"HeLLo").Equals(String(u"hello"), false));
     EXPECT_FALSE(String(u"HeLLo").Equals(String(u"hello"), true));
     EXPECT_FALSE(String(u"hell").Equals(String(u"hello"), false));

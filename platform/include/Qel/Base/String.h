@@ -2,7 +2,7 @@
 // The platform string: mutable UTF-16 text (lengths and indexes count code
 // units). 8-bit text enters and leaves as UTF-8 at file and protocol
 // boundaries; the 8-bit constructor decodes UTF-8 and replaces invalid
-// sequences with U+FFFD. Ordering (CompareTo, Compare) is by code unit.
+// sequences with U+FFFD. Ordering (CompareTo, Compare, <) is by code point.
 // GetHashCode is stable across runs (it is stored in files by callers).
 
 #include <cstdarg>
