@@ -30,6 +30,21 @@ struct SmsDelivery {
         return std::find(list.begin(), list.end(), manager) != list.end();
     }
 
+    // Whether any manager has a listener that would take a message for the
+    // port (NO_PORT: the all-message listeners).
+    static bool HasReceiver(int port) {
+        std::lock_guard<std::mutex> guard(Lock());
+        for (SmsManager* manager : Managers()) {
+            if (port == SmsManager::NO_PORT) {
+                if (!manager->messageListeners_.empty()) return true;
+            } else {
+                for (const auto& entry : manager->portListeners_)
+                    if (entry.first == port) return true;
+            }
+        }
+        return false;
+    }
+
     // Runs on the main loop. A listener may delete its manager, so each
     // step checks the manager is still there.
     static void Deliver(const Base::String& sender, const Base::String& text, int port, const Base::DateTime& when) {
@@ -63,6 +78,12 @@ std::string SmsCommand(const std::vector<std::string>& args) {
     if (args.size() < 2 || args.size() > 3 || args[0].empty() ||
         (args.size() == 3 && (!System::ParseInteger(args[2], port) || port < 0 || port > 65535))) {
         return "error usage: sms <from> <text> [port]";
+    }
+    // Handlers run on the main loop, where managers and listeners live; a
+    // message nobody takes is not kept anywhere, so say so.
+    if (Host::EventLoop::Main() != nullptr && !SmsDelivery::HasReceiver(static_cast<int>(port))) {
+        return port == SmsManager::NO_PORT ? std::string("error no listener receives sms")
+                                           : "error no listener receives sms on port " + std::to_string(port);
     }
     result r = SmsManager::InjectIncomingSms(Base::String(args[0].c_str()), Base::String(args[1].c_str()),
                                              static_cast<int>(port));

@@ -110,6 +110,11 @@ TEST_F(MessagingTest, SmsInjectedThroughTheControlSocketReachesTheListeners) {
                       SocketCommand command("sms +15550002 //SVwake//VS 5000");
                       ASSERT_TRUE(qeltest::RunLoopUntil([&] { return command.Done() && !recorder.onPort.empty(); }));
                   }
+                  // Nobody listens on that port, or for messages without one.
+                  EXPECT_EQ(ControlChannel::Dispatch("sms +15550003 lost 5001"),
+                            "error no listener receives sms on port 5001");
+                  sms.RemoveSmsMessageEventListener(recorder);
+                  EXPECT_EQ(ControlChannel::Dispatch("sms +15550003 lost"), "error no listener receives sms");
                   SocketCommand wrong("sms +15550002 text 99999");
                   ASSERT_TRUE(qeltest::RunLoopUntil([&] { return wrong.Done(); }));
                   EXPECT_EQ(wrong.Reply(), "error usage: sms <from> <text> [port]");
