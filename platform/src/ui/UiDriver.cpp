@@ -73,6 +73,33 @@ std::string Quote(const Base::String& s) {
 
 UiDriver::UiDriver(Frame* frame) : frame_(frame) {}
 
+bool UiDriver::CloseKeypadOver(const Point& p) const {
+    Frame* frame = GetFrame();
+    auto* edit = frame ? dynamic_cast<TextEditBase*>(frame->GetFocusedControl()) : nullptr;
+    if (!edit || !edit->IsKeypadOpen() || !edit->GetKeypadBounds().Contains(p)) return false;
+    edit->HideKeypad();
+    Settle();
+    PlaceControls(*frame);
+    return true;
+}
+
+result UiDriver::TouchOn(Control& target, const std::function<result(Point&)>& locate, bool longPress) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    PlaceControls(*frame);
+    Point p;
+    result r = locate(p);
+    if (IsFailed(r)) return r;
+    // A person closes the on-screen keypad before touching what lies under
+    // it; the layout may change with it, so the point is found again.
+    if (CloseKeypadOver(p)) {
+        r = locate(p);
+        if (IsFailed(r)) return r;
+    }
+    if (!IsWithin(frame->FindControlAt(p), target)) return E_INVALID_OPERATION;
+    return longPress ? LongPress(p) : Tap(p);
+}
+
 Frame* UiDriver::GetFrame() const { return frame_ ? frame_ : Frame::GetActiveFrame(); }
 
 void UiDriver::Settle() const {
@@ -118,16 +145,16 @@ result UiDriver::Tap(const Point& p) {
     return E_SUCCESS;
 }
 
-result UiDriver::Tap(Control& control) {
-    Frame* frame = GetFrame();
-    if (!frame) return E_INVALID_STATE;
+result UiDriver::Tap(Control& control) { return TouchControl(control, false); }
+
+result UiDriver::TouchControl(Control& control, bool longPress) {
     if (!control.IsVisible()) return E_INVALID_STATE;
-    PlaceControls(*frame);
-    for (Control* c = control.GetOwner(); c; c = c->GetOwner())
-        if (auto* panel = dynamic_cast<ScrollPanel*>(c)) panel->ScrollToControl(control);
-    Point p = Centre(control.GetAbsoluteBounds());
-    if (!IsWithin(frame->FindControlAt(p), control)) return E_INVALID_OPERATION;
-    return Tap(p);
+    return TouchOn(control, [&](Point& p) {
+        for (Control* c = control.GetOwner(); c; c = c->GetOwner())
+            if (auto* panel = dynamic_cast<ScrollPanel*>(c)) panel->ScrollToControl(control);
+        p = Centre(control.GetAbsoluteBounds());
+        return E_SUCCESS;
+    }, longPress);
 }
 
 result UiDriver::Tap(const Base::String& name) {
@@ -145,11 +172,7 @@ result UiDriver::LongPress(const Point& p) {
     return E_SUCCESS;
 }
 
-result UiDriver::LongPress(Control& control) {
-    if (!control.IsVisible()) return E_INVALID_STATE;
-    if (Frame* frame = GetFrame()) PlaceControls(*frame);
-    return LongPress(Centre(control.GetAbsoluteBounds()));
-}
+result UiDriver::LongPress(Control& control) { return TouchControl(control, true); }
 
 result UiDriver::Drag(const Point& from, const Point& to, int steps) {
     Frame* frame = GetFrame();
@@ -190,31 +213,30 @@ result UiDriver::PressKeypadAction(Control& edit) {
 
 result UiDriver::ChooseListItem(Control& list, int index, int elementId) {
     if (!GetFrame()) return E_INVALID_STATE;
-    PlaceControls(*GetFrame());
-    Rectangle row;
-    int elementX = -1, elementY = -1;
-    if (auto* rows = dynamic_cast<ListViewBase*>(&list)) {
-        row = rows->GetRowScreenBounds(index);
-        if (row.IsEmpty()) return E_OUT_OF_RANGE;
-        if (elementId >= 0) {
-            ListItemBase* item = rows->GetRowItem(index, false);
-            Rectangle e = item ? item->GetElementBounds(elementId) : Rectangle();
-            if (e.IsEmpty()) return E_OBJ_NOT_FOUND;
-            elementX = row.x + e.x + e.width / 2;
-            elementY = row.y + e.y + e.height / 2;
+    if (!dynamic_cast<ListViewBase*>(&list) && !dynamic_cast<IconListView*>(&list)) return E_INVALID_ARG;
+    return TouchOn(list, [&](Point& p) {
+        Rectangle row;
+        int elementX = -1, elementY = -1;
+        if (auto* rows = dynamic_cast<ListViewBase*>(&list)) {
+            row = rows->GetRowScreenBounds(index);
+            if (row.IsEmpty()) return E_OUT_OF_RANGE;
+            if (elementId >= 0) {
+                ListItemBase* item = rows->GetRowItem(index, false);
+                Rectangle e = item ? item->GetElementBounds(elementId) : Rectangle();
+                if (e.IsEmpty()) return E_OBJ_NOT_FOUND;
+                elementX = row.x + e.x + e.width / 2;
+                elementY = row.y + e.y + e.height / 2;
+            }
+        } else {
+            row = static_cast<IconListView&>(list).GetItemScreenBounds(index);
+            if (row.IsEmpty()) return E_OUT_OF_RANGE;
         }
-    } else if (auto* icons = dynamic_cast<IconListView*>(&list)) {
-        row = icons->GetItemScreenBounds(index);
-        if (row.IsEmpty()) return E_OUT_OF_RANGE;
-    } else {
-        return E_INVALID_ARG;
-    }
-    // A row partly outside the list is tapped on its visible part.
-    Rectangle visible = row.GetIntersection(list.GetAbsoluteBounds());
-    if (visible.IsEmpty()) return E_INVALID_STATE;
-    Point p = elementX >= 0 ? Point(elementX, elementY) : Point(visible.x + 4, visible.y + visible.height / 2);
-    if (!IsWithin(GetFrame()->FindControlAt(p), list)) return E_INVALID_OPERATION;
-    return Tap(p);
+        // A row partly outside the list is tapped on its visible part.
+        Rectangle visible = row.GetIntersection(list.GetAbsoluteBounds());
+        if (visible.IsEmpty()) return E_INVALID_STATE;
+        p = elementX >= 0 ? Point(elementX, elementY) : Point(visible.x + 4, visible.y + visible.height / 2);
+        return E_SUCCESS;
+    });
 }
 
 result UiDriver::ChooseGroupedListItem(Control& list, int groupIndex, int itemIndex, int elementId) {
@@ -247,10 +269,21 @@ result UiDriver::ChooseListItemByText(Control& list, const Base::String& text) {
 result UiDriver::SweepListItem(Control& list, int index, bool toLeft) {
     auto* rows = dynamic_cast<ListViewBase*>(&list);
     if (!rows) return E_INVALID_ARG;
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    PlaceControls(*frame);
     Rectangle row = rows->GetRowScreenBounds(index);
     if (row.IsEmpty()) return E_OUT_OF_RANGE;
     int y = row.y + row.height / 2;
     Point right(row.x + row.width - 20, y), left(row.x + 20, y);
+    if (CloseKeypadOver(right) || CloseKeypadOver(left)) {
+        row = rows->GetRowScreenBounds(index);
+        if (row.IsEmpty()) return E_OUT_OF_RANGE;
+        y = row.y + row.height / 2;
+        right = Point(row.x + row.width - 20, y);
+        left = Point(row.x + 20, y);
+    }
+    if (!IsWithin(frame->FindControlAt(toLeft ? right : left), list)) return E_INVALID_OPERATION;
     return toLeft ? Drag(right, left) : Drag(left, right);
 }
 
@@ -258,24 +291,36 @@ result UiDriver::TapHeaderItem(int index) {
     Frame* frame = GetFrame();
     Form* form = frame ? frame->GetCurrentForm() : nullptr;
     if (!form || !form->GetHeader()) return E_INVALID_STATE;
-    Rectangle r = form->GetHeader()->GetItemScreenBounds(index);
-    return r.IsEmpty() ? E_OUT_OF_RANGE : Tap(Centre(r));
+    Header* header = form->GetHeader();
+    return TouchOn(*header, [&](Point& p) {
+        Rectangle r = header->GetItemScreenBounds(index);
+        p = Centre(r);
+        return r.IsEmpty() ? E_OUT_OF_RANGE : E_SUCCESS;
+    });
 }
 
 result UiDriver::TapFooterItem(int index) {
     Frame* frame = GetFrame();
     Form* form = frame ? frame->GetCurrentForm() : nullptr;
     if (!form || !form->GetFooter()) return E_INVALID_STATE;
-    Rectangle r = form->GetFooter()->GetItemScreenBounds(index);
-    return r.IsEmpty() ? E_OUT_OF_RANGE : Tap(Centre(r));
+    Footer* footer = form->GetFooter();
+    return TouchOn(*footer, [&](Point& p) {
+        Rectangle r = footer->GetItemScreenBounds(index);
+        p = Centre(r);
+        return r.IsEmpty() ? E_OUT_OF_RANGE : E_SUCCESS;
+    });
 }
 
 result UiDriver::TapFooterBackButton() {
     Frame* frame = GetFrame();
     Form* form = frame ? frame->GetCurrentForm() : nullptr;
     if (!form || !form->GetFooter() || !form->GetFooter()->IsBackButtonSet()) return E_INVALID_STATE;
-    Rectangle footer = form->GetFooter()->GetAbsoluteBounds();
-    return Tap(Point(footer.x + footer.width - footer.height / 2, footer.y + footer.height / 2));
+    Footer* footer = form->GetFooter();
+    return TouchOn(*footer, [&](Point& p) {
+        Rectangle r = footer->GetAbsoluteBounds();
+        p = Point(r.x + r.width - r.height / 2, r.y + r.height / 2);
+        return E_SUCCESS;
+    });
 }
 
 result UiDriver::PressKey(KeyCode keyCode) {

@@ -613,3 +613,51 @@ TEST_F(DriverTest, ControlChannelTapThatOpensAModalBox) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ChosenRows : IListViewItemEventListener {
+    std::vector<int> rows;
+    void OnListViewContextItemStateChanged(ListView&, int, int, ListContextItemStatus) override {}
+    void OnListViewItemStateChanged(ListView&, int index, int, ListItemStatus) override { rows.push_back(index); }
+    void OnListViewItemSwept(ListView&, int, SweepDirection) override {}
+};
+
+// With the keypad open over the lower part of the screen, choosing a row
+// under it closes the keypad first (as a person would), and tapping a
+// footer item under it does the same; nothing lands on the keypad.
+TEST_F(DriverTest, RowsAndFooterItemsUnderTheKeypadAreReachedByClosingItFirst) {
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 0, 480, 80));
+    edit->SetName("IDC_SEARCH");
+    form->AddControl(*edit);
+    RowProvider provider;
+    ChosenRows chosen;
+    auto* list = new ListView();
+    list->Construct(Rectangle(0, 80, 480, form->GetClientAreaBounds().height - 80));
+    list->SetName("IDC_ROWS");
+    list->SetItemProvider(provider);
+    list->AddListViewItemEventListener(chosen);
+    form->AddControl(*list);
+    FooterItem item;
+    item.Construct(101);
+    item.SetText("Compose");
+    form->GetFooter()->AddItem(item);
+    form->GetFooter()->AddActionEventListener(recorder);
+
+    ASSERT_EQ(E_SUCCESS, driver.Type(*edit, String("ab")));
+    ASSERT_TRUE(edit->IsKeypadOpen());
+    // Row 5 lies at the bottom of the list, under the keypad.
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui choose IDC_ROWS 5"));
+    EXPECT_FALSE(edit->IsKeypadOpen());
+    EXPECT_EQ("ab", edit->GetText().ToUtf8());
+    EXPECT_EQ((std::vector<int>{5}), chosen.rows);
+
+    ASSERT_EQ(E_SUCCESS, driver.Type(*edit, String("c")));
+    ASSERT_TRUE(edit->IsKeypadOpen());
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui footer 0"));
+    EXPECT_EQ("abc", edit->GetText().ToUtf8());
+    EXPECT_EQ((std::vector<int>{101}), recorder.actions);
+}
+
+}  // namespace

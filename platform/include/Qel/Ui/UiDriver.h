@@ -6,8 +6,12 @@
 // screen, and dump the current screen as a tree of controls (text) or as a
 // PNG picture. Every action goes through the frame's input routing and then
 // runs the main loop's pending work, so its effects are complete when the
-// call returns. Main thread only.
+// call returns. Verbs aimed at a control (a control, a row, a bar item) close
+// the on-screen keypad first when it covers their point, as a person would,
+// and answer E_INVALID_OPERATION when something else still lies there:
+// success always means the touch reached its target. Main thread only.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,13 @@ public:
     static void RegisterControlChannelCommands();
 
 private:
+    // Closes the focused edit's keypad when it covers the point.
+    bool CloseKeypadOver(const Graphics::Point& p) const;
+    // Touches what locate() finds of target, closing the keypad first when
+    // it lies over it; E_INVALID_OPERATION when something else lies there.
+    result TouchOn(Control& target, const std::function<result(Graphics::Point&)>& locate, bool longPress = false);
+    result TouchControl(Control& control, bool longPress);
+
     Controls::Frame* frame_;
 };
 
