@@ -54,15 +54,15 @@ private:
     std::uint32_t argb_;
 };
 
-inline constexpr Color Color::COLOR_BLACK{0, 0, 0, 255};
-inline constexpr Color Color::COLOR_BLUE{0, 0, 255, 255};
-inline constexpr Color Color::COLOR_CYAN{0, 255, 255, 255};
-inline constexpr Color Color::COLOR_GREEN{0, 255, 0, 255};
-inline constexpr Color Color::COLOR_GREY{160, 160, 160, 255};
-inline constexpr Color Color::COLOR_MAGENTA{255, 0, 255, 255};
-inline constexpr Color Color::COLOR_RED{255, 0, 0, 255};
-inline constexpr Color Color::COLOR_VIOLET{238, 130, 238, 255};
-inline constexpr Color Color::COLOR_WHITE{255, 255, 255, 255};
-inline constexpr Color Color::COLOR_YELLOW{255, 255, 0, 255};
+inline constinit const Color Color::COLOR_BLACK{0, 0, 0, 255};
+inline constinit const Color Color::COLOR_BLUE{0, 0, 255, 255};
+inline constinit const Color Color::COLOR_CYAN{0, 255, 255, 255};
+inline constinit const Color Color::COLOR_GREEN{0, 255, 0, 255};
+inline constinit const Color Color::COLOR_GREY{160, 160, 160, 255};
+inline constinit const Color Color::COLOR_MAGENTA{255, 0, 255, 255};
+inline constinit const Color Color::COLOR_RED{255, 0, 0, 255};
+inline constinit const Color Color::COLOR_VIOLET{238, 130, 238, 255};
+inline constinit const Color Color::COLOR_WHITE{255, 255, 255, 255};
+inline constinit const Color Color::COLOR_YELLOW{255, 255, 0, 255};
 
 }}  // namespace Qel::Graphics

@@ -6,8 +6,8 @@
 
 namespace Qel { namespace Ui { namespace Controls {
 
-inline constexpr Graphics::Color SYSTEM_COLOR_LIST_ITEM_TEXT{0x20, 0x20, 0x20, 0xFF};
-inline constexpr Graphics::Color SYSTEM_COLOR_LIST_ITEM_PRESSED_TEXT{0xFF, 0xFF, 0xFF, 0xFF};
-inline constexpr Graphics::Color SYSTEM_COLOR_FORM_BACKGROUND{0xF4, 0xF4, 0xF4, 0xFF};
+inline constinit const Graphics::Color SYSTEM_COLOR_LIST_ITEM_TEXT{0x20, 0x20, 0x20, 0xFF};
+inline constinit const Graphics::Color SYSTEM_COLOR_LIST_ITEM_PRESSED_TEXT{0xFF, 0xFF, 0xFF, 0xFF};
+inline constinit const Graphics::Color SYSTEM_COLOR_FORM_BACKGROUND{0xF4, 0xF4, 0xF4, 0xFF};
 
 }}}  // namespace Qel::Ui::Controls
