@@ -57,20 +57,22 @@ JexResult JexXMLStreamWriter::writeDataToStream(const JexXMLElement* element, Je
     JEX_WRITE(writeString(out, encoding, u"\"", 1));
   }
   const JexString& content = element->getContent();
+  if (content.isEmpty() && element->getChildCount() == 0) {
+    JEX_WRITE(writeString(out, encoding, u"/>", 2));
+    return pretty ? writeString(out, encoding, u"\r\n", 2) : JEX_S_OK;
+  }
+  JEX_WRITE(writeString(out, encoding, u">", 1));
+  // Mixed content: the text first, then the children, all of it written.
   if (!content.isEmpty()) {
     if (element->isCDATA()) {
-      JEX_WRITE(writeString(out, encoding, u"><![CDATA[", -1));
+      JEX_WRITE(writeString(out, encoding, u"<![CDATA[", -1));
       JEX_WRITE(writeString(out, encoding, content));
       JEX_WRITE(writeString(out, encoding, u"]]>", 3));
     } else {
-      JEX_WRITE(writeString(out, encoding, u">", 1));
       JEX_WRITE(writeString(out, encoding, JexXMLElement::escapeString(content)));
     }
-  } else if (element->getChildCount() == 0) {
-    JEX_WRITE(writeString(out, encoding, u"/>", 2));
-    return pretty ? writeString(out, encoding, u"\r\n", 2) : JEX_S_OK;
-  } else {
-    JEX_WRITE(writeString(out, encoding, u">", 1));
+  }
+  if (element->getChildCount() > 0) {
     if (pretty) JEX_WRITE(writeString(out, encoding, u"\r\n", 2));
     for (uint32_t i = 0; i < element->getChildCount(); ++i)
       JEX_WRITE(writeDataToStream(element->getChild(i), out, encoding, indent + indentStep, indentStep, pretty));

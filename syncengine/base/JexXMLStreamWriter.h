@@ -1,6 +1,7 @@
 #pragma once
 // Writes a JexXMLElement tree as XML text through an encoding to a stream:
-// attributes in order, values and text escaped, CDATA unescaped, CR LF and
+// attributes in order, values and text escaped, CDATA unescaped, an
+// element's text before its children (mixed content), CR LF and
 // indentation only when pretty. No state; made on the stack for one call.
 
 #include "JexOutputStream.h"

@@ -231,7 +231,9 @@ TEST(JexXMLStreamWriterTest, Forms) {
   parent.addChild(JexString(u"y"));
   EXPECT_EQ(written(parent, 0, 4, true), "<p>\r\n    <x/>\r\n    <y/>\r\n</p>\r\n");
   parent.setText(JexString(u"t"));
-  EXPECT_EQ(written(parent, 0, 4, false), "<p>t</p>");  // children of an element with content are not written
+  // Mixed content is written whole: the text, then the children.
+  EXPECT_EQ(written(parent, 0, 4, false), "<p>t<x/><y/></p>");
+  EXPECT_EQ(written(parent, 0, 4, true), "<p>t\r\n    <x/>\r\n    <y/>\r\n</p>\r\n");
   JexXMLElement cdata(JexString(u"c"));
   cdata.setCDATA(JexString(u"a<b"));
   cdata.addAttribute(JexString(u"v"), JexString(u"l\ti\nne"), false, false);
@@ -270,6 +272,29 @@ TEST(JexXMLRoundTripTest, WrittenTextReadsBackUnchanged) {
     ASSERT_EQ(p.error(), "") << xml;
     EXPECT_EQ(text(p.root()->getAttributeString(u"v")), std::u16string(value)) << xml;
     EXPECT_EQ(text(p.root()->getContent()), std::u16string(value)) << xml;
+  }
+}
+
+TEST(JexXMLRoundTripTest, MixedContentReadsBackUnchanged) {
+  JexXMLElement e(JexString(u"note"));
+  e.setText(JexString(u"call <Ann> & Bob"));
+  JexXMLElement* when = e.addChild(JexString(u"when"));
+  when->setText(JexString(u"9:00"));
+  JexXMLElement* where = e.addChild(JexString(u"where"));
+  where->setCDATA(JexString(u"room <2>"));
+  where->addChild(JexString(u"floor"));
+  for (bool pretty : {false, true}) {
+    std::string xml = written(e, 0, 2, pretty);
+    Parsed p(xml, true, true);
+    ASSERT_EQ(p.error(), "") << xml;
+    const JexXMLElement* root = p.root();
+    EXPECT_EQ(content(root), "call <Ann> & Bob") << xml;
+    ASSERT_EQ(root->getChildCount(), 2u) << xml;
+    EXPECT_EQ(narrow(text(root->getChild(0)->getName())), "when");
+    EXPECT_EQ(content(root->getChild(0)), "9:00");
+    EXPECT_EQ(content(root->getChild(1)), "room <2>") << xml;
+    ASSERT_EQ(root->getChild(1)->getChildCount(), 1u) << xml;
+    EXPECT_EQ(narrow(text(root->getChild(1)->getChild(0)->getName())), "floor");
   }
 }
 
