@@ -40,10 +40,9 @@ class CheckedFiles : public qeltest::HostRootTest {
 
 TEST_F(CheckedFiles, LayoutOfTheIntFive) {
   ASSERT_EQ(JexFileUtils::writeToBinaryFile(file().get(), JexInteger(5)), JEX_S_OK);
-  Bytes body = {0x04, 0, 0, 0, 5};
-  uint32_t sum = JexsuperFastHash(body.data(), 5);
-  Bytes expected = {'K', 'B', 'I', 'N', 1, 0, 0, 0,
-                    uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24),
+  // The checksum of the body 04 00 00 00 05, worked out with python3 from
+  // the published hash: 0x84799013.
+  Bytes expected = {'K', 'B', 'I', 'N', 1, 0, 0, 0, 0x13, 0x90, 0x79, 0x84,
                     5, 0, 0, 0, 0, 0, 0, 0, 0x04, 0, 0, 0, 5};
   EXPECT_EQ(contents(), expected);
 }
@@ -96,9 +95,8 @@ TEST_F(CheckedFiles, CorruptionIsDetected) {
 
 TEST_F(CheckedFiles, WellCheckedBodyEndingInsideAValue) {
   Bytes body = {0x09, 0, 0, 0, 2, 0x01};
-  uint32_t sum = JexsuperFastHash(body.data(), static_cast<int32_t>(body.size()));
-  Bytes bytes = {'K', 'B', 'I', 'N', 1, 0, 0, 0, uint8_t(sum), uint8_t(sum >> 8), uint8_t(sum >> 16), uint8_t(sum >> 24),
-                 6, 0, 0, 0, 0, 0, 0, 0};
+  // Its checksum, worked out with python3: 0x9d71cf7e.
+  Bytes bytes = {'K', 'B', 'I', 'N', 1, 0, 0, 0, 0x7e, 0xcf, 0x71, 0x9d, 6, 0, 0, 0, 0, 0, 0, 0};
   bytes.insert(bytes.end(), body.begin(), body.end());
   overwrite(bytes);
   JexObject value = JexInteger(9);

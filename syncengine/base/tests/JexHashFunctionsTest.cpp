@@ -5,6 +5,7 @@
 #include "JexCollectionUtils.h"
 #include "JexNonRefStringT.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -14,8 +15,10 @@ const void* key(intptr_t v) { return reinterpret_cast<const void*>(v); }
 TEST(JexHashFunctions, SimpleAndStringPairs) {
   EXPECT_EQ(JexSimpleComparatorFunction(key(5), key(7)), -2);
   EXPECT_EQ(JexSimpleComparatorFunction(key(7), key(7)), 0);
-  EXPECT_EQ(JexSimpleHashCodeFunction(key(3)), JexSimpleHashCodeFunction(key(3)));
-  EXPECT_NE(JexSimpleHashCodeFunction(key(3)), JexSimpleHashCodeFunction(key(4)));
+  // The integer hash, worked out with python3 from its four steps.
+  const std::pair<intptr_t, uint32_t> hashes[] = {
+      {0, 0xff83ef00u}, {1, 0xff83cee7u}, {3, 0xff838ad4u}, {4, 0xff83689du}, {0x7FFFFFFF, 0x80022956u}};
+  for (const auto& [value, hash] : hashes) EXPECT_EQ(JexSimpleHashCodeFunction(key(value)), hash) << value;
   EXPECT_EQ(JexwcharHashCodeFunction(u"ab"), 3105u);
   EXPECT_EQ(JexWcharIHashCodeFunction(u"AB"), 3105u);
   EXPECT_EQ(JexwcharHashCodeFunction(u"AB"), 2081u);
