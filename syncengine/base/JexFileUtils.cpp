@@ -2,10 +2,13 @@
 
 #include "JexFileUtils.h"
 
+#include <memory>
+
 #include "JexAbstractFile.h"
 #include "JexBlob.h"
 #include "JexCollectionUtils.h"
 #include "JexDateTime.h"
+#include "JexEncryptedFile.h"
 #include "JexMemoryStreams.h"
 #include "JexPortStrings.h"
 
@@ -52,14 +55,28 @@ JexResult writeLoop(JexAbstractFile* file, const uint8_t* bytes, uint32_t count)
 }
 }  // namespace
 
-JexResult JexFileUtils::writeToBinaryFile(JexAbstractFile* file, const JexObject& value) {
+namespace {
+JexString temporaryPath(const JexAbstractFile* file) {
+  JexString full = file->getFullFileName();
+  JexString path(full.c_str(), static_cast<int32_t>(full.getLength()));
+  path.append(u".tmp");
+  return path;
+}
+
+JexResult writeChecked(JexAbstractFile* file, const uint8_t* header, const JexDynamicBufferOutputStream& body) {
   if (!file->create(1, JexAbstractFile::kAccessWrite, 0)) return file->getLastErrorCode();
+  JexResult r = writeLoop(file, header, kHeaderSize);
+  if (!JexFailed(r)) r = writeLoop(file, body.getBuffer(), body.getCount());
+  if (!JexFailed(r)) r = file->flush();
+  file->close();
+  return r;
+}
+}  // namespace
+
+JexResult JexFileUtils::writeToBinaryFile(JexAbstractFile* file, const JexObject& value) {
   JexDynamicBufferOutputStream body(1024);
   JexResult r = value.serializeAll(&body);
-  if (JexFailed(r)) {
-    file->close();
-    return r;
-  }
+  if (JexFailed(r)) return r;
   uint8_t header[kHeaderSize];
   header[0] = kMagic[0];
   header[1] = kMagic[1];
@@ -69,10 +86,29 @@ JexResult JexFileUtils::writeToBinaryFile(JexAbstractFile* file, const JexObject
   putLittleEndian(header + 8, JexsuperFastHash(body.getBuffer(), static_cast<int32_t>(body.getCount())));
   putLittleEndian(header + 12, body.getCount());
   putLittleEndian(header + 16, 0);
-  r = writeLoop(file, header, kHeaderSize);
-  if (!JexFailed(r)) r = writeLoop(file, body.getBuffer(), body.getCount());
+  // An encrypted file cannot have a plain temporary twin: it is written in
+  // place, and a cut write is found by the checksum.
+  if (dynamic_cast<JexEncryptedFile*>(file)) return writeChecked(file, header, body);
+
+  // The new version is written whole beside the file and flushed before it
+  // takes the file's place, so a write cut short at any point leaves the
+  // earlier version (or, between the two steps below, the complete new one
+  // under the temporary name, which the reader takes up).
+  JexString tempPath = temporaryPath(file);
+  std::unique_ptr<JexAbstractFile> temp(JexAbstractFile::instantiate(tempPath.c_str()));
+  if (!temp.get()) return JEX_E_OUT_OF_MEMORY;
+  r = writeChecked(temp.get(), header, body);
+  if (JexFailed(r)) {
+    temp->deleteFile(false);
+    return r;
+  }
   file->close();
-  return r;
+  if (file->exists() && !file->deleteFile(false)) {
+    r = file->getLastErrorCode();
+    temp->deleteFile(false);
+    return r;
+  }
+  return file->rename(tempPath.c_str(), file->getFullFileName().c_str());
 }
 
 JexResult JexFileUtils::readFromBinaryFile(JexAbstractFile* file, JexObject& value) {
@@ -85,6 +121,7 @@ JexResult JexFileUtils::verifyBinaryFile(JexAbstractFile* file) {
 }
 
 JexResult JexFileUtils::readBinaryFile(JexAbstractFile* file, JexObject& value, VerificationMode mode) {
+  if (!file->exists() && !dynamic_cast<JexEncryptedFile*>(file)) recoverTemporary(file);
   if (!file->open(0, JexAbstractFile::kAccessRead, 0)) return file->getLastErrorCode();
   JexResult r = JEX_S_OK;
   uint8_t header[kHeaderSize];
@@ -123,6 +160,16 @@ JexResult JexFileUtils::readBinaryFile(JexAbstractFile* file, JexObject& value, 
   }
   file->close();
   return r;
+}
+
+void JexFileUtils::recoverTemporary(JexAbstractFile* file) {
+  // A write that stopped after removing the old version: the temporary file
+  // takes its place when it checks out whole.
+  JexString tempPath = temporaryPath(file);
+  std::unique_ptr<JexAbstractFile> temp(JexAbstractFile::instantiate(tempPath.c_str()));
+  JexObject ignored;
+  if (!temp.get() || !temp->exists() || JexFailed(readBinaryFile(temp.get(), ignored, JEX_VERIFY_ONLY))) return;
+  file->rename(tempPath.c_str(), file->getFullFileName().c_str());
 }
 
 int32_t JexFileUtils::fileModificationTimeComparator(const void* a, const void* b) {

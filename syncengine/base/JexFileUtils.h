@@ -15,7 +15,9 @@ class JexFileUtils {
  public:
   enum VerificationMode { JEX_VERIFY_READ = 0, JEX_VERIFY_ONLY = 1 };
 
-  // Replaces the file's content with the value as a checked file.
+  // Replaces the file's content with the value as a checked file: written
+  // whole and flushed under the name + ".tmp", then renamed over the file,
+  // so a cut write never loses the earlier version.
   static JexResult writeToBinaryFile(JexAbstractFile* file, const JexObject& value);
   // Verifies the file and reads its value into the caller's handle, which is
   // untouched when the file does not check out.
@@ -34,4 +36,5 @@ class JexFileUtils {
 
  private:
   static JexResult readBinaryFile(JexAbstractFile* file, JexObject& value, VerificationMode mode);
+  static void recoverTemporary(JexAbstractFile* file);
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -91,6 +96,56 @@ TEST_F(CheckedFiles, CorruptionIsDetected) {
     EXPECT_EQ(JexFileUtils::readFromBinaryFile(file().get(), untouched), JEX_E_PERSISTENCE_CORRUPTED) << d.name;
     EXPECT_TRUE(untouched.equals(JexInteger(9))) << d.name;
   }
+}
+
+TEST_F(CheckedFiles, WriteCutShortAtAnyByteKeepsTheEarlierVersion) {
+  ASSERT_EQ(JexFileUtils::writeToBinaryFile(file().get(), JexString(u"earlier")), JEX_S_OK);
+  const Bytes earlier = contents();
+  const JexString later(u"the later version, longer");
+  std::unique_ptr<JexAbstractFile> scratch(JexAbstractFile::instantiate(u"/Home/later.bin"));
+  ASSERT_EQ(JexFileUtils::writeToBinaryFile(scratch.get(), later), JEX_S_OK);
+  const rlim_t size = static_cast<rlim_t>(scratch->getSize());
+  ASSERT_GT(size, 20u);
+  // A file size limit makes every write past it fail: the new version is
+  // cut after 0, 1, 2, ... bytes.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  for (rlim_t cut = 0; cut < size; ++cut) {
+    struct rlimit small = saved;
+    small.rlim_cur = cut;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    JexResult r = JexFileUtils::writeToBinaryFile(file().get(), later);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(JexFailed(r)) << cut;
+    EXPECT_EQ(contents(), earlier) << cut;
+    JexObject back;
+    EXPECT_EQ(JexFileUtils::readFromBinaryFile(file().get(), back), JEX_S_OK) << cut;
+    EXPECT_TRUE(back.equals(JexString(u"earlier"))) << cut;
+    EXPECT_FALSE(std::ifstream(m_path + ".tmp").good()) << cut;
+  }
+  std::signal(SIGXFSZ, previous);
+  ASSERT_EQ(JexFileUtils::writeToBinaryFile(file().get(), later), JEX_S_OK);
+  JexObject back;
+  ASSERT_EQ(JexFileUtils::readFromBinaryFile(file().get(), back), JEX_S_OK);
+  EXPECT_TRUE(back.equals(later));
+}
+
+TEST_F(CheckedFiles, StopBetweenRemovingAndRenamingLeavesTheNewVersionReadable) {
+  // The complete new version under the temporary name and no file: the
+  // reader takes it up. A damaged temporary file is left alone.
+  ASSERT_EQ(JexFileUtils::writeToBinaryFile(file().get(), JexString(u"new")), JEX_S_OK);
+  std::rename(m_path.c_str(), (m_path + ".tmp").c_str());
+  JexObject back;
+  ASSERT_EQ(JexFileUtils::readFromBinaryFile(file().get(), back), JEX_S_OK);
+  EXPECT_TRUE(back.equals(JexString(u"new")));
+  EXPECT_FALSE(std::ifstream(m_path + ".tmp").good());
+
+  Bytes whole = contents();
+  std::remove(m_path.c_str());
+  std::ofstream(m_path + ".tmp", std::ios::binary).write(reinterpret_cast<const char*>(whole.data()), 10);
+  EXPECT_NE(JexFileUtils::readFromBinaryFile(file().get(), back), JEX_S_OK);
+  EXPECT_TRUE(std::ifstream(m_path + ".tmp").good());
 }
 
 TEST_F(CheckedFiles, WellCheckedBodyEndingInsideAValue) {
