@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/TextElement.h"
 #include "graphics/GlyphCache.h"
@@ -12,6 +13,7 @@ namespace Qel { namespace Graphics {
 namespace {
 
 constexpr char16_t kEllipsis = 0x2026;
+constexpr char16_t kObjectReplacement = 0xFFFC;   // an image element's place in the text
 
 result Fail(result r) {
     SetLastResult(r);
@@ -47,9 +49,10 @@ struct EnrichedText::Layout {
         Base::String link;
     };
 
-    Base::String text;              // all elements' text in order
+    Base::String text;              // all elements' text in order (U+FFFC for an image)
     std::vector<Char> chars;
     std::vector<Font> fonts;        // the effective font of each element
+    std::vector<int> imageHeights;  // of each element: 0 for text
     std::vector<Line> lines;
     std::vector<Link> links;
     int displayCount = 0;
@@ -57,7 +60,11 @@ struct EnrichedText::Layout {
     int displayHeight = 0;
 
     // 1. The characters of all elements with their widths, fonts and links.
-    void Collect(const std::vector<TextElement*>& elements);
+    void Collect(const std::vector<Item>& items);
+    // Height of an element in a line (its font size, or its picture's height).
+    int HeightOf(int element) const {
+        return imageHeights[element] > 0 ? imageHeights[element] : fonts[element].GetSize();
+    }
     // 2. Lines by the wrap style at the width.
     void BreakLines(TextWrap wrap, int maxWidth);
     // 3. Heights, and the lines that fit in the box.
@@ -70,10 +77,20 @@ private:
     void Measure(Line& line, int from, int to) const;
 };
 
-void EnrichedText::Layout::Collect(const std::vector<TextElement*>& elements) {
+void EnrichedText::Layout::Collect(const std::vector<Item>& items) {
     GlyphCache& cache = GlyphCache::Instance();
-    for (std::size_t e = 0; e < elements.size(); ++e) {
-        const TextElement& element = *elements[e];
+    for (std::size_t e = 0; e < items.size(); ++e) {
+        if (items[e].image != nullptr) {
+            Font font;
+            font.Construct(FONT_STYLE_PLAIN, Font::DEFAULT_SIZE);
+            fonts.push_back(font);
+            imageHeights.push_back(std::max(1, items[e].image->GetHeight()));
+            text.Append(static_cast<mchar>(kObjectReplacement));
+            chars.push_back(Char{static_cast<int>(e), std::max(0, items[e].image->GetWidth()), -1});
+            continue;
+        }
+        const TextElement& element = *items[e].text;
+        imageHeights.push_back(0);
         Font font = element.GetFont();
         if (!font.IsConstructed()) font.Construct(FONT_STYLE_PLAIN, Font::DEFAULT_SIZE);
         fonts.push_back(font);
@@ -123,14 +140,18 @@ void EnrichedText::Layout::Measure(Line& line, int from, int to) const {
     if (n == 0) return;
     if (from >= to) to = from + 1;
     int element = chars[std::min(from, n - 1)].element;
+    int descent = 0;
     for (int i = from; i < to && i < n; ++i) {
         element = chars[i].element;
-        line.height = std::max(line.height, fonts[element].GetSize());
-        line.ascent = std::max(line.ascent, fonts[element].GetAscender());
+        line.height = std::max(line.height, HeightOf(element));
+        // A picture stands on the baseline; text hangs below it.
+        line.ascent = std::max(line.ascent, imageHeights[element] > 0 ? imageHeights[element] : fonts[element].GetAscender());
+        if (imageHeights[element] == 0) descent = std::max(descent, fonts[element].GetSize() - fonts[element].GetAscender());
     }
+    line.height = std::max(line.height, line.ascent + descent);
     if (line.height == 0) {
-        line.height = fonts[element].GetSize();
-        line.ascent = fonts[element].GetAscender();
+        line.height = HeightOf(element);
+        line.ascent = imageHeights[element] > 0 ? imageHeights[element] : fonts[element].GetAscender();
     }
 }
 
@@ -239,6 +260,7 @@ void EnrichedText::Layout::Abbreviate(int maxWidth) {
 struct EnrichedText::LayoutKey {
     struct Element {
         const TextElement* element;
+        const Bitmap* image;
         Base::String text;
         Font font;
         unsigned long autoLinkMask;
@@ -256,12 +278,14 @@ bool EnrichedText::KeyMatches() const {
     const LayoutKey& k = *key_;
     if (k.size != size_ || k.hAlign != hAlign_ || k.vAlign != vAlign_ || k.elementVAlign != elementVAlign_ ||
         k.wrap != wrap_ || k.lineSpace != lineSpace_ || k.abbreviation != abbreviation_ ||
-        k.elements.size() != elements_.size()) {
+        k.elements.size() != items_.size()) {
         return false;
     }
-    for (std::size_t i = 0; i < elements_.size(); ++i) {
-        const TextElement& e = *elements_[i];
+    for (std::size_t i = 0; i < items_.size(); ++i) {
         const LayoutKey::Element& was = k.elements[i];
+        if (was.image != items_[i].image.get()) return false;
+        if (items_[i].text == nullptr) continue;
+        const TextElement& e = *items_[i].text;
         if (was.element != &e || was.autoLinkMask != e.autoLinkMask_ || was.linkType != e.linkType_ ||
             !was.font.Equals(e.font_) || was.text != e.text_ || was.link != e.link_) {
             return false;
@@ -280,8 +304,14 @@ const EnrichedText::Layout& EnrichedText::CurrentLayout() const {
     key->wrap = wrap_;
     key->lineSpace = lineSpace_;
     key->abbreviation = abbreviation_;
-    for (const TextElement* e : elements_) {
-        key->elements.push_back(LayoutKey::Element{e, e->text_, e->font_, e->autoLinkMask_, e->linkType_, e->link_});
+    for (const Item& item : items_) {
+        const TextElement* e = item.text;
+        if (e == nullptr) {
+            key->elements.push_back(LayoutKey::Element{nullptr, item.image.get(), {}, {}, 0, LINK_TYPE_NONE, {}});
+            continue;
+        }
+        key->elements.push_back(
+            LayoutKey::Element{e, nullptr, e->text_, e->font_, e->autoLinkMask_, e->linkType_, e->link_});
     }
     auto layout = std::make_unique<Layout>();
     ComputeLayout(*layout);
@@ -300,37 +330,80 @@ result EnrichedText::Construct(const Dimension& size) {
     return E_SUCCESS;
 }
 
+std::size_t EnrichedText::ItemOfText(int index) const {
+    int seen = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].text == nullptr) continue;
+        if (seen == index) return i;
+        ++seen;
+    }
+    return items_.size();
+}
+
+int EnrichedText::GetTextElementCount() const {
+    int count = 0;
+    for (const Item& item : items_) count += item.text != nullptr ? 1 : 0;
+    return count;
+}
+
+int EnrichedText::GetImageElementCount() const { return static_cast<int>(items_.size()) - GetTextElementCount(); }
+
 result EnrichedText::Add(TextElement& element) {
-    return Insert(GetTextElementCount(), element);
+    if (!constructed_) return Fail(E_INVALID_STATE);
+    for (const Item& item : items_) {
+        if (item.text == &element) return Fail(E_OBJ_ALREADY_EXIST);
+    }
+    items_.push_back(Item{&element, nullptr});
+    return E_SUCCESS;
 }
 
 result EnrichedText::Insert(int index, TextElement& element) {
     if (!constructed_) return Fail(E_INVALID_STATE);
     if (index < 0 || index > GetTextElementCount()) return Fail(E_OUT_OF_RANGE);
-    if (std::find(elements_.begin(), elements_.end(), &element) != elements_.end()) return Fail(E_OBJ_ALREADY_EXIST);
-    elements_.insert(elements_.begin() + index, &element);
+    for (const Item& item : items_) {
+        if (item.text == &element) return Fail(E_OBJ_ALREADY_EXIST);
+    }
+    items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(ItemOfText(index)), Item{&element, nullptr});
+    return E_SUCCESS;
+}
+
+result EnrichedText::Add(const Bitmap& bitmap) {
+    if (!constructed_) return Fail(E_INVALID_STATE);
+    if (bitmap.GetWidth() <= 0 || bitmap.GetHeight() <= 0) return Fail(E_INVALID_ARG);
+    auto copy = std::make_shared<Bitmap>();
+    result r = copy->Construct(bitmap, Rectangle(0, 0, bitmap.GetWidth(), bitmap.GetHeight()));
+    if (r != E_SUCCESS) return Fail(r);
+    items_.push_back(Item{nullptr, std::move(copy)});
+    return E_SUCCESS;
+}
+
+result EnrichedText::Refresh() {
+    if (!constructed_) return Fail(E_INVALID_STATE);
+    layout_.reset();
+    key_.reset();
     return E_SUCCESS;
 }
 
 result EnrichedText::Remove(TextElement& element, bool deleteElement) {
-    auto it = std::find(elements_.begin(), elements_.end(), &element);
-    if (it == elements_.end()) return Fail(E_OBJ_NOT_FOUND);
-    return RemoveAt(static_cast<int>(it - elements_.begin()), deleteElement);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].text != &element) continue;
+        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (deleteElement) delete &element;
+        return E_SUCCESS;
+    }
+    return Fail(E_OBJ_NOT_FOUND);
 }
 
 result EnrichedText::RemoveAt(int index, bool deleteElement) {
     if (index < 0 || index >= GetTextElementCount()) return Fail(E_OUT_OF_RANGE);
-    TextElement* element = elements_[index];
-    elements_.erase(elements_.begin() + index);
-    if (deleteElement) delete element;
-    return E_SUCCESS;
+    return Remove(*items_[ItemOfText(index)].text, deleteElement);
 }
 
 result EnrichedText::RemoveAll(bool deleteElements) {
-    std::vector<TextElement*> taken;
-    taken.swap(elements_);
+    std::vector<Item> taken;
+    taken.swap(items_);
     if (deleteElements) {
-        for (TextElement* e : taken) delete e;
+        for (const Item& item : taken) delete item.text;
     }
     return E_SUCCESS;
 }
@@ -340,7 +413,7 @@ TextElement* EnrichedText::GetTextElementAt(int index) const {
         SetLastResult(E_OUT_OF_RANGE);
         return nullptr;
     }
-    return elements_[index];
+    return items_[ItemOfText(index)].text;
 }
 
 result EnrichedText::SetSize(const Dimension& size) {
@@ -387,7 +460,7 @@ result EnrichedText::SetLineSpace(int lineSpace) {
 }
 
 void EnrichedText::ComputeLayout(Layout& out) const {
-    out.Collect(elements_);
+    out.Collect(items_);
     out.BreakLines(wrap_, size_.width);
     out.FitInto(size_.height, lineSpace_);
     if (abbreviation_) out.Abbreviate(size_.width);
@@ -395,7 +468,7 @@ void EnrichedText::ComputeLayout(Layout& out) const {
 
 int EnrichedText::GetTextLength() const {
     int length = 0;
-    for (const TextElement* e : elements_) length += e->GetTextLength();
+    for (const Item& item : items_) length += item.text != nullptr ? item.text->GetTextLength() : 1;
     return length;
 }
 
@@ -459,7 +532,7 @@ result EnrichedText::GetTextExtent(int start, int length, Dimension& extent, int
     for (int i = start; i < start + length; ++i) {
         const Layout::Char& c = layout.chars[i];
         width += c.width;
-        height = std::max(height, layout.fonts[c.element].GetSize());
+        height = std::max(height, layout.HeightOf(c.element));
         if (width <= size_.width) fitting = i - start + 1;
     }
     extent.SetSize(width, height);
@@ -549,7 +622,18 @@ result EnrichedText::Draw(const Canvas& canvas, const Point& point) const {
                 width += layout.chars[end].width;
                 ++end;
             }
-            const TextElement& te = *elements_[element];
+            if (layout.imageHeights[element] > 0) {
+                const Bitmap& picture = *items_[element].image;
+                int h = layout.imageHeights[element];
+                int y = elementVAlign_ == TEXT_ALIGNMENT_TOP      ? top
+                        : elementVAlign_ == TEXT_ALIGNMENT_MIDDLE ? top + (line.height - h) / 2
+                                                                  : top + line.ascent - h;
+                box.DrawBitmap(Point(x, y), picture);
+                x += width;
+                c = end;
+                continue;
+            }
+            const TextElement& te = *items_[element].text;
             Font font = layout.fonts[element];
             if (link >= 0) font.SetUnderline(true);
             int baseline;
@@ -566,10 +650,11 @@ result EnrichedText::Draw(const Canvas& canvas, const Point& point) const {
             c = end;
         }
         if (line.ellipsis) {
-            const TextElement& te = *elements_[line.ellipsisElement];
+            const TextElement* te = items_[line.ellipsisElement].text;
             const Font& font = layout.fonts[line.ellipsisElement];
             Base::String dots(static_cast<mchar>(kEllipsis));
-            box.DrawTextRun(x, top + line.ascent, dots, 0, 1, font, te.GetTextColor());
+            box.DrawTextRun(x, top + line.ascent, dots, 0, 1, font,
+                            te != nullptr ? te->GetTextColor() : Color(Color::COLOR_BLACK));
         }
         top += line.height + lineSpace_;
     }

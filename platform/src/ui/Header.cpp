@@ -1,5 +1,8 @@
 #include "Qel/Ui/Controls/Header.h"
 
+#include <cmath>
+
+#include "ui/UiBitmaps.h"
 #include "ui/UiPainter.h"
 
 namespace Qel { namespace Ui { namespace Controls {
@@ -19,6 +22,56 @@ result Header::SetDescriptionText(const Base::String& text) {
     description_ = text;
     RequestRedraw();
     return E_SUCCESS;
+}
+
+result Header::SetTitleIcon(const Graphics::Bitmap* icon) {
+    titleIcon_ = CopyBitmap(icon);
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result Header::PlayWaitingAnimation(HeaderAnimationPosition position) {
+    if (position < HEADER_ANIMATION_POSITION_TITLE || position > HEADER_ANIMATION_POSITION_BUTTON_RIGHT) {
+        return E_INVALID_ARG;
+    }
+    waiting_[position] = true;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result Header::StopWaitingAnimation(HeaderAnimationPosition position) {
+    if (position < HEADER_ANIMATION_POSITION_TITLE || position > HEADER_ANIMATION_POSITION_BUTTON_RIGHT) {
+        return E_INVALID_ARG;
+    }
+    waiting_[position] = false;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+HeaderAnimationStatus Header::GetWaitingAnimationStatus(HeaderAnimationPosition position) const {
+    if (position < HEADER_ANIMATION_POSITION_TITLE || position > HEADER_ANIMATION_POSITION_BUTTON_RIGHT) {
+        return HEADER_ANIMATION_STATUS_STOPPED;
+    }
+    return waiting_[position] ? HEADER_ANIMATION_STATUS_PLAYING : HEADER_ANIMATION_STATUS_STOPPED;
+}
+
+void Header::DescribeState(std::string& out) const {
+    ActionBarBase::DescribeState(out);
+    if (titleIcon_) out += " icon";
+    static const char* const kPlaces[] = {"title", "left", "right"};
+    for (int p = 0; p < 3; ++p)
+        if (waiting_[p]) out += std::string(" waiting=") + kPlaces[p];
+}
+
+// A square at the right end of the title, or over a button.
+Rectangle Header::AnimationArea(HeaderAnimationPosition position, const Rectangle& screen) const {
+    int side = std::min(screen.height, 72) - 24;
+    if (position == HEADER_ANIMATION_POSITION_TITLE) {
+        int right = IsButtonSet(BUTTON_POSITION_RIGHT) ? screen.height : 16;
+        return Rectangle(screen.x + screen.width - right - side, screen.y + 12, side, side);
+    }
+    int x = position == HEADER_ANIMATION_POSITION_BUTTON_LEFT ? screen.x : screen.x + screen.width - screen.height;
+    return Rectangle(x + (screen.height - side) / 2, screen.y + (screen.height - side) / 2, side, side);
 }
 
 bool Header::IsTabStyle() const {
@@ -42,6 +95,12 @@ void Header::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     int right = IsButtonSet(BUTTON_POSITION_RIGHT) ? screen.height : 16;
     int titleHeight = GetItemCount() > 0 ? screen.height / 2 : screen.height;
     Rectangle titleBox(screen.x + left, screen.y, screen.width - left - right, titleHeight);
+    if (titleIcon_) {
+        int side = std::min(titleHeight, 72) - 24;
+        painter.Image(Rectangle(titleBox.x, titleBox.y + (std::min(titleHeight, 72) - side) / 2, side, side), *titleIcon_);
+        titleBox.x += side + 8;
+        titleBox.width -= side + 8;
+    }
     if (description_.IsEmpty()) {
         painter.Text(titleBox, title_, 36, titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
     } else {
@@ -51,6 +110,20 @@ void Header::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         painter.Text(lower, description_, 24, Color(0xD0, 0xD8, 0xE0), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
     }
     PaintItems(painter, screen);
+    // Eight dots on a ring, from dim to bright (drawn still: the host
+    // screen shows no animations).
+    for (int p = 0; p < 3; ++p) {
+        if (!waiting_[p]) continue;
+        Rectangle area = AnimationArea(static_cast<HeaderAnimationPosition>(p), screen);
+        int cx = area.x + area.width / 2, cy = area.y + area.height / 2, radius = area.width / 2 - 4;
+        for (int i = 0; i < 8; ++i) {
+            double angle = i * 3.14159265358979 / 4;
+            int x = cx + static_cast<int>(std::lround(radius * std::cos(angle)));
+            int y = cy + static_cast<int>(std::lround(radius * std::sin(angle)));
+            int level = 0x60 + i * 0x18;
+            painter.Fill(Rectangle(x - 3, y - 3, 6, 6), Color(level, level, level));
+        }
+    }
 }
 
 }}}  // namespace Qel::Ui::Controls

@@ -28,6 +28,8 @@
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Panel.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/SlidableList.h"
 #include "Qel/Ui/Controls/Progress.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/Controls/SearchBar.h"
@@ -219,6 +221,11 @@ Control* MakeControl(const Node& n, result& r) {
         made.reset(l);
         r = l->Construct(rect, n.Flag("itemDivider", true), n.Flag("fastScroll", false));
         l->SetTextOfEmptyList(Shown(n, "emptyText"));
+    } else if (kind == "slidablelist") {
+        auto* l = new SlidableList();
+        made.reset(l);
+        r = l->Construct(rect, CUSTOM_LIST_STYLE_NORMAL, n.Flag("itemDivider", true));
+        l->SetTextOfEmptyList(Shown(n, "emptyText"));
     } else if (kind == "groupedlistview") {
         auto* l = new GroupedListView();
         made.reset(l);
@@ -310,25 +317,68 @@ std::string FindLayoutFile(const std::string& id) {
 
 }  // namespace
 
-result LoadFormLayout(Form& form, const Base::String& resourceId) {
-    const std::string id = resourceId.ToUtf8();
+namespace {
+
+using LayoutDoc = std::unique_ptr<xmlDoc, void (*)(xmlDoc*)>;
+
+// Reads the layout file of an id whose root element is rootName.
+result ReadLayout(const Base::String& resourceId, const char* rootName, LayoutDoc& doc, xmlNode*& root,
+                  std::string& id) {
+    id = resourceId.ToUtf8();
     if (!IsSafeId(id)) return E_INVALID_ARG;
     const std::string path = FindLayoutFile(id);
     if (path.empty()) return E_FILE_NOT_FOUND;
-    xmlDoc* doc = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    doc.reset(xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) return E_INVALID_FORMAT;
-    std::unique_ptr<xmlDoc, void (*)(xmlDoc*)> holder(doc, xmlFreeDoc);
-    xmlNode* root = xmlDocGetRootElement(doc);
-    if (!root || std::string(reinterpret_cast<const char*>(root->name)) != "form") return E_INVALID_FORMAT;
+    root = xmlDocGetRootElement(doc.get());
+    if (!root || std::string(reinterpret_cast<const char*>(root->name)) != rootName) return E_INVALID_FORMAT;
+    return E_SUCCESS;
+}
+
+// The string table for "@" texts while a layout is built.
+struct StringTableScope {
+    App::AppResource standalone;
+    StringTableScope() {
+        App::AppResource* app = App::AppResource::GetInstance();
+        g_strings = app ? app : &standalone;
+    }
+    ~StringTableScope() { g_strings = nullptr; }
+};
+
+}  // namespace
+
+result LoadPopupLayout(Popup& popup, const Base::String& resourceId) {
+    LayoutDoc doc(nullptr, xmlFreeDoc);
+    xmlNode* root = nullptr;
+    std::string id;
+    result r = ReadLayout(resourceId, "popup", doc, root, id);
+    if (IsFailed(r)) return r;
+    Node n(root);
+    long width = 0, height = 0;
+    if (!n.Int("width", width, 0) || !n.Int("height", height, 0)) return E_INVALID_FORMAT;
+    StringTableScope strings;
+    r = popup.Construct(n.Has("title") || n.Flag("hasTitle", false),
+                        Graphics::Dimension(static_cast<int>(width), static_cast<int>(height)));
+    if (IsFailed(r)) return r;
+    popup.SetName(Str(n.Text("name", id)));
+    if (n.Has("title")) popup.SetTitleText(Shown(n, "title"));
+    Color bg;
+    if (n.ColorOf("background", bg)) popup.SetBackgroundColor(bg);
+    r = BuildChildren(popup, root->children);
+    if (IsFailed(r)) popup.RemoveAllControls();
+    return r;
+}
+
+result LoadFormLayout(Form& form, const Base::String& resourceId) {
+    LayoutDoc holder(nullptr, xmlFreeDoc);
+    xmlNode* root = nullptr;
+    std::string id;
+    result rr = ReadLayout(resourceId, "form", holder, root, id);
+    if (IsFailed(rr)) return rr;
     Node n(root);
     long style = 0;
     if (!n.Int("style", style, 0)) return E_INVALID_FORMAT;
-    App::AppResource standalone;
-    App::AppResource* app = App::AppResource::GetInstance();
-    g_strings = app ? app : &standalone;
-    struct Done {
-        ~Done() { g_strings = nullptr; }
-    } done;
+    StringTableScope strings;
     result r = form.Construct(static_cast<unsigned long>(style));
     if (IsFailed(r)) return r;
     form.SetName(Str(n.Text("name", id)));

@@ -7,9 +7,12 @@
 #include "Qel/Base/String.h"
 
 namespace Qel { namespace Ui {
-namespace Controls { class Form; }
+namespace Controls { class Form; class Popup; }
 
 // Sets the form's style and title and adds the named child controls.
 result LoadFormLayout(Controls::Form& form, const Base::String& resourceId);
+// The same for a popup: root element "popup" with width, height and
+// (optionally) title, then its controls.
+result LoadPopupLayout(Controls::Popup& popup, const Base::String& resourceId);
 
 }}  // namespace Qel::Ui

@@ -70,6 +70,19 @@ result ListView::RefreshList(int index, ListRefreshType type) {
 
 result ListView::ScrollToItem(int index) { return ScrollToRow(index); }
 
+result ListView::ScrollToItem(int index, ListScrollItemAlignment alignment) {
+    if (alignment != LIST_SCROLL_ITEM_ALIGNMENT_TOP && alignment != LIST_SCROLL_ITEM_ALIGNMENT_BOTTOM) return E_INVALID_ARG;
+    return ScrollRowTo(index, alignment == LIST_SCROLL_ITEM_ALIGNMENT_BOTTOM);
+}
+
+result ListView::GetItemIndexFromPosition(const Graphics::Point& position, int& itemIndex, int& elementId) {
+    Graphics::Rectangle screen = GetAbsoluteBounds();
+    Graphics::Point at(screen.x + position.x, screen.y + position.y);
+    itemIndex = RowAtScreenPoint(at);
+    elementId = itemIndex >= 0 ? ElementAtScreenPoint(itemIndex, at) : -1;
+    return itemIndex >= 0 ? E_SUCCESS : E_OBJ_NOT_FOUND;
+}
+
 int ListView::GetItemIndexFromPosition(const Graphics::Point& position) {
     Graphics::Rectangle screen = GetAbsoluteBounds();
     return RowAtScreenPoint(Graphics::Point(screen.x + position.x, screen.y + position.y));

@@ -50,7 +50,7 @@ result ListViewBase::SetBounds(const Rectangle& rect) {
 void ListViewBase::Recount() {
     int n = CountRows();
     rowCount_ = n < 0 ? 0 : n;
-    heights_.assign(rowCount_, DEFAULT_ROW_HEIGHT);
+    heights_.assign(rowCount_, EstimatedRowHeight());
     counted_ = true;
 }
 
@@ -131,7 +131,7 @@ void ListViewBase::RowInserted(int row) {
     std::map<int, Row> shifted;
     for (auto& [r, v] : rows_) shifted[r >= row ? r + 1 : r] = v;
     rows_.swap(shifted);
-    heights_.insert(heights_.begin() + row, DEFAULT_ROW_HEIGHT);
+    heights_.insert(heights_.begin() + row, EstimatedRowHeight());
     ++rowCount_;
     if (sweptRow_ >= row) ++sweptRow_;
     EnsureLayout();
@@ -218,6 +218,29 @@ result ListViewBase::ScrollToRow(int row) {
     top = RowTop(row);
     if (top + h > scroll_ + GetHeight()) SetScrollPosition(top + h - GetHeight());
     return E_SUCCESS;
+}
+
+result ListViewBase::ScrollRowTo(int row, bool alignBottom) {
+    result r = ScrollToRow(row);
+    if (IsFailed(r)) return r;
+    // Rows created on the way may change the heights above: settle.
+    for (int pass = 0; pass < 4; ++pass) {
+        int target = alignBottom ? RowTop(row) + heights_[row] - GetHeight() : RowTop(row);
+        int before = scroll_;
+        SetScrollPosition(target);
+        EnsureLayout();
+        if (scroll_ == before && target == (alignBottom ? RowTop(row) + heights_[row] - GetHeight() : RowTop(row))) break;
+    }
+    return E_SUCCESS;
+}
+
+int ListViewBase::ElementAtScreenPoint(int row, const Point& screenPoint) {
+    EnsureLayout();
+    auto it = rows_.find(row);
+    if (it == rows_.end() || it->second.item == nullptr) return -1;
+    Rectangle screen = GetAbsoluteBounds();
+    Point local(screenPoint.x - screen.x, screenPoint.y - (screen.y + RowTop(row) - scroll_));
+    return it->second.item->GetElementIdAt(local);
 }
 
 int ListViewBase::TopDrawnRow() {
@@ -464,6 +487,11 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
             for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
                 Rectangle e = ContextElementRect(row, i);
                 Rectangle s(rect.x + e.x + 6, rect.y + 10, e.width - 12, rect.height - 20);
+                if (const Graphics::Bitmap* picture = elements[i].Picture()) {
+                    int w = std::min(s.width, picture->GetWidth()), h = std::min(s.height, picture->GetHeight());
+                    painter.Image(Rectangle(s.x + (s.width - w) / 2, s.y + (s.height - h) / 2, w, h), *picture);
+                    continue;
+                }
                 painter.Outline(s, Color::COLOR_WHITE);
                 painter.Text(s, elements[i].text, 26, elements[i].enabled ? Color::COLOR_WHITE : Color(0x90, 0x90, 0x90),
                              ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);

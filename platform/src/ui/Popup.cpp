@@ -4,6 +4,7 @@
 
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "ui/LayoutLoader.h"
 #include "ui/UiPainter.h"
 
 namespace Qel { namespace Ui { namespace Controls {
@@ -28,6 +29,8 @@ result Popup::Construct(bool hasTitle, const Graphics::Dimension& dim) {
     int h = std::min(dim.height, screen.height);
     return SetBounds(Rectangle((screen.width - w) / 2, (screen.height - h) / 2, w, h));
 }
+
+result Popup::Construct(const Base::String& resourceId) { return LoadPopupLayout(*this, resourceId); }
 
 Rectangle Popup::GetClientAreaBounds() const {
     int top = hasTitle_ ? TITLE_HEIGHT : BORDER;

@@ -23,6 +23,7 @@
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Media/Image.h"
+#include "Qel/Uix/Motion.h"
 
 namespace Qel { namespace Ui {
 
@@ -333,6 +334,25 @@ result UiDriver::PressKey(KeyCode keyCode) {
 
 result UiDriver::PressBack() { return PressKey(KEY_BACK); }
 
+result UiDriver::Shake() {
+    Uix::Motion::InjectShake();
+    Settle();
+    return E_SUCCESS;
+}
+
+result UiDriver::Snap(int snapType) {
+    if (snapType < Uix::MOTION_SNAP_X_NEGATIVE || snapType > Uix::MOTION_SNAP_Z_POSITIVE) return E_INVALID_ARG;
+    Uix::Motion::InjectSnap(static_cast<Uix::MotionSnapType>(snapType));
+    Settle();
+    return E_SUCCESS;
+}
+
+result UiDriver::DoubleTap() {
+    Uix::Motion::InjectDoubleTap();
+    Settle();
+    return E_SUCCESS;
+}
+
 result UiDriver::AnswerMessageBox(int modalResult) {
     if (MessageBox::GetOpenBox()) return MessageBox::AnswerOpenBox(modalResult);
     MessageBox::ScriptAnswer(modalResult);
@@ -459,7 +479,7 @@ std::string OneLine(const std::string& text) {
 std::string RunUiCommand(const std::vector<std::string>& args) {
     UiDriver driver;
     if (!driver.GetFrame()) return "error no frame";
-    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip";
+    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip|shake|snap|doubletap";
     const std::string& cmd = args[0];
     auto need = [&](size_t n) { return args.size() >= n + 1; };
     auto control = [&](const std::string& name) { return driver.FindByName(Base::String::FromUtf8(name)); };
@@ -467,6 +487,9 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
     if (cmd == "dump") return "ok " + OneLine(driver.DumpTree());
     if (cmd == "png" && need(1)) return Reply(driver.SavePng(args[1]));
     if (cmd == "back") return Reply(driver.PressBack());
+    if (cmd == "shake") return Reply(driver.Shake());
+    if (cmd == "doubletap") return Reply(driver.DoubleTap());
+    if (cmd == "snap" && need(1) && ParseInt(args[1], a)) return Reply(driver.Snap(a));
     if (cmd == "key" && need(1) && ParseInt(args[1], a)) return Reply(driver.PressKey(static_cast<KeyCode>(a)));
     if ((cmd == "tap" || cmd == "longpress") && need(1)) {
         if (need(2) && ParseInt(args[1], a) && ParseInt(args[2], b))

@@ -27,6 +27,7 @@
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
+#include "StoredPicture.h"
 #include "UiTestScreen.h"
 #include "qeltest/QelTest.h"
 
@@ -132,8 +133,11 @@ TEST_F(DriverTest, KeysReachTheFocusedControlsListenersAndBackStillReachesTheFor
     ASSERT_EQ(E_SUCCESS, b->SetFocus());
     form->SetFormBackEventListener(&recorder);
     driver.PressKey(KEY_SIDE_UP);
+    driver.PressKey(KEY_SIDE_DOWN);
     driver.PressBack();
-    EXPECT_EQ((std::vector<std::string>{"pressed 11", "released 11", "pressed 32", "released 32"}), keys.seen);
+    EXPECT_EQ((std::vector<std::string>{"pressed 1", "released 1", "pressed 2", "released 2", "pressed 32",
+                                        "released 32"}),
+              keys.seen);
     EXPECT_EQ(1, recorder.backs);
 }
 
@@ -425,25 +429,6 @@ public:
     }
 };
 
-std::string FixturePath(const char* name) {
-    std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/platform/tests/ui/"));
-    return root + "/testing/fixtures/platform/ui/" + name;
-}
-
-std::unique_ptr<Qel::Base::ByteBuffer> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    std::stringstream data;
-    data << in.rdbuf();
-    std::string s = data.str();
-    auto buffer = std::make_unique<Qel::Base::ByteBuffer>();
-    buffer->Construct(static_cast<int>(s.size()));
-    buffer->SetArray(reinterpret_cast<const byte*>(s.data()), 0, static_cast<int>(s.size()));
-    buffer->Flip();
-    return buffer;
-}
-
 TEST_F(DriverTest, PngOfALabelAndAListMatchesTheStoredPicture) {
     form->GetHeader()->SetTitleText("Messages");
     form->GetHeader()->SetDescriptionText("20 items");
@@ -465,41 +450,7 @@ TEST_F(DriverTest, PngOfALabelAndAListMatchesTheStoredPicture) {
 
     std::string shot = HostPath("form.png");
     ASSERT_EQ(E_SUCCESS, driver.SavePng(shot));
-    std::string fixture = FixturePath("label_and_list.png");
-    if (std::getenv("QEL_UPDATE_FIXTURES")) {
-        std::ifstream src(shot, std::ios::binary);
-        std::ofstream dst(fixture, std::ios::binary);
-        dst << src.rdbuf();
-    }
-    Qel::Media::Image codec;
-    codec.Construct();
-    auto expected = ReadBytes(fixture);
-    auto actual = ReadBytes(shot);
-    ASSERT_NE(nullptr, expected) << fixture;
-    ASSERT_NE(nullptr, actual);
-    int ew = 0, eh = 0, aw = 0, ah = 0;
-    std::unique_ptr<Qel::Base::ByteBuffer> e(codec.DecodeToBufferN(*expected, Qel::Media::IMG_FORMAT_PNG,
-                                                                   Qel::Graphics::BITMAP_PIXEL_FORMAT_R8G8B8A8, ew, eh));
-    std::unique_ptr<Qel::Base::ByteBuffer> a(codec.DecodeToBufferN(*actual, Qel::Media::IMG_FORMAT_PNG,
-                                                                   Qel::Graphics::BITMAP_PIXEL_FORMAT_R8G8B8A8, aw, ah));
-    ASSERT_NE(nullptr, e);
-    ASSERT_NE(nullptr, a);
-    ASSERT_EQ(480, aw);
-    ASSERT_EQ(800, ah);
-    ASSERT_EQ(ew, aw);
-    ASSERT_EQ(eh, ah);
-    // Small differences in glyph edges are allowed; layout changes are not.
-    int differing = 0;
-    const byte* pe = e->GetPointer();
-    const byte* pa = a->GetPointer();
-    for (int i = 0; i < aw * ah; ++i) {
-        for (int ch = 0; ch < 4; ++ch)
-            if (std::abs(pe[i * 4 + ch] - pa[i * 4 + ch]) > 48) {
-                ++differing;
-                break;
-            }
-    }
-    EXPECT_LT(differing, aw * ah / 200) << "pixels differing: " << differing;
+    UiTest::ExpectMatchesStoredPicture(shot, "label_and_list.png");
 }
 
 // ---- the application's frame ------------------------------------------

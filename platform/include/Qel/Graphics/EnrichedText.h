@@ -6,8 +6,14 @@
 // line ends in an ellipsis "…". A "\n" in the text always breaks the line.
 // Lines are as high as their tallest element, plus the line space between
 // lines. The layout is kept and computed again whenever the box, a setting
-// or an element's text, font or links change, so changes show at once. The elements stay the caller's (RemoveAll(true)
-// deletes them). Derivable (list elements derive from it). Main thread.
+// or an element's text, font or links change, so changes show at once
+// (Refresh() lays out again in any case). The text elements stay the
+// caller's (RemoveAll(true) deletes them). Image elements (Add(bitmap))
+// hold a copy of the bitmap, flow in the line like a character as wide as
+// the picture, make their line at least as high, and count as one
+// character everywhere (GetTextLength, GetTextExtent, line lengths); the
+// element counts and indexes of TextElements do not see them.
+// Derivable (list elements derive from it). Main thread.
 
 #include <memory>
 #include <vector>
@@ -22,6 +28,7 @@
 
 namespace Qel { namespace Graphics {
 
+class Bitmap;
 class Canvas;
 class TextElement;
 
@@ -47,9 +54,16 @@ public:
     // Takes the element out; it is deleted only when deleteElement is true.
     result Remove(TextElement& element, bool deleteElement = false);
     result RemoveAt(int index, bool deleteElement = false);
+    // Also drops the image elements.
     result RemoveAll(bool deleteElements = false);
-    int GetTextElementCount() const { return static_cast<int>(elements_.size()); }
+    int GetTextElementCount() const;
     TextElement* GetTextElementAt(int index) const;
+    // An image element after the last element (the bitmap is copied);
+    // E_INVALID_ARG for a bitmap that was never constructed.
+    result Add(const Bitmap& bitmap);
+    int GetImageElementCount() const;
+    // Lays the text out again now.
+    result Refresh();
 
     result SetSize(const Dimension& size);
     result SetSize(int width, int height);
@@ -113,7 +127,15 @@ private:
     const Layout& CurrentLayout() const;
     bool KeyMatches() const;
 
-    std::vector<TextElement*> elements_;
+    // One element in text order: a caller's text element, or an image.
+    struct Item {
+        TextElement* text = nullptr;
+        std::shared_ptr<const Bitmap> image;
+    };
+    // Position in items_ of the index-th text element (items_.size() past the last).
+    std::size_t ItemOfText(int index) const;
+
+    std::vector<Item> items_;
     Dimension size_;
     bool constructed_ = false;
     TextHorizontalAlignment hAlign_ = TEXT_ALIGNMENT_LEFT;

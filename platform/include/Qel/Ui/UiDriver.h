@@ -72,6 +72,10 @@ public:
     result AnswerMessageBox(int modalResult);
     static void ScriptMessageBoxAnswer(int modalResult);
     result Rotate(OrientationStatus status);
+    // Motions for the enabled Uix::Motion detectors (shake: started, then ended).
+    result Shake();
+    result Snap(int snapType);
+    result DoubleTap();
 
     // The screen as an indented tree, one control per line.
     std::string DumpTree() const;

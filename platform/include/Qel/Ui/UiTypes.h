@@ -27,8 +27,8 @@ enum OrientationStatus {
 
 enum KeyCode {
     KEY_INVALID = 0,
-    KEY_SIDE_UP = 0x0B,
-    KEY_SIDE_DOWN = 0x0C,
+    KEY_SIDE_UP = 1,
+    KEY_SIDE_DOWN = 2,
     KEY_ENTER = 0x10,
     KEY_BACK = 0x20,
     KEY_MENU = 0x21,

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <memory>
 // The bar at the top of a form with the header style: a title (and a
 // description line), left and right buttons and optional centre or tab
 // items. Owned by its form. Main thread only.
@@ -17,6 +19,18 @@ enum HeaderStyle {
     HEADER_STYLE_TAB_LARGE = 25,
 };
 
+// Where the header's waiting animation turns.
+enum HeaderAnimationPosition {
+    HEADER_ANIMATION_POSITION_TITLE = 0,
+    HEADER_ANIMATION_POSITION_BUTTON_LEFT = 1,
+    HEADER_ANIMATION_POSITION_BUTTON_RIGHT = 2,
+};
+enum HeaderAnimationStatus {
+    HEADER_ANIMATION_STATUS_STOPPED = 0,
+    HEADER_ANIMATION_STATUS_PAUSED = 1,
+    HEADER_ANIMATION_STATUS_PLAYING = 2,
+};
+
 class Header : public ActionBarBase {
 public:
     Header();
@@ -26,6 +40,15 @@ public:
     result SetDescriptionText(const Base::String& text);
     Base::String GetDescriptionText() const { return description_; }
     result SetTitleTextColor(const Graphics::Color& color) { titleColor_ = color; return E_SUCCESS; }
+    // A picture left of the title (copied; null removes it).
+    result SetTitleIcon(const Graphics::Bitmap* icon);
+    bool HasTitleIcon() const { return titleIcon_ != nullptr; }
+    // The waiting animation at a place: a ring of dots drawn over it while
+    // it plays (status HEADER_ANIMATION_STATUS_PLAYING, 2).
+    result PlayWaitingAnimation(HeaderAnimationPosition position);
+    result StopWaitingAnimation(HeaderAnimationPosition position);
+    HeaderAnimationStatus GetWaitingAnimationStatus(HeaderAnimationPosition position) const;
+    void DescribeState(std::string& out) const override;
 
     result AddItem(const HeaderItem& item) { return AddBarItem(item); }
     result InsertItemAt(int index, const HeaderItem& item) { return InsertBarItemAt(index, item); }
@@ -40,8 +63,12 @@ protected:
     void PaintSelf(UiPainter& painter, const Graphics::Rectangle& screen) override;
 
 private:
+    Graphics::Rectangle AnimationArea(HeaderAnimationPosition position, const Graphics::Rectangle& screen) const;
+
     Base::String title_;
     Base::String description_;
+    std::unique_ptr<Graphics::Bitmap> titleIcon_;
+    bool waiting_[3] = {false, false, false};
     Graphics::Color titleColor_ = Graphics::Color::COLOR_WHITE;
 };
 

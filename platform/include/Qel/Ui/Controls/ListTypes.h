@@ -33,6 +33,10 @@ enum ListContextItemStatus {
     LIST_CONTEXT_ITEM_STATUS_HIGHLIGHTED = 1,
 };
 
+// Where ScrollToItem puts the row: its top at the list's top, or its
+// bottom at the list's bottom.
+enum ListScrollItemAlignment { LIST_SCROLL_ITEM_ALIGNMENT_TOP = 0, LIST_SCROLL_ITEM_ALIGNMENT_BOTTOM = 1 };
+
 enum SweepDirection { SWEEP_DIRECTION_LEFT = 0, SWEEP_DIRECTION_RIGHT = 1 };
 
 // How RefreshList changes a row: one was inserted at the index, removed

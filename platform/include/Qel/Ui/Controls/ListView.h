@@ -46,10 +46,13 @@ public:
     result UpdateList();
     result RefreshList(int index, ListRefreshType type);
     result ScrollToItem(int index);
+    result ScrollToItem(int index, ListScrollItemAlignment alignment);
     int GetTopDrawnItemIndex() { return TopDrawnRow(); }
     int GetBottomDrawnItemIndex() { return BottomDrawnRow(); }
     int GetItemCount() { EnsureLayout(); return GetRowCount(); }
     int GetItemIndexFromPosition(const Graphics::Point& position);
+    // The row and element under a point of the list (-1 each for none).
+    result GetItemIndexFromPosition(const Graphics::Point& position, int& itemIndex, int& elementId);
     result SetItemChecked(int index, bool check);
     bool IsItemChecked(int index) const;
     result SetItemEnabled(int index, bool enable);

@@ -93,7 +93,14 @@ protected:
     int TopDrawnRow();
     int BottomDrawnRow();
     result ScrollToRow(int row);
+    // Scrolls so that the row's top (or bottom) meets the list's top (or
+    // bottom), as far as the list can scroll.
+    result ScrollRowTo(int row, bool alignBottom);
     int RowAtScreenPoint(const Graphics::Point& screenPoint);
+    // The element of a shown row under a screen point (-1 for none).
+    int ElementAtScreenPoint(int row, const Graphics::Point& screenPoint);
+    // Height a row is taken to have until it is created.
+    virtual int EstimatedRowHeight() const { return DEFAULT_ROW_HEIGHT; }
     // Rows leave room for the fast-scroll index when there is one.
     int RowWidth() const;
     void DropAllRows();

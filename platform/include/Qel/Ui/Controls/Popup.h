@@ -18,6 +18,8 @@ public:
     ~Popup() override;
 
     result Construct(bool hasTitle, const Graphics::Dimension& dim);
+    // From the popup layout of the resource id (docs/ui.md, "Layout files").
+    result Construct(const Base::String& resourceId);
     result SetTitleText(const Base::String& title) { title_ = title; return E_SUCCESS; }
     Base::String GetTitleText() const { return title_; }
     void SetTitleTextColor(const Graphics::Color& color) { titleColor_ = color; }
