@@ -39,8 +39,34 @@ void CheckButton::OnTapped(const Point&) {
     FireAction(*this, actionListeners_, selected_ ? checkedId_ : uncheckedId_);
 }
 
+result CheckButton::SetColor(CheckButtonStatus status, const Color& color) {
+    if (status < CHECK_BUTTON_STATUS_NORMAL || status > CHECK_BUTTON_STATUS_SELECTED) return E_INVALID_ARG;
+    backgrounds_[status] = StatusColor{true, color};
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+result CheckButton::SetTextColor(CheckButtonStatus status, const Color& color) {
+    if (status < CHECK_BUTTON_STATUS_NORMAL || status > CHECK_BUTTON_STATUS_SELECTED) return E_INVALID_ARG;
+    texts_[status] = StatusColor{true, color};
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+CheckButtonStatus CheckButton::CurrentStatus() const {
+    if (!IsEnabled()) return CHECK_BUTTON_STATUS_DISABLED;
+    if (selected_) return CHECK_BUTTON_STATUS_SELECTED;
+    if (HasFocus()) return CHECK_BUTTON_STATUS_HIGHLIGHTED;
+    return CHECK_BUTTON_STATUS_NORMAL;
+}
+
 void CheckButton::PaintSelf(UiPainter& painter, const Rectangle& screen) {
-    if (backgroundStyle_ != BACKGROUND_STYLE_NONE) painter.Fill(screen, HasBackground() ? GetBackgroundColor() : Color::COLOR_WHITE);
+    const CheckButtonStatus status = CurrentStatus();
+    Color background = HasBackground() ? GetBackgroundColor() : Color::COLOR_WHITE;
+    if (backgrounds_[status].set) background = backgrounds_[status].color;
+    else if (backgrounds_[0].set) background = backgrounds_[0].color;
+    const Color textColor = texts_[status].set ? texts_[status].color : texts_[0].set ? texts_[0].color : textColor_;
+    if (backgroundStyle_ != BACKGROUND_STYLE_NONE) painter.Fill(screen, background);
     const Color mark(0x2C, 0x6E, 0xC8);
     int side = 40;
     Rectangle textBox(screen.x + 12, screen.y, screen.width - 24, screen.height);
@@ -58,9 +84,9 @@ void CheckButton::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     }
     if (showTitle_ && !title_.IsEmpty()) {
         painter.Text(Rectangle(textBox.x, textBox.y + 4, textBox.width, 28), title_, 22, Color(0x60, 0x60, 0x60));
-        painter.Text(Rectangle(textBox.x, textBox.y + 32, textBox.width, textBox.height - 36), text_, 30, textColor_, hAlign_);
+        painter.Text(Rectangle(textBox.x, textBox.y + 32, textBox.width, textBox.height - 36), text_, 30, textColor, hAlign_);
     } else {
-        painter.Text(textBox, text_, 30, textColor_, hAlign_);
+        painter.Text(textBox, text_, 30, textColor, hAlign_);
     }
 }
 

@@ -18,6 +18,13 @@ result ExpandableEditArea::Construct(const Rectangle& rect, ExpandableEditAreaSt
     return E_SUCCESS;
 }
 
+result ExpandableEditArea::SetAutoResizingEnabled(bool enable) {
+    autoResize_ = enable;
+    if (!enable) SetSize(GetWidth(), baseHeight_);
+    else SetSize(GetWidth(), baseHeight_ + (lines_ - 1) * GetLineHeight());
+    return E_SUCCESS;
+}
+
 int ExpandableEditArea::GetLineHeight() const { return GetTextSize() + GetTextSize() / 5; }
 
 result ExpandableEditArea::SetBackgroundBitmap(EditStatus status, const Graphics::Bitmap& bitmap) {
@@ -56,7 +63,7 @@ void ExpandableEditArea::OnTextChanged() {
     if (lines == lines_) return;
     int old = lines_;
     lines_ = lines;
-    SetSize(GetWidth(), baseHeight_ + (lines_ - 1) * GetLineHeight());
+    if (autoResize_) SetSize(GetWidth(), baseHeight_ + (lines_ - 1) * GetLineHeight());
     DispatchScope scope;
     auto token = GetLifeToken();
     std::vector<IExpandableEditAreaEventListener*> listeners = lineListeners_;

@@ -107,12 +107,26 @@ Base::String ListItemBase::GetElementText(int elementId) const {
     return e ? e->text : Base::String();
 }
 
+result ListItemBase::SetDescriptionText(const Base::String& text) {
+    description_ = text;
+    return E_SUCCESS;
+}
+
+result ListItemBase::SetDescriptionTextColor(const Color& color) {
+    descriptionColor_ = color;
+    return E_SUCCESS;
+}
+
 Base::String ListItemBase::GetText() const {
     Base::String out;
     for (const auto& e : elements_) {
         if (e->text.IsEmpty()) continue;
         if (!out.IsEmpty()) out.Append(" | ");
         out.Append(e->text);
+    }
+    if (!description_.IsEmpty()) {
+        if (!out.IsEmpty()) out.Append(" | ");
+        out.Append(description_);
     }
     return out;
 }
@@ -135,7 +149,8 @@ void ListItemBase::Paint(UiPainter& painter, const Rectangle& screen, ListItemDr
         switch (e.type) {
         case LIST_ITEM_ELEMENT_TYPE_TEXT: {
             Color c = enabled ? e.colors[status] : Color(0x98, 0x98, 0x98);
-            painter.Text(r, e.text, e.textSize, c, e.align, ALIGNMENT_MIDDLE);
+            if (richText_) painter.WrappedText(r, e.text, e.textSize, c, e.align);
+            else painter.Text(r, e.text, e.textSize, c, e.align, ALIGNMENT_MIDDLE);
             break;
         }
         case LIST_ITEM_ELEMENT_TYPE_BITMAP: {
@@ -163,6 +178,11 @@ void ListItemBase::Paint(UiPainter& painter, const Rectangle& screen, ListItemDr
             break;
         }
         painter.PopClip();
+    }
+    if (!description_.IsEmpty()) {
+        Rectangle line(screen.x + 16, screen.y + screen.height - 38, screen.width - 32 - AnnexWidth(), 32);
+        painter.Text(line, description_, 22, enabled ? descriptionColor_ : Color(0x98, 0x98, 0x98), ALIGNMENT_LEFT,
+                     ALIGNMENT_MIDDLE);
     }
     PaintAnnex(painter, screen, checked);
 }

@@ -62,7 +62,30 @@ result SearchBar::SetContent(const Control* content) {
 }
 
 Rectangle SearchBar::GetContentAreaBounds() const {
-    return Rectangle(GetX(), GetY() + GetHeight(), GetWidth(), content_ ? content_->GetHeight() : 0);
+    if (!content_) return Rectangle(GetX(), GetY() + GetHeight(), GetWidth(), 0);
+    return Rectangle(GetX(), GetY() + GetHeight(), content_->GetWidth(), content_->GetHeight());
+}
+
+result SearchBar::SetContentAreaSize(const Graphics::Dimension& size) {
+    if (size.width < 0 || size.height < 0) return E_INVALID_ARG;
+    if (!content_) return E_INVALID_STATE;
+    content_->SetBounds(Rectangle(0, GetHeight(), size.width, size.height));
+    RequestRedraw();
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    Graphics::Dimension told = size;
+    std::vector<ISearchBarEventListener*> listeners = searchListeners_;
+    for (ISearchBarEventListener* l : listeners) {
+        if (!*token) return E_SUCCESS;
+        l->OnSearchBarContentAreaResized(*this, told);
+    }
+    return E_SUCCESS;
+}
+
+result SearchBar::SetContentAreaVisible(bool visible) {
+    contentVisible_ = visible;
+    RequestRedraw();
+    return E_SUCCESS;
 }
 
 Rectangle SearchBar::ButtonArea() const {
@@ -85,14 +108,14 @@ void SearchBar::OnTapped(const Point& local) {
 
 Control* SearchBar::FindControlAt(const Point& screenPoint) {
     if (!GetShowState()) return nullptr;
-    if (content_ && mode_ == SEARCH_BAR_MODE_INPUT)
+    if (content_ && contentVisible_ && mode_ == SEARCH_BAR_MODE_INPUT)
         if (Control* hit = content_->FindControlAt(screenPoint)) return hit;
     return Control::FindControlAt(screenPoint);
 }
 
 void SearchBar::Paint(UiPainter& painter) {
     Control::Paint(painter);
-    if (content_ && mode_ == SEARCH_BAR_MODE_INPUT && GetShowState()) content_->Paint(painter);
+    if (content_ && contentVisible_ && mode_ == SEARCH_BAR_MODE_INPUT && GetShowState()) content_->Paint(painter);
 }
 
 void SearchBar::PaintSelf(UiPainter& painter, const Rectangle& screen) {

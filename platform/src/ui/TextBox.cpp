@@ -60,9 +60,25 @@ result TextBox::SetTextSize(int size) {
 }
 
 result TextBox::SetTextColor(TextBoxTextColor type, const Color& color) {
+    if (type < TEXT_BOX_TEXT_COLOR_NORMAL || type > TEXT_BOX_TEXT_COLOR_DISABLED) return E_INVALID_ARG;
     if (type == TEXT_BOX_TEXT_COLOR_NORMAL) textColor_ = color;
+    textColors_[type] = color;
+    textColorSet_[type] = true;
     dirty_ = true;
     return E_SUCCESS;
+}
+
+result TextBox::SetColor(TextBoxStatus status, const Color& color) {
+    if (status < TEXT_BOX_STATUS_NORMAL || status > TEXT_BOX_STATUS_DISABLED) return E_INVALID_ARG;
+    backgrounds_[status] = color;
+    backgroundSet_[status] = true;
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
+int TextBox::CurrentStatus() const {
+    if (!IsEnabled()) return TEXT_BOX_STATUS_DISABLED;
+    return HasFocus() ? TEXT_BOX_STATUS_HIGHLIGHTED : TEXT_BOX_STATUS_NORMAL;
 }
 
 void TextBox::Relayout() {
@@ -80,7 +96,10 @@ void TextBox::Relayout() {
     if (IsFailed(element->Construct(text_, linkMask_))) return;
     Graphics::Font font;
     if (!IsFailed(font.Construct(Graphics::FONT_STYLE_PLAIN, textSize_))) element->SetFont(font);
-    element->SetTextColor(textColor_);
+    // The text colour of the status, the normal one when that is unset.
+    static const int kTextKind[] = {TEXT_BOX_TEXT_COLOR_NORMAL, TEXT_BOX_TEXT_COLOR_HIGHLIGHTED, TEXT_BOX_TEXT_COLOR_DISABLED};
+    const int kind = kTextKind[laidOutStatus_];
+    element->SetTextColor(textColorSet_[kind] ? textColors_[kind] : textColor_);
     if (IsFailed(layout->Add(*element))) return;
     element_ = std::move(element);
     layout_ = std::move(layout);
@@ -116,7 +135,14 @@ bool TextBox::ClickFirstLink() {
 }
 
 void TextBox::PaintSelf(UiPainter& painter, const Rectangle& screen) {
-    PaintBackground(painter, screen);
+    const int status = CurrentStatus();
+    if (status != laidOutStatus_) {
+        laidOutStatus_ = status;
+        dirty_ = true;
+    }
+    if (backgroundSet_[status]) painter.Fill(screen, backgrounds_[status]);
+    else if (backgroundSet_[0]) painter.Fill(screen, backgrounds_[0]);
+    else PaintBackground(painter, screen);
     if (border_ != TEXT_BOX_BORDER_NONE) painter.Outline(screen, Color(0xA0, 0xA0, 0xA0));
     Relayout();
     if (layout_) painter.Enriched(Rectangle(screen.x + kPadX, screen.y + kPadY, screen.width - 2 * kPadX, screen.height - 2 * kPadY), *layout_);

@@ -147,7 +147,14 @@ result TextEditBase::ShowKeypad() {
         l->OnKeypadOpened(*this);
     }
     if (!*token) return E_SUCCESS;
-    if (ScrollPanel* panel = EnclosingScrollPanel()) panel->OnOverlayKeypadOpened(*this, GetKeypadBounds());
+    if (ScrollPanel* panel = EnclosingScrollPanel()) {
+        panel->OnOverlayKeypadOpened(*this, GetKeypadBounds());
+        if (!*token) return E_SUCCESS;
+        NotifyPanelListeners([this](IScrollPanelEventListener& l) {
+            l.OnOverlayControlCreated(*this);
+            l.OnOverlayControlOpened(*this);
+        });
+    }
     return E_SUCCESS;
 }
 
@@ -163,7 +170,11 @@ result TextEditBase::HideKeypad() {
         l->OnKeypadClosed(*this);
     }
     if (!*token) return E_SUCCESS;
-    if (ScrollPanel* panel = EnclosingScrollPanel()) panel->OnOverlayKeypadClosed(*this);
+    if (ScrollPanel* panel = EnclosingScrollPanel()) {
+        panel->OnOverlayKeypadClosed(*this);
+        if (!*token) return E_SUCCESS;
+        NotifyPanelListeners([this](IScrollPanelEventListener& l) { l.OnOverlayControlClosed(*this); });
+    }
     return E_SUCCESS;
 }
 
@@ -176,8 +187,23 @@ Rectangle TextEditBase::GetKeypadBounds() const {
 
 void TextEditBase::CloseKeypadForOtherControl() {
     auto token = GetLifeToken();
-    if (ScrollPanel* panel = EnclosingScrollPanel()) panel->OnOtherControlTouched(*this);
+    if (ScrollPanel* panel = EnclosingScrollPanel()) {
+        panel->OnOtherControlTouched(*this);
+        if (!*token) return;
+        NotifyPanelListeners([this](IScrollPanelEventListener& l) { l.OnOtherControlSelected(*this); });
+    }
     if (*token) HideKeypad();
+}
+
+template <typename F>
+void TextEditBase::NotifyPanelListeners(F f) {
+    DispatchScope scope;
+    auto token = GetLifeToken();
+    std::vector<IScrollPanelEventListener*> listeners = panelListeners_;
+    for (IScrollPanelEventListener* l : listeners) {
+        if (!*token) return;
+        f(*l);
+    }
 }
 
 ScrollPanel* TextEditBase::EnclosingScrollPanel() const {
@@ -390,6 +416,8 @@ void TextEditBase::PaintKeypad(UiPainter& painter) {
 }
 
 void TextEditBase::DescribeState(std::string& out) const {
+    if (autoLinkMask_ != 0) out += " links=" + std::to_string(autoLinkMask_);
+    if (!prediction_) out += " prediction=off";
     if (!guide_.IsEmpty()) out += " guide=\"" + guide_.ToUtf8() + "\"";
     if (keypadOpen_) out += " keypad-open";
     out += " limit=" + std::to_string(limit_);

@@ -17,14 +17,22 @@
 #include "Qel/Graphics/TextElement.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Ui/Controls/CheckButton.h"
 #include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/ListContextItem.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/Panel.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/Controls/SearchBar.h"
+#include "Qel/Ui/Controls/SimpleItem.h"
 #include "Qel/Ui/Controls/SlidableList.h"
+#include "Qel/Ui/Controls/TextBox.h"
 #include "Qel/Uix/Motion.h"
 #include "Qel/Uix/TouchEffect.h"
 #include "StoredPicture.h"
@@ -433,6 +441,134 @@ TEST_F(ToolkitTest, PopupComesFromItsLayoutFile) {
     EXPECT_EQ(E_INVALID_FORMAT, wrongRoot.Construct(String("IDP_BAD")));
     EXPECT_EQ(E_FILE_NOT_FOUND, missing.Construct(String("IDP_NONE")));
     EXPECT_EQ(E_INVALID_ARG, badId.Construct(String("../x")));
+}
+
+}  // namespace
+
+namespace {
+
+struct PanelEvents : IScrollPanelEventListener, ISearchBarEventListener {
+    std::vector<std::string> seen;
+    void OnOverlayControlCreated(const Control&) override { seen.push_back("created"); }
+    void OnOverlayControlOpened(const Control&) override { seen.push_back("opened"); }
+    void OnOverlayControlClosed(const Control&) override { seen.push_back("closed"); }
+    void OnOtherControlSelected(const Control&) override { seen.push_back("other"); }
+    void OnSearchBarModeChanged(SearchBar&, SearchBarMode mode) override { seen.push_back("mode " + std::to_string(mode)); }
+    void OnSearchBarContentAreaResized(SearchBar&, Dimension& size) override {
+        seen.push_back("resized " + std::to_string(size.width) + "x" + std::to_string(size.height));
+    }
+};
+
+Color ScreenPixel(Frame& frame, int x, int y) {
+    Color c;
+    frame.GetScreenCanvas()->GetPixel(Point(x, y), c);
+    return c;
+}
+
+TEST_F(ToolkitTest, EditControlsTellTheirScrollPanelsEventsAndKeepTheirSwitches) {
+    auto* panel = new ScrollPanel();
+    panel->Construct(Rectangle(0, 0, 480, 400));
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(0, 20, 480, 80));
+    edit->SetName("IDC_EDIT");
+    auto* other = new EditField();
+    other->Construct(Rectangle(0, 120, 480, 80));
+    panel->AddControl(*edit);
+    panel->AddControl(*other);
+    form->AddControl(*panel);
+    PanelEvents events;
+    edit->AddScrollPanelEventListener(events);
+    edit->SetAutoLinkMask(Qel::Graphics::LINK_TYPE_URL | Qel::Graphics::LINK_TYPE_EMAIL);
+    edit->SetTextPredictionEnabled(false);
+    EXPECT_EQ(3u, edit->GetAutoLinkMask());
+    EXPECT_FALSE(edit->IsTextPredictionEnabled());
+    ASSERT_EQ(E_SUCCESS, driver.Tap(*edit));
+    ASSERT_EQ(E_SUCCESS, driver.Tap(*other));   // another control takes the touch
+    EXPECT_EQ((std::vector<std::string>{"created", "opened", "other", "closed"}), events.seen);
+    std::string tree = driver.DumpTree();
+    EXPECT_NE(std::string::npos, tree.find("links=3")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("prediction=off")) << tree;
+
+    // An expandable area grows with its lines unless resizing is off.
+    auto* area = new ExpandableEditArea();
+    area->Construct(Rectangle(0, 420, 480, 60), EXPANDABLE_EDIT_AREA_STYLE_NORMAL, INPUT_STYLE_OVERLAY, 3);
+    form->AddControl(*area);
+    area->SetText("one\ntwo");
+    EXPECT_EQ(60 + area->GetLineHeight(), area->GetHeight());
+    area->SetText("one\ntwo\nthree\nfour\nfive");
+    EXPECT_EQ(60 + 2 * area->GetLineHeight(), area->GetHeight());   // at most 3 lines
+    ASSERT_EQ(E_SUCCESS, area->SetAutoResizingEnabled(false));
+    EXPECT_EQ(60, area->GetHeight());
+    area->SetText("a\nb");
+    EXPECT_EQ(60, area->GetHeight());
+    EXPECT_EQ(2, area->GetTextLineCount());
+}
+
+TEST_F(ToolkitTest, SearchBarContentAreaSizeAndHiding) {
+    auto* bar = new SearchBar();
+    bar->Construct(Rectangle(0, 0, 480, 90));
+    form->AddControl(*bar);
+    PanelEvents events;
+    bar->AddSearchBarEventListener(events);
+    EXPECT_EQ(E_INVALID_STATE, bar->SetContentAreaSize(Dimension(480, 300)));
+    auto* content = new Panel();
+    content->Construct(Rectangle(0, 0, 480, 200));
+    content->SetBackgroundColor(Color(0x10, 0x90, 0x10));
+    bar->SetContent(content);
+    bar->SetMode(SEARCH_BAR_MODE_INPUT);
+    ASSERT_EQ(E_SUCCESS, bar->SetContentAreaSize(Dimension(400, 300)));
+    EXPECT_EQ(400, bar->GetContentAreaBounds().width);
+    EXPECT_EQ(300, bar->GetContentAreaBounds().height);
+    EXPECT_EQ("resized 400x300", events.seen.back());
+    driver.Settle();
+    Rectangle area = form->GetClientAreaBounds();
+    Point inside(area.x + 100, area.y + 90 + 150);
+    frame.Draw();
+    EXPECT_EQ(0x90, ScreenPixel(frame, inside.x, inside.y).GetGreen());
+    ASSERT_EQ(E_SUCCESS, bar->SetContentAreaVisible(false));
+    EXPECT_FALSE(bar->IsContentAreaVisible());
+    frame.Draw();
+    EXPECT_NE(0x90, ScreenPixel(frame, inside.x, inside.y).GetGreen());
+}
+
+TEST_F(ToolkitTest, CheckButtonTextBoxAndRowsTakeTheirColoursPerStatus) {
+    auto* check = new CheckButton();
+    check->Construct(Rectangle(0, 0, 480, 90), CHECK_BUTTON_STYLE_MARK, BACKGROUND_STYLE_DEFAULT, false, "Sound");
+    auto* box = new TextBox();
+    box->Construct(Rectangle(0, 100, 480, 90), TEXT_BOX_BORDER_NONE);
+    box->SetText("Body");
+    form->AddControl(*check);
+    form->AddControl(*box);
+    const Color red(0xC0, 0x20, 0x20), blue(0x20, 0x20, 0xC0), grey(0x60, 0x60, 0x60), green(0x20, 0xA0, 0x20);
+    ASSERT_EQ(E_SUCCESS, check->SetColor(CHECK_BUTTON_STATUS_NORMAL, red));
+    ASSERT_EQ(E_SUCCESS, check->SetColor(CHECK_BUTTON_STATUS_SELECTED, blue));
+    ASSERT_EQ(E_SUCCESS, check->SetColor(CHECK_BUTTON_STATUS_DISABLED, grey));
+    ASSERT_EQ(E_SUCCESS, box->SetColor(TEXT_BOX_STATUS_NORMAL, green));
+    ASSERT_EQ(E_SUCCESS, box->SetColor(TEXT_BOX_STATUS_DISABLED, grey));
+    Rectangle area = form->GetClientAreaBounds();
+    auto corner = [&](int y) {
+        frame.Draw();
+        return ScreenPixel(frame, area.x + 2, area.y + y + 2);
+    };
+    EXPECT_EQ(0xC0, corner(0).GetRed());
+    check->SetSelected(true);
+    EXPECT_EQ(0xC0, corner(0).GetBlue());
+    check->SetEnabled(false);
+    EXPECT_EQ(0x60, corner(0).GetRed());
+    EXPECT_EQ(0xA0, corner(100).GetGreen());
+    box->SetEnabled(false);
+    EXPECT_EQ(0x60, corner(100).GetGreen());
+
+    // A row's description line and rich-text switch.
+    SimpleItem item;
+    item.Construct(Dimension(480, 120), LIST_ANNEX_STYLE_NORMAL);
+    item.SetElement("Title");
+    ASSERT_EQ(E_SUCCESS, item.SetDescriptionText("Second line"));
+    ASSERT_EQ(E_SUCCESS, item.SetDescriptionTextColor(red));
+    EXPECT_EQ(String("Title | Second line"), item.GetText());
+    EXPECT_FALSE(item.IsRichTextEnabled());
+    item.SetRichTextEnabled(true);
+    EXPECT_TRUE(item.IsRichTextEnabled());
 }
 
 }  // namespace

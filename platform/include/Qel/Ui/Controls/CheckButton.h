@@ -17,6 +17,14 @@ enum CheckButtonStyle {
     CHECK_BUTTON_STYLE_ONOFF_SLIDING = 6,
 };
 
+enum CheckButtonStatus {
+    CHECK_BUTTON_STATUS_NORMAL = 0,
+    CHECK_BUTTON_STATUS_DISABLED = 1,
+    CHECK_BUTTON_STATUS_PRESSED = 2,
+    CHECK_BUTTON_STATUS_HIGHLIGHTED = 3,
+    CHECK_BUTTON_STATUS_SELECTED = 4,
+};
+
 enum BackgroundStyle { BACKGROUND_STYLE_DEFAULT = 0, BACKGROUND_STYLE_NONE = 1 };
 enum GroupStyle {
     GROUP_STYLE_NONE = 0,
@@ -42,6 +50,10 @@ public:
     void SetTitleText(const Base::String& title) { title_ = title; }
     void SetTextHorizontalAlignment(HorizontalAlignment alignment) { hAlign_ = alignment; }
     void SetTextColor(const Graphics::Color& color) { textColor_ = color; }
+    // Background and text colours of a status (selected: while checked;
+    // disabled: while not enabled); unset ones fall back to the normal one.
+    result SetColor(CheckButtonStatus status, const Graphics::Color& color);
+    result SetTextColor(CheckButtonStatus status, const Graphics::Color& color);
     CheckButtonStyle GetStyle() const { return style_; }
 
     const char* GetTypeName() const override { return "CheckButton"; }
@@ -70,6 +82,13 @@ private:
     int selectedId_ = -1;
     HorizontalAlignment hAlign_ = ALIGNMENT_LEFT;
     Graphics::Color textColor_ = Graphics::Color::COLOR_BLACK;
+    CheckButtonStatus CurrentStatus() const;
+    struct StatusColor {
+        bool set = false;
+        Graphics::Color color;
+    };
+    StatusColor backgrounds_[5];
+    StatusColor texts_[5];
     std::vector<IActionEventListener*> actionListeners_;
 };
 

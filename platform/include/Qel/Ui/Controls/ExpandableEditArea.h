@@ -29,6 +29,10 @@ public:
     int GetMaxLineCount() const { return maxLines_; }
     int GetTextLineCount() const { return lines_; }
     int GetLineHeight() const;
+    // On (the default), the area grows and shrinks with its lines, up to
+    // the maximum line count; off, it keeps its size (lines still counted).
+    result SetAutoResizingEnabled(bool enable);
+    bool IsAutoResizingEnabled() const { return autoResize_; }
     result SetBackgroundBitmap(EditStatus status, const Graphics::Bitmap& bitmap);
 
     void AddExpandableEditAreaEventListener(IExpandableEditAreaEventListener& l) { AddListenerTo(lineListeners_, l); }
@@ -48,6 +52,7 @@ private:
     int maxLines_ = 10;
     int lines_ = 1;
     int baseHeight_ = 0;
+    bool autoResize_ = true;
     std::unique_ptr<Graphics::Bitmap> backgrounds_[4];
     std::vector<IExpandableEditAreaEventListener*> lineListeners_;
 };

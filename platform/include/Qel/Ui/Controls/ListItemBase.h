@@ -77,6 +77,14 @@ public:
     // of the row for readers and the driver, and painting.
     int GetElementIdAt(const Graphics::Point& local) const;
     Graphics::Rectangle GetElementBounds(int elementId) const;
+    // A description line across the bottom of the row, in its colour.
+    result SetDescriptionText(const Base::String& text);
+    result SetDescriptionTextColor(const Graphics::Color& color);
+    Base::String GetDescriptionText() const { return description_; }
+    // With rich text on, the row's texts wrap over as many lines as their
+    // element holds instead of one line.
+    result SetRichTextEnabled(bool enable) { richText_ = enable; return E_SUCCESS; }
+    bool IsRichTextEnabled() const { return richText_; }
     Base::String GetText() const;
     Base::String GetElementText(int elementId) const;
     void Paint(UiPainter& painter, const Graphics::Rectangle& screen, ListItemDrawingStatus status, bool checked,
@@ -111,6 +119,9 @@ private:
     void PaintAnnex(UiPainter& painter, const Graphics::Rectangle& screen, bool checked) const;
 
     Graphics::Dimension size_;
+    Base::String description_;
+    Graphics::Color descriptionColor_ = Graphics::Color(0x70, 0x70, 0x70);
+    bool richText_ = false;
     ListAnnexStyle annex_ = LIST_ANNEX_STYLE_NORMAL;
     Graphics::Color backgrounds_[3];
     bool backgroundSet_[3] = {false, false, false};

@@ -35,6 +35,12 @@ public:
     Control* GetContent() const { return content_; }
     // Where the content sits, in the parent's coordinates.
     Graphics::Rectangle GetContentAreaBounds() const;
+    // The size of the content area below the bar (the content is resized
+    // to it; OnSearchBarContentAreaResized tells the listeners).
+    result SetContentAreaSize(const Graphics::Dimension& size);
+    // Hides or shows the content while the bar is in input mode.
+    result SetContentAreaVisible(bool visible);
+    bool IsContentAreaVisible() const { return contentVisible_; }
     result SetButtonText(const Base::String& text) { buttonText_ = text; return E_SUCCESS; }
     void SetButtonActionId(int actionId) { buttonActionId_ = actionId; }
 
@@ -60,6 +66,7 @@ private:
     Base::String buttonText_ = Base::String("Cancel");
     int buttonActionId_ = -1;
     Control* content_ = nullptr;
+    bool contentVisible_ = true;
     std::vector<ISearchBarEventListener*> searchListeners_;
 };
 

@@ -13,6 +13,7 @@
 namespace Qel { namespace Ui { namespace Controls {
 
 enum TextBoxBorder { TEXT_BOX_BORDER_NONE = 0, TEXT_BOX_BORDER_ROUNDED = 1 };
+enum TextBoxStatus { TEXT_BOX_STATUS_NORMAL = 0, TEXT_BOX_STATUS_HIGHLIGHTED = 1, TEXT_BOX_STATUS_DISABLED = 2 };
 enum TextBoxTextColor { TEXT_BOX_TEXT_COLOR_NORMAL = 0, TEXT_BOX_TEXT_COLOR_HIGHLIGHTED = 1, TEXT_BOX_TEXT_COLOR_DISABLED = 2 };
 
 class TextBox : public Control {
@@ -29,7 +30,10 @@ public:
     result Clear() { text_.Clear(); return E_SUCCESS; }
     int GetTextLength() const { return text_.GetLength(); }
     result SetTextSize(int size);
+    // Text colour of a kind (normal, highlighted while focused, disabled).
     result SetTextColor(TextBoxTextColor type, const Graphics::Color& color);
+    // Background colour of a status; unset ones fall back to the normal one.
+    result SetColor(TextBoxStatus status, const Graphics::Color& color);
     // A mask of LinkType kinds to detect (0 = none).
     void SetAutoLinkMask(unsigned long mask) { linkMask_ = mask & Graphics::LINK_TYPE_MAX; dirty_ = true; }
     unsigned long GetAutoLinkMask() const { return linkMask_; }
@@ -56,6 +60,12 @@ private:
     TextBoxBorder border_ = TEXT_BOX_BORDER_ROUNDED;
     int textSize_ = 30;
     Graphics::Color textColor_ = Graphics::Color::COLOR_BLACK;
+    Graphics::Color textColors_[3];
+    bool textColorSet_[3] = {false, false, false};
+    Graphics::Color backgrounds_[3];
+    bool backgroundSet_[3] = {false, false, false};
+    int CurrentStatus() const;
+    int laidOutStatus_ = 0;
     unsigned long linkMask_ = 0;
     std::vector<IUiLinkEventListener*> linkListeners_;
     bool dirty_ = true;

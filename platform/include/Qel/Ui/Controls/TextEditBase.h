@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "Qel/Graphics/GraphicsTypes.h"
 #include "Qel/Ui/Control.h"
 
 namespace Qel { namespace Ui { namespace Controls {
@@ -102,6 +103,18 @@ public:
     void AddActionEventListener(IActionEventListener& l) { AddListenerTo(actionListeners_, l); }
     void RemoveActionEventListener(IActionEventListener& l) { RemoveListenerFrom(actionListeners_, l); }
     void AddUiLinkEventListener(IUiLinkEventListener& l) { AddListenerTo(linkListeners_, l); }
+    // The kinds of link (Graphics::LinkType bits) shown as links in view mode.
+    void SetAutoLinkMask(unsigned long mask) { autoLinkMask_ = mask & Graphics::LINK_TYPE_MAX; }
+    unsigned long GetAutoLinkMask() const { return autoLinkMask_; }
+    // The events of the scroll panel this control sits in, about this
+    // control (its overlay keypad opening and closing, another control
+    // taking the touch); nothing when it is in none.
+    void AddScrollPanelEventListener(IScrollPanelEventListener& l) { AddListenerTo(panelListeners_, l); }
+    void RemoveScrollPanelEventListener(IScrollPanelEventListener& l) { RemoveListenerFrom(panelListeners_, l); }
+    // Word prediction of the keypad (the host keypad predicts nothing; the
+    // switch is kept and shown in the dump).
+    void SetTextPredictionEnabled(bool enable) { prediction_ = enable; }
+    bool IsTextPredictionEnabled() const { return prediction_; }
     void RemoveUiLinkEventListener(IUiLinkEventListener& l) { RemoveListenerFrom(linkListeners_, l); }
 
     Base::String GetDisplayText() const override { return text_; }
@@ -146,6 +159,9 @@ private:
     };
     std::vector<Key> KeypadKeys() const;
     ScrollPanel* EnclosingScrollPanel() const;
+    // Tells the panel listeners of this control, after its scroll panel.
+    template <typename F>
+    void NotifyPanelListeners(F f);
     void Backspace();
     void InsertAtCursor(const Base::String& text);
 
@@ -159,6 +175,9 @@ private:
     Graphics::Color colors_[4];
     Graphics::Color textColors_[4];
     Graphics::Color guideColor_ = Graphics::Color(0x98, 0x98, 0x98);
+    unsigned long autoLinkMask_ = 0;
+    bool prediction_ = true;
+    std::vector<IScrollPanelEventListener*> panelListeners_;
     bool lowerCase_ = false;
     bool clearButton_ = false;
     bool viewMode_ = false;
