@@ -128,6 +128,17 @@ result AppendPost(const std::string& provider, const std::string& text) {
     return out.flush() ? E_SUCCESS : E_IO;
 }
 
+result AppendPublishedPost(const std::string& line) {
+    std::string path = HostFile("sns-published.jsonl");
+    if (path.empty()) return E_INVALID_STATE;
+    std::lock_guard<std::mutex> guard(Lock());
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out) return E_IO;
+    chmod(path.c_str(), 0600);
+    out << line << '\n';
+    return out.flush() ? E_SUCCESS : E_IO;
+}
+
 Base::String ErrorCodeText(result r) {
     if (r == E_SUCCESS) return Base::String();
     char text[16];

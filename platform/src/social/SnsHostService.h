@@ -27,6 +27,8 @@ bool ReadAccount(const std::string& provider, std::string& userId);
 result WriteAccount(const std::string& provider, const std::string& userId);
 // Appends one post to "<host root>/sns-posts.log".
 result AppendPost(const std::string& provider, const std::string& text);
+// Appends one JSON line to "<host root>/sns-published.jsonl".
+result AppendPublishedPost(const std::string& line);
 
 // The error texts of an answer: empty on success, else the code in hex and
 // the platform's message.

@@ -203,9 +203,10 @@ void MirelSnsManager::OnMySnsStatusTextUpdated(Qel::Base::RequestId reqId, MIStr
 }
 
 void MirelSnsManager::OnMySnsBuddiesReceivedN(Qel::Base::RequestId reqId, Qel::Base::Collection::IList* buddies,
+                                              bool morePages, const Qel::Social::Services::SnsPagingParam& pagingParam,
                                               result r, const MIString& errorCode, const MIString& errorMsg) {
     // Not asked for by the store: the default deletes the list.
-    ISnsPeopleListener::OnMySnsBuddiesReceivedN(reqId, buddies, r, errorCode, errorMsg);
+    ISnsPeopleListener::OnMySnsBuddiesReceivedN(reqId, buddies, morePages, pagingParam, r, errorCode, errorMsg);
 }
 
 void MirelSnsManager::OnSnsStatusTextReceived(Qel::Base::RequestId reqId, MIString& statusText, result r,

@@ -46,7 +46,8 @@ public:
                             const MIString& errorMsg) override;
     void OnMySnsStatusTextUpdated(Qel::Base::RequestId reqId, MIString& statusText, result r,
                                   const MIString& errorCode, const MIString& errorMsg) override;
-    void OnMySnsBuddiesReceivedN(Qel::Base::RequestId reqId, Qel::Base::Collection::IList* buddies, result r,
+    void OnMySnsBuddiesReceivedN(Qel::Base::RequestId reqId, Qel::Base::Collection::IList* buddies, bool morePages,
+                                 const Qel::Social::Services::SnsPagingParam& pagingParam, result r,
                                  const MIString& errorCode, const MIString& errorMsg) override;
     void OnSnsStatusTextReceived(Qel::Base::RequestId reqId, MIString& statusText, result r,
                                  const MIString& errorCode, const MIString& errorMsg) override;

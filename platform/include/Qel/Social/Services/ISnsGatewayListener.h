@@ -1,7 +1,8 @@
 #pragma once
 // Answers of SnsGateway's sign-in and status requests, on the loop of the
 // thread that asked. errorCode and errorMsg are empty on success. Only the
-// signed-in status must be handled; the others do nothing unless overridden.
+// signed-in status must be handled; the other does nothing unless overridden.
+// Published posts are answered on the post listener (ISnsPostListener).
 
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
@@ -17,8 +18,6 @@ public:
                                              const Base::String& errorMsg) = 0;
     virtual void OnMySnsStatusTextUpdated(Base::RequestId reqId, Base::String& statusText, result r,
                                           const Base::String& errorCode, const Base::String& errorMsg) {}
-    virtual void OnSnsPostPublished(Base::RequestId reqId, result r, const Base::String& errorCode,
-                                    const Base::String& errorMsg) {}
 };
 
 }}}  // namespace Qel::Social::Services

@@ -4,7 +4,10 @@
 // kept in "<host root>/sns-accounts.ini" (one "provider=user id" line per
 // signed-in provider, mode 0600; no token is kept there); status texts
 // posted are appended to "<host root>/sns-posts.log" as "provider<TAB>text"
-// lines, line breaks and backslashes escaped. Providers: "facebook" and
+// lines, line breaks and backslashes escaped, published posts to
+// "<host root>/sns-published.jsonl" as one JSON object per line. The
+// accounts that LogIn accepts and the friends GetBuddies lists come from
+// the social fixture (SocialFixture.h). Providers: "facebook" and
 // "twitter" (case-sensitive); others are E_INVALID_ARG.
 //
 // Asynchronous requests answer a moment later on the loop of the thread
@@ -26,6 +29,8 @@
 #include "Qel/Social/Services/ISnsPeopleListener.h"
 #include "Qel/Social/Services/ISnsPostListener.h"
 #include "Qel/Social/Services/SnsAuthResult.h"
+#include "Qel/Social/Services/SnsPagingParam.h"
+#include "Qel/Social/Services/SnsPostInfo.h"
 
 namespace Qel { namespace Social { namespace Services {
 
@@ -60,6 +65,25 @@ public:
     // The same as RemoveAuthResult on this host.
     result LogOut(const Base::String& providerText);
 
+    // Signs in with a login and password and waits for the outcome: made
+    // to be called from a worker thread (needs no loop). The password is
+    // checked against the salted hash of the fixture's account and is never
+    // kept or logged. E_INVALID_ARG for an empty login or password,
+    // E_AUTHENTICATION for a wrong pair or a provider without an account,
+    // E_IO for a fixture that cannot be read, E_INVALID_STATE before
+    // Construct, or the scripted failure.
+    result LogIn(const Base::String& providerText, const Base::String& login, const Base::String& password);
+    // One page of the signed-in user's friends on the provider, answered by
+    // the people listener's OnMySnsBuddiesReceivedN (E_INVALID_STATE in the
+    // answer when the provider is not signed in). E_INVALID_STATE without a
+    // people listener.
+    result GetBuddies(const Base::String& providerText, const SnsPagingParam& pagingParam, Base::RequestId& reqId);
+    // Publishes a post, answered by the post listener's OnSnsPostPublished
+    // with the new post's id (E_INVALID_STATE in the answer when the
+    // provider is not signed in). E_INVALID_ARG for an empty post,
+    // E_INVALID_STATE without a post listener.
+    result PublishPost(const Base::String& providerText, const SnsPostInfo& post, Base::RequestId& reqId);
+
     // Host: sign a provider in (with a generated user id) or out.
     static result SetSignedIn(const Base::String& providerText, bool signedIn);
     static bool IsSignedIn(const Base::String& providerText);
@@ -71,6 +95,7 @@ public:
 private:
     ISnsGatewayListener* gatewayListener_ = nullptr;
     ISnsPeopleListener* peopleListener_ = nullptr;
+    ISnsPostListener* postListener_ = nullptr;
     std::shared_ptr<bool> alive_;
 };
 
