@@ -11,6 +11,7 @@
 #include "Qel/Net/IDnsEventListener.h"
 #include "Qel/Net/Ip4Address.h"
 #include "Qel/Net/IpHostEntry.h"
+#include "net/NetEndpointMap.h"
 #include "net/NetHostState.h"
 
 namespace Qel { namespace Net {
@@ -65,6 +66,11 @@ result Dns::GetHostByName(const Base::String& hostName) {
     }
     std::weak_ptr<const void> loopLife = shared_->loopLife;
     std::string name = hostName.ToUtf8();
+    if (unsigned long alias = EndpointAliasOf(name)) {   // a test endpoint: its loopback alias
+        std::vector<std::uint32_t> addresses{static_cast<std::uint32_t>(alias)};
+        loop->Post([weak, addresses, name] { Deliver(weak, addresses, name, E_SUCCESS); });
+        return E_SUCCESS;
+    }
     // One short-lived thread per lookup: getaddrinfo blocks, the caller must not.
     std::thread([weak, loop, loopLife, name] {
         addrinfo hints{};

@@ -1,5 +1,7 @@
 #include "Qel/Net/NetConnectionHost.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "net/NetHostState.h"
@@ -98,6 +100,50 @@ std::string NetConnectionHost::GetServerAuthSecret() {
     }
     const char* env = std::getenv("QEL_SERVER_AUTH_SECRET");
     return env ? env : "";
+}
+
+result NetConnectionHost::MapEndpoint(const std::string& host, int port, int loopbackPort) {
+    bool nameOk = !host.empty() && host.size() <= 253 && std::all_of(host.begin(), host.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '.';
+    });
+    if (!nameOk || port < 1 || port > 65535 || loopbackPort < 1 || loopbackPort > 65535) return E_INVALID_ARG;
+    std::string name = host;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    NetHostState& state = NetHostState::Get();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    unsigned long alias = 0;
+    for (NetEndpointMapping& m : state.endpoints) {
+        if (m.host != name) continue;
+        alias = m.alias;
+        if (m.port == port) {
+            m.loopbackPort = loopbackPort;
+            return E_SUCCESS;
+        }
+    }
+    if (alias == 0) {
+        std::size_t hosts = 0;
+        for (const NetEndpointMapping& m : state.endpoints) hosts = std::max<std::size_t>(hosts, (m.alias & 0xFFFF));
+        if (hosts >= 0xFFFE) return E_MAX_EXCEEDED;
+        alias = (127ul << 24) | (77ul << 16) | (hosts + 1);
+    }
+    state.endpoints.push_back({name, port, loopbackPort, alias});
+    return E_SUCCESS;
+}
+
+void NetConnectionHost::ClearEndpointMaps() {
+    NetHostState& state = NetHostState::Get();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.endpoints.clear();
+}
+
+result NetConnectionHost::ClosePeerSockets(const std::string& peer, Sockets::NetSocketClosedReason reason) {
+    if (peer.empty() || reason < Sockets::NET_SOCKET_CLOSED_REASON_NORMAL || reason > Sockets::NET_SOCKET_CLOSED_REASON_SYSTEM)
+        return E_INVALID_ARG;
+    NetHostEvent event(NetHostEvent::ClosePeer);
+    event.peer = peer;
+    event.reason = reason;
+    NetHostState::Get().Broadcast(event);
+    return E_SUCCESS;
 }
 
 }}  // namespace Qel::Net

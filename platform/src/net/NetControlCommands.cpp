@@ -1,6 +1,7 @@
 // Control-channel commands of the network stand-ins, registered when FQel
 // is loaded:
 //   net down | up | suspend | resume | state
+//   net map <host> <port> <loopback port> | unmap | close <peer> <reason>
 //   wifi on | off | connect <ssid> | disconnect | rssi <dBm>
 // They call NetConnectionHost and WifiHost, which post the resulting events
 // to the owning loops.
@@ -17,8 +18,31 @@ namespace Qel { namespace Net {
 
 namespace {
 
+bool Number(const std::string& text, int& value) {
+    char* end = nullptr;
+    long number = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || number < 0 || number > 65535) return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
 std::string NetCommand(const std::vector<std::string>& args) {
-    const std::string usage = "error usage: net down|up|suspend|resume|state";
+    const std::string usage = "error usage: net down|up|suspend|resume|state | map <host> <port> <loopback port> | "
+                              "unmap | close <peer> <reason 1-4>";
+    int port = 0, loopbackPort = 0, reason = 0;
+    if (args.size() == 4 && args[0] == "map") {
+        if (!Number(args[2], port) || !Number(args[3], loopbackPort)) return usage;
+        return NetConnectionHost::MapEndpoint(args[1], port, loopbackPort) == E_SUCCESS ? "ok" : usage;
+    }
+    if (args.size() == 3 && args[0] == "close") {
+        if (!Number(args[2], reason) || reason < 1 || reason > 4) return usage;
+        auto closed = static_cast<Sockets::NetSocketClosedReason>(reason);
+        return NetConnectionHost::ClosePeerSockets(args[1], closed) == E_SUCCESS ? "ok" : usage;
+    }
+    if (args.size() == 1 && args[0] == "unmap") {
+        NetConnectionHost::ClearEndpointMaps();
+        return "ok";
+    }
     if (args.size() != 1) return usage;
     const std::string& what = args[0];
     if (what == "down") {

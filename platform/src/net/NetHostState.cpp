@@ -30,6 +30,7 @@ void NetHostState::ResetLocked() {
     wifiConnected = false;
     wifiSsid.clear();
     wifiRssi = -50;
+    endpoints.clear();
 }
 
 const NetAccount* NetHostState::FindAccountLocked(NetAccountId id) const {

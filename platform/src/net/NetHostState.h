@@ -21,11 +21,21 @@ namespace Qel { namespace Host { class EventLoop; } }
 namespace Qel { namespace Net {
 
 struct NetHostEvent {
-    enum Kind { NetworkDown, NetworkUp, Suspended, Resumed, WifiActivated, WifiDeactivated, WifiConnected, WifiDisconnected, WifiRssi };
+    enum Kind { NetworkDown, NetworkUp, Suspended, Resumed, WifiActivated, WifiDeactivated, WifiConnected, WifiDisconnected, WifiRssi, ClosePeer };
     NetHostEvent(Kind k) : kind(k) {}  // NOLINT: implicit on purpose
     Kind kind;
     std::string ssid;
     long rssi = 0;
+    std::string peer;   // ClosePeer: whom, with which closed reason
+    int reason = 0;
+};
+
+// A host name and port that connections reach on a loopback port instead.
+struct NetEndpointMapping {
+    std::string host;   // lower case
+    int port;
+    int loopbackPort;
+    unsigned long alias;   // the loopback alias address Dns gives the name
 };
 
 struct NetAccount {
@@ -54,6 +64,7 @@ public:
     long connectTimeoutMs = 30000;
     long idleTimeoutMs = 60000;
     std::vector<NetAccount> accounts;
+    std::vector<NetEndpointMapping> endpoints;
     NetAccountId appAccount = INVALID_HANDLE;
     bool wifiActivated = false;
     bool wifiConnected = false;

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "Qel/Base/String.h"
+#include "Qel/Base/Result.h"
 #include "Qel/Net/NetTypes.h"
+#include "Qel/Net/Sockets/SocketTypes.h"
 
 namespace Qel { namespace Net {
 
@@ -43,6 +45,25 @@ public:
     // QEL_SERVER_AUTH_SECRET environment variable. Never logged.
     static void SetServerAuthSecret(const std::string& secret);
     static std::string GetServerAuthSecret();
+
+    // Test endpoints: connections to host:port go to 127.0.0.1:loopbackPort
+    // instead, so that a protocol that fixes its port (80, 443, 5222...)
+    // reaches a loopback peer. HTTP keeps the URL, the Host header, the TLS
+    // name and the certificate check of the original host; Dns answers the
+    // name with a loopback alias address of its own (127.77.x.y) that
+    // Socket and SecureSocket connects send on to the loopback port, and a
+    // SecureSocket given the name (SetHostName) is redirected by name. The
+    // target is always loopback: nothing is redirected off the machine.
+    // E_INVALID_ARG for an empty name, one with characters outside letters,
+    // digits, "-" and ".", or a port outside 1..65535; mapping the same
+    // host and port again replaces the loopback port.
+    static result MapEndpoint(const std::string& host, int port, int loopbackPort);
+    // Drops every mapping (Reset does too).
+    static void ClearEndpointMaps();
+    // Closes the sockets connected to a peer ("ip", "ip:port", a host name
+    // or "host:port") with OnSocketClosed and the given reason (1..4), each
+    // on its own loop. E_INVALID_ARG for an empty peer or another reason.
+    static result ClosePeerSockets(const std::string& peer, Sockets::NetSocketClosedReason reason);
 };
 
 }}  // namespace Qel::Net

@@ -124,6 +124,12 @@ result HttpSession::SetAutoRedirectionEnabled(bool enable) {
     return E_SUCCESS;
 }
 
+result HttpSession::SetIdleTimeout(long milliseconds) {
+    if (milliseconds < 0) return E_INVALID_ARG;
+    idleTimeoutMs_ = milliseconds;
+    return E_SUCCESS;
+}
+
 int HttpSession::GetActiveTransactionCount() const {
     return static_cast<int>(std::count_if(transactions_.begin(), transactions_.end(), [](HttpTransaction* tx) {
         return tx->IsSubmitted() && tx->state_ == HttpTransaction::State::Submitted;

@@ -12,6 +12,7 @@
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/IHttpProgressEventListener.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
+#include "net/NetEndpointMap.h"
 #include "net/NetHostState.h"
 #include "net/http/HttpDriver.h"
 #include "net/http/HttpMethodName.h"
@@ -73,6 +74,10 @@ void HttpTransfer::Stop() {
         curl_easy_cleanup(easy_);
         easy_ = nullptr;
     }
+    if (connectTo_) {
+        curl_slist_free_all(connectTo_);
+        connectTo_ = nullptr;
+    }
     if (headers_) {
         curl_slist_free_all(headers_);
         headers_ = nullptr;
@@ -128,6 +133,11 @@ result HttpTransfer::Build() {
         connectMs = state.connectTimeoutMs;
         idleMs = state.idleTimeoutMs;
     }
+    if (session.GetIdleTimeout() > 0) idleMs = session.GetIdleTimeout();
+    // Mapped endpoints: the connection goes to loopback while the URL, the
+    // Host header, the TLS name and the certificate check stay the original's.
+    for (const std::string& line : EndpointConnectToLines()) connectTo_ = curl_slist_append(connectTo_, line.c_str());
+    if (connectTo_) curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
     if (!caFile.empty()) curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.c_str());
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -55,6 +55,7 @@ private:
     HttpDriver& driver_;
     CURL* easy_ = nullptr;
     curl_slist* headers_ = nullptr;
+    curl_slist* connectTo_ = nullptr;
     std::string url_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     bool pumpScheduled_ = false;

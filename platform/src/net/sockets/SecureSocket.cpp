@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Net/Sockets/ISecureSocketEventListener.h"
+#include "net/NetEndpointMap.h"
 #include "net/NetHostState.h"
 #include "net/sockets/SocketUtil.h"
 
@@ -97,9 +99,13 @@ result SecureSocket::Construct(NetSocketAddressFamily family, NetSocketType type
     if (loop_) {
         std::weak_ptr<int> alive = alive_;
         observer_ = NetHostState::Get().AddObserver(*loop_, [this, alive](const NetHostEvent& event) {
-            if (alive.expired() || event.kind != NetHostEvent::NetworkDown || loopbackPeer_) return;
-            if (state_ == State::Connecting || state_ == State::Handshaking || state_ == State::Connected)
+            if (alive.expired()) return;
+            bool live = state_ == State::Connecting || state_ == State::Handshaking || state_ == State::Connected;
+            if (!live) return;
+            if (event.kind == NetHostEvent::NetworkDown && !loopbackPeer_)
                 CloseWithEvent(NET_SOCKET_CLOSED_REASON_NETWORK_UNAVAILABLE);
+            if (event.kind == NetHostEvent::ClosePeer && PeerMatches(event.peer, askedIp_, askedPort_, hostName_))
+                CloseWithEvent(static_cast<NetSocketClosedReason>(event.reason));
         });
     }
     return E_SUCCESS;
@@ -150,10 +156,21 @@ result SecureSocket::GetSockOpt(NetSocketOptLevel level, NetSocketOptName name, 
     return GetOption(fd_, level, name, value);
 }
 
+result SecureSocket::SetHostName(const Base::String& hostName) {
+    if (state_ != State::Open) return E_INVALID_STATE;
+    std::string name = hostName.ToUtf8();
+    if (name.empty() || name.size() > 253) return E_INVALID_ARG;
+    hostName_ = name;
+    return E_SUCCESS;
+}
+
 result SecureSocket::Connect(const NetEndPoint& remoteEndPoint) {
     if (state_ != State::Open) return E_INVALID_STATE;
     sockaddr_in addr;
     if (!ToSockAddr(remoteEndPoint, addr)) return E_INVALID_ARG;
+    askedIp_ = ntohl(addr.sin_addr.s_addr);
+    askedPort_ = ntohs(addr.sin_port);
+    RedirectEndpoint(addr, hostName_);
     loopbackPeer_ = IsLoopback(addr);
     if (!loopbackPeer_ && !NetHostState::Get().available.load()) return E_NETWORK_UNAVAILABLE;
     if (connect(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
@@ -180,6 +197,14 @@ result SecureSocket::StartTls() {
         return E_OUT_OF_MEMORY;
     }
     SSL_set_bio(ssl, bio, bio);
+    if (!hostName_.empty()) {
+        // The name goes out as SNI and the certificate must match it.
+        if (SSL_set_tlsext_host_name(ssl, hostName_.c_str()) != 1 || SSL_set1_host(ssl, hostName_.c_str()) != 1) {
+            SSL_free(ssl);
+            return E_INVALID_ARG;
+        }
+        SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    }
     SSL_set_connect_state(ssl);
     ssl_ = ssl;
     state_ = State::Handshaking;

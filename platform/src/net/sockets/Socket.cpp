@@ -14,6 +14,7 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Net/Ip4Address.h"
 #include "Qel/Net/Sockets/ISocketEventListener.h"
+#include "net/NetEndpointMap.h"
 #include "net/NetHostState.h"
 #include "net/sockets/SocketUtil.h"
 
@@ -63,7 +64,9 @@ result Socket::AdoptAccepted(int fd) {
     if (loop_) {
         std::weak_ptr<int> alive = alive_;
         observer_ = NetHostState::Get().AddObserver(*loop_, [this, alive](const NetHostEvent& event) {
-            if (!alive.expired() && event.kind == NetHostEvent::NetworkDown) OnNetworkDown();
+            if (alive.expired()) return;
+            if (event.kind == NetHostEvent::NetworkDown) OnNetworkDown();
+            if (event.kind == NetHostEvent::ClosePeer) OnClosePeer(event.peer, event.reason);
         });
     }
     return E_SUCCESS;
@@ -165,6 +168,9 @@ result Socket::Connect(const NetEndPoint& remoteEndPoint) {
     if (state_ != State::Open) return E_INVALID_STATE;
     sockaddr_in addr;
     if (!ToSockAddr(remoteEndPoint, addr)) return E_INVALID_ARG;
+    askedIp_ = ntohl(addr.sin_addr.s_addr);
+    askedPort_ = ntohs(addr.sin_port);
+    RedirectEndpoint(addr, std::string());
     loopbackPeer_ = IsLoopback(addr);
     if (!loopbackPeer_ && !NetHostState::Get().available.load()) return E_NETWORK_UNAVAILABLE;
     peer_.reset();
@@ -381,6 +387,21 @@ void Socket::OnReady(int events) {
 void Socket::OnNetworkDown() {
     if ((state_ == State::Connected || state_ == State::Connecting) && !loopbackPeer_)
         CloseWithEvent(NET_SOCKET_CLOSED_REASON_NETWORK_UNAVAILABLE);
+}
+
+void Socket::OnClosePeer(const std::string& peer, int reason) {
+    if (state_ != State::Connected && state_ != State::Connecting) return;
+    unsigned long ip = askedIp_;
+    int port = askedPort_;
+    if (port < 0) {   // an accepted connection: its real peer
+        sockaddr_in addr {};
+        socklen_t length = sizeof addr;
+        if (getpeername(fd_, reinterpret_cast<sockaddr*>(&addr), &length) != 0) return;
+        ip = ntohl(addr.sin_addr.s_addr);
+        port = ntohs(addr.sin_port);
+    }
+    if (PeerMatches(peer, ip, port, std::string()))
+        CloseWithEvent(static_cast<NetSocketClosedReason>(reason));
 }
 
 void Socket::CloseWithEvent(NetSocketClosedReason reason) {

@@ -70,7 +70,7 @@ std::string KeyPem(EVP_PKEY* key) {
 
 }  // namespace
 
-TestCa::TestCa(const std::string& folder, const std::string& name) {
+TestCa::TestCa(const std::string& folder, const std::string& name, const std::string& serverName) {
     EVP_PKEY* caKey = NewKey();
     X509* ca = NewCert(caKey, ("Qel Test CA " + name).c_str(), 1);
     X509_set_issuer_name(ca, X509_get_subject_name(ca));
@@ -80,10 +80,10 @@ TestCa::TestCa(const std::string& folder, const std::string& name) {
     Check(X509_sign(ca, caKey, EVP_sha256()) > 0, "CA signature");
 
     EVP_PKEY* serverKey = NewKey();
-    X509* server = NewCert(serverKey, "localhost", 2);
+    X509* server = NewCert(serverKey, serverName.c_str(), 2);
     X509_set_issuer_name(server, X509_get_subject_name(ca));
     AddExtension(server, ca, NID_basic_constraints, "CA:FALSE");
-    AddExtension(server, ca, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    AddExtension(server, ca, NID_subject_alt_name, ("DNS:" + serverName + ",IP:127.0.0.1").c_str());
     AddExtension(server, ca, NID_ext_key_usage, "serverAuth");
     AddExtension(server, ca, NID_authority_key_identifier, "keyid");
     Check(X509_sign(server, caKey, EVP_sha256()) > 0, "server signature");

@@ -70,6 +70,12 @@ public:
     result CloseAllTransactions();
     result SetAutoRedirectionEnabled(bool enable);
     bool IsAutoRedirectionEnabled() const { return autoRedirect_; }
+    // How long a transfer of this session may receive nothing before it is
+    // aborted (E_SYSTEM), for long polls; 0 returns to the host's idle
+    // time-out (NetConnectionHost::SetHttpTimeouts). Applies to transactions
+    // submitted afterwards. E_INVALID_ARG for a negative value.
+    result SetIdleTimeout(long milliseconds);
+    long GetIdleTimeout() const { return idleTimeoutMs_; }
     int GetActiveTransactionCount() const;
     int GetMaxTransactionCount() const { return kMaxTransactions; }
 
@@ -96,6 +102,7 @@ private:
     HttpHeader commonHeader_;
     NetHttpCookieFlag cookieFlag_ = NET_HTTP_COOKIE_FLAG_ALWAYS_AUTOMATIC;
     bool autoRedirect_ = false;
+    long idleTimeoutMs_ = 0;
     std::shared_ptr<HttpDriver> driver_;
     void* cookieShare_ = nullptr;
     std::vector<HttpTransaction*> transactions_;

@@ -1,10 +1,13 @@
 #pragma once
 // A TLS client socket (TLS from the first byte) over OpenSSL. The server's
 // certificate chain must verify against the trusted certificates
-// (NetConnectionHost::SetCaFile, QEL_CA_FILE, or the host's store); the
-// peer is given as an address, so no host name is checked. A failed
-// handshake ends the connect with OnSocketClosed (reason 4) or, blocking,
-// with E_CONNECTION_FAILED.
+// (NetConnectionHost::SetCaFile, QEL_CA_FILE, or the host's store). The
+// peer is given as an address; a host name set before Connect
+// (SetHostName) is sent as the server name (SNI) and the certificate must
+// then also be issued for that name. A failed handshake ends the connect
+// with OnSocketClosed (reason 4) or, blocking, with E_CONNECTION_FAILED.
+// A mapped test endpoint (NetConnectionHost::MapEndpoint) is reached on
+// its loopback port, by its alias address or by the name set.
 //
 // Blocking until put in asynchronous-select mode; then Connect returns
 // E_WOULD_BLOCK and the handshake runs on the owning thread's loop. Send
@@ -12,11 +15,13 @@
 // now. Same ownership and thread rules as Socket.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Object.h"
 #include "Qel/Base/Result.h"
+#include "Qel/Base/String.h"
 #include "Qel/Net/NetEndPoint.h"
 #include "Qel/Net/Sockets/SocketTypes.h"
 #include "Qel/Host/EventLoop.h"
@@ -49,6 +54,9 @@ public:
     result SetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int value);
     result GetSockOpt(NetSocketOptLevel level, NetSocketOptName name, int& value) const;
 
+    // The server's name: SNI and certificate name check. E_INVALID_STATE
+    // once connecting, E_INVALID_ARG for an empty name or one longer than 253.
+    result SetHostName(const Base::String& hostName);
     result Connect(const NetEndPoint& remoteEndPoint);
     result Send(Base::ByteBuffer& buffer);
     result Send(void* pBuffer, int length, unsigned long& sentLength);
@@ -73,6 +81,9 @@ private:
     State state_ = State::None;
     bool nonBlocking_ = false;
     bool loopbackPeer_ = true;
+    std::string hostName_;
+    unsigned long askedIp_ = 0;   // the peer Connect was given, before any endpoint redirection
+    int askedPort_ = 0;
     bool wantWrite_ = false;   // the handshake waits for writability
     unsigned long mask_ = 0;
     bool readArmed_ = true;

@@ -15,6 +15,7 @@
 // Close() reports nothing; deleting the socket closes it.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Qel/Base/ByteBuffer.h"
@@ -87,6 +88,7 @@ private:
     void UpdateWatch();
     void OnReady(int events);
     void OnNetworkDown();
+    void OnClosePeer(const std::string& peer, int reason);
     void Notify(int event, NetSocketClosedReason reason = NET_SOCKET_CLOSED_REASON_NONE);
     void CloseWithEvent(NetSocketClosedReason reason);
     result CheckOpen() const;
@@ -96,6 +98,8 @@ private:
     State state_ = State::None;
     bool nonBlocking_ = false;
     bool loopbackPeer_ = true;
+    unsigned long askedIp_ = 0;   // the peer Connect was given, before any endpoint redirection
+    int askedPort_ = -1;
     unsigned long mask_ = 0;
     bool readArmed_ = true;
     bool writeArmed_ = false;

@@ -12,7 +12,8 @@
 // the client sent. The helpers at the bottom build the common handlers.
 //
 // TLS: TestCa makes a per-run certificate authority and a server
-// certificate for "localhost" / 127.0.0.1 with OpenSSL, and writes the CA
+// certificate for "localhost" / 127.0.0.1 (or for a given name, for a
+// client that reaches a mapped name) with OpenSSL, and writes the CA
 // certificate to a PEM file the client under test is told to trust.
 //
 // Not a production server: one thread per connection, no pipelining.
@@ -52,7 +53,9 @@ class TestCa {
 public:
     // Generates the keys and certificates and writes the CA certificate to
     // <folder>/<name>.pem. Aborts the test process on an OpenSSL failure.
-    TestCa(const std::string& folder, const std::string& name = "qel-test-ca");
+    // serverName: the DNS name the server certificate is issued for (with 127.0.0.1).
+    TestCa(const std::string& folder, const std::string& name = "qel-test-ca",
+           const std::string& serverName = "localhost");
     ~TestCa();
     TestCa(const TestCa&) = delete;
     TestCa& operator=(const TestCa&) = delete;
