@@ -16,7 +16,9 @@
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/EventLoop.h"
 #include "messaging/MessageStore.h"
+#include "messaging/ScriptedOutcome.h"
 #include "security/SecretBytes.h"
 #include "system/DeviceEvents.h"
 
@@ -88,8 +90,21 @@ void Deliver(const Base::String& text, const Base::DateTime& when) {
     }
 }
 
+std::string Joined(const std::vector<std::string>& args, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
+    return text;
+}
+
 std::string PushCommand(const std::vector<std::string>& args) {
-    if (args.size() != 1) return "error usage: push <text>";
+    const char* usage = "error usage: push <text> | push register|unregister ok|silent|fail <result> [code [message]]";
+    if (args.size() >= 2 && (args[0] == "register" || args[0] == "unregister")) {
+        std::string outcome = Joined(args, 1);
+        result r = args[0] == "register" ? PushManager::SetRegistrationOutcome(outcome)
+                                         : PushManager::SetUnregistrationOutcome(outcome);
+        return r == E_SUCCESS ? std::string("ok") : std::string(usage);
+    }
+    if (args.size() != 1) return usage;
     result r = PushManager::InjectPushMessage(Base::String(args[0].c_str()));
     return r == E_SUCCESS ? std::string("ok") : std::string("error ") + GetErrorMessage(r);
 }
@@ -131,8 +146,20 @@ result PushManager::RegisterPushService(Base::RequestId& reqId) {
     std::weak_ptr<bool> alive = alive_;
     IPushManagerListener* listener = managerListener_;
     Base::String token(id.c_str());
-    if (!RunLater([alive, listener, request, token] {
-            if (!alive.expired()) listener->OnPushServiceRegistered(request, token, E_SUCCESS, Base::String(), Base::String());
+    ScriptedOutcome outcome = ReadScriptedOutcome("push.register");
+    if (outcome.kind == ScriptedOutcome::Silent) {   // accepted, never answered
+        if (Host::EventLoop::Current() == nullptr) return E_INVALID_STATE;
+        reqId = request;
+        return E_SUCCESS;
+    }
+    if (!RunLater([alive, listener, request, token, outcome] {
+            if (alive.expired()) return;
+            if (outcome.kind == ScriptedOutcome::Fail)
+                listener->OnPushServiceRegistered(request, Base::String(), outcome.failure,
+                                                  Base::String(outcome.errorCode.c_str()),
+                                                  Base::String(outcome.errorMessage.c_str()));
+            else
+                listener->OnPushServiceRegistered(request, token, E_SUCCESS, Base::String(), Base::String());
         })) {
         return E_INVALID_STATE;
     }
@@ -146,7 +173,20 @@ result PushManager::UnregisterPushService(Base::RequestId& reqId) {
     Base::RequestId request = NextRequestId();
     std::weak_ptr<bool> alive = alive_;
     IPushManagerListener* listener = managerListener_;
-    if (!RunLater([alive, listener, request] {
+    ScriptedOutcome outcome = ReadScriptedOutcome("push.unregister");
+    if (outcome.kind == ScriptedOutcome::Silent) {   // accepted, never answered; still registered
+        if (Host::EventLoop::Current() == nullptr) return E_INVALID_STATE;
+        reqId = request;
+        return E_SUCCESS;
+    }
+    if (!RunLater([alive, listener, request, outcome] {
+            if (outcome.kind == ScriptedOutcome::Fail) {
+                if (!alive.expired())
+                    listener->OnPushServiceUnregistered(request, outcome.failure,
+                                                        Base::String(outcome.errorCode.c_str()),
+                                                        Base::String(outcome.errorMessage.c_str()));
+                return;
+            }
             std::remove(RegistrationPath().c_str());
             if (!alive.expired()) listener->OnPushServiceUnregistered(request, E_SUCCESS, Base::String(), Base::String());
         })) {
@@ -185,6 +225,14 @@ result PushManager::InjectPushMessage(const Base::String& text) {
     }
     if (listening && System::PostToMainLoop([text, when] { Deliver(text, when); })) return E_SUCCESS;
     return Spool(text, when);
+}
+
+result PushManager::SetRegistrationOutcome(const std::string& outcome) {
+    return StoreScriptedOutcome("push.register", outcome);
+}
+
+result PushManager::SetUnregistrationOutcome(const std::string& outcome) {
+    return StoreScriptedOutcome("push.unregister", outcome);
 }
 
 }}  // namespace Qel::Messaging

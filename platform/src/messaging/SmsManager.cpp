@@ -10,6 +10,7 @@
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Host/EventLoop.h"
 #include "messaging/MessageStore.h"
+#include "messaging/ScriptedOutcome.h"
 #include "system/DeviceEvents.h"
 
 namespace Qel { namespace Messaging {
@@ -74,6 +75,13 @@ struct SmsDelivery {
 namespace {
 
 std::string SmsCommand(const std::vector<std::string>& args) {
+    if (args.size() >= 2 && args[0] == "sent") {
+        std::string outcome;
+        for (std::size_t i = 1; i < args.size(); ++i) outcome += (i > 1 ? " " : "") + args[i];
+        return SmsManager::SetSentOutcome(outcome) == E_SUCCESS
+                   ? std::string("ok")
+                   : std::string("error usage: sms sent ok|never|late <ms>|fail <result>");
+    }
     long long port = SmsManager::NO_PORT;
     if (args.size() < 2 || args.size() > 3 || args[0].empty() ||
         (args.size() == 3 && (!System::ParseInteger(args[2], port) || port < 0 || port > 65535))) {
@@ -130,10 +138,17 @@ result SmsManager::Send(const SmsMessage& message, const RecipientList& recipien
     std::weak_ptr<bool> alive = alive_;
     ISmsListener* listener = listener_;
     Base::String ownNumber(own.c_str()), text = message.GetText();
-    RunLater([alive, listener, loopBack, ownNumber, text] {
-        if (!alive.expired()) listener->OnSmsMessageSent(E_SUCCESS);
-        if (loopBack) InjectIncomingSms(ownNumber, text);
-    });
+    ScriptedOutcome outcome = ReadScriptedOutcome("sms.sent");
+    if (outcome.kind == ScriptedOutcome::Silent) return E_SUCCESS;   // sent, never reported
+    auto report = [alive, listener, loopBack, ownNumber, text, outcome] {
+        result r = outcome.kind == ScriptedOutcome::Fail ? outcome.failure : E_SUCCESS;
+        if (!alive.expired()) listener->OnSmsMessageSent(r);
+        if (loopBack && r == E_SUCCESS) InjectIncomingSms(ownNumber, text);
+    };
+    if (outcome.kind == ScriptedOutcome::Late)
+        Host::EventLoop::Current()->AddTimer(std::chrono::milliseconds(outcome.delayMs), report);
+    else
+        RunLater(report);
     return E_SUCCESS;
 }
 
@@ -178,6 +193,14 @@ result SmsManager::InjectIncomingSms(const Base::String& sender, const Base::Str
     return System::PostToMainLoop([sender, text, port, when] { SmsDelivery::Deliver(sender, text, port, when); })
                ? E_SUCCESS
                : E_INVALID_STATE;
+}
+
+result SmsManager::SetSentOutcome(const std::string& outcome) {
+    ScriptedOutcome parsed;
+    // The SMS centre answers with a result only: no error texts.
+    if (ParseScriptedOutcome(outcome, parsed) && parsed.kind == ScriptedOutcome::Fail && !parsed.errorCode.empty())
+        return E_INVALID_ARG;
+    return StoreScriptedOutcome("sms.sent", outcome);
 }
 
 }}  // namespace Qel::Messaging

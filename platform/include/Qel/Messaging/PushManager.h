@@ -8,9 +8,15 @@
 // otherwise they are spooled in "<host root>/Messaging/Push/Unread/" and
 // GetUnreadMessagesN hands them out once. With "push.available=false" in
 // the device profile requests are refused (E_SERVICE_UNAVAILABLE, no
-// callback). Created and deleted on the main thread.
+// callback). How (un)registration is answered is scripted by the profile
+// keys "push.register" and "push.unregister": "ok" (default), "fail
+// <result> [<error code> [<message>]]" (the answer carries that failure,
+// no token), or "silent" (no answer ever). Created and deleted on the
+// main thread.
 
 #include <memory>
+
+#include <string>
 
 #include "Qel/Base/Object.h"
 #include "Qel/Base/Result.h"
@@ -40,6 +46,11 @@ public:
 
     // Host: a push message arriving now (delivered or spooled, see above).
     static result InjectPushMessage(const Base::String& text);
+    // Host: the scripted outcome of the next registrations and
+    // unregistrations (profile value syntax above; E_INVALID_ARG otherwise).
+    // Also "push register|unregister <outcome>" on the control channel.
+    static result SetRegistrationOutcome(const std::string& outcome);
+    static result SetUnregistrationOutcome(const std::string& outcome);
 
 private:
     IPushManagerListener* managerListener_ = nullptr;

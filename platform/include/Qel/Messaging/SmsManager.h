@@ -5,12 +5,17 @@
 // comes back as an incoming SMS while "sms.loopback" is on. Incoming SMS are
 // injected ("sms <from> <text> [port]" on the control channel, or
 // InjectIncomingSms): one with a port reaches the listeners of that port,
-// one without reaches the all-message listeners, on the main loop. Created
-// and deleted on the main thread.
+// one without reaches the all-message listeners, on the main loop. The
+// profile key "sms.sent" scripts the sent callback: "ok" (default), "fail
+// <result>" (OnSmsMessageSent with that result, no loop-back), "never" (no
+// callback, no loop-back) or "late <ms>" (success after ms). Created and
+// deleted on the main thread.
 
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <string>
 
 #include "Qel/Base/Object.h"
 #include "Qel/Base/Result.h"
@@ -46,6 +51,10 @@ public:
     // Host: an SMS arriving now. E_INVALID_STATE without a running
     // application (nothing could receive it).
     static result InjectIncomingSms(const Base::String& sender, const Base::String& text, int port = NO_PORT);
+    // Host: the scripted sent callback of the next sends ("sms.sent" syntax
+    // above; E_INVALID_ARG otherwise). Also "sms sent <outcome>" on the
+    // control channel (so no incoming SMS can come from a sender "sent").
+    static result SetSentOutcome(const std::string& outcome);
 
 private:
     friend struct SmsDelivery;
