@@ -10,6 +10,7 @@
 #include "JexDwmDailyRollingFileAppender.h"
 #include "JexDwmDebugConfig.h"
 #include "JexDwmDeviceInformation.h"
+#include "JexDwmHTTPClient.h"
 #include "JexDwmNetManager.h"
 #include "JexDwmOwnerOnly.h"
 #include "JexDwmQuillonConfig.h"
@@ -41,6 +42,10 @@ JexDwmClientPlatformContext::JexDwmClientPlatformContext(void* appData) : JexCom
 
 JexDwmClientPlatformContext::~JexDwmClientPlatformContext() { uninitialize(); }
 
+JexDwmHTTPClient* JexDwmClientPlatformContext::getDwmHttpClient() const {
+  return static_cast<JexDwmHTTPClient*>(m_httpClient);
+}
+
 JexDwmNetManager* JexDwmClientPlatformContext::getDwmNetManager() const {
   return static_cast<JexDwmNetManager*>(m_netManager);
 }
@@ -51,6 +56,10 @@ JexResult JexDwmClientPlatformContext::initialize() {
   if (result != JEX_S_OK) return result;
   int level = JexLogger::getRootLogger() ? JexLogger::getRootLogger()->getLevel() : 0;
   if (JexDwmDebugConfig::getInt(u"general", u"log_level", level)) JexSetLogLevel(this, static_cast<uint32_t>(level));
+  JexDwmHTTPClient* http = new (std::nothrow) JexDwmHTTPClient(this, m_wifiManager.get());
+  if (!http) return JEX_E_OUT_OF_MEMORY;
+  http->addListener(this);
+  m_httpClient = http;
   int minTimer = 0;
   if (JexDwmDebugConfig::getInt(u"general", u"min_timer", minTimer))
     if (auto* timer = dynamic_cast<JexDwmTimer*>(m_timer)) timer->setMinimumDelay(static_cast<uint32_t>(minTimer));
@@ -107,6 +116,7 @@ JexResult JexDwmClientPlatformContext::resume() {
 void JexDwmClientPlatformContext::uninitialize() {
   if (!m_timer && !m_config) return;
   if (m_wifiManager) {
+    if (m_httpClient) getDwmHttpClient()->setWifiManager(nullptr);
     if (m_netManager) getDwmNetManager()->setWifiManager(nullptr);
     if (m_connectionManager)
       if (auto* device = dynamic_cast<JexDwmDeviceInformation*>(m_connectionManager->getDeviceInformation()))
@@ -114,6 +124,11 @@ void JexDwmClientPlatformContext::uninitialize() {
     m_wifiManager.reset();
   }
   JexCommonClientPlatformContext::uninitialize();
+  if (m_httpClient) {
+    m_httpClient->removeListener(this);
+    delete m_httpClient;
+    m_httpClient = nullptr;
+  }
   if (JexLogger* l = log()) l->trace("JexDwmClientPlatformContext::uninitialize - SDK 2.0");
 }
 
@@ -148,10 +163,14 @@ void JexDwmClientPlatformContext::onNetworkLinkLost() {
 
 JexString JexDwmClientPlatformContext::getRootDataFilePath() {
   if (m_rootDataPath.isEmpty()) {
-    JexString path(u"/Home/data");
+    JexString path(getRootMsgDirectory().c_str());
+    path.append(u"/data");
     std::unique_ptr<JexAbstractFile> folder(JexAbstractFile::instantiate(path.c_str()));
     if (!folder || (!folder->exists() && !folder->createDir())) {
       if (JexLogger* l = log()) l->debug("failed to create root data dir '%ws' - using default", path.c_str());
+      path.assign(u"/Home/data");
+      folder.reset(JexAbstractFile::instantiate(path.c_str()));
+      if (folder && !folder->exists()) folder->createDir();
     }
     dwm_setOwnerOnly(jexStringToQelString(path));
     m_rootDataPath = path;
