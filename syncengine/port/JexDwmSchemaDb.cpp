@@ -1,0 +1,243 @@
+// SQL over the platform's databases.
+
+#include "JexDwmSchemaDb.h"
+
+#include <new>
+
+#include "JexDwmValueConversions.h"
+#include "JexLogger.h"
+#include "QelObject.h"
+
+using Qel::Base::ByteBuffer;
+using Qel::Io::Database;
+
+namespace {
+constexpr int kOpenReadWrite = 2;
+constexpr int kCreateReadWrite = 6;
+constexpr int kNullColumn = 5;
+
+int columnType(Qel::Io::DbColumnType type) {
+  int code = static_cast<int>(type);
+  return code >= 0 && code <= 5 ? code : 6;
+}
+}  // namespace
+
+JexResult JexSchemaDb::open(const JexString& path, bool create, JexSchemaDb** out) {
+  *out = nullptr;
+  std::unique_ptr<JexDwmSchemaDb> database(new (std::nothrow) JexDwmSchemaDb());
+  if (!database) return JEX_E_OUT_OF_MEMORY;
+  bool existed = exists(path);
+  JexResult result = database->initialize(path, create);
+  if (JexFailed(result)) {
+    database.reset();
+    if (!existed && exists(path)) dlete(path);
+    return result;
+  }
+  *out = database.release();
+  return JEX_S_OK;
+}
+
+bool JexSchemaDb::exists(const JexString& path) { return Database::Exists(jexStringToQelString(path)); }
+
+JexResult JexSchemaDb::dlete(const JexString& path) {
+  return qelResultToJexResult(Database::Delete(jexStringToQelString(path)));
+}
+
+JexDwmSchemaDb::JexDwmSchemaDb() : m_inTransaction(false) {}
+
+JexDwmSchemaDb::~JexDwmSchemaDb() {
+  m_lastRowIdStatement.reset();
+  m_database.reset();
+}
+
+JexResult JexDwmSchemaDb::initialize(const JexString& path, bool create) {
+  m_database.reset(new (std::nothrow) QelObject<Database>());
+  if (!m_database) return JEX_E_OUT_OF_MEMORY;
+  Qel::Base::String platformPath = jexStringToQelString(path);
+  result r = m_database->Construct(platformPath, create ? kCreateReadWrite : kOpenReadWrite);
+  if (create && r == E_FILE_ALREADY_EXIST) r = m_database->Construct(platformPath, kOpenReadWrite);
+  if (r != E_SUCCESS) {
+    if (JexLogger* log = JexLogger::getLogger("qxapi.dwm"))
+      log->error("Database::Construct() failed, result(%d, %s)", static_cast<int>(r), GetErrorMessage(r));
+    m_database.reset();
+    return qelResultToJexResult(r);
+  }
+  JexSchemaDbStmt* statement = nullptr;
+  JexResult result = createStatement(JexString(u"SELECT last_insert_rowid()"), &statement);
+  m_lastRowIdStatement.reset(statement);
+  return result;
+}
+
+JexResult JexDwmSchemaDb::beginTransaction() {
+  if (m_inTransaction) return JEX_E_INVALID_STATE;
+  result r = m_database->BeginTransaction();
+  if (r == E_SUCCESS) m_inTransaction = true;
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmSchemaDb::commitTransaction() {
+  if (!m_inTransaction) return JEX_E_INVALID_STATE;
+  result r = m_database->CommitTransaction();
+  if (r == E_SUCCESS) m_inTransaction = false;
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmSchemaDb::rollbackTransaction() {
+  if (!m_inTransaction) return JEX_E_INVALID_STATE;
+  result r = m_database->RollbackTransaction();
+  if (r == E_SUCCESS) m_inTransaction = false;
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmSchemaDb::execute(const JexString& sql) {
+  return qelResultToJexResult(m_database->ExecuteSql(jexStringToQelString(sql), false));
+}
+
+JexResult JexDwmSchemaDb::execute(const JexSchemaDbStmt* statement) {
+  auto* own = dynamic_cast<const JexDwmSchemaDbStmt*>(statement);
+  if (!own) return JEX_E_INVALID_PARAMETER;
+  std::unique_ptr<Qel::Io::DbEnumerator> rows(m_database->ExecuteStatementN(own->platformStatement()));
+  return rows ? JEX_S_OK : qelResultToJexResult(GetLastResult());
+}
+
+JexResult JexDwmSchemaDb::execute(const JexSchemaDbStmt* statement, JexSchemaDbCursor** cursor) {
+  *cursor = nullptr;
+  auto* own = dynamic_cast<const JexDwmSchemaDbStmt*>(statement);
+  if (!own) return JEX_E_INVALID_PARAMETER;
+  Qel::Io::DbEnumerator* rows = m_database->ExecuteStatementN(own->platformStatement());
+  if (!rows) return qelResultToJexResult(GetLastResult());
+  *cursor = new (std::nothrow) JexDwmSchemaDbCursor(rows);
+  if (!*cursor) {
+    delete rows;
+    return JEX_E_OUT_OF_MEMORY;
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexDwmSchemaDb::createStatement(const JexString& sql, JexSchemaDbStmt** out) {
+  *out = nullptr;
+  Qel::Io::DbStatement* platform = m_database->CreateStatementN(jexStringToQelString(sql));
+  if (!platform) return qelResultToJexResult(GetLastResult());
+  auto* statement = new (std::nothrow) JexDwmSchemaDbStmt(platform, sql);
+  if (!statement) {
+    delete platform;
+    return JEX_E_OUT_OF_MEMORY;
+  }
+  JexResult result = statement->initialize();
+  if (JexFailed(result)) {
+    delete statement;
+    return result;
+  }
+  *out = statement;
+  return JEX_S_OK;
+}
+
+JexResult JexDwmSchemaDb::getLastInsertRowId(long long& out) {
+  JexSchemaDbCursor* raw = nullptr;
+  JexResult result = execute(m_lastRowIdStatement.get(), &raw);
+  std::unique_ptr<JexSchemaDbCursor> cursor(raw);
+  if (JexFailed(result)) return result;
+  if (!cursor) return JEX_E_FAILED;
+  result = cursor->next();
+  if (JexSucceeded(result)) result = cursor->getAt(0, out);
+  return result;
+}
+
+JexDwmSchemaDbStmt::JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql)
+    : m_statement(statement), m_sql(sql) {}
+
+JexDwmSchemaDbStmt::~JexDwmSchemaDbStmt() {
+  m_buffers.clear();
+  m_statement.reset();
+}
+
+JexResult JexDwmSchemaDbStmt::bindInt(long index, long value) {
+  return qelResultToJexResult(m_statement->BindInt(static_cast<int>(index), static_cast<int>(value)));
+}
+
+JexResult JexDwmSchemaDbStmt::bindInt64(long index, long long value) {
+  return qelResultToJexResult(m_statement->BindInt64(static_cast<int>(index), value));
+}
+
+JexResult JexDwmSchemaDbStmt::bindString(long index, const JexString& value) {
+  return qelResultToJexResult(m_statement->BindString(static_cast<int>(index), jexStringToQelString(value)));
+}
+
+JexResult JexDwmSchemaDbStmt::bindNull(long index) {
+  return qelResultToJexResult(m_statement->BindNull(static_cast<int>(index)));
+}
+
+JexResult JexDwmSchemaDbStmt::bindObject(long index, const JexObject& value) {
+  std::unique_ptr<ByteBuffer> buffer(new (std::nothrow) QelObject<ByteBuffer>());
+  if (!buffer) return JEX_E_OUT_OF_MEMORY;
+  JexResult result = jexObjectToByteBuffer(value, *buffer);
+  if (JexFailed(result)) return result;
+  result = bindBuffer(index, buffer.get());
+  if (JexSucceeded(result)) buffer.release();
+  return result;
+}
+
+JexResult JexDwmSchemaDbStmt::bindBuffer(long index, ByteBuffer* buffer) {
+  m_buffers.erase(index);
+  result r = m_statement->BindBlob(static_cast<int>(index), *buffer);
+  if (r != E_SUCCESS) return qelResultToJexResult(r);
+  m_buffers[index].reset(buffer);
+  return JEX_S_OK;
+}
+
+int JexDwmSchemaDbCursor::getColumnCount() { return m_rows->GetColumnCount(); }
+
+JexString JexDwmSchemaDbCursor::getColumnName(long index) {
+  return qelStringToJexString(m_rows->GetColumnName(static_cast<int>(index)));
+}
+
+int JexDwmSchemaDbCursor::getColumnType(long index) { return columnType(m_rows->GetColumnType(static_cast<int>(index))); }
+
+JexResult JexDwmSchemaDbCursor::next() { return qelResultToJexResult(m_rows->MoveNext()); }
+
+JexResult JexDwmSchemaDbCursor::getAt(long index, long long& out) {
+  if (getColumnType(index) == kNullColumn) {
+    out = 0;
+    return JEX_S_OK;
+  }
+  long long value = 0;
+  result r = m_rows->GetInt64At(static_cast<int>(index), value);
+  if (r == E_SUCCESS) out = value;
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmSchemaDbCursor::getAt(long index, long& out) {
+  if (getColumnType(index) == kNullColumn) {
+    out = 0;
+    return JEX_S_OK;
+  }
+  int value = 0;
+  result r = m_rows->GetIntAt(static_cast<int>(index), value);
+  if (r == E_SUCCESS) out = value;
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmSchemaDbCursor::getAt(long index, JexString& out) {
+  if (getColumnType(index) == kNullColumn) {
+    out = JexString(JexObject());
+    return JEX_S_OK;
+  }
+  Qel::Base::String value;
+  result r = m_rows->GetStringAt(static_cast<int>(index), value);
+  if (r == E_SUCCESS) out = qelStringToJexString(value);
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmSchemaDbCursor::getAt(long index, JexObject& out) {
+  if (getColumnType(index) == kNullColumn) {
+    out = JexObject();
+    return JEX_S_OK;
+  }
+  int size = m_rows->GetColumnSize(static_cast<int>(index));
+  ByteBuffer buffer;
+  result r = buffer.Construct(size > 0 ? size : 1);
+  if (r == E_SUCCESS) r = m_rows->GetBlobAt(static_cast<int>(index), buffer);
+  if (r != E_SUCCESS) return qelResultToJexResult(r);
+  buffer.Rewind();
+  return byteBufferToJexObject(buffer, out);
+}

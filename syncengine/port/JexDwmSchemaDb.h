@@ -1,0 +1,75 @@
+#pragma once
+// The engine's SQL interface over the platform's SQLite databases.
+
+#include <map>
+#include <memory>
+
+#include "JexSchemaDb.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Io/Database.h"
+#include "Qel/Io/DbEnumerator.h"
+#include "Qel/Io/DbStatement.h"
+
+class JexDwmSchemaDbStmt : public JexSchemaDbStmt {
+ public:
+  JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql);
+  ~JexDwmSchemaDbStmt() override;
+  JexResult initialize() { return JEX_S_OK; }
+
+  JexResult bindInt(long index, long value) override;
+  JexResult bindInt64(long index, long long value) override;
+  JexResult bindString(long index, const JexString& value) override;
+  JexResult bindObject(long index, const JexObject& value) override;
+  JexResult bindNull(long index) override;
+  // Binds the buffer as a blob and keeps it (replacing the one bound at the
+  // index before); on failure the caller keeps it.
+  JexResult bindBuffer(long index, Qel::Base::ByteBuffer* buffer);
+
+  const Qel::Io::DbStatement& platformStatement() const { return *m_statement; }
+  const JexString& getSql() const { return m_sql; }
+  size_t boundBufferCount() const { return m_buffers.size(); }
+
+ private:
+  std::unique_ptr<Qel::Io::DbStatement> m_statement;
+  JexString m_sql;
+  std::map<long, std::unique_ptr<Qel::Base::ByteBuffer>> m_buffers;
+};
+
+class JexDwmSchemaDbCursor : public JexSchemaDbCursor {
+ public:
+  explicit JexDwmSchemaDbCursor(Qel::Io::DbEnumerator* rows) : m_rows(rows) {}
+  int getColumnCount() override;
+  JexString getColumnName(long index) override;
+  int getColumnType(long index) override;
+  JexResult getAt(long index, JexObject& out) override;
+  JexResult getAt(long index, JexString& out) override;
+  JexResult getAt(long index, long& out) override;
+  JexResult getAt(long index, long long& out) override;
+  JexResult next() override;
+
+ private:
+  std::unique_ptr<Qel::Io::DbEnumerator> m_rows;
+};
+
+class JexDwmSchemaDb : public JexSchemaDb {
+ public:
+  JexDwmSchemaDb();
+  ~JexDwmSchemaDb() override;
+
+  // Creates (or, when it exists, opens) the database with create, else
+  // opens an existing one.
+  JexResult initialize(const JexString& path, bool create);
+  JexResult beginTransaction() override;
+  JexResult commitTransaction() override;
+  JexResult rollbackTransaction() override;
+  JexResult execute(const JexString& sql) override;
+  JexResult execute(const JexSchemaDbStmt* statement) override;
+  JexResult execute(const JexSchemaDbStmt* statement, JexSchemaDbCursor** cursor) override;
+  JexResult createStatement(const JexString& sql, JexSchemaDbStmt** statement) override;
+  JexResult getLastInsertRowId(long long& out) override;
+
+ private:
+  std::unique_ptr<Qel::Io::Database> m_database;
+  bool m_inTransaction;
+  std::unique_ptr<JexSchemaDbStmt> m_lastRowIdStatement;
+};

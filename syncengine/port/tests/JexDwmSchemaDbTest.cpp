@@ -1,0 +1,188 @@
+// The engine's SQL interface on SQLite files in the host root, checked from
+// outside with the sqlite3 tool.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "JexDwmSchemaDb.h"
+#include "JexIntArrayMap.h"
+#include "JexNumbers.h"
+#include "qeltest/QelTest.h"
+
+namespace {
+class JexDwmSchemaDbTest : public qeltest::HostRootTest {
+ protected:
+  // The sqlite3 tool's answer to a query of the database file.
+  std::string Sqlite(const std::string& relative, const std::string& query) {
+    std::string command = "sqlite3 '" + HostPath(relative) + "' \"" + query + "\"";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  }
+  std::unique_ptr<JexSchemaDb> Open(bool create, JexResult* result = nullptr) {
+    JexSchemaDb* raw = nullptr;
+    JexResult r = JexSchemaDb::open(JexString(u"/Home/store.db"), create, &raw);
+    if (result) *result = r;
+    return std::unique_ptr<JexSchemaDb>(raw);
+  }
+  static std::unique_ptr<JexSchemaDbStmt> Prepare(JexSchemaDb& db, const char16_t* sql) {
+    JexSchemaDbStmt* raw = nullptr;
+    EXPECT_EQ(db.createStatement(JexString(sql), &raw), JEX_S_OK) << std::string(sql, sql + 10);
+    return std::unique_ptr<JexSchemaDbStmt>(raw);
+  }
+  static long long Count(JexSchemaDb& db) {
+    auto count = Prepare(db, u"SELECT COUNT(*) FROM items");
+    JexSchemaDbCursor* raw = nullptr;
+    EXPECT_EQ(db.execute(count.get(), &raw), JEX_S_OK);
+    std::unique_ptr<JexSchemaDbCursor> cursor(raw);
+    long long n = -1;
+    if (cursor && cursor->next() == JEX_S_OK) cursor->getAt(0, n);
+    return n;
+  }
+};
+}  // namespace
+
+TEST_F(JexDwmSchemaDbTest, SchemaIsCreatedThenUpgradedOnTheExistingFile) {
+  {
+    std::unique_ptr<JexSchemaDb> db = Open(true);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(db->execute(JexString(u"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)")), JEX_S_OK);
+    EXPECT_EQ(db->execute(JexString(u"PRAGMA user_version = 1")), JEX_S_OK);
+  }
+  // Opening with create on an existing database opens it.
+  std::unique_ptr<JexSchemaDb> db = Open(true);
+  ASSERT_NE(db, nullptr);
+  auto version = Prepare(*db, u"PRAGMA user_version");
+  JexSchemaDbCursor* raw = nullptr;
+  ASSERT_EQ(db->execute(version.get(), &raw), JEX_S_OK);
+  std::unique_ptr<JexSchemaDbCursor> cursor(raw);
+  long stored = 0;
+  ASSERT_EQ(cursor->next(), JEX_S_OK);
+  EXPECT_EQ(cursor->getAt(0, stored), JEX_S_OK);
+  EXPECT_EQ(stored, 1);
+  cursor.reset();
+  EXPECT_EQ(db->beginTransaction(), JEX_S_OK);
+  EXPECT_EQ(db->execute(JexString(u"ALTER TABLE items ADD COLUMN data BLOB")), JEX_S_OK);
+  EXPECT_EQ(db->execute(JexString(u"PRAGMA user_version = 2")), JEX_S_OK);
+  EXPECT_EQ(db->commitTransaction(), JEX_S_OK);
+  db.reset();
+  EXPECT_EQ(Sqlite("Home/store.db", "PRAGMA user_version"), "2\n");
+  EXPECT_NE(Sqlite("Home/store.db", ".schema items").find("data BLOB"), std::string::npos);
+}
+
+TEST_F(JexDwmSchemaDbTest, BoundValuesKeepQuotesAndObjectsRoundTrip) {
+  std::unique_ptr<JexSchemaDb> db = Open(true);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->execute(JexString(u"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, n INTEGER, data BLOB)")),
+            JEX_S_OK);
+  auto insert = Prepare(*db, u"INSERT INTO items (name, n, data) VALUES (?, ?, ?)");
+  const char16_t hostile[] = u"O'Brien \"q\"; DROP TABLE items;--";
+  ASSERT_EQ(insert->bindString(0, JexString(hostile)), JEX_S_OK);
+  ASSERT_EQ(insert->bindInt64(1, 0x123456789LL), JEX_S_OK);
+  JexIntArrayMap record(2);
+  record.put(1, JexString(u"first"));
+  ASSERT_EQ(insert->bindObject(2, JexString(u"replaced")), JEX_S_OK);
+  // Binding the same position again frees the first buffer.
+  ASSERT_EQ(insert->bindObject(2, record), JEX_S_OK);
+  EXPECT_EQ(static_cast<JexDwmSchemaDbStmt*>(insert.get())->boundBufferCount(), 1u);
+  ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
+  long long rowId = 0;
+  EXPECT_EQ(db->getLastInsertRowId(rowId), JEX_S_OK);
+  EXPECT_EQ(rowId, 1);
+  ASSERT_EQ(insert->bindNull(0), JEX_S_OK);
+  ASSERT_EQ(insert->bindNull(1), JEX_S_OK);
+  ASSERT_EQ(insert->bindNull(2), JEX_S_OK);
+  ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
+  EXPECT_EQ(db->getLastInsertRowId(rowId), JEX_S_OK);
+  EXPECT_EQ(rowId, 2);
+
+  auto select = Prepare(*db, u"SELECT name, n, data FROM items WHERE id = ?");
+  for (long id : {1L, 2L}) {
+    ASSERT_EQ(select->bindInt(0, id), JEX_S_OK);
+    JexSchemaDbCursor* raw = nullptr;
+    ASSERT_EQ(db->execute(select.get(), &raw), JEX_S_OK);
+    std::unique_ptr<JexSchemaDbCursor> row(raw);
+    ASSERT_EQ(row->next(), JEX_S_OK);
+    EXPECT_EQ(row->getColumnCount(), 3);
+    EXPECT_TRUE(row->getColumnName(1).equals(JexString(u"n")));
+    JexString name;
+    long long n = -1;
+    JexObject data;
+    EXPECT_EQ(row->getAt(0, name), JEX_S_OK);
+    EXPECT_EQ(row->getAt(1, n), JEX_S_OK);
+    EXPECT_EQ(row->getAt(2, data), JEX_S_OK);
+    if (id == 1) {
+      EXPECT_TRUE(name.equals(JexString(hostile)));
+      EXPECT_EQ(n, 0x123456789LL);
+      EXPECT_TRUE(data.equals(record));
+      EXPECT_EQ(row->getColumnType(2), 4);
+    } else {
+      EXPECT_TRUE(name.isNull());
+      EXPECT_EQ(n, 0);
+      EXPECT_TRUE(data.isNull());
+      EXPECT_EQ(row->getColumnType(2), 5);
+    }
+    EXPECT_TRUE(JexFailed(row->next()));
+  }
+  db.reset();
+  EXPECT_EQ(Sqlite("Home/store.db", "SELECT name FROM items WHERE id = 1"), "O'Brien \"q\"; DROP TABLE items;--\n");
+  EXPECT_EQ(Sqlite("Home/store.db", "SELECT COUNT(*) FROM items"), "2\n");
+}
+
+TEST_F(JexDwmSchemaDbTest, MissingFilesTransactionsAndBadSql) {
+  JexResult result = JEX_S_OK;
+  EXPECT_EQ(Open(false, &result), nullptr);
+  EXPECT_TRUE(JexFailed(result));
+  EXPECT_FALSE(JexSchemaDb::exists(JexString(u"/Home/store.db")));
+  std::unique_ptr<JexSchemaDb> db = Open(true);
+  ASSERT_NE(db, nullptr);
+  EXPECT_TRUE(JexSchemaDb::exists(JexString(u"/Home/store.db")));
+  EXPECT_EQ(db->commitTransaction(), JEX_E_INVALID_STATE);
+  EXPECT_EQ(db->beginTransaction(), JEX_S_OK);
+  EXPECT_EQ(db->beginTransaction(), JEX_E_INVALID_STATE);
+  EXPECT_EQ(db->rollbackTransaction(), JEX_S_OK);
+  EXPECT_EQ(db->rollbackTransaction(), JEX_E_INVALID_STATE);
+  JexSchemaDbStmt* statement = nullptr;
+  EXPECT_TRUE(JexFailed(db->createStatement(JexString(u"SELEKT nothing"), &statement)));
+  EXPECT_EQ(statement, nullptr);
+  db.reset();
+  EXPECT_EQ(JexSchemaDb::dlete(JexString(u"/Home/store.db")), JEX_S_OK);
+  EXPECT_FALSE(JexSchemaDb::exists(JexString(u"/Home/store.db")));
+}
+
+TEST_F(JexDwmSchemaDbTest, AKillInsideATransactionLosesOnlyThatTransaction) {
+  {
+    std::unique_ptr<JexSchemaDb> db = Open(true);
+    ASSERT_NE(db, nullptr);
+    ASSERT_EQ(db->execute(JexString(u"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)")), JEX_S_OK);
+    ASSERT_EQ(db->execute(JexString(u"INSERT INTO items (name) VALUES ('kept')")), JEX_S_OK);
+  }
+  for (int step = 0; step < 3; ++step) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::unique_ptr<JexSchemaDb> db = Open(false);
+      if (!db || db->beginTransaction() != JEX_S_OK) _exit(1);
+      if (step >= 1) db->execute(JexString(u"INSERT INTO items (name) VALUES ('lost')"));
+      if (step >= 2) db->execute(JexString(u"UPDATE items SET name = 'changed'"));
+      _exit(0);  // killed before the commit
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::unique_ptr<JexSchemaDb> db = Open(false);
+    ASSERT_NE(db, nullptr);
+    EXPECT_EQ(Count(*db), 1) << step;
+  }
+  EXPECT_EQ(Sqlite("Home/store.db", "PRAGMA integrity_check"), "ok\n");
+  EXPECT_EQ(Sqlite("Home/store.db", "SELECT name FROM items"), "kept\n");
+}
