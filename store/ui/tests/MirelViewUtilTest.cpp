@@ -1,4 +1,4 @@
-#include "view/MirelViewUtil.h"
+#include "util/MirelViewUtil.h"
 
 #include <gtest/gtest.h>
 

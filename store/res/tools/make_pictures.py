@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Draws the store client's shipped pictures (store/res/*.png, *.jpg).
+
+Every picture is our own, drawn here from plain shapes: the splash screens,
+wait animations (a ring of dots, one lit per frame), rating stars, badges,
+buttons and icons. The files hold PNG data whatever their name ends in; the
+platform's decoder reads the format from the content. Run it again after a
+change: python3 store/res/tools/make_pictures.py
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.dirname(HERE)
+
+
+def png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(OUT, path), "wb") as f:
+        f.write(data)
+
+
+def mix(a, b, t):
+    return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(len(a)))
+
+
+TEAL = (0, 128, 128, 255)
+DEEP = (8, 40, 72, 255)
+GOLD = (242, 184, 48, 255)
+GREY = (190, 190, 190, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def splash(name, top, bottom, w=480, h=800):
+    cx, cy = w // 2, h // 2 - 40
+    def pixel(x, y):
+        base = mix(top, bottom, y / h)
+        # a shopping bag: body and handle
+        if abs(x - cx) < 70 and cy - 40 < y < cy + 90:
+            return (250, 250, 250, 255)
+        d = math.hypot(x - cx, y - (cy - 40))
+        if 34 < d < 46 and y < cy - 40:
+            return (250, 250, 250, 255)
+        return base
+    png(name, w, h, pixel)
+
+
+def dots(name, size, lit):
+    r = size / 2
+    def pixel(x, y):
+        for i in range(8):
+            a = i * math.pi / 4
+            px, py = r + math.cos(a) * r * 0.65, r + math.sin(a) * r * 0.65
+            if math.hypot(x - px, y - py) < r * 0.16:
+                return TEAL if i == lit % 8 else GREY
+        return CLEAR
+    png(name, size, size, pixel)
+
+
+def star(name, size, fill, half=False):
+    cx = cy = size / 2
+    pts = []
+    for i in range(10):
+        a = -math.pi / 2 + i * math.pi / 5
+        rad = size * 0.48 if i % 2 == 0 else size * 0.2
+        pts.append((cx + math.cos(a) * rad, cy + math.sin(a) * rad))
+    def inside(x, y):
+        n = False
+        j = len(pts) - 1
+        for i in range(len(pts)):
+            xi, yi = pts[i]
+            xj, yj = pts[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                n = not n
+            j = i
+        return n
+    def pixel(x, y):
+        if not inside(x + 0.5, y + 0.5):
+            return CLEAR
+        if half:
+            return GOLD if x < size / 2 else GREY
+        return GOLD if fill else GREY
+    png(name, size, size, pixel)
+
+
+def box(name, w, h, colour, border=None, radius=6):
+    def pixel(x, y):
+        dx = max(radius - x, 0, x - (w - 1 - radius))
+        dy = max(radius - y, 0, y - (h - 1 - radius))
+        if dx * dx + dy * dy > radius * radius:
+            return CLEAR
+        if border and (x < 2 or y < 2 or x >= w - 2 or y >= h - 2):
+            return border
+        return colour
+    png(name, w, h, pixel)
+
+
+def main():
+    splash("splash.jpg", (0, 150, 136, 255), DEEP)
+    splash("splash_norwendapps.jpg", (30, 110, 200, 255), DEEP)
+    for i in range(1, 4):
+        splash("SelfUpdate_Splash_%d.jpg" % i, mix(TEAL, GOLD, i / 4), DEEP)
+    for i in range(10):
+        dots("animation_wait_%d.png" % i, 52, i)
+        dots("animation_big_wait_%d.png" % i, 88, i)
+    star("rating_on.png", 24, True)
+    star("rating_off.png", 24, False)
+    star("rating_half.png", 24, True, half=True)
+    star("big_rating_on.png", 40, True)
+    star("big_rating_off.png", 40, False)
+    star("control_rating_on.png", 48, True)
+    star("control_rating_off.png", 48, False)
+    icons = ["default_icon_list.png", "default_icon_detail.png", "update_app_icon.png", "no_item.png",
+             "header_icon_list.png", "header_icon_more.png", "footer_icon_featured.png", "footer_icon_top.png",
+             "footer_icon_category.png", "footer_icon_mypage.png", "footer_icon_featured_press.png",
+             "footer_icon_top_press.png", "footer_icon_category_press.png", "footer_icon_mypage_press.png",
+             "search_button_icon.png", "play_icon.png", "contextmenu_check_icon.png", "fold.png", "expand.png",
+             "twitter_normal.png", "twitter_press.png", "facebook_normal.png", "facebook_press.png",
+             "badge_widget.png", "badge_widget_small.png", "badge_theme.png", "badge_theme_small.png",
+             "comment_seller.png", "comment_D.png", "comment_D_press.png", "comment_M.png", "comment_M_press.png",
+             "tick_box_up.png", "tick_box_down.png", "tick_box_dim.png", "AgeRestricted_all.png",
+             "AgeRestricted_12.png", "AgeRestricted_15.png", "AgeRestricted_18.png",
+             "default_img_brzail_content_grade.png", "coupon_low.png", "coupon_medium.png", "coupon_high.png",
+             "coupon_off.png", "default_cvcnumber.png"]
+    for i, name in enumerate(icons):
+        pressed = "press" in name or "down" in name
+        box(name, 72, 72, mix(TEAL, DEEP, 0.5) if pressed else mix(TEAL, GOLD, (i % 5) / 8), (255, 255, 255, 255))
+    for name in ["default_screenshot_small.png", "default_screenshot_large.png", "default_banner.png"]:
+        box(name, 240, 400 if "screenshot" in name else 160, (220, 228, 232, 255), GREY, 2)
+    for name in ["button_yellow_bg.png", "button_yellow_bg_press.png", "button_yellow_bg_disabled.png",
+                 "button_minitab_left_bg.png", "button_minitab_left_bg_focus.png", "button_minitab_left_bg_press.png",
+                 "button_minitab_right_bg.png", "button_minitab_right_bg_focus.png", "button_minitab_right_bg_press.png",
+                 "button_minitab_middle_bg.png", "button_minitab_middle_bg_focus.png",
+                 "button_minitab_middle_bg_press.png", "bg_minitab.png", "search_input_bg.jpg"]:
+        colour = GOLD if "yellow" in name else (235, 235, 235, 255)
+        if "press" in name or "focus" in name:
+            colour = mix(colour, DEEP, 0.3)
+        if "disabled" in name:
+            colour = GREY
+        box(name, 30, 30, colour, mix(colour, DEEP, 0.4), 4)
+    for corner in ["lt", "lb", "rt", "rb"]:
+        for suffix in ["", "_masslumora"]:
+            box("piece_description_%s%s.png" % (corner, suffix), 12, 12, (245, 245, 245, 255), None, 0)
+
+
+if __name__ == "__main__":
+    main()

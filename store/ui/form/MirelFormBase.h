@@ -1,0 +1,74 @@
+#pragma once
+// Base of every full-screen form of the store client: the platform form
+// joined with the view base. It builds the frame (style, title, header,
+// footer with back button, the centred wait animation), keeps the two
+// nested busy indications (the wait animation on the form, the modal wait
+// popup 2000), dispatches action ids to tab, softkey and button handlers,
+// and gives the default reactions to a closed upper form or popup.
+// Main thread.
+
+#include "view/MirelViewBase.h"
+#include "view/MirelViewTypes.h"
+
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/IActionEventListener.h"
+
+namespace Qel { namespace Ui { namespace Controls { class Animation; } } }
+
+class MirelFormBase : public Qel::Ui::Controls::Form,
+                      public MirelViewBase,
+                      public Qel::Ui::IActionEventListener,
+                      public Qel::Ui::Controls::IFormBackEventListener {
+public:
+    MirelFormBase();
+    ~MirelFormBase() override;
+
+    virtual void SetFormId(int id) { formId_ = static_cast<MirelFormId>(id); }
+    virtual int FormId() const { return formId_; }
+    MIResult Create() override;
+    MIResult Load() override { return MirelViewBase::Load(); }
+    MIResult Redraw() override;
+    virtual void OnPopupClosed(int popupId, int returnValue);
+    virtual void OnUpperFormClosed(int formId, int returnValue);
+    MIResult Clean() override;
+    // Sign-out and the platform sign-in results reach the current form.
+    virtual MIResult Logout();
+    virtual void OnQelLoginSucceeded() {}
+    virtual void OnQelLoginFailed() {}
+    virtual void RefreshSignInOutState() {}
+    virtual void RefreshFlexibleButtonText(MIString) {}
+    virtual void GoToFeaturedInitialPage() {}
+    virtual MIResult CreateHeader();
+    virtual MIResult CreateFooter();
+    virtual MIResult CreateHeaderItem() { return E_SUCCESS; }
+    virtual MIResult CreateFooterItem() { return E_SUCCESS; }
+    virtual MIResult CreateCustomBar() { return E_SUCCESS; }
+    virtual MIResult CreateSoftkey() { return E_SUCCESS; }
+    virtual MIResult CreateRetrievingLabel();
+    void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    virtual void HandleTabAction(int actionId);
+    virtual void HandleSoftkeyAction(int) {}
+    virtual void HandleButtonAction(int actionId);
+    MIResult SetShowRetrieving(bool show) override;
+    MIResult SetShowProcessing(bool show) override;
+    MIResult CleanControls() override;
+    virtual Qel::Graphics::Rectangle ClientRect() const;
+    void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
+    MIResult SetHeaderTitle(const MIString& text);
+
+    int RetrievingCount() const { return retrievingCount_; }
+    int ProcessingCount() const { return processingCount_; }
+    Qel::Ui::Controls::Animation* RetrievingAnimation() const { return retrieving_; }
+
+protected:
+    unsigned long formStyle_ = 0;
+    int headerStyle_ = 0;
+    int footerStyle_ = 0;
+    bool backButtonWanted_ = true;
+
+private:
+    MirelFormId formId_ = -1;
+    int retrievingCount_ = 0;
+    int processingCount_ = 0;
+    Qel::Ui::Controls::Animation* retrieving_ = nullptr;
+};

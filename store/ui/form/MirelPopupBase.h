@@ -1,0 +1,64 @@
+#pragma once
+// Base of every popup of the store client: a platform popup that is also a
+// view. Create builds a detail panel, runs the building hooks (detail,
+// buttons, waiting animation, resize) that grow the content size, then
+// constructs the popup around it. Buttons with action ids 5000-5023 reach
+// HandleButtonAction; a popup reports its result through the view base's
+// return value and closes through MirelViewManager::ClosePopup. Main thread.
+
+#include "view/MirelViewBase.h"
+#include "view/MirelViewTypes.h"
+
+#include "Qel/Graphics/Dimension.h"
+#include "Qel/Graphics/Rectangle.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/IActionEventListener.h"
+
+namespace Qel { namespace Ui { namespace Controls { class Animation; class Panel; } } }
+
+class MirelPopupBase : public Qel::Ui::Controls::Popup,
+                       public MirelViewBase,
+                       public Qel::Ui::IActionEventListener {
+public:
+    static constexpr int CONTENT_WIDTH = 388;
+
+    MirelPopupBase();
+    ~MirelPopupBase() override;
+
+    virtual void SetPopupId(int id) { popupId_ = static_cast<MirelPopupId>(id); }
+    virtual int PopupId() const { return popupId_; }
+    MIResult Create() override;
+    MIResult Redraw() override;
+    virtual MIResult CreateRetrievingLabel();
+    virtual MIResult CreateDetail() { return E_SUCCESS; }
+    virtual MIResult CreateButton() { return E_SUCCESS; }
+    virtual MIResult CreateWaitingLabel() { return E_SUCCESS; }
+    virtual MIResult resizePopup() { return E_SUCCESS; }
+    void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    virtual void HandleButtonAction(int) {}
+    MIResult SetShowRetrieving(bool show) override;
+    MIResult SetShowProcessing(bool show) override;
+    MIResult CleanControls() override;
+    virtual MIResult GetBigWaitAnimationN(const Qel::Graphics::Rectangle& bounds,
+                                          Qel::Ui::Controls::Animation** animation);
+
+    Qel::Ui::Controls::Panel* DetailPanel() const { return detail_; }
+    const Qel::Graphics::Dimension& ContentSize() const { return content_; }
+
+protected:
+    // Adds a centred label of the text below the content and grows the
+    // content height by its height + `gap`.
+    MIResult AddTextLabel(const MIString& text, int fontSize, int gap);
+    // Adds a full-width button with the action id below the content.
+    MIResult AddWideButton(const MIString& text, int actionId);
+    void CloseSelf();
+
+    Qel::Graphics::Dimension content_;
+    MIString popupTitle_;
+    bool hasTitle_ = true;
+
+private:
+    MirelPopupId popupId_ = -1;
+    Qel::Ui::Controls::Panel* detail_ = nullptr;
+    Qel::Ui::Controls::Animation* waiting_ = nullptr;
+};

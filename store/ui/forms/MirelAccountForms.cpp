@@ -1,0 +1,158 @@
+#include "forms/MirelAccountForms.h"
+
+#include "forms/MirelPendingScreen.h"
+#include "util/MirelViewUtil.h"
+
+MirelUpgradeForm::MirelUpgradeForm()
+{
+    SetName(MIString("MirelUpgradeForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_UPDATE"));
+}
+
+MIResult MirelUpgradeForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCorvaneCoordinateForm::MirelCorvaneCoordinateForm()
+{
+    SetName(MIString("MirelCorvaneCoordinateForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_TEST"));
+}
+
+MIResult MirelCorvaneCoordinateForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelMyPageListForm::MirelMyPageListForm()
+{
+    SetName(MIString("MirelMyPageListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_MY_PAGE"));
+}
+
+MIResult MirelMyPageListForm::Create()
+{
+    return MirelPendingScreen::Build(*this, true);
+}
+
+MirelPurchasedListForm::MirelPurchasedListForm()
+{
+    SetName(MIString("MirelPurchasedListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DOWNLOADS"));
+}
+
+MIResult MirelPurchasedListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPurchasedDetailForm::MirelPurchasedDetailForm()
+{
+    SetName(MIString("MirelPurchasedDetailForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DETAILS"));
+}
+
+MIResult MirelPurchasedDetailForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelAccountRegisterForm::MirelAccountRegisterForm()
+{
+    SetName(MIString("MirelAccountRegisterForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SIGN_UP"));
+}
+
+MIResult MirelAccountRegisterForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelLoginConfirmForm::MirelLoginConfirmForm()
+{
+    SetName(MIString("MirelLoginConfirmForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SIGN_IN"));
+}
+
+MIResult MirelLoginConfirmForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelDisclaimerForm::MirelDisclaimerForm()
+{
+    SetName(MIString("MirelDisclaimerForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DISCLAIMER"));
+}
+
+MIResult MirelDisclaimerForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelSettingsForm::MirelSettingsForm()
+{
+    SetName(MIString("MirelSettingsForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SETTINGS"));
+}
+
+MIResult MirelSettingsForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelAboutForm::MirelAboutForm()
+{
+    SetName(MIString("MirelAboutForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_ABOUT"));
+}
+
+MIResult MirelAboutForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelTermsForm::MirelTermsForm()
+{
+    SetName(MIString("MirelTermsForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_TERMS"));
+}
+
+MIResult MirelTermsForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelMiniProductListForm::MirelMiniProductListForm()
+{
+    SetName(MIString("MirelMiniProductListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DOWNLOADS"));
+}
+
+MIResult MirelMiniProductListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelWishListForm::MirelWishListForm()
+{
+    SetName(MIString("MirelWishListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_WISH_LIST"));
+}
+
+MIResult MirelWishListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelUpdatesListForm::MirelUpdatesListForm()
+{
+    SetName(MIString("MirelUpdatesListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_UPDATES"));
+}
+
+MIResult MirelUpdatesListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}

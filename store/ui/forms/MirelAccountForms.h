@@ -1,0 +1,132 @@
+#pragma once
+// The my-page, account and start-up forms other than the splash. Each has
+// its form id, its base class and the hooks the shell calls; the screen
+// shows its title and says that the page is not available in this build yet.
+
+#include "form/MirelFormBases.h"
+
+// Form 1001: the self-update screen.
+class MirelUpgradeForm : public MirelDetailFormBase {
+public:
+    MirelUpgradeForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1002: the hidden test form.
+class MirelCorvaneCoordinateForm : public MirelScrollableDetailFormBase {
+public:
+    MirelCorvaneCoordinateForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1016: the my-page tab.
+class MirelMyPageListForm : public MirelListFormBase {
+public:
+    MirelMyPageListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1017: downloaded and purchased applications.
+class MirelPurchasedListForm : public MirelProductListFormBase {
+public:
+    MirelPurchasedListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1018: one purchased product.
+class MirelPurchasedDetailForm : public MirelProductDetailFormBase {
+public:
+    MirelPurchasedDetailForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1024: account sign-up.
+class MirelAccountRegisterForm : public MirelScrollableDetailFormBase {
+public:
+    MirelAccountRegisterForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1031: password confirmation before sign-in.
+class MirelLoginConfirmForm : public MirelScrollableDetailFormBase {
+public:
+    MirelLoginConfirmForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1032: the disclaimer.
+class MirelDisclaimerForm : public MirelDetailFormBase {
+public:
+    MirelDisclaimerForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1033: the settings.
+class MirelSettingsForm : public MirelScrollableDetailFormBase {
+public:
+    MirelSettingsForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1034: about.
+class MirelAboutForm : public MirelDisclaimerForm {
+public:
+    MirelAboutForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1035: the sign-up terms.
+class MirelTermsForm : public MirelScrollableDetailFormBase {
+public:
+    MirelTermsForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1036: the downloads list in mini mode.
+class MirelMiniProductListForm : public MirelPurchasedListForm {
+public:
+    MirelMiniProductListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1044: the wish list.
+class MirelWishListForm : public MirelProductListFormBase {
+public:
+    MirelWishListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1045: the updates list.
+class MirelUpdatesListForm : public MirelProductListFormBase {
+public:
+    MirelUpdatesListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};

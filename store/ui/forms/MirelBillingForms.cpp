@@ -1,0 +1,224 @@
+#include "forms/MirelBillingForms.h"
+
+#include "forms/MirelPendingScreen.h"
+#include "util/MirelViewUtil.h"
+
+MirelCouponListForm::MirelCouponListForm()
+{
+    SetName(MIString("MirelCouponListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_VOUCHERS"));
+}
+
+MIResult MirelCouponListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCouponSelectListForm::MirelCouponSelectListForm()
+{
+    SetName(MIString("MirelCouponSelectListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_VOUCHERS"));
+}
+
+MIResult MirelCouponSelectListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCouponRegisterForm::MirelCouponRegisterForm()
+{
+    SetName(MIString("MirelCouponRegisterForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_VOUCHERS"));
+}
+
+MIResult MirelCouponRegisterForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPaymentRegisterForm::MirelPaymentRegisterForm()
+{
+    SetName(MIString("MirelPaymentRegisterForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelPaymentRegisterForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPaymentRegisterAndLoginForm::MirelPaymentRegisterAndLoginForm()
+{
+    SetName(MIString("MirelPaymentRegisterAndLoginForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelPaymentRegisterAndLoginForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPaymentInformationForm::MirelPaymentInformationForm()
+{
+    SetName(MIString("MirelPaymentInformationForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelPaymentInformationForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPaymentModifyForm::MirelPaymentModifyForm()
+{
+    SetName(MIString("MirelPaymentModifyForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelPaymentModifyForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPsmsPasswordForm::MirelPsmsPasswordForm()
+{
+    SetName(MIString("MirelPsmsPasswordForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelPsmsPasswordForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCyberCashPurchaseForm::MirelCyberCashPurchaseForm()
+{
+    SetName(MIString("MirelCyberCashPurchaseForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelCyberCashPurchaseForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPrepaidCardRegisterForm::MirelPrepaidCardRegisterForm()
+{
+    SetName(MIString("MirelPrepaidCardRegisterForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelPrepaidCardRegisterForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPrepaidCardPurchaseForm::MirelPrepaidCardPurchaseForm()
+{
+    SetName(MIString("MirelPrepaidCardPurchaseForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelPrepaidCardPurchaseForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelIntegratedBillingForm::MirelIntegratedBillingForm()
+{
+    SetName(MIString("MirelIntegratedBillingForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PURCHASE"));
+}
+
+MIResult MirelIntegratedBillingForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCardTypeForm::MirelCardTypeForm()
+{
+    SetName(MIString("MirelCardTypeForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelCardTypeForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelEnterCardNumberForm::MirelEnterCardNumberForm()
+{
+    SetName(MIString("MirelEnterCardNumberForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelEnterCardNumberForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelEnterSecurityCodeForm::MirelEnterSecurityCodeForm()
+{
+    SetName(MIString("MirelEnterSecurityCodeForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelEnterSecurityCodeForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelExpireDate::MirelExpireDate()
+{
+    SetName(MIString("MirelExpireDate"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelExpireDate::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelKoreanPsmsPurchaseForm::MirelKoreanPsmsPurchaseForm()
+{
+    SetName(MIString("MirelKoreanPsmsPurchaseForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelKoreanPsmsPurchaseForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPsmsTermsForm::MirelPsmsTermsForm()
+{
+    SetName(MIString("MirelPsmsTermsForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_TERMS"));
+}
+
+MIResult MirelPsmsTermsForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPsmsPaymentInformationForm::MirelPsmsPaymentInformationForm()
+{
+    SetName(MIString("MirelPsmsPaymentInformationForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelPsmsPaymentInformationForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelShetabRegisterForm::MirelShetabRegisterForm()
+{
+    SetName(MIString("MirelShetabRegisterForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
+}
+
+MIResult MirelShetabRegisterForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}

@@ -1,0 +1,186 @@
+#pragma once
+// The purchase and billing forms. Each has its form id, its base class and
+// the hooks the shell calls; the screen shows its title and says that the
+// page is not available in this build yet.
+
+#include "form/MirelFormBases.h"
+
+// Form 1021: the user's vouchers.
+class MirelCouponListForm : public MirelListFormBase {
+public:
+    MirelCouponListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1022: voucher choice for a purchase.
+class MirelCouponSelectListForm : public MirelCouponListForm {
+public:
+    MirelCouponSelectListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1023: voucher code registration.
+class MirelCouponRegisterForm : public MirelScrollableDetailFormBase {
+public:
+    MirelCouponRegisterForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1025: card registration during sign-up.
+class MirelPaymentRegisterForm : public MirelDetailFormBase {
+public:
+    MirelPaymentRegisterForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1026: card registration with sign-in.
+class MirelPaymentRegisterAndLoginForm : public MirelPaymentRegisterForm {
+public:
+    MirelPaymentRegisterAndLoginForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1027: card security code before a purchase.
+class MirelPaymentInformationForm : public MirelScrollableDetailFormBase {
+public:
+    MirelPaymentInformationForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1028: changing the stored card.
+class MirelPaymentModifyForm : public MirelPaymentRegisterForm {
+public:
+    MirelPaymentModifyForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1038: premium-SMS purchase confirmation.
+class MirelPsmsPasswordForm : public MirelScrollableDetailFormBase {
+public:
+    MirelPsmsPasswordForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1039: cyber-cash purchase.
+class MirelCyberCashPurchaseForm : public MirelScrollableDetailFormBase {
+public:
+    MirelCyberCashPurchaseForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1040: prepaid card registration.
+class MirelPrepaidCardRegisterForm : public MirelScrollableDetailFormBase {
+public:
+    MirelPrepaidCardRegisterForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1041: purchase with a prepaid card.
+class MirelPrepaidCardPurchaseForm : public MirelScrollableDetailFormBase {
+public:
+    MirelPrepaidCardPurchaseForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1043: the purchase screen.
+class MirelIntegratedBillingForm : public MirelDetailFormBase {
+public:
+    MirelIntegratedBillingForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1050: card type choice.
+class MirelCardTypeForm : public MirelDetailFormBase {
+public:
+    MirelCardTypeForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1051: card number entry.
+class MirelEnterCardNumberForm : public MirelScrollableDetailFormBase {
+public:
+    MirelEnterCardNumberForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1052: card security code entry.
+class MirelEnterSecurityCodeForm : public MirelScrollableDetailFormBase {
+public:
+    MirelEnterSecurityCodeForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1053: card expiry date entry.
+class MirelExpireDate : public MirelScrollableDetailFormBase {
+public:
+    MirelExpireDate();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1056: phone-bill purchase.
+class MirelKoreanPsmsPurchaseForm : public MirelScrollableDetailFormBase {
+public:
+    MirelKoreanPsmsPurchaseForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1057: terms of the premium-SMS provider.
+class MirelPsmsTermsForm : public MirelDetailFormBase {
+public:
+    MirelPsmsTermsForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1058: premium-SMS payment information.
+class MirelPsmsPaymentInformationForm : public MirelDetailFormBase {
+public:
+    MirelPsmsPaymentInformationForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1059: debit card registration in a web page.
+class MirelShetabRegisterForm : public MirelDetailFormBase {
+public:
+    MirelShetabRegisterForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};

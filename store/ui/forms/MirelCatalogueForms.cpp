@@ -1,0 +1,291 @@
+#include "forms/MirelCatalogueForms.h"
+
+#include "forms/MirelPendingScreen.h"
+#include "util/MirelViewUtil.h"
+
+MirelFeaturedListForm::MirelFeaturedListForm()
+{
+    SetName(MIString("MirelFeaturedListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_FEATUED"));
+}
+
+MIResult MirelFeaturedListForm::Create()
+{
+    return MirelPendingScreen::Build(*this, true);
+}
+
+void MirelFeaturedListForm::RefreshFlexibleButtonText(MIString name)
+{
+    flexibleText_ = name.IsEmpty() ? MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_NEW") : name;
+    Redraw();
+}
+
+void MirelFeaturedListForm::GoToFeaturedInitialPage()
+{
+    // The featured tab has a single page in this build: show it again.
+    Redraw();
+}
+
+MirelTopListForm::MirelTopListForm()
+{
+    SetName(MIString("MirelTopListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_TOP"));
+}
+
+MIResult MirelTopListForm::Create()
+{
+    return MirelPendingScreen::Build(*this, true);
+}
+
+MirelCategoryListForm::MirelCategoryListForm()
+{
+    SetName(MIString("MirelCategoryListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_CATEGORY"));
+}
+
+MIResult MirelCategoryListForm::Create()
+{
+    return MirelPendingScreen::Build(*this, true);
+}
+
+MirelCategorySubListForm::MirelCategorySubListForm()
+{
+    SetName(MIString("MirelCategorySubListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_CATEGORIES"));
+}
+
+MIResult MirelCategorySubListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCategoryProductListForm::MirelCategoryProductListForm()
+{
+    SetName(MIString("MirelCategoryProductListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_CATEGORIES"));
+}
+
+MIResult MirelCategoryProductListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelSearchListForm::MirelSearchListForm()
+{
+    SetName(MIString("MirelSearchListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SEARCH"));
+}
+
+MIResult MirelSearchListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelProductDetailForm::MirelProductDetailForm()
+{
+    SetName(MIString("MirelProductDetailForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DETAILS"));
+}
+
+MIResult MirelProductDetailForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelGuidProductDetailForm::MirelGuidProductDetailForm()
+{
+    SetName(MIString("MirelGuidProductDetailForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DETAILS"));
+}
+
+MIResult MirelGuidProductDetailForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelProductSetListForm::MirelProductSetListForm()
+{
+    SetName(MIString("MirelProductSetListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PRODUCT_SET"));
+}
+
+MIResult MirelProductSetListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCommentListForm::MirelCommentListForm()
+{
+    SetName(MIString("MirelCommentListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_COMMENTS"));
+}
+
+MIResult MirelCommentListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCommentDetailForm::MirelCommentDetailForm()
+{
+    SetName(MIString("MirelCommentDetailForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_COMMENTS"));
+}
+
+MIResult MirelCommentDetailForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCommentRegisterForm::MirelCommentRegisterForm()
+{
+    SetName(MIString("MirelCommentRegisterForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_WRITE_COMMENT"));
+}
+
+MIResult MirelCommentRegisterForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelCommentModifyForm::MirelCommentModifyForm()
+{
+    SetName(MIString("MirelCommentModifyForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_WRITE_COMMENT"));
+}
+
+MIResult MirelCommentModifyForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelRecommendedListForm::MirelRecommendedListForm()
+{
+    SetName(MIString("MirelRecommendedListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_RECOMMENDED"));
+}
+
+MIResult MirelRecommendedListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelProblemReportForm::MirelProblemReportForm()
+{
+    SetName(MIString("MirelProblemReportForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_REPORT_PROBLEM"));
+}
+
+MIResult MirelProblemReportForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelScreenShotListForm::MirelScreenShotListForm()
+{
+    SetName(MIString("MirelScreenShotListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SCREENSHOTS"));
+}
+
+MIResult MirelScreenShotListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelBundleProductListForm::MirelBundleProductListForm()
+{
+    SetName(MIString("MirelBundleProductListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_BUNDLE"));
+}
+
+MIResult MirelBundleProductListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelMiniProductDetailForm::MirelMiniProductDetailForm()
+{
+    SetName(MIString("MirelMiniProductDetailForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DETAILS"));
+}
+
+MIResult MirelMiniProductDetailForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelSNSUpdateForm::MirelSNSUpdateForm()
+{
+    SetName(MIString("MirelSNSUpdateForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SHARE"));
+}
+
+MIResult MirelSNSUpdateForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelFullScreenShotForm::MirelFullScreenShotForm()
+{
+    SetName(MIString("MirelFullScreenShotForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SCREENSHOTS"));
+}
+
+MIResult MirelFullScreenShotForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelLargeScreenShotForm::MirelLargeScreenShotForm()
+{
+    SetName(MIString("MirelLargeScreenShotForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SCREENSHOTS"));
+}
+
+MIResult MirelLargeScreenShotForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelSellerItemsListForm::MirelSellerItemsListForm()
+{
+    SetName(MIString("MirelSellerItemsListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SELLER"));
+}
+
+MIResult MirelSellerItemsListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelFlexibleCategoryProductListForm::MirelFlexibleCategoryProductListForm()
+{
+    SetName(MIString("MirelFlexibleCategoryProductListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_CATEGORIES"));
+}
+
+MIResult MirelFlexibleCategoryProductListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelPrepostProductListForm::MirelPrepostProductListForm()
+{
+    SetName(MIString("MirelPrepostProductListForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_CONTENT_LIST"));
+}
+
+MIResult MirelPrepostProductListForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}
+
+MirelNameAuthForm::MirelNameAuthForm()
+{
+    SetName(MIString("MirelNameAuthForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_NAME_VERIFICATION"));
+}
+
+MIResult MirelNameAuthForm::Create()
+{
+    return MirelPendingScreen::Build(*this);
+}

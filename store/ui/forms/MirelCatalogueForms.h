@@ -1,0 +1,242 @@
+#pragma once
+// The catalogue and product-detail forms. Each has its form id, its base
+// class and the hooks the shell calls; the screen shows its title and says
+// that the page is not available in this build yet.
+
+#include "form/MirelFormBases.h"
+
+#include "Qel/Ui/Listeners.h"
+
+// Form 1003: featured tab.
+class MirelFeaturedListForm : public MirelPageableProductListFormBase {
+public:
+    MirelFeaturedListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+    // The check-up's flexible tab name (empty: the "new" caption).
+    void RefreshFlexibleButtonText(MIString name) override;
+    void GoToFeaturedInitialPage() override;
+    MIString FlexibleButtonText() const { return flexibleText_; }
+
+private:
+    MIString flexibleText_;
+};
+
+// Form 1004: top tab.
+class MirelTopListForm : public MirelPageableProductListFormBase {
+public:
+    MirelTopListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1005: category tab.
+class MirelCategoryListForm : public MirelListFormBase {
+public:
+    MirelCategoryListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1006: sub-categories of a category.
+class MirelCategorySubListForm : public MirelCategoryListForm {
+public:
+    MirelCategorySubListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1007: products of a category.
+class MirelCategoryProductListForm : public MirelProductListFormBase {
+public:
+    MirelCategoryProductListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1008: search with suggestions.
+class MirelSearchListForm : public MirelSortableProductListFormBase {
+public:
+    MirelSearchListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1009: product page.
+class MirelProductDetailForm : public MirelProductDetailFormBase {
+public:
+    MirelProductDetailForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1010: product page opened by GUID.
+class MirelGuidProductDetailForm : public MirelProductDetailForm {
+public:
+    MirelGuidProductDetailForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1011: products of a product set.
+class MirelProductSetListForm : public MirelSortableProductListFormBase {
+public:
+    MirelProductSetListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1012: user comments of a product.
+class MirelCommentListForm : public MirelListFormBase {
+public:
+    MirelCommentListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1013: one user comment.
+class MirelCommentDetailForm : public MirelScrollableDetailFormBase {
+public:
+    MirelCommentDetailForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1014: writing a comment.
+class MirelCommentRegisterForm : public MirelScrollableDetailFormBase {
+public:
+    MirelCommentRegisterForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1015: editing an own comment.
+class MirelCommentModifyForm : public MirelCommentRegisterForm {
+public:
+    MirelCommentModifyForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1019: customers-also-bought list.
+class MirelRecommendedListForm : public MirelSortableProductListFormBase {
+public:
+    MirelRecommendedListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1020: problem report.
+class MirelProblemReportForm : public MirelScrollableDetailFormBase {
+public:
+    MirelProblemReportForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1029: screenshot strip.
+class MirelScreenShotListForm : public MirelFormBase {
+public:
+    MirelScreenShotListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1030: products of a bundle.
+class MirelBundleProductListForm : public MirelProductListFormBase {
+public:
+    MirelBundleProductListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1037: product page in mini mode.
+class MirelMiniProductDetailForm : public MirelProductDetailForm {
+public:
+    MirelMiniProductDetailForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1042: status text to a social network.
+class MirelSNSUpdateForm : public MirelScrollableDetailFormBase {
+public:
+    MirelSNSUpdateForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1046: full-screen screenshot gallery.
+class MirelFullScreenShotForm : public MirelFormBase {
+public:
+    MirelFullScreenShotForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1047: large screenshot view.
+class MirelLargeScreenShotForm : public MirelFormBase {
+public:
+    MirelLargeScreenShotForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1048: a seller's page.
+class MirelSellerItemsListForm : public Qel::Ui::IUiLinkEventListener, public MirelProductListFormBase {
+public:
+    MirelSellerItemsListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+    void OnLinkClicked(const Qel::Ui::Control&, const Qel::Base::String&, Qel::Ui::LinkType,
+                       const Qel::Base::String&) override {}
+};
+
+// Form 1049: products of a flexible category.
+class MirelFlexibleCategoryProductListForm : public MirelProductListFormBase {
+public:
+    MirelFlexibleCategoryProductListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1054: product list of one content type.
+class MirelPrepostProductListForm : public MirelProductListFormBase {
+public:
+    MirelPrepostProductListForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Form 1055: real-name verification.
+class MirelNameAuthForm : public MirelScrollableDetailFormBase {
+public:
+    MirelNameAuthForm();
+    MIResult Create() override;
+    // Nothing to fetch: the page is not offered yet.
+    MIResult Load() override { return E_SUCCESS; }
+};

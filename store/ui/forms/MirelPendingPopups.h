@@ -1,0 +1,119 @@
+#pragma once
+// The popups whose content this build does not offer yet. Each has its
+// popup id and base class; it shows its title, says that the choice is not
+// available and closes with -1 (nothing chosen) on its Close button.
+
+#include "form/MirelPopupBase.h"
+
+// Shared body of the popups below.
+class MirelPendingPopup : public MirelPopupBase {
+public:
+    static constexpr int ACTION_CLOSE = 5005;
+    explicit MirelPendingPopup(const char* titleId);
+    MIResult CreateDetail() override;
+    MIResult CreateButton() override;
+    void HandleButtonAction(int actionId) override;
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Popup 2001: payment method choice.
+class MirelPaymentSelectPopup : public MirelPendingPopup {
+public:
+    MirelPaymentSelectPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT_METHOD") {}
+};
+
+// Popup 2002: operator-billing consent.
+class MirelDirectBillPopup : public MirelPendingPopup {
+public:
+    MirelDirectBillPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
+};
+
+// Popup 2005: share on a social network.
+class MirelSNSSharePopup : public MirelPendingPopup {
+public:
+    MirelSNSSharePopup() : MirelPendingPopup("IDS_DELMA_HEADER_SHARE") {}
+};
+
+// Popup 2006: skip card registration question.
+class MirelSkipCreditCardPopup : public MirelPendingPopup {
+public:
+    MirelSkipCreditCardPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
+};
+
+// Popup 2007: yes/no question.
+class MirelYesNoPopup : public MirelPendingPopup {
+public:
+    MirelYesNoPopup() : MirelPendingPopup("IDS_DELMA_HEADER_CONFIRM") {}
+};
+
+// Popup 2008: deregister card question.
+class MirelDeleteCreditcardPopup : public MirelPendingPopup {
+public:
+    MirelDeleteCreditcardPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
+};
+
+// Popup 2009: add to wish list question.
+class MirelAddToWishlistPopup : public MirelPendingPopup {
+public:
+    MirelAddToWishlistPopup() : MirelPendingPopup("IDS_DELMA_HEADER_WISH_LIST") {}
+};
+
+// Popup 2010: premium-SMS payment confirmation.
+class MirelPSMSPopup : public MirelPendingPopup {
+public:
+    MirelPSMSPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
+};
+
+// Popup 2011: fixed store notice.
+class MirelNorwendAppsNotiPopup : public MirelPendingPopup {
+public:
+    MirelNorwendAppsNotiPopup() : MirelPendingPopup("IDS_DELMA_BODY_INFORMATION") {}
+};
+
+// Popup 2015: sign-in question.
+class MirelSignInPopup : public MirelPendingPopup {
+public:
+    MirelSignInPopup() : MirelPendingPopup("IDS_DELMA_HEADER_SIGN_IN") {}
+};
+
+// Popup 2016: sort order choice.
+class MirelSortbyPopup : public MirelPendingPopup {
+public:
+    MirelSortbyPopup() : MirelPendingPopup("IDS_DELMA_HEADER_SORT_BY") {}
+};
+
+// Popup 2017: gender question.
+class MirelGenderSelectPopup : public MirelPendingPopup {
+public:
+    MirelGenderSelectPopup() : MirelPendingPopup("IDS_DELMA_HEADER_GENDER") {}
+};
+
+// Popup 2018: offer of the other install location.
+class MirelChangeInsallLocationPopup : public MirelPendingPopup {
+public:
+    MirelChangeInsallLocationPopup() : MirelPendingPopup("IDS_DELMA_HEADER_INSTALL_LOCATION") {}
+};
+
+// Popup 2019: age-restriction question.
+class MirelRestrictedAgeWarningPopup : public MirelPendingPopup {
+public:
+    MirelRestrictedAgeWarningPopup() : MirelPendingPopup("IDS_DELMA_HEADER_CONFIRM") {}
+};
+
+// Popup 2020: register debit card question.
+class MirelShetabCardRegisterPopup : public MirelPendingPopup {
+public:
+    MirelShetabCardRegisterPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
+};
+
+// Popup 2021: deregister debit card question.
+class MirelShetabCardDeregisterPopup : public MirelPendingPopup {
+public:
+    MirelShetabCardDeregisterPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
+};
+
+// Popup 2024: operator choice.
+class MirelCarrierSelectPopup : public MirelPendingPopup {
+public:
+    MirelCarrierSelectPopup() : MirelPendingPopup("IDS_DELMA_HEADER_CARRIER") {}
+};

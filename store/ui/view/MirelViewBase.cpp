@@ -1,0 +1,351 @@
+#include "view/MirelViewBase.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "config/CMirelConfiguration.h"
+#include "net/CMirelPushManager.h"
+#include "protocol/CMirelReqImgBase.h"
+#include "protocol/CMirelReqSpecRegisterWebOTAService.h"
+#include "protocol/CMirelReqSpecDeRegisterWebOTAService.h"
+#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespSpecLogin.h"
+#include "util/CMirelUtil.h"
+#include "view/MirelResourceRepository.h"
+#include "view/MirelViewLog.h"
+#include "view/MirelViewManager.h"
+#include "util/MirelViewUtil.h"
+
+#include "Qel/Security/Identity/IdentityInfo.h"
+#include "Qel/System/SystemInfo.h"
+
+namespace {
+
+CMirelConfiguration* Config()
+{
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    return util ? util->Config() : nullptr;
+}
+
+bool Succeeded(const CMirelRespSpecBase& response)
+{
+    return response.GetReturnCode() == 0 && response.GetErrorCode() == 0;
+}
+
+}  // namespace
+
+MirelViewBase::MirelViewBase() = default;
+
+MirelViewBase::~MirelViewBase()
+{
+    RemoveAllImageRequests();
+    CancelAllExpectedTransactions();
+    expected_.clear();
+    delete kept_;
+    kept_ = nullptr;
+    if (pushObserver_) {
+        if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
+    }
+}
+
+void MirelViewBase::KeepResponse(CMirelRespBase* response)
+{
+    if (kept_ != response) delete kept_;
+    kept_ = response;
+}
+
+MIResult MirelViewBase::Load()
+{
+    SetShowRetrieving(true);
+    result r = SendInitialRequest();
+    if (IsFailed(r)) {
+        SetShowRetrieving(false);
+        MIREL_VIEW_FAILED(r);
+    }
+    return r;
+}
+
+bool MirelViewBase::ContainsExpectedTransactionId(int id) const
+{
+    return std::find(expected_.begin(), expected_.end(), id) != expected_.end();
+}
+
+void MirelViewBase::RemoveExpectedTransactionId(int id)
+{
+    auto it = std::find(expected_.begin(), expected_.end(), id);
+    if (it != expected_.end()) expected_.erase(it);
+}
+
+void MirelViewBase::PrintExpectedTransactionList() const
+{
+    for (int id : expected_) MIREL_LOG("[MirelView] Expected transaction: %d", id);
+}
+
+void MirelViewBase::CancelAllExpectedTransactions()
+{
+    std::vector<int> ids;
+    ids.swap(expected_);
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (manager == nullptr) return;
+    for (int id : ids) manager->CancelRequest(id);
+}
+
+MIResult MirelViewBase::Clean()
+{
+    CleanControls();
+    Redraw();
+    errorShown_ = false;
+    KeepResponse(nullptr);
+    ResetExpectedTransactionId();
+    RemoveAllImageRequests();
+    return E_SUCCESS;
+}
+
+MIResult MirelViewBase::Refresh()
+{
+    Redraw();
+    return SendImageRequest();
+}
+
+MIResult MirelViewBase::FillFormError(CMirelRespSpecBase* response)
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    MIREL_VIEW_REQUIRE(manager);
+    if (response == nullptr) return E_FAILURE;
+    return manager->OpenErrorMessageBox(response->GetErrorCode(), MIString());
+}
+
+MIResult MirelViewBase::SendRequest(EMirelInterfaceType type, CMirelReqBase* request)
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    if (manager == nullptr || util == nullptr || request == nullptr) {
+        MIREL_VIEW_NULL();
+        return E_FAILURE;
+    }
+    int id = util->GenerateUniqueTransactionId();
+    request->SetTransactionId(id);
+    MIREL_VIEW_TRY(manager->SendRequest(type, request));
+    if (type == EMirelInterface_Spec) {
+        AddExpectedTransactionId(id);
+        errorShown_ = false;
+    }
+    return E_SUCCESS;
+}
+
+void MirelViewBase::RequestComplete(EMirelInterfaceType type, CMirelRespBase* response)
+{
+    if (response == nullptr) return;
+    int id = response->GetTransactionId();
+    switch (type) {
+    case EMirelInterface_Spec:
+        if (!ContainsExpectedTransactionId(id)) return;
+        HandleSpecCompletion(static_cast<CMirelRespSpecBase*>(response));
+        break;
+    case EMirelInterface_Img: {
+        auto* image = static_cast<CMirelRespImgBase*>(response);
+        if (!image->GetImgPath().IsEmpty()) FillImage(image);
+        break;
+    }
+    case EMirelInterface_App: {
+        auto* app = static_cast<CMirelRespAppBase*>(response);
+        if (!app->GetAppPath().IsEmpty()) FillDownload(app);
+        break;
+    }
+    case EMirelInterface_Error:
+        if (!ContainsExpectedTransactionId(id)) return;
+        SetShowProcessing(false);
+        SetShowRetrieving(false);
+        RemoveExpectedTransactionId(id);
+        FillError(static_cast<CMirelRespErrorBase*>(response));
+        break;
+    default:
+        break;
+    }
+}
+
+void MirelViewBase::HandleSpecCompletion(CMirelRespSpecBase* response)
+{
+    SetShowProcessing(false);
+    SetShowRetrieving(false);
+    RemoveExpectedTransactionId(response->GetTransactionId());
+    CMirelConfiguration* config = Config();
+    EMirelXmlFunctionId function = response->GetFunctionId();
+    if (Succeeded(*response)) {
+        if (config && function == EMirelXmlFunction_registerWebOTAService) config->SetWebOTADownloadEnabled(true);
+        if (config && function == EMirelXmlFunction_deregisterWebOTAService) config->SetWebOTADownloadEnabled(false);
+        FillForm(response);
+    } else {
+        FillFormError(response);
+    }
+
+    CMirelPushManager* push = CMirelPushManager::GetInstance();
+    if (function == EMirelXmlFunction_login && (response->GetErrorCode() == 0 || response->GetErrorCode() == 3010)) {
+        int pushSvc = static_cast<CMirelRespSpecLogin*>(response)->GetPushSvcYn();
+        MIREL_LOG("[MIREL][WEBOTA] Push Svc Enabled value: %d", pushSvc);
+        if (pushSvc == 0) {
+            if (config) config->SetWebOTADownloadEnabled(false);
+            if (push) push->DisablePush();
+        } else if (pushSvc == 1 || pushSvc == 2) {
+            if (config) config->SetWebOTADownloadEnabled(pushSvc == 1);
+            if (push && push->AddPushManagerObserver(*this) == E_SUCCESS) pushObserver_ = true;
+            if (push) push->EnablePush();
+        }
+    } else if (function == EMirelXmlFunction_joinRegister) {
+        if (config) config->SetWebOTADownloadEnabled(false);
+        if (push && push->AddPushManagerObserver(*this) == E_SUCCESS) pushObserver_ = true;
+        if (push) push->EnablePush();
+    }
+}
+
+// ---- image queue ----
+
+MIString MirelViewBase::ImagePathAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(imagePaths_.size())) return MIString();
+    return imagePaths_[static_cast<std::size_t>(index)];
+}
+
+void MirelViewBase::AddImageRequest(const MIString& url)
+{
+    imageUrls_.push_back(url);
+    imagePaths_.push_back(MIString());
+}
+
+MIResult MirelViewBase::InsertImageRequestAt(const MIString& url, int index)
+{
+    if (index < 0 || index > static_cast<int>(imageUrls_.size())) return E_OUT_OF_RANGE;
+    imageUrls_.insert(imageUrls_.begin() + index, url);
+    imagePaths_.insert(imagePaths_.begin() + index, MIString());
+    return E_SUCCESS;
+}
+
+MIResult MirelViewBase::SetImageRequestAt(const MIString& url, int index)
+{
+    if (index < 0 || index >= static_cast<int>(imageUrls_.size())) return E_OUT_OF_RANGE;
+    imageUrls_[static_cast<std::size_t>(index)] = url;
+    imagePaths_[static_cast<std::size_t>(index)] = MIString();
+    return E_SUCCESS;
+}
+
+MIResult MirelViewBase::RegisterImagePath(const MIString& path, int index)
+{
+    if (index < 0 || index >= static_cast<int>(imagePaths_.size())) return E_OUT_OF_RANGE;
+    imagePaths_[static_cast<std::size_t>(index)] = path;
+    return E_SUCCESS;
+}
+
+void MirelViewBase::RemoveAllImageRequests()
+{
+    imageUrls_.clear();
+    imagePaths_.clear();
+}
+
+int MirelViewBase::FindImageUrlIndex(const MIString& path) const
+{
+    MIString name;
+    if (IsFailed(MirelViewUtil::GetFileNameFromPath(path, name))) return -1;
+    for (std::size_t i = 0; i < imageUrls_.size(); ++i) {
+        if (imageUrls_[i].IsEmpty()) continue;
+        MIString urlName;
+        if (IsFailed(MirelViewUtil::GetFileNameFromPath(imageUrls_[i], urlName))) continue;
+        if (urlName.Equals(name, false)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+MIResult MirelViewBase::SendImageRequest()
+{
+    if (imageUrls_.empty()) return E_SUCCESS;
+    MIREL_VIEW_REQUIRE(MirelViewManager::Existing());
+    for (int i = static_cast<int>(imageUrls_.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(imageUrls_.size())) continue;
+        MIString url = imageUrls_[static_cast<std::size_t>(i)];
+        if (url.IsEmpty() || !imagePaths_[static_cast<std::size_t>(i)].IsEmpty()) continue;
+        CMirelReqImgBase request(url, 0);
+        MIREL_VIEW_TRY(SendRequest(EMirelInterface_Img, &request));
+    }
+    return E_SUCCESS;
+}
+
+MIResult MirelViewBase::FillImage(CMirelRespImgBase* response)
+{
+    MIString path = response->GetImgPath();
+    int index = FindImageUrlIndex(path);
+    if (index >= 0) {
+        RegisterImagePath(path, index);
+        Redraw();
+    }
+    return E_SUCCESS;
+}
+
+Qel::Graphics::Bitmap* MirelViewBase::LoadBitmapByUrl(const MIString& url, MirelBitmapId defaultId, bool& loaded)
+{
+    CMirelConfiguration* config = Config();
+    MIString name;
+    if (config == nullptr || IsFailed(MirelViewUtil::GetFileNameFromPath(url, name)) || name.IsEmpty()) return nullptr;
+    MIString path = config->GetImgFolder() + name;
+    MirelResourceRepository* repository = MirelResourceRepository::Instance();
+    if (repository == nullptr) return nullptr;
+    Qel::Graphics::Bitmap* bitmap = repository->CreateBitmapN(path);
+    if (bitmap != nullptr) {
+        int index = FindImageUrlIndex(path);
+        if (index >= 0) RegisterImagePath(path, index);
+        loaded = true;
+        return bitmap;
+    }
+    loaded = false;
+    return repository->BitmapById(defaultId);
+}
+
+// ---- web-purchase push registration ----
+
+MIResult MirelViewBase::SendRegisterWebOTAServiceRequest()
+{
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(config);
+    CMirelPushManager* push = CMirelPushManager::GetInstance();
+    MIString regId = push ? push->GetPushRegisterId() : MIString();
+    if (regId.IsEmpty()) {
+        MIREL_LOG("[MIREL][WEBOTA] No Push Register Id");
+        return E_FAILURE;
+    }
+    CMirelReqSpecRegisterWebOTAService request;
+    request.SetFunctionId(EMirelXmlFunction_registerWebOTAService);
+    request.SetRegId(regId);
+    int osType = 0;
+    request.SetDeviceOSType(osType);
+    MIString osVersion;
+    Qel::System::SystemInfo::GetValue(MIString("APIVersion"), osVersion);
+    request.SetDeviceOSVersion(osVersion);
+    MIString imei = config->GetImei();
+    request.SetImei(imei);
+    MIString email;
+    Qel::Security::Identity::IdentityInfo::GetValue(1, email);
+    request.SetEmailId(email);
+    result r = SendRequest(EMirelInterface_Spec, &request);
+    if (IsFailed(r)) MIREL_VIEW_FAILED(r);
+    return r;
+}
+
+MIResult MirelViewBase::SendDeregisterWebOTAServiceRequest()
+{
+    CMirelPushManager* push = CMirelPushManager::GetInstance();
+    MIString regId = push ? push->GetPushRegisterId() : MIString();
+    if (regId.IsEmpty()) return E_FAILURE;
+    CMirelReqSpecDeRegisterWebOTAService request;
+    request.SetFunctionId(EMirelXmlFunction_deregisterWebOTAService);
+    request.SetRegId(regId);
+    return SendRequest(EMirelInterface_Spec, &request);
+}
+
+void MirelViewBase::OnPushServiceRegistered(Qel::Base::RequestId, MIString&, result r, MIString&, MIString&)
+{
+    if (r == E_SUCCESS) {
+        SendRegisterWebOTAServiceRequest();
+    } else if (CMirelConfiguration* config = Config()) {
+        config->SetWebOTADownloadEnabled(false);
+    }
+    if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
+    pushObserver_ = false;
+}

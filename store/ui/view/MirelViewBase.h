@@ -1,0 +1,104 @@
+#pragma once
+// The engine-facing half of every form and popup. It sends the view's
+// requests through the view manager and records the transaction ids of its
+// store-function requests, so that of all completions the view manager hands
+// to every view it acts only on its own; it dispatches those to the fill
+// operations by interface type and result, keeps the view's image queue
+// (matched back by file name), its parameters and its return value, and
+// carries the web-purchase push registration that sign-in triggers.
+// Main thread.
+
+#include <vector>
+
+#include "IMirelEngInterfaceCb.h"
+#include "IMirelEngInterfaceProgressObserver.h"
+#include "net/IMirelPushObservers.h"
+#include "response/CMirelRespBase.h"
+#include "view/MirelViewParam.h"
+#include "view/MirelViewTypes.h"
+
+namespace Qel { namespace Graphics { class Bitmap; } }
+class CMirelReqBase;
+class CMirelRespSpecBase;
+
+class MirelViewBase : public IMirelEngInterfaceCb,
+                      public IMirelEngInterfaceProgressObserver,
+                      public IMirelPushManagerObserver {
+public:
+    MirelViewBase();
+    virtual ~MirelViewBase();
+    MirelViewBase(const MirelViewBase&) = delete;
+    MirelViewBase& operator=(const MirelViewBase&) = delete;
+
+    // IMirelEngInterfaceCb
+    void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override;
+    void ReportPendingJobs(Qel::Base::Collection::ArrayList*) override {}
+
+    virtual MIResult Create() = 0;
+    virtual MIResult Load();
+    virtual MirelViewParam& ViewParam() { return params_; }
+    virtual void SetViewParam(const MirelViewParam& params) { params_.Clone(params); }
+    void ReportAppDownloadProgress(EMirelProgressType, MIString&, int) override {}
+    virtual bool ContainsExpectedTransactionId(int id) const;
+    virtual MIResult Clean();
+    virtual MIResult Refresh();
+    virtual MIResult Redraw() = 0;
+    virtual void PrintExpectedTransactionList() const;
+    virtual MirelReturnValueId ReturnValue() const { return returnValue_; }
+    virtual void CancelAllExpectedTransactions();
+    virtual MIResult SendRegisterWebOTAServiceRequest();
+    virtual MIResult SendDeregisterWebOTAServiceRequest();
+    void OnPushServiceRegistered(Qel::Base::RequestId requestId, MIString& registrationId, result r,
+                                 MIString& errorCode, MIString& errorMsg) override;
+    void OnPushServiceUnregistered(Qel::Base::RequestId, result, MIString&, MIString&) override {}
+    virtual MIResult SendInitialRequest() { return E_SUCCESS; }
+    virtual MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
+    virtual MIResult FillForm(CMirelRespSpecBase*) { return E_SUCCESS; }
+    virtual MIResult FillImage(CMirelRespImgBase* response);
+    virtual MIResult FillDownload(CMirelRespAppBase*) { return Redraw(); }
+    virtual MIResult FillFormError(CMirelRespSpecBase* response);
+    virtual MIResult FillError(CMirelRespErrorBase*) { return E_SUCCESS; }
+    virtual MIResult RegisterImagePath(const MIString& path, int index);
+    virtual MIResult SendImageRequest();
+    virtual int FindImageUrlIndex(const MIString& path) const;
+    virtual void AddImageRequest(const MIString& url);
+    virtual MIResult SetImageRequestAt(const MIString& url, int index);
+    virtual MIResult InsertImageRequestAt(const MIString& url, int index);
+    virtual void RemoveAllImageRequests();
+    virtual void AddExpectedTransactionId(int id) { expected_.push_back(id); }
+    virtual void RemoveExpectedTransactionId(int id);
+    virtual void ResetExpectedTransactionId() { expected_.clear(); }
+    // The downloaded image of `url` as a new bitmap (loaded = true), or the
+    // repository's shared default bitmap (loaded = false), or null.
+    virtual Qel::Graphics::Bitmap* LoadBitmapByUrl(const MIString& url, MirelBitmapId defaultId, bool& loaded);
+    virtual MIResult SetShowRetrieving(bool show) = 0;
+    virtual MIResult SetShowProcessing(bool show) = 0;
+    virtual MIResult CleanControls() = 0;
+
+    void SetReturnValue(MirelReturnValueId value) { returnValue_ = value; }
+    MIString ViewTitle() const { return title_; }
+    void SetViewTitle(const MIString& title) { title_ = title; }
+    int ImageRequestCount() const { return static_cast<int>(imageUrls_.size()); }
+    MIString ImagePathAt(int index) const;
+    int ExpectedTransactionCount() const { return static_cast<int>(expected_.size()); }
+
+protected:
+    // A response the deriving view keeps; deleted by Clean and the destructor.
+    void KeepResponse(CMirelRespBase* response);
+    CMirelRespBase* KeptResponse() const { return kept_; }
+    bool ErrorShown() const { return errorShown_; }
+    void SetErrorShown(bool shown) { errorShown_ = shown; }
+
+private:
+    void HandleSpecCompletion(CMirelRespSpecBase* response);
+
+    CMirelRespBase* kept_ = nullptr;
+    std::vector<int> expected_;
+    MIString title_;
+    MirelViewParam params_;
+    std::vector<MIString> imagePaths_;
+    std::vector<MIString> imageUrls_;
+    MirelReturnValueId returnValue_ = MIREL_RETURN_DEFAULT;
+    bool errorShown_ = false;
+    bool pushObserver_ = false;
+};

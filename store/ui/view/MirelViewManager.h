@@ -1,0 +1,190 @@
+#pragma once
+// The store client's one navigation authority and the engine's completion
+// callback for the screens. The form stack is the application frame's list
+// of forms (last = top); beside it the view manager keeps the form callback
+// list, the forms that receive engine completions in the order they were
+// attached. Switching and removing run in two halves: the request half
+// detaches the old form and posts a user event; the second half, in a later
+// turn of the main loop, removes (and so deletes) the form. It also keeps the
+// one open popup, the download bookkeeping per transaction, and runs the
+// store check-up, self-upgrade, agent installation and sign-in control.
+//
+// Sources: MirelViewManager.cpp (object, stack, tabs),
+// MirelViewManagerRouting.cpp (engine, popups, downloads),
+// MirelViewManagerCheckUp.cpp (check-up, upgrade, agent install, sign-in).
+// Main thread only.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "IMirelEngInterfaceCb.h"
+#include "IMirelEngInterfaceProgressObserver.h"
+#include "config/CMirelConfigReplacement.h"
+#include "protocol/CMirelReqAppBase.h"
+#include "view/CMirelUserEventObserver.h"
+#include "view/MirelViewParam.h"
+#include "view/MirelViewTypes.h"
+
+#include "Qel/App/IAppControlEventListener.h"
+#include "Qel/App/IPackageEventListener.h"
+
+namespace Qel { namespace Ui { namespace Controls { class Frame; class Form; } } }
+namespace Qel { namespace App { class PackageManager; } }
+class CMirelEngInterface;
+class CMirelEmergencyUpgrade;
+class CMirelRespSpecBase;
+class CMirelRespSpecCheckAppUpgrade;
+class MirelAutoLogin;
+class MirelFormBase;
+class MirelNotificationPopupManager;
+class MirelPopupBase;
+
+class MirelViewManager : public IMirelEngInterfaceCb,
+                         public IMirelEngInterfaceProgressObserver,
+                         public CMirelUserEventObserver,
+                         public Qel::App::IPackageEventListener,
+                         public Qel::App::IAppControlEventListener,
+                         public IMirelConfigReplacementObserver {
+public:
+    static const char* const MIREL_APP_ID;    // "q4mz7rk2wd"
+    static const char* const DRAVIK_APP_ID;   // "t9vx3hn6pa"
+
+    static MirelViewManager* Instance();
+    static void RemoveInstance();
+    // The singleton when it exists; never creates it.
+    static MirelViewManager* Existing();
+
+    // ---- object, form stack and tabs ----
+    MIResult StackForm(int formId, const MirelViewParam* params = nullptr);
+    MIResult SwitchForm(int formId, const MirelViewParam* params = nullptr);
+    MIResult RemoveForm(bool reload);
+    MIResult RemoveAllForms(int keep);
+    MIResult RemoveFormForAllRemove(bool reload);
+    void HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Collection::IList* args) override;
+    MIResult HandleSwitchForm(MirelFormBase* oldForm, MirelFormBase* newForm);
+    MIResult HandleRemoveForm(int formId, bool reload, int returnValue, MirelFormBase* form);
+    MIResult AttachToFormCbList(MirelFormBase* form);
+    MIResult DetachFromCbList(MirelFormBase* form);
+    MirelFormBase* CurrentForm() const;
+    int FormCount() const;
+    int GetUpperFormId() const;
+    bool ContainsFormInStack(int formId) const;
+    MirelFormBase* LowerForm(const MirelFormBase* form) const;
+    // The forms on the frame, bottom first.
+    std::vector<MirelFormBase*> FormsOnFrame() const;
+    void PrintFormStack() const;
+    void RefreshCurrentView();
+    void RefreshAllViews();
+    MIResult AddTabItem(const MIString& caption, int formId);
+    MIResult GetTabItemAt(int index, MIString& caption, int& formId) const;
+    int TabCount() const;
+    void Suicide();
+    MIResult Launch(const MIString& appId);
+    bool IsNavigationBlocked() const { return navigationBlocked_; }
+    Qel::Ui::Controls::Frame* GetFrame() const { return frame_; }
+
+    // ---- engine, popups, downloads ----
+    MIResult CreateEngInterface();
+    CMirelEngInterface* EngInterface() const { return engine_.get(); }
+    MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
+    MIResult CancelRequest(int transactionId);
+    void RequestBdPendingJobs();
+    void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override;
+    void ReportPendingJobs(Qel::Base::Collection::ArrayList* jobs) override;
+    void ReportAppDownloadProgress(EMirelProgressType type, MIString& productId, int value) override;
+    bool IsInitialRequestSucceeded() const { return initialRequestSucceeded_; }
+    bool ReadyToUse() const { return readyToUse_; }
+
+    MIResult OpenPopup(int popupId, const MirelViewParam* params = nullptr);
+    MIResult ClosePopup(int popupId);
+    MirelPopupBase* CurrentPopup() const { return popup_; }
+    MIResult OpenErrorMessageBox(int code, const MIString& text);
+
+    void AddProductIdByTransactionId(int id, const MIString& productId);
+    void RemoveProductIdByTransactionId(int id);
+    void RemoveAllProductIdByTransactionId();
+    MIString ProductIdByTransactionId(int id) const;
+    int TransactionIdByProductId(const MIString& productId) const;
+    bool ContainsProductIdByTransactionId(const MIString& productId) const;
+    int ScaledProgress(const MIString& productId) const;
+    int RequestStatus(const MIString& productId) const;
+    void RemoveShareIconFile(int id);
+    MIResult GetTotalAndMaxContentSize(long long& total, long long& max) const;
+
+    // ---- check-up, upgrade, agent installation, sign-in ----
+    void SetReadyToUse(bool ready);
+    MIResult SendCheckAppUpgradeRequest();
+    MIResult FillCheckAppUpgradeForm(CMirelRespSpecBase* response);
+    MIResult SelfUpdate(bool restart);
+    MIResult SendUpgradeRequest(const MIString& mirelUrl, double mirelSize, const MIString& bdUrl, double bdSize);
+    MIResult DisclaimerUpdate();
+    MIResult FillUpgrade(CMirelRespBase*) { return E_SUCCESS; }
+    MIResult CheckNextNotification();
+    MIResult GoPromotionPage();
+    MIResult SetPromotionBannerList(CMirelRespSpecBase* response);
+    CMirelRespSpecBase* PromotionBannerList() const { return promotionBannerList_.get(); }
+    bool IsPromotionBannerPending() const { return promotionBannerPending_; }
+    void SetPromotionBannerPending(bool pending) { promotionBannerPending_ = pending; }
+    MIResult InstallDravik();
+    MIResult EmergencyInstallDravik();
+    void OnPackageInstallCompleted(const Qel::Base::String& appId, Qel::App::PackageType type,
+                                   Qel::App::PackageErrorType error) override;
+    void OnPackageInstalling(const Qel::Base::String&, Qel::App::PackageType, int, int) override {}
+    void NotifyReplacementResult(bool success) override;
+    MIResult StartQelLoginControl(const MIString& operation);
+    void OnAppControlCompleted(const Qel::Base::String& appControlId, const Qel::Base::String& operationId,
+                               const Qel::Base::Collection::IList* results) override;
+    double GetSupportNorwendAccountVersion() const;
+    int NotificationFlags() const { return notificationFlags_; }
+    MirelNotificationPopupManager* NotificationPopupManager() const { return notificationManager_.get(); }
+    MirelAutoLogin* AutoLogin() const { return autoLogin_.get(); }
+    CMirelRespSpecCheckAppUpgrade* CheckUpResponse() const { return checkUp_.get(); }
+
+    ~MirelViewManager() override;
+
+private:
+    MirelViewManager();
+    MIResult Construct();
+    MIResult ShowNewForm(MirelFormBase* form);
+    MIResult CreateForm(int formId, const MirelViewParam* params, MirelFormBase*& form);
+    void MakeCurrentAfterRemoval(int formId, bool reload, int returnValue);
+    void OpenPendingDeepLink();
+    void PostRelease();
+    void ReleaseClosedPopups();
+    MIResult SendGetNotificationRequest();
+    MIResult AskCheckUpQuestion(int kind, const char* textId);
+    void ShowShutdownBox(const char* text);
+    bool IsSpecialModel() const;
+
+    Qel::Ui::Controls::Frame* frame_ = nullptr;
+    std::unique_ptr<CMirelEngInterface> engine_;
+    std::map<int, MIString> productIds_;
+    std::map<int, signed char> requestStatus_;
+    std::map<int, int> scaledProgress_;
+    std::map<int, double> contentSizes_;
+    std::map<int, double> installSizes_;
+    std::map<int, MIString> iconPaths_;
+    MirelPopupBase* popup_ = nullptr;
+    std::vector<MirelPopupBase*> closedPopups_;
+    bool releasePosted_ = false;
+    bool readyToUse_ = false;
+    std::vector<MIString> tabNames_;
+    std::vector<int> tabFormIds_;
+    bool upgradeCheckSent_ = false;
+    bool initialRequestSucceeded_ = false;
+    std::unique_ptr<CMirelRespSpecCheckAppUpgrade> checkUp_;
+    bool navigationBlocked_ = false;
+    std::vector<MirelFormBase*> formCbList_;
+    std::unique_ptr<CMirelEmergencyUpgrade> emergencyUpgrade_;
+    std::unique_ptr<MirelAutoLogin> autoLogin_;
+    std::unique_ptr<Qel::App::PackageManager> packageManager_;
+    std::unique_ptr<Qel::App::PackageManager> retiredPackageManager_;
+    std::unique_ptr<MirelNotificationPopupManager> notificationManager_;
+    int notificationFlags_ = 0;
+    std::unique_ptr<CMirelConfigReplacement> configReplacement_;
+    std::unique_ptr<CMirelConfigReplacement> retiredReplacement_;
+    bool promotionBannerPending_ = false;
+    std::unique_ptr<CMirelRespSpecBase> promotionBannerList_;
+    bool subscribed_ = false;
+};

@@ -1,0 +1,78 @@
+#pragma once
+// Identities of the store client's screens and the values they report.
+// Forms and popups keep their id as a signed 16-bit value.
+
+#include <cstdint>
+
+typedef std::int16_t MirelFormId;
+typedef std::int16_t MirelPopupId;
+typedef std::int16_t MirelReturnValueId;
+
+enum : int {
+    MIREL_FORM_SPLASH = 1000,
+    MIREL_FORM_UPGRADE = 1001,
+    MIREL_FORM_FEATURED = 1003,
+    MIREL_FORM_TOP = 1004,
+    MIREL_FORM_CATEGORY = 1005,
+    MIREL_FORM_CATEGORY_PRODUCT_LIST = 1007,
+    MIREL_FORM_SEARCH = 1008,
+    MIREL_FORM_PRODUCT_DETAIL = 1009,
+    MIREL_FORM_GUID_PRODUCT_DETAIL = 1010,
+    MIREL_FORM_PRODUCT_SET_LIST = 1011,
+    MIREL_FORM_MY_PAGE = 1016,
+    MIREL_FORM_LOGIN_CONFIRM = 1031,
+    MIREL_FORM_DISCLAIMER = 1032,
+    MIREL_FORM_ABOUT = 1034,
+    MIREL_FORM_PREPOST_PRODUCT_LIST = 1054,
+    MIREL_FORM_WEB_OTA_PROCESSING = 1060,
+    MIREL_FORM_FIRST = 1000,
+    MIREL_FORM_LAST = 1060,
+};
+
+enum : int {
+    MIREL_POPUP_WAIT = 2000,
+    MIREL_POPUP_ERROR = 2003,
+    MIREL_POPUP_NOTIFICATION = 2012,
+    MIREL_POPUP_WEB_OTA_DOWNLOAD_INFO = 2022,
+    MIREL_POPUP_WEB_OTA_PROCESSING = 2023,
+    MIREL_POPUP_ANY = -1,
+};
+
+// Return values of closing views.
+enum : int {
+    MIREL_RETURN_DEFAULT = 7000,
+    MIREL_RETURN_RESTART = 7012,
+    MIREL_RETURN_UPGRADE = 7013,
+    MIREL_RETURN_TO_BOTTOM = 7016,
+    MIREL_RETURN_NEW_TERMS = 7019,
+    MIREL_RETURN_NOTI_EXIT = 7045,
+    MIREL_RETURN_NOTI_NEXT = 7046,
+    MIREL_RETURN_NOTI_PROMOTION = 7047,
+    MIREL_RETURN_NOTI_TERMS = 7048,
+    MIREL_RETURN_NOTI_EXIT2 = 7049,
+};
+
+// User events of the view manager (posted to the application).
+enum : unsigned long {
+    MIREL_EVENT_SWITCH_FORM = 0xDEADCB05,
+    MIREL_EVENT_REMOVE_FORM = 0xDEADCB06,
+    // Deletes the popups closed since the last turn of the main loop.
+    MIREL_EVENT_RELEASE_POPUPS = 0xDEADCB07,
+    MIREL_EVENT_LAUNCH = 0xFFFF0001,
+};
+
+// Bitmaps shipped with the application: id 13000 + n.
+enum MirelBitmapId : int {
+    MIREL_BITMAP_SPLASH = 13000,
+    MIREL_BITMAP_DEFAULT_ICON_LIST = 13001,
+    MIREL_BITMAP_RATING_ON = 13010,
+    MIREL_BITMAP_RATING_OFF = 13011,
+    MIREL_BITMAP_RATING_HALF = 13012,
+    MIREL_BITMAP_BIG_RATING_ON = 13013,
+    MIREL_BITMAP_BIG_RATING_OFF = 13014,
+    MIREL_BITMAP_WAIT_0 = 13040,
+    MIREL_BITMAP_BIG_WAIT_0 = 13090,
+    MIREL_BITMAP_SPLASH_STORE = 13102,
+    MIREL_BITMAP_FIRST = 13000,
+    MIREL_BITMAP_LAST = 13102,
+};

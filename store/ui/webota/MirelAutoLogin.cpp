@@ -1,0 +1,291 @@
+#include "webota/MirelAutoLogin.h"
+
+#include "CMirelEngInterface.h"
+#include "config/CMirelConfiguration.h"
+#include "form/MirelFormBase.h"
+#include "net/CMirelPushManager.h"
+#include "net/MirelSnsManager.h"
+#include "protocol/CMirelReqSpecCreditCardRegister.h"
+#include "protocol/CMirelReqSpecRegisterWebOTAService.h"
+#include "response/CMirelRespSpecLogin.h"
+#include "util/CMirelUtil.h"
+#include "util/MirelLog.h"
+#include "util/MirelViewUtil.h"
+#include "view/MirelViewManager.h"
+
+#include "Qel/Security/Identity/IdentityInfo.h"
+#include "Qel/System/SystemInfo.h"
+
+using Qel::Base::String;
+using Qel::Security::Identity::IdentityInfo;
+
+namespace {
+
+CMirelConfiguration* Config()
+{
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    return util ? util->Config() : nullptr;
+}
+
+bool IsSpecialModel(CMirelConfiguration& config)
+{
+    String model = config.GetModel();
+    return model.StartsWith(String("VK-T350")) || model.StartsWith(String("VKN-P220"));
+}
+
+// The device password as the request carries it. The request encoder
+// escapes every value for XML itself, so the text goes in unescaped: the
+// wire then holds "&amp;" for "&" exactly once, on every attempt.
+String DevicePassword()
+{
+    String password;
+    IdentityInfo::GetValue(3, password);
+    return password;
+}
+
+}  // namespace
+
+void MirelAutoLogin::Wipe(MIString& secret)
+{
+    for (int i = 0; i < secret.GetLength(); ++i) secret.SetCharAt(u'\0', i);
+    secret.Clear();
+}
+
+MirelAutoLogin::~MirelAutoLogin()
+{
+    if (engine_ != nullptr) engine_->ReleaseInterfaceCb(this);
+    if (pushObserver_) {
+        if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
+    }
+}
+
+MIResult MirelAutoLogin::Construct(CMirelEngInterface* engine)
+{
+    if (engine == nullptr) {
+        MIREL_LOG("[Mirel - AutoSignIn] No engine");
+        return E_FAILURE;
+    }
+    engine_ = engine;
+    result r = engine_->AppendInterfaceCb(this);
+    if (IsFailed(r)) {
+        MIREL_LOG("[Mirel - AutoSignIn] Cannot register: %s", GetErrorMessage(r));
+        engine_ = nullptr;
+    }
+    return r;
+}
+
+MIString MirelAutoLogin::GetRetrievedPassword() const
+{
+    String password;
+    if (signed_) IdentityInfo::GetValue(3, password);
+    return password;
+}
+
+MIResult MirelAutoLogin::SignIn()
+{
+    String email, password;
+    IdentityInfo::GetValue(1, email);
+    IdentityInfo::GetValue(3, password);
+    bool present = !email.IsEmpty() && !password.IsEmpty();
+    Wipe(password);
+    if (!present) {
+        MIREL_LOG("[Mirel - AutoSignIn] The device account is not signed in");
+        return E_FAILURE;
+    }
+    email_ = email;
+    MIREL_LOG("[Mirel - AutoSignIn] Signing in with the device account");
+    SendLoginRequest();
+    return E_SUCCESS;
+}
+
+MIResult MirelAutoLogin::Send(CMirelReqSpecBase& request)
+{
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    if (engine_ == nullptr || util == nullptr) return E_FAILURE;
+    int id = util->GenerateUniqueTransactionId();
+    request.SetTransactionId(id);
+    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    if (!IsFailed(r)) sent_.insert(id);
+    return r;
+}
+
+MIResult MirelAutoLogin::SendLoginRequest()
+{
+    if (attempts_ >= MAX_LOGIN_ATTEMPTS) {
+        MIREL_LOG("[Mirel - AutoSignIn] No more login attempts");
+        return E_FAILURE;
+    }
+    CMirelConfiguration* config = Config();
+    if (config == nullptr) return E_FAILURE;
+    ++attempts_;
+    CMirelReqSpecLogin request;
+    request.SetFunctionId(EMirelXmlFunction_login);
+    String email = email_;
+    String password = DevicePassword();
+    String imei = config->GetImei();
+    request.SetEmailId(email);
+    request.SetPassword(password);
+    Wipe(password);
+    request.SetImei(imei);
+    request.reqCardInfo = false;
+    return Send(request);
+}
+
+MIResult MirelAutoLogin::SendJoinRegisterRequest(const MIString& userId)
+{
+    if (engine_ == nullptr) return E_FAILURE;
+    String email, birthday;
+    result r = IdentityInfo::GetValue(1, email);
+    if (IsFailed(r)) {
+        MIREL_LOG("[Mirel - AutoSignIn] No device account id: %s", GetErrorMessage(r));
+        return r;
+    }
+    IdentityInfo::GetValue(2, birthday);
+    CMirelReqSpecJoinRegister request;
+    request.SetFunctionId(EMirelXmlFunction_joinRegister);
+    String password = DevicePassword();
+    String rePassword = password;
+    String year, month, day, user = userId;
+    birthday.SubString(0, 4, year);
+    birthday.SubString(4, 2, month);
+    birthday.SubString(6, 2, day);
+    request.SetEmailId(email);
+    request.SetPassword(password);
+    request.SetRePassword(rePassword);
+    Wipe(password);
+    Wipe(rePassword);
+    request.SetBirthYear(year);
+    request.SetBirthMonth(month);
+    request.SetBirthDay(day);
+    request.SetEmailCheck(true);
+    request.SetUserId(user);
+    return Send(request);
+}
+
+MIResult MirelAutoLogin::SendRegisterWebOTAServiceRequest()
+{
+    CMirelPushManager* push = CMirelPushManager::GetInstance();
+    CMirelConfiguration* config = Config();
+    String regId = push ? push->GetPushRegisterId() : String();
+    if (regId.IsEmpty() || config == nullptr) {
+        MIREL_LOG("[Mirel - AutoSignIn] No push registration id");
+        return E_FAILURE;
+    }
+    CMirelReqSpecRegisterWebOTAService request;
+    request.SetFunctionId(EMirelXmlFunction_registerWebOTAService);
+    request.SetRegId(regId);
+    int osType = 0;
+    request.SetDeviceOSType(osType);
+    String osVersion, imei = config->GetImei(), email;
+    Qel::System::SystemInfo::GetValue(String("APIVersion"), osVersion);
+    IdentityInfo::GetValue(1, email);
+    request.SetDeviceOSVersion(osVersion);
+    request.SetImei(imei);
+    request.SetEmailId(email);
+    return Send(request);
+}
+
+void MirelAutoLogin::SwitchAutoLoginOff()
+{
+    if (CMirelConfiguration* config = Config()) config->SetAutoLogin(false, true);
+    MirelSnsManager sns(nullptr);
+    result r = sns.Construct();
+    if (!IsFailed(r)) r = sns.RemoveAuthResult();
+    if (IsFailed(r)) MIREL_LOG("[Mirel - AutoSignIn] Cannot clear the social sign-ins: %s", GetErrorMessage(r));
+}
+
+void MirelAutoLogin::RequestComplete(EMirelInterfaceType type, CMirelRespBase* response)
+{
+    if (response == nullptr || type != EMirelInterface_Spec) return;
+    // Only answers to this object's own requests.
+    if (sent_.erase(response->GetTransactionId()) == 0) return;
+    CMirelConfiguration* config = Config();
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (config == nullptr || manager == nullptr) {
+        MIREL_LOG("[Mirel - AutoSignIn] Missing settings or view manager");
+        return;
+    }
+    auto* spec = static_cast<CMirelRespSpecBase*>(response);
+    switch (spec->GetFunctionId()) {
+    case EMirelXmlFunction_registerWebOTAService:
+        MIREL_LOG("[Mirel - AutoSignIn] Web download service registered");
+        config->SetWebOTADownloadEnabled(true);
+        break;
+    case EMirelXmlFunction_joinRegister:
+        if (spec->GetReturnCode() == 0 && spec->GetErrorCode() == 0) {
+            if (IsFailed(SendLoginRequest())) MIREL_LOG("[Mirel - AutoSignIn] Login after sign-up not sent");
+        } else {
+            SwitchAutoLoginOff();
+        }
+        break;
+    case EMirelXmlFunction_login:
+        if (auto* login = dynamic_cast<CMirelRespSpecLogin*>(spec)) HandleLogin(*login);
+        break;
+    default:
+        break;
+    }
+}
+
+void MirelAutoLogin::HandleLogin(CMirelRespSpecLogin& response)
+{
+    CMirelConfiguration& config = *Config();
+    int code = response.GetErrorCode();
+    if (code == 3010) config.SetCreditCardInfoNeeded(true);
+    if (code == 0 || code == 3010) {
+        config.SetLoggedIn(true);
+        config.SetUserId(response.GetUserId());
+        config.SetAutoLogin(true, true);
+        config.SetRealAge(response.GetRealAge());
+        config.SetNameAuth(response.GetNameAuthYn());
+        config.SetIranDebitUrl(response.GetIranDebitUrl());
+        config.SetSmartEnable(response.GetSmartClsf());
+        config.SetGender(response.GetGender());
+        signed_ = true;
+        MirelViewManager* manager = MirelViewManager::Existing();
+        MirelFormBase* form = manager ? manager->CurrentForm() : nullptr;
+        if (form != nullptr && form->FormId() == MIREL_FORM_MY_PAGE) form->RefreshSignInOutState();
+        if (response.GetRealAge() >= 0) {
+            if (response.GetSmartClsf() && engine_ != nullptr)
+                engine_->RequestBdRegisterRecommendInfo(response.GetGender(),
+                                                        MirelViewUtil::GetAgeGroup(response.GetRealAge()),
+                                                        response.GetUserId());
+            else
+                MIREL_LOG("[Mirel - AutoSignIn] Smart recommendation disabled");
+            String email;
+            IdentityInfo::GetValue(1, email);
+            config.SetLastLoginId(email);
+            MIREL_LOG("[Mirel - AutoSignIn] Auto Sign In Complete!!!");
+        }
+        CMirelPushManager* push = CMirelPushManager::GetInstance();
+        int pushSvc = response.GetPushSvcYn();
+        if (pushSvc == 0) {
+            config.SetWebOTADownloadEnabled(false);
+            if (push) push->DisablePush();
+        } else if (pushSvc == 1 || pushSvc == 2) {
+            if (pushSvc == 2) MIREL_LOG("[Mirel - AutoSignIn] Push value 2 is not expected for an automatic sign-in");
+            config.SetWebOTADownloadEnabled(pushSvc == 1);
+            if (push && !pushObserver_ && push->AddPushManagerObserver(*this) == E_SUCCESS) pushObserver_ = true;
+            if (push) push->EnablePush();
+        } else {
+            MIREL_LOG("[Mirel - AutoSignIn] Push value %d", pushSvc);
+        }
+        return;
+    }
+    if (code == 3001 && IsSpecialModel(config)) {
+        MIREL_LOG("[Mirel - AutoSignIn] Unknown account: signing up");
+        if (IsFailed(SendJoinRegisterRequest(response.GetUserId()))) MIREL_LOG("[Mirel - AutoSignIn] Sign-up not sent");
+        return;
+    }
+    SwitchAutoLoginOff();
+}
+
+void MirelAutoLogin::OnPushServiceRegistered(Qel::Base::RequestId, MIString&, result r, MIString&, MIString&)
+{
+    if (IsFailed(r)) {
+        if (CMirelConfiguration* config = Config()) config->SetWebOTADownloadEnabled(false);
+    } else {
+        SendRegisterWebOTAServiceRequest();
+    }
+    if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
+    pushObserver_ = false;
+}
