@@ -85,6 +85,9 @@ public:
     Qel::Ui::Controls::Frame* GetFrame() const { return frame_; }
 
     // ---- engine, popups, downloads ----
+    // Ports of the download agent link of engines made from now on: where
+    // the store client listens and where the agent does (8082 and 8081).
+    static void SetAgentLinkPorts(int clientPort, int agentPort);
     MIResult CreateEngInterface();
     CMirelEngInterface* EngInterface() const { return engine_.get(); }
     MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);

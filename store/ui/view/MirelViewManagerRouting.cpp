@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "CMirelEngInterface.h"
+#include "agent/CMirelNetBdConnection.h"
+#include "agent/MirelAgentWire.h"
 #include "form/MirelFormBase.h"
 #include "form/MirelPopupBase.h"
 #include "protocol/CMirelReqAppBase.h"
@@ -23,10 +25,22 @@
 #include "Qel/Io/File.h"
 #include "Qel/Ui/Controls/Frame.h"
 
+namespace {
+int agentClientPort = MirelAgentWire::CLIENT_PORT;
+int agentPort = MirelAgentWire::AGENT_PORT;
+}  // namespace
+
+void MirelViewManager::SetAgentLinkPorts(int clientPort, int agentPortNumber)
+{
+    agentClientPort = clientPort;
+    agentPort = agentPortNumber;
+}
+
 MIResult MirelViewManager::CreateEngInterface()
 {
     if (engine_) return E_SUCCESS;
     engine_.reset(new CMirelEngInterface());
+    engine_->GetBDConnection()->SetPorts(agentClientPort, agentPort);
     result r = engine_->Construct();
     if (!IsFailed(r)) r = engine_->AppendInterfaceCb(this);
     if (IsFailed(r)) {

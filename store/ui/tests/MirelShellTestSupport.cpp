@@ -1,0 +1,153 @@
+#include "tests/MirelShellTestSupport.h"
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/Mirel.h"
+#include "protocol/CMirelXmlAttrPicker.h"
+#include "form/MirelFormBase.h"
+#include "form/MirelPopupBase.h"
+#include "view/MirelViewManager.h"
+#include "webota/CMirelWebOTAHelper.h"
+
+#include "Qel/App/AppManager.h"
+#include "Qel/Host/DeviceProfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kResources = MIREL_UI_RESOURCES;
+const std::string kDemoReplies = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo/replies";
+}  // namespace
+
+void MirelShellTest::SetUp()
+{
+    HostRootTest::SetUp();
+    for (const auto& entry : fs::directory_iterator(kResources))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), HostPath("Res/" + entry.path().filename().string()));
+    std::ifstream in(kResources + "/MirelConfig.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    settings_ = text.str();
+    server.Start();
+    SetSetting(0, server.Url("/hub"));
+    SetDemoReply("countrySearchEx");
+    SetDemoReply("checkAppUpgrade");
+    int clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
+    agent.reset(new QelPeer::DownloadAgentPeer(0, clientPort));
+    MirelViewManager::SetAgentLinkPorts(clientPort, agent->Port());
+    Qel::App::AppManager::GetInstance()->Reset();
+}
+
+void MirelShellTest::TearDown()
+{
+    agent.reset();
+    server.Stop();
+    HostRootTest::TearDown();
+}
+
+void MirelShellTest::SetSetting(int key, const std::string& value)
+{
+    std::regex line("MirelC" + std::to_string(key) + "=[^\n]*");
+    settings_ = std::regex_replace(settings_, line, "MirelC" + std::to_string(key) + "=" + value);
+}
+
+void MirelShellTest::SetProfile(const std::string& key, const std::string& value)
+{
+    Qel::Host::DeviceProfile::Set(key, value);
+}
+
+void MirelShellTest::KeepSim()
+{
+    // The SIM and country values of the device profile's defaults.
+    SetSetting(22, "310");
+    SetSetting(23, "260");
+    SetSetting(24, "XAA");
+}
+
+void MirelShellTest::InstallAgent(const std::string& version)
+{
+    WriteFile("packages.txt", std::string(MirelViewManager::DRAVIK_APP_ID) + "|1|" + version + "|0\n");
+}
+
+void MirelShellTest::SetDemoReply(const std::string& function)
+{
+    std::string document = QelPeer::StoreServer::ReadFile(kDemoReplies + "/" + function + ".xml");
+    for (std::size_t at = document.find("@STORE@"); at != std::string::npos; at = document.find("@STORE@", at))
+        document.replace(at, 7, server.BaseUrl());
+    server.SetReply(function, document);
+}
+
+void MirelShellTest::SetReplyText(const std::string& function, const std::string& document)
+{
+    server.SetReply(function, document);
+}
+
+std::string MirelShellTest::Reply(const std::string& function,
+                                  const std::vector<std::pair<std::string, std::string>>& values, int errorCode)
+{
+    std::string code = "0";
+    for (int id = 0; id < EMirelXmlFunction_Count; ++id) {
+        auto function_id = static_cast<EMirelXmlFunctionId>(id);
+        if (function == CMirelXmlAttrPicker::GetXmlFunctionName(function_id))
+            code = CMirelXmlAttrPicker::GetXmlFunctionIdString(function_id);
+    }
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NorwendProtocol version=\"0.9\">\n";
+    out += "<request id=\"" + code + "\" name=\"" + function + "\" numParam=\"0\"/>\n";
+    out += "<response id=\"" + code + "\" name=\"" + function + "\" returnCode=\"" + (errorCode ? "1" : "0") +
+           "\" transactionId=\"1\">\n";
+    if (errorCode) out += "<errorString errorCode=\"" + std::to_string(errorCode) + "\">refused</errorString>\n";
+    out += "<list numValue=\"" + std::to_string(values.size()) + "\">\n";
+    for (const auto& v : values) out += "<value name=\"" + v.first + "\">" + v.second + "</value>\n";
+    out += "</list>\n</response>\n</NorwendProtocol>\n";
+    return out;
+}
+
+result MirelShellTest::RunStore(const std::function<void()>& body, const std::vector<std::string>& launch)
+{
+    WriteFile("Home/MirelConfig.ini", settings_);
+    std::vector<std::string> argv = {"Mirel"};
+    argv.insert(argv.end(), launch.begin(), launch.end());
+    return qeltest::RunOnMainLoop(&Mirel::CreateInstance, body, argv);
+}
+
+int MirelShellTest::TopFormId()
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    return manager ? manager->GetUpperFormId() : -1;
+}
+
+int MirelShellTest::CurrentPopupId()
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    MirelPopupBase* popup = manager ? manager->CurrentPopup() : nullptr;
+    return popup ? popup->PopupId() : -1;
+}
+
+bool MirelShellTest::WaitForTopForm(int formId, std::chrono::milliseconds timeout)
+{
+    return qeltest::RunLoopUntil([&] { return TopFormId() == formId; }, timeout);
+}
+
+bool MirelShellTest::WaitForPopup(int popupId, std::chrono::milliseconds timeout)
+{
+    return qeltest::RunLoopUntil([&] { return CurrentPopupId() == popupId; }, timeout);
+}
+
+std::vector<std::string> MirelShellTest::Functions() const
+{
+    std::vector<std::string> names;
+    for (const auto& document : server.Documents()) names.push_back(document.function);
+    return names;
+}
+
+bool MirelShellTest::WaitForFunction(const std::string& function, std::chrono::milliseconds timeout) const
+{
+    return qeltest::RunLoopUntil([&] {
+        for (const auto& name : Functions())
+            if (name == function) return true;
+        return false;
+    }, timeout);
+}

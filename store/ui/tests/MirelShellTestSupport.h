@@ -1,0 +1,61 @@
+#pragma once
+// A host root holding the store client's package resources and settings,
+// the loopback store server (answering from the demo replies unless a test
+// sets its own) and the download agent peer on free ports, and helpers that
+// run the real application class and look at its form stack.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "QelPeer/DownloadAgentPeer.h"
+#include "QelPeer/StoreServer.h"
+#include "qeltest/QelTest.h"
+
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Ui/UiDriver.h"
+
+class MirelFormBase;
+
+class MirelShellTest : public qeltest::HostRootTest {
+public:
+    // A reply document with one list of name/value pairs.
+    static std::string Reply(const std::string& function, const std::vector<std::pair<std::string, std::string>>& values,
+                             int errorCode = 0);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs the store client (argv[0] "Mirel", then `launch`) with `body` on
+    // its main loop after start-up.
+    result RunStore(const std::function<void()>& body, const std::vector<std::string>& launch = {});
+    // Sets a reply of the store server from a demo document or a text.
+    void SetDemoReply(const std::string& function);
+    void SetReplyText(const std::string& function, const std::string& document);
+    // Settings values before the run (key number → text).
+    void SetSetting(int key, const std::string& value);
+    void SetProfile(const std::string& key, const std::string& value);
+    // The last SIM values are the device's: the cached host and the terms stay.
+    void KeepSim();
+    // The agent is installed (packages.txt) at this version.
+    void InstallAgent(const std::string& version);
+
+    // During a run.
+    static int TopFormId();
+    static int CurrentPopupId();
+    static bool WaitForTopForm(int formId, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
+    static bool WaitForPopup(int popupId, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
+    std::vector<std::string> Functions() const;
+    bool WaitForFunction(const std::string& function, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000)) const;
+
+    QelPeer::StoreServer server;
+    std::unique_ptr<QelPeer::DownloadAgentPeer> agent;
+
+private:
+    std::string settings_;
+};
