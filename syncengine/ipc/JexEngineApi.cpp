@@ -112,3 +112,9 @@ uint32_t JexSetLogLevel(JexClientContext* context, uint32_t level) {
   }
   return previous;
 }
+
+int JexConnectionProcessTriggerData(JexClientContext* context, const char16_t* text) {
+  if (!context || !context->getConnectionManager() || !text) return 2;
+  JexLock lock(lockOf(context));
+  return JexSucceeded(context->getConnectionManager()->processTrigger(JexString(text))) ? 0 : 2;
+}

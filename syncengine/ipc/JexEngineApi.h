@@ -38,5 +38,9 @@ JexResult JexConnectionSetRelayInfo(JexClientContext* context, const char* host,
 JexResult JexConnectionSetRelayInfo(JexClientContext* context, const JexString& host, uint16_t port,
                                     const JexString& provisionId);
 
+// Hands a wake-up trigger text to the connection manager; 0, or 2 when it
+// could not be processed.
+int JexConnectionProcessTriggerData(JexClientContext* context, const char16_t* text);
+
 // Stores and applies the log level; returns the previous root level.
 uint32_t JexSetLogLevel(JexClientContext* context, uint32_t level);

@@ -18,9 +18,13 @@
 #include "JexDwmTimer.h"
 #include "JexDwmValueConversions.h"
 #include "JexEngineApi.h"
+#include "JexError.h"
 #include "JexLogger.h"
 #include "JexZippedLogs.h"
 #include "QelObject.h"
+#include "Qel/Messaging/RecipientList.h"
+#include "Qel/Messaging/SmsManager.h"
+#include "Qel/Messaging/SmsMessage.h"
 #include "Qel/Net/Wifi/WifiManager.h"
 #include "Qel/System/RuntimeInfo.h"
 #include "Qel/System/SystemInfo.h"
@@ -56,6 +60,8 @@ JexResult JexDwmClientPlatformContext::initialize() {
   if (result != JEX_S_OK) return result;
   int level = JexLogger::getRootLogger() ? JexLogger::getRootLogger()->getLevel() : 0;
   if (JexDwmDebugConfig::getInt(u"general", u"log_level", level)) JexSetLogLevel(this, static_cast<uint32_t>(level));
+  result = initSMSManager();
+  if (JexFailed(result)) return result;
   JexDwmHTTPClient* http = new (std::nothrow) JexDwmHTTPClient(this, m_wifiManager.get());
   if (!http) return JEX_E_OUT_OF_MEMORY;
   http->addListener(this);
@@ -129,7 +135,82 @@ void JexDwmClientPlatformContext::uninitialize() {
     delete m_httpClient;
     m_httpClient = nullptr;
   }
+  m_smsManager.reset();
   if (JexLogger* l = log()) l->trace("JexDwmClientPlatformContext::uninitialize - SDK 2.0");
+}
+
+JexResult JexDwmClientPlatformContext::initSMSManager() {
+  m_smsManager.reset(new (std::nothrow) QelObject<Qel::Messaging::SmsManager>());
+  if (!m_smsManager) return JEX_E_OUT_OF_MEMORY;
+  result r = m_smsManager->Construct(*this);
+  if (r != E_SUCCESS) {
+    if (JexLogger* l = log()) l->warning("failed to construct SMS manager. Err=%d", static_cast<int>(r));
+    m_smsManager.reset();
+    return qelResultToJexResult(r);
+  }
+  int port = m_resourceManager->getInt(u"common_strings", u"push.trigger_port", 0);
+  r = m_smsManager->AddSmsEventListener(port, *this);
+  if (r == E_SUCCESS) {
+    if (JexLogger* l = log()) l->info("listening for sms on port %d", port);
+  } else if (JexLogger* l = log()) {
+    l->warning("failed to register our sms port. Err=%d", static_cast<int>(r));
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexDwmClientPlatformContext::sendSMSPlat(const JexString& recipient, const JexString& text) {
+  JexLogger* l = log();
+  if (l) l->info("Sending sms to: %ws", JexDwmDeviceInformation::maskIdentity(recipient).c_str());
+  Qel::Messaging::RecipientList recipients;
+  if (l) l->trace("creating sms recipient");
+  result r = recipients.Add(Qel::Messaging::RECIPIENT_TYPE_TO, jexStringToQelString(recipient));
+  if (r == E_SUCCESS) {
+    Qel::Messaging::SmsMessage message;
+    if (l) l->trace("creating sms object");
+    r = message.SetText(jexStringToQelString(text));
+    if (r == E_SUCCESS) {
+      if (l) l->trace("sending sms message");
+      r = m_smsManager ? m_smsManager->Send(message, recipients, false) : E_INVALID_STATE;
+    }
+  }
+  if (l) l->trace("sendSMSPlat complete (%d)", static_cast<int>(r));
+  JexResult converted = qelResultToJexResult(r);
+  if (JexFailed(converted)) onMsisdnValidationOverSmsComplete(JexError(100, JEX_E_UTILITY_ERROR), JexString());
+  return converted;
+}
+
+void JexDwmClientPlatformContext::OnSmsMessageSent(result r) {
+  if (r == E_SUCCESS) {
+    if (JexLogger* l = log()) l->info("OnSmsMessageSent E_SUCCESS");
+    return;
+  }
+  if (JexLogger* l = log()) l->warning("OnSmsMessageSent FAILED, %d", static_cast<int>(r));
+  onMsisdnValidationOverSmsComplete(JexError(100, JEX_E_UTILITY_ERROR), JexString());
+}
+
+JexString JexDwmClientPlatformContext::extractTriggerText(const JexString& text) {
+  const struct {
+    const char16_t* start;
+    const char16_t* end;
+    int32_t minimumGap;
+  } delimiters[] = {{u"//SV", u"//VS", 5}, {u"SV", u"VS", 3}};
+  for (const auto& d : delimiters) {
+    int32_t first = text.find(d.start);
+    int32_t last = text.findLast(d.end);
+    if (first < 0 || last < 0 || last < first + d.minimumGap) continue;
+    uint32_t endLength = static_cast<uint32_t>(std::char_traits<char16_t>::length(d.end));
+    JexString trigger = text.substring(static_cast<uint32_t>(first), static_cast<uint32_t>(last - first) + endLength);
+    return trigger.trim();
+  }
+  return JexString(text.c_str());
+}
+
+void JexDwmClientPlatformContext::OnSmsMessageReceived(int port, const Qel::Base::DateTime&,
+                                                       const Qel::Messaging::SmsMessage& message) {
+  JexString trigger = extractTriggerText(qelStringToJexString(message.GetText()));
+  if (JexLogger* l = log())
+    l->info("port %d received %d bytes sms '%ws'", port, static_cast<int>(trigger.getLength()), trigger.c_str());
+  JexConnectionProcessTriggerData(this, trigger.c_str());
 }
 
 JexDeviceInformation* JexDwmClientPlatformContext::createDeviceInformation() {

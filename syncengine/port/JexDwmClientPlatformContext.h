@@ -9,6 +9,12 @@
 
 #include "JexCommonClientPlatformContext.h"
 #include "JexSocket.h"
+#include "Qel/Messaging/ISmsEventListener.h"
+#include "Qel/Messaging/ISmsListener.h"
+
+namespace Qel { namespace Messaging {
+class SmsManager;
+}}  // namespace Qel::Messaging
 
 namespace Qel { namespace Net { namespace Wifi {
 class WifiManager;
@@ -25,7 +31,10 @@ class JexNetworkLinkListener {
   virtual void onNetworkLinkLost() = 0;
 };
 
-class JexDwmClientPlatformContext : public JexCommonClientPlatformContext, public JexNetworkLinkListener {
+class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
+                                    public JexNetworkLinkListener,
+                                    public Qel::Messaging::ISmsEventListener,
+                                    public Qel::Messaging::ISmsListener {
  public:
   explicit JexDwmClientPlatformContext(void* appData);
   ~JexDwmClientPlatformContext() override;
@@ -52,6 +61,14 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext, publi
   static bool isLimitedConnectionReason(int reason);
   int getMinTimeBetweenMultipleUpdatesMs(uint16_t contentId);
 
+  // SMS: phone-number validation and wake-up triggers.
+  JexResult sendSMSPlat(const JexString& recipient, const JexString& text);
+  void OnSmsMessageSent(result r) override;
+  void OnSmsMessageReceived(int port, const Qel::Base::DateTime& time, const Qel::Messaging::SmsMessage& message) override;
+  // The trigger text of a wake-up SMS: from the first "//SV" to the last
+  // "//VS" (or "SV" to "VS"), trimmed; else the whole text.
+  static JexString extractTriggerText(const JexString& text);
+
   // Device profile, info file and log collection.
   JexResult createDefaultDeviceProfile(bool force) override;
   void prepareForAccountCreation() override;
@@ -66,8 +83,10 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext, publi
  private:
   // The host line of the info file.
   JexString infoFileHostLine(JexClientTask* task, bool existed);
+  JexResult initSMSManager();
 
   JexString m_rootDataPath;
+  std::unique_ptr<Qel::Messaging::SmsManager> m_smsManager;
   std::unique_ptr<Qel::Net::Wifi::WifiManager> m_wifiManager;
   JexString m_modelName;
 };

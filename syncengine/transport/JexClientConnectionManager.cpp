@@ -74,3 +74,9 @@ void JexClientConnectionManager::onCoverageLost() {
   m_dataSocket = nullptr;
   m_state = JEX_CONN_STATE_DISCONNECTED;
 }
+
+JexResult JexClientConnectionManager::processTrigger(const JexString& text) {
+  m_lastTrigger = JexString(text.c_str());
+  if (JexLogger* l = log()) l->info("trigger received (%d characters); acted on once the relay link exists", text.getLength());
+  return JEX_S_OK;
+}

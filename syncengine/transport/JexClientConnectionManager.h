@@ -53,6 +53,10 @@ class JexClientConnectionManager {
   void onCancelNetworkLinkComplete();
   // Coverage went away: the link is taken down.
   void onCoverageLost();
+  // A wake-up trigger text; kept (the relay link that acts on it is not
+  // built yet).
+  JexResult processTrigger(const JexString& text);
+  const JexString& getLastTrigger() const { return m_lastTrigger; }
   void setKeepAlivePercent(int percent) { m_keepAlivePercent = percent; }
   int getKeepAlivePercent() const { return m_keepAlivePercent; }
   JexResult getLastLinkResult() const { return m_lastLinkResult; }
@@ -66,4 +70,5 @@ class JexClientConnectionManager {
   int m_keepAlivePercent;
   JexResult m_lastLinkResult;
   int m_coverageLosses;
+  JexString m_lastTrigger;
 };

@@ -1,0 +1,242 @@
+// The handset's client context in a fresh host root: relay address, device
+// profile, info file, setting defaults, wake-up SMS, log archives, task
+// policies and the memory check.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexClientTaskProcessor.h"
+#include "JexCommonClientCommonResources.h"
+#include "JexDwmClientPlatformContext.h"
+#include "JexDwmDebugConfig.h"
+#include "JexDwmLogging.h"
+#include "JexEngineApi.h"
+#include "JexLogger.h"
+#include "Qel/Messaging/SmsManager.h"
+#include "qeltest/QelTest.h"
+
+namespace {
+std::u16string text(const JexString& s) { return s.c_str() ? std::u16string(s.c_str(), s.getLength()) : u"<null>"; }
+std::string narrow(const JexString& s) {
+  std::string out;
+  for (uint32_t i = 0; i < s.getLength(); ++i) out += static_cast<char>(s.c_str()[i]);
+  return out;
+}
+
+class JexDwmClientPlatformContextTest : public qeltest::HostRootTest {
+ protected:
+  void TearDown() override {
+    JexDwmLogging::destroyLogger();
+    JexDwmDebugConfig::destroyDebugConfig();
+    HostRootTest::TearDown();
+  }
+  // Runs the body with a created, started context (as the service makes it).
+  void WithContext(const std::function<void(JexDwmClientPlatformContext*)>& body) {
+    JexDwmDebugConfig::destroyDebugConfig();
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                JexClientContext* context = JexContextCreate(nullptr);
+                ASSERT_NE(context, nullptr);
+                ASSERT_EQ(JexOnAppStart(context), JEX_S_OK);
+                body(static_cast<JexDwmClientPlatformContext*>(context));
+                JexContextDestroy(context);
+              }),
+              E_SUCCESS);
+  }
+  void Resources(const std::string& lines) { WriteFile("Res/client-en_US.lan", "[common_strings]\n" + lines); }
+  std::string Unzip(const std::string& relative) {
+    std::string out;
+    if (FILE* pipe = popen(("unzip -Z1 '" + HostPath(relative) + "'").c_str(), "r")) {
+      char buffer[256];
+      for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+      pclose(pipe);
+    }
+    return out;
+  }
+};
+}  // namespace
+
+TEST(JexDwmWakeUpSms, TriggerTextBetweenTheDelimiters) {
+  const struct {
+    const char16_t* sms;
+    const char16_t* trigger;
+  } cases[] = {
+      {u"//SVpayload//VS", u"//SVpayload//VS"},
+      {u"note //SVab//VS tail", u"//SVab//VS"},
+      {u"x SVpayloadVS y", u"SVpayloadVS"},
+      {u"SVVS only", u"SVVS only"},           // no payload between: the whole text
+      {u"//SV//VS", u"SV//VS"},               // too short for "//SV"; "SV" to "VS" fits
+      {u"plain text", u"plain text"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text(JexDwmClientPlatformContext::extractTriggerText(JexString(c.sms))), c.trigger)
+        << std::string(c.sms, c.sms + 5);
+}
+
+TEST(JexDwmTaskPolicy, DelayCountsAndLimitedReasons) {
+  JexDwmClientPlatformContext context(nullptr);
+  JexClientTask connector(3, JEX_TASK_REGISTER_WITH_CONNECTOR, JexObject());
+  JexClientTask other(4, 1, JexObject());
+  EXPECT_EQ(context.getTaskMaxDelayCount(&connector), 10);
+  EXPECT_EQ(context.getTaskMaxDelayCount(&other), 8);
+  for (int reason : {1, 12, 19, 21}) EXPECT_TRUE(JexDwmClientPlatformContext::isLimitedConnectionReason(reason));
+  for (int reason : {0, 13, 18, 22}) EXPECT_FALSE(JexDwmClientPlatformContext::isLimitedConnectionReason(reason));
+}
+
+TEST_F(JexDwmClientPlatformContextTest, RelayAddressFromTheSettingsFileThenTheStoredOne) {
+  WriteFile("Home/Quillon.cfg", "relay_name=relay.one.test\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    EXPECT_EQ(text(JexConnectionGetRelayHost(context)), u"relay.one.test");
+    EXPECT_EQ(JexConnectionGetRelayPort(context), 7735);
+  });
+  // The stored relay wins over a changed settings file; the debug settings
+  // set a relay at resume.
+  WriteFile("Home/Quillon.cfg", "relay_name=relay.two.test\nrelay_port=99\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    EXPECT_EQ(text(JexConnectionGetRelayHost(context)), u"relay.one.test");
+  });
+  WriteFile("Home/jexdebug.ini", "[relay]\nhostname=relay.debug.test\nport=4000\nprovision_id=brand-x\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    EXPECT_EQ(text(JexConnectionGetRelayHost(context)), u"relay.debug.test");
+    EXPECT_EQ(JexConnectionGetRelayPort(context), 4000);
+    EXPECT_EQ(text(JexGetDeviceProfileInfo(context).getString(5, JexString())), u"brand-x");
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, DeviceProfileIsBuiltOnceAndFollowsTheClientVersion) {
+  Resources("general.binary_version=2.5.0.1-RC\npush.trigger_port=5499\npush.dwm.enable_trigger=1\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexTransportProfile profile = JexGetDeviceProfileInfo(context);
+    ASSERT_FALSE(profile.isNull());
+    EXPECT_EQ(profile.getShort(1, 0), 1);
+    EXPECT_EQ(text(profile.getString(2, JexString())), u"norwend lumora");
+    EXPECT_EQ(text(profile.getString(3, JexString())), u"2.5.0.1-RC");
+    EXPECT_EQ(text(profile.getString(5, JexString())), u"default");
+    EXPECT_EQ(text(profile.getString(7, JexString())), u"2.1.0");
+    EXPECT_EQ(text(profile.getString(102, JexString())), u"Norwend");
+    EXPECT_EQ(text(profile.getString(103, JexString())), u"QH-E1000");
+    EXPECT_EQ(text(profile.getString(104, JexString())), u"356938035643809");
+    EXPECT_EQ(text(profile.getString(112, JexString())), u"310260000000001");
+    EXPECT_EQ(text(profile.getString(106, JexString())), u"en_US");
+    EXPECT_EQ(profile.getInt(108, 0), 5499);
+    EXPECT_EQ(profile.getInt(109, 0), 2);
+    EXPECT_FALSE(profile.containsKey(107));
+    EXPECT_EQ(profile.getList(200).getSize(), 4u);
+    EXPECT_TRUE(JexHasPendingDeviceProfileInfoUpdate(context));
+  });
+  const std::string stored = ReadFile("Home/data/config.bin");
+  // The same version in other letter case changes nothing.
+  Resources("general.binary_version=2.5.0.1-rc\npush.trigger_port=5499\npush.dwm.enable_trigger=1\n");
+  WithContext([&](JexDwmClientPlatformContext*) {});
+  EXPECT_EQ(ReadFile("Home/data/config.bin"), stored);
+  Resources("general.binary_version=2.6.0.0\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexTransportProfile profile = JexGetDeviceProfileInfo(context);
+    EXPECT_EQ(text(profile.getString(3, JexString())), u"2.6.0.0");
+    EXPECT_EQ(profile.getInt(109, -1), 0);
+    // The identities stay as first built.
+    EXPECT_EQ(text(profile.getString(104, JexString())), u"356938035643809");
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, InfoFileHostLineFollowsTheServiceDirectoryLookup) {
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    context->createInfoFile(nullptr);
+    EXPECT_EQ(ReadFile("Home/jexinfo.log").find("gsd=off\ngsdurl=\nhost=relay.example.net\n"), 14u);
+    // The lookup on, an earlier info file and "no point of service" known.
+    context->setGlobalSettingValue(JEX_SETTING_GSD_ENABLED, 0, JexBoolean(true));
+    context->setGlobalSettingValue(JEX_SETTING_GSD_URL, 0, JexString(u"https://gsd.test/q"));
+    context->setGlobalSettingValue(JEX_SETTING_GSD_OUTCOME, 0, JexInteger(1));
+    context->createInfoFile(nullptr);
+    EXPECT_EQ(ReadFile("Home/jexinfo.log"),
+              "brand=default\ngsd=on\ngsdurl=https://gsd.test/q\nhost=no POS available\njexver=0.0.0.0\n");
+    // A lookup that resolved.
+    JexClientTask done(9, JEX_TASK_GSD_LOOKUP, JexObject());
+    done.updateTaskState(JEX_TASK_STATE_DONE);
+    context->createInfoFile(&done);
+    EXPECT_NE(ReadFile("Home/jexinfo.log").find("host=relay.example.net\n"), std::string::npos);
+    EXPECT_EQ(JexInteger(context->getGlobalSettingValue(JEX_SETTING_GSD_OUTCOME)).getValue(), 2);
+    // A named relay wins, unless the lookup found no point of service.
+    WriteFile("Home/Quillon.cfg", "relay_name=named.relay.test\n");
+    context->createInfoFile(nullptr);
+    EXPECT_NE(ReadFile("Home/jexinfo.log").find("host=named.relay.test\n"), std::string::npos);
+    JexClientTask noPos(10, JEX_TASK_GSD_LOOKUP, JexObject());
+    noPos.setErrorCode(6019);
+    noPos.updateTaskState(JEX_TASK_STATE_ERROR);
+    context->createInfoFile(&noPos);
+    EXPECT_NE(ReadFile("Home/jexinfo.log").find("host=no POS available\n"), std::string::npos);
+    EXPECT_EQ(JexInteger(context->getGlobalSettingValue(JEX_SETTING_GSD_OUTCOME)).getValue(), 1);
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, SettingDefaultsOfTheHandset) {
+  WriteFile("Home/Quillon.cfg", "gsd_URL=https://gsd.file.test\n");
+  WriteFile("Home/jexdebug.ini", "[relay]\ngsd_enabled=0\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    auto* resources = JexCommonClientCommonResources::newClientCommonResources(context);
+    std::unique_ptr<JexCommonClientCommonResources> owned(resources);
+    EXPECT_FALSE(JexBoolean(resources->getDefaultSettingValue(0, 0, 25)).getValue());
+    EXPECT_EQ(text(JexString(resources->getDefaultSettingValue(0, 0, 26))), u"https://gsd.file.test");
+    EXPECT_EQ(JexInteger(resources->getDefaultSettingValue(1, 0x101, 6)).getValue(), 2);
+    EXPECT_EQ(text(JexString(JexObjectList(resources->getDefaultSettingValue(1, 0x101, 9)).getAt(0))), u"folders");
+    JexObjectList photos(resources->getDefaultSettingValue(1, 0x102, 6));
+    ASSERT_EQ(photos.getSize(), 5u);
+    EXPECT_EQ(text(JexString(photos.getAt(4))), u"image/vnd.wap.wbmp");
+    EXPECT_TRUE(resources->getDefaultSettingValue(1, 0x102, 7).isNull());
+  });
+  WriteFile("Home/Quillon.cfg", "relay_name=relay.test\n");
+  WriteFile("Home/jexdebug.ini", "");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    std::unique_ptr<JexCommonClientCommonResources> resources(
+        JexCommonClientCommonResources::newClientCommonResources(context));
+    EXPECT_TRUE(resources->getDefaultSettingValue(0, 0, 25).isNull());
+    EXPECT_EQ(text(JexString(resources->getDefaultSettingValue(0, 0, 26))), u"");
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, AWakeUpSmsReachesTheConnectionManager) {
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    ASSERT_EQ(Qel::Messaging::SmsManager::InjectIncomingSms(Qel::Base::String(u"+15550001"),
+                                                            Qel::Base::String(u"Hi //SVdGVzdA==//VS bye"), 0),
+              E_SUCCESS);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !context->getConnectionManager()->getLastTrigger().isEmpty(); }));
+    EXPECT_EQ(text(context->getConnectionManager()->getLastTrigger()), u"//SVdGVzdA==//VS");
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, LogArchivesHoldTheRolledFilesOnly) {
+  ASSERT_EQ(JexDwmLogging::createLogger(0, false), JEX_S_OK);
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexLogger::getLogger("plat.dwm")->info("a line to send");
+    // Rolling over before sending leaves a dated file to collect.
+    JexObjectList archives = context->getLogFilePaths();
+    ASSERT_EQ(archives.getSize(), 1u);
+    std::string name = narrow(JexString(archives.getAt(0)));
+    ASSERT_EQ(name.rfind("/Home/logs/send-logs ", 0), 0u);
+    std::string listing = Unzip(name.substr(1));
+    EXPECT_NE(listing.find("jex "), std::string::npos);
+    EXPECT_EQ(listing.find("jex.log\n"), std::string::npos);
+    EXPECT_EQ(text(JexString(context->getLogDirectories().getAt(0))), u"/Home/logs");
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, MemoryChecksFollowEachOther) {
+  ASSERT_EQ(JexDwmLogging::createLogger(0, false), JEX_S_OK);
+  WriteFile("Home/jexdebug.ini", "[general]\nmemory_check=true\nmc_interval=0\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    auto checks = [&] {
+      std::string log = ReadFile("Home/logs/jex.log");
+      int n = 0;
+      for (size_t at = log.find(" == mem check end == "); at != std::string::npos; at = log.find(" == mem check end == ", at + 1))
+        ++n;
+      return n;
+    };
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return checks() >= 2; }));
+    EXPECT_NE(ReadFile("Home/logs/jex.log").find(" == Current allocated memory # "), std::string::npos);
+    EXPECT_NE(context->getTaskProcessor()->getTaskByType(JEX_TASK_MEMORY_CHECK, 0), nullptr);
+  });
+}
