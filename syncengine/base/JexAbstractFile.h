@@ -10,11 +10,13 @@
 #include "JexResult.h"
 #include "JexString.h"
 #include "JexTypes.h"
+#include "JexPooled.h"
 
 class JexDateTime;
 
 class JexAbstractFile {
  public:
+  JEX_POOLED_ALLOCATION
   // 0: open an existing file; 1: open it, creating it when missing. For
   // create, 1 creates or truncates.
   typedef int32_t CreateMode;

@@ -15,6 +15,8 @@
 
 class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream, public JexAsyncSocketListener {
  public:
+  // Both stream bases allocate through the engine; this one says which.
+  JEX_POOLED_ALLOCATION
   // packetTimeoutMillis 0: packets never expire.
   JexAsyncSocketSynchronizer(uint32_t chunkSize, uint32_t initialChunks, uint32_t maxChunks, uint32_t packetTimeoutMillis);
   ~JexAsyncSocketSynchronizer() override;

@@ -8,9 +8,11 @@
 
 #include "JexCollectionUtils.h"
 #include "JexIterator.h"
+#include "JexPooled.h"
 
 class JexDynamicArrayBase {
  public:
+  JEX_POOLED_ALLOCATION
   static constexpr int32_t kInlineSlots = 16;
 
   JexDynamicArrayBase();

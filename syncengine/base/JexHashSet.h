@@ -10,9 +10,11 @@
 #include "JexCollectionUtils.h"
 #include "JexHashBuckets.h"
 #include "JexIterator.h"
+#include "JexPooled.h"
 
 class JexHashSetBase {
  public:
+  JEX_POOLED_ALLOCATION
   static constexpr int32_t kInlineSlots = 16;
   struct Entry {
     int32_t state;  // 0 empty, 1 used, 2 deleted

@@ -11,9 +11,11 @@
 #include "JexCollectionUtils.h"
 #include "JexHashBuckets.h"
 #include "JexIterator.h"
+#include "JexPooled.h"
 
 class JexHashTableBase {
  public:
+  JEX_POOLED_ALLOCATION
   static constexpr int32_t kInlineSlots = 16;
   struct Entry {
     uint8_t state;  // 0 empty, 1 used, 2 deleted

@@ -6,9 +6,11 @@
 
 #include "JexResult.h"
 #include "JexTypes.h"
+#include "JexPooled.h"
 
 class JexInputStream {
  public:
+  JEX_POOLED_ALLOCATION
   virtual ~JexInputStream() {}
 
   // Copies up to count bytes and sets got. At the end of the input (count

@@ -7,12 +7,14 @@
 
 #include "JexDateTime.h"
 #include "JexNonRefStringT.h"
+#include "JexPooled.h"
 
 class JexConfigurationProvider;
 class JexLogEvent;
 
 class JexLayout {
  public:
+  JEX_POOLED_ALLOCATION
   virtual bool applyConfiguration(JexConfigurationProvider* element) = 0;
   // A line written once at the top of each new file; null for none.
   virtual const char* getHeader() { return nullptr; }

@@ -13,6 +13,7 @@
 #include "JexDynamicArray.h"
 #include "JexHashTable.h"
 #include "JexNonRefStringT.h"
+#include "JexPooled.h"
 
 typedef uint8_t JexLogLevel;
 constexpr JexLogLevel JEX_LOG_FATAL_ERROR = 1;
@@ -81,6 +82,7 @@ class JexAppenderFactory {
 
 class JexLogger {
  public:
+  JEX_POOLED_ALLOCATION
   JexLogger(JexLogger* parent, const char* name);
   virtual ~JexLogger();
   JexLogger(const JexLogger&) = delete;

@@ -6,9 +6,11 @@
 
 #include "JexResult.h"
 #include "JexTypes.h"
+#include "JexPooled.h"
 
 class JexOutputStream {
  public:
+  JEX_POOLED_ALLOCATION
   virtual ~JexOutputStream() {}
 
   // Writes all count bytes or fails; there is no partial write.

@@ -4,9 +4,11 @@
 // one thread) and starts at 1, so that whoever creates it holds the first one.
 
 #include "JexTypes.h"
+#include "JexPooled.h"
 
 class JexReleasable {
  public:
+  JEX_POOLED_ALLOCATION
   virtual void release() { delete this; }
   virtual ~JexReleasable() {}
 };

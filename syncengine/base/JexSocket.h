@@ -7,6 +7,7 @@
 
 #include "JexResult.h"
 #include "JexString.h"
+#include "JexPooled.h"
 
 typedef int32_t JexAddressFamilyType;
 constexpr JexAddressFamilyType JEX_AF_UNSPECIFIED = -1;
@@ -100,6 +101,7 @@ class JexAsyncSocketListener {
 // through the listener.
 class JexAsyncSocket {
  public:
+  JEX_POOLED_ALLOCATION
   JexAsyncSocket() : m_listener(nullptr) {}
   virtual ~JexAsyncSocket() {}
   virtual JexResult bind(const JexSockAddr& address) = 0;

@@ -6,11 +6,13 @@
 
 #include "JexResult.h"
 #include "JexTypes.h"
+#include "JexPooled.h"
 
 class JexOutputStream;
 
 class JexStringEncoding {
  public:
+  JEX_POOLED_ALLOCATION
   enum Type : int32_t { UTF8 = 1, UTF16LE = 2, UTF16BE = 3, ISO88591 = 4, PalmLatin1 = 5 };
 
   // A new encoding object for type 1 to 5, null for any other number.

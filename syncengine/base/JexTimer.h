@@ -10,6 +10,7 @@
 #include "JexDynamicArray.h"
 #include "JexMutex.h"
 #include "JexString.h"
+#include "JexPooled.h"
 
 class JexTimerListener {
  public:
@@ -20,6 +21,7 @@ class JexTimerListener {
 // One queue entry.
 class JexTimerInfo {
  public:
+  JEX_POOLED_ALLOCATION
   JexTimerInfo(const JexDateTime& whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment)
       : m_when(whenUTC), m_listener(listener), m_cookie(cookie), m_comment(comment) {}
   void getWhenUTC(JexDateTime& when) const { when = m_when; }

@@ -7,6 +7,7 @@
 #include "JexDynamicArray.h"
 #include "JexObjectList.h"
 #include "JexString.h"
+#include "JexPooled.h"
 
 class JexOutputStream;
 class JexStringEncoding;
@@ -27,6 +28,7 @@ R jexttoi(const T* text) {
 
 class JexXMLElement {
  public:
+  JEX_POOLED_ALLOCATION
   explicit JexXMLElement(const JexString& name);
   virtual ~JexXMLElement();
   JexXMLElement(const JexXMLElement&) = delete;
@@ -92,6 +94,7 @@ class JexXMLElement {
 
 class JexXMLDocument {
  public:
+  JEX_POOLED_ALLOCATION
   explicit JexXMLDocument(const JexString& rootName);
   virtual ~JexXMLDocument();
   JexXMLDocument(const JexXMLDocument&) = delete;

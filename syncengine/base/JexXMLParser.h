@@ -12,6 +12,7 @@
 #include "JexInputStream.h"
 #include "JexNonRefStringT.h"
 #include "JexXMLElement.h"
+#include "JexPooled.h"
 
 constexpr uint32_t JEX_XML_MAX_DEPTH = 256;
 
@@ -19,6 +20,7 @@ class JexStringEncoding;
 
 class JexXMLParser {
  public:
+  JEX_POOLED_ALLOCATION
   JexXMLParser(JexInputStream* input, JexStringEncoding* encoding, bool createDocument, bool collapseWhitespace, bool allowMixedContent);
   JexXMLParser(JexAbstractFile* file, JexStringEncoding* encoding, bool createDocument, bool allowMixedContent);
   // Takes the document (and deletes it with itself).

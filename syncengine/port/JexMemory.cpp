@@ -427,20 +427,45 @@ void* jex_reallocate_normal(void* block, uint32_t request) {
   return grown ? grown + 1 : nullptr;
 }
 
+namespace {
+// Blocks handed out by the entry points and not yet freed, in both modes.
+int32_t g_blocksInUse = 0;
+}  // namespace
+
 #ifdef JEX_ALLOC_POISONING
 // Under the address sanitizer the engine's blocks come straight from the
 // platform heap, so that the sanitizer (and its leak checker) sees every one
 // of them; the pools stay reachable through the _normal entry points.
 void* jex_allocate(uint32_t size) {
   size &= ~kDontZero;
-  return size <= kLargestPooled ? calloc(1, size ? size : 1) : malloc(size);
+  void* block = size <= kLargestPooled ? calloc(1, size ? size : 1) : malloc(size);
+  if (block) ++g_blocksInUse;
+  return block;
 }
-void* jex_reallocate(void* block, uint32_t size) { return realloc(block, (size & ~kDontZero) ? (size & ~kDontZero) : 1); }
-void jex_free(void* block) { free(block); }
+void* jex_reallocate(void* block, uint32_t size) {
+  void* moved = realloc(block, (size & ~kDontZero) ? (size & ~kDontZero) : 1);
+  if (moved && !block) ++g_blocksInUse;
+  return moved;
+}
+void jex_free(void* block) {
+  if (block) --g_blocksInUse;
+  free(block);
+}
 #else
-void* jex_allocate(uint32_t size) { return jex_allocate_normal(size); }
-void* jex_reallocate(void* block, uint32_t size) { return jex_reallocate_normal(block, size); }
-void jex_free(void* block) { jex_free_normal(block); }
+void* jex_allocate(uint32_t size) {
+  void* block = jex_allocate_normal(size);
+  if (block) ++g_blocksInUse;
+  return block;
+}
+void* jex_reallocate(void* block, uint32_t size) {
+  void* moved = jex_reallocate_normal(block, size);
+  if (moved && !block) ++g_blocksInUse;
+  return moved;
+}
+void jex_free(void* block) {
+  if (block) --g_blocksInUse;
+  jex_free_normal(block);
+}
 #endif
 
 void jex_Alloc_DumpDiagnostics(int summaryOnly) {
@@ -529,7 +554,7 @@ void JexAllocatorFree() {
 }
 
 JexAllocatorStatus jex_Alloc_GetStatus() {
-  JexAllocatorStatus status = {JEX_ALLOCATOR != nullptr, 0, 0};
+  JexAllocatorStatus status = {JEX_ALLOCATOR != nullptr, 0, 0, g_blocksInUse};
   if (JEX_ALLOCATOR) {
     status.pagesInUse = JEX_ALLOCATOR->pagesInUse;
     status.currentMissedChunks = JEX_ALLOCATOR->currentMissedChunks;

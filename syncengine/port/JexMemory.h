@@ -35,6 +35,9 @@ struct JexAllocatorStatus {
   bool exists;
   int32_t pagesInUse;
   int32_t currentMissedChunks;
+  // Blocks of the three entry points not yet freed (with the sanitizer
+  // pass-through too).
+  int32_t blocksInUse;
 };
 JexAllocatorStatus jex_Alloc_GetStatus();
 // Pages of the pool whose chunk size is chunkSize (0 when there is none).

@@ -7,6 +7,19 @@
 #include <vector>
 
 #include "JexMemory.h"
+#include "JexMemoryStreams.h"
+#include "JexNumbers.h"
+#include "JexString.h"
+#include "JexXMLElement.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define JEX_TEST_HEAP_PASSTHROUGH 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define JEX_TEST_HEAP_PASSTHROUGH 1
+#endif
 
 namespace {
 // Other code of the process (the root logger, for one) may hold blocks,
@@ -112,4 +125,32 @@ TEST_F(JexMemoryTest, ManyMixedBlocks) {
     }
   }
   for (auto& [p, size] : live) jex_free_normal(p);
+}
+
+TEST_F(JexMemoryTest, EngineObjectsAreAllocatedThroughTheAllocator) {
+  const int32_t before = jex_Alloc_GetStatus().blocksInUse;
+  auto* element = new JexXMLElement(JexString(u"element"));
+  const int32_t withElement = jex_Alloc_GetStatus().blocksInUse;
+  EXPECT_GE(withElement, before + 2);  // the element and its name's data
+  {
+    JexString text(u"value data");
+    JexInteger number(7);
+    EXPECT_GE(jex_Alloc_GetStatus().blocksInUse, withElement + 2);
+  }
+  auto* stream = new (std::nothrow) JexDynamicBufferOutputStream(16);
+  ASSERT_NE(stream, nullptr);
+  EXPECT_GT(jex_Alloc_GetStatus().blocksInUse, withElement);
+#ifndef JEX_TEST_HEAP_PASSTHROUGH
+  // A small object is served from the pools (with the sanitizer the heap
+  // serves it), a large one behind the allocator's header.
+  EXPECT_GT(jex_Alloc_GetChunkSize(stream), 0);
+  if (jex_Alloc_GetChunkSize(element) == 0) {
+    uint32_t magic = 0;
+    memcpy(&magic, reinterpret_cast<uint8_t*>(element) - 16, 4);
+    EXPECT_EQ(magic, 0xA1B2C3D4u);
+  }
+#endif
+  delete stream;
+  delete element;
+  EXPECT_EQ(jex_Alloc_GetStatus().blocksInUse, before);
 }
