@@ -40,6 +40,8 @@ JexResult JexSchemaDb::open(const JexString& path, bool create, JexSchemaDb** ou
 bool JexSchemaDb::exists(const JexString& path) { return Database::Exists(jexStringToQelString(path)); }
 
 JexResult JexSchemaDb::dlete(const JexString& path) {
+  // Nothing to delete is no failure.
+  if (!exists(path)) return JEX_S_OK;
   return qelResultToJexResult(Database::Delete(jexStringToQelString(path)));
 }
 

@@ -100,4 +100,8 @@ TEST_F(JexDwmFileTest, DirectoriesListingAndDeletion) {
   EXPECT_TRUE(file(u"/Home/one/c")->exists());
   EXPECT_TRUE(file(u"/Home/one")->deleteFile(true));
   EXPECT_FALSE(file(u"/Home/one")->exists());
+  // Deleting what does not exist reports success.
+  FilePtr missing = file(u"/Home/one");
+  EXPECT_TRUE(missing->deleteFile(false));
+  EXPECT_EQ(missing->getLastErrorCode(), JEX_S_OK);
 }

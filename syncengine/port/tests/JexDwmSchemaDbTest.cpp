@@ -157,6 +157,7 @@ TEST_F(JexDwmSchemaDbTest, MissingFilesTransactionsAndBadSql) {
   db.reset();
   EXPECT_EQ(JexSchemaDb::dlete(JexString(u"/Home/store.db")), JEX_S_OK);
   EXPECT_FALSE(JexSchemaDb::exists(JexString(u"/Home/store.db")));
+  EXPECT_EQ(JexSchemaDb::dlete(JexString(u"/Home/store.db")), JEX_S_OK);
 }
 
 TEST_F(JexDwmSchemaDbTest, AKillInsideATransactionLosesOnlyThatTransaction) {
