@@ -73,7 +73,8 @@ void Mirel::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Coll
 {
     MIREL_LOG("[UserEventReceived]0x%x", static_cast<unsigned>(requestId));
     if (!IsFailed(HandleLanch(requestId, args))) {
-        if (args) args->RemoveAll(false);
+        // The launch request's texts are consumed here: nobody else takes them.
+        if (args) args->RemoveAll(true);
         delete args;
         return;
     }

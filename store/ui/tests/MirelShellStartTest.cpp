@@ -99,7 +99,7 @@ TEST_F(MirelShellTest, AnUnreachableStoreShowsTheErrorBoxAndOkEndsTheApplication
         EXPECT_NE(tree.find("\"Error\""), std::string::npos) << tree;
         EXPECT_NE(tree.find("(0xff"), std::string::npos) << tree;
         ASSERT_EQ(TapText("OK"), E_SUCCESS);
-        ended = qeltest::RunLoopUntil([] { return MirelViewManager::Existing() == nullptr || TopFormId() == -1; });
+        ended = WaitForTheEnd();
     });
     EXPECT_TRUE(ended);
 }
@@ -183,7 +183,7 @@ TEST_F(MirelShellTest, TheEmergencyAgentPackageIsInstalledStartedAndTheStoreEnds
         ASSERT_TRUE(WaitForTopForm(1003));
         String none;
         Manager().ReportAppDownloadProgress(EMirelProgress_AgentNotice, none, 257);
-        ended = qeltest::RunLoopUntil([] { return MirelViewManager::Existing() == nullptr || TopFormId() == -1; });
+        ended = WaitForTheEnd();
     });
     EXPECT_TRUE(ended);
     EXPECT_NE(ReadFile("packages.txt").find("t9vx3hn6pa|1|"), std::string::npos);

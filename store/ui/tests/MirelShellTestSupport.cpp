@@ -14,6 +14,7 @@
 
 #include "Qel/App/AppManager.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/EventLoop.h"
 
 namespace fs = std::filesystem;
 
@@ -134,6 +135,14 @@ bool MirelShellTest::WaitForTopForm(int formId, std::chrono::milliseconds timeou
 bool MirelShellTest::WaitForPopup(int popupId, std::chrono::milliseconds timeout)
 {
     return qeltest::RunLoopUntil([&] { return CurrentPopupId() == popupId; }, timeout);
+}
+
+bool MirelShellTest::WaitForTheEnd(std::chrono::milliseconds timeout)
+{
+    Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
+    if (loop == nullptr) return false;
+    loop->RunUntil([loop] { return loop->IsQuitting(); }, timeout);
+    return loop->IsQuitting();
 }
 
 std::vector<std::string> MirelShellTest::Functions() const

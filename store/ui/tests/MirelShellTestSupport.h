@@ -50,6 +50,8 @@ protected:
     static int CurrentPopupId();
     static bool WaitForTopForm(int formId, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
     static bool WaitForPopup(int popupId, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
+    // Turns the loop until the application has asked to end.
+    static bool WaitForTheEnd(std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
     std::vector<std::string> Functions() const;
     bool WaitForFunction(const std::string& function, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000)) const;
 
