@@ -452,6 +452,28 @@ TEST_F(HttpSessionTest, HttpsVerifiesTheServerAgainstTheConfiguredCa) {
     }
 }
 
+// Resuming after the listener saw a certificate accepts that certificate
+// only: a server that shows another one on the resumed connection is refused.
+TEST_F(HttpSessionTest, ResumedTransferAcceptsOnlyTheCertificateTheListenerSaw) {
+    static QelPeer::TestCa switched(NetTest::TempFolder(), "switched-ca");
+    QelPeer::HttpServer server(NetTest::OtherCa());
+    server.Route("/secure", QelPeer::Text(200, "should not arrive"));
+    server.Start();
+    auto session = NewSession(server.BaseUrl());
+    Recorder recorder;
+    recorder.hook = [&](HttpSession&, HttpTransaction& t, const std::string& event) {
+        if (event != "cert") return;
+        server.UseCertificateOf(switched);   // the next connection shows another one
+        EXPECT_EQ(t.Resume(), E_SUCCESS);
+    };
+    Submit(*session, server.Url("/secure"), recorder);
+    ASSERT_TRUE(RunUntil([&] { return recorder.Ended(); }));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"cert", "aborted"}));
+    EXPECT_EQ(recorder.abortResult, E_CONNECTION_FAILED);
+    EXPECT_TRUE(recorder.body.empty());
+    EXPECT_EQ(server.ConnectionCount(), 2);
+}
+
 TEST_F(HttpSessionTest, CookiesAreKeptOnlyWhenThePlatformHandlesThem) {
     server_.Route("/set", QelPeer::Text(200, "set", {{"Set-Cookie", "sid=abc; Path=/"}}));
     server_.Route("/get", QelPeer::Text(200, "get"));

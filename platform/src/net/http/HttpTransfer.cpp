@@ -1,6 +1,8 @@
 #include "net/http/HttpTransfer.h"
 
+#include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/sha.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <strings.h>
@@ -43,6 +45,24 @@ int CertSlotIndex() {
             delete static_cast<std::shared_ptr<std::string>*>(ptr);
         });
     return index;
+}
+
+// "sha256//<base64>" of the certificate's public key; "" when it does not parse.
+std::string PublicKeyPin(const std::string& pem) {
+    BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+    X509* cert = bio ? PEM_read_bio_X509(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!cert) return std::string();
+    unsigned char* der = nullptr;
+    int length = i2d_PUBKEY(X509_get0_pubkey(cert), &der);
+    X509_free(cert);
+    if (length <= 0) return std::string();
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(der, static_cast<std::size_t>(length), digest);
+    OPENSSL_free(der);
+    unsigned char text[4 * ((SHA256_DIGEST_LENGTH + 2) / 3) + 1];
+    int written = EVP_EncodeBlock(text, digest, SHA256_DIGEST_LENGTH);
+    return "sha256//" + std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(written));
 }
 
 int VerifyCallback(int preverifyOk, X509_STORE_CTX* store) {
@@ -145,6 +165,8 @@ result HttpTransfer::Build() {
     if (insecure_) {
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYPEER, 0L);
         curl_easy_setopt(easy_, CURLOPT_SSL_VERIFYHOST, 0L);
+        // Only the certificate the listener approved, and no other.
+        curl_easy_setopt(easy_, CURLOPT_PINNEDPUBLICKEY, approvedKey_.c_str());
     } else {
         curl_easy_setopt(easy_, CURLOPT_SSL_CTX_FUNCTION, &HttpTransfer::OnSslContext);
         curl_easy_setopt(easy_, CURLOPT_SSL_CTX_DATA, this);
@@ -330,7 +352,8 @@ result HttpTransfer::MapResult(CURLcode code) const {
         case CURLE_COULDNT_RESOLVE_PROXY: return E_DNS;
         case CURLE_COULDNT_CONNECT:
         case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION: return E_CONNECTION_FAILED;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return E_CONNECTION_FAILED;
         case CURLE_PARTIAL_FILE:
         case CURLE_RECV_ERROR:
         case CURLE_SEND_ERROR:
@@ -385,6 +408,10 @@ void HttpTransfer::Pump() {
         });
         if (alive.expired()) return;
         inCertCallback_ = false;
+        approvedKey_ = PublicKeyPin(pem);
+        if (stillHere && resumed_ && approvedKey_.empty()) {
+            resumed_ = false;   // nothing to pin: refuse rather than accept any server
+        }
         if (stillHere && resumed_) {
             insecure_ = true;
             resumed_ = false;

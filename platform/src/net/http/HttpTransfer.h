@@ -74,7 +74,11 @@ private:
     bool certPending_ = false;
     bool inCertCallback_ = false;
     bool resumed_ = false;
+    // After a listener approved the certificate (Resume): the chain is no
+    // longer checked, but the server must show that same key again
+    // ("sha256//<base64>" of its public key, for CURLOPT_PINNEDPUBLICKEY).
     bool insecure_ = false;
+    std::string approvedKey_;
 
     // Upload.
     std::size_t sent_ = 0;

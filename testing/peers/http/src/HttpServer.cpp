@@ -148,8 +148,8 @@ static void IgnoreSigpipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 HttpServer::HttpServer() { IgnoreSigpipe(); }
 
-HttpServer::HttpServer(const TestCa& ca) : tls_(true) {
-    IgnoreSigpipe();
+// A server context presenting the CA's server certificate.
+static SSL_CTX* ServerContext(const TestCa& ca) {
     SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
     BIO* certBio = BIO_new_mem_buf(ca.ServerCertPem().data(), static_cast<int>(ca.ServerCertPem().size()));
     X509* cert = PEM_read_bio_X509(certBio, nullptr, nullptr, nullptr);
@@ -160,6 +160,19 @@ HttpServer::HttpServer(const TestCa& ca) : tls_(true) {
     EVP_PKEY_free(key);
     BIO_free(certBio);
     BIO_free(keyBio);
+    return ctx;
+}
+
+HttpServer::HttpServer(const TestCa& ca) : tls_(true) {
+    IgnoreSigpipe();
+    sslCtx_ = ServerContext(ca);
+}
+
+void HttpServer::UseCertificateOf(const TestCa& ca) {
+    SSL_CTX* ctx = ServerContext(ca);
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Connections set up already hold their own reference to the old one.
+    if (sslCtx_) SSL_CTX_free(static_cast<SSL_CTX*>(sslCtx_));
     sslCtx_ = ctx;
 }
 
@@ -251,8 +264,13 @@ void HttpServer::AcceptLoop() {
 }
 
 void HttpServer::Serve(std::shared_ptr<Stream> stream) {
-    if (sslCtx_) {
-        stream->ssl = SSL_new(static_cast<SSL_CTX*>(sslCtx_));
+    SSL_CTX* ctx;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ctx = static_cast<SSL_CTX*>(sslCtx_);
+        if (ctx) stream->ssl = SSL_new(ctx);   // takes its own reference
+    }
+    if (ctx) {
         SSL_set_fd(stream->ssl, stream->fd);
         if (SSL_accept(stream->ssl) != 1) {
             ERR_clear_error();

@@ -115,6 +115,9 @@ public:
     HttpServer& operator=(const HttpServer&) = delete;
 
     void Route(const std::string& path, Handler handler);
+    // Connections accepted from now on see the server certificate of that
+    // CA instead (a server that changes certificates between connections).
+    void UseCertificateOf(const TestCa& ca);
     // Answers every path without a route (instead of 404).
     void SetFallback(Handler handler);
     // Binds and starts accepting; the port is known afterwards.
