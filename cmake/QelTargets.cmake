@@ -18,9 +18,13 @@ if(QEL_FUZZ)
 endif()
 
 # qel_add_tests(NAME <name> SOURCES <files...> LIBS <libs...> [LABELS <labels>])
-# One GoogleTest executable; each test case becomes a CTest test.
+# One GoogleTest executable; each test case becomes a CTest test. Nothing
+# without QEL_TESTS.
 function(qel_add_tests)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT QEL_TESTS)
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60
