@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -36,7 +38,32 @@ protected:
         return WEXITSTATUS(status);
     }
     int Run(const std::vector<std::string>& args) { return Wait(Spawn(args)); }
+    // Connects to the launched application's channel once it appears.
+    int ConnectChannel() {
+        const std::string path = Root() + "/control.sock";
+        for (int attempt = 0; attempt < 500; ++attempt) {
+            int candidate = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            if (connect(candidate, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return candidate;
+            close(candidate);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
 };
+
+// Runs tools/ctl with the words; its output and exit status.
+std::pair<std::string, int> Ctl(const std::string& words) {
+    std::string command = std::string(QEL_CTL_PATH) + " " + words + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    char buffer[256];
+    while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    int status = pipe ? pclose(pipe) : -1;
+    return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
 
 TEST_F(LauncherTest, NormalLaunchPassesNameIdAndDefaultArguments) {
     EXPECT_EQ(Run({"--root", Root(), "--app-id", "p7q8r9s0t1", QEL_PROBE_PATH}), 0);
@@ -61,21 +88,8 @@ TEST_F(LauncherTest, ExitCodesFollowTheResult) {
 
 TEST_F(LauncherTest, ControlChannelDrivesTheLaunchedApplication) {
     pid_t pid = Spawn({"--root", Root(), QEL_PROBE_PATH, "wait"});
-    const std::string path = Root() + "/control.sock";
-    int fd = -1;
     // The socket appears once the application runs; connect when it does.
-    for (int attempt = 0; attempt < 500 && fd < 0; ++attempt) {
-        int candidate = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        if (connect(candidate, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
-            fd = candidate;
-        } else {
-            close(candidate);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
+    int fd = ConnectChannel();
     ASSERT_GE(fd, 0) << "the control channel never appeared";
     auto command = [fd](const std::string& line) {
         std::string text = line + "\n";
@@ -89,6 +103,22 @@ TEST_F(LauncherTest, ControlChannelDrivesTheLaunchedApplication) {
     EXPECT_EQ(command("app.terminate"), "ok");
     close(fd);
     EXPECT_EQ(Wait(pid), 0);
+}
+
+TEST_F(LauncherTest, CtlToolDrivesTheLaunchedApplication) {
+    pid_t pid = Spawn({"--root", Root(), QEL_PROBE_PATH, "wait"});
+    int fd = ConnectChannel();
+    ASSERT_GE(fd, 0) << "the control channel never appeared";
+    close(fd);
+    const std::string root = "--root '" + Root() + "'";
+    EXPECT_EQ(Ctl(root + " app.state"), std::make_pair(std::string("ok foreground\n"), 0));
+    // Words with blanks arrive as one word.
+    EXPECT_EQ(Ctl(root + " app.event 7 'two words'"), std::make_pair(std::string("ok\n"), 0));
+    EXPECT_EQ(Ctl(root + " no.such.command"), std::make_pair(std::string("error unknown command no.such.command\n"), 1));
+    EXPECT_EQ(Ctl(root + " app.terminate"), std::make_pair(std::string("ok\n"), 0));
+    EXPECT_EQ(Wait(pid), 0);
+    // Nothing runs any more.
+    EXPECT_EQ(Ctl(root + " app.state").second, 2);
 }
 
 }  // namespace
