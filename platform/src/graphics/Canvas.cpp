@@ -380,10 +380,7 @@ result Canvas::FillRectangle(const Color& color, const Rectangle& rect) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
     Rectangle area = ToSurface(rect).GetIntersection(SurfaceClip());
     std::uint32_t p = Pixels::FromColor(color);
-    for (int y = area.y; y < area.y + area.height; ++y) {
-        std::uint32_t* row = surface_->Row(y);
-        for (int x = area.x; x < area.x + area.width; ++x) row[x] = Pixels::Over(row[x], p);
-    }
+    for (int y = area.y; y < area.y + area.height; ++y) Pixels::FillRowOver(surface_->Row(y) + area.x, area.width, p);
     return E_SUCCESS;
 }
 
@@ -445,10 +442,8 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
         std::uint32_t lp = Pixels::FromColor(color);
         auto band = [&](int top) {
             Rectangle area = Rectangle(x + originX_, top + originY_, pen - x, thickness).GetIntersection(clip);
-            for (int yy = area.y; yy < area.y + area.height; ++yy) {
-                std::uint32_t* row = surface_->Row(yy);
-                for (int xx = area.x; xx < area.x + area.width; ++xx) row[xx] = Pixels::Over(row[xx], lp);
-            }
+            for (int yy = area.y; yy < area.y + area.height; ++yy)
+                Pixels::FillRowOver(surface_->Row(yy) + area.x, area.width, lp);
         };
         if (font.IsStrikeOut()) band(baseline - font.GetAscender() * 3 / 10 - thickness / 2);
         if (font.IsUnderlined()) band(baseline + std::max(1, font.GetDescender() / 3));

@@ -3,6 +3,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -12,6 +13,20 @@ namespace Qel { namespace Graphics {
 
 namespace {
 constexpr std::size_t kMaxGlyphs = 4096;
+// Sizes with an advance table (larger ones take the locked path).
+constexpr int kTableSizes = 256;
+
+int FaceIndex(int style) { return style == FONT_STYLE_BOLD ? 1 : 0; }
+
+// Makes *slot point to a new T unless another thread was first.
+template <class T>
+T* Install(std::atomic<T*>& slot) {
+    T* made = new T();
+    T* expected = nullptr;
+    if (slot.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) return made;
+    delete made;
+    return expected;
+}
 
 std::uint64_t Key(int style, int size, char32_t ch) {
     return (static_cast<std::uint64_t>(style & 0xFF) << 56) | (static_cast<std::uint64_t>(size & 0xFFFF) << 40) |
@@ -28,7 +43,7 @@ struct GlyphCache::State {
     std::unordered_map<std::uint64_t, std::shared_ptr<const Glyph>> glyphs;
 
     FT_Face Face(int style) {
-        int i = style == FONT_STYLE_BOLD ? 1 : 0;
+        int i = FaceIndex(style);
         if (!tried[i]) {
             tried[i] = true;
             if (library == nullptr && FT_Init_FreeType(&library) != 0) {
@@ -47,7 +62,7 @@ struct GlyphCache::State {
     FT_Face Sized(int style, int size) {
         FT_Face face = Face(style);
         if (face == nullptr) return nullptr;
-        int i = style == FONT_STYLE_BOLD ? 1 : 0;
+        int i = FaceIndex(style);
         if (sizeOf[i] != size) {
             long span = face->ascender - face->descender;
             if (span <= 0) span = face->units_per_EM;
@@ -89,6 +104,26 @@ struct GlyphCache::State {
     }
 };
 
+// Advances of the Basic Multilingual Plane for one face and size, in pages
+// of 256 characters made on first use; -1 for one not measured yet. Tables
+// and pages live as long as the cache (that is, the process).
+struct GlyphCache::AdvanceTable {
+    struct Page {
+        std::atomic<std::int16_t> advance[256];
+        Page() {
+            for (auto& a : advance) a.store(-1, std::memory_order_relaxed);
+        }
+    };
+    std::atomic<Page*> pages[256] = {};
+};
+
+GlyphCache::AdvanceTable* GlyphCache::TableFor(int style, int size) {
+    static std::atomic<AdvanceTable*> tables[2][kTableSizes] = {};
+    std::atomic<AdvanceTable*>& slot = tables[FaceIndex(style)][size];
+    AdvanceTable* table = slot.load(std::memory_order_acquire);
+    return table != nullptr ? table : Install(slot);
+}
+
 GlyphCache& GlyphCache::Instance() {
     // Never destroyed: fonts may be measured from static destructors.
     static GlyphCache* instance = new GlyphCache();
@@ -119,7 +154,17 @@ int GlyphCache::Ascent(int style, int size) {
 }
 
 int GlyphCache::Advance(int style, int size, char32_t ch) {
-    return Get(style, size, ch)->advance;
+    if (size <= 0 || size >= kTableSizes || ch > 0xFFFF) return Get(style, size, ch)->advance;
+    AdvanceTable* table = TableFor(style, size);
+    std::atomic<AdvanceTable::Page*>& slot = table->pages[ch >> 8];
+    AdvanceTable::Page* page = slot.load(std::memory_order_acquire);
+    if (page == nullptr) page = Install(slot);
+    std::atomic<std::int16_t>& entry = page->advance[ch & 0xFF];
+    int advance = entry.load(std::memory_order_relaxed);
+    if (advance >= 0) return advance;
+    advance = Get(style, size, ch)->advance;
+    if (advance >= 0 && advance <= 0x7FFF) entry.store(static_cast<std::int16_t>(advance), std::memory_order_relaxed);
+    return advance;
 }
 
 std::shared_ptr<const Glyph> GlyphCache::Get(int style, int size, char32_t ch) {

@@ -2,7 +2,9 @@
 // The FreeType side of text: loads the two shipped faces once, scales them
 // so that a font size is its line height, and keeps rendered glyphs of the
 // recently used (style, size, character) triples. Shared by every Font and
-// Canvas of the process; all calls are serialised by one lock.
+// Canvas of the process; all calls are serialised by one lock, except that
+// advances of characters already measured are read without it from tables
+// per face and size (text measuring asks for them all the time).
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +39,8 @@ private:
     GlyphCache();
     ~GlyphCache();
     struct State;
+    struct AdvanceTable;
+    AdvanceTable* TableFor(int style, int size);
     std::unique_ptr<State> state_;
 };
 

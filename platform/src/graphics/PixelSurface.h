@@ -3,6 +3,7 @@
 // the pixel arithmetic of the software renderer. Pixels are premultiplied
 // ARGB8888 words 0xAARRGGBB; stride counts pixels.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -78,6 +79,27 @@ inline std::uint32_t Over(std::uint32_t dst, std::uint32_t src) {
     std::uint32_t inv = 255 - sa;
     return Pack(sa + Mul255(dst >> 24, inv), ((src >> 16) & 0xFF) + Mul255((dst >> 16) & 0xFF, inv),
                 ((src >> 8) & 0xFF) + Mul255((dst >> 8) & 0xFF, inv), (src & 0xFF) + Mul255(dst & 0xFF, inv));
+}
+
+// Blends one premultiplied colour over count pixels of a row: the same
+// result as Over on each, in a loop without branches that the compiler
+// vectorises (two channels per multiply, rounded as Mul255).
+inline void FillRowOver(std::uint32_t* row, int count, std::uint32_t src) {
+    const std::uint32_t sa = src >> 24;
+    if (sa == 0 || count <= 0) return;
+    if (sa == 255) {
+        std::fill(row, row + count, src);
+        return;
+    }
+    const std::uint32_t inv = 255 - sa;
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t d = row[i];
+        std::uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        row[i] = src + (rb | ag);
+    }
 }
 
 inline std::uint32_t FromColor(const Color& c) { return Premultiply(c.GetRGB32()); }

@@ -76,6 +76,29 @@ TEST_F(CanvasTest, FillBlendsSourceOver) {
     EXPECT_TRUE(Near(At(canvas, 25, 5), Color(255, 0, 0, 128), 1));
 }
 
+// Wide fills take the row loop: every channel of every backdrop blends as
+// straight-alpha source-over says, for faint to nearly opaque colours.
+TEST_F(CanvasTest, TranslucentFillsOverVariedBackdropsBlendEveryChannel) {
+    for (int x = 0; x < 64; ++x) {
+        Color backdrop(static_cast<byte>(x * 4), static_cast<byte>(255 - x * 4), static_cast<byte>((x * 37) & 0xFF), 255);
+        canvas.FillRectangle(backdrop, Rectangle(x, 0, 1, 4));
+    }
+    for (int alpha : {1, 77, 128, 200, 254}) {
+        SCOPED_TRACE(alpha);
+        Canvas target;
+        ASSERT_EQ(E_SUCCESS, target.Construct(Rectangle(0, 0, 64, 4)));
+        ASSERT_EQ(E_SUCCESS, target.Copy(Point(0, 0), canvas, Rectangle(0, 0, 64, 4)));
+        const Color paint(40, 200, 90, static_cast<byte>(alpha));
+        target.FillRectangle(paint, Rectangle(0, 0, 64, 4));
+        for (int x = 0; x < 64; ++x) {
+            Color below = At(canvas, x, 1);
+            auto mix = [&](int s, int d) { return static_cast<byte>((s * alpha + d * (255 - alpha) + 127) / 255); };
+            Color expected(mix(40, below.GetRed()), mix(200, below.GetGreen()), mix(90, below.GetBlue()), 255);
+            ASSERT_TRUE(Near(At(target, x, 1), expected, 1)) << "x " << x;
+        }
+    }
+}
+
 TEST_F(CanvasTest, OutlineKeepsTheInsideAndUsesLineWidth) {
     canvas.SetForegroundColor(Color::COLOR_BLACK);
     canvas.SetLineWidth(2);
