@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <memory>
@@ -99,6 +102,41 @@ TEST_F(EncryptedFileTest, AppendAfterReopen) {
   Bytes plain = decryptIndependently(onDisk());
   EXPECT_EQ(std::string(plain.begin(), plain.begin() + 10), "helloworld");
   EXPECT_EQ(plain[15], 6);
+}
+
+TEST_F(EncryptedFileTest, WriteCutShortKeepsWhatWasThereAndIsReported) {
+  const Bytes earlier = patternBytes(64, 3);
+  ASSERT_TRUE(m_file->create(1, 3, 0));
+  ASSERT_EQ(m_file->write(earlier.data(), 64), 64);
+  m_file->close();
+  const Bytes saved = onDisk();
+  const Bytes more = patternBytes(64, 9);
+  struct rlimit limit {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  // The appended part is cut at every byte of its way to the disk.
+  for (rlim_t cut = saved.size() - 16; cut < saved.size() + 64; ++cut) {
+    writeDisk(saved);
+    ASSERT_TRUE(m_file->open(1, 3, 0)) << cut;
+    ASSERT_EQ(m_file->seek(0, 2), 64) << cut;
+    struct rlimit small = limit;
+    small.rlim_cur = cut;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int32_t written = m_file->write(more.data(), 64);
+    JexResult flushed = m_file->flush();
+    m_file->close();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_TRUE(written != 64 || JexFailed(flushed)) << cut << ": a cut write was reported whole";
+    // Reopened, the file is either refused as damaged or still holds the
+    // earlier bytes unchanged; never garbage in their place.
+    if (m_file->open(1, 3, 0)) {
+      Bytes now = readAll();
+      ASSERT_GE(now.size(), 64u) << cut;
+      EXPECT_EQ(Bytes(now.begin(), now.begin() + 64), earlier) << cut;
+      m_file->close();
+    }
+  }
+  std::signal(SIGXFSZ, previous);
 }
 
 TEST_F(EncryptedFileTest, RandomAccess) {
