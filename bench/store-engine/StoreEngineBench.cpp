@@ -140,8 +140,8 @@ void BM_PlainCurlStoreRequests(benchmark::State& state) {
         while (finished < kBatch) {
             int running = 0;
             curl_multi_perform(multi, &running);
-            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
             int left = 0;
+            bool started = false;
             while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 curl_multi_remove_handle(multi, msg->easy_handle);
@@ -150,8 +150,12 @@ void BM_PlainCurlStoreRequests(benchmark::State& state) {
                 if (sent < kBatch) {
                     start();
                     ++sent;
+                    started = true;
                 }
             }
+            // A transfer just added starts at the next perform, not after
+            // the poll's time-out.
+            if (!started && finished < kBatch) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
     }
     curl_slist_free_all(headers);
