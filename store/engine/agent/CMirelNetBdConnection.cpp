@@ -362,6 +362,8 @@ void CMirelNetBdConnection::CompleteProduct(const MIString& productId, EMirelHtt
 
 void CMirelNetBdConnection::OnBDCommNotifyCallbackDownloadProgress(byte reportType, MIString productId, long value) {
     HeardFromAgent();
+    // Progress of a job shows the agent took its commands.
+    if (reportType != EMirelProgress_AgentNotice) RetireProductCommands(productId);
     int tId = ControlTransactionID(TRID_GET, productId, 0);
     if ((reportType == EMirelProgress_AgentNotice || tId != -1) && observer_) {
         observer_->MirelBdTransactionProgress(static_cast<EMirelProgressType>(reportType), static_cast<int>(value),

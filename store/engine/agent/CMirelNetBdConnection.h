@@ -6,8 +6,8 @@
 // only the product) reach their transaction until the install answer, and
 // watches the agent with a one-shot timer (1500 ms after a pending-jobs
 // request, 3000 ms after other commands) that runs while a sent command
-// waits for its ACK (ACK type 11 + request type; an answer for a product
-// acknowledges its commands too). A run-out drops the queue and relaunches
+// waits for its ACK (ACK type 11 + request type; an answer or a progress
+// notice for a product acknowledges its commands too). A run-out drops the queue and relaunches
 // the agent; downloads the agent had not taken fail when it stays silent for
 // one more period. It also copies the agent's part of the settings to the
 // shared folder when the agent announces itself. Owned by the engine

@@ -182,6 +182,13 @@ TEST_F(BdConnectionTest, AnswersRetireUnacknowledgedCommands) {
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return link.GetQueuedCount() == 0; }));
         EXPECT_EQ(link.GetRequestedCmdCount(), 0);
         EXPECT_FALSE(link.IsWatchdogRunning());
+        // So does the job's progress.
+        SendDownload(link, "Q", 8);
+        ASSERT_TRUE(WaitPeer(3));
+        EXPECT_TRUE(link.IsWatchdogRunning());
+        peer->Send(DownloadAgentPeer::Progress(0, u"Q", 5));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return link.GetQueuedCount() == 0; }));
+        EXPECT_FALSE(link.IsWatchdogRunning());
     });
 }
 
