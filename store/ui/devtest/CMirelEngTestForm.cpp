@@ -129,11 +129,12 @@ void CMirelEngTestForm::TestGetImgFromList(CMirelRespSpecBase* response)
     for (int i = 0; i < count; ++i) {
         const auto* element = dynamic_cast<const CMirelRespSpecProductElement*>(elements->GetAt(i));
         if (element == nullptr) continue;
-        Qel::Ui::Controls::CustomListItem item;
-        item.Construct(ITEM_HEIGHT);
-        item.SetItemFormat(*format_);
-        item.SetElement(ELEMENT_TEXT, element->GetProductName());
-        list_->AddItem(item, i);
+        // The list owns its rows.
+        auto* item = new Qel::Ui::Controls::CustomListItem();
+        item->Construct(ITEM_HEIGHT);
+        item->SetItemFormat(*format_);
+        item->SetElement(ELEMENT_TEXT, element->GetProductName());
+        if (IsFailed(list_->AddItem(*item, i))) delete item;
     }
     list_->RequestRedraw(true);
     for (int i = 0; i < count; ++i) {
@@ -157,11 +158,11 @@ void CMirelEngTestForm::DrawThumbnail(CMirelRespImgBase* response)
     if (elements == nullptr || index < 0 || index >= elements->GetCount()) return;
     const auto* element = dynamic_cast<const CMirelRespSpecProductElement*>(elements->GetAt(index));
     if (element == nullptr) return;
-    Qel::Ui::Controls::CustomListItem item;
-    item.Construct(ITEM_HEIGHT);
-    item.SetItemFormat(*format_);
-    item.SetElement(ELEMENT_TEXT, element->GetProductName());
-    item.SetElement(ELEMENT_IMAGE, *bitmap);
-    list_->SetItemAt(index, item, index);
+    auto* item = new Qel::Ui::Controls::CustomListItem();
+    item->Construct(ITEM_HEIGHT);
+    item->SetItemFormat(*format_);
+    item->SetElement(ELEMENT_TEXT, element->GetProductName());
+    item->SetElement(ELEMENT_IMAGE, *bitmap);
+    if (IsFailed(list_->SetItemAt(index, *item, index))) delete item;
     list_->RequestRedraw(true);
 }
