@@ -1,4 +1,4 @@
-// qel-launch [--root DIR] [--res DIR] [--app-id ID] LIB.so [ARGS...]
+// qel-launch [--root DIR] [--res DIR] [--app-id ID] LIB.so [ARGS... | --appcontrol ID OPERATION CALLER [ARGS...]]
 //
 // Starts a deliverable on this host: sets the application's host root
 // (default $QEL_HOME/<name>, else $HOME/.qel/<name>), its package resource
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "Qel/App/AppControlLaunch.h"
 #include "Qel/App/AppTypes.h"
 #include "Qel/Base/String.h"
 #include "Qel/Host/HostEnvironment.h"
@@ -27,7 +28,7 @@ using QelMainFunction = int (*)(int, char**);
 
 int Usage(const char* message) {
     if (message != nullptr) std::fprintf(stderr, "qel-launch: %s\n", message);
-    std::fprintf(stderr, "usage: qel-launch [--root DIR] [--res DIR] [--app-id ID] LIB.so [ARGS...]\n");
+    std::fprintf(stderr, "usage: qel-launch [--root DIR] [--res DIR] [--app-id ID] LIB.so [ARGS... | --appcontrol ID OPERATION CALLER [ARGS...]]\n");
     return 2;
 }
 
@@ -95,6 +96,14 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::string> launch{appName};
+    if (index < argc && std::string(argv[index]) == "--appcontrol") {
+        // An application-control launch: --appcontrol <id> <operation> <caller> [ARGS...].
+        std::vector<std::string> request(argv + index + 1, argv + argc);
+        std::vector<std::string> arguments = Qel::App::AppControlLaunchArguments(request);
+        if (arguments.empty()) return Usage("--appcontrol needs an id, an operation and a caller");
+        launch.insert(launch.end(), arguments.begin(), arguments.end());
+        index = argc;
+    }
     for (; index < argc; ++index) launch.push_back(argv[index]);
     if (launch.size() == 1) {
         launch.push_back(Qel::Base::String(Qel::App::APP_LAUNCH_NORMAL).ToUtf8());

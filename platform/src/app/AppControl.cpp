@@ -33,8 +33,9 @@ result AppControl::Start(const Base::Collection::IList* pDataList, IAppControlEv
     }
     AppControlAnswer answer;
     if (!AppManager::GetInstance()->Answer(request, answer)) return E_OBJ_NOT_FOUND;
-    if (IsFailed(answer.startResult)) return answer.startResult;
-    if (pListener == nullptr || !answer.reply) return E_SUCCESS;
+    bool refused = IsFailed(answer.startResult);
+    if (refused && !answer.replyWhenRefused) return answer.startResult;
+    if (pListener == nullptr || !answer.reply) return answer.startResult;
 
     // The answer needs nothing of this object: the caller may delete it now.
     String id = appControlId_;
@@ -46,6 +47,7 @@ result AppControl::Start(const Base::Collection::IList* pDataList, IAppControlEv
         for (const String& value : results) list.Add(new String(value));
         pListener->OnAppControlCompleted(id, operation, &list);
     });
+    if (refused) return answer.startResult;
     return posted ? E_SUCCESS : E_INVALID_STATE;
 }
 

@@ -9,6 +9,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "app/BuiltInProviders.h"
 #include "app/HostRecord.h"
 
 namespace Qel { namespace App {
@@ -62,7 +63,8 @@ result AppManager::LaunchApplication(const AppId& appId, const Base::Collection:
 }
 
 AppControl* AppManager::FindAppControlN(const String& appControlId, const String& operationId) {
-    if (!FindProvider(appControlId, operationId, nullptr) && !FindFileProvider(appControlId, operationId, nullptr)) {
+    if (!FindProvider(appControlId, operationId, nullptr) && !FindFileProvider(appControlId, operationId, nullptr) &&
+        !FindBuiltInProvider(appControlId, operationId, nullptr)) {
         SetLastResult(E_OBJ_NOT_FOUND);
         return nullptr;
     }
@@ -174,7 +176,10 @@ bool AppManager::Answer(const AppControlRequest& request, AppControlAnswer& answ
         answer = provider(request);
         return true;
     }
-    return FindFileProvider(request.appControlId, request.operationId, &answer);
+    if (FindFileProvider(request.appControlId, request.operationId, &answer)) return true;
+    if (!FindBuiltInProvider(request.appControlId, request.operationId, &provider)) return false;
+    answer = provider(request);
+    return true;
 }
 
 }}  // namespace Qel::App

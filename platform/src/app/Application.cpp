@@ -1,8 +1,11 @@
 #include "Qel/App/Application.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 
+#include "Qel/App/AppControlLaunch.h"
+#include "Qel/App/NotificationManager.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Log.h"
 #include "Qel/Host/ControlChannel.h"
@@ -147,6 +150,25 @@ void ApplicationRun::RegisterCommands() {
             return std::string("error ") + GetErrorMessage(r);
         }
         return std::string("ok");
+    });
+    // A launch through an application control: <app control id> <operation> <caller app id> [args...].
+    ControlChannel::Register("app.appcontrol", [this](const std::vector<std::string>& args) {
+        if (args.size() < 3) return std::string("error usage: app.appcontrol <app control id> <operation> <caller> [ARGS...]");
+        IList* list = NewStringListN(Utf8Strings(AppControlLaunchArguments(args)));
+        result r = app_->SendUserEvent(APP_LAUNCH_REQUEST_ID, list);
+        if (IsFailed(r)) {
+            Host::UserEventArgs::DeleteWithElements(list);
+            return std::string("error ") + GetErrorMessage(r);
+        }
+        return std::string("ok");
+    });
+    ControlChannel::Register("notification", [](const std::vector<std::string>& args) {
+        long n = 1;
+        if (args.empty() || args[0] != "select" || args.size() > 2 ||
+            (args.size() == 2 && (n = std::strtol(args[1].c_str(), nullptr, 10)) < 1))
+            return std::string("error usage: notification select [n]");
+        result r = NotificationManager::SelectNotification(static_cast<int>(n));
+        return r == E_SUCCESS ? std::string("ok") : std::string("error ") + GetErrorMessage(r);
     });
     ControlChannel::Register("app.event", [this](const std::vector<std::string>& args) {
         if (args.empty()) return std::string("error usage: app.event ID [TEXT...]");

@@ -1,5 +1,7 @@
 #include "Qel/App/NotificationManager.h"
 
+#include "Qel/Base/Collection/ArrayList.h"
+
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -162,6 +164,25 @@ void NotificationManager::Reset() {
     state.records.clear();
     state.badges.clear();
     state.loadedRoot.clear();
+}
+
+result NotificationManager::SelectNotification(int n) {
+    if (n < 1) return E_INVALID_ARG;
+    std::vector<NotificationRecord> records = GetRecords();
+    const NotificationRecord* chosen = nullptr;
+    for (auto it = records.rbegin(); it != records.rend() && chosen == nullptr; ++it) {
+        if ((it->kind == "notify" || it->kind == "ongoing") && --n == 0) chosen = &*it;
+    }
+    if (chosen == nullptr) return E_OBJ_NOT_FOUND;
+    Application* app = Application::GetInstance();
+    if (app == nullptr) return E_INVALID_STATE;
+    auto* arguments = new Base::Collection::ArrayList(Base::Collection::ElementOwnership::Owned);
+    arguments->Add(new Base::String(APP_LAUNCH_NORMAL));
+    arguments->Add(new Base::String(OPERATION_MAIN));
+    if (!chosen->launchArguments.IsEmpty()) arguments->Add(new Base::String(chosen->launchArguments));
+    result r = app->SendUserEvent(APP_LAUNCH_REQUEST_ID, arguments);
+    if (IsFailed(r)) delete arguments;
+    return r;
 }
 
 }}  // namespace Qel::App

@@ -39,10 +39,13 @@ struct AppControlRequest {
 
 // What a stand-in provider does with a start: the result Start returns
 // and, when reply is set and the caller gave a listener, the result list
-// delivered asynchronously (element 0 the result text).
+// delivered asynchronously (element 0 the result text). A refused start
+// (a failed startResult) is answered only with replyWhenRefused, as a
+// provider that reports although it said no.
 struct AppControlAnswer {
     result startResult = E_SUCCESS;
     bool reply = true;
+    bool replyWhenRefused = false;
     std::vector<Base::String> results;
 };
 

@@ -32,6 +32,11 @@ typedef int AppAttributeType;
 // element 2 (when present) the push text, URI or request data.
 inline constexpr const wchar_t* APP_LAUNCH_NORMAL = L"qel.launch.NORMAL";
 inline constexpr const wchar_t* OPERATION_MAIN = L"qel.operation.MAIN";
+// A launch by another application through an application control:
+// element 0 APP_LAUNCH_APPCONTROL, 1 the operation, 2 the application
+// control's id, 3 the calling application's id, 4 the request id (decimal),
+// then the caller's arguments from element 5 on.
+inline constexpr const wchar_t* APP_LAUNCH_APPCONTROL = L"qel.launch.APPCONTROL";
 
 // The user event under which a running application receives a new launch
 // with its argument list.

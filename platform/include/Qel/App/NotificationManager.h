@@ -56,6 +56,14 @@ public:
     static std::vector<NotificationRecord> GetRecords();
     // Forgets records and badges (between tests).
     static void Reset();
+    // As if the person chose a notification in the tray: the n-th most
+    // recent text or ongoing notification of this application (1 = the
+    // latest) relaunches it with APP_LAUNCH_NORMAL, OPERATION_MAIN and the
+    // notification's launch arguments (when it has any), as user event
+    // APP_LAUNCH_REQUEST_ID. Also "notification select [n]" on the control
+    // channel. E_OBJ_NOT_FOUND when there is no such notification,
+    // E_INVALID_STATE without a running application.
+    static result SelectNotification(int n = 1);
 
 private:
     result Record(const NotificationRecord& record);

@@ -1,0 +1,17 @@
+#pragma once
+// Internal: the application controls this host provides itself, used when
+// neither an in-process provider nor "appcontrols.txt" offers one. The
+// settings application (APPCONTROL_SETTINGS, the empty operation) started with
+// "category:Location" switches both location settings (GPSEnabled,
+// WPSEnabled) on and answers "Succeeded", "category:Location",
+// "GPSEnabled", "WPSEnabled"; any other category answers "Failed".
+
+#include "Qel/App/AppManager.h"
+
+namespace Qel { namespace App {
+
+// False when the host provides no such control.
+bool FindBuiltInProvider(const Base::String& appControlId, const Base::String& operationId,
+                         AppControlProvider* provider);
+
+}}  // namespace Qel::App
