@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -446,6 +450,28 @@ TEST_F(SocialServicesTest, NoAnswerAfterTheServiceIsDeleted) {
     BuddyService unconstructed;
     RequestId id = 0;
     EXPECT_EQ(unconstructed.GetBuddiesUsingApp(id, 1, 1), E_INVALID_STATE);
+}
+
+TEST_F(SocialServicesTest, AFixtureWriterKilledMidWayLeavesAWholeFile) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < 100000; ++i) SocialFixture::AddUser("k" + std::to_string(i), std::string(200, 'x'));
+        _exit(0);
+    }
+    // Kill it once it has written a good number of versions.
+    bool grown = false;
+    for (int i = 0; i < 20000 && !grown; ++i) {
+        grown = ReadFile("social.json").find("\"k40\"") != std::string::npos;
+        if (!grown) usleep(500);
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(Python("len(f['users']) > 40"), "True");   // a whole, readable version
+    EXPECT_EQ(SocialFixture::AddUser("after", "After"), E_SUCCESS);
+    EXPECT_EQ(Python("f['users'][-1]['id']"), "after");
 }
 
 TEST_F(SocialServicesTest, ControlCommandsEditTheFixture) {
