@@ -110,14 +110,21 @@ result Map::Redraw() {
     return E_SUCCESS;
 }
 
-// A square projection: 256 pixels span the world's longitudes at zoom 0.
+// 256 pixels span the world's longitudes at zoom 0; a degree of latitude
+// is stretched by 1/cos(latitude of the centre), as a Mercator map is near
+// its centre, so that circles come out round.
 double Map::PixelsPerDegree() const { return 256.0 * std::pow(2.0, zoom_) / 360.0; }
+
+double Map::LatitudePixelsPerDegree(double latitude) const {
+    return PixelsPerDegree() / std::max(0.01, std::cos(latitude * M_PI / 180.0));
+}
 
 Point Map::ToPoint(const Coordinates& place) const {
     Rectangle bounds = GetBounds();
     double ppd = PixelsPerDegree();
     double x = bounds.width / 2.0 + (place.GetLongitude() - center_.GetLongitude()) * ppd;
-    double y = bounds.height / 2.0 - (place.GetLatitude() - center_.GetLatitude()) * ppd;
+    double y = bounds.height / 2.0 - (place.GetLatitude() - center_.GetLatitude()) *
+                                         LatitudePixelsPerDegree(center_.GetLatitude());
     return Point(static_cast<int>(std::lround(std::clamp(x, -1e6, 1e6))),
                  static_cast<int>(std::lround(std::clamp(y, -1e6, 1e6))));
 }
@@ -126,7 +133,8 @@ Coordinates Map::ToCoordinates(const Point& local) const {
     Rectangle bounds = GetBounds();
     double ppd = PixelsPerDegree();
     double longitude = center_.GetLongitude() + (local.x - bounds.width / 2.0) / ppd;
-    double latitude = center_.GetLatitude() - (local.y - bounds.height / 2.0) / ppd;
+    double latitude = center_.GetLatitude() - (local.y - bounds.height / 2.0) /
+                                                  LatitudePixelsPerDegree(center_.GetLatitude());
     longitude = std::fmod(longitude + 540.0, 360.0) - 180.0;
     Coordinates place;
     place.Set(std::clamp(latitude, -90.0, 90.0), std::clamp(longitude, -180.0, 180.0));
@@ -165,7 +173,8 @@ void Map::PaintOverlay(Graphics::Canvas& canvas, const Rectangle& screen, const 
         double ppd = PixelsPerDegree();
         double cosLat = std::max(0.01, std::cos(circle->GetCenter().GetLatitude() * M_PI / 180.0));
         int rx = static_cast<int>(std::lround(std::min(1e5, circle->GetRadius() / (111320.0 * cosLat) * ppd)));
-        int ry = static_cast<int>(std::lround(std::min(1e5, circle->GetRadius() / 110574.0 * ppd)));
+        int ry = static_cast<int>(std::lround(std::min(
+            1e5, circle->GetRadius() / 110574.0 * LatitudePixelsPerDegree(center_.GetLatitude()))));
         canvas.SetForegroundColor(circle->GetStrokeColor());
         canvas.SetLineWidth(std::max(1, circle->GetStrokeWidth()));
         canvas.DrawEllipse(Rectangle(screen.x + c.x - rx, screen.y + c.y - ry, 2 * rx + 1, 2 * ry + 1));
@@ -236,7 +245,8 @@ void Map::OnTouchInput(Ui::TouchStatus status, const Point& local, bool) {
         }
         // The place under the finger stays under it.
         double ppd = PixelsPerDegree();
-        double latitude = std::clamp(pressCenter_.GetLatitude() + dy / ppd, -85.0, 85.0);
+        double latitude =
+            std::clamp(pressCenter_.GetLatitude() + dy / LatitudePixelsPerDegree(pressCenter_.GetLatitude()), -85.0, 85.0);
         double longitude = std::fmod(pressCenter_.GetLongitude() - dx / ppd + 540.0, 360.0) - 180.0;
         center_.Set(latitude, longitude);
         RequestRedraw(false);

@@ -255,7 +255,7 @@ TEST_F(LocationsTest, ADragMovesTheCentreAndATapReportsThePlace) {
     ASSERT_EQ(screen.driver.Drag(middle, Point(middle.x + 120, middle.y - 60)), E_SUCCESS);
     double ppd = 256.0 * std::pow(2.0, 10.0) / 360.0;
     EXPECT_NEAR(map->GetCenter().GetLongitude(), -0.25 - 120 / ppd, 1e-9);
-    EXPECT_NEAR(map->GetCenter().GetLatitude(), 1.5 - 60 / ppd, 1e-9);
+    EXPECT_NEAR(map->GetCenter().GetLatitude(), 1.5 - 60 * std::cos(1.5 * M_PI / 180.0) / ppd, 1e-9);
     ASSERT_EQ(screen.driver.Tap(Point(bounds.x + 240 + 10, bounds.y + 300)), E_SUCCESS);
     std::vector<std::string> moves(events.events.begin(), events.events.end());
     moves.erase(std::remove(moves.begin(), moves.end(), "drawn"), moves.end());

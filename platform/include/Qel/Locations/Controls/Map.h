@@ -2,8 +2,9 @@
 // A map control. It keeps a centre, a zoom level (1 up to the provider's
 // deepest level), whether zooming by touch is allowed and whether the
 // phone's own position is shown, and the overlays added to it. It draws,
-// into the screen bitmap, a grid whose spacing follows the zoom level (a
-// line every 2^k degrees), the overlays by layer (circles scaled from
+// into the screen bitmap (longitudes evenly, latitudes stretched as a
+// Mercator map is near its centre), a grid whose spacing follows the zoom
+// level (a line every 2^k degrees), the overlays by layer (circles scaled from
 // metres at the centre's latitude, markers) and, with my-location on, a
 // dot at the location feed's current fix. The first drawing is reported
 // to the listeners (OnMapDrawCompleted) on the main loop. Input: a tap
@@ -75,6 +76,7 @@ private:
     void PaintGrid(Graphics::Canvas& canvas, const Graphics::Rectangle& screen) const;
     void PaintOverlay(Graphics::Canvas& canvas, const Graphics::Rectangle& screen, const MapOverlay& overlay) const;
     double PixelsPerDegree() const;
+    double LatitudePixelsPerDegree(double latitude) const;
 
     const Services::IMapServiceProvider* provider_ = nullptr;
     Coordinates center_;
