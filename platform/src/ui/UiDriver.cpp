@@ -24,6 +24,7 @@
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Media/Image.h"
 #include "Qel/Uix/Motion.h"
+#include "Qel/Web/Controls/Web.h"
 
 namespace Qel { namespace Ui {
 
@@ -347,6 +348,36 @@ result UiDriver::Snap(int snapType) {
     return E_SUCCESS;
 }
 
+namespace {
+Web::Controls::Web* FirstWeb(const UiDriver& driver) {
+    return dynamic_cast<Web::Controls::Web*>(driver.FindByType("Web"));
+}
+}  // namespace
+
+result UiDriver::WebFollowLink(const Base::String& text) {
+    Web::Controls::Web* web = FirstWeb(*this);
+    if (!web) return E_OBJ_NOT_FOUND;
+    result r = web->FollowLink(text);
+    Settle();
+    return r;
+}
+
+result UiDriver::WebSetField(const Base::String& name, const Base::String& text) {
+    Web::Controls::Web* web = FirstWeb(*this);
+    if (!web) return E_OBJ_NOT_FOUND;
+    result r = web->SetFieldText(name, text);
+    Settle();
+    return r;
+}
+
+result UiDriver::WebSubmit() {
+    Web::Controls::Web* web = FirstWeb(*this);
+    if (!web) return E_OBJ_NOT_FOUND;
+    result r = web->SubmitForm();
+    Settle();
+    return r;
+}
+
 result UiDriver::DoubleTap() {
     Uix::Motion::InjectDoubleTap();
     Settle();
@@ -479,7 +510,7 @@ std::string OneLine(const std::string& text) {
 std::string RunUiCommand(const std::vector<std::string>& args) {
     UiDriver driver;
     if (!driver.GetFrame()) return "error no frame";
-    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip|shake|snap|doubletap";
+    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip|shake|snap|doubletap|web";
     const std::string& cmd = args[0];
     auto need = [&](size_t n) { return args.size() >= n + 1; };
     auto control = [&](const std::string& name) { return driver.FindByName(Base::String::FromUtf8(name)); };
@@ -533,6 +564,10 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
         item.Construct(CLIPBOARD_DATA_TYPE_TEXT, Base::String::FromUtf8(args[1]));
         return Reply(Clipboard::GetInstance()->CopyItem(item));
     }
+    if (cmd == "web" && need(2) && args[1] == "link") return Reply(driver.WebFollowLink(Base::String::FromUtf8(args[2])));
+    if (cmd == "web" && need(3) && args[1] == "field")
+        return Reply(driver.WebSetField(Base::String::FromUtf8(args[2]), Base::String::FromUtf8(args[3])));
+    if (cmd == "web" && need(1) && args[1] == "submit") return Reply(driver.WebSubmit());
     if (cmd == "text" && need(1)) {
         Control* target = control(args[1]);
         return target ? "ok " + OneLine(target->GetDisplayText().ToUtf8()) : "error no control " + args[1];

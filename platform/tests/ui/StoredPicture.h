@@ -19,7 +19,7 @@ namespace UiTest {
 
 inline std::string FixturePath(const char* name) {
     std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/platform/tests/ui/"));
+    std::string root = here.substr(0, here.rfind("/platform/tests/"));
     return root + "/testing/fixtures/platform/ui/" + name;
 }
 

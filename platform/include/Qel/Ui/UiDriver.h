@@ -76,6 +76,12 @@ public:
     result Shake();
     result Snap(int snapType);
     result DoubleTap();
+    // The first web control shown: follow the first link whose text holds
+    // the text, set a form field, submit the form (E_OBJ_NOT_FOUND without
+    // a web control, link or field).
+    result WebFollowLink(const Base::String& text);
+    result WebSetField(const Base::String& name, const Base::String& text);
+    result WebSubmit();
 
     // The screen as an indented tree, one control per line.
     std::string DumpTree() const;

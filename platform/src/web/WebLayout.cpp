@@ -1,0 +1,123 @@
+#include "web/WebLayout.h"
+
+#include "Qel/Graphics/Font.h"
+#include "ui/UiPainter.h"
+
+namespace Qel { namespace Web {
+
+using Graphics::Color;
+using Graphics::Rectangle;
+
+namespace {
+
+const Color kText(0x20, 0x20, 0x20);
+const Color kLink(0x1A, 0x4F, 0xB0);
+const Color kFrame(0x90, 0x90, 0x90);
+constexpr int kFieldHeight = 56;
+constexpr int kGap = 10;
+
+}  // namespace
+
+void WebLayout::Build(const HtmlDocument& doc, int width, int fontSize) {
+    boxes_.clear();
+    fontSize_ = fontSize;
+    const int inner = std::max(1, width - 2 * kMargin);
+    int y = kMargin;
+    for (const HtmlBlock& block : doc.blocks) {
+        Box box;
+        if (block.kind == HtmlBlockKind::Paragraph || block.kind == HtmlBlockKind::Heading) {
+            const bool heading = block.kind == HtmlBlockKind::Heading;
+            box.text = std::make_unique<Graphics::EnrichedText>();
+            box.text->Construct(Graphics::Dimension(inner, 1 << 20));
+            box.text->SetTextWrapStyle(Graphics::TEXT_WRAP_WORD_WRAP);
+            box.text->SetLineSpace(4);
+            Graphics::Font font;
+            font.Construct(heading ? Graphics::FONT_STYLE_BOLD : Graphics::FONT_STYLE_PLAIN,
+                           heading ? fontSize + 8 : fontSize);
+            for (const HtmlRun& run : block.runs) {
+                auto element = std::make_unique<Graphics::TextElement>();
+                Base::String text = Base::String::FromUtf8(run.text);
+                if (run.link >= 0) {
+                    element->Construct(Graphics::LINK_TYPE_URL, text, Base::String::FromUtf8(doc.links[run.link].href));
+                    element->SetLinkColor(kLink);
+                } else {
+                    element->Construct(text);
+                }
+                element->SetFont(font);
+                element->SetTextColor(kText);
+                box.text->Add(*element);
+                box.elements.push_back(std::move(element));
+            }
+            int h = std::max(1, box.text->GetTotalLineHeight());
+            box.text->SetSize(inner, h);
+            box.rect = Rectangle(kMargin, y, inner, h);
+        } else {
+            box.rect = Rectangle(kMargin, y, block.kind == HtmlBlockKind::Button ? std::min(inner, 240) : inner,
+                                 kFieldHeight);
+        }
+        y += box.rect.height + kGap;
+        boxes_.push_back(std::move(box));
+    }
+    height_ = y + kMargin;
+}
+
+void WebLayout::Paint(Ui::UiPainter& painter, const Rectangle& screen, int scroll, const HtmlDocument& doc) const {
+    for (std::size_t i = 0; i < boxes_.size() && i < doc.blocks.size(); ++i) {
+        const Box& box = boxes_[i];
+        Rectangle r(screen.x + box.rect.x, screen.y + box.rect.y - scroll, box.rect.width, box.rect.height);
+        if (r.y + r.height < screen.y || r.y > screen.y + screen.height) continue;
+        const HtmlBlock& block = doc.blocks[i];
+        switch (block.kind) {
+            case HtmlBlockKind::Paragraph:
+            case HtmlBlockKind::Heading:
+                painter.Enriched(r, *box.text);
+                break;
+            case HtmlBlockKind::Image:
+                painter.Fill(r, Color(0xEE, 0xEE, 0xEE));
+                painter.Outline(r, kFrame);
+                painter.Text(Rectangle(r.x + 10, r.y, r.width - 20, r.height), Base::String::FromUtf8(block.text),
+                             fontSize_ - 4, Color(0x60, 0x60, 0x60), Ui::ALIGNMENT_CENTER);
+                break;
+            case HtmlBlockKind::Field: {
+                const HtmlField& field = doc.forms[block.form].fields[block.field];
+                painter.Fill(r, Color::COLOR_WHITE);
+                painter.Outline(r, kFrame, 2);
+                std::string shown = field.type == "password" ? std::string(field.value.size(), '*') : field.value;
+                bool empty = shown.empty();
+                painter.Text(Rectangle(r.x + 10, r.y, r.width - 20, r.height),
+                             Base::String::FromUtf8(empty ? field.name : shown), fontSize_,
+                             empty ? Color(0xA0, 0xA0, 0xA0) : kText);
+                break;
+            }
+            case HtmlBlockKind::Button:
+                painter.Fill(r, Color(0xDD, 0xE4, 0xF0));
+                painter.Outline(r, kLink, 2);
+                painter.Text(r, Base::String::FromUtf8(block.text), fontSize_, kLink, Ui::ALIGNMENT_CENTER);
+                break;
+        }
+    }
+}
+
+int WebLayout::BlockAt(const Graphics::Point& page, std::string& linkHref) const {
+    linkHref.clear();
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        const Box& box = boxes_[i];
+        if (!box.rect.Contains(page)) continue;
+        if (box.text) {
+            Graphics::LinkInfo info;
+            if (box.text->GetLinkInfoFromPosition(Graphics::Point(page.x - box.rect.x, page.y - box.rect.y), info) ==
+                E_SUCCESS) {
+                linkHref = info.link.ToUtf8();
+            }
+        }
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Rectangle WebLayout::BlockBounds(int block) const {
+    if (block < 0 || block >= static_cast<int>(boxes_.size())) return Rectangle();
+    return boxes_[block].rect;
+}
+
+}}  // namespace Qel::Web

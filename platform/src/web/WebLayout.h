@@ -1,0 +1,43 @@
+#pragma once
+// Places a page's blocks in a column of the control's width: paragraphs
+// and headings as enriched texts (links underlined in the link colour),
+// pictures as framed boxes with their alternative text, fields as boxes
+// with their value, buttons as framed labels. Coordinates are those of the
+// page (0 at its top); the control adds its scroll position.
+
+#include <memory>
+#include <vector>
+
+#include "Qel/Graphics/EnrichedText.h"
+#include "Qel/Graphics/Rectangle.h"
+#include "Qel/Graphics/TextElement.h"
+#include "web/HtmlDocument.h"
+
+namespace Qel { namespace Ui { class UiPainter; } }
+
+namespace Qel { namespace Web {
+
+class WebLayout {
+public:
+    static constexpr int kMargin = 12;
+
+    void Build(const HtmlDocument& doc, int width, int fontSize);
+    int Height() const { return height_; }
+    void Paint(Ui::UiPainter& painter, const Graphics::Rectangle& screen, int scroll, const HtmlDocument& doc) const;
+    // The block under a page point (-1 for none), and the address of the
+    // link under it ("" for none).
+    int BlockAt(const Graphics::Point& page, std::string& linkHref) const;
+    Graphics::Rectangle BlockBounds(int block) const;
+
+private:
+    struct Box {
+        Graphics::Rectangle rect;
+        std::unique_ptr<Graphics::EnrichedText> text;
+        std::vector<std::unique_ptr<Graphics::TextElement>> elements;
+    };
+    std::vector<Box> boxes_;   // one per block
+    int height_ = 0;
+    int fontSize_ = 26;
+};
+
+}}  // namespace Qel::Web

@@ -1,0 +1,390 @@
+// The web control against the web site of the HTTP peer: navigations asked
+// in order (redirect chains, intercepted mid-way, loops), link taps and
+// form submissions, basic authentication, downloads, certificates, a page
+// that never finishes, local pages, cookies and what reaches the log.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../ui/StoredPicture.h"
+#include "../ui/UiTestScreen.h"
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "Qel/Web/Controls/Web.h"
+#include "QelPeer/HttpPeer.h"
+#include "QelPeer/WebSite.h"
+#include "qeltest/QelTest.h"
+
+using namespace Qel::Web::Controls;
+using Qel::Base::String;
+using Qel::Graphics::Rectangle;
+
+namespace {
+
+struct Recorder : ILoadingListener, IWebDownloadListener {
+    std::vector<std::string> events;      // everything but progress
+    std::vector<std::string> requested;   // "<type> <path>"
+    std::vector<int> progress;
+    std::function<bool(const std::string&)> intercept = [](const std::string&) { return false; };
+    std::function<bool(AuthenticationChallenge*)> onAuth = [](AuthenticationChallenge*) { return false; };
+    std::function<void(const std::string&)> onEvent = [](const std::string&) {};
+    DecisionPolicy decision = WEB_DECISION_DOWNLOAD;
+    std::string downloaded;
+
+    static std::string PathOf(const std::string& url) {
+        std::size_t scheme = url.find("://");
+        if (scheme == std::string::npos) return url;
+        std::size_t slash = url.find('/', scheme + 3);
+        return slash == std::string::npos ? "/" : url.substr(slash);
+    }
+    void Note(const std::string& e) {
+        events.push_back(e);
+        onEvent(e);
+    }
+    bool Saw(const std::string& prefix) const {
+        for (const auto& e : events)
+            if (e.compare(0, prefix.size(), prefix) == 0) return true;
+        return false;
+    }
+    bool Ended() const { return Saw("completed") || Saw("canceled") || Saw("error"); }
+
+    bool OnHttpAuthenticationRequestedN(const String& host, const String& realm, AuthenticationChallenge* a) override {
+        Note("auth " + host.ToUtf8() + " " + realm.ToUtf8());
+        return onAuth(a);
+    }
+    void OnHttpAuthenticationCanceled() override { Note("auth canceled"); }
+    void OnLoadingStarted() override { Note("started"); }
+    void OnLoadingCanceled() override { Note("canceled"); }
+    void OnLoadingErrorOccurred(LoadingErrorType error, const String& reason) override {
+        Note("error " + std::to_string(error) + " " + reason.ToUtf8());
+    }
+    void OnLoadingCompleted() override { Note("completed"); }
+    void OnEstimatedProgress(int p) override { progress.push_back(p); }
+    void OnPageTitleReceived(const String& title) override { Note("title " + title.ToUtf8()); }
+    bool OnLoadingRequested(const String& url, WebNavigationType type) override {
+        std::string u = url.ToUtf8();
+        requested.push_back(std::to_string(type) + " " + PathOf(u));
+        return intercept(u);
+    }
+    DecisionPolicy OnWebDataReceived(const String& mime, const Qel::Net::Http::HttpHeader&) override {
+        Note("data " + mime.ToUtf8());
+        return decision;
+    }
+    void OnWebChunkedDataReceived(Qel::Base::ByteBuffer& chunk) override {
+        downloaded.append(reinterpret_cast<const char*>(chunk.GetPointer()), chunk.GetRemaining());
+    }
+    void OnWebDataDownloadCompleted() override { Note("downloaded"); }
+    void OnWebDownloadFailed(LoadingErrorType error) override { Note("download failed " + std::to_string(error)); }
+};
+
+class WebControlTest : public qeltest::HostRootTest, protected UiTestScreen {
+protected:
+    WebControlTest() : UiTestScreen(Qel::Ui::Controls::FORM_STYLE_INDICATOR | Qel::Ui::Controls::FORM_STYLE_HEADER) {}
+
+    void SetUp() override {
+        HostRootTest::SetUp();
+        ca = std::make_unique<QelPeer::TestCa>(Root());
+        Qel::Net::NetConnectionHost::SetCaFile(ca->CaFile());
+        http = std::make_unique<QelPeer::HttpServer>();
+        QelPeer::WebSite::AddTo(*http);
+        http->Start();
+        web = new Web();
+        ASSERT_EQ(E_SUCCESS, web->Construct(Rectangle(0, 0, 480, form->GetClientAreaBounds().height)));
+        web->SetName("IDC_WEB");
+        web->SetLoadingListener(&recorder);
+        web->SetDownloadListener(&recorder);
+        form->AddControl(*web);
+    }
+    void TearDown() override {
+        form->RemoveAllControls();
+        http.reset();
+        Qel::Net::NetConnectionHost::Reset();
+        HostRootTest::TearDown();
+    }
+    // Loads and waits for the end of the loading.
+    void Load(const std::string& url) {
+        recorder.events.clear();
+        recorder.requested.clear();
+        ASSERT_EQ(E_SUCCESS, web->LoadUrl(String::FromUtf8(url)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.Ended(); })) << url;
+    }
+    bool WaitForEnd() {
+        return qeltest::RunLoopUntil([&] { return recorder.Ended(); });
+    }
+    std::string Text() const { return web->GetTextN().ToUtf8(); }
+
+    std::unique_ptr<QelPeer::TestCa> ca;
+    std::unique_ptr<QelPeer::HttpServer> http;
+    Web* web = nullptr;
+    Recorder recorder;
+};
+
+TEST_F(WebControlTest, EveryHopOfARedirectChainIsAskedInOrder) {
+    Load(http->Url("/redirect/3"));
+    EXPECT_EQ((std::vector<std::string>{"5 /redirect/3", "5 /redirect/2", "5 /redirect/1", "5 /about"}),
+              recorder.requested);
+    EXPECT_EQ((std::vector<std::string>{"started", "title About the peer", "completed"}), recorder.events);
+    EXPECT_EQ(http->Url("/about"), web->GetUrl().ToUtf8());
+    EXPECT_EQ(String("About the peer"), web->GetTitle());
+    EXPECT_NE(std::string::npos, Text().find("It has no \"real\" content & never will.")) << Text();
+    EXPECT_EQ(std::string::npos, Text().find("no scripts here"));   // scripts are not run nor shown
+    ASSERT_FALSE(recorder.progress.empty());
+    EXPECT_EQ(100, recorder.progress.back());
+    for (std::size_t i = 1; i < recorder.progress.size(); ++i) EXPECT_GT(recorder.progress[i], recorder.progress[i - 1]);
+}
+
+TEST_F(WebControlTest, ARedirectTakenByTheListenerStopsTheLoading) {
+    recorder.intercept = [](const std::string& url) { return url.find("/redirect/1") != std::string::npos; };
+    Load(http->Url("/redirect/3"));
+    EXPECT_EQ((std::vector<std::string>{"5 /redirect/3", "5 /redirect/2", "5 /redirect/1"}), recorder.requested);
+    EXPECT_EQ((std::vector<std::string>{"started", "canceled"}), recorder.events);
+    for (const auto& r : http->Requests()) EXPECT_NE("/redirect/1", r.path);
+    // The first address taken: nothing starts at all.
+    recorder.intercept = [](const std::string&) { return true; };
+    recorder.events.clear();
+    ASSERT_EQ(E_SUCCESS, web->LoadUrl(String::FromUtf8(http->Url("/about"))));
+    qeltest::RunLoopFor(std::chrono::milliseconds(50));
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_FALSE(web->IsLoading());
+}
+
+TEST_F(WebControlTest, RedirectLoopsEndAfterTenHops) {
+    Load(http->Url("/loop/a"));
+    EXPECT_EQ(11u, recorder.requested.size());   // the address and ten hops
+    EXPECT_EQ("error 5 too many redirects", recorder.events.back());
+    EXPECT_FALSE(recorder.Saw("completed"));
+    EXPECT_EQ(E_INVALID_ARG, web->LoadUrl(String("  ")));
+}
+
+TEST_F(WebControlTest, LinksAndFormsNavigateWithTheirTypes) {
+    Load(http->Url("/"));
+    EXPECT_NE(std::string::npos, Text().find("[image: Peer logo]")) << Text();
+    std::string shot = HostPath("web.png");
+    ASSERT_EQ(E_SUCCESS, driver.SavePng(shot));
+    UiTest::ExpectMatchesStoredPicture(shot, "web_home_page.png");
+
+    recorder.events.clear();
+    recorder.requested.clear();
+    ASSERT_EQ(E_SUCCESS, driver.WebFollowLink(String("About us")));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ((std::vector<std::string>{"0 /about"}), recorder.requested);
+    EXPECT_EQ(E_OBJ_NOT_FOUND, driver.WebFollowLink(String("No such link")));
+
+    // A tap on the link "Home" of the page.
+    recorder.events.clear();
+    recorder.requested.clear();
+    Rectangle bounds = web->GetAbsoluteBounds();
+    bool tapped = false;
+    for (int y = bounds.y + 5; y < bounds.y + 300 && !tapped; y += 10) {
+        for (int x = bounds.x + 15; x < bounds.x + 80 && !tapped; x += 20) {
+            driver.Tap(Qel::Graphics::Point(x, y));
+            tapped = !recorder.requested.empty();
+        }
+    }
+    ASSERT_TRUE(tapped);
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ((std::vector<std::string>{"0 /"}), recorder.requested);
+
+    // A GET form: the fields go into the query.
+    ASSERT_EQ(E_SUCCESS, driver.WebSetField(String("q"), String("two words & more")));
+    recorder.events.clear();
+    recorder.requested.clear();
+    ASSERT_EQ(E_SUCCESS, driver.WebSubmit());
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ((std::vector<std::string>{"1 /search?q=two+words+%26+more"}), recorder.requested);
+    EXPECT_NE(std::string::npos, Text().find("Results for two words & more")) << Text();
+
+    // A POST form through the control channel's commands.
+    Load(http->Url("/form"));
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui web field name Ann"));
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui web field password pw&1"));
+    EXPECT_EQ("error E_OBJ_NOT_FOUND", Qel::Host::ControlChannel::Dispatch("ui web field token forged"));
+    recorder.events.clear();
+    recorder.requested.clear();
+    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui web submit"));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ((std::vector<std::string>{"1 /submit"}), recorder.requested);
+    std::string text = Text();
+    EXPECT_NE(std::string::npos, text.find("Thanks Ann")) << text;
+    EXPECT_NE(std::string::npos, text.find("password=pw&1")) << text;
+    EXPECT_NE(std::string::npos, text.find("token=t-42")) << text;
+    EXPECT_NE(std::string::npos, text.find("method=POST")) << text;
+    EXPECT_EQ("error E_OBJ_NOT_FOUND", Qel::Host::ControlChannel::Dispatch("ui web link Nothing"));
+}
+
+TEST_F(WebControlTest, BasicAuthenticationRefusedAndGiven) {
+    Load(http->Url("/private"));
+    EXPECT_EQ((std::vector<std::string>{"started", "auth 127.0.0.1 Peer", "auth canceled",
+                                        "error 5 401 authentication refused"}),
+              recorder.events);
+    std::unique_ptr<AuthenticationChallenge> kept;
+    recorder.onAuth = [&](AuthenticationChallenge* a) {
+        kept.reset(a);
+        return true;
+    };
+    recorder.events.clear();
+    ASSERT_EQ(E_SUCCESS, web->LoadUrl(String::FromUtf8(http->Url("/private"))));
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return kept != nullptr; }));
+    EXPECT_EQ(E_SUCCESS, kept->Process(String("user"), String("secret")));
+    EXPECT_EQ(E_INVALID_STATE, kept->Cancel());
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_TRUE(recorder.Saw("completed"));
+    EXPECT_NE(std::string::npos, Text().find("Welcome, user"));
+    // A wrong password is not asked again.
+    kept.reset();
+    recorder.onAuth = [](AuthenticationChallenge* a) {
+        a->Process(String("user"), String("wrong"));
+        delete a;
+        return true;
+    };
+    Load(http->Url("/private"));
+    EXPECT_TRUE(recorder.Saw("error 5 401"));
+}
+
+TEST_F(WebControlTest, DownloadsReachTheDownloadListenerWhole) {
+    ASSERT_EQ(E_SUCCESS, web->LoadUrl(String::FromUtf8(http->Url("/download/file.bin"))));
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.Saw("downloaded") || recorder.Saw("download failed"); }));
+    EXPECT_TRUE(recorder.Saw("data application/octet-stream"));
+    EXPECT_TRUE(recorder.Saw("downloaded"));
+    ASSERT_EQ(QelPeer::WebSite::DownloadSize(), recorder.downloaded.size());
+    bool same = true;
+    for (std::size_t i = 0; i < recorder.downloaded.size(); ++i)
+        same = same && static_cast<unsigned char>(recorder.downloaded[i]) == i % 251;
+    EXPECT_TRUE(same);
+
+    recorder.events.clear();
+    recorder.downloaded.clear();
+    ASSERT_EQ(E_SUCCESS, web->LoadUrl(String::FromUtf8(http->Url("/download/cut"))));
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.Saw("download failed"); }));
+    EXPECT_FALSE(recorder.Saw("downloaded"));   // a failed download is never completed
+
+    recorder.decision = WEB_DECISION_CONTINUE;   // the control cannot show it
+    Load(http->Url("/download/file.bin"));
+    EXPECT_TRUE(recorder.Saw("error 3 application/octet-stream"));
+    recorder.decision = WEB_DECISION_IGNORE;
+    Load(http->Url("/download/file.bin"));
+    EXPECT_EQ("canceled", recorder.events.back());
+}
+
+TEST_F(WebControlTest, CertificatesAreVerified) {
+    QelPeer::HttpServer trusted(*ca);
+    QelPeer::WebSite::AddTo(trusted);
+    trusted.Start();
+    Load(trusted.Url("/about"));
+    EXPECT_EQ("completed", recorder.events.back());
+
+    QelPeer::TestCa stranger(Root(), "stranger-ca");
+    QelPeer::HttpServer untrusted(stranger);
+    QelPeer::WebSite::AddTo(untrusted);
+    untrusted.Start();
+    Load(untrusted.Url("/about"));
+    EXPECT_EQ("error 0 the server's certificate is not trusted", recorder.events.back());
+    EXPECT_FALSE(recorder.Saw("completed"));
+}
+
+TEST_F(WebControlTest, APageThatNeverFinishesCanBeStopped) {
+    ASSERT_EQ(E_SUCCESS, web->LoadUrl(String::FromUtf8(http->Url("/never"))));
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.progress.empty() && recorder.progress.back() >= 20; }));
+    qeltest::RunLoopFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(web->IsLoading());
+    EXPECT_FALSE(recorder.Ended());
+    ASSERT_EQ(E_SUCCESS, web->StopLoading());
+    EXPECT_FALSE(web->IsLoading());
+    EXPECT_EQ((std::vector<std::string>{"started", "canceled"}), recorder.events);
+    EXPECT_EQ(E_SUCCESS, web->StopLoading());   // idle: nothing more
+    EXPECT_EQ(2u, recorder.events.size());
+}
+
+TEST_F(WebControlTest, LocalPagesOnlyInsideTheHostRoot) {
+    WriteFile("Home/C/page.html", "<html><head><title>Local</title></head><body><p>Map of <a href=\"b.html\">B</a></p>"
+                                  "</body></html>");
+    WriteFile("Home/C/b.html", "<p>Page B</p>");
+    WriteFile("Home/C/notes.txt", "line one\nline two\n");
+    Load("/Home/C/page.html");
+    EXPECT_EQ("completed", recorder.events.back());
+    EXPECT_EQ("file:///Home/C/page.html", web->GetUrl().ToUtf8());
+    ASSERT_EQ(E_SUCCESS, driver.WebFollowLink(String("B")));
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ("Page B\n", Text());
+    Load("file:///Home/C/notes.txt");
+    EXPECT_EQ("line one\nline two\n", Text());
+
+    const char* refused[] = {"/Home/../../../etc/passwd", "file:///etc/passwd", "/Home/C/missing.html"};
+    for (const char* url : refused) {
+        Load(url);
+        EXPECT_TRUE(recorder.Saw("error 4")) << url;
+    }
+    Load("rtsp://127.0.0.1/stream");
+    EXPECT_EQ((std::vector<std::string>{"5 rtsp://127.0.0.1/stream"}).size(), recorder.requested.size());
+    EXPECT_TRUE(recorder.Saw("error 4 unsupported scheme rtsp"));
+}
+
+TEST_F(WebControlTest, CookiesAreKeptOwnerOnlyAndTheLogHoldsNoQueries) {
+    Load(http->Url("/cookie/set"));
+    Load(http->Url("/cookie/show"));
+    EXPECT_EQ("session=abc123\n", Text());
+    std::string folder = HostPath("Home/_WebPrivateData/Cookie");
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(folder.c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+    ASSERT_EQ(0, ::stat((folder + "/cookies").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777);
+    ASSERT_EQ(0, ::stat(HostPath("Home/_WebPrivateData/Cache").c_str(), &st));
+    EXPECT_EQ(0700u, st.st_mode & 0777);
+
+    // Another control reads the stored cookies; ClearCookie forgets them.
+    form->RemoveAllControls();
+    web = new Web();
+    web->Construct(Rectangle(0, 0, 480, 600));
+    web->SetLoadingListener(&recorder);
+    form->AddControl(*web);
+    Load(http->Url("/cookie/show"));
+    EXPECT_EQ("session=abc123\n", Text());
+    ASSERT_EQ(E_SUCCESS, web->ClearCookie());
+    Load(http->Url("/cookie/show"));
+    EXPECT_EQ("none\n", Text());
+    EXPECT_EQ(E_SUCCESS, web->ClearCache());
+
+    Load(http->Url("/search?q=hushhush"));
+    std::ifstream log(HostPath("Log/qeltest.log"));
+    std::stringstream all;
+    all << log.rdbuf();
+    EXPECT_NE(std::string::npos, all.str().find("/search")) << all.str();
+    EXPECT_EQ(std::string::npos, all.str().find("hushhush"));
+    EXPECT_EQ(std::string::npos, all.str().find("abc123"));
+}
+
+TEST_F(WebControlTest, TheControlMayBeDeletedFromItsCallbacks) {
+    for (const char* when : {"started", "title About the peer", "completed"}) {
+        if (!web) {
+            web = new Web();
+            web->Construct(Rectangle(0, 0, 480, 600));
+            web->SetLoadingListener(&recorder);
+            form->AddControl(*web);
+        }
+        recorder.events.clear();
+        std::string target = when;
+        recorder.onEvent = [&](const std::string& e) {
+            if (e == target && web) {
+                form->RemoveControl(*web);
+                web = nullptr;
+            }
+        };
+        ASSERT_EQ(E_SUCCESS, web->LoadUrl(String::FromUtf8(http->Url("/redirect/2"))));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return web == nullptr; })) << when;
+        qeltest::RunLoopFor(std::chrono::milliseconds(30));
+        EXPECT_EQ(target, recorder.events.back());
+    }
+    recorder.onEvent = [](const std::string&) {};
+}
+
+}  // namespace
