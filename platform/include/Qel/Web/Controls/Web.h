@@ -10,8 +10,8 @@
 // HTML is parsed into text blocks, links, pictures (shown by their
 // alternative text) and forms, and drawn into the frame: wrapped text,
 // underlined links, boxed fields and buttons, scrolled by drags. A tap on
-// a link follows it, on a button submits its form, on a field opens it for
-// typing (UiDriver::WebSetField types without a keypad).
+// a link follows it, on a button submits its form, on a field makes its
+// form the one SubmitForm sends (UiDriver::WebSetField fills fields).
 //
 // Cookies are kept in "/Home/_WebPrivateData/Cookie", a cache folder
 // beside it ("/Home/_WebPrivateData/Cache"), both readable by the owner
