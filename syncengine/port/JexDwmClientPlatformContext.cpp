@@ -321,6 +321,7 @@ JexString systemValue(const char16_t* key) {
 }
 
 const char16_t kInfoFilePath[] = u"/Home/jexinfo.log";
+const char16_t kInfoTempPath[] = u"/Home/jexinfo.tmp";
 const char16_t kLogFolder[] = u"/Home/logs";
 const char16_t kCurrentLogFile[] = u"/Home/logs/jex.log";
 }  // namespace
@@ -414,12 +415,13 @@ JexString JexDwmClientPlatformContext::infoFileHostLine(JexClientTask* task, boo
 
 void JexDwmClientPlatformContext::createInfoFile(JexClientTask* task) {
   JexTransportProfile profile = JexGetDeviceProfileInfo(this);
-  std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(kInfoFilePath));
-  if (!file) return;
-  bool existed = file->exists();
+  std::unique_ptr<JexAbstractFile> info(JexAbstractFile::instantiate(kInfoFilePath));
+  std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(kInfoTempPath));
+  if (!info || !file) return;
+  // A write cut short by a stop leaves the temporary file: that run had an
+  // info file too.
+  bool existed = info->exists() || file->exists();
   if (!existed) setGlobalSettingValue(JEX_SETTING_GSD_OUTCOME, 0, JexInteger(0));
-  if (!file->create(1, JexAbstractFile::kAccessRead | JexAbstractFile::kAccessWrite, 0)) return;
-  dwm_setOwnerOnly(Qel::Base::String(kInfoFilePath));
   JexString brand = profile.isNull() ? JexString() : profile.getString(5, JexString());
   JexObject gsd = getGlobalSettingValue(JEX_SETTING_GSD_ENABLED);
   bool lookupOn = !gsd.isNull() && gsd.getType() == JEX_TYPE_BOOLEAN && JexBoolean(gsd).getValue();
@@ -432,10 +434,21 @@ void JexDwmClientPlatformContext::createInfoFile(JexClientTask* task) {
   text.formatAppend(u"gsdurl=%ls\n", gsdUrl.c_str());
   text.append(infoFileHostLine(task, existed));
   text.formatAppend(u"jexver=%ls\n", version.c_str());
+  // Written whole to a temporary file that then takes the info file's
+  // place, so a stop never leaves a half-written info file.
+  if (!file->create(1, JexAbstractFile::kAccessRead | JexAbstractFile::kAccessWrite, 0)) return;
+  dwm_setOwnerOnly(Qel::Base::String(kInfoTempPath));
   JexNarrowString bytes = text.getNonUnicodeChars(JexStringEncoding::UTF8, nullptr);
-  file->write(reinterpret_cast<const uint8_t*>(bytes.c_str()), static_cast<int32_t>(bytes.getLength()));
-  file->flush();
+  int32_t length = static_cast<int32_t>(bytes.getLength());
+  bool written = file->write(reinterpret_cast<const uint8_t*>(bytes.c_str()), length) == length &&
+                 JexSucceeded(file->flush());
   file->close();
+  if (!written) {
+    file->deleteFile(false);
+    return;
+  }
+  if (info->exists()) info->deleteFile(false);
+  file->rename(kInfoTempPath, kInfoFilePath);
 }
 
 JexObjectList JexDwmClientPlatformContext::getLogDirectories() {

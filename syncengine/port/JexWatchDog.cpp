@@ -44,9 +44,13 @@ int JexWatchDog::getCount() {
 
 JexResult JexWatchDog::setCount(int count) {
   std::string text = "Count " + std::to_string(count);
-  result r = m_file.Seek(Qel::Io::FILESEEKPOSITION_BEGIN, 0);
+  // Emptied before it is written: a stop between the two steps leaves an
+  // empty file, which counts as 0, never a count with digits left over from
+  // the longer text before ("Count 12" written over by "Count 0" must not
+  // read as 2, nor "Count 9" over "Count 10" as 90).
+  result r = m_file.Truncate(0);
+  if (r == E_SUCCESS) r = m_file.Seek(Qel::Io::FILESEEKPOSITION_BEGIN, 0);
   if (r == E_SUCCESS) r = m_file.Write(text.data(), static_cast<int>(text.size()));
-  if (r == E_SUCCESS) r = m_file.Truncate(static_cast<long>(text.size()));
   if (r == E_SUCCESS) r = m_file.Flush();
   return qelResultToJexResult(r);
 }

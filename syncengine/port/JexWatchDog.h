@@ -24,7 +24,7 @@ class JexWatchDog : public Qel::Base::Runtime::ITimerEventListener {
   JexResult initialize();
   // 0 when the file cannot be read or holds no "Count".
   int getCount();
-  // Rewrites the file from its start with exactly "Count <n>".
+  // Rewrites the file with exactly "Count <n>".
   JexResult setCount(int count);
   // 0 runs the timer with 1 ms.
   JexResult setTimer(long ms);

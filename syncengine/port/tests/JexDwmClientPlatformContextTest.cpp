@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "JexAbstractFile.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
@@ -17,6 +18,7 @@
 #include "JexDwmLogging.h"
 #include "JexEngineApi.h"
 #include "JexLogger.h"
+#include "Qel/Host/DeviceProfile.h"
 #include "Qel/Messaging/SmsManager.h"
 #include "qeltest/QelTest.h"
 
@@ -170,6 +172,30 @@ TEST_F(JexDwmClientPlatformContextTest, InfoFileHostLineFollowsTheServiceDirecto
     context->createInfoFile(&noPos);
     EXPECT_NE(ReadFile("Home/jexinfo.log").find("host=no POS available\n"), std::string::npos);
     EXPECT_EQ(JexInteger(context->getGlobalSettingValue(JEX_SETTING_GSD_OUTCOME)).getValue(), 1);
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, InfoFileIsReplacedWholeEvenAfterACutWrite) {
+  // A run stopped while it wrote the info file left its temporary file.
+  WriteFile("Home/jexinfo.tmp", "brand=def");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    context->createInfoFile(nullptr);
+    EXPECT_EQ(ReadFile("Home/jexinfo.log"), "brand=default\ngsd=off\ngsdurl=\nhost=relay.example.net\njexver=0.0.0.0\n");
+    EXPECT_FALSE(std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/jexinfo.tmp"))->exists());
+    // Rewritten over the one before.
+    WriteFile("Home/Quillon.cfg", "provision_id=brand-y\n");
+    context->createInfoFile(nullptr);
+    EXPECT_NE(ReadFile("Home/jexinfo.log").find("host=relay.example.net\n"), std::string::npos);
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, ANewSimRebuildsTheDeviceProfile) {
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    EXPECT_EQ(text(JexGetDeviceProfileInfo(context).getString(112, JexString())), u"310260000000001");
+  });
+  Qel::Host::DeviceProfile::Set("sim.imsi", "310260000000777");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    EXPECT_EQ(text(JexGetDeviceProfileInfo(context).getString(112, JexString())), u"310260000000777");
   });
 }
 
