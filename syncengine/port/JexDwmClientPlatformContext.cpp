@@ -8,6 +8,7 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
 #include "JexDwmDailyRollingFileAppender.h"
+#include "JexDwmClientUpgradeHandler.h"
 #include "JexDwmDebugConfig.h"
 #include "JexDwmDeviceInformation.h"
 #include "JexDwmHTTPClient.h"
@@ -211,6 +212,11 @@ void JexDwmClientPlatformContext::OnSmsMessageReceived(int port, const Qel::Base
   if (JexLogger* l = log())
     l->info("port %d received %d bytes sms '%ws'", port, static_cast<int>(trigger.getLength()), trigger.c_str());
   JexConnectionProcessTriggerData(this, trigger.c_str());
+}
+
+JexClientUpgradeHandler* JexDwmClientPlatformContext::createPlatformUpgradeHandler(
+    JexClientTransportManager* transportManager) {
+  return new (std::nothrow) JexDwmClientUpgradeHandler(transportManager, m_resourceManager);
 }
 
 JexDeviceInformation* JexDwmClientPlatformContext::createDeviceInformation() {

@@ -20,6 +20,8 @@ namespace Qel { namespace Net { namespace Wifi {
 class WifiManager;
 }}}  // namespace Qel::Net::Wifi
 
+class JexClientTransportManager;
+class JexClientUpgradeHandler;
 class JexDwmNetManager;
 class JexDwmHTTPClient;
 
@@ -44,6 +46,8 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   void uninitialize() override;
 
   JexDeviceInformation* createDeviceInformation() override;
+  // The upgrade handler for the transport manager, owned by the caller.
+  JexClientUpgradeHandler* createPlatformUpgradeHandler(JexClientTransportManager* transportManager);
   JexResourceManager* createResourceManager() override;
   JexResult initNetManager() override;
   JexResult initRelayInfo() override;

@@ -12,6 +12,7 @@
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
+#include "JexClientUpgradeHandler.h"
 #include "JexCommonClientCommonResources.h"
 #include "JexDwmClientPlatformContext.h"
 #include "JexDwmDebugConfig.h"
@@ -196,6 +197,22 @@ TEST_F(JexDwmClientPlatformContextTest, ANewSimRebuildsTheDeviceProfile) {
   Qel::Host::DeviceProfile::Set("sim.imsi", "310260000000777");
   WithContext([&](JexDwmClientPlatformContext* context) {
     EXPECT_EQ(text(JexGetDeviceProfileInfo(context).getString(112, JexString())), u"310260000000777");
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, UpgradeCheckCarriesTheInstalledVersions) {
+  Resources("general.binary_version_major=3\ngeneral.binary_version_build_low=17\ngeneral.brand_version_branch=2\n"
+            "general.brand_id=brand-z\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    std::unique_ptr<JexClientUpgradeHandler> handler(context->createPlatformUpgradeHandler(nullptr));
+    std::unique_ptr<JexCheckUpdateAvailabilityRequest> request(handler->getPlatformCurrentVersion());
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(text(request->getBinaryVersionString()), u"3.0.0.0017");
+    EXPECT_EQ(text(request->getBrandVersionString()), u"1.2.0.0000");
+    EXPECT_EQ(text(request->getString(3, JexString())), u"lumora");
+    EXPECT_EQ(text(request->getString(4, JexString())), u"brand-z");
+    EXPECT_EQ(text(request->getString(5, JexString())), u"en_US");
+    EXPECT_FALSE(request->getBoolean(6, true));
   });
 }
 
