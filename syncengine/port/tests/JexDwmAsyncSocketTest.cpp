@@ -53,7 +53,16 @@ struct Recorder : public JexAsyncSocketListener {
   }
 };
 
-class JexDwmAsyncSocketTest : public qeltest::HostRootTest {};
+class JexDwmAsyncSocketTest : public JexNetworkTest {};
+
+// A local socket connected to the port, reporting to the recorder.
+std::unique_ptr<JexAsyncSocket> connected(JexDwmNetManager& manager, Recorder& recorder, int port) {
+  std::unique_ptr<JexAsyncSocket> socket(manager.newSocket(JEX_SOCKET_STREAM));
+  socket->setAsyncSocketListener(&recorder);
+  EXPECT_EQ(socket->connect(JexSockAddrIN(kLocalhost, static_cast<uint16_t>(port))), JEX_S_OK);
+  EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.connectResults.empty(); }));
+  return socket;
+}
 
 std::string pattern(size_t size) {
   std::string data(size, '\0');
@@ -67,10 +76,8 @@ TEST_F(JexDwmAsyncSocketTest, ConnectSendReceiveAndCloseAgainstTheEchoPeer) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               Recorder recorder;
               JexDwmNetManager manager(nullptr);
-              std::unique_ptr<JexAsyncSocket> socket(manager.newSocket(JEX_SOCKET_STREAM));
-              socket->setAsyncSocketListener(&recorder);
-              ASSERT_EQ(socket->connect(JexSockAddrIN(kLocalhost, static_cast<uint16_t>(echo.Port()))), JEX_S_OK);
-              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.connectResults.empty(); }));
+              std::unique_ptr<JexAsyncSocket> socket = connected(manager, recorder, echo.Port());
+              ASSERT_FALSE(recorder.connectResults.empty());
               EXPECT_EQ(recorder.connectResults[0], JEX_S_OK);
               EXPECT_TRUE(socket->isConnected());
               EXPECT_EQ(static_cast<JexDwmAsyncSocket*>(socket.get())->getBearerType(), 0);
@@ -98,10 +105,8 @@ TEST_F(JexDwmAsyncSocketTest, LargeSendYieldsAfterEachBurstAndKeepsTheData) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               Recorder recorder;
               JexDwmNetManager manager(nullptr);
-              std::unique_ptr<JexAsyncSocket> socket(manager.newSocket(JEX_SOCKET_STREAM));
-              socket->setAsyncSocketListener(&recorder);
-              ASSERT_EQ(socket->connect(JexSockAddrIN(kLocalhost, static_cast<uint16_t>(echo.Port()))), JEX_S_OK);
-              ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.connectResults.empty(); }));
+              std::unique_ptr<JexAsyncSocket> socket = connected(manager, recorder, echo.Port());
+              ASSERT_FALSE(recorder.connectResults.empty());
               const std::string data = pattern(200000);
               ASSERT_EQ(socket->send(reinterpret_cast<const uint8_t*>(data.data()), data.size()), JEX_S_OK);
               // The send yields to the loop; a second one meanwhile is refused

@@ -23,15 +23,12 @@ using Qel::Host::DeviceProfile;
 
 std::u16string text(const JexString& s) { return s.c_str() ? std::u16string(s.c_str(), s.getLength()) : u"<null>"; }
 
-class JexDwmDeviceInformationTest : public qeltest::HostRootTest {
+class JexDwmDeviceInformationTest : public JexNetworkTest {
  protected:
   void TearDown() override {
     JexDwmLogging::destroyLogger();
     JexDwmDebugConfig::destroyDebugConfig();
-    Qel::Net::NetConnectionHost::Reset();
-    Qel::Net::Wifi::WifiHost::SetDisconnected();
-    Qel::Net::Wifi::WifiHost::SetActivated(false);
-    HostRootTest::TearDown();
+    JexNetworkTest::TearDown();
   }
 };
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "JexClientTaskProcessor.h"
 #include "JexDwmHTTPClient.h"
+#include "JexLoopbackPeer.h"
 #include "JexEngineApi.h"
 #include "JexLogger.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -37,14 +38,8 @@ std::string narrow(const JexString& text) {
   return out;
 }
 
-class JexDwmHTTPClientTest : public qeltest::HostRootTest {
+class JexDwmHTTPClientTest : public JexNetworkTest {
  protected:
-  void TearDown() override {
-    Qel::Net::NetConnectionHost::Reset();
-    Qel::Net::Wifi::WifiHost::SetDisconnected();
-    Qel::Net::Wifi::WifiHost::SetActivated(false);
-    HostRootTest::TearDown();
-  }
   // Runs the body with a started client context and its HTTP client.
   void WithClient(const std::function<void(JexClientContext*, JexDwmHTTPClient*, Recorder&)>& body) {
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {

@@ -29,15 +29,7 @@ struct QuietWifi : public Qel::Net::Wifi::IWifiManagerEventListener {
   void OnWifiScanCompletedN(const Qel::Base::Collection::IList* list, result) override { delete list; }
 };
 
-class JexDwmNetManagerTest : public qeltest::HostRootTest {
- protected:
-  void TearDown() override {
-    Qel::Net::NetConnectionHost::Reset();
-    Qel::Net::Wifi::WifiHost::SetDisconnected();
-    Qel::Net::Wifi::WifiHost::SetActivated(false);
-    HostRootTest::TearDown();
-  }
-};
+class JexDwmNetManagerTest : public JexNetworkTest {};
 }  // namespace
 
 TEST_F(JexDwmNetManagerTest, PacketDataLinkStartsStopsAndRefusesASecondStart) {

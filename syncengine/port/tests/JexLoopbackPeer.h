@@ -1,7 +1,8 @@
 #pragma once
 // Loopback peers of the port's network tests: a raw TCP listener that closes
 // each connection at once or keeps it and reads it to the end, a port
-// nothing listens on, and a recorder of the network manager's link.
+// nothing listens on, a recorder of the network manager's link, and a test
+// fixture that puts the host's network and Wi-Fi stand-ins back after a test.
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,10 @@
 #include <vector>
 
 #include "JexDwmClientPlatformContext.h"
+#include "JexDwmDebugConfig.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "Qel/Net/Wifi/WifiManager.h"
+#include "qeltest/QelTest.h"
 
 constexpr uint32_t kLocalhost = 0x7F000001u;
 // Another loopback address: sockets to it run on the network manager's link
@@ -77,4 +82,16 @@ struct LinkRecorder : public JexNetworkLinkListener {
   int lost = 0;
   void onNetworkLinkEstablished(JexResult r) override { established.push_back(r); }
   void onNetworkLinkLost() override { ++lost; }
+};
+
+class JexNetworkTest : public qeltest::HostRootTest {
+ protected:
+  void TearDown() override {
+    Qel::Net::NetConnectionHost::Reset();
+    Qel::Net::Wifi::WifiHost::SetDisconnected();
+    Qel::Net::Wifi::WifiHost::SetActivated(false);
+    // Contexts made by a test read the debug settings of its host root.
+    JexDwmDebugConfig::destroyDebugConfig();
+    HostRootTest::TearDown();
+  }
 };

@@ -15,6 +15,11 @@ using std::chrono::milliseconds;
 
 class jexclientengineTest : public qeltest::HostRootTest {
  protected:
+  // The debug settings singleton may hold another host root's file.
+  void SetUp() override {
+    HostRootTest::SetUp();
+    JexDwmDebugConfig::destroyDebugConfig();
+  }
   void TearDown() override {
     JexDwmDebugConfig::destroyDebugConfig();
     HostRootTest::TearDown();
