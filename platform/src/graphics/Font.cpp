@@ -44,8 +44,19 @@ result Font::GetTextExtent(const Base::String& text, int length, Dimension& dim)
     if (length < 0 || length > text.GetLength()) return E_OUT_OF_RANGE;
     const char16_t* p = text.GetPointer();
     GlyphCache& cache = GlyphCache::Instance();
+    const AdvanceTable* table = cache.Advances(style_, size_);
     int width = 0;
     for (int i = 0; i < length;) {
+        // Characters already measured, outside the surrogates: one lookup.
+        const char16_t unit = p[i];
+        if (table != nullptr && unit >= 0x20 && (unit < 0xD800 || unit > 0xDFFF)) {
+            int known = table->Known(unit);
+            if (known >= 0) {
+                width += known;
+                ++i;
+                continue;
+            }
+        }
         int units = 1;
         char32_t cp = CodePointAt(p, length, i, units);
         if (!IsInvisible(cp)) {

@@ -104,20 +104,8 @@ struct GlyphCache::State {
     }
 };
 
-// Advances of the Basic Multilingual Plane for one face and size, in pages
-// of 256 characters made on first use; -1 for one not measured yet. Tables
-// and pages live as long as the cache (that is, the process).
-struct GlyphCache::AdvanceTable {
-    struct Page {
-        std::atomic<std::int16_t> advance[256];
-        Page() {
-            for (auto& a : advance) a.store(-1, std::memory_order_relaxed);
-        }
-    };
-    std::atomic<Page*> pages[256] = {};
-};
-
-GlyphCache::AdvanceTable* GlyphCache::TableFor(int style, int size) {
+AdvanceTable* GlyphCache::Advances(int style, int size) {
+    if (size <= 0 || size >= kTableSizes) return nullptr;
     static std::atomic<AdvanceTable*> tables[2][kTableSizes] = {};
     std::atomic<AdvanceTable*>& slot = tables[FaceIndex(style)][size];
     AdvanceTable* table = slot.load(std::memory_order_acquire);
@@ -155,7 +143,7 @@ int GlyphCache::Ascent(int style, int size) {
 
 int GlyphCache::Advance(int style, int size, char32_t ch) {
     if (size <= 0 || size >= kTableSizes || ch > 0xFFFF) return Get(style, size, ch)->advance;
-    AdvanceTable* table = TableFor(style, size);
+    AdvanceTable* table = Advances(style, size);
     std::atomic<AdvanceTable::Page*>& slot = table->pages[ch >> 8];
     AdvanceTable::Page* page = slot.load(std::memory_order_acquire);
     if (page == nullptr) page = Install(slot);

@@ -6,6 +6,7 @@
 // advances of characters already measured are read without it from tables
 // per face and size (text measuring asks for them all the time).
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,9 +22,31 @@ struct Glyph {
     std::vector<std::uint8_t> coverage;   // width * height, 0-255
 };
 
+// Advances of the Basic Multilingual Plane for one face and size, in pages
+// of 256 characters made on first use; -1 for one not measured yet. Tables
+// and pages live as long as the process. Read without a lock.
+class AdvanceTable {
+public:
+    struct Page {
+        std::atomic<std::int16_t> advance[256];
+        Page() {
+            for (auto& a : advance) a.store(-1, std::memory_order_relaxed);
+        }
+    };
+    // The advance when measured already, else -1.
+    int Known(char32_t ch) const {
+        const Page* page = pages[ch >> 8].load(std::memory_order_acquire);
+        return page != nullptr ? page->advance[ch & 0xFF].load(std::memory_order_relaxed) : -1;
+    }
+    std::atomic<Page*> pages[256] = {};
+};
+
 class GlyphCache {
 public:
     static GlyphCache& Instance();
+    // The advance table of a face and size (null for sizes without one);
+    // Advance fills it.
+    AdvanceTable* Advances(int style, int size);
 
     // False when the face of the style cannot be loaded.
     bool IsAvailable(int style);
@@ -39,8 +62,6 @@ private:
     GlyphCache();
     ~GlyphCache();
     struct State;
-    struct AdvanceTable;
-    AdvanceTable* TableFor(int style, int size);
     std::unique_ptr<State> state_;
 };
 

@@ -52,6 +52,9 @@ struct EventLoop::Impl {
     std::deque<Task> tasks;
     int wakeFd = -1;
     std::atomic<bool> wakePending{false};
+    // Set under the mutex while the loop is about to block with an empty
+    // queue: only then does a post need to wake it (a write on wakeFd).
+    bool sleeping = false;
     std::atomic<bool> quitting{false};
     std::atomic<int> quitCode{0};
     std::shared_ptr<const int> lifeToken = std::make_shared<const int>(0);
@@ -96,10 +99,13 @@ struct EventLoop::Impl {
         wakePending.store(false);
     }
 
-    bool HasTasks() {
-        if (!ready.empty()) return true;
+    // True (and marked asleep) when nothing is queued: a post from now on
+    // wakes the loop.
+    bool MarkSleeping() {
         std::lock_guard<std::mutex> lock(mutex);
-        return !tasks.empty();
+        if (!tasks.empty()) return false;
+        sleeping = true;
+        return true;
     }
 
     // Moves what was posted so far behind the tasks already taken.
@@ -158,7 +164,8 @@ struct EventLoop::Impl {
 
         timespec wait{0, 0};
         timespec* waitPtr = &wait;
-        if (mayWait && !HasTasks() && !quitting.load()) {
+        bool marked = mayWait && !quitting.load() && ready.empty() && MarkSleeping();
+        if (marked) {
             bool due = false;
             Clock::time_point until = NextWake(due);
             if (deadline < until) until = deadline;
@@ -176,6 +183,10 @@ struct EventLoop::Impl {
             }
         }
         int ready = ppoll(fds.data(), fds.size(), waitPtr, nullptr);
+        if (marked) {
+            std::lock_guard<std::mutex> lock(mutex);
+            sleeping = false;
+        }
         if (ready < 0 && errno != EINTR) ready = 0;
         if (ready > 0 && (fds[0].revents & POLLIN)) DrainWake();
 
@@ -322,12 +333,15 @@ bool EventLoop::IsLoopThread() const { return impl_->boundThread.load() == std::
 void EventLoop::SetAsMain() { mainLoop.store(this); }
 
 bool EventLoop::Post(Task task) {
+    bool wake;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         if (impl_->quitting.load()) return false;
         impl_->tasks.push_back(std::move(task));
+        wake = impl_->sleeping;
+        impl_->sleeping = false;   // one wake-up is enough
     }
-    impl_->Wake();
+    if (wake) impl_->Wake();
     return true;
 }
 

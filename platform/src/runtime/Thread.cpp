@@ -171,6 +171,10 @@ Thread* Thread::GetCurrentThread() {
 
 result Thread::SendUserEvent(RequestId requestId, const Collection::IList* pArgs) {
     if (!loop_ || ended_.load()) return E_INVALID_STATE;
+    if (pArgs == nullptr) {
+        // Nothing to own: a task small enough to need no allocation.
+        return loop_->Post([this, requestId] { OnUserEventReceivedN(requestId, nullptr); }) ? E_SUCCESS : E_INVALID_STATE;
+    }
     std::shared_ptr<Host::UserEventArgs> args = Host::UserEventArgs::Make(pArgs);
     bool queued = loop_->Post([this, requestId, args] { OnUserEventReceivedN(requestId, args->Release()); });
     if (!queued) {
