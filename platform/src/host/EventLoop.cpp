@@ -221,7 +221,7 @@ struct EventLoop::Impl {
         std::uint64_t sequence;
         while (!quitting.load() && heap.Top(due, sequence)) {
             if (due > now || sequence >= startedBefore) break;
-            Task task = heap.PopTop();
+            TimerHeap::Task task = heap.PopTop();
             task();
         }
     }
@@ -256,7 +256,7 @@ struct EventLoop::Impl {
         return loops;
     }
 
-    TimerId AddTimer(TimerHeap& heap, TimerHeap::TimePoint now, std::chrono::milliseconds delay, Task task,
+    TimerId AddTimer(TimerHeap& heap, TimerHeap::TimePoint now, std::chrono::milliseconds delay, TimerHeap::Task task,
                      TimerId kind) {
         if (delay.count() < 0) delay = std::chrono::milliseconds(0);
         // Very long delays (days, 0xFFFFFFFF ms) must not overflow the clock.
@@ -349,12 +349,16 @@ EventLoop::TimerId EventLoop::AddTimer(std::chrono::milliseconds delay, Task tas
     return impl_->AddTimer(impl_->clockTimers, HostClock::Now(), delay, std::move(task), 0);
 }
 
+EventLoop::TimerId EventLoop::AddTimer(std::chrono::milliseconds delay, std::shared_ptr<TimerTarget> target) {
+    return impl_->AddTimer(impl_->clockTimers, HostClock::Now(), delay, TimerHeap::Task(std::move(target)), 0);
+}
+
 EventLoop::TimerId EventLoop::AddRealTimer(std::chrono::milliseconds delay, Task task) {
     return impl_->AddTimer(impl_->realTimers, Clock::now(), delay, std::move(task), kRealTimer);
 }
 
 void EventLoop::CancelTimer(TimerId id) {
-    Task task;
+    TimerHeap::Task task;
     if (id & kRealTimer) {
         impl_->realTimers.Cancel(id & ~kRealTimer, task);
     } else {

@@ -8,14 +8,29 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "Qel/Host/EventLoop.h"
 
 namespace Qel { namespace Host {
 
 class TimerHeap {
 public:
     using TimePoint = std::chrono::steady_clock::time_point;
-    using Task = std::function<void()>;
+    // A task, or a target the heap keeps alive until it is due.
+    struct Task {
+        std::function<void()> task;
+        std::shared_ptr<TimerTarget> target;
+        Task() = default;
+        Task(std::function<void()> t) : task(std::move(t)) {}
+        Task(std::shared_ptr<TimerTarget> t) : target(std::move(t)) {}
+        Task(std::nullptr_t) {}
+        void operator()() {
+            if (target) target->OnLoopTimer();
+            else if (task) task();
+        }
+    };
 
     // Adds a timer; sequence orders timers of equal due time (start order).
     std::uint64_t Add(TimePoint due, std::uint64_t sequence, Task task);

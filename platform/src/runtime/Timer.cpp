@@ -10,9 +10,10 @@ namespace Qel { namespace Base { namespace Runtime {
 // held, so a destructor on another thread waits for a running callback and
 // then leaves the task nothing to call. Recursive: the callback may delete
 // the timer on its own thread.
-struct Timer::Link {
+struct Timer::Link : Host::TimerTarget {
     std::recursive_mutex lock;
     Timer* timer = nullptr;
+    void OnLoopTimer() override;
 };
 
 Timer::Timer() = default;
@@ -60,8 +61,7 @@ result Timer::Start(long timeout) {
     if (IsFailed(r)) return r;
     if (timeout < 0) return E_INVALID_ARG;
     if (pending_ != 0) loop_->CancelTimer(pending_);
-    std::shared_ptr<Link> link = link_;
-    pending_ = loop_->AddTimer(std::chrono::milliseconds(timeout), [link] { Expire(link); });
+    pending_ = loop_->AddTimer(std::chrono::milliseconds(timeout), std::shared_ptr<Host::TimerTarget>(link_));
     return E_SUCCESS;
 }
 
@@ -76,9 +76,11 @@ result Timer::Cancel() {
     return E_SUCCESS;
 }
 
-void Timer::Expire(const std::shared_ptr<Link>& link) {
-    std::lock_guard<std::recursive_mutex> guard(link->lock);
-    Timer* timer = link->timer;
+void Timer::Link::OnLoopTimer() { Expire(*this); }
+
+void Timer::Expire(Link& link) {
+    std::lock_guard<std::recursive_mutex> guard(link.lock);
+    Timer* timer = link.timer;
     if (timer == nullptr) return;
     timer->pending_ = 0;
     // The listener may delete this timer: nothing touches it afterwards.

@@ -18,6 +18,15 @@
 
 namespace Qel { namespace Host {
 
+// What a loop timer may call instead of a task: the loop holds the target
+// until the timer ran or was cancelled, and starting one allocates nothing
+// (Qel::Base::Runtime::Timer restarts often).
+class TimerTarget {
+public:
+    virtual ~TimerTarget() = default;
+    virtual void OnLoopTimer() = 0;
+};
+
 class EventLoop {
 public:
     using Task = std::function<void()>;
@@ -44,6 +53,7 @@ public:
     // One-shot timer on the host clock (HostClock): the task runs no
     // earlier than the delay. 0 is allowed.
     TimerId AddTimer(std::chrono::milliseconds delay, Task task);
+    TimerId AddTimer(std::chrono::milliseconds delay, std::shared_ptr<TimerTarget> target);
     // One-shot timer on the machine's monotonic clock, which a manual host
     // clock does not stop: network time-outs.
     TimerId AddRealTimer(std::chrono::milliseconds delay, Task task);

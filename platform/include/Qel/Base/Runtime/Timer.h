@@ -41,7 +41,7 @@ private:
     struct Link;
     bool OnOwnerThread() const;
     result CheckOwner() const;
-    static void Expire(const std::shared_ptr<Link>& link);
+    static void Expire(Link& link);
 
     ITimerEventListener* listener_ = nullptr;
     Host::EventLoop* loop_ = nullptr;
