@@ -194,4 +194,14 @@ std::vector<AppControlRequest> AppControlProviders::Started() const {
     return AppManager::GetInstance()->GetStartedAppControls();
 }
 
+std::string RunShell(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string out;
+    char buffer[512];
+    while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    if (pipe != nullptr) pclose(pipe);
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+}
+
 }  // namespace qeltest

@@ -38,16 +38,6 @@ using Qel::Host::DeviceProfile;
 
 namespace {
 
-std::string Shell(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[512];
-    while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    if (pipe != nullptr) pclose(pipe);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-}
-
 class Reports : public ILocationListener {
 public:
     std::vector<std::string> seen;   // "invalid", "lat,lon", "state N"
@@ -175,7 +165,7 @@ std::vector<std::string> PngRow(const std::string& path, int row) {
     FILE* file = std::fopen(scriptPath.c_str(), "w");
     std::fputs(script.c_str(), file);
     std::fclose(file);
-    std::string out = Shell("/usr/bin/python3 " + scriptPath + " " + path + " " + std::to_string(row));
+    std::string out = qeltest::RunShell("/usr/bin/python3 " + scriptPath + " " + path + " " + std::to_string(row));
     std::vector<std::string> pixels;
     std::size_t start = 0;
     while (start < out.size()) {

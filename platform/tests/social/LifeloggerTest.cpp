@@ -66,14 +66,9 @@ TEST_F(LifeloggerTest, EachMusicLogIsOneJsonLineAndOneRecord) {
                           "d[\"duration\"], d[\"played\"], d.get(\"artist\"), d.get(\"album\"), "
                           "bool(re.fullmatch(\"\\\\d{4}-\\\\d\\\\d-\\\\d\\\\dT[0-9:]{8}Z\", d[\"time\"]))])) "
                           "for d in map(json.loads, open(sys.argv[1]))]' " + HostPath("lifelog-music.jsonl");
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string out;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    pclose(pipe);
-    EXPECT_EQ(out,
+    EXPECT_EQ(qeltest::RunShell(command),
               "['/Media/Sounds/a.mp3', 'Song A', 215, 60, 'Ari \"Q\" Tone', 'Blue', True]\n"
-              "['/Media/Sounds/b.mp3', 'Song\\nB', 100, 100, None, None, True]\n");
+              "['/Media/Sounds/b.mp3', 'Song\\nB', 100, 100, None, None, True]");
     auto records = Lifelogger::GetMusicRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].album, "Blue");

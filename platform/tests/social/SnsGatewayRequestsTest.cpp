@@ -66,21 +66,12 @@ protected:
         SnsGateway::FailNextRequest(E_SUCCESS);
         qeltest::HostRootTest::TearDown();
     }
-    std::string Shell(const std::string& command) const {
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[512];
-        while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        if (pipe != nullptr) pclose(pipe);
-        if (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
-    }
 };
 
 TEST_F(SnsGatewayRequestsTest, LogInFromAWorkerThreadChecksTheSaltedHash) {
     ASSERT_EQ(SocialFixture::SetSnsAccount("facebook", "ann@example.com", "s3cret pass"), E_SUCCESS);
     // The stored hash is PBKDF2-HMAC-SHA256 of the password under the salt, as python computes it.
-    std::string check = Shell(
+    std::string check = qeltest::RunShell(
         "/usr/bin/python3 -c 'import json,sys,hashlib; a=json.load(open(sys.argv[1]))[\"sns\"][\"facebook\"]; "
         "print(hashlib.pbkdf2_hmac(\"sha256\", b\"s3cret pass\", bytes.fromhex(a[\"salt\"]), a[\"iterations\"]).hex()"
         " == a[\"hash\"])' " + HostPath("social.json"));
@@ -187,7 +178,7 @@ TEST_F(SnsGatewayRequestsTest, PostsAreAnsweredWithAnIdAndLogged) {
     EXPECT_EQ(listener.posts[1].second, E_SUCCESS);
     EXPECT_EQ(listener.posts[1].first.size(), 16u);
     EXPECT_EQ(listener.posts[2], std::make_pair(std::string(), E_CONNECTION_FAILED));
-    std::string logged = Shell("/usr/bin/python3 -c 'import json,sys; [print(json.loads(l)[\"postId\"], "
+    std::string logged = qeltest::RunShell("/usr/bin/python3 -c 'import json,sys; [print(json.loads(l)[\"postId\"], "
                                "json.loads(l)[\"linkUrl\"], json.loads(l)[\"attachment\"]) for l in open(sys.argv[1])]' " +
                                HostPath("sns-published.jsonl"));
     EXPECT_EQ(logged, listener.posts[1].first + " http://maps.example/?q=1.5,-0.25 image");

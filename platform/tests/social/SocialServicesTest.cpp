@@ -190,15 +190,8 @@ protected:
     // A python3 expression over the fixture file, loaded as `f`.
     std::string Python(std::string expression) const {
         std::replace(expression.begin(), expression.end(), '\'', '"');   // the shell quotes with '
-        std::string command = "/usr/bin/python3 -c 'import json,sys; f=json.load(open(sys.argv[1])); print(" +
-                              expression + ")' " + HostPath("social.json");
-        FILE* pipe = popen(command.c_str(), "r");
-        std::string out;
-        char buffer[512];
-        while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        if (pipe != nullptr) pclose(pipe);
-        if (!out.empty() && out.back() == '\n') out.pop_back();
-        return out;
+        return qeltest::RunShell("/usr/bin/python3 -c 'import json,sys; f=json.load(open(sys.argv[1])); print(" +
+                                 expression + ")' " + HostPath("social.json"));
     }
 };
 

@@ -89,6 +89,9 @@ result RunOnMainLoop(Qel::App::ApplicationInstanceFactory factory, const std::fu
                           const std::vector<std::string>& argv = {"qeltest"});
 
 void RunLoopFor(std::chrono::milliseconds duration);
+// Runs a shell command (an outside checker such as python3) and returns
+// what it printed, without the trailing line breaks.
+std::string RunShell(const std::string& command);
 bool RunLoopUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 
