@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 
 #include "JexDwmDebugConfig.h"
+#include "Qel/Host/DeviceProfile.h"
 #include "jexclientengine.h"
 #include "qeltest/QelTest.h"
 
@@ -24,6 +27,7 @@ class jexclientengineTest : public qeltest::HostRootTest {
     JexDwmDebugConfig::destroyDebugConfig();
     HostRootTest::TearDown();
   }
+  bool Exists(const std::string& relative) { return access(HostPath(relative).c_str(), F_OK) == 0; }
   static jexclientengine* Engine() { return static_cast<jexclientengine*>(Qel::App::Application::GetInstance()); }
 };
 }  // namespace
@@ -63,4 +67,24 @@ TEST_F(jexclientengineTest, StopWhileTheDelayedStartWaitsKeepsTheCount) {
             E_SUCCESS);
   EXPECT_EQ(ReadFile("Home/watchdog.dat"), "Count 14");
   EXPECT_NE(ReadFile("Log/qeltest.log").find("delayed 1440 minutes"), std::string::npos);
+}
+
+TEST_F(jexclientengineTest, ChargingChangesAreLoggedOncePerChange) {
+  EXPECT_EQ(qeltest::RunOnMainLoop(
+                [] { return static_cast<Qel::App::Application*>(jexclientengine::CreateInstance()); },
+                [&] {
+                  ASSERT_TRUE(Engine()->isStarted());
+                  Qel::Host::DeviceProfile::Set("battery.charging", "true");
+                  ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                    return ReadFile("Home/logs/jex.log").find("Charging mode changed, old: 0, new: 1") != std::string::npos;
+                  }));
+                  // The same state again changes nothing.
+                  Engine()->OnChargingStateChanged(true);
+                  Engine()->OnChargingStateChanged(false);
+                }),
+            E_SUCCESS);
+  const std::string log = ReadFile("Home/logs/jex.log");
+  EXPECT_NE(log.find("Charging mode changed, old: 1, new: 1"), std::string::npos);
+  EXPECT_NE(log.find("Charging mode changed, old: 1, new: 0"), std::string::npos);
+  EXPECT_FALSE(Exists("Home/watchdog.dat"));
 }
