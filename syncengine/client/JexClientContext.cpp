@@ -26,7 +26,7 @@ bool isNameChar(char16_t ch) {
 JexClientContext::JexClientContext(void* appData)
     : m_appData(appData), m_timer(nullptr), m_resourceManager(nullptr), m_netManager(nullptr),
       m_connectionManager(nullptr), m_taskProcessor(nullptr), m_observer(nullptr), m_commonResources(nullptr),
-      m_config(nullptr), m_httpClient(nullptr), m_taskDiagnostics(false) {}
+      m_config(nullptr), m_httpClient(nullptr), m_taskDiagnostics(false), m_brandUpdatePeriodMs(0) {}
 
 JexClientContext::~JexClientContext() { uninitialize(); }
 

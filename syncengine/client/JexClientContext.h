@@ -78,6 +78,9 @@ class JexClientContext {
   JexObject getGlobalSettingValue(uint32_t property) const;
   // Stores (and commits) a global setting; an unchanged value is skipped.
   JexResult setGlobalSettingValue(uint32_t property, uint32_t accountId, const JexObject& value);
+  // The period of the instance brand settings updates (0: the engine's own).
+  void setInstanceBrandSettingsUpdatePeriod(long ms) { m_brandUpdatePeriodMs = ms; }
+  long getInstanceBrandSettingsUpdatePeriod() const { return m_brandUpdatePeriodMs; }
   // Stores the level and applies it to the root logger.
   JexResult setLogLevel(JexLogLevel level);
   // A transaction with the smallest id the context does not hold.
@@ -100,4 +103,5 @@ class JexClientContext {
   JexCommonClientHTTPClient* m_httpClient;
   JexObjectList m_transactions;
   bool m_taskDiagnostics;
+  long m_brandUpdatePeriodMs;
 };

@@ -112,6 +112,9 @@ JexResult JexDwmClientPlatformContext::resume() {
     JexDwmDebugConfig::getInt(u"general", u"mc_interval", interval);
     m_taskProcessor->addLocalAsyncTask(JEX_TASK_MEMORY_CHECK, JexObject(), static_cast<uint32_t>(interval) * 1000, true);
   }
+  int brandInterval = 0;
+  if (JexDwmDebugConfig::getInt(u"general", u"brand_update_interval", brandInterval))
+    setInstanceBrandSettingsUpdatePeriod(static_cast<long>(brandInterval) * 1000);
   int percent = -1;
   if (JexDwmDebugConfig::getInt(u"general", u"keepalive_percent", percent) && percent >= 0 && percent <= 100) {
     if (JexLogger* l = log()) l->debug("keepalive percent set to %d%%", percent);

@@ -102,8 +102,12 @@ TEST_F(JexDwmClientPlatformContextTest, RelayAddressFromTheSettingsFileThenTheSt
   WithContext([&](JexDwmClientPlatformContext* context) {
     EXPECT_EQ(text(JexConnectionGetRelayHost(context)), u"relay.one.test");
   });
-  WriteFile("Home/jexdebug.ini", "[relay]\nhostname=relay.debug.test\nport=4000\nprovision_id=brand-x\n");
+  WriteFile("Home/jexdebug.ini",
+            "[relay]\nhostname=relay.debug.test\nport=4000\nprovision_id=brand-x\n"
+            "[general]\nbrand_update_interval=600\nkeepalive_percent=101\n");
   WithContext([&](JexDwmClientPlatformContext* context) {
+    EXPECT_EQ(context->getInstanceBrandSettingsUpdatePeriod(), 600000);
+    EXPECT_EQ(context->getConnectionManager()->getKeepAlivePercent(), -1);  // outside 0 to 100
     EXPECT_EQ(text(JexConnectionGetRelayHost(context)), u"relay.debug.test");
     EXPECT_EQ(JexConnectionGetRelayPort(context), 4000);
     EXPECT_EQ(text(JexGetDeviceProfileInfo(context).getString(5, JexString())), u"brand-x");
@@ -143,6 +147,24 @@ TEST_F(JexDwmClientPlatformContextTest, DeviceProfileIsBuiltOnceAndFollowsTheCli
     EXPECT_EQ(profile.getInt(109, -1), 0);
     // The identities stay as first built.
     EXPECT_EQ(text(profile.getString(104, JexString())), u"356938035643809");
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, ALocaleChangeRebuildsTheProfileBeforeAnAccountIsMade) {
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexClientConfig* config = context->getConfig();
+    config->setValue(JEX_CFG_PENDING_PROFILE_UPDATE, JexObject());
+    // The same locale: nothing is rebuilt.
+    context->prepareForAccountCreation();
+    EXPECT_FALSE(JexHasPendingDeviceProfileInfoUpdate(context));
+    JexTransportProfile profile = JexGetDeviceProfileInfo(context);
+    profile.put(106, JexString(u"de_DE"));
+    profile.put(104, JexString(u"stale"));
+    context->prepareForAccountCreation();
+    JexTransportProfile rebuilt = JexGetDeviceProfileInfo(context);
+    EXPECT_EQ(text(rebuilt.getString(106, JexString())), u"en_US");
+    EXPECT_EQ(text(rebuilt.getString(104, JexString())), u"356938035643809");
+    EXPECT_TRUE(JexHasPendingDeviceProfileInfoUpdate(context));
   });
 }
 
