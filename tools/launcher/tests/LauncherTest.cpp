@@ -71,6 +71,17 @@ TEST_F(LauncherTest, NormalLaunchPassesNameIdAndDefaultArguments) {
               "name=qel_launch_probe\nid=p7q8r9s0t1\narg=qel.launch.NORMAL\narg=qel.operation.MAIN\n");
 }
 
+TEST_F(LauncherTest, AnAppControlLaunchGetsItsLaunchList) {
+    EXPECT_EQ(Run({"--root", Root(), QEL_PROBE_PATH, "--appcontrol", "lumora.appcontrol.SHARE",
+                   "lumora.appcontrol.operation.SAVECONTENT", "caller.app", "c-42"}),
+              0);
+    EXPECT_EQ(ReadFile("Home/probe.txt"),
+              "name=qel_launch_probe\nid=qel_launch_probe\narg=qel.launch.APPCONTROL\n"
+              "arg=lumora.appcontrol.operation.SAVECONTENT\narg=lumora.appcontrol.SHARE\narg=caller.app\narg=1\n"
+              "arg=c-42\n");
+    EXPECT_EQ(Run({"--root", Root(), QEL_PROBE_PATH, "--appcontrol", "only.id"}), 2);
+}
+
 TEST_F(LauncherTest, ExitCodesFollowTheResult) {
     struct Case {
         std::vector<std::string> args;
