@@ -38,15 +38,40 @@ result MirelSplashForm::OnDraw()
 {
     if (picture_ == nullptr) return E_SUCCESS;
     std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
-    if (canvas) canvas->DrawBitmap(Qel::Graphics::Rectangle(0, 0, GetBounds().width, GetBounds().height), *picture_);
+    if (!canvas) return E_SUCCESS;
+    Qel::Graphics::Rectangle screen(0, 0, GetBounds().width, GetBounds().height);
+    // The picture is made for the screen: drawn as it is unless the sizes differ.
+    if (picture_->GetWidth() == screen.width && picture_->GetHeight() == screen.height)
+        canvas->DrawBitmap(Qel::Graphics::Point(0, 0), *picture_);
+    else
+        canvas->DrawBitmap(screen, *picture_);
     return E_SUCCESS;
 }
 
 MIResult MirelSplashForm::Load()
 {
+    MIREL_VIEW_REQUIRE(MirelViewManager::Existing());
+    // The picture goes on the screen first; the engine, the settings it
+    // writes and the first request follow in the next turn of the loop.
+    if (!timer_) {
+        timer_.reset(new Qel::Base::Runtime::Timer());
+        MIREL_VIEW_TRY(timer_->Construct(*this));
+    }
+    starting_ = true;
+    return timer_->Start(0);
+}
+
+MIResult MirelSplashForm::StartStore()
+{
     MirelViewManager* manager = MirelViewManager::Existing();
     MIREL_VIEW_REQUIRE(manager);
-    MIREL_VIEW_TRY(manager->CreateEngInterface());
+    result r = manager->CreateEngInterface();
+    if (IsFailed(r)) {
+        // Without an engine nothing can be reached: say so; OK ends.
+        MIREL_VIEW_FAILED(r);
+        manager->OpenErrorMessageBox(0xFF00, MIString());
+        return r;
+    }
     if (CMirelWebOTAHelper* helper = CMirelWebOTAHelper::GetInstance())
         helper->SetMirelEngInterface(manager->EngInterface());
     return MirelFormBase::Load();
@@ -101,15 +126,16 @@ void MirelSplashForm::StoreReady()
     if (manager == nullptr) return;
     manager->SetReadyToUse(true);
     if (CMirelWebOTAHelper* helper = CMirelWebOTAHelper::GetInstance()) helper->SetReady(true);
-    if (!timer_) {
-        timer_.reset(new Qel::Base::Runtime::Timer());
-        timer_->Construct(*this);
-    }
     timer_->Start(HOLD_MS);
 }
 
 void MirelSplashForm::OnTimerExpired(Qel::Base::Runtime::Timer&)
 {
+    if (starting_) {
+        starting_ = false;
+        StartStore();
+        return;
+    }
     MirelViewManager* manager = MirelViewManager::Existing();
     if (manager == nullptr) return;
     // A check-up question or a form stacked over the splash (the terms)

@@ -34,9 +34,11 @@ public:
     bool IsStoreReady() const { return storeReady_; }
 
 private:
+    MIResult StartStore();
     void StoreReady();
 
     Qel::Graphics::Bitmap* picture_ = nullptr;   // the repository's
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
     bool storeReady_ = false;
+    bool starting_ = false;
 };
