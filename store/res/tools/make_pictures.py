@@ -44,6 +44,8 @@ CLEAR = (0, 0, 0, 0)
 
 def splash(name, top, bottom, w=480, h=800):
     cx, cy = w // 2, h // 2 - 40
+    if w < 300:
+        cy = h // 2 + 20
     def pixel(x, y):
         base = mix(top, bottom, y / h)
         # a shopping bag: body and handle
@@ -107,7 +109,8 @@ def box(name, w, h, colour, border=None, radius=6):
 
 
 def main():
-    splash("splash.jpg", (0, 150, 136, 255), DEEP)
+    # The start-up splash is a logo that the form centres on its own colour.
+    splash("splash.jpg", (0, 150, 136, 255), (0, 110, 110, 255), 200, 200)
     splash("splash_norwendapps.jpg", (30, 110, 200, 255), DEEP)
     for i in range(1, 4):
         splash("SelfUpdate_Splash_%d.jpg" % i, mix(TEAL, GOLD, i / 4), DEEP)

@@ -17,7 +17,8 @@
 
 MirelSplashForm::MirelSplashForm()
 {
-    formStyle_ = 0;   // the picture covers the whole screen
+    formStyle_ = 0;   // no bars: the picture on a plain colour
+    SetBackgroundColor(Qel::Graphics::Color(0, 110, 110, 255));
     SetName(MIString("MirelSplashForm"));
 }
 
@@ -36,15 +37,15 @@ MIResult MirelSplashForm::Create()
 
 result MirelSplashForm::OnDraw()
 {
+    if (starting_ && !startPosted_) startPosted_ = !IsFailed(SendUserEvent(EVENT_START, nullptr));
     if (picture_ == nullptr) return E_SUCCESS;
     std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
     if (!canvas) return E_SUCCESS;
     Qel::Graphics::Rectangle screen(0, 0, GetBounds().width, GetBounds().height);
-    // The picture is made for the screen: drawn as it is unless the sizes differ.
-    if (picture_->GetWidth() == screen.width && picture_->GetHeight() == screen.height)
-        canvas->DrawBitmap(Qel::Graphics::Point(0, 0), *picture_);
-    else
-        canvas->DrawBitmap(screen, *picture_);
+    // The picture, at its own size, in the middle of the form's colour.
+    int x = (screen.width - picture_->GetWidth()) / 2;
+    int y = (screen.height - picture_->GetHeight()) / 2;
+    canvas->DrawBitmap(Qel::Graphics::Point(x > 0 ? x : 0, y > 0 ? y : 0), *picture_);
     return E_SUCCESS;
 }
 
@@ -52,13 +53,28 @@ MIResult MirelSplashForm::Load()
 {
     MIREL_VIEW_REQUIRE(MirelViewManager::Existing());
     // The picture goes on the screen first; the engine, the settings it
-    // writes and the first request follow in the next turn of the loop.
+    // writes and the first request follow once it has been drawn (or after
+    // a short while, should no paint come).
     if (!timer_) {
         timer_.reset(new Qel::Base::Runtime::Timer());
         MIREL_VIEW_TRY(timer_->Construct(*this));
     }
     starting_ = true;
-    return timer_->Start(0);
+    return timer_->Start(START_FALLBACK_MS);
+}
+
+void MirelSplashForm::BeginStart()
+{
+    if (!starting_) return;
+    starting_ = false;
+    if (timer_) timer_->Cancel();
+    StartStore();
+}
+
+void MirelSplashForm::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
+{
+    if (requestId == EVENT_START) BeginStart();
+    delete args;
 }
 
 MIResult MirelSplashForm::StartStore()
@@ -132,8 +148,7 @@ void MirelSplashForm::StoreReady()
 void MirelSplashForm::OnTimerExpired(Qel::Base::Runtime::Timer&)
 {
     if (starting_) {
-        starting_ = false;
-        StartStore();
+        BeginStart();
         return;
     }
     MirelViewManager* manager = MirelViewManager::Existing();

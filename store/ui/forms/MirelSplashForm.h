@@ -20,6 +20,8 @@ class MirelSplashForm : public MirelDetailFormBase, public Qel::Base::Runtime::I
 public:
     // How long the splash stays once the store is ready.
     static constexpr long HOLD_MS = 400;
+    // The store starts when the splash has been drawn, at the latest then.
+    static constexpr long START_FALLBACK_MS = 100;
 
     MirelSplashForm();
     ~MirelSplashForm() override;
@@ -33,7 +35,12 @@ public:
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     bool IsStoreReady() const { return storeReady_; }
 
+protected:
+    void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
+
 private:
+    static constexpr Qel::Base::RequestId EVENT_START = 1;
+    void BeginStart();
     MIResult StartStore();
     void StoreReady();
 
@@ -41,4 +48,5 @@ private:
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
     bool storeReady_ = false;
     bool starting_ = false;
+    bool startPosted_ = false;
 };

@@ -93,8 +93,7 @@ TEST_F(MirelShellTest, ASecondProductLinkReplacesTheOpenProductPage)
         Launch("NORWENDAPPS://PRODUCTDETAIL/ONE");
         ASSERT_TRUE(WaitForTopForm(1010));
         Launch("NORWENDAPPS://PRODUCTDETAIL/TWO");
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Param(100028) == "TWO"; }));
-        EXPECT_EQ(Manager().FormCount(), 2);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Param(100028) == "TWO" && Manager().FormCount() == 2; }));
     }), E_SUCCESS);
 }
 

@@ -119,6 +119,10 @@ MirelViewManager::~MirelViewManager()
         popup_ = nullptr;
     }
     ReleaseClosedPopups();
+    // Switches whose second half never ran: the new form is not on the frame.
+    for (auto& pending : pendingSwitches_) delete pending.second.second;
+    pendingSwitches_.clear();
+    pendingRemovals_.clear();
     if (frame_ != nullptr) {
         while (frame_->GetControlCount() > 0) {
             Qel::Ui::Control* top = frame_->GetControl(frame_->GetControlCount() - 1);
@@ -276,15 +280,20 @@ MIResult MirelViewManager::SwitchForm(int formId, const MirelViewParam* params)
     result r = DetachFromCbList(oldForm);
     if (IsFailed(r)) LogListFailure("SwitchForm", r);
 
+    // The event names the pending switch by a number: the forms stay with the
+    // frame and with this object, whatever becomes of an event that is never
+    // delivered.
+    int token = ++lastToken_;
+    pendingSwitches_[token] = {oldForm, newForm};
     auto* args = new ArrayList();
     args->Construct(2);
-    args->Add(oldForm);
-    args->Add(newForm);
+    args->Add(new Integer(token));
     r = CMirelUtil::GetInstance() ? CMirelUtil::GetInstance()->SendUserEvent(MIREL_EVENT_SWITCH_FORM, args) : E_FAILURE;
     if (IsFailed(r)) {
         // The event cannot travel: finish the switch now.
-        args->RemoveAll(false);
+        args->RemoveAll(true);
         delete args;
+        pendingSwitches_.erase(token);
         return HandleSwitchForm(oldForm, newForm);
     }
     frame_->SetShowState(false);
@@ -330,17 +339,19 @@ MIResult MirelViewManager::RemoveForm(bool reload)
     if (popup_ != nullptr) ClosePopup(MIREL_POPUP_ANY);
     DetachFromCbList(top);
 
+    int token = ++lastToken_;
+    pendingRemovals_[token] = top;
     auto* args = new ArrayList();
     args->Construct(4);
     args->Add(new Integer(formId));
     args->Add(new Integer(reload ? 1 : 0));
     args->Add(new Integer(value));
-    args->Add(top);
+    args->Add(new Integer(token));
     result r = CMirelUtil::GetInstance() ? CMirelUtil::GetInstance()->SendUserEvent(MIREL_EVENT_REMOVE_FORM, args) : E_FAILURE;
     if (IsFailed(r)) {
-        for (int i = 0; i < 3; ++i) delete args->GetAt(i);
-        args->RemoveAll(false);
+        args->RemoveAll(true);
         delete args;
+        pendingRemovals_.erase(token);
         return HandleRemoveForm(formId, reload, value, top);
     }
     return E_SUCCESS;
@@ -416,22 +427,25 @@ void MirelViewManager::HandleUserEvent(Qel::Base::RequestId id, IList* args)
         ReleaseClosedPopups();
         return;
     }
+    auto number = [&](int index) {
+        auto* value = dynamic_cast<Integer*>(args ? args->GetAt(index) : nullptr);
+        return value ? value->ToInt() : 0;
+    };
     if (id == MIREL_EVENT_SWITCH_FORM) {
         MIREL_LOG("[MirelViewManager]Switchform event catched");
-        if (args == nullptr) {
+        if (args == nullptr || args->GetCount() < 1) {
             MIREL_LOG("[MirelViewManager]No param");
             return;
         }
-        auto* oldForm = dynamic_cast<MirelFormBase*>(args->GetAt(0));
-        auto* newForm = dynamic_cast<MirelFormBase*>(args->GetAt(1));
-        if (oldForm == nullptr) {
+        auto pending = pendingSwitches_.find(number(0));
+        args->RemoveAll(true);
+        if (pending == pendingSwitches_.end()) {
             MIREL_LOG("[MirelViewManager]Invalid Form base param1");
             return;
         }
-        if (newForm == nullptr) {
-            MIREL_LOG("[MirelViewManager]Invalid Form base param2");
-            return;
-        }
+        MirelFormBase* oldForm = pending->second.first;
+        MirelFormBase* newForm = pending->second.second;
+        pendingSwitches_.erase(pending);
         int oldId = oldForm->FormId();
         if (IsFailed(HandleSwitchForm(oldForm, newForm))) {
             MIREL_LOG("[MirelViewManager]Fail to switch Form");
@@ -446,20 +460,17 @@ void MirelViewManager::HandleUserEvent(Qel::Base::RequestId id, IList* args)
             MIREL_LOG("[MirelViewManager]No param");
             return;
         }
-        auto number = [&](int index) {
-            auto* value = dynamic_cast<Integer*>(args->GetAt(index));
-            int n = value ? value->ToInt() : 0;
-            delete value;
-            return n;
-        };
         int formId = number(0);
         bool reload = number(1) != 0;
         int value = number(2);
-        auto* form = dynamic_cast<MirelFormBase*>(args->GetAt(3));
-        if (form == nullptr) {
+        auto pending = pendingRemovals_.find(number(3));
+        args->RemoveAll(true);
+        if (pending == pendingRemovals_.end()) {
             MIREL_LOG("[MirelViewManager]Invalid Form base param3");
             return;
         }
+        MirelFormBase* form = pending->second;
+        pendingRemovals_.erase(pending);
         if (IsFailed(HandleRemoveForm(formId, reload, value, form)))
             MIREL_LOG("[MirelViewManager]Fail to remove Form");
     }

@@ -179,6 +179,10 @@ private:
     std::unique_ptr<CMirelRespSpecCheckAppUpgrade> checkUp_;
     bool navigationBlocked_ = false;
     std::vector<MirelFormBase*> formCbList_;
+    // Second halves still to run, by the number their user event carries.
+    int lastToken_ = 0;
+    std::map<int, std::pair<MirelFormBase*, MirelFormBase*>> pendingSwitches_;
+    std::map<int, MirelFormBase*> pendingRemovals_;
     std::unique_ptr<CMirelEmergencyUpgrade> emergencyUpgrade_;
     std::unique_ptr<MirelAutoLogin> autoLogin_;
     std::unique_ptr<Qel::App::PackageManager> packageManager_;
