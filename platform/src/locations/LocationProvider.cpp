@@ -14,6 +14,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Host/EventLoop.h"
+#include "Qel/Host/HostEnvironment.h"
 #include "Qel/System/SystemTime.h"
 
 namespace Qel { namespace Locations {
@@ -80,7 +81,7 @@ bool ParseFix(const std::string& line, LocationFeed::Fix& fix) {
 }
 
 std::string LocationCommand(const std::vector<std::string>& args) {
-    const char* usage = "error usage: location fix <lat> <lon> | invalid | script <file>";
+    const char* usage = "error usage: location fix <lat> <lon> | invalid | script <virtual path>";
     if (args.size() == 3 && args[0] == "fix") {
         LocationFeed::Fix fix;
         if (!ParseFix(args[1] + " " + args[2], fix)) return usage;
@@ -216,7 +217,10 @@ result LocationFeed::SetScript(const std::vector<Fix>& fixes) {
     return E_SUCCESS;
 }
 
-result LocationFeed::LoadScript(const std::string& hostPath) {
+result LocationFeed::LoadScript(const std::string& virtualPath) {
+    std::string hostPath;
+    result mapped = Host::MapPath(Base::String(virtualPath.c_str()), hostPath);
+    if (mapped != E_SUCCESS) return mapped;
     std::ifstream in(hostPath, std::ios::binary);
     if (!in) return E_FILE_NOT_FOUND;
     std::vector<Fix> fixes;

@@ -70,11 +70,12 @@ protected:
 };
 
 TEST_F(LocationsTest, AFixScriptReachesTheListenerWhileTheSettingsAllowIt) {
-    WriteFile("fixes.txt", "invalid\n37.5665 126.9780\n# the next fix\n\n37.5700 126.9800\n");
-    WriteFile("bad.txt", "37.5 north\n");
-    EXPECT_EQ(LocationFeed::LoadScript(HostPath("bad.txt")), E_INVALID_FORMAT);
-    EXPECT_EQ(LocationFeed::LoadScript(HostPath("missing.txt")), E_FILE_NOT_FOUND);
-    ASSERT_EQ(ControlChannel::Dispatch("location script " + HostPath("fixes.txt")), "ok");
+    WriteFile("Home/fixes.txt", "invalid\n37.5665 126.9780\n# the next fix\n\n37.5700 126.9800\n");
+    WriteFile("Home/bad.txt", "37.5 north\n");
+    EXPECT_EQ(LocationFeed::LoadScript("/Home/bad.txt"), E_INVALID_FORMAT);
+    EXPECT_EQ(LocationFeed::LoadScript("/Home/missing.txt"), E_FILE_NOT_FOUND);
+    EXPECT_EQ(LocationFeed::LoadScript("/Home/../../etc/passwd"), E_ILLEGAL_ACCESS);
+    ASSERT_EQ(ControlChannel::Dispatch("location script /Home/fixes.txt"), "ok");
     Reports reports;
     ASSERT_EQ(qeltest::RunOnMainLoop([&] {
         LocationProvider provider;

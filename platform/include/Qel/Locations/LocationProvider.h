@@ -56,9 +56,12 @@ public:
     static void SetInvalid();
     // Plays fixes one per report; after the last the last one stays.
     static result SetScript(const std::vector<Fix>& fixes);
-    // A script file: one fix per line, "<lat> <lon>" or "invalid"; blank
-    // lines and "#" comments skipped; at most 10,000 fixes.
-    static result LoadScript(const std::string& hostPath);
+    // A script file, by its virtual path ("/Home/fixes.txt"): one fix per
+    // line, "<lat> <lon>" or "invalid"; blank lines and "#" comments
+    // skipped; at most 10,000 fixes. A path leaving the roots is
+    // E_ILLEGAL_ACCESS, a missing file E_FILE_NOT_FOUND, a bad line
+    // E_INVALID_FORMAT (the feed stays as it was).
+    static result LoadScript(const std::string& virtualPath);
     // The fix the next report gives, without taking it.
     static Fix Peek();
     // Test seam: reports every ms instead of the asked interval (0: as asked).
