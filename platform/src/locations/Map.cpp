@@ -11,6 +11,7 @@
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Locations/LocationProvider.h"
 #include "Qel/Host/EventLoop.h"
+#include "Qel/System/SystemTime.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -253,13 +254,39 @@ void Map::OnTouchInput(Ui::TouchStatus status, const Point& local, bool) {
     } else if ((status == Ui::TOUCH_RELEASED || status == Ui::TOUCH_CANCELED) && moving_) {
         moving_ = false;
         Notify([&](IMapEventListener& l) { l.OnMapMovingEnded(*this); });
-    } else if (status == Ui::TOUCH_DOUBLE_PRESSED && zoomingEnabled_ && zoom_ < GetMaxZoomLevel()) {
-        SetZoomLevel(std::floor(zoom_) + 1.0f, true);
+    } else if (status == Ui::TOUCH_DOUBLE_PRESSED) {
+        ZoomInAt(local);
     }
+}
+
+// One level deeper, keeping the place under the finger where it is.
+void Map::ZoomInAt(const Point& local) {
+    if (!zoomingEnabled_ || zoom_ >= GetMaxZoomLevel()) return;
+    Coordinates place = ToCoordinates(local);
+    auto token = GetLifeToken();
+    Notify([&](IMapEventListener& l) { l.OnMapZoomingStarted(*this); });
+    if (!*token) return;
+    zoom_ = std::min(std::floor(zoom_) + 1.0f, GetMaxZoomLevel());
+    Rectangle bounds = GetBounds();
+    double longitude = place.GetLongitude() - (local.x - bounds.width / 2.0) / PixelsPerDegree();
+    double latitude = place.GetLatitude() + (local.y - bounds.height / 2.0) / LatitudePixelsPerDegree(place.GetLatitude());
+    center_.Set(std::clamp(latitude, -85.0, 85.0), std::fmod(longitude + 540.0, 360.0) - 180.0);
+    RequestRedraw(false);
+    Notify([&](IMapEventListener& l) { l.OnMapZoomingEnded(*this); });
 }
 
 void Map::OnTapped(const Point& local) {
     if (dragged_) return;
+    long long now = 0;
+    System::SystemTime::GetTicks(now);
+    bool second = lastTapTicks_ >= 0 && now - lastTapTicks_ <= 400 && std::abs(local.x - lastTap_.x) < 30 &&
+                  std::abs(local.y - lastTap_.y) < 30;
+    lastTapTicks_ = second ? -1 : now;
+    lastTap_ = local;
+    if (second) {
+        ZoomInAt(local);
+        return;
+    }
     Coordinates place = ToCoordinates(local);
     Notify([&](IMapEventListener& l) { l.OnMapClicked(*this, place); });
 }

@@ -254,6 +254,23 @@ TEST_F(LocationsTest, ADragMovesTheCentreAndATapReportsThePlace) {
     EXPECT_NEAR(events.clicked.GetLongitude(), map->GetCenter().GetLongitude() + 10 / ppd, 1e-9);
     EXPECT_NEAR(events.clicked.GetLatitude(), map->GetCenter().GetLatitude(), 1e-9);
 
+    // Two quick taps zoom in one level about the place tapped (the clock
+    // stands still, so they are quick).
+    {
+        qeltest::ManualClock clock;
+        map->SetZoomingEnabled(true);
+        clock.Advance(std::chrono::seconds(1));   // the earlier tap is long past
+        events.events.clear();
+        Point spot(bounds.x + 300, bounds.y + 200);
+        Coordinates place = map->ToCoordinates(Point(300, 200));
+        ASSERT_EQ(screen.driver.Tap(spot), E_SUCCESS);
+        ASSERT_EQ(screen.driver.Tap(spot), E_SUCCESS);
+        EXPECT_EQ(events.events, (std::vector<std::string>{"clicked", "zoomingStarted", "zoomingEnded"}));
+        EXPECT_EQ(map->GetZoomLevel(), 11.0f);
+        Point after = map->ToPoint(place);
+        EXPECT_NEAR(after.x, 300, 1);
+        EXPECT_NEAR(after.y, 200, 1);
+    }
     ASSERT_EQ(DeviceProfile::Set("map.max_zoom", "12"), E_SUCCESS);
     EXPECT_EQ(map->GetMaxZoomLevel(), 12.0f);
     events.events.clear();

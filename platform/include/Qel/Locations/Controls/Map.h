@@ -10,7 +10,8 @@
 // to the listeners (OnMapDrawCompleted) on the main loop. Input: a tap
 // reports OnMapClicked with the place under the finger; a drag moves the
 // centre with the finger between OnMapMovingStarted and OnMapMovingEnded;
-// a double tap zooms in one level (when zooming is enabled) between
+// a double tap (two taps within 400 ms, near each other) zooms in one
+// level about the place tapped (when zooming is enabled) between
 // OnMapZoomingStarted and OnMapZoomingEnded, as does an animated
 // SetZoomLevel. Main thread only.
 
@@ -86,6 +87,9 @@ private:
     bool drawnOnce_ = false;
     bool moving_ = false;
     bool dragged_ = false;   // the press became a drag: its release is no tap
+    long long lastTapTicks_ = -1;
+    Graphics::Point lastTap_;
+    void ZoomInAt(const Graphics::Point& local);
     Graphics::Point pressPoint_;
     Coordinates pressCenter_;
     std::vector<IMapEventListener*> listeners_;
