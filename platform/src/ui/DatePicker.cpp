@@ -1,9 +1,9 @@
 #include "Qel/Ui/Controls/DatePicker.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/System/SystemTime.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -48,12 +48,12 @@ result DatePicker::SetDate(int year, int month, int day) {
 }
 
 void DatePicker::SetCurrentDate() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    year_ = local.tm_year + 1900;
-    month_ = local.tm_mon + 1;
-    day_ = local.tm_mday;
+    // The device's date in its time zone, from the host clock.
+    Base::DateTime now;
+    System::SystemTime::GetCurrentTime(System::WALL_TIME, now);
+    year_ = now.GetYear();
+    month_ = now.GetMonth();
+    day_ = now.GetDay();
 }
 
 result DatePicker::SetYearRange(int minYear, int maxYear) {

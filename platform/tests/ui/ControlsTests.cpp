@@ -14,6 +14,7 @@
 #include "Qel/Ui/Controls/CheckButton.h"
 #include "Qel/Ui/Controls/CustomList.h"
 #include "Qel/Ui/Controls/DatePicker.h"
+#include "qeltest/QelTest.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Form.h"
@@ -595,6 +596,20 @@ TEST_F(ControlsTest, DatePickerReportsTheChosenDateOrTheCancel) {
     picker.SetShowState(true);
     driver.PressBack();
     EXPECT_EQ((std::vector<std::string>{"2024-2-29", "canceled"}), dates.seen);
+}
+
+TEST_F(ControlsTest, DatePickerCurrentDateIsTheDevicesLocalDate) {
+    qeltest::ManualClock clock;
+    Qel::Base::DateTime utc;
+    utc.SetValue(2030, 6, 15, 23, 30, 0);
+    clock.SetWallTime(utc);
+    clock.SetZone("Asia/Tokyo");   // already the 16th there
+    DatePicker picker;
+    picker.Construct("Today");
+    picker.SetCurrentDate();
+    EXPECT_EQ(2030, picker.GetYear());
+    EXPECT_EQ(6, picker.GetMonth());
+    EXPECT_EQ(16, picker.GetDay());
 }
 
 TEST_F(ControlsTest, ClipboardGivesTheNewestTextFirst) {
