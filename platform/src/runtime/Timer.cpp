@@ -6,12 +6,13 @@
 
 namespace Qel { namespace Base { namespace Runtime {
 
-// Held by the timer and by its pending task. The expiry runs with the lock
-// held, so a destructor on another thread waits for a running callback and
-// then leaves the task nothing to call. Recursive: the callback may delete
-// the timer on its own thread.
+// Held by the timer and by the loop while a start is pending. The expiry
+// runs with the lock held, so a destructor on another thread waits for a
+// running callback and then leaves nothing to call. On the owning thread,
+// where expiries run, the destructor needs no lock (and must not take it:
+// the callback may delete its timer).
 struct Timer::Link : Host::TimerTarget {
-    std::recursive_mutex lock;
+    std::mutex lock;
     Timer* timer = nullptr;
     void OnLoopTimer() override;
 };
@@ -22,13 +23,12 @@ Timer::~Timer() {
     if (!link_) return;
     if (OnOwnerThread()) {
         Cancel();
-        std::lock_guard<std::recursive_mutex> guard(link_->lock);
         link_->timer = nullptr;
         return;
     }
     // Another thread (or the loop is gone): never touch the loop; the
     // pending task, if any, finds no timer when it comes due.
-    std::lock_guard<std::recursive_mutex> guard(link_->lock);
+    std::lock_guard<std::mutex> guard(link_->lock);
     link_->timer = nullptr;
 }
 
@@ -79,7 +79,7 @@ result Timer::Cancel() {
 void Timer::Link::OnLoopTimer() { Expire(*this); }
 
 void Timer::Expire(Link& link) {
-    std::lock_guard<std::recursive_mutex> guard(link.lock);
+    std::lock_guard<std::mutex> guard(link.lock);
     Timer* timer = link.timer;
     if (timer == nullptr) return;
     timer->pending_ = 0;
