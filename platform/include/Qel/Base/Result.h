@@ -58,6 +58,7 @@ constexpr result E_USER_AGENT_NOT_ALLOWED = 0xA0000C27;
 constexpr result E_WOULD_BLOCK = 0xA0000CE4;
 constexpr result E_UNSUPPORTED_OPERATION = 0xA0000D00;
 constexpr result E_NOT_RESPONDING = 0xA0000D01;
+constexpr result E_UNSUPPORTED_FORMAT = 0xA0000D02;   // a file the player cannot play
 
 inline bool IsFailed(result r) { return r != E_SUCCESS; }
 

@@ -1,0 +1,214 @@
+// The recorder's states, its files (read back with ffprobe), its limits and
+// the device held by another application.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Qel/Base/Collection/IListT.h"
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Media/AudioRecorder.h"
+#include "qeltest/QelTest.h"
+
+using namespace Qel::Media;
+using Qel::Base::String;
+
+namespace {
+
+class Events : public IAudioRecorderEventListener {
+public:
+    void OnAudioRecorderStopped(result r) override { seen.push_back("stopped " + std::string(GetErrorMessage(r))); }
+    void OnAudioRecorderCanceled(result r) override { seen.push_back("canceled " + std::string(GetErrorMessage(r))); }
+    void OnAudioRecorderPaused(result r) override { seen.push_back("paused " + std::string(GetErrorMessage(r))); }
+    void OnAudioRecorderStarted(result r) override { seen.push_back("started " + std::string(GetErrorMessage(r))); }
+    void OnAudioRecorderEndReached(RecordingEndCondition c) override { seen.push_back("end " + std::to_string(c)); }
+    void OnAudioRecorderClosed(result r) override { seen.push_back("closed " + std::string(GetErrorMessage(r))); }
+    void OnAudioRecorderErrorOccurred(RecorderErrorReason r) override { seen.push_back("error " + std::to_string(r)); }
+    bool Has(const std::string& e) const {
+        for (const auto& s : seen) if (s == e) return true;
+        return false;
+    }
+    std::vector<std::string> seen;
+};
+
+std::string Probe(const std::string& path, const char* entries) {
+    std::string command = std::string("ffprobe -v error -count_packets -show_entries ") + entries +
+                          " -of default=noprint_wrappers=1:nokey=1 '" + path + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string out;
+    char chunk[256];
+    while (pipe != nullptr && std::fgets(chunk, sizeof chunk, pipe) != nullptr) out += chunk;
+    if (pipe != nullptr) ::pclose(pipe);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+long ProbedMs(const std::string& path) {
+    std::string text = Probe(path, "format=duration");
+    return text.empty() || text == "N/A" ? -1 : static_cast<long>(std::stod(text) * 1000 + 0.5);
+}
+
+}  // namespace
+
+class AudioRecorderTest : public qeltest::HostRootTest {
+protected:
+    void TearDown() override {
+        AudioRecorderHost::SetDeviceBusy(false);
+        AudioRecorderHost::ResetSupportedFormats();
+        HostRootTest::TearDown();
+    }
+};
+
+TEST_F(AudioRecorderTest, StateTable) {
+    EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
+        Events events;
+        AudioRecorder recorder;
+        ASSERT_EQ(E_SUCCESS, recorder.Construct(events));
+        struct Step {
+            const char* call;
+            result expected;
+            RecorderState after;
+        } steps[] = {
+            {"record", E_INVALID_STATE, RECORDER_STATE_INITIALIZED},
+            {"stop", E_INVALID_STATE, RECORDER_STATE_INITIALIZED},
+            {"close", E_INVALID_STATE, RECORDER_STATE_INITIALIZED},
+            {"create", E_SUCCESS, RECORDER_STATE_OPENED},
+            {"create", E_INVALID_STATE, RECORDER_STATE_OPENED},
+            {"format", E_INVALID_STATE, RECORDER_STATE_OPENED},
+            {"pause", E_INVALID_STATE, RECORDER_STATE_OPENED},
+            {"record", E_SUCCESS, RECORDER_STATE_STARTING},
+            {"wait started", E_SUCCESS, RECORDER_STATE_RECORDING},
+            {"close", E_INVALID_STATE, RECORDER_STATE_RECORDING},
+            {"pause", E_SUCCESS, RECORDER_STATE_PAUSING},
+            {"wait paused", E_SUCCESS, RECORDER_STATE_PAUSED},
+            {"record", E_SUCCESS, RECORDER_STATE_STARTING},
+            {"wait started", E_SUCCESS, RECORDER_STATE_RECORDING},
+            {"stop", E_SUCCESS, RECORDER_STATE_STOPPED},
+            {"stop", E_INVALID_STATE, RECORDER_STATE_STOPPED},
+            {"wait stopped", E_SUCCESS, RECORDER_STATE_STOPPED},
+            {"close", E_SUCCESS, RECORDER_STATE_CLOSED},
+            {"wait closed", E_SUCCESS, RECORDER_STATE_CLOSED},
+            {"create", E_FILE_ALREADY_EXIST, RECORDER_STATE_CLOSED},
+            {"format", E_SUCCESS, RECORDER_STATE_CLOSED},
+        };
+        for (const Step& s : steps) {
+            std::string call = s.call;
+            SCOPED_TRACE(call);
+            result r = E_SUCCESS;
+            if (call == "record") r = recorder.Record();
+            else if (call == "stop") r = recorder.Stop();
+            else if (call == "pause") r = recorder.Pause();
+            else if (call == "close") r = recorder.Close();
+            else if (call == "format") r = recorder.SetFormat(CODEC_LPCM, MEDIA_CONTAINER_WAV);
+            else if (call == "create") r = recorder.CreateAudioFile(String("/Media/Sounds/Recorded files/a.amr"), false);
+            else {
+                std::string event = call.substr(5) + " E_SUCCESS";
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !events.seen.empty() && events.seen.back() == event; }));
+            }
+            EXPECT_EQ(s.expected, r);
+            EXPECT_EQ(s.after, recorder.GetState());
+        }
+        EXPECT_EQ((std::vector<std::string>{"started E_SUCCESS", "paused E_SUCCESS", "started E_SUCCESS",
+                                            "stopped E_SUCCESS", "closed E_SUCCESS"}),
+                  events.seen);
+        EXPECT_EQ(E_UNSUPPORTED_FORMAT, recorder.SetFormat(CODEC_MP3, MEDIA_CONTAINER_WAV));
+        EXPECT_EQ(E_UNSUPPORTED_FORMAT, recorder.SetFormat(CODEC_AAC, MEDIA_CONTAINER_AAC));
+        std::unique_ptr<Qel::Base::Collection::IListT<CodecType>> codecs(recorder.GetSupportedCodecListN());
+        EXPECT_TRUE(codecs->Contains(CODEC_MP3));
+        AudioRecorderHost::SetSupportedFormats({CODEC_AMR_NB}, {MEDIA_CONTAINER_AMR});
+        EXPECT_EQ(E_UNSUPPORTED_FORMAT, recorder.SetFormat(CODEC_MP3, MEDIA_CONTAINER_MP3));
+        std::unique_ptr<Qel::Base::Collection::IListT<MediaContainerType>> containers(
+            recorder.GetSupportedContainerListN());
+        EXPECT_EQ(1, containers->GetCount());
+    }));
+}
+
+TEST_F(AudioRecorderTest, FilesHoldTheRecordedLength) {
+    struct Case {
+        CodecType codec;
+        MediaContainerType container;
+        const char* name;
+        long frameMs;
+    } cases[] = {
+        {CODEC_MP3, MEDIA_CONTAINER_MP3, "r.mp3", 36},
+        {CODEC_AMR_NB, MEDIA_CONTAINER_AMR, "r.amr", 20},
+        {CODEC_LPCM, MEDIA_CONTAINER_WAV, "r.wav", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        long recorded = 0;
+        EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
+            Events events;
+            AudioRecorder recorder;
+            ASSERT_EQ(E_SUCCESS, recorder.Construct(events));
+            ASSERT_EQ(E_SUCCESS, recorder.SetFormat(c.codec, c.container));
+            ASSERT_EQ(E_SUCCESS, recorder.CreateAudioFile(String((std::string("/Media/Sounds/") + c.name).c_str()), true));
+            ASSERT_EQ(E_SUCCESS, recorder.Record());
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetRecordingTime() >= 400; }));
+            ASSERT_EQ(E_SUCCESS, recorder.Stop());
+            recorded = recorder.GetRecordingTime();
+            EXPECT_GT(recorder.GetRecordingSize(), 0);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("stopped E_SUCCESS"); }));
+        }));
+        std::string file = HostPath(std::string("Media/Sounds/") + c.name);
+        EXPECT_NEAR(recorded, ProbedMs(file), c.frameMs / 2 + 2 + (c.container == MEDIA_CONTAINER_AMR ? 30 : 0));
+        if (c.container == MEDIA_CONTAINER_AMR) {
+            long packets = std::stol(Probe(file, "stream=nb_read_packets"));
+            EXPECT_NEAR(recorded, packets * 20, 10);
+        }
+    }
+}
+
+TEST_F(AudioRecorderTest, LimitsEndTheRecording) {
+    EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
+        Events events;
+        AudioRecorder recorder;
+        ASSERT_EQ(E_SUCCESS, recorder.Construct(events));
+        ASSERT_EQ(E_SUCCESS, recorder.SetFormat(CODEC_LPCM, MEDIA_CONTAINER_WAV));
+        ASSERT_EQ(E_SUCCESS, recorder.SetQuality(RECORDING_QUALITY_LOW));
+        ASSERT_EQ(E_SUCCESS, recorder.CreateAudioFile(String("/Media/Sounds/time.wav"), false));
+        recorder.SetMaxRecordingTime(200);
+        ASSERT_EQ(E_SUCCESS, recorder.Record());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("end 1"); }));
+        EXPECT_EQ(RECORDER_STATE_ENDOFFILE, recorder.GetState());
+        EXPECT_EQ(200, recorder.GetRecordingTime());
+        EXPECT_EQ(E_SUCCESS, recorder.Close());
+
+        ASSERT_EQ(E_SUCCESS, recorder.CreateAudioFile(String("/Media/Sounds/size.wav"), false));
+        recorder.SetMaxRecordingTime(0);
+        recorder.SetMaxRecordingSize(2);
+        ASSERT_EQ(E_SUCCESS, recorder.Record());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("end 0"); }));
+        EXPECT_LE(recorder.GetRecordingSize(), 2048);
+        EXPECT_GT(recorder.GetRecordingSize(), 2000);
+    }));
+    EXPECT_NEAR(200, ProbedMs(HostPath("Media/Sounds/time.wav")), 1);
+    EXPECT_LE(std::stol(Probe(HostPath("Media/Sounds/size.wav"), "format=size")), 2048);
+}
+
+TEST_F(AudioRecorderTest, BusyDeviceAndInjectedErrors) {
+    EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
+        Events events;
+        AudioRecorder recorder;
+        ASSERT_EQ(E_SUCCESS, recorder.Construct(events));
+        ASSERT_EQ(E_SUCCESS, recorder.SetFormat(CODEC_MP3, MEDIA_CONTAINER_MP3));
+        ASSERT_EQ(E_SUCCESS, recorder.CreateAudioFile(String("/Media/Sounds/busy.mp3"), false));
+        EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("media recorder busy on"));
+        EXPECT_EQ(E_DEVICE_BUSY, recorder.Record());
+        EXPECT_EQ(std::string("E_DEVICE_BUSY"), GetErrorMessage(E_DEVICE_BUSY));
+        EXPECT_EQ(RECORDER_STATE_OPENED, recorder.GetState());
+        EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("media recorder busy off"));
+        ASSERT_EQ(E_SUCCESS, recorder.Record());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetRecordingTime() >= 100; }));
+        EXPECT_EQ("ok 1", Qel::Host::ControlChannel::Dispatch("media recorder error"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("error 3"); }));
+        EXPECT_EQ(RECORDER_STATE_ERROR, recorder.GetState());
+        EXPECT_FALSE(events.Has("stopped E_SUCCESS"));
+        EXPECT_EQ(E_INVALID_STATE, recorder.Stop());
+        EXPECT_EQ(E_SUCCESS, recorder.Close());
+    }));
+    EXPECT_GT(ProbedMs(HostPath("Media/Sounds/busy.mp3")), 0);   // what was written stays readable
+}
