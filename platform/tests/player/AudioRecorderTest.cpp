@@ -137,6 +137,7 @@ TEST_F(AudioRecorderTest, FilesHoldTheRecordedLength) {
         {CODEC_AMR_NB, MEDIA_CONTAINER_AMR, "r.amr", 20},
         {CODEC_LPCM, MEDIA_CONTAINER_WAV, "r.wav", 1},
     };
+    qeltest::ManualClock clock;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         long recorded = 0;
@@ -147,14 +148,23 @@ TEST_F(AudioRecorderTest, FilesHoldTheRecordedLength) {
             ASSERT_EQ(E_SUCCESS, recorder.SetFormat(c.codec, c.container));
             ASSERT_EQ(E_SUCCESS, recorder.CreateAudioFile(String((std::string("/Media/Sounds/") + c.name).c_str()), true));
             ASSERT_EQ(E_SUCCESS, recorder.Record());
-            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetRecordingTime() >= 400; }));
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("started E_SUCCESS"); }));
+            clock.Advance(std::chrono::milliseconds(1440));
+            ASSERT_EQ(E_SUCCESS, recorder.Pause());
+            clock.Advance(std::chrono::milliseconds(3000));   // paused time does not count
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("paused E_SUCCESS"); }));
+            ASSERT_EQ(E_SUCCESS, recorder.Record());
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetState() == RECORDER_STATE_RECORDING; }));
+            clock.Advance(std::chrono::milliseconds(720));
             ASSERT_EQ(E_SUCCESS, recorder.Stop());
             recorded = recorder.GetRecordingTime();
+            EXPECT_EQ(2160, recorded);
             EXPECT_GT(recorder.GetRecordingSize(), 0);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("stopped E_SUCCESS"); }));
         }));
         std::string file = HostPath(std::string("Media/Sounds/") + c.name);
-        EXPECT_NEAR(recorded, ProbedMs(file), c.frameMs / 2 + 2 + (c.container == MEDIA_CONTAINER_AMR ? 30 : 0));
+        // ffprobe reckons the AMR length from the bit rate, header included.
+        EXPECT_NEAR(recorded, ProbedMs(file), c.frameMs / 2 + 2 + (c.container == MEDIA_CONTAINER_AMR ? 10 : 0));
         if (c.container == MEDIA_CONTAINER_AMR) {
             long packets = std::stol(Probe(file, "stream=nb_read_packets"));
             EXPECT_NEAR(recorded, packets * 20, 10);
@@ -163,6 +173,7 @@ TEST_F(AudioRecorderTest, FilesHoldTheRecordedLength) {
 }
 
 TEST_F(AudioRecorderTest, LimitsEndTheRecording) {
+    qeltest::ManualClock clock;
     EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
         Events events;
         AudioRecorder recorder;
@@ -172,7 +183,11 @@ TEST_F(AudioRecorderTest, LimitsEndTheRecording) {
         ASSERT_EQ(E_SUCCESS, recorder.CreateAudioFile(String("/Media/Sounds/time.wav"), false));
         recorder.SetMaxRecordingTime(200);
         ASSERT_EQ(E_SUCCESS, recorder.Record());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("end 1"); }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("started E_SUCCESS"); }));
+        clock.Advance(std::chrono::milliseconds(199));
+        EXPECT_FALSE(events.Has("end 1"));
+        clock.Advance(std::chrono::milliseconds(300));
+        EXPECT_TRUE(events.Has("end 1"));
         EXPECT_EQ(RECORDER_STATE_ENDOFFILE, recorder.GetState());
         EXPECT_EQ(200, recorder.GetRecordingTime());
         EXPECT_EQ(E_SUCCESS, recorder.Close());
@@ -181,7 +196,9 @@ TEST_F(AudioRecorderTest, LimitsEndTheRecording) {
         recorder.SetMaxRecordingTime(0);
         recorder.SetMaxRecordingSize(2);
         ASSERT_EQ(E_SUCCESS, recorder.Record());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("end 0"); }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetState() == RECORDER_STATE_RECORDING; }));
+        clock.Advance(std::chrono::milliseconds(1000));
+        EXPECT_TRUE(events.Has("end 0"));
         EXPECT_LE(recorder.GetRecordingSize(), 2048);
         EXPECT_GT(recorder.GetRecordingSize(), 2000);
     }));
@@ -190,6 +207,7 @@ TEST_F(AudioRecorderTest, LimitsEndTheRecording) {
 }
 
 TEST_F(AudioRecorderTest, BusyDeviceAndInjectedErrors) {
+    qeltest::ManualClock clock;
     EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
         Events events;
         AudioRecorder recorder;
@@ -202,7 +220,8 @@ TEST_F(AudioRecorderTest, BusyDeviceAndInjectedErrors) {
         EXPECT_EQ(RECORDER_STATE_OPENED, recorder.GetState());
         EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("media recorder busy off"));
         ASSERT_EQ(E_SUCCESS, recorder.Record());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetRecordingTime() >= 100; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetState() == RECORDER_STATE_RECORDING; }));
+        clock.Advance(std::chrono::milliseconds(500));
         EXPECT_EQ("ok 1", Qel::Host::ControlChannel::Dispatch("media recorder error"));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("error 3"); }));
         EXPECT_EQ(RECORDER_STATE_ERROR, recorder.GetState());

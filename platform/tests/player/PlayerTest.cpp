@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -117,34 +118,44 @@ TEST_F(PlayerTest, ClipTableOpensWithTheProbedLength) {
     }));
 }
 
-TEST_F(PlayerTest, PositionRunsWhilePlayingAndTheClipEnds) {
-    ShortClip("tone.wav", 300);
+TEST_F(PlayerTest, PositionAndEndOfClipOnTheManualClock) {
+    qeltest::ManualClock clock;
+    const long length = MediaClips::Oracles().at("tone.wav").ffprobeMs;
     EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
         Events events;
         Player player;
         ASSERT_EQ(E_SUCCESS, player.Construct(events));
         ASSERT_EQ(E_SUCCESS, player.OpenFile(Clip("tone.wav")));
-        EXPECT_EQ(300, player.GetDuration());
+        EXPECT_NEAR(length, player.GetDuration(), 40);
+        const long duration = player.GetDuration();
         EXPECT_EQ(E_INVALID_STATE, player.Pause());
         EXPECT_EQ(E_SUCCESS, player.Play());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return player.GetPosition() >= 100; }));
+        clock.Advance(std::chrono::milliseconds(400));
+        EXPECT_EQ(400, player.GetPosition());
         EXPECT_EQ(E_SUCCESS, player.Pause());
-        long frozen = player.GetPosition();
-        EXPECT_GE(frozen, 100);
-        EXPECT_EQ(frozen, player.GetPosition());
-        EXPECT_EQ(E_OUT_OF_RANGE, player.SeekTo(301));
-        EXPECT_EQ(E_SUCCESS, player.SeekTo(250));
-        EXPECT_EQ(250, player.GetPosition());
+        clock.Advance(std::chrono::milliseconds(5000));
+        EXPECT_EQ(400, player.GetPosition());
+        EXPECT_EQ(E_OUT_OF_RANGE, player.SeekTo(duration + 1));
+        EXPECT_EQ(E_OUT_OF_RANGE, player.SeekTo(-1));
+        EXPECT_EQ(E_SUCCESS, player.SeekTo(duration - 300));
+        EXPECT_EQ(duration - 300, player.GetPosition());
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("seeked E_SUCCESS"); }));
         EXPECT_EQ(E_SUCCESS, player.Play());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("end"); }));
+        clock.Advance(std::chrono::milliseconds(299));
+        EXPECT_FALSE(events.Has("end"));
+        EXPECT_EQ(duration - 1, player.GetPosition());
+        clock.Advance(std::chrono::milliseconds(1));
+        EXPECT_TRUE(events.Has("end"));
         EXPECT_EQ(PLAYER_STATE_ENDOFCLIP, player.GetState());
-        EXPECT_EQ(300, player.GetPosition());
+        EXPECT_EQ(duration, player.GetPosition());
         // Playing again after the end starts from the beginning.
         EXPECT_EQ(E_SUCCESS, player.Play());
-        EXPECT_LT(player.GetPosition(), 300);
+        EXPECT_EQ(0, player.GetPosition());
+        clock.Advance(std::chrono::milliseconds(100));
         EXPECT_EQ(E_SUCCESS, player.Stop());
         EXPECT_EQ(0, player.GetPosition());
+        clock.Advance(std::chrono::milliseconds(duration));
+        EXPECT_EQ(1, std::count(events.seen.begin(), events.seen.end(), "end"));
         EXPECT_EQ(E_SUCCESS, player.Close());
         EXPECT_EQ(0, player.GetDuration());
         EXPECT_EQ(E_OUT_OF_RANGE, player.SetVolume(101));
@@ -153,26 +164,22 @@ TEST_F(PlayerTest, PositionRunsWhilePlayingAndTheClipEnds) {
 }
 
 TEST_F(PlayerTest, LoopingClipStartsAgainWithoutEnding) {
-    ShortClip("tone.wav", 150);
+    qeltest::ManualClock clock;
     EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
         Events events;
         Player player;
         ASSERT_EQ(E_SUCCESS, player.Construct(events));
-        ASSERT_EQ(E_SUCCESS, player.OpenFile(Clip("tone.wav")));
+        ASSERT_EQ(E_SUCCESS, player.OpenFile(Clip("voice.amr")));
+        const long duration = player.GetDuration();
         player.SetLooping(true);
         ASSERT_EQ(E_SUCCESS, player.Play());
-        long last = 0;
-        bool wrapped = false;
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
-            long now = player.GetPosition();
-            wrapped = wrapped || now < last;
-            last = now;
-            return wrapped;
-        }));
+        clock.Advance(std::chrono::milliseconds(2 * duration + 250));
+        EXPECT_EQ(250, player.GetPosition());
         EXPECT_EQ(PLAYER_STATE_PLAYING, player.GetState());
         EXPECT_FALSE(events.Has("end"));
         player.SetLooping(false);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return events.Has("end"); }));
+        clock.Advance(std::chrono::milliseconds(duration - 250));
+        EXPECT_TRUE(events.Has("end"));
     }));
 }
 
