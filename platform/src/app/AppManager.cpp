@@ -9,6 +9,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Media/MediaControlStandIns.h"
 #include "app/BuiltInProviders.h"
 #include "app/HostRecord.h"
 
@@ -176,7 +177,11 @@ bool AppManager::Answer(const AppControlRequest& request, AppControlAnswer& answ
         answer = provider(request);
         return true;
     }
-    if (FindFileProvider(request.appControlId, request.operationId, &answer)) return true;
+    if (FindFileProvider(request.appControlId, request.operationId, &answer)) {
+        // "copy:<fixture>" values ask the media stand-ins for a copy.
+        Media::MediaControlStandIns::ResolveFileAnswer(request, answer);
+        return true;
+    }
     if (!FindBuiltInProvider(request.appControlId, request.operationId, &provider)) return false;
     answer = provider(request);
     return true;
