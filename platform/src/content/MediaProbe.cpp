@@ -16,7 +16,6 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tfilestream.h>
-#include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
@@ -180,6 +179,24 @@ std::string FlacPicture(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
     return std::string();
 }
 
+std::string Id3Composer(TagLib::ID3v2::Tag* tag) {
+    if (tag == nullptr) return std::string();
+    const TagLib::ID3v2::FrameList& frames = tag->frameListMap()["TCOM"];
+    return frames.isEmpty() ? std::string() : Cut(frames.front()->toString());
+}
+
+std::string Mp4Composer(TagLib::MP4::Tag* tag) {
+    if (tag == nullptr || !tag->contains("\251wrt")) return std::string();
+    TagLib::StringList texts = tag->item("\251wrt").toStringList();
+    return texts.isEmpty() ? std::string() : Cut(texts.front());
+}
+
+std::string XiphComposer(TagLib::Ogg::XiphComment* tag) {
+    if (tag == nullptr || !tag->contains("COMPOSER")) return std::string();
+    const TagLib::StringList& texts = tag->fieldListMap()["COMPOSER"];
+    return texts.isEmpty() ? std::string() : Cut(texts.front());
+}
+
 void TakeTags(TagLib::File& file, MediaProbeResult& out) {
     if (TagLib::Tag* tag = file.tag()) {
         out.title = Cut(tag->title());
@@ -188,10 +205,6 @@ void TakeTags(TagLib::File& file, MediaProbeResult& out) {
         out.genre = Cut(tag->genre());
         out.track = static_cast<int>(std::min<unsigned>(tag->track(), 1000000u));
         out.year = static_cast<int>(std::min<unsigned>(tag->year(), 1000000u));
-    }
-    TagLib::PropertyMap properties = file.properties();
-    if (properties.contains("COMPOSER") && !properties["COMPOSER"].isEmpty()) {
-        out.composer = Cut(properties["COMPOSER"].front());
     }
     if (TagLib::AudioProperties* audio = file.audioProperties()) {
         out.durationMs = audio->lengthInMilliseconds();
@@ -214,6 +227,7 @@ bool ReadWithTagLib(const std::string& hostPath, Container container, MediaProbe
             if (!file.isValid()) return false;
             TakeTags(file, out);
             out.picture = Id3Picture(file.ID3v2Tag());
+            out.composer = Id3Composer(file.ID3v2Tag());
             return true;
         }
         case Container::kIsoMedia: {
@@ -221,6 +235,7 @@ bool ReadWithTagLib(const std::string& hostPath, Container container, MediaProbe
             if (!file.isValid()) return false;
             TakeTags(file, out);
             out.picture = Mp4Picture(file.tag());
+            out.composer = Mp4Composer(file.tag());
             return true;
         }
         case Container::kWav: {
@@ -228,6 +243,7 @@ bool ReadWithTagLib(const std::string& hostPath, Container container, MediaProbe
             if (!file.isValid()) return false;
             TakeTags(file, out);
             out.picture = Id3Picture(file.ID3v2Tag());
+            out.composer = Id3Composer(file.ID3v2Tag());
             return true;
         }
         case Container::kOgg: {
@@ -235,6 +251,7 @@ bool ReadWithTagLib(const std::string& hostPath, Container container, MediaProbe
             if (!file.isValid()) return false;
             TakeTags(file, out);
             if (file.tag() != nullptr) out.picture = FlacPicture(file.tag()->pictureList());
+            out.composer = XiphComposer(file.tag());
             return true;
         }
         case Container::kFlac: {
@@ -242,6 +259,7 @@ bool ReadWithTagLib(const std::string& hostPath, Container container, MediaProbe
             if (!file.isValid()) return false;
             TakeTags(file, out);
             out.picture = FlacPicture(file.pictureList());
+            out.composer = XiphComposer(file.xiphComment());
             return true;
         }
         default:

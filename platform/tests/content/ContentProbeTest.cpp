@@ -81,6 +81,7 @@ TEST_F(ContentProbeTest, TagsAndPictureOfATaggedFile) {
     EXPECT_EQ(String("Harbour"), meta->GetAlbumName());
     EXPECT_EQ(7, meta->GetTrack());
     EXPECT_EQ(2019, meta->GetYear());
+    EXPECT_EQ(String("Ana Vey"), meta->GetComposer());
     EXPECT_EQ(44100, meta->GetFrequency());
     EXPECT_TRUE(MediaClips::Oracles().at("tagged.mp3").picture);
     std::unique_ptr<Qel::Graphics::Bitmap> art(meta->GetAlbumArtN());
@@ -91,6 +92,10 @@ TEST_F(ContentProbeTest, TagsAndPictureOfATaggedFile) {
     ASSERT_NE(nullptr, thumbnail);
     EXPECT_EQ(96, thumbnail->GetWidth());
     EXPECT_EQ(64, thumbnail->GetHeight());
+
+    std::unique_ptr<AudioMetadata> m4a(ContentManagerUtil::GetAudioMetaN(Clip("tagged.m4a")));
+    ASSERT_NE(nullptr, m4a);
+    EXPECT_EQ(String("Ana Vey"), m4a->GetComposer());
 
     std::unique_ptr<AudioMetadata> plain(ContentManagerUtil::GetAudioMetaN(Clip("plain.mp3")));
     ASSERT_NE(nullptr, plain);

@@ -36,7 +36,7 @@ struct Oracle {
 // test processes share them.
 inline std::string Folder() {
     static std::string folder = (std::filesystem::temp_directory_path() /
-                                 ("qel-media-clips-v1-" + std::to_string(::getuid()))).string();
+                                 ("qel-media-clips-v2-" + std::to_string(::getuid()))).string();
     return folder;
 }
 
@@ -79,7 +79,7 @@ inline bool MakeInto(const std::string& d) {
     {
         const std::string ff = "ffmpeg -nostdin -v error -y ";
         const std::string tags = " -metadata title='Morning Tide' -metadata artist='Lio Hart' -metadata album='Harbour'"
-                                 " -metadata genre='Ambient' -metadata track=7 -metadata date=2019 ";
+                                 " -metadata genre='Ambient' -metadata composer='Ana Vey' -metadata track=7 -metadata date=2019 ";
         bool ok = Run(ff + "-f lavfi -i color=c=red:size=120x80 -frames:v 1 " + d + "/cover.jpg") &&
                   Run(ff + "-f lavfi -i sine=frequency=440:sample_rate=44100 -i " + d + "/cover.jpg -t 2.5 -map 0:a "
                            "-map 1:v -c:a libmp3lame -b:a 128k -c:v mjpeg -disposition:v attached_pic -id3v2_version 3" +
