@@ -31,6 +31,7 @@ struct Connection {
     std::mutex lock;
     sqlite3* db = nullptr;
     std::string root;
+    pid_t owner = 0;   // the process that opened db
 };
 
 Connection& Shared() {
@@ -73,6 +74,11 @@ private:
 result OpenLocked(Connection& c) {
     std::string root = Host::GetHostRoot();
     if (root.empty()) return E_INVALID_STATE;
+    if (c.db != nullptr && c.owner != ::getpid()) {
+        // A connection inherited across fork() must not be used or closed
+        // here (it would touch the parent's locks); the child opens its own.
+        c.db = nullptr;
+    }
     if (c.db != nullptr && c.root == root) return E_SUCCESS;
     if (c.db != nullptr) {
         sqlite3_close(c.db);
@@ -95,6 +101,7 @@ result OpenLocked(Connection& c) {
     sqlite3_busy_timeout(db, 5000);
     c.db = db;
     c.root = root;
+    c.owner = ::getpid();
     return E_SUCCESS;
 }
 
