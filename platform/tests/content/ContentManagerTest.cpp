@@ -26,13 +26,7 @@ using Qel::Base::String;
 namespace {
 
 std::string Sql(const std::string& db, const std::string& query) {
-    std::string command = "sqlite3 -separator '|' '" + db + "' \"" + query + "\"";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char chunk[512];
-    while (pipe != nullptr && std::fgets(chunk, sizeof chunk, pipe) != nullptr) out += chunk;
-    if (pipe != nullptr) ::pclose(pipe);
-    return out;
+    return qeltest::RunShell("sqlite3 -separator '|' '" + db + "' \"" + query + "\"");
 }
 
 std::unique_ptr<Qel::Base::ByteBuffer> BufferOf(const std::string& bytes) {
@@ -65,7 +59,7 @@ TEST_F(ContentManagerTest, BufferBecomesARegisteredFileInAnOwnerOnlyIndex) {
     struct stat info {};
     ASSERT_EQ(0, ::stat(Db().c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 0777);
-    EXPECT_EQ(id.ToString().ToUtf8() + "|2|/Media/Sounds/new/tide.mp3|Morning Tide|Lio Hart|Harbour|7|2019\n",
+    EXPECT_EQ(id.ToString().ToUtf8() + "|2|/Media/Sounds/new/tide.mp3|Morning Tide|Lio Hart|Harbour|7|2019",
               Sql(Db(), "SELECT id, type, path, title, artist, album, track, year FROM contents"));
 
     // The same target again is refused and leaves the first file alone.
@@ -106,7 +100,7 @@ TEST_F(ContentManagerTest, MoveCopyLookupUpdateAndDelete) {
     EXPECT_EQ(String("voice"), audio->GetTitle());   // untagged: the file name
     EXPECT_EQ(E_SUCCESS, audio->SetTitle(String("Memo")));
     EXPECT_EQ(E_SUCCESS, manager_.UpdateContent(*audio));
-    EXPECT_EQ("Memo\n", Sql(Db(), "SELECT title FROM contents WHERE id='" + moved.ToString().ToUtf8() + "'"));
+    EXPECT_EQ("Memo", Sql(Db(), "SELECT title FROM contents WHERE id='" + moved.ToString().ToUtf8() + "'"));
 
     ContentId unknown;
     ContentId::Generate(unknown);
@@ -116,7 +110,7 @@ TEST_F(ContentManagerTest, MoveCopyLookupUpdateAndDelete) {
     EXPECT_EQ(E_INVALID_CONTENT_ID, GetLastResult());
     EXPECT_EQ(E_SUCCESS, manager_.DeleteContent(CONTENT_TYPE_AUDIO, moved));
     EXPECT_FALSE(std::filesystem::exists(HostPath("Media/Sounds/voice.amr")));
-    EXPECT_EQ("1\n", Sql(Db(), "SELECT count(*) FROM contents"));
+    EXPECT_EQ("1", Sql(Db(), "SELECT count(*) FROM contents"));
     EXPECT_EQ(std::string("E_INVALID_CONTENT_ID"), GetErrorMessage(E_INVALID_CONTENT_ID));
 }
 
@@ -139,7 +133,7 @@ TEST_F(ContentManagerTest, FoldersAndCopiesIntoTheMediaFolders) {
     ASSERT_EQ(E_SUCCESS, image.Construct(String("/Media/Images/Ambrel_1.jpg"), String()));
     manager_.CreateContent(image);
     EXPECT_EQ(E_SUCCESS, GetLastResult());
-    EXPECT_EQ("0\n", Sql(Db(), "SELECT count(*) FROM contents WHERE type <> 1"));
+    EXPECT_EQ("0", Sql(Db(), "SELECT count(*) FROM contents WHERE type <> 1"));
 }
 
 TEST_F(ContentManagerTest, DamagedIndexIsReportedAndKept) {
@@ -225,14 +219,14 @@ TEST_F(ContentManagerTest, SearchPagesAndSortsAudio) {
         EXPECT_EQ(E_INVALID_ARG, GetLastResult());
     }
     EXPECT_EQ(nullptr, search.SearchN(0, 10, pages, total));
-    EXPECT_EQ("6\n", Sql(Db(), "SELECT count(*) FROM contents"));
+    EXPECT_EQ("6", Sql(Db(), "SELECT count(*) FROM contents"));
 }
 
 TEST_F(ContentManagerTest, ControlCommandsAddAndScan) {
     std::string host = MediaClips::Folder() + "/tagged.m4a";
     std::string reply = Qel::Host::ControlChannel::Dispatch("media add " + host + " /Media/Sounds/added.m4a");
     ASSERT_EQ(0u, reply.rfind("ok ", 0)) << reply;
-    EXPECT_EQ("2|Morning Tide\n", Sql(Db(), "SELECT type, title FROM contents"));
+    EXPECT_EQ("2|Morning Tide", Sql(Db(), "SELECT type, title FROM contents"));
     EXPECT_EQ(0u, Qel::Host::ControlChannel::Dispatch("media add /no/such/file /Media/Sounds/x.mp3").rfind("error", 0));
 
     std::filesystem::create_directories(HostPath("Storagecard/Media/Sounds/deep"));
@@ -242,7 +236,7 @@ TEST_F(ContentManagerTest, ControlCommandsAddAndScan) {
     EXPECT_EQ("ok 2 added 0 removed", Qel::Host::ControlChannel::Dispatch("media scan"));
     std::filesystem::remove(HostPath("Media/Sounds/v.amr"));
     EXPECT_EQ("ok 0 added 1 removed", Qel::Host::ControlChannel::Dispatch("media scan"));
-    EXPECT_EQ("/Media/Sounds/added.m4a\n/Storagecard/Media/Sounds/deep/p.mp3\n",
+    EXPECT_EQ("/Media/Sounds/added.m4a\n/Storagecard/Media/Sounds/deep/p.mp3",
               Sql(Db(), "SELECT path FROM contents ORDER BY path"));
 }
 
@@ -267,7 +261,7 @@ TEST_F(ContentManagerTest, FullDiskLeavesNoFileWithoutItsRow) {
         ::waitpid(child, &status, 0);
         bool file = std::filesystem::exists(HostPath(name));
         std::string rows = Sql(Db(), "SELECT count(*) FROM contents WHERE path='/" + name + "'");
-        EXPECT_EQ(file ? "1\n" : "0\n", rows) << "limit " << limit;
+        EXPECT_EQ(file ? "1" : "0", rows) << "limit " << limit;
         if (file) EXPECT_EQ(bytes, ReadFile(name));
         EXPECT_EQ(WIFEXITED(status) && WEXITSTATUS(status) == 0, file) << "limit " << limit;
         for (const auto& entry : std::filesystem::directory_iterator(HostPath("Media/Sounds"))) {

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "qeltest/QelTest.h"
+
 namespace MediaClips {
 
 struct Oracle {
@@ -121,13 +123,11 @@ inline const std::map<std::string, Oracle>& Oracles() {
     static std::map<std::string, Oracle> table = [] {
         MakeAll();
         std::map<std::string, Oracle> out;
-        std::string command = std::string("/usr/bin/python3 ") + OracleScript() + " " + Folder();
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return out;
-        char line[4096];
-        while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        std::stringstream lines(qeltest::RunShell(std::string("/usr/bin/python3 ") + OracleScript() + " " + Folder()));
+        std::string line;
+        while (std::getline(lines, line)) {
             std::vector<std::string> f;
-            std::stringstream in(std::string(line).substr(0, std::strlen(line) - 1));
+            std::stringstream in(line);
             std::string field;
             while (std::getline(in, field, '|')) f.push_back(field);
             if (f.size() != 13) continue;
@@ -135,7 +135,6 @@ inline const std::map<std::string, Oracle>& Oracles() {
                      std::stoi(f[9]), std::stoi(f[10]), std::stoi(f[11]), f[12] == "1"};
             out[f[0]] = o;
         }
-        ::pclose(pipe);
         return out;
     }();
     return table;

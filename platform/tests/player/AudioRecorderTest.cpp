@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,15 +34,8 @@ public:
 };
 
 std::string Probe(const std::string& path, const char* entries) {
-    std::string command = std::string("ffprobe -v error -count_packets -show_entries ") + entries +
-                          " -of default=noprint_wrappers=1:nokey=1 '" + path + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string out;
-    char chunk[256];
-    while (pipe != nullptr && std::fgets(chunk, sizeof chunk, pipe) != nullptr) out += chunk;
-    if (pipe != nullptr) ::pclose(pipe);
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
+    return qeltest::RunShell(std::string("ffprobe -v error -count_packets -show_entries ") + entries +
+                             " -of default=noprint_wrappers=1:nokey=1 '" + path + "' 2>/dev/null");
 }
 
 long ProbedMs(const std::string& path) {
