@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,4 +226,47 @@ TEST_F(AudioRecorderTest, BusyDeviceAndInjectedErrors) {
         EXPECT_EQ(E_SUCCESS, recorder.Close());
     }));
     EXPECT_GT(ProbedMs(HostPath("Media/Sounds/busy.mp3")), 0);   // what was written stays readable
+}
+
+// A write that fails half way (the file size limit stands in for a full
+// disk) is reported as an error, never as a recording, and leaves a valid
+// file of whole frames whose header matches its length.
+TEST_F(AudioRecorderTest, FailedWriteLeavesAValidFileAndNoRecording) {
+    qeltest::ManualClock clock;
+    struct rlimit saved {};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+    auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop([&] {
+        Events events;
+        AudioRecorder recorder;
+        ASSERT_EQ(E_SUCCESS, recorder.Construct(events));
+        ASSERT_EQ(E_SUCCESS, recorder.SetFormat(CODEC_LPCM, MEDIA_CONTAINER_WAV));
+        ASSERT_EQ(E_SUCCESS, recorder.CreateAudioFile(String("/Media/Sounds/full.wav"), false));
+        ASSERT_EQ(E_SUCCESS, recorder.Record());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.GetState() == RECORDER_STATE_RECORDING; }));
+        clock.Advance(std::chrono::milliseconds(100));
+        struct rlimit limit = saved;
+        limit.rlim_cur = 10001;   // an odd size: the next write breaks off inside a frame
+        ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+        clock.Advance(std::chrono::milliseconds(1000));
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_TRUE(events.Has("error 1"));   // out of storage
+        EXPECT_FALSE(events.Has("stopped E_SUCCESS"));
+        EXPECT_EQ(RECORDER_STATE_ERROR, recorder.GetState());
+        EXPECT_EQ(E_INVALID_STATE, recorder.Stop());
+    }));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldSignal);
+    std::string bytes = ReadFile("Media/Sounds/full.wav");
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(0u, (bytes.size() - 44) % 2);
+    auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
+               static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
+    };
+    EXPECT_EQ(bytes.size() - 8, le32(4));
+    EXPECT_EQ(bytes.size() - 44, le32(40));
+    EXPECT_GE(ProbedMs(HostPath("Media/Sounds/full.wav")), 100);
 }
