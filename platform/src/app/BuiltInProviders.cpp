@@ -3,6 +3,8 @@
 #include "app/BuiltInProviders.h"
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "Qel/App/AppControlConstants.h"
 #include "Qel/Host/DeviceProfile.h"
@@ -27,13 +29,44 @@ AppControlAnswer LocationSettings(const AppControlRequest& request) {
     return answer;
 }
 
+struct Registered {
+    Base::String appControlId;
+    Base::String operationId;
+    AppControlProvider provider;
+};
+
+std::mutex& RegisteredMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<Registered>& RegisteredProviders() {
+    static std::vector<Registered> providers;
+    return providers;
+}
+
 }  // namespace
 
 bool FindBuiltInProvider(const Base::String& appControlId, const Base::String& operationId,
                          AppControlProvider* provider) {
-    if (appControlId != Base::String(APPCONTROL_SETTINGS) || !operationId.IsEmpty()) return false;
-    if (provider != nullptr) *provider = LocationSettings;
-    return true;
+    if (appControlId == Base::String(APPCONTROL_SETTINGS) && operationId.IsEmpty()) {
+        if (provider != nullptr) *provider = LocationSettings;
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(RegisteredMutex());
+    for (const Registered& entry : RegisteredProviders()) {
+        if (entry.appControlId == appControlId && entry.operationId == operationId) {
+            if (provider != nullptr) *provider = entry.provider;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RegisterBuiltInProvider(const Base::String& appControlId, const Base::String& operationId,
+                             AppControlProvider provider) {
+    std::lock_guard<std::mutex> lock(RegisteredMutex());
+    RegisteredProviders().push_back({appControlId, operationId, std::move(provider)});
 }
 
 }}  // namespace Qel::App

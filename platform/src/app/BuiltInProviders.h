@@ -4,7 +4,9 @@
 // settings application (APPCONTROL_SETTINGS, the empty operation) started with
 // "category:Location" switches both location settings (GPSEnabled,
 // WPSEnabled) on and answers "Succeeded", "category:Location",
-// "GPSEnabled", "WPSEnabled"; any other category answers "Failed".
+// "GPSEnabled", "WPSEnabled"; any other category answers "Failed". Other
+// platform areas add theirs with RegisterBuiltInProvider (the address
+// book's and calendar's pickers, see docs/pim.md).
 
 #include "Qel/App/AppManager.h"
 
@@ -13,5 +15,8 @@ namespace Qel { namespace App {
 // False when the host provides no such control.
 bool FindBuiltInProvider(const Base::String& appControlId, const Base::String& operationId,
                          AppControlProvider* provider);
+// Safe from any thread; usually called while FQel loads.
+void RegisterBuiltInProvider(const Base::String& appControlId, const Base::String& operationId,
+                             AppControlProvider provider);
 
 }}  // namespace Qel::App

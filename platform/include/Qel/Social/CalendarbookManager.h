@@ -1,0 +1,3 @@
+#pragma once
+// CalendarbookManager is declared with Calendarbook, its close companion.
+#include "Qel/Social/Calendarbook.h"

@@ -1,0 +1,194 @@
+#include "Qel/Security/KeyStore.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <string>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Qel/Base/Utility/Base64.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "io/SealedContent.h"
+#include "security/SecretBytes.h"
+
+namespace Qel { namespace Security {
+
+namespace {
+
+constexpr char kMagic[] = "QELKEYS1";
+constexpr std::size_t kMagicSize = 8;
+constexpr std::size_t kMasterSize = 32;
+constexpr std::size_t kCheckSize = 32;
+constexpr std::size_t kFileSize = kMagicSize + kMasterSize + kCheckSize;
+constexpr char kTextPrefix[] = "QK1:";
+
+std::mutex g_mutex;
+std::string g_masterRoot;   // the host root the cached master belongs to
+std::string g_master;
+
+std::string MasterPath(const std::string& root) { return root + "/.keystore"; }
+
+std::string Check(const std::string& master) {
+    unsigned char digest[kCheckSize];
+    unsigned int length = 0;
+    std::string input = std::string(kMagic, kMagicSize) + master;
+    EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr);
+    Wipe(input);
+    return std::string(reinterpret_cast<char*>(digest), kCheckSize);
+}
+
+// Reads the master file: E_OBJ_NOT_FOUND when there is none,
+// E_ILLEGAL_ACCESS when it is damaged.
+result ReadMaster(const std::string& path, std::string& master) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? E_OBJ_NOT_FOUND : E_IO;
+    std::string content(kFileSize + 1, '\0');
+    ssize_t n = ::read(fd, &content[0], content.size());
+    ::close(fd);
+    if (n != static_cast<ssize_t>(kFileSize) || content.compare(0, kMagicSize, kMagic) != 0) {
+        Wipe(content);
+        return E_ILLEGAL_ACCESS;
+    }
+    master = content.substr(kMagicSize, kMasterSize);
+    bool intact = CRYPTO_memcmp(Check(master).data(), content.data() + kMagicSize + kMasterSize, kCheckSize) == 0;
+    Wipe(content);
+    if (!intact) {
+        Wipe(master);
+        return E_ILLEGAL_ACCESS;
+    }
+    return E_SUCCESS;
+}
+
+// Writes a new master in one step (temporary file, sync, rename), never
+// replacing an existing file.
+result WriteMaster(const std::string& path, const std::string& master) {
+    std::string temporary = path + ".new";
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == ENOSPC ? E_STORAGE_FULL : E_IO;
+    std::string content = std::string(kMagic, kMagicSize) + master + Check(master);
+    bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+                   ::fsync(fd) == 0;
+    int writeErrno = errno;
+    Wipe(content);
+    ::close(fd);
+    // link() refuses an existing target, so two first uses cannot overwrite each other.
+    if (!written || ::link(temporary.c_str(), path.c_str()) != 0) {
+        int error = written ? errno : writeErrno;
+        ::unlink(temporary.c_str());
+        if (error == EEXIST) return E_OBJ_ALREADY_EXIST;
+        return error == ENOSPC || error == EDQUOT ? E_STORAGE_FULL : E_IO;
+    }
+    ::unlink(temporary.c_str());
+    return E_SUCCESS;
+}
+
+// The master of the current root; made when missing and `create` is set.
+result Master(bool create, std::string& master) {
+    std::string root = Host::GetHostRoot();
+    if (root.empty()) return E_INVALID_STATE;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_master.empty() && g_masterRoot == root) {
+        master = g_master;
+        return E_SUCCESS;
+    }
+    Wipe(g_master);
+    std::string path = MasterPath(root);
+    result r = ReadMaster(path, master);
+    if (r == E_OBJ_NOT_FOUND && create) {
+        std::string made(kMasterSize, '\0');
+        if (::getrandom(&made[0], kMasterSize, 0) != static_cast<ssize_t>(kMasterSize)) return E_SYSTEM;
+        r = WriteMaster(path, made);
+        Wipe(made);
+        // Another thread or process may have won the race: read what is there.
+        if (r == E_SUCCESS || r == E_OBJ_ALREADY_EXIST) r = ReadMaster(path, master);
+    }
+    if (r == E_OBJ_NOT_FOUND) r = E_ILLEGAL_ACCESS;
+    if (r != E_SUCCESS) return r;
+    g_master = master;
+    g_masterRoot = root;
+    return E_SUCCESS;
+}
+
+result DerivedKey(const Base::String& alias, bool create, std::string& key) {
+    if (alias.IsEmpty()) return E_INVALID_ARG;
+    std::string master;
+    result r = Master(create, master);
+    if (r != E_SUCCESS) return r;
+    std::string label = "qel-keystore:" + alias.ToUtf8();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), master.data(), static_cast<int>(master.size()), reinterpret_cast<const unsigned char*>(label.data()),
+         label.size(), digest, &length);
+    Wipe(master);
+    key.assign(reinterpret_cast<char*>(digest), Io::Internal::kSealKeySize);
+    OPENSSL_cleanse(digest, sizeof(digest));
+    return E_SUCCESS;
+}
+
+}  // namespace
+
+result KeyStore::GetKey(const Base::String& alias, Base::ByteBuffer& key) {
+    std::string bytes;
+    result r = DerivedKey(alias, true, bytes);
+    if (r != E_SUCCESS) return r;
+    key.Construct(static_cast<int>(bytes.size()));
+    key.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+    key.Flip();
+    Wipe(bytes);
+    return E_SUCCESS;
+}
+
+result KeyStore::EncryptText(const Base::String& alias, const Base::String& plainText, Base::String& cipherText) {
+    std::string key;
+    result r = DerivedKey(alias, true, key);
+    if (r != E_SUCCESS) return r;
+    std::string plain = plainText.ToUtf8();
+    std::string sealed;
+    r = Io::Internal::Seal(key, plain, sealed);
+    Wipe(key);
+    Wipe(plain);
+    if (r != E_SUCCESS) return r;
+    // The seal's magic is fixed; only nonce, ciphertext and tag go into the text.
+    std::string body = sealed.substr(kMagicSize);
+    cipherText = Base::String(kTextPrefix) +
+                 Base::String(Base::Utility::Base64::Encode(reinterpret_cast<const byte*>(body.data()),
+                                                            static_cast<int>(body.size())).c_str());
+    return E_SUCCESS;
+}
+
+result KeyStore::DecryptText(const Base::String& alias, const Base::String& cipherText, Base::String& plainText) {
+    std::string text = cipherText.ToUtf8();
+    if (text.compare(0, sizeof(kTextPrefix) - 1, kTextPrefix) != 0) return E_INVALID_FORMAT;
+    std::string body;
+    if (Base::Utility::Base64::Decode(Base::String(text.substr(sizeof(kTextPrefix) - 1).c_str()), body) != E_SUCCESS ||
+        body.size() < 12 + 16) {
+        return E_INVALID_FORMAT;
+    }
+    std::string key;
+    result r = DerivedKey(alias, false, key);
+    if (r != E_SUCCESS) return r;
+    std::string plain;
+    r = Io::Internal::Unseal(key, "QELSEAL1" + body, plain);
+    Wipe(key);
+    if (r != E_SUCCESS) return E_ILLEGAL_ACCESS;
+    plainText = Base::String::FromUtf8(plain);
+    Wipe(plain);
+    return E_SUCCESS;
+}
+
+void KeyStore::ResetForTests() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Wipe(g_master);
+    g_masterRoot.clear();
+    std::string root = Host::GetHostRoot();
+    if (!root.empty()) ::unlink(MasterPath(root).c_str());
+}
+
+}}  // namespace Qel::Security

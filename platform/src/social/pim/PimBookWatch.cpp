@@ -1,0 +1,150 @@
+#include "social/pim/PimBookWatch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unistd.h>
+#include <vector>
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "social/pim/PimRecordAccess.h"
+
+namespace Qel { namespace Social {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPollInterval(250);
+
+std::atomic<long long> g_nextOrigin{1};
+
+}  // namespace
+
+// The part of a watch that tasks queued on its loop may still reach after
+// the watch is gone: they check `alive` first.
+struct PimBookWatch::Shared {
+    PimBookWatch* watch = nullptr;
+    bool pollQueued = false;
+};
+
+namespace {
+
+std::mutex g_watchesMutex;
+std::vector<std::pair<Host::EventLoop*, std::weak_ptr<void>>> g_watches;
+
+}  // namespace
+
+const std::string& HostOrigin() {
+    static const std::string origin = "host:" + std::to_string(::getpid());
+    return origin;
+}
+
+PimBookWatch::PimBookWatch(BookKind kind, long bookId, const IRecordEventListener* listener)
+    : kind_(kind), bookId_(bookId), listener_(const_cast<IRecordEventListener*>(listener)) {
+    origin_ = std::to_string(::getpid()) + ":" + std::to_string(g_nextOrigin++);
+    if (listener_ == nullptr) return;
+    loop_ = Host::EventLoop::Current();
+    if (loop_ == nullptr) return;
+    std::shared_ptr<PimStore> store;
+    if (PimStore::Open(store) == E_SUCCESS) lastSeq_ = store->LastChange();
+    shared_ = std::make_shared<Shared>();
+    shared_->watch = this;
+    {
+        std::lock_guard<std::mutex> lock(g_watchesMutex);
+        g_watches.emplace_back(loop_, std::weak_ptr<void>(std::static_pointer_cast<void>(shared_)));
+    }
+    ArmTimer();
+}
+
+PimBookWatch::~PimBookWatch() {
+    if (shared_ == nullptr) return;
+    shared_->watch = nullptr;
+    if (timer_ != 0 && loop_->IsLoopThread()) loop_->CancelTimer(timer_);
+    std::lock_guard<std::mutex> lock(g_watchesMutex);
+    g_watches.erase(std::remove_if(g_watches.begin(), g_watches.end(),
+                                   [&](const auto& entry) {
+                                       return entry.second.expired() || entry.second.lock() == shared_;
+                                   }),
+                    g_watches.end());
+}
+
+void PimBookWatch::ArmTimer() {
+    std::weak_ptr<Shared> weak = shared_;
+    timer_ = loop_->AddTimer(kPollInterval, [weak] {
+        std::shared_ptr<Shared> shared = weak.lock();
+        if (shared == nullptr || shared->watch == nullptr) return;
+        shared->watch->timer_ = 0;
+        shared->watch->Poll();
+        if (shared->watch != nullptr) shared->watch->ArmTimer();
+    });
+}
+
+void PimBookWatch::AnnounceChange() {
+    std::vector<std::pair<Host::EventLoop*, std::shared_ptr<Shared>>> targets;
+    {
+        std::lock_guard<std::mutex> lock(g_watchesMutex);
+        for (const auto& entry : g_watches) {
+            std::shared_ptr<void> shared = entry.second.lock();
+            if (shared != nullptr) targets.emplace_back(entry.first, std::static_pointer_cast<Shared>(shared));
+        }
+    }
+    for (auto& target : targets) {
+        std::weak_ptr<Shared> weak = target.second;
+        target.first->Post([weak] {
+            std::shared_ptr<Shared> shared = weak.lock();
+            if (shared != nullptr && shared->watch != nullptr) shared->watch->Poll();
+        });
+    }
+}
+
+void PimBookWatch::Poll() {
+    std::shared_ptr<PimStore> store;
+    if (PimStore::Open(store) != E_SUCCESS) return;
+    std::vector<ChangeRow> rows;
+    if (store->ChangesAfter(lastSeq_, rows) != E_SUCCESS) return;
+    std::weak_ptr<Shared> weak = shared_;
+    for (const ChangeRow& row : rows) {
+        lastSeq_ = row.seq;
+        if (row.bookKind != kind_ || row.bookId != bookId_ || row.origin == origin_) continue;
+        Deliver(row, *store);
+        // The listener may have closed the book.
+        std::shared_ptr<Shared> shared = weak.lock();
+        if (shared == nullptr || shared->watch == nullptr) return;
+    }
+}
+
+void PimBookWatch::Deliver(const ChangeRow& row, PimStore& store) {
+    if (row.eventType == kVolumeChange) {
+        listener_->OnVolumeChanged();
+        return;
+    }
+    auto event = static_cast<RecordEventType>(row.eventType);
+    std::unique_ptr<Record> record;
+    if (row.recordType == RECORD_TYPE_CONTACT) {
+        auto* contact = new Contact();
+        record.reset(contact);
+        if (event == RECORD_REMOVED || store.LoadContact(bookId_, row.recordId, false, *contact) != E_SUCCESS) {
+            *contact = Contact();
+        }
+    } else if (row.recordType == RECORD_TYPE_CATEGORY) {
+        auto* category = new Category();
+        record.reset(category);
+        if (event == RECORD_REMOVED || store.LoadCategory(bookId_, row.recordId, *category) != E_SUCCESS) {
+            *category = Category();
+        }
+    } else if (row.recordType == RECORD_TYPE_EVENT) {
+        auto* calEvent = new CalEvent();
+        record.reset(calEvent);
+        if (event == RECORD_REMOVED || store.LoadEvent(bookId_, row.recordId, *calEvent) != E_SUCCESS) {
+            *calEvent = CalEvent();
+        }
+    } else {
+        return;
+    }
+    PimRecordAccess::SetRecordId(*record, row.recordId);
+    using Base::Collection::ArrayList;
+    using Base::Collection::ElementOwnership;
+    listener_->OnRecordChangedN(event, row.recordType, *record, new ArrayList(ElementOwnership::Owned),
+                                new ArrayList(ElementOwnership::Owned));
+}
+
+}}  // namespace Qel::Social
