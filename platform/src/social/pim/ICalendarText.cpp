@@ -50,7 +50,7 @@ icalproperty* TimeProperty(icalproperty* (*make)(icaltimetype), const Base::Date
     if (zone == nullptr) return make(UtcTime(utc));
     icaltimetype local = WallTime(UtcToZoneTime(utc, event.GetTimeZone()), false);
     icalproperty* p = make(local);
-    icalproperty_add_parameter(p, icalparameter_new_tzid(icaltimezone_get_tzid(zone)));
+    icalproperty_add_parameter(p, icalparameter_new_tzid(icaltimezone_get_location(zone)));
     return p;
 }
 
@@ -192,7 +192,10 @@ bool ReadTime(icalcomponent* calendar, icalproperty* p, icaltimetype t, Base::Da
 Locales::TimeZone EventZone(icalcomponent* calendar, icalproperty* dtstart) {
     icalparameter* tzid = dtstart != nullptr ? icalproperty_get_first_parameter(dtstart, ICAL_TZID_PARAMETER) : nullptr;
     if (tzid == nullptr || icalparameter_get_tzid(tzid) == nullptr) return Locales::TimeZone::GetGmtTimeZone();
-    Base::String id = Base::String::FromUtf8(icalparameter_get_tzid(tzid));
+    std::string text = icalparameter_get_tzid(tzid);
+    // Some writers prefix zoneinfo ids with "/<their domain>/".
+    if (!text.empty() && text[0] == '/' && text.find('/', 1) != std::string::npos) text = text.substr(text.find('/', 1) + 1);
+    Base::String id = Base::String::FromUtf8(text);
     Locales::TimeZone zone;
     if (Locales::TimeZone::GetTimeZone(id, zone) == E_SUCCESS) return zone;
     // A zone only this file defines: keep its offset at the event's start.
@@ -341,11 +344,8 @@ std::string EventToICalendar(const CalEvent& event) {
     icalcomponent* calendar = icalcomponent_new(ICAL_VCALENDAR_COMPONENT);
     icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar, icalproperty_new_prodid("-//Qel host//PIM//EN"));
+    // Zones are named by their zoneinfo id, which readers resolve themselves.
     icaltimezone* zone = event.IsAllDayEvent() ? nullptr : KnownZone(event.GetTimeZone());
-    if (zone != nullptr) {
-        icalcomponent* vtimezone = icaltimezone_get_component(zone);
-        if (vtimezone != nullptr) icalcomponent_add_component(calendar, icalcomponent_new_clone(vtimezone));
-    }
     const std::string uid = UidText(event);
     icalcomponent_add_component(calendar, EventComponent(event, uid, zone));
     for (const CalEvent& changed : event.GetChangedInstances()) {
