@@ -47,6 +47,11 @@ result Import(const Base::String& virtualPath, int& count);
 // Parses vCard / iCalendar text into the given book (the fuzzed readers).
 result ImportText(const std::string& text, bool isCalendar, int& count);
 
+// Parses without storing: count is the number of records read and, when
+// asked, `exported` their vCard / iCalendar text as ExportContact /
+// ExportEvent would write it.
+result ParseText(const std::string& text, bool isCalendar, int& count, std::string* exported = nullptr);
+
 // One record as vCard 3.0 / iCalendar text.
 result ExportContact(RecordId contactId, std::string& vcard);
 result ExportEvent(RecordId eventId, std::string& icalendar);

@@ -170,7 +170,7 @@ IList* Addressbook::GetContactIdsN() const {
 IList* Addressbook::SearchContactsByPhoneNumberN(const Base::String& phoneNumber) const {
     if (watch_ == nullptr) return Fail(E_INVALID_STATE);
     if (phoneNumber.IsEmpty()) return Fail(E_INVALID_ARG);
-    return Search(id_, "EXISTS (SELECT 1 FROM phone_numbers p WHERE p.contact_id = c.id AND instr(p.number, ?) > 0)",
+    return Search(id_, "c.id IN (SELECT contact_id FROM phone_numbers WHERE instr(number, ?) > 0)",
                   {phoneNumber.ToUtf8()});
 }
 
@@ -191,7 +191,7 @@ IList* Addressbook::SearchContactsByEmailN(const Base::String& email) const {
     if (email.IsEmpty()) return Fail(E_INVALID_ARG);
     Base::String lower;
     email.ToLower(lower);
-    return Search(id_, "EXISTS (SELECT 1 FROM emails e WHERE e.contact_id = c.id AND instr(lower(e.email), ?) > 0)",
+    return Search(id_, "c.id IN (SELECT contact_id FROM emails WHERE instr(lower(email), ?) > 0)",
                   {lower.ToUtf8()});
 }
 

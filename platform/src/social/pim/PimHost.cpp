@@ -97,6 +97,25 @@ result ImportText(const std::string& text, bool isCalendar, int& count) {
     return r;
 }
 
+result ParseText(const std::string& text, bool isCalendar, int& count, std::string* exported) {
+    count = 0;
+    result r;
+    if (isCalendar) {
+        std::vector<CalEvent> events;
+        r = ParseICalendar(text, events);
+        if (r != E_SUCCESS) return r;
+        count = static_cast<int>(events.size());
+        for (std::size_t i = 0; exported != nullptr && i < events.size(); ++i) *exported += EventToICalendar(events[i]);
+        return E_SUCCESS;
+    }
+    std::vector<Contact> contacts;
+    r = ParseVCards(text, contacts);
+    if (r != E_SUCCESS) return r;
+    count = static_cast<int>(contacts.size());
+    for (std::size_t i = 0; exported != nullptr && i < contacts.size(); ++i) *exported += ContactToVCard(contacts[i], {});
+    return E_SUCCESS;
+}
+
 result Import(const Base::String& virtualPath, int& count) {
     count = 0;
     std::string hostPath;

@@ -1,6 +1,7 @@
 #include "social/pim/PimStore.h"
 
 #include <cerrno>
+#include <map>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
@@ -24,11 +25,57 @@ std::shared_ptr<PimStore> g_store;
 std::string g_storePath;   // configured; empty = "<root>/pim.db"
 std::string g_openPath;
 
-// A prepared statement with typed binding and reading; finalized on scope exit.
+// Prepared statements kept per connection and SQL text; all use runs under
+// the store's lock. A statement already in use (a nested read of the same
+// kind) is prepared afresh for the inner use.
+struct CachedStatement {
+    sqlite3_stmt* stmt = nullptr;
+    bool inUse = false;
+};
+std::map<std::pair<sqlite3*, std::string>, CachedStatement> g_statements;
+std::mutex g_statementsMutex;
+
+void ForgetStatements(sqlite3* db) {
+    std::lock_guard<std::mutex> lock(g_statementsMutex);
+    for (auto it = g_statements.begin(); it != g_statements.end();) {
+        if (it->first.first == db) {
+            sqlite3_finalize(it->second.stmt);
+            it = g_statements.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// A prepared statement with typed binding and reading; reset (or finalized)
+// on scope exit.
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql) : db_(db) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-    ~Stmt() { sqlite3_finalize(stmt_); }
+    Stmt(sqlite3* db, const char* sql) : db_(db) {
+        std::lock_guard<std::mutex> lock(g_statementsMutex);
+        CachedStatement& cached = g_statements[{db, sql}];
+        if (!cached.inUse && cached.stmt != nullptr) {
+            stmt_ = cached.stmt;
+            cached_ = &cached;
+        } else {
+            rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+            if (rc_ == SQLITE_OK && !cached.inUse) {
+                cached.stmt = stmt_;
+                cached_ = &cached;
+            }
+        }
+        if (cached_ != nullptr) cached_->inUse = true;
+    }
+    ~Stmt() {
+        std::lock_guard<std::mutex> lock(g_statementsMutex);
+        if (cached_ != nullptr) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+            cached_->inUse = false;
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+    }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -88,6 +135,7 @@ private:
     }
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    CachedStatement* cached_ = nullptr;
     int rc_ = SQLITE_OK;
     int index_ = 0;
 };
@@ -222,7 +270,11 @@ result PimStore::Open(std::shared_ptr<PimStore>& store) {
     return E_SUCCESS;
 }
 
-PimStore::~PimStore() { sqlite3_close(db_); }
+PimStore::~PimStore() {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    ForgetStatements(db_);
+    sqlite3_close(db_);
+}
 
 result PimStore::CreateSchema() {
     PIM_TRY(Exec(db_, "PRAGMA foreign_keys=ON"));

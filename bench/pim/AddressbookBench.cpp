@@ -1,0 +1,138 @@
+// Phone-number search and paging over 10,000 contacts through Addressbook,
+// and the anchor: the same work on a plain SQLite table of the same rows
+// (one row per contact with its number), so the figures compare as a ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sqlcipher/sqlite3.h>
+#include <string>
+
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "Qel/Social/Addressbook.h"
+#include "Qel/Social/PimHost.h"
+
+namespace {
+
+using namespace Qel;
+using namespace Qel::Social;
+
+constexpr int kContacts = 10000;
+
+std::string Number(int i) { return "010-" + std::to_string(2000 + i / 10000) + "-" + std::to_string(10000 + i).substr(1); }
+
+struct Fixture {
+    std::string root;
+    sqlite3* plain = nullptr;
+
+    Fixture() {
+        char pattern[] = "/tmp/qel-pim-bench-XXXXXX";
+        root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/qel-pim-bench";
+        Host::SetHostRoot(root);
+        Addressbook book;
+        book.Construct();
+        sqlite3_open((root + "/plain.db").c_str(), &plain);
+        sqlite3_exec(plain, "CREATE TABLE contacts(id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, number TEXT);"
+                            "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(plain, "INSERT INTO contacts(first_name, last_name, number) VALUES(?, ?, ?)", -1, &insert, nullptr);
+        std::string cards;
+        for (int i = 0; i < kContacts; ++i) {
+            std::string first = "First" + std::to_string(i), last = "Last" + std::to_string(i), number = Number(i);
+            cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\nTEL;TYPE=CELL:" + number +
+                     "\r\nEND:VCARD\r\n";
+            sqlite3_bind_text(insert, 1, first.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 2, last.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, number.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
+        int count = 0;
+        PimHost::ImportText(cards, false, count);   // one transaction, as plain.db had
+    }
+    ~Fixture() {
+        sqlite3_close(plain);
+        PimHost::CloseStore();
+        std::system(("rm -rf '" + root + "'").c_str());
+    }
+};
+
+Fixture& TheFixture() {
+    static Fixture fixture;
+    return fixture;
+}
+
+// Reads every column of every row the statement gives, as a caller would.
+int ReadRows(sqlite3_stmt* stmt) {
+    int rows = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(stmt); ++c) benchmark::DoNotOptimize(sqlite3_column_text(stmt, c));
+        ++rows;
+    }
+    sqlite3_reset(stmt);
+    return rows;
+}
+
+void BM_PhoneSearch_Addressbook(benchmark::State& state) {
+    TheFixture();
+    Addressbook book;
+    book.Construct();
+    int i = 0;
+    for (auto _ : state) {
+        std::string number = Number((i++ * 7919) % kContacts).substr(4);
+        std::unique_ptr<Base::Collection::IList> found(book.SearchContactsByPhoneNumberN(Base::String(number.c_str())));
+        if (found == nullptr || found->GetCount() != 1) state.SkipWithError("search failed");
+        found->RemoveAll(true);
+    }
+}
+BENCHMARK(BM_PhoneSearch_Addressbook);
+
+void BM_PhoneSearch_PlainSqlite(benchmark::State& state) {
+    sqlite3* db = TheFixture().plain;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, first_name, last_name, number FROM contacts WHERE instr(number, ?) > 0", -1, &stmt,
+                       nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        std::string number = Number((i++ * 7919) % kContacts).substr(4);
+        sqlite3_bind_text(stmt, 1, number.c_str(), -1, SQLITE_TRANSIENT);
+        if (ReadRows(stmt) != 1) state.SkipWithError("search failed");
+    }
+    sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_PhoneSearch_PlainSqlite);
+
+void BM_Page20_Addressbook(benchmark::State& state) {
+    TheFixture();
+    Addressbook book;
+    book.Construct();
+    int page = 1;
+    for (auto _ : state) {
+        std::unique_ptr<Base::Collection::IList> list(book.GetContactsN(page, 20));
+        if (list == nullptr || list->GetCount() != 20) state.SkipWithError("page failed");
+        list->RemoveAll(true);
+        page = page % (kContacts / 20) + 1;
+    }
+}
+BENCHMARK(BM_Page20_Addressbook);
+
+void BM_Page20_PlainSqlite(benchmark::State& state) {
+    sqlite3* db = TheFixture().plain;
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, first_name, last_name, number FROM contacts ORDER BY id LIMIT 20 OFFSET ?", -1, &stmt,
+                       nullptr);
+    int page = 1;
+    for (auto _ : state) {
+        sqlite3_bind_int(stmt, 1, (page - 1) * 20);
+        if (ReadRows(stmt) != 20) state.SkipWithError("page failed");
+        page = page % (kContacts / 20) + 1;
+    }
+    sqlite3_finalize(stmt);
+}
+BENCHMARK(BM_Page20_PlainSqlite);
+
+}  // namespace
