@@ -23,13 +23,17 @@ std::atomic<long long> g_nextOrigin{1};
 // the watch is gone: they check `alive` first.
 struct PimBookWatch::Shared {
     PimBookWatch* watch = nullptr;
-    bool pollQueued = false;
 };
 
 namespace {
 
 std::mutex g_watchesMutex;
-std::vector<std::pair<Host::EventLoop*, std::weak_ptr<void>>> g_watches;
+struct WatchEntry {
+    Host::EventLoop* loop;
+    std::weak_ptr<const void> loopAlive;
+    std::weak_ptr<void> watch;
+};
+std::vector<WatchEntry> g_watches;
 
 }  // namespace
 
@@ -44,13 +48,14 @@ PimBookWatch::PimBookWatch(BookKind kind, long bookId, const IRecordEventListene
     if (listener_ == nullptr) return;
     loop_ = Host::EventLoop::Current();
     if (loop_ == nullptr) return;
+    loopAlive_ = loop_->GetLifeToken();
     std::shared_ptr<PimStore> store;
     if (PimStore::Open(store) == E_SUCCESS) lastSeq_ = store->LastChange();
     shared_ = std::make_shared<Shared>();
     shared_->watch = this;
     {
         std::lock_guard<std::mutex> lock(g_watchesMutex);
-        g_watches.emplace_back(loop_, std::weak_ptr<void>(std::static_pointer_cast<void>(shared_)));
+        g_watches.push_back({loop_, loop_->GetLifeToken(), std::weak_ptr<void>(std::static_pointer_cast<void>(shared_))});
     }
     ArmTimer();
 }
@@ -58,11 +63,12 @@ PimBookWatch::PimBookWatch(BookKind kind, long bookId, const IRecordEventListene
 PimBookWatch::~PimBookWatch() {
     if (shared_ == nullptr) return;
     shared_->watch = nullptr;
-    if (timer_ != 0 && loop_->IsLoopThread()) loop_->CancelTimer(timer_);
+    // The loop may be gone already when a book outlives it.
+    if (timer_ != 0 && !loopAlive_.expired() && loop_->IsLoopThread()) loop_->CancelTimer(timer_);
     std::lock_guard<std::mutex> lock(g_watchesMutex);
     g_watches.erase(std::remove_if(g_watches.begin(), g_watches.end(),
-                                   [&](const auto& entry) {
-                                       return entry.second.expired() || entry.second.lock() == shared_;
+                                   [&](const WatchEntry& entry) {
+                                       return entry.watch.expired() || entry.watch.lock() == shared_;
                                    }),
                     g_watches.end());
 }
@@ -79,19 +85,16 @@ void PimBookWatch::ArmTimer() {
 }
 
 void PimBookWatch::AnnounceChange() {
-    std::vector<std::pair<Host::EventLoop*, std::shared_ptr<Shared>>> targets;
-    {
-        std::lock_guard<std::mutex> lock(g_watchesMutex);
-        for (const auto& entry : g_watches) {
-            std::shared_ptr<void> shared = entry.second.lock();
-            if (shared != nullptr) targets.emplace_back(entry.first, std::static_pointer_cast<Shared>(shared));
-        }
-    }
-    for (auto& target : targets) {
-        std::weak_ptr<Shared> weak = target.second;
-        target.first->Post([weak] {
-            std::shared_ptr<Shared> shared = weak.lock();
-            if (shared != nullptr && shared->watch != nullptr) shared->watch->Poll();
+    // Loops that have ended (their life token expired) are skipped.
+    std::lock_guard<std::mutex> lock(g_watchesMutex);
+    for (const WatchEntry& entry : g_watches) {
+        std::shared_ptr<const void> alive = entry.loopAlive.lock();
+        std::shared_ptr<void> shared = entry.watch.lock();
+        if (alive == nullptr || shared == nullptr) continue;
+        std::weak_ptr<Shared> weak = std::static_pointer_cast<Shared>(shared);
+        entry.loop->Post([weak] {
+            std::shared_ptr<Shared> target = weak.lock();
+            if (target != nullptr && target->watch != nullptr) target->watch->Poll();
         });
     }
 }

@@ -38,6 +38,7 @@ private:
     IRecordEventListener* listener_;
     std::string origin_;
     Host::EventLoop* loop_ = nullptr;
+    std::weak_ptr<const void> loopAlive_;
     Host::EventLoop::TimerId timer_ = 0;
     long long lastSeq_ = 0;
     std::shared_ptr<Shared> shared_;
