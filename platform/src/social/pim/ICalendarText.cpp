@@ -68,7 +68,8 @@ std::string UidText(const CalEvent& event) {
         hex += kHex[c >> 4];
         hex += kHex[c & 15];
     }
-    return hex;
+    // As long as a UID read back may be.
+    return hex.substr(0, MAX_UID_LENGTH);
 }
 
 icalcomponent* EventComponent(const CalEvent& event, const std::string& uid, icaltimezone* zone) {
@@ -142,23 +143,20 @@ icalcomponent* EventComponent(const CalEvent& event, const std::string& uid, ica
 // ---- Reading ----
 
 Base::String Bounded(const char* text, int max) {
-    Base::String s = Base::String::FromUtf8(text != nullptr ? text : "");
-    if (s.GetLength() <= max) return s;
-    Base::String cut;
-    s.SubString(0, max, cut);
-    return cut;
+    Base::String s = Base::String::FromUtf8(WithoutControls(text != nullptr ? text : ""));
+    if (s.GetLength() > max) {
+        Base::String cut;
+        s.SubString(0, max, cut);
+        s = cut;
+    }
+    // Blanks at the end do not survive a parser's line handling: dropped here.
+    std::string clean = s.ToUtf8();
+    while (!clean.empty() && (clean.back() == ' ' || clean.back() == '\t')) clean.pop_back();
+    return Base::String::FromUtf8(clean);
 }
 
-Base::DateTime FromIcalWall(const icaltimetype& t) {
-    Base::DateTime value;
-    value.SetValue(t.year, t.month, t.day, t.is_date ? 0 : t.hour, t.is_date ? 0 : t.minute, t.is_date ? 0 : t.second);
-    return value;
-}
-
-Base::DateTime FromEpoch(long long seconds) {
-    Base::DateTime value;
-    value.SetValue(Base::TimeSpan((seconds + kEpochSeconds) * 1000));
-    return value;
+bool FromEpoch(long long seconds, Base::DateTime& value) {
+    return value.SetValue(Base::TimeSpan((seconds + kEpochSeconds) * 1000)) == E_SUCCESS;
 }
 
 // The zone a DTSTART names: the calendar's own VTIMEZONE, else a built-in.
@@ -175,18 +173,19 @@ icaltimezone* ZoneOfProperty(icalcomponent* calendar, icalproperty* p) {
 
 // A time value as the event keeps it: UTC, or the local date of an all-day event.
 bool ReadTime(icalcomponent* calendar, icalproperty* p, icaltimetype t, Base::DateTime& out) {
-    if (icaltime_is_null_time(t) || t.year < 1900 || t.year > 9999) return false;
-    if (t.is_date) {
-        out = FromIcalWall(t);
-        return true;
+    // Years outside 1900-2999 are taken for damage.
+    if (icaltime_is_null_time(t) || t.year < 1900 || t.year > 2999) return false;
+    Base::DateTime wall;
+    if (wall.SetValue(t.year, t.month, t.day, t.is_date ? 0 : t.hour, t.is_date ? 0 : t.minute,
+                      t.is_date ? 0 : t.second) != E_SUCCESS) {
+        return false;
     }
-    icaltimezone* z = icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : ZoneOfProperty(calendar, p);
+    icaltimezone* z = t.is_date ? nullptr : icaltime_is_utc(t) ? icaltimezone_get_utc_timezone() : ZoneOfProperty(calendar, p);
     if (z == nullptr) {
-        out = FromIcalWall(t);   // floating: taken as UTC
+        out = wall;   // a date, or a floating time taken as UTC
         return true;
     }
-    out = FromEpoch(static_cast<long long>(icaltime_as_timet_with_zone(t, z)));
-    return true;
+    return FromEpoch(static_cast<long long>(icaltime_as_timet_with_zone(t, z)), out);
 }
 
 Locales::TimeZone EventZone(icalcomponent* calendar, icalproperty* dtstart) {
@@ -235,7 +234,11 @@ bool ReadEvent(icalcomponent* calendar, icalcomponent* ev, CalEvent& event, std:
         event.SetDescription(Bounded(s, MAX_EVENT_DESCRIPTION_LENGTH));
     }
     if (const char* s = icalcomponent_get_uid(ev)) {
-        uid = std::string(s).substr(0, MAX_UID_LENGTH);
+        uid = std::string(s);
+        std::size_t first = uid.find_first_not_of(" \t");
+        uid = first == std::string::npos ? std::string() : uid.substr(first);
+        uid = uid.substr(0, MAX_UID_LENGTH);
+        while (!uid.empty() && (uid.back() == ' ' || uid.back() == '\t')) uid.pop_back();
         PimRecordAccess::SetUid(event, uid);
     }
     if (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_DTSTAMP_PROPERTY)) {
@@ -282,8 +285,11 @@ bool ReadEvent(icalcomponent* calendar, icalcomponent* ev, CalEvent& event, std:
         for (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_EXDATE_PROPERTY); p != nullptr;
              p = icalcomponent_get_next_property(ev, ICAL_EXDATE_PROPERTY)) {
             Base::DateTime date;
-            if (ReadTime(calendar, p, icalproperty_get_exdate(p), date) &&
-                PimRecordAccess::RemovedDates(event).size() < 10000) {
+            // All-day instances are whole dates.
+            if (ReadTime(calendar, p, icalproperty_get_exdate(p), date) && event.IsAllDayEvent()) {
+                date.SetValue(date.GetYear(), date.GetMonth(), date.GetDay());
+            }
+            if (date != Base::DateTime::GetMinValue() && PimRecordAccess::RemovedDates(event).size() < 10000) {
                 event.RemoveRecurrenceException(date);
             }
         }
@@ -334,6 +340,9 @@ bool ReadEvent(icalcomponent* calendar, icalcomponent* ev, CalEvent& event, std:
     isInstance = false;
     if (icalproperty* p = icalcomponent_get_first_property(ev, ICAL_RECURRENCEID_PROPERTY)) {
         isInstance = ReadTime(calendar, p, icalproperty_get_recurrenceid(p), recurrenceId);
+        if (isInstance && event.IsAllDayEvent()) {
+            recurrenceId.SetValue(recurrenceId.GetYear(), recurrenceId.GetMonth(), recurrenceId.GetDay());
+        }
     }
     return true;
 }

@@ -119,8 +119,26 @@ const ImName kImNames[] = {{&IM_AIM, "X-AIM"},       {&IM_GTALK, "X-GOOGLE-TALK"
                            {&IM_SKYPE, "X-SKYPE"},   {&IM_QQ, "X-QQ"},             {&IM_MSN, "X-MSN"},
                            {&IM_JABBER, "X-JABBER"}, {&IM_ICQ, "X-ICQ"}};
 
+}  // namespace
+
+std::string WithoutControls(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7f) {
+            out += c;
+        } else if (c == '\t' || c == '\n') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Control characters other than tab and line feed are dropped on the way in.
 Base::String Bounded(const std::string& utf8, int max) {
-    Base::String text = Base::String::FromUtf8(utf8);
+    Base::String text = Base::String::FromUtf8(WithoutControls(utf8));
     if (text.GetLength() > max) {
         Base::String cut;
         text.SubString(0, max, cut);
@@ -240,8 +258,8 @@ void ApplyLine(const Line& line, Contact& contact) {
         } else if (Has(line, "WORK")) {
             type = PHONENUMBER_TYPE_WORK;
         }
-        std::string number = Unescape(v);
-        if (number.compare(0, 4, "tel:") == 0) number = number.substr(4);
+        std::string number = WithoutControls(Unescape(v));
+        while (number.compare(0, 4, "tel:") == 0) number = number.substr(4);
         if (!number.empty()) contact.AddPhoneNumber(PhoneNumber(type, Bounded(number, MAX_PHONE_NUMBER_LENGTH)));
     } else if (line.name == "EMAIL") {
         EmailType type = Has(line, "HOME") ? EMAIL_TYPE_PERSONAL : Has(line, "WORK") ? EMAIL_TYPE_WORK : EMAIL_TYPE_OTHER;
@@ -324,7 +342,10 @@ std::string ContactToVCard(const Contact& contact, const std::vector<std::string
     AppendLine(out, "N:" + Escape(Text(contact, CONTACT_PROPERTY_ID_LAST_NAME)) + ";" +
                         Escape(Text(contact, CONTACT_PROPERTY_ID_FIRST_NAME)) + ";" +
                         Escape(Text(contact, CONTACT_PROPERTY_ID_MIDDLE_NAME)) + ";;");
-    AppendLine(out, "FN:" + Escape(Text(contact, CONTACT_PROPERTY_ID_DISPLAY_NAME)));
+    // The derived display name can be longer than a stored one may be.
+    Base::String display;
+    contact.GetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, display);
+    AppendLine(out, "FN:" + Escape(Utf8(Bounded(Utf8(display), MAX_CONTACT_NAME_LENGTH))));
     auto optional = [&](const char* name, ContactPropertyId id) {
         std::string value = Text(contact, id);
         if (!value.empty()) AppendLine(out, std::string(name) + ":" + Escape(value));
@@ -350,12 +371,12 @@ std::string ContactToVCard(const Contact& contact, const std::vector<std::string
         const auto* e = static_cast<const Email*>(emails->GetAt(i));
         AppendLine(out, std::string("EMAIL;TYPE=") + kEmailTypes[e->GetType()] + ":" + Escape(Utf8(e->GetEmail())));
     }
+    // URLs are escaped as text, which readers of 3.0 cards undo.
     static const char* const kUrlTypes[] = {"URL;TYPE=HOME:", "URL;TYPE=WORK:", "URL:"};
     std::unique_ptr<Base::Collection::IList> urls(contact.GetValuesN(CONTACT_MPROPERTY_ID_URLS));
     for (int i = 0; i < urls->GetCount(); ++i) {
         const auto* u = static_cast<const Url*>(urls->GetAt(i));
-        // URL values are not escaped text (RFC 2426 3.6.8).
-        AppendLine(out, std::string(kUrlTypes[u->GetType()]) + Utf8(u->GetUrl()));
+        AppendLine(out, std::string(kUrlTypes[u->GetType()]) + Escape(Utf8(u->GetUrl())));
     }
     static const char* const kAddressTypes[] = {"HOME", "WORK", "POSTAL"};
     std::unique_ptr<Base::Collection::IList> addresses(contact.GetValuesN(CONTACT_MPROPERTY_ID_ADDRESSES));

@@ -27,4 +27,7 @@ result ParseVCards(const std::string& text, std::vector<Contact>& contacts);
 // longer than 256 KiB.
 bool UnfoldLines(const std::string& text, std::vector<std::string>& lines);
 
+// The text without control characters other than tab and line feed.
+std::string WithoutControls(const std::string& text);
+
 }}  // namespace Qel::Social
