@@ -159,7 +159,7 @@ TEST_F(AddressbookTest, ValuesOverTheirLimitsAndWrongKindsAreRefused) {
     EXPECT_EQ(c.AddPhoneNumber(PhoneNumber(PHONENUMBER_TYPE_HOME, String())), E_INVALID_ARG);
     EXPECT_EQ(c.RemoveAt(CONTACT_MPROPERTY_ID_EMAILS, 0), E_OUT_OF_RANGE);
     PhoneNumber p;
-    EXPECT_EQ(p.SetType(static_cast<PhoneNumberType>(7)), E_INVALID_ARG);
+    EXPECT_EQ(p.SetPhoneNumber(String("call me")), E_INVALID_ARG);
     EXPECT_EQ(p.SetPhoneNumber(String(std::string(MAX_PHONE_NUMBER_LENGTH + 1, '1').c_str())), E_INVALID_ARG);
     // The display name falls back to the name parts.
     c.SetValue(CONTACT_PROPERTY_ID_FIRST_NAME, String("Bo"));

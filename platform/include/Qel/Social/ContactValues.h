@@ -1,5 +1,6 @@
 #pragma once
-// The values a contact holds several of: phone numbers, e-mail addresses,
+// The values a contact holds several of: e-mail addresses (phone numbers
+// are PhoneNumber.h, shared with the social profiles),
 // URLs, postal addresses, IM addresses, and the custom fields that link a
 // contact to an application. Plain values, copied freely. Setters refuse
 // texts longer than the limits of PimTypes.h with E_INVALID_ARG and types
@@ -8,6 +9,7 @@
 #include "Qel/Base/Object.h"
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
+#include "Qel/Social/PhoneNumber.h"
 #include "Qel/Social/PimTypes.h"
 
 namespace Qel { namespace Social {
@@ -21,22 +23,6 @@ extern const wchar_t* const IM_QQ;       // "QQ"
 extern const wchar_t* const IM_MSN;      // "MSN"
 extern const wchar_t* const IM_JABBER;   // "Jabber"
 extern const wchar_t* const IM_ICQ;      // "ICQ"
-
-class PhoneNumber : public Base::Object {
-public:
-    PhoneNumber() = default;
-    // A number longer than the limit is cut (the constructor cannot fail).
-    PhoneNumber(PhoneNumberType type, const Base::String& number);
-    PhoneNumberType GetType() const { return type_; }
-    Base::String GetPhoneNumber() const { return number_; }
-    result SetType(PhoneNumberType type);
-    result SetPhoneNumber(const Base::String& number);
-    bool Equals(const Base::Object& other) const override;
-
-private:
-    PhoneNumberType type_ = PHONENUMBER_TYPE_HOME;
-    Base::String number_;
-};
 
 class Email : public Base::Object {
 public:

@@ -22,7 +22,8 @@ enum PhoneNumberType {
     PHONENUMBER_TYPE_OTHER = 6,
 };
 
-constexpr int MAX_PHONE_NUMBER_LENGTH = 40;
+// Address-book callers keep numbers of up to 50 characters.
+constexpr int MAX_PHONE_NUMBER_LENGTH = 50;
 
 class PhoneNumber : public Base::Object {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // Numbers shared by the address book and the calendar: record ids and
 // kinds, change kinds, the numbered contact properties and the value types
-// of phone numbers, e-mails, URLs and postal addresses, and the event,
+// of e-mails, URLs and postal addresses (phone numbers: PhoneNumber.h), and the event,
 // recurrence and attendee values of the calendar.
 
 namespace Qel { namespace Social {
@@ -38,15 +38,6 @@ enum ContactMultiPropertyId {
     CONTACT_MPROPERTY_ID_IMADDRESSES = 4,
 };
 
-enum PhoneNumberType {
-    PHONENUMBER_TYPE_HOME = 0,
-    PHONENUMBER_TYPE_WORK = 1,
-    PHONENUMBER_TYPE_MOBILE = 2,
-    PHONENUMBER_TYPE_HOME_FAX = 3,
-    PHONENUMBER_TYPE_WORK_FAX = 4,
-    PHONENUMBER_TYPE_PAGER = 5,
-    PHONENUMBER_TYPE_OTHER = 6,
-};
 enum EmailType { EMAIL_TYPE_PERSONAL = 0, EMAIL_TYPE_WORK = 1, EMAIL_TYPE_OTHER = 2 };
 enum UrlType { URL_TYPE_PERSONAL = 0, URL_TYPE_WORK = 1, URL_TYPE_OTHER = 2 };
 enum AddressType { ADDRESS_TYPE_HOME = 0, ADDRESS_TYPE_WORK = 1, ADDRESS_TYPE_POSTAL = 2 };
@@ -71,7 +62,6 @@ enum AttendeeStatus { ATTENDEE_STATUS_NONE = 0, ATTENDEE_STATUS_ACCEPTED = 1, AT
 
 // Longest texts accepted (characters); longer ones are E_INVALID_ARG.
 constexpr int MAX_CONTACT_NAME_LENGTH = 100;     // name parts, display name, nickname, job title, company
-constexpr int MAX_PHONE_NUMBER_LENGTH = 50;
 constexpr int MAX_EMAIL_LENGTH = 100;
 constexpr int MAX_URL_LENGTH = 100;
 constexpr int MAX_IM_ADDRESS_LENGTH = 100;

@@ -35,23 +35,6 @@ const T* Same(const Base::Object& other) {
 
 }  // namespace
 
-PhoneNumber::PhoneNumber(PhoneNumberType type, const Base::String& number)
-    : type_(type >= PHONENUMBER_TYPE_HOME && type <= PHONENUMBER_TYPE_OTHER ? type : PHONENUMBER_TYPE_OTHER),
-      number_(Cut(number, MAX_PHONE_NUMBER_LENGTH)) {}
-
-result PhoneNumber::SetType(PhoneNumberType type) {
-    if (type < PHONENUMBER_TYPE_HOME || type > PHONENUMBER_TYPE_OTHER) return E_INVALID_ARG;
-    type_ = type;
-    return E_SUCCESS;
-}
-
-result PhoneNumber::SetPhoneNumber(const Base::String& number) { return SetText(number_, number, MAX_PHONE_NUMBER_LENGTH); }
-
-bool PhoneNumber::Equals(const Base::Object& other) const {
-    const PhoneNumber* o = Same<PhoneNumber>(other);
-    return o != nullptr && o->type_ == type_ && o->number_ == number_;
-}
-
 Email::Email(EmailType type, const Base::String& email)
     : type_(type >= EMAIL_TYPE_PERSONAL && type <= EMAIL_TYPE_OTHER ? type : EMAIL_TYPE_OTHER),
       email_(Cut(email, MAX_EMAIL_LENGTH)) {}

@@ -121,7 +121,8 @@ std::string ApplyContactFields(const std::vector<std::string>& words, std::size_
                    TypedValue(value, {"home", "work", "mobile", "homefax", "workfax", "pager", "other"}, type, typed)) {
             clearOnce(CONTACT_MPROPERTY_ID_PHONE_NUMBERS);
             PhoneNumber phone;
-            if (phone.SetType(static_cast<PhoneNumberType>(type)) != E_SUCCESS || phone.SetPhoneNumber(typed) != E_SUCCESS) {
+            phone.SetType(static_cast<PhoneNumberType>(type));
+            if (phone.SetPhoneNumber(typed) != E_SUCCESS) {
                 return "error bad phone: " + value;
             }
             contact.AddPhoneNumber(phone);
