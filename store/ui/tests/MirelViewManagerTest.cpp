@@ -199,3 +199,37 @@ TEST_F(MirelShellTest, DownloadBookkeepingFollowsProgressCompletionsAndJobReport
         EXPECT_FALSE(m.ContainsProductIdByTransactionId(p2));
     }), E_SUCCESS);
 }
+
+namespace {
+
+// A form that records the platform sign-in results it is told.
+class SignInForm : public MirelFormBase {
+public:
+    void OnQelLoginSucceeded() override { ++succeeded; }
+    void OnQelLoginFailed() override { ++failed; }
+    int succeeded = 0;
+    int failed = 0;
+};
+
+}  // namespace
+
+TEST_F(MirelShellTest, ThePlatformSignInControlReportsToTheCurrentForm)
+{
+    qeltest::AppControlProviders providers;
+    providers.Answer(String("qel.appcontrol.SIGNIN"), String("qel.appcontrol.operation.SIGNIN"), {String("Succeeded")});
+    providers.Answer(String("qel.appcontrol.SIGNIN"), String("qel.appcontrol.operation.TWO_PHASE_SIGNIN_UXB"),
+                     {String("Failed")});
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        SignInForm form;
+        Manager().AttachToFormCbList(&form);
+        ASSERT_EQ(Manager().StartQelLoginControl(String("qel.appcontrol.operation.SIGNIN")), E_SUCCESS);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return form.succeeded == 1; }));
+        ASSERT_EQ(Manager().StartQelLoginControl(String("qel.appcontrol.operation.TWO_PHASE_SIGNIN_UXB")), E_SUCCESS);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return form.failed == 1; }));
+        // No such control: nothing starts.
+        EXPECT_NE(Manager().StartQelLoginControl(String("qel.appcontrol.operation.UNKNOWN")), E_SUCCESS);
+        Manager().DetachFromCbList(&form);
+    }), E_SUCCESS);
+    EXPECT_EQ(providers.Started().size(), 2u);
+}
