@@ -102,20 +102,13 @@ int Addressbook::GetContactCount() const {
 
 namespace {
 
-// The contacts of the ids, in order; null on a failure.
+// The contacts of the ids, in order (ids removed meanwhile left out); null on a failure.
 IList* LoadContacts(PimStore& store, long bookId, const std::vector<RecordId>& ids, bool withThumbnails) {
+    std::vector<Contact> contacts;
+    result r = store.LoadContacts(bookId, ids, withThumbnails, contacts);
+    if (r != E_SUCCESS) return Fail(r);
     auto* list = new ArrayList(ElementOwnership::Owned);
-    for (RecordId id : ids) {
-        auto* contact = new Contact();
-        result r = store.LoadContact(bookId, id, withThumbnails, *contact);
-        if (r != E_SUCCESS) {
-            delete contact;
-            if (r == E_OBJ_NOT_FOUND) continue;   // removed meanwhile
-            delete list;
-            return Fail(r);
-        }
-        list->Add(contact);
-    }
+    for (Contact& contact : contacts) list->Add(new Contact(std::move(contact)));
     SetLastResult(E_SUCCESS);
     return list;
 }

@@ -589,61 +589,98 @@ result PimStore::RemoveContact(long bookId, RecordId id, const std::string& orig
 }
 
 result PimStore::LoadContact(long bookId, RecordId id, bool withThumbnail, Contact& contact) {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Stmt query(db_, (std::string("SELECT book_id, ") + kContactColumns +
-                     ", revision, thumbnail FROM contacts WHERE id = ?").c_str());
-    int rc = query.Int(id).Step();
-    if (rc != SQLITE_ROW) return rc == SQLITE_DONE ? E_OBJ_NOT_FOUND : query.Error();
-    if (bookId >= 0 && query.ColInt(0) != bookId) return E_OBJ_NOT_FOUND;
-    Contact made;
-    int col = 1;
-    for (ContactPropertyId p : kTextOrder) made.SetValue(p, query.ColText(col++));
-    if (!query.ColIsNull(col)) made.SetValue(CONTACT_PROPERTY_ID_BIRTHDAY, query.ColDate(col));
-    ++col;
-    for (ContactPropertyId p : kTextOrder2) made.SetValue(p, query.ColText(col++));
-    if (!query.ColIsNull(col)) made.SetValue(CONTACT_PROPERTY_ID_ANNIVERSARY, query.ColDate(col));
-    ++col;
-    made.SetValue(CONTACT_PROPERTY_ID_MIDDLE_NAME, query.ColText(col++));
-    made.SetServiceProviderName(query.ColText(col++));
-    made.SetServiceProviderAccount(query.ColText(col++));
-    PimRecordAccess::SetRevision(made, query.ColDate(col++));
-    if (withThumbnail) PimRecordAccess::SetThumbnail(made, query.ColBlob(col));
+    std::vector<Contact> found;
+    PIM_TRY(LoadContacts(bookId, {id}, withThumbnail, found));
+    if (found.empty()) return E_OBJ_NOT_FOUND;
+    contact = found.front();
+    return E_SUCCESS;
+}
 
-    Stmt phones(db_, "SELECT type, number FROM phone_numbers WHERE contact_id = ? ORDER BY position");
-    phones.Int(id);
-    while (phones.Step() == SQLITE_ROW) {
-        made.AddPhoneNumber(PhoneNumber(static_cast<PhoneNumberType>(phones.ColInt(0)), phones.ColText(1)));
+namespace {
+
+// Contacts are read one alone or in groups of 50 ids, one statement per
+// table; unused places hold -1, which no record has.
+constexpr std::size_t kLoadBatch = 50;
+
+std::string IdList(std::size_t count) {
+    std::string list = " IN (?";
+    for (std::size_t i = 1; i < count; ++i) list += ",?";
+    return list + ")";
+}
+
+void BindIds(Stmt& stmt, const std::vector<RecordId>& ids, std::size_t from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) stmt.Int(from + i < ids.size() ? ids[from + i] : -1);
+}
+
+}  // namespace
+
+result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, bool withThumbnail,
+                              std::vector<Contact>& contacts) {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    contacts.clear();
+    const std::size_t batch = ids.size() == 1 ? 1 : kLoadBatch;
+    const std::string in = IdList(batch);
+    std::map<RecordId, Contact> made;
+    for (std::size_t from = 0; from < ids.size(); from += batch) {
+        Stmt query(db_, (std::string("SELECT id, book_id, ") + kContactColumns + ", revision, " +
+                         (withThumbnail ? "thumbnail" : "NULL") + " FROM contacts WHERE id" + in).c_str());
+        BindIds(query, ids, from, batch);
+        int rc;
+        while ((rc = query.Step()) == SQLITE_ROW) {
+            if (bookId >= 0 && query.ColInt(1) != bookId) continue;
+            Contact& c = made[query.ColInt(0)];
+            int col = 2;
+            for (ContactPropertyId p : kTextOrder) c.SetValue(p, query.ColText(col++));
+            if (!query.ColIsNull(col)) c.SetValue(CONTACT_PROPERTY_ID_BIRTHDAY, query.ColDate(col));
+            ++col;
+            for (ContactPropertyId p : kTextOrder2) c.SetValue(p, query.ColText(col++));
+            if (!query.ColIsNull(col)) c.SetValue(CONTACT_PROPERTY_ID_ANNIVERSARY, query.ColDate(col));
+            ++col;
+            c.SetValue(CONTACT_PROPERTY_ID_MIDDLE_NAME, query.ColText(col++));
+            c.SetServiceProviderName(query.ColText(col++));
+            c.SetServiceProviderAccount(query.ColText(col++));
+            PimRecordAccess::SetRevision(c, query.ColDate(col++));
+            if (withThumbnail) PimRecordAccess::SetThumbnail(c, query.ColBlob(col));
+            PimRecordAccess::SetRecordId(c, query.ColInt(0));
+        }
+        if (rc != SQLITE_DONE) return query.Error();
+        // Each child table: rows of the found contacts, in their order.
+        auto children = [&](const std::string& columns, const char* table,
+                            const std::function<void(Stmt&, Contact&)>& add) {
+            Stmt rows(db_, ("SELECT contact_id, " + columns + " FROM " + table + " WHERE contact_id" + in +
+                            " ORDER BY contact_id, position").c_str());
+            BindIds(rows, ids, from, batch);
+            while (rows.Step() == SQLITE_ROW) {
+                auto it = made.find(rows.ColInt(0));
+                if (it != made.end()) add(rows, it->second);
+            }
+        };
+        children("type, number", "phone_numbers", [](Stmt& r, Contact& c) {
+            c.AddPhoneNumber(PhoneNumber(static_cast<PhoneNumberType>(r.ColInt(1)), r.ColText(2)));
+        });
+        children("type, email", "emails",
+                 [](Stmt& r, Contact& c) { c.AddEmail(Email(static_cast<EmailType>(r.ColInt(1)), r.ColText(2))); });
+        children("type, url", "urls",
+                 [](Stmt& r, Contact& c) { c.AddUrl(Url(static_cast<UrlType>(r.ColInt(1)), r.ColText(2))); });
+        children("type, post_office_box, extended, street, city, state, postal_code, country", "addresses",
+                 [](Stmt& r, Contact& c) {
+                     Address address;
+                     address.SetType(static_cast<AddressType>(r.ColInt(1)));
+                     for (int part = 0; part < 7; ++part) address.SetPart(part, r.ColText(part + 2));
+                     c.AddAddress(address);
+                 });
+        children("service_provider, address", "im_addresses",
+                 [](Stmt& r, Contact& c) { c.AddImAddress(ImAddress(r.ColText(1), r.ColText(2))); });
+        children("title, description, app_control", "custom_fields", [](Stmt& r, Contact& c) {
+            CustomField field(r.ColText(1), r.ColText(2));
+            field.SetAppControlInfo(r.ColText(3));
+            c.AddCustomField(field);
+        });
     }
-    Stmt emails(db_, "SELECT type, email FROM emails WHERE contact_id = ? ORDER BY position");
-    emails.Int(id);
-    while (emails.Step() == SQLITE_ROW) {
-        made.AddEmail(Email(static_cast<EmailType>(emails.ColInt(0)), emails.ColText(1)));
+    for (RecordId id : ids) {
+        auto it = made.find(id);
+        if (it != made.end()) contacts.push_back(it->second);
     }
-    Stmt urls(db_, "SELECT type, url FROM urls WHERE contact_id = ? ORDER BY position");
-    urls.Int(id);
-    while (urls.Step() == SQLITE_ROW) made.AddUrl(Url(static_cast<UrlType>(urls.ColInt(0)), urls.ColText(1)));
-    Stmt addresses(db_, "SELECT type, post_office_box, extended, street, city, state, postal_code, country "
-                        "FROM addresses WHERE contact_id = ? ORDER BY position");
-    addresses.Int(id);
-    while (addresses.Step() == SQLITE_ROW) {
-        Address address;
-        address.SetType(static_cast<AddressType>(addresses.ColInt(0)));
-        for (int part = 0; part < 7; ++part) address.SetPart(part, addresses.ColText(part + 1));
-        made.AddAddress(address);
-    }
-    Stmt ims(db_, "SELECT service_provider, address FROM im_addresses WHERE contact_id = ? ORDER BY position");
-    ims.Int(id);
-    while (ims.Step() == SQLITE_ROW) made.AddImAddress(ImAddress(ims.ColText(0), ims.ColText(1)));
-    Stmt fields(db_, "SELECT title, description, app_control FROM custom_fields WHERE contact_id = ? "
-                     "ORDER BY position");
-    fields.Int(id);
-    while (fields.Step() == SQLITE_ROW) {
-        CustomField field(fields.ColText(0), fields.ColText(1));
-        field.SetAppControlInfo(fields.ColText(2));
-        made.AddCustomField(field);
-    }
-    PimRecordAccess::SetRecordId(made, id);
-    contact = made;
     return E_SUCCESS;
 }
 

@@ -60,6 +60,9 @@ public:
     result RemoveContact(long bookId, RecordId id, const std::string& origin);
     // bookId -1: any book (the host's test API).
     result LoadContact(long bookId, RecordId id, bool withThumbnail, Contact& contact);
+    // The contacts of the ids that exist (in that book), in the ids' order.
+    result LoadContacts(long bookId, const std::vector<RecordId>& ids, bool withThumbnail,
+                        std::vector<Contact>& contacts);
     result CountRecords(long bookId, RecordType type, int& count);
     // Ids of contacts matching a WHERE clause over table c (contacts) with
     // bound text parameters, in id order, with LIMIT/OFFSET when count > 0.
