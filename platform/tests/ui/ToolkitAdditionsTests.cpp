@@ -237,6 +237,23 @@ TEST_F(ToolkitTest, SlidableListLoadsAndUnloadsRowsAsItScrolls) {
     EXPECT_EQ(E_OUT_OF_RANGE, list->LoadItemToTop(*source.Row(0), 1000));   // nothing above the first row
     std::string tree = driver.DumpTree();
     EXPECT_NE(std::string::npos, tree.find("SlidableList")) << tree;
+
+    // The list may be deleted from its own tap callback.
+    struct Deleter : ICustomItemEventListener {
+        Form* form = nullptr;
+        SlidableList* list = nullptr;
+        void OnItemStateChanged(const Control&, int, int, ItemStatus) override {
+            form->RemoveControl(*list);
+            list = nullptr;
+        }
+        void OnItemStateChanged(const Control&, int, int, int, ItemStatus) override {}
+    } deleter;
+    deleter.form = form;
+    deleter.list = list;
+    list->AddCustomItemEventListener(deleter);
+    ASSERT_EQ(E_SUCCESS, driver.ChooseListItem(*list, 1));
+    EXPECT_EQ(nullptr, deleter.list);
+    EXPECT_EQ(nullptr, driver.FindByName(String("IDC_SLIDE")));
 }
 
 // Rows of a list view with pictures in their context menus, and an

@@ -363,6 +363,21 @@ TEST_F(WebControlTest, CookiesAreKeptOwnerOnlyAndTheLogHoldsNoQueries) {
     EXPECT_EQ(std::string::npos, all.str().find("abc123"));
 }
 
+TEST_F(WebControlTest, DragsScrollALongPage) {
+    Load(http->Url("/big"));
+    ASSERT_EQ("completed", recorder.events.back());
+    EXPECT_GT(web->GetContentHeight(), 20 * web->GetHeight());
+    Rectangle bounds = web->GetAbsoluteBounds();
+    int x = bounds.x + bounds.width - 4;   // right of the text: no link under the finger
+    ASSERT_EQ(E_SUCCESS, driver.Drag(Qel::Graphics::Point(x, bounds.y + 500), Qel::Graphics::Point(x, bounds.y + 100)));
+    EXPECT_EQ(400, web->GetScrollPosition());
+    ASSERT_EQ(E_SUCCESS, driver.Drag(Qel::Graphics::Point(x, bounds.y + 100), Qel::Graphics::Point(x, bounds.y + 600)));
+    EXPECT_EQ(0, web->GetScrollPosition());
+    web->SetScrollPosition(1 << 30);
+    EXPECT_EQ(web->GetContentHeight() - web->GetHeight(), web->GetScrollPosition());
+    EXPECT_TRUE(recorder.requested.size() == 1u);   // no drag followed a link
+}
+
 TEST_F(WebControlTest, TheControlMayBeDeletedFromItsCallbacks) {
     for (const char* when : {"started", "title About the peer", "completed"}) {
         if (!web) {
