@@ -16,14 +16,19 @@
 
 namespace {
 
-const std::string& ScratchFile() {
-    static std::string path = [] {
-        std::string name = "/tmp/fuzz_media_probe-XXXXXX";
-        int fd = ::mkstemp(name.data());
+// One scratch file per run, removed when the fuzzer exits.
+struct Scratch {
+    std::string path = "/tmp/fuzz_media_probe-XXXXXX";
+    Scratch() {
+        int fd = ::mkstemp(path.data());
         if (fd >= 0) ::close(fd);
-        return name;
-    }();
-    return path;
+    }
+    ~Scratch() { ::unlink(path.c_str()); }
+};
+
+const std::string& ScratchFile() {
+    static Scratch scratch;
+    return scratch.path;
 }
 
 }  // namespace
