@@ -1,6 +1,7 @@
 // The engine's deflate, AES-128-CBC and HMAC filters against zlib's and
 // OpenSSL's own throughput on the same payloads; the XML parser against
-// libxml2 on the same document; the timer queue with 10,000 entries.
+// libxml2 on the same document; the timer queue with 10,000 entries beside
+// a std::multimap of the same entries.
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -8,6 +9,7 @@
 #include <openssl/hmac.h>
 #include <zlib.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,5 +211,31 @@ void BM_JexTimerQueue10000(benchmark::State& state) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
 }
 BENCHMARK(BM_JexTimerQueue10000)->Unit(benchmark::kMillisecond);
+
+// The same entries (due time, listener, cookie, comment) in a plain
+// std::multimap, each run and taken out from the front.
+struct PlainEntry {
+  JexTimerListener* listener;
+  void* cookie;
+  JexString comment;
+};
+
+void BM_StdMultimapTimerQueue10000(benchmark::State& state) {
+  JexString comment(u"task");
+  for (auto _ : state) {
+    std::multimap<int64_t, PlainEntry> queue;
+    CountingListener listener;
+    for (int i = 0; i < 10000; ++i)
+      queue.emplace(int64_t(i * 7919 % 10000), PlainEntry{&listener, reinterpret_cast<void*>(intptr_t(i + 1)), comment});
+    const int64_t now = 10000;
+    while (!queue.empty() && queue.begin()->first <= now) {
+      auto node = queue.extract(queue.begin());
+      node.mapped().listener->onTimer(node.mapped().cookie);
+    }
+    benchmark::DoNotOptimize(listener.runs);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * 10000);
+}
+BENCHMARK(BM_StdMultimapTimerQueue10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

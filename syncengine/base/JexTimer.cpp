@@ -1,6 +1,8 @@
 #include "JexTimer.h"
 
 #include <new>
+#include <tuple>
+#include <utility>
 
 #include "JexLogger.h"
 
@@ -13,7 +15,6 @@ JexTimer::JexTimer() : m_armed(false), m_executing(false), m_diagnostics(false) 
 JexTimer::~JexTimer() {
   JexLock lock(&m_lock);
   m_armed = false;
-  for (int32_t i = 0; i < m_entries.getSize(); ++i) delete m_entries.get(i);
   m_entries.clear();
 }
 
@@ -29,34 +30,32 @@ JexResult JexTimer::add(const JexDateTime& whenUTC, JexTimerListener* listener, 
   JexLock lock(&m_lock);
   JexLogger* log = utilLogger();
   if (log && log->isTraceEnabled()) log->trace("JexTimer::add %ws to execute at %ws", comment.c_str(), whenUTC.toString().c_str());
-  JexTimerInfo* entry = new (std::nothrow) JexTimerInfo(whenUTC, listener, cookie, comment);
-  if (!entry) return JEX_E_OUT_OF_MEMORY;
-  JexResult result = add(entry);
-  if (JexFailed(result)) delete entry;
-  return result;
+  try {
+    // The tree places a new key behind the equal ones already there.
+    Entries::iterator at = m_entries.emplace(std::piecewise_construct, std::forward_as_tuple(whenUTC.getValue()),
+                                             std::forward_as_tuple(whenUTC, listener, cookie, comment));
+    // Adding behind other entries leaves the platform timer alone.
+    if (at == m_entries.begin()) scheduleNext();
+  } catch (const std::bad_alloc&) {
+    return JEX_E_OUT_OF_MEMORY;
+  }
+  return JEX_S_OK;
 }
 
 JexResult JexTimer::add(uint32_t delayMillis, JexTimerListener* listener, void* cookie, const JexString& comment) {
   return add(JexDateTime(nowMillis() + static_cast<int64_t>(delayMillis)), listener, cookie, comment);
 }
 
-JexResult JexTimer::add(JexTimerInfo* entry) {
-  // The first entry due strictly later than the new one, found by halving
-  // (the array is sorted); entries due at the same time keep their order.
-  const int64_t when = entry->getWhenMillis();
-  int32_t low = 0, high = m_entries.getSize();
-  while (low < high) {
-    int32_t middle = low + (high - low) / 2;
-    if (m_entries.get(middle)->getWhenMillis() <= when) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
+void JexTimer::insert(Entries::node_type&& node) {
+  Entries::iterator at = m_entries.insert(std::move(node));
+  if (at == m_entries.begin()) scheduleNext();
+}
+
+JexTimer::Entries::iterator JexTimer::find(void* cookie) {
+  for (Entries::iterator it = m_entries.begin(); it != m_entries.end(); ++it) {
+    if (it->second.getCookie() == cookie) return it;
   }
-  if (!m_entries.add(low, entry)) return JEX_E_OUT_OF_MEMORY;
-  // Appending behind other entries leaves the platform timer alone.
-  if (low == 0) scheduleNext();
-  return JEX_S_OK;
+  return m_entries.end();
 }
 
 void JexTimer::scheduleNext() {
@@ -69,8 +68,8 @@ void JexTimer::scheduleNext() {
     cancelTimer();
     m_armed = false;
   }
-  if (m_entries.getSize() == 0) return;
-  int64_t delay = m_entries.get(0)->getWhenMillis() - nowMillis();
+  if (m_entries.empty()) return;
+  int64_t delay = m_entries.begin()->first - nowMillis();
   if (delay < 0) delay = 0;
   if (delay > 4294967295LL) delay = 4294967295LL;
   JexResult result = startTimer(static_cast<uint32_t>(delay));
@@ -83,25 +82,25 @@ void JexTimer::scheduleNext() {
 }
 
 void JexTimer::onTimer() {
-  JexTimerInfo* entry = nullptr;
+  Entries::node_type node;
   {
     JexLock lock(&m_lock);
     m_armed = false;
     // An expiry ahead of the first entry's due time (a platform timer that
     // fires early, or a delay cut to the largest one it takes) runs nothing;
     // the timer is armed again for the rest of the wait.
-    if (m_entries.getSize() > 0 && m_entries.get(0)->getWhenMillis() <= nowMillis()) {
+    if (!m_entries.empty() && m_entries.begin()->first <= nowMillis()) {
       m_executing = true;
-      m_entries.remove(0, &entry);
+      node = m_entries.extract(m_entries.begin());
     }
   }
-  if (entry) {
-    if (JexTimerListener* listener = entry->getListener()) {
+  if (!node.empty()) {
+    const JexTimerInfo& entry = node.mapped();
+    if (JexTimerListener* listener = entry.getListener()) {
       JexLogger* log = utilLogger();
-      if (m_diagnostics && log) log->trace("onTimer executing task %ws", entry->comment().c_str());
-      listener->onTimer(entry->getCookie());
+      if (m_diagnostics && log) log->trace("onTimer executing task %ws", entry.comment().c_str());
+      listener->onTimer(entry.getCookie());
     }
-    delete entry;
   }
   JexLock lock(&m_lock);
   m_executing = false;
@@ -111,36 +110,30 @@ void JexTimer::onTimer() {
 JexResult JexTimer::remove(void* cookie) {
   JexTimerLogger dumper(this, u"remove");
   JexLock lock(&m_lock);
-  for (int32_t i = 0; i < m_entries.getSize(); ++i) {
-    if (m_entries.get(i)->getCookie() == cookie) {
-      JexTimerInfo* entry = nullptr;
-      m_entries.remove(i, &entry);
-      delete entry;
-      if (i == 0) scheduleNext();
-      return JEX_S_OK;
-    }
-  }
-  return JEX_E_NOT_FOUND;
+  Entries::iterator it = find(cookie);
+  if (it == m_entries.end()) return JEX_E_NOT_FOUND;
+  const bool first = it == m_entries.begin();
+  m_entries.erase(it);
+  if (first) scheduleNext();
+  return JEX_S_OK;
 }
 
 JexResult JexTimer::reschedule(void* cookie, const JexDateTime& whenUTC) {
   JexTimerLogger dumper(this, u"reschedule");
   JexLock lock(&m_lock);
-  for (int32_t i = 0; i < m_entries.getSize(); ++i) {
-    JexTimerInfo* entry = m_entries.get(i);
-    if (entry->getCookie() != cookie) continue;
-    m_entries.remove(i);
-    JexLogger* log = utilLogger();
-    if (log && log->isTraceEnabled()) log->trace("JexTimer::reschedule %ws for %ws", entry->comment().c_str(), whenUTC.toString().c_str());
-    entry->setWhenUTC(whenUTC);
-    JexResult result = add(entry);
-    if (JexFailed(result)) {
-      delete entry;  // the array could not take it back
-    }
-    if (i == 0) scheduleNext();
-    return result;
-  }
-  return JEX_E_NOT_FOUND;
+  Entries::iterator it = find(cookie);
+  if (it == m_entries.end()) return JEX_E_NOT_FOUND;
+  const bool first = it == m_entries.begin();
+  JexLogger* log = utilLogger();
+  if (log && log->isTraceEnabled()) log->trace("JexTimer::reschedule %ws for %ws", it->second.comment().c_str(), whenUTC.toString().c_str());
+  // The entry moves without being copied: its node is taken out, given the
+  // new time and put back behind the entries already due then.
+  Entries::node_type node = m_entries.extract(it);
+  node.key() = whenUTC.getValue();
+  node.mapped().setWhenUTC(whenUTC);
+  insert(std::move(node));
+  if (first) scheduleNext();
+  return JEX_S_OK;
 }
 
 void JexTimer::dump(const JexString& operation) {
@@ -148,9 +141,9 @@ void JexTimer::dump(const JexString& operation) {
   JexLogger* log = utilLogger();
   if (!log || !log->isTraceEnabled()) return;
   log->trace("JexTimer contents start @ %ws() -----------------------------------------------------------------------", operation.c_str());
-  for (int32_t i = 0; i < m_entries.getSize(); ++i) {
-    JexTimerInfo* entry = m_entries.get(i);
-    log->trace("  %d: %ws  %ws", i, entry->when().toString().c_str(), entry->comment().c_str());
+  int32_t i = 0;
+  for (const auto& [when, entry] : m_entries) {
+    log->trace("  %d: %ws  %ws", i++, entry.when().toString().c_str(), entry.comment().c_str());
   }
-  log->trace("JexTimer contents end, queue size is %d -------------------------------------------------------------", m_entries.getSize());
+  log->trace("JexTimer contents end, queue size is %d -------------------------------------------------------------", getSize());
 }

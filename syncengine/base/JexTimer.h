@@ -5,9 +5,14 @@
 // entry's cookie. The platform port derives the concrete queue (arming and
 // cancelling the platform timer, calling onTimer on expiry). The queue owns
 // its entries, never their listeners. Runs on the engine's event-loop thread.
+// The entries sit in an ordered tree keyed by due time, entries due at the
+// same time in the order they were added: adding costs a descent of the
+// tree, taking out the first entry constant work.
+
+#include <cstdint>
+#include <map>
 
 #include "JexDateTime.h"
-#include "JexDynamicArray.h"
 #include "JexMutex.h"
 #include "JexString.h"
 #include "JexPooled.h"
@@ -64,7 +69,7 @@ class JexTimer {
   void onTimer();
   void dump(const JexString& operation);
 
-  int32_t getSize() const { return m_entries.getSize(); }
+  int32_t getSize() const { return static_cast<int32_t>(m_entries.size()); }
   bool isArmed() const { return m_armed; }
 
  protected:
@@ -76,19 +81,26 @@ class JexTimer {
   class JexTimerLogger {
    public:
     JexTimerLogger(JexTimer* timer, const char16_t* operation) : m_timer(timer), m_operation(operation) {}
-    ~JexTimerLogger() { m_timer->dump(JexString(m_operation)); }
+    ~JexTimerLogger() {
+      if (m_timer->m_diagnostics) m_timer->dump(JexString(m_operation));
+    }
 
    private:
     JexTimer* m_timer;
     const char16_t* m_operation;
   };
 
-  JexResult add(JexTimerInfo* entry);
+  using Entries = std::multimap<int64_t, JexTimerInfo>;
+
+  // Inserts behind the entries due at the same time; arms for a new first.
+  void insert(Entries::node_type&& node);
+  // The earliest entry with the cookie, or end().
+  Entries::iterator find(void* cookie);
   void scheduleNext();
 
   bool m_armed;
   bool m_executing;
-  JexDynamicArray<JexTimerInfo*> m_entries;
+  Entries m_entries;
   JexMutex m_lock;
   bool m_diagnostics;
 };

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 
 #include "Qel/Base/Log.h"
 
@@ -104,12 +103,126 @@ struct JexAllocator {
 JexAllocator* JEX_ALLOCATOR = nullptr;
 
 // Pages are aligned to kPageAlignment, so the page of a chunk is its address
-// rounded down; this index from page address to pool finds it in constant
-// time instead of walking every pool's pages on each free.
+// rounded down. The page map finds the pool of a page address in constant
+// time instead of walking every pool's pages on each free: an open-address
+// table of page numbers, probed linearly from a multiplicative hash, kept at
+// most half full, erased by shifting the following entries back (no marks
+// of deleted entries, so probes stay short).
 constexpr uintptr_t kPageAlignment = 4096;
-std::unordered_map<uintptr_t, JexAllocationPool*>& pageIndex() {
-  static std::unordered_map<uintptr_t, JexAllocationPool*>* index = new std::unordered_map<uintptr_t, JexAllocationPool*>();
-  return *index;
+
+class PageMap {
+ public:
+  JexAllocationPool* find(uintptr_t page) const {
+    if (!m_slots) return nullptr;
+    for (uint32_t i = slotOf(page);; i = (i + 1) & m_mask) {
+      if (m_slots[i].page == page) return m_slots[i].pool;
+      if (m_slots[i].page == 0) return nullptr;
+    }
+  }
+
+  bool insert(uintptr_t page, JexAllocationPool* pool) {
+    if ((m_count + 1) * 2 > m_mask + 1 && !grow()) return false;
+    uint32_t i = slotOf(page);
+    while (m_slots[i].page != 0 && m_slots[i].page != page) i = (i + 1) & m_mask;
+    if (m_slots[i].page == 0) ++m_count;
+    m_slots[i] = {page, pool};
+    return true;
+  }
+
+  void erase(uintptr_t page) {
+    if (!m_slots) return;
+    uint32_t hole = slotOf(page);
+    while (m_slots[hole].page != page) {
+      if (m_slots[hole].page == 0) return;
+      hole = (hole + 1) & m_mask;
+    }
+    // Each later entry of the run moves into the hole unless its home slot
+    // lies cyclically after the hole (it would then be found no more).
+    for (uint32_t next = (hole + 1) & m_mask; m_slots[next].page != 0; next = (next + 1) & m_mask) {
+      uint32_t home = slotOf(m_slots[next].page);
+      if (((next - home) & m_mask) >= ((next - hole) & m_mask)) {
+        m_slots[hole] = m_slots[next];
+        hole = next;
+      }
+    }
+    m_slots[hole] = {0, nullptr};
+    --m_count;
+  }
+
+ private:
+  struct Slot {
+    uintptr_t page;
+    JexAllocationPool* pool;
+  };
+
+  uint32_t slotOf(uintptr_t page) const {
+    return static_cast<uint32_t>(((page / kPageAlignment) * 0x9E3779B97F4A7C15ull) >> 32) & m_mask;
+  }
+
+  bool grow() {
+    uint32_t capacity = m_slots ? (m_mask + 1) * 2 : 64;
+    Slot* old = m_slots;
+    uint32_t oldCapacity = m_slots ? m_mask + 1 : 0;
+    Slot* slots = static_cast<Slot*>(calloc(capacity, sizeof(Slot)));
+    if (!slots) return false;
+    m_slots = slots;
+    m_mask = capacity - 1;
+    m_count = 0;
+    for (uint32_t i = 0; i < oldCapacity; ++i)
+      if (old[i].page != 0) insert(old[i].page, old[i].pool);
+    free(old);
+    return true;
+  }
+
+  Slot* m_slots = nullptr;
+  uint32_t m_mask = 0;
+  uint32_t m_count = 0;
+};
+
+// Lives as long as the process: pages may outlive an allocator's release.
+PageMap g_pageMap;
+
+// Emptied pages kept for reuse, linked through their first word, so that a
+// burst of work that fills and empties many pages (a parse, a sync) does
+// not hand them back to the heap and fault them in again each time. Spare
+// pages belong to no pool and are not in the page map. With the address
+// sanitizer none are kept, so that its leak checker accounts for every page.
+#ifdef JEX_ALLOC_POISONING
+constexpr int32_t kMaxSparePages = 0;
+#else
+constexpr int32_t kMaxSparePages = 256;
+#endif
+void* g_sparePages = nullptr;
+int32_t g_spareCount = 0;
+
+void* takePage() {
+  if (!g_sparePages) return aligned_alloc(kPageAlignment, kPageAlignment);
+  void* page = g_sparePages;
+  JEX_UNPOISON(page, kPageAlignment);
+  g_sparePages = *static_cast<void**>(page);
+  --g_spareCount;
+  return page;
+}
+
+void givePage(void* page) {
+  if (g_spareCount >= kMaxSparePages) {
+    free(page);
+    return;
+  }
+  *static_cast<void**>(page) = g_sparePages;
+  g_sparePages = page;
+  ++g_spareCount;
+  JEX_POISON(page, kPageAlignment);
+}
+
+void freeSparePages() {
+  while (g_sparePages) {
+    void* page = g_sparePages;
+    JEX_UNPOISON(page, kPageAlignment);
+    g_sparePages = *static_cast<void**>(page);
+    free(page);
+  }
+  g_spareCount = 0;
 }
 
 uint8_t* tableOf(const JexAllocationPool* pool, JexAllocationPage* page) {
@@ -165,12 +278,10 @@ void linkFreeAtHead(JexAllocationPool* pool, JexAllocationPage* page) {
 }
 
 bool jex_Alloc_AllocatePage(JexAllocator* allocator, JexAllocationPool* pool) {
-  JexAllocationPage* page = static_cast<JexAllocationPage*>(aligned_alloc(kPageAlignment, kPageAlignment));
+  JexAllocationPage* page = static_cast<JexAllocationPage*>(takePage());
   if (!page) return false;
-  try {
-    pageIndex()[reinterpret_cast<uintptr_t>(page)] = pool;
-  } catch (const std::bad_alloc&) {
-    free(page);
+  if (!g_pageMap.insert(reinterpret_cast<uintptr_t>(page), pool)) {
+    givePage(page);
     return false;
   }
   page->freeCount = pool->chunksPerPage;
@@ -246,8 +357,8 @@ void jex_Alloc_FreePage(JexAllocator* allocator, JexAllocationPool* pool, JexAll
   --allocator->pagesInUse;
   allocator->currentSize -= static_cast<int64_t>(pool->chunksPerPage) * pool->chunkSize;
   JEX_UNPOISON(page, pool->pageSize);
-  pageIndex().erase(reinterpret_cast<uintptr_t>(page));
-  free(page);
+  g_pageMap.erase(reinterpret_cast<uintptr_t>(page));
+  givePage(page);
   if (allocator->pagesInUse == 0) jex_Alloc_FreeAllocatorIfAppropriate(quiet);
 }
 
@@ -281,10 +392,10 @@ void jex_Alloc_FreeChunkFromPage(JexAllocator* allocator, JexAllocationPool* poo
 bool findOwner(JexAllocator* allocator, const void* pointer, JexAllocationPool** poolOut, JexAllocationPage** pageOut,
                uint8_t* indexOut) {
   uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-  auto found = pageIndex().find(address & ~(kPageAlignment - 1));
-  if (found == pageIndex().end() || found->second == &allocator->tracking) return false;
-  JexAllocationPool* pool = found->second;
-  JexAllocationPage* page = reinterpret_cast<JexAllocationPage*>(found->first);
+  const uintptr_t pageAddress = address & ~(kPageAlignment - 1);
+  JexAllocationPool* pool = g_pageMap.find(pageAddress);
+  if (!pool || pool == &allocator->tracking) return false;
+  JexAllocationPage* page = reinterpret_cast<JexAllocationPage*>(pageAddress);
   const uint8_t* p = static_cast<const uint8_t*>(pointer);
   if (p < chunksOf(pool, page)) return false;
   *poolOut = pool;
@@ -551,6 +662,7 @@ void JexAllocatorFree() {
   AppLog("***  total: %lld bytes", static_cast<long long>(total));
   AppLog("-------------------------------------------------------");
   AppLog("%s", "");
+  freeSparePages();
 }
 
 JexAllocatorStatus jex_Alloc_GetStatus() {

@@ -4,6 +4,9 @@
 // header); larger ones from the platform heap behind a small header, each
 // recorded in a tracking pool. The allocator keeps usage statistics, is made
 // on the first small request and released when its last page is freed.
+// A page's owner is found through a page map, in constant time. Emptied
+// pages (up to 1 MiB of them) are kept for reuse rather than handed back to
+// the heap; JexAllocatorFree hands them back.
 // Entry points return null when memory runs out and never throw. Engine
 // thread only: there is no lock.
 

@@ -159,4 +159,42 @@ TEST(JexTimerTest, FailedStartKeepsEntriesQueued) {
   EXPECT_EQ(timer.getSize(), 2);
 }
 
+// The ordered tree under the queue: many entries at one due time run in the
+// order they were added, also after others were taken out around them, and
+// cancelling the first entry arms the timer for the next one.
+TEST(JexTimerTest, EqualTimesKeepOrderAndCancellingTheFirstRearms) {
+  FakeTimer timer;
+  Recorder r;
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back("e" + std::to_string(i));
+  std::vector<std::string> expected;
+  // Even entries at +100, odd ones at +50, added interleaved.
+  for (int i = 0; i < 40; ++i) {
+    timer.add(at(timer, i % 2 ? 50 : 100), &r, names[i].data(), JexString(u"n"));
+  }
+  for (int i = 1; i < 40; i += 2) expected.push_back(names[i]);
+  for (int i = 0; i < 40; i += 2) expected.push_back(names[i]);
+  // Cancelling the first entry re-arms for the second, due at the same time.
+  const int cancelsBefore = timer.cancels;
+  EXPECT_EQ(timer.remove(names[1].data()), JEX_S_OK);
+  EXPECT_EQ(timer.cancels, cancelsBefore + 1);
+  EXPECT_EQ(timer.starts.back(), 50u);
+  expected.erase(expected.begin());
+  // Moving an entry to the time of others puts it behind them.
+  EXPECT_EQ(timer.reschedule(names[3].data(), at(timer, 100)), JEX_S_OK);
+  expected.erase(expected.begin());
+  expected.push_back(names[3]);
+  EXPECT_EQ(timer.getSize(), 39);
+  timer.now += 100;
+  while (timer.getSize() > 0) timer.onTimer();
+  EXPECT_EQ(r.runs, expected);
+  // Cancelling the only entry leaves the timer disarmed.
+  char a[] = "a";
+  timer.add(10u, &r, a, JexString(u"a"));
+  EXPECT_TRUE(timer.isArmed());
+  EXPECT_EQ(timer.remove(a), JEX_S_OK);
+  EXPECT_FALSE(timer.isArmed());
+  EXPECT_EQ(timer.remove(a), JEX_E_NOT_FOUND);
+}
+
 }  // namespace

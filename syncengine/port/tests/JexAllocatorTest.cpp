@@ -154,3 +154,48 @@ TEST_F(JexMemoryTest, EngineObjectsAreAllocatedThroughTheAllocator) {
   delete element;
   EXPECT_EQ(jex_Alloc_GetStatus().blocksInUse, before);
 }
+
+// The page map behind each free: blocks of every size class and large ones,
+// enough of them to fill many pages (and grow the map), freed in a shuffled
+// order; each is found in its own class until freed, holds its own bytes,
+// and the pools end with the pages they began with, also on a second round
+// served from the kept pages.
+TEST_F(JexMemoryTest, FreesOfEverySizeClassAndLargeBlocks) {
+  const uint32_t sizes[] = {1, 8, 9, 16, 24, 32, 40, 48, 64, 80, 96, 120, 160, 192, 193, 4096, 70000};
+  std::vector<int32_t> pagesBefore;
+  for (uint32_t size : sizes) pagesBefore.push_back(jex_Alloc_GetPoolPages(static_cast<int32_t>(size)));
+  for (int round = 0; round < 2; ++round) {
+    struct Block {
+      uint8_t* p;
+      uint32_t size;
+      int32_t chunk;
+    };
+    std::vector<Block> blocks;
+    for (uint32_t size : sizes) {
+      for (int i = 0; i < 70; ++i) {
+        auto* p = static_cast<uint8_t*>(jex_allocate_normal(size));
+        ASSERT_NE(p, nullptr);
+        memset(p, static_cast<int>(blocks.size() & 0xFF), size);
+        blocks.push_back({p, size, jex_Alloc_GetChunkSize(p)});
+        EXPECT_EQ(blocks.back().chunk == 0, size > 192) << size;
+        EXPECT_GE(static_cast<uint32_t>(blocks.back().chunk), size > 192 ? 0u : size);
+      }
+    }
+    std::vector<size_t> order(blocks.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    uint32_t seed = 7 + round;
+    for (size_t i = order.size(); i > 1; --i) {
+      seed = seed * 1664525u + 1013904223u;
+      std::swap(order[i - 1], order[seed % i]);
+    }
+    for (size_t at : order) {
+      const Block& b = blocks[at];
+      EXPECT_EQ(jex_Alloc_GetChunkSize(b.p), b.chunk);
+      for (uint32_t k = 0; k < b.size; ++k) ASSERT_EQ(b.p[k], static_cast<uint8_t>(at & 0xFF));
+      jex_free_normal(b.p);
+    }
+    for (size_t i = 0; i < std::size(sizes); ++i)
+      EXPECT_EQ(jex_Alloc_GetPoolPages(static_cast<int32_t>(sizes[i])), pagesBefore[i]) << sizes[i];
+    EXPECT_EQ(jex_Alloc_GetStatus().currentMissedChunks, m_start.currentMissedChunks);
+  }
+}
