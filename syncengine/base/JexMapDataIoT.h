@@ -34,6 +34,8 @@ class JexMapDataIoT {
   static JexResult serialize(const Map& map, JexOutputStream* out) {
     JexResult r = out->writeInt(static_cast<uint32_t>(map.m_count));
     for (int32_t i = 0; i < map.m_count && !JexFailed(r); ++i) {
+      // The value blocks lie apart in memory: fetch ahead of use.
+      if (i + 6 < map.m_count) __builtin_prefetch(map.m_values[i + 6].getData());
       r = writeKey(out, map.m_keys[i]);
       if (!JexFailed(r)) r = map.m_values[i].serializeAll(out);
     }

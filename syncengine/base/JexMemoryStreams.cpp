@@ -82,8 +82,10 @@ JexResult JexDynamicBufferOutputStream::reserveBuf(uint32_t extra) {
 
 JexResult JexDynamicBufferOutputStream::write(const uint8_t* buffer, uint32_t count) {
   if (count == 0) return JEX_S_OK;
-  JexResult r = reserveBuf(count);
-  if (JexFailed(r)) return r;
+  if (count > m_capacity - m_count) {
+    JexResult r = reserveBuf(count);
+    if (JexFailed(r)) return r;
+  }
   memcpy(m_buffer + m_count, buffer, count);
   m_count += count;
   return JEX_S_OK;

@@ -53,6 +53,16 @@ class JexDynamicBufferOutputStream : public JexOutputStream {
 
   JexResult write(const uint8_t* buffer, uint32_t count) override;
   JexResult write(const int8_t* buffer, uint32_t count) override;
+  // The typed writes go straight into the buffer (same bytes as the base).
+  JexResult writeByte(int8_t value) override { return putBigEndian(static_cast<uint8_t>(value)); }
+  JexResult writeByte(uint8_t value) override { return putBigEndian(value); }
+  JexResult writeShort(int16_t value) override { return putBigEndian(static_cast<uint16_t>(value)); }
+  JexResult writeShort(uint16_t value) override { return putBigEndian(value); }
+  JexResult writeInt(int32_t value) override { return putBigEndian(static_cast<uint32_t>(value)); }
+  JexResult writeInt(uint32_t value) override { return putBigEndian(value); }
+  JexResult writeLong(int64_t value) override { return putBigEndian(static_cast<uint64_t>(value)); }
+  JexResult writeLong(uint64_t value) override { return putBigEndian(value); }
+  JexResult writeBool(bool value) override { return putBigEndian(static_cast<uint8_t>(value ? 1 : 0)); }
   // The text's bytes without its terminating 0.
   JexResult write(const char* text);
   // Reads up to count bytes from the source straight into the buffer; a read
@@ -60,6 +70,10 @@ class JexDynamicBufferOutputStream : public JexOutputStream {
   JexResult write(JexInputStream* source, uint32_t count, uint32_t* written);
   JexResult writeAll(JexInputStream* source, uint32_t* total);
   JexResult reserveBuf(uint32_t extra);
+  uint8_t* reserveInPlace(uint32_t count) override {
+    return JexFailed(reserveBuf(count)) ? nullptr : m_buffer + m_count;
+  }
+  void commitInPlace(uint32_t count) override { m_count += count; }
 
   const uint8_t* getBuffer() const { return m_buffer; }
   uint32_t getCount() const { return m_count; }
@@ -69,6 +83,17 @@ class JexDynamicBufferOutputStream : public JexOutputStream {
 
  private:
   void initialize(uint32_t capacity);
+
+  template <typename T>
+  JexResult putBigEndian(T value) {
+    if (m_capacity - m_count < sizeof(T)) {
+      JexResult r = reserveBuf(sizeof(T));
+      if (JexFailed(r)) return r;
+    }
+    for (size_t i = 0; i < sizeof(T); ++i) m_buffer[m_count + sizeof(T) - 1 - i] = static_cast<uint8_t>(value >> (8 * i));
+    m_count += sizeof(T);
+    return JEX_S_OK;
+  }
 
   uint8_t* m_buffer;
   uint32_t m_capacity;

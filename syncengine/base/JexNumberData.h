@@ -29,6 +29,14 @@ class JexNumberData : public JexObjectData {
     else if constexpr (sizeof(V) == 4) return out->writeInt(static_cast<int32_t>(m_value));
     else return out->writeLong(static_cast<int64_t>(m_value));
   }
+  // The tag and the big-endian value in one write.
+  JexResult serializeAll(JexOutputStream* out) const override {
+    uint8_t bytes[1 + sizeof(V)];
+    bytes[0] = Tag;
+    uint64_t v = static_cast<uint64_t>(m_value);
+    for (size_t i = 0; i < sizeof(V); ++i) bytes[sizeof(V) - i] = static_cast<uint8_t>(v >> (8 * i));
+    return out->write(bytes, sizeof(bytes));
+  }
   JexResult appendDataToString(JexString& text) const override {
     if constexpr (sizeof(V) == 8) {
       uint64_t v = static_cast<uint64_t>(m_value);

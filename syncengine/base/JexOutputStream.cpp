@@ -49,3 +49,7 @@ JexResult JexOutputStream::writeString(const char16_t* text) {
 JexResult JexOutputStream::flush() { return JEX_S_OK; }
 
 JexResult JexOutputStream::finish() { return JEX_S_OK; }
+
+uint8_t* JexOutputStream::reserveInPlace(uint32_t) { return nullptr; }
+
+void JexOutputStream::commitInPlace(uint32_t) {}

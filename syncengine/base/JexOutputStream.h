@@ -32,4 +32,10 @@ class JexOutputStream {
   virtual JexResult writeString(const char16_t* text);
   virtual JexResult flush();
   virtual JexResult finish();
+
+  // Room for count bytes at the end of the stream's own buffer, for a writer
+  // that encodes in place; null when the stream has none (the default) or
+  // cannot grow it. commitInPlace then adds the bytes actually used.
+  virtual uint8_t* reserveInPlace(uint32_t count);
+  virtual void commitInPlace(uint32_t count);
 };

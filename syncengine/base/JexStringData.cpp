@@ -102,15 +102,29 @@ bool JexStringData::equalsIgnoreCase(const JexObjectData* other) const {
 }
 
 JexResult JexStringData::serializeData(JexOutputStream* out) const {
-  JexResult r = out->writeByte(static_cast<uint8_t>(JexStringEncoding::UTF8));
-  if (JexFailed(r)) return r;
-  int32_t count = 0;
+  // The encoding byte, the byte count and the UTF-8 bytes, encoded straight
+  // into the stream's buffer where it has one, else into one buffer here (on
+  // the stack for all but long texts) handed to the stream in one write.
   const char16_t* units = m_text.c_str();
-  char* bytes = JexUTF8StringEncoding::UTF16ToUTF8(units ? units : u"", static_cast<int32_t>(m_text.getLength()), &count);
-  if (!bytes) return JEX_E_OUT_OF_MEMORY;
-  r = out->writeInt(count);
-  if (!JexFailed(r) && count > 0) r = out->write(reinterpret_cast<const uint8_t*>(bytes), static_cast<uint32_t>(count));
-  delete[] bytes;
+  const uint32_t length = units ? m_text.getLength() : 0;
+  constexpr uint32_t kHeader = 5;
+  // Each UTF-16 unit takes at most three bytes; one more for the terminator.
+  const uint64_t bound = kHeader + 3ull * length + 1;
+  if (bound > 0x7FFFFFFFull) return JEX_E_OUT_OF_MEMORY;
+  uint8_t local[512];
+  uint8_t* buffer = out->reserveInPlace(static_cast<uint32_t>(bound));
+  const bool inPlace = buffer != nullptr;
+  if (!inPlace) buffer = bound <= sizeof(local) ? local : new (std::nothrow) uint8_t[bound];
+  if (!buffer) return JEX_E_OUT_OF_MEMORY;
+  const int32_t count = length ? JexUTF8StringEncoding::encodeInto(units, static_cast<int32_t>(length), buffer + kHeader) : 0;
+  buffer[0] = static_cast<uint8_t>(JexStringEncoding::UTF8);
+  for (int i = 0; i < 4; ++i) buffer[1 + i] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> (24 - 8 * i));
+  if (inPlace) {
+    out->commitInPlace(kHeader + static_cast<uint32_t>(count));
+    return JEX_S_OK;
+  }
+  JexResult r = out->write(buffer, kHeader + static_cast<uint32_t>(count));
+  if (buffer != local) delete[] buffer;
   return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include "JexUTF8StringEncoding.h"
 
+#include <cstring>
 #include <new>
 
 #include "JexMemory.h"
@@ -92,6 +93,30 @@ int32_t JexUTF8StringEncoding::convertToUTF8(const char16_t* chars, int32_t unit
   }
   out[n] = 0;
   return n;
+}
+
+int32_t JexUTF8StringEncoding::encodeInto(const char16_t* chars, int32_t count, uint8_t* out) {
+  // An ASCII run is copied four units at a time while none of the four is
+  // 0 or above 0x7F, then unit by unit; the first other unit hands the rest
+  // to the general conversion.
+  int32_t i = 0;
+  constexpr uint64_t kLow = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
+  while (i + 4 <= count) {
+    uint64_t w;
+    memcpy(&w, chars + i, sizeof(w));
+    if ((w & 0xFF80FF80FF80FF80ull) != 0 || ((w - kLow) & ~w & kHigh) != 0) break;
+    for (int k = 0; k < 4; ++k) out[i + k] = static_cast<uint8_t>(chars[i + k]);
+    i += 4;
+  }
+  while (i < count && chars[i] != 0 && chars[i] < 0x80) {
+    out[i] = static_cast<uint8_t>(chars[i]);
+    ++i;
+  }
+  if (i == count || chars[i] == 0) {
+    out[i] = 0;
+    return i;
+  }
+  return i + convertToUTF8(chars + i, unitsUpToZero(chars + i, count - i), out + i);
 }
 
 char* JexUTF8StringEncoding::UTF16ToUTF8(const char16_t* chars, int32_t count, int32_t* byteCount) {

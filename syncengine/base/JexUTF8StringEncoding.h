@@ -32,6 +32,9 @@ class JexUTF8StringEncoding : public JexStringEncoding {
   // produced (without terminator) and bytes used are stored.
   static JexResult decodeInto(const uint8_t* bytes, int32_t count, bool includePartial, char16_t* out, int32_t* unitCount,
                               int32_t* consumed);
+  // Encodes count units (up to a 0 unit) into out, which holds at least
+  // three bytes per unit and one more; the byte count (without terminator).
+  static int32_t encodeInto(const char16_t* chars, int32_t count, uint8_t* out);
   // Upper bounds, terminator included; -1 for a null input.
   static int32_t getUTF8Length(const char16_t* chars, int32_t count);
   static int32_t getUTF16Length(const char* bytes, int32_t count);

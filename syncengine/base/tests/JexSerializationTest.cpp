@@ -7,6 +7,7 @@
 #include "JexDateTime.h"
 #include "JexError.h"
 #include "JexIntArrayMap.h"
+#include "JexMemoryStreams.h"
 #include "JexNumbers.h"
 #include "JexObjectList.h"
 #include "JexString.h"
@@ -235,4 +236,40 @@ TEST(JexBinaryFormat, ReadsFromStreamsOfUnknownLength) {
   JexResult r;
   EXPECT_TRUE(JexObject::createFromStream(&in, &r).isNull());
   EXPECT_EQ(r, JEX_E_NOT_ENOUGH_DATA);
+}
+
+// Strings are encoded in place into a growing buffer and through one write
+// into any other stream: both give the same bytes for ASCII runs around the
+// four-unit steps, a non-ASCII unit or a 0 unit at each position, and a
+// text longer than the writer's own stack buffer.
+TEST(JexBinaryFormat, StringsEncodeAlikeIntoEveryStream) {
+  std::vector<std::pair<std::u16string, std::string>> cases;
+  for (size_t length = 0; length <= 9; ++length) {
+    std::u16string ascii;
+    for (size_t i = 0; i < length; ++i) ascii += static_cast<char16_t>('a' + i);
+    cases.push_back({ascii, std::string(ascii.begin(), ascii.end())});
+    for (size_t at = 0; at < length; ++at) {
+      std::u16string wide = ascii, cut = ascii;
+      wide[at] = u'\u00E9';
+      cut[at] = 0;
+      std::string wideUtf8 = std::string(ascii.begin(), ascii.begin() + at) + "\xC3\xA9" +
+                             std::string(ascii.begin() + at + 1, ascii.end());
+      cases.push_back({wide, wideUtf8});
+      cases.push_back({cut, std::string(ascii.begin(), ascii.begin() + at)});  // a 0 unit ends the text
+    }
+  }
+  std::u16string longText(700, u'x');
+  longText[650] = u'\u20AC';
+  cases.push_back({longText, std::string(650, 'x') + "\xE2\x82\xAC" + std::string(49, 'x')});
+  for (const auto& [text, utf8] : cases) {
+    Bytes expected = {0x06, 0x01};
+    for (int shift = 24; shift >= 0; shift -= 8) expected.push_back(static_cast<uint8_t>(utf8.size() >> shift));
+    expected.insert(expected.end(), utf8.begin(), utf8.end());
+    JexString value(text.data(), static_cast<int32_t>(text.size()));
+    EXPECT_EQ(serialize(value), expected) << utf8;
+    std::vector<uint8_t> fixed(expected.size() + 8);
+    JexMemoryBufferOutputStream plain(fixed.data(), static_cast<uint32_t>(fixed.size()));
+    ASSERT_EQ(value.serializeAll(&plain), JEX_S_OK);
+    EXPECT_EQ(Bytes(fixed.begin(), fixed.begin() + plain.m_written), expected) << utf8;
+  }
 }
