@@ -1,0 +1,7 @@
+#include "IHttpCallBack.h"
+
+#include "QMRSystemUtil.h"
+
+IHttpCallBack::IHttpCallBack() { QMRSystemUtil::SetNewHttpCallback(this); }
+
+IHttpCallBack::~IHttpCallBack() { QMRSystemUtil::ResetNewHttpCallback(this); }

@@ -1,0 +1,163 @@
+#include "DbAdapter.h"
+
+#include <memory>
+
+#include "DbTables.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "SMSConst.h"
+
+using Qel::Base::String;
+
+const String DbBaseCreator::DATABASE_NAME("/Home/qmr.db");
+Qel::Io::Database* DbAdapter::__pDatabase = nullptr;
+bool DbAdapter::__bCreatedByThisStart = false;
+
+namespace {
+result NoDatabase() {
+    SetLastResult(DB_GENERIC_FAILURE);
+    return DB_GENERIC_FAILURE;
+}
+}  // namespace
+
+result DbAdapter::DBConstruct() {
+    if (__pDatabase) return E_SUCCESS;
+    Qel::Base::ByteBuffer key;
+    key.Construct(SMSConst::SECRET_KEY_SIZE);
+    key.SetArray(SMSConst::secretKey, 0, SMSConst::SECRET_KEY_SIZE);
+    key.Flip();
+    __pDatabase = new Qel::Io::Database();
+    __bCreatedByThisStart = false;
+    result r = __pDatabase->Construct(DbBaseCreator::DATABASE_NAME, Qel::Io::DB_OPEN_READ_WRITE, true, &key, 0);
+    if (r == E_FILE_NOT_FOUND) {
+        r = __pDatabase->Construct(DbBaseCreator::DATABASE_NAME, Qel::Io::DB_OPEN_READ_WRITE_CREATE, true, &key, 0);
+        __bCreatedByThisStart = (r == E_SUCCESS);
+    }
+    if (r != E_SUCCESS) {
+        delete __pDatabase;
+        __pDatabase = nullptr;
+    }
+    return r;
+}
+
+void DbAdapter::DBDestruct() {
+    delete __pDatabase;
+    __pDatabase = nullptr;
+    __bCreatedByThisStart = false;
+}
+
+bool DbAdapter::HasColumn(const char* buddyColumn) {
+    std::unique_ptr<Qel::Io::DbEnumerator> rows(__pDatabase->QueryN(String("PRAGMA table_info(BUDDY)")));
+    if (!rows) return false;
+    String wanted(buddyColumn);
+    while (rows->MoveNext() == E_SUCCESS) {
+        String name;
+        if (rows->GetStringAt(1, name) == E_SUCCESS && name.Equals(wanted, false)) return true;
+    }
+    return false;
+}
+
+result DbAdapter::DBCreate() {
+    if (!__pDatabase) return NoDatabase();
+    const String* creations[] = {
+        &DbTableBuddy::TABLE_CREATE_BUDDY,          &DbTableChatSession::TABLE_CREATE_CHAT_SESSION,
+        &DbTableChatMessage::TABLE_CREATE_CHAT_MESSAGE, &DbTableRelationDay::TABLE_CREATE_RELATION_DAY,
+        &DbTableBuddyRelation::TABLE_CREATE_BUDDY_RELATION, &DbTableGroup::TABLE_CREATE_GROUP,
+        &DbTableGroupRelation::TABLE_CREATE_GROUP_RELATION,
+    };
+    // Every creation is checked. A file this start created is discarded on
+    // a failure, so the next start makes it afresh; an existing file (with
+    // the user's data) is only closed, never deleted.
+    for (const String* sql : creations) {
+        result r = __pDatabase->ExecuteSql(*sql, true);
+        if (r != E_SUCCESS) {
+            bool created = __bCreatedByThisStart;
+            DBDestruct();
+            if (created && Qel::Io::Database::Exists(DbBaseCreator::DATABASE_NAME)) {
+                Qel::Io::Database::Delete(DbBaseCreator::DATABASE_NAME);
+            }
+            SetLastResult(r);
+            return r;
+        }
+    }
+    // Files from before the two later flag columns gain them.
+    if (!HasColumn("knownPhoneNumberFlag")) {
+        __pDatabase->ExecuteSql(String("ALTER TABLE buddy ADD knownPhoneNumberFlag char(1)"), true);
+    }
+    if (!HasColumn("phoneNumberShowFlag")) {
+        __pDatabase->ExecuteSql(String("ALTER TABLE buddy ADD phoneNumberShowFlag char(1)"), true);
+    }
+    SetLastResult(E_SUCCESS);
+    return E_SUCCESS;
+}
+
+result DbAdapter::ExecuteSql(const String& sql, bool autoCommit) {
+    if (!__pDatabase) return NoDatabase();
+    result r = __pDatabase->ExecuteSql(sql, autoCommit);
+    SetLastResult(r);
+    return r;
+}
+
+Qel::Io::DbEnumerator* DbAdapter::ExecuteQueryN(const String& sql) {
+    if (!__pDatabase) {
+        NoDatabase();
+        return nullptr;
+    }
+    return __pDatabase->QueryN(sql);
+}
+
+Qel::Io::DbStatement* DbAdapter::DBStatement(const String& sql) {
+    if (!__pDatabase) {
+        NoDatabase();
+        return nullptr;
+    }
+    return __pDatabase->CreateStatementN(sql);
+}
+
+Qel::Io::DbEnumerator* DbAdapter::ExecuteEnumStatementN(Qel::Io::DbStatement* statement) {
+    if (!__pDatabase || !statement) {
+        NoDatabase();
+        return nullptr;
+    }
+    return __pDatabase->ExecuteStatementN(*statement);
+}
+
+result DbAdapter::DBBeginTransaction() {
+    if (!__pDatabase) return NoDatabase();
+    return __pDatabase->BeginTransaction();
+}
+
+result DbAdapter::DBCommitTransaction() {
+    if (!__pDatabase) return NoDatabase();
+    return __pDatabase->CommitTransaction();
+}
+
+result DbAdapter::DBRollbackTransaction() {
+    if (!__pDatabase) return NoDatabase();
+    return __pDatabase->RollbackTransaction();
+}
+
+void DbAdapter::DBdropTable(const String& tableName) {
+    // Table names come only from the table classes' constants.
+    ExecuteSql(String("DROP TABLE IF EXISTS ") + tableName, true);
+}
+
+result DbAdapter::DBDelete() {
+    DBDestruct();
+    return Qel::Io::Database::Delete(DbBaseCreator::DATABASE_NAME);
+}
+
+result DbAdapter::BindChar(Qel::Io::DbStatement* statement, int index, char value) {
+    if (!statement) return DB_GENERIC_FAILURE;
+    // A flag that was never set (NUL) is stored as an empty text, which
+    // satisfies NOT NULL columns and leaves the reader's character unchanged.
+    if (value == '\0') return statement->BindString(index, String());
+    return statement->BindString(index, String(static_cast<mchar>(static_cast<unsigned char>(value))));
+}
+
+result DbAdapter::GetCharAt(Qel::Io::DbEnumerator* enumerator, int columnIndex, char& value) {
+    if (!enumerator) return DB_GENERIC_FAILURE;
+    String text;
+    result r = enumerator->GetStringAt(columnIndex, text);
+    if (r == E_SUCCESS && !text.IsEmpty()) value = static_cast<char>(text[0] & 0xFF);
+    return r;
+}

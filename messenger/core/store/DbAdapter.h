@@ -1,0 +1,53 @@
+#pragma once
+// The thin layer over the one open platform database of the process: opens
+// or creates the encrypted file with the configured key, creates the
+// tables, and forwards statements, queries and transactions. Any number of
+// adapters exist at once; all work on the shared database.
+
+#include "Qel/Base/DateTime.h"
+#include "Qel/Base/String.h"
+#include "Qel/Io/Database.h"
+#include "Qel/Io/DbEnumerator.h"
+#include "Qel/Io/DbStatement.h"
+
+// The platform's generic failure, used when no database is open.
+constexpr result DB_GENERIC_FAILURE = static_cast<result>(0x80000000UL);
+
+class DbBaseCreator {
+public:
+    DbBaseCreator() = default;
+    virtual ~DbBaseCreator() = default;
+    static const Qel::Base::String DATABASE_NAME;   // "/Home/qmr.db"
+};
+
+class DbAdapter {
+public:
+    DbAdapter() = default;
+    virtual ~DbAdapter() = default;
+
+    result DBConstruct();
+    void DBDestruct();
+    result DBCreate();
+    result DBUpgrade(int, int) { return E_SUCCESS; }
+    int DBGetVersion() { return 1; }
+
+    result ExecuteSql(const Qel::Base::String& sql, bool autoCommit);
+    Qel::Io::DbEnumerator* ExecuteQueryN(const Qel::Base::String& sql);
+    Qel::Io::DbStatement* DBStatement(const Qel::Base::String& sql);
+    Qel::Io::DbEnumerator* ExecuteEnumStatementN(Qel::Io::DbStatement* statement);
+    result DBBeginTransaction();
+    result DBCommitTransaction();
+    result DBRollbackTransaction();
+    void DBdropTable(const Qel::Base::String& tableName);
+    result DBDelete();
+
+    static result BindChar(Qel::Io::DbStatement* statement, int index, char value);
+    static result GetCharAt(Qel::Io::DbEnumerator* enumerator, int columnIndex, char& value);
+
+    static bool IsOpen() { return __pDatabase != nullptr; }
+
+private:
+    static bool HasColumn(const char* buddyColumn);
+    static Qel::Io::Database* __pDatabase;   // owned; null while closed
+    static bool __bCreatedByThisStart;       // the open file was created by DBConstruct
+};

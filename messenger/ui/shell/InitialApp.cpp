@@ -1,0 +1,14 @@
+#include "InitialApp.h"
+
+#include "DbManager.h"
+#include "SingleTone.h"
+
+unsigned long InitialApp::IdentifyDB() {
+    SingleTone* single = SingleTone::GetInstance();
+    delete single->__pDbManager;
+    single->__pDbManager = nullptr;
+    DbManager* manager = new DbManager();
+    result r = manager->Construct();
+    single->__pDbManager = manager;
+    return r;
+}

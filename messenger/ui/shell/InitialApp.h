@@ -1,0 +1,10 @@
+#pragma once
+// The start-up sequence's store steps.
+
+class InitialApp {
+public:
+    InitialApp() = delete;
+    // Replaces the singleton's façade with a new, constructed one; the façade
+    // is stored whatever Construct returned, and that result is returned.
+    static unsigned long IdentifyDB();
+};
