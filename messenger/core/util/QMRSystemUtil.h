@@ -73,6 +73,18 @@ public:
     static Qel::Locales::DateTimeFormatter* __pDateFormatter;
     static Qel::Locales::DateTimeFormatter* __pTimeFormatter;
 
+    // --- media texts ---
+    // The six-line chat text of a media message (kinds 1-6).
+    static Qel::Base::String EncodeMediaText(int kind, const Qel::Base::String& displayName,
+                                             const Qel::Base::String& mediaUrl, const Qel::Base::String& mimeType);
+    // The six lines of a media text, trimmed, with fileUrl the full download
+    // URL; the media kind, 0 for a text that names no kind.
+    static int DecodeMediaText(const Qel::Base::String& text, Qel::Base::String& mediaType,
+                               Qel::Base::String& fileType, Qel::Base::String& fileUrl, Qel::Base::String& fileName,
+                               Qel::Base::String& senderUID, Qel::Base::String& misc);
+    // 1 image, 2 video, 3 audio, 0 anything else, by the file's content.
+    static int GetContentType(const Qel::Base::String& path);
+
     // --- text ---
     // The 8-bit (UTF-8) form of a string in the shared 100-byte buffer, cut
     // to fit with its NUL inside; overwritten by the next call.
