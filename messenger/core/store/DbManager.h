@@ -20,6 +20,10 @@ enum DbTransactionOwner {
     TRANSACTION_OWNER_NICKNAMES = 1040,
 };
 
+class BuddyServerInfoBean;
+class BuddyInfoBean;
+namespace Qel { namespace Base { namespace Collection { class ArrayList; } } }
+
 class DbManager {
 public:
     DbManager();
@@ -51,7 +55,37 @@ public:
     result ClearAllChatHistory();
     bool CheckArrayType(ArrayListBean* list, int kind);
 
+    // --- buddies ---
+    void InsertBuddyInfo(BuddyServerInfoBean* profile);
+    int InsertBuddyInfoForNonBuddy(const Qel::Base::String& buddyID, const Qel::Base::String& name);
+    result UpdateBuddyInfo(const Qel::Base::String& buddyID, BuddyServerInfoBean* profile);
+    result PutBuddies(ArrayListBean* list);
+    bool UpdateBuddyName(const Qel::Base::String& buddyID, const Qel::Base::String& name);
+    result SetFavorite(int buddyNO, bool favorite);
+    bool SetBuddyUpdateToNormal(int buddyNO);
+    bool DeleteBuddy(int buddyNO);
+    Qel::Base::String MakeBuddyNOList(const Qel::Base::String& buddyIDs);
+    result GetBuddyInfo(int buddyNO, BuddyInfoBean* bean);
+    bool GetBuddyStatus(int buddyNO, Qel::Base::String& statusMsg, char& friendStatus);
+    bool IsMyBuddy(int buddyNO);
+    bool IsMyBuddy(const Qel::Base::String& buddyID);
+    Qel::Base::String GetBuddyID(int buddyNO);
+    int GetBuddyNO(const Qel::Base::String& buddyID);
+    // Lists of buddy numbers are accepted only when every piece is a decimal
+    // integer; anything else gives "".
+    Qel::Base::String GetBuddyIDList(const Qel::Base::String& buddyNOs);
+    Qel::Base::String GetPhoneNumberList(const Qel::Base::String& buddyNOs);
+    Qel::Base::String GetBuddyNameList(const Qel::Base::String& buddyNOs);
+    int GetBuddyCount();
+    int GetFavoriteCount();
+    int GetNewBuddyCount();
+    Qel::Base::Collection::ArrayList* GetDeletedBuddyList();
+    // Reads buddy-list rows into list (kind 1); deletes rows.
+    bool RetrieveBuddyList(Qel::Io::DbEnumerator* rows, ArrayListBean* list, bool birthday);
+
 protected:
+    bool IsMyBuddyBy(const char* sql, const Qel::Base::String* id, int no);
+    Qel::Base::String JoinColumn(const char* select, const Qel::Base::String& buddyNOs, int column, bool names);
     int CountFrom(Qel::Io::DbEnumerator* rows);
 
     DbAdapter* __pDbAdapter = nullptr;
