@@ -8,6 +8,7 @@
 
 #include "ArrayListBean.h"
 #include "DbAdapter.h"
+#include "DbRowBeans.h"
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/String.h"
 
@@ -18,6 +19,7 @@ enum DbTransactionOwner {
     TRANSACTION_OWNER_PUT_BUDDIES = 1020,
     TRANSACTION_OWNER_INBOX = 1030,
     TRANSACTION_OWNER_NICKNAMES = 1040,
+    TRANSACTION_OWNER_END_CHAT = 1050,   // deleting a room with its messages
 };
 
 class BuddyServerInfoBean;
@@ -83,7 +85,43 @@ public:
     // Reads buddy-list rows into list (kind 1); deletes rows.
     bool RetrieveBuddyList(Qel::Io::DbEnumerator* rows, ArrayListBean* list, bool birthday);
 
+    // --- chat rooms ---
+    int GetChatNO(int buddyNO);
+    int StartChat(int buddyNO);
+    int StartGroupChat(const Qel::Base::String& participants);
+    int StartBroadcastChat(const Qel::Base::String& participants);
+    int JoinChat(int chatType, const Qel::Base::String& sessionID, const Qel::Base::String& senderID,
+                 const Qel::Base::String& senderName, const Qel::Base::String& serverIP, int serverPort,
+                 const Qel::Base::String& memberIDs, int receiverCount);
+    int GetChatRoomInfoFromSession(const Qel::Base::String& sessionID, bool& needsMemberUpdate);
+    int GetChatNoFromSession(const Qel::Base::String& sessionID);
+    int GetChatNoFromSession(const Qel::Base::String& sessionID, const Qel::Base::String& senderID, int chatType);
+    int GetChatNoFromMsgID(long long msgID);
+    int GetChatRoomInfoFromSession(const Qel::Base::String& sessionID, const Qel::Base::String& senderID,
+                                   int chatType, bool& needsMemberUpdate);
+    int GetChatType(int chatNO);
+    result GetChatSessionInfo(int chatNO, int& chatType, Qel::Base::String& sessionID,
+                              Qel::Base::String& receiverIDs);
+    result GetChatSessionInfo(int chatNO, int& chatType, Qel::Base::String& sessionID, Qel::Base::String& serverIP,
+                              int& serverPort, Qel::Base::String& receiverIDs);
+    result UpdateChatSession(int chatNO, const Qel::Base::String& sessionID, const Qel::Base::String& serverIP,
+                             int serverPort);
+    result UpdateChatSession(int chatNO, const Qel::Base::String& sessionID, const Qel::Base::String& serverIP,
+                             int serverPort, const Qel::Base::String& memberIDs);
+    int UpdateChatSession(long long msgID, const Qel::Base::String& sessionID, const Qel::Base::String& serverIP,
+                          int serverPort, const Qel::Base::String& memberIDs);
+    bool ChangeChatTitle(int chatNO, const Qel::Base::String& title);
+    bool CheckDuplicateRoomTitle(const Qel::Base::String& title);
+    // Deletes the room and its messages in one transaction.
+    result EndChat(int chatNO);
+    result LeaveChat(int chatNO);
+    // The larger of the tick and the last sent message id + 1.
+    long long MakeMsgID(int chatMsgNO);
+    bool UpdateMsgID(int chatMsgNO);
+
 protected:
+    int InsertSession(ChatSessionBean& row);
+    int RoomBySession(const Qel::Base::String& sessionID, bool* needsMemberUpdate);
     bool IsMyBuddyBy(const char* sql, const Qel::Base::String* id, int no);
     Qel::Base::String JoinColumn(const char* select, const Qel::Base::String& buddyNOs, int column, bool names);
     int CountFrom(Qel::Io::DbEnumerator* rows);
