@@ -119,7 +119,26 @@ public:
     long long MakeMsgID(int chatMsgNO);
     bool UpdateMsgID(int chatMsgNO);
 
+    // --- room members ---
+    Qel::Base::String GetParticipantsNO(int chatNO);
+    int GetParticipantCount(int chatNO);
+    int GetUnblockParticipantCount(int chatNO);
+    int GetInvitableCount(int chatNO);
+    result AddParticipants(int chatNO, const Qel::Base::String& more);
+    int AddParticipant(const Qel::Base::String& sessionID, const Qel::Base::String& buddyID,
+                       const Qel::Base::String& name);
+    int RemoveParticipant(const Qel::Base::String& sessionID, const Qel::Base::String& buddyID);
+    bool RemoveParticipant(int chatNO, const Qel::Base::String& buddyID);
+    Qel::Base::String GetNonBuddyIDListOfRoom(int chatNO);
+    Qel::Base::String GetNonBuddyIDList();
+    Qel::Base::String GetNoNameBuddyIDListOfRoom(int chatNO);
+    Qel::Base::String GetCallableBuddyNOList(const Qel::Base::String& buddyNOs);
+    Qel::Base::String MakeChatTitle(const Qel::Base::String& buddyNOs, int longest);
+
 protected:
+    int RoomOfSession(const Qel::Base::String& sessionID);
+    bool StoreParticipants(int chatNO, const Qel::Base::String& participants);
+    Qel::Base::String IDsOfMembers(const Qel::Base::String& numbers, const char* condition, bool onlyNameless);
     int InsertSession(ChatSessionBean& row);
     int RoomBySession(const Qel::Base::String& sessionID, bool* needsMemberUpdate);
     bool IsMyBuddyBy(const char* sql, const Qel::Base::String* id, int no);
