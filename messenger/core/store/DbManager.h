@@ -135,6 +135,19 @@ public:
     Qel::Base::String GetCallableBuddyNOList(const Qel::Base::String& buddyNOs);
     Qel::Base::String MakeChatTitle(const Qel::Base::String& buddyNOs, int longest);
 
+    // --- relationship ranking ---
+    bool CountUpRelation(int chatNO, int buddyNO, bool received);
+    // Empties and refills the ranking in one transaction; the ranking day
+    // moves on only after the commit.
+    void GenerateRankSevenDays();
+    // Ages the day counters by the days passed in one transaction, then
+    // rebuilds the ranking.
+    result ProcessDayStart();
+    result GetRelationRank(ArrayListBean* out);
+    result LoadRelationship(ArrayListBean* out, int ignored);
+    // The grade of a rank among n ranked buddies.
+    static int GradeOf(int rank, int n);
+
 protected:
     int RoomOfSession(const Qel::Base::String& sessionID);
     bool StoreParticipants(int chatNO, const Qel::Base::String& participants);

@@ -12,3 +12,7 @@ unsigned long InitialApp::IdentifyDB() {
     single->__pDbManager = manager;
     return r;
 }
+
+void InitialApp::CheckDayStart() {
+    if (DbManager* db = SingleTone::GetInstance()->__pDbManager) db->ProcessDayStart();
+}

@@ -7,4 +7,6 @@ public:
     // Replaces the singleton's façade with a new, constructed one; the façade
     // is stored whatever Construct returned, and that result is returned.
     static unsigned long IdentifyDB();
+    // The day roll-over of the relationship ranking.
+    static void CheckDayStart();
 };
