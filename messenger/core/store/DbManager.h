@@ -4,6 +4,7 @@
 // transaction holds it from its begin to its end, so calls of the main
 // thread and of the inbox worker never interleave.
 
+#include <functional>
 #include <mutex>
 
 #include "ArrayListBean.h"
@@ -20,6 +21,7 @@ enum DbTransactionOwner {
     TRANSACTION_OWNER_INBOX = 1030,
     TRANSACTION_OWNER_NICKNAMES = 1040,
     TRANSACTION_OWNER_END_CHAT = 1050,   // deleting a room with its messages
+    TRANSACTION_OWNER_MESSAGE = 1060,    // storing one sent or received message
 };
 
 class BuddyServerInfoBean;
@@ -148,7 +150,33 @@ public:
     // The grade of a rank among n ranked buddies.
     static int GradeOf(int rank, int n);
 
+    // --- message store (each storing sequence in one transaction) ---
+    int SaveMessage(ChatMessageBean& row);
+    int SaveChatMessage(int chatNO, const Qel::Base::String& message, const Qel::Base::String& translated);
+    int SaveMediaMessage(int chatNO, int mediaType, const Qel::Base::String& mediaPath);
+    int SaveBarMessage(int chatNO, int msgType, const Qel::Base::String& text, const Qel::Base::DateTime& time);
+    int AddTextMessage(int chatType, const Qel::Base::String& sessionID, const Qel::Base::String& senderID,
+                       const Qel::Base::String& unused, long long msgID, const Qel::Base::String& message,
+                       long long sentTime, bool unread, const Qel::Base::String& inboxMsgtid);
+    int AddMediaMessage(int chatType, const Qel::Base::String& sessionID, const Qel::Base::String& senderID,
+                        const Qel::Base::String& unused, long long msgID, int mediaType,
+                        const Qel::Base::String& message, const Qel::Base::String& mediaPath, long long sentTime,
+                        bool unread, const Qel::Base::String& inboxMsgtid, bool pending);
+    bool CheckMessageDuplicate(const Qel::Base::String& senderID, long long msgID);
+    int UpdateTextMessage(const Qel::Base::String& senderID, long long msgID, const Qel::Base::String& message);
+    int UpdateMediaMessage(const Qel::Base::String& senderID, long long msgID, int mediaType,
+                           const Qel::Base::String& message, const Qel::Base::String& mediaPath);
+    bool ExistDateSeperator(int chatNO, const Qel::Base::DateTime& day);
+    bool UpdateLastMessage(int chatNO, const Qel::Base::String& text, const Qel::Base::DateTime& time,
+                           bool addUnread, int lastBuddyNO);
+    bool UpdateLastMessage(int chatMsgNO, bool addUnread);
+
 protected:
+    int SaveMessageSteps(ChatMessageBean& row);
+    int AddReceived(int chatType, const Qel::Base::String& sessionID, const Qel::Base::String& senderID,
+                    ChatMessageBean& row, long long sentTime, bool unread);
+    // Runs steps in one message transaction (or the one open); -1 rolls back.
+    int InMessageTransaction(const std::function<int()>& steps);
     int RoomOfSession(const Qel::Base::String& sessionID);
     bool StoreParticipants(int chatNO, const Qel::Base::String& participants);
     Qel::Base::String IDsOfMembers(const Qel::Base::String& numbers, const char* condition, bool onlyNameless);
