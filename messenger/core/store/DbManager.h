@@ -171,6 +171,25 @@ public:
                            bool addUnread, int lastBuddyNO);
     bool UpdateLastMessage(int chatMsgNO, bool addUnread);
 
+    // --- message states, lookups and room settings ---
+    bool UpdateMediaMessage(int chatMsgNO, const Qel::Base::String& value, int which);
+    bool UpdateMessageStatus(int chatMsgNO, int status);
+    // Only messages the user sent (receivedFlag 'N') change.
+    int UpdateMessageStatus(long long msgID, int failed);
+    bool UpdateMessageTime(long long msgID, long long serverTime);
+    int ConfirmSentMessage(long long msgID, const Qel::Base::String& receiver, int& remaining);
+    result ReadMessage(long long msgID);
+    result UpdateTranslatedMessage(int chatMsgNO, const Qel::Base::String& translated);
+    result DeleteChatMessage(int chatMsgNO);
+    long long GetMsgID(int chatMsgNO);
+    int GetMsgNO(long long msgID);
+    bool IsMessageFailed(int chatMsgNO);
+    int GetChatMessageCount(int chatNO);
+    result UnreadCountReset(int chatNO);
+    int GetAllUnreadCount();
+    bool UpdateTempMessage(int chatNO, const Qel::Base::String& text);
+    bool SetTranslateInfo(int chatNO, const Qel::Base::String& langFrom, const Qel::Base::String& langTo, bool on);
+
 protected:
     int SaveMessageSteps(ChatMessageBean& row);
     int AddReceived(int chatType, const Qel::Base::String& sessionID, const Qel::Base::String& senderID,

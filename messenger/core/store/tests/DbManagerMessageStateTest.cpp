@@ -1,0 +1,94 @@
+#include <memory>
+
+#include "DbTables.h"
+#include "StoreTestFixture.h"
+
+using Qel::Base::String;
+
+namespace {
+
+class MessageStateTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        ASSERT_EQ(db_.Construct(), E_SUCCESS);
+    }
+    void TearDown() override {
+        db_.~DbManager();
+        new (&db_) DbManager();
+        StoreTest::TearDown();
+    }
+    String Text(const std::string& sql) {
+        std::unique_ptr<Qel::Io::DbEnumerator> rows(db_.ExecuteSqlWithQuery(String(sql.c_str())));
+        String value;
+        if (rows && rows->MoveNext() == E_SUCCESS) rows->GetStringAt(0, value);
+        return value;
+    }
+    DbManager db_;
+};
+
+constexpr long long kServerTime = 1331812800000LL;
+
+TEST_F(MessageStateTest, ReceiptsFromSeveralReceiversAndDeliveryStates) {
+    int room = db_.StartGroupChat("1,2,3");
+    int sent = db_.SaveChatMessage(room, "hi", "");
+    long long id = db_.GetMsgID(sent);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(db_.GetMsgNO(id), sent);
+    EXPECT_EQ(db_.UpdateMessageStatus(id, 0), room);
+    EXPECT_EQ(Text("SELECT status FROM CHAT_MESSAGE"), String("2"));
+    EXPECT_TRUE(db_.UpdateMessageTime(id, kServerTime));
+    EXPECT_FALSE(db_.UpdateMessageTime(id, 12));
+    EXPECT_EQ(Text("SELECT regDate FROM CHAT_MESSAGE").ToUtf8().substr(0, 10), "2012-03-15");
+    int remaining = -1;
+    for (int expected : {2, 1, 0}) {
+        EXPECT_EQ(db_.ConfirmSentMessage(id, "x", remaining), room);
+        EXPECT_EQ(remaining, expected);
+    }
+    EXPECT_EQ(Text("SELECT status FROM CHAT_MESSAGE"), String("3"));
+    EXPECT_EQ(db_.ConfirmSentMessage(id, "x", remaining), room);
+    EXPECT_EQ(remaining, 0);
+    EXPECT_EQ(db_.ConfirmSentMessage(424242, "x", remaining), 0);
+    EXPECT_EQ(db_.UpdateMessageStatus(424242LL, 1), 0);
+
+    // A received message with the same id keeps its state.
+    int ann = db_.InsertBuddyInfoForNonBuddy("ann", "Ann");
+    db_.StartChat(ann);
+    int got = db_.AddTextMessage(0, "s", "ann", "", id, "yo", kServerTime, true, "");
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(db_.GetMsgNO(id), sent);
+    EXPECT_EQ(db_.UpdateMessageStatus(id, 1), room);
+    EXPECT_TRUE(db_.IsMessageFailed(sent));
+    EXPECT_FALSE(db_.IsMessageFailed(got));
+    EXPECT_TRUE(db_.UpdateMessageStatus(got, 5));
+    EXPECT_EQ(Text("SELECT status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(got)), String("5"));
+}
+
+TEST_F(MessageStateTest, UnreadStateSettingsAndSingleStatements) {
+    EXPECT_EQ(db_.GetAllUnreadCount(), 0);
+    int ann = db_.InsertBuddyInfoForNonBuddy("ann", "Ann");
+    int room = db_.StartChat(ann);
+    int m1 = db_.AddTextMessage(0, "s", "ann", "", 1, "a", kServerTime, true, "");
+    db_.AddTextMessage(0, "s", "ann", "", 2, "b", kServerTime, true, "");
+    EXPECT_EQ(db_.GetAllUnreadCount(), 2);
+    EXPECT_EQ(db_.ReadMessage(1), E_SUCCESS);
+    EXPECT_EQ(db_.GetAllUnreadCount(), 2);
+    EXPECT_EQ(db_.UnreadCountReset(room), E_SUCCESS);
+    EXPECT_EQ(db_.GetAllUnreadCount(), 0);
+    EXPECT_EQ(Text("SELECT count(*) FROM CHAT_MESSAGE WHERE readFlag = 'N'"), String("0"));
+
+    EXPECT_TRUE(db_.UpdateMediaMessage(m1, "thumb.jpg", 2));
+    EXPECT_FALSE(db_.UpdateMediaMessage(m1, "x", 3));
+    EXPECT_EQ(Text("SELECT thumbPath FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(m1)), String("thumb.jpg"));
+    EXPECT_EQ(db_.UpdateTranslatedMessage(m1, "Hallo"), E_SUCCESS);
+    EXPECT_TRUE(db_.UpdateTempMessage(room, "draft"));
+    EXPECT_TRUE(db_.SetTranslateInfo(room, "en", "de", true));
+    EXPECT_EQ(Text("SELECT tempMessage || langFrom || langTo || translateOnOff FROM CHAT_SESSION"),
+              String("draftendeY"));
+    EXPECT_EQ(db_.GetChatMessageCount(room), 2);
+    EXPECT_EQ(db_.DeleteChatMessage(m1), E_SUCCESS);
+    EXPECT_EQ(db_.GetChatMessageCount(room), 1);
+    EXPECT_EQ(db_.GetMsgID(m1), 0);
+}
+
+}  // namespace
