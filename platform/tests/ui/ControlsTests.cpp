@@ -612,6 +612,24 @@ TEST_F(ControlsTest, DatePickerCurrentDateIsTheDevicesLocalDate) {
     EXPECT_EQ(16, picker.GetDay());
 }
 
+// A playing animation whose loop ended (its thread's) is deleted without
+// touching that loop.
+TEST_F(ControlsTest, AnimationOutlivingItsLoopIsDeletedSafely) {
+    auto red = Picture(20, 20, Color::COLOR_RED);
+    Qel::Base::Collection::ArrayList frames(Qel::Base::Collection::ElementOwnership::Owned);
+    frames.Construct();
+    frames.Add(new AnimationFrame(*red, 1000));
+    auto animation = std::make_unique<Animation>();
+    ASSERT_EQ(E_SUCCESS, animation->Construct(Rectangle(0, 0, 40, 40), frames));
+    {
+        Qel::Host::EventLoop other;
+        other.BindToCurrentThread();
+        ASSERT_EQ(E_SUCCESS, animation->Play());
+    }
+    loop.BindToCurrentThread();
+    animation.reset();
+}
+
 TEST_F(ControlsTest, ClipboardGivesTheNewestTextFirst) {
     Clipboard* clipboard = Clipboard::GetInstance();
     clipboard->Clear();

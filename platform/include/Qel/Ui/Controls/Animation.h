@@ -49,7 +49,7 @@ private:
     int played_ = 0;
     int frame_ = 0;
     AnimationStatus status_ = ANIMATION_STOPPED;
-    Host::EventLoop* loop_ = nullptr;
+    Host::LoopRef loop_;   // null once the loop is gone
     Host::EventLoop::TimerId timer_ = 0;
     std::vector<IAnimationEventListener*> listeners_;
 };
