@@ -1,0 +1,41 @@
+#pragma once
+// Starts the catalogue emulator peer for one test and talks to it with
+// libcurl (an HTTP client apart from the code under test).
+
+#include <string>
+#include <sys/types.h>
+
+namespace sonaratest {
+
+struct HttpReply {
+    long status = 0;
+    std::string body;
+    std::string headers;
+};
+
+class CatalogueEmulator {
+public:
+    // Fixtures from the music catalogue fixture folder; TLS files in tlsDir.
+    explicit CatalogueEmulator(const std::string& tlsDir);
+    ~CatalogueEmulator();
+    bool Started() const { return httpPort_ > 0 && httpsPort_ > 0; }
+
+    std::string HttpHost() const { return "127.0.0.1:" + std::to_string(httpPort_); }
+    std::string HttpsHost() const { return "127.0.0.1:" + std::to_string(httpsPort_); }
+    const std::string& CaFile() const { return ca_; }
+
+    // A GET of the URL, or a POST with the body when body is given.
+    HttpReply Fetch(const std::string& url, const std::string* body = nullptr) const;
+    // The JSON list of the requests received so far.
+    std::string Requests() const;
+    void Behave(const std::string& json) const;
+
+private:
+    pid_t pid_ = -1;
+    int stdinFd_ = -1;
+    int httpPort_ = 0;
+    int httpsPort_ = 0;
+    std::string ca_;
+};
+
+}  // namespace sonaratest

@@ -1,0 +1,306 @@
+#!/usr/bin/python3
+"""Loopback emulator of the music catalogue web API.
+
+Two listeners on 127.0.0.1 with free ports: plain HTTP for the catalogue API
+and the catalogue's web site, HTTPS for the account host (certificate of a
+per-run test CA made with openssl in --tls-dir). On start it prints one JSON
+line {"http": port, "https": port, "ca": path} and serves until stdin closes.
+
+Signed calls (any path under /1.2/oauth/ or /1.2/user/, GET query or POST
+form body) are verified with oauthlib's signature functions: a wrong
+signature, a reused nonce, a wrong consumer key or an unknown token answers
+401. Unsigned calls must carry the consumer key and the configured country.
+Replies come from --fixtures: "<path with / as _>.xml" (for example
+1.2_release_details.xml); a path may be given a behaviour on demand.
+
+Control (plain HTTP):
+  GET  /__control/requests      the requests so far (JSON list)
+  POST /__control/behave        {"path": "/1.2/...", "mode": ..., ...}
+       modes: "status" (code, body), "redirect" (location, count, bare_lf,
+       no_location), "silent" (never answers), "stall" (headers, no body),
+       "oversize" (bytes), "fixture" (name: another fixture file)
+"""
+
+import argparse
+import email.utils
+import json
+import os
+import secrets
+import ssl
+import subprocess
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import urlsplit
+
+from oauthlib.oauth1.rfc5849 import signature
+
+
+class State:
+    def __init__(self, args):
+        self.args = args
+        self.lock = threading.Lock()
+        self.requests = []
+        self.behaviours = {}
+        self.nonces = set()
+        self.request_tokens = {}   # token -> {"secret":, "authorised":}
+        self.access_tokens = {}    # token -> secret
+        self.baskets = {}
+
+
+STATE = None
+
+
+def xml_reply(inner="", status="ok"):
+    return ('<?xml version="1.0" encoding="utf-8"?>\n<response status="%s" version="1.2">%s</response>\n'
+            % (status, inner)).encode()
+
+
+def error_reply(code, message):
+    return xml_reply('<error code="%d"><errorMessage>%s</errorMessage></error>' % (code, message), "error")
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    secure = False
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def do_GET(self):
+        self.handle_call("GET", b"")
+
+    def do_POST(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        self.handle_call("POST", self.rfile.read(length) if length else b"")
+
+    # --- plumbing ---------------------------------------------------------
+    def send(self, code, body, content_type="text/xml", extra=None):
+        self.send_response(code)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for k, v in (extra or {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def scheme_host(self):
+        return ("https://" if self.secure else "http://") + self.headers.get("Host", "")
+
+    def handle_call(self, method, body):
+        parts = urlsplit(self.path)
+        path, query = parts.path, parts.query
+        record = {"method": method, "path": path, "query": query, "secure": self.secure,
+                  "body": body.decode("utf-8", "replace"), "headers": dict(self.headers.items())}
+        if path.startswith("/__control/"):
+            return self.control(path, body)
+        with STATE.lock:
+            STATE.requests.append(record)
+            behaviour = STATE.behaviours.get(path)
+        if behaviour and self.misbehave(behaviour):
+            return
+        if path.startswith("/1.2/oauth/") or path.startswith("/1.2/user/"):
+            return self.signed_call(method, path, query, body, record)
+        return self.unsigned_call(path, query, behaviour)
+
+    def control(self, path, body):
+        if path == "/__control/requests":
+            with STATE.lock:
+                data = json.dumps(STATE.requests).encode()
+            return self.send(200, data, "application/json")
+        if path == "/__control/behave":
+            order = json.loads(body or b"{}")
+            with STATE.lock:
+                if order.get("mode"):
+                    STATE.behaviours[order["path"]] = order
+                else:
+                    STATE.behaviours.pop(order.get("path"), None)
+            return self.send(200, b"{}", "application/json")
+        return self.send(404, b"no such control", "text/plain")
+
+    def misbehave(self, b):
+        mode = b["mode"]
+        if mode == "status":
+            body = b.get("body", "<html><body>failure</body></html>").encode()
+            self.send(int(b["code"]), body, "text/html")
+            return True
+        if mode == "redirect":
+            left = b.get("count", 1)
+            if left <= 0:
+                return False
+            with STATE.lock:
+                b["count"] = left - 1
+            eol = b"\n" if b.get("bare_lf") else b"\r\n"
+            head = b"HTTP/1.1 302 Found" + eol
+            if not b.get("no_location"):
+                head += b"Location: " + b.get("location", self.path).encode() + eol
+            head += b"Content-Length: 0" + eol + eol
+            self.wfile.write(head)
+            return True
+        if mode == "silent":
+            time.sleep(b.get("seconds", 30))
+            self.close_connection = True
+            return True
+        if mode == "stall":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000")
+            self.end_headers()
+            self.wfile.flush()
+            time.sleep(b.get("seconds", 30))
+            self.close_connection = True
+            return True
+        if mode == "oversize":
+            self.send(200, b"<" + b"x" * int(b.get("bytes", 8 * 1024 * 1024)))
+            return True
+        return False
+
+    def fixture(self, path, name=None):
+        name = name or path.strip("/").replace("/", "_") + ".xml"
+        full = os.path.join(STATE.args.fixtures, os.path.basename(name))
+        if not os.path.isfile(full):
+            return None
+        with open(full, "rb") as f:
+            return f.read()
+
+    # --- unsigned catalogue calls ----------------------------------------
+    def unsigned_call(self, path, query, behaviour):
+        params = dict(signature.collect_parameters(uri_query=query))
+        is_site = path.startswith("/stores/")
+        if not is_site:
+            if params.get("oauth_consumer_key") != STATE.args.consumer_key:
+                return self.send(401, error_reply(2001, "Invalid consumer key"))
+            needs_country = path != "/1.2/track/preview"
+            if needs_country and params.get("country") != STATE.args.country:
+                return self.send(200, error_reply(1001, "Invalid country"))
+        name = behaviour.get("name") if behaviour and behaviour["mode"] == "fixture" else None
+        body = self.fixture(path, name)
+        if body is None:
+            return self.send(404, b"<html><body>not found</body></html>", "text/html")
+        return self.send(200, body)
+
+    # --- signed account calls --------------------------------------------
+    def verify(self, method, path, query, body):
+        """The token of a correctly signed call, "" without one, None when refused."""
+        form = body.decode("utf-8") if body else None
+        try:
+            params = signature.collect_parameters(uri_query=query, body=form, exclude_oauth_signature=False)
+        except ValueError:
+            return None, "bad parameters"
+        given = [v for k, v in params if k == "oauth_signature"]
+        others = [(k, v) for k, v in params if k != "oauth_signature"]
+        fields = dict(others)
+        if len(given) != 1 or fields.get("oauth_signature_method") != "HMAC-SHA1":
+            return None, "no signature"
+        if fields.get("oauth_consumer_key") != STATE.args.consumer_key:
+            return None, "bad consumer key"
+        token = fields.get("oauth_token", "")
+        with STATE.lock:
+            if token:
+                if token in STATE.access_tokens:
+                    token_secret = STATE.access_tokens[token]
+                elif token in STATE.request_tokens:
+                    token_secret = STATE.request_tokens[token]["secret"]
+                else:
+                    return None, "unknown token"
+            else:
+                token_secret = ""
+        uri = signature.base_string_uri(self.scheme_host() + path)
+        base = signature.signature_base_string(method, uri, signature.normalize_parameters(others))
+        expected = signature.sign_hmac_sha1(base, STATE.args.consumer_secret, token_secret)
+        if not secrets.compare_digest(expected, given[0]):
+            return None, "bad signature"
+        nonce = (fields.get("oauth_timestamp"), fields.get("oauth_nonce"))
+        with STATE.lock:
+            if nonce in STATE.nonces:
+                return None, "reused nonce"
+            STATE.nonces.add(nonce)
+        return token, fields
+
+    def signed_call(self, method, path, query, body, record):
+        token, fields = self.verify(method, path, query, body)
+        record["verified"] = token is not None
+        if token is None:
+            record["refusal"] = fields
+            return self.send(401, error_reply(2002, "Unauthorised: " + fields))
+        if path == "/1.2/oauth/requesttoken":
+            new, secret = secrets.token_hex(8), secrets.token_hex(8)
+            with STATE.lock:
+                STATE.request_tokens[new] = {"secret": secret, "authorised": False}
+            inner = ("<oauth_request_token><oauth_token>%s</oauth_token><oauth_token_secret>%s"
+                     "</oauth_token_secret></oauth_request_token>" % (new, secret))
+            return self.send(200, xml_reply(inner), extra={"Date": email.utils.formatdate(usegmt=True)})
+        if path == "/1.2/oauth/requestToken/authorise":
+            with STATE.lock:
+                entry = STATE.request_tokens.get(token)
+            if not entry or fields.get("token") != token:
+                return self.send(200, error_reply(2001, "Unknown request token"))
+            if fields.get("username") != STATE.args.user or fields.get("password") != STATE.args.password:
+                return self.send(200, error_reply(2003, "Invalid user name or password"))
+            entry["authorised"] = True
+            return self.send(200, xml_reply())
+        if path == "/1.2/oauth/accesstoken":
+            with STATE.lock:
+                entry = STATE.request_tokens.get(token)
+                if not entry or not entry["authorised"]:
+                    refused = True
+                else:
+                    refused = False
+                    new, secret = secrets.token_hex(8), secrets.token_hex(8)
+                    STATE.access_tokens[new] = secret
+            if refused:
+                return self.send(401, error_reply(2002, "Request token not authorised"))
+            inner = ("<oauth_access_token><oauth_token>%s</oauth_token><oauth_token_secret>%s"
+                     "</oauth_token_secret></oauth_access_token>" % (new, secret))
+            return self.send(200, xml_reply(inner))
+        if path.startswith("/1.2/user/") and path != "/1.2/user/signup":
+            with STATE.lock:
+                known = token in STATE.access_tokens
+            if not known:
+                return self.send(401, error_reply(2002, "Access token required"))
+        body = self.fixture(path)
+        return self.send(200, body if body is not None else xml_reply())
+
+
+class SecureHandler(Handler):
+    secure = True
+
+
+def make_certificate(folder):
+    os.makedirs(folder, exist_ok=True)
+    cert, key = os.path.join(folder, "ca.pem"), os.path.join(folder, "ca.key")
+    if not os.path.exists(cert):
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:localhost",
+                        "-keyout", key, "-out", cert], check=True, capture_output=True)
+    return cert, key
+
+
+def main():
+    global STATE
+    p = argparse.ArgumentParser()
+    p.add_argument("--fixtures", required=True)
+    p.add_argument("--tls-dir", required=True)
+    p.add_argument("--consumer-key", default="qorvith")
+    p.add_argument("--consumer-secret", default="5e0c9a7b21f4d836")
+    p.add_argument("--country", default="GB")
+    p.add_argument("--user", default="listener@example.com")
+    p.add_argument("--password", default="pa ss&word")
+    args = p.parse_args()
+    STATE = State(args)
+
+    plain = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    secure = ThreadingHTTPServer(("127.0.0.1", 0), SecureHandler)
+    cert, key = make_certificate(args.tls_dir)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    secure.socket = context.wrap_socket(secure.socket, server_side=True)
+    for server in (plain, secure):
+        server.daemon_threads = True
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    print(json.dumps({"http": plain.server_address[1], "https": secure.server_address[1], "ca": cert}), flush=True)
+    sys.stdin.read()   # the test ends the emulator by closing stdin
+
+
+if __name__ == "__main__":
+    main()
