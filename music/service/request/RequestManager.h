@@ -1,0 +1,77 @@
+#pragma once
+// The music store's request manager singleton: the factory from request
+// type to request class, the priority table, the image cache folders, the
+// genre tags and one wrapper per request type that fills a RequestData and
+// queues it. Created and configured by the application at start-up,
+// destroyed at termination. Main thread only.
+
+#include "request/BaseRequestManager.h"
+
+class RequestManager : public BaseRequestManager {
+public:
+    static bool Create();
+    static void Destroy();
+    static RequestManager* ms_this;
+
+    ~RequestManager() override;
+
+    // Makes the request object of one type; the request classes register
+    // theirs, a type without one gives no request.
+    using Factory = BaseRequest* (*)(const RequestData& data, BaseRequestManager* manager);
+    static void SetRequestFactory(RequestType type, Factory factory);
+
+    BaseRequest* CreateRequest(RequestType type, const RequestData& data) override;
+    int GetRequestPriority(RequestType type, int offset) override;
+    void SetImageCacheDir(ImageType type, const Qel::Base::String& folder);
+    Qel::Base::String GetImageCacheDir(ImageType type) const;
+    Qel::Base::String GetGenreTag(GenreType genre) const;
+
+    using Text = const Qel::Base::String&;
+    bool RequestImage(ImageType imageType, Text itemId, Text url, int index, bool useCache, bool highPriority,
+                      int param1, int param2, bool flag2);
+    bool RequestTopAlbum(Text toDate);
+    bool RequestTopTrack(Text toDate);
+    bool RequestFeaturedAlbum();
+    bool RequestNewRelease(Text fromDate, Text toDate);
+    bool RequestAlbum(Text releaseId, int index);
+    bool RequestArtist(Text artistId);
+    bool RequestTrack(Text trackId, int index);
+    bool RequestTrackPrice(Text releaseId, Text trackId, int index, int pageNo, int param1, int param2);
+    bool RequestTrackUnderAlbum(Text releaseId, int pageNo, int index);
+    bool RequestTrackToAddAlbum(Text releaseId, int pageNo, int index);
+    bool RequestSearchAlbum(Text keyword, int pageNo);
+    bool RequestSearchArtist(Text keyword, int pageNo);
+    bool RequestSearchTrack(Text keyword, int pageNo);
+    bool RequestCreateBasket();
+    bool RequestBasketInfo(Text basketId);
+    bool RequestAddToBasket(Text basketId, Text releaseId, Text trackId, int index, int param1, int param2);
+    bool RequestDeleteBasketItem(Text basketId, Text itemId, int index);
+    bool RequestGenreTopAlbum(GenreType genre, int pageNo);
+    bool RequestGenreNewAlbum(GenreType genre, int pageNo);
+    bool RequestArtistAlbum(Text artistId, int pageNo);
+    bool RequestArtistTopTrack(Text artistId, int pageNo);
+    bool RequestSimilarAlbum(Text releaseId, int pageNo);
+    bool RequestPreview(Text trackId);
+    bool RequestPreviewDownload(Text trackId, Text url, Text filePath, bool internalMemory);
+    bool RequestOauthToken();
+    bool RequestOauthAuthenticating();
+    bool RequestOauthAccessToken();
+    bool RequestUserLocker(int pageNo, Text sortBy);
+    bool RequestPurchaseBasket(Text basketId);
+    bool RequestAddPaymentCard(Text cardData);
+    bool RequestDeletePaymentCard(Text cardId);
+    bool RequestSelectDefaultCard(Text cardId);
+    bool RequestActivePaymentCardList();
+    bool RequestUserSignUp();
+    bool RequestBuyNow(Text trackId, Text releaseId, float price);
+    bool RequestCardType();
+    bool RequestFileDownload(Text url, Text tempFilePath, Text trackId, int offset);
+    bool RequestTrack2(Text trackId, int index);
+
+protected:
+    RequestManager();
+
+private:
+    bool Queue(RequestType type, const RequestData& data, int offset = 0);
+    Qel::Base::String imageCacheDir_[IMAGE_TYPE_COUNT];
+};
