@@ -1,0 +1,246 @@
+#include "JexBinaryFileJournalizer.h"
+
+#include <algorithm>
+#include <new>
+
+#include "JexAbstractFile.h"
+#include "JexLogger.h"
+#include "JexMemoryStreams.h"
+#include "JexError.h"
+
+namespace {
+JexLogger* logger() { return JexLogger::getLogger("sync.journalizer"); }
+
+constexpr int32_t kShare = 1;
+
+// A delete counts as done when it succeeded or left no error behind.
+bool deleted(JexAbstractFile* file) { return file->deleteFile(true) || file->getLastErrorCode() == JEX_S_OK; }
+
+}  // namespace
+
+JexBinaryFileJournalizer::JexBinaryFileJournalizer(const char16_t* journalName, const char16_t* markerName,
+                                                   bool fileFlag)
+    : m_journal(JexAbstractFile::instantiate(journalName)),
+      m_marker(JexAbstractFile::instantiate(markerName)),
+      m_accessBit(fileFlag ? 4 : 0) {}
+
+JexBinaryFileJournalizer::JexBinaryFileJournalizer(JexAbstractFile* journal, JexAbstractFile* marker, bool fileFlag)
+    : m_journal(journal), m_marker(marker), m_accessBit(fileFlag ? 4 : 0) {}
+
+JexBinaryFileJournalizer::~JexBinaryFileJournalizer() = default;
+
+void JexBinaryFileJournalizer::addAssociatedDataFile(JexAbstractFile* file, unsigned long identifier) {
+  if (dataFile(static_cast<uint32_t>(identifier)) != nullptr) {
+    logger()->error("Attempt to associate file using identifier %d, which is already in use",
+                    static_cast<int>(identifier));
+    return;
+  }
+  m_dataFiles.emplace_back(static_cast<uint32_t>(identifier), file);
+}
+
+JexAbstractFile* JexBinaryFileJournalizer::dataFile(uint32_t identifier) const {
+  for (const auto& entry : m_dataFiles)
+    if (entry.first == identifier) return entry.second;
+  return nullptr;
+}
+
+JexResult JexBinaryFileJournalizer::addWriteOperation(unsigned long identifier, unsigned long offset,
+                                                      const unsigned char* data, unsigned long length) {
+  try {
+    m_queued.push_back(Entry{static_cast<uint32_t>(identifier), static_cast<uint32_t>(offset),
+                             std::vector<uint8_t>(data, data + length)});
+  } catch (const std::bad_alloc&) {
+    discardOperations(identifier);
+    return JEX_E_OUT_OF_MEMORY;
+  }
+  return JEX_S_OK;
+}
+
+void JexBinaryFileJournalizer::discardOperations(unsigned long identifier) {
+  m_queued.erase(std::remove_if(m_queued.begin(), m_queued.end(),
+                                [&](const Entry& e) { return e.identifier == identifier; }),
+                 m_queued.end());
+}
+
+bool JexBinaryFileJournalizer::journalComplete() const { return m_journal->exists() && !m_marker->exists(); }
+
+JexResult JexBinaryFileJournalizer::commit() {
+  if (!m_journal || !m_marker) {
+    logger()->error("Failed to instantiate journal file");
+    return JEX_E_FAILED;
+  }
+  // A journal kept by an earlier failed apply goes first, so that the data
+  // files never see the newer group without the older one.
+  if (journalComplete()) {
+    JexResult replay = applyExistingJournal();
+    if (JexFailed(replay)) return replay;
+  }
+  JexResult result = writeJournal();
+  if (JexFailed(result)) return result;
+  result = apply(m_queued);
+  // The journal goes only once its operations are applied and flushed;
+  // otherwise it stays and is replayed before the next commit or at start.
+  if (JexSucceeded(result)) deleted(m_journal.get());
+  return result;
+}
+
+JexResult JexBinaryFileJournalizer::writeJournal() {
+  if (!m_marker->create(1, JexAbstractFile::kAccessWrite | m_accessBit, kShare)) {
+    JexResult error = m_marker->getLastErrorCode();
+    logger()->error("Failed to create journal modification marker file '%lls': %s (%d)",
+                    m_marker->getFullFileName().c_str(), getJexErrorString(error).c_str(), m_marker->getPlatformLastErrorCode());
+    return JexFailed(error) ? error : JEX_E_FAILED;
+  }
+  JexResult flushed = m_marker->flush();
+  m_marker->close();
+  if (JexFailed(flushed)) {
+    deleted(m_marker.get());
+    return flushed;
+  }
+  if (!m_journal->create(1, JexAbstractFile::kAccessWrite | m_accessBit, kShare)) {
+    JexResult error = m_journal->getLastErrorCode();
+    logger()->error("Failed to create journal file '%lls': %s (%d)", m_journal->getFullFileName().c_str(),
+                    getJexErrorString(error).c_str(), m_journal->getPlatformLastErrorCode());
+    deleted(m_marker.get());
+    return JexFailed(error) ? error : JEX_E_FAILED;
+  }
+  JexDynamicBufferOutputStream out;
+  JexResult result = out.writeInt(static_cast<uint32_t>(m_queued.size()));
+  for (const Entry& e : m_queued) {
+    if (JexFailed(result)) break;
+    result = out.writeInt(e.identifier);
+    if (JexSucceeded(result)) result = out.writeInt(e.offset);
+    if (JexSucceeded(result)) result = out.writeInt(static_cast<uint32_t>(e.data.size()));
+    if (JexSucceeded(result) && !e.data.empty())
+      result = out.write(e.data.data(), static_cast<uint32_t>(e.data.size()));
+  }
+  if (JexSucceeded(result)) {
+    int32_t count = static_cast<int32_t>(out.getCount());
+    if (m_journal->write(out.getBuffer(), count) != count) {
+      result = m_journal->getLastErrorCode();
+      if (!JexFailed(result)) result = JEX_E_FAILED;
+    }
+    if (JexSucceeded(result)) result = m_journal->flush();
+  }
+  if (JexFailed(result)) {
+    logger()->error("Failed to write data to journal file '%lls': %s (%d)", m_journal->getFullFileName().c_str(),
+                    getJexErrorString(result).c_str(), m_journal->getPlatformLastErrorCode());
+    deleted(m_journal.get());
+    deleted(m_marker.get());
+    return result;
+  }
+  m_journal->close();
+  // From here on the journal is complete.
+  if (!deleted(m_marker.get())) {
+    deleted(m_journal.get());
+    return m_marker->getLastErrorCode();
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexBinaryFileJournalizer::apply(std::vector<Entry>& entries) {
+  JexResult result = JEX_S_OK;
+  for (const Entry& e : entries) {
+    JexAbstractFile* file = dataFile(e.identifier);
+    if (file == nullptr) {
+      logger()->error("Failed to get data file with identifier %d", static_cast<int>(e.identifier));
+      result = JEX_E_PERSISTENCE_CORRUPTED;
+      break;
+    }
+    int32_t position = file->seek(static_cast<int32_t>(e.offset), 0);
+    if (position != static_cast<int32_t>(e.offset)) {
+      result = file->getLastErrorCode();
+      if (!JexFailed(result)) result = JEX_E_FAILED;
+      logger()->error("Failed to seek to correct position (%d) in file %d ('%lls'): %s (%d). Seeked to %d, file size %d.",
+                      static_cast<int>(e.offset), static_cast<int>(e.identifier), file->getFullFileName().c_str(),
+                      getJexErrorString(result).c_str(), file->getPlatformLastErrorCode(), position, file->getSize());
+      break;
+    }
+    int32_t length = static_cast<int32_t>(e.data.size());
+    if (length > 0 && file->write(e.data.data(), length) != length) {
+      result = file->getLastErrorCode();
+      if (!JexFailed(result)) result = JEX_E_FAILED;
+      logger()->error("Failed to write %d bytes to file %d: %s (%d)", length, static_cast<int>(e.identifier),
+                      getJexErrorString(result).c_str(), file->getPlatformLastErrorCode());
+      break;
+    }
+  }
+  entries.clear();
+  for (const auto& registered : m_dataFiles) {
+    if (JexFailed(result)) break;
+    JexResult flushed = registered.second->flush();
+    if (JexFailed(flushed)) result = flushed;
+  }
+  return result;
+}
+
+JexResult JexBinaryFileJournalizer::applyExistingJournal() {
+  if (!m_journal || !m_marker) {
+    logger()->error("Failed to instantiate journal file");
+    return JEX_E_FAILED;
+  }
+  if (!journalComplete()) {
+    // Never completed: the journal (if any) goes too, so that a later start
+    // cannot take it for a complete one once the marker is gone.
+    if (m_marker->exists()) {
+      deleted(m_journal.get());
+      deleted(m_marker.get());
+    }
+    return JEX_S_NOTHING_TO_DO;
+  }
+  std::vector<Entry> entries;
+  JexResult result = readJournal(entries);
+  if (result == JEX_S_NOTHING_TO_DO) return JEX_S_OK;  // an empty journal
+  if (JexFailed(result)) return result;
+  result = apply(entries);
+  if (JexSucceeded(result)) deleted(m_journal.get());
+  return result;
+}
+
+JexResult JexBinaryFileJournalizer::readJournal(std::vector<Entry>& entries) {
+  if (!m_journal->open(0, JexAbstractFile::kAccessRead, kShare)) {
+    JexResult error = m_journal->getLastErrorCode();
+    logger()->error("Failed to open journal file '%lls': %#x (%d)", m_journal->getFullFileName().c_str(), error,
+                    m_journal->getPlatformLastErrorCode());
+    return JexFailed(error) ? error : JEX_E_FAILED;
+  }
+  int32_t size = m_journal->getSize();
+  if (size == 0) {
+    logger()->warning("The size of the journal file '%lls' is zero", m_journal->getFullFileName().c_str());
+    deleted(m_journal.get());
+    return JEX_S_NOTHING_TO_DO;
+  }
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  int32_t got = size > 0 ? m_journal->read(bytes.data(), size) : -1;
+  JexResult result = got == size ? JEX_S_OK : JEX_E_END_OF_STREAM;
+  JexMemoryBufferInputStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  uint32_t count = 0;
+  if (JexSucceeded(result)) result = in.readInt(&count);
+  for (uint32_t i = 0; i < count && JexSucceeded(result); ++i) {
+    Entry e{0, 0, {}};
+    uint32_t length = 0;
+    result = in.readInt(&e.identifier);
+    if (JexSucceeded(result)) result = in.readInt(&e.offset);
+    if (JexSucceeded(result)) result = in.readInt(&length);
+    if (JexSucceeded(result) && length > in.getAvailableBytes()) result = JEX_E_END_OF_STREAM;
+    if (JexSucceeded(result)) {
+      e.data.resize(length);
+      if (length > 0) result = in.readAll(e.data.data(), length);
+    }
+    if (JexSucceeded(result)) entries.push_back(std::move(e));
+  }
+  m_journal->close();
+  if (JexFailed(result)) {
+    logger()->error("Failed to read data from journal file '%lls': %#x (%d)", m_journal->getFullFileName().c_str(),
+                    result, m_journal->getPlatformLastErrorCode());
+    entries.clear();
+    deleted(m_journal.get());
+  }
+  return result;
+}
+
+void JexBinaryFileJournalizer::clearAllData() {
+  m_queued.clear();
+  if (m_journal) deleted(m_journal.get());
+  if (m_marker) deleted(m_marker.get());
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Makes a group of byte writes to one or more registered data files
+// all-or-nothing across crashes. Writes are queued (file identifier, offset,
+// bytes); commit lands the whole group in the journal file, flushes it,
+// applies it to the data files, flushes them and only then deletes the
+// journal. A marker file exists while the journal is being written, so a
+// journal found beside its marker is incomplete and never applied; a
+// complete journal left by a stop or a failed apply is replayed at start
+// (applyExistingJournal) or before the next commit. Engine thread only.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "JexResult.h"
+
+class JexAbstractFile;
+
+class JexBinaryFileJournalizer {
+ public:
+  // One queued write.
+  struct Entry {
+    uint32_t identifier;
+    uint32_t offset;
+    std::vector<uint8_t> data;
+  };
+
+  // Creates the two file objects; touches no file. The file flag ORs
+  // access bit 4 into the creates of the journal and marker files.
+  JexBinaryFileJournalizer(const char16_t* journalName, const char16_t* markerName, bool fileFlag);
+  // The same over file objects made by the caller (owned from here on).
+  JexBinaryFileJournalizer(JexAbstractFile* journal, JexAbstractFile* marker, bool fileFlag);
+  ~JexBinaryFileJournalizer();
+  JexBinaryFileJournalizer(const JexBinaryFileJournalizer&) = delete;
+  JexBinaryFileJournalizer& operator=(const JexBinaryFileJournalizer&) = delete;
+
+  // Registers a borrowed, open data file; a used identifier is refused.
+  void addAssociatedDataFile(JexAbstractFile* file, unsigned long identifier);
+  JexResult addWriteOperation(unsigned long identifier, unsigned long offset, const unsigned char* data,
+                              unsigned long length);
+  void discardOperations(unsigned long identifier);
+  size_t queuedOperations() const { return m_queued.size(); }
+
+  JexResult commit();
+  // 0x00010001 when there is no complete journal to apply.
+  JexResult applyExistingJournal();
+  void clearAllData();
+
+ private:
+  JexResult writeJournal();
+  JexResult readJournal(std::vector<Entry>& entries);
+  JexResult apply(std::vector<Entry>& entries);
+  JexAbstractFile* dataFile(uint32_t identifier) const;
+  bool journalComplete() const;
+
+  std::unique_ptr<JexAbstractFile> m_journal;
+  std::unique_ptr<JexAbstractFile> m_marker;
+  std::vector<std::pair<uint32_t, JexAbstractFile*>> m_dataFiles;
+  std::vector<Entry> m_queued;
+  int32_t m_accessBit;
+};
