@@ -1,6 +1,7 @@
 #include "Qel/Media/Image.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <atomic>
 #include <cerrno>
@@ -307,6 +308,10 @@ result Image::DecodeUrl(const Base::String& url, BitmapPixelFormat format, int w
         std::thread([=]() {
             auto holder = std::make_shared<BitmapHolder>();
             UrlOutcome outcome = FetchPicture(address, timeoutMs, format, width, height, *holder);
+            // The thread is detached: release its TLS library state now, before the
+            // answer can reach the loop, so nothing of it is left when the
+            // process ends right after the answer.
+            OPENSSL_thread_stop();
             std::shared_ptr<const void> alive = loopAlive.lock();
             if (alive == nullptr) return;
             loop->Post([state, target, id, holder, outcome]() {
