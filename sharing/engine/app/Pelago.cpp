@@ -1,0 +1,429 @@
+#include "app/Pelago.h"
+
+#include "Qel/App/AppControl.h"
+#include "Qel/App/AppControlConstants.h"
+#include "Qel/App/AppManager.h"
+#include "Qel/App/AppTypes.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/DateTime.h"
+#include "Qel/Base/Double.h"
+#include "Qel/Io/Directory.h"
+#include "Qel/Io/File.h"
+#include "Qel/Locales/LocaleManager.h"
+#include "Qel/Security/Identity/IdentityInfo.h"
+#include "Qel/System/SystemInfo.h"
+#include "Qel/System/SystemTime.h"
+#include "Qel/Telephony/SimInfo.h"
+#include "app/PelagoEvents.h"
+#include "form/FormMain.h"
+
+using namespace PelagoEvent;
+
+using Qel::Base::String;
+using Qel::Base::Collection::ArrayList;
+using Qel::Base::Collection::IList;
+
+Pelago* pApp = nullptr;
+
+namespace {
+
+constexpr int kIdentityLoginId = 1;
+constexpr int kIdentityUserId = 5;
+constexpr int kContentSeedLimit = 99999999;
+constexpr result kSignInAlreadyRunning = 0xA000076D;
+const wchar_t* const kSaveContentOperation = L"lumora.appcontrol.operation.SAVECONTENT";
+const wchar_t* const kLogFolder = L"/Home/log";
+const wchar_t* const kLogFile = L"/Home/log/ambrellog.txt";
+
+const String* ArgAt(const IList* args, int index)
+{
+    if (args == nullptr || index >= args->GetCount()) return nullptr;
+    return dynamic_cast<const String*>(args->GetAt(index));
+}
+
+String CurrentTimeText()
+{
+    Qel::Base::DateTime now;
+    Qel::System::SystemTime::GetCurrentTime(now);
+    return now.ToString();
+}
+
+}  // namespace
+
+Qel::App::Application* Pelago::CreateInstance() { return new Pelago(); }
+
+Pelago::Pelago() { pApp = this; }
+
+Pelago::~Pelago()
+{
+    delete mainForm_;
+    if (pApp == this) pApp = nullptr;
+}
+
+bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
+{
+    // Without its registry the application has no settings and cannot run
+    // on: the start fails rather than leaving an application without forms.
+    if (Registry() == nullptr || IsFailed(registry.GetLoadResult())) return false;
+
+    String iccid;
+    GetSimICCID(iccid);
+    GetContentSeedFromReg(contentSeed_);
+    int category = 0;
+    GetContentCategoryFromReg(category);
+    GetPrevUserIdFromReg(previousUserId_);
+    GetPrevPushTokenFromReg(previousPushToken_);
+    LoadPlatformAndDeviceModelName();
+
+    std::unique_ptr<IList> launch(GetAppArgumentListN());
+    bool saveContent = IsAppControlCallRequest(launch.get());
+    if (launch) launch->RemoveAll(true);
+    mainForm_ = new FormMain(!saveContent);
+    if (saveContent) {
+        mainForm_->SwitchForm(FormMain::kFormContentBox, nullptr, -1, -1);
+    } else {
+        mainForm_->Show();
+    }
+    if (!signedIn_) Post(PelagoEvent::SignInNorwendAccount);
+    return true;
+}
+
+bool Pelago::OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermination)
+{
+    SignOutNorwendAccount();
+    registry.Save();
+    return true;
+}
+
+void Pelago::OnForeground()
+{
+    if (signInInProgress_) return;
+    if (!signedIn_) {
+        Post(PelagoEvent::SignInNorwendAccount);
+        return;
+    }
+    String userId;
+    if (IsFailed(GetNorwendAccountUserId(userId))) {
+        signedIn_ = false;
+        pushToken_.Clear();
+        pushRegistering_ = false;
+        pushRegisterRetryCount_ = 0;
+        Post(PelagoEvent::SignInNorwendAccount);
+        return;
+    }
+    if (userId.IsEmpty()) {
+        signedIn_ = false;
+        Post(PelagoEvent::SignInNorwendAccount);
+        return;
+    }
+    Post(PelagoEvent::RemoveAmbrelNotification);
+    if (!pendingContentId_.IsEmpty() && !pendingContentType_.IsEmpty()) {
+        ArrayList* list = new ArrayList();
+        list->Construct(2);
+        list->Add(new String(pendingContentId_));
+        list->Add(new String(pendingContentType_));
+        Post(SwitchToFormMyContentDetail, list);
+        pendingContentId_.Clear();
+        pendingContentType_.Clear();
+    }
+    SendUserEventToActiveForm(RefreshActiveForm, nullptr);
+}
+
+void Pelago::OnAppControlCompleted(const String& appControlId, const String& operationId, const IList* resultList)
+{
+    if (appControlId == String(Qel::App::APPCONTROL_PROVIDER_SIGNIN) &&
+        operationId == String(Qel::App::APPCONTROL_OPERATION_SIGNIN) && resultList != nullptr) {
+        if (mainForm_) mainForm_->SwitchForm(FormMain::kFormContentBox, nullptr, -1, -1);
+        const String* first = ArgAt(resultList, 0);
+        bool ok = first != nullptr && *first == String(Qel::App::APPCONTROL_RESULT_SUCCEEDED);
+        Post(ok ? SignInNorwendAccountSuccess : SignInNorwendAccountFail);
+    }
+    SendUserEventToActiveForm(RefreshActiveForm, nullptr);
+}
+
+void Pelago::SignInNorwendAccount()
+{
+    if (signInInProgress_ || signedIn_) return;
+    signInInProgress_ = true;
+    std::unique_ptr<Qel::App::AppControl> control(Qel::App::AppManager::GetInstance()->FindAppControlN(
+        String(Qel::App::APPCONTROL_PROVIDER_SIGNIN), String(Qel::App::APPCONTROL_OPERATION_SIGNIN)));
+    result r = control ? control->Start(nullptr, this) : E_OBJ_NOT_FOUND;
+    if (IsFailed(r) && r != kSignInAlreadyRunning) Post(SignInNorwendAccountFail);
+}
+
+void Pelago::SignOutNorwendAccount()
+{
+    std::unique_ptr<Qel::App::AppControl> control(Qel::App::AppManager::GetInstance()->FindAppControlN(
+        String(Qel::App::APPCONTROL_PROVIDER_SIGNIN), String(Qel::App::APPCONTROL_OPERATION_SIGNOUT)));
+    if (control) control->Start(nullptr, nullptr);
+}
+
+result Pelago::GetNorwendAccountUserId(String& out) const
+{
+    out.Clear();
+    return Qel::Security::Identity::IdentityInfo::GetValue(kIdentityUserId, out);
+}
+
+result Pelago::GetNorwendAccountLoginId(String& out) const
+{
+    out.Clear();
+    return Qel::Security::Identity::IdentityInfo::GetValue(kIdentityLoginId, out);
+}
+
+result Pelago::IsFirstLaunching(bool& first)
+{
+    String login;
+    if (IsFailed(GetNorwendAccountLoginId(login)) || login.IsEmpty()) return E_FAILURE;
+    String key(login);
+    key.Append(L":LASTLOGINDATE");
+    String value;
+    if (IsFailed(ReadRegString(key, value))) return E_FAILURE;
+    first = IsNone(value);
+    return E_SUCCESS;
+}
+
+result Pelago::SetOnceLaunched()
+{
+    String login;
+    if (IsFailed(GetNorwendAccountLoginId(login)) || login.IsEmpty()) return E_FAILURE;
+    String key(login);
+    key.Append(L":LASTLOGINDATE");
+    String now = CurrentTimeText();
+    result r = Registry()->Set(key, now);
+    if (r == E_KEY_NOT_FOUND) r = Registry()->Add(key, now);
+    return r;
+}
+
+bool Pelago::IsAppControlCallRequest(const IList* args)
+{
+    const String* op = ArgAt(args, 1);
+    return args != nullptr && args->GetCount() >= 5 && op != nullptr && *op == String(kSaveContentOperation);
+}
+
+bool Pelago::IsAppLaunchMormalRequest(const IList* args)
+{
+    const String* kind = ArgAt(args, 0);
+    const String* op = ArgAt(args, 1);
+    return kind != nullptr && op != nullptr && *kind == String(Qel::App::APP_LAUNCH_NORMAL) &&
+           *op == String(L"qel.operation.MAIN");
+}
+
+bool Pelago::GetAmbrelPushMsgWithNormalAppLaunch(String& out) const
+{
+    out.Clear();
+    std::unique_ptr<IList> args(GetAppArgumentListN());
+    bool found = false;
+    if (IsAppLaunchMormalRequest(args.get())) {
+        const String* text = ArgAt(args.get(), 2);
+        if (text != nullptr && (text->StartsWith(String(L"action=e;")) || text->StartsWith(String(L"action=n;")))) {
+            out = *text;
+            found = true;
+        }
+    }
+    if (args) args->RemoveAll(true);
+    return found;
+}
+
+void Pelago::OnAmbrelContentReceivedFromOtherApp(const IList* args, String& contentId, String& link,
+                                                 String& resultCode, String& message)
+{
+    resultCode = String(L"3");
+    message = String(L"There are no ambrel contents to scrap");
+    if (!IsAppControlCallRequest(args)) return;
+    const String* id = ArgAt(args, 5);
+    contentId = id ? *id : String();
+    // The content manager reads and parses the clipboard link; until it
+    // exists there is no link to save.
+    link.Clear();
+}
+
+result Pelago::ReadRegString(const String& key, String& value)
+{
+    if (Registry() == nullptr) return E_FAILURE;
+    result r = Registry()->Get(key, value);
+    if (r == E_KEY_NOT_FOUND) {
+        value = String(L"-");
+        return Registry()->Add(key, value);
+    }
+    if (IsFailed(r)) return r;
+    value.Trim();
+    if (value.IsEmpty()) {
+        value = String(L"-");
+        Registry()->Set(key, value);
+    }
+    return E_SUCCESS;
+}
+
+result Pelago::ReadRegInt(const String& key, int defaultValue, int& value)
+{
+    if (Registry() == nullptr) return E_FAILURE;
+    result r = Registry()->Get(key, value);
+    if (r == E_KEY_NOT_FOUND) {
+        value = defaultValue;
+        return Registry()->Add(key, value);
+    }
+    return r;
+}
+
+result Pelago::GetContentCategoryFromReg(int& value)
+{
+    // The category filter starts at "all" on every launch.
+    result r = ReadRegInt(String(L"CATEGORY"), 0, value);
+    value = 0;
+    if (Registry()) Registry()->Set(String(L"CATEGORY"), 0);
+    return r;
+}
+
+bool Pelago::GetNotificationFromReg(int& value)
+{
+    if (IsFailed(ReadRegInt(String(L"NOTIFICATION"), 1, value))) value = 1;
+    return value > 0;
+}
+
+result Pelago::SetNotificationToReg(int value)
+{
+    if (Registry() == nullptr) return E_FAILURE;
+    Registry()->Remove(String(L"NOTIFICATION"));
+    return Registry()->Add(String(L"NOTIFICATION"), value > 0 ? 1 : 0);
+}
+
+result Pelago::GetContentSeedFromReg(int& value)
+{
+    result r = ReadRegInt(String(L"CONTENTSEED"), 0, value);
+    if (value > kContentSeedLimit || value < 0) value = 0;
+    if (Registry()) Registry()->Set(String(L"CONTENTSEED"), value);
+    return r;
+}
+
+result Pelago::GetSimICCID(String& value) { return ReadRegString(String(L"SIMICCID"), value); }
+
+result Pelago::GetPrevPushTokenFromReg(String& value) { return ReadRegString(String(L"PUSHTKN"), value); }
+
+result Pelago::GetPrevUserIdFromReg(String& value) { return ReadRegString(String(L"SSOUID"), value); }
+
+String Pelago::GetDeviceId(bool useImei)
+{
+    if (deviceId_.GetLength() >= 11) return deviceId_;
+    String imei;
+    Qel::System::SystemInfo::GetImei(imei);
+    imei.Trim();
+    deviceId_ = imei.IsEmpty() ? String(L"-") : imei;
+    if (Registry()) {
+        Registry()->Remove(String(L"DEVICE_ID"));
+        Registry()->Add(String(L"DEVICE_ID"), deviceId_);
+    }
+    DebugLog("Pelago::GetDeviceId", String(L"GetDeviceId(imei)"), deviceId_);
+    return deviceId_;
+}
+
+result Pelago::GetDevicePhoneNumber(String& out) const
+{
+    Qel::Telephony::SimInfo sim;
+    result r = sim.Construct();
+    if (!IsFailed(r)) r = sim.GetPhoneNumber(out);
+    if (IsFailed(r)) out.Clear();
+    return r;
+}
+
+void Pelago::LoadPlatformAndDeviceModelName()
+{
+    String platform, model;
+    Qel::System::SystemInfo::GetValue(String(L"PlatformVersion"), platform);
+    Qel::System::SystemInfo::GetValue(String(L"ModelName"), model);
+    platform.Trim();
+    model.Trim();
+    platformAndModel_ = platform.IsEmpty() ? String(L"lumora") : platform;
+    platformAndModel_.Append(L";");
+    platformAndModel_.Append(model.IsEmpty() ? String(L"Lumora phone") : model);
+    if (Registry() && IsFailed(Registry()->Set(String(L"DEVICE_NAME"), platformAndModel_)))
+        Registry()->Add(String(L"DEVICE_NAME"), platformAndModel_);
+}
+
+void Pelago::GetPlatformAndDeviceModelName(String& out)
+{
+    if (platformAndModel_.IsEmpty()) LoadPlatformAndDeviceModelName();
+    out = platformAndModel_.IsEmpty() ? String(L"lumora;lumora phone") : platformAndModel_;
+}
+
+bool Pelago::IsKoreanLocale() const
+{
+    Qel::Locales::LocaleManager manager;
+    if (IsFailed(manager.Construct())) return false;
+    return manager.GetSystemLocale().GetLanguageCodeString() == String(L"kor");
+}
+
+result Pelago::ReadLocationAndAddress(const String& input, double& latitude, double& longitude, String& address)
+{
+    latitude = 0;
+    longitude = 0;
+    address.Clear();
+    String text(input);
+    text.Trim();
+    int close = -1, comma = -1;
+    if (!text.StartsWith(String(L"{")) || IsFailed(text.IndexOf(L'}', 1, close)) ||
+        IsFailed(text.IndexOf(L',', 1, comma)) || comma > close) {
+        return E_INVALID_ARG;
+    }
+    String lat, lon;
+    text.SubString(1, comma - 1, lat);
+    text.SubString(comma + 1, close - comma - 1, lon);
+    lat.Trim();
+    lon.Trim();
+    double la = 0, lo = 0;
+    if (IsFailed(Qel::Base::Double::Parse(lat, la)) || IsFailed(Qel::Base::Double::Parse(lon, lo))) return E_INVALID_ARG;
+    latitude = la;
+    longitude = lo;
+    text.SubString(close + 1, address);
+    return E_SUCCESS;
+}
+
+result Pelago::WriteToLogFile(const String& tag, const String& title, const String& text)
+{
+    std::string line = text.ToUtf8();
+    line.push_back('\n');
+    Qel::Base::ByteBuffer buffer;
+    buffer.Construct(static_cast<int>(line.size()));
+    buffer.SetArray(reinterpret_cast<const unsigned char*>(line.data()), 0, static_cast<int>(line.size()));
+    buffer.Flip();
+    return WriteToLogFile(tag, title, &buffer);
+}
+
+result Pelago::WriteToLogFile(const String& tag, const String& title, const Qel::Base::ByteBuffer* data)
+{
+    if (!debugMode_) return E_FAILURE;
+    Qel::Io::Directory::Create(String(kLogFolder), true);
+    if (Qel::Io::File::IsFileExist(String(kLogFile))) Qel::Io::File::Remove(String(kLogFile));
+    Qel::Io::File file;
+    result r = file.Construct(String(kLogFile), String(L"w+"));
+    if (IsFailed(r)) return r;
+    String head(L"[");
+    head.Append(CurrentTimeText());
+    head.Append(L"]  ");
+    head.Append(tag);
+    head.Append(L"  ");
+    head.Append(title);
+    head.Append(L"  ");
+    r = file.Write(head);
+    if (!IsFailed(r) && data != nullptr) r = file.Write(*data);
+    return r;
+}
+
+void Pelago::DebugLog(const char* tag, const String& title, const String& text)
+{
+    if (debugMode_) WriteToLogFile(String(tag), title, text);
+}
+
+void Pelago::SendUserEventToActiveForm(long id, const IList* args)
+{
+    if (mainForm_) mainForm_->SendUserEventToActiveForm(id, args);
+}
+
+result Pelago::Post(long id, IList* args)
+{
+    result r = SendUserEvent(id, args);
+    if (IsFailed(r) && args != nullptr) {
+        args->RemoveAll(true);
+        delete args;
+    }
+    return r;
+}

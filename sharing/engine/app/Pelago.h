@@ -1,0 +1,144 @@
+#pragma once
+// The content-sharing application: start-up and account sign-in, the
+// settings in the application registry, device and text helpers, the debug
+// log, the user-event hub (Pelago.Hub.cpp) and the service endpoints and
+// request headers (Pelago.Endpoints.cpp). One instance, reached through pApp.
+
+#include <memory>
+
+#include "Qel/App/AppRegistry.h"
+#include "Qel/App/Application.h"
+#include "Qel/App/IAppControlEventListener.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/String.h"
+#include "Qel/Net/Http/HttpHeader.h"
+
+namespace Qel { namespace Base { namespace Collection { class IList; } } }
+
+class FormMain;
+
+class Pelago : public Qel::App::Application, public Qel::App::IAppControlEventListener {
+public:
+    using String = Qel::Base::String;
+    using IList = Qel::Base::Collection::IList;
+
+    static Qel::App::Application* CreateInstance();
+    // "-" and the empty text both mean "none" for every setting.
+    static bool IsNone(const String& value) { return value.IsEmpty() || value == String(L"-"); }
+    Pelago();
+    ~Pelago() override;
+
+    bool OnAppInitializing(Qel::App::AppRegistry& registry) override;
+    bool OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermination = false) override;
+    void OnForeground() override;
+    void OnUserEventReceivedN(Qel::Base::RequestId id, IList* args) override;
+    void OnAppControlCompleted(const String& appControlId, const String& operationId,
+                               const IList* resultList) override;
+
+    FormMain* GetFormMain() const { return mainForm_; }
+
+    // Account sign-in through the platform's sign-in application.
+    void SignInNorwendAccount();
+    void SignOutNorwendAccount();
+    bool IsProgressingNorwendAccountSignIn() const { return signInInProgress_; }
+    bool IsSignedIn() const { return signedIn_; }
+    result GetNorwendAccountUserId(String& out) const;
+    result GetNorwendAccountLoginId(String& out) const;
+    result IsFirstLaunching(bool& first);
+    result SetOnceLaunched();
+
+    // Launch kinds.
+    static bool IsAppControlCallRequest(const IList* args);
+    static bool IsAppLaunchMormalRequest(const IList* args);
+    bool GetAmbrelPushMsgWithNormalAppLaunch(String& out) const;
+    void OnAmbrelContentReceivedFromOtherApp(const IList* args, String& contentId, String& link,
+                                             String& resultCode, String& message);
+
+    // Settings.
+    result GetContentCategoryFromReg(int& value);
+    bool GetNotificationFromReg(int& value);
+    result SetNotificationToReg(int value);
+    result GetContentSeedFromReg(int& value);
+    result GetSimICCID(String& value);
+    result GetPrevPushTokenFromReg(String& value);
+    result GetPrevUserIdFromReg(String& value);
+    int GetContentSeed() const { return contentSeed_; }
+    const String& GetPreviousUserId() const { return previousUserId_; }
+    const String& GetPreviousPushToken() const { return previousPushToken_; }
+
+    // Device facts.
+    String GetDeviceId(bool useImei);
+    result GetDevicePhoneNumber(String& out) const;
+    void LoadPlatformAndDeviceModelName();
+    void GetPlatformAndDeviceModelName(String& out);
+    bool IsKoreanLocale() const;
+
+    // Text helpers.
+    static result ReadLocationAndAddress(const String& text, double& latitude, double& longitude, String& address);
+
+    // Debug mode and log ("/Home/log/ambrellog.txt", latest entry only).
+    bool IsDebugMode() const { return debugMode_; }
+    void SetDebugMode(bool on) { debugMode_ = on; }
+    result WriteToLogFile(const String& tag, const String& title, const String& text);
+    result WriteToLogFile(const String& tag, const String& title, const Qel::Base::ByteBuffer* data);
+
+    void SendUserEventToActiveForm(long id, const IList* args);
+
+    // Service endpoints and request headers.
+    String GetQelServerHostName() const;
+    String GetQelServerRootUrl() const;
+    String GetAmbrelServiceUrl() const;
+    String GetAmbrelRegistryUrl() const;
+    String GetAmbrelContentPushUrl() const;
+    String GetBuddyRecommendationUrl() const;
+    String GetAmbrelContentRetrievalUrl(const String& contentId) const;
+    static String GetDeviceType() { return String(L"phone"); }
+    static String GetPlatformType() { return String(L"lumora"); }
+    static String GetServiceType() { return String(L"ambrel"); }
+    String GetUserAgent();
+    void FillHttpHeader(Qel::Net::Http::HttpHeader& header, const String& authorization, int contentLength);
+    result GetLocationStaticMapImageUrl(double latitude, double longitude, int zoom, String& url);
+
+private:
+    // The registry string reader: adds the default when missing, trims,
+    // and writes "-" back for an empty value.
+    result ReadRegString(const String& key, String& value);
+    result ReadRegInt(const String& key, int defaultValue, int& value);
+    Qel::App::AppRegistry* Registry() const { return GetAppRegistry(); }
+    result Post(long id, IList* args = nullptr);
+    void Forward(long id, const IList* args) { SendUserEventToActiveForm(id, args); }
+    void DebugLog(const char* tag, const String& title, const String& text);
+
+    // Hub handlers.
+    void OnHandleSignInNorwendAccountFail();
+    void OnHandleSignInNorwendAccountSuccess();
+    void OnHandleDifferentNorwendAccountUserSignedIn();
+    void OnHandleAppControlRequest(const IList* args);
+    void OnHandleSwitchToFormMyContentDetail(const IList* args);
+    void OnHandleRequestSignInFacebook();
+    void RemoveAmbrelNotification();
+    bool DispatchAccountEvent(long id, IList* args);
+    bool DispatchBuddyEvent(long id, IList* args);
+    bool DispatchProfileEvent(long id, IList* args);
+
+    FormMain* mainForm_ = nullptr;
+    int contentSeed_ = 0;
+    bool signedIn_ = false;
+    int pushRegisterRetryCount_ = 0;
+    String previousUserId_{L"-"};
+    String previousPushToken_{L"-"};
+    String pushToken_{L"-"};
+    String deviceId_{L"-"};
+    String pendingContentId_;
+    String pendingContentType_;
+    String platformAndModel_;
+    String signInFacebookId_;
+    String signInFacebookPassword_;
+    bool facebookSignedIn_ = false;
+    bool signInInProgress_ = false;
+    bool pushRegistering_ = false;
+    bool debugMode_ = false;
+};
+
+// The one application object, set by the constructor.
+extern Pelago* pApp;

@@ -1,0 +1,60 @@
+#pragma once
+// User events of the content-sharing application: ids with an optional list
+// of strings, posted to the application (the hub), to the form shown, or to
+// the job worker.
+
+namespace PelagoEvent {
+
+enum : long {
+    RefreshActiveForm = 7100,
+    RefreshView = 7404,
+    SignInNorwendAccount = 9700,
+    SignInNorwendAccountFail = 9702,
+    SignInNorwendAccountSuccess = 9703,
+    DifferentNorwendAccountUserSignedIn = 9704,
+    NorwendAccountUserLaunchAppFirstTime = 9705,
+    RemoveAmbrelNotification = 9706,
+    RegisterPushService = 9710,
+    UnRegisterPushService = 9714,
+    RequestGetBuddyList = 9720,
+    ProgressingGetBuddyList = 9721,
+    FailureGetBuddyList = 9722,
+    SuccessGetBuddyList = 9723,
+    RequestReceivedBuddyRequestList = 9724,
+    SuccessReceivedBuddyRequestList = 9727,
+    RequestReceivedBuddyResponseList = 9728,
+    FailureReceivedBuddyResponseList = 9730,
+    SuccessReceivedBuddyResponseList = 9731,
+    RequestDelReceivedBuddyResponse = 9732,
+    RequestRespondToBuddyRequest = 9823,
+    RequestDelBuddy = 9827,
+    SuccessDelBuddy = 9829,
+    FailureDelBuddy = 9830,
+    SwitchToFormMyContentDetail = 9912,
+    RequestSignInFacebook = 9936,
+    DeliverAppControlRequest = 9944,
+    RequestNotificationChange = 9962,
+    RequestRawContents = 9966,
+    RequestBuddyProfile = 9970,
+    RequestBuddyProfiles = 9974,
+    SuccessBuddyProfiles = 9976,
+    FailureBuddyProfiles = 9977,
+    RequestDownloadBuddyPhotoUrls = 9978,
+    NewFriendRequestsAlarm = 9983,
+    RequestLoadMyProfile = 9984,
+    FailureLoadMyProfile = 9986,
+    SuccessLoadMyProfile = 9987,
+    RequestUpdateMyProfile = 9988,
+    FailureUpdateMyProfile = 9990,
+    RequestLoadSearchable = 9992,
+    FailureLoadSearchable = 9994,
+    RequestUpdateSearchable = 9996,
+    FailureUpdateSearchable = 9998,
+    RequestBuddyRequesterProfiles = 10000,
+    SuccessBuddyRequesterProfiles = 10002,
+    FailureBuddyRequesterProfiles = 10003,
+    RequestDownloadQelMemberPhotoUrls = 10004,
+    RequestSendSyncMsg = 10008,
+};
+
+}  // namespace PelagoEvent

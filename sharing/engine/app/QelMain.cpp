@@ -1,0 +1,18 @@
+// The deliverable's entry: the platform's launcher loads the library and
+// calls QelMain with the launch arguments.
+
+#include "app/Pelago.h"
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/String.h"
+
+extern "C" __attribute__((visibility("default"))) int QelMain(int argc, char** argv)
+{
+    auto* args = new Qel::Base::Collection::ArrayList();
+    args->Construct(10);
+    for (int i = 0; i < argc; ++i) args->Add(new Qel::Base::String(Qel::Base::String::FromUtf8(argv[i] ? argv[i] : "")));
+    result r = Qel::App::Application::Execute(&Pelago::CreateInstance, args, 1);
+    args->RemoveAll(true);
+    delete args;
+    return IsFailed(r) ? static_cast<int>(r & 0xFFFF) : 0;
+}

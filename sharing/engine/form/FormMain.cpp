@@ -1,0 +1,66 @@
+#include "form/FormMain.h"
+
+#include "Qel/App/AppResource.h"
+#include "Qel/Base/Collection/IList.h"
+
+using Qel::Base::String;
+
+namespace {
+
+std::string ResourceText(const String& id)
+{
+    String text;
+    Qel::App::AppResource* res = Qel::App::AppResource::GetInstance();
+    if (res == nullptr || IsFailed(res->GetString(id, text))) return String(id).ToUtf8();
+    return text.ToUtf8();
+}
+
+}  // namespace
+
+FormMain::FormMain(bool showSplash) : showSplash_(showSplash) {}
+
+result FormMain::Show()
+{
+    shown_ = true;
+    return E_SUCCESS;
+}
+
+result FormMain::SwitchForm(int formId, const String* text, int a3, int previousId)
+{
+    if (formId < 0) return E_INVALID_ARG;
+    switches_.push_back({formId, text ? String(*text).ToUtf8() : std::string(), a3, previousId});
+    previousFormId_ = currentFormId_;
+    currentFormId_ = formId;
+    shown_ = true;
+    return E_SUCCESS;
+}
+
+int FormMain::MsgBox(const String& titleId, const String& textId, int style, int timeoutMs)
+{
+    boxes_.push_back({ResourceText(titleId), ResourceText(textId), style, timeoutMs});
+    return msgBoxAnswer_;
+}
+
+int FormMain::MsgBoxDirectStr(const String& title, const String& text, int style, int timeoutMs)
+{
+    boxes_.push_back({String(title).ToUtf8(), String(text).ToUtf8(), style, timeoutMs});
+    return msgBoxAnswer_;
+}
+
+void FormMain::SendUserEventToActiveForm(long id, const Qel::Base::Collection::IList* args)
+{
+    if (currentFormId_ == kFormNone) return;
+    FormEvent event{currentFormId_, id, {}};
+    if (args != nullptr) {
+        for (int i = 0; i < args->GetCount(); ++i) {
+            const String* s = dynamic_cast<const String*>(args->GetAt(i));
+            event.args.push_back(s ? String(*s).ToUtf8() : std::string());
+        }
+    }
+    events_.push_back(std::move(event));
+}
+
+void FormMain::ShowContentDetailView(const String& contentId, const String& type)
+{
+    details_.emplace_back(String(contentId).ToUtf8(), String(type).ToUtf8());
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The application's first form and switchboard as the engine sees it: it
+// switches the shown form by id, shows message boxes and hands user events
+// to the form shown. The screens replace the drawing; this class keeps what
+// the engine relies on and records every call, so that the engine runs and
+// can be checked without them.
+
+#include <string>
+#include <vector>
+
+#include "Qel/Base/Result.h"
+#include "Qel/Base/String.h"
+#include "Qel/Base/Types.h"
+
+namespace Qel { namespace Base { namespace Collection { class IList; } } }
+
+class FormMain {
+public:
+    // Form ids the engine switches to.
+    static constexpr int kFormNone = -1;
+    static constexpr int kFormContentBox = 2;
+    static constexpr int kFormMyaccount = 16;
+
+    struct SwitchCall { int formId; std::string text; int a3; int previousId; };
+    struct MsgBoxCall { std::string title; std::string text; int style; int timeoutMs; };
+    struct FormEvent { int formId; long id; std::vector<std::string> args; };
+
+    explicit FormMain(bool showSplash);
+
+    bool ShowsSplash() const { return showSplash_; }
+    // Draws and shows the form (the splash picture when it shows one).
+    result Show();
+    bool IsShown() const { return shown_; }
+
+    // Makes the form of `formId` current; the form shown before is dropped
+    // and its id becomes the previous form id.
+    result SwitchForm(int formId, const Qel::Base::String* text, int a3, int previousId);
+    int GetCurrentFormId() const { return currentFormId_; }
+    int GetPreviousFormId() const { return previousFormId_; }
+
+    // Message boxes by resource id and with ready texts; the answer is the
+    // one set with SetMsgBoxAnswer (1 = the first button).
+    int MsgBox(const Qel::Base::String& titleId, const Qel::Base::String& textId, int style, int timeoutMs = 0);
+    int MsgBoxDirectStr(const Qel::Base::String& title, const Qel::Base::String& text, int style, int timeoutMs = 0);
+    void SetMsgBoxAnswer(int answer) { msgBoxAnswer_ = answer; }
+
+    // The user event reaches the form shown; nothing when none is shown.
+    // The caller keeps the list.
+    void SendUserEventToActiveForm(long id, const Qel::Base::Collection::IList* args);
+    // Opens the viewer of a content (id, type letter).
+    void ShowContentDetailView(const Qel::Base::String& contentId, const Qel::Base::String& type);
+
+    const std::vector<SwitchCall>& Switches() const { return switches_; }
+    const std::vector<MsgBoxCall>& MsgBoxes() const { return boxes_; }
+    const std::vector<FormEvent>& FormEvents() const { return events_; }
+    const std::vector<std::pair<std::string, std::string>>& DetailViews() const { return details_; }
+
+private:
+    bool showSplash_;
+    bool shown_ = false;
+    int currentFormId_ = kFormNone;
+    int previousFormId_ = kFormNone;
+    int msgBoxAnswer_ = 0;
+    std::vector<SwitchCall> switches_;
+    std::vector<MsgBoxCall> boxes_;
+    std::vector<FormEvent> events_;
+    std::vector<std::pair<std::string, std::string>> details_;
+};
