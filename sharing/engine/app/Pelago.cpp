@@ -2,6 +2,7 @@
 
 #include "Qel/App/AppControl.h"
 #include "Qel/App/AppControlConstants.h"
+#include "Qel/App/AppFrame.h"
 #include "Qel/App/AppManager.h"
 #include "Qel/App/AppTypes.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -14,6 +15,7 @@
 #include "Qel/System/SystemInfo.h"
 #include "Qel/System/SystemTime.h"
 #include "Qel/Telephony/SimInfo.h"
+#include "Qel/Ui/Controls/Frame.h"
 #include "app/PelagoEvents.h"
 #include "form/FormMain.h"
 
@@ -56,7 +58,6 @@ Pelago::Pelago() { pApp = this; }
 
 Pelago::~Pelago()
 {
-    delete mainForm_;
     if (pApp == this) pApp = nullptr;
 }
 
@@ -78,10 +79,15 @@ bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
     std::unique_ptr<IList> launch(GetAppArgumentListN());
     bool saveContent = IsAppControlCallRequest(launch.get());
     if (launch) launch->RemoveAll(true);
-    mainForm_ = new FormMain(!saveContent);
+    Qel::Ui::Controls::Frame* frame = GetAppFrame() ? GetAppFrame()->GetFrame() : nullptr;
+    std::unique_ptr<FormMain> form(new FormMain(!saveContent));
+    if (frame == nullptr || IsFailed(form->Initialize()) || IsFailed(frame->AddControl(*form))) return false;
+    mainForm_ = form.release();   // the frame owns it now
+    frame->SetCurrentForm(*mainForm_);
     if (saveContent) {
         mainForm_->SwitchForm(FormMain::kFormContentBox, nullptr, -1, -1);
     } else {
+        mainForm_->Draw();
         mainForm_->Show();
     }
     if (!signedIn_) Post(PelagoEvent::SignInNorwendAccount);
@@ -90,6 +96,7 @@ bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
 
 bool Pelago::OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermination)
 {
+    mainForm_ = nullptr;   // the frame deletes it
     SignOutNorwendAccount();
     registry.Save();
     return true;

@@ -19,10 +19,11 @@ std::string ResourceText(const String& id)
 
 FormMain::FormMain(bool showSplash) : showSplash_(showSplash) {}
 
-result FormMain::Show()
+result FormMain::Initialize()
 {
-    shown_ = true;
-    return E_SUCCESS;
+    result r = Construct(Qel::Ui::Controls::FORM_STYLE_NORMAL);
+    if (!IsFailed(r)) SetName(Qel::Base::String(L"IDF_FORM_MAIN"));
+    return r;
 }
 
 result FormMain::SwitchForm(int formId, const String* text, int a3, int previousId)
@@ -31,7 +32,6 @@ result FormMain::SwitchForm(int formId, const String* text, int a3, int previous
     switches_.push_back({formId, text ? String(*text).ToUtf8() : std::string(), a3, previousId});
     previousFormId_ = currentFormId_;
     currentFormId_ = formId;
-    shown_ = true;
     return E_SUCCESS;
 }
 

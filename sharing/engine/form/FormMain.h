@@ -11,10 +11,11 @@
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
 #include "Qel/Base/Types.h"
+#include "Qel/Ui/Controls/Form.h"
 
 namespace Qel { namespace Base { namespace Collection { class IList; } } }
 
-class FormMain {
+class FormMain : public Qel::Ui::Controls::Form {
 public:
     // Form ids the engine switches to.
     static constexpr int kFormNone = -1;
@@ -27,10 +28,9 @@ public:
 
     explicit FormMain(bool showSplash);
 
+    // Builds the form; the application adds it to its frame.
+    result Initialize();
     bool ShowsSplash() const { return showSplash_; }
-    // Draws and shows the form (the splash picture when it shows one).
-    result Show();
-    bool IsShown() const { return shown_; }
 
     // Makes the form of `formId` current; the form shown before is dropped
     // and its id becomes the previous form id.
@@ -57,7 +57,6 @@ public:
 
 private:
     bool showSplash_;
-    bool shown_ = false;
     int currentFormId_ = kFormNone;
     int previousFormId_ = kFormNone;
     int msgBoxAnswer_ = 0;

@@ -22,7 +22,7 @@ TEST_F(PelagoTest, StartUpNormalisesRegistryValues)
             EXPECT_EQ(app.GetPreviousPushToken(), String(L"tok"));
             EXPECT_EQ(app.GetPreviousUserId(), String(L"-"));
             EXPECT_TRUE(form.ShowsSplash());
-            EXPECT_TRUE(form.IsShown());
+            EXPECT_TRUE(form.GetShowState());
             EXPECT_EQ(form.GetCurrentFormId(), FormMain::kFormNone);
         }), E_SUCCESS);
         std::string reg = Registry();
