@@ -1,0 +1,306 @@
+#!/usr/bin/python3
+"""Content-service emulator for the content-sharing application's tests.
+
+Python 3 standard library only, written from the protocol's description and
+independent of the application's code. It serves, below /lifeservice/ambrel:
+
+  POST /registry      tokenReq  -> tokenRes (variant chosen by the test)
+  POST /data          uploadReq -> uploadRes, one entry per recipient; a
+                      content type letter (U I T V M P) is a share, any other
+                      letter a sync message
+  GET  /<content id>  the contentRes fixture <fixtures>/<content id>.xml
+  POST /buddy/list    buddyListReq -> the buddy list of the account
+
+Every request must carry the header set in its order and an Authorization
+value signed with the shared secret; a request that does not is answered
+with 400 and recorded as refused. The test steers the emulator through
+/__control (JSON): the next replies' misbehaviour, the tokenRes variant, the
+recipients that fail. /__requests lists what was received (JSON).
+
+Start: content_service.py --port-file F [--secret S] [--cert C --key K]
+       [--fixtures DIR]; the chosen port is written to F.
+"""
+
+import argparse
+import base64
+import hashlib
+import hmac
+import http.server
+import json
+import socketserver
+import ssl
+import sys
+import threading
+import time
+import xml.etree.ElementTree as ET
+
+SERVICE = '/lifeservice/ambrel'
+HEADER_ORDER = ['Authorization', 'x-qel-appId', 'x-qel-version', 'Content-Type', 'Host', 'User-Agent',
+                'x-qel-deviceId', 'x-qel-deviceType', 'x-qel-platformType', 'x-qel-serviceType']
+CONTENT_TYPES = set('UITVMP')
+TOKEN_WORDS = {'new', 'update', 'duplicate'}
+MISBEHAVIOURS = {'none', '404', '500', 'short', 'nolength', 'trailing', 'wrongroot', 'badxml', 'close', 'stall'}
+
+
+class State:
+    """What the test set and what was received; shared by the handler threads."""
+
+    def __init__(self, secret, fixtures):
+        self.lock = threading.Lock()
+        self.secret = secret
+        self.fixtures = fixtures
+        self.requests = []
+        self.misbehave = []          # one entry used per reply, then 'none'
+        self.token_reply = 'new'     # word, 'child:<word>', 'empty' or 'wrongroot:<word>'
+        self.failing = set()         # recipients whose forwarding fails
+        self.buddies = {}            # account -> [user entries]
+        self.pushes = []             # push texts for recipients: (recipient, type, text)
+
+    def next_misbehaviour(self):
+        with self.lock:
+            return self.misbehave.pop(0) if self.misbehave else 'none'
+
+
+def expected_authorization(secret, method, url, body):
+    body_hash = hashlib.sha256(body).hexdigest()
+    message = '%s\n%s\n%s' % (method, url, body_hash)
+    mac = hmac.new(secret.encode(), message.encode(), hashlib.sha256).digest()
+    return 'QelAuth ' + base64.b64encode(mac).decode()
+
+
+def header_problem(headers, body):
+    """None when the header set and order are right, else what is wrong."""
+    names = [n for n in headers.keys() if n.lower() not in ('accept', 'accept-encoding', 'connection', 'expect',
+                                                             'transfer-encoding', 'cookie', 'content-length')]
+    if [n.lower() for n in names] != [n.lower() for n in HEADER_ORDER]:
+        return 'header order ' + ','.join(names)
+    if headers.get('Content-Type') != 'text/xml; charset=UTF-8':
+        return 'content type'
+    if body and headers.get('Content-Length') != str(len(body)):
+        return 'content length'
+    if headers.get('x-qel-version') != 'v1' or headers.get('x-qel-deviceType') != 'phone' or \
+       headers.get('x-qel-platformType') != 'lumora' or headers.get('x-qel-serviceType') != 'ambrel':
+        return 'fixed header values'
+    return None
+
+
+def element_text(root, name):
+    node = root.find(name)
+    return '' if node is None else ''.join(node.itertext())
+
+
+def token_res(variant):
+    if variant == 'empty':
+        return '<tokenRes/>'
+    if variant.startswith('child:'):
+        return '<tokenRes><result>%s</result></tokenRes>' % variant[6:]
+    if variant.startswith('wrongroot:'):
+        return '<tokenAnswer>%s</tokenAnswer>' % variant[10:]
+    return '<tokenRes>%s</tokenRes>' % variant
+
+
+def upload_res(recipients, failing):
+    parts = ['<uploadRes>']
+    for i, user in enumerate(recipients):
+        kind = 'failedUserList' if user in failing else 'succeededUserList'
+        code = '1' if user in failing else '0'
+        parts.append('<%s><userID>%s</userID><deviceName>phone</deviceName><messageID>m%d</messageID>'
+                     '<errorCode>%s</errorCode></%s>' % (kind, user, i + 1, code, kind))
+    parts.append('</uploadRes>')
+    return ''.join(parts)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    server_version = 'ContentService/1'
+
+    def log_message(self, fmt, *args):
+        pass
+
+    @property
+    def state(self):
+        return self.server.state
+
+    def read_body(self):
+        length = int(self.headers.get('Content-Length') or 0)
+        return self.rfile.read(length) if length > 0 else b''
+
+    def reply(self, status, text, content_type='text/xml; charset=UTF-8'):
+        body = text.encode('utf-8') if isinstance(text, str) else text
+        how = self.state.next_misbehaviour() if self.path.startswith(SERVICE) else 'none'
+        if how == 'close':
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
+        if how == 'stall':
+            time.sleep(30)
+            self.close_connection = True
+            return
+        if how in ('404', '500'):
+            status, body = int(how), b'<error/>'
+        elif how == 'wrongroot':
+            body = b'<otherRoot>' + body + b'</otherRoot>'
+        elif how == 'badxml':
+            body = body[: max(1, len(body) // 2)]
+        self.send_response(status)
+        self.send_header('Content-Type', content_type)
+        if how == 'short':
+            self.send_header('Content-Length', str(len(body) + 10))
+        elif how == 'trailing':
+            self.send_header('Content-Length', str(len(body)))
+            body = body + b'garbage after the document'
+        elif how != 'nolength':
+            self.send_header('Content-Length', str(len(body)))
+        self.send_header('Connection', 'close')
+        self.end_headers()
+        self.wfile.write(body)
+        self.close_connection = True
+
+    def record(self, kind, body, problem):
+        entry = {'method': self.command, 'path': self.path, 'kind': kind,
+                 'headers': [[k, v] for k, v in self.headers.items()],
+                 'body': body.decode('utf-8', 'replace'), 'refused': problem}
+        with self.state.lock:
+            self.state.requests.append(entry)
+
+    def check(self, kind, body):
+        problem = header_problem(self.headers, body)
+        if problem is None and self.state.secret:
+            url = '%s://%s%s' % (self.server.scheme, self.headers.get('Host-Url') or self.server.authority, self.path)
+            if self.headers.get('Authorization') != expected_authorization(self.state.secret, self.command, url, body):
+                problem = 'authorization'
+        self.record(kind, body, problem)
+        if problem:
+            self.reply(400, '<error>%s</error>' % problem)
+        return problem is None
+
+    def do_GET(self):
+        if self.path == '/__requests':
+            with self.state.lock:
+                data = json.dumps({'requests': self.state.requests, 'pushes': self.state.pushes})
+            return self.reply(200, data, 'application/json')
+        if not self.path.startswith(SERVICE + '/'):
+            return self.reply(404, '<error/>')
+        if not self.check('retrieval', b''):
+            return
+        content_id = self.path[len(SERVICE) + 1:]
+        if not content_id or '/' in content_id or '..' in content_id or self.state.fixtures is None:
+            return self.reply(404, '<error/>')
+        try:
+            with open('%s/%s.xml' % (self.state.fixtures, content_id), 'rb') as f:
+                return self.reply(200, f.read())
+        except OSError:
+            return self.reply(404, '<error/>')
+
+    def do_POST(self):
+        body = self.read_body()
+        if self.path == '/__control':
+            return self.control(body)
+        routes = {SERVICE + '/registry': self.registry, SERVICE + '/data': self.data,
+                  SERVICE + '/buddy/list': self.buddy_list}
+        route = routes.get(self.path)
+        if route is None:
+            return self.reply(404, '<error/>')
+        kind = self.path[len(SERVICE) + 1:]
+        if not self.check(kind, body):
+            return
+        try:
+            root = ET.fromstring(body.decode('utf-8'))
+        except (ET.ParseError, UnicodeDecodeError):
+            return self.reply(400, '<error>xml</error>')
+        route(root)
+
+    def registry(self, root):
+        if root.tag != 'tokenReq' or [c.tag for c in root] != ['pushToken', 'actionType', 'deviceID', 'deviceName'] \
+                or element_text(root, 'actionType') not in ('alert', 'silent'):
+            return self.reply(400, '<error>tokenReq</error>')
+        self.reply(200, token_res(self.state.token_reply))
+
+    def data(self, root):
+        if root.tag != 'uploadReq':
+            return self.reply(400, '<error>uploadReq</error>')
+        kind = element_text(root, 'type')
+        recipients = [element_text(u, 'shareUserID') for u in root.findall('shareUserList/shareUser')]
+        with self.state.lock:
+            self.state.requests[-1]['kind'] = 'share' if kind in CONTENT_TYPES else 'sync'
+            for user in recipients:
+                if user not in self.state.failing:
+                    self.state.pushes.append({'recipient': user, 'type': kind,
+                                              'title': element_text(root, 'title'),
+                                              'mainURL': element_text(root, 'mainURL'),
+                                              'subURL': element_text(root, 'subURL'),
+                                              'text': element_text(root, 'text'),
+                                              'from': element_text(root, 'deviceID')})
+            failing = set(self.state.failing)
+        self.reply(200, upload_res(recipients, failing))
+
+    def buddy_list(self, root):
+        if root.tag != 'buddyListReq':
+            return self.reply(400, '<error>buddyListReq</error>')
+        account = element_text(root, 'userID')
+        with self.state.lock:
+            entries = list(self.state.buddies.get(account, []))
+        self.reply(200, '<buddyListRes>%s</buddyListRes>' % ''.join(entries))
+
+    def control(self, body):
+        try:
+            orders = json.loads(body.decode('utf-8') or '{}')
+        except ValueError:
+            return self.reply(400, 'bad json', 'text/plain')
+        with self.state.lock:
+            for how in orders.get('misbehave', []):
+                if how not in MISBEHAVIOURS:
+                    return self.reply(400, 'unknown misbehaviour ' + how, 'text/plain')
+                self.state.misbehave.append(how)
+            if 'token' in orders:
+                self.state.token_reply = orders['token']
+            if 'failing' in orders:
+                self.state.failing = set(orders['failing'])
+            if 'buddies' in orders:
+                self.state.buddies = dict(orders['buddies'])
+            if orders.get('reset'):
+                self.state.requests.clear()
+                self.state.pushes.clear()
+        self.reply(200, 'ok', 'text/plain')
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def make_server(state, cert=None, key=None):
+    server = Server(('127.0.0.1', 0), Handler)
+    server.state = state
+    server.scheme = 'http'
+    if cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+        server.scheme = 'https'
+    server.authority = '127.0.0.1:%d' % server.server_address[1]
+    return server
+
+
+def main():
+    parser = argparse.ArgumentParser(description='content-service emulator')
+    parser.add_argument('--port-file', required=True)
+    parser.add_argument('--secret', default='')
+    parser.add_argument('--cert')
+    parser.add_argument('--key')
+    parser.add_argument('--fixtures')
+    args = parser.parse_args()
+    server = make_server(State(args.secret, args.fixtures), args.cert, args.key)
+    with open(args.port_file + '.tmp', 'w') as f:
+        f.write('%d\n' % server.server_address[1])
+    import os
+    os.replace(args.port_file + '.tmp', args.port_file)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,157 @@
+#!/usr/bin/python3
+"""Checks of the content-service emulator itself: header and signature
+checks, the tokenRes variants, shares against sync messages, recipients
+that fail, the retrieval fixtures and each misbehaviour."""
+
+import http.client
+import json
+import os
+import tempfile
+import threading
+import unittest
+import xml.etree.ElementTree as ET
+
+import content_service as cs
+
+SECRET = 'test-secret'
+
+
+def headers_for(server, method, path, body):
+    url = 'http://%s%s' % (server.authority, path)
+    h = [('Authorization', cs.expected_authorization(SECRET, method, url, body)), ('x-qel-appId', 'Pelago'),
+         ('x-qel-version', 'v1'), ('Content-Type', 'text/xml; charset=UTF-8'), ('Host', 'service.example'),
+         ('User-Agent', 'Ambrel/1.5.2.181 2.1.0;QH-E1000 en_US'), ('x-qel-deviceId', '356938035643809'),
+         ('x-qel-deviceType', 'phone'), ('x-qel-platformType', 'lumora'), ('x-qel-serviceType', 'ambrel')]
+    if body:
+        h.append(('Content-Length', str(len(body))))
+    return h
+
+
+class EmulatorTest(unittest.TestCase):
+    def setUp(self):
+        self.fixtures = tempfile.mkdtemp()
+        with open(os.path.join(self.fixtures, 'c-1.xml'), 'w') as f:
+            f.write('<contentRes><contentID>c-1</contentID></contentRes>')
+        self.server = cs.make_server(cs.State(SECRET, self.fixtures))
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def tearDown(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+    def request(self, method, path, body=b'', headers=None):
+        conn = http.client.HTTPConnection('127.0.0.1', self.server.server_address[1], timeout=10)
+        conn.putrequest(method, path, skip_host=True, skip_accept_encoding=True)
+        for k, v in (headers if headers is not None else headers_for(self.server, method, path, body)):
+            conn.putheader(k, v)
+        conn.endheaders(body or None)
+        resp = conn.getresponse()
+        data = resp.read()
+        conn.close()
+        return resp, data
+
+    def raw_request(self, method, path, body):
+        import socket
+        lines = ['%s %s HTTP/1.1' % (method, path)] + ['%s: %s' % kv for kv in headers_for(self.server, method, path, body)]
+        with socket.create_connection(('127.0.0.1', self.server.server_address[1]), timeout=10) as sock:
+            sock.sendall(('\r\n'.join(lines) + '\r\n\r\n').encode() + body)
+            chunks = []
+            while True:
+                chunk = sock.recv(65536)
+                if not chunk:
+                    return b''.join(chunks)
+                chunks.append(chunk)
+
+    def control(self, orders):
+        body = json.dumps(orders).encode()
+        resp, _ = self.request('POST', '/__control', body, [('Content-Length', str(len(body)))])
+        self.assertEqual(resp.status, 200)
+
+    def token_req(self, action='alert'):
+        return ('<tokenReq><pushToken>tok</pushToken><actionType>%s</actionType><deviceID>d</deviceID>'
+                '<deviceName>p;m</deviceName></tokenReq>' % action).encode()
+
+    def test_token_variants(self):
+        for variant, expected in [('new', '<tokenRes>new</tokenRes>'), ('child:duplicate',
+                                  '<tokenRes><result>duplicate</result></tokenRes>'), ('empty', '<tokenRes/>'),
+                                  ('wrongroot:new', '<tokenAnswer>new</tokenAnswer>'), ('other', '<tokenRes>other</tokenRes>')]:
+            self.control({'token': variant})
+            resp, data = self.request('POST', cs.SERVICE + '/registry', self.token_req())
+            self.assertEqual((resp.status, data.decode()), (200, expected), variant)
+        resp, _ = self.request('POST', cs.SERVICE + '/registry', self.token_req('loud'))
+        self.assertEqual(resp.status, 400)
+
+    def test_headers_and_signature_are_checked(self):
+        body = self.token_req()
+        good = headers_for(self.server, 'POST', cs.SERVICE + '/registry', body)
+        swapped = [good[1], good[0]] + good[2:]
+        forged = [('Authorization', 'QelAuth AAAA')] + good[1:]
+        for name, headers in [('order', swapped), ('signature', forged)]:
+            resp, _ = self.request('POST', cs.SERVICE + '/registry', body, headers)
+            self.assertEqual(resp.status, 400, name)
+        resp, data = self.request('GET', '/__requests', headers=[])
+        refused = [r['refused'] for r in json.loads(data)['requests']]
+        self.assertEqual(refused[0].split(' ')[0], 'header')
+        self.assertEqual(refused[1], 'authorization')
+
+    def test_share_and_sync_with_failing_recipient(self):
+        self.control({'failing': ['bob']})
+        for letter, kind in [('U', 'share'), ('F', 'sync')]:
+            body = ('<uploadReq><deviceID>d</deviceID><type>%s</type><postType>device</postType>'
+                    '<title><![CDATA[a & b]]></title><mainURL><![CDATA[http://x]]></mainURL><subURL><![CDATA[]]>'
+                    '</subURL><text><![CDATA[t]]></text><shareUserList><shareUser><shareUserID>ann</shareUserID>'
+                    '</shareUser><shareUser><shareUserID>bob</shareUserID></shareUser></shareUserList></uploadReq>'
+                    % letter).encode()
+            resp, data = self.request('POST', cs.SERVICE + '/data', body)
+            self.assertEqual(resp.status, 200)
+            root = ET.fromstring(data)
+            self.assertEqual([e.findtext('userID') for e in root.findall('succeededUserList')], ['ann'])
+            self.assertEqual([e.findtext('userID') for e in root.findall('failedUserList')], ['bob'])
+        _, data = self.request('GET', '/__requests', headers=[])
+        state = json.loads(data)
+        self.assertEqual([r['kind'] for r in state['requests']], ['share', 'sync'])
+        self.assertEqual([(p['recipient'], p['type'], p['title']) for p in state['pushes']],
+                         [('ann', 'U', 'a & b'), ('ann', 'F', 'a & b')])
+
+    def test_retrieval_fixtures(self):
+        resp, data = self.request('GET', cs.SERVICE + '/c-1')
+        self.assertEqual((resp.status, ET.fromstring(data).tag), (200, 'contentRes'))
+        for missing in ['/c-2', '/..%2Fx', '/']:
+            resp, _ = self.request('GET', cs.SERVICE + missing)
+            self.assertEqual(resp.status, 404, missing)
+
+    def test_misbehaviours(self):
+        path = cs.SERVICE + '/registry'
+        for how in ['404', '500']:
+            self.control({'misbehave': [how]})
+            resp, _ = self.request('POST', path, self.token_req())
+            self.assertEqual(resp.status, int(how))
+        self.control({'misbehave': ['trailing']})
+        raw = self.raw_request('POST', path, self.token_req())
+        head, _, data = raw.partition(b'\r\n\r\n')
+        self.assertIn(b'Content-Length: 24', head)
+        self.assertTrue(data.startswith(b'<tokenRes>new</tokenRes>') and len(data) > 24)
+        self.control({'misbehave': ['nolength']})
+        resp, data = self.request('POST', path, self.token_req())
+        self.assertIsNone(resp.getheader('Content-Length'))
+        self.control({'misbehave': ['wrongroot']})
+        _, data = self.request('POST', path, self.token_req())
+        self.assertEqual(ET.fromstring(data).tag, 'otherRoot')
+        self.control({'misbehave': ['badxml']})
+        _, data = self.request('POST', path, self.token_req())
+        self.assertRaises(ET.ParseError, ET.fromstring, data)
+        self.control({'misbehave': ['close']})
+        self.assertRaises((http.client.HTTPException, ConnectionError), self.request, 'POST', path, self.token_req())
+        self.control({'misbehave': ['short']})
+        conn = http.client.HTTPConnection('127.0.0.1', self.server.server_address[1], timeout=10)
+        conn.putrequest('POST', path, skip_host=True, skip_accept_encoding=True)
+        for k, v in headers_for(self.server, 'POST', path, self.token_req()):
+            conn.putheader(k, v)
+        conn.endheaders(self.token_req())
+        resp = conn.getresponse()
+        self.assertRaises(http.client.IncompleteRead, resp.read)
+        conn.close()
+
+
+if __name__ == '__main__':
+    unittest.main()
