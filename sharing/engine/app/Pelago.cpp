@@ -8,6 +8,8 @@
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Double.h"
+#include "Qel/Graphics/Dimension.h"
+#include "Qel/Graphics/Font.h"
 #include "Qel/Io/Directory.h"
 #include "Qel/Io/File.h"
 #include "Qel/Locales/LocaleManager.h"
@@ -382,6 +384,46 @@ result Pelago::ReadLocationAndAddress(const String& input, double& latitude, dou
     longitude = lo;
     text.SubString(close + 1, address);
     return E_SUCCESS;
+}
+
+int Pelago::GetLines(const String& mode, const String& text, int fontSize, int width, Qel::Graphics::FontStyle style)
+{
+    if (width <= 0) return static_cast<int>(E_INVALID_ARG);
+    Qel::Graphics::Font font;
+    result r = font.Construct(style, fontSize);
+    if (IsFailed(r)) return static_cast<int>(r);
+    auto extent = [&font](const String& s) {
+        Qel::Graphics::Dimension dim;
+        font.GetTextExtent(s, s.GetLength(), dim);
+        return dim.width;
+    };
+    if (mode == String(L"CHARACTER")) return extent(text) / width + 1;
+    int lines = 1;
+    String line, token;
+    String all(text);
+    const auto* p = all.GetPointer();
+    auto place = [&](const String& t) {
+        if (t.IsEmpty()) return;
+        line.Append(t);
+        if (extent(line) > width) {
+            line = t;
+            ++lines;
+        }
+    };
+    for (int i = 0; i < all.GetLength(); ++i) {
+        auto c = p[i];
+        if (c == L' ' || c == L',' || c == L'.') {
+            place(token);
+            token.Clear();
+            String delimiter;
+            delimiter.Append(c);
+            place(delimiter);
+        } else {
+            token.Append(c);
+        }
+    }
+    place(token);
+    return lines;
 }
 
 result Pelago::WriteToLogFile(const String& tag, const String& title, const String& text)

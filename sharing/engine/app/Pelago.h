@@ -11,6 +11,7 @@
 #include "Qel/App/IAppControlEventListener.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/String.h"
+#include "Qel/Graphics/GraphicsTypes.h"
 #include "Qel/Net/Http/HttpHeader.h"
 
 namespace Qel { namespace Base { namespace Collection { class IList; } } }
@@ -74,6 +75,11 @@ public:
     bool IsKoreanLocale() const;
 
     // Text helpers.
+    // Lines the text takes in a font of that size and style within `width`
+    // pixels: "WORD" breaks at blanks, commas and full stops, "CHARACTER"
+    // anywhere. A font that cannot be built, or no width, gives the failure.
+    static int GetLines(const String& mode, const String& text, int fontSize, int width,
+                        Qel::Graphics::FontStyle style);
     static result ReadLocationAndAddress(const String& text, double& latitude, double& longitude, String& address);
 
     // Debug mode and log ("/Home/log/ambrellog.txt", latest entry only).

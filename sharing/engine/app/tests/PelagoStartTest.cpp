@@ -8,6 +8,7 @@
 
 #include "Qel/App/AppManager.h"
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Graphics/Font.h"
 #include "app/PelagoEvents.h"
 
 using Qel::Base::String;
@@ -179,4 +180,20 @@ TEST_F(PelagoTest, DebugLogKeepsOnlyTheLatestEntry)
     EXPECT_EQ(log.find("tag1"), std::string::npos);
     ASSERT_EQ(log.front(), '[');
     EXPECT_NE(log.find("]  tag2  title2  text2\n"), std::string::npos) << log;
+}
+
+TEST(PelagoText, GetLines)
+{
+    const auto plain = Qel::Graphics::FONT_STYLE_PLAIN;
+    Qel::Graphics::Font font;
+    ASSERT_EQ(font.Construct(plain, 20), E_SUCCESS);
+    Qel::Graphics::Dimension dim;
+    font.GetTextExtent(String(L"abc def"), 7, dim);
+    // A text exactly as wide as the room takes two lines by characters.
+    EXPECT_EQ(Pelago::GetLines(String(L"CHARACTER"), String(L"abc def"), 20, dim.width, plain), 2);
+    EXPECT_EQ(Pelago::GetLines(String(L"CHARACTER"), String(L"abc def"), 20, dim.width + 1, plain), 1);
+    EXPECT_EQ(Pelago::GetLines(String(L"WORD"), String(L"abc def"), 20, dim.width, plain), 1);
+    font.GetTextExtent(String(L"abc "), 4, dim);
+    EXPECT_EQ(Pelago::GetLines(String(L"WORD"), String(L"abc def,ghi"), 20, dim.width, plain), 3);
+    EXPECT_EQ(Pelago::GetLines(String(L"WORD"), String(L"x"), 20, 0, plain), static_cast<int>(E_INVALID_ARG));
 }
