@@ -74,6 +74,7 @@ void Pelago::OnUserEventReceivedN(Qel::Base::RequestId id, IList* rawArgs)
         return;
     }
     if (DispatchAccountEvent(id, args.get())) return;
+    if (DispatchPushEvent(id, args.get())) return;
     if (DispatchBuddyEvent(id, args.get())) return;
     DispatchProfileEvent(id, args.get());
 }
@@ -253,6 +254,5 @@ void Pelago::OnHandleRequestSignInFacebook()
 
 void Pelago::RemoveAmbrelNotification()
 {
-    Qel::App::NotificationManager manager;
-    if (!IsFailed(manager.Construct())) manager.RemoveNotification();
+    if (notificationManager_) notificationManager_->RemoveNotification();
 }

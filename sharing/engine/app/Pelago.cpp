@@ -13,6 +13,8 @@
 #include "Qel/Io/Directory.h"
 #include "Qel/Io/File.h"
 #include "Qel/Locales/LocaleManager.h"
+#include "Qel/Messaging/PushManager.h"
+#include "Qel/App/NotificationManager.h"
 #include "Qel/Security/Identity/IdentityInfo.h"
 #include "Qel/System/SystemInfo.h"
 #include "Qel/System/SystemTime.h"
@@ -78,6 +80,13 @@ bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
     GetPrevPushTokenFromReg(previousPushToken_);
     LoadPlatformAndDeviceModelName();
 
+    // A start without its managers cannot run on: it fails.
+    auto push = std::make_unique<Qel::Messaging::PushManager>();
+    auto notifications = std::make_unique<Qel::App::NotificationManager>();
+    if (IsFailed(push->Construct(*this, *this)) || IsFailed(notifications->Construct())) return false;
+    pushManager_ = std::move(push);
+    notificationManager_ = std::move(notifications);
+
     std::unique_ptr<IList> launch(GetAppArgumentListN());
     bool saveContent = IsAppControlCallRequest(launch.get());
     if (launch) launch->RemoveAll(true);
@@ -100,6 +109,8 @@ bool Pelago::OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermin
 {
     mainForm_ = nullptr;   // the frame deletes it
     SignOutNorwendAccount();
+    pushManager_.reset();
+    notificationManager_.reset();
     registry.Save();
     return true;
 }

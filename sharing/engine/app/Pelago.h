@@ -12,13 +12,20 @@
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/String.h"
 #include "Qel/Graphics/GraphicsTypes.h"
+#include "Qel/Messaging/IPushEventListener.h"
+#include "Qel/Messaging/IPushManagerListener.h"
 #include "Qel/Net/Http/HttpHeader.h"
 
 namespace Qel { namespace Base { namespace Collection { class IList; } } }
+namespace Qel { namespace Messaging { class PushManager; } }
+namespace Qel { namespace App { class NotificationManager; } }
 
 class FormMain;
 
-class Pelago : public Qel::App::Application, public Qel::App::IAppControlEventListener {
+class Pelago : public Qel::App::Application,
+               public Qel::Messaging::IPushManagerListener,
+               public Qel::Messaging::IPushEventListener,
+               public Qel::App::IAppControlEventListener {
 public:
     using String = Qel::Base::String;
     using IList = Qel::Base::Collection::IList;
@@ -37,6 +44,22 @@ public:
                                const IList* resultList) override;
 
     FormMain* GetFormMain() const { return mainForm_; }
+
+    // Push (Pelago.Push.cpp).
+    void OnPushServiceRegistered(Qel::Base::RequestId reqId, const String& token, result r,
+                                 const String& errorCode, const String& errorMessage) override;
+    void OnPushServiceUnregistered(Qel::Base::RequestId reqId, result r, const String& errorCode,
+                                   const String& errorMessage) override;
+    void OnPushMessageReceived(const Qel::Messaging::PushMessage& message) override;
+    static bool IsPushMsgOfSyncFriendList(const String& text) { return IsSyncMsgOfType(text, L"type=F"); }
+    static bool IsPushMsgOfSyncMyProfile(const String& text) { return IsSyncMsgOfType(text, L"type=E"); }
+    static bool IsPushMsgOfSyncInbox(const String& text) { return IsSyncMsgOfType(text, L"type=X"); }
+    bool IsNotificationChangePossible() const { return pushRegistered_; }
+    bool IsProgressingPushRegistering() const { return pushRegistering_; }
+    bool IsProgressingNotificationChange() const { return notificationChangeInProgress_; }
+    bool IsProgressingPushUnregistering() const { return pushUnregistering_; }
+    const String& GetPushToken() const { return pushToken_; }
+    result ShowPushAlarm(const String& text);
 
     // Account sign-in through the platform's sign-in application.
     void SignInNorwendAccount();
@@ -123,14 +146,34 @@ private:
     void OnHandleSwitchToFormMyContentDetail(const IList* args);
     void OnHandleRequestSignInFacebook();
     void RemoveAmbrelNotification();
+    static bool IsSyncMsgOfType(const String& text, const wchar_t* typeField);
+    static bool IsPlaceholderToken(const String& token);
+    bool DispatchPushEvent(long id, IList* args);
+    void OnHandleRegisterPushService();
+    void OnHandleRegisterPushServiceFailure();
+    void OnHandleRegisterPushServiceSuccess();
+    void OnHandleJustAfterSuccessRegisterPushService();
+    void OnHandleRequestNotificationChange();
+    void OnHandleFailureNotificationChange();
+    void OnHandleSuccessNotificationChange();
+    void OnHandleUnRegisterPushService();
+    void RetryPushRegistration();
+    void StorePushToken(const String& token);
+    void ForwardToSettings(long id);
     bool DispatchAccountEvent(long id, IList* args);
     bool DispatchBuddyEvent(long id, IList* args);
     bool DispatchProfileEvent(long id, IList* args);
 
     FormMain* mainForm_ = nullptr;
+    std::unique_ptr<Qel::Messaging::PushManager> pushManager_;
+    std::unique_ptr<Qel::App::NotificationManager> notificationManager_;
     int contentSeed_ = 0;
     bool signedIn_ = false;
     int pushRegisterRetryCount_ = 0;
+    int notificationChangeFailureCount_ = 0;
+    bool pushUnregistering_ = false;
+    bool pushRegistered_ = false;
+    bool notificationChangeInProgress_ = false;
     String previousUserId_{L"-"};
     String previousPushToken_{L"-"};
     String pushToken_{L"-"};
