@@ -154,7 +154,7 @@ void Pelago::OnHandleJustAfterSuccessRegisterPushService()
     String text;
     if (GetAmbrelPushMsgWithNormalAppLaunch(text) && !text.IsEmpty()) {
         DebugLog("Pelago::OnHandleJustAfterSuccessRegisterPushService", String(L"AmbrelPushMsgDeliveredAsLaunchParam"),
-                 text);
+                 MaskForLog(text));
         // The content manager finds the content id of the text; without it
         // there is nothing to open and the shown form refreshes.
         SendUserEventToActiveForm(PelagoEvent::RefreshActiveForm, nullptr);
@@ -233,7 +233,7 @@ void Pelago::OnPushServiceUnregistered(Qel::Base::RequestId, result r, const Str
 void Pelago::OnPushMessageReceived(const Qel::Messaging::PushMessage& message)
 {
     String text = message.GetText();
-    DebugLog("Pelago::OnPushMessageReceived", String(L"Pushed msg"), text);
+    DebugLog("Pelago::OnPushMessageReceived", String(L"Pushed msg"), MaskForLog(text));
     // The content manager interprets the text; until it exists a message
     // cannot be taken and is dropped, as an uninterpretable one is.
 }

@@ -1,5 +1,8 @@
 #include "app/Pelago.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "Qel/App/AppControl.h"
 #include "Qel/App/AppControlConstants.h"
 #include "Qel/App/AppFrame.h"
@@ -10,6 +13,7 @@
 #include "Qel/Base/Double.h"
 #include "Qel/Graphics/Dimension.h"
 #include "Qel/Graphics/Font.h"
+#include "Qel/Host/HostEnvironment.h"
 #include "Qel/Io/Directory.h"
 #include "Qel/Io/File.h"
 #include "Qel/Locales/LocaleManager.h"
@@ -332,7 +336,7 @@ String Pelago::GetDeviceId(bool useImei)
         Registry()->Remove(String(L"DEVICE_ID"));
         Registry()->Add(String(L"DEVICE_ID"), deviceId_);
     }
-    DebugLog("Pelago::GetDeviceId", String(L"GetDeviceId(imei)"), deviceId_);
+    DebugLog("Pelago::GetDeviceId", String(L"GetDeviceId(imei)"), MaskForLog(deviceId_));
     return deviceId_;
 }
 
@@ -453,9 +457,13 @@ result Pelago::WriteToLogFile(const String& tag, const String& title, const Qel:
     if (!debugMode_) return E_FAILURE;
     Qel::Io::Directory::Create(String(kLogFolder), true);
     if (Qel::Io::File::IsFileExist(String(kLogFile))) Qel::Io::File::Remove(String(kLogFile));
-    Qel::Io::File file;
-    result r = file.Construct(String(kLogFile), String(L"w+"));
+    // The log can hold account details: it is readable by its owner only,
+    // from the moment it exists.
+    std::string hostPath;
+    result r = Qel::Host::MapPathForWrite(String(kLogFile), hostPath);
     if (IsFailed(r)) return r;
+    int fd = ::open(hostPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return E_IO;
     String head(L"[");
     head.Append(CurrentTimeText());
     head.Append(L"]  ");
@@ -463,9 +471,22 @@ result Pelago::WriteToLogFile(const String& tag, const String& title, const Qel:
     head.Append(L"  ");
     head.Append(title);
     head.Append(L"  ");
-    r = file.Write(head);
-    if (!IsFailed(r) && data != nullptr) r = file.Write(*data);
-    return r;
+    std::string bytes = head.ToUtf8();
+    if (data != nullptr && data->GetRemaining() > 0)
+        bytes.append(reinterpret_cast<const char*>(data->GetPointer() + data->GetPosition()), data->GetRemaining());
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    ::close(fd);
+    return ok ? E_SUCCESS : E_IO;
+}
+
+String Pelago::MaskForLog(const String& value)
+{
+    if (value.GetLength() <= 4) return String(L"****");
+    String tail;
+    String(value).SubString(value.GetLength() - 4, tail);
+    String masked(L"****");
+    masked.Append(tail);
+    return masked;
 }
 
 void Pelago::DebugLog(const char* tag, const String& title, const String& text)

@@ -111,6 +111,9 @@ public:
     result WriteToLogFile(const String& tag, const String& title, const String& text);
     result WriteToLogFile(const String& tag, const String& title, const Qel::Base::ByteBuffer* data);
 
+    // Ids and tokens appear in the log only by their last four characters.
+    static String MaskForLog(const String& value);
+
     void SendUserEventToActiveForm(long id, const IList* args);
 
     // Service endpoints and request headers.

@@ -177,9 +177,19 @@ TEST_F(PelagoTest, DebugLogKeepsOnlyTheLatestEntry)
         EXPECT_EQ(app.WriteToLogFile(String(L"tag2"), String(L"title2"), String(L"text2")), E_SUCCESS);
     }), E_SUCCESS);
     std::string log = ReadFile("Home/log/ambrellog.txt");
+    struct stat st;
+    ASSERT_EQ(stat(HostPath("Home/log/ambrellog.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(log.find("tag1"), std::string::npos);
     ASSERT_EQ(log.front(), '[');
     EXPECT_NE(log.find("]  tag2  title2  text2\n"), std::string::npos) << log;
+}
+
+TEST(PelagoText, LogMasksIds)
+{
+    EXPECT_EQ(Pelago::MaskForLog(String(L"356938035643809")), String(L"****3809"));
+    EXPECT_EQ(Pelago::MaskForLog(String(L"abcd")), String(L"****"));
+    EXPECT_EQ(Pelago::MaskForLog(String()), String(L"****"));
 }
 
 TEST(PelagoText, GetLines)
