@@ -1,0 +1,79 @@
+#!/usr/bin/python3
+"""Relay emulator for tests: a loopback relay server that speaks the relay
+link format, and a command-line oracle for that format.
+
+  relay.py describe --key HEX   hex packets in (one a line), descriptions out
+  relay.py reencode --key HEX   hex packets in, the same packets decoded and
+                                written again (AES first block kept) out
+  relay.py encode --key HEX     JSON packet dicts in, hex packets out
+  relay.py serve --key HEX [--mode MODE]
+                                prints "PORT n", serves one connection; see
+                                relay_server.py for commands and modes
+
+Keys are given by the caller (tests make them per run); none is built in.
+"""
+
+import argparse
+import json
+import sys
+
+import relay_codec as rc
+
+
+def describe(p):
+    """One canonical line per packet, fields in a fixed order."""
+    keys = ["op", "version", "size", "src", "dst", "hint", "id", "prio", "flags", "seq",
+            "wire", "encrypted", "content", "command", "object", "ids", "entries",
+            "ping_flags", "route", "status_flags"]
+    parts = []
+    for k in keys:
+        if k not in p:
+            continue
+        v = p[k]
+        if k in ("src", "dst"):
+            v = "%x:%x" % tuple(v)
+        elif isinstance(v, bool):
+            v = int(v)
+        elif k in ("wire", "ids"):
+            v = ",".join("%x" % x for x in v)
+        elif k == "route":
+            v = ",".join("%x:%x" % tuple(a) for a in v)
+        elif k == "entries":
+            v = ",".join("%d/%x:%x/%x" % (e[0], e[1][0], e[1][1], e[2]) for e in v)
+        elif isinstance(v, int) and k not in ("size", "id", "version"):
+            v = "%x" % v
+        parts.append("%s=%s" % (k, v))
+    return " ".join(parts)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("command", choices=["describe", "reencode", "encode", "serve"])
+    ap.add_argument("--key", default="")
+    ap.add_argument("--mode", default="normal")
+    args = ap.parse_args()
+    key = bytes.fromhex(args.key)
+    if args.command == "serve":
+        import relay_server
+        relay_server.serve(key, args.mode)
+        return
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        try:
+            if args.command == "encode":
+                print(rc.encode_packet(json.loads(line), key).hex())
+            else:
+                p = rc.decode_packet(bytes.fromhex(line), key)
+                if args.command == "describe":
+                    print(describe(p))
+                else:
+                    print(rc.encode_packet(p, key).hex())
+        except rc.FormatError as e:
+            print("error=%s" % str(e).replace(" ", "_"))
+        sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
