@@ -8,7 +8,8 @@
 JexResult JexTransportDataPacket::writeBody(JexDynamicBufferOutputStream* out, const JexTransportDataPrefix& prefix,
                                             const JexObjectList& codecs, const JexBlob& key, bool withoutEncryption,
                                             JexSecurityUtils* securityUtils, uint16_t contentId, uint16_t commandId,
-                                            const JexSerializable* object) {
+                                            const JexSerializable* object,
+                                            const std::function<uint16_t()>& nextSequence) {
   JexDynamicBufferOutputStream payload;
   JexTransportCodecChain chain;
   JexResult r = chain.buildEncoder(codecs, key, withoutEncryption, securityUtils, &payload);
@@ -26,7 +27,8 @@ JexResult JexTransportDataPacket::writeBody(JexDynamicBufferOutputStream* out, c
   if (codecBytes > 0xFF) return JEX_E_UNSUPPORTED_CODEC;
   r = out->writeShort(prefix.packetId);
   if (JexSucceeded(r)) r = out->writeShort(static_cast<uint16_t>((prefix.priority & 3) | (prefix.flags << 2)));
-  if (JexSucceeded(r) && (prefix.flags & JEX_DATA_ORDERED)) r = out->writeShort(prefix.sequence);
+  if (JexSucceeded(r) && (prefix.flags & JEX_DATA_ORDERED))
+    r = out->writeShort(nextSequence ? nextSequence() : prefix.sequence);
   if (JexSucceeded(r)) r = out->writeByte(static_cast<uint8_t>(codecBytes));
   for (uint16_t id : chain.getWireCodecs())
     if (JexSucceeded(r)) r = JexTransportCodecChain::writeCodecId(out, id);

@@ -4,6 +4,7 @@
 // (length byte, then the ids); then the payload through the codec chain:
 // content id, command id and the serialised object, if any.
 
+#include <functional>
 #include <vector>
 
 #include "JexBlob.h"
@@ -36,11 +37,13 @@ class JexTransportDataPacket {
  public:
   // Writes a whole body into out, the payload encoded with the endpoint's
   // codec list and key; nothing is written to out when the chain cannot be
-  // built. The sequence number is written only for ordered packets.
+  // built. The sequence number is written only for ordered packets; when
+  // nextSequence is given it supplies it, asked only once the chain stands
+  // (so a refused packet uses up no number).
   static JexResult writeBody(JexDynamicBufferOutputStream* out, const JexTransportDataPrefix& prefix,
                              const JexObjectList& codecs, const JexBlob& key, bool withoutEncryption,
                              JexSecurityUtils* securityUtils, uint16_t contentId, uint16_t commandId,
-                             const JexSerializable* object);
+                             const JexSerializable* object, const std::function<uint16_t()>& nextSequence = {});
 
   // Reads the packet id and the flags-and-priority word.
   static JexResult readIdAndFlags(JexInputStream* in, JexTransportDataPrefix* prefix);

@@ -1,0 +1,448 @@
+// The multiplexer against packets the relay emulator writes, its answers
+// read back by the emulator: receiving at every split, several packets in
+// one read, broken input, sending with outcomes, status and time-outs on a
+// driven clock.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "JexEndpointInfo.h"
+#include "JexMemoryStreams.h"
+#include "JexRelayEmulator.h"
+#include "JexSecurityUtils.h"
+#include "JexTransportMultiplexer.h"
+#include "qeltest/QelTest.h"
+
+using relaytest::hex;
+using relaytest::runOracle;
+using relaytest::unhex;
+
+namespace {
+
+// The link's input: bytes arrive when the test appends them.
+class PipeInput : public JexInputStream {
+ public:
+  void append(const std::vector<uint8_t>& bytes, size_t from = 0, size_t to = SIZE_MAX) {
+    to = std::min(to, bytes.size());
+    m_bytes.insert(m_bytes.end(), bytes.begin() + from, bytes.begin() + to);
+  }
+  JexResult read(uint8_t* buffer, uint32_t count, uint32_t* got) override {
+    *got = std::min<uint32_t>(count, getAvailableBytes());
+    std::copy(m_bytes.begin() + m_position, m_bytes.begin() + m_position + *got, buffer);
+    m_position += *got;
+    return *got || !count ? JEX_S_OK : JEX_S_END_OF_STREAM;
+  }
+  JexResult skip(uint32_t count, uint32_t* skipped) override {
+    *skipped = std::min<uint32_t>(count, getAvailableBytes());
+    m_position += *skipped;
+    return JEX_S_OK;
+  }
+  uint32_t getAvailableBytes() override { return static_cast<uint32_t>(m_bytes.size() - m_position); }
+  bool supportsAccurateAvailableBytes() override { return true; }
+
+ private:
+  std::vector<uint8_t> m_bytes;
+  size_t m_position = 0;
+};
+
+const JexTransportAddress kLocal(0x123456, 0x9ABCDEF0, 0);
+const JexTransportAddress kRelay(0xC00001, 0x40000001, 0);
+
+class TestSettings : public JexTransportSettings {
+ public:
+  JexTransportAddress getLocalAddress() override { return kLocal; }
+  JexEndpointInfo* getEndpointInfo(uint8_t, const JexTransportAddress* address, JexResult* result) override {
+    auto it = endpoints.find(address->getHostId());
+    *result = it == endpoints.end() ? JEX_E_NOT_FOUND : JEX_S_OK;
+    return it == endpoints.end() ? nullptr : it->second.clone();
+  }
+  JexResult setEndpointInfo(uint8_t, const JexTransportAddress* address, bool, JexEndpointInfo* info) override {
+    endpoints.erase(address->getHostId());
+    endpoints.emplace(address->getHostId(), *info);
+    return JEX_S_OK;
+  }
+  uint8_t getRelayIdHint(const JexTransportAddress* address) override { return hints[address->getNOCIdInstanceId()]; }
+  void setRelayIdHint(const JexTransportAddress* address, uint8_t hint) override {
+    hints[address->getNOCIdInstanceId()] = hint;
+  }
+  JexSecurityUtils* getSecurityUtils() override { return &security; }
+  uint16_t getNextPacketId() override { return ++packetId; }
+  uint16_t getNextSendSequenceNumber(uint8_t, const JexTransportAddress*, uint16_t) override { return sendSeq++; }
+  void resetSendSequenceNumbers(uint8_t, const JexTransportAddress*, uint16_t, uint16_t value) override {
+    sendSeq = value;
+  }
+  uint16_t getNextReceiveSequenceNumber(uint8_t, const JexTransportAddress*, uint16_t) override { return ++receiveSeq; }
+  void resetReceiveSequenceNumbers(uint8_t, const JexTransportAddress*, uint16_t, uint16_t value) override {
+    receiveSeq = value;
+  }
+  JexTransportProfile getProfile() override { return profile; }
+
+  std::map<uint32_t, JexEndpointInfo> endpoints;
+  std::map<uint32_t, uint8_t> hints;
+  JexSecurityUtils security;
+  JexTransportProfile profile{JexIntArrayMap(4)};
+  uint16_t packetId = 100;
+  uint16_t sendSeq = 0;
+  uint16_t receiveSeq = 0;
+};
+
+struct Received {
+  std::string kind;
+  void* token;
+  uint16_t content, command;
+  std::vector<uint8_t> body;
+};
+
+class RecordingHandler : public JexTransportContentHandler {
+ public:
+  JexResult dataReceived(void* token, const JexTransportPacketHeader*, uint16_t content, uint16_t command,
+                         JexInputStream* body) override {
+    return record("data", token, content, command, body);
+  }
+  JexResult requestReceived(void* token, const JexTransportPacketHeader*, uint16_t content, uint16_t command,
+                            JexInputStream* body) override {
+    return record("request", token, content, command, body);
+  }
+  JexResult responseReceived(void* token, const JexTransportPacketHeader*, uint16_t content, uint16_t command,
+                             JexInputStream* body) override {
+    return record("response", token, content, command, body);
+  }
+  std::vector<Received> received;
+
+ private:
+  JexResult record(const char* kind, void* token, uint16_t content, uint16_t command, JexInputStream* body) {
+    Received r{kind, token, content, command, {}};
+    uint8_t buffer[256];
+    uint32_t got = 0;
+    while (JexSucceeded(body->read(buffer, sizeof buffer, &got)) && got) r.body.insert(r.body.end(), buffer, buffer + got);
+    received.push_back(r);
+    return JEX_S_OK;
+  }
+};
+
+class RecordingObserver : public JexTransportDeliveryObserver, public JexTransportTrafficObserver {
+ public:
+  void sendSucceeded(const JexTransportAddress*, void* token) override { outcomes.push_back("ok " + name(token)); }
+  void sendFailed(const JexTransportAddress*, void* token, uint8_t reason) override {
+    outcomes.push_back("failed " + name(token) + " " + std::to_string(reason));
+  }
+  void sendTimedOut(const JexTransportAddress*, void* token) override { outcomes.push_back("timeout " + name(token)); }
+  void dataReceived(const JexTransportPacketHeader*, uint16_t, uint8_t, uint16_t, uint16_t, uint16_t) override {
+    ++trafficIn;
+  }
+  void dataSent(const JexTransportPacketHeader*, uint16_t, uint16_t, uint16_t, uint16_t) override { ++trafficOut; }
+  void statusReceived(const JexTransportPacketHeader*, bool dataAvailable, bool paused) override {
+    statuses.push_back(std::to_string(dataAvailable) + std::to_string(paused));
+  }
+  void keepaliveSendSucceeded(bool succeeded) override { keepalives.push_back(succeeded); }
+  static std::string name(void* token) { return std::to_string(reinterpret_cast<uintptr_t>(token)); }
+
+  std::vector<std::string> outcomes, statuses;
+  std::vector<bool> keepalives;
+  int trafficIn = 0, trafficOut = 0;
+};
+
+class Provider : public JexTransportStatusProvider {
+ public:
+  bool isPaused(uint8_t, const JexTransportAddress*) override { return true; }
+  bool isDataAvailable(uint8_t, const JexTransportAddress*) override { return false; }
+};
+
+std::string addr(const JexTransportAddress& a) {
+  return "[" + std::to_string(a.getNOCIdInstanceId()) + "," + std::to_string(a.getHostId()) + "]";
+}
+std::string addrText(const JexTransportAddress& a) {
+  char text[32];
+  snprintf(text, sizeof text, "%x:%x", a.getNOCIdInstanceId(), a.getHostId());
+  return text;
+}
+// A packet from the relay to the device, as the emulator writes it.
+std::string fromRelay(const std::string& fields) {
+  return "{\"src\":" + addr(kRelay) + ",\"dst\":" + addr(kLocal) + ",\"hint\":5," + fields + "}";
+}
+
+struct Link {
+  Link() : mux(&output, &input, &settings) {
+    JexSecurityUtils::getRandomBytes(key.getData(), 16);
+    mux.setDefaultContentHandler(&handler);
+    mux.setTrafficObserver(&observer);
+  }
+  void shareKey() {
+    settings.endpoints.emplace(kRelay.getHostId(),
+                               JexEndpointInfo(JexTransportProfile::createRelayProfile(JexString(u"1")),
+                                               JexTransportProfile::getAllCodecs(), key, JexBlob(), JexBlob()));
+  }
+  std::string keyHex() const { return hex(key.getData(), 16); }
+  std::vector<std::vector<uint8_t>> encode(const std::vector<std::string>& specs) {
+    std::vector<std::vector<uint8_t>> out;
+    for (const std::string& h : runOracle("encode", keyHex(), specs)) out.push_back(unhex(h));
+    return out;
+  }
+  // Every packet written so far, as the emulator reads them, one a line.
+  std::vector<std::string> sent() {
+    std::vector<std::string> packets;
+    const uint8_t* p = output.getBuffer();
+    for (uint32_t at = 0; at + JEX_TRANSPORT_HEADER_SIZE <= output.getCount();) {
+      uint32_t size = (uint32_t{p[at + 4]} << 24) | (p[at + 5] << 16) | (p[at + 6] << 8) | p[at + 7];
+      packets.push_back(hex(p + at, size));
+      at += size;
+    }
+    output.reset();
+    return packets.empty() ? packets : runOracle("describe", keyHex(), packets);
+  }
+  JexResult drain() {
+    JexResult r;
+    while ((r = mux.processInput(false)) == JEX_S_OK) {
+    }
+    return r;
+  }
+
+  JexBlob key{16};
+  JexDynamicBufferOutputStream output;
+  PipeInput input;
+  TestSettings settings;
+  RecordingHandler handler;
+  RecordingObserver observer;
+  JexTransportMultiplexer mux;
+};
+
+}  // namespace
+
+TEST(JexTransportMultiplexer, ReceivesAPacketSplitAtEveryByte) {
+  Link probe;
+  const std::vector<uint8_t> packet =
+      probe.encode({fromRelay("\"op\":\"data\",\"id\":77,\"flags\":1,\"codecs\":[32,64,97,96],\"content\":256,"
+                              "\"command\":2,\"object\":\"0a0b0c\"")})[0];
+  for (size_t split = 0; split <= packet.size(); ++split) {
+    SCOPED_TRACE(split);
+    Link link;
+    link.key = probe.key;
+    link.shareKey();
+    link.input.append(packet, 0, split);
+    JexResult first = link.mux.processInput(false);
+    EXPECT_EQ(first, split == packet.size() ? JEX_S_OK : JEX_S_NOTHING_TO_DO);
+    link.input.append(packet, split);
+    if (split < packet.size()) {
+      JexResult r;
+      while ((r = link.mux.processInput(false)) == JEX_S_NOTHING_TO_DO && link.handler.received.empty() &&
+             link.input.getAvailableBytes()) {
+      }
+      EXPECT_EQ(r, JEX_S_OK);
+    }
+    ASSERT_EQ(link.handler.received.size(), 1u);
+    const Received& got = link.handler.received[0];
+    EXPECT_EQ(got.kind, "data");
+    EXPECT_EQ(got.content, 256);
+    EXPECT_EQ(got.command, 2);
+    EXPECT_EQ(got.body, (std::vector<uint8_t>{10, 11, 12}));
+    ASSERT_NE(got.token, nullptr);
+    EXPECT_TRUE(link.mux.receivedPacketExists(got.token));
+    EXPECT_EQ(link.settings.hints[kRelay.getNOCIdInstanceId()], 5);
+    if (split == packet.size() / 2) {
+      EXPECT_EQ(link.mux.acknowledge(0, nullptr, got.token, true, 0), JEX_S_OK);
+      EXPECT_EQ(link.sent(), std::vector<std::string>{"op=ack version=1 size=27 src=" + addrText(kLocal) + " dst=" +
+                                                      addrText(kRelay) + " hint=5 ids=4d"});
+      EXPECT_FALSE(link.mux.receivedPacketExists(got.token));
+      EXPECT_EQ(link.mux.acknowledge(0, nullptr, got.token, true, 0), JEX_S_NOTHING_TO_DO);
+    }
+  }
+}
+
+TEST(JexTransportMultiplexer, SeveralPacketsInOneReadAndTheAnswers) {
+  Link link;
+  link.shareKey();
+  link.mux.setStatusProvider(nullptr);
+  Provider provider;
+  link.mux.setStatusProvider(&provider);
+  auto packets = link.encode({
+      fromRelay("\"op\":\"data\",\"id\":1,\"flags\":16,\"codecs\":[32,64,97,96],\"content\":3,\"command\":9"),
+      fromRelay("\"op\":\"ping\",\"id\":2,\"ping_flags\":6,\"route\":[[1,2],[3,4]]"),
+      fromRelay("\"op\":\"data\",\"id\":3,\"flags\":2,\"content\":3,\"command\":9"),
+      fromRelay("\"op\":\"status\",\"id\":4,\"status_flags\":6"),
+      fromRelay("\"op\":\"data\",\"id\":5,\"flags\":1,\"content\":3,\"command\":3"),
+      fromRelay("\"op\":\"data\",\"id\":6,\"flags\":1,\"content\":3,\"command\":9"),
+  });
+  ASSERT_EQ(packets.size(), 6u);
+  link.mux.allowUnencryptedContent(3, 9);
+  for (size_t i = 0; i < packets.size(); ++i) {
+    link.input.append(packets[i]);
+    if (i == 1) link.input.append({0xDA, 0xDA});
+  }
+  std::vector<JexResult> results;
+  for (JexResult r; (r = link.mux.processInput(false)) != JEX_S_NOTHING_TO_DO;) results.push_back(r);
+  // The fragment is refused with its own result; the rest is consumed.
+  EXPECT_EQ(results, (std::vector<JexResult>{JEX_S_OK, JEX_S_OK, JEX_S_OK, JEX_E_UNSUPPORTED_TRANSPORT_FEATURE,
+                                             JEX_S_OK, JEX_S_OK, JEX_S_OK}));
+  EXPECT_EQ(link.observer.keepalives, std::vector<bool>{true});
+  ASSERT_EQ(link.handler.received.size(), 2u);
+  EXPECT_EQ(link.handler.received[0].kind, "request");
+  EXPECT_EQ(link.handler.received[1].command, 9);
+  const std::string route = " src=" + addrText(kLocal) + " dst=" + addrText(kRelay) + " hint=5";
+  EXPECT_EQ(link.sent(),
+            (std::vector<std::string>{
+                "op=ping version=1 size=29" + route + " id=2 ping_flags=7 route=",
+                "op=nack version=1 size=36" + route + " entries=3/" + addrText(kLocal) + "/20",
+                "op=status version=1 size=31" + route + " id=4 ids=1 status_flags=2a",
+                "op=nack version=1 size=36" + route + " entries=5/" + addrText(kLocal) + "/31",
+            }));
+  // The request is answered through its token; a second answer is refused.
+  void* token = link.handler.received[0].token;
+  EXPECT_EQ(link.mux.sendResponse(0, nullptr, 3, 10, nullptr, token, false, 1, false, nullptr), JEX_S_OK);
+  EXPECT_EQ(link.mux.sendResponse(0, nullptr, 3, 10, nullptr, token, false, 1, false, nullptr),
+            JEX_E_INVALID_PARAMETER);
+  std::vector<std::string> response = link.sent();
+  ASSERT_EQ(response.size(), 1u);
+  EXPECT_NE(response[0].find(" id=1 prio=1 flags=20 wire=60,61,40,20 encrypted=1 content=3 command=a"),
+            std::string::npos)
+      << response[0];
+}
+
+TEST(JexTransportMultiplexer, BrokenInputIsRefused) {
+  struct Case {
+    const char* name;
+    std::string spec;
+    size_t cut;  // bytes of the packet delivered, 0 = all
+    bool bufferFull;
+    JexResult result;
+    std::string answer;  // what the device sends back, "" = nothing
+  } cases[] = {
+      {"bad magic", fromRelay("\"op\":\"ack\",\"ids\":[1],\"magic\":4660"), 0, false, JEX_E_INVALID_MAGIC_BYTES, ""},
+      {"size below the header", fromRelay("\"op\":\"ack\",\"ids\":[1],\"size\":24"), 0, false,
+       JEX_E_INVALID_MAGIC_BYTES, ""},
+      {"truncated body", fromRelay("\"op\":\"data\",\"id\":9,\"flags\":1,\"content\":2,\"command\":1,\"object\":\"00112233\""),
+       30, false, JEX_S_NOTHING_TO_DO, ""},
+      {"truncated with a full buffer",
+       fromRelay("\"op\":\"data\",\"id\":9,\"flags\":1,\"content\":2,\"command\":1,\"object\":\"00112233\""), 30, true,
+       JEX_S_NOTHING_TO_DO, "op=nack version=1 size=36 src=" + addrText(kLocal) + " dst=" + addrText(kRelay) +
+                                " hint=5 entries=9/" + addrText(kLocal) + "/14"},
+      {"version 2", fromRelay("\"op\":\"data\",\"version\":2,\"id\":9,\"content\":2,\"command\":1"), 0, false, JEX_S_OK,
+       "op=nack version=1 size=36 src=" + addrText(kLocal) + " dst=" + addrText(kRelay) + " hint=5 entries=0/" +
+           addrText(kLocal) + "/0"},
+      {"unknown codec", fromRelay("\"op\":\"data\",\"id\":9,\"flags\":1,\"content\":2,\"command\":1") , 0, false,
+       JEX_S_OK, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Link link;
+    std::vector<uint8_t> packet = link.encode({c.spec})[0];
+    if (std::string(c.name) == "unknown codec") {
+      // Codec list "0x21": length byte 1, id 0x21, then the payload.
+      packet.insert(packet.begin() + 30, 0x21);
+      packet[29] = 1;
+      packet[7] = static_cast<uint8_t>(packet.size());
+    }
+    link.input.append(packet, 0, c.cut ? c.cut : packet.size());
+    EXPECT_EQ(link.mux.processInput(c.bufferFull), c.result);
+    EXPECT_TRUE(link.handler.received.empty());
+    std::vector<std::string> sent = link.sent();
+    if (std::string(c.name) == "unknown codec") {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_NE(sent[0].find("entries=9/" + addrText(kLocal) + "/30"), std::string::npos);
+    } else {
+      EXPECT_EQ(sent, c.answer.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.answer});
+    }
+  }
+}
+
+TEST(JexTransportMultiplexer, AWrongSignatureReleasesNothing) {
+  Link link;
+  link.shareKey();
+  std::vector<uint8_t> packet = link.encode({fromRelay(
+      "\"op\":\"data\",\"id\":9,\"flags\":1,\"codecs\":[32,64,97,96],\"content\":2,\"command\":1,\"object\":\"0011\"")})[0];
+  packet[packet.size() - 1] ^= 0x80;
+  link.input.append(packet);
+  EXPECT_EQ(link.mux.processInput(false), JEX_E_ENCRYPTION_FAILED);
+  EXPECT_TRUE(link.handler.received.empty());
+  EXPECT_FALSE(link.mux.hasPendingData());
+  // The stream stays in step: the next packet is read normally.
+  link.input.append(link.encode({fromRelay("\"op\":\"ack\",\"ids\":[1]")})[0]);
+  EXPECT_EQ(link.mux.processInput(false), JEX_S_OK);
+}
+
+TEST(JexTransportMultiplexer, SentPacketsLearnTheirOutcome) {
+  Link link;
+  link.shareKey();
+  void* const a = reinterpret_cast<void*>(1);
+  void* const b = reinterpret_cast<void*>(2);
+  void* const c = reinterpret_cast<void*>(3);
+  JexObjectSerializer object(JexString(u"hi"));
+  ASSERT_EQ(link.mux.sendData(0, &kRelay, 0x100, 2, &object, &link.observer, a, true, false, 2, false, false, nullptr),
+            JEX_S_OK);
+  ASSERT_EQ(link.mux.sendRequest(0, &kRelay, 7, 1, nullptr, &link.observer, b, false, 1, true, nullptr), JEX_S_OK);
+  ASSERT_EQ(link.mux.sendData(0, &kRelay, 5, 1, nullptr, &link.observer, c, false, true, 1, false, false, nullptr),
+            JEX_S_OK);
+  EXPECT_EQ(link.mux.sendRequest(0, &kRelay, 7, 1, nullptr, &link.observer, nullptr, false, 1, false, nullptr),
+            JEX_E_INVALID_PARAMETER);
+  std::vector<std::string> sent = link.sent();
+  ASSERT_EQ(sent.size(), 3u);
+  EXPECT_NE(sent[0].find("id=101 prio=2 flags=9 seq=0 wire=60,61,40,20 encrypted=1 content=100 command=2"),
+            std::string::npos)
+      << sent[0];
+  EXPECT_NE(sent[1].find("id=102 prio=1 flags=50 wire=60,61,40,20 encrypted=1 content=7 command=1 object="),
+            std::string::npos)
+      << sent[1];
+  EXPECT_NE(sent[2].find("id=103 prio=1 flags=1 wire=20 encrypted=0 content=5"), std::string::npos) << sent[2];
+  // One ACK settles the data packet and the request (which then waits for
+  // its response); a NACK fails the third.
+  auto answers = link.encode({
+      fromRelay("\"op\":\"ack\",\"ids\":[101,102]"),
+      fromRelay("\"op\":\"data\",\"id\":102,\"flags\":32,\"codecs\":[32,64,97,96],\"content\":7,\"command\":2,"
+                "\"object\":\"cafe\""),
+      fromRelay("\"op\":\"nack\",\"entries\":[[103," + addr(kRelay) + ",24]]"),
+  });
+  for (const auto& p : answers) link.input.append(p);
+  EXPECT_EQ(link.drain(), JEX_S_NOTHING_TO_DO);
+  EXPECT_EQ(link.observer.outcomes, (std::vector<std::string>{"ok 1", "ok 2", "failed 3 24"}));
+  ASSERT_EQ(link.handler.received.size(), 1u);
+  EXPECT_EQ(link.handler.received[0].kind, "response");
+  EXPECT_EQ(link.handler.received[0].token, b);
+  EXPECT_EQ(link.handler.received[0].body, (std::vector<uint8_t>{0xCA, 0xFE}));
+  EXPECT_FALSE(link.mux.hasPendingData());
+  // An unlisted codec refuses the send before anything reaches the link.
+  link.settings.endpoints.begin()->second.setCodecChain(JexObjectList(JexTransportProfile::getAllCodecs()));
+  JexObjectList bad(2);
+  bad.addShort(0x21);
+  link.settings.endpoints.begin()->second.setCodecChain(bad);
+  EXPECT_EQ(link.mux.sendData(0, &kRelay, 5, 1, nullptr, &link.observer, c, false, false, 1, false, false, nullptr),
+            JEX_E_UNSUPPORTED_CODEC);
+  EXPECT_TRUE(link.sent().empty());
+  EXPECT_FALSE(link.mux.hasPendingData());
+}
+
+TEST(JexTransportMultiplexer, TimeOutsOnADrivenClockWithASilentRelay) {
+  qeltest::ManualClock clock;
+  clock.SetTicks(1000000);
+  Link link;
+  link.mux.m_deliveryTimeout = 120000;
+  link.mux.m_partialAckInterval = 10000;
+  link.mux.m_receivedPacketLifetime = 1800000;
+  void* const a = reinterpret_cast<void*>(1);
+  ASSERT_EQ(link.mux.sendData(0, &kRelay, 5, 1, nullptr, &link.observer, a, false, false, 1, false, false, nullptr),
+            JEX_S_OK);
+  link.input.append(link.encode({fromRelay("\"op\":\"data\",\"id\":40,\"flags\":1,\"content\":2,\"command\":1")})[0]);
+  ASSERT_EQ(link.mux.processInput(false), JEX_S_OK);
+  link.sent();
+  clock.Advance(std::chrono::milliseconds(10001));
+  link.mux.processTimeouts();
+  EXPECT_EQ(link.sent(), std::vector<std::string>{"op=pack version=1 size=27 src=" + addrText(kLocal) + " dst=" +
+                                                  addrText(kRelay) + " hint=5 ids=28"});
+  EXPECT_TRUE(link.observer.outcomes.empty());
+  clock.Advance(std::chrono::milliseconds(110000));
+  link.mux.processTimeouts();
+  EXPECT_EQ(link.observer.outcomes, std::vector<std::string>{"timeout 1"});
+  EXPECT_TRUE(link.mux.hasPendingData());
+  // Unanswered past the delivery time-out since its last partial ack, the
+  // received packet is forgotten.
+  clock.Advance(std::chrono::milliseconds(120001));
+  link.mux.processTimeouts();
+  link.sent();
+  EXPECT_FALSE(link.mux.hasPendingData());
+  // A packet id used again reports the older record as timed out.
+  void* const b = reinterpret_cast<void*>(2);
+  link.settings.packetId = 200;
+  link.mux.sendPing(0, const_cast<JexTransportAddress*>(&kRelay), &link.observer, a, false, false, false, true);
+  link.settings.packetId = 200;
+  link.mux.sendPing(0, const_cast<JexTransportAddress*>(&kRelay), &link.observer, b, false, false, false, true);
+  EXPECT_EQ(link.observer.outcomes, (std::vector<std::string>{"timeout 1", "timeout 1"}));
+}
