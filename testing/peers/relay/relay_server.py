@@ -1,0 +1,123 @@
+"""The emulator's server: one loopback connection, answered by mode.
+
+Modes:
+  normal        ACK data that asks for it, answer requests with a response
+                carrying the same content, command and object, answer pings
+                and status requests, echo link keep-alives
+  echo          send every data packet straight back, decoded and encoded
+                again (source and destination swapped)
+  raw           send every framed packet back byte for byte, undecoded
+  silent        read everything, answer nothing
+  bad-magic     answers start with the magic 0x1234
+  short-size    answers carry a size field of 24
+  truncated     answers stop half-way through their body
+  bad-hmac      the last byte of every answer is flipped
+  close-mid     half of the first answer, then the connection closes
+  duplicate-id  every answer is sent twice
+Every received packet is printed as one description line on stdout.
+"""
+
+import socket
+import struct
+import sys
+
+import relay_codec as rc
+
+
+def _read_exact(conn, n):
+    data = b""
+    while len(data) < n:
+        chunk = conn.recv(n - len(data))
+        if not chunk:
+            return None
+        data += chunk
+    return data
+
+
+def _answers(p, key, mode):
+    src, dst = p["dst"], p["src"]
+    op = p["op"]
+    if op == "data" and mode == "echo":
+        q = dict(p, src=src, dst=dst)
+        q.pop("size", None)
+        q.pop("first_block", None)
+        return [q]
+    out = []
+    if op == "data":
+        if p["flags"] & 0x010:
+            out.append({"op": "data", "src": src, "dst": dst, "id": p["id"], "prio": 1, "flags": 0x020,
+                        "codecs": p["codecs"], "content": p["content"], "command": p["command"],
+                        "object": p["object"]})
+        elif p["flags"] & 0x001:
+            out.append({"op": "ack", "src": src, "dst": dst, "ids": [p["id"]]})
+    elif op == "ping" and not p["ping_flags"] & 0x01:
+        out.append({"op": "ping", "src": src, "dst": dst, "id": p["id"], "ping_flags": p["ping_flags"] | 0x01})
+    elif op == "status" and p["status_flags"] & 0x04 and not p["status_flags"] & 0x08:
+        out.append({"op": "status", "src": src, "dst": dst, "id": p["id"], "status_flags": 0x08})
+    elif op == "status" and p["status_flags"] & 0x01:
+        out.append({"op": "ack", "src": src, "dst": dst, "ids": [p["id"]]})
+    return out
+
+
+def _misbehave(packet, mode):
+    if mode == "bad-magic":
+        return b"\x12\x34" + packet[2:]
+    if mode == "short-size":
+        return packet[:4] + struct.pack(">I", 24) + packet[8:]
+    if mode == "bad-hmac":
+        return packet[:-1] + bytes([packet[-1] ^ 1])
+    if mode == "truncated":
+        return packet[:rc.HEADER + (len(packet) - rc.HEADER) // 2]
+    if mode == "duplicate-id":
+        return packet + packet
+    return packet
+
+
+def serve(key, mode):
+    from relay import describe
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.bind(("127.0.0.1", 0))
+    server.listen(1)
+    print("PORT %d" % server.getsockname()[1])
+    sys.stdout.flush()
+    conn, _ = server.accept()
+    conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    quiet = mode in ("echo", "raw")
+    while True:
+        magic = _read_exact(conn, 2)
+        if magic is None:
+            break
+        if struct.unpack(">H", magic)[0] == rc.KEEPALIVE:
+            if mode not in ("silent",):
+                conn.sendall(magic)
+            continue
+        rest = _read_exact(conn, rc.HEADER - 2)
+        if rest is None:
+            break
+        size = struct.unpack(">I", rest[2:6])[0]
+        body = _read_exact(conn, max(size - rc.HEADER, 0)) if size > rc.HEADER else b""
+        if body is None:
+            break
+        packet = magic + rest + body
+        if mode == "raw":
+            conn.sendall(packet)
+            continue
+        try:
+            p = rc.decode_packet(packet, key)
+        except rc.FormatError as e:
+            print("error=%s" % str(e).replace(" ", "_"))
+            sys.stdout.flush()
+            continue
+        if not quiet:
+            print(describe(p))
+            sys.stdout.flush()
+        if mode == "silent":
+            continue
+        for a in _answers(p, key, mode):
+            out = rc.encode_packet(a, key)
+            if mode == "close-mid":
+                conn.sendall(out[:len(out) // 2])
+                conn.close()
+                return
+            conn.sendall(_misbehave(out, mode))
+    conn.close()
