@@ -59,3 +59,114 @@ inline std::vector<std::string> runOracle(const std::string& command, const std:
 }
 
 }  // namespace relaytest
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+
+#include "JexInputStream.h"
+#include "JexOutputStream.h"
+
+namespace relaytest {
+
+// "relay.py serve" in one mode, with a connected loopback socket to it and
+// the link's two streams over that socket.
+class RelayServer {
+ public:
+  RelayServer(const std::string& mode, const std::string& keyHex) {
+    std::string cmd =
+        std::string("/usr/bin/python3 ") + JEX_RELAY_EMULATOR + " serve --mode " + mode + " --key '" + keyHex + "'";
+    m_pipe = popen(cmd.c_str(), "r");
+    char line[64];
+    int port = 0;
+    if (!m_pipe || !fgets(line, sizeof line, m_pipe) || sscanf(line, "PORT %d", &port) != 1) return;
+    m_fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      close(m_fd);
+      m_fd = -1;
+    }
+  }
+  ~RelayServer() {
+    if (m_fd >= 0) close(m_fd);
+    if (m_pipe) pclose(m_pipe);
+  }
+  bool connected() const { return m_fd >= 0; }
+  // The emulator's description of the next packet it received.
+  std::string nextReceived() {
+    char line[4096];
+    if (!m_pipe || !fgets(line, sizeof line, m_pipe)) return "";
+    std::string s(line);
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+  }
+  // Waits up to timeoutMs for bytes; false when none came or the peer closed.
+  bool receive(int timeoutMs) {
+    pollfd p{m_fd, POLLIN, 0};
+    if (poll(&p, 1, timeoutMs) <= 0) return false;
+    uint8_t buffer[65536];
+    ssize_t n = recv(m_fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    input.m_bytes.insert(input.m_bytes.end(), buffer, buffer + n);
+    return true;
+  }
+
+  class Output : public JexOutputStream {
+   public:
+    explicit Output(RelayServer* s) : m_server(s) {}
+    using JexOutputStream::write;
+    JexResult write(const uint8_t* data, uint32_t count) override {
+      m_pending.insert(m_pending.end(), data, data + count);
+      return JEX_S_OK;
+    }
+    JexResult flush() override {
+      size_t at = 0;
+      while (at < m_pending.size()) {
+        ssize_t n = ::send(m_server->m_fd, m_pending.data() + at, m_pending.size() - at, MSG_NOSIGNAL);
+        if (n <= 0) return JEX_E_SOCKET_SEND_FAILED;
+        at += static_cast<size_t>(n);
+      }
+      m_pending.clear();
+      return JEX_S_OK;
+    }
+
+   private:
+    RelayServer* m_server;
+    std::vector<uint8_t> m_pending;
+  };
+
+  class Input : public JexInputStream {
+   public:
+    JexResult read(uint8_t* buffer, uint32_t count, uint32_t* got) override {
+      *got = std::min<uint32_t>(count, getAvailableBytes());
+      std::copy(m_bytes.begin() + m_position, m_bytes.begin() + m_position + *got, buffer);
+      m_position += *got;
+      return JEX_S_OK;
+    }
+    JexResult skip(uint32_t count, uint32_t* skipped) override {
+      *skipped = std::min<uint32_t>(count, getAvailableBytes());
+      m_position += *skipped;
+      return JEX_S_OK;
+    }
+    uint32_t getAvailableBytes() override { return static_cast<uint32_t>(m_bytes.size() - m_position); }
+    bool supportsAccurateAvailableBytes() override { return true; }
+    std::vector<uint8_t> m_bytes;
+    size_t m_position = 0;
+  };
+
+  Output output{this};
+  Input input;
+
+ private:
+  FILE* m_pipe = nullptr;
+  int m_fd = -1;
+};
+
+}  // namespace relaytest

@@ -446,3 +446,108 @@ TEST(JexTransportMultiplexer, TimeOutsOnADrivenClockWithASilentRelay) {
   link.mux.sendPing(0, const_cast<JexTransportAddress*>(&kRelay), &link.observer, b, false, false, false, true);
   EXPECT_EQ(link.observer.outcomes, (std::vector<std::string>{"timeout 1", "timeout 1"}));
 }
+
+namespace {
+// A multiplexer on a live loopback link to the emulator's server.
+struct LiveLink {
+  explicit LiveLink(const std::string& mode) {
+    JexSecurityUtils::getRandomBytes(key.getData(), 16);
+    server.reset(new relaytest::RelayServer(mode, hex(key.getData(), 16)));
+    settings.endpoints.emplace(kRelay.getHostId(),
+                               JexEndpointInfo(JexTransportProfile::createRelayProfile(JexString(u"1")),
+                                               JexTransportProfile::getAllCodecs(), key, JexBlob(), JexBlob()));
+    mux.reset(new JexTransportMultiplexer(&server->output, &server->input, &settings));
+    mux->setDefaultContentHandler(&handler);
+    mux->setTrafficObserver(&observer);
+  }
+  // Reads and processes answers until done() or the relay stays silent.
+  bool pump(const std::function<bool()>& done) {
+    while (!done()) {
+      JexResult r = mux->processInput(false);
+      if (JexFailed(r)) return false;
+      if (r == JEX_S_NOTHING_TO_DO && !server->receive(5000)) return false;
+    }
+    return true;
+  }
+  JexBlob key{16};
+  std::unique_ptr<relaytest::RelayServer> server;
+  TestSettings settings;
+  RecordingHandler handler;
+  RecordingObserver observer;
+  std::unique_ptr<JexTransportMultiplexer> mux;
+};
+}  // namespace
+
+TEST(JexTransportMultiplexer, TalksToTheEmulatorOverLoopback) {
+  LiveLink link("normal");
+  ASSERT_TRUE(link.server->connected());
+  void* const a = reinterpret_cast<void*>(1);
+  void* const b = reinterpret_cast<void*>(2);
+  void* const c = reinterpret_cast<void*>(3);
+  JexObjectSerializer object(JexString(u"payload"));
+  ASSERT_EQ(link.mux->sendRequest(0, &kRelay, 7, 1, &object, &link.observer, a, false, 1, false, nullptr), JEX_S_OK);
+  ASSERT_EQ(link.mux->sendData(0, &kRelay, 0x102, 2, &object, &link.observer, b, false, false, 1, false, false, nullptr),
+            JEX_S_OK);
+  ASSERT_EQ(link.mux->sendPing(0, const_cast<JexTransportAddress*>(&kRelay), &link.observer, c, false, true, false,
+                               true),
+            JEX_S_OK);
+  ASSERT_TRUE(link.pump([&] { return link.observer.outcomes.size() == 3 && !link.handler.received.empty(); }));
+  std::vector<std::string> outcomes = link.observer.outcomes;
+  std::sort(outcomes.begin(), outcomes.end());
+  EXPECT_EQ(outcomes, (std::vector<std::string>{"ok 1", "ok 2", "ok 3"}));
+  ASSERT_EQ(link.handler.received.size(), 1u);
+  EXPECT_EQ(link.handler.received[0].kind, "response");
+  EXPECT_EQ(link.handler.received[0].token, a);
+  EXPECT_EQ(link.handler.received[0].command, 1);
+  EXPECT_NE(link.server->nextReceived().find("flags=10 wire=60,61,40,20 encrypted=1 content=7 command=1"),
+            std::string::npos);
+  EXPECT_FALSE(link.mux->hasPendingData());
+}
+
+TEST(JexTransportMultiplexer, MisbehavingEmulatorAnswers) {
+  struct Case {
+    const char* mode;
+    JexResult result;
+  } cases[] = {
+      {"bad-magic", JEX_E_INVALID_MAGIC_BYTES},
+      {"short-size", JEX_E_INVALID_MAGIC_BYTES},
+      {"bad-hmac", JEX_E_ENCRYPTION_FAILED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    LiveLink link(c.mode);
+    ASSERT_TRUE(link.server->connected());
+    ASSERT_EQ(link.mux->sendRequest(0, &kRelay, 7, 1, nullptr, &link.observer, &link, false, 1, false, nullptr),
+              JEX_S_OK);
+    JexResult r = JEX_S_NOTHING_TO_DO;
+    while (r == JEX_S_NOTHING_TO_DO && link.server->receive(5000)) r = link.mux->processInput(false);
+    EXPECT_EQ(r, c.result);
+    EXPECT_TRUE(link.handler.received.empty());
+  }
+  // Half a packet, then the link closes: nothing is delivered.
+  LiveLink link("close-mid");
+  ASSERT_EQ(link.mux->sendRequest(0, &kRelay, 7, 1, nullptr, &link.observer, &link, false, 1, false, nullptr), JEX_S_OK);
+  while (link.server->receive(5000)) EXPECT_EQ(link.mux->processInput(false), JEX_S_NOTHING_TO_DO);
+  EXPECT_TRUE(link.handler.received.empty());
+  EXPECT_TRUE(link.observer.outcomes.empty());
+}
+
+TEST(JexTransportMultiplexer, ASilentEmulatorTimesOutOnADrivenClock) {
+  qeltest::ManualClock clock;
+  clock.SetTicks(5000);
+  LiveLink link("silent");
+  ASSERT_TRUE(link.server->connected());
+  link.mux->m_deliveryTimeout = 120000;
+  ASSERT_EQ(link.mux->sendData(0, &kRelay, 5, 1, nullptr, &link.observer, &link, false, false, 1, false, false,
+                               nullptr),
+            JEX_S_OK);
+  // The emulator has the packet (it describes it) and answers nothing.
+  EXPECT_NE(link.server->nextReceived().find("op=data"), std::string::npos);
+  clock.Advance(std::chrono::milliseconds(120000));
+  link.mux->processTimeouts();
+  EXPECT_TRUE(link.observer.outcomes.empty());
+  clock.Advance(std::chrono::milliseconds(1));
+  link.mux->processTimeouts();
+  EXPECT_EQ(link.observer.outcomes.size(), 1u);
+  EXPECT_EQ(link.observer.outcomes[0].rfind("timeout", 0), 0u);
+}
