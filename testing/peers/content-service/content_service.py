@@ -11,6 +11,11 @@ independent of the application's code. It serves, below /lifeservice/ambrel:
   GET  /<content id>  the contentRes fixture <fixtures>/<content id>.xml
   POST /buddy/list    buddyListReq -> the buddy list of the account
 
+A share or sync message becomes a push text for each recipient it reached
+(listed in /__requests); a shared content is then served at GET /<its id>.
+The control order {"deliver": {"socket": S, "recipient": U}} hands U's push
+texts to the application listening on control channel S ("push <text>").
+
 Every request must carry the header set in its order and an Authorization
 value signed with the shared secret; a request that does not is answered
 with 400 and recorded as refused. The test steers the emulator through
@@ -42,6 +47,55 @@ TOKEN_WORDS = {'new', 'update', 'duplicate'}
 MISBEHAVIOURS = {'none', '404', '500', 'short', 'nolength', 'trailing', 'wrongroot', 'badxml', 'close', 'stall'}
 
 
+def escape_field(value):
+    """A push-text field value: "\\" and ";" are escaped with a backslash."""
+    return value.replace('\\', '\\\\').replace(';', '\\;')
+
+
+def xml_text(value):
+    return value.replace('&', '&amp;').replace('<', '&lt;').replace('>', '&gt;')
+
+
+def push_text(action, content_id, letter, fields):
+    """The push text announcing a content (action "e" carries its data,
+    any other action only announces it) or a change message."""
+    parts = ['action=' + action, 'cid=' + escape_field(content_id), 'type=' + letter]
+    if letter in CONTENT_TYPES and action == 'e':
+        for key in ('murl', 'surl', 'title', 'senderID', 'senderName', 'text'):
+            parts.append('%s=%s' % (key, escape_field(fields.get(key, ''))))
+    elif letter in ('F', 'E'):
+        parts += ['murl=' + escape_field(fields.get('murl', '')), 'surl=' + escape_field(fields.get('surl', ''))]
+    elif letter == 'X':
+        parts.append('murl=' + escape_field(fields.get('murl', '')))
+    return ';'.join(parts)
+
+
+def content_res(content_id, letter, fields):
+    return ('<contentRes><contentID>%s</contentID><userName>%s</userName><type>%s</type><title>%s</title>'
+            '<mainURL>%s</mainURL><subURL>%s</subURL><text>%s</text></contentRes>'
+            % tuple(xml_text(v) for v in (content_id, fields.get('senderName', ''), letter, fields.get('title', ''),
+                                          fields.get('murl', ''), fields.get('surl', ''), fields.get('text', ''))))
+
+
+def channel_quote(word):
+    return '"' + word.replace('\\', '\\\\').replace('"', '\\"') + '"'
+
+
+def deliver_pushes(socket_path, texts):
+    """Hands each push text to a running application's control channel;
+    returns the reply lines."""
+    import socket
+    replies = []
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as sock:
+        sock.settimeout(10)
+        sock.connect(socket_path)
+        reader = sock.makefile('r', encoding='utf-8')
+        for text in texts:
+            sock.sendall(('push %s\n' % channel_quote(text)).encode('utf-8'))
+            replies.append(reader.readline().rstrip('\n'))
+    return replies
+
+
 class State:
     """What the test set and what was received; shared by the handler threads."""
 
@@ -54,7 +108,10 @@ class State:
         self.token_reply = 'new'     # word, 'child:<word>', 'empty' or 'wrongroot:<word>'
         self.failing = set()         # recipients whose forwarding fails
         self.buddies = {}            # account -> [user entries]
-        self.pushes = []             # push texts for recipients: (recipient, type, text)
+        self.pushes = []             # what each recipient is told, with the push text
+        self.push_action = 'n'       # shares announce ("n") or carry their data ("e")
+        self.stored = {}             # content id -> contentRes of shared contents
+        self.next_id = 1
 
     def next_misbehaviour(self):
         with self.lock:
@@ -184,7 +241,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if not self.check('retrieval', b''):
             return
         content_id = self.path[len(SERVICE) + 1:]
-        if not content_id or '/' in content_id or '..' in content_id or self.state.fixtures is None:
+        if not content_id or '/' in content_id or '..' in content_id:
+            return self.reply(404, '<error/>')
+        with self.state.lock:
+            stored = self.state.stored.get(content_id)
+        if stored is not None:
+            return self.reply(200, stored)
+        if self.state.fixtures is None:
             return self.reply(404, '<error/>')
         try:
             with open('%s/%s.xml' % (self.state.fixtures, content_id), 'rb') as f:
@@ -223,14 +286,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
         recipients = [element_text(u, 'shareUserID') for u in root.findall('shareUserList/shareUser')]
         with self.state.lock:
             self.state.requests[-1]['kind'] = 'share' if kind in CONTENT_TYPES else 'sync'
+            fields = {'murl': element_text(root, 'mainURL'), 'surl': element_text(root, 'subURL'),
+                      'title': element_text(root, 'title'), 'text': element_text(root, 'text'),
+                      'senderID': element_text(root, 'deviceID'), 'senderName': 'Sender'}
+            content_id = 'srv%06d' % self.state.next_id
+            self.state.next_id += 1
+            if kind in CONTENT_TYPES:
+                self.state.stored[content_id] = content_res(content_id, kind, fields)
+            action = self.state.push_action if kind in CONTENT_TYPES else 'n'
             for user in recipients:
                 if user not in self.state.failing:
-                    self.state.pushes.append({'recipient': user, 'type': kind,
-                                              'title': element_text(root, 'title'),
-                                              'mainURL': element_text(root, 'mainURL'),
-                                              'subURL': element_text(root, 'subURL'),
-                                              'text': element_text(root, 'text'),
-                                              'from': element_text(root, 'deviceID')})
+                    self.state.pushes.append({'recipient': user, 'type': kind, 'title': fields['title'],
+                                              'mainURL': fields['murl'], 'subURL': fields['surl'],
+                                              'text': fields['text'], 'from': fields['senderID'], 'cid': content_id,
+                                              'push': push_text(action, content_id, kind, fields)})
             failing = set(self.state.failing)
         self.reply(200, upload_res(recipients, failing))
 
@@ -252,6 +321,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if how not in MISBEHAVIOURS:
                     return self.reply(400, 'unknown misbehaviour ' + how, 'text/plain')
                 self.state.misbehave.append(how)
+            if orders.get('push_action') in ('e', 'n'):
+                self.state.push_action = orders['push_action']
             if 'token' in orders:
                 self.state.token_reply = orders['token']
             if 'failing' in orders:
@@ -261,6 +332,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if orders.get('reset'):
                 self.state.requests.clear()
                 self.state.pushes.clear()
+            deliver = orders.get('deliver')   # {"socket": path, "recipient": user id}
+            texts = [p['push'] for p in self.state.pushes
+                     if deliver and p['recipient'] == deliver.get('recipient')] if deliver else []
+        if deliver:
+            try:
+                replies = deliver_pushes(deliver['socket'], texts)
+            except OSError as e:
+                return self.reply(502, 'cannot deliver: %s' % e, 'text/plain')
+            return self.reply(200, json.dumps(replies), 'application/json')
         self.reply(200, 'ok', 'text/plain')
 
 

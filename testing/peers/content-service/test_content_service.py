@@ -113,6 +113,54 @@ class EmulatorTest(unittest.TestCase):
         self.assertEqual([(p['recipient'], p['type'], p['title']) for p in state['pushes']],
                          [('ann', 'U', 'a & b'), ('ann', 'F', 'a & b')])
 
+    def test_push_texts(self):
+        fields = {'murl': 'http://a;b', 'surl': 's\\x', 'title': 'T', 'senderID': 'd', 'senderName': 'N', 'text': 'x;y'}
+        cases = [
+            (('e', 'c1', 'U', fields), 'action=e;cid=c1;type=U;murl=http://a\\;b;surl=s\\\\x;title=T;senderID=d;'
+                                       'senderName=N;text=x\\;y'),
+            (('n', 'c1', 'I', fields), 'action=n;cid=c1;type=I'),
+            (('n', 'm1', 'F', {'murl': 'u1', 'surl': 'dev'}), 'action=n;cid=m1;type=F;murl=u1;surl=dev'),
+            (('n', 'm1', 'E', {}), 'action=n;cid=m1;type=E;murl=;surl='),
+            (('n', 'm1', 'X', {'murl': 'u2'}), 'action=n;cid=m1;type=X;murl=u2'),
+        ]
+        for args, expected in cases:
+            self.assertEqual(cs.push_text(*args), expected, args[2])
+
+    def test_shared_content_is_served_and_delivered(self):
+        import socket
+        body = ('<uploadReq><deviceID>d</deviceID><type>T</type><postType>device</postType><title><![CDATA[a<b]]>'
+                '</title><mainURL><![CDATA[http://m]]></mainURL><subURL><![CDATA[]]></subURL><text><![CDATA[t]]>'
+                '</text><shareUserList><shareUser><shareUserID>ann</shareUserID></shareUser></shareUserList>'
+                '</uploadReq>').encode()
+        self.request('POST', cs.SERVICE + '/data', body)
+        _, data = self.request('GET', '/__requests', headers=[])
+        push = json.loads(data)['pushes'][0]
+        self.assertEqual(push['push'], 'action=n;cid=%s;type=T' % push['cid'])
+        resp, data = self.request('GET', cs.SERVICE + '/' + push['cid'])
+        root = ET.fromstring(data)
+        self.assertEqual((root.findtext('title'), root.findtext('mainURL'), root.findtext('type')), ('a<b', 'http://m', 'T'))
+        # Delivery to a control channel: one "push" command per text.
+        path = os.path.join(self.fixtures, 'control.sock')
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(path)
+        listener.listen(1)
+        got = []
+
+        def serve():
+            conn, _ = listener.accept()
+            with conn:
+                line = conn.makefile('r').readline()
+                got.append(line)
+                conn.sendall(b'ok\n')
+        t = threading.Thread(target=serve)
+        t.start()
+        body = json.dumps({'deliver': {'socket': path, 'recipient': 'ann'}}).encode()
+        resp, data = self.request('POST', '/__control', body, [('Content-Length', str(len(body)))])
+        t.join(10)
+        listener.close()
+        self.assertEqual(json.loads(data), ['ok'])
+        self.assertEqual(got, ['push "action=n;cid=%s;type=T"\n' % push['cid']])
+
     def test_retrieval_fixtures(self):
         resp, data = self.request('GET', cs.SERVICE + '/c-1')
         self.assertEqual((resp.status, ET.fromstring(data).tag), (200, 'contentRes'))
