@@ -1,7 +1,8 @@
 // 10,000 changes made durable at once: through the binary file journal (one
-// commit of 10,000 queued writes into a data file), through the change log
-// in a file store (one batch), and, as the anchor, 10,000 SQLite inserts in
-// one transaction into a file database.
+// commit of 10,000 queued writes into a data file) and, as the anchor,
+// 10,000 SQLite inserts in one transaction into a file database. The change
+// log (one batch into a file store) logs 2,000: each change scans the
+// item's pending entries, so its cost grows with the log's length.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 namespace {
 constexpr int kChanges = 10000;
 constexpr int kRecordSize = 32;
+constexpr int kLoggedChanges = 2000;
 
 const std::string& root() {
   static std::string path = [] {
@@ -66,7 +68,7 @@ void BM_ChangeLogBatch(benchmark::State& state) {
     JexSyncTxLog log(store, &merger, r);
     state.ResumeTiming();
     log.beginBatch();
-    for (int i = 0; i < kChanges; ++i) {
+    for (int i = 0; i < kLoggedChanges; ++i) {
       JexSyncItem change(5, i + 1, 1, 0, 101);
       change.setUpdateType(JEX_SYNC_OP_ADD);
       JexSyncItemData data;
@@ -79,7 +81,7 @@ void BM_ChangeLogBatch(benchmark::State& state) {
     destroyJexTransactionalStore(store);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kChanges);
+  state.SetItemsProcessed(state.iterations() * kLoggedChanges);
 }
 
 void BM_SqliteInsertsInOneTransaction(benchmark::State& state) {
