@@ -55,6 +55,9 @@ struct JexAllocationPool {
   uint32_t tableOffset;
   uint32_t chunkOffset;
   uint32_t pageSize;
+  // ceil(2^32 / chunkSize): a chunk's index is its offset times this, shifted
+  // down by 32 (exact for offsets within a page), which spares a division.
+  uint32_t reciprocal;
   int32_t pages;
   int32_t freeChunks;
   int64_t bytesAsked;
@@ -87,6 +90,8 @@ struct TrackingRecord {
 struct JexAllocator {
   uint8_t initialised;
   uint8_t poolCount;
+  // The pool serving each request size, by (size + 7) / 8; kNone for none.
+  uint8_t poolForSize[kLargestPooled / 8 + 1];
   int16_t largestChunk;
   int32_t pagesInUse;
   int32_t totalMissedChunks;
@@ -243,6 +248,7 @@ void jex_Alloc_InitPool(JexAllocator* allocator, JexAllocationPool* pool, int32_
   pool->tableOffset = static_cast<uint32_t>(sizeof(JexAllocationPage));
   pool->chunkOffset = (pool->tableOffset + static_cast<uint32_t>(chunks) + 15u) & ~15u;
   pool->pageSize = pool->chunkOffset + static_cast<uint32_t>(chunks * size);  // at most kPageAlignment
+  pool->reciprocal = static_cast<uint32_t>(((1ull << 32) + static_cast<uint64_t>(size) - 1) / static_cast<uint64_t>(size));
   if (allocator->largestChunk < size) allocator->largestChunk = static_cast<int16_t>(size);
 }
 
@@ -260,6 +266,15 @@ JexAllocator* createAllocator() {
   static const int32_t kPools[kMaxPools][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
                                                {64, 12}, {80, 12}, {96, 12}, {160, 12}, {192, 12}};
   for (const auto& p : kPools) jex_Alloc_AddPool(allocator, p[0], p[1]);
+  for (uint32_t slot = 0; slot <= kLargestPooled / 8; ++slot) {
+    allocator->poolForSize[slot] = kNone;
+    for (uint32_t i = 0; i < allocator->poolCount; ++i) {
+      if (static_cast<uint32_t>(allocator->pools[i].chunkSize) >= slot * 8) {
+        allocator->poolForSize[slot] = static_cast<uint8_t>(i);
+        break;
+      }
+    }
+  }
   return allocator;
 }
 
@@ -400,7 +415,8 @@ bool findOwner(JexAllocator* allocator, const void* pointer, JexAllocationPool**
   if (p < chunksOf(pool, page)) return false;
   *poolOut = pool;
   *pageOut = page;
-  *indexOut = static_cast<uint8_t>((p - chunksOf(pool, page)) / pool->chunkSize);
+  const uint64_t offset = static_cast<uint64_t>(p - chunksOf(pool, page));
+  *indexOut = static_cast<uint8_t>((offset * pool->reciprocal) >> 32);
   return true;
 }
 
@@ -468,12 +484,10 @@ void* jex_allocate_normal(uint32_t request) {
   if (!JEX_ALLOCATOR) JEX_ALLOCATOR = createAllocator();
   JexAllocator* allocator = JEX_ALLOCATOR;
   if (!allocator) return allocateLarge(size);
-  for (uint32_t i = 0; i < allocator->poolCount; ++i) {
-    JexAllocationPool* pool = &allocator->pools[i];
-    if (static_cast<uint32_t>(pool->chunkSize) < size) continue;
-    void* chunk = jex_Alloc_AllocateFromPool(allocator, pool, request, nullptr, nullptr);
+  const uint8_t index = allocator->poolForSize[(size + 7) / 8];
+  if (index != kNone) {
+    void* chunk = jex_Alloc_AllocateFromPool(allocator, &allocator->pools[index], request, nullptr, nullptr);
     if (chunk) return chunk;
-    break;
   }
   jex_Alloc_FreeAllocatorIfAppropriate(false);
   return allocateLarge(size);
