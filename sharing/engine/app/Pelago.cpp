@@ -319,6 +319,17 @@ result Pelago::GetContentSeedFromReg(int& value)
     return r;
 }
 
+int Pelago::TakeContentSeed()
+{
+    int seed = contentSeed_;
+    contentSeed_ = contentSeed_ >= kContentSeedLimit ? 0 : contentSeed_ + 1;
+    if (Registry()) {
+        if (IsFailed(Registry()->Set(String(L"CONTENTSEED"), contentSeed_))) Registry()->Add(String(L"CONTENTSEED"), contentSeed_);
+        Registry()->Save();
+    }
+    return seed;
+}
+
 result Pelago::GetSimICCID(String& value) { return ReadRegString(String(L"SIMICCID"), value); }
 
 result Pelago::GetPrevPushTokenFromReg(String& value) { return ReadRegString(String(L"PUSHTKN"), value); }

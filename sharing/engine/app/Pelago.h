@@ -87,6 +87,8 @@ public:
     result GetPrevPushTokenFromReg(String& value);
     result GetPrevUserIdFromReg(String& value);
     int GetContentSeed() const { return contentSeed_; }
+    // Hands out the next content seed and stores the advanced value at once.
+    int TakeContentSeed();
     const String& GetPreviousUserId() const { return previousUserId_; }
     const String& GetPreviousPushToken() const { return previousPushToken_; }
 

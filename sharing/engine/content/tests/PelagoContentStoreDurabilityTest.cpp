@@ -1,0 +1,107 @@
+// The content database survives a kill in the middle of saving and a full
+// disk: a child process saves contents and reports each saved id through a
+// pipe; after it was killed, or ran out of space, the store reopens with
+// every reported content and a sound database.
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/tests/PelagoTestSupport.h"
+
+#include "content/PelagoContentManager.h"
+
+using Qel::Base::String;
+
+class PelagoContentDurabilityTest : public PelagoTest {
+protected:
+    // Forks a child that saves contents until it is stopped or a save
+    // fails; returns the ids the child reported as saved.
+    std::vector<std::string> SaveInChild(int killAfter, long long sizeLimit)
+    {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            signal(SIGXFSZ, SIG_IGN);
+            if (sizeLimit > 0) {
+                struct rlimit limit = {static_cast<rlim_t>(sizeLimit), static_cast<rlim_t>(sizeLimit)};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            qeltest::RunOnMainLoop(&Pelago::CreateInstance, [&] {
+                PelagoContentManager::Create();
+                PelagoContentManager* store = PelagoContentManager::GetInstance();
+                std::string filler(400, 'x');
+                for (int i = 0; i < 100000; ++i) {
+                    String id = String::FromUtf8("k" + std::to_string(i));
+                    if (IsFailed(store->SaveContent(id, String(L"T"), String(), String(), String(), String(),
+                                                    String::FromUtf8(filler))))
+                        break;
+                    std::string line = id.ToUtf8() + "\n";
+                    if (write(fds[1], line.data(), line.size()) < 0) break;
+                }
+            }, NormalLaunch());
+            _exit(0);
+        }
+        close(fds[1]);
+        std::vector<std::string> saved;
+        std::string pending;
+        char buffer[256];
+        ssize_t n;
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+            pending.append(buffer, static_cast<size_t>(n));
+            size_t at;
+            while ((at = pending.find('\n')) != std::string::npos) {
+                saved.push_back(pending.substr(0, at));
+                pending.erase(0, at + 1);
+            }
+            if (killAfter > 0 && static_cast<int>(saved.size()) >= killAfter) {
+                kill(pid, SIGKILL);
+                killAfter = 0;
+            }
+        }
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return saved;
+    }
+    void ExpectSoundStoreWith(const std::vector<std::string>& saved)
+    {
+        EXPECT_EQ(qeltest::RunShell("sqlite3 '" + HostPath("Home/ambrel_cnts.db3") + "' 'PRAGMA integrity_check'"), "ok");
+        ASSERT_EQ(Run(NormalLaunch(), [&](Pelago&, FormMain&) {
+            ASSERT_TRUE(PelagoContentManager::Create());
+            PelagoContentManager* store = PelagoContentManager::GetInstance();
+            for (const std::string& id : saved)
+                EXPECT_TRUE(store->IsContentExistInContentDB(String::FromUtf8(id))) << id;
+            EXPECT_GE(store->numcontents[3], static_cast<int>(saved.size()));
+            // The store still takes new contents once there is room.
+            String id(L"after");
+            EXPECT_EQ(store->SaveContent(id, String(L"U"), String(), String(), String(), String(), String()), E_SUCCESS);
+            PelagoContentManager::Destroy();
+        }), E_SUCCESS);
+    }
+};
+
+TEST_F(PelagoContentDurabilityTest, SurvivesAKillWhileSaving)
+{
+    for (int killAfter : {1, 7, 25}) {
+        std::vector<std::string> saved = SaveInChild(killAfter, 0);
+        ASSERT_GE(static_cast<int>(saved.size()), killAfter);
+        ExpectSoundStoreWith(saved);
+    }
+}
+
+TEST_F(PelagoContentDurabilityTest, FullDiskFailsTheSaveAndLosesNothing)
+{
+    // A first run creates the database and the registry; then files may
+    // grow only a little.
+    SaveInChild(1, 0);
+    struct stat st;
+    ASSERT_EQ(stat(HostPath("Home/ambrel_cnts.db3").c_str(), &st), 0);
+    std::vector<std::string> saved = SaveInChild(0, st.st_size + 64 * 1024);
+    ASSERT_LT(saved.size(), 100000u);   // a save failed instead of reporting success
+    ExpectSoundStoreWith(saved);
+}
