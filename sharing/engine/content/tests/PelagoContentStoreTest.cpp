@@ -4,6 +4,8 @@
 
 #include "app/tests/PelagoTestSupport.h"
 
+#include <sys/stat.h>
+
 #include "Qel/Io/DbEnumerator.h"
 #include "content/PelagoContentManager.h"
 
@@ -162,5 +164,38 @@ TEST_F(PelagoContentStoreTest, AgeTexts)
         String text(L"x");
         store.FormatTimeSpan(-1, text);
         EXPECT_TRUE(text.IsEmpty());
+    });
+}
+
+TEST_F(PelagoContentStoreTest, DateTextInTheLocalZone)
+{
+    Qel::Host::DeviceProfile::Set("settings.TimeZone", "America/New_York");
+    WithStore([&](PelagoContentManager& store, FormMain&) {
+        String text;
+        store.FormatTimeDate(0, text);
+        EXPECT_EQ(text, String(L"2009-12-31"));
+        store.FormatTimeDate(-100, text);
+        EXPECT_EQ(text, String(L"2009-12-31"));
+        store.FormatTimeDate(86400 * 31 + 5 * 3600, text);
+        EXPECT_EQ(text, String(L"2010-02-01"));
+    });
+}
+
+TEST_F(PelagoContentStoreTest, FreeSpaceRemovesGroupFolders)
+{
+    WriteFile("Home/C/000000/a.jpg", "x");
+    WriteFile("Home/C/000001/b.jpg", "y");
+    WriteFile("Home/C/notes.txt", "kept");
+    Qel::Host::DeviceProfile::Set("storage.internal_free", "2000000");
+    WithStore([&](PelagoContentManager& store, FormMain&) {
+        // Enough room: nothing goes.
+        EXPECT_TRUE(store.ValidateFreeSpace(1048576));
+        struct stat st;
+        EXPECT_EQ(stat(HostPath("Home/C/000000").c_str(), &st), 0);
+        // Not enough even without any group: every group goes, nothing else.
+        EXPECT_FALSE(store.ValidateFreeSpace(4194304));
+        EXPECT_NE(stat(HostPath("Home/C/000000").c_str(), &st), 0);
+        EXPECT_NE(stat(HostPath("Home/C/000001").c_str(), &st), 0);
+        EXPECT_EQ(stat(HostPath("Home/C/notes.txt").c_str(), &st), 0);
     });
 }
