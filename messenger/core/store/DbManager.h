@@ -26,6 +26,7 @@ enum DbTransactionOwner {
 
 class BuddyServerInfoBean;
 class BuddyInfoBean;
+class ChatMessageInfoBean;
 namespace Qel { namespace Base { namespace Collection { class ArrayList; } } }
 
 class DbManager {
@@ -190,7 +191,16 @@ public:
     bool UpdateTempMessage(int chatNO, const Qel::Base::String& text);
     bool SetTranslateInfo(int chatNO, const Qel::Base::String& langFrom, const Qel::Base::String& langTo, bool on);
 
+    // --- chat list and message loading ---
+    result LoadChatList(ArrayListBean* list);
+    // A failed query gives its failure, never an empty room.
+    result LoadAllMessage(int chatNO, ArrayListBean* list);
+    result LoadPartialMessage(int chatNO, int offset, int count, ArrayListBean* list);
+    result GetChatMessageInfo(int chatMsgNO, ChatMessageInfoBean* record);
+
 protected:
+    result LoadMessages(int chatNO, const Qel::Base::String& sql, int offset, int count, bool partial,
+                        ArrayListBean* list);
     int SaveMessageSteps(ChatMessageBean& row);
     int AddReceived(int chatType, const Qel::Base::String& sessionID, const Qel::Base::String& senderID,
                     ChatMessageBean& row, long long sentTime, bool unread);

@@ -85,6 +85,11 @@ public:
     // 1 image, 2 video, 3 audio, 0 anything else, by the file's content.
     static int GetContentType(const Qel::Base::String& path);
 
+    // --- badges ---
+    // Shows the new-buddy and unread counts on the current form's tab
+    // footer and the unread count on the home screen.
+    static void RefreshFooterBadge(const Qel::Base::String& unused);
+
     // --- text ---
     // The 8-bit (UTF-8) form of a string in the shared 100-byte buffer, cut
     // to fit with its NUL inside; overwritten by the next call.
