@@ -217,5 +217,6 @@ protected:
 
     DbAdapter* __pDbAdapter = nullptr;
     int __transactionOwner = 0;
+    long long __lastSentMsgID = -1;   // largest id sent from this phone; -1 until read
     std::recursive_mutex __lock;
 };

@@ -342,14 +342,18 @@ result DbManager::LeaveChat(int chatNO) {
 
 long long DbManager::MakeMsgID(int) {
     Guard guard(__lock);
-    long long id = QMRSystemUtil::GetCurrentTick();
     // Ticks restart at a reboot and repeat within a millisecond: stay above
-    // every id this phone has sent.
-    std::unique_ptr<Qel::Io::DbEnumerator> rows(
-        __pDbAdapter ? __pDbAdapter->ExecuteQueryN(String("SELECT max(msgID) FROM CHAT_MESSAGE WHERE receivedFlag = 'N'"))
-                     : nullptr);
-    long long last = 0;
-    if (rows && rows->MoveNext() == E_SUCCESS && rows->GetInt64At(0, last) == E_SUCCESS && last >= id) id = last + 1;
+    // every id this phone has sent. The largest one is read from the file
+    // once, then kept.
+    if (__lastSentMsgID < 0 && __pDbAdapter) {
+        std::unique_ptr<Qel::Io::DbEnumerator> rows(
+            __pDbAdapter->ExecuteQueryN(String("SELECT ifnull(max(msgID), 0) FROM CHAT_MESSAGE WHERE receivedFlag = 'N'")));
+        long long last = 0;
+        if (rows && rows->MoveNext() == E_SUCCESS && rows->GetInt64At(0, last) == E_SUCCESS) __lastSentMsgID = last;
+    }
+    long long id = QMRSystemUtil::GetCurrentTick();
+    if (__lastSentMsgID >= id) id = __lastSentMsgID + 1;
+    if (__lastSentMsgID >= 0) __lastSentMsgID = id;
     return id;
 }
 

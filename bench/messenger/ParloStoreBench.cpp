@@ -1,0 +1,164 @@
+// 10,000 sent messages in one owner transaction, and the load of a room of
+// 5,000 messages, through the store next to the SQLCipher C API doing the
+// same statements (one reused prepared statement; rows into plain structs).
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DbManager.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "SMSConst.h"
+
+namespace {
+
+constexpr const char* kKeyHex = "5061726c6f42656e63684b6579303031";   // printable bench key
+constexpr const char* kKey = "ParloBenchKey001";
+
+std::string NewRoot() {
+    char folder[] = "/tmp/parlo-bench-XXXXXX";
+    std::string root = mkdtemp(folder);
+    std::filesystem::create_directories(root + "/Home");
+    Qel::Host::SetHostRoot(root);
+    SMSConst::SetSecretKeyHex(kKeyHex);
+    return root;
+}
+
+sqlite3* OpenRaw(const std::string& path) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
+    return db;
+}
+
+const char* kInsert =
+    "INSERT INTO CHAT_MESSAGE (chatNO, buddyNO, buddyID, msgType, regDate, message, mediaPath, mediaType, translated, "
+    "unansweredCount, status, msgID, receivedFlag, readFlag, inboxMsgtid, thumbPath) VALUES (?, ?, ?, ?, ?, ?, ?, ?, "
+    "?, ?, ?, ?, ?, ?, ?, ?)";
+
+void BM_SaveChatMessageThroughStore(benchmark::State& state) {
+    std::string root = NewRoot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(root + "/Home/qmr.db");
+        DbManager db;
+        db.Construct();
+        int room = db.StartGroupChat("1,2");
+        state.ResumeTiming();
+        db.BeginTransaction(TRANSACTION_OWNER_INBOX);
+        for (int i = 0; i < 10000; ++i) db.SaveChatMessage(room, "a short chat line", "");
+        db.CommitTransaction(TRANSACTION_OWNER_INBOX);
+    }
+    std::filesystem::remove_all(root);
+}
+
+void BM_SaveChatMessageRawPrepared(benchmark::State& state) {
+    std::string root = NewRoot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(root + "/Home/qmr.db");
+        { DbManager db; db.Construct(); db.StartGroupChat("1,2"); }
+        sqlite3* raw = OpenRaw(root + "/Home/qmr.db");
+        state.ResumeTiming();
+        sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(raw, kInsert, -1, &insert, nullptr);
+        for (int i = 0; i < 10000; ++i) {
+            sqlite3_bind_int(insert, 1, 1);
+            sqlite3_bind_int(insert, 2, 0);
+            sqlite3_bind_text(insert, 3, "", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 4, "T", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 5, "2012-03-15 12:00:00.000", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 6, "a short chat line", -1, SQLITE_STATIC);
+            for (int c : {7, 9, 15, 16}) sqlite3_bind_text(insert, c, "", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 8, "0", -1, SQLITE_STATIC);
+            sqlite3_bind_int(insert, 10, 2);
+            sqlite3_bind_text(insert, 11, "1", -1, SQLITE_STATIC);
+            sqlite3_bind_int64(insert, 12, 1000 + i);
+            sqlite3_bind_text(insert, 13, "N", -1, SQLITE_STATIC);
+            sqlite3_bind_text(insert, 14, "N", -1, SQLITE_STATIC);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(raw);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(root);
+}
+
+struct PlainMessage {
+    int chatMsgNO, chatNO, buddyNO, unansweredCount;
+    std::string name, profilePath, msgType, regDate, message, mediaPath, mediaType, translated, status, received,
+        read, friendStatus, thumbPath;
+};
+
+std::string SeedRoom(int& room) {
+    std::string root = NewRoot();
+    DbManager db;
+    db.Construct();
+    room = db.StartGroupChat("1,2");
+    db.BeginTransaction(TRANSACTION_OWNER_INBOX);
+    for (int i = 0; i < 5000; ++i) db.SaveChatMessage(room, "a short chat line", "");
+    db.CommitTransaction(TRANSACTION_OWNER_INBOX);
+    return root;
+}
+
+void BM_LoadAllMessageThroughStore(benchmark::State& state) {
+    int room = 0;
+    std::string root = SeedRoom(room);
+    DbManager db;
+    db.Construct();
+    for (auto _ : state) {
+        ArrayListBean list;
+        db.LoadAllMessage(room, &list);
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+    std::filesystem::remove_all(root);
+}
+
+std::string Text(sqlite3_stmt* s, int c) {
+    const unsigned char* t = sqlite3_column_text(s, c);
+    return t ? reinterpret_cast<const char*>(t) : "";
+}
+
+void BM_LoadAllMessageRawStructs(benchmark::State& state) {
+    int room = 0;
+    std::string root = SeedRoom(room);
+    { DbManager closeIt; }
+    sqlite3* raw = OpenRaw(root + "/Home/qmr.db");
+    const char* sql =
+        "SELECT m.chatMsgNO, m.chatNO, m.buddyNO, ifnull(b.name,''), ifnull(b.profilePath,''), m.msgType, m.regDate, "
+        "m.message, m.mediaPath, m.mediaType, m.translated, m.unansweredCount, m.status, m.receivedFlag, m.readFlag, "
+        "ifnull(b.friendStatus,'F'), m.thumbPath FROM CHAT_MESSAGE m LEFT JOIN BUDDY b ON m.buddyNO = b.buddyNO "
+        "WHERE m.chatNO = ? ORDER BY m.chatMsgNO ";
+    for (auto _ : state) {
+        std::vector<PlainMessage> rows;
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(raw, sql, -1, &s, nullptr);
+        sqlite3_bind_int(s, 1, room);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            rows.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+                            sqlite3_column_int(s, 11), Text(s, 3), Text(s, 4), Text(s, 5), Text(s, 6), Text(s, 7),
+                            Text(s, 8), Text(s, 9), Text(s, 10), Text(s, 12), Text(s, 13), Text(s, 14), Text(s, 15),
+                            Text(s, 16)});
+        }
+        sqlite3_finalize(s);
+        benchmark::DoNotOptimize(rows.size());
+    }
+    sqlite3_close(raw);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SaveChatMessageThroughStore)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SaveChatMessageRawPrepared)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAllMessageThroughStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAllMessageRawStructs)->Unit(benchmark::kMillisecond);
