@@ -25,6 +25,7 @@
 #include "Qel/Telephony/SimInfo.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "app/PelagoEvents.h"
+#include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
 
 using namespace PelagoEvent;
@@ -84,6 +85,7 @@ bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
     GetPrevPushTokenFromReg(previousPushToken_);
     LoadPlatformAndDeviceModelName();
 
+    PelagoContentManager::Create();
     // A start without its managers cannot run on: it fails.
     auto push = std::make_unique<Qel::Messaging::PushManager>();
     auto notifications = std::make_unique<Qel::App::NotificationManager>();
@@ -115,6 +117,7 @@ bool Pelago::OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermin
     SignOutNorwendAccount();
     pushManager_.reset();
     notificationManager_.reset();
+    PelagoContentManager::Destroy();
     registry.Save();
     return true;
 }

@@ -32,7 +32,6 @@ protected:
                 setrlimit(RLIMIT_FSIZE, &limit);
             }
             qeltest::RunOnMainLoop(&Pelago::CreateInstance, [&] {
-                PelagoContentManager::Create();
                 PelagoContentManager* store = PelagoContentManager::GetInstance();
                 std::string filler(400, 'x');
                 for (int i = 0; i < 100000; ++i) {
@@ -72,15 +71,14 @@ protected:
     {
         EXPECT_EQ(qeltest::RunShell("sqlite3 '" + HostPath("Home/ambrel_cnts.db3") + "' 'PRAGMA integrity_check'"), "ok");
         ASSERT_EQ(Run(NormalLaunch(), [&](Pelago&, FormMain&) {
-            ASSERT_TRUE(PelagoContentManager::Create());
             PelagoContentManager* store = PelagoContentManager::GetInstance();
+            ASSERT_NE(store, nullptr);
             for (const std::string& id : saved)
                 EXPECT_TRUE(store->IsContentExistInContentDB(String::FromUtf8(id))) << id;
             EXPECT_GE(store->numcontents[3], static_cast<int>(saved.size()));
             // The store still takes new contents once there is room.
             String id(L"after");
             EXPECT_EQ(store->SaveContent(id, String(L"U"), String(), String(), String(), String(), String()), E_SUCCESS);
-            PelagoContentManager::Destroy();
         }), E_SUCCESS);
     }
 };

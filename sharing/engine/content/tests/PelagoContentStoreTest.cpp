@@ -20,10 +20,10 @@ protected:
                   "IDS_ALM_BODY_1_MIN=1 minute\nIDS_ALM_BODY_PD_MIN=%d minutes\nIDS_COM_BODY_1_HOUR=1 hour\n"
                   "IDS_MA_BODY_PD_HOURS=%d hours\nIDS_LBS_BODY_1_DAY=1 day\nIDS_LBS_BODY_PD_DAYS=%d days\n");
         ASSERT_EQ(Run(NormalLaunch(), [&](Pelago&, FormMain& form) {
-            ASSERT_TRUE(PelagoContentManager::Create());
+            // The application created the one manager at start.
+            ASSERT_NE(PelagoContentManager::GetInstance(), nullptr);
             EXPECT_FALSE(PelagoContentManager::Create());
             body(*PelagoContentManager::GetInstance(), form);
-            PelagoContentManager::Destroy();
         }), E_SUCCESS);
     }
     std::string Sql(const std::string& query)
