@@ -198,6 +198,18 @@ public:
     result LoadPartialMessage(int chatNO, int offset, int count, ArrayListBean* list);
     result GetChatMessageInfo(int chatMsgNO, ChatMessageInfoBean* record);
 
+    // --- blocking and hiding ---
+    bool HideBuddy(int buddyNO, bool hide);
+    bool HideBuddy(const Qel::Base::String& buddyID, bool hide);
+    result BlockBuddy(int buddyNO, bool deleteChat);
+    result UnblockBuddy(int buddyNO);
+    result SetBlockInfo(const Qel::Base::String& buddyID, bool block, bool deleteChat);
+    Qel::Base::Collection::ArrayList* GetBlockBuddyName(int chatNO);
+    result GetNonBlockedBuddyList(const Qel::Base::String& buddyNOs, ArrayListBean* list);
+    result GetBlockedBuddyList(const Qel::Base::String& buddyNOs, ArrayListBean* list);
+    result GetBlockedBuddy(ArrayListBean* list);
+    result GetHideBuddy(ArrayListBean* list);
+
 protected:
     result LoadMessages(int chatNO, const Qel::Base::String& sql, int offset, int count, bool partial,
                         ArrayListBean* list);
