@@ -1,5 +1,7 @@
 #include "form/MirelFormBase.h"
 
+#include "config/CMirelConfiguration.h"
+#include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -37,14 +39,6 @@ MIResult MirelFormBase::Clean()
     retrievingCount_ = 0;
     processingCount_ = 0;
     return E_SUCCESS;
-}
-
-MIResult MirelFormBase::Logout()
-{
-    // Signing out needs the store session handling, which no form of this
-    // build offers; say so instead of pretending it happened.
-    MIREL_VIEW_FAILED(E_UNSUPPORTED_OPERATION);
-    return E_UNSUPPORTED_OPERATION;
 }
 
 MIResult MirelFormBase::CleanControls()
@@ -176,6 +170,9 @@ void MirelFormBase::HandleButtonAction(int actionId)
     }
     switch (actionId) {
     case 4080: manager->RemoveForm(false); break;
+    case 4106:
+        if (IsFailed(MirelFormBase::Login())) MIREL_LOG("[Mirel] MirelFormBase::Login() return E_FAILURE");
+        break;
     case 4107:
         if (IsFailed(MirelFormBase::Logout())) MIREL_LOG("[Mirel] MirelFormBase::Logout() return E_FAILURE");
         break;
@@ -194,6 +191,12 @@ void MirelFormBase::OnUpperFormClosed(int formId, int)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     if (manager == nullptr) return;
+    if (formId == MIREL_FORM_LOGIN_CONFIRM) {
+        CMirelUtil* util = CMirelUtil::GetInstance();
+        CMirelConfiguration* config = util ? util->Config() : nullptr;
+        if (config != nullptr && config->GetLoginConfirmed() && IsFailed(SendLoginRequest()))
+            MIREL_LOG("[Mirel] The login request was not sent");
+    }
     if (formId == MIREL_FORM_DISCLAIMER) manager->CheckNextNotification();
 }
 

@@ -31,10 +31,9 @@ public:
     virtual void OnPopupClosed(int popupId, int returnValue);
     virtual void OnUpperFormClosed(int formId, int returnValue);
     MIResult Clean() override;
-    // Sign-out and the platform sign-in results reach the current form.
     virtual MIResult Logout();
-    virtual void OnQelLoginSucceeded() {}
-    virtual void OnQelLoginFailed() {}
+    virtual void OnQelLoginSucceeded();
+    virtual void OnQelLoginFailed();
     virtual void RefreshSignInOutState() {}
     virtual void RefreshFlexibleButtonText(MIString) {}
     virtual void GoToFeaturedInitialPage() {}
@@ -56,6 +55,23 @@ public:
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
     MIResult SetHeaderTitle(const MIString& text);
 
+    // Store sign-in and sign-out, and the default handling of the account
+    // responses, server errors and engine errors.
+    virtual MIResult SendSmartEnableReqeust(bool enable);
+    virtual MIResult Login();
+    virtual MIResult SendLoginRequest();
+    virtual MIResult SendLogoutRequest();
+    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillError(CMirelRespErrorBase* error) override;
+    virtual MIResult FillLoginForm(CMirelRespSpecBase* response);
+    virtual MIResult FillLogoutForm(CMirelRespSpecBase* response);
+    virtual MIResult FillPaymentSaveForm(CMirelRespSpecBase* response);
+    virtual MIResult QelLogin();
+    virtual MIResult QelLogout();
+    // The two handset models whose account handling differs.
+    static bool IsSpecialModel();
+
     int RetrievingCount() const { return retrievingCount_; }
     int ProcessingCount() const { return processingCount_; }
     Qel::Ui::Controls::Animation* RetrievingAnimation() const { return retrieving_; }
@@ -67,6 +83,8 @@ protected:
     bool backButtonWanted_ = true;
 
 private:
+    MIResult RegisterPlatformAccount(CMirelRespSpecBase* response);
+
     MirelFormId formId_ = -1;
     int retrievingCount_ = 0;
     int processingCount_ = 0;
