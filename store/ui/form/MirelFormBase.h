@@ -9,6 +9,7 @@
 
 #include "view/MirelViewBase.h"
 #include "view/MirelViewTypes.h"
+#include "protocol/CMirelXmlAttrPicker.h"
 
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/IActionEventListener.h"
@@ -72,6 +73,18 @@ public:
     // The two handset models whose account handling differs.
     static bool IsSpecialModel();
 
+    // Checks before an application download (location 0 the phone, 1 the
+    // memory card). The fits and can-install flags are only ever set true.
+    virtual MIResult CheckSizeLimitation(long long contentSize, bool& overLimit);
+    virtual MIResult CheckSizeAvailable(int location, long long contentSize, long long installSize, bool& fits);
+    virtual MIResult CheckSpaceAvailable(EMirelXmlContentTypeAttr contentType, bool& canInstall);
+    virtual MIResult CheckSizeAndSpace(long long contentSize, long long installSize,
+                                       EMirelXmlContentTypeAttr contentType, bool skipCount);
+    virtual MIResult PostProcessCheckSizeAndSpace();
+    // Space a download without a known install size needs to install:
+    // 2.5 times its size plus 1 MiB, at most 6.6 times its size.
+    static long long InstallSpaceWithoutInstallSize(double contentSize);
+
     int RetrievingCount() const { return retrievingCount_; }
     int ProcessingCount() const { return processingCount_; }
     Qel::Ui::Controls::Animation* RetrievingAnimation() const { return retrieving_; }
@@ -84,9 +97,11 @@ protected:
 
 private:
     MIResult RegisterPlatformAccount(CMirelRespSpecBase* response);
+    MIResult AskAboutSizeLimit(long long contentSize);
 
     MirelFormId formId_ = -1;
     int retrievingCount_ = 0;
     int processingCount_ = 0;
     Qel::Ui::Controls::Animation* retrieving_ = nullptr;
+    long long pendingContentSize_ = 0;
 };

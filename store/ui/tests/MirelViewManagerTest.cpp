@@ -189,7 +189,9 @@ TEST_F(MirelShellTest, DownloadBookkeepingFollowsProgressCompletionsAndJobReport
         EXPECT_EQ(m.ScaledProgress(p2), 40);   // agent state 4: its own percentage, halved
         long long total = 0, max = 0;
         EXPECT_EQ(m.GetTotalAndMaxContentSize(total, max), E_SUCCESS);
-        EXPECT_EQ(total, 20971520LL + 25000000LL);
+        // No install size: 2.5 times the size plus 1 MiB, the same estimate
+        // as the download checks of the forms.
+        EXPECT_EQ(total, 1048576LL + 25000000LL);
         EXPECT_EQ(max, 10000000LL);
         jobs.RemoveAll(true);
 

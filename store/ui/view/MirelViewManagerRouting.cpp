@@ -353,7 +353,7 @@ MIResult MirelViewManager::GetTotalAndMaxContentSize(long long& total, long long
             sum = static_cast<long long>(static_cast<double>(sum) + installSize +
                                          std::trunc(installSize / 100 * 5) + 1048576);
         } else {
-            sum += std::min(static_cast<long long>(20971520 + content * 2.5), static_cast<long long>(content * 6.6));
+            sum += MirelFormBase::InstallSpaceWithoutInstallSize(content);
         }
         if (content > static_cast<double>(biggest)) biggest = static_cast<long long>(content);
     }
