@@ -52,6 +52,7 @@ protected:
     // Adds a full-width button with the action id below the content.
     MIResult AddWideButton(const MIString& text, int actionId);
     void CloseSelf();
+    Qel::Ui::Controls::Animation* WaitingAnimation() const { return waiting_; }
 
     Qel::Graphics::Dimension content_;
     MIString popupTitle_;

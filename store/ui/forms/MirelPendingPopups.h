@@ -34,46 +34,10 @@ public:
     MirelSNSSharePopup() : MirelPendingPopup("IDS_DELMA_HEADER_SHARE") {}
 };
 
-// Popup 2006: skip card registration question.
-class MirelSkipCreditCardPopup : public MirelPendingPopup {
-public:
-    MirelSkipCreditCardPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
-};
-
-// Popup 2007: yes/no question.
-class MirelYesNoPopup : public MirelPendingPopup {
-public:
-    MirelYesNoPopup() : MirelPendingPopup("IDS_DELMA_HEADER_CONFIRM") {}
-};
-
-// Popup 2008: deregister card question.
-class MirelDeleteCreditcardPopup : public MirelPendingPopup {
-public:
-    MirelDeleteCreditcardPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
-};
-
-// Popup 2009: add to wish list question.
-class MirelAddToWishlistPopup : public MirelPendingPopup {
-public:
-    MirelAddToWishlistPopup() : MirelPendingPopup("IDS_DELMA_HEADER_WISH_LIST") {}
-};
-
-// Popup 2010: premium-SMS payment confirmation.
-class MirelPSMSPopup : public MirelPendingPopup {
-public:
-    MirelPSMSPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
-};
-
 // Popup 2011: fixed store notice.
 class MirelNorwendAppsNotiPopup : public MirelPendingPopup {
 public:
     MirelNorwendAppsNotiPopup() : MirelPendingPopup("IDS_DELMA_BODY_INFORMATION") {}
-};
-
-// Popup 2015: sign-in question.
-class MirelSignInPopup : public MirelPendingPopup {
-public:
-    MirelSignInPopup() : MirelPendingPopup("IDS_DELMA_HEADER_SIGN_IN") {}
 };
 
 // Popup 2016: sort order choice.
@@ -92,24 +56,6 @@ public:
 class MirelChangeInsallLocationPopup : public MirelPendingPopup {
 public:
     MirelChangeInsallLocationPopup() : MirelPendingPopup("IDS_DELMA_HEADER_INSTALL_LOCATION") {}
-};
-
-// Popup 2019: age-restriction question.
-class MirelRestrictedAgeWarningPopup : public MirelPendingPopup {
-public:
-    MirelRestrictedAgeWarningPopup() : MirelPendingPopup("IDS_DELMA_HEADER_CONFIRM") {}
-};
-
-// Popup 2020: register debit card question.
-class MirelShetabCardRegisterPopup : public MirelPendingPopup {
-public:
-    MirelShetabCardRegisterPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
-};
-
-// Popup 2021: deregister debit card question.
-class MirelShetabCardDeregisterPopup : public MirelPendingPopup {
-public:
-    MirelShetabCardDeregisterPopup() : MirelPendingPopup("IDS_DELMA_HEADER_PAYMENT") {}
 };
 
 // Popup 2024: operator choice.

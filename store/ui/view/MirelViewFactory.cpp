@@ -8,6 +8,7 @@
 #include "forms/MirelCommonPopups.h"
 #include "forms/MirelPendingPopups.h"
 #include "forms/MirelSplashForm.h"
+#include "forms/MirelYesNoPopups.h"
 #include "webota/MirelWebOTAPopups.h"
 #include "webota/MirelWebOTAProcessingForm.h"
 

@@ -102,6 +102,9 @@ public:
     MIResult OpenPopup(int popupId, const MirelViewParam* params = nullptr);
     MIResult ClosePopup(int popupId);
     MirelPopupBase* CurrentPopup() const { return popup_; }
+    // The id and return value of the popup closed last (-1, 0 before any).
+    int LastClosedPopupId() const { return lastClosedId_; }
+    int LastClosedPopupValue() const { return lastClosedValue_; }
     MIResult OpenErrorMessageBox(int code, const MIString& text);
 
     void AddProductIdByTransactionId(int id, const MIString& productId);
@@ -169,6 +172,8 @@ private:
     std::map<int, double> installSizes_;
     std::map<int, MIString> iconPaths_;
     MirelPopupBase* popup_ = nullptr;
+    int lastClosedId_ = -1;
+    int lastClosedValue_ = 0;
     std::vector<MirelPopupBase*> closedPopups_;
     bool releasePosted_ = false;
     bool readyToUse_ = false;

@@ -228,6 +228,8 @@ MIResult MirelViewManager::ClosePopup(int popupId)
     // it now and delete it in a later turn of the main loop.
     MirelPopupBase* closed = popup_;
     popup_ = nullptr;
+    lastClosedId_ = id;
+    lastClosedValue_ = value;
     closed->SetShowState(false);
     closedPopups_.push_back(closed);
     PostRelease();
