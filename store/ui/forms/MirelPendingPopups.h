@@ -51,15 +51,3 @@ class MirelGenderSelectPopup : public MirelPendingPopup {
 public:
     MirelGenderSelectPopup() : MirelPendingPopup("IDS_DELMA_HEADER_GENDER") {}
 };
-
-// Popup 2018: offer of the other install location.
-class MirelChangeInsallLocationPopup : public MirelPendingPopup {
-public:
-    MirelChangeInsallLocationPopup() : MirelPendingPopup("IDS_DELMA_HEADER_INSTALL_LOCATION") {}
-};
-
-// Popup 2024: operator choice.
-class MirelCarrierSelectPopup : public MirelPendingPopup {
-public:
-    MirelCarrierSelectPopup() : MirelPendingPopup("IDS_DELMA_HEADER_CARRIER") {}
-};

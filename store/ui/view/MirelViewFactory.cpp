@@ -5,6 +5,7 @@
 #include "forms/MirelAccountForms.h"
 #include "forms/MirelBillingForms.h"
 #include "forms/MirelCatalogueForms.h"
+#include "forms/MirelChoicePopups.h"
 #include "forms/MirelCommonPopups.h"
 #include "forms/MirelPendingPopups.h"
 #include "forms/MirelSplashForm.h"

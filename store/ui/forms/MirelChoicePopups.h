@@ -1,0 +1,30 @@
+#pragma once
+// Popups that offer a fixed choice and report it as their return value:
+// installing in the other place when one is full (2018) and the mobile
+// operator that bills a purchase (2024).
+
+#include "form/MirelPopupBase.h"
+
+// Popup 2018: 100099 false (or absent) means the phone is full and offers
+// the memory card; true means the card is full and offers the phone. Yes
+// reports 7058, no 7059.
+class MirelChangeInsallLocationPopup : public MirelPopupBase {
+public:
+    static constexpr int ACTION_YES = 5019;
+    static constexpr int ACTION_NO = 5020;
+    MirelChangeInsallLocationPopup();
+    MIResult CreateDetail() override;
+    MIResult CreateButton() override;
+    void HandleButtonAction(int actionId) override;
+    MIResult Load() override { return E_SUCCESS; }
+};
+
+// Popup 2024: one button per operator ("SKT" 7080, "KT" 7081, "LGT" 7082,
+// shown as they stand) and cancel (7000).
+class MirelCarrierSelectPopup : public MirelPopupBase {
+public:
+    MirelCarrierSelectPopup();
+    MIResult CreateButton() override;
+    void HandleButtonAction(int actionId) override;
+    MIResult Load() override { return E_SUCCESS; }
+};
