@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -208,7 +209,9 @@ void TakeTags(TagLib::File& file, MediaProbeResult& out) {
     }
     if (TagLib::AudioProperties* audio = file.audioProperties()) {
         out.durationMs = audio->lengthInMilliseconds();
-        out.bitrate = audio->bitrate() * 1000;
+        // Kilobits from the tags' arithmetic; a damaged header can give absurd
+        // values, so the figure is kept within what an int of bits can hold.
+        out.bitrate = static_cast<int>(std::clamp<long long>(audio->bitrate(), 0, 2000000) * 1000);
         out.sampleRate = audio->sampleRate();
         out.channels = audio->channels();
         if (out.channels > 0) out.audioStreams = 1;
