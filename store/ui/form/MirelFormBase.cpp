@@ -18,7 +18,6 @@ MirelFormBase::~MirelFormBase() = default;
 MIResult MirelFormBase::Create()
 {
     MIREL_VIEW_TRY(Construct(formStyle_));
-    CreateRetrievingLabel();
     if ((formStyle_ & Qel::Ui::Controls::FORM_STYLE_TITLE) && !ViewTitle().IsEmpty())
         MIREL_VIEW_TRY(SetTitleText(ViewTitle(), Qel::Ui::ALIGNMENT_CENTER));
     if (formStyle_ & Qel::Ui::Controls::FORM_STYLE_HEADER) MIREL_VIEW_TRY(CreateHeader());
@@ -107,6 +106,11 @@ MIResult MirelFormBase::CreateFooter()
 
 MIResult MirelFormBase::SetShowRetrieving(bool show)
 {
+    // The wait animation's frames are decoded on first use, not when the form is made.
+    if (retrieving_ == nullptr) {
+        if (!show) return E_SUCCESS;
+        MIREL_VIEW_TRY(CreateRetrievingLabel());
+    }
     MIREL_VIEW_REQUIRE(retrieving_);
     if (show) {
         if (retrievingCount_ == 0) {
