@@ -90,15 +90,15 @@ void MirelViewManager::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
     if (response == nullptr || type == EMirelInterface_Upgrade) return;
     if (type == EMirelInterface_Spec) {
         initialRequestSucceeded_ = true;
-        auto* spec = static_cast<CMirelRespSpecBase*>(response);
-        if (spec->GetReturnCode() == 0 && spec->GetErrorCode() == 0) {
-            if (spec->GetFunctionId() == EMirelXmlFunction_checkAppUpgrade) {
-                FillCheckAppUpgradeForm(spec);
-            } else if (spec->GetFunctionId() == EMirelXmlFunction_getNotification) {
+        auto* reply = static_cast<CMirelRespSpecBase*>(response);
+        if (reply->GetReturnCode() == 0 && reply->GetErrorCode() == 0) {
+            if (reply->GetFunctionId() == EMirelXmlFunction_checkAppUpgrade) {
+                FillCheckAppUpgradeForm(reply);
+            } else if (reply->GetFunctionId() == EMirelXmlFunction_getNotification) {
                 MIREL_LOG("[MirelView] getNotification received");
                 notificationManager_.reset(new MirelNotificationPopupManager());
                 notificationManager_->SetNotificationType(notificationFlags_);
-                notificationManager_->FillGetNotificationForm(spec);
+                notificationManager_->FillGetNotificationForm(reply);
             }
         }
     }

@@ -277,14 +277,14 @@ void CMirelWebOTAHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBas
     int id = response->GetTransactionId();
     if (transactions_.find(id) == transactions_.end()) return;
     if (type == EMirelInterface_Spec) {
-        auto* spec = static_cast<CMirelRespSpecBase*>(response);
-        EMirelXmlFunctionId function = spec->GetFunctionId();
+        auto* reply = static_cast<CMirelRespSpecBase*>(response);
+        EMirelXmlFunctionId function = reply->GetFunctionId();
         if (function == EMirelXmlFunction_productDetail) {
-            if (!Succeeded(*spec)) {
-                ShowError(spec->GetErrorCode());
+            if (!Succeeded(*reply)) {
+                ShowError(reply->GetErrorCode());
                 busy_ = false;
                 SendNextProductDetailsRequest();
-            } else if (auto* details = dynamic_cast<CMirelRespSpecProductDetails*>(spec)) {
+            } else if (auto* details = dynamic_cast<CMirelRespSpecProductDetails*>(reply)) {
                 bool installed = false;
                 String installedVersion;
                 MirelViewUtil::CheckAppInstalled(details->GetContentType(), details->GetGuid(), installed,
@@ -301,11 +301,11 @@ void CMirelWebOTAHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBas
                 busy_ = false;
             }
         } else if (function == EMirelXmlFunction_download || function == EMirelXmlFunction_downloadEx) {
-            if (Succeeded(*spec)) {
-                if (auto* uri = dynamic_cast<CMirelRespSpecDownloadUri*>(spec)) SendAppDownloadRequest(id, uri->GetDownloadUri());
+            if (Succeeded(*reply)) {
+                if (auto* uri = dynamic_cast<CMirelRespSpecDownloadUri*>(reply)) SendAppDownloadRequest(id, uri->GetDownloadUri());
             } else {
                 MIREL_LOG("[MIREL][WEBOTA] Failed to get download uri.");
-                ShowError(spec->GetErrorCode());
+                ShowError(reply->GetErrorCode());
             }
             FinishProduct(id);
         }

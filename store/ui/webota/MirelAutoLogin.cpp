@@ -205,21 +205,21 @@ void MirelAutoLogin::RequestComplete(EMirelInterfaceType type, CMirelRespBase* r
         MIREL_LOG("[Mirel - AutoSignIn] Missing settings or view manager");
         return;
     }
-    auto* spec = static_cast<CMirelRespSpecBase*>(response);
-    switch (spec->GetFunctionId()) {
+    auto* reply = static_cast<CMirelRespSpecBase*>(response);
+    switch (reply->GetFunctionId()) {
     case EMirelXmlFunction_registerWebOTAService:
         MIREL_LOG("[Mirel - AutoSignIn] Web download service registered");
         config->SetWebOTADownloadEnabled(true);
         break;
     case EMirelXmlFunction_joinRegister:
-        if (spec->GetReturnCode() == 0 && spec->GetErrorCode() == 0) {
+        if (reply->GetReturnCode() == 0 && reply->GetErrorCode() == 0) {
             if (IsFailed(SendLoginRequest())) MIREL_LOG("[Mirel - AutoSignIn] Login after sign-up not sent");
         } else {
             SwitchAutoLoginOff();
         }
         break;
     case EMirelXmlFunction_login:
-        if (auto* login = dynamic_cast<CMirelRespSpecLogin*>(spec)) HandleLogin(*login);
+        if (auto* login = dynamic_cast<CMirelRespSpecLogin*>(reply)) HandleLogin(*login);
         break;
     default:
         break;

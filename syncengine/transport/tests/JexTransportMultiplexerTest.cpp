@@ -301,7 +301,7 @@ TEST(JexTransportMultiplexer, SeveralPacketsInOneReadAndTheAnswers) {
 TEST(JexTransportMultiplexer, BrokenInputIsRefused) {
   struct Case {
     const char* name;
-    std::string spec;
+    std::string request;  // the packet the relay sends, as the emulator describes it
     size_t cut;  // bytes of the packet delivered, 0 = all
     bool bufferFull;
     JexResult result;
@@ -325,7 +325,7 @@ TEST(JexTransportMultiplexer, BrokenInputIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Link link;
-    std::vector<uint8_t> packet = link.encode({c.spec})[0];
+    std::vector<uint8_t> packet = link.encode({c.request})[0];
     if (std::string(c.name) == "unknown codec") {
       // Codec list "0x21": length byte 1, id 0x21, then the payload.
       packet.insert(packet.begin() + 30, 0x21);
