@@ -154,7 +154,7 @@ def main():
         box(name, 30, 30, colour, mix(colour, DEEP, 0.4), 4)
     for corner in ["lt", "lb", "rt", "rb"]:
         for suffix in ["", "_masslumora"]:
-            box("piece_description_%s%s.png" % (corner, suffix), 12, 12, (245, 245, 245, 255), None, 0)
+            box("corner_description_%s%s.png" % (corner, suffix), 12, 12, (245, 245, 245, 255), None, 0)
 
 
 if __name__ == "__main__":
