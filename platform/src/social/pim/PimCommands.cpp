@@ -239,56 +239,59 @@ std::string Reply(result r, const std::string& ok) {
     return std::string("error ") + code;
 }
 
-std::string ContactCommand(const std::vector<std::string>& args) {
-    const std::string usage = "error usage: pim contact add|update <id>|remove <id> [field=value ...]";
+// What the add, update and remove commands need of one record kind.
+struct ContactKind {
+    using Record = Contact;
+    static constexpr const char* kUsage = "error usage: pim contact add|update <id>|remove <id> [field=value ...]";
+    static constexpr long kDefaultBook = DEFAULT_ADDRESSBOOK_ID;
+    static std::string Apply(const std::vector<std::string>& args, std::size_t from, Contact& c, long& book) {
+        return ApplyContactFields(args, from, c, book);
+    }
+    static result Load(PimStore& store, long long id, Contact& c) { return store.LoadContact(-1, id, true, c); }
+    static result Add(long book, Contact& c) { return PimHost::AddContact(book, c); }
+    static result Update(Contact& c) { return PimHost::UpdateContact(c); }
+    static result Remove(long long id) { return PimHost::RemoveContact(id); }
+};
+
+struct EventKind {
+    using Record = CalEvent;
+    static constexpr const char* kUsage = "error usage: pim event add|update <id>|remove <id> [field=value ...]";
+    static constexpr long kDefaultBook = DEFAULT_CALENDARBOOK_ID;
+    static std::string Apply(const std::vector<std::string>& args, std::size_t from, CalEvent& e, long& calendar) {
+        return ApplyEventFields(args, from, e, calendar);
+    }
+    static result Load(PimStore& store, long long id, CalEvent& e) { return store.LoadEvent(-1, id, e); }
+    static result Add(long calendar, CalEvent& e) { return PimHost::AddEvent(calendar, e); }
+    static result Update(CalEvent& e) { return PimHost::UpdateEvent(e); }
+    static result Remove(long long id) { return PimHost::RemoveEvent(id); }
+};
+
+// pim contact|event add [field=value ...] | update <id> [field=value ...] | remove <id>
+template <typename Kind>
+std::string RecordCommand(const std::vector<std::string>& args) {
+    const std::string usage = Kind::kUsage;
     if (args.size() < 2) return usage;
     long long id = 0;
     std::shared_ptr<PimStore> store;
     if (PimStore::Open(store) != E_SUCCESS) return "error the store cannot be opened";
     if (args[1] == "add") {
-        Contact contact;
-        long book = DEFAULT_ADDRESSBOOK_ID;
-        std::string error = ApplyContactFields(args, 2, contact, book);
+        typename Kind::Record record;
+        long book = Kind::kDefaultBook;
+        std::string error = Kind::Apply(args, 2, record, book);
         if (!error.empty()) return error;
-        result r = PimHost::AddContact(book, contact);
-        return Reply(r, "ok " + std::to_string(contact.GetRecordId()));
+        result r = Kind::Add(book, record);
+        return Reply(r, "ok " + std::to_string(record.GetRecordId()));
     }
     if (args.size() < 3 || !ParseId(args[2], id)) return usage;
-    if (args[1] == "remove" && args.size() == 3) return Reply(PimHost::RemoveContact(id), "ok");
+    if (args[1] == "remove" && args.size() == 3) return Reply(Kind::Remove(id), "ok");
     if (args[1] != "update") return usage;
-    Contact contact;
-    result r = store->LoadContact(-1, id, true, contact);
+    typename Kind::Record record;
+    result r = Kind::Load(*store, id, record);
     if (r != E_SUCCESS) return Reply(r, "");
     long book = -1;
-    std::string error = ApplyContactFields(args, 3, contact, book);
+    std::string error = Kind::Apply(args, 3, record, book);
     if (!error.empty()) return error;
-    return Reply(PimHost::UpdateContact(contact), "ok");
-}
-
-std::string EventCommand(const std::vector<std::string>& args) {
-    const std::string usage = "error usage: pim event add|update <id>|remove <id> [field=value ...]";
-    if (args.size() < 2) return usage;
-    long long id = 0;
-    std::shared_ptr<PimStore> store;
-    if (PimStore::Open(store) != E_SUCCESS) return "error the store cannot be opened";
-    if (args[1] == "add") {
-        CalEvent event;
-        long calendar = DEFAULT_CALENDARBOOK_ID;
-        std::string error = ApplyEventFields(args, 2, event, calendar);
-        if (!error.empty()) return error;
-        result r = PimHost::AddEvent(calendar, event);
-        return Reply(r, "ok " + std::to_string(event.GetRecordId()));
-    }
-    if (args.size() < 3 || !ParseId(args[2], id)) return usage;
-    if (args[1] == "remove" && args.size() == 3) return Reply(PimHost::RemoveEvent(id), "ok");
-    if (args[1] != "update") return usage;
-    CalEvent event;
-    result r = store->LoadEvent(-1, id, event);
-    if (r != E_SUCCESS) return Reply(r, "");
-    long calendar = -1;
-    std::string error = ApplyEventFields(args, 3, event, calendar);
-    if (!error.empty()) return error;
-    return Reply(PimHost::UpdateEvent(event), "ok");
+    return Reply(Kind::Update(record), "ok");
 }
 
 // Quotes a name for the one-line listing.
@@ -331,8 +334,8 @@ std::string ListCommand() {
 std::string PimCommand(const std::vector<std::string>& args) {
     const std::string usage = "error usage: pim contact|event add|update|remove ... | import <path> | list";
     if (args.empty()) return usage;
-    if (args[0] == "contact") return ContactCommand(args);
-    if (args[0] == "event") return EventCommand(args);
+    if (args[0] == "contact") return RecordCommand<ContactKind>(args);
+    if (args[0] == "event") return RecordCommand<EventKind>(args);
     if (args[0] == "list" && args.size() == 1) return ListCommand();
     if (args[0] == "import" && args.size() == 2) {
         int count = 0;
