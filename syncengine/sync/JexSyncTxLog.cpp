@@ -72,36 +72,67 @@ int32_t JexSyncTxLog::findSame(const JexObjectList& list, const JexSyncItem& cha
   return -1;
 }
 
+JexSyncTxLog::Index& JexSyncTxLog::indexOf(uint16_t cid, const JexObjectList& list) {
+  Index& index = m_index[cid];
+  if (index.list == list.getData() && index.size == list.getSize()) return index;
+  index.list = list.getData();
+  index.size = list.getSize();
+  index.bySyncId.clear();
+  for (uint32_t i = 0; i < list.getSize(); ++i) {
+    JexIntArrayMap entry = entryAt(list, i);
+    index.bySyncId[changeOf(entry).getId()].push_back(entry);
+  }
+  return index;
+}
+
+void JexSyncTxLog::forgetEntry(uint16_t cid, const JexObjectList& list, const JexIntArrayMap& entry) {
+  auto found = m_index.find(cid);
+  if (found == m_index.end()) return;
+  Index& index = found->second;
+  if (index.list != list.getData() || index.size != list.getSize()) {
+    m_index.erase(found);  // stale already: the next use rebuilds it
+    return;
+  }
+  auto ids = index.bySyncId.find(changeOf(entry).getId());
+  if (ids == index.bySyncId.end()) return;
+  for (auto it = ids->second.begin(); it != ids->second.end(); ++it) {
+    if (it->getData() != entry.getData()) continue;
+    ids->second.erase(it);
+    --index.size;
+    return;
+  }
+}
+
 JexResult JexSyncTxLog::logChange(uint16_t cid, const JexSyncItem& change) {
   JexObjectList list = entries(cid);
+  Index& index = indexOf(cid, list);
+  std::vector<JexIntArrayMap>& same = index.bySyncId[change.getId()];
   int32_t pendingCount = 0;
-  int32_t first = -1;
-  for (uint32_t i = 0; i < list.getSize() && pendingCount < 2; ++i) {
-    JexIntArrayMap entry = entryAt(list, i);
-    if (stateOf(entry) == JEX_SYNC_ITEM_STATE_PENDING && changeOf(entry).getId() == change.getId()) {
-      if (pendingCount++ == 0) first = static_cast<int32_t>(i);
-    }
+  JexIntArrayMap first{JexObject()};
+  for (const JexIntArrayMap& entry : same) {
+    if (stateOf(entry) != JEX_SYNC_ITEM_STATE_PENDING) continue;
+    if (pendingCount++ == 0) first = entry;
+    if (pendingCount == 2) break;
   }
-  int32_t position = -1;
+  JexIntArrayMap target{JexObject()};
   JexSyncItem result{JexObject()};
   if (pendingCount == 1) {
     JexSyncItem merged{JexObject()};
-    if (m_merger->merge(cid, changeOf(entryAt(list, first)), change, merged, false) && !merged.isNull()) {
+    if (m_merger->merge(cid, changeOf(first), change, merged, false) && !merged.isNull()) {
       result = merged;
-      position = first;
+      target = first;
     } else {
       // Not merged, or a merge that yielded nothing: the logged change stays.
       result = change;
     }
   } else {
-    for (uint32_t i = 0; i < list.getSize(); ++i) {
-      JexIntArrayMap entry = entryAt(list, i);
-      if (stateOf(entry) != JEX_SYNC_ITEM_STATE_FAILED || changeOf(entry).getId() != change.getId()) continue;
+    for (const JexIntArrayMap& entry : same) {
+      if (stateOf(entry) != JEX_SYNC_ITEM_STATE_FAILED) continue;
       JexSyncItem merged{JexObject()};
       m_merger->merge(cid, changeOf(entry), change, merged, true);
       if (!merged.isNull()) {
         result = merged;
-        position = static_cast<int32_t>(i);
+        target = entry;
       }
       break;
     }
@@ -113,8 +144,18 @@ JexResult JexSyncTxLog::logChange(uint16_t cid, const JexSyncItem& change) {
         "so ignoring");
     return write();
   }
-  if (position >= 0) list.setAt(static_cast<uint32_t>(position), newEntry(result));
-  else list.add(newEntry(result));
+  if (!target.isNull()) {
+    // The merged change takes the entry's place, pending and without error.
+    target.remove(JEX_KEY_TXLOG_ERROR);
+    target.putInt(JEX_KEY_TXLOG_STATE, JEX_SYNC_ITEM_STATE_PENDING);
+    target.put(JEX_KEY_TXLOG_CHANGE, result);
+  } else {
+    JexIntArrayMap entry = newEntry(result);
+    list.add(entry);
+    index.bySyncId[result.getId()].push_back(entry);
+    index.list = list.getData();
+    index.size = list.getSize();
+  }
   m_logs.put(JexShort(static_cast<int16_t>(cid)), list);
   return write();
 }
@@ -152,6 +193,7 @@ JexResult JexSyncTxLog::logError(uint16_t cid, const JexSyncItem& change, const 
   else entry.remove(JEX_KEY_TXLOG_ERROR);
   std::sort(folds.begin(), folds.end());
   for (auto it = folds.rbegin(); it != folds.rend(); ++it) list.removeAt(*it);
+  m_index.erase(cid);
   return write();
 }
 
@@ -159,6 +201,7 @@ JexResult JexSyncTxLog::removeChange(uint16_t cid, const JexSyncItem& change, un
   JexObjectList list = entries(cid);
   int32_t found = findSame(list, change, from);
   if (found < 0) return JEX_E_NOT_FOUND;
+  forgetEntry(cid, list, entryAt(list, static_cast<uint32_t>(found)));
   list.removeAt(static_cast<uint32_t>(found));
   return write();
 }
@@ -225,6 +268,7 @@ JexObjectList JexSyncTxLog::getAllChanges(uint16_t cid) { return entries(cid); }
 
 JexResult JexSyncTxLog::obliterate() {
   m_logs.clear();
+  m_index.clear();
   return write();
 }
 

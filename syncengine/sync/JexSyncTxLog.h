@@ -5,9 +5,14 @@
 // log's merger. Every operation that changes entries writes the log (store
 // put and commit) unless a batch is open: between beginBatch and endBatch
 // the changes stay in memory and endBatch writes them once, so logging N
-// changes does not rewrite the store N times.
+// changes does not rewrite the store N times. An index by sync id per
+// content id keeps logChange from scanning the whole list: it is rebuilt
+// whenever the list is not the one it was built over or changed size
+// behind the log's back (a caller editing getAllChanges).
 
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "JexArrayMap.h"
 #include "JexError.h"
@@ -55,13 +60,23 @@ class JexSyncTxLog {
   JexResult endBatch();
 
  private:
+  // The entries of one content id by sync id, in list order.
+  struct Index {
+    const JexObjectData* list = nullptr;
+    uint32_t size = 0;
+    std::unordered_map<int32_t, std::vector<JexIntArrayMap>> bySyncId;
+  };
   JexObjectList entries(uint16_t cid);
+  Index& indexOf(uint16_t cid, const JexObjectList& list);
+  // Before the list drops the entry.
+  void forgetEntry(uint16_t cid, const JexObjectList& list, const JexIntArrayMap& entry);
   int32_t findSame(const JexObjectList& list, const JexSyncItem& change, unsigned long from);
   JexResult write();
 
   IJexTransactionalStore* m_store;
   IJexLogChangeMerger* m_merger;
   JexArrayMap m_logs;
+  std::unordered_map<uint16_t, Index> m_index;
   int m_batch = 0;
   bool m_batchDirty = false;
 };

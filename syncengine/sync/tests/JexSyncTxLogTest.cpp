@@ -269,3 +269,33 @@ TEST_F(TxLog, WrongTypeInTheStoreIsReplaced) {
   EXPECT_EQ(store->get("tx_logs").getType(), JEX_TYPE_MAP);
   destroyJexTransactionalStore(store);
 }
+
+// The index by sync id must follow every way the list changes: removals,
+// errors, an edit of the list through getAllChanges, a reopen.
+TEST_F(TxLog, MergesFindTheirEntryAfterEveryKindOfListChange) {
+  open();
+  m_log->beginBatch();
+  for (int32_t id = 1; id <= 3000; ++id) ASSERT_EQ(m_log->logChange(0, change(id, 2, 1, id)), JEX_S_OK);
+  ASSERT_EQ(m_log->endBatch(), JEX_S_OK);
+  ASSERT_EQ(size(), 3000u);
+  ASSERT_EQ(m_log->removeChange(0, change(1, 2, 1), 0), JEX_S_OK);
+  m_log->logChange(0, change(2, 2, 2, 7));  // merges into the entry now first
+  EXPECT_EQ(size(), 2999u);
+  EXPECT_EQ(at(0).getItemData().getInt(kTitle, 0), 7);
+  m_log->getAllChanges(0).removeAt(0);  // a caller edits the list itself
+  m_log->logChange(0, change(2, 2, 3, 8));  // no entry of id 2 left: appended
+  EXPECT_EQ(size(), 2999u);
+  EXPECT_EQ(at(2998).getId(), 2);
+  ASSERT_EQ(m_log->logError(0, change(3, 2, 1), JexError(JEX_E_FAILED)), JEX_S_OK);
+  m_log->logChange(0, change(3, 2, 2, 9));  // folds into the failed entry
+  EXPECT_EQ(size(), 2999u);
+  EXPECT_EQ(stateAt(0), JEX_SYNC_ITEM_STATE_PENDING);
+  EXPECT_EQ(at(0).getItemData().getInt(kTitle, 0), 9);
+  open();
+  m_log->logChange(0, change(3000, 2, 2, 5));
+  EXPECT_EQ(size(), 2999u);
+  EXPECT_EQ(at(2997).getItemData().getInt(kTitle, 0), 5);
+  ASSERT_EQ(m_log->obliterate(), JEX_S_OK);
+  m_log->logChange(0, change(4, 2, 1, 1));
+  EXPECT_EQ(size(), 1u);
+}
