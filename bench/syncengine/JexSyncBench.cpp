@@ -1,8 +1,7 @@
 // 10,000 changes made durable at once: through the binary file journal (one
 // commit of 10,000 queued writes into a data file) and, as the anchor,
-// 10,000 SQLite inserts in one transaction into a file database. The change
-// log (one batch into a file store) logs 2,000: each change scans the
-// item's pending entries, so its cost grows with the log's length.
+// 10,000 SQLite inserts in one transaction into a file database, and the
+// change log logging 10,000 changes in one batch into a file store.
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +24,7 @@
 namespace {
 constexpr int kChanges = 10000;
 constexpr int kRecordSize = 32;
-constexpr int kLoggedChanges = 2000;
+constexpr int kLoggedChanges = 10000;
 
 const std::string& root() {
   static std::string path = [] {

@@ -75,13 +75,26 @@ JexResult JexBinaryFileJournalizer::commit() {
     JexResult replay = applyExistingJournal();
     if (JexFailed(replay)) return replay;
   }
+  m_groupWritten = false;
   JexResult result = writeJournal();
   if (JexFailed(result)) return result;
+  m_groupWritten = true;
   result = apply(m_queued);
   // The journal goes only once its operations are applied and flushed;
   // otherwise it stays and is replayed before the next commit or at start.
-  if (JexSucceeded(result)) deleted(m_journal.get());
+  if (JexSucceeded(result)) result = retire();
   return result;
+}
+
+// An applied journal that cannot be deleted must never be replayed over
+// later changes: a marker beside it makes it an incomplete one.
+JexResult JexBinaryFileJournalizer::retire() {
+  if (deleted(m_journal.get())) return JEX_S_OK;
+  bool marked = m_marker->create(1, JexAbstractFile::kAccessWrite | m_accessBit, kShare);
+  m_marker->close();
+  if (marked) return JEX_S_OK;
+  JexResult error = m_journal->getLastErrorCode();
+  return JexFailed(error) ? error : JEX_E_FAILED;
 }
 
 JexResult JexBinaryFileJournalizer::writeJournal() {
@@ -193,7 +206,7 @@ JexResult JexBinaryFileJournalizer::applyExistingJournal() {
   if (result == JEX_S_NOTHING_TO_DO) return JEX_S_OK;  // an empty journal
   if (JexFailed(result)) return result;
   result = apply(entries);
-  if (JexSucceeded(result)) deleted(m_journal.get());
+  if (JexSucceeded(result)) result = retire();
   return result;
 }
 

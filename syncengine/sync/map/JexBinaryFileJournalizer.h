@@ -42,12 +42,16 @@ class JexBinaryFileJournalizer {
   size_t queuedOperations() const { return m_queued.size(); }
 
   JexResult commit();
+  // Whether the last commit's group reached the journal complete: after a
+  // failed commit it still lands, at the next commit or start.
+  bool wasGroupWritten() const { return m_groupWritten; }
   // 0x00010001 when there is no complete journal to apply.
   JexResult applyExistingJournal();
   void clearAllData();
 
  private:
   JexResult writeJournal();
+  JexResult retire();
   JexResult readJournal(std::vector<Entry>& entries);
   JexResult apply(std::vector<Entry>& entries);
   JexAbstractFile* dataFile(uint32_t identifier) const;
@@ -58,4 +62,5 @@ class JexBinaryFileJournalizer {
   std::vector<std::pair<uint32_t, JexAbstractFile*>> m_dataFiles;
   std::vector<Entry> m_queued;
   int32_t m_accessBit;
+  bool m_groupWritten = false;
 };

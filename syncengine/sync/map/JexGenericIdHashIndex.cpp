@@ -6,6 +6,7 @@
 #include "JexError.h"
 #include "JexLogger.h"
 #include "JexString.h"
+#include "JexSyncItemIdentifier.h"
 
 namespace {
 JexLogger* logger() { return JexLogger::getLogger("sync.index"); }
@@ -134,7 +135,7 @@ JexResult JexGenericIdHashIndex::prepareForIndexRebuild(unsigned long count) {
   return JEX_S_OK;
 }
 
-JexResult JexGenericIdHashIndex::finalizeIndexRebuild() {
+JexResult JexGenericIdHashIndex::finalizeIndexRebuild(bool keepMarker) {
   JexResult r = JEX_S_OK;
   if (!m_rebuild) r = JEX_E_INVALID_STATE;
   if (r == JEX_S_OK && !m_marker->create(1, JexAbstractFile::kAccessWrite | m_accessBit, 1)) {
@@ -162,11 +163,15 @@ JexResult JexGenericIdHashIndex::finalizeIndexRebuild() {
     m_index->close();
   }
   // A marker that cannot go leaves the index to be rebuilt at the next start.
-  if (r == JEX_S_OK && !deleted(m_marker.get())) r = failureOf(m_marker.get());
+  if (r == JEX_S_OK && !keepMarker && !deleted(m_marker.get())) r = failureOf(m_marker.get());
   m_rebuild.reset();
   m_expected = 0;
   if (r != JEX_S_OK) m_slots = m_occupied = m_deleted = 0;
   return r;
+}
+
+JexResult JexGenericIdHashIndex::removeMarker() {
+  return deleted(m_marker.get()) ? JEX_S_OK : failureOf(m_marker.get());
 }
 
 JexResult JexGenericIdHashIndex::prepareForSimpleUpdate() {
@@ -476,4 +481,14 @@ JexResult JexSyncIdHashIndex::getItemDataPosition(long syncId, JexItemDataCompar
                                                   unsigned long* position) {
   JexLogger::getLogger("sync.index")->fineTrace("Searching for sync item (%d)", static_cast<int>(syncId));
   return JexGenericIdHashIndex::getItemDataPosition(hashOf(syncId), comparator, key, position);
+}
+
+uint32_t JexNativeIdHashIndex::hashOf(const JexSyncItemIdentifier* id) {
+  uint32_t code = id ? id->getHashCode() : 0;
+  return JexSimpleHashCodeFunction(reinterpret_cast<const void*>(static_cast<uintptr_t>(code)));
+}
+
+JexResult JexNativeIdHashIndex::getItemDataPosition(const JexSyncItemIdentifier* id, JexItemDataComparator* comparator,
+                                                    void* key, unsigned long* position) {
+  return JexGenericIdHashIndex::getItemDataPosition(hashOf(id), comparator, key, position);
 }

@@ -37,7 +37,11 @@ class JexGenericIdHashIndex {
 
   JexResult initialize();
   JexResult prepareForIndexRebuild(unsigned long count);
-  JexResult finalizeIndexRebuild();
+  // With keepMarker the marker stays until removeMarker, so a stop before
+  // the owner's own step that makes the new index valid (a rename of the
+  // map file) still rebuilds it at the next start.
+  JexResult finalizeIndexRebuild(bool keepMarker = false);
+  JexResult removeMarker();
   JexResult prepareForSimpleUpdate();
   JexResult cancelSimpleUpdate();
   JexResult addItem(unsigned long hash, unsigned long position, bool finish);
@@ -99,4 +103,22 @@ class JexSyncIdHashIndex : public JexGenericIdHashIndex {
     return JexGenericIdHashIndex::updateItem(hashOf(oldId), oldPosition, hashOf(newId), newPosition, finish);
   }
   JexResult getItemDataPosition(long syncId, JexItemDataComparator* comparator, void* key, unsigned long* position);
+};
+
+class JexNativeIdHashIndex : public JexGenericIdHashIndex {
+ public:
+  using JexGenericIdHashIndex::JexGenericIdHashIndex;
+  static uint32_t hashOf(const JexSyncItemIdentifier* id);
+  JexResult addItem(const JexSyncItemIdentifier* id, unsigned long position, bool finish) {
+    return JexGenericIdHashIndex::addItem(hashOf(id), position, finish);
+  }
+  JexResult removeItem(const JexSyncItemIdentifier* id, unsigned long position, bool finish) {
+    return JexGenericIdHashIndex::removeItem(hashOf(id), position, finish);
+  }
+  JexResult updateItem(const JexSyncItemIdentifier* oldId, unsigned long oldPosition, const JexSyncItemIdentifier* newId,
+                       unsigned long newPosition, bool finish) {
+    return JexGenericIdHashIndex::updateItem(hashOf(oldId), oldPosition, hashOf(newId), newPosition, finish);
+  }
+  JexResult getItemDataPosition(const JexSyncItemIdentifier* id, JexItemDataComparator* comparator, void* key,
+                                unsigned long* position);
 };
