@@ -47,3 +47,21 @@ public:
     Qel::Base::String thumbPath;
     bool isBuddy = false;
 };
+
+// The summary of one room for the chat room screen and the room menu.
+class ChatRoomInfoBean : public Qel::Base::Object {
+public:
+    ChatRoomInfoBean() { lastTime.SetValue(1900, 1, 1); }
+
+    Qel::Base::String title;          // the shown title
+    bool titleEdited = false;         // the user set the title
+    int chatType = 0;                 // 0 one-to-one, 1 group, 2 broadcast, -1 unknown
+    Qel::Base::String participants;   // buddy numbers joined by ","
+    int participantCount = 0;
+    Qel::Base::String statusMessage;  // the other party's, one-to-one rooms only
+    Qel::Base::String langFrom, langTo;
+    bool translateOn = false;
+    Qel::Base::DateTime lastTime;
+    Qel::Base::String tempMessage;    // typed and not yet sent
+    int unreadCount = 0;
+};

@@ -27,6 +27,7 @@ enum DbTransactionOwner {
 class BuddyServerInfoBean;
 class BuddyInfoBean;
 class ChatMessageInfoBean;
+class ChatRoomInfoBean;
 namespace Qel { namespace Base { namespace Collection { class ArrayList; } } }
 
 class DbManager {
@@ -88,6 +89,37 @@ public:
     // Reads buddy-list rows into list (kind 1); deletes rows.
     bool RetrieveBuddyList(Qel::Io::DbEnumerator* rows, ArrayListBean* list, bool birthday);
 
+    // --- buddy groups ---
+    int GetGroupCount();
+    Qel::Base::String GetGroupName(int groupNO);
+    bool AddGroup(const Qel::Base::String& name);
+    bool RenameGroup(int groupNO, const Qel::Base::String& name);
+    // The not-assigned group is never deleted.
+    bool DeleteGroup(int groupNO);
+    bool DeleteGroups(Qel::Base::Collection::ArrayList* groupNOs);
+    bool SetGroupForBuddy(int buddyNO, Qel::Base::Collection::ArrayList* groupNOs);
+    // An existing membership is not added twice.
+    bool AddBuddyToGroup(int groupNO, Qel::Base::Collection::ArrayList* buddyNOs);
+    bool RemoveBuddyFromGroup(int groupNO, Qel::Base::Collection::ArrayList* buddyNOs);
+    bool DeleteGroupRelation(int buddyNO);
+    bool LoadGroup(ArrayListBean* out, bool withNotAssigned);
+    bool RetrieveGroup(Qel::Io::DbEnumerator* rows, ArrayListBean* out);
+    bool LoadGroupByBuddy(int buddyNO, ArrayListBean* out);
+    bool LoadBuddyByGroup(int groupNO, ArrayListBean* out);
+    Qel::Base::String GetBuddyNOList(int groupNO);
+    ArrayListBean* LoadGroupListEx(const Qel::Base::String& sql);
+    bool RetrieveGroupList(Qel::Io::DbEnumerator* rows, ArrayListBean* out);
+
+    // --- sectioned buddy lists ---
+    bool LoadGroupedBuddyListEx(const Qel::Base::String& sql, ArrayListBean* headers, ArrayListBean* rows,
+                                bool birthday, bool groupIndex);
+    bool LoadGroupedBuddyListEx(const Qel::Base::String& sql, const Qel::Base::String& parameter,
+                                const Qel::Base::String& headerSql, ArrayListBean* headers, ArrayListBean* rows,
+                                bool birthday, bool groupIndex);
+    ArrayListBean* LoadBuddyListEx(const Qel::Base::String& sql, const Qel::Base::String& parameter, bool birthday);
+    ArrayListBean* LoadGroupIndexListEx(const Qel::Base::String& sql);
+    bool RetrieveGroupIndexList(Qel::Io::DbEnumerator* rows, ArrayListBean* list);
+
     // --- chat rooms ---
     int GetChatNO(int buddyNO);
     int StartChat(int buddyNO);
@@ -121,6 +153,9 @@ public:
     // The larger of the tick and the last sent message id + 1.
     long long MakeMsgID(int chatMsgNO);
     bool UpdateMsgID(int chatMsgNO);
+
+    // The summary of a room; 0 and the bean unchanged when there is none.
+    result GetChatRoomInfo(int chatNO, ChatRoomInfoBean* bean);
 
     // --- room members ---
     Qel::Base::String GetParticipantsNO(int chatNO);
@@ -226,6 +261,9 @@ protected:
     bool IsMyBuddyBy(const char* sql, const Qel::Base::String* id, int no);
     Qel::Base::String JoinColumn(const char* select, const Qel::Base::String& buddyNOs, int column, bool names);
     int CountFrom(Qel::Io::DbEnumerator* rows);
+    void PutIntoNotAssignedWhenOrphan(int buddyNO);
+    bool ReadBuddyRows(const Qel::Base::String& sql, const Qel::Base::String& parameter, bool birthday,
+                       ArrayListBean& out);
 
     DbAdapter* __pDbAdapter = nullptr;
     int __transactionOwner = 0;

@@ -5,13 +5,25 @@
 
 #include <cstdarg>
 
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Base/Collection/IMap.h"
+#include "Qel/Base/Collection/LinkedList.h"
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Object.h"
 #include "Qel/Base/String.h"
 #include "Qel/Locales/DateTimeFormatter.h"
+#include "Qel/Graphics/Color.h"
+#include "Qel/Graphics/Dimension.h"
+#include "Qel/Graphics/GraphicsTypes.h"
+#include "Qel/Graphics/Point.h"
+#include "Qel/Graphics/Rectangle.h"
 #include "Qel/Locales/Locale.h"
+#include "Qel/Media/ImageTypes.h"
 
 class ResultBean;
+namespace Qel { namespace Base { class ByteBuffer; } }
+namespace Qel { namespace Graphics { class Bitmap; class EnrichedText; } }
+namespace Qel { namespace Ui { class Control; namespace Controls { class Popup; } } }
 
 class QMRSystemUtil {
 public:
@@ -89,6 +101,81 @@ public:
     // Shows the new-buddy and unread counts on the current form's tab
     // footer and the unread count on the home screen.
     static void RefreshFooterBadge(const Qel::Base::String& unused);
+
+    // --- text layout and measuring ---
+    // One text element (a blank for an empty text) in a box; the caller
+    // disposes of it with Delete.
+    static Qel::Graphics::EnrichedText* CreateText(const Qel::Base::String& text, const Qel::Graphics::Dimension& box,
+                                                   Qel::Graphics::TextHorizontalAlignment align,
+                                                   const Qel::Graphics::Color& color, int fontSize);
+    // The widest line + 2 and the total line height, each capped at the box.
+    static Qel::Graphics::Dimension GetTextWidth(const Qel::Graphics::EnrichedText& text,
+                                                 const Qel::Graphics::Dimension& box);
+    static int GetStringWidth(const Qel::Base::String& text, const Qel::Graphics::Dimension& box, int fontSize);
+    // 0 for an empty text or a layout that cannot be built.
+    static int TextLineCount(const Qel::Base::String& text, const Qel::Graphics::Dimension& box, int fontSize,
+                             Qel::Graphics::TextHorizontalAlignment align);
+    // The initial consonant (doubled ones folded) of a leading Hangul
+    // syllable; any other text unchanged.
+    static Qel::Base::String GetInitialConsonant(const Qel::Base::String& text);
+
+    // --- strings ---
+    // Appends the non-empty pieces between any of the delimiters to list as
+    // new Strings; the list's count.
+    static int GetTextByToken(const Qel::Base::String& text, const Qel::Base::String& delimiters,
+                              Qel::Base::Collection::IList* list);
+    // The last non-empty piece of a path split at "/".
+    static Qel::Base::String GetTextByToken_ImageName(const Qel::Base::String& path);
+    // At least two "."-separated parts, the first a number from 1 to 255.
+    static bool IsIPAddress(const Qel::Base::String& text);
+
+    // --- device identity ---
+    static void GetIMEIMODEL();
+    static Qel::Base::String GetMSISDN();
+    static Qel::Base::String GetModelName();
+    // The country code and the number without its trunk 0 (kept for 39 and 225).
+    static Qel::Base::String MakeMSISDN(const Qel::Base::String& countryCode, const Qel::Base::String& number);
+
+    // --- UI actions ---
+    // A box closing by itself after 5 s, titled "title : number" when
+    // number is not 0; true when it has closed.
+    static bool MessageBox(const Qel::Base::String& title, const Qel::Base::String& text, int number);
+    // keep 0: removes the form below the current one without drawing.
+    static void PopFormWithoutDrawShow(int keep);
+
+    // --- disposal (null-safe; pointers are set to null) ---
+    static void Delete(Qel::Graphics::EnrichedText*& text);
+    static void Delete(Qel::Ui::Control*& control);
+    static void Delete(Qel::Ui::Controls::Popup*& popup);
+    static void Delete(Qel::Graphics::Bitmap*& bitmap);
+    static void RemoveAll(Qel::Base::Collection::LinkedList& list);
+    // Deep removal: nested lists and maps are emptied first, then every
+    // element (and every key) is deleted.
+    static void RemoveAll(Qel::Base::Collection::IList* list);
+    static void RemoveAll(Qel::Base::Collection::IMap* map);
+
+    // --- files and folders ---
+    static void MakeDirectory(const Qel::Base::String& path);
+    static result RemoveChatNoDirectory(int chatNo, bool recursive);
+    // 0 for a file that cannot be read.
+    static long long GetSizeFile(const Qel::Base::String& path);
+
+    // --- images ---
+    static void GetFormatType(const Qel::Base::String& path, Qel::Graphics::BitmapPixelFormat& pixel,
+                              Qel::Media::ImageFormat& format, Qel::Media::MediaPixelFormat& media);
+    // Upright pixels of a photo by its EXIF orientation; width and height of
+    // the stored picture. Null without metadata or on any failure.
+    static Qel::Base::ByteBuffer* EXIForientationCheck(const Qel::Base::String& path, int& width, int& height,
+                                                       int& orientation);
+    static Qel::Base::ByteBuffer* EXIForientationCheck2(const Qel::Base::String& path, int& width, int& height,
+                                                        int& orientation);
+    static Qel::Graphics::Bitmap* EXIF_FileBitmap(const Qel::Base::String& path);
+    // The size fitting a picture into the box; 0 x 0 when it fits already.
+    static void GetReSize(int width, int height, int maxWidth, int maxHeight, Qel::Graphics::Dimension& size);
+    static bool CheckDefaultSkin(const Qel::Base::String& path, int& index);
+    static Qel::Graphics::Bitmap* GetTextImage(const Qel::Graphics::Rectangle& area, const Qel::Base::String& text,
+                                               int fontSize, const Qel::Graphics::Color& color,
+                                               const Qel::Base::String& background, const Qel::Graphics::Point& textPos);
 
     // --- text ---
     // The 8-bit (UTF-8) form of a string in the shared 100-byte buffer, cut

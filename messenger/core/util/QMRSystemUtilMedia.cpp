@@ -12,7 +12,7 @@ namespace {
 
 const char* const kKindWords[] = {nullptr, "image", "video", "audio", "calendar", "contact", "geo"};
 
-String RemoveAll(String text, const String& part) {
+String Without(String text, const String& part) {
     if (!part.IsEmpty()) text.Replace(part, String(""));
     return text;
 }
@@ -35,10 +35,10 @@ String QMRSystemUtil::EncodeMediaText(int kind, const String& displayName, const
     if (kind >= 1 && kind <= 6) text = Line(String(kKindWords[kind]));
     if (kind == 6) return text + Line(mimeType) + String("\n\n\n") + Line(displayName);
     String storedName = AfterLastSlash(mediaUrl);
-    String baseUrl = RemoveAll(mediaUrl, String("/") + InitConst::UID + String("/") + storedName);
+    String baseUrl = Without(mediaUrl, String("/") + InitConst::UID + String("/") + storedName);
     String shown = displayName;
-    if (kind == 4) shown = RemoveAll(RemoveAll(shown, String(".vcs")), String(".ics"));
-    if (kind == 5) shown = RemoveAll(shown, String(".vcf"));
+    if (kind == 4) shown = Without(Without(shown, String(".vcs")), String(".ics"));
+    if (kind == 5) shown = Without(shown, String(".vcf"));
     return text + Line(mimeType) + Line(baseUrl) + Line(storedName) + Line(InitConst::UID) + Line(shown);
 }
 
@@ -59,11 +59,11 @@ int QMRSystemUtil::DecodeMediaText(const String& text, String& mediaType, String
         start = end + 1;
     }
 
-    String bare = RemoveAll(RemoveAll(RemoveAll(fileUrl, String("https://")), String("http://")), String("/file"));
+    String bare = Without(Without(Without(fileUrl, String("https://")), String("http://")), String("/file"));
     int slash = -1;
     if (bare.IndexOf(u'/', 0, slash) == E_SUCCESS && slash >= 0) {
         fileName = AfterLastSlash(bare);
-        fileUrl = RemoveAll(fileUrl, String("/") + senderUID + String("/") + fileName);
+        fileUrl = Without(fileUrl, String("/") + senderUID + String("/") + fileName);
     }
 
     String dashes;
