@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "BuddyBirthday.h"
 #include "BuddyListInfoBean.h"
 #include "BuddyNOList.h"
 #include "BuddyServerInfoBean.h"
@@ -413,10 +414,7 @@ bool DbManager::RetrieveBuddyList(Qel::Io::DbEnumerator* enumerator, ArrayListBe
         bean->isStatusUpdated = update == 'S';
         bean->isPhoneNumberVisible = known == 'Y' || show == 'Y';
         if (birthday && !day.IsEmpty()) {
-            day.Replace(String("-"), String(""));
-            String monthDay;
-            if (day.GetLength() == 4) monthDay = day;
-            else if (day.GetLength() == 8) day.SubString(4, 4, monthDay);
+            String monthDay = BuddyBirthday::MonthDay(day);
             QMRSystemUtil::WriteLog("birthday=%ls, today=%ls", monthDay.GetPointer(), today.GetPointer());
             bean->isBirthday = monthDay == today;
         }

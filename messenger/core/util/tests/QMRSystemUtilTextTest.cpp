@@ -1,0 +1,241 @@
+#include <memory>
+#include <string>
+
+#include "CommonPopup.h"
+#include "InitConst.h"
+#include "OnCallBacks.h"
+#include "QMRIStorageInfo.h"
+#include "QMRSystemUtil.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/Runtime/Timer.h"
+#include "Qel/Graphics/EnrichedText.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Io/Directory.h"
+#include "Qel/Io/File.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "StringTable.h"
+#include "qeltest/QelTest.h"
+
+using Qel::Base::String;
+using namespace Qel::Base::Collection;
+using Qel::Ui::Controls::MessageBox;
+
+namespace {
+
+std::string Utf8(const String& s) { return s.ToUtf8(); }
+
+TEST(TextUtilTest, InitialConsonantsOfNames) {
+    struct Case {
+        const char* name;
+        const char* initial;
+    } cases[] = {
+        {"김철수", "\u1100"}, {"까치", "\u1100"}, {"하나", "\u1112"}, {"나무", "\u1102"}, {"따님", "\u1103"},
+        {"빵", "\u1107"},     {"쌀", "\u1109"},   {"짜장", "\u110C"}, {"가", "\u1100"},   {"힣", "\u1112"},
+        {"Anna", "Anna"},     {"", ""},           {"ㄱ", "ㄱ"},        {"1김", "1김"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8(QMRSystemUtil::GetInitialConsonant(String::FromUtf8(c.name))), c.initial) << c.name;
+    }
+}
+
+TEST(TextUtilTest, PhoneNumbersAddressesAndPieces) {
+    struct Msisdn {
+        const char* code;
+        const char* number;
+        const char* full;
+    } numbers[] = {{"82", "012", "8212"}, {"39", "012", "39012"}, {"225", "0123", "2250123"},
+                   {"82", "1012", "821012"}, {"x", "012", "x012"}, {"44", "", "44"}};
+    for (const Msisdn& m : numbers) {
+        EXPECT_EQ(Utf8(QMRSystemUtil::MakeMSISDN(m.code, m.number)), m.full) << m.code << " " << m.number;
+    }
+    struct Address {
+        const char* text;
+        bool ip;
+    } addresses[] = {{"10.0.0.1", true},   {"1.x", true},          {"255.1", true},  {"0.1.2.3", false},
+                     {"256.1.1.1", false}, {"12", false},          {"chat.example", false},
+                     {"", false},          {"-1.2.3.4", false},    {"1.", false}};
+    for (const Address& a : addresses) EXPECT_EQ(QMRSystemUtil::IsIPAddress(a.text), a.ip) << a.text;
+
+    ArrayList pieces(ElementOwnership::Owned);
+    pieces.Construct(4);
+    pieces.Add(new String("before"));
+    EXPECT_EQ(QMRSystemUtil::GetTextByToken("a,,b", ",", &pieces), 3);
+    EXPECT_EQ(*dynamic_cast<String*>(pieces.GetAt(2)), String("b"));
+    EXPECT_EQ(QMRSystemUtil::GetTextByToken("1;2,3", ",;", &pieces), 6);
+
+    struct Name {
+        const char* path;
+        const char* name;
+    } names[] = {{"/Home/Share/Media/3/photo.jpg", "photo.jpg"}, {"photo.jpg", "photo.jpg"}, {"/a/b/", "b"},
+                 {"", ""}, {"///", ""}};
+    for (const Name& n : names) EXPECT_EQ(Utf8(QMRSystemUtil::GetTextByToken_ImageName(n.path)), n.name);
+}
+
+TEST(TextUtilTest, LinesAreMeasuredEachOverItsOwnCharacters) {
+    Qel::Graphics::Dimension box(400, 400);
+    Qel::Graphics::EnrichedText* text =
+        QMRSystemUtil::CreateText("ab\nabcdefgh\nabc", box, Qel::Graphics::TEXT_ALIGNMENT_LEFT, Qel::Graphics::Color(), 20);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetTextWrapStyle(), Qel::Graphics::TEXT_WRAP_CHARACTER_WRAP);
+    ASSERT_EQ(text->GetTotalLineCount(), 3);
+    Qel::Graphics::Dimension widest;
+    int fitted = 0;
+    ASSERT_EQ(text->GetTextExtent(text->GetFirstTextIndex(1), 8, widest, fitted), E_SUCCESS);
+    Qel::Graphics::Dimension size = QMRSystemUtil::GetTextWidth(*text, box);
+    EXPECT_EQ(size.width, widest.width + 2);
+    EXPECT_EQ(size.height, text->GetTotalLineHeight());
+    Qel::Graphics::Dimension narrow = QMRSystemUtil::GetTextWidth(*text, Qel::Graphics::Dimension(10, 5));
+    EXPECT_EQ(narrow.width, 12);
+    EXPECT_EQ(narrow.height, 5);
+    QMRSystemUtil::Delete(text);
+    EXPECT_EQ(text, nullptr);
+    QMRSystemUtil::Delete(text);
+
+    Qel::Graphics::EnrichedText* blank =
+        QMRSystemUtil::CreateText("", box, Qel::Graphics::TEXT_ALIGNMENT_CENTER, Qel::Graphics::Color(), 20);
+    EXPECT_EQ(blank->GetTextLength(), 1);
+    QMRSystemUtil::Delete(blank);
+
+    EXPECT_EQ(QMRSystemUtil::TextLineCount("", box, 20, Qel::Graphics::TEXT_ALIGNMENT_LEFT), 0);
+    EXPECT_EQ(QMRSystemUtil::TextLineCount("one\ntwo", box, 20, Qel::Graphics::TEXT_ALIGNMENT_LEFT), 2);
+    // Words wrap at blanks; Hangul wraps at any character, filling each line.
+    int words = QMRSystemUtil::TextLineCount("aaaa bbbb", Qel::Graphics::Dimension(60, 400), 20,
+                                             Qel::Graphics::TEXT_ALIGNMENT_LEFT);
+    EXPECT_EQ(words, 2);
+    EXPECT_GT(QMRSystemUtil::GetStringWidth("abcdef", box, 20), QMRSystemUtil::GetStringWidth("abc", box, 20));
+}
+
+TEST(TextUtilTest, DeepRemovalDeletesNestedListsMapsAndKeys) {
+    HashMap map(ElementOwnership::Owned);
+    map.Construct();
+    for (const char* key : {"one", "two"}) {
+        auto* list = new ArrayList();   // owns nothing itself: the removal deletes the strings
+        list->Construct(2);
+        list->Add(new String("x"));
+        list->Add(new String("y"));
+        map.Add(new String(key), list);
+    }
+    QMRSystemUtil::RemoveAll(&map);
+    EXPECT_EQ(map.GetCount(), 0);
+    QMRSystemUtil::RemoveAll(static_cast<IMap*>(nullptr));
+
+    ArrayList outer;
+    outer.Construct(2);
+    auto* inner = new HashMap();
+    inner->Construct();
+    inner->Add(new String("k"), new String("v"));
+    outer.Add(inner);
+    outer.Add(new String("z"));
+    QMRSystemUtil::RemoveAll(&outer);
+    EXPECT_EQ(outer.GetCount(), 0);
+
+    LinkedList linked;
+    linked.Add(new String("a"));
+    QMRSystemUtil::RemoveAll(linked);
+    EXPECT_EQ(linked.GetCount(), 0);
+}
+
+class DeviceUtilTest : public qeltest::HostRootTest {
+protected:
+    void TearDown() override {
+        for (const char* key : {"device.imei", "device.model_name", "device.phone_number", "storage.internal_free"}) {
+            Qel::Host::DeviceProfile::Set(key, "");
+        }
+        MessageBox::ClearScriptedAnswers();
+        StringTable::ms_this.Clear();
+        HostRootTest::TearDown();
+    }
+};
+
+TEST_F(DeviceUtilTest, IdentityFoldersAndFileSizes) {
+    Qel::Host::DeviceProfile::Set("device.imei", "490154203237518");
+    Qel::Host::DeviceProfile::Set("device.model_name", "QH-T1");
+    Qel::Host::DeviceProfile::Set("device.phone_number", "01012345678");
+    QMRSystemUtil::GetIMEIMODEL();
+    EXPECT_EQ(InitConst::IMEI, String("490154203237518"));
+    EXPECT_EQ(InitConst::APP_MODEL, String("QH-T1"));
+    EXPECT_EQ(QMRSystemUtil::GetModelName(), String("QH-T1"));
+    EXPECT_EQ(QMRSystemUtil::GetMSISDN(), String("01012345678"));
+
+    QMRSystemUtil::MakeDirectory("/Home/Share/Media/7");
+    WriteFile("Home/Share/Media/7/a.jpg", "12345");
+    EXPECT_EQ(QMRSystemUtil::GetSizeFile("/Home/Share/Media/7/a.jpg"), 5);
+    EXPECT_EQ(QMRSystemUtil::GetSizeFile("/Home/Share/Media/7/none.jpg"), 0);
+    QMRSystemUtil::MakeDirectory("/Home/Share/Media/7");   // already there: nothing happens
+    EXPECT_TRUE(Qel::Io::File::IsFileExist("/Home/Share/Media/7/a.jpg"));
+    EXPECT_NE(QMRSystemUtil::RemoveChatNoDirectory(7, false), E_SUCCESS);   // not empty
+    EXPECT_EQ(QMRSystemUtil::RemoveChatNoDirectory(7, true), E_SUCCESS);
+    EXPECT_FALSE(Qel::Io::File::IsFileExist("/Home/Share/Media/7/a.jpg"));
+}
+
+// Answers the message box that is open when the timer fires, keeping its title.
+class BoxReader : public Qel::Base::Runtime::ITimerEventListener {
+public:
+    void OnTimerExpired(Qel::Base::Runtime::Timer&) override {
+        if (MessageBox* box = MessageBox::GetOpenBox()) {
+            seen = true;
+            title = box->GetTitleText();
+            timeout = box->GetTimeout();
+            MessageBox::AnswerOpenBox(Qel::Ui::Controls::MSGBOX_RESULT_CLOSE);
+        }
+    }
+    bool seen = false;
+    String title;
+    unsigned long timeout = 0;
+};
+
+TEST_F(DeviceUtilTest, MessageBoxTitlesAndTheStorageThreshold) {
+    struct Case {
+        int number;
+        const char* title;
+    } cases[] = {{0, "Error"}, {7, "Error : 7"}};
+    for (const Case& c : cases) {
+        BoxReader reader;
+        bool closed = false;
+        ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                      Qel::Base::Runtime::Timer timer;
+                      timer.Construct(reader);
+                      timer.Start(10);
+                      closed = QMRSystemUtil::MessageBox("Error", "Something failed", c.number);
+                  }),
+                  E_SUCCESS);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(reader.title, String(c.title));
+        EXPECT_EQ(reader.timeout, 5000u);
+    }
+
+    struct Storage {
+        const char* free;
+        bool enough;
+    } storage[] = {{"1048576", true}, {"1048575", false}};
+    for (const Storage& s : storage) {
+        Qel::Host::DeviceProfile::Set("storage.internal_free", s.free);
+        BoxReader reader;
+        bool enough = true;
+        ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                      Qel::Base::Runtime::Timer timer;
+                      timer.Construct(reader);
+                      timer.Start(10);
+                      enough = QMRIStorageInfo::InternalStorageCheck();
+                      if (enough) qeltest::RunLoopFor(std::chrono::milliseconds(30));
+                  }),
+                  E_SUCCESS);
+        EXPECT_EQ(enough, s.enough) << s.free;
+        EXPECT_EQ(reader.seen, !s.enough);   // the low-memory notice
+    }
+}
+
+TEST_F(DeviceUtilTest, TimedMessagePopupClosesFromItsTimer) {
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                  OnCallBacks owner;
+                  owner.MessagePopupView_Start(false, "Saved", 20);
+                  ASSERT_NE(owner.GetMessagePopup(), nullptr);
+                  EXPECT_TRUE(qeltest::RunLoopUntil([&] { return owner.GetMessagePopup() == nullptr; }));
+                  owner.OnCallBack(true, false);
+              }),
+              E_SUCCESS);
+}
+
+}  // namespace
