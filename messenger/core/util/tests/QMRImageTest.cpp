@@ -5,9 +5,13 @@
 
 #include "QMRImageConverter.h"
 #include "QMRSystemUtil.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/App/Application.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/BufferInfo.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
 #include "qeltest/QelTest.h"
 
 using Qel::Base::String;
@@ -206,6 +210,40 @@ TEST(NinePatchTest, ColoursAreDividedByTheirAlpha) {
     EXPECT_EQ(PixelAt(*both, 1, 1), 0xFFFF0000u);
     EXPECT_EQ(QMRImageConverter::ApplyNinePatchedBitmap(Dimension(4, 4), nullptr), nullptr);
     EXPECT_EQ(QMRImageConverter::GetResourceNinePatchedBitmapN(Dimension(4, 4), "none.png"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageTest, SmallPhotosUnderAFormAndTextImages) {
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                  Qel::Ui::Controls::Frame* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+                  auto* form = new Qel::Ui::Controls::Form();
+                  form->Construct(Qel::Ui::Controls::FORM_STYLE_INDICATOR);
+                  frame->AddControl(*form);
+                  frame->SetCurrentForm(*form);
+                  // Smaller than the form: decoded straight from the file, turned the same way.
+                  int width = 0, height = 0, orientation = 0;
+                  std::unique_ptr<Qel::Base::ByteBuffer> pixels(
+                      QMRSystemUtil::EXIForientationCheck2("/Home/images/exif-6.jpg", width, height, orientation));
+                  ASSERT_NE(pixels, nullptr);
+                  EXPECT_EQ(ColourAt(*pixels, 8, 0, 0), 'R');
+                  EXPECT_EQ(ColourAt(*pixels, 8, 7, 15), 'B');
+
+                  std::unique_ptr<Bitmap> image(QMRSystemUtil::GetTextImage(
+                      Rectangle(10, 10, 120, 40), "Hi", 20, Color(255, 255, 255), "no-such-background.png",
+                      Point(0, 0)));
+                  ASSERT_NE(image, nullptr);
+                  EXPECT_EQ(image->GetWidth(), 120);
+                  EXPECT_EQ(image->GetHeight(), 40);
+                  int drawn = 0;
+                  for (int y = 0; y < 40; ++y) {
+                      for (int x = 0; x < 120; ++x) drawn += (PixelAt(*image, x, y) >> 24) != 0;
+                  }
+                  EXPECT_GT(drawn, 0);
+              }),
+              E_SUCCESS);
 }
 
 }  // namespace

@@ -8,11 +8,17 @@
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Collection/HashMap.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/App/Application.h"
 #include "Qel/Base/Runtime/Timer.h"
+#include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Io/Directory.h"
 #include "Qel/Io/File.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "StringTable.h"
@@ -236,6 +242,42 @@ TEST_F(DeviceUtilTest, TimedMessagePopupClosesFromItsTimer) {
                   owner.OnCallBack(true, false);
               }),
               E_SUCCESS);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DeviceUtilTest, FormsBelowTheCurrentOneAndPopupsAreDisposed) {
+    std::string left;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                  Qel::Ui::Controls::Frame* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+                  for (const char* name : {"HOME", "LIST", "ROOM"}) {
+                      auto* form = new Qel::Ui::Controls::Form();
+                      form->Construct(Qel::Ui::Controls::FORM_STYLE_INDICATOR);
+                      form->SetName(name);
+                      frame->AddControl(*form);
+                      frame->SetCurrentForm(*form);
+                  }
+                  QMRSystemUtil::PopFormWithoutDrawShow(1);
+                  QMRSystemUtil::PopFormWithoutDrawShow(0);
+                  for (int i = 0; i < frame->GetControlCount(); ++i) left += frame->GetControl(i)->GetName().ToUtf8() + " ";
+
+                  auto* popup = new Qel::Ui::Controls::Popup();
+                  popup->Construct(false, Qel::Graphics::Dimension(200, 100));
+                  popup->AddControl(*new Qel::Ui::Controls::Label());
+                  QMRSystemUtil::Delete(popup);
+                  EXPECT_EQ(popup, nullptr);
+                  auto* other = new Qel::Ui::Controls::Popup();
+                  other->Construct(false, Qel::Graphics::Dimension(200, 100));
+                  Qel::Ui::Control* control = other;
+                  QMRSystemUtil::Delete(control);
+                  EXPECT_EQ(control, nullptr);
+                  Qel::Graphics::Bitmap* bitmap = nullptr;
+                  QMRSystemUtil::Delete(bitmap);
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(left, "HOME ROOM ");
 }
 
 }  // namespace
