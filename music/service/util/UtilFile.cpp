@@ -123,4 +123,28 @@ bool SetRegValue(const String& key, int value) { return SetValue(key, value); }
 
 bool SetRegValue(const String& key, const String& value) { return SetValue(key, value); }
 
+bool ReadWholeFile(const String& path, std::string& content) {
+    Qel::Io::File file;
+    if (file.Construct(path, String(u"r")) != E_SUCCESS) return false;
+    content.clear();
+    char chunk[16 * 1024];
+    int n;
+    while ((n = file.Read(chunk, sizeof(chunk))) > 0) content.append(chunk, n);
+    return GetLastResult() == E_END_OF_FILE && !content.empty();
+}
+
+result ReplaceFile(const String& path, const std::string& content) {
+    String temp = path + String(u".tmp");
+    result r;
+    {
+        Qel::Io::File file;
+        r = file.Construct(temp, String(u"w"), true);
+        if (r == E_SUCCESS) r = file.Write(content.data(), static_cast<int>(content.size()));
+        if (r == E_SUCCESS) r = file.Flush();
+    }
+    if (r == E_SUCCESS) r = Qel::Io::File::Copy(temp, path, false);
+    Qel::Io::File::Remove(temp);
+    return r;
+}
+
 }  // namespace Util

@@ -4,6 +4,8 @@
 // country code and typed values in the application's own registry.
 // Paths are platform paths with "/" as separator. Main thread only.
 
+#include <string>
+
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
 
@@ -24,5 +26,12 @@ Qel::Base::String GetRegValue(const Qel::Base::String& key, const Qel::Base::Str
 // True when the value was written and the registry saved.
 bool SetRegValue(const Qel::Base::String& key, int value);
 bool SetRegValue(const Qel::Base::String& key, const Qel::Base::String& value);
+
+// The whole content of a file; false when it is missing, empty or unreadable.
+bool ReadWholeFile(const Qel::Base::String& path, std::string& content);
+// Writes the bytes to "<path>.tmp" (parent folders created), then puts that
+// file in place of path in one step, so a kill or a full disk at any moment
+// leaves either the old or the new file whole. Removes the temporary file.
+result ReplaceFile(const Qel::Base::String& path, const std::string& content);
 
 }  // namespace Util

@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "data/DataManager.h"
+#include "qeltest/QelTest.h"
+
+using Qel::Base::String;
+
+namespace {
+
+class DataManagerTest : public qeltest::HostRootTest {
+protected:
+    void SetUp() override {
+        HostRootTest::SetUp();
+        ASSERT_TRUE(DataManager::Create());
+    }
+    void TearDown() override {
+        DataManager::Destroy();
+        HostRootTest::TearDown();
+    }
+    DataManager& dm() { return *DataManager::ms_this; }
+
+    static Album* NewAlbum(const char* id, float price, const char* label) {
+        auto* a = new Album;
+        a->m_strID = id;
+        a->m_fPrice = price;
+        a->m_strLabelName = label;
+        a->m_strTitle = "t";
+        return a;
+    }
+    static BasketItem* NewItem(const char* id, const char* type, const char* release, const char* track) {
+        auto* item = new BasketItem;
+        item->m_strID = id;
+        item->m_strType = type;
+        item->m_strReleaseID = release;
+        item->m_strTrackID = track;
+        return item;
+    }
+};
+
+}  // namespace
+
+TEST_F(DataManagerTest, CreateTwiceKeepsTheFirstInstance) {
+    DataManager* first = DataManager::ms_this;
+    EXPECT_FALSE(DataManager::Create());
+    EXPECT_EQ(DataManager::ms_this, first);
+}
+
+TEST_F(DataManagerTest, AlbumMergeTakesPriceDataUntilComplete) {
+    ASSERT_TRUE(dm().AddAlbum(NewAlbum("1", 0, "")));
+    EXPECT_FALSE(dm().AddAlbum(nullptr));
+    std::unique_ptr<Album> noId(NewAlbum("", 1, "x"));
+    EXPECT_FALSE(dm().AddAlbum(noId.get()));
+
+    std::unique_ptr<Album> second(NewAlbum("1", 0, "Label"));
+    second->m_strTitle = "other";
+    EXPECT_FALSE(dm().AddAlbum(second.get()));
+    EXPECT_EQ(dm().GetAlbum("1")->m_strLabelName, String("Label"));
+    EXPECT_EQ(dm().GetAlbum("1")->m_strTitle, String("t"));
+
+    std::unique_ptr<Album> priced(NewAlbum("1", 7.99f, "L2"));
+    EXPECT_FALSE(dm().AddAlbum(priced.get()));
+    EXPECT_FLOAT_EQ(dm().GetAlbum("1")->m_fPrice, 7.99f);
+    std::unique_ptr<Album> late(NewAlbum("1", 1, "L3"));
+    EXPECT_FALSE(dm().AddAlbum(late.get()));   // complete now: unchanged
+    EXPECT_EQ(dm().GetAlbum("1")->m_strLabelName, String("L2"));
+}
+
+TEST_F(DataManagerTest, TrackMergeKeepsPriceTakesDuration) {
+    auto* t = new Track;
+    t->m_strID = "9";
+    t->m_fPrice = 0.99f;
+    ASSERT_TRUE(dm().AddTrack(t));
+    Track other;
+    other.m_strID = "9";
+    other.m_fPrice = 5;
+    other.m_nDuration = 200;
+    EXPECT_FALSE(dm().AddTrack(&other));
+    EXPECT_FLOAT_EQ(dm().GetTrack("9")->m_fPrice, 0.99f);
+    EXPECT_EQ(dm().GetTrack("9")->m_nDuration, 200);
+    EXPECT_TRUE(dm().SetTrackPrice("9", "£1.29", "GBP", 1.29f));
+    EXPECT_FALSE(dm().SetTrackPrice("8", "", "", 0));
+}
+
+TEST_F(DataManagerTest, BitmapIdsByImageType) {
+    dm().AddAlbum(NewAlbum("a", 0, ""));
+    struct Case { int type; const char* small; const char* middle; const char* large; } cases[] = {
+        {1, "b", "", ""}, {2, "b", "b", ""}, {3, "b", "b", "b"}, {4, "b", "b", "b"}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(dm().SetAlbumBitmapID(static_cast<ImageType>(c.type), "a", "b"));
+        EXPECT_EQ(dm().GetAlbum("a")->m_strSmallBitmapID, String(c.small)) << c.type;
+        EXPECT_EQ(dm().GetAlbum("a")->m_strMiddleBitmapID, String(c.middle)) << c.type;
+        EXPECT_EQ(dm().GetAlbum("a")->m_strLargeBitmapID, String(c.large)) << c.type;
+    }
+    EXPECT_FALSE(dm().SetTrackBitmapID(static_cast<ImageType>(4), "none", "b"));
+}
+
+TEST_F(DataManagerTest, IdListsNameStoredRecords) {
+    dm().AddAlbum(NewAlbum("a", 0, ""));
+    EXPECT_TRUE(dm().AddNewRelease("a"));
+    EXPECT_TRUE(dm().AddNewRelease("a"));
+    EXPECT_FALSE(dm().AddNewRelease(""));
+    EXPECT_EQ(dm().GetNewReleaseCount(), 2);
+    EXPECT_NE(dm().GetNewRelease(1), nullptr);
+    EXPECT_EQ(dm().GetNewRelease(2), nullptr);
+    EXPECT_EQ(dm().GetNewReleaseID(-1), String());
+    dm().AddGenreTopAlbum("missing");
+    EXPECT_EQ(dm().GetGenreTopAlbum(0), nullptr);
+    EXPECT_TRUE(dm().RemoveNewRelease(String("a")));
+    EXPECT_FALSE(dm().RemoveNewRelease(5));
+    EXPECT_EQ(dm().GetNewReleaseCount(), 1);
+
+    auto* top = new TopAlbum;
+    top->m_strID = "a";
+    EXPECT_TRUE(dm().AddTopAlbum(top));
+    EXPECT_EQ(dm().GetTopAlbum(0), top);
+    auto* featured = new FeaturedAlbum;
+    featured->m_strID = "f";
+    dm().AddFeaturedAlbum(featured);
+    EXPECT_TRUE(dm().IsFeaturedAlbum("f"));
+    EXPECT_FALSE(dm().IsFeaturedAlbum("a"));
+
+    auto* t = new Track;
+    t->m_strID = "t";
+    dm().AddTrack(t);
+    dm().AddSearchTrack("t");
+    EXPECT_EQ(dm().GetSearchTrack(String("t")), t);
+    EXPECT_EQ(dm().GetSearchTrack(String("u")), nullptr);
+}
+
+TEST_F(DataManagerTest, TotalsResetOnlyWhereTheListSaysSo) {
+    dm().SetGenreNewAlbumTotal(40);
+    dm().SetArtistAlbumTotal(40);
+    dm().RemoveAllGenreNewAlbum();
+    dm().RemoveAllArtistAlbum();
+    EXPECT_EQ(dm().GetGenreNewAlbumTotal(), 0);
+    EXPECT_EQ(dm().GetArtistAlbumTotal(), 40);
+}
+
+TEST_F(DataManagerTest, ChangingTheCurrentAlbumEmptiesItsLists) {
+    dm().SetCurrentAlbumID("1");
+    dm().AddTrackUnderAlbum("t");
+    dm().SetTrackUnderAlbumTotal(3);
+    dm().AddSimilarAlbum("s");
+    dm().SetCurrentAlbumID("1");
+    EXPECT_EQ(dm().GetTrackCountUnderAlbum(), 1);
+    dm().SetCurrentAlbumID("2");
+    EXPECT_EQ(dm().GetTrackCountUnderAlbum(), 0);
+    EXPECT_EQ(dm().GetTrackUnderAlbumTotal(), 0);
+    EXPECT_EQ(dm().GetSimilarAlbumCount(), 0);
+}
+
+TEST_F(DataManagerTest, BasketItemsByType) {
+    EXPECT_TRUE(dm().AddBasketItem(NewItem("i1", "release", "r1", "")));
+    EXPECT_TRUE(dm().AddBasketItem(NewItem("i2", "track", "r2", "t2")));
+    std::unique_ptr<BasketItem> dup(NewItem("i1", "track", "", ""));
+    EXPECT_FALSE(dm().AddBasketItem(dup.get()));
+    EXPECT_EQ(dm().GetAlbumBasketItemCount(), 1);
+    EXPECT_EQ(dm().GetTrackBasketItemCount(), 1);
+    EXPECT_EQ(dm().GetTrackBasketItem(0)->m_strID, String("i2"));
+    EXPECT_EQ(dm().GetTrackBasketItem(1), nullptr);
+    EXPECT_EQ(dm().GetBasketItem(-1), nullptr);
+    EXPECT_TRUE(dm().IsAlbumInBasket("r1"));
+    EXPECT_FALSE(dm().IsAlbumInBasket("r2"));
+    EXPECT_TRUE(dm().IsTrackInBasket("t2"));
+    EXPECT_TRUE(dm().RemoveBasketItem("i1"));
+    EXPECT_FALSE(dm().RemoveBasketItem("i1"));
+}
+
+TEST_F(DataManagerTest, BasketFileRoundTripAndRefusals) {
+    WriteFile("Home/basket.xml", "old");
+    EXPECT_FALSE(dm().SaveBasket("/Home/basket.xml"));   // no id
+    EXPECT_EQ(ReadFile("Home/basket.xml"), "old");
+
+    dm().SetBasketID("abc");
+    ASSERT_TRUE(dm().SaveBasket("/Home/basket.xml"));
+    EXPECT_EQ(ReadFile("Home/basket.xml"), "<Basket>\n\t<ID>abc</ID>\n</Basket>\n");
+    EXPECT_EQ(qeltest::RunShell("xmllint --xpath 'string(/Basket/ID)' " + HostPath("Home/basket.xml")), "abc");
+
+    dm().SetBasketID("a&<b>");
+    ASSERT_TRUE(dm().SaveBasket("/Home/basket.xml"));
+    dm().SetBasketID("");
+    dm().AddBasketItem(NewItem("i", "track", "", ""));
+    ASSERT_TRUE(dm().LoadBasket("/Home/basket.xml"));
+    EXPECT_EQ(dm().GetBasketID(), String("a&<b>"));
+    EXPECT_EQ(dm().GetBasketItemCount(), 0);
+
+    struct Case { const char* content; bool loads; } cases[] = {
+        {"<basket><ID>x</ID></basket>", false}, {"", false}, {"<Basket></Basket>", true}};
+    for (const Case& c : cases) {
+        dm().AddBasketItem(NewItem("i", "track", "", ""));
+        WriteFile("Home/b2.xml", c.content);
+        EXPECT_EQ(dm().LoadBasket("/Home/b2.xml"), c.loads) << c.content;
+        EXPECT_EQ(dm().GetBasketID(), String("a&<b>"));
+        EXPECT_EQ(dm().GetBasketItemCount(), c.loads ? 0 : 1);
+        dm().RemoveAllBasketItem();
+    }
+    EXPECT_FALSE(dm().LoadBasket("/Home/none.xml"));
+    EXPECT_EQ(dm().DeleteBasket("/Home/basket.xml"), E_SUCCESS);
+}
+
+// A writer killed while saving, or stopped by a full disk, leaves the old basket file whole.
+TEST_F(DataManagerTest, BasketFileSurvivesKillAndFullDisk) {
+    dm().SetBasketID("old");
+    ASSERT_TRUE(dm().SaveBasket("/Home/basket.xml"));
+    std::string old = ReadFile("Home/basket.xml");
+    for (int i = 0; i < 20; ++i) {
+        pid_t child = fork();
+        if (child == 0) {
+            for (;;) {
+                DataManager::ms_this->SetBasketID(String(std::string(1000 + i * 37, 'n').c_str()));
+                DataManager::ms_this->SaveBasket("/Home/basket.xml");
+            }
+        }
+        usleep(1000 + i * 500);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        dm().SetBasketID("");
+        EXPECT_TRUE(dm().LoadBasket("/Home/basket.xml")) << i;
+        EXPECT_FALSE(dm().GetBasketID().IsEmpty());
+    }
+    dm().SetBasketID("old");
+    ASSERT_TRUE(dm().SaveBasket("/Home/basket.xml"));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{}, small{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    small = saved;
+    for (rlim_t limit : {rlim_t(0), rlim_t(10), rlim_t(30)}) {
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        dm().SetBasketID("a-much-longer-basket-identifier");
+        bool saved_ok = dm().SaveBasket("/Home/basket.xml");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_FALSE(saved_ok) << limit;
+        EXPECT_EQ(ReadFile("Home/basket.xml"), old) << limit;
+    }
+    signal(SIGXFSZ, SIG_DFL);
+}
+
+TEST_F(DataManagerTest, PurchasedListsAndTheirLimit) {
+    for (int a = 0; a < 53; ++a) {
+        auto* album = new PurchasedAlbumInfo;
+        album->m_strAlbumID = String(std::to_string(a).c_str());
+        ASSERT_TRUE(dm().AddAlbumToPurchasedList(album));
+        auto* track = new PurchasedTrackInfo;
+        track->m_strAlbumID = album->m_strAlbumID;
+        track->m_strTrackID = String(("t" + std::to_string(a)).c_str());
+        ASSERT_TRUE(dm().AddTrackToPurchasedList(track));
+    }
+    PurchasedTrackInfo dup;
+    dup.m_strTrackID = "t1";
+    EXPECT_FALSE(dm().AddTrackToPurchasedList(&dup));
+    dm().LimitPurchasedAblumListCount(53);
+    EXPECT_EQ(dm().GetPurchasedAlbumCount(), 53);
+    dm().LimitPurchasedAblumListCount(50);
+    EXPECT_EQ(dm().GetPurchasedAlbumCount(), 50);
+    EXPECT_EQ(dm().GetPurchasedTrackCount(), 50);
+    EXPECT_EQ(dm().GetPurchasedAlbum(0)->m_strAlbumID, String("3"));
+    EXPECT_EQ(dm().GetPurchasedTrackInfoByTrackId("t2"), nullptr);
+}
+
+TEST_F(DataManagerTest, PurchaseResultMaps) {
+    auto* release = new LockerRelease;
+    release->m_strID = "r";
+    ASSERT_TRUE(dm().AddPurchaseBasketLockerRelease(release));
+    LockerRelease again;
+    again.m_strID = "r";
+    EXPECT_FALSE(dm().AddPurchaseBasketLockerRelease(&again));
+    auto* track = new LockerTrack;
+    track->m_strID = "t";
+    EXPECT_TRUE(dm().AddLockerTrackToLockerRelease(release, track));
+    auto* url = new DownloadUrl;
+    url->m_strFormatID = "17";
+    EXPECT_TRUE(dm().AddDownloadUrlToLockerTrack(track, url));
+    EXPECT_FALSE(dm().AddDownloadUrlToLockerTrack(track, nullptr));
+    EXPECT_TRUE(dm().RemoveDownloadUrlFromLockerTrack(track, "17"));
+    EXPECT_TRUE(dm().RemoveLockerTrackFromLockerRelease(release, "t"));
+    dm().RemoveAllPurchaseBasketLockerRlease();
+    EXPECT_TRUE(dm().GetPurchaseBasketLockerReleases().empty());
+}
+
+TEST_F(DataManagerTest, CardsAndCardTypes) {
+    auto* card = new Card;
+    card->m_strID = "c";
+    EXPECT_TRUE(dm().AddUserCard(card));
+    Card again;
+    again.m_strID = "c";
+    EXPECT_FALSE(dm().AddUserCard(&again));
+    card->m_bDefault = true;
+    dm().UpdateUserCard(card);
+    EXPECT_TRUE(dm().GetUserCard("c")->m_bDefault);
+    dm().AddPaymentCardType("V", "Visa");
+    String id = "keep", name = "keep";
+    EXPECT_FALSE(dm().GetPaymentCardType(-1, id, name));
+    EXPECT_EQ(id, String("keep"));
+    EXPECT_TRUE(dm().GetPaymentCardType(0, id, name));
+    EXPECT_EQ(name, String("Visa"));
+    dm().Clear();
+    EXPECT_EQ(dm().GetUserCardCount(), 0);
+    EXPECT_EQ(dm().GetPaymentCardTypeCount(), 0);
+}
+
+TEST_F(DataManagerTest, ClearingTheSignedInFlagWipesSecrets) {
+    dm().SetLoginId("me@example.com");
+    dm().SetLoginPassword("pw");
+    dm().SetOauthAccessToken("tok");
+    dm().SetOauthAccessTokenSecret("sec");
+    dm().SetOauthRequestToken("rt");
+    dm().SetSignedIn(true);
+    EXPECT_EQ(dm().GetLoginPassword(), String("pw"));
+    dm().SetSignedIn(false);
+    EXPECT_EQ(dm().GetLoginId(), String("me@example.com"));
+    for (const String& secret : {dm().GetLoginPassword(), dm().GetOauthAccessToken(), dm().GetOauthAccessTokenSecret(),
+                                 dm().GetOauthRequestToken(), dm().GetOauthRequestTokenSecret()})
+        EXPECT_TRUE(secret.IsEmpty());
+}
+
+TEST_F(DataManagerTest, ServiceTable) {
+    WriteFile("Home/service.xml",
+              "<?xml version=\"1.0\"?><Service><Country name=\"UK\" mcc=\"234\"><Code>GB</Code>"
+              "<Help>http://help/gb</Help></Country><Country name=\"UK2\" mcc=\"234\"><Code>XX</Code></Country>"
+              "<Other/><Country name=\"DE\" mcc=\"262\"><Code>DE</Code></Country>"
+              "<Country name=\"Z\" mcc=\"0235\"><Code>ZZ</Code></Country></Service>");
+    ASSERT_TRUE(dm().LoadServiceData("/Home/service.xml"));
+    EXPECT_EQ(dm().GetCountryCode(234), String("GB"));
+    EXPECT_EQ(dm().GetHelpUrl(234), String("http://help/gb"));
+    EXPECT_EQ(dm().GetHelpUrl(262), String());
+    EXPECT_EQ(dm().GetHelpUrl(999), String());
+    EXPECT_FALSE(dm().IsServiceAvailable(235));
+    EXPECT_TRUE(dm().IsServiceAvailable(262));
+
+    for (const char* bad : {"<service><Country mcc=\"1\"/></service>", "", "<Service"}) {
+        WriteFile("Home/bad.xml", bad);
+        EXPECT_FALSE(dm().LoadServiceData("/Home/bad.xml")) << bad;
+        EXPECT_TRUE(dm().IsServiceAvailable(234));
+    }
+    EXPECT_FALSE(dm().LoadServiceData("/Home/none.xml"));
+}
