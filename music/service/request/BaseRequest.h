@@ -4,19 +4,37 @@
 // reports its one outcome to its listeners and then asks the manager to
 // delete it (NotifyRequestRemove, always its last act). Main thread only.
 //
+// It owns one HTTP exchange: a GET, or a form-encoded POST when post data is
+// set, in a session of its own; it follows up to three redirects (never from
+// https to http), sends again after up to two system-error aborts, checks an
+// XML reply's root status (an API error goes to the data manager), and keeps
+// replies of cached types in a disk cache whose files are named by the
+// Base64 of the folded key and hold the full key, so a colliding name is a
+// miss. A concrete class builds its URL in Request() and supplies the four
+// hooks. The session is released by deleting it, which the platform allows
+// from inside its own callbacks.
+//
 // Listener callbacks that run while the request is not yet finished (header
 // and progress) go through RunUnfinishedCallback: a manager that cancels the
 // request from inside such a callback only marks it, and the request is
 // deleted once the callback has returned.
 
+#include <string>
+
+#include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/String.h"
+#include "Qel/Net/Http/HttpSession.h"
+#include "Qel/Net/Http/IHttpTransactionEventListener.h"
 #include "request/RequestData.h"
 #include "request/RequestEventListener.h"
 
 class BaseRequestManager;
 
-class BaseRequest {
+class BaseRequest : public Qel::Net::Http::IHttpTransactionEventListener {
 public:
+    // Replies that are read whole (XML) are refused above this size.
+    static constexpr int kMaxXmlReplyBytes = 4 * 1024 * 1024;
+
     BaseRequest(const RequestData& data, BaseRequestManager* manager, bool xmlCheck, bool progress);
     virtual ~BaseRequest();
     BaseRequest(const BaseRequest&) = delete;
@@ -38,6 +56,34 @@ public:
     void SetCacheDir(const Qel::Base::String& folder) { cacheDir_ = folder; }
     virtual Qel::Base::String GetCacheDir() const { return cacheDir_; }
     virtual int GetMaxCacheToManage() const { return 0; }
+    // The cache file of a key; false for an empty key.
+    virtual bool GetCacheFilePath(const Qel::Base::String& key, Qel::Base::String& path) const;
+    bool SaveToCache(const Qel::Base::String& key, const Qel::Base::ByteBuffer* body) const;
+    // A new buffer with the cached reply of the key, or null.
+    Qel::Base::ByteBuffer* LoadFromCacheN(const Qel::Base::String& key) const;
+    bool RemoveCacheFile(const Qel::Base::String& key) const;
+    result RemoveAllCacheFile() const;
+    // The cache key of this request: URL and post data.
+    Qel::Base::String GetCacheKey() const { return url_ + postData_; }
+
+    // The transaction callbacks of the platform.
+    void OnTransactionReadyToRead(Qel::Net::Http::HttpSession& session, Qel::Net::Http::HttpTransaction& transaction,
+                                  int availableBodyLen) override;
+    void OnTransactionAborted(Qel::Net::Http::HttpSession& session, Qel::Net::Http::HttpTransaction& transaction,
+                              result r) override;
+    void OnTransactionReadyToWrite(Qel::Net::Http::HttpSession& session,
+                                   Qel::Net::Http::HttpTransaction& transaction, int recommendedChunkSize) override;
+    void OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession& session,
+                                      Qel::Net::Http::HttpTransaction& transaction, int headerLen,
+                                      bool authRequired) override;
+    void OnTransactionCompleted(Qel::Net::Http::HttpSession& session,
+                                Qel::Net::Http::HttpTransaction& transaction) override;
+    void OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession& session,
+                                                Qel::Net::Http::HttpTransaction& transaction,
+                                                Qel::Base::String* pCert) override;
+
+    const Qel::Base::String& GetUrl() const { return url_; }
+    const Qel::Base::String& GetPostData() const { return postData_; }
 
     RequestType GetRequestType() const { return requestType_; }
     RequestError GetRequestError() const { return requestError_; }
@@ -52,8 +98,39 @@ public:
     void MarkCancelled() { cancelled_ = true; }
 
 protected:
+    // Sends the request for the URL (or answers it from a cache); false when
+    // it could not be sent, after the error was reported and the request removed.
+    bool Request(const Qel::Base::String& url);
+    virtual bool RequestGet();
+    virtual bool RequestPost();
+    void CloseRequest();
     // Asks the manager to delete this request; nothing may touch it afterwards.
     virtual void NotifyRequestRemove();
+
+    // The hooks of a concrete class (see the class comment).
+    virtual bool RequestHeaderCompleted() = 0;
+    virtual bool RequestProgress(Qel::Base::ByteBuffer* part) = 0;
+    virtual bool RequestCompleted(Qel::Base::ByteBuffer* body) = 0;
+    virtual void RequestErrorOccurred() = 0;
+    // An answer without network access besides the disk cache (the image
+    // memory cache); true when the request was answered and removed.
+    virtual bool AnswerFromMemory() { return false; }
+
+    // Ends the request as failed with the error: error hook, then removal.
+    void Fail(RequestError error);
+    // Ends the request with its current error: error hook, then removal.
+    void FailKeepingError();
+    // The status handling of a received header (200, redirects, errors).
+    void HandleHeader(Qel::Net::Http::HttpTransaction& transaction);
+    // The 200 case after received and total were set: the class's header hook.
+    void AcceptHeader();
+    // Listener helpers for the common hooks.
+    bool ReportHeader();
+    bool ReportProgress();
+    bool ReportCompleted();
+    void ReportError();
+    // Whether the text parses as XML with a root whose status is "ok".
+    static bool IsOkReply(const Qel::Base::ByteBuffer* body);
     // Runs a callback of the unfinished request; false when the request was
     // cancelled meanwhile (it is gone then and the caller must return at once).
     template <typename Call> bool RunUnfinishedCallback(Call call);
@@ -68,8 +145,19 @@ protected:
     RequestEventListener listeners_;
     bool cacheOn_ = false;
     Qel::Base::String cacheDir_{u"/Home/Share/cache/data"};
+    Qel::Net::Http::HttpSession* session_ = nullptr;
+    Qel::Base::String url_;
+    Qel::Base::String postData_;
+    long long received_ = 0;
+    long long total_ = 0;
+    int abortRetries_ = 0;
+    int redirects_ = 0;
 
 private:
+    bool Submit(bool post);
+    void FollowRedirect(Qel::Net::Http::HttpSession& session, Qel::Net::Http::HttpTransaction& transaction);
+    void HandleBody(Qel::Base::ByteBuffer* body);
+    long long arrived_ = 0;   // body bytes of the current exchange, for the size cap
     int callbackDepth_ = 0;
     bool cancelled_ = false;
 };

@@ -23,6 +23,8 @@ public:
     std::string HttpHost() const { return "127.0.0.1:" + std::to_string(httpPort_); }
     std::string HttpsHost() const { return "127.0.0.1:" + std::to_string(httpsPort_); }
     const std::string& CaFile() const { return ca_; }
+    int HttpPort() const { return httpPort_; }
+    int HttpsPort() const { return httpsPort_; }
 
     // A GET of the URL, or a POST with the body when body is given.
     HttpReply Fetch(const std::string& url, const std::string* body = nullptr) const;

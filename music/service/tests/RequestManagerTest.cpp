@@ -40,6 +40,12 @@ public:
         return RunUnfinishedCallback([&] { listeners_.OnRequestHeaderCompleted(requestType_, &data_); });
     }
     RequestType type = REQUEST_TYPE_NONE;
+
+protected:
+    bool RequestHeaderCompleted() override { return ReportHeader(); }
+    bool RequestProgress(Qel::Base::ByteBuffer*) override { return ReportProgress(); }
+    bool RequestCompleted(Qel::Base::ByteBuffer*) override { return ReportCompleted(); }
+    void RequestErrorOccurred() override { ReportError(); }
 };
 
 template <RequestType T> BaseRequest* Make(const RequestData& data, BaseRequestManager* manager) {

@@ -266,6 +266,13 @@ class SecureHandler(Handler):
     secure = True
 
 
+class Server(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A client that hangs up on a long or stalled answer is expected.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, ssl.SSLError)):
+            super().handle_error(request, client_address)
+
+
 def make_certificate(folder):
     os.makedirs(folder, exist_ok=True)
     cert, key = os.path.join(folder, "ca.pem"), os.path.join(folder, "ca.key")
@@ -289,8 +296,8 @@ def main():
     args = p.parse_args()
     STATE = State(args)
 
-    plain = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    secure = ThreadingHTTPServer(("127.0.0.1", 0), SecureHandler)
+    plain = Server(("127.0.0.1", 0), Handler)
+    secure = Server(("127.0.0.1", 0), SecureHandler)
     cert, key = make_certificate(args.tls_dir)
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
