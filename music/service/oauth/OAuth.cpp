@@ -186,14 +186,23 @@ String OAuth::MakeOAuthSignitureURL(const String& method, const String& url, con
     String query(mark == std::u16string::npos ? u"" : text.substr(mark + 1).c_str());
     if (baseUrl.IsEmpty()) return String();
 
+    // The placeholders are filled in the parameter template only, so a
+    // caller's value (a password, say) that holds a placeholder word stays
+    // as given; the caller's own "oauth_token=T_OAUTH_TOKEN" gets the token.
+    String oauth(kParameterTemplate);
+    oauth.Replace(u"T_OAUTH_CONSUMER_KEY", UrlEncodeEx(ServiceSettings::GetConsumerKey()));
+    oauth.Replace(u"T_OAUTH_SIGN_METHOD", u"HMAC-SHA1");
+    oauth.Replace(u"T_OAUTH_VER", u"1.0");
+    oauth.Replace(u"T_OAUTH_TOKEN", UrlEncodeEx(token));
+    oauth.Replace(u"T_OAUTH_NONCE", GetRandomString(10, true, false, false));
+    oauth.Replace(u"T_OAUTH_TIMESTAMP", GetCurrentTimeStamp());
+    std::u16string pairs = u"&" + query.ToStdString() + u"&";
+    const std::u16string own = u"&oauth_token=T_OAUTH_TOKEN&";
+    for (size_t at = pairs.find(own); at != std::u16string::npos; at = pairs.find(own, at + 1))
+        pairs.replace(at, own.size(), u"&oauth_token=" + UrlEncodeEx(token).ToStdString() + u"&");
+    query = String(pairs.substr(1, pairs.size() - 2).c_str());
     if (!query.IsEmpty()) query.Append(u"&");
-    query.Append(kParameterTemplate);
-    query.Replace(u"T_OAUTH_CONSUMER_KEY", UrlEncodeEx(ServiceSettings::GetConsumerKey()));
-    query.Replace(u"T_OAUTH_SIGN_METHOD", u"HMAC-SHA1");
-    query.Replace(u"T_OAUTH_VER", u"1.0");
-    query.Replace(u"T_OAUTH_TOKEN", UrlEncodeEx(token));
-    query.Replace(u"T_OAUTH_NONCE", GetRandomString(10, true, false, false));
-    query.Replace(u"T_OAUTH_TIMESTAMP", GetCurrentTimeStamp());
+    query.Append(oauth);
 
     String normalised = SortOAuthParameter(query);
     String signature =

@@ -1,6 +1,7 @@
 #include "request/RequestManager.h"
 
 #include "request/BaseRequest.h"
+#include "request/RequestClasses.h"
 
 using Qel::Base::String;
 
@@ -37,8 +38,9 @@ RequestManager::RequestManager() {
 RequestManager::~RequestManager() { RemoveAllRequest(false); }
 
 BaseRequest* RequestManager::CreateRequest(RequestType type, const RequestData& data) {
-    if (!HasRequestClass(type) || !Factories()[type]) return nullptr;
-    BaseRequest* request = Factories()[type](data, this);
+    if (!HasRequestClass(type)) return nullptr;
+    Factory factory = Factories()[type] ? Factories()[type] : DefaultRequestFactory(type);
+    BaseRequest* request = factory ? factory(data, this) : nullptr;
     if (!request) return nullptr;
     request->SetCacheOn(GetCacheOn(type));
     request->SetCacheDir(GetCacheDir(type));

@@ -15,8 +15,8 @@ public:
 
     ~RequestManager() override;
 
-    // Makes the request object of one type; the request classes register
-    // theirs, a type without one gives no request.
+    // Makes the request object of one type in place of its own class (tests
+    // plug in scripted requests); null returns to the type's own class.
     using Factory = BaseRequest* (*)(const RequestData& data, BaseRequestManager* manager);
     static void SetRequestFactory(RequestType type, Factory factory);
 

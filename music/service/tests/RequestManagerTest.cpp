@@ -172,7 +172,10 @@ TEST_F(RequestManagerTest, CancelledInsideItsOwnCallbackIsDeletedAfterIt) {
 }
 
 TEST_F(RequestManagerTest, TypesWithoutClassAreDroppedAndGlobalsKept) {
-    m().RequestCardType();  // no class registered for it here
+    // A factory that makes no object stands for a type without a class.
+    RequestManager::SetRequestFactory(REQUEST_TYPE_PAYMENT_CARD_TYPE,
+                                      [](const RequestData&, BaseRequestManager*) -> BaseRequest* { return nullptr; });
+    m().RequestCardType();
     EXPECT_EQ(m().GetWaitingCount(), 0);
     m().RequestAlbum(String("after"), 0);
     EXPECT_NE(Running("after"), nullptr);
