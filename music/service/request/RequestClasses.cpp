@@ -1,5 +1,7 @@
 #include "request/RequestClasses.h"
 
+#include "catalogue/AlbumRequests.h"
+#include "catalogue/TrackRequests.h"
 #include "oauth/OauthTokenRequests.h"
 
 namespace {
@@ -12,6 +14,25 @@ template <typename Class> BaseRequest* Make(const RequestData& data, BaseRequest
 
 RequestManager::Factory DefaultRequestFactory(RequestType type) {
     switch (type) {
+    case REQUEST_TYPE_TOP_ALBUM: return Make<TopAlbumRequest>;
+    case REQUEST_TYPE_TOP_TRACK: return Make<TopTrackRequest>;
+    case REQUEST_TYPE_FEATURED_ALBUM: return Make<FeaturedAlbumRequest>;
+    case REQUEST_TYPE_NEW_RELEASE: return Make<NewReleaseRequest>;
+    case REQUEST_TYPE_ALBUM: return Make<AlbumRequest>;
+    case REQUEST_TYPE_ARTIST: return Make<ArtistRequest>;
+    case REQUEST_TYPE_TRACK: return Make<TrackRequest>;
+    case REQUEST_TYPE_TRACK_PRICE: return Make<TrackPriceRequest>;
+    case REQUEST_TYPE_TRACK_UNDER_ALBUM: return Make<TrackUnderAlbumRequest>;
+    case REQUEST_TYPE_TRACK_TO_ADD_ALBUM: return Make<TrackToAddAlbumRequest>;
+    case REQUEST_TYPE_SEARCH_ALBUM: return Make<SearchAlbumRequest>;
+    case REQUEST_TYPE_SEARCH_ARTIST: return Make<SearchArtistRequest>;
+    case REQUEST_TYPE_SEARCH_TRACK: return Make<SearchTrackRequest>;
+    case REQUEST_TYPE_GENRE_TOP_ALBUM: return Make<GenreTopAlbumRequest>;
+    case REQUEST_TYPE_GENRE_NEW_ALBUM: return Make<GenreNewAlbumRequest>;
+    case REQUEST_TYPE_ARTIST_ALBUM: return Make<ArtistAlbumRequest>;
+    case REQUEST_TYPE_ARTIST_TOP_TRACK: return Make<ArtistTopTrackRequest>;
+    case REQUEST_TYPE_SIMILAR_ALBUM: return Make<SimilarAlbumRequest>;
+    case REQUEST_TYPE_TRACK2: return Make<TrackRequest2>;
     case REQUEST_TYPE_OAUTH_REQUEST_TOKEN: return Make<OauthRequestToken>;
     case REQUEST_TYPE_OAUTH_AUTHENTICATING: return Make<OauthAuthenticatingRequest>;
     case REQUEST_TYPE_OAUTH_ACCESS_TOKEN: return Make<OauthAccessToken>;

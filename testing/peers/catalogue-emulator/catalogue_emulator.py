@@ -11,7 +11,8 @@ form body) are verified with oauthlib's signature functions: a wrong
 signature, a reused nonce, a wrong consumer key or an unknown token answers
 401. Unsigned calls must carry the consumer key and the configured country.
 Replies come from --fixtures: "<path with / as _>.xml" (for example
-1.2_release_details.xml); a path may be given a behaviour on demand.
+1.2_release_details.xml), or more particular files for one id or page
+(see Handler.fixture); a path may be given a behaviour on demand.
 
 Control (plain HTTP):
   GET  /__control/requests      the requests so far (JSON list)
@@ -155,13 +156,31 @@ class Handler(BaseHTTPRequestHandler):
             return True
         return False
 
-    def fixture(self, path, name=None):
-        name = name or path.strip("/").replace("/", "_") + ".xml"
-        full = os.path.join(STATE.args.fixtures, os.path.basename(name))
-        if not os.path.isfile(full):
-            return None
-        with open(full, "rb") as f:
-            return f.read()
+    def fixture(self, path, name=None, params=None):
+        """The fixture of a path: "<base>.<id>.p<page>.xml", "<base>.<id>.xml",
+        "<base>.p<page>.xml" or "<base>.xml", the first that exists, where id
+        is the call's release, artist, track or basket id and page its page."""
+        if name:
+            candidates = [name]
+        else:
+            base = path.strip("/").replace("/", "_")
+            params = params or {}
+            page = params.get("page", "")
+            ids = [params[k] for k in ("releaseid", "artistid", "trackid", "basketid") if params.get(k)]
+            candidates = []
+            for key in ids[:1]:
+                if page:
+                    candidates.append("%s.%s.p%s.xml" % (base, key, page))
+                candidates.append("%s.%s.xml" % (base, key))
+            if page and page != "1":
+                candidates.append("%s.p%s.xml" % (base, page))
+            candidates.append(base + ".xml")
+        for candidate in candidates:
+            full = os.path.join(STATE.args.fixtures, os.path.basename(candidate))
+            if os.path.isfile(full):
+                with open(full, "rb") as f:
+                    return f.read()
+        return None
 
     # --- unsigned catalogue calls ----------------------------------------
     def unsigned_call(self, path, query, behaviour):
@@ -174,7 +193,7 @@ class Handler(BaseHTTPRequestHandler):
             if needs_country and params.get("country") != STATE.args.country:
                 return self.send(200, error_reply(1001, "Invalid country"))
         name = behaviour.get("name") if behaviour and behaviour["mode"] == "fixture" else None
-        body = self.fixture(path, name)
+        body = self.fixture(path, name, params)
         if body is None:
             return self.send(404, b"<html><body>not found</body></html>", "text/html")
         return self.send(200, body)
