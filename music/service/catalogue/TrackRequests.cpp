@@ -99,7 +99,8 @@ bool TrackPriceRequest::Parse(const TiXmlElement* root) {
         requestError_ = REQUEST_ERROR_BAD_REPLY;
         return false;
     }
-    RequestManager::ms_this->RequestTrackPrice(data_.key1, data_.key2, data_.index, data_.pageNo + 1, -1, -1);
+    if (RequestManager::ms_this)
+        RequestManager::ms_this->RequestTrackPrice(data_.key1, data_.key2, data_.index, data_.pageNo + 1, -1, -1);
     return true;
 }
 
@@ -134,7 +135,7 @@ bool TrackUnderAlbumRequest::Parse(const TiXmlElement* root) {
         }
     }
     // The next page, while the total is not reached and this page brought tracks.
-    if (total != 0 && count() < total && count() > before) {
+    if (total != 0 && count() < total && count() > before && RequestManager::ms_this) {
         if (forAlbum)
             RequestManager::ms_this->RequestTrackUnderAlbum(data_.key1, data_.pageNo + 1, -1);
         else

@@ -88,6 +88,9 @@ class PurchasedTrackInfo : public Qel::Base::Object {
 public:
     enum Status { NOT_DOWNLOADED = 0, DOWNLOADED = 1, PARTLY_DOWNLOADED = 2, NO_DOWNLOADS_LEFT = 3, QUEUED = 4 };
     ~PurchasedTrackInfo() override;
+    // Works the status out: no downloads left, the file on the phone, or a
+    // download started and not finished (the downloaded-files table).
+    void UpdateStatus();
     Qel::Base::String m_strAlbumID;
     Qel::Base::String m_strTrackID;
     Qel::Base::String m_strDownloadUrl;

@@ -102,23 +102,32 @@ bool BaseRequest::Request(const String& url) {
     return false;
 }
 
-bool BaseRequest::RequestGet() { return Submit(false); }
-
-bool BaseRequest::RequestPost() { return Submit(true); }
-
-bool BaseRequest::Submit(bool post) {
-    std::string body = postData_.ToUtf8();
+bool BaseRequest::RequestGet() {
     HttpHeader header;
-    result r = E_SUCCESS;
-    if (post) {
-        r = header.AddField(String(u"Content-Type"), String(u"application/x-www-form-urlencoded"));
-        if (r == E_SUCCESS) r = header.AddField(String(u"Content-Length"), String(std::to_string(body.size()).c_str()));
+    result r = header.AddField(String(u"Accept-Charset"), String(u"utf-8"));
+    if (r != E_SUCCESS) {
+        LOG(LOG_TYPE_ERROR, "Request failed. (%s)", GetErrorMessage(r));
+        return false;
     }
+    return Submit(false, header);
+}
+
+bool BaseRequest::RequestPost() {
+    HttpHeader header;
+    std::string body = postData_.ToUtf8();
+    result r = header.AddField(String(u"Content-Type"), String(u"application/x-www-form-urlencoded"));
+    if (r == E_SUCCESS) r = header.AddField(String(u"Content-Length"), String(std::to_string(body.size()).c_str()));
     if (r == E_SUCCESS) r = header.AddField(String(u"Accept-Charset"), String(u"utf-8"));
     if (r != E_SUCCESS) {
         LOG(LOG_TYPE_ERROR, "Request failed. (%s)", GetErrorMessage(r));
         return false;
     }
+    return Submit(true, header);
+}
+
+bool BaseRequest::Submit(bool post, HttpHeader& header) {
+    std::string body = postData_.ToUtf8();
+    result r = E_SUCCESS;
     CloseRequest();
     session_ = new (std::nothrow) HttpSession();
     if (!session_) {
@@ -241,20 +250,16 @@ void BaseRequest::AcceptHeader() {
 void BaseRequest::FollowRedirect(HttpSession& session, HttpTransaction& transaction) {
     std::unique_ptr<String> raw(transaction.GetResponse()->GetHeader()->GetRawHeaderN());
     std::string header = raw ? raw->ToUtf8() : "";
-    size_t at = header.find("Location: ");
-    if (at == std::string::npos || redirects_ >= 3) {
+    std::string location;
+    if (header.find("Location: ") == std::string::npos || redirects_ >= 3) {
         LOG(LOG_TYPE_ERROR, "Redirection error...");
         redirects_ = 0;
         return Fail(REQUEST_ERROR_BAD_REPLY);
     }
-    at += 10;
-    size_t end = header.find('\n', at);
-    if (end == std::string::npos) {
+    if (!ParseLocation(header, location)) {
         redirects_ = 0;
         return Fail(REQUEST_ERROR_BAD_REPLY);
     }
-    std::string location = header.substr(at, end - at);
-    if (!location.empty() && location.back() == '\r') location.pop_back();
     // A secure exchange never continues in the clear.
     if (HasScheme(url_.ToUtf8(), "https://") && HasScheme(location, "http://")) {
         LOG(LOG_TYPE_ERROR, "Redirection error...");
@@ -265,6 +270,17 @@ void BaseRequest::FollowRedirect(HttpSession& session, HttpTransaction& transact
     ++redirects_;
     LOG(LOG_TYPE_INFO, "url is redirected...");
     Request(String::FromUtf8(location));   // a new session; this one goes
+}
+
+bool BaseRequest::ParseLocation(const std::string& rawHeader, std::string& location) {
+    size_t at = rawHeader.find("Location: ");
+    if (at == std::string::npos) return false;
+    at += 10;
+    size_t end = rawHeader.find('\n', at);
+    if (end == std::string::npos) return false;
+    location = rawHeader.substr(at, end - at);
+    if (!location.empty() && location.back() == '\r') location.pop_back();
+    return true;
 }
 
 void BaseRequest::OnTransactionReadyToRead(HttpSession& session, HttpTransaction& transaction, int available) {

@@ -83,6 +83,12 @@ public:
                                                 Qel::Base::String* pCert) override;
 
     const Qel::Base::String& GetUrl() const { return url_; }
+    // Hands a reply body to the class as a completed exchange would (the
+    // parsers are fuzzed through it); false when the class refused it.
+    bool HandleReply(Qel::Base::ByteBuffer* body) { return RequestCompleted(body); }
+    // The target of a redirect: the text after "Location: " up to the line
+    // feed, without a carriage return before it. False without either.
+    static bool ParseLocation(const std::string& rawHeader, std::string& location);
     const Qel::Base::String& GetPostData() const { return postData_; }
 
     RequestType GetRequestType() const { return requestType_; }
@@ -153,8 +159,11 @@ protected:
     int abortRetries_ = 0;
     int redirects_ = 0;
 
+    // Opens a session with the header as its common header and submits the
+    // GET, or the POST of the post data.
+    bool Submit(bool post, Qel::Net::Http::HttpHeader& header);
+
 private:
-    bool Submit(bool post);
     void FollowRedirect(Qel::Net::Http::HttpSession& session, Qel::Net::Http::HttpTransaction& transaction);
     void HandleBody(Qel::Base::ByteBuffer* body);
     long long arrived_ = 0;   // body bytes of the current exchange, for the size cap

@@ -2,6 +2,10 @@
 
 #include "catalogue/AlbumRequests.h"
 #include "catalogue/TrackRequests.h"
+#include "commerce/BasketRequests.h"
+#include "commerce/CardRequests.h"
+#include "commerce/PurchaseRequests.h"
+#include "download/FileDownloadRequest.h"
 #include "oauth/OauthTokenRequests.h"
 
 namespace {
@@ -33,6 +37,20 @@ RequestManager::Factory DefaultRequestFactory(RequestType type) {
     case REQUEST_TYPE_ARTIST_TOP_TRACK: return Make<ArtistTopTrackRequest>;
     case REQUEST_TYPE_SIMILAR_ALBUM: return Make<SimilarAlbumRequest>;
     case REQUEST_TYPE_TRACK2: return Make<TrackRequest2>;
+    case REQUEST_TYPE_CREATE_BASKET: return Make<CreateBasketRequest>;
+    case REQUEST_TYPE_BASKET_INFO: return Make<BasketInfoRequest>;
+    case REQUEST_TYPE_ADD_TO_BASKET: return Make<AddToBasketRequest>;
+    case REQUEST_TYPE_DELETE_BASKET_ITEM: return Make<DeleteBasketItemRequest>;
+    case REQUEST_TYPE_USER_LOCKER: return Make<UserLockerRequest>;
+    case REQUEST_TYPE_PURCHASE_BASKET: return Make<PurchaseBasketRequest>;
+    case REQUEST_TYPE_PURCHASE_BUY_NOW: return Make<PurchaseBuyNowRequest>;
+    case REQUEST_TYPE_ADD_PAYMENT_CARD: return Make<AddPaymentCardRequest>;
+    case REQUEST_TYPE_DELETE_PAYMENT_CARD: return Make<DeletePaymentCardRequest>;
+    case REQUEST_TYPE_SELECT_PAYMENT_CARD: return Make<SelectPaymentCardRequest>;
+    case REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST: return Make<ActivePaymentCardListRequest>;
+    case REQUEST_TYPE_PAYMENT_CARD_TYPE: return Make<PaymentCardTypeRequest>;
+    case REQUEST_TYPE_USER_SIGN_UP: return Make<UserSignUpRequest>;
+    case REQUEST_TYPE_FILE_DOWNLOAD: return Make<FileDownloadRequest>;
     case REQUEST_TYPE_OAUTH_REQUEST_TOKEN: return Make<OauthRequestToken>;
     case REQUEST_TYPE_OAUTH_AUTHENTICATING: return Make<OauthAuthenticatingRequest>;
     case REQUEST_TYPE_OAUTH_ACCESS_TOKEN: return Make<OauthAccessToken>;

@@ -277,7 +277,7 @@ class Handler(BaseHTTPRequestHandler):
                 known = token in STATE.access_tokens
             if not known:
                 return self.send(401, error_reply(2002, "Access token required"))
-        body = self.fixture(path)
+        body = self.fixture(path, None, fields if isinstance(fields, dict) else {})
         return self.send(200, body if body is not None else xml_reply())
 
 

@@ -1,0 +1,38 @@
+#pragma once
+// The basket requests: create a basket, read it, add a release or one track,
+// remove an item. Every reply carries the whole basket and replaces the data
+// manager's items and totals; create and read also save the basket id to
+// the basket file (error 9 when it cannot be written).
+
+#include "catalogue/CatalogueRequest.h"
+
+class BasketRequest : public CatalogueRequest {
+public:
+    BasketRequest(const RequestData& data, BaseRequestManager* manager, RequestType type, const char* logLine);
+
+protected:
+    bool Parse(const TiXmlElement* root) override;
+};
+
+class CreateBasketRequest : public BasketRequest {
+public:
+    CreateBasketRequest(const RequestData& data, BaseRequestManager* manager);
+};
+
+class BasketInfoRequest : public BasketRequest {
+public:
+    BasketInfoRequest(const RequestData& data, BaseRequestManager* manager);
+};
+
+class AddToBasketRequest : public BasketRequest {
+public:
+    AddToBasketRequest(const RequestData& data, BaseRequestManager* manager);
+};
+
+class DeleteBasketItemRequest : public BasketRequest {
+public:
+    DeleteBasketItemRequest(const RequestData& data, BaseRequestManager* manager);
+};
+
+// The file that keeps the basket id between runs.
+extern const char16_t kBasketFile[];

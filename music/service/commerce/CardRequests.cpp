@@ -1,0 +1,153 @@
+#include "commerce/CardRequests.h"
+
+#include "data/DataManager.h"
+#include "oauth/OAuth.h"
+#include "oauth/OauthTokenRequests.h"
+#include "request/ServiceSettings.h"
+
+using Qel::Base::ByteBuffer;
+using Qel::Base::String;
+using xmlreply::Attr;
+using xmlreply::Text;
+
+namespace {
+
+DataManager& Data() { return *DataManager::ms_this; }
+
+// Splits a signed URL into the address and the form body of a POST.
+bool SplitSignedUrl(const String& signedUrl, String& url, String& body) {
+    const std::u16string& text = signedUrl.ToStdString();
+    size_t mark = text.find(u'?');
+    if (mark == std::u16string::npos || mark == 0 || mark + 1 == text.size()) return false;
+    url = String(text.substr(0, mark).c_str());
+    body = String(text.substr(mark + 1).c_str());
+    return true;
+}
+
+}  // namespace
+
+// --- card list ----------------------------------------------------------------------
+
+ActivePaymentCardListRequest::ActivePaymentCardListRequest(const RequestData& data, BaseRequestManager* manager)
+    : XmlRequest(data, manager, REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST) {}
+
+bool ActivePaymentCardListRequest::Request() {
+    return Send(SignedAccountUrl(String(u"GET"), String(u"/1.2/user/payment/card"), true), "Card list request");
+}
+
+bool ActivePaymentCardListRequest::RequestCompleted(ByteBuffer* body) {
+    TiXmlDocument document;
+    const TiXmlElement* root = ParseReply(body, document);
+    if (!root) return false;   // the cards stay as they were
+    DataManager& d = Data();
+    d.RemoveAllUserCards();
+    const TiXmlElement* cards = root->FirstChildElement("cards");
+    for (const TiXmlElement* c = cards ? cards->FirstChildElement("card") : nullptr; c; c = c->NextSiblingElement()) {
+        auto* card = new Card;
+        card->m_strID = Attr(c, "id");
+        card->m_strLast4Digits = Text(c, "last4digits");
+        card->m_strType = Text(c, "type");
+        card->m_bDefault = Text(c, "default") == String(u"true");
+        if (!d.AddUserCard(card)) delete card;
+    }
+    return ReportCompleted();
+}
+
+// --- card types --------------------------------------------------------------------------
+
+PaymentCardTypeRequest::PaymentCardTypeRequest(const RequestData& data, BaseRequestManager* manager)
+    : XmlRequest(data, manager, REQUEST_TYPE_PAYMENT_CARD_TYPE) {}
+
+bool PaymentCardTypeRequest::Request() {
+    String url = String(u"http://") + ServiceSettings::GetApiHost() + String(u"/1.2/payment/card/type?country=") +
+                 OAuth::UrlEncodeEx(Data().GetCountryCode()) + String(u"&oauth_consumer_key=") +
+                 OAuth::UrlEncodeEx(ServiceSettings::GetConsumerKey());
+    return Send(url, "Card type request");
+}
+
+bool PaymentCardTypeRequest::RequestCompleted(ByteBuffer* body) {
+    Data().RemoveAllPaymentCardType();
+    TiXmlDocument document;
+    const TiXmlElement* root = ParseReply(body, document);
+    if (!root) return false;
+    const TiXmlElement* types = root->FirstChildElement("cardTypes");
+    for (const TiXmlElement* t = types ? types->FirstChildElement("cardType") : nullptr; t; t = t->NextSiblingElement())
+        Data().AddPaymentCardType(Attr(t, "id"), xmlreply::Own(t));
+    return ReportCompleted();
+}
+
+// --- add, delete, select ----------------------------------------------------------------------
+
+PaymentCardChangeRequest::PaymentCardChangeRequest(const RequestData& data, BaseRequestManager* manager,
+                                                   RequestType type)
+    : XmlRequest(data, manager, type) {}
+
+AddPaymentCardRequest::AddPaymentCardRequest(const RequestData& data, BaseRequestManager* manager)
+    : PaymentCardChangeRequest(data, manager, REQUEST_TYPE_ADD_PAYMENT_CARD) {}
+
+DeletePaymentCardRequest::DeletePaymentCardRequest(const RequestData& data, BaseRequestManager* manager)
+    : PaymentCardChangeRequest(data, manager, REQUEST_TYPE_DELETE_PAYMENT_CARD) {}
+
+SelectPaymentCardRequest::SelectPaymentCardRequest(const RequestData& data, BaseRequestManager* manager)
+    : PaymentCardChangeRequest(data, manager, REQUEST_TYPE_SELECT_PAYMENT_CARD) {}
+
+bool PaymentCardChangeRequest::Request() {
+    String query;
+    switch (requestType_) {
+    case REQUEST_TYPE_ADD_PAYMENT_CARD: query = String(u"/1.2/user/payment/card/add?") + data_.key1; break;
+    case REQUEST_TYPE_DELETE_PAYMENT_CARD:
+        query = String(u"/1.2/user/payment/card/delete?cardId=") + OAuth::UrlEncodeEx(data_.key1);
+        break;
+    default: query = String(u"/1.2/user/payment/card/select?cardId=") + OAuth::UrlEncodeEx(data_.key1); break;
+    }
+    String url;
+    if (!SplitSignedUrl(SignedAccountUrl(String(u"POST"), query, true), url, postData_)) {
+        Fail(REQUEST_ERROR_GENERAL);   // reported and removed, so the slot is freed
+        return false;
+    }
+    return Send(url, "Payment card request");
+}
+
+bool PaymentCardChangeRequest::RequestCompleted(ByteBuffer* body) {
+    TiXmlDocument document;
+    if (!ParseReply(body, document)) return false;
+    if (requestType_ == REQUEST_TYPE_SELECT_PAYMENT_CARD) {
+        DataManager& d = Data();
+        String current = d.GetCurrentCardID();
+        for (int i = 0; i < d.GetUserCardCount(); ++i) {
+            Card* card = d.GetUserCard(i);
+            if (card->m_strID != current && card->m_bDefault) {
+                card->m_bDefault = false;
+                d.UpdateUserCard(card);
+                break;
+            }
+        }
+        if (Card* card = d.GetUserCard(current)) {
+            card->m_bDefault = true;
+            d.UpdateUserCard(card);
+        }
+    }
+    return ReportCompleted();
+}
+
+// --- sign-up ---------------------------------------------------------------------------------
+
+UserSignUpRequest::UserSignUpRequest(const RequestData& data, BaseRequestManager* manager)
+    : XmlRequest(data, manager, REQUEST_TYPE_USER_SIGN_UP) {}
+
+bool UserSignUpRequest::Request() {
+    requestType_ = REQUEST_TYPE_USER_SIGN_UP;
+    String query = String(u"/1.2/user/signup?emailAddress=") + OAuth::UrlEncode(Data().GetLoginId()) +
+                   String(u"&password=") + OAuth::UrlEncode(Data().GetLoginPassword());
+    String url;
+    if (!SplitSignedUrl(SignedAccountUrl(String(u"POST"), query, false), url, postData_)) {
+        Fail(REQUEST_ERROR_GENERAL);
+        return false;
+    }
+    return Send(url, "User sign up request");
+}
+
+bool UserSignUpRequest::RequestCompleted(ByteBuffer* body) {
+    TiXmlDocument document;
+    return ParseReply(body, document) && ReportCompleted();
+}

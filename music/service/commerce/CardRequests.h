@@ -1,0 +1,62 @@
+#pragma once
+// The payment-card requests of the signed-in user: the active cards, the
+// card types of the country (unsigned), adding a card, deleting one and
+// choosing the default one. Add, delete and select are signed POSTs whose
+// parameters (the card data among them) travel only in the HTTPS body and
+// are never logged.
+
+#include "request/XmlRequest.h"
+
+class ActivePaymentCardListRequest : public XmlRequest {
+public:
+    ActivePaymentCardListRequest(const RequestData& data, BaseRequestManager* manager);
+    bool Request() override;
+
+protected:
+    bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
+};
+
+class PaymentCardTypeRequest : public XmlRequest {
+public:
+    PaymentCardTypeRequest(const RequestData& data, BaseRequestManager* manager);
+    bool Request() override;
+
+protected:
+    bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
+};
+
+// Add (32), delete (33) and select (34): a signed POST of one card call.
+class PaymentCardChangeRequest : public XmlRequest {
+public:
+    PaymentCardChangeRequest(const RequestData& data, BaseRequestManager* manager, RequestType type);
+    bool Request() override;
+
+protected:
+    bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
+};
+
+class AddPaymentCardRequest : public PaymentCardChangeRequest {
+public:
+    AddPaymentCardRequest(const RequestData& data, BaseRequestManager* manager);
+};
+
+class DeletePaymentCardRequest : public PaymentCardChangeRequest {
+public:
+    DeletePaymentCardRequest(const RequestData& data, BaseRequestManager* manager);
+};
+
+class SelectPaymentCardRequest : public PaymentCardChangeRequest {
+public:
+    SelectPaymentCardRequest(const RequestData& data, BaseRequestManager* manager);
+};
+
+// The new account of the user named in the data manager: a signed POST with
+// the address and the password in the body.
+class UserSignUpRequest : public XmlRequest {
+public:
+    UserSignUpRequest(const RequestData& data, BaseRequestManager* manager);
+    bool Request() override;
+
+protected:
+    bool RequestCompleted(Qel::Base::ByteBuffer* body) override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// Starts the download server peer for one test, serving the files of a folder.
+
+#include <string>
+#include <sys/types.h>
+
+namespace sonaratest {
+
+class DownloadServer {
+public:
+    explicit DownloadServer(const std::string& filesDir);
+    ~DownloadServer();
+    bool Started() const { return port_ > 0; }
+    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    void Behave(const std::string& json) const;
+    // The JSON list of the requests received so far.
+    std::string Requests() const;
+
+private:
+    pid_t pid_ = -1;
+    int stdinFd_ = -1;
+    int port_ = 0;
+};
+
+}  // namespace sonaratest
