@@ -106,7 +106,7 @@ TEST(TextUtilTest, LinesAreMeasuredEachOverItsOwnCharacters) {
 
     EXPECT_EQ(QMRSystemUtil::TextLineCount("", box, 20, Qel::Graphics::TEXT_ALIGNMENT_LEFT), 0);
     EXPECT_EQ(QMRSystemUtil::TextLineCount("one\ntwo", box, 20, Qel::Graphics::TEXT_ALIGNMENT_LEFT), 2);
-    // Words wrap at blanks; Hangul wraps at any character, filling each line.
+    // Words wrap at blanks.
     int words = QMRSystemUtil::TextLineCount("aaaa bbbb", Qel::Graphics::Dimension(60, 400), 20,
                                              Qel::Graphics::TEXT_ALIGNMENT_LEFT);
     EXPECT_EQ(words, 2);
@@ -145,7 +145,14 @@ TEST(TextUtilTest, DeepRemovalDeletesNestedListsMapsAndKeys) {
 
 class DeviceUtilTest : public qeltest::HostRootTest {
 protected:
+    void SetUp() override {
+        HostRootTest::SetUp();
+        imei_ = InitConst::IMEI;
+        model_ = InitConst::APP_MODEL;
+    }
     void TearDown() override {
+        InitConst::IMEI = imei_;
+        InitConst::APP_MODEL = model_;
         for (const char* key : {"device.imei", "device.model_name", "device.phone_number", "storage.internal_free"}) {
             Qel::Host::DeviceProfile::Set(key, "");
         }
@@ -153,6 +160,7 @@ protected:
         StringTable::ms_this.Clear();
         HostRootTest::TearDown();
     }
+    String imei_, model_;
 };
 
 TEST_F(DeviceUtilTest, IdentityFoldersAndFileSizes) {
