@@ -56,6 +56,17 @@ public:
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
     MIResult SetHeaderTitle(const MIString& text);
 
+    // Download requests: an application download handed to the engine (the
+    // icon copied to the shared icon folder first), and the two requests for
+    // a download address ("download" by order, "downloadEx" by product).
+    virtual MIResult SendDownloadUriRequest(MIString productId, MIString orderId, bool showProcessing);
+    virtual MIResult SendDownloadUriExRequest(MIString productId, bool update, bool showProcessing);
+    virtual MIResult SendDownloadRequest(MIString appUri, double contentSize, double installSize, MIString productId,
+                                         MIString unused, MIString appId, MIString orderId, MIString iconUrl,
+                                         MIString iconPath, int loadType, EMirelXmlContentTypeAttr contentType,
+                                         MIString appVersion);
+    static const char* const SHARED_ICON_FOLDER;  // "/Home/Share/Icons"
+
     // Store sign-in and sign-out, and the default handling of the account
     // responses, server errors and engine errors.
     virtual MIResult SendSmartEnableReqeust(bool enable);

@@ -146,7 +146,7 @@ MIResult MirelFormBase::SendLoginRequest()
     }
     CMirelReqSpecLogin request;
     request.SetFunctionId(EMirelXmlFunction_login);
-    MirelViewUtil::EscapeForXmlNode(password);
+    // The request encoder escapes every value for XML: the password goes as it is.
     String imei = config->GetImei();
     request.SetEmailId(email);
     request.SetPassword(password);
@@ -287,7 +287,6 @@ MIResult MirelFormBase::RegisterPlatformAccount(CMirelRespSpecBase* response)
     String email = Identity(IDENTITY_EMAIL);
     String password = Identity(IDENTITY_PASSWORD);
     String birth = Identity(IDENTITY_BIRTH_DATE);
-    MirelViewUtil::EscapeForXmlNode(password);
     int year = ParseInt(birth, 0, 4), month = ParseInt(birth, 4, 2), day = ParseInt(birth, 6, 2);
     String userId = login->GetUserId();
     bool special = IsSpecialModel();

@@ -1,7 +1,8 @@
 // The form base's checks before an application download: the tariff notice
 // of the Turkish store, the number of packages the phone can still install,
 // the space on the phone and the memory card (offering the other place when
-// only that one fits), and the size limit over the cellular network.
+// only that one fits), and the size limit over the cellular network; and
+// the requests that start a download or ask for its address.
 
 #include "form/MirelFormBase.h"
 
@@ -9,10 +10,17 @@
 #include <cmath>
 
 #include "config/CMirelConfiguration.h"
+#include "protocol/CMirelReqAppBase.h"
+#include "protocol/CMirelReqSpecDownloadUri.h"
+#include "protocol/CMirelReqSpecDownloadUriEx.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
+#include "webota/CMirelWebOTAHelper.h"
+
+#include "Qel/Io/Directory.h"
+#include "Qel/Io/File.h"
 
 #include "Qel/Ui/Controls/MessageBox.h"
 
@@ -65,7 +73,93 @@ MIResult AskModal(const String& text, Qel::Ui::Controls::MessageBoxStyle style, 
     return E_SUCCESS;
 }
 
+// Copies the local icon into the shared icon folder, where the download
+// agent finds it; an empty path when there is no icon or the copy failed.
+String ShareIcon(const String& iconPath)
+{
+    String name;
+    if (iconPath.IsEmpty() || !Qel::Io::File::IsFileExist(iconPath)) return String();
+    if (IsFailed(MirelViewUtil::GetFileNameFromPath(iconPath, name))) return String();
+    String folder(MirelFormBase::SHARED_ICON_FOLDER);
+    if (!Qel::Io::File::IsFileExist(folder)) Qel::Io::Directory::Create(folder, true);
+    String target = folder + String("/") + name;
+    if (IsFailed(Qel::Io::File::Copy(iconPath, target, false))) {
+        MIREL_LOG("[MirelView] The icon could not be shared");
+        return String();
+    }
+    return target;
+}
+
 }  // namespace
+
+const char* const MirelFormBase::SHARED_ICON_FOLDER = "/Home/Share/Icons";
+
+MIResult MirelFormBase::SendDownloadRequest(MIString appUri, double contentSize, double installSize,
+                                            MIString productId, MIString, MIString appId, MIString orderId,
+                                            MIString iconUrl, MIString iconPath, int loadType,
+                                            EMirelXmlContentTypeAttr contentType, MIString appVersion)
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    MIREL_VIEW_REQUIRE(manager);
+    MIREL_VIEW_REQUIRE(Config());
+    if (appUri.IsEmpty() || !(contentSize > 0)) {
+        MIREL_VIEW_FAILED(E_FAILURE);
+        return E_FAILURE;
+    }
+    // A product already downloading is not asked for twice.
+    if (manager->ContainsProductIdByTransactionId(productId)) return E_SUCCESS;
+    String sharedIcon = ShareIcon(iconPath);
+    String appName = CMirelWebOTAHelper::AppNameFor(appId, contentType);
+    CMirelReqAppBase request;
+    request.SetAppUri(appUri);
+    request.SetProductId(productId);
+    request.SetAppName(appName);
+    request.SetContentSize(contentSize);
+    request.SetAppId(appId);
+    request.SetOrderId(orderId);
+    request.SetIconUrl(iconUrl);
+    request.SetIconPath(sharedIcon);
+    request.SetLoadType(loadType);
+    request.SetContentType(contentType);
+    request.SetInstallSize(static_cast<long>(installSize));
+    request.SetAppVersion(appVersion);
+    MIREL_VIEW_TRY(SendRequest(EMirelInterface_App, &request));
+    return Refresh();
+}
+
+MIResult MirelFormBase::SendDownloadUriRequest(MIString productId, MIString orderId, bool showProcessing)
+{
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(config);
+    CMirelReqSpecDownloadUri request;
+    request.SetFunctionId(EMirelXmlFunction_download);
+    String sequence("1"), imei = config->GetImei();
+    request.SetOrderId(orderId);
+    request.SetOrderItemSeq(sequence);
+    request.SetProductId(productId);
+    request.SetImei(imei);
+    if (showProcessing) SetShowProcessing(true);
+    result r = SendRequest(EMirelInterface_Spec, &request);
+    // Nothing will answer a request that did not leave.
+    if (IsFailed(r) && showProcessing) SetShowProcessing(false);
+    return r;
+}
+
+MIResult MirelFormBase::SendDownloadUriExRequest(MIString productId, bool update, bool showProcessing)
+{
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(config);
+    CMirelReqSpecDownloadUriEx request;
+    request.SetFunctionId(EMirelXmlFunction_downloadEx);
+    String imei = config->GetImei(), type(update ? "update" : "new");
+    request.SetProductId(productId);
+    request.SetImei(imei);
+    request.SetDownloadType(type);
+    if (showProcessing) SetShowProcessing(true);
+    result r = SendRequest(EMirelInterface_Spec, &request);
+    if (IsFailed(r) && showProcessing) SetShowProcessing(false);
+    return r;
+}
 
 long long MirelFormBase::InstallSpaceWithoutInstallSize(double contentSize)
 {

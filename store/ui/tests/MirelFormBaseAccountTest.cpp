@@ -1,8 +1,10 @@
 // The form base's sign-in, sign-out and response-error handling against the
-// store server peer: which form or popup each server error code leads to,
+// store server peer (sign-in over TLS): which form or popup each server error code leads to,
 // what a login and a logout answer leave in the settings, and engine errors
 // shown once and only on the form on top.
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,19 +26,11 @@ namespace {
 MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
 CMirelConfiguration& Config() { return *CMirelUtil::GetInstance()->Config(); }
 
-// A login answer as the engine hands it over. Logins travel over HTTPS,
-// which the shell's plain store server does not speak, so these answers go
-// straight to the form; logout and the timed-out answer come from the server.
-std::unique_ptr<CMirelRespSpecLogin> LoginAnswer(int errorCode, int realAge = 30)
+// The login reply of the secure store for a server error code (0: signed in).
+std::string LoginReply(int errorCode, int realAge = 30)
 {
-    auto response = std::make_unique<CMirelRespSpecLogin>();
-    response->SetFunctionId(EMirelXmlFunction_login);
-    response->SetErrorCode(errorCode);
-    response->SetReturnCode(errorCode ? 1 : 0);
-    response->SetUserId(String("U-7"));
-    response->SetRealAge(realAge);
-    response->SetGender(1);
-    return response;
+    return MirelShellTest::Reply("login", {{"userID", "U-7"}, {"realAge", std::to_string(realAge)}, {"gender", "1"}},
+                                 errorCode);
 }
 
 }  // namespace
@@ -47,8 +41,27 @@ protected:
     {
         MirelShellTest::SetUp();
         SetProfile("account.login_id", "buyer@example.com");
-        SetProfile("account.password", "p<w");
+        SetProfile("account.password", "p<w&x");
         SetProfile("account.birth_date", "19840215");
+        UseSecureStore();
+    }
+
+    // Sends the login from the form on top and turns the loop until its
+    // answer has been handled (the wait popup is gone).
+    static void SignIn()
+    {
+        MirelFormBase* form = Manager().CurrentForm();
+        ASSERT_EQ(form->SendLoginRequest(), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return Manager().CurrentForm() != form || form->ProcessingCount() == 0;
+        }));
+    }
+    std::vector<QelPeer::StoreServer::Document> SecureDocuments(const std::string& function) const
+    {
+        std::vector<QelPeer::StoreServer::Document> found;
+        for (const auto& document : secureServer->Documents())
+            if (document.function == function) found.push_back(document);
+        return found;
     }
 };
 
@@ -67,22 +80,51 @@ TEST_F(MirelFormBaseAccountTest, EachLoginErrorCodeLeadsToItsFormOrPopup)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
+        secureServer->SetReply("login", LoginReply(c.code));
         ASSERT_EQ(RunStore([&] {
             ASSERT_TRUE(WaitForTopForm(1003));
             Config().SetLoggedIn(false);
             Config().SetLastLoginId(String());
-            MirelFormBase* form = Manager().CurrentForm();
-            auto answer = LoginAnswer(c.code);
-            if (c.code == 0) EXPECT_EQ(form->FillForm(answer.get()), E_SUCCESS);
-            else EXPECT_EQ(form->FillFormError(answer.get()), E_SUCCESS);
+            SignIn();
             if (c.popup != -1) ASSERT_TRUE(WaitForPopup(c.popup));
             else ASSERT_TRUE(WaitForTopForm(c.form));
             EXPECT_EQ(TopFormId(), c.form);
             EXPECT_EQ(Config().GetLoggedIn(), c.signedIn);
+            if (c.popup == 2003) EXPECT_NE(Qel::Ui::UiDriver().DumpTree().find(std::to_string(c.code)), std::string::npos);
             if (c.code == 3010) EXPECT_TRUE(Config().GetCreditCardInfoNeeded());
             if (c.code == 3001) EXPECT_EQ(Config().GetLastLoginId(), String("buyer@example.com"));
         }), E_SUCCESS);
     }
+    // Every login went over TLS with the store's own headers; none in the clear.
+    EXPECT_EQ(SecureDocuments("login").size(), cases.size());
+    for (const auto& document : SecureDocuments("login")) EXPECT_EQ(document.headerProblem, "");
+    for (const std::string& function : Functions()) EXPECT_NE(function, "login");
+}
+
+TEST_F(MirelFormBaseAccountTest, ThePasswordReachesTheServerEscapedOnce)
+{
+    secureServer->SetReply("login", LoginReply(0));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        SignIn();
+    }), E_SUCCESS);
+    std::vector<QelPeer::StoreServer::Document> logins = SecureDocuments("login");
+    ASSERT_EQ(logins.size(), 1u);
+    // Read back by an XML parser of its own, the document holds the password
+    // as the account has it.
+    std::string file = Root() + "/login-request.xml";
+    std::ofstream(file) << logins[0].body;
+    std::string command = "xmllint --xpath 'string(//*[@name=\"password\"])' " + file + " 2>/dev/null";
+    std::string value;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) value += buffer;
+        pclose(pipe);
+    }
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    EXPECT_EQ(value, "p<w&x");
+    EXPECT_NE(logins[0].body.find("p&lt;w&amp;x"), std::string::npos);
+    EXPECT_EQ(logins[0].body.find("&amp;lt;"), std::string::npos);
 }
 
 TEST_F(MirelFormBaseAccountTest, ALoginAnswerSignsInAndALogoutAnswerSignsOut)
@@ -90,11 +132,12 @@ TEST_F(MirelFormBaseAccountTest, ALoginAnswerSignsInAndALogoutAnswerSignsOut)
     // The special models keep the platform account on sign-out, so no
     // account screen is started here.
     SetProfile("device.model_name", "VK-T350X");
+    secureServer->SetReply("login", LoginReply(0));
     SetReplyText("logOut", Reply("logOut", {}));
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
         MirelFormBase* form = Manager().CurrentForm();
-        ASSERT_EQ(form->FillForm(LoginAnswer(0).get()), E_SUCCESS);
+        SignIn();
         EXPECT_TRUE(Config().GetLoggedIn());
         EXPECT_EQ(Config().GetUserId(), String("U-7"));
         EXPECT_TRUE(Config().GetAutoLogin());
@@ -116,11 +159,11 @@ TEST_F(MirelFormBaseAccountTest, ALoginAnswerSignsInAndALogoutAnswerSignsOut)
 
 TEST_F(MirelFormBaseAccountTest, NoAgeMeansNoLastLoginAndNoPasswordMeansNoRequest)
 {
+    secureServer->SetReply("login", LoginReply(0, -1));
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
         Config().SetLastLoginId(String("before"));
-        MirelFormBase* form = Manager().CurrentForm();
-        ASSERT_EQ(form->FillForm(LoginAnswer(0, -1).get()), E_SUCCESS);
+        SignIn();
         EXPECT_TRUE(Config().GetLoggedIn());
         EXPECT_EQ(Config().GetRealAge(), -1);
         EXPECT_EQ(Config().GetLastLoginId(), String("before"));

@@ -154,3 +154,75 @@ TEST_F(MirelFormBaseDownloadTest, TheSizeLimitAsksAndTheAnswerDecides)
         MessageBox::ClearScriptedAnswers();
     }), E_SUCCESS);
 }
+
+namespace {
+
+bool AgentGot(const QelPeer::DownloadAgentPeer& agent, const std::u16string& text)
+{
+    std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    for (const std::string& datagram : agent.Received())
+        if (datagram.find(bytes) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST_F(MirelFormBaseDownloadTest, TheDownloadAddressRequestsCarryTheProductAndTheDevice)
+{
+    SetReplyText("download", Reply("download", {{"downloadUri", "http://dl.example/a.oap"}}));
+    SetReplyText("downloadEx", Reply("downloadEx", {{"downloadUri", "http://dl.example/b.oap"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelFormBase& form = *Manager().CurrentForm();
+        ASSERT_EQ(form.SendDownloadUriRequest(String("P-1"), String("O-5"), true), E_SUCCESS);
+        EXPECT_EQ(CurrentPopupId(), 2000);
+        ASSERT_TRUE(WaitForFunction("download"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form.ProcessingCount() == 0; }));
+        EXPECT_EQ(CurrentPopupId(), -1);
+        ASSERT_EQ(form.SendDownloadUriExRequest(String("P-2"), true, false), E_SUCCESS);
+        EXPECT_EQ(CurrentPopupId(), -1);
+        ASSERT_TRUE(WaitForFunction("downloadEx"));
+        ASSERT_EQ(form.SendDownloadUriExRequest(String("P-3"), false, false), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Functions().size() >= 5; }));
+    }), E_SUCCESS);
+    std::string imei = Config().GetImei().ToUtf8();
+    std::vector<std::string> bodies;
+    for (const auto& document : server.Documents())
+        if (document.function == "download" || document.function == "downloadEx") bodies.push_back(document.body);
+    ASSERT_EQ(bodies.size(), 3u);
+    for (const char* part : {">O-5<", ">1<", ">P-1<"}) EXPECT_NE(bodies[0].find(part), std::string::npos) << part;
+    for (const char* part : {">P-2<", ">update<"}) EXPECT_NE(bodies[1].find(part), std::string::npos) << part;
+    for (const char* part : {">P-3<", ">new<"}) EXPECT_NE(bodies[2].find(part), std::string::npos) << part;
+    for (const std::string& body : bodies) EXPECT_NE(body.find(">" + imei + "<"), std::string::npos);
+}
+
+TEST_F(MirelFormBaseDownloadTest, ADownloadGoesToTheAgentOnceWithItsSharedIcon)
+{
+    WriteFile("Home/icons/p7.png", "icon bytes");
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelFormBase& form = *Manager().CurrentForm();
+        auto send = [&](const char* uri, double size, const char* icon, const char* product = "P-7") {
+            return form.SendDownloadRequest(String(uri), size, 0.0, String(product), String(), String("g/7"),
+                                            String("O-7"), String("http://img.example/p7.png"), String(icon), 1,
+                                            EMirelXmlContentType_application, String("1.0"));
+        };
+        // Nothing to fetch or nothing to fetch it from: refused, nothing sent.
+        EXPECT_NE(send("", 2048, ""), E_SUCCESS);
+        EXPECT_NE(send("http://dl.example/p7.oap", 0, ""), E_SUCCESS);
+        EXPECT_FALSE(Manager().ContainsProductIdByTransactionId(String("P-7")));
+
+        ASSERT_EQ(send("http://dl.example/p7.oap", 2048, "/Home/icons/p7.png"), E_SUCCESS);
+        EXPECT_TRUE(Manager().ContainsProductIdByTransactionId(String("P-7")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, u"http://dl.example/p7.oap"); }));
+        EXPECT_TRUE(AgentGot(*agent, u"g_7.oap"));
+        EXPECT_TRUE(AgentGot(*agent, u"/Home/Share/Icons/p7.png"));
+        EXPECT_EQ(ReadFile("Home/Share/Icons/p7.png"), "icon bytes");
+        // Already downloading: a success that sends nothing; the next
+        // product's download, sent after it, arrives alone.
+        ASSERT_EQ(send("http://dl.example/p7-again.oap", 2048, ""), E_SUCCESS);
+        ASSERT_EQ(send("http://dl.example/p8.oap", 2048, "/Home/icons/none.png", "P-8"), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, u"http://dl.example/p8.oap"); }));
+        EXPECT_FALSE(AgentGot(*agent, u"http://dl.example/p7-again.oap"));
+    }), E_SUCCESS);
+}

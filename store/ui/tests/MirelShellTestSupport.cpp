@@ -15,6 +15,7 @@
 #include "Qel/App/AppManager.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Host/EventLoop.h"
+#include "Qel/Net/NetConnectionHost.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,7 @@ void MirelShellTest::SetUp()
     text << in.rdbuf();
     settings_ = text.str();
     server.Start();
+    storeBase_ = server.BaseUrl();
     SetSetting(0, server.Url("/hub"));
     SetDemoReply("countrySearchEx");
     SetDemoReply("checkAppUpgrade");
@@ -46,7 +48,29 @@ void MirelShellTest::TearDown()
 {
     agent.reset();
     server.Stop();
+    if (secureServer) {
+        secureServer->Stop();
+        Qel::Net::NetConnectionHost::ClearEndpointMaps();
+        Qel::Net::NetConnectionHost::SetCaFile("");
+    }
     HostRootTest::TearDown();
+}
+
+void MirelShellTest::UseSecureStore()
+{
+    const std::string name = "store.example";
+    storeCa = std::make_unique<QelPeer::TestCa>(Root(), "store-ca", name);
+    secureServer = std::make_unique<QelPeer::StoreServer>(*storeCa);
+    secureServer->Start();
+    server.SetAuthority(name);
+    secureServer->SetAuthority(name);
+    Qel::Net::NetConnectionHost::MapEndpoint(name, 80, server.Port());
+    Qel::Net::NetConnectionHost::MapEndpoint(name, 443, secureServer->Port());
+    Qel::Net::NetConnectionHost::SetCaFile(storeCa->CaFile());
+    storeBase_ = "http://" + name;
+    SetSetting(0, storeBase_ + "/hub");
+    SetDemoReply("countrySearchEx");
+    SetDemoReply("checkAppUpgrade");
 }
 
 void MirelShellTest::SetSetting(int key, const std::string& value)
@@ -77,7 +101,7 @@ void MirelShellTest::SetDemoReply(const std::string& function)
 {
     std::string document = QelPeer::StoreServer::ReadFile(kDemoReplies + "/" + function + ".xml");
     for (std::size_t at = document.find("@STORE@"); at != std::string::npos; at = document.find("@STORE@", at))
-        document.replace(at, 7, server.BaseUrl());
+        document.replace(at, 7, storeBase_);
     server.SetReply(function, document);
 }
 

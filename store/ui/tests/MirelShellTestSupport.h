@@ -40,6 +40,10 @@ protected:
     // Settings values before the run (key number → text).
     void SetSetting(int key, const std::string& value);
     void SetProfile(const std::string& key, const std::string& value);
+    // The store is reached by name ("store.example", default ports): plain
+    // requests at `server`, secure ones (sign-in, purchases) at `secureServer`
+    // over TLS with a certificate of a per-test CA. Call before setting replies.
+    void UseSecureStore();
     // The last SIM values are the device's: the cached host and the terms stay.
     void KeepSim();
     // The agent is installed (packages.txt) at this version.
@@ -56,8 +60,11 @@ protected:
     bool WaitForFunction(const std::string& function, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000)) const;
 
     QelPeer::StoreServer server;
+    std::unique_ptr<QelPeer::TestCa> storeCa;
+    std::unique_ptr<QelPeer::StoreServer> secureServer;
     std::unique_ptr<QelPeer::DownloadAgentPeer> agent;
 
 private:
     std::string settings_;
+    std::string storeBase_;
 };

@@ -95,8 +95,17 @@ std::string StoreServer::Attribute(const std::string& document, const std::strin
     return close == std::string::npos ? "" : tag.substr(start, close - start);
 }
 
+void StoreServer::SetAuthority(const std::string& authority) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    authority_ = authority;
+}
+
 std::string StoreServer::HeaderProblem(const Request& request) const {
     std::string authority = BaseUrl().substr(BaseUrl().find("//") + 2);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!authority_.empty()) authority = authority_;
+    }
     if (request.method != "POST") return "method " + request.method;
     if (request.HeaderCount("Host") != 1 || request.Header("Host") != authority)
         return "Host " + request.Header("Host") + " (expected " + authority + ")";

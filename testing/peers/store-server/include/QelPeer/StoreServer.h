@@ -40,6 +40,11 @@ public:
     void Start();
     void Stop();
     std::string BaseUrl() const { return server_.BaseUrl(); }
+    int Port() const { return server_.Port(); }
+    // The "Host" value clients must send when they reach the server under a
+    // name of its own (a mapped endpoint with its default port); empty: the
+    // loopback authority of BaseUrl.
+    void SetAuthority(const std::string& authority);
     std::string Url(const std::string& path) const { return server_.Url(path); }
 
     // The reply document for a store function; a fixture file's content.
@@ -83,6 +88,7 @@ private:
     std::chrono::milliseconds slowDelay_{300};
     std::chrono::milliseconds imageDelay_{0};
     std::string redirectTarget_ = "http://127.0.0.1:9/moved";
+    std::string authority_;
     int concurrent_ = 0;
     int maxConcurrent_ = 0;
 };
