@@ -8,6 +8,9 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/Panel.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+
+#include <algorithm>
 
 using Qel::Graphics::Rectangle;
 
@@ -146,7 +149,105 @@ MIResult MirelPopupBase::AddWideButton(const MIString& text, int actionId)
     return E_SUCCESS;
 }
 
+MIResult MirelPopupBase::AddButtonAt(const Rectangle& bounds, const MIString& text, int actionId,
+                                     Qel::Ui::Controls::Button** added)
+{
+    MIREL_VIEW_REQUIRE(detail_);
+    auto* button = new Qel::Ui::Controls::Button();
+    result r = button->Construct(bounds, text);
+    if (!IsFailed(r)) {
+        button->SetActionId(actionId);
+        button->AddActionEventListener(*this);
+        r = detail_->AddControl(*button);
+    }
+    if (IsFailed(r)) {
+        delete button;
+        MIREL_VIEW_FAILED(r);
+        return r;
+    }
+    if (added) *added = button;
+    return E_SUCCESS;
+}
+
+MIResult MirelPopupBase::AddLabelAt(const Rectangle& bounds, const MIString& text, int fontSize,
+                                    Qel::Ui::Controls::Label** added)
+{
+    MIREL_VIEW_REQUIRE(detail_);
+    auto* label = new Qel::Ui::Controls::Label();
+    result r = label->Construct(bounds, text);
+    if (!IsFailed(r)) {
+        label->SetTextConfig(fontSize, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+        label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+        label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
+        r = detail_->AddControl(*label);
+    }
+    if (IsFailed(r)) {
+        delete label;
+        MIREL_VIEW_FAILED(r);
+        return r;
+    }
+    if (added) *added = label;
+    return E_SUCCESS;
+}
+
+MIResult MirelPopupBase::AddMeasuredLabel(const MIString& text)
+{
+    int height = 0;
+    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(content_.width - 20, 34, text, height));
+    MIREL_VIEW_TRY(AddLabelAt(Rectangle(10, content_.height, content_.width - 20, height), text, 34));
+    content_.height += 34 + height;
+    return E_SUCCESS;
+}
+
+MIResult MirelPopupBase::PairButtonHeight(const MIString& first, const MIString& second, int& height)
+{
+    int a = 0, b = 0;
+    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(150, 34, first, a));
+    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(150, 34, second, b));
+    height = std::max(a, b);
+    height = height < 80 ? 80 : height + 18;
+    return E_SUCCESS;
+}
+
 void MirelPopupBase::CloseSelf()
 {
     if (MirelViewManager* manager = MirelViewManager::Existing()) manager->ClosePopup(PopupId());
+}
+
+void MirelPopupBase::CloseWith(int value)
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (manager == nullptr) {
+        MIREL_VIEW_NULL();
+        return;
+    }
+    SetReturnValue(static_cast<MirelReturnValueId>(value));
+    result r = manager->ClosePopup(PopupId());
+    if (IsFailed(r)) MIREL_LOG("[MIRELVIEW]func: %s, error message=%s", "HandleButtonAction", GetErrorMessage(r));
+}
+
+// ---- scrollable popup ----
+
+MIResult MirelScrollablePopupBase::CreateDetail()
+{
+    MIREL_VIEW_TRY(MirelPopupBase::CreateDetail());
+    MIREL_VIEW_REQUIRE(DetailPanel());
+    auto* scroll = new Qel::Ui::Controls::ScrollPanel();
+    result r = scroll->Construct(Rectangle(10, content_.height, content_.width - 20, 300));
+    if (!IsFailed(r)) r = DetailPanel()->AddControl(*scroll);
+    if (IsFailed(r)) {
+        delete scroll;
+        MIREL_VIEW_FAILED(r);
+        return r;
+    }
+    scroll_ = scroll;
+    content_.height += 10 + 300;
+    return CreateScrollPanelDetail();
+}
+
+MIResult MirelScrollablePopupBase::CleanControls()
+{
+    MIREL_VIEW_REQUIRE(scroll_);
+    scroll_->RemoveAllControls();
+    return E_SUCCESS;
 }

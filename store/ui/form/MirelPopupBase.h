@@ -14,7 +14,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/IActionEventListener.h"
 
-namespace Qel { namespace Ui { namespace Controls { class Animation; class Panel; } } }
+namespace Qel { namespace Ui { namespace Controls { class Animation; class Button; class Label; class Panel; class ScrollPanel; } } }
 
 class MirelPopupBase : public Qel::Ui::Controls::Popup,
                        public MirelViewBase,
@@ -51,7 +51,21 @@ protected:
     MIResult AddTextLabel(const MIString& text, int fontSize, int gap);
     // Adds a full-width button with the action id below the content.
     MIResult AddWideButton(const MIString& text, int actionId);
+    // A button at `bounds` on the detail panel with this popup as listener.
+    MIResult AddButtonAt(const Qel::Graphics::Rectangle& bounds, const MIString& text, int actionId,
+                         Qel::Ui::Controls::Button** added = nullptr);
+    // A label at `bounds` on the detail panel, normal style, centred both ways.
+    MIResult AddLabelAt(const Qel::Graphics::Rectangle& bounds, const MIString& text, int fontSize,
+                        Qel::Ui::Controls::Label** added = nullptr);
+    // Adds a label of the text measured for the content width - 20 at
+    // (10, content height) and grows the content height by its height + 34.
+    MIResult AddMeasuredLabel(const MIString& text);
+    // The height of a pair of 150-pixel buttons labelled `first` and
+    // `second`: the taller text, at least 80, else grown by 18.
+    static MIResult PairButtonHeight(const MIString& first, const MIString& second, int& height);
     void CloseSelf();
+    // Sets the return value and closes; a failed close is logged.
+    void CloseWith(int value);
     Qel::Ui::Controls::Animation* WaitingAnimation() const { return waiting_; }
 
     Qel::Graphics::Dimension content_;
@@ -62,4 +76,17 @@ private:
     MirelPopupId popupId_ = -1;
     Qel::Ui::Controls::Panel* detail_ = nullptr;
     Qel::Ui::Controls::Animation* waiting_ = nullptr;
+};
+
+// A popup whose content lies in a scroll panel below the detail: 300 pixels
+// high, 10 from the sides. Derived popups fill it in CreateScrollPanelDetail.
+class MirelScrollablePopupBase : public MirelPopupBase {
+public:
+    MIResult CreateDetail() override;
+    MIResult CleanControls() override;
+    virtual MIResult CreateScrollPanelDetail() { return E_SUCCESS; }
+    Qel::Ui::Controls::ScrollPanel* ScrollPanel() const { return scroll_; }
+
+private:
+    Qel::Ui::Controls::ScrollPanel* scroll_ = nullptr;
 };

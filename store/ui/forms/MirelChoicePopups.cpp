@@ -16,34 +16,6 @@ using namespace Qel::Ui::Controls;
 
 namespace {
 
-MIResult AddButton(MirelPopupBase& popup, const Rectangle& bounds, const String& label, int actionId)
-{
-    auto* button = new Button();
-    result r = button->Construct(bounds, label);
-    if (!IsFailed(r)) {
-        button->SetActionId(actionId);
-        button->AddActionEventListener(popup);
-        r = popup.DetailPanel()->AddControl(*button);
-    }
-    if (IsFailed(r)) {
-        delete button;
-        MIREL_VIEW_FAILED(r);
-    }
-    return r;
-}
-
-void CloseWith(MirelPopupBase& popup, int value)
-{
-    MirelViewManager* manager = MirelViewManager::Existing();
-    if (manager == nullptr) {
-        MIREL_VIEW_NULL();
-        return;
-    }
-    popup.SetReturnValue(static_cast<MirelReturnValueId>(value));
-    result r = manager->ClosePopup(popup.PopupId());
-    if (IsFailed(r)) MIREL_LOG("[MIRELVIEW]func: %s, error message=%s", "HandleButtonAction", GetErrorMessage(r));
-}
-
 struct Carrier {
     const char* label;
     int actionId;
@@ -52,6 +24,41 @@ struct Carrier {
 constexpr Carrier kCarriers[] = {{"SKT", 5021, 7080}, {"KT", 5022, 7081}, {"LGT", 5023, 7082}, {nullptr, 5005, 7000}};
 
 }  // namespace
+
+// ---- share ----
+
+MIResult MirelSNSSharePopup::CreateDetail()
+{
+    String text, network, product;
+    MIREL_VIEW_TRY(ViewParam().GetParam(100059, text));
+    MIREL_VIEW_TRY(ViewParam().GetParam(100060, network));
+    MIREL_VIEW_TRY(ViewParam().GetParam(100004, product));
+    String label;
+    if (network == String("facebook")) label = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_FACEBOOK");
+    else if (network == String("twitter")) label = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_TWITTER");
+    String question;
+    MIREL_VIEW_TRY(question.Format(255, MirelViewUtil::LocalizedString("IDS_DELMA_POP_SHARE_PS_ON_PS_Q").GetPointer(),
+                                   product.GetPointer(), label.GetPointer()));
+    content_.height = 0;
+    MIREL_VIEW_TRY(AddMeasuredLabel(question));
+    return AddMeasuredLabel(text);
+}
+
+MIResult MirelSNSSharePopup::CreateButton()
+{
+    MIREL_VIEW_TRY(AddButtonAt(Rectangle(25, content_.height, 150, 80),
+                               MirelViewUtil::LocalizedString("IDS_DELMA_SK_YES_ABB"), ACTION_YES));
+    MIREL_VIEW_TRY(AddButtonAt(Rectangle(195, content_.height, 150, 80),
+                               MirelViewUtil::LocalizedString("IDS_DELMA_SK_NO_ABB"), ACTION_NO));
+    content_.height += 10 + 80;
+    return E_SUCCESS;
+}
+
+void MirelSNSSharePopup::HandleButtonAction(int actionId)
+{
+    if (actionId == ACTION_YES) CloseWith(7022);
+    else if (actionId == ACTION_NO) CloseWith(7023);
+}
 
 // ---- install location ----
 
@@ -68,25 +75,8 @@ MIResult MirelChangeInsallLocationPopup::CreateDetail()
     String question = MirelViewUtil::LocalizedString(
         cardFull ? "IDS_DELMA_POP_NOT_ENOUGH_MEMORY_IN_MEMORY_CARD_INSTALL_IN_PHONE_Q"
                  : "IDS_DELMA_POP_NOT_ENOUGH_MEMORY_IN_PHONE_INSTALL_IN_MEMORY_CARD_Q");
-    int width = content_.width;
-    int height = 0;
-    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(width - 20, 34, question, height));
     content_.height = 0;
-    auto* label = new Label();
-    result r = label->Construct(Rectangle(10, 0, width - 20, height), question);
-    if (!IsFailed(r)) {
-        label->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
-        label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
-        label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
-        r = DetailPanel()->AddControl(*label);
-    }
-    if (IsFailed(r)) {
-        delete label;
-        MIREL_VIEW_FAILED(r);
-        return r;
-    }
-    content_.height += 34 + height;
-    return E_SUCCESS;
+    return AddMeasuredLabel(question);
 }
 
 MIResult MirelChangeInsallLocationPopup::CreateButton()
@@ -94,21 +84,18 @@ MIResult MirelChangeInsallLocationPopup::CreateButton()
     MIREL_VIEW_REQUIRE(DetailPanel());
     String yes = MirelViewUtil::LocalizedString("IDS_DELMA_SK_YES_ABB");
     String no = MirelViewUtil::LocalizedString("IDS_DELMA_SK_NO_ABB");
-    int yesHeight = 0, noHeight = 0;
-    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(150, 34, yes, yesHeight));
-    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(150, 34, no, noHeight));
-    int height = std::max(yesHeight, noHeight);
-    height = height < 80 ? 80 : height + 18;
-    MIREL_VIEW_TRY(AddButton(*this, Rectangle(25, content_.height, 150, height), yes, ACTION_YES));
-    MIREL_VIEW_TRY(AddButton(*this, Rectangle(195, content_.height, 150, height), no, ACTION_NO));
+    int height = 0;
+    MIREL_VIEW_TRY(PairButtonHeight(yes, no, height));
+    MIREL_VIEW_TRY(AddButtonAt(Rectangle(25, content_.height, 150, height), yes, ACTION_YES));
+    MIREL_VIEW_TRY(AddButtonAt(Rectangle(195, content_.height, 150, height), no, ACTION_NO));
     content_.height += 10 + height;
     return E_SUCCESS;
 }
 
 void MirelChangeInsallLocationPopup::HandleButtonAction(int actionId)
 {
-    if (actionId == ACTION_YES) CloseWith(*this, 7058);
-    else if (actionId == ACTION_NO) CloseWith(*this, 7059);
+    if (actionId == ACTION_YES) CloseWith(7058);
+    else if (actionId == ACTION_NO) CloseWith(7059);
 }
 
 // ---- carrier ----
@@ -124,7 +111,7 @@ MIResult MirelCarrierSelectPopup::CreateButton()
     int width = content_.width;
     for (const Carrier& carrier : kCarriers) {
         String label = carrier.label ? String(carrier.label) : MirelViewUtil::LocalizedString("IDS_DELMA_SK_CANCEL");
-        MIREL_VIEW_TRY(AddButton(*this, Rectangle(10, content_.height, width - 20, 60), label, carrier.actionId));
+        MIREL_VIEW_TRY(AddButtonAt(Rectangle(10, content_.height, width - 20, 60), label, carrier.actionId));
         content_.height += 10 + 60;
     }
     return E_SUCCESS;
@@ -133,5 +120,5 @@ MIResult MirelCarrierSelectPopup::CreateButton()
 void MirelCarrierSelectPopup::HandleButtonAction(int actionId)
 {
     for (const Carrier& carrier : kCarriers)
-        if (carrier.actionId == actionId) CloseWith(*this, carrier.value);
+        if (carrier.actionId == actionId) CloseWith(carrier.value);
 }

@@ -5,6 +5,8 @@
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 
+#include "Qel/Ui/Controls/Label.h"
+
 namespace {
 
 // Reads an integer key into `out` when present; a present key that does not
@@ -22,12 +24,15 @@ result ReadOptionalInt(const MirelViewParam& params, int key, int& out)
 MIResult MirelWaitPopup::CreateDetail()
 {
     content_.height = 112;
-    return AddTextLabel(MirelViewUtil::LocalizedString("IDS_DELMA_POP_PROCESSING_ING"), 34, 40);
+    return E_SUCCESS;
 }
 
-MIResult MirelWaitPopup::Load()
+MIResult MirelWaitPopup::CreateWaitingLabel()
 {
-    SetShowRetrieving(true);
+    Qel::Ui::Controls::Label* label = nullptr;
+    MIREL_VIEW_TRY(AddLabelAt(Qel::Graphics::Rectangle(10, 112, content_.width - 20, 34),
+                              MirelViewUtil::LocalizedString("IDS_DELMA_BODY_WAITING_ING"), 34, &label));
+    content_.height += 2 * (label->GetHeight() + 20);
     return E_SUCCESS;
 }
 
@@ -164,28 +169,6 @@ MIResult MirelErrorPopup::CreateButton()
 }
 
 void MirelErrorPopup::HandleButtonAction(int actionId)
-{
-    if (actionId == ACTION_OK) CloseSelf();
-}
-
-// ---- notification popup ----
-
-MIResult MirelNotificationPopup::CreateDetail()
-{
-    content_.height = 10;
-    MIString header, text;
-    ViewParam().GetParam(MIREL_PARAM_NOTI_HEADER, header);
-    ViewParam().GetParam(MIREL_PARAM_NOTI_VALUE, text);
-    popupTitle_ = header.IsEmpty() ? MirelViewUtil::LocalizedString("IDS_DELMA_BODY_INFORMATION") : header;
-    return AddTextLabel(text.IsEmpty() ? MIString(" ") : text, 30, 10);
-}
-
-MIResult MirelNotificationPopup::CreateButton()
-{
-    return AddWideButton(MirelViewUtil::LocalizedString("IDS_DELMA_SK_OK"), ACTION_OK);
-}
-
-void MirelNotificationPopup::HandleButtonAction(int actionId)
 {
     if (actionId == ACTION_OK) CloseSelf();
 }

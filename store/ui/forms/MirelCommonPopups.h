@@ -1,16 +1,17 @@
 #pragma once
-// The popups the shell itself opens: the modal wait popup (2000), the error
-// and message box (2003) and the server notification popup (2012).
+// The popups the shell itself opens: the modal wait popup (2000) and the
+// error and message box (2003).
 
 #include "form/MirelPopupBase.h"
 
-// Popup 2000: a wait animation over a short text, opened while a form's
-// request runs (the form base's processing indication).
+// Popup 2000: no title and no button, a large wait animation with one line
+// of text under it, opened while a form's request runs (the form base's
+// processing indication). The view base's Load starts the animation.
 class MirelWaitPopup : public MirelPopupBase {
 public:
     MirelWaitPopup() { hasTitle_ = false; }
     MIResult CreateDetail() override;
-    MIResult Load() override;
+    MIResult CreateWaitingLabel() override;
 };
 
 // Popup 2003: a title (error or information), one message and OK. Reads
@@ -27,16 +28,4 @@ public:
     // The message under the title: the text with the code appended, "(%d)"
     // below 0xFF00 and "(0x%x)" from there on; code 0 appends nothing.
     static MIString MessageWithCode(const MIString& text, int code);
-};
-
-// Popup 2012: one server notification (100079 type, 100080 header, 100081
-// text). OK reports 7046, which asks the view manager for the next one.
-class MirelNotificationPopup : public MirelPopupBase {
-public:
-    static constexpr int ACTION_OK = 5000;
-    MirelNotificationPopup() { SetReturnValue(7046); }
-    MIResult CreateDetail() override;
-    MIResult CreateButton() override;
-    void HandleButtonAction(int actionId) override;
-    MIResult Load() override { return E_SUCCESS; }
 };

@@ -18,18 +18,6 @@ namespace {
 
 MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
 
-// Taps the button and gives the value the popup closed with (-1: still open).
-int Press(int popupId, const char* button)
-{
-    Qel::Ui::UiDriver driver;
-    Qel::Ui::Control* control = driver.FindByText(String(button));
-    if (control == nullptr || IsFailed(driver.Tap(*control))) return -2;
-    if (Manager().CurrentPopup() != nullptr) return -1;
-    return Manager().LastClosedPopupId() == popupId ? Manager().LastClosedPopupValue() : -3;
-}
-
-bool Shows(const char* text) { return Qel::Ui::UiDriver().DumpTree().find(text) != std::string::npos; }
-
 }  // namespace
 
 TEST_F(MirelShellTest, TheInstallPlacePopupAsksAboutTheFullPlace)
@@ -53,7 +41,7 @@ TEST_F(MirelShellTest, TheInstallPlacePopupAsksAboutTheFullPlace)
             Qel::Ui::Control* yes = Qel::Ui::UiDriver().FindByText(String("Yes"));
             ASSERT_NE(yes, nullptr);
             EXPECT_EQ(yes->GetBounds().height, 80);
-            EXPECT_EQ(Press(2018, c.button), c.value);
+            EXPECT_EQ(PressPopupButton(2018, c.button), c.value);
         }
     }), E_SUCCESS);
 }
@@ -71,7 +59,7 @@ TEST_F(MirelShellTest, TheOperatorPopupReportsTheChosenOperator)
             EXPECT_EQ(popup->ContentSize().width, 406);
             EXPECT_EQ(popup->ContentSize().height, 378);
             EXPECT_EQ(popup->GetTitleText(), String("Select operator"));
-            EXPECT_EQ(Press(2024, c.button), c.value);
+            EXPECT_EQ(PressPopupButton(2024, c.button), c.value);
         }
     }), E_SUCCESS);
 }

@@ -161,6 +161,21 @@ bool MirelShellTest::WaitForPopup(int popupId, std::chrono::milliseconds timeout
     return qeltest::RunLoopUntil([&] { return CurrentPopupId() == popupId; }, timeout);
 }
 
+int MirelShellTest::PressPopupButton(int popupId, const char* text)
+{
+    Qel::Ui::UiDriver driver;
+    Qel::Ui::Control* control = driver.FindByText(Qel::Base::String(text));
+    if (control == nullptr || IsFailed(driver.Tap(*control))) return -2;
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (manager->CurrentPopup() != nullptr) return -1;
+    return manager->LastClosedPopupId() == popupId ? manager->LastClosedPopupValue() : -3;
+}
+
+bool MirelShellTest::Shows(const std::string& text)
+{
+    return Qel::Ui::UiDriver().DumpTree().find(text) != std::string::npos;
+}
+
 bool MirelShellTest::WaitForTheEnd(std::chrono::milliseconds timeout)
 {
     Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();

@@ -54,6 +54,11 @@ protected:
     static int CurrentPopupId();
     static bool WaitForTopForm(int formId, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
     static bool WaitForPopup(int popupId, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
+    // Taps the button of the open popup labelled `text` and gives the value
+    // the popup closed with: -1 still open, -2 no such button, -3 another popup closed.
+    static int PressPopupButton(int popupId, const char* text);
+    // The UI tree shows the text.
+    static bool Shows(const std::string& text);
     // Turns the loop until the application has asked to end.
     static bool WaitForTheEnd(std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
     std::vector<std::string> Functions() const;
