@@ -16,6 +16,7 @@
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Net/NetConnectionHost.h"
+#include "Qel/Ui/Controls/Frame.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,28 @@ bool MirelShellTest::WaitForTopForm(int formId, std::chrono::milliseconds timeou
 bool MirelShellTest::WaitForPopup(int popupId, std::chrono::milliseconds timeout)
 {
     return qeltest::RunLoopUntil([&] { return CurrentPopupId() == popupId; }, timeout);
+}
+
+result MirelShellTest::StackTestForm(MirelFormBase* form, int formId)
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    form->SetFormId(formId);
+    result r = form->Create();
+    if (IsFailed(r)) {
+        delete form;
+        return r;
+    }
+    if (manager->CurrentPopup() != nullptr) manager->ClosePopup(-1);
+    Qel::Ui::Controls::Frame* frame = manager->GetFrame();
+    r = frame->AddControl(*form);
+    if (IsFailed(r)) {
+        delete form;
+        return r;
+    }
+    frame->SetCurrentForm(*form);
+    r = form->Load();
+    if (!IsFailed(r)) r = manager->AttachToFormCbList(form);
+    return r;
 }
 
 int MirelShellTest::PressPopupButton(int popupId, const char* text)

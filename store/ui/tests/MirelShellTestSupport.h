@@ -54,6 +54,11 @@ protected:
     static int CurrentPopupId();
     static bool WaitForTopForm(int formId, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
     static bool WaitForPopup(int popupId, std::chrono::milliseconds timeout = std::chrono::milliseconds(8000));
+    // Puts a form of the test's own on top of the stack as the view manager
+    // does with the forms of its factory (create, show, load, attach); the
+    // stack owns it from then on.
+    static result StackTestForm(MirelFormBase* form, int formId = TEST_FORM_ID);
+    static constexpr int TEST_FORM_ID = 1900;
     // Taps the button of the open popup labelled `text` and gives the value
     // the popup closed with: -1 still open, -2 no such button, -3 another popup closed.
     static int PressPopupButton(int popupId, const char* text);
