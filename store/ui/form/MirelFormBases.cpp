@@ -103,5 +103,3 @@ MIResult MirelScrollableDetailFormBase::FillForm(CMirelRespSpecBase* response)
     MIREL_VIEW_TRY(MirelFormBase::FillForm(response));
     return E_SUCCESS;
 }
-
-MirelListFormBase::MirelListFormBase() { formStyle_ = STORE_FORM_STYLE; }

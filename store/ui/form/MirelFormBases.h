@@ -5,6 +5,8 @@
 // in the frame they ask for.
 
 #include "form/MirelFormBase.h"
+#include "form/MirelPageableProductListFormBase.h"
+#include "form/MirelProductListFormBase.h"
 
 namespace Qel { namespace Ui { namespace Controls { class ScrollPanel; } } }
 
@@ -57,13 +59,3 @@ protected:
 
 class MirelProductDetailFormBase : public MirelDetailFormBase {};
 
-class MirelListFormBase : public MirelFormBase {
-public:
-    MirelListFormBase();
-};
-
-class MirelProductListFormBase : public MirelListFormBase {};
-
-class MirelPageableProductListFormBase : public MirelProductListFormBase {};
-
-class MirelSortableProductListFormBase : public MirelProductListFormBase {};

@@ -45,6 +45,9 @@ public:
     MIResult SetItemFormat(const Qel::Ui::Controls::CustomListItemFormat& format);
 
     MirelEnrichedTextListElement* ElementById(int elementId) const;
+    // The row's value: the download progress a downloading row shows.
+    void SetProgressValue(int value) { progress_ = value; }
+    int ProgressValue() const { return progress_; }
     // How many elements this row has built so far (replacements included).
     int BuiltElementCount() const { return built_; }
 
@@ -58,4 +61,5 @@ private:
     std::map<int, std::unique_ptr<MirelEnrichedTextListElement>> elements_;
     std::map<int, MIString> texts_;
     int built_ = 0;
+    int progress_ = 0;
 };
