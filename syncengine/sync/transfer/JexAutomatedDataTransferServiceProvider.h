@@ -1,0 +1,41 @@
+#pragma once
+// Owns one automated data-transfer service per data-transfer content id,
+// created on first demand over the simple service of the same id, and
+// passes the connection and endpoint availability on to them.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class JexAutomatedDataTransferService;
+class JexAutomatedDataTransferServiceImpl;
+class JexAutomatedDataTransferServiceTemporaryFileCreator;
+class JexSimpleDataTransferServiceProvider;
+class JexTransportAddress;
+
+class JexAutomatedDataTransferServiceProvider {
+ public:
+  JexAutomatedDataTransferServiceProvider(JexSimpleDataTransferServiceProvider* simpleProvider,
+                                          JexAutomatedDataTransferServiceTemporaryFileCreator* creator);
+  virtual ~JexAutomatedDataTransferServiceProvider();
+  JexAutomatedDataTransferServiceProvider(const JexAutomatedDataTransferServiceProvider&) = delete;
+  JexAutomatedDataTransferServiceProvider& operator=(const JexAutomatedDataTransferServiceProvider&) = delete;
+
+  // Null when no simple service can be had or the new one fails to start.
+  JexAutomatedDataTransferService* getAutomatedDataTransferService(uint16_t contentId, uint8_t instance,
+                                                                   const JexTransportAddress* peer);
+  JexAutomatedDataTransferService* getAutomatedDataTransferService(uint16_t contentId);
+  void setConnectionAvailable(bool available);
+  void setEndpointAvailable(bool available);
+  bool isConnectionAvailable() const { return m_connectionAvailable; }
+  bool isEndpointAvailable() const { return m_endpointAvailable; }
+
+ private:
+  JexAutomatedDataTransferService* create(uint16_t contentId, const uint8_t* instance, const JexTransportAddress* peer);
+
+  JexSimpleDataTransferServiceProvider* m_simpleProvider;
+  JexAutomatedDataTransferServiceTemporaryFileCreator* m_temporaryFileCreator;
+  std::map<uint16_t, std::unique_ptr<JexAutomatedDataTransferServiceImpl>> m_services;
+  bool m_endpointAvailable = false;
+  bool m_connectionAvailable = false;
+};
