@@ -12,6 +12,7 @@
 #include "JexMemoryStreams.h"
 #include "JexTransportCodecChain.h"
 #include "JexTransportDataPacket.h"
+#include "JexTransportMessageText.h"
 
 namespace {
 JexLogger* transportLog() { return JexLogger::getLogger("transport"); }
@@ -39,14 +40,12 @@ void release(JexEndpointInfo* info) {
 
 constexpr uint16_t kAllContents = 0xFFFF;
 
-void logPacket(bool sending, const JexTransportPacketHeader& header, uint16_t packetId) {
-  const JexTransportAddress& a = header.m_source;
-  const JexTransportAddress& b = header.m_destination;
-  logInfo("%s %s [%lx-%lx-%lx->%lx-%lx-%lx:%d] of %d bytes", sending ? "---> Sending" : "<--- Received",
-          header.getOpcodeString2(), static_cast<unsigned long>(a.getNOCId()),
-          static_cast<unsigned long>(a.getHostId()), static_cast<unsigned long>(a.getInstanceId()),
-          static_cast<unsigned long>(b.getNOCId()), static_cast<unsigned long>(b.getHostId()),
-          static_cast<unsigned long>(b.getInstanceId()), packetId, static_cast<int>(header.m_size));
+void logPacket(bool sending, const JexTransportPacketHeader& header, uint16_t packetId, uint16_t flags = 0,
+               uint8_t nackReason = 0, uint16_t contentId = 0, uint16_t commandId = 0,
+               const JexTransportDeliveryObserver* observer = nullptr, const void* token = nullptr,
+               bool withoutEncryption = false, uint8_t priority = 1) {
+  logTransportMessage(transportLog(), header, sending, contentId, commandId, observer, token, withoutEncryption,
+                      priority, flags, packetId, nackReason);
 }
 }  // namespace
 
@@ -214,7 +213,7 @@ JexResult JexTransportMultiplexer::doSend(uint8_t instance, const JexTransportAd
   }
   logDebug("Payload size after codec processing: %d", static_cast<int>(body.getCount()));
   header.m_size = JEX_TRANSPORT_HEADER_SIZE + body.getCount();
-  logPacket(true, header, packetId);
+  logPacket(true, header, packetId, flags, 0, contentId, commandId, observer, token, withoutEncryption, priority);
   if (observer)
     storeDelivery(packetId, {observer, token, *destination, contentId, (flags & JEX_DATA_REQUEST) != 0, instance,
                              false, now(), false});
@@ -289,7 +288,7 @@ JexResult JexTransportMultiplexer::sendShortPacket(uint8_t opcode, uint8_t insta
                                   m_settings->getRelayIdHint(&destination));
   const uint8_t body[4] = {static_cast<uint8_t>(packetId >> 8), static_cast<uint8_t>(packetId),
                            static_cast<uint8_t>(flags >> 8), static_cast<uint8_t>(flags)};
-  logPacket(true, header, packetId);
+  logPacket(true, header, packetId, flags);
   JexResult r = writePacket(header, body, withFlags ? 4 : 2);
   if (JexSucceeded(r) && m_trafficObserver) m_trafficObserver->dataSent(&header, packetId, flags, 0, 0);
   return r;
@@ -320,7 +319,7 @@ JexResult JexTransportMultiplexer::sendNack(uint8_t instance, const JexTransport
   body.writeShort(packetId);
   header.m_source.serialize(&body);
   body.writeByte(reason);
-  logPacket(true, header, packetId);
+  logPacket(true, header, packetId, 0, reason);
   JexResult r = writePacket(header, body.getBuffer(), body.getCount());
   if (JexFailed(r)) logError("Failed to send nack: 0x%08lx", static_cast<unsigned long>(r));
   else if (m_trafficObserver) m_trafficObserver->dataSent(&header, packetId, 0, 0, 0);
@@ -374,7 +373,7 @@ JexResult JexTransportMultiplexer::sendFullStatus(uint8_t instance, const JexTra
   body.writeShort(packetId);
   body.writeShort(flags);
   for (uint16_t id : ids) body.writeShort(id);
-  logPacket(true, header, packetId);
+  logPacket(true, header, packetId, flags);
   if (observer) storeDelivery(packetId, {observer, token, destination, 0xFFFF, false, instance, false, now(), true});
   JexResult r = writePacket(header, body.getBuffer(), body.getCount());
   if (JexFailed(r)) {

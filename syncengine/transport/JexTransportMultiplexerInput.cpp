@@ -11,6 +11,7 @@
 #include "JexLogger.h"
 #include "JexTransportCodecChain.h"
 #include "JexTransportDataPacket.h"
+#include "JexTransportMessageText.h"
 #include "JexTransportMultiplexer.h"
 
 namespace {
@@ -383,7 +384,8 @@ JexResult JexTransportMultiplexer::processPayload(uint16_t packetId, uint16_t fl
       return JEX_S_OK;
     }
   }
-  logInfo("<--- Received data packet %d (content %d, command %d, flags 0x%x)", packetId, contentId, commandId, flags);
+  logTransportMessage(transportLog(), h, false, contentId, commandId, nullptr, nullptr, !encrypted, 1, flags, packetId,
+                      0);
   JexResult handled = JEX_S_OK;
   if (flags & JEX_DATA_RESPONSE) {
     auto it = m_deliveries.end();
@@ -495,7 +497,7 @@ JexResult JexTransportMultiplexer::processNack(JexInputStream* body) {
       logError("Failed to read reason code from nack packet: 0x%08lx", static_cast<unsigned long>(r));
       return r;
     }
-    logInfo("<--- Received a negative acknowledgment for packet id %d, reason 0x%x", packetId, reason);
+    logTransportMessage(transportLog(), h, false, 0, 0, nullptr, nullptr, false, 1, 0, packetId, reason);
     auto it = m_deliveries.find(packetId);
     if (it == m_deliveries.end()) {
       logInfo("Received nack for unknown packet id %d", packetId);

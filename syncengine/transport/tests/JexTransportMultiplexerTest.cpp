@@ -40,10 +40,21 @@ class PipeInput : public JexInputStream {
   }
   uint32_t getAvailableBytes() override { return static_cast<uint32_t>(m_bytes.size() - m_position); }
   bool supportsAccurateAvailableBytes() override { return true; }
+  // Like the socket's buffer, the pipe can return to a mark.
+  bool mark(int32_t) override {
+    m_mark = m_position;
+    return true;
+  }
+  bool resetToMark() override {
+    m_position = m_mark;
+    return true;
+  }
+  bool supportsMark() override { return true; }
 
  private:
   std::vector<uint8_t> m_bytes;
   size_t m_position = 0;
+  size_t m_mark = 0;
 };
 
 const JexTransportAddress kLocal(0x123456, 0x9ABCDEF0, 0);
@@ -550,4 +561,216 @@ TEST(JexTransportMultiplexer, ASilentEmulatorTimesOutOnADrivenClock) {
   link.mux->processTimeouts();
   EXPECT_EQ(link.observer.outcomes.size(), 1u);
   EXPECT_EQ(link.observer.outcomes[0].rfind("timeout", 0), 0u);
+}
+
+namespace {
+JexBlob randomKey() {
+  JexBlob key(16);
+  JexSecurityUtils::getRandomBytes(key.getData(), 16);
+  return key;
+}
+bool sameKey(const JexBlob& a, const JexBlob& b) {
+  return a.getSize() == b.getSize() && (a.getSize() == 0 || memcmp(a.getData(), b.getData(), a.getSize()) == 0);
+}
+const char* const kSignedData =
+    "\"op\":\"data\",\"flags\":1,\"codecs\":[32,64,97,96],\"content\":256,\"command\":2,\"object\":\"0a0b\"";
+}  // namespace
+
+TEST(JexTransportMultiplexer, AFailedDecryptionRetriesWithThePreviousKey) {
+  // The relay still signs with the key from before the last renewal.
+  Link link;
+  const JexBlob renewed = randomKey();
+  link.settings.endpoints.emplace(kRelay.getHostId(),
+                                  JexEndpointInfo(JexTransportProfile::createRelayProfile(JexString(u"1")),
+                                                  JexTransportProfile::getAllCodecs(), renewed, JexBlob(), link.key));
+  auto packets = link.encode({fromRelay(std::string("\"id\":1,") + kSignedData),
+                              fromRelay(std::string("\"id\":2,") + kSignedData)});
+  link.input.append(packets[0]);
+  EXPECT_EQ(link.mux.processInput(false), JEX_S_OK);
+  ASSERT_EQ(link.handler.received.size(), 1u);
+  EXPECT_EQ(link.handler.received[0].body, (std::vector<uint8_t>{10, 11}));
+  const JexEndpointInfo& stored = link.settings.endpoints.at(kRelay.getHostId());
+  EXPECT_TRUE(sameKey(stored.getKey(), link.key));
+  EXPECT_TRUE(sameKey(stored.getPreviousKey(), renewed));
+  // The next packet under the same key settles it: the other key is dropped.
+  link.input.append(packets[1]);
+  EXPECT_EQ(link.mux.processInput(false), JEX_S_OK);
+  EXPECT_EQ(link.handler.received.size(), 2u);
+  EXPECT_TRUE(sameKey(link.settings.endpoints.at(kRelay.getHostId()).getKey(), link.key));
+  EXPECT_EQ(link.settings.endpoints.at(kRelay.getHostId()).getPreviousKey().getSize(), 0u);
+
+  // Neither key fits: nothing is delivered and the keys stay as they were.
+  Link stranger;
+  const JexBlob current = randomKey(), previous = randomKey();
+  stranger.settings.endpoints.emplace(kRelay.getHostId(),
+                                      JexEndpointInfo(JexTransportProfile::createRelayProfile(JexString(u"1")),
+                                                      JexTransportProfile::getAllCodecs(), current, JexBlob(), previous));
+  stranger.input.append(stranger.encode({fromRelay(std::string("\"id\":3,") + kSignedData)})[0]);
+  EXPECT_EQ(stranger.mux.processInput(false), JEX_E_ENCRYPTION_FAILED);
+  EXPECT_TRUE(stranger.handler.received.empty());
+  const JexEndpointInfo& kept = stranger.settings.endpoints.at(kRelay.getHostId());
+  EXPECT_TRUE(sameKey(kept.getKey(), current));
+  EXPECT_TRUE(sameKey(kept.getPreviousKey(), previous));
+}
+
+TEST(JexTransportMultiplexer, AnOversizedPacketIsSkippedAsItArrives) {
+  Link link;
+  link.settings.profile.putInt(202, 60);
+  JexTransportMultiplexer mux(&link.output, &link.input, &link.settings);
+  mux.setDefaultContentHandler(&link.handler);
+  auto packets = link.encode({
+      fromRelay("\"op\":\"data\",\"id\":33,\"flags\":1,\"content\":2,\"command\":1,\"object\":\"" +
+                std::string(100, 'a') + "\""),
+      fromRelay("\"op\":\"ack\",\"ids\":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20]"),
+      fromRelay("\"op\":\"data\",\"id\":34,\"content\":2,\"command\":1,\"object\":\"0102\""),
+  });
+  ASSERT_GT(packets[0].size(), 60u);
+  ASSERT_GT(packets[1].size(), 60u);
+  // The oversized data packet comes in three pieces; only its id is kept.
+  link.input.append(packets[0], 0, 26);
+  EXPECT_EQ(mux.processInput(false), JEX_S_NOTHING_TO_DO);
+  link.input.append(packets[0], 26, 70);
+  EXPECT_EQ(mux.processInput(false), JEX_S_NOTHING_TO_DO);
+  link.input.append(packets[0], 70);
+  EXPECT_EQ(mux.processInput(false), JEX_S_OK);
+  EXPECT_EQ(link.sent(), std::vector<std::string>{"op=nack version=1 size=36 src=" + addrText(kLocal) + " dst=" +
+                                                  addrText(kRelay) + " hint=5 entries=33/" + addrText(kLocal) + "/16"});
+  // An oversized packet of another kind is skipped without an answer; the
+  // packet after it is read normally.
+  link.input.append(packets[1]);
+  link.input.append(packets[2]);
+  EXPECT_EQ(mux.processInput(false), JEX_S_OK);
+  EXPECT_TRUE(link.sent().empty());
+  EXPECT_EQ(mux.processInput(false), JEX_S_OK);
+  ASSERT_EQ(link.handler.received.size(), 1u);
+  EXPECT_EQ(link.handler.received[0].body, (std::vector<uint8_t>{1, 2}));
+}
+
+TEST(JexTransportMultiplexer, APartialAckRestartsTheDeliveryTimeOut) {
+  qeltest::ManualClock clock;
+  clock.SetTicks(50000);
+  Link link;
+  link.mux.m_deliveryTimeout = 120000;
+  void* const a = reinterpret_cast<void*>(1);
+  ASSERT_EQ(link.mux.sendData(0, &kRelay, 5, 1, nullptr, &link.observer, a, false, false, 1, false, false, nullptr),
+            JEX_S_OK);
+  link.sent();
+  clock.Advance(std::chrono::milliseconds(100000));
+  auto packs = link.encode({fromRelay("\"op\":\"pack\",\"ids\":[101]"), fromRelay("\"op\":\"pack\",\"ids\":[999]")});
+  for (const auto& p : packs) link.input.append(p);
+  EXPECT_EQ(link.drain(), JEX_S_NOTHING_TO_DO);
+  EXPECT_EQ(link.observer.trafficIn, 2);
+  clock.Advance(std::chrono::milliseconds(100000));
+  link.mux.processTimeouts();
+  EXPECT_TRUE(link.observer.outcomes.empty());
+  clock.Advance(std::chrono::milliseconds(20001));
+  link.mux.processTimeouts();
+  EXPECT_EQ(link.observer.outcomes, std::vector<std::string>{"timeout 1"});
+}
+
+TEST(JexTransportMultiplexer, APacketOutOfOrderRestartsTheSendSequence) {
+  qeltest::ManualClock clock;
+  clock.SetTicks(1000);
+  Link link;
+  void* const a = reinterpret_cast<void*>(1);
+  ASSERT_EQ(link.mux.sendData(0, &kRelay, 5, 1, nullptr, &link.observer, a, true, false, 1, false, false, nullptr),
+            JEX_S_OK);
+  EXPECT_EQ(link.settings.sendSeq, 1);
+  link.sent();
+  link.input.append(link.encode({fromRelay("\"op\":\"nack\",\"entries\":[[101," + addr(kRelay) + ",64]]")})[0]);
+  EXPECT_EQ(link.mux.processInput(false), JEX_S_OK);
+  EXPECT_EQ(link.observer.outcomes, std::vector<std::string>{"failed 1 64"});
+  // The next number (1) plus the tick counter.
+  EXPECT_EQ(link.settings.sendSeq, 1001);
+  ASSERT_EQ(link.mux.sendData(0, &kRelay, 5, 1, nullptr, &link.observer, a, true, false, 1, false, false, nullptr),
+            JEX_S_OK);
+  std::vector<std::string> sent = link.sent();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_NE(sent[0].find("seq=3e9 "), std::string::npos) << sent[0];
+}
+
+TEST(JexTransportMultiplexer, DeliveriesAbandonedOrTimedOutByObserver) {
+  Link link;
+  RecordingObserver other;
+  void* const a = reinterpret_cast<void*>(1);
+  void* const b = reinterpret_cast<void*>(2);
+  for (JexTransportDeliveryObserver* o : {static_cast<JexTransportDeliveryObserver*>(&link.observer),
+                                          static_cast<JexTransportDeliveryObserver*>(&other)})
+    ASSERT_EQ(link.mux.sendData(0, &kRelay, 5, 1, nullptr, o, o == &other ? b : a, false, false, 1, false, false,
+                                nullptr),
+              JEX_S_OK);
+  ASSERT_EQ(link.mux.sendRequest(0, &kRelay, 7, 1, nullptr, &link.observer, a, false, 1, false, nullptr), JEX_S_OK);
+  link.mux.abandonDeliveries(&link.observer);
+  EXPECT_TRUE(link.observer.outcomes.empty());
+  EXPECT_TRUE(link.mux.hasPendingData());
+  // Acknowledgements for abandoned packets reach no one.
+  link.input.append(link.encode({fromRelay("\"op\":\"ack\",\"ids\":[101,103]")})[0]);
+  EXPECT_EQ(link.mux.processInput(false), JEX_S_OK);
+  EXPECT_TRUE(link.observer.outcomes.empty());
+  link.mux.timeoutDeliveries(&other);
+  EXPECT_EQ(other.outcomes, std::vector<std::string>{"timeout 2"});
+  EXPECT_FALSE(link.mux.hasPendingData());
+}
+
+TEST(JexTransportMultiplexer, LinkKeepaliveTimeOut) {
+  qeltest::ManualClock clock;
+  clock.SetTicks(7000);
+  struct Case {
+    bool armed;
+    bool answered;
+    std::vector<bool> expected;
+  } cases[] = {{true, false, {false}}, {true, true, {true}}, {false, false, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.armed) + std::to_string(c.answered));
+    Link link;
+    link.mux.m_keepaliveTimeout = 60000;
+    link.mux.m_keepaliveTimeoutArmed = c.armed;
+    ASSERT_EQ(link.mux.sendLinkKeepalive(), JEX_S_OK);
+    EXPECT_EQ(link.output.getCount(), 2u);
+    EXPECT_EQ(link.output.getBuffer()[0], 0xDA);
+    if (c.answered) {
+      link.input.append({0xDA, 0xDA});
+      EXPECT_EQ(link.mux.processInput(false), JEX_S_OK);
+    }
+    clock.Advance(std::chrono::milliseconds(60000));
+    link.mux.processTimeouts();
+    EXPECT_EQ(link.observer.keepalives, c.answered ? c.expected : std::vector<bool>{});
+    clock.Advance(std::chrono::milliseconds(1));
+    link.mux.processTimeouts();
+    link.mux.processTimeouts();
+    EXPECT_EQ(link.observer.keepalives, c.expected);
+  }
+}
+
+TEST(JexTransportMultiplexer, TruncatedAndDuplicatedAnswersFromTheEmulator) {
+  {
+    // Half of the response arrives; with the buffer full it is NACKed.
+    LiveLink link("truncated");
+    ASSERT_TRUE(link.server->connected());
+    ASSERT_EQ(link.mux->sendRequest(0, &kRelay, 7, 1, nullptr, &link.observer, &link, false, 1, false, nullptr),
+              JEX_S_OK);
+    EXPECT_NE(link.server->nextReceived().find("op=data"), std::string::npos);
+    while (link.server->receive(1000)) EXPECT_EQ(link.mux->processInput(false), JEX_S_NOTHING_TO_DO);
+    EXPECT_EQ(link.mux->processInput(true), JEX_S_NOTHING_TO_DO);
+    EXPECT_TRUE(link.handler.received.empty());
+    EXPECT_EQ(link.server->nextReceived(), "op=nack version=1 size=36 src=" + addrText(kLocal) + " dst=" +
+                                               addrText(kRelay) + " hint=0 entries=101/" + addrText(kLocal) + "/14");
+  }
+  {
+    // Every answer twice: one outcome and one response; the copies are
+    // unknown packet ids.
+    LiveLink link("duplicate-id");
+    ASSERT_TRUE(link.server->connected());
+    void* const a = reinterpret_cast<void*>(1);
+    void* const b = reinterpret_cast<void*>(2);
+    ASSERT_EQ(link.mux->sendRequest(0, &kRelay, 7, 1, nullptr, &link.observer, a, false, 1, false, nullptr), JEX_S_OK);
+    ASSERT_EQ(link.mux->sendData(0, &kRelay, 5, 1, nullptr, &link.observer, b, false, false, 1, false, false, nullptr),
+              JEX_S_OK);
+    ASSERT_TRUE(link.pump([&] { return link.observer.trafficIn >= 4; }));
+    std::vector<std::string> outcomes = link.observer.outcomes;
+    std::sort(outcomes.begin(), outcomes.end());
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"ok 1", "ok 2"}));
+    EXPECT_EQ(link.handler.received.size(), 1u);
+    EXPECT_FALSE(link.mux->hasPendingData());
+  }
 }
