@@ -130,6 +130,11 @@ class Settings : public JexTransportSettings {
  public:
   explicit Settings(JexEndpointInfo* relay) : m_relay(relay) {}
   JexTransportAddress getLocalAddress() override { return kLocal; }
+  void setRelayInfo(const JexTransportAddress*, const JexEndpointInfo*) override {}
+  bool ensureKeys() override { return true; }
+  void resetKeys() override {}
+  JexBlob getPublicKey() override { return JexBlob(); }
+  JexBlob getPrivateKey() override { return JexBlob(); }
   JexEndpointInfo* getEndpointInfo(uint8_t, const JexTransportAddress*, JexResult* result) override {
     *result = JEX_S_OK;
     return m_relay->clone();

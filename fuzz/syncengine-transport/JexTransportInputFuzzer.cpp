@@ -61,6 +61,11 @@ class FuzzSettings : public JexTransportSettings {
     if (maxPacket) m_profile.putInt(202, maxPacket);
   }
   JexTransportAddress getLocalAddress() override { return JexTransportAddress(0xF, 0x1234, 0); }
+  void setRelayInfo(const JexTransportAddress*, const JexEndpointInfo*) override {}
+  bool ensureKeys() override { return true; }
+  void resetKeys() override {}
+  JexBlob getPublicKey() override { return JexBlob(); }
+  JexBlob getPrivateKey() override { return JexBlob(); }
   JexEndpointInfo* getEndpointInfo(uint8_t, const JexTransportAddress* address, JexResult* result) override {
     if (address && address->getHostId() >= 15) {
       if (result) *result = JEX_E_NOT_FOUND;

@@ -14,7 +14,17 @@
 
 // Global configuration keys used by the port.
 constexpr int32_t JEX_CFG_DEVICE_PROFILE = 0;
+constexpr int32_t JEX_CFG_PUBLIC_KEY = 1;
+constexpr int32_t JEX_CFG_PRIVATE_KEY = 2;
+constexpr int32_t JEX_CFG_LOCAL_ADDRESS = 3;
+constexpr int32_t JEX_CFG_RELAY_ENDPOINT_INFO = 4;
 constexpr int32_t JEX_CFG_RELAY_ADDRESS_INFO = 5;
+constexpr int32_t JEX_CFG_GLOBAL_PROFILE = 9;
+constexpr int32_t JEX_CFG_SMART_POWER_MGMT = 11;
+constexpr int32_t JEX_CFG_WEEKDAYS = 13;
+constexpr int32_t JEX_CFG_GLOBAL_ROAMING_PROFILE = 17;
+constexpr int32_t JEX_CFG_PRIVATE_KEY_ENCRYPTED = 22;
+constexpr int32_t JEX_CFG_RELAY_ENDPOINT_INFO_ENCRYPTED = 23;
 constexpr int32_t JEX_CFG_PENDING_PROFILE_UPDATE = 0x7F01;
 
 class JexClientConfig {

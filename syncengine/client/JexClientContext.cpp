@@ -4,9 +4,11 @@
 
 #include <new>
 
+#include "JexClientAccount.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
+#include "JexClientTransportManager.h"
 #include "JexCommonClientCommonResources.h"
 #include "JexCommonClientHTTPClient.h"
 #include "JexNumbers.h"
@@ -25,7 +27,7 @@ bool isNameChar(char16_t ch) {
 
 JexClientContext::JexClientContext(void* appData)
     : m_appData(appData), m_timer(nullptr), m_resourceManager(nullptr), m_netManager(nullptr),
-      m_connectionManager(nullptr), m_taskProcessor(nullptr), m_observer(nullptr), m_commonResources(nullptr),
+      m_connectionManager(nullptr), m_transportManager(nullptr), m_taskProcessor(nullptr), m_observer(nullptr), m_commonResources(nullptr),
       m_config(nullptr), m_httpClient(nullptr), m_taskDiagnostics(false), m_brandUpdatePeriodMs(0) {}
 
 JexClientContext::~JexClientContext() { uninitialize(); }
@@ -42,10 +44,18 @@ JexResult JexClientContext::initialize() {
     m_connectionManager = new (std::nothrow) JexClientConnectionManager(this, createDeviceInformation());
     if (!m_connectionManager) return JEX_E_OUT_OF_MEMORY;
   }
+  if (!m_transportManager) {
+    m_transportManager = new (std::nothrow) JexClientTransportManager(this);
+    if (!m_transportManager) return JEX_E_OUT_OF_MEMORY;
+    JexResult r = m_transportManager->initialize();
+    if (JexFailed(r)) return r;
+  }
   return JEX_S_OK;
 }
 
 JexResult JexClientContext::resume() {
+  if (m_transportManager && m_transportManager->getTransportSettings())
+    m_transportManager->getTransportSettings()->loadNetworkSettings();
   if (m_connectionManager && m_connectionManager->getDeviceInformation())
     m_connectionManager->getDeviceInformation()->startObservers();
   return JEX_S_OK;
@@ -55,6 +65,11 @@ void JexClientContext::uninitialize() {
   // The tasks go before the queue they sit on.
   delete m_taskProcessor;
   m_taskProcessor = nullptr;
+  // Accounts and the transport refer to each other's handlers; the
+  // transport goes first, then the accounts, before the connection.
+  delete m_transportManager;
+  m_transportManager = nullptr;
+  m_accounts.clear();
   delete m_connectionManager;
   m_connectionManager = nullptr;
   delete m_observer;
@@ -144,4 +159,62 @@ void JexClientContext::replaceSecureKeyWithStars(JexString& text) {
     }
   }
   text = masked;
+}
+
+uint32_t JexClientContext::getNumAccounts(bool excludeRemoved) const {
+  uint32_t count = 0;
+  for (const auto& account : m_accounts)
+    if (!excludeRemoved || (account->getAccountStatus() != JEX_ACCOUNT_STATUS_BEING_REMOVED &&
+                            account->getAccountId() != JEX_ACCOUNT_STATUS_LOCAL))
+      ++count;
+  return count;
+}
+
+JexClientAccount* JexClientContext::getAccountByIndex(uint32_t index, bool excludeRemoved) const {
+  for (const auto& account : m_accounts) {
+    if (excludeRemoved && (account->getAccountStatus() == JEX_ACCOUNT_STATUS_BEING_REMOVED ||
+                           account->getAccountId() == JEX_ACCOUNT_STATUS_LOCAL))
+      continue;
+    if (index-- == 0) return account.get();
+  }
+  return nullptr;
+}
+
+JexClientAccount* JexClientContext::getAccountById(uint32_t id, bool includeRemoved) const {
+  for (const auto& account : m_accounts)
+    if (account->getAccountId() == id &&
+        (includeRemoved || account->getAccountStatus() != JEX_ACCOUNT_STATUS_BEING_REMOVED))
+      return account.get();
+  return nullptr;
+}
+
+void JexClientContext::addAccount(JexClientAccount* account) {
+  if (account) m_accounts.emplace_back(account);
+}
+
+bool JexClientContext::hasAnyAccountReady() const {
+  for (const auto& account : m_accounts)
+    if (account->hasActiveService() && account->getAccountStatus() != JEX_ACCOUNT_STATUS_LOCAL) return true;
+  return false;
+}
+
+bool JexClientContext::hasPendingData(bool highPriorityOnly) const {
+  if (m_transportManager && m_transportManager->getMultiplexer() &&
+      m_transportManager->getMultiplexer()->hasPendingData())
+    return true;
+  for (const auto& account : m_accounts)
+    if (account->hasPendingData(highPriorityOnly)) return true;
+  return false;
+}
+
+void JexClientContext::setConnectionToConnectorsAllowed(bool allowed) {
+  m_connectionToConnectorsAllowed = allowed;
+  if (m_transportManager && m_transportManager->getMultiplexer())
+    m_transportManager->getMultiplexer()->setPayloadProcessingAllowed(allowed);
+}
+
+JexConnectionProfile JexClientContext::getGlobalConnectionProfile(bool roaming) const {
+  if (!m_config) return JexConnectionProfile(JexObject());
+  JexObject stored = m_config->getValue(roaming ? JEX_CFG_GLOBAL_ROAMING_PROFILE : JEX_CFG_GLOBAL_PROFILE);
+  return JexConnectionProfile(stored.getType() == JEX_TYPE_INT_MAP ? stored : JexObject());
 }

@@ -7,6 +7,8 @@
 // is made by create(). Main thread only.
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "JexClientObserver.h"
 #include "JexClientTask.h"
@@ -16,8 +18,12 @@
 #include "JexResult.h"
 #include "JexString.h"
 
+class JexClientAccount;
 class JexClientConfig;
 class JexClientConnectionManager;
+class JexClientTransportManager;
+class JexClientUpgradeHandler;
+class JexConnectionProfile;
 class JexClientTaskProcessor;
 class JexCommonClientCommonResources;
 class JexCommonClientHTTPClient;
@@ -59,6 +65,8 @@ class JexClientContext {
   virtual int needToSetLogLevelBySettings() = 0;
   virtual int getTaskMaxDelayCount(JexClientTask* task) = 0;
   virtual JexResult establishNetworkLinkPlat() = 0;
+  // The platform's upgrade handler for the transport manager; none here.
+  virtual JexClientUpgradeHandler* createPlatformUpgradeHandler(JexClientTransportManager*) { return nullptr; }
   virtual void cancelEstablishNetworkLinkPlat() = 0;
 
   JexTimer* getTimer() const { return m_timer; }
@@ -71,8 +79,32 @@ class JexClientContext {
   JexCommonClientHTTPClient* getHttpClient() const { return m_httpClient; }
   void* getAppData() const { return m_appData; }
 
-  // Accounts come with the account services; none is configured yet.
-  uint32_t getNumAccounts(bool excludeRemoved) const { return 0; }
+  JexClientTransportManager* getTransportManager() const { return m_transportManager; }
+
+  // Accounts in index order. With excludeRemoved, accounts being removed
+  // and the local account are not counted.
+  uint32_t getNumAccounts(bool excludeRemoved) const;
+  JexClientAccount* getAccountByIndex(uint32_t index, bool excludeRemoved) const;
+  // Accounts being removed only when includeRemoved is set.
+  JexClientAccount* getAccountById(uint32_t id, bool includeRemoved) const;
+  // Takes ownership; the account services register accounts here.
+  void addAccount(JexClientAccount* account);
+  // Some account has an active service and is not the local account.
+  bool hasAnyAccountReady() const;
+  // The multiplexer still has packets to send or answer, or an account
+  // has data waiting (high-priority data only when the flag is set).
+  bool hasPendingData(bool highPriorityOnly) const;
+  bool isPaused() const { return m_paused; }
+  void setPaused(bool paused) { m_paused = paused; }
+  bool isConnectionToConnectorsAllowed() const { return m_connectionToConnectorsAllowed; }
+  // Also lets the multiplexer hand payloads to handlers (or not).
+  void setConnectionToConnectorsAllowed(bool allowed);
+  // A view of the stored global profile (roaming or home); null when none.
+  JexConnectionProfile getGlobalConnectionProfile(bool roaming) const;
+  // The context asks its transport inactivity task to follow traffic; the
+  // task comes with the connection manager's keep-alive work.
+  void updateTransportInactivityTaskStateIfNeeded() { ++m_inactivityUpdates; }
+  int getTransportInactivityUpdates() const { return m_inactivityUpdates; }
   bool isManualSendReceive() const { return false; }
   // The stored global setting, else the platform default (null if none).
   JexObject getGlobalSettingValue(uint32_t property) const;
@@ -96,6 +128,7 @@ class JexClientContext {
   JexResourceManager* m_resourceManager;
   JexNetManager* m_netManager;
   JexClientConnectionManager* m_connectionManager;
+  JexClientTransportManager* m_transportManager;
   JexClientTaskProcessor* m_taskProcessor;
   JexClientObserver* m_observer;
   JexCommonClientCommonResources* m_commonResources;
@@ -104,4 +137,8 @@ class JexClientContext {
   JexObjectList m_transactions;
   bool m_taskDiagnostics;
   long m_brandUpdatePeriodMs;
+  std::vector<std::unique_ptr<JexClientAccount>> m_accounts;
+  bool m_paused = false;
+  bool m_connectionToConnectorsAllowed = true;
+  int m_inactivityUpdates = 0;
 };

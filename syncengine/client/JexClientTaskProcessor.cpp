@@ -68,6 +68,12 @@ void JexClientTaskProcessor::finishTask(JexClientTask* task, JexClientTaskState 
   if (!schedule(task, 0)) taskFinished(task, true);
 }
 
+void JexClientTaskProcessor::cancelTask(JexClientTask* task) {
+  if (!task || task->isDone()) return;
+  task->updateTaskState(JEX_TASK_STATE_CANCELLED);
+  taskFinished(task, true);
+}
+
 void JexClientTaskProcessor::taskFinished(JexClientTask* task, bool notify) {
   int32_t index = indexOf(task);
   if (index < 0) return;

@@ -30,6 +30,9 @@ class JexClientTaskProcessor : public JexTimerListener {
   void taskFinished(JexClientTask* task, bool notify);
   void cancelAllTasks();
   int32_t getTaskCount() const { return m_tasks.getSize(); }
+  JexClientTask* getTaskAt(int32_t index) const { return m_tasks.get(index); }
+  // Ends a task not yet done as cancelled, at once.
+  void cancelTask(JexClientTask* task);
 
   virtual JexResult processTask(JexClientTask* task);
   void onTimer(void* cookie) override;

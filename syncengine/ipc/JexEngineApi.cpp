@@ -4,6 +4,7 @@
 
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
+#include "JexClientTaskProcessor.h"
 #include "JexCommonClientPlatformContext.h"
 #include "JexLogger.h"
 #include "JexMutex.h"
@@ -44,6 +45,13 @@ JexResult JexOnAppStop(JexClientContext* context) {
 }
 
 bool JexIsProvisioned(JexClientContext* context) { return context && context->getNumAccounts(true) > 0; }
+
+uint32_t JexAccountLogin(JexClientAccount* account, bool silent) {
+  JexClientContext* context = account ? account->getContext() : nullptr;
+  JexClientTaskProcessor* tasks = context ? context->getTaskProcessor() : nullptr;
+  if (!tasks) return 2;
+  return tasks->addLocalAsyncTask(303, JexShort(static_cast<int16_t>(account->getAccountId())), 0, silent);
+}
 
 JexTransportProfile JexGetDeviceProfileInfo(JexClientContext* context) {
   if (!context || !context->getConfig()) return JexTransportProfile(JexObject());

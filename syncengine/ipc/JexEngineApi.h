@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "JexClientAccount.h"
 #include "JexClientContext.h"
 #include "JexResult.h"
 #include "JexString.h"
@@ -20,6 +21,10 @@ JexResult JexOnAppStop(JexClientContext* context);
 // Provisioning comes from local clients; without accounts the engine is not
 // provisioned.
 bool JexIsProvisioned(JexClientContext* context);
+// Starts a login of the account (task 303 with the account id); the login
+// itself comes with the account services. The task id, or 2 when none
+// could be queued.
+uint32_t JexAccountLogin(JexClientAccount* account, bool silent);
 
 // The stored device profile (configuration key 0), null when none.
 JexTransportProfile JexGetDeviceProfileInfo(JexClientContext* context);

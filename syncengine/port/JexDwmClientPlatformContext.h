@@ -47,7 +47,7 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
 
   JexDeviceInformation* createDeviceInformation() override;
   // The upgrade handler for the transport manager, owned by the caller.
-  JexClientUpgradeHandler* createPlatformUpgradeHandler(JexClientTransportManager* transportManager);
+  JexClientUpgradeHandler* createPlatformUpgradeHandler(JexClientTransportManager* transportManager) override;
   JexResourceManager* createResourceManager() override;
   JexResult initNetManager() override;
   JexResult initRelayInfo() override;

@@ -38,7 +38,7 @@ class JexDwmDeviceInformation : public JexDeviceInformation,
   }
   bool getSimInfo(JexSimInfo& out) override;
   JexResult setFastDormancyEnabled(bool enabled) override;
-  uint8_t getMinBatteryLevelDisconnect() override { return 15; }
+  uint8_t getMinBatteryLevelDisconnect() const override { return 15; }
   uint8_t getDeviceInformationMode(JexInformationKey key) override { return key <= 2 ? 2 : 0; }
   uint32_t getDeviceInformation(JexInformationKey key) override;
 

@@ -19,7 +19,8 @@ JexLogger* log() { return JexLogger::getLogger("qxapi"); }
 JexClientConnectionManager::JexClientConnectionManager(JexClientContext* context, JexDeviceInformation* deviceInformation)
     : m_context(context), m_deviceInformation(deviceInformation), m_state(JEX_CONN_STATE_DISCONNECTED),
       m_dataSocket(nullptr), m_keepAlivePercent(-1), m_lastLinkResult(JEX_S_OK), m_coverageLosses(0) {
-  if (m_deviceInformation) m_deviceInformation->setConnectionManager(this);
+  m_connectionSettings.reset(new JexConnectionSettings(this));
+  if (m_deviceInformation) m_deviceInformation->initializeDeviceInformation(this, m_connectionSettings.get());
 }
 
 JexClientConnectionManager::~JexClientConnectionManager() {}
@@ -55,6 +56,7 @@ JexResult JexClientConnectionManager::setConnectionInfo(const char* host, uint16
 }
 
 void JexClientConnectionManager::scheduleNextConnectionTransition() {
+  ++m_transitionSchedules;
   if (JexLogger* l = log()) l->info("next connection transition: the relay link stays down (no relay transport)");
 }
 
@@ -67,12 +69,14 @@ void JexClientConnectionManager::onCancelNetworkLinkComplete() {
   if (JexLogger* l = log()) l->info("network link request cancelled");
 }
 
-void JexClientConnectionManager::onCoverageLost() {
-  ++m_coverageLosses;
+void JexClientConnectionManager::terminateConnection(uint8_t reason) {
+  m_lastTerminationReason = reason;
+  if (reason == JEX_CONN_REASON_NETWORK_LINK_LOST) ++m_coverageLosses;
   if (m_state == JEX_CONN_STATE_DISCONNECTED) return;
-  if (JexLogger* l = log()) l->info("coverage lost - taking the relay link down");
+  if (JexLogger* l = log()) l->info("taking the relay link down (reason %d)", reason);
   m_dataSocket = nullptr;
   m_state = JEX_CONN_STATE_DISCONNECTED;
+  if (m_connectionSettings) m_connectionSettings->checkCurrentProfileType();
 }
 
 JexResult JexClientConnectionManager::processTrigger(const JexString& text) {

@@ -1,18 +1,23 @@
 #pragma once
-// The engine's relay connection manager as far as the service needs it
-// before the relay transport exists: the relay address (kept in the client
-// configuration as rel_addr_info), the connection state (disconnected until
-// a relay link is made), the data socket of a link, and the device
-// information it owns. Owned by the client context; main thread only.
+// The engine's relay connection manager as far as the service and the
+// transport need it so far: the relay address (kept in the client
+// configuration as rel_addr_info), the connection state, the data socket of
+// a link, the device information and the connection settings it owns, and
+// the clocks and counters the transport and the schedule read. Opening,
+// keeping alive and re-opening the link attach here. Owned by the client
+// context; main thread only.
 
 #include <cstdint>
 #include <memory>
 
+#include "JexConnectionSettings.h"
+#include "JexDateTime.h"
 #include "JexDeviceInformation.h"
 #include "JexResult.h"
 #include "JexSocket.h"
 #include "JexString.h"
 
+class JexAsyncSocketSynchronizer;
 class JexClientContext;
 
 typedef uint8_t JexClientConnectionState;
@@ -22,6 +27,13 @@ constexpr JexClientConnectionState JEX_CONN_STATE_CONNECTING = 3;
 constexpr JexClientConnectionState JEX_CONN_STATE_SOCKET_CONNECTED = 4;
 constexpr JexClientConnectionState JEX_CONN_STATE_CONNECTED = 5;
 constexpr JexClientConnectionState JEX_CONN_STATE_DISCONNECTING = 6;
+
+// Why the link goes up or down (the reasons the transport names).
+typedef uint8_t JexConnectionReason;
+constexpr JexConnectionReason JEX_CONN_REASON_KEEPALIVE_TIMED_OUT = 7;
+constexpr JexConnectionReason JEX_CONN_REASON_CLIENT_PAUSED = 16;
+constexpr JexConnectionReason JEX_CONN_REASON_NETWORK_LINK_LOST = 17;
+constexpr JexConnectionReason JEX_CONN_REASON_ROAMING = 22;
 
 class JexClientConnectionManager {
  public:
@@ -44,15 +56,45 @@ class JexClientConnectionManager {
   JexAsyncSocket* getDataSocket() const { return m_dataSocket; }
   void setDataSocket(JexAsyncSocket* socket) { m_dataSocket = socket; }
   JexDeviceInformation* getDeviceInformation() const { return m_deviceInformation.get(); }
+  JexConnectionSettings* getConnectionSettings() const { return m_connectionSettings.get(); }
   JexClientContext* getContext() const { return m_context; }
+  // The link's buffered streams; null while the manager has no link.
+  JexAsyncSocketSynchronizer* getSocketSynchronizer() const { return m_synchronizer; }
+
+  // Takes the link down for the reason (a JexConnectionReason).
+  void terminateConnection(uint8_t reason);
+  uint8_t getLastTerminationReason() const { return m_lastTerminationReason; }
+  // Whether the link may go down now (nothing needs it).
+  bool canTerminateConnection() const { return m_canTerminate; }
+  void setCanTerminateConnection(bool can) { m_canTerminate = can; }
+  // The number of pieces of work that need the link.
+  uint32_t getConnectionRequirementCount() const { return m_connectionRequirements; }
+  void setConnectionRequirementCount(uint32_t count) { m_connectionRequirements = count; }
+  bool getTriggerReceived() const { return m_triggerReceived; }
+  void setTriggerReceived(bool received) { m_triggerReceived = received; }
+  bool isInactivityReached() const { return m_inactivityReached; }
+  void setInactivityReached(bool reached) { m_inactivityReached = reached; }
+  // Null until the link was up once.
+  const JexDateTime& getLastConnectedTime() const { return m_lastConnected; }
+  void setLastConnectedTime(const JexDateTime& time) { m_lastConnected = time; }
+  void updateReconnectWaitTime(bool reset) { ++m_reconnectWaitUpdates; }
+  int getReconnectWaitUpdates() const { return m_reconnectWaitUpdates; }
+  int getTransitionSchedules() const { return m_transitionSchedules; }
+  // Traffic on the link for the account instance (0: the relay itself).
+  void updateSocketActivityTime(uint8_t instance) { ++m_socketActivity; }
+  int getSocketActivityUpdates() const { return m_socketActivity; }
+  // A keep-alive was answered (or not); the check of socket inactivity is
+  // planned again from the new clocks.
+  void updateKeepaliveSendTime(bool answered) { m_keepaliveAnswered += answered ? 1 : 0; }
+  void rescheduleSocketTimeoutCheck() { ++m_socketTimeoutChecks; }
+  int getKeepalivesAnswered() const { return m_keepaliveAnswered; }
+  int getSocketTimeoutChecks() const { return m_socketTimeoutChecks; }
 
   // Plans the next connect or disconnect; without a relay transport the
   // engine stays disconnected and only logs.
   void scheduleNextConnectionTransition();
   void onEstablishNetworkLinkComplete(JexResult result);
   void onCancelNetworkLinkComplete();
-  // Coverage went away: the link is taken down.
-  void onCoverageLost();
   // A wake-up trigger text; kept (the relay link that acts on it is not
   // built yet).
   JexResult processTrigger(const JexString& text);
@@ -60,11 +102,25 @@ class JexClientConnectionManager {
   void setKeepAlivePercent(int percent) { m_keepAlivePercent = percent; }
   int getKeepAlivePercent() const { return m_keepAlivePercent; }
   JexResult getLastLinkResult() const { return m_lastLinkResult; }
+  // Links taken down because the network went away (reason 17).
   int getCoverageLossCount() const { return m_coverageLosses; }
 
  private:
   JexClientContext* m_context;
   std::unique_ptr<JexDeviceInformation> m_deviceInformation;
+  std::unique_ptr<JexConnectionSettings> m_connectionSettings;
+  JexAsyncSocketSynchronizer* m_synchronizer = nullptr;
+  uint8_t m_lastTerminationReason = 0;
+  bool m_canTerminate = false;
+  uint32_t m_connectionRequirements = 0;
+  bool m_triggerReceived = false;
+  bool m_inactivityReached = false;
+  JexDateTime m_lastConnected;
+  int m_reconnectWaitUpdates = 0;
+  int m_transitionSchedules = 0;
+  int m_socketActivity = 0;
+  int m_keepaliveAnswered = 0;
+  int m_socketTimeoutChecks = 0;
   JexClientConnectionState m_state;
   JexAsyncSocket* m_dataSocket;
   int m_keepAlivePercent;

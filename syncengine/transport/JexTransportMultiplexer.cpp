@@ -162,6 +162,8 @@ JexTransportAddress JexTransportMultiplexer::localAddress(uint8_t instance) {
 
 JexResult JexTransportMultiplexer::writePacket(const JexTransportPacketHeader& header, const uint8_t* body,
                                                uint32_t count) {
+  // Without a link nothing can be sent.
+  if (!m_output) return JEX_E_INVALID_STATE;
   JexResult r = header.serialize(m_output);
   if (JexSucceeded(r) && count) r = m_output->write(body, count);
   if (JexSucceeded(r)) r = m_output->flush();
@@ -387,6 +389,7 @@ JexResult JexTransportMultiplexer::sendFullStatus(uint8_t instance, const JexTra
 
 JexResult JexTransportMultiplexer::sendLinkKeepalive() {
   logDebug("Sending link keepalive");
+  if (!m_output) return JEX_E_INVALID_STATE;
   JexResult r = m_output->writeShort(JEX_TRANSPORT_KEEPALIVE);
   if (JexSucceeded(r)) r = m_output->flush();
   if (JexSucceeded(r) && m_keepaliveSentTime == 0) m_keepaliveSentTime = now();

@@ -87,6 +87,13 @@ class JexTransportMultiplexer : public JexTransport {
   // 0 when a packet or keep-alive was consumed, "Nothing to do" when more
   // bytes are needed, a failure otherwise (the owner drops the link).
   JexResult processInput(bool bufferFull);
+  // The link's streams (null: no link; sends then fail with "Invalid
+  // state"). The input state starts over.
+  void setStreams(JexOutputStream* output, JexInputStream* input) {
+    m_output = output;
+    m_input = input;
+    resetInput();
+  }
   void processTimeouts();
   void resetInput();
   bool hasPendingData() const { return !m_deliveries.empty() || !m_pending.empty(); }

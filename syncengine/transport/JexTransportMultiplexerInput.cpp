@@ -54,6 +54,7 @@ void JexTransportMultiplexer::resetInput() {
 }
 
 JexResult JexTransportMultiplexer::processInput(bool bufferFull) {
+  if (!m_input) return JEX_S_NOTHING_TO_DO;
   if (m_inputBusy) {
     logError("Recursive input processing detected, canceling inner attempt");
     return JEX_S_NOTHING_TO_DO;

@@ -1,8 +1,11 @@
 #pragma once
-// What the multiplexer needs of the transport settings: the local address
-// and profile, endpoint information, relay id hints, the security context,
-// packet ids and sequence numbers.
+// Everything the multiplexer and the provisioning handlers learn about
+// addresses, keys and endpoints: the local address and profile, the relay's
+// and the endpoints' information, the device key pair, relay id hints, the
+// security context, packet ids and sequence numbers.
 
+#include "JexBlob.h"
+#include "JexError.h"
 #include "JexTransportAddress.h"
 #include "JexTransportProfile.h"
 
@@ -13,10 +16,23 @@ class JexTransportSettings {
  public:
   virtual ~JexTransportSettings() {}
   virtual JexTransportAddress getLocalAddress() = 0;
+  // After relay registration; null address or information forgets them.
+  virtual void setRelayInfo(const JexTransportAddress* address, const JexEndpointInfo* info) = 0;
   // A new copy the caller releases, or null; result tells "Not found" apart.
   virtual JexEndpointInfo* getEndpointInfo(uint8_t instance, const JexTransportAddress* address, JexResult* result) = 0;
   virtual JexResult setEndpointInfo(uint8_t instance, const JexTransportAddress* address, bool persist,
                                     JexEndpointInfo* info) = 0;
+  // Makes the device key pair when there is none; true.
+  virtual bool ensureKeys() = 0;
+  // Forgets the key pair and makes a new one.
+  virtual void resetKeys() = 0;
+  virtual JexBlob getPublicKey() = 0;
+  virtual JexBlob getPrivateKey() = 0;
+  virtual JexError login(const JexTransportAddress* source, const JexTransportAddress* destination) {
+    return JexError();
+  }
+  // A logout command for the account of destination's instance.
+  virtual void logout(const JexTransportAddress* source, const JexTransportAddress* destination) {}
   virtual uint8_t getRelayIdHint(const JexTransportAddress* address) = 0;
   virtual void setRelayIdHint(const JexTransportAddress* address, uint8_t hint) = 0;
   virtual JexSecurityUtils* getSecurityUtils() = 0;

@@ -63,6 +63,11 @@ const JexTransportAddress kRelay(0xC00001, 0x40000001, 0);
 class TestSettings : public JexTransportSettings {
  public:
   JexTransportAddress getLocalAddress() override { return kLocal; }
+  void setRelayInfo(const JexTransportAddress*, const JexEndpointInfo*) override {}
+  bool ensureKeys() override { return true; }
+  void resetKeys() override {}
+  JexBlob getPublicKey() override { return JexBlob(); }
+  JexBlob getPrivateKey() override { return JexBlob(); }
   JexEndpointInfo* getEndpointInfo(uint8_t, const JexTransportAddress* address, JexResult* result) override {
     auto it = endpoints.find(address->getHostId());
     *result = it == endpoints.end() ? JEX_E_NOT_FOUND : JEX_S_OK;

@@ -1,0 +1,59 @@
+// The relay side's state of one account.
+
+#include "JexClientAccount.h"
+
+#include "JexClientContext.h"
+#include "JexClientService.h"
+
+JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_context(context), m_id(id) {}
+
+JexClientAccount::~JexClientAccount() {}
+
+void JexClientAccount::setAccountStatus(JexClientAccountStatus status, int32_t code) {
+  m_status = status;
+  m_statusCode = code;
+}
+
+void JexClientAccount::setEndpointAddress(const JexTransportAddress* address) {
+  m_endpointAddress.reset(address ? new JexTransportAddress(*address) : nullptr);
+}
+
+void JexClientAccount::setEndpointInfo(const JexEndpointInfo* info) {
+  m_endpointInfo.reset(info ? info->clone() : nullptr);
+}
+
+void JexClientAccount::setAccountConnectionUp(bool up, bool timeOutPendingData, int32_t code) {
+  m_connectionUp = up;
+  m_connectionCode = code;
+  if (timeOutPendingData) {
+    ++m_pendingDataTimeOuts;
+    m_pendingData = m_pendingHighPriority = false;
+  }
+}
+
+bool JexClientAccount::hasPendingData(bool highPriorityOnly) const {
+  return m_pendingData && (!highPriorityOnly || m_pendingHighPriority);
+}
+
+JexClientService* JexClientAccount::getActiveServiceById(uint16_t serviceId) const {
+  auto it = m_services.find(serviceId);
+  return it == m_services.end() ? nullptr : it->second.get();
+}
+
+void JexClientAccount::addService(JexClientService* service) {
+  if (service) m_services[service->getServiceId()].reset(service);
+}
+
+JexConnectionProfile JexClientAccount::getConnectionProfile(JexCfgAccountKey kind) const {
+  JexConnectionProfile global = m_context ? m_context->getGlobalConnectionProfile(kind == JEX_PROFILE_ROAMING)
+                                          : JexConnectionProfile(JexObject());
+  JexConnectionProfile profile = global.isNull() ? JexConnectionProfile()
+                                                 : JexConnectionProfile(global.deepClone());
+  auto own = m_profiles.find(kind);
+  if (own != m_profiles.end() && !own->second.isNull()) profile.putAll(own->second.intMapData());
+  return profile;
+}
+
+void JexClientAccount::setConnectionProfile(JexCfgAccountKey kind, const JexConnectionProfile& profile) {
+  m_profiles[kind] = profile;
+}

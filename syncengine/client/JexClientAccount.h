@@ -1,0 +1,106 @@
+#pragma once
+// One account of the engine as the relay side sees it: its id (the
+// transport instance of its services), status, pause state, the endpoint
+// that serves it and what is known of that endpoint, its active services,
+// its connection profiles and the marks the transport sets on it. The
+// account's registration, login, tasks and storage come with the account
+// services; this holds the state they share with the relay side. Owned by
+// the client context; main thread only.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "JexConnectionProfile.h"
+#include "JexEndpointInfo.h"
+#include "JexTransportAddress.h"
+
+class JexClientContext;
+class JexClientService;
+
+typedef uint8_t JexClientAccountStatus;
+constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_ACTIVE = 3;
+constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_RELOGIN_NEEDED = 4;
+constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_BEING_REMOVED = 5;
+constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_SUBSCRIPTION_EXPIRED = 6;
+constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_LOCAL = 254;
+
+class JexClientAccount {
+ public:
+  JexClientAccount(JexClientContext* context, uint8_t id);
+  virtual ~JexClientAccount();
+  JexClientAccount(const JexClientAccount&) = delete;
+  JexClientAccount& operator=(const JexClientAccount&) = delete;
+
+  JexClientContext* getContext() const { return m_context; }
+  uint8_t getAccountId() const { return m_id; }
+  JexClientAccountStatus getAccountStatus() const { return m_status; }
+  int32_t getAccountStatusCode() const { return m_statusCode; }
+  void setAccountStatus(JexClientAccountStatus status, int32_t code);
+  // 0 running; 1 or 2 paused.
+  uint8_t getPauseState() const { return m_pauseState; }
+  void setPauseState(uint8_t state) { m_pauseState = state; }
+  bool isPaused() const { return m_pauseState == 1 || m_pauseState == 2; }
+
+  // The endpoint serving the account; null when it has none yet.
+  const JexTransportAddress* getEndpointAddress() const { return m_endpointAddress.get(); }
+  void setEndpointAddress(const JexTransportAddress* address);
+  // Not owned by the caller: the account keeps its own copy.
+  const JexEndpointInfo* getEndpointInfo() const { return m_endpointInfo.get(); }
+  void setEndpointInfo(const JexEndpointInfo* info);
+
+  // Link state toward the account's endpoint: up or down, whether pending
+  // data was timed out with the change, and the NACK code behind it.
+  void setAccountConnectionUp(bool up, bool timeOutPendingData, int32_t code);
+  bool isAccountConnectionUp() const { return m_connectionUp; }
+  int32_t getConnectionCode() const { return m_connectionCode; }
+  int getPendingDataTimeOuts() const { return m_pendingDataTimeOuts; }
+  void cancelAllUploads() { ++m_uploadCancellations; }
+  int getUploadCancellations() const { return m_uploadCancellations; }
+  void setAllowSelfSignedCertificate(bool allow) { m_allowSelfSigned = allow; }
+  bool getAllowSelfSignedCertificate() const { return m_allowSelfSigned; }
+  bool hasDeferredWork() const { return m_deferredWork; }
+  void setDeferredWork(bool deferred) { m_deferredWork = deferred; }
+  bool isAcceptingRequests() const { return m_acceptingRequests; }
+  void setAcceptingRequests(bool accepting) { m_acceptingRequests = accepting; }
+  bool isDataPendingOnConnector() const { return m_dataPendingOnConnector; }
+  void setDataPendingOnConnector(bool pending) { m_dataPendingOnConnector = pending; }
+  bool hasPendingData(bool highPriorityOnly) const;
+  void setPendingData(bool pending, bool highPriority) {
+    m_pendingData = pending;
+    m_pendingHighPriority = highPriority;
+  }
+
+  // The service with that content id, null when none is active. The
+  // account owns what it is given.
+  JexClientService* getActiveServiceById(uint16_t serviceId) const;
+  void addService(JexClientService* service);
+  bool hasActiveService() const { return !m_services.empty(); }
+
+  // A new profile: a deep copy of the global home profile (the roaming one
+  // for kind 0x11), an empty one without it, with the account's own record
+  // of that kind laid over it key by key.
+  JexConnectionProfile getConnectionProfile(JexCfgAccountKey kind) const;
+  void setConnectionProfile(JexCfgAccountKey kind, const JexConnectionProfile& profile);
+
+ private:
+  JexClientContext* m_context;
+  uint8_t m_id;
+  JexClientAccountStatus m_status = JEX_ACCOUNT_STATUS_ACTIVE;
+  int32_t m_statusCode = 0;
+  uint8_t m_pauseState = 0;
+  std::unique_ptr<JexTransportAddress> m_endpointAddress;
+  std::unique_ptr<JexEndpointInfo> m_endpointInfo;
+  bool m_connectionUp = true;
+  int32_t m_connectionCode = 0;
+  int m_pendingDataTimeOuts = 0;
+  int m_uploadCancellations = 0;
+  bool m_allowSelfSigned = true;
+  bool m_deferredWork = false;
+  bool m_acceptingRequests = true;
+  bool m_dataPendingOnConnector = false;
+  bool m_pendingData = false;
+  bool m_pendingHighPriority = false;
+  std::map<uint16_t, std::unique_ptr<JexClientService>> m_services;
+  std::map<JexCfgAccountKey, JexConnectionProfile> m_profiles;
+};
