@@ -15,47 +15,11 @@
 #include "qeltest/QelTest.h"
 
 using relaytest::hex;
+using relaytest::PipeInput;
 using relaytest::runOracle;
 using relaytest::unhex;
 
 namespace {
-
-// The link's input: bytes arrive when the test appends them.
-class PipeInput : public JexInputStream {
- public:
-  void append(const std::vector<uint8_t>& bytes, size_t from = 0, size_t to = SIZE_MAX) {
-    to = std::min(to, bytes.size());
-    m_bytes.insert(m_bytes.end(), bytes.begin() + from, bytes.begin() + to);
-  }
-  JexResult read(uint8_t* buffer, uint32_t count, uint32_t* got) override {
-    *got = std::min<uint32_t>(count, getAvailableBytes());
-    std::copy(m_bytes.begin() + m_position, m_bytes.begin() + m_position + *got, buffer);
-    m_position += *got;
-    return *got || !count ? JEX_S_OK : JEX_S_END_OF_STREAM;
-  }
-  JexResult skip(uint32_t count, uint32_t* skipped) override {
-    *skipped = std::min<uint32_t>(count, getAvailableBytes());
-    m_position += *skipped;
-    return JEX_S_OK;
-  }
-  uint32_t getAvailableBytes() override { return static_cast<uint32_t>(m_bytes.size() - m_position); }
-  bool supportsAccurateAvailableBytes() override { return true; }
-  // Like the socket's buffer, the pipe can return to a mark.
-  bool mark(int32_t) override {
-    m_mark = m_position;
-    return true;
-  }
-  bool resetToMark() override {
-    m_position = m_mark;
-    return true;
-  }
-  bool supportsMark() override { return true; }
-
- private:
-  std::vector<uint8_t> m_bytes;
-  size_t m_position = 0;
-  size_t m_mark = 0;
-};
 
 const JexTransportAddress kLocal(0x123456, 0x9ABCDEF0, 0);
 const JexTransportAddress kRelay(0xC00001, 0x40000001, 0);

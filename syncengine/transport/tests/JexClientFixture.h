@@ -1,0 +1,130 @@
+#pragma once
+// A client context for the relay side's tests: the real configuration in a
+// host root folder, the real connection manager, transport manager and task
+// processor, a timer queue that the test runs by hand, and device facts the
+// test sets. The link's streams are a pipe the test fills and a buffer it
+// reads, decoded by the relay emulator.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JexAbstractFile.h"
+#include "JexClientAccount.h"
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexClientContext.h"
+#include "JexClientObserver.h"
+#include "JexClientService.h"
+#include "JexClientTaskProcessor.h"
+#include "JexClientTransportManager.h"
+#include "JexDeviceInformation.h"
+#include "JexMemoryStreams.h"
+#include "JexRelayEmulator.h"
+#include "JexSecurityUtils.h"
+#include "JexTimer.h"
+#include "qeltest/QelTest.h"
+
+namespace clienttest {
+
+class ManualTimer : public JexTimer {
+ public:
+  JexResult startTimer(uint32_t) override { return JEX_S_OK; }
+  void cancelTimer() override {}
+};
+
+class TestDevice : public JexDeviceInformation {
+ public:
+  void initializeDeviceObservers() override { ++observersStarted; }
+  JexString getSerialNumber() override { return JexString(serial.c_str()); }
+  uint8_t getDeviceInformationMode(JexInformationKey key) override { return key <= 2 ? mode : 0; }
+  uint32_t getDeviceInformation(JexInformationKey key) override {
+    ++readings;
+    return key == JEX_INFO_BATTERY_LEVEL ? battery : key == JEX_INFO_NETWORK_COVERAGE ? coverage : network;
+  }
+  std::u16string serial = u"356938035643809";
+  uint8_t mode = 0;
+  uint32_t battery = 80, coverage = 1, network = 1;
+  int readings = 0, observersStarted = 0;
+};
+
+class RecordingClientObserver : public JexClientObserver {
+ public:
+  void handleClientNotification(uint32_t id, const JexObject&) override { notifications.push_back(id); }
+  std::vector<uint32_t> notifications;
+};
+
+class TestContext : public JexClientContext {
+ public:
+  explicit TestContext(const std::u16string& serial = u"356938035643809") : JexClientContext(nullptr), m_serial(serial) {
+    m_timer = new ManualTimer();
+    m_observer = observer = new RecordingClientObserver();
+    initialize();
+    m_taskProcessor = new JexClientTaskProcessor(this);
+  }
+  ~TestContext() override { uninitialize(); }
+
+  JexDeviceInformation* createDeviceInformation() override {
+    device = new TestDevice();
+    device->serial = m_serial;
+    return device;
+  }
+  JexResult createDefaultDeviceProfile(bool) override { return JEX_S_OK; }
+  void prepareForAccountCreation() override {}
+  void createInfoFile(JexClientTask*) override {}
+  JexString getResourcePath() override { return JexString(u"/Res"); }
+  JexString getRootDataFilePath() override { return JexString(u"/Home/data"); }
+  JexObjectList getLogDirectories() override { return JexObjectList(); }
+  JexObjectList getLogFilePaths() override { return JexObjectList(); }
+  int needToSetLogLevelBySettings() override { return 0; }
+  int getTaskMaxDelayCount(JexClientTask*) override { return 0; }
+  JexResult establishNetworkLinkPlat() override { return JEX_S_OK; }
+  void cancelEstablishNetworkLinkPlat() override {}
+
+  JexClientAccount* addTestAccount(uint8_t id) {
+    auto* account = new JexClientAccount(this, id);
+    addAccount(account);
+    return account;
+  }
+  JexClientTransportSettings* settings() const { return getTransportManager()->getTransportSettings(); }
+  JexTransportMultiplexer* mux() const { return getTransportManager()->getMultiplexer(); }
+  // The tasks of the type not yet finished.
+  int tasksOfType(uint32_t type) const {
+    int n = 0;
+    for (int32_t i = 0; i < getTaskProcessor()->getTaskCount(); ++i)
+      if (getTaskProcessor()->getTaskAt(i)->getTaskType() == type) ++n;
+    return n;
+  }
+
+  TestDevice* device = nullptr;
+  RecordingClientObserver* observer = nullptr;
+
+ private:
+  std::u16string m_serial;
+};
+
+// A host root with the data folder and a master key for this run.
+class ClientTest : public qeltest::HostRootTest {
+ protected:
+  void SetUp() override {
+    HostRootTest::SetUp();
+    std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data"))->createDir();
+    uint8_t master[16];
+    JexSecurityUtils::getRandomBytes(master, sizeof master);
+    JexSecurityUtils::setMasterKeySetting(relaytest::hex(master, sizeof master).c_str());
+  }
+  void TearDown() override {
+    JexSecurityUtils::setMasterKeySetting(nullptr);
+    HostRootTest::TearDown();
+  }
+  // The configuration as a fresh reader sees it on disk.
+  JexObject stored(int32_t key) {
+    JexClientConfig config{JexString(u"/Home/data")};
+    EXPECT_EQ(config.load(), JEX_S_OK);
+    return config.getValue(key);
+  }
+};
+
+}  // namespace clienttest
