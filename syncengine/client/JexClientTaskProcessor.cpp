@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
 #include "JexLogger.h"
@@ -94,6 +95,17 @@ void JexClientTaskProcessor::cancelAllTasks() {
 }
 
 JexResult JexClientTaskProcessor::processTask(JexClientTask* task) {
+  // The device facts that are polled: read again (the poll queues the next).
+  JexClientConnectionManager* connection = m_context->getConnectionManager();
+  JexDeviceInformation* device = connection ? connection->getDeviceInformation() : nullptr;
+  if (device && !task->isDone()) {
+    switch (task->getTaskType()) {
+      case JEX_TASK_CONN_MAN_BATTERY_POLL: device->pollBattery(); break;
+      case JEX_TASK_CONN_MAN_NETWORK_COVERAGE_POLL: device->pollNetworkCoverage(); break;
+      case JEX_TASK_CONN_MAN_REGISTERED_NETWORK_POLL: device->pollRegisteredNetwork(); break;
+      default: break;
+    }
+  }
   // A task nobody handles ends at once; a finished one reports its end.
   if (!task->isDone()) task->updateTaskState(JEX_TASK_STATE_DONE);
   taskFinished(task, true);
