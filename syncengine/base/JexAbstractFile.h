@@ -35,6 +35,9 @@ class JexAbstractFile {
   virtual void close() = 0;
   virtual bool create(CreateMode mode, int32_t access, int32_t share) = 0;
   virtual bool createDir() = 0;
+  // Restricts the file (or folder) to the engine's own user, for files that
+  // hold protected keys; false when the platform cannot.
+  virtual bool setOwnerOnly() { return false; }
   // Closes, then deletes the file, or the directory with its content.
   virtual bool deleteFile(bool recursive) = 0;
   virtual bool exists() const = 0;

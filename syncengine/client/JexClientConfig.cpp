@@ -63,6 +63,8 @@ JexResult JexClientConfig::commit() {
   std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(temporary.c_str()));
   if (!file.get()) return JEX_E_OUT_OF_MEMORY;
   if (!file->create(1, 2, 0)) return file->getLastErrorCode();
+  // The file holds the encrypted private key and the relay's record.
+  file->setOwnerOnly();
   JexResult result;
   {
     JexAbstractFileOutputStream out(file.get(), false);

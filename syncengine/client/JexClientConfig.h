@@ -4,7 +4,8 @@
 // the global settings, kept together in "<data folder>/config.bin". A
 // commit writes "config.tmp" completely before it replaces the old file, so
 // a kill at any moment leaves either the old or the new values (load falls
-// back to the new file when the old one is already gone). Owned by
+// back to the new file when the old one is already gone). The file is
+// owner-only. Owned by
 // the client context; main thread only.
 
 #include "JexIntArrayMap.h"

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "JexDwmOwnerOnly.h"
 #include "JexDwmValueConversions.h"
 #include "Qel/Io/DirEntry.h"
 #include "Qel/Io/DirEnumerator.h"
@@ -65,6 +66,8 @@ bool JexDwmFile::create(CreateMode mode, int32_t access, int32_t share) {
   const char16_t* modeText = (mode == 1 || (mode == 0 && !exists())) ? u"w+" : accessMode(access);
   return openWithMode(modeText, true);
 }
+
+bool JexDwmFile::setOwnerOnly() { return dwm_setOwnerOnly(qel(m_path)) == E_SUCCESS; }
 
 bool JexDwmFile::createDir() {
   std::unique_ptr<JexAbstractFile> parent(getParentFolder());

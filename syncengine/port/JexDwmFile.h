@@ -27,6 +27,7 @@ class JexDwmFile : public JexAbstractFile {
   // values open an existing file.
   bool create(CreateMode mode, int32_t access, int32_t share) override;
   bool createDir() override;
+  bool setOwnerOnly() override;
   bool deleteFile(bool recursive) override;
   bool exists() const override;
   JexString getFileName() const override;

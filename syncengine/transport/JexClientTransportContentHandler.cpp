@@ -23,6 +23,10 @@ constexpr uint8_t kNackContentHandlerUnavailable = 24;
 constexpr uint8_t kNackApplicationError = 255;
 }  // namespace
 
+JexClientTransportContentHandler::~JexClientTransportContentHandler() {
+  if (JexTransportMultiplexer* mux = m_manager ? m_manager->getMultiplexer() : nullptr) mux->removeContentHandler(this);
+}
+
 JexResult JexClientTransportContentHandler::dataReceived(void* token, const JexTransportPacketHeader* header,
                                                          uint16_t contentId, uint16_t commandId, JexInputStream* body) {
   return processData(JEX_RECEIVED_DATA, token, header, contentId, commandId, body);

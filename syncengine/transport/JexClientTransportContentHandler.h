@@ -18,6 +18,8 @@ constexpr JexReceivedDataStyle JEX_RECEIVED_RESPONSE = 2;
 class JexClientTransportContentHandler : public JexTransportContentHandler {
  public:
   explicit JexClientTransportContentHandler(JexClientTransportManager* manager) : m_manager(manager) {}
+  // Leaves every registration with the manager's multiplexer.
+  ~JexClientTransportContentHandler() override;
   JexClientTransportContentHandler(const JexClientTransportContentHandler&) = delete;
   JexClientTransportContentHandler& operator=(const JexClientTransportContentHandler&) = delete;
 

@@ -93,7 +93,6 @@ JexClientTransportManager::~JexClientTransportManager() {
   if (m_multiplexer) {
     m_multiplexer->setTrafficObserver(nullptr);
     m_multiplexer->setStatusProvider(nullptr);
-    if (m_contentHandler) m_multiplexer->removeContentHandler(m_contentHandler.get());
   }
   m_upgradeHandler.reset();
   m_deliveryObserver.reset();

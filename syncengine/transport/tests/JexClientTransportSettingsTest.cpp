@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "JexClientFixture.h"
@@ -47,6 +49,9 @@ TEST_F(JexClientTransportSettingsTest, KeysAreMadeOnceAndStoredEncrypted) {
   EXPECT_TRUE(present(stored(JEX_CFG_PRIVATE_KEY_ENCRYPTED)));
   EXPECT_FALSE(present(stored(JEX_CFG_PRIVATE_KEY)));
   EXPECT_FALSE(fileHolds(ReadFile("Home/data/config.bin"), privateKey));
+  struct stat info;
+  ASSERT_EQ(stat(HostPath("Home/data/config.bin").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
   // After a restart the same pair is read back.
   TestContext again;
   again.settings()->ensureKeys();
