@@ -1,5 +1,5 @@
 // Feeds arbitrary files to the readers of the service table, the basket
-// file and the string table, as a damaged or hand-edited file on the phone
+// file, the string table and the resource list, as a damaged or hand-edited file on the phone
 // would reach them.
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 
 #include "Qel/Host/HostEnvironment.h"
 #include "data/DataManager.h"
+#include "resource/ResManager.h"
 #include "util/StringTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -25,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Qel::Host::SetResourceRoot(root + "/Res");
         DataManager::Create();
         StringTable::Create();
+        ResManager::Create();
     }
-    for (const char* name : {"/Home/input.xml", "/Res/String/values/strings.xml"}) {
+    for (const char* name : {"/Home/input.xml", "/Res/String/values/strings.xml", "/Res/resource.xml"}) {
         FILE* f = std::fopen((root + name).c_str(), "wb");
         if (!f) return 0;
         std::fwrite(data, 1, size, f);
@@ -39,5 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     d.Clear();
     StringTable::ms_this->LoadStringTable();
     StringTable::ms_this->GetString(Qel::Base::String(u"STR_DOWNLOADING"));
+    ResManager::ms_this->Load(RES_GROUP_ALL);
+    ResManager::ms_this->GetGenreBitmap(GENRE_ROCK);
+    ResManager::ms_this->Remove(RES_GROUP_ALL);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "download/DBManager.h"
 #include "download/FileDownloader.h"
 #include "request/RequestManager.h"
+#include "resource/ResManager.h"
 #include "util/Log.h"
 #include "util/StringTable.h"
 #include "util/UtilFile.h"
@@ -41,6 +42,7 @@ bool SonaraServices::Start(const String& searchText) {
         g_iSystemDebugLevel = level;
     }
     StringTable::Create();
+    ResManager::Create();
     DataManager::Create();
     DBManager::Create();
     DataManager& data = *DataManager::ms_this;
@@ -48,6 +50,7 @@ bool SonaraServices::Start(const String& searchText) {
     data.LoadBasket(String(u"/Home/basket.xml"));
     if (RequestManager::Create()) ConfigureRequests(*RequestManager::ms_this);
     FileDownloader::Create();
+    ResManager::ms_this->Load(RES_GROUP_ALL);
 
     int mcc = Util::GetMccFromSIM();
     if (mcc == -1) {
@@ -79,5 +82,6 @@ void SonaraServices::Stop() {
     DataManager::Destroy();
     DBManager::Destroy();
     RequestManager::Destroy();
+    ResManager::Destroy();
     StringTable::Destroy();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The start-up and termination of the music store's service singletons, for
 // the application class to call from its initialising and terminating
-// handlers: the string table, data manager, downloaded-files table, request
+// handlers: the string table, picture cache, data manager, downloaded-files table, request
 // manager (with its cache, queue and global settings) and the bought-track
 // downloader, then the SIM's country check. Main thread only.
 

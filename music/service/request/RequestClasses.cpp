@@ -1,12 +1,14 @@
 #include "request/RequestClasses.h"
 
 #include "catalogue/AlbumRequests.h"
+#include "catalogue/PreviewRequests.h"
 #include "catalogue/TrackRequests.h"
 #include "commerce/BasketRequests.h"
 #include "commerce/CardRequests.h"
 #include "commerce/PurchaseRequests.h"
 #include "download/FileDownloadRequest.h"
 #include "oauth/OauthTokenRequests.h"
+#include "resource/ImageRequest.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ template <typename Class> BaseRequest* Make(const RequestData& data, BaseRequest
 
 RequestManager::Factory DefaultRequestFactory(RequestType type) {
     switch (type) {
+    case REQUEST_TYPE_IMAGE: return Make<ImageRequest>;
+    case REQUEST_TYPE_PREVIEW: return Make<PreviewRequest>;
+    case REQUEST_TYPE_PREVIEW_DOWNLOAD: return Make<PreviewDownloadRequest>;
     case REQUEST_TYPE_TOP_ALBUM: return Make<TopAlbumRequest>;
     case REQUEST_TYPE_TOP_TRACK: return Make<TopTrackRequest>;
     case REQUEST_TYPE_FEATURED_ALBUM: return Make<FeaturedAlbumRequest>;

@@ -1,0 +1,108 @@
+#pragma once
+// The music application's pictures: the packaged resources of the list
+// "/Res/resource.xml", loaded by group ("Common", "Player") as screens need
+// them and decoded on first use; album, track and artist pictures fetched
+// from the network, kept in memory under their network image id
+// ("NetImage_<type>_<url>") within a cap of 4 MiB of pixels and trimmed
+// between screens (pictures the current screen stored or read stay); and
+// the decoding and scaling routines behind both. Pictures returned by
+// GetBitmap and GetNetBitmap belong to the manager. Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/String.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Color.h"
+#include "Qel/Media/ImageTypes.h"
+#include "request/RequestData.h"
+
+enum ResGroup : std::uint8_t { RES_GROUP_COMMON = 1, RES_GROUP_PLAYER = 2, RES_GROUP_ALL = 3 };
+enum ResType : std::uint8_t { RES_TYPE_IMAGE = 1, RES_TYPE_SOUND = 2 };
+
+class ResInfo : public Qel::Base::Object {
+public:
+    ~ResInfo() override;
+    ResGroup m_group = ResGroup(0);
+    ResType m_type = ResType(0);
+    Qel::Base::String m_strPath;
+};
+
+class ResManager {
+public:
+    static bool Create();
+    static void Destroy();
+    static ResManager* ms_this;
+    virtual ~ResManager();
+    ResManager(const ResManager&) = delete;
+    ResManager& operator=(const ResManager&) = delete;
+
+    static const char* GetGroupName(int group);
+    static const char* GetTypeName(int type);
+    // Reads the resource list for the groups of the mask ("Common" always);
+    // false when the list cannot be read.
+    bool Load(int mask);
+    bool Load();
+    void Remove(int mask);
+    void Remove();
+    void SetReadyToLoad(int group);
+    void SetReadyToRemove(int group);
+    bool IsLoaded(int group) const { return (loaded_ & group) == group; }
+    const ResInfo* GetResourceInfo(const Qel::Base::String& id) const;
+    // The decoded picture of a packaged resource, or null.
+    Qel::Graphics::Bitmap* GetBitmap(const Qel::Base::String& id);
+    Qel::Graphics::Bitmap* GetGenreBitmap(GenreType genre);
+    void RemoveAll();
+
+    static Qel::Base::String GenerateNetBitmapID(ImageType type, const Qel::Base::String& url);
+    // A cached picture (marked as read by this screen), else a packaged one, or null.
+    Qel::Graphics::Bitmap* GetNetBitmap(const Qel::Base::String& id);
+    // Takes the picture into the cache (a second one under an id is deleted);
+    // false when it could not be kept (the caller keeps it then).
+    bool SetNetBitmap(const Qel::Base::String& id, Qel::Graphics::Bitmap* bitmap);
+    // A new screen: every cached picture counts as not used by it yet.
+    void UpdateNetBitmapRefStatus();
+    // Drops the pictures the current screen has not used, or all of them.
+    void RemoveNetBitmap(bool force);
+    bool CheckMaxNetImageMemory() const { return memory_ > maxMemory_; }
+    long long GetNetImageMemory() const { return memory_; }
+    void SetMaxNetImageMemory(long long bytes) { maxMemory_ = bytes; }
+
+    // Decodes an image held in memory to ARGB8888, scaled to width x height
+    // unless either is 0; the caller owns the result (null on failure).
+    Qel::Graphics::Bitmap* CreateBitmap(const Qel::Base::ByteBuffer* buffer, Qel::Media::ImageFormat format,
+                                        int width, int height, bool keepAspect, bool fill,
+                                        const Qel::Graphics::Color& color);
+    // A scaled copy: fitted into the size with the aspect kept (centred on
+    // the color when filling), or stretched.
+    Qel::Graphics::Bitmap* CreateResizedBitmap(const Qel::Graphics::Bitmap* source, int width, int height,
+                                               bool keepAspect, bool fill, const Qel::Graphics::Color& color);
+
+protected:
+    ResManager();
+
+private:
+    struct Group {
+        std::map<std::u16string, std::unique_ptr<ResInfo>> infos;
+        std::map<std::u16string, std::unique_ptr<Qel::Graphics::Bitmap>> bitmaps;
+    };
+    Group groups_[3];   // by group bit; index 0 stays empty
+    int loaded_ = 0;
+    int toLoad_ = 0;
+    int toRemove_ = 0;
+
+    struct NetImage {
+        int state = 1;   // 0 unused by this screen, 1 stored by it, 2 read by it
+        long long size = 0;
+        std::unique_ptr<Qel::Graphics::Bitmap> bitmap;
+    };
+    void Mark(const std::u16string& id, NetImage& image, int state);
+    std::map<std::u16string, NetImage> images_;
+    std::vector<std::u16string> stored_, read_, unused_;
+    long long memory_ = 0;
+    long long maxMemory_ = 0x400000;
+};
