@@ -1,0 +1,181 @@
+#pragma once
+// Everything that lives as long as the IM client: the models, the binding's
+// request controller, the icon manager, the new-message alert, navigation
+// with its hidden event form, the own presence and name, the pending push
+// message and the lock that serialises every hand-off to the UI thread.
+// IMManager is also the binding's non-model response delegate.
+
+#include "Qel/Base/DateTime.h"
+#include "Qel/Base/String.h"
+#include "build/BuildProfile.h"
+#include "seam/ResponseDelegates.h"
+
+namespace Qel {
+namespace App { class AppRegistry; class AppResource; }
+namespace Base { namespace Runtime { class Mutex; } }
+namespace Graphics { class Bitmap; }
+namespace Media { class Player; }
+namespace System { class Vibrator; }
+namespace Ui { namespace Controls { class Frame; } }
+}
+
+class Contact;
+class ContactIcon;
+class ContactIconModel;
+class ContactModel;
+class GroupModel;
+class IconManager;
+class MessageModel;
+class ModelResponseImpl;
+class PresenceStatus;
+class PropertiesModel;
+class RequestController;
+class SavedMessagesModel;
+class ScreenCreator;
+class ScreenStates;
+class IMModel;
+
+class IMManager : public NonModelResponseDelegate {
+public:
+    ~IMManager() override = default;
+
+    // Start-up and shutdown.
+    static bool initIMManager();
+    static void initModels();
+    static result InitAudioPlayer();
+    static void initRequestController();
+    static void initIconManager();
+    static void setInitState();
+    static void initScreenCreator();
+    static void setState(STATE_T state);
+    static void CleanAllModules();
+    static void ExitApp();
+    static bool OnAppTerminating(Qel::App::AppRegistry& registry, bool urgent);
+    static void OnForeground();
+    static void OnBackground();
+    static void OnLowMemory() {}
+    static void OnScreenOn() {}
+    static void OnScreenOff() {}
+    static void SetAppExitingStatus(bool exiting) { isAppExiting = exiting; }
+    static bool GetAppExitingStatus() { return isAppExiting; }
+
+    // UI hand-off: from any thread; the effect happens on the UI thread.
+    static void notifyEvent(EVENT_T event, void* data);
+    static void notifyEvent(EVENT_T event) { notifyEvent(event, nullptr); }
+    static bool isStateTransitionEvent(EVENT_T event);
+    static void acquireNotificationLock();
+    static void releaseNotificationLock();
+
+    // Accessors.
+    static Qel::Ui::Controls::Frame* getFrame() { return frame; }
+    static void setFrame(Qel::Ui::Controls::Frame* value) { frame = value; }
+    static void setAppResource(Qel::App::AppResource* resource) { appResource = resource; }
+    static ScreenStates* GetScreenStatesObj() { return screenStatesObj; }
+    static ScreenCreator* GetScreenCreator() { return screenCreator; }
+    static RequestController* GetRequestController() { return requestController; }
+    static PresenceStatus* GetSelfStatus() { return selfStatus; }
+    static bool GetIsAppSignedIn() { return isAppSignedIn; }
+    static bool GetIsAppInBackgroundState() { return isAppInBackground; }
+    static void SetAppInBackgroundState(bool value) { isAppInBackground = value; }
+    static bool GetIsPushMessagePresent() { return isPushMsgPresent; }
+    static void setIsPushMessagePresent(bool value) { isPushMsgPresent = value; }
+    static void SetPushSignin(bool value) { isPushSignIn = value; }
+    static Qel::Base::String GetPushMessage() { return pushMessage; }
+    static Qel::Base::String GetPushMessageUser() { return pushMessageUser; }
+    static void setNonBuddyMsgPresent(bool value) { nonBuddyMsgPresent = value; }
+    static void setNonBuddyContact(Contact* contact) { nonBuddyContact = contact; }
+    static void UpdateBadgeNumber() { ++badgeNumber; }
+    static int GetBadgeNumber() { return badgeNumber; }
+    static ContactModel* GetContactModel();
+    static ContactIconModel* GetContactIconModel();
+    static MessageModel* GetMessageModel();
+    static GroupModel* GetGroupModel();
+    static PropertiesModel* GetPropertiesModel();
+    static SavedMessagesModel* GetSavedMessagesModel();
+    // The binding's session store (the Yahoo binding's own); none otherwise.
+    static IMModel* GetSessionModel() { return sessionmodel; }
+    static void SetSessionModel(IMModel* model) { sessionmodel = model; }
+
+    // Push.
+    static bool SetPushMessage(Qel::Base::String text);
+    static Qel::Base::String ParseValue(const Qel::Base::String& text, int start, const Qel::Base::String& key);
+    static Contact* GetContactForPushUser();
+
+    // Alerts.
+    static void PlaySound();
+    static void SetVoulumeForMediaPlayer() {}
+
+    // Texts and pictures.
+    static Qel::Base::String GetTimeAsString(Qel::Base::DateTime* dateTime);
+    static Qel::Base::String GetDisplayName();
+    static Qel::Base::String GetFormatString(Qel::Base::String format, Qel::Base::String argument);
+    static Qel::Base::String GetStringFromResource(Qel::Base::String id);
+    static Qel::Base::String GetPresenceStringByTpe(int presence);
+    static Qel::Graphics::Bitmap* GetPresenceIconByType(int presence, bool flag, int variant);
+    static Qel::Graphics::Bitmap* GetBitmapN(const Qel::Base::String& name);
+    static Qel::Graphics::Bitmap* GetBitmapFromContactIcon(ContactIcon* icon);
+    static Qel::Graphics::Bitmap* GetSelfIcon();
+    static int GetLabelHeightBasedOnText(Qel::Base::String* text, int fontSize, int width, int unused);
+
+    // The non-model callbacks.
+    void OnSignInSuccess() override;
+    void OnSignInError(int code, const Qel::Base::String* text) override;
+    void OnClientPresenceUpdated(PresenceStatus presence) override;
+    void OnMyDisplayNameChanged(const Qel::Base::String* name) override;
+    void OnServerInitiatedSignOut(const Qel::Base::String* text) override;
+    void OnSignOutSuccess() override;
+    void OnError(const Qel::Base::String* text) override;
+    void OnConnectionLost() override;
+    void OnPresenceSubscriptionRequested(Qel::Base::String* id) override;
+    void OnAddToIgnoreListFailed(Qel::Base::String* id, Qel::Base::String* text, int code) override;
+    void OnClientPresenceUpdateFailed(PresenceStatus* presence, Qel::Base::String* text, int code) override;
+    void OnIgnoreListRefreshFailed(Qel::Base::String* text, int code) override;
+    void OnAllPresenceReceivedFailed(Qel::Base::String* text, int code) override;
+    void OnDeleteContactFailed(Contact* contact, Qel::Base::String* text, int code) override;
+    void OnDenyPresenceSubscriptionFailed(Qel::Base::String* id, Qel::Base::String* text, int code) override;
+    void OnListsRefreshedFailed(Qel::Base::String* text, int code) override;
+    void OnRemoveFromIgnoreListFailed(Qel::Base::String* id, Qel::Base::String* text, int code) override;
+    void onCreateContactInExistingGroupFailed(Group* group, IMString* text, int code, IMString* id) override;
+
+    static IMManager* GetInstance() { return imManager; }
+    // Back to the state before start-up (tests).
+    static void ResetForTests();
+
+    static bool isPushLaunch;
+
+private:
+    static bool SignInCancelled();
+    static void SetExitMarker(int value);
+    static void PostCodeAndText(EVENT_T yahooEvent, int code, const Qel::Base::String* text);
+
+    static Qel::Ui::Controls::Frame* frame;
+    static ScreenStates* screenStatesObj;
+    static IMModel* sessionmodel;
+    static ContactModel* contactModel;
+    static ContactIconModel* contactIconModel;
+    static GroupModel* groupModel;
+    static MessageModel* messageModel;
+    static PropertiesModel* propertiesModel;
+    static SavedMessagesModel* savedMessagesModel;
+    static ModelResponseImpl* modelResImpl;
+    static RequestController* requestController;
+    static IMManager* imManager;
+    static PresenceStatus* selfStatus;
+    static Qel::Base::String displayName;
+    static ScreenCreator* screenCreator;
+    static Qel::App::AppResource* appResource;
+    static bool isAppExiting;
+    static bool isAppSignedIn;
+    static IconManager* iconManager;
+    static bool isAppInBackground;
+    static int badgeNumber;
+    static Qel::Base::Runtime::Mutex* notificationLock;
+    static bool isPushMsgPresent;
+    static Qel::Base::String pushMessage;
+    static Qel::Base::String pushMessageUser;
+    static bool isPushSignIn;
+    static bool nonBuddyMsgPresent;
+    static Contact* nonBuddyContact;
+    static Qel::Media::Player* player;
+    static Qel::System::Vibrator* vibrator;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The IM client's application class: the platform entry that forwards its
+// life-cycle callbacks to IMManager.
+
+#include "Qel/App/Application.h"
+#include "Qel/System/IScreenEventListener.h"
+
+class LumoraIM : public Qel::App::Application, public Qel::System::IScreenEventListener {
+public:
+    static Qel::App::Application* CreateInstance();
+
+    bool OnAppInitializing(Qel::App::AppRegistry& registry) override;
+    bool OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermination = false) override;
+    void OnForeground() override;
+    void OnBackground() override;
+    void OnLowMemory() override;
+    void OnBatteryLevelChanged(Qel::App::BatteryLevel level) override;
+    void OnScreenOn() override;
+    void OnScreenOff() override;
+    void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
+
+    static constexpr Qel::Base::RequestId kTerminateEvent = 10001;
+    static constexpr Qel::Base::RequestId kRelaunchEvent = 0xFFFF0001;
+
+private:
+    void initializeIMManager();
+    void ReadUnreadPushMessages();
+    void OpenNonBuddyChat(const Qel::Base::String& senderId);
+};
+
+// Runs the IM client of the given build: copies the launch arguments and
+// executes the application (the deliverables' QelMain).
+int RunLumoraIM(int argc, char** argv);

@@ -1,0 +1,113 @@
+#pragma once
+// What tells the three IM clients apart: navigation numbering and table,
+// store files, resource ids and whether the build has push. The framework
+// reads the running build's profile through ImBuild(); each deliverable's
+// entry selects its own profile before the application starts.
+
+#include <cstdint>
+
+class RequestController;
+
+typedef std::uint16_t EVENT_T;
+typedef std::uint16_t STATE_T;
+
+// One row of the navigation table: in `state`, `event` leads to `next`,
+// whose screen has the id `screen`.
+struct StateRow {
+    std::uint16_t state;
+    std::uint16_t event;
+    std::uint16_t next;
+    std::uint16_t screen;
+};
+
+// The screen classes the navigation can create.
+enum class ScreenKind {
+    None,
+    Login,
+    MsnLogin,
+    SelfInfo,
+    ContactInfo,
+    Buddy,
+    Conversations,
+    DeleteConv,
+    AddContact,
+    Chat,
+    BlockedList,
+    BlockedListUnblock,
+    BlockedListDelete,
+    BlockedListAdd,
+    Settings,
+    Group,
+    Status,
+    Restore,
+    RestoreChat,
+    DeleteRestoreConv,
+    QuickTextList,
+    QuickTextAdd,
+    QuickTextListDelete,
+    PersonalMessage,
+    ProtectRestoreConv,
+    GroupList,
+    NameDisplay,
+};
+
+struct ScreenEntry {
+    int id;
+    ScreenKind kind;
+};
+
+struct StoreFiles {
+    const char* contacts;
+    const char* icons;
+    const char* groups;
+    const char* messages;
+    const char* properties;
+    const char* quickTexts;
+    const char* savedMessages;
+    const char* session;   // empty when the build has no session store
+};
+
+struct BuildProfile {
+    const char* name;
+    const StateRow* stateTable;
+    int stateTableRows;   // sentinel included
+    STATE_T endState;
+    const ScreenEntry* screens;
+    int screenCount;
+    int loginScreenId;
+    int chatScreenId;
+    // Event numbering: the framework names events by their Yahoo values;
+    // these map them to the build's own values and back (0: no such event).
+    EVENT_T (*toBuild)(EVENT_T yahooValue);
+    EVENT_T (*fromBuild)(EVENT_T buildValue);
+    bool (*isStateTransitionEvent)(EVENT_T buildValue);
+    EVENT_T lastNavigationEvent;
+    EVENT_T firstViewEvent;
+    EVENT_T lastViewEvent;
+    EVENT_T modelUpdateEvent;
+    bool holdScreensWhilePush;   // a push start prepares screens without showing them
+    bool hasPush;
+    bool hasTokenOperations;     // ModelResponseDelegate::SetTokenInDB / GetTokenFrmDB
+    StoreFiles stores;
+    int propertiesColumns;       // 14, 13 or 11
+    const char* newMessageSound;
+    const char* titleId;
+    const char* accountIdLabelId;
+    const char* legalNoticesUrlId;
+    const char* mailDomain;      // the service's default mail domain
+    bool blockedPresenceIcons;
+};
+
+extern const BuildProfile kYahooBuild;
+extern const BuildProfile kGtalkBuild;
+extern const BuildProfile kMsnBuild;
+
+typedef RequestController* (*RequestControllerFactory)();
+
+// The running build and its binding's factory (none until a binding exists).
+const BuildProfile& ImBuild();
+void SelectImBuild(const BuildProfile& profile, RequestControllerFactory factory);
+RequestControllerFactory ImBuildFactory();
+
+// The running build's value of the event named by its Yahoo value.
+inline EVENT_T BuildEvent(EVENT_T yahooValue) { return ImBuild().toBuild(yahooValue); }

@@ -1,0 +1,189 @@
+// The common popups of every screen (ids 0, 1, 2, 9, 14, 15, 16): built anew
+// for each showing, removed by the controller base's popup actions.
+
+#include <memory>
+
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "app/IMManager.h"
+#include "screen/IMScreen.h"
+
+using Qel::Base::String;
+using Qel::Ui::Controls::Button;
+using Qel::Ui::Controls::Label;
+using Qel::Ui::Controls::Popup;
+
+namespace {
+
+constexpr int kPopupWidth = 464;
+constexpr int kButtonHeight = 68;
+constexpr int kWideButton = 360;
+constexpr int kPairButton = 174;
+constexpr int kIds[7] = {0, 1, 2, 9, 14, 15, 16};
+constexpr int kCleanOrder[7] = {0, 1, 9, 14, 2, 15, 16};
+
+String Text(const char* id) { return IMManager::GetStringFromResource(String(id)); }
+
+int MessageHeight(const String& text)
+{
+    String copy(text);
+    return IMManager::GetLabelHeightBasedOnText(&copy, 40, kPopupWidth, 34);
+}
+
+}  // namespace
+
+Popup*& IMScreen::Slot(int id)
+{
+    static Popup* none = nullptr;
+    for (int i = 0; i < 7; ++i) {
+        if (kIds[i] == id) return popups_[i];
+    }
+    none = nullptr;
+    return none;
+}
+
+bool IMScreen::HasPopup(int id) const { return GetPopup(id) != nullptr; }
+
+Popup* IMScreen::GetPopup(int id) const
+{
+    for (int i = 0; i < 7; ++i) {
+        if (kIds[i] == id) return popups_[i];
+    }
+    return nullptr;
+}
+
+Label* IMScreen::AddLabel(Popup& popup, int x, int y, int width, int height, const String& text)
+{
+    auto* label = new Label();
+    label->Construct(Qel::Graphics::Rectangle(x, y, width, height), text);
+    label->SetTextConfig(34, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+    label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+    label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
+    popup.AddControl(label);
+    return label;
+}
+
+void IMScreen::AddButton(Popup& popup, int x, int y, int width, const char* textId, int actionId)
+{
+    auto* button = new Button();
+    button->Construct(Qel::Graphics::Rectangle(x, y, width, kButtonHeight), Text(textId));
+    button->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+    button->SetActionId(actionId);
+    button->AddActionEventListener(*this);
+    popup.AddControl(button);
+}
+
+Popup* IMScreen::BuildPopup(int id, const String& text)
+{
+    int h = (id == 0 || id == 1 || id == 2 || id == 9) ? MessageHeight(text) : 0;
+    int h2 = h + 6 * (h / 40);
+    if (h2 > 92) h2 = 92;
+    int height = 296;
+    switch (id) {
+    case 0: height = h2 + 326; break;
+    case 1: height = h + 308; break;
+    case 2:
+    case 9: height = h + 216; break;
+    default: break;
+    }
+    auto popup = std::make_unique<Popup>();
+    if (IsFailed(popup->Construct(false, Qel::Graphics::Dimension(kPopupWidth, height)))) return nullptr;
+    int w = popup->GetClientAreaBounds().width;
+    switch (id) {
+    case 0: {
+        auto* panel = new Qel::Ui::Controls::ScrollPanel();
+        panel->Construct(Qel::Graphics::Rectangle(0, 162, w, h2 + 8));
+        auto* message = new Label();
+        message->Construct(Qel::Graphics::Rectangle(0, 0, w, h), text);
+        message->SetTextConfig(34, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+        message->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+        message->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
+        panel->AddControl(message);
+        panel->ScrollToTop();
+        popup->AddControl(panel);
+        Label* icon = AddLabel(*popup, (w - 80) / 2, 52, 80, 80, String());
+        std::unique_ptr<Qel::Graphics::Bitmap> warning(IMManager::GetBitmapN(String("00_popup_icon_warning.png")));
+        if (warning) icon->SetBackgroundBitmap(*warning);
+        AddButton(*popup, 48, h2 + 206, kWideButton, "IDS_OK", 3010);
+        break;
+    }
+    case 1:
+        AddLabel(*popup, 0, 52, w, h, text);
+        AddButton(*popup, 48, h + 96, kPairButton, "IDS_YES", 3011);
+        AddButton(*popup, 234, h + 96, kPairButton, "IDS_NO", 3012);
+        AddButton(*popup, 48, h + 188, kWideButton, "IDS_BLOCK", 3020);
+        break;
+    case 2:
+        AddLabel(*popup, 0, 52, w, h, text);
+        AddButton(*popup, 48, h + 96, kWideButton, "IDS_OK", 3013);
+        break;
+    case 9:
+        AddLabel(*popup, 0, 52, w, h, text);
+        AddButton(*popup, 48, h + 96, kPairButton, "IDS_YES", 3015);
+        AddButton(*popup, 234, h + 96, kPairButton, "IDS_NO", 3014);
+        break;
+    case 14:
+        AddLabel(*popup, 0, 52, w, 40, Text("IDS_IS_OFFLINE"));
+        AddLabel(*popup, 0, 92, w, 40, Text("IDS_LEAVE_OFFLINE_MESSAGES"));
+        AddButton(*popup, 48, 176, kPairButton, "IDS_YES", 3016);
+        AddButton(*popup, 234, 176, kPairButton, "IDS_NO", 3017);
+        break;
+    case 15:
+        AddLabel(*popup, 0, 52, w, 40, text.IsEmpty() ? String() : Text("IDS_CONTACT_IS_BLOCKED"));
+        AddLabel(*popup, 0, 92, w, 40, Text("IDS_BLOCKED_CANNOT_CHAT"));
+        AddButton(*popup, 48, 176, kWideButton, "IDS_OK", 3018);
+        break;
+    case 16:
+        AddLabel(*popup, 0, 52, w, 40, Text("IDS_BUDDY_IS_DELETED"));
+        AddLabel(*popup, 0, 92, w, 40, Text("IDS_DELETED_CANNOT_CHAT"));
+        AddButton(*popup, 48, 176, kWideButton, "IDS_OK", 3019);
+        break;
+    default: return nullptr;
+    }
+    return popup.release();
+}
+
+bool IMScreen::InitializeAndShowPopup(int id, const String& text)
+{
+    Popup*& slot = Slot(id);
+    if (&slot == &Slot(-1)) return false;   // no popup has this id
+    delete slot;
+    slot = BuildPopup(id, text);
+    if (slot == nullptr) return false;
+    if (id == 2 && IMManager::GetIsAppInBackgroundState()) return true;   // shown on return to the foreground
+    slot->SetShowState(true);
+    slot->Show();
+    if (id == 2) isPopUpInitialised = true;
+    return true;
+}
+
+void IMScreen::DestroyPopup(int id, bool removeChildren)
+{
+    Popup*& slot = Slot(id);
+    if (slot == nullptr) return;
+    slot->SetShowState(false);
+    slot->Draw();
+    slot->Show();
+    if (removeChildren) slot->RemoveAllControls();
+    delete slot;
+    slot = nullptr;
+    if (id == 2) isPopUpInitialised = false;
+}
+
+void IMScreen::RemovePopup(int id) { DestroyPopup(id, false); }
+
+void IMScreen::CleanActivePopups()
+{
+    for (int id : kCleanOrder) DestroyPopup(id, true);
+}
+
+void IMScreen::InitialiseTitleBar()
+{
+    Qel::Ui::Controls::Header* header = GetHeader();
+    if (header == nullptr) return;
+    header->SetTitleText(Text(ImBuild().titleId));
+}

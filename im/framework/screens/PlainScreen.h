@@ -1,0 +1,43 @@
+#pragma once
+// A screen with a title bar and one line of text: the common base of the
+// screens that are only entered and left through the navigation so far.
+// Each screen class keeps its own name, title and controller.
+
+#include "mvc/IMController.h"
+#include "screen/IMScreen.h"
+
+// The controller of a plain screen: no actions of its own beyond the
+// common popup actions of the controller base.
+class PlainController : public IMController {
+public:
+    void processAction(const Qel::Ui::Control&, int, IMView*) override {}
+    void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView*) override {}
+    static PlainController* Get();
+};
+
+class PlainScreen : public IMScreen {
+public:
+    // The form's name and the resource id of its title text.
+    PlainScreen(const char* name, const char* titleId);
+
+    bool Initialize() override;
+    result OnInitializing() override;
+    result OnTerminating() override { return E_SUCCESS; }
+    IMController* getController() override { return PlainController::Get(); }
+    IMModel* getModel() override { return nullptr; }
+    bool handleEvent(EVENT_T) override { return false; }
+    void setModelDependency() override {}
+    void onModelUpdate(IMModel* model, void* data) override;
+    void onModelUpdate(void* data) override;
+    bool updateScreen() override;
+
+protected:
+    const char* name_;
+    const char* titleId_;
+};
+
+#define IM_PLAIN_SCREEN(ClassName, titleId)                  \
+    class ClassName : public PlainScreen {                   \
+    public:                                                  \
+        ClassName() : PlainScreen(#ClassName, titleId) {}    \
+    };

@@ -1,0 +1,56 @@
+#pragma once
+// The screens that the navigation enters and leaves and that show only
+// their title so far: login, contacts and conversations, and the settings
+// family.
+
+#include "screens/PlainScreen.h"
+
+class LoginScreen : public PlainScreen {
+public:
+    LoginScreen() : PlainScreen("LoginScreen", "IDS_SIGN_IN") {}
+    result OnInitializing() override;
+    // A successful sign-in (no push message pending) leads to the buddy list.
+    bool handleEvent(EVENT_T event) override;
+};
+
+class MsnLoginScreen : public LoginScreen {
+public:
+    MsnLoginScreen() { name_ = "MsnLoginScreen"; }
+};
+
+class BuddyScreen : public PlainScreen {
+public:
+    BuddyScreen() : PlainScreen("BuddyScreen", "IDS_CONTACTS") {}
+    result OnInitializing() override;
+    void willLossFocus() override;
+};
+
+IM_PLAIN_SCREEN(SelfInfoView, "IDS_MY_PROFILE")
+IM_PLAIN_SCREEN(ContactInfoView, "IDS_CONTACT_INFO")
+IM_PLAIN_SCREEN(ConversationsScreen, "IDS_CONVERSATIONS")
+IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")
+IM_PLAIN_SCREEN(AddContactView, "IDS_ADD_CONTACT")
+IM_PLAIN_SCREEN(BlockedListUnblockScreen, "IDS_UNBLOCK")
+IM_PLAIN_SCREEN(BlockedListDeleteScreen, "IDS_DELETE_BLOCKED")
+IM_PLAIN_SCREEN(BlockedListAddScreen, "IDS_ADD_BLOCKED")
+IM_PLAIN_SCREEN(SettingsScreen, "IDS_SETTINGS")
+IM_PLAIN_SCREEN(GroupScreen, "IDS_GROUP")
+IM_PLAIN_SCREEN(StatusScreen, "IDS_STATUS")
+IM_PLAIN_SCREEN(RestoreScreen, "IDS_SAVED_CONVERSATIONS")
+IM_PLAIN_SCREEN(RestoreChatScreen, "IDS_SAVED_CONVERSATION")
+IM_PLAIN_SCREEN(DeleteRestoreConvScreen, "IDS_DELETE_SAVED_CONVERSATIONS")
+IM_PLAIN_SCREEN(QuickTextListScreen, "IDS_QUICK_TEXTS")
+IM_PLAIN_SCREEN(QuickTextAddScreen, "IDS_ADD_QUICK_TEXT")
+IM_PLAIN_SCREEN(QuickTextListDeleteScreen, "IDS_DELETE_QUICK_TEXTS")
+IM_PLAIN_SCREEN(PersonalMessageScreen, "IDS_PERSONAL_MESSAGE")
+IM_PLAIN_SCREEN(ProtectRestoreConvScreen, "IDS_PROTECT_SAVED_CONVERSATIONS")
+IM_PLAIN_SCREEN(GroupListScreen, "IDS_GROUP_LIST")
+IM_PLAIN_SCREEN(NameDisplayScreen, "IDS_NAME_DISPLAY")
+
+// The blocked list shows the ignore-list failures itself.
+class BlockedListScreen : public PlainScreen {
+public:
+    BlockedListScreen() : PlainScreen("BlockedListScreen", "IDS_BLOCKED_LIST") {}
+    bool handleEvent(EVENT_T event) override;
+    void willLossFocus() override;
+};

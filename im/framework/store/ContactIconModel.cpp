@@ -1,0 +1,129 @@
+#include "store/ContactIconModel.h"
+
+#include <memory>
+
+#include "build/BuildProfile.h"
+
+using Qel::Base::String;
+using Qel::Io::DbEnumerator;
+using Qel::Io::DbStatement;
+
+namespace {
+const char kCreate[] = "CREATE TABLE IF NOT EXISTS icontable1(emailid NTEXT,image BLOB,iconvalidity NTEXT)";
+bool Ok(result r) { return !IsFailed(r); }
+
+bool BindImage(DbStatement& s, int index, ContactIcon* icon)
+{
+    IMByteBuffer* image = icon->GetImageByteBuffer();
+    int length = image ? image->GetLimit() : 0;
+    return Ok(s.BindBlob(index, image && length > 0 ? image->GetPointer() : reinterpret_cast<const byte*>(""), length));
+}
+}  // namespace
+
+ContactIconDatabase::ContactIconDatabase(const char* location) : StoreDatabase(location, kCreate) { Open(); }
+
+bool ContactIconDatabase::BindValues(DbStatement& s, ContactIcon* icon)
+{
+    return Ok(s.BindString(0, icon->GetContactId())) && BindImage(s, 1, icon) &&
+           Ok(s.BindString(2, icon->GetIconValidity()));
+}
+
+bool ContactIconDatabase::SaveOrUpdate(ContactIcon* icon)
+{
+    if (!IsOpened() || icon == nullptr) return false;
+    String id = icon->GetContactId();
+    bool exists = HasRow("SELECT * FROM icontable1 WHERE emailid=?", [&](DbStatement& s) { return Ok(s.BindString(0, id)); });
+    if (!Begin()) return false;
+    bool ok = exists ? Run("UPDATE icontable1 SET image=?,iconvalidity=? WHERE emailid=?", [&](DbStatement& s) {
+        return BindImage(s, 0, icon) && Ok(s.BindString(1, icon->GetIconValidity())) && Ok(s.BindString(2, id));
+    })
+                     : Run("INSERT INTO icontable1(emailid,image,iconvalidity) VALUES(?,?,?)",
+                           [&](DbStatement& s) { return BindValues(s, icon); });
+    if (!ok) {
+        Rollback();
+        return false;
+    }
+    return Commit();
+}
+
+ContactIcon* ContactIconDatabase::GetImage(const String& id)
+{
+    if (!IsOpened()) return nullptr;
+    ContactIcon* found = nullptr;
+    Query("SELECT * FROM icontable1 WHERE emailid=?", [&](DbStatement& s) { return Ok(s.BindString(0, id)); },
+          [&](DbEnumerator& row) {
+              if (found != nullptr) return;
+              auto icon = std::make_unique<ContactIconImpl>();
+              int size = row.GetColumnSize(1);
+              IMByteBuffer bytes;
+              if (size > 0 && !IsFailed(bytes.Construct(size)) && !IsFailed(row.GetBlobAt(1, bytes))) {
+                  bytes.Flip();
+                  icon->SetImageByteBuffer(&bytes);
+              }
+              String stamp;
+              row.GetStringAt(2, stamp);
+              icon->SetContactId(IMString(id));
+              icon->SetIconValidity(IMString(stamp));
+              found = icon.release();
+          });
+    return found;
+}
+
+void ContactIconDatabase::deleteContactIcon(ContactIcon* icon)
+{
+    if (!IsOpened() || icon == nullptr) return;
+    String id = icon->GetContactId();
+    Run("DELETE FROM icontable1 WHERE emailid=?", [&](DbStatement& s) { return Ok(s.BindString(0, id)); });
+}
+
+bool ContactIconDatabase::DeleteAll() { return IsOpened() && Run("DELETE FROM icontable1"); }
+
+ContactIconModel* ContactIconModel::contactIconModel = nullptr;
+ContactIconDatabase* ContactIconModel::contactIconDB = nullptr;
+ModelLock ContactIconModel::dbSyncLock;
+
+ContactIconModel* ContactIconModel::GetInstance()
+{
+    if (contactIconModel == nullptr) contactIconModel = new ContactIconModel();
+    return contactIconModel;
+}
+
+void ContactIconModel::DestroyInstance()
+{
+    delete contactIconModel;
+    contactIconModel = nullptr;
+}
+
+ContactIconModel::ContactIconModel()
+{
+    if (contactIconDB == nullptr) contactIconDB = new ContactIconDatabase(ImBuild().stores.icons);
+    dbSyncLock.Create();
+}
+
+ContactIconModel::~ContactIconModel()
+{
+    if (contactIconDB != nullptr) contactIconDB->Close();
+    delete contactIconDB;
+    contactIconDB = nullptr;
+    dbSyncLock.Drop();
+}
+
+bool ContactIconModel::SaveOrUpdate(ContactIcon* icon)
+{
+    return dbSyncLock.Run(false, [&] { return contactIconDB->SaveOrUpdate(icon); });
+}
+
+ContactIcon* ContactIconModel::GetImage(const IMString& id)
+{
+    return dbSyncLock.Run<ContactIcon*>(nullptr, [&] { return contactIconDB->GetImage(id); });
+}
+
+void ContactIconModel::deleteContactIcon(ContactIcon* icon)
+{
+    dbSyncLock.Do([&] { contactIconDB->deleteContactIcon(icon); });
+}
+
+bool ContactIconModel::DeleteDatabase()
+{
+    return dbSyncLock.Run(false, [&] { return contactIconDB->DeleteDatabase(); });
+}

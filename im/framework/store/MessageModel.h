@@ -1,0 +1,73 @@
+#pragma once
+// The message history ("messagetable"): every message with its state and
+// time, keyed by its id; and its model (MessageDAO). Ids are stamped from
+// the tick count, never the same tick twice in a process.
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Collection/HashMap.h"
+#include "mvc/IMModel.h"
+#include "store/DataAccess.h"
+#include "store/ModelLock.h"
+#include "store/StoreDatabase.h"
+
+class MessageDatabase : public StoreDatabase {
+public:
+    explicit MessageDatabase(const char* location);
+    bool SaveOrUpdate(Message* message);
+    bool updateByMessageId(Message* message);
+    bool UpdateMessageStatus(Message* message);
+    bool UpdateMessageStatus(const Qel::Base::String& user);
+    void DeleteMessage(int id);
+    bool DeleteChatsWithUser(const Qel::Base::String& user);
+    bool DeleteAllChats();
+    bool DeleteDatabase() { return DeleteAllChats(); }
+    bool IsChatPresentWithUser(const Qel::Base::String& user);
+    int GetNumUnreadMessagesWithUser(const Qel::Base::String& user);
+    int GetTotalUnreadMessages();
+    Qel::Base::Collection::ArrayList* GetUsersWithInboxMessages();
+    Qel::Base::Collection::HashMap* GetUnreadMessages();
+    Qel::Base::Collection::ArrayList* GetAllUserIds();
+    Qel::Base::Collection::ArrayList* GetMessagesWithUser(const Qel::Base::String& user, bool keepUnread);
+    Message* GetLastMessageWithUser(const Qel::Base::String& user);
+    Message* FindMessageById(int id);
+    static Message* CreateMessageObject(Qel::Io::DbEnumerator& row);
+    static bool BindValues(Message* message, Qel::Io::DbStatement& statement);
+
+private:
+    Message* First(const char* sql, const Binder& bind);
+    Qel::Base::Collection::ArrayList* Ids(const char* sql);
+};
+
+class MessageModel : public IMModel, public MessageDAO {
+public:
+    static MessageModel* GetInstance();
+    static void DestroyInstance();
+    ~MessageModel() override;
+
+    Qel::Base::String getModelName() override { return Qel::Base::String("MessageModel"); }
+    // A new message stamped with the current tick count (one later than
+    // the last stamp when the clock has not moved on).
+    Message* CreateMessage() override;
+    bool SaveOrUpdate(Message* message) override;
+    Message* FindMessageById(int id) override;
+    bool updateByMessageId(Message* message);
+    void UpdateMessageStatus(Message* message);
+    Qel::Base::Collection::HashMap* GetUnreadMessages();
+    int GetNumUnreadMessagesWithUser(const Qel::Base::String& user);
+    int GetTotalUnreadMessages();
+    Qel::Base::Collection::ArrayList* GetAllMessagesWithUser(const Qel::Base::String& user, bool keepUnread);
+    Message* GetLastMessageWithUser(const Qel::Base::String& user);
+    bool IsChatPresentWithUser(const Qel::Base::String& user);
+    void DeleteChatsWithUser(const Qel::Base::String& user);
+    void DeleteMessageByMessageId(int id);
+    Qel::Base::Collection::ArrayList* GetAllUserIds();
+    bool DeleteDatabase();
+
+    static ModelLock& Lock() { return dbSyncLock; }
+
+private:
+    MessageModel();
+    static MessageModel* messageModel;
+    static MessageDatabase* messageDB;
+    static ModelLock dbSyncLock;
+};

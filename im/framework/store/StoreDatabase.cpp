@@ -1,0 +1,90 @@
+#include "store/StoreDatabase.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "Qel/Host/HostEnvironment.h"
+
+using Qel::Base::String;
+using Qel::Io::DbEnumerator;
+using Qel::Io::DbStatement;
+
+bool StoreDatabase::Open()
+{
+    if (db_) return CreateTable();
+    auto db = std::make_unique<Qel::Io::Database>();
+    if (IsFailed(db->Construct(String(location_), true))) return false;
+    // The stores hold the user's messages and settings: owner-only.
+    std::string hostPath;
+    if (!IsFailed(Qel::Host::MapPath(String(location_), hostPath))) chmod(hostPath.c_str(), 0600);
+    db_ = std::move(db);
+    if (CreateTable()) return true;
+    db_.reset();
+    return false;
+}
+
+bool StoreDatabase::CreateTable() { return db_ && !IsFailed(db_->ExecuteSql(String(createSql_.c_str()), true)); }
+
+bool StoreDatabase::Run(const char* sql, const Binder& bind)
+{
+    if (!db_) return false;
+    std::unique_ptr<DbStatement> statement(db_->CreateStatementN(String(sql)));
+    if (!statement || (bind && !bind(*statement))) return false;
+    std::unique_ptr<DbEnumerator> rows(db_->ExecuteStatementN(*statement));
+    return !IsFailed(GetLastResult());
+}
+
+bool StoreDatabase::Query(const char* sql, const Binder& bind, const RowReader& read)
+{
+    if (!db_) return false;
+    std::unique_ptr<DbStatement> statement(db_->CreateStatementN(String(sql)));
+    if (!statement || (bind && !bind(*statement))) return false;
+    std::unique_ptr<DbEnumerator> rows(db_->ExecuteStatementN(*statement));
+    if (!rows) return !IsFailed(GetLastResult());
+    while (!IsFailed(rows->MoveNext())) read(*rows);
+    return true;
+}
+
+bool StoreDatabase::HasRow(const char* sql, const Binder& bind)
+{
+    bool found = false;
+    Query(sql, bind, [&](DbEnumerator&) { found = true; });
+    return found;
+}
+
+int StoreDatabase::Count(const char* sql, const Binder& bind)
+{
+    int count = -1;
+    if (!Query(sql, bind, [&](DbEnumerator& row) {
+            if (count < 0 && IsFailed(row.GetIntAt(0, count))) count = -1;
+        }))
+        return -1;
+    return count < 0 ? 0 : count;
+}
+
+bool StoreDatabase::Begin() { return db_ && !IsFailed(db_->BeginTransaction()); }
+
+bool StoreDatabase::Commit()
+{
+    if (db_ && !IsFailed(db_->CommitTransaction())) return true;
+    Rollback();
+    return false;
+}
+
+void StoreDatabase::Rollback()
+{
+    if (db_) db_->RollbackTransaction();
+}
+
+String LikeContaining(const String& text)
+{
+    String pattern("%");
+    for (int i = 0; i < text.GetLength(); ++i) {
+        mchar ch = text[i];
+        if (ch == u'\\' || ch == u'%' || ch == u'_') pattern.Append(mchar(u'\\'));
+        pattern.Append(ch);
+    }
+    pattern.Append(mchar(u'%'));
+    return pattern;
+}
