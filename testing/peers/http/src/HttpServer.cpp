@@ -387,4 +387,65 @@ Handler Echo() {
     return [](Exchange& ex) { ex.Respond(200, ex.request.body, {{"X-Method", ex.request.method}}); };
 }
 
+void Gate::Open() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+}
+
+bool Gate::Wait(Exchange& ex) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+    }
+    bool open = false;
+    while (true) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            open = open_;
+        }
+        if (open || !ex.Pause(std::chrono::milliseconds(5))) break;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    --waiting_;
+    changed_.notify_all();
+    return open;
+}
+
+int Gate::Waiting() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waiting_;
+}
+
+bool Gate::WaitForWaiting(int count, std::chrono::milliseconds timeout) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return waiting_ >= count; });
+}
+
+Handler Held(std::shared_ptr<Gate> gate, Handler inner) {
+    return [=](Exchange& ex) {
+        if (!gate->Wait(ex)) return ex.CloseConnection();
+        inner(ex);
+    };
+}
+
+std::string PatternBody(std::size_t size) {
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) body[i] = static_cast<char>((i * 7 + 3) % 251);
+    return body;
+}
+
+Handler ManyParts(std::size_t size, std::size_t partSize) {
+    return [=](Exchange& ex) {
+        std::string body = PatternBody(size);
+        ex.SendHead(200, {{"Content-Length", std::to_string(size)}, {"Content-Type", "application/octet-stream"}});
+        std::size_t step = partSize > 0 ? partSize : 1;
+        for (std::size_t at = 0; at < size; at += step) {
+            ex.WriteRaw(body.substr(at, step));
+            if (!ex.Pause(std::chrono::milliseconds(0))) return ex.CloseConnection();
+        }
+    };
+}
+
 }  // namespace QelPeer

@@ -202,4 +202,28 @@ Handler Slow(std::chrono::milliseconds delay, Handler inner);
 // Answers 200 with the request body as the body (and its method in "X-Method").
 Handler Echo();
 
+// A gate that held answers wait on until the test opens it.
+class Gate {
+public:
+    void Open();
+    // Waits until the gate is open; false when the server stops first.
+    bool Wait(Exchange& ex);
+    // How many answers are waiting at the gate now.
+    int Waiting() const;
+    // Waits until at least count answers wait; false after timeout.
+    bool WaitForWaiting(int count, std::chrono::milliseconds timeout) const;
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    bool open_ = false;
+    int waiting_ = 0;
+};
+// Holds the answer at the gate, then runs the inner handler.
+Handler Held(std::shared_ptr<Gate> gate, Handler inner);
+// A body of `size` bytes (a repeating pattern) sent in parts of `partSize`
+// bytes, each written on its own, with Content-Length.
+Handler ManyParts(std::size_t size, std::size_t partSize);
+// The pattern ManyParts sends: byte i is (i * 7 + 3) mod 251.
+std::string PatternBody(std::size_t size);
 }  // namespace QelPeer

@@ -1,0 +1,171 @@
+// The contact store: the statements as case tables, list refreshes, the
+// sign-in presence reset, LIKE searches with the user's own wildcards.
+
+#include <memory>
+
+#include "StoreFixture.h"
+#include "store/ContactModel.h"
+
+using Qel::Base::String;
+using Qel::Base::Collection::ArrayList;
+
+namespace {
+
+struct Person {
+    const char* id;
+    const char* nick;
+    int presence;
+    const char* group;
+    bool onList;
+};
+
+void Save(ContactModel& model, const Person& p)
+{
+    std::unique_ptr<Contact> c(model.CreateContact());
+    c->SetContactId(IMString(p.id));
+    c->SetUserName(IMString(p.id));
+    c->SetNickName(IMString(p.nick));
+    c->SetPresenceType(p.presence);
+    c->SetGroupName(IMString(p.group));
+    c->SetOnBuddyList(p.onList);
+    model.SaveOrUpdate(c.get());
+}
+
+std::string Ids(ArrayList* list)
+{
+    std::unique_ptr<ArrayList> owned(list);
+    if (!owned) return "null";
+    std::string out;
+    for (int i = 0; i < owned->GetCount(); ++i) {
+        if (i) out += ",";
+        out += static_cast<Contact*>(owned->GetAt(i))->GetContactId().ToUtf8();
+    }
+    owned->RemoveAll(true);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(StoreTest, ContactRecordsRoundTrip)
+{
+    OpenStores();
+    ContactModel& model = *ContactModel::GetInstance();
+    std::unique_ptr<Contact> c(model.CreateContact());
+    c->SetContactId(IMString("obrien"));
+    c->SetUserName(IMString("O'Brien"));
+    c->SetDeviceType(3);
+    c->SetIsBlocked(true);
+    c->SetCustomMessage(IMString("at work"));
+    model.SaveOrUpdate(c.get());
+    // An empty nickname is stored as the user name; a mobile device as 1.
+    EXPECT_EQ("O'Brien|1|1", Sql("/Home/yahoocontacts.db", "SELECT displayname, isMobile, isblocked FROM ContactTable1"));
+    std::unique_ptr<Contact> back(model.GetContactById(IMString("obrien")));
+    ASSERT_TRUE(back);
+    EXPECT_EQ("O'Brien", back->GetNickName().ToUtf8());
+    EXPECT_EQ(1, back->GetDeviceType());
+    EXPECT_TRUE(back->GetIsBlocked());
+    EXPECT_EQ("at work", back->GetCustomMessage().ToUtf8());
+    std::unique_ptr<Contact> byName(model.GetContactByUsername(IMString("O'Brien")));
+    EXPECT_TRUE(byName);
+
+    // Saving the same id again updates its row.
+    c->SetNickName(IMString("Pat"));
+    model.SaveOrUpdate(c.get());
+    EXPECT_EQ("1|Pat", Sql("/Home/yahoocontacts.db", "SELECT COUNT(*), MAX(displayname) FROM ContactTable1"));
+    EXPECT_EQ(nullptr, model.GetContactById(IMString("")));
+}
+
+TEST_F(StoreTest, ContactQueriesByPresenceAndGroup)
+{
+    OpenStores();
+    ContactModel& model = *ContactModel::GetInstance();
+    const Person people[] = {{"a", "Zed", 0, "work", true},    {"b", "Amy", 0, "work", true},  {"c", "Bob", 2, "work", true},
+                             {"d", "Cat", 999, "work", true},  {"e", "Dan", -1, "work", true}, {"f", "Eve", -2, "work", true},
+                             {"g", "Gus", 0, "home", true},    {"h", "Hal", 0, "work", false}};
+    for (const Person& p : people) Save(model, p);
+    EXPECT_EQ("b,a,c,d", Ids(model.GetAllSortedContactsInGroup(String("work"), false)));
+    EXPECT_EQ("b,a,c,d,e,f", Ids(model.GetAllSortedContactsInGroup(String("work"), true)));
+    EXPECT_EQ(6, model.GetNumOfContactsInGroup(String("work")));
+    EXPECT_EQ(4, model.GetNumOfOnlineContactsInGroup(String("work")));
+    EXPECT_EQ(7, model.GetNumContacts());
+    EXPECT_EQ("", Ids(model.GetAllSortedContactsInGroup(String("nobody"), true)));
+}
+
+TEST_F(StoreTest, SearchMatchesUserNameOrDisplayNameAndEscapesWildcards)
+{
+    OpenStores();
+    ContactModel& model = *ContactModel::GetInstance();
+    const Person people[] = {{"joanna1", "Joanna", 0, "g", true}, {"ann_b", "Zoe", 2, "g", true},
+                             {"pct", "100%", 0, "g", true},       {"under", "a_b", -1, "g", true},
+                             {"plain", "axb", -1, "g", true}};
+    for (const Person& p : people) Save(model, p);
+    struct Case { const char* text; bool offline; const char* ids; };
+    const Case cases[] = {{"ann", true, "joanna1,ann_b"}, {"%", true, "pct"},   {"_", true, "ann_b,under"},
+                          {"a_b", true, "under"},         {"a_b", false, "null"}, {"nothing", true, "null"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.ids, Ids(model.GetAllContactsStartingWith(String(c.text), c.offline)));
+    }
+}
+
+TEST_F(StoreTest, ListRefreshRemovesOnlyAfterACompletedRefresh)
+{
+    OpenStores();
+    ContactModel& model = *ContactModel::GetInstance();
+    for (const Person& p : {Person{"a", "A", 0, "g", true}, Person{"b", "B", 0, "g", true}, Person{"c", "C", 0, "g", true}})
+        Save(model, p);
+
+    // A failed refresh resets the marks: every contact stays.
+    model.BeginContactListRefresh();
+    EXPECT_TRUE(model.GetContactListRefreshing());
+    EXPECT_TRUE(model.ReSetColumn(true, 1));
+    Save(model, {"a", "A", 0, "g", true});
+    model.OnContactListRefreshFailed(42, IMString("timeout"));
+    EXPECT_FALSE(model.GetContactListRefreshing());
+    EXPECT_EQ("a|0\nb|0\nc|0", Sql("/Home/yahoocontacts.db", "SELECT userid, isdeleted FROM ContactTable1 ORDER BY userid"));
+
+    // A completed one removes the rows it did not see again.
+    model.BeginContactListRefresh();
+    model.ReSetColumn(true, 1);
+    Save(model, {"a", "A", 0, "g", true});
+    Save(model, {"b", "B", 0, "g", true});
+    model.OnContactListRefreshed();
+    EXPECT_EQ("a\nb", Sql("/Home/yahoocontacts.db", "SELECT userid FROM ContactTable1 ORDER BY userid"));
+
+    // The blocked-list flags move alone.
+    model.BeginBlockedListRefresh();
+    EXPECT_TRUE(model.GetBlockedListRefreshing());
+    EXPECT_FALSE(model.GetContactListRefreshing());
+    model.OnBlockedListRefreshFailed(1, IMString());
+    EXPECT_FALSE(model.GetBlockedListRefreshing());
+}
+
+TEST_F(StoreTest, SignInPresenceResetKeepsUnknownRows)
+{
+    OpenStores();
+    ContactModel& model = *ContactModel::GetInstance();
+    for (const Person& p : {Person{"a", "A", 0, "g", true}, Person{"b", "B", 2, "g", true},
+                            Person{"c", "C", 999, "g", true}, Person{"d", "D", -2, "g", true}}) {
+        Save(model, p);
+    }
+    Sql("/Home/yahoocontacts.db", "UPDATE ContactTable1 SET isbusy=1");
+    model.ClearPresenceInfoForAllUsers();
+    EXPECT_EQ("a|-1|0\nb|-1|0\nc|-1|0\nd|-2|1",
+              Sql("/Home/yahoocontacts.db", "SELECT userid, presencetype, isbusy FROM ContactTable1 ORDER BY userid"));
+}
+
+TEST_F(StoreTest, UnavailableModelGivesItsUnavailableValues)
+{
+    OpenStores();
+    ContactModel& model = *ContactModel::GetInstance();
+    Save(model, {"a", "A", 0, "g", true});
+    ContactModel::Lock().Drop();
+    EXPECT_EQ(-1, model.GetNumContacts());
+    EXPECT_EQ(nullptr, model.GetAllContacts());
+    EXPECT_FALSE(model.DeleteDatabase());
+    ContactModel::Lock().Create();
+    EXPECT_EQ(1, model.GetNumContacts());
+    std::unique_ptr<Contact> a(model.GetContactById(IMString("a")));
+    EXPECT_TRUE(model.DeleteContactCascading(a.get()));
+    EXPECT_EQ(0, model.GetNumContacts());
+}

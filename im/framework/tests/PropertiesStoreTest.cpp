@@ -1,0 +1,161 @@
+// The settings store: defaults, the linked switches, the account change
+// rule as a case table, protected columns and failed writes.
+
+#include <fstream>
+#include <memory>
+
+#include "StoreFixture.h"
+#include "store/PropertiesModel.h"
+
+using Qel::Base::String;
+
+namespace {
+
+// Decrypts a protected column from outside: the install's master key,
+// the settings alias, AES-GCM.
+const char kDecrypt[] = R"PY(
+import base64, hashlib, hmac, sys
+from cryptography.hazmat.primitives.ciphers.aead import AESGCM
+master = open(sys.argv[1], 'rb').read()[8:40]
+key = hmac.new(master, b'qel-keystore:im.settings', hashlib.sha256).digest()[:16]
+body = base64.b64decode(sys.argv[2][4:])
+print(AESGCM(key).decrypt(body[:12], body[12:], b'QELSEAL1').decode(), end='')
+)PY";
+
+}  // namespace
+
+TEST_F(StoreTest, SettingsDefaultsAndLinkedSwitches)
+{
+    OpenStores();
+    PropertiesModel& p = *PropertiesModel::GetInstance();
+    EXPECT_EQ("melody", p.GetAlertSettings().ToUtf8());
+    EXPECT_TRUE(p.GetShowOfflineContactsOrPics());
+    EXPECT_TRUE(p.IsMyProfileExpanded());
+    EXPECT_TRUE(p.IsAvailableState());
+    EXPECT_FALSE(p.GetIsAutoSignIn() || p.GetSavePassword() || p.GetIsPushEnabled() || p.IsResetDBRequired());
+    EXPECT_EQ(0, p.GetIsAppExited());
+
+    p.SetIsAutoSignIn(true);
+    EXPECT_TRUE(p.GetSavePassword());
+    p.SetIsPushEnabled(true);
+    p.SetPassword(String("pw"));
+    p.SavePassword(false);
+    EXPECT_FALSE(p.GetIsAutoSignIn() || p.GetSavePassword() || p.GetIsPushEnabled());
+    EXPECT_TRUE(p.GetPassword().IsEmpty());
+
+    // Without password saving the password stays in memory only.
+    p.SetPassword(String("secret"));
+    EXPECT_EQ("secret", p.GetPassword().ToUtf8());
+    p.SetIsAppExited(1);
+    EXPECT_EQ("|1", Sql("/Home/yahooprop.db", "SELECT password, isappexited FROM PropertiesTable1"));
+
+    p.SetEmailId(String("pat"));
+    EXPECT_EQ("pat@yahoo.example", p.GetEmailId().ToUtf8());
+    p.SetEmailId(String("@pat"));
+    EXPECT_EQ("@pat@yahoo.example", p.GetEmailId().ToUtf8());
+    p.SetEmailId(String("pat@other.example"));
+    EXPECT_EQ("pat@other.example", p.GetEmailId().ToUtf8());
+}
+
+TEST_F(StoreTest, ProtectedColumnsAreNotInTheClear)
+{
+    OpenStores();
+    PropertiesModel& p = *PropertiesModel::GetInstance();
+    p.SavePassword(true);
+    p.SetPassword(String("hunter2-pass"));
+    p.SetToken(String("token-value-1"));
+    std::string row = Sql("/Home/yahooprop.db", "SELECT password||' '||token FROM PropertiesTable1");
+    EXPECT_EQ(std::string::npos, row.find("hunter2")) << row;
+    EXPECT_EQ(std::string::npos, row.find("token-value")) << row;
+    std::string password = Sql("/Home/yahooprop.db", "SELECT password FROM PropertiesTable1");
+    std::string token = Sql("/Home/yahooprop.db", "SELECT token FROM PropertiesTable1");
+    std::ofstream(HostPath("decrypt.py")) << kDecrypt;
+    std::string script = "python3 '" + HostPath("decrypt.py") + "' '" + HostPath(".keystore") + "' ";
+    EXPECT_EQ("hunter2-pass", qeltest::RunShell(script + "'" + password + "'"));
+    EXPECT_EQ("token-value-1", qeltest::RunShell(script + "'" + token + "'"));
+
+    // A restart reads them back in the clear.
+    OpenStores();
+    EXPECT_EQ("hunter2-pass", PropertiesModel::GetInstance()->GetPassword().ToUtf8());
+    EXPECT_EQ("token-value-1", PropertiesModel::GetInstance()->GetToken().ToUtf8());
+}
+
+TEST_F(StoreTest, AccountChangeRule)
+{
+    struct Case {
+        const char* name;
+        const char* password;
+        bool reset;
+    };
+    const Case cases[] = {{"holder", "pw", false}, {"Holder", "pw", true}, {"holder", "other", true},
+                          {"someone", "pw", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.password);
+        OpenStores();
+        PropertiesModel& p = *PropertiesModel::GetInstance();
+        // The stores belong to holder/pw.
+        p.SavePassword(true);
+        p.SetUserName(String("holder"));
+        p.SetPassword(String("pw"));
+        p.ResetDBHolder();
+        EXPECT_FALSE(p.IsResetDBRequired());
+        p.SetUserName(String(c.name));
+        p.SetEmailId(String(c.name));
+        p.SetPassword(String(c.password));
+        EXPECT_EQ(c.reset, p.IsResetDBRequired());
+        p.DeleteDatabase();
+        EXPECT_FALSE(p.IsResetDBRequired());
+        CloseStores();
+    }
+}
+
+TEST_F(StoreTest, PendingResetSurvivesARestart)
+{
+    OpenStores();
+    PropertiesModel* p = PropertiesModel::GetInstance();
+    p->SavePassword(true);
+    p->SetUserName(String("holder"));
+    p->SetPassword(String("pw"));
+    p->ResetDBHolder();
+    p->SetUserName(String("newcomer"));
+    OpenStores();   // restart without signing in
+    EXPECT_TRUE(PropertiesModel::GetInstance()->IsResetDBRequired());
+    PropertiesModel::GetInstance()->SetResetRequired(true);
+    EXPECT_FALSE(PropertiesModel::GetInstance()->IsResetDBRequired());
+
+    // Without password saving a restart forgets the holder's password.
+    PropertiesModel::GetInstance()->SetUserName(String("holder"));
+    PropertiesModel::GetInstance()->ResetDBHolder();
+    PropertiesModel::GetInstance()->SavePassword(false);
+    PropertiesModel::GetInstance()->SetIsAppExited(1);
+    OpenStores();
+    PropertiesModel::GetInstance()->SetUserName(String("holder"));
+    PropertiesModel::GetInstance()->SetPassword(String("pw"));
+    EXPECT_TRUE(PropertiesModel::GetInstance()->IsResetDBRequired());
+}
+
+TEST_F(StoreTest, FailedSettingsWriteKeepsThePreviousRow)
+{
+    OpenStores();
+    PropertiesModel& p = *PropertiesModel::GetInstance();
+    String first("first status");
+    p.SetCustomMessage(first);
+    Sql("/Home/yahooprop.db",
+        "CREATE TRIGGER refuse BEFORE INSERT ON PropertiesTable1 BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    String second("second status");
+    p.SetCustomMessage(second);
+    EXPECT_EQ("second status", p.GetCustomMessage().ToUtf8());   // the run goes on as set
+    EXPECT_EQ("1|first status", Sql("/Home/yahooprop.db", "SELECT COUNT(*), custommessage FROM PropertiesTable1"));
+}
+
+TEST_F(StoreTest, GoogleTalkSettingsHaveElevenColumns)
+{
+    OpenStores(kGtalkBuild);
+    PropertiesModel& p = *PropertiesModel::GetInstance();
+    p.SetUserName(String("g"));
+    p.SetIsAppExited(2);   // not stored by this build
+    OpenStores(kGtalkBuild);
+    EXPECT_EQ("g", PropertiesModel::GetInstance()->GetUserName().ToUtf8());
+    EXPECT_EQ(0, PropertiesModel::GetInstance()->GetIsAppExited());
+    EXPECT_EQ("11", Sql("/Home/gtalkprop.db", "SELECT COUNT(*) FROM pragma_table_info('PropertiesTable1')"));
+}
