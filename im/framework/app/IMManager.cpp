@@ -19,6 +19,7 @@
 #include "Qel/System/Vibrator.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "app/IMPushManager.h"
+#include "app/LumoraIM.h"
 #include "mvc/IMModel.h"
 #include "mvc/IconManager.h"
 #include "navigation/ImEvents.h"
@@ -265,10 +266,14 @@ void IMManager::OnBackground()
     if (auto* view = dynamic_cast<IMView*>(screenStatesObj->getCurrentScreen())) view->onBackground();
 }
 
-void IMManager::ResetForTests()
+void IMManager::ForgetScreensForTests()
 {
     screenCreator = nullptr;
     ForgetRegisteredScreens();
+}
+
+void IMManager::ResetForTests()
+{
     delete screenStatesObj;
     screenStatesObj = nullptr;
     delete selfStatus;
@@ -607,7 +612,9 @@ void IMManager::OnSignInSuccess()
     PropertiesModel* properties = GetPropertiesModel();
     if (ImBuild().hasPush && properties != nullptr && properties->GetIsPushEnabled() && requestController != nullptr &&
         !requestController->IsPushRegistered()) {
-        if (IMPushManager* push = IMPushManager::GetInstance()) push->RegisterPushService();
+        // The platform's push service lives on the UI thread.
+        if (Qel::App::Application* app = Qel::App::Application::GetInstance())
+            app->SendUserEvent(LumoraIM::kRegisterPushEvent, nullptr);
     }
     notifyEvent(BuildEvent(ImEvent::SignedInFirst));
     if (ImBuild().hasPush && isPushMsgPresent) {

@@ -138,7 +138,9 @@ public:
     void onCreateContactInExistingGroupFailed(Group* group, IMString* text, int code, IMString* id) override;
 
     static IMManager* GetInstance() { return imManager; }
-    // Back to the state before start-up (tests).
+    // Tests: forget the screens while the frame still holds them, then
+    // (after the application ended) return to the state before start-up.
+    static void ForgetScreensForTests();
     static void ResetForTests();
 
     static bool isPushLaunch;

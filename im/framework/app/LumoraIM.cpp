@@ -72,6 +72,8 @@ void LumoraIM::OnUserEventReceivedN(Qel::Base::RequestId requestId, IList* args)
     std::unique_ptr<IList> owned(args);
     if (requestId == kTerminateEvent) {
         Terminate();
+    } else if (requestId == kRegisterPushEvent) {
+        if (IMPushManager* push = IMPushManager::GetInstance()) push->RegisterPushService();
     } else if (requestId == kRelaunchEvent && args != nullptr && args->GetCount() == 3) {
         auto* third = dynamic_cast<const String*>(args->GetAt(2));
         if (third != nullptr && third->StartsWith(String(kNonBuddyPrefix), 0)) {

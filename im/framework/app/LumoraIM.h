@@ -21,6 +21,8 @@ public:
 
     static constexpr Qel::Base::RequestId kTerminateEvent = 10001;
     static constexpr Qel::Base::RequestId kRelaunchEvent = 0xFFFF0001;
+    // Push registration, handed from the binding's thread to the UI thread.
+    static constexpr Qel::Base::RequestId kRegisterPushEvent = 10002;
 
 private:
     void initializeIMManager();

@@ -9,6 +9,7 @@
 #include "mvc/IMModel.h"
 #include "navigation/ImEvents.h"
 #include "seam/RequestController.h"
+#include "store/Contact.h"
 
 using Qel::Base::String;
 
@@ -17,6 +18,20 @@ bool IMScreen::isPopUpInitialised = false;
 IMScreen::IMScreen() = default;
 
 IMScreen::~IMScreen() = default;
+
+namespace {
+// The events whose data is a contact that the receiving screen takes.
+bool CarriesContact(EVENT_T event)
+{
+    EVENT_T meaning = ImBuild().fromBuild(event);
+    return meaning == ImEvent::ToChat || meaning == ImEvent::PushChat || meaning == ImEvent::NonBuddyChat;
+}
+}  // namespace
+
+Contact* IMScreen::GetTransitionContact() const
+{
+    return ownedContact_ && transitionData_ == ownedContact_.get() ? ownedContact_.get() : nullptr;
+}
 
 void IMView::show()
 {
@@ -27,7 +42,10 @@ void IMView::show()
 bool IMScreen::onStateTransition(EVENT_T event, void* data)
 {
     lastEvent_ = event;
-    if (data != nullptr) transitionData_ = data;
+    if (data != nullptr) {
+        transitionData_ = data;
+        if (CarriesContact(event)) ownedContact_.reset(static_cast<Contact*>(data));
+    }
     setModelDependency();
     subscribeToModels();
     if (!initialised_) {

@@ -16,6 +16,8 @@ class Popup;
 class ScrollPanel;
 }}}
 
+class Contact;
+
 class IMScreen : public IMView, public StateTransitionHandler {
 public:
     IMScreen();
@@ -26,6 +28,8 @@ public:
     void SetCurrentAndShow() override;
     EVENT_T GetLastEvent() const { return lastEvent_; }
     void* GetTransitionData() const { return transitionData_; }
+    // The contact the chat events brought (owned by the screen), or null.
+    Contact* GetTransitionContact() const;
     bool IsInitialised() const { return initialised_; }
 
     // Models.
@@ -139,6 +143,7 @@ private:
     IMController* controller_ = nullptr;
     EVENT_T lastEvent_ = 0;
     void* transitionData_ = nullptr;
+    std::unique_ptr<Contact> ownedContact_;
     Qel::Base::String pendingBuddyId_;
     Qel::Ui::Controls::Popup* popups_[7] = {};   // ids 0, 1, 2, 9, 14, 15, 16
 };

@@ -79,7 +79,7 @@ void ChatScreen::willLossFocus()
     cleanModelList();
 }
 
-Contact* ChatScreen::GetChatContact() const { return static_cast<Contact*>(GetTransitionData()); }
+Contact* ChatScreen::GetChatContact() const { return GetTransitionContact(); }
 
 void ChatScreen::handlePushMessage()
 {

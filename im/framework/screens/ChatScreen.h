@@ -43,7 +43,6 @@ public:
     void SendOfflineMessage();
     // The contact the chat is with (the transition data), or null.
     Contact* GetChatContact() const;
-    bool TransitionDataIsContact() const { return GetTransitionData() != nullptr; }
 
 private:
     Message* pushMessage_ = nullptr;

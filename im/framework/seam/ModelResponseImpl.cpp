@@ -151,18 +151,16 @@ void ModelResponseImpl::OnMessageReceivedToChat(Message* message, Contact* conta
         if (!(sender && sender->GetOnBuddyList())) {
             bool ownChatOpen = false;
             if (chatIsCurrent) {
-                auto* shown = static_cast<Contact*>(chat->GetTransitionData());
-                ownChatOpen = shown != nullptr && chat->TransitionDataIsContact() &&
-                              shown->GetContactId() == message->GetOtherUserId();
+                Contact* shown = chat->GetTransitionContact();
+                ownChatOpen = shown != nullptr && shown->GetContactId() == message->GetOtherUserId();
             }
             notifyOngoing = !ownChatOpen;
         }
     }
     if (notifyOngoing) NotifyOngoing(message);
-    if (!Notify(messageModel, NOTIFY_MESSAGE, message)) {
-        delete message;
-        delete contact;
-    }
+    // The notification carries the message only; the contact is not passed on.
+    delete contact;
+    if (!Notify(messageModel, NOTIFY_MESSAGE, message)) delete message;
 }
 
 void ModelResponseImpl::SetTokenInDB(String token)

@@ -1,0 +1,64 @@
+#include "ManagerFixture.h"
+
+#include <filesystem>
+
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "app/IMManager.h"
+#include "app/IMPushManager.h"
+#include "app/LumoraIM.h"
+#include "navigation/ScreenStates.h"
+
+ScriptedBinding* ManagerTest::binding = nullptr;
+
+namespace {
+RequestController* MakeBinding() { return ManagerTest::binding; }
+}  // namespace
+
+void ManagerTest::SetUp()
+{
+    HostRootTest::SetUp();
+    for (const char* file : {"strings.ini", "yahoo_newmsg.amr", "msn_newmsg.amr", "no_contacts.png"})
+        std::filesystem::copy_file(std::string(IM_RES_DIR) + "/" + file, HostPath(std::string("Res/") + file),
+                                   std::filesystem::copy_options::overwrite_existing);
+    IMManager::ResetForTests();
+    binding = new ScriptedBinding();
+}
+
+void ManagerTest::TearDown()
+{
+    IMPushManager::DestroyInstance();
+    SelectImBuild(kYahooBuild, nullptr);
+    delete binding;
+    binding = nullptr;
+    HostRootTest::TearDown();
+}
+
+void ManagerTest::RunClient(const std::function<void()>& body, const BuildProfile& build)
+{
+    SelectImBuild(build, &MakeBinding);
+    EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
+        body();
+        IMManager::ForgetScreensForTests();
+    }));
+    IMManager::ResetForTests();
+    IMPushManager::DestroyInstance();
+}
+
+STATE_T ManagerTest::State()
+{
+    ScreenStates* states = IMManager::GetScreenStatesObj();
+    return states ? states->getState() : 0;
+}
+
+std::string ManagerTest::CurrentForm()
+{
+    Qel::Ui::Controls::Frame* frame = IMManager::getFrame();
+    Qel::Ui::Controls::Form* form = frame ? frame->GetCurrentForm() : nullptr;
+    return form ? form->GetName().ToUtf8() : std::string();
+}
+
+bool ManagerTest::WaitForState(STATE_T state)
+{
+    return qeltest::RunLoopUntil([&] { return State() == state; });
+}

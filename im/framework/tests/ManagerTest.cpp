@@ -1,0 +1,342 @@
+// The IM manager with the scripted binding: binding callbacks from worker
+// threads become events, store changes and screen updates on the UI thread.
+
+#include <memory>
+#include <thread>
+
+#include "ManagerFixture.h"
+#include "Qel/App/Application.h"
+#include "Qel/App/NotificationManager.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Media/PlayerHost.h"
+#include "Qel/Messaging/PushManager.h"
+#include "Qel/System/Vibrator.h"
+#include "app/IMManager.h"
+#include "app/LumoraIM.h"
+#include "navigation/ImEvents.h"
+#include "navigation/ScreenStates.h"
+#include "screens/ChatScreen.h"
+#include "screens/PlainScreen.h"
+#include "seam/Notification.h"
+#include "store/ContactModel.h"
+#include "store/MessageModel.h"
+#include "store/PropertiesModel.h"
+
+using Qel::Base::String;
+
+namespace {
+
+constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kChat = 0x5009, kSettings = 0x500D;
+
+// A screen that records the model updates it receives on the UI thread.
+class RecordingScreen : public PlainScreen {
+public:
+    RecordingScreen() : PlainScreen("RecordingScreen", "IDS_CHAT") {}
+    void onModelUpdate(void* data) override
+    {
+        auto* notification = static_cast<Notification*>(data);
+        types.push_back(notification->getNotificationType());
+        onUiThread = onUiThread && std::this_thread::get_id() == uiThread;
+        DeleteNotification(notification);
+    }
+    std::vector<int> types;
+    std::thread::id uiThread = std::this_thread::get_id();
+    bool onUiThread = true;
+};
+
+Contact* NewContact(const char* id, bool onList)
+{
+    Contact* c = IMManager::GetContactModel()->CreateContact();
+    c->SetContactId(IMString(id));
+    c->SetUserName(IMString(id));
+    c->SetOnBuddyList(onList);
+    return c;
+}
+
+}  // namespace
+
+TEST_F(ManagerTest, StartsToTheLoginScreenAndWiresTheBinding)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        EXPECT_EQ("LoginScreen", CurrentForm());
+        EXPECT_TRUE(binding->Called("init"));
+        EXPECT_NE(nullptr, binding->GetContactDAO());
+        EXPECT_NE(nullptr, binding->GetMessageDAO());
+        EXPECT_EQ(-2, IMManager::GetSelfStatus()->GetPresenceStatus());
+    });
+}
+
+TEST_F(ManagerTest, SignInFromAWorkerLeadsToTheBuddyList)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::GetPropertiesModel()->SetIsAppExited(1);
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        ASSERT_TRUE(WaitForState(kBuddies));
+        EXPECT_EQ("BuddyScreen", CurrentForm());
+        EXPECT_TRUE(IMManager::GetIsAppSignedIn());
+        EXPECT_EQ(0, IMManager::GetPropertiesModel()->GetIsAppExited());
+        EXPECT_TRUE(binding->Called("refreshLists 0"));
+
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignOutSuccess(); });
+        ASSERT_TRUE(WaitForState(kLogin));
+        EXPECT_FALSE(IMManager::GetIsAppSignedIn());
+        EXPECT_EQ(1, IMManager::GetPropertiesModel()->GetIsAppExited());
+        EXPECT_TRUE(binding->Called("SetOfflineNotificationRequested 0"));
+    });
+}
+
+TEST_F(ManagerTest, CancelledSignInIsAnsweredWithSignOut)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        binding->SetSignInCancel(true);
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        EXPECT_TRUE(binding->Called("SignOut"));
+        EXPECT_FALSE(IMManager::GetIsAppSignedIn());
+        qeltest::RunLoopFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(kLogin, State());
+    });
+}
+
+TEST_F(ManagerTest, PushRegistrationAfterSignIn)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::GetPropertiesModel()->SetIsPushEnabled(true);
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return binding->Called("sendOfflineNotificationRegistration"); }));
+        EXPECT_TRUE(binding->Called("SetPushToken"));
+        EXPECT_TRUE(binding->IsPushRegistered());
+    });
+}
+
+TEST_F(ManagerTest, GoogleTalkHasNoPushPath)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            IMManager::GetPropertiesModel()->SetIsPushEnabled(true);
+            binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+            ASSERT_TRUE(WaitForState(kBuddies));
+            qeltest::RunLoopFor(std::chrono::milliseconds(50));
+            EXPECT_FALSE(binding->Called("SetPushToken"));
+        },
+        kGtalkBuild);
+}
+
+TEST_F(ManagerTest, RelaunchFromANonBuddyNotificationOpensTheChat)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        ASSERT_TRUE(WaitForState(kBuddies));
+        auto* args = new Qel::Base::Collection::ArrayList();
+        args->Construct(3);
+        args->Add(new String("qel.launch.NORMAL"));
+        args->Add(new String("qel.operation.MAIN"));
+        args->Add(new String("Notification from Non Buddy:stranger@mail.example"));
+        Qel::App::Application::GetInstance()->SendUserEvent(LumoraIM::kRelaunchEvent, args);
+        ASSERT_TRUE(WaitForState(kChat));
+        EXPECT_EQ("ChatScreen", CurrentForm());
+        std::unique_ptr<Contact> stranger(IMManager::GetContactModel()->GetContactById(IMString("stranger@mail.example")));
+        ASSERT_TRUE(stranger);
+        EXPECT_FALSE(stranger->GetOnBuddyList());
+        EXPECT_EQ("stranger@mail.example", stranger->GetNickName().ToUtf8());
+    });
+}
+
+TEST_F(ManagerTest, BackToBackTransitionsKeepTheirOwnData)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::notifyEvent(ImEvent::SignedIn);
+        ASSERT_TRUE(WaitForState(kBuddies));
+        Contact* first = NewContact("first", true);   // the chat screen takes it
+        int second = 0;
+        // Posted from another thread one right after the other.
+        std::thread([&] {
+            IMManager::notifyEvent(ImEvent::ToChat, first);
+            IMManager::notifyEvent(ImEvent::ToSettings, &second);
+        }).join();
+        ASSERT_TRUE(WaitForState(kSettings));
+        ScreenStates* states = IMManager::GetScreenStatesObj();
+        auto* chat = dynamic_cast<ChatScreen*>(states->getScreenObject(kYahooBuild.chatScreenId));
+        auto* settings = dynamic_cast<IMScreen*>(states->getScreenObject(0x100E));
+        ASSERT_TRUE(chat && settings);
+        EXPECT_EQ(first, chat->GetChatContact());
+        EXPECT_EQ(&second, settings->GetTransitionData());
+    });
+}
+
+TEST_F(ManagerTest, NonBuddyEventOpensTheChatExceptFromStartLoginAndChat)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::notifyEvent(ImEvent::NonBuddyChat, nullptr);
+        qeltest::RunLoopFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(kLogin, State());
+        IMManager::notifyEvent(ImEvent::SignedIn);
+        ASSERT_TRUE(WaitForState(kBuddies));
+        IMManager::notifyEvent(ImEvent::NonBuddyChat, NewContact("someone", false));
+        ASSERT_TRUE(WaitForState(kChat));
+        IMManager::notifyEvent(ImEvent::BackToLogin);
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::notifyEvent(ImEvent::BackToLogin);   // no row from the login state
+        qeltest::RunLoopFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(kLogin, State());
+    });
+}
+
+TEST_F(ManagerTest, ModelUpdatesReachSubscribedScreensOnTheUiThread)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        auto* screen = new RecordingScreen();
+        ContactModel* contacts = IMManager::GetContactModel();
+        contacts->subscribe(screen);
+        IMManager::GetMessageModel()->subscribe(screen);
+        // Before the first full presence report single updates stay back.
+        binding->PlayFromWorker([](NonModelResponseDelegate&, ModelResponseDelegate& m) {
+            m.OnContactUpdated(NewContact("early", true));
+        });
+        binding->PlayFromWorker([](NonModelResponseDelegate&, ModelResponseDelegate& m) {
+            m.OnAllPresenceReceived();
+            m.OnContactUpdated(NewContact("late", true));
+        });
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen->types.size() >= 3; }));
+        EXPECT_EQ((std::vector<int>{NOTIFY_ALL_PRESENCE, NOTIFY_CONTACT_UPDATED, NOTIFY_CONTACT_LIST}), screen->types);
+        EXPECT_TRUE(screen->onUiThread);
+
+        // A sent message's report updates its row and the screens.
+        std::unique_ptr<Message> sent(IMManager::GetMessageModel()->CreateMessage());
+        sent->SetOtherUserId(IMString("late"));
+        sent->SetMessage(IMString("hello"));
+        sent->SetMessageType(1);
+        sent->SetMessageId(sent->GetHashCode());
+        IMManager::GetMessageModel()->SaveOrUpdate(sent.get());
+        int id = sent->GetMessageId();
+        binding->PlayFromWorker([&](NonModelResponseDelegate&, ModelResponseDelegate& m) {
+            Message* report = IMManager::GetMessageModel()->CreateMessage();
+            report->SetMessageId(id);
+            m.OnMessageSentToChat(report);
+        });
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen->types.size() >= 4; }));
+        EXPECT_EQ(NOTIFY_MESSAGE, screen->types.back());
+        std::unique_ptr<Message> stored(IMManager::GetMessageModel()->FindMessageById(id));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(2, stored->GetMessageType());
+        contacts->unsubscribe(screen);
+        IMManager::GetMessageModel()->unsubscribe(screen);
+        delete screen;
+    });
+}
+
+TEST_F(ManagerTest, NewMessageAlertFollowsSilentMode)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        Qel::System::Vibrator::ClearRecords();
+        Qel::Media::PlayerHost::ClearCalls();
+        Qel::Host::DeviceProfile::Set("settings.SilentMode", "true");
+        IMManager::PlaySound();
+        EXPECT_EQ(1u, Qel::System::Vibrator::GetRecords().size());
+        Qel::Host::DeviceProfile::Set("settings.SilentMode", "false");
+        ASSERT_TRUE(qeltest::RunLoopUntil([] {
+            std::vector<std::string> calls = Qel::Media::PlayerHost::GetCalls();
+            IMManager::PlaySound();
+            calls = Qel::Media::PlayerHost::GetCalls();
+            return std::find(calls.begin(), calls.end(), "Play") != calls.end();
+        }));
+        EXPECT_EQ(1u, Qel::System::Vibrator::GetRecords().size());
+    });
+}
+
+TEST_F(ManagerTest, OwnPresenceEqualToTheCurrentOneKeepsTheAvailableState)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        PropertiesModel* properties = IMManager::GetPropertiesModel();
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) {
+            d.OnClientPresenceUpdated(PresenceStatus(-1));
+        });
+        EXPECT_FALSE(properties->IsAvailableState());
+        properties->SetAvailableState(true);
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) {
+            d.OnClientPresenceUpdated(PresenceStatus(-1));
+        });
+        EXPECT_TRUE(properties->IsAvailableState());
+        EXPECT_EQ(-1, IMManager::GetSelfStatus()->GetPresenceStatus());
+    });
+}
+
+TEST_F(ManagerTest, NonBuddyMessagesRaiseAnOngoingNotificationUnlessTheirChatIsOpen)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::notifyEvent(ImEvent::SignedIn);
+        ASSERT_TRUE(WaitForState(kBuddies));
+        IMManager::notifyEvent(ImEvent::ToChat, NewContact("other", true));
+        ASSERT_TRUE(WaitForState(kChat));
+        auto count = [] { return Qel::App::NotificationManager::GetRecords().size(); };
+        size_t before = count();
+        auto receive = [&](const char* from) {
+            binding->PlayFromWorker([&](NonModelResponseDelegate&, ModelResponseDelegate& m) {
+                Message* in = IMManager::GetMessageModel()->CreateMessage();
+                in->SetOtherUserId(IMString(from));
+                in->SetMessage(IMString("hi"));
+                m.OnMessageReceivedToChat(in, nullptr);
+            });
+        };
+        receive("stranger");   // another chat is open
+        EXPECT_EQ(before + 1, count());
+        receive("other");      // its own chat is open
+        EXPECT_EQ(before + 1, count());
+    });
+}
+
+TEST_F(ManagerTest, PushStartHoldsTheScreensUntilThePushChat)
+{
+    Qel::Messaging::PushManager::InjectPushMessage(String("fr=pal@yahoo.example\x01" "b=see you"));
+    RunClient([&] {
+        EXPECT_TRUE(IMManager::GetIsPushMessagePresent());
+        EXPECT_EQ("pal", IMManager::GetPushMessageUser().ToUtf8());
+        EXPECT_EQ("see you", IMManager::GetPushMessage().ToUtf8());
+        ASSERT_TRUE(WaitForState(kLogin));
+        EXPECT_NE("LoginScreen", CurrentForm());   // prepared, not shown
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        ASSERT_TRUE(WaitForState(kBuddies));
+        EXPECT_FALSE(IMManager::GetIsPushMessagePresent());
+        std::unique_ptr<Contact> pal(IMManager::GetContactModel()->GetContactById(IMString("pal")));
+        ASSERT_TRUE(pal);
+        EXPECT_FALSE(pal->GetOnBuddyList());
+    });
+}
+
+TEST_F(ManagerTest, ExitMarkerAndSignOutOnTermination)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        ASSERT_TRUE(WaitForState(kBuddies));
+    });
+    // Terminated while signed in: marker 2 for the next start.
+    SelectImBuild(kYahooBuild, nullptr);
+    EXPECT_EQ(2, PropertiesModel::GetInstance()->GetIsAppExited());
+    PropertiesModel::DestroyInstance();
+    EXPECT_TRUE(binding->Called("uninit"));
+}
+
+TEST_F(ManagerTest, EventsAfterExitingAreDropped)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::SetAppExitingStatus(true);
+        IMManager::notifyEvent(ImEvent::SignedIn);
+        qeltest::RunLoopFor(std::chrono::milliseconds(30));
+        EXPECT_EQ(kLogin, State());
+        IMManager::SetAppExitingStatus(false);
+    });
+}

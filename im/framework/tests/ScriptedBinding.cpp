@@ -1,0 +1,85 @@
+#include "ScriptedBinding.h"
+
+#include <algorithm>
+
+#include "store/Message.h"
+
+ScriptedBinding::ScriptedBinding() { mutex_.Create(); }
+
+ScriptedBinding::~ScriptedBinding() = default;
+
+void ScriptedBinding::Record(const std::string& call)
+{
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    calls_.push_back(call);
+}
+
+std::vector<std::string> ScriptedBinding::Calls() const
+{
+    std::lock_guard<std::mutex> lock(callsMutex_);
+    return calls_;
+}
+
+bool ScriptedBinding::Called(const std::string& call) const
+{
+    std::vector<std::string> calls = Calls();
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+void ScriptedBinding::PlayFromWorker(const std::function<void(NonModelResponseDelegate&, ModelResponseDelegate&)>& step)
+{
+    std::thread worker([&] { step(*nonModel_, *model_); });
+    worker.join();
+}
+
+void ScriptedBinding::SendMessage(Message* message)
+{
+    Record("SendMessage " + message->GetMessage().ToUtf8());
+    delete message;
+}
+
+void ScriptedBinding::AddToIgnoreList(IMString* id)
+{
+    Record("AddToIgnoreList " + (id ? id->ToUtf8() : std::string()));
+    delete id;
+}
+
+void ScriptedBinding::RemoveFromIgnoreList(IMString* id)
+{
+    Record("RemoveFromIgnoreList " + (id ? id->ToUtf8() : std::string()));
+    delete id;
+}
+
+void ScriptedBinding::AllowPresenceSubscription(IMString* id, IMString* text)
+{
+    Record("Allow " + id->ToUtf8() + " " + text->ToUtf8());
+}
+
+void ScriptedBinding::DenyPresenceSubscription(IMString* id, IMString* text)
+{
+    Record("Deny " + id->ToUtf8() + " " + text->ToUtf8());
+}
+
+void ScriptedBinding::SetIsPushRegistered(bool registered)
+{
+    pushRegistered_ = registered;
+    Record(std::string("SetIsPushRegistered ") + (registered ? "1" : "0"));
+}
+
+void ScriptedBinding::SetPushToken(IMString token)
+{
+    token_ = token;
+    Record("SetPushToken");
+}
+
+void ScriptedBinding::sendOfflineNotificationRegistrationCommand(IMString)
+{
+    offlineRequested_ = true;
+    Record("sendOfflineNotificationRegistration");
+}
+
+void ScriptedBinding::SetOfflineNotificationRequested(bool requested)
+{
+    offlineRequested_ = requested;
+    Record(std::string("SetOfflineNotificationRequested ") + (requested ? "1" : "0"));
+}
