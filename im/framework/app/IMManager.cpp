@@ -79,7 +79,7 @@ constexpr int kSoundLength = 1000;
 // The argument list of a view event: a code and a text.
 ArrayList* CodeAndText(int code, const String& text)
 {
-    auto* list = new ArrayList();
+    auto* list = new ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
     list->Construct(10);
     list->Add(new Qel::Base::Integer(code));
     list->Add(new String(text));
@@ -312,7 +312,7 @@ void IMManager::notifyEvent(EVENT_T event, void* data)
             screenCreator->setEventInfo(event);
             screenCreator->setDataInfo(data);
             // The data travels with its own event.
-            auto* own = new ArrayList();
+            auto* own = new ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
             own->Construct(1);
             own->Add(new TransitionData(data));
             args = own;
@@ -329,7 +329,7 @@ void IMManager::notifyEvent(EVENT_T event, void* data)
 
 void IMView::PostModelUpdate(void* data)
 {
-    auto* list = new ArrayList();
+    auto* list = new ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
     list->Construct(2);
     list->Add(new TransitionData(data));
     list->Add(new TransitionData(this));

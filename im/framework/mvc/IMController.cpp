@@ -60,7 +60,7 @@ bool IMController::processActionGeneric(const Qel::Ui::Control&, int actionId, I
     case 3014: view->RemovePopup(9); break;
     case 3015: {
         view->RemovePopup(9);
-        auto* list = new Qel::Base::Collection::ArrayList();
+        auto* list = new Qel::Base::Collection::ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
         list->Construct(10);
         list->Add(new String(" "));
         list->Add(new String(pending));

@@ -132,15 +132,22 @@ result Control::SendUserEvent(Base::RequestId requestId, const Base::Collection:
     if (!loop) return E_INVALID_STATE;
     std::shared_ptr<const bool> token = alive_;
     Control* self = const_cast<Control*>(this);
-    Base::Collection::IList* list = const_cast<Base::Collection::IList*>(args);
-    bool posted = loop->Post([token, self, requestId, list]() {
-        if (!*token) {
-            delete list;   // nobody is left to own it
-            return;
-        }
+    // The list travels in a box that frees it when the event is dropped:
+    // the control is gone, or the loop ends before the event ran.
+    struct ListBox {
+        Base::Collection::IList* list = nullptr;
+        ~ListBox() { delete list; }
+    };
+    auto box = std::make_shared<ListBox>();
+    box->list = const_cast<Base::Collection::IList*>(args);
+    bool posted = loop->Post([token, self, requestId, box]() {
+        if (!*token) return;   // nobody is left to own the list
+        Base::Collection::IList* list = box->list;
+        box->list = nullptr;
         DispatchScope scope;
         self->OnUserEventReceivedN(requestId, list);
     });
+    if (!posted) box->list = nullptr;   // a refused event leaves the list with the caller
     return posted ? E_SUCCESS : E_INVALID_STATE;
 }
 
