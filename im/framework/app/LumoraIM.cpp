@@ -74,15 +74,20 @@ void LumoraIM::OnUserEventReceivedN(Qel::Base::RequestId requestId, IList* args)
         Terminate();
     } else if (requestId == kRegisterPushEvent) {
         if (IMPushManager* push = IMPushManager::GetInstance()) push->RegisterPushService();
-    } else if (requestId == kRelaunchEvent && args != nullptr && args->GetCount() == 3) {
-        auto* third = dynamic_cast<const String*>(args->GetAt(2));
-        if (third != nullptr && third->StartsWith(String(kNonBuddyPrefix), 0)) {
-            String sender;
-            third->SubString(kNonBuddyPrefixLength, sender);
-            OpenNonBuddyChat(sender);
-        }
+    } else if (requestId == kRelaunchEvent) {
+        String sender;
+        if (RelaunchSender(args, sender)) OpenNonBuddyChat(sender);
     }
     if (owned) owned->RemoveAll(true);
+}
+
+bool LumoraIM::RelaunchSender(const IList* args, String& sender)
+{
+    if (args == nullptr || args->GetCount() != 3) return false;
+    auto* third = dynamic_cast<const String*>(args->GetAt(2));
+    if (third == nullptr || !third->StartsWith(String(kNonBuddyPrefix), 0)) return false;
+    third->SubString(kNonBuddyPrefixLength, sender);
+    return true;
 }
 
 void LumoraIM::OpenNonBuddyChat(const String& senderId)

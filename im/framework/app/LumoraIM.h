@@ -24,6 +24,10 @@ public:
     // Push registration, handed from the binding's thread to the UI thread.
     static constexpr Qel::Base::RequestId kRegisterPushEvent = 10002;
 
+    // The sender of a relaunch from the non-buddy notification: exactly three
+    // arguments, the third "Notification from Non Buddy:" and the id.
+    static bool RelaunchSender(const Qel::Base::Collection::IList* args, Qel::Base::String& sender);
+
 private:
     void initializeIMManager();
     void ReadUnreadPushMessages();
