@@ -16,6 +16,8 @@
 #include "app/LumoraIM.h"
 #include "navigation/ImEvents.h"
 #include "navigation/ScreenStates.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "screens/ChatScreen.h"
 #include "screens/PlainScreen.h"
 #include "seam/Notification.h"
@@ -338,5 +340,37 @@ TEST_F(ManagerTest, EventsAfterExitingAreDropped)
         qeltest::RunLoopFor(std::chrono::milliseconds(30));
         EXPECT_EQ(kLogin, State());
         IMManager::SetAppExitingStatus(false);
+    });
+}
+
+TEST_F(ManagerTest, ChatSendsAndOfflineSendsThroughTheBinding)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::notifyEvent(ImEvent::SignedIn);
+        ASSERT_TRUE(WaitForState(kBuddies));
+        IMManager::notifyEvent(ImEvent::ToChat, NewContact("pal", true));
+        ASSERT_TRUE(WaitForState(kChat));
+        auto* chat = dynamic_cast<ChatScreen*>(IMManager::GetScreenStatesObj()->getScreenObject(kYahooBuild.chatScreenId));
+        ASSERT_TRUE(chat && chat->GetChatEditField());
+        chat->GetChatEditField()->SetText(String("first words"));
+        chat->OnActionPerformed(*chat->GetSendButton(), ChatController::kSendAction);
+        EXPECT_TRUE(binding->Called("SendMessage first words"));
+        EXPECT_TRUE(chat->GetChatEditField()->GetText().IsEmpty());
+        std::unique_ptr<Message> stored(IMManager::GetMessageModel()->GetLastMessageWithUser(String("pal")));
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(1, stored->GetMessageType());
+
+        // The offline popup: yes sends, no clears the entry.
+        chat->GetChatEditField()->SetText(String("are you there"));
+        chat->InitializeAndShowPopup(14, String());
+        chat->OnActionPerformed(*chat->GetSendButton(), 3016);
+        EXPECT_FALSE(chat->HasPopup(14));
+        EXPECT_TRUE(binding->Called("SendMessage are you there"));
+        chat->GetChatEditField()->SetText(String("never mind"));
+        chat->InitializeAndShowPopup(14, String());
+        chat->OnActionPerformed(*chat->GetSendButton(), 3017);
+        EXPECT_TRUE(chat->GetChatEditField()->GetText().IsEmpty());
+        EXPECT_FALSE(binding->Called("SendMessage never mind"));
     });
 }
