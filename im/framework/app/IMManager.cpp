@@ -36,6 +36,7 @@
 #include "store/GroupModel.h"
 #include "store/MessageModel.h"
 #include "store/PropertiesModel.h"
+#include "store/QuickTextModel.h"
 #include "store/SavedMessagesModel.h"
 
 using Qel::Base::String;
@@ -238,6 +239,7 @@ bool IMManager::OnAppTerminating(Qel::App::AppRegistry&, bool)
     propertiesModel = nullptr;
     SavedMessagesModel::DestroyInstance();
     savedMessagesModel = nullptr;
+    QuickTextModel::DestroyInstance();   // made on first use
     delete sessionmodel;
     sessionmodel = nullptr;
     Qel::App::NotificationManager notifications;

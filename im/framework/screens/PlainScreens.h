@@ -3,12 +3,14 @@
 // their title so far: login, contacts and conversations, and the settings
 // family.
 
+#include "screens/LoginController.h"
 #include "screens/PlainScreen.h"
 
 class LoginScreen : public PlainScreen {
 public:
     LoginScreen() : PlainScreen("LoginScreen", "IDS_SIGN_IN") {}
     result OnInitializing() override;
+    IMController* getController() override { return LoginController::Get(); }
     // A successful sign-in (no push message pending) leads to the buddy list.
     bool handleEvent(EVENT_T event) override;
 };

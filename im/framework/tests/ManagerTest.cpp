@@ -19,6 +19,7 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "screens/ChatScreen.h"
+#include "screens/LoginController.h"
 #include "screens/PlainScreen.h"
 #include "seam/Notification.h"
 #include "store/ContactModel.h"
@@ -372,5 +373,32 @@ TEST_F(ManagerTest, ChatSendsAndOfflineSendsThroughTheBinding)
         chat->OnActionPerformed(*chat->GetSendButton(), 3017);
         EXPECT_TRUE(chat->GetChatEditField()->GetText().IsEmpty());
         EXPECT_FALSE(binding->Called("SendMessage never mind"));
+    });
+}
+
+TEST_F(ManagerTest, SignInWithAnotherAccountEmptiesTheStores)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        LoginController* login = LoginController::Get();
+        login->SignIn(String("first"), String("pw"));
+        EXPECT_TRUE(binding->Called("SignIn"));
+        EXPECT_EQ("first", binding->GetUsername()->ToUtf8());
+        Contact* kept = NewContact("buddy", true);
+        IMManager::GetContactModel()->SaveOrUpdate(kept);
+        delete kept;
+        String status("away for lunch");
+        IMManager::GetPropertiesModel()->SetCustomMessage(status);
+
+        login->SignIn(String("first"), String("pw"));   // the same account keeps its data
+        EXPECT_EQ(1, IMManager::GetContactModel()->GetNumContacts());
+        login->SignIn(String("second"), String("pw"));  // another one empties it
+        EXPECT_EQ(0, IMManager::GetContactModel()->GetNumContacts());
+        EXPECT_TRUE(IMManager::GetPropertiesModel()->GetCustomMessage().IsEmpty());
+        EXPECT_FALSE(IMManager::GetPropertiesModel()->IsResetDBRequired());
+        EXPECT_EQ("second", IMManager::GetPropertiesModel()->GetUserName().ToUtf8());
+
+        login->ResetDB(true);
+        EXPECT_TRUE(IMManager::GetPropertiesModel()->GetUserName().IsEmpty());
     });
 }
