@@ -558,7 +558,13 @@ Qel::Graphics::Bitmap* IMManager::GetSelfIcon()
     ContactIconModel* icons = GetContactIconModel();
     PropertiesModel* properties = GetPropertiesModel();
     if (icons == nullptr || properties == nullptr) return GetBitmapN(String("no_contacts.png"));
-    std::unique_ptr<ContactIcon> icon(icons->GetImage(IMString(properties->GetUserName())));
+    // The Google Talk and MSN builds keep the own picture under the full
+    // address: their user names get the service's mail domain here.
+    String id = properties->GetUserName();
+    int at = -1;
+    if (!ImBuild().hasTokenOperations && (IsFailed(id.IndexOf(mchar('@'), 0, at)) || at < 0))
+        id = id + String("@") + String(ImBuild().mailDomain);
+    std::unique_ptr<ContactIcon> icon(icons->GetImage(IMString(id)));
     return GetBitmapFromContactIcon(icon.get());
 }
 
