@@ -562,7 +562,7 @@ Qel::Graphics::Bitmap* IMManager::GetSelfIcon()
     // address: their user names get the service's mail domain here.
     String id = properties->GetUserName();
     int at = -1;
-    if (!ImBuild().hasTokenOperations && (IsFailed(id.IndexOf(mchar('@'), 0, at)) || at < 0))
+    if (ImBuild().ownIconUnderFullAddress && (IsFailed(id.IndexOf(mchar('@'), 0, at)) || at < 0))
         id = id + String("@") + String(ImBuild().mailDomain);
     std::unique_ptr<ContactIcon> icon(icons->GetImage(IMString(id)));
     return GetBitmapFromContactIcon(icon.get());

@@ -96,6 +96,7 @@ struct BuildProfile {
     const char* legalNoticesUrlId;
     const char* mailDomain;      // the service's default mail domain
     bool blockedPresenceIcons;
+    bool ownIconUnderFullAddress;   // the own picture is stored under name@domain
 };
 
 extern const BuildProfile kYahooBuild;

@@ -145,4 +145,5 @@ const BuildProfile kGtalkBuild = {
     "IDS_GTALK_TITLE", "IDS_GOOGLE_ID", "IDS_LEGAL_NOTICES_GTALK_URL",
     "gtalk.example",
     false,
+    true,
 };

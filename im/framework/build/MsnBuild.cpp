@@ -139,4 +139,5 @@ const BuildProfile kMsnBuild = {
     "IDS_MSN_TITLE", "IDS_MSN_ID", "IDS_LEGAL_NOTICES_MSN_URL",
     "msn.example",
     true,
+    true,
 };

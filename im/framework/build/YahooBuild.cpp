@@ -145,4 +145,5 @@ const BuildProfile kYahooBuild = {
     "IDS_YAHOO_TITLE", "IDS_YAHOO_ID", "IDS_LEGAL_NOTICES_YAHOO_URL",
     "yahoo.example",
     false,
+    false,
 };
