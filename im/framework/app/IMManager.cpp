@@ -421,6 +421,11 @@ bool IMManager::SetPushMessage(String text)
             sender = bare;
         }
     }
+    // A sender that was only a domain ("@host") names nobody.
+    if (sender.IsEmpty()) {
+        isPushMsgPresent = false;
+        return false;
+    }
     pushMessageUser.Append(sender);
     pushMessage.Append(message);
     if (IMPushManager* push = IMPushManager::GetInstance()) push->ClearBadge();

@@ -70,6 +70,7 @@ TEST_F(ManagerTest, PushTexts)
             {"fr=pat", "", "", false},
             {"xfr=pat\x01" "b=m", "", "", false},           // a key must start its field
             {"fr=pat\x01" "b=", "", "", false},
+            {"fr=@host.example\x01" "b=hello", "", "", false},   // no name before the domain
             {"", "", "", false},
         };
         for (const Case& c : cases) {
