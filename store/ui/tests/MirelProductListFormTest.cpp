@@ -85,6 +85,13 @@ public:
     int rowsMade = 0;
 };
 
+// Four pages of which only the layout of the buttons matters.
+class FourPageForm : public TwoPageForm {
+public:
+    explicit FourPageForm(int pages) { pageCount_ = pages; }
+    MIResult Load() override { return E_SUCCESS; }
+};
+
 // A sortable list of a product set: the sort-by button opens popup 2016 and
 // the chosen order is sent again.
 class SortedSetForm : public MirelSortableProductListFormBase {
@@ -199,6 +206,21 @@ TEST_F(MirelShellTest, APageableListPagesByTwentyFiveAndSwitchesPages)
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Bodies(server, "newProductList").size() == 2; }));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
         EXPECT_EQ(list->GetItemCount(), 0);
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelShellTest, PageButtonsShareTheClientWidth)
+{
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        auto* four = new FourPageForm(4);
+        ASSERT_EQ(StackTestForm(four), E_SUCCESS);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(four->PageButton(i)->GetBounds(), Rectangle(10 + 115 * i, 10, 115, 64)) << i;
+        auto* one = new FourPageForm(1);
+        ASSERT_EQ(StackTestForm(one), E_SUCCESS);
+        EXPECT_EQ(one->PageButton(0)->GetBounds(), Rectangle(10, 10, 460, 64));
+        EXPECT_EQ(one->PageButton(1), nullptr);
     }), E_SUCCESS);
 }
 

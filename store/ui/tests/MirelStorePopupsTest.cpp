@@ -20,6 +20,8 @@
 #include "Qel/Ui/Controls/Animation.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/CheckButton.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
 
 using Qel::Base::String;
@@ -358,5 +360,35 @@ TEST_F(MirelShellTest, TheGenderPopupEnablesOkOnceARowIsChosen)
             EXPECT_EQ(ok->IsEnabled(), !c.taps.empty());
             EXPECT_EQ(PressPopupButton(2017, c.press), c.value);
         }
+    }), E_SUCCESS);
+}
+
+namespace {
+
+// A popup whose scroll panel holds one label.
+class OneLabelScrollPopup : public MirelScrollablePopupBase {
+public:
+    MIResult CreateScrollPanelDetail() override
+    {
+        auto* label = new Qel::Ui::Controls::Label();
+        label->Construct(Rectangle(0, 0, 300, 600), String("A long text"));
+        return ScrollPanel()->AddControl(*label);
+    }
+};
+
+}  // namespace
+
+TEST_F(MirelShellTest, AScrollablePopupHoldsItsContentInAScrollPanel)
+{
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        OneLabelScrollPopup popup;
+        ASSERT_EQ(popup.Create(), E_SUCCESS);
+        ASSERT_NE(popup.ScrollPanel(), nullptr);
+        EXPECT_EQ(popup.ScrollPanel()->GetBounds(), Rectangle(10, 10, 368, 300));
+        EXPECT_EQ(popup.ContentSize(), Qel::Graphics::Dimension(406, 10 + 310 + 88));
+        EXPECT_EQ(popup.ScrollPanel()->GetControlCount(), 1);
+        ASSERT_EQ(popup.CleanControls(), E_SUCCESS);
+        EXPECT_EQ(popup.ScrollPanel()->GetControlCount(), 0);
     }), E_SUCCESS);
 }

@@ -282,11 +282,14 @@ MIResult MirelViewBase::FillImage(CMirelRespImgBase* response)
 Qel::Graphics::Bitmap* MirelViewBase::LoadBitmapByUrl(const MIString& url, MirelBitmapId defaultId, bool& loaded)
 {
     CMirelConfiguration* config = Config();
-    MIString name;
-    if (config == nullptr || IsFailed(MirelViewUtil::GetFileNameFromPath(url, name)) || name.IsEmpty()) return nullptr;
-    MIString path = config->GetImgFolder() + name;
     MirelResourceRepository* repository = MirelResourceRepository::Instance();
-    if (repository == nullptr) return nullptr;
+    if (config == nullptr || repository == nullptr) return nullptr;
+    loaded = false;
+    MIString name;
+    // A product without a picture of its own shows the default one.
+    if (url.IsEmpty() || IsFailed(MirelViewUtil::GetFileNameFromPath(url, name)) || name.IsEmpty())
+        return repository->BitmapById(defaultId);
+    MIString path = config->GetImgFolder() + name;
     Qel::Graphics::Bitmap* bitmap = repository->CreateBitmapN(path);
     if (bitmap != nullptr) {
         int index = FindImageUrlIndex(path);
