@@ -42,13 +42,6 @@ CMirelRespSpecProductList* CopyAsProductListN(CMirelRespSpecBase* response)
     return nullptr;
 }
 
-// The elements of a page as product elements (copies when the page is of
-// another list kind); the caller owns the returned list's elements.
-std::unique_ptr<CMirelRespSpecProductList> PageOf(CMirelRespSpecBase* response)
-{
-    return std::unique_ptr<CMirelRespSpecProductList>(CopyAsProductListN(response));
-}
-
 int TextWidth(const String& text, int size)
 {
     Qel::Graphics::Font font;
@@ -240,7 +233,7 @@ MIResult MirelProductListFormBase::FillForm(CMirelRespSpecBase* response)
     MIREL_VIEW_REQUIRE(listView_);
     MIREL_VIEW_TRY(SetShowRetrieving(false));
     moreRowShown_ = false;
-    std::unique_ptr<CMirelRespSpecProductList> page = PageOf(response);
+    std::unique_ptr<CMirelRespSpecProductList> page(CopyAsProductListN(response));
     MIREL_VIEW_REQUIRE(page);
     Qel::Base::Collection::ArrayList* elements = page->GetList();
     MIREL_VIEW_REQUIRE(elements);

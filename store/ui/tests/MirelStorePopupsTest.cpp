@@ -3,6 +3,8 @@
 // value each button pressed through the UI driver returns, and the sizes
 // measured with the real font.
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -390,5 +392,32 @@ TEST_F(MirelShellTest, AScrollablePopupHoldsItsContentInAScrollPanel)
         EXPECT_EQ(popup.ScrollPanel()->GetControlCount(), 1);
         ASSERT_EQ(popup.CleanControls(), E_SUCCESS);
         EXPECT_EQ(popup.ScrollPanel()->GetControlCount(), 0);
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelShellTest, AServerNoticeShowsItsPictureWhenItArrives)
+{
+    std::ifstream in(std::string(MIREL_UI_RESOURCES) + "/big_rating_on.png", std::ios::binary);
+    server.SetImage("notice.png", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelViewParam p;
+        p.AddParam(100079, 2);
+        p.AddParam(100082, server.Url("/img/notice.png").c_str());
+        p.AddParam(100083, 1);
+        ASSERT_EQ(Manager().OpenPopup(2012, &p), E_SUCCESS);
+        // The picture's room comes first; OK follows it.
+        EXPECT_EQ(Find("OK")->GetBounds().y, 10 + 240);
+        Qel::Ui::Control* picture = nullptr;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            for (int i = 0; i < 3 && picture == nullptr; ++i) {
+                Qel::Ui::Control* button = Qel::Ui::UiDriver().FindByType("Button", i);
+                if (button != nullptr && button->GetDisplayText().IsEmpty()) picture = button;
+            }
+            return picture != nullptr;
+        }));
+        EXPECT_EQ(picture->GetBounds().width > 0, true);
+        EXPECT_LE(picture->GetBounds().height, 200);
+        EXPECT_EQ(PressPopupButton(2012, "OK"), 7000);
     }), E_SUCCESS);
 }
