@@ -75,7 +75,7 @@ bool ImageRequest::RequestCompleted(ByteBuffer* body) {
     Qel::Graphics::Bitmap* bitmap =
         format == Qel::Media::IMG_FORMAT_NONE || !ResManager::ms_this
             ? nullptr
-            : ResManager::ms_this->CreateBitmap(body, format, width, height, true, true, Qel::Graphics::Color());
+            : ResManager::ms_this->CreateBitmap(body, format, width, height, 0, true, true, Qel::Graphics::Color());
     if (!bitmap) {
         LOG(LOG_TYPE_ERROR, "Image format not supported (Url: %ls)", data_.url.GetPointer());
         requestError_ = REQUEST_ERROR_IMAGE_FORMAT;

@@ -1,9 +1,12 @@
 #include "resource/ResManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <tinyxml.h>
 
+#include "Qel/Content/AudioMetadata.h"
+#include "Qel/Content/ContentManagerUtil.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Media/Image.h"
 #include "util/Log.h"
@@ -245,12 +248,15 @@ void ResManager::RemoveNetBitmap(bool force) {
 }
 
 Bitmap* ResManager::CreateBitmap(const Qel::Base::ByteBuffer* buffer, Qel::Media::ImageFormat format, int width,
-                                 int height, bool keepAspect, bool fill, const Qel::Graphics::Color& color) {
+                                 int height, int orientation, bool keepAspect, bool fill,
+                                 const Qel::Graphics::Color& color) {
     if (!buffer) return nullptr;
     Qel::Media::Image codec;
     if (codec.Construct() != E_SUCCESS) return nullptr;
     std::unique_ptr<Bitmap> decoded(codec.DecodeN(*buffer, format, Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
     if (!decoded) return nullptr;
+    if (orientation > 1)
+        if (Bitmap* turned = CreateRotatedBitmap(decoded.get(), orientation)) decoded.reset(turned);
     if (width == 0 || height == 0 || (decoded->GetWidth() == width && decoded->GetHeight() == height))
         return decoded.release();
     Bitmap* resized = CreateResizedBitmap(decoded.get(), width, height, keepAspect, fill, color);
@@ -295,4 +301,86 @@ Bitmap* ResManager::CreateResizedBitmap(const Bitmap* source, int width, int hei
     auto result = std::make_unique<Bitmap>();
     if (result->Construct(canvas, Rectangle(0, 0, width, height)) != E_SUCCESS) return nullptr;
     return result.release();
+}
+
+Bitmap* ResManager::CreateBitmap(const String& path, int orientation) {
+    Qel::Media::Image codec;
+    if (codec.Construct() != E_SUCCESS) return nullptr;
+    std::string lower = path.ToUtf8();
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    bool png = lower.size() >= 3 && lower.compare(lower.size() - 3, 3, "png") == 0;
+    std::unique_ptr<Bitmap> decoded(codec.DecodeN(
+        path, png ? Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888 : Qel::Graphics::BITMAP_PIXEL_FORMAT_RGB565));
+    if (decoded && orientation >= 2)
+        if (Bitmap* turned = CreateRotatedBitmap(decoded.get(), orientation)) decoded.reset(turned);
+    return decoded.release();
+}
+
+Bitmap* ResManager::CreateEmptyBitmap(int width, int height, Qel::Graphics::BitmapPixelFormat format) {
+    if (format != Qel::Graphics::BITMAP_PIXEL_FORMAT_RGB565 && format != Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888 &&
+        format != Qel::Graphics::BITMAP_PIXEL_FORMAT_R8G8B8A8) {
+        LOG(LOG_TYPE_ERROR, "Can not create bitmap, not supporting pixel format !!!");
+        return nullptr;
+    }
+    auto bitmap = std::make_unique<Bitmap>();
+    if (bitmap->Construct(Dimension(width, height), format) != E_SUCCESS) return nullptr;
+    return bitmap.release();
+}
+
+Bitmap* ResManager::CreateRotatedBitmap(const Bitmap* source, int orientation) {
+    if (!source || orientation < 2 || orientation > 8) return nullptr;
+    LOG(LOG_TYPE_DEBUG, "Rotate bitmap - type: %d", orientation);
+    Bitmap& from = const_cast<Bitmap&>(*source);
+    Qel::Graphics::BufferInfo in;
+    if (from.Lock(in) != E_SUCCESS) {
+        LOG(LOG_TYPE_ERROR, "Lock of source bitmap has failed !!");
+        return nullptr;
+    }
+    const int w = in.width, h = in.height, bytes = in.bitsPerPixel / 8;
+    const bool swap = orientation >= 5;
+    std::unique_ptr<Bitmap> turned(CreateEmptyBitmap(swap ? h : w, swap ? w : h, in.pixelFormat));
+    Qel::Graphics::BufferInfo out;
+    if (!turned || turned->Lock(out) != E_SUCCESS || !out.pPixels) {
+        LOG(LOG_TYPE_ERROR, "New bitmap creation failed !!");
+        from.Unlock();
+        return nullptr;
+    }
+    const auto* src = static_cast<const unsigned char*>(in.pPixels);
+    auto* dst = static_cast<unsigned char*>(out.pPixels);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int nx = x, ny = y;
+            switch (orientation) {
+            case 2: nx = w - 1 - x; break;
+            case 3: nx = w - 1 - x, ny = h - 1 - y; break;
+            case 4: ny = h - 1 - y; break;
+            case 5: nx = y, ny = x; break;
+            case 6: nx = h - 1 - y, ny = x; break;
+            case 7: nx = h - 1 - y, ny = w - 1 - x; break;
+            default: nx = y, ny = w - 1 - x; break;
+            }
+            std::memcpy(dst + ny * out.pitch + nx * bytes, src + y * in.pitch + x * bytes, bytes);
+        }
+    }
+    turned->Unlock();
+    from.Unlock();
+    return turned.release();
+}
+
+String ResManager::SetLocalBitmap(ImageType type, const String& path, Bitmap* bitmap) {
+    String id = GenerateNetBitmapID(type, path);
+    return SetNetBitmap(id, bitmap) ? id : String();
+}
+
+String ResManager::LoadLocalBitmap(ImageType type, const String& path) {
+    std::unique_ptr<Qel::Content::AudioMetadata> meta(Qel::Content::ContentManagerUtil::GetAudioMetaN(path));
+    if (!meta || type < 10 || type > 12) return String();
+    std::unique_ptr<Bitmap> art(type == 10 ? meta->GetThumbnailN() : meta->GetAlbumArtN());
+    if (!art) return String();
+    int size = type == 10 ? 96 : 480;
+    std::unique_ptr<Bitmap> scaled(CreateResizedBitmap(art.get(), size, size, true, true, Qel::Graphics::Color()));
+    if (!scaled) return String();
+    String id = SetLocalBitmap(type, path, scaled.get());
+    if (!id.IsEmpty()) scaled.release();
+    return id;
 }

@@ -72,11 +72,24 @@ public:
     long long GetNetImageMemory() const { return memory_; }
     void SetMaxNetImageMemory(long long bytes) { maxMemory_ = bytes; }
 
-    // Decodes an image held in memory to ARGB8888, scaled to width x height
-    // unless either is 0; the caller owns the result (null on failure).
+    // Decodes an image held in memory to ARGB8888, turned by its orientation
+    // (2 to 8) and scaled to width x height unless either is 0; the caller
+    // owns the result (null on failure).
     Qel::Graphics::Bitmap* CreateBitmap(const Qel::Base::ByteBuffer* buffer, Qel::Media::ImageFormat format,
-                                        int width, int height, bool keepAspect, bool fill,
+                                        int width, int height, int orientation, bool keepAspect, bool fill,
                                         const Qel::Graphics::Color& color);
+    // Decodes a file (ARGB8888 for PNG, else RGB565), turned by its orientation.
+    Qel::Graphics::Bitmap* CreateBitmap(const Qel::Base::String& path, int orientation);
+    // A copy turned or mirrored as the EXIF orientation 2 to 8 says; null otherwise.
+    Qel::Graphics::Bitmap* CreateRotatedBitmap(const Qel::Graphics::Bitmap* source, int orientation);
+    // An empty picture in RGB565, ARGB8888 or R8G8B8A8; null for other formats.
+    Qel::Graphics::Bitmap* CreateEmptyBitmap(int width, int height, Qel::Graphics::BitmapPixelFormat format);
+    // Keeps a picture made from a local file under the id of type and path;
+    // the id, or empty when it was not kept.
+    Qel::Base::String SetLocalBitmap(ImageType type, const Qel::Base::String& path, Qel::Graphics::Bitmap* bitmap);
+    // The artwork of a local audio file (type 10: its thumbnail in 96 x 96;
+    // 11 and 12: its album art in 480 x 480), kept as by SetLocalBitmap.
+    Qel::Base::String LoadLocalBitmap(ImageType type, const Qel::Base::String& path);
     // A scaled copy: fitted into the size with the aspect kept (centred on
     // the color when filling), or stretched.
     Qel::Graphics::Bitmap* CreateResizedBitmap(const Qel::Graphics::Bitmap* source, int width, int height,

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include "Qel/Net/NetConnectionHost.h"
 #include "RequestHarness.h"
 #include "data/DataManager.h"
@@ -197,5 +200,27 @@ TEST_F(BaseRequestTest, CancelledWhileOpenReportsNothing) {
         EXPECT_EQ(RequestManager::ms_this->GetRunningRequest(0), nullptr);
         qeltest::RunLoopFor(std::chrono::milliseconds(200));
         EXPECT_TRUE(recorder.outcomes.empty());
+    });
+}
+
+// A full disk while the reply is cached leaves no cache file, whole or
+// partial: the request still completes and the next one asks the network.
+TEST_F(BaseRequestTest, CacheWriteOnAFullDiskLeavesNoFile) {
+    Run({REQUEST_TYPE_ALBUM}, [&] {
+        RequestManager::ms_this->SetCacheOn(REQUEST_TYPE_ALBUM, true);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{}, small{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        small = saved;
+        small.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &small);
+        Send(Details());
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_DFL);
+        EXPECT_EQ(recorder.Last().what, "done");
+        EXPECT_EQ(qeltest::RunShell("ls -A " + HostPath("Home/Share/cache/data") + " 2>/dev/null | wc -l"), "0");
+        Send(Details());
+        EXPECT_EQ(Hits("/1.2/release/details"), 2);
+        EXPECT_EQ(qeltest::RunShell("ls -A " + HostPath("Home/Share/cache/data") + " | wc -l"), "1");
     });
 }

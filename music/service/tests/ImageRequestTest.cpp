@@ -154,3 +154,41 @@ TEST_F(ImageRequestTest, PicturesAreCachedScaledAndRecorded) {
     for (size_t at = all.find("cover_50.jpg"); at != std::string::npos; at = all.find("cover_50.jpg", at + 1)) ++hits;
     EXPECT_EQ(hits, 2) << "the third request was answered from memory";
 }
+
+TEST_F(ResourceGroupTest, RotationAndLocalArtwork) {
+    ASSERT_TRUE(ResManager::Create());
+    ResManager& r = *ResManager::ms_this;
+    std::unique_ptr<Bitmap> pair(r.CreateEmptyBitmap(2, 1, Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+    ASSERT_NE(pair, nullptr);
+    pair->SetPixel(0, 0, Color(255, 0, 0));
+    pair->SetPixel(1, 0, Color(0, 0, 255));
+    struct Case { int orientation; int width; int redX, redY; } cases[] = {
+        {2, 2, 1, 0}, {3, 2, 1, 0}, {4, 2, 0, 0}, {5, 1, 0, 0}, {6, 1, 0, 0}, {7, 1, 0, 1}, {8, 1, 0, 1}};
+    for (const Case& c : cases) {
+        std::unique_ptr<Bitmap> turned(r.CreateRotatedBitmap(pair.get(), c.orientation));
+        ASSERT_NE(turned, nullptr) << c.orientation;
+        EXPECT_EQ(turned->GetWidth(), c.width) << c.orientation;
+        Color red;
+        turned->GetPixel(c.redX, c.redY, red);
+        EXPECT_EQ(red.GetRed(), 255) << c.orientation;
+    }
+    EXPECT_EQ(r.CreateRotatedBitmap(pair.get(), 1), nullptr);
+    EXPECT_EQ(r.CreateEmptyBitmap(2, 2, Qel::Graphics::BitmapPixelFormat(7)), nullptr);
+
+    // A track with embedded artwork, made by ffmpeg.
+    std::string media = HostPath("Media/Sounds");
+    ASSERT_EQ(qeltest::RunShell("ffmpeg -loglevel error -y -f lavfi -i color=red:s=120x80 -frames:v 1 " + media +
+                                "/cover.jpg && ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440 -i " + media +
+                                "/cover.jpg -t 1 -map 0:a -map 1:v -c:a libmp3lame -c:v mjpeg -disposition:v "
+                                "attached_pic -id3v2_version 3 " + media + "/art.mp3 && echo made"),
+              "made");
+    String id = r.LoadLocalBitmap(ImageType(11), "/Media/Sounds/art.mp3");
+    EXPECT_EQ(id, String("NetImage_11_/Media/Sounds/art.mp3"));
+    ASSERT_NE(r.GetNetBitmap(id), nullptr);
+    EXPECT_EQ(r.GetNetBitmap(id)->GetWidth(), 480);
+    EXPECT_EQ(r.LoadLocalBitmap(ImageType(10), "/Media/Sounds/art.mp3"), String("NetImage_10_/Media/Sounds/art.mp3"));
+    EXPECT_EQ(r.GetNetBitmap("NetImage_10_/Media/Sounds/art.mp3")->GetWidth(), 96);
+    EXPECT_TRUE(r.LoadLocalBitmap(ImageType(3), "/Media/Sounds/art.mp3").IsEmpty());
+    EXPECT_TRUE(r.LoadLocalBitmap(ImageType(11), "/Media/Sounds/none.mp3").IsEmpty());
+    ResManager::Destroy();
+}
