@@ -379,7 +379,8 @@ void String::Trim() {
     std::size_t end = text_.size();
     while (begin < end && IsSpace(text_[begin])) ++begin;
     while (end > begin && IsSpace(text_[end - 1])) --end;
-    text_ = text_.substr(begin, end - begin);
+    text_.erase(end);
+    text_.erase(0, begin);
 }
 
 bool String::IsEmpty() const { return text_.empty(); }

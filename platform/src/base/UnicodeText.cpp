@@ -69,6 +69,21 @@ void PutUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// Writes one code point as UTF-16 at `unit` (U+FFFD for surrogates and
+// values past U+10FFFF); returns the position after it.
+char16_t* PutCodePoint(char16_t* unit, char32_t cp) {
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        *unit++ = kReplacement;
+    } else if (cp < 0x10000) {
+        *unit++ = static_cast<char16_t>(cp);
+    } else {
+        cp -= 0x10000;
+        *unit++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *unit++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    }
+    return unit;
+}
+
 bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
@@ -98,14 +113,24 @@ char16_t MapCase(char16_t ch, bool lower) {
 }  // namespace
 
 void AppendUtf8(std::u16string& out, const char* utf8, std::size_t length) {
+    // No byte gives more than one unit (four-byte sequences give two), so the
+    // units are written straight into room for `length` and the rest cut off.
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8);
-    out.reserve(out.size() + length);
+    std::size_t start = out.size();
+    out.resize(start + length);
+    char16_t* begin = out.data();
+    char16_t* unit = begin + start;
     std::size_t i = 0;
     while (i < length) {
+        if (bytes[i] < 0x80) {
+            *unit++ = bytes[i++];
+            continue;
+        }
         char32_t cp;
         i += DecodeOne(bytes, i, length, cp);
-        AppendCodePoint(out, cp);
+        unit = PutCodePoint(unit, cp);
     }
+    out.resize(static_cast<std::size_t>(unit - begin));
 }
 
 void AppendUtf16AsUtf8(std::string& out, const char16_t* text, std::size_t length) {
@@ -125,15 +150,8 @@ void AppendUtf16AsUtf8(std::string& out, const char16_t* text, std::size_t lengt
 }
 
 void AppendCodePoint(std::u16string& out, char32_t cp) {
-    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
-        out += kReplacement;
-    } else if (cp < 0x10000) {
-        out += static_cast<char16_t>(cp);
-    } else {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    }
+    char16_t units[2];
+    out.append(units, static_cast<std::size_t>(PutCodePoint(units, cp) - units));
 }
 
 void AppendWide(std::u16string& out, const wchar_t* text) {

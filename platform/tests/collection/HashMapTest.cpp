@@ -155,6 +155,41 @@ TEST_F(HashMapTest, GrowthPastTheLoadFactorKeepsEveryEntryInOrder) {
     }
 }
 
+// Entries live in blocks the map keeps: removed entries make room for new
+// ones, emptying the map gives the blocks back, and a map constructed after
+// its first entries keeps them.
+TEST_F(HashMapTest, RemovedEntriesMakeRoomForNewOnes) {
+    std::vector<int> expected;
+    for (int v = 0; v < 40; ++v) {
+        ASSERT_EQ(E_SUCCESS, map.Add(new Tracked(v, alive), new Tracked(v, alive)));
+    }
+    for (int v = 0; v < 40; v += 2) {
+        ASSERT_EQ(E_SUCCESS, map.Remove(Tracked(v, alive), true));
+    }
+    for (int v = 1; v < 40; v += 2) expected.push_back(v);
+    for (int v = 100; v < 150; ++v) {
+        ASSERT_EQ(E_SUCCESS, map.Add(new Tracked(v, alive), new Tracked(v, alive)));
+        expected.push_back(v);
+    }
+    EXPECT_EQ(expected, Keys());
+    for (int v : expected) {
+        auto* value = static_cast<Tracked*>(map.GetValue(Tracked(v, alive)));
+        ASSERT_NE(nullptr, value) << v;
+        EXPECT_EQ(v, value->Value());
+    }
+    EXPECT_EQ(nullptr, map.GetValue(Tracked(0, alive)));
+
+    map.RemoveAll(true);
+    EXPECT_EQ(0, alive);
+    EXPECT_TRUE(Keys().empty());
+    ASSERT_EQ(E_SUCCESS, map.Add(new Tracked(5, alive), new Tracked(6, alive)));
+    ASSERT_EQ(E_SUCCESS, map.Construct(64, 0.5f));
+    auto* value = static_cast<Tracked*>(map.GetValue(Tracked(5, alive)));
+    ASSERT_NE(nullptr, value);
+    EXPECT_EQ(6, value->Value());
+    EXPECT_EQ(std::vector<int>({5}), Keys());
+}
+
 TEST_F(HashMapTest, CollidingHashesStayDistinctKeys) {
     for (int v : {1, 2, 3, 4}) {
         map.Add(new Tracked(v, alive, 42), new Tracked(v * 10, alive));

@@ -5,9 +5,14 @@
 // would pass buckets x load factor. Traits supplies Hash(key) and
 // Equal(a, b). The core copies keys and values (pointers for HashMap) and
 // never deletes what they point to; that is the owning map's decision.
-// Every change moves a stamp forward for the enumerators' Cursor.
+// Every change moves a stamp forward for the enumerators' Cursor. Nodes
+// come from blocks the table keeps (8 nodes first, then doubling) and go
+// back to a free list when removed, so filling a map costs a few
+// allocations rather than one per entry.
 
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "Qel/Base/Result.h"
@@ -59,7 +64,7 @@ public:
         bool atEnd_ = false;
     };
 
-    HashTableCore() : buckets_(16, nullptr) {}
+    HashTableCore() = default;
     ~HashTableCore() { Clear([](K&, V&) {}); }
     HashTableCore(const HashTableCore&) = delete;
     HashTableCore& operator=(const HashTableCore&) = delete;
@@ -71,31 +76,30 @@ public:
             return E_INVALID_ARG;
         }
         loadFactor_ = loadFactor;
-        Rehash(capacity > 0 ? static_cast<std::size_t>(capacity) : 1);
+        bucketTarget_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 1;
+        if (!buckets_.empty()) {
+            Rehash(bucketTarget_);
+        }
         return E_SUCCESS;
     }
 
     int GetCount() const { return count_; }
     const Node* First() const { return head_; }
 
-    Node* Find(const K& key) const {
-        int hash = traits_.Hash(key);
-        for (Node* node = buckets_[Slot(hash, buckets_.size())]; node; node = node->chain) {
-            if (node->hash == hash && traits_.Equal(node->key, key)) {
-                return node;
-            }
-        }
-        return nullptr;
-    }
+    Node* Find(const K& key) const { return Find(key, traits_.Hash(key)); }
 
     result Insert(const K& key, const V& value) {
-        if (Find(key)) {
+        int hash = traits_.Hash(key);
+        if (Find(key, hash)) {
             return E_OBJ_ALREADY_EXIST;
+        }
+        if (buckets_.empty()) {
+            buckets_.assign(bucketTarget_, nullptr);
         }
         if (static_cast<double>(count_ + 1) > static_cast<double>(buckets_.size()) * loadFactor_) {
             Rehash(buckets_.size() * 2);
         }
-        Node* node = new Node{key, value, traits_.Hash(key)};
+        Node* node = new (TakeRoom()) Node{key, value, hash};
         std::size_t slot = Slot(node->hash, buckets_.size());
         node->chain = buckets_[slot];
         buckets_[slot] = node;
@@ -129,7 +133,7 @@ public:
         (node->next ? node->next->prev : tail_) = node->prev;
         oldKey = node->key;
         oldValue = node->value;
-        delete node;
+        FreeNode(node);
         --count_;
         ++stamp_;
         return true;
@@ -149,12 +153,59 @@ public:
         while (node) {
             Node* next = node->next;
             onEntry(node->key, node->value);
-            delete node;
+            FreeNode(node);
             node = next;
+        }
+        if (count_ == 0) {
+            // Every node is gone: give the blocks back.
+            freeRooms_ = nullptr;
+            blocks_.clear();
+            blockSize_ = 0;
         }
     }
 
 private:
+    // Room for one node that no entry uses.
+    union NodeRoom {
+        NodeRoom* nextFree;
+        alignas(Node) unsigned char bytes[sizeof(Node)];
+    };
+
+    void* TakeRoom() {
+        if (freeRooms_ == nullptr) {
+            std::size_t size = blocks_.empty() ? 8 : blockSize_ * 2;
+            blocks_.push_back(std::make_unique<NodeRoom[]>(size));
+            blockSize_ = size;
+            NodeRoom* block = blocks_.back().get();
+            for (std::size_t i = size; i-- > 0;) {
+                block[i].nextFree = freeRooms_;
+                freeRooms_ = &block[i];
+            }
+        }
+        NodeRoom* room = freeRooms_;
+        freeRooms_ = room->nextFree;
+        return room->bytes;
+    }
+
+    void FreeNode(Node* node) {
+        node->~Node();
+        auto* room = reinterpret_cast<NodeRoom*>(node);
+        room->nextFree = freeRooms_;
+        freeRooms_ = room;
+    }
+
+    Node* Find(const K& key, int hash) const {
+        if (buckets_.empty()) {
+            return nullptr;
+        }
+        for (Node* node = buckets_[Slot(hash, buckets_.size())]; node; node = node->chain) {
+            if (node->hash == hash && traits_.Equal(node->key, key)) {
+                return node;
+            }
+        }
+        return nullptr;
+    }
+
     static std::size_t Slot(int hash, std::size_t bucketCount) {
         // Spread the bits: many hash codes (small integers, addresses) differ
         // only in a few of them.
@@ -176,7 +227,11 @@ private:
     }
 
     Traits traits_;
-    std::vector<Node*> buckets_;
+    std::vector<Node*> buckets_;   // empty until the first insert
+    std::size_t bucketTarget_ = 16;
+    std::vector<std::unique_ptr<NodeRoom[]>> blocks_;
+    std::size_t blockSize_ = 0;
+    NodeRoom* freeRooms_ = nullptr;
     Node* head_ = nullptr;
     Node* tail_ = nullptr;
     int count_ = 0;
