@@ -1,6 +1,9 @@
 #include "protocol/CMirelXmlAttrPicker.h"
 
+#include <array>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 #include "Qel/Base/Integer.h"
 
@@ -724,7 +727,7 @@ const char kAlignTypes[][MIREL_XML_NAME_SLOT] = {
     "highPrice", "recent", "highRating", "updated",
 };
 
-const char kElements[][MIREL_XML_NAME_SLOT] = {
+constexpr char kElements[][MIREL_XML_NAME_SLOT] = {
     "NorwendProtocol", "request", "response", "errorString", "list", "value",
 };
 
@@ -756,6 +759,186 @@ static_assert(CountOf(kContentTypes) == 13);
 static_assert(CountOf(kAlignTypes) == 9);
 static_assert(CountOf(kElements) == EMirelXmlElement_Count);
 
+// An open-addressing hash index over one name table: the first row holding
+// a name in a probe or two instead of a walk over every row. Built once,
+// read-only afterwards.
+class NameIndex {
+public:
+    NameIndex() = default;
+    NameIndex(const char (*rows)[MIREL_XML_NAME_SLOT], int count) : rows_(rows) {
+        std::size_t size = 8;
+        while (size < static_cast<std::size_t>(count) * 2) {
+            size *= 2;
+        }
+        slots_.assign(size, -1);
+        mask_ = size - 1;
+        for (int row = 0; row < count; ++row) {
+            std::size_t length = std::strlen(rows[row]);
+            lengths_.push_back(static_cast<std::uint8_t>(length));
+            if (Find(rows[row], length) >= 0) {
+                continue;   // a repeated name keeps its first row
+            }
+            std::size_t slot = Hash(rows[row], length) & mask_;
+            while (slots_[slot] >= 0) {
+                slot = (slot + 1) & mask_;
+            }
+            slots_[slot] = static_cast<std::int16_t>(row);
+        }
+    }
+
+    // The row of `text[0..length)` (ASCII bytes or UTF-16 units), or -1.
+    template <typename Unit>
+    int Find(const Unit* text, std::size_t length) const {
+        if (slots_.empty() || length >= MIREL_XML_NAME_SLOT) {
+            return -1;
+        }
+        for (std::size_t slot = Hash(text, length) & mask_; slots_[slot] >= 0; slot = (slot + 1) & mask_) {
+            int row = slots_[slot];
+            if (lengths_[row] == length && Same(rows_[row], text, length)) {
+                return row;
+            }
+        }
+        return -1;
+    }
+
+private:
+    // The length and three code units mixed: the protocol's names mostly
+    // share their start, so the end and the middle tell them apart. An
+    // ASCII name hashes alike as bytes and as UTF-16 units.
+    template <typename Unit>
+    static std::size_t Hash(const Unit* text, std::size_t length) {
+        if (length == 0) {
+            return 0;
+        }
+        auto unit = [text](std::size_t i) { return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(text[i])); };
+        std::uint32_t hash = static_cast<std::uint32_t>(length) * 0x9E3779B1u;
+        hash ^= unit(length - 1) * 0x85EBCA77u + unit(length / 2) * 0xC2B2AE3Du + unit(0);
+        return hash ^ (hash >> 15);
+    }
+
+    static bool Same(const char* name, const char* text, std::size_t length) {
+        return std::memcmp(name, text, length) == 0;
+    }
+
+    template <typename Unit>
+    static bool Same(const char* name, const Unit* text, std::size_t length) {
+        for (std::size_t i = 0; i < length; ++i) {
+            if (static_cast<unsigned char>(name[i]) != static_cast<std::make_unsigned_t<Unit>>(text[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const char (*rows_)[MIREL_XML_NAME_SLOT] = nullptr;
+    std::vector<std::uint8_t> lengths_;
+    std::vector<std::int16_t> slots_;
+    std::size_t mask_ = 0;
+};
+
+int FindRow(const NameIndex& index, const Qel::Base::String& text) {
+    const std::u16string& units = text.ToStdString();
+    return index.Find(units.data(), units.size());
+}
+
+int FindRow(const NameIndex& index, const char* text) { return index.Find(text, std::strlen(text)); }
+
+bool FunctionInRange(EMirelXmlFunctionId id) { return id >= 0 && id < kFunctionCount; }
+
+constexpr int kFieldTableCount = CountOf(kFieldTables);
+
+// The association row of a function, or null when it has none.
+const FieldTableRow* FindFieldTable(EMirelXmlFunctionId id) {
+    static const std::array<const FieldTableRow*, kFunctionCount> byFunction = [] {
+        std::array<const FieldTableRow*, kFunctionCount> rows{};
+        for (const FieldTableRow* row = kFieldTables; row->function < kFunctionCount; ++row) {
+            if (rows[row->function] == nullptr) {
+                rows[row->function] = row;
+            }
+        }
+        return rows;
+    }();
+    return FunctionInRange(id) ? byFunction[id] : nullptr;
+}
+
+// The name index of a field table row (by its place in kFieldTables).
+const NameIndex& FieldIndex(const FieldTableRow* row) {
+    static const std::vector<NameIndex> indexes = [] {
+        std::vector<NameIndex> all(kFieldTableCount);
+        for (int i = 0; i < kFieldTableCount; ++i) {
+            if (kFieldTables[i].table != nullptr) {
+                all[i] = NameIndex(kFieldTables[i].table, kFieldTables[i].count);
+            }
+        }
+        return all;
+    }();
+    return indexes[static_cast<std::size_t>(row - kFieldTables)];
+}
+
+const ElementAttrRow* FindElementAttrs(EMirelXmlElement element) {
+    for (const ElementAttrRow* row = kElementAttrs; row->element < EMirelXmlElement_Count; ++row) {
+        if (row->element == element) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+const NameIndex& AttrIndex(EMirelXmlElement element) {
+    static const std::array<NameIndex, EMirelXmlElement_Count> indexes = [] {
+        std::array<NameIndex, EMirelXmlElement_Count> all;
+        for (int e = 0; e < EMirelXmlElement_Count; ++e) {
+            const ElementAttrRow* row = FindElementAttrs(static_cast<EMirelXmlElement>(e));
+            if (row != nullptr) {
+                all[e] = NameIndex(row->attrs, row->count);
+            }
+        }
+        return all;
+    }();
+    return indexes[element];
+}
+
+constexpr std::size_t ElementLength(int element) {
+    return std::char_traits<char>::length(kElements[element]);
+}
+constexpr bool ElementLengthsDiffer() {
+    for (int i = 0; i < EMirelXmlElement_Count; ++i) {
+        for (int j = i + 1; j < EMirelXmlElement_Count; ++j) {
+            if (ElementLength(i) == ElementLength(j)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(ElementLengthsDiffer(), "element names are told apart by their length");
+
+const NameIndex& ParamIndex() {
+    static const NameIndex index(kParams, CountOf(kParams));
+    return index;
+}
+
+const NameIndex& ContentTypeIndex() {
+    static const NameIndex index(kContentTypes, CountOf(kContentTypes));
+    return index;
+}
+
+const NameIndex& AlignIndex() {
+    static const NameIndex index(kAlignTypes, CountOf(kAlignTypes));
+    return index;
+}
+
+int FieldRow(EMirelXmlFunctionId id, const Qel::Base::String* text, const char* name) {
+    const FieldTableRow* row = FindFieldTable(id);
+    if (row == nullptr || row->table == nullptr) {
+        return -1;
+    }
+    if (text != nullptr) {
+        return FindRow(FieldIndex(row), *text);
+    }
+    return name == nullptr ? -1 : FindRow(FieldIndex(row), name);
+}
+
 // Compares a platform string with an ASCII name without building a string.
 bool SameName(const Qel::Base::String& text, const char* name) {
     const std::u16string& units = text.ToStdString();
@@ -772,52 +955,6 @@ bool SameName(const Qel::Base::String& text, const char* name) {
 }
 
 bool SameName(const char* text, const char* name) { return std::strcmp(text, name) == 0; }
-
-// First row of `rows[0..count)` equal to `text`, or -1.
-template <typename Text>
-int FindRow(const char (*rows)[MIREL_XML_NAME_SLOT], int count, const Text& text) {
-    for (int i = 0; i < count; ++i) {
-        if (SameName(text, rows[i])) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-bool FunctionInRange(EMirelXmlFunctionId id) { return id >= 0 && id < kFunctionCount; }
-
-// The association row of a function, or null when it has none.
-const FieldTableRow* FindFieldTable(EMirelXmlFunctionId id) {
-    for (const FieldTableRow* row = kFieldTables; row->function < kFunctionCount; ++row) {
-        if (row->function == id) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
-const ElementAttrRow* FindElementAttrs(EMirelXmlElement element) {
-    for (const ElementAttrRow* row = kElementAttrs; row->element < EMirelXmlElement_Count; ++row) {
-        if (row->element == element) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
-int FieldRow(EMirelXmlFunctionId id, const Qel::Base::String* text, const char* name) {
-    if (!FunctionInRange(id)) {
-        return -1;
-    }
-    const FieldTableRow* row = FindFieldTable(id);
-    if (row == nullptr || row->table == nullptr) {
-        return -1;
-    }
-    if (text != nullptr) {
-        return text->IsEmpty() ? -1 : FindRow(row->table, row->count, *text);
-    }
-    return name == nullptr ? -1 : FindRow(row->table, row->count, name);
-}
 
 bool IsTrimSpace(mchar ch) { return ch == ' ' || (ch >= 0x09 && ch <= 0x0D); }
 
@@ -909,19 +1046,28 @@ EMirelXmlFunctionId CMirelXmlAttrPicker::GetXmlFunctionId(const char* idString) 
 }
 
 int CMirelXmlAttrPicker::GetXmlElementType(const char* name) {
-    return name == nullptr ? -1 : FindRow(kElements, CountOf(kElements), name);
+    if (name == nullptr) {
+        return -1;
+    }
+    // Called for every start and end tag; the element names differ in length.
+    std::size_t length = std::strlen(name);
+    for (int i = 0; i < EMirelXmlElement_Count; ++i) {
+        if (ElementLength(i) == length) {
+            return std::memcmp(kElements[i], name, length) == 0 ? i : -1;
+        }
+    }
+    return -1;
 }
 
 int CMirelXmlAttrPicker::GetXmlAttrType(EMirelXmlElement element, const char* name) {
     if (element >= EMirelXmlElement_Count || name == nullptr) {
         return -1;
     }
-    const ElementAttrRow* row = FindElementAttrs(element);
-    return row == nullptr ? -1 : FindRow(row->attrs, row->count, name);
+    return FindRow(AttrIndex(element), name);
 }
 
 int CMirelXmlAttrPicker::GetXmlParamType(const Qel::Base::String& name) {
-    return name.IsEmpty() ? -1 : FindRow(kParams, CountOf(kParams), name);
+    return FindRow(ParamIndex(), name);
 }
 
 int CMirelXmlAttrPicker::GetXmlParamType(EMirelXmlFunctionId id, const Qel::Base::String& name) {
@@ -933,12 +1079,12 @@ int CMirelXmlAttrPicker::GetXmlParamType(EMirelXmlFunctionId id, const char* nam
 }
 
 EMirelXmlContentTypeAttr CMirelXmlAttrPicker::GetXmlContentTypeId(const Qel::Base::String& text) {
-    int row = text.IsEmpty() ? -1 : FindRow(kContentTypes, CountOf(kContentTypes), text);
+    int row = FindRow(ContentTypeIndex(), text);
     return static_cast<EMirelXmlContentTypeAttr>(row);
 }
 
 EMirelXmlAlignTypeAttr CMirelXmlAttrPicker::GetXmlAlignType(const Qel::Base::String& text) {
-    int row = text.IsEmpty() ? -1 : FindRow(kAlignTypes, CountOf(kAlignTypes), text);
+    int row = FindRow(AlignIndex(), text);
     return static_cast<EMirelXmlAlignTypeAttr>(row);
 }
 

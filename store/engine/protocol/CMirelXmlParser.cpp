@@ -40,6 +40,27 @@ CMirelRespSpecBase* CMirelXmlParser::StartParseN(const char* buffer, int length)
     return decoder_->GetRespSpecN();
 }
 
+namespace {
+
+// The text without leading and trailing white space (every byte up to
+// U+0020, as the platform string's Trim; such bytes never occur inside a
+// UTF-8 sequence), as a platform string.
+MIString TrimmedText(std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
+        ++begin;
+    }
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
+        --end;
+    }
+    text.erase(end);
+    text.erase(0, begin);
+    return MIString::FromUtf8(text);
+}
+
+}  // namespace
+
 void CMirelXmlParser::XmlStartElement(const char* name, char** attributes) {
     if (name == nullptr || attributes == nullptr) {
         return;
@@ -53,15 +74,14 @@ void CMirelXmlParser::XmlStartElement(const char* name, char** attributes) {
         if (attr < 0 || pair[1] == nullptr) {
             continue;
         }
-        MIString value(pair[1]);
         switch (element) {
         case EMirelXmlElement_response:
-            decoder_->SetResponseAttr(static_cast<EMirelXmlResponseAttr>(attr), value);
+            decoder_->SetResponseAttr(static_cast<EMirelXmlResponseAttr>(attr), MIString(pair[1]));
             break;
         case EMirelXmlElement_errorString:
             if (attr == EMirelXmlErrorStringAttr_errorCode) {
                 int code = 0;
-                if (Qel::Base::Integer::Parse(value, code) != E_SUCCESS) {
+                if (Qel::Base::Integer::Parse(MIString(pair[1]), code) != E_SUCCESS) {
                     code = 0;
                 }
                 decoder_->SetErrorCode(code);
@@ -69,7 +89,7 @@ void CMirelXmlParser::XmlStartElement(const char* name, char** attributes) {
             break;
         case EMirelXmlElement_value:
             if (attr == EMirelXmlValAttr_name) {
-                valueName_ = value;
+                valueName_.assign(pair[1]);
             }
             break;
         default:
@@ -82,10 +102,7 @@ void CMirelXmlParser::XmlCharacters(const char* characters, int length) {
     if (characters == nullptr || length <= 0 || !decoder_) {
         return;
     }
-    MIString run = MIString::FromUtf8(std::string(characters, static_cast<std::size_t>(length)));
-    if (!run.IsEmpty()) {
-        text_.Append(run);
-    }
+    text_.append(characters, static_cast<std::size_t>(length));
 }
 
 void CMirelXmlParser::XmlEndElement(const char* name) {
@@ -97,15 +114,13 @@ void CMirelXmlParser::XmlEndElement(const char* name) {
         decoder_->IncrementListCount();
         break;
     case EMirelXmlElement_value:
-        text_.Trim();
-        decoder_->AppendParamValue(valueName_, text_);
+        decoder_->AppendParamValue(MIString::FromUtf8(valueName_), TrimmedText(text_));
         break;
     case EMirelXmlElement_errorString:
-        text_.Trim();
-        decoder_->SetErrorString(text_);
+        decoder_->SetErrorString(TrimmedText(text_));
         break;
     default:
         break;
     }
-    text_.Clear();
+    text_.clear();
 }

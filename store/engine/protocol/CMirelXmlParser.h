@@ -7,6 +7,7 @@
 // per reply, used once, on the main thread; it owns its wrapper and decoder.
 
 #include <memory>
+#include <string>
 
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlSaxWrapper.h"
@@ -40,6 +41,8 @@ private:
     std::unique_ptr<CMirelXmlSaxWrapper> wrapper_;
     std::unique_ptr<CMirelXmlResponseDecoder> decoder_;
     MIString filePath_;
-    MIString valueName_;
-    MIString text_;
+    // The current value name and the text since the last end tag, kept as
+    // the UTF-8 libxml2 delivers and converted once per value.
+    std::string valueName_;
+    std::string text_;
 };

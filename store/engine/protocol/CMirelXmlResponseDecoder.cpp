@@ -1,5 +1,7 @@
 #include "protocol/CMirelXmlResponseDecoder.h"
 
+#include <utility>
+
 #include "response/CMirelRespSpecAutoCompleteList.h"
 #include "response/CMirelRespSpecBundleList.h"
 #include "response/CMirelRespSpecCategoryList.h"
@@ -108,12 +110,12 @@ void CMirelXmlResponseDecoder::SetResponseAttr(EMirelXmlResponseAttr attribute, 
     }
 }
 
-void CMirelXmlResponseDecoder::AppendParamValue(const MIString& name, const MIString& value) {
+void CMirelXmlResponseDecoder::AppendParamValue(MIString name, MIString value) {
     if (currentMap_ == nullptr) {
         currentMap_ = NewMapN();
     }
-    auto* key = new MIString(name);
-    auto* text = new MIString(value);
+    auto* key = new MIString(std::move(name));
+    auto* text = new MIString(std::move(value));
     // A repeated name keeps its first value; the refused pair is ours to free.
     if (currentMap_->Add(key, text) != E_SUCCESS) {
         delete key;

@@ -29,9 +29,9 @@ public:
     void SetErrorCode(int code) { errorCode_ = code; }
     void SetErrorString(const MIString& text) { errorString_ = text; }
 
-    // Adds a value to the list being read; a name already there keeps its
-    // first value.
-    void AppendParamValue(const MIString& name, const MIString& value);
+    // Adds a value to the list being read (the map keeps its own copies); a
+    // name already there keeps its first value.
+    void AppendParamValue(MIString name, MIString value);
     // Closes the list being read; an empty one produces no map.
     void IncrementListCount();
 

@@ -12,6 +12,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <typeinfo>
 
 class CMirelRespFieldReader {
 public:
@@ -36,12 +37,21 @@ public:
             return;
         }
         while (entries->MoveNext() == E_SUCCESS) {
-            const MIString* name = dynamic_cast<const MIString*>(entries->GetKey());
-            const MIString* text = dynamic_cast<const MIString*>(entries->GetValue());
+            const MIString* name = AsString(entries->GetKey());
+            const MIString* text = AsString(entries->GetValue());
             if (name != nullptr && text != nullptr) {
                 fn(CMirelXmlAttrPicker::GetXmlParamType(id, *name), *name, *text);
             }
         }
+    }
+
+    // The object as a platform string, or null; the decoder's maps hold
+    // plain strings, which need no walk of the class tree.
+    static const MIString* AsString(const Qel::Base::Object* object) {
+        if (object != nullptr && typeid(*object) == typeid(MIString)) {
+            return static_cast<const MIString*>(object);
+        }
+        return dynamic_cast<const MIString*>(object);
     }
 
     // For classes whose fields are all text: row i of the table goes to

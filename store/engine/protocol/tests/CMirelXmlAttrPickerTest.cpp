@@ -105,8 +105,47 @@ TEST(CMirelXmlAttrPickerTest, EveryFieldTableRowFitsItsSlotAndFindsItself) {
             ASSERT_NE(name, nullptr);
             EXPECT_LT(std::strlen(name), static_cast<size_t>(MIREL_XML_NAME_SLOT));
             EXPECT_EQ(CMirelXmlAttrPicker::GetXmlParamType(Fn(f), name), row) << f << " " << name;
+            EXPECT_EQ(CMirelXmlAttrPicker::GetXmlParamType(Fn(f), String(name)), row) << f << " " << name;
+            // A name one unit shorter or longer is another name.
+            std::string longer = std::string(name) + "x";
+            EXPECT_EQ(CMirelXmlAttrPicker::GetXmlParamType(Fn(f), longer.c_str()), -1) << longer;
+            EXPECT_EQ(CMirelXmlAttrPicker::GetXmlParamType(Fn(f), String(std::string(name).substr(1).c_str())),
+                      -1) << name;
         }
     }
+}
+
+// The hashed lookups give the first row of a name in every other table too.
+TEST(CMirelXmlAttrPickerTest, EveryNameOfTheOtherTablesFindsItsFirstRow) {
+    for (int p = 0; p < EMirelXmlReqAttr_Count; ++p) {
+        const char* name = CMirelXmlAttrPicker::GetXmlParamText(static_cast<EMirelXmlReqAttrType>(p));
+        int expected = p;
+        for (int q = 0; q < p; ++q) {
+            if (std::strcmp(CMirelXmlAttrPicker::GetXmlParamText(static_cast<EMirelXmlReqAttrType>(q)), name) == 0) {
+                expected = q;
+                break;
+            }
+        }
+        EXPECT_EQ(CMirelXmlAttrPicker::GetXmlParamType(String(name)), expected) << name;
+    }
+    EXPECT_EQ(CMirelXmlAttrPicker::GetXmlParamType(String("gender")), 71);
+    for (int t = 0; t <= EMirelXmlContentType_all; ++t) {
+        auto type = static_cast<EMirelXmlContentTypeAttr>(t);
+        EXPECT_EQ(CMirelXmlAttrPicker::GetXmlContentTypeId(String(CMirelXmlAttrPicker::GetXmlContentTypeText(type))), type);
+    }
+    for (int a = 0; a <= EMirelXmlAlign_updated; ++a) {
+        auto order = static_cast<EMirelXmlAlignTypeAttr>(a);
+        EXPECT_EQ(CMirelXmlAttrPicker::GetXmlAlignType(String(CMirelXmlAttrPicker::GetXmlAlignText(order))), order);
+    }
+    for (int e = 0; e < EMirelXmlElement_Count; ++e) {
+        auto element = static_cast<EMirelXmlElement>(e);
+        EXPECT_EQ(CMirelXmlAttrPicker::GetXmlElementType(CMirelXmlAttrPicker::GetXmlElementText(element)), e);
+        for (int i = 0; CMirelXmlAttrPicker::GetXmlAttrText(element, i) != nullptr; ++i) {
+            EXPECT_EQ(CMirelXmlAttrPicker::GetXmlAttrType(element, CMirelXmlAttrPicker::GetXmlAttrText(element, i)), i);
+        }
+    }
+    EXPECT_EQ(CMirelXmlAttrPicker::GetXmlElementType("valuf"), -1);
+    EXPECT_EQ(CMirelXmlAttrPicker::GetXmlElementType(""), -1);
 }
 
 TEST(CMirelXmlAttrPickerTest, ElementsAndAttributes) {
