@@ -78,6 +78,8 @@ bool JexInputStream::resetToMark() { return false; }
 
 bool JexInputStream::supportsMark() { return false; }
 
+const uint8_t* JexInputStream::readInPlace(uint32_t) { return nullptr; }
+
 uint8_t JexInputStream::readByte() { return valueOrZero<uint8_t>(this, &JexInputStream::readByte); }
 
 int16_t JexInputStream::readShort() { return valueOrZero<int16_t>(this, &JexInputStream::readShort); }

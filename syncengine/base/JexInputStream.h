@@ -44,6 +44,11 @@ class JexInputStream {
   virtual bool resetToMark();
   virtual bool supportsMark();
 
+  // The next count bytes where the stream holds them in a buffer of its own,
+  // consumed, for a reader that decodes in place; null, with nothing
+  // consumed, when it has none (the default) or fewer than count remain.
+  virtual const uint8_t* readInPlace(uint32_t count);
+
   // Value-returning readers; the result is dropped (0 / false on failure).
   uint8_t readByte();
   int16_t readShort();

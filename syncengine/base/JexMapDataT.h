@@ -8,6 +8,7 @@
 
 #include "JexObject.h"
 #include "JexObjectData.h"
+#include "JexPooled.h"
 #include "JexResult.h"
 
 template <typename K>
@@ -20,8 +21,7 @@ class JexMapDataT : public JexObjectData {
     if (capacity > kInlineEntries) grow(capacity);
   }
   ~JexMapDataT() override {
-    if (m_keys != m_inlineKeys) delete[] m_keys;
-    if (m_values != m_inlineValues) delete[] m_values;
+    if (m_keys != m_inlineKeys) deleteArrays(m_values, m_keys, m_capacity);
   }
 
   uint32_t getHash() const override { return 0; }
@@ -132,13 +132,9 @@ class JexMapDataT : public JexObjectData {
   // runs out (the map is then unchanged).
   bool grow(int32_t capacity) {
     if (capacity <= m_capacity || capacity > 0x0FFFFFFF) return capacity <= m_capacity;
-    K* keys = new (std::nothrow) K[capacity]();
-    JexObject* values = new (std::nothrow) JexObject[capacity];
-    if (!keys || !values) {
-      delete[] keys;
-      delete[] values;
-      return false;
-    }
+    K* keys = nullptr;
+    JexObject* values = newArrays(capacity, &keys);
+    if (!values) return false;
     for (int32_t i = 0; i < m_count; ++i) {
       keys[i] = m_keys[i];
       values[i] = m_values[i];
@@ -149,12 +145,34 @@ class JexMapDataT : public JexObjectData {
         m_inlineValues[i] = JexObject();
       }
     } else {
-      delete[] m_keys;
-      delete[] m_values;
+      deleteArrays(m_values, m_keys, m_capacity);
     }
     m_keys = keys;
     m_values = values;
     m_capacity = capacity;
     return true;
+  }
+
+ private:
+  // Both arrays in one block of the engine's allocator: the values, then
+  // the keys (each array stays aligned for its type).
+  static JexObject* newArrays(int32_t capacity, K** keys) {
+    void* block = JexPooledAllocation::allocateNoThrow(static_cast<std::size_t>(capacity) * (sizeof(JexObject) + sizeof(K)));
+    if (!block) return nullptr;
+    JexObject* values = static_cast<JexObject*>(block);
+    K* keyArray = reinterpret_cast<K*>(values + capacity);
+    for (int32_t i = 0; i < capacity; ++i) {
+      new (static_cast<void*>(values + i)) JexObject();
+      new (static_cast<void*>(keyArray + i)) K();
+    }
+    *keys = keyArray;
+    return values;
+  }
+  static void deleteArrays(JexObject* values, K* keys, int32_t capacity) {
+    for (int32_t i = 0; i < capacity; ++i) {
+      keys[i].~K();
+      values[i].~JexObject();
+    }
+    jex_free(values);
   }
 };

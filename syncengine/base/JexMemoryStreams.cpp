@@ -24,6 +24,20 @@ JexResult JexMemoryBufferInputStream::read(int8_t* buffer, uint32_t count, uint3
   return read(reinterpret_cast<uint8_t*>(buffer), count, got);
 }
 
+JexResult JexMemoryBufferInputStream::readAll(uint8_t* buffer, uint32_t count) {
+  uint32_t n = count < m_length - m_position ? count : m_length - m_position;
+  if (n) memcpy(buffer, m_buffer + m_position, n);
+  m_position += n;
+  return n == count ? JEX_S_OK : JEX_E_NOT_ENOUGH_DATA;
+}
+
+const uint8_t* JexMemoryBufferInputStream::readInPlace(uint32_t count) {
+  if (count > m_length - m_position) return nullptr;
+  const uint8_t* bytes = m_buffer + m_position;
+  m_position += count;
+  return bytes;
+}
+
 JexResult JexMemoryBufferInputStream::skip(uint32_t count, uint32_t* skipped) {
   uint32_t n = count < m_length - m_position ? count : m_length - m_position;
   *skipped = n;

@@ -13,7 +13,10 @@ class JexMemoryBufferInputStream : public JexInputStream {
 
   JexResult read(uint8_t* buffer, uint32_t count, uint32_t* got) override;
   JexResult read(int8_t* buffer, uint32_t count, uint32_t* got) override;
+  // One copy; a short input is consumed and fails as with the base's loop.
+  JexResult readAll(uint8_t* buffer, uint32_t count) override;
   JexResult skip(uint32_t count, uint32_t* skipped) override;
+  const uint8_t* readInPlace(uint32_t count) override;
   uint32_t getAvailableBytes() override { return m_length - m_position; }
   bool supportsAccurateAvailableBytes() override { return true; }
   // The limit is ignored.

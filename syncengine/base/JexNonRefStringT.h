@@ -26,9 +26,12 @@ class JexNonRefStringT {
     ensure();
     copyIn(0, text, m_length);
   }
+  // As append on an empty string, in one allocation.
   JexNonRefStringT(const T* text, uint32_t count) : m_buffer(nullptr), m_length(0) {
+    if (text && count == npos) count = _strlen(text);
+    if (text && count < 0xFFFFFFFFu) m_length = count;
     ensure();
-    append(text, count);
+    copyIn(0, text, m_length);
   }
   JexNonRefStringT(const JexNonRefStringT& other) : m_buffer(nullptr), m_length(other.m_length) {
     ensure();

@@ -54,13 +54,76 @@ uint8_t* readBytes(JexInputStream* in, uint32_t length, JexResult* result) {
   *result = JEX_E_OUT_OF_MEMORY;
   return nullptr;
 }
+
+// Units decoded on the stack before the string is made, so that a short
+// string costs its data block and one buffer of the final size.
+constexpr uint32_t kStackUnits = 256;
+
+// A new data block with the text of length bytes in the given encoding (a 0
+// byte ends UTF-8 text early; an odd UTF-16 length leaves its last byte
+// unused: the writer never makes one); null with *result set on failure.
+JexStringData* decodeData(const uint8_t* bytes, uint32_t length, uint8_t encoding, JexResult* result) {
+  char16_t stack[kStackUnits];
+  JexStringData* data = nullptr;
+  if (encoding == JexStringEncoding::UTF8) {
+    int32_t bound = length > 0x7FFFFFFFu ? -1 : JexUTF8StringEncoding::getUTF16Length(reinterpret_cast<const char*>(bytes),
+                                                                                      static_cast<int32_t>(length));
+    if (bound < 0) {
+      *result = JEX_E_INVALID_DATA;
+      return nullptr;
+    }
+    bool onStack = static_cast<uint32_t>(bound) <= kStackUnits;
+    char16_t* target = stack;
+    if (!onStack) {
+      data = new (std::nothrow) JexStringData();
+      target = data ? data->m_text.getBuffer(static_cast<uint32_t>(bound - 1)) : nullptr;
+      if (!target) {
+        if (data) data->release();
+        *result = JEX_E_OUT_OF_MEMORY;
+        return nullptr;
+      }
+    }
+    int32_t units = 0;
+    *result = JexUTF8StringEncoding::decodeInto(bytes, static_cast<int32_t>(length), false, target, &units, nullptr);
+    if (JexFailed(*result)) {
+      if (data) data->release();
+      return nullptr;
+    }
+    if (!onStack) {
+      data->m_text.getBuffer(static_cast<uint32_t>(units));
+    } else {
+      data = new (std::nothrow) JexStringData(stack, units);
+    }
+  } else {
+    uint32_t units = length / 2;
+    bool onStack = units <= kStackUnits;
+    char16_t* target = stack;
+    if (!onStack) {
+      data = new (std::nothrow) JexStringData();
+      target = data ? data->m_text.getBuffer(units) : nullptr;
+    }
+    if (target) {
+      for (uint32_t i = 0; i < units; ++i) {
+        uint32_t first = bytes[2 * i], second = bytes[2 * i + 1];
+        target[i] = static_cast<char16_t>(encoding == JexStringEncoding::UTF16BE ? (first << 8) | second : (second << 8) | first);
+      }
+      if (onStack) data = new (std::nothrow) JexStringData(stack, static_cast<int32_t>(units));
+    }
+  }
+  if (!data || !data->m_text.c_str()) {
+    if (data) data->release();
+    *result = JEX_E_OUT_OF_MEMORY;
+    return nullptr;
+  }
+  *result = JEX_S_OK;
+  return data;
+}
 }  // namespace
 
 JexStringData::JexStringData() {}
 
-JexStringData::JexStringData(const char16_t* chars, int32_t count) {
-  if (chars) m_text.append(chars, count < 0 ? JexWideString::npos : static_cast<uint32_t>(count));
-}
+JexStringData::JexStringData(const char16_t* chars, int32_t count)
+    : m_text(chars, count < 0 ? JexWideString::npos : static_cast<uint32_t>(count)) {}
 
 JexStringData::JexStringData(const JexWideString& text) : m_text(text) {}
 
@@ -157,50 +220,18 @@ JexStringData* JexStringData::createFromDataStream(JexInputStream* in, JexResult
   uint32_t length = 0;
   *result = in->readInt(&length);
   if (JexFailed(*result)) return nullptr;
-  JexStringData* data = new (std::nothrow) JexStringData();
-  if (!data) {
-    *result = JEX_E_OUT_OF_MEMORY;
-    return nullptr;
+  if (length == 0) {
+    JexStringData* data = new (std::nothrow) JexStringData();
+    if (!data) *result = JEX_E_OUT_OF_MEMORY;
+    return data;
   }
-  if (length == 0) return data;
-  uint8_t* bytes = readBytes(in, length, result);
-  if (!bytes) {
-    data->release();
-    return nullptr;
-  }
-  if (encoding == JexStringEncoding::UTF8) {
-    // Decoded straight into the string's own buffer, then cut to the units
-    // produced. A 0 byte inside the text ends it early; the rest of the
-    // bytes were consumed with it.
-    int32_t bound = length > 0x7FFFFFFFu ? -1 : JexUTF8StringEncoding::getUTF16Length(reinterpret_cast<const char*>(bytes),
-                                                                                      static_cast<int32_t>(length));
-    char16_t* target = bound > 0 ? data->m_text.getBuffer(static_cast<uint32_t>(bound - 1)) : nullptr;
-    if (!target) {
-      *result = bound < 0 ? JEX_E_INVALID_DATA : JEX_E_OUT_OF_MEMORY;
-    } else {
-      int32_t units = 0;
-      *result = JexUTF8StringEncoding::decodeInto(bytes, static_cast<int32_t>(length), false, target, &units, nullptr);
-      if (!JexFailed(*result)) data->m_text.getBuffer(static_cast<uint32_t>(units));
-    }
-  } else {
-    // An odd length leaves its last byte unused: the writer never makes one.
-    uint32_t units = length / 2;
-    char16_t* target = data->m_text.getBuffer(units);
-    if (target) {
-      for (uint32_t i = 0; i < units; ++i) {
-        uint32_t first = bytes[2 * i], second = bytes[2 * i + 1];
-        target[i] = static_cast<char16_t>(encoding == JexStringEncoding::UTF16BE ? (first << 8) | second
-                                                                                : (second << 8) | first);
-      }
-    } else {
-      *result = JEX_E_OUT_OF_MEMORY;
-    }
-  }
-  jex_free(bytes);
-  if (JexFailed(*result)) {
-    data->release();
-    return nullptr;
-  }
+  // Decoded from the stream's own buffer when it has one, else from a copy.
+  const uint8_t* inPlace = in->readInPlace(length);
+  uint8_t* copy = inPlace ? nullptr : readBytes(in, length, result);
+  if (!inPlace && !copy) return nullptr;
+  JexStringData* data = decodeData(inPlace ? inPlace : copy, length, encoding, result);
+  jex_free(copy);
+  if (!data) return nullptr;
   *result = JEX_S_OK;
   return data;
 }

@@ -2,9 +2,11 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "JexAbstractFileStreams.h"
 #include "JexStringEncoding.h"
+#include "JexUTF8StringEncoding.h"
 
 namespace {
 constexpr uint32_t kBufferSize = 1000;
@@ -12,6 +14,19 @@ constexpr uint32_t kKeptOnRefill = 100;
 
 bool isWhitespace(uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
 bool isTokenEnd(uint8_t b) { return strchr("\t /=\"'><\n\r!?", b) != nullptr && b != 0; }
+
+// A handle over no text yet, for a name or text that is read into it next
+// (a default JexString would make an empty text only to drop it again).
+JexString unsetText() { return JexString(static_cast<JexStringData*>(nullptr)); }
+
+// The two texts up to their first 0 unit are equal; a missing text reads
+// as empty.
+bool sameText(const char16_t* a, const char16_t* b) {
+  if (!a) a = u"";
+  if (!b) b = u"";
+  while (*a && *a == *b) ++a, ++b;
+  return *a == *b;
+}
 }  // namespace
 
 JexXMLParser::JexXMLParser(JexInputStream* input, JexStringEncoding* encoding, bool createDocument, bool collapseWhitespace,
@@ -46,7 +61,6 @@ JexXMLParser::~JexXMLParser() {
   delete m_ownRoot;
   delete m_document;
   delete[] m_buffer;
-  for (int32_t i = 0; i < m_openTags.getSize(); ++i) delete m_openTags.get(i);
 }
 
 JexXMLElement* JexXMLParser::getRootElement() const { return m_document ? m_document->getRootElement() : m_ownRoot; }
@@ -86,6 +100,7 @@ void JexXMLParser::commonInit() {
     fail(u"No file encoding specified");
     return;
   }
+  m_utf8 = typeid(*m_encoding) == typeid(JexUTF8StringEncoding);
   m_buffer = new (std::nothrow) uint8_t[kBufferSize];
   if (!m_buffer) {
     fail(u"Out of memory");
@@ -177,6 +192,17 @@ bool JexXMLParser::decode(const JexNarrowBuilder& bytes, JexString& text) {
     text = JexString(u"");
     return true;
   }
+  if (m_utf8) {
+    // The same decoder the encoding uses, into the reused buffer (no byte
+    // gives more than one unit; a four-byte sequence gives two).
+    char16_t* out = m_units.getBuffer(bytes.getLength() + 1);
+    int32_t count = 0;
+    if (!out || JexFailed(JexUTF8StringEncoding::decodeInto(reinterpret_cast<const uint8_t*>(bytes.c_str()),
+                                                            static_cast<int32_t>(bytes.getLength()), true, out, &count, nullptr)))
+      return false;
+    text = JexString(out, count);
+    return true;
+  }
   char16_t* units = nullptr;
   int32_t count = 0;
   JexResult r = m_encoding->decode(reinterpret_cast<const uint8_t*>(bytes.c_str()), static_cast<int32_t>(bytes.getLength()), &units, &count,
@@ -193,7 +219,8 @@ bool JexXMLParser::decode(const JexNarrowBuilder& bytes, JexString& text) {
 bool JexXMLParser::readToken(JexString& name) {
   if (!skipWhitespaces(nullptr)) return false;
   uint32_t line = m_line, column = m_char;
-  JexNarrowBuilder bytes;
+  JexNarrowBuilder& bytes = m_bytes;
+  bytes.clear();
   uint8_t b;
   for (;;) {
     if (!nextByte(b)) return false;
@@ -235,25 +262,28 @@ void JexXMLParser::replaceReferences(JexNarrowBuilder& bytes) {
     char replacement;
   } kEntities[] = {{"&quot;", '"'}, {"&apos;", '\''}, {"&amp;", '&'},  {"&lt;", '<'},   {"&gt;", '>'},
                    {"&#013;", '\r'}, {"&#010;", '\n'}, {"&#13;", '\r'}, {"&#10;", '\n'}};
-  JexNarrowBuilder out;
-  const char* p = bytes.c_str();
+  // In place: the text only gets shorter, so each byte is written at or
+  // before the place it is read from.
+  char* p = bytes.c_str();
+  if (!p) return;
   const uint32_t length = bytes.getLength();
+  uint32_t kept = 0;
   for (uint32_t i = 0; i < length;) {
     bool replaced = false;
     if (p[i] == '&') {
       for (const auto& e : kEntities) {
         size_t n = strlen(e.entity);
         if (i + n <= length && memcmp(p + i, e.entity, n) == 0) {
-          out.append(e.replacement);
+          p[kept++] = e.replacement;
           i += static_cast<uint32_t>(n);
           replaced = true;
           break;
         }
       }
     }
-    if (!replaced) out.append(p[i++]);
+    if (!replaced) p[kept++] = p[i++];
   }
-  bytes = out;
+  bytes.deleteRange(kept, length - kept);
 }
 
 bool JexXMLParser::readAttributeValue(JexString& value) {
@@ -266,7 +296,8 @@ bool JexXMLParser::readAttributeValue(JexString& value) {
     return false;
   }
   uint32_t line = m_line, column = m_char;
-  JexNarrowBuilder bytes;
+  JexNarrowBuilder& bytes = m_bytes;
+  bytes.clear();
   uint8_t b;
   for (;;) {
     if (!nextByte(b)) return false;
@@ -405,7 +436,7 @@ bool JexXMLParser::readContent(JexXMLElement* element, JexNarrowBuilder& collect
   }
   if (!element) return true;  // text outside the root has nowhere to go
   replaceReferences(collector);
-  JexString text;
+  JexString text = unsetText();
   if (!decode(collector, text)) {
     fail(u"Failed to decode content text ending at line %d, char %d", m_line, lessThanChar);
     return false;
@@ -436,7 +467,10 @@ bool JexXMLParser::getElementName(JexString& name, bool& closing) {
 }
 
 bool JexXMLParser::parseEntity(JexXMLElement* parent, bool& more) {
-  JexNarrowBuilder collector;
+  // The white space before the entity and, for text, the text itself; no
+  // longer needed once a nested entity is read.
+  JexNarrowBuilder& collector = m_collector;
+  collector.clear();
   if (!skipWhitespaces(m_collapseWhitespace ? nullptr : &collector)) return false;
   uint8_t b;
   if (!peekByte(b)) return false;
@@ -450,12 +484,12 @@ bool JexXMLParser::parseEntity(JexXMLElement* parent, bool& more) {
   if (!skipDeclaration(declaration)) return false;
   if (declaration) return parseEntity(parent, more);
 
-  JexString name;
+  JexString name = unsetText();
   bool closing = false;
   if (!getElementName(name, closing)) return false;
   if (closing) {
     if (!m_collapseWhitespace && collector.getLength() > 0 && parent && parent->getChildCount() == 0 && parent->getContent().isEmpty()) {
-      JexString text;
+      JexString text = unsetText();
       if (!decode(collector, text)) {
         fail(u"Failed to decode content text ending at line %d, char %d", m_line, m_char);
         return false;
@@ -467,14 +501,12 @@ bool JexXMLParser::parseEntity(JexXMLElement* parent, bool& more) {
       fail(u"Unexpected tag </%ws> while stack was empty at line %d, char %d", name.c_str(), m_line, m_char);
       return false;
     }
-    JexWideString* top = nullptr;
-    m_openTags.getLast(&top);
-    if (!(*top == name.c_str())) {
-      fail(u"Line %d, char %d: Incorrectly nested tag </%ws>. Expected </%ws>", m_line, m_char, name.c_str(), top->c_str());
+    JexString top(m_openTags.getAt(m_openTags.getSize() - 1));
+    if (!sameText(top.c_str(), name.c_str())) {
+      fail(u"Line %d, char %d: Incorrectly nested tag </%ws>. Expected </%ws>", m_line, m_char, name.c_str(), top.c_str());
       return false;
     }
-    m_openTags.remove(m_openTags.getSize() - 1);
-    delete top;
+    m_openTags.remove();
     more = false;
     return true;
   }
@@ -513,21 +545,20 @@ bool JexXMLParser::parseEntity(JexXMLElement* parent, bool& more) {
       break;
     }
     giveBack(1);
-    JexString attribute;
+    JexString attribute = unsetText();
     if (!readToken(attribute) || !skipWhitespaces(nullptr) || !nextByte(b)) return false;
-    JexString value(u"");
+    JexString value = unsetText();
     if (b == '=') {
       if (!readAttributeValue(value)) return false;
     } else {
       giveBack(1);
+      value = JexString(u"");
     }
     element->addAttribute(attribute, value, false, false);
   }
   if (!skipWhitespaces(nullptr) || !expect('>')) return false;
   if (empty) return true;
-  JexWideString* copy = new (std::nothrow) JexWideString(name.c_str());
-  if (!copy || !m_openTags.add(copy)) {
-    delete copy;
+  if (JexFailed(m_openTags.add(name))) {
     fail(u"Out of memory");
     return false;
   }

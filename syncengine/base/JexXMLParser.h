@@ -70,11 +70,20 @@ class JexXMLParser {
   bool m_firstFill;
   bool m_collapseWhitespace;
   bool m_allowMixedContent;
-  JexDynamicArray<JexWideString*> m_openTags;
+  // The names of the open elements, innermost last (handles sharing the
+  // elements' names).
+  JexObjectList m_openTags;
   uint32_t m_line;
   uint32_t m_char;
   JexXMLDocument* m_document;
   JexXMLElement* m_ownRoot;
   JexString m_error;
   bool m_failed = false;
+  // Working buffers reused for every name, value and text, so that reading
+  // one costs no allocation of its own once they have grown.
+  JexNarrowBuilder m_bytes;
+  JexNarrowBuilder m_collector;
+  JexWideBuilder m_units;
+  // The encoding is UTF-8: texts are decoded straight into m_units.
+  bool m_utf8 = false;
 };

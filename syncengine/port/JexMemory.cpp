@@ -189,13 +189,14 @@ PageMap g_pageMap;
 
 // Emptied pages kept for reuse, linked through their first word, so that a
 // burst of work that fills and empties many pages (a parse, a sync) does
-// not hand them back to the heap and fault them in again each time. Spare
+// not hand them back to the heap and fault them in again each time (up to
+// 4 MiB: parsing a few hundred records fills several hundred pages). Spare
 // pages belong to no pool and are not in the page map. With the address
 // sanitizer none are kept, so that its leak checker accounts for every page.
 #ifdef JEX_ALLOC_POISONING
 constexpr int32_t kMaxSparePages = 0;
 #else
-constexpr int32_t kMaxSparePages = 256;
+constexpr int32_t kMaxSparePages = 1024;
 #endif
 void* g_sparePages = nullptr;
 int32_t g_spareCount = 0;

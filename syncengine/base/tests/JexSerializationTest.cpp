@@ -273,3 +273,43 @@ TEST(JexBinaryFormat, StringsEncodeAlikeIntoEveryStream) {
     EXPECT_EQ(Bytes(fixed.begin(), fixed.begin() + plain.m_written), expected) << utf8;
   }
 }
+
+// Strings are decoded from a memory stream's own buffer and from a copy of
+// the bytes of any other stream, on the stack when short and into the
+// string's buffer when long: both give the same text for lengths around the
+// stack's size, a pair of units across it, a 0 byte, a sequence cut off at
+// the end and UTF-16 input.
+TEST(JexBinaryFormat, StringsDecodeAlikeFromEveryStream) {
+  struct Case {
+    uint8_t encoding;
+    std::string bytes;
+    std::u16string expected;
+  };
+  std::vector<Case> cases;
+  for (size_t length : {254, 255, 256, 257, 700}) {
+    cases.push_back({0x01, std::string(length, 'q'), std::u16string(length, u'q')});
+    std::string pair = std::string(length - 1, 'q') + "\xF0\x9F\x98\x80";
+    cases.push_back({0x01, pair, std::u16string(length - 1, u'q') + u"\U0001F600"});
+    cases.push_back({0x01, std::string(length - 1, 'q') + "\xE2\x82", std::u16string(length - 1, u'q')});
+    std::string cut = std::string(length, 'q');
+    cut[length / 2] = 0;
+    cases.push_back({0x01, cut, std::u16string(length / 2, u'q')});
+    std::string be, le;
+    for (size_t i = 0; i < length; ++i) be += std::string("\x20\xAC", 2), le += std::string("\xAC\x20", 2);
+    cases.push_back({0x03, be, std::u16string(length, u'\u20AC')});
+    cases.push_back({0x02, le, std::u16string(length, u'\u20AC')});
+  }
+  for (const Case& c : cases) {
+    Bytes bytes = {0x06, c.encoding};
+    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<uint8_t>(c.bytes.size() >> shift));
+    bytes.insert(bytes.end(), c.bytes.begin(), c.bytes.end());
+    JexResult r = 1;
+    JexObject inPlace = parse(bytes, &r);
+    EXPECT_EQ(r, JEX_S_OK) << c.bytes.size();
+    EXPECT_EQ(text(JexString(inPlace)), c.expected) << c.bytes.size();
+    TrickleStream in(bytes);
+    JexObject copied = JexObject::createFromStream(&in, &r);
+    EXPECT_EQ(r, JEX_S_OK) << c.bytes.size();
+    EXPECT_EQ(text(JexString(copied)), c.expected) << c.bytes.size();
+  }
+}

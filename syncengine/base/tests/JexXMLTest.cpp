@@ -121,6 +121,25 @@ TEST(JexXMLParserTest, AttributesAndBufferBoundaries) {
   EXPECT_EQ(p.root()->getChildWithAttribute(u"id", u"42", false), p.root()->getChild(42));
 }
 
+// UTF-8 texts are decoded in place; any other encoding still decodes every
+// name, value and text itself (ISO-8859-1 reads a backslash-u escape of
+// four hex digits as one unit).
+TEST(JexXMLParserTest, TextsGoThroughTheGivenEncoding) {
+  const std::string xml = "<a b=\"\\u0041\xE9\">x\\u0042 &amp; y</a>";
+  std::unique_ptr<JexStringEncoding> latin1(JexStringEncoding::getStringEncoding(JexStringEncoding::ISO88591));
+  JexMemoryBufferInputStream in(reinterpret_cast<const uint8_t*>(xml.data()), static_cast<uint32_t>(xml.size()));
+  JexXMLParser latin(&in, latin1.get(), false, false, false);
+  ASSERT_NE(latin.getRootElement(), nullptr);
+  EXPECT_EQ(text(latin.getRootElement()->getAttributeString(u"b")), u"A\u00E9");
+  EXPECT_EQ(text(latin.getRootElement()->getContent()), u"xB & y");
+  Parsed utf8(xml, false, false);
+  EXPECT_NE(utf8.error(), "");  // a lone 0xE9 is not UTF-8
+  Parsed plain("<a b=\"\\u0041\">\\u0042</a>", false, false);
+  ASSERT_NE(plain.root(), nullptr);
+  EXPECT_EQ(text(plain.root()->getAttributeString(u"b")), u"\\u0041");
+  EXPECT_EQ(text(plain.root()->getContent()), u"\\u0042");
+}
+
 // A source that hands out a few bytes per read and cannot tell how many
 // are left, as a socket would.
 class TrickleStream : public JexInputStream {
