@@ -15,6 +15,7 @@
 namespace {
 
 JexLogger* s_rootLogger = new (std::nothrow) JexRootLogger();
+uint32_t s_rootGeneration = 0;
 
 char* copyText(const char* text) {
   size_t length = strlen(text);
@@ -147,9 +148,12 @@ JexLogger* JexLogger::getLogger(const char* name, JexLoggerFactory* factory) {
 
 JexLogger* JexLogger::getRootLogger() { return s_rootLogger; }
 
+uint32_t JexLogger::getRootGeneration() { return s_rootGeneration; }
+
 void JexLogger::setRootLogger(JexLogger* logger, bool release) {
   if (logger == s_rootLogger) return;
   JexLogger* old = s_rootLogger;
+  ++s_rootGeneration;
   s_rootLogger = logger;
   if (release && old) old->release();
 }

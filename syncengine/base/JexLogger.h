@@ -123,6 +123,9 @@ class JexLogger {
   static JexLogger* getLogger(const char* name, JexLoggerFactory* factory);
   static JexLogger* getRootLogger();
   static void setRootLogger(JexLogger* logger, bool release);
+  // Changes whenever the root logger is replaced. A root keeps the loggers
+  // it made until then, so a caller may keep one for as long as this stays.
+  static uint32_t getRootGeneration();
   static bool loggerExists(const char* name);
 
   // Tree maintenance of the root.

@@ -7,7 +7,18 @@
 #include "JexLogger.h"
 
 namespace {
-JexLogger* utilLogger() { return JexLogger::getLogger("util"); }
+// The "util" logger, looked up once per thread and root logger instead of
+// by name on every add, expiry and scheduling.
+JexLogger* utilLogger() {
+  thread_local uint32_t generation = 0;
+  thread_local JexLogger* logger = nullptr;
+  const uint32_t current = JexLogger::getRootGeneration();
+  if (!logger || generation != current) {
+    logger = JexLogger::getLogger("util");
+    generation = current;
+  }
+  return logger;
+}
 }  // namespace
 
 JexTimer::JexTimer() : m_armed(false), m_executing(false), m_diagnostics(false) {}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "JexLogger.h"
 #include "JexTimer.h"
 
 namespace {
@@ -198,3 +199,27 @@ TEST(JexTimerTest, EqualTimesKeepOrderAndCancellingTheFirstRearms) {
 }
 
 }  // namespace
+
+// The timer keeps the "util" logger between calls; replacing the root
+// logger (which deletes the loggers it made) makes it look the logger up
+// again instead of writing through the old one.
+TEST(JexTimerTest, AReplacedRootLoggerIsNotUsedAgain) {
+  JexLogger* saved = JexLogger::getRootLogger();
+  FakeTimer timer;
+  Recorder r;
+  char a[] = "a", b[] = "b";
+  JexLogger::setRootLogger(new JexRootLogger(), false);
+  const uint32_t generation = JexLogger::getRootGeneration();
+  EXPECT_EQ(timer.add(at(timer, 100), &r, a, JexString(u"a")), JEX_S_OK);
+  JexLogger* first = JexLogger::getRootLogger();
+  JexLogger::setRootLogger(new JexRootLogger(), false);
+  EXPECT_NE(JexLogger::getRootGeneration(), generation);
+  first->release();
+  EXPECT_EQ(timer.add(at(timer, 200), &r, b, JexString(u"b")), JEX_S_OK);
+  timer.expire();
+  timer.expire();
+  EXPECT_EQ(r.runs, (std::vector<std::string>{"a", "b"}));
+  JexLogger* second = JexLogger::getRootLogger();
+  JexLogger::setRootLogger(saved, false);
+  second->release();
+}
