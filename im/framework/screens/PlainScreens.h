@@ -3,8 +3,10 @@
 // their title so far: login, contacts and conversations, and the settings
 // family.
 
+#include "screens/ConversationsController.h"
 #include "screens/LoginController.h"
 #include "screens/PlainScreen.h"
+#include "screens/QuickTextScreens.h"
 
 class LoginScreen : public PlainScreen {
 public:
@@ -29,7 +31,6 @@ public:
 
 IM_PLAIN_SCREEN(SelfInfoView, "IDS_MY_PROFILE")
 IM_PLAIN_SCREEN(ContactInfoView, "IDS_CONTACT_INFO")
-IM_PLAIN_SCREEN(ConversationsScreen, "IDS_CONVERSATIONS")
 IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")
 IM_PLAIN_SCREEN(AddContactView, "IDS_ADD_CONTACT")
 IM_PLAIN_SCREEN(BlockedListUnblockScreen, "IDS_UNBLOCK")
@@ -41,13 +42,16 @@ IM_PLAIN_SCREEN(StatusScreen, "IDS_STATUS")
 IM_PLAIN_SCREEN(RestoreScreen, "IDS_SAVED_CONVERSATIONS")
 IM_PLAIN_SCREEN(RestoreChatScreen, "IDS_SAVED_CONVERSATION")
 IM_PLAIN_SCREEN(DeleteRestoreConvScreen, "IDS_DELETE_SAVED_CONVERSATIONS")
-IM_PLAIN_SCREEN(QuickTextListScreen, "IDS_QUICK_TEXTS")
-IM_PLAIN_SCREEN(QuickTextAddScreen, "IDS_ADD_QUICK_TEXT")
-IM_PLAIN_SCREEN(QuickTextListDeleteScreen, "IDS_DELETE_QUICK_TEXTS")
 IM_PLAIN_SCREEN(PersonalMessageScreen, "IDS_PERSONAL_MESSAGE")
 IM_PLAIN_SCREEN(ProtectRestoreConvScreen, "IDS_PROTECT_SAVED_CONVERSATIONS")
 IM_PLAIN_SCREEN(GroupListScreen, "IDS_GROUP_LIST")
 IM_PLAIN_SCREEN(NameDisplayScreen, "IDS_NAME_DISPLAY")
+
+class ConversationsScreen : public PlainScreen {
+public:
+    ConversationsScreen() : PlainScreen("ConversationsScreen", "IDS_CONVERSATIONS") {}
+    IMController* getController() override { return ConversationsController::Get(); }
+};
 
 // The blocked list shows the ignore-list failures itself.
 class BlockedListScreen : public PlainScreen {

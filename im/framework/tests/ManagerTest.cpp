@@ -19,12 +19,17 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "screens/ChatScreen.h"
+#include "screens/ConversationsController.h"
 #include "screens/LoginController.h"
 #include "screens/PlainScreen.h"
+#include "screens/QuickTextScreens.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Label.h"
 #include "seam/Notification.h"
 #include "store/ContactModel.h"
 #include "store/MessageModel.h"
 #include "store/PropertiesModel.h"
+#include "store/SavedMessagesModel.h"
 
 using Qel::Base::String;
 
@@ -400,5 +405,69 @@ TEST_F(ManagerTest, SignInWithAnotherAccountEmptiesTheStores)
 
         login->ResetDB(true);
         EXPECT_TRUE(IMManager::GetPropertiesModel()->GetUserName().IsEmpty());
+    });
+}
+
+TEST_F(ManagerTest, SavingAConversationKeysItByTheContactAndTheTime)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        MessageModel* messages = IMManager::GetMessageModel();
+        for (const char* user : {"ann@mail.example", "bob"}) {
+            for (int i = 0; i < 3; ++i) {
+                std::unique_ptr<Message> m(messages->CreateMessage());
+                m->SetOtherUserId(IMString(user));
+                m->SetMessage(IMString("text"));
+                IMDateTime time;
+                time.SetValue(2026, 5, user[0] == 'a' ? 2 : 1, 10, 0, i);
+                m->SetTimeStamp(time);
+                messages->SaveOrUpdate(m.get());
+            }
+        }
+        String key = ConversationsController::Get()->SaveConversation(0, false);   // ann's is the newest
+        EXPECT_TRUE(key.StartsWith(String("ann_"), 0)) << key.ToUtf8();
+        std::unique_ptr<Qel::Base::Collection::ArrayList> saved(IMManager::GetSavedMessagesModel()->GetAllMessagesWithUser(key));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(3, saved->GetCount());
+        saved->RemoveAll(true);
+        EXPECT_EQ(3, messages->GetNumUnreadMessagesWithUser(String("ann@mail.example")));   // left unread
+        EXPECT_TRUE(ConversationsController::Get()->SaveConversation(1, false).StartsWith(String("bob_"), 0));
+        EXPECT_TRUE(ConversationsController::Get()->SaveConversation(2, false).IsEmpty());
+    });
+}
+
+TEST_F(ManagerTest, QuickTextsAreAddedListedAndDeleted)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        IMManager::notifyEvent(ImEvent::SignedIn);
+        ASSERT_TRUE(WaitForState(kBuddies));
+        IMManager::notifyEvent(ImEvent::ToChat, NewContact("pal", true));
+        ASSERT_TRUE(WaitForState(kChat));
+        IMManager::notifyEvent(ImEvent::ToQuickTexts);
+        ASSERT_TRUE(WaitForState(0x5015));
+        ScreenStates* states = IMManager::GetScreenStatesObj();
+        auto* list = dynamic_cast<QuickTextListScreen*>(states->getScreenObject(0x1014));
+        ASSERT_TRUE(list);
+        Qel::Ui::Controls::Button source;
+        list->OnActionPerformed(source, QuickTextController::kAddAction);
+        ASSERT_TRUE(WaitForState(0x5016));
+        auto* add = dynamic_cast<QuickTextAddScreen*>(states->getScreenObject(0x1015));
+        ASSERT_TRUE(add && add->GetEntry());
+        add->GetEntry()->SetText(String("  On my way  "));
+        add->OnActionPerformed(source, QuickTextController::kSaveAction);
+        ASSERT_TRUE(WaitForState(0x5015));
+        auto* shown = dynamic_cast<Qel::Ui::Controls::Label*>(list->GetControl(String("IDC_QUICK_TEXT_0")));
+        ASSERT_TRUE(shown);
+        EXPECT_EQ("On my way", shown->GetText().ToUtf8());
+
+        list->OnActionPerformed(source, QuickTextController::kDeleteAction);
+        ASSERT_TRUE(WaitForState(0x5017));
+        auto* remove = dynamic_cast<QuickTextListDeleteScreen*>(states->getScreenObject(0x1016));
+        ASSERT_TRUE(remove);
+        remove->SetChosen({String("On my way")});
+        remove->OnActionPerformed(source, QuickTextController::kRemoveAction);
+        ASSERT_TRUE(WaitForState(0x5015));
+        EXPECT_EQ(nullptr, list->GetControl(String("IDC_QUICK_TEXT_0")));
     });
 }
