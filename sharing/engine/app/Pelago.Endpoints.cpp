@@ -142,3 +142,11 @@ result Pelago::GetLocationStaticMapImageUrl(double latitude, double longitude, i
     url = out;
     return r;
 }
+
+String Pelago::GetWebMapPageUrl() const
+{
+    String url(L"https://");
+    url.Append(Setting(GetAppRegistry(), L"MAP_HOST", String(kDefaultMapHost)));
+    url.Append(L"/maps");
+    return url;
+}

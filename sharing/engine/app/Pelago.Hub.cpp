@@ -10,6 +10,7 @@
 #include "Qel/App/NotificationManager.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "app/PelagoEvents.h"
+#include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
 
 using namespace PelagoEvent;
@@ -94,6 +95,11 @@ bool Pelago::DispatchAccountEvent(long id, IList* args)
     case SwitchToFormMyContentDetail: OnHandleSwitchToFormMyContentDetail(args); return true;
     case RequestSignInFacebook: OnHandleRequestSignInFacebook(); return true;
     case DeliverAppControlRequest: return true;   // a copied launch list is taken above
+    case RequestRawContents: OnHandleRequestRawContents(); return true;
+    case RequestSendSyncMsg:
+    case SuccessSendSyncMsg:
+    case FailureSendSyncMsg: OnHandleSendSyncMsg(); return true;
+    case ProgressingSendSyncMsg: return true;
     default: return false;
     }
 }
@@ -120,11 +126,19 @@ bool Pelago::DispatchBuddyEvent(long id, IList* args)
         if (mainForm_) Forward(id, args);
         return true;
     case SuccessDelBuddy:
-    case FailureDelBuddy:
+    case FailureDelBuddy: {
         Forward(id, args);
         Post(RequestGetBuddyList);
         Post(RequestReceivedBuddyRequestList);
+        String self;
+        GetNorwendAccountUserId(self);
+        ArrayList users;
+        users.Construct(1);
+        users.Add(new String(self));
+        if (!IsFailed(AddSyncMessage(L"F", String(L"Refresh friend list"), users))) Post(RequestSendSyncMsg);
+        users.RemoveAll(true);
         return true;
+    }
     case RequestBuddyProfiles: Post(FailureBuddyProfiles); return true;
     case SuccessBuddyProfiles:
         Forward(id, args);
@@ -255,4 +269,21 @@ void Pelago::OnHandleRequestSignInFacebook()
 void Pelago::RemoveAmbrelNotification()
 {
     if (notificationManager_) notificationManager_->RemoveNotification();
+}
+
+void Pelago::OnHandleRequestRawContents()
+{
+    if (PelagoContentManager* contents = PelagoContentManager::GetInstance()) contents->RequestRawContents();
+}
+
+void Pelago::OnHandleSendSyncMsg()
+{
+    if (PelagoContentManager* contents = PelagoContentManager::GetInstance()) contents->SendNextSyncRequest();
+}
+
+bool Pelago::MarkMyProfileForReload()
+{
+    // The profile manager keeps its own load flags; without it nothing of
+    // the profile is being loaded and the request is simply made.
+    return true;
 }

@@ -9,10 +9,13 @@
 #include "Qel/App/NotificationManager.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Messaging/PushMessage.h"
+#include "Qel/Base/Collection/ArrayList.h"
 #include "app/PelagoEvents.h"
+#include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
 
 using Qel::Base::String;
+using Qel::Base::Collection::ArrayList;
 using Qel::Base::Collection::IList;
 
 namespace {
@@ -22,6 +25,7 @@ constexpr int kFormSettings = 4;
 // A token is present for the push service above 10 characters.
 constexpr int kTokenPresentLength = 10;
 constexpr int kTokenUsableLength = 9;
+constexpr int kAlarmTitleLimit = 127;
 
 enum PushEvent : long {
     RegisterPushServiceProgressing = 9711,
@@ -41,6 +45,15 @@ String Resource(const wchar_t* id)
     Qel::App::AppResource* res = Qel::App::AppResource::GetInstance();
     if (res) res->GetString(String(id), text);
     return text;
+}
+
+IList* PairN(const String& a, const String& b)
+{
+    ArrayList* list = new ArrayList();
+    list->Construct(2);
+    list->Add(new String(a));
+    list->Add(new String(b));
+    return list;
 }
 
 }  // namespace
@@ -151,21 +164,36 @@ void Pelago::OnHandleRegisterPushServiceSuccess()
 void Pelago::OnHandleJustAfterSuccessRegisterPushService()
 {
     if (pushToken_.GetLength() <= kTokenPresentLength) return;
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
     String text;
     if (GetAmbrelPushMsgWithNormalAppLaunch(text) && !text.IsEmpty()) {
         DebugLog("Pelago::OnHandleJustAfterSuccessRegisterPushService", String(L"AmbrelPushMsgDeliveredAsLaunchParam"),
                  MaskForLog(text));
-        // The content manager finds the content id of the text; without it
-        // there is nothing to open and the shown form refreshes.
-        SendUserEventToActiveForm(PelagoEvent::RefreshActiveForm, nullptr);
-    }
-    if (pushManager_) {
-        IList* unread = pushManager_->GetUnreadMessagesN();
-        if (unread) {
-            unread->RemoveAll(true);
-            delete unread;
+        String id, type;
+        if (contents && !IsFailed(PelagoContentManager::GetContentIdFromPushMsg(text, id, type))) {
+            pendingContentId_ = id;
+            pendingContentType_ = type;
+        } else {
+            SendUserEventToActiveForm(PelagoEvent::RefreshActiveForm, nullptr);
         }
     }
+    if (!pushManager_ || !contents) return;
+    std::unique_ptr<IList> unread(pushManager_->GetUnreadMessagesN());
+    for (int i = 0; unread && i < unread->GetCount(); ++i) {
+        auto* message = dynamic_cast<Qel::Messaging::PushMessage*>(unread->GetAt(i));
+        if (message == nullptr) continue;
+        String body = message->GetText();
+        if (IsPushMsgOfSyncFriendList(body) || IsPushMsgOfSyncInbox(body) || IsPushMsgOfSyncMyProfile(body)) continue;
+        String id;
+        bool notify = false;
+        if (IsFailed(contents->OnPushMessage(body, message->GetReceivedTime(), id, notify))) continue;
+        if (!pendingContentId_.IsEmpty() && id == pendingContentId_ &&
+            !IsFailed(Post(PelagoEvent::SwitchToFormMyContentDetail, PairN(pendingContentId_, pendingContentType_)))) {
+            pendingContentId_.Clear();
+            pendingContentType_.Clear();
+        }
+    }
+    if (unread) unread->RemoveAll(true);
 }
 
 void Pelago::OnHandleRequestNotificationChange()
@@ -182,9 +210,9 @@ void Pelago::OnHandleRequestNotificationChange()
     notificationChangeInProgress_ = true;
     int notification = 1;
     GetNotificationFromReg(notification);
-    // The token registration with the content service goes through the
-    // content manager; without it the request cannot go out.
-    Post(FailureNotificationChange);
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    bool sent = contents && contents->RegisterPushService(pushToken_, notification > 0);
+    Post(sent ? ProgressingNotificationChange : FailureNotificationChange);
 }
 
 void Pelago::OnHandleFailureNotificationChange()
@@ -227,6 +255,8 @@ void Pelago::OnPushServiceUnregistered(Qel::Base::RequestId, result r, const Str
     previousPushToken_ = String(L"-");
     previousUserId_ = String(L"-");
     StorePushToken(String(L"-"));
+    // The old registration is gone: the next 9710 registers anew.
+    if (!IsFailed(r)) pushToken_ = String(L"-");
     Post(IsFailed(r) ? UnRegisterPushServiceFailure : UnRegisterPushServiceSuccess);
 }
 
@@ -234,8 +264,27 @@ void Pelago::OnPushMessageReceived(const Qel::Messaging::PushMessage& message)
 {
     String text = message.GetText();
     DebugLog("Pelago::OnPushMessageReceived", String(L"Pushed msg"), MaskForLog(text));
-    // The content manager interprets the text; until it exists a message
-    // cannot be taken and is dropped, as an uninterpretable one is.
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    String contentId;
+    bool notify = false;
+    if (contents == nullptr || IsFailed(contents->OnPushMessage(text, message.GetReceivedTime(), contentId, notify)))
+        return;
+    int notification = 1;
+    GetNotificationFromReg(notification);
+    String alarm;
+    contents->GetContentsTitle(contentId, alarm);
+    if (alarm.IsEmpty()) alarm = Resource(L"IDS_AMBR_POP_CONTENT_RECEIVED");
+    if (alarm.GetLength() > kAlarmTitleLimit) alarm.SetLength(kAlarmTitleLimit);
+    if (GetAppUiState() == Qel::App::APP_UI_STATE_BACKGROUND && !contentId.IsEmpty()) {
+        String id, type;
+        if (!IsFailed(PelagoContentManager::GetContentIdFromPushMsg(text, id, type))) {
+            pendingContentId_ = id;
+            pendingContentType_ = type;
+        }
+    }
+    if (notification > 0 && notify && !IsPushMsgOfSyncFriendList(text) && !IsPushMsgOfSyncInbox(text) &&
+        !IsPushMsgOfSyncMyProfile(text))
+        ShowPushAlarm(alarm);
 }
 
 result Pelago::ShowPushAlarm(const String& text)
@@ -271,4 +320,47 @@ bool Pelago::IsSyncMsgOfType(const String& input, const wchar_t* typeField)
     }
     if (fields.size() < 3) return false;
     return fields[1].rfind(L"cid=", 0) == 0 && fields[2] == typeField;
+}
+
+result Pelago::AddSyncMessage(const wchar_t* type, const String& title, const IList& userIds)
+{
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    if (contents == nullptr) return E_FAILURE;
+    return contents->AddSyncRequestToBuffer(String(type), title, userIds) ? E_SUCCESS : E_FAILURE;
+}
+
+result Pelago::AddProfileSyncPushMsgToBuffer()
+{
+    String self;
+    GetNorwendAccountUserId(self);
+    ArrayList users;
+    users.Construct(1);
+    users.Add(new String(self));
+    result r = AddSyncMessage(L"E", String(L"Refresh Profile"), users);
+    users.RemoveAll(true);
+    return r;
+}
+
+result Pelago::AddFriendsListSyncPushMsgToBuffer(const IList& userIds, bool includeSelf)
+{
+    ArrayList users;
+    users.Construct(userIds.GetCount() + 1);
+    bool hasSelf = false;
+    String self;
+    GetNorwendAccountUserId(self);
+    for (int i = 0; i < userIds.GetCount(); ++i) {
+        const String* user = dynamic_cast<const String*>(userIds.GetAt(i));
+        if (user == nullptr) continue;
+        hasSelf = hasSelf || *user == self;
+        users.Add(new String(*user));
+    }
+    if (includeSelf && !hasSelf) users.Add(new String(self));
+    result r = AddSyncMessage(L"F", String(L"New friend!"), users);
+    users.RemoveAll(true);
+    return r;
+}
+
+result Pelago::AddInboxSyncPushMsgToBuffer(const IList& userIds)
+{
+    return AddSyncMessage(L"X", Resource(L"IDS_WGT_BODY_NEW_FRIEND_REQUESTS"), userIds);
 }

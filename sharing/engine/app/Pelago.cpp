@@ -259,9 +259,24 @@ void Pelago::OnAmbrelContentReceivedFromOtherApp(const IList* args, String& cont
     if (!IsAppControlCallRequest(args)) return;
     const String* id = ArgAt(args, 5);
     contentId = id ? *id : String();
-    // The content manager reads and parses the clipboard link; until it
-    // exists there is no link to save.
     link.Clear();
+    PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    if (contents == nullptr || !PelagoContentManager::GetLatestAmbrelContentsUrlFromClipboard(contentId, link) ||
+        link.IsEmpty())
+        return;
+    DebugLog("Pelago::OnAmbrelContentReceivedFromOtherApp", String(L"scrapped data"), MaskForLog(link));
+    String parsed(link), cntid, type, title, mainUrl, subUrl, text, sender, error;
+    int code = PelagoContentManager::ParseAmbrelContentsUrl(parsed, cntid, type, title, mainUrl, subUrl, text, sender,
+                                                            error);
+    if (code >= 1) {
+        resultCode.Clear();
+        resultCode.Append(code);
+        message = error;
+        return;
+    }
+    message.Clear();
+    bool saved = !IsFailed(contents->SaveContent(cntid, type, mainUrl, subUrl, title, sender, text));
+    resultCode = String(saved ? L"0" : L"3");
 }
 
 result Pelago::ReadRegString(const String& key, String& value)

@@ -60,6 +60,15 @@ public:
     bool IsProgressingPushUnregistering() const { return pushUnregistering_; }
     const String& GetPushToken() const { return pushToken_; }
     result ShowPushAlarm(const String& text);
+    // Sync messages queued in the content manager; the caller posts 10008.
+    result AddProfileSyncPushMsgToBuffer();
+    result AddFriendsListSyncPushMsgToBuffer(const IList& userIds, bool includeSelf);
+    result AddInboxSyncPushMsgToBuffer(const IList& userIds);
+    void SetFriendRequesterUserIdFromPushMsg(const String& userId) { friendRequesterUserId_ = userId; }
+    const String& GetFriendRequesterUserIdFromPushMsg() const { return friendRequesterUserId_; }
+    // A profile change on another device: true when the own profile is to
+    // be loaded again (nothing of it is being loaded or updated now).
+    bool MarkMyProfileForReload();
 
     // Account sign-in through the platform's sign-in application.
     void SignInNorwendAccount();
@@ -132,6 +141,11 @@ public:
     String GetUserAgent();
     void FillHttpHeader(Qel::Net::Http::HttpHeader& header, const String& authorization, int contentLength);
     result GetLocationStaticMapImageUrl(double latitude, double longitude, int zoom, String& url);
+    // The web map page that location posts link to (MAP_HOST).
+    String GetWebMapPageUrl() const;
+
+    // One debug-log entry when debug mode is on.
+    void DebugLog(const char* tag, const String& title, const String& text);
 
 private:
     // The registry string reader: adds the default when missing, trims,
@@ -141,7 +155,9 @@ private:
     Qel::App::AppRegistry* Registry() const { return GetAppRegistry(); }
     result Post(long id, IList* args = nullptr);
     void Forward(long id, const IList* args) { SendUserEventToActiveForm(id, args); }
-    void DebugLog(const char* tag, const String& title, const String& text);
+    result AddSyncMessage(const wchar_t* type, const String& title, const IList& userIds);
+    void OnHandleRequestRawContents();
+    void OnHandleSendSyncMsg();
 
     // Hub handlers.
     void OnHandleSignInNorwendAccountFail();
@@ -186,6 +202,7 @@ private:
     String pendingContentId_;
     String pendingContentType_;
     String platformAndModel_;
+    String friendRequesterUserId_;
     String signInFacebookId_;
     String signInFacebookPassword_;
     bool facebookSignedIn_ = false;

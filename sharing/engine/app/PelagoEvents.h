@@ -55,6 +55,9 @@ enum : long {
     FailureBuddyRequesterProfiles = 10003,
     RequestDownloadQelMemberPhotoUrls = 10004,
     RequestSendSyncMsg = 10008,
+    ProgressingSendSyncMsg = 10009,
+    SuccessSendSyncMsg = 10010,
+    FailureSendSyncMsg = 10011,
 };
 
 }  // namespace PelagoEvent

@@ -17,6 +17,7 @@
 #include "Qel/System/SystemTime.h"
 #include "app/Pelago.h"
 #include "form/FormMain.h"
+#include "service/ServiceReply.h"
 
 using Qel::Base::String;
 using Qel::Io::DbEnumerator;
@@ -123,7 +124,10 @@ PelagoContentManager::PelagoContentManager()
     // The per-type tables have seven entries: anything else means "all".
     if (currentCategory < 0 || currentCategory >= kTypeCount) currentCategory = 0;
     RefreshCategories();
-    UpdateClock();
+    ServiceReply::EnsureParserReady();
+    // The first tick sets now and arms the clock.
+    clock_.Construct(*this);
+    OnTimerExpired(clock_);
     for (int i = 0; i < 6; ++i) timeTexts_[i] = Resource(kTimeTextIds[i]);
     Qel::Locales::LocaleManager locales;
     if (!IsFailed(locales.Construct())) {
@@ -134,6 +138,7 @@ PelagoContentManager::PelagoContentManager()
 
 PelagoContentManager::~PelagoContentManager()
 {
+    clock_.Cancel();
     Qel::App::AppRegistry* registry = pApp ? pApp->GetAppRegistry() : nullptr;
     if (registry) {
         if (IsFailed(registry->Set(String(L"CATEGORY"), currentCategory))) registry->Add(String(L"CATEGORY"), currentCategory);

@@ -1,8 +1,11 @@
 #pragma once
-// The engine's single owner of received content, store half: the content
-// database "/Home/ambrel_cnts.db3", per-type counts, read marks, deletion,
-// ids, age and date texts of stored contents, and freeing space for image
-// files. One instance, created by the application at start.
+// The engine's single owner of received content. Store half (this file's
+// .cpp): the content database "/Home/ambrel_cnts.db3", per-type counts, read
+// marks, deletion, ids, age and date texts, and freeing space for image
+// files. Protocol half: the exchanges with the content service and the
+// clock (.Service.cpp), push texts and content links (.Push.cpp), sync
+// messages and content retrieval (.Sync.cpp) and shares (.Share.cpp). One
+// instance, created by the application at start; main thread only.
 
 #include <memory>
 #include <string>
@@ -10,13 +13,26 @@
 
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Result.h"
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
+#include "Qel/Net/Http/HttpSession.h"
+#include "Qel/Net/Http/HttpTransaction.h"
+#include "Qel/Net/Http/IHttpTransactionEventListener.h"
 
 namespace Qel { namespace Io { class Database; class DbEnumerator; class DbStatement; } }
+namespace Qel { namespace Net { namespace Http { class HttpResponse; } } }
+namespace Qel { namespace Social { namespace Services { class SnsPostInfo; } } }
+namespace Qel { namespace Base { namespace Collection { class IList; } } }
+class ServiceReply;
 
-class PelagoContentManager {
+class PelagoContentManager : public Qel::Base::Runtime::ITimerEventListener,
+                             public Qel::Net::Http::IHttpTransactionEventListener {
 public:
     using String = Qel::Base::String;
+    using HttpSession = Qel::Net::Http::HttpSession;
+    using HttpTransaction = Qel::Net::Http::HttpTransaction;
+    using HttpResponse = Qel::Net::Http::HttpResponse;
     static constexpr int kTypeCount = 7;   // 0 = all types, 1-6 the content types
 
     static bool Create();
@@ -48,9 +64,54 @@ public:
     void SetLastFetchedContentId(const String& id) { lastFetchedId_ = id; }
     const String& GetLastFetchedContentId() const { return lastFetchedId_; }
 
-    // Seconds since 2010-01-01 00:00:00 UTC, as of the last clock update.
+    // Seconds since 2010-01-01 00:00:00 UTC, as of the last clock tick.
     int GetNow() const { return now_; }
     void UpdateClock();
+    // The clock tick: updates now, tells the shown form (7477), re-arms.
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+
+    // Push-token registration ("tokenReq"); true when the request went out.
+    bool RegisterPushService(const String& token, bool alert);
+    void OnPushRegistered(HttpResponse* response);
+
+    // Shares the first content with the recipients (9951-9953 to the shown form).
+    bool RequestShare(const std::vector<String>& contentIds, const std::vector<String>& recipients);
+    void OnShareResponse(HttpResponse* response);
+    // A new post of the content for the social network; the caller owns it.
+    Qel::Social::Services::SnsPostInfo* MakeFacebookContent(const String& contentId, const String& message);
+
+    // Sync messages, sent one at a time in the order added (10009-10011).
+    bool AddSyncRequestToBuffer(const String& type, const String& title, const Qel::Base::Collection::IList& recipients);
+    bool SendNextSyncRequest();
+    void OnSyncResponse(HttpResponse* response);
+    int GetSyncBufferCount() const { return static_cast<int>(syncBuffer_.size()); }
+
+    // Downloads of announced contents, newest first (9967-9969, 9982).
+    result RequestRawContents();
+    bool IsProgressingRawContents() const { return downloadRunning_; }
+    void SetProgressingDownloadRawContents(bool running) { downloadRunning_ = running; }
+    void OnPushMessage(HttpResponse* response);
+
+    // Push texts: a content stored or recorded for download, or a change
+    // that makes the application reload friends or the profile.
+    result OnPushMessage(const String& text, const Qel::Base::DateTime& received, String& contentId, bool& notify);
+    static result GetContentIdFromPushMsg(const String& text, String& contentId, String& type);
+    // "ambrel://" content links: 0 valid, 1 not a content link, 2 unknown type.
+    static int ParseAmbrelContentsUrl(String& link, String& id, String& type, String& title, String& mainUrl,
+                                      String& subUrl, String& text, String& sender, String& error);
+    static bool GetLatestAmbrelContentsUrlFromClipboard(String& contentId, String& link);
+    // Content ids from outside: [A-Za-z0-9._-]{1,49} without "..".
+    static bool IsAcceptableContentId(const String& id);
+
+    // Transaction callbacks, routed to the exchange they belong to.
+    void OnTransactionReadyToRead(HttpSession&, HttpTransaction&, int) override {}
+    void OnTransactionAborted(HttpSession& session, HttpTransaction& transaction, result r) override;
+    void OnTransactionReadyToWrite(HttpSession& session, HttpTransaction& transaction, int) override;
+    void OnTransactionHeaderCompleted(HttpSession& session, HttpTransaction& transaction, int headerLen,
+                                      bool authRequired) override;
+    void OnTransactionCompleted(HttpSession& session, HttpTransaction& transaction) override;
+    void OnTransactionCertVerificationRequiredN(HttpSession& session, HttpTransaction& transaction,
+                                                String* cert) override;
 
     int currentCategory = 0;
     int numcontents[kTypeCount] = {};
@@ -61,8 +122,38 @@ public:
     static String GroupDirectory(int group);
 
 private:
+    // One exchange with the service: its session with one transaction,
+    // in flight while either is held. Released transaction first.
+    struct Exchange {
+        std::unique_ptr<HttpSession> session;
+        std::unique_ptr<HttpTransaction> transaction;
+        bool InFlight() const { return session != nullptr || transaction != nullptr; }
+        bool Is(const HttpSession& s, const HttpTransaction& t) const
+        {
+            return session.get() == &s && transaction.get() == &t;
+        }
+        void Release()
+        {
+            transaction.reset();
+            session.reset();
+        }
+    };
+    enum class Kind { Registration, Retrieval, Share, Sync, None };
+
     PelagoContentManager();
-    ~PelagoContentManager();
+    ~PelagoContentManager() override;
+    // Builds, signs and submits one request; on failure the exchange is released.
+    bool Send(Exchange& exchange, bool post, const String& url, const String& body);
+    Kind KindOf(const HttpSession& session, const HttpTransaction& transaction) const;
+    Exchange& ExchangeOf(Kind kind);
+    // Runs the reply handler of `kind` (null: no reply) and releases the exchange.
+    void Finish(Kind kind, HttpResponse* response);
+    void DebugReply(const char* tag, const ServiceReply& reply, const char* failedTitle);
+    // Stores one content row and recounts; false when nothing was stored.
+    bool StoreContentRow(const String& id, int typeId, const String& mainUrl, const String& subUrl,
+                         const String& title, const String& text, const String& sender);
+    bool IsSkipped(const String& id) const;
+    void Skip(const String& id);
     // The row of `id`, already on it; `statement` must outlive the rows.
     Qel::Io::DbEnumerator* QueryById(const wchar_t* sql, const String& id,
                                      std::unique_ptr<Qel::Io::DbStatement>& statement);
@@ -79,4 +170,10 @@ private:
     String timeTexts_[6];
     int now_ = 0;
     int zoneOffsetMinutes_ = 0;
+    Qel::Base::Runtime::Timer clock_;
+    Exchange registration_, retrieval_, share_, sync_;
+    String retrievalId_;
+    std::vector<String> syncBuffer_;
+    std::vector<String> skipList_;
+    bool downloadRunning_ = false;
 };
