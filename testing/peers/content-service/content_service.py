@@ -129,7 +129,11 @@ def header_problem(headers, body):
     """None when the header set and order are right, else what is wrong."""
     names = [n for n in headers.keys() if n.lower() not in ('accept', 'accept-encoding', 'connection', 'expect',
                                                              'transfer-encoding', 'cookie', 'content-length')]
-    if [n.lower() for n in names] != [n.lower() for n in HEADER_ORDER]:
+    # HTTP stacks put "Host" first on the wire whatever the caller's order;
+    # the others must come in the set's order.
+    if 'host' not in [n.lower() for n in names]:
+        return 'no Host'
+    if [n.lower() for n in names if n.lower() != 'host'] != [n.lower() for n in HEADER_ORDER if n != 'Host']:
         return 'header order ' + ','.join(names)
     if headers.get('Content-Type') != 'text/xml; charset=UTF-8':
         return 'content type'
