@@ -12,6 +12,7 @@
 #include "app/PelagoEvents.h"
 #include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
+#include "profile/AmbrelProfileManager.h"
 
 using namespace PelagoEvent;
 
@@ -52,8 +53,7 @@ String ResourceText(const wchar_t* id)
 // Events the hub only hands to the form shown.
 bool IsForwardOnly(long id)
 {
-    static const long kForward[] = {9721, 9722, 9725, 9726, 9729, 9824, 9825, 9826, 9828, 9938, 9939, 9942, 9943,
-                                    9967, 9968, 9971, 9972, 9973, 9975, 9979, 9985, 9986, 9989, 9990, 9991,
+    static const long kForward[] = {9721, 9722, 9725, 9726, 9729, 9824, 9825, 9826, 9828, 9967, 9968, 9971, 9972, 9973, 9975, 9979, 9985, 9986, 9989, 9990, 9991,
                                     9993, 9994, 9995, 9997, 9998, 9999, 10001, 10003, 10005, 10006, 10007};
     for (long f : kForward)
         if (f == id) return true;
@@ -76,6 +76,7 @@ void Pelago::OnUserEventReceivedN(Qel::Base::RequestId id, IList* rawArgs)
     }
     if (DispatchAccountEvent(id, args.get())) return;
     if (DispatchPushEvent(id, args.get())) return;
+    if (DispatchFacebookEvent(id, args.get())) return;
     if (DispatchBuddyEvent(id, args.get())) return;
     DispatchProfileEvent(id, args.get());
 }
@@ -93,7 +94,6 @@ bool Pelago::DispatchAccountEvent(long id, IList* args)
         return true;
     case PelagoEvent::RemoveAmbrelNotification: RemoveAmbrelNotification(); return true;
     case SwitchToFormMyContentDetail: OnHandleSwitchToFormMyContentDetail(args); return true;
-    case RequestSignInFacebook: OnHandleRequestSignInFacebook(); return true;
     case DeliverAppControlRequest: return true;   // a copied launch list is taken above
     case RequestRawContents: OnHandleRequestRawContents(); return true;
     case RequestSendSyncMsg:
@@ -221,11 +221,7 @@ void Pelago::OnHandleSignInNorwendAccountSuccess()
 
 void Pelago::OnHandleDifferentNorwendAccountUserSignedIn()
 {
-    if (Registry()) {
-        Registry()->Set(String(L"FACEBOOK_ID"), String(L"-"));
-        Registry()->Set(String(L"FACEBOOK_PWD"), String(L"-"));
-        Registry()->Save();
-    }
+    if (profileManager_) profileManager_->ClearFacebookAccountInReg();
     Post(UnRegisterPushService);
 }
 
@@ -257,15 +253,6 @@ void Pelago::OnHandleSwitchToFormMyContentDetail(const IList* args)
     if (id && type) mainForm_->ShowContentDetailView(*id, *type);
 }
 
-void Pelago::OnHandleRequestSignInFacebook()
-{
-    if (facebookSignedIn_) return;
-    signInFacebookId_.Clear();
-    signInFacebookPassword_.Clear();
-    // The stored account is read by the profile manager; without it there is
-    // no account to sign in with.
-}
-
 void Pelago::RemoveAmbrelNotification()
 {
     if (notificationManager_) notificationManager_->RemoveNotification();
@@ -283,7 +270,8 @@ void Pelago::OnHandleSendSyncMsg()
 
 bool Pelago::MarkMyProfileForReload()
 {
-    // The profile manager keeps its own load flags; without it nothing of
-    // the profile is being loaded and the request is simply made.
+    if (!profileManager_ || profileManager_->IsProgressingLoadOrUpdateMyProfileRelated()) return false;
+    profileManager_->SetMyProfileLoadNeeded(true);
+    profileManager_->SetSearchableLoadNeeded(true);
     return true;
 }

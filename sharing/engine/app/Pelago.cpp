@@ -24,9 +24,12 @@
 #include "Qel/System/SystemTime.h"
 #include "Qel/Telephony/SimInfo.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Social/Services/SnsGateway.h"
+#include "app/AmbrelJobWorker.h"
 #include "app/PelagoEvents.h"
 #include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
+#include "profile/AmbrelProfileManager.h"
 
 using namespace PelagoEvent;
 
@@ -67,7 +70,17 @@ Pelago::Pelago() { pApp = this; }
 
 Pelago::~Pelago()
 {
+    StopJobWorker();
+    snsGateway_.reset();
     if (pApp == this) pApp = nullptr;
+}
+
+void Pelago::StopJobWorker()
+{
+    if (!jobWorker_) return;
+    jobWorker_->Stop();
+    jobWorker_->Join();
+    jobWorker_.reset();
 }
 
 bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
@@ -92,6 +105,13 @@ bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
     if (IsFailed(push->Construct(*this, *this)) || IsFailed(notifications->Construct())) return false;
     pushManager_ = std::move(push);
     notificationManager_ = std::move(notifications);
+    profileManager_ = std::make_unique<AmbrelProfileManager>();
+    if (IsFailed(CreateSnsGateway())) return false;
+    if (!jobWorker_) {
+        auto worker = std::make_unique<AmbrelJobWorker>();
+        if (IsFailed(worker->Construct()) || IsFailed(worker->Start())) return false;
+        jobWorker_ = std::move(worker);
+    }
 
     std::unique_ptr<IList> launch(GetAppArgumentListN());
     bool saveContent = IsAppControlCallRequest(launch.get());
@@ -114,10 +134,12 @@ bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
 bool Pelago::OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermination)
 {
     mainForm_ = nullptr;   // the frame deletes it
+    StopJobWorker();
     SignOutNorwendAccount();
     pushManager_.reset();
     notificationManager_.reset();
     PelagoContentManager::Destroy();
+    profileManager_.reset();
     registry.Save();
     return true;
 }

@@ -4,7 +4,9 @@
 // log, the user-event hub (Pelago.Hub.cpp) and the service endpoints and
 // request headers (Pelago.Endpoints.cpp). One instance, reached through pApp.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "Qel/App/AppRegistry.h"
 #include "Qel/App/Application.h"
@@ -15,17 +17,22 @@
 #include "Qel/Messaging/IPushEventListener.h"
 #include "Qel/Messaging/IPushManagerListener.h"
 #include "Qel/Net/Http/HttpHeader.h"
+#include "Qel/Social/Services/ISnsGatewayListener.h"
 
 namespace Qel { namespace Base { namespace Collection { class IList; } } }
 namespace Qel { namespace Messaging { class PushManager; } }
 namespace Qel { namespace App { class NotificationManager; } }
+namespace Qel { namespace Social { namespace Services { class SnsGateway; } } }
 
+class AmbrelJobWorker;
+class AmbrelProfileManager;
 class FormMain;
 
 class Pelago : public Qel::App::Application,
                public Qel::Messaging::IPushManagerListener,
                public Qel::Messaging::IPushEventListener,
-               public Qel::App::IAppControlEventListener {
+               public Qel::App::IAppControlEventListener,
+               public Qel::Social::Services::ISnsGatewayListener {
 public:
     using String = Qel::Base::String;
     using IList = Qel::Base::Collection::IList;
@@ -44,6 +51,28 @@ public:
                                const IList* resultList) override;
 
     FormMain* GetFormMain() const { return mainForm_; }
+    AmbrelProfileManager* GetProfileManager() const { return profileManager_.get(); }
+    AmbrelJobWorker* GetJobWorker() const { return jobWorker_.get(); }
+
+    // The SNS gateway and Facebook sign-in (Pelago.Facebook.cpp). The job
+    // worker calls SignInFacebook and SignOutFacebook, which only log in and
+    // out; their effects on the stored account run here when the outcome
+    // arrives. The password is kept in the clear only until the log-in.
+    result CreateSnsGateway();
+    Qel::Social::Services::SnsGateway* GetSnsGateway() const { return snsGateway_.get(); }
+    void SetSignInRequestedFacebookIdPwd(const String& id, const String& password);
+    void GetSignInRequestedFacebookIdPwd(String& id, String& password);
+    result GetFacebookCredentials(String& id, String& password);
+    result SignInFacebook();
+    result SignOutFacebook();
+    bool IsFacebookSignedIn() const { return facebookSignedIn_; }
+    bool IsProgressingFacebookSignIn() const { return facebookSignInInProgress_; }
+    bool IsProgressingFacebookSignOut() const { return facebookSignOutInProgress_; }
+    void SetIsProgressingFacebookSignIn(bool on) { facebookSignInInProgress_ = on; }
+    void SetIsProgressingFacebookSignOut(bool on) { facebookSignOutInProgress_ = on; }
+    void OnSnsLoggedInStatusReceived(Qel::Base::RequestId, String&, bool, result, const String&,
+                                     const String&) override {}
+    void OnMySnsStatusTextUpdated(Qel::Base::RequestId, String&, result, const String&, const String&) override {}
 
     // Push (Pelago.Push.cpp).
     void OnPushServiceRegistered(Qel::Base::RequestId reqId, const String& token, result r,
@@ -166,6 +195,8 @@ private:
     void OnHandleAppControlRequest(const IList* args);
     void OnHandleSwitchToFormMyContentDetail(const IList* args);
     void OnHandleRequestSignInFacebook();
+    bool DispatchFacebookEvent(long id, IList* args);
+    void StopJobWorker();
     void RemoveAmbrelNotification();
     static bool IsSyncMsgOfType(const String& text, const wchar_t* typeField);
     static bool IsPlaceholderToken(const String& token);
@@ -203,9 +234,17 @@ private:
     String pendingContentType_;
     String platformAndModel_;
     String friendRequesterUserId_;
+    std::unique_ptr<AmbrelProfileManager> profileManager_;
+    std::unique_ptr<Qel::Social::Services::SnsGateway> snsGateway_;
+    std::unique_ptr<AmbrelJobWorker> jobWorker_;
+    // The requested Facebook account, shared with the job worker.
+    std::mutex facebookMutex_;
     String signInFacebookId_;
     String signInFacebookPassword_;
-    bool facebookSignedIn_ = false;
+    String facebookPasswordToStore_;
+    std::atomic<bool> facebookSignedIn_{false};
+    std::atomic<bool> facebookSignInInProgress_{false};
+    std::atomic<bool> facebookSignOutInProgress_{false};
     bool signInInProgress_ = false;
     bool pushRegistering_ = false;
     bool debugMode_ = false;

@@ -11,6 +11,7 @@
 #include "Qel/Io/Directory.h"
 #include "Qel/Io/DirEnumerator.h"
 #include "Qel/Io/DirEntry.h"
+#include "Qel/Io/File.h"
 #include "Qel/Locales/LocaleManager.h"
 #include "Qel/Locales/TimeZone.h"
 #include "Qel/System/RuntimeInfo.h"
@@ -124,6 +125,7 @@ PelagoContentManager::PelagoContentManager()
     // The per-type tables have seven entries: anything else means "all".
     if (currentCategory < 0 || currentCategory >= kTypeCount) currentCategory = 0;
     RefreshCategories();
+    imageCodec_.Construct();
     ServiceReply::EnsureParserReady();
     // The first tick sets now and arms the clock.
     clock_.Construct(*this);
@@ -313,10 +315,15 @@ int PelagoContentManager::GetUnreadCounts()
 
 void PelagoContentManager::RemoveContentFiles(const String& id, const String& filepath)
 {
-    // The image files of a content are named after its id in its group
-    // directory; the image part of the engine adds them there.
-    (void)id;
-    (void)filepath;
+    // Only plain ids name files; a missing file is no error.
+    if (!IsAcceptableContentId(id)) return;
+    for (const wchar_t* suffix : {L".thumb", L".jpg"}) {
+        String path(filepath);
+        path.Append(L"/");
+        path.Append(id);
+        path.Append(suffix);
+        Qel::Io::File::Remove(path);
+    }
 }
 
 bool PelagoContentManager::DeleteItem(const String& id, bool recount)

@@ -16,9 +16,12 @@
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Media/Image.h"
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
+#include "nimbo/ImageRequest.h"
 
 namespace Qel { namespace Io { class Database; class DbEnumerator; class DbStatement; } }
 namespace Qel { namespace Net { namespace Http { class HttpResponse; } } }
@@ -27,7 +30,8 @@ namespace Qel { namespace Base { namespace Collection { class IList; } } }
 class ServiceReply;
 
 class PelagoContentManager : public Qel::Base::Runtime::ITimerEventListener,
-                             public Qel::Net::Http::IHttpTransactionEventListener {
+                             public Qel::Net::Http::IHttpTransactionEventListener,
+                             public Nimbo::Data::Requests::IRequestEventListener {
 public:
     using String = Qel::Base::String;
     using HttpSession = Qel::Net::Http::HttpSession;
@@ -103,6 +107,23 @@ public:
     // Content ids from outside: [A-Za-z0-9._-]{1,49} without "..".
     static bool IsAcceptableContentId(const String& id);
 
+    // Thumbnails (.Thumbnails.cpp). Mode 8 is the viewers' large image,
+    // any other a list thumbnail; `url` null means no address to fetch.
+    // The cache is keyed by the full content id; the bitmaps stay its own.
+    bool LoadThumbnail(const String& id, int type, const String& directory, const String* url, int mode, int cookie,
+                       bool reload);
+    bool LookupThumbnail(const String& id, Qel::Graphics::Bitmap*& bitmap, bool& failed);
+    void CancelLoad(const String& id);
+    void CancelAll();
+    void OnImgRequestCompleted(bool succeeded, Nimbo::Data::Requests::ImageRequestResult* result) override;
+    // Decodes, writes base ".thumb" (and ".jpg" when large) and returns the thumbnail.
+    bool DecodeThumbnail(const Qel::Base::ByteBuffer* bytes, Qel::Graphics::Bitmap*& bitmap, const String& base,
+                         bool large, int = 0, int = 0);
+    // On entry width x height is the box; on return the decode size.
+    static void SourceToContent(int sourceWidth, int sourceHeight, int& width, int& height);
+    int GetThumbnailCount() const { return thumbnailCount_; }
+    int GetPendingDownloadCount() const { return static_cast<int>(downloads_.size()); }
+
     // Transaction callbacks, routed to the exchange they belong to.
     void OnTransactionReadyToRead(HttpSession&, HttpTransaction&, int) override {}
     void OnTransactionAborted(HttpSession& session, HttpTransaction& transaction, result r) override;
@@ -139,6 +160,22 @@ private:
         }
     };
     enum class Kind { Registration, Retrieval, Share, Sync, None };
+    // One thumbnail cache entry; `inUse` is now at the last lookup, 0 when not shown.
+    struct ThumbnailEntry {
+        String id;
+        std::unique_ptr<Qel::Graphics::Bitmap> bitmap;
+        int inUse = 0;
+        bool skipLocal = false;
+        bool failed = false;
+    };
+    // One pending image download; `cookie` goes back to the shown form.
+    struct DownloadRecord {
+        String id;
+        String url;
+        String directory;
+        bool failed;
+        int cookie;
+    };
 
     PelagoContentManager();
     ~PelagoContentManager() override;
@@ -152,6 +189,10 @@ private:
     // Stores one content row and recounts; false when nothing was stored.
     bool StoreContentRow(const String& id, int typeId, const String& mainUrl, const String& subUrl,
                          const String& title, const String& text, const String& sender);
+    ThumbnailEntry* FindThumbnail(const String& id);
+    void SetThumbnailBitmap(ThumbnailEntry& entry, Qel::Graphics::Bitmap* bitmap);
+    void EvictThumbnails();
+    bool RequestHTTP(DownloadRecord& record);
     bool IsSkipped(const String& id) const;
     void Skip(const String& id);
     // The row of `id`, already on it; `statement` must outlive the rows.
@@ -176,4 +217,9 @@ private:
     std::vector<String> syncBuffer_;
     std::vector<String> skipList_;
     bool downloadRunning_ = false;
+    Qel::Media::Image imageCodec_;
+    std::vector<ThumbnailEntry> thumbnails_;   // sorted by id
+    std::vector<DownloadRecord> downloads_;    // sorted by id
+    int thumbnailCount_ = 0;
+    std::unique_ptr<Nimbo::Data::Requests::CImageRequest> imageRequest_;
 };

@@ -1,0 +1,245 @@
+// Thumbnails of image, video and map contents: the in-memory cache with its
+// eviction, pending downloads, the image files beside each content, and
+// decoding and scaling.
+
+#include "content/PelagoContentManager.h"
+
+#include <algorithm>
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Io/Directory.h"
+#include "Qel/Io/File.h"
+#include "Qel/Media/GifDecoder.h"
+#include "Qel/Media/Image.h"
+#include "app/Pelago.h"
+
+using Qel::Base::ByteBuffer;
+using Qel::Base::String;
+using Qel::Graphics::Bitmap;
+
+namespace {
+
+constexpr long kRefreshView = 7404;
+constexpr long kImageRequestCompleted = 7999;
+constexpr int kLargeImageMode = 8;
+constexpr int kEvictAbove = 40;
+constexpr int kEvictTo = 32;
+constexpr long long kThumbnailSpace = 1048576;
+constexpr long long kLargeImageSpace = 4194304;
+// Pictures beyond this many pixels are not decoded.
+constexpr long long kMaxPixels = 40LL * 1000 * 1000;
+
+String FileOf(const String& directory, const String& id, const wchar_t* suffix)
+{
+    String path(directory);
+    path.Append(L"/");
+    path.Append(id);
+    path.Append(suffix);
+    return path;
+}
+
+bool Less(const String& a, const String& b) { return String::Compare(a, b) < 0; }
+
+bool Decodable(const Bitmap* bitmap)
+{
+    return bitmap && bitmap->GetWidth() > 0 && bitmap->GetHeight() > 0 &&
+           static_cast<long long>(bitmap->GetWidth()) * bitmap->GetHeight() <= kMaxPixels;
+}
+
+}  // namespace
+
+PelagoContentManager::ThumbnailEntry* PelagoContentManager::FindThumbnail(const String& id)
+{
+    auto at = std::lower_bound(thumbnails_.begin(), thumbnails_.end(), id,
+                               [](const ThumbnailEntry& e, const String& key) { return Less(e.id, key); });
+    return at != thumbnails_.end() && at->id == id ? &*at : nullptr;
+}
+
+void PelagoContentManager::SetThumbnailBitmap(ThumbnailEntry& entry, Bitmap* bitmap)
+{
+    if (!entry.bitmap && bitmap) ++thumbnailCount_;
+    if (entry.bitmap && !bitmap) --thumbnailCount_;
+    entry.bitmap.reset(bitmap);
+}
+
+void PelagoContentManager::EvictThumbnails()
+{
+    if (thumbnailCount_ <= kEvictAbove) return;
+    for (ThumbnailEntry& entry : thumbnails_) {
+        if (thumbnailCount_ <= kEvictTo) break;
+        if (!entry.bitmap || entry.inUse != 0) continue;
+        SetThumbnailBitmap(entry, nullptr);
+        entry.skipLocal = false;   // the next load reads the file again
+    }
+}
+
+bool PelagoContentManager::LoadThumbnail(const String& id, int, const String& directory, const String* url, int mode,
+                                         int cookie, bool reload)
+{
+    ThumbnailEntry* entry = FindThumbnail(id);
+    if (entry && entry->bitmap) return true;
+    if (entry == nullptr) {
+        auto at = std::lower_bound(thumbnails_.begin(), thumbnails_.end(), id,
+                                   [](const ThumbnailEntry& e, const String& key) { return Less(e.id, key); });
+        ThumbnailEntry fresh;
+        fresh.id = id;
+        entry = &*thumbnails_.insert(at, std::move(fresh));
+    }
+    if (reload) entry->skipLocal = false;
+    if (!entry->skipLocal) {
+        if (mode == kLargeImageMode) {
+            if (Qel::Io::File::IsFileExist(FileOf(directory, id, L".jpg"))) return true;
+            entry->skipLocal = true;
+        } else if (Qel::Io::File::IsFileExist(FileOf(directory, id, L".thumb"))) {
+            Bitmap* bitmap = imageCodec_.DecodeN(FileOf(directory, id, L".thumb"), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+            if (bitmap && !Decodable(bitmap)) {
+                delete bitmap;
+                bitmap = nullptr;
+            }
+            if (bitmap) {
+                SetThumbnailBitmap(*entry, bitmap);
+                EvictThumbnails();
+                return true;
+            }
+            entry->skipLocal = true;
+            if (url == nullptr) entry->failed = true;
+        }
+    }
+    if (entry->failed) return false;
+    auto pending = std::lower_bound(downloads_.begin(), downloads_.end(), id,
+                                    [](const DownloadRecord& d, const String& key) { return Less(d.id, key); });
+    if (pending != downloads_.end() && pending->id == id) {
+        if (!pending->failed) return false;
+        entry->failed = true;
+        downloads_.erase(pending);
+        return false;
+    }
+    DownloadRecord record{id, url ? *url : String(), directory, false, cookie};
+    pending = downloads_.insert(pending, record);
+    return RequestHTTP(*pending);
+}
+
+bool PelagoContentManager::LookupThumbnail(const String& id, Bitmap*& bitmap, bool& failed)
+{
+    bitmap = nullptr;
+    failed = false;
+    ThumbnailEntry* entry = FindThumbnail(id);
+    if (entry == nullptr) return false;
+    entry->inUse = now_ == 0 ? 1 : now_;
+    bitmap = entry->bitmap.get();
+    failed = entry->failed;
+    return true;
+}
+
+void PelagoContentManager::CancelLoad(const String& id)
+{
+    if (ThumbnailEntry* entry = FindThumbnail(id)) entry->inUse = 0;
+}
+
+void PelagoContentManager::CancelAll()
+{
+    for (ThumbnailEntry& entry : thumbnails_) entry.inUse = 0;
+}
+
+bool PelagoContentManager::RequestHTTP(DownloadRecord& record)
+{
+    if (!imageRequest_) {
+        imageRequest_ = std::make_unique<Nimbo::Data::Requests::CImageRequest>();
+        imageRequest_->AddRequestEventListener(*this);
+    }
+    String url = record.url;   // the queue may call back before this returns
+    imageRequest_->RequestImage(url);
+    return true;
+}
+
+void PelagoContentManager::OnImgRequestCompleted(bool succeeded, Nimbo::Data::Requests::ImageRequestResult* result)
+{
+    std::unique_ptr<Nimbo::Data::Requests::ImageRequestResult> outcome(result);
+    if (!outcome || !outcome->url) return;
+    if (!succeeded && pApp) pApp->SendUserEventToActiveForm(kImageRequestCompleted, nullptr);
+    auto record = std::find_if(downloads_.begin(), downloads_.end(),
+                               [&](const DownloadRecord& d) { return d.url == *outcome->url; });
+    if (record == downloads_.end()) return;
+    ThumbnailEntry* entry = FindThumbnail(record->id);
+    if (entry == nullptr) {
+        downloads_.erase(record);
+        return;
+    }
+    ValidateFreeSpace(kThumbnailSpace);
+    Qel::Io::Directory::Create(record->directory, true);
+    Bitmap* bitmap = nullptr;
+    bool decoded = succeeded && DecodeThumbnail(outcome->body.get(), bitmap, FileOf(record->directory, record->id, L""),
+                                                true);
+    if (!decoded || bitmap == nullptr) {
+        delete bitmap;
+        record->failed = true;
+        entry->failed = true;
+        return;
+    }
+    SetThumbnailBitmap(*entry, bitmap);
+    entry->failed = false;
+    EvictThumbnails();
+    // The shown form learns which row to redraw: the cookie, as text.
+    auto* args = new Qel::Base::Collection::ArrayList();
+    args->Construct(1);
+    String cookie;
+    cookie.Append(record->cookie);
+    args->Add(new String(cookie));
+    downloads_.erase(record);
+    if (pApp) pApp->SendUserEventToActiveForm(kRefreshView, args);
+    args->RemoveAll(true);
+    delete args;
+}
+
+bool PelagoContentManager::DecodeThumbnail(const ByteBuffer* bytes, Bitmap*& bitmap, const String& base, bool large,
+                                           int, int)
+{
+    bitmap = nullptr;
+    if (bytes == nullptr) return false;
+    Qel::Media::ImageFormat format = Qel::Media::Image::GetImageFormat(*bytes);
+    bool gif = format == Qel::Media::IMG_FORMAT_NONE || format == Qel::Media::IMG_FORMAT_GIF;
+    if (format == Qel::Media::IMG_FORMAT_NONE) {
+        // Bytes of no known kind are tried as a GIF, as the first frame.
+        Qel::Media::GifDecoder gifDecoder;
+        if (IsFailed(gifDecoder.Construct(*bytes, Qel::Media::MEDIA_PIXEL_FORMAT_BGRA8888))) return false;
+        format = Qel::Media::IMG_FORMAT_GIF;
+    }
+    bitmap = imageCodec_.DecodeN(*bytes, format, Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+    if (!Decodable(bitmap)) {
+        delete bitmap;
+        bitmap = nullptr;
+        return false;
+    }
+    ValidateFreeSpace(kThumbnailSpace);
+    String thumbPath(base);
+    thumbPath.Append(L".thumb");
+    imageCodec_.EncodeToFile(*bitmap, Qel::Media::IMG_FORMAT_JPG, thumbPath, true);
+    if (!large) return true;
+    String largePath(base);
+    largePath.Append(L".jpg");
+    if (gif) return !IsFailed(imageCodec_.EncodeToFile(*bitmap, Qel::Media::IMG_FORMAT_JPG, largePath, true));
+    int width = 456, height = 490;
+    SourceToContent(bitmap->GetWidth(), bitmap->GetHeight(), width, height);
+    std::unique_ptr<Bitmap> big(imageCodec_.DecodeN(*bytes, format, Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888, width,
+                                                    height));
+    if (!big) return true;
+    ValidateFreeSpace(kLargeImageSpace);
+    return !IsFailed(imageCodec_.EncodeToFile(*big, Qel::Media::IMG_FORMAT_JPG, largePath, true));
+}
+
+void PelagoContentManager::SourceToContent(int sourceWidth, int sourceHeight, int& width, int& height)
+{
+    long long box = static_cast<long long>(width) * height;
+    if (sourceWidth < width && sourceHeight < height) {
+        width = sourceWidth;
+        height = sourceHeight;
+        return;
+    }
+    width = sourceWidth;
+    height = sourceHeight;
+    while (static_cast<long long>(width) * height > 512 * box) {
+        width /= 2;
+        height /= 2;
+    }
+}
