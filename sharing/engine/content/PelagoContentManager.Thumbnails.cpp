@@ -115,7 +115,12 @@ bool PelagoContentManager::LoadThumbnail(const String& id, int, const String& di
         downloads_.erase(pending);
         return false;
     }
-    DownloadRecord record{id, url ? *url : String(), directory, false, cookie};
+    // Without an address there is nothing to wait for.
+    if (url == nullptr || url->IsEmpty()) {
+        entry->failed = true;
+        return false;
+    }
+    DownloadRecord record{id, *url, directory, false, cookie};
     pending = downloads_.insert(pending, record);
     return RequestHTTP(*pending);
 }

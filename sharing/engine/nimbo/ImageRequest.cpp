@@ -38,6 +38,16 @@ std::string LocationOf(const HttpHeader& header)
     return std::string();
 }
 
+// A "Location" path without scheme and host is taken on the current address.
+std::string Resolve(const std::string& location, const std::string& current)
+{
+    if (location.empty() || location[0] != '/' || (location.size() > 1 && location[1] == '/')) return location;
+    size_t scheme = current.find("://");
+    if (scheme == std::string::npos) return location;
+    size_t path = current.find('/', scheme + 3);
+    return current.substr(0, path) + location;
+}
+
 }  // namespace
 
 CBaseRequest::~CBaseRequest() { CloseRequest(); }
@@ -106,7 +116,7 @@ void CBaseRequest::OnTransactionHeaderCompleted(HttpSession&, HttpTransaction& t
 {
     HttpResponse* response = transaction.GetResponse();
     if (response == nullptr || !IsRedirect(response->GetHttpStatusCode())) return;
-    std::string location = LocationOf(*response->GetHeader());
+    std::string location = Resolve(LocationOf(*response->GetHeader()), currentUrl_.ToUtf8());
     if (firstUrl_.IsEmpty()) firstUrl_ = currentUrl_;
     // A redirect that leads nowhere usable ends this URL; the queue goes on.
     if (location.empty() || !IsWebAddress(location) || ++redirectCount_ > kMaxRedirects) {

@@ -1,0 +1,184 @@
+// Thumbnails against the image host: downloads of JPEG, PNG, GIF and map
+// pictures with the files beside the content (read back with djpeg),
+// redirects with and without "Location", loops, other schemes, stalls,
+// oversize bodies and pictures, pending and failed loads, local files
+// without network, eviction, and the decode sizes.
+
+#include "app/tests/PelagoTestSupport.h"
+
+#include <sys/stat.h>
+
+#include "Qel/Net/NetConnectionHost.h"
+#include "app/tests/PythonPeer.h"
+#include "content/PelagoContentManager.h"
+
+using Qel::Base::String;
+
+namespace {
+constexpr long kRefreshView = 7404;
+constexpr long kImageRequestCompleted = 7999;
+const String kGroup(L"/Home/C/000000");
+}  // namespace
+
+class PelagoThumbnailTest : public PelagoTest {
+protected:
+    void SetUp() override
+    {
+        PelagoTest::SetUp();
+        host = std::make_unique<PythonPeer>(PELAGO_IMAGE_HOST, Root() + "/image-host.port", std::vector<std::string>{});
+        ASSERT_GT(host->Port(), 0);
+    }
+    void TearDown() override
+    {
+        Qel::Net::NetConnectionHost::SetHttpTimeouts(0, 0);
+        PelagoTest::TearDown();
+    }
+    String Url(const std::string& path) const { return String::FromUtf8("http://" + host->Address() + path); }
+    void WithManager(const std::function<void(PelagoContentManager&, FormMain&)>& body)
+    {
+        ASSERT_EQ(Run(NormalLaunch(), [&](Pelago&, FormMain& form) {
+            form.SwitchForm(FormMain::kFormContentBox, nullptr, -1, -1);
+            body(*PelagoContentManager::GetInstance(), form);
+        }), E_SUCCESS);
+    }
+    static int Count(const FormMain& form, long id, const std::string& arg = std::string())
+    {
+        int n = 0;
+        for (const auto& e : form.FormEvents())
+            n += e.id == id && (arg.empty() || (e.args.size() == 1 && e.args[0] == arg));
+        return n;
+    }
+    static bool Await(const FormMain& form, long id, int count, const std::string& arg = std::string())
+    {
+        return qeltest::RunLoopUntil([&] { return Count(form, id, arg) >= count; }, std::chrono::milliseconds(15000));
+    }
+    int HostRequests() const
+    {
+        std::string json = PythonPeer::Fetch("http://" + host->Address() + "/__requests").second;
+        int n = 0;
+        for (size_t at = json.find("\"path\""); at != std::string::npos; at = json.find("\"path\"", at + 1)) ++n;
+        return n;
+    }
+    // The size djpeg reads from a JPEG file below the host root ("40 30").
+    std::string JpegSize(const std::string& relative)
+    {
+        return qeltest::RunShell("djpeg '" + HostPath(relative) + "' | head -c 32 | sed -n 2p");
+    }
+    static std::string BitmapSize(PelagoContentManager& m, const String& id)
+    {
+        Qel::Graphics::Bitmap* bitmap = nullptr;
+        bool failed = false;
+        if (!m.LookupThumbnail(id, bitmap, failed) || bitmap == nullptr) return failed ? "failed" : "none";
+        return std::to_string(bitmap->GetWidth()) + " " + std::to_string(bitmap->GetHeight());
+    }
+    std::unique_ptr<PythonPeer> host;
+};
+
+TEST_F(PelagoThumbnailTest, DownloadsTable)
+{
+    WithManager([&](PelagoContentManager& m, FormMain& form) {
+        struct Case {
+            const wchar_t* id;
+            std::string path;
+            bool ok;
+            std::string size;
+        } cases[] = {
+            {L"jpeg-1", "/jpeg/40x30", true, "40 30"},
+            {L"png-1", "/png/12x9", true, "12 9"},
+            {L"gif-1", "/gif", true, "4 3"},
+            {L"map-1", "/maps/api/staticmap?center=37.5,127&zoom=17&size=456x370&sensor=false", true, "456 370"},
+            {L"moved-1", "/redirect?to=/jpeg/8x6", true, "8 6"},
+            {L"movedlf-1", "/redirect-lf?to=/png/5x5", true, "5 5"},
+            {L"nowhere-1", "/redirect-nolocation", false, "failed"},
+            {L"ftp-1", "/redirect-other", false, "failed"},
+            {L"loop-1", "/loop", false, "failed"},
+            {L"gone-1", "/404", false, "failed"},
+            {L"big-1", "/big", false, "failed"},
+            {L"text-1", "/notimage", false, "failed"},
+            {L"huge-1", "/huge.jpg", false, "failed"},
+            // The cache tells ids apart by all their characters.
+            {L"abcdefghijkl-1", "/png/3x3", true, "3 3"},
+            {L"abcdefghijkl-2", "/png/4x4", true, "4 4"},
+        };
+        int cookie = 0;
+        for (const Case& c : cases) {
+            String url = Url(c.path);
+            ASSERT_TRUE(m.LoadThumbnail(String(c.id), 2, kGroup, &url, 2, cookie, false));
+            ++cookie;
+        }
+        // One at a time, in order: the last one's outcome means all are done.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return m.GetPendingDownloadCount() == 7; },
+                                          std::chrono::milliseconds(20000)))
+            << m.GetPendingDownloadCount() << " " << Count(form, kRefreshView) << " " << Count(form, kImageRequestCompleted);
+        cookie = 0;
+        for (const Case& c : cases) {
+            EXPECT_EQ(Count(form, kRefreshView, std::to_string(cookie++)), c.ok ? 1 : 0) << c.path;
+            EXPECT_EQ(BitmapSize(m, String(c.id)), c.size) << c.path;
+        }
+        // Failed transfers are told to the form; undecodable bodies are not.
+        EXPECT_EQ(Count(form, kImageRequestCompleted), 5);
+        // A failed entry stays failed, also when asked to reload.
+        String url = Url("/jpeg/4x4");
+        EXPECT_FALSE(m.LoadThumbnail(String(L"gone-1"), 2, kGroup, &url, 2, 0, false));
+        EXPECT_FALSE(m.LoadThumbnail(String(L"gone-1"), 2, kGroup, &url, 2, 0, true));
+        // A second load while one is pending queues nothing.
+        url = Url("/stall");
+        Qel::Net::NetConnectionHost::SetHttpTimeouts(2000, 300);
+        int before = HostRequests();
+        EXPECT_TRUE(m.LoadThumbnail(String(L"slow-1"), 2, kGroup, &url, 2, 99, false));
+        EXPECT_FALSE(m.LoadThumbnail(String(L"slow-1"), 2, kGroup, &url, 2, 99, false));
+        // A stall times out twice more, then fails once.
+        ASSERT_TRUE(Await(form, kImageRequestCompleted, 6));
+        EXPECT_EQ(HostRequests() - before, 3);
+    });
+    EXPECT_EQ(JpegSize("Home/C/000000/jpeg-1.thumb"), "40 30");
+    EXPECT_EQ(JpegSize("Home/C/000000/jpeg-1.jpg"), "40 30");
+    EXPECT_EQ(JpegSize("Home/C/000000/gif-1.jpg"), "4 3");
+    struct stat st {};
+    EXPECT_NE(stat(HostPath("Home/C/000000/gone-1.thumb").c_str(), &st), 0);
+    std::string agents = PythonPeer::Fetch("http://" + host->Address() + "/__requests").second;
+    EXPECT_NE(agents.find("Mozilla/5.0 (NORWEND; NORWEND-VK-T7700/"), std::string::npos) << agents;
+}
+
+TEST_F(PelagoThumbnailTest, LocalFilesAndEviction)
+{
+    std::string picture = PythonPeer::Fetch("http://" + host->Address() + "/jpeg/6x6").second;
+    auto id = [](int i) {
+        char text[16];
+        snprintf(text, sizeof text, "id-%02d", i);
+        return String::FromUtf8(text);
+    };
+    for (int i = 0; i <= 40; ++i) WriteFile("Home/C/000000/" + id(i).ToUtf8() + ".thumb", picture);
+    int before = HostRequests();
+    WithManager([&](PelagoContentManager& m, FormMain&) {
+        for (int i = 0; i < 40; ++i) ASSERT_TRUE(m.LoadThumbnail(id(i), 2, kGroup, nullptr, 2, 0, false)) << i;
+        EXPECT_EQ(m.GetThumbnailCount(), 40);
+        // The first five are shown; the 41st picture evicts the others,
+        // lowest ids first, down to 32.
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(BitmapSize(m, id(i)), "6 6");
+        ASSERT_TRUE(m.LoadThumbnail(id(40), 2, kGroup, nullptr, 2, 0, false));
+        EXPECT_EQ(m.GetThumbnailCount(), 32);
+        EXPECT_EQ(BitmapSize(m, id(4)), "6 6");
+        EXPECT_EQ(BitmapSize(m, id(5)), "none");
+        EXPECT_EQ(BitmapSize(m, id(13)), "none");
+        EXPECT_EQ(BitmapSize(m, id(14)), "6 6");
+        // An evicted entry reads its file again.
+        EXPECT_TRUE(m.LoadThumbnail(id(5), 2, kGroup, nullptr, 2, 0, false));
+        EXPECT_EQ(BitmapSize(m, id(5)), "6 6");
+        // Without a file or an address the entry fails.
+        EXPECT_FALSE(m.LoadThumbnail(String(L"nofile"), 2, kGroup, nullptr, 8, 0, false));
+    });
+    EXPECT_EQ(HostRequests(), before);   // all read from the files
+}
+
+TEST(PelagoThumbnailSizes, SourceToContent)
+{
+    struct Case { int sw, sh, w, h; } cases[] = {
+        {455, 489, 455, 489}, {456, 100, 456, 100}, {20000, 20000, 10000, 10000}, {10, 10, 10, 10}, {5000, 5000, 5000, 5000},
+    };
+    for (const Case& c : cases) {
+        int w = 456, h = 490;
+        PelagoContentManager::SourceToContent(c.sw, c.sh, w, h);
+        EXPECT_EQ(std::make_pair(w, h), std::make_pair(c.w, c.h)) << c.sw << "x" << c.sh;
+    }
+}
