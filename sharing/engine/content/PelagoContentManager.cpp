@@ -17,6 +17,7 @@
 #include "Qel/System/RuntimeInfo.h"
 #include "Qel/System/SystemTime.h"
 #include "app/Pelago.h"
+#include "content/PelagoContent.h"
 #include "form/FormMain.h"
 #include "service/ServiceReply.h"
 

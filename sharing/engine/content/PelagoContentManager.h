@@ -7,6 +7,7 @@
 // messages and content retrieval (.Sync.cpp) and shares (.Share.cpp). One
 // instance, created by the application at start; main thread only.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ namespace Qel { namespace Net { namespace Http { class HttpResponse; } } }
 namespace Qel { namespace Social { namespace Services { class SnsPostInfo; } } }
 namespace Qel { namespace Base { namespace Collection { class IList; } } }
 class ServiceReply;
+class PelagoContent;
+class PelagoContentFormat;
 
 class PelagoContentManager : public Qel::Base::Runtime::ITimerEventListener,
                              public Qel::Net::Http::IHttpTransactionEventListener,
@@ -67,6 +70,12 @@ public:
     bool ValidateFreeSpace(long long bytes);
     void SetLastFetchedContentId(const String& id) { lastFetchedId_ = id; }
     const String& GetLastFetchedContentId() const { return lastFetchedId_; }
+
+    // The list item of row `index` of the current category, newest first,
+    // one query per row; null outside the category. The caller owns it.
+    PelagoContent* FetchContentItem(int index, bool large, bool select);
+    void BuildCustomListItemFormat(PelagoContentFormat*& format);
+    int GetFormatCount() const { return static_cast<int>(formats_.size()); }
 
     // Seconds since 2010-01-01 00:00:00 UTC, as of the last clock tick.
     int GetNow() const { return now_; }
@@ -222,4 +231,5 @@ private:
     std::vector<DownloadRecord> downloads_;    // sorted by id
     int thumbnailCount_ = 0;
     std::unique_ptr<Nimbo::Data::Requests::CImageRequest> imageRequest_;
+    std::map<int, std::unique_ptr<PelagoContentFormat>> formats_;
 };

@@ -1,0 +1,110 @@
+#include "content/PelagoContent.h"
+
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Io/DbEnumerator.h"
+#include "content/PelagoContentManager.h"
+
+using Qel::Base::String;
+using Qel::Graphics::Rectangle;
+
+PelagoContent::ID::ID(const String& id)
+{
+    std::memset(text_, 0, sizeof text_);
+    const std::u16string& s = id.ToStdString();
+    for (size_t i = 0; i < s.size() && i < 49; ++i) text_[i] = s[i];
+}
+
+int PelagoContent::ID::Compare(const String& other) const
+{
+    const std::u16string& s = other.ToStdString();
+    size_t i = 0;
+    for (; i < 50 && text_[i] != 0 && i < s.size(); ++i)
+        if (text_[i] != s[i]) return text_[i] < s[i] ? -1 : 1;
+    bool mineEnds = i >= 50 || text_[i] == 0;
+    bool otherEnds = i >= s.size();
+    if (mineEnds && otherEnds) return 0;
+    return mineEnds ? -1 : 1;
+}
+
+result PelagoContent::SelectElement::DrawElement(const Qel::Graphics::Canvas&, const Rectangle&,
+                                                 Qel::Ui::Controls::CustomListItemStatus)
+{
+    // The check box pictures belong to the screens' main form.
+    return E_SUCCESS;
+}
+
+PelagoContent::PelagoContent(int index, int typeId, PelagoContentFormat* format, Qel::Io::DbEnumerator& row)
+    : index(index), type(typeId), format(format)
+{
+    row.GetStringAt(0, id);
+    row.GetIntAt(2, timestamp);
+    row.GetStringAt(3, pageUrl);
+    row.GetStringAt(4, imageUrl);
+    row.GetStringAt(5, title);
+    row.GetStringAt(6, text);
+    row.GetStringAt(8, groupDirectory);
+    row.GetIntAt(9, viewcnt);
+    if (type == 5) row.GetStringAt(11, extra);
+    shownUrl = ShownUrl(pageUrl);
+}
+
+result PelagoContent::Construct()
+{
+    result r = CustomListItem::Construct(format->height);
+    if (!IsFailed(r)) r = SetItemFormat(*format);
+    if (!IsFailed(r)) r = SetElement(kItemElement, *this);
+    if (!IsFailed(r) && format->select) r = SetElement(kSelectElement, selection);
+    return r;
+}
+
+String PelagoContent::ShownUrl(const String& pageUrl)
+{
+    String shown;
+    if (pageUrl.StartsWith(String(L"http://")))
+        pageUrl.SubString(7, shown);
+    else if (pageUrl.StartsWith(String(L"https://")))
+        pageUrl.SubString(8, shown);
+    return shown;
+}
+
+bool PelagoContent::IsAsynch() const
+{
+    if (index < 0 || !HasRemoteImage() || failed) return false;
+    PelagoContentManager* manager = PelagoContentManager::GetInstance();
+    Qel::Graphics::Bitmap* bitmap = nullptr;
+    bool entryFailed = false;
+    if (manager) manager->LookupThumbnail(id, bitmap, entryFailed);
+    return bitmap == nullptr && !entryFailed;
+}
+
+result PelagoContent::DrawElement(const Qel::Graphics::Canvas&, const Rectangle&,
+                                  Qel::Ui::Controls::CustomListItemStatus)
+{
+    // The drawing of each type and layout comes with the content screens.
+    return E_SUCCESS;
+}
+
+Rectangle PelagoContent::ThumbnailSource(int bw, int bh, int W, int H, bool big)
+{
+    if (bw < W && bh < H) return Rectangle(0, 0, bw, bh);
+    if (bw < W) return Rectangle(0, (bh - H) / 2, bw, H);
+    if (bh < H) return Rectangle((bw - W) / 2, 0, W, bh);
+    if (!big) {
+        int side = std::min(bw, bh);
+        return Rectangle((bw - side) / 2, (bh - side) / 2, side, side);
+    }
+    auto fullWidth = [&] {
+        int h = static_cast<int>(static_cast<long long>(bw) * H / W);
+        return Rectangle(0, (bh - h) / 2, bw, h);
+    };
+    auto fullHeight = [&] {
+        int w = static_cast<int>(static_cast<long long>(bh) * W / H);
+        return Rectangle((bw - w) / 2, 0, w, bh);
+    };
+    if (bw / W <= bh / H) {
+        Rectangle r = fullWidth();
+        return r.height > bh ? fullHeight() : r;
+    }
+    Rectangle r = fullHeight();
+    return r.width > bw ? fullWidth() : r;
+}

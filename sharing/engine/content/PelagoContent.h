@@ -1,0 +1,88 @@
+#pragma once
+// One stored content as a list item of the content box and the selection
+// screen: its row, the derived shown URL, its selection element, and the
+// format it is laid out with. Formats are shared through the content
+// manager's cache. The part of the thumbnail box a picture shows is
+// ThumbnailSource.
+
+#include <cstring>
+
+#include "Qel/Base/String.h"
+#include "Qel/Graphics/Rectangle.h"
+#include "Qel/Ui/Controls/CustomListItem.h"
+#include "Qel/Ui/Controls/CustomListItemFormat.h"
+
+namespace Qel { namespace Io { class DbEnumerator; } }
+
+// A list-item format: type, height, large layout, selection mode.
+class PelagoContentFormat : public Qel::Ui::Controls::CustomListItemFormat {
+public:
+    PelagoContentFormat(int typeId, int height, bool large, bool select)
+        : typeId(typeId), height(height), large(large), select(select) {}
+    static int Key(bool large, bool select, int typeId, int height)
+    {
+        return (static_cast<int>(large) << 28) | (static_cast<int>(select) << 24) | (typeId << 16) | height;
+    }
+    const int typeId;
+    const int height;
+    const bool large;
+    const bool select;
+};
+
+class PelagoContent : public Qel::Ui::Controls::CustomListItem, public Qel::Ui::Controls::ICustomListElement {
+public:
+    using String = Qel::Base::String;
+    static constexpr int kItemElement = 100;
+    static constexpr int kSelectElement = 150;
+
+    // A content id in a fixed buffer of 50 16-bit characters: at most 49
+    // are kept (a longer id is cut), the rest is zero.
+    class ID {
+    public:
+        ID() { std::memset(text_, 0, sizeof text_); }
+        explicit ID(const String& id);
+        String ToString() const { return String(text_); }
+        bool operator==(const String& other) const { return Compare(other) == 0; }
+        bool operator!=(const String& other) const { return Compare(other) != 0; }
+        bool operator<(const String& other) const { return Compare(other) < 0; }
+        bool operator<(const ID& other) const { return Compare(other.ToString()) < 0; }
+        bool operator==(const ID& other) const { return Compare(other.ToString()) == 0; }
+
+    private:
+        int Compare(const String& other) const;
+        char16_t text_[50];
+    };
+
+    class SelectElement : public Qel::Ui::Controls::ICustomListElement {
+    public:
+        result DrawElement(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& rect,
+                           Qel::Ui::Controls::CustomListItemStatus status) override;
+        bool selected = false;
+    };
+
+    // `row` is positioned on a contents row (all columns).
+    PelagoContent(int index, int typeId, PelagoContentFormat* format, Qel::Io::DbEnumerator& row);
+    result Construct();
+    result DrawElement(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& rect,
+                       Qel::Ui::Controls::CustomListItemStatus status) override;
+    // True while the item still waits for its thumbnail.
+    bool IsAsynch() const;
+    // The extra text, or null when it is empty.
+    const String* GetExinfo() const { return extra.IsEmpty() ? nullptr : &extra; }
+    bool HasRemoteImage() const { return type == 5 || !imageUrl.IsEmpty(); }
+    // "hrefpage" without "http://" or "https://"; empty for other schemes.
+    static String ShownUrl(const String& pageUrl);
+    // The part (x, y, width, height) of a bw x bh picture that a box of
+    // inner size W x H shows; `big` is the large layout's box.
+    static Qel::Graphics::Rectangle ThumbnailSource(int bw, int bh, int W, int H, bool big);
+
+    SelectElement selection;
+    bool failed = false;
+    int index;
+    int type;
+    String id;
+    int timestamp = 0;
+    int viewcnt = 0;
+    String pageUrl, shownUrl, imageUrl, title, text, groupDirectory, extra;
+    PelagoContentFormat* format;
+};
