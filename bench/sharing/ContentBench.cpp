@@ -1,0 +1,211 @@
+// Paging 10,000 stored contents with FetchContentItem (one query per row,
+// newest first) beside one SQLite query stepped over the same rows; and the
+// thumbnail pipeline (decode, thumbnail and large-image JPEG files) over
+// 100 JPEGs beside libjpeg doing the same two decodes and two encodes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+#include <memory>
+#include <sqlcipher/sqlite3.h>
+#include <string>
+#include <vector>
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "content/PelagoContent.h"
+#include "content/PelagoContentManager.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kPictures = 100;
+
+std::vector<unsigned char> EncodeJpeg(const std::vector<unsigned char>& rgb, int width, int height)
+{
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = width;
+    c.image_height = height;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 90, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = const_cast<unsigned char*>(&rgb[c.next_scanline * width * 3]);
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    std::vector<unsigned char> bytes(out, out + size);
+    jpeg_destroy_compress(&c);
+    free(out);
+    return bytes;
+}
+
+std::vector<unsigned char> DecodeJpeg(const std::vector<unsigned char>& bytes, int& width, int& height)
+{
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr err{};
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), bytes.size());
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d);
+    width = d.output_width;
+    height = d.output_height;
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW row = &rgb[d.output_scanline * width * 3];
+        jpeg_read_scanlines(&d, &row, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return rgb;
+}
+
+struct Fixture {
+    std::string root;
+    std::vector<std::vector<unsigned char>> pictures;
+
+    Fixture()
+    {
+        char pattern[] = "/tmp/pelago-bench-XXXXXX";
+        root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/pelago-bench";
+        Qel::Host::SetHostRoot(root);
+        std::system(("mkdir -p '" + root + "/Home/C/000000'").c_str());
+        sqlite3* db = nullptr;
+        sqlite3_open((root + "/Home/ambrel_cnts.db3").c_str(), &db);
+        sqlite3_exec(db,
+                     "CREATE TABLE contents ( cntid VARCHAR(40) UNIQUE PRIMARY KEY, typeid INTEGER NOT NULL, "
+                     "timestamp INTEGER NOT NULL, hrefpage TEXT, hrefcontent TEXT, title TEXT, itemdesc TEXT, "
+                     "listheight INTEGER, filepath TEXT, viewcnt INTEGER NOT NULL, sender VARCHAR(256) NOT NULL, "
+                     "exinfo TEXT ); CREATE INDEX cntsidx_ts ON contents (timestamp); BEGIN",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO contents VALUES (?,?,?,?,?,?,?,?,?,0,'Ann',NULL)", -1, &insert, nullptr);
+        for (int i = 0; i < kRows; ++i) {
+            int type = i % 6 + 1;
+            std::string id = "c" + std::to_string(i), page = "https://example.com/page/" + std::to_string(i);
+            std::string title = "Content number " + std::to_string(i), text = "Some text of the content " + id;
+            sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 2, type);
+            sqlite3_bind_int(insert, 3, 1000 + i);
+            sqlite3_bind_text(insert, 4, page.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 5, "", -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 6, title.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 7, text.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 8, PelagoContentManager::ItemHeight(type));
+            sqlite3_bind_text(insert, 9, "/Home/C/000000", -1, SQLITE_TRANSIENT);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        PelagoContentManager::Create();
+        for (int p = 0; p < kPictures; ++p) {
+            int width = 320, height = 240;
+            std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
+            for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>((i * (p + 3)) % 251);
+            pictures.push_back(EncodeJpeg(rgb, width, height));
+        }
+    }
+    ~Fixture()
+    {
+        PelagoContentManager::Destroy();
+        std::system(("rm -rf '" + root + "'").c_str());
+    }
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+void BM_PageContentItems(benchmark::State& state)
+{
+    PelagoContentManager& m = *(Shared(), PelagoContentManager::GetInstance());
+    for (auto _ : state) {
+        for (int i = 0; i < kRows; ++i) {
+            std::unique_ptr<PelagoContent> item(m.FetchContentItem(i, true, false));
+            benchmark::DoNotOptimize(item.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PageContentItems)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_PlainSqliteStepAnchor(benchmark::State& state)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open((Shared().root + "/Home/ambrel_cnts.db3").c_str(), &db);
+    for (auto _ : state) {
+        sqlite3_stmt* query = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM contents ORDER BY timestamp DESC", -1, &query, nullptr);
+        while (sqlite3_step(query) == SQLITE_ROW) {
+            for (int c = 0; c < 12; ++c) benchmark::DoNotOptimize(sqlite3_column_text(query, c));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_PlainSqliteStepAnchor)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailPipeline(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    PelagoContentManager& m = *PelagoContentManager::GetInstance();
+    std::vector<Qel::Base::ByteBuffer> buffers(f.pictures.size());
+    for (size_t i = 0; i < f.pictures.size(); ++i) {
+        buffers[i].Construct(static_cast<int>(f.pictures[i].size()));
+        buffers[i].SetArray(f.pictures[i].data(), 0, static_cast<int>(f.pictures[i].size()));
+        buffers[i].Flip();
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            Qel::Graphics::Bitmap* bitmap = nullptr;
+            std::string base = "/Home/C/000000/p" + std::to_string(i);
+            m.DecodeThumbnail(&buffers[i], bitmap, Qel::Base::String::FromUtf8(base), true);
+            delete bitmap;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictures);
+}
+BENCHMARK(BM_ThumbnailPipeline)->Unit(benchmark::kMillisecond);
+
+void BM_LibjpegDirectAnchor(benchmark::State& state)
+{
+    Fixture& f = Shared();
+    for (auto _ : state) {
+        for (size_t i = 0; i < f.pictures.size(); ++i) {
+            // The same work: decode twice, encode the thumbnail and the large image.
+            for (const char* suffix : {".thumb", ".jpg"}) {
+                int width = 0, height = 0;
+                std::vector<unsigned char> rgb = DecodeJpeg(f.pictures[i], width, height);
+                std::vector<unsigned char> out = EncodeJpeg(rgb, width, height);
+                std::string path = f.root + "/Home/C/000000/a" + std::to_string(i) + suffix;
+                FILE* file = fopen(path.c_str(), "wb");
+                if (file) {
+                    fwrite(out.data(), 1, out.size(), file);
+                    fclose(file);
+                }
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kPictures);
+}
+BENCHMARK(BM_LibjpegDirectAnchor)->Unit(benchmark::kMillisecond);
+
+}  // namespace
