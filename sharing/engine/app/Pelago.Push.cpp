@@ -109,7 +109,10 @@ void Pelago::RetryPushRegistration()
 
 void Pelago::OnHandleRegisterPushService()
 {
-    if (pushToken_.GetLength() > kTokenPresentLength || pushRegistering_ || !pushManager_) return;
+    // While an unregistration runs a registration would get the old id
+    // back; the end of the unregistration asks again.
+    if (pushToken_.GetLength() > kTokenPresentLength || pushRegistering_ || pushUnregistering_ || !pushManager_)
+        return;
     Qel::Base::RequestId request = 0;
     if (!IsFailed(pushManager_->RegisterPushService(request)))
         Post(RegisterPushServiceProgressing);
@@ -211,6 +214,7 @@ void Pelago::OnHandleRequestNotificationChange()
     int notification = 1;
     GetNotificationFromReg(notification);
     PelagoContentManager* contents = PelagoContentManager::GetInstance();
+    notificationChangeToken_ = pushToken_;
     bool sent = contents && contents->RegisterPushService(pushToken_, notification > 0);
     Post(sent ? ProgressingNotificationChange : FailureNotificationChange);
 }
@@ -239,6 +243,10 @@ void Pelago::OnHandleSuccessNotificationChange()
     notificationChangeInProgress_ = false;
     notificationChangeFailureCount_ = 0;
     ForwardToSettings(SuccessNotificationChange);
+    // A token that arrived while the older one was on its way goes too.
+    if (notificationChangeToken_ != pushToken_ && !IsPlaceholderToken(pushToken_) &&
+        pushToken_.GetLength() > kTokenUsableLength)
+        Post(PelagoEvent::RequestNotificationChange);
 }
 
 void Pelago::OnHandleUnRegisterPushService()

@@ -229,6 +229,7 @@ private:
     String previousUserId_{L"-"};
     String previousPushToken_{L"-"};
     String pushToken_{L"-"};
+    String notificationChangeToken_;   // the token the running change sends
     String deviceId_{L"-"};
     String pendingContentId_;
     String pendingContentType_;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "qeltest/QelTest.h"
@@ -20,7 +22,8 @@ namespace {
 // What python3's xml.etree reads from the document: `expression` over its root `d`.
 std::string Etree(const String& document, const std::string& expression)
 {
-    std::string file = ::testing::TempDir() + "/service-document.xml";
+    // One file per process: the cases run side by side.
+    std::string file = ::testing::TempDir() + "/service-document-" + std::to_string(getpid()) + ".xml";
     std::ofstream(file, std::ios::binary) << document.ToUtf8();
     return qeltest::RunShell("/usr/bin/python3 -c 'import sys,xml.etree.ElementTree as E; d=E.parse(sys.argv[1])"
                              ".getroot(); print(" + expression + ")' '" + file + "'");
