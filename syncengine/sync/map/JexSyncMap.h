@@ -81,6 +81,7 @@ class JexSyncMap {
   unsigned long getLastProcessingId(JexSyncMapItem* item) const;
   bool shouldIgnoreLocalUpdateForItem(long syncId) const;
   unsigned long getIncompletePassNumber() const { return m_incompletePass; }
+  bool isCurrentPassIncomplete() const { return m_incompletePass != 0 && m_incompletePass == m_pass; }
 
   JexResult getNextSyncId(long* out);
   unsigned long getDataStoreChangeCount() const;
