@@ -15,6 +15,7 @@
 #include "forms/MirelListPopups.h"
 #include "response/CMirelRespBase.h"
 #include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespSpecProductList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
 #include "widget/MirelCustomListItem.h"
@@ -206,6 +207,24 @@ TEST_F(MirelShellTest, APageableListPagesByTwentyFiveAndSwitchesPages)
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Bodies(server, "newProductList").size() == 2; }));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
         EXPECT_EQ(list->GetItemCount(), 0);
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelShellTest, AnEmptyNextPageRemovesTheGetMoreRow)
+{
+    SetReplyText("featuredProductList", Page("featuredProductList", 25));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        auto* form = new TwoPageForm();
+        ASSERT_EQ(StackTestForm(form), E_SUCCESS);
+        ListView* list = form->GetListView();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return list->GetItemCount() == 26; }));
+        SetReplyText("featuredProductList", Page("featuredProductList", 0, 26));
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, 25), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return list->GetItemCount() == 25; }));
+        EXPECT_EQ(form->Row(24)->ElementText(MirelProductListFormBase::ELEMENT_TITLE), String("Product 25"));
+        EXPECT_EQ(form->ProductList()->GetList()->GetCount(), 25);
+        EXPECT_FALSE(form->MoreRowShown());
     }), E_SUCCESS);
 }
 
