@@ -49,29 +49,40 @@ TEST_F(CommerceRequestTest, BasketLifecycle) {
         EXPECT_EQ(ReadFile("Home/basket.xml"), "<Basket>\n\t<ID>b-1001</ID>\n</Basket>\n");
 
         EXPECT_EQ(Ask(m().RequestAddToBasket("b-1001", "7001", "", 3, 1, 2)).what, "done");
-        EXPECT_EQ(d().GetBasketItemCount(), 2) << "the repeated item id is dropped";
         EXPECT_EQ(recorder.Last().data.index, 3);
+        EXPECT_TRUE(d().IsAlbumInBasket("7001"));
         EXPECT_EQ(Ask(m().RequestAddToBasket("b-1001", "7101", "123", 0, 0, 0)).what, "done");
-        EXPECT_TRUE(d().IsTrackInBasket("9101"));
+        EXPECT_TRUE(d().IsTrackInBasket("123"));
+        EXPECT_EQ(d().GetBasketItemCount(), 2);
         EXPECT_EQ(d().GetBasketFormattedPrice(), String("£8.78"));
 
-        EXPECT_EQ(Ask(m().RequestDeleteBasketItem("b-1001", "i1", 0)).what, "done");
+        String release = d().GetAlbumBasketItem(0)->m_strID;
+        EXPECT_EQ(Ask(m().RequestDeleteBasketItem("b-1001", release, 0)).what, "done");
         EXPECT_EQ(d().GetBasketItemCount(), 1);
-        EXPECT_FLOAT_EQ(d().GetBasketPrice(), 0.0f) << "a price that is no number is 0";
+        EXPECT_FLOAT_EQ(d().GetBasketPrice(), 0.79f);
 
         d().SetBasketReady(false);
         EXPECT_EQ(Ask(m().RequestBasketInfo("b-1001")).what, "done");
+        EXPECT_TRUE(d().GetBasketReady());
+        EXPECT_EQ(d().GetTrackBasketItem(0)->m_strTrackID, String("123"));
+
+        // Replies the emulator is told to give: a repeated item id, a price that is no number.
+        Serve("/1.2/basket", "basket_duplicate_items.xml");
+        EXPECT_EQ(Ask(m().RequestBasketInfo("b-1001")).what, "done");
+        EXPECT_EQ(d().GetBasketItemCount(), 2) << "the repeated item id is dropped";
         EXPECT_EQ(d().GetBasketID(), String("b-1001")) << "only a create reply sets the id";
-        EXPECT_TRUE(d().GetAlbumBasketItem(0) != nullptr);
+        Serve("/1.2/basket/removeitem", "basket_bad_price.xml");
+        EXPECT_EQ(Ask(m().RequestDeleteBasketItem("b-1001", "i9", 0)).what, "done");
+        EXPECT_FLOAT_EQ(d().GetBasketPrice(), 0.0f) << "a price that is no number is 0";
 
         // A create reply without a basket id is unusable.
         d().SetBasketID("");
         Serve("/1.2/basket/create", "status_ok_empty.xml");
         EXPECT_EQ(Ask(m().RequestCreateBasket()).error, REQUEST_ERROR_BAD_REPLY);
-        // An API error on a stored basket leaves its code for the screen.
-        Serve("/1.2/basket", "api_error.xml");
+        // The service rejects a stored basket it does not know.
+        Emulator().Behave("{\"path\": \"/1.2/basket\"}");
         EXPECT_EQ(Ask(m().RequestBasketInfo("stale")).what, "error");
-        EXPECT_EQ(d().GetErrorCode(), String("2001"));
+        EXPECT_EQ(d().GetErrorCode(), String("7001"));
     });
     std::string all = Emulator().Requests();
     EXPECT_NE(all.find("basketid=b-1001&releaseid=7001&oauth_consumer_key=qorvith&country=GB"), std::string::npos);
@@ -80,12 +91,13 @@ TEST_F(CommerceRequestTest, BasketLifecycle) {
 
 TEST_F(CommerceRequestTest, BasketFileThatCannotBeWrittenIsError9) {
     Run(All(), [&] {
-        d().SetBasketID("b-1001");
+        ASSERT_EQ(Ask(m().RequestCreateBasket()).what, "done");
+        ASSERT_EQ(Ask(m().RequestAddToBasket(d().GetBasketID(), "7001", "", 0, 0, 0)).what, "done");
         // A folder in the file's place makes the write fail.
-        ASSERT_EQ(system(("mkdir -p " + HostPath("Home/basket.xml") + "/x").c_str()), 0);
-        const auto& r = Ask(m().RequestBasketInfo("b-1001"));
+        ASSERT_EQ(system(("rm " + HostPath("Home/basket.xml") + " && mkdir -p " + HostPath("Home/basket.xml") + "/x").c_str()), 0);
+        const auto& r = Ask(m().RequestBasketInfo(d().GetBasketID()));
         EXPECT_EQ(r.error, REQUEST_ERROR_BASKET_NOT_SAVED);
-        EXPECT_EQ(d().GetBasketItemCount(), 2) << "the basket in memory is updated";
+        EXPECT_EQ(d().GetBasketItemCount(), 1) << "the basket in memory is updated";
     });
 }
 

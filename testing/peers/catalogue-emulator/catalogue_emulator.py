@@ -6,6 +6,10 @@ and the catalogue's web site, HTTPS for the account host (certificate of a
 per-run test CA made with openssl in --tls-dir). On start it prints one JSON
 line {"http": port, "https": port, "ca": path} and serves until stdin closes.
 
+Baskets are kept per id: create makes "b-1001", "b-1002" ..., additem adds a
+release (7.99) or, with trackid, a track (0.79), removeitem drops an item, and
+an unknown basket id answers error 7001.
+
 Signed calls (any path under /1.2/oauth/ or /1.2/user/, GET query or POST
 form body) are verified with oauthlib's signature functions: a wrong
 signature, a reused nonce, a wrong consumer key or an unknown token answers
@@ -55,7 +59,22 @@ STATE = None
 
 def xml_reply(inner="", status="ok"):
     return ('<?xml version="1.0" encoding="utf-8"?>\n<response status="%s" version="1.2">%s</response>\n'
-            % (status, inner)).encode()
+            % (status, inner)).encode("utf-8")
+
+
+def price_xml(value):
+    return ("<price><currency code=\"GBP\">GBP</currency><value>%.2f</value>"
+            "<formattedPrice>\u00a3%.2f</formattedPrice></price>" % (value, value))
+
+
+def basket_xml(basket_id, items):
+    rows = "".join(
+        "<basketItem id=\"%s\"><type>%s</type><itemName>%s %s</itemName><artistName>The Harbour Band</artistName>"
+        "<trackId>%s</trackId><releaseId>%s</releaseId>%s</basketItem>"
+        % (i["id"], i["type"], i["type"].title(), i["track"] or i["release"], i["track"], i["release"],
+           price_xml(i["price"])) for i in items)
+    total = sum(i["price"] for i in items)
+    return "<basket id=\"%s\">%s<basketItems>%s</basketItems></basket>" % (basket_id, price_xml(total), rows)
 
 
 def error_reply(code, message):
@@ -193,10 +212,35 @@ class Handler(BaseHTTPRequestHandler):
             if needs_country and params.get("country") != STATE.args.country:
                 return self.send(200, error_reply(1001, "Invalid country"))
         name = behaviour.get("name") if behaviour and behaviour["mode"] == "fixture" else None
+        if name is None and path.startswith("/1.2/basket"):
+            return self.basket_call(path, params)
         body = self.fixture(path, name, params)
         if body is None:
             return self.send(404, b"<html><body>not found</body></html>", "text/html")
         return self.send(200, body)
+
+    # --- baskets, kept per id ----------------------------------------------
+    def basket_call(self, path, params):
+        with STATE.lock:
+            if path == "/1.2/basket/create":
+                basket_id = "b-%d" % (1001 + len(STATE.baskets))
+                STATE.baskets[basket_id] = []
+            else:
+                basket_id = params.get("basketid", "")
+                if basket_id not in STATE.baskets:
+                    return self.send(200, error_reply(7001, "Basket not found"))
+                items = STATE.baskets[basket_id]
+                if path == "/1.2/basket/additem":
+                    track = params.get("trackid", "")
+                    items.append({"id": "i%d" % (sum(len(b) for b in STATE.baskets.values()) + 1),
+                                  "type": "track" if track else "release", "release": params.get("releaseid", ""),
+                                  "track": track, "price": 0.79 if track else 7.99})
+                elif path == "/1.2/basket/removeitem":
+                    items[:] = [i for i in items if i["id"] != params.get("itemid")]
+                elif path != "/1.2/basket":
+                    return self.send(404, b"<html><body>not found</body></html>", "text/html")
+            items = list(STATE.baskets[basket_id])
+        return self.send(200, xml_reply(basket_xml(basket_id, items)))
 
     # --- signed account calls --------------------------------------------
     def verify(self, method, path, query, body):
