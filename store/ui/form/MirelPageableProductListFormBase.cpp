@@ -203,7 +203,9 @@ MIResult MirelSortableProductListFormBase::MakeHeaderLeftButton()
 
 MIResult MirelSortableProductListFormBase::Clean()
 {
+    // A cleaned list starts again from the most recent products; the deriving
+    // form sets the order chosen in the sort popup after its own Clean.
     MirelProductListFormBase::Clean();
-    sortOrder_ = EMirelXmlAlign_bestselling;
+    sortOrder_ = EMirelXmlAlign_recent;
     return E_SUCCESS;
 }

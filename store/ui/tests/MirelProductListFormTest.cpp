@@ -308,15 +308,15 @@ TEST_F(MirelShellTest, ASortableListSendsTheOrderChosenInTheSortPopup)
         ASSERT_TRUE(WaitForPopup(2016));
         Qel::Ui::UiDriver driver;
         auto* sort = Manager().CurrentPopup();
-        ASSERT_EQ(driver.ChooseListItem(*static_cast<MirelSortbyPopup*>(sort)->List(), 2), E_SUCCESS);
+        ASSERT_EQ(driver.ChooseListItem(*static_cast<MirelSortbyPopup*>(sort)->List(), 1), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Bodies(server, "getProductSetList").size() == 2; }));
-        EXPECT_EQ(form->SortOrder(), EMirelXmlAlign_recent);
+        EXPECT_EQ(form->SortOrder(), EMirelXmlAlign_lowPrice);
         std::vector<std::string> bodies = Bodies(server, "getProductSetList");
         EXPECT_TRUE(Holds(bodies[0], "alignOrder", "bestselling")) << bodies[0];
-        EXPECT_TRUE(Holds(bodies[1], "alignOrder", "recent")) << bodies[1];
-        // Clean brings back the order of the start.
+        EXPECT_TRUE(Holds(bodies[1], "alignOrder", "lowPrice")) << bodies[1];
+        // A cleaned list falls back to the most recent products, not the order of the start.
         form->Clean();
-        EXPECT_EQ(form->SortOrder(), EMirelXmlAlign_bestselling);
+        EXPECT_EQ(form->SortOrder(), EMirelXmlAlign_recent);
     }), E_SUCCESS);
 }
 
