@@ -3,6 +3,8 @@
 #include "JexClientTransportManager.h"
 
 #include "JexAsyncSocketSynchronizer.h"
+#include "JexAutomatedDataTransferServiceProvider.h"
+#include "JexAutomatedDataTransferServiceTemporaryFileCreator.h"
 #include "JexClientAccount.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
@@ -11,6 +13,7 @@
 #include "JexEngineApi.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
+#include "JexSimpleDataTransferServiceProvider.h"
 
 namespace {
 JexLogger* log() { return JexLogger::getLogger("qxapi"); }
@@ -27,6 +30,9 @@ constexpr uint32_t kDefaultKeepaliveTimeoutMs = 60000;
 constexpr int32_t kProfileReceiveCapacity = 202;
 constexpr int32_t kReloginCode = 240;
 constexpr int32_t kUntrustedCertificateCode = 510;
+constexpr uint16_t kDataTransferContent = 254;
+constexpr uint16_t kResourceContent = 6;
+const JexTransportAddress kResourceHost(15, 7, 0);
 
 enum NackCode : uint8_t {
   kDestinationNotConnected = 16,
@@ -95,6 +101,10 @@ JexClientTransportManager::~JexClientTransportManager() {
     m_multiplexer->setStatusProvider(nullptr);
   }
   m_upgradeHandler.reset();
+  m_automatedProvider.reset();
+  if (m_multiplexer && m_simpleProvider) m_multiplexer->removeContentHandler(m_simpleProvider.get());
+  m_simpleProvider.reset();
+  m_temporaryFileCreator.reset();
   m_deliveryObserver.reset();
   m_taskDeliveryObserver.reset();
   m_contentHandler.reset();
@@ -128,8 +138,25 @@ JexResult JexClientTransportManager::initialize() {
   m_multiplexer->m_requestTimeout = 0;
   if (m_context) m_multiplexer->setPayloadProcessingAllowed(m_context->isConnectionToConnectorsAllowed());
   updateLinkKeepAliveTimeout();
+  m_simpleProvider.reset(new JexSimpleDataTransferServiceProvider(m_multiplexer.get()));
+  m_multiplexer->setContentHandler(0, kDataTransferContent, m_simpleProvider.get());
+  const JexString folder = m_context ? m_context->getRootDataFilePath() : JexString(u"");
+  m_temporaryFileCreator.reset(new JexAutomatedDataTransferServiceTemporaryFileCreator(folder.c_str()));
+  m_automatedProvider.reset(
+      new JexAutomatedDataTransferServiceProvider(m_simpleProvider.get(), m_temporaryFileCreator.get()));
+  m_automatedProvider->setEndpointAvailable(true);
   if (m_context) m_upgradeHandler.reset(m_context->createPlatformUpgradeHandler(this));
   return JEX_S_OK;
+}
+
+void JexClientTransportManager::setConnectionAvailableToDataProvider(bool available) {
+  if (m_automatedProvider) m_automatedProvider->setConnectionAvailable(available);
+}
+
+JexAutomatedDataTransferService* JexClientTransportManager::getResourceDataTransferService() {
+  return m_automatedProvider ? m_automatedProvider->getAutomatedDataTransferService(kResourceContent, 0,
+                                                                                     &kResourceHost)
+                             : nullptr;
 }
 
 void JexClientTransportManager::updateLinkKeepAliveTimeout() {

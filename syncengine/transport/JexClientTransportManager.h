@@ -17,10 +17,14 @@
 #include "JexTransport.h"
 #include "JexTransportMultiplexer.h"
 
+class JexAutomatedDataTransferService;
+class JexAutomatedDataTransferServiceProvider;
+class JexAutomatedDataTransferServiceTemporaryFileCreator;
 class JexClientAccount;
 class JexClientContext;
 class JexClientTransportManager;
 class JexClientUpgradeHandler;
+class JexSimpleDataTransferServiceProvider;
 
 // Client task types the transport queues or looks for.
 constexpr uint32_t JEX_TASK_KEEPALIVE_TIMEOUT_CHECK = 11;
@@ -83,6 +87,16 @@ class JexClientTransportManager : public JexTransportTrafficObserver, public Jex
   void execReloginRequired(JexClientAccount* account, bool silent, const JexError& error);
   // Starts the removal of an account its endpoint dropped, once.
   void startRemoteAccountRemoval(JexClientAccount* account);
+  // The connection manager tells the automated data transfers whether the
+  // link is up.
+  void setConnectionAvailableToDataProvider(bool available);
+  // The automated service that downloads resources (content 6 from the
+  // resource host).
+  JexAutomatedDataTransferService* getResourceDataTransferService();
+  JexSimpleDataTransferServiceProvider* getSimpleDataTransferProvider() const { return m_simpleProvider.get(); }
+  JexAutomatedDataTransferServiceProvider* getAutomatedDataTransferProvider() const {
+    return m_automatedProvider.get();
+  }
 
   JexClientContext* getContext() const { return m_context; }
   JexTransportMultiplexer* getMultiplexer() const { return m_multiplexer.get(); }
@@ -105,5 +119,8 @@ class JexClientTransportManager : public JexTransportTrafficObserver, public Jex
   std::unique_ptr<JexSecurityUtils> m_securityUtils;
   std::unique_ptr<JexClientTransportSettings> m_settings;
   std::unique_ptr<JexTransportMultiplexer> m_multiplexer;
+  std::unique_ptr<JexSimpleDataTransferServiceProvider> m_simpleProvider;
+  std::unique_ptr<JexAutomatedDataTransferServiceProvider> m_automatedProvider;
+  std::unique_ptr<JexAutomatedDataTransferServiceTemporaryFileCreator> m_temporaryFileCreator;
   int m_silentLogins = 0;
 };

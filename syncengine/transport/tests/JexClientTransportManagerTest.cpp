@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexClientFixture.h"
 #include "JexNumbers.h"
 
@@ -313,4 +314,25 @@ TEST_F(JexClientTransportManagerTest, ReceivedPacketsReachTheAccountsServiceOrAr
     }
     EXPECT_EQ(account->isDataPendingOnConnector(), c.dataPending);
   }
+}
+
+TEST_F(JexClientTransportManagerTest, DataTransfersHaveTheirProviders) {
+  TestContext context;
+  Wire wire(context);
+  JexClientTransportManager* manager = context.getTransportManager();
+  ASSERT_NE(manager->getAutomatedDataTransferProvider(), nullptr);
+  EXPECT_TRUE(manager->getAutomatedDataTransferProvider()->isEndpointAvailable());
+  EXPECT_FALSE(manager->getAutomatedDataTransferProvider()->isConnectionAvailable());
+  manager->setConnectionAvailableToDataProvider(true);
+  EXPECT_TRUE(manager->getAutomatedDataTransferProvider()->isConnectionAvailable());
+  JexAutomatedDataTransferService* resources = manager->getResourceDataTransferService();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_EQ(manager->getResourceDataTransferService(), resources);
+  // Data-transfer packets for the engine itself go to the simple provider,
+  // which takes requests only and refuses plain data with 255 (the default
+  // handler would refuse it with 18: there is no account 0).
+  wire.receive(0, "\"op\":\"data\",\"id\":61,\"flags\":1,\"codecs\":[32,64,97,96],\"content\":254,\"command\":1");
+  std::vector<std::string> answers = wire.sent();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_NE(answers[0].find("entries=61/f00:0/ff"), std::string::npos) << answers[0];
 }
