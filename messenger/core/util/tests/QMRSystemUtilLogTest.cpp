@@ -102,6 +102,7 @@ class Bean : public ResultBean {
 public:
     explicit Bean(int* deleted) : deleted_(deleted) {}
     void AlsoDelete(Bean* other) { alsoDelete_ = other; }
+    bool InsertHashMapData(Qel::Base::String&, Qel::Base::Object&) override { return false; }
     ~Bean() override {
         ++*deleted_;
         delete alsoDelete_;   // a bean that goes away while the registry is emptied

@@ -1,0 +1,93 @@
+#include "SXmlParser.h"
+
+#include <memory>
+#include <string>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include "QMRSystemUtil.h"
+#include "Qel/Base/Collection/ArrayList.h"
+
+using namespace Qel::Base;
+using namespace Qel::Base::Collection;
+
+namespace {
+// The text of the element's first child when it is text or CDATA with
+// something other than white space; false otherwise.
+bool FirstChildText(xmlNode* element, std::string& text) {
+    xmlNode* child = element->children;
+    if (child == nullptr || (child->type != XML_TEXT_NODE && child->type != XML_CDATA_SECTION_NODE)) return false;
+    text = child->content ? reinterpret_cast<const char*>(child->content) : "";
+    return text.find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+String Utf8(const xmlChar* text) { return String::FromUtf8(text ? reinterpret_cast<const char*>(text) : ""); }
+
+// Adds name -> text; a present string becomes a list of both, a list grows.
+void AddText(HashMap& map, const String& name, const String& text) {
+    Object* present = map.GetValue(name);
+    if (present == nullptr) {
+        map.Add(new String(name), new String(text));
+    } else if (auto* list = dynamic_cast<ArrayList*>(present)) {
+        list->Add(new String(text));
+    } else if (auto* first = dynamic_cast<String*>(present)) {
+        auto* list = new ArrayList();
+        list->Add(new String(*first));
+        list->Add(new String(text));
+        map.SetValue(name, list, true);
+    }
+}
+}  // namespace
+
+HashMap* SXmlParser::parsingN(ByteBuffer* reply) {
+    auto* map = new HashMap();
+    map->Construct(16, 0.75f);
+    QMRSystemUtil::WriteLog("XML parsingN");
+    if (reply == nullptr || reply->GetPointer() == nullptr || reply->GetLimit() <= 0) return map;
+    xmlDoc* doc = xmlReadMemory(reinterpret_cast<const char*>(reply->GetPointer()), reply->GetLimit(), nullptr, nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (doc == nullptr) return map;
+    records_ = 0;
+    if (xmlNode* root = xmlDocGetRootElement(doc)) Walk(root, *map);
+    xmlFreeDoc(doc);
+    return map;
+}
+
+void SXmlParser::Walk(void* start, HashMap& map) {
+    for (auto* node = static_cast<xmlNode*>(start); node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        String name = Utf8(node->name);
+        std::string text;
+        bool hasText = FirstChildText(node, text);
+        if (node->properties != nullptr) {
+            auto* record = new HashMap();
+            record->Construct(16, 0.75f);
+            record->Add(new String(name), new String(hasText ? String::FromUtf8(text) : String("0")));
+            for (xmlAttr* attr = node->properties; attr != nullptr; attr = attr->next) {
+                xmlChar* value = xmlNodeListGetString(node->doc, attr->children, 1);
+                auto* key = new String(Utf8(attr->name));
+                auto* content = new String(Utf8(value));
+                if (record->Add(key, content) != E_SUCCESS) {
+                    delete key;
+                    delete content;
+                }
+                xmlFree(value);
+            }
+            map.Add(new String(std::to_string(records_++).c_str()), record);
+        } else if (hasText) {
+            AddText(map, name, String::FromUtf8(text));
+        }
+        Walk(node->children, map);
+    }
+}
+
+void SXmlParser::deserialize(ResultBean* bean, ByteBuffer* reply) {
+    std::unique_ptr<HashMap> map(parsingN(reply));
+    if (bean != nullptr && map->GetCount() > 0) {
+        bean->SetDataList(map.get());
+    } else {
+        QMRSystemUtil::WriteLog("Parsing is Wrong!!");
+    }
+    QMRSystemUtil::RemoveAll(map.get());
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Parses an XML reply into one flat map: text elements by name (repeated
+// names become a list of their texts, in document order) and every element
+// with attributes as a record (element name -> text or "0", attribute name
+// -> value) under "0", "1", ... in document order. No entity expansion, no
+// DTD loading, no network access.
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Collection/HashMap.h"
+#include "ResultBean.h"
+
+class SXmlParser {
+public:
+    // Parses the reply and offers the map to the bean.
+    void deserialize(ResultBean* bean, Qel::Base::ByteBuffer* reply);
+    // The parse alone: a new map the caller owns (empty for a reply that
+    // does not parse).
+    Qel::Base::Collection::HashMap* parsingN(Qel::Base::ByteBuffer* reply);
+
+private:
+    void Walk(void* node, Qel::Base::Collection::HashMap& map);
+    int records_ = 0;
+};
