@@ -1,6 +1,7 @@
 #pragma once
 // A requester of server calls. Each one enters the registry of live
-// requesters while it exists, so that shutdown can delete what is left.
+// requesters while it exists, so that shutdown can delete what is left and
+// a result never reaches a requester that is gone.
 
 #include "Qel/Base/Object.h"
 
@@ -16,5 +17,10 @@ public:
     // A reply (or a failure with its status) on the main thread; the
     // receiver deletes the bean.
     virtual void OnReceiveNetN(long requestId, ResultBean* bean) = 0;
-    virtual void OnProgress(long requestId, int done, int total) {}
+    // Download progress of file-server calls, before the result.
+    virtual void OnProgressNet(long requestId, long long current, long long total) {}
+
+    // True while the requester at that address exists (the address is
+    // compared, never followed).
+    static bool IsAlive(const IHttpCallBack* callback);
 };

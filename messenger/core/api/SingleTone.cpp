@@ -1,6 +1,11 @@
 #include "SingleTone.h"
 
 #include "DbManager.h"
+#include "ParloTaskManager.h"
+#include "SMSBuilder.h"
+
+using namespace Qel::Base;
+using namespace Qel::Base::Collection;
 
 SingleTone* SingleTone::instance_ = nullptr;
 
@@ -9,12 +14,88 @@ SingleTone* SingleTone::GetInstance() {
     return instance_;
 }
 
-void SingleTone::DestroyInstance() {
+SingleTone::SingleTone() { queue_.Construct(10); }
+
+void SingleTone::DeleteSelf() {
+    if (!instance_) return;
+    IList& running = instance_->released_ ? static_cast<IList&>(instance_->queue_) : instance_->syncQueue_;
+    if (auto* head = dynamic_cast<SMSBuilder*>(running.GetAt(0))) {
+        head->EnterSection();
+        bool wasStarted = head->IsStarted();
+        head->Stop();
+        head->ExitSection();
+        // The thread ends before its task is deleted.
+        if (wasStarted) head->Join();
+    }
     delete instance_;
     instance_ = nullptr;
 }
 
 SingleTone::~SingleTone() {
+    delete __pTaskManager;
+    __pTaskManager = nullptr;
     delete __pDbManager;
     __pDbManager = nullptr;
+    delete finishedTask_;
+    finishedTask_ = nullptr;
+    queue_.RemoveAll(true);
+    syncQueue_.RemoveAll(true);
+}
+
+void SingleTone::Start(Object* head) {
+    if (auto* task = dynamic_cast<SMSBuilder*>(head)) task->BlockQueueStartNet();
+}
+
+bool SingleTone::EnQueue(SMSBuilder* task) {
+    bool wasEmpty = queue_.GetCount() == 0;
+    queue_.Add(task);
+    return wasEmpty && released_ && foreground_ != 0;
+}
+
+bool SingleTone::InsertEnQueue(SMSBuilder* task) {
+    bool wasEmpty = syncQueue_.GetCount() == 0;
+    syncQueue_.Add(task);
+    return wasEmpty;
+}
+
+void SingleTone::Retire(IList& queue) {
+    delete finishedTask_;
+    finishedTask_ = nullptr;
+    if (queue.GetCount() == 0) return;
+    Object* head = queue.GetAt(0);
+    queue.RemoveAt(0, false);
+    finishedTask_ = dynamic_cast<SMSBuilder*>(head);
+    if (finishedTask_ == nullptr) delete head;
+}
+
+void SingleTone::DeQueue() {
+    Retire(queue_);
+    if (foreground_ != 0 && queue_.GetCount() > 0) Start(queue_.GetAt(0));
+}
+
+void SingleTone::InsertDeQueue() {
+    Retire(syncQueue_);
+    if (syncQueue_.GetCount() > 0) Start(syncQueue_.GetAt(0));
+}
+
+void SingleTone::StartQueue() {
+    syncQueue_.RemoveAll(true);
+    if (queue_.GetCount() > 0) Start(queue_.GetAt(0));
+    released_ = true;
+}
+
+void SingleTone::BlockedQueueIM() {
+    auto* head = dynamic_cast<SMSBuilder*>(queue_.GetAt(0));
+    if (head != nullptr && !head->IsStarted()) head->BlockQueueStartNet();
+}
+
+void SingleTone::OnBackgroundTask() {
+    foreground_ = 0;
+    if (__pTaskManager) __pTaskManager->Background();
+}
+
+void SingleTone::OnForegroundTask() {
+    foreground_ = 1;
+    if (released_) BlockedQueueIM();
+    if (__pTaskManager) __pTaskManager->Foreground();
 }

@@ -1,27 +1,63 @@
 #pragma once
-// The application's one singleton: it holds the database façade (and,
-// later, the push handler and the task notifier) for the whole run.
+// The application's one singleton: the two queues of server calls (the
+// start-up queue of the verification chain and the ordinary queue, which
+// waits until the start-up chain releases it and while the application is
+// in the background), and the application-wide services it owns.
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Collection/LinkedList.h"
 
 class DbManager;
 class PushHandler;
 class ParloTaskManager;
+class SMSBuilder;
 
 class SingleTone {
 public:
     // The one object, created on the first call; never null.
     static SingleTone* GetInstance();
-    // Destroys the object (deleting the façade, which closes the database).
-    static void DestroyInstance();
+    // Stops the running call (its thread ended before it is deleted) and
+    // deletes the object with what it owns.
+    static void DeleteSelf();
+    static void DestroyInstance() { DeleteSelf(); }
 
     ~SingleTone();
     SingleTone(const SingleTone&) = delete;
     SingleTone& operator=(const SingleTone&) = delete;
 
-    DbManager* __pDbManager = nullptr;        // owned
-    PushHandler* __pPushHandler = nullptr;    // stored by the start-up sequence
-    ParloTaskManager* __pTaskManager = nullptr;
+    // Append a call; true when the caller is to start it at once.
+    bool EnQueue(SMSBuilder* task);
+    bool InsertEnQueue(SMSBuilder* task);
+    // Retire the head (kept as the finished task until the next dequeue)
+    // and start the next call of that queue.
+    void DeQueue();
+    void InsertDeQueue();
+    // Ends the start-up phase: waiting start-up calls are discarded and the
+    // ordinary queue is released.
+    void StartQueue();
+    // Starts the head of the ordinary queue when it has not started yet.
+    void BlockedQueueIM();
+    void SetpQueueFlag(bool released) { released_ = released; }
+    bool IsReleased() const { return released_; }
+    void OnForegroundTask();
+    void OnBackgroundTask();
+    int GetQueueCount() const { return queue_.GetCount(); }
+    int GetSyncQueueCount() const { return syncQueue_.GetCount(); }
+    SMSBuilder* GetFinishedTask() const { return finishedTask_; }
+
+    DbManager* __pDbManager = nullptr;             // owned
+    PushHandler* __pPushHandler = nullptr;         // set by the start-up sequence
+    ParloTaskManager* __pTaskManager = nullptr;    // owned
 
 private:
-    SingleTone() = default;
+    SingleTone();
+    static void Start(Qel::Base::Object* head);
+    void Retire(Qel::Base::Collection::IList& queue);
+
     static SingleTone* instance_;
+    Qel::Base::Collection::LinkedList syncQueue_;
+    Qel::Base::Collection::ArrayList queue_;
+    SMSBuilder* finishedTask_ = nullptr;
+    bool released_ = false;
+    int foreground_ = 1;
 };

@@ -1,0 +1,105 @@
+#include "SMSCallBack.h"
+
+#include <memory>
+
+#include "IHttpCallBack.h"
+#include "QMRSystemUtil.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/App/Application.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Integer.h"
+#include "Qel/Base/LongLong.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "ResultBean.h"
+#include "SingleTone.h"
+
+using namespace Qel::Base;
+using namespace Qel::Base::Collection;
+
+IList* SMSCallBack::MakeResultArgs(ResultBean* bean, IHttpCallBack* callback, long requestId, bool startUp) {
+    auto* list = new ArrayList();
+    list->Construct(10);
+    if (bean) list->Add(bean);
+    if (callback) list->Add(new CallbackRef(callback));
+    list->Add(new Integer(static_cast<int>(requestId)));
+    list->Add(new Integer(startUp ? 1 : 0));
+    return list;
+}
+
+bool SMSCallBack::Post(long eventId, IList* args) {
+    Qel::App::Application* app = Qel::App::Application::GetInstance();
+    Qel::App::AppFrame* appFrame = app ? app->GetAppFrame() : nullptr;
+    Qel::Ui::Controls::Frame* frame = appFrame ? appFrame->GetFrame() : nullptr;
+    Qel::Ui::Control* manager = frame ? frame->GetControl(String("FormMgr")) : nullptr;
+    return manager != nullptr && manager->SendUserEvent(eventId, args) == E_SUCCESS;
+}
+
+void SMSCallBack::PostProgress(IHttpCallBack* callback, long requestId, long long current, long long total) {
+    auto* list = new ArrayList();
+    list->Construct(10);
+    if (callback) list->Add(new CallbackRef(callback));
+    list->Add(new Integer(static_cast<int>(requestId)));
+    list->Add(new LongLong(current));
+    list->Add(new LongLong(total));
+    if (!Post(EVENT_PROGRESS, list)) {
+        list->RemoveAll(true);
+        delete list;
+    }
+}
+
+void SMSCallBack::DeleteArgs(IList* args) {
+    if (args == nullptr) return;
+    args->RemoveAll(true);   // the bean (if any), the reference and the numbers
+    delete args;
+}
+
+void SMSCallBack::GetEventRecieve(long, IList* args) {
+    if (args == nullptr) return;
+    ResultBean* bean = nullptr;
+    CallbackRef* ref = nullptr;
+    Integer* id = nullptr;
+    Integer* flag = nullptr;
+    for (int i = 0; i < args->GetCount(); ++i) {
+        Object* element = args->GetAt(i);
+        if (auto* b = dynamic_cast<ResultBean*>(element)) bean = b;
+        if (auto* r = dynamic_cast<CallbackRef*>(element)) ref = r;
+        if (auto* n = dynamic_cast<Integer*>(element)) (id == nullptr ? id : flag) = n;
+    }
+    bool wellFormed = id != nullptr && flag != nullptr;
+    // The queue advances whatever the list holds, so that later calls run.
+    SingleTone* queue = SingleTone::GetInstance();
+    if (wellFormed && flag->ToInt() == 1) {
+        queue->InsertDeQueue();
+    } else {
+        queue->DeQueue();
+    }
+    long requestId = id ? id->ToInt() : 0;
+    IHttpCallBack* requester = ref ? ref->callback : nullptr;
+    if (bean) args->Remove(*bean, false);
+    DeleteArgs(args);
+    if (bean == nullptr) return;
+    if (wellFormed && requester != nullptr && IHttpCallBack::IsAlive(requester)) {
+        requester->OnReceiveNetN(requestId, bean);
+    } else {
+        QMRSystemUtil::WriteLog("[INFO] Server-call result without a live requester");
+        delete bean;
+    }
+}
+
+void SMSCallBack::GetProgressRecieve(long, IList* args) {
+    if (args == nullptr) return;
+    CallbackRef* ref = nullptr;
+    Integer* id = nullptr;
+    LongLong* numbers[2] = {nullptr, nullptr};
+    int count = 0;
+    for (int i = 0; i < args->GetCount(); ++i) {
+        Object* element = args->GetAt(i);
+        if (auto* r = dynamic_cast<CallbackRef*>(element)) ref = r;
+        if (auto* n = dynamic_cast<Integer*>(element)) id = n;
+        if (auto* n = dynamic_cast<LongLong*>(element); n && count < 2) numbers[count++] = n;
+    }
+    if (ref && id && count == 2 && IHttpCallBack::IsAlive(ref->callback)) {
+        ref->callback->OnProgressNet(id->ToInt(), numbers[0]->ToLongLong(), numbers[1]->ToLongLong());
+    }
+    DeleteArgs(args);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Hand-over of server-call results and download progress from a task's
+// thread to the main thread, through the form manager's user events 300
+// and 299, and their delivery to the requester.
+
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Base/Object.h"
+
+class IHttpCallBack;
+class ResultBean;
+
+// The requester inside an event list: only its address travels, so that a
+// requester deleted meanwhile is never touched.
+class CallbackRef : public Qel::Base::Object {
+public:
+    explicit CallbackRef(IHttpCallBack* callback) : callback(callback) {}
+    IHttpCallBack* const callback;
+};
+
+class SMSCallBack {
+public:
+    static constexpr long EVENT_PROGRESS = 299;
+    static constexpr long EVENT_RESULT = 300;
+
+    // The result list: bean (if set), requester (if set), request id and
+    // start-up flag. Owned by the caller until posted.
+    static Qel::Base::Collection::IList* MakeResultArgs(ResultBean* bean, IHttpCallBack* callback, long requestId,
+                                                        bool startUp);
+    // Sends the list to the form manager; false (the caller keeps the list)
+    // when there is none.
+    static bool Post(long eventId, Qel::Base::Collection::IList* args);
+    static void PostProgress(IHttpCallBack* callback, long requestId, long long current, long long total);
+    // Deletes an undelivered list with its numbers; the bean too, since no
+    // requester will receive it.
+    static void DeleteArgs(Qel::Base::Collection::IList* args);
+
+    // Event 300 on the main thread: the queue advances, then the requester
+    // (when it still exists) receives the bean; otherwise the bean is deleted.
+    static void GetEventRecieve(long eventId, Qel::Base::Collection::IList* args);
+    // Event 299 on the main thread.
+    static void GetProgressRecieve(long eventId, Qel::Base::Collection::IList* args);
+};

@@ -1,0 +1,70 @@
+#pragma once
+// A server call's worker: on its own event-driven thread it builds one HTTP
+// transaction (query percent-encoded, XML or raw body, large contact-server
+// bodies deflated), collects the reply, parses it into the bean and posts
+// the result to the form manager as user event 300 (progress as 299).
+
+#include <string>
+
+#include "Qel/Net/Http/HttpSession.h"
+#include "Qel/Net/Http/IHttpProgressEventListener.h"
+#include "Qel/Net/Http/IHttpTransactionEventListener.h"
+#include "SMSBuilder.h"
+
+class SMSHttpTask : public SMSBuilder,
+                    public Qel::Net::Http::IHttpTransactionEventListener,
+                    public Qel::Net::Http::IHttpProgressEventListener {
+public:
+    static constexpr int RECEIVE_CAPACITY = 0x100000;        // 1 MiB
+    static constexpr int RECEIVE_CAPACITY_VIDEO = 0xA00000;  // 10 MiB
+    static constexpr int COMPRESS_ABOVE = 1024;
+
+    SMSHttpTask() = default;
+    // kind: "SYNC" for a start-up call, or the MIME type of an upload body.
+    explicit SMSHttpTask(const Qel::Base::String& kind);
+    ~SMSHttpTask() override;
+
+    result StartNet() override;
+    result BlockQueueStartNet() override;
+    bool IsStartUpCall() const;
+
+    // The query text of the arguments, each name and value percent-encoded.
+    Qel::Base::String GetQuery() const;
+    // Swaps primary and secondary address of the server family.
+    static void SwitchAddress(const Qel::Base::String& serverName);
+
+    void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& t, int) override;
+    void OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result r) override;
+    void OnTransactionReadyToWrite(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override {}
+    void OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int,
+                                      bool) override {}
+    void OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& t) override;
+    void OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,
+                                                Qel::Base::String* cert) override;
+    void OnHttpUploadInProgress(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, long long,
+                                long long) override {}
+    void OnHttpDownloadInProgress(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, long long current,
+                                  long long total) override;
+
+protected:
+    bool OnStart() override;
+    void OnStop() override;
+
+private:
+    // Sets up and submits the request; false when it was never submitted.
+    bool getNetRes();
+    bool SetUpGet(Qel::Net::Http::HttpTransaction& t, const Qel::Base::String& query);
+    bool SetUpPost(Qel::Net::Http::HttpTransaction& t, const Qel::Base::String& query, Qel::Base::ByteBuffer* content);
+    // Ends the call: the result list is built and the thread stopped.
+    void Finish(int status);
+    void Parse(Qel::Net::Http::HttpTransaction& t);
+
+    Qel::Base::String kind;
+    Qel::Net::Http::HttpSession* session = nullptr;
+    Qel::Base::Collection::IList* eventArgs = nullptr;
+    int parserKind = 0;
+    std::string received_;
+    std::string contentType_, contentEncoding_;
+    bool overflow_ = false;
+    bool finished_ = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// Starts the messenger REST emulator for one test; reads its request
+// records and sets its behaviour with libcurl (a client apart from the code
+// under test).
+
+#include <string>
+#include <sys/types.h>
+
+namespace parlotest {
+
+class MessengerApiEmulator {
+public:
+    explicit MessengerApiEmulator(const std::string& tlsDir, const std::string& sessionKey = "", bool badCert = false);
+    ~MessengerApiEmulator();
+    bool Started() const { return httpPort_ > 0 && httpsPort_ > 0; }
+    std::string HttpBase() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
+    std::string HttpsBase() const { return "https://127.0.0.1:" + std::to_string(httpsPort_); }
+    const std::string& CaFile() const { return ca_; }
+    // The JSON list of the requests since the last call.
+    std::string Requests() const;
+    void Behave(const std::string& json) const;
+
+private:
+    std::string Fetch(const std::string& url, const std::string* body) const;
+    pid_t pid_ = -1;
+    int stdinFd_ = -1;
+    int httpPort_ = 0;
+    int httpsPort_ = 0;
+    std::string ca_;
+};
+
+}  // namespace parlotest
