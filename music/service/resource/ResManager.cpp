@@ -9,6 +9,7 @@
 #include "Qel/Content/ContentManagerUtil.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Media/Image.h"
+#include "Qel/System/RuntimeInfo.h"
 #include "util/Log.h"
 #include "util/UtilFile.h"
 #include "util/UtilText.h"
@@ -105,8 +106,7 @@ void ResManager::Remove(int mask) {
     for (int group : {RES_GROUP_COMMON, RES_GROUP_PLAYER}) {
         if (!(mask & group) || !IsLoaded(group)) continue;
         LOG(LOG_TYPE_DETAIL, "remove resource ( group - %d )", group);
-        groups_[group].infos.clear();
-        groups_[group].bitmaps.clear();
+        groups_[group].Clear();
         loaded_ &= ~group;
     }
 }
@@ -167,11 +167,22 @@ Bitmap* ResManager::GetGenreBitmap(GenreType genre) {
     return GetBitmap(String(id.c_str()));
 }
 
-void ResManager::RemoveAll() {
-    for (Group& g : groups_) {
-        g.infos.clear();
-        g.bitmaps.clear();
+void ResManager::Group::Clear() {
+    infos.clear();
+    bitmaps.clear();
+    sounds.clear();
+}
+
+Qel::Base::Object* ResManager::GetSound(const String& id) const {
+    for (const Group& g : groups_) {
+        auto it = g.sounds.find(id.ToStdString());
+        if (it != g.sounds.end()) return it->second.get();
     }
+    return nullptr;
+}
+
+void ResManager::RemoveAll() {
+    for (Group& g : groups_) g.Clear();
     RemoveNetBitmap(true);
 }
 
@@ -314,6 +325,60 @@ Bitmap* ResManager::CreateBitmap(const String& path, int orientation) {
     if (decoded && orientation >= 2)
         if (Bitmap* turned = CreateRotatedBitmap(decoded.get(), orientation)) decoded.reset(turned);
     return decoded.release();
+}
+
+Bitmap* ResManager::CreateBitmap(const String& path, int width, int height, int orientation, bool keepAspect,
+                                 bool fill, const Qel::Graphics::Color& color) {
+    std::unique_ptr<Bitmap> decoded(CreateBitmap(path, orientation));
+    if (!decoded || width == 0 || height == 0 || (decoded->GetWidth() == width && decoded->GetHeight() == height))
+        return decoded.release();
+    Bitmap* resized = CreateResizedBitmap(decoded.get(), width, height, keepAspect, fill, color);
+    return resized ? resized : decoded.release();
+}
+
+Bitmap* ResManager::CreateAspectRatioClippedBitmap(const String& path, int width, int height, int orientation) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::unique_ptr<Bitmap> decoded(CreateBitmap(path, orientation));
+    if (!decoded) return nullptr;
+    const long long w0 = decoded->GetWidth(), h0 = decoded->GetHeight();
+    // The largest centred part of the asked proportions: full height when
+    // the picture is wider than them, else full width.
+    int cw = static_cast<int>(w0), ch = static_cast<int>(h0);
+    if (w0 * height > h0 * width)
+        cw = std::max(1, static_cast<int>(h0 * width / height));
+    else
+        ch = std::max(1, static_cast<int>(w0 * height / width));
+    auto clipped = std::make_unique<Bitmap>();
+    if (clipped->Construct(*decoded, Rectangle(static_cast<int>(w0 - cw) / 2, static_cast<int>(h0 - ch) / 2, cw, ch)) !=
+            E_SUCCESS ||
+        clipped->Scale(Dimension(width, height)) != E_SUCCESS)
+        return nullptr;
+    return clipped.release();
+}
+
+Bitmap* ResManager::CreateSquareClippedBitmap(const String& path, int size, int orientation) {
+    return CreateAspectRatioClippedBitmap(path, size, size, orientation);
+}
+
+bool ResManager::SaveBitmap(const Bitmap* bitmap, Qel::Media::ImageFormat format, const String& path) {
+    Qel::Media::Image codec;
+    result r = bitmap ? codec.Construct() : E_INVALID_ARG;
+    if (r == E_SUCCESS) r = codec.EncodeToFile(*bitmap, format, path, true);
+    if (r == E_SUCCESS) return true;
+    LOG(LOG_TYPE_ERROR, "Failed to save image file. ( File : %ls, Error : %s)", path.GetPointer(), GetErrorMessage(r));
+    return false;
+}
+
+int ResManager::GetImageOrientation(const String& path) {
+    std::unique_ptr<Qel::Content::ImageMetadata> meta(Qel::Content::ContentManagerUtil::GetImageMetaN(path));
+    return meta ? meta->GetOrientation() : 1;
+}
+
+void ResManager::ShowMemoryStatus() {
+    long long available = 0, allocated = 0;
+    Qel::System::RuntimeInfo::GetValue(String(u"AvailableMemory"), available);
+    Qel::System::RuntimeInfo::GetValue(String(u"AllocatedMemory"), allocated);
+    LOG(LOG_TYPE_INFO, "AvailableMemory : %lld, AllocatedMemory : %lld", available, allocated);
 }
 
 Bitmap* ResManager::CreateEmptyBitmap(int width, int height, Qel::Graphics::BitmapPixelFormat format) {

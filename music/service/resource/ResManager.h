@@ -56,6 +56,9 @@ public:
     // The decoded picture of a packaged resource, or null.
     Qel::Graphics::Bitmap* GetBitmap(const Qel::Base::String& id);
     Qel::Graphics::Bitmap* GetGenreBitmap(GenreType genre);
+    // The sound object kept under a resource id, or null. Groups hold no
+    // sounds yet: the list's "Sound" entries are only recorded as ResInfo.
+    Qel::Base::Object* GetSound(const Qel::Base::String& id) const;
     void RemoveAll();
 
     static Qel::Base::String GenerateNetBitmapID(ImageType type, const Qel::Base::String& url);
@@ -82,6 +85,24 @@ public:
     Qel::Graphics::Bitmap* CreateBitmap(const Qel::Base::String& path, int orientation);
     // A copy turned or mirrored as the EXIF orientation 2 to 8 says; null otherwise.
     Qel::Graphics::Bitmap* CreateRotatedBitmap(const Qel::Graphics::Bitmap* source, int orientation);
+    // Decodes a file as above, then scales it to width x height as
+    // CreateResizedBitmap does (unscaled when either is 0).
+    Qel::Graphics::Bitmap* CreateBitmap(const Qel::Base::String& path, int width, int height, int orientation,
+                                        bool keepAspect, bool fill, const Qel::Graphics::Color& color);
+    // Decodes a file, cuts its centred part of the aspect width : height and
+    // scales that to width x height; null when the file does not decode.
+    Qel::Graphics::Bitmap* CreateAspectRatioClippedBitmap(const Qel::Base::String& path, int width, int height,
+                                                          int orientation);
+    // The centred square of a file scaled to size x size.
+    Qel::Graphics::Bitmap* CreateSquareClippedBitmap(const Qel::Base::String& path, int size, int orientation);
+    // Encodes the picture to a file, replacing an old one; false (after a log
+    // line) when it cannot be written.
+    bool SaveBitmap(const Qel::Graphics::Bitmap* bitmap, Qel::Media::ImageFormat format,
+                    const Qel::Base::String& path);
+    // The EXIF orientation (1 to 8) of a picture file; 1 when it has none.
+    static int GetImageOrientation(const Qel::Base::String& path);
+    // Logs the host's available memory and what this process has allocated.
+    static void ShowMemoryStatus();
     // An empty picture in RGB565, ARGB8888 or R8G8B8A8; null for other formats.
     Qel::Graphics::Bitmap* CreateEmptyBitmap(int width, int height, Qel::Graphics::BitmapPixelFormat format);
     // Keeps a picture made from a local file under the id of type and path;
@@ -102,6 +123,8 @@ private:
     struct Group {
         std::map<std::u16string, std::unique_ptr<ResInfo>> infos;
         std::map<std::u16string, std::unique_ptr<Qel::Graphics::Bitmap>> bitmaps;
+        std::map<std::u16string, std::unique_ptr<Qel::Base::Object>> sounds;
+        void Clear();
     };
     Group groups_[3];   // by group bit; index 0 stays empty
     int loaded_ = 0;
