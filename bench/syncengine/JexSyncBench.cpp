@@ -15,6 +15,7 @@
 #include <string>
 
 #include "JexAbstractFile.h"
+#include "JexBenchSqlite.h"
 #include "JexBinaryFileJournalizer.h"
 #include "JexLogChangeMerger.h"
 #include "JexSyncTxLog.h"
@@ -92,19 +93,14 @@ void BM_SqliteInsertsInOneTransaction(benchmark::State& state) {
     sqlite3_open(path.c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE changes (id INTEGER PRIMARY KEY, data BLOB)", nullptr, nullptr, nullptr);
     state.ResumeTiming();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO changes (id, data) VALUES (?, ?)", -1, &insert, nullptr);
     uint8_t record[kRecordSize] = {};
-    for (int i = 0; i < kChanges; ++i) {
-      record[0] = static_cast<uint8_t>(i);
-      sqlite3_bind_int(insert, 1, i + 1);
-      sqlite3_bind_blob(insert, 2, record, kRecordSize, SQLITE_STATIC);
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    bool ok = jexBenchInsertRows(db, "INSERT INTO changes (id, data) VALUES (?, ?)", kChanges,
+                                 [&](sqlite3_stmt* s, int i) {
+                                   record[0] = static_cast<uint8_t>(i);
+                                   sqlite3_bind_int(s, 1, i + 1);
+                                   sqlite3_bind_blob(s, 2, record, kRecordSize, SQLITE_STATIC);
+                                 });
+    if (!ok) state.SkipWithError("commit failed");
     state.PauseTiming();
     sqlite3_close(db);
     state.ResumeTiming();

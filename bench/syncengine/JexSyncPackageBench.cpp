@@ -16,6 +16,7 @@
 #include <string>
 
 #include "JexAbstractFile.h"
+#include "JexBenchSqlite.h"
 #include "JexInputStream.h"
 #include "JexLogChangeMerger.h"
 #include "JexMemoryStreams.h"
@@ -187,18 +188,12 @@ void BM_SqliteInsert10000RowsInOneTransaction(benchmark::State& state) {
     sqlite3_exec(db, "CREATE TABLE items (sync_id INTEGER PRIMARY KEY, native_id INTEGER UNIQUE, title INTEGER)",
                  nullptr, nullptr, nullptr);
     state.ResumeTiming();
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO items VALUES (?, ?, ?)", -1, &insert, nullptr);
-    for (int i = 0; i < kItems; ++i) {
-      sqlite3_bind_int(insert, 1, 0x1000 + i);
-      sqlite3_bind_int(insert, 2, 1001 + i);
-      sqlite3_bind_int(insert, 3, i);
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("commit failed");
+    bool ok = jexBenchInsertRows(db, "INSERT INTO items VALUES (?, ?, ?)", kItems, [](sqlite3_stmt* s, int i) {
+      sqlite3_bind_int(s, 1, 0x1000 + i);
+      sqlite3_bind_int(s, 2, 1001 + i);
+      sqlite3_bind_int(s, 3, i);
+    });
+    if (!ok) state.SkipWithError("commit failed");
     state.PauseTiming();
     sqlite3_close(db);
     state.ResumeTiming();

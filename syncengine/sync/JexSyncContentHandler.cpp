@@ -458,15 +458,22 @@ JexResult JexSyncContentHandler::processReceivedItemResponse(const JexSyncItem& 
 
 // ---- folders and passes ----
 
-JexResult JexSyncContentHandler::markContentsDeleted(long folderSyncId) {
+std::vector<std::pair<int32_t, bool>> JexSyncContentHandler::liveEntriesIn(long folderSyncId, bool withFolders) {
   std::vector<std::pair<int32_t, bool>> inside;  // sync id, is a folder
   JexIterator<JexSyncMapItem*>* it = m_pSyncMap->getMapIterator();
   JexSyncMapItem* entry = nullptr;
-  while (it->getNext(&entry))
-    if (!entry->isRemoved() && entry->getParentSyncId() == folderSyncId && entry->getSyncId() != folderSyncId)
-      inside.emplace_back(entry->getSyncId(), entry->getDataType() == JEX_SYNC_DATA_TYPE_FOLDER);
+  while (it->getNext(&entry)) {
+    bool isFolder = entry->getDataType() == JEX_SYNC_DATA_TYPE_FOLDER;
+    if (!entry->isRemoved() && entry->getParentSyncId() == folderSyncId && entry->getSyncId() != folderSyncId &&
+        (withFolders || !isFolder))
+      inside.emplace_back(entry->getSyncId(), isFolder);
+  }
   it->release();
-  for (auto [id, isFolder] : inside) {
+  return inside;
+}
+
+JexResult JexSyncContentHandler::markContentsDeleted(long folderSyncId) {
+  for (auto [id, isFolder] : liveEntriesIn(folderSyncId, true)) {
     if (isFolder) markContentsDeleted(id);
     m_pSyncMap->itemDeleted(id);
   }
@@ -474,26 +481,12 @@ JexResult JexSyncContentHandler::markContentsDeleted(long folderSyncId) {
 }
 
 JexResult JexSyncContentHandler::markContentsPruned(long folderSyncId) {
-  std::vector<int32_t> inside;
-  JexIterator<JexSyncMapItem*>* it = m_pSyncMap->getMapIterator();
-  JexSyncMapItem* entry = nullptr;
-  while (it->getNext(&entry))
-    if (!entry->isRemoved() && entry->getParentSyncId() == folderSyncId && entry->getDataType() != JEX_SYNC_DATA_TYPE_FOLDER)
-      inside.push_back(entry->getSyncId());
-  it->release();
-  for (int32_t id : inside) m_pSyncMap->itemPruned(id, true);
+  for (auto [id, isFolder] : liveEntriesIn(folderSyncId, false)) m_pSyncMap->itemPruned(id, true);
   return JEX_S_OK;
 }
 
 void JexSyncContentHandler::markDirectItemsDeleted(long folderSyncId) {
-  std::vector<int32_t> inside;
-  JexIterator<JexSyncMapItem*>* it = m_pSyncMap->getMapIterator();
-  JexSyncMapItem* entry = nullptr;
-  while (it->getNext(&entry))
-    if (!entry->isRemoved() && entry->getParentSyncId() == folderSyncId && entry->getDataType() != JEX_SYNC_DATA_TYPE_FOLDER)
-      inside.push_back(entry->getSyncId());
-  it->release();
-  for (int32_t id : inside) m_pSyncMap->itemDeleted(id);
+  for (auto [id, isFolder] : liveEntriesIn(folderSyncId, false)) m_pSyncMap->itemDeleted(id);
 }
 
 bool JexSyncContentHandler::hasUnprocessedItems(JexSyncFolderIdentifier* folder) {

@@ -12,6 +12,8 @@
 #include <memory>
 #include <set>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "JexObjectList.h"
 #include "JexResult.h"
@@ -140,6 +142,8 @@ class JexSyncContentHandler : public JexTransportDeliveryObserver {
   JexSyncPackage* takeSent(void* context);
   JexResult walkUnprocessed(JexSyncFolderIdentifier* folder, bool prune);
   void markDirectItemsDeleted(long folderSyncId);
+  // The live entries directly in the folder: sync id and whether a folder.
+  std::vector<std::pair<int32_t, bool>> liveEntriesIn(long folderSyncId, bool withFolders);
 
   JexSyncHandlerType m_handlerType;
   JexSyncMapFileFactory m_files;
