@@ -51,7 +51,10 @@ public:
     Qel::Ui::Controls::Popup* GetPopup(int id) const;
     void handleViewEvent(EVENT_T event, int code, const Qel::Base::String* text) override;
     void onForeground() override;
+    // Sets up the form's header as the application's title bar.
     void InitialiseTitleBar();
+    static constexpr int kTitleLogoutAction = 150;
+    static constexpr int kTitleMessagesAction = 151;
     const Qel::Base::String& GetPendingBuddyId() const override { return pendingBuddyId_; }
     static bool isPopUpInitialised;
 

@@ -5,6 +5,7 @@
 
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ButtonItem.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/Popup.h"
@@ -181,9 +182,29 @@ void IMScreen::CleanActivePopups()
     for (int id : kCleanOrder) DestroyPopup(id, true);
 }
 
+// The title bar: the build's title over the bar picture, "Logout" on the
+// left (action 150) and the messages button on the right (action 151); the
+// screen hears the bar's actions like those of its other controls.
 void IMScreen::InitialiseTitleBar()
 {
-    Qel::Ui::Controls::Header* header = GetHeader();
+    using namespace Qel::Ui::Controls;
+    Header* header = GetHeader();
     if (header == nullptr) return;
+    header->SetStyle(HEADER_STYLE_TITLE);
     header->SetTitleText(Text(ImBuild().titleId));
+    std::unique_ptr<Qel::Graphics::Bitmap> background(IMManager::GetBitmapN(String("tab_patched.9.png")));
+    header->SetBackgroundBitmap(background.get());
+
+    ButtonItem logout;
+    logout.Construct(BUTTON_ITEM_STYLE_TEXT, kTitleLogoutAction);
+    logout.SetText(String("Logout"));
+    header->SetButton(BUTTON_POSITION_LEFT, logout);
+
+    ButtonItem messages;
+    messages.Construct(BUTTON_ITEM_STYLE_ICON, kTitleMessagesAction);
+    std::unique_ptr<Qel::Graphics::Bitmap> icon(IMManager::GetBitmapN(String("message.png")));
+    messages.SetIcon(BUTTON_ITEM_STATUS_NORMAL, icon.get());
+    header->SetButton(BUTTON_POSITION_RIGHT, messages);
+
+    header->AddActionEventListener(*this);
 }

@@ -13,6 +13,8 @@
 
 using Qel::Base::String;
 
+int ChatController::isBuddyList = 0;
+
 ChatController* ChatController::Get()
 {
     static ChatController controller;

@@ -21,6 +21,10 @@ public:
     bool SendMessageToServer(const Qel::Base::String& text, Contact* contact);
 
     static constexpr int kSendAction = 200;
+    // Where the chat was opened from: 0 the buddy list, 1 the conversations
+    // screen, 2 the send-message screen; the opener sets it before the
+    // transition.
+    static int isBuddyList;
 };
 
 class ChatScreen : public PlainScreen {

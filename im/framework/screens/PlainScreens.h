@@ -6,6 +6,7 @@
 #include "screens/ConversationsController.h"
 #include "screens/LoginController.h"
 #include "screens/PlainScreen.h"
+#include "screens/ProfileScreens.h"
 #include "screens/QuickTextScreens.h"
 
 class LoginScreen : public PlainScreen {
@@ -29,14 +30,12 @@ public:
     void willLossFocus() override;
 };
 
-IM_PLAIN_SCREEN(SelfInfoView, "IDS_MY_PROFILE")
 IM_PLAIN_SCREEN(ContactInfoView, "IDS_CONTACT_INFO")
 IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")
 IM_PLAIN_SCREEN(AddContactView, "IDS_ADD_CONTACT")
 IM_PLAIN_SCREEN(BlockedListUnblockScreen, "IDS_UNBLOCK")
 IM_PLAIN_SCREEN(BlockedListDeleteScreen, "IDS_DELETE_BLOCKED")
 IM_PLAIN_SCREEN(BlockedListAddScreen, "IDS_ADD_BLOCKED")
-IM_PLAIN_SCREEN(SettingsScreen, "IDS_SETTINGS")
 IM_PLAIN_SCREEN(GroupScreen, "IDS_GROUP")
 IM_PLAIN_SCREEN(StatusScreen, "IDS_STATUS")
 IM_PLAIN_SCREEN(RestoreScreen, "IDS_SAVED_CONVERSATIONS")

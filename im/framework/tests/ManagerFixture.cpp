@@ -18,7 +18,8 @@ RequestController* MakeBinding() { return ManagerTest::binding; }
 void ManagerTest::SetUp()
 {
     HostRootTest::SetUp();
-    for (const char* file : {"strings.ini", "yahoo_newmsg.amr", "msn_newmsg.amr", "no_contacts.png"})
+    for (const char* file : {"strings.ini", "yahoo_newmsg.amr", "msn_newmsg.amr", "no_contacts.png", "tab_patched.9.png",
+                             "message.png"})
         std::filesystem::copy_file(std::string(IM_RES_DIR) + "/" + file, HostPath(std::string("Res/") + file),
                                    std::filesystem::copy_options::overwrite_existing);
     IMManager::ResetForTests();

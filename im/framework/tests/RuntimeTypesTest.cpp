@@ -6,12 +6,14 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "runtime/BlockingQueue.h"
 #include "runtime/IMByteBuffer.h"
 #include "runtime/IMArrayList.h"
 #include "runtime/IMHashMap.h"
 #include "runtime/IMSystemTime.h"
+#include "runtime/IMThread.h"
 #include "runtime/IMVector.h"
 #include "runtime/ImDQueue.h"
 #include "qeltest/QelTest.h"
@@ -189,4 +191,39 @@ TEST(BlockingQueueTest, WaitingConsumersAreServedOneAtATime)
     second.join();
     ASSERT_EQ(2u, taken.size());
     EXPECT_EQ(&b, taken[1]);
+}
+
+// The monitor's own timer ends the waits of every waiter and its thread.
+TEST(IMMonitorTest, TimerWakesEveryWaiterAndEndsItsThread)
+{
+    IMMonitor monitor;
+    EXPECT_EQ(IM_FAILURE, monitor.cancelTimer());   // no timer thread yet
+    EXPECT_EQ(IM_FAILURE, monitor.Construct(-1));
+    ASSERT_EQ(0u, monitor.Construct(20));
+    EXPECT_EQ(IM_FAILURE, monitor.Construct(20));   // once only
+    std::atomic<int> woken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&] {
+            monitor.Enter();
+            while (!monitor.HasTimerExpired()) monitor.Wait();
+            monitor.Exit();
+            ++woken;
+        });
+    }
+    ASSERT_EQ(E_SUCCESS, monitor.Start());
+    for (auto& t : waiters) t.join();
+    EXPECT_EQ(3, woken.load());
+    EXPECT_EQ(E_SUCCESS, monitor.Join());   // the thread stopped by itself
+}
+
+TEST(IMMonitorTest, CancelledTimerLeavesWaitsToNotify)
+{
+    IMMonitor monitor;
+    ASSERT_EQ(0u, monitor.Construct(10 * 60 * 1000));
+    ASSERT_EQ(E_SUCCESS, monitor.Start());
+    EXPECT_EQ(0u, monitor.cancelTimer());
+    EXPECT_EQ(E_SUCCESS, monitor.Stop());
+    EXPECT_EQ(E_SUCCESS, monitor.Join());
+    EXPECT_FALSE(monitor.HasTimerExpired());
 }

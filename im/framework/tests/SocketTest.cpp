@@ -4,12 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
+#include <type_traits>
 
 #include "Qel/Net/NetConnectionHost.h"
 #include "QelPeer/HttpPeer.h"
 #include "QelPeer/TlsEchoServer.h"
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Net/Ip4Address.h"
+#include "Qel/Net/NetEndPoint.h"
+#include "Qel/Net/Sockets/SecureSocket.h"
+#include "Qel/Net/Sockets/Socket.h"
 #include "net/IMSocket.h"
+#include "net/IMSocketListener.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -44,6 +52,35 @@ bool WaitFor(F condition)
         std::this_thread::yield();
     }
     return true;
+}
+
+Qel::Net::NetEndPoint Loopback(int port)
+{
+    return Qel::Net::NetEndPoint(Qel::Net::Ip4Address(Qel::Base::String("127.0.0.1")), static_cast<unsigned short>(port));
+}
+
+// Connects the platform socket (blocking), sends the text, then hands the
+// socket's reading to the listener and turns the loop until it took it all.
+template <class SocketT, class ListenerT>
+void ExpectListenerTakes(SocketT& socket, ListenerT& listener, int port, const std::string& text)
+{
+    using namespace Qel::Net::Sockets;
+    constexpr bool secure = std::is_same<SocketT, SecureSocket>::value;
+    Qel::Host::EventLoop loop;
+    loop.BindToCurrentThread();
+    ASSERT_EQ(E_SUCCESS, socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM,
+                                          secure ? NET_SOCKET_PROTOCOL_SSL : NET_SOCKET_PROTOCOL_TCP));
+    if constexpr (secure) ASSERT_EQ(E_SUCCESS, socket.SetHostName(Qel::Base::String("localhost")));
+    ASSERT_EQ(E_SUCCESS, socket.Connect(Loopback(port)));
+    std::unique_ptr<Qel::Base::ByteBuffer> bytes(Bytes(text));
+    ASSERT_EQ(E_SUCCESS, socket.Send(*bytes));
+    if constexpr (secure) socket.AddSecureSocketListener(listener);
+    else socket.AddSocketListener(listener);
+    ASSERT_EQ(E_SUCCESS, socket.AsyncSelectByListener(NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE));
+    EXPECT_TRUE(loop.RunUntil([&] { return listener.ReceivedBytes() >= static_cast<long>(text.size()); },
+                              std::chrono::seconds(60)));
+    EXPECT_EQ(static_cast<long>(text.size()), listener.ReceivedBytes());
+    socket.Close();
 }
 
 class SocketTest : public qeltest::HostRootTest {
@@ -136,4 +173,20 @@ TEST_F(SocketTest, CloseEndsABlockedReadAndNeedsNoConnection)
     never.Close();
     IMSecureSocket neverSecure;
     neverSecure.Close();
+}
+
+TEST_F(SocketTest, ListenersTakeWhatArrives)
+{
+    QelPeer::TcpEchoServer echo;
+    Qel::Net::Sockets::Socket plain;
+    IMSocketListener plainListener;
+    ExpectListenerTakes(plain, plainListener, echo.Port(), std::string(20000, 'p'));
+
+    QelPeer::TestCa ca(Root(), "listener-ca", "localhost");
+    Qel::Net::NetConnectionHost::SetCaFile(ca.CaFile());
+    QelPeer::TlsEchoServer tls(ca);
+    tls.Start();
+    Qel::Net::Sockets::SecureSocket secure;
+    IMSecureSocketListener secureListener;
+    ExpectListenerTakes(secure, secureListener, tls.Port(), "over tls");
 }

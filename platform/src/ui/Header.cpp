@@ -30,6 +30,12 @@ result Header::SetTitleIcon(const Graphics::Bitmap* icon) {
     return E_SUCCESS;
 }
 
+result Header::SetBackgroundBitmap(const Graphics::Bitmap* bitmap) {
+    backgroundBitmap_ = CopyBitmap(bitmap);
+    RequestRedraw();
+    return E_SUCCESS;
+}
+
 result Header::PlayWaitingAnimation(HeaderAnimationPosition position) {
     if (position < HEADER_ANIMATION_POSITION_TITLE || position > HEADER_ANIMATION_POSITION_BUTTON_RIGHT) {
         return E_INVALID_ARG;
@@ -58,6 +64,7 @@ HeaderAnimationStatus Header::GetWaitingAnimationStatus(HeaderAnimationPosition 
 void Header::DescribeState(std::string& out) const {
     ActionBarBase::DescribeState(out);
     if (titleIcon_) out += " icon";
+    if (backgroundBitmap_) out += " background";
     static const char* const kPlaces[] = {"title", "left", "right"};
     for (int p = 0; p < 3; ++p)
         if (waiting_[p]) out += std::string(" waiting=") + kPlaces[p];
@@ -91,6 +98,10 @@ Rectangle Header::ItemsArea() const {
 
 void Header::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     PaintBackground(painter, screen);
+    if (backgroundBitmap_ && backgroundBitmap_->IsNinePatchedBitmap())
+        painter.GetCanvas().DrawNinePatchedBitmap(screen, *backgroundBitmap_);
+    else if (backgroundBitmap_)
+        painter.Image(screen, *backgroundBitmap_);
     int left = IsButtonSet(BUTTON_POSITION_LEFT) ? screen.height : 16;
     int right = IsButtonSet(BUTTON_POSITION_RIGHT) ? screen.height : 16;
     int titleHeight = GetItemCount() > 0 ? screen.height / 2 : screen.height;

@@ -93,6 +93,24 @@ TEST_F(ToolkitTest, HeaderTitleIconAndWaitingAnimation) {
     EXPECT_EQ(std::string::npos, driver.DumpTree().find("waiting="));
 }
 
+// A background picture covers the bar under the title and buttons; taking
+// it away brings the bar's colour back.
+TEST_F(ToolkitTest, HeaderBackgroundPicture) {
+    Header* header = form->GetHeader();
+    header->SetTitleText("Title");
+    auto picture = Square(24, Color(0x20, 0x90, 0x40));
+    ASSERT_EQ(E_SUCCESS, header->SetBackgroundBitmap(picture.get()));
+    picture.reset();   // the header keeps its own copy
+    EXPECT_TRUE(header->HasBackgroundBitmap());
+    EXPECT_NE(std::string::npos, driver.DumpTree().find(" background"));
+    std::string shot = HostPath("header_background.png");
+    ASSERT_EQ(E_SUCCESS, driver.SavePng(shot));
+    UiTest::ExpectMatchesStoredPicture(shot, "header_background.png");
+    ASSERT_EQ(E_SUCCESS, header->SetBackgroundBitmap(nullptr));
+    EXPECT_FALSE(header->HasBackgroundBitmap());
+    EXPECT_EQ(std::string::npos, driver.DumpTree().find(" background"));
+}
+
 // An enriched text of text, a picture, text: the picture counts as one
 // character and makes its line as high as itself.
 TEST(EnrichedTextImages, PicturesFlowAsOneCharacter) {

@@ -43,6 +43,11 @@ public:
     // A picture left of the title (copied; null removes it).
     result SetTitleIcon(const Graphics::Bitmap* icon);
     bool HasTitleIcon() const { return titleIcon_ != nullptr; }
+    // A picture stretched over the whole bar under its contents, as a
+    // nine-patch when it is one (copied; null removes it and the background
+    // colour shows again).
+    result SetBackgroundBitmap(const Graphics::Bitmap* bitmap);
+    bool HasBackgroundBitmap() const { return backgroundBitmap_ != nullptr; }
     // The waiting animation at a place: a ring of dots drawn over it while
     // it plays (status HEADER_ANIMATION_STATUS_PLAYING, 2).
     result PlayWaitingAnimation(HeaderAnimationPosition position);
@@ -68,6 +73,7 @@ private:
     Base::String title_;
     Base::String description_;
     std::unique_ptr<Graphics::Bitmap> titleIcon_;
+    std::unique_ptr<Graphics::Bitmap> backgroundBitmap_;
     bool waiting_[3] = {false, false, false};
     Graphics::Color titleColor_ = Graphics::Color::COLOR_WHITE;
 };

@@ -1,0 +1,48 @@
+#pragma once
+// The own-profile and settings screens. Both can be opened from the buddy
+// list, the conversations screen or a chat; the opener sets the screen's
+// origin before it posts the transition, and Back returns there.
+
+#include "screens/PlainScreen.h"
+
+// Where a screen was opened from.
+enum ImOrigin { IM_ORIGIN_BUDDY_LIST = 0, IM_ORIGIN_CONVERSATIONS = 1, IM_ORIGIN_CHAT = 2 };
+
+// Posts the transition back to the origin: the buddy list for 0, the
+// conversations screen for 1, the chat for any other value.
+void ReturnToOrigin(int origin);
+
+class SelfInfoController : public PlainController {
+public:
+    static SelfInfoController* Get();
+    void processFormBackRequested(const Qel::Ui::Control&, IMView*) override { ReturnToOrigin(isFromBuddyList); }
+    // 0 buddy list, 1 conversations, other values the chat.
+    static int isFromBuddyList;
+};
+
+class SettingsController : public PlainController {
+public:
+    static SettingsController* Get();
+    void processFormBackRequested(const Qel::Ui::Control&, IMView*) override { ReturnToOrigin(isBuddyList); }
+    // 0 buddy list, 1 conversations, 2 the chat.
+    static int isBuddyList;
+};
+
+// A plain screen whose Back goes to where it was opened from.
+class OriginScreen : public PlainScreen {
+public:
+    using PlainScreen::PlainScreen;
+    result OnInitializing() override;
+};
+
+class SelfInfoView : public OriginScreen {
+public:
+    SelfInfoView() : OriginScreen("SelfInfoView", "IDS_MY_PROFILE") {}
+    IMController* getController() override { return SelfInfoController::Get(); }
+};
+
+class SettingsScreen : public OriginScreen {
+public:
+    SettingsScreen() : OriginScreen("SettingsScreen", "IDS_SETTINGS") {}
+    IMController* getController() override { return SettingsController::Get(); }
+};
