@@ -7,6 +7,7 @@
 #include "Qel/Social/Services/SnsGateway.h"
 #include "app/AmbrelJobWorker.h"
 #include "app/PelagoEvents.h"
+#include "buddy/BuddyManager.h"
 #include "profile/AmbrelProfileManager.h"
 
 using namespace PelagoEvent;
@@ -95,6 +96,7 @@ bool Pelago::DispatchFacebookEvent(long id, IList* args)
     }
     case SuccessSignOutFacebook:
         if (profileManager_) profileManager_->ClearFacebookAccountInReg();
+        if (buddyManager_) buddyManager_->DelFacebookBuddiesFromDB();
         Forward(id, args);
         return true;
     case FailureSignInFacebook:

@@ -12,6 +12,7 @@
 #include "app/PelagoEvents.h"
 #include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
+#include "buddy/BuddyManager.h"
 #include "profile/AmbrelProfileManager.h"
 
 using namespace PelagoEvent;
@@ -222,6 +223,7 @@ void Pelago::OnHandleSignInNorwendAccountSuccess()
 void Pelago::OnHandleDifferentNorwendAccountUserSignedIn()
 {
     if (profileManager_) profileManager_->ClearFacebookAccountInReg();
+    if (buddyManager_) buddyManager_->DelFacebookBuddiesFromDB();
     Post(UnRegisterPushService);
 }
 

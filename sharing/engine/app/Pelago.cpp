@@ -27,6 +27,7 @@
 #include "Qel/Social/Services/SnsGateway.h"
 #include "app/AmbrelJobWorker.h"
 #include "app/PelagoEvents.h"
+#include "buddy/BuddyManager.h"
 #include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
 #include "profile/AmbrelProfileManager.h"
@@ -105,6 +106,7 @@ bool Pelago::OnAppInitializing(Qel::App::AppRegistry& registry)
     if (IsFailed(push->Construct(*this, *this)) || IsFailed(notifications->Construct())) return false;
     pushManager_ = std::move(push);
     notificationManager_ = std::move(notifications);
+    buddyManager_ = std::make_unique<BuddyManager>();
     profileManager_ = std::make_unique<AmbrelProfileManager>();
     if (IsFailed(CreateSnsGateway())) return false;
     if (!jobWorker_) {
@@ -135,10 +137,12 @@ bool Pelago::OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermin
 {
     mainForm_ = nullptr;   // the frame deletes it
     StopJobWorker();
+    if (buddyManager_) buddyManager_->SetAllBuddiesNotNew();
     SignOutNorwendAccount();
     pushManager_.reset();
     notificationManager_.reset();
     PelagoContentManager::Destroy();
+    buddyManager_.reset();
     profileManager_.reset();
     registry.Save();
     return true;

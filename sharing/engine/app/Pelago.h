@@ -26,6 +26,7 @@ namespace Qel { namespace Social { namespace Services { class SnsGateway; } } }
 
 class AmbrelJobWorker;
 class AmbrelProfileManager;
+class BuddyManager;
 class FormMain;
 
 class Pelago : public Qel::App::Application,
@@ -52,6 +53,7 @@ public:
 
     FormMain* GetFormMain() const { return mainForm_; }
     AmbrelProfileManager* GetProfileManager() const { return profileManager_.get(); }
+    BuddyManager* GetBuddyManager() const { return buddyManager_.get(); }
     AmbrelJobWorker* GetJobWorker() const { return jobWorker_.get(); }
 
     // The SNS gateway and Facebook sign-in (Pelago.Facebook.cpp). The job
@@ -235,6 +237,7 @@ private:
     String pendingContentType_;
     String platformAndModel_;
     String friendRequesterUserId_;
+    std::unique_ptr<BuddyManager> buddyManager_;
     std::unique_ptr<AmbrelProfileManager> profileManager_;
     std::unique_ptr<Qel::Social::Services::SnsGateway> snsGateway_;
     std::unique_ptr<AmbrelJobWorker> jobWorker_;

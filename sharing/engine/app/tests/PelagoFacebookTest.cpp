@@ -99,6 +99,12 @@ TEST_F(PelagoFacebookTest, SignInStoresTheAccountProtected)
 TEST_F(PelagoFacebookTest, SignOutClearsTheAccountOnlyWhenItWorked)
 {
     Signed([&](Pelago& app, FormMain& form) {
+        auto facebookFriends = [&] {
+            return qeltest::RunShell("sqlite3 '" + HostPath("Home/ambrel_buddies.db3") +
+                                     "' 'SELECT count(*) FROM facebook_buddies'");
+        };
+        qeltest::RunShell("sqlite3 '" + HostPath("Home/ambrel_buddies.db3") +
+                          "' \"INSERT INTO facebook_buddies (email) VALUES ('bo@example.com')\"");
         app.SetSignInRequestedFacebookIdPwd(String(L"ann@example.com"), String(L"pw;1&2"));
         Ask(app, RequestSignInFacebook);
         ASSERT_TRUE(Await(form, SuccessSignInFacebook));
@@ -107,9 +113,11 @@ TEST_F(PelagoFacebookTest, SignOutClearsTheAccountOnlyWhenItWorked)
         ASSERT_TRUE(Await(form, FailureSignOutFacebook));
         EXPECT_TRUE(app.IsFacebookSignedIn());
         EXPECT_EQ(Value("FACEBOOK_ID"), "ann@example.com");
+        EXPECT_EQ(facebookFriends(), "1");
         Ask(app, RequestSignOutFacebook);
         ASSERT_TRUE(Await(form, SuccessSignOutFacebook));
         EXPECT_FALSE(app.IsFacebookSignedIn());
+        EXPECT_EQ(facebookFriends(), "0");   // the imported Facebook friends go too
     });
     EXPECT_EQ(Value("FACEBOOK_ID"), "-");
     EXPECT_EQ(Value("FACEBOOK_PWD"), "-");

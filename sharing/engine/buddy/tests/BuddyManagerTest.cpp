@@ -140,3 +140,13 @@ TEST_F(BuddyManagerTest, ProfilesPhotosAndMembers)
               "Ann Lee|ANN LEE|http://photos.example/u1.jpg|/Home/P/u1_qel.jpg|111;222;");
     EXPECT_EQ(Sql("SELECT userid, phonenum FROM qel_members"), "r1|111;222");
 }
+
+TEST_F(BuddyManagerTest, TheApplicationMarksFriendsNotNewWhenItEnds)
+{
+    ASSERT_EQ(Run(NormalLaunch(), [&](Pelago& app, FormMain&) {
+        ASSERT_NE(app.GetBuddyManager(), nullptr);
+        Store(*app.GetBuddyManager(), {{"u1", "Ann"}});
+        EXPECT_EQ(Sql("SELECT isnew FROM buddies"), "1");
+    }), E_SUCCESS);
+    EXPECT_EQ(Sql("SELECT isnew FROM buddies"), "0");
+}
