@@ -84,6 +84,8 @@ void SMSBuilder::AddArg(String* key, String* value) {
     }
 }
 
+void SMSBuilder::AddRepeatedArg(const String& key, const String& value) { repeatedArgs.emplace_back(key, value); }
+
 void SMSBuilder::EnterSection() { sectionLock->Acquire(); }
 
 void SMSBuilder::ExitSection() { sectionLock->Release(); }

@@ -4,6 +4,9 @@
 // fields), the bean to fill and the requester to tell. The request queue
 // owns the task from StartNet on and decides when its thread starts.
 
+#include <utility>
+#include <vector>
+
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/Collection/IList.h"
@@ -37,6 +40,9 @@ public:
     void SetRequest(long requestId);
     // Adds a query argument when both are non-null; the task owns both.
     void AddArg(Qel::Base::String* key, Qel::Base::String* value);
+    // An argument that may occur more than once; written after the others,
+    // in the order added.
+    void AddRepeatedArg(const Qel::Base::String& key, const Qel::Base::String& value);
 
     ResultBean* GetType() const { return resultBean; }
     IHttpCallBack* GetCallback() const { return callback; }
@@ -49,6 +55,7 @@ public:
 protected:
     Qel::Base::String url, method, serverName;
     Qel::Base::Collection::HashMap args;
+    std::vector<std::pair<Qel::Base::String, Qel::Base::String>> repeatedArgs;
     ResultBean* resultBean = nullptr;
     IHttpCallBack* callback = nullptr;
     long requestId = 0;

@@ -22,6 +22,7 @@
 #include "SXmlCreate.h"
 #include "SXmlParser.h"
 #include "SingleTone.h"
+#include "UriEncoding.h"
 #include "UriLog.h"
 
 using namespace Qel::Base;
@@ -30,21 +31,6 @@ using namespace Qel::Net::Http;
 
 namespace {
 bool SameText(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
-
-std::string PercentEncode(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 std::unique_ptr<ByteBuffer> Buffer(const std::string& bytes) {
     auto buffer = std::make_unique<ByteBuffer>();
@@ -106,7 +92,11 @@ String SMSHttpTask::GetQuery() const {
         auto* value = dynamic_cast<String*>(entries->GetValue());
         if (key == nullptr || value == nullptr) continue;
         if (!query.empty()) query += '&';
-        query += PercentEncode(key->ToUtf8()) + "=" + PercentEncode(value->ToUtf8());
+        query += UriEncoding::Encode(key->ToUtf8()) + "=" + UriEncoding::Encode(value->ToUtf8());
+    }
+    for (const auto& [key, value] : repeatedArgs) {
+        if (!query.empty()) query += '&';
+        query += UriEncoding::Encode(key.ToUtf8()) + "=" + UriEncoding::Encode(value.ToUtf8());
     }
     return String::FromUtf8(query);
 }

@@ -14,6 +14,12 @@ public:
     static Qel::Base::String UID;
     static Qel::Base::String IMEI;
     static Qel::Base::String APP_MODEL;
+    static Qel::Base::String IMSI;
+    static Qel::Base::String APP_VERSION;
+    static Qel::Base::String APP_PLATFORM;
+    static Qel::Base::String OS_VERSION;
+    static Qel::Base::String PUSHTYPE;
+    static Qel::Base::String MYNAME;
     static bool IS_BACKGROUND;
     static Qel::Base::String PUSH_TOKEN;
     static long PUSH_REQUEST_ID;
