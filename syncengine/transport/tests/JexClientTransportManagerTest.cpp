@@ -35,9 +35,9 @@ class Wire {
   // A packet from the relay to the account instance; fields as the
   // emulator reads them.
   void receive(uint8_t instance, const std::string& fields) {
-    const std::string spec = "{\"src\":" + relayAddr() + ",\"dst\":" + addr((15u << 8) | instance, 0) +
-                             ",\"hint\":2," + fields + "}";
-    std::vector<std::string> encoded = runOracle("encode", hex(m_key.getData(), 16), {spec});
+    const std::string header = "{\"src\":" + relayAddr() + ",\"dst\":" + addr((15u << 8) | instance, 0) +
+                               ",\"hint\":2," + fields + "}";
+    std::vector<std::string> encoded = runOracle("encode", hex(m_key.getData(), 16), {header});
     ASSERT_EQ(encoded.size(), 1u);
     input.append(unhex(encoded[0]));
     JexResult r;
