@@ -69,6 +69,11 @@ void JexClientTaskProcessor::finishTask(JexClientTask* task, JexClientTaskState 
   if (!schedule(task, 0)) taskFinished(task, true);
 }
 
+void JexClientTaskProcessor::waitFor(JexClientTask* task, uint32_t delayMs) {
+  if (JexTimer* timer = m_context->getTimer()) timer->remove(task);
+  schedule(task, delayMs);
+}
+
 void JexClientTaskProcessor::cancelTask(JexClientTask* task) {
   if (!task || task->isDone()) return;
   task->updateTaskState(JEX_TASK_STATE_CANCELLED);
@@ -80,6 +85,12 @@ void JexClientTaskProcessor::taskFinished(JexClientTask* task, bool notify) {
   if (index < 0) return;
   m_tasks.remove(index);
   if (JexTimer* timer = m_context->getTimer()) timer->remove(task);
+  // The connection manager follows the end of its connect and disconnect
+  // tasks (the task is gone from the list by then).
+  if (JexClientConnectionManager* connection = m_context->getConnectionManager()) {
+    if (task->getTaskType() == JEX_TASK_CONNECT) connection->onConnectTaskEnded(task);
+    else if (task->getTaskType() == JEX_TASK_DISCONNECT) connection->onDisconnectTaskEnded(task);
+  }
   if (notify)
     if (JexClientObserver* observer = m_context->getObserver()) observer->handleTaskCompletion(task);
   delete task;
@@ -104,6 +115,16 @@ JexResult JexClientTaskProcessor::processTask(JexClientTask* task) {
       case JEX_TASK_CONN_MAN_NETWORK_COVERAGE_POLL: device->pollNetworkCoverage(); break;
       case JEX_TASK_CONN_MAN_REGISTERED_NETWORK_POLL: device->pollRegisteredNetwork(); break;
       default: break;
+    }
+  }
+  if (connection && !task->isDone()) {
+    if (task->getTaskType() == JEX_TASK_CONNECT) {
+      connection->processConnectTask(task);
+      return JEX_S_OK;
+    }
+    if (task->getTaskType() == JEX_TASK_DISCONNECT) {
+      connection->processDisconnectTask(task);
+      return JEX_S_OK;
     }
   }
   // A task nobody handles ends at once; a finished one reports its end.

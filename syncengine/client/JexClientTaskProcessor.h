@@ -31,6 +31,9 @@ class JexClientTaskProcessor : public JexTimerListener {
   void cancelAllTasks();
   int32_t getTaskCount() const { return m_tasks.getSize(); }
   JexClientTask* getTaskAt(int32_t index) const { return m_tasks.get(index); }
+  // Processes the task again after the delay unless it finishes first (a
+  // blocking task's longest wait).
+  void waitFor(JexClientTask* task, uint32_t delayMs);
   // Ends a task not yet done as cancelled, at once.
   void cancelTask(JexClientTask* task);
 

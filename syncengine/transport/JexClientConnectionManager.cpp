@@ -4,16 +4,34 @@
 
 #include <cstring>
 
+#include "JexClientAccount.h"
 #include "JexClientConfig.h"
 #include "JexClientContext.h"
+#include "JexClientObserver.h"
+#include "JexClientTaskProcessor.h"
+#include "JexClientTransportManager.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
 
 namespace {
 constexpr int32_t kRelayHostKey = 0x102C01;
 constexpr int32_t kRelayPortKey = 0x102C02;
+// The client setting that keeps the link down while roaming.
+constexpr uint32_t kRoamingRestrictionProperty = 2;
+// "The access point is invalid", as the network link reports it.
+constexpr JexResult kInvalidApn = 0xC0040010u;
+// The task processor's answer for a task it could not add.
+constexpr uint32_t kTaskNotAdded = 2;
+// How long the connect and disconnect tasks wait for the link.
+constexpr uint32_t kTaskWaitMs = 45000;
 
 JexLogger* log() { return JexLogger::getLogger("qxapi"); }
+
+// The reason a connect or disconnect task carries as an Integer.
+uint8_t reasonOf(const JexObject& value, uint8_t fallback) {
+  return !value.isNull() && value.getType() == JEX_TYPE_INT ? static_cast<uint8_t>(JexInteger(value).getValue())
+                                                            : fallback;
+}
 }  // namespace
 
 JexClientConnectionManager::JexClientConnectionManager(JexClientContext* context, JexDeviceInformation* deviceInformation)
@@ -60,23 +78,320 @@ void JexClientConnectionManager::scheduleNextConnectionTransition() {
   if (JexLogger* l = log()) l->info("next connection transition: the relay link stays down (no relay transport)");
 }
 
+void JexClientConnectionManager::updateConnectionState(JexClientConnectionState state, uint8_t reason) {
+  if (JexLogger* l = log()) l->trace("updateConnectionState, state=%ld reason=%ld", (long)state, (long)reason);
+  JexConnectionSettings* settings = m_connectionSettings.get();
+  if (state == JEX_CONN_STATE_CONNECTED) {
+    settings->setLowBatteryDisconnect(false);
+    settings->setRoamingDisconnect(false);
+    settings->setIdleDisconnect(false);
+  }
+  if (settings->getCurrentProfileType() == JEX_PROFILE_ROAMING &&
+      settings->getCurrentConnectionMode() == JEX_CONNECTION_MODE_ON_DEMAND && state != JEX_CONN_STATE_CONNECTED)
+    settings->setRoamingDisconnect(roamingRestricted());
+  else
+    settings->setRoamingDisconnect(false);
+  if (state != m_state) {
+    updateReconnectWaitForReason(reason);
+    JexClientTransportManager* transport = m_context->getTransportManager();
+    if (state == JEX_CONN_STATE_DISCONNECTED) {
+      if (transport) transport->keepaliveSendSucceeded(false);
+      if (!(reason == JEX_CONN_REASON_NONE && m_state == JEX_CONN_STATE_DISCONNECTING)) m_lastDisconnectReason = reason;
+      if (transport) transport->setConnectionAvailableToDataProvider(false);
+      markAccountsConnected(false);
+      m_lastDisconnected = JexDateTime::now(true);
+      if (m_state == JEX_CONN_STATE_CONNECTED) m_lastConnected = m_lastDisconnected;
+    } else if (state == JEX_CONN_STATE_CONNECTED) {
+      if (transport) transport->setConnectionAvailableToDataProvider(true);
+      m_lastConnected = JexDateTime::now(true);
+      settings->setIdleDisconnect(false);
+      markAccountsConnected(true);
+    } else if (state == JEX_CONN_STATE_DISCONNECTING) {
+      if (m_state == JEX_CONN_STATE_CONNECTED) m_lastConnected = JexDateTime::now(true);
+      if (settings->smsTriggersEnabled() && (reason == JEX_CONN_REASON_IDLE || m_inactivityReached) &&
+          anyAccountInPushWindow())
+        settings->setIdleDisconnect(true);
+      m_lastDisconnectReason = reason;
+    }
+    m_state = state;
+    // A waiting profile type applies once the link is down (the settings
+    // read the stored state).
+    if (state == JEX_CONN_STATE_DISCONNECTED) settings->checkCurrentProfileType();
+    if (JexClientObserver* observer = m_context->getObserver()) observer->handleConnectionEvent(state, reason);
+    applyPendingTransition(state);
+  }
+}
+
+void JexClientConnectionManager::applyPendingTransition(JexClientConnectionState state) {
+  const JexPendingTransition pending = m_pending;
+  const uint8_t reason = m_pendingReason;
+  const bool carryOut = (pending == JEX_PENDING_CONNECT && state == JEX_CONN_STATE_DISCONNECTED) ||
+                        (pending == JEX_PENDING_DISCONNECT && state == JEX_CONN_STATE_CONNECTED);
+  const bool drop = (pending == JEX_PENDING_CONNECT && state == JEX_CONN_STATE_CONNECTED) ||
+                    (pending == JEX_PENDING_DISCONNECT && state == JEX_CONN_STATE_DISCONNECTED);
+  if (carryOut) {
+    m_pending = JEX_PENDING_NONE;
+    if (pending == JEX_PENDING_CONNECT) establishConnection(reason);
+    else terminateConnection(reason);
+  } else if (drop || pending == JEX_PENDING_NONE) {
+    m_pending = JEX_PENDING_NONE;
+    scheduleNextConnectionTransition();
+  }
+}
+
+bool JexClientConnectionManager::anyAccountInPushWindow() const {
+  // The push windows of the accounts are followed by the keep-alive and
+  // inactivity work; until then the current mode of the schedule decides.
+  return m_connectionSettings->isCurrentTimeInPushWindow();
+}
+
+bool JexClientConnectionManager::roamingRestricted() const {
+  JexObject value = m_context->getGlobalSettingValue(kRoamingRestrictionProperty);
+  return !value.isNull() && value.getType() == JEX_TYPE_BOOLEAN && JexBoolean(value).getValue();
+}
+
+void JexClientConnectionManager::markAccountsConnected(bool up) {
+  const uint32_t count = m_context->getNumAccounts(false);
+  for (uint32_t i = 0; i < count; ++i)
+    if (JexClientAccount* account = m_context->getAccountByIndex(i, false)) account->setAccountConnectionUp(up, false, 0);
+}
+
+JexClientTask* JexClientConnectionManager::unfinishedTask(uint32_t id) const {
+  JexClientTaskProcessor* tasks = m_context->getTaskProcessor();
+  JexClientTask* task = (tasks && id != 0) ? tasks->getTask(id) : nullptr;
+  return task && !task->isDone() ? task : nullptr;
+}
+
+void JexClientConnectionManager::cancelUnfinishedTask(uint32_t id) {
+  if (JexClientTask* task = unfinishedTask(id)) m_context->getTaskProcessor()->cancelTask(task);
+}
+
+uint32_t JexClientConnectionManager::startTask(uint32_t type, uint8_t reason) {
+  JexClientTaskProcessor* tasks = m_context->getTaskProcessor();
+  if (!tasks) return 0;
+  const uint32_t id = tasks->addLocalAsyncTask(type, JexInteger(reason), 0, true);
+  return id == kTaskNotAdded ? 0 : id;
+}
+
+void JexClientConnectionManager::makePending(JexPendingTransition transition, uint8_t reason) {
+  m_pending = transition;
+  m_pendingReason = reason;
+}
+
+void JexClientConnectionManager::establishConnection(uint8_t reason) {
+  JexLogger* l = log();
+  if (l) l->info("establishConnection, reason: %ld, connection state: %d", (long)reason, m_state);
+  if (m_state >= JEX_CONN_STATE_LINK_PENDING && m_state <= JEX_CONN_STATE_CONNECTED) {
+    if (l) l->info("establishConnection, not attempting new connection because of connection state: %d", m_state);
+    cancelUnfinishedTask(m_disconnectTaskId);
+    return;
+  }
+  JexClientTask* connectTask = unfinishedTask(m_connectTaskId);
+  if (m_state == JEX_CONN_STATE_DISCONNECTED && !connectTask) {
+    JexDeviceInformation* device = m_deviceInformation.get();
+    if (device && device->hasNetworkCoverage() && !device->isEmergencyCallbackMode()) {
+      cancelUnfinishedTask(m_disconnectTaskId);
+      m_connectTaskId = startTask(JEX_TASK_CONNECT, reason);
+      if (l) l->info("establishConnection, starting blocking connection task of id: %d", m_connectTaskId);
+      m_pending = JEX_PENDING_NONE;
+    } else {
+      if (l)
+        l->info("establishConnection, not attempting new connection because of network coverage or emergency call "
+                "back mode");
+      makePending(JEX_PENDING_CONNECT, reason);
+      updateReconnectWaitTime(false);
+      scheduleNextConnectionTransition();
+    }
+    return;
+  }
+  if (l)
+    l->info("establishConnection, not attempting new connection because of connection state: %d, or connect task: %d, "
+            "task is done: %d",
+            m_state, connectTask ? connectTask->getTaskId() : 0, connectTask ? connectTask->isDone() : 1);
+  makePending(JEX_PENDING_CONNECT, reason);
+}
+
+void JexClientConnectionManager::terminateConnection(uint8_t reason) {
+  JexLogger* l = log();
+  if (l) l->info("terminateConnection, reason: %ld, connection state: %d", (long)reason, m_state);
+  m_lastTerminationReason = reason;
+  if (reason == JEX_CONN_REASON_COVERAGE_LOST) ++m_coverageLosses;
+  JexClientTaskProcessor* tasks = m_context->getTaskProcessor();
+  if (m_state == JEX_CONN_STATE_DISCONNECTING || m_state == JEX_CONN_STATE_DISCONNECTED) {
+    if (l) l->info("terminateConnection, not attempting disconnection because of connection state: %d", m_state);
+    cancelUnfinishedTask(m_connectTaskId);
+    if (reason == JEX_CONN_REASON_INVALID_APN && tasks) tasks->cancelAllTasks();
+    if (m_state == JEX_CONN_STATE_DISCONNECTED)
+      if (JexClientObserver* observer = m_context->getObserver()) observer->handleConnectionEvent(m_state, reason);
+    return;
+  }
+  if (JexClientTask* disconnectTask = unfinishedTask(m_disconnectTaskId)) {
+    if (l)
+      l->info("terminateConnection, not attempting immediate disconnection because of disconnect task Id: %d, task is "
+              "done: %d",
+              disconnectTask->getTaskId(), disconnectTask->isDone());
+    makePending(JEX_PENDING_DISCONNECT, reason);
+    return;
+  }
+  cancelUnfinishedTask(m_connectTaskId);
+  if ((reason == JEX_CONN_REASON_INVALID_APN || reason == JEX_CONN_REASON_LOW_BATTERY) && tasks) tasks->cancelAllTasks();
+  m_disconnectTaskId = startTask(JEX_TASK_DISCONNECT, reason);
+  if (l) l->info("terminateConnection, starting blocking disconnection task of id: %d", m_disconnectTaskId);
+  m_pending = JEX_PENDING_NONE;
+}
+
+void JexClientConnectionManager::reestablishConnection(uint8_t reason) {
+  if (JexLogger* l = log()) l->info("reestablishConnection, reason: %ld", (long)reason);
+  if (m_state >= JEX_CONN_STATE_LINK_PENDING && m_state <= JEX_CONN_STATE_CONNECTED) {
+    terminateConnection(reason);
+    makePending(JEX_PENDING_CONNECT, reason);
+  } else {
+    establishConnection(reason);
+  }
+}
+
+uint8_t JexClientConnectionManager::getConnectionFailureFailureReason(JexResult result) {
+  return result == JEX_E_HOSTNAME_RESOLUTION_FAILED ? JEX_CONN_REASON_HOST_NOT_RESOLVED : JEX_CONN_REASON_SOCKET_ERROR;
+}
+
+void JexClientConnectionManager::processConnectTask(JexClientTask* task) {
+  if (task->getTaskState() != JEX_TASK_STATE_NEW) {
+    // The wait for the link ran out.
+    m_context->getTaskProcessor()->finishTask(task, JEX_TASK_STATE_TIMED_OUT, JexObject(), 0);
+    return;
+  }
+  if ((m_context->isPaused() || profileHasRestrictedConnection()) && !m_context->isManualSendReceive()) {
+    m_context->getTaskProcessor()->finishTask(task, JEX_TASK_STATE_ERROR, JexObject(), 0);
+    terminateConnection(JEX_CONN_REASON_PAUSED);
+    return;
+  }
+  if (m_state == JEX_CONN_STATE_CONNECTED) {
+    m_context->getTaskProcessor()->finishTask(task, JEX_TASK_STATE_DONE, JexObject(), 0);
+    return;
+  }
+  task->updateTaskState(JEX_TASK_STATE_IN_PROGRESS);
+  m_context->getTaskProcessor()->waitFor(task, kTaskWaitMs);
+  establishNetworkLink();
+}
+
+void JexClientConnectionManager::processDisconnectTask(JexClientTask* task) {
+  if (task->getTaskState() != JEX_TASK_STATE_NEW) {
+    m_context->getTaskProcessor()->finishTask(task, JEX_TASK_STATE_TIMED_OUT, JexObject(), 0);
+    return;
+  }
+  if (m_state == JEX_CONN_STATE_DISCONNECTED) {
+    m_context->getTaskProcessor()->finishTask(task, JEX_TASK_STATE_DONE, JexObject(), 0);
+    return;
+  }
+  task->updateTaskState(JEX_TASK_STATE_IN_PROGRESS);
+  m_context->getTaskProcessor()->waitFor(task, kTaskWaitMs);
+  disconnect(reasonOf(task->getTaskRequestData(), JEX_CONN_REASON_NONE));
+}
+
+void JexClientConnectionManager::onConnectTaskEnded(JexClientTask* task) {
+  if (task->getTaskId() == m_connectTaskId) m_connectTaskId = 0;
+  if (task->getTaskState() == JEX_TASK_STATE_DONE) {
+    updateConnectionState(JEX_CONN_STATE_CONNECTED, JEX_CONN_REASON_NONE);
+    return;
+  }
+  // Only terminateConnection cancels a connect task, and it takes the link
+  // down itself.
+  if (task->getTaskState() == JEX_TASK_STATE_CANCELLED) return;
+  const uint8_t reason = reasonOf(task->getTaskResponseData(), JEX_CONN_REASON_SOCKET_ERROR);
+  if (reason == JEX_CONN_REASON_RELAY_REFUSED) m_context->setPaused(true);
+  terminateConnection(reason);
+}
+
+void JexClientConnectionManager::onDisconnectTaskEnded(JexClientTask* task) {
+  if (task->getTaskId() == m_disconnectTaskId) m_disconnectTaskId = 0;
+  if (task->getTaskState() != JEX_TASK_STATE_DONE) return;
+  updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reasonOf(task->getTaskRequestData(), JEX_CONN_REASON_NONE));
+}
+
+void JexClientConnectionManager::finishConnectTask(JexClientTaskState state, uint8_t reason) {
+  if (JexClientTask* task = unfinishedTask(m_connectTaskId))
+    m_context->getTaskProcessor()->finishTask(task, state, JexInteger(reason), 0);
+}
+
+void JexClientConnectionManager::finishDisconnectTask(JexResult result) {
+  if (JexClientTask* task = unfinishedTask(m_disconnectTaskId))
+    m_context->getTaskProcessor()->finishTask(task, JexSucceeded(result) ? JEX_TASK_STATE_DONE : JEX_TASK_STATE_ERROR,
+                                              JexObject(), 0);
+}
+
+void JexClientConnectionManager::establishNetworkLink() {
+  m_lastSocketActivity = JexDateTime();
+  updateConnectionState(JEX_CONN_STATE_LINK_PENDING, JEX_CONN_REASON_NONE);
+  // The platform answers with onEstablishNetworkLinkComplete, a failure
+  // to start included.
+  m_context->establishNetworkLinkPlat();
+}
+
 void JexClientConnectionManager::onEstablishNetworkLinkComplete(JexResult result) {
   m_lastLinkResult = result;
   if (JexLogger* l = log()) l->info("network link established (result=0x%x)", result);
+  if (JexSucceeded(result)) {
+    result = connect(JEX_CONN_REASON_NONE);
+    if (JexSucceeded(result)) return;
+    result = JEX_E_OUT_OF_MEMORY;
+  }
+  const uint8_t reason = result == kInvalidApn            ? JEX_CONN_REASON_INVALID_APN
+                         : result != JEX_E_OUT_OF_MEMORY ? JEX_CONN_REASON_LINK_FAILED
+                                                         : JEX_CONN_REASON_NO_RESOURCES;
+  updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reason);
+  finishConnectTask(JEX_TASK_STATE_ERROR, reason);
 }
 
 void JexClientConnectionManager::onCancelNetworkLinkComplete() {
   if (JexLogger* l = log()) l->info("network link request cancelled");
+  disconnectCleanup(JEX_S_OK, JEX_CONN_REASON_NONE);
 }
 
-void JexClientConnectionManager::terminateConnection(uint8_t reason) {
-  m_lastTerminationReason = reason;
-  if (reason == JEX_CONN_REASON_NETWORK_LINK_LOST) ++m_coverageLosses;
-  if (m_state == JEX_CONN_STATE_DISCONNECTED) return;
-  if (JexLogger* l = log()) l->info("taking the relay link down (reason %d)", reason);
+JexResult JexClientConnectionManager::connect(uint8_t reason) {
+  JexNetManager* net = m_context->getNetManager();
+  if (!net) return JEX_E_OUT_OF_MEMORY;
+  if (reason == JEX_CONN_REASON_NONE) reason = m_connectionSettings->getTransitionReason();
+  updateConnectionState(JEX_CONN_STATE_CONNECTING, reason);
+  net->resume();
+  return JEX_S_OK;
+}
+
+JexResult JexClientConnectionManager::disconnect(uint8_t reason) {
+  if (!m_dataSocket) {
+    if (m_state == JEX_CONN_STATE_LINK_PENDING) m_context->cancelEstablishNetworkLinkPlat();
+    else disconnectCleanup(JEX_E_SOCKET_ERROR, reason);
+    return JEX_E_SOCKET_ERROR;
+  }
+  if (reason == JEX_CONN_REASON_NONE) reason = m_connectionSettings->getTransitionReason();
+  updateConnectionState(JEX_CONN_STATE_DISCONNECTING, reason);
   m_dataSocket = nullptr;
-  m_state = JEX_CONN_STATE_DISCONNECTED;
-  if (m_connectionSettings) m_connectionSettings->checkCurrentProfileType();
+  disconnectCleanup(JEX_S_OK, JEX_CONN_REASON_NONE);
+  return JEX_S_OK;
+}
+
+void JexClientConnectionManager::disconnectCleanup(JexResult result, uint8_t reason) {
+  updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reason);
+  finishDisconnectTask(result);
+}
+
+bool JexClientConnectionManager::profileHasRestrictedConnection() const {
+  const bool restricted = m_connectionSettings->getCurrentProfileType() == JEX_PROFILE_ROAMING && roamingRestricted();
+  if (JexLogger* l = log())
+    l->debug("profileHasRestrictedConnection=%d: currentProfileType=%d", restricted,
+             m_connectionSettings->getCurrentProfileType());
+  return restricted;
+}
+
+void JexClientConnectionManager::addConnectionRequirement() {
+  ++m_connectionRequirements;
+  if (JexLogger* l = log()) l->trace("addConnectionRequirement - current connection requirements %d", m_connectionRequirements);
+}
+
+void JexClientConnectionManager::removeConnectionRequirement(bool all) {
+  if (all) m_connectionRequirements = 0;
+  else if (m_connectionRequirements > 0) --m_connectionRequirements;
+  if (JexLogger* l = log())
+    l->trace("removeConnectionRequirement - current connection requirements %d", m_connectionRequirements);
 }
 
 JexResult JexClientConnectionManager::processTrigger(const JexString& text) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "JexClientTask.h"
 #include "JexConnectionSettings.h"
 #include "JexDateTime.h"
 #include "JexDeviceInformation.h"
@@ -22,18 +23,41 @@ class JexClientContext;
 
 typedef uint8_t JexClientConnectionState;
 constexpr JexClientConnectionState JEX_CONN_STATE_DISCONNECTED = 1;
-constexpr JexClientConnectionState JEX_CONN_STATE_NETWORK_LINK_PENDING = 2;
+constexpr JexClientConnectionState JEX_CONN_STATE_LINK_PENDING = 2;
 constexpr JexClientConnectionState JEX_CONN_STATE_CONNECTING = 3;
 constexpr JexClientConnectionState JEX_CONN_STATE_SOCKET_CONNECTED = 4;
 constexpr JexClientConnectionState JEX_CONN_STATE_CONNECTED = 5;
 constexpr JexClientConnectionState JEX_CONN_STATE_DISCONNECTING = 6;
 
-// Why the link goes up or down (the reasons the transport names).
+// Why the link goes up or down. 0 means: the reason of the scheduled
+// transition held by the connection settings.
 typedef uint8_t JexConnectionReason;
-constexpr JexConnectionReason JEX_CONN_REASON_KEEPALIVE_TIMED_OUT = 7;
-constexpr JexConnectionReason JEX_CONN_REASON_CLIENT_PAUSED = 16;
-constexpr JexConnectionReason JEX_CONN_REASON_NETWORK_LINK_LOST = 17;
-constexpr JexConnectionReason JEX_CONN_REASON_ROAMING = 22;
+constexpr JexConnectionReason JEX_CONN_REASON_NONE = 0;
+constexpr JexConnectionReason JEX_CONN_REASON_LOW_BATTERY = 1;
+constexpr JexConnectionReason JEX_CONN_REASON_LINK_FAILED = 4;
+constexpr JexConnectionReason JEX_CONN_REASON_HOST_NOT_RESOLVED = 5;
+constexpr JexConnectionReason JEX_CONN_REASON_SOCKET_ERROR = 7;
+constexpr JexConnectionReason JEX_CONN_REASON_IDLE = 8;
+constexpr JexConnectionReason JEX_CONN_REASON_SCHEDULE = 9;
+constexpr JexConnectionReason JEX_CONN_REASON_RELAY_REFUSED = 11;
+constexpr JexConnectionReason JEX_CONN_REASON_RELAY_FAILED = 12;
+constexpr JexConnectionReason JEX_CONN_REASON_USER = 13;
+constexpr JexConnectionReason JEX_CONN_REASON_TRIGGER = 14;
+constexpr JexConnectionReason JEX_CONN_REASON_CONNECTIVITY_ENABLED = 15;
+constexpr JexConnectionReason JEX_CONN_REASON_PAUSED = 16;
+constexpr JexConnectionReason JEX_CONN_REASON_COVERAGE_LOST = 17;
+constexpr JexConnectionReason JEX_CONN_REASON_TASK_REQUIRES_LINK = 18;
+constexpr JexConnectionReason JEX_CONN_REASON_NO_RESOURCES = 20;
+constexpr JexConnectionReason JEX_CONN_REASON_INVALID_APN = 21;
+constexpr JexConnectionReason JEX_CONN_REASON_PROFILE_CHANGED = 22;
+
+// A connect or disconnect asked for while another change is under way.
+typedef uint8_t JexPendingTransition;
+constexpr JexPendingTransition JEX_PENDING_NONE = 0;
+constexpr JexPendingTransition JEX_PENDING_CONNECT = 1;
+constexpr JexPendingTransition JEX_PENDING_DISCONNECT = 2;
+
+
 
 class JexClientConnectionManager {
  public:
@@ -51,7 +75,34 @@ class JexClientConnectionManager {
   JexResult setConnectionInfo(const char* host, uint16_t port);
 
   JexClientConnectionState getState() const { return m_state; }
+  // Sets the state without any of the actions of a change (for tests of
+  // the parts that only read it).
   void setState(JexClientConnectionState state) { m_state = state; }
+  // The only way the state changes: records the reason, tells the engine,
+  // and carries out or drops a pending transition.
+  void updateConnectionState(JexClientConnectionState state, uint8_t reason);
+  // The three ways to ask for a change; safe in any state.
+  void establishConnection(uint8_t reason);
+  void reestablishConnection(uint8_t reason);
+  // Steps of the connect and disconnect tasks.
+  void establishNetworkLink();
+  JexResult connect(uint8_t reason);
+  JexResult disconnect(uint8_t reason);
+  // The client core runs the connect and disconnect tasks through these.
+  void processConnectTask(JexClientTask* task);
+  void processDisconnectTask(JexClientTask* task);
+  void onConnectTaskEnded(JexClientTask* task);
+  void onDisconnectTaskEnded(JexClientTask* task);
+  // 5 for "Hostname resolution failed", 7 for any other failure.
+  static uint8_t getConnectionFailureFailureReason(JexResult result);
+  JexPendingTransition getPendingTransition() const { return m_pending; }
+  uint8_t getPendingTransitionReason() const { return m_pendingReason; }
+  uint8_t getLastDisconnectReason() const { return m_lastDisconnectReason; }
+  const JexDateTime& getLastDisconnectedTime() const { return m_lastDisconnected; }
+  uint32_t getConnectTaskId() const { return m_connectTaskId; }
+  uint32_t getDisconnectTaskId() const { return m_disconnectTaskId; }
+  void addConnectionRequirement();
+  void removeConnectionRequirement(bool all);
   // The socket of the relay link, null without one (not owned).
   JexAsyncSocket* getDataSocket() const { return m_dataSocket; }
   void setDataSocket(JexAsyncSocket* socket) { m_dataSocket = socket; }
@@ -63,6 +114,7 @@ class JexClientConnectionManager {
 
   // Takes the link down for the reason (a JexConnectionReason).
   void terminateConnection(uint8_t reason);
+
   uint8_t getLastTerminationReason() const { return m_lastTerminationReason; }
   // Whether the link may go down now (nothing needs it).
   bool canTerminateConnection() const { return m_canTerminate; }
@@ -78,6 +130,9 @@ class JexClientConnectionManager {
   const JexDateTime& getLastConnectedTime() const { return m_lastConnected; }
   void setLastConnectedTime(const JexDateTime& time) { m_lastConnected = time; }
   void updateReconnectWaitTime(bool reset) { ++m_reconnectWaitUpdates; }
+  void updateReconnectWaitForReason(uint8_t reason) { ++m_reconnectWaitUpdates; }
+  // True when roaming and the roaming restriction setting is on.
+  bool profileHasRestrictedConnection() const;
   int getReconnectWaitUpdates() const { return m_reconnectWaitUpdates; }
   int getTransitionSchedules() const { return m_transitionSchedules; }
   // Traffic on the link for the account instance (0: the relay itself).
@@ -106,7 +161,27 @@ class JexClientConnectionManager {
   int getCoverageLossCount() const { return m_coverageLosses; }
 
  private:
+  // The unfinished task of the id, or null.
+  JexClientTask* unfinishedTask(uint32_t id) const;
+  uint32_t startTask(uint32_t type, uint8_t reason);
+  void cancelUnfinishedTask(uint32_t id);
+  void makePending(JexPendingTransition transition, uint8_t reason);
+  void applyPendingTransition(JexClientConnectionState state);
+  void finishConnectTask(JexClientTaskState state, uint8_t reason);
+  void finishDisconnectTask(JexResult result);
+  void disconnectCleanup(JexResult result, uint8_t reason);
+  void markAccountsConnected(bool up);
+  bool roamingRestricted() const;
+  bool anyAccountInPushWindow() const;
+
   JexClientContext* m_context;
+  JexPendingTransition m_pending = JEX_PENDING_NONE;
+  uint8_t m_pendingReason = 0;
+  uint8_t m_lastDisconnectReason = 0;
+  JexDateTime m_lastDisconnected;
+  uint32_t m_connectTaskId = 0;
+  uint32_t m_disconnectTaskId = 0;
+  JexDateTime m_lastSocketActivity;
   std::unique_ptr<JexDeviceInformation> m_deviceInformation;
   std::unique_ptr<JexConnectionSettings> m_connectionSettings;
   JexAsyncSocketSynchronizer* m_synchronizer = nullptr;

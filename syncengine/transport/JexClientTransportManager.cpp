@@ -295,7 +295,7 @@ void JexClientTransportManager::keepaliveSucceeded() {
 void JexClientTransportManager::keepaliveTimedOut() {
   if (JexLogger* l = log()) l->warning("Keepalive timed out, forcing disconnection");
   if (JexClientConnectionManager* connection = m_context ? m_context->getConnectionManager() : nullptr)
-    connection->terminateConnection(JEX_CONN_REASON_KEEPALIVE_TIMED_OUT);
+    connection->terminateConnection(JEX_CONN_REASON_SOCKET_ERROR);
 }
 
 bool JexClientTransportManager::isPaused(uint8_t instance, const JexTransportAddress*) {

@@ -55,7 +55,7 @@ void JexConnectionSettings::setCurrentProfileType(JexCfgAccountKey kind) {
           account->getConnectionProfile(JEX_PROFILE_ROAMING).getMode(true, false) != JEX_CONNECTION_MODE_ON_DEMAND)
         return;
     }
-    m_manager->terminateConnection(JEX_CONN_REASON_ROAMING);
+    m_manager->terminateConnection(JEX_CONN_REASON_PROFILE_CHANGED);
     return;
   }
   m_currentKind = kind;

@@ -144,7 +144,7 @@ void JexDeviceInformation::processNetworkCoverageChanged(bool hasCoverage, unsig
   }
   if (m_connectionManager && m_connectionManager->getState() == JEX_CONN_STATE_CONNECTED) {
     logInfo("Still have TCP connection but detected network link loss, disconnecting TCP connection");
-    m_connectionManager->terminateConnection(JEX_CONN_REASON_NETWORK_LINK_LOST);
+    m_connectionManager->terminateConnection(JEX_CONN_REASON_COVERAGE_LOST);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JexAbstractFile.h"
@@ -53,7 +54,9 @@ class TestDevice : public JexDeviceInformation {
 class RecordingClientObserver : public JexClientObserver {
  public:
   void handleClientNotification(uint32_t id, const JexObject&) override { notifications.push_back(id); }
+  void handleConnectionEvent(uint8_t state, uint8_t reason) override { connectionEvents.push_back({state, reason}); }
   std::vector<uint32_t> notifications;
+  std::vector<std::pair<int, int>> connectionEvents;
 };
 
 class TestContext : public JexClientContext {

@@ -208,7 +208,8 @@ TEST_F(JexClientTransportManagerTest, KeepalivesAndStatus) {
   connection->setState(JEX_CONN_STATE_CONNECTED);
   context.getTaskProcessor()->addLocalAsyncTask(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK, JexObject(), 30000, false);
   context.getTransportManager()->keepaliveSendSucceeded(false);
-  EXPECT_EQ(connection->getLastTerminationReason(), JEX_CONN_REASON_KEEPALIVE_TIMED_OUT);
+  EXPECT_EQ(connection->getLastTerminationReason(), JEX_CONN_REASON_SOCKET_ERROR);
+  context.getTimer()->onTimer();  // the disconnect task
   EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
 
   // A status packet for an account queues its task; a status request is

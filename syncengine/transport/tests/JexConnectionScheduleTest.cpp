@@ -184,7 +184,8 @@ TEST_F(JexConnectionScheduleTest, TheMostConnectedAccountChoosesAndRoaming) {
   EXPECT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
   second->setConnectionProfile(JEX_PROFILE_ROAMING, window(true, 7, 21, 1, 1));
   settings->setCurrentProfileType(JEX_PROFILE_ROAMING);
-  EXPECT_EQ(connection->getLastTerminationReason(), JEX_CONN_REASON_ROAMING);
+  EXPECT_EQ(connection->getLastTerminationReason(), JEX_CONN_REASON_PROFILE_CHANGED);
+  context.getTimer()->onTimer();  // the disconnect task
   EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
   EXPECT_EQ(settings->getCurrentProfileType(), JEX_PROFILE_ROAMING);
   EXPECT_EQ(settings->getPendingProfileType(), 0);

@@ -82,7 +82,8 @@ TEST_F(JexDeviceInformationTest, CoverageAndRegisteredNetwork) {
   EXPECT_EQ(connection->getLastTerminationReason(), 0);
   connection->setState(JEX_CONN_STATE_CONNECTED);
   device.processNetworkCoverageChanged(false, 0);
-  EXPECT_EQ(connection->getLastTerminationReason(), JEX_CONN_REASON_NETWORK_LINK_LOST);
+  EXPECT_EQ(connection->getLastTerminationReason(), JEX_CONN_REASON_COVERAGE_LOST);
+  context.getTimer()->onTimer();  // the disconnect task
   EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
 
   struct Step {
