@@ -93,7 +93,7 @@ void JexClientConnectionManager::updateConnectionState(JexClientConnectionState 
     settings->setRoamingDisconnect(false);
   if (state != m_state) {
     updateReconnectWaitForReason(reason);
-    JexClientTransportManager* transport = m_context->getTransportManager();
+    JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
     if (state == JEX_CONN_STATE_DISCONNECTED) {
       if (transport) transport->keepaliveSendSucceeded(false);
       if (!(reason == JEX_CONN_REASON_NONE && m_state == JEX_CONN_STATE_DISCONNECTING)) m_lastDisconnectReason = reason;
@@ -117,7 +117,8 @@ void JexClientConnectionManager::updateConnectionState(JexClientConnectionState 
     // A waiting profile type applies once the link is down (the settings
     // read the stored state).
     if (state == JEX_CONN_STATE_DISCONNECTED) settings->checkCurrentProfileType();
-    if (JexClientObserver* observer = m_context->getObserver()) observer->handleConnectionEvent(state, reason);
+    if (JexClientObserver* observer = m_context ? m_context->getObserver() : nullptr)
+      observer->handleConnectionEvent(state, reason);
     applyPendingTransition(state);
   }
 }
@@ -146,28 +147,33 @@ bool JexClientConnectionManager::anyAccountInPushWindow() const {
 }
 
 bool JexClientConnectionManager::roamingRestricted() const {
+  if (!m_context) return false;
   JexObject value = m_context->getGlobalSettingValue(kRoamingRestrictionProperty);
   return !value.isNull() && value.getType() == JEX_TYPE_BOOLEAN && JexBoolean(value).getValue();
 }
 
 void JexClientConnectionManager::markAccountsConnected(bool up) {
-  const uint32_t count = m_context->getNumAccounts(false);
+  const uint32_t count = m_context ? m_context->getNumAccounts(false) : 0;
   for (uint32_t i = 0; i < count; ++i)
     if (JexClientAccount* account = m_context->getAccountByIndex(i, false)) account->setAccountConnectionUp(up, false, 0);
 }
 
+JexClientTaskProcessor* JexClientConnectionManager::taskProcessor() const {
+  return m_context ? m_context->getTaskProcessor() : nullptr;
+}
+
 JexClientTask* JexClientConnectionManager::unfinishedTask(uint32_t id) const {
-  JexClientTaskProcessor* tasks = m_context->getTaskProcessor();
+  JexClientTaskProcessor* tasks = taskProcessor();
   JexClientTask* task = (tasks && id != 0) ? tasks->getTask(id) : nullptr;
   return task && !task->isDone() ? task : nullptr;
 }
 
 void JexClientConnectionManager::cancelUnfinishedTask(uint32_t id) {
-  if (JexClientTask* task = unfinishedTask(id)) m_context->getTaskProcessor()->cancelTask(task);
+  if (JexClientTask* task = unfinishedTask(id)) taskProcessor()->cancelTask(task);
 }
 
 uint32_t JexClientConnectionManager::startTask(uint32_t type, uint8_t reason) {
-  JexClientTaskProcessor* tasks = m_context->getTaskProcessor();
+  JexClientTaskProcessor* tasks = taskProcessor();
   if (!tasks) return 0;
   const uint32_t id = tasks->addLocalAsyncTask(type, JexInteger(reason), 0, true);
   return id == kTaskNotAdded ? 0 : id;
@@ -216,13 +222,13 @@ void JexClientConnectionManager::terminateConnection(uint8_t reason) {
   if (l) l->info("terminateConnection, reason: %ld, connection state: %d", (long)reason, m_state);
   m_lastTerminationReason = reason;
   if (reason == JEX_CONN_REASON_COVERAGE_LOST) ++m_coverageLosses;
-  JexClientTaskProcessor* tasks = m_context->getTaskProcessor();
+  JexClientTaskProcessor* tasks = taskProcessor();
   if (m_state == JEX_CONN_STATE_DISCONNECTING || m_state == JEX_CONN_STATE_DISCONNECTED) {
     if (l) l->info("terminateConnection, not attempting disconnection because of connection state: %d", m_state);
     cancelUnfinishedTask(m_connectTaskId);
     if (reason == JEX_CONN_REASON_INVALID_APN && tasks) tasks->cancelAllTasks();
     if (m_state == JEX_CONN_STATE_DISCONNECTED)
-      if (JexClientObserver* observer = m_context->getObserver()) observer->handleConnectionEvent(m_state, reason);
+      if (JexClientObserver* observer = m_context ? m_context->getObserver() : nullptr) observer->handleConnectionEvent(m_state, reason);
     return;
   }
   if (JexClientTask* disconnectTask = unfinishedTask(m_disconnectTaskId)) {
@@ -235,6 +241,12 @@ void JexClientConnectionManager::terminateConnection(uint8_t reason) {
   }
   cancelUnfinishedTask(m_connectTaskId);
   if ((reason == JEX_CONN_REASON_INVALID_APN || reason == JEX_CONN_REASON_LOW_BATTERY) && tasks) tasks->cancelAllTasks();
+  if (!tasks) {
+    // Without the client core's tasks the disconnect runs at once.
+    m_pending = JEX_PENDING_NONE;
+    disconnect(reason);
+    return;
+  }
   m_disconnectTaskId = startTask(JEX_TASK_DISCONNECT, reason);
   if (l) l->info("terminateConnection, starting blocking disconnection task of id: %d", m_disconnectTaskId);
   m_pending = JEX_PENDING_NONE;
@@ -324,7 +336,7 @@ void JexClientConnectionManager::establishNetworkLink() {
   updateConnectionState(JEX_CONN_STATE_LINK_PENDING, JEX_CONN_REASON_NONE);
   // The platform answers with onEstablishNetworkLinkComplete, a failure
   // to start included.
-  m_context->establishNetworkLinkPlat();
+  if (m_context) m_context->establishNetworkLinkPlat();
 }
 
 void JexClientConnectionManager::onEstablishNetworkLinkComplete(JexResult result) {
@@ -348,7 +360,7 @@ void JexClientConnectionManager::onCancelNetworkLinkComplete() {
 }
 
 JexResult JexClientConnectionManager::connect(uint8_t reason) {
-  JexNetManager* net = m_context->getNetManager();
+  JexNetManager* net = m_context ? m_context->getNetManager() : nullptr;
   if (!net) return JEX_E_OUT_OF_MEMORY;
   if (reason == JEX_CONN_REASON_NONE) reason = m_connectionSettings->getTransitionReason();
   updateConnectionState(JEX_CONN_STATE_CONNECTING, reason);
@@ -358,7 +370,7 @@ JexResult JexClientConnectionManager::connect(uint8_t reason) {
 
 JexResult JexClientConnectionManager::disconnect(uint8_t reason) {
   if (!m_dataSocket) {
-    if (m_state == JEX_CONN_STATE_LINK_PENDING) m_context->cancelEstablishNetworkLinkPlat();
+    if (m_state == JEX_CONN_STATE_LINK_PENDING && m_context) m_context->cancelEstablishNetworkLinkPlat();
     else disconnectCleanup(JEX_E_SOCKET_ERROR, reason);
     return JEX_E_SOCKET_ERROR;
   }

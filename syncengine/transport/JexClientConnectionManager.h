@@ -20,6 +20,7 @@
 
 class JexAsyncSocketSynchronizer;
 class JexClientContext;
+class JexClientTaskProcessor;
 
 typedef uint8_t JexClientConnectionState;
 constexpr JexClientConnectionState JEX_CONN_STATE_DISCONNECTED = 1;
@@ -161,6 +162,7 @@ class JexClientConnectionManager {
   int getCoverageLossCount() const { return m_coverageLosses; }
 
  private:
+  JexClientTaskProcessor* taskProcessor() const;
   // The unfinished task of the id, or null.
   JexClientTask* unfinishedTask(uint32_t id) const;
   uint32_t startTask(uint32_t type, uint8_t reason);
