@@ -37,6 +37,7 @@ uint8_t reasonOf(const JexObject& value, uint8_t fallback) {
 JexClientConnectionManager::JexClientConnectionManager(JexClientContext* context, JexDeviceInformation* deviceInformation)
     : m_context(context), m_deviceInformation(deviceInformation), m_state(JEX_CONN_STATE_DISCONNECTED),
       m_dataSocket(nullptr), m_keepAlivePercent(-1), m_lastLinkResult(JEX_S_OK), m_coverageLosses(0) {
+  m_ticks = []() { return static_cast<uint32_t>(JexDateTime::getTicks()); };
   m_connectionSettings.reset(new JexConnectionSettings(this));
   if (m_deviceInformation) m_deviceInformation->initializeDeviceInformation(this, m_connectionSettings.get());
 }
@@ -61,6 +62,7 @@ JexResult JexClientConnectionManager::setConnectionInfo(const char* host, uint16
   JexClientConfig* config = m_context->getConfig();
   if (!config) return JEX_E_INVALID_STATE;
   JexString newHost(host ? host : "", host ? static_cast<int32_t>(std::strlen(host)) : 0, JexStringEncoding::ISO88591);
+  updateReconnectWaitTime(true);
   JexString oldHost = getConnectionHost();
   bool changed = (!oldHost.isEmpty() && !oldHost.equals(newHost)) || getConnectionPort() != port ||
                  (oldHost.isEmpty() && !newHost.isEmpty());
@@ -92,7 +94,7 @@ void JexClientConnectionManager::updateConnectionState(JexClientConnectionState 
   else
     settings->setRoamingDisconnect(false);
   if (state != m_state) {
-    updateReconnectWaitForReason(reason);
+    updateReconnectWaitTimeForConnectionReason(state, reason);
     JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
     if (state == JEX_CONN_STATE_DISCONNECTED) {
       if (transport) transport->keepaliveSendSucceeded(false);
@@ -332,7 +334,7 @@ void JexClientConnectionManager::finishDisconnectTask(JexResult result) {
 }
 
 void JexClientConnectionManager::establishNetworkLink() {
-  m_lastSocketActivity = JexDateTime();
+  m_lastSocketActivityTick = 0;
   updateConnectionState(JEX_CONN_STATE_LINK_PENDING, JEX_CONN_REASON_NONE);
   // The platform answers with onEstablishNetworkLinkComplete, a failure
   // to start included.

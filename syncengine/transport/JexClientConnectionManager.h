@@ -130,21 +130,36 @@ class JexClientConnectionManager {
   // Null until the link was up once.
   const JexDateTime& getLastConnectedTime() const { return m_lastConnected; }
   void setLastConnectedTime(const JexDateTime& time) { m_lastConnected = time; }
-  void updateReconnectWaitTime(bool reset) { ++m_reconnectWaitUpdates; }
-  void updateReconnectWaitForReason(uint8_t reason) { ++m_reconnectWaitUpdates; }
-  // True when roaming and the roaming restriction setting is on.
-  bool profileHasRestrictedConnection() const;
+  // The wait before the next connect: reset to 0, or lengthened within
+  // [p, 2p) of the previous step p, up to an hour.
+  void updateReconnectWaitTime(bool reset);
+  // Resets or lengthens the wait as the new state and its reason ask.
+  void updateReconnectWaitTimeForConnectionReason(JexClientConnectionState state, uint8_t reason);
+  uint32_t getReconnectWait() const { return m_reconnectWait; }
   int getReconnectWaitUpdates() const { return m_reconnectWaitUpdates; }
   int getTransitionSchedules() const { return m_transitionSchedules; }
+  // Keep-alives go out this long before the base period runs out.
+  void setInitKeepaliveSendTime(uint32_t ms);
+  void setKeepaliveLimits(uint32_t minimum, uint32_t maximum, uint32_t increment);
+  // Adapts the keep-alive period to the outcome of the last keep-alive.
+  void updateKeepaliveSendTime(bool succeeded);
+  uint32_t getKeepalivePeriod() const { return m_keepalivePeriod; }
+  uint32_t getLastGoodKeepalivePeriod() const { return m_lastGoodKeepalivePeriod; }
+  uint8_t getKeepaliveAssessmentState() const { return m_keepaliveAssessment; }
+  // The millisecond tick counter the timing reads; the foundation's own by
+  // default, a driven clock in tests.
+  using TickSource = uint32_t (*)();
+  void setTickSource(TickSource source) { m_ticks = source; }
   // Traffic on the link for the account instance (0: the relay itself).
-  void updateSocketActivityTime(uint8_t instance) { ++m_socketActivity; }
+  void updateSocketActivityTime(uint8_t instance);
   int getSocketActivityUpdates() const { return m_socketActivity; }
-  // A keep-alive was answered (or not); the check of socket inactivity is
-  // planned again from the new clocks.
-  void updateKeepaliveSendTime(bool answered) { m_keepaliveAnswered += answered ? 1 : 0; }
+  // The check of socket inactivity is planned again from the new clocks.
   void rescheduleSocketTimeoutCheck() { ++m_socketTimeoutChecks; }
   int getKeepalivesAnswered() const { return m_keepaliveAnswered; }
   int getSocketTimeoutChecks() const { return m_socketTimeoutChecks; }
+
+  // True when roaming and the roaming restriction setting is on.
+  bool profileHasRestrictedConnection() const;
 
   // Plans the next connect or disconnect; without a relay transport the
   // engine stays disconnected and only logs.
@@ -183,7 +198,22 @@ class JexClientConnectionManager {
   JexDateTime m_lastDisconnected;
   uint32_t m_connectTaskId = 0;
   uint32_t m_disconnectTaskId = 0;
-  JexDateTime m_lastSocketActivity;
+  TickSource m_ticks;
+  uint32_t m_reconnectWait = 0;
+  uint32_t m_reconnectStep = 3000;
+  uint32_t m_previousStep = 0;
+  uint32_t m_lastWaitUpdate = 0;
+  uint32_t m_lastSocketActivityTick = 0;
+  uint32_t m_keepalivePeriod = 289000;
+  uint32_t m_keepaliveIncrement = 120000;
+  uint32_t m_keepaliveMinimum = 60000;
+  uint32_t m_keepaliveMaximum = 900000;
+  uint32_t m_keepaliveBase = 300000;
+  uint32_t m_lastGoodKeepalivePeriod = 289000;
+  uint8_t m_keepaliveAssessment = 0;
+  uint32_t m_reassessmentStart = 0;
+  uint16_t m_reassessmentCountdown = 0;
+  bool m_keepaliveFailureSeen = false;
   std::unique_ptr<JexDeviceInformation> m_deviceInformation;
   std::unique_ptr<JexConnectionSettings> m_connectionSettings;
   JexAsyncSocketSynchronizer* m_synchronizer = nullptr;
