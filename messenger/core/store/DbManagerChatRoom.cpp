@@ -25,12 +25,6 @@ ChatSessionBean NewRoom(char chatType, int buddyNO, const String& participants) 
                            String("en"), String(""), 'N', String(""), 0, 'N', 'N', String(""), 0);
 }
 
-String FormatLong(long long v) {
-    String s;
-    s.Append(v);
-    return s;
-}
-
 }  // namespace
 
 int DbManager::InsertSession(ChatSessionBean& row) {

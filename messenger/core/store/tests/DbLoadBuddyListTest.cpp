@@ -12,7 +12,7 @@ using Qel::Base::String;
 
 namespace {
 
-constexpr int kNotAssigned = 1, kFamily = 2, kFriends = 3;
+constexpr int kFamily = 2, kFriends = 3;  // group 1 is the not-assigned group
 
 // Friends with Latin and Hangul names, a birthday today, favourites, grades,
 // groups (one empty, one membership of a group that no longer exists) and a
