@@ -1,83 +1,17 @@
 #include "CatalogueEmulator.h"
 
-#include <curl/curl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 namespace sonaratest {
 
-namespace {
-
-int JsonInt(const std::string& json, const std::string& key) {
-    size_t at = json.find("\"" + key + "\": ");
-    return at == std::string::npos ? 0 : std::atoi(json.c_str() + at + key.size() + 4);
-}
-
-std::string JsonText(const std::string& json, const std::string& key) {
-    size_t at = json.find("\"" + key + "\": \"");
-    if (at == std::string::npos) return "";
-    at += key.size() + 5;
-    return json.substr(at, json.find('"', at) - at);
-}
-
-size_t Collect(char* data, size_t size, size_t count, void* out) {
-    static_cast<std::string*>(out)->append(data, size * count);
-    return size * count;
-}
-
-}  // namespace
-
-CatalogueEmulator::CatalogueEmulator(const std::string& tlsDir) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        close(in[1]);
-        close(out[0]);
-        execl("/usr/bin/python3", "python3", SONARA_CATALOGUE_EMULATOR, "--fixtures", SONARA_FIXTURES "/catalogue",
-              "--tls-dir", tlsDir.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    stdinFd_ = in[1];
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    close(out[0]);
-    httpPort_ = JsonInt(line, "http");
-    httpsPort_ = JsonInt(line, "https");
-    ca_ = JsonText(line, "ca");
-}
-
-CatalogueEmulator::~CatalogueEmulator() {
-    if (stdinFd_ >= 0) close(stdinFd_);
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+CatalogueEmulator::CatalogueEmulator(const std::string& tlsDir)
+    : peer_({SONARA_CATALOGUE_EMULATOR, "--fixtures", SONARA_FIXTURES "/catalogue", "--tls-dir", tlsDir})
+{
+    httpPort_ = peer_.IntField("http");
+    httpsPort_ = peer_.IntField("https");
+    ca_ = peer_.TextField("ca");
 }
 
 HttpReply CatalogueEmulator::Fetch(const std::string& url, const std::string* body) const {
-    HttpReply reply;
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca_.c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 30L);
-    if (body) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
-    }
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    curl_easy_cleanup(curl);
-    return reply;
+    return qeltest::FetchUrl(url, body, ca_);
 }
 
 std::string CatalogueEmulator::Requests() const {

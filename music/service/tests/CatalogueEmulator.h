@@ -3,21 +3,17 @@
 // libcurl (an HTTP client apart from the code under test).
 
 #include <string>
-#include <sys/types.h>
+
+#include "qeltest/PythonPeerProcess.h"
 
 namespace sonaratest {
 
-struct HttpReply {
-    long status = 0;
-    std::string body;
-    std::string headers;
-};
+using HttpReply = qeltest::HttpReply;
 
 class CatalogueEmulator {
 public:
     // Fixtures from the music catalogue fixture folder; TLS files in tlsDir.
     explicit CatalogueEmulator(const std::string& tlsDir);
-    ~CatalogueEmulator();
     bool Started() const { return httpPort_ > 0 && httpsPort_ > 0; }
 
     std::string HttpHost() const { return "127.0.0.1:" + std::to_string(httpPort_); }
@@ -33,8 +29,7 @@ public:
     void Behave(const std::string& json) const;
 
 private:
-    pid_t pid_ = -1;
-    int stdinFd_ = -1;
+    qeltest::PythonPeerProcess peer_;
     int httpPort_ = 0;
     int httpsPort_ = 0;
     std::string ca_;

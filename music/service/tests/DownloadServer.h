@@ -2,14 +2,14 @@
 // Starts the download server peer for one test, serving the files of a folder.
 
 #include <string>
-#include <sys/types.h>
+
+#include "qeltest/PythonPeerProcess.h"
 
 namespace sonaratest {
 
 class DownloadServer {
 public:
     explicit DownloadServer(const std::string& filesDir);
-    ~DownloadServer();
     bool Started() const { return port_ > 0; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     void Behave(const std::string& json) const;
@@ -17,8 +17,7 @@ public:
     std::string Requests() const;
 
 private:
-    pid_t pid_ = -1;
-    int stdinFd_ = -1;
+    qeltest::PythonPeerProcess peer_;
     int port_ = 0;
 };
 

@@ -4,14 +4,14 @@
 // under test).
 
 #include <string>
-#include <sys/types.h>
+
+#include "qeltest/PythonPeerProcess.h"
 
 namespace parlotest {
 
 class MessengerApiEmulator {
 public:
     explicit MessengerApiEmulator(const std::string& tlsDir, const std::string& sessionKey = "", bool badCert = false);
-    ~MessengerApiEmulator();
     bool Started() const { return httpPort_ > 0 && httpsPort_ > 0; }
     std::string HttpBase() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
     std::string HttpsBase() const { return "https://127.0.0.1:" + std::to_string(httpsPort_); }
@@ -22,8 +22,7 @@ public:
 
 private:
     std::string Fetch(const std::string& url, const std::string* body) const;
-    pid_t pid_ = -1;
-    int stdinFd_ = -1;
+    qeltest::PythonPeerProcess peer_;
     int httpPort_ = 0;
     int httpsPort_ = 0;
     std::string ca_;
