@@ -154,9 +154,9 @@ struct Link {
                                                JexTransportProfile::getAllCodecs(), key, JexBlob(), JexBlob()));
   }
   std::string keyHex() const { return hex(key.getData(), 16); }
-  std::vector<std::vector<uint8_t>> encode(const std::vector<std::string>& specs) {
+  std::vector<std::vector<uint8_t>> encode(const std::vector<std::string>& packetTexts) {
     std::vector<std::vector<uint8_t>> out;
-    for (const std::string& h : runOracle("encode", keyHex(), specs)) out.push_back(unhex(h));
+    for (const std::string& h : runOracle("encode", keyHex(), packetTexts)) out.push_back(unhex(h));
     return out;
   }
   // Every packet written so far, as the emulator reads them, one a line.

@@ -174,7 +174,7 @@ EngineRead engineRead(const std::vector<uint8_t>& bytes, const JexBlob& key, Jex
   return r;
 }
 
-std::string emulatorSpec(const DataCase& c) {
+std::string emulatorPacketText(const DataCase& c) {
   std::string codecs, object = hex(c.object);
   for (uint16_t id : c.codecs) codecs += (codecs.empty() ? "" : ",") + std::to_string(id);
   char text[512];
@@ -214,9 +214,9 @@ TEST(JexTransportWire, DataPacketsTheEmulatorWritesReadByTheEngine) {
   JexSecurityUtils security;
   const JexBlob key = randomKey();
   std::vector<DataCase> cases = dataCases();
-  std::vector<std::string> specs;
-  for (const DataCase& c : cases) specs.push_back(emulatorSpec(c));
-  std::vector<std::string> packets = runOracle("encode", keyHex(key), specs);
+  std::vector<std::string> packetTexts;
+  for (const DataCase& c : cases) packetTexts.push_back(emulatorPacketText(c));
+  std::vector<std::string> packets = runOracle("encode", keyHex(key), packetTexts);
   ASSERT_EQ(packets.size(), cases.size());
   for (size_t i = 0; i < cases.size(); ++i) {
     const DataCase& c = cases[i];
