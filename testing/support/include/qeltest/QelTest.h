@@ -92,8 +92,10 @@ void RunLoopFor(std::chrono::milliseconds duration);
 // Runs a shell command (an outside checker such as python3) and returns
 // what it printed, without the trailing line breaks.
 std::string RunShell(const std::string& command);
+// The default wait is generous so that a loaded sanitizer build does not
+// fail a test that only waits; a passing test returns as soon as done holds.
 bool RunLoopUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
 class ManualClock {
 public:
