@@ -3,7 +3,7 @@
 #include <string>
 
 #include "data/DataManager.h"
-#include "resource/MusicPlayer.h"
+#include "resource/Mp3BitmapIdTarget.h"
 #include "resource/ResManager.h"
 #include "util/Log.h"
 
@@ -12,7 +12,7 @@ using Qel::Base::String;
 
 #define LOG(type, ...) SONARA_LOG(type, "ImageRequest", __VA_ARGS__)
 
-MusicPlayer* MusicPlayer::ms_this = nullptr;
+Mp3BitmapIdTarget* Mp3BitmapIdTarget::ms_pTarget = nullptr;
 
 ImageRequest::ImageRequest(const RequestData& data, BaseRequestManager* manager)
     : BaseRequest(data, manager, false, false) {
@@ -106,5 +106,6 @@ void ImageRequest::SetNetBitmapID() {
     if (t >= 1 && t <= 3 && d) d->SetAlbumBitmapID(data_.imageType, data_.key1, id);
     if (t >= 4 && t <= 6 && d) d->SetTrackBitmapID(data_.imageType, data_.key1, id);
     if (t >= 7 && t <= 9 && d) d->SetArtistBitmapID(data_.imageType, data_.key1, id);
-    if (t >= 10 && t <= 12 && MusicPlayer::ms_this) MusicPlayer::ms_this->SetMp3BitmapID(data_.imageType, data_.key1, id);
+    if (t >= 10 && t <= 12 && Mp3BitmapIdTarget::ms_pTarget)
+        Mp3BitmapIdTarget::ms_pTarget->SetMp3BitmapID(data_.imageType, data_.key1, id);
 }

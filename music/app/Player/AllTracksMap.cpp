@@ -1,0 +1,226 @@
+#include "Player/AllTracksMap.h"
+
+using Qel::Base::String;
+
+namespace {
+
+String Lower(const String& text) {
+    String out;
+    text.ToLower(out);
+    return out;
+}
+
+String KeyOf(const String& title) {
+    if (title.IsEmpty()) return String();
+    String key(title[0]);
+    key.ToUpperCase();
+    return key;
+}
+
+}  // namespace
+
+AllTracksMap::Entry AllTracksMap::NewEntry(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex) {
+    auto entry = std::make_unique<IndexedMp3Info>();
+    entry->m_strTitle = title;
+    entry->m_strTrackId = trackId;
+    entry->m_strPath = path;
+    entry->m_nMyAlbumIndex = myAlbumIndex;
+    entry->m_nTrackIndex = trackIndex;
+    return entry;
+}
+
+bool AllTracksMap::Matches(const IndexedMp3Info& entry, Text trackId, Text path) {
+    if (!trackId.IsEmpty() && entry.m_strTrackId == trackId) return true;
+    return !path.IsEmpty() && entry.m_strPath == path;
+}
+
+bool AllTracksMap::ContainsKey(Text key, int& index) const {
+    index = 0;
+    for (int i = 0; i < GetGroupCount(); ++i) {
+        int c = m_groupNames[i].CompareTo(key);
+        if (c == 0) {
+            index = i;
+            return true;
+        }
+        if (c < 0) index = i + 1;
+    }
+    return false;
+}
+
+bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex,
+                              int& flatIndex) {
+    flatIndex = -1;
+    String key = KeyOf(title);
+    if (key.IsEmpty()) return false;
+    int group = 0;
+    if (!ContainsKey(key, group)) {
+        std::vector<Entry> entries;
+        entries.push_back(NewEntry(title, trackId, path, myAlbumIndex, trackIndex));
+        m_groupNames.insert(m_groupNames.begin() + group, key);
+        m_groups.insert(m_groups.begin() + group, std::move(entries));
+        flatIndex = GetIndex(group, 0);
+        return true;
+    }
+    std::vector<Entry>& entries = m_groups[group];
+    String lowered = Lower(title);
+    int position = 0;
+    for (int i = 0; i < static_cast<int>(entries.size()); ++i) {
+        const IndexedMp3Info& e = *entries[i];
+        if (!trackId.IsEmpty() && e.m_strTrackId == trackId) {
+            m_sameMp3List.push_back(NewEntry(title, trackId, String(), myAlbumIndex, trackIndex));
+            return true;
+        }
+        if (!path.IsEmpty() && e.m_strPath == path) {
+            m_sameMp3List.push_back(NewEntry(title, String(), path, myAlbumIndex, trackIndex));
+            return true;
+        }
+        if (Lower(e.m_strTitle).CompareTo(lowered) <= 0) position = i + 1;
+    }
+    entries.insert(entries.begin() + position, NewEntry(title, trackId, path, myAlbumIndex, trackIndex));
+    flatIndex = GetIndex(group, position);
+    return true;
+}
+
+bool AllTracksMap::DeleteMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex,
+                                 int& flatIndex) {
+    flatIndex = -1;
+    if (title.IsEmpty()) return false;
+    int group = -1;
+    int index = -1;
+    IndexedMp3Info* entry = FindAndDecreaseTrackIndex(trackId, path, myAlbumIndex, trackIndex, group, index);
+    if (!entry) return false;
+    // The removed position is itself a duplicate: only that duplicate goes,
+    // the group entry keeps naming its own (remaining) copy.
+    if (entry->m_nMyAlbumIndex != myAlbumIndex || entry->m_nTrackIndex != trackIndex) {
+        for (auto it = m_sameMp3List.begin(); it != m_sameMp3List.end(); ++it) {
+            if (Matches(**it, trackId, path) && (*it)->m_nMyAlbumIndex == myAlbumIndex &&
+                (*it)->m_nTrackIndex == trackIndex) {
+                m_sameMp3List.erase(it);
+                return true;
+            }
+        }
+    }
+    int sameAlbum = -1;
+    int sameTrack = -1;
+    if (FindFirstSameMp3Info(trackId, path, sameAlbum, sameTrack)) {
+        entry->m_nMyAlbumIndex = sameAlbum;
+        entry->m_nTrackIndex = sameTrack;
+        DeleteFirstSameMp3Info(trackId, path);
+        return true;
+    }
+    flatIndex = GetIndex(group, index);
+    DeleteMp3Info(group, index);
+    return true;
+}
+
+bool AllTracksMap::DeleteMp3Info(int group, int index) {
+    if (group < 0 || group >= GetGroupCount()) return false;
+    std::vector<Entry>& entries = m_groups[group];
+    if (index >= 0 && index < static_cast<int>(entries.size())) entries.erase(entries.begin() + index);
+    if (entries.empty()) {
+        m_groups.erase(m_groups.begin() + group);
+        m_groupNames.erase(m_groupNames.begin() + group);
+    }
+    return true;
+}
+
+String AllTracksMap::GetGroupName(int group) const {
+    if (group < 0 || group >= GetGroupCount()) return String();
+    return m_groupNames[group];
+}
+
+int AllTracksMap::GetCount() const {
+    int count = 0;
+    for (const auto& entries : m_groups) count += static_cast<int>(entries.size());
+    return count;
+}
+
+int AllTracksMap::GetCount(int group) const {
+    if (group < 0 || group >= GetGroupCount()) return 0;
+    return static_cast<int>(m_groups[group].size());
+}
+
+int AllTracksMap::GetIndex(int group, int index) const {
+    int flat = index;
+    for (int g = 0; g < group && g < GetGroupCount(); ++g) flat += static_cast<int>(m_groups[g].size());
+    return flat;
+}
+
+IndexedMp3Info* AllTracksMap::GetAt(int group, int index) const {
+    if (group < 0 || group >= GetGroupCount()) return nullptr;
+    const std::vector<Entry>& entries = m_groups[group];
+    if (index < 0 || index >= static_cast<int>(entries.size())) return nullptr;
+    return entries[index].get();
+}
+
+IndexedMp3Info* AllTracksMap::GetAt(int flatIndex) const {
+    if (flatIndex < 0) return nullptr;
+    for (const auto& entries : m_groups) {
+        if (flatIndex < static_cast<int>(entries.size())) return entries[flatIndex].get();
+        flatIndex -= static_cast<int>(entries.size());
+    }
+    return nullptr;
+}
+
+void AllTracksMap::DecreaseMyAlbumIndex(int myAlbumIndex) {
+    for (auto& entries : m_groups)
+        for (auto& e : entries)
+            if (e->m_nMyAlbumIndex > myAlbumIndex) --e->m_nMyAlbumIndex;
+    for (auto& e : m_sameMp3List)
+        if (e->m_nMyAlbumIndex > myAlbumIndex) --e->m_nMyAlbumIndex;
+}
+
+IndexedMp3Info* AllTracksMap::FindAndDecreaseTrackIndex(Text trackId, Text path, int myAlbumIndex, int trackIndex,
+                                                        int& group, int& index) {
+    IndexedMp3Info* found = nullptr;
+    auto lower = [&](IndexedMp3Info& e) {
+        if (e.m_nMyAlbumIndex == myAlbumIndex && e.m_nTrackIndex > trackIndex) --e.m_nTrackIndex;
+    };
+    for (int g = 0; g < GetGroupCount(); ++g) {
+        for (int i = 0; i < static_cast<int>(m_groups[g].size()); ++i) {
+            IndexedMp3Info& e = *m_groups[g][i];
+            if (Matches(e, trackId, path)) {
+                found = &e;
+                group = g;
+                index = i;
+            }
+            lower(e);
+        }
+    }
+    for (auto& e : m_sameMp3List) lower(*e);
+    return found;
+}
+
+bool AllTracksMap::FindFirstSameMp3Info(Text trackId, Text path, int& myAlbumIndex, int& trackIndex) const {
+    for (const auto& e : m_sameMp3List) {
+        if (Matches(*e, trackId, path)) {
+            myAlbumIndex = e->m_nMyAlbumIndex;
+            trackIndex = e->m_nTrackIndex;
+            return true;
+        }
+    }
+    myAlbumIndex = -1;
+    trackIndex = -1;
+    return false;
+}
+
+bool AllTracksMap::DeleteFirstSameMp3Info(Text trackId, Text path) {
+    for (auto it = m_sameMp3List.begin(); it != m_sameMp3List.end(); ++it) {
+        if (Matches(**it, trackId, path)) {
+            m_sameMp3List.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+const IndexedMp3Info* AllTracksMap::GetSameAt(int index) const {
+    if (index < 0 || index >= GetSameCount()) return nullptr;
+    return m_sameMp3List[index].get();
+}
+
+void AllTracksMap::RemoveAll() {
+    m_groupNames.clear();
+    m_groups.clear();
+    m_sameMp3List.clear();
+}

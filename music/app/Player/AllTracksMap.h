@@ -1,0 +1,54 @@
+#pragma once
+// The alphabetical index over the entries of all user play lists: groups
+// keyed by the upper-cased first character of the title, keys in ascending
+// code-point order, entries of a group in ascending order of their
+// lower-cased titles (an equal title goes after). A track (same track id)
+// or file (same path) is listed once; its further play-list entries are
+// kept as duplicates. The flat index of an entry counts the entries of all
+// groups before its own. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "Player/Mp3Records.h"
+
+class AllTracksMap : public Qel::Base::Object {
+public:
+    using Text = const Qel::Base::String&;
+
+    // Adds an entry; flatIndex is -1 unless it went into a group. False for an empty title.
+    bool AddMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex, int& flatIndex);
+    // Removes the entry of a play-list position and lowers the track indices
+    // behind it; flatIndex names a removed group entry, else -1.
+    bool DeleteMp3Info(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex, int& flatIndex);
+    bool DeleteMp3Info(int group, int index);
+    bool ContainsKey(Text key, int& index) const;
+
+    int GetGroupCount() const { return static_cast<int>(m_groupNames.size()); }
+    Qel::Base::String GetGroupName(int group) const;
+    int GetCount() const;
+    int GetCount(int group) const;
+    int GetIndex(int group, int index) const;
+    IndexedMp3Info* GetAt(int group, int index) const;
+    IndexedMp3Info* GetAt(int flatIndex) const;
+
+    void DecreaseMyAlbumIndex(int myAlbumIndex);
+    IndexedMp3Info* FindAndDecreaseTrackIndex(Text trackId, Text path, int myAlbumIndex, int trackIndex, int& group,
+                                              int& index);
+    bool FindFirstSameMp3Info(Text trackId, Text path, int& myAlbumIndex, int& trackIndex) const;
+    bool DeleteFirstSameMp3Info(Text trackId, Text path);
+    void RemoveAll();
+
+    // The duplicates, for tests and the screens' counts.
+    int GetSameCount() const { return static_cast<int>(m_sameMp3List.size()); }
+    const IndexedMp3Info* GetSameAt(int index) const;
+
+private:
+    using Entry = std::unique_ptr<IndexedMp3Info>;
+    static Entry NewEntry(Text title, Text trackId, Text path, int myAlbumIndex, int trackIndex);
+    static bool Matches(const IndexedMp3Info& entry, Text trackId, Text path);
+
+    std::vector<Qel::Base::String> m_groupNames;
+    std::vector<std::vector<Entry>> m_groups;
+    std::vector<Entry> m_sameMp3List;
+};

@@ -1,0 +1,439 @@
+// The play-list file "/Home/playlist.xml" and the paged device and
+// downloaded lists.
+
+#include <tinyxml.h>
+
+#include "Player/LocalTrackReader.h"
+#include "Player/MusicPlayer.h"
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Base/Float.h"
+#include "Qel/Base/Integer.h"
+#include "Qel/Content/AudioMetadata.h"
+#include "Qel/Content/ContentInfo.h"
+#include "Qel/Content/ContentManagerUtil.h"
+#include "Qel/Content/ContentSearch.h"
+#include "Qel/Io/File.h"
+#include "Qel/Io/FileAttributes.h"
+#include "download/DBManager.h"
+#include "resource/ResManager.h"
+#include "util/Log.h"
+#include "util/StringTable.h"
+#include "util/UtilFile.h"
+#include "util/UtilXml.h"
+
+using Qel::Base::String;
+using Qel::Base::Collection::IList;
+
+#define LOG(type, ...) SONARA_LOG(type, "MusicPlayer", __VA_ARGS__)
+
+namespace {
+
+const String kRecentName(u"Recent playing list");
+
+// Free text goes into CDATA; a "]]>" inside is split over two sections.
+String Cdata(const String& text) {
+    String body = text;
+    body.Replace(String(u"]]>"), String(u"]]]]><![CDATA[>"));
+    return String(u"<![CDATA[") + body + String(u"]]>");
+}
+
+// Ids, URLs and price texts come from outside too: markup characters are escaped.
+String Plain(const String& text) {
+    String out = text;
+    out.Replace(String(u"&"), String(u"&amp;"));
+    out.Replace(String(u"<"), String(u"&lt;"));
+    out.Replace(String(u">"), String(u"&gt;"));
+    return out;
+}
+
+bool AppendEntry(String& out, const MP3Info& e) {
+    String price;
+    price.Append(e.m_fPrice);
+    String type;
+    type.Append(static_cast<int>(e.m_eType));
+    const std::pair<const char16_t*, String> fields[] = {
+        {u"Type", type},
+        {u"PathOrUrl", Cdata(e.m_strPathOrUrl)},
+        {u"Name", Cdata(e.m_strTitle)},
+        {u"Artist", Cdata(e.m_strArtist)},
+        {u"Album", Cdata(e.m_strAlbum)},
+        {u"TrackID", Plain(e.m_strTrackId)},
+        {u"AlbumID", Plain(e.m_strAlbumId)},
+        {u"Image", Plain(e.m_strImageUrl)},
+        {u"MiddleImage", Plain(e.m_strMiddleImageUrl)},
+        {u"LargeImage", Plain(e.m_strLargeImageUrl)},
+        {u"PriceUnit", Plain(e.m_strPriceUnit)},
+        {u"FormattedPrice", Plain(e.m_strFormattedPrice)},
+        {u"Price", price},
+    };
+    if (!Util::AppendOpenTag(out, 2, String(u"Mp3Info"))) return false;
+    for (const auto& f : fields)
+        if (!Util::AppendTagData(out, 3, String(f.first), f.second)) return false;
+    return Util::AppendCloseTag(out, 2, String(u"Mp3Info"));
+}
+
+// The text of an element, all its text and CDATA parts together.
+String ElementText(const TiXmlElement* element) {
+    std::string text;
+    for (const TiXmlNode* n = element->FirstChild(); n; n = n->NextSibling())
+        if (const TiXmlText* t = n->ToText()) text += t->Value();
+    return String::FromUtf8(text);
+}
+
+long DurationOf(const String& path) {
+    Qel::Content::AudioMetadata* meta = Qel::Content::ContentManagerUtil::GetAudioMetaN(path);
+    if (!meta) return -1;
+    long duration = meta->GetDuration();
+    delete meta;
+    return duration;
+}
+
+// Reads one Mp3Info element; catalogue fields only for a streamed entry.
+MP3Info* ReadEntry(const TiXmlElement* mp3, bool recent) {
+    auto* entry = new MP3Info();
+    const TiXmlElement* catalogue[8] = {};
+    const char* const catalogueNames[8] = {"TrackID", "AlbumID",  "Image",          "MiddleImage",
+                                           "LargeImage", "PriceUnit", "FormattedPrice", "Price"};
+    for (const TiXmlElement* c = mp3->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        std::string name = c->ValueStr();
+        if (name == "Type") {
+            int type = 0;
+            Qel::Base::Integer::Parse(ElementText(c), type);
+            entry->m_eType = static_cast<Mp3Type>(type & 0xFF);
+        } else if (name == "PathOrUrl") {
+            entry->m_strPathOrUrl = ElementText(c);
+        } else if (name == "Name") {
+            entry->m_strTitle = ElementText(c);
+        } else if (name == "Artist") {
+            entry->m_strArtist = ElementText(c);
+        } else if (name == "Album") {
+            entry->m_strAlbum = ElementText(c);
+        } else {
+            for (int i = 0; i < 8; ++i)
+                if (name == catalogueNames[i]) catalogue[i] = c;
+        }
+    }
+    if (entry->m_eType == E_MP3_TYPE_STREAMING) {
+        String* targets[7] = {&entry->m_strTrackId,        &entry->m_strAlbumId,        &entry->m_strImageUrl,
+                              &entry->m_strMiddleImageUrl, &entry->m_strLargeImageUrl, &entry->m_strPriceUnit,
+                              &entry->m_strFormattedPrice};
+        for (int i = 0; i < 7; ++i)
+            if (catalogue[i]) *targets[i] = ElementText(catalogue[i]);
+        if (catalogue[7]) Qel::Base::Float::Parse(ElementText(catalogue[7]), entry->m_fPrice);
+    } else if (recent && entry->m_eType == E_MP3_TYPE_LOCAL) {
+        long duration = DurationOf(entry->m_strPathOrUrl);
+        if (duration > 0) entry->m_nDuration = static_cast<int>(duration);
+    } else if (recent) {
+        entry->m_strImageId = String(u"RES_COMMON_IMAGE_NO_IMAGE");
+        entry->m_nDuration = 30000;
+    }
+    return entry;
+}
+
+// A file that cannot be read is moved aside, so a later save cannot lose it.
+void KeepAside(const String& path) {
+    String aside = path + String(u".bad");
+    Qel::Io::File::Remove(aside);
+    Qel::Io::File::Move(path, aside);
+}
+
+}  // namespace
+
+bool MusicPlayer::SavePlaylist() {
+    m_recentPlaylist.m_strName = kRecentName;
+    String text;
+    bool ok = Util::AppendOpenTag(text, 0, String(u"Playlists")) &&
+              Util::AppendOpenTag(text, 1, String(u"RecentPlaylist")) &&
+              Util::AppendTagData(text, 2, String(u"Name"), kRecentName);
+    for (int i = 0; ok && i < m_recentPlaylist.GetCount(); ++i) ok = AppendEntry(text, *m_recentPlaylist.GetAt(i));
+    ok = ok && Util::AppendCloseTag(text, 1, String(u"RecentPlaylist"));
+    for (const auto& list : m_myAlbumList) {
+        ok = ok && Util::AppendOpenTag(text, 1, String(u"Playlist")) &&
+             Util::AppendTagData(text, 2, String(u"Name"), Cdata(list->m_strName));
+        for (int i = 0; ok && i < list->GetCount(); ++i) ok = AppendEntry(text, *list->GetAt(i));
+        ok = ok && Util::AppendCloseTag(text, 1, String(u"Playlist"));
+    }
+    ok = ok && Util::AppendCloseTag(text, 0, String(u"Playlists"));
+    if (!ok) {
+        LOG(LOG_TYPE_ERROR, "Can't create file!!!");
+        return false;
+    }
+    // Written beside the file and then put in its place: a kill or a full
+    // disk at any moment leaves the old file or the new one, never a part.
+    if (Util::ReplaceFile(PlaylistFilePath(), text.ToUtf8()) != E_SUCCESS) {
+        LOG(LOG_TYPE_ERROR, "Failed to write playlist.xml");
+        return false;
+    }
+    return true;
+}
+
+bool MusicPlayer::LoadPlaylist() {
+    const String& path = PlaylistFilePath();
+    if (!Qel::Io::File::IsFileExist(path)) {
+        SavePlaylist();
+        return true;
+    }
+    Qel::Io::FileAttributes attributes;
+    std::string content;
+    if (Qel::Io::File::GetAttributes(path, attributes) != E_SUCCESS || attributes.GetFileSize() <= 0 ||
+        attributes.GetFileSize() > kMaxPlaylistFileSize || !Util::ReadWholeFile(path, content)) {
+        LOG(LOG_TYPE_ERROR, "LoadPlaylist failed : return false");
+        KeepAside(path);
+        return false;
+    }
+    if (!LoadPlaylistText(content)) {
+        LOG(LOG_TYPE_ERROR, "LoadPlaylist failed.");
+        KeepAside(path);
+        return false;
+    }
+    if (!UpdateAllTracksMap()) {
+        LOG(LOG_TYPE_ERROR, "LoadPlaylist failed : UpdateAllTracksMap()");
+        return false;
+    }
+    return true;
+}
+
+bool MusicPlayer::LoadPlaylistText(const std::string& text) {
+    TiXmlDocument document;
+    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* root = document.RootElement();
+    if (!root || root->ValueStr() != "Playlists") return false;
+    if (const TiXmlElement* recent = root->FirstChildElement("RecentPlaylist")) {
+        if (const TiXmlElement* name = recent->FirstChildElement("Name")) m_recentPlaylist.m_strName = ElementText(name);
+        for (const TiXmlElement* e = recent->FirstChildElement("Mp3Info"); e; e = e->NextSiblingElement("Mp3Info"))
+            m_recentPlaylist.m_mp3List.Add(ReadEntry(e, true));
+    }
+    for (const TiXmlElement* p = root->FirstChildElement("Playlist"); p; p = p->NextSiblingElement("Playlist")) {
+        auto list = std::make_unique<Playlist>();
+        if (const TiXmlElement* name = p->FirstChildElement("Name")) list->m_strName = ElementText(name);
+        for (const TiXmlElement* e = p->FirstChildElement("Mp3Info"); e; e = e->NextSiblingElement("Mp3Info"))
+            list->m_mp3List.Add(ReadEntry(e, false));
+        m_myAlbumList.push_back(std::move(list));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- local entries
+
+MP3Info* MusicPlayer::CreateLocalMp3InfoFromPath(String path) {
+    auto* entry = new MP3Info();
+    if (LocalTrackReader::Read(path, *entry) && ResManager::ms_this) {
+        entry->m_strImageId = ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(10), path);
+        entry->m_strMiddleImageId = ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(11), path);
+        entry->m_strLargeImageId = ResManager::ms_this->LoadLocalBitmap(static_cast<ImageType>(12), path);
+    }
+    return entry;
+}
+
+namespace {
+
+struct SearchPage {
+    IList* results = nullptr;
+    int pages = 0;
+    int total = 0;
+    result error = E_SUCCESS;
+    ~SearchPage() {
+        if (results) {
+            results->RemoveAll(true);
+            delete results;
+        }
+    }
+    bool Run(int page, int perPage, const String& column) {
+        Qel::Content::ContentSearch search;
+        error = search.Construct(Qel::Content::CONTENT_TYPE_AUDIO);
+        if (error != E_SUCCESS) return false;
+        results = search.SearchN(page, perPage, pages, total, String(), column, Qel::Content::SORT_ORDER_ASCENDING);
+        error = GetLastResult();
+        return results != nullptr;
+    }
+    String PathAt(int index) const {
+        if (!results || index < 0 || index >= results->GetCount()) return String();
+        auto* found = static_cast<const Qel::Content::ContentSearchResult*>(results->GetAt(index));
+        return found && found->GetContentInfo() ? found->GetContentInfo()->GetContentPath() : String();
+    }
+};
+
+void DeleteOwned(IList& list) { list.RemoveAll(true); }
+
+}  // namespace
+
+bool MusicPlayer::AddLocalMp3Info(int page, const String& sortColumn, int pageSize) {
+    if (!sortColumn.IsEmpty()) m_strLocalSortColumn = sortColumn;
+    int target = page == 1 ? 1 : m_nLocalPage + 1;
+    SearchPage found;
+    if (!found.Run(target, pageSize, m_strLocalSortColumn)) {
+        LOG(LOG_TYPE_ERROR, "Failed to get total device mp3 count (%s)", GetErrorMessage(found.error));
+        return false;
+    }
+    for (int i = 0; i < found.results->GetCount(); ++i) {
+        MP3Info* entry = CreateLocalMp3InfoFromPath(found.PathAt(i));
+        if (m_localPlaylist.m_mp3List.Add(entry) != E_SUCCESS) {
+            delete entry;
+            LOG(LOG_TYPE_ERROR, "Failed to add mp3 info");
+            return false;
+        }
+    }
+    m_nLocalPage = target;
+    m_nLocalPageCount = found.pages;
+    m_nLocalCount = found.total;
+    m_nLocalPageSize = pageSize;
+    return true;
+}
+
+void MusicPlayer::RemoveAllLocalPlaylist() {
+    DeleteOwned(m_localPlaylist.m_mp3List);
+    m_nLocalPage = 1;
+}
+
+bool MusicPlayer::LoadLocalMp3Info(const String& sortColumn, int pageSize) {
+    bool active = m_eState == E_PLAYER_STATE_PLAYING || m_eState == E_PLAYER_STATE_PAUSED;
+    if (active && !GetNowMP3Info()) return false;
+    if (!sortColumn.IsEmpty()) m_strLocalSortColumn = sortColumn;
+    bool find = active && m_eType == E_PLAYER_TYPE_BASIC && m_ePlaylistType == E_PLAYLIST_LOCAL;
+    String current = find ? m_nowMp3Info.m_strPathOrUrl : String();
+    RemoveAllLocalPlaylist();
+    SearchPage first;
+    if (!first.Run(1, pageSize, m_strLocalSortColumn)) {
+        LOG(LOG_TYPE_ERROR, "Failed to get total device mp3 count (%s)", GetErrorMessage(first.error));
+        return false;
+    }
+    SearchPage all;
+    if (first.total > 0 && !all.Run(1, first.total, m_strLocalSortColumn)) {
+        LOG(LOG_TYPE_ERROR, "Failed to search contents sorted by %ls (%s)", m_strLocalSortColumn.GetPointer(),
+            GetErrorMessage(all.error));
+        return false;
+    }
+    int count = all.results ? all.results->GetCount() : 0;
+    int found = -1;
+    for (int i = 0; i < count; ++i) {
+        String path = all.PathAt(i);
+        if (find && found < 0 && path == current) found = i;
+        if (i >= pageSize) continue;
+        MP3Info* entry = CreateLocalMp3InfoFromPath(path);
+        if (m_localPlaylist.m_mp3List.Add(entry) != E_SUCCESS) {
+            delete entry;
+            LOG(LOG_TYPE_ERROR, "Failed to add local mp3 (%ls)", path.GetPointer());
+            RemoveAllLocalPlaylist();
+            return false;
+        }
+    }
+    m_nLocalPageCount = first.pages;
+    m_nLocalCount = first.total;
+    m_nLocalPageSize = pageSize;
+    if (find && found >= 0) m_nIndex = found;
+    if (m_ePlaylistType == E_PLAYLIST_LOCAL) {
+        m_nPrevIndex = m_nNextIndex = -2;   // the new order changes the neighbours' records
+        GeneratePrevMp3Index();
+        GenerateNextMp3Index();
+    }
+    if (find && found < 0) {
+        LOG(LOG_TYPE_ERROR, "Failed to find current playing local mp3.");
+        return false;
+    }
+    return true;
+}
+
+bool MusicPlayer::AddDownloadMp3Info(int page, const String& sortColumn, int pageSize) {
+    if (!sortColumn.IsEmpty()) m_strDownloadSortColumn = sortColumn;
+    int target = page == 1 ? 1 : m_nDownloadPage + 1;
+    int total = 0;
+    int pages = 0;
+    Qel::Base::Collection::ArrayList paths(Qel::Base::Collection::ElementOwnership::Owned);
+    paths.Construct(pageSize > 0 ? pageSize : 10);
+    if (!DBManager::ms_this || !DBManager::ms_this->GetFileTotalCount(total, pages) ||
+        !DBManager::ms_this->DisplayDataBaseList(1, m_strDownloadSortColumn, target, pageSize, nullptr, nullptr,
+                                                 nullptr, nullptr, &paths, nullptr, nullptr, nullptr)) {
+        LOG(LOG_TYPE_ERROR, "AddDownloadMp3Info failed.");
+        return false;
+    }
+    for (int i = 0; i < paths.GetCount(); ++i) {
+        MP3Info* entry = CreateLocalMp3InfoFromPath(*static_cast<String*>(paths.GetAt(i)));
+        if (m_downloadPlaylist.m_mp3List.Add(entry) != E_SUCCESS) {
+            delete entry;
+            LOG(LOG_TYPE_ERROR, "AddDownloadMp3Info failed.");
+            return false;
+        }
+    }
+    m_nDownloadPage = target;
+    m_nDownloadPageCount = pages;
+    m_nDownloadCount = total;
+    m_nDownloadPageSize = pageSize;
+    return true;
+}
+
+void MusicPlayer::RemoveAllDownloadPlaylist() {
+    DeleteOwned(m_downloadPlaylist.m_mp3List);
+    m_nDownloadPage = 1;
+}
+
+bool MusicPlayer::LoadDownloadMp3Info(const String& sortColumn, int pageSize) {
+    bool active = m_eState == E_PLAYER_STATE_PLAYING || m_eState == E_PLAYER_STATE_PAUSED;
+    if (active && !GetNowMP3Info()) return false;
+    if (!sortColumn.IsEmpty()) m_strDownloadSortColumn = sortColumn;
+    bool find = active && m_eType == E_PLAYER_TYPE_BASIC && m_ePlaylistType == E_PLAYLIST_DOWNLOAD;
+    String current = find ? m_nowMp3Info.m_strPathOrUrl : String();
+    RemoveAllDownloadPlaylist();
+    int total = 0;
+    int pages = 0;
+    if (!DBManager::ms_this || !DBManager::ms_this->GetFileTotalCount(total, pages)) return false;
+    Qel::Base::Collection::ArrayList paths(Qel::Base::Collection::ElementOwnership::Owned);
+    paths.Construct(pageSize > 0 ? pageSize : 10);
+    if (!DBManager::ms_this->DisplayDataBaseList(1, m_strDownloadSortColumn, 1, pageSize, nullptr, nullptr, nullptr,
+                                                 nullptr, &paths, nullptr, nullptr, nullptr)) {
+        LOG(LOG_TYPE_ERROR, "LoadDownloadMp3Info failed.");
+        return false;
+    }
+    for (int i = 0; i < paths.GetCount(); ++i) {
+        const String& path = *static_cast<String*>(paths.GetAt(i));
+        MP3Info* entry = CreateLocalMp3InfoFromPath(path);
+        if (m_downloadPlaylist.m_mp3List.Add(entry) != E_SUCCESS) {
+            delete entry;
+            LOG(LOG_TYPE_ERROR, "LoadDownloadMp3Info failed.");
+            RemoveAllDownloadPlaylist();
+            return false;
+        }
+        if (find && path == current) m_nIndex = i;
+    }
+    if (m_ePlaylistType == E_PLAYLIST_DOWNLOAD) {
+        m_nPrevIndex = m_nNextIndex = -2;
+        GeneratePrevMp3Index();
+        GenerateNextMp3Index();
+    }
+    m_nDownloadPageCount = pages;
+    m_nDownloadCount = total;
+    m_nDownloadPageSize = pageSize;
+    return true;
+}
+
+MP3Info MusicPlayer::CreateLocalMp3InfoFromIndex(int index) {
+    MP3Info record;
+    String path;
+    if (index < 0) return record;
+    if (m_ePlaylistType == E_PLAYLIST_LOCAL) {
+        int size = m_nLocalPageSize > 0 ? m_nLocalPageSize : 20;
+        if (index < size * m_nLocalPage) {
+            if (MP3Info* e = m_localPlaylist.GetAt(index)) path = e->m_strPathOrUrl;
+        } else {
+            SearchPage found;
+            if (found.Run(index / size + 1, size, m_strLocalSortColumn)) path = found.PathAt(index % size);
+        }
+    } else if (m_ePlaylistType == E_PLAYLIST_DOWNLOAD) {
+        int size = m_nDownloadPageSize > 0 ? m_nDownloadPageSize : 20;
+        if (index >= size * m_nDownloadPage) {
+            Qel::Base::Collection::ArrayList paths(Qel::Base::Collection::ElementOwnership::Owned);
+            paths.Construct(size);
+            if (DBManager::ms_this &&
+                DBManager::ms_this->DisplayDataBaseList(1, m_strDownloadSortColumn, index / size + 1, size, nullptr,
+                                                        nullptr, nullptr, nullptr, &paths, nullptr, nullptr, nullptr) &&
+                index % size < paths.GetCount())
+                path = *static_cast<String*>(paths.GetAt(index % size));
+        } else if (MP3Info* e = m_downloadPlaylist.GetAt(index)) {
+            path = e->m_strPathOrUrl;
+        }
+    }
+    if (path.IsEmpty()) return record;
+    MP3Info* made = CreateLocalMp3InfoFromPath(path);
+    record = *made;
+    delete made;
+    return record;
+}

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "Player/AllTracksMap.h"
+
+using Qel::Base::String;
+
+namespace {
+
+std::string Titles(const AllTracksMap& map) {
+    std::string out;
+    for (int g = 0; g < map.GetGroupCount(); ++g) {
+        out += map.GetGroupName(g).ToUtf8() + ":";
+        for (int i = 0; i < map.GetCount(g); ++i) {
+            const IndexedMp3Info* e = map.GetAt(g, i);
+            out += e->m_strTitle.ToUtf8() + "@" + std::to_string(e->m_nMyAlbumIndex) + "." +
+                   std::to_string(e->m_nTrackIndex) + " ";
+        }
+    }
+    return out;
+}
+
+int Add(AllTracksMap& map, const char* title, const char* id, const char* path, int list, int track) {
+    int flat = -2;
+    EXPECT_TRUE(map.AddMp3Info(String(title), String(id), String(path), list, track, flat));
+    return flat;
+}
+
+}  // namespace
+
+TEST(AllTracksMapTest, KeysAndTitlesKeepTheirOrder) {
+    AllTracksMap map;
+    EXPECT_EQ(Add(map, "beta", "1", "", 0, 0), 0);
+    EXPECT_EQ(Add(map, "Beta", "2", "", 0, 1), 1);   // equal lower-cased title goes after
+    EXPECT_EQ(Add(map, "Zebra", "3", "", 0, 2), 2);
+    EXPECT_EQ(Add(map, "apple", "4", "", 0, 3), 0);
+    EXPECT_EQ(Add(map, "9 lives", "", "/Media/Sounds/9.mp3", 0, 4), 0);   // digits sort before letters
+    EXPECT_EQ(Titles(map), "9:9 lives@0.4 A:apple@0.3 B:beta@0.0 Beta@0.1 Z:Zebra@0.2 ");
+    EXPECT_EQ(map.GetCount(), 5);
+    EXPECT_EQ(map.GetAt(3)->m_strTitle, String("Beta"));
+    EXPECT_EQ(map.GetIndex(3, 0), 4);
+    int flat = 0;
+    EXPECT_FALSE(map.AddMp3Info(String(), String("9"), String(), 0, 5, flat));
+    EXPECT_EQ(flat, -1);
+    int at = -1;
+    EXPECT_FALSE(map.ContainsKey(String("C"), at));
+    EXPECT_EQ(at, 3);
+    for (int bad : {-1, 5}) {
+        EXPECT_EQ(map.GetAt(bad, 0), nullptr);
+        EXPECT_EQ(map.GetCount(bad), 0);
+    }
+    EXPECT_EQ(map.GetAt(5), nullptr);
+}
+
+TEST(AllTracksMapTest, DuplicatesAreListedOnceAndTakeOverOnDelete) {
+    AllTracksMap map;
+    Add(map, "Song", "77", "", 0, 0);
+    EXPECT_EQ(Add(map, "Song", "77", "", 1, 0), -1);   // the same track in a second play list
+    Add(map, "Solo", "", "/Media/Sounds/solo.mp3", 0, 1);
+    EXPECT_EQ(Add(map, "Solo", "", "/Media/Sounds/solo.mp3", 1, 1), -1);
+    EXPECT_EQ(map.GetCount(), 2);
+    EXPECT_EQ(map.GetSameCount(), 2);
+
+    // Deleting the listed copy moves the entry to the duplicate.
+    int flat = 0;
+    EXPECT_TRUE(map.DeleteMp3Info(String("Song"), String("77"), String(), 0, 0, flat));
+    EXPECT_EQ(flat, -1);
+    EXPECT_EQ(Titles(map), "S:Solo@0.0 Song@1.0 ");   // track index of Solo lowered behind the removed one
+    EXPECT_EQ(map.GetSameCount(), 1);
+
+    // Deleting a duplicate's own position removes only the duplicate.
+    EXPECT_TRUE(map.DeleteMp3Info(String("Solo"), String(), String("/Media/Sounds/solo.mp3"), 1, 1, flat));
+    EXPECT_EQ(Titles(map), "S:Solo@0.0 Song@1.0 ");
+    EXPECT_EQ(map.GetSameCount(), 0);
+
+    // The last entry of a group takes its key with it.
+    EXPECT_TRUE(map.DeleteMp3Info(String("Song"), String("77"), String(), 1, 0, flat));
+    EXPECT_EQ(flat, 1);
+    EXPECT_TRUE(map.DeleteMp3Info(String("Solo"), String(), String("/Media/Sounds/solo.mp3"), 0, 0, flat));
+    EXPECT_EQ(map.GetGroupCount(), 0);
+    EXPECT_FALSE(map.DeleteMp3Info(String("Solo"), String("1"), String(), 0, 0, flat));
+    EXPECT_FALSE(map.DeleteMp3Info(String(), String("1"), String(), 0, 0, flat));
+}
+
+TEST(AllTracksMapTest, DeletingAPlayListLowersLaterIndices) {
+    AllTracksMap map;
+    Add(map, "a", "1", "", 0, 0);
+    Add(map, "b", "2", "", 1, 0);
+    Add(map, "c", "3", "", 2, 0);
+    Add(map, "c", "3", "", 2, 1);
+    map.DecreaseMyAlbumIndex(0);
+    EXPECT_EQ(Titles(map), "A:a@0.0 B:b@0.0 C:c@1.0 ");
+    int list = 0, track = 0;
+    EXPECT_TRUE(map.FindFirstSameMp3Info(String("3"), String(), list, track));
+    EXPECT_EQ(list, 1);
+    EXPECT_EQ(track, 1);
+    map.RemoveAll();
+    EXPECT_EQ(map.GetCount(), 0);
+    EXPECT_FALSE(map.FindFirstSameMp3Info(String("3"), String(), list, track));
+    EXPECT_EQ(list, -1);
+}

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "PlayerHarness.h"
+
+using Qel::Base::String;
+using sonaratest::PlayerTest;
+
+namespace {
+
+class PlaylistFileTest : public PlayerTest {
+protected:
+    std::string Lint() {
+        return qeltest::RunShell("xmllint --noout '" + HostPath("Home/playlist.xml") + "' 2>&1 && echo valid");
+    }
+};
+
+const char* const kHostile = "Rock & <Roll> ]]> \"quoted\" 'single' ü 日本";
+
+}  // namespace
+
+TEST_F(PlaylistFileTest, AMissingFileIsWrittenWithTheEmptyRecentList) {
+    Run([&](MusicPlayer& p) { EXPECT_EQ(p.GetRecentPlaylist()->GetCount(), 0); });
+    EXPECT_EQ(ReadFile("Home/playlist.xml"),
+              "<Playlists>\n\t<RecentPlaylist>\n\t\t<Name>Recent playing list</Name>\n\t</RecentPlaylist>\n"
+              "</Playlists>\n");
+}
+
+TEST_F(PlaylistFileTest, HostileTextsSurviveASaveAndALoad) {
+    std::string local = Track("local.mp3", "Local", 42000);
+    Run([&](MusicPlayer& p) {
+        StreamingMp3AddInfo info = Catalogue("id&<1>", kHostile);
+        info.m_strAlbum = String(kHostile);
+        info.m_strImageUrl = String("http://img/a?x=1&y=<2>");
+        info.m_strFormattedPrice = String("£1.99");
+        info.m_fPrice = 1.99f;
+        ASSERT_TRUE(p.CreateMyAlbum(String(kHostile)));
+        ASSERT_TRUE(p.CreateMyAlbum(String("Empty")));
+        ASSERT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, info, -1), 0);
+        ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String(local.c_str()), -1), 0);
+        ASSERT_TRUE(p.AddStreamingMp3InfoToRecentPlaylist(info, -1));
+        ASSERT_TRUE(p.AddLocalMp3InfoToRecentPlaylist(String(local.c_str()), -1));
+        ASSERT_TRUE(p.SavePlaylist());
+    });
+    EXPECT_EQ(Lint(), "valid");
+    EXPECT_NE(ReadFile("Home/playlist.xml").find("\t<Playlist>\n\t\t<Name><![CDATA[Empty]]></Name>\n\t</Playlist>\n"),
+              std::string::npos);
+    EXPECT_EQ(qeltest::RunShell("xmllint --xpath 'string(/Playlists/Playlist[1]/Name)' '" +
+                                HostPath("Home/playlist.xml") + "'"),
+              kHostile);
+    Track("local.mp3", "Local", 42000);
+    Run([&](MusicPlayer& p) {
+        ASSERT_EQ(p.GetMyAlbumCount(), 2);
+        EXPECT_EQ(p.GetMyAlbum(0)->m_strName, String(kHostile));
+        EXPECT_EQ(p.GetMyAlbum(1)->GetCount(), 0);
+        const MP3Info* s = p.GetMyAlbumMP3Info(0, 0);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->m_eType, E_MP3_TYPE_STREAMING);
+        EXPECT_EQ(s->m_strTitle, String(kHostile));
+        EXPECT_EQ(s->m_strAlbum, String(kHostile));
+        EXPECT_EQ(s->m_strTrackId, String("id&<1>"));
+        EXPECT_EQ(s->m_strImageUrl, String("http://img/a?x=1&y=<2>"));
+        EXPECT_EQ(s->m_strFormattedPrice, String("£1.99"));
+        EXPECT_FLOAT_EQ(s->m_fPrice, 1.99f);
+        const MP3Info* l = p.GetMyAlbumMP3Info(0, 1);
+        EXPECT_EQ(l->m_eType, E_MP3_TYPE_LOCAL);
+        EXPECT_EQ(l->m_nDuration, 0);   // play-list entries take no duration from the file
+        EXPECT_EQ(p.GetRecentPlaylist()->GetAt(0)->m_nDuration, 42000);   // recent local entries do
+        EXPECT_EQ(p.GetAllTrackMap()->GetCount(), 2);
+    });
+}
+
+TEST_F(PlaylistFileTest, UnreadableFilesAreKeptAsideAndUnknownTypesGetDefaults) {
+    struct Case { const char* content; bool loads; } cases[] = {
+        {"", false},
+        {"<NotPlaylists/>", false},
+        {"<Playlists><RecentPlaylist><Mp3Info><Type>7</Type><Name>Odd</Name><Extra>x</Extra></Mp3Info>"
+         "</RecentPlaylist><Playlist><Mp3Info><Type>1</Type></Mp3Info></Playlist></Playlists>", true},
+    };
+    for (const Case& c : cases) {
+        WriteFile("Home/playlist.xml", c.content);
+        qeltest::RunShell("rm -f '" + HostPath("Home/playlist.xml.bad") + "'");
+        Run([&](MusicPlayer& p) {
+            if (!c.loads) {
+                EXPECT_EQ(ReadFile("Home/playlist.xml.bad"), c.content);
+                EXPECT_TRUE(p.SavePlaylist());
+                return;
+            }
+            const MP3Info* odd = p.GetRecentPlaylist()->GetAt(0);
+            ASSERT_NE(odd, nullptr);
+            EXPECT_EQ(odd->m_strImageId, String("RES_COMMON_IMAGE_NO_IMAGE"));
+            EXPECT_EQ(odd->m_nDuration, 30000);
+            // An entry without title stays in its list but is not indexed.
+            EXPECT_EQ(p.GetMyAlbum(0)->GetCount(), 1);
+            EXPECT_EQ(p.GetAllTrackMap()->GetCount(), 0);
+        });
+    }
+    std::string big(MusicPlayer::kMaxPlaylistFileSize + 1, ' ');
+    WriteFile("Home/playlist.xml", "<Playlists>" + big + "</Playlists>");
+    Run([&](MusicPlayer& p) { EXPECT_EQ(p.GetRecentPlaylist()->GetCount(), 0); });
+    EXPECT_TRUE(qeltest::RunShell("test -s '" + HostPath("Home/playlist.xml.bad") + "' && echo kept") == "kept");
+}
+
+TEST_F(PlaylistFileTest, AFailedOrKilledSaveKeepsTheOldFile) {
+    Run([&](MusicPlayer& p) {
+        ASSERT_TRUE(p.CreateMyAlbum(String("Old")));
+        ASSERT_TRUE(p.SavePlaylist());
+    });
+    std::string old = ReadFile("Home/playlist.xml");
+    // A full disk: the child may write only a few bytes, at every size in turn.
+    for (rlim_t limit : {rlim_t(0), rlim_t(10), rlim_t(100), rlim_t(300)}) {
+        Run([&](MusicPlayer& p) {
+            for (int i = 0; i < 20; ++i) p.AddStreamingMp3InfoToRecentPlaylist(Catalogue(std::to_string(i), "New"), -1);
+            pid_t child = fork();
+            if (child == 0) {
+                signal(SIGXFSZ, SIG_IGN);
+                struct rlimit rl = {limit, limit};
+                setrlimit(RLIMIT_FSIZE, &rl);
+                _exit(p.SavePlaylist() ? 0 : 1);
+            }
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_EQ(WEXITSTATUS(status), 1) << limit;
+        });
+        EXPECT_EQ(ReadFile("Home/playlist.xml"), old) << limit;
+    }
+    // Killed while it writes: the old file stays whole.
+    Run([&](MusicPlayer& p) {
+        for (int i = 0; i < 50; ++i) p.AddStreamingMp3InfoToRecentPlaylist(Catalogue(std::to_string(i), "New"), -1);
+        pid_t child = fork();
+        if (child == 0) {
+            for (;;) p.SavePlaylist();
+        }
+        usleep(20000);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    });
+    std::string after = ReadFile("Home/playlist.xml");
+    EXPECT_TRUE(after == old || after.find("</Playlists>\n") == after.size() - 13);
+    EXPECT_EQ(Lint(), "valid");
+}
