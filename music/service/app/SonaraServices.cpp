@@ -21,17 +21,6 @@ String& ExitMessageKey() {
     return key;
 }
 
-void ConfigureRequests(RequestManager& m) {
-    for (RequestType t : {REQUEST_TYPE_TOP_ALBUM, REQUEST_TYPE_TOP_TRACK, REQUEST_TYPE_NEW_RELEASE}) m.SetCacheOn(t, true);
-    m.SetCacheDir(REQUEST_TYPE_IMAGE, String(u"/Home/Share/cache/image"));
-    for (int t : {1, 2, 4, 5, 7, 8, 10}) m.SetImageCacheDir(ImageType(t), String(u"/Home/Share/cache/image/small_album"));
-    for (int t : {3, 6, 9, 11, 12}) m.SetImageCacheDir(ImageType(t), String(u"/Home/Share/cache/image/big_album"));
-    m.AllocateRequestQueue(REQUEST_TYPE_FILE_DOWNLOAD, 1);
-    for (RequestType t : {REQUEST_TYPE_FILE_DOWNLOAD, REQUEST_TYPE_TRACK2, REQUEST_TYPE_PREVIEW,
-                          REQUEST_TYPE_PREVIEW_DOWNLOAD})
-        m.SetGlobalRequest(t, true);
-}
-
 }  // namespace
 
 bool SonaraServices::Start(const String& searchText) {
@@ -70,6 +59,17 @@ bool SonaraServices::Start(const String& searchText) {
         data.SetSearchType(2);
     }
     return true;
+}
+
+void SonaraServices::ConfigureRequests(RequestManager& m) {
+    for (RequestType t : {REQUEST_TYPE_TOP_ALBUM, REQUEST_TYPE_TOP_TRACK, REQUEST_TYPE_NEW_RELEASE}) m.SetCacheOn(t, true);
+    m.SetCacheDir(REQUEST_TYPE_IMAGE, String(u"/Home/Share/cache/image"));
+    for (int t : {1, 2, 4, 5, 7, 8, 10}) m.SetImageCacheDir(ImageType(t), String(u"/Home/Share/cache/image/small_album"));
+    for (int t : {3, 6, 9, 11, 12}) m.SetImageCacheDir(ImageType(t), String(u"/Home/Share/cache/image/big_album"));
+    m.AllocateRequestQueue(REQUEST_TYPE_FILE_DOWNLOAD, 1);
+    for (RequestType t : {REQUEST_TYPE_FILE_DOWNLOAD, REQUEST_TYPE_TRACK2, REQUEST_TYPE_PREVIEW,
+                          REQUEST_TYPE_PREVIEW_DOWNLOAD})
+        m.SetGlobalRequest(t, true);
 }
 
 const String& SonaraServices::GetExitMessageKey() { return ExitMessageKey(); }

@@ -7,6 +7,8 @@
 
 #include "Qel/Base/String.h"
 
+class RequestManager;
+
 class SonaraServices {
 public:
     // Creates and configures the services. False when the store cannot run
@@ -16,4 +18,6 @@ public:
     static const Qel::Base::String& GetExitMessageKey();
     // Trims the cache folders and destroys the services in reverse order.
     static void Stop();
+    // The request manager's cache, queue and global settings of the application.
+    static void ConfigureRequests(RequestManager& manager);
 };

@@ -1,0 +1,39 @@
+#pragma once
+// The short notice of every screen: a nine-patch panel with a centred
+// white text that hides itself after the given time. A child of the
+// screen's base panel, kept above its other controls. Main thread.
+
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Ui/Controls/Panel.h"
+
+class NotifyPanel : public Qel::Ui::Controls::Panel, public Qel::Base::Runtime::ITimerEventListener {
+public:
+    using Bitmap = Qel::Graphics::Bitmap;
+    NotifyPanel() = default;
+    ~NotifyPanel() override;
+    // The nine frame pictures: left-top, top, right-top, left, centre,
+    // right, left-bottom, bottom, right-bottom (not owned). Every one is needed.
+    result Construct(Qel::Ui::Controls::Panel* parent, int defaultY, const Bitmap* frame[9]);
+    // y -1 is the default position; a notice of several lines grows upwards.
+    void ShowNotification(const Qel::Base::String& text, int y, int durationMs);
+    void StartTimer(int milliseconds);
+    void StopTimer();
+
+    int GetTextWidth() const { return m_nTextWidth; }
+    int GetTextHeight() const { return m_nTextHeight; }
+    const Qel::Base::String& GetText() const { return m_strText; }
+
+    result OnDraw() override;
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+
+private:
+    int m_nDefaultY = 0;
+    int m_nTextWidth = 0;
+    int m_nTextHeight = 0;
+    Qel::Base::String m_strText;
+    Qel::Ui::Controls::Panel* m_pParent = nullptr;
+    Qel::Base::Runtime::Timer* m_pTimer = nullptr;
+    const Bitmap* m_pFrame[9] = {};
+};

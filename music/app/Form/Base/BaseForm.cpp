@@ -1,0 +1,124 @@
+#include "Form/Base/BaseForm.h"
+
+#include "Control/SimplePopup.h"
+#include "Form/FormManager.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "data/DataManager.h"
+#include "resource/ResManager.h"
+#include "util/Log.h"
+#include "util/StringTable.h"
+
+using Qel::Base::String;
+
+#define LOG(type, ...) SONARA_LOG(type, "BaseForm", __VA_ARGS__)
+
+result BaseForm::OnInitializing() {
+    m_pTouchEffect = new Qel::Uix::TouchEffect();
+    if (m_pTouchEffect->Construct() != E_SUCCESS) {
+        delete m_pTouchEffect;
+        m_pTouchEffect = nullptr;
+        return E_FAILURE;
+    }
+    Qel::Graphics::Rectangle client = GetClientAreaBounds();
+    auto* panel = new Qel::Ui::Controls::Panel();
+    panel->Construct(Qel::Graphics::Rectangle(0, 0, client.width, client.height),
+                     Qel::Ui::Controls::GROUP_STYLE_NONE);
+    panel->SetName(String(u"IDC_BASE_PANEL"));
+    LOG(LOG_TYPE_DEBUG, "client area %d x %d", client.width, client.height);
+    Form::AddControl(*panel);
+    m_pBasePanel = panel;
+
+    static const char16_t* const kFrame[9] = {
+        u"RES_NOTI_PANEL_LEFT_TOP", u"RES_NOTI_PANEL_TOP",         u"RES_NOTI_PANEL_RIGHT_TOP",
+        u"RES_NOTI_PANEL_LEFT",     u"RES_NOTI_PANEL_CENTER",      u"RES_NOTI_PANEL_RIGHT",
+        u"RES_NOTI_PANEL_LEFT_BOTTOM", u"RES_NOTI_PANEL_BOTTOM",   u"RES_NOTI_PANEL_RIGHT_BOTTOM"};
+    const Qel::Graphics::Bitmap* frame[9] = {};
+    for (int i = 0; i < 9; ++i) frame[i] = ResManager::ms_this ? ResManager::ms_this->GetBitmap(String(kFrame[i])) : nullptr;
+    m_pNotifyPanel = new NotifyPanel();
+    result r = m_pNotifyPanel->Construct(m_pBasePanel, 500, frame);
+    if (r != E_SUCCESS) {
+        LOG(LOG_TYPE_ERROR, "Failed to construct notify panel !!");
+        if (m_pNotifyPanel->GetParent()) m_pBasePanel->RemoveControl(*m_pNotifyPanel);
+        else delete m_pNotifyPanel;
+        m_pNotifyPanel = nullptr;
+        return r;
+    }
+    return E_SUCCESS;
+}
+
+result BaseForm::OnTerminating() {
+    delete m_pTouchEffect;
+    m_pTouchEffect = nullptr;
+    SimplePopup::ClosePopup();
+    return E_SUCCESS;
+}
+
+result BaseForm::AddControl(const Qel::Ui::Control& control) {
+    if (m_pBasePanel && &control != m_pBasePanel) return m_pBasePanel->AddControl(control);
+    return Form::AddControl(control);
+}
+
+result BaseForm::RemoveControl(const Qel::Ui::Control& control) {
+    if (m_pBasePanel && &control != m_pBasePanel && m_pBasePanel->IsAncestorOf(control))
+        return m_pBasePanel->RemoveControl(control);
+    return Form::RemoveControl(control);
+}
+
+result BaseForm::SetControlAlwaysAtBottom(Qel::Ui::Control& control, bool atBottom) {
+    if (!m_pBasePanel) return E_FAILURE;
+    return m_pBasePanel->SetControlAlwaysAtBottom(control, atBottom);
+}
+
+void BaseForm::AddTouchEventListener(const Qel::Ui::ITouchEventListener&) {
+    Qel::Ui::Control* target = m_pBasePanel ? static_cast<Qel::Ui::Control*>(m_pBasePanel) : this;
+    target->AddTouchEventListener(*this);
+}
+
+void BaseForm::RemoveTouchEventListener(const Qel::Ui::ITouchEventListener&) {
+    Qel::Ui::Control* target = m_pBasePanel ? static_cast<Qel::Ui::Control*>(m_pBasePanel) : this;
+    target->RemoveTouchEventListener(*this);
+}
+
+void BaseForm::RecalculateBasePanel() {
+    if (!m_pBasePanel) return;
+    Qel::Graphics::Rectangle client = GetClientAreaBounds();
+    m_pBasePanel->SetBounds(0, 0, client.width, client.height);
+}
+
+void BaseForm::ShowNotification(const String& text, int y, int durationMs) {
+    if (m_pNotifyPanel) m_pNotifyPanel->ShowNotification(text, y, durationMs);
+}
+
+void BaseForm::ShowPendingTooltip() {
+    FormManager* manager = FormManager::ms_this;
+    if (!manager || !manager->m_bTooltip || manager->m_strTooltip.IsEmpty()) return;
+    ShowNotification(manager->m_strTooltip, -1, 2000);
+    manager->SetTooltip(String());
+}
+
+void BaseForm::PlayTouchSound() {
+    if (m_pTouchEffect) m_pTouchEffect->PlayDefaultEffect();
+}
+
+void BaseForm::ShowNetworkError() {
+    String text = StringTable::ms_this ? StringTable::ms_this->GetString(String(u"STR_NETWORK_CONNECTION_ERROR_MSG"))
+                                       : String();
+    Qel::Ui::Controls::MessageBox box;
+    box.Construct(String(), text, Qel::Ui::Controls::MSGBOX_STYLE_NONE, 2000);
+    int answer = 0;
+    box.ShowAndWait(answer);
+}
+
+void BaseForm::OnRequestErrorOccurred(RequestType, RequestError, RequestData*) {
+    if (!DataManager::ms_this) return;
+    DataManager::ms_this->SetErrorCode(String());
+    DataManager::ms_this->SetErrorMessage(String());
+}
+
+void BaseForm::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) { RecalculateBasePanel(); }
+
+void BaseForm::OnKeypadShowStatusChanged() { RecalculateBasePanel(); }
+
+void BaseForm::OnFormBackRequested(Qel::Ui::Controls::Form&) {
+    if (FormManager::ms_this) FormManager::ms_this->HistoryBack();
+}

@@ -1,0 +1,21 @@
+// The screen class of every form type.
+
+#include "Form/Base/DummyForm.h"
+#include "Form/Base/StandInForm.h"
+#include "Form/FormManager.h"
+
+BaseForm* FormManager::Create(FormType type) {
+    switch (type) {
+    case 39:
+    case 45:
+    case 48:
+    case 50:
+    case 58: return nullptr;
+    case FORM_DUMMY: return new DummyForm();
+    case FORM_FEATURED:
+    case FORM_GENRES:
+    case FORM_MY_MUSIC:
+    case FORM_MY_PAGE: return new StandInTabForm(type);
+    default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;
+    }
+}

@@ -1,0 +1,46 @@
+#include "AppHarness.h"
+
+#include "Form/Base/DummyForm.h"
+#include "Form/Base/StandInForm.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Ui/Controls/Frame.h"
+
+namespace sonaratest {
+
+void AppTest::SetUp() {
+    HostRootTest::SetUp();
+    qeltest::RunShell(std::string("cp -r '") + SONARA_RES + "/.' '" + HostPath("Res") + "'");
+    qeltest::RunShell(std::string("cp '") + SONARA_RES + "/service.xml' '" + HostPath("Home/service.xml") + "'");
+    Qel::Host::DeviceProfile::Set("sim.mcc", "234");
+}
+
+FormType AppTest::ShownForm() {
+    FormManager* forms = FormManager::ms_this;
+    if (!forms || !forms->m_pFrame) return 0;
+    Qel::Ui::Controls::Form* form = forms->m_pFrame->GetCurrentForm();
+    if (auto* f = dynamic_cast<StandInForm*>(form)) return f->GetFormType();
+    if (auto* f = dynamic_cast<StandInTabForm*>(form)) return f->GetFormType();
+    if (dynamic_cast<DummyForm*>(form)) return FORM_DUMMY;
+    return 0;
+}
+
+bool AppTest::WaitForm(FormType type) {
+    return qeltest::RunLoopUntil([&] { return ShownForm() == type; });
+}
+
+void AppTest::Launch(const std::vector<std::string>& args, const std::function<void(Sonara&, FormManager&)>& body) {
+    std::vector<std::string> argv = {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    EXPECT_EQ(qeltest::RunOnMainLoop(&Sonara::CreateInstance,
+                                     [&] {
+                                         auto* app = dynamic_cast<Sonara*>(Qel::App::Application::GetInstance());
+                                         ASSERT_NE(app, nullptr);
+                                         ASSERT_NE(FormManager::ms_this, nullptr);
+                                         body(*app, *FormManager::ms_this);
+                                     },
+                                     argv),
+              E_SUCCESS);
+}
+
+}  // namespace sonaratest

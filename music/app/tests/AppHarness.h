@@ -1,0 +1,27 @@
+#pragma once
+// Runs the whole music application in process on a fresh host root with
+// its packaged resources, a served SIM country and the service table.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "App/Sonara.h"
+#include "Form/FormManager.h"
+#include "qeltest/QelTest.h"
+
+namespace sonaratest {
+
+class AppTest : public qeltest::HostRootTest {
+protected:
+    void SetUp() override;
+    // Starts the application with the launch arguments (after the
+    // launcher's two) and runs the body once the first screen is shown.
+    void Launch(const std::vector<std::string>& args, const std::function<void(Sonara&, FormManager&)>& body);
+    // Waits until the screen of the type is the frame's current form.
+    static bool WaitForm(FormType type);
+    static FormType ShownForm();
+    void AcceptDisclaimer() { WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n"); }
+};
+
+}  // namespace sonaratest

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+#include "Player/MusicPlayer.h"
+#include "PlayerHarness.h"
+#include "Qel/Content/MetadataFixtures.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Ui/UiDriver.h"
+#include "data/DataManager.h"
+#include "util/UtilFile.h"
+
+using Qel::Base::String;
+using sonaratest::AppTest;
+
+namespace {
+
+class SonaraAppTest : public AppTest {};
+
+}  // namespace
+
+TEST_F(SonaraAppTest, LaunchArgumentsChooseTheFirstScreen) {
+    struct Case { std::vector<std::string> args; FormType form; bool purchased; bool search; } cases[] = {
+        {{"search", "rock"}, FORM_SEARCH, false, true},
+        {{"search"}, FORM_FEATURED, false, false},
+        {{"PurchasedList"}, FORM_SIGN_IN, true, false},
+        {{"Player"}, FORM_FEATURED, false, false},
+        {{}, FORM_FEATURED, false, false},
+    };
+    for (const Case& c : cases) {
+        AcceptDisclaimer();
+        Launch(c.args, [&](Sonara&, FormManager& forms) {
+            ASSERT_TRUE(WaitForm(c.form)) << c.args.size();
+            EXPECT_EQ(forms.m_bShowPurchasedList, c.purchased);
+            EXPECT_EQ(forms.m_bLaunchSearch, c.search);
+            if (c.search) {
+                EXPECT_EQ(DataManager::ms_this->GetSearchText(), String("rock"));
+                EXPECT_EQ(DataManager::ms_this->GetSearchType(), 2);
+            }
+            EXPECT_EQ(forms.GetHistoryCount(), 0);
+        });
+    }
+}
+
+TEST_F(SonaraAppTest, TheDisclaimerComesFirstUntilAccepted) {
+    Launch({"search", "jazz"}, [&](Sonara&, FormManager& forms) {
+        ASSERT_TRUE(WaitForm(FORM_DISCLAIMER));
+        EXPECT_EQ(forms.m_formTypeAfterDisclaimer, FORM_SEARCH);
+        EXPECT_EQ(Util::GetRegValue(String(u"REG_SONARA_DISCLAIMER"), -1), 0);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Tap(String(u"IDC_DISCLAIMER_AGREE")), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_SEARCH));
+        EXPECT_EQ(Util::GetRegValue(String(u"REG_SONARA_DISCLAIMER"), -1), 1);
+        EXPECT_EQ(forms.GetHistoryCount(), 0);   // the disclaimer is never kept
+    });
+}
+
+TEST_F(SonaraAppTest, UnservedPhonesEndOnTheMessageScreen) {
+    struct Case { const char* mcc; bool sim; const char* usb; const char* message; } cases[] = {
+        {"999", true, "None", "Sonara is not offered in this country."},
+        {"234", false, "None", "Insert a SIM card to use Sonara."},
+        {"234", true, "MassStorage", "Sonara cannot run while the phone is connected as USB storage."},
+    };
+    for (const Case& c : cases) {
+        Qel::Host::DeviceProfile::Set("sim.mcc", c.mcc);
+        Qel::Host::DeviceProfile::Set("sim.present", c.sim ? "true" : "false");
+        Qel::Host::DeviceProfile::Set("settings.UsbMode", c.usb);
+        Launch({}, [&](Sonara&, FormManager& forms) {
+            EXPECT_EQ(forms.m_currentFormType, FORM_DUMMY) << c.mcc;
+            EXPECT_EQ(forms.m_strTerminationMessage, String(c.message));
+        });
+    }
+}
+
+TEST_F(SonaraAppTest, LaterLaunchRequestsSwitchScreens) {
+    AcceptDisclaimer();
+    Launch({}, [&](Sonara& app, FormManager& forms) {
+        auto request = [&](std::vector<std::string> words) {
+            auto* args = new Qel::Base::Collection::ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
+            args->Construct(10);
+            for (const std::string& w : words) args->Add(new String(w.c_str()));
+            app.OnUserEventReceivedN(0xFFFF0001, args);
+        };
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        request({"a", "b", "PurchasedList"});
+        ASSERT_TRUE(WaitForm(FORM_SIGN_IN));
+        EXPECT_TRUE(forms.m_bShowPurchasedList);
+        DataManager::ms_this->SetSignedIn(true);
+        request({"a", "b", "PurchasedList"});
+        ASSERT_TRUE(WaitForm(FORM_PURCHASED_LIST));
+        int history = forms.GetHistoryCount();
+        request({"a", "b", "PurchasedList"});   // already shown: nothing
+        qeltest::RunLoopFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(forms.GetHistoryCount(), history);
+        request({"a", "b", "search", "blues"});
+        ASSERT_TRUE(WaitForm(FORM_SEARCH));
+        EXPECT_EQ(DataManager::ms_this->GetSearchText(), String("blues"));
+        MusicPlayer::ms_this->m_eType = E_PLAYER_TYPE_PREVIEW;
+        request({"a", "b", "Player"});   // not while a preview plays
+        qeltest::RunLoopFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(forms.m_currentFormType, FORM_SEARCH);
+        MusicPlayer::ms_this->m_eType = E_PLAYER_TYPE_BASIC;
+        request({"a", "b", "Player"});
+        ASSERT_TRUE(WaitForm(FORM_PLAYER));
+    });
+}
+
+TEST_F(SonaraAppTest, HeadsetSeekStepsGrowByThreePercent) {
+    AcceptDisclaimer();
+    qeltest::ManualClock clock;
+    WriteFile("Media/Sounds/long.mp3", "sound");
+    Qel::Content::MetadataFixture f;
+    f.title = String("Long");
+    f.durationMs = 200000;
+    Qel::Content::MetadataFixtures::Set(String("/Media/Sounds/long.mp3"), f);
+    Launch({}, [&](Sonara& app, FormManager&) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String("L")));
+        ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String("/Media/Sounds/long.mp3"), -1), 0);
+        ASSERT_TRUE(p.PlayMyAlbum(0, 0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return p.GetPlayerState() == E_PLAYER_STATE_PLAYING; }));
+        EXPECT_TRUE(app.m_bDeviceListenerAdded);
+        p.Pause();
+        p.SetPosition(10000);
+        app.OnDeviceStateChanged(Qel::System::DEVICE_TYPE_BLUETOOTH_HEADSET, String("FastForward"));
+        EXPECT_EQ(p.GetPosition(), 16000);
+        app.OnDeviceStateChanged(Qel::System::DEVICE_TYPE_BLUETOOTH_HEADSET, String("FastForward"));   // no restart
+        for (long expected : {28000L, 46000L, 70000L, 100000L, 136000L, 178000L}) {
+            clock.Advance(std::chrono::milliseconds(500));
+            EXPECT_EQ(p.GetPosition(), expected);
+        }
+        clock.Advance(std::chrono::milliseconds(500));   // 48,000 would pass the end
+        EXPECT_EQ(p.GetPosition(), 199000);
+        EXPECT_FALSE(app.m_bFastForwarding);
+        p.SetPosition(5000);
+        app.OnDeviceStateChanged(Qel::System::DEVICE_TYPE_BLUETOOTH_HEADSET, String("Rewind"));
+        EXPECT_EQ(p.GetPosition(), 0);
+        EXPECT_FALSE(app.m_bRewinding);
+        app.OnDeviceStateChanged(Qel::System::DEVICE_TYPE_BLUETOOTH_HEADSET, String("Play"));
+        EXPECT_EQ(p.GetPlayerState(), E_PLAYER_STATE_PLAYING);
+        app.OnDeviceStateChanged(Qel::System::DEVICE_TYPE_WIRED_HEADSET, String("Removed"));
+        EXPECT_EQ(p.GetPlayerState(), E_PLAYER_STATE_PAUSED);
+    });
+    Qel::Content::MetadataFixtures::Clear();
+}

@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Draws the music application's packaged pictures and writes the resource
+list "resource.xml" that names them, one picture per resource key.
+
+Every picture is our own: plain shapes in the application's colours,
+written as PNG with the standard library only. Run it from anywhere; it
+writes into the folder it lives in (python3 music/res/make_resources.py).
+"""
+
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+ACCENT = (0x2B, 0x8C, 0xC4, 0xFF)
+DARK = (0x20, 0x24, 0x2A, 0xE6)
+LIGHT = (0xE8, 0xEC, 0xF0, 0xFF)
+CLEAR = (0, 0, 0, 0)
+
+
+def png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(bytes(pixel(x, y)))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + \
+        chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def solid(colour):
+    return lambda x, y: colour
+
+
+def ring(size, lit):
+    """A ring of ten dots, dot `lit` the brightest: one frame of the loading animation."""
+    centre = size / 2
+
+    def pixel(x, y):
+        for i in range(10):
+            angle = 2 * math.pi * i / 10
+            dx = x - (centre + 0.36 * size * math.sin(angle))
+            dy = y - (centre - 0.36 * size * math.cos(angle))
+            if dx * dx + dy * dy <= (size * 0.09) ** 2:
+                fade = (i - lit) % 10
+                return (ACCENT[0], ACCENT[1], ACCENT[2], 255 - fade * 22)
+        return CLEAR
+    return pixel
+
+
+def tab_icon(shape, pressed):
+    colour = ACCENT if pressed else LIGHT
+
+    def pixel(x, y):
+        cx, cy = x - 24, y - 24
+        inside = {
+            "star": abs(cx) + abs(cy) < 18 or (abs(cx) < 4 or abs(cy) < 4) and abs(cx) + abs(cy) < 22,
+            "grid": (abs(cx) < 18 and abs(cy) < 18) and (cx % 12 < 9 and cy % 12 < 9),
+            "note": (cx + 6) ** 2 + (cy - 10) ** 2 < 64 or (2 <= cx <= 5 and -16 <= cy <= 10),
+            "person": cx * cx + (cy + 8) ** 2 < 64 or (abs(cx) < 14 and 4 < cy < 18),
+        }[shape]
+        return colour if inside else CLEAR
+    return pixel
+
+
+def no_image(x, y):
+    border = x < 3 or y < 3 or x > 92 or y > 92
+    cross = abs(x - y) < 2 or abs(x + y - 95) < 2
+    return LIGHT if border or cross else DARK
+
+
+def main():
+    images = []   # (key, relative path)
+
+    def add(key, rel, w, h, pixel):
+        png(os.path.join(HERE, rel), w, h, pixel)
+        images.append((key, "/Res/" + rel))
+
+    for name in ["LEFT_TOP", "TOP", "RIGHT_TOP", "LEFT", "CENTER", "RIGHT", "LEFT_BOTTOM", "BOTTOM", "RIGHT_BOTTOM"]:
+        add("RES_NOTI_PANEL_" + name, "Common/noti_panel_%s.png" % name.lower(), 16, 16, solid(DARK))
+    for key, shape in [("FEATURED", "star"), ("CATEGORIES", "grid"), ("MY_MUSIC", "note"), ("MY_PAGE", "person")]:
+        add("RES_COMMON_IMAGE_TAB_%s_NORMAL" % key, "Common/tab_%s_normal.png" % key.lower(), 48, 48,
+            tab_icon(shape, False))
+        add("RES_COMMON_IMAGE_TAB_%s_PRESS" % key, "Common/tab_%s_press.png" % key.lower(), 48, 48,
+            tab_icon(shape, True))
+    for i in range(10):
+        add("RES_COMMON_IMAGE_PROCESSING_52_%d" % i, "Common/00_processing_ani_52x52_%02d.png" % i, 52, 52,
+            ring(52, i))
+    add("RES_COMMON_IMAGE_NO_IMAGE", "Common/no_image.png", 96, 96, no_image)
+    png(os.path.join(HERE, "Popup/00_check_bg.png"), 50, 50,
+        lambda x, y: LIGHT if x < 3 or y < 3 or x > 46 or y > 46 else DARK)
+    png(os.path.join(HERE, "Popup/00_check_select_icon_bg.png"), 50, 50,
+        lambda x, y: ACCENT if abs((x - 8) - (y - 8)) < 4 and x < 25 or abs((x - 20) + (y - 40)) < 4 and x >= 22
+        else CLEAR)
+
+    lines = ["<Resource>", "\t<Common>", "\t\t<Image>"]
+    lines += ["\t\t\t<%s>%s</%s>" % (key, path, key) for key, path in images]
+    lines += ["\t\t</Image>", "\t</Common>", "\t<Player>", "\t\t<Image>", "\t\t</Image>", "\t</Player>",
+              "</Resource>"]
+    with open(os.path.join(HERE, "resource.xml"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+if __name__ == "__main__":
+    main()
