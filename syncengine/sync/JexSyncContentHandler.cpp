@@ -1,5 +1,6 @@
 #include "JexSyncContentHandler.h"
 
+#include <utility>
 #include <vector>
 
 #include "JexError.h"
@@ -527,18 +528,24 @@ JexResult JexSyncContentHandler::walkUnprocessed(JexSyncFolderIdentifier* folder
   long folderId = 0;
   JexResult r = m_pSyncMap->getSyncFolderIdFromNativeFolderId(folder, &folderId);
   if (JexFailed(r)) return r;
-  std::vector<int32_t> stale;
+  // Each stale entry with the pass in which it was last seen.
+  std::vector<std::pair<int32_t, unsigned long>> stale;
   JexIterator<JexSyncMapItem*>* it = m_pSyncMap->getMapIterator();
   JexSyncMapItem* entry = nullptr;
   while (it->getNext(&entry))
     if (!entry->isRemoved() && entry->getParentSyncId() == folderId && !m_pSyncMap->shouldIgnoreLocalUpdateForItem(entry->getSyncId()))
-      stale.push_back(entry->getSyncId());
+      stale.emplace_back(entry->getSyncId(), m_pSyncMap->getLastProcessingId(entry));
   it->release();
-  for (int32_t id : stale) {
+  const int pass = static_cast<int>(m_pSyncMap->getProcessingPassNumber());
+  for (auto [id, lastSeen] : stale) {
     Held<JexSyncItemIdentifier> native;
     r = m_pSyncMap->getNativeIdFromSyncId(id, native.out());
     if (JexFailed(r)) return r;
-    logger()->info(prune ? "Item %#x not seen in processing pass, pruning item" : "Item %#x not seen in processing pass, deleting item", id);
+    if (prune)
+      logger()->info("Item %#x not seen in processing pass %d last seen in pass %d pruning item", id, pass,
+                     static_cast<int>(lastSeen));
+    else
+      logger()->info("Item %#x not seen in processing pass %d, deleting item", id, pass);
     r = prune ? itemPruned(folder, native.p, 0) : itemDeleted(folder, native.p);
     if (JexFailed(r)) return r;
   }
@@ -546,13 +553,15 @@ JexResult JexSyncContentHandler::walkUnprocessed(JexSyncFolderIdentifier* folder
 }
 
 JexResult JexSyncContentHandler::pruneUnprocessedItems(JexSyncFolderIdentifier* folder) {
-  logger()->info("Pruning items not processed in processing pass");
+  logger()->info("Pruning items not processed in processing pass %d",
+                 static_cast<int>(m_pSyncMap->getProcessingPassNumber()));
   if (m_pSyncMap->isCurrentPassIncomplete()) return JEX_E_TEMPORARY_FAILURE;
   return walkUnprocessed(folder, true);
 }
 
 JexResult JexSyncContentHandler::deleteUnprocessedItems(JexSyncFolderIdentifier* folder) {
-  logger()->debug("Deleting items not processed in processing pass");
+  logger()->debug("Deleting items not processed in processing pass %d",
+                  static_cast<int>(m_pSyncMap->getProcessingPassNumber()));
   if (m_pSyncMap->isCurrentPassIncomplete()) return JEX_E_TEMPORARY_FAILURE;
   return walkUnprocessed(folder, false);
 }
@@ -867,6 +876,10 @@ bool JexSyncContentHandler::sendCurPackage(JexResult& result, unsigned long flag
   if (!m_pCurPackage) return false;
   if ((flags & 4) && m_pCurPackage->getPackageType() == type) return false;
   result = m_pCurPackage->prepareForSend(more);
+  // An oversized change was dropped from the log while the package was being
+  // filled: the changes already taken still go out, and the rest follow.
+  bool droppedOversized = result == JEX_E_SINGLE_SYNC_ITEM_TOO_LARGE;
+  if (droppedOversized) result = JEX_S_OK;
   if (JexFailed(result)) {
     logger()->error("Error preparing changes for sending");
     JexSyncPackage* package = m_pCurPackage.release();
@@ -881,7 +894,7 @@ bool JexSyncContentHandler::sendCurPackage(JexResult& result, unsigned long flag
   }
   if ((flags & 3) == 3 && m_pCurPackage->getItemList().getSize() == 0) {
     m_pCurPackage.reset();
-    return false;
+    return droppedOversized && more;
   }
   if (!(flags & 2) && !m_pCurPackage->isPackageFull()) return more;
   JexSyncPackage* package = m_pCurPackage.release();

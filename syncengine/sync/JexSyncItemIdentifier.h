@@ -26,7 +26,7 @@ class JexSyncItemIdentifier : public JexRefObject {
   virtual JexResult deserialize(JexInputStream* in) = 0;
   // Whether a string form is acceptable before it is read; any by default.
   virtual JexResult verifyIdStringLength(const JexString&) { return JEX_S_OK; }
-  // The serialised bytes as lowercase hexadecimal digits, and back.
+  // The serialised bytes as upper-case hexadecimal digits, and back.
   virtual JexString serializeToString();
   virtual JexResult deserializeFromString(const JexString& text);
 };

@@ -81,6 +81,7 @@ class JexSyncMap {
   unsigned long getLastProcessingId(JexSyncMapItem* item) const;
   bool shouldIgnoreLocalUpdateForItem(long syncId) const;
   unsigned long getIncompletePassNumber() const { return m_incompletePass; }
+  unsigned long getProcessingPassNumber() const { return m_pass; }
   bool isCurrentPassIncomplete() const { return m_incompletePass != 0 && m_incompletePass == m_pass; }
 
   JexResult getNextSyncId(long* out);

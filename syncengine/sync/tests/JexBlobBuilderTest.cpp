@@ -1,6 +1,6 @@
 // The blob builder over real files: how a new range is cut against the
 // fragments present, sections declared before or after their data,
-// removal and size corrections, reading a section back from the primary
+// removal and size corrections, the report of its contents, reading a section back from the primary
 // or an external file, the checks at load, a 10 MB object assembled from
 // 32 KB chunks out of order across a restart, and stops or write failures
 // at every step of an append.
@@ -188,6 +188,13 @@ TEST_F(BlobBuilder, SectionsDeclaredBeforeOrAfterTheirData) {
   ASSERT_EQ(append("b", 0, bytes, 0, 100), JEX_S_OK);  // fills the two gaps
   EXPECT_EQ(fragments("b"), 3u);
   EXPECT_EQ(readBack("b"), bytes);
+  // The report lists the section's id and its fragments in both orders.
+  JexString report;
+  m_builder->dump(report);
+  std::u16string text(report.c_str());
+  EXPECT_NE(text.find(u"Id size: 1\nId: 62\n"), std::u16string::npos);
+  EXPECT_NE(text.find(u"Fragments in start order:\nStart position: 0\nSize: 40\n"), std::u16string::npos);
+  EXPECT_NE(text.find(u"Fragments in write order:\nStart position: 40\nSize: 30\n"), std::u16string::npos);
   ASSERT_EQ(open(), JEX_S_OK);  // and so it was stored
   EXPECT_EQ(readBack("b"), bytes);
   EXPECT_EQ(actual("a"), 10u);

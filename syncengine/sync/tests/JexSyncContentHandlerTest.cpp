@@ -25,91 +25,13 @@
 #include "JexSyncPackage.h"
 #include "JexSyncTxLog.h"
 #include "JexTestIdentifiers.h"
+#include "JexTestSyncService.h"
 #include "JexTransactionalStore.h"
 #include "qeltest/QelTest.h"
 
+using namespace synctest;
+
 namespace {
-constexpr uint16_t kContent = 256;
-constexpr int32_t kTitle = 0x7001;
-
-class Content : public JexSyncServiceContentInfo {
- public:
-  uint16_t getContentId() const override { return kContent; }
-  JexString toShortString(JexSyncItemData data, uint16_t) const override { return data.toShortString(); }
-  bool isObjectValid(JexSyncItemData data, uint16_t) const override { return data.isValidObject(); }
-};
-
-class Service : public TestServiceInfo {
- public:
-  explicit Service(JexTransport* transport) : m_transport(transport) {}
-  JexTransport* getTransport() override { return m_transport; }
-  uint8_t getLocalInstanceId() override { return 3; }
-  const JexTransportAddress* getDestinationAddress() const override { return &kPeer; }
-  const JexSyncServiceContentInfo* getServiceContentInfo() const override { return &m_content; }
-  void scheduleSend(bool) override { ++sends; }
-  void scheduleResend(JexResult) override { ++resends; }
-  int sends = 0, resends = 0;
-
- private:
-  JexTransport* m_transport;
-  Content m_content;
-};
-
-// The phone's store: items by native id value in one folder (id 5000).
-class Store : public TestDataStore {
- public:
-  JexResult addItem(JexSyncFolderIdentifier*, const JexSyncItemData& data, JexSyncItemIdentifier** id,
-                    JexSyncItemChangeKey** key) override {
-    uint64_t n = next++;
-    items[n] = data.deepClone();
-    *id = new TestItemId(n, 101);
-    *key = testKey(4, static_cast<uint8_t>(n));
-    return JEX_S_OK;
-  }
-  bool hasItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* id) override { return items.count(valueOf(id)) > 0; }
-  JexResult getItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* id, JexSyncItemData& out,
-                    const JexSyncItemData&) override {
-    auto found = items.find(valueOf(id));
-    if (found == items.end()) return JEX_E_NOT_FOUND;
-    out = JexSyncItemData(found->second.deepClone());
-    out.setCompleteObject();
-    return JEX_S_OK;
-  }
-  JexResult updateItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* id, const JexSyncItemData& data,
-                       JexSyncFolderIdentifier*, JexSyncItemIdentifier**, JexSyncItemChangeKey** key) override {
-    auto found = items.find(valueOf(id));
-    if (found == items.end()) return JEX_E_NOT_FOUND;
-    found->second.putAll(data.intMapData());
-    *key = testKey(4, static_cast<uint8_t>(++version));
-    return JEX_S_OK;
-  }
-  JexResult deleteItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* id) override {
-    return items.erase(valueOf(id)) ? JEX_S_OK : JEX_E_NOT_FOUND;
-  }
-  JexResult findDuplicate(JexSyncFolderIdentifier*, const JexSyncItemData& data, JexSyncItemIdentifier** dup) override {
-    for (auto& [n, item] : items)
-      if (item.getInt(kTitle, -1) == data.getInt(kTitle, -2)) *dup = new TestItemId(n, 101);
-    return JEX_S_OK;
-  }
-  JexResult mergeEntries(const JexSyncItemData& preferred, const JexSyncItemData& other, JexSyncItemData& out) override {
-    out = JexSyncItemData(other.deepClone());
-    out.putAll(preferred.intMapData());
-    return JEX_S_OK;
-  }
-  JexResult replaceItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* id, const JexSyncItemData& data,
-                        JexSyncItemIdentifier**, JexSyncItemChangeKey** key, JexSyncItemIdentifier**,
-                        JexSyncItemChangeKey**) override {
-    items[valueOf(id)] = data.deepClone();
-    *key = testKey(4, static_cast<uint8_t>(++version));
-    return JEX_S_OK;
-  }
-  static uint64_t valueOf(JexSyncItemIdentifier* id) { return static_cast<TestItemId*>(id)->value(); }
-
-  std::map<uint64_t, JexIntArrayMap> items;
-  uint64_t next = 1;
-  int version = 100;
-};
-
 // The server end: records what arrives and can answer requests.
 class Server : public JexTransportContentHandler {
  public:
@@ -132,55 +54,12 @@ class Server : public JexTransportContentHandler {
   std::vector<void*> tokens;
 };
 
-JexIntArrayMap header(JexSyncPackageType type, int32_t changeCount) {
-  JexIntArrayMap map;
-  map.putShort(JEX_KEY_SYNC_VERSION, 1);
-  map.putShort(JEX_KEY_SYNC_PACKAGE_TYPE, type);
-  map.putShort(JEX_KEY_SYNC_PACKAGE_FLAGS, 0);
-  map.putShort(JEX_KEY_SYNC_SESSION_ID, 0);
-  map.putInt(JEX_KEY_SYNC_TRANSACTION_ID, 1);
-  map.putInt(JEX_KEY_SYNC_DATA_STORE_CHANGE_COUNT, changeCount);
-  map.putInt(JEX_KEY_SYNC_REMAINING_ITEM_COUNT, 0);
-  return map;
-}
-
-JexSyncItem received(int32_t id, JexSyncOp op, uint16_t rc, uint16_t rlc, int32_t title = -1) {
-  JexSyncItem item(5000, id, rc, rlc, 101);
-  item.setUpdateType(op);
-  if (title >= 0) {
-    JexSyncItemData data;
-    data.putInt(kTitle, title);
-    data.setCompleteObject();
-    item.setItemData(data);
-  }
-  return item;
-}
-
-class Handler : public qeltest::HostRootTest {
+class Handler : public synctest::SyncServiceTest {
  public:
   void SetUp() override {
-    qeltest::HostRootTest::SetUp();
+    SyncServiceTest::SetUp();
     loop.peer.handler = &server;
-    ASSERT_EQ(createJexTransactionalStore(JexAbstractFile::instantiate(u"/Home/log.bin"),
-                                          JexAbstractFile::instantiate(u"/Home/log.tmp"), &txStore),
-              JEX_S_OK);
-    JexResult r = JEX_E_FAILED;
-    log = std::make_unique<JexSyncTxLog>(txStore, &merger, r);
-    ASSERT_EQ(r, JEX_S_OK);
-    handler = std::make_unique<JexSyncContentHandler>(JEX_SYNC_HANDLER_TYPE_DEVICE, &store, &service, log.get(), true);
-    ASSERT_EQ(handler->initialize(u"/Home/mail_", false), JEX_S_OK);
-    folder = new TestItemId(5000, 1);
-    // The folder is known to the map as sync id 5000.
-    TestChangeKey* key = testKey(1);
-    ASSERT_EQ(handler->getSyncMap()->itemRemotelyAdded(0, 5000, folder, key, 1, 1, false), JEX_S_OK);
-    key->release();
-  }
-  void TearDown() override {
-    handler.reset();
-    log.reset();
-    destroyJexTransactionalStore(txStore);
-    folder->release();
-    qeltest::HostRootTest::TearDown();
+    startHandler(&service);
   }
   // Hands a package to the handler as the transport would, as a request.
   JexResult deliver(const JexIntArrayMap& package, void* token = reinterpret_cast<void*>(0x77)) {
@@ -196,21 +75,10 @@ class Handler : public qeltest::HostRootTest {
     map.put(JEX_KEY_SYNC_ITEM_LIST, list);
     return map;
   }
-  JexSyncItemIdentifier* nativeOf(long syncId) {
-    JexSyncItemIdentifier* id = nullptr;
-    handler->getSyncMap()->getNativeIdFromSyncId(syncId, &id);
-    return id;
-  }
 
   Loop loop;
   Server server;
   Service service{&loop.handset};
-  Store store;
-  JexLogChangeMerger merger;
-  IJexTransactionalStore* txStore = nullptr;
-  std::unique_ptr<JexSyncTxLog> log;
-  std::unique_ptr<JexSyncContentHandler> handler;
-  TestItemId* folder = nullptr;
 };
 }  // namespace
 

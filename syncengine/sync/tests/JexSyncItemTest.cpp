@@ -1,6 +1,7 @@
 // The sync values: flag and priority accessors, schema checks with their
 // messages, attachment matching by name and size, item data stored without
-// local data, results, folders, and identifiers in string form.
+// local data, results, folders, identifiers in string form and lists of
+// identifiers that hold a reference on each member.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "JexNumbers.h"
 #include "JexString.h"
 #include "JexSyncItem.h"
+#include "JexSyncItemIdentifierList.h"
 #include "JexTestIdentifiers.h"
 #include "qeltest/QelTest.h"
 
@@ -156,4 +158,34 @@ TEST(SyncValues, IdentifiersInStringForm) {
   ASSERT_EQ(back.deserializeFromString(JexString(u"0123456789abcdef")), JEX_S_OK);
   EXPECT_TRUE(back.equals(&id));
   EXPECT_EQ(back.deserializeFromString(JexString(u"01234567zz")), JEX_E_INVALID_PARAMETER);
+}
+
+TEST(SyncValues, IdentifierListsHoldAReferenceOnEachMember) {
+  TestItemId* a = new TestItemId(1, 101);
+  TestItemId* b = new TestItemId(2, 1);
+  {
+    JexSyncItemIdentifierList list;
+    EXPECT_FALSE(list.add(nullptr));
+    ASSERT_TRUE(list.add(a));
+    ASSERT_TRUE(list.add(b));
+    EXPECT_EQ(a->getRefCount(), 2);
+    JexSyncItemIdentifierList copied(list);
+    JexSyncItemIdentifierList assigned;
+    assigned.add(b);
+    assigned = list;
+    EXPECT_EQ(assigned.getCount(), 2);
+    EXPECT_EQ(a->getRefCount(), 4);
+    EXPECT_EQ(b->getRefCount(), 4);
+    list.addAll(list);  // appending itself doubles the list
+    EXPECT_EQ(list.getCount(), 4);
+    EXPECT_EQ(list.getAt(3), b);
+    EXPECT_EQ(list.getAt(4), nullptr);
+    copied.clearItemIdList();
+    EXPECT_EQ(copied.getCount(), 0);
+    EXPECT_EQ(a->getRefCount(), 4);
+  }
+  EXPECT_EQ(a->getRefCount(), 1);
+  EXPECT_EQ(b->getRefCount(), 1);
+  a->release();
+  b->release();
 }

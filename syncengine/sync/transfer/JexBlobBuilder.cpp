@@ -67,26 +67,40 @@ bool JexBlobBuilder::InMemorySectionHeader::isComplete() const {
 }
 
 void JexBlobBuilder::InMemorySectionHeader::dump(JexString& text) const {
+  auto label = [&](const char* name) { text.append(name, -1, JexStringEncoding::UTF8); };
   auto line = [&](const char* name, uint32_t value) {
-    text.append(name, -1, JexStringEncoding::UTF8);
-    JexString number(std::to_string(value).c_str(), -1, JexStringEncoding::UTF8);
-    text.append(number);
+    label(name);
+    text.append(JexString(std::to_string(value).c_str(), -1, JexStringEncoding::UTF8));
     text.append(u'\n');
   };
+  auto fragment = [&](const FragmentHeader& f) {
+    line("Start position: ", f.start);
+    line("Size: ", f.size);
+    line("Location on file: ", f.location);
+    line("Next data fragment: ", f.next);
+  };
+  label("Name: ");
+  text.append(externalFileName);
+  text.append(u'\n');
   line("Location: ", position);
+  line("Id size: ", id.getSize());
+  label("Id: ");
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (uint32_t i = 0; i < id.getSize(); ++i) {
+    text.append(static_cast<char16_t>(kDigits[id.getData()[i] >> 4]));
+    text.append(static_cast<char16_t>(kDigits[id.getData()[i] & 15]));
+  }
+  text.append(u'\n');
   line("Flags: ", header.flags);
   line("Total bytes: ", header.totalBytes);
   line("First data fragment: ", header.firstFragment);
   line("Next section header: ", header.nextSection);
   line("Section id size: ", header.idLength);
   line("File name size: ", header.nameLength);
-  for (uint32_t index : startOrder) {
-    const FragmentHeader& f = writeOrder[index];
-    line("Start position: ", f.start);
-    line("Size: ", f.size);
-    line("Location on file: ", f.location);
-    line("Next data fragment: ", f.next);
-  }
+  label("Fragments in start order:\n");
+  for (uint32_t index : startOrder) fragment(writeOrder[index]);
+  label("Fragments in write order:\n");
+  for (const FragmentHeader& f : writeOrder) fragment(f);
 }
 
 // Reads a section kept in the primary file, fragment by fragment in start

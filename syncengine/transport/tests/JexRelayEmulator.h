@@ -110,13 +110,14 @@ class PipeInput : public JexInputStream {
   size_t m_mark = 0;
 };
 
-// "relay.py serve" in one mode, with a connected loopback socket to it and
-// the link's two streams over that socket.
+// "relay.py serve" in one mode (further options in extra, already quoted),
+// with a connected loopback socket to it and the link's two streams over
+// that socket.
 class RelayServer {
  public:
-  RelayServer(const std::string& mode, const std::string& keyHex) {
-    std::string cmd =
-        std::string("/usr/bin/python3 ") + JEX_RELAY_EMULATOR + " serve --mode " + mode + " --key '" + keyHex + "'";
+  RelayServer(const std::string& mode, const std::string& keyHex, const std::string& extra = "") {
+    std::string cmd = std::string("/usr/bin/python3 ") + JEX_RELAY_EMULATOR + " serve --mode " + mode + " --key '" +
+                      keyHex + "' " + extra;
     m_pipe = popen(cmd.c_str(), "r");
     char line[64];
     int port = 0;

@@ -11,6 +11,7 @@
 #include "JexMemoryStreams.h"
 #include "JexRelayEmulator.h"
 #include "JexSecurityUtils.h"
+#include "JexTestTransportSettings.h"
 #include "JexTransportMultiplexer.h"
 #include "qeltest/QelTest.h"
 
@@ -18,54 +19,12 @@ using relaytest::hex;
 using relaytest::PipeInput;
 using relaytest::runOracle;
 using relaytest::unhex;
+using TestSettings = relaytest::TestSettings;
 
 namespace {
 
 const JexTransportAddress kLocal(0x123456, 0x9ABCDEF0, 0);
 const JexTransportAddress kRelay(0xC00001, 0x40000001, 0);
-
-class TestSettings : public JexTransportSettings {
- public:
-  JexTransportAddress getLocalAddress() override { return kLocal; }
-  void setRelayInfo(const JexTransportAddress*, const JexEndpointInfo*) override {}
-  bool ensureKeys() override { return true; }
-  void resetKeys() override {}
-  JexBlob getPublicKey() override { return JexBlob(); }
-  JexBlob getPrivateKey() override { return JexBlob(); }
-  JexEndpointInfo* getEndpointInfo(uint8_t, const JexTransportAddress* address, JexResult* result) override {
-    auto it = endpoints.find(address->getHostId());
-    *result = it == endpoints.end() ? JEX_E_NOT_FOUND : JEX_S_OK;
-    return it == endpoints.end() ? nullptr : it->second.clone();
-  }
-  JexResult setEndpointInfo(uint8_t, const JexTransportAddress* address, bool, JexEndpointInfo* info) override {
-    endpoints.erase(address->getHostId());
-    endpoints.emplace(address->getHostId(), *info);
-    return JEX_S_OK;
-  }
-  uint8_t getRelayIdHint(const JexTransportAddress* address) override { return hints[address->getNOCIdInstanceId()]; }
-  void setRelayIdHint(const JexTransportAddress* address, uint8_t hint) override {
-    hints[address->getNOCIdInstanceId()] = hint;
-  }
-  JexSecurityUtils* getSecurityUtils() override { return &security; }
-  uint16_t getNextPacketId() override { return ++packetId; }
-  uint16_t getNextSendSequenceNumber(uint8_t, const JexTransportAddress*, uint16_t) override { return sendSeq++; }
-  void resetSendSequenceNumbers(uint8_t, const JexTransportAddress*, uint16_t, uint16_t value) override {
-    sendSeq = value;
-  }
-  uint16_t getNextReceiveSequenceNumber(uint8_t, const JexTransportAddress*, uint16_t) override { return ++receiveSeq; }
-  void resetReceiveSequenceNumbers(uint8_t, const JexTransportAddress*, uint16_t, uint16_t value) override {
-    receiveSeq = value;
-  }
-  JexTransportProfile getProfile() override { return profile; }
-
-  std::map<uint32_t, JexEndpointInfo> endpoints;
-  std::map<uint32_t, uint8_t> hints;
-  JexSecurityUtils security;
-  JexTransportProfile profile{JexIntArrayMap(4)};
-  uint16_t packetId = 100;
-  uint16_t sendSeq = 0;
-  uint16_t receiveSeq = 0;
-};
 
 struct Received {
   std::string kind;
@@ -181,7 +140,7 @@ struct Link {
   JexBlob key{16};
   JexDynamicBufferOutputStream output;
   PipeInput input;
-  TestSettings settings;
+  TestSettings settings{kLocal};
   RecordingHandler handler;
   RecordingObserver observer;
   JexTransportMultiplexer mux;
@@ -451,7 +410,7 @@ struct LiveLink {
   }
   JexBlob key{16};
   std::unique_ptr<relaytest::RelayServer> server;
-  TestSettings settings;
+  TestSettings settings{kLocal};
   RecordingHandler handler;
   RecordingObserver observer;
   std::unique_ptr<JexTransportMultiplexer> mux;

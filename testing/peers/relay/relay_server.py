@@ -14,6 +14,8 @@ Modes:
   bad-hmac      the last byte of every answer is flipped
   close-mid     half of the first answer, then the connection closes
   duplicate-id  every answer is sent twice
+  sync          a sync server (sync_server.py): pushes the packages of
+                --push FILE, answers requests with results packages
 Every received packet is printed as one description line on stdout.
 """
 
@@ -73,8 +75,10 @@ def _misbehave(packet, mode):
     return packet
 
 
-def serve(key, mode):
+def serve(key, mode, push=None):
     from relay import describe
+    import sync_server
+    sync = sync_server.SyncServer(push) if mode == "sync" else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.bind(("127.0.0.1", 0))
     server.listen(1)
@@ -82,6 +86,9 @@ def serve(key, mode):
     sys.stdout.flush()
     conn, _ = server.accept()
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    if sync:
+        for a in sync.pushes():
+            conn.sendall(rc.encode_packet(a, key))
     quiet = mode in ("echo", "raw")
     while True:
         magic = _read_exact(conn, 2)
@@ -113,7 +120,8 @@ def serve(key, mode):
             sys.stdout.flush()
         if mode == "silent":
             continue
-        for a in _answers(p, key, mode):
+        answers = sync.answer(p) if sync else _answers(p, key, mode)
+        for a in answers:
             out = rc.encode_packet(a, key)
             if mode == "close-mid":
                 conn.sendall(out[:len(out) // 2])
