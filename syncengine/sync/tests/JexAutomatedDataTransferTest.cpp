@@ -22,6 +22,7 @@
 #include "JexLoopTransport.h"
 #include "JexNumbers.h"
 #include "JexSimpleDataTransferServiceProvider.h"
+#include "JexTimer.h"
 #include "qeltest/QelTest.h"
 
 namespace {
@@ -290,6 +291,50 @@ TEST_F(AutomatedTransfer, RetriesAreBoundedAndEndWithoutFiles) {
   EXPECT_EQ(events.lines.back(), "failed c005ff10");
   EXPECT_FALSE(engine->service->hasPendingDownloads());
   engine.reset();
+  EXPECT_EQ(transferFiles(), 0u);
+}
+
+namespace {
+// A timer queue on a clock the test moves.
+class DrivenTimer : public JexTimer {
+ public:
+  JexResult startTimer(uint32_t) override { return JEX_S_OK; }
+  void cancelTimer() override {}
+  void advance(int64_t millis) {
+    now += millis;
+    onTimer();
+  }
+  int64_t now = 1700000000000;
+
+ protected:
+  int64_t nowMillis() override { return now; }
+};
+}  // namespace
+
+TEST_F(AutomatedTransfer, RetriesPauseOnTheRetryTimer) {
+  PeerStore store(pattern(1000, 15));
+  peerService->addDataProvider(&store);
+  start();
+  DrivenTimer timer;
+  engine->automated.setRetryTimer(&timer);
+  loop.handset.nackWith = 16;
+  ASSERT_EQ(engine->service->startDownload(JexInteger(1), JexObject()), JEX_S_OK);
+  loop.pump();  // refused, retried at once, refused again: now it waits
+  EXPECT_EQ(timer.getSize(), 1);
+  int rounds = 0;
+  while (engine->service->hasPendingDownloads() && rounds < 20) {
+    int sent = loop.handset.requests;
+    loop.pump();
+    EXPECT_EQ(loop.handset.requests, sent);  // nothing moves before the timer
+    timer.advance(60000);
+    loop.pump();
+    EXPECT_GT(loop.handset.requests, sent);
+    ++rounds;
+  }
+  EXPECT_EQ(events.lines.back(), "failed c005ff10");
+  EXPECT_LE(rounds, 10);  // bounded
+  engine.reset();  // leaves nothing on the queue
+  EXPECT_EQ(timer.getSize(), 0);
   EXPECT_EQ(transferFiles(), 0u);
 }
 

@@ -48,6 +48,7 @@ class Loop {
       }
       lastObserver = observer;
       lastToken = token;
+      ++requests;
       m_loop->queue(this, *to, content, command, object, true, token);
       return JEX_S_OK;
     }
@@ -70,6 +71,7 @@ class Loop {
     std::vector<uint8_t> nacks;
     bool refuseNext = false;
     uint8_t nackWith = 0;  // requests of this end fail at delivery with this reason
+    int requests = 0;      // requests sent so far
     JexTransportDeliveryObserver* lastObserver = nullptr;
     void* lastToken = nullptr;
 

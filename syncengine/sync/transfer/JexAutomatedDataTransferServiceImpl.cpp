@@ -447,6 +447,17 @@ void Service::startPendingTransfersIfNecessary(bool clearStalls) {
   }
 }
 
+void Service::setRetryTimer(JexTimer* timer) {
+  if (timer == m_retryTimer) return;
+  // A wait armed on the old queue moves to the new one at once.
+  bool waiting = m_retryArmed;
+  if (m_retryArmed) m_retryTimer->remove(this);
+  m_retryArmed = false;
+  m_retryTimer = timer;
+  if (waiting && m_retryTimer)
+    m_retryArmed = m_retryTimer->add(kFirstRetryDelayMillis, this, this, JexString(u"data transfer retry")) == JEX_S_OK;
+}
+
 void Service::onTimer(void*) {
   m_retryArmed = false;
   for (Table* table : {&m_downloads, &m_uploads})

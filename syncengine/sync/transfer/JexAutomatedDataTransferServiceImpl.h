@@ -133,7 +133,7 @@ class JexAutomatedDataTransferServiceImpl : public JexAutomatedDataTransferServi
   // Receptions larger than this, or than the free storage, are refused.
   void setMaxReceptionSize(uint32_t bytes) { m_maxReceptionSize = bytes; }
   // Deferred retries wait for this timer; without one, for the next event.
-  void setRetryTimer(JexTimer* timer) { m_retryTimer = timer; }
+  void setRetryTimer(JexTimer* timer);
 
   // JexAutomatedDataTransferService
   JexResult activate() override;

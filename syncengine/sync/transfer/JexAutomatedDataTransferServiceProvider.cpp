@@ -22,6 +22,7 @@ JexAutomatedDataTransferService* JexAutomatedDataTransferServiceProvider::create
       this, contentId, simple, JexAutomatedDataTransferServiceImpl::kChunkSize,
       JexAutomatedDataTransferServiceImpl::kWindow);
   if (JexFailed(service->initialize(m_temporaryFileCreator))) return nullptr;
+  service->setRetryTimer(m_retryTimer);
   JexAutomatedDataTransferServiceImpl* raw = service.get();
   m_services[contentId] = std::move(service);
   return raw;
@@ -47,4 +48,9 @@ void JexAutomatedDataTransferServiceProvider::setEndpointAvailable(bool availabl
   if (available == m_endpointAvailable) return;
   m_endpointAvailable = available;
   for (auto& [id, service] : m_services) service->setEndpointAvailable(available);
+}
+
+void JexAutomatedDataTransferServiceProvider::setRetryTimer(JexTimer* timer) {
+  m_retryTimer = timer;
+  for (auto& [id, service] : m_services) service->setRetryTimer(timer);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Owns one automated data-transfer service per data-transfer content id,
 // created on first demand over the simple service of the same id, and
-// passes the connection and endpoint availability on to them.
+// passes the connection and endpoint availability and the engine's timer
+// queue (for the pauses between retries) on to them.
 
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 class JexAutomatedDataTransferService;
 class JexAutomatedDataTransferServiceImpl;
 class JexAutomatedDataTransferServiceTemporaryFileCreator;
+class JexTimer;
 class JexSimpleDataTransferServiceProvider;
 class JexTransportAddress;
 
@@ -29,6 +31,9 @@ class JexAutomatedDataTransferServiceProvider {
   void setEndpointAvailable(bool available);
   bool isConnectionAvailable() const { return m_connectionAvailable; }
   bool isEndpointAvailable() const { return m_endpointAvailable; }
+  // The queue on which the services wait between retries (borrowed; null:
+  // a stalled transfer waits for the next availability change or activate).
+  void setRetryTimer(JexTimer* timer);
 
  private:
   JexAutomatedDataTransferService* create(uint16_t contentId, const uint8_t* instance, const JexTransportAddress* peer);
@@ -38,4 +43,5 @@ class JexAutomatedDataTransferServiceProvider {
   std::map<uint16_t, std::unique_ptr<JexAutomatedDataTransferServiceImpl>> m_services;
   bool m_endpointAvailable = false;
   bool m_connectionAvailable = false;
+  JexTimer* m_retryTimer = nullptr;
 };
