@@ -5,41 +5,11 @@
 #include "JexBlob.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
+#include "JexSchemaCheck.h"
 
 namespace {
 JexLogger* logger() { return JexLogger::getLogger("sync.common"); }
 
-// Walks the keys of one record in a fixed order and stops at the first
-// failure, which it logs once.
-class SchemaCheck {
- public:
-  explicit SchemaCheck(const JexIntArrayMap& map) : m_map(map) {
-    if (map.isNull() || map.getType() != JEX_TYPE_INT_MAP) fail("The object '%s' is NULL or invalid type", "(*this)");
-  }
-  bool ok() const { return m_ok; }
-  // A present key must hold the type; a required one must be present too.
-  SchemaCheck& key(int32_t key, const char* name, JexObjectType type, bool required = false) {
-    if (!m_ok) return *this;
-    JexObject value = m_map.get(key);
-    bool present = !value.isNull();
-    if (!present && !required) return *this;
-    if (present && value.isCompatibleType(type)) return *this;
-    std::string argument = std::string("get(") + name + ")";
-    fail(required ? "The object '%s' is NULL or invalid type" : "The object '%s' is invalid type", argument.c_str());
-    return *this;
-  }
-  void fail() { m_ok = false; }
-
- private:
-  void fail(const char* format, const char* argument) {
-    m_ok = false;
-    logger()->error(format, argument);
-  }
-  const JexIntArrayMap& m_map;
-  bool m_ok = true;
-};
-
-#define JEX_CHECK_KEY(check, constant, type, ...) (check).key(constant, #constant, type, ##__VA_ARGS__)
 
 JexObjectList listOf(const JexIntArrayMap& map, int32_t key) {
   JexObject value = map.get(key);
@@ -58,7 +28,7 @@ unsigned long fullSizeOf(const JexSyncAttachment& attachment) {
 // ---- partial data, attachments, local data ----
 
 bool JexPartialSyncDataInfo::isValidObject() const {
-  SchemaCheck check(*this);
+  JexSchemaCheck check(*this, "sync.common");
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_PARTIAL_DATA_FULL_SIZE, JEX_TYPE_INT);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_PARTIAL_DATA_EST_SIZE, JEX_TYPE_INT);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_PARTIAL_DATA_START_POS, JEX_TYPE_INT);
@@ -67,7 +37,7 @@ bool JexPartialSyncDataInfo::isValidObject() const {
 }
 
 bool JexPartialSyncListInfo::isValidObject() const {
-  SchemaCheck check(*this);
+  JexSchemaCheck check(*this, "sync.common");
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_PARTIAL_DATA_FULL_COUNT, JEX_TYPE_INT);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_PARTIAL_DATA_START_INDEX, JEX_TYPE_INT);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_PARTIAL_DATA_REQUESTED_COUNT, JEX_TYPE_INT);
@@ -91,7 +61,7 @@ void JexSyncAttachment::setDataStream(JexInputStream* stream) {
 }
 
 bool JexSyncAttachment::isValidObject() const {
-  SchemaCheck check(*this);
+  JexSchemaCheck check(*this, "sync.common");
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_FILENAME, JEX_TYPE_STRING);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_CONTENT_TYPE, JEX_TYPE_STRING);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_ATTACHMENT_DATA_INFO, JEX_TYPE_INT_MAP);
@@ -189,7 +159,7 @@ JexResult JexSyncItemData::updateAttachment(const JexSyncAttachment& attachment)
 }
 
 bool JexSyncItemData::isValidObject() const {
-  SchemaCheck check(*this);
+  JexSchemaCheck check(*this, "sync.common");
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_DATA_FLAGS, JEX_TYPE_INT);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_REQUEST_ID, JEX_TYPE_INT);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_IS_RESPONSE_END, JEX_TYPE_BOOLEAN);
@@ -224,7 +194,7 @@ JexResult JexFolder::applyUpdates(const JexSyncItemData& updates) {
 
 bool JexFolder::isValidObject() const {
   if (!JexSyncItemData::isValidObject()) return false;
-  SchemaCheck check(*this);
+  JexSchemaCheck check(*this, "sync.common");
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_FOLDER_NAME, JEX_TYPE_STRING);
   return check.ok();
 }
@@ -255,7 +225,7 @@ void JexSyncItem::setItemData(const JexSyncItemData& data) {
 }
 
 bool JexSyncItem::isValidObject(const JexSyncServiceContentInfo* contentInfo) const {
-  SchemaCheck check(*this);
+  JexSchemaCheck check(*this, "sync.common");
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_PARENT_FOLDER_ID, JEX_TYPE_INT);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_ID, JEX_TYPE_INT, true);
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_DATA_TYPE, JEX_TYPE_INT);
@@ -291,7 +261,7 @@ void JexSyncItemResult::copyItemPropertiesForResult(const JexSyncItem& item) {
 
 bool JexSyncItemResult::isValidObject(const JexSyncServiceContentInfo* contentInfo) const {
   if (!JexSyncItem::isValidObject(contentInfo)) return false;
-  SchemaCheck check(*this);
+  JexSchemaCheck check(*this, "sync.common");
   JEX_CHECK_KEY(check, JEX_KEY_SYNC_ITEM_RESULT, JEX_TYPE_INT, true);
   return check.ok();
 }
