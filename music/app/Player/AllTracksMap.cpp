@@ -58,6 +58,7 @@ bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIn
         entries.push_back(NewEntry(title, trackId, path, myAlbumIndex, trackIndex));
         m_groupNames.insert(m_groupNames.begin() + group, key);
         m_groups.insert(m_groups.begin() + group, std::move(entries));
+        m_lowered.insert(m_lowered.begin() + group, std::vector<String>{Lower(title)});
         flatIndex = GetIndex(group, 0);
         return true;
     }
@@ -74,9 +75,10 @@ bool AllTracksMap::AddMp3Info(Text title, Text trackId, Text path, int myAlbumIn
             m_sameMp3List.push_back(NewEntry(title, String(), path, myAlbumIndex, trackIndex));
             return true;
         }
-        if (Lower(e.m_strTitle).CompareTo(lowered) <= 0) position = i + 1;
+        if (m_lowered[group][i].CompareTo(lowered) <= 0) position = i + 1;
     }
     entries.insert(entries.begin() + position, NewEntry(title, trackId, path, myAlbumIndex, trackIndex));
+    m_lowered[group].insert(m_lowered[group].begin() + position, lowered);
     flatIndex = GetIndex(group, position);
     return true;
 }
@@ -116,9 +118,13 @@ bool AllTracksMap::DeleteMp3Info(Text title, Text trackId, Text path, int myAlbu
 bool AllTracksMap::DeleteMp3Info(int group, int index) {
     if (group < 0 || group >= GetGroupCount()) return false;
     std::vector<Entry>& entries = m_groups[group];
-    if (index >= 0 && index < static_cast<int>(entries.size())) entries.erase(entries.begin() + index);
+    if (index >= 0 && index < static_cast<int>(entries.size())) {
+        entries.erase(entries.begin() + index);
+        m_lowered[group].erase(m_lowered[group].begin() + index);
+    }
     if (entries.empty()) {
         m_groups.erase(m_groups.begin() + group);
+        m_lowered.erase(m_lowered.begin() + group);
         m_groupNames.erase(m_groupNames.begin() + group);
     }
     return true;
@@ -222,5 +228,6 @@ const IndexedMp3Info* AllTracksMap::GetSameAt(int index) const {
 void AllTracksMap::RemoveAll() {
     m_groupNames.clear();
     m_groups.clear();
+    m_lowered.clear();
     m_sameMp3List.clear();
 }

@@ -50,5 +50,7 @@ private:
 
     std::vector<Qel::Base::String> m_groupNames;
     std::vector<std::vector<Entry>> m_groups;
+    // The lower-cased titles of the group entries, in step with m_groups.
+    std::vector<std::vector<Qel::Base::String>> m_lowered;
     std::vector<Entry> m_sameMp3List;
 };

@@ -1,0 +1,136 @@
+// Saving and loading 1,000 play-list entries through the player's
+// play-list file, beside TinyXML printing and parsing the same document.
+
+#include <benchmark/benchmark.h>
+
+#include <tinyxml.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "Player/MusicPlayer.h"
+#include "Qel/Host/HostEnvironment.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEntries = 1000;
+
+std::string Root() {
+    static std::string root = [] {
+        std::string r = fs::temp_directory_path().string() + "/sonara-playlist-bench";
+        fs::remove_all(r);
+        fs::create_directories(r + "/Home");
+        Qel::Host::SetHostRoot(r);
+        return r;
+    }();
+    return root;
+}
+
+StreamingMp3AddInfo Entry(int i) {
+    StreamingMp3AddInfo info;
+    std::string n = std::to_string(i);
+    info.m_strTrackId = Qel::Base::String(("t" + n).c_str());
+    // Titles spread over the alphabet, as a real library's are.
+    info.m_strTitle = Qel::Base::String((std::string(1, static_cast<char>('A' + i % 26)) + "rack & title " + n).c_str());
+    info.m_strArtist = Qel::Base::String("Some <artist>");
+    info.m_strAlbum = Qel::Base::String("An album");
+    info.m_strImageUrl = Qel::Base::String(("http://img.example/" + n + ".jpg").c_str());
+    info.m_strFormattedPrice = Qel::Base::String("0.79");
+    info.m_fPrice = 0.79f;
+    return info;
+}
+
+// A player holding 1,000 entries in 10 play lists.
+void Fill(MusicPlayer& p) {
+    for (int l = 0; l < 10; ++l) {
+        p.CreateMyAlbum(Qel::Base::String(("List " + std::to_string(l)).c_str()));
+        for (int i = 0; i < kEntries / 10; ++i) p.AddStreamingMp3InfoToMyAlbum(l, Entry(l * 100 + i), -1);
+    }
+}
+
+void BM_SavePlaylistFile(benchmark::State& state) {
+    Root();
+    fs::remove(Root() + "/Home/playlist.xml");
+    MusicPlayer::Create();
+    Fill(*MusicPlayer::ms_this);
+    for (auto _ : state) benchmark::DoNotOptimize(MusicPlayer::ms_this->SavePlaylist());
+    MusicPlayer::Destroy();
+}
+
+void BM_LoadPlaylistFile(benchmark::State& state) {
+    Root();
+    MusicPlayer::Create();
+    Fill(*MusicPlayer::ms_this);
+    MusicPlayer::ms_this->SavePlaylist();
+    MusicPlayer::Destroy();
+    for (auto _ : state) {
+        MusicPlayer::Create();   // the player reads the file when it is made
+        benchmark::DoNotOptimize(MusicPlayer::ms_this->GetMyAlbumMp3Count());
+        MusicPlayer::Destroy();
+    }
+}
+
+// The same document built and printed with TinyXML, then parsed back.
+TiXmlDocument Document() {
+    TiXmlDocument doc;
+    auto* root = new TiXmlElement("Playlists");
+    doc.LinkEndChild(root);
+    auto* recent = new TiXmlElement("RecentPlaylist");
+    root->LinkEndChild(recent);
+    for (int l = 0; l < 10; ++l) {
+        auto* list = new TiXmlElement("Playlist");
+        root->LinkEndChild(list);
+        for (int i = 0; i < kEntries / 10; ++i) {
+            auto* e = new TiXmlElement("Mp3Info");
+            list->LinkEndChild(e);
+            StreamingMp3AddInfo info = Entry(l * 100 + i);
+            const std::pair<const char*, std::string> fields[] = {
+                {"Type", "1"}, {"PathOrUrl", ""}, {"Name", info.m_strTitle.ToUtf8()},
+                {"Artist", info.m_strArtist.ToUtf8()}, {"Album", info.m_strAlbum.ToUtf8()},
+                {"TrackID", info.m_strTrackId.ToUtf8()}, {"AlbumID", ""}, {"Image", info.m_strImageUrl.ToUtf8()},
+                {"MiddleImage", ""}, {"LargeImage", ""}, {"PriceUnit", ""},
+                {"FormattedPrice", info.m_strFormattedPrice.ToUtf8()}, {"Price", "0.79"}};
+            for (const auto& f : fields) {
+                auto* child = new TiXmlElement(f.first);
+                child->LinkEndChild(new TiXmlText(f.second));
+                e->LinkEndChild(child);
+            }
+        }
+    }
+    return doc;
+}
+
+void BM_TinyXmlPrint(benchmark::State& state) {
+    for (auto _ : state) {
+        TiXmlDocument doc = Document();
+        TiXmlPrinter printer;
+        doc.Accept(&printer);
+        std::ofstream(Root() + "/Home/tinyxml.xml") << printer.CStr();
+    }
+}
+
+void BM_TinyXmlParse(benchmark::State& state) {
+    TiXmlDocument doc = Document();
+    TiXmlPrinter printer;
+    doc.Accept(&printer);
+    std::ofstream(Root() + "/Home/tinyxml.xml") << printer.CStr();
+    for (auto _ : state) {
+        std::ifstream in(Root() + "/Home/tinyxml.xml");
+        std::stringstream text;
+        text << in.rdbuf();
+        TiXmlDocument parsed;
+        parsed.Parse(text.str().c_str(), nullptr, TIXML_ENCODING_UTF8);
+        benchmark::DoNotOptimize(parsed.RootElement());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_TinyXmlPrint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePlaylistFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinyXmlParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPlaylistFile)->Unit(benchmark::kMillisecond);
