@@ -80,6 +80,30 @@ def no_image(x, y):
     return LIGHT if border or cross else DARK
 
 
+PLAYER_KEYS = [
+    "RES_PLAYER_PLAY_PANEL_BG", "RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT", "RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ",
+    "RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT", "RES_PLAYER_PLAY_PANEL_BAR_LEFT", "RES_PLAYER_PLAY_PANEL_BAR_HORZ",
+    "RES_PLAYER_PLAY_PANEL_BAR_RIGHT", "RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_LEFT",
+    "RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_HORZ", "RES_PLAYER_PLAY_PANEL_BAR_BUFFERING_RIGHT",
+    "RES_PLAYER_SLIDE_PROGRESS_BUTTON", "RES_PLAYER_IMAGE_PLAY_CONTROL_BG", "RES_PLAYER_IMAGE_LABEL_BG_2",
+    "RES_PLAYER_IMAGE_MUSIC_PLAY_CONTROLLER_BG", "RES_PLAYER_IMAGE_PLAY_BUTTON_NORMAL",
+    "RES_PLAYER_IMAGE_PLAY_BUTTON_PRESS", "RES_PLAYER_IMAGE_PAUSE_BUTTON_NORMAL", "RES_PLAYER_IMAGE_PAUSE_BUTTON_PRESS",
+    "RES_PLAYER_IMAGE_SHUFFLE_ON_BUTTON_NORMAL", "RES_PLAYER_IMAGE_SHUFFLE_OFF_BUTTON_NORMAL",
+    "RES_PLAYER_IMAGE_SHUFFLE_BUTTON_PRESS", "RES_PLAYER_IMAGE_REPEAT_ALL_BUTTON_NORMAL",
+    "RES_PLAYER_IMAGE_REPEAT_ALL_BUTTON_PRESS", "RES_PLAYER_IMAGE_REPEAT_ONE_BUTTON_NORMAL",
+    "RES_PLAYER_IMAGE_REPEAT_ONE_BUTTON_PRESS", "RES_PLAYER_IMAGE_REPEAT_NONE_BUTTON_NORMAL",
+    "RES_PLAYER_IMAGE_REPEAT_NONE_BUTTON_PRESS", "RES_PLAYER_VOLUME_BUTTON_NORMAL", "RES_PLAYER_VOLUME_BUTTON_PRESS",
+    "RES_PLAYER_IMAGE_INFO_BUTTON_NORMAL", "RES_PLAYER_IMAGE_INFO_BUTTON_PRESS", "RES_PLAYER_IMAGE_INFO_BUTTON_DIM",
+    "RES_PLAYER_IMAGE_NEXT_BUTTON_NORMAL", "RES_PLAYER_IMAGE_NEXT_BUTTON_PRESS", "RES_PLAYER_IMAGE_PREV_BUTTON_NORMAL",
+    "RES_PLAYER_IMAGE_PREV_BUTTON_PRESS", "RES_PLAYER_IMAGE_PLAYLIST_SMALL_BUTTON_NORMAL",
+    "RES_PLAYER_IMAGE_PLAYLIST_SMALL_BUTTON_PRESS", "RES_PLAYER_VOLUME_SLIDER_BG",
+    "RES_PLAYER_VOLUME_SLIDER_BAR_BG_TOP", "RES_PLAYER_VOLUME_SLIDER_BAR_BG_VERT",
+    "RES_PLAYER_VOLUME_SLIDER_BAR_BG_BOTTOM", "RES_PLAYER_VOLUME_SLIDER_BAR_TOP", "RES_PLAYER_VOLUME_SLIDER_BAR_VERT",
+    "RES_PLAYER_VOLUME_SLIDER_BAR_BOTTOM", "RES_PLAYER_VOLUME_NUM_BG", "RES_PLAYER_VOLUME_DOWN",
+    "RES_PLAYER_VOLUME_UP", "RES_PLAYER_VOLUME_NOSOUND",
+]
+
+
 def main():
     images = []   # (key, relative path)
 
@@ -98,16 +122,34 @@ def main():
         add("RES_COMMON_IMAGE_PROCESSING_52_%d" % i, "Common/00_processing_ani_52x52_%02d.png" % i, 52, 52,
             ring(52, i))
     add("RES_COMMON_IMAGE_NO_IMAGE", "Common/no_image.png", 96, 96, no_image)
+    add("RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "Common/button_player.png", 48, 48, tab_icon("note", True))
+    add("RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL", "Common/button_basket.png", 48, 48, tab_icon("grid", True))
+    for key, shape in [("RECENT_TRACKS", "star"), ("ALL_TRACKS", "grid"), ("ALBUM_TRACKS", "note"),
+                       ("MY_DEVICE_TRACKS", "person")]:
+        add("RES_COMMON_IMAGE_MY_MUSIC_" + key, "Common/my_music_%s.png" % key.lower(), 96, 96,
+            lambda x, y, shape=shape: tab_icon(shape, False)(x // 2, y // 2) if tab_icon(shape, False)(x // 2, y // 2)
+            != CLEAR else DARK)
+    for state, colour in [("NORMAL", ACCENT), ("PRESS", LIGHT)]:
+        add("RES_COMMON_IMAGE_PLAY_BUTTON_" + state, "Common/play_button_%s.png" % state.lower(), 56, 56,
+            lambda x, y, colour=colour: colour if 16 <= x <= 44 and abs(y - 28) <= (x - 16) * 0.5 + 0 and
+            abs(y - 28) <= (44 - x) + 0 or False else CLEAR)
     png(os.path.join(HERE, "Popup/00_check_bg.png"), 50, 50,
         lambda x, y: LIGHT if x < 3 or y < 3 or x > 46 or y > 46 else DARK)
     png(os.path.join(HERE, "Popup/00_check_select_icon_bg.png"), 50, 50,
         lambda x, y: ACCENT if abs((x - 8) - (y - 8)) < 4 and x < 25 or abs((x - 20) + (y - 40)) < 4 and x >= 22
         else CLEAR)
 
+    player = []   # the player screen's pictures, in the "Player" group
+    common = images
+    images = player
+    for key in PLAYER_KEYS:
+        add(key, "Player/%s.png" % key[len("RES_PLAYER_"):].lower(), 32, 32, solid(ACCENT if "PRESS" in key else DARK))
+
     lines = ["<Resource>", "\t<Common>", "\t\t<Image>"]
-    lines += ["\t\t\t<%s>%s</%s>" % (key, path, key) for key, path in images]
-    lines += ["\t\t</Image>", "\t</Common>", "\t<Player>", "\t\t<Image>", "\t\t</Image>", "\t</Player>",
-              "</Resource>"]
+    lines += ["\t\t\t<%s>%s</%s>" % (key, path, key) for key, path in common]
+    lines += ["\t\t</Image>", "\t</Common>", "\t<Player>", "\t\t<Image>"]
+    lines += ["\t\t\t<%s>%s</%s>" % (key, path, key) for key, path in player]
+    lines += ["\t\t</Image>", "\t</Player>", "</Resource>"]
     with open(os.path.join(HERE, "resource.xml"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
 

@@ -3,6 +3,7 @@
 #include "Form/Base/DummyForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/FormManager.h"
+#include "Form/MyMusic/MyMusicForm.h"
 
 BaseForm* FormManager::Create(FormType type) {
     switch (type) {
@@ -12,9 +13,9 @@ BaseForm* FormManager::Create(FormType type) {
     case 50:
     case 58: return nullptr;
     case FORM_DUMMY: return new DummyForm();
+    case FORM_MY_MUSIC: return new MyMusicForm();
     case FORM_FEATURED:
     case FORM_GENRES:
-    case FORM_MY_MUSIC:
     case FORM_MY_PAGE: return new StandInTabForm(type);
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;
     }

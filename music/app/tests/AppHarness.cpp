@@ -2,6 +2,7 @@
 
 #include "Form/Base/DummyForm.h"
 #include "Form/Base/StandInForm.h"
+#include "Form/MyMusic/MyMusicForm.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -22,6 +23,7 @@ FormType AppTest::ShownForm() {
     if (auto* f = dynamic_cast<StandInForm*>(form)) return f->GetFormType();
     if (auto* f = dynamic_cast<StandInTabForm*>(form)) return f->GetFormType();
     if (dynamic_cast<DummyForm*>(form)) return FORM_DUMMY;
+    if (dynamic_cast<MyMusicForm*>(form)) return FORM_MY_MUSIC;
     return 0;
 }
 
