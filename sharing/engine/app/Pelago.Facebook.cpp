@@ -28,7 +28,7 @@ void Wipe(String& text)
 result Pelago::CreateSnsGateway()
 {
     auto gateway = std::make_unique<Qel::Social::Services::SnsGateway>();
-    result r = gateway->Construct(*this, nullptr, nullptr, nullptr, nullptr);
+    result r = gateway->Construct(*this, nullptr, &facebookImporter_, nullptr, &facebookPublisher_);
     if (!IsFailed(r)) snsGateway_ = std::move(gateway);
     return r;
 }
@@ -96,7 +96,7 @@ bool Pelago::DispatchFacebookEvent(long id, IList* args)
     }
     case SuccessSignOutFacebook:
         if (profileManager_) profileManager_->ClearFacebookAccountInReg();
-        if (buddyManager_) buddyManager_->DelFacebookBuddiesFromDB();
+        ForgetFacebookFriends();
         Forward(id, args);
         return true;
     case FailureSignInFacebook:
@@ -109,6 +109,13 @@ bool Pelago::DispatchFacebookEvent(long id, IList* args)
         return true;
     default: return false;
     }
+}
+
+void Pelago::ForgetFacebookFriends()
+{
+    if (buddyManager_) buddyManager_->DelFacebookBuddiesFromDB();
+    facebookImporter_.Clear();
+    facebookImporter_.SetDirtyFacebookBuddyList(true);
 }
 
 void Pelago::OnHandleRequestSignInFacebook()

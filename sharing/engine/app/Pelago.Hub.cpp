@@ -223,7 +223,7 @@ void Pelago::OnHandleSignInNorwendAccountSuccess()
 void Pelago::OnHandleDifferentNorwendAccountUserSignedIn()
 {
     if (profileManager_) profileManager_->ClearFacebookAccountInReg();
-    if (buddyManager_) buddyManager_->DelFacebookBuddiesFromDB();
+    ForgetFacebookFriends();
     Post(UnRegisterPushService);
 }
 

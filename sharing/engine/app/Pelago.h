@@ -18,6 +18,9 @@
 #include "Qel/Messaging/IPushManagerListener.h"
 #include "Qel/Net/Http/HttpHeader.h"
 #include "Qel/Social/Services/ISnsGatewayListener.h"
+#include "buddy/FacebookContactImporter.h"
+#include "buddy/PhoneBookContactImporter.h"
+#include "profile/FacebookPublisher.h"
 
 namespace Qel { namespace Base { namespace Collection { class IList; } } }
 namespace Qel { namespace Messaging { class PushManager; } }
@@ -55,6 +58,9 @@ public:
     AmbrelProfileManager* GetProfileManager() const { return profileManager_.get(); }
     BuddyManager* GetBuddyManager() const { return buddyManager_.get(); }
     AmbrelJobWorker* GetJobWorker() const { return jobWorker_.get(); }
+    PhoneBookContactImporter* GetPhoneBookImporter() { return &phoneBookImporter_; }
+    FacebookContactImporter* GetFacebookImporter() { return &facebookImporter_; }
+    FacebookPublisher* GetFacebookPublisher() { return &facebookPublisher_; }
 
     // The SNS gateway and Facebook sign-in (Pelago.Facebook.cpp). The job
     // worker calls SignInFacebook and SignOutFacebook, which only log in and
@@ -199,6 +205,8 @@ private:
     void OnHandleRequestSignInFacebook();
     bool DispatchFacebookEvent(long id, IList* args);
     void StopJobWorker();
+    // Facebook friends and what came of them are dropped (sign-out, another account).
+    void ForgetFacebookFriends();
     void RemoveAmbrelNotification();
     static bool IsSyncMsgOfType(const String& text, const wchar_t* typeField);
     static bool IsPlaceholderToken(const String& token);
@@ -241,6 +249,9 @@ private:
     std::unique_ptr<AmbrelProfileManager> profileManager_;
     std::unique_ptr<Qel::Social::Services::SnsGateway> snsGateway_;
     std::unique_ptr<AmbrelJobWorker> jobWorker_;
+    PhoneBookContactImporter phoneBookImporter_;
+    FacebookContactImporter facebookImporter_;
+    FacebookPublisher facebookPublisher_;
     // The requested Facebook account, shared with the job worker.
     std::mutex facebookMutex_;
     String signInFacebookId_;

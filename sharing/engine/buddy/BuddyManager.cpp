@@ -14,6 +14,7 @@
 #include "Qel/Social/Services/Buddy.h"
 #include "Qel/Social/Services/Profile.h"
 #include "app/Pelago.h"
+#include "buddy/FacebookContactImporter.h"
 #include "content/PelagoContentManager.h"
 
 using Qel::Base::String;
@@ -107,6 +108,35 @@ result BuddyManager::SetAllBuddiesNotNew() { return Execute(L"UPDATE buddies SET
 result BuddyManager::DelFacebookBuddiesFromDB() { return Execute(L"DELETE FROM facebook_buddies"); }
 
 result BuddyManager::DelBuddiesFromDB() { return db_->ExecuteSql(Sql(L"DELETE FROM buddies WHERE "), true); }
+
+result BuddyManager::SaveFacebookBuddiesToDB()
+{
+    const FacebookContactImporter* importer = pApp ? pApp->GetFacebookImporter() : nullptr;
+    if (importer == nullptr) {
+        DelFacebookBuddiesFromDB();
+        return E_SUCCESS;
+    }
+    std::unique_ptr<DbStatement> insert(db_->CreateStatementN(
+        String(L"INSERT INTO facebook_buddies (email, phonenum, profileurl01) VALUES (?, ?, ?)")));
+    // The old rows go in the same transaction, so that a save that fails
+    // (a full disk) leaves the previous friends in place.
+    result r = db_->BeginTransaction();
+    if (!IsFailed(r)) r = DelFacebookBuddiesFromDB();
+    for (const auto& entry : importer->GetFacebookBuddyList()) {
+        if (!insert || IsFailed(r)) break;
+        insert->BindString(0, entry->GetEmailText());
+        insert->BindString(1, entry->GetPhoneText());
+        insert->BindString(2, entry->GetPhotoURL());
+        std::unique_ptr<DbEnumerator> done(db_->ExecuteStatementN(*insert));
+        r = GetLastResult();
+    }
+    if (!IsFailed(r)) r = db_->CommitTransaction();
+    if (IsFailed(r)) {
+        db_->RollbackTransaction();
+        return E_FAILURE;
+    }
+    return E_SUCCESS;
+}
 
 bool BuddyManager::IsNewBuddy(const String& userId) const
 {

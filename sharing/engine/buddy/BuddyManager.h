@@ -53,6 +53,8 @@ public:
     result SetAllBuddiesNotNew();
     // A new bitmap: the member, contact or Facebook photo file, else the default picture.
     Qel::Graphics::Bitmap* GetBuddyOrQelMemberProfileImage(const String& userId);
+    // Replaces the stored Facebook friends with the Facebook importer's entries.
+    result SaveFacebookBuddiesToDB();
     result DelFacebookBuddiesFromDB();
 
     // The request half.

@@ -21,7 +21,6 @@ namespace Qel { namespace Social {
 namespace {
 
 std::mutex g_openMutex;
-std::shared_ptr<PimStore> g_store;
 std::string g_storePath;   // configured; empty = "<root>/pim.db"
 std::string g_openPath;
 
@@ -34,6 +33,10 @@ struct CachedStatement {
 };
 std::map<std::pair<sqlite3*, std::string>, CachedStatement> g_statements;
 std::mutex g_statementsMutex;
+
+// The open store; declared after the statement cache, so that at exit it
+// is closed (forgetting its statements) before the cache goes.
+std::shared_ptr<PimStore> g_store;
 
 void ForgetStatements(sqlite3* db) {
     std::lock_guard<std::mutex> lock(g_statementsMutex);

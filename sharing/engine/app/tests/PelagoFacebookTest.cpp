@@ -114,10 +114,12 @@ TEST_F(PelagoFacebookTest, SignOutClearsTheAccountOnlyWhenItWorked)
         EXPECT_TRUE(app.IsFacebookSignedIn());
         EXPECT_EQ(Value("FACEBOOK_ID"), "ann@example.com");
         EXPECT_EQ(facebookFriends(), "1");
+        app.GetFacebookImporter()->SetDirtyFacebookBuddyList(false);
         Ask(app, RequestSignOutFacebook);
         ASSERT_TRUE(Await(form, SuccessSignOutFacebook));
         EXPECT_FALSE(app.IsFacebookSignedIn());
         EXPECT_EQ(facebookFriends(), "0");   // the imported Facebook friends go too
+        EXPECT_TRUE(app.GetFacebookImporter()->IsDirtyFacebookBuddyList());
     });
     EXPECT_EQ(Value("FACEBOOK_ID"), "-");
     EXPECT_EQ(Value("FACEBOOK_PWD"), "-");

@@ -47,5 +47,28 @@ protected:
             if (e.id == id) return true;
         return false;
     }
+    // Runs the body signed in as user-1, with form `formId` shown.
+    void SignedIn(int formId, const std::function<void(Pelago&, FormMain&)>& body)
+    {
+        SetAccount("user-1", "one@example.com");
+        SignInAnswers("Succeeded");
+        SetRegistry("[String]\none@example.com:LASTLOGINDATE=2026-01-01\n");
+        ASSERT_EQ(Run(NormalLaunch(), [&](Pelago& app, FormMain& form) {
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsSignedIn(); }));
+            form.SwitchForm(formId, nullptr, -1, -1);
+            body(app, form);
+        }), E_SUCCESS);
+    }
+    // How often the shown form received event `id`; waits until it has `count` times.
+    static int EventCount(const FormMain& form, long id)
+    {
+        int n = 0;
+        for (const auto& e : form.FormEvents()) n += e.id == id;
+        return n;
+    }
+    static bool AwaitEvent(const FormMain& form, long id, int count = 1)
+    {
+        return qeltest::RunLoopUntil([&] { return EventCount(form, id) >= count; });
+    }
     qeltest::AppControlProviders providers;
 };
