@@ -95,7 +95,7 @@ bool Pelago::DispatchFacebookEvent(long id, IList* args)
         return true;
     }
     case SuccessSignOutFacebook:
-        if (profileManager_) profileManager_->ClearFacebookAccountInReg();
+        if (profileManager_) profileManager_->ClearFacebookAccountFromReg();
         ForgetFacebookFriends();
         Forward(id, args);
         return true;

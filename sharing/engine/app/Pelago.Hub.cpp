@@ -107,18 +107,42 @@ bool Pelago::DispatchAccountEvent(long id, IList* args)
 
 bool Pelago::DispatchBuddyEvent(long id, IList* args)
 {
+    // The buddy manager's requests; nothing happens without it unless a
+    // failure stands in.
+    BuddyManager* buddies = buddyManager_.get();
     switch (id) {
     case RequestGetBuddyList:
-    case RequestReceivedBuddyRequestList:
-    case RequestReceivedBuddyResponseList:
-    case RequestDelReceivedBuddyResponse:
-    case RequestRespondToBuddyRequest:
-    case RequestDelBuddy:
-    case RequestBuddyProfile:
-    case RequestDownloadBuddyPhotoUrls:
-    case RequestDownloadQelMemberPhotoUrls:
-        // The buddy manager's requests; nothing happens without it.
+        if (buddies) {
+            buddies->SetDirtyBuddyList(true);
+            buddies->RequestBuddyList();
+        }
         return true;
+    case RequestReceivedBuddyRequestList:
+        if (buddies) {
+            buddies->SetDirtyReceivedBuddyRequestList(true);
+            buddies->RequestReceivedBuddyRequestList();
+        }
+        return true;
+    case RequestReceivedBuddyResponseList:
+        if (buddies) {
+            buddies->SetDirtyReceivedBuddyResponseList(true);
+            buddies->RequestReceivedBuddyResponseList();
+        }
+        return true;
+    case RequestDelReceivedBuddyResponse: if (buddies) buddies->RequestDeleteReceivedResponses(); return true;
+    case RequestRespondToBuddyRequest: if (buddies) buddies->RequestRespondToBuddyRequest(); return true;
+    case RequestDelBuddy: if (buddies) buddies->RequestDeleteBuddy(); return true;
+    case RequestBuddyProfile: {
+        const String* userId = args && args->GetCount() > 0 ? dynamic_cast<const String*>(args->GetAt(0)) : nullptr;
+        if (buddies && userId) buddies->RequestBuddyProfile(String(*userId));
+        return true;
+    }
+    case RequestDownloadBuddyPhotoUrls:
+        DebugLog("Pelago::OnUserEventReceivedN", String(L"EVID_REQUEST_DOWNLOAD_BUDDY_PHOTO_URLS msg received"),
+                 String());
+        if (buddies) buddies->RequestDownloadBuddyPhotoUrls();
+        return true;
+    case RequestDownloadQelMemberPhotoUrls: if (buddies) buddies->RequestDownloadQelMemberPhotoUrls(); return true;
     case SuccessGetBuddyList: Forward(id, args); Post(RequestBuddyProfiles); return true;
     case SuccessReceivedBuddyRequestList: Forward(id, args); Post(RequestBuddyRequesterProfiles); return true;
     case FailureReceivedBuddyResponseList: return true;
@@ -140,7 +164,12 @@ bool Pelago::DispatchBuddyEvent(long id, IList* args)
         users.RemoveAll(true);
         return true;
     }
-    case RequestBuddyProfiles: Post(FailureBuddyProfiles); return true;
+    case RequestBuddyProfiles:
+        if (buddies)
+            buddies->RequestBuddyProfiles();
+        else
+            Post(FailureBuddyProfiles);
+        return true;
     case SuccessBuddyProfiles:
         Forward(id, args);
         DebugLog("Pelago::OnUserEventReceivedN", String(L"Buddy Profiles"), String(L"Success"));
@@ -157,7 +186,12 @@ bool Pelago::DispatchBuddyEvent(long id, IList* args)
                                    : L"EVID_FAILURE_DOWNLOAD_BUDDY_PHOTO_URLS msg received"),
                  String());
         return true;
-    case RequestBuddyRequesterProfiles: Post(FailureBuddyRequesterProfiles); return true;
+    case RequestBuddyRequesterProfiles:
+        if (buddies)
+            buddies->RequestBuddyRequesterProfiles();
+        else
+            Post(FailureBuddyRequesterProfiles);
+        return true;
     case SuccessBuddyRequesterProfiles: Forward(id, args); Post(RequestDownloadQelMemberPhotoUrls); return true;
     default: return false;
     }
@@ -166,12 +200,36 @@ bool Pelago::DispatchBuddyEvent(long id, IList* args)
 bool Pelago::DispatchProfileEvent(long id, IList* args)
 {
     // Without a profile manager each request is answered by its failure.
+    AmbrelProfileManager* profile = profileManager_.get();
     switch (id) {
-    case RequestLoadMyProfile: Forward(FailureLoadMyProfile, nullptr); return true;
-    case SuccessLoadMyProfile: Forward(id, args); return true;
-    case RequestUpdateMyProfile: Forward(FailureUpdateMyProfile, nullptr); return true;
-    case RequestLoadSearchable: Forward(FailureLoadSearchable, nullptr); return true;
-    case RequestUpdateSearchable: Forward(FailureUpdateSearchable, nullptr); return true;
+    case RequestLoadMyProfile:
+        if (profile)
+            profile->LoadMyProfile();
+        else
+            Forward(FailureLoadMyProfile, nullptr);
+        return true;
+    case SuccessLoadMyProfile:
+        Forward(id, args);
+        if (profile && profile->IsSearchableLoadNeeded()) Post(RequestLoadSearchable);
+        return true;
+    case RequestUpdateMyProfile:
+        if (profile)
+            profile->UpdateMyProfile();
+        else
+            Forward(FailureUpdateMyProfile, nullptr);
+        return true;
+    case RequestLoadSearchable:
+        if (profile)
+            profile->LoadSearchable();
+        else
+            Forward(FailureLoadSearchable, nullptr);
+        return true;
+    case RequestUpdateSearchable:
+        if (profile)
+            profile->UpdateSearchable();
+        else
+            Forward(FailureUpdateSearchable, nullptr);
+        return true;
     default: return false;
     }
 }
@@ -222,7 +280,7 @@ void Pelago::OnHandleSignInNorwendAccountSuccess()
 
 void Pelago::OnHandleDifferentNorwendAccountUserSignedIn()
 {
-    if (profileManager_) profileManager_->ClearFacebookAccountInReg();
+    if (profileManager_) profileManager_->ClearFacebookAccountFromReg();
     ForgetFacebookFriends();
     Post(UnRegisterPushService);
 }

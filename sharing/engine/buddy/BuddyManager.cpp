@@ -12,7 +12,9 @@
 #include "Qel/Media/Image.h"
 #include "Qel/Social/PhoneNumber.h"
 #include "Qel/Social/Services/Buddy.h"
+#include "Qel/Social/Services/BuddyService.h"
 #include "Qel/Social/Services/Profile.h"
+#include "Qel/Social/Services/ProfileService.h"
 #include "app/Pelago.h"
 #include "buddy/FacebookContactImporter.h"
 #include "content/PelagoContentManager.h"
@@ -95,8 +97,17 @@ FriendData_t::~FriendData_t() { delete photo; }
 BuddyManager::BuddyManager()
 {
     db_ = std::make_unique<Qel::Io::Database>();
-    if (IsFailed(db_->Construct(String(kDatabasePath), true))) return;
-    for (const wchar_t* sql : kSchema) db_->ExecuteSql(String(sql), true);
+    if (!IsFailed(db_->Construct(String(kDatabasePath), true)))
+        for (const wchar_t* sql : kSchema) db_->ExecuteSql(String(sql), true);
+    for (RequestId& id : ids_) id = -1;
+    buddyPhotoDecoder_ = std::make_unique<Qel::Media::Image>();
+    memberPhotoDecoder_ = std::make_unique<Qel::Media::Image>();
+    if (IsFailed(buddyPhotoDecoder_->Construct())) buddyPhotoDecoder_.reset();
+    if (IsFailed(memberPhotoDecoder_->Construct())) memberPhotoDecoder_.reset();
+    buddySvc_ = std::make_unique<BuddyService>();
+    if (IsFailed(buddySvc_->Construct(*this))) buddySvc_.reset();
+    profileSvc_ = std::make_unique<ProfileService>();
+    if (IsFailed(profileSvc_->Construct(*this))) profileSvc_.reset();
 }
 
 BuddyManager::~BuddyManager() = default;

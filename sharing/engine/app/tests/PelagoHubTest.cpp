@@ -6,6 +6,8 @@
 #include "Qel/App/AppManager.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "app/PelagoEvents.h"
+#include "buddy/BuddyManager.h"
+#include "profile/AmbrelProfileManager.h"
 
 #include <algorithm>
 
@@ -33,12 +35,27 @@ std::vector<long> EventIds(const FormMain& form, size_t from = 0)
     return ids;
 }
 
-// Lets every chain the last event started run out: each marker is a forward
-// queued behind what the hub posted before it.
+// No request of the buddy or profile manager is on its way.
+bool Idle(Pelago& app)
+{
+    const BuddyManager& b = *app.GetBuddyManager();
+    return !app.GetProfileManager()->IsProgressingLoadOrUpdateMyProfileRelated() && !b.IsProgressingGetBuddyList() &&
+           !b.IsProgressingReceivedBuddyRequestList() && !b.IsProgressingReceivedBuddyResponseList() &&
+           !b.IsProgressingBuddyProfiles() && !b.IsProgressingBuddyRequesterProfiles() &&
+           !b.IsProgressingDeleteReceivedResponses();
+}
+
+// Lets every chain the last event started run out: rounds of a marker (a
+// forward queued behind what the hub posted before it) after the managers'
+// answers are in, until a round brings nothing new.
 void Settle(Pelago& app, const FormMain& form)
 {
-    for (int round = 0; round < 4; ++round) {
+    size_t seen = form.FormEvents().size();
+    for (int round = 0, quiet = 0; quiet < 3 && round < 50; ++round) {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Idle(app); }));
         size_t before = form.FormEvents().size();
+        quiet = EventIds(form, seen).empty() ? quiet + 1 : 0;
+        seen = before;
         app.SendUserEvent(9721, ListN({"marker"}));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] {
             for (size_t i = before; i < form.FormEvents().size(); ++i)
@@ -53,25 +70,25 @@ void Settle(Pelago& app, const FormMain& form)
 
 TEST_F(PelagoTest, HubForwardsAndChains)
 {
-    // What reaches the form shown after one event, without buddy or profile
-    // managers (their requests are dropped or answered by their failure).
+    // What reaches the form shown after one event, not signed in, with an
+    // empty social fixture (no own profile, no friends or requests).
     struct Case { long event; std::vector<long> shown; };
     const std::vector<Case> cases = {
         {9721, {9721}},
         {9722, {9722}},
-        {9723, {9723, 9977}},     // friends loaded: their profiles, which fail
-        {9727, {9727, 10003}},    // requests loaded: requesters' profiles, which fail
-        {9730, {}},               // a failed response list is ignored
-        {9731, {}},               // leads to 9732, a buddy-manager request
-        {9829, {9829}},
-        {9976, {9976}},
-        {9984, {9986}},
-        {9988, {9990}},
-        {9992, {9994}},
-        {9996, {9998}},
-        {10002, {10002}},
+        {9723, {9723, 9977}},      // friends loaded: their profiles, none to ask for
+        {9727, {9727, 10003}},     // requests loaded: requesters' profiles, likewise
+        {9730, {}},                // a failed response list is ignored
+        {9731, {9734}},            // leads to 9732, the deletion of no responses
+        {9829, {9829, 9725, 9727, 10003}},   // friends (refused: not signed in) and requests again
+        {9976, {9976, 9979, 9980}},          // profiles in: photos, none to fetch
+        {9984, {9985, 9986}},      // the own profile is unknown
+        {9988, {9989, 9990}},
+        {9992, {9993, 9995}},
+        {9996, {9997, 9999}},
+        {10002, {10002, 10005, 10006}},
         {10009, {}},
-        {9701, {}},               // not used
+        {9701, {}},                // not used
     };
     ASSERT_EQ(Run(NormalLaunch(), [&](Pelago& app, FormMain& form) {
         form.SwitchForm(FormMain::kFormContentBox, nullptr, -1, -1);
