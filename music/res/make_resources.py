@@ -122,6 +122,9 @@ def main():
         add("RES_COMMON_IMAGE_PROCESSING_52_%d" % i, "Common/00_processing_ani_52x52_%02d.png" % i, 52, 52,
             ring(52, i))
     add("RES_COMMON_IMAGE_NO_IMAGE", "Common/no_image.png", 96, 96, no_image)
+    add("RES_COMMON_IMAGE_LOADING_SMALL", "Common/loading_small.png", 96, 96, solid(DARK))
+    add("RES_COMMON_IMAGE_NO_ITEMS_MUSIC", "Common/no_items_music.png", 120, 120,
+        lambda x, y: tab_icon("note", False)(x * 48 // 120, y * 48 // 120))
     add("RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "Common/button_player.png", 48, 48, tab_icon("note", True))
     add("RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL", "Common/button_basket.png", 48, 48, tab_icon("grid", True))
     for key, shape in [("RECENT_TRACKS", "star"), ("ALL_TRACKS", "grid"), ("ALBUM_TRACKS", "note"),

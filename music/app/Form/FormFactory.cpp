@@ -3,6 +3,7 @@
 #include "Form/Base/DummyForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/FormManager.h"
+#include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 
 BaseForm* FormManager::Create(FormType type) {
@@ -14,6 +15,8 @@ BaseForm* FormManager::Create(FormType type) {
     case 58: return nullptr;
     case FORM_DUMMY: return new DummyForm();
     case FORM_MY_MUSIC: return new MyMusicForm();
+    case FORM_MY_DEVICE: return new MyDeviceForm();
+    case FORM_DOWNLOADED: return new DownloadedForm();
     case FORM_FEATURED:
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);
