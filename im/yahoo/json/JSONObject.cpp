@@ -1,0 +1,261 @@
+#include "json/JSONObject.h"
+
+#include "Qel/Base/Number.h"
+#include "json/JSONArray.h"
+#include "json/JSONTokener.h"
+
+namespace {
+constexpr unsigned long kFailure = 0x80000000;
+}  // namespace
+
+// Created when the program starts, false first, and never deleted.
+IMBoolean* JSONObject::__FALSE = new IMBoolean(false);
+IMBoolean* JSONObject::__TRUE = new IMBoolean(true);
+
+JSONObject::JSONObject() { members_.construct(); }
+
+JSONObject::JSONObject(IMString text)
+{
+    members_.construct();
+    JSONTokener tokener(text);
+    Parse(tokener);
+}
+
+JSONObject::JSONObject(JSONTokener* tokener)
+{
+    members_.construct();
+    if (tokener != nullptr) Parse(*tokener);
+}
+
+JSONObject::~JSONObject() = default;
+
+void JSONObject::Parse(JSONTokener& x)
+{
+    if (x.nextClean() != '{') return;
+    if (!x.Enter()) return;
+    for (;;) {
+        wchar_t c = x.nextClean();
+        if (c == 0 || c == '}') break;
+        x.back();
+        IMString* key = KeyText(x.nextValue());
+        c = x.nextClean();
+        if (c == '=') {
+            if (x.next() != '>') x.back();
+        } else if (c != ':') {
+            delete key;
+            break;
+        }
+        Qel::Base::Object* value = x.nextValue();
+        if (key == nullptr || value == nullptr) {
+            delete key;
+            delete value;
+        } else {
+            put(key, value);
+        }
+        c = x.nextClean();
+        if (c == ',' || c == ';') {
+            if (x.nextClean() == '}') break;
+            x.back();
+            continue;
+        }
+        break;
+    }
+    x.Leave();
+}
+
+IMString* JSONObject::KeyText(Qel::Base::Object* key)
+{
+    if (key == nullptr) return nullptr;
+    if (auto* text = dynamic_cast<IMString*>(key)) return text;
+    IMString* out = nullptr;
+    if (auto* number = dynamic_cast<Qel::Base::Number*>(key)) out = new IMString(number->ToString());
+    else if (auto* flag = dynamic_cast<IMBoolean*>(key)) out = new IMString(flag->ToString());
+    delete key;   // containers make no key
+    return out;
+}
+
+Qel::Base::Object* JSONObject::opt(IMString* key) { return key == nullptr ? nullptr : members_.get(key); }
+
+Qel::Base::Object* JSONObject::get(IMString* key, unsigned long* r)
+{
+    Qel::Base::Object* value = opt(key);
+    if (r != nullptr) *r = value != nullptr ? 0 : kFailure;
+    return value;
+}
+
+template <typename T>
+static T* Typed(Qel::Base::Object* value, unsigned long* r)
+{
+    T* typed = dynamic_cast<T*>(value);
+    if (r != nullptr) *r = typed != nullptr ? 0 : kFailure;
+    return typed;
+}
+
+IMString* JSONObject::getString(IMString* key, unsigned long* r) { return Typed<IMString>(opt(key), r); }
+JSONObject* JSONObject::getJSONObject(IMString* key, unsigned long* r) { return Typed<JSONObject>(opt(key), r); }
+JSONArray* JSONObject::getJSONArray(IMString* key, unsigned long* r) { return Typed<JSONArray>(opt(key), r); }
+IMString* JSONObject::optString(IMString* key) { return getString(key, nullptr); }
+IMString* JSONObject::optString(IMString* key, IMString*) { return optString(key); }
+JSONObject* JSONObject::optJSONObject(IMString* key) { return getJSONObject(key, nullptr); }
+JSONArray* JSONObject::optJSONArray(IMString* key) { return getJSONArray(key, nullptr); }
+
+long JSONObject::getLong(IMString* key, unsigned long* r)
+{
+    Qel::Base::Object* value = get(key, r);
+    if (value == nullptr) return -1;
+    auto* number = dynamic_cast<Qel::Base::Number*>(value);
+    return number != nullptr ? number->ToLong() : -1;
+}
+
+int JSONObject::getInt(IMString* key, unsigned long* r)
+{
+    Qel::Base::Object* value = get(key, r);
+    if (value == nullptr) return -1;
+    auto* number = dynamic_cast<Qel::Base::Number*>(value);
+    return number != nullptr ? number->ToInt() : -1;
+}
+
+int JSONObject::optInt(IMString* key, int fallback)
+{
+    unsigned long r = 0;
+    int value = getInt(key, &r);
+    return r != 0 ? fallback : value;
+}
+
+long JSONObject::optLong(IMString* key, long fallback)
+{
+    unsigned long r = 0;
+    long value = getLong(key, &r);
+    return r != 0 ? fallback : value;
+}
+
+bool JSONObject::getBoolean(IMString* key, unsigned long* r)
+{
+    Qel::Base::Object* value = opt(key);
+    if (r != nullptr) *r = 0;
+    if (auto* flag = dynamic_cast<IMBoolean*>(value)) return flag->ToBool();
+    if (auto* text = dynamic_cast<IMString*>(value)) {
+        if (text->Equals(__TRUE->ToString(), false)) return true;
+        if (text->Equals(__FALSE->ToString(), false)) return false;
+    }
+    if (r != nullptr) *r = kFailure;
+    return false;
+}
+
+bool JSONObject::optBoolean(IMString* key, bool fallback)
+{
+    unsigned long r = 0;
+    bool value = getBoolean(key, &r);
+    return r != 0 ? fallback : value;
+}
+
+bool JSONObject::has(IMString* key) { return members_.ContainsKey(key); }
+
+IMHashMapEnumerator* JSONObject::keys() const { return members_.keys(); }
+
+int JSONObject::length() const { return members_.size(); }
+
+Qel::Base::Object* JSONObject::remove(IMString* key)
+{
+    if (!has(key)) return nullptr;
+    Qel::Base::Object* value = opt(key);
+    // The stored key is the map's own; delete it unless it is the caller's.
+    IMString* stored = nullptr;
+    IMHashMapEnumerator* walk = members_.keys();
+    while (stored == nullptr && walk->moveToNextElement()) {
+        IMString* candidate = walk->getCurrentKey();
+        if (candidate != nullptr && candidate->Equals(*key, true)) stored = candidate;
+    }
+    delete walk;
+    members_.Remove(*key, false);
+    if (stored != key) delete stored;
+    return value;
+}
+
+JSONObject* JSONObject::put(IMString* key, Qel::Base::Object* value)
+{
+    if (key == nullptr) return nullptr;
+    if (value == nullptr) {
+        delete remove(key);   // a member set to null is gone with its value
+        return this;
+    }
+    members_.add(key, value);
+    return this;
+}
+
+JSONObject* JSONObject::put(IMString* key, bool value) { return key ? put(key, new IMBoolean(value)) : nullptr; }
+JSONObject* JSONObject::put(IMString* key, int value) { return key ? put(key, new IMInteger(value)) : nullptr; }
+JSONObject* JSONObject::put(IMString* key, long value) { return key ? put(key, new IMLong(value)) : nullptr; }
+
+JSONObject* JSONObject::putOpt(IMString* key, Qel::Base::Object* value)
+{
+    if (key == nullptr || value == nullptr) return this;
+    return put(key, value);
+}
+
+IMString* JSONObject::quote(IMString* text)
+{
+    if (text == nullptr || text->IsEmpty()) return new IMString("\"\"");
+    static const char kHex[] = "0123456789ABCDEF";
+    IMString* out = new IMString(text->GetLength() + 2);
+    out->Append(static_cast<mchar>('"'));
+    const mchar* chars = text->GetPointer();
+    int length = text->GetLength();
+    mchar previous = 0;
+    for (int i = 0; i < length; ++i) {
+        mchar c = chars[i];
+        switch (c) {
+        case '"':
+        case '\\': out->Append(static_cast<mchar>('\\')); out->Append(c); break;
+        case '/':
+            if (previous == '<') out->Append(static_cast<mchar>('\\'));
+            out->Append(c);
+            break;
+        case 0x08: out->Append("\\b"); break;
+        case 0x09: out->Append("\\t"); break;
+        case 0x0A: out->Append("\\n"); break;
+        case 0x0C: out->Append("\\f"); break;
+        case 0x0D: out->Append("\\r"); break;
+        default:
+            if (c < 0x20) {
+                out->Append("\\u00");
+                out->Append(static_cast<mchar>(kHex[c >> 4]));
+                out->Append(static_cast<mchar>(kHex[c & 0xF]));
+            } else {
+                out->Append(c);
+            }
+        }
+        previous = c;
+    }
+    out->Append(static_cast<mchar>('"'));
+    return out;
+}
+
+Qel::Base::Object* JSONObject::opt(const char* key)
+{
+    IMString k(key);
+    return opt(&k);
+}
+IMString* JSONObject::optString(const char* key) { return dynamic_cast<IMString*>(opt(key)); }
+JSONObject* JSONObject::optJSONObject(const char* key) { return dynamic_cast<JSONObject*>(opt(key)); }
+JSONArray* JSONObject::optJSONArray(const char* key) { return dynamic_cast<JSONArray*>(opt(key)); }
+int JSONObject::optInt(const char* key, int fallback)
+{
+    IMString k(key);
+    return optInt(&k, fallback);
+}
+long JSONObject::optLong(const char* key, long fallback)
+{
+    IMString k(key);
+    return optLong(&k, fallback);
+}
+bool JSONObject::optBoolean(const char* key, bool fallback)
+{
+    IMString k(key);
+    return optBoolean(&k, fallback);
+}
+bool JSONObject::has(const char* key)
+{
+    IMString k(key);
+    return has(&k);
+}

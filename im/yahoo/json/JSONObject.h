@@ -1,0 +1,74 @@
+#pragma once
+// A parsed or built JSON object: a map from keys to values that owns both.
+// Values are IMString, IMBoolean, IMInteger, IMLong (IMShort and IMByte are
+// accepted by the numeric getters), JSONObject and JSONArray; null is
+// absence. The parse is forgiving (it keeps what it read up to the first
+// character it cannot use). Getters lend their values. One thread at a time.
+
+#include "Qel/Base/Object.h"
+#include "json/Null.h"
+#include "runtime/IMHashMap.h"
+#include "runtime/IMString.h"
+#include "runtime/IMValues.h"
+
+class JSONArray;
+class JSONTokener;
+
+class JSONObject : public Qel::Base::Object {
+public:
+    static IMBoolean* __FALSE;
+    static IMBoolean* __TRUE;
+
+    JSONObject();
+    explicit JSONObject(IMString text);
+    explicit JSONObject(JSONTokener* tokener);
+    ~JSONObject() override;
+    JSONObject(const JSONObject&) = delete;
+    JSONObject& operator=(const JSONObject&) = delete;
+
+    Qel::Base::Object* opt(IMString* key);
+    Qel::Base::Object* get(IMString* key, unsigned long* r);
+    IMString* getString(IMString* key, unsigned long* r);
+    JSONObject* getJSONObject(IMString* key, unsigned long* r);
+    JSONArray* getJSONArray(IMString* key, unsigned long* r);
+    IMString* optString(IMString* key);
+    IMString* optString(IMString* key, IMString* fallback);
+    JSONObject* optJSONObject(IMString* key);
+    JSONArray* optJSONArray(IMString* key);
+    int getInt(IMString* key, unsigned long* r);
+    long getLong(IMString* key, unsigned long* r);
+    int optInt(IMString* key, int fallback = 0);
+    long optLong(IMString* key, long fallback = 0);
+    bool getBoolean(IMString* key, unsigned long* r);
+    bool optBoolean(IMString* key, bool fallback = false);
+    bool has(IMString* key);
+    IMHashMapEnumerator* keys() const;
+    int length() const;
+    // Takes the member out and hands its value to the caller.
+    Qel::Base::Object* remove(IMString* key);
+    JSONObject* put(IMString* key, Qel::Base::Object* value);
+    JSONObject* put(IMString* key, bool value);
+    JSONObject* put(IMString* key, int value);
+    JSONObject* put(IMString* key, long value);
+    JSONObject* putOpt(IMString* key, Qel::Base::Object* value);
+    // A new string: the text in double quotes with JSON escapes.
+    static IMString* quote(IMString* text);
+
+    // Convenience for literal keys.
+    Qel::Base::Object* opt(const char* key);
+    IMString* optString(const char* key);
+    JSONObject* optJSONObject(const char* key);
+    JSONArray* optJSONArray(const char* key);
+    int optInt(const char* key, int fallback = 0);
+    long optLong(const char* key, long fallback = 0);
+    bool optBoolean(const char* key, bool fallback = false);
+    bool has(const char* key);
+
+private:
+    void Parse(JSONTokener& tokener);
+    // The map key for a parsed key value (text, number or boolean), or none.
+    static IMString* KeyText(Qel::Base::Object* key);
+
+    IMHashMap members_;
+    Null null_;
+};

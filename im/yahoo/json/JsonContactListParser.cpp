@@ -1,0 +1,114 @@
+#include "json/JsonContactListParser.h"
+
+#include "net/HttpConnection.h"
+
+namespace {
+constexpr unsigned long kFailure = 0x80000000;
+}  // namespace
+
+JsonContactListParser::JsonContactListParser(HttpConnection* connection)
+    : connection_(connection), reader_([connection](unsigned long* r) { return connection->read(r); })
+{
+}
+
+JsonContactListParser::JsonContactListParser(ByteReader reader) : reader_(std::move(reader)) {}
+
+IMString* JsonContactListParser::getNextContact(unsigned long* result)
+{
+    if (endOfData_) return nullptr;
+    if (!inList_) {
+        unsigned long seek = kFailure;
+        seekFirstContact(&seek);
+        if (seek != 0) {
+            if (result != nullptr) *result = seek;
+            return nullptr;
+        }
+        if (endOfData_ || !inList_) return nullptr;
+    }
+    unsigned long collect = kFailure;
+    IMString* text = collectContactData(&collect);
+    if (result != nullptr) *result = collect;
+    return collect == 0 ? text : (delete text, nullptr);
+}
+
+void JsonContactListParser::seekFirstContact(unsigned long* result)
+{
+    for (;;) {
+        unsigned long r = 0;
+        int byte = reader_(&r);
+        if (r != 0) {
+            *result = r;
+            return;
+        }
+        if (byte < 0) {
+            endOfData_ = true;
+            return;
+        }
+        if (byte == '[') {
+            *result = 0;
+            inList_ = true;
+            return;
+        }
+    }
+}
+
+IMString* JsonContactListParser::collectContactData(unsigned long* result)
+{
+    std::string text;
+    int opened = 0;
+    int closed = 0;
+    bool inString = false;
+    for (;;) {
+        unsigned long r = 0;
+        int byte = reader_(&r);
+        if (r != 0) {
+            *result = r;
+            endOfData_ = true;
+            return nullptr;
+        }
+        if (byte < 0) {
+            endOfData_ = true;   // the body ended inside the list
+            return nullptr;
+        }
+        if (opened == 0 && byte == ',') continue;
+        if (opened == 0 && byte == ']') {
+            listEnded_ = true;
+            endOfData_ = true;
+            *result = 0;
+            return nullptr;
+        }
+        if (!inString) {
+            if (byte == '"' && !isEscaped(text)) inString = true;
+            else if (byte == '{') ++opened;
+            else if (byte == '}') ++closed;
+        } else if (byte == '"' && !isEscaped(text)) {
+            inString = false;
+        }
+        text.push_back(static_cast<char>(byte));
+        if (opened > 0 && opened == closed) {
+            *result = 0;
+            return new IMString(Qel::Base::String::FromUtf8(text));
+        }
+        if (static_cast<int>(text.size()) > kMaxObjectBytes) {
+            endOfData_ = true;
+            return nullptr;
+        }
+    }
+}
+
+bool JsonContactListParser::isEscaped(IMString* text)
+{
+    return text != nullptr && isEscaped(text->ToUtf8());
+}
+
+bool JsonContactListParser::isEscaped(const std::string& text)
+{
+    if (text.empty() || text.back() != '\\') return false;
+    if (text.size() == 1) return true;
+    size_t count = 0;
+    for (size_t i = text.size() - 1; i >= 1; --i) {
+        if (text[i] != '\\') return count % 2 == 1;
+        ++count;
+    }
+    return false;   // the run of backslashes reaches the first character
+}

@@ -1,0 +1,210 @@
+// The JSON library's parse: strict JSON read like python3's json module
+// reads it, then the forgiving extensions, the getters and the depth cap.
+
+#include <gtest/gtest.h>
+
+#include "JsonOracle.h"
+#include "json/JSONArray.h"
+#include "json/JSONObject.h"
+#include "json/JSONTokener.h"
+
+using yahootest::Canonical;
+
+namespace {
+
+std::string ParseCanonical(const std::string& text)
+{
+    IMString source = Qel::Base::String::FromUtf8(text);
+    JSONTokener tokener(source);
+    Qel::Base::Object* value = tokener.nextValue();
+    std::string out = Canonical(value);
+    delete value;
+    return out;
+}
+
+}  // namespace
+
+TEST(JsonParse, StrictTextsReadAsPythonReadsThem)
+{
+    const std::vector<std::string> texts = {
+        R"({})",
+        R"([])",
+        R"({"a":"x","b":{"c":1}})",
+        R"(["x","y"])",
+        R"({"contact":{"id":"alice","presence":{"state":2},"groups":["Friends","Work"]}})",
+        R"({"n":-5,"z":0,"big":2147483647,"low":-2147483648})",
+        R"({"t":true,"f":false,"nested":[[],[{}],[[1]]]})",
+        R"({"s":"quote \" backslash \\ slash \/ tab \t line \n ret \r bs \b ff \f"})",
+        R"({"u":"\u0041\u00e9\u4e2d"})",
+        "{\"utf8\":\"caf\xc3\xa9 \xe4\xb8\xad\"}",
+        R"(  { "spaced" : [ 1 , 2 , 3 ] }  )",
+        R"({"a":1,"a":2})",
+        R"({"a":null,"b":[null,1]})",
+        R"({"sequence":12,"buddyInfo":{"sender":"bob","msg":"hi } there"}})",
+    };
+    std::vector<std::string> expected = yahootest::PythonCanonical(texts);
+    ASSERT_EQ(expected.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i]);
+        ASSERT_NE(expected[i], "ERROR");
+        EXPECT_EQ(ParseCanonical(texts[i]), expected[i]);
+    }
+}
+
+TEST(JsonParse, ForgivingTexts)
+{
+    struct Case {
+        const char* text;
+        const char* canonical;
+    } cases[] = {
+        {R"(["x",,"y"])", R"(["x",null,"y"])"},
+        {R"([1,2,])", R"([1,2])"},
+        {R"({'a':'b'})", R"({"a":"b"})"},
+        {R"({a:b})", R"({"a":"b"})"},
+        {R"({"a"=>1; "b"=2})", R"({"a":1,"b":2})"},
+        {R"({"a":"\u0041","b":"\x41","c":"\q"})", R"({"a":"A","b":"A","c":"q"})"},
+        {"{\"a\":\"line\nbreak\",\"b\":1}", R"({})"},
+        {R"({"a":"\u00G1","b":1})", R"({})"},
+        {R"({"a":"x\x4"})", R"({})"},
+        {R"({"h":0x1F,"o":010,"s":07,"e":08,"m":-5,"f":1.5,"l":04208526162})",
+         R"({"e":0,"f":"1.5","h":31,"l":"04208526162","m":-5,"o":10,"s":7})"},
+        {R"({"a":TRUE,"b":False,"c":NULL})", R"({"a":true,"b":false})"},
+        {"/* lead */{ // line\n\"a\" : 1, # hash\n\"b\":/*x*/2}", R"({"a":1,"b":2})"},
+        {R"({"a":1,})", R"({"a":1})"},
+        {R"({"a":1 "b":2})", R"({"a":1})"},
+        {R"({"a":[1,{"b":)", R"({"a":[1,{}]})"},
+        {R"({"a":"x" , "b")", R"({"a":"x"})"},
+        {R"([)", R"([null])"},
+        {R"({)", R"({})"},
+        {R"({"a":[)", R"({"a":[null]})"},
+        {"[\"x\"", R"(["x"])"},
+        {R"({"k":"v"} trailing {"x":1})", R"({"k":"v"})"},
+        {R"({"x":'it"s'})", R"({"x":"it\"s"})"},
+        {R"({12:"n"})", R"({"12":"n"})"},
+        {R"({"a":}")", R"({})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(ParseCanonical(c.text), c.canonical);
+    }
+}
+
+TEST(JsonParse, NotAnObjectOrArrayGivesAnEmptyContainer)
+{
+    for (const char* text : {"", "   ", "nonsense", "[1]", "<html>"}) {
+        JSONObject object{IMString(text)};
+        EXPECT_EQ(object.length(), 0) << text;
+    }
+    JSONArray array{IMString("{\"a\":1}")};
+    EXPECT_EQ(array.length(), 0);
+}
+
+TEST(JsonParse, NestingDeeperThanTheCapEndsTheParse)
+{
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) deep += "[";
+    JSONObject object{IMString(("{\"a\":" + deep).c_str())};
+    JSONArray* a = object.optJSONArray("a");
+    ASSERT_NE(a, nullptr);
+    int depth = 1;   // the object itself
+    for (Qel::Base::Object* level = a; auto* array = dynamic_cast<JSONArray*>(level); level = array->opt(0)) {
+        ++depth;
+        if (array->length() == 0) break;
+    }
+    EXPECT_LE(depth, JSONTokener::kMaxDepth);
+
+    std::string fits = "{\"a\":";
+    for (int i = 0; i < JSONTokener::kMaxDepth - 2; ++i) fits += "[";
+    fits += "1";
+    for (int i = 0; i < JSONTokener::kMaxDepth - 2; ++i) fits += "]";
+    fits += ",\"b\":2}";
+    JSONObject whole{IMString(fits.c_str())};
+    EXPECT_EQ(whole.optInt("b", -7), 2);
+}
+
+TEST(JsonParse, ObjectGetters)
+{
+    JSONObject o{IMString(R"({"s":"text","i":5,"l":3000000000,"b":true,"bs":"TRUE","bf":"false","bx":"yes",
+                              "o":{"x":1},"a":[1],"n":null})")};
+    IMString s("s"), i("i"), b("b"), bs("bs"), bf("bf"), bx("bx"), o_("o"), a("a"), n("n"), none("none");
+    unsigned long r = 7;
+    EXPECT_TRUE(o.getString(&s, &r)->Equals(IMString("text"), true));
+    EXPECT_EQ(r, 0u);
+    EXPECT_EQ(o.getString(&i, &r), nullptr);
+    EXPECT_EQ(r, 0x80000000u);
+    EXPECT_EQ(o.getString(&n, &r), nullptr);
+    EXPECT_EQ(r, 0x80000000u);
+    EXPECT_FALSE(o.has(&n));
+    EXPECT_EQ(o.getString(nullptr, &r), nullptr);
+    EXPECT_EQ(r, 0x80000000u);
+
+    EXPECT_EQ(o.getInt(&i, &r), 5);
+    EXPECT_EQ(r, 0u);
+    EXPECT_EQ(o.getInt(&s, &r), -1);   // present, not a number
+    EXPECT_EQ(r, 0u);
+    EXPECT_EQ(o.getInt(&none, &r), -1);
+    EXPECT_EQ(r, 0x80000000u);
+    EXPECT_EQ(o.optInt(&s, 9), -1);
+    EXPECT_EQ(o.optInt(&none, 9), 9);
+    EXPECT_EQ(o.optInt("l", 9), -1) << "too large for the handset long: kept as text";
+
+    EXPECT_TRUE(o.getBoolean(&b, &r));
+    EXPECT_TRUE(o.getBoolean(&bs, &r));
+    EXPECT_FALSE(o.getBoolean(&bf, &r));
+    EXPECT_EQ(r, 0u);
+    EXPECT_FALSE(o.getBoolean(&bx, &r));
+    EXPECT_EQ(r, 0x80000000u);
+    EXPECT_TRUE(o.optBoolean(&bx, true));
+
+    EXPECT_NE(o.getJSONObject(&o_, &r), nullptr);
+    EXPECT_EQ(o.getJSONObject(&a, &r), nullptr);
+    EXPECT_NE(o.optJSONArray(&a), nullptr);
+    EXPECT_EQ(o.length(), 10 - 1);
+}
+
+TEST(JsonParse, ArrayGetters)
+{
+    JSONArray a{IMString(R"(["t",true,{"x":1},[2],,5])")};
+    ASSERT_EQ(a.length(), 6);
+    unsigned long r = 7;
+    EXPECT_NE(a.getString(0, &r), nullptr);
+    EXPECT_EQ(r, 0u);
+    EXPECT_FALSE(a.getBoolean(0, &r)) << "text elements are not booleans";
+    EXPECT_EQ(r, 0x80000000u);
+    EXPECT_TRUE(a.getBoolean(1, &r));
+    EXPECT_EQ(r, 0u);
+    EXPECT_NE(a.getJSONObject(2, &r), nullptr);
+    EXPECT_NE(a.getJSONArray(3, &r), nullptr);
+    EXPECT_EQ(a.getString(4, &r), nullptr);
+    EXPECT_EQ(r, 0x80000000u);
+    EXPECT_EQ(a.get(6, &r), nullptr);
+    EXPECT_EQ(r, 0x80000000u);
+    EXPECT_EQ(a.opt(-1), nullptr);
+    EXPECT_TRUE(a.optBoolean(9, true));
+}
+
+TEST(JsonParse, PutReplacesAndRemoves)
+{
+    JSONObject o;
+    EXPECT_EQ(o.put(nullptr, 1), nullptr);
+    o.put(new IMString("a"), 1);
+    o.put(new IMString("a"), 2);
+    EXPECT_EQ(o.optInt("a"), 2);
+    o.put(new IMString("b"), true);
+    o.put(new IMString("c"), new IMString("x"));
+    IMString c("c");
+    o.put(&c, static_cast<Qel::Base::Object*>(nullptr));
+    EXPECT_FALSE(o.has("c"));
+    IMString d("d");
+    o.putOpt(&d, nullptr);   // nothing happens
+    EXPECT_EQ(o.length(), 2);
+
+    JSONArray a;
+    a.put(1)->put(true)->put(static_cast<Qel::Base::Object*>(nullptr));
+    unsigned long r = 7;
+    a.put(0, new IMString("first"), &r);
+    EXPECT_EQ(r, 0u);
+    a.put(8, 3, &r);
+    EXPECT_EQ(r, 0x80000000u);
+    EXPECT_EQ(Canonical(&a), R"(["first",true,null])");
+}
