@@ -70,7 +70,9 @@ IMString* JsonContactListParser::collectContactData(unsigned long* result)
             endOfData_ = true;   // the body ended inside the list
             return nullptr;
         }
-        if (opened == 0 && byte == ',') continue;
+        // Between objects: separators, and braces that close nothing, are
+        // skipped (a stray "}" would otherwise cut the next object short).
+        if (opened == 0 && (byte == ',' || (byte == '}' && !inString))) continue;
         if (opened == 0 && byte == ']') {
             listEnded_ = true;
             endOfData_ = true;

@@ -69,6 +69,7 @@ TEST(Splitter, Cases)
         {"no bracket", R"({"error":"x"})", {}, 0x80000000},
         {"cut inside an object", R"([{"a":1},{"b":)", {R"({"a":1})"}, 0x80000000},
         {"cut between objects", R"([{"a":1},)", {R"({"a":1})"}, 0x80000000},
+        {"stray closing brace", R"([{"a":1}},{"b":{"c":2}}])", {R"({"a":1})", R"({"b":{"c":2}})"}, 0},
         {"utf-8 names", "[{\"n\":\"caf\xc3\xa9\"}]", {"{\"n\":\"caf\xc3\xa9\"}"}, 0},
     };
     for (Case& c : cases) {
