@@ -5,6 +5,7 @@
 #include "Form/FormManager.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/Player/PlayerForm.h"
 
 BaseForm* FormManager::Create(FormType type) {
     switch (type) {
@@ -15,6 +16,7 @@ BaseForm* FormManager::Create(FormType type) {
     case 58: return nullptr;
     case FORM_DUMMY: return new DummyForm();
     case FORM_MY_MUSIC: return new MyMusicForm();
+    case FORM_PLAYER: return new PlayerForm();
     case FORM_MY_DEVICE: return new MyDeviceForm();
     case FORM_DOWNLOADED: return new DownloadedForm();
     case FORM_FEATURED:

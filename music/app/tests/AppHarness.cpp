@@ -2,7 +2,9 @@
 
 #include "Form/Base/DummyForm.h"
 #include "Form/Base/StandInForm.h"
+#include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/Player/PlayerForm.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -24,6 +26,9 @@ FormType AppTest::ShownForm() {
     if (auto* f = dynamic_cast<StandInTabForm*>(form)) return f->GetFormType();
     if (dynamic_cast<DummyForm*>(form)) return FORM_DUMMY;
     if (dynamic_cast<MyMusicForm*>(form)) return FORM_MY_MUSIC;
+    if (dynamic_cast<PlayerForm*>(form)) return FORM_PLAYER;
+    if (dynamic_cast<MyDeviceForm*>(form)) return FORM_MY_DEVICE;
+    if (dynamic_cast<DownloadedForm*>(form)) return FORM_DOWNLOADED;
     return 0;
 }
 
