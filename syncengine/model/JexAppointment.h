@@ -11,6 +11,7 @@
 #include "JexDateTime.h"
 #include "JexMeetingParticipant.h"
 #include "JexObjectList.h"
+#include "JexRecordAccessors.h"
 #include "JexRecurrenceRule.h"
 #include "JexSyncItem.h"
 #include "JexTimeZone.h"
@@ -47,58 +48,34 @@ constexpr int32_t JEX_KEY_CALENDAR_DATE_TIME_STAMP = 0x101C1E;
 constexpr int32_t JEX_KEY_CALENDAR_HAS_CONFLICT = 0x101C1F;
 constexpr int32_t JEX_KEY_CALENDAR_COLOR_ID = 0x101C20;
 
-// Accessors of one field: a stored object, a boolean, or a number read back
-// as its low 8 bits.
-#define JEX_APPOINTMENT_OBJECT(Name, Type, key)                  \
-  Type get##Name() const { return Type(get(key)); }              \
-  JexResult set##Name(const Type& value) {                       \
-    put(key, value);                                             \
-    return JEX_S_OK;                                             \
-  }                                                              \
-  bool has##Name() const { return containsKey(key); }
-#define JEX_APPOINTMENT_FLAG(Name, getter, key)                  \
-  bool getter() const { return getBoolean(key, false); }         \
-  JexResult set##Name(bool value) {                              \
-    putBoolean(key, value);                                      \
-    return JEX_S_OK;                                             \
-  }                                                              \
-  bool has##Name() const { return containsKey(key); }
-#define JEX_APPOINTMENT_NUMBER(Name, key, fallback)                                         \
-  uint8_t get##Name() const { return static_cast<uint8_t>(getInt(key, fallback)); }         \
-  JexResult set##Name(uint8_t value) {                                                      \
-    putInt(key, value);                                                                     \
-    return JEX_S_OK;                                                                        \
-  }                                                                                         \
-  bool has##Name() const { return containsKey(key); }
-
 class JexAppointment : public JexSyncItemData {
  public:
   JexAppointment() {}
   explicit JexAppointment(const JexObject& other) : JexSyncItemData(other) {}
 
-  JEX_APPOINTMENT_OBJECT(Summary, JexString, JEX_KEY_CALENDAR_SUMMARY)
-  JEX_APPOINTMENT_OBJECT(Description, JexString, JEX_KEY_CALENDAR_DESCRIPTION)
-  JEX_APPOINTMENT_OBJECT(DescriptionInfo, JexPartialSyncDataInfo, JEX_KEY_CALENDAR_DESCRIPTION_INFO)
-  JEX_APPOINTMENT_OBJECT(Location, JexString, JEX_KEY_CALENDAR_LOCATION)
-  JEX_APPOINTMENT_OBJECT(StartTime, JexDateTime, JEX_KEY_CALENDAR_START_TIME)
-  JEX_APPOINTMENT_OBJECT(EndTime, JexDateTime, JEX_KEY_CALENDAR_END_TIME)
-  JEX_APPOINTMENT_OBJECT(Organizer, JexMeetingParticipant, JEX_KEY_CALENDAR_ORGANIZER)
-  JEX_APPOINTMENT_OBJECT(AttendeeInfo, JexPartialSyncListInfo, JEX_KEY_CALENDAR_ATTENDEE_INFO)
-  JEX_APPOINTMENT_OBJECT(GlobalMeetingId, JexBlob, JEX_KEY_CALENDAR_GLOBAL_MEETING_ID)
-  JEX_APPOINTMENT_OBJECT(CriticalTime, JexDateTime, JEX_KEY_CALENDAR_CRITICAL_TIME)
-  JEX_APPOINTMENT_OBJECT(RecurrenceId, JexDateTime, JEX_KEY_CALENDAR_RECURRENCE_ID)
-  JEX_APPOINTMENT_OBJECT(RecurrenceRule, JexRecurrenceRule, JEX_KEY_CALENDAR_RECURRENCE_RULE)
-  JEX_APPOINTMENT_OBJECT(TimeZone, JexTimeZone, JEX_KEY_CALENDAR_TIME_ZONE)
-  JEX_APPOINTMENT_OBJECT(DateTimeStamp, JexDateTime, JEX_KEY_CALENDAR_DATE_TIME_STAMP)
-  JEX_APPOINTMENT_OBJECT(CalendarColor, JexString, JEX_KEY_CALENDAR_COLOR_ID)
-  JEX_APPOINTMENT_FLAG(Reminder, isReminderSet, JEX_KEY_CALENDAR_REMINDER)
-  JEX_APPOINTMENT_FLAG(AllDay, isAllDay, JEX_KEY_CALENDAR_ALL_DAY)
-  JEX_APPOINTMENT_FLAG(Anniversary, isAnniversary, JEX_KEY_CALENDAR_ANNIVERSARY)
-  JEX_APPOINTMENT_FLAG(Recurring, isRecurring, JEX_KEY_CALENDAR_RECURRING)
-  JEX_APPOINTMENT_NUMBER(Class, JEX_KEY_CALENDAR_CLASS, 0)
-  JEX_APPOINTMENT_NUMBER(Status, JEX_KEY_CALENDAR_STATUS, 0)
-  JEX_APPOINTMENT_NUMBER(BusyType, JEX_KEY_CALENDAR_BUSY_TYPE, 3)
-  JEX_APPOINTMENT_NUMBER(MeetingStatus, JEX_KEY_CALENDAR_MEETING_STATUS, 0)
+  JEX_RECORD_OBJECT(Summary, JexString, JEX_KEY_CALENDAR_SUMMARY)
+  JEX_RECORD_OBJECT(Description, JexString, JEX_KEY_CALENDAR_DESCRIPTION)
+  JEX_RECORD_OBJECT(DescriptionInfo, JexPartialSyncDataInfo, JEX_KEY_CALENDAR_DESCRIPTION_INFO)
+  JEX_RECORD_OBJECT(Location, JexString, JEX_KEY_CALENDAR_LOCATION)
+  JEX_RECORD_OBJECT(StartTime, JexDateTime, JEX_KEY_CALENDAR_START_TIME)
+  JEX_RECORD_OBJECT(EndTime, JexDateTime, JEX_KEY_CALENDAR_END_TIME)
+  JEX_RECORD_OBJECT(Organizer, JexMeetingParticipant, JEX_KEY_CALENDAR_ORGANIZER)
+  JEX_RECORD_OBJECT(AttendeeInfo, JexPartialSyncListInfo, JEX_KEY_CALENDAR_ATTENDEE_INFO)
+  JEX_RECORD_OBJECT(GlobalMeetingId, JexBlob, JEX_KEY_CALENDAR_GLOBAL_MEETING_ID)
+  JEX_RECORD_OBJECT(CriticalTime, JexDateTime, JEX_KEY_CALENDAR_CRITICAL_TIME)
+  JEX_RECORD_OBJECT(RecurrenceId, JexDateTime, JEX_KEY_CALENDAR_RECURRENCE_ID)
+  JEX_RECORD_OBJECT(RecurrenceRule, JexRecurrenceRule, JEX_KEY_CALENDAR_RECURRENCE_RULE)
+  JEX_RECORD_OBJECT(TimeZone, JexTimeZone, JEX_KEY_CALENDAR_TIME_ZONE)
+  JEX_RECORD_OBJECT(DateTimeStamp, JexDateTime, JEX_KEY_CALENDAR_DATE_TIME_STAMP)
+  JEX_RECORD_OBJECT(CalendarColor, JexString, JEX_KEY_CALENDAR_COLOR_ID)
+  JEX_RECORD_FLAG(Reminder, isReminderSet, JEX_KEY_CALENDAR_REMINDER)
+  JEX_RECORD_FLAG(AllDay, isAllDay, JEX_KEY_CALENDAR_ALL_DAY)
+  JEX_RECORD_FLAG(Anniversary, isAnniversary, JEX_KEY_CALENDAR_ANNIVERSARY)
+  JEX_RECORD_FLAG(Recurring, isRecurring, JEX_KEY_CALENDAR_RECURRING)
+  JEX_RECORD_NUMBER(Class, JEX_KEY_CALENDAR_CLASS, 0)
+  JEX_RECORD_NUMBER(Status, JEX_KEY_CALENDAR_STATUS, 0)
+  JEX_RECORD_NUMBER(BusyType, JEX_KEY_CALENDAR_BUSY_TYPE, 3)
+  JEX_RECORD_NUMBER(MeetingStatus, JEX_KEY_CALENDAR_MEETING_STATUS, 0)
   uint8_t getPriority() const { return static_cast<uint8_t>(getShort(JEX_KEY_CALENDAR_PRIORITY, 0)); }
   JexResult setPriority(uint8_t priority);
   bool hasPriority() const { return containsKey(JEX_KEY_CALENDAR_PRIORITY); }
@@ -200,15 +177,15 @@ class JexCalendarFolder : public JexFolder {
  public:
   JexCalendarFolder() {}
   explicit JexCalendarFolder(const JexObject& other) : JexFolder(other) {}
-  JEX_APPOINTMENT_NUMBER(AccessLevel, 0x101C22, 0)
-  JEX_APPOINTMENT_FLAG(Hidden, isHidden, 0x101C23)
-  JEX_APPOINTMENT_FLAG(Selected, isSelected, 0x101C24)
-  JEX_APPOINTMENT_FLAG(CanEdit, isCanEdit, 0x101C25)
-  JEX_APPOINTMENT_FLAG(DefaultFolder, isDefaultFolder, 0x101C27)
-  JEX_APPOINTMENT_OBJECT(Summary, JexString, 0x101C28)
-  JEX_APPOINTMENT_OBJECT(Location, JexString, 0x101C29)
-  JEX_APPOINTMENT_OBJECT(TimeZone, JexTimeZone, 0x101C2A)
-  JEX_APPOINTMENT_OBJECT(ColorId, JexString, 0x101C2B)
+  JEX_RECORD_NUMBER(AccessLevel, 0x101C22, 0)
+  JEX_RECORD_FLAG(Hidden, isHidden, 0x101C23)
+  JEX_RECORD_FLAG(Selected, isSelected, 0x101C24)
+  JEX_RECORD_FLAG(CanEdit, isCanEdit, 0x101C25)
+  JEX_RECORD_FLAG(DefaultFolder, isDefaultFolder, 0x101C27)
+  JEX_RECORD_OBJECT(Summary, JexString, 0x101C28)
+  JEX_RECORD_OBJECT(Location, JexString, 0x101C29)
+  JEX_RECORD_OBJECT(TimeZone, JexTimeZone, 0x101C2A)
+  JEX_RECORD_OBJECT(ColorId, JexString, 0x101C2B)
 };
 
 // The content of the calendar service (content id 257). A folder (data type
@@ -219,7 +196,3 @@ class JexSyncServiceCalendarInfo : public JexSyncServiceContentInfo {
   JexString toShortString(JexSyncItemData data, uint16_t dataType) const override;
   bool isObjectValid(JexSyncItemData data, uint16_t dataType) const override;
 };
-
-#undef JEX_APPOINTMENT_OBJECT
-#undef JEX_APPOINTMENT_FLAG
-#undef JEX_APPOINTMENT_NUMBER
