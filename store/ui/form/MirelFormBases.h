@@ -57,5 +57,4 @@ protected:
     Qel::Ui::Controls::ScrollPanel* scroll_ = nullptr;
 };
 
-class MirelProductDetailFormBase : public MirelDetailFormBase {};
 

@@ -4,6 +4,7 @@
 // shows its title and says that the page is not available in this build yet.
 
 #include "form/MirelFormBases.h"
+#include "form/MirelProductDetailFormBase.h"
 
 // Form 1001: the self-update screen.
 class MirelUpgradeForm : public MirelDetailFormBase {
@@ -48,6 +49,12 @@ public:
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }
+    MIResult GetPriceString(MIString&, MIString&) override { return E_SUCCESS; }
+    MIString ProductId() override { return MIString(); }
+    MIString OrderId() override { return MIString(); }
+    MIResult FillDetailForm(CMirelRespSpecBase*) override { return E_SUCCESS; }
+    MIResult GetDownloadButtonTitleAndActionId(MIString&, int&) override { return E_SUCCESS; }
+    void NotifyAgeAuthorityStatus(EMirelAgeAuthorityCheckerState) override {}
 };
 
 // Form 1024: account sign-up.

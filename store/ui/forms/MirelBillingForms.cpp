@@ -124,17 +124,6 @@ MIResult MirelPrepaidCardPurchaseForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelIntegratedBillingForm::MirelIntegratedBillingForm()
-{
-    SetName(MIString("MirelIntegratedBillingForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PURCHASE"));
-}
-
-MIResult MirelIntegratedBillingForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelCardTypeForm::MirelCardTypeForm()
 {
     SetName(MIString("MirelCardTypeForm"));

@@ -4,6 +4,7 @@
 // page is not available in this build yet.
 
 #include "form/MirelFormBases.h"
+#include "forms/MirelIntegratedBillingForm.h"
 
 // Form 1021: the user's vouchers.
 class MirelCouponListForm : public MirelListFormBase {
@@ -104,14 +105,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1043: the purchase screen.
-class MirelIntegratedBillingForm : public MirelDetailFormBase {
-public:
-    MirelIntegratedBillingForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1050: card type choice.
 class MirelCardTypeForm : public MirelDetailFormBase {

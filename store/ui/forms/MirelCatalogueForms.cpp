@@ -81,17 +81,6 @@ MIResult MirelSearchListForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelProductDetailForm::MirelProductDetailForm()
-{
-    SetName(MIString("MirelProductDetailForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DETAILS"));
-}
-
-MIResult MirelProductDetailForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelGuidProductDetailForm::MirelGuidProductDetailForm()
 {
     SetName(MIString("MirelGuidProductDetailForm"));

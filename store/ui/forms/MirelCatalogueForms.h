@@ -4,6 +4,7 @@
 // that the page is not available in this build yet.
 
 #include "form/MirelFormBases.h"
+#include "forms/MirelProductDetailForm.h"
 
 #include "Qel/Ui/Listeners.h"
 
@@ -63,15 +64,6 @@ public:
 class MirelSearchListForm : public MirelSortableProductListFormBase {
 public:
     MirelSearchListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1009: product page.
-class MirelProductDetailForm : public MirelProductDetailFormBase {
-public:
-    MirelProductDetailForm();
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }

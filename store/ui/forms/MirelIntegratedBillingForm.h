@@ -1,0 +1,137 @@
+#pragma once
+// Form 1043, the purchase screen. The product page stacks it with the
+// product's data and the payment methods it offers; it shows the product
+// header, a grouped list (rental term, payment method, voucher,
+// information) and a footer with Purchase and Cancel, follows every choice
+// with the price to pay, and buys: by card (easy buy) and cyber cash itself,
+// registration and card-code forms stacked when needed. A successful
+// purchase hands order id, product id and download address to the form
+// below and closes with the method's return value.
+// MirelIntegratedBillingForm.cpp: building, list, selection, header, footer,
+// price label; MirelIntegratedBillingFormBuy.cpp: buying and the answers.
+// The price rules are MirelPurchasePricing's. Main thread.
+
+#include <vector>
+
+#include "form/MirelFormBases.h"
+#include "forms/MirelPurchasePricing.h"
+
+#include "Qel/Ui/Controls/GroupedListView.h"
+#include "Qel/Ui/Listeners.h"
+
+namespace Qel { namespace Ui { namespace Controls { class Button; class Label; } } }
+class CMirelRespSpecCouponList;
+
+class MirelIntegratedBillingForm : public MirelDetailFormBase,
+                                   public Qel::Ui::ICustomItemEventListener,
+                                   public Qel::Ui::Controls::IGroupedListViewItemEventListener,
+                                   public Qel::Ui::Controls::IGroupedListViewItemProvider {
+public:
+    static constexpr int ACTION_PURCHASE = 4086;
+    static constexpr int ACTION_CANCEL = 4088;
+
+    MirelIntegratedBillingForm();
+    ~MirelIntegratedBillingForm() override;
+
+    MIResult Load() override;
+    MIResult CreateDetail() override;
+    MIResult CreateFooterItem() override;
+    MIResult SendInitialRequest() override { return SendCouponListRequest(); }
+    virtual MIResult SendCouponListRequest();
+    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillError(CMirelRespErrorBase* error) override;
+    MIResult FillImage(CMirelRespImgBase* response) override;
+    void HandleButtonAction(int actionId) override;
+    void OnPopupClosed(int popupId, int returnValue) override;
+    void OnUpperFormClosed(int formId, int returnValue) override;
+
+    // ---- the list ----
+    int GetGroupCount() override;
+    int GetItemCount(int groupIndex) override;
+    Qel::Ui::Controls::ListItemBase* CreateItem(int groupIndex, int itemIndex, int itemWidth) override;
+    Qel::Ui::Controls::GroupItem* CreateGroupItem(int groupIndex, int itemWidth) override;
+    bool DeleteItem(int groupIndex, int itemIndex, Qel::Ui::Controls::ListItemBase* item, int itemWidth) override;
+    bool DeleteGroupItem(int groupIndex, Qel::Ui::Controls::GroupItem* item, int itemWidth) override;
+    void OnGroupedListViewContextItemStateChanged(Qel::Ui::Controls::GroupedListView&, int, int, int,
+                                                  Qel::Ui::Controls::ListContextItemStatus) override {}
+    void OnGroupedListViewItemStateChanged(Qel::Ui::Controls::GroupedListView& list, int groupIndex, int itemIndex,
+                                           int elementId, Qel::Ui::Controls::ListItemStatus status) override;
+    void OnGroupedListViewItemSwept(Qel::Ui::Controls::GroupedListView&, int, int,
+                                    Qel::Ui::Controls::SweepDirection) override {}
+    void OnItemStateChanged(const Qel::Ui::Control&, int, int, Qel::Ui::ItemStatus) override {}
+    void OnItemStateChanged(const Qel::Ui::Control&, int, int, int, Qel::Ui::ItemStatus) override {}
+
+    // ---- prices and rows ----
+    MIResult GetPaymentAmountPrice(MIString& price);
+    MIResult GetCouponAppliedPrice(int voucherRow, double& price);
+    MIResult UpdatePriceLabel();
+    MIResult UpdateFooter();
+    MIResult UpdateInformation();
+    MIString InformationText() const;
+    MIResult OpenRentalPopup();
+
+    // ---- buying ----
+    MIResult ProceedToBuy();
+    MIResult SendEasyBuyPurchaseRequest(bool showProcessing);
+    MIResult SendCyberCashPurchaseRequest();
+    MIResult StackPaymentInformationForm();
+    MIResult StackCyberCashPurchaseForm();
+
+    // For tests.
+    Qel::Ui::Controls::GroupedListView* List() const { return list_; }
+    Qel::Ui::Controls::Label* PriceLabel() const { return priceLabel_; }
+    const MirelPurchasePricing& Pricing() const { return pricing_; }
+    int SelectedPaymentMethod() const { return selectedMethod_; }
+    int SelectedVoucher() const { return selectedVoucher_; }
+    int RentalTermIndex() const { return rentalTerm_; }
+    double PriceToPay() const { return priceToPay_; }
+    int PaymentGroup() const { return paymentGroup_; }
+    int VoucherGroup() const { return voucherGroup_; }
+    int RentalGroup() const { return rentalGroup_; }
+    int VoucherRowCount() const { return static_cast<int>(voucherRows_.size()); }
+    int RentalRowCount() const { return static_cast<int>(rentalRows_.size()); }
+    bool PurchaseEnabled() const;
+
+protected:
+    MIResult BuildScreen(CMirelRespSpecBase* vouchers);
+    MIResult ReadOffer();
+    MIResult CreateProductDetailHeader();
+    MIResult SetVoucher(CMirelRespSpecBase* response);
+    CMirelRespSpecCouponList* Vouchers() const;
+    // The values of voucher row `row`, read from the kept list by its voucher.
+    MirelVoucherValues VoucherOfRow(int row) const;
+    MIString VoucherNameOfRow(int row, MIString& endDate, MIString& rateOrPrice, int& badgeId) const;
+    Qel::Ui::Controls::ListItemBase* CreatePaymentMethod(int itemIndex, int itemWidth);
+    Qel::Ui::Controls::ListItemBase* CreateVoucher(int itemIndex, int itemWidth);
+    Qel::Ui::Controls::ListItemBase* CreateRentalTermPrice(int itemIndex, int itemWidth);
+    Qel::Ui::Controls::ListItemBase* CreateInformation(int itemIndex, int itemWidth);
+    MIResult UpdatePaymentMethod(int itemIndex);
+    MIResult UpdateVoucher(int itemIndex);
+    // Group roles of an index: 0 rental, 1 payment, 2 voucher, 3 information, -1 none.
+    int RoleOf(int groupIndex) const;
+    int SelectedTerm() const { return rentalTerm_ >= 0 ? rentalRows_[rentalTerm_] : -1; }
+    MIString RentalTermText() const;
+    // The purchase hand-off to the form below, closing with `value`.
+    MIResult HandOver(CMirelRespSpecBase* response, int value);
+    void SetPurchaseEnabled(bool enabled);
+    // Forgets the secrets typed for a purchase once its request is built.
+    void ForgetSecrets();
+
+    MirelPurchasePricing pricing_;
+    Qel::Ui::Controls::Button* iconButton_ = nullptr;
+    Qel::Ui::Controls::Label* priceLabel_ = nullptr;
+    Qel::Ui::Controls::GroupedListView* list_ = nullptr;
+    std::vector<std::pair<const char*, int>> paymentRows_;
+    std::vector<int> voucherRows_;  // voucher index of each voucher row
+    std::vector<int> rentalRows_;   // term index of each rental row
+    int selectedPaymentRow_ = -1;
+    int selectedMethod_ = -1;
+    int selectedVoucher_ = -1;
+    int rentalTerm_ = -1;           // rental row index
+    int rentalGroup_ = -1, paymentGroup_ = -1, voucherGroup_ = -1, infoGroup_ = -1;
+    double priceToPay_ = -1.0;
+    MIString cardCode_;
+    MIString currency_;
+    bool requestRunning_ = false;
+};

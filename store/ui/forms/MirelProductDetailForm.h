@@ -1,0 +1,103 @@
+#pragma once
+// Form 1009, the product page. MirelProductDetailForm.cpp: the request for
+// the product, the reply dispatch and the page's sections (header, main
+// button, progress, age banner, description, screenshots, section buttons,
+// sharing row, information block), the main button's title and action and
+// the prices. MirelProductDetailFormActions.cpp: the buttons, popups and
+// returning forms, the buy flow with its age gate and sign-in, the payment
+// methods, the hand-over to the purchase screen 1043, the download of a
+// bought or free product and the wish list. Main thread.
+
+#include <memory>
+
+#include "form/MirelProductDetailFormBase.h"
+#include "net/ISnsManagerObserver.h"
+
+namespace Qel { namespace Ui { namespace Controls { class IconListView; class TextBox; } } }
+class MirelSnsManager;
+
+class MirelProductDetailForm : public MirelProductDetailFormBase, public ISnsManagerObserver {
+public:
+    MirelProductDetailForm();
+    ~MirelProductDetailForm() override;
+
+    // ---- content ----
+    MIResult SendInitialRequest() override { return SendProductDetailsRequest(); }
+    virtual MIResult SendProductDetailsRequest();
+    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillDetailForm(CMirelRespSpecBase* response) override;
+    MIResult CreateDownloadButton() override;
+    MIResult GetDownloadButtonTitleAndActionId(MIString& title, int& actionId) override;
+    MIResult GetPriceString(MIString& struckPrice, MIString& price) override;
+    MIString ProductId() override;
+    MIString OrderId() override;
+    MIResult CleanControls() override;
+    virtual MIResult RefreshFooterItem();
+    virtual MIResult CreateAgeRestrictBanner();
+    static int GetAgeRestrictedBannerId(const MIString& restrictedAge);
+    virtual MIResult CreateDescription();
+    virtual MIResult CreateProductInfo();
+    virtual MIResult CreateScreenShotSection();
+    virtual MIResult CreateSNSDetail();
+    // The text of the information block (lines joined by "\n").
+    MIString ProductInfoText();
+    static MIString ContentTypeLabel(int contentType);
+    // Whether a language named in English is one of the phone's locales.
+    static MIResult IsLanguageSupport(const MIString& language, bool& supported);
+
+    // ---- actions ----
+    void HandleButtonAction(int actionId) override;
+    virtual void PrepareProcessToBuy();
+    MIResult PostProcessCheckSizeAvailable() override;
+    virtual MIResult GetAvailablePaymentMethod(unsigned char& methods);
+    virtual MIResult StackIntegratedBillingForm(unsigned char methods);
+    virtual MIResult FillEasyBuyPurchaseForm(CMirelRespSpecBase* response);
+    virtual MIResult DownloadPurchased(CMirelRespSpecBase* response);
+    void OnUpperFormClosed(int formId, int returnValue) override;
+    void OnPopupClosed(int popupId, int returnValue) override;
+    void NotifyAgeAuthorityStatus(EMirelAgeAuthorityCheckerState state) override;
+    MIResult FillLoginForm(CMirelRespSpecBase* response) override;
+    void OnQelLoginFailed() override;
+    virtual void OnQelLoginCancelled() { OnQelLoginFailed(); }
+    void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
+    virtual MIResult SendAddToWishlistRequest();
+    MIResult DeleteAddToWishlistButton() override;
+
+    // ISnsManagerObserver: the sharing row's answers.
+    void NotifySnsManagerLoggedInStatus(MIResult r, bool loggedIn, SnsProviderID provider) override;
+    void NotifySnsManagerAuthenticated(MIResult r, bool authenticated, SnsProviderID provider) override;
+    void NotifySnsManagerUpdateStatusText(MIResult r) override;
+
+    Qel::Ui::Controls::TextBox* InfoBox() const { return infoBox_; }
+    bool WishListPending() const { return wishListPending_; }
+    bool ResumeAfterSignIn() const { return resumeAfterSignIn_; }
+
+protected:
+    // The price of PriceString() as a number; fails for a text that is no number.
+    MIResult ParsedPrice(double& price);
+    // Free or bought already: the download address or the easy-buy purchase.
+    MIResult DirectDownload(bool showProcessing);
+    // Language check of a text-to-speech pack; false when the action must stop.
+    bool PassesLanguageCheck();
+    void StartBuyWithAgeGate();
+    void ContinueAfterSignIn();
+    void ContinuePendingAction();
+    MIResult OpenWishListPopup();
+    MIResult OpenPurchaseScreen();
+    void DropPendingSignInWork();
+    MIResult AddSectionBox(Qel::Ui::Controls::TextBox*& field, const MIString& text, int extraHeight, int gap);
+
+    int screenshotAreaTop_ = 0;
+    Qel::Ui::Controls::Button* twitterButton_ = nullptr;
+    Qel::Ui::Controls::Button* facebookButton_ = nullptr;
+    std::unique_ptr<MirelSnsManager> snsManager_;
+    bool wishListPending_ = false;
+    bool facebookPending_ = false;
+    bool twitterPending_ = false;
+    MIString snsProviderName_;
+    Qel::Ui::Controls::Button* viewScreenshotsButton_ = nullptr;
+    bool screenshotsRequested_ = false;
+    Qel::Ui::Controls::IconListView* screenshotStrip_ = nullptr;
+    Qel::Ui::Controls::TextBox* infoBox_ = nullptr;
+};
