@@ -524,10 +524,7 @@ MIString MirelIntegratedBillingForm::VoucherNameOfRow(int row, MIString& endDate
     auto* element = dynamic_cast<const CMirelRespSpecCouponElement*>(vouchers->GetList()->GetAt(voucherRows_[row]));
     MirelVoucherValues values = MirelPurchasePricing::VoucherOf(*element);
     if (values.IsRate()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%d%%", static_cast<int>(values.rate * 100));
-        badge = MIString(text);
-        badgeId = values.rate > 0.66 ? 13017 : values.rate > 0.33 ? 13016 : 13015;
+        badgeId = MirelPurchasePricing::RateBadge(values.rate, badge);
     } else {
         badge = MirelViewUtil::FormattedPriceStringFromCurrencyAndPriceString(element->GetCurrencyUnit(),
                                                                              element->GetDiscountPrice());

@@ -1,6 +1,7 @@
 #include "forms/MirelPurchasePricing.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "response/CMirelRespSpecCouponElement.h"
 #include "util/MirelViewUtil.h"
@@ -169,6 +170,15 @@ MirelVoucherValues MirelPurchasePricing::VoucherOf(const MIString& seq, const MI
     values.amount = std::max(amount, 0.0);
     values.valid = true;
     return values;
+}
+
+int MirelPurchasePricing::RateBadge(double rate, MIString& text)
+{
+    char badge[32];
+    // Cut, not rounded; the tolerance keeps 0.29 at 29 despite its binary form.
+    std::snprintf(badge, sizeof badge, "%d%%", static_cast<int>(rate * 100 + 1e-9));
+    text = MIString(badge);
+    return rate > 0.66 ? 13017 : rate > 0.33 ? 13016 : 13015;
 }
 
 MirelVoucherValues MirelPurchasePricing::VoucherOf(const CMirelRespSpecCouponElement& element)

@@ -69,6 +69,9 @@ public:
     // A voucher record's values.
     static MirelVoucherValues VoucherOf(const CMirelRespSpecCouponElement& element);
     static MirelVoucherValues VoucherOf(const MIString& seq, const MIString& rate, const MIString& amount);
+    // A rate voucher's badge: "<percent, cut>%" and its bitmap (13015 low,
+    // 13016 above 0.33, 13017 above 0.66).
+    static int RateBadge(double rate, MIString& text);
 
     // The price text the method pays before vouchers (term -1: none).
     MIString PaymentAmountPrice(int method, int term) const;

@@ -1,0 +1,345 @@
+// The purchase screen 1043: the price rules (voucher rates and amounts,
+// rental terms paired with their prices), the payment rows per offer, the
+// price label and Purchase button following the choices, and a card
+// purchase from the product page through the store to the download agent.
+
+#include <string>
+#include <vector>
+
+#include "tests/MirelProductDetailFixtures.h"
+#include "tests/MirelShellTestSupport.h"
+
+#include "config/CMirelConfiguration.h"
+#include "forms/MirelIntegratedBillingForm.h"
+#include "forms/MirelProductDetailForm.h"
+#include "forms/MirelPurchasePricing.h"
+#include "response/CMirelRespSpecProductDetailBase.h"
+#include "util/CMirelUtil.h"
+#include "util/MirelViewUtil.h"
+#include "view/MirelViewManager.h"
+
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Label.h"
+
+using Qel::Base::String;
+
+namespace {
+
+MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
+CMirelConfiguration& Config() { return *CMirelUtil::GetInstance()->Config(); }
+std::string Text(const char* id) { return MirelViewUtil::LocalizedString(id).ToUtf8(); }
+std::string Price(const char* price)
+{
+    return MirelViewUtil::FormattedPriceStringFromCurrencyAndPriceString(String("EUR"), String(price)).ToUtf8();
+}
+
+bool AgentGot(const QelPeer::DownloadAgentPeer& agent, const std::u16string& text)
+{
+    std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+    for (const std::string& datagram : agent.Received())
+        if (datagram.find(bytes) != std::string::npos) return true;
+    return false;
+}
+
+std::string Coupons(const std::vector<MirelValues>& coupons)
+{
+    std::string lists;
+    for (const auto& coupon : coupons) {
+        lists += "<list numValue=\"" + std::to_string(coupon.size()) + "\">\n";
+        for (const auto& v : coupon) lists += "<value name=\"" + v.first + "\">" + v.second + "</value>\n";
+        lists += "</list>\n";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NorwendProtocol version=\"0.9\">\n"
+           "<request id=\"2231\" name=\"purchaseCouponList\" numParam=\"0\"/>\n"
+           "<response id=\"2231\" name=\"purchaseCouponList\" returnCode=\"0\" transactionId=\"1\">\n" +
+           lists + "</response>\n</NorwendProtocol>\n";
+}
+
+MirelValues Coupon(const char* seq, const char* rate, const char* amount, const char* name)
+{
+    return {{"couponIssuedSEQ", seq}, {"discountRate", rate},     {"discountPrice", amount},
+            {"currencyUnit", "EUR"},  {"couponName", name},       {"availablePeriodEndDate", "2027-12-31"}};
+}
+
+}  // namespace
+
+class MirelIntegratedBillingFormTest : public MirelShellTest {
+protected:
+    void SetUp() override
+    {
+        MirelShellTest::SetUp();
+        UseSecureStore();
+        WriteFile("downloadui.txt", "widgets=5\nicons=5\n");
+        SetProfile("storage.internal_free", std::to_string(500LL * 1048576));
+        SetProfile("storage.external_free", "0");
+    }
+    void Answer(const std::string& function, const std::string& document)
+    {
+        server.SetReply(function, document);
+        secureServer->SetReply(function, document);
+    }
+    std::string LastDocument(const std::string& function) const
+    {
+        std::string body;
+        for (const QelPeer::StoreServer* store :
+             {static_cast<const QelPeer::StoreServer*>(&server), static_cast<const QelPeer::StoreServer*>(secureServer.get())})
+            for (const auto& document : store->Documents())
+                if (document.function == function) body = document.body;
+        return body;
+    }
+    // The purchase screen stacked directly with the product page's keys.
+    static MirelIntegratedBillingForm* OpenScreen(const MirelValues& text, const std::vector<std::pair<int, bool>>& flags)
+    {
+        MirelViewParam params;
+        const std::vector<std::pair<int, std::string>> defaults = {
+            {100004, "Lantern Keeper"}, {100006, "http://img.example/p1.png"}, {100008, "Quiet Hill Games"},
+            {100010, "10.00"}, {100045, "10.00"}, {100011, "EUR"}, {100003, "P-1"}, {100066, "g.lantern"},
+            {100039, "12.00"}, {100048, "12.00"}, {100052, ""}, {100055, ""}, {100072, ""}};
+        for (const auto& d : defaults) params.AddParam(d.first, String(d.second.c_str()));
+        for (const auto& t : text) params.AddParam(std::stoi(t.first), String(t.second.c_str()));
+        params.AddParam(100063, 2);
+        params.AddParam(100012, 0);
+        params.AddParam(100064, 6);
+        for (int key : {100033, 100034, 100035, 100036, 100037, 100044, 100047, 100073}) params.AddParam(key, false);
+        for (const auto& f : flags) params.AddParam(f.first, f.second);
+        if (IsFailed(Manager().StackForm(1043, &params)) || !WaitForTopForm(1043)) return nullptr;
+        auto* screen = dynamic_cast<MirelIntegratedBillingForm*>(Manager().CurrentForm());
+        if (screen == nullptr || !qeltest::RunLoopUntil([&] { return screen->List() != nullptr; })) return nullptr;
+        return screen;
+    }
+    static void Choose(MirelIntegratedBillingForm& screen, int group, int item)
+    {
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseGroupedListItem(*screen.List(), group, item), E_SUCCESS);
+    }
+};
+
+TEST_F(MirelIntegratedBillingFormTest, VoucherRatesAndAmountsGiveThePriceToPay)
+{
+    struct Case {
+        const char* rate;
+        const char* amount;
+        const char* base;
+        bool valid;
+        double price;
+        const char* badge;
+        int bitmap;
+    };
+    const std::vector<Case> cases = {
+        {"0.5", "0", "10.00", true, 5.0, "50%", 13016},
+        {"0.335", "0", "10.00", true, 6.65, "33%", 13016},
+        {"0.33", "0", "10.00", true, 6.7, "33%", 13015},
+        {"0.29", "0", "10.00", true, 7.1, "29%", 13015},
+        {"1.5", "0", "10.00", true, 0.0, "100%", 13017},
+        {"0.7", "0", "10.00", true, 3.0, "70%", 13017},
+        {"0", "3.00", "2.00", true, 0.0, "", 13016},
+        {"0", "1.00", "2.00", true, 1.0, "", 13016},
+        {"half", "0", "10.00", false, -1.0, "", 0},
+        {"0", "1,00", "10.00", false, -1.0, "", 0},
+    };
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.rate) + " / " + c.amount);
+            MirelVoucherValues voucher = MirelPurchasePricing::VoucherOf(String("S"), String(c.rate), String(c.amount));
+            ASSERT_EQ(voucher.valid, c.valid);
+            if (!c.valid) continue;
+            MirelPurchasePricing pricing;
+            pricing.card = true;
+            pricing.sellingPrice = String(c.base);
+            double price = -1.0;
+            ASSERT_EQ(pricing.AppliedPrice(MIREL_PAY_CARD, -1, &voucher, price), E_SUCCESS);
+            EXPECT_NEAR(price, c.price, 1e-9);
+            if (voucher.IsRate()) {
+                MIString badge;
+                EXPECT_EQ(MirelPurchasePricing::RateBadge(voucher.rate, badge), c.bitmap);
+                EXPECT_EQ(badge.ToUtf8(), c.badge);
+            }
+        }
+        // A base price that is no number fails and leaves the price; a negative one leaves it too.
+        MirelPurchasePricing pricing;
+        double price = 4.0;
+        pricing.sellingPrice = String("n/a");
+        EXPECT_NE(pricing.AppliedPrice(MIREL_PAY_CARD, -1, nullptr, price), E_SUCCESS);
+        pricing.sellingPrice = String("-1.00");
+        EXPECT_EQ(pricing.AppliedPrice(MIREL_PAY_CARD, -1, nullptr, price), E_SUCCESS);
+        EXPECT_EQ(price, 4.0);
+        // The phone bill pays its own (reduced) price.
+        pricing.sellingPrice = String("2.00");
+        pricing.phoneBillPrice = String("2.50");
+        pricing.reducedPhoneBillPrice = String("2.20");
+        pricing.phoneBillDiscounted = true;
+        EXPECT_EQ(pricing.PaymentAmountPrice(MIREL_PAY_PSMS, -1).ToUtf8(), "2.20");
+        EXPECT_EQ(pricing.PaymentAmountPrice(MIREL_PAY_CARD, -1).ToUtf8(), "2.00");
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelIntegratedBillingFormTest, RentalTermsPairWithTheirPricesByPosition)
+{
+    struct Case {
+        const char* what;
+        bool card, phoneBill;
+        const char* selling;
+        const char* terms;
+        const char* cardPrices;
+        const char* phonePrices;
+        std::vector<int> rows;                   // term index of each row
+        std::vector<std::string> prices;         // the price each row shows
+        std::vector<bool> usable;                // per row: the first offered method can have the term
+    };
+    const std::vector<Case> cases = {
+        {"card only", true, false, "10.00", "a@00010000;b@00000002", "a@1.99;b@0.99", "", {0, 1}, {"1.99", "0.99"},
+         {true, true}},
+        {"free to own: the first entry is left out", true, false, "0.00", "a@00010000;b@00020000;c@00030000",
+         "a@0.00;b@1.00;c@2.00", "", {1, 2}, {"1.00", "2.00"}, {true, true}},
+        {"both kinds, no card price for the term", true, true, "10.00", "a@00010000;b@00020000", "a@99999999;b@3.00",
+         "a@1.50;b@3.50", {0, 1}, {"1.50", "3.00"}, {false, true}},
+        {"one kind with a gap: the gap's term is hidden", true, false, "10.00", "a@01000000;b@00020000;c@00000300",
+         "a@5.00;b@99999999;c@1.00", "", {0, 2}, {"5.00", "1.00"}, {true, true}},
+        {"phone bill only", false, true, "10.00", "a@00010000;b@00020000", "a@2.00;b@3.00", "a@99999999;b@4.00",
+         {1}, {"4.00"}, {true}},
+    };
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            MirelPurchasePricing pricing;
+            pricing.card = c.card;
+            pricing.psms = c.phoneBill;
+            pricing.sellingPrice = String(c.selling);
+            ASSERT_EQ(pricing.SetRental(String(c.terms), String(c.cardPrices), String(c.phonePrices)), E_SUCCESS);
+            ASSERT_EQ(pricing.RentalRows(), c.rows);
+            for (std::size_t i = 0; i < c.rows.size(); ++i) {
+                EXPECT_EQ(MirelPurchasePricing::AfterAt(pricing.RowPriceEntry(c.rows[i])).ToUtf8(), c.prices[i]);
+                EXPECT_EQ(pricing.MethodAvailable(c.card ? MIREL_PAY_CARD : MIREL_PAY_PSMS, c.rows[i]), c.usable[i]);
+            }
+        }
+        // The row text: the first non-zero pair of MMWWDDHH with its unit, then the price.
+        struct Term {
+            const char* code;
+            std::string text;
+        };
+        const std::vector<Term> terms = {
+            {"t@00010000", "1 " + Text("IDS_DELMA_BODY_WEEK") + " (" + Price("1.99") + ")"},
+            {"t@00000002", "2 " + Text("IDS_DELMA_BODY_HOUR") + " (" + Price("1.99") + ")"},
+            {"t@12000000", "12 " + Text("IDS_DELMA_BODY_MONTH") + " (" + Price("1.99") + ")"},
+            {"t@01020000", "1 " + Text("IDS_DELMA_BODY_MONTH") + " (" + Price("1.99") + ")"},
+            {"t@00003000", "30 " + Text("IDS_DELMA_HEADER_DAY") + " (" + Price("1.99") + ")"},
+            {"t@99000000", Text("IDS_DELMA_BUTTON_BUY") + " (" + Price("1.99") + ")"},
+        };
+        for (const Term& t : terms) {
+            MIString text;
+            ASSERT_EQ(MirelPurchasePricing::TermText(String(t.code), String("p@1.99"), String("EUR"), text), E_SUCCESS);
+            EXPECT_EQ(text.ToUtf8(), t.text) << t.code;
+        }
+        MIString text;
+        EXPECT_NE(MirelPurchasePricing::TermText(String("t@00000000"), String("p@1.99"), String("EUR"), text),
+                  E_SUCCESS);
+        EXPECT_NE(MirelPurchasePricing().SetRental(String(), String("a@1"), String()), E_SUCCESS);
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelIntegratedBillingFormTest, EachOfferGivesItsPaymentRows)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, bool>> flags;
+        const char* country;
+        std::vector<int> methods;
+        std::vector<const char*> labels;
+    };
+    const std::vector<Case> cases = {
+        {"card", {{100033, true}}, "DEU", {4065}, {"IDS_DELMA_BODY_CREDIT_CARD"}},
+        {"Iran card", {{100033, true}}, "IRN", {4065}, {"IDS_DELMA_BUTTON_SHETAB_CARD_MEA"}},
+        {"premium SMS and direct billing: one phone-bill row", {{100034, true}, {100037, true}}, "DEU", {4063},
+         {"IDS_DELMA_HEADER_PHONE_BILL"}},
+        {"everything", {{100033, true}, {100034, true}, {100035, true}, {100036, true}}, "DEU",
+         {4064, 4065, 4066, 4067},
+         {"IDS_DELMA_HEADER_PHONE_BILL", "IDS_DELMA_BODY_CREDIT_CARD", "IDS_DELMA_BUTTON2_SINA_CYBERCASH_CHN",
+          "IDS_DELMA_BUTTON_PREPAID_CARD"}},
+    };
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            Config().SetLastCountryCode(String(c.country), false);
+            std::vector<std::pair<int, bool>> flags = c.flags;
+            flags.emplace_back(100044, true);  // a reduced price: built at once, no voucher request
+            MirelIntegratedBillingForm* screen = OpenScreen({}, flags);
+            ASSERT_NE(screen, nullptr);
+            std::vector<std::pair<const char*, int>> rows = screen->Pricing().PaymentRows(c.country == std::string("IRN"));
+            ASSERT_EQ(rows.size(), c.methods.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                EXPECT_EQ(rows[i].second, c.methods[i]);
+                EXPECT_STREQ(rows[i].first, c.labels[i]);
+            }
+            EXPECT_TRUE(Shows(Text(c.labels[0])));
+            EXPECT_EQ(screen->VoucherGroup(), -1);
+            EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), "-");
+            EXPECT_FALSE(screen->PurchaseEnabled());
+            Manager().RemoveAllForms(1);
+            ASSERT_TRUE(WaitForTopForm(1003));
+        }
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelIntegratedBillingFormTest, ACardPurchaseWithAVoucherReachesTheAgent)
+{
+    Answer("productDetail", MirelProductDetailFixtures::Detail({{"sellingPrice", "10.00"}, {"reducePrice", "10.00"}}));
+    Answer("purchaseCouponList", Coupons({Coupon("C-50", "0.5", "0", "Half off"), Coupon("C-X", "x", "0", "Broken"),
+                                          Coupon("C-3", "0", "3.00", "Three off")}));
+    Answer("EasybuyPurchase", Reply("EasybuyPurchase", {{"productID", "P-1"},
+                                                        {"orderID", "O-9"},
+                                                        {"downloadUri", "http://dl.example/p1.oap"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetFreeStore(false);
+        Config().SetLoggedIn(true);
+        Config().SetLoginConfirmed(true);
+        Config().SetCreditCardInfoNeeded(false);
+        MirelViewParam params;
+        params.AddParam(100003, "P-1");
+        ASSERT_EQ(Manager().StackForm(1009, &params), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        auto* page = dynamic_cast<MirelProductDetailForm*>(Manager().CurrentForm());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->InfoBox() != nullptr; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1043));
+        auto* screen = dynamic_cast<MirelIntegratedBillingForm*>(Manager().CurrentForm());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen->List() != nullptr; }));
+        // The voucher that does not parse has no row.
+        EXPECT_EQ(screen->VoucherRowCount(), 2);
+        EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), "-");
+        Choose(*screen, screen->PaymentGroup(), 0);
+        EXPECT_EQ(screen->SelectedPaymentMethod(), 4065);
+        EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), Price("10.00"));
+        EXPECT_TRUE(screen->PurchaseEnabled());
+        Choose(*screen, screen->VoucherGroup(), 0);
+        EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), Price("5.00"));
+        Choose(*screen, screen->VoucherGroup(), 1);
+        EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), Price("7.00"));
+        EXPECT_EQ(screen->InformationText().ToUtf8().find(Text("IDS_DELMA_POP_REMAINING_VOUCHER_VALUE_WILL_BE_LOST")), 0u);
+        Choose(*screen, screen->VoucherGroup(), 0);
+        MirelProductDetailFixtures::SaveScreen("purchase-screen.png");
+        // Choosing the method again clears it: "-" and no Purchase.
+        Choose(*screen, screen->PaymentGroup(), 0);
+        EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), "-");
+        EXPECT_FALSE(screen->PurchaseEnabled());
+        Choose(*screen, screen->PaymentGroup(), 0);
+        Choose(*screen, screen->VoucherGroup(), 0);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        // Sent: the button stays off until the answer.
+        EXPECT_FALSE(screen->PurchaseEnabled());
+        ASSERT_TRUE(WaitForTopForm(1009));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return AgentGot(*agent, u"http://dl.example/p1.oap"); }));
+        EXPECT_EQ(page->OrderId().ToUtf8(), "O-9");
+        EXPECT_TRUE(page->ProductDetail()->GetAleadyPurchased());
+    }), E_SUCCESS);
+    MirelProductDetailFixtures::ExpectRequestValues(LastDocument("purchaseCouponList"),
+                                                    {{"productID", "P-1"}, {"startNum", "1"}, {"endNum", "1000"}});
+    MirelProductDetailFixtures::ExpectRequestValues(LastDocument("EasybuyPurchase"), {{"productID", "P-1"},
+                                                                                      {"couponIssuedSEQ", "C-50"},
+                                                                                      {"guid", "g.lantern"},
+                                                                                      {"paymentAmountPrice", "10.00"}});
+    EXPECT_EQ(LastDocument("EasybuyPurchase").find("cvc"), std::string::npos);
+}
