@@ -150,7 +150,7 @@ int SimplePopup::GetButtonActionId(PopupType type, int index) {
 int SimplePopup::CreateAndShow(Qel::Ui::Controls::Form* owner, IPopupEventListener* listener, int popupId,
                                const String& title, const String& text, PopupType type, bool askShow,
                                const String& registryKey) {
-    ClosePopup();
+    ClosePopup();   // a popup answering right now goes once its answer has returned
     auto* popup = new SimplePopup();
     ms_pGlobalSimplePopup = popup;
     popup->Construct(owner, popupId, title, text, type, askShow, registryKey);
@@ -165,7 +165,12 @@ void SimplePopup::ClosePopup() {
     if (!popup) return;
     ms_pGlobalSimplePopup = nullptr;
     popup->SetShowState(false);
-    delete popup;
+    Dispose(popup);
+}
+
+void SimplePopup::Dispose(SimplePopup* popup) {
+    if (popup->m_bAnswering) popup->m_bDeleteAfterAnswer = true;
+    else delete popup;
 }
 
 SimplePopup::SimplePopup() = default;
@@ -340,6 +345,7 @@ void SimplePopup::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
     }
     IPopupEventListener* listener = m_pListener;
     int id = m_nPopupId;
+    m_bAnswering = true;
     switch (actionId) {
     case 1701: listener->OnPopupActionOk(id); break;
     case 1702: listener->OnPopupActionClose(id); break;
@@ -348,4 +354,6 @@ void SimplePopup::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
     case 1705: listener->OnPopupActionNo(id); break;
     default: break;
     }
+    m_bAnswering = false;
+    if (m_bDeleteAfterAnswer) delete this;
 }

@@ -96,6 +96,8 @@ public:
 
 private:
     bool InCheckArea(const Qel::Graphics::Point& point) const;
+    // Deletes the popup, or, while its answer is being delivered, once that has returned.
+    static void Dispose(SimplePopup* popup);
     result BuildAnimation();
 
     Qel::Ui::Controls::Form* m_pOwnerForm = nullptr;
@@ -118,4 +120,6 @@ private:
     Qel::Graphics::Dimension m_textExtent;
     Qel::Graphics::Dimension m_askTextExtent;
     PopupLayout m_layout;
+    bool m_bAnswering = false;        // the listener is hearing an answer
+    bool m_bDeleteAfterAnswer = false;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AppHarness.h"
 #include "Control/LoadingAnimationRenderer.h"
 #include "Control/SimplePopup.h"
@@ -16,7 +18,11 @@ class ControlGeometryTest : public AppTest {};
 
 class Answers : public IPopupEventListener {
 public:
-    void OnPopupActionOk(int id) override { heard.push_back("ok " + std::to_string(id)); }
+    std::function<void()> then;   // what the listener does inside its answer
+    void OnPopupActionOk(int id) override {
+        heard.push_back("ok " + std::to_string(id));
+        if (then) then();
+    }
     void OnPopupActionClose(int id) override { heard.push_back("close " + std::to_string(id)); }
     void OnPopupActionCancel(int id) override { heard.push_back("cancel " + std::to_string(id)); }
     void OnPopupActionYes(int id) override { heard.push_back("yes " + std::to_string(id)); }
@@ -128,6 +134,18 @@ TEST_F(ControlGeometryTest, PopupAnswersAndNoticesOnAScreen) {
         EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-loading-popup.png"), E_SUCCESS);   // an artifact
         SimplePopup::ClosePopup();
         EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+
+        // A listener that closes the popup, or opens the next one, inside its answer.
+        Answers chain;
+        chain.then = [&] { SimplePopup::CreateAndShow(form, &first, 11, String(), String("Next"), E_POPUP_TYPE_OK); };
+        SimplePopup::CreateAndShow(form, &chain, 10, String(), String("First"), E_POPUP_TYPE_OK);
+        ASSERT_EQ(driver.Tap(*driver.FindByText(String("OK"))), E_SUCCESS);
+        ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        chain.then = [] { SimplePopup::ClosePopup(); };
+        SimplePopup::CreateAndShow(form, &chain, 12, String(), String("Again"), E_POPUP_TYPE_OK);
+        ASSERT_EQ(driver.Tap(*driver.FindByText(String("OK"))), E_SUCCESS);
+        EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        EXPECT_EQ(chain.heard.size(), 2u);
 
         // The don't-show-again choice is kept in the registry.
         Answers asked;

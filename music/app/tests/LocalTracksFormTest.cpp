@@ -95,11 +95,22 @@ TEST_F(LocalTracksFormTest, NoTracksMeansNoListAndGoneDownloadsAreForgotten) {
         DBManager& db = *DBManager::ms_this;
         ASSERT_TRUE(db.InsertFileInfoToDB(String("gone"), String("A"), String("B"), String("C"),
                                           String("/Media/Sounds/gone.mp3"), 10, Qel::Base::DateTime(), 1));
+        WriteFile("Media/Sounds/.keep", "");
         Open(forms, FORM_DOWNLOADED);
         EXPECT_EQ(Shown()->GetListView(), nullptr);
         EXPECT_EQ(Shown()->GetFooter()->GetItemCount(), 0);
         int status = -1;
         EXPECT_FALSE(db.GetFileStatusFromDB(String("gone"), status));
         EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "sonara-no-downloads.png"), E_SUCCESS);
+
+        // A download on a card that is not there keeps its row: its folder is gone, not the file.
+        ASSERT_TRUE(db.InsertFileInfoToDB(String("card"), String("A"), String("B"), String("C"),
+                                          String("/Storagecard/Music/away.mp3"), 10, Qel::Base::DateTime(), 1));
+        forms.SetCurrentForm(FORM_FEATURED, false, false);
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        Open(forms, FORM_DOWNLOADED);
+        EXPECT_TRUE(db.GetFileStatusFromDB(String("card"), status));
+        ASSERT_NE(Shown()->GetListView(), nullptr);
+        EXPECT_EQ(Shown()->GetItemCount(), 1);
     });
 }

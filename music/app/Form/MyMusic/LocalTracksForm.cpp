@@ -381,8 +381,13 @@ void DownloadedForm::UpdateDownloadedTracksInLocal() {
     if (!DBManager::ms_this->DisplayTotalDataBaseList(1, &ids, &paths)) return;
     for (int i = 0; i < paths.GetCount() && i < ids.GetCount(); ++i) {
         const auto* path = static_cast<const String*>(paths.GetAt(i));
-        if (path && !Qel::Io::File::IsFileExist(*path))
-            DBManager::ms_this->DeleteFileItemFromDB(*static_cast<const String*>(ids.GetAt(i)));
+        if (!path || Qel::Io::File::IsFileExist(*path)) continue;
+        // A folder that is gone (a card taken out) says nothing about the file.
+        int slash = -1;
+        String folder;
+        if (path->LastIndexOf(u'/', path->GetLength() - 1, slash) == E_SUCCESS && slash > 0) path->SubString(0, slash, folder);
+        if (!folder.IsEmpty() && !Qel::Io::File::IsFileExist(folder)) continue;
+        DBManager::ms_this->DeleteFileItemFromDB(*static_cast<const String*>(ids.GetAt(i)));
     }
 }
 
