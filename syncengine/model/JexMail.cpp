@@ -6,12 +6,13 @@
 #include "JexConfidential.h"
 #include "JexEmailAddressPart.h"
 #include "JexLogger.h"
+#include "JexMailAddressList.h"
+#include "JexPartialData.h"
 #include "JexSchemaCheck.h"
 #include "JexSyncItemIdentifier.h"
 
 namespace {
 const char* const kLogger = "appcommon.mail";
-JexLogger* logger() { return JexLogger::getLogger(kLogger); }
 
 int32_t recipientKey(JexMessageRecipientType type) {
   return type == 1 ? JEX_KEY_MAIL_RECIPIENT_CC : type == 2 ? JEX_KEY_MAIL_RECIPIENT_BCC : JEX_KEY_MAIL_RECIPIENT_TO;
@@ -61,21 +62,11 @@ JexResult JexMail::setBodyStream(JexInputStream* stream) {
 // ---- recipients ----
 
 JexResult JexMail::addRecipient(JexMessageRecipientType type, const JexMailAddress& address, int32_t position) {
-  JexObjectList list = storedList(*this, recipientKey(type));
-  if (position < 0 || static_cast<uint32_t>(position) >= list.getSize()) return list.add(address);
-  return list.insertAt(static_cast<uint32_t>(position), address);
+  return JexMailAddressList(*this, recipientKey(type)).add(address, position);
 }
 
 JexResult JexMail::updateRecipient(JexMessageRecipientType type, const JexMailAddress& address) {
-  if (address.isNull()) return JEX_S_OK;
-  JexObjectList list = listAt(*this, recipientKey(type));
-  if (address.getAddressId() >= 0 && !list.isNull()) {
-    for (uint32_t i = 0; i < list.getSize(); ++i) {
-      JexMailAddress stored(list.getAt(i));
-      if (!stored.isNull() && stored.getAddressId() == address.getAddressId()) return stored.applyUpdates(address);
-    }
-  }
-  return storedList(*this, recipientKey(type)).add(address);
+  return JexMailAddressList(*this, recipientKey(type)).update(address);
 }
 
 JexObjectList JexMail::getRecipientList(JexMessageRecipientType type) const {
@@ -84,13 +75,11 @@ JexObjectList JexMail::getRecipientList(JexMessageRecipientType type) const {
 }
 
 JexMailAddress JexMail::getRecipient(JexMessageRecipientType type, uint32_t index) const {
-  JexObjectList list = listAt(*this, recipientKey(type));
-  return list.isNull() ? JexMailAddress(JexObject()) : JexMailAddress(list.getAt(index));
+  return JexMailAddressList(const_cast<JexMail&>(*this), recipientKey(type)).at(index);
 }
 
 uint32_t JexMail::getRecipientCount(JexMessageRecipientType type) const {
-  JexObjectList list = listAt(*this, recipientKey(type));
-  return list.isNull() ? 0 : list.getSize();
+  return JexMailAddressList(const_cast<JexMail&>(*this), recipientKey(type)).count();
 }
 
 bool JexMail::hasRecipients() const {
@@ -217,57 +206,6 @@ JexString JexMail::getNthReference(uint32_t n) const {
 
 // ---- updates ----
 
-void JexMail::applyBody(const JexMail& update) {
-  JexPartialSyncDataInfo info = update.getBodyInfo();
-  JexString current = getBody();
-  if (update.hasBodyInfo() && !info.isNull() && hasBody()) {
-    logger()->info("Updating existing mail body info with partial data.");
-    JexString piece = update.getBody();
-    uint32_t length = current.isNull() ? 0 : current.getLength();
-    // Positions and sizes count the bytes of UTF-16 text.
-    uint32_t start = static_cast<uint32_t>(info.getStartPosition()) >> 1;
-    JexString merged;
-    if (start < length) {
-      merged = current.substring(0, start);
-    } else {
-      merged = length ? current.substring(0, length) : JexString(u"");
-      if (start > length) {
-        logger()->warning("Found hole in partial message body data update, filling with spaces");
-        for (uint32_t i = length; i < start; ++i) merged.append(u' ');
-      }
-    }
-    if (!piece.isNull()) merged.append(piece);
-    setBody(merged);
-    if (merged.getLength() == (static_cast<uint32_t>(info.getFullSize()) >> 1)) {
-      remove(JEX_KEY_MAIL_BODY_INFO);
-    } else {
-      JexPartialSyncDataInfo remaining;
-      remaining.setFullSize(info.getFullSize());
-      setBodyInfo(remaining);
-    }
-    return;
-  }
-  put(JEX_KEY_MAIL_BODY, update.get(JEX_KEY_MAIL_BODY));
-  if (update.hasBodyInfo() && !info.isNull())
-    setBodyInfo(info);
-  else
-    remove(JEX_KEY_MAIL_BODY_INFO);
-}
-
-void JexMail::mergeAttachments(const JexMail& update) {
-  JexObjectList attachments = update.getAttachmentList();
-  for (uint32_t i = 0; !attachments.isNull() && i < attachments.getSize(); ++i) {
-    JexSyncAttachment attachment(attachments.getAt(i));
-    if (attachment.isNull()) continue;
-    if (attachment.hasDataInfo() && attachment.getDataInfo().hasFullSize() && attachment.hasFileName()) {
-      unsigned long size = static_cast<uint32_t>(attachment.getDataInfo().getFullSize());
-      JexSyncAttachment stored = getAttachment(attachment.getFileName(), size, nullptr);
-      if (!stored.isNull() && stored.JexIntArrayMap::getSize() > 0) removeAttachment(attachment.getFileName(), size);
-    }
-    addAttachment(attachment);
-  }
-}
-
 JexResult JexMail::applyUpdates(const JexSyncItemData& data) {
   JexMail update(data);
   if (update.isNull() || isNull()) return JEX_S_OK;
@@ -280,10 +218,11 @@ JexResult JexMail::applyUpdates(const JexSyncItemData& data) {
     } else if (key == JEX_KEY_MAIL_BODY_INFO) {
       // Travels with the body.
     } else if (key == JEX_KEY_MAIL_BODY) {
-      applyBody(update);
+      JexApplyBodyUpdate(*this, update, JEX_KEY_MAIL_BODY, JEX_KEY_MAIL_BODY_INFO, kLogger,
+                         "Updating existing mail body info with partial data.");
     } else if (key == JEX_KEY_SYNC_ATTACHMENT_LIST) {
       // Attachments are matched by file name and full size.
-      mergeAttachments(update);
+      JexMergeAttachments(*this, update);
     } else if ((key == JEX_KEY_MAIL_RECIPIENT_TO || key == JEX_KEY_MAIL_RECIPIENT_CC ||
                 key == JEX_KEY_MAIL_RECIPIENT_BCC) &&
                !complete && value.getType() == JEX_TYPE_LIST) {

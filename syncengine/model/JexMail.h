@@ -160,8 +160,6 @@ class JexMail : public JexSyncItemData {
     putInt(key, value);
     return JEX_S_OK;
   }
-  void applyBody(const JexMail& update);
-  void mergeAttachments(const JexMail& update);
 };
 
 // The content of the mail service (content id 256): folders as folders,
