@@ -86,6 +86,11 @@ void JexClientContext::uninitialize() {
   m_config = nullptr;
 }
 
+void JexClientContext::networkCallback(bool overflow) {
+  JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
+  if (mux) mux->processInput(overflow);
+}
+
 JexObject JexClientContext::getGlobalSettingValue(uint32_t property) const {
   if (m_config) {
     JexObject stored = m_config->getSetting(property);

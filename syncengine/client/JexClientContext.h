@@ -105,7 +105,22 @@ class JexClientContext {
   // task comes with the connection manager's keep-alive work.
   void updateTransportInactivityTaskStateIfNeeded() { ++m_inactivityUpdates; }
   int getTransportInactivityUpdates() const { return m_inactivityUpdates; }
-  bool isManualSendReceive() const { return false; }
+  bool isManualSendReceive() const { return m_manualSendReceive; }
+  void setManualSendReceive(bool on) { m_manualSendReceive = on; }
+  // A manual send/receive runs (forced manual connections are the same
+  // thing on this engine).
+  bool forcedManualConnectionRecently() const { return m_manualSendReceive; }
+  // No transaction of this engine holds the relay link by itself.
+  virtual bool hasAnyTransactionRequiresConnect() const { return false; }
+  // The client application's state as the local clients report it; 14:
+  // in the background.
+  uint8_t getClientAppStatus() const { return m_clientAppStatus; }
+  void setClientAppStatus(uint8_t status) { m_clientAppStatus = status; }
+  // Lets the multiplexer read what the socket synchronizer holds; overflow:
+  // the receive buffer is full and is processed before the link drops.
+  void networkCallback(bool overflow);
+  // The data link may drop to a lower power state once nothing is sent.
+  virtual void reduceNetworkPowerIfPossible() {}
   // The stored global setting, else the platform default (null if none).
   JexObject getGlobalSettingValue(uint32_t property) const;
   // Stores (and commits) a global setting; an unchanged value is skipped.
@@ -141,4 +156,6 @@ class JexClientContext {
   bool m_paused = false;
   bool m_connectionToConnectorsAllowed = true;
   int m_inactivityUpdates = 0;
+  bool m_manualSendReceive = false;
+  uint8_t m_clientAppStatus = 0;
 };

@@ -277,7 +277,11 @@ JexResult JexDwmAsyncSocket::bind(const JexSockAddr& address) {
   if (JexFailed(ensured)) return ensured;
   result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_ACCEPT);
   if (r == E_SUCCESS) r = m_socket->Bind(NetEndPoint(Ip4Address(static_cast<unsigned long>(ipOf(address))), portOf(address)));
-  return qelResultToJexResult(r);
+  JexResult converted = qelResultToJexResult(r);
+  // The platform binds at once; the outcome is reported like every other
+  // (the listener may delete the socket).
+  if (JexSucceeded(converted) && m_listener) m_listener->bindCompleted(this, converted);
+  return converted;
 }
 
 JexResult JexDwmAsyncSocket::listen(const JexSockAddr& address, int32_t backlog) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "JexAsyncSocketSynchronizer.h"
 #include "JexClientAccount.h"
 #include "JexClientConfig.h"
 #include "JexClientContext.h"
@@ -38,11 +39,19 @@ JexClientConnectionManager::JexClientConnectionManager(JexClientContext* context
     : m_context(context), m_deviceInformation(deviceInformation), m_state(JEX_CONN_STATE_DISCONNECTED),
       m_dataSocket(nullptr), m_keepAlivePercent(-1), m_lastLinkResult(JEX_S_OK), m_coverageLosses(0) {
   m_ticks = []() { return static_cast<uint32_t>(JexDateTime::getTicks()); };
+  m_synchronizer.reset(new JexAsyncSocketSynchronizer(4096, 2, 64, 120000));
   m_connectionSettings.reset(new JexConnectionSettings(this));
   if (m_deviceInformation) m_deviceInformation->initializeDeviceInformation(this, m_connectionSettings.get());
 }
 
-JexClientConnectionManager::~JexClientConnectionManager() {}
+JexClientConnectionManager::~JexClientConnectionManager() {
+  if (m_resolver) m_resolver->setHostResolverListener(nullptr);
+  m_resolver.reset();
+  // The context owns the network manager; it may have been replaced.
+  if (m_netManager && m_context && m_context->getNetManager() == m_netManager) m_netManager->setNetManagerListener(nullptr);
+  m_synchronizer->setSocket(nullptr);
+  releaseDataSocket();
+}
 
 JexString JexClientConnectionManager::getConnectionHost() const {
   JexClientConfig* config = m_context->getConfig();
@@ -363,14 +372,20 @@ void JexClientConnectionManager::onCancelNetworkLinkComplete() {
 
 JexResult JexClientConnectionManager::connect(uint8_t reason) {
   JexNetManager* net = m_context ? m_context->getNetManager() : nullptr;
-  if (!net) return JEX_E_OUT_OF_MEMORY;
+  if (net != m_netManager) {
+    m_netManager = net;
+    if (net) net->setNetManagerListener(this);
+  }
+  if (!m_netManager) return JEX_E_OUT_OF_MEMORY;
   if (reason == JEX_CONN_REASON_NONE) reason = m_connectionSettings->getTransitionReason();
   updateConnectionState(JEX_CONN_STATE_CONNECTING, reason);
-  net->resume();
+  // The platform answers with netManagerResumed.
+  m_netManager->resume();
   return JEX_S_OK;
 }
 
 JexResult JexClientConnectionManager::disconnect(uint8_t reason) {
+  if (m_resolver) m_resolver->cancelGetByName();
   if (!m_dataSocket) {
     if (m_state == JEX_CONN_STATE_LINK_PENDING && m_context) m_context->cancelEstablishNetworkLinkPlat();
     else disconnectCleanup(JEX_E_SOCKET_ERROR, reason);
@@ -378,12 +393,18 @@ JexResult JexClientConnectionManager::disconnect(uint8_t reason) {
   }
   if (reason == JEX_CONN_REASON_NONE) reason = m_connectionSettings->getTransitionReason();
   updateConnectionState(JEX_CONN_STATE_DISCONNECTING, reason);
-  m_dataSocket = nullptr;
-  disconnectCleanup(JEX_S_OK, JEX_CONN_REASON_NONE);
-  return JEX_S_OK;
+  // The socket answers with closeCompleted (the platform's close reports
+  // before it returns).
+  JexAsyncSocket* socket = m_dataSocket;
+  JexResult closed = socket->close(true);
+  if (JexFailed(closed) && isDataSocket(socket)) closeCompleted(socket, closed);
+  return closed;
 }
 
 void JexClientConnectionManager::disconnectCleanup(JexResult result, uint8_t reason) {
+  m_synchronizer->setSocket(nullptr);
+  // A closed socket is not connected again: the next link makes its own.
+  releaseDataSocket();
   updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reason);
   finishDisconnectTask(result);
 }

@@ -1,14 +1,16 @@
 #pragma once
-// The engine's relay connection manager as far as the service and the
-// transport need it so far: the relay address (kept in the client
-// configuration as rel_addr_info), the connection state, the data socket of
-// a link, the device information and the connection settings it owns, and
-// the clocks and counters the transport and the schedule read. Opening,
-// keeping alive and re-opening the link attach here. Owned by the client
-// context; main thread only.
+// The engine's relay connection manager: the relay address (kept in the
+// client configuration as rel_addr_info), the connection state and its
+// changes, the stages of bringing the link up (network link, name
+// resolution, socket connect) and down, the data socket with the socket
+// synchronizer the multiplexer reads and writes through, the device
+// information and the connection settings it owns, and the clocks the
+// transport and the schedule read. Owned by the client context; main
+// thread only.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "JexClientTask.h"
 #include "JexConnectionSettings.h"
@@ -60,11 +62,21 @@ constexpr JexPendingTransition JEX_PENDING_DISCONNECT = 2;
 
 
 
-class JexClientConnectionManager {
+// Client configuration keys the socket stage reads.
+constexpr int32_t JEX_CFG_SMS_TRIGGER_PORT = 18;
+constexpr int32_t JEX_CFG_LOCAL_BIND_ADDR = 34;
+// Device profile entries of the link: the client's IP address as text and
+// the trigger port.
+constexpr int32_t JEX_PROFILE_IP_ADDRESS = 107;
+constexpr int32_t JEX_PROFILE_TRIGGER_PORT = 108;
+
+class JexClientConnectionManager : public JexAsyncSocketListener,
+                                   public JexHostResolverListener,
+                                   public JexNetManagerListener {
  public:
   // Takes the device information made by the context's hook (may be null).
   JexClientConnectionManager(JexClientContext* context, JexDeviceInformation* deviceInformation);
-  ~JexClientConnectionManager();
+  virtual ~JexClientConnectionManager();
   JexClientConnectionManager(const JexClientConnectionManager&) = delete;
   JexClientConnectionManager& operator=(const JexClientConnectionManager&) = delete;
 
@@ -104,22 +116,47 @@ class JexClientConnectionManager {
   uint32_t getDisconnectTaskId() const { return m_disconnectTaskId; }
   void addConnectionRequirement();
   void removeConnectionRequirement(bool all);
-  // The socket of the relay link, null without one (not owned).
+  // The socket of the relay link, null without one.
   JexAsyncSocket* getDataSocket() const { return m_dataSocket; }
-  void setDataSocket(JexAsyncSocket* socket) { m_dataSocket = socket; }
+  // Takes a socket made elsewhere (not owned) as the data socket and
+  // listens to it.
+  void setDataSocket(JexAsyncSocket* socket);
   JexDeviceInformation* getDeviceInformation() const { return m_deviceInformation.get(); }
   JexConnectionSettings* getConnectionSettings() const { return m_connectionSettings.get(); }
   JexClientContext* getContext() const { return m_context; }
-  // The link's buffered streams; null while the manager has no link.
-  JexAsyncSocketSynchronizer* getSocketSynchronizer() const { return m_synchronizer; }
+  // The link's buffered streams, which the multiplexer reads and writes.
+  JexAsyncSocketSynchronizer* getSocketSynchronizer() const { return m_synchronizer.get(); }
+  // The relay host as resolved for the current link.
+  const JexHostAddress& getResolvedAddress() const { return m_resolvedAddress; }
+  // The UDP trigger port reported to the relay (sms_trigger_port, 4010).
+  uint16_t getTriggerPort() const;
+
+  // Listener callbacks of the platform port.
+  void bindCompleted(JexAsyncSocket* socket, JexResult result) override;
+  void connectCompleted(JexAsyncSocket* socket, JexResult result) override;
+  void dataReceived(JexAsyncSocket* socket, JexResult result, const uint8_t* data, uint32_t length) override;
+  void dataSent(JexAsyncSocket* socket, JexResult result) override;
+  void closeIssued(JexAsyncSocket* socket, JexResult result) override;
+  void closeCompleted(JexAsyncSocket* socket, JexResult result) override;
+  void listenCompleted(JexAsyncSocket*, JexResult) override {}
+  void acceptCompleted(JexAsyncSocket*, JexResult, JexAsyncSocket*) override {}
+  void hostNameResolved(JexHostResolver* resolver, JexResult result) override;
+  void netManagerResumed(JexNetManager* manager, JexResult result) override;
+
+  // Un-pauses when asked, sets manual send/receive and connects (reason 15).
+  void enableConnectivity(bool forceManual, bool unpause);
+  // Pauses the client for the reason and duration (-1: until un-paused).
+  void disableConnectivity(uint8_t pauseReason, int32_t duration);
 
   // Takes the link down for the reason (a JexConnectionReason).
   void terminateConnection(uint8_t reason);
 
   uint8_t getLastTerminationReason() const { return m_lastTerminationReason; }
-  // Whether the link may go down now (nothing needs it).
-  bool canTerminateConnection() const { return m_canTerminate; }
-  void setCanTerminateConnection(bool can) { m_canTerminate = can; }
+  // Whether the link may go down now: nothing needs it, and the client
+  // application is in the background or the link went idle.
+  bool canTerminateConnection() const;
+  // Replaces the answer of canTerminateConnection (schedule tests).
+  void setCanTerminateConnection(bool can) { m_canTerminateOverride = can; }
   // The number of pieces of work that need the link.
   uint32_t getConnectionRequirementCount() const { return m_connectionRequirements; }
   void setConnectionRequirementCount(uint32_t count) { m_connectionRequirements = count; }
@@ -188,6 +225,10 @@ class JexClientConnectionManager {
   void finishDisconnectTask(JexResult result);
   void disconnectCleanup(JexResult result, uint8_t reason);
   void markAccountsConnected(bool up);
+  void releaseDataSocket();
+  JexResult connectDataSocket();
+  void updateProfileAddress();
+  bool isDataSocket(JexAsyncSocket* socket) const { return socket && socket == m_dataSocket; }
   bool roamingRestricted() const;
   bool anyAccountInPushWindow() const;
 
@@ -216,9 +257,14 @@ class JexClientConnectionManager {
   bool m_keepaliveFailureSeen = false;
   std::unique_ptr<JexDeviceInformation> m_deviceInformation;
   std::unique_ptr<JexConnectionSettings> m_connectionSettings;
-  JexAsyncSocketSynchronizer* m_synchronizer = nullptr;
+  JexNetManager* m_netManager = nullptr;
+  std::unique_ptr<JexHostResolver> m_resolver;
+  JexHostAddress m_resolvedAddress;
+  std::unique_ptr<JexAsyncSocketSynchronizer> m_synchronizer;
+  bool m_ownsDataSocket = false;
+  bool m_receiving = false;
   uint8_t m_lastTerminationReason = 0;
-  bool m_canTerminate = false;
+  std::optional<bool> m_canTerminateOverride;
   uint32_t m_connectionRequirements = 0;
   bool m_triggerReceived = false;
   bool m_inactivityReached = false;

@@ -6,10 +6,11 @@ link format, and a command-line oracle for that format.
   relay.py reencode --key HEX   hex packets in, the same packets decoded and
                                 written again (AES first block kept) out
   relay.py encode --key HEX     JSON packet dicts in, hex packets out
-  relay.py serve --key HEX [--mode MODE] [--push FILE]
-                                prints "PORT n", serves one connection; see
-                                relay_server.py for commands and modes and
-                                sync_server.py for the sync mode's options
+  relay.py serve --key HEX [--mode MODE] [--push FILE] [--connections N] [--peer]
+                                prints "PORT n" (--peer: {"port": n}), serves
+                                N connections (1); see relay_server.py for
+                                modes and sync_server.py for the sync mode's
+                                options
 
 Keys are given by the caller (tests make them per run); none is built in.
 """
@@ -53,11 +54,13 @@ def main():
     ap.add_argument("--key", default="")
     ap.add_argument("--mode", default="normal")
     ap.add_argument("--push", default=None)
+    ap.add_argument("--connections", type=int, default=1)
+    ap.add_argument("--peer", action="store_true")
     args = ap.parse_args()
     key = bytes.fromhex(args.key)
     if args.command == "serve":
         import relay_server
-        relay_server.serve(key, args.mode, args.push)
+        relay_server.serve(key, args.mode, args.push, args.connections, args.peer)
         return
     for line in sys.stdin:
         line = line.strip()

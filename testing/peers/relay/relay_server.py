@@ -16,7 +16,12 @@ Modes:
   duplicate-id  every answer is sent twice
   sync          a sync server (sync_server.py): pushes the packages of
                 --push FILE, answers requests with results packages
+  drop          answer as normal, but close the connection after the first
+                link keep-alive (without echoing it)
 Every received packet is printed as one description line on stdout.
+With connections > 1 the server takes that many connections one after the
+other. As a peer process (peer=True) it writes {"port": n} first, prints no
+descriptions, and ends when its stdin closes.
 """
 
 import socket
@@ -75,26 +80,43 @@ def _misbehave(packet, mode):
     return packet
 
 
-def serve(key, mode, push=None):
-    from relay import describe
+def serve(key, mode, push=None, connections=1, peer=False):
     import sync_server
     sync = sync_server.SyncServer(push) if mode == "sync" else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.bind(("127.0.0.1", 0))
     server.listen(1)
-    print("PORT %d" % server.getsockname()[1])
+    if peer:
+        import json
+        import os
+        import threading
+        print(json.dumps({"port": server.getsockname()[1]}))
+
+        def _watch_stdin():
+            sys.stdin.read()
+            os._exit(0)
+        threading.Thread(target=_watch_stdin, daemon=True).start()
+    else:
+        print("PORT %d" % server.getsockname()[1])
     sys.stdout.flush()
-    conn, _ = server.accept()
+    for _ in range(connections):
+        conn, _ = server.accept()
+        _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync)
+
+
+def _serve_connection(conn, key, mode, quiet, sync):
+    from relay import describe
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     if sync:
         for a in sync.pushes():
             conn.sendall(rc.encode_packet(a, key))
-    quiet = mode in ("echo", "raw")
     while True:
         magic = _read_exact(conn, 2)
         if magic is None:
             break
         if struct.unpack(">H", magic)[0] == rc.KEEPALIVE:
+            if mode == "drop":
+                break
             if mode not in ("silent",):
                 conn.sendall(magic)
             continue

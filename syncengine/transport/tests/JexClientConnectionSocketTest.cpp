@@ -1,0 +1,209 @@
+// The connection manager's socket stage against the relay emulator over
+// loopback: the relay host resolved, the data socket (bound first when a
+// local address is set) connected, the device profile's address entry, a
+// link keep-alive through the multiplexer and its answer, an orderly
+// disconnect, the link dropped by the relay, and failed connects.
+
+#include "JexClientConnectionManager.h"
+
+#include "JexAsyncSocketSynchronizer.h"
+#include "JexClientFixture.h"
+#include "JexDwmNetManager.h"
+#include "JexNumbers.h"
+#include "JexTransportProfile.h"
+#include "qeltest/PythonPeerProcess.h"
+
+namespace {
+
+using clienttest::ClientTest;
+using clienttest::TestContext;
+
+constexpr uint32_t kLoopback = 0x7F000001u;
+
+// The host's network manager: name lookups and sockets of the platform.
+class SocketContext : public TestContext {
+ public:
+  SocketContext() { m_netManager = new JexDwmNetManager(nullptr); }
+  JexResult establishNetworkLinkPlat() override {
+    ++linkRequests;
+    return JEX_S_OK;
+  }
+  int linkRequests = 0;
+};
+
+// The emulator as a peer process for the given number of connections.
+std::unique_ptr<qeltest::PythonPeerProcess> relay(const std::string& mode, int connections = 1) {
+  return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
+      JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", mode, "--connections", std::to_string(connections), "--key",
+      "00112233445566778899aabbccddeeff"});
+}
+
+void runDue(JexClientContext& context) {
+  for (int i = 0; i < 8; ++i) context.getTimer()->onTimer();
+}
+
+// Runs the connect task up to the socket stage and waits for it to settle
+// (socket connected, or the connect task gone).
+void connectUpToSocket(SocketContext& context) {
+  JexClientConnectionManager* connection = context.getConnectionManager();
+  connection->establishConnection(JEX_CONN_REASON_USER);
+  runDue(context);
+  connection->onEstablishNetworkLinkComplete(JEX_S_OK);
+  EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+    runDue(context);
+    return connection->getState() == JEX_CONN_STATE_SOCKET_CONNECTED || context.tasksOfType(JEX_TASK_CONNECT) == 0;
+  }));
+}
+
+int requestReasonOfConnectTask(SocketContext& context) {
+  JexClientTask* task = context.getTaskProcessor()->getTaskByType(JEX_TASK_CONNECT, 0);
+  return task ? JexInteger(task->getTaskRequestData()).getValue() : -1;
+}
+
+void finishConnectTask(SocketContext& context) {
+  context.getTaskProcessor()->finishTask(context.getTaskProcessor()->getTaskByType(JEX_TASK_CONNECT, 0),
+                                         JEX_TASK_STATE_DONE, JexObject(), 0);
+  runDue(context);
+}
+
+class ConnectionSocketTest : public ClientTest {};
+
+TEST_F(ConnectionSocketTest, ConnectKeepAliveAndDisconnectThroughTheEmulator) {
+  auto peer = relay("normal");
+  // Connected directly, and bound to the loopback address first.
+  for (uint32_t bindAddress : {0u, kLoopback}) {
+    SCOPED_TRACE(bindAddress);
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                SocketContext context;
+                JexClientConnectionManager* connection = context.getConnectionManager();
+                connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(peer->IntField("port")));
+                JexIntArrayMap profile(4);
+                profile.putShort(1, 1);
+                context.getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
+                if (bindAddress) context.getConfig()->setValue(JEX_CFG_LOCAL_BIND_ADDR, JexInteger(bindAddress));
+                connectUpToSocket(context);
+                ASSERT_EQ(connection->getState(), JEX_CONN_STATE_SOCKET_CONNECTED);
+                // The profile learns the link's address and the trigger port.
+                JexIntArrayMap written(stored(JEX_CFG_DEVICE_PROFILE));
+                ASSERT_FALSE(written.isNull());
+                EXPECT_EQ(std::u16string(written.getString(JEX_PROFILE_IP_ADDRESS, JexString()).c_str()), u"127.0.0.1");
+                EXPECT_EQ(written.getInt(JEX_PROFILE_TRIGGER_PORT, 0), 4010);
+                finishConnectTask(context);
+                ASSERT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
+
+                // A link keep-alive goes out through the synchronizer and its
+                // echo completes the outstanding check.
+                context.getTaskProcessor()->addLocalAsyncTask(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK, JexObject(), 60000, false);
+                const uint32_t period = connection->getKeepalivePeriod();
+                EXPECT_EQ(context.mux()->sendLinkKeepalive(), JEX_S_OK);
+                EXPECT_TRUE(qeltest::RunLoopUntil(
+                    [&] { return context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 0; }));
+                EXPECT_GT(connection->getKeepalivePeriod(), period);
+
+                // An orderly disconnect closes the socket: 6, then 1.
+                connection->terminateConnection(JEX_CONN_REASON_SCHEDULE);
+                runDue(context);
+                EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
+                EXPECT_EQ(connection->getDataSocket(), nullptr);
+                EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SCHEDULE);
+                const std::vector<std::pair<int, int>> events = {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 9}, {1, 0}};
+                EXPECT_EQ(context.observer->connectionEvents, events);
+                EXPECT_EQ(context.getTaskProcessor()->getTaskCount(), 0);
+              }),
+              E_SUCCESS);
+    // The emulator serves one connection; the second round gets its own.
+    if (bindAddress == 0) peer = relay("normal");
+  }
+}
+
+TEST_F(ConnectionSocketTest, RelayDroppingTheLinkTerminatesWithSocketError) {
+  auto peer = relay("drop");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(peer->IntField("port")));
+              connectUpToSocket(context);
+              finishConnectTask(context);
+              ASSERT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
+              EXPECT_EQ(connection->getReconnectWait(), 0u);
+              EXPECT_EQ(context.mux()->sendLinkKeepalive(), JEX_S_OK);
+              EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+                runDue(context);
+                return connection->getState() == JEX_CONN_STATE_DISCONNECTED;
+              }));
+              EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
+              EXPECT_EQ(connection->getDataSocket(), nullptr);
+              // A lost link lengthens the wait before the next connect.
+              EXPECT_GT(connection->getReconnectWaitUpdates(), 0);
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(ConnectionSocketTest, FailedConnectsEndTheConnectTaskWithTheirReason) {
+  struct Case {
+    const char* name;
+    bool hostSet;
+    bool closedPort;
+    uint8_t reason;
+  };
+  const Case cases[] = {{"nothing listens", true, true, JEX_CONN_REASON_SOCKET_ERROR},
+                        {"no relay host", false, false, JEX_CONN_REASON_HOST_NOT_RESOLVED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                SocketContext context;
+                JexClientConnectionManager* connection = context.getConnectionManager();
+                if (c.hostSet) {
+                  // A port taken and given back: nothing listens there.
+                  auto peer = relay("normal");
+                  const int port = peer->IntField("port");
+                  peer.reset();
+                  connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(port));
+                } else {
+                  connection->setConnectionInfo("", 0);
+                }
+                connectUpToSocket(context);
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+                  runDue(context);
+                  return connection->getState() == JEX_CONN_STATE_DISCONNECTED;
+                }));
+                EXPECT_EQ(connection->getLastDisconnectReason(), c.reason);
+                EXPECT_EQ(connection->getDataSocket(), nullptr);
+                EXPECT_EQ(context.tasksOfType(JEX_TASK_CONNECT), 0);
+              }),
+              E_SUCCESS);
+  }
+}
+
+TEST_F(ConnectionSocketTest, ConnectivitySwitchesAndWhetherTheLinkMayGoDown) {
+  SocketContext context;
+  JexClientConnectionManager* connection = context.getConnectionManager();
+  connection->disableConnectivity(1, -1);
+  EXPECT_TRUE(context.isPaused());
+  connection->enableConnectivity(true, true);
+  EXPECT_FALSE(context.isPaused());
+  EXPECT_TRUE(context.isManualSendReceive());
+  EXPECT_EQ(requestReasonOfConnectTask(context), JEX_CONN_REASON_CONNECTIVITY_ENABLED);
+  context.getTaskProcessor()->cancelAllTasks();
+
+  // The link may go down only when nothing needs it and the application is
+  // in the background or the link went idle.
+  struct Case {
+    bool manual;
+    uint32_t requirements;
+    uint8_t appStatus;
+    bool idle;
+    bool can;
+  };
+  const Case cases[] = {{false, 0, 14, false, true}, {false, 0, 0, true, true}, {false, 0, 0, false, false},
+                        {true, 0, 14, true, false},  {false, 1, 14, true, false}};
+  for (const Case& c : cases) {
+    context.setManualSendReceive(c.manual);
+    connection->setConnectionRequirementCount(c.requirements);
+    context.setClientAppStatus(c.appStatus);
+    connection->getConnectionSettings()->setIdleDisconnect(c.idle);
+    EXPECT_EQ(connection->canTerminateConnection(), c.can) << c.manual << c.requirements << int(c.appStatus) << c.idle;
+  }
+}
+
+}  // namespace
