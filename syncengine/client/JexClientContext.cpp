@@ -86,6 +86,17 @@ void JexClientContext::uninitialize() {
   m_config = nullptr;
 }
 
+void JexClientContext::setManualSendReceive(bool on) {
+  m_manualSendReceive = on;
+  if (on) m_lastForcedManualConnection = JexDateTime::now(true);
+}
+
+bool JexClientContext::forcedManualConnectionRecently() const {
+  if (m_manualSendReceive) return true;
+  return !m_lastForcedManualConnection.isNull() &&
+         JexDateTime::now(true).getValue() - m_lastForcedManualConnection.getValue() < getMinForcedConnectAliveTimeMs();
+}
+
 void JexClientContext::networkCallback(bool overflow) {
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
   if (mux) mux->processInput(overflow);

@@ -12,6 +12,7 @@
 
 #include "JexClientObserver.h"
 #include "JexClientTask.h"
+#include "JexDateTime.h"
 #include "JexHTTPTransaction.h"
 #include "JexLogger.h"
 #include "JexObjectList.h"
@@ -106,10 +107,14 @@ class JexClientContext {
   void updateTransportInactivityTaskStateIfNeeded() { ++m_inactivityUpdates; }
   int getTransportInactivityUpdates() const { return m_inactivityUpdates; }
   bool isManualSendReceive() const { return m_manualSendReceive; }
-  void setManualSendReceive(bool on) { m_manualSendReceive = on; }
-  // A manual send/receive runs (forced manual connections are the same
-  // thing on this engine).
-  bool forcedManualConnectionRecently() const { return m_manualSendReceive; }
+  // Switching it on is a forced manual connection.
+  void setManualSendReceive(bool on);
+  // A manual send/receive runs, or one was forced less than the minimum
+  // alive time ago.
+  bool forcedManualConnectionRecently() const;
+  // Null until a manual connection was forced.
+  const JexDateTime& getLastForcedManualConnection() const { return m_lastForcedManualConnection; }
+  uint32_t getMinForcedConnectAliveTimeMs() const { return 300000; }
   // No transaction of this engine holds the relay link by itself.
   virtual bool hasAnyTransactionRequiresConnect() const { return false; }
   // The client application's state as the local clients report it; 14:
@@ -157,5 +162,6 @@ class JexClientContext {
   bool m_connectionToConnectorsAllowed = true;
   int m_inactivityUpdates = 0;
   bool m_manualSendReceive = false;
+  JexDateTime m_lastForcedManualConnection;
   uint8_t m_clientAppStatus = 0;
 };

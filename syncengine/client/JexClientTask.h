@@ -18,6 +18,8 @@ constexpr JexClientTaskState JEX_TASK_STATE_ERROR = 8;
 // Task types the port starts or handles.
 constexpr uint32_t JEX_TASK_CONNECT = 1;
 constexpr uint32_t JEX_TASK_DISCONNECT = 2;
+constexpr uint32_t JEX_TASK_CONN_MAN_TRANSITION_TIMER = 8;
+constexpr uint32_t JEX_TASK_NET_SOCKET_TIMEOUT_CHECK = 9;
 constexpr uint32_t JEX_TASK_START_ASYNC_SERVERS = 31;
 constexpr uint32_t JEX_TASK_GSD_LOOKUP = 34;
 constexpr uint32_t JEX_TASK_MEMORY_CHECK = 260;

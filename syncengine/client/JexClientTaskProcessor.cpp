@@ -7,6 +7,7 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
+#include "JexClientTransportManager.h"
 #include "JexLogger.h"
 
 namespace {
@@ -105,6 +106,33 @@ void JexClientTaskProcessor::cancelAllTasks() {
   }
 }
 
+void JexClientTaskProcessor::processConnectionTimerTask(JexClientConnectionManager* connection, JexClientTask* task) {
+  JexLogger* l = JexLogger::getLogger("qxapi");
+  switch (task->getTaskType()) {
+    case JEX_TASK_CONN_MAN_TRANSITION_TIMER:
+      if (l) l->fineTrace("Processing connection transition from timer");
+      // Done first: the transition arms the next timer.
+      task->updateTaskState(JEX_TASK_STATE_DONE);
+      connection->processConnectionTransition();
+      break;
+    case JEX_TASK_NET_SOCKET_TIMEOUT_CHECK:
+      task->updateTaskState(JEX_TASK_STATE_DONE);
+      if (connection->getState() == JEX_CONN_STATE_CONNECTED) {
+        const uint32_t next = connection->checkSocketInactivity();
+        if (next > 0) addLocalAsyncTask(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JexObject(), next, false);
+      }
+      break;
+    case JEX_TASK_KEEPALIVE_TIMEOUT_CHECK:
+      if (l) l->warning("Keepalive timed out");
+      task->updateTaskState(JEX_TASK_STATE_DONE);
+      if (JexClientTransportManager* transport = m_context->getTransportManager())
+        transport->keepaliveTimedOut();
+      break;
+    default:
+      break;
+  }
+}
+
 JexResult JexClientTaskProcessor::processTask(JexClientTask* task) {
   // The device facts that are polled: read again (the poll queues the next).
   JexClientConnectionManager* connection = m_context->getConnectionManager();
@@ -126,6 +154,7 @@ JexResult JexClientTaskProcessor::processTask(JexClientTask* task) {
       connection->processDisconnectTask(task);
       return JEX_S_OK;
     }
+    processConnectionTimerTask(connection, task);
   }
   // A task nobody handles ends at once; a finished one reports its end.
   if (!task->isDone()) task->updateTaskState(JEX_TASK_STATE_DONE);

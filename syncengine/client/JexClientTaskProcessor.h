@@ -8,6 +8,7 @@
 #include "JexDynamicArray.h"
 #include "JexTimer.h"
 
+class JexClientConnectionManager;
 class JexClientContext;
 
 class JexClientTaskProcessor : public JexTimerListener {
@@ -44,6 +45,9 @@ class JexClientTaskProcessor : public JexTimerListener {
   JexClientContext* m_context;
 
  private:
+  // The connection manager's timer tasks: transition, socket time-out
+  // check, keep-alive time-out check.
+  void processConnectionTimerTask(JexClientConnectionManager* connection, JexClientTask* task);
   bool schedule(JexClientTask* task, uint32_t delayMs);
   int32_t indexOf(const JexClientTask* task) const;
 

@@ -84,11 +84,6 @@ JexResult JexClientConnectionManager::setConnectionInfo(const char* host, uint16
   return config->commit();
 }
 
-void JexClientConnectionManager::scheduleNextConnectionTransition() {
-  ++m_transitionSchedules;
-  if (JexLogger* l = log()) l->info("next connection transition: the relay link stays down (no relay transport)");
-}
-
 void JexClientConnectionManager::updateConnectionState(JexClientConnectionState state, uint8_t reason) {
   if (JexLogger* l = log()) l->trace("updateConnectionState, state=%ld reason=%ld", (long)state, (long)reason);
   JexConnectionSettings* settings = m_connectionSettings.get();
@@ -315,6 +310,10 @@ void JexClientConnectionManager::onConnectTaskEnded(JexClientTask* task) {
   if (task->getTaskId() == m_connectTaskId) m_connectTaskId = 0;
   if (task->getTaskState() == JEX_TASK_STATE_DONE) {
     updateConnectionState(JEX_CONN_STATE_CONNECTED, JEX_CONN_REASON_NONE);
+    if ((m_context->isPaused() || profileHasRestrictedConnection()) && !m_context->isManualSendReceive())
+      terminateConnection(JEX_CONN_REASON_PAUSED);
+    else if (m_state == JEX_CONN_STATE_CONNECTED)
+      onConnectionEstablished();
     return;
   }
   // Only terminateConnection cancels a connect task, and it takes the link
@@ -327,8 +326,11 @@ void JexClientConnectionManager::onConnectTaskEnded(JexClientTask* task) {
 
 void JexClientConnectionManager::onDisconnectTaskEnded(JexClientTask* task) {
   if (task->getTaskId() == m_disconnectTaskId) m_disconnectTaskId = 0;
-  if (task->getTaskState() != JEX_TASK_STATE_DONE) return;
-  updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reasonOf(task->getTaskRequestData(), JEX_CONN_REASON_NONE));
+  if (task->getTaskState() == JEX_TASK_STATE_DONE)
+    updateConnectionState(JEX_CONN_STATE_DISCONNECTED, reasonOf(task->getTaskRequestData(), JEX_CONN_REASON_NONE));
+  // A link taken down without a socket ends its task with an error; the
+  // link is down all the same.
+  if (m_state == JEX_CONN_STATE_DISCONNECTED) onConnectionTerminated();
 }
 
 void JexClientConnectionManager::finishConnectTask(JexClientTaskState state, uint8_t reason) {

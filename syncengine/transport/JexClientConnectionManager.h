@@ -191,15 +191,37 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   void updateSocketActivityTime(uint8_t instance);
   int getSocketActivityUpdates() const { return m_socketActivity; }
   // The check of socket inactivity is planned again from the new clocks.
-  void rescheduleSocketTimeoutCheck() { ++m_socketTimeoutChecks; }
+  void rescheduleSocketTimeoutCheck();
+  // Sends a keep-alive when one is due and drops an inactive link when
+  // nothing wants it; the delay of the next check, 0 for none.
+  uint32_t checkSocketInactivity();
+  // Traffic of other applications: keep-alives may be sent early.
+  void notifyNetworkActivity();
+  bool inactivityPeriodReached() const;
+  uint32_t getSocketInactivityTimeout() const;
+  void setSocketTimeoutWithTriggers(uint32_t ms) { m_socketTimeoutWithTriggers = ms; }
+  // Whether an inactive link may be dropped while SMS triggers are on.
+  void setSocketInactivityDisconnect(bool on) { m_socketInactivityDisconnect = on; }
+  bool getSocketInactivityDisconnect() const { return m_socketInactivityDisconnect; }
   int getKeepalivesAnswered() const { return m_keepaliveAnswered; }
   int getSocketTimeoutChecks() const { return m_socketTimeoutChecks; }
+  // The connection transition timer (a task); 0 when none is armed.
+  void setConnectionTransitionTimer(const JexDateTime& time);
+  void cancelConnectionTransitionTimer();
+  uint32_t getTransitionTimerId() const { return m_transitionTimerId; }
+  // The transition timer fired: connect or disconnect as planned.
+  void processConnectionTransition();
+  uint32_t getNumAccountsInPushWindow() const;
+  // The client core's work when the connect task ended successfully and
+  // when the disconnect task did.
+  void onConnectionEstablished();
+  void onConnectionTerminated();
 
   // True when roaming and the roaming restriction setting is on.
   bool profileHasRestrictedConnection() const;
 
-  // Plans the next connect or disconnect; without a relay transport the
-  // engine stays disconnected and only logs.
+  // Asks the connection settings for the next connect or disconnect and
+  // arms the transition timer for it.
   void scheduleNextConnectionTransition();
   void onEstablishNetworkLinkComplete(JexResult result);
   void onCancelNetworkLinkComplete();
@@ -245,6 +267,12 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   uint32_t m_previousStep = 0;
   uint32_t m_lastWaitUpdate = 0;
   uint32_t m_lastSocketActivityTick = 0;
+  uint32_t m_lastKeepaliveTick = 0;
+  uint32_t m_lastOutsideActivityTick = 0;
+  uint32_t m_socketTimeoutWithTriggers = 180000;
+  uint32_t m_socketTimeout = 180000;
+  bool m_socketInactivityDisconnect = true;
+  uint32_t m_transitionTimerId = 0;
   uint32_t m_keepalivePeriod = 289000;
   uint32_t m_keepaliveIncrement = 120000;
   uint32_t m_keepaliveMinimum = 60000;

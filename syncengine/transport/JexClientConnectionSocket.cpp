@@ -112,6 +112,9 @@ void JexClientConnectionManager::connectCompleted(JexAsyncSocket* socket, JexRes
   }
   if (!isDataSocket(socket)) return;
   m_inactivityReached = false;
+  // The connect is the link's first traffic.
+  m_lastSocketActivityTick = m_ticks();
+  m_lastKeepaliveTick = 0;
   updateConnectionState(JEX_CONN_STATE_SOCKET_CONNECTED, JEX_CONN_REASON_NONE);
   if (l) l->info("Socket is connected");
   updateProfileAddress();

@@ -144,9 +144,10 @@ void JexClientConnectionManager::updateKeepaliveSendTime(bool succeeded) {
   if (l) l->info("Keepalive failed to be sent. Set to the previous interval: %d[s]", m_keepalivePeriod / 1000);
 }
 
-void JexClientConnectionManager::updateSocketActivityTime(uint8_t instance) {
+// The accounts of this engine do not follow transport activity; only the
+// link's clock is kept.
+void JexClientConnectionManager::updateSocketActivityTime(uint8_t) {
   ++m_socketActivity;
-  // The socket time-out check that follows activity comes with the
-  // inactivity checks.
   m_lastSocketActivityTick = m_ticks();
+  rescheduleSocketTimeoutCheck();
 }

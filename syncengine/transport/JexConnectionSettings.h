@@ -52,6 +52,10 @@ class JexConnectionSettings {
   // The same from the most connected unpaused account's profile.
   void getAggressiveConnectionProfile(const JexDateTime& now, JexDateTime& earliestTransition,
                                       JexDateTime& earliestConnect, JexDateTime& latestDisconnect);
+  // Decides the next transition from now (local time): its time, action
+  // (0 recompute, 1 connect, 2 disconnect) and reason. True when the time
+  // changed, so the manager re-arms its timer.
+  bool updateNextConnectionTransitionInfo(const JexDateTime& now);
   void notifyConnectionTransitionTerminated() { m_nextTransitionTime = JexDateTime(); }
   bool isCurrentTimeInPushWindow() const { return m_currentMode == JEX_CONNECTION_MODE_ALWAYS_ON; }
 

@@ -228,7 +228,9 @@ TEST_F(ConnectionManagerTest, ConnectTaskUpAndDisconnectTaskDown) {
   EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
   EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SCHEDULE);
   EXPECT_FALSE(account->isAccountConnectionUp());
-  EXPECT_EQ(context.getTaskProcessor()->getTaskCount(), 0);
+  // Only the timer of the next transition is left.
+  EXPECT_EQ(context.getTaskProcessor()->getTaskCount(), 1);
+  EXPECT_EQ(context.tasksOfType(JEX_TASK_CONN_MAN_TRANSITION_TIMER), 1);
   context.useNetManager(nullptr);
 }
 

@@ -8,63 +8,16 @@
 
 #include "JexAsyncSocketSynchronizer.h"
 #include "JexClientFixture.h"
-#include "JexDwmNetManager.h"
 #include "JexNumbers.h"
 #include "JexTransportProfile.h"
-#include "qeltest/PythonPeerProcess.h"
+#include "JexRelayLinkFixture.h"
 
 namespace {
 
 using clienttest::ClientTest;
-using clienttest::TestContext;
 
 constexpr uint32_t kLoopback = 0x7F000001u;
-
-// The host's network manager: name lookups and sockets of the platform.
-class SocketContext : public TestContext {
- public:
-  SocketContext() { m_netManager = new JexDwmNetManager(nullptr); }
-  JexResult establishNetworkLinkPlat() override {
-    ++linkRequests;
-    return JEX_S_OK;
-  }
-  int linkRequests = 0;
-};
-
-// The emulator as a peer process for the given number of connections.
-std::unique_ptr<qeltest::PythonPeerProcess> relay(const std::string& mode, int connections = 1) {
-  return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
-      JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", mode, "--connections", std::to_string(connections), "--key",
-      "00112233445566778899aabbccddeeff"});
-}
-
-void runDue(JexClientContext& context) {
-  for (int i = 0; i < 8; ++i) context.getTimer()->onTimer();
-}
-
-// Runs the connect task up to the socket stage and waits for it to settle
-// (socket connected, or the connect task gone).
-void connectUpToSocket(SocketContext& context) {
-  JexClientConnectionManager* connection = context.getConnectionManager();
-  connection->establishConnection(JEX_CONN_REASON_USER);
-  runDue(context);
-  connection->onEstablishNetworkLinkComplete(JEX_S_OK);
-  EXPECT_TRUE(qeltest::RunLoopUntil([&] {
-    runDue(context);
-    return connection->getState() == JEX_CONN_STATE_SOCKET_CONNECTED || context.tasksOfType(JEX_TASK_CONNECT) == 0;
-  }));
-}
-
-int requestReasonOfConnectTask(SocketContext& context) {
-  JexClientTask* task = context.getTaskProcessor()->getTaskByType(JEX_TASK_CONNECT, 0);
-  return task ? JexInteger(task->getTaskRequestData()).getValue() : -1;
-}
-
-void finishConnectTask(SocketContext& context) {
-  context.getTaskProcessor()->finishTask(context.getTaskProcessor()->getTaskByType(JEX_TASK_CONNECT, 0),
-                                         JEX_TASK_STATE_DONE, JexObject(), 0);
-  runDue(context);
-}
+using namespace relaylink;
 
 class ConnectionSocketTest : public ClientTest {};
 
@@ -108,7 +61,9 @@ TEST_F(ConnectionSocketTest, ConnectKeepAliveAndDisconnectThroughTheEmulator) {
                 EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SCHEDULE);
                 const std::vector<std::pair<int, int>> events = {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 9}, {1, 0}};
                 EXPECT_EQ(context.observer->connectionEvents, events);
-                EXPECT_EQ(context.getTaskProcessor()->getTaskCount(), 0);
+                // Only the timer of the next transition is left.
+                EXPECT_EQ(context.getTaskProcessor()->getTaskCount(), 1);
+                EXPECT_EQ(context.tasksOfType(JEX_TASK_CONN_MAN_TRANSITION_TIMER), 1);
               }),
               E_SUCCESS);
     // The emulator serves one connection; the second round gets its own.
@@ -178,14 +133,6 @@ TEST_F(ConnectionSocketTest, FailedConnectsEndTheConnectTaskWithTheirReason) {
 TEST_F(ConnectionSocketTest, ConnectivitySwitchesAndWhetherTheLinkMayGoDown) {
   SocketContext context;
   JexClientConnectionManager* connection = context.getConnectionManager();
-  connection->disableConnectivity(1, -1);
-  EXPECT_TRUE(context.isPaused());
-  connection->enableConnectivity(true, true);
-  EXPECT_FALSE(context.isPaused());
-  EXPECT_TRUE(context.isManualSendReceive());
-  EXPECT_EQ(requestReasonOfConnectTask(context), JEX_CONN_REASON_CONNECTIVITY_ENABLED);
-  context.getTaskProcessor()->cancelAllTasks();
-
   // The link may go down only when nothing needs it and the application is
   // in the background or the link went idle.
   struct Case {
@@ -195,8 +142,9 @@ TEST_F(ConnectionSocketTest, ConnectivitySwitchesAndWhetherTheLinkMayGoDown) {
     bool idle;
     bool can;
   };
+  // A manual connection counts for a while after it was forced: last.
   const Case cases[] = {{false, 0, 14, false, true}, {false, 0, 0, true, true}, {false, 0, 0, false, false},
-                        {true, 0, 14, true, false},  {false, 1, 14, true, false}};
+                        {false, 1, 14, true, false}, {true, 0, 14, true, false}};
   for (const Case& c : cases) {
     context.setManualSendReceive(c.manual);
     connection->setConnectionRequirementCount(c.requirements);
@@ -204,6 +152,14 @@ TEST_F(ConnectionSocketTest, ConnectivitySwitchesAndWhetherTheLinkMayGoDown) {
     connection->getConnectionSettings()->setIdleDisconnect(c.idle);
     EXPECT_EQ(connection->canTerminateConnection(), c.can) << c.manual << c.requirements << int(c.appStatus) << c.idle;
   }
+
+  connection->disableConnectivity(1, -1);
+  EXPECT_TRUE(context.isPaused());
+  connection->enableConnectivity(true, true);
+  EXPECT_FALSE(context.isPaused());
+  EXPECT_TRUE(context.isManualSendReceive());
+  EXPECT_EQ(requestReasonOfConnectTask(context), JEX_CONN_REASON_CONNECTIVITY_ENABLED);
+  context.getTaskProcessor()->cancelAllTasks();
 }
 
 }  // namespace

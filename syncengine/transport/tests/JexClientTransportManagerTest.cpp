@@ -200,9 +200,11 @@ TEST_F(JexClientTransportManagerTest, KeepalivesAndStatus) {
   EXPECT_EQ(connection->getKeepalivesAnswered(), 0);
   // Any packet answers a waiting check.
   context.getTaskProcessor()->addLocalAsyncTask(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK, JexObject(), 30000, false);
+  const int checks = connection->getSocketTimeoutChecks();
   wire.receive(0, "\"op\":\"ack\",\"ids\":[1]");
   EXPECT_EQ(connection->getKeepalivesAnswered(), 1);
-  EXPECT_EQ(connection->getSocketTimeoutChecks(), 1);
+  // The packet's activity and the answer each plan the socket check again.
+  EXPECT_EQ(connection->getSocketTimeoutChecks() - checks, 2);
   EXPECT_EQ(context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK), 0);
   // An unanswered one takes the link down.
   connection->setState(JEX_CONN_STATE_CONNECTED);

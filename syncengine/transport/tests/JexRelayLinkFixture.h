@@ -1,0 +1,64 @@
+#pragma once
+// A client context whose connection manager reaches the relay emulator over
+// loopback through the host's network manager, and the steps that bring
+// its link up: the connect task, the network link, the socket stage.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JexClientFixture.h"
+#include "JexDwmNetManager.h"
+#include "qeltest/PythonPeerProcess.h"
+
+namespace relaylink {
+
+using clienttest::TestContext;
+
+// The host's network manager: name lookups and sockets of the platform.
+class SocketContext : public TestContext {
+ public:
+  SocketContext() { m_netManager = new JexDwmNetManager(nullptr); }
+  JexResult establishNetworkLinkPlat() override {
+    ++linkRequests;
+    return JEX_S_OK;
+  }
+  int linkRequests = 0;
+};
+
+// The emulator as a peer process for the given number of connections.
+inline std::unique_ptr<qeltest::PythonPeerProcess> relay(const std::string& mode, int connections = 1) {
+  return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
+      JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", mode, "--connections", std::to_string(connections), "--key",
+      "00112233445566778899aabbccddeeff"});
+}
+
+inline void runDue(JexClientContext& context) {
+  for (int i = 0; i < 8; ++i) context.getTimer()->onTimer();
+}
+
+// Runs the connect task up to the socket stage and waits for it to settle
+// (socket connected, or the connect task gone).
+inline void connectUpToSocket(SocketContext& context) {
+  JexClientConnectionManager* connection = context.getConnectionManager();
+  connection->establishConnection(JEX_CONN_REASON_USER);
+  runDue(context);
+  connection->onEstablishNetworkLinkComplete(JEX_S_OK);
+  EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+    runDue(context);
+    return connection->getState() == JEX_CONN_STATE_SOCKET_CONNECTED || context.tasksOfType(JEX_TASK_CONNECT) == 0;
+  }));
+}
+
+inline int requestReasonOfConnectTask(SocketContext& context) {
+  JexClientTask* task = context.getTaskProcessor()->getTaskByType(JEX_TASK_CONNECT, 0);
+  return task ? JexInteger(task->getTaskRequestData()).getValue() : -1;
+}
+
+inline void finishConnectTask(SocketContext& context) {
+  context.getTaskProcessor()->finishTask(context.getTaskProcessor()->getTaskByType(JEX_TASK_CONNECT, 0),
+                                         JEX_TASK_STATE_DONE, JexObject(), 0);
+  runDue(context);
+}
+
+}  // namespace relaylink
