@@ -1,10 +1,10 @@
 // Entry of LumoraIM-Yahoo: the framework with the Yahoo binding.
 
+#include "YahooRequestController.h"
 #include "app/LumoraIM.h"
 #include "build/BuildProfile.h"
 
-// The binding's request controller; none until the binding is built.
-static RequestController* NewYahooRequestController() { return nullptr; }
+static RequestController* NewYahooRequestController() { return new YahooRequestController(); }
 
 extern "C" __attribute__((visibility("default"))) int QelMain(int argc, char** argv)
 {

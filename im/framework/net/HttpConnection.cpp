@@ -393,6 +393,7 @@ void HttpConnection::doConstruct()
     auto session = std::make_unique<HttpSession>();
     if (IsFailed(session->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, url_, nullptr, NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL)))
         return;
+    if (idleTimeoutMs_ > 0) session->SetIdleTimeout(idleTimeoutMs_);
     session_ = std::move(session);
     transaction_ = session_->OpenTransactionN();
     if (transaction_ == nullptr) {

@@ -71,6 +71,12 @@ public:
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
 
+    // Before construct: this connection's own body cap, and how long its
+    // session waits for an answer before it gives up (a long poll waits
+    // longer than the host's usual time).
+    void SetBodyCap(int bytes) { maxBodySize_ = bytes; }
+    void SetIdleTimeout(long milliseconds) { idleTimeoutMs_ = milliseconds; }
+
     void construct(unsigned long* result);
     void setRequestMethod(IMString method, unsigned long* result);
     void setRequestProperty(IMString name, IMString value, unsigned long* result);
@@ -116,6 +122,7 @@ private:
     std::deque<Qel::Base::ByteBuffer*> chunks_;   // under the monitor
     long long receivedBytes_ = 0;
     int maxBodySize_;
+    long idleTimeoutMs_ = 0;
     IMString url_;
     std::unique_ptr<HttpEventListenerThread> eventThread_;
     bool threadStarted_ = false;

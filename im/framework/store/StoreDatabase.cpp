@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Security/KeyStore.h"
 
 using Qel::Base::String;
 using Qel::Io::DbEnumerator;
@@ -14,7 +15,14 @@ bool StoreDatabase::Open()
 {
     if (db_) return CreateTable();
     auto db = std::make_unique<Qel::Io::Database>();
-    if (IsFailed(db->Construct(String(location_), true))) return false;
+    if (keyAlias_ != nullptr) {
+        Qel::Base::ByteBuffer key;
+        if (IsFailed(Qel::Security::KeyStore::GetKey(String(keyAlias_), key))) return false;
+        int mode = IsExist() ? Qel::Io::DB_OPEN_READ_WRITE : Qel::Io::DB_OPEN_READ_WRITE_CREATE;
+        if (IsFailed(db->Construct(String(location_), mode, &key))) return false;
+    } else if (IsFailed(db->Construct(String(location_), true))) {
+        return false;
+    }
     // The stores hold the user's messages and settings: owner-only.
     std::string hostPath;
     if (!IsFailed(Qel::Host::MapPath(String(location_), hostPath))) chmod(hostPath.c_str(), 0600);

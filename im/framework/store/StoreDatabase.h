@@ -21,6 +21,9 @@ public:
 
     // Opens (creating) the file and its table.
     bool Open();
+    // From now on the file is opened encrypted with the device-bound key of
+    // this alias (set before Open).
+    void SetKeyAlias(const char* alias) { keyAlias_ = alias; }
     bool CreateTable();
     void Close() { db_.reset(); }
     bool IsOpened() const { return db_ != nullptr; }
@@ -45,6 +48,7 @@ public:
 private:
     const char* location_;
     std::string createSql_;
+    const char* keyAlias_ = nullptr;
     std::unique_ptr<Qel::Io::Database> db_;
 };
 

@@ -1,0 +1,334 @@
+#include "YahooRequestController.h"
+
+#include "Qel/System/SettingInfo.h"
+#include "YahooResponseDelegate.h"
+#include "app/IMManager.h"
+#include "commands/ContactCommands.h"
+#include "commands/ListCommands.h"
+#include "commands/OfflineNotificationRegisterCommand.h"
+#include "commands/PresenceCommands.h"
+#include "commands/RefreshListCommand.h"
+#include "commands/SendChatCommand.h"
+#include "commands/SignInCommand.h"
+#include "commands/SignOutCommands.h"
+#include "handlers/AvatarHandlers.h"
+#include "handlers/ListHandlers.h"
+#include "handlers/MessageHandlers.h"
+#include "handlers/PresenceHandlers.h"
+#include "handlers/SessionHandlers.h"
+#include "runtime/IMHashMap.h"
+#include "session/SessionModel.h"
+#include "store/PropertiesModel.h"
+#include "threads/ASyncNotificationProcessor.h"
+#include "threads/RequestProcessor.h"
+#include "threads/ResponseProcessor.h"
+#include "threads/YahooNotification.h"
+#include "transport/YahooIMClientProperties.h"
+#include "transport/YahooTransportProperties.h"
+
+namespace {
+// Holds the controller mutex when there is one (none after uninit).
+class Hold {
+public:
+    explicit Hold(Qel::Base::Runtime::Mutex* mutex) : mutex_(mutex)
+    {
+        if (mutex_ != nullptr) mutex_->Acquire();
+    }
+    ~Hold()
+    {
+        if (mutex_ != nullptr) mutex_->Release();
+    }
+
+private:
+    Qel::Base::Runtime::Mutex* mutex_;
+};
+
+IMString* CopyOf(IMString* text) { return text != nullptr ? new IMString(*text) : nullptr; }
+}  // namespace
+
+YahooRequestController::YahooRequestController() = default;
+
+YahooRequestController::~YahooRequestController()
+{
+    uninit();
+    Qel::System::SettingInfo::SetSettingEventListener(nullptr);
+}
+
+void YahooRequestController::init()
+{
+    if (!responseDelegate_) responseDelegate_ = std::make_unique<YahooResponseDelegate>();
+    if (!requestProcessor_) {
+        requestProcessor_ = std::make_unique<RequestProcessor>();
+        requestProcessor_->EventThreadConstruct();
+        requestProcessor_->Start();
+    }
+    initResponseProcessor();
+    if (!transportProperties_) transportProperties_ = std::make_unique<YahooTransportProperties>();
+    if (!clientProperties_) clientProperties_ = std::make_unique<YahooIMClientProperties>();
+    if (IMManager::GetSessionModel() == nullptr) IMManager::SetSessionModel(SessionModel::GetInstance());
+    Qel::System::SettingInfo::SetSettingEventListener(this);
+    if (!mutex_) {
+        mutex_ = std::make_unique<Qel::Base::Runtime::Mutex>();
+        mutex_->Create();
+    }
+    signInCancelled_ = false;
+    closing_ = false;
+}
+
+void YahooRequestController::StopChannel()
+{
+    Hold hold(mutex_.get());
+    if (!notificationProcessor_) return;
+    notificationProcessor_->StopASyncNotificationProcessor();
+    notificationProcessor_->Join();
+    notificationProcessor_.reset();
+}
+
+void YahooRequestController::uninit()
+{
+    // From now on no channel starts; commands and handlers still queued run
+    // to their end first.
+    closing_ = true;
+    StopChannel();
+    if (requestProcessor_) requestProcessor_->StopRequestProcessor();
+    if (responseProcessor_) responseProcessor_->StopResponseProcessor();
+    StopChannel();
+    requestProcessor_.reset();
+    responseProcessor_.reset();
+    mutex_.reset();
+}
+
+IMHashMap* YahooRequestController::BuildHandlers(RequestController* controller)
+{
+    auto* handlers = new IMHashMap();
+    handlers->construct(16);
+    auto add = [&](const char* key, NotificationHandler* handler) {
+        handler->setRequestController(controller);
+        handlers->add(new IMString(key), handler);
+    };
+    add("SignInHandler", new SignInHandler());
+    add("buddyStatus", new BuddyStatusHandler());
+    add("buddyAuthorize", new BuddyAuthorizeHandler());
+    add("buddyInfo", new BuddyInfoHandler());
+    add("IgnoreListHandler", new IgnoreListHandler());
+    add("InvisibleToListHandler", new InvisibleToListHandler());
+    add("logOff", new BuddyLoggedOffHandler());
+    add("disconnect", new DisconnectHandler());
+    add("displayImage", new DisplayImageChangedHandler());
+    add("displayImagePrefs", new DisplayImagePrefsHandler());
+    add("message", new TextMessageHandler());
+    add("offlineMessage", new OfflineTextMessageHandler());
+    return handlers;
+}
+
+void YahooRequestController::initResponseProcessor()
+{
+    if (responseProcessor_) return;
+    responseProcessor_ = std::make_unique<ResponseProcessor>();
+    responseProcessor_->EventThreadConstruct();
+    responseProcessor_->setHandlersMap(BuildHandlers(this));
+    responseProcessor_->Start();
+}
+
+void YahooRequestController::SetUsername(IMString* name) { username_.reset(CopyOf(name)); }
+void YahooRequestController::SetPassword(IMString* password) { password_.reset(CopyOf(password)); }
+
+void YahooRequestController::SetResponseDelegate(ResponseDelegate*)
+{
+    if (!responseDelegate_) responseDelegate_ = std::make_unique<YahooResponseDelegate>();
+}
+
+ResponseDelegate* YahooRequestController::GetResponseDelegate() { return responseDelegate_.get(); }
+
+void YahooRequestController::SetModelResponseDelegate(ModelResponseDelegate* delegate)
+{
+    if (responseDelegate_) responseDelegate_->SetModelResponseDelegate(delegate);
+}
+
+void YahooRequestController::SetNonModelResponseDelegate(NonModelResponseDelegate* delegate)
+{
+    if (responseDelegate_) responseDelegate_->SetNonModelResponseDelegate(delegate);
+}
+
+void YahooRequestController::Queue(BaseCommand* command)
+{
+    command->setRequestController(this);
+    addToCommandQueue(command);
+}
+
+void YahooRequestController::SignIn(PresenceStatus* presence)
+{
+    if (resetDatabase_.exchange(false) && transportProperties_) transportProperties_->clean();
+    auto* command = new SignInCommand();
+    command->setInitialPresence(presence != nullptr ? new PresenceStatus(*presence) : nullptr);
+    Queue(command);
+}
+
+void YahooRequestController::SignOut()
+{
+    if (PropertiesModel* properties = IMManager::GetPropertiesModel()) {
+        if (!properties->GetSavePassword()) properties->SetPassword(Qel::Base::String());
+    }
+    Queue(new SignOutCommand());
+}
+
+void YahooRequestController::refreshLists(bool)
+{
+    Queue(new RefreshListCommand());
+    if (pushRegistered_ && IMManager::GetIsAppSignedIn()) sendOfflineNotificationRegistrationCommand(GetPushToken());
+}
+
+void YahooRequestController::refreshPendingList()
+{
+    auto* command = new RefreshListCommand();
+    command->SetPendingRefresh(true);
+    command->setResponseDelegate(GetResponseDelegate());
+    Queue(command);
+}
+
+void YahooRequestController::SendMessage(Message* message)
+{
+    auto* command = new SendChatCommand();
+    command->SetMessage(message);
+    Queue(command);
+}
+
+void YahooRequestController::SetClientPresence(PresenceStatus* presence)
+{
+    auto* command = new SetPresenceCommand();
+    command->setPresenceStatus(presence != nullptr ? new PresenceStatus(*presence) : nullptr);
+    Queue(command);
+}
+
+void YahooRequestController::RefreshIgnoreList(bool) { Queue(new RefreshIgnoreListCommand()); }
+
+void YahooRequestController::AddToIgnoreList(IMString* id)
+{
+    auto* command = new IgnoreUserCommand();
+    command->setUsername(id);
+    Queue(command);
+}
+
+void YahooRequestController::RemoveFromIgnoreList(IMString* id)
+{
+    auto* command = new UnignoreUserCommand();
+    command->setUsername(id);
+    Queue(command);
+}
+
+void YahooRequestController::CreateContactInExistingGroup(Group* group, IMString* id, IMString* nickName, IMString* text)
+{
+    auto* command = new AddContactCommand();
+    command->setContactGroup(group);
+    command->setContactNickName(nickName != nullptr ? *nickName : IMString());
+    command->setContactUsername(id != nullptr ? *id : IMString());
+    command->setMessage(text != nullptr ? *text : IMString());
+    Queue(command);
+}
+
+void YahooRequestController::RemoveContactFromGroup(Contact* contact, Group* group)
+{
+    auto* command = new DeleteContactCommand();
+    command->setContact(contact);
+    command->setContactGroup(group);
+    Queue(command);
+}
+
+void YahooRequestController::AllowPresenceSubscription(IMString* id, IMString*)
+{
+    auto* command = new AllowPresenceShareCommand();
+    command->setUsername(id != nullptr ? *id : IMString());
+    Queue(command);
+}
+
+void YahooRequestController::DenyPresenceSubscription(IMString* id, IMString*)
+{
+    auto* command = new DenyPresenceShareCommand();
+    command->setUsername(id != nullptr ? *id : IMString());
+    Queue(command);
+}
+
+void YahooRequestController::Suspend() { Queue(new SuspendCommand()); }
+
+IMString YahooRequestController::GetPushToken()
+{
+    std::lock_guard<std::mutex> hold(pushTokenLock_);
+    return pushToken_;
+}
+
+void YahooRequestController::SetPushToken(IMString token)
+{
+    if (token.IsEmpty()) return;
+    std::lock_guard<std::mutex> hold(pushTokenLock_);
+    pushToken_ = token;
+}
+
+void YahooRequestController::sendOfflineNotificationRegistrationCommand(IMString token)
+{
+    auto* command = new OfflineNotificationRegisterCommand();
+    command->setToken(token);
+    Queue(command);
+    offlineNotificationRequested_ = true;
+}
+
+void YahooRequestController::addToCommandQueue(BaseCommand* command)
+{
+    if (command == nullptr) return;
+    if (!requestProcessor_) {
+        if (!command->IsRunning()) delete command;
+        return;
+    }
+    // A command handing itself back during its run stays alive for its
+    // next run.
+    if (command->IsRunning()) command->MarkRequeued();
+    requestProcessor_->HandleCommand(command);
+}
+
+void YahooRequestController::addToFrontOfCommandQueue(BaseCommand* command) { addToCommandQueue(command); }
+
+void YahooRequestController::addToResponseQueue(YahooNotification* notification)
+{
+    if (notification == nullptr) return;
+    if (!responseProcessor_) {
+        delete notification;
+        return;
+    }
+    responseProcessor_->HandleResponse(notification);
+}
+
+void YahooRequestController::refreshInvisibleToList() { Queue(new RefreshInvisibleToListCommand()); }
+
+void YahooRequestController::startAsyncNotificationProcessor()
+{
+    Hold hold(mutex_.get());
+    if (!mutex_ || closing_) return;   // during or after uninit
+    if (notificationProcessor_ && !notificationProcessor_->IsThreadStopped()) return;
+    if (notificationProcessor_) notificationProcessor_->Join();
+    notificationProcessor_ = std::make_unique<ASyncNotificationProcessor>();
+    notificationProcessor_->construct();
+    notificationProcessor_->setRequestController(this);
+    notificationProcessor_->Start();
+}
+
+void YahooRequestController::stopAsyncNotificationProcessor(bool request)
+{
+    Hold hold(mutex_.get());
+    if (!notificationProcessor_) return;
+    if (request) notificationProcessor_->StopASyncNotificationProcessor();
+    else notificationProcessor_->Join();
+}
+
+bool YahooRequestController::IsNotificationProcessorRunning()
+{
+    Hold hold(mutex_.get());
+    return notificationProcessor_ && !notificationProcessor_->IsThreadStopped();
+}
+
+void YahooRequestController::OnSettingChanged(Qel::Base::String& key)
+{
+    if (key != Qel::Base::String("FlightModeEnabled")) return;
+    bool on = false;
+    if (IsFailed(Qel::System::SettingInfo::GetValue(key, on)) || !on) return;
+    StopChannel();
+    if (responseDelegate_) responseDelegate_->OnConnectionLost();
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The Yahoo binding's request controller: every request of the IM manager
+// becomes a command posted to the request thread; service events come back
+// on the response thread through the handlers map; the long-poll channel
+// runs from the end of a list refresh to sign-out. Owns the three threads,
+// the session values (transport and client properties) and the response
+// delegate. Flight mode switched on drops the channel and reports a lost
+// connection.
+//
+// The IM manager calls it on the UI thread; commands, handlers and the
+// channel call back from their own threads. Starting and stopping the
+// channel and the flight-mode handling take the controller's mutex.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "Qel/Base/Runtime/Mutex.h"
+#include "Qel/System/ISettingEventListener.h"
+#include "runtime/IMString.h"
+#include "seam/RequestController.h"
+
+class ASyncNotificationProcessor;
+class BaseCommand;
+class IMHashMap;
+class RequestProcessor;
+class ResponseProcessor;
+class YahooIMClientProperties;
+class YahooNotification;
+class YahooResponseDelegate;
+class YahooTransportProperties;
+
+class YahooRequestController : public Qel::System::ISettingEventListener, public RequestController {
+public:
+    YahooRequestController();
+    ~YahooRequestController() override;
+
+    void OnSettingChanged(Qel::Base::String& key) override;
+
+    void init() override;
+    void uninit() override;
+    void reset() override {}
+    void SetUsername(IMString* name) override;
+    void SetPassword(IMString* password) override;
+    IMString* GetUsername() override { return username_.get(); }
+    IMString* GetPassword() override { return password_.get(); }
+    void SetContactDAO(ContactDAO* dao) override { contactDAO_ = dao; }
+    void SetGroupDAO(GroupDAO* dao) override { groupDAO_ = dao; }
+    void setContactIconDAO(ContactIconDAO* dao) override { contactIconDAO_ = dao; }
+    void SetMessageDAO(MessageDAO* dao) override { messageDAO_ = dao; }
+    ContactDAO* GetContactDAO() override { return contactDAO_; }
+    GroupDAO* GetGroupDAO() override { return groupDAO_; }
+    ContactIconDAO* GetContactIconDAO() override { return contactIconDAO_; }
+    MessageDAO* GetMessageDAO() override { return messageDAO_; }
+    Qel::Base::Runtime::Mutex* GetMutex() override { return mutex_.get(); }
+    void SetSignInCancel(bool cancelled) override { signInCancelled_ = cancelled; }
+    bool GetSignInCancel() override { return signInCancelled_; }
+    void SetResponseDelegate(ResponseDelegate* delegate) override;
+    ResponseDelegate* GetResponseDelegate() override;
+    void SetModelResponseDelegate(ModelResponseDelegate* delegate) override;
+    void SetNonModelResponseDelegate(NonModelResponseDelegate* delegate) override;
+    void SignIn(PresenceStatus* presence) override;
+    void SignOut() override;
+    void refreshLists(bool pending) override;
+    void refreshPendingList() override;
+    void SendMessage(Message* message) override;
+    void SetClientPresence(PresenceStatus* presence) override;
+    void RefreshIgnoreList() override { RefreshIgnoreList(false); }
+    void RefreshIgnoreList(bool force) override;
+    void AddToIgnoreList(IMString* id) override;
+    void RemoveFromIgnoreList(IMString* id) override;
+    void BlockContact(IMString*) override {}
+    void UnblockContact(IMString*) override {}
+    void AddContact(IMString*, IMString*, IMString*) override {}
+    void DeleteContact(Contact*) override {}
+    void CreateContact(IMString*, IMString*, IMString*) override {}
+    void CreateContactInExistingGroup(Group* group, IMString* id, IMString* nickName, IMString* text) override;
+    void CreateContactInNewGroup(Group*, IMString*, IMString*, IMString*) override {}
+    void RemoveContactFromGroup(Contact* contact, Group* group) override;
+    void AllowPresenceSubscription(IMString* id, IMString* text) override;
+    void DenyPresenceSubscription(IMString* id, IMString* text) override;
+    void Suspend() override;
+    void EnableOrDisableNotifications(bool) override {}
+    bool IsPushRegistered() override { return pushRegistered_; }
+    void SetIsPushRegistered(bool registered) override { pushRegistered_ = registered; }
+    IMString GetPushToken() override;
+    void SetPushToken(IMString token) override;
+    void PushMessageReceived(IMString) override {}
+    void sendOfflineNotificationRegistrationCommand(IMString token) override;
+    bool IsOfflineNotificationRequested() override { return offlineNotificationRequested_; }
+    void SetOfflineNotificationRequested(bool requested) override { offlineNotificationRequested_ = requested; }
+    void SetIsResetDb(bool reset) override { resetDatabase_ = reset; }
+
+    YahooTransportProperties* getTransportProperties() { return transportProperties_.get(); }
+    YahooIMClientProperties* getYahooIMClientProperties() { return clientProperties_.get(); }
+    RequestProcessor* getRequestProcessor() { return requestProcessor_.get(); }
+    void addToCommandQueue(BaseCommand* command);
+    void addToFrontOfCommandQueue(BaseCommand* command);
+    void addToResponseQueue(YahooNotification* notification);
+    void refreshInvisibleToList();
+    void startAsyncNotificationProcessor();
+    void stopAsyncNotificationProcessor(bool request);
+    void initResponseProcessor();
+    // Whether a channel thread is running now (tests and the list handlers).
+    bool IsNotificationProcessorRunning();
+
+private:
+    void StopChannel();
+    // Gives the command this controller and posts it.
+    void Queue(BaseCommand* command);
+    static IMHashMap* BuildHandlers(RequestController* controller);
+
+    std::unique_ptr<YahooResponseDelegate> responseDelegate_;
+    std::unique_ptr<ASyncNotificationProcessor> notificationProcessor_;
+    std::unique_ptr<IMString> username_;
+    std::unique_ptr<IMString> password_;
+    ContactDAO* contactDAO_ = nullptr;
+    ContactIconDAO* contactIconDAO_ = nullptr;
+    GroupDAO* groupDAO_ = nullptr;
+    MessageDAO* messageDAO_ = nullptr;
+    std::unique_ptr<RequestProcessor> requestProcessor_;
+    std::unique_ptr<ResponseProcessor> responseProcessor_;
+    std::unique_ptr<YahooTransportProperties> transportProperties_;
+    std::unique_ptr<YahooIMClientProperties> clientProperties_;
+    IMString pushToken_;
+    std::atomic<bool> pushRegistered_{false};
+    std::atomic<bool> offlineNotificationRequested_{false};
+    std::atomic<bool> resetDatabase_{false};
+    std::unique_ptr<Qel::Base::Runtime::Mutex> mutex_;
+    std::atomic<bool> signInCancelled_{false};
+    std::atomic<bool> closing_{false};
+    std::mutex pushTokenLock_;
+};

@@ -1,0 +1,203 @@
+#include "commands/BaseCommand.h"
+
+#include <memory>
+
+#include "YahooRequestController.h"
+#include "json/JSONObject.h"
+#include "json/JSONWriter.h"
+#include "transport/YahooSettings.h"
+#include "login/YahooAuthenticator.h"
+#include "login/YahooCrumbHelper.h"
+#include "net/HttpConnection.h"
+#include "runtime/IMSystemTime.h"
+#include "transport/HttpConnectionHelper.h"
+#include "transport/LoginInfo.h"
+#include "transport/YahooTransportProperties.h"
+
+namespace {
+long long Now()
+{
+    long long ticks = 0;
+    IMSystemTime::GetTicks(ticks);
+    return ticks;
+}
+}  // namespace
+
+std::unique_ptr<HttpConnection> BaseCommand::Exchange(const IMString& host, const IMString& path, const IMString& query,
+                                                      const IMString& method, const IMString* body, bool zeroLength,
+                                                      unsigned long* r, int bodyCap)
+{
+    YahooRequestController* yahoo = Yahoo();
+    YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
+    if (props == nullptr) {
+        *r = kFailure;
+        return nullptr;
+    }
+    IMString url = HttpConnectionHelper::buildUrl(*props, host, path, query);
+    HttpConnectionHelper::Headers headers = HttpConnectionHelper::StandardHeaders(props->getCookies(), true);
+    if (zeroLength && body == nullptr) headers.push_back({HttpConnectionHelper::CONTENT_LENGTH_STRING, IMString("0")});
+    std::unique_ptr<HttpConnection> connection = HttpConnectionHelper::Request(
+        url, method, headers, body, bodyCap > 0 ? bodyCap : YahooSettings::Get().bodyCap, r);
+    if (!connection) return nullptr;
+    connection->submitRequest(r);
+    return connection;
+}
+
+IMString BaseCommand::EmptyObject()
+{
+    StringWriter out;
+    JSONWriter writer(out);
+    writer.Object();
+    writer.endObject();
+    return out.toString();
+}
+
+YahooRequestController* BaseCommand::Yahoo() const { return dynamic_cast<YahooRequestController*>(controller_); }
+
+void BaseCommand::BeginRun()
+{
+    long long now = Now();
+    ++sendAttempts_;
+    if (firstAttemptTime_ == 0) firstAttemptTime_ = now;
+    lastAttemptTime_ = now;
+    running_ = true;
+    requeued_ = false;
+}
+
+bool BaseCommand::EndRun()
+{
+    running_ = false;
+    bool requeued = requeued_;
+    requeued_ = false;
+    return requeued;
+}
+
+void BaseCommand::CarryAttemptsFrom(const BaseCommand& other)
+{
+    sendAttempts_ = other.sendAttempts_;
+    firstAttemptTime_ = other.firstAttemptTime_;
+    lastAttemptTime_ = other.lastAttemptTime_;
+    renewed_ = other.renewed_;
+    bailOutTime_ = other.bailOutTime_;
+}
+
+bool BaseCommand::shouldRetry() const { return Now() - firstAttemptTime_ < static_cast<long long>(bailOutTime_); }
+
+bool BaseCommand::shouldDelay() const
+{
+    if (lastAttemptTime_ == 0) return false;
+    long long now = Now();
+    long long sinceFirst = now - firstAttemptTime_;
+    long long sinceLast = now - lastAttemptTime_;
+    long long wait = (sinceFirst / 60000 + 1) * 10000;
+    return sinceLast <= wait;
+}
+
+bool BaseCommand::isJsonContent(HttpConnection* connection, unsigned long* result)
+{
+    unsigned long r = 0;
+    IMString type = connection->getHeaderField(HttpConnectionHelper::CONTENT_TYPE_STRING, &r);
+    if (result != nullptr) *result = r;
+    if (r != 0 || type.IsEmpty()) return false;
+    type.ToLowerCase();
+    return type.StartsWith(IMString("application/json"), 0);
+}
+
+void BaseCommand::verifyHttpOk(HttpConnection* connection, unsigned long* result)
+{
+    *result = kFailure;
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || connection == nullptr) return;
+    unsigned long r = 0;
+    int status = connection->getResponseCode(&r);
+    if (r != 0) {
+        // No answer arrived: the transfer itself failed.
+        *result = kConnectionFailure;
+        return;
+    }
+    if (status == HttpConnection::HTTP_OK) {
+        *result = 0;
+        return;
+    }
+    if (status == 999 || !isJsonContent(connection, &r)) return;
+    IMString body = connection->getResponseMessage(result);
+    if (*result != 0 || body.IsEmpty()) {
+        *result = kFailure;
+        return;
+    }
+    JSONObject answer(body);
+    JSONObject* error = answer.optJSONObject("error");
+    IMString code("code");
+    int value = (error != nullptr ? error : &answer)->getInt(&code, result);
+    if (value != 4) return;
+    // The session's cookies are no longer valid: renew them and the crumb,
+    // once per command.
+    if (renewed_) {
+        *result = kFailure;
+        return;
+    }
+    renewed_ = true;
+    *result = kRenewed;
+    LoginInfo* fresh = fetchCookies(&r);
+    if (fresh == nullptr) {
+        *result = kFailure;
+        return;
+    }
+    YahooTransportProperties* props = yahoo->getTransportProperties();
+    props->setLoginInfo(fresh);
+    LoginInfo cookies;
+    props->CopyLoginInfo(cookies);
+    YahooCrumbHelper helper;
+    unsigned long crumbResult = 0;
+    IMString crumb = helper.getCrumb(&cookies, props->getmessengerServer(), &crumbResult);
+    if (crumb.IsEmpty() || crumbResult != 0) {
+        *result = kFailure;
+        return;
+    }
+    props->setcrumb(crumb);
+}
+
+LoginInfo* BaseCommand::fetchCookies(unsigned long* result)
+{
+    *result = kFailure;
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr) return nullptr;
+    IMString token = yahoo->getTransportProperties()->getToken();
+    if (token.IsEmpty()) return nullptr;
+    YahooAuthenticator authenticator;
+    unsigned long r = 0;
+    std::unique_ptr<LoginInfo> info(authenticator.getCookies(token, &r));
+    if (r != 0 || !info || info->getYCookie().IsEmpty() || info->getTCookie().IsEmpty()) return nullptr;
+    *result = 0;
+    return info.release();
+}
+
+IMString BaseCommand::getImCookies(HttpConnection* connection, unsigned long* result)
+{
+    for (int index = 0;; ++index) {
+        unsigned long r = 0;
+        IMString name = connection->getHeaderFieldKey(index, &r);
+        if (r != 0 || name.IsEmpty()) {
+            *result = r != 0 ? r : kFailure;
+            return IMString();
+        }
+        if (!name.Equals(IMString("Set-Cookie"), false)) continue;
+        int count = 0;
+        HttpHeaderFieldValues values;
+        connection->getHeaderFields(name, count, values, &r);
+        if (r != 0) continue;
+        while (values.MoveNext() == 0) {
+            unsigned long vr = 0;
+            IMString value = values.GetCurrentString(&vr);
+            if (vr != 0 || !value.StartsWith(IMString("IM="), 0)) continue;
+            int semicolon = -1;
+            IMString cookie = value;
+            if (!IsFailed(value.IndexOf(static_cast<mchar>(';'), 0, semicolon)) && semicolon >= 0)
+                value.SubString(0, semicolon + 1, cookie);
+            *result = 0;
+            return cookie;
+        }
+        *result = kFailure;
+        return IMString();
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Base of every request to the service. A command is made by the request
+// controller, posted to the request thread, run there (its HTTP exchanges
+// are synchronous) and deleted after the run unless it handed itself back
+// to the queue. It reports its own outcome through the response delegate.
+//
+// Attempts are recorded: each run counts one and keeps the first and last
+// run times, and a re-queued copy takes them over (CarryAttemptsFrom), so
+// shouldRetry bounds the retries and shouldDelay paces them. A command
+// renews an expired session once; a second expiry is a plain failure.
+
+#include <memory>
+
+#include "Qel/Base/Object.h"
+#include "net/HttpConnection.h"
+#include "runtime/IMString.h"
+
+class LoginInfo;
+class RequestController;
+class ResponseDelegate;
+class YahooRequestController;
+
+class BaseCommand : public Qel::Base::Object {
+public:
+    static constexpr unsigned long kFailure = 0x80000000UL;
+    static constexpr unsigned long kRenewed = 18;
+    static constexpr unsigned long kNoCrumb = 19;
+    static constexpr unsigned long kUnusable = 20;
+    static constexpr unsigned long kConnectionFailure = 0xA0000516UL;
+
+    BaseCommand() = default;
+    ~BaseCommand() override = default;
+
+    void setRequestController(RequestController* controller) { controller_ = controller; }
+    RequestController* getRequestController() const { return controller_; }
+    void setResponseDelegate(ResponseDelegate* delegate) { delegate_ = delegate; }
+    ResponseDelegate* getResponseDelegate() const { return delegate_; }
+    int getNumberOfSendAttempts() const { return sendAttempts_; }
+    void setBailOutTime(long milliseconds) { bailOutTime_ = milliseconds; }
+    long getBailoutTime() const { return bailOutTime_; }
+
+    virtual void executeCommand(unsigned long* result) {}
+
+    // Classifies a completed answer: 0 for 200; 18 after renewing the
+    // cookies and crumb for an expired session; the connection-failure
+    // result when no answer arrived; otherwise a failure (see the source).
+    void verifyHttpOk(HttpConnection* connection, unsigned long* result);
+    bool isJsonContent(HttpConnection* connection, unsigned long* result);
+    // Fresh cookies for the stored token (caller owns), or none.
+    LoginInfo* fetchCookies(unsigned long* result);
+    // "IM=...;" of the answer's Set-Cookie fields, or empty.
+    IMString getImCookies(HttpConnection* connection, unsigned long* result);
+    bool shouldRetry() const;
+    bool shouldDelay() const;
+
+    // The request thread's bracket around a run; EndRun tells whether the
+    // command handed itself back to the queue during it.
+    void BeginRun();
+    bool EndRun();
+    bool IsRunning() const { return running_; }
+    void MarkRequeued() { requeued_ = true; }
+    // The hand-back failed (the thread is stopping): the run ends it.
+    void EndRequeue() { requeued_ = false; }
+    void CarryAttemptsFrom(const BaseCommand& other);
+
+protected:
+    YahooRequestController* Yahoo() const;
+    // One REST exchange, submitted: URL from the transport properties, the
+    // host, path and query; the method; User-Agent, X-Wap-Proxy-Cookie,
+    // Pragma, Cookie and Content-Type; then the body with its length, or
+    // "Content-Length: 0" when zeroLength. None with r set when the
+    // connection cannot be made. The caller closes it.
+    std::unique_ptr<HttpConnection> Exchange(const IMString& host, const IMString& path, const IMString& query,
+                                             const IMString& method, const IMString* body, bool zeroLength,
+                                             unsigned long* r, int bodyCap = 0);
+    // The compact JSON text of an empty object.
+    static IMString EmptyObject();
+
+private:
+    RequestController* controller_ = nullptr;
+    ResponseDelegate* delegate_ = nullptr;
+    int sendAttempts_ = 0;
+    long bailOutTime_ = 120000;
+    long long firstAttemptTime_ = 0;
+    long long lastAttemptTime_ = 0;
+    bool renewed_ = false;
+    bool running_ = false;
+    bool requeued_ = false;
+};

@@ -1,0 +1,290 @@
+#include "commands/DisplayImageCommands.h"
+
+#include <memory>
+#include <string>
+
+#include "YahooRequestController.h"
+#include "runtime/IMByteBuffer.h"
+#include "runtime/IMVector.h"
+#include "seam/ResponseDelegates.h"
+#include "store/Contact.h"
+#include "store/ContactIcon.h"
+#include "store/DataAccess.h"
+#include "transport/HttpConnectionHelper.h"
+#include "transport/LoginInfo.h"
+#include "transport/YServers.h"
+#include "transport/YahooIMClientProperties.h"
+#include "transport/YahooSettings.h"
+#include "transport/YahooTransportProperties.h"
+
+namespace {
+constexpr unsigned long kFailure = 0x80000000UL;
+
+// Scheme and host (with port) of an http or https URL; false for others.
+bool Origin(const std::string& url, std::string& scheme, std::string& host)
+{
+    size_t colon = url.find("://");
+    if (colon == std::string::npos) return false;
+    scheme = url.substr(0, colon);
+    for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https") return false;
+    size_t start = colon + 3;
+    size_t end = url.find_first_of("/?#", start);
+    host = url.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return !host.empty() && host.find('@') == std::string::npos;
+}
+
+// The session cookies go to the configured display-image host and the REST
+// servers only, never to a host an answer names.
+bool MayCarryCookies(const std::string& host, YahooTransportProperties* props)
+{
+    const YahooSettings& s = YahooSettings::Get();
+    std::string lowered[] = {s.iconHost, s.messengerHost, props->getYahooServer().ToUtf8()};
+    for (std::string& trusted : lowered) {
+        for (char& c : trusted) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!trusted.empty() && trusted == host) return true;
+    }
+    return false;
+}
+
+YahooRequestController* YahooOf(RequestController* controller)
+{
+    return dynamic_cast<YahooRequestController*>(controller);
+}
+
+// One request for an image address; none when it cannot be made.
+std::unique_ptr<HttpConnection> Fetch(YahooTransportProperties* props, const IMString& url, const IMString& method,
+                                      unsigned long* err)
+{
+    std::string scheme, host;
+    if (!Origin(url.ToUtf8(), scheme, host)) {
+        *err = kFailure;
+        return nullptr;
+    }
+    HttpConnectionHelper::Headers headers = {
+        {HttpConnectionHelper::USERAGENT_STRING, HttpConnectionHelper::userAgent},
+        {HttpConnectionHelper::X_WAP_PROXY_COOKIE, HttpConnectionHelper::NONE_STRING},
+        {HttpConnectionHelper::PRAGMA, HttpConnectionHelper::NO_CACHE}};
+    if (MayCarryCookies(host, props)) headers.push_back({HttpConnectionHelper::COOKIE_STRING, props->getCookies()});
+    std::unique_ptr<HttpConnection> connection =
+        HttpConnectionHelper::Request(url, method, headers, nullptr, YahooSettings::Get().imageBodyCap, err);
+    if (!connection) return nullptr;
+    connection->submitRequest(err);
+    if (*err != 0) return nullptr;
+    return connection;
+}
+
+// Stores the body of an image answer in the icon; 0 on success.
+unsigned long StoreImage(HttpConnection* connection, ContactIcon* icon, ContactIconDAO* icons)
+{
+    if (!HttpConnectionHelper::ContentTypeIs(connection, "image/")) return kFailure;
+    unsigned long r = 0;
+    std::unique_ptr<IMByteBuffer> bytes(connection->getResponseBuffer(&r));
+    if (!bytes || r != 0) return kFailure;
+    icon->SetImageByteBuffer(bytes.get());
+    icons->SaveOrUpdate(icon);
+    return 0;
+}
+
+// GET of an image address, following one redirect.
+void Download(YahooTransportProperties* props, ContactIcon* icon, ContactIconDAO* icons, IMString url,
+              unsigned long* err)
+{
+    for (int hop = 0; hop < 2; ++hop) {
+        std::unique_ptr<HttpConnection> connection = Fetch(props, url, HttpConnectionHelper::GET_STRING, err);
+        if (!connection) return;
+        unsigned long r = 0;
+        int status = connection->getResponseCode(&r);
+        if (r != 0) {
+            *err = r;
+            return;
+        }
+        if ((status == 301 || status == 302) && hop == 0) {
+            url = connection->getHeaderField(IMString("Location"), &r);
+            connection->close();
+            continue;
+        }
+        *err = status == HttpConnection::HTTP_OK ? StoreImage(connection.get(), icon, icons) : kFailure;
+        connection->close();
+        return;
+    }
+    *err = kFailure;
+}
+}  // namespace
+
+const IMString ContactIconFetcher::AVATAR_IMAGE_PREFIX("1:");
+const IMString ContactIconFetcher::CUSTOM_IMAGE_PREFIX("2:");
+
+IMString ContactIconFetcher::LookupUrl(YahooTransportProperties* props, const char* kind, const IMString& id)
+{
+    LoginInfo info;
+    if (!props->CopyLoginInfo(info) || info.getCrumb().IsEmpty()) return IMString();
+    IMString encodedId, crumb;
+    if (!HttpConnectionHelper::Encode(id, encodedId)) return IMString();
+    HttpConnectionHelper::Encode(info.getCrumb(), crumb);
+    IMString url(YServers::iconServer());
+    url.Append("/v1/displayImage/");
+    url.Append(kind);
+    url.Append("/yahoo/");
+    url.Append(encodedId);
+    url.Append("?size=medium&format=png&type=png&c=");
+    url.Append(crumb);
+    return url;
+}
+
+void ContactIconFetcher::Load(RequestController* controller, ContactIcon* icon, const IMString& url, bool lookup,
+                              unsigned long* err)
+{
+    YahooRequestController* yahoo = YahooOf(controller);
+    YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
+    ContactIconDAO* icons = yahoo != nullptr ? yahoo->GetContactIconDAO() : nullptr;
+    if (props == nullptr || icons == nullptr || icon == nullptr || icon->GetIconValidity().IsEmpty()) {
+        *err = kFailure;
+        return;
+    }
+    if (!lookup) return Download(props, icon, icons, url, err);
+    std::unique_ptr<HttpConnection> connection = Fetch(props, url, HttpConnectionHelper::HEAD_STRING, err);
+    if (!connection) return;
+    unsigned long r = 0;
+    int status = connection->getResponseCode(&r);
+    if (r != 0 || status != HttpConnection::HTTP_OK) {
+        *err = r != 0 ? r : kFailure;
+        return;
+    }
+    if (HttpConnectionHelper::ContentTypeIs(connection.get(), "image/")) {
+        // A HEAD answer carries no body: the image itself comes with a GET.
+        connection->close();
+        return Download(props, icon, icons, url, err);
+    }
+    IMString address = connection->getHeaderField(HttpConnectionHelper::YAHOO_MSGR_IMAGE_URL, &r);
+    connection->close();
+    int at = -1;
+    if (address.IsEmpty() || (!IsFailed(address.IndexOf(IMString("nopic"), 0, at)) && at >= 0)) {
+        *err = kFailure;
+        return;
+    }
+    Download(props, icon, icons, address, err);
+}
+
+void ContactIconFetcher::fetchIconForContact(Contact* contact, unsigned long* err)
+{
+    YahooRequestController* yahoo = YahooOf(controller_);
+    if (yahoo == nullptr || contact == nullptr || yahoo->GetContactDAO() == nullptr ||
+        yahoo->GetContactIconDAO() == nullptr || yahoo->GetResponseDelegate() == nullptr ||
+        contact->GetContactId().IsEmpty()) {
+        *err = kFailure;
+        return;
+    }
+    std::unique_ptr<ContactIcon> icon(yahoo->GetContactIconDAO()->GetImage(contact->GetContactId()));
+    if (!icon || icon->GetIconValidity().IsEmpty()) {
+        *err = kFailure;
+        return;
+    }
+    if (icon->GetIconValidity().StartsWith(AVATAR_IMAGE_PREFIX, 0)) getAvatarImage(contact, icon.get(), err);
+    else if (icon->GetIconValidity().StartsWith(CUSTOM_IMAGE_PREFIX, 0)) getCustomImage(contact, icon.get(), err);
+    else return;
+    if (*err != 0) return;
+    contact->SetIsHavingAvatar(true);
+    yahoo->GetContactDAO()->SaveOrUpdate(contact);
+    yahoo->GetResponseDelegate()->OnContactImageUpdated(yahoo->GetContactDAO()->CreateContact(contact));
+}
+
+void ContactIconFetcher::getCustomImage(Contact* contact, ContactIcon* icon, unsigned long* err)
+{
+    YahooRequestController* yahoo = YahooOf(controller_);
+    if (contact == nullptr || icon == nullptr || yahoo == nullptr) {
+        *err = kFailure;
+        return;
+    }
+    IMString url = LookupUrl(yahoo->getTransportProperties(), "custom", contact->GetContactId());
+    if (url.IsEmpty()) {
+        *err = kFailure;
+        return;
+    }
+    getImage(contact, icon, url, err);
+}
+
+void ContactIconFetcher::getAvatarImage(Contact* contact, ContactIcon* icon, unsigned long* err)
+{
+    YahooRequestController* yahoo = YahooOf(controller_);
+    if (contact == nullptr || icon == nullptr || yahoo == nullptr) {
+        *err = kFailure;
+        return;
+    }
+    IMString url = LookupUrl(yahoo->getTransportProperties(), "avatar", contact->GetContactId());
+    if (url.IsEmpty()) {
+        *err = kFailure;
+        return;
+    }
+    getImage(contact, icon, url, err);
+}
+
+void ContactIconFetcher::getImage(Contact*, ContactIcon* icon, IMString url, unsigned long* err)
+{
+    Load(controller_, icon, url, true, err);
+}
+
+void ContactIconFetcher::fetchCachedIcon(Contact*, ContactIcon* icon, IMString url, unsigned long* err)
+{
+    Load(controller_, icon, url, false, err);
+}
+
+RefreshContactIconCommands::~RefreshContactIconCommands() { setContactsIds(nullptr); }
+
+void RefreshContactIconCommands::setContactsIds(IMVector* ids)
+{
+    if (ids_ != nullptr) ids_->RemoveAll(true);
+    delete ids_;
+    ids_ = ids;
+}
+
+void RefreshContactIconCommands::executeCommand(unsigned long* err)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->GetContactIconDAO() == nullptr) {
+        *err = kFailure;
+        return;
+    }
+    if (yahoo->GetContactDAO() == nullptr || yahoo->getYahooIMClientProperties() == nullptr || ids_ == nullptr) return;
+    ContactIconFetcher fetcher;
+    fetcher.setRequestController(yahoo);
+    for (int i = 0; i < ids_->size(); ++i) {
+        Qel::Base::Object* element = nullptr;
+        if (IsFailed(ids_->getAt(i, element))) continue;
+        auto* id = dynamic_cast<IMString*>(element);
+        if (id == nullptr) continue;
+        std::unique_ptr<Contact> contact(yahoo->GetContactDAO()->GetContactById(*id));
+        if (!contact) continue;
+        fetcher.fetchIconForContact(contact.get(), err);
+        if (*err != 0) yahoo->getYahooIMClientProperties()->setIconSyncInProgress(false);
+    }
+}
+
+void FetchIconForSelfCommand::checkIconForSelf()
+{
+    unsigned long err = 0;
+    if (preference_ == 1) getAvatarImage(&err);
+    else if (preference_ == 2) getCustomImage(&err);
+}
+
+void FetchIconForSelfCommand::getImageOfKind(const char* kind, unsigned long* err)
+{
+    YahooRequestController* yahoo = Yahoo();
+    YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
+    if (props == nullptr || yahoo->GetContactIconDAO() == nullptr) return;
+    IMString id = props->getprimaryLoginId();
+    if (id.IsEmpty()) {
+        *err = kFailure;
+        return;
+    }
+    IMString url = ContactIconFetcher::LookupUrl(props, kind, id);
+    std::unique_ptr<ContactIcon> icon(yahoo->GetContactIconDAO()->GetImage(id));
+    if (url.IsEmpty() || !icon) {
+        *err = kFailure;
+        return;
+    }
+    ContactIconFetcher::Load(yahoo, icon.get(), url, true, err);
+    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
+    if (*err == 0 && delegate != nullptr) delegate->OnMyIconChanged();
+}

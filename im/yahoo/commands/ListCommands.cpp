@@ -1,0 +1,193 @@
+#include "commands/ListCommands.h"
+
+#include "YahooRequestController.h"
+#include "json/JSONObject.h"
+#include "seam/ResponseDelegates.h"
+#include "store/Contact.h"
+#include "store/DataAccess.h"
+#include "threads/YahooNotification.h"
+#include "transport/HttpConnectionHelper.h"
+#include "transport/YahooIMClientProperties.h"
+#include "transport/YahooTransportProperties.h"
+
+namespace {
+void Close(std::unique_ptr<HttpConnection>& connection)
+{
+    if (connection) connection->close();
+    connection.reset();
+}
+
+bool Ready(YahooRequestController* yahoo)
+{
+    return yahoo != nullptr && yahoo->getTransportProperties() != nullptr &&
+           yahoo->getYahooIMClientProperties() != nullptr && yahoo->GetResponseDelegate() != nullptr &&
+           yahoo->GetContactDAO() != nullptr;
+}
+
+// The user's path on the ignore list; the id is encoded so that it stays
+// one path segment (valid ids are unchanged).
+bool UserPath(const IMString& user, IMString& path)
+{
+    IMString encoded;
+    if (!HttpConnectionHelper::Encode(user, encoded)) return false;
+    path = IMString("/v1/ignorelist/yahoo/");
+    path.Append(encoded);
+    return true;
+}
+}  // namespace
+
+void ListFetchCommand::FetchList(const char* path, const char* name, unsigned long* result)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (!Ready(yahoo)) {
+        *result = kFailure;
+        return;
+    }
+    std::unique_ptr<HttpConnection> connection =
+        Exchange(yahoo->getTransportProperties()->getYahooServer(), IMString(path), IMString(),
+                 HttpConnectionHelper::GET_STRING, nullptr, true, result);
+    if (!connection) return;
+    verifyHttpOk(connection.get(), result);
+    if (*result == 0) {
+        IMString body = connection->getResponseMessage(result);
+        if (*result == 0) {
+            auto* notification = new YahooNotification();
+            notification->setNotificationName(new IMString(name));
+            notification->setJSONObject(new JSONObject(body));
+            notification->setSignInStatus(true);
+            yahoo->addToResponseQueue(notification);
+        }
+    }
+    Close(connection);
+}
+
+void RefreshIgnoreListCommand::executeCommand(unsigned long* result)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->GetResponseDelegate() == nullptr || yahoo->GetContactDAO() == nullptr) {
+        *result = kFailure;
+        return;
+    }
+    refreshIgnoreList(result);
+    if (*result == kRenewed) {
+        auto* again = new RefreshIgnoreListCommand();
+        again->setRequestController(yahoo);
+        again->CarryAttemptsFrom(*this);
+        yahoo->addToFrontOfCommandQueue(again);
+    }
+}
+
+void RefreshIgnoreListCommand::refreshIgnoreList(unsigned long* result)
+{
+    FetchList("/v1/ignorelist", "IgnoreListHandler", result);
+    YahooRequestController* yahoo = Yahoo();
+    if (*result == 0 || !Ready(yahoo)) return;
+    // An expired session is fetched again at once: no failure to report.
+    if (*result == kRenewed) return;
+    yahoo->GetResponseDelegate()->OnIgnoreListRefreshFailed(nullptr, *result == kConnectionFailure ? 1 : 22);
+}
+
+void RefreshInvisibleToListCommand::executeCommand(unsigned long* result)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->getYahooIMClientProperties() == nullptr) {
+        *result = kFailure;
+        return;
+    }
+    yahoo->getYahooIMClientProperties()->setHasInvisibleList(false);
+    refreshInvisibleToList(result);
+}
+
+void RefreshInvisibleToListCommand::refreshInvisibleToList(unsigned long* result)
+{
+    FetchList("/v1/stealth/invisiblelist", "InvisibleToListHandler", result);
+    YahooRequestController* yahoo = Yahoo();
+    if (*result == 0 || !Ready(yahoo)) return;
+    yahoo->GetResponseDelegate()->OnListsRefreshedFailed(nullptr, *result == kConnectionFailure ? 1 : 22);
+}
+
+void IgnoreUserCommand::executeCommand(unsigned long* result)
+{
+    if (!userName_ || userName_->IsEmpty()) {
+        *result = kFailure;
+        return;
+    }
+    ignoreUser(result);
+}
+
+void IgnoreUserCommand::ignoreUser(unsigned long* result)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr ||
+        yahoo->GetContactDAO() == nullptr) {
+        *result = kFailure;
+        return;
+    }
+    IMString path;
+    if (!UserPath(*userName_, path)) {
+        *result = kFailure;
+        return;
+    }
+    IMString body = EmptyObject();
+    std::unique_ptr<HttpConnection> connection = Exchange(yahoo->getTransportProperties()->getYahooServer(), path,
+                                                          IMString(), HttpConnectionHelper::PUT_STRING, &body, false,
+                                                          result);
+    if (!connection) return;
+    verifyHttpOk(connection.get(), result);
+    Close(connection);
+    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
+    if (*result != 0) {
+        delegate->OnAddToIgnoreListFailed(userName_.get(), nullptr, -1);
+        return;
+    }
+    ContactDAO* contacts = yahoo->GetContactDAO();
+    if (Contact* contact = contacts->GetContactById(*userName_)) {
+        contact->SetIsBlocked(true);
+        contacts->SaveOrUpdate(contact);
+        delegate->OnContactUpdated(contact);
+    }
+    yahoo->RefreshIgnoreList();
+}
+
+void UnignoreUserCommand::executeCommand(unsigned long* result)
+{
+    if (!userName_ || userName_->IsEmpty()) {
+        *result = kFailure;
+        return;
+    }
+    UnignoreUser(result);
+}
+
+void UnignoreUserCommand::UnignoreUser(unsigned long* result)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr ||
+        yahoo->GetContactDAO() == nullptr) {
+        *result = kFailure;
+        return;
+    }
+    IMString path;
+    if (!UserPath(*userName_, path)) {
+        *result = kFailure;
+        return;
+    }
+    std::unique_ptr<HttpConnection> connection = Exchange(yahoo->getTransportProperties()->getYahooServer(), path,
+                                                          IMString(), HttpConnectionHelper::DELETE_STRING, nullptr,
+                                                          true, result);
+    if (!connection) return;
+    verifyHttpOk(connection.get(), result);
+    int status = connection->getResponseCode(result);
+    Close(connection);
+    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
+    // The local record goes only when the server removed the user (or never
+    // had them); any other answer leaves it and is reported.
+    bool removed = *result == 0 && ((status >= 200 && status < 300) || status == 404);
+    if (removed) {
+        if (Contact* contact = yahoo->GetContactDAO()->GetContactById(*userName_))
+            delegate->OnContactDeletedFromServer(contact, nullptr);
+        if (status == HttpConnection::HTTP_OK) yahoo->RefreshIgnoreList();
+        return;
+    }
+    if (*result == 0) *result = kFailure;
+    delegate->OnRemoveFromIgnoreListFailed(userName_.get(), nullptr, -1);
+}

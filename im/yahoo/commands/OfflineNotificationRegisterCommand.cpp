@@ -1,0 +1,56 @@
+#include "commands/OfflineNotificationRegisterCommand.h"
+
+#include "Qel/App/Application.h"
+#include "YahooRequestController.h"
+#include "json/JSONWriter.h"
+#include "transport/HttpConnectionHelper.h"
+#include "transport/YahooSettings.h"
+#include "transport/YahooTransportProperties.h"
+
+IMString OfflineNotificationRegisterCommand::Body(const IMString& appId) const
+{
+    YahooTransportProperties* props = Yahoo()->getTransportProperties();
+    IMString sid = props->getsessionId();
+    IMString env("env=");
+    env.Append(sid);
+    StringWriter out;
+    JSONWriter writer(out);
+    writer.Object();
+    writer.Key(IMString("o"))->Value(env);
+    writer.Key(IMString("mpns-env"))->Value(IMString("lumora-prod"));
+    writer.Key(IMString("deviceToken"))->Value(token_);
+    writer.Key(IMString("crumb"))->Value(props->getcrumb());
+    writer.Key(IMString("sid"))->Value(sid);
+    writer.Key(IMString("cookies"))->Value(props->getCookies());
+    writer.Key(IMString("lang"))->Value(IMString("en_US"));
+    writer.Key(IMString("appId"))->Value(appId);
+    writer.Key(IMString("yserver"))->Value(props->getYahooServer());
+    writer.endObject();
+    return out.toString();
+}
+
+void OfflineNotificationRegisterCommand::executeCommand(unsigned long* error)
+{
+    Qel::App::Application* app = Qel::App::Application::GetInstance();
+    IMString appId = app != nullptr ? IMString(app->GetAppId()) : IMString();
+    if (appId.IsEmpty() || token_.IsEmpty()) return;
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr ||
+        yahoo->GetMessageDAO() == nullptr) {
+        *error = kFailure;
+        return;
+    }
+    YahooTransportProperties* props = yahoo->getTransportProperties();
+    IMString url = props->getNotificationServer();
+    if (url.IsEmpty()) return;
+    url.Append("/mpns/yim/register?.rand=");
+    url.Append(HttpConnectionHelper::Ticks());
+    IMString body = Body(appId);
+    std::unique_ptr<HttpConnection> connection = HttpConnectionHelper::Request(
+        url, HttpConnectionHelper::POST_STRING, HttpConnectionHelper::StandardHeaders(props->getCookies(), true), &body,
+        YahooSettings::Get().bodyCap, error);
+    if (!connection) return;
+    connection->submitRequest(error);
+    verifyHttpOk(connection.get(), error);
+    connection->close();
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Sends one chat message (or a buzz) and reports its outcome for the stored
+// message. The command holds the message the chat screen handed over until
+// it passes it on (to the report, which takes it, or to the command that
+// sends it again) and deletes it otherwise. A failed transfer is retried by
+// a new command, with a new message object, while the bail-out time allows.
+
+#include "commands/BaseCommand.h"
+
+class Message;
+
+class SendChatCommand : public BaseCommand {
+public:
+    ~SendChatCommand() override;
+    void SetMessage(Message* message) { message_ = message; }
+    Message* GetMessage() const { return message_; }
+    void SetNudge(bool nudge) { nudge_ = nudge; }
+    void executeCommand(unsigned long* result) override;
+    void sendChat(unsigned long* result);
+
+private:
+    Message* message_ = nullptr;
+    bool nudge_ = false;
+};

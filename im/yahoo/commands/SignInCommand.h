@@ -1,0 +1,37 @@
+#pragma once
+// One sign-in: the login token and cookies when they are missing, a rejoin
+// of the stored session, otherwise a crumb and a new session. The outcome
+// goes to the response thread as a "SignInHandler" notification; failures
+// are reported here. Every silent exit reports OnSignInError(-1,
+// IDS_SIGNIN_ERROR), so the login screen never waits for nothing.
+
+#include <memory>
+
+#include "commands/BaseCommand.h"
+#include "seam/PresenceStatus.h"
+
+class SignInCommand : public BaseCommand {
+public:
+    // Takes the presence.
+    void setInitialPresence(PresenceStatus* presence) { presence_.reset(presence); }
+    PresenceStatus* getInitialPresence() const { return presence_.get(); }
+    void executeCommand(unsigned long* result) override;
+    void getTokenIfNecessary(unsigned long* result);
+    IMString getToken(unsigned long* result);
+    void getCookiesIfNecessary(unsigned long* result);
+    bool rejoinSession(unsigned long* result);
+    void clearSessionInformation();
+    void signIn(unsigned long* result);
+
+    // The body of the session post (tests read it too).
+    IMString SessionBody() const;
+
+private:
+    bool Cancelled();
+    void Report(int code, const IMString& message);
+    static IMString Text(const char* id);
+
+    std::unique_ptr<PresenceStatus> presence_;
+    bool reported_ = false;
+    bool queuedOutcome_ = false;
+};

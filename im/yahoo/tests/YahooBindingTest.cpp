@@ -1,0 +1,355 @@
+// The binding end to end against the service emulator: first sign-in,
+// restart with rejoin, the lists, the channel delivering each kind of
+// notification, chat both ways, presence, buddies, the ignore list, display
+// images, push registration, sign-out, renewal of an expired session, flight
+// mode, and the same over HTTPS with a CA the client trusts or not.
+
+#include <gtest/gtest.h>
+
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "YahooServiceFixture.h"
+#include "session/SessionModel.h"
+#include "store/ContactModel.h"
+#include "store/GroupModel.h"
+#include "store/Message.h"
+#include "store/MessageModel.h"
+#include "transport/YahooTransportProperties.h"
+
+using yahootest::YahooServiceTest;
+
+namespace {
+
+const char* kPat = R"({"op":"user","id":"pat","password":"secret",
+  "contacts":[{"id":"Bob","groups":["Friends"],"presenceState":0,"presenceMessage":"at work","clientType":"2"},
+              {"id":"carol","authorized":0,"presenceState":2,"presenceMessage":"hidden"}],
+  "ignored":["Mallory"],"invisible":["bob"]})";
+
+bool Has(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const std::string& line : lines)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+int CountOf(const std::vector<std::string>& lines, const std::string& text)
+{
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(text) != std::string::npos ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+TEST_F(YahooServiceTest, FirstSignInListsChannelChatAndSignOut)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists()) << testing::PrintToString(reports_.All());
+
+    std::vector<std::string> first = Requests();
+    ASSERT_GE(first.size(), 4u);
+    EXPECT_EQ(first[0], "login GET /config/pwtoken_get?src=trqwdx846&login=<3>&passwd=<6>");
+    EXPECT_EQ(first[1], "login GET /config/pwtoken_login?src=trqwdx846&token=<13>");
+    EXPECT_EQ(first[2], "messenger GET /v1/session?.rand=R");
+    EXPECT_EQ(first[3].rfind("messenger POST /v1/session?c=<", 0), 0u) << first[3];
+    EXPECT_NE(first[3].find(">&notifyServerToken=1&rand=R"), std::string::npos) << first[3];
+    EXPECT_TRUE(Has(first, "rest GET /v1/contacts?c=<"));
+    EXPECT_TRUE(Has(first, "rest GET /v1/stealth/invisiblelist"));
+    EXPECT_TRUE(Has(first, "rest GET /v1/ignorelist"));
+
+    // The lists in the stores.
+    std::unique_ptr<Contact> bob(ContactModel::GetInstance()->GetContactById(IMString("bob")));
+    ASSERT_TRUE(bob);
+    EXPECT_EQ(bob->GetGroupName().ToUtf8(), "friends");
+    EXPECT_EQ(bob->GetDeviceType(), 1);
+    EXPECT_TRUE(bob->GetIsInvisible());
+    std::unique_ptr<Group> friends(GroupModel::GetInstance()->FindByGroupId(IMString("friends")));
+    ASSERT_TRUE(friends);
+    EXPECT_EQ(friends->GetGroupName().ToUtf8(), "Friends");
+    std::unique_ptr<Contact> mallory(ContactModel::GetInstance()->GetContactById(IMString("mallory")));
+    ASSERT_TRUE(mallory);
+    EXPECT_TRUE(mallory->GetIsBlocked());
+    EXPECT_EQ(mallory->GetNickName().ToUtf8(), "mallory");
+    EXPECT_EQ(reports_.Count("OnListsRefreshed"), 1);
+
+    // The channel: each kind of notification.
+    Control(R"({"op":"push","user":"pat","entries":[
+        {"buddyStatus":{"sender":"bob","presenceState":99,"customDNDStatus":1,"presenceMessage":"busy now"}},
+        {"message":{"sender":"bob","msg":"hi pat"}},
+        {"offlineMessage":{"messages":[{"message":{"sender":"dave","msg":"while away","timeStamp":0}}]}},
+        {"buddyAuthorize":{"sender":"erin","nickName":"Erin","msg":"add me"}},
+        {"logOff":{"buddy":"carol"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnContactUpdated carol -1")) << testing::PrintToString(reports_.All())
+                                                                << testing::PrintToString(Requests(true));
+    EXPECT_TRUE(reports_.WaitFor("OnContactUpdated bob 2 busy now"));
+    EXPECT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob hi pat"));
+    EXPECT_TRUE(reports_.WaitFor("OnMessageReceivedToChat dave while away offline"));
+    EXPECT_TRUE(reports_.WaitFor("OnPresenceSubscriptionRequested erin"));
+    std::unique_ptr<Contact> dave(ContactModel::GetInstance()->GetContactById(IMString("dave")));
+    ASSERT_TRUE(dave);
+    EXPECT_FALSE(dave->GetOnBuddyList());
+
+    // Chat out, presence, buddies.
+    Message* out = MessageModel::GetInstance()->CreateMessage();
+    out->SetOtherUserId(IMString("bob"));
+    out->SetMessage(IMString("caf\xC3\xA9 \"quoted\"\nline"));
+    out->SetMessageType(1);
+    MessageModel::GetInstance()->SaveOrUpdate(out);
+    controller_->SendMessage(out);
+    EXPECT_TRUE(reports_.WaitFor("OnMessageSentToChat caf"));
+    PresenceStatus busy(2, Qel::Base::String("in a meeting"), false, 0);
+    controller_->SetClientPresence(&busy);
+    EXPECT_TRUE(reports_.WaitFor("OnClientPresenceUpdated 2"));
+    IMString erin("erin");
+    controller_->AllowPresenceSubscription(&erin, nullptr);
+    IMString frank("frank"), nick("Frankie"), hello("hello");
+    controller_->CreateContactInExistingGroup(friends.get(), &frank, &nick, &hello);
+    EXPECT_TRUE(reports_.WaitFor("OnContactUpdated frank"));
+    std::string state = Control(R"({"op":"state","user":"pat"})");
+    EXPECT_NE(state.find(R"("message": "caf\u00e9 \"quoted\"\nline")"), std::string::npos) << state;
+    EXPECT_NE(state.find(R"("presenceMessage": "in a meeting")"), std::string::npos) << state;
+    EXPECT_NE(state.find(R"("buddyrequest": "erin")"), std::string::npos) << state;
+
+    // Ignore and unignore.
+    IMString zed("zed");
+    controller_->AddToIgnoreList(&zed);
+    EXPECT_TRUE(reports_.WaitForCount("OnIgnoreListRefreshed", 2)) << "the ignore list is fetched again";
+    IMString mal("mallory");   // the service knows "Mallory": 404, the local record goes all the same
+    controller_->RemoveFromIgnoreList(&mal);
+    EXPECT_TRUE(reports_.WaitFor("OnContactDeletedFromServer"));
+
+    controller_->SignOut();
+    ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
+    EXPECT_NE(Control(R"({"op":"state","user":"pat"})").find(R"("signedOut": 1)"), std::string::npos);
+    EXPECT_EQ(reports_.Count("OnConnectionLost"), 0);
+}
+
+TEST_F(YahooServiceTest, RestartRejoinsTheStoredSession)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+    StopController();
+    delete SessionModel::GetInstance();   // as after a restart
+    Control(R"({"op":"clear"})");
+    reports_.Clear();
+    StartController();
+    IMString user("pat"), secret("secret");
+    controller_->SetUsername(&user);
+    controller_->SetPassword(&secret);
+    PresenceStatus presence(0, Qel::Base::String(), false, 0);
+    controller_->SignIn(&presence);
+    ASSERT_TRUE(reports_.WaitFor("OnClientPresenceUpdated 0"));
+    std::vector<std::string> requests = Requests();
+    ASSERT_EQ(requests.size(), 1u) << testing::PrintToString(requests);
+    EXPECT_EQ(requests[0].rfind("messenger GET /v1/session?c=<", 0), 0u);
+    EXPECT_NE(requests[0].find("&sid=<"), std::string::npos);
+    EXPECT_EQ(reports_.Count("OnSignInSuccess"), 1);
+}
+
+TEST_F(YahooServiceTest, SignInFailures)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    IMString user("pat"), wrong("wrong");
+    controller_->SetUsername(&user);
+    controller_->SetPassword(&wrong);
+    PresenceStatus presence(0, Qel::Base::String(), false, 0);
+    controller_->SignIn(&presence);
+    ASSERT_TRUE(reports_.WaitFor("OnSignInError 31"));
+    EXPECT_EQ(Requests().size(), 1u);
+
+    controller_->SetSignInCancel(true);
+    controller_->SignIn(&presence);
+    ASSERT_TRUE(reports_.WaitFor("OnSignInError 1 "));
+    EXPECT_EQ(Requests().size(), 1u) << "a cancelled sign-in sends nothing";
+}
+
+TEST_F(YahooServiceTest, OverHttpsAndAnUntrustedCa)
+{
+    StartService(true);
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists()) << testing::PrintToString(reports_.All());
+    controller_->SignOut();
+    ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
+    StopController();
+
+    // A CA the client does not trust: nothing is signed in.
+    QelPeer::TestCa other(Root(), "other-ca", "localhost");
+    Qel::Net::NetConnectionHost::SetCaFile(other.CaFile());
+    delete SessionModel::GetInstance();
+    Sql("/Home/yahoosession.db", "SELECT 1");
+    StartController();
+    controller_->SetIsResetDb(true);
+    IMString user("pat"), secret("secret");
+    controller_->SetUsername(&user);
+    controller_->SetPassword(&secret);
+    PresenceStatus presence(0, Qel::Base::String(), false, 0);
+    controller_->SignIn(&presence);
+    ASSERT_TRUE(reports_.WaitFor("OnSignInError 1 "));
+}
+
+TEST_F(YahooServiceTest, ExpiredSessionRenewedFromACommandAndFromTheChannel)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    Control(R"({"op":"clear"})");
+    Control(R"({"op":"mode","name":"expire_path","value":"/v1/message"})");
+    Control(R"({"op":"mode","name":"expire","value":1})");
+    Message* out = MessageModel::GetInstance()->CreateMessage();
+    out->SetOtherUserId(IMString("bob"));
+    out->SetMessage(IMString("again"));
+    controller_->SendMessage(out);
+    ASSERT_TRUE(reports_.WaitFor("OnMessageSentToChat again"));
+    std::vector<std::string> requests = Requests();
+    EXPECT_EQ(CountOf(requests, "rest POST /v1/message/yahoo/bob"), 2);
+    EXPECT_EQ(CountOf(requests, "login GET /config/pwtoken_login"), 1);
+    EXPECT_EQ(CountOf(requests, "messenger GET /v1/session?.rand"), 1);
+
+    // The channel renews as the commands do and goes on.
+    Control(R"({"op":"clear"})");
+    Control(R"({"op":"mode","name":"expire_path","value":""})");
+    Control(R"({"op":"mode","name":"expire","value":1})");
+    // The poll waiting now answers this one; the next poll finds the
+    // session expired and renews it before the second message comes.
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"before renewal"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob before renewal", 30));
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"after renewal"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after renewal", 30));
+    EXPECT_GE(CountOf(Requests(), "login GET /config/pwtoken_login"), 1);
+    EXPECT_EQ(reports_.Count("OnConnectionLost"), 0);
+}
+
+TEST_F(YahooServiceTest, ChannelAnswers)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    // A second entry without sequence: the first is posted once, the rest
+    // comes again with the next request.
+    Control(R"({"op":"mode","name":"no_sequence","value":1})");
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"one"}},
+                                                     {"message":{"sender":"bob","msg":"two"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob two"));
+    EXPECT_EQ(reports_.Count("OnMessageReceivedToChat bob one"), 1);
+    // 403 and a non-JSON answer: the channel goes on.
+    Control(R"({"op":"mode","name":"status403","value":1})");
+    Control(R"({"op":"mode","name":"chunked","value":true})");
+    Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"three"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob three", 30));
+    EXPECT_EQ(reports_.Count("OnMessageReceivedToChat bob three"), 1);
+    // DISCONNECT in capitals ends the channel with the server's sign-out.
+    Control(R"({"op":"push","user":"pat","entries":[{"DISCONNECT":{"reason":4}}]})");
+    for (int i = 0; i < 500 && controller_->IsNotificationProcessorRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(controller_->IsNotificationProcessorRunning());
+    Control(R"({"op":"push","user":"pat","entries":[{"disconnect":{"reason":3}}]})");
+    EXPECT_TRUE(controller_->getTransportProperties()->getsessionId().IsEmpty() ||
+                reports_.Count("OnServerInitiatedSignOut") == 0);
+}
+
+TEST_F(YahooServiceTest, DisplayImages)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    EXPECT_TRUE(reports_.WaitFor("OnMyIconChanged"));
+    Control(R"({"op":"mode","name":"redirect","value":true})");
+    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"c1"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnContactImageUpdated bob"));
+    std::vector<std::string> requests = Requests(true);
+    EXPECT_TRUE(Has(requests, "media HEAD /v1/displayImage/custom/yahoo/bob?size=medium&format=png&type=png&c=<"));
+    EXPECT_TRUE(Has(requests, "media GET /img/bob.png?hop=1"));
+
+    // An image address on another host gets no cookies.
+    Control(R"({"op":"clear"})");
+    Control(R"({"op":"mode","name":"redirect","value":false})");
+    Control(std::string(R"({"op":"mode","name":"foreign_image","value":"http://localhost:)") +
+            std::to_string(service_->IntField("media")) + "\"}");
+    Control(R"({"op":"push","user":"pat","entries":[{"displayImagePrefs":{"sender":"bob","avatarPreference":"1","avatarHash":"a2"}}]})");
+    ASSERT_TRUE(reports_.WaitForCount("OnContactImageUpdated bob", 2));
+    for (const std::string& line : Requests(true)) {
+        if (line.find("/img/") != std::string::npos) EXPECT_EQ(line.find("Cookie: Y="), std::string::npos) << line;
+    }
+    // nopic: no download.
+    Control(R"({"op":"clear"})");
+    Control(R"({"op":"mode","name":"nopic","value":true})");
+    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"c3"}},
+                                                     {"message":{"sender":"bob","msg":"after nopic"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after nopic"));
+    EXPECT_FALSE(Has(Requests(), "/img/"));
+}
+
+TEST_F(YahooServiceTest, FlightModeDropsTheChannel)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    Qel::Base::String key("FlightModeEnabled");
+    Qel::Host::DeviceProfile::Set("settings.FlightModeEnabled", "false");
+    controller_->OnSettingChanged(key);
+    EXPECT_TRUE(controller_->IsNotificationProcessorRunning()) << "flight mode off changes nothing";
+    Qel::Host::DeviceProfile::Set("settings.FlightModeEnabled", "true");
+    controller_->OnSettingChanged(key);
+    EXPECT_FALSE(controller_->IsNotificationProcessorRunning());
+    EXPECT_EQ(reports_.Count("OnConnectionLost"), 1);
+    Qel::Host::DeviceProfile::Set("settings.FlightModeEnabled", "false");
+}
+
+TEST_F(YahooServiceTest, PushRegistration)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+    controller_->SetIsPushRegistered(true);
+    controller_->SetPushToken(IMString("device-token-1"));
+    controller_->SetPushToken(IMString(""));
+    std::string state;
+    // The registration names the running application.
+    qeltest::RunOnMainLoop([&] {
+        controller_->sendOfflineNotificationRegistrationCommand(controller_->GetPushToken());
+        qeltest::RunLoopUntil([&] {
+            state = Control(R"({"op":"state","user":"pat"})");
+            return state.find("register") != std::string::npos;
+        }, std::chrono::seconds(20));
+    });
+    EXPECT_TRUE(controller_->IsOfflineNotificationRequested());
+    EXPECT_NE(state.find(R"("deviceToken": "device-token-1")"), std::string::npos) << state;
+    EXPECT_NE(state.find(R"("mpns-env": "lumora-prod")"), std::string::npos);
+}
+
+TEST_F(YahooServiceTest, KeepAliveOnceAnHourOnADrivenClock)
+{
+    qeltest::ManualClock clock;
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    auto keepAlives = [&] { return CountOf(Requests(), "messenger POST /v1/session/keepalive"); };
+    auto polls = [&] { return CountOf(Requests(), "notify GET /v1/pushchannel/"); };
+    // Waits until the channel has sent `more` further polls.
+    auto waitPolls = [&](int more) {
+        int target = polls() + more;
+        for (int i = 0; i < 1000 && polls() < target; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return polls() >= target;
+    };
+    ASSERT_TRUE(waitPolls(1));
+    EXPECT_EQ(keepAlives(), 1) << "a new channel sends a keep-alive with its first request";
+    clock.Advance(std::chrono::minutes(59));
+    ASSERT_TRUE(waitPolls(2));
+    EXPECT_EQ(keepAlives(), 1);
+    clock.Advance(std::chrono::minutes(1));
+    ASSERT_TRUE(waitPolls(2));
+    EXPECT_EQ(keepAlives(), 2);
+}

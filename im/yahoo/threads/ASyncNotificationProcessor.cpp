@@ -1,0 +1,386 @@
+#include "threads/ASyncNotificationProcessor.h"
+
+#include "Qel/Base/Integer.h"
+#include "YahooRequestController.h"
+#include "commands/KeepAliveCommand.h"
+#include "json/JSONArray.h"
+#include "json/JSONObject.h"
+#include "login/YahooAuthenticator.h"
+#include "login/YahooCrumbHelper.h"
+#include "net/HttpConnection.h"
+#include "runtime/IMSystemTime.h"
+#include "seam/ResponseDelegates.h"
+#include "threads/YahooNotification.h"
+#include "transport/HttpConnectionHelper.h"
+#include "transport/LoginInfo.h"
+#include "transport/YahooSettings.h"
+#include "transport/YahooTransportProperties.h"
+
+namespace {
+constexpr unsigned long kFailure = 0x80000000UL;
+constexpr unsigned long kRenewed = 18;
+
+long long Now()
+{
+    long long ticks = 0;
+    IMSystemTime::GetTicks(ticks);
+    return ticks;
+}
+}  // namespace
+
+ASyncNotificationProcessor::~ASyncNotificationProcessor() { DropConnection(); }
+
+YahooRequestController* ASyncNotificationProcessor::Yahoo() const
+{
+    return dynamic_cast<YahooRequestController*>(controller_);
+}
+
+void ASyncNotificationProcessor::StopASyncNotificationProcessor()
+{
+    stopRequested_ = true;
+    std::lock_guard<std::mutex> hold(connectionLock_);
+    if (connection_ && !threadStopped_) {
+        connection_->CancelRequest();
+        requestCancelled_ = true;
+    }
+}
+
+bool ASyncNotificationProcessor::OnStart()
+{
+    disconnected_ = false;
+    return true;
+}
+
+Qel::Base::Object* ASyncNotificationProcessor::Run()
+{
+    threadStopped_ = false;
+    // A stop asked for before the loop began is kept.
+    while (!stopRequested_) process();
+    DropConnection();
+    threadStopped_ = true;
+    requestCancelled_ = false;
+    return nullptr;
+}
+
+void ASyncNotificationProcessor::Replace(std::unique_ptr<HttpConnection> connection)
+{
+    std::unique_ptr<HttpConnection> old;
+    {
+        std::lock_guard<std::mutex> hold(connectionLock_);
+        old = std::move(connection_);
+        connection_ = std::move(connection);
+        if (stopRequested_ && connection_) {
+            // A stop that came while the request was being built.
+            connection_->CancelRequest();
+            requestCancelled_ = true;
+        }
+    }
+    if (old) old->close();
+}
+
+void ASyncNotificationProcessor::DropConnection()
+{
+    std::unique_ptr<HttpConnection> old;
+    {
+        std::lock_guard<std::mutex> hold(connectionLock_);
+        old = std::move(connection_);
+    }
+    if (old) {
+        if (!requestCancelled_) old->CancelRequest();
+        old->close();
+    }
+}
+
+void ASyncNotificationProcessor::Pause(long long ms)
+{
+    long long end = Now() + ms;
+    while (!stopRequested_) {
+        long long left = end - Now();
+        if (left <= 0) return;
+        Sleep(static_cast<long>(left < 100 ? left : 100));
+    }
+}
+
+long long ASyncNotificationProcessor::DelayFor(int count)
+{
+    if (count <= 1) return 0;
+    long long delay = 500LL * count + 5500;
+    return delay < MAX_COMET_REQUEST_DELAY_IN_MILLIS ? delay : MAX_COMET_REQUEST_DELAY_IN_MILLIS;
+}
+
+void ASyncNotificationProcessor::process()
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr) {
+        stopRequested_ = true;   // nothing to poll for
+        return;
+    }
+    long long delay = consecutiveErrorsDelayMillis();
+    if (delay != 0 && Now() - lastRequest_ < delay) Pause(delay);
+    if (stopRequested_) return;
+    unsigned long r = 0;
+    if (yahoo->getTransportProperties()->getYahooNotificationServer().IsEmpty()) {
+        Pause(5500);
+        if (stopRequested_) return;
+        pollForNextNotification(&r);
+    } else if (disconnected_) {
+        Pause(100);
+        return;
+    } else {
+        doCommetNotification(&r);
+    }
+    // Every failed cycle, whether the request could not be made or its
+    // exchange failed, lengthens the back-off.
+    if (r != 0 && r != kRenewed) ++consecutiveErrors_;
+    else consecutiveErrors_ = 0;
+}
+
+bool ASyncNotificationProcessor::Exchange(const IMString& url, bool channel, unsigned long* r)
+{
+    YahooTransportProperties* props = Yahoo()->getTransportProperties();
+    IMString cookies = props->getCookies();
+    HttpConnectionHelper::Headers headers;
+    if (channel) {
+        IMString notification = props->getNotificationCookie();
+        if (!notification.IsEmpty()) {
+            cookies.Append(static_cast<mchar>(';'));
+            cookies.Append(notification);
+        }
+        headers = {{HttpConnectionHelper::USERAGENT_STRING, HttpConnectionHelper::userAgent},
+                   {HttpConnectionHelper::COOKIE_STRING, cookies},
+                   {HttpConnectionHelper::CONTENT_TYPE_STRING, HttpConnectionHelper::CONTENT_TYPE_JSON},
+                   {HttpConnectionHelper::X_WAP_PROXY_COOKIE, HttpConnectionHelper::NONE_STRING},
+                   {HttpConnectionHelper::PRAGMA, HttpConnectionHelper::NO_CACHE},
+                   {HttpConnectionHelper::CONTENT_LENGTH_STRING, IMString("0")}};
+    } else {
+        headers = {{HttpConnectionHelper::USERAGENT_STRING, HttpConnectionHelper::userAgent},
+                   {HttpConnectionHelper::X_WAP_PROXY_COOKIE, HttpConnectionHelper::NONE_STRING},
+                   {HttpConnectionHelper::PRAGMA, HttpConnectionHelper::NO_CACHE},
+                   {HttpConnectionHelper::COOKIE_STRING, cookies},
+                   {HttpConnectionHelper::CONTENT_TYPE_STRING, HttpConnectionHelper::CONTENT_TYPE_JSON},
+                   {HttpConnectionHelper::CONTENT_LENGTH_STRING, IMString("0")}};
+    }
+    Replace(nullptr);
+    auto connection = std::make_unique<HttpConnection>(url);
+    connection->SetBodyCap(YahooSettings::Get().bodyCap);
+    connection->SetIdleTimeout(YahooSettings::Get().longPollIdleTimeoutMs);
+    connection->construct(r);
+    if (*r != 0) return false;
+    unsigned long ignored = 0;
+    connection->setRequestMethod(HttpConnectionHelper::GET_STRING, &ignored);
+    for (const auto& [name, value] : headers) connection->setRequestProperty(name, value, &ignored);
+    HttpConnection* current = connection.get();
+    Replace(std::move(connection));
+    if (stopRequested_) {
+        *r = kFailure;
+        return false;
+    }
+    current->submitRequest(r);
+    unsigned long own = *r;
+    processResponse(current, &own);
+    *r = own;
+    return true;
+}
+
+void ASyncNotificationProcessor::doCommetNotification(unsigned long* r)
+{
+    lastRequest_ = Now();
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr) {
+        *r = kFailure;
+        return;
+    }
+    verifyNotificationCookie();
+    YahooTransportProperties* props = yahoo->getTransportProperties();
+    IMString login = props->getprimaryLoginId(), sequence = props->getCommetSequence();
+    if (login.IsEmpty() || sequence.IsEmpty()) {
+        *r = kFailure;
+        return;
+    }
+    IMString encodedLogin;
+    if (!HttpConnectionHelper::Encode(login, encodedLogin)) {
+        *r = kFailure;
+        return;
+    }
+    IMString path("/v1/pushchannel/");
+    path.Append(encodedLogin);
+    IMString query("&seq=");
+    query.Append(sequence);
+    query.Append("&count=2&format=json&idle=300");
+    IMString url = HttpConnectionHelper::buildUrl(*props, props->getYahooNotificationServer(), path, query);
+    Exchange(url, true, r);
+}
+
+void ASyncNotificationProcessor::pollForNextNotification(unsigned long* r)
+{
+    lastRequest_ = Now();
+    YahooRequestController* yahoo = Yahoo();
+    YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
+    if (props == nullptr || yahoo->getYahooIMClientProperties() == nullptr) {
+        *r = kFailure;
+        return;
+    }
+    IMString server = props->getYahooServer(), crumb = props->getcrumb(), sid = props->getsessionId(),
+             sequence = props->getCommetSequence();
+    IMString encodedCrumb, encodedSid;
+    if (server.IsEmpty() || crumb.IsEmpty() || sid.IsEmpty() || sequence.IsEmpty() ||
+        !HttpConnectionHelper::Encode(crumb, encodedCrumb) || !HttpConnectionHelper::Encode(sid, encodedSid)) {
+        *r = kFailure;
+        return;
+    }
+    IMString url((YahooSettings::Get().messengerScheme + "://").c_str());
+    url.Append(server);
+    url.Append("/v1/notifications?c=");
+    url.Append(encodedCrumb);
+    url.Append("&sid=");
+    url.Append(encodedSid);
+    url.Append("&seq=");
+    url.Append(sequence);
+    url.Append("&count=100&.rand=");
+    url.Append(HttpConnectionHelper::Ticks());
+    Exchange(url, false, r);
+}
+
+void ASyncNotificationProcessor::processResponse(HttpConnection* connection, unsigned long* r)
+{
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr) {
+        *r = kFailure;
+        return;
+    }
+    if (*r != 0) {
+        // Not submitted: the network refused it or a stop cancelled it.
+        if (!stopRequested_) {
+            stopRequested_ = true;
+            if (ResponseDelegate* delegate = yahoo->GetResponseDelegate()) delegate->OnConnectionLost();
+        }
+        return;
+    }
+    YahooTransportProperties* props = yahoo->getTransportProperties();
+    if (props == nullptr) {
+        *r = kFailure;
+        return;
+    }
+    int status = connection->getResponseCode(r);
+    if (*r != 0) return;   // the exchange failed or was cancelled
+    if (status == 403) {
+        Replace(nullptr);
+        *r = kFailure;
+        return;
+    }
+    verifyHttpOk(connection, r);
+    if (*r != 0) return;
+    // The body's own length: a chunked answer carries no Content-Length.
+    unsigned long lr = 0;
+    IMString body = connection->getResponseMessage(&lr);
+    if (lr != 0) {
+        *r = kFailure;
+        return;
+    }
+    if (body.IsEmpty()) return;
+    if (!isJsonContent(connection)) {
+        *r = kFailure;
+        return;
+    }
+    std::vector<YahooNotification*> notifications;
+    IMString next;
+    bool disconnect = false;
+    bool complete = ParseEntries(body, notifications, next, disconnect);
+    if (disconnect) {
+        disconnected_ = true;
+        stopRequested_ = true;
+    }
+    for (YahooNotification* notification : notifications) yahoo->addToResponseQueue(notification);
+    if (!next.IsEmpty()) props->setCommetSequence(next);
+    *r = complete ? 0 : kFailure;
+}
+
+bool ASyncNotificationProcessor::ParseEntries(const IMString& body, std::vector<YahooNotification*>& out, IMString& next,
+                                              bool& disconnect)
+{
+    JSONObject answer(body);
+    answer.optInt("@syncStatus");
+    JSONArray* responses = answer.optJSONArray("responses");
+    if (responses == nullptr) return false;
+    for (int i = 0; i < responses->length(); ++i) {
+        JSONObject* entry = responses->optJSONObject(i);
+        IMHashMapEnumerator* keys = entry != nullptr ? entry->keys() : nullptr;
+        IMString* key = keys != nullptr && keys->moveToNextElement() ? keys->getCurrentKey() : nullptr;
+        IMString name = key != nullptr ? *key : IMString();
+        delete keys;
+        JSONObject* payload = entry != nullptr ? entry->optJSONObject(&name) : nullptr;
+        if (name.IsEmpty() || payload == nullptr) return false;
+        IMString sequenceKey("sequence");
+        unsigned long sr = 0;
+        int sequence = payload->getInt(&sequenceKey, &sr);
+        // Without its sequence the entry cannot be acknowledged: it and the
+        // rest come again with the next request.
+        if (sr != 0 || sequence < 0) return false;
+        if (name.Equals(IMString("disconnect"), false)) disconnect = true;
+        auto* notification = new YahooNotification();
+        notification->setNotificationName(new IMString(name));
+        notification->setJSONObject(static_cast<JSONObject*>(entry->remove(&name)));
+        IMString text;
+        text.Append(static_cast<long long>(sequence) + 1);
+        next = text;
+        out.push_back(notification);
+    }
+    return true;
+}
+
+void ASyncNotificationProcessor::verifyHttpOk(HttpConnection* connection, unsigned long* r)
+{
+    unsigned long sr = 0;
+    int status = connection->getResponseCode(&sr);
+    if (sr == 0 && status == HttpConnection::HTTP_OK) {
+        *r = 0;
+        return;
+    }
+    *r = kFailure;
+    if (!isJsonContent(connection)) return;
+    unsigned long br = 0;
+    JSONObject answer(connection->getResponseMessage(&br));
+    JSONObject* error = answer.optJSONObject("error");
+    if ((error != nullptr ? error : &answer)->optInt("code", -1) != 4) return;
+    // The session's cookies expired: renew them as the commands do.
+    YahooRequestController* yahoo = Yahoo();
+    YahooTransportProperties* props = yahoo->getTransportProperties();
+    LoginInfo* fresh = fetchCookies(&br);
+    if (fresh == nullptr) return;
+    props->setLoginInfo(fresh);
+    LoginInfo cookies;
+    props->CopyLoginInfo(cookies);
+    IMString crumb = YahooCrumbHelper().getCrumb(&cookies, props->getmessengerServer(), &br);
+    if (crumb.IsEmpty() || br != 0) return;
+    props->setcrumb(crumb);
+    *r = kRenewed;   // the next request goes out with the new session values
+}
+
+bool ASyncNotificationProcessor::isJsonContent(HttpConnection* connection)
+{
+    return HttpConnectionHelper::ContentTypeIs(connection, "application/json");
+}
+
+LoginInfo* ASyncNotificationProcessor::fetchCookies(unsigned long* r)
+{
+    *r = kFailure;
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr) return nullptr;
+    std::unique_ptr<LoginInfo> info(YahooAuthenticator().getCookies(yahoo->getTransportProperties()->getToken(), r));
+    if (!info || info->getYCookie().IsEmpty() || info->getTCookie().IsEmpty()) return nullptr;
+    *r = 0;
+    return info.release();
+}
+
+void ASyncNotificationProcessor::verifyNotificationCookie()
+{
+    long long now = Now();
+    if (lastKeepAlive_ != 0 && now - lastKeepAlive_ < keepAliveInterval_) return;
+    YahooRequestController* yahoo = Yahoo();
+    if (yahoo == nullptr) return;
+    KeepAliveCommand command;
+    command.setRequestController(yahoo);
+    unsigned long r = 0;
+    command.executeCommand(&r);
+    lastKeepAlive_ = now;
+}

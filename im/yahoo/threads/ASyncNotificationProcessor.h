@@ -1,0 +1,87 @@
+#pragma once
+// The long-poll channel: one GET at a time to the notification server
+// (held open by the server until it has entries or its idle time passes),
+// each entry of the answer posted to the response thread as a notification,
+// the sequence stored as the last posted one + 1 so that nothing is posted
+// twice. Failed exchanges count toward a back-off (up to 60 s); the session
+// keep-alive is sent at most once an hour; an expired session is renewed
+// (messenger server, login information, then the crumb). Started by the
+// controller when the lists are complete, stopped on sign-out, flight mode
+// and uninit; a stop asked for before Run began is kept.
+//
+// Stop requests come from other threads: the flags are atomic and the
+// connection in flight is reached under its own lock.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "runtime/IMString.h"
+#include "runtime/IMThread.h"
+
+class HttpConnection;
+class LoginInfo;
+class RequestController;
+class YahooNotification;
+class YahooRequestController;
+
+class ASyncNotificationProcessor : public IMThread {
+public:
+    static const int MAX_COMET_REQUEST_DELAY_IN_MILLIS = 60000;
+
+    ASyncNotificationProcessor() = default;
+    ~ASyncNotificationProcessor() override;
+
+    void setRequestController(RequestController* controller) { controller_ = controller; }
+    RequestController* getRequestController() const { return controller_; }
+    bool IsThreadStopped() const { return threadStopped_; }
+    void StopASyncNotificationProcessor();
+
+    bool OnStart() override;
+    Qel::Base::Object* Run() override;
+
+    void process();
+    void doCommetNotification(unsigned long* r);
+    void pollForNextNotification(unsigned long* r);
+    void processResponse(HttpConnection* connection, unsigned long* r);
+    void verifyHttpOk(HttpConnection* connection, unsigned long* r);
+    bool isJsonContent(HttpConnection* connection);
+    LoginInfo* fetchCookies(unsigned long* r);
+    void verifyNotificationCookie();
+    long long consecutiveErrorsDelayMillis() const { return DelayFor(consecutiveErrors_); }
+    // The back-off after that many failed cycles in a row.
+    static long long DelayFor(int consecutiveErrors);
+    void refreshCookies() {}
+
+    int ConsecutiveErrors() const { return consecutiveErrors_; }
+
+    // The entries of a channel answer, in order, as notifications (the
+    // caller owns them), up to the first that has no name, no payload or no
+    // sequence; next is the last taken sequence + 1 (empty when none was
+    // taken). True when every entry was taken; disconnect when one of them
+    // was a disconnect.
+    static bool ParseEntries(const IMString& body, std::vector<YahooNotification*>& out, IMString& next,
+                             bool& disconnect);
+
+private:
+    YahooRequestController* Yahoo() const;
+    // Makes the connection of the next request the current one.
+    void Replace(std::unique_ptr<HttpConnection> connection);
+    void DropConnection();
+    // Sleeps up to ms, ending early when a stop is asked for.
+    void Pause(long long ms);
+    bool Exchange(const IMString& url, bool channel, unsigned long* r);
+
+    long long keepAliveInterval_ = 3600000;
+    std::atomic<int> consecutiveErrors_{0};
+    long long lastKeepAlive_ = 0;
+    std::mutex connectionLock_;
+    std::unique_ptr<HttpConnection> connection_;
+    long long lastRequest_ = 0;
+    std::atomic<bool> disconnected_{false};
+    std::atomic<bool> stopRequested_{false};
+    std::atomic<bool> threadStopped_{true};
+    std::atomic<bool> requestCancelled_{false};
+    RequestController* controller_ = nullptr;
+};

@@ -1,0 +1,106 @@
+#pragma once
+// The session values of the signed-in user: servers, login token, cookies,
+// crumb, session id, notification cookie and the notification sequence.
+// One object, owned by the request controller, shared by the request,
+// notification and response threads: every getter returns a copy made under
+// the object's lock and every setter assigns under it. Lasting values are
+// written through to the session model and read back at construction.
+//
+// A copy (for the URL builder) carries its own copy of the login
+// information, so that the login information has exactly one owner.
+
+#include <memory>
+#include <mutex>
+
+#include "runtime/IMString.h"
+#include "seam/PresenceStatus.h"
+#include "transport/LoginInfo.h"
+
+class SessionModel;
+
+class YahooTransportProperties {
+public:
+    YahooTransportProperties();
+    YahooTransportProperties(const YahooTransportProperties& other);
+    YahooTransportProperties& operator=(const YahooTransportProperties& other);
+    ~YahooTransportProperties();
+
+    void init();
+    void clean();
+
+    IMString getNotificationServer() const { return Get(notificationServer_); }
+    IMString getmessengerServer() const { return Get(messengerServer_); }
+    IMString gettCookie() const { return Get(tCookie_); }
+    IMString getyCookie() const { return Get(yCookie_); }
+    IMString getcrumb() const { return Get(crumb_); }
+    IMString getToken() const { return Get(token_); }
+    IMString getserverAddress() const { return Get(serverAddress_); }
+    IMString getsessionId() const { return Get(sessionId_); }
+    IMString getprimaryLoginId() const { return Get(primaryLoginId_); }
+    IMString getUsername() const { return Get(username_); }
+    IMString getpassword() const { return Get(password_); }
+    IMString getNotificationCookie() const { return Get(notificationCookie_); }
+    IMString getYahooServer() const { return Get(yahooServer_); }
+    IMString getYahooNotificationServer() const { return Get(yahooNotificationServer_); }
+    IMString getCommetSequence() const { return Get(commetSequence_); }
+    // The owned login information (may be none); valid until the next
+    // setLoginInfo or clean. CopyLoginInfo is the thread-safe way to read it.
+    LoginInfo* getLoginInfo() const;
+    bool CopyLoginInfo(LoginInfo& out) const;
+
+    void setNotificationServer(IMString v) { Set(notificationServer_, v); }
+    void setmessengerServer(IMString v) { Set(messengerServer_, v); }
+    void setserverAddress(IMString v) { Set(serverAddress_, v); }
+    void setUsername(IMString v) { Set(username_, v); }
+    void setpassword(IMString v) { Set(password_, v); }
+    void setNotificationCookie(IMString v) { Set(notificationCookie_, v); }
+    void settCookie(IMString v);
+    void setyCookie(IMString v);
+    void setcrumb(IMString v);
+    void setToken(IMString v);
+    void setsessionId(IMString v);
+    void setprimaryLoginId(IMString v);
+    void setYahooServer(IMString v);
+    void setYahooNotificationServer(IMString v);
+    void setCommetSequence(IMString v);
+    // Takes a new login information (none only clears).
+    void setLoginInfo(LoginInfo* info);
+
+    // The "Cookie" header value of the installed login information.
+    IMString getCookies() const;
+    void SetSelfPresence(PresenceStatus* presence);
+    PresenceStatus* GetSelfPresence();
+
+private:
+    IMString Get(const IMString& field) const
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return field;
+    }
+    void Set(IMString& field, const IMString& value)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        field = value;
+    }
+    void CopyFrom(const YahooTransportProperties& other);
+    SessionModel* Model() const;
+
+    mutable std::mutex lock_;
+    IMString notificationServer_;
+    IMString messengerServer_;
+    IMString tCookie_;
+    IMString yCookie_;
+    IMString crumb_;
+    IMString token_;
+    IMString serverAddress_;
+    IMString sessionId_;
+    IMString primaryLoginId_;
+    IMString username_;
+    IMString password_;
+    IMString notificationCookie_;
+    std::unique_ptr<LoginInfo> loginInfo_;
+    IMString yahooServer_;
+    IMString yahooNotificationServer_;
+    IMString commetSequence_;
+    bool persistent_ = true;   // copies do not write to the session store
+};

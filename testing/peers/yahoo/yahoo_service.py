@@ -1,0 +1,600 @@
+#!/usr/bin/python3
+"""Yahoo service emulator for the Yahoo IM binding's tests.
+
+Python 3 standard library only, written apart from the binding. One state
+machine per user behind four roles, each on its own loopback port:
+
+  login      HTTPS (test CA): /config/pwtoken_get (token), /config/pwtoken_login
+             (Y and T cookies as Set-Cookie, the first crumb in the body)
+  messenger  crumb (GET /v1/session?.rand=), rejoin (GET /v1/session?c=&sid=),
+             new session (POST /v1/session?c=..&notifyServerToken=1),
+             keep-alive (POST /v1/session/keepalive)
+  rest       contacts, ignore list, invisible list, presence, messages,
+             buddies, buddy requests, sign-out, fallback notifications
+  notify     the long poll /v1/pushchannel/<id>, held open until there are
+             entries for the user or the idle time passes
+  media      display images (/v1/displayImage/...), image files (/img/...),
+             the push portal (/mpns/yim/register)
+
+Every route checks its query, the Cookie and the header order, and records
+the request with its secrets masked (values of passwd, token, c, sid and the
+cookies become "<n>" with their length; rand values become "R").
+
+Start: yahoo_service.py [--https-all] [--cert F --key F] [--idle S]; the first
+line on stdout is JSON with the ports. Ends when stdin closes.
+
+Control (POST JSON to the control port, path /control):
+  {"op": "user", "id": .., "password": .., "contacts": [...], "ignored": [..],
+   "invisible": [..]}                    define a user
+  {"op": "mode", "name": .., "value": ..}    misbehaviour (see MODES)
+  {"op": "push", "user": .., "entries": [{"buddyStatus": {...}}, ...]}
+                                         queue channel entries (sequence added
+                                         unless "raw": true)
+  {"op": "requests"}                     the recorded requests
+  {"op": "state", "user": ..}            the user's session state
+  {"op": "clear"}                        forget recorded requests
+"""
+
+import argparse
+import json
+import socket
+import ssl
+import sys
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+PARTNER = 'trqwdx846'
+JSON_TYPE = 'application/json; charset=utf-8'
+
+# Misbehaviour switches (name: meaning). Values are consumed where noted.
+MODES = {
+    'wrong_password': 'token request answers without a token line',
+    'crlf_token': 'token and cookie replies end lines with CR LF',
+    'expire': 'next N calls (any route but login) answer 401 {"error":{"code":4}}',
+    'expire_path': 'only calls whose path starts with this text expire',
+    'status403': 'next N channel polls answer 403',
+    'nonjson': 'next N REST answers are 200 text/html',
+    'malformed_entry': 'next channel answer has an entry without a name',
+    'no_sequence': 'next channel answer has a second entry without sequence',
+    'chunked': 'channel answers are chunked without Content-Length',
+    'cut_list': 'contact list is cut mid-array',
+    'huge_list': 'contact list of this many contacts',
+    'deep_list': 'contact list nested this deep',
+    'missing_cookie': 'cookie reply lacks the T cookie',
+    'redirect': 'image downloads answer 302 first',
+    'redirect_twice': 'image downloads answer 302 twice',
+    'foreign_image': 'image lookups name an image on this foreign origin',
+    'nopic': 'image lookups name a nopic address',
+    'head_image': 'image lookups answer with the image itself',
+    'reset': 'next N REST calls close the connection without an answer',
+    'status': 'next REST call answers this status (with "status_body")',
+}
+
+
+def masked(value):
+    return '<%d>' % len(value)
+
+
+def mask_query(query):
+    out = []
+    for part in query.split('&') if query else []:
+        name, eq, value = part.partition('=')
+        if name in ('passwd', 'token', 'c', 'sid', 'login'):
+            value = masked(urllib.parse.unquote_plus(value))
+        elif name in ('rand', '.rand'):
+            value = 'R'
+        out.append(name + eq + value)
+    return '&'.join(out)
+
+
+def mask_cookie(value):
+    parts = []
+    for piece in value.split(';'):
+        name, eq, rest = piece.partition('=')
+        parts.append(name + eq + masked(rest) if eq else piece)
+    return ';'.join(parts)
+
+
+class User:
+    def __init__(self, uid, password):
+        self.id = uid
+        self.password = password
+        self.token = 'tok-%s-%d' % (uid, int(time.time() * 1000) % 100000)
+        self.y = self.t = self.crumb = self.sid = self.im = ''
+        self.contacts = []
+        self.ignored = []
+        self.invisible = []
+        self.entries = []       # channel entries waiting, each (sequence, entry)
+        self.sequence = 0
+        self.presence = None
+        self.messages = []
+        self.pushes = []
+        self.cond = threading.Condition()
+        self.signed_out = 0
+
+
+class Service:
+    def __init__(self, idle):
+        self.lock = threading.Lock()
+        self.users = {}
+        self.modes = {}
+        self.requests = []
+        self.idle = idle
+        self.ports = {}
+        self.https_all = False
+
+    def record(self, role, handler, body):
+        path, _, query = handler.path.partition('?')
+        headers = []
+        for name, value in handler.headers.items():
+            if name.lower() in ('host', 'accept', 'accept-encoding', 'connection', 'transfer-encoding', 'expect'):
+                continue
+            headers.append([name, mask_cookie(value) if name.lower() == 'cookie' else value])
+        with self.lock:
+            self.requests.append({'role': role, 'method': handler.command, 'path': path,
+                                  'query': mask_query(query), 'headers': headers, 'body': body})
+
+    def take(self, name, default=None):
+        """A counted mode: true while its count lasts."""
+        with self.lock:
+            value = self.modes.get(name)
+            if isinstance(value, int) and not isinstance(value, bool) and value > 0:
+                self.modes[name] = value - 1
+                return True
+            return False
+
+    def mode(self, name):
+        with self.lock:
+            return self.modes.get(name)
+
+    def by_cookie(self, cookie):
+        jar = {}
+        for piece in cookie.split(';'):
+            name, _, value = piece.strip().partition('=')
+            jar[name] = value
+        with self.lock:
+            for user in self.users.values():
+                if user.y and jar.get('Y') == user.y.split(';')[0][2:] and jar.get('T') == user.t.split(';')[0][2:]:
+                    return user, jar
+        return None, jar
+
+    def by_sid(self, sid):
+        with self.lock:
+            for user in self.users.values():
+                if user.sid and user.sid == sid:
+                    return user
+        return None
+
+
+def contact_json(c):
+    contact = {'id': c['id'], 'presence': {'presenceState': c.get('presenceState', 0)}}
+    if 'presenceMessage' in c:
+        contact['presence']['presenceMessage'] = c['presenceMessage']
+    if 'groups' in c:
+        contact['groups'] = [{'name': g} for g in c['groups']]
+    for key in ('authorized', 'clientType'):
+        if key in c:
+            contact[key] = c[key]
+    return {'contact': contact}
+
+
+def make_handler(service, role):
+    class Handler(BaseHTTPRequestHandler):
+        protocol_version = 'HTTP/1.1'
+
+        def log_message(self, *args):
+            pass
+
+        def body(self):
+            length = int(self.headers.get('Content-Length') or 0)
+            return self.rfile.read(length).decode('utf-8', 'replace') if length else ''
+
+        def answer(self, status, body=b'', ctype=JSON_TYPE, headers=(), chunked=False):
+            if isinstance(body, str):
+                body = body.encode('utf-8')
+            elif not isinstance(body, bytes):
+                body = json.dumps(body).encode('utf-8')
+            self.send_response(status)
+            if ctype:
+                self.send_header('Content-Type', ctype)
+            for name, value in headers:
+                self.send_header(name, value)
+            if chunked:
+                self.send_header('Transfer-Encoding', 'chunked')
+                self.end_headers()
+                for i in range(0, len(body), 7):
+                    piece = body[i:i + 7]
+                    self.wfile.write(b'%x\r\n%s\r\n' % (len(piece), piece))
+                self.wfile.write(b'0\r\n\r\n')
+            else:
+                self.send_header('Content-Length', str(len(body)))
+                self.end_headers()
+                if self.command != 'HEAD':
+                    self.wfile.write(body)
+            self.wfile.flush()
+
+        def reset(self):
+            try:
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, b'\x01\x00\x00\x00\x00\x00\x00\x00')
+            except OSError:
+                pass
+            self.close_connection = True
+            self.connection.close()
+
+        def query(self):
+            return urllib.parse.parse_qs(self.path.partition('?')[2], keep_blank_values=True)
+
+        def do_GET(self):
+            self.route()
+
+        def do_POST(self):
+            self.route()
+
+        def do_PUT(self):
+            self.route()
+
+        def do_DELETE(self):
+            self.route()
+
+        def do_HEAD(self):
+            self.route()
+
+        def route(self):
+            body = self.body()
+            path = self.path.partition('?')[0]
+            if role == 'control':
+                return self.control(body)
+            service.record(role, self, body)
+            try:
+                getattr(self, 'role_' + role)(path, body)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+
+        # --- control -----------------------------------------------------
+        def control(self, body):
+            op = json.loads(body or '{}')
+            kind = op.get('op')
+            out = {'ok': True}
+            if kind == 'user':
+                user = User(op['id'], op.get('password', ''))
+                user.contacts = op.get('contacts', [])
+                user.ignored = op.get('ignored', [])
+                user.invisible = op.get('invisible', [])
+                with service.lock:
+                    service.users[op['id']] = user
+            elif kind == 'mode':
+                with service.lock:
+                    service.modes[op['name']] = op.get('value')
+            elif kind == 'push':
+                user = service.users[op['user']]
+                with user.cond:
+                    for entry in op['entries']:
+                        if not op.get('raw'):
+                            user.sequence += 1
+                            for payload in entry.values():
+                                if isinstance(payload, dict):
+                                    payload['sequence'] = user.sequence
+                        user.entries.append(entry)
+                    user.cond.notify_all()
+            elif kind == 'requests':
+                with service.lock:
+                    out['requests'] = list(service.requests)
+            elif kind == 'clear':
+                with service.lock:
+                    service.requests = []
+            elif kind == 'state':
+                user = service.users[op['user']]
+                out.update({'sid': masked(user.sid), 'signedOut': user.signed_out, 'presence': user.presence,
+                            'messages': user.messages, 'ignored': user.ignored, 'pushes': user.pushes,
+                            'contacts': [c['id'] for c in user.contacts], 'pending': len(user.entries)})
+            self.answer(200, out)
+
+        # --- login host --------------------------------------------------
+        def role_login(self, path, body):
+            q = self.query()
+            end = '\r\n' if service.mode('crlf_token') else '\n'
+            if q.get('src') != [PARTNER]:
+                return self.answer(400, 'bad src', 'text/plain')
+            if path == '/config/pwtoken_get':
+                user = service.users.get(q.get('login', [''])[0])
+                if user is None or q.get('passwd', [''])[0] != user.password or service.mode('wrong_password'):
+                    return self.answer(200, 'ymsgr=none' + end + 'partner=' + PARTNER + end, 'text/plain')
+                return self.answer(200, 'status=ok%s%s=%s%s' % (end, PARTNER, user.token, end), 'text/plain')
+            if path == '/config/pwtoken_login':
+                token = q.get('token', [''])[0]
+                with service.lock:
+                    user = next((u for u in service.users.values() if u.token == token), None)
+                if user is None:
+                    return self.answer(401, 'bad token', 'text/plain')
+                stamp = int(time.time() * 1000)
+                user.y = 'Y=v=1&n=%s%d; path=/; domain=.yahoo.example' % (user.id, stamp)
+                user.t = 'T=z=%d&a=%s; path=/; domain=.yahoo.example' % (stamp, user.id)
+                user.crumb = 'cr/%d+=' % stamp
+                cookies = [('Set-Cookie', user.y)]
+                if not service.mode('missing_cookie'):
+                    cookies.append(('Set-Cookie', user.t))
+                cookies.append(('Set-Cookie', 'B=other; path=/'))
+                return self.answer(200, 'status=ok%scrumb=%s%s' % (end, user.crumb, end), 'text/plain', cookies)
+            self.answer(404, 'no route', 'text/plain')
+
+        # --- shared checks -----------------------------------------------
+        def session_user(self, need_session=True):
+            """The user whose cookies (and crumb, session) the request carries;
+            answers the error itself and gives None otherwise."""
+            if service.take('reset'):
+                self.reset()
+                return None
+            user, _ = service.by_cookie(self.headers.get('Cookie', ''))
+            if user is None:
+                self.answer(401, {'error': {'code': 4, 'description': 'no valid cookies'}})
+                return None
+            prefix = service.mode('expire_path')
+            if (not prefix or self.path.startswith(prefix)) and service.take('expire'):
+                self.answer(401, {'error': {'code': 4, 'description': 'cookies expired'}})
+                return None
+            q = self.query()
+            if need_session:
+                if q.get('c', [''])[0] != user.crumb or q.get('sid', [''])[0] != user.sid or not user.sid:
+                    self.answer(400, {'error': {'code': 28, 'description': 'session'}})
+                    return None
+            if service.take('nonjson'):
+                self.answer(200, '<html>busy</html>', 'text/html')
+                return None
+            if service.mode('status'):
+                with service.lock:
+                    status = service.modes.pop('status')
+                    body = service.modes.pop('status_body', '')
+                self.answer(status, body, JSON_TYPE if body.startswith('{') else 'text/plain')
+                return None
+            return user
+
+        def headers_in_order(self, names):
+            """The named headers came in this order; a GET's zero
+            Content-Length may be left out by the client's HTTP stack."""
+            wanted = [n.lower() for n in names]
+            got = [n.lower() for n in self.headers.keys() if n.lower() in wanted]
+            if self.command == 'GET' and 'content-length' not in got:
+                wanted.remove('content-length')
+            return got == wanted
+
+        # --- messenger host ----------------------------------------------
+        def role_messenger(self, path, body):
+            q = self.query()
+            if path == '/v1/session' and self.command == 'GET' and '.rand' in q:
+                user = self.session_user(need_session=False)
+                if user is None:
+                    return
+                return self.answer(200, {'crumb': user.crumb})
+            if path == '/v1/session' and self.command == 'GET':
+                user = self.session_user()
+                if user is None:
+                    return
+                return self.answer(200, {'sessionId': user.sid})
+            if path == '/v1/session' and self.command == 'POST' and q.get('notifyServerToken') == ['1']:
+                user = self.session_user(need_session=False)
+                if user is None:
+                    return
+                if q.get('c', [''])[0] != user.crumb or not self.headers_in_order(
+                        ['User-Agent', 'X-Wap-Proxy-Cookie', 'Pragma', 'Cookie', 'Content-Type', 'Content-Length']):
+                    return self.answer(400, {'error': {'code': 19, 'description': 'crumb or headers'}})
+                request = json.loads(body)
+                user.presence = {'presenceState': request.get('presenceState'),
+                                 'presenceMessage': request.get('presenceMessage')}
+                user.sid = 'sid:%s/%d' % (user.id, int(time.time() * 1000))
+                user.im = 'IM=im%d' % int(time.time() * 1000)
+                user.sequence = 0
+                answer = {'sessionId': user.sid, 'primaryLoginId': user.id,
+                          'server': '127.0.0.1:%d' % service.ports['rest'],
+                          'notifyServer': '127.0.0.1:%d' % service.ports['notify'],
+                          'displayInfo': {'avatarPreference': '1', 'avatarHash': 'h-' + user.id}}
+                return self.answer(200, answer, headers=[('Set-Cookie', user.im + '; path=/')])
+            if path == '/v1/session/keepalive' and self.command == 'POST':
+                user = self.session_user()
+                if user is None:
+                    return
+                user.im = 'IM=ka%d' % int(time.time() * 1000)
+                return self.answer(200, {}, headers=[('Set-Cookie', user.im + '; path=/')])
+            self.answer(404, {'error': {'code': 0}})
+
+        # --- REST host ---------------------------------------------------
+        def role_rest(self, path, body):
+            q = self.query()
+            method = q.get('_method', [self.command.lower()])[0]
+            if path == '/v1/notifications':
+                return self.poll(fallback=True)
+            user = self.session_user()
+            if user is None:
+                return
+            if path == '/v1/contacts':
+                return self.contacts(user)
+            if path == '/v1/ignorelist':
+                return self.answer(200, {'ignoredUsers': [{'ignoredUser': {'id': i}} for i in user.ignored]})
+            if path.startswith('/v1/ignorelist/yahoo/'):
+                who = urllib.parse.unquote(path.rsplit('/', 1)[1])
+                if method == 'put':
+                    user.ignored.append(who)
+                    return self.answer(200, {})
+                if who not in user.ignored:
+                    return self.answer(404, {'error': {'code': 3}})
+                user.ignored.remove(who)
+                return self.answer(200, {})
+            if path == '/v1/stealth/invisiblelist':
+                return self.answer(200, {'users': [{'user': {'id': i}} for i in user.invisible]})
+            if path == '/v1/presence':
+                user.presence = json.loads(body or '{}')
+                return self.answer(200, {})
+            if path.startswith('/v1/message/yahoo/'):
+                user.messages.append({'to': urllib.parse.unquote(path.rsplit('/', 1)[1]),
+                                      'message': json.loads(body).get('message')})
+                return self.answer(200, {})
+            if path.startswith('/v1/group/'):
+                parts = path.split('/')
+                who = urllib.parse.unquote(parts[-1])
+                if method == 'put':
+                    if any(c['id'] == who for c in user.contacts):
+                        return self.answer(400, {'error': {'code': 12, 'description': 'already a buddy'}})
+                    user.contacts.append({'id': who, 'authorized': 0, 'groups': [urllib.parse.unquote(parts[3])]})
+                    return self.answer(201, {})
+                before = len(user.contacts)
+                user.contacts = [c for c in user.contacts if c['id'] != who]
+                if len(user.contacts) == before:
+                    return self.answer(400, {'error': {'code': 3}})
+                return self.answer(200, {})
+            if path.startswith('/v1/buddyrequest/yahoo/'):
+                who = urllib.parse.unquote(path.rsplit('/', 1)[1])
+                user.pushes.append({'buddyrequest': who, 'method': method, 'body': json.loads(body or '{}')})
+                return self.answer(200, {})
+            if path == '/v1/session' and method == 'delete':
+                user.sid = ''
+                user.signed_out += 1
+                return self.answer(200, {})
+            self.answer(404, {'error': {'code': 0}})
+
+        def contacts(self, user):
+            items = [contact_json(c) for c in user.contacts]
+            huge = service.mode('huge_list')
+            if huge:
+                items = [{'contact': {'id': 'bulk%d' % i, 'presence': {'presenceState': 0}}} for i in range(huge)]
+            text = json.dumps({'contacts': items, 'start': 0, 'total': len(items)})
+            deep = service.mode('deep_list')
+            if deep:
+                text = '{"contacts":[{"contact":{"id":"deep","presence":{"presenceState":0},"x":' + \
+                       '[' * deep + ']' * deep + '}}]}'
+            if service.mode('cut_list'):
+                text = text[:text.rfind('{')] if len(items) > 1 else text[:len(text) // 2]
+            self.answer(200, text)
+
+        # --- notification host -------------------------------------------
+        def role_notify(self, path, body):
+            if not path.startswith('/v1/pushchannel/'):
+                return self.answer(404, {'error': {'code': 0}})
+            self.poll(fallback=False)
+
+        def poll(self, fallback):
+            q = self.query()
+            user = service.by_sid(q.get('sid', [''])[0])
+            cookie_user, jar = service.by_cookie(self.headers.get('Cookie', ''))
+            if user is None or cookie_user is not user:
+                return self.answer(401, {'error': {'code': 4}})
+            if not fallback and ('IM' not in jar or not self.headers_in_order(
+                    ['User-Agent', 'Cookie', 'Content-Type', 'X-Wap-Proxy-Cookie', 'Pragma', 'Content-Length'])):
+                return self.answer(400, {'error': {'code': 19, 'description': 'IM cookie or headers'}})
+            if q.get('c', [''])[0] != user.crumb:
+                return self.answer(400, {'error': {'code': 19}})
+            if service.take('status403'):
+                return self.answer(403, {'error': {'code': 30}})
+            if service.take('expire'):
+                return self.answer(401, {'error': {'code': 4}})
+            if service.take('nonjson'):
+                return self.answer(200, '<html>busy</html>', 'text/html')
+            seq = int(q.get('seq', ['0'])[0])
+            idle = min(float(q.get('idle', [service.idle])[0]), service.idle)
+            deadline = time.time() + idle if not fallback else time.time()
+            with user.cond:
+                while True:
+                    waiting = [e for e in user.entries if self.sequence_of(e) is None or self.sequence_of(e) >= seq]
+                    if waiting or time.time() >= deadline or not user.sid:
+                        break
+                    user.cond.wait(min(0.2, max(0.0, deadline - time.time())))
+                user.entries = waiting
+            count = int(q.get('count', ['100'])[0])
+            entries = waiting[:count]
+            if service.take('malformed_entry'):
+                entries = entries[:1] + [{}] + entries[1:]
+            if service.take('no_sequence') and entries:
+                entries = entries[:1] + [{'buddyStatus': {'sender': 'nobody', 'presenceState': 0}}] + entries[1:]
+            answer = {'@syncStatus': 0, 'responses': entries}
+            self.answer(200, answer, chunked=bool(service.mode('chunked')))
+
+        @staticmethod
+        def sequence_of(entry):
+            for payload in entry.values():
+                if isinstance(payload, dict):
+                    return payload.get('sequence')
+            return None
+
+        # --- display images and push portal --------------------------------
+        def role_media(self, path, body):
+            q = self.query()
+            if path.startswith('/v1/displayImage/'):
+                user, _ = service.by_cookie(self.headers.get('Cookie', ''))
+                if user is None or q.get('c', [''])[0] != user.crumb:
+                    return self.answer(401, {'error': {'code': 4}})
+                who = urllib.parse.unquote(path.rsplit('/', 1)[1])
+                if service.mode('head_image'):
+                    return self.answer(200, png(who), 'image/png')
+                if service.mode('nopic'):
+                    return self.answer(200, b'', 'text/plain', [('x-yahoo-msgr-imageurl', origin(self) + '/img/nopic.png')])
+                where = service.mode('foreign_image') or origin(self)
+                return self.answer(200, b'', 'text/plain', [('x-yahoo-msgr-imageurl', where + '/img/' + who + '.png')])
+            if path.startswith('/img/'):
+                name = path[len('/img/'):]
+                hops = 2 if service.mode('redirect_twice') else 1 if service.mode('redirect') else 0
+                hop = int(q.get('hop', ['0'])[0])
+                if hop < hops:
+                    return self.answer(302, b'', 'text/plain', [('Location', origin(self) + path + '?hop=%d' % (hop + 1))])
+                if name.startswith('missing'):
+                    return self.answer(404, b'', 'text/plain')
+                return self.answer(200, png(name), 'image/png')
+            if path == '/mpns/yim/register':
+                with service.lock:
+                    for user in service.users.values():
+                        if user.sid and user.sid in body:
+                            user.pushes.append({'register': json.loads(body)})
+                return self.answer(200, {})
+            self.answer(404, b'', 'text/plain')
+
+    return Handler
+
+
+def origin(handler):
+    scheme = 'https' if isinstance(handler.connection, ssl.SSLSocket) else 'http'
+    return '%s://127.0.0.1:%d' % (scheme, handler.server.server_address[1])
+
+
+def png(name):
+    import struct
+    import zlib
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+    seed = sum(name.encode()) % 200
+    rows = b''.join(b'\x00' + bytes((seed + x) % 256 for x in range(12)) for _ in range(4))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', 4, 4, 8, 2, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(rows)) + chunk(b'IEND', b''))
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--cert')
+    parser.add_argument('--key')
+    parser.add_argument('--https-all', action='store_true')
+    parser.add_argument('--idle', type=float, default=300.0)
+    args = parser.parse_args()
+    service = Service(args.idle)
+    context = None
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+    servers = {}
+    for role in ('login', 'messenger', 'rest', 'notify', 'media', 'control'):
+        server = ThreadingHTTPServer(('127.0.0.1', 0), make_handler(service, role))
+        server.daemon_threads = True
+        secure = role == 'login' or (args.https_all and role != 'control')
+        if secure and context is not None:
+            server.socket = context.wrap_socket(server.socket, server_side=True)
+        servers[role] = server
+        service.ports[role] = server.server_address[1]
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+    print(json.dumps({'ports': service.ports, **{role: port for role, port in service.ports.items()}}), flush=True)
+    sys.stdin.read()
+    for user in list(service.users.values()):
+        with user.cond:
+            user.sid = ''
+            user.cond.notify_all()
+
+
+if __name__ == '__main__':
+    main()
