@@ -491,11 +491,16 @@ void CMirelEngInterface::HandleUserEvent(Qel::Base::RequestId id, Qel::Base::Col
     if (args->GetCount() < 2) {
         return;
     }
-    auto* type = dynamic_cast<Qel::Base::Integer*>(args->GetAt(0));
-    auto* response = dynamic_cast<CMirelRespBase*>(args->GetAt(1));
-    if (response == nullptr || posted_.erase(response) == 0) {
+    // Another engine's completion may already have been handled and its
+    // objects freed: only pointers this engine posted are looked at.
+    CMirelRespBase* response = nullptr;
+    for (CMirelRespBase* posted : posted_)
+        if (static_cast<Qel::Base::Object*>(posted) == args->GetAt(1)) response = posted;
+    if (response == nullptr) {
         return;   // not this engine's completion
     }
+    posted_.erase(response);
+    auto* type = dynamic_cast<Qel::Base::Integer*>(args->GetAt(0));
     if (type == nullptr) {
         MIREL_LOG("[MirelEng]CMirelEngInterface::HandleUserEvent Failed!!");
         delete response;

@@ -3,29 +3,6 @@
 #include "forms/MirelPendingScreen.h"
 #include "util/MirelViewUtil.h"
 
-MirelFeaturedListForm::MirelFeaturedListForm()
-{
-    SetName(MIString("MirelFeaturedListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_FEATUED"));
-}
-
-MIResult MirelFeaturedListForm::Create()
-{
-    return MirelPendingScreen::Build(*this, true);
-}
-
-void MirelFeaturedListForm::RefreshFlexibleButtonText(MIString name)
-{
-    flexibleText_ = name.IsEmpty() ? MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_NEW") : name;
-    Redraw();
-}
-
-void MirelFeaturedListForm::GoToFeaturedInitialPage()
-{
-    // The featured tab has a single page in this build: show it again.
-    Redraw();
-}
-
 MirelTopListForm::MirelTopListForm()
 {
     SetName(MIString("MirelTopListForm"));

@@ -4,25 +4,10 @@
 // that the page is not available in this build yet.
 
 #include "form/MirelFormBases.h"
+#include "forms/MirelFeaturedListForm.h"
 #include "forms/MirelProductDetailForm.h"
 
 #include "Qel/Ui/Listeners.h"
-
-// Form 1003: featured tab.
-class MirelFeaturedListForm : public MirelPageableProductListFormBase {
-public:
-    MirelFeaturedListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-    // The check-up's flexible tab name (empty: the "new" caption).
-    void RefreshFlexibleButtonText(MIString name) override;
-    void GoToFeaturedInitialPage() override;
-    MIString FlexibleButtonText() const { return flexibleText_; }
-
-private:
-    MIString flexibleText_;
-};
 
 // Form 1004: top tab.
 class MirelTopListForm : public MirelPageableProductListFormBase {

@@ -51,9 +51,12 @@ protected:
     static void SignIn()
     {
         MirelFormBase* form = Manager().CurrentForm();
+        // The featured tab's own requests are answered first, so that the
+        // login's answer is the one that ends the wait.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
         ASSERT_EQ(form->SendLoginRequest(), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] {
-            return Manager().CurrentForm() != form || form->ProcessingCount() == 0;
+            return Manager().CurrentForm() != form || (form->ProcessingCount() == 0 && form->ExpectedTransactionCount() == 0);
         }));
     }
     std::vector<QelPeer::StoreServer::Document> SecureDocuments(const std::string& function) const

@@ -183,7 +183,11 @@ TEST_F(MirelFormBaseDownloadTest, TheDownloadAddressRequestsCarryTheProductAndTh
         EXPECT_EQ(CurrentPopupId(), -1);
         ASSERT_TRUE(WaitForFunction("downloadEx"));
         ASSERT_EQ(form.SendDownloadUriExRequest(String("P-3"), false, false), E_SUCCESS);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Functions().size() >= 5; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            int sent = 0;
+            for (const std::string& function : Functions()) sent += function == "download" || function == "downloadEx";
+            return sent >= 3;
+        }));
     }), E_SUCCESS);
     std::string imei = Config().GetImei().ToUtf8();
     std::vector<std::string> bodies;

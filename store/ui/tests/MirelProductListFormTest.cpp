@@ -158,6 +158,9 @@ TEST_F(MirelShellTest, APageableListPagesByTwentyFiveAndSwitchesPages)
     SetReplyText("newProductList", Page("newProductList", 0));
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
+        // The featured tab below asks for its own first page.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Bodies(server, "featuredProductList").size() == 1; }));
+        server.ClearDocuments();
         auto* form = new TwoPageForm();
         ASSERT_EQ(StackTestForm(form), E_SUCCESS);
         ListView* list = form->GetListView();
@@ -215,6 +218,9 @@ TEST_F(MirelShellTest, AnEmptyNextPageRemovesTheGetMoreRow)
     SetReplyText("featuredProductList", Page("featuredProductList", 25));
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
+        // The featured tab below asks for its own first page.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Bodies(server, "featuredProductList").size() == 1; }));
+        server.ClearDocuments();
         auto* form = new TwoPageForm();
         ASSERT_EQ(StackTestForm(form), E_SUCCESS);
         ListView* list = form->GetListView();

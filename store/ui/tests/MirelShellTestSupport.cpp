@@ -37,8 +37,7 @@ void MirelShellTest::SetUp()
     server.Start();
     storeBase_ = server.BaseUrl();
     SetSetting(0, server.Url("/hub"));
-    SetDemoReply("countrySearchEx");
-    SetDemoReply("checkAppUpgrade");
+    SetDemoReplies();
     int clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
     agent.reset(new QelPeer::DownloadAgentPeer(0, clientPort));
     MirelViewManager::SetAgentLinkPorts(clientPort, agent->Port());
@@ -70,8 +69,7 @@ void MirelShellTest::UseSecureStore()
     Qel::Net::NetConnectionHost::SetCaFile(storeCa->CaFile());
     storeBase_ = "http://" + name;
     SetSetting(0, storeBase_ + "/hub");
-    SetDemoReply("countrySearchEx");
-    SetDemoReply("checkAppUpgrade");
+    SetDemoReplies();
 }
 
 void MirelShellTest::SetSetting(int key, const std::string& value)
@@ -96,6 +94,13 @@ void MirelShellTest::KeepSim()
 void MirelShellTest::InstallAgent(const std::string& version)
 {
     WriteFile("packages.txt", std::string(MirelViewManager::DRAVIK_APP_ID) + "|1|" + version + "|0\n");
+}
+
+void MirelShellTest::SetDemoReplies()
+{
+    for (const char* function :
+         {"countrySearchEx", "checkAppUpgrade", "featuredProductList", "promotionBannerList", "getDownloadList"})
+        SetDemoReply(function);
 }
 
 void MirelShellTest::SetDemoReply(const std::string& function)

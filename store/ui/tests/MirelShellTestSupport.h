@@ -36,6 +36,8 @@ protected:
     result RunStore(const std::function<void()>& body, const std::vector<std::string>& launch = {});
     // Sets a reply of the store server from a demo document or a text.
     void SetDemoReply(const std::string& function);
+    // The demo replies of the start-up and of the featured tab.
+    void SetDemoReplies();
     void SetReplyText(const std::string& function, const std::string& document);
     // Settings values before the run (key number → text).
     void SetSetting(int key, const std::string& value);

@@ -66,6 +66,12 @@ void StoreServer::SetImage(const std::string& name, const std::string& bytes) {
     images_[name] = bytes;
 }
 
+void StoreServer::ClearDocuments()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    documents_.clear();
+}
+
 std::vector<StoreServer::Document> StoreServer::Documents() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return documents_;

@@ -59,6 +59,8 @@ public:
     void SetImageDelay(std::chrono::milliseconds delay) { imageDelay_ = delay; }
 
     std::vector<Document> Documents() const;
+    // Forgets the documents received so far.
+    void ClearDocuments();
     std::vector<Request> Requests() const { return server_.Requests(); }
     bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout) const {
         return server_.WaitForRequests(count, timeout);

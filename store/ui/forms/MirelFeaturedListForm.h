@@ -1,0 +1,72 @@
+#pragma once
+// Form 1003, the featured (home) tab: three pages chosen by header items
+// (featured list, new products or the flexible category, and the smart
+// recommendations behind a consent flow), a promotion banner row on the
+// featured and new pages, an update-count row on the featured page that
+// opens the downloads list, and the footer of the four main tabs.
+// Product rows open the product page. Main thread.
+
+#include "form/MirelPageableProductListFormBase.h"
+
+namespace Qel { namespace Ui { namespace Controls { class Button; class Label; class Panel; } } }
+
+class MirelFeaturedListForm : public MirelPageableProductListFormBase {
+public:
+    static const char* const DUMMY_BANNER;  // "__DUMMY_BANNER_TOKEN__"
+
+    MirelFeaturedListForm();
+
+    MIResult Create() override;
+    MIResult CreateHeaderItem() override;
+    MIResult CreateFooterItem() override;
+    void HandleTabAction(int actionId) override;
+    void HandleButtonAction(int actionId) override;
+    MIResult SendInitialRequest() override;
+    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillImage(CMirelRespImgBase* response) override;
+    MIResult Clean() override;
+    void OnPopupClosed(int popupId, int returnValue) override;
+    void OnUpperFormClosed(int formId, int returnValue) override;
+    void RefreshFlexibleButtonText(MIString name) override;
+    void GoToFeaturedInitialPage() override { HandleButtonAction(4007); }
+    Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
+    void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
+                                    Qel::Ui::Controls::ListItemStatus status) override;
+
+    virtual MIResult SendRecommendListRequest();
+    virtual MIResult SendPromotionBannerListRequest();
+    virtual MIResult SendGetDownloadListRequest();
+    virtual MIResult FillPromotionBannerListForm(CMirelRespSpecBase* response);
+    virtual MIResult FillGetDownloadListForm(CMirelRespSpecBase* response);
+    virtual MIResult BannerSelector();
+    virtual MIResult ShowSmartView();
+
+    MIString FlexibleButtonText() const { return pageTexts_[1]; }
+    int UpdateCount() const { return useInitialBadge_ ? initialBadge_ : updateCount_; }
+    bool UpdateRowShown() const { return updateRowShown_; }
+    Qel::Ui::Controls::Panel* AgreementPanel() const { return agreementPanel_; }
+
+private:
+    MIResult CreateRecommendAgreementDetail();
+    MIResult MakePromotionBannerListItem();
+    // Brings the update row in line with the count (added, refreshed or removed).
+    MIResult SyncUpdateRow();
+    MIResult DrawBanner(Qel::Ui::Controls::CustomItem* item);
+    MIResult DrawUpdateCount(Qel::Ui::Controls::CustomItem* item);
+    void SetPageFocus(int page);
+    void ShowAgreement(bool show);
+    void EnterSmartPage();
+    bool HasBannerRow() const { return currentFunctionId_ == 28 || currentFunctionId_ == 3; }
+
+    int previousPage_ = 0;
+    bool bannerImagePending_ = false;
+    int updateCount_ = 0;
+    int initialBadge_ = 0;
+    bool useInitialBadge_ = true;
+    bool updateRowShown_ = false;
+    bool smartRequested_ = false;
+    Qel::Ui::Controls::Panel* agreementPanel_ = nullptr;
+    Qel::Ui::Controls::Label* agreementLabel_ = nullptr;
+    Qel::Ui::Controls::Button* agreementButton_ = nullptr;
+};
