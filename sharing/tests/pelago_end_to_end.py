@@ -3,7 +3,9 @@
 sign-in through the platform's sign-in stand-in, push registration and the
 tokenReq it leads to, a friend's share arriving as a push text over the
 control channel, its download into the content database and its
-notification, and an account switch that registers push anew.
+notification, a save-content launch from another application (first with
+nothing on the clipboard, then with a content link put there) and its
+replies, and an account switch that registers push anew.
 
 pelago_end_to_end.py LAUNCHER LIBRARY RES
 """
@@ -52,11 +54,11 @@ running = []
 
 
 class Run:
-    def __init__(self, launcher, library, res, root, server):
+    def __init__(self, launcher, library, res, root, server, launch=()):
         self.root, self.server = root, server
         env = dict(os.environ, QEL_SERVER_AUTH_SECRET=SECRET)
         self.log = open(os.path.join(root, 'launcher.log'), 'ab')
-        self.proc = subprocess.Popen([launcher, '--root', root, '--res', res, library], stdout=self.log,
+        self.proc = subprocess.Popen([launcher, '--root', root, '--res', res, library] + list(launch), stdout=self.log,
                                      stderr=subprocess.STDOUT, env=env)
         running.append(self.proc)
         self.channel = wait_for('the control channel', self.connect)
@@ -129,6 +131,38 @@ def stored(root, content_id):
         return None
 
 
+SAVE_CONTROL = ['lumora.appcontrol.SAVE', 'lumora.appcontrol.operation.SAVECONTENT', 'other.app', 'c-77']
+
+
+def save_replies(root):
+    """The results the application sent to the calling application, in order."""
+    replies = []
+    for line in read_text(os.path.join(root, 'appmanager.jsonl')).splitlines():
+        try:
+            record = json.loads(line)
+        except ValueError:
+            continue
+        if record.get('callerAppId') == 'other.app':
+            replies.append(record.get('results'))
+    return replies
+
+
+def save_content(launcher, library, res, root, server):
+    """Another application asks to save the content whose link it put on the clipboard."""
+    run = Run(launcher, library, res, root, server, ['--appcontrol'] + SAVE_CONTROL)
+    # Nothing on the clipboard yet: answered with code 3 once signed in.
+    first = wait_for('the reply to the launch', lambda: save_replies(root))
+    assert first[0][0] == '3', first
+    link = 'ambrel://id=c-77&type=T&title=Saved%20note&text=hello%20there&sender=Other'
+    assert run.channel.ask('ui clip ' + link).startswith('ok')
+    assert run.channel.ask('app.appcontrol ' + ' '.join(SAVE_CONTROL)).startswith('ok')
+    second = wait_for('the reply with a link', lambda: save_replies(root)[1:])
+    assert second[0] == ['0', ''], second
+    row = stored(root, 'c-77')
+    assert row == ('Saved note', 'hello there', 'Other'), row
+    run.end()
+
+
 def main():
     launcher, library, res = sys.argv[1:4]
     root = tempfile.mkdtemp(prefix='pelago-e2e-')
@@ -156,6 +190,7 @@ def main():
         assert [r['refused'] for r in requests(server, 'retrieval')] == [None]
         wait_for('its notification', lambda: 'Hello from a friend' in read_text(os.path.join(root, 'notifications.jsonl')))
         run.end()
+        save_content(launcher, library, res, root, server)
         # Another user signs in on the handset: push is registered anew.
         write(os.path.join(root, 'device-profile.ini'),
               '[account]\nuser_id=user-2\nlogin_id=two@example.com\npassword=x\n')

@@ -8,6 +8,7 @@
 #include "app/AmbrelJobWorker.h"
 #include "app/PelagoEvents.h"
 #include "buddy/BuddyManager.h"
+#include "buddy/BuddyServiceAdapter.h"
 #include "profile/AmbrelProfileManager.h"
 
 using namespace PelagoEvent;
@@ -113,7 +114,10 @@ bool Pelago::DispatchFacebookEvent(long id, IList* args)
 
 void Pelago::ForgetFacebookFriends()
 {
-    if (buddyManager_) buddyManager_->DelFacebookBuddiesFromDB();
+    if (buddyManager_) {
+        buddyManager_->DelFacebookBuddiesFromDB();
+        if (BuddyServiceAdapter* adapter = buddyManager_->GetRecommendationAdapter()) adapter->RemoveBuddyRecommendationList();
+    }
     facebookImporter_.Clear();
     facebookImporter_.SetDirtyFacebookBuddyList(true);
 }

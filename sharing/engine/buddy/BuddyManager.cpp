@@ -16,6 +16,7 @@
 #include "Qel/Social/Services/Profile.h"
 #include "Qel/Social/Services/ProfileService.h"
 #include "app/Pelago.h"
+#include "buddy/BuddyServiceAdapter.h"
 #include "buddy/FacebookContactImporter.h"
 #include "content/PelagoContentManager.h"
 
@@ -100,6 +101,7 @@ BuddyManager::BuddyManager()
     if (!IsFailed(db_->Construct(String(kDatabasePath), true)))
         for (const wchar_t* sql : kSchema) db_->ExecuteSql(String(sql), true);
     for (RequestId& id : ids_) id = -1;
+    adapter_ = std::make_unique<BuddyServiceAdapter>();
     buddyPhotoDecoder_ = std::make_unique<Qel::Media::Image>();
     memberPhotoDecoder_ = std::make_unique<Qel::Media::Image>();
     if (IsFailed(buddyPhotoDecoder_->Construct())) buddyPhotoDecoder_.reset();

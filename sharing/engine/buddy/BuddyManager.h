@@ -24,6 +24,7 @@
 namespace Qel { namespace Io { class Database; } }
 namespace Qel { namespace Graphics { class Bitmap; } }
 namespace Qel { namespace Media { class Image; } }
+class BuddyServiceAdapter;
 namespace Qel { namespace Social { namespace Services { class BuddyService; class ProfileService; } } }
 
 struct FriendData_t {
@@ -110,6 +111,8 @@ public:
     bool IsExistInReceivedBuddyRequestList(String userId) const;
     void SetRequestRespondType(Qel::Social::Services::BuddyResponseType type) { replyKind_ = type; }
     void SetRequestDeleteBuddy(const String& userId) { userIdToDelete_ = userId; }
+    // Friend recommendation.
+    BuddyServiceAdapter* GetRecommendationAdapter() const { return adapter_.get(); }
 
     // Buddy-service answers.
     void OnBuddyRequestSent(RequestId reqId, result r, const String& errorCode, const String& errorMsg) override;
@@ -215,6 +218,7 @@ private:
     result ReadIds(const wchar_t* sql, std::vector<String>& ids);
     result PhotoUrl(const wchar_t* sql, const String& userId, String& url);
 
+    std::unique_ptr<BuddyServiceAdapter> adapter_;
     std::unique_ptr<Qel::Io::Database> db_;
     std::unique_ptr<Qel::Social::Services::BuddyService> buddySvc_;
     std::unique_ptr<Qel::Social::Services::ProfileService> profileSvc_;

@@ -1,8 +1,11 @@
 #include "content/PelagoContent.h"
 
 #include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Canvas.h"
 #include "Qel/Io/DbEnumerator.h"
+#include "app/Pelago.h"
 #include "content/PelagoContentManager.h"
+#include "form/FormMain.h"
 
 using Qel::Base::String;
 using Qel::Graphics::Rectangle;
@@ -26,10 +29,15 @@ int PelagoContent::ID::Compare(const String& other) const
     return mineEnds ? -1 : 1;
 }
 
-result PelagoContent::SelectElement::DrawElement(const Qel::Graphics::Canvas&, const Rectangle&,
+result PelagoContent::SelectElement::DrawElement(const Qel::Graphics::Canvas& canvas, const Rectangle& rect,
                                                  Qel::Ui::Controls::CustomListItemStatus)
 {
-    // The check box pictures belong to the screens' main form.
+    FormMain* main = pApp ? pApp->GetFormMain() : nullptr;
+    if (main == nullptr) return E_SUCCESS;
+    Qel::Graphics::Point at(rect.x, rect.y);
+    if (Qel::Graphics::Bitmap* box = main->GetBitmap(String(L"00_check_bg.png"))) canvas.DrawBitmap(at, *box);
+    if (Qel::Graphics::Bitmap* check = selected ? main->GetBitmap(String(L"00_check.png")) : nullptr)
+        canvas.DrawBitmap(at, *check);
     return E_SUCCESS;
 }
 
@@ -75,13 +83,6 @@ bool PelagoContent::IsAsynch() const
     bool entryFailed = false;
     if (manager) manager->LookupThumbnail(id, bitmap, entryFailed);
     return bitmap == nullptr && !entryFailed;
-}
-
-result PelagoContent::DrawElement(const Qel::Graphics::Canvas&, const Rectangle&,
-                                  Qel::Ui::Controls::CustomListItemStatus)
-{
-    // The drawing of each type and layout comes with the content screens.
-    return E_SUCCESS;
 }
 
 Rectangle PelagoContent::ThumbnailSource(int bw, int bh, int W, int H, bool big)

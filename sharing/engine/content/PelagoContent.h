@@ -3,16 +3,19 @@
 // screen: its row, the derived shown URL, its selection element, and the
 // format it is laid out with. Formats are shared through the content
 // manager's cache. The part of the thumbnail box a picture shows is
-// ThumbnailSource.
+// ThumbnailSource; the drawing of each type is PelagoContent.Draw.cpp.
 
 #include <cstring>
+#include <vector>
 
 #include "Qel/Base/String.h"
+#include "Qel/Graphics/Color.h"
 #include "Qel/Graphics/Rectangle.h"
 #include "Qel/Ui/Controls/CustomListItem.h"
 #include "Qel/Ui/Controls/CustomListItemFormat.h"
 
 namespace Qel { namespace Io { class DbEnumerator; } }
+namespace Qel { namespace Graphics { class Bitmap; class Font; } }
 
 // A list-item format: type, height, large layout, selection mode.
 class PelagoContentFormat : public Qel::Ui::Controls::CustomListItemFormat {
@@ -75,8 +78,37 @@ public:
     // The part (x, y, width, height) of a bw x bh picture that a box of
     // inner size W x H shows; `big` is the large layout's box.
     static Qel::Graphics::Rectangle ThumbnailSource(int bw, int bh, int W, int H, bool big);
+    // Text in the size-36 font and the canvas colour over rect.height lines
+    // of rect.width, broken at blanks (a word too wide by characters); the
+    // last line ends with "..." when text remains.
+    void DrawText(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& rect, const String& text) const;
+    // The lines DrawText draws in that font.
+    static std::vector<String> LayoutLines(const Qel::Graphics::Font& font, const String& text, int width, int lines);
+    // The failure picture of a thumbnail box (a small one, or the large panel).
+    void DrawDWFailed(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& box) const;
 
     SelectElement selection;
+private:
+    using Canvas = Qel::Graphics::Canvas;
+    // The thumbnail, loading animation or failure picture in a box.
+    void DrawThumbnailBox(const Canvas& canvas, const Qel::Graphics::Rectangle& box, bool big);
+    String TimeText() const;
+    Qel::Graphics::Color TypeColour() const;
+    const Qel::Graphics::Bitmap* TypePicture() const;
+    // Pressed background, separator, type picture, time and title of the
+    // large text layouts; leaves the body colour on the canvas.
+    void DrawLargeFrame(const Canvas& canvas, int h, bool pressed, int pictureY, const wchar_t* pressedPicture,
+                        int titleY, int leftBar) const;
+    void DrawThumbTextItem(const Canvas& canvas, int h, bool pressed) const;
+    void DrawTextItem(const Canvas& canvas, int h, bool pressed) const;
+    void DrawNumberItem(const Canvas& canvas, int h, bool pressed) const;
+    void DrawThumbnailItem(const Canvas& canvas, int h, bool pressed);
+    // The compact URL, text and number rows.
+    void DrawCompact(const Canvas& canvas, int h, bool pressed, int timeY, int reserve, int titleWidth,
+                     int secondWidth, bool urlItem) const;
+    void DrawThumbnailElement(const Canvas& canvas, int h, bool pressed);
+
+public:
     bool failed = false;
     int index;
     int type;

@@ -52,6 +52,22 @@ const wchar_t* const kCategoryNames[PelagoContentManager::kTypeCount] = {
 const wchar_t* const kTimeTextIds[6] = {L"IDS_ALM_BODY_1_MIN", L"IDS_ALM_BODY_PD_MIN", L"IDS_COM_BODY_1_HOUR",
                                         L"IDS_MA_BODY_PD_HOURS", L"IDS_LBS_BODY_1_DAY", L"IDS_LBS_BODY_PD_DAYS"};
 const int kItemHeights[PelagoContentManager::kTypeCount] = {-1, 143, 325, 179, 325, 325, 179};
+const wchar_t* const kCategoryIcons[PelagoContentManager::kTypeCount] = {
+    nullptr, L"main_category_url.png", L"main_category_image.png", L"main_category_text.png",
+    L"main_category_video.png", L"main_category_map.png", L"main_category_phone_number.png"};
+const wchar_t* const kTypeThumbnails[PelagoContentManager::kTypeCount] = {
+    L"main_thumb_unconfirmed.png", L"main_thumb_url.png", L"main_thumb_image.png", L"main_thumb_text.png",
+    L"main_thumb_video.png", L"main_thumb_map.png", L"main_thumb_phone_number.png"};
+const Qel::Graphics::Color kCategoryColours[PelagoContentManager::kTypeCount] = {
+    Qel::Graphics::Color(0, 0, 0),      Qel::Graphics::Color(0, 177, 235),  Qel::Graphics::Color(235, 50, 0),
+    Qel::Graphics::Color(0, 180, 187),  Qel::Graphics::Color(127, 174, 26), Qel::Graphics::Color(255, 144, 0),
+    Qel::Graphics::Color(126, 107, 90)};
+
+Qel::Graphics::Bitmap* Picture(const wchar_t* name)
+{
+    Qel::App::AppResource* res = Qel::App::AppResource::GetInstance();
+    return res && name ? res->GetBitmapN(String(name)) : nullptr;
+}
 
 String Resource(const wchar_t* id)
 {
@@ -116,7 +132,12 @@ String PelagoContentManager::GroupDirectory(int group)
 
 PelagoContentManager::PelagoContentManager()
 {
-    for (int i = 0; i < kTypeCount; ++i) categoryNames[i] = Resource(kCategoryNames[i]);
+    for (int i = 0; i < kTypeCount; ++i) {
+        categoryNames[i] = Resource(kCategoryNames[i]);
+        categoryIcons[i].reset(Picture(kCategoryIcons[i]));
+        typeThumbnails[i].reset(Picture(kTypeThumbnails[i]));
+        categoryColours[i] = kCategoryColours[i];
+    }
     db_ = std::make_unique<Qel::Io::Database>();
     if (!IsFailed(db_->Construct(String(kDatabasePath), true))) {
         for (const wchar_t* sql : kSchema) db_->ExecuteSql(String(sql), true);

@@ -18,6 +18,7 @@
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
 #include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Color.h"
 #include "Qel/Media/Image.h"
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/HttpTransaction.h"
@@ -147,6 +148,11 @@ public:
     int numcontents[kTypeCount] = {};
     int sumheights[kTypeCount] = {};
     String categoryNames[kTypeCount];
+    // Per type: the category icon (none for 0), the type picture of the
+    // large list layouts, and the accent colour.
+    std::unique_ptr<Qel::Graphics::Bitmap> categoryIcons[kTypeCount];
+    std::unique_ptr<Qel::Graphics::Bitmap> typeThumbnails[kTypeCount];
+    Qel::Graphics::Color categoryColours[kTypeCount];
 
     // The content group directory of a group number ("/Home/C/000001").
     static String GroupDirectory(int group);

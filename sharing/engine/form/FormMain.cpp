@@ -2,6 +2,9 @@
 
 #include "Qel/App/AppResource.h"
 #include "Qel/Base/Collection/IList.h"
+#include "Qel/Graphics/Dimension.h"
+#include "Qel/Graphics/Font.h"
+#include "nimbo/NimboUtil.h"
 
 using Qel::Base::String;
 
@@ -18,6 +21,41 @@ std::string ResourceText(const String& id)
 }  // namespace
 
 FormMain::FormMain(bool showSplash) : showSplash_(showSplash) {}
+
+FormMain::~FormMain() = default;
+
+const Qel::Graphics::Font* FormMain::GetFont(int size)
+{
+    auto& font = fonts_[size];
+    if (!font) {
+        font = std::make_unique<Qel::Graphics::Font>();
+        if (IsFailed(font->Construct(Qel::Graphics::FONT_STYLE_PLAIN, size))) {
+            font.reset();
+            return nullptr;
+        }
+    }
+    return font.get();
+}
+
+int FormMain::GetEllipsisWidth(int size)
+{
+    const Qel::Graphics::Font* font = GetFont(size);
+    Qel::Graphics::Dimension extent;
+    if (font == nullptr || IsFailed(font->GetTextExtent(String(L"..."), 3, extent))) return 0;
+    return extent.width;
+}
+
+Qel::Graphics::Bitmap* FormMain::GetBitmap(const String& name)
+{
+    return Nimbo::Util::CSmartImageResource::GetInstance()->GetResource(name);
+}
+
+Qel::Graphics::Bitmap* FormMain::GetAnimationFrame()
+{
+    String name;
+    name.Format(32, L"processing_ani_%02d.png", animationFrame_);
+    return GetBitmap(name);
+}
 
 result FormMain::Initialize()
 {

@@ -5,6 +5,8 @@
 // the engine relies on and records every call, so that the engine runs and
 // can be checked without them.
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "Qel/Ui/Controls/Form.h"
 
 namespace Qel { namespace Base { namespace Collection { class IList; } } }
+namespace Qel { namespace Graphics { class Bitmap; class Font; } }
 
 class FormMain : public Qel::Ui::Controls::Form {
 public:
@@ -27,6 +30,7 @@ public:
     struct FormEvent { int formId; long id; std::vector<std::string> args; };
 
     explicit FormMain(bool showSplash);
+    ~FormMain() override;
 
     // Builds the form; the application adds it to its frame.
     result Initialize();
@@ -50,6 +54,17 @@ public:
     // Opens the viewer of a content (id, type letter).
     void ShowContentDetailView(const Qel::Base::String& contentId, const Qel::Base::String& type);
 
+    // What list items draw with: plain fonts by size (38, 36, 30 ...), the
+    // width of "..." in each, resource pictures (cached, owned by the cache)
+    // and the loading animation's current frame ("processing_ani_00.png" to
+    // "processing_ani_09.png").
+    const Qel::Graphics::Font* GetFont(int size);
+    int GetEllipsisWidth(int size);
+    Qel::Graphics::Bitmap* GetBitmap(const Qel::Base::String& name);
+    Qel::Graphics::Bitmap* GetAnimationFrame();
+    int GetAnimationFrameIndex() const { return animationFrame_; }
+    void SetAnimationFrameIndex(int index) { animationFrame_ = ((index % 10) + 10) % 10; }
+
     const std::vector<SwitchCall>& Switches() const { return switches_; }
     const std::vector<MsgBoxCall>& MsgBoxes() const { return boxes_; }
     const std::vector<FormEvent>& FormEvents() const { return events_; }
@@ -60,6 +75,8 @@ private:
     int currentFormId_ = kFormNone;
     int previousFormId_ = kFormNone;
     int msgBoxAnswer_ = 0;
+    int animationFrame_ = 0;
+    std::map<int, std::unique_ptr<Qel::Graphics::Font>> fonts_;
     std::vector<SwitchCall> switches_;
     std::vector<MsgBoxCall> boxes_;
     std::vector<FormEvent> events_;

@@ -1,6 +1,7 @@
 #include "nimbo/NimboUtil.h"
 
 #include "Qel/App/AppResource.h"
+#include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/Dimension.h"
 #include "Qel/Graphics/Font.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
@@ -119,6 +120,24 @@ Qel::Graphics::Bitmap* CSmartImageResource::GetResource(const String& name)
     if (bitmap == nullptr) return nullptr;
     cache_.emplace(name.ToStdString(), std::unique_ptr<Qel::Graphics::Bitmap>(bitmap));
     return bitmap;
+}
+
+Qel::Graphics::Bitmap* CSmartImageResource::GetNinePatchedBitmapN(const String& name,
+                                                                  const Qel::Graphics::Rectangle& bounds)
+{
+    std::unique_ptr<Qel::Graphics::Bitmap> source(LoadBitmapN(name));
+    Qel::Graphics::Canvas canvas;
+    canvas.Construct(Qel::Graphics::Rectangle(0, 0, bounds.width, bounds.height));
+    if (source) canvas.DrawNinePatchedBitmap(Qel::Graphics::Rectangle(0, 0, bounds.width, bounds.height), *source);
+    auto bitmap = std::make_unique<Qel::Graphics::Bitmap>();
+    if (IsFailed(bitmap->Construct(canvas, Qel::Graphics::Rectangle(0, 0, bounds.width, bounds.height)))) return nullptr;
+    return bitmap.release();
+}
+
+Qel::Graphics::Bitmap* CSmartImageResource::GetNinePatchedBitmapN(const String& name,
+                                                                  const Qel::Graphics::Dimension& size)
+{
+    return GetNinePatchedBitmapN(name, Qel::Graphics::Rectangle(0, 0, size.width, size.height));
 }
 
 }  // namespace Util

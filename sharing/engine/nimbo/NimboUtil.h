@@ -11,6 +11,8 @@
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
 #include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Dimension.h"
+#include "Qel/Graphics/Rectangle.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/IFormBackEventListener.h"
 
@@ -39,6 +41,10 @@ public:
     Qel::Graphics::Bitmap* GetResource(const String& name);
     Qel::Graphics::Bitmap* GetResourceN(const String& name) { return LoadBitmapN(name); }
     Qel::Graphics::Bitmap* CreateBitmapN(const String& name) { return LoadBitmapN(name); }
+    // A new bitmap of the rectangle's size (its position ignored) with the
+    // resource stretched over it as a nine-patch; blank without the resource.
+    Qel::Graphics::Bitmap* GetNinePatchedBitmapN(const String& name, const Qel::Graphics::Rectangle& bounds);
+    Qel::Graphics::Bitmap* GetNinePatchedBitmapN(const String& name, const Qel::Graphics::Dimension& size);
     int GetCachedCount() const { return static_cast<int>(cache_.size()); }
 
 private:

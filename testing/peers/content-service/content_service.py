@@ -9,7 +9,8 @@ independent of the application's code. It serves, below /lifeservice/ambrel:
                       content type letter (U I T V M P) is a share, any other
                       letter a sync message
   GET  /<content id>  the contentRes fixture <fixtures>/<content id>.xml
-  POST /buddy/list    buddyListReq -> the buddy list of the account
+  POST /buddy/list    buddyListReq -> buddyListRes, the service's users whose
+                      e-mail address or phone number was uploaded
 
 A share or sync message becomes a push text for each recipient it reached
 (listed in /__requests); a shared content is then served at GET /<its id>.
@@ -107,7 +108,8 @@ class State:
         self.misbehave = []          # one entry used per reply, then 'none'
         self.token_reply = 'new'     # word, 'child:<word>', 'empty' or 'wrongroot:<word>'
         self.failing = set()         # recipients whose forwarding fails
-        self.buddies = {}            # account -> [user entries]
+        self.buddies = []            # users of the service: {"userID", "userName", "emails", "phones", ...}
+        self.buddy_reply = None      # a buddyListRes text sent instead of matching
         self.pushes = []             # what each recipient is told, with the push text
         self.push_action = 'n'       # shares announce ("n") or carry their data ("e")
         self.stored = {}             # content id -> contentRes of shared contents
@@ -308,12 +310,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(200, upload_res(recipients, failing))
 
     def buddy_list(self, root):
-        if root.tag != 'buddyListReq':
+        """A buddyListReq names up to 32 people the user knows (index, email,
+        phoneNumber; several values joined with "^"); every user of the
+        service with one of those addresses or numbers is recommended once,
+        with the index of the first entry that matched. A reply the test set
+        ({"buddy_reply": text}) is sent instead."""
+        infos = root.findall('userList/userInfo')
+        if root.tag != 'buddyListReq' or [c.tag for c in root] != ['userList'] or len(infos) > 32 or \
+                any([c.tag for c in info] != ['index', 'email', 'phoneNumber'] for info in infos):
             return self.reply(400, '<error>buddyListReq</error>')
-        account = element_text(root, 'userID')
         with self.state.lock:
-            entries = list(self.state.buddies.get(account, []))
-        self.reply(200, '<buddyListRes>%s</buddyListRes>' % ''.join(entries))
+            users = list(self.state.buddies)
+            raw = self.state.buddy_reply
+        if raw is not None:
+            return self.reply(200, raw)
+        entries = []
+        for user in users:
+            for info in infos:
+                emails = set(v for v in element_text(info, 'email').split('^') if v)
+                phones = set(v for v in element_text(info, 'phoneNumber').split('^') if v)
+                if emails & set(user.get('emails', [])) or phones & set(user.get('phones', [])):
+                    entries.append('<buddyInfo><userID>%s</userID><isAppUser>%s</isAppUser><userName>%s</userName>'
+                                   '<index>%s</index><loginID>%s</loginID></buddyInfo>'
+                                   % (xml_text(user['userID']), xml_text(user.get('isAppUser', 'y')),
+                                      xml_text(user.get('userName', '')), xml_text(element_text(info, 'index')),
+                                      xml_text(user.get('loginID', ''))))
+                    break
+        self.reply(200, '<buddyListRes><pageNo>1</pageNo><countPerPage>32</countPerPage><startRow>1</startRow>'
+                        '<endRow>%d</endRow><buddyList>%s</buddyList></buddyListRes>' % (len(entries), ''.join(entries)))
 
     def control(self, body):
         try:
@@ -332,7 +356,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if 'failing' in orders:
                 self.state.failing = set(orders['failing'])
             if 'buddies' in orders:
-                self.state.buddies = dict(orders['buddies'])
+                self.state.buddies = list(orders['buddies'])
+            if 'buddy_reply' in orders:
+                self.state.buddy_reply = orders['buddy_reply']
             if orders.get('reset'):
                 self.state.requests.clear()
                 self.state.pushes.clear()

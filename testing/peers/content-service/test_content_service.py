@@ -113,6 +113,24 @@ class EmulatorTest(unittest.TestCase):
         self.assertEqual([(p['recipient'], p['type'], p['title']) for p in state['pushes']],
                          [('ann', 'U', 'a & b'), ('ann', 'F', 'a & b')])
 
+    def test_buddy_list_matches_uploaded_addresses(self):
+        self.control({'buddies': [{'userID': 'u2', 'userName': 'Bo & Co', 'emails': ['bo@x.org']},
+                                  {'userID': 'u3', 'phones': ['555'], 'isAppUser': 'N'},
+                                  {'userID': 'u4', 'emails': ['nobody@x.org']}]})
+        body = ('<buddyListReq><userList><userInfo><index>1</index><email>a@x^bo@x.org</email><phoneNumber>'
+                '</phoneNumber></userInfo><userInfo><index>2</index><email></email><phoneNumber>1^555'
+                '</phoneNumber></userInfo></userList> </buddyListReq>').encode()
+        resp, data = self.request('POST', cs.SERVICE + '/buddy/list', body)
+        self.assertEqual(resp.status, 200)
+        infos = ET.fromstring(data).findall('buddyList/buddyInfo')
+        self.assertEqual([(i.findtext('userID'), i.findtext('index'), i.findtext('isAppUser'), i.findtext('userName'))
+                          for i in infos], [('u2', '1', 'y', 'Bo & Co'), ('u3', '2', 'N', '')])
+        self.control({'buddy_reply': '<buddyListRes><buddyList/></buddyListRes>'})
+        resp, data = self.request('POST', cs.SERVICE + '/buddy/list', body)
+        self.assertEqual(data, b'<buddyListRes><buddyList/></buddyListRes>')
+        resp, _ = self.request('POST', cs.SERVICE + '/buddy/list', b'<buddyListReq><other/></buddyListReq>')
+        self.assertEqual(resp.status, 400)
+
     def test_push_texts(self):
         fields = {'murl': 'http://a;b', 'surl': 's\\x', 'title': 'T', 'senderID': 'd', 'senderName': 'N', 'text': 'x;y'}
         cases = [

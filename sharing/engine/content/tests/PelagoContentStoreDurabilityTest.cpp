@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/tests/ChildReport.h"
 #include "app/tests/PelagoTestSupport.h"
 
 #include "Qel/Io/DbEnumerator.h"
@@ -53,12 +54,7 @@ protected:
     // fails; returns the ids the child reported as saved.
     std::vector<std::string> SaveInChild(int killAfter, long long sizeLimit, const Writer& writer = SaveHandedOver)
     {
-        int fds[2];
-        EXPECT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            signal(SIGXFSZ, SIG_IGN);
+        return CollectFromChild(killAfter, [&](int fd) {
             if (sizeLimit > 0) {
                 struct rlimit limit = {static_cast<rlim_t>(sizeLimit), static_cast<rlim_t>(sizeLimit)};
                 setrlimit(RLIMIT_FSIZE, &limit);
@@ -69,33 +65,10 @@ protected:
                 for (int i = 0; i < 100000; ++i) {
                     String id = String::FromUtf8("k" + std::to_string(i));
                     if (!writer(*store, id, filler)) break;
-                    std::string line = id.ToUtf8() + "\n";
-                    if (write(fds[1], line.data(), line.size()) < 0) break;
+                    ReportLine(fd, id.ToUtf8());
                 }
             }, NormalLaunch());
-            _exit(0);
-        }
-        close(fds[1]);
-        std::vector<std::string> saved;
-        std::string pending;
-        char buffer[256];
-        ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-            pending.append(buffer, static_cast<size_t>(n));
-            size_t at;
-            while ((at = pending.find('\n')) != std::string::npos) {
-                saved.push_back(pending.substr(0, at));
-                pending.erase(0, at + 1);
-            }
-            if (killAfter > 0 && static_cast<int>(saved.size()) >= killAfter) {
-                kill(pid, SIGKILL);
-                killAfter = 0;
-            }
-        }
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return saved;
+        });
     }
     void ExpectSoundStoreWith(const std::vector<std::string>& saved)
     {
