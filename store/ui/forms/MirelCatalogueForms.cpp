@@ -3,17 +3,6 @@
 #include "forms/MirelPendingScreen.h"
 #include "util/MirelViewUtil.h"
 
-MirelTopListForm::MirelTopListForm()
-{
-    SetName(MIString("MirelTopListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_TOP"));
-}
-
-MIResult MirelTopListForm::Create()
-{
-    return MirelPendingScreen::Build(*this, true);
-}
-
 MirelCategoryListForm::MirelCategoryListForm()
 {
     SetName(MIString("MirelCategoryListForm"));

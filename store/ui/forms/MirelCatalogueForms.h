@@ -6,17 +6,9 @@
 #include "form/MirelFormBases.h"
 #include "forms/MirelFeaturedListForm.h"
 #include "forms/MirelProductDetailForm.h"
+#include "forms/MirelTopListForm.h"
 
 #include "Qel/Ui/Listeners.h"
-
-// Form 1004: top tab.
-class MirelTopListForm : public MirelPageableProductListFormBase {
-public:
-    MirelTopListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1005: category tab.
 class MirelCategoryListForm : public MirelListFormBase {

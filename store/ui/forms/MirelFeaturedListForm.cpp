@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "config/CMirelConfiguration.h"
+#include "forms/MirelMainTabs.h"
 #include "protocol/CMirelReqSpecGetDownloadList.h"
 #include "protocol/CMirelReqSpecProductList.h"
 #include "protocol/CMirelReqSpecPromotionBanner.h"
@@ -104,37 +105,9 @@ MIResult MirelFeaturedListForm::CreateHeaderItem()
     return E_SUCCESS;
 }
 
-MIResult MirelFeaturedListForm::CreateFooterItem()
-{
-    Footer* footer = GetFooter();
-    MIREL_VIEW_REQUIRE(footer);
-    static const char* const texts[] = {"IDS_DELMA_TAB_FEATUED", "IDS_DELMA_TAB_TOP", "IDS_DELMA_TAB_CATEGORY",
-                                        "IDS_DELMA_SK3_MY_PAGE"};
-    MirelResourceRepository* repository = MirelResourceRepository::Instance();
-    for (int i = 0; i < 4; ++i) {
-        FooterItem item;
-        MIREL_VIEW_TRY(item.Construct(101 + i));
-        item.SetText(MirelViewUtil::LocalizedString(texts[i]));
-        if (repository != nullptr) {
-            if (Bitmap* icon = repository->BitmapById(13056 + i)) item.SetIcon(BUTTON_ITEM_STATUS_NORMAL, icon);
-            if (Bitmap* pressed = repository->BitmapById(13086 + i)) {
-                item.SetIcon(BUTTON_ITEM_STATUS_PRESSED, pressed);
-                item.SetIcon(BUTTON_ITEM_STATUS_HIGHLIGHTED, pressed);
-            }
-        }
-        MIREL_VIEW_TRY(footer->AddItem(item));
-    }
-    footer->SetItemSelected(0);
-    return E_SUCCESS;
-}
+MIResult MirelFeaturedListForm::CreateFooterItem() { return MirelMainTabs::CreateFooterItems(GetFooter(), 0); }
 
-void MirelFeaturedListForm::HandleTabAction(int actionId)
-{
-    static const int forms[] = {1003, 1004, 1005, 1016};
-    if (actionId < 101 || actionId > 104) return;
-    MirelViewManager* manager = MirelViewManager::Existing();
-    if (manager != nullptr && forms[actionId - 101] != FormId()) manager->SwitchForm(forms[actionId - 101]);
-}
+void MirelFeaturedListForm::HandleTabAction(int actionId) { MirelMainTabs::Switch(actionId, FormId()); }
 
 void MirelFeaturedListForm::SetPageFocus(int page)
 {
