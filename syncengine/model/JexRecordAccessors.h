@@ -36,3 +36,12 @@
     return JEX_S_OK;                                                                        \
   }                                                                                         \
   bool has##Name() const { return containsKey(key); }
+
+// A 32-bit integer field, 0 when absent.
+#define JEX_RECORD_INT(Name, key)                       \
+  int32_t get##Name() const { return getInt(key, 0); }  \
+  JexResult set##Name(int32_t value) {                  \
+    putInt(key, value);                                 \
+    return JEX_S_OK;                                    \
+  }                                                     \
+  bool has##Name() const { return containsKey(key); }
