@@ -45,3 +45,12 @@
     return JEX_S_OK;                                    \
   }                                                     \
   bool has##Name() const { return containsKey(key); }
+
+// A string field read with the map's string reader (null unless a string).
+#define JEX_RECORD_STRING(Name, key)                            \
+  JexString get##Name() const { return getString(key); }        \
+  JexResult set##Name(const JexString& value) {                 \
+    put(key, value);                                            \
+    return JEX_S_OK;                                            \
+  }                                                             \
+  bool has##Name() const { return containsKey(key); }
