@@ -124,17 +124,6 @@ MIResult MirelRecommendedListForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelProblemReportForm::MirelProblemReportForm()
-{
-    SetName(MIString("MirelProblemReportForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_REPORT_PROBLEM"));
-}
-
-MIResult MirelProblemReportForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelScreenShotListForm::MirelScreenShotListForm()
 {
     SetName(MIString("MirelScreenShotListForm"));

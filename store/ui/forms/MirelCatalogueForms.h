@@ -5,6 +5,7 @@
 
 #include "form/MirelFormBases.h"
 #include "forms/MirelFeaturedListForm.h"
+#include "forms/MirelProblemReportForm.h"
 #include "forms/MirelProductDetailForm.h"
 #include "forms/MirelTopListForm.h"
 
@@ -104,15 +105,6 @@ public:
 class MirelRecommendedListForm : public MirelSortableProductListFormBase {
 public:
     MirelRecommendedListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1020: problem report.
-class MirelProblemReportForm : public MirelScrollableDetailFormBase {
-public:
-    MirelProblemReportForm();
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }
