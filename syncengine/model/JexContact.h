@@ -11,6 +11,8 @@
 #include "JexLogChangeMerger.h"
 #include "JexSyncItem.h"
 
+class JexContactCapabilities;
+
 // Property numbers (also the record keys inside a contact).
 enum JexVCardValue : int32_t {
   JEX_VCARD_FORMATTED_NAME = 0,
@@ -67,6 +69,11 @@ class JexContact : public JexSyncItemData {
   JexResult applyDeletes(const JexSyncItemData&) override { return JEX_E_UNSUPPORTED; }
   // Removes entries and properties that carry no data.
   JexResult trimFields();
+  // Adds entries (with the default values) until every supported value
+  // slot exists; existing entries are kept, a lone structured value gets the
+  // default's missing parts.
+  JexResult completeBasedOnCapabilities(const JexContactCapabilities& capabilities);
+  JexResult completeBasedOnCapabilities(const JexContactCapabilities& first, const JexContactCapabilities& second);
   // Logs the first failing property on "appcommon.contact".
   bool isValidObject() const override;
   // The name (or organisation), masked.
