@@ -3,28 +3,6 @@
 #include "forms/MirelPendingScreen.h"
 #include "util/MirelViewUtil.h"
 
-MirelCategoryListForm::MirelCategoryListForm()
-{
-    SetName(MIString("MirelCategoryListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_CATEGORY"));
-}
-
-MIResult MirelCategoryListForm::Create()
-{
-    return MirelPendingScreen::Build(*this, true);
-}
-
-MirelCategorySubListForm::MirelCategorySubListForm()
-{
-    SetName(MIString("MirelCategorySubListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_CATEGORIES"));
-}
-
-MIResult MirelCategorySubListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelCategoryProductListForm::MirelCategoryProductListForm()
 {
     SetName(MIString("MirelCategoryProductListForm"));

@@ -4,30 +4,13 @@
 // that the page is not available in this build yet.
 
 #include "form/MirelFormBases.h"
+#include "forms/MirelCategoryListForm.h"
 #include "forms/MirelFeaturedListForm.h"
 #include "forms/MirelProblemReportForm.h"
 #include "forms/MirelProductDetailForm.h"
 #include "forms/MirelTopListForm.h"
 
 #include "Qel/Ui/Listeners.h"
-
-// Form 1005: category tab.
-class MirelCategoryListForm : public MirelListFormBase {
-public:
-    MirelCategoryListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1006: sub-categories of a category.
-class MirelCategorySubListForm : public MirelCategoryListForm {
-public:
-    MirelCategorySubListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1007: products of a category.
 class MirelCategoryProductListForm : public MirelProductListFormBase {

@@ -1,0 +1,48 @@
+#pragma once
+// The category tab: form 1005 lists the store's top-level categories and
+// carries the main tabs; form 1006 lists the sub-categories of one category
+// (keys 100000 id, 100001 sort string, 100002 name). A row opens the
+// category's sub-categories (1006) or its products (1007) by its sub-level
+// flag. Main thread.
+
+#include <vector>
+
+#include "form/MirelListFormBase.h"
+
+class CMirelRespSpecCategoryElement;
+
+class MirelCategoryListForm : public MirelListFormBase {
+public:
+    MirelCategoryListForm();
+
+    MIResult Clean() override;
+    MIResult CreateHeaderItem() override { return E_SUCCESS; }
+    MIResult CreateFooterItem() override;
+    void HandleTabAction(int actionId) override;
+    MIResult SendInitialRequest() override { return SendCategorySearchRequest(); }
+    virtual MIResult SendCategorySearchRequest();
+    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
+    void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
+                                    Qel::Ui::Controls::ListItemStatus status) override;
+    virtual CMirelRespSpecCategoryElement* GetCategoryElement(int index);
+    virtual MIResult RefreshProductListItemCount();
+
+    int FormIdOfRow(int row) const { return row < static_cast<int>(rowForms_.size()) ? rowForms_[row] : -1; }
+
+protected:
+    std::vector<int> rowForms_;
+    std::vector<MIString> rowSortStrings_;
+};
+
+class MirelCategorySubListForm : public MirelCategoryListForm {
+public:
+    MirelCategorySubListForm();
+
+    MIResult Create() override;
+    MIResult Load() override;
+    MIResult CreateFooterItem() override { return E_SUCCESS; }
+    void HandleSoftkeyAction(int actionId) override;
+    MIResult SendCategorySearchRequest() override;
+};
