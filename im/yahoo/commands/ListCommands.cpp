@@ -106,35 +106,29 @@ void RefreshInvisibleToListCommand::refreshInvisibleToList(unsigned long* result
     yahoo->GetResponseDelegate()->OnListsRefreshedFailed(nullptr, *result == kConnectionFailure ? 1 : 22);
 }
 
-void IgnoreUserCommand::executeCommand(unsigned long* result)
+std::unique_ptr<HttpConnection> IgnoreListUserCommand::UserExchange(const IMString& method, const IMString* body,
+                                                                    unsigned long* result)
 {
-    if (!userName_ || userName_->IsEmpty()) {
-        *result = kFailure;
-        return;
-    }
-    ignoreUser(result);
+    *result = kFailure;
+    YahooRequestController* yahoo = Yahoo();
+    IMString path;
+    if (!userName_ || userName_->IsEmpty() || yahoo == nullptr || yahoo->getTransportProperties() == nullptr ||
+        yahoo->GetResponseDelegate() == nullptr || yahoo->GetContactDAO() == nullptr || !UserPath(*userName_, path))
+        return nullptr;
+    std::unique_ptr<HttpConnection> connection =
+        Exchange(yahoo->getTransportProperties()->getYahooServer(), path, IMString(), method, body, body == nullptr,
+                 result);
+    if (connection) verifyHttpOk(connection.get(), result);
+    return connection;
 }
 
 void IgnoreUserCommand::ignoreUser(unsigned long* result)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr ||
-        yahoo->GetContactDAO() == nullptr) {
-        *result = kFailure;
-        return;
-    }
-    IMString path;
-    if (!UserPath(*userName_, path)) {
-        *result = kFailure;
-        return;
-    }
     IMString body = EmptyObject();
-    std::unique_ptr<HttpConnection> connection = Exchange(yahoo->getTransportProperties()->getYahooServer(), path,
-                                                          IMString(), HttpConnectionHelper::PUT_STRING, &body, false,
-                                                          result);
+    std::unique_ptr<HttpConnection> connection = UserExchange(HttpConnectionHelper::PUT_STRING, &body, result);
     if (!connection) return;
-    verifyHttpOk(connection.get(), result);
     Close(connection);
+    YahooRequestController* yahoo = Yahoo();
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     if (*result != 0) {
         delegate->OnAddToIgnoreListFailed(userName_.get(), nullptr, -1);
@@ -149,35 +143,13 @@ void IgnoreUserCommand::ignoreUser(unsigned long* result)
     yahoo->RefreshIgnoreList();
 }
 
-void UnignoreUserCommand::executeCommand(unsigned long* result)
-{
-    if (!userName_ || userName_->IsEmpty()) {
-        *result = kFailure;
-        return;
-    }
-    UnignoreUser(result);
-}
-
 void UnignoreUserCommand::UnignoreUser(unsigned long* result)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr || yahoo->GetResponseDelegate() == nullptr ||
-        yahoo->GetContactDAO() == nullptr) {
-        *result = kFailure;
-        return;
-    }
-    IMString path;
-    if (!UserPath(*userName_, path)) {
-        *result = kFailure;
-        return;
-    }
-    std::unique_ptr<HttpConnection> connection = Exchange(yahoo->getTransportProperties()->getYahooServer(), path,
-                                                          IMString(), HttpConnectionHelper::DELETE_STRING, nullptr,
-                                                          true, result);
+    std::unique_ptr<HttpConnection> connection = UserExchange(HttpConnectionHelper::DELETE_STRING, nullptr, result);
     if (!connection) return;
-    verifyHttpOk(connection.get(), result);
     int status = connection->getResponseCode(result);
     Close(connection);
+    YahooRequestController* yahoo = Yahoo();
     ResponseDelegate* delegate = yahoo->GetResponseDelegate();
     // The local record goes only when the server removed the user (or never
     // had them); any other answer leaves it and is reported.

@@ -24,24 +24,28 @@ public:
     void refreshInvisibleToList(unsigned long* result);
 };
 
-class IgnoreUserCommand : public BaseCommand {
+// A change of one user on the ignore list.
+class IgnoreListUserCommand : public BaseCommand {
 public:
     void setUsername(IMString* name) { userName_.reset(name != nullptr ? new IMString(*name) : nullptr); }
     IMString* getUsername() const { return userName_.get(); }
-    void executeCommand(unsigned long* result) override;
-    void ignoreUser(unsigned long* result);
 
-private:
+protected:
+    // The exchange on the user's path, checked with verifyHttpOk; none
+    // (result set) without a user or the controller's parts.
+    std::unique_ptr<HttpConnection> UserExchange(const IMString& method, const IMString* body, unsigned long* result);
+
     std::unique_ptr<IMString> userName_;
 };
 
-class UnignoreUserCommand : public BaseCommand {
+class IgnoreUserCommand : public IgnoreListUserCommand {
 public:
-    void setUsername(IMString* name) { userName_.reset(name != nullptr ? new IMString(*name) : nullptr); }
-    IMString* getUsername() const { return userName_.get(); }
-    void executeCommand(unsigned long* result) override;
-    void UnignoreUser(unsigned long* result);
+    void executeCommand(unsigned long* result) override { ignoreUser(result); }
+    void ignoreUser(unsigned long* result);
+};
 
-private:
-    std::unique_ptr<IMString> userName_;
+class UnignoreUserCommand : public IgnoreListUserCommand {
+public:
+    void executeCommand(unsigned long* result) override { UnignoreUser(result); }
+    void UnignoreUser(unsigned long* result);
 };

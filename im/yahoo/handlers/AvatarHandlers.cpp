@@ -74,74 +74,74 @@ void BuddyInfoHandler::handle(YahooNotification* notification)
     yahoo->addToCommandQueue(command);
 }
 
+// The picture record of the notification's sender (none when there is
+// none) and its stamp; false without the parts the picture handlers need.
+static bool SenderPicture(const HandlerContext& c, std::unique_ptr<ContactIcon>& icon, IMString& old)
+{
+    if (c.delegate == nullptr || c.contacts == nullptr || c.icons == nullptr || c.payload == nullptr ||
+        c.sender == nullptr)
+        return false;
+    icon.reset(c.icons->GetImage(*c.sender));
+    old = icon ? icon->GetIconValidity() : IMString();
+    return true;
+}
+
+// A record for the sender when there is none yet.
+static void EnsurePicture(const HandlerContext& c, std::unique_ptr<ContactIcon>& icon)
+{
+    if (icon) return;
+    icon.reset(c.icons->CreateContactIcon());
+    if (icon) icon->SetContactId(*c.sender);
+}
+
 void DisplayImageChangedHandler::handle(YahooNotification* notification)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || notification == nullptr) return;
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    ContactDAO* contacts = yahoo->GetContactDAO();
-    ContactIconDAO* icons = yahoo->GetContactIconDAO();
-    JSONObject* payload = notification->getJSONObject();
-    if (delegate == nullptr || contacts == nullptr || icons == nullptr || payload == nullptr) return;
-    unsigned long r = 0;
-    IMString key("sender");
-    IMString* sender = payload->getString(&key, &r);
-    if (sender == nullptr) return;
-    std::unique_ptr<ContactIcon> icon(icons->GetImage(*sender));
-    IMString old = icon ? icon->GetIconValidity() : IMString();
+    HandlerContext c;
+    std::unique_ptr<ContactIcon> icon;
+    IMString old;
+    if (!Take(notification, c) || !SenderPicture(c, icon, old)) return;
+    JSONObject* payload = c.payload;
+    ContactIconDAO* icons = c.icons;
     IMString stamp;
     IMString checksum = Text(payload, "checksum");
     if (!checksum.IsEmpty()) {
         stamp = IMString("2:");
         stamp.Append(checksum);
-        if (!icon) {
-            icon.reset(icons->CreateContactIcon());
-            if (icon) icon->SetContactId(*sender);
-        }
+        EnsurePicture(c, icon);
         if (icon) {
             icon->SetIconValidity(stamp);
             icons->SaveOrUpdate(icon.get());
         }
     }
-    if (!SameStamp(stamp, old)) FetchContactIconNow(yahoo, contacts, *sender);
+    if (!SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, c.contacts, *c.sender);
 }
 
 void DisplayImagePrefsHandler::handle(YahooNotification* notification)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || notification == nullptr) return;
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    ContactDAO* contacts = yahoo->GetContactDAO();
-    ContactIconDAO* icons = yahoo->GetContactIconDAO();
-    JSONObject* payload = notification->getJSONObject();
-    if (delegate == nullptr || contacts == nullptr || icons == nullptr || payload == nullptr) return;
-    unsigned long r = 0;
-    IMString key("sender");
-    IMString* sender = payload->getString(&key, &r);
-    if (sender == nullptr) return;
-    std::unique_ptr<ContactIcon> icon(icons->GetImage(*sender));
-    IMString old = icon ? icon->GetIconValidity() : IMString();
+    HandlerContext c;
+    std::unique_ptr<ContactIcon> icon;
+    IMString old;
+    if (!Take(notification, c) || !SenderPicture(c, icon, old)) return;
+    JSONObject* payload = c.payload;
+    IMString* sender = c.sender;
     IMString stamp;
     if (!payload->has("avatarPreference")) return;
     IMString preference = Text(payload, "avatarPreference");
     if (preference.Equals(IMString("0"), true)) {
-        if (icon) icons->deleteContactIcon(icon.get());
-        std::unique_ptr<Contact> contact(contacts->GetContactById(*sender));
+        if (icon) c.icons->deleteContactIcon(icon.get());
+        std::unique_ptr<Contact> contact(c.contacts->GetContactById(*sender));
         if (contact) {
             contact->SetIsHavingAvatar(false);
-            contacts->SaveOrUpdate(contact.get());
-            delegate->OnContactImageUpdated(contact.release());
+            c.contacts->SaveOrUpdate(contact.get());
+            c.delegate->OnContactImageUpdated(contact.release());
         }
     } else if (preference.Equals(IMString("1"), true) || preference.Equals(IMString("2"), true)) {
-        if (!icon) {
-            icon.reset(icons->CreateContactIcon());
-            if (icon) icon->SetContactId(*sender);
-        }
+        EnsurePicture(c, icon);
         stamp = Stamp(payload, preference);
         if (icon && !stamp.IsEmpty()) {
             icon->SetIconValidity(stamp);
-            icons->SaveOrUpdate(icon.get());
+            c.icons->SaveOrUpdate(icon.get());
         }
     }
-    if (!SameStamp(stamp, old)) FetchContactIconNow(yahoo, contacts, *sender);
+    if (!SameStamp(stamp, old)) FetchContactIconNow(c.yahoo, c.contacts, *sender);
 }

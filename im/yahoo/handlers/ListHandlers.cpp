@@ -24,55 +24,45 @@ IMString EntryId(JSONArray* list, int i, const char* member)
 }
 }  // namespace
 
-void IgnoreListHandler::handle(YahooNotification* notification)
+void NotificationHandlerLists::MarkEach(NotificationHandler& handler, const HandlerContext& c, JSONArray* list,
+                                        const char* member, bool blocked)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || notification == nullptr) return;
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    ContactDAO* contacts = yahoo->GetContactDAO();
-    JSONObject* payload = notification->getJSONObject();
-    JSONArray* list = payload != nullptr ? payload->optJSONArray("ignoredUsers") : nullptr;
-    if (delegate == nullptr || contacts == nullptr || list == nullptr) return;
     for (int i = 0; i < list->length(); ++i) {
-        IMString id = EntryId(list, i, "ignoredUser");
+        IMString id = EntryId(list, i, member);
         if (id.IsEmpty()) continue;
-        std::unique_ptr<Contact> contact(contacts->GetContactById(id));
+        std::unique_ptr<Contact> contact(c.contacts->GetContactById(id));
         if (!contact) {
+            // A user who is not a contact yet is stored under the lower-cased id.
             id.ToLowerCase();
-            contact.reset(NewContact(id, true, true));
+            contact.reset(handler.MakeContact(id, blocked, blocked));
             if (!contact) continue;
         }
-        contact->SetIsBlocked(true);
-        contacts->SaveOrUpdate(contact.get());
-        delegate->OnContactUpdated(contact.release());
+        if (blocked) contact->SetIsBlocked(true);
+        else contact->SetIsInvisible(true);
+        c.contacts->SaveOrUpdate(contact.get());
+        c.delegate->OnContactUpdated(contact.release());
     }
-    contacts->OnBlockedListRefreshed();
-    delegate->OnIgnoreListRefreshed();
+}
+
+void IgnoreListHandler::handle(YahooNotification* notification)
+{
+    HandlerContext c;
+    if (!Take(notification, c) || c.delegate == nullptr || c.contacts == nullptr || c.payload == nullptr) return;
+    JSONArray* list = c.payload->optJSONArray("ignoredUsers");
+    if (list == nullptr) return;
+    NotificationHandlerLists::MarkEach(*this, c, list, "ignoredUser", true);
+    c.contacts->OnBlockedListRefreshed();
+    c.delegate->OnIgnoreListRefreshed();
 }
 
 void InvisibleToListHandler::handle(YahooNotification* notification)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || notification == nullptr) return;
-    YahooIMClientProperties* client = yahoo->getYahooIMClientProperties();
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    ContactDAO* contacts = yahoo->GetContactDAO();
-    JSONObject* payload = notification->getJSONObject();
-    JSONArray* list = payload != nullptr ? payload->optJSONArray("users") : nullptr;
-    if (client == nullptr || delegate == nullptr || contacts == nullptr || list == nullptr) return;
-    for (int i = 0; i < list->length(); ++i) {
-        IMString id = EntryId(list, i, "user");
-        if (id.IsEmpty()) continue;
-        std::unique_ptr<Contact> contact(contacts->GetContactById(id));
-        if (!contact) {
-            id.ToLowerCase();
-            contact.reset(NewContact(id, false, false));
-            if (!contact) continue;
-        }
-        contact->SetIsInvisible(true);
-        contacts->SaveOrUpdate(contact.get());
-        delegate->OnContactUpdated(contact.release());
-    }
+    HandlerContext c;
+    if (!Take(notification, c) || c.delegate == nullptr || c.contacts == nullptr || c.payload == nullptr) return;
+    YahooIMClientProperties* client = c.yahoo->getYahooIMClientProperties();
+    JSONArray* list = c.payload->optJSONArray("users");
+    if (client == nullptr || list == nullptr) return;
+    NotificationHandlerLists::MarkEach(*this, c, list, "user", false);
     client->setHasInvisibleList(true);
     callRefreshListDelegateIfComplete();
 }

@@ -4,6 +4,15 @@
 
 #include "handlers/NotificationHandler.h"
 
+class JSONArray;
+
+// Marks each listed user blocked (or invisible), making contacts for users
+// who are not stored yet.
+struct NotificationHandlerLists {
+    static void MarkEach(NotificationHandler& handler, const HandlerContext& context, JSONArray* list,
+                         const char* member, bool blocked);
+};
+
 class IgnoreListHandler : public NotificationHandler {
 public:
     void handle(YahooNotification* notification) override;

@@ -24,46 +24,48 @@ Contact* TextMessageHandler::SenderContact(const IMString& sender)
     return contact;
 }
 
+bool TextMessageHandler::Deliver(const HandlerContext& c, const IMString& sender, const IMString& text, bool offline,
+                                 IMDateTime& time)
+{
+    std::unique_ptr<Contact> contact(SenderContact(sender));
+    std::unique_ptr<Message> message(c.messages->CreateMessage());
+    if (!contact || !message) return false;
+    message->SetOtherUserId(sender);
+    message->SetMessageType(0);
+    message->SetMessage(text);
+    message->SetOfflineMessage(offline);
+    message->SetTimeStamp(time);
+    c.messages->SaveOrUpdate(message.get());
+    c.delegate->OnMessageReceivedToChat(message.release(), contact.release());
+    return true;
+}
+
+bool TextMessageHandler::Ready(YahooNotification* notification, HandlerContext& c) const
+{
+    return Take(notification, c) && c.delegate != nullptr && c.messages != nullptr && c.contacts != nullptr &&
+           c.payload != nullptr;
+}
+
 void TextMessageHandler::handle(YahooNotification* notification)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || notification == nullptr) return;
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    MessageDAO* messages = yahoo->GetMessageDAO();
-    JSONObject* payload = notification->getJSONObject();
-    if (delegate == nullptr || messages == nullptr || yahoo->GetContactDAO() == nullptr || payload == nullptr) return;
+    HandlerContext c;
+    if (!Ready(notification, c) || c.sender == nullptr) return;
     unsigned long r = 0;
-    IMString key("sender");
-    IMString* sender = payload->getString(&key, &r);
-    if (sender == nullptr) return;
-    std::unique_ptr<Contact> contact(SenderContact(*sender));
-    key = IMString("msg");
-    IMString* text = payload->getString(&key, &r);
-    if (text == nullptr || !contact) return;
-    std::unique_ptr<Message> message(messages->CreateMessage());
-    if (!message) return;
-    message->SetOtherUserId(*sender);
-    message->SetMessageType(0);
-    message->SetMessage(*text);
-    message->SetOfflineMessage(false);
+    IMString key("msg");
+    IMString* text = c.payload->getString(&key, &r);
+    if (text == nullptr) return;
     IMDateTime now;
     IMSystemTime::GetCurrentTime(Qel::System::TimeMode(2), now);
-    message->SetTimeStamp(now);
-    messages->SaveOrUpdate(message.get());
-    delegate->OnMessageReceivedToChat(message.release(), contact.release());
+    Deliver(c, *c.sender, *text, false, now);
 }
 
 void OfflineTextMessageHandler::handle(YahooNotification* notification)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || notification == nullptr) return;
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    MessageDAO* messages = yahoo->GetMessageDAO();
-    JSONObject* payload = notification->getJSONObject();
-    if (delegate == nullptr || messages == nullptr || yahoo->GetContactDAO() == nullptr || payload == nullptr) return;
+    HandlerContext c;
+    if (!Ready(notification, c)) return;
     unsigned long r = 0;
     IMString key("messages");
-    JSONArray* list = payload->getJSONArray(&key, &r);
+    JSONArray* list = c.payload->getJSONArray(&key, &r);
     if (list == nullptr) return;
     for (int i = 0; i < list->length(); ++i) {
         JSONObject* entry = list->getJSONObject(i, &r);
@@ -83,16 +85,6 @@ void OfflineTextMessageHandler::handle(YahooNotification* notification)
         IMString* sender = item->getString(&key, &r);
         key = IMString("msg");
         IMString* text = sender != nullptr ? item->getString(&key, &r) : nullptr;
-        if (text == nullptr) return;
-        std::unique_ptr<Contact> contact(SenderContact(*sender));
-        std::unique_ptr<Message> message(messages->CreateMessage());
-        if (!contact || !message) return;
-        message->SetOtherUserId(*sender);
-        message->SetMessageType(0);
-        message->SetMessage(*text);
-        message->SetOfflineMessage(true);
-        message->SetTimeStamp(time);
-        messages->SaveOrUpdate(message.get());
-        delegate->OnMessageReceivedToChat(message.release(), contact.release());
+        if (text == nullptr || !Deliver(c, *sender, *text, true, time)) return;
     }
 }

@@ -5,14 +5,19 @@
 // Both stamp messages in UTC.
 
 #include "handlers/NotificationHandler.h"
+#include "runtime/IMValues.h"
 
 class TextMessageHandler : public NotificationHandler {
 public:
     void handle(YahooNotification* notification) override;
 
 protected:
+    bool Ready(YahooNotification* notification, HandlerContext& context) const;
     // The sender's contact, made (off the buddy list) when not stored.
     Contact* SenderContact(const IMString& sender);
+    // Stores the message and shows it; false when no record can be made.
+    bool Deliver(const HandlerContext& context, const IMString& sender, const IMString& text, bool offline,
+                 IMDateTime& time);
 };
 
 class OfflineTextMessageHandler : public TextMessageHandler {

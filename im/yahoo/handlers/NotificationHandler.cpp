@@ -2,12 +2,37 @@
 
 #include "YahooRequestController.h"
 #include "json/JSONObject.h"
+#include "seam/ResponseDelegates.h"
 #include "store/Contact.h"
 #include "store/DataAccess.h"
+#include "threads/YahooNotification.h"
 
 YahooRequestController* NotificationHandler::Yahoo() const
 {
     return dynamic_cast<YahooRequestController*>(controller_);
+}
+
+bool NotificationHandler::Take(YahooNotification* notification, HandlerContext& context) const
+{
+    context.yahoo = Yahoo();
+    if (context.yahoo == nullptr || notification == nullptr) return false;
+    context.delegate = context.yahoo->GetResponseDelegate();
+    context.contacts = context.yahoo->GetContactDAO();
+    context.icons = context.yahoo->GetContactIconDAO();
+    context.messages = context.yahoo->GetMessageDAO();
+    context.payload = notification->getJSONObject();
+    if (context.payload != nullptr) {
+        unsigned long r = 0;
+        IMString key("sender");
+        context.sender = context.payload->getString(&key, &r);
+    }
+    return true;
+}
+
+void NotificationHandler::SaveAndReport(const HandlerContext& context, Contact* contact)
+{
+    context.contacts->SaveOrUpdate(contact);
+    context.delegate->OnContactUpdated(contact);
 }
 
 IMString NotificationHandler::Text(JSONObject* object, const char* key)

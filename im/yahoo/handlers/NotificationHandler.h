@@ -16,6 +16,21 @@ class ResponseDelegate;
 class YahooNotification;
 class YahooRequestController;
 
+class ContactIconDAO;
+class MessageDAO;
+
+// What a handler works with; any part may be none.
+struct HandlerContext {
+    YahooRequestController* yahoo = nullptr;
+    ResponseDelegate* delegate = nullptr;
+    ContactDAO* contacts = nullptr;
+    ContactIconDAO* icons = nullptr;
+    MessageDAO* messages = nullptr;
+    JSONObject* payload = nullptr;
+    // The payload's string member "sender", or none.
+    IMString* sender = nullptr;
+};
+
 class NotificationHandler : public Qel::Base::Object {
 public:
     NotificationHandler() = default;
@@ -26,9 +41,16 @@ public:
     RequestController* getRequestController() const { return controller_; }
     void setResponseDelegate(ResponseDelegate* delegate) { delegate_ = delegate; }
     ResponseDelegate* getResponseDelegate() const { return delegate_; }
+    // A contact made for an id that is not stored (the caller owns it).
+    Contact* MakeContact(const IMString& id, bool userName, bool nickName) { return NewContact(id, userName, nickName); }
 
 protected:
     YahooRequestController* Yahoo() const;
+    // The controller's parts and the notification's payload; false without
+    // the Yahoo controller or a notification.
+    bool Take(YahooNotification* notification, HandlerContext& context) const;
+    // Saves the contact and reports it (the report takes it).
+    static void SaveAndReport(const HandlerContext& context, Contact* contact);
     // The string member, or empty (also for another type).
     static IMString Text(JSONObject* object, const char* key);
     // "1" or "2" (any case) mark a mobile client.

@@ -11,51 +11,41 @@
 
 void BuddyStatusHandler::handle(YahooNotification* notification)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || notification == nullptr) return;
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    ContactDAO* contacts = yahoo->GetContactDAO();
-    JSONObject* payload = notification->getJSONObject();
-    if (delegate == nullptr || contacts == nullptr || payload == nullptr) return;
-    unsigned long r = 0;
-    IMString key("sender");
-    IMString* sender = payload->getString(&key, &r);
+    HandlerContext c;
+    if (!Take(notification, c) || c.delegate == nullptr || c.contacts == nullptr || c.payload == nullptr) return;
+    JSONObject* payload = c.payload;
+    IMString* sender = c.sender;
     if (sender == nullptr || sender->IsEmpty()) return;
-    key = IMString("presenceState");
+    unsigned long r = 0;
+    IMString key("presenceState");
     int state = payload->getInt(&key, &r);
     if (r != 0) return;
     IMString message = Text(payload, "presenceMessage");
     int dnd = payload->optInt("customDNDStatus");
-    std::unique_ptr<Contact> contact(contacts->GetContactById(*sender));
+    std::unique_ptr<Contact> contact(c.contacts->GetContactById(*sender));
     if (!contact) return;
     if (state == 99) state = dnd == 0 ? 0 : dnd == 1 ? 2 : 99;
     contact->SetDeviceType(DeviceType(payload));
     contact->SetPresenceType(state);
     contact->SetCustomMessage(message);
     contact->SetIsBusy(dnd != 0);
-    contacts->SaveOrUpdate(contact.get());
-    delegate->OnContactUpdated(contact.release());
+    SaveAndReport(c, contact.release());
 }
 
 void BuddyLoggedOffHandler::handle(YahooNotification* notification)
 {
-    YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || notification == nullptr) return;
-    ResponseDelegate* delegate = yahoo->GetResponseDelegate();
-    ContactDAO* contacts = yahoo->GetContactDAO();
-    JSONObject* payload = notification->getJSONObject();
-    if (delegate == nullptr || contacts == nullptr || payload == nullptr) return;
+    HandlerContext c;
+    if (!Take(notification, c) || c.delegate == nullptr || c.contacts == nullptr || c.payload == nullptr) return;
     unsigned long r = 0;
     IMString key("buddy");
-    IMString* buddy = payload->getString(&key, &r);
+    IMString* buddy = c.payload->getString(&key, &r);
     if (r != 0 || buddy == nullptr || buddy->IsEmpty()) return;
-    std::unique_ptr<Contact> contact(contacts->GetContactById(*buddy));
+    std::unique_ptr<Contact> contact(c.contacts->GetContactById(*buddy));
     if (!contact) return;
     contact->SetPresenceType(-1);
     contact->SetCustomMessage(IMString());
     contact->SetIsBusy(false);
-    contacts->SaveOrUpdate(contact.get());
-    delegate->OnContactUpdated(contact.release());
+    SaveAndReport(c, contact.release());
 }
 
 void BuddyAuthorizeHandler::handle(YahooNotification* notification)

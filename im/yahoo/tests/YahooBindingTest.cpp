@@ -182,15 +182,7 @@ TEST_F(YahooServiceTest, OverHttpsAndAnUntrustedCa)
     // A CA the client does not trust: nothing is signed in.
     QelPeer::TestCa other(Root(), "other-ca", "localhost");
     Qel::Net::NetConnectionHost::SetCaFile(other.CaFile());
-    delete SessionModel::GetInstance();
-    Sql("/Home/yahoosession.db", "SELECT 1");
-    StartController();
-    controller_->SetIsResetDb(true);
-    IMString user("pat"), secret("secret");
-    controller_->SetUsername(&user);
-    controller_->SetPassword(&secret);
-    PresenceStatus presence(0, Qel::Base::String(), false, 0);
-    controller_->SignIn(&presence);
+    RestartAndSignInFresh();
     ASSERT_TRUE(reports_.WaitFor("OnSignInError 1 "));
 }
 

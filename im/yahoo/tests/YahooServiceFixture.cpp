@@ -249,6 +249,20 @@ bool YahooServiceTest::SignIn(const char* password)
     return reports_.WaitFor("OnSignInSuccess", 20) ;
 }
 
+void YahooServiceTest::RestartAndSignInFresh()
+{
+    StopController();
+    delete SessionModel::GetInstance();
+    reports_.Clear();
+    StartController();
+    controller_->SetIsResetDb(true);
+    IMString user("pat"), secret("secret");
+    controller_->SetUsername(&user);
+    controller_->SetPassword(&secret);
+    PresenceStatus presence(0, Qel::Base::String(), false, 0);
+    controller_->SignIn(&presence);
+}
+
 bool YahooServiceTest::SignInWithLists()
 {
     if (!SignIn()) return false;

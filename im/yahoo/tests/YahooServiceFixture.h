@@ -90,6 +90,9 @@ protected:
     std::vector<std::string> Requests(bool details = false);
     // Signs pat in and waits for the outcome.
     bool SignIn(const char* password = "secret");
+    // As after a restart that reset the databases: a new controller asked
+    // to sign pat in from scratch (its outcome is not waited for).
+    void RestartAndSignInFresh();
     // Signs in and refreshes the lists until the channel runs.
     bool SignInWithLists();
     // sqlite3 on a store file.
