@@ -3,6 +3,7 @@
 #include <string>
 
 #include "JexNumbers.h"
+#include "JexXMLElement.h"
 
 namespace {
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -360,6 +361,34 @@ void metaDataGetLinksInfo(JexObjectList& result, const JexString& text) {
     entry.add(JexInteger(link->linkKind == JEX_TEXT_VIEW_LINK_EMAIL ? 2 : link->linkKind == JEX_TEXT_VIEW_LINK_URL ? 4 : 6));
     result.add(entry);
   }
+}
+
+JexXMLElement* metaDataFilter(JexXMLElement* element, const JexString& text) {
+  if (!element || text.isNull()) return element;
+  JexRichTextViewParser parser;
+  parser.tokenize(text.c_str(), text.getLength());
+  for (uint32_t i = 0; i < parser.getObjectCount(); ++i) {
+    const JexTextViewObject* object = parser.getObject(i);
+    if (object->kind == JEX_TEXT_VIEW_FORMAT) {
+      if (static_cast<const JexTextViewFormatObject*>(object)->subtype == 0) element->addChild(JexString(u"nl"));
+      continue;
+    }
+    if (object->kind != JEX_TEXT_VIEW_RICH_TEXT) continue;
+    const auto* run = static_cast<const JexRichTextViewTextObject*>(object);
+    const char16_t* name = run->linkKind == JEX_TEXT_VIEW_LINK_EMAIL ? u"e"
+                           : run->linkKind == JEX_TEXT_VIEW_LINK_URL ? u"u"
+                           : run->linkKind == JEX_TEXT_VIEW_LINK_PHONE ? u"p" : u"t";
+    JexXMLElement* child = element->addChild(JexString(name));
+    if (!child) return element;
+    child->addAttributeInt(JexString(u"o"), static_cast<int32_t>(run->start), true);
+    child->addAttributeInt(JexString(u"l"), static_cast<int32_t>(run->length), true);
+    if (run->linkKind == JEX_TEXT_VIEW_LINK_URL) {
+      child->addAttribute(JexString(u"s"), JexString(u"1"), true, true);
+      child->addAttribute(JexString(u"d"), run->getText(), true, true);
+    }
+    child->setText(run->getText());
+  }
+  return element;
 }
 
 JexString metaDataFilterAsStr(const JexString& text) {

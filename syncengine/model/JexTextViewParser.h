@@ -14,6 +14,8 @@
 #include "JexString.h"
 #include "JexTextViewObjects.h"
 
+class JexXMLElement;
+
 struct JexTextViewToken {
   char16_t character;
   uint32_t position;
@@ -88,6 +90,10 @@ class JexRichTextViewParser : public JexTextViewParser {
 // For each link of the text, a list of start, length and 2 (e-mail
 // address), 4 (URL) or 6 (telephone number), appended to result.
 void metaDataGetLinksInfo(JexObjectList& result, const JexString& text);
+// One child element per formatted run ("t", "e", "u" or "p", attributes
+// "o" start and "l" length, a "u" also "s" = "1" and "d" its characters; the
+// run's characters as text) and an "nl" element per line break.
+JexXMLElement* metaDataFilter(JexXMLElement* element, const JexString& text);
 // One line per formatted run ("t", "e", "u" or "p" ^ start less the CR LF
 // pairs before it ^ length ^ characters) and "nl" lines for line breaks,
 // with the XML entities.

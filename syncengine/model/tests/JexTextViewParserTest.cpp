@@ -10,6 +10,7 @@
 
 #include "JexNumbers.h"
 #include "JexTextViewParser.h"
+#include "JexXMLElement.h"
 
 namespace {
 // One word per object: kind letter, start, length, then for formatted
@@ -130,6 +131,14 @@ TEST(TextViewParser, ResultShapes) {
   EXPECT_EQ(JexObjectList(links.getAt(1)).getIntAt(2, -1), 4);
   EXPECT_EQ(std::u16string(metaDataFilterAsStr(JexString(u"a\r\n\r\nb")).c_str()), u"t^0^1^a\nnl\nnl\nt^3^1^b\n");
   EXPECT_EQ(std::u16string(metaDataFilterAsStr(JexString(u"<'&>")).c_str()), u"t^0^4^&lt;&apos;&amp;&gt;\n");
+  JexXMLElement root(JexString(u"m"));
+  metaDataFilter(&root, JexString(u"see www.x.org\nok"));
+  ASSERT_EQ(root.getChildCount(), 4u);
+  EXPECT_EQ(std::u16string(root.getChild(1)->getName().c_str()), u"u");
+  EXPECT_EQ(root.getChild(1)->getAttributeInt(u"o"), 4);
+  EXPECT_EQ(std::u16string(root.getChild(1)->getAttributeString(u"d").c_str()), u"www.x.org");
+  EXPECT_EQ(std::u16string(root.getChild(2)->getName().c_str()), u"nl");
+  EXPECT_EQ(std::u16string(root.getChild(3)->getContent().c_str()), u"ok");
   JexString replaced;
   substExtendedChars(replaced, JexString(u"a\u2013b\u00D7c\u2190\u2033\u20AC"));
   EXPECT_EQ(std::u16string(replaced.c_str()), u"a-bxc\u00B7\"\u20AC");
