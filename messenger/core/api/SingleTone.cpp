@@ -3,6 +3,7 @@
 #include "DbManager.h"
 #include "ParloTaskManager.h"
 #include "SMSBuilder.h"
+#include "StubUpdate.h"
 
 using namespace Qel::Base;
 using namespace Qel::Base::Collection;
@@ -32,6 +33,8 @@ void SingleTone::DeleteSelf() {
 }
 
 SingleTone::~SingleTone() {
+    delete updateCheck_;
+    updateCheck_ = nullptr;
     delete __pTaskManager;
     __pTaskManager = nullptr;
     delete __pDbManager;
@@ -44,6 +47,12 @@ SingleTone::~SingleTone() {
 
 void SingleTone::Start(Object* head) {
     if (auto* task = dynamic_cast<SMSBuilder*>(head)) task->BlockQueueStartNet();
+}
+
+void SingleTone::KeepUpdateCheck(StubUpdate* check) {
+    if (check == updateCheck_) return;
+    delete updateCheck_;
+    updateCheck_ = check;
 }
 
 bool SingleTone::EnQueue(SMSBuilder* task) {

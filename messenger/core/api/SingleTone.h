@@ -11,6 +11,7 @@ class DbManager;
 class PushHandler;
 class ParloTaskManager;
 class SMSBuilder;
+class StubUpdate;
 
 class SingleTone {
 public:
@@ -48,6 +49,8 @@ public:
     DbManager* __pDbManager = nullptr;             // owned
     PushHandler* __pPushHandler = nullptr;         // set by the start-up sequence
     ParloTaskManager* __pTaskManager = nullptr;    // owned
+    // The update check an accepted offer left running; a new one replaces it.
+    void KeepUpdateCheck(StubUpdate* check);
 
 private:
     SingleTone();
@@ -58,6 +61,7 @@ private:
     Qel::Base::Collection::LinkedList syncQueue_;
     Qel::Base::Collection::ArrayList queue_;
     SMSBuilder* finishedTask_ = nullptr;
+    StubUpdate* updateCheck_ = nullptr;
     bool released_ = false;
     int foreground_ = 1;
 };

@@ -26,3 +26,16 @@ int InitConst::NOTIFICATION = 1;
 int InitConst::PUSH_LAUNCHED = 0;
 int InitConst::BROADCAST_ROOM_COUNT = 0;
 String InitConst::LAST_GENERATE_RANK_DATE("-1");
+String InitConst::SELFSMSPN;
+String InitConst::ICOUNTRYNUMBER;
+String InitConst::IPHONENUMBER;
+bool InitConst::GETADDRESSFLAG = false;
+bool InitConst::GETVERSIONFLAG = false;
+String InitConst::APP_NEWVERSION;
+String InitConst::ADDRESS_MODE("new");
+int InitConst::MCC = 0;
+// The deployment's terms and privacy addresses, enciphered under the default
+// key and vector (settings; the plain values are placeholders).
+String InitConst::TERM_U("b695210c7072c4f3fb96e30b696825ebddf153cbddaf46ca11b2dd412d7922a290eb4eb1a74c1bf4ad7c7cb967985c17");
+String InitConst::PRIVACY_U("b695210c7072c4f3fb96e30b696825eb06004d3c357fd21b7ac493b3cd03f05683d113b6a4f7f465ea30e45072ee85bf");
+int InitConst::SYNC_LOADING_CHECK = 0;

@@ -31,4 +31,17 @@ public:
     static int PUSH_LAUNCHED;
     static int BROADCAST_ROOM_COUNT;
     static Qel::Base::String LAST_GENERATE_RANK_DATE;
+
+    // Registration road and start-up chain.
+    static Qel::Base::String SELFSMSPN;        // number the self-verification SMS goes to
+    static Qel::Base::String ICOUNTRYNUMBER;   // calling code chosen, without "+"
+    static Qel::Base::String IPHONENUMBER;     // number typed
+    static bool GETADDRESSFLAG;                // the registration lookup succeeded
+    static bool GETVERSIONFLAG;                // the version call of the registration chain succeeded
+    static Qel::Base::String APP_NEWVERSION;
+    static Qel::Base::String ADDRESS_MODE;     // "new" until the first full address upload
+    static int MCC;                            // mobile country code of the SIM, 0 without one
+    static Qel::Base::String TERM_U;           // enciphered address of the terms
+    static Qel::Base::String PRIVACY_U;        // enciphered address of the privacy policy
+    static int SYNC_LOADING_CHECK;
 };

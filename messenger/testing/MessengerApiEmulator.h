@@ -15,6 +15,7 @@ public:
     bool Started() const { return httpPort_ > 0 && httpsPort_ > 0; }
     std::string HttpBase() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
     std::string HttpsBase() const { return "https://127.0.0.1:" + std::to_string(httpsPort_); }
+    int HttpPort() const { return httpPort_; }
     const std::string& CaFile() const { return ca_; }
     // The JSON list of the requests since the last call.
     std::string Requests() const;

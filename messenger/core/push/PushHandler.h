@@ -1,0 +1,53 @@
+#pragma once
+// The messenger's client of the platform push service, as far as the
+// registration road needs it: construction (push manager, guard timer,
+// state from the stored token) and the first-run registration with its
+// 90 s guard. Push messages, the inbox and the settings screen's
+// (un)registration come with the chat core.
+
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
+#include "Qel/Messaging/IPushEventListener.h"
+#include "Qel/Messaging/IPushManagerListener.h"
+#include "Qel/Messaging/PushManager.h"
+
+class LaunchVerification;
+
+class PushHandler : public Qel::Messaging::IPushManagerListener,
+                    public Qel::Messaging::IPushEventListener,
+                    public Qel::Base::Runtime::ITimerEventListener {
+public:
+    enum State { REGISTERED = 1, NOT_REGISTERED = 2, REGISTERING = 3, UNREGISTERING = 4 };
+    static constexpr int REGISTER_GUARD_MS = 90000;
+
+    PushHandler();
+    ~PushHandler() override;
+    result Construct();
+
+    // Registers for the first-run form (one waiting form at a time; a new
+    // call replaces it). Already registered: the form hears 1 at once. A
+    // refusal of the platform: 0 at once, false returned. skipVersionCall:
+    // no version call after the registration succeeds.
+    bool PushServiceRegisters(LaunchVerification* form, bool skipVersionCall);
+    // Forgets the waiting form; no later result reaches it.
+    bool DeletePushCallBack();
+    int GetRegisterState() const { return __nRegisterState; }
+
+    void OnPushServiceRegistered(Qel::Base::RequestId reqId, const Qel::Base::String& registrationId, result r,
+                                 const Qel::Base::String& errorCode, const Qel::Base::String& errorMsg) override;
+    void OnPushServiceUnregistered(Qel::Base::RequestId reqId, result r, const Qel::Base::String& errorCode,
+                                   const Qel::Base::String& errorMsg) override;
+    void OnPushMessageReceived(const Qel::Messaging::PushMessage& message) override;
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+
+private:
+    // Tells the waiting form, then forgets it.
+    void TellForm(int registered);
+
+    Qel::Messaging::PushManager* __pPushManager = nullptr;
+    Qel::Base::Runtime::Timer* __pRegisterTimer = nullptr;
+    int __nRegisterState = NOT_REGISTERED;
+    int __nPrevRegisterState = NOT_REGISTERED;
+    bool __bSkipVersionCall = false;
+    LaunchVerification* __pLaunchVerification = nullptr;
+};

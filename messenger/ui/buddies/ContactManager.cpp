@@ -1,0 +1,67 @@
+#include "ContactManager.h"
+
+#include <memory>
+
+#include "ContentBeans.h"
+#include "InitConst.h"
+#include "QMRSystemUtil.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Social/Addressbook.h"
+#include "Qel/Social/Contact.h"
+#include "Qel/Social/PhoneNumber.h"
+#include "SMSNetwork.h"
+
+using namespace Qel::Base;
+using namespace Qel::Base::Collection;
+using namespace Qel::Social;
+
+namespace {
+HashMap* Entry(const String& number, const String& name) {
+    auto* record = new HashMap();
+    record->Construct(4, 0.75f);
+    record->Add(new String("address"), new String(number));
+    record->Add(new String("name"), new String(name));
+    return record;
+}
+}  // namespace
+
+IList* ContactManager::AddressListN() {
+    auto* list = new ArrayList();
+    list->Construct(10);
+    list->Add(new String("address"));
+    Addressbook book;
+    if (book.Construct() != E_SUCCESS) return list;
+    std::unique_ptr<IList> contacts(book.GetContactsN(0, 100000));
+    for (int i = 0; contacts && i < contacts->GetCount(); ++i) {
+        auto* contact = dynamic_cast<Contact*>(contacts->GetAt(i));
+        if (contact == nullptr) continue;
+        String name;
+        contact->GetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, name);
+        std::unique_ptr<IList> numbers(contact->GetValuesN(CONTACT_MPROPERTY_ID_PHONE_NUMBERS));
+        for (int j = 0; numbers && j < numbers->GetCount(); ++j) {
+            auto* number = dynamic_cast<PhoneNumber*>(numbers->GetAt(j));
+            if (number && number->GetPhoneNumber().GetLength() > 0) list->Add(Entry(number->GetPhoneNumber(), name));
+        }
+        if (numbers) numbers->RemoveAll(true);
+    }
+    if (contacts) contacts->RemoveAll(true);
+    return list;
+}
+
+bool ContactManager::SyncConstacts() {
+    QMRSystemUtil::WriteLog("[Parlo]ContactManager::SyncConstacts()");
+    if (SMSNetwork::UploadAddressList(this, new HttpCodeBean(), ID_UPLOAD, InitConst::ADDRESS_MODE, AddressListN()) !=
+        E_SUCCESS) {
+        delete this;
+        return false;
+    }
+    return true;
+}
+
+void ContactManager::OnReceiveNetN(long requestId, ResultBean* bean) {
+    if (requestId == ID_UPLOAD && bean != nullptr)
+        QMRSystemUtil::WriteLog("[INFO] Address upload answered %d", bean->httpStatus);
+    delete bean;
+    if (requestId == ID_UPLOAD) delete this;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The buddy-synchronisation service, as far as the registration road needs
+// it: the upload of the address book's numbers to the contact server in
+// the upload mode InitConst::ADDRESS_MODE. It runs by itself and deletes
+// itself when the server has answered; nobody keeps it. The buddy list
+// download and the settings screen's report come with the buddies screens.
+
+#include "IHttpCallBack.h"
+#include "Qel/Base/Collection/IList.h"
+
+class ContactManager : public IHttpCallBack {
+public:
+    static constexpr long ID_UPLOAD = 10;
+
+    ContactManager() = default;
+    // Starts the upload; false (and the object deleted) when it could not.
+    bool SyncConstacts();
+    void OnReceiveNetN(long requestId, ResultBean* bean) override;
+
+    // The upload body: "address" then one record (number, name) per phone
+    // number of the address book, in the book's order. Caller owns it.
+    static Qel::Base::Collection::IList* AddressListN();
+};

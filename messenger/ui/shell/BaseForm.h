@@ -1,0 +1,65 @@
+#pragma once
+// Base of the messenger's forms: navigation requests to the form manager
+// (push, pop, remove several, start forms), and the hooks the manager
+// calls (Initialize before the form enters the frame, ReInitialize when it
+// shows again after a pop). Forms never show one another directly.
+
+#include <vector>
+
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/IFormBackEventListener.h"
+#include "Qel/Ui/Listeners.h"
+
+class BaseForm : public Qel::Ui::Controls::Form,
+                 public Qel::Ui::IActionEventListener,
+                 public Qel::Ui::Controls::IFormBackEventListener {
+public:
+    static constexpr int ACTION_BACK = 103;
+
+    BaseForm() = default;
+    ~BaseForm() override = default;
+
+    // Builds the form; called by the form manager before it is added.
+    virtual bool Initialize() { return Construct(0) == E_SUCCESS; }
+    // The form shows again; it owns args (may be null) unless the event
+    // says otherwise.
+    virtual void ReInitialize(Qel::Base::Collection::IList* args) {
+        if (args) args->RemoveAll(true);
+        delete args;
+    }
+
+    // A helper's report (e.g. the registration completion): null for
+    // success; the form owns a non-null list.
+    virtual void OnCustomCallBack(Qel::Base::Collection::IList* args) {
+        if (args) args->RemoveAll(true);
+        delete args;
+    }
+
+    // 103 and the back key pop the form.
+    void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
+
+    // Posts event 204 with the new form.
+    static void PushForm(BaseForm* form);
+    // Posts event 203 when the frame holds at least three controls.
+    static void Pop(Qel::Base::Collection::IList* args = nullptr);
+    // Posts event 205: n + 1 forms go.
+    static void RemoveForm(int n);
+    // Event 207 at once: the buddies tab alone (tab 0).
+    static void AppStartForm(int tab);
+    // Event 208 at once: the form alone above the form manager.
+    static void InitStartForm(BaseForm* form);
+
+protected:
+    // Indicator, header with the text of titleKey and, when footer, a footer
+    // with the back button; this form hears its items and the back key.
+    result ConstructWithBars(const char* titleKey, bool footer);
+    // A footer item with the text of textKey.
+    void AddFooterItem(int actionId, const char* textKey, bool enabled = true);
+    // Enables the footer item that carries actionId.
+    void SetFooterItemEnabled(int actionId, bool enabled);
+
+private:
+    std::vector<int> footerActions_;
+};
