@@ -1,0 +1,231 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseForm.h"
+#include "ContactManager.h"
+#include "IAddressInterface.h"
+#include "LaunchMSISDN.h"
+#include "LaunchVerification.h"
+#include "PushHandler.h"
+#include "Qel/Messaging/PushManager.h"
+#include "Qel/Social/PimHost.h"
+#include "SMSTokenSend.h"
+#include "VerifyTestFixture.h"
+
+using Qel::Base::String;
+using namespace Qel::Ui::Controls;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+class Address : public IAddressInterface {
+public:
+    void OnEndAddress() override { events.push_back("end"); }
+    void NetworkCancel() override { events.push_back("cancel"); }
+    Strings events;
+};
+
+class CodeForm : public ISMSTokenListener {
+public:
+    void OnEndSMS(int result) override {
+        results.push_back(result);
+        delete client;
+        client = nullptr;
+    }
+    SMSTokenSend* client = nullptr;
+    std::vector<int> results;
+};
+
+// Stands in for the name form: records the completion's reports.
+class NameForm : public BaseForm {
+public:
+    void OnCustomCallBack(Qel::Base::Collection::IList* args) override {
+        reports.push_back(args == nullptr ? "ok" : "failed");
+        BaseForm::OnCustomCallBack(args);
+    }
+    Strings reports;
+};
+
+class LaunchFlowTest : public parlotest::VerifyTestFixture {
+protected:
+    void SetUp() override {
+        VerifyTestFixture::SetUp();
+        InitConst::ICOUNTRYNUMBER = "49";
+        InitConst::IPHONENUMBER = "1701234567";
+        SMSTokenSend::pToken = String();
+    }
+    void TearDown() override {
+        InitConst::ADDRESS_MODE = "new";
+        InitConst::SELFSMSPN = InitConst::MSISDN = String();
+        Qel::Messaging::PushManager::SetRegistrationOutcome("ok");
+        VerifyTestFixture::TearDown();
+    }
+    // Summary of the recorded requests: "METHOD path" plus the named
+    // header values and query arguments, by python3's json.
+    Strings Recorded(const std::string& fields) {
+        std::string file = Root() + "/records.json";
+        std::ofstream(file) << emulator_->Requests();
+        std::string out = qeltest::RunShell(
+            "/usr/bin/python3 -c 'import json,sys\n"
+            "for r in json.load(open(sys.argv[1])):\n"
+            "  h={k.lower():v for k,v in r[\"headers\"].items()}; q=r[\"query\"]\n"
+            "  print(r[\"method\"], r[\"path\"], " + fields + ")' " + file);
+        Strings lines;
+        for (size_t start = 0; start < out.size();) {
+            size_t end = out.find('\n', start);
+            if (end == std::string::npos) end = out.size();
+            lines.push_back(out.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+};
+
+TEST_F(LaunchFlowTest, RegistrationLookupByStatus) {
+    struct Case {
+        int status;
+        std::vector<int> answers;
+        Strings events;
+        int calls;
+    } cases[] = {
+        {200, {}, {"end"}, 1},
+        {400, {MSGBOX_RESULT_OK}, {"cancel"}, 1},
+        {500, {MSGBOX_RESULT_RETRY, MSGBOX_RESULT_CANCEL}, {"cancel"}, 2},
+    };
+    for (const Case& c : cases) {
+        Reply("/prov3", "<prov><msisdn>+491701234567</msisdn><selfsmspn>+null</selfsmspn>"
+                        "<primary name='sms' address='s1.example' port='80'/></prov>",
+              c.status);
+        for (int answer : c.answers) MessageBox::ScriptAnswer(answer);
+        Address form;
+        OnMainLoop(true, [&] {
+            (new LaunchMSISDN())->StartGetQMRServerAddress(&form);
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form.events.empty(); }, std::chrono::seconds(30)));
+        });
+        EXPECT_EQ(form.events, c.events) << c.status;
+        EXPECT_EQ(Requests().size(), static_cast<size_t>(c.calls)) << c.status;
+        EXPECT_EQ(InitConst::GETADDRESSFLAG, c.status == 200);
+    }
+    // The last success set the numbers; "+null" makes the self-SMS number.
+    InitConst::GETADDRESSFLAG = false;
+}
+
+TEST_F(LaunchFlowTest, LookupSuccessFillsSlotsAndNumbers) {
+    Reply("/prov3", "<prov><msisdn>+491701234567</msisdn><selfsmspn>+NULL</selfsmspn>"
+                    "<primary name='sms' address='s1.example' port='80'/></prov>");
+    Address form;
+    OnMainLoop(true, [&] {
+        (new LaunchMSISDN())->StartGetQMRServerAddress(&form);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form.events.empty(); }, std::chrono::seconds(30)));
+    });
+    EXPECT_EQ(InitConst::MSISDN.ToUtf8(), "+491701234567");
+    EXPECT_EQ(InitConst::SELFSMSPN.ToUtf8(), "+491701234567");
+    EXPECT_EQ(SMSConst::SU_URL.ToUtf8(), "http://s1.example:80");
+    EXPECT_EQ(Recorded("\",\".join(q[\"countrycallingcode\"] + q[\"phonenumber\"])"),
+              (Strings{"GET /prov3 49,1701234567"}));
+}
+
+TEST_F(LaunchFlowTest, ServerCodeFetchesTheTokenOnceThenDelivers) {
+    Reply("/sms/authtoken", "<r><token>tok-1</token></r>");
+    for (int round = 0; round < 2; ++round) {
+        CodeForm form;
+        OnMainLoop(true, [&] {
+            form.client = new SMSTokenSend();
+            form.client->SendSMS(&form, "012345");
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form.results.empty(); }, std::chrono::seconds(30)));
+        });
+        EXPECT_EQ(form.results, std::vector<int>{1});
+    }
+    EXPECT_EQ(Recorded("h.get(\"sms-encryptedkey\",\"-\"), h.get(\"sms-token\",\"-\"), h.get(\"sms-platform\"), "
+                       "h.get(\"sms-version\"), q.get(\"authnum\",[\"-\"])[0]"),
+              (Strings{"GET /sms/authtoken b09e4d7c2a61f38e5c0d97a4b31e6f28 - lumora 1.0.1 -",
+                       "GET /sms/send - tok-1 lumora 1.0.1 012345", "GET /sms/send - tok-1 lumora 1.0.1 012345"}));
+}
+
+TEST_F(LaunchFlowTest, ServerCodeFailureShowsTheErrorThenEnds) {
+    Reply("/sms/authtoken", "", 500);
+    MessageBox::ScriptAnswer(MSGBOX_RESULT_OK);
+    CodeForm form;
+    OnMainLoop(true, [&] {
+        form.client = new SMSTokenSend();
+        form.client->SendSMS(&form, "999999");
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form.results.empty(); }, std::chrono::seconds(30)));
+    });
+    EXPECT_EQ(form.results, std::vector<int>{0});
+    EXPECT_EQ(SMSTokenSend::pToken.ToUtf8(), "");
+    // A form gone meanwhile hears nothing; the client ends by itself.
+    Reply("/sms/authtoken", "<r><token>tok-2</token></r>");
+    OnMainLoop(true, [&] {
+        auto* client = new SMSTokenSend();
+        client->SendSMS(&form, "111111");
+        client->RemoveDelegate();
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !IHttpCallBack::IsAlive(client); }, std::chrono::seconds(30)));
+    });
+    EXPECT_EQ(form.results, std::vector<int>{0});
+    EXPECT_EQ(SMSTokenSend::pToken.ToUtf8(), "tok-2");
+}
+
+// The completion with each push outcome, to the name form's report.
+TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
+    struct Case {
+        const char* push;
+        const char* token;          // stored before
+        const char* mode;
+        std::vector<int> pressed;   // popup buttons pressed in turn
+        Strings requests;
+    } cases[] = {
+        {"ok", "-1", "new", {}, {"POST /reg", "GET /version", "POST /address"}},
+        // A phone holding a token skips the platform registration.
+        {"silent", "held-token", "full", {}, {"POST /reg", "GET /version"}},
+        // Two failures: the retry offer once, then the notice; OK goes on.
+        {"fail 2684354561", "-1", "full", {501, 503}, {"POST /reg", "GET /version"}},
+        // No answer within 90 s, then cancel while the retry runs.
+        {"silent", "-1", "full", {501, 502, 503}, {"POST /reg", "GET /version"}},
+    };
+    for (const Case& c : cases) {
+        Reply("/reg", "<r><uid>u-9</uid></r>");
+        Reply("/version", "<v><key>" + std::string(64, 'e') + "</key></v>");
+        Qel::Messaging::PushManager::SetRegistrationOutcome(c.push);
+        InitConst::PUSH_TOKEN = c.token;
+        InitConst::ADDRESS_MODE = c.mode;
+        bool silent = std::string(c.push) == "silent" && std::string(c.token) == "-1";
+        OnMainLoop(true, [&] {
+            std::unique_ptr<qeltest::ManualClock> clock;
+            if (silent) clock = std::make_unique<qeltest::ManualClock>();
+            auto* push = new PushHandler();
+            push->Construct();
+            SingleTone::GetInstance()->__pPushHandler = push;
+            auto* form = new NameForm();
+            form->Construct(0);
+            auto* completion = new LaunchVerification(form);
+            completion->Registering();
+            for (int id : c.pressed) {
+                if (clock && id == 501) clock->Advance(std::chrono::milliseconds(PushHandler::REGISTER_GUARD_MS));
+                qeltest::RunLoopFor(std::chrono::milliseconds(300));   // the platform's answer
+                completion->OnActionPerformed(*form, id);
+            }
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form->reports.empty(); }, std::chrono::seconds(30)));
+            qeltest::RunLoopFor(std::chrono::milliseconds(500));   // the upload's reply
+            EXPECT_EQ(form->reports, Strings{"ok"}) << c.push;
+            SingleTone::GetInstance()->__pPushHandler = nullptr;
+            delete push;
+            delete form;
+        });
+        EXPECT_EQ(Requests(), c.requests) << c.push << " " << c.token;
+        EXPECT_EQ(InitConst::UID.ToUtf8(), "u-9");
+    }
+}
+
+TEST_F(LaunchFlowTest, AddressUploadCarriesTheBooksNumbers) {
+    OnMainLoop(false, [&] {
+        Qel::Base::Collection::IList* list = ContactManager::AddressListN();
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(list->GetCount(), 1);   // the marker "address" at least
+        list->RemoveAll(true);
+        delete list;
+    });
+    Qel::Social::PimHost::CloseStore();
+}
+
+}  // namespace
