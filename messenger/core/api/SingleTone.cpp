@@ -1,5 +1,6 @@
 #include "SingleTone.h"
 
+#include "CountryGet.h"
 #include "DbManager.h"
 #include "ParloTaskManager.h"
 #include "SMSBuilder.h"
@@ -35,6 +36,8 @@ void SingleTone::DeleteSelf() {
 SingleTone::~SingleTone() {
     delete updateCheck_;
     updateCheck_ = nullptr;
+    delete __pCountryGet;
+    __pCountryGet = nullptr;
     delete __pTaskManager;
     __pTaskManager = nullptr;
     delete __pDbManager;

@@ -12,6 +12,7 @@ class PushHandler;
 class ParloTaskManager;
 class SMSBuilder;
 class StubUpdate;
+class CountryGet;
 
 class SingleTone {
 public:
@@ -49,6 +50,7 @@ public:
     DbManager* __pDbManager = nullptr;             // owned
     PushHandler* __pPushHandler = nullptr;         // set by the start-up sequence
     ParloTaskManager* __pTaskManager = nullptr;    // owned
+    CountryGet* __pCountryGet = nullptr;           // owned; built at the first foreground
     // The update check an accepted offer left running; a new one replaces it.
     void KeepUpdateCheck(StubUpdate* check);
 

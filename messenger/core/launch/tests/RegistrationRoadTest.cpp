@@ -1,0 +1,213 @@
+// The first-run road through the UI driver against the REST emulator: from
+// the terms form to the buddies tab, and its failure branches.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BaseForm.h"
+#include "CountryGet.h"
+#include "LaunchCertification.h"
+#include "LaunchCode.h"
+#include "LaunchDisclaimer.h"
+#include "LaunchName.h"
+#include "LaunchNumberForms.h"
+#include "LaunchRegistration.h"
+#include "LaunchWeb.h"
+#include "PushHandler.h"
+#include "Qel/Messaging/PushManager.h"
+#include "Qel/Messaging/SmsManager.h"
+#include "Qel/Social/PimHost.h"
+#include "Qel/Ui/UiDriver.h"
+#include "SMSTokenSend.h"
+#include "VerifyTestFixture.h"
+
+using Qel::Base::String;
+using namespace Qel::Ui::Controls;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const std::pair<const char*, const char*> kTexts[] = {
+    {"IDS_LAUNCH_POPUP1_BUTTON1", "Send SMS"},  {"IDS_LAUNCH_POPUP4_BUTTON", "Start"},
+    {"IDS_LAUNCH_SMS_CONTENT", "Parlo code "},  {"IDS_COMMON_YES", "Yes"},
+    {"IDS_COMMON_NO", "No"},                    {"IDS_COMMON_CANCEL", "Cancel"},
+    {"IDS_COMMON_SK_CANCEL", "Back"},           {"IDS_LAUNCH_POPUP1_GUIDE", "We text %ls."},
+};
+
+class RegistrationRoadTest : public parlotest::VerifyTestFixture {
+protected:
+    void SetUp() override {
+        VerifyTestFixture::SetUp();
+        for (const auto& [key, text] : kTexts) StringTable::ms_this.SetString(key, text);
+        WriteFile("Res/data/Contry.txt", "Germany,49,262\nAustria,43,232\nCanada,1,302\n");
+        InitConst::MCC = 262;
+        InitConst::UID = InitConst::NOTFOUND;
+        InitConst::PUSH_TOKEN = InitConst::NOTFOUND;
+        LaunchRegistration::pState = LaunchRegistration::pNumber = String();
+        SMSTokenSend::pToken = String();
+        // The self-SMS goes to the device's own number and comes back.
+        lookup_ = "<prov><msisdn>+491701234567</msisdn><selfsmspn>+15555550100</selfsmspn>"
+                  "<primary name='sms' address='s1.example' port='80'/></prov>";
+    }
+    void TearDown() override {
+        InitConst::MCC = 0;
+        InitConst::ADDRESS_MODE = "new";
+        Qel::Messaging::SmsManager::SetSentOutcome("ok");
+        Qel::Social::PimHost::CloseStore();
+        VerifyTestFixture::TearDown();
+    }
+    // Runs the body with the terms form shown and the start services made.
+    void OnRoad(const std::function<void(Qel::Ui::UiDriver&)>& body) {
+        OnMainLoop(false, [&] {
+            SingleTone* single = SingleTone::GetInstance();
+            single->__pCountryGet = new CountryGet();
+            single->__pCountryGet->Initialize();
+            auto* push = new PushHandler();
+            push->Construct();
+            single->__pPushHandler = push;
+            BaseForm::InitStartForm(new LaunchDisclaimer());
+            Qel::Ui::UiDriver driver;
+            body(driver);
+            single->__pPushHandler = nullptr;
+            delete push;
+        });
+    }
+    template <typename T>
+    static T* Current() {
+        auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+        return dynamic_cast<T*>(frame->GetCurrentForm());
+    }
+    template <typename T>
+    static bool Reach() {
+        return qeltest::RunLoopUntil([] { return Current<T>() != nullptr; }, std::chrono::seconds(30));
+    }
+    static bool Shown(const char* text) {
+        return qeltest::RunLoopUntil([&] { return Qel::Ui::UiDriver().FindByText(String(text)) != nullptr; },
+                                     std::chrono::seconds(30));
+    }
+    // Terms, number, done: the lookup's answer is on screen after this.
+    void ToLookup(Qel::Ui::UiDriver& driver, const char* number) {
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // agree
+        ASSERT_TRUE(Reach<LaunchRegistration>());
+        EXPECT_EQ(static_cast<Button*>(driver.FindByName("IDC_COUNTRY"))->GetText().ToUtf8(), "Germany(+49)");
+        ASSERT_EQ(driver.Tap(String("IDC_NUMBER")), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchPhoneNumber>());
+        ASSERT_EQ(driver.Type(String("IDC_PHONENUMBER"), String(number)), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // 920
+        ASSERT_TRUE(Reach<LaunchRegistration>());
+        ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);   // 910 done
+    }
+    std::string lookup_;
+};
+
+TEST_F(RegistrationRoadTest, SelfSmsRoadEndsOnTheBuddiesTabWithTheFirstUpload) {
+    Reply("/prov3", lookup_);
+    Reply("/reg", "<r><uid>u-42</uid></r>");
+    Reply("/version", "<v><key>" + std::string(64, 'a') + "</key></v>");
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        ToLookup(driver, "01701234567");
+        ASSERT_TRUE(Shown("Send SMS"));
+        ASSERT_EQ(driver.Tap(*driver.FindByText(String("Send SMS"))), E_SUCCESS);
+        ASSERT_TRUE(Shown("Start"));   // the text came back within the minute
+        ASSERT_EQ(driver.Tap(*driver.FindByText(String("Start"))), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchName>());
+        ASSERT_EQ(driver.Type(String("IDC_NAME"), String("Ann")), E_SUCCESS);
+        ASSERT_EQ(driver.PressKeypadAction(*driver.FindByName(String("IDC_NAME"))), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil(
+            [] {
+                auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+                return frame->GetCurrentForm() && frame->GetCurrentForm()->GetName() == String("BUDDY");
+            },
+            std::chrono::seconds(30)));
+        EXPECT_EQ(Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetControlCount(), 2);
+        qeltest::RunLoopFor(std::chrono::milliseconds(500));   // the upload's reply
+    });
+    EXPECT_EQ(Requests(), (Strings{"GET /prov3", "POST /reg", "GET /version", "POST /address"}));
+    EXPECT_EQ(InitConst::UID.ToUtf8(), "u-42");
+    EXPECT_EQ(InitConst::MYNAME.ToUtf8(), "Ann");
+    EXPECT_EQ(InitConst::IPHONENUMBER.ToUtf8(), "01701234567");   // leading zero kept
+    EXPECT_NE(InitConst::PUSH_TOKEN, InitConst::NOTFOUND);
+}
+
+TEST_F(RegistrationRoadTest, InvalidNumberAndNumbersThatDoNotParse) {
+    Reply("/prov3", "", 400);
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        MessageBox::ScriptAnswer(MSGBOX_RESULT_OK);
+        ToLookup(driver, "1701234567");
+        qeltest::RunLoopUntil([&] { return !Requests().empty(); }, std::chrono::seconds(30));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_NE(Current<LaunchRegistration>(), nullptr);   // stays, no verification popup
+        EXPECT_EQ(Current<LaunchRegistration>()->GetCertification(), nullptr);
+        // 19 digits above the largest 64-bit number are refused.
+        ASSERT_EQ(driver.Tap(String("IDC_NUMBER")), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchPhoneNumber>());
+        static_cast<EditField*>(driver.FindByName(String("IDC_PHONENUMBER")))->SetText(String());
+        driver.Type(String("IDC_PHONENUMBER"), String("9999999999999999999"));
+        MessageBox::ScriptAnswer(MSGBOX_RESULT_OK);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        EXPECT_NE(Current<LaunchPhoneNumber>(), nullptr);
+    });
+}
+
+TEST_F(RegistrationRoadTest, LateSmsLeadsToTheServerCodeThenWrongAndRightCodes) {
+    Reply("/prov3", lookup_);
+    Reply("/sms/authtoken", "<r><token>t-1</token></r>");
+    Qel::Messaging::SmsManager::SetSentOutcome("never");   // the text never comes back
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        qeltest::ManualClock clock;
+        ToLookup(driver, "1701234567");
+        ASSERT_TRUE(Shown("Send SMS"));
+        driver.Tap(*driver.FindByText(String("Send SMS")));
+        auto* registration = Current<LaunchRegistration>();
+        ASSERT_NE(registration, nullptr);
+        clock.Advance(std::chrono::milliseconds(500));
+        EXPECT_EQ(registration->GetCertification()->GetCountdownText().ToUtf8(), "1:00");
+        clock.Advance(std::chrono::milliseconds(59400));   // 59.9 s
+        EXPECT_EQ(registration->GetCertification()->GetCountdownText().ToUtf8(), "0:01");
+        clock.Advance(std::chrono::milliseconds(100));
+        EXPECT_EQ(registration->GetCertification()->GetCountdownText().ToUtf8(), "0:00");
+        ASSERT_TRUE(Shown("Yes"));   // the failure popup offers the server code
+        driver.Tap(*driver.FindByText(String("Yes")));
+        ASSERT_TRUE(Reach<LaunchCode>());
+        auto* code = Current<LaunchCode>();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !code->IsSending(); }, std::chrono::seconds(30)));
+        EXPECT_EQ(code->GetCode().GetLength(), 6);
+        // A wrong code, then the right one after 3 min 1 s: both refused.
+        LaunchCode::pCode = code->GetCode() == String("000000") ? String("111111") : String("000000");
+        MessageBox::ScriptAnswer(MSGBOX_RESULT_OK);
+        code->CompareCode();
+        EXPECT_EQ(Current<LaunchCode>(), code);
+        LaunchCode::pCode = code->GetCode();
+        clock.Advance(std::chrono::milliseconds(181000));
+        MessageBox::ScriptAnswer(MSGBOX_RESULT_OK);
+        code->CompareCode();
+        EXPECT_EQ(Qel::Ui::UiDriver().FindByText(String("Start")), nullptr);
+        // A new request, then the right code in time.
+        code->StartSMS();
+        EXPECT_EQ(code->GetSendCount(), 2);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !code->IsSending(); }, std::chrono::seconds(30)));
+        LaunchCode::pCode = code->GetCode();
+        code->CompareCode();
+        ASSERT_TRUE(Shown("Start"));
+    });
+    std::string file = Root() + "/records.json";
+    std::ofstream(file) << emulator_->Requests();
+    // The token is asked once, the code sent twice.
+    EXPECT_EQ(qeltest::RunShell("/usr/bin/python3 -c 'import json,sys\n"
+                                "print(\" \".join(r[\"path\"] for r in json.load(open(sys.argv[1]))))' " + file),
+              "/prov3 /sms/authtoken /sms/send /sms/send");
+}
+
+TEST_F(RegistrationRoadTest, TermsPagesAndBack) {
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        ASSERT_EQ(driver.Tap(String("IDC_POLICY")), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchWeb>());
+        EXPECT_EQ(Current<LaunchWeb>()->GetUrl().ToUtf8(), "http://terms.parlo.example/privacy?mcc=262&f=PP");
+        ASSERT_EQ(driver.TapFooterBackButton(), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchDisclaimer>());
+        EXPECT_EQ(LaunchDisclaimer::TermsAddress().ToUtf8(), "http://terms.parlo.example/terms?mcc=262");
+    });
+}
+
+}  // namespace
