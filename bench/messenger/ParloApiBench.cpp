@@ -1,0 +1,152 @@
+// The messenger's server-call side: the XML reply parser filling a buddy
+// list bean from a 1 MB reply next to libxml2's xmlReadMemory with a plain
+// tree walk; and 1,000 calls through task and queue against the REST
+// emulator next to plain libcurl making the same 1,000 requests.
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ContactBeans.h"
+#include "ContentBeans.h"
+#include "FormMgr.h"
+#include "IHttpCallBack.h"
+#include "MessengerApiEmulator.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "SMSConst.h"
+#include "SMSNetwork.h"
+#include "SXmlParser.h"
+#include "SingleTone.h"
+#include "qeltest/QelTest.h"
+
+namespace {
+
+std::string BuddyList(size_t bytes) {
+    std::string xml = "<buddies><timestamp>1400000000000</timestamp>";
+    for (int i = 0; xml.size() < bytes; ++i) {
+        std::string id = std::to_string(i);
+        xml += "<buddy uid=\"u" + id + "\" name=\"Buddy " + id + "\" msisdn=\"+4917000" + id +
+               "\" status=\"Hello there\" birthday=\"0000-12-31\" image=\"img" + id + ".jpg\">" + id + "</buddy>";
+    }
+    return xml + "</buddies>";
+}
+
+void CountAttributes(xmlNode* node, long& count) {
+    for (; node != nullptr; node = node->next) {
+        if (node->type != XML_ELEMENT_NODE) continue;
+        for (xmlAttr* a = node->properties; a != nullptr; a = a->next) ++count;
+        CountAttributes(node->children, count);
+    }
+}
+
+void BM_ParserFillsBuddyListBean(benchmark::State& state) {
+    std::string xml = BuddyList(1 << 20);
+    Qel::Base::ByteBuffer reply;
+    reply.Construct(static_cast<int>(xml.size()));
+    reply.SetArray(reinterpret_cast<const byte*>(xml.data()), 0, static_cast<int>(xml.size()));
+    reply.Flip();
+    for (auto _ : state) {
+        GetBuddyListBean bean;
+        SXmlParser().deserialize(&bean, &reply);
+        benchmark::DoNotOptimize(bean.timestamp);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(xml.size()));
+}
+BENCHMARK(BM_ParserFillsBuddyListBean)->Unit(benchmark::kMillisecond);
+
+void BM_LibxmlReadMemoryAndWalk(benchmark::State& state) {
+    std::string xml = BuddyList(1 << 20);
+    for (auto _ : state) {
+        xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET);
+        long count = 0;
+        CountAttributes(xmlDocGetRootElement(doc), count);
+        xmlFreeDoc(doc);
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(xml.size()));
+}
+BENCHMARK(BM_LibxmlReadMemoryAndWalk)->Unit(benchmark::kMillisecond);
+
+constexpr int kCalls = 1000;
+
+class Counter : public IHttpCallBack {
+public:
+    void OnReceiveNetN(long, ResultBean* bean) override {
+        ok += bean->httpStatus == 200;
+        ++done;
+        delete bean;
+    }
+    int done = 0, ok = 0;
+};
+
+struct Emulator {
+    Emulator() {
+        char folder[] = "/tmp/parlo-api-bench-XXXXXX";
+        root = mkdtemp(folder);
+        std::filesystem::create_directories(root + "/Home");
+        Qel::Host::SetHostRoot(root);
+        peer = std::make_unique<parlotest::MessengerApiEmulator>(root + "/tls");
+    }
+    ~Emulator() {
+        peer.reset();
+        std::filesystem::remove_all(root);
+    }
+    std::string root;
+    std::unique_ptr<parlotest::MessengerApiEmulator> peer;
+};
+
+void BM_CallsThroughTaskAndQueue(benchmark::State& state) {
+    Emulator emulator;
+    SMSConst::CU_URL = Qel::Base::String::FromUtf8(emulator.peer->HttpBase());
+    for (auto _ : state) {
+        Counter counter;
+        qeltest::RunOnMainLoop([&] {
+            auto* manager = new FormMgr();
+            manager->Initialize();
+            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->AddControl(*manager);
+            SingleTone::GetInstance()->StartQueue();
+            for (int i = 0; i < kCalls; ++i) SMSNetwork::BlockBuddy(&counter, new HttpCodeBean(), i, "b1");
+            qeltest::RunLoopUntil([&] { return counter.done == kCalls; }, std::chrono::minutes(5));
+            SingleTone::DeleteSelf();
+        });
+        if (counter.ok != kCalls) state.SkipWithError("a call failed");
+        emulator.peer->Requests();
+    }
+    SMSConst::CU_URL = Qel::Base::String();
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_CallsThroughTaskAndQueue)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+void BM_PlainLibcurlCalls(benchmark::State& state) {
+    Emulator emulator;
+    std::string base = emulator.peer->HttpBase() + "/block?r=1&uid=u1&imei=1&buddyid=b1";
+    for (auto _ : state) {
+        int ok = 0;
+        // One call after the other, each on a fresh handle, as the tasks do.
+        for (int i = 0; i < kCalls; ++i) {
+            CURL* curl = curl_easy_init();
+            curl_easy_setopt(curl, CURLOPT_URL, base.c_str());
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
+            long status = 0;
+            if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            ok += status == 200;
+            curl_easy_cleanup(curl);
+        }
+        if (ok != kCalls) state.SkipWithError("a call failed");
+        emulator.peer->Requests();
+    }
+    state.SetItemsProcessed(state.iterations() * kCalls);
+}
+BENCHMARK(BM_PlainLibcurlCalls)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
