@@ -3,6 +3,7 @@
 #include "CountryGet.h"
 #include "DbManager.h"
 #include "ParloTaskManager.h"
+#include "PushHandler.h"
 #include "SMSBuilder.h"
 #include "StubUpdate.h"
 
@@ -38,6 +39,8 @@ SingleTone::~SingleTone() {
     updateCheck_ = nullptr;
     delete __pCountryGet;
     __pCountryGet = nullptr;
+    delete __pPushHandler;
+    __pPushHandler = nullptr;
     delete __pTaskManager;
     __pTaskManager = nullptr;
     delete __pDbManager;

@@ -48,7 +48,7 @@ public:
     SMSBuilder* GetFinishedTask() const { return finishedTask_; }
 
     DbManager* __pDbManager = nullptr;             // owned
-    PushHandler* __pPushHandler = nullptr;         // set by the start-up sequence
+    PushHandler* __pPushHandler = nullptr;         // owned; made by the start-up sequence
     ParloTaskManager* __pTaskManager = nullptr;    // owned
     CountryGet* __pCountryGet = nullptr;           // owned; built at the first foreground
     // The update check an accepted offer left running; a new one replaces it.

@@ -1,6 +1,7 @@
 #include "InitialApp.h"
 
 #include "DbManager.h"
+#include "PushHandler.h"
 #include "SingleTone.h"
 
 unsigned long InitialApp::IdentifyDB() {
@@ -15,4 +16,11 @@ unsigned long InitialApp::IdentifyDB() {
 
 void InitialApp::CheckDayStart() {
     if (DbManager* db = SingleTone::GetInstance()->__pDbManager) db->ProcessDayStart();
+}
+
+void InitialApp::IdentifyPush() {
+    SingleTone* single = SingleTone::GetInstance();
+    delete single->__pPushHandler;
+    single->__pPushHandler = new PushHandler();
+    single->__pPushHandler->Construct();
 }

@@ -7,6 +7,7 @@
 #include "IAddressInterface.h"
 #include "LaunchMSISDN.h"
 #include "LaunchVerification.h"
+#include "InitialApp.h"
 #include "PushHandler.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Social/PimHost.h"
@@ -193,9 +194,7 @@ TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
         OnMainLoop(true, [&] {
             std::unique_ptr<qeltest::ManualClock> clock;
             if (silent) clock = std::make_unique<qeltest::ManualClock>();
-            auto* push = new PushHandler();
-            push->Construct();
-            SingleTone::GetInstance()->__pPushHandler = push;
+            InitialApp::IdentifyPush();
             auto* form = new NameForm();
             form->Construct(0);
             auto* completion = new LaunchVerification(form);
@@ -208,8 +207,6 @@ TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
             EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form->reports.empty(); }, std::chrono::seconds(30)));
             qeltest::RunLoopFor(std::chrono::milliseconds(500));   // the upload's reply
             EXPECT_EQ(form->reports, Strings{"ok"}) << c.push;
-            SingleTone::GetInstance()->__pPushHandler = nullptr;
-            delete push;
             delete form;
         });
         EXPECT_EQ(Requests(), c.requests) << c.push << " " << c.token;

@@ -13,6 +13,7 @@
 #include "LaunchNumberForms.h"
 #include "LaunchRegistration.h"
 #include "LaunchWeb.h"
+#include "InitialApp.h"
 #include "PushHandler.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Messaging/SmsManager.h"
@@ -62,14 +63,10 @@ protected:
             SingleTone* single = SingleTone::GetInstance();
             single->__pCountryGet = new CountryGet();
             single->__pCountryGet->Initialize();
-            auto* push = new PushHandler();
-            push->Construct();
-            single->__pPushHandler = push;
+            InitialApp::IdentifyPush();
             BaseForm::InitStartForm(new LaunchDisclaimer());
             Qel::Ui::UiDriver driver;
             body(driver);
-            single->__pPushHandler = nullptr;
-            delete push;
         });
     }
     template <typename T>

@@ -1,0 +1,87 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "BaseForm.h"
+#include "FormMgr.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Integer.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "qeltest/QelTest.h"
+
+using Qel::Base::String;
+using Qel::Ui::Controls::Frame;
+
+namespace {
+
+// A named form that records what the manager tells it.
+class Named : public BaseForm {
+public:
+    explicit Named(const char* name, std::vector<std::string>* log = nullptr) : name_(name), log_(log) {}
+    bool Initialize() override {
+        Construct(0);
+        SetName(String(name_));
+        return true;
+    }
+    void ReInitialize(Qel::Base::Collection::IList* args) override {
+        if (log_) log_->push_back(std::string(name_) + (args ? " with list" : " alone"));
+        BaseForm::ReInitialize(args);
+    }
+
+private:
+    const char* name_;
+    std::vector<std::string>* log_;
+};
+
+Frame* TheFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
+
+std::string Names() {
+    std::string names;
+    for (int i = 0; i < TheFrame()->GetControlCount(); ++i) {
+        if (!names.empty()) names += ",";
+        names += TheFrame()->GetControl(i)->GetName().ToUtf8();
+    }
+    return names + " current " + TheFrame()->GetCurrentForm()->GetName().ToUtf8();
+}
+
+class FormMgrTest : public qeltest::HostRootTest {};
+
+TEST_F(FormMgrTest, NavigationEventsChangeTheStack) {
+    std::vector<std::string> log;
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  auto* manager = new FormMgr();
+                  manager->Initialize();
+                  TheFrame()->AddControl(*manager);
+                  BaseForm::InitStartForm(new Named("A", &log));
+                  EXPECT_EQ(Names(), "FormMgr,A current A");
+                  for (const char* name : {"B", "C", "D"}) BaseForm::PushForm(new Named(name, &log));
+                  qeltest::RunLoopFor(std::chrono::milliseconds(50));
+                  EXPECT_EQ(Names(), "FormMgr,A,B,C,D current D");
+                  BaseForm::Pop();
+                  qeltest::RunLoopFor(std::chrono::milliseconds(50));
+                  EXPECT_EQ(Names(), "FormMgr,A,B,C current C");
+                  BaseForm::RemoveForm(1);   // C and B go, A shows
+                  qeltest::RunLoopFor(std::chrono::milliseconds(50));
+                  EXPECT_EQ(Names(), "FormMgr,A current A");
+                  BaseForm::Pop();           // the first form above the manager stays
+                  qeltest::RunLoopFor(std::chrono::milliseconds(50));
+                  EXPECT_EQ(Names(), "FormMgr,A current A");
+                  BaseForm::PushForm(new Named("E"));
+                  qeltest::RunLoopFor(std::chrono::milliseconds(50));
+                  BaseForm::AppStartForm(0);   // the buddies tab alone
+                  EXPECT_EQ(Names(), "FormMgr,BUDDY current BUDDY");
+                  // Event 205 without its number and 204 without a form change nothing.
+                  auto* empty = new Qel::Base::Collection::ArrayList();
+                  manager->SwitchToForm(FormMgr::EVENT_PUSH, empty);
+                  manager->SwitchToForm(FormMgr::EVENT_REMOVE, empty);
+                  delete empty;
+                  manager->SwitchToForm(206, nullptr);
+                  EXPECT_EQ(Names(), "FormMgr,BUDDY current BUDDY");
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(log, (std::vector<std::string>{"C alone", "A with list"}));
+}
+
+}  // namespace
