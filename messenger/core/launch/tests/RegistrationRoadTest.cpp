@@ -12,6 +12,7 @@
 #include "LaunchName.h"
 #include "LaunchNumberForms.h"
 #include "LaunchRegistration.h"
+#include "LaunchSelectCountry.h"
 #include "LaunchWeb.h"
 #include "InitialApp.h"
 #include "PushHandler.h"
@@ -194,6 +195,38 @@ TEST_F(RegistrationRoadTest, LateSmsLeadsToTheServerCodeThenWrongAndRightCodes) 
     EXPECT_EQ(qeltest::RunShell("/usr/bin/python3 -c 'import json,sys\n"
                                 "print(\" \".join(r[\"path\"] for r in json.load(open(sys.argv[1]))))' " + file),
               "/prov3 /sms/authtoken /sms/send /sms/send");
+}
+
+TEST_F(RegistrationRoadTest, CountryByListBySearchAndByCallingCode) {
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        auto label = [&] { return static_cast<Button*>(driver.FindByName("IDC_COUNTRY"))->GetText().ToUtf8(); };
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchRegistration>());
+        // From the grouped list: groups A, C, G; Canada is item 0 of group 1.
+        ASSERT_EQ(driver.Tap(String("IDC_COUNTRY")), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchSelectCountry>());
+        ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName("IDC_COUNTRYLIST"), 1, 0), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchRegistration>());
+        EXPECT_EQ(label(), "Canada(+1)");
+        // By search: "an" finds Canada and Germany, in table order.
+        ASSERT_EQ(driver.Tap(String("IDC_COUNTRY")), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchSelectCountry>());
+        ASSERT_EQ(driver.Type(String("IDC_SEARCH"), String("an")), E_SUCCESS);
+        EXPECT_EQ(Current<LaunchSelectCountry>()->GetResultCount(), 2);
+        ASSERT_EQ(driver.ChooseListItem(*driver.FindByName("IDC_RESULTLIST"), 1), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchRegistration>());
+        EXPECT_EQ(label(), "Germany(+49)");
+        // By calling code: the name is looked up by the code.
+        ASSERT_EQ(driver.Tap(String("IDC_COUNTRY")), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchSelectCountry>());
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // 832
+        ASSERT_TRUE(Reach<LaunchWriteCountry>());
+        ASSERT_EQ(driver.Type(String("IDC_CALLINGCODE"), String("43")), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // 550
+        ASSERT_TRUE(Reach<LaunchRegistration>());
+        EXPECT_EQ(label(), "Austria(+43)");
+        EXPECT_EQ(Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetControlCount(), 3);
+    });
 }
 
 TEST_F(RegistrationRoadTest, TermsPagesAndBack) {
