@@ -60,6 +60,8 @@ protected:
         InitConst::ADDRESS_MODE = "new";
         InitConst::SELFSMSPN = InitConst::MSISDN = String();
         Qel::Messaging::PushManager::SetRegistrationOutcome("ok");
+        // The address book's store closes before the process ends.
+        Qel::Social::PimHost::CloseStore();
         VerifyTestFixture::TearDown();
     }
     // Summary of the recorded requests: "METHOD path" plus the named
@@ -222,7 +224,6 @@ TEST_F(LaunchFlowTest, AddressUploadCarriesTheBooksNumbers) {
         list->RemoveAll(true);
         delete list;
     });
-    Qel::Social::PimHost::CloseStore();
 }
 
 }  // namespace
