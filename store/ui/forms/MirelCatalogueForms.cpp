@@ -3,17 +3,6 @@
 #include "forms/MirelPendingScreen.h"
 #include "util/MirelViewUtil.h"
 
-MirelCategoryProductListForm::MirelCategoryProductListForm()
-{
-    SetName(MIString("MirelCategoryProductListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_CATEGORIES"));
-}
-
-MIResult MirelCategoryProductListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelSearchListForm::MirelSearchListForm()
 {
     SetName(MIString("MirelSearchListForm"));

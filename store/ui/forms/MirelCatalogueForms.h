@@ -5,21 +5,13 @@
 
 #include "form/MirelFormBases.h"
 #include "forms/MirelCategoryListForm.h"
+#include "forms/MirelCategoryProductListForm.h"
 #include "forms/MirelFeaturedListForm.h"
 #include "forms/MirelProblemReportForm.h"
 #include "forms/MirelProductDetailForm.h"
 #include "forms/MirelTopListForm.h"
 
 #include "Qel/Ui/Listeners.h"
-
-// Form 1007: products of a category.
-class MirelCategoryProductListForm : public MirelProductListFormBase {
-public:
-    MirelCategoryProductListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1008: search with suggestions.
 class MirelSearchListForm : public MirelSortableProductListFormBase {

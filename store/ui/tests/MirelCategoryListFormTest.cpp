@@ -1,6 +1,6 @@
-// The category tab 1005 and the sub-category list 1006: the requests each
-// sends, rows of both answers kept together, where a row leads by its
-// sub-level flag, and the empty answer.
+// The category tab 1005, the sub-category list 1006 and a category's
+// products 1007: the requests each sends, where a row leads by its
+// sub-level flag, the empty answer, and the price bar and sort order.
 
 #include <string>
 #include <vector>
@@ -8,9 +8,14 @@
 #include "tests/MirelProductDetailFixtures.h"
 #include "tests/MirelShellTestSupport.h"
 
+#include "config/CMirelConfiguration.h"
+#include "form/MirelPopupBase.h"
 #include "forms/MirelCategoryListForm.h"
+#include "forms/MirelCategoryProductListForm.h"
+#include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
 
+#include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Panel.h"
@@ -20,6 +25,7 @@ using Qel::Base::String;
 namespace {
 
 MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
+CMirelConfiguration& Config() { return *CMirelUtil::GetInstance()->Config(); }
 
 std::string Categories(const std::vector<MirelValues>& rows)
 {
@@ -107,4 +113,84 @@ TEST_F(MirelShellTest, AnEmptyCategoryAnswerShowsNoData)
         tab->OnListViewItemStateChanged(*tab->GetListView(), 0, 0, Qel::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
         EXPECT_EQ(TopFormId(), 1005);
     }), E_SUCCESS);
+}
+
+namespace {
+
+std::string CategoryProducts(int count)
+{
+    std::string lists;
+    for (int i = 1; i <= count; ++i)
+        lists += "<list numValue=\"3\">\n<value name=\"productID\">K" + std::to_string(i) +
+                 "</value>\n<value name=\"productName\">Kit " + std::to_string(i) +
+                 "</value>\n<value name=\"productImgUrl\"></value>\n</list>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NorwendProtocol version=\"0.9\">\n"
+           "<request id=\"2030\" name=\"categoryProductList\" numParam=\"0\"/>\n"
+           "<response id=\"2030\" name=\"categoryProductList\" returnCode=\"0\" transactionId=\"1\">\n" +
+           lists + "</response>\n</NorwendProtocol>\n";
+}
+
+std::vector<MirelValues> ProductRequests(const QelPeer::StoreServer& server)
+{
+    std::vector<MirelValues> found;
+    for (const auto& document : server.Documents())
+        if (document.function == "categoryProductList")
+            found.push_back(MirelProductDetailFixtures::RequestParams(document.body));
+    return found;
+}
+
+std::string Param(const MirelValues& params, const std::string& name)
+{
+    for (const auto& p : params)
+        if (p.first == name) return p.second;
+    return "(none)";
+}
+
+}  // namespace
+
+TEST_F(MirelShellTest, ACategorysProductsByPriceBarAndSortOrder)
+{
+    SetReplyText("categoryProductList", CategoryProducts(25));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetFreeStore(true);
+        Config().SetFreeTabPreceding(true, false);
+        MirelViewParam params;
+        params.AddParam(100000, "C-2");
+        params.AddParam(100001, "02");
+        params.AddParam(100002, "Tools");
+        ASSERT_EQ(Manager().StackForm(1007, &params), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1007));
+        auto* form = dynamic_cast<MirelCategoryProductListForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetListView()->GetItemCount() == 26; }));
+        EXPECT_TRUE(Shows("Tools"));
+        // All | Free | Paid: the free button is in the middle.
+        EXPECT_LT(form->PageButton(2)->GetX(), form->PageButton(3)->GetX());
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*form->PageButton(2)), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ProductRequests(server).size() == 2; }));
+        // The same page again sends nothing; a store without paid products
+        // answers the paid page with its notice.
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*form->PageButton(2)), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*form->PageButton(3)), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2003));
+        EXPECT_TRUE(Shows("This service will be available soon."));
+        Manager().CurrentPopup()->SetReturnValue(-1);
+        Manager().ClosePopup(2003);
+        // Free again, then sorted by low price: from item 1 with the free filter kept.
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*form->PageButton(2)), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ProductRequests(server).size() == 3; }));
+        form->OnPopupClosed(2016, 7052);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ProductRequests(server).size() == 4; }));
+    }), E_SUCCESS);
+    std::vector<MirelValues> asked = ProductRequests(server);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(Param(asked[0], "categoryID"), "C-2");
+    EXPECT_EQ(Param(asked[0], "categoryName"), "Tools");
+    EXPECT_EQ(Param(asked[0], "status"), "0");
+    EXPECT_EQ(Param(asked[0], "startNum"), "1");
+    EXPECT_EQ(Param(asked[1], "status"), "1");
+    EXPECT_EQ(Param(asked[3], "status"), "1");
+    EXPECT_EQ(Param(asked[3], "startNum"), "1");
+    EXPECT_NE(Param(asked[3], "alignOrder"), Param(asked[0], "alignOrder"));
 }
