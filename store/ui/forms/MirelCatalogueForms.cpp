@@ -190,13 +190,3 @@ MIResult MirelPrepostProductListForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelNameAuthForm::MirelNameAuthForm()
-{
-    SetName(MIString("MirelNameAuthForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_NAME_VERIFICATION"));
-}
-
-MIResult MirelNameAuthForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}

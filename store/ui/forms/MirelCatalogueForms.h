@@ -7,6 +7,7 @@
 #include "forms/MirelCategoryListForm.h"
 #include "forms/MirelCategoryProductListForm.h"
 #include "forms/MirelFeaturedListForm.h"
+#include "forms/MirelNameAuthForm.h"
 #include "forms/MirelProblemReportForm.h"
 #include "forms/MirelProductDetailForm.h"
 #include "forms/MirelTopListForm.h"
@@ -168,11 +169,3 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1055: real-name verification.
-class MirelNameAuthForm : public MirelScrollableDetailFormBase {
-public:
-    MirelNameAuthForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
