@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -289,4 +292,46 @@ TEST(YahooUnits, BackOffSequence)
         long long delay;
     } cases[] = {{0, 0}, {1, 0}, {2, 6500}, {3, 7000}, {10, 10500}, {108, 59500}, {109, 60000}, {500, 60000}};
     for (const Case& c : cases) EXPECT_EQ(ASyncNotificationProcessor::DelayFor(c.errors), c.delay) << c.errors;
+}
+
+TEST_F(YahooUnitTest, SessionStoreSurvivesAKillWhileWriting)
+{
+    SessionModel::GetInstance()->SetToken(Qel::Base::String("before"));
+    delete SessionModel::GetInstance();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        // Writes every value over and over until it is killed.
+        close(ready[0]);
+        SessionModel* model = SessionModel::GetInstance();
+        for (int i = 0;; ++i) {
+            Qel::Base::String n;
+            n.Append(i);
+            model->SetToken(Qel::Base::String("t") + n);
+            model->SetCrumb(Qel::Base::String("c") + n);
+            model->SetCommetSequence(n);
+            PresenceStatus presence(i % 3, Qel::Base::String("m") + n, i % 2 == 0, 0);
+            model->SetSelfPresence(&presence);
+            if (i == 20) (void)!write(ready[1], "r", 1);
+        }
+    }
+    close(ready[1]);
+    char signal = 0;
+    ASSERT_EQ(read(ready[0], &signal, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+
+    SessionModel* model = SessionModel::GetInstance();
+    std::unique_ptr<IMString> token(model->GetToken()), crumb(model->GetCrumb()), sequence(model->GetCommetSequence());
+    EXPECT_EQ(token->ToUtf8()[0], 't') << token->ToUtf8();
+    EXPECT_EQ(crumb->ToUtf8()[0], 'c');
+    EXPECT_FALSE(sequence->IsEmpty());
+    std::unique_ptr<PresenceStatus> presence(model->GetSelfPresence());
+    ASSERT_TRUE(presence);
+    EXPECT_EQ(presence->GetCustomStatusMessage().ToUtf8()[0], 'm');
+    model->SetToken(Qel::Base::String("after"));
+    std::unique_ptr<IMString> after(model->GetToken());
+    EXPECT_EQ(after->ToUtf8(), "after") << "the store takes writes again";
 }
