@@ -7,7 +7,35 @@
 
 JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_context(context), m_id(id) {}
 
-JexClientAccount::~JexClientAccount() {}
+JexClientAccount::~JexClientAccount() { releaseAllTasks(); }
+
+uint32_t JexClientAccount::getNextTaskId() { return m_context ? m_context->getNextTaskId() : JEX_TASK_FIRST_ID; }
+
+JexClientTaskProcessor* JexClientAccount::getParentProcessor() { return m_context; }
+
+const JexClientTaskProcessor* JexClientAccount::getParentProcessor() const { return m_context; }
+
+JexResult JexClientAccount::processTask(JexClientTask* task) {
+  // The frame every processor shares: waiting without an answer counts as
+  // success, a cancel request ends cancelled, final states complete.
+  switch (task->getTaskState()) {
+    case JEX_TASK_STATE_WAITING:
+      task->updateTaskState(JEX_TASK_STATE_SUCCEEDED);
+      taskFinished(task, true);
+      break;
+    case JEX_TASK_STATE_CANCEL_REQUESTED:
+      task->updateTaskState(JEX_TASK_STATE_CANCELLED);
+      taskFinished(task, true);
+      break;
+    case JEX_TASK_STATE_NEW:
+    case JEX_TASK_STATE_NOT_PROCESSED:
+      break;
+    default:
+      taskFinished(task, true);
+      break;
+  }
+  return JEX_S_OK;
+}
 
 void JexClientAccount::setAccountStatus(JexClientAccountStatus status, int32_t code) {
   m_status = status;

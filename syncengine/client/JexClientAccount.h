@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "JexClientTaskProcessor.h"
 #include "JexConnectionProfile.h"
 #include "JexEndpointInfo.h"
 #include "JexTransportAddress.h"
@@ -25,14 +26,20 @@ constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_BEING_REMOVED = 5;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_SUBSCRIPTION_EXPIRED = 6;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_LOCAL = 254;
 
-class JexClientAccount {
+class JexClientAccount : public JexClientTaskProcessor {
  public:
   JexClientAccount(JexClientContext* context, uint8_t id);
-  virtual ~JexClientAccount();
+  ~JexClientAccount() override;
   JexClientAccount(const JexClientAccount&) = delete;
   JexClientAccount& operator=(const JexClientAccount&) = delete;
 
-  JexClientContext* getContext() const { return m_context; }
+  // A task processor below the context: ids come from the context.
+  uint32_t getNextTaskId() override;
+  JexResult processTask(JexClientTask* task) override;
+  JexClientContext* getContext() override { return m_context; }
+  const JexClientContext* getContext() const override { return m_context; }
+  JexClientTaskProcessor* getParentProcessor() override;
+  const JexClientTaskProcessor* getParentProcessor() const override;
   uint8_t getAccountId() const { return m_id; }
   JexClientAccountStatus getAccountStatus() const { return m_status; }
   int32_t getAccountStatusCode() const { return m_statusCode; }

@@ -27,8 +27,10 @@ bool isNameChar(char16_t ch) {
 
 JexClientContext::JexClientContext(void* appData)
     : m_appData(appData), m_timer(nullptr), m_resourceManager(nullptr), m_netManager(nullptr),
-      m_connectionManager(nullptr), m_transportManager(nullptr), m_taskProcessor(nullptr), m_observer(nullptr), m_commonResources(nullptr),
-      m_config(nullptr), m_httpClient(nullptr), m_taskDiagnostics(false), m_brandUpdatePeriodMs(0) {}
+      m_connectionManager(nullptr), m_transportManager(nullptr), m_observer(nullptr), m_commonResources(nullptr),
+      m_config(nullptr), m_httpClient(nullptr), m_taskDiagnostics(false), m_brandUpdatePeriodMs(0),
+      m_taskTimerListener(this), m_lastTaskId(JEX_TASK_FIRST_ID), m_asyncCompletionHandler(nullptr),
+      m_hasConnectedOnce(false), m_msisdnValidationMethod(0), m_upgradeCheckIntervalMs(90000000) {}
 
 JexClientContext::~JexClientContext() { uninitialize(); }
 
@@ -63,13 +65,13 @@ JexResult JexClientContext::resume() {
 
 void JexClientContext::uninitialize() {
   // The tasks go before the queue they sit on.
-  delete m_taskProcessor;
-  m_taskProcessor = nullptr;
+  releaseAllTasks();
   // Accounts and the transport refer to each other's handlers; the
   // transport goes first, then the accounts, before the connection.
   delete m_transportManager;
   m_transportManager = nullptr;
   m_accounts.clear();
+  freeReleasedTasks();
   delete m_connectionManager;
   m_connectionManager = nullptr;
   delete m_observer;

@@ -1,9 +1,10 @@
 #pragma once
-// The engine's client context: owns the timer queue, the resource manager,
-// the client configuration, the connection manager, the task processor, the
-// observer and the HTTP client, and calls the platform's hooks. This holds
-// what the service and the platform port need of it; accounts, services and
-// the relay transport attach here as they are built. The platform subclass
+// The engine's client context: the root of the task-processor tree and the
+// engine's scheduler front (every task reaches the timer queue through
+// scheduleCallback and comes back through scheduledCallback), and the owner
+// of the timer queue, the resource manager, the client configuration, the
+// connection and transport managers, the accounts, the observer and the
+// HTTP transactions. It calls the platform's hooks; the platform subclass
 // is made by create(). Main thread only.
 
 #include <cstdint>
@@ -12,12 +13,14 @@
 
 #include "JexClientObserver.h"
 #include "JexClientTask.h"
+#include "JexClientTaskProcessor.h"
 #include "JexDateTime.h"
 #include "JexHTTPTransaction.h"
 #include "JexLogger.h"
 #include "JexObjectList.h"
 #include "JexResult.h"
 #include "JexString.h"
+#include "JexTimer.h"
 
 class JexClientAccount;
 class JexClientConfig;
@@ -25,7 +28,6 @@ class JexClientConnectionManager;
 class JexClientTransportManager;
 class JexClientUpgradeHandler;
 class JexConnectionProfile;
-class JexClientTaskProcessor;
 class JexCommonClientCommonResources;
 class JexCommonClientHTTPClient;
 class JexDeviceInformation;
@@ -33,19 +35,21 @@ class JexNetManager;
 class JexResourceManager;
 class JexTimer;
 
+constexpr uint8_t JEX_PAUSE_REASON_STORAGE_FULL = 6;
+
 // Global setting properties the port reads or writes.
 constexpr uint32_t JEX_SETTING_GSD_ENABLED = 25;
 constexpr uint32_t JEX_SETTING_GSD_URL = 26;
 constexpr uint32_t JEX_SETTING_GSD_OUTCOME = 30;
 constexpr uint32_t JEX_SETTING_LOG_LEVEL = 0x7F02;
 
-class JexClientContext {
+class JexClientContext : public JexClientTaskProcessor {
  public:
   // The platform's context; defined by the platform port.
   static JexClientContext* create(void* appData);
 
   explicit JexClientContext(void* appData);
-  virtual ~JexClientContext();
+  ~JexClientContext() override;
   JexClientContext(const JexClientContext&) = delete;
   JexClientContext& operator=(const JexClientContext&) = delete;
 
@@ -64,7 +68,8 @@ class JexClientContext {
   virtual JexObjectList getLogDirectories() = 0;
   virtual JexObjectList getLogFilePaths() = 0;
   virtual int needToSetLogLevelBySettings() = 0;
-  virtual int getTaskMaxDelayCount(JexClientTask* task) = 0;
+  // How often a task may be deferred for want of the relay connection.
+  virtual int getTaskMaxDelayCount(JexClientTask* task) { return 8; }
   virtual JexResult establishNetworkLinkPlat() = 0;
   // The platform's upgrade handler for the transport manager; none here.
   virtual JexClientUpgradeHandler* createPlatformUpgradeHandler(JexClientTransportManager*) { return nullptr; }
@@ -74,7 +79,8 @@ class JexClientContext {
   JexResourceManager* getResourceManager() const { return m_resourceManager; }
   JexNetManager* getNetManager() const { return m_netManager; }
   JexClientConnectionManager* getConnectionManager() const { return m_connectionManager; }
-  JexClientTaskProcessor* getTaskProcessor() const { return m_taskProcessor; }
+  // The root processor of the task tree: the context itself.
+  JexClientTaskProcessor* getTaskProcessor() const { return const_cast<JexClientContext*>(this); }
   JexClientObserver* getObserver() const { return m_observer; }
   JexClientConfig* getConfig() const { return m_config; }
   JexCommonClientHTTPClient* getHttpClient() const { return m_httpClient; }
@@ -96,6 +102,12 @@ class JexClientContext {
   // has data waiting (high-priority data only when the flag is set).
   bool hasPendingData(bool highPriorityOnly) const;
   bool isPaused() const { return m_paused; }
+  // Why the client is paused (6: storage full), and the seconds of a timed
+  // pause still to run.
+  uint8_t getPauseReason() const { return m_pauseReason; }
+  void setPauseReason(uint8_t reason) { m_pauseReason = reason; }
+  int64_t getPauseSecondsLeft() const { return m_pauseSecondsLeft; }
+  void setPauseSecondsLeft(int64_t seconds) { m_pauseSecondsLeft = seconds; }
   void setPaused(bool paused) { m_paused = paused; }
   bool isConnectionToConnectorsAllowed() const { return m_connectionToConnectorsAllowed; }
   // Also lets the multiplexer hand payloads to handlers (or not).
@@ -138,6 +150,52 @@ class JexClientContext {
   // A transaction with the smallest id the context does not hold.
   JexHTTPTransaction addNewHTTPTransaction(const JexString& url, unsigned long parentTaskId);
   void removeHTTPTransaction(int32_t id);
+  // The task processor's part of the root (the dispatcher is processTask).
+  uint32_t getNextTaskId() override;
+  bool taskTypeRequiresConnection(uint32_t type) const override;
+  JexResult processTask(JexClientTask* task) override;
+  void taskRemoved(JexClientTask* task) override {}
+  JexClientContext* getContext() override { return this; }
+  const JexClientContext* getContext() const override { return this; }
+  uint32_t getNumSubProcessors() const override;
+  JexClientTaskProcessor* getSubProcessor(uint32_t index) override;
+  const JexClientTaskProcessor* getSubProcessor(uint32_t index) const override;
+  // The last id handed out (for tests of the wrap).
+  void setLastTaskId(uint32_t id) { m_lastTaskId = id; }
+
+  // Puts the task on the timer queue unless its callback is already
+  // pending or it is inside its completion handler (both answer 0).
+  JexResult scheduleCallback(JexClientTask* task, uint32_t delayMs);
+  JexResult scheduleCallbackAbs(JexClientTask* task, const JexDateTime& localTime);
+  // The timer expiry of a task: release, blocking, connection deferral,
+  // then the owning processor's processTask.
+  static JexResult scheduledCallback(JexClientTask* task);
+  // The timer queue's part; the base uses the context's timer.
+  virtual JexResult scheduleCallbackPlat(JexClientTask* task, uint32_t delayMs);
+  virtual JexResult scheduleCallbackAbsPlat(JexClientTask* task, const JexDateTime& localTime);
+  // Drops the task's pending timer entry.
+  virtual void unscheduleCallbackPlat(JexClientTask* task);
+  // Moves the task's callback to now (a pending one included).
+  JexResult runTaskNow(JexClientTask* task);
+  // The platform may run a cancelled task at once; the base does not.
+  virtual JexResult taskCancelledPlat(JexClientTask* task) { return JEX_E_FAILED; }
+  // The lock the timer callbacks run under; none in the base.
+  virtual JexMutex* getGlobalLockPtr() { return nullptr; }
+  // Every completing task without its own handler: the observer, then the
+  // global handler.
+  virtual void callAsyncCompletionHandler(JexClientTask* task);
+  JexClientTask::CompletionHandler setAsyncCompletionHandler(JexClientTask::CompletionHandler handler);
+  // A task released while its callback is pending waits here; the callback
+  // or uninitialize frees it.
+  void adoptReleasedTask(JexClientTask* task);
+  bool hasConnectedOnce() const { return m_hasConnectedOnce; }
+  uint8_t getMSISDNValidationMethod() const { return m_msisdnValidationMethod; }
+  void setMSISDNValidationMethod(uint8_t method) { m_msisdnValidationMethod = method; }
+  // 0 when there is storage enough for the engine's files.
+  virtual JexResult checkStorageSpaces() { return JEX_S_OK; }
+  uint32_t getUpgradeCheckIntervalMs() const { return m_upgradeCheckIntervalMs; }
+  void setUpgradeCheckIntervalMs(uint32_t ms) { m_upgradeCheckIntervalMs = ms; }
+
   // Replaces the values of secret parameters (key, password, secret, token,
   // and names ending in them) in a text with stars, before it is logged.
   static void replaceSecureKeyWithStars(JexString& text);
@@ -149,7 +207,6 @@ class JexClientContext {
   JexNetManager* m_netManager;
   JexClientConnectionManager* m_connectionManager;
   JexClientTransportManager* m_transportManager;
-  JexClientTaskProcessor* m_taskProcessor;
   JexClientObserver* m_observer;
   JexCommonClientCommonResources* m_commonResources;
   JexClientConfig* m_config;
@@ -159,9 +216,41 @@ class JexClientContext {
   long m_brandUpdatePeriodMs;
   std::vector<std::unique_ptr<JexClientAccount>> m_accounts;
   bool m_paused = false;
+  uint8_t m_pauseReason = 0;
+  int64_t m_pauseSecondsLeft = 0;
   bool m_connectionToConnectorsAllowed = true;
   int m_inactivityUpdates = 0;
   bool m_manualSendReceive = false;
   JexDateTime m_lastForcedManualConnection;
   uint8_t m_clientAppStatus = 0;
+
+ private:
+  // Hands timer expiries of tasks to scheduledCallback under the lock.
+  class TaskTimerListener : public JexTimerListener {
+   public:
+    explicit TaskTimerListener(JexClientContext* context) : m_context(context) {}
+    void onTimer(void* cookie) override;
+
+   private:
+    JexClientContext* m_context;
+  };
+  void freeReleasedTasks();
+  // The steps of the dispatcher.
+  void startTask(JexClientTask* task);
+  void completeTask(JexClientTask* task);
+  void processTimeoutMonitor(JexClientTask* monitor);
+  void processTransportInput(JexClientTask* task);
+  void processStorageFreeMonitor(JexClientTask* task);
+  void processStartAsyncServer(JexClientTask* task);
+  void onConnectTaskSucceeded(JexClientTask* task);
+  void onConnectTaskFailed(JexClientTask* task);
+  void pauseForStorage();
+
+  TaskTimerListener m_taskTimerListener;
+  uint32_t m_lastTaskId;
+  JexClientTask::CompletionHandler m_asyncCompletionHandler;
+  std::vector<JexClientTask*> m_releasedTasks;
+  bool m_hasConnectedOnce;
+  uint8_t m_msisdnValidationMethod;
+  uint32_t m_upgradeCheckIntervalMs;
 };

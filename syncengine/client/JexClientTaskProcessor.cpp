@@ -1,169 +1,361 @@
-// Local tasks on the timer queue.
+// The task processor: adding, cancelling, finishing and finding tasks in a
+// tree of processors.
 
 #include "JexClientTaskProcessor.h"
 
 #include <new>
 
-#include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
-#include "JexClientObserver.h"
-#include "JexClientTransportManager.h"
 #include "JexLogger.h"
+#include "JexTransport.h"
 
 namespace {
-// Ids 0 to 2 are never handed out: 2 is the "not added" answer.
-constexpr uint32_t kFirstTaskId = 3;
+JexLogger* taskLog() { return JexLogger::getLogger("qxapi"); }
+
+constexpr uint32_t kMatchRequiresConnection = 0x1;
 }  // namespace
 
-JexClientTaskProcessor::JexClientTaskProcessor(JexClientContext* context) : m_context(context), m_nextId(kFirstTaskId) {}
+JexClientTaskProcessor::JexClientTaskProcessor()
+    : m_blockingTask(nullptr), m_contentHandler(nullptr), m_connectionRequestCount(0) {}
 
-JexClientTaskProcessor::~JexClientTaskProcessor() { cancelAllTasks(); }
+JexClientTaskProcessor::~JexClientTaskProcessor() {
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) delete m_localTasks.get(i);
+  m_localTasks.clear();
+  delete m_blockingTask;
+  m_blockingTask = nullptr;
+  delete m_contentHandler;
+}
 
-uint32_t JexClientTaskProcessor::addLocalAsyncTask(uint32_t type, const JexObject& request, uint32_t delayMs, bool) {
-  JexClientTask* task = new (std::nothrow) JexClientTask(m_nextId, type, request);
-  if (!task) return 2;
-  if (!m_tasks.add(task)) {
+void JexClientTaskProcessor::releaseAllTasks() {
+  JexClientContext* context = getContext();
+  auto drop = [context](JexClientTask* task) {
+    if (task->isScheduled() && context) context->unscheduleCallbackPlat(task);
+    task->m_scheduled = false;
     delete task;
-    return 2;
+  };
+  JexClientTask* task = nullptr;
+  while (m_localTasks.remove(m_localTasks.getSize() - 1, &task)) drop(task);
+  if (m_blockingTask) drop(m_blockingTask);
+  m_blockingTask = nullptr;
+  m_connectionRequestCount = 0;
+}
+
+void JexClientTaskProcessor::setContentHandler(JexTransportContentHandler* handler) {
+  if (handler == m_contentHandler) return;
+  delete m_contentHandler;
+  m_contentHandler = handler;
+}
+
+bool JexClientTaskProcessor::hasPendingTask() const {
+  if (m_blockingTask || m_localTasks.getSize() > 0) return true;
+  for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
+    const JexClientTaskProcessor* sub = getSubProcessor(i);
+    if (sub && sub->hasPendingTask()) return true;
   }
-  if (!schedule(task, delayMs)) {
-    m_tasks.remove(m_tasks.getSize() - 1);
+  return false;
+}
+
+bool JexClientTaskProcessor::hasBlockingTask() const {
+  if (m_blockingTask) return true;
+  const JexClientTaskProcessor* parent = getParentProcessor();
+  return parent && parent->hasBlockingTask();
+}
+
+bool JexClientTaskProcessor::taskTypeRequiresConnection(uint32_t) const { return false; }
+
+uint32_t JexClientTaskProcessor::newTask(uint32_t type, const JexObject& request, JexClientTaskProcStyle style,
+                                         bool absolute, uint32_t delayMs, const JexDateTime& when) {
+  JexClientContext* context = getContext();
+  if (!context) return JEX_TASK_ID_NOT_ADDED;
+  JexClientTask* task = new (std::nothrow) JexClientTask(this, type, style);
+  if (!task) return JEX_TASK_ID_NOT_ADDED;
+  task->setTaskRequestData(request);
+  task->m_requiresConnection = taskTypeRequiresConnection(type);
+  if (!m_localTasks.add(task)) {
     delete task;
-    return 2;
+    return JEX_TASK_ID_NOT_ADDED;
   }
-  if (++m_nextId < kFirstTaskId) m_nextId = kFirstTaskId;
+  const JexResult scheduled = absolute ? context->scheduleCallbackAbs(task, when) : context->scheduleCallback(task, delayMs);
+  if (JexFailed(scheduled)) {
+    m_localTasks.remove(m_localTasks.getSize() - 1, nullptr);
+    task->m_scheduled = false;
+    delete task;
+    return JEX_TASK_ID_NOT_ADDED;
+  }
+  if (task->m_requiresConnection) increaseConnectionRequestCounter();
   return task->getTaskId();
 }
 
-bool JexClientTaskProcessor::schedule(JexClientTask* task, uint32_t delayMs) {
-  JexTimer* timer = m_context->getTimer();
-  return timer && JexSucceeded(timer->add(delayMs, this, task, JexString(u"local task")));
+uint32_t JexClientTaskProcessor::addLocalAsyncTask(uint32_t type, const JexObject& request, uint32_t delayMs,
+                                                   bool waitForBlocking) {
+  return newTask(type, request, waitForBlocking ? JEX_TASK_STYLE_WAIT_FOR_BLOCKING : JEX_TASK_STYLE_ASYNC, false,
+                 delayMs, JexDateTime());
 }
 
-int32_t JexClientTaskProcessor::indexOf(const JexClientTask* task) const {
-  for (int32_t i = 0; i < m_tasks.getSize(); ++i)
-    if (m_tasks.get(i) == task) return i;
-  return -1;
+uint32_t JexClientTaskProcessor::addLocalAsyncTaskAbs(uint32_t type, const JexObject& request, const JexDateTime& when,
+                                                      bool waitForBlocking) {
+  return newTask(type, request, waitForBlocking ? JEX_TASK_STYLE_WAIT_FOR_BLOCKING : JEX_TASK_STYLE_ASYNC, true, 0,
+                 when);
+}
+
+uint32_t JexClientTaskProcessor::startLocalBlockingTask(uint32_t type, const JexObject& request) {
+  JexClientContext* context = getContext();
+  if (!context) return JEX_TASK_ID_NOT_ADDED;
+  if (JexClientTask* old = m_blockingTask) {
+    if (!cancelTask(old->getTaskId())) {
+      if (old->requiresConnection()) decreaseConnectionRequestCounter();
+      m_blockingTask = nullptr;
+      old->release();
+    } else {
+      // The old task completes through its own cancelled callback, as a
+      // local task of this processor.
+      m_blockingTask = nullptr;
+      if (!m_localTasks.add(old)) old->release();
+    }
+  }
+  JexClientTask* task = new (std::nothrow) JexClientTask(this, type, JEX_TASK_STYLE_BLOCKING);
+  if (!task) return JEX_TASK_ID_NOT_ADDED;
+  task->setTaskRequestData(request);
+  task->m_requiresConnection = taskTypeRequiresConnection(type);
+  m_blockingTask = task;
+  if (JexFailed(context->scheduleCallback(task, 0))) {
+    task->m_scheduled = false;
+    m_blockingTask = nullptr;
+    delete task;
+    return JEX_TASK_ID_NOT_ADDED;
+  }
+  if (task->m_requiresConnection) increaseConnectionRequestCounter();
+  return task->getTaskId();
+}
+
+void JexClientTaskProcessor::taskInProgress(JexClientTask* task, uint32_t timeoutMs, bool alwaysMonitor) {
+  if (!task) return;
+  JexClientContext* context = getContext();
+  task->m_timeoutMs = timeoutMs;
+  if (task->isDone() && !alwaysMonitor) {
+    if (!task->isScheduled() && context) context->scheduleCallback(task, 0);
+    return;
+  }
+  task->updateTaskState(JEX_TASK_STATE_WAITING);
+  if (JexLogger* log = taskLog())
+    log->info("Starting monitoring of task %ld with timeout of %d [ms]", (long)task->getTaskId(), (int)timeoutMs);
+  task->m_monitorStarted = true;
+  task->m_monitorStartTicks = static_cast<uint32_t>(JexDateTime::getTicks());
+  if (context)
+    context->addLocalAsyncTask(JEX_TASK_TYPE_TIMEOUT_MONITOR, JexInteger(static_cast<int32_t>(task->getTaskId())),
+                               timeoutMs, false);
+}
+
+bool JexClientTaskProcessor::finishTask(JexClientTask* task, JexClientTaskState state, const JexObject& response,
+                                        const JexError& error) {
+  if (!task || task->isDone()) return false;
+  if (!error.isNull()) task->setError(error);
+  if (!response.isNull()) task->setTaskResponseData(response);
+  task->updateTaskState(state);
+  JexClientContext* context = getContext();
+  if (!context || JexFailed(context->scheduleCallback(task, 0))) {
+    if (JexLogger* log = taskLog()) log->error("Error rescheduling callback for task");
+    return false;
+  }
+  return true;
+}
+
+bool JexClientTaskProcessor::finishTask(JexClientTask* task, JexClientTaskState state, const JexObject& response,
+                                        int32_t errorCode) {
+  return finishTask(task, state, response, errorCode ? JexError(errorCode) : JexError());
+}
+
+bool JexClientTaskProcessor::finishTaskOfType(uint32_t type, JexClientTaskState state, const JexObject& response,
+                                              const JexError& error) {
+  return finishTask(getTaskByType(type, JEX_TASK_STATE_ANY), state, response, error);
+}
+
+void JexClientTaskProcessor::taskFinished(JexClientTask* task, bool callHandler) {
+  if (!task) return;
+  if (task->requiresConnection()) decreaseConnectionRequestCounter();
+  if (callHandler) task->callAsyncCompletionHandler();
+  if (JexClientTaskProcessor* owner = task->getProcessor()) owner->removeLocalTask(task);
+}
+
+void JexClientTaskProcessor::sysTaskFinished(JexClientTask* task, JexResult result, bool callHandler) {
+  if (!task) return;
+  task->updateTaskState(JexSucceeded(result) ? JEX_TASK_STATE_SUCCEEDED : JEX_TASK_STATE_FAILED);
+  taskFinished(task, callHandler);
+}
+
+JexClientTask* JexClientTaskProcessor::cancelTask(uint32_t id) {
+  JexClientTask* task = nullptr;
+  if (m_blockingTask && m_blockingTask->getTaskId() == id) task = m_blockingTask;
+  for (int32_t i = 0; !task && i < m_localTasks.getSize(); ++i)
+    if (m_localTasks.get(i)->getTaskId() == id) task = m_localTasks.get(i);
+  if (!task) {
+    for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
+      JexClientTaskProcessor* sub = getSubProcessor(i);
+      if (JexClientTask* found = sub ? sub->cancelTask(id) : nullptr) return found;
+    }
+    return nullptr;
+  }
+  JexClientContext* context = getContext();
+  if (!task->isInCompletionHandler()) {
+    if (!task->isBlocked() && !task->isDone()) {
+      // Waiting on a timer or on outside work.
+      task->updateTaskState(JEX_TASK_STATE_CANCEL_REQUESTED);
+    } else {
+      if (!context || JexFailed(context->scheduleCallback(task, 0))) return nullptr;
+      task->updateTaskState(JEX_TASK_STATE_CANCEL_REQUESTED);
+    }
+  }
+  if (context) context->taskCancelledPlat(task);
+  return task;
+}
+
+bool JexClientTaskProcessor::shouldCancelTaskMatchingFlags(const JexClientTask* task, uint32_t flags) const {
+  if (flags == 0) return true;
+  return (flags & kMatchRequiresConnection) && taskTypeRequiresConnection(task->getTaskType());
+}
+
+void JexClientTaskProcessor::requestCancel(JexClientTask* task, const char* rescheduleError) {
+  if (!task->isBlocked() && !task->isDone()) {
+    task->updateTaskState(JEX_TASK_STATE_CANCEL_REQUESTED);
+    return;
+  }
+  JexClientContext* context = getContext();
+  if (!context || JexFailed(context->scheduleCallback(task, 0)))
+    if (JexLogger* log = taskLog()) log->error("%s", rescheduleError);
+  task->updateTaskState(JEX_TASK_STATE_CANCEL_REQUESTED);
+}
+
+void JexClientTaskProcessor::cancelMatching(uint32_t flags) {
+  if (m_blockingTask && shouldCancelTaskMatchingFlags(m_blockingTask, flags))
+    requestCancel(m_blockingTask, "Error rescheduling callback for blocking task");
+  // Cancelling a waiting task cancels its monitor, which may sit in this
+  // list: walk a snapshot of the ids.
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
+    JexClientTask* task = m_localTasks.get(i);
+    if (shouldCancelTaskMatchingFlags(task, flags)) requestCancel(task, "Error rescheduling callback for task");
+  }
+  for (uint32_t i = 0; i < getNumSubProcessors(); ++i)
+    if (JexClientTaskProcessor* sub = getSubProcessor(i)) sub->cancelMatching(flags);
+}
+
+void JexClientTaskProcessor::cancelAllTasks(uint32_t flags) { cancelMatching(flags); }
+
+JexClientTask* JexClientTaskProcessor::cancelMonitorTask(uint32_t monitoredId) {
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
+    JexClientTask* monitor = m_localTasks.get(i);
+    if (monitor->getTaskType() != JEX_TASK_TYPE_TIMEOUT_MONITOR || monitor->isDone()) continue;
+    if (JexInteger(monitor->getTaskRequestData()).getValue() != static_cast<int32_t>(monitoredId)) continue;
+    if (JexLogger* log = taskLog())
+      log->debug("Cancelling monitor task of id: %d that was monitoring task: %d", (int)monitor->getTaskId(),
+                 (int)monitoredId);
+    return cancelTask(monitor->getTaskId());
+  }
+  return nullptr;
 }
 
 JexClientTask* JexClientTaskProcessor::getTask(uint32_t id) const {
-  for (int32_t i = 0; i < m_tasks.getSize(); ++i)
-    if (m_tasks.get(i)->getTaskId() == id) return m_tasks.get(i);
+  if (m_blockingTask && m_blockingTask->getTaskId() == id) return m_blockingTask;
+  if (JexClientTask* local = getLocalAsyncTask(id)) return local;
+  for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
+    const JexClientTaskProcessor* sub = getSubProcessor(i);
+    if (JexClientTask* found = sub ? sub->getTask(id) : nullptr) return found;
+  }
   return nullptr;
 }
 
 JexClientTask* JexClientTaskProcessor::getTaskByType(uint32_t type, JexClientTaskState state) const {
-  for (int32_t i = 0; i < m_tasks.getSize(); ++i) {
-    JexClientTask* task = m_tasks.get(i);
-    if (task->getTaskType() == type && (state == 0 || task->getTaskState() == state)) return task;
+  auto matches = [type, state](const JexClientTask* task) {
+    return task->getTaskType() == type &&
+           (state == JEX_TASK_STATE_ANY || task->getTaskState() == state || task->getTaskState() == JEX_TASK_STATE_ANY);
+  };
+  if (m_blockingTask && matches(m_blockingTask)) return m_blockingTask;
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
+    if (matches(m_localTasks.get(i))) return m_localTasks.get(i);
+  for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
+    const JexClientTaskProcessor* sub = getSubProcessor(i);
+    if (JexClientTask* found = sub ? sub->getTaskByType(type, state) : nullptr) return found;
   }
   return nullptr;
 }
 
-void JexClientTaskProcessor::finishTask(JexClientTask* task, JexClientTaskState state, const JexObject& response,
-                                        int32_t errorCode) {
-  if (!task || task->isDone()) return;
-  if (!response.isNull()) task->setTaskResponseData(response);
-  if (errorCode != 0) task->setErrorCode(errorCode);
-  task->updateTaskState(state);
-  if (JexTimer* timer = m_context->getTimer()) timer->remove(task);
-  if (!schedule(task, 0)) taskFinished(task, true);
-}
-
-void JexClientTaskProcessor::waitFor(JexClientTask* task, uint32_t delayMs) {
-  if (JexTimer* timer = m_context->getTimer()) timer->remove(task);
-  schedule(task, delayMs);
-}
-
-void JexClientTaskProcessor::cancelTask(JexClientTask* task) {
-  if (!task || task->isDone()) return;
-  task->updateTaskState(JEX_TASK_STATE_CANCELLED);
-  taskFinished(task, true);
-}
-
-void JexClientTaskProcessor::taskFinished(JexClientTask* task, bool notify) {
-  int32_t index = indexOf(task);
-  if (index < 0) return;
-  m_tasks.remove(index);
-  if (JexTimer* timer = m_context->getTimer()) timer->remove(task);
-  // The connection manager follows the end of its connect and disconnect
-  // tasks (the task is gone from the list by then).
-  if (JexClientConnectionManager* connection = m_context->getConnectionManager()) {
-    if (task->getTaskType() == JEX_TASK_CONNECT) connection->onConnectTaskEnded(task);
-    else if (task->getTaskType() == JEX_TASK_DISCONNECT) connection->onDisconnectTaskEnded(task);
+JexClientTask* JexClientTaskProcessor::getTaskByType(uint32_t type, const JexObject& request) const {
+  auto matches = [type, &request](const JexClientTask* task) {
+    return task->getTaskType() == type &&
+           (task->getTaskRequestData().isNull() || request.isNull() || task->getTaskRequestData().equals(request));
+  };
+  if (m_blockingTask && matches(m_blockingTask)) return m_blockingTask;
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
+    if (matches(m_localTasks.get(i))) return m_localTasks.get(i);
+  for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
+    const JexClientTaskProcessor* sub = getSubProcessor(i);
+    if (JexClientTask* found = sub ? sub->getTaskByType(type, request) : nullptr) return found;
   }
-  if (notify)
-    if (JexClientObserver* observer = m_context->getObserver()) observer->handleTaskCompletion(task);
-  delete task;
+  return nullptr;
 }
 
-void JexClientTaskProcessor::cancelAllTasks() {
-  JexTimer* timer = m_context->getTimer();
-  JexClientTask* task = nullptr;
-  while (m_tasks.remove(m_tasks.getSize() - 1, &task)) {
-    if (timer) timer->remove(task);
-    delete task;
-  }
+JexClientTask* JexClientTaskProcessor::getLocalAsyncTask(uint32_t id) const {
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
+    if (m_localTasks.get(i)->getTaskId() == id) return m_localTasks.get(i);
+  return nullptr;
 }
 
-void JexClientTaskProcessor::processConnectionTimerTask(JexClientConnectionManager* connection, JexClientTask* task) {
-  JexLogger* l = JexLogger::getLogger("qxapi");
-  switch (task->getTaskType()) {
-    case JEX_TASK_CONN_MAN_TRANSITION_TIMER:
-      if (l) l->fineTrace("Processing connection transition from timer");
-      // Done first: the transition arms the next timer.
-      task->updateTaskState(JEX_TASK_STATE_DONE);
-      connection->processConnectionTransition();
-      break;
-    case JEX_TASK_NET_SOCKET_TIMEOUT_CHECK:
-      task->updateTaskState(JEX_TASK_STATE_DONE);
-      if (connection->getState() == JEX_CONN_STATE_CONNECTED) {
-        const uint32_t next = connection->checkSocketInactivity();
-        if (next > 0) addLocalAsyncTask(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JexObject(), next, false);
+JexResult JexClientTaskProcessor::removeLocalTask(JexClientTask* task) {
+  JexResult result = JEX_S_OK;
+  if (task == m_blockingTask) {
+    m_blockingTask = nullptr;
+  } else {
+    result = JEX_E_NOT_FOUND;
+    for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
+      if (m_localTasks.get(i) == task) {
+        m_localTasks.remove(i, nullptr);
+        result = JEX_S_OK;
+        break;
       }
-      break;
-    case JEX_TASK_KEEPALIVE_TIMEOUT_CHECK:
-      if (l) l->warning("Keepalive timed out");
-      task->updateTaskState(JEX_TASK_STATE_DONE);
-      if (JexClientTransportManager* transport = m_context->getTransportManager())
-        transport->keepaliveTimedOut();
-      break;
-    default:
-      break;
+    }
   }
+  taskRemoved(task);
+  task->release();
+  return result;
 }
 
-JexResult JexClientTaskProcessor::processTask(JexClientTask* task) {
-  // The device facts that are polled: read again (the poll queues the next).
-  JexClientConnectionManager* connection = m_context->getConnectionManager();
-  JexDeviceInformation* device = connection ? connection->getDeviceInformation() : nullptr;
-  if (device && !task->isDone()) {
-    switch (task->getTaskType()) {
-      case JEX_TASK_CONN_MAN_BATTERY_POLL: device->pollBattery(); break;
-      case JEX_TASK_CONN_MAN_NETWORK_COVERAGE_POLL: device->pollNetworkCoverage(); break;
-      case JEX_TASK_CONN_MAN_REGISTERED_NETWORK_POLL: device->pollRegisteredNetwork(); break;
-      default: break;
-    }
+JexResult JexClientTaskProcessor::rescheduleBlockedTasks() {
+  if (m_blockingTask) return JEX_S_OK;
+  JexClientContext* context = getContext();
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
+    JexClientTask* task = m_localTasks.get(i);
+    if (task->isBlocked() && (!context || JexFailed(context->scheduleCallback(task, 0)))) return JEX_E_UTILITY_ERROR;
   }
-  if (connection && !task->isDone()) {
-    if (task->getTaskType() == JEX_TASK_CONNECT) {
-      connection->processConnectTask(task);
-      return JEX_S_OK;
-    }
-    if (task->getTaskType() == JEX_TASK_DISCONNECT) {
-      connection->processDisconnectTask(task);
-      return JEX_S_OK;
-    }
-    processConnectionTimerTask(connection, task);
+  for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
+    JexClientTaskProcessor* sub = getSubProcessor(i);
+    JexResult result = sub ? sub->rescheduleBlockedTasks() : JEX_S_OK;
+    if (JexFailed(result)) return result;
   }
-  // A task nobody handles ends at once; a finished one reports its end.
-  if (!task->isDone()) task->updateTaskState(JEX_TASK_STATE_DONE);
-  taskFinished(task, true);
   return JEX_S_OK;
 }
 
-void JexClientTaskProcessor::onTimer(void* cookie) {
-  JexClientTask* task = static_cast<JexClientTask*>(cookie);
-  if (indexOf(task) < 0) return;
-  processTask(task);
+void JexClientTaskProcessor::increaseConnectionRequestCounter() {
+  for (JexClientTaskProcessor* p = this; p; p = p->getParentProcessor())
+    if (++p->m_connectionRequestCount == 1) p->connectionRequirementChanged(true);
+}
+
+void JexClientTaskProcessor::decreaseConnectionRequestCounter() {
+  for (JexClientTaskProcessor* p = this; p; p = p->getParentProcessor())
+    if (--p->m_connectionRequestCount == 0) p->connectionRequirementChanged(false);
+}
+
+void JexClientTaskProcessor::waitFor(JexClientTask* task, uint32_t delayMs) {
+  JexClientContext* context = getContext();
+  if (!task || !context) return;
+  if (task->isScheduled()) {
+    context->unscheduleCallbackPlat(task);
+    task->m_scheduled = false;
+  }
+  context->scheduleCallback(task, delayMs);
+}
+
+void JexClientTaskProcessor::logTasks(int indent) const {
+  if (m_blockingTask) m_blockingTask->logTask(indent);
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) m_localTasks.get(i)->logTask(indent);
+  for (uint32_t i = 0; i < getNumSubProcessors(); ++i)
+    if (const JexClientTaskProcessor* sub = getSubProcessor(i)) sub->logTasks(indent + 1);
 }

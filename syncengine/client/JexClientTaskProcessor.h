@@ -1,56 +1,122 @@
 #pragma once
-// Runs the engine's local tasks on the client context's timer queue: a task
-// is added with a delay, processed by the virtual processTask when due, and
-// removed (its completion reported to the client observer) when finished.
-// Owned by the client context; main thread only.
+// A node of the engine's tree of task processors: the client context is the
+// root, its accounts below it, each account's services below that. A
+// processor owns its local tasks and at most one blocking task; every task
+// reaches the timer queue through the context's scheduleCallback and comes
+// back through its scheduledCallback, which calls the owning processor's
+// processTask. Searches and cancellations walk the whole subtree. Main
+// thread only.
+
+#include <cstdint>
 
 #include "JexClientTask.h"
+#include "JexDateTime.h"
 #include "JexDynamicArray.h"
-#include "JexTimer.h"
+#include "JexError.h"
+#include "JexRefObject.h"
+#include "JexResult.h"
 
-class JexClientConnectionManager;
 class JexClientContext;
+class JexTransportContentHandler;
 
-class JexClientTaskProcessor : public JexTimerListener {
+class JexClientTaskProcessor : public JexReleasable {
  public:
-  explicit JexClientTaskProcessor(JexClientContext* context);
+  JexClientTaskProcessor();
+  // Frees the tasks without touching the timer queue; an owner that is
+  // still whole calls releaseAllTasks first.
   ~JexClientTaskProcessor() override;
   JexClientTaskProcessor(const JexClientTaskProcessor&) = delete;
   JexClientTaskProcessor& operator=(const JexClientTaskProcessor&) = delete;
 
-  // The new task's id, or 2 when it could not be added or scheduled. The
-  // flag is the caller's processing style (blocking when true).
-  uint32_t addLocalAsyncTask(uint32_t type, const JexObject& request, uint32_t delayMs, bool flag);
-  JexClientTask* getTask(uint32_t id) const;
-  // The first task of the type in the state (0: any state), or null.
-  JexClientTask* getTaskByType(uint32_t type, JexClientTaskState state) const;
-  // Puts a task not yet done in the final state with its response and error
-  // and processes it at once.
-  void finishTask(JexClientTask* task, JexClientTaskState state, const JexObject& response, int32_t errorCode);
-  // Reports the completion to the client observer and deletes the task.
-  void taskFinished(JexClientTask* task, bool notify);
-  void cancelAllTasks();
-  int32_t getTaskCount() const { return m_tasks.getSize(); }
-  JexClientTask* getTaskAt(int32_t index) const { return m_tasks.get(index); }
-  // Processes the task again after the delay unless it finishes first (a
-  // blocking task's longest wait).
-  void waitFor(JexClientTask* task, uint32_t delayMs);
-  // Ends a task not yet done as cancelled, at once.
-  void cancelTask(JexClientTask* task);
+  virtual bool hasPendingTask() const;
+  // This processor's or an ancestor's.
+  virtual bool hasBlockingTask() const;
+  virtual uint32_t getNextTaskId() = 0;
+  virtual bool taskTypeRequiresConnection(uint32_t type) const;
+  virtual bool hasTaskRequiringConnection() const { return m_connectionRequestCount != 0; }
+  virtual JexResult processTask(JexClientTask* task) = 0;
+  virtual void taskRemoved(JexClientTask* task) {}
+  virtual JexClientContext* getContext() = 0;
+  virtual const JexClientContext* getContext() const = 0;
+  virtual JexClientTaskProcessor* getParentProcessor() { return nullptr; }
+  virtual const JexClientTaskProcessor* getParentProcessor() const { return nullptr; }
+  virtual uint32_t getNumSubProcessors() const { return 0; }
+  virtual JexClientTaskProcessor* getSubProcessor(uint32_t index) { return nullptr; }
+  virtual const JexClientTaskProcessor* getSubProcessor(uint32_t index) const { return nullptr; }
+  virtual JexResult registerAsyncHandlers() { return JEX_S_OK; }
+  virtual JexResult unregisterAsyncHandlers() { return JEX_S_OK; }
+  virtual void connectionRequirementChanged(bool required) {}
 
-  virtual JexResult processTask(JexClientTask* task);
-  void onTimer(void* cookie) override;
+  // The new task's id, or 2 when it could not be added or scheduled.
+  // waitForBlocking gives style 1 (waits behind blocking tasks), else 3.
+  uint32_t addLocalAsyncTask(uint32_t type, const JexObject& request, uint32_t delayMs, bool waitForBlocking);
+  // The same at an absolute local time.
+  uint32_t addLocalAsyncTaskAbs(uint32_t type, const JexObject& request, const JexDateTime& when,
+                                bool waitForBlocking);
+  // Replaces (cancels) the blocking task of this processor.
+  uint32_t startLocalBlockingTask(uint32_t type, const JexObject& request);
+  // The task started outside work: it waits (state 3) under a time-out
+  // monitor, unless it is already done and alwaysMonitor is false.
+  void taskInProgress(JexClientTask* task, uint32_t timeoutMs, bool alwaysMonitor);
+  // An answer from outside: the final state, response and error, and a
+  // callback so that the processor completes the task. False for a null or
+  // done task, or when the callback could not be scheduled.
+  bool finishTask(JexClientTask* task, JexClientTaskState state, const JexObject& response, const JexError& error);
+  // The same with an error code (0: no error).
+  bool finishTask(JexClientTask* task, JexClientTaskState state, const JexObject& response, int32_t errorCode);
+  bool finishTaskOfType(uint32_t type, JexClientTaskState state, const JexObject& response, const JexError& error);
+  // Completes the task on its processor: connection count, completion
+  // handler when asked, removal and release.
+  void taskFinished(JexClientTask* task, bool callHandler);
+  // Succeeded or failed by the result, then taskFinished.
+  void sysTaskFinished(JexClientTask* task, JexResult result, bool callHandler);
+  // Asks the task with the id (anywhere in the subtree) to cancel; the
+  // task found, or null.
+  JexClientTask* cancelTask(uint32_t id);
+  JexClientTask* cancelTask(JexClientTask* task) { return task ? cancelTask(task->getTaskId()) : nullptr; }
+  // flags 0: every task of the subtree; bit 0: those that need the relay.
+  void cancelAllTasks(uint32_t flags = 0);
+  bool shouldCancelTaskMatchingFlags(const JexClientTask* task, uint32_t flags) const;
+  // The context's time-out monitor of the task, cancelled; null if none.
+  JexClientTask* cancelMonitorTask(uint32_t monitoredId);
+
+  // Searches of the subtree: blocking task, local tasks, sub-processors.
+  JexClientTask* getTask(uint32_t id) const;
+  // state 0 matches any state.
+  JexClientTask* getTaskByType(uint32_t type, JexClientTaskState state) const;
+  // A null request on either side matches any task of the type.
+  JexClientTask* getTaskByType(uint32_t type, const JexObject& request) const;
+  JexClientTask* getLocalAsyncTask(uint32_t id) const;
+  JexClientTask* getBlockingTask() const { return m_blockingTask; }
+  int32_t getTaskCount() const { return m_localTasks.getSize(); }
+  JexClientTask* getTaskAt(int32_t index) const { return m_localTasks.get(index); }
+
+  // Takes the task out (blocking or local) and releases it.
+  JexResult removeLocalTask(JexClientTask* task);
+  JexResult rescheduleBlockedTasks();
+  void increaseConnectionRequestCounter();
+  void decreaseConnectionRequestCounter();
+  int32_t getConnectionRequestCount() const { return m_connectionRequestCount; }
+  bool hasLocalPendingAsyncTask() const { return m_localTasks.getSize() > 0; }
+  // Runs the task again after the delay, dropping its pending callback.
+  void waitFor(JexClientTask* task, uint32_t delayMs);
+
+  JexTransportContentHandler* getContentHandler() const { return m_contentHandler; }
+  void logTasks(int indent) const;
 
  protected:
-  JexClientContext* m_context;
+  // Takes every task of this processor off the timer queue and frees it.
+  void releaseAllTasks();
+  void setContentHandler(JexTransportContentHandler* handler);
 
  private:
-  // The connection manager's timer tasks: transition, socket time-out
-  // check, keep-alive time-out check.
-  void processConnectionTimerTask(JexClientConnectionManager* connection, JexClientTask* task);
-  bool schedule(JexClientTask* task, uint32_t delayMs);
-  int32_t indexOf(const JexClientTask* task) const;
+  uint32_t newTask(uint32_t type, const JexObject& request, JexClientTaskProcStyle style, bool absolute,
+                   uint32_t delayMs, const JexDateTime& when);
+  void requestCancel(JexClientTask* task, const char* rescheduleError);
+  void cancelMatching(uint32_t flags);
 
-  JexDynamicArray<JexClientTask*> m_tasks;
-  uint32_t m_nextId;
+  JexDynamicArray<JexClientTask*> m_localTasks;
+  JexClientTask* m_blockingTask;
+  JexTransportContentHandler* m_contentHandler;
+  int32_t m_connectionRequestCount;
 };

@@ -23,9 +23,9 @@ JexResult JexCommonClientPlatformContext::initialize() {
   if (!m_resourceManager) return JEX_E_OUT_OF_MEMORY;
   // The processor exists before the hooks, which queue their first tasks.
   m_observer = JexCommonClientObserver::newClientObserver(this);
-  m_taskProcessor = JexCommonClientTaskProcessor::newClientTaskProcessor(this);
+  m_platformTaskProcessor = JexCommonClientTaskProcessor::newClientTaskProcessor(this);
   m_commonResources = JexCommonClientCommonResources::newClientCommonResources(this);
-  if (!m_observer || !m_taskProcessor || !m_commonResources) return JEX_E_OUT_OF_MEMORY;
+  if (!m_observer || !m_platformTaskProcessor || !m_commonResources) return JEX_E_OUT_OF_MEMORY;
   JexResult result = initNetManager();
   if (JexFailed(result)) return result;
   result = JexClientContext::initialize();
@@ -51,7 +51,17 @@ bool JexCommonClientPlatformContext::deviceChangedSinceProfile() {
 
 JexResult JexCommonClientPlatformContext::resume() { return JexClientContext::resume(); }
 
-void JexCommonClientPlatformContext::uninitialize() { JexClientContext::uninitialize(); }
+void JexCommonClientPlatformContext::uninitialize() {
+  // Its tasks leave the timer queue before the queue goes.
+  delete m_platformTaskProcessor;
+  m_platformTaskProcessor = nullptr;
+  JexClientContext::uninitialize();
+}
+
+JexResult JexCommonClientPlatformContext::taskCancelledPlat(JexClientTask* task) {
+  if (!platformSuportsOptimizedTaskCancel()) return JexClientContext::taskCancelledPlat(task);
+  return runTaskNow(task);
+}
 
 void JexCommonClientPlatformContext::onHttpClientRequestComplete(const JexHTTPTransaction& transaction, JexResult) {
   removeHTTPTransaction(transaction.getTransactionId());

@@ -27,13 +27,21 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   virtual JexResourceManager* createResourceManager() = 0;
   virtual JexResult initRelayInfo() = 0;
   virtual bool platformSuportsOptimizedTaskCancel() { return true; }
+  // A cancelled task runs at once, so that its processor ends it.
+  JexResult taskCancelledPlat(JexClientTask* task) override;
   virtual void onMsisdnValidationOverSmsComplete(const JexObject& error, const JexString& msisdn) {}
   void onHttpClientRequestComplete(const JexHTTPTransaction& transaction, JexResult result) override;
 
   JexMutex& getGlobalLock() { return m_globalLock; }
+  JexMutex* getGlobalLockPtr() override { return &m_globalLock; }
+  // The processor of device-wide jobs, outside the task tree.
+  JexClientTaskProcessor* getPlatformTaskProcessor() const { return m_platformTaskProcessor; }
 
  protected:
   bool deviceChangedSinceProfile();
+
+ protected:
+  JexClientTaskProcessor* m_platformTaskProcessor = nullptr;
 
  private:
   JexMutex m_globalLock;

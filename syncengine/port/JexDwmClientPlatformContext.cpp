@@ -91,7 +91,7 @@ JexResult JexDwmClientPlatformContext::initNetManager() {
     return result;
   }
   m_netManager = manager;
-  m_taskProcessor->addLocalAsyncTask(JEX_TASK_START_ASYNC_SERVERS, JexObject(), 0, false);
+  addLocalAsyncTask(JEX_TASK_START_ASYNC_SERVER, JexObject(), 0, false);
   return JEX_S_OK;
 }
 
@@ -110,7 +110,7 @@ JexResult JexDwmClientPlatformContext::resume() {
   if (JexDwmDebugConfig::getBool(u"general", u"memory_check", memoryCheck) && memoryCheck) {
     int interval = 3;
     JexDwmDebugConfig::getInt(u"general", u"mc_interval", interval);
-    m_taskProcessor->addLocalAsyncTask(JEX_TASK_MEMORY_CHECK, JexObject(), static_cast<uint32_t>(interval) * 1000, true);
+    m_platformTaskProcessor->addLocalAsyncTask(JEX_TASK_MEMORY_CHECK, JexObject(), static_cast<uint32_t>(interval) * 1000, true);
   }
   int brandInterval = 0;
   if (JexDwmDebugConfig::getInt(u"general", u"brand_update_interval", brandInterval))

@@ -190,8 +190,7 @@ TEST_F(JexDwmClientPlatformContextTest, InfoFileHostLineFollowsTheServiceDirecto
     context->createInfoFile(nullptr);
     EXPECT_NE(ReadFile("Home/jexinfo.log").find("host=named.relay.test\n"), std::string::npos);
     JexClientTask noPos(10, JEX_TASK_GSD_LOOKUP, JexObject());
-    noPos.setErrorCode(6019);
-    noPos.updateTaskState(JEX_TASK_STATE_ERROR);
+    noPos.setError(JexError(6019));
     context->createInfoFile(&noPos);
     EXPECT_NE(ReadFile("Home/jexinfo.log").find("host=no POS available\n"), std::string::npos);
     EXPECT_EQ(JexInteger(context->getGlobalSettingValue(JEX_SETTING_GSD_OUTCOME)).getValue(), 1);
@@ -302,6 +301,6 @@ TEST_F(JexDwmClientPlatformContextTest, MemoryChecksFollowEachOther) {
     };
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return checks() >= 2; }));
     EXPECT_NE(ReadFile("Home/logs/jex.log").find(" == Current allocated memory # "), std::string::npos);
-    EXPECT_NE(context->getTaskProcessor()->getTaskByType(JEX_TASK_MEMORY_CHECK, 0), nullptr);
+    EXPECT_NE(context->getPlatformTaskProcessor()->getTaskByType(JEX_TASK_MEMORY_CHECK, JEX_TASK_STATE_ANY), nullptr);
   });
 }

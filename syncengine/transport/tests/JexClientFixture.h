@@ -65,7 +65,6 @@ class TestContext : public JexClientContext {
     m_timer = new ManualTimer();
     m_observer = observer = new RecordingClientObserver();
     initialize();
-    m_taskProcessor = new JexClientTaskProcessor(this);
   }
   ~TestContext() override { uninitialize(); }
 
@@ -96,8 +95,11 @@ class TestContext : public JexClientContext {
   // The tasks of the type not yet finished.
   int tasksOfType(uint32_t type) const {
     int n = 0;
-    for (int32_t i = 0; i < getTaskProcessor()->getTaskCount(); ++i)
-      if (getTaskProcessor()->getTaskAt(i)->getTaskType() == type) ++n;
+    for (int32_t i = 0; i < getTaskProcessor()->getTaskCount(); ++i) {
+      const JexClientTask* task = getTaskProcessor()->getTaskAt(i);
+      // A cancelled task ends on its next callback.
+      if (task->getTaskType() == type && !task->isDone() && task->getTaskState() != JEX_TASK_STATE_CANCEL_REQUESTED) ++n;
+    }
     return n;
   }
 

@@ -1,0 +1,517 @@
+// The client context as root of the task tree: task ids, scheduling on the
+// timer queue, the timer expiry and the dispatcher of the context's own
+// task types.
+
+#include <algorithm>
+
+#include "JexClientAccount.h"
+#include "JexClientConnectionManager.h"
+#include "JexClientContext.h"
+#include "JexClientObserver.h"
+#include "JexClientTransportManager.h"
+#include "JexLogger.h"
+#include "JexNumbers.h"
+#include "JexTimer.h"
+#include "JexClientTransportSettings.h"
+#include "JexDeviceInformation.h"
+#include "JexTransportMultiplexer.h"
+
+namespace {
+JexLogger* taskLog() { return JexLogger::getLogger("qxapi"); }
+
+constexpr uint32_t kDeferralMs = 2000;
+constexpr uint32_t kTransportTimeoutCheckMs = 45000;
+constexpr uint32_t kMaxPauseCheckMs = 3600000;
+constexpr uint32_t kStorageMonitorMs = 1800000;
+constexpr int32_t kErrorInternal = 100;
+constexpr int32_t kErrorConnectFailed = 107;
+constexpr uint8_t kReasonPaused = 16;
+constexpr uint8_t kReasonDelayedTrigger = 14;
+constexpr uint8_t kConnectCodeDefault = 7;
+constexpr uint8_t kConnectCodeRegistrationFailed = 11;
+constexpr uint8_t kConnectCodeRegistrationError = 12;
+constexpr uint32_t kNotificationMsisdnPeriodic = 25;
+constexpr uint32_t kNotificationStorageFull = 33;
+
+const char* outcomeWord(JexClientTaskState state) { return state == JEX_TASK_STATE_CANCELLED ? "cancelled" : "error"; }
+
+// Types of the context that need the relay connection.
+bool contextTypeNeedsConnection(uint32_t type) {
+  switch (type) {
+    case 14: case 15: case 18: case 26: case 28: case 35: case 525: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+uint32_t JexClientContext::getNextTaskId() {
+  if (++m_lastTaskId == 0) m_lastTaskId = JEX_TASK_FIRST_ID;
+  return m_lastTaskId;
+}
+
+bool JexClientContext::taskTypeRequiresConnection(uint32_t type) const {
+  if (contextTypeNeedsConnection(type)) return true;
+  if (type == JEX_TASK_SEND_MSISDN_VALIDATION) {
+    if (m_msisdnValidationMethod == 1) return true;
+    if (m_msisdnValidationMethod == 2) {
+      JexClientTransportSettings* settings = m_transportManager ? m_transportManager->getTransportSettings() : nullptr;
+      return settings && settings->getLocalAddress().getHostId() == 0;
+    }
+  }
+  return JexClientTaskProcessor::taskTypeRequiresConnection(type);
+}
+
+uint32_t JexClientContext::getNumSubProcessors() const {
+  uint32_t count = 0;
+  for (const auto& account : m_accounts)
+    if (account->getAccountStatus() != JEX_ACCOUNT_STATUS_BEING_REMOVED) ++count;
+  return count;
+}
+
+JexClientTaskProcessor* JexClientContext::getSubProcessor(uint32_t index) {
+  return const_cast<JexClientTaskProcessor*>(static_cast<const JexClientContext*>(this)->getSubProcessor(index));
+}
+
+const JexClientTaskProcessor* JexClientContext::getSubProcessor(uint32_t index) const {
+  for (const auto& account : m_accounts) {
+    if (account->getAccountStatus() == JEX_ACCOUNT_STATUS_BEING_REMOVED) continue;
+    if (index-- == 0) return account.get();
+  }
+  return nullptr;
+}
+
+JexResult JexClientContext::scheduleCallback(JexClientTask* task, uint32_t delayMs) {
+  if (!task) return JEX_E_INVALID_PARAMETER;
+  if (task->m_scheduled || task->m_inCompletionHandler) return JEX_S_OK;
+  task->m_blocked = false;
+  task->m_scheduled = true;
+  JexResult result = scheduleCallbackPlat(task, delayMs);
+  if (JexFailed(result)) task->m_scheduled = false;
+  return result;
+}
+
+JexResult JexClientContext::scheduleCallbackAbs(JexClientTask* task, const JexDateTime& localTime) {
+  if (!task) return JEX_E_INVALID_PARAMETER;
+  if (task->m_scheduled || task->m_inCompletionHandler) return JEX_S_OK;
+  task->m_blocked = false;
+  task->m_scheduled = true;
+  JexResult result = scheduleCallbackAbsPlat(task, localTime);
+  if (JexFailed(result)) task->m_scheduled = false;
+  return result;
+}
+
+JexResult JexClientContext::scheduleCallbackPlat(JexClientTask* task, uint32_t delayMs) {
+  if (!m_timer) return JEX_E_INVALID_STATE;
+  return m_timer->add(delayMs, &m_taskTimerListener, task, JexString(JexClientTask::getTaskTypeStr(task->getTaskType()), -1, JexStringEncoding::UTF8));
+}
+
+JexResult JexClientContext::scheduleCallbackAbsPlat(JexClientTask* task, const JexDateTime& localTime) {
+  if (!m_timer) return JEX_E_INVALID_STATE;
+  // The queue runs on UTC: shift by the difference of the two clocks now.
+  const int64_t offset = JexDateTime::now(true).getValue() - JexDateTime::now(false).getValue();
+  return m_timer->add(JexDateTime(localTime.getValue() - offset), &m_taskTimerListener, task,
+                      JexString(JexClientTask::getTaskTypeStr(task->getTaskType()), -1, JexStringEncoding::UTF8));
+}
+
+void JexClientContext::unscheduleCallbackPlat(JexClientTask* task) {
+  if (m_timer) m_timer->remove(task);
+}
+
+JexResult JexClientContext::runTaskNow(JexClientTask* task) {
+  if (!task || task->m_inCompletionHandler) return JEX_S_OK;
+  if (task->m_scheduled) {
+    unscheduleCallbackPlat(task);
+    task->m_scheduled = false;
+  }
+  return scheduleCallback(task, 0);
+}
+
+void JexClientContext::TaskTimerListener::onTimer(void* cookie) {
+  JexMutex* lock = m_context->getGlobalLockPtr();
+  if (lock) lock->lock();
+  scheduledCallback(static_cast<JexClientTask*>(cookie));
+  if (lock) lock->unlock();
+}
+
+void JexClientContext::adoptReleasedTask(JexClientTask* task) {
+  if (!task || task->m_adopter == this) return;
+  task->m_adopter = this;
+  m_releasedTasks.push_back(task);
+}
+
+void JexClientContext::freeReleasedTasks() {
+  for (JexClientTask* task : m_releasedTasks) {
+    unscheduleCallbackPlat(task);
+    delete task;
+  }
+  m_releasedTasks.clear();
+}
+
+JexResult JexClientContext::scheduledCallback(JexClientTask* task) {
+  if (!task) return JEX_S_OK;
+  task->m_scheduled = false;
+  JexLogger* log = taskLog();
+  if (task->m_pendingRelease) {
+    if (log)
+      log->info("Got scheduled callback for task pending release, just releasing and completing now that it is no "
+                "longer scheduled");
+    // The context that adopted it forgets it; the record goes.
+    if (JexClientContext* adopter = task->m_adopter) {
+      auto& released = adopter->m_releasedTasks;
+      released.erase(std::remove(released.begin(), released.end(), task), released.end());
+    }
+    delete task;
+    return JEX_S_OK;
+  }
+  JexClientTaskProcessor* processor = task->getProcessor();
+  if (!processor) return JEX_S_OK;
+  JexClientContext* context = processor->getContext();
+  JexClientTask* blocking = processor->getBlockingTask();
+  if (processor->hasBlockingTask() && blocking != task &&
+      (task->m_style == JEX_TASK_STYLE_BLOCKING || task->m_style == JEX_TASK_STYLE_WAIT_FOR_BLOCKING) &&
+      !task->isDone() && task->m_state != JEX_TASK_STATE_CANCEL_REQUESTED) {
+    task->m_blocked = true;
+    return JEX_S_OK;
+  }
+  JexResult ready = task->prepareToRun();
+  if (ready == JEX_E_NEED_TO_WAIT_FOR_CONNECTION) {
+    if (log)
+      log->info("Task id: %ld, type: %ld needs connection, deferring for %ld ms", (long)task->getTaskId(),
+                (long)task->getTaskType(), (long)kDeferralMs);
+    if (context) context->scheduleCallback(task, kDeferralMs);
+    return JEX_S_OK;
+  }
+  if (JexFailed(ready)) {
+    if (log)
+      log->warning("Task id: %ld, type: %ld couldn't get requirements fulfilled to run aborting",
+                   (long)task->getTaskId(), (long)task->getTaskType());
+    task->setError(ready == JEX_E_MASK_TASK_DELAY_COUNT ? JexError(kErrorConnectFailed, JexString(u"connect failed"))
+                                                          : JexError(kErrorInternal, JexString(u"internal error")));
+    task->updateTaskState(JEX_TASK_STATE_FAILED);
+  }
+  const bool wasBlocking = task == blocking;
+  processor->processTask(task);
+  if (wasBlocking) processor->rescheduleBlockedTasks();
+  return JEX_S_OK;
+}
+
+void JexClientContext::callAsyncCompletionHandler(JexClientTask* task) {
+  if (m_observer) m_observer->handleTaskCompletion(task);
+  if (m_asyncCompletionHandler) m_asyncCompletionHandler(task);
+}
+
+JexClientTask::CompletionHandler JexClientContext::setAsyncCompletionHandler(JexClientTask::CompletionHandler handler) {
+  JexClientTask::CompletionHandler previous = m_asyncCompletionHandler;
+  m_asyncCompletionHandler = handler;
+  return previous;
+}
+
+JexResult JexClientContext::processTask(JexClientTask* task) {
+  switch (task->getTaskState()) {
+    case JEX_TASK_STATE_NEW:
+      startTask(task);
+      break;
+    case JEX_TASK_STATE_NOT_PROCESSED:
+      break;
+    case JEX_TASK_STATE_WAITING:
+      // The connection manager follows its own waits for the link.
+      if (m_connectionManager && task->getTaskType() == JEX_TASK_CONNECT) {
+        m_connectionManager->processConnectTask(task);
+        break;
+      }
+      if (m_connectionManager && task->getTaskType() == JEX_TASK_DISCONNECT) {
+        m_connectionManager->processDisconnectTask(task);
+        break;
+      }
+      // A callback without an answer counts as success, without the
+      // type's reaction.
+      task->updateTaskState(JEX_TASK_STATE_SUCCEEDED);
+      taskFinished(task, true);
+      break;
+    case JEX_TASK_STATE_CANCEL_REQUESTED:
+      if (JexLogger* log = taskLog())
+        log->fineTrace("Cancelled task with type: %d and id = %d", (int)task->getTaskType(), (int)task->getTaskId());
+      task->updateTaskState(JEX_TASK_STATE_CANCELLED);
+      taskFinished(task, true);
+      break;
+    default:
+      completeTask(task);
+      break;
+  }
+  return JEX_S_OK;
+}
+
+void JexClientContext::startTask(JexClientTask* task) {
+  JexClientConnectionManager* connection = m_connectionManager;
+  JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
+  JexLogger* log = taskLog();
+  switch (task->getTaskType()) {
+    case JEX_TASK_CONNECT:
+    case JEX_TASK_DISCONNECT:
+      // The connection manager runs its link steps and finishes the task.
+      if (!connection) {
+        sysTaskFinished(task, JEX_E_UTILITY_ERROR, true);
+      } else if (task->getTaskType() == JEX_TASK_CONNECT) {
+        updateTransportInactivityTaskStateIfNeeded();
+        connection->processConnectTask(task);
+      } else {
+        connection->processDisconnectTask(task);
+      }
+      break;
+    case JEX_TASK_ENABLE_TRIGGERS:
+    case JEX_TASK_DISABLE_TRIGGERS:
+      // Wake-up triggers are not offered by this connection manager.
+      sysTaskFinished(task, JEX_E_UTILITY_ERROR, true);
+      break;
+    case JEX_TASK_CONN_MAN_BATTERY_POLL:
+    case JEX_TASK_CONN_MAN_NETWORK_COVERAGE_POLL:
+    case JEX_TASK_CONN_MAN_REGISTERED_NETWORK_POLL: {
+      const uint32_t type = task->getTaskType();
+      sysTaskFinished(task, JEX_S_OK, true);
+      if (JexDeviceInformation* device = connection ? connection->getDeviceInformation() : nullptr) {
+        if (type == JEX_TASK_CONN_MAN_BATTERY_POLL) device->pollBattery();
+        else if (type == JEX_TASK_CONN_MAN_NETWORK_COVERAGE_POLL) device->pollNetworkCoverage();
+        else device->pollRegisteredNetwork();
+      }
+      break;
+    }
+    case JEX_TASK_CONN_MAN_TRANSITION_TIMER:
+      if (log) log->fineTrace("Processing connection transition from timer");
+      // Finished first: the transition arms the next timer.
+      sysTaskFinished(task, JEX_S_OK, true);
+      if (connection) connection->processConnectionTransition();
+      break;
+    case JEX_TASK_NET_SOCKET_TIMEOUT_CHECK: {
+      // The check may send a keep-alive or drop an idle link, so it runs
+      // once; its answer is the wait until the next check.
+      const uint32_t next = (connection && connection->getState() == JEX_CONN_STATE_CONNECTED)
+                                ? connection->checkSocketInactivity()
+                                : 0;
+      if (next > 0)
+        scheduleCallback(task, next);
+      else
+        sysTaskFinished(task, JEX_S_OK, false);
+      break;
+    }
+    case JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK:
+      if (connection && connection->getState() != JEX_CONN_STATE_DISCONNECTED && mux) {
+        mux->processTimeouts();
+        if (mux->hasPendingData()) {
+          scheduleCallback(task, kTransportTimeoutCheckMs);
+          break;
+        }
+      }
+      sysTaskFinished(task, JEX_S_OK, false);
+      break;
+    case JEX_TASK_NET_KEEPALIVE_TIMEOUT_CHECK:
+      if (log) log->warning("Keepalive timed out");
+      if (m_transportManager) m_transportManager->keepaliveTimedOut();
+      taskFinished(task, false);
+      break;
+    case JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK:
+      if (isPaused() && m_pauseSecondsLeft > 0) {
+        const int64_t ms = m_pauseSecondsLeft * 1000;
+        scheduleCallback(task, static_cast<uint32_t>(std::min<int64_t>(ms, kMaxPauseCheckMs)));
+        break;
+      }
+      sysTaskFinished(task, JEX_S_OK, false);
+      break;
+    case JEX_TASK_MSISDN_VALIDATION_TIMEOUT_CHECK:
+      if (log) log->info("MSISDN validation required due to periodic check");
+      if (m_observer) m_observer->handleClientNotification(kNotificationMsisdnPeriodic, JexObject());
+      sysTaskFinished(task, JEX_S_OK, true);
+      break;
+    case JEX_TASK_PROCESS_TRANSPORT_INPUT:
+      processTransportInput(task);
+      break;
+    case JEX_TASK_TYPE_TIMEOUT_MONITOR:
+      processTimeoutMonitor(task);
+      break;
+    case JEX_TASK_STORAGE_FREE_MONITOR:
+      processStorageFreeMonitor(task);
+      break;
+    case JEX_TASK_CHECK_FOR_UPGRADES_TIMER:
+      // No upgrade handler checks on this client: the timer stops.
+      sysTaskFinished(task, JEX_S_OK, false);
+      break;
+    case JEX_TASK_DELAYED_TRIGGER_SYNC:
+      if (log) log->info("Connecting - delayed trigger sync task is ready to execute");
+      if (connection) connection->establishConnection(kReasonDelayedTrigger);
+      sysTaskFinished(task, JEX_S_OK, true);
+      break;
+    case JEX_TASK_START_ASYNC_SERVER:
+      processStartAsyncServer(task);
+      break;
+    case JEX_TASK_PROCESS_QUEUED_IPC_PACKETS: {
+      JexMutex* lock = getGlobalLockPtr();
+      if (lock) lock->lock();
+      sysTaskFinished(task, JEX_S_OK, true);
+      if (lock) lock->unlock();
+      break;
+    }
+    case JEX_TASK_PING_REGISTER_REQUEST:
+      sysTaskFinished(task, JEX_S_OK, true);
+      break;
+    default:
+      // Not the context's: the task stays unprocessed in state 1.
+      break;
+  }
+}
+
+void JexClientContext::completeTask(JexClientTask* task) {
+  const bool succeeded = task->getTaskState() == JEX_TASK_STATE_SUCCEEDED;
+  switch (task->getTaskType()) {
+    case JEX_TASK_CONNECT:
+      if (succeeded) onConnectTaskSucceeded(task);
+      else onConnectTaskFailed(task);
+      if (m_connectionManager) m_connectionManager->onConnectTaskEnded(task);
+      break;
+    case JEX_TASK_DISCONNECT:
+      if (succeeded) {
+        if (m_transportManager && m_transportManager->getMultiplexer()) m_transportManager->getMultiplexer()->resetInput();
+        if (JexClientTask* check = getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JEX_TASK_STATE_ANY))
+          if (!check->isDone()) cancelTask(check->getTaskId());
+      } else if (JexLogger* log = taskLog()) {
+        log->error("JEX_TASK_DISCONNECT reason: %s", outcomeWord(task->getTaskState()));
+      }
+      // The connection manager moves to its disconnected state itself.
+      if (m_connectionManager) m_connectionManager->onDisconnectTaskEnded(task);
+      break;
+    default:
+      break;
+  }
+  taskFinished(task, true);
+}
+
+void JexClientContext::onConnectTaskSucceeded(JexClientTask*) {
+  m_hasConnectedOnce = true;
+  if (isPaused() && !isManualSendReceive()) {
+    if (m_connectionManager) m_connectionManager->terminateConnection(kReasonPaused);
+    return;
+  }
+  JexClientTask* check = getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JEX_TASK_STATE_ANY);
+  if (!check || check->isDone() || check->getTaskState() == JEX_TASK_STATE_CANCEL_REQUESTED)
+    addLocalAsyncTask(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JexObject(), 0, true);
+  JexClientTask* removal = getTaskByType(JEX_TASK_ACCOUNT_REMOVE_ALL, JEX_TASK_STATE_ANY);
+  if (!removal || removal->isDone()) addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE_ALL, JexObject(), 0, true);
+  if (m_connectionManager) m_connectionManager->setTriggerReceived(false);
+  if (JexClientTask* trigger = getTaskByType(JEX_TASK_DELAYED_TRIGGER_SYNC, JEX_TASK_STATE_ANY))
+    if (!trigger->isDone()) cancelTask(trigger->getTaskId());
+  if (JexClientTask* ping = getTaskByType(JEX_TASK_PING_DIRECTORY_SERVICE, JEX_TASK_STATE_ANY)) {
+    if (!ping->isDone()) {
+      if (JexLogger* log = taskLog()) log->info("Cancel pending Ping relay task, task id = %d", (int)ping->getTaskId());
+      sysTaskFinished(ping, JEX_S_OK, true);
+    }
+  }
+}
+
+void JexClientContext::onConnectTaskFailed(JexClientTask* task) {
+  m_hasConnectedOnce = false;
+  const JexObject& response = task->getTaskResponseData();
+  const uint8_t code = response.isNull() ? kConnectCodeDefault : static_cast<uint8_t>(JexInteger(response).getValue());
+  JexLogger* log = taskLog();
+  if (log) log->error("JEX_TASK_CONNECT reason: %s code: %ld", outcomeWord(task->getTaskState()), (long)code);
+  const JexError& error = task->getError();
+  if (code == kConnectCodeRegistrationFailed) {
+    if (log) log->warning("Received connect error for relay registration failure, pausing client");
+    const int32_t errorCode = error.isNull() ? 0 : error.getCode();
+    m_pauseReason = (errorCode == 507 || errorCode == 508 || errorCode == 509) ? 4 : 5;
+    setPaused(true);
+  } else if (code == kConnectCodeRegistrationError) {
+    if (log) log->warning("Received relay registration error, ignoring re-trying connection");
+  }
+}
+
+void JexClientContext::processTimeoutMonitor(JexClientTask* monitor) {
+  const int32_t id = monitor->getTaskRequestData().isNull() ? 0 : JexInteger(monitor->getTaskRequestData()).getValue();
+  JexClientTask* task = id != 0 ? getTask(static_cast<uint32_t>(id)) : nullptr;
+  JexLogger* log = taskLog();
+  if (task && !task->isDone()) {
+    if (log) log->info("About to check timeout for task: %ld", (long)id);
+    if (!task->isMonitorStarted()) {
+      if (log)
+        log->warning("Processing task id=%ld type=%ld in waiting state with invalid start time, just completing as "
+                     "okay, this shouldn't really happen",
+                     (long)id, (long)task->getTaskType());
+      task->updateTaskState(JEX_TASK_STATE_SUCCEEDED);
+      if (JexClientTaskProcessor* owner = task->getProcessor()) owner->taskFinished(task, true);
+    } else {
+      const uint32_t elapsed = static_cast<uint32_t>(JexDateTime::getTicks()) - task->getMonitorStartTicks();
+      if (elapsed < task->getTimeoutMs()) {
+        const uint32_t rest = task->getTimeoutMs() - elapsed;
+        if (log)
+          log->warning("Processing task id=%ld type=%ld in waiting state, timeout hasn't been exceeded yet, "
+                       "rescheduling for later, this shouldn't really happen, timeDiff: %d, maxTime: %d, new wait "
+                       "time: %d",
+                       (long)id, (long)task->getTaskType(), (int)elapsed, (int)task->getTimeoutMs(), (int)rest);
+        addLocalAsyncTask(JEX_TASK_TYPE_TIMEOUT_MONITOR, JexInteger(id), rest, false);
+      } else {
+        if (log) log->info("Task id=%ld type=%ld in waiting state timed out, canceling", (long)id, (long)task->getTaskType());
+        task->updateTaskState(JEX_TASK_STATE_TIMED_OUT);
+        scheduleCallback(task, 0);
+      }
+    }
+  }
+  sysTaskFinished(monitor, JEX_S_OK, false);
+}
+
+void JexClientContext::processTransportInput(JexClientTask* task) {
+  JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
+  JexResult result = checkStorageSpaces();
+  if (result == JEX_S_OK) {
+    const JexObject& request = task->getTaskRequestData();
+    result = mux ? mux->processInput(!request.isNull() && JexBoolean(request).getValue()) : JEX_E_INVALID_STATE;
+  }
+  JexLogger* log = taskLog();
+  if (JexFailed(result)) {
+    if (result == JEX_E_DISK_FULL && !isPaused()) {
+      pauseForStorage();
+      JexClientTask* monitor = getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY);
+      if (!monitor || monitor->isDone()) {
+        if (log) log->info("Schedule a storage free monitor task.");
+        addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), kStorageMonitorMs, true);
+      }
+      if (m_observer) m_observer->handleClientNotification(kNotificationStorageFull, JexObject());
+    }
+    if (log) log->error("processInput failed: %s", getJexErrorString(result).c_str());
+    if (mux) mux->resetInput();
+    sysTaskFinished(task, result, false);
+    return;
+  }
+  updateTransportInactivityTaskStateIfNeeded();
+  if (result == JEX_S_NOTHING_TO_DO) {
+    sysTaskFinished(task, JEX_S_OK, false);
+    return;
+  }
+  // More input may be waiting.
+  scheduleCallback(task, 0);
+}
+
+void JexClientContext::processStorageFreeMonitor(JexClientTask* task) {
+  JexLogger* log = taskLog();
+  if (log) log->info("Start JEX_TASK_STORAGE_FREE_MONITOR. Periodic task checks the storage free or not.");
+  if (checkStorageSpaces() != JEX_S_OK) {
+    if (!isPaused()) {
+      pauseForStorage();
+      if (m_observer) m_observer->handleClientNotification(kNotificationStorageFull, JexObject());
+    }
+    scheduleCallback(task, kStorageMonitorMs);
+    return;
+  }
+  if (isPaused() && m_pauseReason == JEX_PAUSE_REASON_STORAGE_FULL) {
+    if (log) log->info("Client resumed since the stroage space is freed.");
+    m_pauseReason = 0;
+    setPaused(false);
+  }
+  sysTaskFinished(task, JEX_S_OK, true);
+}
+
+void JexClientContext::processStartAsyncServer(JexClientTask* task) {
+  // No local XML request server runs in this engine.
+  sysTaskFinished(task, JEX_E_INVALID_STATE, true);
+}
+
+void JexClientContext::pauseForStorage() {
+  m_pauseReason = JEX_PAUSE_REASON_STORAGE_FULL;
+  setPaused(true);
+}
