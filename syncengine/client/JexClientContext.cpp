@@ -5,7 +5,11 @@
 #include <new>
 
 #include "JexClientAccount.h"
+#include "JexAbstractFile.h"
 #include "JexClientConfig.h"
+#include "JexClientSettings.h"
+#include "JexClientTxStore.h"
+#include "JexTransactionalStore.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
 #include "JexClientTransportManager.h"
@@ -35,13 +39,8 @@ JexClientContext::JexClientContext(void* appData)
 JexClientContext::~JexClientContext() { uninitialize(); }
 
 JexResult JexClientContext::initialize() {
-  if (!m_config) {
-    m_config = new (std::nothrow) JexClientConfig(getRootDataFilePath());
-    if (!m_config) return JEX_E_OUT_OF_MEMORY;
-    JexResult loaded = m_config->load();
-    if (JexFailed(loaded))
-      if (JexLogger* log = clientLog()) log->error("stored configuration unreadable (0x%x) - starting empty", loaded);
-  }
+  JexResult result = openConfigAndSettings();
+  if (JexFailed(result)) return result;
   if (!m_connectionManager) {
     m_connectionManager = new (std::nothrow) JexClientConnectionManager(this, createDeviceInformation());
     if (!m_connectionManager) return JEX_E_OUT_OF_MEMORY;
@@ -54,6 +53,100 @@ JexResult JexClientContext::initialize() {
   }
   return JEX_S_OK;
 }
+
+JexResult JexClientContext::openConfigAndSettings() {
+  JexLogger* log = clientLog();
+  if (!m_config) {
+    JexResult result = createTxStore(0, &m_configStore);
+    if (JexFailed(result) || !m_configStore) {
+      if (log) log->error("** Platform Failed to create TxStore for config (%d)", result);
+      return JexFailed(result) ? result : JEX_E_FAILED;
+    }
+    m_config = new (std::nothrow) JexClientConfig(m_configStore, result, this);
+    if (!m_config) return JEX_E_OUT_OF_MEMORY;
+    if (result == JEX_E_PERSISTENCE_CORRUPTED) {
+      // The configuration starts with no accounts; the damaged file stays.
+      if (log) log->error("** stored configuration damaged (%d) - starting empty", result);
+      static_cast<JexClientTxStore*>(m_configStore)->keepAside();
+    } else if (JexFailed(result)) {
+      if (log) log->error("** Failed to create config store (%d)", result);
+      delete m_config;
+      m_config = nullptr;
+      return result;
+    }
+  }
+  if (!m_settings) {
+    JexResult result = createTxStore(1, &m_settingsStore);
+    if (JexFailed(result) || !m_settingsStore) {
+      if (log) log->error("** Platform Failed to create TxStore for settings (%d)", result);
+      return JexFailed(result) ? result : JEX_E_FAILED;
+    }
+    m_settings = new (std::nothrow) JexClientSettings(m_settingsStore, result, this);
+    if (!m_settings) return JEX_E_OUT_OF_MEMORY;
+    if (JexFailed(result)) {
+      if (log) log->error("** Failed to create settings store (%d)", result);
+      delete m_settings;
+      m_settings = nullptr;
+      return result;
+    }
+    if (m_settings->hadDamagedEntry()) static_cast<JexClientTxStore*>(m_settingsStore)->keepAside();
+  }
+  return JEX_S_OK;
+}
+
+JexString JexClientContext::getAccountDataFilePath(const JexClientAccount* account, const JexString& fileName) {
+  JexString path = getRootDataFilePath();
+  path.formatAppend(u"/a%ld/", static_cast<long>(account ? account->getAccountId() : 0));
+  if (!fileName.isNull()) path.append(fileName);
+  return path;
+}
+
+JexString JexClientContext::getDataFilePath(const JexClientAccount* account, const JexString& fileName) {
+  return getAccountDataFilePath(account, fileName);
+}
+
+JexString JexClientContext::getServiceDataFilePath(const JexClientAccount* account, uint16_t serviceId,
+                                                    const JexString& fileName) {
+  JexString path = getAccountDataFilePath(account, JexString());
+  path.formatAppend(u"s%ld/", static_cast<long>(serviceId));
+  if (!fileName.isNull()) path.append(fileName);
+  return path;
+}
+
+JexResult JexClientContext::createTxStore(uint8_t type, IJexTransactionalStore** out) {
+  if (!out) return JEX_E_INVALID_PARAMETER;
+  *out = nullptr;
+  if (type > 1) return JEX_E_INVALID_PARAMETER;
+  // The root and the engine-wide folder; the latter holds keys, so only
+  // the engine's user may enter it.
+  for (const JexString& folder : {getRootDataFilePath(), getDataFilePath(nullptr, JexString())}) {
+    std::unique_ptr<JexAbstractFile> dir(JexAbstractFile::instantiate(folder.c_str()));
+    if (dir && !dir->exists()) dir->createDir();
+  }
+  std::unique_ptr<JexAbstractFile> wide(JexAbstractFile::instantiate(getDataFilePath(nullptr, JexString()).c_str()));
+  if (wide) wide->setOwnerOnly();
+  const char16_t* base = type == 0 ? u"cfg" : u"settings";
+  JexString primary(base), scratch(base);
+  primary.append(u".bin");
+  scratch.append(u".tmp");
+  JexResult result = JEX_S_OK;
+  *out = JexClientTxStore::open(getDataFilePath(nullptr, primary), getDataFilePath(nullptr, scratch), &result);
+  return result;
+}
+
+JexResult JexClientContext::createServiceTxStore(const JexClientAccount* account, uint16_t serviceId,
+                                                 IJexTransactionalStore** out, const JexString& name) {
+  if (!out) return JEX_E_INVALID_PARAMETER;
+  *out = nullptr;
+  JexString primary(name.c_str()), scratch(name.c_str());
+  primary.append(u".bin");
+  scratch.append(u".tmp");
+  return createJexTransactionalStore(
+      JexAbstractFile::instantiate(getServiceDataFilePath(account, serviceId, primary).c_str()),
+      JexAbstractFile::instantiate(getServiceDataFilePath(account, serviceId, scratch).c_str()), out);
+}
+
+void JexClientContext::destroyTxStore(IJexTransactionalStore* store) { delete store; }
 
 JexResult JexClientContext::resume() {
   if (m_transportManager && m_transportManager->getTransportSettings())
@@ -84,8 +177,14 @@ void JexClientContext::uninitialize() {
   m_resourceManager = nullptr;
   delete m_timer;
   m_timer = nullptr;
+  delete m_settings;
+  m_settings = nullptr;
+  destroyTxStore(m_settingsStore);
+  m_settingsStore = nullptr;
   delete m_config;
   m_config = nullptr;
+  destroyTxStore(m_configStore);
+  m_configStore = nullptr;
 }
 
 void JexClientContext::setManualSendReceive(bool on) {
@@ -105,19 +204,19 @@ void JexClientContext::networkCallback(bool overflow) {
 }
 
 JexObject JexClientContext::getGlobalSettingValue(uint32_t property) const {
-  if (m_config) {
-    JexObject stored = m_config->getSetting(property);
+  if (m_settings) {
+    JexObject stored = m_settings->getInfo(0, JexLong(0, static_cast<int32_t>(property)), nullptr, JEX_SETTINGS_EXTERNAL);
     if (!stored.isNull()) return stored;
   }
   return m_commonResources ? m_commonResources->getDefaultSettingValue(0, 0, property) : JexObject();
 }
 
 JexResult JexClientContext::setGlobalSettingValue(uint32_t property, uint32_t, const JexObject& value) {
-  if (!m_config) return JEX_E_INVALID_STATE;
-  JexObject stored = m_config->getSetting(property);
+  if (!m_settings) return JEX_E_INVALID_STATE;
+  const JexLong key(0, static_cast<int32_t>(property));
+  JexObject stored = m_settings->getInfo(0, key, nullptr, JEX_SETTINGS_EXTERNAL);
   if (stored.isNull() ? value.isNull() : (!value.isNull() && stored.equals(value))) return JEX_S_OK;
-  m_config->setSetting(property, value);
-  return m_config->commit();
+  return m_settings->setInfo(0, key, value, 0, JEX_SETTINGS_EXTERNAL, true);
 }
 
 JexResult JexClientContext::setLogLevel(JexLogLevel level) {

@@ -24,6 +24,8 @@
 
 class JexClientAccount;
 class JexClientConfig;
+class JexClientSettings;
+class IJexTransactionalStore;
 class JexClientConnectionManager;
 class JexClientTransportManager;
 class JexClientUpgradeHandler;
@@ -53,7 +55,9 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientContext(const JexClientContext&) = delete;
   JexClientContext& operator=(const JexClientContext&) = delete;
 
-  // Loads the configuration and makes the connection manager.
+  // Opens the configuration and the settings on their stores, then makes
+  // the connection and transport managers. A store the platform cannot
+  // open fails the start; a damaged one is kept aside and starts empty.
   virtual JexResult initialize();
   virtual JexResult resume();
   virtual void uninitialize();
@@ -83,6 +87,21 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientTaskProcessor* getTaskProcessor() const { return const_cast<JexClientContext*>(this); }
   JexClientObserver* getObserver() const { return m_observer; }
   JexClientConfig* getConfig() const { return m_config; }
+  JexClientSettings* getSettings() const { return m_settings; }
+  JexCommonClientCommonResources* getCommonResources() const { return m_commonResources; }
+
+  // The engine's data files: root + "/a<account id>/<file>" (account 0 for
+  // engine-wide files) and, for a service, "s<content id>/<file>" inside
+  // its account's folder.
+  JexString getAccountDataFilePath(const JexClientAccount* account, const JexString& fileName);
+  virtual JexString getDataFilePath(const JexClientAccount* account, const JexString& fileName);
+  JexString getServiceDataFilePath(const JexClientAccount* account, uint16_t serviceId, const JexString& fileName);
+  // Store type 0: the configuration ("cfg.bin"), 1: the settings
+  // ("settings.bin"), in the engine-wide folder.
+  virtual JexResult createTxStore(uint8_t type, IJexTransactionalStore** out);
+  virtual JexResult createServiceTxStore(const JexClientAccount* account, uint16_t serviceId,
+                                         IJexTransactionalStore** out, const JexString& name);
+  virtual void destroyTxStore(IJexTransactionalStore* store);
   JexCommonClientHTTPClient* getHttpClient() const { return m_httpClient; }
   void* getAppData() const { return m_appData; }
 
@@ -210,6 +229,9 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientObserver* m_observer;
   JexCommonClientCommonResources* m_commonResources;
   JexClientConfig* m_config;
+  JexClientSettings* m_settings = nullptr;
+  IJexTransactionalStore* m_configStore = nullptr;
+  IJexTransactionalStore* m_settingsStore = nullptr;
   JexCommonClientHTTPClient* m_httpClient;
   JexObjectList m_transactions;
   bool m_taskDiagnostics;
@@ -235,6 +257,7 @@ class JexClientContext : public JexClientTaskProcessor {
     JexClientContext* m_context;
   };
   void freeReleasedTasks();
+  JexResult openConfigAndSettings();
   // The steps of the dispatcher.
   void startTask(JexClientTask* task);
   void completeTask(JexClientTask* task);

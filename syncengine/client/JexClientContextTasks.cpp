@@ -392,8 +392,8 @@ void JexClientContext::onConnectTaskSucceeded(JexClientTask*) {
   JexClientTask* check = getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JEX_TASK_STATE_ANY);
   if (!check || check->isDone() || check->getTaskState() == JEX_TASK_STATE_CANCEL_REQUESTED)
     addLocalAsyncTask(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JexObject(), 0, true);
-  JexClientTask* removal = getTaskByType(JEX_TASK_ACCOUNT_REMOVE_ALL, JEX_TASK_STATE_ANY);
-  if (!removal || removal->isDone()) addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE_ALL, JexObject(), 0, true);
+  // Accounts marked for removal are finished by the relay requests of the
+  // context, which this engine does not run yet.
   if (m_connectionManager) m_connectionManager->setTriggerReceived(false);
   if (JexClientTask* trigger = getTaskByType(JEX_TASK_DELAYED_TRIGGER_SYNC, JEX_TASK_STATE_ANY))
     if (!trigger->isDone()) cancelTask(trigger->getTaskId());

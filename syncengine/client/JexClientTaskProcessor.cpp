@@ -4,6 +4,7 @@
 #include "JexClientTaskProcessor.h"
 
 #include <new>
+#include <vector>
 
 #include "JexClientContext.h"
 #include "JexLogger.h"
@@ -153,7 +154,8 @@ bool JexClientTaskProcessor::finishTask(JexClientTask* task, JexClientTaskState 
   if (!response.isNull()) task->setTaskResponseData(response);
   task->updateTaskState(state);
   JexClientContext* context = getContext();
-  if (!context || JexFailed(context->scheduleCallback(task, 0))) {
+  // A callback the task set for a later step gives way to the answer.
+  if (!context || JexFailed(context->runTaskNow(task))) {
     if (JexLogger* log = taskLog()) log->error("Error rescheduling callback for task");
     return false;
   }
@@ -228,8 +230,6 @@ void JexClientTaskProcessor::requestCancel(JexClientTask* task, const char* resc
 void JexClientTaskProcessor::cancelMatching(uint32_t flags) {
   if (m_blockingTask && shouldCancelTaskMatchingFlags(m_blockingTask, flags))
     requestCancel(m_blockingTask, "Error rescheduling callback for blocking task");
-  // Cancelling a waiting task cancels its monitor, which may sit in this
-  // list: walk a snapshot of the ids.
   for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
     JexClientTask* task = m_localTasks.get(i);
     if (shouldCancelTaskMatchingFlags(task, flags)) requestCancel(task, "Error rescheduling callback for task");
@@ -239,6 +239,39 @@ void JexClientTaskProcessor::cancelMatching(uint32_t flags) {
 }
 
 void JexClientTaskProcessor::cancelAllTasks(uint32_t flags) { cancelMatching(flags); }
+
+void JexClientTaskProcessor::endCancelled(JexClientTask* task) {
+  JexClientTaskProcessor* owner = task->getProcessor();
+  if (!owner || task->isInCompletionHandler()) return;
+  if (task->isScheduled())
+    if (JexClientContext* context = getContext()) {
+      context->unscheduleCallbackPlat(task);
+      task->m_scheduled = false;
+    }
+  task->updateTaskState(JEX_TASK_STATE_CANCELLED);
+  owner->taskFinished(task, true);
+}
+
+void JexClientTaskProcessor::cancelTask(JexClientTask* task) {
+  if (!task || task->isDone() || !getTask(task->getTaskId())) return;
+  endCancelled(task);
+}
+
+void JexClientTaskProcessor::cancelAllTasks() {
+  // A done task is being completed already (its reaction may be what asks
+  // for this): it is left alone. Ending a task may end or add others, so
+  // each id is looked up again.
+  std::vector<uint32_t> ids;
+  if (m_blockingTask && !m_blockingTask->isDone()) ids.push_back(m_blockingTask->getTaskId());
+  for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
+    if (!m_localTasks.get(i)->isDone()) ids.push_back(m_localTasks.get(i)->getTaskId());
+  for (uint32_t id : ids) {
+    JexClientTask* task = (m_blockingTask && m_blockingTask->getTaskId() == id) ? m_blockingTask : getLocalAsyncTask(id);
+    if (task && !task->isDone()) endCancelled(task);
+  }
+  for (uint32_t i = 0; i < getNumSubProcessors(); ++i)
+    if (JexClientTaskProcessor* sub = getSubProcessor(i)) sub->cancelAllTasks();
+}
 
 JexClientTask* JexClientTaskProcessor::cancelMonitorTask(uint32_t monitoredId) {
   for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {

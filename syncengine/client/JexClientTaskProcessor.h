@@ -73,9 +73,13 @@ class JexClientTaskProcessor : public JexReleasable {
   // Asks the task with the id (anywhere in the subtree) to cancel; the
   // task found, or null.
   JexClientTask* cancelTask(uint32_t id);
-  JexClientTask* cancelTask(JexClientTask* task) { return task ? cancelTask(task->getTaskId()) : nullptr; }
   // flags 0: every task of the subtree; bit 0: those that need the relay.
-  void cancelAllTasks(uint32_t flags = 0);
+  void cancelAllTasks(uint32_t flags);
+  // The relay side's forms: the task (every task of the subtree) ends
+  // cancelled now, its completion handler told, instead of on its next
+  // callback.
+  void cancelTask(JexClientTask* task);
+  void cancelAllTasks();
   bool shouldCancelTaskMatchingFlags(const JexClientTask* task, uint32_t flags) const;
   // The context's time-out monitor of the task, cancelled; null if none.
   JexClientTask* cancelMonitorTask(uint32_t monitoredId);
@@ -114,6 +118,7 @@ class JexClientTaskProcessor : public JexReleasable {
                    uint32_t delayMs, const JexDateTime& when);
   void requestCancel(JexClientTask* task, const char* rescheduleError);
   void cancelMatching(uint32_t flags);
+  void endCancelled(JexClientTask* task);
 
   JexDynamicArray<JexClientTask*> m_localTasks;
   JexClientTask* m_blockingTask;

@@ -53,9 +53,7 @@ TEST_F(JexClientContextTasksTest, AConnectWhileConnectedSucceedsAndQueuesItsFoll
   }
   EXPECT_TRUE(context.hasConnectedOnce());
   EXPECT_EQ(context.getConnectionManager()->getState(), JEX_CONN_STATE_CONNECTED);
-  // The removal of accounts marked for removal waits for its processor;
-  // a second connect queues no second one.
-  EXPECT_EQ(pending(context, JEX_TASK_ACCOUNT_REMOVE_ALL), 1);
+  EXPECT_FALSE(context.hasPendingTask());
 }
 
 TEST_F(JexClientContextTasksTest, FailedConnectsPauseByTheirCodes) {

@@ -135,11 +135,11 @@ TEST_F(JexDwmClientPlatformContextTest, DeviceProfileIsBuiltOnceAndFollowsTheCli
     EXPECT_EQ(profile.getList(200).getSize(), 4u);
     EXPECT_TRUE(JexHasPendingDeviceProfileInfoUpdate(context));
   });
-  const std::string stored = ReadFile("Home/data/config.bin");
+  const std::string stored = ReadFile("Home/data/a0/cfg.bin");
   // The same version in other letter case changes nothing.
   Resources("general.binary_version=2.5.0.1-rc\npush.trigger_port=5499\npush.dwm.enable_trigger=1\n");
   WithContext([&](JexDwmClientPlatformContext*) {});
-  EXPECT_EQ(ReadFile("Home/data/config.bin"), stored);
+  EXPECT_EQ(ReadFile("Home/data/a0/cfg.bin"), stored);
   Resources("general.binary_version=2.6.0.0\n");
   WithContext([&](JexDwmClientPlatformContext* context) {
     JexTransportProfile profile = JexGetDeviceProfileInfo(context);

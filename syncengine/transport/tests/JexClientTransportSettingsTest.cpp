@@ -48,9 +48,9 @@ TEST_F(JexClientTransportSettingsTest, KeysAreMadeOnceAndStoredEncrypted) {
   EXPECT_TRUE(present(stored(JEX_CFG_PUBLIC_KEY)));
   EXPECT_TRUE(present(stored(JEX_CFG_PRIVATE_KEY_ENCRYPTED)));
   EXPECT_FALSE(present(stored(JEX_CFG_PRIVATE_KEY)));
-  EXPECT_FALSE(fileHolds(ReadFile("Home/data/config.bin"), privateKey));
+  EXPECT_FALSE(fileHolds(ReadFile("Home/data/a0/cfg.bin"), privateKey));
   struct stat info;
-  ASSERT_EQ(stat(HostPath("Home/data/config.bin").c_str(), &info), 0);
+  ASSERT_EQ(stat(HostPath("Home/data/a0/cfg.bin").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
   // After a restart the same pair is read back.
   TestContext again;
@@ -109,7 +109,7 @@ TEST_F(JexClientTransportSettingsTest, WithoutASerialNumberNothingSecretIsStored
   EXPECT_FALSE(present(stored(JEX_CFG_PRIVATE_KEY)));
   EXPECT_FALSE(present(stored(JEX_CFG_RELAY_ENDPOINT_INFO_ENCRYPTED)));
   EXPECT_FALSE(present(stored(JEX_CFG_RELAY_ENDPOINT_INFO)));
-  EXPECT_FALSE(fileHolds(ReadFile("Home/data/config.bin"), bytes(7)));
+  EXPECT_FALSE(fileHolds(ReadFile("Home/data/a0/cfg.bin"), bytes(7)));
   // Every start registers again: a new pair, no relay information.
   TestContext again(u"");
   again.settings()->loadNetworkSettings();
@@ -156,7 +156,7 @@ TEST_F(JexClientTransportSettingsTest, UnprotectedValuesAreMigrated) {
   EXPECT_TRUE(present(stored(JEX_CFG_PRIVATE_KEY_ENCRYPTED)));
   EXPECT_FALSE(present(stored(JEX_CFG_RELAY_ENDPOINT_INFO)));
   EXPECT_TRUE(present(stored(JEX_CFG_RELAY_ENDPOINT_INFO_ENCRYPTED)));
-  const std::string file = ReadFile("Home/data/config.bin");
+  const std::string file = ReadFile("Home/data/a0/cfg.bin");
   EXPECT_FALSE(fileHolds(file, clearPrivate));
   EXPECT_FALSE(fileHolds(file, relayKey));
   // Read back after the migration.
@@ -182,7 +182,7 @@ TEST_F(JexClientTransportSettingsTest, RelayInformationAcrossARestart) {
     EXPECT_EQ(context.settings()->getLocalAddress().getHostId(), 0u);
   }
   ASSERT_EQ(stored(JEX_CFG_LOCAL_ADDRESS).getType(), JEX_TYPE_LONG);
-  EXPECT_FALSE(fileHolds(ReadFile("Home/data/config.bin"), relayKey));
+  EXPECT_FALSE(fileHolds(ReadFile("Home/data/a0/cfg.bin"), relayKey));
   TestContext again;
   EXPECT_EQ(again.settings()->getRelayInfo(), nullptr);
   again.settings()->loadNetworkSettings();
