@@ -215,6 +215,27 @@ class JexClientContext : public JexClientTaskProcessor {
   uint32_t getUpgradeCheckIntervalMs() const { return m_upgradeCheckIntervalMs; }
   void setUpgradeCheckIntervalMs(uint32_t ms) { m_upgradeCheckIntervalMs = ms; }
 
+  // Platform hooks with the defaults that let the core run without the
+  // platform feature.
+  virtual JexResult enablePlatformTriggers(bool enable) { return JEX_E_UTILITY_ERROR; }
+  virtual void getMailContentTypeSupport(JexObjectList& list) {}
+  virtual JexResult reducePlatformNetworkPowerIfPossible() { return JEX_E_UTILITY_ERROR; }
+  virtual void initPlatformIPCInterfaces() {}
+  virtual void unInitPlatformIPCInterfaces() {}
+  virtual JexResult initializeExternalAdapters() { return JEX_S_OK; }
+  virtual JexResult uninitializeExternalAdapters() { return JEX_S_OK; }
+  virtual bool getClientSupportsIdleDetectionPlat() { return false; }
+  virtual bool platformSuportsOptimizedTaskCancel() const { return false; }
+  virtual bool validateAccount(const JexString& name) const { return false; }
+  virtual bool isServiceExclusive(uint16_t service) { return false; }
+  virtual JexResult clearAttachmentCache(bool all) { return JEX_S_OK; }
+  virtual JexResult processMailBody(const JexString& text, JexObjectList& list) { return JEX_S_OK; }
+  virtual JexString getFirmwareVersion() { return JexString(u""); }
+  virtual int getMinTimeBetweenMultipleUpdatesMs(uint16_t service) { return 100; }
+  virtual JexString getClientAppStatusString() { return JexString(JexObject()); }
+  virtual JexString getCachedImageFileName(const JexString& name) { return JexString(JexObject()); }
+  virtual JexString getUploadTargetImageFileName(const JexString& name) { return JexString(JexObject()); }
+
   // Replaces the values of secret parameters (key, password, secret, token,
   // and names ending in them) in a text with stars, before it is logged.
   static void replaceSecureKeyWithStars(JexString& text);

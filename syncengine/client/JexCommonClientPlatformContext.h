@@ -26,7 +26,7 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   // The platform's resource manager, initialised; null when none can be made.
   virtual JexResourceManager* createResourceManager() = 0;
   virtual JexResult initRelayInfo() = 0;
-  virtual bool platformSuportsOptimizedTaskCancel() { return true; }
+  bool platformSuportsOptimizedTaskCancel() const override { return true; }
   // A cancelled task runs at once, so that its processor ends it.
   JexResult taskCancelledPlat(JexClientTask* task) override;
   virtual void onMsisdnValidationOverSmsComplete(const JexObject& error, const JexString& msisdn) {}

@@ -54,16 +54,16 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   int needToSetLogLevelBySettings() override;
   JexResult establishNetworkLinkPlat() override;
   void cancelEstablishNetworkLinkPlat() override;
-  bool reducePlatformNetworkPowerIfPossible() { return false; }
+  JexResult reducePlatformNetworkPowerIfPossible() override { return JEX_E_UTILITY_ERROR; }
   void onNetworkLinkEstablished(JexResult result) override;
   void onNetworkLinkLost() override;
 
   JexString getResourcePath() override { return JexString(u"/Home"); }
   JexString getRootDataFilePath() override;
-  void getMailContentTypeSupport(JexObjectList& list);
+  void getMailContentTypeSupport(JexObjectList& list) override;
   int getTaskMaxDelayCount(JexClientTask* task) override;
   static bool isLimitedConnectionReason(int reason);
-  int getMinTimeBetweenMultipleUpdatesMs(uint16_t contentId);
+  int getMinTimeBetweenMultipleUpdatesMs(uint16_t contentId) override;
 
   // SMS: phone-number validation and wake-up triggers.
   JexResult sendSMSPlat(const JexString& recipient, const JexString& text);
