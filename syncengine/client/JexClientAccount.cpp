@@ -2,7 +2,9 @@
 
 #include "JexClientAccount.h"
 
+#include "JexClientConfig.h"
 #include "JexClientContext.h"
+#include "JexNumbers.h"
 #include "JexClientService.h"
 
 JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_context(context), m_id(id) {}
@@ -40,6 +42,48 @@ JexResult JexClientAccount::processTask(JexClientTask* task) {
 void JexClientAccount::setAccountStatus(JexClientAccountStatus status, int32_t code) {
   m_status = status;
   m_statusCode = code;
+  if (JexClientConfig* config = m_context ? m_context->getConfig() : nullptr) {
+    if (!config->hasAccount(m_id)) return;
+    config->setValue(m_id, JEX_CFG_ACC_STATUS, JexInteger(status));
+    config->setValue(m_id, JEX_CFG_ACC_STATUS_DETAIL, JexInteger(code));
+    config->commit();
+  }
+}
+
+void JexClientAccount::loadFromConfig() {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (m_id == JEX_ACCOUNT_ID_LOCAL) {
+    m_status = JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT;
+    return;
+  }
+  if (!config) return;
+  JexObject status = config->getValue(m_id, JEX_CFG_ACC_STATUS);
+  m_status = status.isNull() ? JEX_ACCOUNT_STATUS_NEW : static_cast<JexClientAccountStatus>(JexInteger(status).getValue());
+  JexObject detail = config->getValue(m_id, JEX_CFG_ACC_STATUS_DETAIL);
+  m_statusCode = detail.isNull() ? 0 : JexInteger(detail).getValue();
+}
+
+namespace {
+JexString configString(const JexClientContext* context, uint8_t id, JexCfgAccountKey key) {
+  JexClientConfig* config = context ? context->getConfig() : nullptr;
+  JexObject value = config ? config->getValue(id, key) : JexObject();
+  return value.getType() == JEX_TYPE_STRING ? JexString(value) : JexString(JexObject());
+}
+}  // namespace
+
+JexString JexClientAccount::getDisplayName() const { return configString(m_context, m_id, JEX_CFG_ACC_DISPLAY_NAME); }
+JexString JexClientAccount::getUsername() const { return configString(m_context, m_id, JEX_CFG_ACC_USERNAME); }
+JexString JexClientAccount::getEmail() const { return configString(m_context, m_id, JEX_CFG_ACC_EMAIL); }
+
+int32_t JexClientAccount::getScope() const {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  JexObject value = config ? config->getValue(m_id, JEX_CFG_ACC_SCOPE) : JexObject();
+  return value.isNull() ? -1 : JexInteger(value).getValue();
+}
+
+JexResult JexClientAccount::removeAllServices() {
+  m_services.clear();
+  return JEX_S_OK;
 }
 
 void JexClientAccount::setEndpointAddress(const JexTransportAddress* address) {

@@ -20,10 +20,15 @@ class JexClientContext;
 class JexClientService;
 
 typedef uint8_t JexClientAccountStatus;
+constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_NEW = 1;
+constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_REGISTERED = 2;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_ACTIVE = 3;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_RELOGIN_NEEDED = 4;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_BEING_REMOVED = 5;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_SUBSCRIPTION_EXPIRED = 6;
+// The status of the local pseudo-account.
+constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT = 7;
+// The id of the local pseudo-account (kept under this older name too).
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_LOCAL = 254;
 
 class JexClientAccount : public JexClientTaskProcessor {
@@ -43,7 +48,18 @@ class JexClientAccount : public JexClientTaskProcessor {
   uint8_t getAccountId() const { return m_id; }
   JexClientAccountStatus getAccountStatus() const { return m_status; }
   int32_t getAccountStatusCode() const { return m_statusCode; }
+  // Also kept in the account's configuration record (keys 12 and 32).
   void setAccountStatus(JexClientAccountStatus status, int32_t code);
+  // Takes the status and properties from the configuration record.
+  void loadFromConfig();
+  // Properties of the configuration record (null when absent).
+  JexString getDisplayName() const;
+  JexString getUsername() const;
+  JexString getEmail() const;
+  int32_t getScope() const;
+  // Drops the account's services (their data goes with the account);
+  // 0x10002 while a service still has work.
+  JexResult removeAllServices();
   // 0 running; 1 or 2 paused.
   uint8_t getPauseState() const { return m_pauseState; }
   void setPauseState(uint8_t state) { m_pauseState = state; }

@@ -113,8 +113,38 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientAccount* getAccountByIndex(uint32_t index, bool excludeRemoved) const;
   // Accounts being removed only when includeRemoved is set.
   JexClientAccount* getAccountById(uint32_t id, bool includeRemoved) const;
+  // Accounts passing both filters, by index in list order.
+  JexClientAccount* getAccountByIndex(uint32_t index, bool includeRemoved, bool includeLocal) const;
+  JexClientAccount* getAccountByDisplayName(const JexString& name) const;
+  // The first account that must log in again (status 4); false without.
+  bool hasPasswordErrorAccount(uint8_t& accountId) const;
+  // No account needs the relay: none, or only a ping account without
+  // registrations.
+  bool isNeedTerminateConnection() const;
   // Takes ownership; the account services register accounts here.
   void addAccount(JexClientAccount* account);
+  // A new account with its configuration record; null when the list is
+  // full or the record could not be stored.
+  JexClientAccount* createAccount(const JexString& enterprise, uint16_t scope, const JexString& username,
+                                  const JexString& email, int32_t serverId);
+  // Builds the accounts of the configuration, once; those that cannot
+  // work are marked for removal.
+  void loadAccountInfo();
+  bool areAccountsLoaded() const { return m_accountsLoaded; }
+  virtual bool needRemoveAccountOnStartup(JexClientAccount* account, bool force);
+  void logAccountInfo() const;
+  // Marks the account (every account but keep) for removal and queues the
+  // task that removes it; the task id, or 2.
+  uint32_t removeAccount(JexClientAccount* account);
+  uint32_t removeAllAccounts(JexClientAccount* keep);
+  // Steps of the removal tasks: services and data go, and once the relay
+  // is reachable the logout, the configuration record and the object.
+  JexResult execRemoveAccount(JexClientAccount* account);
+  JexResult execRemoveAllAccounts();
+  JexResult removeAccountData(JexClientAccount* account);
+  JexResult completeRemoveAccountData(JexClientAccount* account);
+  // Files of the account the platform keeps; none here.
+  virtual void removePlatformAccountDataFiles(JexClientAccount* account) {}
   // Some account has an active service and is not the local account.
   bool hasAnyAccountReady() const;
   // The multiplexer still has packets to send or answer, or an account
@@ -278,6 +308,9 @@ class JexClientContext : public JexClientTaskProcessor {
     JexClientContext* m_context;
   };
   void freeReleasedTasks();
+  JexResult doRemoveAccount(JexClientAccount* account, size_t index);
+  void finalizeAccountRemoval(JexClientAccount* account, size_t index);
+  void processRemovalTask(JexClientTask* task);
   JexResult openConfigAndSettings();
   // The steps of the dispatcher.
   void startTask(JexClientTask* task);
@@ -295,6 +328,7 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientTask::CompletionHandler m_asyncCompletionHandler;
   std::vector<JexClientTask*> m_releasedTasks;
   bool m_hasConnectedOnce;
+  bool m_accountsLoaded = false;
   uint8_t m_msisdnValidationMethod;
   uint32_t m_upgradeCheckIntervalMs;
 };

@@ -352,6 +352,10 @@ void JexClientContext::startTask(JexClientTask* task) {
     case JEX_TASK_PING_REGISTER_REQUEST:
       sysTaskFinished(task, JEX_S_OK, true);
       break;
+    case JEX_TASK_ACCOUNT_REMOVE:
+    case JEX_TASK_ACCOUNT_REMOVE_ALL:
+      processRemovalTask(task);
+      break;
     default:
       // Not the context's: the task stays unprocessed in state 1.
       break;
@@ -392,8 +396,9 @@ void JexClientContext::onConnectTaskSucceeded(JexClientTask*) {
   JexClientTask* check = getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JEX_TASK_STATE_ANY);
   if (!check || check->isDone() || check->getTaskState() == JEX_TASK_STATE_CANCEL_REQUESTED)
     addLocalAsyncTask(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JexObject(), 0, true);
-  // Accounts marked for removal are finished by the relay requests of the
-  // context, which this engine does not run yet.
+  // Accounts marked for removal waited for the link.
+  JexClientTask* removal = getTaskByType(JEX_TASK_ACCOUNT_REMOVE_ALL, JEX_TASK_STATE_ANY);
+  if (!removal || removal->isDone()) addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE_ALL, JexObject(), 0, true);
   if (m_connectionManager) m_connectionManager->setTriggerReceived(false);
   if (JexClientTask* trigger = getTaskByType(JEX_TASK_DELAYED_TRIGGER_SYNC, JEX_TASK_STATE_ANY))
     if (!trigger->isDone()) cancelTask(trigger->getTaskId());

@@ -1,0 +1,228 @@
+// The context's accounts: creation and loading at start, look-ups, and
+// removal in two steps (marking, then the removal tasks).
+
+#include "JexClientAccount.h"
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexClientContext.h"
+#include "JexClientObserver.h"
+#include "JexClientTransportManager.h"
+#include "JexClientTransportSettings.h"
+#include "JexEndpointInfo.h"
+#include "JexLogger.h"
+#include "JexNumbers.h"
+
+namespace {
+JexLogger* accountLog() { return JexLogger::getLogger("qxapi"); }
+
+constexpr size_t kMaxAccountsInList = 125;
+constexpr uint32_t kNotificationAccountRemoved = 14;
+constexpr uint8_t kReasonTaskNeedsConnection = 18;
+
+bool isRemoved(const JexClientAccount* account) { return account->getAccountStatus() == JEX_ACCOUNT_STATUS_BEING_REMOVED; }
+bool isLocal(const JexClientAccount* account) { return account->getAccountId() == JEX_ACCOUNT_ID_LOCAL; }
+}  // namespace
+
+JexClientAccount* JexClientContext::getAccountByIndex(uint32_t index, bool includeRemoved, bool includeLocal) const {
+  if (index >= m_accounts.size()) return nullptr;
+  for (const auto& account : m_accounts) {
+    if ((!includeRemoved && isRemoved(account.get())) || (!includeLocal && isLocal(account.get()))) continue;
+    if (index-- == 0) return account.get();
+  }
+  return nullptr;
+}
+
+JexClientAccount* JexClientContext::getAccountByDisplayName(const JexString& name) const {
+  if (name.isNull() || name.isEmpty()) return nullptr;
+  for (const auto& account : m_accounts) {
+    JexString display = account->getDisplayName();
+    if (!display.isNull() && !display.isEmpty() && display.equalsIgnoreCase(name)) return account.get();
+  }
+  return nullptr;
+}
+
+bool JexClientContext::hasPasswordErrorAccount(uint8_t& accountId) const {
+  accountId = 0;
+  for (uint32_t i = 0;; ++i) {
+    JexClientAccount* account = getAccountByIndex(i, false, false);
+    if (!account) return false;
+    if (account->getAccountStatus() == JEX_ACCOUNT_STATUS_RELOGIN_NEEDED) {
+      accountId = account->getAccountId();
+      return true;
+    }
+  }
+}
+
+bool JexClientContext::isNeedTerminateConnection() const {
+  uint32_t live = 0;
+  const JexClientAccount* only = nullptr;
+  for (uint32_t i = 0; JexClientAccount* account = getAccountByIndex(i, false, false); ++i, ++live) only = account;
+  if (live == 0) return true;
+  if (live > 1 || only->getAccountId() != JEX_ACCOUNT_ID_PING) return false;
+  // The ping account alone: the link is needed while it holds registrations.
+  JexObjectList registrations = m_config ? m_config->getPingRegisterInfoList() : JexObjectList(JexObject());
+  return registrations.isNull() || registrations.getSize() == 0;
+}
+
+JexClientAccount* JexClientContext::createAccount(const JexString& enterprise, uint16_t scope,
+                                                  const JexString& username, const JexString& email,
+                                                  int32_t serverId) {
+  JexLogger* log = accountLog();
+  if (m_accounts.size() > kMaxAccountsInList) {
+    if (log) log->error("Error creating account, max account limit reached");
+    return nullptr;
+  }
+  prepareForAccountCreation();
+  const uint8_t id = m_config ? m_config->createAccount(enterprise, scope, username, email, serverId) : 0;
+  if (id == 0) {
+    if (log) log->error("Error creating account in config store");
+    return nullptr;
+  }
+  if (JexClientAccount* existing = getAccountById(id, true)) return existing;
+  JexClientAccount* account = new (std::nothrow) JexClientAccount(this, id);
+  if (!account) return nullptr;
+  account->loadFromConfig();
+  m_accounts.emplace_back(account);
+  return account;
+}
+
+void JexClientContext::loadAccountInfo() {
+  if (m_accountsLoaded || !m_config) return;
+  JexArrayMap records = m_config->getAccounts();
+  for (int32_t i = 0; i < records.getSize(); ++i) {
+    const uint8_t id = static_cast<uint8_t>(JexInteger(records.getKeyAt(i)).getValue());
+    if (getAccountById(id, true)) continue;
+    JexClientAccount* account = new (std::nothrow) JexClientAccount(this, id);
+    if (!account) continue;
+    account->loadFromConfig();
+    if (needRemoveAccountOnStartup(account, false) && id != JEX_ACCOUNT_ID_LOCAL)
+      account->setAccountStatus(JEX_ACCOUNT_STATUS_BEING_REMOVED, 0);
+    m_accounts.emplace_back(account);
+  }
+  m_accountsLoaded = true;
+  logAccountInfo();
+}
+
+bool JexClientContext::needRemoveAccountOnStartup(JexClientAccount* account, bool force) {
+  if (!account) return false;
+  JexClientTransportSettings* settings = m_transportManager ? m_transportManager->getTransportSettings() : nullptr;
+  JexEndpointInfo* relay = settings ? settings->getEndpointInfo(0, nullptr, nullptr) : nullptr;
+  const bool relayKnown = relay && relay->getKey().getSize() > 0;
+  delete relay;
+  JexLogger* log = accountLog();
+  if (!relayKnown || account->getAccountStatus() < JEX_ACCOUNT_STATUS_ACTIVE || (!force && !account->hasActiveService())) {
+    if (log) log->info("marking account for removal. id=%d", (int)account->getAccountId());
+    return true;
+  }
+  if (account->getAccountId() == JEX_ACCOUNT_ID_PING) {
+    JexObjectList registrations = m_config ? m_config->getPingRegisterInfoList() : JexObjectList(JexObject());
+    if (registrations.isNull() || registrations.getSize() == 0) {
+      if (log) log->info("marking ping account for removal");
+      return true;
+    }
+  }
+  return false;
+}
+
+void JexClientContext::logAccountInfo() const {
+  JexLogger* log = accountLog();
+  if (!log) return;
+  if (!getAccountByIndex(0, false, false)) {
+    log->info("No provisioned accounts");
+    return;
+  }
+  log->info("*********************************** ACCOUNT INFO *********************************");
+  JexTransportAddress local(0, 0, 0);
+  if (m_transportManager && m_transportManager->getTransportSettings())
+    local = m_transportManager->getTransportSettings()->getLocalAddress();
+  for (const auto& account : m_accounts) {
+    if (isLocal(account.get())) continue;
+    // Names and addresses are the user's: the line names the account by
+    // id and transport address only.
+    log->info("Account details - Id:%d, Tech address:%lx-%lx-%lx", (int)account->getAccountId(),
+              (unsigned long)local.getNOCId(), (unsigned long)local.getHostId(), (unsigned long)account->getAccountId());
+  }
+  log->info("**********************************************************************************");
+}
+
+uint32_t JexClientContext::removeAccount(JexClientAccount* account) {
+  if (!account || isRemoved(account) || isLocal(account)) return JEX_TASK_ID_NOT_ADDED;
+  account->setAccountStatus(JEX_ACCOUNT_STATUS_BEING_REMOVED, 0);
+  return addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE, JexShort(account->getAccountId()), 0, true);
+}
+
+uint32_t JexClientContext::removeAllAccounts(JexClientAccount* keep) {
+  for (const auto& account : m_accounts)
+    if (account.get() != keep && !isRemoved(account.get()) && !isLocal(account.get()))
+      account->setAccountStatus(JEX_ACCOUNT_STATUS_BEING_REMOVED, 0);
+  return addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE_ALL, JexObject(), 0, true);
+}
+
+JexResult JexClientContext::execRemoveAccount(JexClientAccount* account) {
+  if (!account) return JEX_S_OK;
+  for (size_t i = m_accounts.size(); i-- > 0;)
+    if (m_accounts[i].get() == account && isRemoved(account)) return doRemoveAccount(account, i);
+  return JEX_E_NOT_FOUND;
+}
+
+JexResult JexClientContext::execRemoveAllAccounts() {
+  for (size_t i = m_accounts.size(); i-- > 0;) {
+    if (i >= m_accounts.size() || !isRemoved(m_accounts[i].get())) continue;
+    if (doRemoveAccount(m_accounts[i].get(), i) == JEX_S_NOT_FINISHED) return JEX_S_NOT_FINISHED;
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexClientContext::removeAccountData(JexClientAccount* account) { return account->removeAllServices(); }
+
+JexResult JexClientContext::completeRemoveAccountData(JexClientAccount* account) {
+  removePlatformAccountDataFiles(account);
+  if (m_config) {
+    JexResult result = m_config->deleteAccount(account->getAccountId());
+    if (JexFailed(result))
+      if (JexLogger* log = accountLog()) log->error("account %d left in the configuration (0x%x)", (int)account->getAccountId(), result);
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexClientContext::doRemoveAccount(JexClientAccount* account, size_t index) {
+  if (!account) return JEX_S_OK;
+  JexLogger* log = accountLog();
+  if (log) log->debug("removing account id %d", (int)account->getAccountId());
+  if (removeAccountData(account) == JEX_S_NOT_FINISHED) return JEX_S_NOT_FINISHED;
+  if (m_connectionManager && m_connectionManager->getState() != JEX_CONN_STATE_CONNECTED) {
+    // The logout needs the relay: the account stays marked until then.
+    m_connectionManager->establishConnection(kReasonTaskNeedsConnection);
+    return JEX_S_OK;
+  }
+  const uint8_t id = account->getAccountId();
+  finalizeAccountRemoval(account, index);
+  if (isNeedTerminateConnection() && m_connectionManager)
+    m_connectionManager->terminateConnection(13);
+  // Told once, when the removal is final.
+  if (m_observer) m_observer->handleClientNotification(kNotificationAccountRemoved, JexShort(id));
+  return JEX_S_OK;
+}
+
+void JexClientContext::finalizeAccountRemoval(JexClientAccount* account, size_t index) {
+  if (JexLogger* log = accountLog()) log->info("Finalizing the removal of account %d", (int)account->getAccountId());
+  completeRemoveAccountData(account);
+  m_accounts.erase(m_accounts.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void JexClientContext::processRemovalTask(JexClientTask* task) {
+  JexResult result;
+  if (task->getTaskType() == JEX_TASK_ACCOUNT_REMOVE) {
+    const JexObject& request = task->getTaskRequestData();
+    const uint8_t id = request.isNull() ? 0 : static_cast<uint8_t>(JexShort(request).getValue());
+    result = execRemoveAccount(getAccountById(id, true));
+  } else {
+    result = execRemoveAllAccounts();
+  }
+  // Services still busy: the removal runs again a little later.
+  if (result == JEX_S_NOT_FINISHED) {
+    scheduleCallback(task, 1000);
+    return;
+  }
+  sysTaskFinished(task, result, true);
+}

@@ -1,0 +1,144 @@
+// The context's accounts: creation against the configuration, look-ups,
+// loading at start, and removal marked first and finished once the relay
+// is reachable, with one notification.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexClientTestContext.h"
+#include "JexClientTransportManager.h"
+#include "JexClientTransportSettings.h"
+#include "JexEndpointInfo.h"
+#include "JexNumbers.h"
+#include "JexSecurityUtils.h"
+#include "JexTransportProfile.h"
+
+using clientcore::ClientCoreTest;
+using clientcore::TestContext;
+
+namespace {
+class JexClientAccountsTest : public ClientCoreTest {
+ protected:
+  void SetUp() override {
+    ClientCoreTest::SetUp();
+    // The device's store key for the relay record.
+    JexSecurityUtils::setMasterKeySetting("00112233445566778899aabbccddeeff");
+  }
+  void TearDown() override {
+    JexSecurityUtils::setMasterKeySetting(nullptr);
+    ClientCoreTest::TearDown();
+  }
+  static int count(const std::vector<uint32_t>& ids, uint32_t id) {
+    return static_cast<int>(std::count(ids.begin(), ids.end(), id));
+  }
+  static void storeRelay(TestContext& context) {
+    JexBlob key(16);
+    for (uint32_t i = 0; i < 16; ++i) key.getData()[i] = static_cast<uint8_t>(i + 1);
+    JexEndpointInfo info(JexTransportProfile::createRelayProfile(JexString(u"2")), JexTransportProfile::getAllCodecs(),
+                         key, JexBlob(), JexBlob());
+    const JexTransportAddress relay(0xC00001, 0x40000001, 0);
+    context.getTransportManager()->getTransportSettings()->setRelayInfo(&relay, &info);
+  }
+};
+}  // namespace
+
+TEST_F(JexClientAccountsTest, CreationAndLookUps) {
+  TestContext context;
+  context.loadAccountInfo();
+  JexClientAccount* ann = context.createAccount(JexString(), 1, JexString(u"ann"), JexString(), 0);
+  ASSERT_NE(ann, nullptr);
+  EXPECT_EQ(ann->getAccountId(), 1);
+  EXPECT_EQ(ann->getAccountStatus(), JEX_ACCOUNT_STATUS_NEW);
+  JexClientAccount* bob = context.createAccount(JexString(), 1, JexString(u"bob"), JexString(), 0);
+  context.getConfig()->setValue(2, JEX_CFG_ACC_DISPLAY_NAME, JexString(u"Bob Work"));
+  EXPECT_EQ(context.getAccountByDisplayName(JexString(u"bob work")), bob);
+  EXPECT_EQ(context.getAccountByDisplayName(JexString(u"")), nullptr);
+  // The local pseudo-account is first in the list but skipped by index.
+  EXPECT_EQ(context.getAccountByIndex(0, false, true)->getAccountId(), 254);
+  EXPECT_EQ(context.getAccountByIndex(0, false, false), ann);
+  ann->setAccountStatus(JEX_ACCOUNT_STATUS_BEING_REMOVED, 0);
+  EXPECT_EQ(context.getAccountByIndex(0, false, false), bob);
+  EXPECT_EQ(context.getAccountById(1, false), nullptr);
+  EXPECT_EQ(context.getAccountById(1, true), ann);
+  EXPECT_EQ(JexInteger(context.getConfig()->getValue(1, JEX_CFG_ACC_STATUS)).getValue(), JEX_ACCOUNT_STATUS_BEING_REMOVED);
+  uint8_t needsLogin = 9;
+  EXPECT_FALSE(context.hasPasswordErrorAccount(needsLogin));
+  EXPECT_EQ(needsLogin, 0);
+  bob->setAccountStatus(JEX_ACCOUNT_STATUS_RELOGIN_NEEDED, 510);
+  EXPECT_TRUE(context.hasPasswordErrorAccount(needsLogin));
+  EXPECT_EQ(needsLogin, 2);
+  EXPECT_FALSE(context.isNeedTerminateConnection());
+  // The list takes 126 accounts, the reserved ones counted.
+  while (context.getNumAccounts(false) < 126)
+    ASSERT_NE(context.createAccount(JexString(), 1, JexString(u"x"), JexString(), 0), nullptr);
+  EXPECT_EQ(context.createAccount(JexString(), 1, JexString(u"y"), JexString(), 0), nullptr);
+}
+
+TEST_F(JexClientAccountsTest, AccountsThatCannotWorkAreMarkedAtStart) {
+  {
+    TestContext context;
+    context.loadAccountInfo();
+    context.createAccount(JexString(), 1, JexString(u"new"), JexString(), 0);
+    JexClientAccount* ready = context.createAccount(JexString(), 1, JexString(u"ready"), JexString(), 0);
+    ready->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    context.getConfig()->activateService(ready->getAccountId(), 256);
+    storeRelay(context);
+  }
+  TestContext context;
+  // As at a resume: the network settings first, then the accounts.
+  context.getTransportManager()->getTransportSettings()->loadNetworkSettings();
+  context.loadAccountInfo();
+  context.loadAccountInfo();  // once only
+  EXPECT_EQ(context.getNumAccounts(false), 3u);
+  // Never registered: marked. The active account lacks loaded services in
+  // this core, so it is marked too unless the check is forced.
+  EXPECT_EQ(context.getAccountById(1, true)->getAccountStatus(), JEX_ACCOUNT_STATUS_BEING_REMOVED);
+  JexClientAccount* ready = context.getAccountById(2, true);
+  ASSERT_NE(ready, nullptr);
+  ready->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+  EXPECT_FALSE(context.needRemoveAccountOnStartup(ready, true));
+  EXPECT_EQ(context.getAccountById(254, true)->getAccountStatus(), JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT);
+}
+
+TEST_F(JexClientAccountsTest, RemovalWaitsForTheRelayAndIsToldOnce) {
+  TestContext context;
+  context.loadAccountInfo();
+  JexClientAccount* ann = context.createAccount(JexString(), 1, JexString(u"ann"), JexString(), 0);
+  EXPECT_EQ(context.removeAccount(context.getAccountById(254, true)), JEX_TASK_ID_NOT_ADDED);
+  const uint32_t task = context.removeAccount(ann);
+  EXPECT_GE(task, JEX_TASK_FIRST_ID);
+  EXPECT_EQ(context.removeAccount(ann), JEX_TASK_ID_NOT_ADDED);
+  advance(context, 0);
+  // Disconnected: the account stays marked, nothing is told yet.
+  EXPECT_NE(context.getAccountById(1, true), nullptr);
+  EXPECT_EQ(count(context.observer->notifications, 14), 0);
+  // Once the relay is up the remove-all task finishes it.
+  context.getConnectionManager()->setState(JEX_CONN_STATE_CONNECTED);
+  context.addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE_ALL, JexObject(), 0, true);
+  advance(context, 0);
+  EXPECT_EQ(context.getAccountById(1, true), nullptr);
+  EXPECT_EQ(count(context.observer->notifications, 14), 1);
+  context.addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE_ALL, JexObject(), 0, true);
+  advance(context, 0);
+  EXPECT_EQ(count(context.observer->notifications, 14), 1);
+  // The record is gone from the file too.
+  JexClientConfig reader{JexString(u"/Home/data")};
+  EXPECT_FALSE(reader.hasAccount(1));
+  EXPECT_TRUE(reader.hasAccount(254));
+  context.getConnectionManager()->setState(JEX_CONN_STATE_DISCONNECTED);
+}
+
+TEST_F(JexClientAccountsTest, RemoveAllKeepsTheOneAskedFor) {
+  TestContext context;
+  context.loadAccountInfo();
+  JexClientAccount* keep = context.createAccount(JexString(), 1, JexString(u"keep"), JexString(), 0);
+  JexClientAccount* drop = context.createAccount(JexString(), 1, JexString(u"drop"), JexString(), 0);
+  context.removeAllAccounts(keep);
+  EXPECT_EQ(drop->getAccountStatus(), JEX_ACCOUNT_STATUS_BEING_REMOVED);
+  EXPECT_NE(keep->getAccountStatus(), JEX_ACCOUNT_STATUS_BEING_REMOVED);
+  EXPECT_EQ(context.getAccountById(254, true)->getAccountStatus(), JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT);
+  EXPECT_EQ(context.execRemoveAccount(keep), JEX_E_NOT_FOUND);
+}
