@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "JexClientConfig.h"
 #include "JexClientTask.h"
 #include "JexConnectionSettings.h"
 #include "JexDateTime.h"
@@ -62,9 +63,8 @@ constexpr JexPendingTransition JEX_PENDING_DISCONNECT = 2;
 
 
 
-// Client configuration keys the socket stage reads.
-constexpr int32_t JEX_CFG_SMS_TRIGGER_PORT = 18;
-constexpr int32_t JEX_CFG_LOCAL_BIND_ADDR = 34;
+// The client configuration keys the socket stage reads (trigger port, local
+// bind address) come with the configuration.
 // Device profile entries of the link: the client's IP address as text and
 // the trigger port.
 constexpr int32_t JEX_PROFILE_IP_ADDRESS = 107;

@@ -53,7 +53,9 @@ TEST_F(JexClientContextTasksTest, AConnectWhileConnectedSucceedsAndQueuesItsFoll
   }
   EXPECT_TRUE(context.hasConnectedOnce());
   EXPECT_EQ(context.getConnectionManager()->getState(), JEX_CONN_STATE_CONNECTED);
-  EXPECT_FALSE(context.hasPendingTask());
+  // One socket time-out check runs while connected.
+  EXPECT_EQ(pending(context, JEX_TASK_NET_SOCKET_TIMEOUT_CHECK), 1);
+  EXPECT_EQ(pending(context, JEX_TASK_ACCOUNT_REMOVE_ALL), 0);  // ran at once: nothing was marked
 }
 
 TEST_F(JexClientContextTasksTest, FailedConnectsPauseByTheirCodes) {
