@@ -14,17 +14,6 @@ MIResult MirelSearchListForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelGuidProductDetailForm::MirelGuidProductDetailForm()
-{
-    SetName(MIString("MirelGuidProductDetailForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DETAILS"));
-}
-
-MIResult MirelGuidProductDetailForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelProductSetListForm::MirelProductSetListForm()
 {
     SetName(MIString("MirelProductSetListForm"));
@@ -109,17 +98,6 @@ MirelBundleProductListForm::MirelBundleProductListForm()
 }
 
 MIResult MirelBundleProductListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelMiniProductDetailForm::MirelMiniProductDetailForm()
-{
-    SetName(MIString("MirelMiniProductDetailForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DETAILS"));
-}
-
-MIResult MirelMiniProductDetailForm::Create()
 {
     return MirelPendingScreen::Build(*this);
 }

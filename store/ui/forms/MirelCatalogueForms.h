@@ -10,6 +10,7 @@
 #include "forms/MirelNameAuthForm.h"
 #include "forms/MirelProblemReportForm.h"
 #include "forms/MirelProductDetailForm.h"
+#include "forms/MirelProductDetailVariants.h"
 #include "forms/MirelTopListForm.h"
 
 #include "Qel/Ui/Listeners.h"
@@ -23,14 +24,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1010: product page opened by GUID.
-class MirelGuidProductDetailForm : public MirelProductDetailForm {
-public:
-    MirelGuidProductDetailForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1011: products of a product set.
 class MirelProductSetListForm : public MirelSortableProductListFormBase {
@@ -104,14 +97,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1037: product page in mini mode.
-class MirelMiniProductDetailForm : public MirelProductDetailForm {
-public:
-    MirelMiniProductDetailForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1042: status text to a social network.
 class MirelSNSUpdateForm : public MirelScrollableDetailFormBase {
