@@ -470,6 +470,8 @@ MIResult MirelProductDetailFormBase::PostProcessCheckSizeAvailable()
     MIREL_VIEW_REQUIRE(config);
     bool installed = false, updatable = false;
     MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(detail, installed, updatable));
+    // The rest of the size check (the size limit off Wi-Fi) still runs.
+    MIREL_VIEW_TRY(PostProcessCheckSizeAndSpace());
     resumeAfterSignIn_ = true;
     if (!config->GetLoggedIn()) {
         Login();

@@ -242,6 +242,8 @@ MIResult MirelProductDetailForm::PostProcessCheckSizeAvailable()
     MIREL_VIEW_REQUIRE(manager);
     double price = -1.0;
     if (IsFailed(ParsedPrice(price)) || price < 0) return E_FAILURE;
+    // The rest of the size check (the size limit off Wi-Fi) still runs.
+    MIREL_VIEW_TRY(PostProcessCheckSizeAndSpace());
     resumeAfterSignIn_ = true;
     if (!config->GetLoggedIn()) return Login();
     if (!config->GetLoginConfirmed() && price != 0) {

@@ -20,6 +20,7 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Panel.h"
 #include "Qel/Ui/Controls/TextBox.h"
 
@@ -300,4 +301,29 @@ TEST_F(MirelProductDetailFormTest, TheAgeGatesComeBeforeTheBuyFlow)
             if (CurrentPopupId() != -1) Manager().ClosePopup(-1);
         }
     }), E_SUCCESS);
+}
+
+TEST_F(MirelProductDetailFormTest, AfterTheOtherStorageIsChosenTheSizeLimitIsStillAsked)
+{
+    // Only the memory card has room, and the download is over the limit off Wi-Fi.
+    SetProfile("storage.internal_free", std::to_string(1LL * 1048576));
+    SetProfile("storage.external_free", std::to_string(500LL * 1048576));
+    Answer("productDetail", MirelProductDetailFixtures::Detail({{"realContentsSize", "5242880"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelProductDetailForm* page = OpenPage();
+        ASSERT_NE(page, nullptr);
+        SignIn();
+        Config().SetUsingWifi(false);
+        Config().SetSizeLimitation(1, false);
+        page->HandleButtonAction(4000);
+        ASSERT_TRUE(WaitForPopup(2018));
+        // The user takes the card, then declines the large download: nothing is fetched.
+        Qel::Ui::Controls::MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_NO);
+        page->OnPopupClosed(2018, 7058);
+        Manager().ClosePopup(2018);
+        qeltest::RunLoopFor(std::chrono::milliseconds(200));
+        Qel::Ui::Controls::MessageBox::ClearScriptedAnswers();
+    }), E_SUCCESS);
+    EXPECT_TRUE(LastDocument("EasybuyPurchase").empty());
 }
