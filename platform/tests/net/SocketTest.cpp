@@ -94,6 +94,26 @@ TEST_F(SocketTest, TcpEchoThroughAsynchronousSelect) {
     EXPECT_EQ(socket.Close(), E_SUCCESS);
 }
 
+TEST_F(SocketTest, AnUnconnectedStreamSocketReportsNothingUntilItConnects) {
+    // Events selected before the address is known (a name lookup runs):
+    // no close is reported meanwhile, and the later connect works.
+    QelPeer::TcpEchoServer echo;
+    Socket socket;
+    ASSERT_EQ(socket.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+    SocketRecorder recorder;
+    socket.AddSocketListener(recorder);
+    ASSERT_EQ(socket.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_WRITE |
+                                           NET_SOCKET_EVENT_CLOSE),
+              E_SUCCESS);
+    loop_.RunUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_TRUE(recorder.events.empty());
+    result r = socket.Connect(Loopback(echo.Port()));
+    EXPECT_TRUE(r == E_WOULD_BLOCK || r == E_SUCCESS);
+    ASSERT_TRUE(RunUntil([&] { return recorder.Count("connected") == 1; }));
+    EXPECT_EQ(recorder.Count("closed"), 0);
+    EXPECT_EQ(socket.Close(), E_SUCCESS);
+}
+
 TEST_F(SocketTest, ListeningSocketAcceptsAndReportsDataThenThePeersClose) {
     Socket server;
     ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);

@@ -93,6 +93,14 @@ TEST_F(ChatManagerLiteTest, NicknamesOfTheUsersReachTheListener) {
     }
 }
 
+TEST_F(ChatManagerLiteTest, AHostNameIsResolvedFirst) {
+    auto peer = Start("normal");
+    Qel::Net::NetConnectionHost::MapEndpoint("chat.example", port_, port_);
+    Names names;
+    Exchange(names, "chat.example", std::chrono::seconds(20));
+    EXPECT_EQ(names.pairs.size(), 6u);
+}
+
 TEST_F(ChatManagerLiteTest, ExchangesThatEndWithoutNames) {
     for (const char* mode : {"close", "type", "nokey"}) {
         auto peer = Start(mode);

@@ -321,6 +321,10 @@ void Socket::UpdateWatch() {
                 break;
             case State::Connected:
             case State::Open:
+                // A stream socket that is not connected yet has nothing to
+                // report (Linux polls it as hung up); it is watched once it
+                // connects.
+                if (state_ == State::Open && type_ == NET_SOCKET_TYPE_STREAM) break;
                 if ((mask_ & NET_SOCKET_EVENT_READ) && readArmed_)
                     events |= Host::EventLoop::kReadable;
                 else if (type_ == NET_SOCKET_TYPE_STREAM && state_ == State::Connected && (mask_ & NET_SOCKET_EVENT_CLOSE) &&
