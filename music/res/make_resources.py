@@ -127,6 +127,13 @@ def main():
         lambda x, y: tab_icon("note", False)(x * 48 // 120, y * 48 // 120))
     add("RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "Common/button_player.png", 48, 48, tab_icon("note", True))
     add("RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL", "Common/button_basket.png", 48, 48, tab_icon("grid", True))
+    # the basket button of a track row; the key's spelling is the one the screens ask for
+    for state, pressed in [("NORAML", False), ("PRESSED", True)]:
+        add("RES_COMMON_IMAGE_ALBUM_WISHLIST_" + state, "Common/wishlist_%s.png" % state.lower(), 60, 53,
+            lambda x, y, pressed=pressed: tab_icon("grid", pressed)(x * 48 // 60, y * 48 // 53))
+    add("RES_COMMON_IMAGE_ALBUM_WISHLIST_DISABLED", "Common/wishlist_disabled.png", 60, 53,
+        lambda x, y: (0x80, 0x80, 0x80, 0xFF) if tab_icon("grid", False)(x * 48 // 60, y * 48 // 53) != CLEAR
+        else CLEAR)
     for key, shape in [("RECENT_TRACKS", "star"), ("ALL_TRACKS", "grid"), ("ALBUM_TRACKS", "note"),
                        ("MY_DEVICE_TRACKS", "person")]:
         add("RES_COMMON_IMAGE_MY_MUSIC_" + key, "Common/my_music_%s.png" % key.lower(), 96, 96,

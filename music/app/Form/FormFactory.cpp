@@ -3,6 +3,7 @@
 #include "Form/Base/DummyForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/FormManager.h"
+#include "Form/MyMusic/AllTracksForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Player/PlayerForm.h"
@@ -19,6 +20,7 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_PLAYER: return new PlayerForm();
     case FORM_MY_DEVICE: return new MyDeviceForm();
     case FORM_DOWNLOADED: return new DownloadedForm();
+    case FORM_ALL_TRACKS: return new AllTracksForm();
     case FORM_FEATURED:
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);

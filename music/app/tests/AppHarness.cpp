@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "Form/Base/DummyForm.h"
+#include "Form/MyMusic/AllTracksForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
@@ -29,6 +30,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<PlayerForm*>(form)) return FORM_PLAYER;
     if (dynamic_cast<MyDeviceForm*>(form)) return FORM_MY_DEVICE;
     if (dynamic_cast<DownloadedForm*>(form)) return FORM_DOWNLOADED;
+    if (dynamic_cast<AllTracksForm*>(form)) return FORM_ALL_TRACKS;
     return 0;
 }
 

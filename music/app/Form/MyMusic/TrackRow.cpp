@@ -1,0 +1,120 @@
+#include "Form/MyMusic/TrackRow.h"
+
+#include "Qel/Base/Float.h"
+#include "Qel/Ui/Controls/ButtonItem.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/SystemColors.h"
+#include "data/DataManager.h"
+#include "resource/ResManager.h"
+#include "util/StringTable.h"
+#include "util/UtilText.h"
+
+using Qel::Base::String;
+using Qel::Graphics::Bitmap;
+using Qel::Graphics::Color;
+using Qel::Graphics::Rectangle;
+using namespace Qel::Ui::Controls;
+
+namespace {
+
+String Text(const char16_t* key) {
+    return StringTable::ms_this ? StringTable::ms_this->GetString(String(key)) : String();
+}
+
+Bitmap* Picture(const char16_t* key) { return ResManager::ms_this ? ResManager::ms_this->GetBitmap(String(key)) : nullptr; }
+
+}  // namespace
+
+CustomItem* TrackRow::Create(int itemWidth, MP3Info& record, TrackRenderer& renderer, BasketRenderer* basket,
+                             int basketX, bool play, bool localArt) {
+    ResManager* res = ResManager::ms_this;
+    Bitmap* art = res ? res->GetNetBitmap(record.m_strImageId) : nullptr;
+    if (!art && localArt && res && record.m_eType == E_MP3_TYPE_LOCAL) {
+        record.m_strImageId = res->LoadLocalBitmap(static_cast<ImageType>(10), record.m_strPathOrUrl);
+        art = res->GetNetBitmap(record.m_strImageId);
+    }
+    if (!art) art = Picture(u"RES_COMMON_IMAGE_LOADING_SMALL");
+    renderer.SetAlbumBitmap(art);
+    renderer.SetPlay(play);
+    if (basket) {
+        basket->SetPrice(record.m_strFormattedPrice);
+        DataManager* data = DataManager::ms_this;
+        basket->SetEnable(!(data && (data->IsAlbumInBasket(record.m_strAlbumId) ||
+                                     data->IsTrackInBasket(record.m_strTrackId))));
+    }
+    auto* row = new CustomItem();
+    row->Construct(Qel::Graphics::Dimension(itemWidth, 100), LIST_ANNEX_STYLE_NORMAL);
+    row->AddElement(Rectangle(0, 0, 480, 100), kTrackElement, renderer);
+    if (basket) {
+        row->AddElement(Rectangle(basketX, 0, 82, 100), kBasketElement, *basket);
+        row->SetElementSelectionEnabled(kBasketElement, true);
+    }
+    int d = play ? 5 : 0, W = renderer.GetBarWidth();
+    row->AddElement(Rectangle(TrackRenderer::kBarX, 8 - d, W, 44), kTitleElement, record.m_strTitle, 38,
+                    SYSTEM_COLOR_LIST_ITEM_TEXT, SYSTEM_COLOR_LIST_ITEM_TEXT, SYSTEM_COLOR_LIST_ITEM_TEXT, !play);
+    row->AddElement(Rectangle(TrackRenderer::kBarX, 52 - d, W, 30), kArtistElement, record.m_strArtist, 30,
+                    Color(187, 187, 187, 255), Color(255, 255, 255, 255), Color(187, 187, 187, 255), !play);
+    return row;
+}
+
+bool TrackRow::ShowBasketLimit() {
+    DataManager* data = DataManager::ms_this;
+    if (!data || data->GetBasketItemCount() < kBasketLimit) return false;
+    String text;
+    text.Format(256, Text(u"STR_MAXIMUM_NUMBER_OF_TRACKS").GetPointer(), kBasketLimit);
+    MessageBox box;
+    box.Construct(String(), text, MSGBOX_STYLE_OK, 0);
+    int answer = 0;
+    box.ShowAndWait(answer);
+    return true;
+}
+
+String TrackRow::TotalLine(const std::vector<const MP3Info*>& records) {
+    float sum = 0;
+    String currency;
+    for (const MP3Info* r : records) {
+        sum += r->m_fPrice * 100;
+        if (!r->m_strPriceUnit.IsEmpty()) currency = r->m_strPriceUnit;
+    }
+    String total;
+    total.Append(sum / 100);
+    String line = Text(u"STR_MUSIC_ALBUM_PRICE_TOTAL");
+    line.Append(u": ");
+    if (currency == String(u"\u20ac")) {
+        line.Append(total);
+        line.Append(currency);
+    } else {
+        line.Append(currency);
+        line.Append(total);
+    }
+    return line;
+}
+
+void TrackRow::DrawEmpty(Qel::Graphics::Canvas& canvas) {
+    if (Bitmap* empty = Picture(u"RES_COMMON_IMAGE_NO_ITEMS_MUSIC")) canvas.DrawBitmap(Rectangle(120, 207, 240, 240), *empty);
+    Util::DrawText(&canvas, 0, 447, Text(u"STR_MUSIC_NO_TRACKS"), 40, Color(107, 107, 107, 255), 480, 40,
+                   Qel::Graphics::TEXT_ALIGNMENT_CENTER, Qel::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                   Qel::Graphics::TEXT_WRAP_NONE, true);
+}
+
+void TrackRow::UpdatePlayerButton(Header* header, MusicPlayerState state, int action) {
+    if (!header) return;
+    if (state == E_PLAYER_STATE_PLAYING && !header->IsButtonSet(BUTTON_POSITION_LEFT)) {
+        if (Bitmap* icon = Picture(u"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL")) {
+            ButtonItem left;
+            left.Construct(BUTTON_ITEM_STYLE_ICON, action);
+            left.SetIcon(BUTTON_ITEM_STATUS_NORMAL, icon);
+            header->SetButton(BUTTON_POSITION_LEFT, left);
+        }
+    } else if (state == E_PLAYER_STATE_STOPPED) {
+        header->RemoveButtonAt(BUTTON_POSITION_LEFT);
+    }
+    header->RequestRedraw();
+}
+
+bool TrackRow::IsUnderWay(const MusicPlayer& p) {
+    MusicPlayerState s = p.GetPlayerState();
+    return p.m_eType == E_PLAYER_TYPE_BASIC &&
+           (s == E_PLAYER_STATE_PLAYING || s == E_PLAYER_STATE_PAUSED || s == E_PLAYER_STATE_URL_REQUESTING ||
+            s == E_PLAYER_STATE_DOWNLOADING);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// What the library's track lists share: building a track row from its
+// renderers, the basket limit message, the total price line, the empty
+// list picture, the player button of the header and the playback states in
+// which the playing row follows the player. Main thread.
+
+#include <vector>
+
+#include "Form/MyMusic/TrackRenderers.h"
+#include "Player/Mp3Records.h"
+#include "Player/MusicPlayer.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/Header.h"
+
+class TrackRow {
+public:
+    static constexpr int kTrackElement = 400;
+    static constexpr int kBasketElement = 401;
+    static constexpr int kTitleElement = 300;
+    static constexpr int kArtistElement = 301;
+    static constexpr int kBasketLimit = 400;
+
+    // A row of the record: picture and bar, basket button at basketX when
+    // there is a basket renderer, title and artist (moved up on the playing row).
+    static Qel::Ui::Controls::CustomItem* Create(int itemWidth, MP3Info& record, TrackRenderer& renderer,
+                                                 BasketRenderer* basket, int basketX, bool play, bool localArt);
+    // Shows the maximum message when the basket is full; true then.
+    static bool ShowBasketLimit();
+    // "Total: " with the sum of the prices and the last currency given.
+    static Qel::Base::String TotalLine(const std::vector<const MP3Info*>& records);
+    static void DrawEmpty(Qel::Graphics::Canvas& canvas);
+    // Sets the header's player button while playing, removes it when stopped.
+    static void UpdatePlayerButton(Qel::Ui::Controls::Header* header, MusicPlayerState state, int action);
+    // Normal playback that is playing, paused or fetching.
+    static bool IsUnderWay(const MusicPlayer& player);
+};
