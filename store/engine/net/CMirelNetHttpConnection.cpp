@@ -161,7 +161,16 @@ void CMirelNetHttpConnection::HandleUserEvent(Qel::Base::RequestId id, Qel::Base
     auto* raw = dynamic_cast<CMirelNetHttpParamBase*>(args->GetAt(0));
     // Another engine's connection may share the fan-out: take only what this
     // connection's own thread dispatched.
-    if (raw == nullptr || !thread_->TakeDispatched(raw)) {
+    if (raw == nullptr) {
+        return;
+    }
+    if (thread_->TakeWithdrawn(raw)) {
+        // Cancelled between its dispatch and this event: never sent.
+        delete raw;
+        thread_->DecreaseTransactionCount();
+        return;
+    }
+    if (!thread_->TakeDispatched(raw)) {
         return;
     }
     MIREL_LOG("[Connection]Event Received 0x%x", static_cast<unsigned>(id));

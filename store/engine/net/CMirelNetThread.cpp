@@ -52,6 +52,17 @@ MIResult CMirelNetThread::CancelRequest(const CMirelNetHttpParamBase* p) {
             return E_SUCCESS;
         }
     }
+    // Posted to the main thread but not yet a transaction: the start event
+    // is still on its way, so mark it for the connection to drop.
+    for (auto it = dispatched_.begin(); it != dispatched_.end(); ++it) {
+        if ((*it)->transactionId == p->transactionId) {
+            MIREL_LOG("[MIRELNET][Thread]Request 0x%x withdrawn before its start",
+                      static_cast<unsigned>(p->transactionId));
+            withdrawn_.insert(*it);
+            dispatched_.erase(it);
+            return E_SUCCESS;
+        }
+    }
     MIREL_LOG("[MIRELNET][Thread]Request 0x%x has aleady sent.", static_cast<unsigned>(p->transactionId));
     return E_FAILURE;
 }
@@ -84,6 +95,11 @@ void CMirelNetThread::PendingKillIt() {
 bool CMirelNetThread::TakeDispatched(CMirelNetHttpParamBase* p) {
     Hold hold(lock_);
     return dispatched_.erase(p) == 1;
+}
+
+bool CMirelNetThread::TakeWithdrawn(CMirelNetHttpParamBase* p) {
+    Hold hold(lock_);
+    return withdrawn_.erase(p) == 1;
 }
 
 int CMirelNetThread::GetTransactionCount() {

@@ -29,7 +29,8 @@ public:
 
     // The queue owns `p` from now on.
     void PushRequest(CMirelNetHttpParamBase* p);
-    // Drops the queued entry with p's transaction id; E_FAILURE when none.
+    // Drops the queued entry with p's transaction id, or withdraws one that is
+    // posted to the connection but not yet taken; E_FAILURE when neither.
     MIResult CancelRequest(const CMirelNetHttpParamBase* p);
     void SetTransactionMode(EMirelNetThreadTransactionMode mode);
     void IncreaseTransactionCount();
@@ -39,6 +40,9 @@ public:
     // True once for each parameter this thread posted; the connection uses
     // it to take only its own start events from the shared fan-out.
     bool TakeDispatched(CMirelNetHttpParamBase* p);
+    // True once for a posted parameter that was cancelled before the
+    // connection took it: the connection then deletes it unsent.
+    bool TakeWithdrawn(CMirelNetHttpParamBase* p);
 
     int GetTransactionCount();
     int GetQueuedCount();
@@ -61,5 +65,6 @@ private:
     EMirelNetThreadTransactionMode mode_ = EMirelNetThreadMode_Normal;
     std::deque<CMirelNetHttpParamBase*> queue_;   // oldest first, owned
     std::set<CMirelNetHttpParamBase*> dispatched_;   // posted, not yet taken
+    std::set<CMirelNetHttpParamBase*> withdrawn_;    // posted, then cancelled
     CMirelNetHttpConnection* owner_;
 };

@@ -13,7 +13,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "net/CMirelNetHttpConnection.h"
+#include "net/CMirelNetThread.h"
 #include "net/tests/MirelNetTestSupport.h"
 #include "protocol/CMirelReqImgBase.h"
 #include "protocol/CMirelReqSpecCreditCardRegister.h"
@@ -294,6 +297,26 @@ TEST_F(EngineNetTest, CancelledRequestGetsNoCompletion) {
         EXPECT_EQ(engine.GetHttpConnection()->GetRunningCount(), 0);
         qeltest::RunLoopFor(std::chrono::milliseconds(400));
     });
+    EXPECT_TRUE(completions.empty());
+}
+
+// The thread has handed the request to the main loop, which has not yet
+// started it: cancelling there succeeds and nothing is ever sent.
+TEST_F(EngineNetTest, RequestCancelledOnItsWayToTheMainLoopIsNeverSent) {
+    WithEngine([&](CMirelEngInterface& engine) {
+        CMirelNetThread* thread = engine.GetHttpConnection()->GetThread();
+        int posted = SendDetail(engine);
+        // The main loop does not run while this waits, so the start event stays queued.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (thread->GetQueuedCount() != 0 && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(thread->GetQueuedCount(), 0);
+        EXPECT_EQ(engine.CancelRequest(posted), E_SUCCESS);
+        qeltest::RunLoopFor(std::chrono::milliseconds(400));
+        EXPECT_EQ(engine.GetHttpConnection()->GetRunningCount(), 0);
+        EXPECT_EQ(thread->GetTransactionCount(), 0);
+    });
+    EXPECT_TRUE(server.Requests().empty());
     EXPECT_TRUE(completions.empty());
 }
 
