@@ -2,10 +2,16 @@
 
 #include "JexClientAccount.h"
 
+#include <cstring>
+
 #include "JexClientConfig.h"
 #include "JexClientContext.h"
 #include "JexNumbers.h"
 #include "JexClientService.h"
+#include "JexClientTransportManager.h"
+#include "JexClientTransportSettings.h"
+#include "JexLogger.h"
+#include "JexSecurityUtils.h"
 
 JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_context(context), m_id(id) {}
 
@@ -128,4 +134,122 @@ JexConnectionProfile JexClientAccount::getConnectionProfile(JexCfgAccountKey kin
 
 void JexClientAccount::setConnectionProfile(JexCfgAccountKey kind, const JexConnectionProfile& profile) {
   m_profiles[kind] = profile;
+}
+
+// Password storage: the password is encrypted under the key of the
+// account's relay endpoint and, at rest, wrapped once more under the
+// device's store key. Passwords outside ISO-8859-1 are kept as UTF-8
+// behind a marker byte; bytes without it read as ISO-8859-1, and blobs
+// without the wrap as they were, so older files still read.
+namespace {
+constexpr uint8_t kUtf8Marker = 0x00;
+constexpr uint8_t kWrapMarker = 0x57;
+
+bool isLatin1(const JexString& text) {
+  for (uint32_t i = 0; i < text.getLength(); ++i)
+    if (text.c_str()[i] > 0xFF) return false;
+  return true;
+}
+
+JexBlob blobOf(const JexNarrowString& bytes, bool marked) {
+  const uint32_t size = bytes.getLength() + (marked ? 1 : 0);
+  JexBlob out(size);
+  if (marked) out.getData()[0] = kUtf8Marker;
+  if (bytes.getLength() > 0) std::memcpy(out.getData() + (marked ? 1 : 0), bytes.c_str(), bytes.getLength());
+  return out;
+}
+
+JexBlob passwordBytes(const JexString& password) {
+  const bool latin = isLatin1(password);
+  JexNarrowString bytes =
+      password.getNonUnicodeChars(latin ? JexStringEncoding::ISO88591 : JexStringEncoding::UTF8, nullptr);
+  return blobOf(bytes, !latin);
+}
+
+JexString passwordFromBytes(const JexBlob& bytes) {
+  if (bytes.isNull() || bytes.getSize() == 0) return JexString(u"");
+  const char* data = reinterpret_cast<const char*>(bytes.getData());
+  if (bytes.getData()[0] == kUtf8Marker)
+    return JexString(data + 1, static_cast<int32_t>(bytes.getSize() - 1), JexStringEncoding::UTF8);
+  return JexString(data, static_cast<int32_t>(bytes.getSize()), JexStringEncoding::ISO88591);
+}
+
+JexBlob withMarker(uint8_t marker, const JexBlob& body) {
+  JexBlob out(body.getSize() + 1);
+  out.getData()[0] = marker;
+  if (body.getSize() > 0) std::memcpy(out.getData() + 1, body.getData(), body.getSize());
+  return out;
+}
+
+JexLogger* accountLog() { return JexLogger::getLogger("qxapi"); }
+}  // namespace
+
+JexClientTransportSettings* JexClientAccount::transportSettings() const {
+  JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
+  return transport ? transport->getTransportSettings() : nullptr;
+}
+
+JexBlob JexClientAccount::getEncryptionKey() const {
+  JexClientTransportSettings* settings = transportSettings();
+  JexEndpointInfo* info = settings ? settings->getEndpointInfo(m_id, m_endpointAddress.get(), nullptr) : nullptr;
+  if (!info) {
+    if (JexLogger* log = accountLog()) log->warning("pEndpointInfo is null");
+    return JexBlob(JexObject());
+  }
+  JexBlob key = info->getKey();
+  delete info;
+  return key;
+}
+
+void JexClientAccount::setPassword(const JexString& password, bool storeLocally) {
+  setInMemoryPassword(password);
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (!config) return;
+  if (!password.isNull() && storeLocally) {
+    JexClientTransportSettings* settings = transportSettings();
+    JexSecurityUtils* security = settings ? settings->getSecurityUtils() : nullptr;
+    const JexBlob key = getEncryptionKey();
+    if (!security || key.isNull() || key.getSize() == 0) return;
+    JexBlob sealed = security->encryptAES(key, passwordBytes(password));
+    if (sealed.isNull()) return;
+    const JexBlob& storeKey = settings->getStoreKey();
+    if (!storeKey.isNull() && storeKey.getSize() > 0) {
+      JexBlob wrapped = security->encryptAES(storeKey, sealed);
+      if (wrapped.isNull()) return;
+      sealed = withMarker(kWrapMarker, wrapped);
+    }
+    config->setValue(m_id, JEX_CFG_ACC_PASSWORD, sealed);
+  } else {
+    config->setValue(m_id, JEX_CFG_ACC_PASSWORD, JexObject());
+  }
+  config->commit();
+}
+
+JexString JexClientAccount::getStoredPassword() const {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  JexObject stored = config ? config->getValue(m_id, JEX_CFG_ACC_PASSWORD) : JexObject();
+  if (stored.getType() != JEX_TYPE_BLOB) return JexString(u"");
+  JexClientTransportSettings* settings = transportSettings();
+  JexSecurityUtils* security = settings ? settings->getSecurityUtils() : nullptr;
+  const JexBlob key = getEncryptionKey();
+  if (!security || key.isNull() || key.getSize() == 0) return JexString(u"");
+  JexBlob sealed(stored);
+  const JexBlob& storeKey = settings->getStoreKey();
+  if (sealed.getSize() > 1 && sealed.getData()[0] == kWrapMarker && !storeKey.isNull() && storeKey.getSize() > 0) {
+    JexBlob unwrapped = security->decryptAES(storeKey, JexBlob(sealed.getData() + 1, sealed.getSize() - 1));
+    // A blob of an older file that happens to begin with the marker.
+    if (!unwrapped.isNull()) sealed = unwrapped;
+  }
+  JexBlob plain = security->decryptAES(key, sealed);
+  return plain.isNull() ? JexString(u"") : passwordFromBytes(plain);
+}
+
+bool JexClientAccount::isPasswordLocallyStored() const {
+  JexString stored = getStoredPassword();
+  return !stored.isNull() && !stored.isEmpty();
+}
+
+JexString JexClientAccount::getPassword() const {
+  if (!m_inMemoryPassword.isNull() && !m_inMemoryPassword.isEmpty()) return m_inMemoryPassword;
+  return getStoredPassword();
 }

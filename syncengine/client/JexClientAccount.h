@@ -13,11 +13,14 @@
 
 #include "JexClientTaskProcessor.h"
 #include "JexConnectionProfile.h"
+#include "JexBlob.h"
 #include "JexEndpointInfo.h"
+#include "JexString.h"
 #include "JexTransportAddress.h"
 
 class JexClientContext;
 class JexClientService;
+class JexClientTransportSettings;
 
 typedef uint8_t JexClientAccountStatus;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_NEW = 1;
@@ -57,6 +60,16 @@ class JexClientAccount : public JexClientTaskProcessor {
   JexString getUsername() const;
   JexString getEmail() const;
   int32_t getScope() const;
+  // The password: held in memory, and when asked stored in the account's
+  // record encrypted under the endpoint's key and wrapped under the
+  // device's store key. getPassword prefers the one in memory.
+  void setPassword(const JexString& password, bool storeLocally);
+  JexString getStoredPassword() const;
+  bool isPasswordLocallyStored() const;
+  JexString getPassword() const;
+  void setInMemoryPassword(const JexString& password) { m_inMemoryPassword = password; }
+  // The key of the account's relay endpoint; null when it is not known.
+  JexBlob getEncryptionKey() const;
   // Drops the account's services (their data goes with the account);
   // 0x10002 while a service still has work.
   JexResult removeAllServices();
@@ -107,7 +120,10 @@ class JexClientAccount : public JexClientTaskProcessor {
   void setConnectionProfile(JexCfgAccountKey kind, const JexConnectionProfile& profile);
 
  private:
+  JexClientTransportSettings* transportSettings() const;
+
   JexClientContext* m_context;
+  JexString m_inMemoryPassword = JexString(JexObject());
   uint8_t m_id;
   JexClientAccountStatus m_status = JEX_ACCOUNT_STATUS_ACTIVE;
   int32_t m_statusCode = 0;

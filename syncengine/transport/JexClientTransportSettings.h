@@ -72,6 +72,8 @@ class JexClientTransportSettings : public JexTransportSettings {
 
   const JexEndpointInfo* getRelayInfo() const { return m_relayInfo.get(); }
   bool hasStoreKey() const { return EndpointHasBytes(m_storeKey); }
+  // The device's key for values kept at rest (empty without a device id).
+  const JexBlob& getStoreKey() const { return m_storeKey; }
   void setNextPacketId(uint16_t id) { m_nextPacketId = id; }
 
  private:

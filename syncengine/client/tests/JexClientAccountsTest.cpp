@@ -142,3 +142,41 @@ TEST_F(JexClientAccountsTest, RemoveAllKeepsTheOneAskedFor) {
   EXPECT_EQ(context.getAccountById(254, true)->getAccountStatus(), JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT);
   EXPECT_EQ(context.execRemoveAccount(keep), JEX_E_NOT_FOUND);
 }
+
+// The stored password: encrypted under the endpoint key and wrapped under
+// the device's store key, never in clear in the file; non-Latin-1 text
+// comes back whole; a blob of an older file (endpoint key only, Latin-1)
+// still reads.
+TEST_F(JexClientAccountsTest, PasswordsAtRest) {
+  TestContext context;
+  context.loadAccountInfo();
+  storeRelay(context);
+  JexClientAccount* ann = context.createAccount(JexString(), 1, JexString(u"ann"), JexString(), 0);
+  ASSERT_NE(ann, nullptr);
+  ASSERT_FALSE(ann->getEncryptionKey().isNull());
+  for (const char16_t* password : {u"p\u00e4ss-w\u00f6rd", u"\u5bc6\u7801-key", u""}) {
+    ann->setPassword(JexString(password), true);
+    ann->setInMemoryPassword(JexString(u""));
+    EXPECT_TRUE(ann->getStoredPassword().equals(JexString(password)));
+    EXPECT_EQ(ann->isPasswordLocallyStored(), password[0] != 0);
+  }
+  ann->setPassword(JexString(u"secret-one"), true);
+  ASSERT_TRUE(context.getTransportManager()->getTransportSettings()->hasStoreKey());
+  EXPECT_EQ(JexBlob(context.getConfig()->getValue(1, JEX_CFG_ACC_PASSWORD)).getData()[0], 0x57);  // wrapped
+  context.getConfig()->commit();
+  EXPECT_EQ(ReadFile("Home/data/a0/cfg.bin").find("secret-one"), std::string::npos);
+  // Kept in memory only: the record loses it, the account still has it.
+  ann->setPassword(JexString(u"held"), false);
+  EXPECT_FALSE(ann->isPasswordLocallyStored());
+  EXPECT_TRUE(ann->getPassword().equals(JexString(u"held")));
+  EXPECT_TRUE(context.getConfig()->getValue(1, JEX_CFG_ACC_PASSWORD).isNull());
+  // An older record: the Latin-1 bytes under the endpoint key alone.
+  JexSecurityUtils* security = context.getTransportManager()->getTransportSettings()->getSecurityUtils();
+  const uint8_t latin[] = {'o', 'l', 'd', 0xE9};
+  context.getConfig()->setValue(1, JEX_CFG_ACC_PASSWORD, security->encryptAES(ann->getEncryptionKey(), JexBlob(latin, 4)));
+  EXPECT_TRUE(ann->getStoredPassword().equals(JexString(u"old\u00e9")));
+  // A damaged blob reads as no password.
+  context.getConfig()->setValue(1, JEX_CFG_ACC_PASSWORD, JexBlob(latin, 4));
+  ann->setInMemoryPassword(JexString(u""));
+  EXPECT_TRUE(ann->getPassword().equals(JexString(u"")));
+}
