@@ -6,6 +6,8 @@
 #include <iterator>
 #include <map>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/MirelShellTestSupport.h"
@@ -72,7 +74,11 @@ std::string MirelProductDetailFixtures::ResourceBytes(const std::string& name)
 
 MirelValues MirelProductDetailFixtures::RequestParams(const std::string& document)
 {
-    const std::string file = ::testing::TempDir() + "/mirel-request-" + std::to_string(std::rand()) + ".xml";
+    // Named per process and call: ctest runs other tests of this binary at the
+    // same time, and an unseeded rand() gave them all the same file.
+    static int calls = 0;
+    const std::string file = ::testing::TempDir() + "/mirel-request-" + std::to_string(getpid()) + "-" +
+                             std::to_string(++calls) + ".xml";
     std::ofstream(file, std::ios::binary) << document;
     // One "name<TAB>value" line per parameter; tabs and line ends escaped.
     const std::string script =
