@@ -5,6 +5,8 @@
 #include "Form/FormManager.h"
 #include "Form/MyMusic/AllTracksForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
+#include "Form/MyMusic/MyAlbumForm.h"
+#include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Player/PlayerForm.h"
 
@@ -21,6 +23,8 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_MY_DEVICE: return new MyDeviceForm();
     case FORM_DOWNLOADED: return new DownloadedForm();
     case FORM_ALL_TRACKS: return new AllTracksForm();
+    case FORM_RECENTLY_PLAYED: return new RecentlyPlayedTracksForm();
+    case FORM_MY_ALBUM: return new MyAlbumForm();
     case FORM_FEATURED:
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);

@@ -18,19 +18,7 @@ namespace {
 
 class AllTracksFormTest : public AppTest {
 protected:
-    // Local files with titles; they go into one play list in this order.
-    void Tracks(const std::vector<std::string>& titles) {
-        for (const std::string& t : titles) {
-            std::string path = "/Media/Sounds/" + t + ".mp3";
-            WriteFile(path.substr(1), "sound");
-            Qel::Content::MetadataFixture f;
-            f.title = String(t.c_str());
-            f.artist = String("Band");
-            f.durationMs = 60000;
-            Qel::Content::MetadataFixtures::Set(String(path.c_str()), f);
-            m_paths.push_back(path);
-        }
-    }
+    void Tracks(const std::vector<std::string>& titles) { m_paths = WriteTracks(titles); }
     void FillPlaylist() {
         MusicPlayer& p = *MusicPlayer::ms_this;
         ASSERT_TRUE(p.CreateMyAlbum(String("L")));

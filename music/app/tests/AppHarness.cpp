@@ -1,7 +1,11 @@
 #include "AppHarness.h"
 
+#include "Qel/Content/MetadataFixtures.h"
+
 #include "Form/Base/DummyForm.h"
 #include "Form/MyMusic/AllTracksForm.h"
+#include "Form/MyMusic/MyAlbumForm.h"
+#include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
@@ -19,6 +23,21 @@ void AppTest::SetUp() {
     Qel::Host::DeviceProfile::Set("sim.mcc", "234");
 }
 
+std::vector<std::string> AppTest::WriteTracks(const std::vector<std::string>& titles) const {
+    std::vector<std::string> paths;
+    for (const std::string& t : titles) {
+        std::string path = "/Media/Sounds/" + t + ".mp3";
+        WriteFile(path.substr(1), "sound");
+        Qel::Content::MetadataFixture f;
+        f.title = Qel::Base::String(t.c_str());
+        f.artist = Qel::Base::String("Band");
+        f.durationMs = 60000;
+        Qel::Content::MetadataFixtures::Set(Qel::Base::String(path.c_str()), f);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
 FormType AppTest::ShownForm() {
     FormManager* forms = FormManager::ms_this;
     if (!forms || !forms->m_pFrame) return 0;
@@ -31,6 +50,8 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<MyDeviceForm*>(form)) return FORM_MY_DEVICE;
     if (dynamic_cast<DownloadedForm*>(form)) return FORM_DOWNLOADED;
     if (dynamic_cast<AllTracksForm*>(form)) return FORM_ALL_TRACKS;
+    if (dynamic_cast<RecentlyPlayedTracksForm*>(form)) return FORM_RECENTLY_PLAYED;
+    if (dynamic_cast<MyAlbumForm*>(form)) return FORM_MY_ALBUM;
     return 0;
 }
 

@@ -21,6 +21,9 @@ protected:
     // Waits until the screen of the type is the frame's current form.
     static bool WaitForm(FormType type);
     static FormType ShownForm();
+    // Audio files titled as given (artist "Band", one minute) in the sound
+    // folder; returns their paths on the phone.
+    std::vector<std::string> WriteTracks(const std::vector<std::string>& titles) const;
     void AcceptDisclaimer() { WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n"); }
 };
 

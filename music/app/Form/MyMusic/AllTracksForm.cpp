@@ -5,7 +5,6 @@
 #include "Player/MusicPlayer.h"
 #include "Qel/Base/Float.h"
 #include "Qel/Graphics/Canvas.h"
-#include "Qel/Ui/Controls/ButtonItem.h"
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/FooterItem.h"
 #include "Qel/Ui/Controls/GroupItem.h"
@@ -31,7 +30,6 @@ String Text(const char16_t* key) {
     return StringTable::ms_this ? StringTable::ms_this->GetString(String(key)) : String();
 }
 
-Bitmap* Picture(const char16_t* key) { return ResManager::ms_this ? ResManager::ms_this->GetBitmap(String(key)) : nullptr; }
 
 void Switch(FormType form) {
     if (FormManager::ms_this) FormManager::ms_this->SetCurrentForm(form, true, false);
@@ -62,29 +60,9 @@ MP3Info* AllTracksForm::RecordAt(int group, int item) const {
 result AllTracksForm::OnInitializing() {
     BaseForm::OnInitializing();
     MusicPlayer* p = MusicPlayer::ms_this;
-    if (RequestManager* r = RequestManager::ms_this)
-        for (RequestType t : {REQUEST_TYPE_ADD_TO_BASKET, REQUEST_TYPE_IMAGE, REQUEST_TYPE_TRACK_PRICE})
-            r->AddRequestEventListener(t, *this);
-    if (p) p->AddMusicPlayerEventListener(*this);
-    Bitmap* player = Picture(u"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
-    Bitmap* basket = Picture(u"RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL");
-    if (!player || !basket) return E_FAILURE;
-    if ((m_pHeader = GetHeader())) {
-        m_pHeader->RemoveAllButtons();
-        m_pHeader->RemoveAllItems();
-        ButtonItem left, right;
-        left.Construct(BUTTON_ITEM_STYLE_ICON, kPlayerAction);
-        left.SetIcon(BUTTON_ITEM_STATUS_NORMAL, player);
-        m_pHeader->SetButton(BUTTON_POSITION_LEFT, left);
-        right.Construct(BUTTON_ITEM_STYLE_ICON, kBasketAction);
-        right.SetIcon(BUTTON_ITEM_STATUS_NORMAL, basket);
-        m_pHeader->SetButton(BUTTON_POSITION_RIGHT, right);
-        m_pHeader->SetStyle(HEADER_STYLE_TITLE);
-        m_pHeader->SetTitleText(Text(u"STR_ALL_TRACKS"));
-        m_pHeader->AddActionEventListener(*this);
-        if (p && p->m_eType == E_PLAYER_TYPE_BASIC && p->GetPlayerState() == E_PLAYER_STATE_STOPPED)
-            m_pHeader->RemoveButtonAt(BUTTON_POSITION_LEFT);
-    }
+    TrackRow::Register(*this, *this);
+    if ((m_pHeader = GetHeader()) && !TrackRow::SetUpHeader(*m_pHeader, Text(u"STR_ALL_TRACKS"), *this, kPlayerAction, kBasketAction))
+        return E_FAILURE;
     AllTracksMap* map = p ? p->GetAllTrackMap() : nullptr;
     bool any = map && map->GetGroupCount() > 0;
     if ((m_pFooter = GetFooter())) {
@@ -123,8 +101,7 @@ result AllTracksForm::OnInitializing() {
 }
 
 result AllTracksForm::OnTerminating() {
-    if (RequestManager* r = RequestManager::ms_this) r->RemoveRequestEventListener(*this);
-    if (MusicPlayer::ms_this) MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
+    TrackRow::Unregister(*this, *this);
     m_trackRenderers.clear();
     m_basketRenderers.clear();
     StopPlayTimer();
@@ -310,7 +287,6 @@ String AllTracksForm::TotalLine() const {
 result AllTracksForm::OnDraw() {
     std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
     if (!canvas) return E_SUCCESS;
-    if (Bitmap* bar = Picture(u"RES_COMMON_IMAGE_7DIGITAL_BAR_BG")) canvas->DrawBitmap(Rectangle(0, 692, 480, 32), *bar);
     if (!m_pList) {
         TrackRow::DrawEmpty(*canvas);
         return E_SUCCESS;
@@ -321,19 +297,9 @@ result AllTracksForm::OnDraw() {
     return E_SUCCESS;
 }
 
-void AllTracksForm::StartPlayTimer() {
-    StopPlayTimer();
-    m_pPlayTimer = new Qel::Base::Runtime::Timer();
-    m_pPlayTimer->Construct(*this);
-    m_pPlayTimer->Start(500);
-}
+void AllTracksForm::StartPlayTimer() { TrackRow::StartTimer(m_pPlayTimer, *this); }
 
-void AllTracksForm::StopPlayTimer() {
-    if (!m_pPlayTimer) return;
-    m_pPlayTimer->Cancel();
-    delete m_pPlayTimer;
-    m_pPlayTimer = nullptr;
-}
+void AllTracksForm::StopPlayTimer() { TrackRow::StopTimer(m_pPlayTimer); }
 
 void AllTracksForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
     MusicPlayer* p = MusicPlayer::ms_this;

@@ -5,6 +5,7 @@
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/SystemColors.h"
 #include "data/DataManager.h"
+#include "request/RequestManager.h"
 #include "resource/ResManager.h"
 #include "util/StringTable.h"
 #include "util/UtilText.h"
@@ -117,4 +118,53 @@ bool TrackRow::IsUnderWay(const MusicPlayer& p) {
     return p.m_eType == E_PLAYER_TYPE_BASIC &&
            (s == E_PLAYER_STATE_PLAYING || s == E_PLAYER_STATE_PAUSED || s == E_PLAYER_STATE_URL_REQUESTING ||
             s == E_PLAYER_STATE_DOWNLOADING);
+}
+
+bool TrackRow::SetUpHeader(Header& header, const String& title, Qel::Ui::IActionEventListener& listener,
+                           int playerAction, int basketAction) {
+    Bitmap* player = Picture(u"RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL");
+    Bitmap* basket = Picture(u"RES_COMMON_IMAGE_GO_TO_BASKET_NORMAL");
+    if (!player || !basket) return false;
+    header.RemoveAllButtons();
+    header.RemoveAllItems();
+    ButtonItem left, right;
+    left.Construct(BUTTON_ITEM_STYLE_ICON, playerAction);
+    left.SetIcon(BUTTON_ITEM_STATUS_NORMAL, player);
+    header.SetButton(BUTTON_POSITION_LEFT, left);
+    right.Construct(BUTTON_ITEM_STYLE_ICON, basketAction);
+    right.SetIcon(BUTTON_ITEM_STATUS_NORMAL, basket);
+    header.SetButton(BUTTON_POSITION_RIGHT, right);
+    header.SetStyle(HEADER_STYLE_TITLE);
+    header.SetTitleText(title);
+    header.AddActionEventListener(listener);
+    MusicPlayer* p = MusicPlayer::ms_this;
+    if (p && p->m_eType == E_PLAYER_TYPE_BASIC && p->GetPlayerState() == E_PLAYER_STATE_STOPPED)
+        header.RemoveButtonAt(BUTTON_POSITION_LEFT);
+    return true;
+}
+
+void TrackRow::Register(IRequestEventListener& requests, IMusicPlayerEventListener& player) {
+    if (RequestManager* r = RequestManager::ms_this)
+        for (RequestType t : {REQUEST_TYPE_ADD_TO_BASKET, REQUEST_TYPE_IMAGE, REQUEST_TYPE_TRACK_PRICE})
+            r->AddRequestEventListener(t, requests);
+    if (MusicPlayer::ms_this) MusicPlayer::ms_this->AddMusicPlayerEventListener(player);
+}
+
+void TrackRow::Unregister(IRequestEventListener& requests, IMusicPlayerEventListener& player) {
+    if (RequestManager* r = RequestManager::ms_this) r->RemoveRequestEventListener(requests);
+    if (MusicPlayer::ms_this) MusicPlayer::ms_this->RemoveMusicPlayerEventListener(player);
+}
+
+void TrackRow::StartTimer(Qel::Base::Runtime::Timer*& timer, Qel::Base::Runtime::ITimerEventListener& listener) {
+    StopTimer(timer);
+    timer = new Qel::Base::Runtime::Timer();
+    timer->Construct(listener);
+    timer->Start(500);
+}
+
+void TrackRow::StopTimer(Qel::Base::Runtime::Timer*& timer) {
+    if (!timer) return;
+    timer->Cancel();
+    delete timer;
+    timer = nullptr;
 }

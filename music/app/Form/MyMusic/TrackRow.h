@@ -9,9 +9,11 @@
 #include "Form/MyMusic/TrackRenderers.h"
 #include "Player/Mp3Records.h"
 #include "Player/MusicPlayer.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "request/IRequestEventListener.h"
 
 class TrackRow {
 public:
@@ -32,6 +34,17 @@ public:
     static void DrawEmpty(Qel::Graphics::Canvas& canvas);
     // Sets the header's player button while playing, removes it when stopped.
     static void UpdatePlayerButton(Qel::Ui::Controls::Header* header, MusicPlayerState state, int action);
+    // The header of a track list: player button (left), basket button
+    // (right) and the title; false when a button picture is missing.
+    static bool SetUpHeader(Qel::Ui::Controls::Header& header, const Qel::Base::String& title,
+                            Qel::Ui::IActionEventListener& listener, int playerAction, int basketAction);
+    // Registers the screen for the add-to-basket, image and price results and
+    // with the music player; Unregister undoes both.
+    static void Register(IRequestEventListener& requests, IMusicPlayerEventListener& player);
+    static void Unregister(IRequestEventListener& requests, IMusicPlayerEventListener& player);
+    // The 500 ms play timer: a new one replaces a running one.
+    static void StartTimer(Qel::Base::Runtime::Timer*& timer, Qel::Base::Runtime::ITimerEventListener& listener);
+    static void StopTimer(Qel::Base::Runtime::Timer*& timer);
     // Normal playback that is playing, paused or fetching.
     static bool IsUnderWay(const MusicPlayer& player);
 };
