@@ -110,7 +110,11 @@ bool JexClientContext::needRemoveAccountOnStartup(JexClientAccount* account, boo
   const bool relayKnown = relay && relay->getKey().getSize() > 0;
   delete relay;
   JexLogger* log = accountLog();
-  if (!relayKnown || account->getAccountStatus() < JEX_ACCOUNT_STATUS_ACTIVE || (!force && !account->hasActiveService())) {
+  // The services of a loaded account are those its record lists active.
+  const bool hasService = account->hasActiveService() ||
+                          (m_config && !m_config->getActiveServices(account->getAccountId()).isNull() &&
+                           m_config->getActiveServices(account->getAccountId()).getSize() > 0);
+  if (!relayKnown || account->getAccountStatus() < JEX_ACCOUNT_STATUS_ACTIVE || (!force && !hasService)) {
     if (log) log->info("marking account for removal. id=%d", (int)account->getAccountId());
     return true;
   }

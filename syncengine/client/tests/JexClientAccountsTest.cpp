@@ -93,12 +93,12 @@ TEST_F(JexClientAccountsTest, AccountsThatCannotWorkAreMarkedAtStart) {
   context.loadAccountInfo();
   context.loadAccountInfo();  // once only
   EXPECT_EQ(context.getNumAccounts(false), 3u);
-  // Never registered: marked. The active account lacks loaded services in
-  // this core, so it is marked too unless the check is forced.
+  // Never registered: marked. Active with a service and the relay known:
+  // kept across the restart.
   EXPECT_EQ(context.getAccountById(1, true)->getAccountStatus(), JEX_ACCOUNT_STATUS_BEING_REMOVED);
-  JexClientAccount* ready = context.getAccountById(2, true);
+  JexClientAccount* ready = context.getAccountById(2, false);
   ASSERT_NE(ready, nullptr);
-  ready->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+  EXPECT_EQ(ready->getAccountStatus(), JEX_ACCOUNT_STATUS_ACTIVE);
   EXPECT_FALSE(context.needRemoveAccountOnStartup(ready, true));
   EXPECT_EQ(context.getAccountById(254, true)->getAccountStatus(), JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT);
 }
