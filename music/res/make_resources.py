@@ -153,7 +153,13 @@ def main():
     common = images
     images = player
     for key in PLAYER_KEYS:
-        add(key, "Player/%s.png" % key[len("RES_PLAYER_"):].lower(), 32, 32, solid(ACCENT if "PRESS" in key else DARK))
+        rel = "Player/%s.png" % key[len("RES_PLAYER_"):].lower()
+        if key.startswith("RES_PLAYER_PLAY_PANEL_BAR_"):
+            # the thin three-piece bars under a playing track: background, fetched part, progress
+            colour = (0x55, 0x5A, 0x62, 0xFF) if "_BAR_BG_" in key else LIGHT if "BUFFERING" in key else ACCENT
+            add(key, rel, 4 if key.endswith("_HORZ") else 6, 8, solid(colour))
+            continue
+        add(key, rel, 32, 32, solid(ACCENT if "PRESS" in key else DARK))
 
     lines = ["<Resource>", "\t<Common>", "\t\t<Image>"]
     lines += ["\t\t\t<%s>%s</%s>" % (key, path, key) for key, path in common]
