@@ -1,9 +1,11 @@
 #pragma once
-// The application's first form and switchboard as the engine sees it: it
-// switches the shown form by id, shows message boxes and hands user events
-// to the form shown. The screens replace the drawing; this class keeps what
-// the engine relies on and records every call, so that the engine runs and
-// can be checked without them.
+// The application's first form and switchboard: it switches the shown form
+// by id, shows message boxes and hands user events to the form shown. The
+// screens install a form factory; with it SwitchForm creates the form of an
+// id, makes it current and drops the form shown before, and message boxes
+// are shown modally. Without one (the engine's own tests) the calls are
+// only recorded, so that the engine runs and can be checked alone. Both
+// ways record the calls.
 
 #include <map>
 #include <memory>
@@ -13,10 +15,12 @@
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
 #include "Qel/Base/Types.h"
+#include "Qel/Graphics/Color.h"
 #include "Qel/Ui/Controls/Form.h"
 
 namespace Qel { namespace Base { namespace Collection { class IList; } } }
 namespace Qel { namespace Graphics { class Bitmap; class Font; } }
+namespace Qel { namespace Ui { namespace Controls { class MessageBox; } } }
 
 class FormMain : public Qel::Ui::Controls::Form {
 public:
@@ -28,6 +32,12 @@ public:
     struct SwitchCall { int formId; std::string text; int a3; int previousId; };
     struct MsgBoxCall { std::string title; std::string text; int style; int timeoutMs; };
     struct FormEvent { int formId; long id; std::vector<std::string> args; };
+
+    // Creates the form of an id (null for an id without a form); `text`
+    // may be null, `previous` is the id shown before the switch.
+    using FormFactory = Qel::Ui::Controls::Form* (*)(int formId, const Qel::Base::String* text, int a3, int previous);
+    static void SetFormFactory(FormFactory factory);
+    static FormFactory GetFormFactory();
 
     explicit FormMain(bool showSplash);
     ~FormMain() override;
@@ -41,6 +51,13 @@ public:
     result SwitchForm(int formId, const Qel::Base::String* text, int a3, int previousId);
     int GetCurrentFormId() const { return currentFormId_; }
     int GetPreviousFormId() const { return previousFormId_; }
+    // The form shown: this form until the first switch.
+    Qel::Ui::Controls::Form* GetActiveForm() { return activeForm_ ? activeForm_ : this; }
+    // The first drawn row a list form left at, by form id (-1 for none).
+    int GetSavedListPosition(int formId) const;
+    void SetSavedListPosition(int formId, int position);
+    const Qel::Graphics::Color& GetListBackgroundColor() const { return listBackground_; }
+    result OnTerminating() override;
 
     // Message boxes by resource id and with ready texts; the answer is the
     // one set with SetMsgBoxAnswer (1 = the first button).
@@ -48,8 +65,9 @@ public:
     int MsgBoxDirectStr(const Qel::Base::String& title, const Qel::Base::String& text, int style, int timeoutMs = 0);
     void SetMsgBoxAnswer(int answer) { msgBoxAnswer_ = answer; }
 
-    // The user event reaches the form shown; nothing when none is shown.
-    // The caller keeps the list.
+    // The user event reaches the form shown (a copy of the list's strings,
+    // which the form deletes); nothing when none is shown. The caller keeps
+    // the list.
     void SendUserEventToActiveForm(long id, const Qel::Base::Collection::IList* args);
     // Opens the viewer of a content (id, type letter).
     void ShowContentDetailView(const Qel::Base::String& contentId, const Qel::Base::String& type);
@@ -70,8 +88,20 @@ public:
     const std::vector<FormEvent>& FormEvents() const { return events_; }
     const std::vector<std::pair<std::string, std::string>>& DetailViews() const { return details_; }
 
+    static constexpr int kFormIdCount = 29;
+
 private:
+    int ShowBox(const Qel::Base::String& title, const Qel::Base::String& text, int style, int timeoutMs);
+
     bool showSplash_;
+    Qel::Ui::Controls::Form* activeForm_ = nullptr;
+    int savedListPositions_[kFormIdCount];
+    Qel::Graphics::Color listBackground_;
+    // The box shown last; a later box closes it, and it is deleted once its
+    // own wait has returned.
+    Qel::Ui::Controls::MessageBox* messageBox_ = nullptr;
+    int boxDepth_ = 0;
+    std::vector<Qel::Ui::Controls::MessageBox*> closedBoxes_;
     int currentFormId_ = kFormNone;
     int previousFormId_ = kFormNone;
     int msgBoxAnswer_ = 0;

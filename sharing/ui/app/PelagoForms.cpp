@@ -1,0 +1,21 @@
+#include "app/PelagoForms.h"
+
+#include "common/ScreenEvents.h"
+#include "content/PelagoContentManager.h"
+#include "contentbox/FormContentBox.h"
+#include "form/FormMain.h"
+
+namespace PelagoForms {
+
+Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String*, int, int)
+{
+    PelagoContentManager* manager = PelagoContentManager::GetInstance();
+    switch (formId) {
+    case FormId::ContentBox: return new FormContentBox(manager);
+    default: return nullptr;
+    }
+}
+
+void Install() { FormMain::SetFormFactory(&CreateForm); }
+
+}  // namespace PelagoForms
