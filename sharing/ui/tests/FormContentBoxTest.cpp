@@ -57,7 +57,11 @@ TEST_F(PelagoUiTest, EmptyCategoryShowsTheTwoPartMessage)
         auto* box = Shown<FormContentBox>(main);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetHeader()->GetTitleText(), String(L"All (0)"));
-        EXPECT_FALSE(box->GetHeader()->IsButtonEnabled(BUTTON_POSITION_RIGHT));
+        // The edit button is disabled: a tap switches nowhere.
+        size_t switches = main.Switches().size();
+        Qel::Ui::UiDriver().Tap(Centre(box->GetHeader()->GetButtonScreenBounds(BUTTON_POSITION_RIGHT)));
+        qeltest::RunLoopFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(main.Switches().size(), switches);
         EXPECT_EQ(LabelText(*box, L"IDC_LBNOCTNT"), String(L"No content."));
         EXPECT_TRUE(LabelText(*box, L"IDC_LBNOCTNTDESC").StartsWith(String(L" Collect")));
         EXPECT_FALSE(box->GetControl(String(L"IDC_LISTCONTENS"), true)->GetShowState());
@@ -79,7 +83,7 @@ TEST_F(PelagoUiTest, StoredContentsAreListedAndTheCategoryPopupFilters)
         auto* list = dynamic_cast<SlidableList*>(box->GetControl(String(L"IDC_LISTCONTENS"), true));
         ASSERT_NE(list, nullptr);
         EXPECT_TRUE(list->GetShowState());
-        EXPECT_TRUE(box->GetHeader()->IsButtonEnabled(BUTTON_POSITION_RIGHT));
+
         EXPECT_EQ(LabelText(*box, L"IDC_LBNOCTNT"), String(L""));
         Qel::Ui::UiDriver driver;
         driver.SavePng("/dev/null");
@@ -106,6 +110,11 @@ TEST_F(PelagoUiTest, StoredContentsAreListedAndTheCategoryPopupFilters)
         EXPECT_EQ(box->GetShownCategory(), 3);
         EXPECT_EQ(box->GetHeader()->GetTitleText(), String(L"Text (1)"));
         PelagoContentManager::GetInstance()->currentCategory = 0;
+
+        // Now enabled, the edit button asks for the selection screen (id 5, a3 1).
+        ASSERT_EQ(driver.Tap(Centre(box->GetHeader()->GetButtonScreenBounds(BUTTON_POSITION_RIGHT))), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.Switches().back().formId == 5; }));
+        EXPECT_EQ(main.Switches().back().a3, 1);
     });
 }
 

@@ -1,0 +1,59 @@
+// The settings tab: its items with and without debug mode, the notice and
+// the disabled switch without a push registration, the way back to the
+// content box through the footer.
+
+#include "tests/PelagoUiTestSupport.h"
+
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "contentbox/FormContentBox.h"
+#include "settings/FormSettings.h"
+
+using Qel::Base::String;
+using namespace Qel::Ui::Controls;
+
+TEST_F(PelagoUiTest, SettingsItemsFollowDebugMode)
+{
+    SignedIn(FormMain::kFormContentBox, [&](Pelago& app, FormMain& main) {
+        struct Case { bool debug; int items; const char* title; };
+        for (const Case& c : {Case{false, 6, "Settings"}, Case{true, 7, "Settings(Debug)"}}) {
+            app.SetDebugMode(c.debug);
+            main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
+            ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
+            auto* settings = Shown<FormSettings>(main);
+            ASSERT_NE(settings, nullptr);
+            EXPECT_EQ(main.GetPreviousFormId(), FormId::ContentBox);
+            ASSERT_NE(settings->GetList(), nullptr);
+            EXPECT_EQ(settings->GetList()->GetItemCount(), c.items) << c.debug;
+            EXPECT_EQ(settings->GetHeader()->GetTitleText().ToUtf8(), c.title);
+            EXPECT_EQ(settings->GetFooter()->GetSelectedItemIndex(), 2);
+            SaveScreen(c.debug ? "settings_debug" : "settings");
+        }
+        app.SetDebugMode(false);
+    });
+}
+
+TEST_F(PelagoUiTest, SettingsNotificationSwitchNeedsAPushRegistration)
+{
+    SignedIn(FormMain::kFormContentBox, [&](Pelago& app, FormMain& main) {
+        ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
+        auto* settings = Shown<FormSettings>(main);
+        ASSERT_NE(settings, nullptr);
+        ListView* list = settings->GetList();
+        Qel::Ui::UiDriver driver;
+        driver.SavePng("/dev/null");
+        EXPECT_FALSE(list->IsItemEnabled(FormSettings::kNoticeItem));
+        if (!app.IsNotificationChangePossible() && !app.IsProgressingPushRegistering()) {
+            EXPECT_FALSE(list->IsItemEnabled(FormSettings::kNotificationItem));
+            EXPECT_EQ(FormSettings::NoticeText(), String(L"Connect to a network and try again"));
+        }
+        // Items leading to forms not yet there leave the settings shown.
+        ASSERT_EQ(driver.ChooseListItem(*list, 0), E_SUCCESS);
+        qeltest::RunLoopFor(std::chrono::milliseconds(50));
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::Settings);
+        // The my-content tab goes back to the content box.
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ContentBox; }));
+        EXPECT_NE(Shown<FormContentBox>(main), nullptr);
+    });
+}
