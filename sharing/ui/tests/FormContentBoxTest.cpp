@@ -30,7 +30,7 @@ Qel::Graphics::Point Centre(const Qel::Graphics::Rectangle& r) { return {r.x + r
 
 TEST_F(PelagoUiTest, SwitchingByIdRefreshesTheShownFormAndKeepsBackTargets)
 {
-    SignedIn(FormMain::kFormContentBox, [&](Pelago&, FormMain& main) {
+    Screens([&](Pelago&, FormMain& main) {
         auto* box = Shown<FormContentBox>(main);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(Qel::Ui::Controls::Frame::GetActiveFrame()->GetCurrentForm(), box);
@@ -53,7 +53,7 @@ TEST_F(PelagoUiTest, SwitchingByIdRefreshesTheShownFormAndKeepsBackTargets)
 
 TEST_F(PelagoUiTest, EmptyCategoryShowsTheTwoPartMessage)
 {
-    SignedIn(FormMain::kFormContentBox, [&](Pelago&, FormMain& main) {
+    Screens([&](Pelago&, FormMain& main) {
         auto* box = Shown<FormContentBox>(main);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->GetHeader()->GetTitleText(), String(L"All (0)"));
@@ -71,7 +71,7 @@ TEST_F(PelagoUiTest, EmptyCategoryShowsTheTwoPartMessage)
 
 TEST_F(PelagoUiTest, StoredContentsAreListedAndTheCategoryPopupFilters)
 {
-    SignedIn(FormMain::kFormContentBox, [&](Pelago&, FormMain& main) {
+    Screens([&](Pelago&, FormMain& main) {
         Save(L"U", L"A page");
         Save(L"T", L"A note");
         Save(L"P", L"0123 456");
@@ -120,7 +120,7 @@ TEST_F(PelagoUiTest, StoredContentsAreListedAndTheCategoryPopupFilters)
 
 TEST_F(PelagoUiTest, SignInStateEnablesTheFriendsAndSettingsTabs)
 {
-    SignedIn(FormMain::kFormContentBox, [&](Pelago&, FormMain& main) {
+    Screens([&](Pelago&, FormMain& main) {
         auto* box = Shown<FormContentBox>(main);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return box->GetFooter()->IsItemEnabled(1); }));
@@ -134,7 +134,14 @@ TEST_F(PelagoUiTest, SignInStateEnablesTheFriendsAndSettingsTabs)
 
 TEST_F(PelagoUiTest, AMessageBoxClosesTheOneBeforeIt)
 {
-    SignedIn(FormMain::kFormContentBox, [&](Pelago&, FormMain& main) {
+    Screens([&](Pelago& app, FormMain& main) {
+        // The engine's own boxes first (its push registration fails here).
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return !app.IsProgressingPushRegistering() && !app.IsProgressingNotificationChange() &&
+                   main.MsgBoxes().size() >= 1;
+        }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        StopAnsweringBoxes();
         // In a row: each box answered, the earlier one deleted by the next.
         Qel::Ui::UiDriver::ScriptMessageBoxAnswer(MSGBOX_RESULT_OK);
         EXPECT_EQ(main.MsgBoxDirectStr(String(L"T"), String(L"one"), MSGBOX_STYLE_OK), MSGBOX_RESULT_OK);

@@ -6,6 +6,7 @@
 
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "common/ScreenEvents.h"
 #include "contentbox/FormContentBox.h"
 #include "settings/FormSettings.h"
 
@@ -14,7 +15,7 @@ using namespace Qel::Ui::Controls;
 
 TEST_F(PelagoUiTest, SettingsItemsFollowDebugMode)
 {
-    SignedIn(FormMain::kFormContentBox, [&](Pelago& app, FormMain& main) {
+    Screens([&](Pelago& app, FormMain& main) {
         struct Case { bool debug; int items; const char* title; };
         for (const Case& c : {Case{false, 6, "Settings"}, Case{true, 7, "Settings(Debug)"}}) {
             app.SetDebugMode(c.debug);
@@ -35,7 +36,7 @@ TEST_F(PelagoUiTest, SettingsItemsFollowDebugMode)
 
 TEST_F(PelagoUiTest, SettingsNotificationSwitchNeedsAPushRegistration)
 {
-    SignedIn(FormMain::kFormContentBox, [&](Pelago& app, FormMain& main) {
+    Screens([&](Pelago& app, FormMain& main) {
         ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
         auto* settings = Shown<FormSettings>(main);
         ASSERT_NE(settings, nullptr);

@@ -1,11 +1,15 @@
 #pragma once
 // The application with its screens, on a real main loop in its own host
 // root holding the package resources: signed in as user-1 (not a first
-// launch), with the screens' form factory installed.
+// launch), with the screens' form factory installed. The engine's own
+// message boxes (a push registration that cannot reach a push service, for
+// one) are answered OK as they open, unless a test answers boxes itself.
 
 #include <string>
 
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/PelagoForms.h"
 #include "app/tests/PelagoTestSupport.h"
@@ -33,6 +37,33 @@ protected:
                                                          Qel::Base::String(L"friend"), Qel::Base::String(L"words"));
         return id;
     }
+    // From inside the main loop: answers every box that opens with OK,
+    // until StopAnsweringBoxes.
+    void AnswerBoxes()
+    {
+        auto* loop = Qel::Host::EventLoop::Current();
+        if (loop == nullptr || !answering_) return;
+        if (auto* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) box->Close(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+        timer_ = loop->AddTimer(std::chrono::milliseconds(10), [this] { AnswerBoxes(); });
+    }
+    void StopAnsweringBoxes()
+    {
+        answering_ = false;
+        if (auto* loop = Qel::Host::EventLoop::Current()) loop->CancelTimer(timer_);
+    }
+    // SignedIn with the engine's boxes answered.
+    void Screens(const std::function<void(Pelago&, FormMain&)>& body)
+    {
+        answering_ = true;
+        SignedIn(FormMain::kFormContentBox, [&](Pelago& app, FormMain& main) {
+            AnswerBoxes();
+            body(app, main);
+            StopAnsweringBoxes();
+        });
+    }
+    bool answering_ = false;
+    Qel::Host::EventLoop::TimerId timer_ = 0;
+
     template <class T> static T* Shown(FormMain& main) { return dynamic_cast<T*>(main.GetActiveForm()); }
     static void SaveScreen(const std::string& name)
     {
