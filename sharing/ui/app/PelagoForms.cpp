@@ -4,6 +4,8 @@
 #include "content/PelagoContentManager.h"
 #include "contentbox/FormContentBox.h"
 #include "form/FormMain.h"
+#include "info/FormDebug.h"
+#include "info/FormVersioninfo.h"
 #include "settings/FormSettings.h"
 
 namespace PelagoForms {
@@ -14,6 +16,8 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String*, int a3
     switch (formId) {
     case FormId::ContentBox: return new FormContentBox(manager);
     case FormId::Settings: return new FormSettings(manager, a3);
+    case FormId::Versioninfo: return new FormVersioninfo();
+    case FormId::Debug: return new FormDebug();
     default: return nullptr;
     }
 }
