@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Draws the content-sharing application's pictures (sharing/res/*.png).
+
+Every picture is our own, drawn here from plain shapes: the splash, the
+header and footer icons, the waiting animation (a ring of dots, one lit per
+frame), the failure and check pictures and the per-kind thumbnails. Run it
+again after a change: python3 sharing/res/tools/make_pictures.py
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.dirname(HERE)
+
+WHITE = (250, 250, 250, 255)
+BLUE = (58, 110, 165, 255)
+DEEP = (30, 60, 96, 255)
+GREY = (160, 160, 160, 255)
+RED = (200, 60, 50, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def png(path, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(OUT, path), "wb") as f:
+        f.write(data)
+
+
+def mix(a, b, t):
+    return tuple(int(a[i] + (b[i] - a[i]) * t) for i in range(len(a)))
+
+
+def icon(name, shape, size=72, colour=WHITE):
+    png(name, size, size, lambda x, y: colour if shape(x - size / 2, y - size / 2, size / 2) else CLEAR)
+
+
+def lines(x, y, r):          # three bars: the category list
+    return abs(x) < r * 0.6 and any(abs(y - k * r * 0.4) < r * 0.08 for k in (-1, 0, 1))
+
+
+def bin_(x, y, r):           # a waste bin: lid and body
+    lid = abs(y + r * 0.45) < r * 0.06 and abs(x) < r * 0.55
+    body = -r * 0.35 < y < r * 0.6 and abs(x) < r * 0.4 - (y + r * 0.35) * 0.1
+    slot = abs(x) < r * 0.05 or abs(abs(x) - r * 0.2) < r * 0.04
+    return lid or (body and not (slot and -r * 0.2 < y < r * 0.45))
+
+
+def person(x, y, r, dx=0):
+    head = math.hypot(x - dx, y + r * 0.3) < r * 0.22
+    body = math.hypot(x - dx, y - r * 0.45) < r * 0.42 and y > r * 0.1
+    return head or body
+
+
+def invite(x, y, r):
+    plus = (abs(x - r * 0.55) < r * 0.06 and abs(y + r * 0.35) < r * 0.22) or \
+           (abs(y + r * 0.35) < r * 0.06 and abs(x - r * 0.55) < r * 0.22)
+    return person(x, y, r, -r * 0.15) or plus
+
+
+def inbox(x, y, r):
+    tray = abs(x) < r * 0.6 and abs(y) < r * 0.45
+    inner = abs(x) < r * 0.48 and -r * 0.35 < y < r * 0.1
+    return tray and not inner
+
+
+def letter_f(x, y, r):
+    box = abs(x) < r * 0.6 and abs(y) < r * 0.6
+    f = (abs(x + r * 0.05) < r * 0.09 and -r * 0.35 < y < r * 0.6) or \
+        (abs(y + r * 0.35) < r * 0.08 and -r * 0.05 < x < r * 0.3) or \
+        (abs(y) < r * 0.07 and -r * 0.2 < x < r * 0.2)
+    return box and not f
+
+
+def boxes(x, y, r):          # my content: a stack of cards
+    return any(abs(x) < r * 0.55 and abs(y - k * r * 0.35) < r * 0.12 for k in (-1, 0, 1))
+
+
+def gear(x, y, r):
+    d = math.hypot(x, y)
+    teeth = r * (0.5 + 0.12 * (math.cos(8 * math.atan2(y, x)) > 0))
+    return r * 0.18 < d < teeth
+
+
+def ring_frame(index, size=40):
+    def pixel(x, y):
+        cx = cy = size / 2
+        for k in range(10):
+            a = 2 * math.pi * k / 10 - math.pi / 2
+            px, py = cx + math.cos(a) * size * 0.36, cy + math.sin(a) * size * 0.36
+            if math.hypot(x - px, y - py) < size * 0.08:
+                return BLUE if k == index else GREY
+        return CLEAR
+    png("processing_ani_%02d.png" % index, size, size, pixel)
+
+
+def failure(name, w, h):
+    def pixel(x, y):
+        cx, cy, r = w / 2, h / 2, min(w, h) * 0.3
+        on_cross = abs(abs(x - cx) - abs(y - cy)) < r * 0.12 and abs(x - cx) < r
+        return RED if on_cross else (236, 236, 236, 255)
+    png(name, w, h, pixel)
+
+
+def splash():
+    w, h = 480, 800
+    def pixel(x, y):
+        base = mix(BLUE, DEEP, y / h)
+        cx, cy = w / 2, h / 2 - 60
+        # a folded sheet with a corner: something collected and kept
+        if abs(x - cx) < 80 and abs(y - cy) < 100 and not (x - cx) + (cy - y) > 140:
+            return WHITE
+        return base
+    png("Splash.png", w, h, pixel)
+
+
+def thumb(name, shape, colour):
+    size = 80
+    png(name, size, size, lambda x, y: WHITE if shape(x - 40, y - 40, 40) else colour)
+
+
+def main():
+    icon("header_icon_list.png", lines)
+    icon("header_icon_delete.png", bin_)
+    icon("header_icon_invite.png", invite)
+    icon("header_icon_inbox.png", inbox)
+    icon("00_header_icon_facebook.png", letter_f)
+    icon("00_header_icon_facebook_press.png", letter_f, colour=GREY)
+    icon("footer_icon_contents.png", boxes, 48)
+    icon("footer_icon_friend.png", person, 48)
+    icon("footer_icon_setting.png", gear, 48)
+    for i in range(10):
+        ring_frame(i)
+    failure("00_thumbnail_failure_80x80.png", 80, 80)
+    failure("00_fail_download.png", 120, 120)
+    png("00_check_bg.png", 40, 40, lambda x, y: GREY if min(x, y, 39 - x, 39 - y) < 3 else WHITE)
+    png("00_check.png", 40, 40, lambda x, y: BLUE if abs((y - 26) + abs(x - 16) * (0.6 if x > 16 else 1)) < 4 and 6 < x < 36 else CLEAR)
+    png("sender_icon.png", 24, 24, lambda x, y: BLUE if person(x - 12, y - 12, 12) else CLEAR)
+    thumb("main_thumb_url.png", lambda x, y, r: abs(math.hypot(x, y) - r * 0.5) < r * 0.08, BLUE)
+    thumb("main_thumb_text.png", lines, (90, 150, 90, 255))
+    thumb("main_thumb_phone_number.png", lambda x, y, r: abs(x) < r * 0.3 and abs(y) < r * 0.55, (150, 110, 70, 255))
+    thumb("main_thumb_video.png", lambda x, y, r: -r * 0.3 < x < r * 0.45 and abs(y) < (r * 0.45 - x) * 0.6, (120, 70, 150, 255))
+    thumb("main_thumb_map.png", lambda x, y, r: math.hypot(x, y + r * 0.15) < r * 0.3 or (abs(x) < (r * 0.5 - y) * 0.4 and y > 0 and y < r * 0.5), (70, 140, 140, 255))
+    thumb("main_thumb_image.png", lambda x, y, r: y > r * 0.3 - abs(x) * 0.5 and y < r * 0.5 and abs(x) < r * 0.6, (200, 140, 60, 255))
+    splash()
+
+
+if __name__ == "__main__":
+    main()
