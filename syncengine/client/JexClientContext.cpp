@@ -198,6 +198,11 @@ bool JexClientContext::forcedManualConnectionRecently() const {
          JexDateTime::now(true).getValue() - m_lastForcedManualConnection.getValue() < getMinForcedConnectAliveTimeMs();
 }
 
+void JexClientContext::pingRelay(bool) {
+  JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
+  if (mux) mux->sendLinkKeepalive();
+}
+
 void JexClientContext::networkCallback(bool overflow) {
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
   if (mux) mux->processInput(overflow);

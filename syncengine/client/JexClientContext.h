@@ -187,6 +187,8 @@ class JexClientContext : public JexClientTaskProcessor {
   void networkCallback(bool overflow);
   // The data link may drop to a lower power state once nothing is sent.
   virtual void reduceNetworkPowerIfPossible() {}
+  // Proves the relay link alive: a link keep-alive the relay answers.
+  virtual void pingRelay(bool forced);
   // The stored global setting, else the platform default (null if none).
   JexObject getGlobalSettingValue(uint32_t property) const;
   // Stores (and commits) a global setting; an unchanged value is skipped.

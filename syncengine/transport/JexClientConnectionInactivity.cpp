@@ -234,9 +234,12 @@ uint32_t JexClientConnectionManager::getNumAccountsInPushWindow() const {
 }
 
 void JexClientConnectionManager::onConnectionEstablished() {
-  // The first socket time-out check, and a trigger counts as served.
+  // The first socket time-out check; a trigger counts as served.
   rescheduleSocketTimeoutCheck();
   setTriggerReceived(false);
+  if (JexClientTaskProcessor* tasks = taskProcessor())
+    if (JexClientTask* delayed = tasks->getTaskByType(JEX_TASK_DELAYED_TRIGGER_SYNC, 0))
+      if (!delayed->isDone()) tasks->cancelTask(delayed);
 }
 
 void JexClientConnectionManager::onConnectionTerminated() {

@@ -430,9 +430,3 @@ void JexClientConnectionManager::removeConnectionRequirement(bool all) {
   if (JexLogger* l = log())
     l->trace("removeConnectionRequirement - current connection requirements %d", m_connectionRequirements);
 }
-
-JexResult JexClientConnectionManager::processTrigger(const JexString& text) {
-  m_lastTrigger = JexString(text.c_str());
-  if (JexLogger* l = log()) l->info("trigger received (%d characters); acted on once the relay link exists", text.getLength());
-  return JEX_S_OK;
-}

@@ -70,6 +70,8 @@ constexpr JexPendingTransition JEX_PENDING_DISCONNECT = 2;
 constexpr int32_t JEX_PROFILE_IP_ADDRESS = 107;
 constexpr int32_t JEX_PROFILE_TRIGGER_PORT = 108;
 
+class JexIntArrayMap;
+
 class JexClientConnectionManager : public JexAsyncSocketListener,
                                    public JexHostResolverListener,
                                    public JexNetManagerListener {
@@ -128,8 +130,6 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   JexAsyncSocketSynchronizer* getSocketSynchronizer() const { return m_synchronizer.get(); }
   // The relay host as resolved for the current link.
   const JexHostAddress& getResolvedAddress() const { return m_resolvedAddress; }
-  // The UDP trigger port reported to the relay (sms_trigger_port, 4010).
-  uint16_t getTriggerPort() const;
 
   // Listener callbacks of the platform port.
   void bindCompleted(JexAsyncSocket* socket, JexResult result) override;
@@ -160,8 +160,17 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   // The number of pieces of work that need the link.
   uint32_t getConnectionRequirementCount() const { return m_connectionRequirements; }
   void setConnectionRequirementCount(uint32_t count) { m_connectionRequirements = count; }
-  bool getTriggerReceived() const { return m_triggerReceived; }
-  void setTriggerReceived(bool received) { m_triggerReceived = received; }
+  // sms_trigger_received: a sync trigger not yet served by a connection.
+  // Setting it also clears the inactivity mark and marks every account as
+  // having data waiting on its connector.
+  bool getTriggerReceived() const;
+  void setTriggerReceived(bool received);
+  // The UDP trigger port reported to the relay (sms_trigger_port, 4010).
+  uint16_t getTriggerPort() const;
+  void setTriggerPort(uint16_t port);
+  // Seconds between the last disconnect and a trigger-started connect.
+  int32_t getTriggerSyncDelay() const;
+  void setTriggerSyncDelay(int32_t seconds);
   bool isInactivityReached() const { return m_inactivityReached; }
   void setInactivityReached(bool reached) { m_inactivityReached = reached; }
   // Null until the link was up once.
@@ -225,10 +234,22 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   void scheduleNextConnectionTransition();
   void onEstablishNetworkLinkComplete(JexResult result);
   void onCancelNetworkLinkComplete();
-  // A wake-up trigger text; kept (the relay link that acts on it is not
-  // built yet).
+  // A wake-up trigger text ("//SV" Base64 "//VS" or "SV" ... "VS"): 0 when
+  // accepted, a failure when triggers are off, the text or its payload is
+  // malformed, there is no relay key, or too many came in a short time.
   JexResult processTrigger(const JexString& text);
+  JexResult processTrigger(const JexBlob& payload);
+  JexResult processTriggerPayload(const JexBlob& payload);
+  // The last text handed over, accepted or not.
   const JexString& getLastTrigger() const { return m_lastTrigger; }
+  void enableTriggers();
+  void disableTriggers();
+  // Asks the platform to listen for trigger texts (this host does not).
+  JexResult listenForTriggers(bool listen);
+  // The UDP trigger listener; it cannot start on this host.
+  JexResult enableUDPTriggers(bool on);
+  // A datagram as trigger text: its first 255 bytes as ISO-8859-1.
+  static JexResult readTrigger(const uint8_t* data, uint32_t length, JexString& text);
   void setKeepAlivePercent(int percent) { m_keepAlivePercent = percent; }
   int getKeepAlivePercent() const { return m_keepAlivePercent; }
   JexResult getLastLinkResult() const { return m_lastLinkResult; }
@@ -247,6 +268,9 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   void finishDisconnectTask(JexResult result);
   void disconnectCleanup(JexResult result, uint8_t reason);
   void markAccountsConnected(bool up);
+  bool admitTrigger();
+  void processSyncTrigger(const JexIntArrayMap& trigger);
+  void processWipeTrigger();
   void releaseDataSocket();
   JexResult connectDataSocket();
   void updateProfileAddress();
@@ -294,7 +318,9 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   uint8_t m_lastTerminationReason = 0;
   std::optional<bool> m_canTerminateOverride;
   uint32_t m_connectionRequirements = 0;
-  bool m_triggerReceived = false;
+  bool m_udpTriggersListening = false;
+  uint32_t m_triggerWindowStart = 0;
+  uint32_t m_triggerWindowCount = 0;
   bool m_inactivityReached = false;
   JexDateTime m_lastConnected;
   int m_reconnectWaitUpdates = 0;

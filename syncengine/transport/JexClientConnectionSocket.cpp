@@ -13,19 +13,11 @@
 #include "JexTransportProfile.h"
 
 namespace {
-constexpr uint16_t kDefaultTriggerPort = 4010;
 // The client application status of an application in the background.
 constexpr uint8_t kClientAppInBackground = 14;
 
 JexLogger* log() { return JexLogger::getLogger("qxapi"); }
 }  // namespace
-
-uint16_t JexClientConnectionManager::getTriggerPort() const {
-  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
-  JexObject value = config ? config->getValue(JEX_CFG_SMS_TRIGGER_PORT) : JexObject();
-  return !value.isNull() && value.getType() == JEX_TYPE_SHORT ? static_cast<uint16_t>(JexShort(value).getValue())
-                                                              : kDefaultTriggerPort;
-}
 
 void JexClientConnectionManager::setDataSocket(JexAsyncSocket* socket) {
   releaseDataSocket();

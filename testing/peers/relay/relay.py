@@ -6,6 +6,10 @@ link format, and a command-line oracle for that format.
   relay.py reencode --key HEX   hex packets in, the same packets decoded and
                                 written again (AES first block kept) out
   relay.py encode --key HEX     JSON packet dicts in, hex packets out
+  relay.py trigger --key HEX [--command N | --none] [--short] [--trailing HEX]
+                  [--other-key] [--garble] [--no-end]
+                                one wake-up trigger text (relay_trigger.py);
+                                the last four make malformed ones
   relay.py serve --key HEX [--mode MODE] [--push FILE] [--connections N] [--peer]
                                 prints "PORT n" (--peer: {"port": n}), serves
                                 N connections (1); see relay_server.py for
@@ -50,14 +54,33 @@ def describe(p):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("command", choices=["describe", "reencode", "encode", "serve"])
+    ap.add_argument("command", choices=["describe", "reencode", "encode", "serve", "trigger"])
     ap.add_argument("--key", default="")
     ap.add_argument("--mode", default="normal")
     ap.add_argument("--push", default=None)
     ap.add_argument("--connections", type=int, default=1)
     ap.add_argument("--peer", action="store_true")
+    ap.add_argument("--command", dest="trigger_command", type=int, default=0)
+    ap.add_argument("--none", action="store_true")
+    ap.add_argument("--short", action="store_true")
+    ap.add_argument("--trailing", default="")
+    ap.add_argument("--other-key", action="store_true")
+    ap.add_argument("--garble", action="store_true")
+    ap.add_argument("--no-end", action="store_true")
     args = ap.parse_args()
     key = bytes.fromhex(args.key)
+    if args.command == "trigger":
+        import os
+        import relay_trigger
+        text = relay_trigger.trigger_text(os.urandom(16) if args.other_key else key,
+                                          None if args.none else args.trigger_command, args.short,
+                                          bytes.fromhex(args.trailing))
+        if args.garble:
+            text = text[:6] + "*" + text[7:]
+        if args.no_end:
+            text = text[:-2 if args.short else -4]
+        print(text)
+        return
     if args.command == "serve":
         import relay_server
         relay_server.serve(key, args.mode, args.push, args.connections, args.peer)
