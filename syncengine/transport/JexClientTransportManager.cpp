@@ -3,6 +3,7 @@
 #include "JexClientTransportManager.h"
 
 #include "JexAsyncSocketSynchronizer.h"
+#include "JexClientProvisioningHandler.h"
 #include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexAutomatedDataTransferServiceTemporaryFileCreator.h"
 #include "JexClientAccount.h"
@@ -101,6 +102,7 @@ JexClientTransportManager::~JexClientTransportManager() {
     m_multiplexer->setStatusProvider(nullptr);
   }
   m_upgradeHandler.reset();
+  m_provisioningHandler.reset();
   m_automatedProvider.reset();
   if (m_multiplexer && m_simpleProvider) m_multiplexer->removeContentHandler(m_simpleProvider.get());
   m_simpleProvider.reset();
@@ -146,6 +148,7 @@ JexResult JexClientTransportManager::initialize() {
       new JexAutomatedDataTransferServiceProvider(m_simpleProvider.get(), m_temporaryFileCreator.get()));
   m_automatedProvider->setEndpointAvailable(true);
   if (m_context) m_upgradeHandler.reset(m_context->createPlatformUpgradeHandler(this));
+  m_provisioningHandler.reset(new JexClientProvisioningHandler(this));
   return JEX_S_OK;
 }
 

@@ -22,6 +22,7 @@ class JexAutomatedDataTransferServiceProvider;
 class JexAutomatedDataTransferServiceTemporaryFileCreator;
 class JexClientAccount;
 class JexClientContext;
+class JexClientProvisioningHandler;
 class JexClientTransportManager;
 class JexClientUpgradeHandler;
 class JexSimpleDataTransferServiceProvider;
@@ -104,6 +105,8 @@ class JexClientTransportManager : public JexTransportTrafficObserver, public Jex
   JexClientTransportContentHandler* getContentHandler() const { return m_contentHandler.get(); }
   JexSecurityUtils* getSecurityUtils() const { return m_securityUtils.get(); }
   JexClientUpgradeHandler* getUpgradeHandler() const { return m_upgradeHandler.get(); }
+  // The relay's provisioning contents: challenge and registration.
+  JexClientProvisioningHandler* getProvisioningHandler() const { return m_provisioningHandler.get(); }
   JexTransportDeliveryObserver* getDeliveryObserver() const { return m_deliveryObserver.get(); }
   JexTransportDeliveryObserver* getTaskDeliveryObserver() const { return m_taskDeliveryObserver.get(); }
   // Silent logins started after a silent re-login request.
@@ -116,6 +119,7 @@ class JexClientTransportManager : public JexTransportTrafficObserver, public Jex
   std::unique_ptr<JexClientTransportContentHandler> m_contentHandler;
   std::unique_ptr<JexClientTransportDeliveryObserver> m_secondDeliveryObserver;
   std::unique_ptr<JexClientUpgradeHandler> m_upgradeHandler;
+  std::unique_ptr<JexClientProvisioningHandler> m_provisioningHandler;
   std::unique_ptr<JexSecurityUtils> m_securityUtils;
   std::unique_ptr<JexClientTransportSettings> m_settings;
   std::unique_ptr<JexTransportMultiplexer> m_multiplexer;

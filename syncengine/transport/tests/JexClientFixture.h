@@ -118,12 +118,15 @@ class ClientTest : public qeltest::HostRootTest {
     std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data"))->createDir();
     uint8_t master[16];
     JexSecurityUtils::getRandomBytes(master, sizeof master);
-    JexSecurityUtils::setMasterKeySetting(relaytest::hex(master, sizeof master).c_str());
+    masterHex = relaytest::hex(master, sizeof master);
+    JexSecurityUtils::setMasterKeySetting(masterHex.c_str());
   }
   void TearDown() override {
     JexSecurityUtils::setMasterKeySetting(nullptr);
     HostRootTest::TearDown();
   }
+  // This run's master key, as hex digits.
+  std::string masterHex;
   // The configuration as a fresh reader sees it on disk.
   JexObject stored(int32_t key) {
     JexClientConfig config{JexString(u"/Home/data")};

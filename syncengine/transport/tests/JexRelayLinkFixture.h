@@ -19,11 +19,14 @@ using clienttest::TestContext;
 class SocketContext : public TestContext {
  public:
   SocketContext() { m_netManager = new JexDwmNetManager(nullptr); }
+  // The platform's answer comes from pump().
   JexResult establishNetworkLinkPlat() override {
     ++linkRequests;
+    linkPending = true;
     return JEX_S_OK;
   }
   int linkRequests = 0;
+  bool linkPending = false;
 };
 
 // The emulator as a peer process for the given number of connections.
@@ -37,12 +40,27 @@ inline void runDue(JexClientContext& context) {
   for (int i = 0; i < 8; ++i) context.getTimer()->onTimer();
 }
 
+// Runs the event loop, the due timers and the platform's answer to a link
+// request until done() holds.
+template <class Done>
+bool pumpUntil(SocketContext& context, Done done) {
+  return qeltest::RunLoopUntil([&] {
+    runDue(context);
+    if (context.linkPending && context.getConnectionManager()->getState() == JEX_CONN_STATE_LINK_PENDING) {
+      context.linkPending = false;
+      context.getConnectionManager()->onEstablishNetworkLinkComplete(JEX_S_OK);
+    }
+    return done();
+  });
+}
+
 // Runs the connect task up to the socket stage and waits for it to settle
 // (socket connected, or the connect task gone).
 inline void connectUpToSocket(SocketContext& context) {
   JexClientConnectionManager* connection = context.getConnectionManager();
   connection->establishConnection(JEX_CONN_REASON_USER);
   runDue(context);
+  context.linkPending = false;
   connection->onEstablishNetworkLinkComplete(JEX_S_OK);
   EXPECT_TRUE(qeltest::RunLoopUntil([&] {
     runDue(context);

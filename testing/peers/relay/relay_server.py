@@ -18,6 +18,11 @@ Modes:
                 --push FILE, answers requests with results packages
   drop          answer as normal, but close the connection after the first
                 link keep-alive (without echoing it)
+  provision     answer as normal, and be the relay's directory service
+                (relay_provision.py): a challenge on every connection,
+                registration by key agreement, the challenge answer checked;
+                with drop_second the second connection is closed at its
+                first link keep-alive
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -80,7 +85,7 @@ def _misbehave(packet, mode):
     return packet
 
 
-def serve(key, mode, push=None, connections=1, peer=False):
+def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False):
     import sync_server
     sync = sync_server.SyncServer(push) if mode == "sync" else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -99,14 +104,21 @@ def serve(key, mode, push=None, connections=1, peer=False):
     else:
         print("PORT %d" % server.getsockname()[1])
     sys.stdout.flush()
-    for _ in range(connections):
+    directory = None
+    if mode == "provision":
+        import relay_provision
+        directory = relay_provision.Directory(master, relay_private)
+    for n in range(connections):
         conn, _ = server.accept()
-        _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync)
+        _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory, drop_second and n == 1)
 
 
-def _serve_connection(conn, key, mode, quiet, sync):
+def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False):
     from relay import describe
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    if directory:
+        key = directory.link_key() or key
+        conn.sendall(rc.encode_packet(directory.challenge_packet(1000), key))
     if sync:
         for a in sync.pushes():
             conn.sendall(rc.encode_packet(a, key))
@@ -115,7 +127,7 @@ def _serve_connection(conn, key, mode, quiet, sync):
         if magic is None:
             break
         if struct.unpack(">H", magic)[0] == rc.KEEPALIVE:
-            if mode == "drop":
+            if mode == "drop" or drop:
                 break
             if mode not in ("silent",):
                 conn.sendall(magic)
@@ -141,6 +153,14 @@ def _serve_connection(conn, key, mode, quiet, sync):
             print(describe(p))
             sys.stdout.flush()
         if mode == "silent":
+            continue
+        handled = directory.handle(p) if directory else None
+        if handled is not None:
+            for a in handled:
+                conn.sendall(rc.encode_packet(a, key))
+            key = directory.link_key() or key
+            if p["flags"] & 0x001 and not p["flags"] & 0x010:
+                conn.sendall(rc.encode_packet({"op": "ack", "src": p["dst"], "dst": p["src"], "ids": [p["id"]]}, key))
             continue
         answers = sync.answer(p) if sync else _answers(p, key, mode)
         for a in answers:

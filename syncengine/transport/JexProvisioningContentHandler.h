@@ -1,0 +1,113 @@
+#pragma once
+// The content handler of the relay's provisioning contents (unauthenticated,
+// directory service, provision, authenticate): every message carries one
+// integer-keyed record, routed here to the exchange that handles it. This
+// class holds the relay challenge and registration by Curve25519 key
+// agreement, the protection of transport profiles under the master key and
+// codec negotiation; its outcomes reach the callbacks a subclass implements.
+// The relay's long-term key is pinned at the first registration: a later
+// registration answer with another key is refused. Registers itself with
+// the multiplexer and unregisters when destroyed; main thread only; logs to
+// "qxapi".
+
+#include <cstdint>
+
+#include "JexBlob.h"
+#include "JexError.h"
+#include "JexIntArrayMap.h"
+#include "JexObjectList.h"
+#include "JexTransport.h"
+#include "JexTransportAddress.h"
+#include "JexTransportProfile.h"
+
+class JexClientConfig;
+class JexSecurityUtils;
+class JexTransportMultiplexer;
+class JexTransportPacketHeader;
+class JexTransportSettings;
+
+// Provisioning contents and the commands of content 1 used here.
+constexpr uint16_t JEX_CONTENT_UNAUTHENTICATED = 1;
+constexpr uint16_t JEX_CONTENT_DIRECTORY_SERVICE = 2;
+constexpr uint16_t JEX_CONTENT_PROVISION = 3;
+constexpr uint16_t JEX_CONTENT_AUTHENTICATE = 4;
+constexpr uint16_t JEX_CMD_CHALLENGE = 1;
+constexpr uint16_t JEX_CMD_CHALLENGE_RESPONSE = 2;
+constexpr uint16_t JEX_CMD_REGISTER_DH = 4;
+constexpr uint16_t JEX_CMD_REGISTER_DH_RESPONSE = 5;
+constexpr uint16_t JEX_CMD_REGISTER_PREDEFINED = 6;
+constexpr uint16_t JEX_CMD_REGISTER_PREDEFINED_RESPONSE = 7;
+constexpr uint16_t JEX_CMD_REGISTRATION_INVALID = 8;
+constexpr uint16_t JEX_CMD_CHALLENGE_INVALID = 10;
+
+// Client configuration keys of the relay pin: the relay's long-term public
+// key once it is known, and an optional configured fingerprint (hex of the
+// SHA-256 of that key) the first key must match.
+constexpr int32_t JEX_CFG_RELAY_PINNED_KEY = 0x7F03;
+constexpr int32_t JEX_CFG_RELAY_KEY_FINGERPRINT = 0x7F04;
+
+class JexProvisioningContentHandler : public JexTransportContentHandler {
+ public:
+  JexProvisioningContentHandler(JexTransportMultiplexer* multiplexer, JexTransportSettings* settings, uint32_t nocId);
+  ~JexProvisioningContentHandler() override;
+  JexProvisioningContentHandler(const JexProvisioningContentHandler&) = delete;
+  JexProvisioningContentHandler& operator=(const JexProvisioningContentHandler&) = delete;
+
+  JexResult dataReceived(void* token, const JexTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
+                         JexInputStream* body) override;
+  JexResult requestReceived(void* token, const JexTransportPacketHeader* header, uint16_t contentId,
+                            uint16_t commandId, JexInputStream* body) override;
+  JexResult responseReceived(void* token, const JexTransportPacketHeader* header, uint16_t contentId,
+                             uint16_t commandId, JexInputStream* body) override;
+
+  // Outcomes of the relay registration.
+  virtual void relayRegistrationCompleteCallback(const JexError& error) = 0;
+  virtual void relayRegistrationInvalidCallback(const JexError& error) = 0;
+  virtual void relayChallengeInvalidCallback(const JexError& error) = 0;
+  // A send that named the callback id failed (or, for id 15, succeeded).
+  virtual void doCallBack(void* token, const JexTransportAddress* address, const JexError& error, uint16_t callbackId);
+
+  JexResult handleChallenge(const JexIntArrayMap& record);
+  JexResult sendRelayRegisterDiffieHellman(const JexBlob& devicePublicKey, const JexBlob& proof);
+  JexResult sendRelayRegisterPredefinedService(const JexBlob& proof);
+  JexResult sendChallengeResponse(const JexBlob& answer);
+  void handleRelayRegisterDiffieHellmanResponse(const JexTransportPacketHeader* header, const JexIntArrayMap& record);
+  void handleRelayRegisterPredefinedServiceResponse(const JexTransportPacketHeader* header,
+                                                    const JexIntArrayMap& record);
+
+  // The profile serialised and sealed under the master key; empty for an
+  // empty profile or a failure (and the other way round).
+  JexBlob encodeAndEncryptProfile(const JexTransportProfile& profile);
+  JexTransportProfile decryptAndDecodeProfile(const JexBlob& blob);
+  // Their codecs that I support too, in their order, one per class of
+  // compression, encryption and authentication.
+  static JexObjectList computeCodecIntersection(const JexTransportProfile& theirs, const JexTransportProfile& mine);
+
+  const JexTransportAddress& getDirectoryAddress() const { return m_directoryAddress; }
+  bool hasRelayEphemeralKey() const { return !m_relayEphemeralPrivateKey.isNull() && m_relayEphemeralPrivateKey.getSize() > 0; }
+
+ protected:
+  // The record operations for what no exchange here handles.
+  virtual JexResult dataReceived(void* token, const JexTransportPacketHeader* header, uint16_t contentId,
+                                 uint16_t commandId, JexIntArrayMap& record);
+  virtual JexResult requestReceived(void* token, const JexTransportPacketHeader* header, uint16_t contentId,
+                                    uint16_t commandId, JexIntArrayMap& record);
+  virtual JexResult responseReceived(void* token, const JexTransportPacketHeader* header, uint16_t contentId,
+                                     uint16_t commandId, JexIntArrayMap& record);
+  // The client configuration of the pin; null where there is none.
+  virtual JexClientConfig* pinConfig() { return nullptr; }
+
+  JexTransportMultiplexer* m_multiplexer;
+  JexTransportSettings* m_settings;
+  JexSecurityUtils* m_securityUtils;
+
+ private:
+  // False (and the callback told) when the relay's key breaks the pin.
+  bool acceptRelayKey(const JexBlob& relayPublicKey);
+  JexBlob masterKeyProof(const JexBlob& challenge);
+  JexTransportDeliveryObserver* newObserver(uint16_t callbackId);
+
+  uint32_t m_nocId;
+  JexTransportAddress m_directoryAddress;
+  JexBlob m_relayEphemeralPrivateKey;
+};
