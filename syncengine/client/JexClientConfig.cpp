@@ -23,7 +23,8 @@ const char* const kGlobalKeyNames[JEX_CFG_GLOBAL_KEY_COUNT] = {
     "pause_state_info", "supported_properties", "prv_key_encrypted", "rel_end_info_encrypted",
     "iap_wlan",         "iap_wlan_ssid",    "trigger_sync_delay", "iap_name",
     "ipc_server_host_addr", "mail_charset", "brand_update_required", "iap_group",
-    "imsi_code",        "last_brand_update", "local_bind_addr",
+    "imsi_code",        "last_brand_update", "local_bind_addr", "rel_pinned_key",
+    "rel_key_fingerprint",
 };
 
 const char kEntryVersion[] = "cfg_ver";

@@ -49,7 +49,11 @@ constexpr JexCfgGlobalKey JEX_CFG_IPC_SERVER_HOST_ADDR = 28;
 constexpr JexCfgGlobalKey JEX_CFG_BRAND_UPDATE_REQUIRED = 30;
 constexpr JexCfgGlobalKey JEX_CFG_LAST_BRAND_UPDATE = 33;
 constexpr JexCfgGlobalKey JEX_CFG_LOCAL_BIND_ADDR = 34;
-constexpr JexCfgGlobalKey JEX_CFG_GLOBAL_KEY_COUNT = 35;
+// The relay's long-term public key pinned at the first registration, and an
+// optional configured fingerprint of it (hex of its SHA-256).
+constexpr JexCfgGlobalKey JEX_CFG_RELAY_PINNED_KEY = 35;
+constexpr JexCfgGlobalKey JEX_CFG_RELAY_KEY_FINGERPRINT = 36;
+constexpr JexCfgGlobalKey JEX_CFG_GLOBAL_KEY_COUNT = 37;
 
 // Keys inside an account record (the connection profiles, 0x10 and 0x11,
 // come with the connection profile).

@@ -40,12 +40,6 @@ constexpr uint16_t JEX_CMD_REGISTER_PREDEFINED_RESPONSE = 7;
 constexpr uint16_t JEX_CMD_REGISTRATION_INVALID = 8;
 constexpr uint16_t JEX_CMD_CHALLENGE_INVALID = 10;
 
-// Client configuration keys of the relay pin: the relay's long-term public
-// key once it is known, and an optional configured fingerprint (hex of the
-// SHA-256 of that key) the first key must match.
-constexpr int32_t JEX_CFG_RELAY_PINNED_KEY = 0x7F03;
-constexpr int32_t JEX_CFG_RELAY_KEY_FINGERPRINT = 0x7F04;
-
 class JexProvisioningContentHandler : public JexTransportContentHandler {
  public:
   JexProvisioningContentHandler(JexTransportMultiplexer* multiplexer, JexTransportSettings* settings, uint32_t nocId);

@@ -166,7 +166,8 @@ TEST_F(JexClientConfigTest, WeekDaysAndAddresses) {
     EXPECT_EQ(config.getPingRegisterInfoList().getSize(), 1u);
   }
   EXPECT_STREQ(JexClientConfig::getGlobalKeyName(19), "weekedays_array");
-  EXPECT_STREQ(JexClientConfig::getGlobalKeyName(35), "");
+  EXPECT_STREQ(JexClientConfig::getGlobalKeyName(35), "rel_pinned_key");
+  EXPECT_STREQ(JexClientConfig::getGlobalKeyName(JEX_CFG_GLOBAL_KEY_COUNT), "");
   destroyJexTransactionalStore(store);
 }
 

@@ -10,6 +10,7 @@
 #include "JexClientFixture.h"
 #include "JexEndpointInfo.h"
 #include "JexNumbers.h"
+#include "JexClientConfig.h"
 #include "JexProvisioningContentHandler.h"
 #include "JexRelayLinkFixture.h"
 
