@@ -11,7 +11,7 @@ link format, and a command-line oracle for that format.
                                 one wake-up trigger text (relay_trigger.py);
                                 the last four make malformed ones
   relay.py serve --key HEX [--mode MODE] [--push FILE] [--connections N] [--peer]
-                [--master HEX] [--relay-private HEX] [--drop-second]
+                [--master HEX] [--relay-private HEX] [--drop-second] [--drop-every]
                                 prints "PORT n" (--peer: {"port": n}), serves
                                 N connections (1); see relay_server.py for
                                 modes and sync_server.py for the sync mode's
@@ -64,6 +64,7 @@ def main():
     ap.add_argument("--master", default="")
     ap.add_argument("--relay-private", default="")
     ap.add_argument("--drop-second", action="store_true")
+    ap.add_argument("--drop-every", action="store_true")
     ap.add_argument("--command", dest="trigger_command", type=int, default=0)
     ap.add_argument("--none", action="store_true")
     ap.add_argument("--short", action="store_true")
@@ -88,7 +89,8 @@ def main():
     if args.command == "serve":
         import relay_server
         relay_server.serve(key, args.mode, args.push, args.connections, args.peer, bytes.fromhex(args.master),
-                           bytes.fromhex(args.relay_private) if args.relay_private else None, args.drop_second)
+                           bytes.fromhex(args.relay_private) if args.relay_private else None, args.drop_second,
+                           args.drop_every)
         return
     for line in sys.stdin:
         line = line.strip()

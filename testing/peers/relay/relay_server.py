@@ -22,7 +22,7 @@ Modes:
                 (relay_provision.py): a challenge on every connection,
                 registration by key agreement, the challenge answer checked;
                 with drop_second the second connection is closed at its
-                first link keep-alive
+                first link keep-alive, with drop_every every connection
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -85,7 +85,8 @@ def _misbehave(packet, mode):
     return packet
 
 
-def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False):
+def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
+          drop_every=False):
     import sync_server
     sync = sync_server.SyncServer(push) if mode == "sync" else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -110,7 +111,8 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         directory = relay_provision.Directory(master, relay_private)
     for n in range(connections):
         conn, _ = server.accept()
-        _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory, drop_second and n == 1)
+        _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
+                          (drop_second and n == 1) or drop_every)
 
 
 def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False):

@@ -1,0 +1,194 @@
+// Reconnection over the challenge path: the relay emulator (as directory
+// service) closes the link at a keep-alive, and the engine's connection
+// manager, with the reconnect wait forced to 0, connects again: network
+// link, name lookup, socket connect, the relay's challenge answered with
+// the agreed key, state 5. The anchor is a plain client doing one TCP
+// connect to the same emulator, reading its challenge and making one round
+// trip (a link keep-alive and its echo).
+
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JexAbstractFile.h"
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexClientContext.h"
+#include "JexClientTaskProcessor.h"
+#include "JexClientTransportManager.h"
+#include "JexDwmNetManager.h"
+#include "JexSecurityUtils.h"
+#include "JexTimer.h"
+#include "Qel/Host/EventLoop.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "qeltest/PythonPeerProcess.h"
+
+namespace {
+
+constexpr char kMasterHex[] = "8f1e2d3c4b5a69788796a5b4c3d2e1f0";
+
+void prepareRoot() {
+  static bool done = [] {
+    char pattern[] = "/tmp/jex-reconnect-bench-XXXXXX";
+    std::string dir = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-reconnect-bench";
+    Qel::Host::SetHostRoot(dir);
+    ::mkdir((dir + "/Home").c_str(), 0700);
+    ::mkdir((dir + "/Home/data").c_str(), 0700);
+    JexSecurityUtils::setMasterKeySetting(kMasterHex);
+    return true;
+  }();
+  (void)done;
+}
+
+// The emulator as directory service (it ends with this object).
+struct Directory {
+  explicit Directory(const std::vector<std::string>& extra) {
+    std::vector<std::string> args{JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--connections",
+                                  "100000", "--master", kMasterHex};
+    args.insert(args.end(), extra.begin(), extra.end());
+    peer = std::make_unique<qeltest::PythonPeerProcess>(args);
+    port = peer->IntField("port");
+  }
+  std::unique_ptr<qeltest::PythonPeerProcess> peer;
+  int port = 0;
+};
+
+class ManualTimer : public JexTimer {
+ public:
+  JexResult startTimer(uint32_t) override { return JEX_S_OK; }
+  void cancelTimer() override {}
+};
+
+class BenchDevice : public JexDeviceInformation {
+ public:
+  void initializeDeviceObservers() override {}
+  JexString getSerialNumber() override { return JexString(u"356938035643809"); }
+  uint8_t getDeviceInformationMode(JexInformationKey) override { return 0; }
+  uint32_t getDeviceInformation(JexInformationKey key) override { return key == JEX_INFO_BATTERY_LEVEL ? 80 : 1; }
+};
+
+// A client context on the host's network manager whose link is up at once.
+class BenchContext : public JexClientContext {
+ public:
+  BenchContext() : JexClientContext(nullptr) {
+    m_timer = new ManualTimer();
+    initialize();
+    m_netManager = new JexDwmNetManager(nullptr);
+  }
+  ~BenchContext() override { uninitialize(); }
+  JexDeviceInformation* createDeviceInformation() override { return new BenchDevice(); }
+  JexResult createDefaultDeviceProfile(bool) override { return JEX_S_OK; }
+  void prepareForAccountCreation() override {}
+  void createInfoFile(JexClientTask*) override {}
+  JexString getResourcePath() override { return JexString(u"/Res"); }
+  JexString getRootDataFilePath() override { return JexString(u"/Home/data"); }
+  JexObjectList getLogDirectories() override { return JexObjectList(); }
+  JexObjectList getLogFilePaths() override { return JexObjectList(); }
+  int needToSetLogLevelBySettings() override { return 0; }
+  int getTaskMaxDelayCount(JexClientTask*) override { return 0; }
+  JexResult establishNetworkLinkPlat() override {
+    linkPending = true;
+    return JEX_S_OK;
+  }
+  void cancelEstablishNetworkLinkPlat() override {}
+  bool linkPending = false;
+};
+
+// Runs the loop, the due timers and the link answer until the state; after a
+// loss the wait is forced to 0 and the next transition planned at once.
+bool pumpUntil(Qel::Host::EventLoop& loop, BenchContext& context, JexClientConnectionState state) {
+  JexClientConnectionManager* connection = context.getConnectionManager();
+  return loop.RunUntil(
+      [&] {
+        for (int i = 0; i < 8; ++i) context.getTimer()->onTimer();
+        if (context.linkPending && connection->getState() == JEX_CONN_STATE_LINK_PENDING) {
+          context.linkPending = false;
+          connection->onEstablishNetworkLinkComplete(JEX_S_OK);
+        }
+        if (connection->getState() == JEX_CONN_STATE_DISCONNECTED && connection->getReconnectWait() != 0) {
+          connection->updateReconnectWaitTime(true);
+          connection->scheduleNextConnectionTransition();
+        }
+        return connection->getState() == state;
+      },
+      std::chrono::seconds(20));
+}
+
+void BM_ReconnectOverChallenge(benchmark::State& state) {
+  prepareRoot();
+  Qel::Host::EventLoop loop;
+  loop.BindToCurrentThread();
+  Directory relay({"--drop-every"});
+  BenchContext context;
+  JexClientConnectionManager* connection = context.getConnectionManager();
+  JexObjectList codecs = JexTransportProfile::getAllCodecs();
+  JexIntArrayMap profile(4);
+  profile.putShort(1, 1);
+  profile.put(200, codecs);
+  context.getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
+  context.getTransportManager()->getTransportSettings()->ensureKeys();
+  connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ALWAYS_ON);
+  connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(relay.port));
+  connection->scheduleNextConnectionTransition();
+  // The first connection registers; every later one answers the challenge.
+  if (!relay.port || !pumpUntil(loop, context, JEX_CONN_STATE_CONNECTED)) {
+    state.SkipWithError("no first connection");
+    return;
+  }
+  for (auto _ : state) {
+    context.getTransportManager()->getMultiplexer()->sendLinkKeepalive();
+    if (!pumpUntil(loop, context, JEX_CONN_STATE_DISCONNECTED) || !pumpUntil(loop, context, JEX_CONN_STATE_CONNECTED)) {
+      state.SkipWithError("no reconnection");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ReconnectOverChallenge)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+bool readExact(int fd, uint8_t* buffer, size_t count) {
+  while (count) {
+    ssize_t n = ::read(fd, buffer, count);
+    if (n <= 0) return false;
+    buffer += n;
+    count -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void BM_PlainConnectAndChallengeRoundTrip(benchmark::State& state) {
+  Directory relay({});
+  for (auto _ : state) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(relay.port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    uint8_t header[25];
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && readExact(fd, header, 25);
+    const uint32_t size = ok ? (uint32_t(header[4]) << 24 | uint32_t(header[5]) << 16 | uint32_t(header[6]) << 8 | header[7]) : 0;
+    std::string body(size > 25 ? size - 25 : 0, '\0');
+    ok = ok && readExact(fd, reinterpret_cast<uint8_t*>(body.data()), body.size());
+    const uint8_t keepalive[2] = {0xDA, 0xDA};
+    uint8_t echo[2];
+    ok = ok && ::write(fd, keepalive, 2) == 2 && readExact(fd, echo, 2);
+    close(fd);
+    if (!ok) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_PlainConnectAndChallengeRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+}  // namespace
