@@ -15,6 +15,8 @@
 class JexAccountServiceMessage : public JexSerializable, public JexDeserializable {
  public:
   explicit JexAccountServiceMessage(bool isResponse) : m_isResponse(isResponse) {}
+  virtual ~JexAccountServiceMessage() {}
+  JexAccountServiceMessage(JexAccountServiceMessage&&) = default;
 
   void addAdvertisedService(uint16_t service, uint8_t state) { addState(m_advertised, service, state); }
   void addServiceState(uint16_t service, uint8_t state) { addState(m_states, service, state); }
@@ -34,6 +36,10 @@ class JexAccountServiceMessage : public JexSerializable, public JexDeserializabl
   bool isResponse() const { return m_isResponse; }
   uint32_t getContext() const { return m_context; }
   void setContext(uint32_t context) { m_context = context; }
+  // The transport's token of a received packet (a request's is handed back
+  // with its response; a response's names the request it answers).
+  void* getDeliveryToken() const { return m_token; }
+  void setDeliveryToken(void* token) { m_token = token; }
 
   JexResult serialize(JexOutputStream* out) const override;
   // Empties the message first; a version other than 0 is refused.
@@ -54,6 +60,7 @@ class JexAccountServiceMessage : public JexSerializable, public JexDeserializabl
 
   bool m_isResponse;
   uint32_t m_context = 0;
+  void* m_token = nullptr;
   std::vector<std::unique_ptr<JexServiceState>> m_advertised;
   std::vector<std::unique_ptr<JexServiceState>> m_states;
   std::vector<std::unique_ptr<JexSettingLimits>> m_limits;

@@ -33,6 +33,9 @@ enum : uint16_t {
 class JexServiceState : public JexSerializable, public JexDeserializable {
  public:
   JexServiceState(uint16_t service = 0, uint8_t state = JEX_SERVICE_INVALID) : service(service), state(state) {}
+  virtual ~JexServiceState() {}
+  JexServiceState(const JexServiceState&) = default;
+  JexServiceState& operator=(const JexServiceState&) = default;
   JexResult serialize(JexOutputStream* out) const override;
   JexResult deserialize(JexInputStream* in) override;
   JexString toString() const;
