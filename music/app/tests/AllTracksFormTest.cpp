@@ -109,6 +109,10 @@ TEST_F(AllTracksFormTest, GroupsIndexTotalAndATapPlays) {
         ASSERT_TRUE(row);
         EXPECT_TRUE(row->GetPlay());
         EXPECT_TRUE(form->IsPlayTimerRunning());
+        // the play timer moves the row's bar; the end of the clip fills it
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return row->GetDuration() > 0; }));
+        form->OnPlayerEndOfClip(E_PLAYER_TYPE_BASIC, now);
+        EXPECT_EQ(row->GetPosition(), row->GetDuration());
         p.Stop();
         EXPECT_EQ(row->GetPosition(), 0);
         EXPECT_FALSE(form->GetHeader()->IsButtonSet(Qel::Ui::Controls::BUTTON_POSITION_LEFT));

@@ -145,7 +145,7 @@ ListItemBase* AllTracksForm::CreateItem(int group, int item, int itemWidth) {
     MP3Info* record = m_pList ? RecordAt(group, item) : nullptr;
     if (!record) return nullptr;
     MP3Info* now = p->GetNowMP3Info();
-    bool current = now && now->m_strTrackId == record->m_strTrackId;
+    bool current = now && TrackRow::SameTrack(*record, *now);
     AllTracksBasketRenderer* basket = nullptr;
     AllTracksRenderer* renderer = FindRenderer(group, item, &basket);
     if (!renderer) {
@@ -312,7 +312,7 @@ void AllTracksForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
     for (int g = 0; g < map->GetGroupCount(); ++g)   // the first row of each group that shows the track
         for (int i = 0; i < map->GetCount(g); ++i) {
             MP3Info* record = RecordAt(g, i);
-            AllTracksRenderer* r = record && record->m_strTrackId == now->m_strTrackId ? FindRenderer(g, i) : nullptr;
+            AllTracksRenderer* r = record && TrackRow::SameTrack(*record, *now) ? FindRenderer(g, i) : nullptr;
             if (!r) continue;
             found = true;
             if (position < duration) {
@@ -333,7 +333,7 @@ void AllTracksForm::OnPlayerStateChanged(MusicPlayerType, const MP3Info* track, 
     for (int g = 0; g < map->GetGroupCount(); ++g)
         for (int i = 0; i < map->GetCount(g); ++i) {
             MP3Info* record = RecordAt(g, i);
-            AllTracksRenderer* r = record && record->m_strTrackId == track->m_strTrackId ? FindRenderer(g, i) : nullptr;
+            AllTracksRenderer* r = record && TrackRow::SameTrack(*record, *track) ? FindRenderer(g, i) : nullptr;
             if (!r) continue;
             if (state == E_PLAYER_STATE_PLAYING) StartPlayTimer();
             else if (state == E_PLAYER_STATE_PAUSED) StopPlayTimer();
@@ -352,7 +352,7 @@ void AllTracksForm::OnPlayerEndOfClip(MusicPlayerType, const MP3Info* track) {
     for (int g = 0; g < map->GetGroupCount(); ++g)
         for (int i = 0; i < map->GetCount(g); ++i) {
             MP3Info* record = RecordAt(g, i);
-            AllTracksRenderer* r = record && record->m_strTrackId == track->m_strTrackId ? FindRenderer(g, i) : nullptr;
+            AllTracksRenderer* r = record && TrackRow::SameTrack(*record, *track) ? FindRenderer(g, i) : nullptr;
             if (!r) continue;
             r->SetBuffering(p->m_nPreviewDownloadPercent);
             r->SetPosition(static_cast<int>(p->GetDuration()));

@@ -16,13 +16,6 @@ void RecentlyPlayedTracksForm::PlayAt(int index) {
     if (MusicPlayer::ms_this) MusicPlayer::ms_this->PlayRecentTracks(index);
 }
 
-// Catalogue tracks by track id, local files by path.
-bool RecentlyPlayedTracksForm::Shows(const MP3Info& record, const MP3Info& current) const {
-    if (current.m_eType == E_MP3_TYPE_STREAMING) return record.m_strTrackId == current.m_strTrackId;
-    if (current.m_eType == E_MP3_TYPE_LOCAL) return record.m_strPathOrUrl == current.m_strPathOrUrl;
-    return false;
-}
-
 bool RecentlyPlayedTracksForm::OnStateOfKind(const MP3Info& track, MusicPlayerState state) {
     if (track.m_eType == E_MP3_TYPE_STREAMING) {
         if (state == E_PLAYER_STATE_URL_REQUESTING) StopPlayTimer();

@@ -14,7 +14,6 @@ protected:
     void PlayAt(int index) override;
     TrackRenderer* NewTrackRenderer() const override { return new RecentlyPlayedTracksRenderer(); }
     BasketRenderer* NewBasketRenderer() const override { return new RecentlyPlayedBasketRenderer(); }
-    bool Shows(const MP3Info& record, const MP3Info& current) const override;
     bool HasBasket(const MP3Info& record) const override { return record.m_eType == E_MP3_TYPE_STREAMING; }
     bool LocalArt() const override { return true; }
     bool OnStateOfKind(const MP3Info& track, MusicPlayerState state) override;

@@ -95,7 +95,7 @@ BasketRenderer* TrackListForm::GetBasketRenderer(int index) const {
 }
 
 bool TrackListForm::Shows(const MP3Info& record, const MP3Info& current) const {
-    return record.m_strTrackId == current.m_strTrackId;
+    return TrackRow::SameTrack(record, current);
 }
 
 ListItemBase* TrackListForm::CreateItem(int index, int itemWidth) {

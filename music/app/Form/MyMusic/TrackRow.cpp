@@ -168,3 +168,8 @@ void TrackRow::StopTimer(Qel::Base::Runtime::Timer*& timer) {
     delete timer;
     timer = nullptr;
 }
+
+bool TrackRow::SameTrack(const MP3Info& record, const MP3Info& current) {
+    if (current.m_eType == E_MP3_TYPE_LOCAL) return record.m_strPathOrUrl == current.m_strPathOrUrl;
+    return record.m_strTrackId == current.m_strTrackId;
+}

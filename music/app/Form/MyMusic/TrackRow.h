@@ -45,6 +45,9 @@ public:
     // The 500 ms play timer: a new one replaces a running one.
     static void StartTimer(Qel::Base::Runtime::Timer*& timer, Qel::Base::Runtime::ITimerEventListener& listener);
     static void StopTimer(Qel::Base::Runtime::Timer*& timer);
+    // Whether a row's record is the track now played: catalogue tracks by
+    // track id, local files (which have none) by path.
+    static bool SameTrack(const MP3Info& record, const MP3Info& current);
     // Normal playback that is playing, paused or fetching.
     static bool IsUnderWay(const MusicPlayer& player);
 };
