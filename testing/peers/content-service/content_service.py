@@ -20,8 +20,10 @@ texts to the application listening on control channel S ("push <text>").
 Every request must carry the header set in its order and an Authorization
 value signed with the shared secret; a request that does not is answered
 with 400 and recorded as refused. The test steers the emulator through
-/__control (JSON): the next replies' misbehaviour, the tokenRes variant, the
-recipients that fail. /__requests lists what was received (JSON).
+/__control (JSON): the next replies' misbehaviour ("misbehave": [...], or
+"misbehave_on": {"/buddy/list": [...]} for the replies to one path only, so
+that requests the application makes meanwhile do not take it), the tokenRes
+variant, the recipients that fail. /__requests lists what was received (JSON).
 
 Start: content_service.py --port-file F [--secret S] [--cert C --key K]
        [--fixtures DIR]; the chosen port is written to F.
@@ -106,6 +108,7 @@ class State:
         self.fixtures = fixtures
         self.requests = []
         self.misbehave = []          # one entry used per reply, then 'none'
+        self.misbehave_on = {}       # path below SERVICE -> entries for its replies only
         self.token_reply = 'new'     # word, 'child:<word>', 'empty' or 'wrongroot:<word>'
         self.failing = set()         # recipients whose forwarding fails
         self.buddies = []            # users of the service: {"userID", "userName", "emails", "phones", ...}
@@ -115,8 +118,11 @@ class State:
         self.stored = {}             # content id -> contentRes of shared contents
         self.next_id = 1
 
-    def next_misbehaviour(self):
+    def next_misbehaviour(self, path):
         with self.lock:
+            scoped = self.misbehave_on.get(path)
+            if scoped:
+                return scoped.pop(0)
             return self.misbehave.pop(0) if self.misbehave else 'none'
 
 
@@ -190,7 +196,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def reply(self, status, text, content_type='text/xml; charset=UTF-8'):
         body = text.encode('utf-8') if isinstance(text, str) else text
-        how = self.state.next_misbehaviour() if self.path.startswith(SERVICE) else 'none'
+        how = self.state.next_misbehaviour(self.path[len(SERVICE):]) if self.path.startswith(SERVICE) else 'none'
         if how == 'close':
             self.close_connection = True
             self.connection.shutdown(2)
@@ -349,6 +355,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if how not in MISBEHAVIOURS:
                     return self.reply(400, 'unknown misbehaviour ' + how, 'text/plain')
                 self.state.misbehave.append(how)
+            for path, hows in orders.get('misbehave_on', {}).items():
+                if any(how not in MISBEHAVIOURS for how in hows):
+                    return self.reply(400, 'unknown misbehaviour for ' + path, 'text/plain')
+                self.state.misbehave_on.setdefault(path, []).extend(hows)
             if orders.get('push_action') in ('e', 'n'):
                 self.state.push_action = orders['push_action']
             if 'token' in orders:

@@ -192,6 +192,12 @@ class EmulatorTest(unittest.TestCase):
             self.control({'misbehave': [how]})
             resp, _ = self.request('POST', path, self.token_req())
             self.assertEqual(resp.status, int(how))
+        # Scoped to one path: other paths answer normally meanwhile.
+        self.control({'misbehave_on': {'/buddy/list': ['500']}})
+        resp, _ = self.request('POST', path, self.token_req())
+        self.assertEqual(resp.status, 200)
+        resp, _ = self.request('POST', cs.SERVICE + '/buddy/list', b'<buddyListReq/>')
+        self.assertEqual(resp.status, 500)
         self.control({'misbehave': ['trailing']})
         raw = self.raw_request('POST', path, self.token_req())
         head, _, data = raw.partition(b'\r\n\r\n')

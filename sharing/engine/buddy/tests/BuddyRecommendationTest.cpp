@@ -194,7 +194,7 @@ TEST_F(BuddyRecommendationTest, FacebookRepliesAccumulate)
         EXPECT_EQ(adapter.GetNewAddedFacebookBuddyBasedRecCount(), 1);
         EXPECT_EQ(adapter.GetBuddyRecommendationList()[0]->GetSource(), USER_SOURCE_FACEBOOK);
         // An error page is still a reply: no users added, 9813.
-        ASSERT_TRUE(service->Control("{\"misbehave\": [\"500\"]}"));
+        ASSERT_TRUE(service->Control("{\"misbehave_on\": {\"/buddy/list\": [\"500\"]}}"));
         Exchange(adapter, form);
         EXPECT_EQ(Users(adapter).size(), 3u);
         EXPECT_EQ(adapter.GetHttpCommandManager().GetStatusCode(), 500);
@@ -214,7 +214,7 @@ TEST_F(BuddyRecommendationTest, AFailedExchangeIsReported)
         form.SwitchForm(26, nullptr, -1, -1);
         ASSERT_EQ(app.GetPhoneBookImporter()->RequestContactBuddyList(), E_SUCCESS);
         BuddyServiceAdapter& adapter = *app.GetBuddyManager()->GetRecommendationAdapter();
-        ASSERT_TRUE(service->Control("{\"misbehave\": [\"close\"]}"));
+        ASSERT_TRUE(service->Control("{\"misbehave_on\": {\"/buddy/list\": [\"close\"]}}"));
         ASSERT_EQ(adapter.RequestBuddyRecommendationList(), E_SUCCESS);
         EXPECT_TRUE(adapter.IsProgressingBuddyRecommendationList());
         ASSERT_EQ(adapter.RequestBuddyRecommendationList(), E_SUCCESS);   // running: 9811 again
