@@ -428,6 +428,21 @@ MIResult MirelProductDetailFormBase::CreateBundlesButton()
 
 // ---- the get flow ----
 
+MIResult MirelProductDetailFormBase::CheckInstallAndSpace(CMirelRespSpecProductDetails* detail, bool& updatable)
+{
+    bool installed = false;
+    updatable = false;
+    result r = GetInstalledUpdatedFlagOf(detail, installed, updatable);
+    if (IsFailed(r)) {
+        MIREL_VIEW_FAILED(r);
+        return r;
+    }
+    r = CheckSizeAndSpace(static_cast<long long>(detail->GetRealContentSize()),
+                          static_cast<long long>(detail->GetInstallSize()), detail->GetContentType(), installed);
+    if (IsFailed(r)) MIREL_VIEW_FAILED(r);
+    return r;
+}
+
 void MirelProductDetailFormBase::PrepareProcessToGet()
 {
     if (IsFailed(DeleteAddToWishlistButton())) return;
@@ -437,24 +452,15 @@ void MirelProductDetailFormBase::PrepareProcessToGet()
         MIREL_VIEW_NULL();
         return;
     }
-    bool installed = false, updatable = false;
-    result r = GetInstalledUpdatedFlagOf(detail, installed, updatable);
-    if (IsFailed(r)) {
-        MIREL_VIEW_FAILED(r);
-        return;
-    }
-    r = CheckSizeAndSpace(static_cast<long long>(detail->GetRealContentSize()),
-                          static_cast<long long>(detail->GetInstallSize()), detail->GetContentType(), installed);
-    if (IsFailed(r)) {
-        MIREL_VIEW_FAILED(r);
-        return;
-    }
+    bool updatable = false;
+    if (IsFailed(CheckInstallAndSpace(detail, updatable))) return;
     resumeAfterSignIn_ = true;
     if (!config->GetLoggedIn()) {
         Login();
         return;
     }
     MIString productId = ProductId(), orderId = OrderId();
+    result r;
     if (detail->GetLoadType() == 2)
         r = orderId.IsEmpty() ? SendEasyBuyPurchaseRequest(true) : SendDownloadUriRequest(productId, orderId, true);
     else

@@ -64,6 +64,9 @@ public:
     virtual MIResult FillDetailForm(CMirelRespSpecBase* response) = 0;
     virtual MIResult GetInstalledUpdatedFlagOf(CMirelRespSpecProductDetailBase* detail, bool& installed,
                                                bool& updatable);
+    // The install state and the size and space check that come before a get
+    // or a purchase; a failure is logged and stops the flow.
+    MIResult CheckInstallAndSpace(CMirelRespSpecProductDetails* detail, bool& updatable);
     virtual MIResult GetDownloadButtonTitleAndActionId(MIString& title, int& actionId) = 0;
     virtual MIString PriceString();
     virtual MIResult SendEasyBuyPurchaseRequest(bool showProcessing);

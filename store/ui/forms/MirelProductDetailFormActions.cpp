@@ -184,20 +184,10 @@ void MirelProductDetailForm::PrepareProcessToBuy()
     CMirelRespSpecProductDetails* detail = ProductDetail();
     CMirelConfiguration* config = Config();
     if (manager == nullptr || detail == nullptr || config == nullptr) return;
-    bool installed = false, updatable = false;
-    result r = GetInstalledUpdatedFlagOf(detail, installed, updatable);
-    if (IsFailed(r)) {
-        MIREL_VIEW_FAILED(r);
-        return;
-    }
-    r = CheckSizeAndSpace(static_cast<long long>(detail->GetRealContentSize()),
-                          static_cast<long long>(detail->GetInstallSize()), detail->GetContentType(), installed);
-    if (IsFailed(r)) {
-        MIREL_VIEW_FAILED(r);
-        return;
-    }
+    bool updatable = false;
+    if (IsFailed(CheckInstallAndSpace(detail, updatable))) return;
     double price = -1.0;
-    r = ParsedPrice(price);
+    result r = ParsedPrice(price);
     if (IsFailed(r) || price < 0) {
         LogFlowFailure("PrepareProcessToBuy", IsFailed(r) ? r : E_FAILURE);
         return;
