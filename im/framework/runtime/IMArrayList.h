@@ -12,11 +12,12 @@ public:
     ~IMArrayList() override { RemoveAll(true); }
 
     result Construct(int capacity);
+    using Qel::Base::Collection::ArrayList::Add;
     result Add(Qel::Base::String& code, EmotIconImage& image);
-    int GetCount() const { return static_cast<int>(entries_.size()); }
+    int GetCount() const override { return static_cast<int>(entries_.size()); }
     Qel::Base::String* GetKey(int index);
     EmotIconImage* GetValue(int index);
-    void RemoveAll(bool deleteEntries);
+    void RemoveAll(bool deleteEntries) override;
 
 private:
     std::vector<KeyValue*> entries_;

@@ -16,6 +16,7 @@ public:
     result construct(int capacity) { return Construct(capacity, 0.75f); }
     int size() const { return GetCount(); }
     Qel::Base::Object* get(IMString* key);
+    using Qel::Base::Collection::HashMap::ContainsKey;
     bool ContainsKey(IMString* key) const;
     // Inserts a new key (taking key and value) or replaces the value of a
     // present one (deleting the old value and the key passed in).

@@ -20,7 +20,7 @@ public:
     static constexpr int MAX_LOGIN_ATTEMPTS = 2;
 
     MirelAutoLogin() = default;
-    ~MirelAutoLogin();
+    virtual ~MirelAutoLogin();
     MirelAutoLogin(const MirelAutoLogin&) = delete;
     MirelAutoLogin& operator=(const MirelAutoLogin&) = delete;
 

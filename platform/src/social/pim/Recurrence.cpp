@@ -120,8 +120,8 @@ result Recurrence::FromRuleText(const Base::String& ruleText, Recurrence& out) {
     if (rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX ||
         rule.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_year_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
         rule.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX ||
-        rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX && rule.by_month_day[1] != ICAL_RECURRENCE_ARRAY_MAX ||
-        rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX && rule.by_month[1] != ICAL_RECURRENCE_ARRAY_MAX) {
+        (rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX && rule.by_month_day[1] != ICAL_RECURRENCE_ARRAY_MAX) ||
+        (rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX && rule.by_month[1] != ICAL_RECURRENCE_ARRAY_MAX)) {
         return E_INVALID_FORMAT;
     }
     Recurrence made;
