@@ -247,4 +247,21 @@ TEST_F(ExchangeTest, CommandsAndImportsFromFiles) {
               "ok contact 1 book 0 \"Jane Roe\"; contact 2 book 0 \"Solo\"; event 3 calendar 0 \"Run\"");
 }
 
+// A text value with blanks at its ends (a "\\t" escape makes a leading tab)
+// exports to what it reads back as, so a second round trip changes nothing.
+TEST(ICalendarTextTest, BlanksAtTheEndsOfATextSurviveARoundTrip) {
+    for (const char* summary : {"\\tand-up", " lead", "trail \\t", "plain"}) {
+        SCOPED_TRACE(summary);
+        std::string text = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:u1\r\n"
+                                       "DTSTART:20240328T090000Z\r\nDTEND:20240328T091500Z\r\nSUMMARY:") +
+                           summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        int count = 0, again = 0;
+        std::string exported, reexported;
+        ASSERT_EQ(Social::PimHost::ParseText(text, true, count, &exported), E_SUCCESS);
+        ASSERT_EQ(Social::PimHost::ParseText(exported, true, again, &reexported), E_SUCCESS);
+        EXPECT_EQ(again, count);
+        EXPECT_EQ(reexported, exported);
+    }
+}
+
 }  // namespace

@@ -149,10 +149,12 @@ Base::String Bounded(const char* text, int max) {
         s.SubString(0, max, cut);
         s = cut;
     }
-    // Blanks at the end do not survive a parser's line handling: dropped here.
+    // Blanks at either end do not survive a parser's line handling (a value
+    // written with a leading tab reads back without it): dropped here.
     std::string clean = s.ToUtf8();
     while (!clean.empty() && (clean.back() == ' ' || clean.back() == '\t')) clean.pop_back();
-    return Base::String::FromUtf8(clean);
+    std::size_t first = clean.find_first_not_of(" \t");
+    return Base::String::FromUtf8(first == std::string::npos ? std::string() : clean.substr(first));
 }
 
 bool FromEpoch(long long seconds, Base::DateTime& value) {
