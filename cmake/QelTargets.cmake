@@ -63,6 +63,8 @@ function(qel_add_bench)
   find_package(benchmark REQUIRED)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  # Helpers shared by several benchmarks (bench/common).
+  target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
 endfunction()
 
 # qel_add_deliverable(NAME <app> SOURCES <files...> LIBS <libs...>)

@@ -6,51 +6,17 @@
 // first start installs the settings file, later ones find it (a phone's
 // usual start).
 
-#include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "AppStartBench.h"
 #include "app/Mirel.h"
-#include "qeltest/QelTest.h"
 
-#include "Qel/App/AppFrame.h"
-#include "Qel/App/Application.h"
 #include "Qel/Host/HostEnvironment.h"
-#include "Qel/Ui/Controls/Form.h"
-#include "Qel/Ui/Controls/Frame.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A platform application that shows one empty form.
-class BareApp : public Qel::App::Application {
-public:
-    static Qel::App::Application* CreateInstance() { return new BareApp(); }
-    bool OnAppInitializing(Qel::App::AppRegistry&) override
-    {
-        auto* form = new Qel::Ui::Controls::Form();
-        form->Construct(Qel::Ui::Controls::FORM_STYLE_NORMAL);
-        Qel::Ui::Controls::Frame* frame = GetAppFrame()->GetFrame();
-        frame->AddControl(*form);
-        frame->SetCurrentForm(*form);
-        return true;
-    }
-    bool OnAppTerminating(Qel::App::AppRegistry&, bool) override { return true; }
-};
-
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
 
 // A fresh host root holding the store's package resources.
 std::string FreshRoot()
@@ -69,24 +35,12 @@ std::string FreshRoot()
 void StartToFirstDrawnForm(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory)
 {
     std::string root = FreshRoot();
-    long rss = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        double seconds = 0;
-        qeltest::RunOnMainLoop(factory, [&] {
-            Qel::Ui::Controls::Frame* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
-            frame->Redraw();
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            rss = ResidentKiB();
-        }, {"Mirel"});
-        state.SetIterationTime(seconds);
-    }
-    state.counters["rss_kib"] = static_cast<double>(rss);
+    qelbench::StartToFirstDrawnForm(state, factory, {"Mirel"});
     fs::remove_all(root);
 }
 
 void BM_StoreClientStart(benchmark::State& state) { StartToFirstDrawnForm(state, &Mirel::CreateInstance); }
-void BM_BarePlatformAppStart(benchmark::State& state) { StartToFirstDrawnForm(state, &BareApp::CreateInstance); }
+void BM_BarePlatformAppStart(benchmark::State& state) { StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance); }
 
 }  // namespace
 
