@@ -16,7 +16,28 @@ bool sameName(const char16_t* a, const char16_t* b, bool ignoreCase) {
 }
 }  // namespace
 
-JexXMLElement::JexXMLElement(const JexString& name) : m_name(name), m_content(u""), m_isCDATA(false), m_parent(nullptr) {}
+JexXMLElement::JexXMLElement(const JexString& name)
+    : m_name(name), m_attributeNames(static_cast<JexObjectListData*>(nullptr)), m_attributeValues(static_cast<JexObjectListData*>(nullptr)),
+      m_content(static_cast<JexStringData*>(nullptr)), m_isCDATA(false), m_parent(nullptr) {}
+
+const JexString& JexXMLElement::getContent() const {
+  if (!m_content.getData()) m_content = JexString(u"");
+  return m_content;
+}
+
+bool JexXMLElement::makeAttributeLists() const {
+  if (hasAttributeLists()) return true;
+  JexObjectList names, values;
+  if (!names.getData() || !values.getData()) return false;
+  m_attributeNames = names;
+  m_attributeValues = values;
+  return true;
+}
+
+const JexObjectList& JexXMLElement::getAttributeNames() const {
+  makeAttributeLists();
+  return m_attributeNames;
+}
 
 JexXMLElement::~JexXMLElement() { removeAllChildren(); }
 
@@ -87,14 +108,18 @@ void JexXMLElement::removeAllChildren() {
 }
 
 int32_t JexXMLElement::findAttribute(const char16_t* name) const {
-  if (!name || !*name) return -1;
+  if (!name || !*name || !hasAttributeLists()) return -1;
   for (uint32_t i = 0; i < m_attributeNames.getSize(); ++i)
     if (sameName(JexString(m_attributeNames.getAt(i)).c_str(), name, false)) return static_cast<int32_t>(i);
   return -1;
 }
 
-JexString JexXMLElement::getAttributeName(uint32_t index) const { return JexString(m_attributeNames.getAt(index)); }
-JexString JexXMLElement::getAttributeValue(uint32_t index) const { return JexString(m_attributeValues.getAt(index)); }
+JexString JexXMLElement::getAttributeName(uint32_t index) const {
+  return hasAttributeLists() ? JexString(m_attributeNames.getAt(index)) : JexString(static_cast<JexStringData*>(nullptr));
+}
+JexString JexXMLElement::getAttributeValue(uint32_t index) const {
+  return hasAttributeLists() ? JexString(m_attributeValues.getAt(index)) : JexString(static_cast<JexStringData*>(nullptr));
+}
 
 JexString JexXMLElement::getAttributeString(const char16_t* name) const {
   int32_t index = findAttribute(name);
@@ -137,6 +162,7 @@ bool JexXMLElement::addAttribute(const JexString& name, const JexString& value, 
     JexObject removed = m_attributeValues.removeAt(static_cast<uint32_t>(index));
     return JexSucceeded(m_attributeValues.insertAt(static_cast<uint32_t>(index), value));
   }
+  if (!makeAttributeLists()) return false;
   if (JexFailed(m_attributeNames.add(name))) return false;
   if (JexFailed(m_attributeValues.add(escape ? escapeString(value) : value))) {
     m_attributeNames.removeAt(m_attributeNames.getSize() - 1);

@@ -36,7 +36,7 @@ class JexXMLElement {
 
   const JexString& getName() const { return m_name; }
   void setName(const JexString& name) { m_name = name; }
-  const JexString& getContent() const { return m_content; }
+  const JexString& getContent() const;
   bool isCDATA() const { return m_isCDATA; }
   void setText(const JexString& text);
   void setCDATA(const JexString& text);
@@ -53,8 +53,8 @@ class JexXMLElement {
   bool remove();
   void removeAllChildren();
 
-  const JexObjectList& getAttributeNames() const { return m_attributeNames; }
-  uint32_t getAttributeCount() const { return m_attributeNames.getSize(); }
+  const JexObjectList& getAttributeNames() const;
+  uint32_t getAttributeCount() const { return hasAttributeLists() ? m_attributeNames.getSize() : 0; }
   JexString getAttributeName(uint32_t index) const;
   JexString getAttributeValue(uint32_t index) const;
   // Null when absent.
@@ -82,11 +82,18 @@ class JexXMLElement {
 
  private:
   int32_t findAttribute(const char16_t* name) const;
+  bool hasAttributeLists() const { return m_attributeNames.getData() != nullptr; }
+  // Makes both lists; false when out of memory.
+  bool makeAttributeLists() const;
 
   JexString m_name;
-  JexObjectList m_attributeNames;
-  JexObjectList m_attributeValues;
-  JexString m_content;
+  // Most elements of a parsed tree have no attributes or no text of their
+  // own, so the two lists and the empty content are made on first use: a
+  // list keeps 16 handles inline and would otherwise cost two blocks per
+  // element. Null handles until then.
+  mutable JexObjectList m_attributeNames;
+  mutable JexObjectList m_attributeValues;
+  mutable JexString m_content;
   bool m_isCDATA;
   JexDynamicArray<JexXMLElement*> m_children;
   JexXMLElement* m_parent;

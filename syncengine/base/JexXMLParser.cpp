@@ -13,7 +13,15 @@ constexpr uint32_t kBufferSize = 1000;
 constexpr uint32_t kKeptOnRefill = 100;
 
 bool isWhitespace(uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
-bool isTokenEnd(uint8_t b) { return strchr("\t /=\"'><\n\r!?", b) != nullptr && b != 0; }
+// The bytes that end a name: white space, markup and quotes.
+struct TokenEnds {
+  bool table[256] = {};
+  constexpr TokenEnds() {
+    for (const char* p = "\t /=\"'><\n\r!?"; *p; ++p) table[static_cast<uint8_t>(*p)] = true;
+  }
+};
+constexpr TokenEnds kTokenEnds;
+bool isTokenEnd(uint8_t b) { return kTokenEnds.table[b]; }
 
 // A handle over no text yet, for a name or text that is read into it next
 // (a default JexString would make an empty text only to drop it again).
@@ -146,16 +154,39 @@ bool JexXMLParser::fillBuffer() {
   return true;
 }
 
-bool JexXMLParser::nextByte(uint8_t& byte, bool required) {
+bool JexXMLParser::haveBytes(bool required) {
   if (failed()) return false;
   if (m_position == m_end && !m_endOfInput && !fillBuffer()) return false;
   if (m_position == m_end) {
     if (required) fail(u"Unexpected end of file (line %d, char %d)", m_line, m_char);
     return false;
   }
+  return true;
+}
+
+bool JexXMLParser::nextByte(uint8_t& byte, bool required) {
+  if (m_position == m_end || m_failed) {
+    if (!haveBytes(required)) return false;
+  }
   byte = m_buffer[m_position++];
   ++m_char;
   return true;
+}
+
+template <typename Stop>
+bool JexXMLParser::takeRun(JexNarrowBuilder& out, Stop stop, uint8_t& found) {
+  for (;;) {
+    if (!haveBytes(true)) return false;
+    uint32_t end = m_position;
+    while (end < m_end && !stop(m_buffer[end])) ++end;
+    out.append(reinterpret_cast<const char*>(m_buffer + m_position), end - m_position);
+    m_char += end - m_position;
+    m_position = end;
+    if (end < m_end) {
+      found = m_buffer[end];
+      return true;
+    }
+  }
 }
 
 void JexXMLParser::giveBack(uint32_t count) {
@@ -170,13 +201,12 @@ bool JexXMLParser::peekByte(uint8_t& byte) {
 }
 
 bool JexXMLParser::skipWhitespaces(JexNarrowBuilder* collector) {
-  uint8_t b;
   for (;;) {
-    if (!nextByte(b)) return false;
-    if (!isWhitespace(b)) {
-      giveBack(1);
-      return true;
-    }
+    if (!haveBytes(true)) return false;
+    uint8_t b = m_buffer[m_position];
+    if (!isWhitespace(b)) return true;
+    ++m_position;
+    ++m_char;
     if (collector) collector->append(static_cast<char>(b));
     if (b == '\n') {
       ++m_line;
@@ -221,15 +251,8 @@ bool JexXMLParser::readToken(JexString& name) {
   uint32_t line = m_line, column = m_char;
   JexNarrowBuilder& bytes = m_bytes;
   bytes.clear();
-  uint8_t b;
-  for (;;) {
-    if (!nextByte(b)) return false;
-    if (isTokenEnd(b)) {
-      giveBack(1);
-      break;
-    }
-    bytes.append(static_cast<char>(b));
-  }
+  uint8_t b = 0;
+  if (!takeRun(bytes, isTokenEnd, b)) return false;
   if (bytes.getLength() == 0) {
     fail(u"Line %d, char %d: Expected element name, found '%c'", m_line, m_char, static_cast<int>(b));
     return false;
@@ -298,12 +321,10 @@ bool JexXMLParser::readAttributeValue(JexString& value) {
   uint32_t line = m_line, column = m_char;
   JexNarrowBuilder& bytes = m_bytes;
   bytes.clear();
-  uint8_t b;
-  for (;;) {
-    if (!nextByte(b)) return false;
-    if (b == quote) break;
-    bytes.append(static_cast<char>(b));
-  }
+  uint8_t b = 0;
+  if (!takeRun(bytes, [quote](uint8_t c) { return c == quote; }, b)) return false;
+  ++m_position;  // the closing quote
+  ++m_char;
   replaceReferences(bytes);
   if (!decode(bytes, value)) {
     fail(u"Decoding string '%hs' at line %d, char %d failed", bytes.c_str(), line, column);
@@ -406,24 +427,27 @@ bool JexXMLParser::readCDATASegment(JexXMLElement* element, bool& found) {
 }
 
 bool JexXMLParser::readContent(JexXMLElement* element, JexNarrowBuilder& collector) {
-  uint8_t b;
+  const bool collapse = m_collapseWhitespace;
+  auto stops = [collapse](uint8_t c) { return c == '<' || (collapse && isWhitespace(c)); };
   bool inWhitespace = false;
   for (;;) {
-    if (!nextByte(b)) return false;
+    // The run up to the next markup (or, collapsing, white space) at once;
+    // each white-space run collapses to one space.
+    const uint32_t before = collector.getLength();
+    uint8_t b = 0;
+    if (!takeRun(collector, stops, b)) return false;
+    if (collector.getLength() > before) inWhitespace = false;
+    ++m_position;
+    ++m_char;
     if (b == '<') break;
-    if (m_collapseWhitespace && isWhitespace(b)) {
-      if (b == '\n') {
-        ++m_line;
-        m_char = 1;
-      } else if (b == '\r') {
-        --m_char;
-      }
-      if (!inWhitespace) collector.append(' ');
-      inWhitespace = true;
-      continue;
+    if (b == '\n') {
+      ++m_line;
+      m_char = 1;
+    } else if (b == '\r') {
+      --m_char;
     }
-    inWhitespace = false;
-    collector.append(static_cast<char>(b));
+    if (!inWhitespace) collector.append(' ');
+    inWhitespace = true;
   }
   if (m_collapseWhitespace && collector.getLength() > 0 && collector.getLastChar() == ' ') collector.deleteRange(collector.getLength() - 1, 1);
   const uint32_t lessThanChar = m_char - 1;

@@ -43,6 +43,13 @@ class JexXMLParser {
   void failEndOfFile(const char16_t* suffixFormat, uint32_t line, uint32_t column);
 
   bool fillBuffer();
+  // Bytes wait in the buffer (filling it when empty); at the end of the
+  // input false, with the end-of-file text when required.
+  bool haveBytes(bool required);
+  // Appends the bytes before the first one stop() accepts to out and leaves
+  // that byte unread (found); false at the end of the input.
+  template <typename Stop>
+  bool takeRun(JexNarrowBuilder& out, Stop stop, uint8_t& found);
   // The next byte; at the end of the input false, with the end-of-file text
   // when required.
   bool nextByte(uint8_t& byte, bool required = true);
