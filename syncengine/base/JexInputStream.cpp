@@ -5,9 +5,15 @@
 namespace {
 template <typename T>
 JexResult readBigEndian(JexInputStream* in, T* value) {
-  uint8_t bytes[sizeof(T)];
-  JexResult r = in->readAll(bytes, sizeof(T));
-  if (JexFailed(r)) return r;
+  // Straight from the stream's buffer where it has one, else copied out.
+  uint8_t copied[sizeof(T)];
+  const uint8_t* bytes = in->readInPlace(sizeof(T));
+  JexResult r = JEX_S_OK;
+  if (!bytes) {
+    r = in->readAll(copied, sizeof(T));
+    if (JexFailed(r)) return r;
+    bytes = copied;
+  }
   uint64_t v = 0;
   for (size_t i = 0; i < sizeof(T); ++i) v = (v << 8) | bytes[i];
   *value = static_cast<T>(v);

@@ -169,9 +169,10 @@ class JexMapDataT : public JexObjectData {
     return values;
   }
   static void deleteArrays(JexObject* values, K* keys, int32_t capacity) {
+    // The arrays hold plain handles: no virtual call is needed to end them.
     for (int32_t i = 0; i < capacity; ++i) {
       keys[i].~K();
-      values[i].~JexObject();
+      values[i].JexObject::~JexObject();
     }
     jex_free(values);
   }

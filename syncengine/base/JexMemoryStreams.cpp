@@ -2,6 +2,7 @@
 
 #include "JexMemoryStreams.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -67,7 +68,7 @@ JexDynamicBufferOutputStream::JexDynamicBufferOutputStream() { initialize(16); }
 
 JexDynamicBufferOutputStream::JexDynamicBufferOutputStream(uint32_t capacity) { initialize(capacity); }
 
-JexDynamicBufferOutputStream::~JexDynamicBufferOutputStream() { delete[] m_buffer; }
+JexDynamicBufferOutputStream::~JexDynamicBufferOutputStream() { free(m_buffer); }
 
 void JexDynamicBufferOutputStream::initialize(uint32_t capacity) {
   m_buffer = nullptr;
@@ -85,10 +86,9 @@ JexResult JexDynamicBufferOutputStream::reserveBuf(uint32_t extra) {
     if (needed > 0x7FFFFFFFull) return JEX_E_OUT_OF_MEMORY;
     target = needed;
   }
-  uint8_t* grown = new (std::nothrow) uint8_t[target];
+  // realloc: a large buffer grows by remapping its pages, not by copying.
+  uint8_t* grown = static_cast<uint8_t*>(realloc(m_buffer, target));
   if (!grown) return JEX_E_OUT_OF_MEMORY;
-  if (m_count) memcpy(grown, m_buffer, m_count);
-  delete[] m_buffer;
   m_buffer = grown;
   m_capacity = static_cast<uint32_t>(target);
   return JEX_S_OK;

@@ -7,37 +7,6 @@
 #include "JexString.h"
 #include "JexWriter.h"
 
-JexObject::JexObject() : m_data(nullptr) {}
-
-JexObject::JexObject(JexObjectData* data) : m_data(data) {}
-
-JexObject::JexObject(const JexObject* other) : m_data(nullptr) {
-  if (other) addObjectReference(other->m_data);
-}
-
-JexObject::JexObject(const JexObject& other) : m_data(nullptr) { addObjectReference(other.m_data); }
-
-JexObject::~JexObject() {
-  if (m_data) m_data->release();
-  m_data = nullptr;
-}
-
-JexObject& JexObject::operator=(const JexObject& other) {
-  addObjectReference(other.m_data);
-  return *this;
-}
-
-bool JexObject::addObjectReference(JexObjectData* data) {
-  if (data == m_data) return false;
-  // Add before releasing, so that a block reachable only through the old
-  // data (a value inside a container being replaced) stays alive.
-  if (data) data->addRef();
-  JexObjectData* old = m_data;
-  m_data = data;
-  if (old) old->release();
-  return true;
-}
-
 JexObject JexObject::clone() const { return m_data ? JexObject(m_data->clone()) : JexObject(); }
 
 JexObjectType JexObject::getType() const { return m_data ? m_data->getType() : JEX_TYPE_NULL; }

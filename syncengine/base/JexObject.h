@@ -17,15 +17,25 @@ class JexWriter;
 class JexObject {
  public:
   // The null object.
-  JexObject();
+  JexObject() : m_data(nullptr) {}
   // Takes over the caller's reference (a block fresh from new or clone).
-  explicit JexObject(JexObjectData* data);
+  explicit JexObject(JexObjectData* data) : m_data(data) {}
   // Shares the other handle's data; a null pointer gives the null object.
-  explicit JexObject(const JexObject* other);
-  JexObject(const JexObject& other);
-  virtual ~JexObject();
+  explicit JexObject(const JexObject* other) : m_data(nullptr) {
+    if (other) addObjectReference(other->m_data);
+  }
+  JexObject(const JexObject& other) : m_data(other.m_data) {
+    if (m_data) m_data->addRef();
+  }
+  virtual ~JexObject() {
+    if (m_data) m_data->release();
+    m_data = nullptr;
+  }
 
-  virtual JexObject& operator=(const JexObject& other);
+  virtual JexObject& operator=(const JexObject& other) {
+    addObjectReference(other.m_data);
+    return *this;
+  }
   virtual JexObject clone() const;
   virtual JexObjectType getType() const;
   virtual uint8_t getSerialType() const;
@@ -50,7 +60,16 @@ class JexObject {
 
   // Replaces the held data with another block (adding a reference to it);
   // false when it is already the one held.
-  bool addObjectReference(JexObjectData* data);
+  bool addObjectReference(JexObjectData* data) {
+    if (data == m_data) return false;
+    // Add before releasing, so that a block reachable only through the old
+    // data (a value inside a container being replaced) stays alive.
+    if (data) data->addRef();
+    JexObjectData* old = m_data;
+    m_data = data;
+    if (old) old->release();
+    return true;
+  }
 
   // Reads one complete value in the binary form; the result is always
   // stored. Nesting deeper than JEX_MAX_NESTING_DEPTH fails with

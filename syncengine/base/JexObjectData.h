@@ -14,6 +14,10 @@ class JexWriter;
 
 class JexObjectData : public JexRefObject {
  public:
+  // Final, so that handles count references without a virtual call.
+  void addRef() final { JexRefObject::addRef(); }
+  void release() final { JexRefObject::release(); }
+
   // A new block holding one reference, or null when memory runs out.
   virtual JexObjectData* clone() const = 0;
   virtual JexObjectType getType() const = 0;
