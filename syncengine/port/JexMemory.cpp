@@ -35,6 +35,7 @@ constexpr uint32_t kMagic = 0xA1B2C3D4u;
 constexpr uint32_t kDontZero = 0x80000000u;
 
 struct JexAllocationPool;
+struct JexSlab;
 
 struct JexAllocationPage {
   uint8_t freeCount;
@@ -69,6 +70,13 @@ struct JexAllocationPool {
   JexAllocationPage* freePages;
   JexAllocationPage* allPages;
   JexAllocationPage* cachedEmpty;
+  // Pages are packed side by side into slabs (below): the distance from one
+  // page to the next, how many fit in a slab, ceil(2^32 / stride) to find a
+  // page's slot, and the slabs that still have a free slot.
+  uint32_t pageStride;
+  uint32_t strideReciprocal;
+  uint8_t pagesPerSlab;
+  JexSlab* partialSlabs;
 };
 
 // The header in front of a large block; 16 bytes keep the caller's block
@@ -107,13 +115,29 @@ struct JexAllocator {
 
 JexAllocator* JEX_ALLOCATOR = nullptr;
 
-// Pages are aligned to kPageAlignment, so the page of a chunk is its address
-// rounded down. The page map finds the pool of a page address in constant
-// time instead of walking every pool's pages on each free: an open-address
-// table of page numbers, probed linearly from a multiplicative hash, kept at
-// most half full, erased by shifting the following entries back (no marks
-// of deleted entries, so probes stay short).
+// Pages are packed into slabs of kPageAlignment bytes, aligned to their
+// size, each serving one pool: the slab of a chunk is its address rounded
+// down, and its page lies a whole number of strides after the slab header.
+// Packing keeps a pool's chunks close together (a page of twelve 48-byte
+// chunks would otherwise take 4 KiB of its own). The page map finds the
+// pool of a slab address in constant time instead of walking every pool's
+// pages on each free: an open-address table of slab numbers, probed
+// linearly from a multiplicative hash, kept at most half full, erased by
+// shifting the following entries back (no marks of deleted entries, so
+// probes stay short).
 constexpr uintptr_t kPageAlignment = 4096;
+
+// In front of the pages of a slab. A slab is given back once its last page
+// is freed; while it has a free slot it is on its pool's partial list.
+struct JexSlab {
+  JexSlab* nextPartial;
+  JexSlab* previousPartial;
+  uint16_t used;  // one bit per page slot
+  uint8_t onPartialList;
+  uint8_t padding[13];
+};
+static_assert(sizeof(JexSlab) % 16 == 0, "pages stay 16-aligned");
+constexpr uint32_t kMaxPagesPerSlab = 16;
 
 class PageMap {
  public:
@@ -187,11 +211,11 @@ class PageMap {
 // Lives as long as the process: pages may outlive an allocator's release.
 PageMap g_pageMap;
 
-// Emptied pages kept for reuse, linked through their first word, so that a
+// Emptied slabs kept for reuse, linked through their first word, so that a
 // burst of work that fills and empties many pages (a parse, a sync) does
 // not hand them back to the heap and fault them in again each time (up to
-// 4 MiB: parsing a few hundred records fills several hundred pages). Spare
-// pages belong to no pool and are not in the page map. With the address
+// 4 MiB: parsing a few hundred records fills several hundred slabs). Spare
+// slabs belong to no pool and are not in the page map. With the address
 // sanitizer none are kept, so that its leak checker accounts for every page.
 #ifdef JEX_ALLOC_POISONING
 constexpr int32_t kMaxSparePages = 0;
@@ -248,7 +272,11 @@ void jex_Alloc_InitPool(JexAllocator* allocator, JexAllocationPool* pool, int32_
   pool->releaseThreshold = static_cast<uint16_t>(chunks + chunks / 2);
   pool->tableOffset = static_cast<uint32_t>(sizeof(JexAllocationPage));
   pool->chunkOffset = (pool->tableOffset + static_cast<uint32_t>(chunks) + 15u) & ~15u;
-  pool->pageSize = pool->chunkOffset + static_cast<uint32_t>(chunks * size);  // at most kPageAlignment
+  pool->pageSize = pool->chunkOffset + static_cast<uint32_t>(chunks * size);
+  pool->pageStride = (pool->pageSize + 15u) & ~15u;
+  uint32_t perSlab = static_cast<uint32_t>(kPageAlignment - sizeof(JexSlab)) / pool->pageStride;
+  pool->pagesPerSlab = static_cast<uint8_t>(perSlab < kMaxPagesPerSlab ? perSlab : kMaxPagesPerSlab);
+  pool->strideReciprocal = static_cast<uint32_t>(((1ull << 32) + pool->pageStride - 1) / pool->pageStride);
   pool->reciprocal = static_cast<uint32_t>(((1ull << 32) + static_cast<uint64_t>(size) - 1) / static_cast<uint64_t>(size));
   if (allocator->largestChunk < size) allocator->largestChunk = static_cast<int16_t>(size);
 }
@@ -293,13 +321,76 @@ void linkFreeAtHead(JexAllocationPool* pool, JexAllocationPage* page) {
   pool->freePages = page;
 }
 
-bool jex_Alloc_AllocatePage(JexAllocator* allocator, JexAllocationPool* pool) {
-  JexAllocationPage* page = static_cast<JexAllocationPage*>(takePage());
-  if (!page) return false;
-  if (!g_pageMap.insert(reinterpret_cast<uintptr_t>(page), pool)) {
-    givePage(page);
-    return false;
+void linkPartial(JexAllocationPool* pool, JexSlab* slab) {
+  slab->previousPartial = nullptr;
+  slab->nextPartial = pool->partialSlabs;
+  if (pool->partialSlabs) pool->partialSlabs->previousPartial = slab;
+  pool->partialSlabs = slab;
+  slab->onPartialList = 1;
+}
+
+void unlinkPartial(JexAllocationPool* pool, JexSlab* slab) {
+  if (!slab->onPartialList) return;
+  if (slab->previousPartial) slab->previousPartial->nextPartial = slab->nextPartial;
+  else pool->partialSlabs = slab->nextPartial;
+  if (slab->nextPartial) slab->nextPartial->previousPartial = slab->previousPartial;
+  slab->nextPartial = slab->previousPartial = nullptr;
+  slab->onPartialList = 0;
+}
+
+uint16_t fullMask(const JexAllocationPool* pool) { return static_cast<uint16_t>((1u << pool->pagesPerSlab) - 1u); }
+
+JexSlab* slabOf(const void* address) {
+  return reinterpret_cast<JexSlab*>(reinterpret_cast<uintptr_t>(address) & ~(kPageAlignment - 1));
+}
+
+JexAllocationPage* pageAt(const JexAllocationPool* pool, JexSlab* slab, uint32_t slot) {
+  return reinterpret_cast<JexAllocationPage*>(reinterpret_cast<uint8_t*>(slab + 1) + slot * pool->pageStride);
+}
+
+// A free page slot of the pool, in a slab with room or a new one.
+JexAllocationPage* takePageSlot(JexAllocationPool* pool) {
+  JexSlab* slab = pool->partialSlabs;
+  if (!slab) {
+    slab = static_cast<JexSlab*>(takePage());
+    if (!slab) return nullptr;
+    if (!g_pageMap.insert(reinterpret_cast<uintptr_t>(slab), pool)) {
+      givePage(slab);
+      return nullptr;
+    }
+    memset(slab, 0, sizeof(*slab));
+    JEX_POISON(slab + 1, kPageAlignment - sizeof(JexSlab));
+    linkPartial(pool, slab);
   }
+  const uint32_t slot = static_cast<uint32_t>(__builtin_ctz(~static_cast<uint32_t>(slab->used)));
+  slab->used = static_cast<uint16_t>(slab->used | (1u << slot));
+  if (slab->used == fullMask(pool)) unlinkPartial(pool, slab);
+  JexAllocationPage* page = pageAt(pool, slab, slot);
+  JEX_UNPOISON(page, pool->pageStride);
+  return page;
+}
+
+// Gives a page slot back; the slab goes when its last page has gone.
+void givePageSlot(JexAllocationPool* pool, JexAllocationPage* page) {
+  JexSlab* slab = slabOf(page);
+  const uint32_t slot =
+      static_cast<uint32_t>((static_cast<uint64_t>(reinterpret_cast<uint8_t*>(page) - reinterpret_cast<uint8_t*>(slab + 1)) *
+                             pool->strideReciprocal) >> 32);
+  const bool wasFull = slab->used == fullMask(pool);
+  slab->used = static_cast<uint16_t>(slab->used & ~(1u << slot));
+  JEX_POISON(page, pool->pageStride);
+  if (slab->used == 0) {
+    unlinkPartial(pool, slab);
+    g_pageMap.erase(reinterpret_cast<uintptr_t>(slab));
+    givePage(slab);
+  } else if (wasFull) {
+    linkPartial(pool, slab);
+  }
+}
+
+bool jex_Alloc_AllocatePage(JexAllocator* allocator, JexAllocationPool* pool) {
+  JexAllocationPage* page = takePageSlot(pool);
+  if (!page) return false;
   page->freeCount = pool->chunksPerPage;
   page->firstFree = 0;
   uint8_t* table = tableOf(pool, page);
@@ -372,9 +463,7 @@ void jex_Alloc_FreePage(JexAllocator* allocator, JexAllocationPool* pool, JexAll
   pool->freeChunks -= page->freeCount;
   --allocator->pagesInUse;
   allocator->currentSize -= static_cast<int64_t>(pool->chunksPerPage) * pool->chunkSize;
-  JEX_UNPOISON(page, pool->pageSize);
-  g_pageMap.erase(reinterpret_cast<uintptr_t>(page));
-  givePage(page);
+  givePageSlot(pool, page);
   if (allocator->pagesInUse == 0) jex_Alloc_FreeAllocatorIfAppropriate(quiet);
 }
 
@@ -407,17 +496,22 @@ void jex_Alloc_FreeChunkFromPage(JexAllocator* allocator, JexAllocationPool* poo
 // The pool and page that own a pointer of a size pool.
 bool findOwner(JexAllocator* allocator, const void* pointer, JexAllocationPool** poolOut, JexAllocationPage** pageOut,
                uint8_t* indexOut) {
-  uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-  const uintptr_t pageAddress = address & ~(kPageAlignment - 1);
-  JexAllocationPool* pool = g_pageMap.find(pageAddress);
+  JexSlab* slab = slabOf(pointer);
+  JexAllocationPool* pool = g_pageMap.find(reinterpret_cast<uintptr_t>(slab));
   if (!pool || pool == &allocator->tracking) return false;
-  JexAllocationPage* page = reinterpret_cast<JexAllocationPage*>(pageAddress);
   const uint8_t* p = static_cast<const uint8_t*>(pointer);
+  const uint8_t* pages = reinterpret_cast<const uint8_t*>(slab + 1);
+  if (p < pages) return false;
+  const uint32_t slot = static_cast<uint32_t>((static_cast<uint64_t>(p - pages) * pool->strideReciprocal) >> 32);
+  if (slot >= pool->pagesPerSlab) return false;
+  JexAllocationPage* page = pageAt(pool, slab, slot);
   if (p < chunksOf(pool, page)) return false;
+  const uint64_t offset = static_cast<uint64_t>(p - chunksOf(pool, page));
+  const uint32_t index = static_cast<uint32_t>((offset * pool->reciprocal) >> 32);
+  if (index >= pool->chunksPerPage) return false;
   *poolOut = pool;
   *pageOut = page;
-  const uint64_t offset = static_cast<uint64_t>(p - chunksOf(pool, page));
-  *indexOut = static_cast<uint8_t>((offset * pool->reciprocal) >> 32);
+  *indexOut = static_cast<uint8_t>(index);
   return true;
 }
 
