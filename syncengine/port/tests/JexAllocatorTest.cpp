@@ -199,3 +199,37 @@ TEST_F(JexMemoryTest, FreesOfEverySizeClassAndLargeBlocks) {
     EXPECT_EQ(jex_Alloc_GetStatus().currentMissedChunks, m_start.currentMissedChunks);
   }
 }
+
+// Pages of one pool share slabs: a slab that was full takes pages again once
+// some of its pages emptied, and blocks on neighbouring pages never overlap.
+TEST_F(JexMemoryTest, PagesPackedIntoSharedSlabsStayApart) {
+  const int32_t pagesBefore = jex_Alloc_GetPoolPages(48);
+  struct Block {
+    uint8_t* p;
+    uint8_t mark;
+  };
+  std::vector<Block> live;
+  auto take = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      auto* p = static_cast<uint8_t*>(jex_allocate_normal(48));
+      ASSERT_NE(p, nullptr);
+      ASSERT_EQ(jex_Alloc_GetChunkSize(p), 48);
+      const uint8_t mark = static_cast<uint8_t>(live.size() * 7 + 1);
+      memset(p, mark, 48);
+      live.push_back({p, mark});
+    }
+  };
+  take(400);  // dozens of pages over several slabs
+  // Free two blocks of every three: pages empty out here and there.
+  std::vector<Block> kept;
+  for (size_t i = 0; i < live.size(); ++i) {
+    if (i % 3 == 0) kept.push_back(live[i]);
+    else jex_free_normal(live[i].p);
+  }
+  live = kept;
+  take(300);
+  for (const Block& b : live)
+    for (int k = 0; k < 48; ++k) ASSERT_EQ(b.p[k], b.mark);
+  for (const Block& b : live) jex_free_normal(b.p);
+  EXPECT_EQ(jex_Alloc_GetPoolPages(48), pagesBefore);
+}
