@@ -114,7 +114,7 @@ void CMirelXmlParser::XmlEndElement(const char* name) {
         decoder_->IncrementListCount();
         break;
     case EMirelXmlElement_value:
-        decoder_->AppendParamValue(MIString::FromUtf8(valueName_), TrimmedText(text_));
+        decoder_->AppendParamValue(valueName_, TrimmedText(text_));
         break;
     case EMirelXmlElement_errorString:
         decoder_->SetErrorString(TrimmedText(text_));

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "Qel/Base/Collection/IMapEnumerator.h"
+
 #include "response/CMirelRespSpecAutoCompleteList.h"
 #include "response/CMirelRespSpecBundleList.h"
 #include "response/CMirelRespSpecCategoryList.h"
@@ -82,10 +84,24 @@ HashMap* CMirelXmlResponseDecoder::NewMapN() {
 }
 
 void CMirelXmlResponseDecoder::DeleteMap(HashMap* map) {
-    if (map != nullptr) {
-        map->RemoveAll(true);
-        delete map;
+    if (map == nullptr) {
+        return;
     }
+    std::unique_ptr<Qel::Base::Collection::IMapEnumerator> entries(map->GetMapEnumeratorN());
+    while (entries && entries->MoveNext() == E_SUCCESS) {
+        delete entries->GetValue();
+    }
+    entries.reset();
+    map->RemoveAll(false);
+    delete map;
+}
+
+MIString* CMirelXmlResponseDecoder::SharedName(const std::string& utf8Name) {
+    std::unique_ptr<MIString>& name = names_[utf8Name];
+    if (!name) {
+        name = std::make_unique<MIString>(MIString::FromUtf8(utf8Name));
+    }
+    return name.get();
 }
 
 void CMirelXmlResponseDecoder::ParseInto(const MIString& text, int& field) {
@@ -111,14 +127,16 @@ void CMirelXmlResponseDecoder::SetResponseAttr(EMirelXmlResponseAttr attribute, 
 }
 
 void CMirelXmlResponseDecoder::AppendParamValue(MIString name, MIString value) {
+    AppendParamValue(name.ToUtf8(), std::move(value));
+}
+
+void CMirelXmlResponseDecoder::AppendParamValue(const std::string& utf8Name, MIString value) {
     if (currentMap_ == nullptr) {
         currentMap_ = NewMapN();
     }
-    auto* key = new MIString(std::move(name));
     auto* text = new MIString(std::move(value));
-    // A repeated name keeps its first value; the refused pair is ours to free.
-    if (currentMap_->Add(key, text) != E_SUCCESS) {
-        delete key;
+    // A repeated name keeps its first value; the refused value is ours to free.
+    if (currentMap_->Add(SharedName(utf8Name), text) != E_SUCCESS) {
         delete text;
     }
 }

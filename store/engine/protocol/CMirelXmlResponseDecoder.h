@@ -5,6 +5,10 @@
 // response object of the reply's store function from it (the response
 // factory). One decoder per reply, owned by its CMirelXmlParser; main thread.
 
+#include <memory>
+#include <string>
+#include <unordered_map>
+
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlAttrPicker.h"
 
@@ -29,9 +33,12 @@ public:
     void SetErrorCode(int code) { errorCode_ = code; }
     void SetErrorString(const MIString& text) { errorString_ = text; }
 
-    // Adds a value to the list being read (the map keeps its own copies); a
-    // name already there keeps its first value.
+    // Adds a value to the list being read (the map keeps its own copy of the
+    // value; names are shared by all lists of the reply); a name already
+    // there keeps its first value.
     void AppendParamValue(MIString name, MIString value);
+    // The same with the name as the reply's UTF-8 bytes.
+    void AppendParamValue(const std::string& utf8Name, MIString value);
     // Closes the list being read; an empty one produces no map.
     void IncrementListCount();
 
@@ -51,7 +58,10 @@ private:
     // A new, empty response object of the function's class, or null.
     static CMirelRespSpecBase* CreateResponseN(EMirelXmlFunctionId id);
     static Qel::Base::Collection::HashMap* NewMapN();
+    // Deletes the map and its values; its names belong to names_.
     static void DeleteMap(Qel::Base::Collection::HashMap* map);
+    // The one name object for these bytes, made on first use.
+    MIString* SharedName(const std::string& utf8Name);
     static void ParseInto(const MIString& text, int& field);
 
     Qel::Base::Collection::ArrayList maps_;
@@ -65,4 +75,8 @@ private:
     EMirelXmlFunctionId functionId_;
     int errorCode_;
     MIString errorString_;
+    // Every list of a reply repeats the same few names: one key object per
+    // name serves all maps, which spares a conversion and two blocks per
+    // value. The maps go in the destructor's body, before these.
+    std::unordered_map<std::string, std::unique_ptr<MIString>> names_;
 };
