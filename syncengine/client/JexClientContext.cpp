@@ -11,6 +11,8 @@
 #include "JexClientTxStore.h"
 #include "JexTransactionalStore.h"
 #include "JexClientConnectionManager.h"
+#include "JexClientObserverManager.h"
+#include "JexClientXMLAdapter.h"
 #include "JexClientTaskProcessor.h"
 #include "JexClientTransportManager.h"
 #include "JexCommonClientCommonResources.h"
@@ -22,6 +24,7 @@
 
 namespace {
 JexLogger* clientLog() { return JexLogger::getLogger("client"); }
+JexLogger* adapterLog() { return JexLogger::getLogger("qxapi"); }
 
 bool isNameChar(char16_t ch) {
   return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_' ||
@@ -39,6 +42,11 @@ JexClientContext::JexClientContext(void* appData)
 JexClientContext::~JexClientContext() { uninitialize(); }
 
 JexResult JexClientContext::initialize() {
+  if (!m_observerManager) {
+    m_observerManager = new (std::nothrow) JexClientObserverManager();
+    if (!m_observerManager) return JEX_E_OUT_OF_MEMORY;
+    if (m_observer) m_observerManager->addObserver(m_observer);
+  }
   JexResult result = openConfigAndSettings();
   if (JexFailed(result)) return result;
   if (!m_connectionManager) {
@@ -50,7 +58,62 @@ JexResult JexClientContext::initialize() {
     if (!m_transportManager) return JEX_E_OUT_OF_MEMORY;
     JexResult r = m_transportManager->initialize();
     if (JexFailed(r)) return r;
+    initPlatformIPCInterfaces();
+    initializeExternalAdapters();
+    registerAsyncHandlers();
   }
+  return JEX_S_OK;
+}
+
+JexClientObserver* JexClientContext::getObserver() const {
+  return m_observerManager ? static_cast<JexClientObserver*>(m_observerManager) : m_observer;
+}
+
+void JexClientContext::addClientObserver(JexClientObserver* observer) {
+  if (m_observerManager) m_observerManager->addObserver(observer);
+}
+
+void JexClientContext::removeClientObserver(JexClientObserver* observer) {
+  if (m_observerManager) m_observerManager->removeObserver(observer);
+}
+
+void JexClientContext::manageDeliveryObserver(JexTransportDeliveryObserver* observer) {
+  if (!observer) return;
+  for (const auto& held : m_deliveryObservers)
+    if (held.get() == observer) return;
+  m_deliveryObservers.emplace_back(observer);
+}
+
+JexResult JexClientContext::addExternalAdapter(uint16_t contentId, JexClientXMLAdapter* adapter) {
+  if (!adapter || !m_externalAdapters.emplace(contentId, adapter).second) return JEX_E_FAILED;
+  if (JexLogger* log = adapterLog())
+    log->info("XML: registered external adapter 0x%x for content %d", static_cast<unsigned>(reinterpret_cast<uintptr_t>(adapter)),
+              static_cast<int>(contentId));
+  return JEX_S_OK;
+}
+
+JexResult JexClientContext::removeExternalAdapter(uint16_t contentId, JexClientXMLAdapter** removed) {
+  if (removed) *removed = nullptr;
+  auto found = m_externalAdapters.find(contentId);
+  if (found == m_externalAdapters.end()) return JEX_E_FAILED;
+  if (removed) *removed = found->second;
+  m_externalAdapters.erase(found);
+  if (JexLogger* log = adapterLog()) log->info("XML: removed adapter for content %d", static_cast<int>(contentId));
+  return JEX_S_OK;
+}
+
+JexClientXMLAdapter* JexClientContext::getExternalAdapter(uint16_t contentId) const {
+  auto found = m_externalAdapters.find(contentId);
+  return found == m_externalAdapters.end() ? nullptr : found->second;
+}
+
+JexResult JexClientContext::registerAsyncHandlers() {
+  if (JexClientXMLAdapter* adapter = getExternalAdapter(0)) adapter->registerGlobalAsyncHandlers();
+  return JEX_S_OK;
+}
+
+JexResult JexClientContext::unregisterAsyncHandlers() {
+  if (JexClientXMLAdapter* adapter = getExternalAdapter(0)) adapter->unregisterGlobalAsyncHandlers();
   return JEX_S_OK;
 }
 
@@ -157,6 +220,12 @@ JexResult JexClientContext::resume() {
 }
 
 void JexClientContext::uninitialize() {
+  // What initialize set up once the transport existed (the second call, from
+  // the destructor, finds it gone).
+  if (m_transportManager) {
+    uninitializeExternalAdapters();
+    unInitPlatformIPCInterfaces();
+  }
   // The tasks go before the queue they sit on.
   releaseAllTasks();
   // Accounts and the transport refer to each other's handlers; the
@@ -165,8 +234,12 @@ void JexClientContext::uninitialize() {
   m_transportManager = nullptr;
   m_accounts.clear();
   freeReleasedTasks();
+  m_externalAdapters.clear();
+  m_deliveryObservers.clear();
   delete m_connectionManager;
   m_connectionManager = nullptr;
+  delete m_observerManager;
+  m_observerManager = nullptr;
   delete m_observer;
   m_observer = nullptr;
   delete m_commonResources;

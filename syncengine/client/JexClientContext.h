@@ -8,6 +8,7 @@
 // is made by create(). Main thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,9 @@ class IJexTransactionalStore;
 class JexClientConnectionManager;
 class JexClientTransportManager;
 class JexClientUpgradeHandler;
+class JexClientObserverManager;
+class JexClientXMLAdapter;
+class JexTransportDeliveryObserver;
 class JexConnectionProfile;
 class JexCommonClientCommonResources;
 class JexCommonClientHTTPClient;
@@ -85,7 +89,25 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientConnectionManager* getConnectionManager() const { return m_connectionManager; }
   // The root processor of the task tree: the context itself.
   JexClientTaskProcessor* getTaskProcessor() const { return const_cast<JexClientContext*>(this); }
-  JexClientObserver* getObserver() const { return m_observer; }
+  // The observer manager once initialize made it (it tells the platform's
+  // observer and every added one), the platform's observer before.
+  JexClientObserver* getObserver() const;
+  JexClientObserverManager* getObserverManager() const { return m_observerManager; }
+  // Forward to the observer manager; nothing without it.
+  void addClientObserver(JexClientObserver* observer);
+  void removeClientObserver(JexClientObserver* observer);
+  // The context deletes the observer in uninitialize.
+  void manageDeliveryObserver(JexTransportDeliveryObserver* observer);
+  size_t getManagedDeliveryObserverCount() const { return m_deliveryObservers.size(); }
+  // External XML adapters by content id (0: the global one), not owned.
+  // add: 0xC0010004 when the id is taken; remove: sets *removed (when
+  // given) to the adapter, 0xC0010004 when there was none.
+  JexResult addExternalAdapter(uint16_t contentId, JexClientXMLAdapter* adapter);
+  JexResult removeExternalAdapter(uint16_t contentId, JexClientXMLAdapter** removed);
+  JexClientXMLAdapter* getExternalAdapter(uint16_t contentId) const;
+  // The global adapter's handlers; always 0.
+  JexResult registerAsyncHandlers() override;
+  JexResult unregisterAsyncHandlers() override;
   JexClientConfig* getConfig() const { return m_config; }
   JexClientSettings* getSettings() const { return m_settings; }
   JexCommonClientCommonResources* getCommonResources() const { return m_commonResources; }
@@ -280,6 +302,9 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientConnectionManager* m_connectionManager;
   JexClientTransportManager* m_transportManager;
   JexClientObserver* m_observer;
+  JexClientObserverManager* m_observerManager = nullptr;
+  std::vector<std::unique_ptr<JexTransportDeliveryObserver>> m_deliveryObservers;
+  std::map<uint16_t, JexClientXMLAdapter*> m_externalAdapters;
   JexCommonClientCommonResources* m_commonResources;
   JexClientConfig* m_config;
   JexClientSettings* m_settings = nullptr;

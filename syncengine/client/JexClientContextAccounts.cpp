@@ -204,7 +204,7 @@ JexResult JexClientContext::doRemoveAccount(JexClientAccount* account, size_t in
   if (isNeedTerminateConnection() && m_connectionManager)
     m_connectionManager->terminateConnection(13);
   // Told once, when the removal is final.
-  if (m_observer) m_observer->handleClientNotification(kNotificationAccountRemoved, JexShort(id));
+  if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationAccountRemoved, JexShort(id));
   return JEX_S_OK;
 }
 

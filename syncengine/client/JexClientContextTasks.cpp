@@ -196,7 +196,7 @@ JexResult JexClientContext::scheduledCallback(JexClientTask* task) {
 }
 
 void JexClientContext::callAsyncCompletionHandler(JexClientTask* task) {
-  if (m_observer) m_observer->handleTaskCompletion(task);
+  if (JexClientObserver* observer = getObserver()) observer->handleTaskCompletion(task);
   if (m_asyncCompletionHandler) m_asyncCompletionHandler(task);
 }
 
@@ -318,7 +318,7 @@ void JexClientContext::startTask(JexClientTask* task) {
       break;
     case JEX_TASK_MSISDN_VALIDATION_TIMEOUT_CHECK:
       if (log) log->info("MSISDN validation required due to periodic check");
-      if (m_observer) m_observer->handleClientNotification(kNotificationMsisdnPeriodic, JexObject());
+      if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationMsisdnPeriodic, JexObject());
       sysTaskFinished(task, JEX_S_OK, true);
       break;
     case JEX_TASK_PROCESS_TRANSPORT_INPUT:
@@ -476,7 +476,7 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
         if (log) log->info("Schedule a storage free monitor task.");
         addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), kStorageMonitorMs, true);
       }
-      if (m_observer) m_observer->handleClientNotification(kNotificationStorageFull, JexObject());
+      if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationStorageFull, JexObject());
     }
     if (log) log->error("processInput failed: %s", getJexErrorString(result).c_str());
     if (mux) mux->resetInput();
@@ -498,7 +498,7 @@ void JexClientContext::processStorageFreeMonitor(JexClientTask* task) {
   if (checkStorageSpaces() != JEX_S_OK) {
     if (!isPaused()) {
       pauseForStorage();
-      if (m_observer) m_observer->handleClientNotification(kNotificationStorageFull, JexObject());
+      if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationStorageFull, JexObject());
     }
     scheduleCallback(task, kStorageMonitorMs);
     return;
