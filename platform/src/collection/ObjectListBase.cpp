@@ -129,13 +129,16 @@ result ObjectListBase::RemoveItems(int startIndex, int count, bool deleteObjects
     if (startIndex < 0 || count < 0 || count > GetCount() - startIndex) {
         return E_OUT_OF_RANGE;
     }
+    if (!deleteObjects) {
+        items_.erase(items_.begin() + startIndex, items_.begin() + startIndex + count);
+        Changed();
+        return E_SUCCESS;
+    }
     // Take them out first: a deleted element's destructor may look at the list.
     std::vector<Object*> removed(items_.begin() + startIndex, items_.begin() + startIndex + count);
     items_.erase(items_.begin() + startIndex, items_.begin() + startIndex + count);
     Changed();
-    if (deleteObjects) {
-        detail::DeleteEach(removed);
-    }
+    detail::DeleteEach(removed);
     return E_SUCCESS;
 }
 

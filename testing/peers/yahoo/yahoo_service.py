@@ -101,7 +101,7 @@ class User:
     def __init__(self, uid, password):
         self.id = uid
         self.password = password
-        self.token = 'tok-%s-%d' % (uid, int(time.time() * 1000) % 100000)
+        self.token = 'tok-%s-%05d' % (uid, int(time.time() * 1000) % 100000)
         self.y = self.t = self.crumb = self.sid = self.im = ''
         self.contacts = []
         self.ignored = []
