@@ -1,0 +1,156 @@
+#include "message/QuarnMessage.h"
+
+#include <string>
+
+#include "message/Util.h"
+
+#include "Qel/Text/Utf8Encoding.h"
+
+using Qel::Base::ByteBuffer;
+using Qel::Base::String;
+
+QuarnMessage::QuarnMessage() = default;
+
+QuarnMessage::~QuarnMessage() = default;
+
+result QuarnMessage::Construct()
+{
+    sequence_ = 0;
+    length_ = 0;
+    marker_ = 0;
+    version_ = kVersion;
+    channel_ = 0;
+    type_ = 0;
+    reserved_ = 0;
+    inverseFlag_ = 0;
+    flags_ = 0;
+    extensionLength_ = 0;
+    extension_.reset();
+    binary_.reset();
+    totalLength_ = kHeaderLength;
+    bodyLength_ = 0;
+    bodyBytes_ = 0;
+    body_.Clear();
+    return E_SUCCESS;
+}
+
+QuarnMessage* QuarnMessage::CreateExtSvcHeader(int channel, int type, bool flag)
+{
+    channel_ = channel;
+    marker_ = kMarker;
+    type_ = type;
+    inverseFlag_ = flag ? 0 : 1;
+    return this;
+}
+
+void QuarnMessage::SetCommands(String& body)
+{
+    body_ = body;
+    bodyBytes_ = static_cast<int>(body.ToUtf8().size());
+    bodyLength_ = static_cast<short>(bodyBytes_ <= kMaxBodyLength ? bodyBytes_ : 0);
+}
+
+ByteBuffer* QuarnMessage::ToBytesN(int& length)
+{
+    length = 0;
+    if (bodyBytes_ > kMaxBodyLength) return nullptr;
+    const std::string body = bodyBytes_ > 0 ? body_.ToUtf8() : std::string();
+    const int extension = extension_ ? extensionLength_ : 0;
+    const int total = kHeaderLength + extension + 2 + static_cast<int>(body.size());
+    auto buffer = std::make_unique<ByteBuffer>();
+    if (IsFailed(buffer->Construct(total))) return nullptr;
+    Util::Write(buffer.get(), sequence_);
+    Util::Write(buffer.get(), length_);
+    Util::Write(buffer.get(), marker_);
+    Util::Write(buffer.get(), version_);
+    Util::Write(buffer.get(), channel_);
+    Util::Write(buffer.get(), type_);
+    Util::Write(buffer.get(), reserved_);
+    Util::Write(buffer.get(), inverseFlag_);
+    Util::Write(buffer.get(), flags_);
+    Util::Write(buffer.get(), static_cast<short>(extension));
+    if (extension > 0) {
+        extension_->Rewind();
+        buffer->CopyFrom(*extension_);
+    }
+    // Without a body its two length bytes stay zero.
+    if (!body.empty()) {
+        Util::Write(buffer.get(), static_cast<short>(body.size()));
+        buffer->SetArray(reinterpret_cast<const byte*>(body.data()), 0, static_cast<int>(body.size()));
+    }
+    buffer->Rewind();
+    totalLength_ = total;
+    length = total;
+    return buffer.release();
+}
+
+result QuarnMessage::ReadHeader(ByteBuffer* buffer, int start)
+{
+    if (buffer == nullptr || start < 0 || start > buffer->GetLimit()) return E_OUT_OF_RANGE;
+    buffer->SetPosition(start);
+    result r = E_SUCCESS;
+    if (!IsFailed(r)) r = Util::Read(buffer, sequence_);
+    if (!IsFailed(r)) r = Util::Read(buffer, length_);
+    if (!IsFailed(r)) r = Util::Read(buffer, marker_);
+    if (!IsFailed(r)) r = Util::Read(buffer, version_);
+    if (!IsFailed(r)) r = Util::Read(buffer, channel_);
+    if (!IsFailed(r)) r = Util::Read(buffer, type_);
+    if (!IsFailed(r)) r = Util::Read(buffer, reserved_);
+    if (!IsFailed(r)) r = Util::Read(buffer, inverseFlag_);
+    if (!IsFailed(r)) r = Util::Read(buffer, flags_);
+    if (!IsFailed(r)) r = Util::Read(buffer, extensionLength_);
+    return r;
+}
+
+// Reads the body of length bytes at source's position: for an avatar-data
+// message the text before the first 0x02 and the image bytes after it.
+result QuarnMessage::ReadBody(ByteBuffer* source, int length)
+{
+    if (source->GetRemaining() < length) return E_OUT_OF_RANGE;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    source->GetArray(reinterpret_cast<byte*>(bytes.data()), 0, length);
+    if (type_ == kTypeAvatarData) {
+        const size_t end = bytes.find('\x02');
+        if (end == std::string::npos) return E_FAILURE;
+        const int imageLength = length - static_cast<int>(end) - 1;
+        auto image = std::make_unique<ByteBuffer>();
+        if (IsFailed(image->Construct(imageLength > 0 ? imageLength : 1))) return E_OUT_OF_MEMORY;
+        image->SetArray(reinterpret_cast<const byte*>(bytes.data() + end + 1), 0, imageLength);
+        image->Flip();
+        binary_ = std::move(image);
+        bytes.resize(end);
+    }
+    ByteBuffer text;
+    if (IsFailed(text.Construct(bytes.empty() ? 1 : static_cast<int>(bytes.size())))) return E_OUT_OF_MEMORY;
+    text.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+    text.Flip();
+    return Qel::Text::Utf8Encoding().GetString(text, body_);
+}
+
+result QuarnMessage::InternalizeExtSvcHeader(ByteBuffer* buffer, int start, ByteBuffer* reassembly)
+{
+    body_.Clear();
+    binary_.reset();
+    result r = ReadHeader(buffer, start);
+    if (IsFailed(r)) return r;
+    if (extensionLength_ < 0 || IsFailed(buffer->SetPosition(start + kHeaderLength + extensionLength_))) return E_OUT_OF_RANGE;
+    r = Util::Read(buffer, bodyLength_);
+    if (IsFailed(r)) return r;
+    // The message's own bytes must all have arrived, a chunk's too.
+    const int ownLength = bodyLength_ > 0 ? bodyLength_ : 0;
+    if (buffer->GetRemaining() < ownLength) return E_OUT_OF_RANGE;
+    totalLength_ = kHeaderLength + extensionLength_ + 2 + ownLength;
+    ByteBuffer* source = buffer;
+    int length = bodyLength_;
+    if (flags_ & kFlagChunked) {
+        if (reassembly == nullptr) return E_INVALID_ARG;
+        // A reassembled body longer than the length field can say reads as
+        // no body at all.
+        length = reassembly->GetLimit() <= kMaxBodyLength ? reassembly->GetLimit() : 0;
+        bodyLength_ = static_cast<short>(length);
+        reassembly->SetPosition(0);
+        source = reassembly;
+    }
+    if (length < 1) return E_SUCCESS;
+    return ReadBody(source, length);
+}
