@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "Qel/Base/Collection/IMapEnumerator.h"
-
 #include "response/CMirelRespSpecAutoCompleteList.h"
 #include "response/CMirelRespSpecBundleList.h"
 #include "response/CMirelRespSpecCategoryList.h"
@@ -87,11 +85,6 @@ void CMirelXmlResponseDecoder::DeleteMap(HashMap* map) {
     if (map == nullptr) {
         return;
     }
-    std::unique_ptr<Qel::Base::Collection::IMapEnumerator> entries(map->GetMapEnumeratorN());
-    while (entries && entries->MoveNext() == E_SUCCESS) {
-        delete entries->GetValue();
-    }
-    entries.reset();
     map->RemoveAll(false);
     delete map;
 }
@@ -134,10 +127,10 @@ void CMirelXmlResponseDecoder::AppendParamValue(const std::string& utf8Name, MIS
     if (currentMap_ == nullptr) {
         currentMap_ = NewMapN();
     }
-    auto* text = new MIString(std::move(value));
-    // A repeated name keeps its first value; the refused value is ours to free.
-    if (currentMap_->Add(SharedName(utf8Name), text) != E_SUCCESS) {
-        delete text;
+    values_.push_back(std::move(value));
+    // A repeated name keeps its first value; the refused one goes again.
+    if (currentMap_->Add(SharedName(utf8Name), &values_.back()) != E_SUCCESS) {
+        values_.pop_back();
     }
 }
 

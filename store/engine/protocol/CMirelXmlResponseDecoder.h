@@ -5,6 +5,7 @@
 // response object of the reply's store function from it (the response
 // factory). One decoder per reply, owned by its CMirelXmlParser; main thread.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -58,7 +59,7 @@ private:
     // A new, empty response object of the function's class, or null.
     static CMirelRespSpecBase* CreateResponseN(EMirelXmlFunctionId id);
     static Qel::Base::Collection::HashMap* NewMapN();
-    // Deletes the map and its values; its names belong to names_.
+    // Deletes the map; its names and values belong to names_ and values_.
     static void DeleteMap(Qel::Base::Collection::HashMap* map);
     // The one name object for these bytes, made on first use.
     MIString* SharedName(const std::string& utf8Name);
@@ -77,6 +78,9 @@ private:
     MIString errorString_;
     // Every list of a reply repeats the same few names: one key object per
     // name serves all maps, which spares a conversion and two blocks per
-    // value. The maps go in the destructor's body, before these.
+    // value. The values of all maps live in one deque (stable addresses,
+    // allocated in blocks), which spares a block per value too. The maps go
+    // in the destructor's body, before these.
     std::unordered_map<std::string, std::unique_ptr<MIString>> names_;
+    std::deque<MIString> values_;
 };
