@@ -8,6 +8,9 @@
 #include "JexClientContext.h"
 #include "JexNumbers.h"
 #include "JexClientService.h"
+#include "JexClientSettingsMediator.h"
+#include "JexTransportMultiplexer.h"
+#include "JexAbstractFile.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
 #include "JexLogger.h"
@@ -15,7 +18,72 @@
 
 JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_context(context), m_id(id) {}
 
-JexClientAccount::~JexClientAccount() { releaseAllTasks(); }
+JexClientAccount::~JexClientAccount() {
+  releaseAllTasks();
+  releaseCoreServices();
+}
+
+namespace {
+constexpr uint16_t kSettingsContent = 255;
+
+JexTransportMultiplexer* multiplexerOf(JexClientContext* context) {
+  JexClientTransportManager* manager = context ? context->getTransportManager() : nullptr;
+  return manager ? manager->getMultiplexer() : nullptr;
+}
+}  // namespace
+
+bool JexClientAccount::taskTypeRequiresConnection(uint32_t type) const {
+  switch (type) {
+    case 301:
+    case 302:
+    case 304:
+    case JEX_TASK_SETTINGS_RESUME_SENDING:
+    case 311:
+    case 315:
+      return true;
+    default:
+      return JexClientTaskProcessor::taskTypeRequiresConnection(type);
+  }
+}
+
+JexSettingsMediator* JexClientAccount::getSettingsMediator(uint16_t serviceId) const {
+  return m_settingsMediator ? m_settingsMediator->getSettingsMediator(serviceId) : nullptr;
+}
+
+JexSettingsMediator* JexClientAccount::getGlobalSettingsMediator() const {
+  return m_settingsMediator ? m_settingsMediator->getGlobalSettingsMediator() : nullptr;
+}
+
+void JexClientAccount::initializeCoreServices() {
+  registerAsyncHandlers();
+  if (!m_endpointInfo || !m_endpointAddress || m_settingsMediator || !m_context) return;
+  JexTransportMultiplexer* transport = multiplexerOf(m_context);
+  if (!transport || !m_context->getSettings()) return;
+  // The account's folder holds the mediator's queue; only the engine may
+  // read it.
+  std::unique_ptr<JexAbstractFile> folder(
+      JexAbstractFile::instantiate(m_context->getAccountDataFilePath(this, JexString()).c_str()));
+  if (folder && !folder->exists()) folder->createDir();
+  if (folder) folder->setOwnerOnly();
+  m_settingsMediator = std::make_unique<JexClientSettingsMediator>(this, m_context->getSettings());
+  JexResult r = m_settingsMediator->initialize(m_context->getDataFilePath(this, JexString(u"settings_mediator.bin")),
+                                                transport);
+  if (JexFailed(r))
+    if (JexLogger* log = JexLogger::getLogger("qxapi"))
+      log->error("settings mediator of account %d did not start (0x%x)", static_cast<int>(m_id), r);
+  transport->setContentHandler(m_id, kSettingsContent, m_settingsMediator.get());
+}
+
+void JexClientAccount::releaseCoreServices() {
+  if (!m_settingsMediator) return;
+  // Another handler registered since stays.
+  if (JexTransportMultiplexer* transport = multiplexerOf(m_context)) {
+    JexTransportContentHandler* old = transport->setContentHandler(m_id, kSettingsContent, nullptr);
+    if (old && old != m_settingsMediator.get()) transport->setContentHandler(m_id, kSettingsContent, old);
+  }
+  m_settingsMediator->uninitialize();
+  m_settingsMediator.reset();
+}
 
 uint32_t JexClientAccount::getNextTaskId() { return m_context ? m_context->getNextTaskId() : JEX_TASK_FIRST_ID; }
 
@@ -36,6 +104,8 @@ JexResult JexClientAccount::processTask(JexClientTask* task) {
       taskFinished(task, true);
       break;
     case JEX_TASK_STATE_NEW:
+      startTask(task);
+      break;
     case JEX_TASK_STATE_NOT_PROCESSED:
       break;
     default:
@@ -92,12 +162,27 @@ JexResult JexClientAccount::removeAllServices() {
   return JEX_S_OK;
 }
 
+void JexClientAccount::startTask(JexClientTask* task) {
+  switch (task->getTaskType()) {
+    case JEX_TASK_SETTINGS_RESUME_SENDING: {
+      const JexResult r = m_settingsMediator ? m_settingsMediator->resumeSending() : JEX_E_INVALID_STATE;
+      sysTaskFinished(task, r, true);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 void JexClientAccount::setEndpointAddress(const JexTransportAddress* address) {
   m_endpointAddress.reset(address ? new JexTransportAddress(*address) : nullptr);
+  if (m_settingsMediator && m_endpointAddress) m_settingsMediator->setPeerAddress(*m_endpointAddress);
+  initializeCoreServices();
 }
 
 void JexClientAccount::setEndpointInfo(const JexEndpointInfo* info) {
   m_endpointInfo.reset(info ? info->clone() : nullptr);
+  initializeCoreServices();
 }
 
 void JexClientAccount::setAccountConnectionUp(bool up, bool timeOutPendingData, int32_t code) {

@@ -20,7 +20,9 @@
 
 class JexClientContext;
 class JexClientService;
+class JexClientSettingsMediator;
 class JexClientTransportSettings;
+class JexSettingsMediator;
 
 typedef uint8_t JexClientAccountStatus;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_NEW = 1;
@@ -43,6 +45,10 @@ class JexClientAccount : public JexClientTaskProcessor {
 
   // A task processor below the context: ids come from the context.
   uint32_t getNextTaskId() override;
+  // The account's task types: registration and login, profile update,
+  // settings sending, full data recovery and the status message once
+  // connected need the relay.
+  bool taskTypeRequiresConnection(uint32_t type) const override;
   JexResult processTask(JexClientTask* task) override;
   JexClientContext* getContext() override { return m_context; }
   const JexClientContext* getContext() const override { return m_context; }
@@ -77,6 +83,19 @@ class JexClientAccount : public JexClientTaskProcessor {
   uint8_t getPauseState() const { return m_pauseState; }
   void setPauseState(uint8_t state) { m_pauseState = state; }
   bool isPaused() const { return m_pauseState == 1 || m_pauseState == 2; }
+
+  // The settings mediator and the per-service ones; null until the account
+  // knows its endpoint (initializeCoreServices).
+  JexClientSettingsMediator* getAccountSettingsMediator() const { return m_settingsMediator.get(); }
+  JexSettingsMediator* getSettingsMediator(uint16_t serviceId) const;
+  JexSettingsMediator* getGlobalSettingsMediator() const;
+  // Once the endpoint's information and address are known: the settings
+  // mediator on "settings_mediator.bin" in the account's folder, taking the
+  // settings content of the account's instance on the transport.
+  void initializeCoreServices();
+  // Drops the mediator and its transport registration; the context calls it
+  // before the transport goes.
+  void releaseCoreServices();
 
   // The endpoint serving the account; null when it has none yet.
   const JexTransportAddress* getEndpointAddress() const { return m_endpointAddress.get(); }
@@ -121,6 +140,8 @@ class JexClientAccount : public JexClientTaskProcessor {
 
  private:
   JexClientTransportSettings* transportSettings() const;
+  // The start of the account's own task types.
+  void startTask(JexClientTask* task);
 
   JexClientContext* m_context;
   JexString m_inMemoryPassword = JexString(JexObject());
@@ -142,4 +163,5 @@ class JexClientAccount : public JexClientTaskProcessor {
   bool m_pendingHighPriority = false;
   std::map<uint16_t, std::unique_ptr<JexClientService>> m_services;
   std::map<JexCfgAccountKey, JexConnectionProfile> m_profiles;
+  std::unique_ptr<JexClientSettingsMediator> m_settingsMediator;
 };

@@ -242,7 +242,7 @@ bool JexClientConfig::isServiceActive(uint8_t account, uint16_t service) const {
   return indexOfService(getActiveServices(account), service) >= 0;
 }
 
-JexResult JexClientConfig::setServiceState(uint8_t account, uint16_t service, JexServiceStateType state,
+JexResult JexClientConfig::setServiceState(uint8_t account, uint16_t service, uint8_t state,
                                            JexResult result) {
   for (JexCfgAccountKey key : {JEX_CFG_ACC_SERVICE_STATES, JEX_CFG_ACC_SERVICE_RESULTS}) {
     JexObject stored = getValue(account, key);
@@ -254,12 +254,12 @@ JexResult JexClientConfig::setServiceState(uint8_t account, uint16_t service, Je
   return commit();
 }
 
-JexServiceStateType JexClientConfig::getServiceState(uint8_t account, uint16_t service) const {
+uint8_t JexClientConfig::getServiceState(uint8_t account, uint16_t service) const {
   if (!isServiceActive(account, service)) return 0;
   JexObject stored = getValue(account, JEX_CFG_ACC_SERVICE_STATES);
   if (stored.getType() != JEX_TYPE_INT_MAP) return 255;
   JexObject state = JexIntArrayMap(stored).get(service);
-  return state.isNull() ? 255 : static_cast<JexServiceStateType>(JexInteger(state).getValue());
+  return state.isNull() ? 255 : static_cast<uint8_t>(JexInteger(state).getValue());
 }
 
 JexResult JexClientConfig::getServiceLastError(uint8_t account, uint16_t service) const {

@@ -86,8 +86,6 @@ constexpr uint8_t JEX_ACCOUNT_ID_LOCAL = 254;
 constexpr uint16_t JEX_ACCOUNT_SCOPE_PING = 6;
 constexpr uint32_t JEX_MAX_ACCOUNTS = 126;
 
-typedef uint8_t JexServiceStateType;
-
 class JexClientConfig {
  public:
   // Works on the store (not owned); result is initFromStore's.
@@ -128,8 +126,8 @@ class JexClientConfig {
   bool deactivateService(uint8_t account, uint16_t service);
   bool deactivateLocalService(uint16_t service) { return deactivateService(JEX_ACCOUNT_ID_LOCAL, service); }
   bool isServiceActive(uint8_t account, uint16_t service) const;
-  JexResult setServiceState(uint8_t account, uint16_t service, JexServiceStateType state, JexResult result);
-  JexServiceStateType getServiceState(uint8_t account, uint16_t service) const;
+  JexResult setServiceState(uint8_t account, uint16_t service, uint8_t state, JexResult result);
+  uint8_t getServiceState(uint8_t account, uint16_t service) const;
   JexResult getServiceLastError(uint8_t account, uint16_t service) const;
   JexIntArrayMap getAvailableServices(uint8_t account) const;
   JexIntArrayMap getAvailableLocalServices() const { return getAvailableServices(JEX_ACCOUNT_ID_LOCAL); }

@@ -229,7 +229,9 @@ void JexClientContext::uninitialize() {
   // The tasks go before the queue they sit on.
   releaseAllTasks();
   // Accounts and the transport refer to each other's handlers; the
-  // transport goes first, then the accounts, before the connection.
+  // accounts' settings exchange leaves the transport, the transport goes,
+  // then the accounts, before the connection.
+  for (auto& account : m_accounts) account->releaseCoreServices();
   delete m_transportManager;
   m_transportManager = nullptr;
   m_accounts.clear();

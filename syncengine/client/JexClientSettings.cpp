@@ -112,6 +112,14 @@ JexArrayMap JexClientSettings::getGlobalInfo(uint8_t account, uint16_t*, JexSett
   return result;
 }
 
+JexArrayMap JexClientSettings::getServiceSettings(uint8_t account, uint16_t service, JexSettingsNameSpace ns) const {
+  JexArrayMap result(4);
+  JexArrayMap record = recordOf(recordOf(space(ns), JexInteger(account)), JexShort(static_cast<int16_t>(service)));
+  for (int32_t i = 0; !record.isNull() && i < record.getSize(); ++i)
+    if (record.getKeyAt(i).getType() == JEX_TYPE_LONG) result.put(record.getKeyAt(i), record.getAt(i));
+  return result;
+}
+
 JexResult JexClientSettings::setInfo(uint8_t account, const JexObject& key, const JexObject& value, uint16_t flags,
                                      JexSettingsNameSpace ns, bool commitNow) {
   JexArrayMap record = ensureRecord(space(ns), accountKey(account));

@@ -48,6 +48,8 @@ class JexClientSettings {
                            JexSettingsNameSpace ns) const;
   // The account's settings alone (no service records, no flags).
   JexArrayMap getGlobalInfo(uint8_t account, uint16_t* flags, JexSettingsNameSpace ns) const;
+  // The service's settings of the account alone (no flags).
+  JexArrayMap getServiceSettings(uint8_t account, uint16_t service, JexSettingsNameSpace ns) const;
   JexResult setInfo(uint8_t account, const JexObject& key, const JexObject& value, uint16_t flags,
                     JexSettingsNameSpace ns, bool commit);
   JexResult setServiceInfo(uint8_t account, uint16_t service, const JexObject& key, const JexObject& value,

@@ -155,6 +155,12 @@ JexAccountSettingsMediator::SettingsMediator* JexAccountSettingsMediator::getSet
   return (m_mediators[service] = std::move(mediator)).get();
 }
 
+std::vector<JexAccountSettingsMediator::SettingsMediator*> JexAccountSettingsMediator::getServiceMediators() const {
+  std::vector<SettingsMediator*> list;
+  for (const auto& entry : m_mediators) list.push_back(entry.second.get());
+  return list;
+}
+
 JexAccountSettingsMediator::SettingsMediator* JexAccountSettingsMediator::existingMediator(uint16_t service) {
   if (service == 0) return &m_global;
   auto found = m_mediators.find(service);

@@ -123,6 +123,12 @@ class JexAccountSettingsMediator : public JexTransportContentHandler, public Jex
     return index < m_outgoing.size() ? m_outgoing[index].get() : nullptr;
   }
   size_t getServiceMediatorCount() const { return m_mediators.size(); }
+  // The per-service mediators in service order (the global one excluded).
+  std::vector<SettingsMediator*> getServiceMediators() const;
+
+ protected:
+  // The message that commit() queues next, made when there is none.
+  JexAccountServiceMessage* pendingMessage() { return ownPending(); }
 
  private:
   JexAccountServiceMessage* ownPending();
