@@ -80,6 +80,38 @@ def no_image(x, y):
     return LIGHT if border or cross else DARK
 
 
+def disc(size, colour):
+    r = size / 2
+    return lambda x, y: colour if (x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2 <= r * r else CLEAR
+
+
+def speaker(size, waves):
+    """A loudspeaker with `waves` arcs beside it (0: crossed out, for mute)."""
+    def pixel(x, y):
+        cx, cy = x - size * 0.3, y - size / 2
+        if -size * 0.15 <= cx <= 0 and abs(cy) <= size * 0.12 + (cx + size * 0.15) * 0.8:
+            return LIGHT
+        d = math.hypot(cx, cy)
+        if waves and cx > 0 and abs(cy) < cx * 1.2 and any(abs(d - size * (0.2 + 0.12 * i)) < 1.5 for i in range(waves)):
+            return LIGHT
+        if not waves and size * 0.1 < cx < size * 0.5 and abs(abs(cy) - (cx - size * 0.3)) < 1.5:
+            return LIGHT
+        return CLEAR
+    return pixel
+
+
+# The progress and volume sliders' own pictures: sizes the sliders' layouts fit.
+SLIDER_SIZES = {
+    "RES_PLAYER_SLIDE_PROGRESS_BUTTON": (32, 32, disc(32, LIGHT)),
+    "RES_PLAYER_PLAY_PANEL_BG": (480, 90, solid((0x10, 0x12, 0x16, 0xB0))),
+    "RES_PLAYER_VOLUME_SLIDER_BG": (84, 290, solid((0x10, 0x12, 0x16, 0xC8))),
+    "RES_PLAYER_VOLUME_NUM_BG": (60, 44, solid(DARK)),
+    "RES_PLAYER_VOLUME_DOWN": (40, 40, speaker(40, 1)),
+    "RES_PLAYER_VOLUME_UP": (40, 40, speaker(40, 3)),
+    "RES_PLAYER_VOLUME_NOSOUND": (40, 40, speaker(40, 0)),
+}
+
+
 PLAYER_KEYS = [
     "RES_PLAYER_PLAY_PANEL_BG", "RES_PLAYER_PLAY_PANEL_BAR_BG_LEFT", "RES_PLAYER_PLAY_PANEL_BAR_BG_HORZ",
     "RES_PLAYER_PLAY_PANEL_BAR_BG_RIGHT", "RES_PLAYER_PLAY_PANEL_BAR_LEFT", "RES_PLAYER_PLAY_PANEL_BAR_HORZ",
@@ -158,6 +190,15 @@ def main():
             # the thin three-piece bars under a playing track: background, fetched part, progress
             colour = (0x55, 0x5A, 0x62, 0xFF) if "_BAR_BG_" in key else LIGHT if "BUFFERING" in key else ACCENT
             add(key, rel, 4 if key.endswith("_HORZ") else 6, 8, solid(colour))
+            continue
+        if key.startswith("RES_PLAYER_VOLUME_SLIDER_BAR_"):
+            # the volume bar's vertical three-piece bars: background and level
+            colour = (0x55, 0x5A, 0x62, 0xFF) if "_BAR_BG_" in key else ACCENT
+            add(key, rel, 8, 4 if key.endswith("_VERT") else 6, solid(colour))
+            continue
+        if key in SLIDER_SIZES:
+            width, height, pixel = SLIDER_SIZES[key]
+            add(key, rel, width, height, pixel)
             continue
         add(key, rel, 32, 32, solid(ACCENT if "PRESS" in key else DARK))
 

@@ -90,6 +90,8 @@ public:
     bool IsUpIconPressed() const { return m_bUpIconPressed; }
     bool IsShowBuffering() const { return m_bShowBuffering; }
     const Qel::Base::String& GetBubbleText() const { return m_strBubbleText; }
+    const Qel::Base::String& GetMinText() const { return m_strMinText; }
+    const Qel::Base::String& GetMaxText() const { return m_strMaxText; }
     const Bitmap* GetMinTextBitmap() const { return m_pBmpMinText.get(); }
     const Bitmap* GetMaxTextBitmap() const { return m_pBmpMaxText.get(); }
     // Layout, for the owner and for geometry checks (control coordinates but the panel).

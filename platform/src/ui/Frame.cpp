@@ -228,6 +228,21 @@ void Frame::InjectKey(KeyCode keyCode, bool longPress) {
     if (*live) ScheduleRedraw();
 }
 
+void Frame::InjectKeyRelease(KeyCode keyCode) {
+    DispatchScope scope;
+    auto live = liveFlag_;
+    if (focused_) {
+        Control* target = focused_;
+        if (target->DispatchKey(keyCode, false, false) || !*live) return;
+    }
+    if (Control* top = GetTopWindow()) {
+        top->DispatchKey(keyCode, false, false);
+        return;
+    }
+    if (current_) current_->DispatchKey(keyCode, false, false);
+    if (*live) ScheduleRedraw();
+}
+
 void Frame::InjectOrientation(OrientationStatus status) {
     orientation_ = status;
     Dimension screen = IsLandscape(status) ? Dimension(SCREEN_HEIGHT, SCREEN_WIDTH) : Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);

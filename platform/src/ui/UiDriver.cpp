@@ -333,6 +333,23 @@ result UiDriver::PressKey(KeyCode keyCode) {
     return E_SUCCESS;
 }
 
+result UiDriver::HoldKey(KeyCode keyCode) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    frame->InjectKey(keyCode);
+    frame->InjectKey(keyCode, true);
+    Settle();
+    return E_SUCCESS;
+}
+
+result UiDriver::ReleaseKey(KeyCode keyCode) {
+    Frame* frame = GetFrame();
+    if (!frame) return E_INVALID_STATE;
+    frame->InjectKeyRelease(keyCode);
+    Settle();
+    return E_SUCCESS;
+}
+
 result UiDriver::PressBack() { return PressKey(KEY_BACK); }
 
 result UiDriver::Shake() {

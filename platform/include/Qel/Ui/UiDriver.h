@@ -68,6 +68,9 @@ public:
 
     result PressBack();
     result PressKey(KeyCode keyCode);
+    // A key held down: its press and its long press; ReleaseKey lets it go.
+    result HoldKey(KeyCode keyCode);
+    result ReleaseKey(KeyCode keyCode);
     // Presses a result on the open message box, or queues it for the next.
     result AnswerMessageBox(int modalResult);
     static void ScriptMessageBoxAnswer(int modalResult);

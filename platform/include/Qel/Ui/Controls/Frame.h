@@ -48,6 +48,10 @@ public:
     // the top window, or the current form's control under the point.
     void InjectTouch(TouchStatus status, const Graphics::Point& screenPoint);
     void InjectKey(KeyCode keyCode, bool longPress = false);
+    // The release of a key held past its long press, routed as its press:
+    // the focused control, then (unless it consumed it) the top window or
+    // the current form.
+    void InjectKeyRelease(KeyCode keyCode);
     // Rotates the screen; forms that follow the orientation hear of it.
     void InjectOrientation(OrientationStatus status);
 
