@@ -12,6 +12,8 @@
 #include "Form/Player/PlayerForm.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "request/ServiceSettings.h"
 #include "Qel/Ui/Controls/Frame.h"
 
 namespace sonaratest {
@@ -71,6 +73,38 @@ void AppTest::Launch(const std::vector<std::string>& args, const std::function<v
                                      },
                                      argv),
               E_SUCCESS);
+}
+
+void CatalogueAppTest::SetUp() {
+    AppTest::SetUp();
+    emulator_ = new CatalogueEmulator(Root() + "/tls");
+    ASSERT_TRUE(emulator_->Started());
+    Qel::Net::NetConnectionHost::SetCaFile(emulator_->CaFile());
+    // The account host is "localhost" (the name in the emulator's
+    // certificate) on the standard port, mapped to the emulator's.
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, emulator_->HttpsPort());
+    WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n[String]\nREG_SONARA_API_HOST=" +
+                                           emulator_->HttpHost() + "\nREG_SONARA_WEB_HOST=localhost\n");
+}
+
+void CatalogueAppTest::TearDown() {
+    ServiceSettings::Reset();
+    Qel::Net::NetConnectionHost::Reset();
+    Qel::Net::NetConnectionHost::SetCaFile("");
+    delete emulator_;
+    AppTest::TearDown();
+}
+
+int CatalogueAppTest::Hits(const std::string& path) const {
+    std::string all = emulator_->Requests();
+    int hits = 0;
+    std::string needle = "\"path\": \"" + path + "\"";
+    for (size_t at = all.find(needle); at != std::string::npos; at = all.find(needle, at + 1)) ++hits;
+    return hits;
+}
+
+bool CatalogueAppTest::WaitHits(const std::string& path, int count) const {
+    return qeltest::RunLoopUntil([&] { return Hits(path) >= count; }, std::chrono::milliseconds(20000));
 }
 
 }  // namespace sonaratest

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "App/Sonara.h"
+#include "CatalogueEmulator.h"
 #include "Form/FormManager.h"
 #include "qeltest/QelTest.h"
 
@@ -25,6 +26,23 @@ protected:
     // folder; returns their paths on the phone.
     std::vector<std::string> WriteTracks(const std::vector<std::string>& titles) const;
     void AcceptDisclaimer() { WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n"); }
+};
+
+// The application against the catalogue emulator: the registry names the
+// emulator as the catalogue host (and the account host, over TLS that
+// trusts the emulator's CA), and the disclaimer is accepted.
+class CatalogueAppTest : public AppTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    CatalogueEmulator& Emulator() { return *emulator_; }
+    // How many requests of the path the emulator has received.
+    int Hits(const std::string& path) const;
+    // Waits until the emulator has received that many requests of the path.
+    bool WaitHits(const std::string& path, int count) const;
+
+private:
+    CatalogueEmulator* emulator_ = nullptr;
 };
 
 }  // namespace sonaratest

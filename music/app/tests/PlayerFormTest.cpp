@@ -9,6 +9,8 @@
 #include "Qel/System/SettingInfo.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
+#include "data/DataManager.h"
+#include "request/RequestManager.h"
 
 using Qel::Base::String;
 using Qel::Graphics::Point;
@@ -299,5 +301,45 @@ TEST_F(PlayerFormTest, VolumeFollowsButtonKeysAndIcons) {
         ASSERT_EQ(driver.Tap(Point(300, 300)), E_SUCCESS);
         EXPECT_FALSE(bar.GetShowState());
         EXPECT_TRUE(form.AreControlsShown());   // that tap only closed the bar
+    });
+}
+
+namespace {
+class PlayerBasketTest : public sonaratest::CatalogueAppTest {};
+}  // namespace
+
+TEST_F(PlayerBasketTest, CatalogueTrackOffersTheBasketUntilItIsThere) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(RequestManager::ms_this->RequestCreateBasket());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !DataManager::ms_this->GetBasketID().IsEmpty(); }));
+        StreamingMp3AddInfo track;
+        track.m_strTitle = String(u"Harbour Lights");
+        track.m_strArtist = String(u"The Harbour Band");
+        track.m_strTrackId = String(u"T77");
+        track.m_strAlbumId = String(u"R7");
+        ASSERT_TRUE(p.CreateMyAlbum(String("L")));
+        ASSERT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, track, -1), 0);
+        ASSERT_TRUE(p.PlayMyAlbum(0, 0));
+        forms.SetCurrentForm(FORM_PLAYER, true, false);
+        ASSERT_TRUE(WaitForm(FORM_PLAYER));
+        auto* form = dynamic_cast<PlayerForm*>(forms.m_pFrame->GetCurrentForm());
+        ASSERT_NE(form, nullptr);
+        if (p.GetPlayerState() == E_PLAYER_STATE_URL_REQUESTING)   // the preview's address is asked for
+            EXPECT_EQ(form->GetPlayPanel()->GetMaxText().ToUtf8(), "Connecting...");
+        EXPECT_TRUE(form->HasBasketButton());
+        EXPECT_FALSE(Qel::Ui::UiDriver().FindByName(String(u"IDC_PLAYER_INFO"))->IsEnabled());
+        // The emulator has no preview: the open error comes as a popup.
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return SimplePopup::ms_pGlobalSimplePopup != nullptr; },
+                                          std::chrono::milliseconds(20000)));
+        SimplePopup::ClosePopup();
+        Qel::Ui::UiDriver driver;
+        driver.Settle();
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitHits("/1.2/basket/additem", 1));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !form->HasBasketButton(); }, std::chrono::milliseconds(20000)));
+        EXPECT_TRUE(DataManager::ms_this->IsTrackInBasket(String(u"T77")));
+        EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);   // the busy popup closed
+        EXPECT_EQ(form->GetNotifyPanel()->GetText().ToUtf8(), "Added to basket");
     });
 }
