@@ -6,14 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "AesDecoder.h"
-#include "AesHexEncoder.h"
+#include "ChatFrame.h"
+#include "ChatText.h"
 #include "IChatListener.h"
 #include "InitConst.h"
 #include "QMRGPB.pb.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
-#include "Qel/Base/Utility/StringTokenizer.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Net/Ip4Address.h"
 #include "Qel/Net/IpHostEntry.h"
@@ -133,30 +132,10 @@ void ChatManagerLite::OnDnsResolutionCompletedN(IpHostEntry* entry, result r) {
 std::vector<uint8_t> ChatManagerLite::RequestFrame(const String& users, long long msgId) {
     com::nrw::qmr::common::NicknameRequest request;
     request.set_msgid(msgId);
-    Qel::Base::Utility::StringTokenizer tokens(users, String(";,"));
-    String token;
-    while (tokens.GetNextToken(token) == E_SUCCESS) request.add_user(token.ToUtf8());
-    std::string plain(request.ByteSizeLong(), '\0');
-    google::protobuf::io::ArrayOutputStream out(plain.data(), static_cast<int>(plain.size()));
-    request.SerializeToZeroCopyStream(&out);
-    Qel::Base::ByteBuffer buffer;
-    buffer.Construct(static_cast<int>(plain.size()));
-    if (!plain.empty()) buffer.SetArray(reinterpret_cast<const byte*>(plain.data()), 0, static_cast<int>(plain.size()));
-    buffer.Flip();
-    std::unique_ptr<Qel::Base::ByteBuffer> cipher(AesHexEncoder().Aes128_CBC_PKCS7(&buffer));
-    if (!cipher) return {};
-    // A payload beyond the 16-bit length field is refused, never cut.
-    if (cipher->GetLimit() > 0xFFFF) return {};
-    uint16_t length = static_cast<uint16_t>(cipher->GetLimit());
-    std::vector<uint8_t> frame(FRAME_HEADER + length, 0);
-    std::string uid = InitConst::UID.ToUtf8();
-    std::memcpy(frame.data(), uid.data(), uid.size() < UID_BYTES ? uid.size() : UID_BYTES);
-    frame[36] = 0;
-    frame[37] = TYPE_NICKNAME_REQUEST;
-    frame[38] = static_cast<uint8_t>(length >> 8);
-    frame[39] = static_cast<uint8_t>(length & 0xFF);
-    std::memcpy(frame.data() + FRAME_HEADER, cipher->GetPointer(), length);
-    return frame;
+    for (const String& user : chattext::Split(users)) request.add_user(user.ToUtf8());
+    // Without a key, or beyond the 16-bit length field, nothing is sent.
+    ChatFrame::Built built = ChatFrame::Build(TYPE_NICKNAME_REQUEST, request, InitConst::UID);
+    return built.status == ChatFrame::BUILT ? built.bytes : std::vector<uint8_t>();
 }
 
 void ChatManagerLite::SendNicknameRequest(const String& users) {
@@ -219,14 +198,10 @@ void ChatManagerLite::OnSocketReadyToReceive(Socket& socket) {
     int type = header_[37];
     inFrame_ = false;
     headerBytes_ = 0;
-    Qel::Base::ByteBuffer cipher;
-    cipher.Construct(static_cast<int>(payload_.size()));
-    if (!payload_.empty()) cipher.SetArray(payload_.data(), 0, static_cast<int>(payload_.size()));
-    cipher.Flip();
+    std::string bytes;
+    bool plain = ChatFrame::Decrypt(payload_.data(), payload_.size(), bytes);
     payload_.clear();
-    std::unique_ptr<Qel::Base::ByteBuffer> plain(AesDecoder().Decode(&cipher));
     if (!plain) return;
-    std::string bytes(reinterpret_cast<const char*>(plain->GetPointer()), plain->GetLimit());
     google::protobuf::io::ArrayInputStream input(bytes.data(), static_cast<int>(bytes.size()));
     QMRSystemUtil::WriteLog(kSeparator);
     QMRSystemUtil::WriteLog("Header : %.36s %d %d", reinterpret_cast<const char*>(header_), type,

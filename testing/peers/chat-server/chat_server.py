@@ -1,22 +1,45 @@
 #!/usr/bin/python3
-"""Loopback stand-in for the messenger's chat server (nickname exchange).
+"""Loopback stand-in for the messenger's chat server.
 
-Listens on 127.0.0.1 with a free port and prints one JSON line {"port": N};
-serves until stdin closes. It shares no code with the client: frames and
-messages are read and written here by hand (40-byte header: 36 bytes user
-id, flags, type, big-endian payload length; payload AES-128-CBC/PKCS#7 under
---session-key, 64 hex digits: key then IV; protocol-buffer wire format).
+Listens on 127.0.0.1 with free ports and prints one JSON line
+{"port": N, "port2": M, "control": C} (port2 with --listeners 2: the
+secondary server); serves until stdin closes. It shares no code with the
+client: frames and messages are read and written here by hand (40-byte
+header: 36 bytes user id, flags, type, big-endian payload length; payload
+AES-128-CBC/PKCS#7 under --session-key, 64 hex digits: key then IV;
+protocol-buffer wire format from the field table SCHEMA below).
 
-Every request frame is appended to --records as one JSON line: uid, flags,
-type, the decrypted message's fields ({"1": [...], "2": [...]}) or "error".
-A NicknameRequest (type 18) is answered with a NicknameReply (type 19)
-naming each user from --nicknames (a JSON object), Result code 200.
---mode changes the answer: "silent" (none), "close" (the connection closes),
-"split" (the reply in pieces, the header cut in two), "type" (answered as
-type 20), "nokey" (a payload that does not decipher).
+Every frame a client sends is appended to --records as one JSON line:
+listener (0 primary, 1 secondary), uid, flags, type, length, the decrypted
+message's raw fields ({"1": [...]}) and its fields by name ("message"), or
+"error" when it does not decipher or parse.
+
+Requests are answered as a server would (InitChatRequest with a new session
+and result 1000, AllowChatRequest with its reply and an empty last delivery,
+ChatRequest, EndChatRequest, InviteChatRequest, InvalidUserRequest with
+result 1000; NicknameRequest with the names of --nicknames, result 200);
+acknowledgements get no answer. --script (a JSON file) replaces the answer to
+the k-th request of a type: {"replies": {"0": [ANSWER, ...]}}, where an
+ANSWER is a list of frame specs or "silent" or "close". A frame spec:
+{"type": 1, "message": {...}, "flags": 0, "plain": false, "raw": HEX,
+"payload": HEX}; "message" values "$msgid" and "$sessionid" take the
+request's; "raw" is appended to the serialised message (unknown or doubled
+fields); "payload" replaces the whole payload as sent.
+
+--mode changes every answer: "silent" (none), "close" (the connection
+closes after the first request), "split" (answers in pieces, the header cut
+in two), "type" (answered as type 20), "nokey" (a payload that does not
+decipher).
+
+Control (HTTP on the control port, bodies JSON):
+  POST /push {"frames": [spec, ...], "write": "separate"|"merged"|"split",
+              "listener": 0}  frames to the newest connection of a listener
+  POST /close {"listener": 0}  closes that connection
+  GET /state  {"connections": [n0, n1], "open": [bool, bool]}
 """
 
 import argparse
+import http.server
 import json
 import socket
 import sys
@@ -28,6 +51,70 @@ from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 ARGS = None
 LOCK = threading.Lock()
+SCRIPT = {}
+COUNTS = {}
+CONNECTIONS = [[], []]
+ACCEPTED = [0, 0]
+SESSIONS = [0]
+
+# Field tables of the chat protocol: name -> (number, kind); kind "*X" is a
+# repeated X; int64, int32, enum, bool are varints; string and messages are
+# length-delimited.
+SCHEMA = {
+    "Result": {"resultcode": (1, "int32"), "resultmsg": (2, "string")},
+    "Nickname": {"user": (1, "string"), "nickname": (2, "string")},
+    "InboxMessage": {"sender": (1, "string"), "receivers": (2, "*string"), "msgid": (3, "int64"),
+                     "chatmsg": (4, "string"), "senttime": (5, "int64"), "msgtype": (6, "enum"),
+                     "chattype": (7, "enum")},
+    "DeliveryChatReplyItem": {"sender": (1, "string"), "receiver": (2, "string"), "msgid": (3, "int64"),
+                              "msgtype": (4, "enum")},
+    "AnswerbackItem": {"receiver": (1, "string"), "msgid": (2, "int64")},
+    "ServerInfo": {"address": (1, "string"), "port": (2, "int32")},
+    "ChangeMemberList": {"status": (1, "enum"), "member": (2, "string"), "name": (3, "string")},
+    "InitChatRequest": {"msgid": (1, "int64"), "msgtype": (2, "enum"), "chattype": (3, "enum"),
+                        "uid": (4, "string"), "imei": (5, "string"), "reservationtime": (6, "int64"),
+                        "sender": (7, "string"), "receiver": (8, "*string"), "chatmsg": (9, "string")},
+    "InitChatReply": {"msgid": (1, "int64"), "sessionid": (2, "string"), "msgreceivedtime": (3, "int64"),
+                      "serverinfo": (4, "ServerInfo"), "result": (5, "Result")},
+    "AllowChatRequest": {"msgid": (1, "int64"), "chattype": (2, "enum"), "sessionid": (3, "string"),
+                         "sender": (4, "string"), "receiver": (5, "string"), "uid": (6, "string"),
+                         "imei": (7, "string")},
+    "AllowChatReply": {"msgid": (1, "int64"), "result": (2, "Result")},
+    "ChatRequest": {"msgid": (1, "int64"), "msgtype": (2, "enum"), "chattype": (3, "enum"),
+                    "sessionid": (4, "string"), "sender": (5, "string"), "receiver": (6, "*string"),
+                    "uid": (7, "string"), "imei": (8, "string"), "chatmsg": (9, "string"),
+                    "whisperreceiver": (10, "string")},
+    "ChatReply": {"msgid": (1, "int64"), "sessionid": (2, "string"), "serverinfo": (3, "ServerInfo"),
+                  "msgreceivedtime": (4, "int64"), "result": (5, "Result")},
+    "DeliveryChat": {"sessionid": (1, "string"), "chattype": (2, "enum"), "inboxmessage": (3, "*InboxMessage"),
+                     "whisperreceiver": (4, "string"), "hasmoreresult": (5, "bool")},
+    "DeliveryChatReply": {"uid": (1, "string"), "deliverychatreplyitems": (2, "*DeliveryChatReplyItem"),
+                          "result": (3, "Result")},
+    "EndChatRequest": {"msgid": (1, "int64"), "chattype": (2, "enum"), "sessionid": (3, "string"),
+                       "uid": (4, "string"), "sender": (5, "string"), "receivers": (6, "*string")},
+    "EndChatReply": {"msgid": (1, "int64"), "result": (2, "Result")},
+    "AnswerBack": {"answerbackitems": (1, "*AnswerbackItem")},
+    "AnswerBackReply": {"uid": (1, "string"), "answerbackitems": (2, "*AnswerbackItem"), "result": (3, "Result")},
+    "InviteChatRequest": {"msgid": (1, "int64"), "msgtype": (2, "enum"), "sessionid": (3, "string"),
+                          "sender": (4, "string"), "receiver": (5, "*string"), "invitingmembers": (6, "*string")},
+    "InviteChatReply": {"msgid": (1, "int64"), "result": (2, "Result")},
+    "DisconnectRequest": {"msgid": (1, "int64"), "disconnecttype": (2, "enum"), "sessionid": (3, "string")},
+    "DisconnectReply": {"msgid": (1, "int64"), "disconnectactiontype": (2, "enum"), "result": (3, "Result")},
+    "AnnounceChange": {"msgid": (1, "int64"), "sessionid": (2, "string"),
+                       "changememberlist": (3, "*ChangeMemberList"), "groupmemberlist": (4, "*string"),
+                       "senttime": (5, "int64")},
+    "AnnounceChangeReply": {"msgid": (1, "int64"), "result": (2, "Result")},
+    "NicknameRequest": {"msgid": (1, "int64"), "user": (2, "*string")},
+    "NicknameReply": {"msgid": (1, "int64"), "nickname": (2, "*Nickname"), "result": (3, "Result")},
+    "InvalidUserRequest": {"msgid": (1, "int64"), "users": (2, "*string")},
+    "InvalidUserReply": {"msgid": (1, "int64"), "invalidusers": (2, "*string"), "result": (3, "Result")},
+}
+TYPES = {0: "InitChatRequest", 1: "InitChatReply", 2: "AllowChatRequest", 3: "AllowChatReply", 4: "ChatRequest",
+         5: "ChatReply", 6: "DeliveryChat", 7: "DeliveryChatReply", 8: "EndChatRequest", 9: "EndChatReply",
+         10: "AnswerBack", 11: "AnswerBackReply", 12: "InviteChatRequest", 13: "InviteChatReply",
+         14: "DisconnectRequest", 15: "DisconnectReply", 16: "AnnounceChange", 17: "AnnounceChangeReply",
+         18: "NicknameRequest", 19: "NicknameReply", 22: "InvalidUserRequest", 23: "InvalidUserReply"}
+NAMES = {name: code for code, name in TYPES.items()}
 
 
 def cipher():
@@ -69,8 +156,8 @@ def read_varint(data, at):
             return value, at
 
 
-def fields(data):
-    """The message's fields as {number: [values]}: ints for varints, text
+def raw_fields(data):
+    """The message's fields as {number: [values]}: ints for varints, bytes
     for length-delimited ones."""
     out, at = {}, 0
     while at < len(data):
@@ -78,36 +165,159 @@ def fields(data):
         number, wire = key >> 3, key & 7
         if wire == 0:
             value, at = read_varint(data, at)
-            if value >= 1 << 63:
-                value -= 1 << 64
         elif wire == 2:
             length, at = read_varint(data, at)
-            value = data[at:at + length].decode("utf-8", "replace")
+            if at + length > len(data):
+                raise ValueError("field %d runs past the end" % number)
+            value = data[at:at + length]
             at += length
         else:
             raise ValueError("wire type %d" % wire)
-        out.setdefault(str(number), []).append(value)
+        out.setdefault(number, []).append(value)
     return out
 
 
-def record(key, data):
-    return varint(key) + varint(len(data)) + data
+def signed(value, bits):
+    value &= (1 << 64) - 1
+    if value >= 1 << 63:
+        value -= 1 << 64
+    if bits == 32:
+        value = (value + (1 << 31)) % (1 << 32) - (1 << 31)
+    return value
 
 
-def nickname_reply(msg_id, users):
-    body = varint(1 << 3) + varint(msg_id)
-    for user in users:
-        name = ARGS.nicknames.get(user, "")
-        item = record(1 << 3 | 2, user.encode())
-        if name:
-            item += record(2 << 3 | 2, name.encode())
-        body += record(2 << 3 | 2, item)
-    return body + record(3 << 3 | 2, varint(1 << 3) + varint(200))
+def decode(name, data):
+    """The message as {field name: value} by the field table; a field
+    outside the table goes under "_unknown"."""
+    table = SCHEMA[name]
+    by_number = {number: (field, kind) for field, (number, kind) in table.items()}
+    out = {}
+    for number, values in raw_fields(data).items():
+        if number not in by_number:
+            out.setdefault("_unknown", {})[str(number)] = [v.hex() if isinstance(v, bytes) else v for v in values]
+            continue
+        field, kind = by_number[number]
+        base = kind.lstrip("*")
+        converted = []
+        for value in values:
+            if base == "string":
+                converted.append(value.decode("utf-8", "replace"))
+            elif base in ("int64", "enum"):
+                converted.append(signed(value, 64))
+            elif base == "int32":
+                converted.append(signed(value, 32))
+            elif base == "bool":
+                converted.append(bool(value))
+            else:
+                converted.append(decode(base, value))
+        out[field] = converted if kind.startswith("*") else converted[-1]
+    return out
 
 
-def frame(kind, payload):
+def encode(name, message):
+    table = SCHEMA[name]
+    body = b""
+    for field, value in message.items():
+        number, kind = table[field]
+        base = kind.lstrip("*")
+        for item in (value if kind.startswith("*") else [value]):
+            if base in ("int64", "int32", "enum", "bool"):
+                body += varint(number << 3) + varint(int(item))
+            else:
+                data = item.encode() if base == "string" else encode(base, item)
+                body += varint(number << 3 | 2) + varint(len(data)) + data
+    return body
+
+
+def substitute(value, request):
+    if isinstance(value, dict):
+        return {k: substitute(v, request) for k, v in value.items()}
+    if isinstance(value, list):
+        return [substitute(v, request) for v in value]
+    if value == "$msgid":
+        return request.get("msgid", 0)
+    if value == "$sessionid":
+        return request.get("sessionid", "")
+    return value
+
+
+def build(spec, request):
+    kind = spec["type"]
+    if "payload" in spec:
+        payload = bytes.fromhex(spec["payload"])
+    else:
+        plain = b""
+        if kind in TYPES:
+            plain = encode(TYPES[kind], substitute(spec.get("message", {}), request))
+        plain += bytes.fromhex(spec.get("raw", ""))
+        payload = plain if spec.get("plain") else encrypt(plain)
+    if ARGS.mode == "nokey":
+        payload = b"\x01" * 16
+    if ARGS.mode == "type":
+        kind = 20
+    flags = spec.get("flags", 1 if spec.get("plain") else 0)
     uid = b"chat-server".ljust(36, b"\0")
-    return uid + bytes([0, kind]) + len(payload).to_bytes(2, "big") + payload
+    return uid + bytes([flags, kind]) + len(payload).to_bytes(2, "big") + payload
+
+
+def now_ms():
+    return int(time.time() * 1000)
+
+
+def default_answer(kind, request):
+    ok = {"resultcode": 1000, "resultmsg": "SUCCESS"}
+    if kind == 0:
+        SESSIONS[0] += 1
+        return [{"type": 1, "message": {"msgid": "$msgid", "sessionid": "S%d" % SESSIONS[0],
+                                        "msgreceivedtime": now_ms(), "result": ok}}]
+    if kind == 2:
+        return [{"type": 3, "message": {"msgid": "$msgid", "result": ok}},
+                {"type": 6, "message": {"sessionid": "$sessionid", "hasmoreresult": False}}]
+    if kind == 4:
+        return [{"type": 5, "message": {"msgid": "$msgid", "sessionid": "$sessionid",
+                                        "msgreceivedtime": now_ms(), "result": ok}}]
+    if kind == 8:
+        return [{"type": 9, "message": {"msgid": "$msgid", "result": ok}}]
+    if kind == 12:
+        return [{"type": 13, "message": {"msgid": "$msgid", "result": ok}}]
+    if kind == 22:
+        return [{"type": 23, "message": {"msgid": "$msgid", "result": ok}}]
+    if kind == 18:
+        names = [{"user": u, "nickname": ARGS.nicknames[u]} if ARGS.nicknames.get(u) else {"user": u}
+                 for u in request.get("user", [])]
+        return [{"type": 19, "message": {"msgid": "$msgid", "nickname": names,
+                                         "result": {"resultcode": 200}}}]
+    return []
+
+
+def answer(kind, request):
+    with LOCK:
+        count = COUNTS.get(kind, 0)
+        COUNTS[kind] = count + 1
+    scripted = SCRIPT.get("replies", {}).get(str(kind), [])
+    if count < len(scripted):
+        return scripted[count]
+    return default_answer(kind, request)
+
+
+def write(conn, data, how):
+    if how == "split" or ARGS.mode == "split":
+        cuts = [0, 20] + list(range(45, len(data), 37)) + [len(data)]
+        for start, end in zip(cuts, cuts[1:]):
+            if end > start:
+                conn.sendall(data[start:end])
+                time.sleep(0.05)
+    else:
+        conn.sendall(data)
+
+
+def send_frames(conn, frames, request, how):
+    data = [build(spec, request) for spec in frames]
+    if how == "merged":
+        write(conn, b"".join(data), "whole")
+    else:
+        for frame in data:
+            write(conn, frame, how)
 
 
 def read_exactly(conn, count):
@@ -120,58 +330,133 @@ def read_exactly(conn, count):
     return data
 
 
-def serve(conn):
-    with conn:
-        header = read_exactly(conn, 40)
-        if header is None:
-            return
-        payload = read_exactly(conn, int.from_bytes(header[38:40], "big")) or b""
-        entry = {"uid": header[:36].rstrip(b"\0").decode("utf-8", "replace"), "flags": header[36],
-                 "type": header[37], "length": len(payload)}
+def serve(conn, listener):
+    with LOCK:
+        CONNECTIONS[listener].append(conn)
+    try:
+        while True:
+            header = read_exactly(conn, 40)
+            if header is None:
+                return
+            payload = read_exactly(conn, int.from_bytes(header[38:40], "big")) or b""
+            kind = header[37]
+            entry = {"listener": listener, "uid": header[:36].rstrip(b"\0").decode("utf-8", "replace"),
+                     "flags": header[36], "type": kind, "length": len(payload)}
+            request = {}
+            try:
+                plain = payload if header[36] & 1 else decrypt(payload)
+                entry["fields"] = {str(k): [v.decode("utf-8", "replace") if isinstance(v, bytes) else signed(v, 64)
+                                            for v in vs] for k, vs in raw_fields(plain).items()}
+                if kind in TYPES:
+                    request = decode(TYPES[kind], plain)
+                    entry["message"] = request
+            except Exception as error:  # a payload that does not decipher or parse
+                entry["error"] = str(error)
+            with LOCK, open(ARGS.records, "a") as out:
+                out.write(json.dumps(entry) + "\n")
+            if ARGS.mode == "close" or "error" in entry:
+                return
+            if ARGS.mode == "silent":
+                continue
+            reply = answer(kind, request)
+            if reply == "close":
+                return
+            if reply == "silent":
+                continue
+            send_frames(conn, reply, request, "separate")
+            if ARGS.mode in ("split", "type", "nokey"):
+                time.sleep(0.2)   # a one-answer exchange: the server hangs up
+                return
+    except OSError:
+        return
+    finally:
+        with LOCK:
+            if conn in CONNECTIONS[listener]:
+                CONNECTIONS[listener].remove(conn)
         try:
-            entry["fields"] = fields(decrypt(payload))
-        except Exception as error:  # a payload that does not decipher or parse
-            entry["error"] = str(error)
-        with LOCK, open(ARGS.records, "a") as out:
-            out.write(json.dumps(entry) + "\n")
-        if ARGS.mode == "close" or "fields" not in entry:
-            return
-        if ARGS.mode == "silent":
-            time.sleep(3600)
-            return
-        reply = nickname_reply(entry["fields"].get("1", [0])[0], entry["fields"].get("2", []))
-        payload = b"\x01" * 16 if ARGS.mode == "nokey" else encrypt(reply)
-        data = frame(20 if ARGS.mode == "type" else 19, payload)
-        if ARGS.mode == "split":
-            for piece in (data[:20], data[20:45], data[45:]):
-                conn.sendall(piece)
-                time.sleep(0.05)
-        else:
-            conn.sendall(data)
-        time.sleep(0.2)
+            conn.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+        conn.close()
+
+
+def newest(listener):
+    with LOCK:
+        return CONNECTIONS[listener][-1] if CONNECTIONS[listener] else None
+
+
+class Control(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def reply(self, status, body):
+        data = json.dumps(body).encode()
+        self.send_response(status)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def do_GET(self):
+        with LOCK:
+            state = {"connections": list(ACCEPTED), "open": [bool(c) for c in CONNECTIONS]}
+        self.reply(200, state)
+
+    def do_POST(self):
+        body = json.loads(self.rfile.read(int(self.headers.get("Content-Length", 0))) or b"{}")
+        conn = newest(body.get("listener", 0))
+        if conn is None:
+            return self.reply(409, {"error": "no connection"})
+        try:
+            if self.path == "/push":
+                send_frames(conn, body.get("frames", []), {}, body.get("write", "separate"))
+            elif self.path == "/close":
+                conn.shutdown(socket.SHUT_RDWR)
+            else:
+                return self.reply(404, {"error": "unknown"})
+        except OSError as error:
+            return self.reply(409, {"error": str(error)})
+        self.reply(200, {"ok": True})
+
+
+def listen():
+    server = socket.socket()
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind(("127.0.0.1", 0))
+    server.listen(8)
+    return server
+
+
+def accept(server, listener):
+    while True:
+        conn, _ = server.accept()
+        with LOCK:
+            ACCEPTED[listener] += 1
+        threading.Thread(target=serve, args=(conn, listener), daemon=True).start()
 
 
 def main():
-    global ARGS
+    global ARGS, SCRIPT
     parser = argparse.ArgumentParser()
     parser.add_argument("--session-key", required=True)
     parser.add_argument("--records", required=True)
     parser.add_argument("--nicknames", default="{}")
     parser.add_argument("--mode", default="normal")
+    parser.add_argument("--script", default="")
+    parser.add_argument("--listeners", type=int, default=1)
     ARGS = parser.parse_args()
     ARGS.nicknames = json.loads(ARGS.nicknames)
-    server = socket.socket()
-    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", 0))
-    server.listen(8)
-
-    def accept():
-        while True:
-            conn, _ = server.accept()
-            threading.Thread(target=serve, args=(conn,), daemon=True).start()
-
-    threading.Thread(target=accept, daemon=True).start()
-    print(json.dumps({"port": server.getsockname()[1]}), flush=True)
+    if ARGS.script:
+        with open(ARGS.script) as source:
+            SCRIPT = json.load(source)
+    line = {}
+    for listener in range(ARGS.listeners):
+        server = listen()
+        line["port" if listener == 0 else "port2"] = server.getsockname()[1]
+        threading.Thread(target=accept, args=(server, listener), daemon=True).start()
+    control = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Control)
+    threading.Thread(target=control.serve_forever, daemon=True).start()
+    line["control"] = control.server_address[1]
+    print(json.dumps(line), flush=True)
     sys.stdin.read()
 
 
