@@ -218,12 +218,18 @@ void ChatManager::OnSocketReadyToReceive(Socket& socket) {
                                 static_cast<int>(__recvPayload.size()));
         return;
     }
-    char uid[ChatFrame::UID_BYTES + 1] = {};
-    std::memcpy(uid, __recvHeader, ChatFrame::UID_BYTES);
-    int flags = __recvHeader[36];
-    int type = __recvHeader[37];
+    uint8_t header[ChatFrame::HEADER];
+    std::memcpy(header, __recvHeader, sizeof header);
     std::vector<uint8_t> payload = std::move(__recvPayload);
     ResetReceive();
+    HandleFrame(header, payload);
+}
+
+void ChatManager::HandleFrame(const uint8_t* header, const std::vector<uint8_t>& payload) {
+    char uid[ChatFrame::UID_BYTES + 1] = {};
+    std::memcpy(uid, header, ChatFrame::UID_BYTES);
+    int flags = header[36];
+    int type = header[37];
     QMRSystemUtil::WriteLog("no encryption : %d, user key error : %d", flags & ChatFrame::FLAG_PLAIN,
                             (flags & ChatFrame::FLAG_KEY_ERROR) ? 1 : 0);
     std::string message;

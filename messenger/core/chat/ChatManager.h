@@ -191,6 +191,9 @@ public:
     int DB_SendingStatus(long long msgId, int status, long long serverTime);
     void DB_CheckDateIndicator(int chatNo, long long serverTime);
 
+    // Handles one whole received frame: its 40-byte header and payload.
+    void HandleFrame(const uint8_t* header, const std::vector<uint8_t>& payload);
+
     // Read-only views for the screens and tests.
     int GetProtocolState() const { return wait_nProtocol; }
     bool IsConnected() const { return __bConnected; }

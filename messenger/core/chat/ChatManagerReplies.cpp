@@ -34,27 +34,6 @@ void ReadResult(const Message& message, int& code, std::string& text) {
     text = message.has_result() ? message.result().resultmsg() : std::string();
 }
 
-// The ids between the square brackets of a result message: "some words
-// [id1, id2]" gives id1 and id2.
-std::vector<String> UnregisteredReceivers(const std::string& message, std::size_t limit) {
-    String text = Wide(message);
-    std::vector<String> pieces = chattext::Split(text, "[");
-    String inner = pieces.size() > 1 ? pieces[1] : pieces.empty() ? String() : pieces[0];
-    std::vector<String> closed = chattext::Split(inner, "]");
-    inner = closed.empty() ? String() : closed[0];
-    inner.Trim();
-    Rule();
-    QMRSystemUtil::WriteLog("unregistered receivers : %S", inner.GetPointer());
-    Rule();
-    std::vector<String> ids;
-    for (String id : chattext::Split(inner, ",")) {
-        id.Trim();
-        if (ids.size() == limit) break;   // a longer list is not kept
-        ids.push_back(id);
-    }
-    return ids;
-}
-
 }  // namespace
 
 template <typename Reply>
@@ -94,7 +73,7 @@ void ChatManager::OnSendReply(const Reply& reply, const char* name, bool initRep
     }
     if (code == RESULT_PARTLY_UNREGISTERED) {
         int index = 1;
-        for (const String& id : UnregisteredReceivers(text, 50)) {
+        for (const String& id : chattext::UnregisteredReceivers(text, 50)) {
             if (id.IsEmpty()) continue;
             QMRSystemUtil::WriteLog("unregistered receiver%d : %S", index++, id.GetPointer());
             Rule();
@@ -193,7 +172,7 @@ void ChatManager::OnInviteChatReply(void* stream) {
     Rule();
     std::vector<String> invitees = chattext::Split(__buddyNoList, ",");
     if (code == RESULT_PARTLY_UNREGISTERED) {
-        std::vector<String> unregistered = UnregisteredReceivers(text, 50);
+        std::vector<String> unregistered = chattext::UnregisteredReceivers(text, 50);
         for (std::size_t i = 0; i < unregistered.size(); ++i) {
             QMRSystemUtil::WriteLog("unregistered receiver%d : %S", static_cast<int>(i),
                                     unregistered[i].GetPointer());

@@ -17,6 +17,9 @@ std::vector<Qel::Base::String> Split(const Qel::Base::String& text, const char* 
 int ParsePort(const Qel::Base::String& text);
 inline std::string Narrow(const Qel::Base::String& text) { return text.ToUtf8(); }
 inline Qel::Base::String Wide(const std::string& text) { return Qel::Base::String::FromUtf8(text); }
+// The ids between the square brackets of a result message ("some words
+// [id1, id2]" gives id1 and id2), trimmed, at most limit of them.
+std::vector<Qel::Base::String> UnregisteredReceivers(const std::string& message, std::size_t limit);
 // The time of day in ms since 1970-01-01 00:00 UTC.
 long long UtcNowMs();
 // The decimal text of a number.

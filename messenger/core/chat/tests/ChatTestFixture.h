@@ -184,6 +184,8 @@ protected:
                       client->Uninitialize();
                       delete client;
                       qeltest::RunLoopFor(std::chrono::milliseconds(20));
+                      SingleTone::DestroyInstance();
+                      DbAdapter().DBDestruct();
                   }),
                   E_SUCCESS);
     }
