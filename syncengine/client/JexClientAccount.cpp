@@ -11,6 +11,7 @@
 #include "JexClientSettingsMediator.h"
 #include "JexTransportMultiplexer.h"
 #include "JexAbstractFile.h"
+#include "JexIntArrayMap.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
 #include "JexLogger.h"
@@ -25,6 +26,7 @@ JexClientAccount::~JexClientAccount() {
 
 namespace {
 constexpr uint16_t kSettingsContent = 255;
+constexpr uint32_t kNotificationServiceInitialised = 12;
 
 JexTransportMultiplexer* multiplexerOf(JexClientContext* context) {
   JexClientTransportManager* manager = context ? context->getTransportManager() : nullptr;
@@ -66,6 +68,7 @@ void JexClientAccount::initializeCoreServices() {
   if (folder && !folder->exists()) folder->createDir();
   if (folder) folder->setOwnerOnly();
   m_settingsMediator = std::make_unique<JexClientSettingsMediator>(this, m_context->getSettings());
+  m_settingsMediator->setServiceSetupHandler(this);
   JexResult r = m_settingsMediator->initialize(m_context->getDataFilePath(this, JexString(u"settings_mediator.bin")),
                                                 transport);
   if (JexFailed(r))
@@ -115,48 +118,6 @@ JexResult JexClientAccount::processTask(JexClientTask* task) {
   return JEX_S_OK;
 }
 
-void JexClientAccount::setAccountStatus(JexClientAccountStatus status, int32_t code) {
-  m_status = status;
-  m_statusCode = code;
-  if (JexClientConfig* config = m_context ? m_context->getConfig() : nullptr) {
-    if (!config->hasAccount(m_id)) return;
-    config->setValue(m_id, JEX_CFG_ACC_STATUS, JexInteger(status));
-    config->setValue(m_id, JEX_CFG_ACC_STATUS_DETAIL, JexInteger(code));
-    config->commit();
-  }
-}
-
-void JexClientAccount::loadFromConfig() {
-  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
-  if (m_id == JEX_ACCOUNT_ID_LOCAL) {
-    m_status = JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT;
-    return;
-  }
-  if (!config) return;
-  JexObject status = config->getValue(m_id, JEX_CFG_ACC_STATUS);
-  m_status = status.isNull() ? JEX_ACCOUNT_STATUS_NEW : static_cast<JexClientAccountStatus>(JexInteger(status).getValue());
-  JexObject detail = config->getValue(m_id, JEX_CFG_ACC_STATUS_DETAIL);
-  m_statusCode = detail.isNull() ? 0 : JexInteger(detail).getValue();
-}
-
-namespace {
-JexString configString(const JexClientContext* context, uint8_t id, JexCfgAccountKey key) {
-  JexClientConfig* config = context ? context->getConfig() : nullptr;
-  JexObject value = config ? config->getValue(id, key) : JexObject();
-  return value.getType() == JEX_TYPE_STRING ? JexString(value) : JexString(JexObject());
-}
-}  // namespace
-
-JexString JexClientAccount::getDisplayName() const { return configString(m_context, m_id, JEX_CFG_ACC_DISPLAY_NAME); }
-JexString JexClientAccount::getUsername() const { return configString(m_context, m_id, JEX_CFG_ACC_USERNAME); }
-JexString JexClientAccount::getEmail() const { return configString(m_context, m_id, JEX_CFG_ACC_EMAIL); }
-
-int32_t JexClientAccount::getScope() const {
-  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
-  JexObject value = config ? config->getValue(m_id, JEX_CFG_ACC_SCOPE) : JexObject();
-  return value.isNull() ? -1 : JexInteger(value).getValue();
-}
-
 JexResult JexClientAccount::removeAllServices() {
   m_services.clear();
   return JEX_S_OK;
@@ -169,6 +130,40 @@ void JexClientAccount::startTask(JexClientTask* task) {
       sysTaskFinished(task, r, true);
       break;
     }
+    case JEX_TASK_SERVICE_INITIALIZED: {
+      const JexObject data = task->getTaskRequestData();
+      const int16_t service = data.getType() == JEX_TYPE_SHORT ? JexShort(data).getValue() : 0;
+      task->setTaskResponseData(JexShort(m_id));
+      sysTaskFinished(task, JEX_S_OK, true);
+      if (m_status == JEX_ACCOUNT_STATUS_BEING_REMOVED) break;
+      JexIntArrayMap note(2);
+      note.put(0, JexInteger(m_id));
+      note.put(1, JexShort(service));
+      notifyClients(kNotificationServiceInitialised, note);
+      queueServiceReconnect(static_cast<uint16_t>(service));
+      break;
+    }
+    case JEX_TASK_DEACTIVATE_SERVICE: {
+      const JexIntArrayMap data(task->getTaskRequestData());
+      const JexObject id = data.isNull() ? JexObject() : data.get(0);
+      const JexObject remove = data.isNull() ? JexObject() : data.get(1);
+      task->setTaskResponseData(JexShort(m_id));
+      const JexResult r = execDeactivateService(
+          static_cast<uint16_t>(id.getType() == JEX_TYPE_SHORT ? JexShort(id).getValue() : 0),
+          remove.getType() == JEX_TYPE_BOOLEAN && JexBoolean(remove).getValue());
+      if (r == JEX_S_NOTHING_TO_DO) {
+        task->updateTaskState(JEX_TASK_STATE_CANCELLED);
+        taskFinished(task, true);
+      } else if (r == JEX_S_NOT_FINISHED) {
+        if (m_context) m_context->scheduleCallback(task, 250);
+      } else {
+        sysTaskFinished(task, r, true);
+      }
+      break;
+    }
+    case JEX_TASK_SERVICE_RECONNECT:
+      sysTaskFinished(task, JEX_S_OK, true);
+      break;
     default:
       break;
   }

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "JexClientTaskProcessor.h"
+#include "JexSettingsMediator.h"
 #include "JexConnectionProfile.h"
 #include "JexBlob.h"
 #include "JexEndpointInfo.h"
@@ -22,7 +23,6 @@ class JexClientContext;
 class JexClientService;
 class JexClientSettingsMediator;
 class JexClientTransportSettings;
-class JexSettingsMediator;
 
 typedef uint8_t JexClientAccountStatus;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_NEW = 1;
@@ -36,7 +36,12 @@ constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_LOCAL_ACCOUNT = 7;
 // The id of the local pseudo-account (kept under this older name too).
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_LOCAL = 254;
 
-class JexClientAccount : public JexClientTaskProcessor {
+// The account's task types.
+constexpr uint32_t JEX_TASK_SERVICE_INITIALIZED = 305;
+constexpr uint32_t JEX_TASK_DEACTIVATE_SERVICE = 306;
+constexpr uint32_t JEX_TASK_SERVICE_RECONNECT = 308;
+
+class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHandler {
  public:
   JexClientAccount(JexClientContext* context, uint8_t id);
   ~JexClientAccount() override;
@@ -57,15 +62,60 @@ class JexClientAccount : public JexClientTaskProcessor {
   uint8_t getAccountId() const { return m_id; }
   JexClientAccountStatus getAccountStatus() const { return m_status; }
   int32_t getAccountStatusCode() const { return m_statusCode; }
-  // Also kept in the account's configuration record (keys 12 and 32).
-  void setAccountStatus(JexClientAccountStatus status, int32_t code);
+  // Also kept in the account's configuration record (keys 12 and 32);
+  // observers hear notification 1. The commit's result.
+  JexResult setAccountStatus(JexClientAccountStatus status, int32_t code);
+  bool isAccountStatusValidForDataExchange() const { return m_status == JEX_ACCOUNT_STATUS_ACTIVE; }
   // Takes the status and properties from the configuration record.
   void loadFromConfig();
   // Properties of the configuration record (null when absent).
   JexString getDisplayName() const;
+  JexString getAccountDisplayName() const { return getDisplayName(); }
   JexString getUsername() const;
-  JexString getEmail() const;
+  JexString getEnterprise() const;
+  JexString getEnterpriseDisplay() const;
+  JexString getAccountBrandId() const;
+  JexString getOWAUrl() const;
+  JexString getSMTPUsername() const;
+  int32_t getServerId() const;
   int32_t getScope() const;
+  int32_t getIspType() const;
+  bool isAccountExclusive() const;
+  // The stored address, else the one the mail service's settings hold
+  // (kept in memory once read).
+  JexString getEmail() const;
+  // Each setter writes its key of the configuration record and commits;
+  // the commit's result (0x10001 when the record no longer exists).
+  JexResult setAccountDisplayName(const JexString& name);
+  JexResult setEnterprise(const JexString& enterprise);
+  JexResult setUsername(const JexString& name);
+  JexResult setEmail(const JexString& email);
+  JexResult setServerId(int32_t id);
+  JexResult setEnterpriseDisplay(const JexString& name);
+  JexResult setAccountBrandId(const JexString& id);
+  JexResult setScope(int32_t scope);
+  JexResult setIspType(int32_t type);
+  JexResult setOWAUrl(const JexString& url);
+  JexResult setSMTPUsername(const JexString& name);
+  JexResult setAccountIsExclusive(const bool& exclusive);
+  // Memory only.
+  void setStagedAccountId(int64_t id) { m_stagedAccountId = id; }
+  int64_t getStagedAccountId() const { return m_stagedAccountId; }
+  void setSMTPPassword(const JexString& password) { m_smtpPassword = password; }
+  JexString getSMTPPassword() const { return m_smtpPassword; }
+  // Scope 2 with ISP type 2 (POP) or 3 (IMAP).
+  bool isOtherPOP() const;
+  bool isOtherIMAP() const;
+  // The mail service's setting 19; -1 when unknown.
+  int32_t getAccountMaxAttachSize() const;
+  JexObject readSettingFromGlobalMediator(uint32_t property, bool* found) const;
+  // A service's reload-pending mark (keys 27 to 29).
+  JexResult setPendingRefreshData(JexCfgAccountKey key, bool pending);
+  bool getPendingRefreshData(JexCfgAccountKey key) const;
+  // The connector's data-available indication; a change is told as
+  // notification 3.
+  void setDataIsAvailable(bool available);
+  bool isDataAvailable() const { return m_dataIsAvailable; }
   // The password: held in memory, and when asked stored in the account's
   // record encrypted under the endpoint's key and wrapped under the
   // device's store key. getPassword prefers the one in memory.
@@ -112,19 +162,58 @@ class JexClientAccount : public JexClientTaskProcessor {
   int getPendingDataTimeOuts() const { return m_pendingDataTimeOuts; }
   void cancelAllUploads() { ++m_uploadCancellations; }
   int getUploadCancellations() const { return m_uploadCancellations; }
-  void setAllowSelfSignedCertificate(bool allow) { m_allowSelfSigned = allow; }
+  // Key 25 of the record too.
+  JexResult setAllowSelfSignedCertificate(bool allow);
   bool getAllowSelfSignedCertificate() const { return m_allowSelfSigned; }
   bool hasDeferredWork() const { return m_deferredWork; }
   void setDeferredWork(bool deferred) { m_deferredWork = deferred; }
   bool isAcceptingRequests() const { return m_acceptingRequests; }
   void setAcceptingRequests(bool accepting) { m_acceptingRequests = accepting; }
   bool isDataPendingOnConnector() const { return m_dataPendingOnConnector; }
-  void setDataPendingOnConnector(bool pending) { m_dataPendingOnConnector = pending; }
+  // Key 53 of the record too, written only when the value changes.
+  JexResult setDataPendingOnConnector(bool pending);
   bool hasPendingData(bool highPriorityOnly) const;
   void setPendingData(bool pending, bool highPriority) {
     m_pendingData = pending;
     m_pendingHighPriority = highPriority;
   }
+
+  // Services and their states, agreed with the relay through the settings
+  // mediator (the local account 254 applies them at once). Requests: the
+  // relay's answer comes back as setServiceState.
+  void activateService(uint16_t id);
+  void pauseService(uint16_t id);
+  void deactivateService(uint16_t id, bool removeData);
+  // A state the relay (remote) or the engine set: stored, then the service
+  // is made (1) or taken down (0); notification 11. A remote 3 is kept as
+  // 2, a remote 2 ignored.
+  JexResult execSetServiceState(uint16_t id, uint8_t state, bool remote, JexResult result);
+  JexResult execActivateService(uint16_t id);
+  // 0x10001 when not active; the service goes with notification 41.
+  JexResult execDeactivateService(uint16_t id, bool removeData);
+  // A service object for a supported content id; 0xC0010003 otherwise.
+  JexResult createService(uint16_t id, JexClientService** out);
+  JexResult advertiseServicesIfNecessary();
+  JexResult requestAllServicesState();
+  bool isServiceInProblemState(uint16_t id);
+  bool isServicePaused(uint16_t id);
+  bool isServiceDisabled(uint16_t id);
+  bool isServiceInPossibleEnabledState(uint16_t id);
+  bool isServiceStateValidForDataExchange(uint16_t id);
+  bool hasAnyServicesInProblemState(JexObjectList* ids);
+  uint32_t getNumActiveServices() const { return static_cast<uint32_t>(m_services.size()); }
+
+  // The settings mediator's side of the service states.
+  JexResult processServiceAdvertisement(const std::vector<JexServiceState>& services) override;
+  JexResult buildServiceAdvertisement(std::vector<JexServiceState>& services) override;
+  JexResult processServiceStateChange(uint16_t, uint8_t) override { return JEX_S_OK; }
+  JexResult setServiceState(uint16_t id, uint8_t state) override { return execSetServiceState(id, state, true, 0); }
+  JexResult setServiceState(uint16_t id, uint8_t state, JexResult result) {
+    return execSetServiceState(id, state, true, result);
+  }
+  // The configuration's state; 255 without it.
+  uint8_t getServiceState(uint16_t id) override;
+  void settingsPacketReceived() override {}
 
   // The service with that content id, null when none is active. The
   // account owns what it is given.
@@ -140,11 +229,24 @@ class JexClientAccount : public JexClientTaskProcessor {
 
  private:
   JexClientTransportSettings* transportSettings() const;
+  JexResult storeValue(JexCfgAccountKey key, const JexObject& value);
+  void notifyClients(uint32_t id, const JexObject& data) const;
+  void connectForServiceState();
+  // Task 305 for the service, finished at once in that state (0: left to run).
+  void queueServiceInitialised(uint16_t id, JexClientTaskState finishedAs);
+  void queueServiceReconnect(uint16_t id);
+  static JexObject deactivationData(uint16_t id, bool removeData);
+  JexObject storedValue(JexCfgAccountKey key) const;
+  JexString storedString(JexCfgAccountKey key) const;
   // The start of the account's own task types.
   void startTask(JexClientTask* task);
 
   JexClientContext* m_context;
   JexString m_inMemoryPassword = JexString(JexObject());
+  JexString m_smtpPassword = JexString(JexObject());
+  mutable JexString m_email = JexString(JexObject());
+  int64_t m_stagedAccountId = -1;
+  bool m_dataIsAvailable = false;
   uint8_t m_id;
   JexClientAccountStatus m_status = JEX_ACCOUNT_STATUS_ACTIVE;
   int32_t m_statusCode = 0;

@@ -1,0 +1,314 @@
+// The account's services and their states, negotiated with the relay
+// through the settings mediator: activation, pause and deactivation
+// requests, the states the relay answers, the advertisement of the
+// account's services and the state queries.
+
+#include "JexClientAccount.h"
+
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
+#include "JexClientContext.h"
+#include "JexClientObserver.h"
+#include "JexClientService.h"
+#include "JexClientSettings.h"
+#include "JexClientSettingsMediator.h"
+#include "JexIntArrayMap.h"
+#include "JexLogger.h"
+#include "JexNumbers.h"
+
+namespace {
+constexpr uint32_t kNotificationServiceState = 11;
+constexpr uint32_t kNotificationServiceRemoved = 41;
+constexpr uint8_t kConnectReasonServiceState = 18;
+const char16_t* const kPreviousServices = u"prev_supported_services";
+
+JexLogger* serviceLog() { return JexLogger::getLogger("qxapi"); }
+
+bool isSupportedService(uint16_t id) {
+  switch (id) {
+    case 6:
+    case 256:
+    case 257:
+    case 258:
+    case 261:
+    case 278:
+    case 279:
+    case 283:
+    case 284:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
+void JexClientAccount::notifyClients(uint32_t id, const JexObject& data) const {
+  if (m_context && m_context->getObserverManager()) m_context->getObserver()->handleClientNotification(id, data);
+}
+
+void JexClientAccount::connectForServiceState() {
+  if (JexClientConnectionManager* manager = m_context ? m_context->getConnectionManager() : nullptr)
+    manager->establishConnection(kConnectReasonServiceState);
+}
+
+uint8_t JexClientAccount::getServiceState(uint16_t id) {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (!config) {
+    if (JexLogger* log = serviceLog()) log->warning("Global configuration not available, unable to determine service status");
+    return JEX_SERVICE_INVALID;
+  }
+  return config->getServiceState(m_id, id);
+}
+
+JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
+  if (out) *out = nullptr;
+  if (!isSupportedService(id)) return JEX_E_UNSUPPORTED;
+  auto* service = new (std::nothrow) JexClientService(this, id);
+  if (!service) return JEX_E_OUT_OF_MEMORY;
+  if (out) *out = service;
+  return JEX_S_OK;
+}
+
+JexResult JexClientAccount::execActivateService(uint16_t id) {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (!config) return JEX_E_INVALID_STATE;
+  if (config->isServiceActive(m_id, id)) return JEX_S_NOTHING_TO_DO;
+  config->activateService(m_id, id);
+  JexClientService* service = nullptr;
+  const JexResult r = createService(id, &service);
+  if (JexFailed(r) || !service) {
+    config->deactivateService(m_id, id);
+    return JEX_E_UTILITY_ERROR;
+  }
+  addService(service);
+  if (m_services.size() == 1)
+    if (JexClientConnectionManager* manager = m_context->getConnectionManager()) manager->scheduleNextConnectionTransition();
+  return r;
+}
+
+void JexClientAccount::queueServiceInitialised(uint16_t id, JexClientTaskState finishedAs) {
+  const uint32_t taskId = addLocalAsyncTask(JEX_TASK_SERVICE_INITIALIZED, JexShort(static_cast<int16_t>(id)), 0, true);
+  if (JexClientTask* task = finishedAs ? getLocalAsyncTask(taskId) : nullptr) {
+    task->setTaskResponseData(JexShort(m_id));
+    finishTask(task, finishedAs, JexObject(), 0);
+  }
+}
+
+void JexClientAccount::queueServiceReconnect(uint16_t id) {
+  JexIntArrayMap data(2);
+  data.put(0, JexShort(static_cast<int16_t>(id)));
+  data.put(1, JexBoolean(false));
+  addLocalAsyncTask(JEX_TASK_SERVICE_RECONNECT, data, 0, true);
+}
+
+JexResult JexClientAccount::execSetServiceState(uint16_t id, uint8_t state, bool remote, JexResult result) {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  JexLogger* log = serviceLog();
+  if (!config) {
+    if (log) log->warning("Global configuration not available, unable to determine current service status");
+    return JEX_E_INVALID_STATE;
+  }
+  const uint8_t current = config->getServiceState(m_id, id);
+  if (state == current && state != JEX_SERVICE_DISABLED) return JEX_S_OK;
+  if (remote && state == JEX_SERVICE_ERROR) {
+    if (log) log->warning("Service state error reported from server for account id %d, content id %d", m_id, id);
+    state = JEX_SERVICE_SEMI_ENABLED;
+  } else if (remote && state == JEX_SERVICE_SEMI_ENABLED) {
+    return JEX_S_OK;
+  }
+  config->setServiceState(m_id, id, state, result);
+  if (!remote && state == JEX_SERVICE_ERROR) {
+    if (log) log->warning("Service state error reported for account id %d, content id %d", m_id, id);
+    if (m_settingsMediator) {
+      m_settingsMediator->notifyServiceError(id);
+      m_settingsMediator->commit();
+    }
+    if (log) log->warning("Warning, client state change to error state of type: %d, not changing activation state", state);
+  } else if (state == JEX_SERVICE_ENABLED) {
+    const JexResult r = execActivateService(id);
+    if (r == JEX_S_NOTHING_TO_DO || JexFailed(r)) {
+      queueServiceInitialised(id, r == JEX_S_NOTHING_TO_DO ? JEX_TASK_STATE_CANCELLED : JEX_TASK_STATE_FAILED);
+      queueServiceReconnect(id);
+    } else if (JexClientService* service = getActiveServiceById(id)) {
+      // The service has no start-up work of its own here: it is ready, and
+      // the account hears so as its initialisation task.
+      service->setInitialized(true);
+      queueServiceInitialised(id, 0);
+    } else if (log) {
+      log->error("Error, service of content id %#x was activated successfully but doesn't appear to exist in memory",
+                 id);
+    }
+  } else if (state == JEX_SERVICE_DISABLED) {
+    if (getActiveServiceById(id)) {
+      addLocalAsyncTask(JEX_TASK_DEACTIVATE_SERVICE, deactivationData(id, false), 0, true);
+    } else if (log) {
+      log->info("Couldn't find service of content id %#x to disable. The service may have already been disabled.", id);
+    }
+  } else if (state != JEX_SERVICE_PAUSED && log) {
+    log->warning("Warning, client state change to error state of type: %d, not changing activation state", state);
+  }
+  JexIntArrayMap data(3);
+  data.put(0, JexInteger(m_id));
+  data.put(1, JexShort(static_cast<int16_t>(id)));
+  data.put(2, JexShort(state));
+  notifyClients(kNotificationServiceState, data);
+  return JEX_S_OK;
+}
+
+JexObject JexClientAccount::deactivationData(uint16_t id, bool removeData) {
+  JexIntArrayMap data(2);
+  data.put(0, JexShort(static_cast<int16_t>(id)));
+  data.put(1, JexBoolean(removeData));
+  return data;
+}
+
+JexResult JexClientAccount::execDeactivateService(uint16_t id, bool removeData) {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (!config || !config->isServiceActive(m_id, id)) return JEX_S_NOTHING_TO_DO;
+  if (!getActiveServiceById(id)) return JEX_E_NOT_FOUND;
+  JexIntArrayMap data(2);
+  data.put(0, JexInteger(m_id));
+  data.put(1, JexShort(static_cast<int16_t>(id)));
+  notifyClients(kNotificationServiceRemoved, data);
+  m_services.erase(id);
+  if (m_services.empty())
+    if (JexClientConnectionManager* manager = m_context->getConnectionManager()) manager->scheduleNextConnectionTransition();
+  config->deactivateService(m_id, id);
+  return JEX_S_OK;
+}
+
+void JexClientAccount::activateService(uint16_t id) {
+  if (JexLogger* log = serviceLog()) log->info("Activating service 0x%04x for account %d", id, m_id);
+  if (m_id == JEX_ACCOUNT_ID_LOCAL) {
+    execSetServiceState(id, JEX_SERVICE_ENABLED, true, JEX_S_OK);
+  } else if (m_settingsMediator) {
+    m_settingsMediator->requestServiceStateChange(id, JEX_SERVICE_ENABLED);
+    m_settingsMediator->commit();
+    connectForServiceState();
+  }
+}
+
+void JexClientAccount::pauseService(uint16_t id) {
+  if (JexLogger* log = serviceLog()) log->info("pausing service 0x%04x for account %d", id, m_id);
+  if (m_id == JEX_ACCOUNT_ID_LOCAL) {
+    execSetServiceState(id, JEX_SERVICE_PAUSED, true, JEX_S_OK);
+  } else if (m_settingsMediator) {
+    if (JexClientService* service = getActiveServiceById(id)) service->setPreparingForPause(true);
+    m_settingsMediator->requestServiceStateChange(id, JEX_SERVICE_PAUSED);
+    m_settingsMediator->commit();
+    connectForServiceState();
+  }
+}
+
+void JexClientAccount::deactivateService(uint16_t id, bool removeData) {
+  if (JexLogger* log = serviceLog()) log->info("Deactivating service 0x%04x for account %d", id, m_id);
+  if (m_id == JEX_ACCOUNT_ID_LOCAL) {
+    execSetServiceState(id, JEX_SERVICE_DISABLED, true, JEX_S_OK);
+    return;
+  }
+  if (getActiveServiceById(id)) {
+    addLocalAsyncTask(JEX_TASK_DEACTIVATE_SERVICE, deactivationData(id, removeData), 0, true);
+  } else {
+    JexIntArrayMap data(2);
+    data.put(0, JexInteger(m_id));
+    data.put(1, JexShort(static_cast<int16_t>(id)));
+    notifyClients(kNotificationServiceRemoved, data);
+  }
+  if (m_settingsMediator) {
+    m_settingsMediator->requestServiceStateChange(id, JEX_SERVICE_DISABLED);
+    m_settingsMediator->commit();
+  }
+}
+
+JexResult JexClientAccount::buildServiceAdvertisement(std::vector<JexServiceState>& services) {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (!config) return JEX_E_INVALID_STATE;
+  const JexIntArrayMap available = config->getAvailableServices(m_id);
+  if (available.isNull() || available.getSize() == 0) return JEX_E_NOT_FOUND;
+  for (int32_t i = 0; i < available.getSize(); ++i) {
+    const uint16_t id = static_cast<uint16_t>(available.getKeyAt(i));
+    services.emplace_back(id, config->isServiceActive(m_id, id) ? JEX_SERVICE_ENABLED : JEX_SERVICE_DISABLED);
+  }
+  return JEX_S_OK;
+}
+
+JexResult JexClientAccount::processServiceAdvertisement(const std::vector<JexServiceState>& services) {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (!config) return JEX_E_INVALID_STATE;
+  JexObjectList ids;
+  for (const JexServiceState& s : services) ids.add(JexShort(static_cast<int16_t>(s.service)));
+  config->setAvailableRemoteServices(m_id, ids);
+  return config->commit();
+}
+
+JexResult JexClientAccount::advertiseServicesIfNecessary() {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  JexClientSettings* settings = m_context ? m_context->getSettings() : nullptr;
+  if (!config || !settings || !m_settingsMediator) return JEX_E_INVALID_STATE;
+  const JexString key(kPreviousServices);
+  const JexObject previous = settings->getInfo(m_id, key, nullptr, JEX_SETTINGS_INTERNAL);
+  const JexIntArrayMap available = config->getAvailableServices(m_id);
+  if (previous.equals(available)) return JEX_S_NOTHING_TO_DO;
+  if (JexLogger* log = serviceLog())
+    log->info("Supported services changed, advertising new list of services to the connector");
+  JexResult r = m_settingsMediator->advertiseServices();
+  if (JexFailed(r)) return r;
+  r = m_settingsMediator->commit();
+  if (JexFailed(r)) return r;
+  return settings->setInfo(m_id, key, available.isNull() ? JexObject() : available.deepClone(), 0,
+                           JEX_SETTINGS_INTERNAL, true);
+}
+
+JexResult JexClientAccount::requestAllServicesState() {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (!config || !m_settingsMediator) return JEX_E_INVALID_STATE;
+  const JexIntArrayMap available = config->getAvailableServices(m_id);
+  for (int32_t i = 0; !available.isNull() && i < available.getSize(); ++i) {
+    const uint16_t id = static_cast<uint16_t>(available.getKeyAt(i));
+    uint8_t state = getServiceState(id);
+    if (state == JEX_SERVICE_SEMI_ENABLED) state = JEX_SERVICE_ENABLED;
+    const JexResult r = m_settingsMediator->requestServiceStateChange(id, state);
+    if (JexFailed(r)) return r;
+  }
+  return JEX_S_OK;
+}
+
+bool JexClientAccount::isServiceInProblemState(uint16_t id) {
+  const uint8_t state = getServiceState(id);
+  return state == JEX_SERVICE_SEMI_ENABLED || state == JEX_SERVICE_ERROR;
+}
+
+bool JexClientAccount::isServicePaused(uint16_t id) { return getServiceState(id) == JEX_SERVICE_PAUSED; }
+
+bool JexClientAccount::isServiceDisabled(uint16_t id) {
+  const uint8_t state = getServiceState(id);
+  if (state == JEX_SERVICE_DISABLED) return true;
+  if (state != JEX_SERVICE_INVALID) return false;
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  return !(config && config->isServiceActive(m_id, id));
+}
+
+bool JexClientAccount::isServiceInPossibleEnabledState(uint16_t id) {
+  const uint8_t state = m_settingsMediator ? m_settingsMediator->getLatestServiceState(id) : JEX_SERVICE_INVALID;
+  return state == JEX_SERVICE_ENABLED || state == JEX_SERVICE_SEMI_ENABLED;
+}
+
+bool JexClientAccount::isServiceStateValidForDataExchange(uint16_t id) {
+  if (isServiceInProblemState(id) || m_status != JEX_ACCOUNT_STATUS_ACTIVE || isPaused()) return false;
+  return !isServicePaused(id);
+}
+
+bool JexClientAccount::hasAnyServicesInProblemState(JexObjectList* ids) {
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  if (!config) return false;
+  const JexObjectList active = config->getActiveServices(m_id);
+  bool any = false;
+  for (uint32_t i = 0; !active.isNull() && i < active.getSize(); ++i) {
+    const uint16_t id = static_cast<uint16_t>(active.getShortAt(i, 0));
+    if (id == 0 || !isServiceInProblemState(id)) continue;
+    if (!ids) return true;
+    ids->addInt(id);
+    any = true;
+  }
+  return any;
+}
