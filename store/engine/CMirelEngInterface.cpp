@@ -35,6 +35,19 @@ EMirelLocalErrorCode ErrorCodeFor(EMirelHttpStatus status) {
     }
 }
 
+// A request that takes money: an aborted one may have been carried out, so
+// it is never sent again on its own; its sender verifies instead.
+bool ChargesMoney(EMirelXmlFunctionId function) {
+    switch (function) {
+        case EMirelXmlFunction_EasybuyPurchase:
+        case EMirelXmlFunction_CyberCashPurchase:
+        case EMirelXmlFunction_PrepaidCardPurchase:
+        case EMirelXmlFunction_registerPrepaidCard:
+        case EMirelXmlFunction_MicroPurchase: return true;
+        default: return false;
+    }
+}
+
 CMirelConfiguration* Config() {
     CMirelUtil* util = CMirelUtil::GetInstance();
     return util ? util->Config() : nullptr;
@@ -286,7 +299,7 @@ void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, Tran
             break;
         case EMirelHttpStatus_Aborted: {
             auto* doc = isDoc ? static_cast<CMirelNetHttpParamDoc*>(&param) : nullptr;
-            if (doc && doc->retryCount == 0) {
+            if (doc && doc->retryCount == 0 && !ChargesMoney(it->second.request.functionId)) {
                 MIREL_LOG("[MIRELENG][NET]DOC param retry tId = 0x%x, count = %d", static_cast<unsigned>(tId),
                           doc->retryCount);
                 doc->retryCount = 1;

@@ -12,7 +12,9 @@
 // whatever the outcome, posts itself user event 0xDEADCB01 and, on the main
 // thread, hands the completion to every callback in registration order,
 // deleting it afterwards. An aborted store request is sent once more before
-// it completes as aborted.
+// it completes as aborted, unless it takes money (a purchase or a prepaid-card
+// registration), which may have been carried out and completes as aborted at
+// once, so that its sender verifies it instead.
 //
 // One instance per run, owned by the view manager. Main thread.
 

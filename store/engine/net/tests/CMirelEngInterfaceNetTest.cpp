@@ -20,6 +20,7 @@
 #include "net/tests/MirelNetTestSupport.h"
 #include "protocol/CMirelReqImgBase.h"
 #include "protocol/CMirelReqSpecCreditCardRegister.h"
+#include "protocol/CMirelReqSpecMicroPurchase.h"
 #include "protocol/CMirelReqSpecProductDetails.h"
 
 #include "QelPeer/StoreServer.h"
@@ -197,6 +198,29 @@ TEST_F(EngineNetTest, AbortedStoreRequestIsRetriedOnce) {
         // The retry carries the same document with the same transaction id.
         EXPECT_EQ(documents[0].body, documents[1].body);
         EXPECT_EQ(documents[1].transactionId, std::to_string(tId));
+    }
+}
+
+TEST_F(EngineNetTest, LostPurchaseIsNeverSentAgain) {
+    // A purchase whose answer was lost may have been carried out: one post,
+    // then the error, so that the sender verifies instead of paying twice.
+    for (StoreServer::Mode mode : {StoreServer::Mode::AbortMidBody, StoreServer::Mode::Lost}) {
+        StoreServer peer;
+        peer.SetReply("MicroPurchase", "<NorwendProtocol/>");
+        peer.SetMode("MicroPurchase", mode);
+        peer.Start();
+        completions.clear();
+        WithEngine([&](CMirelEngInterface& engine) {
+            CMirelReqSpecMicroPurchase purchase;
+            purchase.SetFunctionId(EMirelXmlFunction_MicroPurchase);
+            purchase.SetSecureConnection(false);  // the plain peer stands in for the secure host
+            purchase.SetTransactionId(CMirelUtil::GetInstance()->GenerateUniqueTransactionId());
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &purchase), E_SUCCESS);
+            ASSERT_TRUE(WaitForCompletions(1));
+        }, peer.Url("/store"));
+        ASSERT_EQ(completions.size(), 2u);
+        EXPECT_EQ(completions[0].type, EMirelInterface_Error);
+        EXPECT_EQ(peer.Documents().size(), 1u);
     }
 }
 

@@ -49,7 +49,14 @@ void StoreServer::Stop() { server_.Stop(); }
 
 void StoreServer::SetReply(const std::string& function, const std::string& document) {
     std::lock_guard<std::mutex> lock(mutex_);
+    sequences_.erase(function);
     replies_[function] = document;
+}
+
+void StoreServer::SetReplies(const std::string& function, const std::vector<std::string>& documents) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    replies_.erase(function);
+    sequences_[function] = documents;
 }
 
 void StoreServer::SetReplyFile(const std::string& function, const std::string& fixturePath) {
@@ -142,6 +149,11 @@ void StoreServer::Answer(Exchange& exchange) {
         }
         auto found = replies_.find(document.function);
         if (found != replies_.end()) reply = found->second;
+        auto sequence = sequences_.find(document.function);
+        if (sequence != sequences_.end() && !sequence->second.empty()) {
+            reply = sequence->second.front();
+            if (sequence->second.size() > 1 && mode != Mode::Lost) sequence->second.erase(sequence->second.begin());
+        }
     }
     InFlight counted(mutex_, concurrent_, maxConcurrent_);
     switch (mode) {
@@ -161,6 +173,9 @@ void StoreServer::Answer(Exchange& exchange) {
             exchange.SendHead(200, {{"Content-Type", "text/xml"},
                                     {"Content-Length", std::to_string(reply.size() + 100)}});
             exchange.WriteRaw(reply.substr(0, reply.size() / 2));
+            exchange.CloseConnection();
+            return;
+        case Mode::Lost:
             exchange.CloseConnection();
             return;
         case Mode::Slow:

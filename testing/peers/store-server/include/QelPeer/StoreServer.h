@@ -6,7 +6,10 @@
 // set for the request's store function (the "name" attribute of its
 // <request> element). Per function a mode makes it misbehave: a redirect
 // with or without "Location", 404 or 500 with an HTML body, a connection cut
-// mid-body (always or for the first n requests), or a slow answer. Paths
+// mid-body or right after the request was read (a lost answer: the request
+// took effect, the client never hears of it), always or for the first n
+// requests, or a slow answer. A function can also answer with a sequence of
+// documents in turn (pending payments, changing balances). Paths
 // under /img/ serve the images set with SetImage (GET). Runs on its own
 // threads (QelPeer::HttpServer); every member is safe from the test thread.
 
@@ -23,7 +26,7 @@ namespace QelPeer {
 
 class StoreServer {
 public:
-    enum class Mode { Reply, RedirectWithLocation, RedirectWithoutLocation, NotFound, ServerError, AbortMidBody, Slow };
+    enum class Mode { Reply, RedirectWithLocation, RedirectWithoutLocation, NotFound, ServerError, AbortMidBody, Slow, Lost };
 
     struct Document {
         std::string function;        // name of the request element
@@ -50,6 +53,9 @@ public:
     // The reply document for a store function; a fixture file's content.
     void SetReply(const std::string& function, const std::string& document);
     void SetReplyFile(const std::string& function, const std::string& fixturePath);
+    // Answers the function's requests with these documents in turn; the last
+    // one stays for every later request. Replaces a single reply.
+    void SetReplies(const std::string& function, const std::vector<std::string>& documents);
     // Misbehaves for the function; `times` > 0 limits it to the first requests.
     void SetMode(const std::string& function, Mode mode, int times = 0);
     void SetSlowDelay(std::chrono::milliseconds delay) { slowDelay_ = delay; }
@@ -84,6 +90,7 @@ private:
     HttpServer server_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> replies_;
+    std::map<std::string, std::vector<std::string>> sequences_;
     std::map<std::string, Behaviour> modes_;
     std::map<std::string, std::string> images_;
     std::vector<Document> documents_;
