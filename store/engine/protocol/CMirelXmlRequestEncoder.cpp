@@ -10,12 +10,7 @@
 
 #include "Qel/Base/Collection/IMapEnumerator.h"
 #include "Qel/Base/Integer.h"
-#include "Qel/Host/HostEnvironment.h"
 #include "Qel/Io/File.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using Qel::Base::String;
 
@@ -209,27 +204,11 @@ void CMirelXmlRequestEncoder::AppendEscaped(const String& text) {
     }
 }
 
-namespace {
-
-// Request documents carry account and card data: the file is created (or
-// emptied) readable by the owner only before a byte is written, so it is
-// never readable by others, not even for a moment.
-MIResult CreateOwnerOnly(const String& path) {
-    std::string hostPath;
-    MIResult r = Qel::Host::MapPathForWrite(path, hostPath);
-    if (r != E_SUCCESS) return r;
-    int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (fd < 0) return E_FAILURE;
-    bool restricted = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    ::close(fd);
-    return restricted ? E_SUCCESS : E_FAILURE;
-}
-
-}  // namespace
 
 MIResult CMirelXmlRequestEncoder::WriteFile() const {
     std::string bytes = document_.ToUtf8();
-    MIResult r = CreateOwnerOnly(path_);
+    // Request documents carry account and card data: never readable by others.
+    MIResult r = CMirelUtil::CreateOwnerOnlyFile(path_);
     if (r == E_SUCCESS) {
         Qel::Io::File file;
         r = file.Construct(path_, String("r+"));

@@ -20,7 +20,12 @@
 #include "Qel/Io/Directory.h"
 #include "Qel/Io/File.h"
 #include "Qel/Security/Identity/IdentityInfo.h"
+#include "Qel/Host/HostEnvironment.h"
 #include "Qel/Text/AsciiEncoding.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 const char* const CMirelUtil::DRAVIK_APP_ID = "t9vx3hn6pa";
 
@@ -215,6 +220,20 @@ bool CMirelUtil::ReplaceDirectoryName(MIString& path, MIString& folder, MIString
     out.Append(folder);
     out.Append(fileName);
     return true;
+}
+
+// Created (or emptied) with the owner's rights only before a byte is
+// written, so the data is never readable by others, not even for a moment.
+MIResult CMirelUtil::CreateOwnerOnlyFile(const MIString& path)
+{
+    std::string hostPath;
+    MIResult r = Qel::Host::MapPathForWrite(path, hostPath);
+    if (r != E_SUCCESS) return r;
+    int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0) return E_FAILURE;
+    bool restricted = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    return restricted ? E_SUCCESS : E_FAILURE;
 }
 
 bool CMirelUtil::CheckAndCreateDirectory(MIString& path)

@@ -61,6 +61,9 @@ public:
     Qel::Base::ByteBuffer* StringToByteBufferN(MIString& text);
     bool ReplaceDirectoryName(MIString& path, MIString& folder, MIString& out);
     bool CheckAndCreateDirectory(MIString& path);
+    // Creates (or empties) the file readable and writable by the owner only,
+    // before a byte is written, for files that carry account or payment data.
+    static MIResult CreateOwnerOnlyFile(const MIString& path);
 
     void SubscribeEventObserver(CMirelUserEventObserver* observer);
     MIResult SendUserEvent(Qel::Base::RequestId id, const Qel::Base::Collection::IList* args);

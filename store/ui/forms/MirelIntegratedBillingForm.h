@@ -4,16 +4,23 @@
 // header, a grouped list (rental term, payment method, voucher,
 // information) and a footer with Purchase and Cancel, follows every choice
 // with the price to pay, and buys: by card (easy buy) and cyber cash itself,
-// registration and card-code forms stacked when needed. A successful
+// registration and card-code forms stacked when needed; by premium SMS,
+// phone bill, prepaid card and operator billing through the payment helpers
+// (MirelIntegratedBillingFormHelpers.cpp), one of each at most. A successful
 // purchase hands order id, product id and download address to the form
 // below and closes with the method's return value.
 // MirelIntegratedBillingForm.cpp: building, list, selection, header, footer,
 // price label; MirelIntegratedBillingFormBuy.cpp: buying and the answers.
 // The price rules are MirelPurchasePricing's. Main thread.
 
+#include <memory>
 #include <vector>
 
 #include "form/MirelFormBases.h"
+#include "forms/CMirelDirectBillHelper.h"
+#include "forms/CMirelPrepaidCardHelper.h"
+#include "forms/CMirelPsmsHelper.h"
+#include "forms/MirelKoreanPsmsHelper.h"
 #include "forms/MirelPurchasePricing.h"
 
 #include "Qel/Ui/Controls/GroupedListView.h"
@@ -25,7 +32,11 @@ class CMirelRespSpecCouponList;
 class MirelIntegratedBillingForm : public MirelDetailFormBase,
                                    public Qel::Ui::ICustomItemEventListener,
                                    public Qel::Ui::Controls::IGroupedListViewItemEventListener,
-                                   public Qel::Ui::Controls::IGroupedListViewItemProvider {
+                                   public Qel::Ui::Controls::IGroupedListViewItemProvider,
+                                   public IMirelDirectBillHelperObserver,
+                                   public IMirelPrepaidCardHelperObserver,
+                                   public IMirelPsmsHelperObserver,
+                                   public IMirelKoreanPsmsHelperObserver {
 public:
     static constexpr int ACTION_PURCHASE = 4086;
     static constexpr int ACTION_CANCEL = 4088;
@@ -78,6 +89,26 @@ public:
     MIResult StackPaymentInformationForm();
     MIResult StackCyberCashPurchaseForm();
 
+    // ---- helper-run payments ----
+    MIResult SendPsmsPurchaseRequest();
+    MIResult SendKoreanPsmsPurchaseRequest();
+    MIResult SendCheckPrepaidCardRequest();
+    MIResult FillCheckPrepaidCardForm(CMirelRespSpecBase* response);
+    MIResult StackPrepaidCardRegisterForm();
+    MIResult SendPrepaidCardPurchaseRequest();
+    MIResult StartDirectBillPurchase();
+    MIResult OpenDirectBillPopup();
+    void OnDirectBillPopupClosed(int value);
+    void NotifyPsmsHelperStatus(EMirelPsmsHelperState state, CMirelRespBase* response) override;
+    void NotifyPsmsHelperWaitRandomKey(MIString& randomKey) override;
+    void NotifyPsmsHelperWaitUserConfirm(MIString& confirmMsg) override;
+    void NotifyPsmsHelperWaitUserAgree(MIString& tncMsg) override;
+    void NotifyKoreanPsmsHelperStatus(EMirelKoreanPsmsHelperState state, CMirelRespBase* response) override;
+    void NotifyPrepaidCardHelperStatus(EMirelPrepaidCardHelperState state, CMirelRespBase* response) override;
+    void NotifyDirectBillHelperStatus(EMirelDirectBillHelperState state, CMirelRespBase* response) override;
+    CMirelPsmsHelper* PsmsHelper() const { return psmsHelper_.get(); }
+    CMirelDirectBillHelper* DirectBillHelper() const { return directBillHelper_.get(); }
+
     // For tests.
     Qel::Ui::Controls::GroupedListView* List() const { return list_; }
     Qel::Ui::Controls::Label* PriceLabel() const { return priceLabel_; }
@@ -117,6 +148,10 @@ protected:
     void SetPurchaseEnabled(bool enabled);
     // Forgets the secrets typed for a purchase once its request is built.
     void ForgetSecrets();
+    // The hand-off of a helper's purchase, or its server error shown.
+    MIResult HelperResult(CMirelRespSpecBase* answer, const MIString& orderId, const MIString& productId,
+                          const MIString& downloadUri, int value);
+    MIString PhoneBillPriceText();
 
     MirelPurchasePricing pricing_;
     Qel::Ui::Controls::Button* iconButton_ = nullptr;
@@ -134,4 +169,11 @@ protected:
     MIString cardCode_;
     MIString currency_;
     bool requestRunning_ = false;
+    std::unique_ptr<CMirelPsmsHelper> psmsHelper_;
+    std::unique_ptr<MirelKoreanPsmsHelper> koreanHelper_;
+    std::unique_ptr<CMirelPrepaidCardHelper> prepaidHelper_;
+    std::unique_ptr<CMirelDirectBillHelper> directBillHelper_;
+    MIString randomKey_;
+    int prepaidShortfall_ = 0;
+    MIString directBillProvider_;
 };

@@ -25,6 +25,15 @@ constexpr int FORM_TERMS = 1035;
 constexpr int FORM_CYBER_CASH = 1039;
 constexpr int FORM_KOREAN_PHONE_BILL = 1056;
 constexpr int FORM_SHETAB_REGISTER = 1059;
+constexpr int FORM_PSMS_CODE = 1038;
+constexpr int FORM_PREPAID_REGISTER = 1040;
+constexpr int FORM_PREPAID_PURCHASE = 1041;
+constexpr int FORM_VOUCHER_CHOICE = 1022;
+constexpr int FORM_PSMS_TERMS = 1057;
+constexpr int FORM_PSMS_INFORMATION = 1058;
+constexpr int POPUP_DIRECT_BILL = 2002;
+constexpr int POPUP_PSMS = 2010;
+constexpr int RETURN_REGISTER_PREPAID = 7018;
 constexpr int POPUP_RENTAL = 2014;
 constexpr int POPUP_SHETAB = 2020;
 constexpr int RETURN_CARD = 7038;
@@ -93,18 +102,10 @@ MIResult MirelIntegratedBillingForm::ProceedToBuy()
     MIREL_VIEW_REQUIRE(config);
     if (priceToPay_ == 0.0) return SendEasyBuyPurchaseRequest(true);
     switch (selectedMethod_) {
-    case MIREL_PAY_DIRECT_BILL:
-    case MIREL_PAY_PREPAID_CARD:
-        // These purchases run through the payment helpers.
-        MIREL_LOG("[MirelView] payment method %d has no helper in this build", selectedMethod_);
-        manager->OpenErrorMessageBox(0xFF01, MIString());
-        return E_FAILURE;
+    case MIREL_PAY_DIRECT_BILL: return StartDirectBillPurchase();
+    case MIREL_PAY_PREPAID_CARD: return SendCheckPrepaidCardRequest();
     case MIREL_PAY_PSMS: {
-        if (!MirelViewUtil::IsKoreanStore()) {
-            MIREL_LOG("[MirelView] payment method %d has no helper in this build", selectedMethod_);
-            manager->OpenErrorMessageBox(0xFF01, MIString());
-            return E_FAILURE;
-        }
+        if (!MirelViewUtil::IsKoreanStore()) return SendPsmsPurchaseRequest();
         MirelViewParam params;
         MIString productId, guid, terms;
         MIREL_VIEW_TRY(ViewParam().GetParam(100003, productId));
@@ -306,6 +307,7 @@ MIResult MirelIntegratedBillingForm::FillForm(CMirelRespSpecBase* response)
     case EMirelXmlFunction_PrepaidCardPurchase:
         requestRunning_ = false;
         return HandOver(response, RETURN_PREPAID);
+    case EMirelXmlFunction_checkPrepaidCard: return FillCheckPrepaidCardForm(response);
     default: return MirelDetailFormBase::FillForm(response);
     }
 }
@@ -361,6 +363,34 @@ void MirelIntegratedBillingForm::OnUpperFormClosed(int formId, int value)
     case FORM_SHETAB_REGISTER:
         if (value == 7077) ProceedToBuy();
         return;
+    case FORM_KOREAN_PHONE_BILL:
+        if (value == 7070) SendKoreanPsmsPurchaseRequest();
+        return;
+    case FORM_PSMS_TERMS:
+    case FORM_PSMS_INFORMATION:
+    case FORM_PSMS_CODE: {
+        const int accepted = formId == FORM_PSMS_TERMS ? 7072 : formId == FORM_PSMS_INFORMATION ? 7071 : 7017;
+        if (value != accepted || !psmsHelper_) {
+            psmsHelper_.reset();
+            return;
+        }
+        SetShowProcessing(true);
+        result r = formId == FORM_PSMS_TERMS         ? psmsHelper_->ResumeAfterTnc()
+                   : formId == FORM_PSMS_INFORMATION ? psmsHelper_->ResumeAfterUserConfirm()
+                                                     : psmsHelper_->ResumeAfterRandomKey(randomKey_);
+        if (IsFailed(r)) {
+            psmsHelper_.reset();
+            SetShowProcessing(false);
+        }
+        return;
+    }
+    case FORM_PREPAID_REGISTER:
+        if (value == 7015) SendCheckPrepaidCardRequest();
+        return;
+    case FORM_PREPAID_PURCHASE:
+    case FORM_VOUCHER_CHOICE:
+        if (value == 7011) SendPrepaidCardPurchaseRequest();
+        return;
     default: MirelDetailFormBase::OnUpperFormClosed(formId, value); return;
     }
 }
@@ -373,6 +403,8 @@ void MirelIntegratedBillingForm::OnPopupClosed(int popupId, int value)
     case MIREL_POPUP_ERROR:
         if (value == RETURN_NO_CARD) {
             manager->RemoveForm(false);
+        } else if (value == RETURN_REGISTER_PREPAID) {
+            StackPrepaidCardRegisterForm();
         } else if (value == MIREL_RETURN_DEFAULT) {
             manager->RemoveForm(true);
         } else {
@@ -385,6 +417,17 @@ void MirelIntegratedBillingForm::OnPopupClosed(int popupId, int value)
     case POPUP_SHETAB:
         if (value == 7073) manager->StackForm(FORM_SHETAB_REGISTER);
         return;
+    case POPUP_PSMS:
+        // Any other answer leaves the helper waiting.
+        if (value == 7024 && psmsHelper_) {
+            SetShowProcessing(true);
+            if (IsFailed(psmsHelper_->ResumeAfterUserConfirm())) {
+                psmsHelper_.reset();
+                SetShowProcessing(false);
+            }
+        }
+        return;
+    case POPUP_DIRECT_BILL: OnDirectBillPopupClosed(value); return;
     default: MirelDetailFormBase::OnPopupClosed(popupId, value); return;
     }
 }

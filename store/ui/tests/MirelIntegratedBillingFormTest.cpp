@@ -21,6 +21,9 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Label.h"
+#include "Qel/Messaging/SmsManager.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "QelPeer/OperatorBillingServer.h"
 
 using Qel::Base::String;
 
@@ -78,6 +81,36 @@ protected:
     {
         server.SetReply(function, document);
         secureServer->SetReply(function, document);
+    }
+    void AnswerInTurn(const std::string& function, const std::vector<std::string>& documents)
+    {
+        server.SetReplies(function, documents);
+        secureServer->SetReplies(function, documents);
+    }
+    void SetMode(const std::string& function, QelPeer::StoreServer::Mode mode)
+    {
+        server.SetMode(function, mode);
+        secureServer->SetMode(function, mode);
+    }
+    // Closes the form on top as its user would, with `value`, after putting
+    // `keys` into the purchase screen's block.
+    static void CloseTopFormWith(MirelIntegratedBillingForm& screen, int formId, int value,
+                          const std::vector<std::pair<int, std::string>>& keys = {}, const std::vector<std::pair<int, bool>>& flags = {})
+    {
+        ASSERT_TRUE(WaitForTopForm(formId));
+        for (const auto& k : keys) screen.ViewParam().AddParam(k.first, String(k.second.c_str()));
+        for (const auto& f : flags) screen.ViewParam().AddParam(f.first, f.second);
+        Manager().CurrentForm()->SetReturnValue(value);
+        ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+    }
+    // How often the function reached either server.
+    int Sent(const std::string& function) const
+    {
+        int n = 0;
+        for (const QelPeer::StoreServer* store :
+             {static_cast<const QelPeer::StoreServer*>(&server), static_cast<const QelPeer::StoreServer*>(secureServer.get())})
+            for (const auto& document : store->Documents()) n += document.function == function;
+        return n;
     }
     std::string LastDocument(const std::string& function) const
     {
@@ -342,4 +375,169 @@ TEST_F(MirelIntegratedBillingFormTest, ACardPurchaseWithAVoucherReachesTheAgent)
                                                                                       {"guid", "g.lantern"},
                                                                                       {"paymentAmountPrice", "10.00"}});
     EXPECT_EQ(LastDocument("EasybuyPurchase").find("cvc"), std::string::npos);
+}
+
+// ---- purchases run by the payment helpers, end to end ----
+
+namespace {
+
+std::string HandedOrder()
+{
+    String order;
+    MirelFormBase* below = Manager().CurrentForm();
+    if (below == nullptr || IsFailed(below->ViewParam().GetParam(100018, order))) return "(none)";
+    return order.ToUtf8();
+}
+
+}  // namespace
+
+TEST_F(MirelIntegratedBillingFormTest, PremiumSmsPurchaseWithADelayedSentCallback)
+{
+    Answer("InitiatePSMSPurchaseNS",
+           Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"}, {"paymentID", "PAY-3"},
+                                            {"shortCode", "7100"}, {"message", "PAY 10"}, {"responseTime", "0"},
+                                            {"sendSMS", "1"}, {"retryCount", "1"}, {"confirmMsg", "Pay 12.00?"}}));
+    Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
+    Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-9"},
+                                                                  {"successYn", "Y"}, {"downLoadURI", "http://dl.example/p1"}}));
+    ASSERT_EQ(Qel::Messaging::SmsManager::SetSentOutcome("late 300"), E_SUCCESS);
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, {{100034, true}, {100044, true}});
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(screen->SelectedPaymentMethod(), 4064);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2010));
+        EXPECT_TRUE(Shows("Pay 12.00?"));
+        // The processing indicator opens at once: the popup's answer is what counts.
+        PressPopupButton(2010, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        EXPECT_EQ(Manager().LastClosedPopupValue(), 7024);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(HandedOrder(), "O-9");
+    }), E_SUCCESS);
+    Qel::Messaging::SmsManager::SetSentOutcome("ok");
+    for (const char* function : {"InitiatePSMSPurchaseNS", "MODeliveryResult", "ConfirmSMSPurchaseNS"})
+        EXPECT_EQ(Sent(function), 1) << function;
+}
+
+TEST_F(MirelIntegratedBillingFormTest, PrepaidPurchaseWithTooLittleThenEnoughBalance)
+{
+    AnswerInTurn("checkPrepaidCard", {Reply("checkPrepaidCard", {{"balanceInfo", "5678@1.00"}}),
+                                      Reply("checkPrepaidCard", {{"balanceInfo", "5678@50.00"}})});
+    Answer("PrepaidCardPurchase", Reply("PrepaidCardPurchase", {{"productID", "P-1"}, {"orderID", "O-5"},
+                                                                {"downLoadURI", "http://dl.example/p1"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen =
+            OpenScreen({{"100055", "Lantern Cards@PM-7@http://terms.example@3"}, {"100005", "http://img.example/p1.png"}},
+                       {{100036, true}, {100044, true}});
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(screen->SelectedPaymentMethod(), 4067);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        // 1.00 of 10.00: registration is offered for the shortfall.
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_NOT_ENOUGH_BALANCE_ON_CARD_REGISTER_NEW_PREPAID_CARD")));
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), 7018);
+        ASSERT_TRUE(WaitForTopForm(1040));
+        int shortfall = 0;
+        Manager().CurrentForm()->ViewParam().GetParam(100056, shortfall);
+        EXPECT_EQ(shortfall, 9);
+        CloseTopFormWith(*screen, 1040, 7015);
+        // Registered: the balance now covers the price and the card is chosen.
+        CloseTopFormWith(*screen, 1041, 7011, {{100051, "PM-7"}});
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(HandedOrder(), "O-5");
+    }), E_SUCCESS);
+    EXPECT_EQ(Sent("checkPrepaidCard"), 2);
+    EXPECT_EQ(Sent("PrepaidCardPurchase"), 1);
+    MirelProductDetailFixtures::ExpectRequestValues(LastDocument("PrepaidCardPurchase"),
+                                                    {{"productID", "P-1"}, {"paymentMethodID", "PM-7"},
+                                                     {"paymentAmountPrice", "10.00"}});
+}
+
+TEST_F(MirelIntegratedBillingFormTest, OperatorBillingPurchaseThroughARedirect)
+{
+    QelPeer::OperatorBillingServer billing;
+    billing.Start();
+    Qel::Net::NetConnectionHost::MapEndpoint("billing.operator.example", 80, billing.Port());
+    Answer("InitiateOptBillingPurchase",
+           Reply("InitiateOptBillingPurchase", {{"orderID", "O-6"}, {"paymentID", "PAY-6"}, {"retryCount", "1"},
+                                                {"optUrl", "http://billing.operator.example/hop/1"}}));
+    Answer("ConfirmOptBillingPurchase", Reply("ConfirmOptBillingPurchase", {{"productID", "P-1"}, {"orderID", "O-6"},
+                                                                            {"successYn", "Y"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, {{100037, true}, {100044, true}});
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(screen->SelectedPaymentMethod(), 4063);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2002));
+        // The processing indicator opens at once: the popup's answer is what counts.
+        PressPopupButton(2002, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        EXPECT_EQ(Manager().LastClosedPopupValue(), 7004);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(HandedOrder(), "O-6");
+    }), E_SUCCESS);
+    EXPECT_EQ(billing.Paths(), (std::vector<std::string>{"/hop/1", "/hop/0", "/bill"}));
+    EXPECT_EQ(Sent("InitiateOptBillingPurchase"), 1);
+    EXPECT_EQ(Sent("ConfirmOptBillingPurchase"), 1);
+}
+
+TEST_F(MirelIntegratedBillingFormTest, PhoneBillPurchaseWhoseAnswerIsLostIsFoundByItsOrder)
+{
+    Answer("MicroPurchase", Reply("MicroPurchase", {{"orderID", "O-7"}}));
+    SetMode("MicroPurchase", QelPeer::StoreServer::Mode::Lost);
+    Answer("productDetail", MirelProductDetailFixtures::Detail({{"orderID", "O-NEW"}}));
+    Answer("download", Reply("download", {{"productID", "P-1"}, {"downLoadURI", "http://dl.example/p1"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("KOR"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, {{100034, true}, {100044, true}});
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        qeltest::ManualClock clock;
+        CloseTopFormWith(*screen, 1056, 7070, {{100102, "01012345678"}, {100103, "8001011234567"}}, {{100107, false}});
+        // The lost answer is checked through the product's detail 10 s later.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            clock.Advance(std::chrono::milliseconds(500));
+            return TopFormId() == 1003;
+        }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(HandedOrder(), "O-NEW");
+    }), E_SUCCESS);
+    // Sent once: a purchase whose answer was lost is never sent again.
+    EXPECT_EQ(Sent("MicroPurchase"), 1);
+    EXPECT_EQ(Sent("download"), 1);
+}
+
+TEST_F(MirelIntegratedBillingFormTest, AnOperatorPaymentLeftOpenIsShownUnconfirmedNeverFailed)
+{
+    QelPeer::OperatorBillingServer billing;
+    billing.Start();
+    Qel::Net::NetConnectionHost::MapEndpoint("billing.operator.example", 80, billing.Port());
+    Answer("InitiateOptBillingPurchase",
+           Reply("InitiateOptBillingPurchase", {{"orderID", "O-6"}, {"paymentID", "PAY-6"}, {"retryCount", "0"},
+                                                {"optUrl", "http://billing.operator.example/bill"}}));
+    Answer("ConfirmOptBillingPurchase", Reply("ConfirmOptBillingPurchase", {{"orderID", "O-6"}, {"successYn", "N"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, {{100037, true}, {100044, true}});
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(2002));
+        PressPopupButton(2002, Text("IDS_DELMA_SK_YES_ABB").c_str());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] {
+            return Shows(MirelViewUtil::LocalizedString("IDS_DELMA_POP_PAYMENT_NOT_CONFIRMED_YET_MSG").ToUtf8());
+        }));
+        EXPECT_EQ(screen->DirectBillHelper(), nullptr);
+    }), E_SUCCESS);
+    EXPECT_EQ(billing.Charges(), 1);
 }
