@@ -206,6 +206,7 @@ void YahooRequestController::AddToIgnoreList(IMString* id)
 {
     auto* command = new IgnoreUserCommand();
     command->setUsername(id);
+    delete id;   // the id was handed over; the command keeps its copy
     Queue(command);
 }
 
@@ -213,6 +214,7 @@ void YahooRequestController::RemoveFromIgnoreList(IMString* id)
 {
     auto* command = new UnignoreUserCommand();
     command->setUsername(id);
+    delete id;
     Queue(command);
 }
 
@@ -223,6 +225,10 @@ void YahooRequestController::CreateContactInExistingGroup(Group* group, IMString
     command->setContactNickName(nickName != nullptr ? *nickName : IMString());
     command->setContactUsername(id != nullptr ? *id : IMString());
     command->setMessage(text != nullptr ? *text : IMString());
+    // The strings were handed over with the group; the command keeps copies.
+    delete id;
+    delete nickName;
+    delete text;
     Queue(command);
 }
 

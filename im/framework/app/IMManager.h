@@ -144,11 +144,12 @@ public:
     static void ResetForTests();
 
     static bool isPushLaunch;
+    // Posts a view event (by its Yahoo value) with an error code and a text.
+    static void PostCodeAndText(EVENT_T yahooEvent, int code, const Qel::Base::String* text);
 
 private:
     static bool SignInCancelled();
     static void SetExitMarker(int value);
-    static void PostCodeAndText(EVENT_T yahooEvent, int code, const Qel::Base::String* text);
 
     static Qel::Ui::Controls::Frame* frame;
     static ScreenStates* screenStatesObj;

@@ -92,6 +92,7 @@ struct BuildProfile {
     int propertiesColumns;       // 14, 13 or 11
     const char* newMessageSound;
     const char* titleId;
+    const char* titleIcon;       // the header's title picture
     const char* accountIdLabelId;
     const char* legalNoticesUrlId;
     const char* mailDomain;      // the service's default mail domain

@@ -15,6 +15,8 @@ public:
     virtual ~IMModel() = default;
     virtual Qel::Base::String getModelName() = 0;
     virtual bool notify(void* data) { return notifyAllSubscribedViewers(data); }
+    // Empties the model's store (an account reset); true when it is empty.
+    virtual bool DeleteDatabase() { return true; }
 
     static void initIMModel();
     static void cleanupIMModel() {}

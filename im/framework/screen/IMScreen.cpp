@@ -17,7 +17,14 @@ bool IMScreen::isPopUpInitialised = false;
 
 IMScreen::IMScreen() = default;
 
-IMScreen::~IMScreen() = default;
+IMScreen::~IMScreen()
+{
+    // Popups still open when the screen goes (the client ends) are the screen's.
+    for (Qel::Ui::Controls::Popup*& popup : popups_) {
+        delete popup;
+        popup = nullptr;
+    }
+}
 
 namespace {
 // The events whose data is a contact that the receiving screen takes.

@@ -9,33 +9,6 @@
 
 using Qel::Base::String;
 
-result LoginScreen::OnInitializing()
-{
-    // Started for a push message: the first screens wait for the push chat.
-    if (IMManager::GetIsPushMessagePresent()) IMManager::isPushLaunch = true;
-    return PlainScreen::OnInitializing();
-}
-
-bool LoginScreen::handleEvent(EVENT_T event)
-{
-    if (ImBuild().fromBuild(event) == ImEvent::SignedInNoPush) IMManager::notifyEvent(BuildEvent(ImEvent::SignedIn));
-    return false;
-}
-
-result BuddyScreen::OnInitializing()
-{
-    result r = PlainScreen::OnInitializing();
-    if (IMManager::GetIsPushMessagePresent() && ImBuild().hasPush)
-        IMManager::notifyEvent(BuildEvent(ImEvent::PushChat), IMManager::GetContactForPushUser());
-    return r;
-}
-
-void BuddyScreen::willLossFocus()
-{
-    unsubscribeToModels();
-    cleanModelList();
-}
-
 bool BlockedListScreen::handleEvent(EVENT_T event)
 {
     EVENT_T meaning = ImBuild().fromBuild(event);

@@ -1,34 +1,13 @@
 #pragma once
 // The screens that the navigation enters and leaves and that show only
-// their title so far: login, contacts and conversations, and the settings
-// family.
+// their title so far: contacts and conversations, and the settings family.
 
 #include "screens/ConversationsController.h"
-#include "screens/LoginController.h"
+#include "screens/BuddyScreen.h"
+#include "screens/LoginScreen.h"
 #include "screens/PlainScreen.h"
 #include "screens/ProfileScreens.h"
 #include "screens/QuickTextScreens.h"
-
-class LoginScreen : public PlainScreen {
-public:
-    LoginScreen() : PlainScreen("LoginScreen", "IDS_SIGN_IN") {}
-    result OnInitializing() override;
-    IMController* getController() override { return LoginController::Get(); }
-    // A successful sign-in (no push message pending) leads to the buddy list.
-    bool handleEvent(EVENT_T event) override;
-};
-
-class MsnLoginScreen : public LoginScreen {
-public:
-    MsnLoginScreen() { name_ = "MsnLoginScreen"; }
-};
-
-class BuddyScreen : public PlainScreen {
-public:
-    BuddyScreen() : PlainScreen("BuddyScreen", "IDS_CONTACTS") {}
-    result OnInitializing() override;
-    void willLossFocus() override;
-};
 
 IM_PLAIN_SCREEN(ContactInfoView, "IDS_CONTACT_INFO")
 IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")

@@ -29,7 +29,7 @@ public:
     bool SaveOrUpdate(ContactIcon* icon) override;
     ContactIcon* GetImage(const IMString& id) override;
     void deleteContactIcon(ContactIcon* icon) override;
-    bool DeleteDatabase();
+    bool DeleteDatabase() override;
 
 private:
     ContactIconModel();

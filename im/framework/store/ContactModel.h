@@ -41,7 +41,7 @@ public:
     int GetNumBlockedContacts();
     int GetNumOfContactsInGroup(const Qel::Base::String& group);
     int GetNumOfOnlineContactsInGroup(const Qel::Base::String& group);
-    bool DeleteDatabase();
+    bool DeleteDatabase() override;
     bool DeleteContactsDeletedFromServer();
     void ClearPresenceInfoForAllUsers();
 

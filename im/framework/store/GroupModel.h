@@ -42,7 +42,7 @@ public:
     // An error flag: true when no group was given or the delete failed.
     bool DeleteGroup(Group* group) override;
     Qel::Base::Collection::IEnumerator* GetAllGroups() override;
-    bool DeleteDatabase();
+    bool DeleteDatabase() override;
     void UpdateGroupStateById(const IMString& id, bool expanded);
     Qel::Base::Collection::ArrayList* GetAllSortedGroups();
     int GetNumGroups();

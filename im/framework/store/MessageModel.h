@@ -61,7 +61,7 @@ public:
     void DeleteChatsWithUser(const Qel::Base::String& user);
     void DeleteMessageByMessageId(int id);
     Qel::Base::Collection::ArrayList* GetAllUserIds();
-    bool DeleteDatabase();
+    bool DeleteDatabase() override;
 
     static ModelLock& Lock() { return dbSyncLock; }
 

@@ -40,7 +40,7 @@ public:
     Properties* CreateProperties() { return new PropertiesImpl(); }
     bool SaveProperties(Properties* properties);
     Properties* GetProperties();
-    bool DeleteDatabase();
+    bool DeleteDatabase() override;
     bool IsResetDBRequired();
     void ResetDBHolder();
     bool IsMyProfileExpanded();

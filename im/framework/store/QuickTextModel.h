@@ -37,7 +37,7 @@ public:
     bool DeleteTextById(int id);
     bool DeleteText(const Qel::Base::String& text);
     bool DeleteAllTexts();
-    bool DeleteDatabase();
+    bool DeleteDatabase() override;
 
 private:
     QuickTextModel();

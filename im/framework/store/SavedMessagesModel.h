@@ -38,7 +38,7 @@ public:
     Qel::Base::String getModelName() override { return Qel::Base::String("SavedMessageModel"); }
     Message* CreateMessage() { return new MessageImpl(); }
     bool SaveOrUpdate(Message* message);
-    bool DeleteDatabase();
+    bool DeleteDatabase() override;
     Qel::Base::String* GetUserIdFromTimeStampId(const Qel::Base::String& key);
     void SaveAllMessagesWithUser(Qel::Base::Collection::ArrayList* list, const Qel::Base::String& key);
     Message* GetLastMessageWithUserTimestamp(const Qel::Base::String& key);

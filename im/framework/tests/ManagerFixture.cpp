@@ -18,10 +18,12 @@ RequestController* MakeBinding() { return ManagerTest::binding; }
 void ManagerTest::SetUp()
 {
     HostRootTest::SetUp();
-    for (const char* file : {"strings.ini", "yahoo_newmsg.amr", "msn_newmsg.amr", "no_contacts.png", "tab_patched.9.png",
-                             "message.png"})
-        std::filesystem::copy_file(std::string(IM_RES_DIR) + "/" + file, HostPath(std::string("Res/") + file),
+    // The clients' texts, sounds and pictures.
+    for (const auto& entry : std::filesystem::directory_iterator(IM_RES_DIR)) {
+        if (!entry.is_regular_file()) continue;
+        std::filesystem::copy_file(entry.path(), HostPath("Res/" + entry.path().filename().string()),
                                    std::filesystem::copy_options::overwrite_existing);
+    }
     IMManager::ResetForTests();
     binding = new ScriptedBinding();
 }

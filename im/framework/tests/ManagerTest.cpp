@@ -312,11 +312,19 @@ TEST_F(ManagerTest, PushStartHoldsTheScreensUntilThePushChat)
         EXPECT_TRUE(IMManager::GetIsPushMessagePresent());
         EXPECT_EQ("pal", IMManager::GetPushMessageUser().ToUtf8());
         EXPECT_EQ("see you", IMManager::GetPushMessage().ToUtf8());
-        ASSERT_TRUE(WaitForState(kLogin));
-        EXPECT_NE("LoginScreen", CurrentForm());   // prepared, not shown
+        // The login screen signs in and moves on at once: the buddy list
+        // opens the pushed chat, all prepared but not shown.
+        ASSERT_TRUE(WaitForState(kChat));
+        EXPECT_TRUE(binding->Called("SignIn"));
+        EXPECT_NE("LoginScreen", CurrentForm());
+        auto* chat = dynamic_cast<IMScreen*>(IMManager::GetScreenStatesObj()->getCurrentScreen());
+        ASSERT_TRUE(chat != nullptr);
+        Contact* first = chat->GetTransitionContact();
         binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
-        ASSERT_TRUE(WaitForState(kBuddies));
+        // The sign-in's own push event reaches the open chat.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return chat->GetTransitionContact() != first; }));
         EXPECT_FALSE(IMManager::GetIsPushMessagePresent());
+        EXPECT_EQ(kChat, State());
         std::unique_ptr<Contact> pal(IMManager::GetContactModel()->GetContactById(IMString("pal")));
         ASSERT_TRUE(pal);
         EXPECT_FALSE(pal->GetOnBuddyList());

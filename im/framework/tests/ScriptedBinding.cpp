@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "store/Contact.h"
+#include "store/Group.h"
 #include "store/Message.h"
 
 ScriptedBinding::ScriptedBinding() { mutex_.Create(); }
@@ -42,6 +44,24 @@ void ScriptedBinding::AddToIgnoreList(IMString* id)
 {
     Record("AddToIgnoreList " + (id ? id->ToUtf8() : std::string()));
     delete id;
+}
+
+void ScriptedBinding::CreateContactInExistingGroup(Group* group, IMString* id, IMString* nick, IMString* text)
+{
+    Record("CreateContactInExistingGroup " + (group ? group->GetGroupId().ToUtf8() : std::string()) + " " +
+           (id ? id->ToUtf8() : std::string()));
+    delete group;
+    delete id;
+    delete nick;
+    delete text;
+}
+
+void ScriptedBinding::RemoveContactFromGroup(Contact* contact, Group* group)
+{
+    Record("RemoveContactFromGroup " + (contact ? contact->GetContactId().ToUtf8() : std::string()) + " " +
+           (group ? group->GetGroupId().ToUtf8() : std::string()));
+    delete contact;
+    delete group;
 }
 
 void ScriptedBinding::RemoveFromIgnoreList(IMString* id)

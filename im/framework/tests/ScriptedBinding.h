@@ -45,6 +45,7 @@ public:
     void SignIn(PresenceStatus*) override { Record("SignIn"); }
     void SignOut() override { Record("SignOut"); }
     void refreshLists(bool pending) override { Record(std::string("refreshLists ") + (pending ? "1" : "0")); }
+    void refreshPendingList() override { Record("refreshPendingList"); }
     void SendMessage(Message* message) override;
     void SetClientPresence(PresenceStatus*) override { Record("SetClientPresence"); }
     void RefreshIgnoreList() override { Record("RefreshIgnoreList"); }
@@ -56,9 +57,9 @@ public:
     void AddContact(IMString*, IMString*, IMString*) override {}
     void DeleteContact(Contact*) override {}
     void CreateContact(IMString*, IMString*, IMString*) override {}
-    void CreateContactInExistingGroup(Group*, IMString*, IMString*, IMString*) override {}
+    void CreateContactInExistingGroup(Group* group, IMString* id, IMString* nick, IMString* text) override;
     void CreateContactInNewGroup(Group*, IMString*, IMString*, IMString*) override {}
-    void RemoveContactFromGroup(Contact*, Group*) override {}
+    void RemoveContactFromGroup(Contact* contact, Group* group) override;
     void AllowPresenceSubscription(IMString* id, IMString* text) override;
     void DenyPresenceSubscription(IMString* id, IMString* text) override;
     void Suspend() override {}

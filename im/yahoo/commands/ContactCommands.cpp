@@ -60,6 +60,32 @@ IMString AddContactCommand::Body() const
     return out.toString();
 }
 
+AddContactCommand::~AddContactCommand() { delete group_; }
+
+void AddContactCommand::setContactGroup(Group* group)
+{
+    if (group != group_) delete group_;
+    group_ = group;
+}
+
+DeleteContactCommand::~DeleteContactCommand()
+{
+    delete contact_;
+    delete group_;
+}
+
+void DeleteContactCommand::setContact(Contact* contact)
+{
+    if (contact != contact_) delete contact_;
+    contact_ = contact;
+}
+
+void DeleteContactCommand::setContactGroup(Group* group)
+{
+    if (group != group_) delete group_;
+    group_ = group;
+}
+
 void AddContactCommand::executeCommand(unsigned long* result)
 {
     if (userName_.IsEmpty()) {

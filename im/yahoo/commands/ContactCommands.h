@@ -8,8 +8,10 @@
 class Contact;
 class Group;
 
+// The add and delete commands own the group and contact handed to them.
 class AddContactCommand : public BaseCommand {
 public:
+    ~AddContactCommand() override;
     void executeCommand(unsigned long* result) override;
     void addContact(unsigned long* result);
     void handleAddContactSuccess();
@@ -17,7 +19,7 @@ public:
     void handleJsonError(int, IMString);
 
     Group* getContactGroup() const { return group_; }
-    void setContactGroup(Group* group) { group_ = group; }
+    void setContactGroup(Group* group);
     IMString getContactUsername() const { return userName_; }
     void setContactUsername(IMString name) { userName_ = name; }
     IMString getContactNickName() const { return nickName_; }
@@ -36,14 +38,15 @@ private:
 
 class DeleteContactCommand : public BaseCommand {
 public:
+    ~DeleteContactCommand() override;
     void executeCommand(unsigned long* result) override;
     void deleteContact(unsigned long* result);
     void handleJsonError(int, IMString) {}
 
     Contact* getContact() const { return contact_; }
-    void setContact(Contact* contact) { contact_ = contact; }
+    void setContact(Contact* contact);
     Group* getContactGroup() const { return group_; }
-    void setContactGroup(Group* group) { group_ = group; }
+    void setContactGroup(Group* group);
     IMString getMessage() const { return message_; }
     void setMessage(IMString message) { message_ = message; }
 

@@ -19,7 +19,7 @@ public:
     ~SessionModel() override;
 
     Qel::Base::String getModelName() override { return Qel::Base::String(modelName); }
-    virtual bool DeleteDatabase();
+    bool DeleteDatabase() override;
 
     void SetToken(Qel::Base::String v);
     void SetYCookie(Qel::Base::String v);

@@ -105,7 +105,8 @@ TEST_F(YahooServiceTest, FirstSignInListsChannelChatAndSignOut)
     IMString erin("erin");
     controller_->AllowPresenceSubscription(&erin, nullptr);
     IMString frank("frank"), nick("Frankie"), hello("hello");
-    controller_->CreateContactInExistingGroup(friends.get(), &frank, &nick, &hello);
+    controller_->CreateContactInExistingGroup(GroupModel::GetInstance()->FindByGroupId(IMString("friends")),
+                                              new IMString(frank), new IMString(nick), new IMString(hello));
     EXPECT_TRUE(reports_.WaitFor("OnContactUpdated frank"));
     std::string state = Control(R"({"op":"state","user":"pat"})");
     EXPECT_NE(state.find(R"("message": "caf\u00e9 \"quoted\"\nline")"), std::string::npos) << state;
@@ -114,10 +115,10 @@ TEST_F(YahooServiceTest, FirstSignInListsChannelChatAndSignOut)
 
     // Ignore and unignore.
     IMString zed("zed");
-    controller_->AddToIgnoreList(&zed);
+    controller_->AddToIgnoreList(new IMString(zed));
     EXPECT_TRUE(reports_.WaitForCount("OnIgnoreListRefreshed", 2)) << "the ignore list is fetched again";
     IMString mal("mallory");   // the service knows "Mallory": 404, the local record goes all the same
-    controller_->RemoveFromIgnoreList(&mal);
+    controller_->RemoveFromIgnoreList(new IMString(mal));
     EXPECT_TRUE(reports_.WaitFor("OnContactDeletedFromServer"));
 
     controller_->SignOut();

@@ -44,16 +44,18 @@ TEST_F(YahooServiceTest, CommandsAsRecorded)
     IMString frank("frank"), nick("Frankie"), hello("hello"), erin("erin"), zed("zed"), yan("yan");
     std::unique_ptr<Group> friends(GroupModel::GetInstance()->FindByGroupId(IMString("friends")));
     ASSERT_TRUE(friends);
-    controller_->CreateContactInExistingGroup(friends.get(), &frank, &nick, &hello);
-    controller_->CreateContactInExistingGroup(nullptr, &erin, nullptr, nullptr);
+    // The group and contact handed over belong to the request.
+    controller_->CreateContactInExistingGroup(GroupModel::GetInstance()->FindByGroupId(IMString("friends")),
+                                              new IMString(frank), new IMString(nick), new IMString(hello));
+    controller_->CreateContactInExistingGroup(nullptr, new IMString(erin), nullptr, nullptr);
     ASSERT_TRUE(reports_.WaitFor("OnContactUpdated frank"));
     std::unique_ptr<Contact> added(ContactModel::GetInstance()->GetContactById(IMString("frank")));
     ASSERT_TRUE(added);
-    controller_->RemoveContactFromGroup(added.get(), friends.get());
+    controller_->RemoveContactFromGroup(added.release(), friends.release());
     controller_->AllowPresenceSubscription(&erin, nullptr);
     controller_->DenyPresenceSubscription(&erin, nullptr);
-    controller_->AddToIgnoreList(&yan);
-    controller_->RemoveFromIgnoreList(&zed);
+    controller_->AddToIgnoreList(new IMString(yan));   // the ids belong to the requests
+    controller_->RemoveFromIgnoreList(new IMString(zed));
     controller_->SignOut();
     ASSERT_TRUE(reports_.WaitFor("OnSignOutSuccess"));
 

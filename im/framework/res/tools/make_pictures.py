@@ -1,0 +1,165 @@
+#!/usr/bin/env python3
+"""Draws the IM clients' screen pictures (im/framework/res/*.png) that the
+login, buddy list and conversation screens use.
+
+Every picture is our own, drawn here from plain shapes: the waiting
+animation (a ring of dots, one lit per frame), the three title icons, the
+question icon, the unread badge, the status bubble, the bar buttons, the
+group expand and fold marks and the empty-list picture. Run it again after a
+change: python3 im/framework/res/tools/make_pictures.py
+"""
+import math
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.dirname(HERE)
+
+WHITE = (250, 250, 250, 255)
+GREY = (150, 150, 150, 255)
+DARK = (70, 70, 80, 255)
+RED = (210, 50, 50, 255)
+BLACK = (0, 0, 0, 255)
+CLEAR = (0, 0, 0, 0)
+PURPLE = (110, 40, 160, 255)
+GREEN = (40, 150, 80, 255)
+BLUE = (30, 110, 200, 255)
+
+
+def png(name, width, height, pixel):
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)
+        for x in range(width):
+            rows.extend(pixel(x, y))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    data += chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(OUT, name), "wb") as f:
+        f.write(data)
+
+
+def icon(name, size, shape):
+    def pixel(x, y):
+        return shape(x - size / 2 + 0.5, y - size / 2 + 0.5, size / 2)
+    png(name, size, size, pixel)
+
+
+def disc(colour, inner=None):
+    def shape(x, y, r):
+        d = math.hypot(x, y)
+        if d > r - 1:
+            return CLEAR
+        if inner is not None:
+            mark = inner(x, y, r)
+            if mark:
+                return WHITE
+        return colour
+    return shape
+
+
+def progress(frame):
+    def shape(x, y, r):
+        for k in range(8):
+            a = 2 * math.pi * k / 8 - math.pi / 2
+            cx, cy = math.cos(a) * r * 0.7, math.sin(a) * r * 0.7
+            if math.hypot(x - cx, y - cy) < r * 0.16:
+                return WHITE if k == frame else GREY
+        return CLEAR
+    return shape
+
+
+def letter_y(x, y, r):
+    arm = abs(abs(x) - (-y) * 0.6) < r * 0.12 and -r * 0.55 < y < 0
+    stem = abs(x) < r * 0.12 and 0 <= y < r * 0.55
+    return arm or stem
+
+
+def letter_g(x, y, r):
+    d = math.hypot(x, y)
+    ring = r * 0.35 < d < r * 0.55 and not (x > 0 and -r * 0.4 < y < 0)
+    bar = 0 < x < r * 0.55 and abs(y) < r * 0.1
+    return ring or bar
+
+
+def butterfly(x, y, r):
+    return math.hypot(abs(x) - r * 0.3, y) < r * 0.3 and abs(x) > r * 0.06
+
+
+def question(x, y, r):
+    d = math.hypot(x, y + r * 0.2)
+    hook = r * 0.22 < d < r * 0.38 and not (x < 0 and y > -r * 0.2)
+    stem = abs(x) < r * 0.08 and -r * 0.05 < y < r * 0.25
+    dot = math.hypot(x, y - r * 0.45) < r * 0.1
+    return hook or stem or dot
+
+
+def gear(x, y, r):
+    d = math.hypot(x, y)
+    a = math.atan2(y, x)
+    teeth = r * 0.55 + (r * 0.15 if math.cos(a * 8) > 0.3 else 0)
+    return r * 0.25 < d < teeth
+
+
+def plus(x, y, r):
+    return (abs(x) < r * 0.12 and abs(y) < r * 0.6) or (abs(y) < r * 0.12 and abs(x) < r * 0.6)
+
+
+def bin_(x, y, r):
+    lid = abs(y + r * 0.5) < r * 0.07 and abs(x) < r * 0.6
+    body = -r * 0.38 < y < r * 0.65 and abs(x) < r * 0.45
+    slot = (abs(x) < r * 0.05 or abs(abs(x) - r * 0.22) < r * 0.05) and -r * 0.2 < y < r * 0.5
+    return lid or (body and not slot)
+
+
+def triangle(down):
+    def shape(x, y, r):
+        yy = y if down else -y
+        inside = -r * 0.35 < yy < r * 0.35 and abs(x) < (r * 0.35 - yy) * 0.9
+        return WHITE if inside else CLEAR
+    return shape
+
+
+def balloon(x, y, r):
+    body = abs(x) < r * 0.7 and abs(y + r * 0.1) < r * 0.45
+    tail = 0 < y - r * 0.3 < r * 0.35 and abs(x + r * 0.3) < (r * 0.35 - (y - r * 0.3)) * 0.6
+    return GREY if body or tail else CLEAR
+
+
+def main():
+    for k in range(8):
+        icon("progressing%02d_big.png" % k, 80, progress(k))
+    icon("65_IM_info_yahoo_icon.png", 48, disc(PURPLE, letter_y))
+    icon("65_IM_info_gtalk_icon.png", 48, disc(GREEN, letter_g))
+    icon("65_IM_info_msn_icon.png", 48, disc(BLUE, butterfly))
+    icon("00_popup_icon_question.png", 80, disc(BLUE, question))
+    icon("alert_badge.png", 44, disc(RED))
+    icon("touchkey_settings.png", 56, lambda x, y, r: WHITE if gear(x, y, r) else CLEAR)
+    icon("touchkey_add.png", 56, lambda x, y, r: WHITE if plus(x, y, r) else CLEAR)
+    icon("02_message_delete.png", 56, lambda x, y, r: WHITE if bin_(x, y, r) else CLEAR)
+    icon("65_expand_icon.png", 28, triangle(True))
+    icon("65_fold_icon.png", 28, triangle(False))
+    icon("00_noitems_no_message.png", 160, balloon)
+
+    # The status bubble: a light rounded box with nine-patch marks that
+    # stretch its middle row and column.
+    w, h = 40, 40
+
+    def bubble(x, y):
+        if x == 0 or y == 0:
+            return BLACK if (x == 0 and 14 <= y <= 25) or (y == 0 and 14 <= x <= 25) else CLEAR
+        if x == w - 1 or y == h - 1:
+            return CLEAR
+        cx = min(max(x, 9), w - 10)
+        cy = min(max(y, 9), h - 10)
+        return (240, 240, 235, 255) if math.hypot(x - cx, y - cy) <= 8 else CLEAR
+    png("02_message_received.9.png", w, h, bubble)
+
+
+if __name__ == "__main__":
+    main()

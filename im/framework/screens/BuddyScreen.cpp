@@ -1,0 +1,595 @@
+#include "screens/BuddyScreen.h"
+
+#include <memory>
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Collection/HashMap.h"
+#include "Qel/Base/Integer.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/EnrichedText.h"
+#include "Qel/Graphics/Font.h"
+#include "Qel/Graphics/TextElement.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ButtonItem.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/FooterItem.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "app/IMManager.h"
+#include "navigation/ImEvents.h"
+#include "screens/BuddyController.h"
+#include "screens/list/CustomElements.h"
+#include "screens/list/OwnedCustomItem.h"
+#include "seam/Notification.h"
+#include "store/Contact.h"
+#include "store/ContactIconModel.h"
+#include "store/ContactModel.h"
+#include "store/Group.h"
+#include "store/Message.h"
+#include "store/MessageModel.h"
+
+using Qel::Base::String;
+using Qel::Graphics::Color;
+using Qel::Graphics::Rectangle;
+using namespace Qel::Ui::Controls;
+
+namespace {
+
+constexpr int kSearchBarHeight = 72;
+const Color kWhite = Color::COLOR_WHITE;
+const Color kBlack = Color::COLOR_BLACK;
+const Color kPressed = Color::COLOR_BLUE;
+const Color kHighlighted = Color::COLOR_RED;
+
+String Text(const char* id) { return IMManager::GetStringFromResource(String(id)); }
+
+bool IsPortrait(int width) { return width == 480; }
+
+// The name split around the search match, red on white; null when the text
+// is not found.
+Qel::Graphics::EnrichedText* HighlightedName(const String& name, const String& typed, const Rectangle& box)
+{
+    String lowerName(name), lowerTyped(typed);
+    lowerName.ToLowerCase();
+    lowerTyped.ToLowerCase();
+    int at = -1;
+    if (IsFailed(lowerName.IndexOf(lowerTyped, 0, at)) || at < 0) {
+        if (IsFailed(name.IndexOf(typed, 0, at)) || at < 0) return nullptr;
+    }
+    int n = typed.GetLength();
+    auto text = std::make_unique<Qel::Graphics::EnrichedText>();
+    text->Construct(Qel::Graphics::Dimension(box.width, box.height));
+    text->SetHorizontalAlignment(Qel::Graphics::TEXT_ALIGNMENT_LEFT);
+    text->SetTextAbbreviationEnabled(false);
+    text->SetLineSpace(2);
+    Qel::Graphics::Font font;
+    font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, 32);
+    auto part = [&](int start, int length, const Color& color) {
+        if (length <= 0) return;
+        String piece;
+        name.SubString(start, length, piece);
+        auto* element = new Qel::Graphics::TextElement();
+        element->Construct(piece);
+        element->SetFont(font);
+        element->SetTextColor(color);
+        text->Add(*element);
+    };
+    part(0, at, kWhite);
+    part(at, n, kHighlighted);
+    part(at + n, name.GetLength() - at - n, kWhite);
+    return text.release();
+}
+
+}  // namespace
+
+BuddyScreen::BuddyScreen()
+{
+    searchBar_ = new SearchBar();
+    mainList_ = new ListView();
+    searchList_ = new ListView();
+}
+
+BuddyScreen::~BuddyScreen()
+{
+    removeGenericBuddyPopupUp(false);
+    // Controls never added to the form are still ours.
+    if (searchBar_ != nullptr && searchBar_->GetParent() == nullptr) {
+        if (!searchListAttached_) delete searchList_;
+        delete searchBar_;
+    }
+    if (mainList_ != nullptr && mainList_->GetParent() == nullptr) delete mainList_;
+}
+
+IMController* BuddyScreen::getController() { return BuddyController::Get(); }
+
+bool BuddyScreen::Initialize()
+{
+    if (IsFailed(Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER))) return false;
+    SetName(String("BuddyScreen"));
+    return true;
+}
+
+void BuddyScreen::BuildBars()
+{
+    Footer* footer = GetFooter();
+    footer->SetStyle(FOOTER_STYLE_BUTTON_ICON_TEXT);
+    footer->AddActionEventListener(*this);
+    for (auto [action, textId] : {std::pair<int, const char*>{kBuddiesTab, "IDS_BUDDIES"},
+                                  std::pair<int, const char*>{kConversationsTab, "IDS_CONVERSATIONS"}}) {
+        FooterItem item;
+        item.Construct(action);
+        item.SetText(Text(textId));
+        footer->AddItem(item);
+    }
+    ButtonItem add;
+    add.Construct(BUTTON_ITEM_STYLE_ICON, kAdd);
+    std::unique_ptr<Qel::Graphics::Bitmap> addIcon(IMManager::GetBitmapN(String("touchkey_add.png")));
+    add.SetIcon(BUTTON_ITEM_STATUS_NORMAL, addIcon.get());
+    footer->SetButton(BUTTON_POSITION_LEFT, add);
+    footer->SetItemSelected(0);
+
+    Header* header = GetHeader();
+    header->SetStyle(HEADER_STYLE_TITLE);
+    header->SetTitleText(Text(ImBuild().titleId));
+    std::unique_ptr<Qel::Graphics::Bitmap> icon(IMManager::GetBitmapN(String(ImBuild().titleIcon)));
+    if (icon) header->SetTitleIcon(icon.get());
+    ButtonItem logout;
+    logout.Construct(BUTTON_ITEM_STYLE_TEXT, kLogout);
+    logout.SetText(Text("IDS_LOGOUT"));
+    header->SetButton(BUTTON_POSITION_LEFT, logout);
+    ButtonItem settings;
+    settings.Construct(BUTTON_ITEM_STYLE_ICON, kSettings);
+    std::unique_ptr<Qel::Graphics::Bitmap> gear(IMManager::GetBitmapN(String("touchkey_settings.png")));
+    settings.SetIcon(BUTTON_ITEM_STATUS_NORMAL, gear.get());
+    header->SetButton(BUTTON_POSITION_RIGHT, settings);
+    header->AddActionEventListener(*this);
+}
+
+void BuddyScreen::LayoutControlsPortrait()
+{
+    searchBar_->Construct(Rectangle(0, 0, 480, kSearchBarHeight), true, Qel::Ui::KEYPAD_ACTION_SEARCH);
+}
+
+void BuddyScreen::LayoutControlsLandscape()
+{
+    searchBar_->Construct(Rectangle(0, 0, 800, kSearchBarHeight), true, Qel::Ui::KEYPAD_ACTION_SEARCH);
+}
+
+result BuddyScreen::OnInitializing()
+{
+    AddOrientationListener();
+    SetFormBackEventListener(this);   // back as on the conversations screen
+    BuildBars();
+    Rectangle client = GetClientAreaBounds();
+    Rectangle listBounds(0, kSearchBarHeight, client.width, client.height - kSearchBarHeight);
+    mainList_->Construct(listBounds, true, false);
+    searchList_->Construct(listBounds, true, false);
+    mainList_->SetName(String("IDC_BUDDY_LIST"));
+    searchList_->SetName(String("IDC_BUDDY_SEARCH_LIST"));
+    searchList_->SetTextOfEmptyList(Text("IDS_NO_RESULTS"));
+    if (IsPortrait(client.width)) {
+        LayoutControlsPortrait();
+    } else {
+        LayoutControlsLandscape();
+    }
+    searchBar_->SetName(String("IDC_BUDDY_SEARCH"));
+    searchBar_->SetGuideText(Text("IDS_SEARCH"));
+    BuddyController::Get()->InitializeContacts(true);
+    for (ListView* list : {mainList_, searchList_}) {
+        list->SetSweepEnabled(true);
+        list->SetItemProvider(*this);
+        list->AddListViewItemEventListener(*this);
+    }
+    searchBar_->AddSearchBarEventListener(*this);
+    searchBar_->AddTextEventListener(*this);
+    searchBar_->AddKeypadEventListener(*this);
+    searchBar_->SetContent(searchList_);
+    searchListAttached_ = true;
+    searchBar_->SetContentAreaVisible(false);
+    AddControl(searchBar_);
+    AddControl(mainList_);
+    if (IMManager::GetIsPushMessagePresent()) {
+        IMManager::notifyEvent(BuildEvent(ImEvent::PushChat), IMManager::GetContactForPushUser());
+    } else if (IMManager::isPushLaunch) {
+        IMManager::isPushLaunch = false;
+    }
+    return E_SUCCESS;
+}
+
+result BuddyScreen::OnTerminating()
+{
+    BuddyController::Get()->Cleanup();
+    return E_SUCCESS;
+}
+
+bool BuddyScreen::InSearchMode() const
+{
+    return searchBar_ != nullptr && searchBar_->GetMode() != SEARCH_BAR_MODE_NORMAL;
+}
+
+ListView* BuddyScreen::VisibleList() const { return InSearchMode() ? searchList_ : mainList_; }
+
+bool BuddyScreen::updateScreen()
+{
+    CleanActivePopups();
+    removeGenericBuddyPopupUp(false);
+    if (!InSearchMode()) {
+        GetFooter()->SetItemSelected(0);
+        BuddyController* bc = BuddyController::Get();
+        bc->SetSelectedContact(nullptr);
+        bc->clearContactList();
+        bc->InitializeContacts(false);
+        UpdateListView();
+    }
+    return true;
+}
+
+void BuddyScreen::setModelDependency()
+{
+    thisViewDependsOnModel(IMManager::GetContactModel());
+    thisViewDependsOnModel(IMManager::GetMessageModel());
+}
+
+void BuddyScreen::willLossFocus()
+{
+    unsubscribeToModels();
+    cleanModelList();
+}
+
+// ---- Items ----
+
+CustomItem* BuddyScreen::CreateGeneralContactItem(Contact* contact, int groupIndex, bool isSearchResult,
+                                                 bool searchBarOpen)
+{
+    if (contact == nullptr) return nullptr;
+    int width = GetClientAreaBounds().width;
+    bool portrait = IsPortrait(width);
+    bool own = groupIndex == 0 && !searchBarOpen;
+    String name = own ? String(contact->GetUserName()) : String(contact->GetNickName());
+    String status(contact->GetCustomMessage());
+
+    auto item = std::make_unique<OwnedCustomItem>();
+    item->Construct(Qel::Graphics::Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL);
+
+    std::unique_ptr<Qel::Graphics::Bitmap> picture;
+    if (own) {
+        picture.reset(IMManager::GetSelfIcon());
+    } else if (contact->IsHavingAvatar()) {
+        if (ContactIconModel* icons = IMManager::GetContactIconModel()) {
+            std::unique_ptr<ContactIcon> icon(icons->GetImage(contact->GetContactId()));
+            picture.reset(IMManager::GetBitmapFromContactIcon(icon.get()));
+        }
+    }
+    if (!picture) picture.reset(IMManager::GetBitmapFromContactIcon(nullptr));
+
+    ContactModel* contacts = IMManager::GetContactModel();
+    bool refreshing = contacts != nullptr && contacts->GetContactListRefreshing();
+    Qel::Graphics::Bitmap* presence =
+        refreshing ? IMManager::GetPresenceIconByType(-1, false, 0)
+                   : IMManager::GetPresenceIconByType(contact->GetPresenceType(), false, contact->GetDeviceType());
+
+    int unread = 0;
+    if (!own) unread = BuddyController::Get()->UnreadCount(contact->GetContactId());
+
+    Rectangle nameBox(150, 9, portrait ? 250 : 500, 34);
+    Qel::Graphics::EnrichedText* highlighted = nullptr;
+    if (isSearchResult) {
+        int length = 0;
+        String typed = searchBar_ ? searchBar_->GetText() : String();
+        (void)GetSearchBarTextandCount(length);
+        if (length > 0) highlighted = HighlightedName(name, typed, nameBox);
+    }
+    if (highlighted != nullptr) {
+        item->AddOwnedElement(nameBox, kName, highlighted);
+    } else {
+        item->AddElement(nameBox, kName, name, 32, kWhite, kPressed, kHighlighted, true);
+    }
+    if (picture) item->AddElement(Rectangle(58, 10, 80, 80), kPicture, *picture);
+    if (presence != nullptr) item->AddElement(Rectangle(8, 30, 40, 40), kPresence, *presence);
+    if (!status.IsEmpty()) {
+        item->AddOwnedElement(Rectangle(150, 43, portrait ? 250 : width - 300, 48), kBubble,
+                              new CustomMessageBuddies(status));
+        item->AddElement(Rectangle(165, 50, portrait ? 220 : 365, 34), kStatusText, status, 32, kBlack, kPressed,
+                         kHighlighted, true);
+    }
+    if (unread > 0) {
+        String count;
+        count.Append(unread);
+        int digits = count.GetLength();
+        int extra = CustomMessageAlert::ExtraWidth(digits);
+        int x = portrait ? 420 - extra / 2 : width - 56 - extra / 2;
+        item->AddOwnedElement(Rectangle(x, 30, 44 + extra, 44), kBadge, new CustomMessageAlert(count, digits - 1));
+    }
+    AddContextItems(item.get(), groupIndex, isSearchResult, contact->GetIsBlocked(), searchBarOpen);
+    return item.release();
+}
+
+void BuddyScreen::AddContextItems(OwnedCustomItem* item, int groupIndex, bool isSearchResult, bool,
+                                  bool searchBarOpen)
+{
+    auto* context = new ListContextItem();
+    context->Construct();
+    context->AddElement(kViewDetail, Text("IDS_VIEW_DETAIL"));
+    bool own = !isSearchResult && groupIndex == 0 && !searchBarOpen;
+    if (!own) context->AddElement(kDelete, Text("IDS_DELETE"));
+    item->SetOwnedContextItem(context);
+}
+
+CustomItem* BuddyScreen::CreateGeneralGroupItem(Group* group, bool expanded, bool isOwnGroup)
+{
+    if (group == nullptr) return nullptr;
+    int width = GetClientAreaBounds().width;
+    auto item = std::make_unique<OwnedCustomItem>();
+    item->Construct(Qel::Graphics::Dimension(width, 32), LIST_ANNEX_STYLE_NORMAL);
+    item->AddOwnedElement(Rectangle(0, 1, width, 31), kBadge, new CustomBackgroundColor(Color(62, 70, 88, 255)));
+    std::unique_ptr<Qel::Graphics::Bitmap> icon(
+        IMManager::GetBitmapN(String(expanded ? "65_fold_icon.png" : "65_expand_icon.png")));
+    if (icon) item->AddElement(Rectangle(12, 2, 28, 28), kGroupIcon, *icon);
+    if (!isOwnGroup) {
+        ContactModel* contacts = IMManager::GetContactModel();
+        String counts("(");
+        counts.Append(contacts ? contacts->GetNumOfOnlineContactsInGroup(group->GetGroupId()) : 0);
+        counts.Append("/");
+        counts.Append(contacts ? contacts->GetNumOfContactsInGroup(group->GetGroupId()) : 0);
+        counts.Append(")");
+        item->AddElement(Rectangle(width - 80, 2, 80, 30), kGroupCounts, counts, 28, kWhite, kPressed, kHighlighted,
+                         true);
+    }
+    item->AddElement(Rectangle(52, 2, IsPortrait(width) ? 336 : 656, 30), kGroupName, String(group->GetGroupName()),
+                     28, kWhite, kPressed, kHighlighted, true);
+    return item.release();
+}
+
+// ---- Popup ----
+
+void BuddyScreen::createGenericBuddyPopUp(int kind, const String& text)
+{
+    removeGenericBuddyPopupUp(false);
+    String copy(text);
+    int h = IMManager::GetLabelHeightBasedOnText(&copy, 40, 464, 34);
+    bool scrolls = kind == kBlockPopup || kind == kUnblockPopup || kind == kDeletePopup;
+    int area = scrolls ? std::min(h + (h / 40) * 6, 92) : h;
+    auto popup = std::make_unique<Popup>();
+    popup->Construct(false, Qel::Graphics::Dimension(464, area + 326));
+    popup->SetName(String("IDC_BUDDY_POPUP"));
+    int wp = popup->GetClientAreaBounds().width;
+    auto* icon = new Label();
+    icon->Construct(Rectangle((wp - 80) / 2, 52, 80, 80), String());
+    std::unique_ptr<Qel::Graphics::Bitmap> question(IMManager::GetBitmapN(String("00_popup_icon_question.png")));
+    if (question) icon->SetBackgroundBitmap(*question);
+    popup->AddControl(icon);
+    auto* message = new Label();
+    message->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
+    if (scrolls) {
+        message->Construct(Rectangle(0, 0, wp, h), text);
+        message->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
+        message->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+        message->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
+        auto* panel = new ScrollPanel();
+        panel->Construct(Rectangle(0, 162, wp, area + 8));
+        panel->AddControl(message);
+        popup->AddControl(panel);
+    } else {
+        message->Construct(Rectangle(0, 162, wp, h), text);
+        message->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
+        message->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+        message->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
+        popup->AddControl(message);
+    }
+    int yes = kDeleteYes, no = kDeleteNo;
+    switch (kind) {
+    case kBlockPopup: yes = kBlockYes; no = kBlockNo; break;
+    case kUnblockPopup: yes = kUnblockYes; no = kUnblockNo; break;
+    case kSignOutPopup: yes = kSignOutYes; no = kSignOutNo; break;
+    default: break;
+    }
+    for (auto [x, textId, action] : {std::tuple<int, const char*, int>{48, "IDS_YES", yes},
+                                     std::tuple<int, const char*, int>{234, "IDS_NO", no}}) {
+        auto* button = new Button();
+        button->Construct(Rectangle(x, area + 206, 174, 68), Text(textId));
+        button->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+        button->SetActionId(action);
+        button->AddActionEventListener(*this);
+        popup->AddControl(button);
+    }
+    popup_ = popup.release();
+    popup_->SetShowState(true);
+    popup_->Show();
+}
+
+void BuddyScreen::removeGenericBuddyPopupUp(bool redraw)
+{
+    if (popup_ == nullptr) return;
+    popup_->SetShowState(false);
+    if (redraw) RequestRedraw();
+    delete popup_;
+    popup_ = nullptr;
+}
+
+// ---- Lists, search and layout ----
+
+void BuddyScreen::UpdateListView()
+{
+    ListView* list = VisibleList();
+    if (list == nullptr) return;
+    list->UpdateList();
+    RequestRedraw();
+}
+
+void BuddyScreen::ScrollToItemIndex(int index)
+{
+    if (ListView* list = VisibleList()) list->ScrollToItem(index);
+}
+
+String BuddyScreen::GetSearchBarTextandCount(int& length) const
+{
+    String text = searchBar_ ? searchBar_->GetText() : String();
+    length = text.GetLength();
+    text.ToLowerCase();
+    return text;
+}
+
+void BuddyScreen::HideSearchKeypad()
+{
+    searchClicked_ = true;
+    searchBar_->HideKeypad();
+    Rectangle client = GetClientAreaBounds();
+    searchList_->SetBounds(0, 0, client.width, client.height - kSearchBarHeight);
+}
+
+void BuddyScreen::layoutControls(Qel::Ui::OrientationStatus orientation, bool, bool updateSearchList)
+{
+    Rectangle client = GetClientAreaBounds();
+    if (InSearchMode()) {
+        searchList_->SetBounds(0, 0, client.width, client.height - kSearchBarHeight);
+    } else {
+        mainList_->SetBounds(0, kSearchBarHeight, client.width, client.height - kSearchBarHeight);
+    }
+    bool portrait = orientation == Qel::Ui::ORIENTATION_STATUS_PORTRAIT ||
+                    orientation == Qel::Ui::ORIENTATION_STATUS_PORTRAIT_REVERSE;
+    searchBar_->SetBounds(0, 0, portrait ? 480 : client.width, kSearchBarHeight);
+    if (updateSearchList) searchList_->UpdateList();
+    Draw();
+}
+
+void BuddyScreen::processSearchBarModeChanged(SearchBar&, SearchBarMode mode)
+{
+    BuddyController* bc = BuddyController::Get();
+    searchBar_->SetText(String());
+    Rectangle client = GetClientAreaBounds();
+    if (mode == SEARCH_BAR_MODE_INPUT) {
+        SetActionBarsVisible(FORM_ACTION_BAR_HEADER | FORM_ACTION_BAR_FOOTER, false);
+        client = GetClientAreaBounds();
+        searchBar_->SetContentAreaSize(Qel::Graphics::Dimension(client.width, client.height - kSearchBarHeight));
+        searchList_->SetBounds(0, 0, client.width, client.height - kSearchBarHeight);
+        mainList_->SetShowState(false);
+        searchBar_->SetContentAreaVisible(true);
+        searchList_->SetShowState(true);
+        bc->clearContactList();
+        bc->InitializeContacts(false);
+        searchList_->UpdateList();
+    } else {
+        SetActionBarsVisible(FORM_ACTION_BAR_HEADER | FORM_ACTION_BAR_FOOTER, true);
+        client = GetClientAreaBounds();
+        searchBar_->SetContentAreaVisible(false);
+        mainList_->SetShowState(true);
+        searchBar_->Clear();
+        bc->clearContactList();
+        bc->InitializeContacts(false);
+        mainList_->SetBounds(0, kSearchBarHeight, client.width, client.height - kSearchBarHeight);
+        mainList_->UpdateList();
+        Draw();
+        Show();
+    }
+}
+
+// ---- Model updates and framework events ----
+
+void BuddyScreen::onModelUpdate(IMModel*, void* data)
+{
+    PostModelUpdate(data);   // handled on the UI thread
+}
+
+void BuddyScreen::ReloadForPresence()
+{
+    if (pressedAndHold_ == 1) {
+        refreshPending_ = true;   // not under the finger: the bubble asks again
+        return;
+    }
+    refreshPending_ = false;
+    BuddyController* bc = BuddyController::Get();
+    if (InSearchMode()) {
+        int length = 0;
+        String text = GetSearchBarTextandCount(length);
+        if (length == 0) {
+            bc->clearContactList();
+            bc->InitializeContacts(false);
+        } else {
+            bc->ReloadSearchList(text, length);
+        }
+        searchList_->UpdateList();
+    } else {
+        bc->clearContactList();
+        bc->InitializeContacts(false);
+        mainList_->UpdateList();
+    }
+    RequestRedraw();
+}
+
+void BuddyScreen::OnMessageStored(void* data)
+{
+    auto* message = static_cast<Message*>(data);
+    if (message == nullptr || message->GetMessageType() != 0) return;
+    BuddyController* bc = BuddyController::Get();
+    String sender(message->GetOtherUserId());
+    int index = bc->updateContactInfo(sender);
+    bc->CountUnread(sender);
+    if (pressedAndHold_ == 1) {
+        refreshPending_ = true;
+        return;
+    }
+    refreshPending_ = false;
+    if (index >= 0) {
+        VisibleList()->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
+        RequestRedraw();
+    }
+}
+
+void BuddyScreen::OnContactPicture(void* data)
+{
+    auto* contact = static_cast<Contact*>(data);
+    if (contact == nullptr) return;
+    BuddyController* bc = BuddyController::Get();
+    String id(contact->GetContactId());
+    int index = bc->updateContactInfo(id);
+    if (index < 0) return;
+    if (Contact* listed = bc->GetContactByIndex(index)) listed->SetIsHavingAvatar(contact->IsHavingAvatar());
+    VisibleList()->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
+    Draw();
+    Show();
+}
+
+void BuddyScreen::onModelUpdate(void* data)
+{
+    auto* notification = static_cast<Notification*>(data);
+    if (notification == nullptr) return;
+    switch (notification->getNotificationType()) {
+    case NOTIFY_MY_ICON_CHANGED:
+        if (!InSearchMode()) {
+            mainList_->RefreshList(1, LIST_REFRESH_TYPE_ITEM_MODIFY);
+            RequestRedraw();
+        }
+        break;
+    case NOTIFY_ALL_PRESENCE:
+    case NOTIFY_CONTACT_LIST: ReloadForPresence(); break;
+    case NOTIFY_MESSAGE: OnMessageStored(notification->getNotificationData()); break;
+    case NOTIFY_CONTACT_IMAGE: OnContactPicture(notification->getNotificationData()); break;
+    default: break;
+    }
+    DeleteNotification(notification);
+}
+
+bool BuddyScreen::handleEvent(EVENT_T event)
+{
+    auto warn = [this](const char* id) {
+        InitializeAndShowPopup(0, Text(id));
+        return true;
+    };
+    switch (ImBuild().fromBuild(event)) {
+    case ImEvent::OwnPresenceChanged:
+        BuddyController::Get()->updateSelfInfo();
+        if (!InSearchMode()) mainList_->RefreshList(1, LIST_REFRESH_TYPE_ITEM_MODIFY);
+        RequestRedraw();
+        return true;
+    case ImEvent::AddToIgnoreFailed: return warn("IDS_BLOCK_FAILED");
+    case ImEvent::DeleteContactFailed: return warn("IDS_DELETE_FAILED");
+    case ImEvent::ListRefreshFailed: return warn("IDS_LIST_REFRESH_FAILED");
+    case ImEvent::RemoveFromIgnoreFailed: return warn("IDS_UNBLOCK_FAILED");
+    case ImEvent::SignedOut:
+        IMManager::notifyEvent(BuildEvent(ImEvent::BackToLogin));
+        return true;
+    default: return false;
+    }
+}
