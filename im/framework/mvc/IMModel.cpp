@@ -35,6 +35,14 @@ bool IMModel::unsubscribe(IMView* view)
     return true;
 }
 
+void IMModel::unsubscribeFromAll(IMView* view)
+{
+    if (viewListMap == nullptr) return;
+    IMManager::acquireNotificationLock();
+    for (auto& [name, list] : *viewListMap) list.erase(std::remove(list.begin(), list.end(), view), list.end());
+    IMManager::releaseNotificationLock();
+}
+
 bool IMModel::notifyAllSubscribedViewers(void* data)
 {
     std::vector<IMView*> views;

@@ -23,6 +23,8 @@ public:
 
     bool subscribe(IMView* view);
     bool unsubscribe(IMView* view);
+    // Takes the view off every model's list (a screen that goes).
+    static void unsubscribeFromAll(IMView* view);
     // Calls onModelUpdate on every subscriber; true when one was called.
     bool notifyAllSubscribedViewers(void* data);
     std::vector<IMView*>* getSubscriberList();

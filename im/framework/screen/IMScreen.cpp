@@ -19,6 +19,7 @@ IMScreen::IMScreen() = default;
 
 IMScreen::~IMScreen()
 {
+    IMModel::unsubscribeFromAll(this);
     // Popups still open when the screen goes (the client ends) are the screen's.
     for (Qel::Ui::Controls::Popup*& popup : popups_) {
         delete popup;
@@ -31,7 +32,8 @@ namespace {
 bool CarriesContact(EVENT_T event)
 {
     EVENT_T meaning = ImBuild().fromBuild(event);
-    return meaning == ImEvent::ToChat || meaning == ImEvent::PushChat || meaning == ImEvent::NonBuddyChat;
+    return meaning == ImEvent::ToChat || meaning == ImEvent::PushChat || meaning == ImEvent::NonBuddyChat ||
+           meaning == ImEvent::ToContactInfo;
 }
 }  // namespace
 

@@ -118,31 +118,29 @@ void BuddyController::InitializeContacts(bool createList)
         entry->AddItem(new ContactItem(0, 0, me));
         list_->AddItem(entry);
     }
-    std::vector<Contact*> none;
-    ArrayList* sorted = groups->GetAllSortedGroups();
-    int count = sorted ? sorted->GetCount() : 0;
+    // The groups become the entries' (those left out are deleted here).
+    std::vector<std::unique_ptr<Group>> sorted;
+    if (ArrayList* list = groups->GetAllSortedGroups()) {
+        for (int i = 0; i < list->GetCount(); ++i) sorted.emplace_back(static_cast<Group*>(list->GetAt(i)));
+        list->RemoveAll(false);
+        delete list;
+    }
     bool complete = true;
-    for (int i = 0; i < count; ++i) {
-        auto* group = static_cast<Group*>(sorted->GetAt(i));
-        if (group == nullptr) {
+    for (int i = 0; i < static_cast<int>(sorted.size()); ++i) {
+        if (!sorted[i]) {
             complete = false;
             break;
         }
-        ArrayList* members = contacts->GetAllSortedContactsInGroup(group->GetGroupId(), isShowOfflineContacts);
+        ArrayList* members = contacts->GetAllSortedContactsInGroup(sorted[i]->GetGroupId(), isShowOfflineContacts);
         if (members == nullptr) continue;   // the group is left out
         int index = own ? i + 1 : i;
-        auto* entry = new GroupListItem(index, group, group->GetIsExpanded());
-        sorted->SetAt(nullptr, i);   // the entry owns the group now
+        bool expanded = sorted[i]->GetIsExpanded();
+        auto* entry = new GroupListItem(index, sorted[i].release(), expanded);
         std::vector<Contact*> people = TakeContacts(members);
         for (int j = 0; j < static_cast<int>(people.size()); ++j) {
-            if (people[j] == nullptr) continue;
-            entry->AddItem(new ContactItem(index, j, people[j]));
+            if (people[j] != nullptr) entry->AddItem(new ContactItem(index, j, people[j]));
         }
         list_->AddItem(entry);
-    }
-    if (sorted != nullptr) {
-        sorted->RemoveAll(true);
-        delete sorted;
     }
     if (!complete) return;
     MessageModel* messages = IMManager::GetMessageModel();
