@@ -42,6 +42,7 @@ const Color kWhite = Color::COLOR_WHITE;
 const Color kBlack = Color::COLOR_BLACK;
 const Color kPressed = Color::COLOR_BLUE;
 const Color kHighlighted = Color::COLOR_RED;
+const Color kRowBackground(40, 44, 56, 255);
 
 String Text(const char* id) { return IMManager::GetStringFromResource(String(id)); }
 
@@ -252,6 +253,7 @@ CustomItem* BuddyScreen::CreateGeneralContactItem(Contact* contact, int groupInd
 
     auto item = std::make_unique<OwnedCustomItem>();
     item->Construct(Qel::Graphics::Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL);
+    item->SetBackgroundColor(kRowBackground);   // the white names need a dark row
 
     std::unique_ptr<Qel::Graphics::Bitmap> picture;
     if (own) {

@@ -6,6 +6,7 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "app/IMManager.h"
+#include "navigation/ImEvents.h"
 #include "runtime/IMSystemTime.h"
 #include "seam/RequestController.h"
 #include "store/ContactModel.h"
@@ -27,6 +28,11 @@ void ChatController::processAction(const Qel::Ui::Control&, int actionId, IMView
     if (chat == nullptr || actionId != kSendAction || chat->GetChatEditField() == nullptr) return;
     if (SendMessageToServer(chat->GetChatEditField()->GetText(), chat->GetChatContact()))
         chat->GetChatEditField()->Clear();
+}
+
+void ChatController::processFormBackRequested(const Qel::Ui::Control&, IMView*)
+{
+    IMManager::notifyEvent(BuildEvent(isBuddyList == 1 ? ImEvent::ToConversations : ImEvent::ToBuddyList));
 }
 
 bool ChatController::SendMessageToServer(const String& text, Contact* contact)
@@ -58,6 +64,7 @@ ChatScreen::~ChatScreen()
 result ChatScreen::OnInitializing()
 {
     result r = PlainScreen::OnInitializing();
+    SetFormBackEventListener(this);
     entry_ = new Qel::Ui::Controls::ExpandableEditArea();
     entry_->Construct(Qel::Graphics::Rectangle(8, 560, 340, 72));
     entry_->SetName(String("IDC_CHAT_ENTRY"));

@@ -16,6 +16,8 @@ public:
     static ChatController* Get();
     void processAction(const Qel::Ui::Control& source, int actionId, IMView* view) override;
     void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView*) override {}
+    // Back returns to where the chat was opened from.
+    void processFormBackRequested(const Qel::Ui::Control& source, IMView* view) override;
     // Stores the text as a message being sent to the contact and hands a
     // copy to the binding; false when there is nothing to send.
     bool SendMessageToServer(const Qel::Base::String& text, Contact* contact);

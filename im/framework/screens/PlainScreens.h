@@ -2,7 +2,7 @@
 // The screens that the navigation enters and leaves and that show only
 // their title so far: contacts and conversations, and the settings family.
 
-#include "screens/ConversationsController.h"
+#include "screens/ConversationsScreen.h"
 #include "screens/BuddyScreen.h"
 #include "screens/LoginScreen.h"
 #include "screens/PlainScreen.h"
@@ -24,12 +24,6 @@ IM_PLAIN_SCREEN(PersonalMessageScreen, "IDS_PERSONAL_MESSAGE")
 IM_PLAIN_SCREEN(ProtectRestoreConvScreen, "IDS_PROTECT_SAVED_CONVERSATIONS")
 IM_PLAIN_SCREEN(GroupListScreen, "IDS_GROUP_LIST")
 IM_PLAIN_SCREEN(NameDisplayScreen, "IDS_NAME_DISPLAY")
-
-class ConversationsScreen : public PlainScreen {
-public:
-    ConversationsScreen() : PlainScreen("ConversationsScreen", "IDS_CONVERSATIONS") {}
-    IMController* getController() override { return ConversationsController::Get(); }
-};
 
 // The blocked list shows the ignore-list failures itself.
 class BlockedListScreen : public PlainScreen {

@@ -30,4 +30,10 @@ struct YahooSettings {
     static YahooSettings& Get();
     // Back to the built-in values.
     static void Reset();
+    // Takes the hosts a deployment names in the environment
+    // (QEL_YAHOO_LOGIN_HOST, QEL_YAHOO_MESSENGER_HOST, QEL_YAHOO_IMAGE_HOST,
+    // QEL_YAHOO_PUSH_HOST: "host" or "host:port") and the scheme of the
+    // messenger, image and push hosts (QEL_YAHOO_SCHEME: "http" or "https");
+    // other values are ignored. Login stays on https.
+    static void ApplyEnvironment();
 };

@@ -20,8 +20,14 @@ Every route checks its query, the Cookie and the header order, and records
 the request with its secrets masked (values of passwd, token, c, sid and the
 cookies become "<n>" with their length; rand values become "R").
 
-Start: yahoo_service.py [--https-all] [--cert F --key F] [--idle S]; the first
-line on stdout is JSON with the ports. Ends when stdin closes.
+Start: yahoo_service.py [--https-all] [--cert F --key F] [--idle S] [--demo];
+the first line on stdout is JSON with the ports. Ends when stdin closes (or,
+with --demo, when it is killed).
+
+--demo defines the demo account "demo" (password "demo"): twelve buddies in
+three groups with presences, status messages and pictures, a pending
+authorisation, a blocked user, a stranger who writes after sign-in, and buddies
+who answer every message they get.
 
 Control (POST JSON to the control port, path /control):
   {"op": "user", "id": .., "password": .., "contacts": [...], "ignored": [..],
@@ -124,6 +130,7 @@ class Service:
         self.idle = idle
         self.ports = {}
         self.https_all = False
+        self.demo = False
 
     def record(self, role, handler, body):
         path, _, query = handler.path.partition('?')
@@ -178,6 +185,39 @@ def contact_json(c):
         if key in c:
             contact[key] = c[key]
     return {'contact': contact}
+
+
+DEMO_CONTACTS = [
+    # id, group, presence (0 available, 2 busy, 999 away, -1 offline), status message
+    ('ann', 'Friends', 0, 'At the beach'), ('bob', 'Friends', 2, 'In a meeting'),
+    ('cyd', 'Friends', 999, ''), ('dora', 'Friends', -1, ''),
+    ('eli', 'Family', 0, 'Cooking dinner'), ('fay', 'Family', 0, ''),
+    ('gus', 'Family', -1, 'Back on Monday'), ('hal', 'Family', 999, 'Out for a walk'),
+    ('ivy', 'Work', 0, 'Deadline today'), ('jon', 'Work', 2, ''),
+    ('kim', 'Work', 0, ''), ('lou', 'Work', -1, ''),
+]
+
+
+def demo_user():
+    user = User('demo', 'demo')
+    user.contacts = [{'id': cid, 'groups': [group], 'presenceState': state, 'presenceMessage': message}
+                     for cid, group, state, message in DEMO_CONTACTS]
+    user.contacts.append({'id': 'newfriend', 'groups': ['Friends'], 'authorized': 0, 'presenceState': -1})
+    user.ignored = ['spammer']
+    return user
+
+
+def demo_welcome(user):
+    """Channel entries waiting for a new demo session: pictures, a request, two messages."""
+    entries = [{'displayImage': {'sender': cid, 'checksum': 'demo-' + cid}} for cid, _, _, _ in DEMO_CONTACTS[:6]]
+    entries.append({'buddyAuthorize': {'sender': 'pen', 'nickName': 'Pen', 'msg': 'Hi, add me please'}})
+    entries.append({'message': {'sender': 'stranger', 'msg': 'Hello, do we know each other?'}})
+    entries.append({'message': {'sender': 'ann', 'msg': 'Welcome back!'}})
+    for entry in entries:
+        user.sequence += 1
+        for payload in entry.values():
+            payload['sequence'] = user.sequence
+        user.entries.append(entry)
 
 
 def make_handler(service, role):
@@ -385,6 +425,9 @@ def make_handler(service, role):
                 user.sid = 'sid:%s/%d' % (user.id, int(time.time() * 1000))
                 user.im = 'IM=im%d' % int(time.time() * 1000)
                 user.sequence = 0
+                if service.demo and user.id == 'demo':
+                    user.entries = []
+                    demo_welcome(user)
                 answer = {'sessionId': user.sid, 'primaryLoginId': user.id,
                           'server': '127.0.0.1:%d' % service.ports['rest'],
                           'notifyServer': '127.0.0.1:%d' % service.ports['notify'],
@@ -426,8 +469,15 @@ def make_handler(service, role):
                 user.presence = json.loads(body or '{}')
                 return self.answer(200, {})
             if path.startswith('/v1/message/yahoo/'):
-                user.messages.append({'to': urllib.parse.unquote(path.rsplit('/', 1)[1]),
-                                      'message': json.loads(body).get('message')})
+                to = urllib.parse.unquote(path.rsplit('/', 1)[1])
+                text = json.loads(body).get('message')
+                user.messages.append({'to': to, 'message': text})
+                if service.demo and any(c['id'] == to and c.get('presenceState', 0) != -1 for c in user.contacts):
+                    with user.cond:
+                        user.sequence += 1
+                        user.entries.append({'message': {'sender': to, 'msg': 'You said: %s' % text,
+                                                         'sequence': user.sequence}})
+                        user.cond.notify_all()
                 return self.answer(200, {})
             if path.startswith('/v1/group/'):
                 parts = path.split('/')
@@ -572,8 +622,12 @@ def main():
     parser.add_argument('--key')
     parser.add_argument('--https-all', action='store_true')
     parser.add_argument('--idle', type=float, default=300.0)
+    parser.add_argument('--demo', action='store_true')
     args = parser.parse_args()
     service = Service(args.idle)
+    if args.demo:
+        service.demo = True
+        service.users['demo'] = demo_user()
     context = None
     if args.cert:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
@@ -589,6 +643,8 @@ def main():
         service.ports[role] = server.server_address[1]
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print(json.dumps({'ports': service.ports, **{role: port for role, port in service.ports.items()}}), flush=True)
+    if args.demo:
+        threading.Event().wait()   # until killed
     sys.stdin.read()
     for user in list(service.users.values()):
         with user.cond:
