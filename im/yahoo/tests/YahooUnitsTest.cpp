@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <memory>
 
@@ -231,6 +233,12 @@ TEST_F(YahooUnitTest, BuildUrl)
 }
 
 namespace {
+// Set once the test has posted its first commands: a probe hands itself
+// back only then, so that the hand-back lands behind them.
+std::mutex postedLock;
+std::condition_variable postedChanged;
+bool posted = false;
+
 // A command that records its runs and hands itself back once.
 class Probe : public BaseCommand {
 public:
@@ -246,6 +254,8 @@ public:
         }
         if (requeue_) {
             requeue_ = false;
+            std::unique_lock<std::mutex> wait(postedLock);
+            postedChanged.wait(wait, [] { return posted; });
             Yahoo()->addToFrontOfCommandQueue(this);
         }
     }
@@ -270,6 +280,11 @@ TEST_F(YahooUnitTest, RequestThreadRunsInOrderAndKeepsRequeuedCommands)
         controller.addToCommandQueue(probe);
     }
     controller.addToCommandQueue(nullptr);
+    {
+        std::lock_guard<std::mutex> hold(postedLock);
+        posted = true;
+    }
+    postedChanged.notify_all();
     // The hand-back joins the queue behind what was posted before it.
     for (int i = 0; i < 1000; ++i) {
         {
