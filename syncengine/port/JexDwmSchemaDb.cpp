@@ -49,6 +49,7 @@ JexDwmSchemaDb::JexDwmSchemaDb() : m_inTransaction(false) {}
 
 JexDwmSchemaDb::~JexDwmSchemaDb() {
   m_lastRowIdStatement.reset();
+  m_changesStatement.reset();
   m_database.reset();
 }
 
@@ -67,6 +68,10 @@ JexResult JexDwmSchemaDb::initialize(const JexString& path, bool create) {
   JexSchemaDbStmt* statement = nullptr;
   JexResult result = createStatement(JexString(u"SELECT last_insert_rowid()"), &statement);
   m_lastRowIdStatement.reset(statement);
+  if (JexFailed(result)) return result;
+  statement = nullptr;
+  result = createStatement(JexString(u"SELECT changes()"), &statement);
+  m_changesStatement.reset(statement);
   return result;
 }
 
@@ -134,9 +139,13 @@ JexResult JexDwmSchemaDb::createStatement(const JexString& sql, JexSchemaDbStmt*
   return JEX_S_OK;
 }
 
-JexResult JexDwmSchemaDb::getLastInsertRowId(long long& out) {
+JexResult JexDwmSchemaDb::getLastInsertRowId(long long& out) { return readInteger(m_lastRowIdStatement.get(), out); }
+
+JexResult JexDwmSchemaDb::getChangedRowCount(long long& out) { return readInteger(m_changesStatement.get(), out); }
+
+JexResult JexDwmSchemaDb::readInteger(JexSchemaDbStmt* statement, long long& out) {
   JexSchemaDbCursor* raw = nullptr;
-  JexResult result = execute(m_lastRowIdStatement.get(), &raw);
+  JexResult result = execute(statement, &raw);
   std::unique_ptr<JexSchemaDbCursor> cursor(raw);
   if (JexFailed(result)) return result;
   if (!cursor) return JEX_E_FAILED;

@@ -67,9 +67,14 @@ class JexDwmSchemaDb : public JexSchemaDb {
   JexResult execute(const JexSchemaDbStmt* statement, JexSchemaDbCursor** cursor) override;
   JexResult createStatement(const JexString& sql, JexSchemaDbStmt** statement) override;
   JexResult getLastInsertRowId(long long& out) override;
+  JexResult getChangedRowCount(long long& out) override;
 
  private:
   std::unique_ptr<Qel::Io::Database> m_database;
   bool m_inTransaction;
+  // Reads the single integer that a prepared query yields.
+  JexResult readInteger(JexSchemaDbStmt* statement, long long& out);
+
   std::unique_ptr<JexSchemaDbStmt> m_lastRowIdStatement;
+  std::unique_ptr<JexSchemaDbStmt> m_changesStatement;
 };

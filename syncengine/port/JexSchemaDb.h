@@ -34,6 +34,11 @@ class JexSchemaDbCursor {
   virtual JexResult getAt(long index, long long& out) = 0;
   // A failure past the last row.
   virtual JexResult next() = 0;
+
+  // Reads a column as a value of an object type: Boolean, Integer, Long,
+  // DateTime (milliseconds) and String from their SQL forms, any other type
+  // as a serialised object. Type 0 or a negative column fails.
+  static JexResult getAtByType(JexSchemaDbCursor* cursor, long column, int type, JexObject& out);
 };
 
 class JexSchemaDb {
@@ -49,6 +54,11 @@ class JexSchemaDb {
   virtual JexResult execute(const JexSchemaDbStmt* statement, JexSchemaDbCursor** cursor) = 0;
   virtual JexResult createStatement(const JexString& sql, JexSchemaDbStmt** statement) = 0;
   virtual JexResult getLastInsertRowId(long long& out) = 0;
+  // The number of rows the handle's last INSERT, UPDATE or DELETE changed.
+  virtual JexResult getChangedRowCount(long long& out) {
+    out = 0;
+    return JEX_E_UNSUPPORTED;
+  }
 
   // The database (owned by the caller) or a failure; a failed open leaves no
   // new file behind.
