@@ -1,0 +1,322 @@
+// The object store over 10,000 mail records: adding a row (one transaction
+// each) and 1,000 rows, the unread mails' fields sorted by delivery time, a
+// read of cached fields, removing 1,000 ids, and a keyword prefix search.
+// Each runs next to its anchor: the same SQL statements through SQLite's C
+// interface on the same file (objects serialised the same way), so the
+// figures read as ratios.
+
+#include <benchmark/benchmark.h>
+
+#include <sqlcipher/sqlite3.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JexCommonClientKeywordIndex.h"
+#include "JexDateTime.h"
+#include "JexMemoryStreams.h"
+#include "JexNumbers.h"
+#include "JexSimpleDb.h"
+#include "Qel/Host/HostEnvironment.h"
+
+namespace {
+constexpr int kMails = 10000;
+constexpr int64_t kBase = 0x100000;
+constexpr uint32_t kSubject = 0x101801, kTime = 0x101803, kUnread = 0x101804, kFrom = 0x101805, kAddr = 0x101814;
+const char16_t* const kWords[] = {u"lunch", u"budget", u"meeting", u"report", u"travel", u"launch", u"review"};
+
+JexIntArrayMap benchMail(int i) {
+  JexIntArrayMap mail;
+  JexString subject;
+  subject.format(u"%ws plans %d", kWords[i % 7], i);
+  mail.put(kSubject, subject);
+  mail.put(kTime, JexDateTime(static_cast<int64_t>(1700000000000LL + i * 60000LL)));
+  mail.put(kUnread, JexBoolean(i % 3 == 0));
+  JexIntArrayMap from;
+  JexString address;
+  address.format(u"sender%d@example.org", i % 50);
+  from.put(kAddr, address);
+  mail.put(kFrom, from);
+  return mail;
+}
+
+std::vector<uint8_t> serialise(const JexObject& object) {
+  JexDynamicBufferOutputStream out;
+  object.serializeAll(&out);
+  return std::vector<uint8_t>(out.getBuffer(), out.getBuffer() + out.getCount());
+}
+
+std::string narrow(const JexString& text) {
+  JexResult r = JEX_S_OK;
+  return std::string(text.getNonUnicodeChars(JexStringEncoding::Type(1), &r).c_str());
+}
+
+// The store's own insertion statement, run directly.
+const char kInsert[] =
+    "INSERT INTO maildb_table0 ( object , key_1054721 , key_1054723 , key_1054724 , key_1054725_1054740 ) "
+    "VALUES ( ? , ? , ? , ? , ? )";
+
+void bindMail(sqlite3_stmt* insert, int i) {
+  JexIntArrayMap mail = benchMail(i);
+  std::vector<uint8_t> blob = serialise(mail);
+  sqlite3_bind_blob(insert, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+  std::string subject = narrow(mail.getString(kSubject));
+  sqlite3_bind_text(insert, 2, subject.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_int64(insert, 3, JexDateTime(mail.get(kTime)).getValue());
+  sqlite3_bind_int(insert, 4, i % 3 == 0);
+  std::string from = narrow(mail.getIntArrayMap(kFrom).getString(kAddr));
+  sqlite3_bind_text(insert, 5, from.c_str(), -1, SQLITE_TRANSIENT);
+}
+
+// first..first+count-1 as rows of the store, in one transaction.
+void insertRows(sqlite3* db, int first, int count) {
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, kInsert, -1, &insert, nullptr);
+  for (int i = first; i < first + count; ++i) {
+    bindMail(insert, i);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// One message store of 10,000 mails and one keyword index of their words,
+// made once; the store and a direct SQLite connection share the file.
+struct Files {
+  std::unique_ptr<JexSimpleDb> store;
+  std::unique_ptr<JexCommonClientKeywordIndex> keywords;
+  sqlite3* db = nullptr;
+  sqlite3* keywordDb = nullptr;
+  int next = kMails;
+
+  Files() {
+    char pattern[] = "/tmp/jex-db-bench-XXXXXX";
+    std::string root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-db-bench";
+    Qel::Host::SetHostRoot(root);
+    JexSimpleDb* raw = nullptr;
+    JexSimpleDb::open(JexString(u"/Home/maildb"), true, kBase, &raw);
+    store.reset(raw);
+    const uint32_t from[] = {kFrom, kAddr};
+    store->addIndex(JexKeyPath(kSubject), JEX_TYPE_STRING);
+    store->addIndex(JexKeyPath(kTime), JEX_TYPE_DATE_TIME);
+    store->addIndex(JexKeyPath(kUnread), JEX_TYPE_BOOLEAN);
+    store->addIndex(JexKeyPath(2, from), JEX_TYPE_STRING);
+    store.reset();
+    sqlite3_open((root + "/Home/maildb").c_str(), &db);
+    insertRows(db, 0, kMails);
+    JexSimpleDb::open(JexString(u"/Home/maildb"), false, kBase, &raw);
+    store.reset(raw);
+    // The mail store's cache: seven fields of 100 rows.
+    for (uint32_t key : {0x101805u, 0x101801u, 0x101803u, 0x101804u, 0x10180Cu, 0x101819u, 0x100C13u})
+      store->getFieldCache().addCachedField(key);
+    store->getFieldCache().recordLimit = 100;
+
+    JexCommonClientKeywordIndex* index = nullptr;
+    JexCommonClientKeywordIndex::open(JexString(u"/Home/keyworddb"), true, &index);
+    keywords.reset(index);
+    keywords->beginTransaction();
+    for (int i = 0; i < kMails; ++i) {
+      JexObjectList words = JexCommonClientKeywordIndex::getMailWords(benchMail(i));
+      for (uint32_t w = 0; w < words.getSize(); ++w) keywords->addKeyword(JexString(words.getAt(w)), kBase + 1 + i, 1);
+    }
+    keywords->commitTransaction();
+    sqlite3_open((root + "/Home/keyworddb").c_str(), &keywordDb);
+  }
+};
+
+Files& files() {
+  static Files shared;
+  return shared;
+}
+
+void BM_StoreAddRecord(benchmark::State& state) {
+  Files& f = files();
+  for (auto _ : state) {
+    int64_t id = 0;
+    benchmark::DoNotOptimize(f.store->addRecord(id, benchMail(f.next++)));
+  }
+}
+BENCHMARK(BM_StoreAddRecord)->Unit(benchmark::kMicrosecond);
+
+void BM_SqlAddRow(benchmark::State& state) {
+  Files& f = files();
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(f.db, kInsert, -1, &insert, nullptr);
+  for (auto _ : state) {
+    sqlite3_exec(f.db, "BEGIN", nullptr, nullptr, nullptr);
+    bindMail(insert, f.next++);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+    benchmark::DoNotOptimize(sqlite3_last_insert_rowid(f.db));
+    sqlite3_exec(f.db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(insert);
+}
+BENCHMARK(BM_SqlAddRow)->Unit(benchmark::kMicrosecond);
+
+// 1,000 rows: the store commits each one; the anchor batches them in one
+// transaction (the store has no batch write).
+void BM_StoreAdd1000Records(benchmark::State& state) {
+  Files& f = files();
+  for (auto _ : state) {
+    for (int i = 0; i < 1000; ++i) {
+      int64_t id = 0;
+      f.store->addRecord(id, benchMail(f.next++));
+    }
+  }
+}
+BENCHMARK(BM_StoreAdd1000Records)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SqlAdd1000RowsBatched(benchmark::State& state) {
+  Files& f = files();
+  for (auto _ : state) {
+    insertRows(f.db, f.next, 1000);
+    f.next += 1000;
+  }
+}
+BENCHMARK(BM_SqlAdd1000RowsBatched)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StoreUnreadSortedFields(benchmark::State& state) {
+  Files& f = files();
+  const uint32_t from[] = {kFrom, kAddr};
+  JexKeyPathList fields;
+  fields.add(JexKeyPath(kSubject));
+  fields.add(JexKeyPath(kTime));
+  fields.add(JexKeyPath(2, from));
+  JexObjectTestCondition unread(JEX_LOGICAL_NONE);
+  unread.addComparison(JexKeyPath(kUnread), JexBoolean(true), JEX_COMPARE_EQUAL);
+  for (auto _ : state) {
+    JexObjectList records, ids;
+    f.store->query(fields, records, &ids, JexKeyPath(kTime), false, false, &unread);
+    benchmark::DoNotOptimize(records.getSize());
+  }
+}
+BENCHMARK(BM_StoreUnreadSortedFields)->Unit(benchmark::kMillisecond);
+
+void BM_SqlUnreadSortedFields(benchmark::State& state) {
+  Files& f = files();
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(f.db,
+                     "SELECT key_1054721, key_1054723, key_1054725_1054740, rowid FROM maildb_table0 "
+                     "WHERE (key_1054724 = ?) ORDER BY key_1054723 DESC",
+                     -1, &select, nullptr);
+  for (auto _ : state) {
+    sqlite3_bind_int(select, 1, 1);
+    std::vector<std::string> subjects;
+    int64_t sum = 0;
+    while (sqlite3_step(select) == SQLITE_ROW) {
+      subjects.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+      sum += sqlite3_column_int64(select, 1) + sqlite3_column_int64(select, 3);
+      subjects.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(select, 2)));
+    }
+    sqlite3_reset(select);
+    benchmark::DoNotOptimize(sum);
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlUnreadSortedFields)->Unit(benchmark::kMillisecond);
+
+// Reads of the subject and unread flag of 100 recently used rows.
+void BM_StoreGetRecordCachedTemplate(benchmark::State& state) {
+  Files& f = files();
+  JexIntArrayMap wanted;
+  wanted.put(kSubject, JexObject());
+  wanted.put(kUnread, JexObject());
+  for (int i = 1; i <= 100; ++i) f.store->getRecord(kBase + i, JexObject());
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f.store->getRecord(kBase + 1 + (i++ % 100), wanted));
+  }
+}
+BENCHMARK(BM_StoreGetRecordCachedTemplate);
+
+void BM_SqlGetRecord(benchmark::State& state) {
+  Files& f = files();
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(f.db, "SELECT object FROM maildb_table0 WHERE rowid = ?", -1, &select, nullptr);
+  int i = 0;
+  for (auto _ : state) {
+    sqlite3_bind_int64(select, 1, 1 + (i++ % 100));
+    if (sqlite3_step(select) == SQLITE_ROW) {
+      JexMemoryBufferInputStream in(static_cast<const uint8_t*>(sqlite3_column_blob(select, 0)),
+                              static_cast<uint32_t>(sqlite3_column_bytes(select, 0)));
+      JexResult r = JEX_S_OK;
+      benchmark::DoNotOptimize(JexObject::createFromStream(&in, &r));
+    }
+    sqlite3_reset(select);
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlGetRecord);
+
+// Removing 1,000 ids (rows added again outside the timing).
+void BM_StoreRemove1000Ids(benchmark::State& state) {
+  Files& f = files();
+  for (auto _ : state) {
+    state.PauseTiming();
+    insertRows(f.db, f.next, 1000);
+    int64_t last = sqlite3_last_insert_rowid(f.db);
+    f.next += 1000;
+    JexObjectList ids;
+    for (int64_t row = last - 999; row <= last; ++row) ids.addLong(static_cast<uint64_t>(kBase + row));
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(f.store->removeRecords(ids));
+  }
+}
+BENCHMARK(BM_StoreRemove1000Ids)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SqlRemove1000Ids(benchmark::State& state) {
+  Files& f = files();
+  for (auto _ : state) {
+    state.PauseTiming();
+    insertRows(f.db, f.next, 1000);
+    int64_t last = sqlite3_last_insert_rowid(f.db);
+    f.next += 1000;
+    state.ResumeTiming();
+    sqlite3_exec(f.db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_prepare_v2(f.db, "DELETE FROM maildb_table0 WHERE rowid = ?", -1, &remove, nullptr);
+    for (int64_t row = last - 999; row <= last; ++row) {
+      sqlite3_bind_int64(remove, 1, row);
+      sqlite3_step(remove);
+      sqlite3_reset(remove);
+    }
+    sqlite3_finalize(remove);
+    sqlite3_exec(f.db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+}
+BENCHMARK(BM_SqlRemove1000Ids)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_KeywordPrefixSearch(benchmark::State& state) {
+  Files& f = files();
+  for (auto _ : state) benchmark::DoNotOptimize(f.keywords->findKeyword(JexString(u"lau")).getCount());
+}
+BENCHMARK(BM_KeywordPrefixSearch)->Unit(benchmark::kMillisecond);
+
+void BM_SqlKeywordPrefixSearch(benchmark::State& state) {
+  Files& f = files();
+  sqlite3_stmt* words = nullptr;
+  sqlite3_stmt* mails = nullptr;
+  sqlite3_prepare_v2(f.keywordDb, "SELECT keyword_id, keyword FROM keywords WHERE keyword LIKE ? ESCAPE '\\'", -1,
+                     &words, nullptr);
+  sqlite3_prepare_v2(f.keywordDb, "SELECT message_id FROM messages WHERE keyword_id = ?", -1, &mails, nullptr);
+  for (auto _ : state) {
+    std::vector<int64_t> found;
+    sqlite3_bind_text(words, 1, "lau%", -1, SQLITE_STATIC);
+    while (sqlite3_step(words) == SQLITE_ROW) {
+      sqlite3_bind_int64(mails, 1, sqlite3_column_int64(words, 0));
+      while (sqlite3_step(mails) == SQLITE_ROW) found.push_back(sqlite3_column_int64(mails, 0));
+      sqlite3_reset(mails);
+    }
+    sqlite3_reset(words);
+    benchmark::DoNotOptimize(found.size());
+  }
+  sqlite3_finalize(words);
+  sqlite3_finalize(mails);
+}
+BENCHMARK(BM_SqlKeywordPrefixSearch)->Unit(benchmark::kMillisecond);
+}  // namespace
