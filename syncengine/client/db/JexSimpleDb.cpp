@@ -43,6 +43,7 @@ JexSimpleDb::~JexSimpleDb() {
 JexResult JexSimpleDb::open(const JexString& path, bool create, int64_t idBase, JexSimpleDb** out) {
   JexString name = storeNameOf(path);
   *out = nullptr;
+  bool existed = JexSchemaDb::exists(path);
   JexSchemaDb* database = nullptr;
   JexResult result = JexSchemaDb::open(path, create, &database);
   if (JexFailed(result)) return result;
@@ -51,7 +52,9 @@ JexResult JexSimpleDb::open(const JexString& path, bool create, int64_t idBase, 
   if (JexFailed(result)) {
     delete store;
     delete database;
-    if (create) JexSchemaDb::dlete(path);
+    // A half-initialised new file goes; an existing file may hold mail and
+    // is left for a later open.
+    if (create && !existed) JexSchemaDb::dlete(path);
     return result;
   }
   *out = store;

@@ -52,6 +52,12 @@ TEST_F(JexSimpleDbTest, StoreNamesComeFromTheFileNameUpToItsFirstFullStop) {
     ASSERT_NE(Open(c.path), nullptr) << c.file;
     EXPECT_EQ(Sqlite(c.file, ".tables"), c.tables) << c.file;
   }
+  // A file whose catalogue cannot be read is no store, and is kept.
+  ASSERT_EQ(Sqlite("Home/mail/odd.db", "CREATE TABLE odd_info0 (other TEXT)"), "");
+  JexResult failed = JEX_S_OK;
+  EXPECT_EQ(Open(u"/Home/mail/odd.db", true, &failed), nullptr);
+  EXPECT_TRUE(JexFailed(failed));
+  EXPECT_EQ(Sqlite("Home/mail/odd.db", ".tables"), "odd_info0\n");  // rolled back, not deleted
   // Without create a missing file is no store.
   JexResult result = JEX_S_OK;
   EXPECT_EQ(Open(u"/Home/mail/none.db", false, &result), nullptr);
