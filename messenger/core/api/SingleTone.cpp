@@ -4,6 +4,8 @@
 #include "DbManager.h"
 #include "ParloTaskManager.h"
 #include "PushHandler.h"
+#include "QMRImageConverter.h"
+#include "Qel/Graphics/Bitmap.h"
 #include "SMSBuilder.h"
 #include "StubUpdate.h"
 
@@ -35,6 +37,10 @@ void SingleTone::DeleteSelf() {
 }
 
 SingleTone::~SingleTone() {
+    for (auto*& icon : tabIcons_) {
+        delete icon;
+        icon = nullptr;
+    }
     delete updateCheck_;
     updateCheck_ = nullptr;
     delete __pCountryGet;
@@ -53,6 +59,19 @@ SingleTone::~SingleTone() {
 
 void SingleTone::Start(Object* head) {
     if (auto* task = dynamic_cast<SMSBuilder*>(head)) task->BlockQueueStartNet();
+}
+
+const Qel::Graphics::Bitmap* SingleTone::GetTabIcon(int tab, bool pressed) {
+    if (tab < 0 || tab > 2) return nullptr;
+    if (!tabIconsRead_) {
+        tabIconsRead_ = true;
+        static const char* const names[6] = {
+            "/common/parlo_footer_icon_buddies.png",       "/common/parlo_footer_icon_chat.png",
+            "/common/parlo_footer_icon_mypage.png",        "/common/parlo_footer_icon_buddies_press.png",
+            "/common/parlo_footer_icon_chat_press.png",    "/common/parlo_footer_icon_mypage_press.png"};
+        for (int i = 0; i < 6; ++i) tabIcons_[i] = QMRImageConverter::GetResourceBitmapN(String(names[i]));
+    }
+    return tabIcons_[tab + (pressed ? 3 : 0)];
 }
 
 void SingleTone::KeepUpdateCheck(StubUpdate* check) {

@@ -13,6 +13,7 @@ class ParloTaskManager;
 class SMSBuilder;
 class StubUpdate;
 class CountryGet;
+namespace Qel { namespace Graphics { class Bitmap; } }
 
 class SingleTone {
 public:
@@ -51,6 +52,9 @@ public:
     PushHandler* __pPushHandler = nullptr;         // owned; made by the start-up sequence
     ParloTaskManager* __pTaskManager = nullptr;    // owned
     CountryGet* __pCountryGet = nullptr;           // owned; built at the first foreground
+    // The tab bar's icon of tab 0-2, normal or pressed; read from the
+    // resources once, owned here; null when the picture is missing.
+    const Qel::Graphics::Bitmap* GetTabIcon(int tab, bool pressed);
     // The update check an accepted offer left running; a new one replaces it.
     void KeepUpdateCheck(StubUpdate* check);
 
@@ -64,6 +68,8 @@ private:
     Qel::Base::Collection::ArrayList queue_;
     SMSBuilder* finishedTask_ = nullptr;
     StubUpdate* updateCheck_ = nullptr;
+    Qel::Graphics::Bitmap* tabIcons_[6] = {};
+    bool tabIconsRead_ = false;
     bool released_ = false;
     int foreground_ = 1;
 };

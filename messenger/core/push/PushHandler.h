@@ -33,6 +33,14 @@ public:
     bool DeletePushCallBack();
     int GetRegisterState() const { return __nRegisterState; }
 
+    // Start from a push: the pushes the platform kept are taken in (none
+    // are kept on this host), then the launching push's chat number is
+    // found (its "session" member's room in the store); 0 when none. A
+    // positive number is also kept in InitConst::LastPushChatNO. The full
+    // push record comes with the chat core.
+    void GetUnreadPushMessage();
+    int ProcessStartPushMessage(const Qel::Base::String& message);
+
     void OnPushServiceRegistered(Qel::Base::RequestId reqId, const Qel::Base::String& registrationId, result r,
                                  const Qel::Base::String& errorCode, const Qel::Base::String& errorMsg) override;
     void OnPushServiceUnregistered(Qel::Base::RequestId reqId, result r, const Qel::Base::String& errorCode,

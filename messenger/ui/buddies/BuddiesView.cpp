@@ -1,7 +1,42 @@
 #include "BuddiesView.h"
 
+#include "QMRSystemUtil.h"
+#include "Qel/Ui/Controls/Header.h"
+
+using namespace Qel::Ui::Controls;
+
+int BuddiesView::checkMoveTab = 0;
+
 bool BuddiesView::Initialize() {
-    if (Construct(0) != E_SUCCESS) return false;
-    SetName(Qel::Base::String("BUDDY"));
+    unsigned long style = FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | (__nMode == 0 ? FORM_STYLE_FOOTER : 0);
+    if (Construct(style) != E_SUCCESS) return false;
+    // A chooser is not the tab form and keeps out of the tab lookup.
+    SetName(Qel::Base::String(__nMode == 0 ? "BUDDY" : "BUDDY_SELECT"));
+    SetOrientationType();
+    if (Header* header = GetHeader())
+        header->SetTitleText(QMRSystemUtil::GetStringTableStr(Qel::Base::String("IDS_BUDDY_BUDDIES")));
+    if (__nMode == 0) SetTabKey(0);
     return true;
+}
+
+void BuddiesView::ReInitialize(Qel::Base::Collection::IList* args) {
+    BaseForm::ReInitialize(args);
+    if (__nMode == 0) SetTabKey(0);
+}
+
+void BuddiesView::PressedTab() {
+    if (checkMoveTab == 1) {
+        checkMoveTab = 0;
+        RedrawListView();
+    }
+    SetTabKey(0);
+}
+
+void BuddiesView::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
+    BaseForm::OnActionPerformed(source, actionId);
+}
+
+void BuddiesView::RedrawListView() {
+    Draw();
+    Show();
 }

@@ -8,7 +8,9 @@
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "InitConst.h"
 #include "QMRSystemUtil.h"
+#include "SingleTone.h"
 
 using namespace Qel::Base;
 using namespace Qel::Base::Collection;
@@ -42,6 +44,29 @@ void Post(long id, IList* list, bool deleteElements) {
 
 }  // namespace
 
+using Qel::Graphics::Color;
+const Color BaseForm::HeaderColor(236, 134, 30, 255), BaseForm::HeaderButtonColor(255, 145, 45, 255),
+    BaseForm::HeaderButtonPressColor(169, 91, 21, 255), BaseForm::FooterBackColor(62, 39, 15, 255),
+    BaseForm::FooterFrontColor(230, 140, 16, 255), BaseForm::FooterFrontPressColor(196, 82, 9, 255),
+    BaseForm::FooterDisableColor(128, 128, 128, 255), BaseForm::TabBackColor(62, 39, 15, 255),
+    BaseForm::TabFrontColor(240, 140, 0, 255), BaseForm::ConTextColor(255, 146, 28, 255),
+    BaseForm::ConTextPressColor(234, 168, 81, 255);
+
+void BaseForm::TabbarSelected(int tab) {
+    if (tab < 0 || tab > 2) return;
+    Post(FormMgr::EVENT_TAB_BUDDIES + tab, nullptr, true);
+}
+
+void BaseForm::AddForm(BaseForm* form) {
+    Qel::Ui::Controls::Frame* frame = AppFrameFrame();
+    if (form == nullptr || frame == nullptr) {
+        delete form;
+        return;
+    }
+    form->Initialize();
+    if (frame->AddControl(*form) != E_SUCCESS) delete form;
+}
+
 void BaseForm::PushForm(BaseForm* form) {
     if (form == nullptr) return;
     if (Manager() == nullptr) {
@@ -64,7 +89,10 @@ void BaseForm::Pop(IList* args) {
 void BaseForm::RemoveForm(int n) { Post(FormMgr::EVENT_REMOVE, ListOf(new Integer(n)), true); }
 
 void BaseForm::AppStartForm(int tab) {
-    if (FormMgr* manager = Manager()) manager->SwitchToForm(FormMgr::EVENT_START, tab == 0 ? nullptr : ListOf(new Integer(tab)));
+    FormMgr* manager = Manager();
+    if (manager == nullptr) return;
+    manager->SwitchToForm(FormMgr::EVENT_START, tab == 0 ? nullptr : ListOf(new Integer(tab)));
+    if (tab != 0) InitConst::CURRENT_TAB = 1;
 }
 
 void BaseForm::InitStartForm(BaseForm* form) {
@@ -77,7 +105,55 @@ void BaseForm::InitStartForm(BaseForm* form) {
 }
 
 void BaseForm::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
-    if (actionId == ACTION_BACK) Pop();
+    if (Manager() == nullptr) return;
+    switch (actionId) {
+    case ACTION_TAB_BUDDIES:
+    case ACTION_TAB_CHAT:
+    case ACTION_TAB_MYPAGE:
+        if (InitConst::CURRENT_TAB != actionId - ACTION_TAB_BUDDIES) TabbarSelected(actionId - ACTION_TAB_BUDDIES);
+        break;
+    case ACTION_BACK:
+        Pop();
+        break;
+    default:
+        break;
+    }
+}
+
+void BaseForm::SetTabKey() { BuildTabBar(InitConst::CURRENT_TAB, "BaseForm::SetTabKey()"); }
+
+void BaseForm::SetTabKey(int index) { BuildTabBar(index, "BaseForm::SetTabKey(int mIndex)"); }
+
+void BaseForm::BuildTabBar(int index, const char* label) {
+    using namespace Qel::Ui::Controls;
+    Footer* bar = GetFooter();
+    if (bar == nullptr) return;
+    bar->RemoveAllItems();
+    bar->RemoveAllButtons();
+    bar->RemoveBackButton();
+    bar->SetColor(TabBackColor);
+    bar->SetItemColor(BUTTON_ITEM_STATUS_PRESSED, TabFrontColor);
+    bar->SetItemColor(BUTTON_ITEM_STATUS_HIGHLIGHTED, TabFrontColor);
+    static const char* const keys[3] = {"IDS_BUDDY_BUDDIES", "IDS_CAHTLIST_TITLE", "IDS_MYPAGE"};
+    SingleTone* single = SingleTone::GetInstance();
+    bar->SetStyle(FOOTER_STYLE_TAB);
+    for (int i = 0; i < 3; ++i) {
+        FooterItem item;
+        item.Construct(ACTION_TAB_BUDDIES + i);
+        item.SetText(QMRSystemUtil::GetStringTableStr(String(keys[i])));
+        item.SetIcon(BUTTON_ITEM_STATUS_NORMAL, single->GetTabIcon(i, false));
+        item.SetIcon(BUTTON_ITEM_STATUS_PRESSED, single->GetTabIcon(i, true));
+        item.SetIcon(BUTTON_ITEM_STATUS_HIGHLIGHTED, single->GetTabIcon(i, true));
+        bar->AddItem(item);
+    }
+    bar->AddActionEventListener(*this);
+    bar->SetItemSelected(index);
+    QMRSystemUtil::RefreshFooterBadge(String(label));
+}
+
+void BaseForm::SetOrientationType() {
+    SetOrientation(Qel::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    AddOrientationEventListener(*this);
 }
 
 void BaseForm::OnFormBackRequested(Qel::Ui::Controls::Form&) { Pop(); }

@@ -7,15 +7,21 @@
 #include <vector>
 
 #include "Qel/Base/Collection/IList.h"
+#include "Qel/Graphics/Color.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/IFormBackEventListener.h"
 #include "Qel/Ui/Listeners.h"
 
 class BaseForm : public Qel::Ui::Controls::Form,
                  public Qel::Ui::IActionEventListener,
+                 public Qel::Ui::IOrientationEventListener,
                  public Qel::Ui::Controls::IFormBackEventListener {
 public:
-    static constexpr int ACTION_BACK = 103;
+    static constexpr int ACTION_TAB_BUDDIES = 100, ACTION_TAB_CHAT = 101, ACTION_TAB_MYPAGE = 102, ACTION_BACK = 103;
+    // The shared palette of headers, footers and texts.
+    static const Qel::Graphics::Color HeaderColor, HeaderButtonColor, HeaderButtonPressColor, FooterBackColor,
+        FooterFrontColor, FooterFrontPressColor, FooterDisableColor, TabBackColor, TabFrontColor, ConTextColor,
+        ConTextPressColor;
 
     BaseForm() = default;
     ~BaseForm() override = default;
@@ -36,10 +42,16 @@ public:
         delete args;
     }
 
-    // 103 and the back key pop the form.
+    // An existing tab form's tab was selected again.
+    virtual void PressedTab() {}
+
+    // 100-102 switch to another tab; 103 and the back key pop the form.
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    void OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) override {}
     void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
 
+    // Posts event 200, 201 or 202 for tab 0, 1 or 2; any other tab does nothing.
+    static void TabbarSelected(int tab);
     // Posts event 204 with the new form.
     static void PushForm(BaseForm* form);
     // Posts event 203 when the frame holds at least three controls.
@@ -50,6 +62,15 @@ public:
     static void AppStartForm(int tab);
     // Event 208 at once: the form alone above the form manager.
     static void InitStartForm(BaseForm* form);
+    // Initialises the form and adds it to the frame without showing it.
+    static void AddForm(BaseForm* form);
+
+    // The tab bar in this form's footer with the tab of InitConst::CURRENT_TAB,
+    // or of index, selected.
+    void SetTabKey();
+    void SetTabKey(int index);
+    // Automatic orientation, this form hearing its changes.
+    void SetOrientationType();
 
 protected:
     // Indicator, header with the text of titleKey and, when footer, a footer
@@ -61,5 +82,6 @@ protected:
     void SetFooterItemEnabled(int actionId, bool enabled);
 
 private:
+    void BuildTabBar(int index, const char* label);
     std::vector<int> footerActions_;
 };

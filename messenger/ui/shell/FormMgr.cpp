@@ -2,6 +2,9 @@
 
 #include "BaseForm.h"
 #include "BuddiesView.h"
+#include "ChatListView.h"
+#include "InitConst.h"
+#include "MypageView.h"
 #include "IThreadCallBack.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
@@ -31,6 +34,22 @@ void DeleteList(IList* args) {
     delete args;
 }
 
+const char* const kTabNames[3] = {"BUDDY", "CHAT", "MYPAGE"};
+
+BaseForm* NewTabForm(int tab) {
+    if (tab == 0) return new BuddiesView();
+    if (tab == 1) return new ChatListView();
+    return new MypageView();
+}
+
+bool IsTabForm(Qel::Ui::Control* control) {
+    if (control == nullptr) return false;
+    String name = control->GetName();
+    for (const char* tab : kTabNames)
+        if (name == String(tab)) return true;
+    return false;
+}
+
 }  // namespace
 
 bool FormMgr::Initialize() {
@@ -41,8 +60,25 @@ bool FormMgr::Initialize() {
 
 void FormMgr::OnUserEventReceivedN(RequestId requestId, IList* args) { SwitchToForm(requestId, args); }
 
+int FormMgr::GetFormCount() const {
+    Frame* frame = AppFrameFrame();
+    return frame ? frame->GetControlCount() : 0;
+}
+
+bool FormMgr::SetStarterForm(long requestId, IList* args) {
+    Frame* frame = AppFrameFrame();
+    if (frame == nullptr || frame->GetCurrentForm() != this) return false;
+    SwitchToForm(requestId, args);
+    return true;
+}
+
 void FormMgr::SwitchToForm(long requestId, IList* args) {
     switch (requestId) {
+    case EVENT_TAB_BUDDIES:
+    case EVENT_TAB_CHAT:
+    case EVENT_TAB_MYPAGE:
+        ShowTab(static_cast<int>(requestId - EVENT_TAB_BUDDIES));
+        break;
     case EVENT_POP:
         PopOne(args);
         break;
@@ -73,6 +109,34 @@ void FormMgr::SwitchToForm(long requestId, IList* args) {
         break;
     default:
         break;   // other events are the shell's; their lists are left alone
+    }
+}
+
+void FormMgr::ShowTab(int tab) {
+    Frame* frame = AppFrameFrame();
+    if (frame == nullptr) return;
+    InitConst::CURRENT_TAB = tab;
+    auto* form = dynamic_cast<BaseForm*>(frame->GetControl(String(kTabNames[tab])));
+    if (form != nullptr) {
+        frame->SetCurrentForm(*form);
+        form->PressedTab();
+    } else {
+        ++__nTabFormCount;
+        form = NewTabForm(tab);
+        form->Initialize();
+        if (frame->AddControl(*form) != E_SUCCESS) {
+            delete form;
+            return;
+        }
+        frame->SetCurrentForm(*form);
+    }
+    ShowForm(*form);
+    // Every pushed form goes; the tab forms stay below the shown one. The
+    // tab forms are told apart by name, as they stand in the frame:
+    // registration may have removed earlier ones.
+    for (int i = frame->GetControlCount() - 1; i >= 1; --i) {
+        Qel::Ui::Control* control = frame->GetControl(i);
+        if (!IsTabForm(control)) frame->RemoveControl(*control);
     }
 }
 
@@ -127,9 +191,12 @@ void FormMgr::StartForms(IList* args) {
         DeleteList(args);
         return;
     }
+    ++__nTabFormCount;
     if (args != nullptr) {
-        // The chats tab below a form about to be pushed comes with the chat
-        // screens.
+        // The chats tab below the form about to be pushed.
+        auto* chats = new ChatListView();
+        chats->Initialize();
+        if (frame->AddControl(*chats) != E_SUCCESS) delete chats;
         DeleteList(args);
         return;
     }

@@ -1,8 +1,57 @@
 #include "InitialApp.h"
 
+#include "BuilderVerify.h"
+#include "ChatResourceManager.h"
+#include "ContactManager.h"
 #include "DbManager.h"
+#include "InitConst.h"
+#include "ParloTaskManager.h"
+#include "ProfilePopup.h"
 #include "PushHandler.h"
+#include "QMRChatMessageEmoticons.h"
+#include "QMRIStorageInfo.h"
+#include "QMRSystemUtil.h"
+#include "Qel/App/NotificationManager.h"
+#include "Qel/Net/NetAccountManager.h"
+#include "SGetPhoneInfo.h"
 #include "SingleTone.h"
+#include "StringTable.h"
+
+using Qel::Base::String;
+
+int InitialApp::IdentifyApp() {
+    NetworkProfile();
+    IdentifyTaskManager();
+    if (!IdentifyfyFile()) InitalReg();
+    RegisterSaveToStatic();
+    int mode = SelectForm();
+    if (mode == START_REGISTRATION) return mode;
+    IdentifyDB();
+    CheckDayStart();
+    IdentifyPush();
+    IdentifyContactManager();
+    return mode;
+}
+
+void InitialApp::NetworkProfile() {
+    Qel::Net::NetAccountManager manager;
+    if (manager.Construct() != E_SUCCESS) return;
+    Qel::Net::NetAccountId id = manager.GetAppNetAccountId(String("Parlo"));
+    if (id == Qel::Net::INVALID_HANDLE) return;
+    if (manager.SetAppNetAccountId(id) == E_SUCCESS) InitConst::NETWORKPROFILE = 1;
+}
+
+void InitialApp::IdentifyTaskManager() {
+    SingleTone* single = SingleTone::GetInstance();
+    delete single->__pTaskManager;
+    single->__pTaskManager = new ParloTaskManager();
+    single->__pTaskManager->Construct();
+}
+
+int InitialApp::SelectForm() {
+    if (InitConst::UID.Equals(InitConst::NOTFOUND, false)) return START_REGISTRATION;
+    return InitConst::PUSH_LAUNCHED == 1 || InitConst::PUSH_LAUNCHED == 2 ? START_CHAT : START_NORMAL;
+}
 
 unsigned long InitialApp::IdentifyDB() {
     SingleTone* single = SingleTone::GetInstance();
@@ -23,4 +72,47 @@ void InitialApp::IdentifyPush() {
     delete single->__pPushHandler;
     single->__pPushHandler = new PushHandler();
     single->__pPushHandler->Construct();
+}
+
+void InitialApp::IdentifyContactManager() {
+    // The contact manager lives by itself and ends itself once the server
+    // has answered; it is made only when a synchronisation is due.
+    if (InitConst::INTERVAL == 1) (new ContactManager())->SyncConstacts();
+}
+
+void InitialApp::AppDataLoad(int pendingMode) {
+    if (QMRIStorageInfo::InternalStorageCheck() && InitConst::NETWORKPROFILE == 0)
+        (new ProfilePopup())->NetworkProfilePopup();
+    SGetPhoneInfo::StartPhone();
+    if (pendingMode == START_REGISTRATION + 1) {
+        IdentifyDB();
+        IdentifyPush();
+    } else {
+        BuilderVerify::BuilderVerfifyHttp();
+    }
+}
+
+bool InitialApp::RegisterPush() {
+    PushHandler* push = SingleTone::GetInstance()->__pPushHandler;
+    if (push == nullptr || InitConst::NOTIFICATION != 1) return true;
+    return push->PushServiceRegisters(nullptr, true);
+}
+
+void InitialApp::SetBadgeFromUnread() {
+    DbManager* db = SingleTone::GetInstance()->__pDbManager;
+    if (db == nullptr) return;
+    int count = db->GetAllUnreadCount();
+    if (count < 0) return;
+    Qel::App::NotificationManager manager;
+    if (manager.Construct() == E_SUCCESS) manager.Notify(count);
+}
+
+void InitialApp::TerminateApp() {
+    SetBadgeFromUnread();
+    SaveRegister();
+    SingleTone::DeleteSelf();
+    ChatResourceManager::DeleteSelf();
+    QMRChatMessageEmoticons::DeleteSelf();
+    ProfilePopup::ReleaseShown();
+    StringTable::Destroy();
 }

@@ -1,0 +1,25 @@
+#include "ChatListView.h"
+
+#include "QMRSystemUtil.h"
+#include "Qel/Ui/Controls/Header.h"
+
+using namespace Qel::Ui::Controls;
+
+bool ChatListView::Initialize() {
+    if (Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER) != E_SUCCESS) return false;
+    SetName(Qel::Base::String("CHAT"));
+    SetOrientationType();
+    if (Header* header = GetHeader())
+        header->SetTitleText(QMRSystemUtil::GetStringTableStr(Qel::Base::String("IDS_CAHTLIST_TITLE")));
+    SetTabKey(1);
+    return true;
+}
+
+void ChatListView::ReInitialize(Qel::Base::Collection::IList* args) {
+    BaseForm::ReInitialize(args);
+    SetTabKey(1);
+}
+
+void ChatListView::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
+    BaseForm::OnActionPerformed(source, actionId);
+}

@@ -1,0 +1,165 @@
+// Start-up through the application class on a scratch host root: the start
+// mode chosen from the stored user id and the launch arguments, the frame
+// it leaves, the services made and the first server request. The launch
+// arguments the application reads are the platform's list (the launcher's
+// argv without the program); the kind and message sit at its indexes 1 and 2.
+#include <string>
+#include <vector>
+
+#include "BuddyServerInfoBean.h"
+#include "ChattingView.h"
+#include "DbManager.h"
+#include "InitialAppParent.h"
+#include "Parlo.h"
+#include "PushHandler.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "VerifyTestFixture.h"
+
+using Qel::Base::String;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+Qel::Ui::Controls::Frame* TheFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
+
+std::string Stack() {
+    std::string names;
+    for (int i = 0; i < TheFrame()->GetControlCount(); ++i) {
+        if (!names.empty()) names += ",";
+        std::string name = TheFrame()->GetControl(i)->GetName().ToUtf8();
+        names += name.empty() ? "?" : name;
+    }
+    return names;
+}
+
+class StartUpTest : public parlotest::VerifyTestFixture {
+protected:
+    void SetUp() override {
+        VerifyTestFixture::SetUp();
+        qeltest::RunShell("cp -r " PARLO_RES_DIR "/. '" + Root() + "/Res/'");
+        InitConst::PUSH_LAUNCHED = 0;
+        InitConst::PUSH_LAUNCH_MESSAGE = String();
+        InitConst::LastPushChatNO = 0;
+        InitConst::CURRENT_TAB = 0;
+    }
+    bool seen_ = false;
+    // The launcher's argv for a platform argument list.
+    static Strings Launch(Strings list) {
+        list.insert(list.begin(), "Parlo");
+        return list;
+    }
+    void TearDown() override {
+        InitConst::PUSH_LAUNCHED = 0;
+        InitConst::PUSH_LAUNCH_MESSAGE = String();
+        VerifyTestFixture::TearDown();
+    }
+    // A registered user (id "u1") with buddy "u2" and a chat of session "s1".
+    void Registered() {
+        ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                      InitialAppParent::LoadRegister();
+                      InitConst::UID = "u1";
+                      SMSConst::NT_EXPDATE = "-1";
+                      ASSERT_TRUE(InitialAppParent::SaveRegister());
+                      DbManager db;
+                      ASSERT_EQ(db.Construct(), E_SUCCESS);
+                      BuddyServerInfoBean buddy;
+                      buddy.SetBuddyID("u2");
+                      buddy.SetName("Bea");
+                      db.InsertBuddyInfo(&buddy);
+                      ASSERT_GT(db.JoinChat(0, "s1", "u2", "Bea", "", 0, "u2", 1), 0);
+                  }),
+                  E_SUCCESS);
+        InitConst::UID = InitConst::NOTFOUND;
+    }
+};
+
+TEST(LaunchArgumentsTest, KindAndMessageFromTheSecondAndThirdArgument) {
+    struct Case {
+        Strings argv;
+        int kind;
+        const char* message;
+    } cases[] = {
+        {{"Parlo"}, 0, ""},
+        {{"Parlo", "x"}, 0, ""},
+        {{"Parlo", "x", "Parlo:PUSH"}, 0, ""},
+        {{"Parlo", "x", "{\"session\":\"s1\"}"}, 1, "{\"session\":\"s1\"}"},
+        {{"Parlo", "/b/u2/", "OPEN_PARLO_CHAT"}, 2, "bu2"},
+        {{"Parlo", "a", "parlo:push"}, 1, "parlo:push"},
+    };
+    for (const Case& c : cases) {
+        InitConst::PUSH_LAUNCHED = 0;
+        InitConst::PUSH_LAUNCH_MESSAGE = String();
+        std::unique_ptr<Qel::Base::Collection::IList> args(qeltest::NewArgumentListN(c.argv));
+        Parlo::AnalyzeArgumentList(args.get());
+        args->RemoveAll(true);
+        EXPECT_EQ(InitConst::PUSH_LAUNCHED, c.kind) << c.argv.size();
+        EXPECT_EQ(InitConst::PUSH_LAUNCH_MESSAGE.ToUtf8(), c.message);
+    }
+    InitConst::PUSH_LAUNCHED = 0;
+    InitConst::PUSH_LAUNCH_MESSAGE = String();
+}
+
+TEST_F(StartUpTest, FreshRootStartsRegistrationWithTheRegistryMade) {
+    ASSERT_EQ(qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+                  EXPECT_EQ(Stack(), "FormMgr,?");
+                  EXPECT_NE(TheFrame()->GetCurrentForm()->GetControl(String("IDC_TERMS")), nullptr);
+                  SingleTone* single = SingleTone::GetInstance();
+                  EXPECT_NE(single->__pTaskManager, nullptr);
+                  // Made by the first foreground, not by the start.
+                  EXPECT_NE(single->__pDbManager, nullptr);
+                  EXPECT_NE(single->__pPushHandler, nullptr);
+                  EXPECT_NE(single->__pCountryGet, nullptr);
+                  qeltest::RunLoopFor(std::chrono::milliseconds(200));
+              }, {"Parlo"}),
+              E_SUCCESS);
+    EXPECT_EQ(Requests(), Strings{});
+    EXPECT_EQ(InitConst::UID.ToUtf8(), "-1");
+    EXPECT_TRUE(qeltest::RunShell("test -s '" + Root() + "/Home/SettingRegistryFile.ini' && echo yes") == "yes");
+}
+
+TEST_F(StartUpTest, StartModeFollowsTheLaunch) {
+    Reply("/prov", "<prov><msisdn>+4917099</msisdn></prov>");
+    struct Case {
+        Strings argv;
+        const char* stack;
+        const char* current;
+    } cases[] = {
+        {{}, "FormMgr,BUDDY", "BUDDY"},
+        {{"qel.launch", "x"}, "FormMgr,BUDDY", "BUDDY"},
+        {{"qel.launch", "x", "Parlo:PUSH"}, "FormMgr,BUDDY", "BUDDY"},
+        {{"qel.launch", "x", "{\"session\":\"s1\"}"}, "FormMgr,CHAT,CHATTING", "CHATTING"},
+        {{"qel.launch", "x", "{\"session\":\"nobody\"}"}, "FormMgr,BUDDY", "BUDDY"},
+        {{"qel.launch", "/u2/", "OPEN_PARLO"}, "FormMgr,CHAT,CHATTING", "CHATTING"},
+        {{"qel.launch", "/u9/", "OPEN_PARLO"}, "FormMgr,BUDDY", "BUDDY"},
+    };
+    Registered();
+    for (const Case& c : cases) {
+        InitConst::PUSH_LAUNCHED = 0;
+        InitConst::PUSH_LAUNCH_MESSAGE = String();
+        ASSERT_EQ(qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+                      EXPECT_EQ(Stack(), c.stack) << c.argv.size() << (c.argv.empty() ? "" : c.argv.back());
+                      EXPECT_EQ(TheFrame()->GetCurrentForm()->GetName().ToUtf8(), c.current);
+                      SingleTone* single = SingleTone::GetInstance();
+                      EXPECT_NE(single->__pDbManager, nullptr);
+                      EXPECT_NE(single->__pPushHandler, nullptr);
+                      EXPECT_NE(single->__pTaskManager, nullptr);
+                      EXPECT_EQ(InitConst::UID.ToUtf8(), "u1");
+                      // The start-up chain's first call: the address lookup.
+                      EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !emulator_->Requests().empty() ? (seen_ = true) : false; }));
+                  }, Launch(c.argv)),
+                  E_SUCCESS);
+        EXPECT_TRUE(seen_) << c.argv.size();
+        seen_ = false;
+        EXPECT_EQ(InitConst::LastPushChatNO, 0);
+    }
+}
+
+TEST_F(StartUpTest, StoredUnregisteredUserRegistersEvenForAPush) {
+    ASSERT_EQ(qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+                  EXPECT_EQ(Stack(), "FormMgr,?");
+                  EXPECT_EQ(InitConst::PUSH_LAUNCHED, 1);   // the launch kind stays set
+              }, Launch({"qel.launch", "x", "{\"session\":\"s1\"}"})),
+              E_SUCCESS);
+}
+
+}  // namespace
