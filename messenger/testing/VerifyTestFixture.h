@@ -12,6 +12,7 @@
 
 #include "FormMgr.h"
 #include "InitConst.h"
+#include "InitialAppParent.h"
 #include "MessengerApiEmulator.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
@@ -32,6 +33,8 @@ class VerifyTestFixture : public qeltest::HostRootTest {
 protected:
     void SetUp() override {
         HostRootTest::SetUp();
+        // The settings registry as start-up leaves it: made, with its sections.
+        if (!InitialAppParent::IdentifyfyFile()) InitialAppParent::InitalReg();
         emulator_ = std::make_unique<MessengerApiEmulator>(Root() + "/tls", kTestSessionKey);
         ASSERT_TRUE(emulator_->Started());
         Qel::Net::NetConnectionHost::SetCaFile(emulator_->CaFile());

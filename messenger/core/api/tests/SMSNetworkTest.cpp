@@ -59,8 +59,16 @@ protected:
         InitConst::MSISDN = "+491701234567";
         InitConst::PUSH_TOKEN = InitConst::NOTFOUND;
         InitConst::MYNAME = "Ann";
+        // The expectations below are for a phone that reported none of these.
+        saved_ = {InitConst::PUSHTYPE, InitConst::OS_VERSION, InitConst::IMSI, InitConst::APP_MODEL};
+        InitConst::PUSHTYPE = InitConst::OS_VERSION = InitConst::IMSI = InitConst::APP_MODEL = String();
     }
+    std::vector<String> saved_;
     void TearDown() override {
+        InitConst::PUSHTYPE = saved_[0];
+        InitConst::OS_VERSION = saved_[1];
+        InitConst::IMSI = saved_[2];
+        InitConst::APP_MODEL = saved_[3];
         SingleTone::DeleteSelf();
         SMSConst::CU_URL = SMSConst::FU_URL = SMSConst::VU_URL = SMSConst::SU_URL = SMSConst::VM_KEY = String();
         SMSConst::ResetLookupSlots();

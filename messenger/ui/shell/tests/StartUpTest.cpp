@@ -12,6 +12,7 @@
 #include "InitialAppParent.h"
 #include "Parlo.h"
 #include "PushHandler.h"
+#include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "VerifyTestFixture.h"
 
@@ -118,7 +119,8 @@ TEST_F(StartUpTest, FreshRootStartsRegistrationWithTheRegistryMade) {
 }
 
 TEST_F(StartUpTest, StartModeFollowsTheLaunch) {
-    Reply("/prov", "<prov><msisdn>+4917099</msisdn></prov>");
+    Reply("/prov", "<prov><expdate>9000000000000000000</expdate><msisdn>+4917099</msisdn>"
+                   "<primary name='contact' address='c1.example' port='80'/></prov>");
     struct Case {
         Strings argv;
         const char* stack;
@@ -146,6 +148,11 @@ TEST_F(StartUpTest, StartModeFollowsTheLaunch) {
                       EXPECT_EQ(InitConst::UID.ToUtf8(), "u1");
                       // The start-up chain's first call: the address lookup.
                       EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !emulator_->Requests().empty() ? (seen_ = true) : false; }));
+                      // Every call answered before the end: the chain opened the
+                      // queue and no requester waits.
+                      EXPECT_TRUE(qeltest::RunLoopUntil([] {
+                          return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
+                      }));
                   }, Launch(c.argv)),
                   E_SUCCESS);
         EXPECT_TRUE(seen_) << c.argv.size();
