@@ -1,0 +1,189 @@
+// The sealed settings registry on a scratch host root, read back from
+// outside with python3-cryptography (AES-128-GCM under the key setting).
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "InitConst.h"
+#include "InitialAppParent.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Io/Registry.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "SMSConst.h"
+#include "StringTable.h"
+#include "qeltest/QelTest.h"
+
+using Qel::Base::String;
+
+namespace {
+
+class SettingsRegistryTest : public qeltest::HostRootTest {
+protected:
+    void SetUp() override {
+        HostRootTest::SetUp();
+        StringTable::ms_this.SetString("IDS_SETTINGS_SYNCINTERVAL_TWO", "Every 2 hours");
+        InitConst::UID = InitConst::NOTFOUND;
+    }
+    void TearDown() override {
+        StringTable::ms_this.Clear();
+        SMSConst::ResetSecretKey();
+        InitConst::UID = InitConst::NOTFOUND;
+        InitConst::FONTSIZE = 2;
+        InitConst::SYNC_LOADING_CHECK = 0;
+        HostRootTest::TearDown();
+    }
+    // "section/key=value" of every entry of the file, decrypted from outside
+    // with the key setting; the section order first, as "#sections=...".
+    std::map<std::string, std::string> Outside(const std::string& keyHex = "e57a0c93d1b64f28a9c03e7d15b86f42") {
+        std::string out = qeltest::RunShell(
+            "/usr/bin/python3 -c 'import sys\n"
+            "from cryptography.hazmat.primitives.ciphers.aead import AESGCM\n"
+            "d = open(sys.argv[1], \"rb\").read()\n"
+            "assert d[:8] == b\"QELSEAL1\"\n"
+            "t = AESGCM(bytes.fromhex(sys.argv[2])).decrypt(d[8:20], d[20:], d[:8]).decode()\n"
+            "sec, order = \"\", []\n"
+            "for line in t.splitlines():\n"
+            "  if line.startswith(\"[\"): sec = line[1:-1]; order.append(sec)\n"
+            "  elif \"=\" in line: k, v = line.split(\"=\", 1); print(sec + \"/\" + k.strip() + \"=\" + v)\n"
+            "print(\"#sections=\" + \",\".join(order))' '" +
+            HostPath("Home/SettingRegistryFile.ini") + "' " + keyHex + " 2>&1");
+        std::map<std::string, std::string> entries;
+        for (size_t start = 0; start < out.size();) {
+            size_t end = out.find('\n', start);
+            if (end == std::string::npos) end = out.size();
+            std::string line = out.substr(start, end - start);
+            size_t eq = line.find('=');
+            if (eq != std::string::npos) entries[line.substr(0, eq)] = line.substr(eq + 1);
+            start = end + 1;
+        }
+        return entries;
+    }
+    static void FirstRun() {
+        if (!InitialAppParent::IdentifyfyFile()) InitialAppParent::InitalReg();
+        ASSERT_TRUE(InitialAppParent::RegisterSaveToStatic());
+    }
+};
+
+TEST_F(SettingsRegistryTest, FirstRunWritesEveryEntryWithItsDefault) {
+    EXPECT_FALSE(InitialAppParent::IdentifyfyFile());
+    InitialAppParent::InitalReg();
+    ASSERT_TRUE(InitialAppParent::RegisterSaveToStatic());
+    auto entries = Outside();
+    EXPECT_EQ(entries["#sections"], "Display_Setting,Backup_Sync_Setting,Mypage,AppInformation,Buddy_Setting,"
+                                    "NetworkInfo,Push,Notification,Relationship,Chat_Setting");
+    EXPECT_EQ(entries.size(), 64u + 1u);
+    const std::pair<const char*, const char*> defaults[] = {
+        {"Display_Setting/Change_Skin", "1"},
+        {"Display_Setting/Change_SkinPath_Land", "/common/Parlo_message_bg_01_h.png"},
+        {"Display_Setting/Font_Size", "2"},
+        {"Backup_Sync_Setting/Sync_Interval", "1"},
+        {"Backup_Sync_Setting/Sync_Interval_Text", "Every 2 hours"},
+        {"Mypage/Mypage_Name", "IDS_COMMON_NAME"},
+        {"Mypage/Show_PhoneNumner", "1"},
+        {"Mypage/Show_PhoneNumner_TEXT", "IDS_COMMON_OFF"},
+        {"AppInformation/AppInformation_UID", "-1"},
+        {"AppInformation/AppInformation_MODEL", "VK-T6140"},
+        {"Buddy_Setting/Contact_LastRevision", "01/01/1900 12:00:00"},
+        {"NetworkInfo/NT_MESSAGE_REGIONT", "-1"},
+        {"Push/Push_Request_ID", "0"},
+        {"Notification/Notification_OnOff", "1"},
+        {"Chat_Setting/Broadcast_Room_Count", "0"},
+    };
+    for (const auto& [key, value] : defaults) EXPECT_EQ(entries[key], value) << key;
+    EXPECT_EQ(entries.count("AppInformation/AppInformation_ImplementCheck"), 0u);
+    // The next start finds the file.
+    EXPECT_TRUE(InitialAppParent::IdentifyfyFile());
+}
+
+TEST_F(SettingsRegistryTest, MissingEntriesTakeTheirDefaultsTheRestLoads) {
+    FirstRun();
+    InitConst::UID = "u7";
+    InitConst::FONTSIZE = 3;
+    ASSERT_TRUE(InitialAppParent::SaveRegister());
+    {
+        Qel::Io::Registry registry;
+        Qel::Base::ByteBuffer key;
+        key.Construct(16);
+        key.SetArray(SMSConst::secretKey, 0, 16);
+        key.Flip();
+        ASSERT_EQ(registry.Construct("/Home/SettingRegistryFile.ini", Qel::Io::REG_OPEN_READ_WRITE, false, &key),
+                  E_SUCCESS);
+        ASSERT_EQ(registry.RemoveValue("Display_Setting", "Font_Size"), E_SUCCESS);
+        ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    }
+    InitConst::UID = InitConst::NOTFOUND;
+    InitConst::FONTSIZE = 5;
+    ASSERT_TRUE(InitialAppParent::LoadRegister());
+    EXPECT_EQ(InitConst::UID.ToUtf8(), "u7");
+    EXPECT_EQ(InitConst::FONTSIZE, 2);
+    EXPECT_EQ(Outside()["Display_Setting/Font_Size"], "2");
+}
+
+TEST_F(SettingsRegistryTest, AFileOfAnotherKeyIsMovedAsideAndANewOneMade) {
+    SMSConst::SetSecretKeyHex("00112233445566778899aabbccddeeff");
+    FirstRun();
+    InitConst::UID = "u8";
+    ASSERT_TRUE(InitialAppParent::SaveRegister());
+    SMSConst::ResetSecretKey();
+    InitConst::UID = InitConst::NOTFOUND;
+    EXPECT_FALSE(InitialAppParent::LoadRegister() && InitConst::UID == String("u8"));
+    EXPECT_EQ(InitConst::UID.ToUtf8(), "-1");
+    EXPECT_EQ(Outside()["AppInformation/AppInformation_UID"], "-1");
+    // The old file is kept aside, still sealed with its own key.
+    EXPECT_EQ(qeltest::RunShell("head -c 8 '" + HostPath("Home/SettingRegistryFile.ini.unreadable") + "'"), "QELSEAL1");
+}
+
+TEST_F(SettingsRegistryTest, ResetKeepsIdentityAndPairsThePhoneNumberChoice) {
+    InitConst::UID = "u9";
+    InitConst::IMEI = "356938035643809";
+    InitConst::SHOW_PHONENUMBER = 0;
+    InitConst::SHOW_PHONENUMBER_TEXT = "IDS_COMMON_ON";
+    InitConst::NOTIFICATION = 1;
+    InitialAppParent::RegisterDefault();
+    EXPECT_EQ(InitConst::UID.ToUtf8(), "-1");
+    EXPECT_EQ(InitConst::IMEI.ToUtf8(), "356938035643809");
+    EXPECT_EQ(InitConst::SHOW_PHONENUMBER, 1);
+    EXPECT_EQ(InitConst::SHOW_PHONENUMBER_TEXT.ToUtf8(), "IDS_COMMON_OFF");
+    EXPECT_EQ(InitConst::NOTIFICATION, 0);
+    InitConst::IMEI = String();
+    InitConst::NOTIFICATION = 1;
+}
+
+TEST_F(SettingsRegistryTest, AFullDiskAtTheFlushKeepsTheOldFile) {
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                  FirstRun();
+                  InitConst::UID = "u1";
+                  ASSERT_TRUE(InitialAppParent::SaveRegister());
+                  std::string before = ReadFile("Home/SettingRegistryFile.ini");
+                  InitConst::UID = "u2";
+                  pid_t child = fork();
+                  if (child == 0) {
+                      signal(SIGXFSZ, SIG_IGN);
+                      struct rlimit rl = {64, 64};
+                      setrlimit(RLIMIT_FSIZE, &rl);
+                      Qel::Ui::Controls::MessageBox::ScriptAnswer(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+                      _exit(InitialAppParent::SaveRegister() ? 0 : 1);
+                  }
+                  int status = 0;
+                  waitpid(child, &status, 0);
+                  EXPECT_EQ(WEXITSTATUS(status), 1);
+                  EXPECT_EQ(ReadFile("Home/SettingRegistryFile.ini"), before);
+              }),
+              E_SUCCESS);
+    EXPECT_EQ(Outside()["AppInformation/AppInformation_UID"], "u1");
+}
+
+TEST_F(SettingsRegistryTest, TerminationWritesTheSyncFlagAsZero) {
+    FirstRun();
+    InitConst::SYNC_LOADING_CHECK = 0;   // what termination sets before saving
+    ASSERT_TRUE(InitialAppParent::SaveRegister());
+    EXPECT_EQ(Outside()["Backup_Sync_Setting/Connect_another_IM"], "0");
+}
+
+}  // namespace
