@@ -1,5 +1,6 @@
 #include "PushHandler.h"
 
+#include "IPushHandlerListener.h"
 #include "InitConst.h"
 #include "LaunchVerification.h"
 #include "QMRSystemUtil.h"
@@ -77,6 +78,7 @@ void PushHandler::OnPushServiceRegistered(Qel::Base::RequestId reqId, const Stri
     if (r != E_SUCCESS) {
         __nRegisterState = __nPrevRegisterState;
         TellForm(0);
+        TellListener(__nRegisterState, r, false);
         return;
     }
     InitConst::PUSH_REQUEST_ID = static_cast<long>(reqId);
@@ -84,11 +86,22 @@ void PushHandler::OnPushServiceRegistered(Qel::Base::RequestId reqId, const Stri
     __nRegisterState = REGISTERED;
     __bSkipVersionCall = false;   // the version call with the new token comes with the inbox
     TellForm(1);
+    TellListener(REGISTERED, 0, false);
 }
 
 void PushHandler::OnPushServiceUnregistered(Qel::Base::RequestId reqId, result r, const String&, const String&) {
     QMRSystemUtil::WriteLog("PushHandler::OnPushServiceUnregistered(reqID=%d, result=%s)", static_cast<int>(reqId),
                             GetErrorMessage(r));
+    if (__pRegisterTimer) __pRegisterTimer->Cancel();
+    if (__nRegisterState != UNREGISTERING) return;
+    if (r != E_SUCCESS) {
+        __nRegisterState = __nPrevRegisterState;
+        TellListener(__nRegisterState, r, false);
+        return;
+    }
+    InitConst::PUSH_TOKEN = InitConst::NOTFOUND;
+    __nRegisterState = NOT_REGISTERED;
+    TellListener(NOT_REGISTERED, 0, false);
 }
 
 void PushHandler::OnPushMessageReceived(const Qel::Messaging::PushMessage&) {
@@ -99,4 +112,5 @@ void PushHandler::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     if (__nRegisterState != REGISTERING && __nRegisterState != UNREGISTERING) return;
     __nRegisterState = __nPrevRegisterState;
     TellForm(0);
+    TellListener(__nRegisterState, 0, true);
 }

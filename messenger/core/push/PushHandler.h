@@ -12,6 +12,7 @@
 #include "Qel/Messaging/PushManager.h"
 
 class LaunchVerification;
+class IPushHandlerListener;
 
 class PushHandler : public Qel::Messaging::IPushManagerListener,
                     public Qel::Messaging::IPushEventListener,
@@ -39,6 +40,14 @@ public:
     // positive number is also kept in InitConst::LastPushChatNO. The full
     // push record comes with the chat core.
     void GetUnreadPushMessage();
+
+    // (Un)registration for a listener (one waiting at a time; a new call
+    // replaces it); it hears the state, the failure result and whether the
+    // guard timer ended the request. Already in the asked state: at once.
+    bool PushServiceRegister(IPushHandlerListener* listener, bool skipVersionCall);
+    bool PushServiceUnregister(IPushHandlerListener* listener);
+    // Forgets the listener if it is the waiting one.
+    void RemoveListener(IPushHandlerListener* listener);
     int ProcessStartPushMessage(const Qel::Base::String& message);
 
     void OnPushServiceRegistered(Qel::Base::RequestId reqId, const Qel::Base::String& registrationId, result r,
@@ -51,6 +60,7 @@ public:
 private:
     // Tells the waiting form, then forgets it.
     void TellForm(int registered);
+    void TellListener(int state, unsigned long r, bool timedOut);
 
     Qel::Messaging::PushManager* __pPushManager = nullptr;
     Qel::Base::Runtime::Timer* __pRegisterTimer = nullptr;
@@ -58,4 +68,5 @@ private:
     int __nPrevRegisterState = NOT_REGISTERED;
     bool __bSkipVersionCall = false;
     LaunchVerification* __pLaunchVerification = nullptr;
+    IPushHandlerListener* __pListener = nullptr;
 };

@@ -151,6 +151,11 @@ void BaseForm::BuildTabBar(int index, const char* label) {
     QMRSystemUtil::RefreshFooterBadge(String(label));
 }
 
+Qel::Graphics::Rectangle BaseForm::GetClientRect() const {
+    Qel::Graphics::Rectangle area = GetClientAreaBounds();
+    return Qel::Graphics::Rectangle(0, 0, area.width, area.height);
+}
+
 void BaseForm::SetOrientationType() {
     SetOrientation(Qel::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
     AddOrientationEventListener(*this);

@@ -71,6 +71,9 @@ public:
     void SetTabKey(int index);
     // Automatic orientation, this form hearing its changes.
     void SetOrientationType();
+    // The client area in its own coordinates (origin 0, 0), where the
+    // form's controls are placed.
+    Qel::Graphics::Rectangle GetClientRect() const;
 
 protected:
     // Indicator, header with the text of titleKey and, when footer, a footer

@@ -1,17 +1,28 @@
 #include "CommonPopup.h"
 
+#include <cstdio>
+#include <memory>
+
+#include "QMRImageConverter.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Ui/Controls/Animation.h"
+#include "Qel/Ui/Controls/AnimationFrame.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/Popup.h"
 
 using namespace Qel::Ui::Controls;
+using Qel::Graphics::Rectangle;
 
 namespace {
-constexpr int MESSAGE_POPUP_WIDTH = 440;
-constexpr int MESSAGE_POPUP_HEIGHT = 200;
+constexpr int POPUP_WIDTH = 440;
+constexpr int PROCESSING_HEIGHT = 300;
+constexpr int MESSAGE_HEIGHT = 200;
+constexpr int ANIMATION_SIZE = 96;
 
 void RedrawCurrentForm() {
     Qel::App::Application* app = Qel::App::Application::GetInstance();
@@ -22,28 +33,99 @@ void RedrawCurrentForm() {
         form->Show();
     }
 }
-}  // namespace
 
-CommonPopup::~CommonPopup() {
-    delete __pMessageTimer;
-    if (__pMessagePopup) {
-        __pMessagePopup->RemoveAllControls();
-        delete __pMessagePopup;
-    }
-}
-
-void CommonPopup::MessagePopupView_Start(bool, const Qel::Base::String& text, int timeoutMs) {
-    MessagePopupView_Stop(false);
+// A popup without title whose whole client area is one centred label.
+Popup* TextPopup(const Qel::Base::String& text, Label*& label) {
     auto* popup = new Popup();
-    popup->Construct(false, Qel::Graphics::Dimension(MESSAGE_POPUP_WIDTH, MESSAGE_POPUP_HEIGHT));
-    auto* label = new Label();
+    popup->Construct(false, Qel::Graphics::Dimension(POPUP_WIDTH, MESSAGE_HEIGHT));
+    label = new Label();
     label->Construct(popup->GetClientAreaBounds(), text);
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
     label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
     popup->AddControl(*label);
     popup->SetShowState(true);
     popup->Show();
-    __pMessagePopup = popup;
+    return popup;
+}
+
+void ClosePopup(Popup*& popup) {
+    if (popup == nullptr) return;
+    popup->SetShowState(false);
+    popup->RemoveAllControls();
+    delete popup;
+    popup = nullptr;
+}
+}  // namespace
+
+CommonPopup::~CommonPopup() {
+    // A form that goes while a popup or the timer is still open.
+    AnimationPopupStop_Setting(false);
+    StringPopup_Stop(false);
+    MessagePopupView_Stop(false);
+}
+
+void CommonPopup::AnimationPopupStart_Setting(const Qel::Base::String& text) {
+    AnimationPopupStop_Setting(false);
+    __pFrames = new Qel::Base::Collection::ArrayList();
+    __pFrames->Construct(FRAME_COUNT);
+    for (int i = 0; i < FRAME_COUNT; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/common/Processing/big/parlo_processing_ani_%02d.png", i);
+        std::unique_ptr<Qel::Graphics::Bitmap> bitmap(QMRImageConverter::GetResourceBitmapN(Qel::Base::String(name)));
+        if (bitmap) __pFrames->Add(new AnimationFrame(*bitmap, FRAME_MS));
+    }
+    __pProcessingPopup = new Popup();
+    __pProcessingPopup->Construct(false, Qel::Graphics::Dimension(POPUP_WIDTH, PROCESSING_HEIGHT));
+    Rectangle area = __pProcessingPopup->GetClientAreaBounds();
+    __pAnimation = new Animation();
+    __pAnimation->Construct(Rectangle((area.width - ANIMATION_SIZE) / 2, 20, ANIMATION_SIZE, ANIMATION_SIZE), *__pFrames);
+    __pAnimation->SetRepeatCount(REPEAT_COUNT);
+    __pProcessingLabel = new Label();
+    __pProcessingLabel->Construct(Rectangle(0, 30 + ANIMATION_SIZE, area.width, area.height - 30 - ANIMATION_SIZE), text);
+    __pProcessingLabel->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+    __pProcessingLabel->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
+    __pProcessingPopup->AddControl(*__pAnimation);
+    __pProcessingPopup->AddControl(*__pProcessingLabel);
+    __pAnimation->Play();
+    __pProcessingPopup->SetShowState(true);
+    __pProcessingPopup->Show();
+}
+
+void CommonPopup::AnimationPopupStop_Setting(bool redraw) {
+    if (__pAnimation) __pAnimation->Stop();
+    if (__pProcessingPopup) {
+        ClosePopup(__pProcessingPopup);   // deletes the animation and the label with it
+        __pAnimation = nullptr;
+        __pProcessingLabel = nullptr;
+    }
+    if (__pFrames) {
+        __pFrames->RemoveAll(true);
+        delete __pFrames;
+        __pFrames = nullptr;
+    }
+    if (redraw) RedrawCurrentForm();
+}
+
+void CommonPopup::AniTimerOnOff(bool on) {
+    if (__pAnimation == nullptr) return;
+    if (on) __pAnimation->Play();
+    else __pAnimation->Stop();
+}
+
+void CommonPopup::StringPopup_Start(const Qel::Base::String& text) {
+    StringPopup_Stop(false);
+    __pStringPopup = TextPopup(text, __pStringLabel);
+}
+
+void CommonPopup::StringPopup_Stop(bool redraw) {
+    __pStringLabel = nullptr;
+    ClosePopup(__pStringPopup);
+    if (redraw) RedrawCurrentForm();
+}
+
+void CommonPopup::MessagePopupView_Start(bool, const Qel::Base::String& text, int timeoutMs) {
+    MessagePopupView_Stop(false);
+    __pMessagePopup = TextPopup(text, __pMessageLabel);
     __pMessageTimer = new Qel::Base::Runtime::Timer();
     __pMessageTimer->Construct(*this);
     __pMessageTimer->Start(timeoutMs);
@@ -55,11 +137,7 @@ void CommonPopup::MessagePopupView_Stop(bool redraw) {
         delete __pMessageTimer;
         __pMessageTimer = nullptr;
     }
-    if (__pMessagePopup) {
-        __pMessagePopup->SetShowState(false);
-        __pMessagePopup->RemoveAllControls();
-        delete __pMessagePopup;
-        __pMessagePopup = nullptr;
-    }
+    __pMessageLabel = nullptr;
+    ClosePopup(__pMessagePopup);
     if (redraw) RedrawCurrentForm();
 }

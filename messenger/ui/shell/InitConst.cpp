@@ -68,4 +68,4 @@ int InitConst::MCC = 0;
 // default key and vector (settings; the plain values are placeholders).
 String InitConst::TERM_U("b695210c7072c4f3fb96e30b696825ebddf153cbddaf46ca11b2dd412d7922a290eb4eb1a74c1bf4ad7c7cb967985c17");
 String InitConst::PRIVACY_U("b695210c7072c4f3fb96e30b696825eb06004d3c357fd21b7ac493b3cd03f05683d113b6a4f7f465ea30e45072ee85bf");
-String InitConst::FAQ_U("3ba4dd482df8d08c457b211fb79a888a3d927db997596c90449b9b4dbc6f935095055daad08aa0c4fd96e2bbce692d2d");
+String InitConst::FAQ_U("3ba4dd482df8d08c457b211fb79a888a6e0127ce8605c9c79a0b0e7c473332e60fe675b596075012a2d36a4eb78e6627");

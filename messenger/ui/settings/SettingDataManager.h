@@ -1,0 +1,37 @@
+#pragma once
+// The settings screens' server calls: the account deletion and the
+// unblocking of buddies (on the server, then in the local store). The end
+// is reported to the form handed over with SetCommonPopupInstance, through
+// CommonPopup::OnCallBack(failed, flag). A batch of unblocks reports once,
+// when every reply is in: failed when any call or its store step failed,
+// flag true for a batch of one. The manager deletes itself after its report.
+
+#include "IHttpCallBack.h"
+#include "Qel/Base/Collection/ArrayList.h"
+
+class CommonPopup;
+class SettingBlockListView;
+
+class SettingDataManager : public IHttpCallBack {
+public:
+    static constexpr long ID_UNBLOCK = 801, ID_UNBLOCK_LAST = 802, ID_UNBLOCK_ONLY = 803, ID_DEREGISTER = 804;
+
+    SettingDataManager() = default;
+    void SetCommonPopupInstance(CommonPopup* popup) { __pPopup = popup; }
+    void DeleteAccount();
+    // Takes the list of buddy ids (strings) and starts one unblock call per
+    // id; an empty list reports success at once.
+    void SetValueUnBlockBuddy(Qel::Base::Collection::ArrayList* buddyIds);
+    void OnReceiveNetN(long requestId, ResultBean* bean) override;
+    // Refill the view's blocked or hidden list from the local store; 0 or
+    // the store's failure (the list then stays empty).
+    static result GetBlockListData(SettingBlockListView* view);
+    static result GetHideBuddyListData(SettingBlockListView* view);
+
+private:
+    void Report(bool failed, bool flag);
+    CommonPopup* __pPopup = nullptr;
+    int __nPending = 0;
+    bool __bFailed = false;
+    bool __bSingle = false;
+};
