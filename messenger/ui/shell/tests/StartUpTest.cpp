@@ -44,6 +44,7 @@ protected:
         InitConst::CURRENT_TAB = 0;
     }
     bool seen_ = false;
+    void StartEach(const std::vector<struct LaunchCase>& cases);
     // The launcher's argv for a platform argument list.
     static Strings Launch(Strings list) {
         list.insert(list.begin(), "Parlo");
@@ -118,24 +119,19 @@ TEST_F(StartUpTest, FreshRootStartsRegistrationWithTheRegistryMade) {
     EXPECT_TRUE(qeltest::RunShell("test -s '" + Root() + "/Home/SettingRegistryFile.ini' && echo yes") == "yes");
 }
 
-TEST_F(StartUpTest, StartModeFollowsTheLaunch) {
+struct LaunchCase {
+    Strings argv;
+    const char* stack;
+    const char* current;
+};
+
+// Starts a registered user once per case and checks the frame, the services
+// and the start-up chain's first call.
+void StartUpTest::StartEach(const std::vector<LaunchCase>& cases) {
     Reply("/prov", "<prov><expdate>9000000000000000000</expdate><msisdn>+4917099</msisdn>"
                    "<primary name='contact' address='c1.example' port='80'/></prov>");
-    struct Case {
-        Strings argv;
-        const char* stack;
-        const char* current;
-    } cases[] = {
-        {{}, "FormMgr,BUDDY", "BUDDY"},
-        {{"qel.launch", "x"}, "FormMgr,BUDDY", "BUDDY"},
-        {{"qel.launch", "x", "Parlo:PUSH"}, "FormMgr,BUDDY", "BUDDY"},
-        {{"qel.launch", "x", "{\"session\":\"s1\"}"}, "FormMgr,CHAT,CHATTING", "CHATTING"},
-        {{"qel.launch", "x", "{\"session\":\"nobody\"}"}, "FormMgr,BUDDY", "BUDDY"},
-        {{"qel.launch", "/u2/", "OPEN_PARLO"}, "FormMgr,CHAT,CHATTING", "CHATTING"},
-        {{"qel.launch", "/u9/", "OPEN_PARLO"}, "FormMgr,BUDDY", "BUDDY"},
-    };
     Registered();
-    for (const Case& c : cases) {
+    for (const LaunchCase& c : cases) {
         InitConst::PUSH_LAUNCHED = 0;
         InitConst::PUSH_LAUNCH_MESSAGE = String();
         ASSERT_EQ(qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
@@ -159,6 +155,23 @@ TEST_F(StartUpTest, StartModeFollowsTheLaunch) {
         seen_ = false;
         EXPECT_EQ(InitConst::LastPushChatNO, 0);
     }
+}
+
+TEST_F(StartUpTest, OrdinaryLaunchesOpenTheBuddiesTab) {
+    StartEach({
+        {{}, "FormMgr,BUDDY", "BUDDY"},
+        {{"qel.launch", "x"}, "FormMgr,BUDDY", "BUDDY"},
+        {{"qel.launch", "x", "Parlo:PUSH"}, "FormMgr,BUDDY", "BUDDY"},
+    });
+}
+
+TEST_F(StartUpTest, PushAndBuddyLaunchesOpenTheirChat) {
+    StartEach({
+        {{"qel.launch", "x", "{\"session\":\"s1\"}"}, "FormMgr,CHAT,CHATTING", "CHATTING"},
+        {{"qel.launch", "x", "{\"session\":\"nobody\"}"}, "FormMgr,BUDDY", "BUDDY"},
+        {{"qel.launch", "/u2/", "OPEN_PARLO"}, "FormMgr,CHAT,CHATTING", "CHATTING"},
+        {{"qel.launch", "/u9/", "OPEN_PARLO"}, "FormMgr,BUDDY", "BUDDY"},
+    });
 }
 
 TEST_F(StartUpTest, StoredUnregisteredUserRegistersEvenForAPush) {
