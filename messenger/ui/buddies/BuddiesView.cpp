@@ -15,7 +15,10 @@ bool BuddiesView::Initialize() {
     SetOrientationType();
     if (Header* header = GetHeader())
         header->SetTitleText(QMRSystemUtil::GetStringTableStr(Qel::Base::String("IDS_BUDDY_BUDDIES")));
-    if (__nMode == 0) SetTabKey(0);
+    if (__nMode == 0) {
+        SetTabKey(0);
+        SetSettingsButton(ACTION_SETTINGS);
+    }
     return true;
 }
 
@@ -33,6 +36,7 @@ void BuddiesView::PressedTab() {
 }
 
 void BuddiesView::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
+    if (actionId == ACTION_SETTINGS) OpenSettings();
     BaseForm::OnActionPerformed(source, actionId);
 }
 

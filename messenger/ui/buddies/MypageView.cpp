@@ -12,6 +12,7 @@ bool MypageView::Initialize() {
     if (Header* header = GetHeader())
         header->SetTitleText(QMRSystemUtil::GetStringTableStr(Qel::Base::String("IDS_MYPAGE")));
     SetTabKey();
+    SetSettingsButton(ACTION_SETTINGS);
     return true;
 }
 
@@ -21,5 +22,6 @@ void MypageView::ReInitialize(Qel::Base::Collection::IList* args) {
 }
 
 void MypageView::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
+    if (actionId == ACTION_SETTINGS) OpenSettings();
     BaseForm::OnActionPerformed(source, actionId);
 }

@@ -12,6 +12,7 @@ bool ChatListView::Initialize() {
     if (Header* header = GetHeader())
         header->SetTitleText(QMRSystemUtil::GetStringTableStr(Qel::Base::String("IDS_CAHTLIST_TITLE")));
     SetTabKey(1);
+    SetSettingsButton(ACTION_SETTINGS);
     return true;
 }
 
@@ -21,5 +22,6 @@ void ChatListView::ReInitialize(Qel::Base::Collection::IList* args) {
 }
 
 void ChatListView::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
+    if (actionId == ACTION_SETTINGS) OpenSettings();
     BaseForm::OnActionPerformed(source, actionId);
 }

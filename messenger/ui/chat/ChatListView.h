@@ -6,6 +6,8 @@
 
 class ChatListView : public BaseForm {
 public:
+    // The header's settings button.
+    static constexpr int ACTION_SETTINGS = 301;
     bool Initialize() override;
     void ReInitialize(Qel::Base::Collection::IList* args) override;
     void PressedTab() override { SetTabKey(1); }

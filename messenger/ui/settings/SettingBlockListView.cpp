@@ -5,6 +5,7 @@
 #include "BuddiesView.h"
 #include "BuddyListInfoBean.h"
 #include "DbManager.h"
+#include "LaunchPopups.h"
 #include "ParloTaskManager.h"
 #include "QMRImageConverter.h"
 #include "QMRSystemUtil.h"
@@ -262,7 +263,7 @@ void SettingBlockListView::SetItemSeleted(bool checked, bool wholeGroup, bool re
     String status;
     if (__nSelected == 0) status = Text("IDS_COMMON_NO_ITEM_SELECTED");
     else if (__nSelected == 1) status = Text("IDS_COMMON_BUDDY_SELECTED");
-    else status.Format(80, Text("IDS_COMMON_NUMBER_ITEM_SELECTED").GetPointer(), __nSelected);
+    else status = FillIn(Text("IDS_COMMON_NUMBER_ITEM_SELECTED"), String(std::to_string(__nSelected).c_str()));
     if (__pStatus) __pStatus->SetText(status);
     Draw();
     Show();

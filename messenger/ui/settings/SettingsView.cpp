@@ -8,6 +8,7 @@
 #include "DbManager.h"
 #include "InitConst.h"
 #include "InitialApp.h"
+#include "LaunchPopups.h"
 #include "ParloTaskManager.h"
 #include "PushHandler.h"
 #include "QMRImageConverter.h"
@@ -401,8 +402,14 @@ void SettingsView::ShowMessageBox(int) {
     __pDeletePopup->SetTitleText(Text("IDS_SETTINGS_DELETEACCOUNT"));
     Rectangle area = __pDeletePopup->GetClientAreaBounds();
     String number = String("+") + InitConst::MSISDN;
-    String first;
-    first.Format(50, Text("IDS_SETTINGS_DELETEACCOUNT_CONTENT_1").GetPointer(), number.GetPointer());
+    // The resource text takes the number in its one directive, never as a
+    // printf format; at most 50 characters.
+    String first = FillIn(Text("IDS_SETTINGS_DELETEACCOUNT_CONTENT_1"), number);
+    if (first.GetLength() > 50) {
+        String cut;
+        first.SubString(0, 50, cut);
+        first = cut;
+    }
     auto* label = new Label();
     label->Construct(Rectangle(10, 10, area.width - 20, area.height - 110),
                      first + String("\n") + Text("IDS_SETTINGS_DELETEACCOUNT_CONTENT_2"));

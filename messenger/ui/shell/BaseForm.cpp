@@ -10,6 +10,7 @@
 #include "Qel/Ui/Controls/Header.h"
 #include "InitConst.h"
 #include "QMRSystemUtil.h"
+#include "SettingsView.h"
 #include "SingleTone.h"
 
 using namespace Qel::Base;
@@ -150,6 +151,19 @@ void BaseForm::BuildTabBar(int index, const char* label) {
     bar->SetItemSelected(index);
     QMRSystemUtil::RefreshFooterBadge(String(label));
 }
+
+void BaseForm::SetSettingsButton(int actionId) {
+    using namespace Qel::Ui::Controls;
+    Header* header = GetHeader();
+    if (header == nullptr) return;
+    ButtonItem button;
+    button.Construct(BUTTON_ITEM_STYLE_TEXT, actionId);
+    button.SetText(QMRSystemUtil::GetStringTableStr(String("IDS_SETTINGS_SETTINGS")));
+    header->SetButton(BUTTON_POSITION_RIGHT, button);
+    header->AddActionEventListener(*this);
+}
+
+void BaseForm::OpenSettings() { PushForm(new SettingsView()); }
 
 Qel::Graphics::Rectangle BaseForm::GetClientRect() const {
     Qel::Graphics::Rectangle area = GetClientAreaBounds();

@@ -71,6 +71,10 @@ public:
     void SetTabKey(int index);
     // Automatic orientation, this form hearing its changes.
     void SetOrientationType();
+    // A settings button on the right of the header, with the area's action
+    // id; OpenSettings pushes the settings screen.
+    void SetSettingsButton(int actionId);
+    static void OpenSettings();
     // The client area in its own coordinates (origin 0, 0), where the
     // form's controls are placed.
     Qel::Graphics::Rectangle GetClientRect() const;

@@ -14,6 +14,7 @@
 #include "PushHandler.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
+#include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/UiDriver.h"
 #include "Qel/Web/Controls/Web.h"
 #include "SettingDataManager.h"
@@ -46,6 +47,10 @@ protected:
         VerifyTestFixture::SetUp();
         SMSConst::SetSecretKeyHex(kKeyHex);
         qeltest::RunShell("cp -r " PARLO_RES_DIR "/. '" + Root() + "/Res/'");
+        // The shipped English texts (for the screen dumps); the texts the
+        // checks look for are their keys.
+        StringTable::ms_this.SetLocale(Qel::Locales::Locale(Qel::Locales::LANGUAGE_ENG, Qel::Locales::COUNTRY_USA));
+        StringTable::ms_this.LoadStringTable();
         for (const char* key : {"IDS_COMMON_TIME_OUT", "IDS_COMMON_FAIL_PUSH_NOTI", "IDS_COMMON_SYSTEM_ERROR",
                                 "IDS_SETTINGS_DELETEACCOUNT_FAIL", "IDS_SETTINGS_DELETEACCOUNT_SUCCESS",
                                 "IDS_COMMON_YES", "IDS_COMMON_NO", "IDS_CAHTVIEW_MESSAGE_STATUS"})
@@ -95,9 +100,13 @@ TEST_F(SettingsViewTest, EachEntryOpensItsScreen) {
     OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView&) {
         Qel::Ui::Control* list = driver.FindByName(String("IDC_SETTINGS_LIST"));
         ASSERT_NE(list, nullptr);
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-settings.png"), E_SUCCESS);   // an artifact
         for (const Case& c : cases) {
             ASSERT_EQ(driver.ChooseGroupedListItem(*list, c.group, c.item), E_SUCCESS);
             ASSERT_TRUE(Reach(c.screen)) << c.group << c.item;
+            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-" + c.screen + std::to_string(c.group) +
+                                     std::to_string(c.item) + ".png"),
+                      E_SUCCESS);   // an artifact
             if (std::string(c.screen) == "SettingWebView") {
                 auto* web = dynamic_cast<Qel::Web::Controls::Web*>(driver.FindByName(String("IDC_WEB")));
                 ASSERT_NE(web, nullptr);
@@ -110,11 +119,33 @@ TEST_F(SettingsViewTest, EachEntryOpensItsScreen) {
         // The deletion entry asks first; No changes nothing.
         ASSERT_EQ(driver.ChooseGroupedListItem(*list, 2, 1), E_SUCCESS);
         ASSERT_TRUE(Shown("IDS_COMMON_NO"));
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-delete-account.png"), E_SUCCESS);   // an artifact
         ASSERT_EQ(driver.Tap(*driver.FindByText(String("IDS_COMMON_NO"))), E_SUCCESS);
         EXPECT_TRUE(qeltest::RunLoopUntil([] { return SettingsView::inst && !SettingsView::inst->GetDeletePopup(); }));
     });
     EXPECT_EQ(Requests(), Strings{});
     InitConst::LANGUAGE = String();
+}
+
+TEST_F(SettingsViewTest, EachTabsSettingsButtonOpensTheSettings) {
+    OnMainLoop(false, [&] {
+        InitialApp::IdentifyTaskManager();
+        InitialApp::IdentifyDB();
+        BaseForm::AppStartForm(0);
+        Qel::Ui::UiDriver driver;
+        for (int tab = 0; tab < 3; ++tab) {
+            const char* names[3] = {"BUDDY", "CHAT", "MYPAGE"};
+            if (tab > 0) ASSERT_EQ(driver.TapFooterItem(tab), E_SUCCESS);
+            ASSERT_TRUE(Reach(names[tab]));
+            Qel::Graphics::Rectangle button =
+                TheFrame()->GetCurrentForm()->GetHeader()->GetButtonScreenBounds(Qel::Ui::Controls::BUTTON_POSITION_RIGHT);
+            ASSERT_FALSE(button.IsEmpty()) << names[tab];
+            ASSERT_EQ(driver.Tap(Qel::Graphics::Point(button.x + button.width / 2, button.y + button.height / 2)), E_SUCCESS);
+            ASSERT_TRUE(Reach("SettingsView")) << names[tab];
+            ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            ASSERT_TRUE(Reach(names[tab]));
+        }
+    });
 }
 
 TEST_F(SettingsViewTest, PushSwitchFollowsThePushServiceAnswer) {

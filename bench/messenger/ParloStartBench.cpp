@@ -1,0 +1,139 @@
+// The messenger's start-up and string table. Time from entering the
+// application framework (what QelMain does) to the first drawn form, and
+// the resident memory then, on a fresh root (the terms form) and on a
+// registered root (the buddies tab, the start-up chain answered by the REST
+// emulator), next to a bare platform application showing one empty form.
+// A 3,000-entry string file through StringTable next to libxml2's
+// xmlReadMemory with a child walk into a std::unordered_map.
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "AppStartBench.h"
+#include "InitConst.h"
+#include "InitialAppParent.h"
+#include "MessengerApiEmulator.h"
+#include "Parlo.h"
+#include "QMRSystemUtil.h"
+#include "SingleTone.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "SMSConst.h"
+#include "StringTable.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Root(const char* name) {
+    std::string root = fs::temp_directory_path().string() + "/" + name;
+    fs::remove_all(root);
+    fs::create_directories(root + "/Home");
+    fs::copy(PARLO_RES_DIR, root + "/Res", fs::copy_options::recursive);
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    Qel::Host::SetAppId(Qel::Base::String("Parlo"));
+    return root;
+}
+
+bool FormShown(const char* name) {
+    auto* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
+    return form && (name == nullptr ? form->GetName() != Qel::Base::String("FormMgr")
+                                    : form->GetName() == Qel::Base::String(name));
+}
+
+void BM_BarePlatformAppStart(benchmark::State& state) {
+    std::string root = Root("parlo-start-bare");
+    qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
+    fs::remove_all(root);
+}
+
+void BM_ParloStartFresh(benchmark::State& state) {
+    // No user id stored: every start shows the terms form.
+    std::string root = Root("parlo-start-fresh");
+    qelbench::StartToFirstDrawnForm(state, &Parlo::CreateInstance, {"Parlo"}, [] { return FormShown(nullptr); });
+    fs::remove_all(root);
+}
+
+void BM_ParloStartRegistered(benchmark::State& state) {
+    std::string root = Root("parlo-start-registered");
+    parlotest::MessengerApiEmulator peer(root + "/tls");
+    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
+    // A registered user whose stored addresses lead to the emulator.
+    qeltest::RunOnMainLoop([&] {
+        InitialAppParent::LoadRegister();
+        InitConst::UID = "bench-user";
+        SMSConst::NT_EXPDATE = "9000000000000000000";
+        SMSConst::CU_URL = "http://c1.example:80";
+        SMSConst::VU_URL = "http://c1.example";
+        InitialAppParent::SaveRegister();
+    });
+    // Timed to the drawn buddies tab; the start-up chain's calls are then
+    // let finish before the application ends, so none is cut off.
+    long rss = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        double seconds = 0;
+        qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+            qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            rss = qelbench::ResidentKiB();
+            qeltest::RunLoopUntil([] {
+                return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
+            });
+        }, {"Parlo"});
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rss_kib"] = static_cast<double>(rss);
+    Qel::Net::NetConnectionHost::ClearEndpointMaps();
+    fs::remove_all(root);
+}
+
+std::string StringFile(int entries) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
+    for (int i = 0; i < entries; ++i)
+        xml += "  <string name=\"IDS_BENCH_KEY_" + std::to_string(i) + "\">Text number " + std::to_string(i) +
+               " with a %s and a line\\nbreak</string>\n";
+    return xml + "</resources>\n";
+}
+
+void BM_StringTableLoad(benchmark::State& state) {
+    std::string file = StringFile(3000);
+    for (auto _ : state) {
+        StringTable table;
+        table.LoadStringText(file);
+        benchmark::DoNotOptimize(table.GetString(Qel::Base::String("IDS_BENCH_KEY_2999")));
+    }
+}
+
+void BM_XmlReadMemoryIntoMap(benchmark::State& state) {
+    std::string file = StringFile(3000);
+    for (auto _ : state) {
+        std::unordered_map<std::string, std::string> table;
+        std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+            xmlReadMemory(file.data(), static_cast<int>(file.size()), "strings.xml", "UTF-8", XML_PARSE_NONET),
+            xmlFreeDoc);
+        for (xmlNode* child = xmlDocGetRootElement(doc.get())->children; child; child = child->next) {
+            if (child->type != XML_ELEMENT_NODE || !child->properties || !child->children) continue;
+            xmlChar* key = xmlNodeListGetString(doc.get(), child->properties->children, 1);
+            xmlChar* text = xmlNodeGetContent(child->children);
+            table.emplace(reinterpret_cast<char*>(key), reinterpret_cast<char*>(text));
+            xmlFree(key);
+            xmlFree(text);
+        }
+        benchmark::DoNotOptimize(table.find("IDS_BENCH_KEY_2999"));
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StringTableLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlReadMemoryIntoMap)->Unit(benchmark::kMillisecond);
