@@ -155,6 +155,24 @@ def main():
             ring(52, i))
     add("RES_COMMON_IMAGE_NO_IMAGE", "Common/no_image.png", 96, 96, no_image)
     add("RES_COMMON_IMAGE_LOADING_SMALL", "Common/loading_small.png", 96, 96, solid(DARK))
+    # the select-all row and the count bar of the multi-select lists
+    add("RES_COMMON_IMAGE_SELECT_ALL_BG", "Common/select_all_bg.png", 480, 100,
+        lambda x, y: ACCENT if y >= 97 else (0x2A, 0x2F, 0x38, 0xFF))
+    add("RES_COMMON_IMAGE_SELECT_POPUP_BG", "Common/select_popup_bg.png", 480, 38, solid(DARK))
+    add("RES_COMMON_IMAGE_TITLE_BG", "Common/title_bg.png", 480, 32, solid((0x16, 0x2A, 0x40, 0xFF)))
+    # the search screen's category segments, kind icons and panel background
+    for side in ["LEFT", "MID", "RIGHT"]:
+        for state, colour in [("NORMAL", DARK), ("PRESS", LIGHT), ("SELECT", ACCENT)]:
+            add("RES_COMMON_IMAGE_BUTTON_SEARCH_%s_%s" % (state, side),
+                "Common/search_%s_%s.png" % (state.lower(), side.lower()), 154, 60,
+                lambda x, y, colour=colour: LIGHT if y in (0, 59) else colour)
+    for kind, shape in [("ALBUM", "grid"), ("ARTIST", "person"), ("TRACK", "note")]:
+        add("RES_COMMON_IMAGE_HUB_SEARCH_" + kind, "Common/hub_search_%s.png" % kind.lower(), 52, 52,
+            lambda x, y, shape=shape: tab_icon(shape, False)(x * 48 // 52, y * 48 // 52))
+    add("RES_COMMON_IMAGE_TITLE_SEGMENT_BG", "Common/title_segment_bg.png", 480, 72, solid((0x16, 0x2A, 0x40, 0xFF)))
+    add("RES_MYPAGE_NOCARD_ICON", "Common/nocard_icon.png", 120, 120,
+        lambda x, y: tab_icon("grid", False)(x * 48 // 120, y * 48 // 120))
+    add("RES_COMMON_IMAGE_LOADING_MIDDLE", "Common/loading_middle.png", 130, 116, solid(DARK))
     add("RES_COMMON_IMAGE_NO_ITEMS_MUSIC", "Common/no_items_music.png", 120, 120,
         lambda x, y: tab_icon("note", False)(x * 48 // 120, y * 48 // 120))
     add("RES_COMMON_IMAGE_BUTTON_PLAYER_NORMAL", "Common/button_player.png", 48, 48, tab_icon("note", True))

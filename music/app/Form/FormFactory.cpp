@@ -4,11 +4,18 @@
 #include "Form/Base/StandInForm.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/AllTracksForm.h"
+#include "Form/MyMusic/DeleteMyAlbumForms.h"
+#include "Form/MyMusic/MyAlbumNameForms.h"
+#include "Form/MyMusic/TracksToBasketForms.h"
+#include "Form/MyMusic/AddTrackForms.h"
+#include "Form/MyMusic/SelectMyAlbumForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Player/PlayerForm.h"
+#include "Form/Search/SearchForm.h"
+#include "Form/Search/SearchPickForms.h"
 
 BaseForm* FormManager::Create(FormType type) {
     switch (type) {
@@ -20,11 +27,26 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_DUMMY: return new DummyForm();
     case FORM_MY_MUSIC: return new MyMusicForm();
     case FORM_PLAYER: return new PlayerForm();
+    case FORM_SEARCH: return new SearchForm();
+    case FORM_SEARCH_TRACK_TO_MY_ALBUM: return new SearchTrackToMyAlbumForm();
+    case FORM_SEARCH_TRACK_TO_BASKET: return new SearchTrackToBasketForm();
+    case FORM_SEARCH_ALBUM_TO_MY_ALBUM: return new SearchAlbumToMyAlbumForm();
+    case FORM_SEARCH_ALBUM_TO_BASKET: return new SearchAlbumToBasketForm();
     case FORM_MY_DEVICE: return new MyDeviceForm();
     case FORM_DOWNLOADED: return new DownloadedForm();
     case FORM_ALL_TRACKS: return new AllTracksForm();
     case FORM_RECENTLY_PLAYED: return new RecentlyPlayedTracksForm();
     case FORM_MY_ALBUM: return new MyAlbumForm();
+    case FORM_SELECT_MY_ALBUM: return new SelectMyAlbumForm();
+    case FORM_ADD_TRACK_GENRES: return new AddTrackGenresForm();
+    case FORM_ADD_TRACK_GENRE_ALBUMS: return new AddTrackGenreAlbumsForm();
+    case FORM_ADD_TRACK_TO_MY_ALBUM: return new AddTrackToMyAlbum();
+    case FORM_ALL_TRACKS_TO_BASKET: return new AllTracksToBasketForm();
+    case FORM_MY_ALBUM_TRACKS_TO_BASKET: return new MyAlbumTracksToBasketForm();
+    case FORM_CREATE_MY_ALBUM: return new CreateMyAlbumForm();
+    case FORM_EDIT_MY_ALBUM: return new EditMyAlbumForm();
+    case FORM_DELETE_MY_ALBUM: return new DeleteMyAlbumForm();
+    case FORM_DELETE_MY_ALBUM_TRACKS: return new DeleteMyAlbumTracksForm();
     case FORM_FEATURED:
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);

@@ -4,12 +4,19 @@
 
 #include "Form/Base/DummyForm.h"
 #include "Form/MyMusic/AllTracksForm.h"
+#include "Form/MyMusic/DeleteMyAlbumForms.h"
+#include "Form/MyMusic/MyAlbumNameForms.h"
+#include "Form/MyMusic/TracksToBasketForms.h"
+#include "Form/MyMusic/AddTrackForms.h"
+#include "Form/MyMusic/SelectMyAlbumForm.h"
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Player/PlayerForm.h"
+#include "Form/Search/SearchForm.h"
+#include "Form/Search/SearchPickForms.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -49,11 +56,26 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<DummyForm*>(form)) return FORM_DUMMY;
     if (dynamic_cast<MyMusicForm*>(form)) return FORM_MY_MUSIC;
     if (dynamic_cast<PlayerForm*>(form)) return FORM_PLAYER;
+    if (dynamic_cast<SearchForm*>(form)) return FORM_SEARCH;
+    if (dynamic_cast<SearchTrackToMyAlbumForm*>(form)) return FORM_SEARCH_TRACK_TO_MY_ALBUM;
+    if (dynamic_cast<SearchTrackToBasketForm*>(form)) return FORM_SEARCH_TRACK_TO_BASKET;
+    if (dynamic_cast<SearchAlbumToMyAlbumForm*>(form)) return FORM_SEARCH_ALBUM_TO_MY_ALBUM;
+    if (dynamic_cast<SearchAlbumToBasketForm*>(form)) return FORM_SEARCH_ALBUM_TO_BASKET;
     if (dynamic_cast<MyDeviceForm*>(form)) return FORM_MY_DEVICE;
     if (dynamic_cast<DownloadedForm*>(form)) return FORM_DOWNLOADED;
     if (dynamic_cast<AllTracksForm*>(form)) return FORM_ALL_TRACKS;
     if (dynamic_cast<RecentlyPlayedTracksForm*>(form)) return FORM_RECENTLY_PLAYED;
     if (dynamic_cast<MyAlbumForm*>(form)) return FORM_MY_ALBUM;
+    if (dynamic_cast<AllTracksToBasketForm*>(form)) return FORM_ALL_TRACKS_TO_BASKET;
+    if (dynamic_cast<MyAlbumTracksToBasketForm*>(form)) return FORM_MY_ALBUM_TRACKS_TO_BASKET;
+    if (dynamic_cast<CreateMyAlbumForm*>(form)) return FORM_CREATE_MY_ALBUM;
+    if (dynamic_cast<EditMyAlbumForm*>(form)) return FORM_EDIT_MY_ALBUM;
+    if (dynamic_cast<DeleteMyAlbumTracksForm*>(form)) return FORM_DELETE_MY_ALBUM_TRACKS;
+    if (dynamic_cast<DeleteMyAlbumForm*>(form)) return FORM_DELETE_MY_ALBUM;
+    if (dynamic_cast<SelectMyAlbumForm*>(form)) return FORM_SELECT_MY_ALBUM;
+    if (dynamic_cast<AddTrackGenresForm*>(form)) return FORM_ADD_TRACK_GENRES;
+    if (dynamic_cast<AddTrackGenreAlbumsForm*>(form)) return FORM_ADD_TRACK_GENRE_ALBUMS;
+    if (dynamic_cast<AddTrackToMyAlbum*>(form)) return FORM_ADD_TRACK_TO_MY_ALBUM;
     return 0;
 }
 

@@ -121,7 +121,11 @@ TEST_F(FormManagerTest, StandInScreensKeepTheirDuties) {
         ASSERT_EQ(driver.Tap(String(u"IDC_SEARCH_ENTRY")), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_SEARCH));
         EXPECT_EQ(History(forms), "1");
-        EXPECT_NE(driver.FindByName(String(u"IDC_NOT_AVAILABLE")), nullptr);   // says what it cannot do
+        EXPECT_NE(driver.FindByName(String(u"IDC_SEARCH_BAR")), nullptr);   // the search screen itself
+        forms.HistoryBack();
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        Go(forms, FORM_ARTIST_DETAIL);   // a screen still to come says what it cannot do
+        EXPECT_NE(driver.FindByName(String(u"IDC_NOT_AVAILABLE")), nullptr);
 
         DataManager::ms_this->AddPaymentCardType(String("VISA"), String("Visa"));
         DataManager::ms_this->AddPaymentCardType(String("MC"), String("Master"));

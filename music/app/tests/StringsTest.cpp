@@ -39,8 +39,14 @@ TEST(StringsTest, EveryKeyUsedIsThereWithItsPlaceholders) {
     }
     used.erase("STR_NULL");
     for (const std::string& k : used) EXPECT_TRUE(texts.count(k)) << k << " is not in the string table";
-    std::regex placeholder("%[sd]");
-    std::map<std::string, int> arguments = {{"STR_IS_NOW_PLAYING", 1}, {"STR_MAXIMUM_NUMBER_OF_TRACKS", 1}, {"STR_RECENT_PLAYED_TRACKS_DESCRIPTION", 1}};
+    std::regex placeholder("%l?[sd]");
+    std::map<std::string, int> arguments = {{"STR_IS_NOW_PLAYING", 1},
+                                            {"STR_MAXIMUM_NUMBER_OF_TRACKS", 1},
+                                            {"STR_RECENT_PLAYED_TRACKS_DESCRIPTION", 1},
+                                            {"STR_SELECTION_COUNT_TRACK", 1},
+                                            {"STR_PLAYLISTS_SELECTED", 1},
+                                            {"STR_TOOLTIP_ADD", 1},
+                                            {"STR_ALBUMS_SELECTED", 1}};
     for (const auto& [k, text] : texts) {
         int count = static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), placeholder),
                                                    std::sregex_iterator()));

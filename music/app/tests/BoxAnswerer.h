@@ -1,0 +1,25 @@
+#pragma once
+// Answers every modal message box that opens while it lives with the box's
+// first button (OK) and keeps the texts it saw, in order. It looks every
+// few milliseconds on the main loop, which message boxes keep running.
+
+#include <string>
+#include <vector>
+
+#include "Qel/Base/Runtime/Timer.h"
+
+namespace sonaratest {
+
+class BoxAnswerer : public Qel::Base::Runtime::ITimerEventListener {
+public:
+    BoxAnswerer();
+    ~BoxAnswerer() override;
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
+
+    std::vector<std::string> texts;
+
+private:
+    Qel::Base::Runtime::Timer timer_;
+};
+
+}  // namespace sonaratest

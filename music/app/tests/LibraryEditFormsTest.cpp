@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+#include "BoxAnswerer.h"
+#include "Control/SimplePopup.h"
+#include "Form/MyMusic/DeleteMyAlbumForms.h"
+#include "Form/MyMusic/MyAlbumNameForms.h"
+#include "Form/MyMusic/TracksToBasketForms.h"
+#include "Player/MusicPlayer.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/UiDriver.h"
+#include "data/DataManager.h"
+#include "data/CommerceRecords.h"
+#include "request/RequestManager.h"
+
+using Qel::Base::String;
+using sonaratest::BoxAnswerer;
+
+namespace {
+
+template <class F> F* Shown() {
+    return dynamic_cast<F*>(Qel::Ui::UiDriver().GetFrame()->GetCurrentForm());
+}
+
+bool ConfirmEnabled() {
+    auto* form = Qel::Ui::UiDriver().GetFrame()->GetCurrentForm();
+    return form && form->GetFooter() && form->GetFooter()->IsItemEnabled(0);
+}
+
+// Catalogue tracks "Alpha", "Bravo", ... (track ids T1, T2, ...) in a new play list.
+void AddCatalogueTracks(MusicPlayer& p, const char* list, const std::vector<std::string>& titles) {
+    ASSERT_TRUE(p.CreateMyAlbum(String(list)));
+    int album = p.GetMyAlbumCount() - 1;
+    for (size_t i = 0; i < titles.size(); ++i) {
+        StreamingMp3AddInfo t;
+        t.m_strTitle = String(titles[i].c_str());
+        t.m_strArtist = String(u"The Harbour Band");
+        t.m_strTrackId = String(("T" + std::to_string(p.GetMyAlbumMp3Count() + 1)).c_str());
+        t.m_strAlbumId = String(u"R7");
+        ASSERT_EQ(p.AddStreamingMp3InfoToMyAlbum(album, t, -1), 0);
+    }
+}
+
+void FillBasket(int items) {
+    for (int i = 0; i < items; ++i) {
+        auto* item = new BasketItem();
+        item->m_strID = String(("held-" + std::to_string(i)).c_str());
+        DataManager::ms_this->AddBasketItem(item);
+    }
+}
+
+class PickToBasketTest : public sonaratest::CatalogueAppTest {};
+class PlaylistEditTest : public sonaratest::AppTest {};
+
+}  // namespace
+
+TEST_F(PickToBasketTest, AllTracksChecksCountAndAddAfterCreatingABasket) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        AddCatalogueTracks(p, "L", {"Alpha", "Bravo", "Charlie"});
+        forms.SetCurrentForm(FORM_ALL_TRACKS, true, false);
+        ASSERT_TRUE(WaitForm(FORM_ALL_TRACKS));
+        forms.SetCurrentForm(FORM_ALL_TRACKS_TO_BASKET, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<AllTracksToBasketForm>() != nullptr; }));
+        AllTracksToBasketForm& form = *Shown<AllTracksToBasketForm>();
+        Qel::Ui::Controls::GroupedListView& list = *form.GetList();
+        Qel::Ui::UiDriver driver;
+        struct Step {
+            int group, item;
+            const char* count;
+            bool selectAll;
+        };
+        const Step steps[] = {
+            {-1, -1, "No tracks selected", false}, {1, 0, "1 track selected", false},
+            {2, 0, "2 tracks selected", false},    {3, 0, "3 tracks selected", true},   // every row checks select-all
+            {2, 0, "2 tracks selected", false},    // unchecking one unchecks it
+            {0, 0, "3 tracks selected", true},     // select-all checks every row
+            {0, 0, "No tracks selected", false},   {0, 0, "3 tracks selected", true},
+        };
+        for (const Step& s : steps) {
+            if (s.group >= 0) ASSERT_EQ(driver.ChooseGroupedListItem(list, s.group, s.item), E_SUCCESS);
+            EXPECT_EQ(form.GetCountText().ToUtf8(), s.count) << s.group << "," << s.item;
+            EXPECT_EQ(list.IsItemChecked(0, 0), s.selectAll) << s.count;
+            EXPECT_EQ(ConfirmEnabled(), std::string(s.count) != "No tracks selected");
+        }
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-pick-to-basket.png"), E_SUCCESS);   // an artifact
+        int created = Hits("/1.2/basket/create");   // the store tab's own basket, if it asked already
+        DataManager::ms_this->SetBasketID(String());
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        EXPECT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);   // busy until every answer is in
+        ASSERT_TRUE(WaitForm(FORM_ALL_TRACKS));
+        EXPECT_GT(Hits("/1.2/basket/create"), created);   // no basket was held
+        EXPECT_FALSE(DataManager::ms_this->GetBasketID().IsEmpty());
+        EXPECT_EQ(Hits("/1.2/basket/additem"), 3);
+        auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+        EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "Added to basket");
+    });
+}
+
+TEST_F(PickToBasketTest, TheBasketLimitSendsNothing) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        AddCatalogueTracks(p, "L", {"Alpha", "Bravo"});
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        DataManager::ms_this->SetBasketID(String(u"b-held"));
+        FillBasket(399);   // 399 + 2 passes 400
+        forms.SetCurrentForm(FORM_MY_ALBUM_TRACKS_TO_BASKET, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<MyAlbumTracksToBasketForm>() != nullptr; }));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.ChooseListItem(*Shown<MyAlbumTracksToBasketForm>()->GetList(), 0), E_SUCCESS);
+        EXPECT_EQ(Shown<MyAlbumTracksToBasketForm>()->GetCountText().ToUtf8(), "2 tracks selected");
+        BoxAnswerer boxes;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "You can add at most 400 tracks.");
+        EXPECT_EQ(Hits("/1.2/basket/additem"), 0);
+    });
+}
+
+TEST_F(PickToBasketTest, FailedAddsShowTheErrorAndNoNotice) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        AddCatalogueTracks(p, "L", {"Alpha", "Bravo"});
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        DataManager::ms_this->SetBasketID(String(u"b-unknown"));   // the emulator answers error 7001
+        FillBasket(398);   // 398 + 2 is allowed
+        forms.SetCurrentForm(FORM_MY_ALBUM_TRACKS_TO_BASKET, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<MyAlbumTracksToBasketForm>() != nullptr; }));
+        Qel::Ui::UiDriver driver;
+        auto& list = *Shown<MyAlbumTracksToBasketForm>()->GetList();
+        ASSERT_EQ(driver.ChooseListItem(list, 1), E_SUCCESS);
+        ASSERT_EQ(driver.ChooseListItem(list, 2), E_SUCCESS);
+        EXPECT_TRUE(list.IsItemChecked(0));
+        BoxAnswerer boxes;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        EXPECT_EQ(Hits("/1.2/basket/additem"), 2);
+        ASSERT_EQ(boxes.texts.size(), 1u);   // one error for the batch
+        auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+        EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "");
+    });
+}
+
+TEST_F(PlaylistEditTest, CreateProposesAFreeNameAndChecksIt) {
+    AcceptDisclaimer();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String(u"Playlist 1")));
+        ASSERT_TRUE(p.CreateMyAlbum(String(u"Playlist 2")));
+        forms.SetCurrentForm(FORM_ALL_TRACKS, true, false);   // a screen that waits for a new play list
+        ASSERT_TRUE(WaitForm(FORM_ALL_TRACKS));
+        forms.SetCurrentForm(FORM_CREATE_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<CreateMyAlbumForm>() != nullptr; }));
+        auto& field = *Shown<CreateMyAlbumForm>()->GetNameField();
+        EXPECT_EQ(field.GetText().ToUtf8(), "Playlist 3");
+        Qel::Ui::UiDriver driver;
+        struct Case {
+            const char* typed;
+            bool enabled;
+            const char* message;   // null: accepted
+        };
+        const Case cases[] = {
+            {"   ", false, nullptr},
+            {"Playlist 2", true, "Playlist 2 already exists."},
+            {"ALL TRACKS", true, "ALL TRACKS already exists."},
+            {" Mix ", true, nullptr},
+        };
+        BoxAnswerer boxes;
+        for (const Case& c : cases) {
+            field.SetText(String(c.typed));
+            Shown<CreateMyAlbumForm>()->OnTextValueChanged(field);
+            EXPECT_EQ(ConfirmEnabled(), c.enabled) << c.typed;
+            if (!c.enabled) continue;
+            boxes.texts.clear();
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS) << c.typed;
+            if (c.message) {
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); })) << c.typed;
+                EXPECT_EQ(boxes.texts[0], c.message);
+                EXPECT_NE(Shown<CreateMyAlbumForm>(), nullptr);
+            }
+        }
+        ASSERT_TRUE(WaitForm(FORM_ALL_TRACKS));
+        ASSERT_EQ(p.GetMyAlbumCount(), 3);
+        EXPECT_EQ(p.GetMyAlbum(2)->m_strName.ToUtf8(), " Mix ");   // kept with its blanks
+        EXPECT_EQ(forms.m_nSelectedMyAlbumIndex, 2);
+        EXPECT_NE(ReadFile("Home/playlist.xml").find(" Mix "), std::string::npos);   // saved at once
+    });
+}
+
+TEST_F(PlaylistEditTest, RenameRefusesTheSameNameAndAFullDisk) {
+    AcceptDisclaimer();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String(u"Road")));
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        forms.SetCurrentForm(FORM_EDIT_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<EditMyAlbumForm>() != nullptr; }));
+        auto& field = *Shown<EditMyAlbumForm>()->GetNameField();
+        EXPECT_EQ(field.GetText().ToUtf8(), "Road");
+        Qel::Ui::UiDriver driver;
+        BoxAnswerer boxes;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // unchanged: its own name counts as taken
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes.texts.size() == 1; }));
+        EXPECT_EQ(boxes.texts[0], "A play list of that name already exists.");
+        field.SetText(String(u"Trip"));
+        Qel::Host::DeviceProfile::Set("storage.internal_free", "1000");
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes.texts.size() == 2; }));
+        EXPECT_EQ(p.GetMyAlbum(0)->m_strName.ToUtf8(), "Road");
+        Qel::Host::DeviceProfile::Set("storage.internal_free", "");
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        EXPECT_EQ(p.GetMyAlbum(0)->m_strName.ToUtf8(), "Trip");
+        // Cancel changes nothing.
+        forms.SetCurrentForm(FORM_EDIT_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<EditMyAlbumForm>() != nullptr; }));
+        Shown<EditMyAlbumForm>()->GetNameField()->SetText(String(u"Other"));
+        ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        EXPECT_EQ(p.GetMyAlbum(0)->m_strName.ToUtf8(), "Trip");
+    });
+}
+
+TEST_F(PlaylistEditTest, DeletePlaylistsNewestFirst) {
+    AcceptDisclaimer();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        for (const char16_t* name : {u"A", u"B", u"C"}) ASSERT_TRUE(p.CreateMyAlbum(String(name)));
+        forms.SetCurrentForm(FORM_MY_MUSIC, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+        forms.SetCurrentForm(FORM_DELETE_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<DeleteMyAlbumForm>() != nullptr; }));
+        auto& list = *Shown<DeleteMyAlbumForm>()->GetList();
+        Qel::Ui::UiDriver driver;
+        EXPECT_FALSE(ConfirmEnabled());
+        EXPECT_EQ(Shown<DeleteMyAlbumForm>()->GetCountText().ToUtf8(), "No play lists selected");
+        ASSERT_EQ(driver.ChooseListItemByText(list, String(u"C")), E_SUCCESS);   // row 1
+        EXPECT_EQ(Shown<DeleteMyAlbumForm>()->GetCountText().ToUtf8(), "1 play list selected");
+        ASSERT_EQ(driver.ChooseListItem(list, 3), E_SUCCESS);   // A
+        EXPECT_EQ(Shown<DeleteMyAlbumForm>()->GetCountText().ToUtf8(), "2 play lists selected");
+        EXPECT_TRUE(list.IsItemChecked(1));
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+        ASSERT_EQ(p.GetMyAlbumCount(), 1);
+        EXPECT_EQ(p.GetMyAlbum(0)->m_strName.ToUtf8(), "B");
+        std::string saved = ReadFile("Home/playlist.xml");
+        EXPECT_EQ(saved.find("\"A\""), std::string::npos);
+        auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+        EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "");   // no notice after deleting play lists
+    });
+}
+
+TEST_F(PlaylistEditTest, RemoveTracksFromTheHighestIndexDown) {
+    AcceptDisclaimer();
+    std::vector<std::string> paths = WriteTracks({"t0", "t1", "t2", "t3", "t4", "t5"});
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String(u"Mix")));
+        for (const std::string& path : paths) ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String(path.c_str()), -1), 0);
+        p.m_nSelectedMyAlbumIndex = 0;
+        forms.SetCurrentForm(FORM_MY_ALBUM, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        forms.SetCurrentForm(FORM_DELETE_MY_ALBUM_TRACKS, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<DeleteMyAlbumTracksForm>() != nullptr; }));
+        auto& list = *Shown<DeleteMyAlbumTracksForm>()->GetList();
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.ChooseListItem(list, 3), E_SUCCESS);   // t2
+        ASSERT_EQ(driver.ChooseListItem(list, 6), E_SUCCESS);   // t5
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
+        Playlist& mix = *p.GetMyAlbum(0);
+        ASSERT_EQ(mix.GetCount(), 4);
+        std::string left;
+        for (int i = 0; i < mix.GetCount(); ++i) left += mix.GetAt(i)->m_strTitle.ToUtf8() + " ";
+        EXPECT_EQ(left, "t0 t1 t3 t4 ");
+        EXPECT_EQ(p.GetAllTrackMap()->GetCount(), 4);
+        auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+        EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "Removed");
+    });
+}
