@@ -3,6 +3,7 @@
 // the resident memory then, on a fresh root (the terms form) and on a
 // registered root (the buddies tab, the start-up chain answered by the REST
 // emulator), next to a bare platform application showing one empty form.
+// Each screen change of a scripted session next to a bare form's redraw.
 // A 3,000-entry string file through StringTable next to libxml2's
 // xmlReadMemory with a child walk into a std::unordered_map.
 #include <libxml/parser.h>
@@ -14,6 +15,7 @@
 #include <unordered_map>
 
 #include "AppStartBench.h"
+#include "BaseForm.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
 #include "MessengerApiEmulator.h"
@@ -94,6 +96,60 @@ void BM_ParloStartRegistered(benchmark::State& state) {
     fs::remove_all(root);
 }
 
+// One scripted session on a registered root: each screen change (the three
+// tabs, the settings screen pushed and popped) timed from the request to
+// the new form drawn, next to the bare application's form redrawn.
+void BM_ParloScreenChange(benchmark::State& state) {
+    std::string root = Root("parlo-screen-changes");
+    parlotest::MessengerApiEmulator peer(root + "/tls");
+    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
+    qeltest::RunOnMainLoop([&] {
+        InitialAppParent::LoadRegister();
+        InitConst::UID = "bench-user";
+        SMSConst::NT_EXPDATE = "9000000000000000000";
+        SMSConst::CU_URL = "http://c1.example:80";
+        SMSConst::VU_URL = "http://c1.example";
+        InitialAppParent::SaveRegister();
+    });
+    const char* steps[] = {"CHAT", "MYPAGE", "SettingsView", "MYPAGE", "BUDDY"};
+    qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+        qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+        for (auto _ : state) {
+            double seconds = 0;
+            for (const char* next : steps) {
+                auto start = std::chrono::steady_clock::now();
+                std::string name = next;
+                if (name == "CHAT") BaseForm::TabbarSelected(1);
+                else if (name == "SettingsView") BaseForm::OpenSettings();
+                else if (name == "BUDDY") BaseForm::TabbarSelected(0);
+                else if (FormShown("SettingsView")) BaseForm::Pop();
+                else BaseForm::TabbarSelected(2);
+                qeltest::RunLoopUntil([&] { return FormShown(next); });
+                Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            state.SetIterationTime(seconds / 5);
+        }
+        qeltest::RunLoopUntil([] {
+            return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
+        });
+    }, {"Parlo"});
+    Qel::Net::NetConnectionHost::ClearEndpointMaps();
+    fs::remove_all(root);
+}
+
+void BM_BareFormRedraw(benchmark::State& state) {
+    std::string root = Root("parlo-bare-redraw");
+    qeltest::RunOnMainLoop(&qelbench::BareApp::CreateInstance, [&] {
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }, {"Bare"});
+    fs::remove_all(root);
+}
+
 std::string StringFile(int entries) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
     for (int i = 0; i < entries; ++i)
@@ -135,5 +191,7 @@ void BM_XmlReadMemoryIntoMap(benchmark::State& state) {
 BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StringTableLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadMemoryIntoMap)->Unit(benchmark::kMillisecond);
