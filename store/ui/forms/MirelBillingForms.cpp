@@ -80,17 +80,6 @@ MIResult MirelPaymentModifyForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelPsmsPasswordForm::MirelPsmsPasswordForm()
-{
-    SetName(MIString("MirelPsmsPasswordForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
-}
-
-MIResult MirelPsmsPasswordForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelCyberCashPurchaseForm::MirelCyberCashPurchaseForm()
 {
     SetName(MIString("MirelCyberCashPurchaseForm"));
@@ -175,28 +164,6 @@ MirelKoreanPsmsPurchaseForm::MirelKoreanPsmsPurchaseForm()
 }
 
 MIResult MirelKoreanPsmsPurchaseForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelPsmsTermsForm::MirelPsmsTermsForm()
-{
-    SetName(MIString("MirelPsmsTermsForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_TERMS"));
-}
-
-MIResult MirelPsmsTermsForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelPsmsPaymentInformationForm::MirelPsmsPaymentInformationForm()
-{
-    SetName(MIString("MirelPsmsPaymentInformationForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
-}
-
-MIResult MirelPsmsPaymentInformationForm::Create()
 {
     return MirelPendingScreen::Build(*this);
 }

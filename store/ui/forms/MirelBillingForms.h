@@ -5,6 +5,7 @@
 
 #include "form/MirelFormBases.h"
 #include "forms/MirelIntegratedBillingForm.h"
+#include "forms/MirelPsmsForms.h"
 
 // Form 1021: the user's vouchers.
 class MirelCouponListForm : public MirelListFormBase {
@@ -64,15 +65,6 @@ public:
 class MirelPaymentModifyForm : public MirelPaymentRegisterForm {
 public:
     MirelPaymentModifyForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1038: premium-SMS purchase confirmation.
-class MirelPsmsPasswordForm : public MirelScrollableDetailFormBase {
-public:
-    MirelPsmsPasswordForm();
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }
@@ -146,24 +138,6 @@ public:
 class MirelKoreanPsmsPurchaseForm : public MirelScrollableDetailFormBase {
 public:
     MirelKoreanPsmsPurchaseForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1057: terms of the premium-SMS provider.
-class MirelPsmsTermsForm : public MirelDetailFormBase {
-public:
-    MirelPsmsTermsForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1058: premium-SMS payment information.
-class MirelPsmsPaymentInformationForm : public MirelDetailFormBase {
-public:
-    MirelPsmsPaymentInformationForm();
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }

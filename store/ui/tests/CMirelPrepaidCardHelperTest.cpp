@@ -66,15 +66,7 @@ protected:
             ASSERT_EQ(recorder.helper->Construct(&engine, &recorder), E_SUCCESS);
             if (!knownOrder.empty()) recorder.helper->SetKnownOrderId(String::FromUtf8(knownOrder));
             start(*recorder.helper);
-            for (int turn = 0; turn < 200 && recorder.reports == 0; ++turn) {
-                if (engine.GetPendingCount() > 0) {
-                    qeltest::RunLoopUntil([&] { return engine.GetPendingCount() == 0; });
-                    qeltest::RunLoopFor(std::chrono::milliseconds(5));
-                    continue;
-                }
-                clock.Advance(std::chrono::seconds(1));
-                qeltest::RunLoopFor(std::chrono::milliseconds(2));
-            }
+            DriveUntil(engine, clock, [&] { return recorder.reports != 0; });
             delete recorder.helper;
             recorder.helper = nullptr;
         });

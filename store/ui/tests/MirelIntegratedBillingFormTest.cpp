@@ -12,6 +12,7 @@
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelIntegratedBillingForm.h"
 #include "forms/MirelProductDetailForm.h"
+#include "forms/MirelPsmsForms.h"
 #include "forms/MirelPurchasePricing.h"
 #include "response/CMirelRespSpecProductDetailBase.h"
 #include "util/CMirelUtil.h"
@@ -20,6 +21,8 @@
 
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/CheckButton.h"
+#include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Messaging/SmsManager.h"
 #include "Qel/Net/NetConnectionHost.h"
@@ -540,4 +543,40 @@ TEST_F(MirelIntegratedBillingFormTest, AnOperatorPaymentLeftOpenIsShownUnconfirm
         EXPECT_EQ(screen->DirectBillHelper(), nullptr);
     }), E_SUCCESS);
     EXPECT_EQ(billing.Charges(), 1);
+}
+
+TEST_F(MirelIntegratedBillingFormTest, PremiumSmsPurchaseThroughTheTermsAndCodeForms)
+{
+    Answer("InitiatePSMSPurchaseNS",
+           Reply("InitiatePSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-8"}, {"paymentID", "PAY-8"},
+                                            {"shortCode", "7001;7002"}, {"message", "TNC OK;PAY 12"},
+                                            {"responseTime", "0"}, {"sendSMS", "1"}, {"retryCount", "1"},
+                                            {"tncMsg", "Quill Pay terms"}, {"randomKey", "4821"}}));
+    Answer("MODeliveryResult", Reply("MODeliveryResult", {}));
+    Answer("ConfirmSMSPurchaseNS", Reply("ConfirmSMSPurchaseNS", {{"productID", "P-1"}, {"orderID", "O-8"},
+                                                                  {"successYn", "Y"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("DEU"), false);
+        MirelIntegratedBillingForm* screen = OpenScreen({}, {{100034, true}, {100044, true}});
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1057));
+        EXPECT_TRUE(Shows("Quill Pay terms"));
+        EXPECT_TRUE(Shows(Price("12.00")));  // the phone-bill price
+        auto* terms = dynamic_cast<MirelPsmsTermsForm*>(Manager().CurrentForm());
+        ASSERT_NE(terms, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*terms->AgreeBox()), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1038));
+        auto* code = dynamic_cast<MirelPsmsPasswordForm*>(Manager().CurrentForm());
+        ASSERT_NE(code, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*code->CodeField(), String("4821")), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(HandedOrder(), "O-8");
+    }), E_SUCCESS);
+    MirelProductDetailFixtures::ExpectRequestValues(LastDocument("ConfirmSMSPurchaseNS"),
+                                                    {{"orderID", "O-8"}, {"randomKey", "4821"}, {"lastReqYn", "Y"}});
 }

@@ -53,15 +53,7 @@ protected:
                                                     String("01012345678"), verified, String("482913"), String("KT"),
                                                     String()),
                       E_SUCCESS);
-            for (int turn = 0; turn < 200 && recorder.helper != nullptr; ++turn) {
-                if (engine.GetPendingCount() > 0) {
-                    qeltest::RunLoopUntil([&] { return engine.GetPendingCount() == 0; });
-                    qeltest::RunLoopFor(std::chrono::milliseconds(5));
-                    continue;
-                }
-                clock.Advance(std::chrono::seconds(1));
-                qeltest::RunLoopFor(std::chrono::milliseconds(2));
-            }
+            DriveUntil(engine, clock, [&] { return recorder.helper == nullptr; });
             delete recorder.helper;
             recorder.helper = nullptr;
         });

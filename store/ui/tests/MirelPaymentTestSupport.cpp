@@ -65,6 +65,20 @@ void MirelPaymentTest::WithEngine(const std::function<void(CMirelEngInterface&)>
     }), E_SUCCESS);
 }
 
+void MirelPaymentTest::DriveUntil(CMirelEngInterface& engine, qeltest::ManualClock& clock,
+                                  const std::function<bool()>& done)
+{
+    for (int turn = 0; turn < 200 && !done(); ++turn) {
+        if (engine.GetPendingCount() > 0) {
+            qeltest::RunLoopUntil([&] { return engine.GetPendingCount() == 0; });
+            qeltest::RunLoopFor(std::chrono::milliseconds(5));
+            continue;
+        }
+        clock.Advance(std::chrono::seconds(1));
+        qeltest::RunLoopFor(std::chrono::milliseconds(2));
+    }
+}
+
 void MirelPaymentTest::Answer(const std::string& function, const std::string& document)
 {
     plain.SetReply(function, document);

@@ -39,6 +39,9 @@ protected:
     std::vector<std::string> SentFunctions() const;
     // Turns the loop until the servers together received `count` documents.
     bool WaitForDocuments(std::size_t count) const;
+    // Turns the loop until `done`: while the engine has requests in flight
+    // in real time, otherwise a second at a time on the stopped clock.
+    static void DriveUntil(CMirelEngInterface& engine, qeltest::ManualClock& clock, const std::function<bool()>& done);
     // The SMS the stand-in recorded: "recipient|text" each, oldest first.
     std::vector<std::string> SentSms() const;
 
