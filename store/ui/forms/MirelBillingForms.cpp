@@ -113,50 +113,6 @@ MIResult MirelPrepaidCardPurchaseForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelCardTypeForm::MirelCardTypeForm()
-{
-    SetName(MIString("MirelCardTypeForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
-}
-
-MIResult MirelCardTypeForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelEnterCardNumberForm::MirelEnterCardNumberForm()
-{
-    SetName(MIString("MirelEnterCardNumberForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
-}
-
-MIResult MirelEnterCardNumberForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelEnterSecurityCodeForm::MirelEnterSecurityCodeForm()
-{
-    SetName(MIString("MirelEnterSecurityCodeForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
-}
-
-MIResult MirelEnterSecurityCodeForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelExpireDate::MirelExpireDate()
-{
-    SetName(MIString("MirelExpireDate"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
-}
-
-MIResult MirelExpireDate::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelKoreanPsmsPurchaseForm::MirelKoreanPsmsPurchaseForm()
 {
     SetName(MIString("MirelKoreanPsmsPurchaseForm"));

@@ -4,6 +4,7 @@
 // page is not available in this build yet.
 
 #include "form/MirelFormBases.h"
+#include "forms/MirelCardEntryForms.h"
 #include "forms/MirelIntegratedBillingForm.h"
 #include "forms/MirelPsmsForms.h"
 
@@ -97,42 +98,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-
-// Form 1050: card type choice.
-class MirelCardTypeForm : public MirelDetailFormBase {
-public:
-    MirelCardTypeForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1051: card number entry.
-class MirelEnterCardNumberForm : public MirelScrollableDetailFormBase {
-public:
-    MirelEnterCardNumberForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1052: card security code entry.
-class MirelEnterSecurityCodeForm : public MirelScrollableDetailFormBase {
-public:
-    MirelEnterSecurityCodeForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1053: card expiry date entry.
-class MirelExpireDate : public MirelScrollableDetailFormBase {
-public:
-    MirelExpireDate();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1056: phone-bill purchase.
 class MirelKoreanPsmsPurchaseForm : public MirelScrollableDetailFormBase {
