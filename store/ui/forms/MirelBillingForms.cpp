@@ -58,17 +58,6 @@ MIResult MirelPaymentRegisterAndLoginForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelPaymentInformationForm::MirelPaymentInformationForm()
-{
-    SetName(MIString("MirelPaymentInformationForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
-}
-
-MIResult MirelPaymentInformationForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelPaymentModifyForm::MirelPaymentModifyForm()
 {
     SetName(MIString("MirelPaymentModifyForm"));

@@ -53,15 +53,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1027: card security code before a purchase.
-class MirelPaymentInformationForm : public MirelScrollableDetailFormBase {
-public:
-    MirelPaymentInformationForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 // Form 1028: changing the stored card.
 class MirelPaymentModifyForm : public MirelPaymentRegisterForm {
 public:

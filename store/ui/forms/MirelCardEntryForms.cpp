@@ -4,9 +4,11 @@
 #include "response/CMirelRespSpecSearchCardList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
+#include "view/MirelResourceRepository.h"
 #include "view/MirelViewManager.h"
 
 #include "Qel/Base/Integer.h"
+#include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -61,7 +63,7 @@ MIResult AddSaveItem(MirelFormBase& form)
 
 // A numeric field on the overlay keypad with Save (4013) and Back (4014).
 EditField* NewNumberField(const Rectangle& bounds, EditFieldStyle style, bool title, int limit,
-                          Qel::Ui::IActionEventListener& listener, result& r)
+                          Qel::Ui::IActionEventListener& listener, result& r, const char* confirmId = "IDS_DELMA_SK_SAVE")
 {
     auto* field = new EditField();
     r = field->Construct(bounds, style, INPUT_STYLE_OVERLAY, title, limit);
@@ -69,7 +71,7 @@ EditField* NewNumberField(const Rectangle& bounds, EditFieldStyle style, bool ti
     if (!IsFailed(r)) {
         field->AddActionEventListener(listener);
         r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT,
-                                                 MirelViewUtil::LocalizedString("IDS_DELMA_SK_SAVE"), ACTION_KEYPAD_SAVE);
+                                                 MirelViewUtil::LocalizedString(confirmId), ACTION_KEYPAD_SAVE);
     }
     if (!IsFailed(r))
         r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT,
@@ -288,6 +290,102 @@ MirelEnterSecurityCodeForm::MirelEnterSecurityCodeForm()
                           "IDS_DELMA_POP_INVALID_SECURITY_CODE"})
 {
     SetName(MIString("MirelEnterSecurityCodeForm"));
+}
+
+// ---- 1027: security code or PIN2 before a card purchase ----
+
+MirelPaymentInformationForm::MirelPaymentInformationForm()
+{
+    SetName(MIString("MirelPaymentInformationForm"));
+    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT_INFORMATION"));
+}
+
+MIResult MirelPaymentInformationForm::Load()
+{
+    SetShowRetrieving(false);
+    if (field_ != nullptr) field_->ShowKeypad();
+    return E_SUCCESS;
+}
+
+MIResult MirelPaymentInformationForm::CreateScrollPanelDetail()
+{
+    MIREL_VIEW_REQUIRE(scroll_);
+    const bool ukraine = MirelViewUtil::IsUkraineStore();
+    const int width = ClientRect().width;
+    int y = 0;
+    result r = E_SUCCESS;
+    if (ukraine) {
+        y += 42;
+        auto* picture = new Button();
+        r = picture->Construct(Rectangle(58, y, 375, 245));
+        if (Qel::Graphics::Bitmap* bitmap = MirelResourceRepository::Instance()->BitmapById(13005)) {
+            picture->SetNormalBackgroundBitmap(*bitmap);
+            picture->SetPressedBackgroundBitmap(*bitmap);
+        }
+        picture->SetActionId(4026);
+        MIREL_VIEW_TRY(AddTo(*scroll_, picture, r));
+        y += 245 + 22;
+    }
+    auto* label = new Label();
+    r = label->Construct(Rectangle(10, y, width - 20, 60),
+                         MirelViewUtil::LocalizedString(ukraine ? "IDS_DELMA_POP_ENTER_CVC_CODE" : "IDS_DELMA_HEADER_ENTER_PIN2_MEA"));
+    if (!IsFailed(r)) r = label->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
+    label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
+    MIREL_VIEW_TRY(AddTo(*scroll_, label, r));
+    y += 60;
+    // A security code is never longer than 4 digits; a PIN2 is as the operator set it.
+    EditField* field = NewNumberField(Rectangle(10, y, width - 20, 106), EDIT_FIELD_STYLE_PASSWORD_NUMBER, true,
+                                      ukraine ? MAX_CVC_DIGITS : 255, *this, r, "IDS_DELMA_SK3_CONFIRM");
+    if (!IsFailed(r)) {
+        field->SetTitleText(MirelViewUtil::LocalizedString(ukraine ? "IDS_DELMA_BODY_SECURITY_CODE" : "IDS_DELMA_BODY_PIN2_MEA"));
+        field->SetClearButtonEnabled(true);
+        field->SetLowerCaseModeEnabled(true);
+    }
+    MIREL_VIEW_TRY(AddTo(*scroll_, field, r));
+    field_ = field;
+    return E_SUCCESS;
+}
+
+MIResult MirelPaymentInformationForm::CreateFooterItem()
+{
+    Footer* footer = GetFooter();
+    MIREL_VIEW_REQUIRE(footer);
+    FooterItem confirm;
+    MIREL_VIEW_TRY(confirm.Construct(ACTION_CONFIRM));
+    confirm.SetText(MirelViewUtil::LocalizedString("IDS_DELMA_SK3_CONFIRM"));
+    return footer->AddItem(confirm);
+}
+
+void MirelPaymentInformationForm::HandleButtonAction(int actionId)
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (manager == nullptr) return;
+    switch (actionId) {
+    case ACTION_KEYPAD_BACK:
+        if (scroll_ != nullptr) scroll_->CloseOverlayWindow();
+        CloseWith(*this, MIREL_RETURN_DEFAULT);
+        return;
+    case ACTION_KEYPAD_SAVE:
+    case ACTION_CONFIRM:
+        if (field_ == nullptr || field_->GetText().IsEmpty()) {
+            manager->OpenErrorMessageBox(0xFF21, MIString());
+            return;
+        }
+        if (scroll_ != nullptr) scroll_->CloseOverlayWindow();
+        FooterConfirmAction();
+        return;
+    default: MirelScrollableDetailFormBase::HandleButtonAction(actionId); return;
+    }
+}
+
+MIResult MirelPaymentInformationForm::FooterConfirmAction()
+{
+    MirelViewParam* lower = LowerParams(this);
+    MIREL_VIEW_REQUIRE(lower);
+    MIREL_VIEW_REQUIRE(field_);
+    MIREL_VIEW_TRY(lower->AddParam(100058, field_->GetText()));
+    CloseWith(*this, 7020);
+    return E_SUCCESS;
 }
 
 // ---- 1053: expiry date ----

@@ -1,12 +1,13 @@
 #pragma once
-// The four card entry forms of the card registration: card type (1050, the
-// companies of the server's searchCard answer), card number (1051),
-// security code (1052) and expiry date (1053). Each writes its value into
-// the form below (1050: 100092 code and 100093 name, 7060; 1051: 100094,
-// 7061; 1052: 100058, 7062; 1053: 100095 year and 100096 month as integers,
-// 7063) and removes itself; leaving with back writes nothing (7000). The
-// number field takes at most 19 digits and the code field 4, the longest
-// any card type has: the server judges the values. Main thread.
+// The card entry forms: card type (1050, the companies of the server's
+// searchCard answer), card number (1051), security code (1052), expiry date
+// (1053) and the code or PIN2 just before a card purchase (1027). Each
+// writes its value into the form below (1050: 100092 code and 100093 name,
+// 7060; 1051: 100094, 7061; 1052 and 1027: 100058, 7062 and 7020; 1053:
+// 100095 year and 100096 month as integers, 7063) and removes itself;
+// leaving with back writes nothing (7000). The number field takes at most 19
+// digits and the code fields 4, the longest any card type has: the server
+// judges the values. Main thread.
 
 #include <vector>
 
@@ -84,6 +85,27 @@ class MirelEnterSecurityCodeForm : public MirelCardValueForm {
 public:
     static constexpr int MAX_DIGITS = 4;
     MirelEnterSecurityCodeForm();
+};
+
+// 1027: the card's security code (Ukrainian store) or PIN2 (Iranian store)
+// just before a card purchase, handed to the purchase screen under 100058
+// with 7020; never stored elsewhere or logged.
+class MirelPaymentInformationForm : public MirelScrollableDetailFormBase {
+public:
+    static constexpr int ACTION_CONFIRM = 4091;
+    static constexpr int MAX_CVC_DIGITS = 4;
+
+    MirelPaymentInformationForm();
+    MIResult Load() override;
+    MIResult CreateScrollPanelDetail() override;
+    MIResult CreateFooterItem() override;
+    void HandleButtonAction(int actionId) override;
+    MIResult FooterConfirmAction();
+
+    Qel::Ui::Controls::EditField* Field() const { return field_; }
+
+private:
+    Qel::Ui::Controls::EditField* field_ = nullptr;
 };
 
 class MirelExpireDate : public MirelScrollableDetailFormBase,

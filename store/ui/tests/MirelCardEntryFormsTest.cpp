@@ -10,6 +10,8 @@
 
 #include "tests/MirelShellTestSupport.h"
 
+#include "config/CMirelConfiguration.h"
+#include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
 
@@ -162,5 +164,41 @@ TEST_F(CardEntryFormsTest, ExpiryMonthIsKeptWithinTheYearAndBothValuesAreNeeded)
         EXPECT_TRUE(ClosedWith(*lower, 1053, 7063));
         EXPECT_EQ(lower->Value(100095), "2019");
         EXPECT_EQ(lower->Value(100096), "7");
+    }), E_SUCCESS);
+}
+
+TEST_F(CardEntryFormsTest, PaymentInformationTakesTheCodeOrPinAndRefusesEmpty)
+{
+    struct Case {
+        const char* country;
+        const char* label;
+        std::string longest;
+    };
+    const std::vector<Case> cases = {{"UKR", "IDS_DELMA_POP_ENTER_CVC_CODE", "4321"},
+                                     {"IRN", "IDS_DELMA_HEADER_ENTER_PIN2_MEA", "12345678"}};
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.country);
+            CMirelUtil::GetInstance()->Config()->SetLastCountryCode(String(c.country), false);
+            LowerForm* lower = Open(1027);
+            ASSERT_NE(lower, nullptr);
+            auto* form = dynamic_cast<MirelPaymentInformationForm*>(Manager().CurrentForm());
+            ASSERT_NE(form, nullptr);
+            EXPECT_TRUE(Shows(Text(c.label)));
+            EXPECT_TRUE(form->Field()->IsPassword());
+            Qel::Ui::UiDriver driver;
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+            // The code's message in every store.
+            EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_ENTER_CVC_CODE")));
+            PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str());
+            ASSERT_EQ(driver.Type(*form->Field(), String(c.longest.c_str())), E_SUCCESS);
+            EXPECT_FALSE(Shows(c.longest));
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            EXPECT_TRUE(ClosedWith(*lower, 1027, 7020));
+            EXPECT_EQ(lower->Value(100058), c.longest);
+            Close();
+        }
     }), E_SUCCESS);
 }
