@@ -102,17 +102,6 @@ MIResult MirelPrepaidCardPurchaseForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelKoreanPsmsPurchaseForm::MirelKoreanPsmsPurchaseForm()
-{
-    SetName(MIString("MirelKoreanPsmsPurchaseForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PAYMENT"));
-}
-
-MIResult MirelKoreanPsmsPurchaseForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelShetabRegisterForm::MirelShetabRegisterForm()
 {
     SetName(MIString("MirelShetabRegisterForm"));

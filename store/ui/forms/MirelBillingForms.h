@@ -6,6 +6,7 @@
 #include "form/MirelFormBases.h"
 #include "forms/MirelCardEntryForms.h"
 #include "forms/MirelIntegratedBillingForm.h"
+#include "forms/MirelKoreanPsmsPurchaseForm.h"
 #include "forms/MirelPsmsForms.h"
 
 // Form 1021: the user's vouchers.
@@ -89,15 +90,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-
-// Form 1056: phone-bill purchase.
-class MirelKoreanPsmsPurchaseForm : public MirelScrollableDetailFormBase {
-public:
-    MirelKoreanPsmsPurchaseForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1059: debit card registration in a web page.
 class MirelShetabRegisterForm : public MirelDetailFormBase {
