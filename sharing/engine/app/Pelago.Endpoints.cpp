@@ -16,6 +16,9 @@ namespace {
 const wchar_t* const kDefaultServerHost = L"api.norwend-services.example";
 const wchar_t* const kDefaultServerScheme = L"https";
 const wchar_t* const kDefaultMapHost = L"maps.example.com";
+const wchar_t* const kDefaultVideoHost = L"www.video.example.com";
+const wchar_t* const kDefaultVideoMobileHost = L"m.video.example.com";
+const wchar_t* const kDefaultStoreHost = L"apps.norwend-services.example";
 
 String Setting(Qel::App::AppRegistry* registry, const wchar_t* key, const String& fallback)
 {
@@ -148,5 +151,43 @@ String Pelago::GetWebMapPageUrl() const
     String url(L"https://");
     url.Append(Setting(GetAppRegistry(), L"MAP_HOST", String(kDefaultMapHost)));
     url.Append(L"/maps");
+    return url;
+}
+
+String Pelago::GetMapPlaceLink() const
+{
+    String url(L"https://");
+    url.Append(Setting(GetAppRegistry(), L"MAP_HOST", String(kDefaultMapHost)));
+    url.Append(L"/?q=");
+    return url;
+}
+
+String Pelago::GetMapStaticImagePrefix() const
+{
+    String url(L"https://");
+    url.Append(Setting(GetAppRegistry(), L"MAP_HOST", String(kDefaultMapHost)));
+    url.Append(L"/maps/api/staticmap?center=");
+    return url;
+}
+
+String Pelago::GetVideoEmbedPrefix() const
+{
+    String prefix = Setting(GetAppRegistry(), L"VIDEO_HOST", String(kDefaultVideoHost));
+    prefix.Append(L"/v/");
+    return prefix;
+}
+
+String Pelago::GetVideoMobileWatchPrefix() const
+{
+    String prefix = Setting(GetAppRegistry(), L"VIDEO_MOBILE_HOST", String(kDefaultVideoMobileHost));
+    prefix.Append(L"/?client=mv-norwend-lumora#/watch?v=");
+    return prefix;
+}
+
+String Pelago::GetProductPageUrl() const
+{
+    String url(L"https://");
+    url.Append(Setting(GetAppRegistry(), L"STORE_HOST", String(kDefaultStoreHost)));
+    url.Append(L"/ambrel.html");
     return url;
 }

@@ -180,6 +180,16 @@ public:
     result GetLocationStaticMapImageUrl(double latitude, double longitude, int zoom, String& url);
     // The web map page that location posts link to (MAP_HOST).
     String GetWebMapPageUrl() const;
+    // What the viewers and shares link to, each host a setting: the map
+    // service's place link to which "lat,lon" is appended (MAP_HOST), its
+    // static map picture of a centre to which "lat,lon" is appended, the
+    // video site's embedded-player prefix (VIDEO_HOST) and its mobile watch
+    // prefix (VIDEO_MOBILE_HOST), and the product page (STORE_HOST).
+    String GetMapPlaceLink() const;
+    String GetMapStaticImagePrefix() const;
+    String GetVideoEmbedPrefix() const;
+    String GetVideoMobileWatchPrefix() const;
+    String GetProductPageUrl() const;
 
     // One debug-log entry when debug mode is on.
     void DebugLog(const char* tag, const String& title, const String& text);

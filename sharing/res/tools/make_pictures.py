@@ -152,6 +152,12 @@ def main():
     thumb("main_thumb_video.png", lambda x, y, r: -r * 0.3 < x < r * 0.45 and abs(y) < (r * 0.45 - x) * 0.6, (120, 70, 150, 255))
     thumb("main_thumb_map.png", lambda x, y, r: math.hypot(x, y + r * 0.15) < r * 0.3 or (abs(x) < (r * 0.5 - y) * 0.4 and y > 0 and y < r * 0.5), (70, 140, 140, 255))
     thumb("main_thumb_image.png", lambda x, y, r: y > r * 0.3 - abs(x) * 0.5 and y < r * 0.5 and abs(x) < r * 0.6, (200, 140, 60, 255))
+    png("00_fail_bg_02.png", 40, 40, lambda x, y: (244, 244, 244, 255) if min(x, y, 39 - x, 39 - y) > 0 else (214, 214, 214, 255))
+    png("main_dowinloading_bar_bg.png", 456, 8, lambda x, y: (224, 224, 224, 255))
+    png("main_dowinloading_bar_01.png", 5, 8, lambda x, y: BLUE)
+    png("main_dowinloading_bar_02.png", 4, 8, lambda x, y: BLUE)
+    png("main_dowinloading_bar_03.png", 5, 8, lambda x, y: BLUE)
+    png("default_profile_thumbnail.png", 80, 80, lambda x, y: WHITE if person(x - 40, y - 40, 40) else GREY)
     splash()
 
 

@@ -7,10 +7,12 @@
 #include "info/FormDebug.h"
 #include "info/FormVersioninfo.h"
 #include "settings/FormSettings.h"
+#include "share/FormShareFriends.h"
+#include "viewer/FormContentViewImage.h"
 
 namespace PelagoForms {
 
-Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String*, int a3, int)
+Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, int a3, int)
 {
     PelagoContentManager* manager = PelagoContentManager::GetInstance();
     switch (formId) {
@@ -18,6 +20,8 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String*, int a3
     case FormId::Settings: return new FormSettings(manager, a3);
     case FormId::Versioninfo: return new FormVersioninfo();
     case FormId::Debug: return new FormDebug();
+    case FormId::ViewImage: return new FormContentViewImage(manager, text, false);
+    case FormId::ShareFriends: return new FormShareFriends();
     default: return nullptr;
     }
 }

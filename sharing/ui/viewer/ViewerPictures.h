@@ -1,0 +1,33 @@
+#pragma once
+// Drawing shared by the viewers that wait for a download: one frame of
+// the loading animation, the failure picture, and how a thumbnail or a
+// large picture is fitted into the viewer's area.
+
+#include "Qel/Base/String.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Point.h"
+#include "Qel/Graphics/Rectangle.h"
+
+namespace ViewerPictures {
+
+constexpr long kFramePeriodMs = 200;
+constexpr long kShortestPeriodMs = 10;
+
+// The area filled grey with the main form's current animation frame at its
+// own size in the middle.
+void DrawLoadingFrame(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area);
+// The background stretched over the area, the download-failure icon at
+// `icon` and the failure text centred across the area at `textTop`.
+void DrawFailure(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area,
+                 const Qel::Base::String& background, const Qel::Graphics::Point& icon, int textTop);
+// Where a thumbnail of that size is drawn in the area (one pixel inside).
+Qel::Graphics::Rectangle FitThumbnail(int width, int height, const Qel::Graphics::Rectangle& area);
+// Where a large picture is drawn: never enlarged, shrunk to fit keeping its
+// shape, centred, then 2 pixels in on every side.
+Qel::Graphics::Rectangle FitLarge(int width, int height, const Qel::Graphics::Rectangle& area);
+// The next animation period after a tick that began at `startTicks`.
+long NextPeriod(long long startTicks);
+// Advances the main form's animation frame (9 is followed by 0).
+void AdvanceFrame();
+
+}  // namespace ViewerPictures
