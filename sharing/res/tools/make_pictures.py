@@ -112,6 +112,31 @@ def failure(name, w, h):
     png(name, w, h, pixel)
 
 
+def ninepatch(name, w, h, fill, edge):
+    """A rounded button face with the one-pixel frame of stretch marks."""
+    def pixel(x, y):
+        if x == 0 or y == 0:
+            mark = (y == 0 and 12 <= x < w - 12) or (x == 0 and 12 <= y < h - 12)
+            return (0, 0, 0, 255) if mark else CLEAR
+        if x == w - 1 or y == h - 1:
+            return CLEAR
+        ix, iy = x - 1, y - 1
+        iw, ih, r = w - 2, h - 2, 8
+        cx = min(max(ix, r), iw - 1 - r)
+        cy = min(max(iy, r), ih - 1 - r)
+        d = math.hypot(ix - cx, iy - cy)
+        if d > r:
+            return CLEAR
+        return edge if d > r - 2 or min(ix, iy, iw - 1 - ix, ih - 1 - iy) < 2 else fill
+    png(name, w, h, pixel)
+
+
+def phone(x, y, r):          # a handset: two ear pieces joined by a bow
+    ends = math.hypot(x - r * 0.45, y - r * 0.45) < r * 0.25 or math.hypot(x + r * 0.45, y + r * 0.45) < r * 0.25
+    bow = abs(math.hypot(x - r * 0.6, y + r * 0.6) - r * 0.95) < r * 0.16 and x < r * 0.3 and y > -r * 0.3
+    return ends or bow
+
+
 def splash():
     w, h = 480, 800
     def pixel(x, y):
@@ -158,6 +183,11 @@ def main():
     png("main_dowinloading_bar_02.png", 4, 8, lambda x, y: BLUE)
     png("main_dowinloading_bar_03.png", 5, 8, lambda x, y: BLUE)
     png("default_profile_thumbnail.png", 80, 80, lambda x, y: WHITE if person(x - 40, y - 40, 40) else GREY)
+    png("00_fail_bg_04.png", 40, 40, lambda x, y: (244, 244, 244, 255) if min(x, y, 39 - x, 39 - y) > 0 else (214, 214, 214, 255))
+    ninepatch("00_button_normal.9.png", 42, 42, (246, 246, 246, 255), (190, 190, 190, 255))
+    ninepatch("00_button_press.9.png", 42, 42, BLUE, DEEP)
+    icon("00_icon_phone.png", phone, 60, (60, 150, 80, 255))
+    icon("00_icon_phone_press.png", phone, 60, WHITE)
     splash()
 
 

@@ -9,6 +9,10 @@
 #include "settings/FormSettings.h"
 #include "share/FormShareFriends.h"
 #include "viewer/FormContentViewImage.h"
+#include "viewer/FormContentViewNumber.h"
+#include "viewer/FormContentViewText.h"
+#include "viewer/FormContentViewURL.h"
+#include "viewer/FormContentViewVideo.h"
 
 namespace PelagoForms {
 
@@ -20,7 +24,11 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, i
     case FormId::Settings: return new FormSettings(manager, a3);
     case FormId::Versioninfo: return new FormVersioninfo();
     case FormId::Debug: return new FormDebug();
+    case FormId::ViewUrl: return new FormContentViewURL(manager, text, false);
     case FormId::ViewImage: return new FormContentViewImage(manager, text, false);
+    case FormId::ViewVideo: return new FormContentViewVideo(manager, text, false);
+    case FormId::ViewText: return new FormContentViewText(manager, text, false);
+    case FormId::ViewNumber: return new FormContentViewNumber(manager, text, false);
     case FormId::ShareFriends: return new FormShareFriends();
     default: return nullptr;
     }

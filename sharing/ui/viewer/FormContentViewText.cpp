@@ -1,0 +1,233 @@
+#include "viewer/FormContentViewText.h"
+
+#include <memory>
+
+#include "Qel/Base/Collection/IList.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Io/Directory.h"
+#include "Qel/Io/File.h"
+#include "Qel/System/SystemTime.h"
+#include "app/Pelago.h"
+#include "common/ScreenEvents.h"
+#include "content/PelagoContentManager.h"
+#include "nimbo/NimboUtil.h"
+#include "viewer/ShareTexts.h"
+#include "viewer/ViewerPictures.h"
+
+using Qel::Base::String;
+using Qel::Graphics::Rectangle;
+
+namespace {
+
+constexpr long kFailureRawContents = 9968;
+constexpr long kRawContentDownloadFailed = 9969;
+
+void DeleteList(Qel::Base::Collection::IList* args)
+{
+    if (args == nullptr) return;
+    args->RemoveAll(true);
+    delete args;
+}
+
+// Writes the text to a file beside the target and puts it in place in one step.
+result WriteWhole(const String& path, const String& text)
+{
+    String temporary(path);
+    temporary.Append(L".part");
+    result r;
+    {
+        Qel::Io::File file;
+        r = file.Construct(temporary, String(L"w+"));
+        if (!IsFailed(r)) r = file.Write(text);
+        if (!IsFailed(r)) r = file.Flush();
+    }
+    if (!IsFailed(r)) r = Qel::Io::File::Copy(temporary, path, false);
+    Qel::Io::File::Remove(temporary);
+    return r;
+}
+
+}  // namespace
+
+FormContentViewText::FormContentViewText(PelagoContentManager* manager, const String* contentId, bool)
+    : PelagoContentDetailViewer(manager, contentId, 3)
+{
+    Construct(String(L"IDF_FORMCONTENTVIEW_TEXT"));
+}
+
+result FormContentViewText::OnInitializing()
+{
+    GetInfo();
+    InitializeLayout();
+    DrawContentInfo(-1);
+    timerReady_ = !IsFailed(timer_.Construct(*this));
+    if (contentManager_ && contentManager_->IsProgressingRawContents()) {
+        if (timerReady_) timer_.Start(ViewerPictures::kFramePeriodMs);
+    } else {
+        SendUserEvent(ScreenEvent::RefreshView, nullptr);
+    }
+    return E_SUCCESS;
+}
+
+result FormContentViewText::OnTerminating()
+{
+    if (timerReady_) timer_.Cancel();
+    if (!pagePath_.IsEmpty()) Qel::Io::File::Remove(pagePath_);
+    return E_SUCCESS;
+}
+
+result FormContentViewText::_Set_LinkedControls()
+{
+    infoLabel_ = dynamic_cast<Qel::Ui::Controls::Label*>(GetControl(String(L"IDC_LBCONTENTINFO"), true));
+    failure_ = dynamic_cast<Qel::Ui::Controls::Label*>(GetControl(String(L"IDC_LBDOWNFAILED"), true));
+    if (infoLabel_ == nullptr || failure_ == nullptr) return E_FAILURE;
+    failure_->SetShowState(false);
+    auto* web = new Qel::Web::Controls::Web();
+    result r = web->Construct(Rectangle(12, 112, 456, 502));
+    if (IsFailed(r)) {
+        delete web;
+        return r;
+    }
+    web->SetCompositeMode(Qel::Web::Controls::WEB_COMPOSITE_MODE_TRANSPARENT);
+    if (IsFailed(r = AddControl(*web))) {
+        delete web;
+        return r;
+    }
+    web_ = web;
+    web_->SetFocus();
+    Layout();
+    return E_SUCCESS;
+}
+
+void FormContentViewText::Layout()
+{
+    const bool tall = IsTallTitle(itemTitle_);
+    infoLabel_->SetBounds(InfoBounds());
+    if (web_) web_->SetBounds(tall ? Rectangle(12, 156, 456, 458) : Rectangle(12, 112, 456, 502));
+    failure_->SetBounds(tall ? Rectangle(12, 156, 456, 458) : Rectangle(12, 112, 456, 490));
+    Invalidate(true);
+}
+
+result FormContentViewText::_InitalizeHeader()
+{
+    return InitializeViewerHeader(*this, *this, Nimbo::Util::GetStringRes(String(L"IDS_COM_OPT_DETAIL")));
+}
+
+result FormContentViewText::_InitalizeFooter() { return InitializeViewerFooter(*this, *this, kFooterCommon); }
+
+void FormContentViewText::OnTimerExpired(Qel::Base::Runtime::Timer& timer)
+{
+    if (&timer != &timer_) return;
+    long long start = 0;
+    Qel::System::SystemTime::GetTicks(start);
+    DrawLoadingImg();
+    if (contentManager_ == nullptr || !contentManager_->IsProgressingRawContents()) {
+        SendUserEvent(kFailureRawContents, nullptr);
+        return;
+    }
+    ViewerPictures::AdvanceFrame();
+    timer_.Start(ViewerPictures::NextPeriod(start));
+}
+
+void FormContentViewText::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
+{
+    DeleteList(args);
+    switch (requestId) {
+    case kFailureRawContents: SendUserEvent(ScreenEvent::RefreshView, nullptr); break;
+    case ScreenEvent::RefreshView:
+    case ScreenEvent::RefreshActiveForm: OnHandleRefreshScreen(); break;
+    case kRawContentDownloadFailed:
+    case ScreenEvent::ContentsUpdated:
+        if (PelagoContentManager* manager = PelagoContentManager::GetInstance();
+            manager && manager->IsContentExistInContentDB(contentId_))
+            SendUserEvent(ScreenEvent::RefreshView, nullptr);
+        break;
+    default: break;
+    }
+}
+
+void FormContentViewText::OnHandleRefreshScreen()
+{
+    if (failure_ == nullptr || web_ == nullptr) return;
+    failure_->SetShowState(false);
+    web_->SetShowState(true);
+    GetInfo();
+    description_.Trim();
+    if (description_.IsEmpty()) {
+        itemTitle_ = Nimbo::Util::GetStringRes(String(L"IDS_DLNA_POP_FAILED_TO_DOWNLOAD"));
+        time_ = -1;
+        sender_.Clear();
+    }
+    Layout();
+    if (description_.IsEmpty()) {
+        DrawFailedImg();
+    } else if (!IsFailed(CreateTextContentHtmlFile())) {
+        web_->LoadUrl(pagePath_);
+    }
+    DrawContentInfo(-1);
+    Invalidate(true);
+}
+
+String FormContentViewText::BuildPage(const String& description)
+{
+    String page(L"<html><head><meta name=\"viewport\" content=\"initial-scale=1.0, minimum-scale=1.0, "
+                L"maximum-scale=1.0, user-scalable=no\" />");
+    page.Append(L"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"/>");
+    page.Append(L"<style type=\"text/css\">html{width:100%; height:100%}");
+    page.Append(L"body{width:100%; height:100%; margin:0px; padding:0px;background-color:white;"
+                L"word-break:break-all;font-size:24px;color:#111111;text-align:left}");
+    page.Append(L"</style></head><body>");
+    page.Append(ShareTexts::EscapeText(description));
+    page.Append(L"</body></html>");
+    return page;
+}
+
+result FormContentViewText::CreateTextContentHtmlFile()
+{
+    // A content id that could steer the path writes no file.
+    if (!PelagoContentManager::IsAcceptableContentId(contentId_)) return E_INVALID_ARG;
+    pagePath_.Format(256, L"/Home/C/%ls.html", contentId_.GetPointer());
+    Qel::Io::Directory::Create(String(L"/Home/C"), false);
+    description_.Replace(String(L"\r\n"), String(L"<br>"));
+    description_.Replace(String(L"\n"), String(L"<br>"));
+    return WriteWhole(pagePath_, BuildPage(description_));
+}
+
+void FormContentViewText::DrawLoadingImg()
+{
+    if (failure_ == nullptr) return;
+    failure_->SetShowState(true);
+    if (web_) web_->SetShowState(false);
+    const Rectangle bounds = failure_->GetBounds();
+    const Rectangle area(0, 0, bounds.width, bounds.height);
+    Qel::Graphics::Canvas canvas;
+    if (IsFailed(canvas.Construct(area))) return;
+    ViewerPictures::DrawLoadingFrame(canvas, area);
+    canvas.SetForegroundColor(Qel::Graphics::Color(160, 160, 160));
+    canvas.DrawRectangle(area);
+    Qel::Graphics::Bitmap picture;
+    if (IsFailed(picture.Construct(canvas, area))) return;
+    failure_->SetBackgroundBitmap(picture);
+    failure_->Invalidate(false);
+}
+
+void FormContentViewText::DrawFailedImg()
+{
+    if (failure_ == nullptr) return;
+    failure_->SetShowState(true);
+    if (web_) web_->SetShowState(false);
+    const Rectangle bounds = failure_->GetBounds();
+    const Rectangle area(0, 0, bounds.width, bounds.height);
+    Qel::Graphics::Canvas canvas;
+    if (IsFailed(canvas.Construct(area))) return;
+    ViewerPictures::DrawFailure(canvas, area, String(L"00_fail_bg_02.png"), Qel::Graphics::Point(176, 170), 282);
+    Qel::Graphics::Bitmap picture;
+    if (IsFailed(picture.Construct(canvas, area))) return;
+    failure_->SetBackgroundBitmap(picture);
+    failure_->Invalidate(false);
+}
+
+void FormContentViewText::OnActionPerformed(const Qel::Ui::Control& source, int actionId)
+{
+    OnAction(*this, source, actionId);
+}
