@@ -162,6 +162,14 @@ String Pelago::GetMapPlaceLink() const
     return url;
 }
 
+String Pelago::GetMapScriptUrl() const
+{
+    String url(L"https://");
+    url.Append(Setting(GetAppRegistry(), L"MAP_HOST", String(kDefaultMapHost)));
+    url.Append(L"/maps/api/js?sensor=false");
+    return url;
+}
+
 String Pelago::GetMapStaticImagePrefix() const
 {
     String url(L"https://");

@@ -186,6 +186,8 @@ public:
     // video site's embedded-player prefix (VIDEO_HOST) and its mobile watch
     // prefix (VIDEO_MOBILE_HOST), and the product page (STORE_HOST).
     String GetMapPlaceLink() const;
+    // The map service's script library for the full-screen map page.
+    String GetMapScriptUrl() const;
     String GetMapStaticImagePrefix() const;
     String GetVideoEmbedPrefix() const;
     String GetVideoMobileWatchPrefix() const;

@@ -137,6 +137,18 @@ def phone(x, y, r):          # a handset: two ear pieces joined by a bow
     return ends or bow
 
 
+def corners(x, y, r):        # four corner brackets: fit to the screen
+    ax, ay = abs(x), abs(y)
+    arm = r * 0.45 < max(ax, ay) < r * 0.75 and min(ax, ay) > r * 0.45
+    return arm and (abs(ax - r * 0.6) < r * 0.1 or abs(ay - r * 0.6) < r * 0.1) and ax < r * 0.75 and ay < r * 0.75
+
+
+def back_arrow(x, y, r):     # an arrow pointing left
+    shaft = -r * 0.3 < x < r * 0.6 and abs(y) < r * 0.12
+    head = -r * 0.7 < x <= -r * 0.3 and abs(y) < (x + r * 0.7) * 1.2
+    return shaft or head
+
+
 def splash():
     w, h = 480, 800
     def pixel(x, y):
@@ -188,6 +200,11 @@ def main():
     ninepatch("00_button_press.9.png", 42, 42, BLUE, DEEP)
     icon("00_icon_phone.png", phone, 60, (60, 150, 80, 255))
     icon("00_icon_phone_press.png", phone, 60, WHITE)
+    png("00_button_fit_normal.png", 58, 58, lambda x, y: WHITE if corners(x - 29, y - 29, 29) else (40, 40, 40, 180))
+    png("00_button_fit_press.png", 58, 58, lambda x, y: WHITE if corners(x - 29, y - 29, 29) else (58, 110, 165, 220))
+    ninepatch("00_header_button_bg.9.png", 42, 42, (40, 40, 40, 200), (20, 20, 20, 220))
+    icon("00_footer_icon_back.png", back_arrow, 52)
+    icon("00_footer_icon_back_press.png", back_arrow, 52, GREY)
     splash()
 
 

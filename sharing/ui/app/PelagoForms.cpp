@@ -9,6 +9,8 @@
 #include "settings/FormSettings.h"
 #include "share/FormShareFriends.h"
 #include "viewer/FormContentViewImage.h"
+#include "viewer/FormContentViewLocation.h"
+#include "viewer/FormContentViewLocationFull.h"
 #include "viewer/FormContentViewNumber.h"
 #include "viewer/FormContentViewText.h"
 #include "viewer/FormContentViewURL.h"
@@ -29,6 +31,8 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, i
     case FormId::ViewVideo: return new FormContentViewVideo(manager, text, false);
     case FormId::ViewText: return new FormContentViewText(manager, text, false);
     case FormId::ViewNumber: return new FormContentViewNumber(manager, text, false);
+    case FormId::ViewLocation: return new FormContentViewLocation(manager, text, false);
+    case FormId::ViewLocationFull: return new FormContentViewLocationFull(text, false);
     case FormId::ShareFriends: return new FormShareFriends();
     default: return nullptr;
     }

@@ -1,0 +1,126 @@
+// The location viewer and its full-screen map: the location text reader,
+// the page, the map picture with the fit button, the failure picture, and
+// the way to the full-screen map and back.
+
+#include "tests/PelagoUiTestSupport.h"
+
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Io/DbEnumerator.h"
+#include "Qel/Io/Directory.h"
+#include "Qel/Media/Image.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "common/ScreenEvents.h"
+#include "viewer/FormContentViewLocation.h"
+#include "viewer/FormContentViewLocationFull.h"
+#include "viewer/WebBrowserPanelFull.h"
+
+using Qel::Base::String;
+
+TEST(FormContentViewLocationFullTest, LocationTextReader)
+{
+    struct Case { const wchar_t* text; bool ok; double lat, lon; const char* address; };
+    const Case cases[] = {
+        {L"{37.5,127.25}Some street 1", true, 37.5, 127.25, "Some street 1"},
+        {L"  { -33.9 , 18.4 }Cape  ", true, -33.9, 18.4, "Cape"},
+        {L"{1,2}", true, 1, 2, ""},
+        {L"{37.5,127.25 Some street", false, 0, 0, ""},
+        {L"{37.5}x,1", false, 0, 0, ""},
+        {L"37.5,127.25}x", false, 0, 0, ""},
+        {L"{a,b}x", false, 0, 0, ""},
+        {L"", false, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        double lat = 9, lon = 9;
+        String address(L"old");
+        EXPECT_EQ(FormContentViewLocationFull::ParseLocation(String(c.text), lat, lon, address), c.ok)
+            << String(c.text).ToUtf8();
+        EXPECT_DOUBLE_EQ(lat, c.lat);
+        EXPECT_DOUBLE_EQ(lon, c.lon);
+        EXPECT_EQ(address.ToUtf8(), c.address);
+    }
+    std::string page =
+        FormContentViewLocationFull::BuildPage(37.5, 127.25, String(L"https://maps.test/maps/api/js?sensor=false&x=\"")).ToUtf8();
+    EXPECT_NE(page.find("onload=\"showMap(37.5, 127.25,'');\""), std::string::npos) << page;
+    EXPECT_NE(page.find("src=\"https://maps.test/maps/api/js?sensor=false&amp;x=&quot;\""), std::string::npos);
+    EXPECT_NE(page.find("<div id=\"ambrel_map\"></div></body></html>"), std::string::npos);
+}
+
+class LocationViewerTest : public PelagoUiTest {
+protected:
+    String StoreLocation(const wchar_t* text, bool withMap)
+    {
+        String id;
+        PelagoContentManager::GetInstance()->SaveContent(id, String(L"M"), String(L""), String(L"http://127.0.0.1:9/map.png"),
+                                                         String(L"A place"), String(L"friend"), String(text));
+        if (withMap) {
+            std::unique_ptr<Qel::Io::DbEnumerator> row(PelagoContentManager::GetInstance()->FetchContentData(id));
+            String directory;
+            if (row) row->GetStringAt(8, directory);
+            row.reset();
+            Qel::Io::Directory::Create(directory, true);
+            Qel::Graphics::Bitmap bitmap;
+            bitmap.Construct(Qel::Graphics::Dimension(456, 370), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+            for (int y = 0; y < 370; ++y)
+                for (int x = 0; x < 456; ++x) bitmap.SetPixel(x, y, Qel::Graphics::Color(120, 180, 120));
+            Qel::Media::Image codec;
+            codec.Construct();
+            String path(directory);
+            path.Append(L"/");
+            path.Append(id);
+            path.Append(L".jpg");
+            EXPECT_EQ(codec.EncodeToFile(bitmap, Qel::Media::IMG_FORMAT_JPG, path, true), E_SUCCESS);
+        }
+        return id;
+    }
+};
+
+TEST_F(LocationViewerTest, MapPictureFitButtonFullScreenMapAndBack)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id = StoreLocation(L"{37.5,127.25}Some street 1", true);
+        ASSERT_EQ(main.SwitchForm(FormId::ViewLocation, &id, -1, -1), E_SUCCESS);
+        auto* viewer = Shown<FormContentViewLocation>(main);
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetShownPicture() == 2; }));
+        EXPECT_TRUE(viewer->GetFitButton()->GetShowState());
+        EXPECT_EQ(viewer->GetAddressLabel()->GetText(), String(L"Some street 1"));
+        EXPECT_EQ(viewer->GetHeader()->GetTitleText(), String(L"Detail"));
+        SaveScreen("viewer_location");
+
+        const std::string page = HostPath("Home/C/" + id.ToUtf8() + ".html");
+        Qel::Ui::UiDriver driver;
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_EQ(driver.Tap(*viewer->GetFitButton()), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ViewLocationFull; }));
+            auto* full = Shown<FormContentViewLocationFull>(main);
+            ASSERT_NE(full, nullptr);
+            EXPECT_EQ(full->GetInitResult(), E_SUCCESS);
+            EXPECT_EQ(qeltest::RunShell("grep -c \"showMap(37.5, 127.25,'')\" '" + page + "'"), "1");
+            ASSERT_NE(full->GetPanel(), nullptr);
+            EXPECT_EQ(full->GetPanel()->GetBackButton()->GetBounds().x, 392);
+            EXPECT_EQ(full->GetPanel()->GetBackButton()->GetBounds().y, 672);
+            if (round == 0) SaveScreen("viewer_location_full");
+            ASSERT_EQ(driver.Tap(*full->GetPanel()->GetBackButton()), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ViewLocation; }));
+            EXPECT_EQ(main.GetPreviousFormId(), FormId::ContentBox);
+            viewer = Shown<FormContentViewLocation>(main);
+            ASSERT_NE(viewer, nullptr);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetShownPicture() == 2; }));
+        }
+    });
+}
+
+TEST_F(LocationViewerTest, WithoutAMapTheFailurePictureHidesTheFitButton)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id = StoreLocation(L"no location", false);
+        ASSERT_EQ(main.SwitchForm(FormId::ViewLocation, &id, -1, -1), E_SUCCESS);
+        auto* viewer = Shown<FormContentViewLocation>(main);
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_DOUBLE_EQ(viewer->GetLatitude(), 0);
+        viewer->SendUserEvent(7999, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetShownPicture() == 3; }));
+        EXPECT_FALSE(viewer->GetFitButton()->GetShowState());
+        SaveScreen("viewer_location_failed");
+    });
+}
