@@ -205,6 +205,8 @@ def main():
     ninepatch("00_header_button_bg.9.png", 42, 42, (40, 40, 40, 200), (20, 20, 20, 220))
     icon("00_footer_icon_back.png", back_arrow, 52)
     icon("00_footer_icon_back_press.png", back_arrow, 52, GREY)
+    png("selected_box_bg.png", 480, 38, lambda x, y: mix(BLUE, DEEP, y / 38))
+    png("selected_check_icon.png", 38, 38, lambda x, y: WHITE if abs((y - 24) + abs(x - 15) * (0.7 if x > 15 else 1)) < 3 and 6 < x < 32 else CLEAR)
     splash()
 
 

@@ -6,6 +6,7 @@
 #include "form/FormMain.h"
 #include "info/FormDebug.h"
 #include "info/FormVersioninfo.h"
+#include "select/FormContentSelect.h"
 #include "settings/FormSettings.h"
 #include "share/FormShareFriends.h"
 #include "viewer/FormContentViewImage.h"
@@ -18,11 +19,12 @@
 
 namespace PelagoForms {
 
-Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, int a3, int)
+Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, int a3, int previous)
 {
     PelagoContentManager* manager = PelagoContentManager::GetInstance();
     switch (formId) {
     case FormId::ContentBox: return new FormContentBox(manager);
+    case FormId::ContentSelect: return new FormContentSelect(manager, previous, text == nullptr);
     case FormId::Settings: return new FormSettings(manager, a3);
     case FormId::Versioninfo: return new FormVersioninfo();
     case FormId::Debug: return new FormDebug();

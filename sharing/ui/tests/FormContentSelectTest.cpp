@@ -1,0 +1,75 @@
+// The selection screen: select all and clear, one row, the select bar's
+// text and the Delete button, an empty category, and delete after the
+// confirmation back to the content box.
+
+#include "tests/PelagoUiTestSupport.h"
+
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "common/ScreenEvents.h"
+#include "content/PelagoContent.h"
+#include "contentbox/FormContentBox.h"
+#include "select/FormContentSelect.h"
+
+using Qel::Base::String;
+
+TEST_F(PelagoUiTest, SelectionSelectAllOneRowAndDelete)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String a = Save(L"T", L"one"), b = Save(L"T", L"two"), c = Save(L"T", L"three");
+        PelagoContentManager::GetInstance()->RefreshCategories();
+        ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
+        ASSERT_EQ(main.SwitchForm(FormId::ContentSelect, nullptr, 1, -1), E_SUCCESS);
+        auto* select = Shown<FormContentSelect>(main);
+        ASSERT_NE(select, nullptr);
+        EXPECT_EQ(FormContentSelect::prevform, FormId::ContentBox);
+        EXPECT_EQ(select->GetItemCount(), 3);
+        qeltest::RunLoopFor(std::chrono::milliseconds(50));
+        Qel::Ui::UiDriver driver;
+        auto* footer = select->GetFooter();
+        struct Step { const char* what; size_t selected; bool everything; bool deleteOn; };
+        // Select all, select all again, then the first row alone.
+        const Step steps[] = {{"all", 3, true, true}, {"all", 0, false, false}, {"row", 1, false, true}};
+        for (const Step& step : steps) {
+            if (std::string(step.what) == "all") ASSERT_EQ(driver.Tap(*select->GetSelectAllButton()), E_SUCCESS);
+            else ASSERT_EQ(driver.ChooseListItem(*select->GetList(), 0, PelagoContent::kSelectElement), E_SUCCESS);
+            qeltest::RunLoopFor(std::chrono::milliseconds(20));
+            EXPECT_EQ(FormContentSelect::selectedcontents.size(), step.selected) << step.what;
+            EXPECT_EQ(select->IsEverythingSelected(), step.everything) << step.what;
+            EXPECT_EQ(footer->IsItemEnabled(0), step.deleteOn) << step.what;
+        }
+        EXPECT_EQ(select->SelectBarText(0), String(L"No items selected"));
+        EXPECT_EQ(select->SelectBarText(1), String(L"1 item selected"));
+        EXPECT_EQ(select->SelectBarText(3), String(L"3 items selected"));
+        SaveScreen("content_select");
+        // The newest row is the first: "three".
+        ASSERT_EQ(FormContentSelect::selectedcontents.size(), 1u);
+        EXPECT_EQ(FormContentSelect::selectedcontents[0], c);
+
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Delete, answered OK
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ContentBox; }));
+        EXPECT_FALSE(PelagoContentManager::GetInstance()->IsContentExistInContentDB(c));
+        EXPECT_TRUE(PelagoContentManager::GetInstance()->IsContentExistInContentDB(a));
+        EXPECT_TRUE(PelagoContentManager::GetInstance()->IsContentExistInContentDB(b));
+        bool deletedShown = false;
+        for (const auto& box : main.MsgBoxes()) deletedShown |= box.text == "Content deleted";
+        EXPECT_TRUE(deletedShown);
+        EXPECT_EQ(main.GetSavedListPosition(FormId::ContentBox), 0);
+    });
+}
+
+TEST_F(PelagoUiTest, SelectionOfAnEmptyCategoryShowsTheMessageAndNoCheckBox)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        ASSERT_EQ(main.SwitchForm(FormId::ContentSelect, nullptr, 1, -1), E_SUCCESS);
+        auto* select = Shown<FormContentSelect>(main);
+        ASSERT_NE(select, nullptr);
+        EXPECT_FALSE(select->GetSelectAllButton()->GetShowState());
+        std::string text = select->GetSelectAllLabel()->GetText().ToUtf8();
+        EXPECT_NE(text.find(".\n"), std::string::npos) << text;
+        EXPECT_FALSE(select->GetFooter()->IsItemEnabled(0));
+        // Cancel goes back to the content box.
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(1), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ContentBox; }));
+    });
+}
