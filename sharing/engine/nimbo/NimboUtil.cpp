@@ -233,6 +233,19 @@ result FormHelper::SetFormFooter(Form* form, Qel::Ui::IActionEventListener* list
     return E_SUCCESS;
 }
 
+result FormHelper::SetHeaderIconButton(Form* form, ButtonPosition position, int actionId, const String& icon)
+{
+    Header* header = form ? form->GetHeader() : nullptr;
+    if (header == nullptr) return E_FAILURE;
+    ButtonItem button;
+    button.Construct(BUTTON_ITEM_STYLE_ICON, actionId);
+    if (Qel::Graphics::Bitmap* bitmap = Util::CSmartImageResource::GetInstance()->GetResource(icon))
+        button.SetIcon(BUTTON_ITEM_STATUS_NORMAL, bitmap);
+    header->SetButton(position, button);
+    header->Invalidate(true);
+    return E_SUCCESS;
+}
+
 result FormHelper::UpdateFooterItemNumberedBadge(Form* form, FooterTabIndex tab, int number)
 {
     Footer* footer = form ? form->GetFooter() : nullptr;

@@ -13,6 +13,7 @@
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Dimension.h"
 #include "Qel/Graphics/Rectangle.h"
+#include "Qel/Ui/Controls/ButtonItem.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/IFormBackEventListener.h"
 
@@ -72,6 +73,9 @@ public:
                                     const Qel::Base::String& description);
     static result SetFormFooter(Qel::Ui::Controls::Form* form, Qel::Ui::IActionEventListener* listener,
                                 unsigned long footerKind, FooterTabIndex selectedTab);
+    // Rebuilds the header button at that position with the action and icon.
+    static result SetHeaderIconButton(Qel::Ui::Controls::Form* form, Qel::Ui::Controls::ButtonPosition position,
+                                      int actionId, const Qel::Base::String& icon);
     static result UpdateFooterItemNumberedBadge(Qel::Ui::Controls::Form* form, FooterTabIndex tab, int number);
     static int GetStoredBadge(FooterTabIndex tab);
 };

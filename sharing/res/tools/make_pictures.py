@@ -171,6 +171,7 @@ def main():
     icon("header_icon_delete.png", bin_)
     icon("header_icon_invite.png", invite)
     icon("header_icon_inbox.png", inbox)
+    icon("header_icon_inbox_new.png", lambda x, y, r: inbox(x, y, r) or math.hypot(x - r * 0.7, y + r * 0.7) < r * 0.22, colour=(255, 190, 60, 255))
     icon("00_header_icon_facebook.png", letter_f)
     icon("00_header_icon_facebook_press.png", letter_f, colour=GREY)
     icon("footer_icon_contents.png", boxes, 48)

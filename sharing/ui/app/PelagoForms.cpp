@@ -4,6 +4,8 @@
 #include "content/PelagoContentManager.h"
 #include "contentbox/FormContentBox.h"
 #include "form/FormMain.h"
+#include "friends/FormFriends.h"
+#include "friends/FormInbox.h"
 #include "info/FormDebug.h"
 #include "info/FormVersioninfo.h"
 #include "select/FormContentSelect.h"
@@ -25,6 +27,8 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, i
     switch (formId) {
     case FormId::ContentBox: return new FormContentBox(manager);
     case FormId::ContentSelect: return new FormContentSelect(manager, previous, text == nullptr);
+    case FormId::Friends: return new FormFriends();
+    case FormId::Inbox: return new FormInbox();
     case FormId::Settings: return new FormSettings(manager, a3);
     case FormId::Versioninfo: return new FormVersioninfo();
     case FormId::Debug: return new FormDebug();
