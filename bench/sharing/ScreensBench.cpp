@@ -1,0 +1,199 @@
+// The content-sharing screens next to a bare platform application showing
+// one empty form: the time from entering the application framework (what
+// QelMain does) to the first drawn screen after sign-in, with the resident
+// memory then; one screen change over 50 scripted ones, next to replacing
+// the bare application's empty form; and scrolling the content box over
+// 10,000 stored contents next to a plain ListView of as many rows.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AppStartBench.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/App/Application.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/SlidableList.h"
+#include "app/Pelago.h"
+#include "app/PelagoForms.h"
+#include "common/ScreenEvents.h"
+#include "content/PelagoContentManager.h"
+#include "contentbox/FormContentBox.h"
+#include "form/FormMain.h"
+
+namespace fs = std::filesystem;
+using Qel::Base::String;
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kScrollSteps = 100;
+
+std::string FreshRoot(const char* name)
+{
+    std::string root = fs::temp_directory_path().string() + "/" + name;
+    fs::remove_all(root);
+    fs::create_directories(root + "/Home");
+    fs::create_symlink(PELAGO_RES, root + "/Res");
+    std::ofstream(root + "/Home/.appregistry.ini") << "[String]\none@example.com:LASTLOGINDATE=2026-01-01\n";
+    std::ofstream(root + "/appcontrols.txt") << "qel.appcontrol.provider.signin|qel.appcontrol.operation.SIGNIN|Succeeded\n";
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    Qel::Host::SetAppId(String("Pelago"));
+    Qel::Host::DeviceProfile::Set("account.user_id", "user-1");
+    Qel::Host::DeviceProfile::Set("account.login_id", "one@example.com");
+    PelagoForms::Install();
+    return root;
+}
+
+Qel::Ui::Controls::Frame* AppFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
+
+bool ContentBoxShown()
+{
+    return pApp && pApp->GetFormMain() && pApp->GetFormMain()->GetCurrentFormId() == FormId::ContentBox;
+}
+
+void BM_BarePlatformAppStart(benchmark::State& state)
+{
+    std::string root = FreshRoot("pelago-bench-bare");
+    qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
+    fs::remove_all(root);
+}
+
+void BM_PelagoStartToContentBox(benchmark::State& state)
+{
+    std::string root = FreshRoot("pelago-bench-start");
+    qelbench::StartToFirstDrawnForm(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
+                                    ContentBoxShown);
+    fs::remove_all(root);
+}
+
+// Times `step` over `count` runs inside one started application.
+template <class Step> void TimeSteps(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
+                                     const std::vector<std::string>& argv, const std::function<void()>& setUp,
+                                     int count, Step step)
+{
+    qeltest::RunOnMainLoop(factory, [&] {
+        setUp();
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < count; ++i) step(i);
+            AppFrame()->Redraw();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count);
+        }
+    }, argv);
+}
+
+void BM_BareFormChange(benchmark::State& state)
+{
+    std::string root = FreshRoot("pelago-bench-bare-change");
+    TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"}, [] {}, 50, [](int) {
+        Qel::Ui::Controls::Frame* frame = AppFrame();
+        Qel::Ui::Controls::Form* old = frame->GetCurrentForm();
+        auto* form = new Qel::Ui::Controls::Form();
+        form->Construct(Qel::Ui::Controls::FORM_STYLE_NORMAL);
+        frame->AddControl(*form);
+        frame->SetCurrentForm(*form);
+        if (old) frame->RemoveControl(*old);
+        form->Draw();
+        form->Show();
+    });
+    fs::remove_all(root);
+}
+
+void BM_PelagoScreenChange(benchmark::State& state)
+{
+    std::string root = FreshRoot("pelago-bench-change");
+    String id;
+    const int script[] = {FormId::Settings, FormId::Versioninfo, FormId::Settings, FormId::Debug, FormId::ContentBox,
+                          FormId::ViewText, FormId::ContentBox, FormId::Friends, FormId::Inbox, FormId::ContentBox};
+    TimeSteps(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
+              [&] {
+                  qeltest::RunLoopUntil(ContentBoxShown);
+                  PelagoContentManager::GetInstance()->SaveContent(id, String(L"T"), String(), String(), String(L"Note"),
+                                                                   String(L"friend"), String(L"Some words"));
+              },
+              50, [&](int i) {
+                  int target = script[i % 10];
+                  pApp->GetFormMain()->SwitchForm(target, target == FormId::ViewText ? &id : nullptr, -1, -1);
+              });
+    fs::remove_all(root);
+}
+
+// A plain list of one text per row.
+class PlainRows : public Qel::Ui::Controls::IListViewItemProvider {
+public:
+    int GetItemCount() override { return kRows; }
+    Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override
+    {
+        auto* item = new Qel::Ui::Controls::CustomItem();
+        item->Construct(Qel::Graphics::Dimension(itemWidth, 100), Qel::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
+        String text(L"Row ");
+        text.Append(index);
+        item->AddElement(Qel::Graphics::Rectangle(12, 28, 440, 44), 1, text);
+        return item;
+    }
+    bool DeleteItem(int, Qel::Ui::Controls::ListItemBase* item, int) override
+    {
+        delete item;
+        return true;
+    }
+};
+
+void BM_PlainListViewScroll(benchmark::State& state)
+{
+    std::string root = FreshRoot("pelago-bench-listview");
+    PlainRows rows;
+    Qel::Ui::Controls::ListView* list = nullptr;
+    TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"},
+              [&] {
+                  list = new Qel::Ui::Controls::ListView();
+                  list->Construct(Qel::Graphics::Rectangle(0, 0, 480, 700));
+                  list->SetItemProvider(rows);
+                  AppFrame()->GetCurrentForm()->AddControl(*list);
+              },
+              kScrollSteps, [&](int i) {
+                  list->ScrollToItem(i * (kRows / kScrollSteps));
+                  AppFrame()->Redraw();
+              });
+    fs::remove_all(root);
+}
+
+void BM_ContentBoxScroll(benchmark::State& state)
+{
+    std::string root = FreshRoot("pelago-bench-contentbox");
+    Qel::Ui::Controls::SlidableList* list = nullptr;
+    TimeSteps(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
+              [&] {
+                  qeltest::RunLoopUntil(ContentBoxShown);
+                  PelagoContentManager* manager = PelagoContentManager::GetInstance();
+                  for (int i = 0; i < kRows; ++i) {
+                      String id, title(L"Note ");
+                      title.Append(i);
+                      manager->SaveContent(id, String(L"T"), String(), String(), title, String(L"friend"), String(L"words"));
+                  }
+                  manager->RefreshCategories();
+                  auto* box = dynamic_cast<FormContentBox*>(pApp->GetFormMain()->GetActiveForm());
+                  box->OnCategoryChanged(true);
+                  list = dynamic_cast<Qel::Ui::Controls::SlidableList*>(box->GetControl(String(L"IDC_LISTCONTENS"), true));
+              },
+              kScrollSteps, [&](int i) {
+                  if (list) list->ScrollToTop(i * (kRows / kScrollSteps));
+                  AppFrame()->Redraw();
+              });
+    fs::remove_all(root);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PelagoStartToContentBox)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareFormChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PelagoScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainListViewScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ContentBoxScroll)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
