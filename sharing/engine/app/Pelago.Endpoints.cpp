@@ -199,3 +199,13 @@ String Pelago::GetProductPageUrl() const
     url.Append(L"/ambrel.html");
     return url;
 }
+
+String Pelago::GetDebugAccessCode() const
+{
+    String code;
+    Qel::App::AppRegistry* registry = GetAppRegistry();
+    if (registry != nullptr && !IsFailed(registry->Get(String(L"DEBUG_ACCESS_CODE"), code)) && !code.IsEmpty() &&
+        code != String(L"-"))
+        return code;
+    return String(L"*#40718253*#");
+}

@@ -192,6 +192,9 @@ public:
     String GetVideoEmbedPrefix() const;
     String GetVideoMobileWatchPrefix() const;
     String GetProductPageUrl() const;
+    // The code that, typed as the profile's phone number, switches debug
+    // mode (DEBUG_ACCESS_CODE); never logged.
+    String GetDebugAccessCode() const;
 
     // One debug-log entry when debug mode is on.
     void DebugLog(const char* tag, const String& title, const String& text);

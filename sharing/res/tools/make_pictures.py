@@ -208,6 +208,11 @@ def main():
     icon("00_footer_icon_back_press.png", back_arrow, 52, GREY)
     png("selected_box_bg.png", 480, 38, lambda x, y: mix(BLUE, DEEP, y / 38))
     png("selected_check_icon.png", 38, 38, lambda x, y: WHITE if abs((y - 24) + abs(x - 15) * (0.7 if x > 15 else 1)) < 3 and 6 < x < 32 else CLEAR)
+    ninepatch("00_groupedlist_bg.9.png", 42, 42, (250, 250, 250, 255), (214, 214, 214, 255))
+    ninepatch("00_groupedlist_top_bg.9.png", 42, 42, (250, 250, 250, 255), (214, 214, 214, 255))
+    ninepatch("00_groupedlist_top_press_bg.9.png", 42, 42, (200, 215, 240, 255), (160, 180, 215, 255))
+    ninepatch("00_groupedlist_bottom_bg.9.png", 42, 42, (244, 244, 244, 255), (214, 214, 214, 255))
+    ninepatch("00_groupedlist_bottom_press_bg.9.png", 42, 42, (200, 215, 240, 255), (160, 180, 215, 255))
     splash()
 
 

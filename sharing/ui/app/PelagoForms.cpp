@@ -8,6 +8,7 @@
 #include "friends/FormInbox.h"
 #include "info/FormDebug.h"
 #include "info/FormVersioninfo.h"
+#include "profile/FormMyaccount.h"
 #include "select/FormContentSelect.h"
 #include "settings/FormSettings.h"
 #include "share/FormShareFriends.h"
@@ -29,6 +30,7 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, i
     case FormId::ContentSelect: return new FormContentSelect(manager, previous, text == nullptr);
     case FormId::Friends: return new FormFriends();
     case FormId::Inbox: return new FormInbox();
+    case FormId::Myaccount: return new FormMyaccount();
     case FormId::Settings: return new FormSettings(manager, a3);
     case FormId::Versioninfo: return new FormVersioninfo();
     case FormId::Debug: return new FormDebug();
