@@ -209,3 +209,11 @@ String Pelago::GetDebugAccessCode() const
         return code;
     return String(L"*#40718253*#");
 }
+
+String Pelago::GetPluginDownloadUrl() const
+{
+    String url(L"https://");
+    url.Append(Setting(GetAppRegistry(), L"STORE_HOST", String(kDefaultStoreHost)));
+    url.Append(L"/ambreldownload.html");
+    return url;
+}

@@ -192,6 +192,8 @@ public:
     String GetVideoEmbedPrefix() const;
     String GetVideoMobileWatchPrefix() const;
     String GetProductPageUrl() const;
+    // The browser plug-in's download page on the web store (STORE_HOST).
+    String GetPluginDownloadUrl() const;
     // The code that, typed as the profile's phone number, switches debug
     // mode (DEBUG_ACCESS_CODE); never logged.
     String GetDebugAccessCode() const;

@@ -213,6 +213,11 @@ def main():
     ninepatch("00_groupedlist_top_press_bg.9.png", 42, 42, (200, 215, 240, 255), (160, 180, 215, 255))
     ninepatch("00_groupedlist_bottom_bg.9.png", 42, 42, (244, 244, 244, 255), (214, 214, 214, 255))
     ninepatch("00_groupedlist_bottom_press_bg.9.png", 42, 42, (200, 215, 240, 255), (160, 180, 215, 255))
+    png("00_about_ambrel_bg.png", 48, 48, lambda x, y: mix((255, 255, 255, 255), (232, 238, 248, 255), y / 48))
+    png("00_about_ambrel_icon.png", 140, 73, lambda x, y: WHITE if abs(x - 70) < 22 and abs(y - 36) < 28 and not (x - 70) + (8 - y) > 40 else BLUE)
+    png("00_about_ambrel_icon_chrome.png", 34, 34, lambda x, y: (200, 60, 50, 255) if math.hypot(x - 17, y - 17) < 16 and math.hypot(x - 17, y - 17) > 7 else CLEAR)
+    png("00_about_ambrel_icon_firefox.png", 34, 34, lambda x, y: (230, 120, 30, 255) if math.hypot(x - 17, y - 17) < 16 else CLEAR)
+    png("00_about_ambrel_icon_ie.png", 34, 34, lambda x, y: (40, 120, 200, 255) if abs(math.hypot(x - 17, y - 17) - 11) < 4 or (abs(y - 17) < 2 and abs(x - 17) < 12) else CLEAR)
     splash()
 
 

@@ -1,5 +1,7 @@
 #include "app/PelagoForms.h"
 
+#include "about/FormAboutAmbrel.h"
+
 #include "common/ScreenEvents.h"
 #include "content/PelagoContentManager.h"
 #include "contentbox/FormContentBox.h"
@@ -31,6 +33,7 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, i
     case FormId::Friends: return new FormFriends();
     case FormId::Inbox: return new FormInbox();
     case FormId::Myaccount: return new FormMyaccount();
+    case FormId::AboutAmbrel: return new FormAboutAmbrel(a3 >= 1);
     case FormId::Settings: return new FormSettings(manager, a3);
     case FormId::Versioninfo: return new FormVersioninfo();
     case FormId::Debug: return new FormDebug();
