@@ -93,6 +93,11 @@ def share_from_friend(server, recipient):
             '<subURL><![CDATA[]]></subURL><text><![CDATA[some text; with a semicolon]]></text>'
             '<shareUserList><shareUser><shareUserID>%s</shareUserID></shareUser></shareUserList></uploadReq>'
             % recipient).encode()
+    post_upload(server, body)
+
+
+def post_upload(server, body):
+    """Posts a friend's device's signed uploadReq to the service."""
     path = cs.SERVICE + '/data'
     url = 'http://%s%s' % (server.authority, path)
     headers = [('Authorization', cs.expected_authorization(SECRET, 'POST', url, body)), ('x-qel-appId', 'friend'),

@@ -256,6 +256,12 @@ void FormContentBox::OnItemStateChanged(const Control&, int index, int, Qel::Ui:
     main->SwitchForm(viewer, &id, -1, -1);
 }
 
+void FormContentBox::OnItemStateChanged(const Control& source, int index, int itemId, int elementId,
+                                        Qel::Ui::ItemStatus status)
+{
+    if (elementId == PelagoContent::kItemElement) OnItemStateChanged(source, index, itemId, status);
+}
+
 void FormContentBox::SaveListPosition()
 {
     if (FormMain* main = MainForm(); main && list_)

@@ -39,7 +39,9 @@ public:
     void OnOrientationChanged(const Control&, Qel::Ui::OrientationStatus) override {}
     void OnActionPerformed(const Control& source, int actionId) override;
     void OnItemStateChanged(const Control& source, int index, int itemId, Qel::Ui::ItemStatus status) override;
-    void OnItemStateChanged(const Control&, int, int, int, Qel::Ui::ItemStatus) override {}
+    // A tap on the row's own drawing opens the row like a tap on the row.
+    void OnItemStateChanged(const Control& source, int index, int itemId, int elementId,
+                            Qel::Ui::ItemStatus status) override;
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnTouchPressed(const Control&, const Point&, const TouchEventInfo&) override {}
     void OnTouchReleased(const Control& source, const Point& position, const TouchEventInfo& info) override;

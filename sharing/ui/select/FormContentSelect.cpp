@@ -233,7 +233,10 @@ void FormContentSelect::OnItemStateChanged(const Control&, int index, int, Qel::
 
 void FormContentSelect::OnItemStateChanged(const Control&, int index, int, int elementId, Qel::Ui::ItemStatus status)
 {
-    if (status == Qel::Ui::ITEM_SELECTED && elementId == PelagoContent::kSelectElement) Toggle(index);
+    // The check box, or the row's own drawing (a tap on the row).
+    if (status == Qel::Ui::ITEM_SELECTED &&
+        (elementId == PelagoContent::kSelectElement || elementId == PelagoContent::kItemElement))
+        Toggle(index);
 }
 
 void FormContentSelect::OnHandleSelectAll()

@@ -48,10 +48,11 @@ TEST_F(PelagoUiTest, SettingsNotificationSwitchNeedsAPushRegistration)
             EXPECT_FALSE(list->IsItemEnabled(FormSettings::kNotificationItem));
             EXPECT_EQ(FormSettings::NoticeText(), String(L"Connect to a network and try again"));
         }
-        // Items leading to forms not yet there leave the settings shown.
+        // The first item opens the about page, whose back key returns here.
         ASSERT_EQ(driver.ChooseListItem(*list, 0), E_SUCCESS);
-        qeltest::RunLoopFor(std::chrono::milliseconds(50));
-        EXPECT_EQ(main.GetCurrentFormId(), FormId::Settings);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::AboutAmbrel; }));
+        ASSERT_EQ(driver.TapFooterBackButton(), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::Settings; }));
         // The my-content tab goes back to the content box.
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ContentBox; }));
