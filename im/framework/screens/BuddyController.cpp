@@ -448,18 +448,6 @@ void BuddyController::DeleteContact()
     selected_ = nullptr;
 }
 
-void BuddyController::BlockContact()
-{
-    if (selected_ == nullptr) return;
-    SendBlockRequest(new IMString(selected_->GetUserName()), true);
-}
-
-void BuddyController::UnBlockContact()
-{
-    if (selected_ == nullptr) return;
-    SendBlockRequest(new IMString(selected_->GetUserName()), false);
-}
-
 void BuddyController::SignOut()
 {
     if (PropertiesModel* properties = IMManager::GetPropertiesModel()) properties->SetAvailableState(true);

@@ -367,16 +367,6 @@ void ConversationsController::DeleteConversationFromDB(int index)
     users_.erase(users_.begin() + index);
 }
 
-void ConversationsController::BlockOrUnBlockContact(int index)
-{
-    const String* id = IdAt(index);
-    ContactModel* contacts = IMManager::GetContactModel();
-    if (id == nullptr || contacts == nullptr) return;
-    std::unique_ptr<Contact> contact(contacts->GetContactById(IMString(*id)));
-    if (!contact) return;
-    SendBlockRequest(new IMString(contact->GetUserName()), !contact->GetIsBlocked());
-}
-
 void ConversationsController::addbuddy()
 {
     const String* id = IdAt(index_AddBuddy);

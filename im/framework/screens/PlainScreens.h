@@ -8,6 +8,8 @@
 #include "screens/PlainScreen.h"
 #include "screens/ProfileScreens.h"
 #include "screens/QuickTextScreens.h"
+#include "screens/RestoreChatScreen.h"
+#include "screens/RestoreScreen.h"
 
 IM_PLAIN_SCREEN(ContactInfoView, "IDS_CONTACT_INFO")
 IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")
@@ -17,8 +19,6 @@ IM_PLAIN_SCREEN(BlockedListDeleteScreen, "IDS_DELETE_BLOCKED")
 IM_PLAIN_SCREEN(BlockedListAddScreen, "IDS_ADD_BLOCKED")
 IM_PLAIN_SCREEN(GroupScreen, "IDS_GROUP")
 IM_PLAIN_SCREEN(StatusScreen, "IDS_STATUS")
-IM_PLAIN_SCREEN(RestoreScreen, "IDS_SAVED_CONVERSATIONS")
-IM_PLAIN_SCREEN(RestoreChatScreen, "IDS_SAVED_CONVERSATION")
 IM_PLAIN_SCREEN(DeleteRestoreConvScreen, "IDS_DELETE_SAVED_CONVERSATIONS")
 IM_PLAIN_SCREEN(PersonalMessageScreen, "IDS_PERSONAL_MESSAGE")
 IM_PLAIN_SCREEN(ProtectRestoreConvScreen, "IDS_PROTECT_SAVED_CONVERSATIONS")

@@ -32,3 +32,18 @@ result OriginScreen::OnInitializing()
     SetFormBackEventListener(this);
     return r;
 }
+
+result SettingsScreen::OnInitializing()
+{
+    result r = OriginScreen::OnInitializing();
+    backup_ = std::make_unique<SettingsRestoreConversationsListener>();
+    Qel::Graphics::Rectangle client = GetClientAreaBounds();
+    list_ = new Qel::Ui::Controls::GroupedListView();
+    list_->Construct(Qel::Graphics::Rectangle(0, 120, client.width, client.height - 120),
+                     Qel::Ui::Controls::GROUPED_LIST_VIEW_STYLE_INDEXED, true, false);
+    list_->SetName(Qel::Base::String("IDC_SETTINGS_LIST"));
+    list_->SetItemProvider(*backup_);
+    list_->AddGroupedListViewItemEventListener(*backup_);
+    AddControl(list_);
+    return r;
+}

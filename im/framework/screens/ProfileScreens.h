@@ -3,7 +3,10 @@
 // list, the conversations screen or a chat; the opener sets the screen's
 // origin before it posts the transition, and Back returns there.
 
+#include <memory>
+
 #include "screens/PlainScreen.h"
+#include "screens/SettingsBackupSection.h"
 
 // Where a screen was opened from.
 enum ImOrigin { IM_ORIGIN_BUDDY_LIST = 0, IM_ORIGIN_CONVERSATIONS = 1, IM_ORIGIN_CHAT = 2 };
@@ -41,8 +44,16 @@ public:
     IMController* getController() override { return SelfInfoController::Get(); }
 };
 
+// The settings screen; so far it holds the backup section, whose row opens
+// the saved conversations.
 class SettingsScreen : public OriginScreen {
 public:
     SettingsScreen() : OriginScreen("SettingsScreen", "IDS_SETTINGS") {}
     IMController* getController() override { return SettingsController::Get(); }
+    result OnInitializing() override;
+    Qel::Ui::Controls::GroupedListView* GetSettingsList() const { return list_; }
+
+private:
+    std::unique_ptr<SettingsRestoreConversationsListener> backup_;
+    Qel::Ui::Controls::GroupedListView* list_ = nullptr;
 };

@@ -131,6 +131,13 @@ def balloon(x, y, r):
     return GREY if body or tail else CLEAR
 
 
+def lock(x, y, r):
+    body = abs(x) < r * 0.55 and -r * 0.05 < y < r * 0.65
+    d = math.hypot(x, y + r * 0.05)
+    shackle = r * 0.25 < d < r * 0.4 and y < -r * 0.05
+    return body or shackle
+
+
 def main():
     for k in range(8):
         icon("progressing%02d_big.png" % k, 80, progress(k))
@@ -145,6 +152,7 @@ def main():
     icon("65_expand_icon.png", 28, triangle(True))
     icon("65_fold_icon.png", 28, triangle(False))
     icon("00_noitems_no_message.png", 160, balloon)
+    icon("65_IM_lock_icon.png", 52, lambda x, y, r: WHITE if lock(x, y, r) else CLEAR)
 
     # The status bubble: a light rounded box with nine-patch marks that
     # stretch its middle row and column.
@@ -159,6 +167,11 @@ def main():
         cy = min(max(y, 9), h - 10)
         return (240, 240, 235, 255) if math.hypot(x - cx, y - cy) <= 8 else CLEAR
     png("02_message_received.9.png", w, h, bubble)
+
+    def sending(x, y):
+        c = bubble(x, y)
+        return (190, 220, 250, 255) if c == (240, 240, 235, 255) else c
+    png("02_message_sending.9.png", w, h, sending)
 
 
 if __name__ == "__main__":

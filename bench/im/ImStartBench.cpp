@@ -1,0 +1,172 @@
+// The IM client's start-up and its buddy list: the time from entering the
+// application framework (what QelMain does) to the drawn login form and
+// the resident memory then, next to a bare platform application with one
+// empty form; and building the grouped buddy list of 2,000 contacts in 20
+// groups (the controller's model from the stores) next to sqlite3 running
+// the same queries on the same database file.
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AppStartBench.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "app/IMManager.h"
+#include "app/LumoraIM.h"
+#include "build/BuildProfile.h"
+#include "screens/BuddyController.h"
+#include "store/Contact.h"
+#include "store/ContactModel.h"
+#include "store/Group.h"
+#include "store/GroupModel.h"
+#include "store/MessageModel.h"
+#include "store/PropertiesModel.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FreshRoot(const char* name)
+{
+    std::string root = fs::temp_directory_path().string() + "/" + name;
+    fs::remove_all(root);
+    fs::create_directories(root + "/Home");
+    fs::create_directories(root + "/Res");
+    for (const auto& entry : fs::directory_iterator(IM_RES_DIR))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), root + "/Res/" + entry.path().filename().string());
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    return root;
+}
+
+bool LoginShown()
+{
+    Qel::Ui::Controls::Form* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
+    return form != nullptr && form->GetName() == Qel::Base::String("LoginScreen");
+}
+
+void BM_ImClientToLoginForm(benchmark::State& state)
+{
+    std::string root = FreshRoot("im-start-bench");
+    SelectImBuild(kGtalkBuild, nullptr);   // no binding: nothing leaves the machine
+    long rss = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        double seconds = 0;
+        qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
+            qeltest::RunLoopUntil(LoginShown);
+            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            rss = qelbench::ResidentKiB();
+            IMManager::ForgetScreensForTests();   // the next start makes its own screens
+        }, {"LumoraIM"});
+        IMManager::ResetForTests();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rss_kib"] = static_cast<double>(rss);
+    fs::remove_all(root);
+}
+
+void BM_BarePlatformAppStart(benchmark::State& state)
+{
+    std::string root = FreshRoot("im-bare-bench");
+    qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
+    fs::remove_all(root);
+}
+
+// 2,000 contacts in 20 groups, a quarter of them offline.
+void FillStores()
+{
+    GroupModel* groups = GroupModel::GetInstance();
+    ContactModel* contacts = ContactModel::GetInstance();
+    for (int g = 0; g < 20; ++g) {
+        std::unique_ptr<Group> group(groups->CreateGroup());
+        std::string id = "group" + std::to_string(g);
+        group->SetGroupId(IMString(id.c_str()));
+        group->SetGroupName(IMString(id.c_str()));
+        group->SetIsExpanded(true);
+        groups->SaveOrUpdate(group.get());
+        for (int c = 0; c < 100; ++c) {
+            std::unique_ptr<Contact> contact(contacts->CreateContact());
+            std::string name = "buddy" + std::to_string(g * 100 + c);
+            contact->SetContactId(IMString(name.c_str()));
+            contact->SetUserName(IMString(name.c_str()));
+            contact->SetNickName(IMString(name.c_str()));
+            contact->SetGroupName(IMString(id.c_str()));
+            contact->SetPresenceType(c % 4 == 0 ? -1 : (c % 3 == 0 ? 2 : 0));
+            contact->SetOnBuddyList(true);
+            contacts->SaveOrUpdate(contact.get());
+        }
+    }
+}
+
+void BM_BuddyListModel2000(benchmark::State& state)
+{
+    std::string root = FreshRoot("im-buddy-bench");
+    SelectImBuild(kYahooBuild, nullptr);
+    IMManager::setAppResource(nullptr);   // no application runs here: texts stay their ids
+    FillStores();
+    BuddyController* bc = BuddyController::Get();
+    for (auto _ : state) {
+        bc->clearContactList();
+        bc->InitializeContacts(true);
+        benchmark::DoNotOptimize(bc->GetList()->GetItemCount());
+    }
+    bc->Cleanup();
+    ContactModel::DestroyInstance();
+    GroupModel::DestroyInstance();
+    MessageModel::DestroyInstance();
+    PropertiesModel::DestroyInstance();
+    fs::remove_all(root);
+}
+
+// The anchor: the same queries (groups by id, then each group's buddies by
+// presence and name) through sqlite3 directly, reading every column.
+void BM_Sqlite3SameQueries(benchmark::State& state)
+{
+    std::string root = FreshRoot("im-sqlite-bench");
+    SelectImBuild(kYahooBuild, nullptr);
+    FillStores();
+    ContactModel::DestroyInstance();
+    GroupModel::DestroyInstance();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2((root + kYahooBuild.stores.contacts).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3* gdb = nullptr;
+    sqlite3_open_v2((root + kYahooBuild.stores.groups).c_str(), &gdb, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* groups = nullptr;
+        sqlite3_prepare_v2(gdb, "SELECT * FROM grouptable1 ORDER BY groupid ASC", -1, &groups, nullptr);
+        long rows = 0;
+        while (groups && sqlite3_step(groups) == SQLITE_ROW) {
+            std::string id(reinterpret_cast<const char*>(sqlite3_column_text(groups, 0)));
+            for (int presence : {0, 2, 999, -1, -2}) {
+                sqlite3_stmt* members = nullptr;
+                sqlite3_prepare_v2(db,
+                                   "SELECT * FROM ContactTable1 WHERE isonbuddylist=1 AND presencetype=? AND "
+                                   "groupname=? ORDER BY displayname ASC",
+                                   -1, &members, nullptr);
+                sqlite3_bind_int(members, 1, presence);
+                sqlite3_bind_text(members, 2, id.c_str(), -1, SQLITE_TRANSIENT);
+                while (members && sqlite3_step(members) == SQLITE_ROW) {
+                    for (int c = 0; c < sqlite3_column_count(members); ++c) benchmark::DoNotOptimize(sqlite3_column_text(members, c));
+                    ++rows;
+                }
+                sqlite3_finalize(members);
+            }
+        }
+        sqlite3_finalize(groups);
+        benchmark::DoNotOptimize(rows);
+    }
+    sqlite3_close(db);
+    sqlite3_close(gdb);
+    fs::remove_all(root);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ImClientToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BuddyListModel2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sqlite3SameQueries)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,0 +1,104 @@
+// Pictures of the screens built so far, in both orientations, written as
+// test artifacts (build/test-artifacts/im) for a person to look at; each
+// screen must draw and the dump must be written.
+
+#include <filesystem>
+#include <memory>
+
+#include "ManagerFixture.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/UiDriver.h"
+#include "app/IMManager.h"
+#include "navigation/ImEvents.h"
+#include "screens/ConversationsController.h"
+#include "screens/ProfileScreens.h"
+#include "screens/RestoreScreen.h"
+#include "store/Contact.h"
+#include "store/ContactModel.h"
+#include "store/Group.h"
+#include "store/GroupModel.h"
+#include "store/Message.h"
+#include "store/MessageModel.h"
+#include "store/PropertiesModel.h"
+#include "store/SavedMessagesModel.h"
+
+using Qel::Base::String;
+
+namespace {
+
+constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kConversations = 0x5006, kSettings = 0x500D,
+                  kSaved = 0x5010, kSavedView = 0x5011;
+
+void Seed()
+{
+    std::unique_ptr<Group> friends(IMManager::GetGroupModel()->CreateGroup());
+    friends->SetGroupId(IMString("friends"));
+    friends->SetGroupName(IMString("Friends"));
+    friends->SetIsExpanded(true);
+    IMManager::GetGroupModel()->SaveOrUpdate(friends.get());
+    const char* names[] = {"ann", "bob", "cyd"};
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<Contact> c(IMManager::GetContactModel()->CreateContact());
+        c->SetContactId(IMString(names[i]));
+        c->SetUserName(IMString(names[i]));
+        c->SetNickName(IMString(names[i]));
+        c->SetGroupName(IMString("friends"));
+        c->SetPresenceType(i == 0 ? 0 : i == 1 ? 2 : -1);
+        c->SetCustomMessage(IMString(i == 0 ? "At the beach" : ""));
+        c->SetOnBuddyList(true);
+        IMManager::GetContactModel()->SaveOrUpdate(c.get());
+        std::unique_ptr<Message> m(IMManager::GetMessageModel()->CreateMessage());
+        m->SetOtherUserId(IMString(names[i]));
+        m->SetMessage(IMString("Hello, see http://a.example"));
+        m->SetMessageType(i == 1 ? 1 : 0);
+        m->SetMessageId(i + 1);
+        IMManager::GetMessageModel()->SaveOrUpdate(m.get());
+    }
+    IMManager::GetPropertiesModel()->SetMyProfileExpanded(true);
+}
+
+}  // namespace
+
+TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
+{
+    std::string folder = std::string(IM_ARTIFACTS);
+    std::filesystem::create_directories(folder);
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        Seed();
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        auto dump = [&](const char* name) {
+            for (auto [status, suffix] : {std::pair{Qel::Ui::ORIENTATION_STATUS_PORTRAIT, "portrait"},
+                                          std::pair{Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, "landscape"}}) {
+                ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
+                std::string path = folder + "/" + name + "-" + suffix + ".png";
+                ASSERT_EQ(E_SUCCESS, ui.SavePng(path)) << path;
+                EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
+            }
+            ASSERT_EQ(E_SUCCESS, ui.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT));
+        };
+        dump("login");
+        binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        ASSERT_TRUE(WaitForState(kBuddies));
+        dump("buddy-list");
+        IMManager::notifyEvent(ImEvent::ToConversations);
+        ASSERT_TRUE(WaitForState(kConversations));
+        dump("conversations");
+        ConversationsController::Get()->SaveConversation(0);
+        SettingsController::isBuddyList = 1;
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
+        dump("settings");
+        IMManager::notifyEvent(ImEvent::ToSavedConversations);
+        ASSERT_TRUE(WaitForState(kSaved));
+        dump("saved-conversations");
+        RestoreController::SetSelectedConversation(
+            new String(RestoreController::Get()->GetRestoreConversationsCount() > 0
+                           ? (*RestoreController::Get()->GetRestoreConversationsList())[0]
+                           : String()));
+        IMManager::notifyEvent(ImEvent::ToSavedConversation);
+        ASSERT_TRUE(WaitForState(kSavedView));
+        dump("saved-conversation");
+        SettingsController::isBuddyList = 0;
+    });
+}
