@@ -12,26 +12,27 @@ JexResult JexCommonClientHTTPClient::makeRequest(const JexHTTPTransaction& trans
 
 JexResult JexCommonClientHTTPClient::cancelRequest(const JexHTTPTransaction& transaction) {
   if (!m_busy) return JEX_E_INVALID_STATE;
-  for (uint32_t i = 0; i < m_queue.getSize(); ++i) {
+  // Every queued copy goes; only the head is running.
+  bool headRemoved = false;
+  for (uint32_t i = m_queue.getSize(); i-- > 0;) {
     if (JexHTTPTransaction(m_queue.getAt(i)).getTransactionId() != transaction.getTransactionId()) continue;
     m_queue.removeAt(i);
-    if (i != 0) return JEX_S_OK;
-    JexResult result = cancelRequestPlat();
-    m_busy = false;
-    if (JexSucceeded(result)) startNext();
-    return result;
+    if (i == 0) headRemoved = true;
   }
-  return JEX_E_NOT_FOUND;
+  if (!headRemoved) return JEX_S_OK;
+  JexResult result = cancelRequestPlat();
+  m_busy = false;
+  return JexSucceeded(result) ? startNext() : result;
 }
 
 void JexCommonClientHTTPClient::onRequestComplete(JexResult result) {
   if (m_queue.getSize() == 0) {
     if (JexLogger* log = JexLogger::getLogger("comm.http"))
-      log->warning("HTTP client onRequestComplete but there is no txn in the queue");
+      log->error("HTTP client onRequestComplete but there is no txn in the queue");
     return;
   }
   JexHTTPTransaction transaction(m_queue.removeAt(0));
-  for (int32_t i = 0; i < m_listeners.getSize(); ++i) m_listeners.get(i)->onHttpClientRequestComplete(transaction, result);
+  notifyListeners(transaction, result);
   m_busy = false;
   startNext();
 }
@@ -44,16 +45,27 @@ void JexCommonClientHTTPClient::removeListener(JexCommonClientHTTPClientListener
     }
 }
 
+void JexCommonClientHTTPClient::notifyListeners(const JexHTTPTransaction& transaction, JexResult result) {
+  for (int32_t i = 0; i < m_listeners.getSize(); ++i)
+    if (JexCommonClientHTTPClientListener* listener = m_listeners.get(i))
+      listener->onHttpClientRequestComplete(transaction, result);
+}
+
 JexResult JexCommonClientHTTPClient::startNext() {
   if (m_busy) return JEX_E_INVALID_STATE;
-  while (m_queue.getSize() > 0) {
-    JexResult result = makeRequestPlat(JexHTTPTransaction(m_queue.getAt(0)));
+  JexResult first = JEX_S_OK;
+  while (m_queue.getSize() > 0 && !m_busy) {
+    JexHTTPTransaction head(m_queue.getAt(0));
+    JexResult result = makeRequestPlat(head);
     if (JexSucceeded(result)) {
       m_busy = true;
-      return result;
+      return JexFailed(first) ? first : result;
     }
+    // A transaction that cannot start ends with its failure, as a finished
+    // one would, and the queue moves on.
     m_queue.removeAt(0);
-    return result;
+    if (JexSucceeded(first)) first = result;
+    notifyListeners(head, result);
   }
-  return JEX_S_OK;
+  return first;
 }

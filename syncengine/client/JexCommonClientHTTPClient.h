@@ -1,7 +1,9 @@
 #pragma once
 // The engine's HTTP client: a first-in, first-out queue of transactions run
 // one at a time by the platform half (makeRequestPlat, cancelRequestPlat),
-// whose completion (onRequestComplete) goes to every registered listener.
+// whose completion (onRequestComplete) goes to every registered listener;
+// so does the failure of a transaction that could not start. Cancelled
+// transactions are not reported.
 // Owned by the client context; main thread only.
 
 #include "JexDynamicArray.h"
@@ -24,7 +26,8 @@ class JexCommonClientHTTPClient {
   JexCommonClientHTTPClient(const JexCommonClientHTTPClient&) = delete;
   JexCommonClientHTTPClient& operator=(const JexCommonClientHTTPClient&) = delete;
 
-  // Appends; starts the head when idle (a failing start drops it).
+  // Appends; starts the head when idle. A transaction that cannot start ends
+  // at once with its failure to the listeners, and the next one starts.
   virtual JexResult makeRequest(const JexHTTPTransaction& transaction);
   virtual JexResult cancelRequest(const JexHTTPTransaction& transaction);
   virtual void onRequestComplete(JexResult result);
@@ -38,6 +41,7 @@ class JexCommonClientHTTPClient {
 
  protected:
   JexResult startNext();
+  void notifyListeners(const JexHTTPTransaction& transaction, JexResult result);
 
   JexObjectList m_queue;
   bool m_busy;

@@ -16,9 +16,12 @@
 #include "JexCommonClientCommonResources.h"
 #include "JexDwmClientPlatformContext.h"
 #include "JexDwmDebugConfig.h"
+#include "JexDateTime.h"
 #include "JexDwmLogging.h"
 #include "JexEngineApi.h"
 #include "JexLogger.h"
+#include "JexNumbers.h"
+#include "JexObjectList.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Messaging/SmsManager.h"
 #include "qeltest/QelTest.h"
@@ -171,7 +174,7 @@ TEST_F(JexDwmClientPlatformContextTest, ALocaleChangeRebuildsTheProfileBeforeAnA
 TEST_F(JexDwmClientPlatformContextTest, InfoFileHostLineFollowsTheServiceDirectoryLookup) {
   WithContext([&](JexDwmClientPlatformContext* context) {
     context->createInfoFile(nullptr);
-    EXPECT_EQ(ReadFile("Home/jexinfo.log").find("gsd=off\ngsdurl=\nhost=relay.example.net\n"), 14u);
+    EXPECT_EQ(ReadFile("Home/jexinfo.log").find("gsd=off\ngsdurl=https://gsd.norwend.com/gsd/gsdService/getPos\nhost=relay.example.net\n"), 14u);
     // The lookup on, an earlier info file and "no point of service" known.
     context->setGlobalSettingValue(JEX_SETTING_GSD_ENABLED, 0, JexBoolean(true));
     context->setGlobalSettingValue(JEX_SETTING_GSD_URL, 0, JexString(u"https://gsd.test/q"));
@@ -202,7 +205,7 @@ TEST_F(JexDwmClientPlatformContextTest, InfoFileIsReplacedWholeEvenAfterACutWrit
   WriteFile("Home/jexinfo.tmp", "brand=def");
   WithContext([&](JexDwmClientPlatformContext* context) {
     context->createInfoFile(nullptr);
-    EXPECT_EQ(ReadFile("Home/jexinfo.log"), "brand=default\ngsd=off\ngsdurl=\nhost=relay.example.net\njexver=0.0.0.0\n");
+    EXPECT_EQ(ReadFile("Home/jexinfo.log"), "brand=default\ngsd=off\ngsdurl=https://gsd.norwend.com/gsd/gsdService/getPos\nhost=relay.example.net\njexver=0.0.0.0\n");
     EXPECT_FALSE(std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/jexinfo.tmp"))->exists());
     // Rewritten over the one before.
     WriteFile("Home/Quillon.cfg", "provision_id=brand-y\n");
@@ -257,8 +260,47 @@ TEST_F(JexDwmClientPlatformContextTest, SettingDefaultsOfTheHandset) {
   WithContext([&](JexDwmClientPlatformContext* context) {
     std::unique_ptr<JexCommonClientCommonResources> resources(
         JexCommonClientCommonResources::newClientCommonResources(context));
-    EXPECT_TRUE(resources->getDefaultSettingValue(0, 0, 25).isNull());
+    // The common default: the directory look-up is off.
+    EXPECT_FALSE(JexBoolean(resources->getDefaultSettingValue(0, 0, 25)).getValue());
     EXPECT_EQ(text(JexString(resources->getDefaultSettingValue(0, 0, 26))), u"");
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, CommonSettingDefaultsFollowTheResourceStrings) {
+  WriteFile("Home/Quillon.cfg", "relay_name=relay.test\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    std::unique_ptr<JexCommonClientCommonResources> resources(
+        JexCommonClientCommonResources::newClientCommonResources(context));
+    auto hourOf = [&](uint32_t property) { return JexDateTime(resources->getDefaultSettingValue(0, 0, property)); };
+    EXPECT_EQ(hourOf(3).getHour(), 7);
+    EXPECT_EQ(hourOf(3).getYear(), 2002);
+    EXPECT_EQ(hourOf(6).getHour(), 21);
+    EXPECT_TRUE(JexBoolean(resources->getDefaultSettingValue(0, 0, 2)).getValue());
+    EXPECT_EQ(JexShort(resources->getDefaultSettingValue(0, 0, 7)).getValue(), 62);
+    EXPECT_EQ(JexShort(resources->getDefaultSettingValue(0, 0, 14)).getValue(), 4);
+    EXPECT_TRUE(JexBoolean(resources->getDefaultSettingValue(0, 0, 0x10000001)).getValue());
+    EXPECT_FALSE(JexBoolean(resources->getDefaultSettingValue(0, 0x100, 0x10000001)).getValue());
+    EXPECT_TRUE(resources->getDefaultSettingValue(0, 0x100, 3).isNull());
+    EXPECT_EQ(JexInteger(resources->getDefaultSettingValue(0, 0x100, 1)).getValue(), 7);
+    EXPECT_EQ(JexInteger(resources->getDefaultSettingValue(0, 0x101, 1)).getValue(), 14);
+    EXPECT_EQ(JexInteger(resources->getDefaultSettingValue(0, 0x102, 1)).getValue(), 20);
+    // The look-ups are HTTPS by default.
+    EXPECT_EQ(text(JexString(resources->getDefaultSettingValue(0, 0, 27))).rfind(u"https://", 0), 0u);
+    for (uint16_t service : {1, 6, 259, 283}) EXPECT_TRUE(resources->getDefaultSettingValue(0, service, 1).isNull());
+    // Every answer is a new value: a caller may fill a list default.
+    JexObjectList blocked(resources->getDefaultSettingValue(0, 0x100, 12));
+    blocked.add(JexString(u"spam@example.org"));
+    EXPECT_EQ(JexObjectList(resources->getDefaultSettingValue(0, 0x100, 12)).getSize(), 0u);
+  });
+  Resources("push.default.always_on_roam=1\npush.default.weekday_start=8\nsettings.emails_from_past_days=3\n"
+            "settings.ils_lookup_url=https://ils.test/ils/isp_lookup\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    std::unique_ptr<JexCommonClientCommonResources> resources(
+        JexCommonClientCommonResources::newClientCommonResources(context));
+    EXPECT_FALSE(JexBoolean(resources->getDefaultSettingValue(0, 0, 2)).getValue());
+    EXPECT_EQ(JexDateTime(resources->getDefaultSettingValue(0, 0, 3)).getHour(), 8);
+    EXPECT_EQ(JexInteger(resources->getDefaultSettingValue(0, 0x100, 1)).getValue(), 3);
+    EXPECT_EQ(text(JexString(resources->getDefaultSettingValue(0, 0, 27))), u"https://ils.test/ils/isp_lookup");
   });
 }
 

@@ -150,6 +150,31 @@ TEST_F(JexDwmHTTPClientTest, CutBodiesMissingAnswersAndCancelsNeverSucceed) {
   });
 }
 
+TEST_F(JexDwmHTTPClientTest, ATransactionThatCannotStartEndsWithItsFailureAndTheNextRuns) {
+  QelPeer::HttpServer server;
+  server.Route("/ok", QelPeer::Text(200, "ok"));
+  server.Route("/slow", QelPeer::Slow(std::chrono::milliseconds(300), QelPeer::Text(200, "late")));
+  server.Start();
+  WithClient([&](JexClientContext* context, JexDwmHTTPClient* client, Recorder& recorder) {
+    // The link is up after a first exchange; then a transaction without a
+    // host fails to start behind a running one.
+    ASSERT_EQ(client->makeRequest(Transaction(context, server.Url("/ok"))), JEX_S_OK);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.done.size() == 1; }));
+    ASSERT_EQ(client->makeRequest(Transaction(context, server.Url("/slow"))), JEX_S_OK);
+    JexHTTPTransaction broken = Transaction(context, "http://");
+    ASSERT_EQ(client->makeRequest(broken), JEX_S_OK);
+    ASSERT_EQ(client->makeRequest(Transaction(context, server.Url("/ok"))), JEX_S_OK);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.done.size() == 4; }));
+    EXPECT_EQ(recorder.done[1].result, JEX_S_OK);
+    EXPECT_EQ(recorder.done[2].transaction.getTransactionId(), broken.getTransactionId());
+    EXPECT_TRUE(JexFailed(recorder.done[2].result));
+    EXPECT_EQ(recorder.done[3].result, JEX_S_OK);
+    EXPECT_EQ(narrow(recorder.done[3].transaction.getResponse().getMessageBody()), "ok");
+    EXPECT_EQ(server.Requests().size(), 3u);
+    EXPECT_FALSE(client->isBusy());
+  });
+}
+
 TEST_F(JexDwmHTTPClientTest, HttpsWithTheTestCaAndARefusedCertificate) {
   QelPeer::TestCa trusted(Root(), "trusted-ca");
   QelPeer::TestCa stranger(Root(), "stranger-ca");

@@ -87,7 +87,7 @@ TEST_F(JexServiceTest, StartsWritesItsInfoFileAndLogAndStopsCleanly) {
   ASSERT_TRUE(Eventually([&] { return Contains("Home/jexinfo.log", "jexver="); }));
   ASSERT_TRUE(Eventually([&] { return Answers(); }));
   EXPECT_EQ(ReadFile("Home/jexinfo.log"),
-            "brand=default\ngsd=off\ngsdurl=\nhost=relay.example.net\njexver=1.0.0.1\n");
+            "brand=default\ngsd=off\ngsdurl=https://gsd.norwend.com/gsd/gsdService/getPos\nhost=relay.example.net\njexver=1.0.0.1\n");
   EXPECT_EQ(Command("app.terminate"), "ok");
   EXPECT_EQ(Wait(pid), 0);
   const std::string log = ReadFile("Home/logs/jex.log");
