@@ -16,6 +16,7 @@
 #include "download/FileDownloader.h"
 #include "request/RequestManager.h"
 #include "request/ServiceSettings.h"
+#include "App/LaunchRequest.h"
 #include "resource/ResManager.h"
 #include "util/Log.h"
 #include "util/StringTable.h"
@@ -121,17 +122,17 @@ void Sonara::OpenFirstForm() {
     int disclaimer = Util::GetRegValue(kDisclaimerKey, 0);
     FormType form = FORM_FEATURED;
     Qel::Base::Collection::IList* args = GetAppArgumentListN();
-    const String* operation = ArgumentAt(args, 2);
-    if (operation && *operation == String(u"PurchasedList")) {
+    LaunchRequest request = LaunchRequest::FromArguments(args);
+    DeleteArguments(args);
+    if (request.kind == LaunchRequest::PURCHASED_LIST) {
         forms.m_bShowPurchasedList = true;
         form = FORM_SIGN_IN;
-    } else if (operation && *operation == String(u"search") && args->GetCount() > 3 && ArgumentAt(args, 3)) {
+    } else if (request.kind == LaunchRequest::SEARCH) {
         forms.m_bLaunchSearch = true;
-        data.SetSearchText(*ArgumentAt(args, 3));
+        data.SetSearchText(request.searchText);
         data.SetSearchType(2);
         form = FORM_SEARCH;
     }
-    DeleteArguments(args);
     if (disclaimer == 0) {
         forms.m_formTypeAfterDisclaimer = form;
         form = FORM_DISCLAIMER;
@@ -145,10 +146,10 @@ void Sonara::OnUserEventReceivedN(Qel::Base::RequestId, Qel::Base::Collection::I
     for (int i = 0; i < args->GetCount(); ++i)
         if (const String* a = ArgumentAt(args, i)) LOG(LOG_TYPE_INFO, "argument %d : %ls", i, a->GetPointer());
     FormManager* forms = FormManager::ms_this;
-    const String* operation = ArgumentAt(args, 2);
-    if (forms && forms->m_bStarted && args->GetCount() > 2 && operation) {
+    LaunchRequest request = LaunchRequest::FromArguments(args);
+    if (forms && forms->m_bStarted) {
         FormType current = forms->m_currentFormType;
-        if (*operation == String(u"PurchasedList")) {
+        if (request.kind == LaunchRequest::PURCHASED_LIST) {
             bool signedIn = DataManager::ms_this && DataManager::ms_this->IsSignedIn();
             if (signedIn && current != FORM_PURCHASED_LIST) {
                 forms->SetCurrentForm(FORM_PURCHASED_LIST, true, false);
@@ -156,11 +157,11 @@ void Sonara::OnUserEventReceivedN(Qel::Base::RequestId, Qel::Base::Collection::I
                 forms->m_bShowPurchasedList = true;
                 forms->SetCurrentForm(FORM_SIGN_IN, true, false);
             }
-        } else if (*operation == String(u"Player")) {
+        } else if (request.kind == LaunchRequest::PLAYER) {
             bool preview = MusicPlayer::ms_this && MusicPlayer::ms_this->m_eType == E_PLAYER_TYPE_PREVIEW;
             if (current != FORM_PLAYER && !preview) forms->SetCurrentForm(FORM_PLAYER, true, false);
-        } else if (*operation == String(u"search") && args->GetCount() > 3 && ArgumentAt(args, 3)) {
-            DataManager::ms_this->SetSearchText(*ArgumentAt(args, 3));
+        } else if (request.kind == LaunchRequest::SEARCH) {
+            DataManager::ms_this->SetSearchText(request.searchText);
             DataManager::ms_this->SetSearchType(2);
             forms->m_bLaunchSearch = true;
             forms->SetCurrentForm(FORM_SEARCH, true, false);

@@ -1,6 +1,7 @@
 // The screen class of every form type.
 
 #include "Form/Base/DummyForm.h"
+#include "Form/Base/SignInForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/AllTracksForm.h"
@@ -28,6 +29,7 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_MY_MUSIC: return new MyMusicForm();
     case FORM_PLAYER: return new PlayerForm();
     case FORM_SEARCH: return new SearchForm();
+    case FORM_SIGN_IN: return new SignInForm();
     case FORM_SEARCH_TRACK_TO_MY_ALBUM: return new SearchTrackToMyAlbumForm();
     case FORM_SEARCH_TRACK_TO_BASKET: return new SearchTrackToBasketForm();
     case FORM_SEARCH_ALBUM_TO_MY_ALBUM: return new SearchAlbumToMyAlbumForm();

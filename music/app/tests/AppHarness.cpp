@@ -11,6 +11,7 @@
 #include "Form/MyMusic/SelectMyAlbumForm.h"
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
+#include "Form/Base/SignInForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
@@ -57,6 +58,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<MyMusicForm*>(form)) return FORM_MY_MUSIC;
     if (dynamic_cast<PlayerForm*>(form)) return FORM_PLAYER;
     if (dynamic_cast<SearchForm*>(form)) return FORM_SEARCH;
+    if (dynamic_cast<SignInForm*>(form)) return FORM_SIGN_IN;
     if (dynamic_cast<SearchTrackToMyAlbumForm*>(form)) return FORM_SEARCH_TRACK_TO_MY_ALBUM;
     if (dynamic_cast<SearchTrackToBasketForm*>(form)) return FORM_SEARCH_TRACK_TO_BASKET;
     if (dynamic_cast<SearchAlbumToMyAlbumForm*>(form)) return FORM_SEARCH_ALBUM_TO_MY_ALBUM;
@@ -102,11 +104,13 @@ void CatalogueAppTest::SetUp() {
     emulator_ = new CatalogueEmulator(Root() + "/tls");
     ASSERT_TRUE(emulator_->Started());
     Qel::Net::NetConnectionHost::SetCaFile(emulator_->CaFile());
-    // The account host is "localhost" (the name in the emulator's
-    // certificate) on the standard port, mapped to the emulator's.
+    // The hosts are "localhost" (the name in the emulator's certificate) on
+    // the standard ports, mapped to the emulator's: the catalogue over HTTP,
+    // the signed account calls over HTTPS.
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, emulator_->HttpPort());
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, emulator_->HttpsPort());
-    WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n[String]\nREG_SONARA_API_HOST=" +
-                                           emulator_->HttpHost() + "\nREG_SONARA_WEB_HOST=localhost\n");
+    WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n[String]\nREG_SONARA_API_HOST=localhost"
+                                       "\nREG_SONARA_WEB_HOST=localhost\n");
 }
 
 void CatalogueAppTest::TearDown() {

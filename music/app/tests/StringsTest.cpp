@@ -46,7 +46,8 @@ TEST(StringsTest, EveryKeyUsedIsThereWithItsPlaceholders) {
                                             {"STR_SELECTION_COUNT_TRACK", 1},
                                             {"STR_PLAYLISTS_SELECTED", 1},
                                             {"STR_TOOLTIP_ADD", 1},
-                                            {"STR_ALBUMS_SELECTED", 1}};
+                                            {"STR_ALBUMS_SELECTED", 1},
+                                            {"STR_SIGN_IN_FAILED", 1}};
     for (const auto& [k, text] : texts) {
         int count = static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), placeholder),
                                                    std::sregex_iterator()));
