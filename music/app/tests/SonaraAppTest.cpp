@@ -91,6 +91,9 @@ TEST_F(SonaraAppTest, LaterLaunchRequestsSwitchScreens) {
         request({"a", "b", "PurchasedList"});   // already shown: nothing
         qeltest::RunLoopFor(std::chrono::milliseconds(50));
         EXPECT_EQ(forms.GetHistoryCount(), history);
+        // A basket at hand: the search screen asks the store for nothing else first.
+        DataManager::ms_this->SetBasketID(String("b-held"));
+        DataManager::ms_this->SetBasketReady(true);
         request({"a", "b", "search", "blues"});
         ASSERT_TRUE(WaitForm(FORM_SEARCH));
         EXPECT_EQ(DataManager::ms_this->GetSearchText(), String("blues"));
