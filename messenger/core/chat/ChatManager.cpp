@@ -12,6 +12,7 @@
 #include "ChatText.h"
 #include "DbManager.h"
 #include "IHttpVerifyCallBackListener.h"
+#include "InBoxManager.h"
 #include "InitConst.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -73,6 +74,8 @@ int ChatManager::Uninitialize() {
     __pDns = nullptr;
     delete __pWifiManager;
     __pWifiManager = nullptr;
+    if (__pInBoxManager) __pInBoxManager->ResetListener();   // the puller ends by itself
+    __pInBoxManager = nullptr;
     if (__pZkrRequest) __pZkrRequest->RemoveDelegate();
     if (__pKeyRequest) __pKeyRequest->RemoveDelegate();
     __pZkrRequest = __pKeyRequest = nullptr;

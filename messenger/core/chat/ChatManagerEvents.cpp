@@ -20,7 +20,7 @@ using chattext::Rule;
 namespace {
 
 ArrayList* NewArgs() {
-    auto* list = new ArrayList();
+    auto* list = new ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
     list->Construct(10);
     return list;
 }

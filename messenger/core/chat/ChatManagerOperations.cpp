@@ -5,6 +5,7 @@
 #include "ChatManager.h"
 #include "ChatText.h"
 #include "DbManager.h"
+#include "InBoxManager.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "InitConst.h"
 #include "QMRSystemUtil.h"
@@ -283,12 +284,11 @@ int ChatManager::InviteChatBuddy(int chatNo, const String& buddyNoList) {
 }
 
 void ChatManager::StartAnswerbackPull(int chatNo) {
-    // No inbox puller on this build: the pull ends as one the server could
-    // not answer, with the room's number, so that the room goes on.
-    auto* result = new Qel::Base::Collection::ArrayList();
-    result->Construct(1);
-    result->Add(new Qel::Base::Integer(chatNo));
-    OnInBoxCompleted(8454, result);
+    if (__pInBoxManager == nullptr) {
+        __pInBoxManager = new InBoxManager();
+        __pInBoxManager->Construct(this, false);
+    }
+    __pInBoxManager->SetValueGetAnswerbackMessages(chatNo);
 }
 
 bool ChatManager::NotifyStatus(bool foreground) {

@@ -167,7 +167,12 @@ TEST_F(StartUpTest, OrdinaryLaunchesOpenTheBuddiesTab) {
 
 TEST_F(StartUpTest, PushAndBuddyLaunchesOpenTheirChat) {
     StartEach({
-        {{"qel.launch", "x", "{\"session\":\"s1\"}"}, "FormMgr,CHAT,CHATTING", "CHATTING"},
+        // A whole push payload: the pushed message is stored in the chat of s1.
+        {{"qel.launch", "x",
+          "{\"message\":\"hi\",\"senderName\":\"Bea\",\"msgID\":\"7\",\"senderID\":\"u2\",\"msgType\":\"0\","
+          "\"chatType\":\"0\",\"sentTime\":\"1772359200000\",\"receiverCount\":\"1\",\"sessionID\":\"s1\","
+          "\"IP\":\"\",\"PORT\":\"0\"}"},
+         "FormMgr,CHAT,CHATTING", "CHATTING"},
         {{"qel.launch", "x", "{\"session\":\"nobody\"}"}, "FormMgr,BUDDY", "BUDDY"},
         {{"qel.launch", "/u2/", "OPEN_PARLO"}, "FormMgr,CHAT,CHATTING", "CHATTING"},
         {{"qel.launch", "/u9/", "OPEN_PARLO"}, "FormMgr,BUDDY", "BUDDY"},
