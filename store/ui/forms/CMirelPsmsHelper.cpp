@@ -147,7 +147,7 @@ void CMirelPsmsHelper::Fail(int code)
 MIResult CMirelPsmsHelper::CheckRespSpec(CMirelRespSpecBase* answer)
 {
     if (answer == nullptr) {
-        MIREL_LOG("[MirelPsmsHelper]In CheckRespSpec null spec passed!");
+        MIREL_LOG("[MirelPsmsHelper]CheckRespSpec was given no answer!");
         state_ = PSMS_STATE_ERROR;
         errorCode_ = EMirelLocalError_HttpFailed;
         return E_FAILURE;
@@ -241,7 +241,7 @@ MIResult CMirelPsmsHelper::Resume(EMirelPsmsHelperState expected, const char* co
         return E_FAILURE;
     }
     if (!initResponse_) {
-        MIREL_LOG("[MirelPsmsHelper]Forgot init spec.");
+        MIREL_LOG("[MirelPsmsHelper]No request was initialised.");
         return E_FAILURE;
     }
     return E_SUCCESS;
@@ -272,7 +272,7 @@ MIResult CMirelPsmsHelper::ResumeAfterRandomKey(MIString& randomKey)
         return E_FAILURE;
     }
     if (!initResponse_) {
-        MIREL_LOG("[MirelPsmsHelper]Forgot init spec.");
+        MIREL_LOG("[MirelPsmsHelper]No request was initialised.");
         return E_FAILURE;
     }
     String typed = randomKey, expected = initResponse_->GetRandomKey();

@@ -20,7 +20,7 @@ ChatRequest, EndChatRequest, InviteChatRequest, InvalidUserRequest with
 result 1000; NicknameRequest with the names of --nicknames, result 200);
 acknowledgements get no answer. --script (a JSON file) replaces the answer to
 the k-th request of a type: {"replies": {"0": [ANSWER, ...]}}, where an
-ANSWER is a list of frame specs or "silent" or "close". A frame spec:
+ANSWER is a list of frame descriptions or "silent" or "close". A frame description:
 {"type": 1, "message": {...}, "flags": 0, "plain": false, "raw": HEX,
 "payload": HEX}; "message" values "$msgid" and "$sessionid" take the
 request's; "raw" is appended to the serialised message (unknown or doubled
@@ -32,7 +32,7 @@ in two), "type" (answered as type 20), "nokey" (a payload that does not
 decipher).
 
 Control (HTTP on the control port, bodies JSON):
-  POST /push {"frames": [spec, ...], "write": "separate"|"merged"|"split",
+  POST /push {"frames": [frame, ...], "write": "separate"|"merged"|"split",
               "listener": 0}  frames to the newest connection of a listener
   POST /close {"listener": 0}  closes that connection
   GET /state  {"connections": [n0, n1], "open": [bool, bool]}
@@ -241,21 +241,21 @@ def substitute(value, request):
     return value
 
 
-def build(spec, request):
-    kind = spec["type"]
-    if "payload" in spec:
-        payload = bytes.fromhex(spec["payload"])
+def build(desc, request):
+    kind = desc["type"]
+    if "payload" in desc:
+        payload = bytes.fromhex(desc["payload"])
     else:
         plain = b""
         if kind in TYPES:
-            plain = encode(TYPES[kind], substitute(spec.get("message", {}), request))
-        plain += bytes.fromhex(spec.get("raw", ""))
-        payload = plain if spec.get("plain") else encrypt(plain)
+            plain = encode(TYPES[kind], substitute(desc.get("message", {}), request))
+        plain += bytes.fromhex(desc.get("raw", ""))
+        payload = plain if desc.get("plain") else encrypt(plain)
     if ARGS.mode == "nokey":
         payload = b"\x01" * 16
     if ARGS.mode == "type":
         kind = 20
-    flags = spec.get("flags", 1 if spec.get("plain") else 0)
+    flags = desc.get("flags", 1 if desc.get("plain") else 0)
     uid = b"chat-server".ljust(36, b"\0")
     return uid + bytes([flags, kind]) + len(payload).to_bytes(2, "big") + payload
 
@@ -312,7 +312,7 @@ def write(conn, data, how):
 
 
 def send_frames(conn, frames, request, how):
-    data = [build(spec, request) for spec in frames]
+    data = [build(desc, request) for desc in frames]
     if how == "merged":
         write(conn, b"".join(data), "whole")
     else:
