@@ -9,6 +9,21 @@
 using Qel::Base::ByteBuffer;
 using Qel::Base::String;
 
+namespace {
+
+// A new buffer holding count bytes, position 0 and limit count; null when
+// memory runs out.
+std::unique_ptr<ByteBuffer> BufferOf(const char* bytes, int count)
+{
+    auto buffer = std::make_unique<ByteBuffer>();
+    if (IsFailed(buffer->Construct(count > 0 ? count : 1))) return nullptr;
+    buffer->SetArray(reinterpret_cast<const byte*>(bytes), 0, count);
+    buffer->Flip();
+    return buffer;
+}
+
+}  // namespace
+
 QuarnMessage::QuarnMessage() = default;
 
 QuarnMessage::~QuarnMessage() = default;
@@ -112,19 +127,13 @@ result QuarnMessage::ReadBody(ByteBuffer* source, int length)
     if (type_ == kTypeAvatarData) {
         const size_t end = bytes.find('\x02');
         if (end == std::string::npos) return E_FAILURE;
-        const int imageLength = length - static_cast<int>(end) - 1;
-        auto image = std::make_unique<ByteBuffer>();
-        if (IsFailed(image->Construct(imageLength > 0 ? imageLength : 1))) return E_OUT_OF_MEMORY;
-        image->SetArray(reinterpret_cast<const byte*>(bytes.data() + end + 1), 0, imageLength);
-        image->Flip();
-        binary_ = std::move(image);
+        binary_ = BufferOf(bytes.data() + end + 1, length - static_cast<int>(end) - 1);
+        if (!binary_) return E_OUT_OF_MEMORY;
         bytes.resize(end);
     }
-    ByteBuffer text;
-    if (IsFailed(text.Construct(bytes.empty() ? 1 : static_cast<int>(bytes.size())))) return E_OUT_OF_MEMORY;
-    text.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
-    text.Flip();
-    return Qel::Text::Utf8Encoding().GetString(text, body_);
+    std::unique_ptr<ByteBuffer> text = BufferOf(bytes.data(), static_cast<int>(bytes.size()));
+    if (!text) return E_OUT_OF_MEMORY;
+    return Qel::Text::Utf8Encoding().GetString(*text, body_);
 }
 
 result QuarnMessage::InternalizeExtSvcHeader(ByteBuffer* buffer, int start, ByteBuffer* reassembly)

@@ -116,6 +116,20 @@ void PushHandler::TellListener(long state, unsigned long r, bool timedOut) {
     if (__pPushHandlerListener) __pPushHandlerListener->OnPushRegisterCompleted(state, r, timedOut);
 }
 
+// Asks the platform to register; on success the state is REGISTERING and
+// the guard timer runs.
+result PushHandler::StartRegistration(bool skipVersionCall) {
+    Qel::Base::RequestId reqId = InitConst::PUSH_REQUEST_ID;
+    result r = __pPushManager ? __pPushManager->RegisterPushService(reqId) : E_INVALID_STATE;
+    if (r != E_SUCCESS) return r;
+    InitConst::PUSH_REQUEST_ID = static_cast<long>(reqId);
+    if (__nRegisterState == NOT_REGISTERED) __nPrevRegisterState = NOT_REGISTERED;
+    __nRegisterState = REGISTERING;
+    PushTimerStart();
+    __bSkipVersionCall = skipVersionCall;
+    return E_SUCCESS;
+}
+
 bool PushHandler::PushServiceRegister(IPushHandlerListener* listener, bool skipVersionCall) {
     QMRSystemUtil::WriteLog("PushHandler::PushServiceRegister(RequestId=%ld)", InitConst::PUSH_REQUEST_ID);
     __pPushHandlerListener = listener;
@@ -125,18 +139,9 @@ bool PushHandler::PushServiceRegister(IPushHandlerListener* listener, bool skipV
             return true;
         case NOT_REGISTERED:
         case UNREGISTERING: {
-            Qel::Base::RequestId reqId = InitConst::PUSH_REQUEST_ID;
-            result r = __pPushManager ? __pPushManager->RegisterPushService(reqId) : E_INVALID_STATE;
-            if (r != E_SUCCESS) {
-                TellListener(NOT_REGISTERED, r, false);
-                return false;
-            }
-            InitConst::PUSH_REQUEST_ID = static_cast<long>(reqId);
-            if (__nRegisterState == NOT_REGISTERED) __nPrevRegisterState = NOT_REGISTERED;
-            __nRegisterState = REGISTERING;
-            PushTimerStart();
-            __bSkipVersionCall = skipVersionCall;
-            return true;
+            result r = StartRegistration(skipVersionCall);
+            if (r != E_SUCCESS) TellListener(NOT_REGISTERED, r, false);
+            return r == E_SUCCESS;
         }
         case REGISTERING:
             return true;
@@ -154,18 +159,9 @@ bool PushHandler::PushServiceRegisters(LaunchVerification* form, bool skipVersio
             return true;
         case NOT_REGISTERED:
         case UNREGISTERING: {
-            Qel::Base::RequestId reqId = InitConst::PUSH_REQUEST_ID;
-            result r = __pPushManager ? __pPushManager->RegisterPushService(reqId) : E_INVALID_STATE;
-            if (r != E_SUCCESS) {
-                TellForm(0);
-                return false;
-            }
-            InitConst::PUSH_REQUEST_ID = static_cast<long>(reqId);
-            if (__nRegisterState == NOT_REGISTERED) __nPrevRegisterState = NOT_REGISTERED;
-            __nRegisterState = REGISTERING;
-            PushTimerStart();
-            __bSkipVersionCall = skipVersionCall;
-            return true;
+            result r = StartRegistration(skipVersionCall);
+            if (r != E_SUCCESS) TellForm(0);
+            return r == E_SUCCESS;
         }
         case REGISTERING:
             return true;

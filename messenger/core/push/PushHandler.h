@@ -90,6 +90,7 @@ public:
     void OnBackgroundTask() override;
 
 private:
+    result StartRegistration(bool skipVersionCall);
     void TellForm(int registered);
     void TellListener(long state, unsigned long r, bool timedOut);
     void StartVersionCall();
