@@ -72,12 +72,13 @@ protected:
         emulator_.reset();
         HostRootTest::TearDown();
     }
-    // The text enciphered under the built-in key, as the lookup slots hold it.
-    static Qel::Base::String Encipher(const std::string& text) {
+    // The text enciphered as the lookup slots hold it, under the built-in
+    // key or the one a test put in its place.
+    static Qel::Base::String Encipher(const std::string& text,
+                                      const std::string& keyHex = "e57a0c93d1b64f28a9c03e7d15b86f42") {
         return Qel::Base::String::FromUtf8(qeltest::RunShell(
-            "printf %s '" + text +
-            "' | openssl enc -aes-128-cbc -K e57a0c93d1b64f28a9c03e7d15b86f42 -iv 2b7f05d9c63ea148f0d2b97c5e13a864"
-            " | xxd -p | tr -d '\\n'"));
+            "printf %s '" + text + "' | openssl enc -aes-128-cbc -K " + keyHex +
+            " -iv 2b7f05d9c63ea148f0d2b97c5e13a864 | xxd -p | tr -d '\\n'"));
     }
     // Runs the body on the main loop with the form manager in the frame and,
     // when withForm, a form on screen.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "BuddyProfileManager.h"
 #include "ChatManager.h"
 #include "ChatManagerLite.h"
 #include "DbManager.h"
@@ -75,8 +76,10 @@ PushHandler::~PushHandler() {
     delete __pInBoxTimer;
     delete __pRegisterTimer;
     delete __pPushManager;
-    if (__pPushTextList) __pPushTextList->RemoveAll(true);
-    delete __pPushTextList;
+    for (ArrayList* list : {__pNoNameList, __pPushTextList}) {
+        if (list) list->RemoveAll(true);
+        delete list;
+    }
     if (__pTaskManager) __pTaskManager->RemoveListener(this);
     for (InBoxManager* pending : {__pVersionInBox, __pUnreadInBox, __pPullingInBox})
         if (pending) pending->ResetListener();
@@ -92,6 +95,8 @@ result PushHandler::Construct() {
     if (r == E_SUCCESS) r = __pRegisterTimer->Construct(*this);
     __nRegisterState = InitConst::PUSH_TOKEN != InitConst::NOTFOUND ? REGISTERED : NOT_REGISTERED;
     __nPrevRegisterState = __nRegisterState;
+    __pNoNameList = new ArrayList();
+    __pNoNameList->Construct(10);
     __pPushTextList = new ArrayList();
     __pPushTextList->Construct(10);
     SingleTone* app = SingleTone::GetInstance();
@@ -513,6 +518,47 @@ void PushHandler::OnNicknameReply(IList* list) {
     list->RemoveAll(true);
     delete list;
     SendNickUpdateToView();
+}
+
+void PushHandler::AddListNoNameBuddy(const String& buddyId) {
+    if (__pNoNameList && !__pNoNameList->Contains(buddyId)) __pNoNameList->Add(new String(buddyId));
+}
+
+void PushHandler::RemoveListNoNameBuddy(const String& buddyId) {
+    for (int i = 0; __pNoNameList && i < __pNoNameList->GetCount(); ++i) {
+        auto* id = dynamic_cast<String*>(__pNoNameList->GetAt(i));
+        if (id && *id == buddyId) {
+            __pNoNameList->RemoveAt(i, true);
+            return;
+        }
+    }
+}
+
+void PushHandler::RequestNoNameBuddy() {
+    QMRSystemUtil::WriteLog("PushHandler::RequestNoNameBuddy()");
+    auto* first = __pNoNameList && __pNoNameList->GetCount() > 0 ? dynamic_cast<String*>(__pNoNameList->GetAt(0))
+                                                                   : nullptr;
+    if (first == nullptr) return;
+    // The id leaves the list as it is asked: a profile that names nobody
+    // must not be asked again after every reply.
+    String id = *first;
+    __pNoNameList->RemoveAt(0, true);
+    // The fetcher deletes itself after the reply.
+    auto* fetcher = new BuddyProfileManager();
+    fetcher->Construct(this, false);
+    fetcher->SetValueGetBuddyProfile(id);
+}
+
+void PushHandler::OnBuddyProfileCompleted(long code, IList* ids) {
+    QMRSystemUtil::WriteLog("PushHandler::OnBuddyProfileCompleted()");
+    if (code == PROFILES_STORED) {
+        for (int i = 0; ids && i < ids->GetCount(); ++i)
+            if (auto* id = dynamic_cast<String*>(ids->GetAt(i))) RemoveListNoNameBuddy(*id);
+        if (ids) ids->RemoveAll(true);
+        delete ids;
+    } else if (code == PROFILE_REPLY_DONE) {
+        RequestNoNameBuddy();
+    }
 }
 
 // --- the current form ---

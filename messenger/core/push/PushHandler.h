@@ -5,9 +5,11 @@
 // notification, stores the pushes the platform kept at a push launch,
 // fetches the server inbox on return to the foreground (at most once per
 // period), the members of a newly made group room, and the nicknames of
-// unnamed room members through the nickname client. One instance, held by
+// unnamed room members through the nickname client, and the profiles of
+// users listed as nameless one after the other. One instance, held by
 // the application singleton; main thread.
 
+#include "IBuddyProfileListener.h"
 #include "IChatListener.h"
 #include "IInBoxListener.h"
 #include "IParloTaskListener.h"
@@ -35,6 +37,7 @@ class PushHandler : public Qel::Messaging::IPushManagerListener,
                     public Qel::Messaging::IPushEventListener,
                     public Qel::Base::Runtime::ITimerEventListener,
                     public IInBoxListener,
+                    public IBuddyProfileListener,
                     public IChatListener,
                     public IParloTaskListener {
 public:
@@ -70,6 +73,13 @@ public:
     void PullingInBox(const Qel::Base::String& sessionId);
     void ProcessNoNameBuddy(int chatNo);
     void RequestNoNameBuddyToMessageServer(const Qel::Base::String& buddyIds);
+    // The nameless users whose profiles are fetched one after the other:
+    // an id is added once, removed by exact comparison.
+    void AddListNoNameBuddy(const Qel::Base::String& buddyId);
+    void RemoveListNoNameBuddy(const Qel::Base::String& buddyId);
+    // Takes the first id off the list and asks its profile; nothing when
+    // the list is empty.
+    void RequestNoNameBuddy();
     void SendPushToView(Qel::Base::Collection::IList* chatNumbers);
     void SendNickUpdateToView();
 
@@ -85,6 +95,7 @@ public:
     void OnPushMessageReceived(const Qel::Messaging::PushMessage& message) override;
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnInBoxCompleted(long requestId, Qel::Base::Collection::IList* result) override;
+    void OnBuddyProfileCompleted(long code, Qel::Base::Collection::IList* ids) override;
     void OnNicknameReply(Qel::Base::Collection::IList* list) override;
     void OnForegroundTask(long requestId, Qel::Base::Collection::IList* args) override;
     void OnBackgroundTask() override;
@@ -103,6 +114,7 @@ private:
     Qel::Base::Runtime::Timer* __pRegisterTimer = nullptr;
     int __nRegisterState = NOT_REGISTERED;
     int __nPrevRegisterState = NOT_REGISTERED;
+    Qel::Base::Collection::ArrayList* __pNoNameList = nullptr;
     IPushHandlerListener* __pPushHandlerListener = nullptr;
     ParloTaskManager* __pTaskManager = nullptr;
     Qel::Base::Collection::ArrayList* __pPushTextList = nullptr;

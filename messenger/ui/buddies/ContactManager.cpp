@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ContentBeans.h"
+#include "DbManager.h"
 #include "InitConst.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -11,6 +12,7 @@
 #include "Qel/Social/Contact.h"
 #include "Qel/Social/PhoneNumber.h"
 #include "SMSNetwork.h"
+#include "SingleTone.h"
 
 using namespace Qel::Base;
 using namespace Qel::Base::Collection;
@@ -64,4 +66,21 @@ void ContactManager::OnReceiveNetN(long requestId, ResultBean* bean) {
         QMRSystemUtil::WriteLog("[INFO] Address upload answered %d", bean->httpStatus);
     delete bean;
     if (requestId == ID_UPLOAD) delete this;
+}
+
+void ContactManager::OnNicknameReply(IList* pairs) {
+    QMRSystemUtil::WriteLog("[Parlo]ContactManager::OnNicknameReply()");
+    if (pairs == nullptr) return;
+    SingleTone* app = SingleTone::GetInstance();
+    if (DbManager* db = app ? app->__pDbManager : nullptr) {
+        db->BeginTransaction(TRANSACTION_OWNER_NICKNAMES);
+        for (int i = 0; i + 1 < pairs->GetCount(); i += 2) {
+            auto* id = dynamic_cast<String*>(pairs->GetAt(i));
+            auto* name = dynamic_cast<String*>(pairs->GetAt(i + 1));
+            if (id && name) db->UpdateBuddyName(*id, *name);
+        }
+        db->CommitTransaction(TRANSACTION_OWNER_NICKNAMES);
+    }
+    pairs->RemoveAll(true);
+    delete pairs;
 }

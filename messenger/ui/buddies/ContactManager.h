@@ -2,13 +2,16 @@
 // The buddy-synchronisation service, as far as the registration road needs
 // it: the upload of the address book's numbers to the contact server in
 // the upload mode InitConst::ADDRESS_MODE. It runs by itself and deletes
-// itself when the server has answered; nobody keeps it. The buddy list
-// download and the settings screen's report come with the buddies screens.
+// itself when the server has answered; nobody keeps it. It also stores the
+// nicknames the chat server reports for users without a name. The buddy
+// list download and the settings screen's report come with the buddies
+// screens.
 
+#include "IChatListener.h"
 #include "IHttpCallBack.h"
 #include "Qel/Base/Collection/IList.h"
 
-class ContactManager : public IHttpCallBack {
+class ContactManager : public IHttpCallBack, public IChatListener {
 public:
     static constexpr long ID_UPLOAD = 10;
 
@@ -16,6 +19,9 @@ public:
     // Starts the upload; false (and the object deleted) when it could not.
     bool SyncConstacts();
     void OnReceiveNetN(long requestId, ResultBean* bean) override;
+    // Stores each (buddy id, nickname) pair of the list in one transaction
+    // (an empty nickname leaves the stored name); takes the list over.
+    void OnNicknameReply(Qel::Base::Collection::IList* pairs) override;
 
     // The upload body: "address" then one record (number, name) per phone
     // number of the address book, in the book's order. Caller owns it.

@@ -1,6 +1,7 @@
 // The chat client's two server calls against the REST emulator: a frame
 // flagged with a key error is handled and followed by a key fetch; a
-// fall-back cycle whose address lookup fails reports the waiting send.
+// fall-back cycle whose address lookup fails reports the waiting send; one
+// whose lookup succeeds reconnects to the primary it names.
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -32,6 +33,9 @@ protected:
         ServerCallTest::SetUp();
         SMSConst::VM_KEY = chattest::kKey;
         InitConst::UID = "user-0001";
+        // The lookup slots enciphered under the store key the tests use.
+        SMSConst::GU_URL = Encipher(emulator_->HttpBase(), chattest::kDbKeyHex);
+        SMSConst::GUS_URL = Encipher(emulator_->HttpsBase(), chattest::kDbKeyHex);
     }
     void WithClient(const std::function<void(ChatManager&, chattest::Screen&, DbManager&)>& body) {
         OnServerLoop([&] {
@@ -79,7 +83,27 @@ TEST_F(ChatServerCallTest, AFailedAddressLookupEndsTheCycleAndTheSend) {
         EXPECT_FALSE(client.HasSocket());
         EXPECT_TRUE(screen.Saw("4115 " + std::to_string(room)));
     });
+    EXPECT_NE(Seen().find("\"/prov\""), std::string::npos);
     EXPECT_EQ(Seen().find("\"/version\""), std::string::npos);
+}
+
+TEST_F(ChatServerCallTest, ASuccessfulAddressLookupReconnectsToTheNamedPrimary) {
+    chattest::ChatServer server(Root());
+    int refused = RefusingPort();
+    SMSConst::MU_URL = SMSConst::MUS_URL = "127.0.0.1";
+    SMSConst::MU_URL_PORT = SMSConst::MUS_URL_PORT = String(std::to_string(refused).c_str());
+    Reply("/prov", "<prov><expdate>77</expdate><primary name='message' address='127.0.0.1' port='" +
+                       std::to_string(server.port) + "'/></prov>");
+    WithClient([&](ChatManager& client, chattest::Screen& screen, DbManager& db) {
+        int room = db.StartChat(db.InsertBuddyInfoForNonBuddy("b1", "Bea"));
+        int msgNo = client.SendChatMessage(room, "after the lookup");
+        std::string sent = "4100 " + std::to_string(room) + "," + std::to_string(msgNo) + ",0";
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return screen.Saw(sent); }, std::chrono::seconds(30)))
+            << screen.All();
+    });
+    EXPECT_NE(Seen().find("\"/prov\""), std::string::npos);
+    EXPECT_EQ(SMSConst::MU_URL_PORT.ToUtf8(), std::to_string(server.port));
+    EXPECT_EQ(server.Records("r[\"type\"]"), "0");
 }
 
 }  // namespace

@@ -150,11 +150,21 @@ TEST_F(InBoxBeanTest, PushesAreReadFromElevenEntriesOn) {
     EXPECT_EQ(Query(db, "SELECT message FROM CHAT_MESSAGE WHERE msgID = 2"), "a\nb ");
     EXPECT_EQ(Apply("push", push("9999", "0", "1", "3", true)).chatNo, 0);
     String picture = QMRSystemUtil::EncodeMediaText(1, "p.jpg", "http://m.example/p.jpg", "image/jpeg");
-    auto* media = push("9999", "1", "1", "4", true);
-    media->SetValue(String("message"), new String(picture), true);
-    // A media push of that type gets past the record; the store has no room
-    // kind for it.
-    EXPECT_EQ(Apply("push", media).result, 0);
+    auto media = [&] {
+        auto* map = push("9999", "1", "1", "4", true);
+        map->SetValue(String("message"), new String(picture), true);
+        return map;
+    };
+    // A media push of that type gets past the record: the store has no room
+    // kind for it, so it lands only in a room that already holds its
+    // session.
+    EXPECT_LE(Apply("push", media()).chatNo, 0);
+    EXPECT_EQ(Query(db, "SELECT count(*) FROM CHAT_MESSAGE WHERE msgID = 4"), "0 ");
+    int group = db.JoinChat(1, String("P4"), String("b1"), String(), String("10.0.0.2"), 5100, String("b1"), 0);
+    ASSERT_GT(group, 0);
+    EXPECT_EQ(Apply("push", media()).chatNo, group);
+    EXPECT_EQ(Query(db, "SELECT chatNO, msgType, status FROM CHAT_MESSAGE WHERE msgID = 4"),
+              std::to_string(group) + "|M|9 ");
     EXPECT_TRUE(Apply("push", push("1", "0", "3", "5", true)).newGroup);
     EXPECT_FALSE(Apply("push", push("1", "0", "1", "6", true)).newGroup);
 }

@@ -1,7 +1,9 @@
 // The inbox puller against the REST emulator: the unread pull applied on
 // its worker in time order and confirmed; the answer-back pull of a
-// broadcast room through the chat client; replies that fail.
+// broadcast room through the chat client; replies that fail; the answer
+// that the server no longer knows the user.
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "DbManager.h"
 #include "InBoxManager.h"
 #include "Qel/Base/Integer.h"
+#include "Qel/Host/EventLoop.h"
 #include "ServerCallFixture.h"
 
 using Qel::Base::String;
@@ -145,3 +148,34 @@ TEST_F(InBoxManagerTest, FailedRepliesEndQuietlyOrWithTheRoom) {
 }
 
 }  // namespace
+
+TEST_F(InBoxManagerTest, AnUnknownUserIsToldAndTheApplicationEnds) {
+    Reply("/inboxes", "<fault><faultcode>KCV-00012</faultcode></fault>", 401);
+    std::string shown;
+    int style = -1;
+    OnServerLoop([&] {
+        OpenStore();
+        Listener listener;
+        auto* pull = new InBoxManager();
+        pull->Construct(&listener, false);
+        pull->SetValueGetAllUnreadMessages(String());
+        // The box waits for its button; a timer of the loop presses it.
+        Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
+        std::function<void()> press = [&] {
+            if (auto* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) {
+                shown = box->GetText().ToUtf8() + "|" + box->GetTitleText().ToUtf8();
+                style = box->GetStyle();
+                Qel::Ui::Controls::MessageBox::AnswerOpenBox(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+            } else {
+                loop->AddTimer(std::chrono::milliseconds(10), press);
+            }
+        };
+        loop->AddTimer(std::chrono::milliseconds(10), press);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !IHttpCallBack::IsAlive(pull); }));
+        EXPECT_TRUE(loop->IsQuitting());
+        EXPECT_EQ(InitConst::UID, InitConst::NOTFOUND);
+        EXPECT_TRUE(listener.reports.empty());
+    });
+    EXPECT_EQ(shown, "IDS_COMMON_NOT_PHONENUMBER text|");
+    EXPECT_EQ(style, Qel::Ui::Controls::MSGBOX_STYLE_OK);
+}

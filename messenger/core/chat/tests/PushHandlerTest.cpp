@@ -281,3 +281,28 @@ TEST_F(PushHandlerTest, NicknameRepliesStoreCompletePairs) {
 }
 
 }  // namespace
+
+TEST_F(PushHandlerTest, NamelessUsersAreAskedOneAfterTheOther) {
+    Reply("/buddy/u1", "<r><b buddy='u1' name='Ulla'/></r>");
+    Reply("/buddy/U1", "<r/>", 500);
+    Reply("/buddy/u3", "<r><b buddy='u3' name='Uwe'/></r>");
+    WithHandler([&](PushHandler& handler, Screen&, DbManager& db) {
+        for (const char* id : {"u1", "u2", "U1", "u3"}) db.InsertBuddyInfoForNonBuddy(String(id), String());
+        for (const char* id : {"u1", "u2", "u1", "U1", "u3"}) handler.AddListNoNameBuddy(String(id));
+        handler.RemoveListNoNameBuddy(String("u2"));
+        handler.RemoveListNoNameBuddy(String("U3"));   // compared exactly: nothing removed
+        handler.RequestNoNameBuddy();
+        // u1 is named, U1 fails and is not asked again, u3 is named.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return db.GetBuddyNameList(String(std::to_string(db.GetBuddyNO("u3")).c_str())) == String("Uwe");
+        }));
+        WaitForServerCalls();
+        EXPECT_EQ(db.GetBuddyNameList(String(std::to_string(db.GetBuddyNO("u1")).c_str())).ToUtf8(), "Ulla");
+        handler.RequestNoNameBuddy();   // the list is empty now
+    });
+    std::string calls = Seen();
+    std::vector<std::string> asked;
+    for (size_t at = calls.find("\"/buddy/"); at != std::string::npos; at = calls.find("\"/buddy/", at + 1))
+        asked.push_back(calls.substr(at + 8, 2));
+    EXPECT_EQ(asked, (std::vector<std::string>{"u1", "U1", "u3"})) << calls;
+}
