@@ -279,8 +279,16 @@ void JexClientContext::pingRelay(bool) {
 }
 
 void JexClientContext::networkCallback(bool overflow) {
-  JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
-  if (mux) mux->processInput(overflow);
+  // The input task reads one packet per run and runs again while packets
+  // are waiting, so that several packets of one read are all taken.
+  JexClientTask* pending = getTaskByType(JEX_TASK_PROCESS_TRANSPORT_INPUT, JEX_TASK_STATE_ANY);
+  if (pending && !pending->isDone()) {
+    if (overflow) pending->setTaskRequestData(JexBoolean(true));
+    return;
+  }
+  if (addLocalAsyncTask(JEX_TASK_PROCESS_TRANSPORT_INPUT, JexBoolean(overflow), 0, false) < 100) {
+    if (JexLogger* log = clientLog()) log->error("Failed to queue the transport input task");
+  }
 }
 
 JexObject JexClientContext::getGlobalSettingValue(uint32_t property) const {

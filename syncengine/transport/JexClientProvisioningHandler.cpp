@@ -2,6 +2,7 @@
 
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
+#include "JexClientTask.h"
 #include "JexClientTaskProcessor.h"
 #include "JexClientTransportManager.h"
 #include "JexLogger.h"
@@ -72,4 +73,36 @@ void JexClientProvisioningHandler::relayRegistrationInvalidCallback(const JexErr
 
 void JexClientProvisioningHandler::relayChallengeInvalidCallback(const JexError& error) {
   relayInvalid("Challenge with relay is invalid", error);
+}
+
+JexClientTask* JexClientProvisioningHandler::pendingTask(void* token) {
+  JexClientContext* context = m_manager->getContext();
+  JexClientTaskProcessor* tasks = context ? context->getTaskProcessor() : nullptr;
+  const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token));
+  JexClientTask* task = tasks && id ? tasks->getTask(id) : nullptr;
+  return task && !task->isDone() ? task : nullptr;
+}
+
+void JexClientProvisioningHandler::registerEndpointCallback(void* token, const JexError& error) {
+  JexClientTask* task = pendingTask(token);
+  if (!task) return;
+  JexLogger* l = log();
+  JexClientTaskProcessor* tasks = m_manager->getContext()->getTaskProcessor();
+  if (!error.isNull() && error.getCode() != 0) {
+    if (l) l->error("Couldn't register with connector endpoint");
+    tasks->finishTask(task, JEX_TASK_STATE_ERROR, JexObject(), error);
+  } else {
+    if (l) l->info("Registered with connector endpoint");
+    tasks->finishTask(task, JEX_TASK_STATE_DONE, JexObject(), JexError());
+  }
+}
+
+void JexClientProvisioningHandler::getNackCodeDetailsCallback(void* token, const JexError& error, long details) {
+  JexClientTask* task = pendingTask(token);
+  if (!task) return;
+  JexClientTaskProcessor* tasks = m_manager->getContext()->getTaskProcessor();
+  if (!error.isNull() && error.getCode() != 0)
+    tasks->finishTask(task, JEX_TASK_STATE_ERROR, JexObject(), error);
+  else
+    tasks->finishTask(task, JEX_TASK_STATE_DONE, JexInteger(static_cast<int32_t>(details)), JexError());
 }

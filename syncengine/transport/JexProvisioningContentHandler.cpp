@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "JexEndpointInfo.h"
 #include "JexLogger.h"
 #include "JexMemoryStreams.h"
 #include "JexNumbers.h"
@@ -25,6 +26,15 @@ constexpr JexResult kNothingToDo = 0x10001;
 constexpr int32_t kErrorNack = 104;
 constexpr int32_t kErrorTimedOut = 105;
 constexpr uint16_t kCallbackRelayRegistration = 1;
+constexpr uint16_t kCallbackEndpointRegistration = 2;
+constexpr uint16_t kCallbackNackCodeDetails = 3;
+constexpr int32_t kKeyError = 1;
+constexpr int32_t kKeyNocId = 16;
+constexpr int32_t kKeyHostId = 17;
+constexpr int32_t kKeyProfile = 19;
+constexpr int32_t kKeyInstanceId = 30;
+constexpr int32_t kKeyNackCode = 79;
+constexpr int32_t kKeyNackDetails = 80;
 constexpr uint16_t kCallbackOnSuccess = 15;
 
 JexLogger* log() { return JexLogger::getLogger("qxapi"); }
@@ -118,6 +128,8 @@ JexResult JexProvisioningContentHandler::dataReceived(void* token, const JexTran
     } else {
       return dataReceived(token, header, contentId, commandId, record);
     }
+  } else if (contentId == JEX_CONTENT_PROVISION && commandId == JEX_CMD_UPDATE_PROFILE) {
+    handleUpdateProfile(header, record);
   } else {
     return dataReceived(token, header, contentId, commandId, record);
   }
@@ -137,6 +149,8 @@ JexResult JexProvisioningContentHandler::requestReceived(void* token, const JexT
     return m_multiplexer->acknowledge(instance, &source, token, false, kNackApplicationError);
   }
   m_multiplexer->acknowledge(instance, &source, token, true, kNackApplicationError);
+  if (contentId == JEX_CONTENT_PROVISION && commandId == JEX_CMD_ENDPOINT_REGISTER_DH)
+    return handleEndpointRegisterDiffieHellman(header, token, record);
   return requestReceived(token, header, contentId, commandId, record);
 }
 
@@ -148,6 +162,15 @@ JexResult JexProvisioningContentHandler::responseReceived(void* token, const Jex
   JexIntArrayMap record = readRecord(body, &result);
   if (JexFailed(result)) {
     if (l) l->error("Failed to deserialize content handler message");
+    return JEX_S_OK;
+  }
+  if (l && l->isDebugEnabled()) l->debug("deserialized response data: %ws", record.toString().c_str());
+  if (contentId == JEX_CONTENT_DIRECTORY_SERVICE && commandId == JEX_CMD_GET_NACK_CODE_DETAILS_RESPONSE) {
+    handleGetNackCodeDetailsResponse(header, token, record);
+    return JEX_S_OK;
+  }
+  if (contentId == JEX_CONTENT_PROVISION && commandId == JEX_CMD_ENDPOINT_REGISTER_DH_RESPONSE) {
+    handleEndpointRegisterDiffieHellmanResponse(header, token, record);
     return JEX_S_OK;
   }
   if (contentId == JEX_CONTENT_UNAUTHENTICATED && commandId == JEX_CMD_REGISTER_DH_RESPONSE) {
@@ -183,12 +206,65 @@ JexResult JexProvisioningContentHandler::responseReceived(void*, const JexTransp
   return JEX_S_OK;
 }
 
-void JexProvisioningContentHandler::doCallBack(void*, const JexTransportAddress*, const JexError& error,
+void JexProvisioningContentHandler::doCallBack(void* token, const JexTransportAddress*, const JexError& error,
                                                uint16_t callbackId) {
   JexLogger* l = log();
   if (l) l->debug("DeliveryObserverCallback on %ld", (long)callbackId);
   if (callbackId == kCallbackRelayRegistration) relayRegistrationCompleteCallback(error);
+  else if (callbackId == kCallbackEndpointRegistration) registerEndpointCallback(token, error);
+  else if (callbackId == kCallbackNackCodeDetails) getNackCodeDetailsCallback(token, error, 0);
   else if (l) l->error("Unknown callbackId: %ld", (long)callbackId);
+}
+
+JexResult JexProvisioningContentHandler::sendGetNackCodeDetails(uint8_t instance, void* token, uint32_t nocId,
+                                                                uint32_t hostId, uint8_t instanceId, uint8_t nackCode) {
+  if (JexLogger* l = log())
+    l->debug("Sending get NACK code details. NOCId: %d, hostId: %d, instanceId: %d, nackCode: %d", (int)nocId,
+             (int)hostId, (int)instanceId, (int)nackCode);
+  JexIntArrayMap record(4);
+  record.put(kKeyNocId, JexInteger(static_cast<int32_t>(nocId)));
+  record.put(kKeyHostId, JexInteger(static_cast<int32_t>(hostId)));
+  record.put(kKeyInstanceId, JexShort(static_cast<int16_t>(instanceId)));
+  record.put(kKeyNackCode, JexShort(static_cast<int16_t>(nackCode)));
+  JexObjectSerializer payload(record);
+  return m_multiplexer->sendRequest(instance, &m_directoryAddress, JEX_CONTENT_DIRECTORY_SERVICE,
+                                    JEX_CMD_GET_NACK_CODE_DETAILS, &payload, newObserver(kCallbackNackCodeDetails),
+                                    token, false, 1, false, nullptr);
+}
+
+void JexProvisioningContentHandler::handleGetNackCodeDetailsResponse(const JexTransportPacketHeader*, void* token,
+                                                                     const JexIntArrayMap& record) {
+  getNackCodeDetailsCallback(token, record.getError(kKeyError), record.getInt(kKeyNackDetails, -1));
+}
+
+JexResult JexProvisioningContentHandler::sendUpdateProfile(uint8_t instance, JexTransportDeliveryObserver* observer,
+                                                           void* token, const JexTransportAddress* address,
+                                                           const JexTransportProfile& profile) {
+  JexIntArrayMap record(1);
+  record.put(kKeyProfile, encodeAndEncryptProfile(profile));
+  JexObjectSerializer payload(record);
+  return m_multiplexer->sendData(instance, address ? address : &m_directoryAddress, JEX_CONTENT_PROVISION,
+                                 JEX_CMD_UPDATE_PROFILE, &payload, observer, token, false, false, 1, false, false,
+                                 nullptr);
+}
+
+void JexProvisioningContentHandler::handleUpdateProfile(const JexTransportPacketHeader* header,
+                                                        const JexIntArrayMap& record) {
+  JexLogger* l = log();
+  const JexTransportProfile profile = decryptAndDecodeProfile(record.getBlob(kKeyProfile));
+  if (profile.isNull() || profile.getSize() == 0) {
+    if (l) l->warning("received invalid update profile request, ignoring");
+    return;
+  }
+  const uint8_t instance = header->m_destination.getInstanceId();
+  std::unique_ptr<JexEndpointInfo> info(m_settings->getEndpointInfo(instance, &header->m_source, nullptr));
+  if (!info) {
+    if (l) l->warning("received update profile for an unknown endpoint, ignoring");
+    return;
+  }
+  JexEndpointInfo updated(profile, computeCodecIntersection(profile, m_settings->getProfile()), info->getKey(),
+                          info->getPublicKey(), info->getPreviousKey());
+  m_settings->setEndpointInfo(instance, &header->m_source, false, &updated);
 }
 
 JexBlob JexProvisioningContentHandler::encodeAndEncryptProfile(const JexTransportProfile& profile) {

@@ -5,8 +5,10 @@
 // class holds the relay challenge and registration by Curve25519 key
 // agreement, the protection of transport profiles under the master key and
 // codec negotiation; its outcomes reach the callbacks a subclass implements.
-// The relay's long-term key is pinned at the first registration: a later
-// registration answer with another key is refused. Registers itself with
+// It also agrees endpoint keys with the peers behind the relay (both roles),
+// asks the relay for the text of a NACK code and sends and applies profile
+// updates. The relay's long-term key is pinned at the first registration: a
+// later registration answer with another key is refused. Registers itself with
 // the multiplexer and unregisters when destroyed; main thread only; logs to
 // "qxapi".
 
@@ -18,6 +20,7 @@
 #include "JexObjectList.h"
 #include "JexTransport.h"
 #include "JexTransportAddress.h"
+#include "JexTransportAddressTable.h"
 #include "JexTransportProfile.h"
 
 class JexClientConfig;
@@ -39,6 +42,12 @@ constexpr uint16_t JEX_CMD_REGISTER_PREDEFINED = 6;
 constexpr uint16_t JEX_CMD_REGISTER_PREDEFINED_RESPONSE = 7;
 constexpr uint16_t JEX_CMD_REGISTRATION_INVALID = 8;
 constexpr uint16_t JEX_CMD_CHALLENGE_INVALID = 10;
+// Commands of content 3 (provision) and 2 (directory service) used here.
+constexpr uint16_t JEX_CMD_ENDPOINT_REGISTER_DH = 1;
+constexpr uint16_t JEX_CMD_ENDPOINT_REGISTER_DH_RESPONSE = 2;
+constexpr uint16_t JEX_CMD_UPDATE_PROFILE = 3;
+constexpr uint16_t JEX_CMD_GET_NACK_CODE_DETAILS = 29;
+constexpr uint16_t JEX_CMD_GET_NACK_CODE_DETAILS_RESPONSE = 30;
 
 class JexProvisioningContentHandler : public JexTransportContentHandler {
  public:
@@ -58,6 +67,11 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   virtual void relayRegistrationCompleteCallback(const JexError& error) = 0;
   virtual void relayRegistrationInvalidCallback(const JexError& error) = 0;
   virtual void relayChallengeInvalidCallback(const JexError& error) = 0;
+  // Outcome of an endpoint registration this side started; once per
+  // response that is not dropped, or when its send failed.
+  virtual void registerEndpointCallback(void* token, const JexError& error) = 0;
+  // The relay's text number for a NACK code (-1 when it sent none).
+  virtual void getNackCodeDetailsCallback(void* token, const JexError& error, long details) = 0;
   // A send that named the callback id failed (or, for id 15, succeeded).
   virtual void doCallBack(void* token, const JexTransportAddress* address, const JexError& error, uint16_t callbackId);
 
@@ -68,6 +82,24 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   void handleRelayRegisterDiffieHellmanResponse(const JexTransportPacketHeader* header, const JexIntArrayMap& record);
   void handleRelayRegisterPredefinedServiceResponse(const JexTransportPacketHeader* header,
                                                     const JexIntArrayMap& record);
+
+  // Endpoint registration: the initiator's request to a peer, the
+  // responder's answer (the result of its send) and the initiator's reading
+  // of the response.
+  JexResult sendRegisterEndpoint(uint8_t instance, void* token, const JexTransportAddress* peer);
+  JexResult handleEndpointRegisterDiffieHellman(const JexTransportPacketHeader* header, void* token,
+                                                const JexIntArrayMap& request);
+  void handleEndpointRegisterDiffieHellmanResponse(const JexTransportPacketHeader* header, void* token,
+                                                   const JexIntArrayMap& response);
+
+  JexResult sendGetNackCodeDetails(uint8_t instance, void* token, uint32_t nocId, uint32_t hostId, uint8_t instanceId,
+                                   uint8_t nackCode);
+  void handleGetNackCodeDetailsResponse(const JexTransportPacketHeader* header, void* token,
+                                        const JexIntArrayMap& record);
+  // Sends the profile to the address (the directory when null).
+  JexResult sendUpdateProfile(uint8_t instance, JexTransportDeliveryObserver* observer, void* token,
+                              const JexTransportAddress* address, const JexTransportProfile& profile);
+  void handleUpdateProfile(const JexTransportPacketHeader* header, const JexIntArrayMap& record);
 
   // The profile serialised and sealed under the master key; empty for an
   // empty profile or a failure (and the other way round).
@@ -99,9 +131,22 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   // False (and the callback told) when the relay's key breaks the pin.
   bool acceptRelayKey(const JexBlob& relayPublicKey);
   JexBlob masterKeyProof(const JexBlob& challenge);
+  // The endpoint key both sides of a registration derive; null on failure.
+  JexBlob deriveEndpointKey(const JexBlob& ownPrivate, const JexBlob& ownEphemeralPrivate, const JexBlob& peerLongTerm,
+                            const JexBlob& peerEphemeral, const JexTransportAddress& initiator,
+                            const JexTransportAddress& responder);
+  // True (and the mismatch logged) when a plain message names a known peer
+  // whose stored public key differs from the one it sends.
+  bool publicKeyMismatch(const JexTransportPacketHeader* header, const JexBlob& peerLongTerm);
   JexTransportDeliveryObserver* newObserver(uint16_t callbackId);
 
   uint32_t m_nocId;
   JexTransportAddress m_directoryAddress;
   JexBlob m_relayEphemeralPrivateKey;
+  // Endpoint registrations in flight, by peer: the request id, the private
+  // half of the ephemeral key and the attempts since the last completed one.
+  int32_t m_requestCounter = -1;
+  JexTransportAddressTable<int32_t> m_pendingRequestIds;
+  JexTransportAddressTable<JexBlob> m_pendingEphemeralKeys;
+  JexTransportAddressTable<uint32_t> m_registrationAttempts;
 };

@@ -80,7 +80,7 @@ TEST_F(ConnectionInactivityTest, SocketTimeoutCheckSendsKeepalivesAndDropsIdleLi
                 EXPECT_EQ(connection->isInactivityReached(), row.inactivityMark);
                 if (row.keepaliveSent) {
                   // The emulator echoes the keep-alive: the check is answered.
-                  EXPECT_TRUE(qeltest::RunLoopUntil(
+                  EXPECT_TRUE(pumpUntil(context,
                       [&] { return context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 0; }));
                   EXPECT_EQ(connection->getKeepalivesAnswered(), 1);
                 }

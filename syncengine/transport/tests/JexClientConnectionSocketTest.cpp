@@ -49,7 +49,7 @@ TEST_F(ConnectionSocketTest, ConnectKeepAliveAndDisconnectThroughTheEmulator) {
                 context.getTaskProcessor()->addLocalAsyncTask(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK, JexObject(), 60000, false);
                 const uint32_t period = connection->getKeepalivePeriod();
                 EXPECT_EQ(context.mux()->sendLinkKeepalive(), JEX_S_OK);
-                EXPECT_TRUE(qeltest::RunLoopUntil(
+                EXPECT_TRUE(pumpUntil(context,
                     [&] { return context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK) == 0; }));
                 EXPECT_GT(connection->getKeepalivePeriod(), period);
 

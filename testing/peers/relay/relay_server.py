@@ -22,7 +22,9 @@ Modes:
                 (relay_provision.py): a challenge on every connection,
                 registration by key agreement, the challenge answer checked;
                 with drop_second the second connection is closed at its
-                first link keep-alive, with drop_every every connection
+                first link keep-alive, with drop_every every connection;
+                with an endpoint host, packets to that host are the business
+                of an account endpoint behind the relay (relay_endpoint.py)
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -86,7 +88,7 @@ def _misbehave(packet, mode):
 
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
-          drop_every=False):
+          drop_every=False, endpoint_host=None, endpoint_mode="normal"):
     import sync_server
     sync = sync_server.SyncServer(push) if mode == "sync" else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -109,13 +111,31 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
     if mode == "provision":
         import relay_provision
         directory = relay_provision.Directory(master, relay_private)
+    endpoint = None
+    if directory and endpoint_host is not None:
+        import relay_endpoint
+        endpoint = relay_endpoint.Endpoint(master, endpoint_host, endpoint_mode)
     for n in range(connections):
         conn, _ = server.accept()
         _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
-                          (drop_second and n == 1) or drop_every)
+                          (drop_second and n == 1) or drop_every, endpoint)
 
 
-def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False):
+def _serve_endpoint(conn, endpoint, packet):
+    """Decodes a packet to the endpoint under its key for the sender and
+    sends the endpoint's answers, each under its own key."""
+    head = rc.decode_header(packet)
+    try:
+        p = rc.decode_packet(packet, endpoint.key_for(head["src"]))
+    except rc.FormatError as e:
+        print("error=%s" % str(e).replace(" ", "_"))
+        sys.stdout.flush()
+        return
+    for answer, answer_key in endpoint.handle(p):
+        conn.sendall(rc.encode_packet(answer, answer_key))
+
+
+def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, endpoint=None):
     from relay import describe
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     if directory:
@@ -145,6 +165,9 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False):
         if mode == "raw":
             conn.sendall(packet)
             continue
+        if endpoint and endpoint.mine(rc.decode_header(packet)):
+            _serve_endpoint(conn, endpoint, packet)
+            continue
         try:
             p = rc.decode_packet(packet, key)
         except rc.FormatError as e:
@@ -163,6 +186,9 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False):
             key = directory.link_key() or key
             if p["flags"] & 0x001 and not p["flags"] & 0x010:
                 conn.sendall(rc.encode_packet({"op": "ack", "src": p["dst"], "dst": p["src"], "ids": [p["id"]]}, key))
+            first = endpoint.start(directory.device_address, 2000) if endpoint and directory.device_key else None
+            if first:
+                conn.sendall(rc.encode_packet(*first))
             continue
         answers = sync.answer(p) if sync else _answers(p, key, mode)
         for a in answers:

@@ -1,0 +1,195 @@
+// Endpoint key agreement end to end against the relay emulator with an
+// account endpoint behind it: the device registers with the endpoint and
+// talks to it under the agreed key, registers again under that key, refuses
+// a plain answer that names another long-term key, drops a late answer to an
+// earlier attempt, and answers an endpoint that registers with it (which
+// then updates the device's copy of its profile under the new key).
+
+#include "JexClientConnectionManager.h"
+
+#include "JexClientFixture.h"
+#include "JexEndpointInfo.h"
+#include "JexClientProvisioningHandler.h"
+#include "JexRelayLinkFixture.h"
+
+namespace {
+
+using clienttest::ClientTest;
+using namespace relaylink;
+
+constexpr uint32_t kEndpointHost = 0x777;
+constexpr uint8_t kAccount = 1;
+// A task type nothing else uses: the test's own placeholder for the task
+// that an account registration would be.
+constexpr uint32_t kRegistrationTask = 9901;
+
+// The outcome of the last finished placeholder task.
+struct Outcome {
+  bool finished = false;
+  JexClientTaskState state = 0;
+  int32_t code = 0;
+};
+Outcome g_outcome;
+
+void recordOutcome(JexClientTask* task) {
+  g_outcome.finished = true;
+  g_outcome.state = task->getTaskState();
+  g_outcome.code = task->getError().isNull() ? 0 : task->getError().getCode();
+}
+
+// Counts the answers to requests sent straight through the multiplexer.
+class CountingObserver : public JexTransportDeliveryObserver {
+ public:
+  void sendSucceeded(const JexTransportAddress*, void*) override { ++succeeded; }
+  void sendFailed(const JexTransportAddress*, void*, uint8_t) override { ++failed; }
+  void sendTimedOut(const JexTransportAddress*, void*) override { ++failed; }
+  int succeeded = 0;
+  int failed = 0;
+};
+
+class EndpointRegistrationTest : public ClientTest {
+ protected:
+  std::unique_ptr<qeltest::PythonPeerProcess> relayWithEndpoint(const std::string& endpointMode) {
+    return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
+        JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--master", masterHex, "--endpoint", "777",
+        "--endpoint-mode", endpointMode});
+  }
+  // A device with its key pair, profile and account 1, connected and
+  // registered with the relay.
+  void connect(SocketContext& context, int port) {
+    JexIntArrayMap profile(4);
+    profile.putShort(1, 1);
+    profile.put(200, JexTransportProfile::getAllCodecs());
+    context.getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
+    ASSERT_TRUE(context.settings()->ensureKeys());
+    context.addTestAccount(kAccount);
+    JexClientConnectionManager* connection = context.getConnectionManager();
+    connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ALWAYS_ON);
+    connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(port));
+    connection->scheduleNextConnectionTransition();
+    ASSERT_TRUE(pumpUntil(context, [&] { return connection->getState() == JEX_CONN_STATE_CONNECTED; }));
+  }
+  // Starts a registration with the endpoint and waits for its outcome.
+  Outcome registerWithEndpoint(SocketContext& context) {
+    g_outcome = Outcome();
+    const uint32_t id = context.getTaskProcessor()->addLocalAsyncTask(kRegistrationTask, JexObject(), 600000, false);
+    context.getTaskProcessor()->getTask(id)->setCompletionHandler(recordOutcome);
+    EXPECT_EQ(provisioning(context)->sendRegisterEndpoint(kAccount, reinterpret_cast<void*>(uintptr_t{id}), &peer),
+              JEX_S_OK);
+    EXPECT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
+    return g_outcome;
+  }
+  // True when a request to the endpoint comes back: both sides hold the
+  // same key (the emulator drops what it cannot decode).
+  bool echoed(SocketContext& context) {
+    CountingObserver observer;
+    JexIntArrayMap record(1);
+    record.putInt(1, 42);
+    JexObjectSerializer payload(record);
+    const JexResult sent = context.mux()->sendRequest(kAccount, &peer, JEX_CONTENT_PROVISION, 40, &payload, &observer,
+                                                      reinterpret_cast<void*>(1), false, 1, false, nullptr);
+    if (JexFailed(sent)) return false;
+    const bool answered = pumpUntil(context, [&] { return observer.succeeded + observer.failed > 0; });
+    context.mux()->abandonDeliveries(&observer);
+    return answered && observer.succeeded == 1;
+  }
+  static JexProvisioningContentHandler* provisioning(SocketContext& context) {
+    return context.getTransportManager()->getProvisioningHandler();
+  }
+  static const JexEndpointInfo* stored(SocketContext& context) {
+    return context.getAccountById(kAccount, true)->getEndpointInfo();
+  }
+  static JexBlob keyOf(SocketContext& context) { return stored(context) ? stored(context)->getKey() : JexBlob(); }
+  static bool same(const JexBlob& a, const JexBlob& b) {
+    return a.getSize() == b.getSize() && std::equal(a.getData(), a.getData() + a.getSize(), b.getData());
+  }
+
+  const JexTransportAddress peer{15, kEndpointHost, kAccount};
+};
+
+TEST_F(EndpointRegistrationTest, RegistersTalksAndRegistersAgainUnderTheAgreedKey) {
+  auto relay = relayWithEndpoint("normal");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              Outcome first = registerWithEndpoint(context);
+              EXPECT_EQ(first.state, JEX_TASK_STATE_DONE);
+              const JexBlob key = keyOf(context);
+              ASSERT_EQ(key.getSize(), 16u);
+              EXPECT_EQ(stored(context)->getPreviousKey().getSize(), 0u);
+              EXPECT_EQ(stored(context)->getCodecChain().getSize(), 1u);
+              EXPECT_TRUE(context.getAccountById(kAccount, true)->getEndpointAddress()->equals(&peer));
+              EXPECT_TRUE(echoed(context));
+
+              // The next attempt travels under the key in force and agrees a
+              // new one; the device keeps no previous key.
+              EXPECT_EQ(registerWithEndpoint(context).state, JEX_TASK_STATE_DONE);
+              ASSERT_EQ(keyOf(context).getSize(), 16u);
+              EXPECT_FALSE(same(keyOf(context), key));
+              EXPECT_EQ(stored(context)->getPreviousKey().getSize(), 0u);
+              EXPECT_TRUE(echoed(context));
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(EndpointRegistrationTest, APlainAnswerNamingAnotherKeyIsRefused) {
+  auto relay = relayWithEndpoint("other-key");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              // Nothing known yet: the first answer is taken.
+              ASSERT_EQ(registerWithEndpoint(context).state, JEX_TASK_STATE_DONE);
+              const JexBlob key = keyOf(context);
+              // Then a plain answer with another long-term key: refused, and
+              // the key in force stays.
+              Outcome second = registerWithEndpoint(context);
+              EXPECT_EQ(second.state, JEX_TASK_STATE_ERROR);
+              EXPECT_EQ(second.code, 315);
+              EXPECT_TRUE(same(keyOf(context), key));
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(EndpointRegistrationTest, ALateAnswerToAnEarlierAttemptIsDroppedAndTheNewestFails) {
+  auto relay = relayWithEndpoint("stale");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              // The first attempt goes unanswered for now.
+              const uint32_t early =
+                  context.getTaskProcessor()->addLocalAsyncTask(kRegistrationTask, JexObject(), 600000, false);
+              ASSERT_EQ(provisioning(context)->sendRegisterEndpoint(kAccount, reinterpret_cast<void*>(uintptr_t{early}),
+                                                                   &peer),
+                        JEX_S_OK);
+              // The second gets the first's answer (dropped: its key pair is
+              // gone with it) and then its own, which finds no key pair.
+              Outcome second = registerWithEndpoint(context);
+              EXPECT_EQ(second.state, JEX_TASK_STATE_ERROR);
+              EXPECT_EQ(second.code, 101);
+              EXPECT_EQ(stored(context), nullptr);
+              JexClientTask* first = context.getTaskProcessor()->getTask(early);
+              ASSERT_NE(first, nullptr);
+              EXPECT_FALSE(first->isDone());
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(EndpointRegistrationTest, AnEndpointThatRegistersWithTheDeviceThenUpdatesItsProfile) {
+  auto relay = relayWithEndpoint("initiate");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              // The endpoint registers as soon as the device is known to the
+              // relay; its profile update arrives under the agreed key.
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                const JexEndpointInfo* info = stored(context);
+                return info && info->getProfile().getString(2, JexString()).equals(JexString(u"Renamed endpoint"));
+              }));
+              EXPECT_EQ(keyOf(context).getSize(), 16u);
+              EXPECT_EQ(stored(context)->getPreviousKey().getSize(), 0u);
+              EXPECT_TRUE(echoed(context));
+            }),
+            E_SUCCESS);
+}
+
+}  // namespace

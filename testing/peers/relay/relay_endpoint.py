@@ -1,0 +1,155 @@
+"""An endpoint behind the emulated relay (the server of one of the device's
+accounts) for `serve --mode provision --endpoint HOST`: it agrees endpoint
+keys with the device by X25519 (python3-cryptography), in either role, and
+answers every other request to it with an echo under the agreed key.
+Written from the protocol's description.
+
+Content 3 (provision) records:
+  1 register {6: long-term key, 7: ephemeral key, 19: sealed profile, 73: id}
+  2 register response {6, 7, 19, 73 copied} or {1: error}
+  3 update profile {19: sealed profile}
+The endpoint key is the first 16 bytes of SHA-256(00000001, ephemeral
+secret, static secret, derivation label, initiator address, responder
+address), an address being its two 32-bit words big-endian.
+
+Behaviours (--endpoint-mode):
+  normal     answer registrations; a plain request naming another long-term
+             key than the one kept for the device gets error 315
+  other-key  answer every registration in the clear with a fresh long-term key
+  stale      keep the answer to the first registration and send it just before
+             the answer to the second
+  initiate   once the device is registered with the relay, register with the
+             device's account instance 1, then send it a profile update under
+             the agreed key
+"""
+
+import hashlib
+import struct
+
+from cryptography.hazmat.primitives import serialization
+from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey, X25519PublicKey
+
+import relay_objects as ro
+from relay_provision import DERIVATION_LABEL, NOC, seal, unseal
+
+PROVISION = 3
+REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
+AES = 0x40
+RENAMED = "Renamed endpoint"
+
+
+def _raw(public_key):
+    return public_key.public_bytes(serialization.Encoding.Raw, serialization.PublicFormat.Raw)
+
+
+def endpoint_key(ephemeral_secret, static_secret, initiator, responder):
+    words = struct.pack(">II", *initiator) + struct.pack(">II", *responder)
+    return hashlib.sha256(b"\0\0\0\1" + ephemeral_secret + static_secret + DERIVATION_LABEL + words).digest()[:16]
+
+
+class Endpoint:
+    def __init__(self, master, host, mode="normal"):
+        self.master = master
+        self.address = [NOC << 8 | 1, host]
+        self.mode = mode
+        self.private = X25519PrivateKey.generate()
+        self.peers = {}          # device address -> {"key", "public", "previous"}
+        self.held = None         # the kept answer of mode stale
+        self.pending = None      # our own registration in flight: (ephemeral, device address)
+        self.started = False
+        self.events = []
+
+    def mine(self, p):
+        return p.get("dst", [0, 0])[1] == self.address[1]
+
+    def key_for(self, device):
+        peer = self.peers.get(tuple(device))
+        return peer["key"] if peer else b""
+
+    def _profile(self, name="Account endpoint"):
+        return seal(self.master, ro.encode({1: ro.Short(2), 2: name, 3: "1", 200: [ro.Short(AES)]}))
+
+    def _packet(self, p, command, record, key, encrypted, flags=RESPONSE):
+        """An answer to p: (packet, key to encode it with)."""
+        out = {"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": flags,
+               "codecs": [AES] if encrypted and key else [], "content": p["content"], "command": command,
+               "object": ro.encode(record).hex()}
+        return out, key
+
+    def handle(self, p):
+        """Answers to a decoded packet addressed to this endpoint."""
+        if p.get("op") != "data":
+            return []
+        record, _ = ro.decode(bytes.fromhex(p.get("object", ""))) if p.get("object") else ({}, 0)
+        if p["content"] == PROVISION and p["command"] == 1 and p["flags"] & REQUEST:
+            return self._answer_registration(p, record)
+        if p["content"] == PROVISION and p["command"] == 2 and p["flags"] & RESPONSE:
+            return self._registered_with_device(p, record)
+        if p["flags"] & REQUEST:
+            self.events.append("echo")
+            return [self._packet(p, p["command"], record, self.key_for(p["src"]), p["encrypted"])]
+        return []
+
+    def _answer_registration(self, p, record):
+        device = tuple(p["src"])
+        known = self.peers.get(device)
+        old_key = known["key"] if known else b""
+        long_term = record.get(6)
+        profile = unseal(self.master, record.get(19, b""))
+        if not long_term or profile is None:
+            return [self._packet(p, 2, {1: ro.Error(101, 0xC0010004, "missing parameters")}, old_key,
+                                 p["encrypted"])]
+        if self.mode == "other-key":
+            self.private = X25519PrivateKey.generate()
+        elif not p["encrypted"] and known and known["public"] != long_term:
+            self.events.append("refused-key")
+            return [self._packet(p, 2, {1: ro.Error(315, 0xC0010004, "public key mismatch")}, old_key, False)]
+        ephemeral = X25519PrivateKey.generate()
+        static_secret = self.private.exchange(X25519PublicKey.from_public_bytes(long_term))
+        ephemeral_secret = ephemeral.exchange(X25519PublicKey.from_public_bytes(record.get(7, long_term)))
+        key = endpoint_key(ephemeral_secret, static_secret, p["src"], p["dst"])
+        self.peers[device] = {"key": key, "public": long_term, "previous": old_key}
+        answer = {6: _raw(self.private.public_key()), 7: _raw(ephemeral.public_key()), 19: self._profile()}
+        if 73 in record:
+            answer[73] = record[73]
+        encrypted = p["encrypted"] and self.mode != "other-key"
+        reply = self._packet(p, 2, answer, old_key, encrypted)
+        self.events.append("registered-%s" % ("encrypted" if p["encrypted"] else "plain"))
+        if self.mode == "stale":
+            if self.held is None:
+                self.held = reply
+                return []
+            held, self.held = self.held, None
+            return [held, reply]
+        return [reply]
+
+    def start(self, device_address, packet_id):
+        """The registration this endpoint starts with the device's account
+        instance 1 (mode initiate), once; None otherwise."""
+        if self.mode != "initiate" or self.started:
+            return None
+        self.started = True
+        ephemeral = X25519PrivateKey.generate()
+        device = [(device_address[0] & ~0xFF) | 1, device_address[1]]
+        self.pending = (ephemeral, device)
+        record = {6: _raw(self.private.public_key()), 7: _raw(ephemeral.public_key()), 19: self._profile(), 73: 7}
+        return ({"op": "data", "src": self.address, "dst": device, "id": packet_id, "prio": 1,
+                 "flags": REQUEST | ACK_WANTED, "codecs": [], "content": PROVISION, "command": 1,
+                 "object": ro.encode(record).hex()}, b"")
+
+    def _registered_with_device(self, p, record):
+        if not self.pending or 1 in record or record.get(73) != 7:
+            self.events.append("device-refused")
+            return []
+        ephemeral, device = self.pending
+        self.pending = None
+        long_term = record[6]
+        static_secret = self.private.exchange(X25519PublicKey.from_public_bytes(long_term))
+        ephemeral_secret = ephemeral.exchange(X25519PublicKey.from_public_bytes(record.get(7, long_term)))
+        key = endpoint_key(ephemeral_secret, static_secret, self.address, device)
+        self.peers[tuple(device)] = {"key": key, "public": long_term, "previous": b""}
+        self.events.append("registered-with-device")
+        update = {"op": "data", "src": self.address, "dst": device, "id": p["id"] + 1, "prio": 1,
+                  "flags": ACK_WANTED, "codecs": [AES], "content": PROVISION, "command": 3,
+                  "object": ro.encode({19: self._profile(RENAMED)}).hex()}
+        return [(update, key)]
