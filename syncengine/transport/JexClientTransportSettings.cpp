@@ -242,6 +242,13 @@ JexEndpointInfo* JexClientTransportSettings::getEndpointInfo(uint8_t instance, c
   return chosen ? chosen->clone() : nullptr;
 }
 
+bool JexClientTransportSettings::isKnownEndpointAddress(uint8_t instance, const JexTransportAddress* address) {
+  JexClientContext* c = context();
+  JexClientAccount* account = c ? c->getAccountById(instance, true) : nullptr;
+  const JexTransportAddress* known = account ? account->getEndpointAddress() : nullptr;
+  return !known || known->equalsBase(address);
+}
+
 JexResult JexClientTransportSettings::setEndpointInfo(uint8_t instance, const JexTransportAddress* address,
                                                       bool provisioned, JexEndpointInfo* info) {
   logInfo(provisioned ? "provisioned with endpoint" : "received upated profile from endpoint");

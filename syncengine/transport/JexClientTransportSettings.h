@@ -35,6 +35,7 @@ class JexClientTransportSettings : public JexTransportSettings {
   JexResult setEndpointInfo(uint8_t instance, const JexTransportAddress* address, bool provisioned,
                             JexEndpointInfo* info) override;
   JexEndpointInfo* getEndpointInfo(uint8_t instance, const JexTransportAddress* address, JexResult* result) override;
+  bool isKnownEndpointAddress(uint8_t instance, const JexTransportAddress* address) override;
   bool ensureKeys() override;
   void resetKeys() override;
   JexBlob getPublicKey() override { return m_publicKey; }

@@ -138,6 +138,9 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   // True (and the mismatch logged) when a plain message names a known peer
   // whose stored public key differs from the one it sends.
   bool publicKeyMismatch(const JexTransportPacketHeader* header, const JexBlob& peerLongTerm);
+  // True (and logged) when a plain registration comes from another address
+  // than the endpoint known for the instance.
+  bool endpointMoved(const JexTransportPacketHeader* header);
   JexTransportDeliveryObserver* newObserver(uint16_t callbackId);
 
   uint32_t m_nocId;

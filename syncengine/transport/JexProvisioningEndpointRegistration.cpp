@@ -2,8 +2,8 @@
 // of their own by Curve25519 key agreement (static and ephemeral secrets,
 // both addresses in the derivation). This side may be the initiator or the
 // responder. The initiator alternates encrypted and plain attempts until one
-// completes; a plain message that names a known peer with another public key
-// is refused.
+// completes; a plain message that names a known peer with another public key,
+// or that would move a known endpoint to another address, is refused.
 
 #include <memory>
 
@@ -65,6 +65,14 @@ bool JexProvisioningContentHandler::publicKeyMismatch(const JexTransportPacketHe
   return true;
 }
 
+bool JexProvisioningContentHandler::endpointMoved(const JexTransportPacketHeader* header) {
+  if (header->m_receivedEncrypted ||
+      m_settings->isKnownEndpointAddress(header->m_destination.getInstanceId(), &header->m_source))
+    return false;
+  if (JexLogger* l = log()) l->error("Plain endpoint registration from another address than the known endpoint refused");
+  return true;
+}
+
 JexResult JexProvisioningContentHandler::sendRegisterEndpoint(uint8_t instance, void* token,
                                                               const JexTransportAddress* peer) {
   if (!peer || !m_securityUtils) return JEX_E_INVALID_PARAMETER;
@@ -102,7 +110,7 @@ JexResult JexProvisioningContentHandler::handleEndpointRegisterDiffieHellman(con
   JexBlob key;
   if (!present(peerLongTerm) || emptyProfile(peerProfile)) {
     response.put(kKeyError, JexError(kErrorMissingParameters));
-  } else if (publicKeyMismatch(header, peerLongTerm)) {
+  } else if (publicKeyMismatch(header, peerLongTerm) || endpointMoved(header)) {
     response.put(kKeyError, JexError(kErrorKeyMismatch));
   } else {
     JexBlob ephemeral[2];
@@ -147,6 +155,20 @@ void JexProvisioningContentHandler::handleEndpointRegisterDiffieHellmanResponse(
   JexLogger* l = log();
   const JexTransportAddress& peer = header->m_source;
   JexError error = response.getError(kKeyError);
+  if (error.isNull()) {
+    const int32_t received = response.getInt(kKeyRequestId, -1);
+    auto id = m_pendingRequestIds.find(peer);
+    const int32_t expected = id == m_pendingRequestIds.end() ? -1 : id->second;
+    if (received != expected && received != -1) {
+      // A late answer to an earlier attempt: the newest attempt keeps its
+      // key pair for its own answer.
+      if (l)
+        l->error("Got register diffie-hellman response with mismatching request id - expected %d but got %d. "
+                 "Dropping packet.",
+                 expected, received);
+      return;
+    }
+  }
   JexBlob pendingKey;
   auto pending = m_pendingEphemeralKeys.find(peer);
   if (pending != m_pendingEphemeralKeys.end()) {
@@ -158,17 +180,6 @@ void JexProvisioningContentHandler::handleEndpointRegisterDiffieHellmanResponse(
     error = JexError(kErrorMissingParameters);
   }
   if (error.isNull()) {
-    const int32_t received = response.getInt(kKeyRequestId, -1);
-    auto id = m_pendingRequestIds.find(peer);
-    const int32_t expected = id == m_pendingRequestIds.end() ? -1 : id->second;
-    if (received != expected && received != -1) {
-      // A late answer to an earlier attempt: its key pair is gone.
-      if (l)
-        l->error("Got register diffie-hellman response with mismatching request id - expected %d but got %d. "
-                 "Dropping packet.",
-                 expected, received);
-      return;
-    }
     const JexBlob peerLongTerm = response.getBlob(kKeyLongTermKey);
     JexBlob peerEphemeral = response.getBlob(kKeyEphemeralKey);
     if (peerEphemeral.isNull()) peerEphemeral = peerLongTerm;

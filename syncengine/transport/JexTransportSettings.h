@@ -22,6 +22,9 @@ class JexTransportSettings {
   virtual JexEndpointInfo* getEndpointInfo(uint8_t instance, const JexTransportAddress* address, JexResult* result) = 0;
   virtual JexResult setEndpointInfo(uint8_t instance, const JexTransportAddress* address, bool persist,
                                     JexEndpointInfo* info) = 0;
+  // False when the instance already has an endpoint at another address
+  // (the instance id not compared).
+  virtual bool isKnownEndpointAddress(uint8_t instance, const JexTransportAddress* address) { return true; }
   // Makes the device key pair when there is none; true.
   virtual bool ensureKeys() = 0;
   // Forgets the key pair and makes a new one.

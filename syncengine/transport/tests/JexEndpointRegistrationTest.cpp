@@ -2,7 +2,7 @@
 // account endpoint behind it: the device registers with the endpoint and
 // talks to it under the agreed key, registers again under that key, refuses
 // a plain answer that names another long-term key, drops a late answer to an
-// earlier attempt, and answers an endpoint that registers with it (which
+// earlier attempt (the newest still completes), and answers an endpoint that registers with it (which
 // then updates the device's copy of its profile under the new key).
 
 #include "JexClientConnectionManager.h"
@@ -150,7 +150,7 @@ TEST_F(EndpointRegistrationTest, APlainAnswerNamingAnotherKeyIsRefused) {
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, ALateAnswerToAnEarlierAttemptIsDroppedAndTheNewestFails) {
+TEST_F(EndpointRegistrationTest, ALateAnswerToAnEarlierAttemptIsDropped) {
   auto relay = relayWithEndpoint("stale");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
@@ -161,12 +161,11 @@ TEST_F(EndpointRegistrationTest, ALateAnswerToAnEarlierAttemptIsDroppedAndTheNew
               ASSERT_EQ(provisioning(context)->sendRegisterEndpoint(kAccount, reinterpret_cast<void*>(uintptr_t{early}),
                                                                    &peer),
                         JEX_S_OK);
-              // The second gets the first's answer (dropped: its key pair is
-              // gone with it) and then its own, which finds no key pair.
-              Outcome second = registerWithEndpoint(context);
-              EXPECT_EQ(second.state, JEX_TASK_STATE_ERROR);
-              EXPECT_EQ(second.code, 101);
-              EXPECT_EQ(stored(context), nullptr);
+              // The second gets the first's answer first: dropped, and the
+              // newest attempt keeps its key pair for its own answer.
+              EXPECT_EQ(registerWithEndpoint(context).state, JEX_TASK_STATE_DONE);
+              EXPECT_EQ(keyOf(context).getSize(), 16u);
+              EXPECT_TRUE(echoed(context));
               JexClientTask* first = context.getTaskProcessor()->getTask(early);
               ASSERT_NE(first, nullptr);
               EXPECT_FALSE(first->isDone());

@@ -112,6 +112,27 @@ TEST_F(ProvisioningTest, AnUnreadableResponseChangesNothing) {
   tasks->cancelAllTasks();
 }
 
+TEST_F(ProvisioningTest, APlainRegistrationDoesNotMoveAKnownEndpoint) {
+  ASSERT_TRUE(context->settings()->ensureKeys());
+  JexClientAccount* account = context->addTestAccount(1);
+  const JexTransportAddress known(15, 0x777, 1);
+  account->setEndpointAddress(&known);
+  JexBlob keys[2];
+  ASSERT_TRUE(context->settings()->getSecurityUtils()->generateCurve25519KeyPair(keys));
+  JexIntArrayMap request(3);
+  request.put(6, keys[1]);
+  request.put(19, handler->encodeAndEncryptProfile(withCodecs({0x40})));
+  // From another endpoint in the clear: refused; from the known one: taken.
+  for (uint32_t host : {0x888u, 0x777u}) {
+    SCOPED_TRACE(host);
+    JexTransportPacketHeader header(1, 0, 0, JexTransportAddress(15, host, 1),
+                                    JexTransportAddress(context->settings()->getLocalAddress(), 1), 0);
+    handler->handleEndpointRegisterDiffieHellman(&header, nullptr, request);
+    EXPECT_TRUE(account->getEndpointAddress()->equals(&known));
+    EXPECT_EQ(account->getEndpointInfo() != nullptr, host == 0x777u);
+  }
+}
+
 TEST_F(ProvisioningTest, RelayFailureReasons) {
   EXPECT_EQ(JexClientProvisioningHandler::getRelayFailureReason(JexError()), JEX_CONN_REASON_RELAY_FAILED);
   for (int32_t code : {100, 106})
