@@ -1,13 +1,15 @@
 // Entry of LumoraIM-MSN: the framework with the MSN binding.
 
+#include "MsnRequestController.h"
 #include "app/LumoraIM.h"
 #include "build/BuildProfile.h"
+#include "session/MsnSettings.h"
 
-// The binding's request controller; none until the binding is built.
-static RequestController* NewMsnRequestController() { return nullptr; }
+static RequestController* NewMsnRequestController() { return new MsnRequestController(); }
 
 extern "C" __attribute__((visibility("default"))) int QelMain(int argc, char** argv)
 {
+    MsnSettings::ApplyEnvironment();   // servers named by the deployment
     SelectImBuild(kMsnBuild, &NewMsnRequestController);
     return RunLumoraIM(argc, argv);
 }

@@ -1,0 +1,90 @@
+#pragma once
+// The commands of the contact list: add (4015), refresh the lists (4021),
+// block or unblock (4033 / 4035), answer a presence subscription (4036
+// allow / 4038 deny), delete (4044) and fetch an avatar (4049).
+
+#include "commands/BaseCmd.h"
+
+class AddContactCmd : public BaseCmd {
+public:
+    AddContactCmd(MsnIm* client, const Qel::Base::String& id, const Qel::Base::String& nickName,
+                  const Qel::Base::String& text)
+        : BaseCmd(client), id_(id), nickName_(nickName), text_(text)
+    {
+        type_ = 4015;
+    }
+    result Execute() override { return AddContact(); }
+    result AddContact();
+    void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+
+private:
+    Qel::Base::String id_, nickName_, text_;
+};
+
+class RefreshListCmd : public BaseCmd {
+public:
+    explicit RefreshListCmd(MsnIm* client) : BaseCmd(client) { type_ = 4021; }
+    result Execute() override { return SendRefreshList(); }
+    result SendRefreshList();
+    void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+};
+
+class BlockContactCmd : public BaseCmd {
+public:
+    BlockContactCmd(MsnIm* client, const Qel::Base::String& id, bool block) : BaseCmd(client), id_(id), block_(block) {}
+    result Execute() override { return BlockContact(); }
+    result BlockContact();
+    void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+
+private:
+    Qel::Base::String id_;
+    bool block_;
+};
+
+class PresenceSubscriptionReplyCmd : public BaseCmd {
+public:
+    PresenceSubscriptionReplyCmd(MsnIm* client, const Qel::Base::String& id, bool deny)
+        : BaseCmd(client), id_(id), deny_(deny)
+    {
+    }
+    result Execute() override { return PresenceSubscriptionReply(); }
+    result PresenceSubscriptionReply();
+
+private:
+    Qel::Base::String id_;
+    bool deny_;
+};
+
+class DeleteContactCmd : public BaseCmd {
+public:
+    DeleteContactCmd(MsnIm* client, const Qel::Base::String& userName, const Qel::Base::String& groupName)
+        : BaseCmd(client), userName_(userName), groupName_(groupName)
+    {
+        type_ = 4044;
+    }
+    result Execute() override { return DeleteContact(); }
+    result DeleteContact();
+    void HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction) override;
+
+private:
+    Qel::Base::String userName_, groupName_;
+};
+
+class AvatarFetchCmd : public BaseCmd {
+public:
+    AvatarFetchCmd(MsnIm* client, const Qel::Base::String& iconId, const Qel::Base::String& contactId,
+                   const Qel::Base::String& od, bool own)
+        : BaseCmd(client), iconId_(iconId), contactId_(contactId), od_(od), own_(own)
+    {
+        type_ = 4049;
+    }
+    result Execute() override { return AvatarFetch(); }
+    result AvatarFetch();
+
+private:
+    Qel::Base::String iconId_, contactId_, od_;
+    bool own_;
+};
+
+// The reply's HTTP status, 0 without a response.
+int ReplyStatus(Qel::Net::Http::HttpTransaction& transaction);

@@ -1,0 +1,347 @@
+#include "threads/AsyncProcessor.h"
+
+#include <algorithm>
+
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Net/Http/HttpRequest.h"
+#include "Qel/Net/Http/HttpResponse.h"
+#include "Qel/Net/Http/HttpSession.h"
+#include "Qel/Net/Http/HttpTransaction.h"
+#include "message/QuarnMessage.h"
+#include "message/Util.h"
+#include "responses/AvatarUpdateResponse.h"
+#include "responses/GenericErrorResponse.h"
+#include "responses/ListResponses.h"
+#include "responses/MessageReceivedResponse.h"
+#include "responses/PresenceResponses.h"
+#include "seam/ResponseDelegates.h"
+#include "session/MsnIm.h"
+#include "session/MsnSettings.h"
+#include "session/QuarnSession.h"
+#include "threads/ResponseProcessor.h"
+
+using Qel::Base::ByteBuffer;
+using Qel::Base::String;
+
+namespace {
+
+int IntAt(ByteBuffer* buffer, int at)
+{
+    int value = 0;
+    buffer->SetPosition(at);
+    Util::Read(buffer, value);
+    return value;
+}
+
+short ShortAt(ByteBuffer* buffer, int at)
+{
+    short value = 0;
+    buffer->SetPosition(at);
+    Util::Read(buffer, value);
+    return value;
+}
+
+BaseResponse* NewResponse(MsnIm* client, int type)
+{
+    switch (type) {
+    case 1002: return new GenericErrorResponse(client);
+    case 4002: case 4020: case 4040: return new PresenceUpdateResponse(client);
+    case 4004: return new PresenceSubscription(client);
+    case 4012: case 4014: return new MessageReceivedResponse(client);
+    case 4022: return new ContactListResponse(client);
+    case 4024: return new BlockListResponse(client);
+    case 4048: case 4050: return new AvatarUpdateResponse(client);
+    default: return new BaseResponse(client);
+    }
+}
+
+}  // namespace
+
+AsyncProcessor::~AsyncProcessor() = default;
+
+result AsyncProcessor::Construct(MsnIm* client)
+{
+    client_ = client;
+    chunkId_ = -1;
+    result r = Thread::Construct(String("AsyncEventThread"), Qel::Base::Runtime::THREAD_TYPE_EVENT_DRIVEN, 0x10000,
+                                 Qel::Base::Runtime::THREAD_PRIORITY_MID);
+    if (IsFailed(r)) return r;
+    return Start();
+}
+
+bool AsyncProcessor::OnStart()
+{
+    timer_ = std::make_unique<Qel::Base::Runtime::Timer>();
+    timer_->Construct(*this);
+    return true;
+}
+
+void AsyncProcessor::StopAsyncProcessor()
+{
+    SendUserEvent(kStop, nullptr);
+    Join();
+}
+
+void AsyncProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
+{
+    switch (requestId) {
+    case kOpen: {
+        String host;
+        if (args != nullptr && args->GetCount() > 0) host = *static_cast<String*>(args->GetAt(0));
+        doOpenAsyncSession(host);
+        if (client_ != nullptr) client_->AsyncSessionOpened();
+        break;
+    }
+    case kPoll:
+        doCometRequest();
+        break;
+    case kClose:
+        doCloseAsyncSession();
+        break;
+    case kStop:
+        doCloseAsyncSession();
+        timer_.reset();
+        Stop();
+        break;
+    default:
+        break;
+    }
+    if (args != nullptr) args->RemoveAll(true);
+    delete args;
+}
+
+result AsyncProcessor::doOpenAsyncSession(const String& host)
+{
+    doCloseAsyncSession();
+    auto* session = new Qel::Net::Http::HttpSession();
+    result r = session->Construct(Qel::Net::Http::NET_HTTP_SESSION_MODE_NORMAL, nullptr, host, nullptr);
+    if (IsFailed(r)) {
+        delete session;
+        return r;
+    }
+    session->SetIdleTimeout(MsnSettings::Get().longPollIdleTimeoutMs);
+    client_->SetCometSession(session);
+    failures_ = 0;
+    return E_SUCCESS;
+}
+
+void AsyncProcessor::doCloseAsyncSession()
+{
+    if (timer_) timer_->Cancel();
+    if (client_ == nullptr) return;
+    Qel::Net::Http::HttpSession* session = client_->GetCometSession();
+    if (session != nullptr) session->CloseAllTransactions();
+    poll_.reset();
+    client_->SetCometSession(nullptr);
+    body_.clear();
+    Abandon();
+}
+
+result AsyncProcessor::doCometRequest(bool)
+{
+    Qel::Net::Http::HttpSession* session = client_ != nullptr ? client_->GetCometSession() : nullptr;
+    if (session == nullptr) return E_SUCCESS;
+    session->CloseAllTransactions();
+    poll_.reset(session->OpenTransactionN());
+    status_ = 0;
+    body_.clear();
+    result r = E_FAILURE;
+    if (poll_) {
+        poll_->AddHttpTransactionListener(*this);
+        Qel::Net::Http::HttpRequest* request = poll_->GetRequest();
+        String url = client_->GetCometServer();
+        url.Append("/quarn/cmt?.rand=");
+        url.Append(Device::GetSystemTime());
+        request->SetUri(url);
+        request->SetMethod(Qel::Net::Http::NET_HTTP_METHOD_GET);
+        Qel::Net::Http::HttpHeader* header = request->GetHeader();
+        String ua(MsnIm::kUserAgent);
+        header->AddField(String("User-Agent"), ua);
+        header->AddField(String("X-CRID"), String("NW_DIRECT"));
+        header->AddField(String("X-QuarnSessionID"),
+                         String(std::to_string(static_cast<int>(client_->GetQuarnSessionId() & 0xFFFFFFFF)).c_str()));
+        header->AddField(String("X-QuarnUserAgent"), ua);
+        header->AddField(String("Content-Length"), String("0"));
+        header->AddField(String("Content-Type"), String("application/octet-stream"));
+        header->AddField(String("X-QuarnSeq"), String(std::to_string(client_->GetLastSequence()).c_str()));
+        header->AddField(String("X-QuarnMaxResponseSize"), String(std::to_string(MsnIm::kMaxResponseSize).c_str()));
+        r = poll_->Submit();
+    }
+    if (IsFailed(r)) {
+        poll_.reset();
+        client_->CloseAllSession();
+        if (client_->GetDelegate() != nullptr) client_->GetDelegate()->OnConnectionLost();
+    }
+    return r;
+}
+
+long AsyncProcessor::NextBackOff()
+{
+    long wait = 0;
+    if (failures_ > 0) {
+        wait = kFirstBackOffMs;
+        for (int i = 1; i < failures_ && wait < kMaxBackOffMs; ++i) wait *= 2;
+        wait = std::min(wait, kMaxBackOffMs);
+    }
+    ++failures_;
+    return wait;
+}
+
+void AsyncProcessor::PollFailed()
+{
+    poll_.reset();
+    long wait = NextBackOff();
+    if (wait == 0 || !timer_) doCometRequest();
+    else timer_->Start(wait);
+}
+
+void AsyncProcessor::OnTimerExpired(Qel::Base::Runtime::Timer&) { doCometRequest(); }
+
+void AsyncProcessor::OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& transaction,
+                                                  int, bool)
+{
+    Qel::Net::Http::HttpResponse* response = transaction.GetResponse();
+    status_ = response != nullptr ? static_cast<int>(response->GetHttpStatusCode()) : 0;
+}
+
+void AsyncProcessor::OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction& transaction,
+                                              int available)
+{
+    Qel::Net::Http::HttpResponse* response = transaction.GetResponse();
+    if (available <= 0 || response == nullptr) return;
+    std::unique_ptr<ByteBuffer> part(response->ReadBodyN());
+    if (part && status_ == 200)
+        body_.append(reinterpret_cast<const char*>(part->GetPointer()), static_cast<size_t>(part->GetLimit()));
+}
+
+void AsyncProcessor::OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&)
+{
+    if (status_ != 200) {
+        PollFailed();
+        return;
+    }
+    failures_ = 0;
+    std::string body;
+    body.swap(body_);
+    if (body.empty()) {
+        doCometRequest();
+        return;
+    }
+    ByteBuffer buffer;
+    buffer.Construct(static_cast<int>(body.size()));
+    buffer.SetArray(reinterpret_cast<const byte*>(body.data()), 0, static_cast<int>(body.size()));
+    buffer.Flip();
+    HandleAsyncBody(&buffer);
+}
+
+void AsyncProcessor::OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result)
+{
+    body_.clear();
+    PollFailed();
+}
+
+void AsyncProcessor::OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,
+                                                            String* cert)
+{
+    delete cert;
+}
+
+void AsyncProcessor::HandleAsyncBody(ByteBuffer* buffer)
+{
+    WalkBody(buffer);
+    doCometRequest();
+}
+
+void AsyncProcessor::Abandon()
+{
+    reassembly_.reset();
+    chunkId_ = -1;
+    received_ = 0;
+}
+
+bool AsyncProcessor::WalkBody(ByteBuffer* buffer)
+{
+    const int limit = buffer->GetLimit();
+    int b = 0;
+    while (b < limit) {
+        if (limit - b < 25) break;
+        const int sequence = IntAt(buffer, b);
+        byte flags = 0;
+        buffer->GetByte(b + 20, flags);
+        const int e = ShortAt(buffer, b + 21);
+        if (e < 0 || b + 25 + e > limit) break;
+        const int l = ShortAt(buffer, b + 23 + e);
+        if (l < 0) break;
+        const int next = b + 25 + e + l;
+        if (next > limit) break;
+        const bool chunked = (flags & QuarnMessage::kFlagChunked) != 0;
+        if (chunked) {
+            if (e < 12) break;
+            const short id = ShortAt(buffer, b + 23);
+            const int total = IntAt(buffer, b + 25);
+            const int offset = IntAt(buffer, b + 29);
+            const int count = ShortAt(buffer, b + 33);
+            if (total < 0 || total > kMaxTotal || offset < 0 || count < 0 || count > l ||
+                static_cast<long long>(offset) + count > total)
+                break;
+            if (id != chunkId_) {
+                if (reassembly_) break;
+                reassembly_ = std::make_unique<ByteBuffer>();
+                reassembly_->Construct(total);
+                chunkId_ = id;
+                received_ = 0;
+            } else if (reassembly_ == nullptr || reassembly_->GetCapacity() != total) {
+                break;
+            }
+            if (offset != received_) break;
+            if (count > 0) {
+                reassembly_->SetLimit(total);
+                reassembly_->SetPosition(offset);
+                reassembly_->SetArray(buffer->GetPointer(), b + 25 + e, count);
+            }
+            received_ += count;
+            if (client_ != nullptr) client_->SetLastSequence(sequence);
+            if (received_ < total) {
+                b = next;
+                continue;
+            }
+            reassembly_->SetLimit(total);
+            reassembly_->Rewind();
+        }
+        auto message = std::make_unique<QuarnMessage>();
+        message->Construct();
+        result r = message->InternalizeExtSvcHeader(buffer, b, chunked ? reassembly_.get() : nullptr);
+        if (chunked) Abandon();
+        if (IsFailed(r)) break;
+        if (message->GetMarker() == QuarnMessage::kMarker) Dispatch(message.get());
+        if (client_ != nullptr) client_->SetLastSequence(sequence);
+        b = next;
+    }
+    if (b >= limit) return true;
+    Abandon();
+    return false;
+}
+
+void AsyncProcessor::Dispatch(QuarnMessage* message)
+{
+    if (client_ == nullptr) return;
+    if (message->GetChannel() == QuarnMessage::kChannelSession && message->GetType() == 2001) {
+        client_->GetQuarnSession()->HandleSecureSessionResponse(message);
+    } else if (message->GetChannel() == QuarnMessage::kChannelService && message->GetType() == 1001) {
+        client_->GetQuarnSession()->HandleServiceConnectResponse(message);
+    } else {
+        HandleMSNServiceResponse(message);
+    }
+}
+
+void AsyncProcessor::HandleMSNServiceResponse(QuarnMessage* message)
+{
+    ResponseProcessor* processor = client_ != nullptr ? client_->GetResponseProcessor() : nullptr;
+    if (processor == nullptr) return;
+    BaseResponse* response = NewResponse(client_, message->GetType());
+    response->SetText(message->GetBody());
+    response->SetAction(message->GetType());
+    if (message->GetType() == 4050 && message->GetBinaryPart() != nullptr)
+        static_cast<AvatarUpdateResponse*>(response)->CopyByteBuffer(message->GetBinaryPart());
+    processor->Put(response);
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The command thread ("HttpEventThread"): two queues of commands (avatar
+// fetches in their own, sent only when nothing else waits), at most one
+// command in flight, the HTTP events of the command session routed to that
+// command, and the next one taken when the gateway has answered. A sign-in
+// holds the processor in its sign-in lock until the secure-session
+// handshake lets other commands through.
+//
+// States: 1 idle, 2 busy, 3 sign-in lock. The queues, the state and the
+// current command are guarded by the client's queue monitor; the current
+// command runs and is deleted only on the command thread.
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Thread.h"
+#include "Qel/Net/Http/IHttpTransactionEventListener.h"
+
+class BaseCmd;
+class IResponseHandler;
+class MsnIm;
+
+class CmdProcessor : public Qel::Net::Http::IHttpTransactionEventListener,
+                     public Qel::Base::Runtime::ITimerEventListener,
+                     public Qel::Base::Runtime::Thread {
+public:
+    enum State { kIdle = 1, kBusy = 2, kSignInLock = 3 };
+    // User events: execute the given command, stop, close the command
+    // session, post a message handed over from another thread, release the
+    // sign-in lock.
+    enum Event { kExecute = 0, kStop = 1, kCloseSession = 2, kPost = 3, kReleaseSignInLock = 4 };
+
+    CmdProcessor() = default;
+    ~CmdProcessor() override;
+
+    result Construct(MsnIm* client);
+    void Put(BaseCmd* command);
+    void SetHandler(IResponseHandler* handler, int type);
+    int GetHandlerType() const { return handlerType_; }
+    int GetState();
+    void SetState(int state);
+    // Finishes the current command unless the sign-in lock holds.
+    void Processed();
+    // Ends the sign-in lock and finishes the sign-in command; from another
+    // thread it is handed to the command thread.
+    void ReleaseSignInLock();
+    // The same, always later on the command thread, for the command current
+    // now (a sign-in queued meanwhile keeps its lock).
+    void ReleaseSignInLockLater();
+    void Reset();
+    void StopRequestProcessor();
+    // Hands a serialised message to the command thread for posting.
+    result PostFromOtherThread(Qel::Base::ByteBuffer* message, int length, bool listened);
+    // Commands waiting (both queues), for tests.
+    int GetQueuedCount();
+
+    void OnTransactionReadyToRead(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override;
+    void OnTransactionAborted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, result r) override;
+    void OnTransactionReadyToWrite(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int) override {}
+    void OnTransactionHeaderCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&, int, bool) override;
+    void OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&) override;
+    void OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession&, Qel::Net::Http::HttpTransaction&,
+                                                Qel::Base::String* cert) override;
+    void OnTimerExpired(Qel::Base::Runtime::Timer&) override {}
+    bool OnStart() override { return true; }
+    void OnStop() override {}
+    void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
+
+private:
+    void TakeNext();
+    void Execute(BaseCmd* command);
+    void Finish();
+    void DropQueues();
+
+    // The command whose post the HTTP events belong to: the current one
+    // once it has executed, else null (events of an earlier post that
+    // arrive before the next command went out are ignored).
+    BaseCmd* Routed();
+
+    MsnIm* client_ = nullptr;
+    BaseCmd* current_ = nullptr;
+    BaseCmd* posted_ = nullptr;
+    int handlerType_ = 0;
+    int state_ = kIdle;
+    std::deque<BaseCmd*> queue_;
+    std::deque<BaseCmd*> avatarQueue_;
+    // Commands replaced while in flight (a sign-in queued meanwhile),
+    // deleted on the command thread.
+    std::deque<BaseCmd*> retired_;
+    // The reply being received: its announced length and the bytes so far.
+    int contentLength_ = 0;
+    std::string body_;
+};
