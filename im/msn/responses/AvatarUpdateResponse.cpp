@@ -124,11 +124,11 @@ result AvatarUpdateResponse::ProcessAvatarResponse()
         contacts->SaveOrUpdate(contact);
         delete contact;
     }
-    auto* bytes = new IMByteBuffer();
-    bytes->Construct(size);
-    bytes->SetArray(binary_->GetPointer(), 0, size);
-    bytes->Flip();
-    icon->SetImageByteBuffer(bytes);
+    IMByteBuffer bytes;   // the icon keeps a copy
+    bytes.Construct(size);
+    bytes.SetArray(binary_->GetPointer(), 0, size);
+    bytes.Flip();
+    icon->SetImageByteBuffer(&bytes);
     icons->SaveOrUpdate(icon);
     delete icon;
     if (own) {

@@ -225,8 +225,15 @@ void CmdProcessor::Execute(BaseCmd* command)
     }
     for (BaseCmd* old : retired) delete old;
     // A command that could not be posted (or had nothing to send) ends
-    // here, and the next one waiting goes out.
-    if (IsFailed(command->Execute())) Finish();
+    // here, and the next one waiting goes out; one that a sign-in replaced
+    // meanwhile is already retired.
+    if (!IsFailed(command->Execute())) return;
+    bool current = false;
+    {
+        Hold hold(client_->GetQueueMonitor());
+        current = current_ == command;
+    }
+    if (current) Finish();
 }
 
 void CmdProcessor::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
