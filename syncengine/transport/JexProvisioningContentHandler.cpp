@@ -148,6 +148,8 @@ JexResult JexProvisioningContentHandler::requestReceived(void* token, const JexT
     if (JexLogger* l = log()) l->error("Failed to deserialize content handler message");
     return m_multiplexer->acknowledge(instance, &source, token, false, kNackApplicationError);
   }
+  if (uint8_t reason = requestRefusal(header, contentId, commandId))
+    return m_multiplexer->acknowledge(instance, &source, token, false, reason);
   m_multiplexer->acknowledge(instance, &source, token, true, kNackApplicationError);
   if (contentId == JEX_CONTENT_PROVISION && commandId == JEX_CMD_ENDPOINT_REGISTER_DH)
     return handleEndpointRegisterDiffieHellman(header, token, record);

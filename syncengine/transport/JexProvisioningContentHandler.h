@@ -120,6 +120,13 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
                                     uint16_t commandId, JexIntArrayMap& record);
   virtual JexResult responseReceived(void* token, const JexTransportPacketHeader* header, uint16_t contentId,
                                      uint16_t commandId, JexIntArrayMap& record);
+  // Nonzero: the NACK reason for a request this side will not take (the
+  // request is then not acknowledged positively nor handled).
+  virtual uint8_t requestRefusal(const JexTransportPacketHeader* header, uint16_t contentId, uint16_t commandId) {
+    return 0;
+  }
+  // A one-shot observer that reports the send's failure under the id.
+  JexTransportDeliveryObserver* newObserver(uint16_t callbackId);
   // The client configuration of the pin; null where there is none.
   virtual JexClientConfig* pinConfig() { return nullptr; }
 
@@ -141,7 +148,6 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   // True (and logged) when a plain registration comes from another address
   // than the endpoint known for the instance.
   bool endpointMoved(const JexTransportPacketHeader* header);
-  JexTransportDeliveryObserver* newObserver(uint16_t callbackId);
 
   uint32_t m_nocId;
   JexTransportAddress m_directoryAddress;

@@ -7,6 +7,9 @@
 
 #include "JexClientConnectionManager.h"
 
+#include <algorithm>
+#include <fstream>
+
 #include "JexClientFixture.h"
 #include "JexEndpointInfo.h"
 #include "JexClientProvisioningHandler.h"
@@ -52,7 +55,19 @@ class EndpointRegistrationTest : public ClientTest {
   std::unique_ptr<qeltest::PythonPeerProcess> relayWithEndpoint(const std::string& endpointMode) {
     return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
         JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--master", masterHex, "--endpoint", "777",
-        "--endpoint-mode", endpointMode});
+        "--endpoint-mode", endpointMode, "--events", eventsPath()});
+  }
+  std::string eventsPath() const { return HostPath("relay-events.txt"); }
+  // The emulator's events so far, one a line.
+  std::vector<std::string> events() const {
+    std::vector<std::string> lines;
+    std::ifstream in(eventsPath());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool sawEvent(const std::string& event) const {
+    const std::vector<std::string> lines = events();
+    return std::find(lines.begin(), lines.end(), event) != lines.end();
   }
   // A device with its key pair, profile and account 1, connected and
   // registered with the relay.
@@ -62,7 +77,7 @@ class EndpointRegistrationTest : public ClientTest {
     profile.put(200, JexTransportProfile::getAllCodecs());
     context.getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
     ASSERT_TRUE(context.settings()->ensureKeys());
-    context.addTestAccount(kAccount);
+    ASSERT_NE(account(context), nullptr);
     JexClientConnectionManager* connection = context.getConnectionManager();
     connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ALWAYS_ON);
     connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(port));
@@ -92,6 +107,13 @@ class EndpointRegistrationTest : public ClientTest {
     const bool answered = pumpUntil(context, [&] { return observer.succeeded + observer.failed > 0; });
     context.mux()->abandonDeliveries(&observer);
     return answered && observer.succeeded == 1;
+  }
+  // Account 1 with its configuration record, made on first use.
+  static JexClientAccount* account(SocketContext& context) {
+    if (JexClientAccount* known = context.getAccountById(kAccount, true)) return known;
+    JexClientAccount* made = context.createAccount(JexString(u""), 2, JexString(u"ann"), JexString(u""), -1);
+    EXPECT_TRUE(made && made->getAccountId() == kAccount);
+    return made;
   }
   static JexProvisioningContentHandler* provisioning(SocketContext& context) {
     return context.getTransportManager()->getProvisioningHandler();
@@ -173,10 +195,11 @@ TEST_F(EndpointRegistrationTest, ALateAnswerToAnEarlierAttemptIsDropped) {
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, AnEndpointThatRegistersWithTheDeviceThenUpdatesItsProfile) {
+TEST_F(EndpointRegistrationTest, AnEndpointThatRegistersWithTheDeviceUpdatesItsProfileAndFetchesThePassword) {
   auto relay = relayWithEndpoint("initiate");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
+              account(context)->setInMemoryPassword(JexString(u"s3cret"));
               connect(context, relay->IntField("port"));
               // The endpoint registers as soon as the device is known to the
               // relay; its profile update arrives under the agreed key.
@@ -187,6 +210,40 @@ TEST_F(EndpointRegistrationTest, AnEndpointThatRegistersWithTheDeviceThenUpdates
               EXPECT_EQ(keyOf(context).getSize(), 16u);
               EXPECT_EQ(stored(context)->getPreviousKey().getSize(), 0u);
               EXPECT_TRUE(echoed(context));
+              // The password goes to the account's own endpoint only: a
+              // plain fetch from another address is refused by the link
+              // (the account has a key), one under the key by the source.
+              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("password s3cret"); }));
+              EXPECT_TRUE(sawEvent("nack 31"));
+              EXPECT_TRUE(sawEvent("nack 11"));
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(EndpointRegistrationTest, ALoginCarriesOnlyWhatIsGivenAndItsStatusCompletesTheTask) {
+  auto relay = relayWithEndpoint("normal");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              JexClientAccount* account = EndpointRegistrationTest::account(context);
+              g_outcome = Outcome();
+              const uint32_t id = account->addLocalAsyncTask(302, JexObject(), 600000, false);
+              account->getTask(id)->setCompletionHandler(recordOutcome);
+              const JexTransportAddress server(15, 0x999, kAccount);
+              const JexString none{JexObject()};
+              auto* handler = context.getTransportManager()->getProvisioningHandler();
+              ASSERT_EQ(handler->sendLogin(kAccount, reinterpret_cast<void*>(uintptr_t{id}), &server, none, 2,
+                                           JexString(u"ann"), JexString(u"pw"), none, -1, -1, none, false, none,
+                                           none, -1),
+                        JEX_S_OK);
+              ASSERT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
+              // User name, password, scope and the fixed marker, nothing else.
+              EXPECT_TRUE(sawEvent("login a,f,14,101011"));
+              EXPECT_EQ(g_outcome.state, JEX_TASK_STATE_DONE);
+              EXPECT_TRUE(account->isAccountExclusive());
+              ASSERT_NE(account->getEndpointAddress(), nullptr);
+              EXPECT_TRUE(account->getEndpointAddress()->equals(&server));
+              EXPECT_EQ(context.getConfig()->getAvailableRemoteServices(kAccount).getSize(), 2u);
             }),
             E_SUCCESS);
 }

@@ -20,7 +20,10 @@ Behaviours (--endpoint-mode):
              the answer to the second
   initiate   once the device is registered with the relay, register with the
              device's account instance 1, then send it a profile update under
-             the agreed key
+             the agreed key, then ask for the account's password three times:
+             from another endpoint's address in the clear and under the key
+             (events "nack N" for the refusals), and under the key from its
+             own address ("password TEXT")
 """
 
 import hashlib
@@ -33,6 +36,8 @@ import relay_objects as ro
 from relay_provision import DERIVATION_LABEL, NOC, seal, unseal
 
 PROVISION = 3
+AUTHENTICATE = 4
+FOREIGN_HOST = 0x888
 REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
 AES = 0x40
 RENAMED = "Renamed endpoint"
@@ -48,7 +53,7 @@ def endpoint_key(ephemeral_secret, static_secret, initiator, responder):
 
 
 class Endpoint:
-    def __init__(self, master, host, mode="normal"):
+    def __init__(self, master, host, mode="normal", events=None):
         self.master = master
         self.address = [NOC << 8 | 1, host]
         self.mode = mode
@@ -57,10 +62,10 @@ class Endpoint:
         self.held = None         # the kept answer of mode stale
         self.pending = None      # our own registration in flight: (ephemeral, device address)
         self.started = False
-        self.events = []
+        self.events = events if events is not None else []
 
     def mine(self, p):
-        return p.get("dst", [0, 0])[1] == self.address[1]
+        return p.get("dst", [0, 0])[1] in (self.address[1], FOREIGN_HOST)
 
     def key_for(self, device):
         peer = self.peers.get(tuple(device))
@@ -85,6 +90,9 @@ class Endpoint:
             return self._answer_registration(p, record)
         if p["content"] == PROVISION and p["command"] == 2 and p["flags"] & RESPONSE:
             return self._registered_with_device(p, record)
+        if p["content"] == AUTHENTICATE and p["command"] == 6 and p["flags"] & RESPONSE:
+            self.events.append("password %s" % record.get(15))
+            return []
         if p["flags"] & REQUEST:
             self.events.append("echo")
             return [self._packet(p, p["command"], record, self.key_for(p["src"]), p["encrypted"])]
@@ -152,4 +160,15 @@ class Endpoint:
         update = {"op": "data", "src": self.address, "dst": device, "id": p["id"] + 1, "prio": 1,
                   "flags": ACK_WANTED, "codecs": [AES], "content": PROVISION, "command": 3,
                   "object": ro.encode({19: self._profile(RENAMED)}).hex()}
-        return [(update, key)]
+        foreign = [self.address[0], FOREIGN_HOST]
+        fetch = {"prio": 1, "flags": REQUEST | ACK_WANTED, "content": AUTHENTICATE, "command": 5,
+                 "object": ro.encode({}).hex()}
+        plain = dict(fetch, op="data", src=foreign, dst=device, id=p["id"] + 2, codecs=[])
+        sealed = dict(fetch, op="data", src=foreign, dst=device, id=p["id"] + 3, codecs=[AES])
+        own = dict(fetch, op="data", src=self.address, dst=device, id=p["id"] + 4, codecs=[AES])
+        return [(update, key), (plain, b""), (sealed, key), (own, key)]
+
+    def nacked(self, p):
+        """A NACK the device sent to one of the endpoints here."""
+        for entry in p.get("entries", []):
+            self.events.append("nack %x" % entry[2])

@@ -8,6 +8,9 @@ Records are integer-keyed maps (relay_objects). Content 1 (unauthenticated):
   4 register {6: device key, 7: ephemeral key, 19: sealed profile, 3: proof}
   5 register response {6: relay key, 7: ephemeral key, 19: sealed profile}
   10 challenge invalid {1: error}
+Content 4 (authenticate): 1 login {20: user, 15: password, 10: scope, ...}
+answered by 2 login status {30: instance, 53: services, 66: exclusive,
+67: {each key the login carried: true}}.
 A sealed blob is AES-128-CBC (zero IV) of a random block, the HMAC-MD5 of
 the data (first 16 bytes), the data and its padding, under the master key.
 The relay key is the first 16 bytes of SHA-256(00000001, ephemeral secret,
@@ -28,6 +31,7 @@ import relay_objects as ro
 CHALLENGE_LABEL = b"JEXAUTHv1"
 DERIVATION_LABEL = b"JEXRELAYKEY1"
 UNAUTHENTICATED = 1
+AUTHENTICATE = 4
 DIRECTORY_HOST = 1
 NOC = 15
 REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
@@ -66,11 +70,26 @@ def answer(relay_key, challenge):
     return hmac.new(relay_key, CHALLENGE_LABEL + challenge, "sha256").digest()
 
 
+class EventLog(list):
+    """The emulator's events; each is also appended as a line to the file
+    named by `serve --events`, where a test can wait for it."""
+
+    def __init__(self, path=None):
+        super().__init__()
+        self.path = path
+
+    def append(self, event):
+        super().append(event)
+        if self.path:
+            with open(self.path, "a") as f:
+                f.write(event + "\n")
+
+
 class Directory:
     """One relay's directory service; keeps the device's key across the
     connections of one run."""
 
-    def __init__(self, master_key, relay_private=None, codecs=(0x40,)):
+    def __init__(self, master_key, relay_private=None, codecs=(0x40,), events=None):
         self.master = master_key
         self.private = (X25519PrivateKey.from_private_bytes(relay_private) if relay_private
                         else X25519PrivateKey.generate())
@@ -78,7 +97,7 @@ class Directory:
         self.device_key = None
         self.device_address = [NOC << 8, 0]
         self.challenge = None
-        self.events = []
+        self.events = events if events is not None else EventLog()
 
     def address(self):
         return [NOC << 8, DIRECTORY_HOST]
@@ -101,6 +120,8 @@ class Directory:
     def handle(self, p):
         """Answers to a decoded data packet of content 1; None when it is
         not one."""
+        if p.get("op") == "data" and p.get("content") == AUTHENTICATE and p["command"] == 1:
+            return self._login(p)
         if p.get("op") != "data" or p.get("content") != UNAUTHENTICATED:
             return None
         record, _ = ro.decode(bytes.fromhex(p.get("object", "")))
@@ -114,6 +135,14 @@ class Directory:
                 return []
             return [self._reply(p, 10, {1: ro.Error(101, 0xC0010004, "challenge answer is wrong")}, ACK_WANTED)]
         return []
+
+    def _login(self, p):
+        record, _ = ro.decode(bytes.fromhex(p.get("object", "")))
+        self.events.append("login %s" % ",".join("%x" % k for k in sorted(record)))
+        status = {30: ro.Short(p["dst"][0] & 0xFF), 53: ["mail", "contacts"], 66: True,
+                  67: {k: True for k in record if k != 15}}
+        return [{"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
+                 "codecs": p["codecs"], "content": AUTHENTICATE, "command": 2, "object": ro.encode(status).hex()}]
 
     def _register(self, p, record):
         proof = unseal(self.master, record.get(3, b""))

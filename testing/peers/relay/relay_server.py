@@ -23,6 +23,7 @@ Modes:
                 registration by key agreement, the challenge answer checked;
                 with drop_second the second connection is closed at its
                 first link keep-alive, with drop_every every connection;
+                its events go to the file named by events, one a line;
                 with an endpoint host, packets to that host are the business
                 of an account endpoint behind the relay (relay_endpoint.py)
 Every received packet is printed as one description line on stdout.
@@ -88,7 +89,7 @@ def _misbehave(packet, mode):
 
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
-          drop_every=False, endpoint_host=None, endpoint_mode="normal"):
+          drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None):
     import sync_server
     sync = sync_server.SyncServer(push) if mode == "sync" else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -110,11 +111,11 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
     directory = None
     if mode == "provision":
         import relay_provision
-        directory = relay_provision.Directory(master, relay_private)
+        directory = relay_provision.Directory(master, relay_private, events=relay_provision.EventLog(events))
     endpoint = None
     if directory and endpoint_host is not None:
         import relay_endpoint
-        endpoint = relay_endpoint.Endpoint(master, endpoint_host, endpoint_mode)
+        endpoint = relay_endpoint.Endpoint(master, endpoint_host, endpoint_mode, directory.events)
     for n in range(connections):
         conn, _ = server.accept()
         _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
@@ -131,6 +132,8 @@ def _serve_endpoint(conn, endpoint, packet):
         print("error=%s" % str(e).replace(" ", "_"))
         sys.stdout.flush()
         return
+    if p["op"] == "nack":
+        endpoint.nacked(p)
     for answer, answer_key in endpoint.handle(p):
         conn.sendall(rc.encode_packet(answer, answer_key))
 
