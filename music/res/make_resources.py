@@ -193,6 +193,22 @@ def main():
         add("RES_COMMON_IMAGE_PLAY_BUTTON_" + state, "Common/play_button_%s.png" % state.lower(), 56, 56,
             lambda x, y, colour=colour: colour if 16 <= x <= 44 and abs(y - 28) <= (x - 16) * 0.5 + 0 and
             abs(y - 28) <= (44 - x) + 0 or False else CLEAR)
+    # the basket screens: pause buttons beside the play ones, the small album-row buttons,
+    # the information buttons of the album header and the group title band
+    for state, colour in [("NORMAL", ACCENT), ("PRESS", LIGHT)]:
+        add("RES_COMMON_IMAGE_PAUSE_BUTTON_" + state, "Common/pause_button_%s.png" % state.lower(), 56, 56,
+            lambda x, y, colour=colour: colour if (16 <= x <= 24 or 32 <= x <= 40) and 14 <= y <= 42 else CLEAR)
+    add("RES_COMMON_IMAGE_ALBUM_PLAY", "Common/album_play.png", 29, 29,
+        lambda x, y: ACCENT if 8 <= x <= 22 and abs(y - 14) <= (x - 8) * 0.5 else CLEAR)
+    add("RES_COMMON_IMAGE_ALBUM_PAUSE", "Common/album_pause.png", 29, 29,
+        lambda x, y: ACCENT if (8 <= x <= 12 or 17 <= x <= 21) and 6 <= y <= 22 else CLEAR)
+    for kind, shape in [("ALBUM", "grid"), ("ARTIST", "person")]:
+        for state, pressed in [("NORMAL", False), ("PRESSED", True)]:
+            add("RES_COMMON_IMAGE_%s_INFO_%s" % (kind, state), "Common/%s_info_%s.png" % (kind.lower(), state.lower()),
+                60, 53, lambda x, y, shape=shape, pressed=pressed: tab_icon(shape, pressed)(x * 48 // 60, y * 48 // 53))
+    add("RES_COMMON_IMAGE_GROUPTITLE_BG", "Common/grouptitle_bg.png", 480, 38,
+        lambda x, y: ACCENT if y >= 36 else (0x16, 0x2A, 0x40, 0xFF))
+    add("RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS", "Common/button_player_press.png", 48, 48, tab_icon("note", False))
     png(os.path.join(HERE, "Popup/00_check_bg.png"), 50, 50,
         lambda x, y: LIGHT if x < 3 or y < 3 or x > 46 or y > 46 else DARK)
     png(os.path.join(HERE, "Popup/00_check_select_icon_bg.png"), 50, 50,

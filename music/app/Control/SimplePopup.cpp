@@ -238,6 +238,9 @@ result SimplePopup::Construct(Qel::Ui::Controls::Form* owner, int popupId, const
         int width = i == 2 ? m_layout.buttonsWidth : m_layout.buttonWidth;
         button->Construct(Qel::Graphics::Rectangle(x, y, width, 60), GetButtonString(type, i));
         button->SetActionId(GetButtonActionId(type, i));
+        String name;
+        name.Format(32, u"IDC_POPUP_BUTTON_%d", i);
+        button->SetName(name);
         button->AddActionEventListener(*this);
         AddControl(button);
     }

@@ -74,6 +74,8 @@ public:
 
     const PopupLayout& GetLayout() const { return m_layout; }
     PopupType GetType() const { return m_type; }
+    int GetPopupId() const { return m_nPopupId; }
+    const String& GetText() const { return m_strText; }
     bool IsSuppressed() const { return m_bSuppressed; }
     bool IsCheckSelected() const { return m_bCheckSelected; }
 

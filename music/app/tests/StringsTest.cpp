@@ -27,7 +27,7 @@ TEST(StringsTest, EveryKeyUsedIsThereWithItsPlaceholders) {
         texts[(*it)[1]] = (*it)[2];
     std::set<std::string> used;
     std::regex key("u\"(STR_[A-Z0-9_]+)\"");
-    for (const char* folder : {SONARA_APP_SOURCES, SONARA_APP_SOURCES "/../service"}) {
+    for (const char* folder : {SONARA_APP_SOURCES, SONARA_APP_SOURCES "/../service", SONARA_APP_SOURCES "/../ui"}) {
         for (const auto& f : std::filesystem::recursive_directory_iterator(folder)) {
             std::string path = f.path().string();
             if (path.find("/tests/") != std::string::npos || (f.path().extension() != ".cpp" && f.path().extension() != ".h"))
@@ -47,7 +47,11 @@ TEST(StringsTest, EveryKeyUsedIsThereWithItsPlaceholders) {
                                             {"STR_PLAYLISTS_SELECTED", 1},
                                             {"STR_TOOLTIP_ADD", 1},
                                             {"STR_ALBUMS_SELECTED", 1},
-                                            {"STR_SIGN_IN_FAILED", 1}};
+                                            {"STR_SIGN_IN_FAILED", 1},
+                                            {"STR_BUY_ITEMS_NOW", 1},
+                                            {"STR_N_ALBUMS", 1},
+                                            {"STR_N_TRACKS", 1},
+                                            {"STR_BASKET_MSG_PAY_CARD_CONFIRM", 1}};
     for (const auto& [k, text] : texts) {
         int count = static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), placeholder),
                                                    std::sregex_iterator()));

@@ -30,9 +30,13 @@ void DrawPieces(Canvas& canvas, Bitmap* const pieces[3], const std::vector<BarPi
 
 }  // namespace
 
-void TrackRenderer::BarWidths(int W, int b, int position, int duration, int& bufferWidth, int& progressWidth) {
+void TrackRenderer::BarWidths(int W, int b, int position, int duration, int& bufferWidth, int& progressWidth,
+                              bool barAtZero) {
     bufferWidth = progressWidth = -1;
-    if (b < 1) return;
+    if (b < 1) {
+        if (barAtZero) bufferWidth = 0;
+        return;
+    }
     if (b > 99) {
         bufferWidth = W;
         if (position < 1 || duration < 1) return;
@@ -43,8 +47,7 @@ void TrackRenderer::BarWidths(int W, int b, int position, int duration, int& buf
 }
 
 std::vector<BarPiece> TrackRenderer::FullBar(int W, int y, int leftW, int middleH, int rightW, int leftH,
-                                             int rightH) {
-    int x = kBarX;
+                                             int rightH, int x) {
     int middle = W - leftW - rightW;
     return {{0, Rectangle(x, y, leftW, leftH)},
             {1, Rectangle(x + leftW, y, middle, middleH)},
@@ -52,8 +55,7 @@ std::vector<BarPiece> TrackRenderer::FullBar(int W, int y, int leftW, int middle
 }
 
 std::vector<BarPiece> TrackRenderer::PartialBar(int W, int v, int y, int leftW, int middleH, int rightW, int leftH,
-                                                int rightH) {
-    int x = kBarX;
+                                                int rightH, int x) {
     if (v > leftW + rightW) {
         if (v > W) return {};
         int middle = v - leftW - rightW;
@@ -79,21 +81,21 @@ bool TrackRenderer::OnDraw(Canvas& canvas, const Rectangle& rect, ListItemDrawin
     Bitmap *bg[3], *buffering[3], *progress[3];
     if (!Pieces(kBackground, bg) || !Pieces(kBuffering, buffering) || !Pieces(kProgress, progress)) return true;
     int y = rect.height - 7 - bg[0]->GetHeight();
-    int W = m_nBarWidth;
+    int W = m_nBarWidth, x = m_nBarX;
     auto layout = [&](Bitmap* const p[3], int width) {
         return width >= W ? FullBar(W, y, p[0]->GetWidth(), p[1]->GetHeight(), p[2]->GetWidth(), p[0]->GetHeight(),
-                                    p[2]->GetHeight())
+                                    p[2]->GetHeight(), x)
                           : PartialBar(W, width, y, p[0]->GetWidth(), p[1]->GetHeight(), p[2]->GetWidth(),
-                                       p[0]->GetHeight(), p[2]->GetHeight());
+                                       p[0]->GetHeight(), p[2]->GetHeight(), x);
     };
     DrawPieces(canvas, bg, layout(bg, W));
     int bufferWidth, progressWidth;
-    BarWidths(W, m_nBuffering, m_nPosition, m_nDuration, bufferWidth, progressWidth);
+    BarWidths(W, m_nBuffering, m_nPosition, m_nDuration, bufferWidth, progressWidth, m_bBarAtZero);
     if (bufferWidth >= 0) DrawPieces(canvas, buffering, layout(buffering, bufferWidth));
     if (progressWidth >= 0)
         DrawPieces(canvas, progress,
                    PartialBar(W, progressWidth, y, progress[0]->GetWidth(), progress[1]->GetHeight(),
-                              progress[2]->GetWidth(), progress[0]->GetHeight(), progress[2]->GetHeight()));
+                              progress[2]->GetWidth(), progress[0]->GetHeight(), progress[2]->GetHeight(), x));
     return true;
 }
 
@@ -109,10 +111,14 @@ const char16_t* BasketRenderer::PictureKey(ListItemDrawingStatus status) const {
 }
 
 bool BasketRenderer::OnDraw(Canvas& canvas, const Rectangle&, ListItemDrawingStatus status) {
+    if (m_bAllPictures)
+        for (const char16_t* key : {u"RES_COMMON_IMAGE_ALBUM_WISHLIST_NORAML", u"RES_COMMON_IMAGE_ALBUM_WISHLIST_PRESSED",
+                                    u"RES_COMMON_IMAGE_ALBUM_WISHLIST_DISABLED"})
+            if (!Picture(key)) return true;
     const char16_t* key = PictureKey(status);
     if (Bitmap* picture = *key ? Picture(key) : nullptr) canvas.DrawBitmap(Rectangle(10, 13, 60, 53), *picture);
     if (!m_strPrice.IsEmpty())
-        Util::DrawText(&canvas, 10, 66, m_strPrice, 25, m_priceColor, 60, 25, Qel::Graphics::TEXT_ALIGNMENT_LEFT,
+        Util::DrawText(&canvas, 10, 66, m_strPrice, 25, m_priceColor, 60, m_nPriceHeight, Qel::Graphics::TEXT_ALIGNMENT_LEFT,
                        Qel::Graphics::TEXT_ALIGNMENT_MIDDLE, Qel::Graphics::TEXT_WRAP_NONE, true);
     return true;
 }

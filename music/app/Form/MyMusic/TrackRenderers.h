@@ -26,7 +26,10 @@ class TrackRenderer : public Qel::Base::Object, public Qel::Ui::Controls::ICusto
 public:
     static constexpr int kBarX = 114;   // where the bar and the texts start
 
-    explicit TrackRenderer(int barWidth) : m_nBarWidth(barWidth) {}
+    // The bar starts at barX; with barAtZero a buffering below 1 still draws
+    // an empty buffering bar (the basket screens) instead of none.
+    explicit TrackRenderer(int barWidth, int barX = kBarX, bool barAtZero = false)
+        : m_nBarWidth(barWidth), m_nBarX(barX), m_bBarAtZero(barAtZero) {}
     bool OnDraw(Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& rect,
                 Qel::Ui::Controls::ListItemDrawingStatus status) override;
 
@@ -41,15 +44,17 @@ public:
     bool GetPlay() const { return m_bPlay; }
     int GetBarWidth() const { return m_nBarWidth; }
 
+    int GetBarX() const { return m_nBarX; }
+
     // Widths of the buffering and progress bars for the row's values
     // (-1: that bar is not drawn).
     static void BarWidths(int barWidth, int buffering, int position, int duration, int& bufferWidth,
-                          int& progressWidth);
+                          int& progressWidth, bool barAtZero = false);
     // The pieces of a bar at full width, and of one filled to `width`.
     static std::vector<BarPiece> FullBar(int barWidth, int y, int leftW, int middleH, int rightW, int leftH,
-                                         int rightH);
+                                         int rightH, int x = kBarX);
     static std::vector<BarPiece> PartialBar(int barWidth, int width, int y, int leftW, int middleH, int rightW,
-                                            int leftH, int rightH);
+                                            int leftH, int rightH, int x = kBarX);
 
 private:
     Qel::Graphics::Bitmap* m_pAlbumBitmap = nullptr;
@@ -58,6 +63,8 @@ private:
     int m_nBuffering = 0;
     bool m_bPlay = false;
     int m_nBarWidth;
+    int m_nBarX;
+    bool m_bBarAtZero;
 };
 
 class AllTracksRenderer : public TrackRenderer {
@@ -95,8 +102,11 @@ public:
 
 class BasketRenderer : public Qel::Base::Object, public Qel::Ui::Controls::ICustomElement {
 public:
-    BasketRenderer(bool normalWhenHighlighted, const Qel::Graphics::Color& priceColor)
-        : m_bNormalWhenHighlighted(normalWhenHighlighted), m_priceColor(priceColor) {}
+    // With allPictures the button draws nothing unless its three pictures all exist.
+    BasketRenderer(bool normalWhenHighlighted, const Qel::Graphics::Color& priceColor, int priceHeight = 25,
+                   bool allPictures = false)
+        : m_bNormalWhenHighlighted(normalWhenHighlighted), m_priceColor(priceColor), m_nPriceHeight(priceHeight),
+          m_bAllPictures(allPictures) {}
     bool OnDraw(Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& rect,
                 Qel::Ui::Controls::ListItemDrawingStatus status) override;
     void SetEnable(bool enable) { m_bEnable = enable; }
@@ -111,6 +121,8 @@ private:
     Qel::Base::String m_strPrice;
     bool m_bNormalWhenHighlighted;
     Qel::Graphics::Color m_priceColor;
+    int m_nPriceHeight;
+    bool m_bAllPictures;
 };
 
 class AllTracksBasketRenderer : public BasketRenderer {

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AppHarness.h"
+#include "BoxAnswerer.h"
+#include "Control/SimplePopup.h"
+#include "Form/MyPage/BasketListForm.h"
+#include "Form/MyPage/ReleaseDate.h"
+#include "Player/MusicPlayer.h"
+#include "Qel/Base/DateTime.h"
+#include "Qel/System/SystemTime.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/UiDriver.h"
+#include "data/DataManager.h"
+#include "request/RequestManager.h"
+
+using Qel::Base::String;
+using sonaratest::BoxAnswerer;
+
+namespace {
+
+BasketListForm* Shown() { return dynamic_cast<BasketListForm*>(Qel::Ui::UiDriver().GetFrame()->GetCurrentForm()); }
+
+std::string Utf8(const String& s) { return s.ToUtf8(); }
+
+class BasketListFormTest : public sonaratest::CatalogueAppTest {
+protected:
+    static DataManager& Data() { return *DataManager::ms_this; }
+    static bool Settled() {
+        return qeltest::RunLoopUntil([] { return !SimplePopup::ms_pGlobalSimplePopup || SimplePopup::ms_pGlobalSimplePopup->GetType() != E_POPUP_TYPE_LOADING; },
+                                     std::chrono::milliseconds(20000));
+    }
+    static bool WaitPopup(int id) {
+        return qeltest::RunLoopUntil([id] { return SimplePopup::ms_pGlobalSimplePopup && SimplePopup::ms_pGlobalSimplePopup->GetPopupId() == id &&
+                                                   SimplePopup::ms_pGlobalSimplePopup->GetType() != E_POPUP_TYPE_LOADING; },
+                                     std::chrono::milliseconds(20000));
+    }
+    static std::string PopupText() {
+        return SimplePopup::ms_pGlobalSimplePopup ? Utf8(SimplePopup::ms_pGlobalSimplePopup->GetText()) : std::string();
+    }
+    // Presses a button of the popup shown (0: OK, Yes or Continue).
+    static void Answer(int button) {
+        String name;
+        name.Format(32, u"IDC_POPUP_BUTTON_%d", button);
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(name), E_SUCCESS);
+    }
+    // A basket holding the albums and tracks (release, track) of the catalogue.
+    static void FillBasket(const std::vector<std::pair<const char*, const char*>>& items) {
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketID().IsEmpty(); }, std::chrono::milliseconds(20000)));
+        for (auto [release, track] : items) {
+            int before = Data().GetBasketItemCount();
+            RequestManager::ms_this->RequestAddToBasket(Data().GetBasketID(), String(release), String(track), -1, -1, -1);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Data().GetBasketItemCount() > before; },
+                                              std::chrono::milliseconds(20000)));
+        }
+    }
+    BasketListForm& Open(FormManager& forms) {
+        forms.SetCurrentForm(FORM_BASKET, true, false);
+        EXPECT_TRUE(WaitForm(FORM_BASKET));
+        return *Shown();
+    }
+    // Signs in on the sign-in screen the purchase led to; it goes back.
+    void SignIn() {
+        ASSERT_TRUE(WaitForm(FORM_SIGN_IN));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(String(u"IDC_SIGN_IN_LOGIN"), String("listener@example.com")), E_SUCCESS);
+        ASSERT_EQ(driver.Type(String(u"IDC_SIGN_IN_PASSWORD"), String("pa ss&word")), E_SUCCESS);
+        ASSERT_EQ(driver.Tap(String(u"IDC_SIGN_IN")), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_BASKET));
+        ASSERT_TRUE(Settled());
+    }
+    static void Context(BasketListForm& form, int row, int element) {
+        ASSERT_EQ(Qel::Ui::UiDriver().SweepListItem(*form.GetList(), row), E_SUCCESS);
+        ASSERT_TRUE(form.GetList()->TapContextElement(row, element));
+    }
+    static int FooterItems() { return Shown() && Shown()->GetFooter() ? Shown()->GetFooter()->GetItemCount() : -1; }
+};
+
+}  // namespace
+
+TEST(ReleaseDateTest, PartsAndColumnsAreReadDefensively) {
+    struct Case { const char* text; bool parts, columns; int y, m, d; };
+    const Case cases[] = {
+        {"2010-04-12T00:00:00+01:00", true, true, 2010, 4, 12},
+        {"2010-04-12", true, true, 2010, 4, 12},
+        {"2010-4-2", true, false, 2010, 4, 2},
+        {"2010-04", false, false, 0, 0, 0},        // fewer than three parts
+        {"2010-02-30", false, false, 0, 0, 0},     // no such day
+        {"year-04-12", false, false, 0, 0, 0},
+        {"", false, false, 0, 0, 0},
+        {"2010--12", false, false, 0, 0, 0},
+        {"99999999-01-01", false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ReleaseDate a, b;
+        EXPECT_EQ(ReleaseDate::FromParts(String(c.text), a), c.parts) << c.text;
+        EXPECT_EQ(ReleaseDate::FromColumns(String(c.text), b), c.columns) << c.text;
+        if (c.parts) EXPECT_EQ(a.year * 10000 + a.month * 100 + a.day, c.y * 10000 + c.m * 100 + c.d) << c.text;
+    }
+    Qel::Base::DateTime now;
+    ASSERT_EQ(Qel::System::SystemTime::GetCurrentTime(now), E_SUCCESS);
+    ReleaseDate today{now.GetYear(), now.GetMonth(), now.GetDay()};
+    EXPECT_FALSE(today.IsAfterToday());   // released today: not a pre-order
+    now.AddDays(1);
+    EXPECT_TRUE((ReleaseDate{now.GetYear(), now.GetMonth(), now.GetDay()}).IsAfterToday());
+}
+
+TEST_F(BasketListFormTest, RowsListAlbumsThenTracksWithTheTotal) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", ""}, {"7001", ""}});
+        BasketListForm& form = Open(forms);
+        ASSERT_NE(form.GetList(), nullptr);
+        EXPECT_EQ(form.GetList()->GetItemCount(), 4);   // title, two albums, an empty last row
+        EXPECT_EQ(Utf8(form.GetList()->GetRowText(0)).find("Albums"), 0u);
+        EXPECT_EQ(Utf8(form.GetList()->GetRowText(3)), "");
+        EXPECT_EQ(FooterItems(), 2);
+        ASSERT_TRUE(WaitHits("/1.2/release/details", 2));   // each album row asks for its record
+    });
+}
+
+TEST_F(BasketListFormTest, ATracksOnlyBasketStillTitlesAlbumsAndPreviewsATrack) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", "9301"}});
+        BasketListForm& form = Open(forms);
+        ASSERT_EQ(form.GetList()->GetItemCount(), 3);
+        EXPECT_NE(Utf8(form.GetList()->GetRowText(0)).find("Albums"), std::string::npos);
+        EXPECT_NE(Utf8(form.GetList()->GetRowText(1)).find("Tracks"), std::string::npos);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return DataManager::ms_this->GetTrack(String("9301")) != nullptr; },
+                                          std::chrono::milliseconds(20000)));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 2), E_SUCCESS);
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        EXPECT_EQ(p.m_eType, E_PLAYER_TYPE_PREVIEW);
+        ASSERT_EQ(p.GetPreviewPlaylist()->GetCount(), 1);
+        EXPECT_EQ(Utf8(p.GetPreviewPlaylist()->GetAt(0)->m_strTrackId), "9301");
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-basket.png"), E_SUCCESS);   // an artifact
+
+        // A preview that cannot be stored says so for a while and clears the row's bar.
+        BoxAnswerer boxes;
+        MP3Info entry;
+        entry.m_strTrackId = String("9301");
+        form.GetTrackRenderer(0)->SetPosition(500);
+        form.OnPlayerOpenFileErrorOccurred(E_PLAYER_TYPE_PREVIEW, &entry, 0xA00009C9UL);
+        // (the preview itself may fail to fetch here too: only this box is looked for)
+        EXPECT_TRUE(std::any_of(boxes.texts.begin(), boxes.texts.end(),
+                                [](const std::string& t) { return t.find("full") != std::string::npos; }));
+        EXPECT_EQ(form.GetTrackRenderer(0)->GetPosition(), 0);
+    });
+}
+
+TEST_F(BasketListFormTest, BuyAllSignsInConfirmsPaysAndEmptiesTheBasket) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", ""}, {"7001", ""}, {"7001", "9301"}});
+        BasketListForm* form = &Open(forms);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return DataManager::ms_this->GetAlbum(String("7001")); },
+                                          std::chrono::milliseconds(20000)));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // not signed in: the sign-in screen first
+        SignIn();
+        form = Shown();
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+        EXPECT_NE(PopupText().find("Buy these 3 items now?\n(2 albums, 1 tracks)\n"), std::string::npos) << PopupText();
+        EXPECT_NE(PopupText().find(Utf8(Data().GetBasketFormattedPrice())), std::string::npos);
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+        EXPECT_NE(PopupText().find("MASTERCARD(4444)"), std::string::npos) << PopupText();   // the default card
+        String oldBasket = Data().GetBasketID();
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCompletePopup));
+        EXPECT_EQ(Hits("/1.2/user/purchase/basket"), 1);
+        EXPECT_EQ(Hits("/1.2/basket/create"), 2);   // the launch's and the replacement
+        EXPECT_NE(Data().GetBasketID(), oldBasket);
+        EXPECT_EQ(form->GetList(), nullptr);   // the empty face
+        EXPECT_EQ(FooterItems(), 0);
+        Answer(0);
+        EXPECT_TRUE(WaitForm(FORM_PURCHASED_LIST));
+    });
+}
+
+TEST_F(BasketListFormTest, BuyNowOfATrackTakesItOutBehindTheCompletePopup) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", ""}, {"7001", "9301"}});
+        BasketListForm* form = &Open(forms);
+        Context(*form, 3, BasketListForm::kBuyNowElement);   // not signed in: the sign-in screen first
+        SignIn();
+        form = Shown();
+        Context(*form, 3, BasketListForm::kBuyNowElement);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+        EXPECT_EQ(PopupText().find("Buy this item now?\n(0 albums, 1 track)\n"), 0u) << PopupText();
+        EXPECT_TRUE(form->IsBuyNow());
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCompletePopup));
+        EXPECT_EQ(Hits("/1.2/user/purchase/item"), 1);
+        EXPECT_NE(Emulator().Requests().find("trackId=9301"), std::string::npos);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !form->IsBuyNow(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(Hits("/1.2/basket/removeitem"), 1);
+        EXPECT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);   // still offering the purchased list
+        EXPECT_EQ(Data().GetTrackBasketItemCount(), 0);
+        EXPECT_EQ(form->GetList()->GetItemCount(), 3);
+        Answer(1);   // Cancel: the screen stays
+        EXPECT_EQ(Shown(), form);
+    });
+}
+
+TEST_F(BasketListFormTest, CardsErrorsAndPreOrdersTakeTheirBranches) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", ""}});
+        BasketListForm* form = &Open(forms);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return DataManager::ms_this->GetAlbum(String("7001")); },
+                                          std::chrono::milliseconds(20000)));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        SignIn();
+        form = Shown();
+        Album& album = *Data().GetAlbum(String("7001"));
+
+        // A release date that cannot be read stops the purchase without a word.
+        album.m_strReleaseDate = String("2010");
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+
+        // A pre-order says so; Continue of the album's buy now confirms that album alone.
+        Qel::Base::DateTime later;
+        Qel::System::SystemTime::GetCurrentTime(later);
+        later.AddDays(3);
+        String date;
+        date.Format(32, u"%04d-%02d-%02dT00:00:00Z", later.GetYear(), later.GetMonth(), later.GetDay());
+        album.m_strReleaseDate = date;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kPreOrderPopup));
+        EXPECT_EQ(PopupText(), "Your basket holds an album that is not released yet. It will be charged now and can be downloaded once it is out.");
+        Answer(1);
+        Context(*form, 1, BasketListForm::kBuyNowElement);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kPreOrderPopup));
+        EXPECT_TRUE(form->IsBuyNow() && form->IsBuyNowAlbum());
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+        EXPECT_EQ(PopupText().find("Buy this item now?\n(1 album, 0 tracks)\n"), 0u) << PopupText();
+
+        // A user without a default card is offered to add one.
+        Emulator().Behave(R"({"path": "/1.2/user/payment/card", "mode": "status", "code": 200, "body":
+            "<response status=\"ok\" version=\"1.2\"><cards><card id=\"c1\"><type>VISA</type><last4digits>1111</last4digits><default>false</default></card></cards></response>"})");
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kRegisterCardPopup));
+        Answer(1);
+        EXPECT_FALSE(form->IsBuyNow());
+
+        // A failed card list shows the purchase error and clears the purchase.
+        album.m_strReleaseDate = String("2011-01-01");
+        Emulator().Behave(R"({"path": "/1.2/user/payment/card", "mode": "status", "code": 500})");
+        Context(*form, 1, BasketListForm::kBuyNowElement);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+        EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup->GetType(), E_POPUP_TYPE_CLOSE);
+        EXPECT_NE(PopupText().find("could not be completed"), std::string::npos) << PopupText();
+        EXPECT_FALSE(form->IsBuyNow());
+        EXPECT_EQ(form->GetBuyNowIndex(), -1);
+        Answer(0);
+    });
+}
+
+TEST_F(BasketListFormTest, RemovingItemsAndEmptyingTurnTheScreenEmpty) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"7001", ""}, {"7001", ""}, {"7001", "9301"}});
+        BasketListForm& form = Open(forms);
+        ASSERT_EQ(form.GetList()->GetItemCount(), 5);
+        Context(form, 1, BasketListForm::kRemoveElement);   // an album
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Data().GetAlbumBasketItemCount(), 1);
+        EXPECT_EQ(form.GetList()->GetItemCount(), 4);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form.GetList()->GetRowText(3).GetLength() > 0; }));
+        Context(form, 3, BasketListForm::kRemoveElement);   // the track
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Data().GetTrackBasketItemCount(), 0);
+        EXPECT_EQ(form.GetTrackRendererCount(), 0);
+
+        // Remove all: a new basket, the empty face and no purchase popup.
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kRemoveAllPopup));
+        Answer(0);
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        EXPECT_EQ(form.GetList(), nullptr);
+        EXPECT_EQ(FooterItems(), 0);
+        EXPECT_FALSE(form.IsRemoveAll());
+        EXPECT_EQ(Data().GetBasketItemCount(), 0);
+        EXPECT_EQ(Hits("/1.2/user/purchase/basket"), 0);
+    });
+}
