@@ -14,6 +14,7 @@
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
 #include "Form/Player/PlayerForm.h"
 #include "Form/Search/SearchForm.h"
@@ -32,6 +33,7 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_SEARCH: return new SearchForm();
     case FORM_SIGN_IN: return new SignInForm();
     case FORM_BASKET: return new BasketListForm();
+    case FORM_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
     case FORM_SEARCH_TRACK_TO_MY_ALBUM: return new SearchTrackToMyAlbumForm();
     case FORM_SEARCH_TRACK_TO_BASKET: return new SearchTrackToBasketForm();
     case FORM_SEARCH_ALBUM_TO_MY_ALBUM: return new SearchAlbumToMyAlbumForm();

@@ -15,6 +15,7 @@
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
 #include "Form/Player/PlayerForm.h"
 #include "Form/Search/SearchForm.h"
@@ -80,6 +81,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<AddTrackGenreAlbumsForm*>(form)) return FORM_ADD_TRACK_GENRE_ALBUMS;
     if (dynamic_cast<AddTrackToMyAlbum*>(form)) return FORM_ADD_TRACK_TO_MY_ALBUM;
     if (dynamic_cast<BasketListForm*>(form)) return FORM_BASKET;
+    if (dynamic_cast<BasketAlbumDetailForm*>(form)) return FORM_BASKET_ALBUM_DETAIL;
     return 0;
 }
 

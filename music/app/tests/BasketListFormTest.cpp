@@ -145,7 +145,8 @@ TEST_F(BasketListFormTest, ATracksOnlyBasketStillTitlesAlbumsAndPreviewsATrack) 
         form.OnPlayerOpenFileErrorOccurred(E_PLAYER_TYPE_PREVIEW, &entry, 0xA00009C9UL);
         // (the preview itself may fail to fetch here too: only this box is looked for)
         EXPECT_TRUE(std::any_of(boxes.texts.begin(), boxes.texts.end(),
-                                [](const std::string& t) { return t.find("full") != std::string::npos; }));
+                                [](const std::string& t) { return t == "There is not enough storage."; }))
+            << ::testing::PrintToString(boxes.texts);
         EXPECT_EQ(form.GetTrackRenderer(0)->GetPosition(), 0);
     });
 }
