@@ -14,6 +14,7 @@
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
 #include "Form/Player/PlayerForm.h"
@@ -34,6 +35,7 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_SIGN_IN: return new SignInForm();
     case FORM_BASKET: return new BasketListForm();
     case FORM_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
+    case FORM_ADD_CARD: return new AddCardForm();
     case FORM_SEARCH_TRACK_TO_MY_ALBUM: return new SearchTrackToMyAlbumForm();
     case FORM_SEARCH_TRACK_TO_BASKET: return new SearchTrackToBasketForm();
     case FORM_SEARCH_ALBUM_TO_MY_ALBUM: return new SearchAlbumToMyAlbumForm();

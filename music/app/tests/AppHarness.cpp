@@ -15,6 +15,7 @@
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
 #include "Form/Player/PlayerForm.h"
@@ -82,6 +83,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<AddTrackToMyAlbum*>(form)) return FORM_ADD_TRACK_TO_MY_ALBUM;
     if (dynamic_cast<BasketListForm*>(form)) return FORM_BASKET;
     if (dynamic_cast<BasketAlbumDetailForm*>(form)) return FORM_BASKET_ALBUM_DETAIL;
+    if (dynamic_cast<AddCardForm*>(form)) return FORM_ADD_CARD;
     return 0;
 }
 

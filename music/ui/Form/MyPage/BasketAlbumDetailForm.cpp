@@ -1,5 +1,7 @@
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 
+#include <algorithm>
+
 #include "Form/Base/FormText.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/TrackRow.h"
@@ -120,7 +122,9 @@ result BasketAlbumDetailForm::OnInitializing() {
     SetFormBackEventListener(this);
 
     m_pListView = new GroupedListView();
-    m_pListView->Construct(Rectangle(0, 0, 480, 582), GROUPED_LIST_VIEW_STYLE_INDEXED, true, false);
+    // 582 pixels tall where the client area has them; no taller than this host's.
+    m_pListView->Construct(Rectangle(0, 0, 480, std::min(582, GetClientAreaBounds().height)),
+                           GROUPED_LIST_VIEW_STYLE_INDEXED, true, false);
     m_pListView->SetName(String(u"IDC_BASKET_ALBUM_LIST"));
     m_pListView->SetItemProvider(*this);
     m_pListView->AddGroupedListViewItemEventListener(*this);

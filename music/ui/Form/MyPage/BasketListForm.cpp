@@ -1,5 +1,7 @@
 #include "Form/MyPage/BasketListForm.h"
 
+#include <algorithm>
+
 #include "Form/Base/FormText.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/TrackRow.h"
@@ -139,9 +141,13 @@ void BasketListForm::SetUpFooter(bool withItems) {
     footer->RequestRedraw();
 }
 
+// 582 pixels where the client area has room for them and the total line
+// under them; on a shorter client area the list leaves that line its room.
+int BasketListForm::ListHeight() const { return std::min(582, GetClientAreaBounds().height - 40); }
+
 void BasketListForm::CreateList() {
     m_pListView = new ListView();
-    m_pListView->Construct(Rectangle(0, 0, 480, 582), true, false);
+    m_pListView->Construct(Rectangle(0, 0, 480, ListHeight()), true, false);
     m_pListView->SetName(String(u"IDC_BASKET_LIST"));
     m_pListView->SetItemProvider(*this);
     m_pListView->AddListViewItemEventListener(*this);
@@ -195,7 +201,7 @@ result BasketListForm::OnDraw() {
     String line = Text(u"STR_MUSIC_ALBUM_PRICE_TOTAL");
     line.Append(u": ");
     line.Append(m_strTotalPrice);
-    Util::DrawText(canvas.get(), 12, 690, line, 32, Color::COLOR_WHITE, 328, 36, Qel::Graphics::TEXT_ALIGNMENT_LEFT,
+    Util::DrawText(canvas.get(), 12, std::min(690, ListHeight() + 2), line, 32, Color::COLOR_WHITE, 328, 36, Qel::Graphics::TEXT_ALIGNMENT_LEFT,
                    Qel::Graphics::TEXT_ALIGNMENT_MIDDLE, Qel::Graphics::TEXT_WRAP_NONE, true);
     return E_SUCCESS;
 }

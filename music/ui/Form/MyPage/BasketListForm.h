@@ -91,6 +91,7 @@ private:
     void SetUpHeader();
     void SetPlayerButton();
     void SetUpFooter(bool withItems);
+    int ListHeight() const;
     void CreateList();
     void RequestMissingPictures();
     void TurnEmpty();

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+#include "BoxAnswerer.h"
+#include "Control/SimplePopup.h"
+#include "Form/MyPage/AddCardForm.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/UiDriver.h"
+#include "data/DataManager.h"
+
+using Qel::Base::String;
+using sonaratest::BoxAnswerer;
+
+namespace {
+
+AddCardForm* Shown() { return dynamic_cast<AddCardForm*>(Qel::Ui::UiDriver().GetFrame()->GetCurrentForm()); }
+
+class AddCardFormTest : public sonaratest::CatalogueAppTest {
+protected:
+    static DataManager& Data() { return *DataManager::ms_this; }
+    static bool Settled() {
+        return qeltest::RunLoopUntil([] { return !SimplePopup::ms_pGlobalSimplePopup; }, std::chrono::milliseconds(20000));
+    }
+    // Signs in from my music, then opens the add-card screen over it.
+    AddCardForm& Open(FormManager& forms) {
+        forms.SetCurrentForm(FORM_MY_MUSIC, true, false);
+        EXPECT_TRUE(WaitForm(FORM_MY_MUSIC));
+        forms.SetCurrentForm(FORM_SIGN_IN, true, false);
+        EXPECT_TRUE(WaitForm(FORM_SIGN_IN));
+        Qel::Ui::UiDriver driver;
+        EXPECT_EQ(driver.Type(String(u"IDC_SIGN_IN_LOGIN"), String("listener@example.com")), E_SUCCESS);
+        EXPECT_EQ(driver.Type(String(u"IDC_SIGN_IN_PASSWORD"), String("pa ss&word")), E_SUCCESS);
+        EXPECT_EQ(driver.Tap(String(u"IDC_SIGN_IN")), E_SUCCESS);
+        EXPECT_TRUE(WaitForm(FORM_MY_MUSIC));
+        forms.SetCurrentForm(FORM_ADD_CARD, true, false);
+        EXPECT_TRUE(WaitForm(FORM_ADD_CARD));
+        EXPECT_TRUE(Settled());   // the card types
+        return *Shown();
+    }
+    static void Type(const char16_t* field, const char* text) {
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(String(field), String(text)), E_SUCCESS) << String(field).ToUtf8();
+    }
+    static auto* Field(const char16_t* name) {
+        return dynamic_cast<Qel::Ui::Controls::EditField*>(Qel::Ui::UiDriver().FindByName(String(name)));
+    }
+    static void Add() { ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS); }
+    void FillCard() {
+        Type(u"IDC_ADD_CARD_NAME", "Jo & Co=1");
+        Type(u"IDC_ADD_CARD_NUMBER", "4111222233334444");
+        Type(u"IDC_ADD_CARD_POSTCODE", "1234");
+        Type(u"IDC_ADD_CARD_EXPIRY_MONTH", "7");
+        Type(u"IDC_ADD_CARD_EXPIRY_YEAR", "2031");
+        Type(u"IDC_ADD_CARD_VALIDATION", "987");
+    }
+    // Chooses card type index on the card-type screen; it goes back.
+    void ChooseType(int index) {
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(String(u"IDC_ADD_CARD_TYPE")), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_CARD_TYPE));
+        String name;
+        name.Format(32, u"IDC_CARD_TYPE_%d", index);
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(name), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_ADD_CARD));
+    }
+};
+
+}  // namespace
+
+TEST_F(AddCardFormTest, MissingFieldsAreAskedForInOrderAndTheTypeTripKeepsEverything) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Open(forms);
+        EXPECT_EQ(Hits("/1.2/payment/card/type"), 1);
+        BoxAnswerer boxes;
+        Add();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Please enter the card holder's name.");
+        EXPECT_TRUE(Field(u"IDC_ADD_CARD_NAME")->IsKeypadOpen());
+        FillCard();
+        Add();
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_EQ(boxes.texts[1], "Please choose the card type.");
+        EXPECT_EQ(Shown()->GetScrollPanel()->GetScrollPosition(), Shown()->GetCardTypePosY());
+
+        ChooseType(1);
+        AddCardForm& form = *Shown();
+        EXPECT_EQ(form.GetCardTypeButton()->GetText(), String("Mastercard"));
+        EXPECT_EQ(Field(u"IDC_ADD_CARD_NAME")->GetText(), String("Jo & Co=1"));
+        EXPECT_EQ(Field(u"IDC_ADD_CARD_VALIDATION")->GetText(), String("987"));
+        EXPECT_EQ(Qel::Ui::UiDriver().DumpTree().find("987"), std::string::npos);   // the code stays masked
+        EXPECT_EQ(Hits("/1.2/payment/card/type"), 1);   // the types were known
+
+        Field(u"IDC_ADD_CARD_EXPIRY_YEAR")->Clear();
+        Add();
+        ASSERT_EQ(boxes.texts.size(), 3u);
+        EXPECT_EQ(boxes.texts[2], "Please enter the expiry date.");
+        EXPECT_TRUE(Field(u"IDC_ADD_CARD_EXPIRY_YEAR")->IsKeypadOpen());
+        EXPECT_EQ(Hits("/1.2/user/payment/card/add"), 0);
+        Qel::Ui::UiDriver driver;
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-add-card.png"), E_SUCCESS);   // an artifact
+    });
+}
+
+TEST_F(AddCardFormTest, AddSendsTheEncodedBodySignedAndRestoresTheDefaultCard) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Data().SetCurrentCardID(String("c2"));
+        Open(forms);
+        ChooseType(1);
+        FillCard();
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(String(u"IDC_ADD_CARD_DEFAULT")), E_SUCCESS);   // not the default
+        BoxAnswerer boxes;
+        Add();
+        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Added.");
+        EXPECT_EQ(Data().GetSelectedCardType(), -1);
+        std::string requests = Emulator().Requests();
+        EXPECT_EQ(Hits("/1.2/user/payment/card/add"), 1);
+        EXPECT_EQ(Hits("/1.2/user/payment/card/select"), 1);
+        EXPECT_EQ(requests.find("\"verified\": false"), std::string::npos);   // every account call signed
+        for (const char* part : {"cardNumber=4111222233334444", "cardType=MC", "cardHolderName=Jo%20%26%20Co%3D1",
+                                 "cardExpiryDate=20317", "cardVerificationCode=987",
+                                 "cardPostCode=1234", "cardId=c2"})
+            EXPECT_NE(requests.find(part), std::string::npos) << part << " in " << requests;
+        // Nothing of the card is kept in the history.
+        EXPECT_EQ(Qel::Ui::UiDriver().DumpTree().find("4111222233334444"), std::string::npos);
+    });
+}
+
+TEST_F(AddCardFormTest, FailuresKeepTheValuesOrTellTheCardWasAdded) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Data().SetCurrentCardID(String("c2"));
+        Open(forms);
+        ChooseType(0);
+        FillCard();
+        BoxAnswerer boxes;
+        Emulator().Behave(R"({"path": "/1.2/user/payment/card/add", "mode": "status", "code": 500})");
+        Add();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(boxes.texts[0], "The request failed.");
+        EXPECT_EQ(Field(u"IDC_ADD_CARD_NUMBER")->GetText(), String("4111222233334444"));
+        ASSERT_NE(Shown(), nullptr);
+
+        // The card is added but the old default cannot be restored: both are said.
+        Emulator().Behave(R"({"path": "/1.2/user/payment/card/add"})");
+        Emulator().Behave(R"({"path": "/1.2/user/payment/card/select", "mode": "status", "code": 500})");
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(String(u"IDC_ADD_CARD_DEFAULT")), E_SUCCESS);
+        Add();
+        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+        EXPECT_EQ(boxes.texts.back(), "Added.");
+        EXPECT_GE(boxes.texts.size(), 3u);   // the network error before it
+    });
+}
