@@ -3,8 +3,10 @@
 #include "AppHarness.h"
 #include "Player/MusicPlayer.h"
 #include "PlayerHarness.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Content/MetadataFixtures.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
 #include "util/UtilFile.h"
@@ -15,6 +17,9 @@ using sonaratest::AppTest;
 namespace {
 
 class SonaraAppTest : public AppTest {};
+
+// A user event the application does not act on.
+constexpr Qel::Base::RequestId kProbeEvent = 4242;
 
 }  // namespace
 
@@ -69,6 +74,47 @@ TEST_F(SonaraAppTest, UnservedPhonesEndOnTheMessageScreen) {
             EXPECT_EQ(forms.m_strTerminationMessage, String(c.message));
         });
     }
+}
+
+namespace {
+
+// Notes the message boxes that open, without answering them (the message
+// screen's box runs its own loop, where only timers reach the test).
+class BoxWatcher : public Qel::Base::Runtime::ITimerEventListener {
+public:
+    BoxWatcher() {
+        timer_.Construct(*this);
+        timer_.Start(5);
+    }
+    ~BoxWatcher() override { timer_.Cancel(); }
+    void OnTimerExpired(Qel::Base::Runtime::Timer&) override {
+        using Qel::Ui::Controls::MessageBox;
+        if (MessageBox* box = MessageBox::GetOpenBox()) {
+            seen = box->GetText().ToUtf8();
+            buttons = static_cast<int>(box->GetButtonResults().size());
+        }
+        timer_.Start(5);
+    }
+    std::string seen;
+    int buttons = -1;
+
+private:
+    Qel::Base::Runtime::Timer timer_;
+};
+
+}  // namespace
+
+// The message screen shows its text for its 3000 ms, then ends the application by itself.
+TEST_F(SonaraAppTest, TheMessageScreenClosesTheApplication) {
+    Qel::Host::DeviceProfile::Set("sim.mcc", "999");
+    Launch({}, [&](Sonara& app, FormManager&) {
+        BoxWatcher watcher;
+        // Turns the loop until the application has ended it (or long after it should have).
+        qeltest::RunLoopUntil([] { return false; }, std::chrono::milliseconds(15000));
+        EXPECT_EQ(watcher.seen, "Sonara is not offered in this country.");
+        EXPECT_EQ(watcher.buttons, 0);
+        EXPECT_NE(app.SendUserEvent(kProbeEvent, nullptr), E_SUCCESS);   // ending: it takes no more events
+    });
 }
 
 TEST_F(SonaraAppTest, LaterLaunchRequestsSwitchScreens) {
