@@ -51,7 +51,8 @@ constexpr uint16_t kCmdBrandSettings = 33, kCmdBrandSettingsResponse = 34;
 // Commands of content 4 (authenticate) and 3 (provision).
 constexpr uint16_t kCmdLogin = 1, kCmdLoginStatus = 2, kCmdLogout = 3, kCmdReloginRequired = 4;
 constexpr uint16_t kCmdFetchPassword = 5;
-constexpr uint16_t kCmdWipeDevice = 4, kCmdSetMsisdn = 8, kCmdFullDataRecovery = 13;
+constexpr uint16_t kCmdWipeDevice = 4, kCmdSetMsisdn = 8, kCmdRenewKey = 9, kCmdValidateKey = 11;
+constexpr uint16_t kCmdFullDataRecovery = 13;
 
 constexpr uint16_t kCallbackLookup = 16, kCallbackLogin = 17, kCallbackConnectors = 18, kCallbackMarketing = 19;
 constexpr uint16_t kCallbackAddIsp = 20, kCallbackValidateUrl = 21, kCallbackBrand = 22;
@@ -305,6 +306,14 @@ uint8_t JexClientProvisioningContentHandler::requestRefusal(const JexTransportPa
 JexResult JexClientProvisioningContentHandler::requestReceived(void* token, const JexTransportPacketHeader* header,
                                                                uint16_t contentId, uint16_t commandId,
                                                                JexIntArrayMap& record) {
+  if (contentId == JEX_CONTENT_PROVISION && commandId == kCmdRenewKey) {
+    handleRenewEncryptionKey(header, token, record);
+    return JEX_S_OK;
+  }
+  if (contentId == JEX_CONTENT_PROVISION && commandId == kCmdValidateKey) {
+    handleValidateEncryptionKey(header, token, record);
+    return JEX_S_OK;
+  }
   if (contentId == JEX_CONTENT_AUTHENTICATE) {
     if (commandId == kCmdFetchPassword) {
       FetchPasswordNotification(header, token, record);

@@ -62,6 +62,14 @@ class JexClientProvisioningContentHandler : public JexProvisioningContentHandler
   void doCallBack(void* token, const JexTransportAddress* address, const JexError& error,
                   uint16_t callbackId) override;
 
+  // Key renewal asked by a connector: a new key agreement held pending with
+  // a nonce, then put in force once the connector returns the nonce sealed
+  // under the new key.
+  JexResult handleRenewEncryptionKey(const JexTransportPacketHeader* header, void* token,
+                                     const JexIntArrayMap& request);
+  JexResult handleValidateEncryptionKey(const JexTransportPacketHeader* header, void* token,
+                                        const JexIntArrayMap& request);
+
  protected:
   JexResult dataReceived(void* token, const JexTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
                          JexIntArrayMap& record) override;
@@ -76,6 +84,9 @@ class JexClientProvisioningContentHandler : public JexProvisioningContentHandler
   uint8_t requestRefusal(const JexTransportPacketHeader* header, uint16_t contentId, uint16_t commandId) override;
 
  private:
+  // Sends a renewal answer (request id copied) in the clear.
+  JexResult answerRenewal(const JexTransportPacketHeader* header, void* token, const JexIntArrayMap& request,
+                          JexIntArrayMap& response, uint16_t commandId);
   JexResult sendDirectoryRequest(uint8_t instance, void* token, uint16_t commandId, const JexIntArrayMap& record,
                                  uint16_t callbackId, const JexTransportAddress* address = nullptr);
   // The data notifications of contents 3 and 4; false for another command.

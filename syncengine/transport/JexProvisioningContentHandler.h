@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "JexBlob.h"
+#include "JexEndpointInfo.h"
 #include "JexError.h"
 #include "JexIntArrayMap.h"
 #include "JexObjectList.h"
@@ -129,6 +130,16 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   JexTransportDeliveryObserver* newObserver(uint16_t callbackId);
   // The client configuration of the pin; null where there is none.
   virtual JexClientConfig* pinConfig() { return nullptr; }
+  // The endpoint key both sides of a registration derive; null on failure.
+  JexBlob deriveEndpointKey(const JexBlob& ownPrivate, const JexBlob& ownEphemeralPrivate, const JexBlob& peerLongTerm,
+                            const JexBlob& peerEphemeral, const JexTransportAddress& initiator,
+                            const JexTransportAddress& responder);
+  // True (and the mismatch logged) when a plain message names a known peer
+  // whose stored public key differs from the one it sends.
+  bool publicKeyMismatch(const JexTransportPacketHeader* header, const JexBlob& peerLongTerm);
+  // True (and logged) when a plain request comes from another address
+  // than the endpoint known for the instance.
+  bool endpointMoved(const JexTransportPacketHeader* header);
 
   JexTransportMultiplexer* m_multiplexer;
   JexTransportSettings* m_settings;
@@ -138,16 +149,6 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   // False (and the callback told) when the relay's key breaks the pin.
   bool acceptRelayKey(const JexBlob& relayPublicKey);
   JexBlob masterKeyProof(const JexBlob& challenge);
-  // The endpoint key both sides of a registration derive; null on failure.
-  JexBlob deriveEndpointKey(const JexBlob& ownPrivate, const JexBlob& ownEphemeralPrivate, const JexBlob& peerLongTerm,
-                            const JexBlob& peerEphemeral, const JexTransportAddress& initiator,
-                            const JexTransportAddress& responder);
-  // True (and the mismatch logged) when a plain message names a known peer
-  // whose stored public key differs from the one it sends.
-  bool publicKeyMismatch(const JexTransportPacketHeader* header, const JexBlob& peerLongTerm);
-  // True (and logged) when a plain registration comes from another address
-  // than the endpoint known for the instance.
-  bool endpointMoved(const JexTransportPacketHeader* header);
 
   uint32_t m_nocId;
   JexTransportAddress m_directoryAddress;
@@ -158,4 +159,10 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   JexTransportAddressTable<int32_t> m_pendingRequestIds;
   JexTransportAddressTable<JexBlob> m_pendingEphemeralKeys;
   JexTransportAddressTable<uint32_t> m_registrationAttempts;
+
+ protected:
+  // Key renewals answered, by the local address they were sent to: the new
+  // endpoint information and the nonce that must come back sealed under it.
+  JexTransportAddressTable<JexEndpointInfo> m_pendingRenewedInfo;
+  JexTransportAddressTable<JexBlob> m_pendingRenewalNonces;
 };

@@ -220,6 +220,26 @@ TEST_F(EndpointRegistrationTest, AnEndpointThatRegistersWithTheDeviceUpdatesItsP
             E_SUCCESS);
 }
 
+TEST_F(EndpointRegistrationTest, ARenewedKeyHoldsOnlyOnceTheNonceComesBackUnderIt) {
+  auto relay = relayWithEndpoint("renew");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              // While the renewal waits, traffic under the old key is taken;
+              // a nonce sealed under the old key is refused; the one under
+              // the new key puts it in force, and traffic under it follows.
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                const JexEndpointInfo* info = stored(context);
+                return info && info->getProfile().getString(2, JexString()).equals(JexString(u"Renewed endpoint"));
+              }));
+              EXPECT_TRUE(sawEvent("validate-refused 101"));
+              EXPECT_TRUE(sawEvent("renewed"));
+              EXPECT_EQ(stored(context)->getPreviousKey().getSize(), 0u);
+              EXPECT_TRUE(echoed(context));
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(EndpointRegistrationTest, ALoginCarriesOnlyWhatIsGivenAndItsStatusCompletesTheTask) {
   auto relay = relayWithEndpoint("normal");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {

@@ -24,6 +24,10 @@ Behaviours (--endpoint-mode):
              from another endpoint's address in the clear and under the key
              (events "nack N" for the refusals), and under the key from its
              own address ("password TEXT")
+  renew      as initiate, then renew the key as a connector: a profile update
+             under the old key while the renewal waits, a validation sealed
+             under the old key ("validate-refused CODE"), one under the new
+             key ("renewed"), then a profile update under the new key
 """
 
 import hashlib
@@ -90,6 +94,10 @@ class Endpoint:
             return self._answer_registration(p, record)
         if p["content"] == PROVISION and p["command"] == 2 and p["flags"] & RESPONSE:
             return self._registered_with_device(p, record)
+        if p["content"] == PROVISION and p["command"] == 10 and p["flags"] & RESPONSE:
+            return self._renewed(p, record)
+        if p["content"] == PROVISION and p["command"] == 12 and p["flags"] & RESPONSE:
+            return self._validated(p, record)
         if p["content"] == AUTHENTICATE and p["command"] == 6 and p["flags"] & RESPONSE:
             self.events.append("password %s" % record.get(15))
             return []
@@ -134,7 +142,7 @@ class Endpoint:
     def start(self, device_address, packet_id):
         """The registration this endpoint starts with the device's account
         instance 1 (mode initiate), once; None otherwise."""
-        if self.mode != "initiate" or self.started:
+        if self.mode not in ("initiate", "renew") or self.started:
             return None
         self.started = True
         ephemeral = X25519PrivateKey.generate()
@@ -157,6 +165,8 @@ class Endpoint:
         key = endpoint_key(ephemeral_secret, static_secret, self.address, device)
         self.peers[tuple(device)] = {"key": key, "public": long_term, "previous": b""}
         self.events.append("registered-with-device")
+        if self.mode == "renew":
+            return [self._renew(p, device)]
         update = {"op": "data", "src": self.address, "dst": device, "id": p["id"] + 1, "prio": 1,
                   "flags": ACK_WANTED, "codecs": [AES], "content": PROVISION, "command": 3,
                   "object": ro.encode({19: self._profile(RENAMED)}).hex()}
@@ -167,6 +177,48 @@ class Endpoint:
         sealed = dict(fetch, op="data", src=foreign, dst=device, id=p["id"] + 3, codecs=[AES])
         own = dict(fetch, op="data", src=self.address, dst=device, id=p["id"] + 4, codecs=[AES])
         return [(update, key), (plain, b""), (sealed, key), (own, key)]
+
+    def _update(self, device, packet_id, name, key):
+        return ({"op": "data", "src": self.address, "dst": device, "id": packet_id, "prio": 1, "flags": ACK_WANTED,
+                 "codecs": [AES], "content": PROVISION, "command": 3,
+                 "object": ro.encode({19: self._profile(name)}).hex()}, key)
+
+    def _request(self, device, packet_id, command, record):
+        return ({"op": "data", "src": self.address, "dst": device, "id": packet_id, "prio": 1,
+                 "flags": REQUEST | ACK_WANTED, "codecs": [], "content": PROVISION, "command": command,
+                 "object": ro.encode(record).hex()}, b"")
+
+    def _renew(self, p, device):
+        ephemeral = X25519PrivateKey.generate()
+        self.pending = (ephemeral, device)
+        return self._request(device, p["id"] + 10, 9, {6: _raw(self.private.public_key()),
+                                                       7: _raw(ephemeral.public_key()), 19: self._profile(), 73: 8})
+
+    def _renewed(self, p, record):
+        if not self.pending or 1 in record or 72 not in record:
+            self.events.append("renew-refused")
+            return []
+        ephemeral, device = self.pending
+        self.pending = None
+        long_term = record[6]
+        static_secret = self.private.exchange(X25519PublicKey.from_public_bytes(long_term))
+        ephemeral_secret = ephemeral.exchange(X25519PublicKey.from_public_bytes(record.get(7, long_term)))
+        old_key = self.peers[tuple(device)]["key"]
+        self.renewed_key = endpoint_key(ephemeral_secret, static_secret, self.address, device)
+        nonce = record[72]
+        return [self._update(device, p["id"] + 1, "Interim endpoint", old_key),
+                self._request(device, p["id"] + 2, 11, {73: 9, 72: seal(old_key, nonce)}),
+                self._request(device, p["id"] + 3, 11, {73: 10, 72: seal(self.renewed_key, nonce)})]
+
+    def _validated(self, p, record):
+        device = tuple(p["src"])
+        if 1 in record:
+            self.events.append("validate-refused %d" % record[1].code)
+            return []
+        self.peers[device]["previous"] = self.peers[device]["key"]
+        self.peers[device]["key"] = self.renewed_key
+        self.events.append("renewed")
+        return [self._update(list(device), p["id"] + 1, "Renewed endpoint", self.renewed_key)]
 
     def nacked(self, p):
         """A NACK the device sent to one of the endpoints here."""
