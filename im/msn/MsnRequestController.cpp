@@ -24,7 +24,10 @@ void MsnRequestController::init()
 
 void MsnRequestController::uninit()
 {
+    // The client goes once its threads have stopped; later requests find none.
     if (client_) client_->uninitThreads();
+    client_.reset();
+    mutex_.reset();
 }
 
 void MsnRequestController::SetUsername(IMString* name)

@@ -21,7 +21,7 @@ public:
     ~MsnRequestController() override;
 
     void init() override;
-    // Stops the client's threads; the client itself goes with the controller.
+    // Stops the client's threads and deletes the client.
     void uninit() override;
     void reset() override {}
     void SetUsername(IMString* name) override;

@@ -287,10 +287,10 @@ bool AsyncProcessor::WalkBody(ByteBuffer* buffer)
             if (id != chunkId_) {
                 if (reassembly_) break;
                 reassembly_ = std::make_unique<ByteBuffer>();
-                reassembly_->Construct(total);
+                reassembly_->Construct(total > 0 ? total : 1);
                 chunkId_ = id;
                 received_ = 0;
-            } else if (reassembly_ == nullptr || reassembly_->GetCapacity() != total) {
+            } else if (reassembly_ == nullptr || reassembly_->GetCapacity() != (total > 0 ? total : 1)) {
                 break;
             }
             if (offset != received_) break;

@@ -1,0 +1,122 @@
+// LumoraIM-MSN through the UI driver against the gateway emulator: the
+// login form signs in (provisioning, the handshake, the lists), the buddy
+// list shows the gateway's contacts, a message goes out and its answer
+// comes in, and the screens are dumped as PNG files (msn-*.png in the host
+// root).
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "MsnGatewayFixture.h"
+#include "MsnRequestController.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/UiDriver.h"
+#include "app/IMManager.h"
+#include "app/IMPushManager.h"
+#include "app/LumoraIM.h"
+#include "build/BuildProfile.h"
+#include "navigation/ScreenStates.h"
+#include "store/PropertiesModel.h"
+
+using Qel::Base::String;
+using namespace msntest;
+
+namespace {
+
+constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005;
+
+// The framework leaves the controller it was given to its maker.
+std::unique_ptr<MsnRequestController> made;
+RequestController* NewController()
+{
+    made = std::make_unique<MsnRequestController>();
+    return made.get();
+}
+
+// A screen dump in the host root, and in QEL_TEST_ARTIFACTS when named.
+void Dump(Qel::Ui::UiDriver& ui, const std::string& root, const std::string& name)
+{
+    ui.SavePng(root + "/" + name);
+    if (const char* keep = std::getenv("QEL_TEST_ARTIFACTS")) ui.SavePng(std::string(keep) + "/" + name);
+}
+
+STATE_T State()
+{
+    ScreenStates* states = IMManager::GetScreenStatesObj();
+    return states ? states->getState() : 0;
+}
+
+class MsnAppTest : public MsnGatewayTest {
+protected:
+    void SetUp() override
+    {
+        qeltest::HostRootTest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(IM_RES_DIR)) {
+            if (!entry.is_regular_file()) continue;
+            std::filesystem::copy_file(entry.path(), HostPath("Res/" + entry.path().filename().string()),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        IMManager::ResetForTests();
+    }
+    void TearDown() override
+    {
+        IMPushManager::DestroyInstance();
+        SelectImBuild(kYahooBuild, nullptr);
+        MsnGatewayTest::TearDown();
+    }
+    void RunClient(const std::function<void()>& body)
+    {
+        SelectImBuild(kMsnBuild, &NewController);
+        EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
+            body();
+            IMManager::ForgetScreensForTests();
+        }));
+        IMManager::ResetForTests();
+        IMPushManager::DestroyInstance();
+        made.reset();
+    }
+};
+
+TEST_F(MsnAppTest, SignInThroughTheLoginFormShowsTheBuddies)
+{
+    StartGateway();
+    RunClient([&] {
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kLogin; }));
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        Dump(ui, Root(), "msn-login.png");
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat@lumora.example")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)))
+            << Errors();
+        // The lists arrive and the buddies are drawn.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.DumpTree().find("Alice | hi there") != std::string::npos; },
+                                          std::chrono::seconds(30)))
+            << ui.DumpTree();
+        // The pending request asks to be allowed; yes sends the allow.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
+        Dump(ui, Root(), "msn-buddies.png");
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            for (const std::string& line : Posted())
+                if (line == "4036 id=new@lumora.example|") return true;
+            return false;
+        }));
+        // The avatar fetched last; then signing out returns to the login form
+        // with nothing left in flight.
+        // The framework then offers to add the contact too: not now.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("No")) != nullptr; }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("No"))));
+        ASSERT_TRUE(WaitPosted("4049 "));
+        Dump(ui, Root(), "msn-buddy-list.png");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.DumpTree().find("Alice | hi there") != std::string::npos &&
+                                                       Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos; }));
+        IMManager::GetRequestController()->SignOut();
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kLogin; }));
+        Dump(ui, Root(), "msn-signed-out.png");
+        EXPECT_FALSE(IMManager::GetIsAppSignedIn());
+        EXPECT_EQ(Errors(), "");
+    });
+}
+
+}  // namespace
