@@ -35,8 +35,15 @@ enum : JexLogicalOperator {
   JEX_LOGICAL_NOT = 3,
 };
 
+class JexCondition;
 class JexObjectComparison;
 class JexObjectTestCondition;
+
+// Whether value op operand holds for a comparison operator: an ordering or
+// equality of the two objects; for like, between two strings, value starts
+// with operand or equals it, ignoring case (an equality test otherwise).
+// Unknown operators never hold; a null on one side only is never ordered.
+bool jexEvaluateComparison(JexComparisonOperatorType op, const JexObject& value, const JexObject& operand);
 
 class JexObjectTestVisitor {
  public:
@@ -49,6 +56,8 @@ class JexObjectTestExpression {
  public:
   virtual ~JexObjectTestExpression() {}
   virtual void accept(JexObjectTestVisitor& visitor) const = 0;
+  // Whether the record satisfies the expression.
+  virtual bool eval(const JexObject& record) const = 0;
 };
 
 class JexObjectComparison : public JexObjectTestExpression {
@@ -56,6 +65,8 @@ class JexObjectComparison : public JexObjectTestExpression {
   JexObjectComparison(const JexKeyPath& keyPath, const JexObject& value, JexComparisonOperatorType op)
       : m_keyPath(keyPath), m_value(value), m_operator(op) {}
   void accept(JexObjectTestVisitor& visitor) const override { visitor.visitObjectComparison(*this); }
+  // The operator applied to the value at the key path and the operand.
+  bool eval(const JexObject& record) const override;
 
   const JexKeyPath& getKeyPath() const { return m_keyPath; }
   const JexObject& getValue() const { return m_value; }
@@ -71,6 +82,14 @@ class JexObjectTestCondition : public JexObjectTestExpression {
  public:
   explicit JexObjectTestCondition(JexLogicalOperator op) : m_operator(op) {}
   void accept(JexObjectTestVisitor& visitor) const override { visitor.visitObjectTestCondition(*this); }
+  // 0 and 1: every expression holds; 2: one holds (true when there are
+  // none); 3: none holds; other operators always hold.
+  bool eval(const JexObject& record) const override;
+
+  // The tree of a condition array: each entry's logical operator joins it
+  // with what follows, and a change of operator wraps everything before it,
+  // so a (AND), b (OR), c gives (a and b) or c. Null for a null array.
+  static std::unique_ptr<JexObjectTestCondition> createFromJexConditionSet(const JexCondition* first);
 
   // Takes ownership of the sub-expression; returns it for chaining.
   JexObjectTestExpression* add(JexObjectTestExpression* expression) {
@@ -91,6 +110,18 @@ class JexObjectTestCondition : public JexObjectTestExpression {
  private:
   JexLogicalOperator m_operator;
   std::vector<std::unique_ptr<JexObjectTestExpression>> m_expressions;
+};
+
+// An expression of someone else's tree placed in another tree without
+// passing ownership; the owner keeps it alive while the tree is used.
+class JexBorrowedTestExpression : public JexObjectTestExpression {
+ public:
+  explicit JexBorrowedTestExpression(const JexObjectTestExpression& inner) : m_inner(inner) {}
+  void accept(JexObjectTestVisitor& visitor) const override { m_inner.accept(visitor); }
+  bool eval(const JexObject& record) const override { return m_inner.eval(record); }
+
+ private:
+  const JexObjectTestExpression& m_inner;
 };
 
 // One element of a condition array.

@@ -60,6 +60,11 @@ class JexSimpleDb {
   // not empty.
   JexResult query(const JexKeyPathList& fields, JexObjectList& records, JexObjectList* ids, const JexKeyPath& sortKey,
                   bool ascending, bool distinct, const JexObjectTestCondition* condition);
+  // The same for the rows start to start + count - 1 of the result (count
+  // -1: to the last row).
+  JexResult query(const JexKeyPathList& fields, JexObjectList& records, JexObjectList* ids, const JexKeyPath& sortKey,
+                  bool ascending, bool distinct, const JexObjectTestCondition* condition, int64_t start,
+                  int64_t count);
   // The ids of the rows that satisfy the condition array (all rows for
   // null), sorted on the one-level key sortKey unless it is 0; replaces ids.
   void query(JexObjectList& ids, uint32_t sortKey, bool ascending, const JexCondition* conditions);

@@ -2,6 +2,7 @@
 // or ids and removal by condition. Every value is a bound parameter.
 
 #include "JexLogger.h"
+#include "JexNumbers.h"
 #include "JexSimpleDb.h"
 #include "JexSqlConditionVisitor.h"
 
@@ -81,6 +82,12 @@ void JexSimpleDb::appendConditionArray(JexString& sql, JexObjectList& parameters
 JexResult JexSimpleDb::query(const JexKeyPathList& fields, JexObjectList& records, JexObjectList* ids,
                              const JexKeyPath& sortKey, bool ascending, bool distinct,
                              const JexObjectTestCondition* condition) {
+  return query(fields, records, ids, sortKey, ascending, distinct, condition, 0, -1);
+}
+
+JexResult JexSimpleDb::query(const JexKeyPathList& fields, JexObjectList& records, JexObjectList* ids,
+                             const JexKeyPath& sortKey, bool ascending, bool distinct,
+                             const JexObjectTestCondition* condition, int64_t start, int64_t count) {
   JexLogger* log = JexLogger::getLogger(kLogger);
   if (fields.getSize() == 0 && !ids) return JEX_E_DB_QUERY_FIELD;
   if (!m_database) return JEX_E_INVALID_STATE;
@@ -106,11 +113,18 @@ JexResult JexSimpleDb::query(const JexKeyPathList& fields, JexObjectList& record
   }
   if (!sortKey.isEmpty())
     sql.formatAppend(u" ORDER BY key%ws %ws", sortKey.toString().c_str(), ascending ? u"ASC" : u"DESC");
+  // A page is cut by the SQL engine, so rows before it are never read out.
+  JexObjectList parameters(visitor.getParameters().deepClone());
+  if (start > 0 || count >= 0) {
+    sql.append(u" LIMIT ? OFFSET ?");
+    parameters.add(JexLong(count >= 0 ? count : -1));
+    parameters.add(JexLong(start > 0 ? start : 0));
+  }
   if (log && log->isTraceEnabled()) log->trace("sql:%ws", sql.c_str());
 
   std::unique_ptr<JexSchemaDbStmt> statement;
   JexResult result = prepare(sql, statement);
-  if (JexSucceeded(result)) result = bindParameters(statement.get(), visitor.getParameters());
+  if (JexSucceeded(result)) result = bindParameters(statement.get(), parameters);
   JexSchemaDbCursor* rawCursor = nullptr;
   if (JexSucceeded(result)) result = m_database->execute(statement.get(), &rawCursor);
   std::unique_ptr<JexSchemaDbCursor> cursor(rawCursor);
