@@ -9,6 +9,7 @@
 #include "JexTransportMultiplexer.h"
 #include "JexTransportPacketHeader.h"
 #include "JexTransportSettings.h"
+#include "JexUnattendedDeliveryManager.h"
 
 namespace {
 // Record keys.
@@ -179,6 +180,9 @@ JexResult JexClientProvisioningContentHandler::sendLogout(uint8_t instance, JexT
   if (!address) return JEX_E_INVALID_PARAMETER;
   JexIntArrayMap record(1);
   JexObjectSerializer payload(record);
+  if (!observer && m_unattendedDelivery)
+    return m_unattendedDelivery->deliverData(instance, address, JEX_CONTENT_AUTHENTICATE, kCmdLogout, &payload, false,
+                                             false, 1, false, false, nullptr);
   return m_multiplexer->sendData(instance, address, JEX_CONTENT_AUTHENTICATE, kCmdLogout, &payload, observer, token,
                                  false, false, 1, false, false, nullptr);
 }

@@ -29,6 +29,7 @@ class JexSecurityUtils;
 class JexTransportMultiplexer;
 class JexTransportPacketHeader;
 class JexTransportSettings;
+class JexUnattendedDeliveryManager;
 
 // Provisioning contents and the commands of content 1 used here.
 constexpr uint16_t JEX_CONTENT_UNAUTHENTICATED = 1;
@@ -110,6 +111,10 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   // compression, encryption and authentication.
   static JexObjectList computeCodecIntersection(const JexTransportProfile& theirs, const JexTransportProfile& mine);
 
+  // Messages sent without an observer that must arrive even across a stop
+  // go through the manager when one is set (not owned).
+  void setUnattendedDeliveryManager(JexUnattendedDeliveryManager* manager) { m_unattendedDelivery = manager; }
+
   const JexTransportAddress& getDirectoryAddress() const { return m_directoryAddress; }
   bool hasRelayEphemeralKey() const { return !m_relayEphemeralPrivateKey.isNull() && m_relayEphemeralPrivateKey.getSize() > 0; }
 
@@ -144,6 +149,7 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   JexTransportMultiplexer* m_multiplexer;
   JexTransportSettings* m_settings;
   JexSecurityUtils* m_securityUtils;
+  JexUnattendedDeliveryManager* m_unattendedDelivery = nullptr;
 
  private:
   // False (and the callback told) when the relay's key breaks the pin.

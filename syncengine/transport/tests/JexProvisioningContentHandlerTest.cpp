@@ -9,6 +9,7 @@
 #include "JexMemoryStreams.h"
 #include "JexNumbers.h"
 #include "JexTransportPacketHeader.h"
+#include "JexUnattendedDeliveryManager.h"
 
 namespace {
 
@@ -131,6 +132,18 @@ TEST_F(ProvisioningTest, APlainRegistrationDoesNotMoveAKnownEndpoint) {
     EXPECT_TRUE(account->getEndpointAddress()->equals(&known));
     EXPECT_EQ(account->getEndpointInfo() != nullptr, host == 0x777u);
   }
+}
+
+TEST_F(ProvisioningTest, ALogoutWithoutObserverGoesThroughUnattendedDelivery) {
+  JexBlob storeKey(16);
+  JexUnattendedDeliveryManager delivery(context->mux(), JexString(u"/Home/udm"), context->settings()->getSecurityUtils(),
+                                        storeKey);
+  ASSERT_EQ(delivery.initialize(), JEX_S_OK);
+  handler->setUnattendedDeliveryManager(&delivery);
+  const JexTransportAddress server(15, 0x777, 1);
+  EXPECT_EQ(handler->sendLogout(1, nullptr, nullptr, &server), JEX_S_OK);
+  EXPECT_TRUE(delivery.containsDelivery(1, &server, 4, 3));
+  handler->setUnattendedDeliveryManager(nullptr);
 }
 
 TEST_F(ProvisioningTest, RelayFailureReasons) {
