@@ -1,0 +1,155 @@
+#pragma once
+// The device address book over one native address book of the handset: an
+// account's book, kept by the platform's address-book manager under the
+// pair (account brand id, account e-mail) and created on first use, or the
+// phone's own default book (account id 254, opened without a listener, so
+// its changes are not reported). It converts contacts between the native
+// and the engine form, keeps categories and answers condition queries, tags
+// contacts added on the phone with the account that owns them, reports
+// native record events as address-book changes, and clears an account's
+// contacts asynchronously (the caller polls removeAllContacts).
+//
+// Destroying the instance only closes the native book; deleteNativeBook
+// (also reached through removeAllData when the account's data goes) deletes
+// an account's book with everything in it, never the phone's own book.
+// Texts are cut to the lengths the native book keeps. Main thread only.
+
+#include "JexDeviceAddressBook.h"
+#include "JexDeviceAddressBookMetaDataStore.h"
+#include "JexDwmRecordEventListener.h"
+#include "Qel/Base/Collection/IComparer.h"
+#include "Qel/Social/Addressbook.h"
+
+class JexArrayMap;
+class JexClientAccount;
+class JexCondition;
+class JexDwmAddressBook;
+
+namespace Qel { namespace Social { class Address; class ImAddress; } }
+
+// The account tags of the address book's contacts; a contact without tags
+// is tagged, on first request, with the account its service-provider
+// fields name.
+class JexDwmDeviceAddressBookMetaDataStore : public JexDeviceAddressBookMetaDataStore {
+ public:
+  JexDwmDeviceAddressBookMetaDataStore(JexDwmAddressBook* addressBook, JexClientContext* context)
+      : JexDeviceAddressBookMetaDataStore(context), m_addressBook(addressBook) {}
+
+  JexResult setAccountTagMap(long long id, const JexContactAccountTagMap& map) override {
+    return setAccountTagMap(id, map, false);
+  }
+  // The flag has no effect.
+  JexResult setAccountTagMap(long long id, const JexContactAccountTagMap& map, bool);
+  JexContactAccountTagMap getAccountTagMap(long long id);
+  // The id of the account that owns the native contact: 254 when its
+  // service-provider fields are empty, 0 when they name no account with an
+  // active contacts service.
+  unsigned char getContactAccountId(Qel::Social::Contact* contact);
+
+ private:
+  JexDwmAddressBook* m_addressBook;
+};
+
+// Sorts native contacts by one field (names, smallest e-mail address or
+// phone number); other fields leave every pair equal.
+class QelContactComparer : public Qel::Base::Collection::IComparer {
+ public:
+  explicit QelContactComparer(unsigned long sortField) : m_sortField(sortField) {}
+  result Compare(const Qel::Base::Object& a, const Qel::Base::Object& b, int& cmp) const override;
+
+ private:
+  unsigned long m_sortField;
+};
+
+class JexDwmAddressBook : public JexDeviceAddressBook,
+                          public JexDwmRecordEventListenerManager,
+                          public JexDwmRecordsClearedNotifier {
+ public:
+  // A null account stands for the phone's own book.
+  JexDwmAddressBook(JexClientContext* context, JexClientAccount* account);
+  ~JexDwmAddressBook() override;
+
+  JexResult initialize() override;
+  JexContactCapabilities getContactsCapabilities() override { return JexContactCapabilities(JexObject()); }
+  // The account id is not used: the native book belongs to the account.
+  JexResult addContact(const JexContact& contact, unsigned char accountId, long long* newId) override;
+  JexResult updateContact(long long id, const JexContact& contact) override;
+  using JexDeviceAddressBook::updateContact;
+  JexResult removeContact(long long id) override;
+  // 0x00010002 (not finished) while the clear runs, 0 once after it ended.
+  JexResult removeAllContacts(unsigned char accountId) override;
+  // Deletes an account's native book when that account's data goes.
+  JexResult removeAllData(unsigned char accountId) override;
+  bool hasContact(long long id) override;
+  JexResult getContact(long long id, const JexContact& fields, JexContact& out) override;
+  JexResult getContactsList(JexObjectList& list) override;
+  // The matching contacts' ids in ascending order of the sort field; the
+  // whole result (the flag and the two numbers are not used).
+  JexResult getContactsList(unsigned long sortField, bool ascending, JexCondition* conditions, unsigned long count,
+                            long start, JexObjectList& list) override;
+  JexResult mapFields(JexContact& contact) override;
+  JexResult getCategoryList(unsigned char accountId, JexObjectList& list) override;
+  JexResult getCategory(long long id, const JexContact& fields, JexContact& out) override;
+  JexResult addCategory(const JexContact& category, unsigned char accountId, long long* newId) override;
+  JexResult updateCategory(long long id, const JexContact& category) override;
+  JexResult removeCategory(long long id) override;
+  JexResult removeAllCategories(unsigned char accountId) override;
+  bool isCategory(long long id) override;
+  JexDeviceAddressBookMetaDataStore* createMetaDataStore() override;
+
+  void OnRecordChangedN(Qel::Social::RecordEventType eventType, Qel::Social::RecordType recordType,
+                        Qel::Social::Record& record, Qel::Base::Collection::IList* pList1,
+                        Qel::Base::Collection::IList* pList2) override;
+  void OnVolumeChanged() const override;
+  void notifyAllRecordsCleared(unsigned char accountId, unsigned short contentId) override;
+
+  // The native book id of the account's (brand id, e-mail) pair; -1 when
+  // the manager cannot be made or holds none; 0xC0010002 for no account.
+  static long long getAddressBookId(JexClientAccount* account);
+  // Deletes the account's native book with its contacts and categories;
+  // the phone's own book is never deleted (0xC0010003).
+  JexResult deleteNativeBook();
+
+  unsigned char getAccountId() const { return m_accountId; }
+  Qel::Social::Addressbook& getNativeBook() { return m_addressBook; }
+
+  // Conversions between native and engine contacts.
+  JexResult qelContactToJexContact(const Qel::Social::Contact& native, JexContact& out);
+  JexResult jexContactToQelContact(const JexContact& contact, Qel::Social::Contact& native);
+  JexResult jexAddressToQelAddress(const JexIntArrayMap& address, Qel::Social::Address& native);
+  bool qelImAddressToJexImAddress(Qel::Social::ImAddress& native, JexString& address, JexString& service);
+  bool jexImAddressToQelImAddress(const JexString& address, const JexString& service,
+                                  Qel::Social::ImAddress& native);
+  JexResult cleanQelContact(Qel::Social::Contact& native);
+  static bool isAddressEmpty(const JexIntArrayMap& address);
+  static JexString applyMaximumLength(const JexString& text, int max);
+  static JexString getImageFileExtension(JexString& mimeType);
+
+  // Steps of a query; the lists belong to the query.
+  Qel::Base::Collection::IList* getMatchedContactsList(JexCondition* condition, JexArrayMap& seen);
+  void applyQueryCondition(Qel::Base::Collection::IList* contacts, JexCondition* condition);
+  // Every contact, read in pages of one size; null when there is none.
+  Qel::Base::Collection::IList* getAllContacts();
+  bool getCategoryByName(const JexString& name, long long& id);
+
+ private:
+  friend class JexDwmDeviceAddressBookMetaDataStore;
+  JexDwmDeviceAddressBookMetaDataStore* dwmMetaDataStore() const {
+    return static_cast<JexDwmDeviceAddressBookMetaDataStore*>(m_metaDataStore);
+  }
+  JexResult openAccountBook();
+  void addTagForNewContact(long long id, Qel::Social::Record& record);
+  JexObjectList getAllContactIds();
+  void updateCategoriesForContact(const JexContact& contact, long long id);
+  static bool contactHasCategory(const JexContact& contact, const JexString& name);
+  void cleanTmpImageFile();
+  void addNativeCategories(const Qel::Social::Contact& native, JexContact& out);
+  void addNativePhoto(const Qel::Social::Contact& native, JexContact& out);
+  void writePhoto(const JexContact& contact, Qel::Social::Contact& native);
+  JexResult writeNames(const JexContact& contact, Qel::Social::Contact& native);
+  JexResult writeMultiValues(const JexContact& contact, Qel::Social::Contact& native);
+
+  Qel::Social::Addressbook m_addressBook;
+  unsigned char m_accountId;
+  JexClientAccount* m_account;
+};
