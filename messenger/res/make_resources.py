@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Draws the messenger's packaged pictures: the tab-bar icons, the built-in
-chat backgrounds (portrait and landscape) and the default profile picture.
+chat backgrounds (portrait and landscape), the default profile picture, the
+processing animation frames and the chat room's pictures (input field,
+bubbles, progress bar, attachment icons, default pictures).
 
 Every picture is our own: plain shapes in the messenger's colours, written
 as PNG with the standard library only. It writes into the folder it lives
@@ -72,6 +74,101 @@ def photo(x, y):
     return (0xFF, 0xFF, 0xFF, 0xFF) if head or body else (0xC8, 0xB8, 0xA0, 0xFF)
 
 
+WHITE = (0xFF, 0xFF, 0xFF, 0xFF)
+GREY = (0xA0, 0xA0, 0xA0, 0xFF)
+DARK = (0x50, 0x50, 0x50, 0xFF)
+BLACK = (0, 0, 0, 0xFF)
+
+
+def nine_patch(width, height, fill, border, radius=6):
+    """A rounded box with the one-pixel frame of stretch marks around it."""
+    def pixel(x, y):
+        if x == 0 or y == 0 or x == width - 1 or y == height - 1:
+            mark = (y == 0 and radius + 1 < x < width - radius - 2) or \
+                (x == 0 and radius + 1 < y < height - radius - 2)
+            return BLACK if mark else CLEAR
+        ix, iy = x - 1, y - 1
+        w, h = width - 2, height - 2
+        cx = min(max(ix, radius), w - 1 - radius)
+        cy = min(max(iy, radius), h - 1 - radius)
+        d = (ix - cx) ** 2 + (iy - cy) ** 2
+        if d > radius * radius:
+            return CLEAR
+        return border if d > (radius - 1.5) ** 2 or ix in (0, w - 1) or iy in (0, h - 1) else fill
+    return pixel
+
+
+def icon(shape, colour, size=48):
+    def pixel(x, y):
+        cx, cy = x - size / 2, y - size / 2
+        inside = {
+            "disc": cx * cx + cy * cy < (size / 2 - 2) ** 2,
+            "smile": (cx * cx + cy * cy < (size / 2 - 4) ** 2) and not
+                     ((abs(cx + 7) < 3 and abs(cy + 5) < 3) or (abs(cx - 7) < 3 and abs(cy + 5) < 3) or
+                      (6 < cy < 10 and abs(cx) < 10)),
+            "arrow": abs(cy) < 6 and abs(cx) < 14 or (cx > 2 and abs(cy) < 14 - (cx - 2)),
+            "card": abs(cx) < 16 and abs(cy) < 12 and not (abs(cx + 6) < 5 and abs(cy) < 5),
+            "calendar": abs(cx) < 14 and abs(cy) < 14 and not (abs(cx) < 11 and -6 < cy < 11),
+            "video": abs(cx + 3) < 11 and abs(cy) < 9 or (cx > 6 and abs(cy) < (cx - 6)),
+            "voice": (cx * cx + (cy + 4) ** 2 < 64) or (abs(cx) < 2 and 4 < cy < 14),
+            "cross": abs(abs(cx) - abs(cy)) < 3 and abs(cx) < 12,
+            "dots": any((cx - dx) ** 2 + cy * cy < 9 for dx in (-10, 0, 10)),
+            "pin": (cx * cx + (cy + 6) ** 2 < 100) or (abs(cx) < 12 - (cy + 6) and cy > -6 and cy < 14),
+            "picture": abs(cx) < 18 and abs(cy) < 14 and not (cy < 4 - abs(cx) // 2 and abs(cx) < 14 and cy > -10),
+            "unsupported": abs(cx) < 16 and abs(cy) < 16 and not abs(cx - cy) < 3,
+            "caller": cx * cx + (cy + 6) ** 2 < 49 or (abs(cx) < 12 and 4 < cy < 14),
+        }[shape]
+        return colour if inside else CLEAR
+    return pixel
+
+
+def processing(frame, size):
+    """Ten dots on a ring; the lit one moves one step each frame."""
+    import math
+
+    def pixel(x, y):
+        for i in range(10):
+            angle = 2 * math.pi * i / 10
+            dx = size / 2 + math.cos(angle) * size * 0.36
+            dy = size / 2 + math.sin(angle) * size * 0.36
+            if (x - dx) ** 2 + (y - dy) ** 2 < (size * 0.08) ** 2:
+                return ORANGE if i == frame else GREY
+        return CLEAR
+    return pixel
+
+
+def chat_pictures():
+    view = "chat/chat_view/"
+    png(view + "parlo_input_bg.9.png", 24, 24, nine_patch(24, 24, LIGHT, GREY, 2))
+    png(view + "parlo_input.9.png", 24, 24, nine_patch(24, 24, WHITE, GREY))
+    png(view + "parlo_input_emo_btn.png", 48, 48, icon("smile", GREY))
+    png(view + "parlo_input_emo_btn_press.png", 48, 48, icon("smile", ORANGE))
+    png(view + "parlo_input_send_btn_focus.png", 48, 48, icon("arrow", DARK))
+    png(view + "parlo_input_send_btn.png", 48, 48, icon("arrow", GREY))
+    png(view + "parlo_input_send_btn_press.png", 48, 48, icon("arrow", ORANGE))
+    png(view + "parlo_message_sent.9.png", 32, 32, nine_patch(32, 32, (0xFF, 0xE4, 0xB8, 0xFF), ORANGE, 10))
+    png(view + "parlo_message_received.9.png", 32, 32, nine_patch(32, 32, WHITE, GREY, 10))
+    png(view + "parlo_message_index_bg.9.png", 24, 24, nine_patch(24, 24, (0xD8, 0xD0, 0xC4, 0xFF), GREY))
+    png(view + "parlo_time_bg.9.png", 20, 20, nine_patch(20, 20, (0x80, 0x80, 0x80, 0xFF), DARK, 4))
+    png(view + "parlo_value_progress_bg.9.png", 20, 12, nine_patch(20, 12, LIGHT, GREY, 3))
+    png(view + "parlo_value_progress_bar.9.png", 20, 12, nine_patch(20, 12, ORANGE, ORANGE, 3))
+    png(view + "parlo_progress_more.png", 32, 32, icon("dots", GREY, 32))
+    png(view + "parlo_progress_more_press.png", 32, 32, icon("dots", ORANGE, 32))
+    png(view + "parlo_progress_cancel.png", 32, 32, icon("cross", GREY, 32))
+    png(view + "parlo_progress_cancel_press.png", 32, 32, icon("cross", ORANGE, 32))
+    png(view + "parlo_group_chat_bg.9.png", 24, 24, nine_patch(24, 24, (0xF4, 0xEC, 0xE0, 0xFF), GREY))
+    png("chat/icon/parlo_message_attach_bg.png", 96, 96, icon("disc", LIGHT, 96))
+    for name, shape in (("contacts", "card"), ("calendar", "calendar"), ("video", "video"), ("voice", "voice")):
+        png("chat/icon/parlo_message_%s.png" % name, 48, 48, icon(shape, DARK))
+    png("chat/common/qmr_caller_id.png", 48, 48, icon("caller", GREY))
+    for name, shape in (("geo_tag", "pin"), ("images", "picture"), ("unsupport", "unsupported")):
+        png("chat/icon/parlo_default_icon_%s.png" % name, 96, 96, icon(shape, GREY, 96))
+    for folder, size in (("big", 52), ("middle", 36)):
+        for frame in range(10):
+            png("common/Processing/%s/parlo_processing_ani_%02d.png" % (folder, frame), size, size,
+                processing(frame, size))
+
+
 def main():
     for shape in ("buddies", "chat", "mypage"):
         png("common/parlo_footer_icon_%s.png" % shape, 48, 48, tab_icon(shape, False))
@@ -82,6 +179,7 @@ def main():
         png("common/Parlo_message_bg_%s.png" % number, 240, 400, make(240, 400))
         png("common/Parlo_message_bg_%s_h.png" % number, 400, 240, make(400, 240))
     png("setting/parlo_message_photo_id.png", 96, 96, photo)
+    chat_pictures()
 
 
 if __name__ == "__main__":
