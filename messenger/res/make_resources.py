@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Draws the messenger's packaged pictures: the tab-bar icons, the built-in
 chat backgrounds (portrait and landscape), the default profile picture, the
-processing animation frames and the chat room's pictures (input field,
-bubbles, progress bar, attachment icons, default pictures).
+processing animation frames, the chat room's pictures (input field,
+bubbles, progress bar, attachment icons, default pictures) and the
+emoticons in their two sizes.
 
 Every picture is our own: plain shapes in the messenger's colours, written
 as PNG with the standard library only. It writes into the folder it lives
@@ -169,6 +170,53 @@ def chat_pictures():
                 processing(frame, size))
 
 
+EMOTICONS = (
+    "face/01_face_with_look _of_triumph.png", "face/02_weary_face.png", "face/03_unamused_face.png",
+    "face/04_pensive_face.png", "face/05_dizzy_face.png", "face/06_relieved_face.png", "face/07_smirking_face.png",
+    "face/08_winking_face.png", "face/09_smiling_face_with_smiling_eyes.png",
+    "face/10_Face_with_stuckout_tongue_and tightly-closed_eyes.png", "face/11_fearful_face.png",
+    "face/12_loudly_crying_face.png", "face/13_angry_face.png", "nature/14_black_sun_with_rays.png",
+    "nature/15_glowing_star.png", "nature/16_cloud.png", "nature/17_cuclone.png",
+    "nature/18_umbrella_with_rain_drops.png", "nature/19_snowman_with_snow.png", "animal/20_rabbit_face.png",
+    "animal/21_bear_face.png", "animal/22_bird.png", "animal/23_elephant.png", "animal/24_spouting_whale.png",
+    "plant/25_tulip.png", "plant/26_four_leaf_clover.png", "plant/27_maple_leaf.png", "plant/28_seeding.png",
+    "object/29_pill.png", "object/30_smoking_symbol.png", "object/31_camera.png", "object/32_bikini.png",
+    "object/33_high-heeled_shoe.png", "object/34_ribon.png", "object/35_heavy_dollar_sign.png",
+    "object/36_balloon.png", "food/37_hamburger.png", "food/38_watermelon.png", "food/39_birthday_cake.png",
+    "food/40_sake_bottle_and_cup.png", "food/41_beer_mug.png", "food/42_lollipop.png", "food/43_bread.png",
+    "food/44_soft_ice_cream.png", "etc/45_person_with_blond_hair.png", "etc/46_woman.png", "etc/47_man.png",
+    "etc/48_sparkes.png", "etc/49_heavy_black_heart.png", "etc/50_two_heart.png", "etc/51_revolving_heart.png",
+    "etc/52_angry_symbol.png", "etc/53_cross_mark.png", "etc/54_sleeping_symbol.png", "etc/55_mouth.png",
+    "etc/56_victory_hand.png", "etc/57_multiple_musical_notes.png",
+)
+
+
+def emoticon(index, size):
+    """A round badge whose colour and inner mark tell the emoticons apart."""
+    hue = (index * 47) % 360
+    import colorsys
+    r, g, b = (int(c * 255) for c in colorsys.hsv_to_rgb(hue / 360, 0.65, 0.95))
+    mark = index % 4
+
+    def pixel(x, y):
+        cx, cy = x - (size - 1) / 2, y - (size - 1) / 2
+        radius = size / 2 - 1
+        d = cx * cx + cy * cy
+        if d > radius * radius:
+            return CLEAR
+        inner = radius * 0.45
+        lit = {0: d < inner * inner, 1: abs(cx) < inner * 0.4 or abs(cy) < inner * 0.4,
+               2: abs(cx - cy) < inner * 0.5, 3: cy > 0 and abs(cx) < inner}[mark]
+        return DARK if lit else (r, g, b, 0xFF)
+    return pixel
+
+
+def emoticons():
+    for index, name in enumerate(EMOTICONS):
+        png("chat/emoticon/20x20/" + name, 20, 20, emoticon(index, 20))
+        png("chat/emoticon/30x30/" + name, 30, 30, emoticon(index, 30))
+
+
 def main():
     for shape in ("buddies", "chat", "mypage"):
         png("common/parlo_footer_icon_%s.png" % shape, 48, 48, tab_icon(shape, False))
@@ -180,6 +228,7 @@ def main():
         png("common/Parlo_message_bg_%s_h.png" % number, 400, 240, make(400, 240))
     png("setting/parlo_message_photo_id.png", 96, 96, photo)
     chat_pictures()
+    emoticons()
 
 
 if __name__ == "__main__":
