@@ -1,0 +1,114 @@
+#pragma once
+// The media file store of one open chat room: the folders where the chat's
+// media live, how received and sent files are named, media and MIME types
+// from extensions, the storage check before a download, moving a received
+// file into the handset's media folders and back out, and the one-time
+// flags of the attachment menu's warnings. Main thread.
+//
+// Media types: 1 picture, 2 video, 3 sound, 4 calendar entry, 5 contact
+// card, 6 location. Pictures, videos and sounds a user saves land in the
+// handset's media folders; the chat keeps thumbnails, map pictures,
+// calendar entries and contact cards in its own folders under
+// "/Home/Share/Media/<chatNo>/"; downloads of full-size media wait in the
+// shared Temp folder until they are saved.
+
+#include "IHttpCallBack.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/String.h"
+
+namespace Qel { namespace Ui { class Control; } }
+
+class FileManager : public IHttpCallBack {
+public:
+    using String = Qel::Base::String;
+
+    enum MediaType { MEDIA_PICTURE = 1, MEDIA_VIDEO = 2, MEDIA_SOUND = 3, MEDIA_CALENDAR = 4, MEDIA_CONTACT = 5,
+                     MEDIA_LOCATION = 6 };
+    static constexpr long long VIDEO_STORAGE_NEEDED = 3145728, OTHER_STORAGE_NEEDED = 1048576;
+    static constexpr unsigned long MESSAGE_BOX_MS = 4000, LOW_STORAGE_BOX_MS = 10000;
+    // The file was saved to the handset's media folder: [path, media type, msgNo].
+    static constexpr long EVENT_SAVED_TO_MEDIA = 181822;
+
+    FileManager() = default;
+    ~FileManager() override = default;
+    // Points the store at the chat's folders (created on first use).
+    void InitFolderPath(int chatNo);
+    // Releases the store.
+    void AutoDelete();
+    // The form that receives the store's user events; not owned.
+    void SetEventTarget(Qel::Ui::Control* target) { __pEventTarget = target; }
+    void OnReceiveNetN(long requestId, ResultBean* bean) override;
+
+    // --- folders and paths ---
+    static result IsDirExisting(const String& path);
+    static result CreateDir(const String& path);
+    // Creates the folder when it is missing.
+    static result CheckDir(const String& path);
+    // Appends the final folder of the media type to out; false (out kept)
+    // when a chat folder cannot be made. Types outside 1-6 append nothing.
+    bool GetSaveFolderPath(int mediaType, String& out, bool thumbnail);
+    // The same for the folder a download is written to first.
+    bool GetTempFolderPath(int mediaType, String& out, bool thumbnail);
+    // out = the save folder + the file name of the media URL
+    // ("http://server/file/sender/name"); false when the folder cannot be
+    // made or the name is no plain file name.
+    bool GetMediaPath(const String& mediaUrl, int mediaType, String& out, bool thumbnail);
+    static bool Search_FileExisting(const String& path);
+    bool Search_FileExisting(const String& name, int mediaType);
+    bool Search_ThumbnailImageFile(const String& name);
+    bool Search_RealSizeImageFile(const String& name);
+    const String& GetImagesFolder() const { return __imagesFolder; }
+    const String& GetTempFolder() const { return __tempFolder; }
+
+    // --- file names ---
+    static void GetTimeStamp(String& out);
+    static void GetFileName(const String& path, String& out);
+    static void GetFileName_NoExt(const String& path, String& out);
+    // The upload name (time stamp + "." + lower-case extension) and MIME type.
+    static void GetValue(const String& path, int mediaType, String& name, String& mimeType);
+    // The same for a picture re-encoded as JPEG before the upload.
+    static void GetChangeValue(const String& path, int mediaType, String& name, String& mimeType);
+    // The local name of a download, made unique in its folder; false when
+    // the names given are no plain file names.
+    bool GetSaveFileName(const String& serverName, const String& displayName, String& out, bool thumbnail,
+                         int mediaType);
+    // One path element: not empty, ".", "..", and no separator, NUL or
+    // control character.
+    static bool IsPlainName(const String& name);
+
+    // --- type tables ---
+    static bool GetMediaType(const String& path, int& mediaType);
+    static bool MediaTypeTest(const String& path);
+    static bool MediaTypeTest(const String& path, int& mediaType, String& extension);
+    // Whether the extension belongs to the media type given in mediaType.
+    static bool MediaTypeTest(const String& path, const int& mediaType);
+    static bool GetMimeTypeFromURL(const String& url, String& mimeType);
+    static bool CompareEXT(const String& a, const String& b);
+    static String MimeType(int mediaType, const String& extension);
+
+    // --- storage and files ---
+    // Enough free storage for a download of the type; otherwise the
+    // low-storage box (its OK ends the application) and false.
+    static bool HasAvailableInternalStorageSize(int mediaType);
+    static result FileSave(const String& path, Qel::Base::ByteBuffer& data);
+    static result FileRemove(const String& path);
+    // Moves a received file into the handset's media folder of its type and
+    // tells the event target (EVENT_SAVED_TO_MEDIA).
+    result FileSaveToMediaFolder(const String& path, int mediaType, int msgNo);
+    // Takes a saved file back out of the handset's media.
+    result RemoveMediaFile(const String& path, int mediaType);
+
+    // --- boxes and one-time warnings ---
+    static void AfxMessageBox(const String& text, int timeoutMs = MESSAGE_BOX_MS);
+    static bool VideoResolutionPopup_IsShow();
+    static result VideoResolutionPopup_DoNotShow();
+    static bool GPSAdPopup_IsShow();
+    static result GPSAdPopup_DoNotShow();
+
+protected:
+    Qel::Ui::Control* __pEventTarget = nullptr;
+
+private:
+    String __imagesFolder, __videosFolder, __soundsFolder, __calendarFolder, __contactFolder, __thumbnailFolder,
+        __geoTagFolder, __tempFolder;
+};
