@@ -15,7 +15,9 @@
 #include "IHttpCallBack.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/String.h"
+#include "Qel/Graphics/Dimension.h"
 
+namespace Qel { namespace Media { class Image; } }
 namespace Qel { namespace Ui { class Control; } }
 
 class FileManager : public IHttpCallBack {
@@ -26,6 +28,8 @@ public:
                      MEDIA_LOCATION = 6 };
     static constexpr long long VIDEO_STORAGE_NEEDED = 3145728, OTHER_STORAGE_NEEDED = 1048576;
     static constexpr unsigned long MESSAGE_BOX_MS = 4000, LOW_STORAGE_BOX_MS = 10000;
+    static constexpr int MAX_UPLOAD_WIDTH = 1024, MAX_UPLOAD_HEIGHT = 768, MIN_THUMBNAIL_EDGE = 30;
+    static constexpr long long REENCODE_FILE_SIZE = 1048576;
     // The file was saved to the handset's media folder: [path, media type, msgNo].
     static constexpr long EVENT_SAVED_TO_MEDIA = 181822;
 
@@ -97,6 +101,28 @@ public:
     result FileSaveToMediaFolder(const String& path, int mediaType, int msgNo);
     // Takes a saved file back out of the handset's media.
     result RemoveMediaFile(const String& path, int mediaType);
+
+    // --- pictures ---
+    // The upload size of a picture within 1024 x 768 (or the box); 0 x 0
+    // when it fits already.
+    static void GetReSize(int width, int height, Qel::Graphics::Dimension& out);
+    static void GetReSize(int width, int height, int maxWidth, int maxHeight, Qel::Graphics::Dimension& out);
+    // The bytes to upload for a picture file: shrunk into 1024 x 768 when
+    // larger, re-encoded when the file is over 1 MB, as JPEG turned upright
+    // for a JPEG photo. changed false (and out untouched): send the file
+    // as it is.
+    static result PrepareForUpload(long long fileSize, const String& path, Qel::Base::ByteBuffer& out, bool& changed);
+    // Turns JPEG bytes upright by the EXIF orientation of the file at path;
+    // takes encoded unless no turn is needed (rotated false). size gets
+    // the turned size.
+    static result ImageRotate(const String& path, Qel::Media::Image* codec, Qel::Base::ByteBuffer* encoded,
+                              Qel::Graphics::Dimension& size, Qel::Base::ByteBuffer& out, bool& rotated);
+    // A picture with an edge under 30 pixels, raised to 30, as JPEG bytes.
+    static result ThumbnailImageSizeTestAndReSave(const String& path, Qel::Base::ByteBuffer& out, bool& resized);
+    // The same applied to a received thumbnail file in place.
+    static result DownLoadThumbnailImageSizeTest(const String& path);
+    // A JPEG copy of source shrunk into the box; nothing when it fits.
+    static result ImageReSizeAndSave(int maxWidth, int maxHeight, const String& source, const String& destination);
 
     // --- boxes and one-time warnings ---
     static void AfxMessageBox(const String& text, int timeoutMs = MESSAGE_BOX_MS);
