@@ -79,13 +79,6 @@ void FileManager::InitFolderPath(int chatNo) {
     __tempFolder = "/Home/Share/Media/Temp/";
 }
 
-void FileManager::AutoDelete() {
-    __pEventTarget = nullptr;
-    delete this;
-}
-
-void FileManager::OnReceiveNetN(long, ResultBean* bean) { delete bean; }
-
 // --- folders and paths ---
 
 result FileManager::IsDirExisting(const String& path) {

@@ -11,6 +11,14 @@
 // calendar entries and contact cards in its own folders under
 // "/Home/Share/Media/<chatNo>/"; downloads of full-size media wait in the
 // shared Temp folder until they are saved.
+//
+// Transfers: one queue per store, the running entry first, thumbnails ahead
+// of queued full-size transfers, one server request out at a time; results
+// and progress go to the event target as user events (ids below).
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include "IHttpCallBack.h"
 #include "Qel/Base/ByteBuffer.h"
@@ -19,6 +27,8 @@
 
 namespace Qel { namespace Media { class Image; } }
 namespace Qel { namespace Ui { class Control; } }
+
+class GetHttpContent;
 
 class FileManager : public IHttpCallBack {
 public:
@@ -37,7 +47,8 @@ public:
     ~FileManager() override = default;
     // Points the store at the chat's folders (created on first use).
     void InitFolderPath(int chatNo);
-    // Releases the store.
+    // Releases the store: at once, or after the reply that is still out
+    // (which then reaches nobody).
     void AutoDelete();
     // The form that receives the store's user events; not owned.
     void SetEventTarget(Qel::Ui::Control* target) { __pEventTarget = target; }
@@ -124,6 +135,62 @@ public:
     // A JPEG copy of source shrunk into the box; nothing when it fits.
     static result ImageReSizeAndSave(int maxWidth, int maxHeight, const String& source, const String& destination);
 
+    // --- transfers ---
+    // One queue entry.
+    struct FILE_LOAD {
+        bool active = true;
+        bool thumbnail = false;
+        int requestId = 0;
+        int direction = 0;   // 0 upload, 1 download
+        int msgNo = 0;
+        int mediaType = 0;
+        int size = 0;
+        String name;    // upload: the local path; download: the media URL; map: the location
+        String extra;   // download: the local name hint; map: the file name
+    };
+    // A failure already retried for the running transfer.
+    struct RETRY_INFO {
+        int part = 0, kind = 0, count = 0, status = 0;
+    };
+    static constexpr long EVENT_UPLOAD_DONE = 7471, EVENT_DOWNLOAD_FAILED = 7472, EVENT_PROGRESS = 181818,
+                          EVENT_MAP_DONE = 181819, EVENT_FILE_STORED = 181820, EVENT_THUMBNAIL_DONE = 181821;
+    static constexpr int PART_SIZE = 194560, STATUS_RETRY_SERVER = 777, MAX_777_RETRIES = 3;
+    static constexpr long long MAX_UPLOAD_OTHER = 3145728;
+    // Largest download body accepted per media type (index 1-6; 0 for thumbnails and map pictures).
+    static long long MaxDownloadBytes[7];
+    // More file-server hosts ("host[:port]" joined by ",") besides the
+    // looked-up ones and those that answered this installation's uploads.
+    static String ExtraFileHosts;
+
+    // Queues the upload of a local file, started at once when the queue is
+    // empty; accepted = 1 when queued. False when refused (a box was shown).
+    bool UpLoadFiles(Qel::Ui::Control* eventTarget, const String& path, int mediaType, int msgNo, int& accepted);
+    // Queues a download (a thumbnail for a picture of size 100, 239 or 49).
+    int DownLoadFiles(Qel::Ui::Control* eventTarget, const String& mediaUrl, int msgNo, int size,
+                      const String& mediaPath, int mediaType);
+    // Queues the map picture of a location ("lat,lon").
+    bool GetGeoTagThumbnail(Qel::Ui::Control* eventTarget, const String& location, int msgNo);
+    // Cancels the message's entry; a running one is dropped when its reply comes.
+    void StopFileLoad(int msgNo);
+    // Lifts the pause after a full-size download and starts the next transfer.
+    void ReStartFileLoad();
+    void OnProgressNet(long requestId, long long current, long long total) override;
+    // Shrinks or re-encodes a picture and uploads the prepared bytes; sent
+    // false with E_SUCCESS: upload the file unchanged.
+    result ImageSizeTestAndSend(long long fileSize, const String& path, int mediaType, bool& sent);
+    // The next request id: the last 8 digits of the tick count, above the last one.
+    static long GetRequestID();
+    // Whether host ("name[:port]") is a file server of the messenger.
+    static bool IsFileServerHost(const String& host);
+    // The upload reply as a host: letters, digits, ".", "-", an optional port 1-65535.
+    static bool IsUploadReplyHost(const String& text);
+    // "lat,lon" with two decimal numbers within +-90 and +-180.
+    static bool IsLocationText(const String& text);
+    int GetQueueCount() const { return static_cast<int>(__queue.size()); }
+    const FILE_LOAD* GetQueueEntry(int index) const;
+    bool IsPaused() const { return __bPaused; }
+    bool IsBusy() const { return __nBusy != 0; }
+
     // --- boxes and one-time warnings ---
     static void AfxMessageBox(const String& text, int timeoutMs = MESSAGE_BOX_MS);
     static bool VideoResolutionPopup_IsShow();
@@ -135,6 +202,47 @@ protected:
     Qel::Ui::Control* __pEventTarget = nullptr;
 
 private:
+    // --- transfer steps ---
+    int Insert_List(const String& name, int direction, int msgNo, int mediaType, bool thumbnail, int size,
+                    const String& extra);
+    size_t GetThumbnailInsertEnableIndex() const;
+    bool IsInsertEnable(int msgNo, bool thumbnail) const;
+    FILE_LOAD* Head();
+    void RemoveHead();
+    void InitVariables();
+    void Post(long eventId, std::initializer_list<Qel::Base::Object*> elements);
+    void SendEvent(int kind, bool ok, const String& text, int mediaType, int msgNo, bool thumbnail);
+    void SendFailEvent(int kind);
+    void SendProgressEvent(int direction, int percent);
+    bool Receive(const String& mediaUrl, bool thumbnail, int size, int requestId);
+    void ReceiveGeoTagThumbnail(const String& location, const String& format, int size, int requestId);
+    void GetFilePart(long long size);
+    bool SendUpload(long requestId, Qel::Base::ByteBuffer* bytes, const String& size, const String& part);
+    String PartText() const;
+    bool SendCurrentPart(long requestId);
+    bool AutoSend(const String& path, int mediaType);
+    void AutoUpDown();
+    // Whether the failure of the running part may be tried again (777: three
+    // more times, anything else once), noting the attempt.
+    bool Retry(int kind, int status);
+    void ResponseFileUpload(GetHttpContent* reply);
+    static bool AcceptableBody(const GetHttpContent& reply, int mediaType, bool thumbnail);
+    void ResponseFileDownload(GetHttpContent* reply);
+    void ResponseGeoTagDownload(GetHttpContent* reply);
+    static void AfxErrorMsg(unsigned long status);
+
+    std::vector<std::unique_ptr<FILE_LOAD>> __queue;
+    std::vector<RETRY_INFO> __retries;
+    bool __bClosing = false;
+    bool __bPaused = false;
+    int __nBusy = 0;
+    String __uploadName, __uploadContentType, __firstPartReply;
+    bool __bMultiPart = false;
+    int __nPartCount = 0, __nCurrentPart = 0;
+    long long __nTotalSize = 0;
+    int __nPartSize = 0;
+    std::unique_ptr<Qel::Base::ByteBuffer> __pWholeFile;
+
     String __imagesFolder, __videosFolder, __soundsFolder, __calendarFolder, __contactFolder, __thumbnailFolder,
         __geoTagFolder, __tempFolder;
 };

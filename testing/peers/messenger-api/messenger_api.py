@@ -21,7 +21,10 @@ empty 200. Control (either listener):
        "status" and "body" (a fault-code body), "content_type", "deflate"
        (the reply deflated), "parts" (the reply in that many parts, chunked),
        "silent" (never answers), "abort" (the connection closes mid-body),
-       "oversize" (that many body bytes)
+       "oversize" (that many body bytes), "body_file" (the reply is that
+       file's bytes); with "times": N the behaviour serves the next N calls
+       of the path only, queued before the sticky one
+Each record also carries "body_length", the length of the raw body.
 """
 
 import argparse
@@ -37,7 +40,7 @@ import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-STATE = {"requests": [], "behaviours": {}, "lock": threading.Lock(), "args": None}
+STATE = {"requests": [], "behaviours": {}, "queued": {}, "lock": threading.Lock(), "args": None}
 
 
 def decipher(hex_text, key):
@@ -89,13 +92,20 @@ class Handler(BaseHTTPRequestHandler):
         query = parse_qs(url.query, keep_blank_values=True)
         record = {"method": self.command, "path": url.path, "query": query, "raw_query": url.query,
                   "headers": {k: v for k, v in self.headers.items()}, "body": body.decode("utf-8", "replace"),
-                  "deflated": deflated, "sent_length": len(raw),
+                  "deflated": deflated, "sent_length": len(raw), "body_length": len(body),
                   "tls": isinstance(self.connection, ssl.SSLSocket)}
         if "param" in query:
             record["param_plain"] = decipher(query["param"][0], STATE["args"].session_key)
         with STATE["lock"]:
             STATE["requests"].append(record)
-            b = STATE["behaviours"].get(url.path) or STATE["behaviours"].get("*") or {}
+            queued = STATE["queued"].get(url.path)
+            if queued:
+                b = queued[0]
+                b["times"] -= 1
+                if b["times"] <= 0:
+                    queued.pop(0)
+            else:
+                b = STATE["behaviours"].get(url.path) or STATE["behaviours"].get("*") or {}
         self.reply(url.path, b)
 
     def reply(self, path, b):
@@ -104,6 +114,9 @@ class Handler(BaseHTTPRequestHandler):
             return
         status = b.get("status", 200)
         body = b.get("body")
+        if "body_file" in b:
+            with open(b["body_file"], "rb") as f:
+                body = f.read()
         content_type = b.get("content_type", "text/xml;charset=utf-8")
         if body is None:
             body, fixture_type = self.fixture(path)
@@ -161,7 +174,12 @@ class Handler(BaseHTTPRequestHandler):
         if path == "/__control/behave":
             b = json.loads(raw or b"{}")
             with STATE["lock"]:
-                STATE["behaviours"][b.pop("path", "*")] = b
+                path = b.pop("path", "*")
+                if int(b.get("times", 0)) > 0:
+                    b["times"] = int(b["times"])
+                    STATE["queued"].setdefault(path, []).append(b)
+                else:
+                    STATE["behaviours"][path] = b
             return self.send(200, b"{}", "application/json")
         self.send(404, b"")
 
