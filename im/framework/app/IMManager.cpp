@@ -196,6 +196,9 @@ void IMManager::CleanAllModules()
     if (isAppExiting && propertiesModel != nullptr && !propertiesModel->GetIsPushEnabled()) {
         propertiesModel->SetAvailableState(true);
         if (requestController != nullptr) requestController->SignOut();
+    } else if (isAppExiting && propertiesModel != nullptr && ImBuild().disconnectOnExitWithPush &&
+               requestController != nullptr) {
+        requestController->sendDisconnectCommand();   // the gateway keeps the session for push
     }
     if (requestController != nullptr) requestController->uninit();
 }

@@ -98,6 +98,17 @@ struct BuildProfile {
     const char* mailDomain;      // the service's default mail domain
     bool blockedPresenceIcons;
     bool ownIconUnderFullAddress;   // the own picture is stored under name@domain
+    // The third presence the contact lists query after available (0) and
+    // busy (2): 999 (idle), or 9 (away) in the MSN build, which also counts
+    // 9 as online.
+    int listedAwayPresence;
+    bool groupListsHideDeleted;      // per-group lists leave out contacts marked deleted
+    // The presence-subscription question offers blocking and, once allowed,
+    // adding the requester (popup 9); without them it asks yes or no only.
+    bool subscriptionFollowUps;
+    // Leaving with push enabled asks the binding to disconnect (instead of
+    // doing nothing before its uninit).
+    bool disconnectOnExitWithPush;
 };
 
 extern const BuildProfile kYahooBuild;

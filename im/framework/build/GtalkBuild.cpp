@@ -147,4 +147,6 @@ const BuildProfile kGtalkBuild = {
     "gtalk.example",
     false,
     true,
+    999, false,
+    true, false,
 };

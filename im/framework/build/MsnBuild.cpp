@@ -141,4 +141,6 @@ const BuildProfile kMsnBuild = {
     "msn.example",
     true,
     true,
+    9, true,
+    false, true,
 };

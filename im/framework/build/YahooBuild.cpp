@@ -147,4 +147,6 @@ const BuildProfile kYahooBuild = {
     "yahoo.example",
     false,
     false,
+    999, false,
+    true, false,
 };

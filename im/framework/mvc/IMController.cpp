@@ -33,9 +33,12 @@ void ResetChatEntry(IMView* view)
 bool IMController::processActionGeneric(const Qel::Ui::Control&, int actionId, IMView* view)
 {
     if (view == nullptr || actionId < 3010 || actionId > 3020) return false;
+    const bool followUps = ImBuild().subscriptionFollowUps;
+    if (!followUps && (actionId == 3014 || actionId == 3015 || actionId == 3020)) return false;
     RequestController* controller = IMManager::GetRequestController();
     IMString pending(view->GetPendingBuddyId());
-    IMString test("test");
+    // The text that goes with an answer: none in a build without follow-ups.
+    IMString test(followUps ? "test" : "");
     switch (actionId) {
     case 3010: view->RemovePopup(0); break;
     case 3011: {
@@ -43,7 +46,7 @@ bool IMController::processActionGeneric(const Qel::Ui::Control&, int actionId, I
         if (controller != nullptr) controller->AllowPresenceSubscription(&pending, &test);
         ContactModel* contacts = IMManager::GetContactModel();
         std::unique_ptr<Contact> known(contacts ? contacts->GetContactByUsername(pending) : nullptr);
-        if (!known) {
+        if (!known && followUps) {
             String format = IMManager::GetStringFromResource(String("IDS_FB_POP_ADD_PS_AS_FRIEND_Q_FACEBOOK"));
             view->InitializeAndShowPopup(9, IMManager::GetFormatString(format, pending));
         }

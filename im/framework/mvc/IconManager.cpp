@@ -2,6 +2,7 @@
 
 #include "Qel/Graphics/Bitmap.h"
 #include "app/IMManager.h"
+#include "build/BuildProfile.h"
 
 IconManager* IconManager::GetInstance()
 {
@@ -17,7 +18,18 @@ Qel::Graphics::Bitmap* IconManager::Load(int slot, const char* name)
 
 Qel::Graphics::Bitmap* IconManager::GetPresenceIconByType(int presence, bool flag, int variant)
 {
-    if (flag) return nullptr;
+    if (flag) {
+        // A blocked contact's look follows its presence, whatever its device.
+        if (!ImBuild().blockedPresenceIcons) return nullptr;
+        switch (presence) {
+        case 0:
+        case 99: return Load(5, "block_available.png");
+        case 2: return Load(6, "block_busy.png");
+        case 9:
+        case 999: return Load(7, "block_away.png");
+        default: return Load(8, "block_invisible.png");
+        }
+    }
     if (variant == 1) return Load(4, "65_IM_yahoo_status_mobile.png");
     switch (presence) {
     case 2: return Load(1, "busy.png");

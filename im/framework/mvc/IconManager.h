@@ -15,7 +15,7 @@ private:
     IconManager() = default;
     Qel::Graphics::Bitmap* Load(int slot, const char* name);
 
-    Qel::Graphics::Bitmap* icons_[5] = {};
+    Qel::Graphics::Bitmap* icons_[9] = {};
 };
 
 // The new-message player's listener; the alert needs no callback.

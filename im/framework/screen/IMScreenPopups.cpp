@@ -80,13 +80,14 @@ void IMScreen::AddButton(Popup& popup, int x, int y, int width, const char* text
 
 Popup* IMScreen::BuildPopup(int id, const String& text)
 {
+    if (id == 9 && !ImBuild().subscriptionFollowUps) return nullptr;   // no such popup in this build
     int h = (id == 0 || id == 1 || id == 2 || id == 9) ? MessageHeight(text) : 0;
     int h2 = h + 6 * (h / 40);
     if (h2 > 92) h2 = 92;
     int height = 296;
     switch (id) {
     case 0: height = h2 + 326; break;
-    case 1: height = h + 308; break;
+    case 1: height = ImBuild().subscriptionFollowUps ? h + 308 : h + 216; break;
     case 2:
     case 9: height = h + 216; break;
     default: break;
@@ -116,7 +117,7 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
         AddLabel(*popup, 0, 52, w, h, text);
         AddButton(*popup, 48, h + 96, kPairButton, "IDS_YES", 3011);
         AddButton(*popup, 234, h + 96, kPairButton, "IDS_NO", 3012);
-        AddButton(*popup, 48, h + 188, kWideButton, "IDS_BLOCK", 3020);
+        if (ImBuild().subscriptionFollowUps) AddButton(*popup, 48, h + 188, kWideButton, "IDS_BLOCK", 3020);
         break;
     case 2:
         AddLabel(*popup, 0, 52, w, h, text);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "build/BuildProfile.h"
+
 using Qel::Base::String;
 using Qel::Base::Collection::ArrayList;
 using Qel::Io::DbEnumerator;
@@ -190,9 +192,12 @@ ArrayList* ContactDatabase::GetAllBlockedContacts()
 
 ArrayList* ContactDatabase::GetSortedContactsByPresenceInGroup(int presence, const String& group)
 {
-    return List("SELECT * FROM ContactTable1 WHERE isonbuddylist=1 AND presencetype=? AND groupname=? ORDER BY "
-                "displayname ASC",
-                [&](DbStatement& s) { return Ok(s.BindInt(0, presence)) && Ok(s.BindString(1, group)); });
+    const char* sql = ImBuild().groupListsHideDeleted
+                          ? "SELECT * FROM ContactTable1 WHERE isonbuddylist=1 AND presencetype=? AND groupname=? AND "
+                            "isdeleted=0 ORDER BY displayname ASC"
+                          : "SELECT * FROM ContactTable1 WHERE isonbuddylist=1 AND presencetype=? AND groupname=? ORDER BY "
+                            "displayname ASC";
+    return List(sql, [&](DbStatement& s) { return Ok(s.BindInt(0, presence)) && Ok(s.BindString(1, group)); });
 }
 
 ArrayList* ContactDatabase::GetSearchedSortedContactsByPresence(int presence, const String& text)
@@ -217,7 +222,7 @@ namespace {
 template <class Fetch>
 ArrayList* Concatenate(bool showOffline, bool nullWhenNone, Fetch fetch)
 {
-    const int online[] = {0, 2, 999, -1, -2};
+    const int online[] = {0, 2, ImBuild().listedAwayPresence, -1, -2};
     int count = showOffline ? 5 : 3;
     auto* all = new ArrayList();
     all->Construct(10);
@@ -261,7 +266,10 @@ int ContactDatabase::GetNumOfContactsInGroup(const String& group)
 
 int ContactDatabase::GetNumOfOnlineContactsInGroup(const String& group)
 {
-    return Count("SELECT COUNT(*) FROM ContactTable1 WHERE groupname=? AND isonbuddylist=1 AND (presencetype=0 OR "
-                 "presencetype=2 OR presencetype=999)",
-                 Text(group));
+    const char* sql = ImBuild().listedAwayPresence == 9
+                          ? "SELECT COUNT(*) FROM ContactTable1 WHERE groupname=? AND isonbuddylist=1 AND (presencetype=0 "
+                            "OR presencetype=2 OR presencetype=9 OR presencetype=999)"
+                          : "SELECT COUNT(*) FROM ContactTable1 WHERE groupname=? AND isonbuddylist=1 AND (presencetype=0 "
+                            "OR presencetype=2 OR presencetype=999)";
+    return Count(sql, Text(group));
 }

@@ -9,6 +9,7 @@
 
 #include "MsnGatewayFixture.h"
 #include "MsnRequestController.h"
+#include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
@@ -96,6 +97,8 @@ TEST_F(MsnAppTest, SignInThroughTheLoginFormShowsTheBuddies)
         // The pending request asks to be allowed; yes sends the allow.
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; }));
         Dump(ui, Root(), "msn-buddies.png");
+        // Yes or no only: no block button in this build.
+        EXPECT_EQ(ui.FindByText(IMManager::GetStringFromResource(String("IDS_BLOCK"))), nullptr);
         ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] {
             for (const std::string& line : Posted())
@@ -104,13 +107,23 @@ TEST_F(MsnAppTest, SignInThroughTheLoginFormShowsTheBuddies)
         }));
         // The avatar fetched last; then signing out returns to the login form
         // with nothing left in flight.
-        // The framework then offers to add the contact too: not now.
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("No")) != nullptr; }));
-        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("No"))));
+        // This build offers no follow-up after allowing.
+        EXPECT_EQ(ui.FindByText(String("No")), nullptr);
         ASSERT_TRUE(WaitPosted("4049 "));
         Dump(ui, Root(), "msn-buddy-list.png");
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.DumpTree().find("Alice | hi there") != std::string::npos &&
                                                        Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos; }));
+        // Presence icons: a blocked contact's look follows its presence, not
+        // its device; 9 and 999 are away, 99 available.
+        using Icon = Qel::Graphics::Bitmap*;
+        Icon blockedAvailable = IMManager::GetPresenceIconByType(0, true, 1);
+        ASSERT_NE(blockedAvailable, nullptr);
+        EXPECT_EQ(IMManager::GetPresenceIconByType(99, true, 0), blockedAvailable);
+        EXPECT_NE(IMManager::GetPresenceIconByType(0, false, 0), blockedAvailable);
+        EXPECT_EQ(IMManager::GetPresenceIconByType(9, true, 0), IMManager::GetPresenceIconByType(999, true, 1));
+        EXPECT_EQ(IMManager::GetPresenceIconByType(9, false, 0), IMManager::GetPresenceIconByType(999, false, 0));
+        EXPECT_NE(IMManager::GetPresenceIconByType(-1, true, 0), IMManager::GetPresenceIconByType(-1, false, 0));
+        EXPECT_EQ(IMManager::GetPresenceIconByType(0, false, 1), IMManager::GetPresenceIconByType(2, false, 1));
         IMManager::GetRequestController()->SignOut();
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kLogin; }));
         Dump(ui, Root(), "msn-signed-out.png");
