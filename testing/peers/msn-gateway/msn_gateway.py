@@ -282,13 +282,15 @@ class Gateway:
             self.error('command body is no UTF-8')
             return 400, {}, b''
         head['body'] = text
+        # The misbehaviours are chosen before the message shows in the
+        # records, so that a test that saw it can set the next ones.
+        status = self.take_mode('status')
+        reply_body = b'' if status else (b'ignored' if self.take_mode('reply-body') else b'')
         with self.lock:
             entry['message'] = {'seq': head['seq'], 'channel': head['channel'], 'type': head['type'],
-                                            'body': self.masked(head['type'], text)}
-        status = self.take_mode('status')
+                                'body': self.masked(head['type'], text)}
         if status:
             return (500 if status is True else int(status)), {}, b''
-        reply_body = b'ignored' if self.take_mode('reply-body') else b''
         mtype = head['type']
         if mtype == 2000:
             return self.secure_session(head, text, h)
@@ -571,7 +573,10 @@ def make_handler(gateway, role):
         def reply(self, status, body=b'', headers=None):
             if status is None:   # an aborted answer: the connection closes
                 self.close_connection = True
-                self.connection.shutdown(2)
+                try:
+                    self.connection.shutdown(2)
+                except OSError:
+                    pass
                 return
             self.send_response(status)
             for k, v in (headers or {}).items():
@@ -674,6 +679,14 @@ def control(gateway, op):
     return {'error': 'unknown op'}
 
 
+class QuietServer(ThreadingHTTPServer):
+    """Connections the emulator cuts on purpose end without a report."""
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        pass
+
+
 def demo_user():
     user = User('demo@lumora.example', 'demo')
     user.groups = ['Friends', 'Family', 'Work']
@@ -709,8 +722,7 @@ def main():
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
     for role in ('provision', 'command', 'comet', 'control'):
-        server = ThreadingHTTPServer(('127.0.0.1', 0), make_handler(gateway, role))
-        server.daemon_threads = True
+        server = QuietServer(('127.0.0.1', 0), make_handler(gateway, role))
         if role == 'provision':
             server.socket = context.wrap_socket(server.socket, server_side=True)
         gateway.ports[role] = server.server_address[1]
