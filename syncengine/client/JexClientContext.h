@@ -344,6 +344,7 @@ class JexClientContext : public JexClientTaskProcessor {
   void completeTask(JexClientTask* task);
   void processTimeoutMonitor(JexClientTask* monitor);
   void processTransportInput(JexClientTask* task);
+  void processBilling(JexClientTask* task);
   void processStorageFreeMonitor(JexClientTask* task);
   void processStartAsyncServer(JexClientTask* task);
   void onConnectTaskSucceeded(JexClientTask* task);

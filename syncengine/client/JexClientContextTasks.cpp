@@ -7,6 +7,8 @@
 #include "JexClientAccount.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
+
+#include "JexClientBillingHandler.h"
 #include "JexClientObserver.h"
 #include "JexClientTransportManager.h"
 #include "JexLogger.h"
@@ -246,6 +248,9 @@ void JexClientContext::startTask(JexClientTask* task) {
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
   JexLogger* log = taskLog();
   switch (task->getTaskType()) {
+    case JEX_TASK_PROCESS_BILLING:
+      processBilling(task);
+      break;
     case JEX_TASK_CONNECT:
     case JEX_TASK_DISCONNECT:
       // The connection manager runs its link steps and finishes the task.
@@ -458,6 +463,31 @@ void JexClientContext::processTimeoutMonitor(JexClientTask* monitor) {
     }
   }
   sysTaskFinished(monitor, JEX_S_OK, false);
+}
+
+void JexClientContext::processBilling(JexClientTask* task) {
+  JexClientBillingHandler* billing = m_transportManager ? m_transportManager->getBillingHandler() : nullptr;
+  const JexObject request = task->getTaskRequestData();
+  const JexIntArrayMap record = request.getType() == JEX_TYPE_INT_MAP ? JexIntArrayMap(request) : JexIntArrayMap(1);
+  void* token = reinterpret_cast<void*>(static_cast<uintptr_t>(task->getTaskId()));
+  const int16_t value = record.getShort(2, 0);
+  JexResult sent = JEX_S_OK;
+  if (billing) {
+    switch (record.getInt(1, 0)) {
+      case 1: sent = billing->sendBillingDisplayAoc(0, token, value); break;
+      case 3: sent = billing->sendBillingPurchase(0, token, value, record.getString(3)); break;
+      case 5: sent = billing->sendBillingPurchaseAoc(0, token); break;
+      default: break;
+    }
+  }
+  // A command that could not go out fails at once rather than at the time-out.
+  if (!billing || JexFailed(sent)) {
+    task->setError(JexError(100, sent));
+    task->updateTaskState(JEX_TASK_STATE_FAILED);
+    taskFinished(task, true);
+    return;
+  }
+  taskInProgress(task, 60000, false);
 }
 
 void JexClientContext::processTransportInput(JexClientTask* task) {

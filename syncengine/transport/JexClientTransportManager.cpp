@@ -3,6 +3,7 @@
 #include "JexClientTransportManager.h"
 
 #include "JexAsyncSocketSynchronizer.h"
+#include "JexClientBillingHandler.h"
 #include "JexClientProvisioningHandler.h"
 #include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexAutomatedDataTransferServiceTemporaryFileCreator.h"
@@ -102,6 +103,7 @@ JexClientTransportManager::~JexClientTransportManager() {
     m_multiplexer->setStatusProvider(nullptr);
   }
   m_upgradeHandler.reset();
+  m_billingHandler.reset();
   m_provisioningHandler.reset();
   m_automatedProvider.reset();
   if (m_multiplexer && m_simpleProvider) m_multiplexer->removeContentHandler(m_simpleProvider.get());
@@ -149,6 +151,7 @@ JexResult JexClientTransportManager::initialize() {
   m_automatedProvider->setEndpointAvailable(true);
   if (m_context) m_upgradeHandler.reset(m_context->createPlatformUpgradeHandler(this));
   m_provisioningHandler.reset(new JexClientProvisioningHandler(this));
+  m_billingHandler.reset(new JexClientBillingHandler(this));
   return JEX_S_OK;
 }
 

@@ -22,6 +22,7 @@ class JexAutomatedDataTransferServiceProvider;
 class JexAutomatedDataTransferServiceTemporaryFileCreator;
 class JexClientAccount;
 class JexClientContext;
+class JexClientBillingHandler;
 class JexClientProvisioningHandler;
 class JexClientTransportManager;
 class JexClientUpgradeHandler;
@@ -107,6 +108,7 @@ class JexClientTransportManager : public JexTransportTrafficObserver, public Jex
   JexClientUpgradeHandler* getUpgradeHandler() const { return m_upgradeHandler.get(); }
   // The relay's provisioning contents: challenge and registration.
   JexClientProvisioningHandler* getProvisioningHandler() const { return m_provisioningHandler.get(); }
+  JexClientBillingHandler* getBillingHandler() const { return m_billingHandler.get(); }
   JexTransportDeliveryObserver* getDeliveryObserver() const { return m_deliveryObserver.get(); }
   JexTransportDeliveryObserver* getTaskDeliveryObserver() const { return m_taskDeliveryObserver.get(); }
   // Silent logins started after a silent re-login request.
@@ -120,6 +122,7 @@ class JexClientTransportManager : public JexTransportTrafficObserver, public Jex
   std::unique_ptr<JexClientTransportDeliveryObserver> m_secondDeliveryObserver;
   std::unique_ptr<JexClientUpgradeHandler> m_upgradeHandler;
   std::unique_ptr<JexClientProvisioningHandler> m_provisioningHandler;
+  std::unique_ptr<JexClientBillingHandler> m_billingHandler;
   std::unique_ptr<JexSecurityUtils> m_securityUtils;
   std::unique_ptr<JexClientTransportSettings> m_settings;
   std::unique_ptr<JexTransportMultiplexer> m_multiplexer;

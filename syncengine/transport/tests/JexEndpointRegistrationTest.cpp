@@ -240,6 +240,35 @@ TEST_F(EndpointRegistrationTest, ARenewedKeyHoldsOnlyOnceTheNonceComesBackUnderI
             E_SUCCESS);
 }
 
+TEST_F(EndpointRegistrationTest, BillingChargesTheDevicesOwnNumberAndNeverAnInventedOne) {
+  auto relay = relayWithEndpoint("normal");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              auto bill = [&] {
+                g_outcome = Outcome();
+                JexIntArrayMap request(3);
+                request.putInt(1, 3);
+                request.putShort(2, 5);
+                request.put(3, JexString(u"song"));
+                const uint32_t id =
+                    context.getTaskProcessor()->addLocalAsyncTask(JEX_TASK_PROCESS_BILLING, request, 0, false);
+                context.getTaskProcessor()->getTask(id)->setCompletionHandler(recordOutcome);
+                EXPECT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
+                return g_outcome;
+              };
+              // No number known: nothing goes out and the task fails at once.
+              EXPECT_EQ(bill().state, JEX_TASK_STATE_ERROR);
+              JexIntArrayMap profile(context.getConfig()->getValue(JEX_CFG_DEVICE_PROFILE));
+              profile.put(105, JexString(u"+15550100"));
+              context.getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
+              EXPECT_EQ(bill().state, JEX_TASK_STATE_DONE);
+              EXPECT_TRUE(sawEvent("billing 3 +15550100 song"));
+              EXPECT_EQ(events().size(), 2u);  // the relay registration and the one purchase
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(EndpointRegistrationTest, ALoginCarriesOnlyWhatIsGivenAndItsStatusCompletesTheTask) {
   auto relay = relayWithEndpoint("normal");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {

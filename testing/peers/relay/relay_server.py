@@ -183,6 +183,9 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
         if mode == "silent":
             continue
         handled = directory.handle(p) if directory else None
+        if directory and handled is None:
+            import relay_billing
+            handled = relay_billing.handle(p, directory.events)
         if handled is not None:
             for a in handled:
                 conn.sendall(rc.encode_packet(a, key))
