@@ -17,14 +17,15 @@ using Qel::Base::String;
 
 namespace {
 
-// Overwrites the text's characters before letting it go.
-void Wipe(String& text)
+void Wipe(String& text) { Pelago::WipeText(text); }
+
+}  // namespace
+
+void Pelago::WipeText(String& text)
 {
     for (int i = 0; i < text.GetLength(); ++i) text.SetCharAt(u'\0', i);
     text.Clear();
 }
-
-}  // namespace
 
 result Pelago::CreateSnsGateway()
 {

@@ -44,6 +44,8 @@ public:
     static Qel::App::Application* CreateInstance();
     // "-" and the empty text both mean "none" for every setting.
     static bool IsNone(const String& value) { return value.IsEmpty() || value == String(L"-"); }
+    // Overwrites a secret's characters before letting it go.
+    static void WipeText(String& text);
     Pelago();
     ~Pelago() override;
 

@@ -51,6 +51,7 @@ public:
     result SwitchForm(int formId, const Qel::Base::String* text, int a3, int previousId);
     int GetCurrentFormId() const { return currentFormId_; }
     int GetPreviousFormId() const { return previousFormId_; }
+    void SetPreviousFormId(int formId) { previousFormId_ = formId; }
     // The form shown: this form until the first switch.
     Qel::Ui::Controls::Form* GetActiveForm() { return activeForm_ ? activeForm_ : this; }
     // The first drawn row a list form left at, by form id (-1 for none).

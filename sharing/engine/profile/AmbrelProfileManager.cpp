@@ -261,6 +261,16 @@ bool AmbrelProfileManager::ProtectPassword(const String& password, String& store
     return !IsFailed(Qel::Security::KeyStore::EncryptText(String(kPasswordKeyAlias), password, stored));
 }
 
+result AmbrelProfileManager::GetFacebookIdFromReg(String& id) const
+{
+    id = String(L"-");
+    Qel::App::AppRegistry* registry = Registry();
+    if (registry == nullptr) return E_FAILURE;
+    result r = ReadOrAdd(*registry, L"FACEBOOK_ID", id);
+    id.Trim();
+    return r;
+}
+
 result AmbrelProfileManager::GetFacebookAccountFromReg(String& id, String& password) const
 {
     id = String(L"-");

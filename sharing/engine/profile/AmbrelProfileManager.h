@@ -64,6 +64,8 @@ public:
     // back into clear text; a password that does not open (another
     // install's, damaged) reads as none ("-").
     result GetFacebookAccountFromReg(String& id, String& password) const;
+    // Only the account id (adding "-" when missing); the password stays shut.
+    result GetFacebookIdFromReg(String& id) const;
     // Writes FACEBOOK_ID and the protected FACEBOOK_PWD and saves the registry.
     result SetFacebookAccountToReg(const String& id, const String& protectedPassword);
     // Both keys to "-", saved at once.

@@ -8,6 +8,7 @@
 #include "Qel/Ui/Controls/Label.h"
 #include "app/Pelago.h"
 #include "common/ScreenEvents.h"
+#include "common/TextLines.h"
 #include "form/FormMain.h"
 #include "nimbo/NimboUtil.h"
 #include "profile/AmbrelProfileManager.h"
@@ -50,31 +51,7 @@ int FormAboutAmbrel::GetLines(const String& text, int fontSize, int width, Qel::
 {
     Qel::Graphics::Font font;
     if (IsFailed(font.Construct(style, fontSize))) return 1;
-    String line;
-    int count = 1;
-    int at = 0;
-    const int length = text.GetLength();
-    const auto* p = text.GetPointer();
-    while (at < length) {
-        // A token: a run up to a separator, or one separator.
-        int end = at;
-        auto separator = [&](int i) { return p[i] == u' ' || p[i] == u',' || p[i] == u'.'; };
-        if (separator(at)) end = at + 1;
-        else while (end < length && !separator(end)) ++end;
-        String token;
-        text.SubString(at, end - at, token);
-        at = end;
-        const bool empty = line.IsEmpty();
-        line.Append(token);
-        Qel::Graphics::Dimension extent;
-        font.GetTextExtent(line, line.GetLength(), extent);
-        // A token wider than the width alone still takes one line.
-        if (extent.width > width && !empty) {
-            line = token;
-            ++count;
-        }
-    }
-    return count;
+    return Screens::WrappedLineCount(font, text, width, L" ,.");
 }
 
 Label* FormAboutAmbrel::AddLabel(const Rectangle& bounds, const String& text, int size, bool bold, const Color& colour,

@@ -5,11 +5,14 @@
 #include "common/ScreenEvents.h"
 #include "content/PelagoContentManager.h"
 #include "contentbox/FormContentBox.h"
+#include "facebook/FormFacebook.h"
+#include "facebook/FormFacebookSignin.h"
 #include "form/FormMain.h"
 #include "friends/FormFriends.h"
 #include "friends/FormInbox.h"
 #include "info/FormDebug.h"
 #include "info/FormVersioninfo.h"
+#include "post/FormContentPost.h"
 #include "profile/FormMyaccount.h"
 #include "select/FormContentSelect.h"
 #include "settings/FormSettings.h"
@@ -45,6 +48,9 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, i
     case FormId::ViewLocation: return new FormContentViewLocation(manager, text, false);
     case FormId::ViewLocationFull: return new FormContentViewLocationFull(text, false);
     case FormId::ShareFriends: return new FormShareFriends();
+    case FormId::ContentPost: return new FormContentPost(manager, text);
+    case FormId::Facebook: return new FormFacebook();
+    case FormId::FacebookSignin: return new FormFacebookSignin();
     default: return nullptr;
     }
 }

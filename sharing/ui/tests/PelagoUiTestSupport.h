@@ -5,6 +5,8 @@
 // message boxes (a push registration that cannot reach a push service, for
 // one) are answered OK as they open, unless a test answers boxes itself.
 
+#include <deque>
+#include <map>
 #include <string>
 
 #include "Qel/Host/EventLoop.h"
@@ -37,13 +39,21 @@ protected:
                                                          Qel::Base::String(L"friend"), Qel::Base::String(L"words"));
         return id;
     }
-    // From inside the main loop: answers every box that opens with OK,
-    // until StopAnsweringBoxes.
+    // From inside the main loop: answers every box that opens with OK (or
+    // with the next answer queued for its text), until StopAnsweringBoxes.
     void AnswerBoxes()
     {
         auto* loop = Qel::Host::EventLoop::Current();
         if (loop == nullptr || !answering_) return;
-        if (auto* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) box->Close(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+        if (auto* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) {
+            int answer = Qel::Ui::Controls::MSGBOX_RESULT_OK;
+            auto& queued = answers_[box->GetText().ToUtf8()];
+            if (!queued.empty()) {
+                answer = queued.front();
+                queued.pop_front();
+            }
+            box->Close(answer);
+        }
         timer_ = loop->AddTimer(std::chrono::milliseconds(10), [this] { AnswerBoxes(); });
     }
     void StopAnsweringBoxes()
@@ -61,7 +71,10 @@ protected:
             StopAnsweringBoxes();
         });
     }
+    // The next box showing that text is answered so.
+    void AnswerBox(const std::string& text, int answer) { answers_[text].push_back(answer); }
     bool answering_ = false;
+    std::map<std::string, std::deque<int>> answers_;
     Qel::Host::EventLoop::TimerId timer_ = 0;
 
     template <class T> static T* Shown(FormMain& main) { return dynamic_cast<T*>(main.GetActiveForm()); }

@@ -31,6 +31,7 @@ public:
     result RemoveBackButton();
     bool IsBackButtonSet() const { return back_; }
     result SetBackButtonEnabled(bool enable) { backEnabled_ = enable; return E_SUCCESS; }
+    bool IsBackButtonEnabled() const { return backEnabled_; }
 
     const char* GetTypeName() const override { return "Footer"; }
     void DescribeState(std::string& out) const override;
