@@ -14,6 +14,7 @@
 #include "info/FormVersioninfo.h"
 #include "post/FormContentPost.h"
 #include "profile/FormMyaccount.h"
+#include "request/FormRequest.h"
 #include "select/FormContentSelect.h"
 #include "settings/FormSettings.h"
 #include "share/FormShareFriends.h"
@@ -48,6 +49,7 @@ Qel::Ui::Controls::Form* CreateForm(int formId, const Qel::Base::String* text, i
     case FormId::ViewLocation: return new FormContentViewLocation(manager, text, false);
     case FormId::ViewLocationFull: return new FormContentViewLocationFull(text, false);
     case FormId::ShareFriends: return new FormShareFriends();
+    case FormId::Request: return new FormRequest();
     case FormId::ContentPost: return new FormContentPost(manager, text);
     case FormId::Facebook: return new FormFacebook();
     case FormId::FacebookSignin: return new FormFacebookSignin();

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -52,6 +53,7 @@ protected:
                 answer = queued.front();
                 queued.pop_front();
             }
+            answered_.push_back(box->GetText().ToUtf8());
             box->Close(answer);
         }
         timer_ = loop->AddTimer(std::chrono::milliseconds(10), [this] { AnswerBoxes(); });
@@ -75,6 +77,8 @@ protected:
     void AnswerBox(const std::string& text, int answer) { answers_[text].push_back(answer); }
     bool answering_ = false;
     std::map<std::string, std::deque<int>> answers_;
+    // The texts of the boxes answered, in order.
+    std::vector<std::string> answered_;
     Qel::Host::EventLoop::TimerId timer_ = 0;
 
     template <class T> static T* Shown(FormMain& main) { return dynamic_cast<T*>(main.GetActiveForm()); }

@@ -38,6 +38,7 @@ public:
     result RemoveAllButtons();
     bool IsButtonSet(ButtonPosition position) const { return buttonSet_[position]; }
     result SetButtonEnabled(ButtonPosition position, bool enable);
+    bool IsButtonEnabled(ButtonPosition position) const { return buttonEnabled_[position]; }
 
     result SetColor(const Graphics::Color& color) { SetBackgroundColor(color); return E_SUCCESS; }
     Graphics::Color GetColor() const { return GetBackgroundColor(); }
