@@ -96,16 +96,23 @@ def main():
         ok('ui tap 425 93')                                # the inbox button
         e2e.wait_for('the request', lambda: shows('Cy'))
         shot('06-inbox')
-        ok('ui tap 240 199')                               # tick the request
+        def tick():                                        # tick the request once its row takes taps
+            if '"Accept"#24598(disabled)' in ask('ui dump'):
+                ok('ui tap 240 199')
+                return False
+            return True
+        e2e.wait_for('the ticked request', tick)
         ok('ui footer 0')                                  # accept
         e2e.wait_for('the new friend', lambda: 'u4' in ask('social list buddies'))
         shot('07-inbox-answered')
         ok('ui footer back')
         e2e.wait_for('the friends tab again', lambda: shows('Cy'))
-        ok('ui tap 50 93')                                 # find friends (opens no screen yet)
+        ok('ui tap 50 93')                                 # find friends
+        e2e.wait_for('the find-friends screen', lambda: shows('Find friends') and shows('Send request'))
+        e2e.wait_for('the recommendations', lambda: shows('No friends to suggest'))
         shot('08-find-friends')
-        if 'IDF_FORM' in ask('ui dump') and 'Friends' not in ask('ui dump'):
-            ok('ui back')
+        ok('ui footer 1')                                  # cancel: back to the friends tab
+        e2e.wait_for('the friends tab after find friends', lambda: shows('Cy'))
         ok('ui footer 2')                                  # settings
         e2e.wait_for('the settings list', lambda: shows('IDC_SCROLLPANEL_SETTINGS'))
         shot('09-settings')
