@@ -244,6 +244,9 @@ result Pelago::SetOnceLaunched()
     String now = CurrentTimeText();
     result r = Registry()->Set(key, now);
     if (r == E_KEY_NOT_FOUND) r = Registry()->Add(key, now);
+    // Saved at once: an application ended before its orderly exit does
+    // not lead the user through the first-launch screens again.
+    if (!IsFailed(r)) r = Registry()->Save();
     return r;
 }
 

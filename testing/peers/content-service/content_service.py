@@ -25,8 +25,13 @@ with 400 and recorded as refused. The test steers the emulator through
 that requests the application makes meanwhile do not take it), the tokenRes
 variant, the recipients that fail. /__requests lists what was received (JSON).
 
+With --demo FILE (JSON: "recipient", "socket", "contents" with the fields
+of a share, "buddies" as for /__control) the emulator knows those users
+and, a second after the first tokenReq, stores the contents as shared to
+the recipient and hands their push texts to the control channel "socket".
+
 Start: content_service.py --port-file F [--secret S] [--cert C --key K]
-       [--fixtures DIR]; the chosen port is written to F.
+       [--fixtures DIR] [--demo FILE]; the chosen port is written to F.
 """
 
 import argparse
@@ -99,6 +104,27 @@ def deliver_pushes(socket_path, texts):
     return replies
 
 
+def deliver_demo(state, demo):
+    """Stores the demo contents as shared to the recipient and announces them."""
+    texts = []
+    with state.lock:
+        for fields in demo.get('contents', []):
+            letter = fields['type']
+            content_id = 'srv%06d' % state.next_id
+            state.next_id += 1
+            state.stored[content_id] = content_res(content_id, letter, fields)
+            text = push_text('n', content_id, letter, fields)
+            state.pushes.append({'recipient': demo['recipient'], 'type': letter, 'title': fields.get('title', ''),
+                                 'mainURL': fields.get('murl', ''), 'subURL': fields.get('surl', ''),
+                                 'text': fields.get('text', ''), 'from': fields.get('senderID', ''),
+                                 'cid': content_id, 'push': text})
+            texts.append(text)
+    try:
+        deliver_pushes(demo['socket'], texts)
+    except OSError as e:
+        print('content service: cannot deliver the demo contents: %s' % e, file=sys.stderr)
+
+
 class State:
     """What the test set and what was received; shared by the handler threads."""
 
@@ -117,6 +143,7 @@ class State:
         self.push_action = 'n'       # shares announce ("n") or carry their data ("e")
         self.stored = {}             # content id -> contentRes of shared contents
         self.next_id = 1
+        self.demo = None             # the --demo document until it was delivered
 
     def next_misbehaviour(self, path):
         with self.lock:
@@ -290,6 +317,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 or element_text(root, 'actionType') not in ('alert', 'silent'):
             return self.reply(400, '<error>tokenReq</error>')
         self.reply(200, token_res(self.state.token_reply))
+        with self.state.lock:
+            demo, self.state.demo = self.state.demo, None
+        if demo is not None:
+            threading.Timer(1.0, deliver_demo, (self.state, demo)).start()
 
     def data(self, root):
         if root.tag != 'uploadReq':
@@ -409,8 +440,14 @@ def main():
     parser.add_argument('--cert')
     parser.add_argument('--key')
     parser.add_argument('--fixtures')
+    parser.add_argument('--demo')
     args = parser.parse_args()
-    server = make_server(State(args.secret, args.fixtures), args.cert, args.key)
+    state = State(args.secret, args.fixtures)
+    if args.demo:
+        with open(args.demo, encoding='utf-8') as f:
+            state.demo = json.load(f)
+        state.buddies = list(state.demo.get('buddies', []))
+    server = make_server(state, args.cert, args.key)
     with open(args.port_file + '.tmp', 'w') as f:
         f.write('%d\n' % server.server_address[1])
     import os

@@ -17,16 +17,22 @@ pictures; independent of the application's code. Paths:
   /loop                302 to itself
   /stall               answers nothing for 30 s
   /maps/api/staticmap  the map host: a PNG of the asked "size=WxH"
+  /pages/<name>        a small web page (title and a line of text); so are
+                       /v/<id> (a video page), /maps, / and every *.html
+  /maps/api/js         an empty script
   /404                 not found
 
 Every request is recorded with its User-Agent: GET /__requests (JSON).
-Start: image_host.py --port-file F; the chosen port is written to F.
+Start: image_host.py --port-file F [--cert C --key K]; the chosen port is
+written to F. With a certificate and key it serves HTTPS.
 """
 
 import argparse
 import json
+import html
 import os
 import socketserver
+import ssl
 import http.server
 import struct
 import subprocess
@@ -138,6 +144,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.answer(200, png(*size(path[5:])), 'image/png')
         if path == '/maps/api/staticmap':
             return self.answer(200, png(*size(query.get('size', ['8x8'])[0])), 'image/png')
+        if path == '/maps/api/js':
+            return self.answer(200, b'/* map library */', 'application/javascript')
+        if path.startswith('/pages/') or path.startswith('/v/') or path.endswith('.html') or path in ('/', '/maps'):
+            name = html.escape(urllib.parse.unquote(path.rsplit('/', 1)[-1]) or 'Home')
+            page = ('<!DOCTYPE html><html><head><title>%s</title></head><body><h1>%s</h1>'
+                    '<p>A page of the demo web site.</p></body></html>' % (name, name))
+            return self.answer(200, page.encode('utf-8'), 'text/html; charset=utf-8')
         if path == '/gif':
             return self.answer(200, gif(), 'image/gif')
         if path == '/huge.jpg':
@@ -174,8 +187,14 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
 def main():
     parser = argparse.ArgumentParser(description='image and map host')
     parser.add_argument('--port-file', required=True)
+    parser.add_argument('--cert')
+    parser.add_argument('--key')
     args = parser.parse_args()
     server = Server(('127.0.0.1', 0), Handler)
+    if args.cert:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+        server.socket = context.wrap_socket(server.socket, server_side=True)
     server.lock = threading.Lock()
     server.requests = []
     with open(args.port_file + '.tmp', 'w') as f:
