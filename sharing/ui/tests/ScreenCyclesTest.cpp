@@ -1,0 +1,95 @@
+// Every screen opened and left again and again, and screens replaced while
+// their own callbacks or message boxes run: under the sanitizers these show
+// forms that are not deleted, deleted twice or used after deletion. After
+// each round the frame holds only the main form and the form shown.
+
+#include "tests/PelagoUiTestSupport.h"
+
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "common/ScreenEvents.h"
+#include "facebook/FormFacebookSignin.h"
+#include "post/FormContentPost.h"
+
+using Qel::Base::String;
+using namespace Qel::Ui::Controls;
+
+namespace {
+
+int FormsInFrame()
+{
+    Frame* frame = Frame::GetActiveFrame();
+    return frame ? frame->GetControlCount() : 0;
+}
+
+}  // namespace
+
+TEST_F(PelagoUiTest, EveryScreenOpenedAndLeftRepeatedly)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        const String ids[] = {Save(L"U", L"page"), Save(L"I", L"picture"), Save(L"V", L"video"), Save(L"T", L"note"),
+                              Save(L"M", L"place"), Save(L"P", L"number")};
+        struct Screen { int formId; const String* text; };
+        const Screen screens[] = {
+            {FormId::Settings, nullptr}, {FormId::ContentSelect, nullptr}, {FormId::ViewUrl, &ids[0]},
+            {FormId::ViewImage, &ids[1]}, {FormId::ViewVideo, &ids[2]}, {FormId::ViewText, &ids[3]},
+            {FormId::ViewLocation, &ids[4]}, {FormId::ViewNumber, &ids[5]}, {FormId::Versioninfo, nullptr},
+            {FormId::Myaccount, nullptr}, {FormId::Request, nullptr}, {FormId::ContentPost, &ids[1]},
+            {FormId::Inbox, nullptr}, {FormId::Friends, nullptr}, {FormId::ShareFriends, nullptr},
+            {FormId::Facebook, nullptr}, {FormId::FacebookSignin, nullptr}, {FormId::ViewLocationFull, &ids[4]},
+            {FormId::AboutAmbrel, nullptr}, {FormId::Debug, nullptr},
+        };
+        for (int round = 0; round < 2; ++round) {
+            for (const Screen& s : screens) {
+                ASSERT_EQ(main.SwitchForm(s.formId, s.text, -1, FormId::ContentBox), E_SUCCESS) << s.formId;
+                EXPECT_EQ(main.GetCurrentFormId(), s.formId);
+                qeltest::RunLoopFor(std::chrono::milliseconds(5));
+                // Straight on to the next screen as well as back to the box.
+                if (round == 1) continue;
+                ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
+                qeltest::RunLoopFor(std::chrono::milliseconds(5));
+                EXPECT_EQ(FormsInFrame(), 2) << s.formId;
+            }
+        }
+        ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
+        qeltest::RunLoopFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(FormsInFrame(), 2);
+    });
+}
+
+TEST_F(PelagoUiTest, ScreensReplacedInTheirOwnCallbacksAndBoxes)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        // A footer action that switches away inside its own callback.
+        const String id = Save(L"I", L"picture");
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(main.SwitchForm(FormId::ViewImage, &id, -1, FormId::ContentBox), E_SUCCESS);
+            ASSERT_EQ(main.SwitchForm(FormId::ContentPost, &id, -1, -1), E_SUCCESS);
+            ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(1), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ViewImage; }));
+        }
+        // A box whose form is replaced while it waits: when the wait
+        // returns the old form does nothing more.
+        StopAnsweringBoxes();
+        ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
+        ASSERT_EQ(main.SwitchForm(FormId::FacebookSignin, nullptr, -1, -1), E_SUCCESS);
+        auto* signin = Shown<FormFacebookSignin>(main);
+        ASSERT_NE(signin, nullptr);
+        auto& loop = *Qel::Host::EventLoop::Current();
+        bool replaced = false;
+        loop.Post([&] {
+            // Runs inside the box's wait.
+            ASSERT_NE(MessageBox::GetOpenBox(), nullptr);
+            main.SwitchForm(FormId::ContentBox, nullptr, -1, -1);
+            replaced = true;
+            MessageBox::AnswerOpenBox(MSGBOX_RESULT_OK);
+        });
+        ASSERT_EQ(signin->GetIdField()->ShowKeypad(), E_SUCCESS);
+        ASSERT_EQ(signin->GetIdField()->PressKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT), E_SUCCESS);
+        EXPECT_TRUE(replaced);
+        qeltest::RunLoopFor(std::chrono::milliseconds(20));
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::ContentBox);
+        EXPECT_EQ(FormsInFrame(), 2);
+        AnswerBoxes();
+    });
+}
