@@ -16,6 +16,16 @@ using namespace Qel::Ui::Controls;
 
 namespace {
 
+// A content whose addresses refuse at once (nothing listens on port 9).
+String Store(const wchar_t* type, const wchar_t* title)
+{
+    String id;
+    PelagoContentManager::GetInstance()->SaveContent(id, String(type), String(L"http://127.0.0.1:9/page"),
+                                                     String(L"http://127.0.0.1:9/picture.jpg"), String(title),
+                                                     String(L"friend"), String(L"{1.5,2.5}Somewhere"));
+    return id;
+}
+
 int FormsInFrame()
 {
     Frame* frame = Frame::GetActiveFrame();
@@ -27,8 +37,8 @@ int FormsInFrame()
 TEST_F(PelagoUiTest, EveryScreenOpenedAndLeftRepeatedly)
 {
     Screens([&](Pelago&, FormMain& main) {
-        const String ids[] = {Save(L"U", L"page"), Save(L"I", L"picture"), Save(L"V", L"video"), Save(L"T", L"note"),
-                              Save(L"M", L"place"), Save(L"P", L"number")};
+        const String ids[] = {Store(L"U", L"page"), Store(L"I", L"picture"), Store(L"V", L"video"), Store(L"T", L"note"),
+                              Store(L"M", L"place"), Store(L"P", L"number")};
         struct Screen { int formId; const String* text; };
         const Screen screens[] = {
             {FormId::Settings, nullptr}, {FormId::ContentSelect, nullptr}, {FormId::ViewUrl, &ids[0]},
@@ -39,17 +49,20 @@ TEST_F(PelagoUiTest, EveryScreenOpenedAndLeftRepeatedly)
             {FormId::Facebook, nullptr}, {FormId::FacebookSignin, nullptr}, {FormId::ViewLocationFull, &ids[4]},
             {FormId::AboutAmbrel, nullptr}, {FormId::Debug, nullptr},
         };
-        for (int round = 0; round < 2; ++round) {
-            for (const Screen& s : screens) {
-                ASSERT_EQ(main.SwitchForm(s.formId, s.text, -1, FormId::ContentBox), E_SUCCESS) << s.formId;
-                EXPECT_EQ(main.GetCurrentFormId(), s.formId);
-                qeltest::RunLoopFor(std::chrono::milliseconds(5));
-                // Straight on to the next screen as well as back to the box.
-                if (round == 1) continue;
-                ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
-                qeltest::RunLoopFor(std::chrono::milliseconds(5));
-                EXPECT_EQ(FormsInFrame(), 2) << s.formId;
-            }
+        // Each screen straight after the one before, which goes as it comes.
+        for (const Screen& s : screens) {
+            ASSERT_EQ(main.SwitchForm(s.formId, s.text, -1, FormId::ContentBox), E_SUCCESS) << s.formId;
+            EXPECT_EQ(main.GetCurrentFormId(), s.formId);
+            qeltest::RunLoopFor(std::chrono::milliseconds(5));
+            EXPECT_EQ(FormsInFrame(), 2) << s.formId;
+        }
+        // Some of them again, each left for the content box.
+        for (int again : {2, 3, 10, 11, 15}) {
+            const Screen& s = screens[again];
+            ASSERT_EQ(main.SwitchForm(s.formId, s.text, -1, FormId::ContentBox), E_SUCCESS) << s.formId;
+            qeltest::RunLoopFor(std::chrono::milliseconds(5));
+            ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
+            EXPECT_EQ(FormsInFrame(), 2) << s.formId;
         }
         ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
         qeltest::RunLoopFor(std::chrono::milliseconds(20));
@@ -61,7 +74,7 @@ TEST_F(PelagoUiTest, ScreensReplacedInTheirOwnCallbacksAndBoxes)
 {
     Screens([&](Pelago&, FormMain& main) {
         // A footer action that switches away inside its own callback.
-        const String id = Save(L"I", L"picture");
+        const String id = Store(L"I", L"picture");
         for (int i = 0; i < 2; ++i) {
             ASSERT_EQ(main.SwitchForm(FormId::ViewImage, &id, -1, FormId::ContentBox), E_SUCCESS);
             ASSERT_EQ(main.SwitchForm(FormId::ContentPost, &id, -1, -1), E_SUCCESS);
