@@ -459,8 +459,9 @@ void MsnIm::uninitThreads()
         asyncProcessor_ = nullptr;
     }
     if (cmdProcessor_ != nullptr) {
-        // The disconnect request is given time to leave.
-        if (disconnectRequested_) Qel::Base::Runtime::Thread::Sleep(2000);
+        // A disconnect or sign-out request is given time to leave (closing
+        // the session at once would cut off a sign-out queued at the end).
+        if (disconnectRequested_ || signOutQueued_) Qel::Base::Runtime::Thread::Sleep(2000);
         else CloseCmdSession();
         cmdProcessor_->StopRequestProcessor();
         CmdProcessor* processor = cmdProcessor_;

@@ -10,6 +10,7 @@
 #include "MsnGatewayFixture.h"
 #include "MsnRequestController.h"
 #include "Qel/Graphics/Bitmap.h"
+#include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
@@ -76,6 +77,35 @@ protected:
         IMPushManager::DestroyInstance();
         made.reset();
     }
+    // Types the account into the login form and waits for the buddy list.
+    void SignInThroughTheForm(Qel::Ui::UiDriver& ui)
+    {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        // The form shows the account of the last run: typed anew.
+        for (const char* name : {"IDC_LOGIN_ID", "IDC_LOGIN_PASSWORD"})
+            if (auto* field = dynamic_cast<Qel::Ui::Controls::EditField*>(ui.FindByName(String(name))))
+                field->SetText(String());
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat@lumora.example")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)))
+            << Errors() << ::testing::PrintToString(Posted()) << ui.DumpTree();
+        // The lists and the avatar have arrived and been shown.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.DumpTree().find("Alice | hi there") != std::string::npos; },
+                                          std::chrono::seconds(30)));
+        ASSERT_TRUE(WaitPosted("4049 "));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos; }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+    }
+    // Leaves the application as its end does, with push on or off.
+    void Leave(bool push)
+    {
+        PropertiesModel::GetInstance()->SetIsPushEnabled(push);
+        IMManager::SetAppExitingStatus(true);
+        IMManager::CleanAllModules();
+        IMManager::SetAppExitingStatus(false);
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));   // what the client reported is shown
+    }
 };
 
 TEST_F(MsnAppTest, SignInThroughTheLoginFormShowsTheBuddies)
@@ -85,6 +115,10 @@ TEST_F(MsnAppTest, SignInThroughTheLoginFormShowsTheBuddies)
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kLogin; }));
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         Dump(ui, Root(), "msn-login.png");
+        // The form shows the account of the last run: typed anew.
+        for (const char* name : {"IDC_LOGIN_ID", "IDC_LOGIN_PASSWORD"})
+            if (auto* field = dynamic_cast<Qel::Ui::Controls::EditField*>(ui.FindByName(String(name))))
+                field->SetText(String());
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat@lumora.example")));
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
         ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
@@ -129,6 +163,38 @@ TEST_F(MsnAppTest, SignInThroughTheLoginFormShowsTheBuddies)
         Dump(ui, Root(), "msn-signed-out.png");
         EXPECT_FALSE(IMManager::GetIsAppSignedIn());
         EXPECT_EQ(Errors(), "");
+    });
+}
+
+TEST_F(MsnAppTest, LeavingWithPushDisconnectsAndWithoutSignsOut)
+{
+    StartGateway();
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+        Leave(false);
+        EXPECT_TRUE(WaitPosted("2004 dn=true|"));
+        for (const std::string& line : Posted()) EXPECT_NE(line.rfind("1008", 0), 0u);
+    });
+    Control(R"({"op":"clear"})");
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+        // The push token registers offline notifications with the gateway.
+        RequestController* controller = IMManager::GetRequestController();
+        controller->SetPushToken(IMString("token-1"));
+        controller->SetIsPushRegistered(true);
+        controller->sendOfflineNotificationRegistrationCommand(IMString("token-1"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            for (const std::string& line : Posted())
+                if (line.rfind("1011 cd=svc=121env=", 0) == 0 &&
+                    line.find("|eu=true|em=true|menv=lumora-prod|mt=token-1|mai=") != std::string::npos)
+                    return true;
+            return false;
+        }));
+        Leave(true);
+        EXPECT_TRUE(WaitPosted("1008 dn=false|"));
+        for (const std::string& line : Posted()) EXPECT_NE(line.rfind("2004", 0), 0u);
     });
 }
 

@@ -167,9 +167,9 @@ void CmdProcessor::ReleaseSignInLock()
         ReleaseSignInLockLater();
         return;
     }
-    // Only a sign-in holds the lock; a late release finds another command.
-    BaseCmd* current = Routed();
-    if (current == nullptr || current->GetType() != kSignInType) return;
+    // Any command in flight finishes here (only a sign-in holds the lock);
+    // a release handed over from another thread names its command.
+    if (Routed() == nullptr) return;
     SetState(kBusy);
     Processed();
 }
