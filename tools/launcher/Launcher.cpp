@@ -1,4 +1,4 @@
-// qel-launch [--root DIR] [--res DIR] [--app-id ID] LIB.so [ARGS... | --appcontrol ID OPERATION CALLER [ARGS...]]
+// qel-launch [--root DIR] [--res DIR] [--app-id ID] [--map HOST:PORT=LOOPBACK_PORT]... LIB.so [ARGS... | --appcontrol ID OPERATION CALLER [ARGS...]]
 //
 // Starts a deliverable on this host: sets the application's host root
 // (default $QEL_HOME/<name>, else $HOME/.qel/<name>), its package resource
@@ -21,6 +21,7 @@
 #include "Qel/App/AppTypes.h"
 #include "Qel/Base/String.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Net/NetConnectionHost.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ using QelMainFunction = int (*)(int, char**);
 
 int Usage(const char* message) {
     if (message != nullptr) std::fprintf(stderr, "qel-launch: %s\n", message);
-    std::fprintf(stderr, "usage: qel-launch [--root DIR] [--res DIR] [--app-id ID] LIB.so [ARGS... | --appcontrol ID OPERATION CALLER [ARGS...]]\n");
+    std::fprintf(stderr, "usage: qel-launch [--root DIR] [--res DIR] [--app-id ID] [--map HOST:PORT=LOOPBACK_PORT]... LIB.so [ARGS... | --appcontrol ID OPERATION CALLER [ARGS...]]\n");
     return 2;
 }
 
@@ -59,16 +60,18 @@ int ExitCodeOf(int outcome) {
 
 int main(int argc, char** argv) {
     std::string root, resources, appId;
+    std::vector<std::string> maps;
     int index = 1;
     for (; index < argc; ++index) {
         std::string option = argv[index];
         if (option == "--help" || option == "-h") return Usage(nullptr);
-        if (option != "--root" && option != "--res" && option != "--app-id") break;
+        if (option != "--root" && option != "--res" && option != "--app-id" && option != "--map") break;
         if (index + 1 >= argc) return Usage(("missing value of " + option).c_str());
         std::string value = argv[++index];
         if (option == "--root") root = value;
         if (option == "--res") resources = value;
         if (option == "--app-id") appId = value;
+        if (option == "--map") maps.push_back(value);
     }
     if (index >= argc) return Usage("no library given");
     const std::string library = argv[index++];
@@ -82,6 +85,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!resources.empty()) Qel::Host::SetResourceRoot(resources);
+    // Endpoints that reach loopback peers from the first request on (the
+    // control channel's "net map" comes only once the application listens).
+    for (const std::string& map : maps) {
+        const std::size_t colon = map.rfind(':'), equals = map.find('=');
+        int port = 0, loopbackPort = 0;
+        if (colon == std::string::npos || equals == std::string::npos || equals < colon ||
+            std::sscanf(map.c_str() + colon + 1, "%d=%d", &port, &loopbackPort) != 2 ||
+            IsFailed(Qel::Net::NetConnectionHost::MapEndpoint(map.substr(0, colon), port, loopbackPort)))
+            return Usage(("bad --map " + map).c_str());
+    }
     Qel::Host::SetAppId(Qel::Base::String((appId.empty() ? appName : appId).c_str()));
 
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);

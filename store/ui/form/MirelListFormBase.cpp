@@ -265,6 +265,8 @@ MIResult MirelListFormBase::CreateListView()
         return r;
     }
     list->SetTextOfEmptyList(String());
+    // The rows draw light text, as on the forms' dark background.
+    list->SetBackgroundColor(Qel::Graphics::Color(0, 0, 0, 255));
     list->SetShowState(false);
     listView_ = list;
     return E_SUCCESS;

@@ -69,17 +69,6 @@ MIResult MirelAccountRegisterForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelLoginConfirmForm::MirelLoginConfirmForm()
-{
-    SetName(MIString("MirelLoginConfirmForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SIGN_IN"));
-}
-
-MIResult MirelLoginConfirmForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelDisclaimerForm::MirelDisclaimerForm()
 {
     SetName(MIString("MirelDisclaimerForm"));

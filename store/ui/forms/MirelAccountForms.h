@@ -66,15 +66,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1031: password confirmation before sign-in.
-class MirelLoginConfirmForm : public MirelScrollableDetailFormBase {
-public:
-    MirelLoginConfirmForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 // Form 1032: the disclaimer.
 class MirelDisclaimerForm : public MirelDetailFormBase {
 public:

@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include "QelPeer/DemoStore.h"
+
 #include "app/Mirel.h"
 #include "protocol/CMirelXmlAttrPicker.h"
 #include "form/MirelFormBase.h"
@@ -22,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 const std::string kResources = MIREL_UI_RESOURCES;
-const std::string kDemoReplies = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo/replies";
+const std::string kDemo = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo";
+const std::string kDemoReplies = kDemo + "/replies";
 }  // namespace
 
 void MirelShellTest::SetUp()
@@ -94,6 +97,13 @@ void MirelShellTest::KeepSim()
 void MirelShellTest::InstallAgent(const std::string& version)
 {
     WriteFile("packages.txt", std::string(MirelViewManager::DRAVIK_APP_ID) + "|1|" + version + "|0\n");
+}
+
+void MirelShellTest::UseDemoStore()
+{
+    QelPeer::DemoStore::Load(server, storeBase_, kDemoReplies, kDemo + "/images");
+    if (secureServer) QelPeer::DemoStore::Load(*secureServer, storeBase_, kDemoReplies, kDemo + "/images");
+    agent->SetCompleteDownloads(true, std::chrono::milliseconds(20));
 }
 
 void MirelShellTest::SetDemoReplies()

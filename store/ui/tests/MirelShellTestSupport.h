@@ -46,6 +46,10 @@ protected:
     // requests at `server`, secure ones (sign-in, purchases) at `secureServer`
     // over TLS with a certificate of a per-test CA. Call before setting replies.
     void UseSecureStore();
+    // The whole demo store (every reply and picture of tools/run's demo), on
+    // the plain and, when in use, the secure server; the agent peer carries
+    // out downloads with progress.
+    void UseDemoStore();
     // The last SIM values are the device's: the cached host and the terms stay.
     void KeepSim();
     // The agent is installed (packages.txt) at this version.

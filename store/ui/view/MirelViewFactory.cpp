@@ -8,6 +8,7 @@
 #include "forms/MirelChoicePopups.h"
 #include "forms/MirelCommonPopups.h"
 #include "forms/MirelListPopups.h"
+#include "forms/MirelLoginConfirmForm.h"
 #include "forms/MirelNoticePopups.h"
 #include "forms/MirelPaymentPopups.h"
 #include "forms/MirelSplashForm.h"

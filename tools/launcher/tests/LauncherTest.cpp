@@ -93,6 +93,10 @@ TEST_F(LauncherTest, ExitCodesFollowTheResult) {
         {{"--root", Root(), QEL_PROBE_PATH, "refuse"}, 1},      // E_FAILURE has no low bits
         {{"--root", Root(), "/nonexistent/libNothing.so"}, 2},
         {{"--root", Root()}, 2},
+        // Endpoint maps: a well-formed one is taken, a malformed one refused.
+        {{"--root", Root(), "--map", "store.example:443=4443", QEL_PROBE_PATH}, 0},
+        {{"--root", Root(), "--map", "store.example=4443", QEL_PROBE_PATH}, 2},
+        {{"--root", Root(), "--map", "store.example:0=4443", QEL_PROBE_PATH}, 2},
     };
     for (const Case& c : cases) EXPECT_EQ(Run(c.args), c.exitCode) << c.args.back();
 }

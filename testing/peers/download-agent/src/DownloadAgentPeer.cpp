@@ -49,6 +49,12 @@ DownloadAgentPeer::DownloadAgentPeer(int port, int clientPort) : clientPort_(cli
 }
 
 DownloadAgentPeer::~DownloadAgentPeer() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    stop_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
     char c = 0;
     (void)!::write(wakeFd_[1], &c, 1);
     thread_.join();
@@ -125,6 +131,14 @@ void DownloadAgentPeer::Answer(const std::string& datagram) {
                         type == BDCOMM_REQTYPE_PAUSE || type == BDCOMM_REQTYPE_START_UXB ||
                         type == BDCOMM_REQTYPE_GET_TEMPFILE_LIST || type == BDCOMM_REQTYPE_DELETE_TEMPFILE;
     if (acknowledged && ackRequests_) Send(Ack(static_cast<std::uint8_t>(ACK_RESP_BASE + type), 0));
+    if (type == BDCOMM_REQTYPE_DOWNLOAD && completeDownloads_) {
+        std::u16string productId = DownloadProductId(datagram);
+        if (!productId.empty()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (!stopping_) workers_.emplace_back([this, productId] { Complete(productId); });
+        }
+        return;
+    }
     bool startUxb = datagram.size() == 3 && type == BDCOMM_REQTYPE_START_UXB;
     if (!startUxb) return;
     std::vector<std::string> jobs;
@@ -139,6 +153,49 @@ void DownloadAgentPeer::Answer(const std::string& datagram) {
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         Send(StartUxbResponse(static_cast<int>(jobs.size()), static_cast<int>(i + 1), jobs[i]));
     }
+}
+
+void DownloadAgentPeer::SetCompleteDownloads(bool on, std::chrono::milliseconds step) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    completeStep_ = step;
+    completeDownloads_ = on;
+}
+
+void DownloadAgentPeer::Complete(std::u16string productId) {
+    // Each step waits on the stop signal, so a closing peer ends it at once.
+    auto wait = [this] {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return !stop_.wait_for(lock, completeStep_, [this] { return stopping_; });
+    };
+    for (int percent = 0; percent <= 100; percent += 20) {
+        if (!wait()) return;
+        Send(Progress(0, productId, percent));
+    }
+    if (!wait()) return;
+    Send(DownloadResponse(0, productId, u"/Storagecard/Downloads/" + productId + u".pkg"));
+    for (int percent = 50; percent <= 100; percent += 50) {
+        if (!wait()) return;
+        Send(Progress(1, productId, percent));
+    }
+    if (!wait()) return;
+    Send(InstallResponse(0, productId, productId));
+}
+
+std::u16string DownloadAgentPeer::DownloadProductId(const std::string& datagram) {
+    // Eight text counts, then the eight texts: app id, order id, URI, file
+    // path, product id, icon URL, icon path, app version.
+    Reader r(reinterpret_cast<const std::uint8_t*>(datagram.data()), datagram.size());
+    std::uint8_t kind = 0, type = 0;
+    if (!r.Byte(kind) || !r.Byte(type) || kind != BDCOMM_MSGTYPE_REQ || type != BDCOMM_REQTYPE_DOWNLOAD) return u"";
+    std::int32_t counts[8];
+    for (std::int32_t& count : counts) {
+        if (!r.Count(count)) return u"";
+    }
+    std::u16string text;
+    for (int i = 0; i <= 4; ++i) {
+        if (!r.Units(counts[i], text)) return u"";
+    }
+    return text;
 }
 
 std::string DownloadAgentPeer::Awake() { return std::string(1, static_cast<char>(BDCOMM_MSGTYPE_BD_AWAKE)); }

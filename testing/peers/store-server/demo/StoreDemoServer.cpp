@@ -1,38 +1,34 @@
-// A store server to try the store client against: the loopback store server
-// peer answering from the demo reply documents of this folder (one file per
-// store function, "<function>.xml"; "@STORE@" stands for the server's own
-// address). Prints its address on the first line of its output and serves
-// until its input closes or it is stopped.
+// The demo store to try the store client against (QelPeer::DemoStore): the
+// loopback store server answering from the demo reply documents and serving
+// the demo pictures, and the download agent stand-in on the agent's port,
+// which carries out every download with progress. Prints one line, "<hub
+// address> <plain port> <secure port> <CA file>", and serves until its input
+// closes or it is stopped. The client reaches the two servers as
+// store.example:80 and store.example:443 (qel-launch --map) and trusts the CA
+// through QEL_CA_FILE.
 //
-//   store-demo-server <replies folder>
+//   store-demo-server <replies folder> <images folder> <TLS folder> [agent port] [client port]
 
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <string>
 
-#include "QelPeer/StoreServer.h"
+#include "QelPeer/DemoStore.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: store-demo-server <replies folder>\n";
+    if (argc < 4 || argc > 6) {
+        std::cerr << "usage: store-demo-server <replies folder> <images folder> <TLS folder> [agent port] [client port]\n";
         return 2;
     }
-    QelPeer::StoreServer server;
-    server.Start();
-    std::string base = server.BaseUrl();
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
-        if (entry.path().extension() != ".xml") continue;
-        std::string document = QelPeer::StoreServer::ReadFile(entry.path().string());
-        for (std::size_t at = document.find("@STORE@"); at != std::string::npos; at = document.find("@STORE@", at))
-            document.replace(at, 7, base);
-        server.SetReply(entry.path().stem().string(), document);
-    }
-    std::cout << base << std::endl;
+    const int agentPort = argc > 4 ? std::stoi(argv[4]) : 8081;
+    const int clientPort = argc > 5 ? std::stoi(argv[5]) : 8082;
+    QelPeer::DemoStore store(argv[1], argv[2], agentPort, clientPort, argv[3]);
+    store.Server().SetLogUnanswered(true);
+    store.SecureServer().SetLogUnanswered(true);
+    std::cout << store.HubUrl() << ' ' << store.PlainPort() << ' ' << store.SecurePort() << ' ' << store.CaFile()
+              << std::endl;
     std::string line;
     while (std::getline(std::cin, line)) {
     }
-    server.Stop();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "QelPeer/StoreServer.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -53,6 +54,12 @@ void StoreServer::SetReply(const std::string& function, const std::string& docum
     replies_[function] = document;
 }
 
+void StoreServer::SetReplyFor(const std::string& function, const std::string& param, const std::string& value,
+                              const std::string& document) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    keyedReplies_[function].push_back(KeyedReply{param, value, document});
+}
+
 void StoreServer::SetReplies(const std::string& function, const std::vector<std::string>& documents) {
     std::lock_guard<std::mutex> lock(mutex_);
     replies_.erase(function);
@@ -94,6 +101,15 @@ std::string StoreServer::ReadFile(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::string StoreServer::Param(const std::string& document, const std::string& name) {
+    std::string open = "<param name=\"" + name + "\">";
+    std::size_t at = document.find(open);
+    if (at == std::string::npos) return "";
+    at += open.size();
+    std::size_t close = document.find("</param>", at);
+    return close == std::string::npos ? "" : document.substr(at, close - at);
 }
 
 std::string StoreServer::Attribute(const std::string& document, const std::string& element, const std::string& name) {
@@ -149,6 +165,12 @@ void StoreServer::Answer(Exchange& exchange) {
         }
         auto found = replies_.find(document.function);
         if (found != replies_.end()) reply = found->second;
+        auto keyed = keyedReplies_.find(document.function);
+        if (keyed != keyedReplies_.end()) {
+            for (const KeyedReply& candidate : keyed->second) {
+                if (Param(request.body, candidate.param) == candidate.value) reply = candidate.document;
+            }
+        }
         auto sequence = sequences_.find(document.function);
         if (sequence != sequences_.end() && !sequence->second.empty()) {
             reply = sequence->second.front();
@@ -187,6 +209,7 @@ void StoreServer::Answer(Exchange& exchange) {
             break;
     }
     if (reply.empty()) {
+        if (logUnanswered_) std::fprintf(stderr, "store server: no reply for %s\n", document.function.c_str());
         exchange.Respond(404, kHtmlError, {{"Content-Type", "text/html"}});
         return;
     }

@@ -37,6 +37,13 @@ public:
     void SetClientPort(int port) { clientPort_ = port; }
     void SetMode(Mode mode) { mode_ = mode; }
     void SetAckRequests(bool on) { ackRequests_ = on; }
+    // Carries out each download request as an agent would, on a worker of its
+    // own: download progress in steps of 20 %, the download response, install
+    // progress and the install response, `step` apart (the demo store).
+    void SetCompleteDownloads(bool on, std::chrono::milliseconds step = std::chrono::milliseconds(400));
+    // Product id (UTF-16) of a download request datagram; empty when the
+    // datagram is not one.
+    static std::u16string DownloadProductId(const std::string& datagram);
     // Pending-job records (3092 bytes each) sent in answer to start-Uxb.
     void SetPendingJobs(const std::vector<std::string>& records);
 
@@ -66,6 +73,7 @@ private:
     void Loop();
     void Answer(const std::string& datagram);
     void SendFrom(int fd, const std::string& datagram);
+    void Complete(std::u16string productId);
 
     int fd_ = -1;
     int wakeFd_[2] = {-1, -1};
@@ -77,6 +85,11 @@ private:
     mutable std::condition_variable changed_;
     std::vector<std::string> received_;
     std::vector<std::string> pendingJobs_;
+    std::atomic<bool> completeDownloads_{false};
+    std::chrono::milliseconds completeStep_{400};
+    bool stopping_ = false;
+    std::condition_variable stop_;
+    std::vector<std::thread> workers_;
     std::thread thread_;
 };
 

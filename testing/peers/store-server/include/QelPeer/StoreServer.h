@@ -13,6 +13,7 @@
 // under /img/ serve the images set with SetImage (GET). Runs on its own
 // threads (QelPeer::HttpServer); every member is safe from the test thread.
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -53,6 +54,12 @@ public:
     // The reply document for a store function; a fixture file's content.
     void SetReply(const std::string& function, const std::string& document);
     void SetReplyFile(const std::string& function, const std::string& fixturePath);
+    // The reply for the function's requests whose parameter `param` has this
+    // value (one product's page); the other requests get the function's reply.
+    void SetReplyFor(const std::string& function, const std::string& param, const std::string& value,
+                     const std::string& document);
+    // Writes the function of each request it has no reply for to stderr.
+    void SetLogUnanswered(bool on) { logUnanswered_ = on; }
     // Answers the function's requests with these documents in turn; the last
     // one stays for every later request. Replaces a single reply.
     void SetReplies(const std::string& function, const std::vector<std::string>& documents);
@@ -75,6 +82,8 @@ public:
     int MaxConcurrent() const;
 
     static std::string ReadFile(const std::string& path);
+    // Text of the request document's <param name="..."> element; empty when absent.
+    static std::string Param(const std::string& document, const std::string& name);
     static std::string Attribute(const std::string& document, const std::string& element, const std::string& name);
 
 private:
@@ -90,6 +99,11 @@ private:
     HttpServer server_;
     mutable std::mutex mutex_;
     std::map<std::string, std::string> replies_;
+    struct KeyedReply {
+        std::string param, value, document;
+    };
+    std::map<std::string, std::vector<KeyedReply>> keyedReplies_;
+    std::atomic<bool> logUnanswered_{false};
     std::map<std::string, std::vector<std::string>> sequences_;
     std::map<std::string, Behaviour> modes_;
     std::map<std::string, std::string> images_;

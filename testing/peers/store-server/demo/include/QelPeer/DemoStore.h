@@ -1,0 +1,55 @@
+#pragma once
+// The demo store: a store server answering from a folder of reply documents
+// and serving the pictures of a folder beside it, over HTTP and (for sign-in
+// and purchases) over HTTPS with a certificate of its own CA, both reached
+// under the name "store.example" with their default ports, and a download
+// agent that carries out the downloads it is asked for. Used by tools/run (through
+// store-demo-server), by the store client's end-to-end tests and by its
+// benchmark.
+//
+// Reply files: "<function>.xml" answers every request of the function;
+// "<function>@<param>=<value>.xml" answers the requests whose parameter has
+// that value (a product's page, a category's products). "@STORE@" in a
+// document stands for the server's own address. Pictures: every file of the
+// images folder, served as "<address>/img/<file name>".
+
+#include <memory>
+#include <string>
+
+#include "QelPeer/DownloadAgentPeer.h"
+#include "QelPeer/StoreServer.h"
+
+namespace QelPeer {
+
+class DemoStore {
+public:
+    static constexpr const char* HOST = "store.example";
+
+    // agentPort 0: a free port; clientPort: where the store client listens;
+    // tlsFolder: where the CA certificate is written (store-ca.pem).
+    DemoStore(const std::string& repliesFolder, const std::string& imagesFolder, int agentPort, int clientPort,
+              const std::string& tlsFolder);
+    ~DemoStore();
+
+    // The hub address to put into the client's settings.
+    static std::string HubUrl() { return std::string("http://") + HOST + "/hub"; }
+    int PlainPort() const { return server_.Port(); }
+    int SecurePort() const { return secure_->Port(); }
+    const std::string& CaFile() const { return ca_.CaFile(); }
+    StoreServer& Server() { return server_; }
+    StoreServer& SecureServer() { return *secure_; }
+    DownloadAgentPeer& Agent() { return *agent_; }
+
+    // Loads the demo's replies and pictures into another store server that
+    // clients reach at `base`; gives the number of files loaded.
+    static int Load(StoreServer& server, const std::string& base, const std::string& repliesFolder,
+                    const std::string& imagesFolder);
+
+private:
+    TestCa ca_;
+    StoreServer server_;
+    std::unique_ptr<StoreServer> secure_;
+    std::unique_ptr<DownloadAgentPeer> agent_;
+};
+
+}  // namespace QelPeer
