@@ -70,6 +70,8 @@ void Prices(const CMirelRespSpecProductElement& element, int room, String& curre
 
 // ---- row ----
 
+MirelProductListItem::MirelProductListItem() { MirelViewUtil::SetDarkRowBackground(*this); }
+
 MirelProductListItem::~MirelProductListItem()
 {
     for (auto& text : texts_) RemoveElement(text.first);

@@ -26,6 +26,7 @@ class MirelCustomListItem;
 // A list-view row that owns the rich texts it shows.
 class MirelProductListItem : public Qel::Ui::Controls::CustomItem {
 public:
+    MirelProductListItem();
     ~MirelProductListItem() override;
     // A new enriched text of the size for element `elementId`, owned by the
     // row, holding `text`.

@@ -25,17 +25,6 @@ MIResult MirelCorvaneCoordinateForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelMyPageListForm::MirelMyPageListForm()
-{
-    SetName(MIString("MirelMyPageListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_MY_PAGE"));
-}
-
-MIResult MirelMyPageListForm::Create()
-{
-    return MirelPendingScreen::Build(*this, true);
-}
-
 MirelPurchasedListForm::MirelPurchasedListForm()
 {
     SetName(MIString("MirelPurchasedListForm"));

@@ -24,15 +24,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1016: the my-page tab.
-class MirelMyPageListForm : public MirelListFormBase {
-public:
-    MirelMyPageListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 // Form 1017: downloaded and purchased applications.
 class MirelPurchasedListForm : public MirelProductListFormBase {
 public:

@@ -145,6 +145,7 @@ ListItemBase* MirelCategoryListForm::CreateItem(int index, int)
     }
     const int width = ClientRect().width;
     auto item = std::make_unique<CustomItem>();
+    MirelViewUtil::SetDarkRowBackground(*item);
     if (IsFailed(item->Construct(Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL))) {
         MIREL_LOG("[MirelView] __pListViewItem->Construct Fail");
         return nullptr;

@@ -18,7 +18,7 @@
 #include "Qel/Graphics/Rectangle.h"
 
 namespace Qel { namespace Graphics { class Bitmap; } }
-namespace Qel { namespace Ui { namespace Controls { class Animation; } } }
+namespace Qel { namespace Ui { namespace Controls { class Animation; class ListItemBase; } } }
 
 // Which stored field of the last promotion banner to read.
 enum EPromotionBannerElement {
@@ -82,6 +82,9 @@ public:
                                                  Qel::Graphics::Bitmap** bitmap);
     static MIResult GetWaitAnimationN(const Qel::Graphics::Rectangle& bounds, Qel::Ui::Controls::Animation** animation,
                                       int firstBitmapId = 13040);
+    // The dark backgrounds of a list row (normal and pressed), under the
+    // light texts of the store's rows.
+    static void SetDarkRowBackground(Qel::Ui::Controls::ListItemBase& item);
 
     // ---- the phone and its packages ----
     static bool IsQelLoggedIn();

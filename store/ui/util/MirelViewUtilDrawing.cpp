@@ -17,6 +17,7 @@
 #include "Qel/Graphics/TextElement.h"
 #include "Qel/Ui/Controls/Animation.h"
 #include "Qel/Ui/Controls/AnimationFrame.h"
+#include "Qel/Ui/Controls/ListItemBase.h"
 
 using namespace Qel::Graphics;
 using Qel::Base::String;
@@ -31,6 +32,12 @@ result MakeFont(int size, Font& font)
 }
 
 }  // namespace
+
+void MirelViewUtil::SetDarkRowBackground(Qel::Ui::Controls::ListItemBase& item)
+{
+    item.SetBackgroundColor(Color(0, 0, 0, 255), Qel::Ui::Controls::LIST_ITEM_DRAWING_STATUS_NORMAL);
+    item.SetBackgroundColor(Color(0x2B, 0x4A, 0x6F, 255), Qel::Ui::Controls::LIST_ITEM_DRAWING_STATUS_PRESSED);
+}
 
 MIResult MirelViewUtil::GetStringSize(const MIString& text, int fontSize, Dimension& size)
 {

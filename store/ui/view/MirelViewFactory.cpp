@@ -9,6 +9,7 @@
 #include "forms/MirelCommonPopups.h"
 #include "forms/MirelListPopups.h"
 #include "forms/MirelLoginConfirmForm.h"
+#include "forms/MirelMyPageListForm.h"
 #include "forms/MirelNoticePopups.h"
 #include "forms/MirelPaymentPopups.h"
 #include "forms/MirelSplashForm.h"

@@ -1,0 +1,91 @@
+#pragma once
+// Form 1016, the my page tab: an account panel (sign in, or the account and
+// sign out) above the rows of the account side (downloads, wish list,
+// vouchers, the card rows, the social-network accounts, the three switches
+// and about). Rows that need a store account make the user sign in first and
+// then carry on with the tapped row, found again by its action id once the
+// list has grown with the signed-in rows.
+
+#include <array>
+
+#include "form/MirelListFormBase.h"
+
+namespace Qel { namespace Ui { namespace Controls {
+class CustomItem;
+class Panel;
+}}}  // namespace Qel::Ui::Controls
+
+enum MyPageItemActionId : int {
+    MYPAGE_ITEM_NONE = 2020,
+    MYPAGE_ITEM_DOWNLOADS = 2021,
+    MYPAGE_ITEM_WISH_LIST = 2022,
+    MYPAGE_ITEM_MY_VOUCHERS = 2023,
+    MYPAGE_ITEM_FACEBOOK = 2024,
+    MYPAGE_ITEM_TWITTER = 2025,
+    MYPAGE_ITEM_REGISTER_CREDIT_CARD = 2026,
+    MYPAGE_ITEM_CHANGE_CREDIT_CARD = 2027,
+    MYPAGE_ITEM_SMART_RECOMMENDATIONS = 2028,
+    MYPAGE_ITEM_AD_PREFERENCES = 2029,
+    MYPAGE_ITEM_PUSH_NOTIFICATION = 2030,
+    MYPAGE_ITEM_ABOUT = 2031,
+    MYPAGE_ITEM_REGISTER_SHETAB_CARD = 2032,
+    MYPAGE_ITEM_CHANGE_SHETAB_CARD = 2033,
+    MYPAGE_ITEM_DEREGISTER_SHETAB_CARD = 2034,
+};
+
+class MirelMyPageListForm : public MirelListFormBase {
+public:
+    static constexpr int ROW_CAPACITY = 11;
+    static constexpr int ACTION_SIGN_IN = 4029;
+    static constexpr int ACTION_SIGN_OUT = 4030;
+
+    MirelMyPageListForm();
+    MIResult Create() override;
+    MIResult Load() override { return E_SUCCESS; }
+    void OnPopupClosed(int popupId, int returnValue) override;
+    void OnUpperFormClosed(int formId, int returnValue) override;
+    void OnQelLoginFailed() override;
+    void RefreshSignInOutState() override;
+    MIResult CreateFooterItem() override;
+    void HandleTabAction(int actionId) override;
+    void HandleButtonAction(int actionId) override;
+    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
+                                    Qel::Ui::Controls::ListItemStatus status) override;
+    Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
+
+    virtual MIResult DrawDisplayPanel(bool redraw);
+    virtual MIResult DrawItem(Qel::Ui::Controls::CustomItem* item, int index);
+    virtual MIResult RefreshList();
+    virtual void OnQelLoginCancelled();
+    // Position of the first row in use with the action id; -1 when none.
+    int GetSpecificItemIndex(MyPageItemActionId actionId) const;
+    virtual MIResult ProceedByItemId(int index);
+    virtual MIResult SendDeleteCreditcardRequest();
+
+    int RowCount() const { return listViewItemCount_; }
+    MyPageItemActionId RowAction(int index) const;
+    int PendingIndex() const { return pendingIndex_; }
+    Qel::Ui::Controls::Panel* AccountPanel() const { return panel_; }
+
+private:
+    struct Row {
+        MIString text;
+        MyPageItemActionId action = MYPAGE_ITEM_NONE;
+        int form = -1;
+    };
+    void AddRow(int& position, MyPageItemActionId action);
+    void SetPending(int index);
+    void ClearPending();
+    // The pending row's position in the rebuilt list, by its action id.
+    void RefindPending();
+    MIResult Refresh();
+    MIResult ProceedPending();
+
+    std::array<Row, ROW_CAPACITY> rows_{};
+    Qel::Ui::Controls::Panel* panel_ = nullptr;
+    int pendingIndex_ = -1;
+    MyPageItemActionId pendingAction_ = MYPAGE_ITEM_NONE;
+    int cardRowIndex_ = -1;
+};
