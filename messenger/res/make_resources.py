@@ -217,6 +217,15 @@ def emoticons():
         png("chat/emoticon/30x30/" + name, 30, 30, emoticon(index, 30))
 
 
+def check(x, y):
+    """A white tick on a round blue mark: the current chat skin."""
+    cx, cy = x - 20, y - 20
+    if cx * cx + cy * cy >= 18 * 18:
+        return CLEAR
+    tick = abs(cy - 6 + abs(cx + 4) * (0.8 if cx > -4 else 1.0)) < 3 and -12 < cx < 12
+    return (0xFF, 0xFF, 0xFF, 0xFF) if tick else (0x2E, 0x7D, 0xD2, 0xFF)
+
+
 def main():
     for shape in ("buddies", "chat", "mypage"):
         png("common/parlo_footer_icon_%s.png" % shape, 48, 48, tab_icon(shape, False))
@@ -227,6 +236,7 @@ def main():
         png("common/Parlo_message_bg_%s.png" % number, 240, 400, make(240, 400))
         png("common/Parlo_message_bg_%s_h.png" % number, 400, 240, make(400, 240))
     png("setting/parlo_message_photo_id.png", 96, 96, photo)
+    png("setting/parlo_check.png", 40, 40, check)
     chat_pictures()
     emoticons()
 

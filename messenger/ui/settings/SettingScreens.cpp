@@ -13,7 +13,7 @@
 
 void SettingScreens::OpenSkinChooser(Qel::Ui::OrientationStatus orientation) {
     auto* form = new SettingChangeSkin();
-    form->GetPreFormOrientationStatus(orientation);
+    form->GetPreFormOrientationStatus_ChangeSkin(orientation);
     BaseForm::PushForm(form);
 }
 
