@@ -27,15 +27,11 @@ bool anyAccountSyncsContacts(JexClientContext* context) {
   const uint32_t count = context->getNumAccounts(true);
   for (uint32_t i = 0; i < count; ++i) {
     JexClientAccount* account = context->getAccountByIndex(i, true);
-    if (account && account->getActiveServiceById(JEX_CONTACTS_CONTENT_ID)) return true;
+    if (account && account->getActiveServiceById(JEX_CONTACTS_SERVICE_ID)) return true;
   }
   return false;
 }
 }  // namespace
-
-JexDeviceAddressBook* JexDeviceAddressBook::createAddressBook(JexClientContext* context) {
-  return new JexDwmAddressBook(context, nullptr);
-}
 
 JexDwmAddressBook::JexDwmAddressBook(JexClientContext* context, JexClientAccount* account)
     : JexDeviceAddressBook(context),
@@ -76,7 +72,7 @@ JexResult JexDwmAddressBook::openAccountBook() {
   return m_addressBook.Construct(id, static_cast<JexDwmRecordEventListenerManager*>(this));
 }
 
-long long JexDwmAddressBook::getAddressBookId(JexClientAccount* account) {
+int64_t JexDwmAddressBook::getAddressBookId(JexClientAccount* account) {
   if (!account) return JEX_E_INVALID_PARAMETER;
   Qel::Social::AddressbookManager manager;
   if (IsFailed(manager.Construct())) return -1;
@@ -96,7 +92,7 @@ JexResult JexDwmAddressBook::deleteNativeBook() {
   return qelResultToJexResult(r);
 }
 
-JexResult JexDwmAddressBook::removeAllData(unsigned char accountId) {
+JexResult JexDwmAddressBook::removeAllData(uint8_t accountId) {
   if (accountId != m_accountId || m_accountId == JEX_LOCAL_ACCOUNT_ID) return JEX_S_OK;
   return deleteNativeBook();
 }
@@ -108,8 +104,8 @@ void JexDwmAddressBook::OnRecordChangedN(Qel::Social::RecordEventType eventType,
                                          Qel::Base::Collection::IList* pList2) {
   log()->trace("OnRecordChangedN");
   if (recordType == Qel::Social::RECORD_TYPE_CONTACT || recordType == Qel::Social::RECORD_TYPE_CATEGORY) {
-    const long long id = record.GetRecordId();
-    const JexAddressBookChangeType type = eventType == Qel::Social::RECORD_ADDED     ? 0
+    const int64_t id = record.GetRecordId();
+    const int32_t type = eventType == Qel::Social::RECORD_ADDED     ? 0
                                           : eventType == Qel::Social::RECORD_UPDATED ? 1
                                           : eventType == Qel::Social::RECORD_REMOVED ? 2
                                                                                      : 3;
@@ -127,7 +123,7 @@ void JexDwmAddressBook::OnVolumeChanged() const { const_cast<JexDwmAddressBook*>
 
 // Account tags.
 
-void JexDwmAddressBook::addTagForNewContact(long long id, Qel::Social::Record&) {
+void JexDwmAddressBook::addTagForNewContact(int64_t id, Qel::Social::Record&) {
   if (m_accountId == 0 || m_accountId == JEX_LOCAL_ACCOUNT_ID || !dwmMetaDataStore()) return;
   log()->debug("new contact added to account id=%d", static_cast<int>(m_accountId));
   JexContactAccountTagMap map = dwmMetaDataStore()->getAccountTagMap(id);
@@ -136,18 +132,18 @@ void JexDwmAddressBook::addTagForNewContact(long long id, Qel::Social::Record&) 
     log()->warning("failed to set account tag for newly added contact 0x%I64x", id);
 }
 
-JexResult JexDwmDeviceAddressBookMetaDataStore::setAccountTagMap(long long id, const JexContactAccountTagMap& map,
+JexResult JexDwmDeviceAddressBookMetaDataStore::setAccountTagMap(int64_t id, const JexContactAccountTagMap& map,
                                                                  bool) {
   // Empty and local-only maps are not kept: the base removes the entry.
   return JexDeviceAddressBookMetaDataStore::setAccountTagMap(id, map);
 }
 
-JexContactAccountTagMap JexDwmDeviceAddressBookMetaDataStore::getAccountTagMap(long long id) {
+JexContactAccountTagMap JexDwmDeviceAddressBookMetaDataStore::getAccountTagMap(int64_t id) {
   JexContactAccountTagMap map = JexDeviceAddressBookMetaDataStore::getAccountTagMap(id);
   if (map.hasAnyAccount()) return map;
   std::unique_ptr<Qel::Social::Contact> contact(m_addressBook->getNativeBook().GetContactN(id));
   if (contact) {
-    const unsigned char accountId = getContactAccountId(contact.get());
+    const uint8_t accountId = getContactAccountId(contact.get());
     if (accountId != 0) {
       map.addAccount(accountId);
       setAccountTagMap(id, map, false);
@@ -156,17 +152,18 @@ JexContactAccountTagMap JexDwmDeviceAddressBookMetaDataStore::getAccountTagMap(l
   return map;
 }
 
-unsigned char JexDwmDeviceAddressBookMetaDataStore::getContactAccountId(Qel::Social::Contact* contact) {
-  const long long id = contact->GetRecordId();
+uint8_t JexDwmDeviceAddressBookMetaDataStore::getContactAccountId(Qel::Social::Contact* contact) {
+  const int64_t id = contact->GetRecordId();
   const JexString provider = qelStringToJexString(contact->GetServiceProviderName());
   const JexString email = qelStringToJexString(contact->GetServiceProviderAccount());
   log()->debug("locating account for contact; id=0x%I64x ispname='%ws' and email='%ws'", id, provider.c_str(),
                email.c_str());
   if (provider.isNull() || provider.isEmpty() || email.isNull() || email.isEmpty()) return JEX_LOCAL_ACCOUNT_ID;
-  const uint32_t count = m_context->getNumAccounts(true);
+  JexClientContext* context = m_addressBook->getContext();
+  const uint32_t count = context ? context->getNumAccounts(true) : 0;
   for (uint32_t i = 0; i < count; ++i) {
-    JexClientAccount* account = m_context->getAccountByIndex(i, true);
-    if (!account || !account->getActiveServiceById(JEX_CONTACTS_CONTENT_ID)) continue;
+    JexClientAccount* account = context->getAccountByIndex(i, true);
+    if (!account || !account->getActiveServiceById(JEX_CONTACTS_SERVICE_ID)) continue;
     const JexString brand = account->getAccountBrandId();
     const JexString accountEmail = account->getEmail();
     if (brand.isNull() || accountEmail.isNull()) continue;
@@ -185,7 +182,7 @@ JexDeviceAddressBookMetaDataStore* JexDwmAddressBook::createMetaDataStore() {
 
 // The asynchronous clear.
 
-JexResult JexDwmAddressBook::removeAllContacts(unsigned char accountId) {
+JexResult JexDwmAddressBook::removeAllContacts(uint8_t accountId) {
   log()->trace("JexDwmAddressBook::removeAllContacts. accountId=%d", static_cast<int>(accountId));
   if (accountId == 0) return JEX_E_UNSUPPORTED;
   if (m_pendingRemovals.containsKey(accountId)) {
@@ -197,7 +194,7 @@ JexResult JexDwmAddressBook::removeAllContacts(unsigned char accountId) {
   if (!account) return JEX_E_NOT_FOUND;
   m_pendingRemovals.putInt(accountId, 1);
   JexDwmRecordsClearedListener* listener = JexDwmRecordsClearedListener::instance(
-      account->getAccountId(), JEX_CONTACTS_CONTENT_ID, static_cast<JexDwmRecordsClearedNotifier*>(this));
+      account->getAccountId(), JEX_CONTACTS_SERVICE_ID, static_cast<JexDwmRecordsClearedNotifier*>(this));
   const result r = m_addressBook.RemoveAllContacts(listener);
   if (!IsFailed(r)) return JEX_S_NOT_FINISHED;
   delete listener;
@@ -206,10 +203,10 @@ JexResult JexDwmAddressBook::removeAllContacts(unsigned char accountId) {
   return qelResultToJexResult(r);
 }
 
-void JexDwmAddressBook::notifyAllRecordsCleared(unsigned char accountId, unsigned short contentId) {
+void JexDwmAddressBook::notifyAllRecordsCleared(uint8_t accountId, unsigned short contentId) {
   log()->debug("JexDwmAddressBook::notifyAllRecordsCleared. accountId=%d, contentId=%d", static_cast<int>(accountId),
                static_cast<int>(contentId));
-  if (contentId != JEX_CONTACTS_CONTENT_ID) return;
+  if (contentId != JEX_CONTACTS_SERVICE_ID) return;
   m_pendingRemovals.putInt(accountId, 0);
   onAllContactsRemoved(accountId, false);
   if (m_metaDataStore) m_metaDataStore->removeAccountMetaData(accountId);
@@ -217,7 +214,7 @@ void JexDwmAddressBook::notifyAllRecordsCleared(unsigned char accountId, unsigne
 
 // Contacts.
 
-bool JexDwmAddressBook::hasContact(long long id) {
+bool JexDwmAddressBook::hasContact(int64_t id) {
   if (isCategory(id)) {
     std::unique_ptr<Qel::Social::Category> category(m_addressBook.GetCategoryN(id));
     return category != nullptr;
@@ -226,7 +223,7 @@ bool JexDwmAddressBook::hasContact(long long id) {
   return contact != nullptr;
 }
 
-JexResult JexDwmAddressBook::getContact(long long id, const JexContact&, JexContact& out) {
+JexResult JexDwmAddressBook::getContact(int64_t id, const JexContact&, JexContact& out) {
   log()->trace("JexDwmAddressBook::getContact(id 0x%I64x)", id);
   std::unique_ptr<Qel::Social::Contact> native(m_addressBook.GetContactN(id));
   if (!native) {
@@ -237,7 +234,7 @@ JexResult JexDwmAddressBook::getContact(long long id, const JexContact&, JexCont
   return qelContactToJexContact(*native, out);
 }
 
-JexResult JexDwmAddressBook::updateContact(long long id, const JexContact& contact) {
+JexResult JexDwmAddressBook::updateContact(int64_t id, const JexContact& contact) {
   log()->trace("JexDwmAddressBook::updateContact()");
   std::unique_ptr<Qel::Social::Contact> native(m_addressBook.GetContactN(id));
   if (!native) {
@@ -255,7 +252,7 @@ JexResult JexDwmAddressBook::updateContact(long long id, const JexContact& conta
   return outcome;
 }
 
-JexResult JexDwmAddressBook::addContact(const JexContact& contact, unsigned char, long long* newId) {
+JexResult JexDwmAddressBook::addContact(const JexContact& contact, uint8_t, int64_t* newId) {
   Qel::Social::Contact native;
   const JexResult converted = jexContactToQelContact(contact, native);
   if (converted != JEX_S_OK) {
@@ -275,7 +272,7 @@ JexResult JexDwmAddressBook::addContact(const JexContact& contact, unsigned char
   return JEX_S_OK;
 }
 
-JexResult JexDwmAddressBook::removeContact(long long id) {
+JexResult JexDwmAddressBook::removeContact(int64_t id) {
   return qelResultToJexResult(m_addressBook.RemoveContact(id));
 }
 
@@ -297,7 +294,7 @@ JexObjectList JexDwmAddressBook::getAllContactIds() {
   return ids;
 }
 
-void JexDwmAddressBook::updateCategoriesForContact(const JexContact& contact, long long id) {
+void JexDwmAddressBook::updateCategoriesForContact(const JexContact& contact, int64_t id) {
   std::unique_ptr<Qel::Base::Collection::IList> categories(m_addressBook.GetAllCategoriesN());
   if (!categories) return;
   const bool hasList = contact.hasValueList(JEX_VCARD_CATEGORIES);

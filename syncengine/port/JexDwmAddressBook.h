@@ -20,6 +20,10 @@
 #include "Qel/Base/Collection/IComparer.h"
 #include "Qel/Social/Addressbook.h"
 
+// The account id of the phone's own address book and of contacts that name
+// no account.
+constexpr uint8_t JEX_LOCAL_ACCOUNT_ID = JexDeviceAddressBookMetaDataStore::kLocalAccountId;
+
 class JexArrayMap;
 class JexClientAccount;
 class JexCondition;
@@ -35,16 +39,16 @@ class JexDwmDeviceAddressBookMetaDataStore : public JexDeviceAddressBookMetaData
   JexDwmDeviceAddressBookMetaDataStore(JexDwmAddressBook* addressBook, JexClientContext* context)
       : JexDeviceAddressBookMetaDataStore(context), m_addressBook(addressBook) {}
 
-  JexResult setAccountTagMap(long long id, const JexContactAccountTagMap& map) override {
+  JexResult setAccountTagMap(int64_t id, const JexContactAccountTagMap& map) override {
     return setAccountTagMap(id, map, false);
   }
   // The flag has no effect.
-  JexResult setAccountTagMap(long long id, const JexContactAccountTagMap& map, bool);
-  JexContactAccountTagMap getAccountTagMap(long long id);
+  JexResult setAccountTagMap(int64_t id, const JexContactAccountTagMap& map, bool);
+  JexContactAccountTagMap getAccountTagMap(int64_t id);
   // The id of the account that owns the native contact: 254 when its
   // service-provider fields are empty, 0 when they name no account with an
   // active contacts service.
-  unsigned char getContactAccountId(Qel::Social::Contact* contact);
+  uint8_t getContactAccountId(Qel::Social::Contact* contact);
 
  private:
   JexDwmAddressBook* m_addressBook;
@@ -54,11 +58,11 @@ class JexDwmDeviceAddressBookMetaDataStore : public JexDeviceAddressBookMetaData
 // phone number); other fields leave every pair equal.
 class QelContactComparer : public Qel::Base::Collection::IComparer {
  public:
-  explicit QelContactComparer(unsigned long sortField) : m_sortField(sortField) {}
+  explicit QelContactComparer(uint32_t sortField) : m_sortField(sortField) {}
   result Compare(const Qel::Base::Object& a, const Qel::Base::Object& b, int& cmp) const override;
 
  private:
-  unsigned long m_sortField;
+  uint32_t m_sortField;
 };
 
 class JexDwmAddressBook : public JexDeviceAddressBook,
@@ -72,45 +76,45 @@ class JexDwmAddressBook : public JexDeviceAddressBook,
   JexResult initialize() override;
   JexContactCapabilities getContactsCapabilities() override { return JexContactCapabilities(JexObject()); }
   // The account id is not used: the native book belongs to the account.
-  JexResult addContact(const JexContact& contact, unsigned char accountId, long long* newId) override;
-  JexResult updateContact(long long id, const JexContact& contact) override;
+  JexResult addContact(const JexContact& contact, uint8_t accountId, int64_t* newId) override;
+  JexResult updateContact(int64_t id, const JexContact& contact) override;
   using JexDeviceAddressBook::updateContact;
-  JexResult removeContact(long long id) override;
+  JexResult removeContact(int64_t id) override;
   // 0x00010002 (not finished) while the clear runs, 0 once after it ended.
-  JexResult removeAllContacts(unsigned char accountId) override;
+  JexResult removeAllContacts(uint8_t accountId) override;
   // Deletes an account's native book when that account's data goes.
-  JexResult removeAllData(unsigned char accountId) override;
-  bool hasContact(long long id) override;
-  JexResult getContact(long long id, const JexContact& fields, JexContact& out) override;
+  JexResult removeAllData(uint8_t accountId) override;
+  bool hasContact(int64_t id) override;
+  JexResult getContact(int64_t id, const JexContact& fields, JexContact& out) override;
   JexResult getContactsList(JexObjectList& list) override;
   // The matching contacts' ids in ascending order of the sort field; the
   // whole result (the flag and the two numbers are not used).
-  JexResult getContactsList(unsigned long sortField, bool ascending, JexCondition* conditions, unsigned long count,
+  JexResult getContactsList(uint32_t sortField, bool ascending, const JexCondition* conditions, uint32_t count,
                             long start, JexObjectList& list) override;
   JexResult mapFields(JexContact& contact) override;
-  JexResult getCategoryList(unsigned char accountId, JexObjectList& list) override;
-  JexResult getCategory(long long id, const JexContact& fields, JexContact& out) override;
-  JexResult addCategory(const JexContact& category, unsigned char accountId, long long* newId) override;
-  JexResult updateCategory(long long id, const JexContact& category) override;
-  JexResult removeCategory(long long id) override;
-  JexResult removeAllCategories(unsigned char accountId) override;
-  bool isCategory(long long id) override;
+  JexResult getCategoryList(uint8_t accountId, JexObjectList& list) override;
+  JexResult getCategory(int64_t id, const JexContact& fields, JexContact& out) override;
+  JexResult addCategory(const JexContact& category, uint8_t accountId, int64_t* newId) override;
+  JexResult updateCategory(int64_t id, const JexContact& category) override;
+  JexResult removeCategory(int64_t id) override;
+  JexResult removeAllCategories(uint8_t accountId) override;
+  bool isCategory(int64_t id) override;
   JexDeviceAddressBookMetaDataStore* createMetaDataStore() override;
 
   void OnRecordChangedN(Qel::Social::RecordEventType eventType, Qel::Social::RecordType recordType,
                         Qel::Social::Record& record, Qel::Base::Collection::IList* pList1,
                         Qel::Base::Collection::IList* pList2) override;
   void OnVolumeChanged() const override;
-  void notifyAllRecordsCleared(unsigned char accountId, unsigned short contentId) override;
+  void notifyAllRecordsCleared(uint8_t accountId, unsigned short contentId) override;
 
   // The native book id of the account's (brand id, e-mail) pair; -1 when
   // the manager cannot be made or holds none; 0xC0010002 for no account.
-  static long long getAddressBookId(JexClientAccount* account);
+  static int64_t getAddressBookId(JexClientAccount* account);
   // Deletes the account's native book with its contacts and categories;
   // the phone's own book is never deleted (0xC0010003).
   JexResult deleteNativeBook();
 
-  unsigned char getAccountId() const { return m_accountId; }
+  uint8_t getAccountId() const { return m_accountId; }
   Qel::Social::Addressbook& getNativeBook() { return m_addressBook; }
 
   // Conversions between native and engine contacts.
@@ -126,21 +130,21 @@ class JexDwmAddressBook : public JexDeviceAddressBook,
   static JexString getImageFileExtension(JexString& mimeType);
 
   // Steps of a query; the lists belong to the query.
-  Qel::Base::Collection::IList* getMatchedContactsList(JexCondition* condition, JexArrayMap& seen);
-  void applyQueryCondition(Qel::Base::Collection::IList* contacts, JexCondition* condition);
+  Qel::Base::Collection::IList* getMatchedContactsList(const JexCondition* condition, JexArrayMap& seen);
+  void applyQueryCondition(Qel::Base::Collection::IList* contacts, const JexCondition* condition);
   // Every contact, read in pages of one size; null when there is none.
   Qel::Base::Collection::IList* getAllContacts();
-  bool getCategoryByName(const JexString& name, long long& id);
+  bool getCategoryByName(const JexString& name, int64_t& id);
 
  private:
   friend class JexDwmDeviceAddressBookMetaDataStore;
   JexDwmDeviceAddressBookMetaDataStore* dwmMetaDataStore() const {
-    return static_cast<JexDwmDeviceAddressBookMetaDataStore*>(m_metaDataStore);
+    return static_cast<JexDwmDeviceAddressBookMetaDataStore*>(m_metaDataStore.get());
   }
   JexResult openAccountBook();
-  void addTagForNewContact(long long id, Qel::Social::Record& record);
+  void addTagForNewContact(int64_t id, Qel::Social::Record& record);
   JexObjectList getAllContactIds();
-  void updateCategoriesForContact(const JexContact& contact, long long id);
+  void updateCategoriesForContact(const JexContact& contact, int64_t id);
   static bool contactHasCategory(const JexContact& contact, const JexString& name);
   void cleanTmpImageFile();
   void addNativeCategories(const Qel::Social::Contact& native, JexContact& out);
@@ -150,6 +154,6 @@ class JexDwmAddressBook : public JexDeviceAddressBook,
   JexResult writeMultiValues(const JexContact& contact, Qel::Social::Contact& native);
 
   Qel::Social::Addressbook m_addressBook;
-  unsigned char m_accountId;
+  uint8_t m_accountId;
   JexClientAccount* m_account;
 };

@@ -475,7 +475,7 @@ void JexDwmAddressBook::writePhoto(const JexContact& contact, Contact& native) {
   if (folder && !folder->exists()) folder->createDir();
   JexAutomatedDataTransferServiceTemporaryFileCreator names(u"/Home/contactImage");
   JexString recordFile, dataFile;
-  const JexResult named = names.getTransferFilenames(recordFile, dataFile, JexObject(), JEX_CONTACTS_CONTENT_ID);
+  const JexResult named = names.getTransferFilenames(recordFile, dataFile, JexObject(), JEX_CONTACTS_SERVICE_ID);
   if (named != JEX_S_OK) {
     log()->error("Failed to generate filenames for download, error %s", getJexErrorString(named).c_str());
     return;

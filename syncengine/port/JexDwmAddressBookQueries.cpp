@@ -76,7 +76,7 @@ bool comparesLastName(const JexCondition& condition) {
 
 // Categories.
 
-JexResult JexDwmAddressBook::getCategoryList(unsigned char, JexObjectList& list) {
+JexResult JexDwmAddressBook::getCategoryList(uint8_t, JexObjectList& list) {
   IList* categories = m_addressBook.GetAllCategoriesN();
   if (!categories) return qelResultToJexResult(GetLastResult());
   for (int i = 0; i < categories->GetCount(); ++i)
@@ -85,7 +85,7 @@ JexResult JexDwmAddressBook::getCategoryList(unsigned char, JexObjectList& list)
   return JEX_S_OK;
 }
 
-JexResult JexDwmAddressBook::getCategory(long long id, const JexContact&, JexContact& out) {
+JexResult JexDwmAddressBook::getCategory(int64_t id, const JexContact&, JexContact& out) {
   std::unique_ptr<Category> category(m_addressBook.GetCategoryN(id));
   if (!category) {
     const result r = GetLastResult();
@@ -95,13 +95,13 @@ JexResult JexDwmAddressBook::getCategory(long long id, const JexContact&, JexCon
     return qelResultToJexResult(r);
   }
   JexContact contact;
-  contact.putBoolean(JEX_CONTACT_IS_CATEGORY_KEY, true);
+  contact.putBoolean(JEX_KEY_CONT_IS_CATEGORY, true);
   contact.forceDefaultValue(JEX_VCARD_FORMATTED_NAME, qelStringToJexString(category->GetName()));
   out = contact;
   return JEX_S_OK;
 }
 
-bool JexDwmAddressBook::getCategoryByName(const JexString& name, long long& id) {
+bool JexDwmAddressBook::getCategoryByName(const JexString& name, int64_t& id) {
   IList* categories = m_addressBook.GetAllCategoriesN();
   if (!categories) return false;
   const String wanted = jexStringToQelString(applyMaximumLength(name, MAX_CATEGORY_NAME_LENGTH));
@@ -117,9 +117,9 @@ bool JexDwmAddressBook::getCategoryByName(const JexString& name, long long& id) 
   return found;
 }
 
-JexResult JexDwmAddressBook::addCategory(const JexContact& category, unsigned char, long long* newId) {
+JexResult JexDwmAddressBook::addCategory(const JexContact& category, uint8_t, int64_t* newId) {
   const JexString name = categoryName(category);
-  long long existing = 0;
+  int64_t existing = 0;
   if (getCategoryByName(name, existing)) log()->info("attempting to add duplicate category. name='%ws'", name.c_str());
   Category native;
   result r = native.SetName(jexStringToQelString(name));
@@ -133,7 +133,7 @@ JexResult JexDwmAddressBook::addCategory(const JexContact& category, unsigned ch
   return JEX_S_OK;
 }
 
-JexResult JexDwmAddressBook::updateCategory(long long id, const JexContact& category) {
+JexResult JexDwmAddressBook::updateCategory(int64_t id, const JexContact& category) {
   std::unique_ptr<Category> native(m_addressBook.GetCategoryN(id));
   result r;
   if (!native) {
@@ -148,21 +148,21 @@ JexResult JexDwmAddressBook::updateCategory(long long id, const JexContact& cate
   return qelResultToJexResult(r);
 }
 
-JexResult JexDwmAddressBook::removeCategory(long long id) {
+JexResult JexDwmAddressBook::removeCategory(int64_t id) {
   const result r = m_addressBook.RemoveCategory(id);
   if (!IsFailed(r)) return JEX_S_OK;
   log()->warning("failed to remove category. id=0x%I64x (result %d, %s)", id, static_cast<int>(r), GetErrorMessage(r));
   return qelResultToJexResult(r);
 }
 
-JexResult JexDwmAddressBook::removeAllCategories(unsigned char) {
+JexResult JexDwmAddressBook::removeAllCategories(uint8_t) {
   const result r = m_addressBook.RemoveAllCategories(nullptr);
   if (!IsFailed(r)) return JEX_S_OK;
   log()->warning("failed to remove all categoryies. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
   return qelResultToJexResult(r);
 }
 
-bool JexDwmAddressBook::isCategory(long long id) {
+bool JexDwmAddressBook::isCategory(int64_t id) {
   std::unique_ptr<Category> category(m_addressBook.GetCategoryN(id));
   return category != nullptr;
 }
@@ -193,8 +193,8 @@ IList* JexDwmAddressBook::getAllContacts() {
   return all;
 }
 
-JexResult JexDwmAddressBook::getContactsList(unsigned long sortField, bool, JexCondition* conditions, unsigned long,
-                                             long, JexObjectList& list) {
+JexResult JexDwmAddressBook::getContactsList(uint32_t sortField, bool, const JexCondition* conditions, uint32_t, long,
+                                             JexObjectList& list) {
   IList* matched = nullptr;
   if (!conditions) {
     const int count = m_addressBook.GetContactCount();
@@ -212,7 +212,7 @@ JexResult JexDwmAddressBook::getContactsList(unsigned long sortField, bool, JexC
     }
   } else {
     JexArrayMap seen;
-    JexCondition* current = conditions;
+    const JexCondition* current = conditions;
     matched = getMatchedContactsList(current, seen);
     while (current->logical != JEX_LOGICAL_NONE) {
       const JexLogicalOperator join = current->logical;
@@ -240,7 +240,7 @@ JexResult JexDwmAddressBook::getContactsList(unsigned long sortField, bool, JexC
   return JEX_S_OK;
 }
 
-IList* JexDwmAddressBook::getMatchedContactsList(JexCondition* condition, JexArrayMap& seen) {
+IList* JexDwmAddressBook::getMatchedContactsList(const JexCondition* condition, JexArrayMap& seen) {
   const uint32_t key = condition->keyPath.isEmpty() ? 0 : condition->keyPath.getKeyAt(0);
   const String text = jexStringToQelString(
       condition->value.getType() == JEX_TYPE_STRING ? JexString(condition->value) : JexString(u""));
@@ -262,7 +262,7 @@ IList* JexDwmAddressBook::getMatchedContactsList(JexCondition* condition, JexArr
   return candidates;
 }
 
-void JexDwmAddressBook::applyQueryCondition(IList* contacts, JexCondition* condition) {
+void JexDwmAddressBook::applyQueryCondition(IList* contacts, const JexCondition* condition) {
   const uint32_t key = condition->keyPath.isEmpty() ? 0 : condition->keyPath.getKeyAt(0);
   const Field field = fieldOf(key);
   const JexComparisonOperator op(condition->op);

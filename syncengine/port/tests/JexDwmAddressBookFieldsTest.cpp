@@ -22,7 +22,7 @@ const char16_t kPngBase64[] =
     u"iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=";
 
 JexContact readBack(JexDwmAddressBook& book, const JexContact& written) {
-  long long id = -1;
+  int64_t id = -1;
   EXPECT_EQ(book.addContact(written, 0, &id), JEX_S_OK);
   JexContact out;
   EXPECT_EQ(book.getContact(id, JexContact(), out), JEX_S_OK);
@@ -143,7 +143,7 @@ TEST_F(AddressBookTest, RewritingAContactReplacesItsValuesAndCategories) {
     std::unique_ptr<JexDwmAddressBook> book = openBook(context, syncingAccount(context, u"brand", u"a@x.test"));
     JexContact family;
     family.forceDefaultValue(JEX_VCARD_FORMATTED_NAME, jex("Family"));
-    long long familyId = 0, workId = 0;
+    int64_t familyId = 0, workId = 0;
     ASSERT_EQ(book->addCategory(family, 0, &familyId), JEX_S_OK);
     JexContact work;
     work.forceDefaultValue(JEX_VCARD_FORMATTED_NAME, jex("Work"));
@@ -159,7 +159,7 @@ TEST_F(AddressBookTest, RewritingAContactReplacesItsValuesAndCategories) {
     names.add(jex("Family"));
     names.add(jex("Unknown"));
     addEntry(first, JEX_VCARD_CATEGORIES, "", names);
-    long long id = -1;
+    int64_t id = -1;
     ASSERT_EQ(book->addContact(first, 0, &id), JEX_S_OK);
     JexContact out;
     ASSERT_EQ(book->getContact(id, JexContact(), out), JEX_S_OK);
@@ -201,7 +201,7 @@ TEST_F(AddressBookTest, PhotosAreWrittenByTypeAndReadAsJpeg) {
       addEntry(contact, JEX_VCARD_PHOTO, "", value);
       return contact;
     };
-    long long id = -1;
+    int64_t id = -1;
     ASSERT_EQ(book->addContact(photo("IMAGE/PNG"), 0, &id), JEX_S_OK);
     std::unique_ptr<Contact> stored(book->getNativeBook().GetContactN(id));
     ASSERT_TRUE(stored && stored->HasThumbnail());

@@ -18,8 +18,8 @@ using namespace Qel::Social;
 namespace {
 // Contact i: first name "First<i>", last name "Last<24-i>", e-mail
 // "user<i>@a.test" (none for multiples of 5), phone "0105550<i>".
-std::vector<long long> seed(JexDwmAddressBook& book) {
-  std::vector<long long> ids;
+std::vector<int64_t> seed(JexDwmAddressBook& book) {
+  std::vector<int64_t> ids;
   for (int i = 0; i < 25; ++i) {
     char two[3] = {static_cast<char>('0' + i / 10), static_cast<char>('0' + i % 10), 0};
     char back[3] = {static_cast<char>('0' + (24 - i) / 10), static_cast<char>('0' + (24 - i) % 10), 0};
@@ -78,11 +78,11 @@ TEST_F(AddressBookTest, QueriesChainConditionsAndSort) {
   };
   WithContext([&](clientcore::TestContext& context) {
     std::unique_ptr<JexDwmAddressBook> book = openBook(context, syncingAccount(context, u"brand", u"a@x.test"));
-    const std::vector<long long> ids = seed(*book);
+    const std::vector<int64_t> ids = seed(*book);
     const auto indexesOf = [&](const JexObjectList& list) {
       std::string out;
       for (uint32_t i = 0; i < list.getSize(); ++i) {
-        const long long id = list.getLongAt(i);
+        const int64_t id = list.getLongAt(i);
         for (size_t k = 0; k < ids.size(); ++k)
           if (ids[k] == id) out += (out.empty() ? "" : " ") + std::to_string(k);
       }
@@ -122,7 +122,7 @@ TEST_F(AddressBookTest, CategoriesAreContactsMarkedAsCategories) {
 
     JexContact category;
     category.forceDefaultValue(JEX_VCARD_FORMATTED_NAME, jex(std::string(120, 'c')));
-    long long first = 0, second = 0;
+    int64_t first = 0, second = 0;
     ASSERT_EQ(book->addCategory(category, 0, &first), JEX_S_OK);
     ASSERT_EQ(book->addCategory(category, 0, &second), JEX_S_OK);  // a duplicate name is added all the same
     EXPECT_NE(first, second);
@@ -131,13 +131,13 @@ TEST_F(AddressBookTest, CategoriesAreContactsMarkedAsCategories) {
     ASSERT_EQ(book->getCategoryList(0, listed), JEX_S_OK);
     ASSERT_EQ(listed.getSize(), 3u);
     EXPECT_EQ(listed.getLongAt(0), first);
-    long long found = 0;
+    int64_t found = 0;
     EXPECT_TRUE(book->getCategoryByName(jex(std::string(150, 'c')), found));
     EXPECT_EQ(found, first);
 
     JexContact read;
     ASSERT_EQ(book->getCategory(first, JexContact(), read), JEX_S_OK);
-    EXPECT_TRUE(read.getBoolean(JEX_CONTACT_IS_CATEGORY_KEY, false));
+    EXPECT_TRUE(read.getBoolean(JEX_KEY_CONT_IS_CATEGORY, false));
     EXPECT_EQ(describe(read.getDefaultValue(JEX_VCARD_FORMATTED_NAME)), std::string(100, 'c'));
     JexContact renamed;
     renamed.forceDefaultValue(JEX_VCARD_FORMATTED_NAME, jex("Renamed"));

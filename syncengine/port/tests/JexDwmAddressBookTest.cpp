@@ -22,7 +22,7 @@ Contact named(const char* first) {
   contact.SetValue(CONTACT_PROPERTY_ID_FIRST_NAME, Qel::Base::String(first));
   return contact;
 }
-std::string tags(JexDwmAddressBook& book, long long id) {
+std::string tags(JexDwmAddressBook& book, int64_t id) {
   const JexContactAccountTagMap map =
       static_cast<JexDwmDeviceAddressBookMetaDataStore*>(book.getMetaDataStore())->getAccountTagMap(id);
   std::string out;
@@ -62,11 +62,13 @@ TEST_F(AddressBookTest, NativeChangesAreReportedInOrderAndTagged) {
     expected.push_back("updated " + std::to_string(a.GetRecordId()));
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return heard.events.size() >= expected.size(); }));
     EXPECT_EQ(heard.events, expected);
-    // A contact added in the book of an account is tagged with it (after
-    // the local mark its empty service-provider fields give); the phone's
-    // own book reported nothing.
+    // A contact added in the book of an account is tagged with it (the
+    // local mark its empty service-provider fields gave went with the
+    // update, which prunes what no syncing account holds); the phone's own
+    // book reported nothing.
     const std::string local = "254," + std::to_string(account->getAccountId());
-    EXPECT_EQ(tags(*book, a.GetRecordId()), local);
+    const std::string owner = std::to_string(account->getAccountId());
+    EXPECT_EQ(tags(*book, a.GetRecordId()), owner);
     EXPECT_EQ(tags(*book, group.GetRecordId()), std::to_string(account->getAccountId()));
     EXPECT_TRUE(heardPhone.events.empty());
     EXPECT_TRUE(book->hasContact(a.GetRecordId()));
@@ -78,7 +80,7 @@ TEST_F(AddressBookTest, NativeChangesAreReportedInOrderAndTagged) {
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return heard.events.size() >= expected.size(); }));
     EXPECT_EQ(heard.events, expected);
     EXPECT_EQ(tags(*book, a.GetRecordId()), "");
-    EXPECT_EQ(book->getMetaDataStore()->getEntryCount(), 1);  // the category's
+    EXPECT_EQ(book->getMetaDataStore()->getContactCount(), 1);  // the category's
     EXPECT_FALSE(book->hasContact(a.GetRecordId()));
 
     // The account loses its contacts service: the next update drops its tag.
@@ -87,14 +89,14 @@ TEST_F(AddressBookTest, NativeChangesAreReportedInOrderAndTagged) {
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return heard.events.size() > expected.size(); }));
     EXPECT_EQ(tags(*book, b.GetRecordId()), local);
     book->onContactChanged(1, b.GetRecordId(), JexContact());
-    EXPECT_EQ(tags(*book, b.GetRecordId()), local);
+    EXPECT_EQ(tags(*book, b.GetRecordId()), owner);
     clientcore::TestContext& c = context;
     JexClientAccount* unsynced = c.createAccount(JexString(u"corp"), 1, JexString(u"u2"), JexString(u"b@x.test"), 6);
     JexContactAccountTagMap two = book->getMetaDataStore()->getAccountTagMap(b.GetRecordId());
     two.addAccount(unsynced->getAccountId());
     ASSERT_EQ(book->getMetaDataStore()->setAccountTagMap(b.GetRecordId(), two), JEX_S_OK);
     book->onContactChanged(1, b.GetRecordId(), JexContact());
-    EXPECT_EQ(tags(*book, b.GetRecordId()), local);
+    EXPECT_EQ(tags(*book, b.GetRecordId()), owner);
     // A change of type 3 reaches nobody.
     const size_t before = heard.events.size();
     book->onContactChanged(3, b.GetRecordId(), JexContact());
@@ -125,7 +127,7 @@ TEST_F(AddressBookTest, ServiceProviderFieldsNameTheOwningAccount) {
       ASSERT_EQ(phone->getNativeBook().AddContact(contact), E_SUCCESS);
       EXPECT_EQ(tags(*phone, contact.GetRecordId()), c.tags);
     }
-    EXPECT_EQ(phone->getMetaDataStore()->getEntryCount(), 1);
+    EXPECT_EQ(phone->getMetaDataStore()->getContactCount(), 1);
   });
 }
 
@@ -141,7 +143,7 @@ TEST_F(AddressBookTest, ClearingAnAccountIsPolledUntilItFinished) {
       ASSERT_EQ(PimHost::AddContact(book->getNativeBook().GetId(), contact), E_SUCCESS);
     }
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return heard.events.size() >= 3; }));
-    EXPECT_EQ(book->getMetaDataStore()->getEntryCount(), 3);
+    EXPECT_EQ(book->getMetaDataStore()->getContactCount(), 3);
 
     EXPECT_EQ(book->removeAllContacts(0), JEX_E_UNSUPPORTED);
     EXPECT_EQ(book->removeAllContacts(77), JEX_E_NOT_FOUND);
@@ -151,7 +153,7 @@ TEST_F(AddressBookTest, ClearingAnAccountIsPolledUntilItFinished) {
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !heard.events.empty() && heard.events.back() == removed; }));
     EXPECT_EQ(book->removeAllContacts(id), JEX_S_OK);
     EXPECT_EQ(book->getNativeBook().GetContactCount(), 0);
-    EXPECT_EQ(book->getMetaDataStore()->getEntryCount(), 0);
+    EXPECT_EQ(book->getMetaDataStore()->getContactCount(), 0);
     // The state is forgotten: the next call starts a new clear.
     EXPECT_EQ(book->removeAllContacts(id), JEX_S_NOT_FINISHED);
     heard.events.clear();
@@ -164,8 +166,8 @@ TEST_F(AddressBookTest, ClearingAnAccountIsPolledUntilItFinished) {
 TEST_F(AddressBookTest, AStopKeepsNativeRecordsAndOnlyAnExplicitDeleteRemovesThem) {
   WithContext([&](clientcore::TestContext& context) {
     JexClientAccount* account = syncingAccount(context, u"brand", u"ann@x.test");
-    std::vector<long long> ids;
-    long long bookId = -1;
+    std::vector<int64_t> ids;
+    int64_t bookId = -1;
     {
       std::unique_ptr<JexDwmAddressBook> book = openBook(context, account);
       bookId = book->getNativeBook().GetId();
@@ -174,7 +176,7 @@ TEST_F(AddressBookTest, AStopKeepsNativeRecordsAndOnlyAnExplicitDeleteRemovesThe
         JexIntArrayMap parts;
         parts.put(1, jex(name));
         abtest::addEntry(contact, JEX_VCARD_NAME, "", parts);
-        long long id = -1;
+        int64_t id = -1;
         ASSERT_EQ(book->addContact(contact, account->getAccountId(), &id), JEX_S_OK);
         ids.push_back(id);
       }
@@ -205,7 +207,7 @@ TEST_F(AddressBookTest, AStopKeepsNativeRecordsAndOnlyAnExplicitDeleteRemovesThe
     EXPECT_EQ(qeltest::RunShell("sqlite3 '" + HostPath("pim.db") + "' 'select count(*) from contacts where book_id=" +
                                 std::to_string(bookId) + "'"),
               "0");
-    EXPECT_EQ(JexDwmAddressBook::getAddressBookId(nullptr), static_cast<long long>(JEX_E_INVALID_PARAMETER));
+    EXPECT_EQ(JexDwmAddressBook::getAddressBookId(nullptr), static_cast<int64_t>(JEX_E_INVALID_PARAMETER));
   });
 }
 

@@ -22,11 +22,11 @@ namespace abtest {
 
 class RecordingListener : public JexDeviceAddressBookListener {
  public:
-  void onContactAdded(long long id, const JexContact&) override { events.push_back("added " + std::to_string(id)); }
-  void onContactUpdated(long long id, const JexContact&) override {
+  void onContactAdded(int64_t id, const JexContact&) override { events.push_back("added " + std::to_string(id)); }
+  void onContactUpdated(int64_t id, const JexContact&) override {
     events.push_back("updated " + std::to_string(id));
   }
-  void onContactRemoved(long long id) override { events.push_back("removed " + std::to_string(id)); }
+  void onContactRemoved(int64_t id) override { events.push_back("removed " + std::to_string(id)); }
   void onAllContactsUpdated() override { events.push_back("all updated"); }
   void onAllContactsRemoved(unsigned char accountId, bool prune) override {
     events.push_back("all removed " + std::to_string(accountId) + (prune ? " prune" : ""));
@@ -54,7 +54,7 @@ class AddressBookTest : public qeltest::HostRootTest {
                                           const char16_t* email) {
     JexClientAccount* account = context.createAccount(JexString(u"corp"), 1, JexString(u"user"), JexString(email), 5);
     account->setAccountBrandId(JexString(brand));
-    account->addService(new JexClientService(account, JEX_CONTACTS_CONTENT_ID));
+    account->addService(new JexClientService(account, JEX_CONTACTS_SERVICE_ID));
     return account;
   }
   static std::unique_ptr<JexDwmAddressBook> openBook(clientcore::TestContext& context, JexClientAccount* account) {
