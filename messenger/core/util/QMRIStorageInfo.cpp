@@ -16,8 +16,7 @@ long long QMRIStorageInfo::AvailableInternalStorage() {
 
 bool QMRIStorageInfo::InternalStorageCheck() {
     if (AvailableInternalStorage() >= DEFAULT_REQUIRED) return true;
-    StorageInfoPopup popup;
-    popup.LowMemoryInfoPopup();
+    (new StorageInfoPopup())->LowMemoryInfoPopup();   // kept as the notice shown
     return false;
 }
 

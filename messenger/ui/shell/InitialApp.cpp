@@ -113,6 +113,6 @@ void InitialApp::TerminateApp() {
     SingleTone::DeleteSelf();
     ChatResourceManager::DeleteSelf();
     QMRChatMessageEmoticons::DeleteSelf();
-    ProfilePopup::ReleaseShown();
+    StartNoticePopup::ReleaseShown();
     StringTable::Destroy();
 }

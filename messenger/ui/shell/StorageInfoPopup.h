@@ -1,10 +1,12 @@
 #pragma once
-// The low-memory notice: the text of "IDS_APP_TERMINATE_BECAUSE_LOW_MEMORY"
-// with one button ("IDS_LAUNCH_CODE_DONE"); pressing it ends the application.
+// The start-up notice that too little internal storage is left: the text
+// of "IDS_APP_TERMINATE_BECAUSE_LOW_MEMORY" and the button of action 1001
+// that ends the application.
 
-class StorageInfoPopup {
+#include "StartNoticePopup.h"
+
+class StorageInfoPopup : public StartNoticePopup {
 public:
-    StorageInfoPopup() = default;
-    // Shows the notice and waits for the button; true when it was shown.
-    bool LowMemoryInfoPopup();
+    static constexpr int ACTION_DONE = 1001;
+    void LowMemoryInfoPopup() { ShowNotice("IDS_APP_TERMINATE_BECAUSE_LOW_MEMORY", ACTION_DONE, "IDC_STORAGE_DONE"); }
 };

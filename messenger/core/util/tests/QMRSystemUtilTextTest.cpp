@@ -5,6 +5,10 @@
 #include "InitConst.h"
 #include "OnCallBacks.h"
 #include "QMRIStorageInfo.h"
+#include "StorageInfoPopup.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/UiDriver.h"
+#include "Qel/Host/EventLoop.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Collection/HashMap.h"
@@ -226,18 +230,24 @@ TEST_F(DeviceUtilTest, MessageBoxTitlesAndTheStorageThreshold) {
     } storage[] = {{"1048576", true}, {"1048575", false}};
     for (const Storage& s : storage) {
         Qel::Host::DeviceProfile::Set("storage.internal_free", s.free);
-        BoxReader reader;
-        bool enough = true;
+        bool enough = true, shown = false, ended = false;
         ASSERT_EQ(qeltest::RunOnMainLoop([&] {
-                      Qel::Base::Runtime::Timer timer;
-                      timer.Construct(reader);
-                      timer.Start(10);
                       enough = QMRIStorageInfo::InternalStorageCheck();
-                      if (enough) qeltest::RunLoopFor(std::chrono::milliseconds(30));
+                      // The low-memory notice, whose button ends the application.
+                      auto* notice = dynamic_cast<StorageInfoPopup*>(StartNoticePopup::GetShown());
+                      shown = notice != nullptr && notice->GetPopup() != nullptr && notice->GetPopup()->GetShowState();
+                      if (!shown) return;
+                      Qel::Ui::UiDriver driver;
+                      ASSERT_NE(driver.FindByName(Qel::Base::String("IDC_STORAGE_DONE")), nullptr);
+                      ASSERT_EQ(driver.Tap(Qel::Base::String("IDC_STORAGE_DONE")), E_SUCCESS);
+                      ended = qeltest::RunLoopUntil([] { return Qel::Host::EventLoop::Current()->IsQuitting(); },
+                                                    std::chrono::seconds(5));
+                      StartNoticePopup::ReleaseShown();
                   }),
                   E_SUCCESS);
         EXPECT_EQ(enough, s.enough) << s.free;
-        EXPECT_EQ(reader.seen, !s.enough);   // the low-memory notice
+        EXPECT_EQ(shown, !s.enough);   // the low-memory notice
+        EXPECT_EQ(ended, !s.enough);
     }
 }
 
