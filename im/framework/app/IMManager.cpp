@@ -414,7 +414,7 @@ bool IMManager::SetPushMessage(String text)
         return false;
     }
     int at = -1;
-    if (!IsFailed(sender.IndexOf(mchar('@'), 0, at)) && at >= 0) {
+    if (ImBuild().shortenPushSender && !IsFailed(sender.IndexOf(mchar('@'), 0, at)) && at >= 0) {
         String domain;
         sender.SubString(at + 1, domain);
         if (domain != GetStringFromResource(String("IDS_ALT_MAIL_DOMAIN_1")) &&

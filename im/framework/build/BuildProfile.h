@@ -109,6 +109,11 @@ struct BuildProfile {
     // Leaving with push enabled asks the binding to disconnect (instead of
     // doing nothing before its uninit).
     bool disconnectOnExitWithPush;
+    // A push sender's address is cut at its '@' unless its domain is one of
+    // the alternative mail domains; the MSN build keeps it whole.
+    bool shortenPushSender;
+    // A failed block names the address as invalid before saying it failed.
+    bool blockFailedNamesAddress;
 };
 
 extern const BuildProfile kYahooBuild;

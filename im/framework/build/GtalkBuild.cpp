@@ -149,4 +149,6 @@ const BuildProfile kGtalkBuild = {
     true,
     999, false,
     true, false,
+    true,
+    true,
 };

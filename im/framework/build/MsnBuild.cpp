@@ -143,4 +143,6 @@ const BuildProfile kMsnBuild = {
     true,
     9, true,
     false, true,
+    false,
+    false,
 };

@@ -149,4 +149,6 @@ const BuildProfile kYahooBuild = {
     false,
     999, false,
     true, false,
+    true,
+    true,
 };

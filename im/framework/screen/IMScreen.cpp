@@ -125,7 +125,9 @@ void IMScreen::handleViewEvent(EVENT_T event, int code, const String* text)
         InitializeAndShowPopup(1, IMManager::GetFormatString(resource("IDS_IM_POP_ALLOW_PS_TO_ADD_YOU_AS_BUDDY_Q"), *text));
         break;
     case ImEvent::AddToIgnoreFailed:
-        InitializeAndShowPopup(0, resource("IDS_INVALID_EMAIL_ID") + String(". ") + resource("IDS_BLOCK_FAILED"));
+        InitializeAndShowPopup(0, ImBuild().blockFailedNamesAddress
+                                      ? resource("IDS_INVALID_EMAIL_ID") + String(". ") + resource("IDS_BLOCK_FAILED")
+                                      : resource("IDS_BLOCK_FAILED"));
         break;
     case ImEvent::OwnPresenceFailed: InitializeAndShowPopup(0, resource("IDS_SELF_PRESENCE_UPDATE_FAILED")); break;
     case ImEvent::DeleteContactFailed: InitializeAndShowPopup(0, resource("IDS_DELETE_FAILED")); break;

@@ -147,6 +147,14 @@ TEST_F(MsnAppTest, SignInThroughTheLoginFormShowsTheBuddies)
         Dump(ui, Root(), "msn-buddy-list.png");
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.DumpTree().find("Alice | hi there") != std::string::npos &&
                                                        Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos; }));
+        // A block the gateway refuses says so, without calling the address invalid.
+        Control(R"({"op":"mode","mode":"status","value":500})");
+        IMString bob("bob@lumora.example");
+        IMManager::GetRequestController()->BlockContact(&bob);
+        String failed = IMManager::GetStringFromResource(String("IDS_BLOCK_FAILED"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(failed) != nullptr; })) << ui.DumpTree();
+        Dump(ui, Root(), "msn-block-failed.png");
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_OK")))));
         // Presence icons: a blocked contact's look follows its presence, not
         // its device; 9 and 999 are away, 99 available.
         using Icon = Qel::Graphics::Bitmap*;

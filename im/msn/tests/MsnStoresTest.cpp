@@ -2,7 +2,8 @@
 // 13 columns without a token, written in one transaction (a write that
 // fails between the delete and the insert keeps the old row); the contact
 // lists that know the away presence (9) and leave out contacts marked
-// deleted, with group names bound as values.
+// deleted, with group names bound as values; and the push sender, kept
+// whole in this build.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Qel/Base/Collection/ArrayList.h"
+#include "app/IMManager.h"
 #include "build/BuildProfile.h"
 #include "qeltest/QelTest.h"
 #include "store/Contact.h"
@@ -105,6 +107,21 @@ TEST_F(MsnStoresTest, ListsKnowTheAwayPresenceAndHideDeletedContacts)
     EXPECT_EQ(Names(m.GetAllSortedContactsInGroup(String("o'brien \"x\""), false)), "q@x");
     // The search lists away contacts between busy and offline ones.
     EXPECT_EQ(Names(m.GetAllContactsStartingWith(String(""), true)), "d@x,e@x,c@x,b@x,q@x,a@x");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MsnStoresTest, PushSenderKeepsItsWholeAddress)
+{
+    EXPECT_TRUE(IMManager::SetPushMessage(String("fr=alice@lumora.example\x01" "b=hello\x01")));
+    EXPECT_EQ(IMManager::GetPushMessageUser().ToUtf8(), "alice@lumora.example");
+    EXPECT_EQ(IMManager::GetPushMessage().ToUtf8(), "hello");
+    // Without a sender or a message nothing is kept; an empty text clears.
+    EXPECT_FALSE(IMManager::SetPushMessage(String("b=hello\x01")));
+    EXPECT_FALSE(IMManager::SetPushMessage(String()));
+    EXPECT_EQ(IMManager::GetPushMessageUser().ToUtf8(), "");
 }
 
 }  // namespace
