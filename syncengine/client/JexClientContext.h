@@ -34,6 +34,7 @@ class JexClientObserverManager;
 class JexClientXMLAdapter;
 class JexTransportDeliveryObserver;
 class JexConnectionProfile;
+class JexContactCapabilities;
 class JexCommonClientCommonResources;
 class JexCommonClientHTTPClient;
 class JexDeviceInformation;
@@ -273,6 +274,9 @@ class JexClientContext : public JexClientTaskProcessor {
   // platform feature.
   virtual JexResult enablePlatformTriggers(bool enable) { return JEX_E_UTILITY_ERROR; }
   virtual void getMailContentTypeSupport(JexObjectList& list) {}
+  // What the phone's address book holds of contacts: a new description on
+  // every call.
+  virtual JexContactCapabilities getContactCapabilities();
   virtual JexResult reducePlatformNetworkPowerIfPossible() { return JEX_E_UTILITY_ERROR; }
   virtual void initPlatformIPCInterfaces() {}
   virtual void unInitPlatformIPCInterfaces() {}

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "JexClientMailSyncDataStore.h"
+#include "JexCommonClientMailSyncDataStore.h"
 #include "JexClientService.h"
 #include "JexClientTestContext.h"
 #include "JexCommonClientMailStore.h"
@@ -131,7 +131,7 @@ class MailDbTest : public clientcore::ClientCoreTest {
     ASSERT_EQ(store->initialize(), JEX_S_OK);
     db = std::make_unique<TestMailDatabase>(context.get(), service.get(), store.get());
     ASSERT_EQ(db->initialize(JexString(u"")), JEX_S_OK);
-    dataStore = std::make_unique<JexClientMailSyncDataStore>(db.get(), service.get());
+    dataStore = std::make_unique<JexCommonClientMailSyncDataStore>(db.get(), service.get());
     dataStore->setContentHandler(&handler);
   }
   void TearDown() override {
@@ -180,7 +180,7 @@ class MailDbTest : public clientcore::ClientCoreTest {
   std::unique_ptr<JexCommonClientMailStore> store;
   std::unique_ptr<TestMailDatabase> db;
   std::vector<std::unique_ptr<TestMailDatabase>> others;
-  std::unique_ptr<JexClientMailSyncDataStore> dataStore;
+  std::unique_ptr<JexCommonClientMailSyncDataStore> dataStore;
   RecordingContentHandler handler;
 };
 

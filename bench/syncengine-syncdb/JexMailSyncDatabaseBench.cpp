@@ -1,0 +1,384 @@
+// The mail database over 10,000 mails (two accounts, five folders): a
+// folder listing, a page at offset 9,900, summaries, the sender list,
+// counts by sender, a text search and a keyword prefix search, each next to
+// the equivalent single SQL statement run through SQLite's C interface on
+// the same file; and adding the 10,000 mails (one transaction each, with
+// their keywords and conversations) next to one transaction inserting the
+// same rows. The add runs first and fills the store the others read.
+
+#include <benchmark/benchmark.h>
+
+#include <sqlcipher/sqlite3.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JexClientAccount.h"
+#include "JexClientContext.h"
+#include "JexClientService.h"
+#include "JexCommonClientMailStore.h"
+#include "JexCommonClientMailSyncDatabase.h"
+#include "JexCommonClientSyncIdentifiers.h"
+#include "JexDateTime.h"
+#include "JexMail.h"
+#include "JexMailAddress.h"
+#include "JexNumbers.h"
+#include "Qel/Host/HostEnvironment.h"
+
+namespace {
+constexpr int kMails = 10000;
+const char16_t* const kWords[] = {u"lunch", u"budget", u"meeting", u"report", u"travel", u"launch", u"review"};
+
+// Just what the databases ask of a context: the data folders.
+class BenchContext : public JexClientContext {
+ public:
+  BenchContext() : JexClientContext(nullptr) {}
+  JexDeviceInformation* createDeviceInformation() override { return nullptr; }
+  JexResult createDefaultDeviceProfile(bool) override { return JEX_S_OK; }
+  void prepareForAccountCreation() override {}
+  void createInfoFile(JexClientTask*) override {}
+  JexString getResourcePath() override { return JexString(u"/Res"); }
+  JexString getRootDataFilePath() override { return JexString(u"/Home/data"); }
+  JexObjectList getLogDirectories() override { return JexObjectList(); }
+  JexObjectList getLogFilePaths() override { return JexObjectList(); }
+  int needToSetLogLevelBySettings() override { return 0; }
+  JexResult establishNetworkLinkPlat() override { return JEX_S_OK; }
+  void cancelEstablishNetworkLinkPlat() override {}
+};
+
+// Mail i: account 1 or 2, folder 1 to 5, one of 50 senders.
+JexMail benchMail(int i) {
+  JexMail mail;
+  JexString subject;
+  subject.format(u"%ws plans %d", kWords[i % 7], i);
+  mail.setSubject(subject);
+  mail.setDeliveryTime(JexDateTime(static_cast<int64_t>(1700000000000LL + i * 60000LL)));
+  mail.setUnread(i % 3 == 0);
+  JexMailAddress from;
+  JexString address, name;
+  address.format(u"sender%d@example.org", i % 50);
+  name.format(u"Sender %d", i % 50);
+  from.put(JEX_KEY_MAIL_ADDRESS, address);
+  from.put(JEX_KEY_MAIL_ADDRESS_DISPLAY_NAME, name);
+  mail.setSender(from);
+  JexMailAddress to;
+  to.put(JEX_KEY_MAIL_ADDRESS, JexString(u"me@example.org"));
+  mail.addRecipient(0, to);
+  return mail;
+}
+
+int accountOf(int i) { return 1 + i % 2; }
+long folderOf(int i) { return 1 + (i / 2) % 5; }
+
+struct Files {
+  std::string root;
+  std::unique_ptr<BenchContext> context;
+  std::unique_ptr<JexClientService> services[2];
+  std::unique_ptr<JexCommonClientMailStore> store;
+  std::unique_ptr<JexCommonClientMailSyncDatabase> dbs[2];
+  sqlite3* db = nullptr;
+  sqlite3* keywordDb = nullptr;
+  int added = 0;
+
+  Files() {
+    char pattern[] = "/tmp/jex-syncdb-bench-XXXXXX";
+    root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-syncdb-bench";
+    Qel::Host::SetHostRoot(root);
+    context = std::make_unique<BenchContext>();
+    for (int a = 0; a < 2; ++a) {
+      auto* account = new JexClientAccount(context.get(), static_cast<uint8_t>(a + 1));
+      context->addAccount(account);
+      services[a] = std::make_unique<JexClientService>(account, 256);
+    }
+    store = std::make_unique<JexCommonClientMailStore>(context.get(), true, true);
+    store->initialize();
+    for (int a = 0; a < 2; ++a) {
+      dbs[a] = std::make_unique<JexCommonClientMailSyncDatabase>(context.get(), services[a].get(), store.get());
+      dbs[a]->initialize(JexString(u""));
+    }
+    sqlite3_open((root + "/Home/data/a0/s256/maildb").c_str(), &db);
+    sqlite3_open((root + "/Home/data/a0/s256/keyworddb").c_str(), &keywordDb);
+  }
+  void add(int i) {
+    JexCommonClientSyncFolderIdentifier folder(folderOf(i));
+    dbs[accountOf(i) - 1]->addItem(&folder, benchMail(i), nullptr, nullptr);
+  }
+  void fill() {
+    while (added < kMails) add(added++);
+  }
+  JexCommonClientMailSyncDatabase& first() { return *dbs[0]; }
+};
+
+Files& files() {
+  static Files shared;
+  return shared;
+}
+
+JexKeyPath path2(uint32_t a, uint32_t b) {
+  const uint32_t keys[] = {a, b};
+  return JexKeyPath(2, keys);
+}
+
+JexSyncItemIdentifierList folderList(long folder) {
+  JexSyncItemIdentifierList list;
+  auto* id = new JexCommonClientSyncFolderIdentifier(folder);
+  list.add(id);
+  id->release();
+  return list;
+}
+
+// Steps a prepared statement through its rows, reading every column.
+int64_t drain(sqlite3_stmt* statement) {
+  int64_t sum = 0;
+  while (sqlite3_step(statement) == SQLITE_ROW)
+    for (int c = 0; c < sqlite3_column_count(statement); ++c)
+      sum += sqlite3_column_type(statement, c) == SQLITE_TEXT ? sqlite3_column_bytes(statement, c)
+                                                                : sqlite3_column_int64(statement, c);
+  sqlite3_reset(statement);
+  return sum;
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
+  sqlite3_stmt* statement = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  return statement;
+}
+
+void BM_DatabaseAdd10000Mails(benchmark::State& state) {
+  Files& f = files();
+  for (auto _ : state) f.fill();
+}
+BENCHMARK(BM_DatabaseAdd10000Mails)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The rows the database wrote, inserted again in one transaction into a
+// table of the same shape.
+void BM_SqlInsert10000RowsInOneTransaction(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  sqlite3_exec(f.db, "CREATE TABLE IF NOT EXISTS anchor AS SELECT * FROM maildb_table0 WHERE 0", nullptr, nullptr,
+               nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3_exec(f.db, "DELETE FROM anchor", nullptr, nullptr, nullptr);
+    std::vector<std::vector<std::string>> rows;
+    sqlite3_stmt* read = prepare(f.db, "SELECT * FROM maildb_table0");
+    const int columns = sqlite3_column_count(read);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int c = 0; c < columns; ++c)
+        row.emplace_back(static_cast<const char*>(sqlite3_column_blob(read, c)) ?: "",
+                         static_cast<size_t>(sqlite3_column_bytes(read, c)));
+      rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(read);
+    std::string sql = "INSERT INTO anchor VALUES (?";
+    for (int c = 1; c < columns; ++c) sql += ", ?";
+    sql += ")";
+    state.ResumeTiming();
+    sqlite3_exec(f.db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = prepare(f.db, sql.c_str());
+    for (const auto& row : rows) {
+      for (int c = 0; c < columns; ++c)
+        sqlite3_bind_blob(insert, c + 1, row[c].data(), static_cast<int>(row[c].size()), SQLITE_STATIC);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(f.db, "COMMIT", nullptr, nullptr, nullptr);
+  }
+}
+BENCHMARK(BM_SqlInsert10000RowsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DatabaseFolderListing(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  JexCommonClientSyncFolderIdentifier inbox(1);
+  for (auto _ : state) benchmark::DoNotOptimize(f.first().getItemList(&inbox).getCount());
+}
+BENCHMARK(BM_DatabaseFolderListing)->Unit(benchmark::kMillisecond);
+
+void BM_SqlFolderListing(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  sqlite3_stmt* select = prepare(f.db,
+                                 "SELECT rowid FROM maildb_table0 WHERE key_1079496 = ? AND key_1079497 = ? "
+                                 "ORDER BY key_1054723 ASC");
+  for (auto _ : state) {
+    sqlite3_bind_int64(select, 1, 1);
+    sqlite3_bind_int(select, 2, 1);
+    benchmark::DoNotOptimize(drain(select));
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlFolderListing)->Unit(benchmark::kMillisecond);
+
+// 100 rows from offset 9,900 of every mail by delivery time.
+void BM_DatabasePageAtOffset9900(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  for (auto _ : state) {
+    JexSyncItemIdentifierList ids;
+    f.first().getItemList(ids, nullptr, nullptr, JexObjectList(), JexSyncItemIdentifierList(),
+                          JexKeyPath(JEX_KEY_MAIL_DELIVERY_TIME), true, nullptr, 9900, 100);
+    benchmark::DoNotOptimize(ids.getCount());
+  }
+}
+BENCHMARK(BM_DatabasePageAtOffset9900)->Unit(benchmark::kMillisecond);
+
+void BM_SqlPageAtOffset9900(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  sqlite3_stmt* select =
+      prepare(f.db, "SELECT rowid FROM maildb_table0 ORDER BY key_1054723 ASC LIMIT ? OFFSET ?");
+  for (auto _ : state) {
+    sqlite3_bind_int(select, 1, 100);
+    sqlite3_bind_int(select, 2, 9900);
+    benchmark::DoNotOptimize(drain(select));
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlPageAtOffset9900)->Unit(benchmark::kMillisecond);
+
+void BM_DatabaseSummaries(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  JexMail fields;
+  fields.setSubject(JexString(u""));
+  fields.setUnread(true);
+  fields.setDeliveryTime(JexDateTime(static_cast<int64_t>(0)));
+  JexSyncItemIdentifierList inbox = folderList(1);
+  for (auto _ : state) {
+    JexObjectList summaries;
+    JexSyncItemIdentifierList ids;
+    f.first().getItemSummaries(inbox, fields, summaries, &ids, nullptr, JexKeyPath(JEX_KEY_MAIL_DELIVERY_TIME), false,
+                               nullptr);
+    benchmark::DoNotOptimize(summaries.getSize());
+  }
+}
+BENCHMARK(BM_DatabaseSummaries)->Unit(benchmark::kMillisecond);
+
+void BM_SqlSummaries(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  sqlite3_stmt* select = prepare(f.db,
+                                 "SELECT key_1054721, key_1054724, key_1054723, rowid FROM maildb_table0 "
+                                 "WHERE key_1079497 = ? AND key_1079496 = ? ORDER BY key_1054723 DESC");
+  for (auto _ : state) {
+    sqlite3_bind_int(select, 1, 1);
+    sqlite3_bind_int64(select, 2, 1);
+    benchmark::DoNotOptimize(drain(select));
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlSummaries)->Unit(benchmark::kMillisecond);
+
+void BM_DatabaseSenderList(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  JexObjectList accounts;
+  accounts.addShort(1);
+  for (auto _ : state) {
+    JexObjectList senders;
+    f.first().getSenderList(accounts, JexSyncItemIdentifierList(), senders);
+    benchmark::DoNotOptimize(senders.getSize());
+  }
+}
+BENCHMARK(BM_DatabaseSenderList)->Unit(benchmark::kMillisecond);
+
+void BM_SqlSenderList(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  sqlite3_stmt* select = prepare(f.db,
+                                 "SELECT DISTINCT key_1054725_1054740, key_1054725_1054741 FROM maildb_table0 "
+                                 "WHERE key_1079497 = ? ORDER BY key_1054725_1054741 ASC");
+  for (auto _ : state) {
+    sqlite3_bind_int(select, 1, 1);
+    benchmark::DoNotOptimize(drain(select));
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlSenderList)->Unit(benchmark::kMillisecond);
+
+void BM_DatabaseCountBySender(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  JexObjectList accounts;
+  accounts.addShort(1);
+  JexMailAddress sender = benchMail(7).getSender();
+  for (auto _ : state) {
+    int total = 0, unread = 0;
+    f.first().getCountBySender(total, unread, accounts, JexSyncItemIdentifierList(), sender);
+    benchmark::DoNotOptimize(total + unread);
+  }
+}
+BENCHMARK(BM_DatabaseCountBySender)->Unit(benchmark::kMillisecond);
+
+void BM_SqlCountBySender(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  sqlite3_stmt* select = prepare(f.db,
+                                 "SELECT count(*), sum(key_1054724) FROM maildb_table0 WHERE key_1079497 = ? "
+                                 "AND key_1054725_1054740 = ? AND key_1054725_1054741 = ?");
+  for (auto _ : state) {
+    sqlite3_bind_int(select, 1, 1);
+    sqlite3_bind_text(select, 2, "sender7@example.org", -1, SQLITE_STATIC);
+    sqlite3_bind_text(select, 3, "Sender 7", -1, SQLITE_STATIC);
+    benchmark::DoNotOptimize(drain(select));
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlCountBySender)->Unit(benchmark::kMillisecond);
+
+void BM_DatabaseTextSearch(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  JexKeyPathList fields;
+  fields.add(JexKeyPath(JEX_KEY_MAIL_SUBJECT));
+  for (auto _ : state) {
+    JexSyncItemIdentifierList ids, folders;
+    JexObjectList accounts;
+    f.first().getItemList(1, JexSyncItemIdentifierList(), JexString(u"budget plans 99"), fields, ids, folders,
+                          accounts, JexKeyPath(JEX_KEY_MAIL_DELIVERY_TIME), true, nullptr);
+    benchmark::DoNotOptimize(ids.getCount());
+  }
+}
+BENCHMARK(BM_DatabaseTextSearch)->Unit(benchmark::kMillisecond);
+
+void BM_SqlTextSearch(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  sqlite3_stmt* select = prepare(f.db,
+                                 "SELECT rowid, key_1079496, key_1079497 FROM maildb_table0 WHERE key_1079497 = ? "
+                                 "AND key_1054721 LIKE ? ESCAPE '\\' ORDER BY key_1054723 ASC");
+  for (auto _ : state) {
+    sqlite3_bind_int(select, 1, 1);
+    sqlite3_bind_text(select, 2, "%budget plans 99%", -1, SQLITE_STATIC);
+    benchmark::DoNotOptimize(drain(select));
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlTextSearch)->Unit(benchmark::kMillisecond);
+
+void BM_DatabaseKeywordPrefixSearch(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  for (auto _ : state) benchmark::DoNotOptimize(f.first().findKeyword(JexString(u"lau")).getCount());
+}
+BENCHMARK(BM_DatabaseKeywordPrefixSearch)->Unit(benchmark::kMillisecond);
+
+void BM_SqlKeywordPrefixSearch(benchmark::State& state) {
+  Files& f = files();
+  f.fill();
+  sqlite3_stmt* select = prepare(f.keywordDb,
+                                 "SELECT m.message_id FROM messages m JOIN keywords k ON k.keyword_id = m.keyword_id "
+                                 "WHERE k.keyword LIKE ? ESCAPE '\\'");
+  for (auto _ : state) {
+    sqlite3_bind_text(select, 1, "lau%", -1, SQLITE_STATIC);
+    benchmark::DoNotOptimize(drain(select));
+  }
+  sqlite3_finalize(select);
+}
+BENCHMARK(BM_SqlKeywordPrefixSearch)->Unit(benchmark::kMillisecond);
+}  // namespace

@@ -1,0 +1,275 @@
+// The contacts database over the phone's address book.
+
+#include "JexCommonClientContactsSyncDatabase.h"
+
+#include <vector>
+
+#include "JexClientAccount.h"
+#include "JexClientService.h"
+#include "JexCommonClientContactsSyncDataStore.h"
+#include "JexCommonClientPlatformContext.h"
+#include "JexCommonClientSyncIdentifiers.h"
+#include "JexError.h"
+#include "JexLogger.h"
+#include "JexNumbers.h"
+
+namespace {
+JexLogger* contactsLog() { return JexLogger::getLogger("qxapi.contacts"); }
+
+int64_t valueOf(const JexSyncItemIdentifier* id) { return JexCommonClientSyncItemIdentifier::valueOf(id); }
+
+JexKeyPath pathOf(std::initializer_list<uint32_t> keys) {
+  std::vector<uint32_t> v(keys);
+  return JexKeyPath(static_cast<uint32_t>(v.size()), v.data());
+}
+
+bool isCategoryRecord(const JexSyncItemData& data) {
+  return !data.isNull() && data.getBoolean(JEX_KEY_CONT_IS_CATEGORY, false);
+}
+}  // namespace
+
+uint8_t JexCommonClientContactsSyncDatabase::getAccountId() const {
+  return getAccount() ? getAccount()->getAccountId() : 0;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::initialize(const JexString&) {
+  m_addressBook = m_pendingAddressBook;
+  return JEX_S_OK;
+}
+
+JexSyncItemIdentifierList JexCommonClientContactsSyncDatabase::getItemList(JexSyncFolderIdentifier*) {
+  JexSyncItemIdentifierList ids;
+  JexObjectList list;
+  JexResult result = m_addressBook ? m_addressBook->getContactsList(list) : JEX_E_INVALID_STATE;
+  if (JexFailed(result)) {
+    if (JexLogger* log = contactsLog()) log->warning("Failed to retrieve contact list from address book. Err=%d", result);
+    return ids;
+  }
+  for (uint32_t i = 0; i < list.getSize(); ++i) {
+    JexSyncItemIdentifier* id = createItemIdentifier(list.getLongAt(i));
+    if (!id) break;
+    ids.add(id);
+    id->release();
+  }
+  return ids;
+}
+
+JexSyncItemIdentifierList JexCommonClientContactsSyncDatabase::getItemList(JexSyncFolderIdentifier* folder,
+                                                                          uint32_t sortKey, bool ascending,
+                                                                          const JexCondition* conditions,
+                                                                          uint32_t skip, long maxCount) {
+  JexSyncItemIdentifierList ids;
+  if (!m_addressBook) return ids;
+  bool categories = false;
+  for (const JexCondition* entry = conditions; entry; ++entry) {
+    if (entry->keyPath == JexKeyPath(JEX_KEY_CONT_IS_CATEGORY) && entry->op == JEX_COMPARE_EQUAL) categories = true;
+    if (entry->logical == JEX_LOGICAL_NONE) break;
+  }
+  JexObjectList list;
+  JexLogger* log = contactsLog();
+  if (categories) {
+    JexResult result = m_addressBook->getCategoryList(getAccountId(), list);
+    if (JexFailed(result)) {
+      if (log) log->warning("getCategoryList failed. err=[%s]", getJexErrorString(result).c_str());
+      return ids;
+    }
+  } else {
+    JexResult result = m_addressBook->getContactsList(sortKey, ascending, conditions, skip, maxCount, list);
+    if (result == JEX_E_UNSUPPORTED)
+      return JexClientSyncDatabase::getItemList(folder, sortKey, ascending, conditions, skip, maxCount);
+    if (JexFailed(result)) {
+      if (log) log->warning("getContactsList failed. err=[%s]", getJexErrorString(result).c_str());
+      return ids;
+    }
+  }
+  for (uint32_t i = 0; i < list.getSize(); ++i) {
+    JexSyncItemIdentifier* id = createItemIdentifier(list.getLongAt(i));
+    if (!id) break;
+    ids.add(id);
+    id->release();
+  }
+  return categories ? applySearchConditions(ids, folder, sortKey, ascending, conditions, skip, maxCount) : ids;
+}
+
+bool JexCommonClientContactsSyncDatabase::hasItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* item) {
+  const int64_t id = valueOf(item);
+  return m_addressBook && item && (m_addressBook->isCategory(id) || m_addressBook->hasContact(id));
+}
+
+JexResult JexCommonClientContactsSyncDatabase::getItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* item,
+                                                       JexSyncItemData& data, const JexSyncItemData& fields) {
+  JexLogger* log = contactsLog();
+  if (!m_addressBook || !item) return JEX_E_NOT_FOUND;
+  const int64_t id = valueOf(item);
+  if (log) log->trace("getContact. id=0x%I64x", static_cast<long long>(id));
+  JexContact contact;
+  const JexContact wanted(fields);
+  JexResult result = m_addressBook->isCategory(id) ? m_addressBook->getCategory(id, wanted, contact)
+                                                   : m_addressBook->getContact(id, wanted, contact);
+  if (JexFailed(result)) {
+    if (log) log->warning("failed to get contact item. err=[%s]", getJexErrorString(result).c_str());
+    return result;
+  }
+  data = contact;
+  return JEX_S_OK;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::addItem(JexSyncFolderIdentifier*, const JexSyncItemData& data,
+                                                       JexSyncItemIdentifier** item, JexSyncItemChangeKey** changeKey) {
+  if (!m_addressBook) return JEX_E_INVALID_STATE;
+  JexLogger* log = contactsLog();
+  int64_t id = 0;
+  const JexContact record(data);
+  JexResult result = isCategoryRecord(data) ? m_addressBook->addCategory(record, getAccountId(), &id)
+                                            : m_addressBook->addContact(record, getAccountId(), &id);
+  if (JexFailed(result)) {
+    if (log) log->warning("failed to add new contact item. err=[%s]", getJexErrorString(result).c_str());
+    return result;
+  }
+  if (log) log->debug("successfully added new contact item. id=0x%I64x", static_cast<long long>(id));
+  if (item) *item = createItemIdentifier(id);
+  if (changeKey) *changeKey = createItemChangeKey();
+  return result;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::updateItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* item,
+                                                          const JexSyncItemData& data, JexSyncFolderIdentifier*,
+                                                          JexSyncItemIdentifier** newItem,
+                                                          JexSyncItemChangeKey** changeKey) {
+  if (!m_addressBook || !item) return JEX_E_NOT_FOUND;
+  JexLogger* log = contactsLog();
+  const int64_t id = valueOf(item);
+  const bool category = isCategoryRecord(data);
+  JexContact existing;
+  JexResult result = category ? m_addressBook->getCategory(id, JexContact(), existing)
+                              : m_addressBook->getUpdatedContact(id, JexContact(), existing);
+  if (JexFailed(result)) {
+    if (log) log->warning("updateItem failed to load existing contact. err=[%s]", getJexErrorString(result).c_str());
+    return result;
+  }
+  JexContact incoming(data.isNull() ? JexContact() : JexContact(data.deepClone()));
+  result = m_addressBook->mapFields(incoming);
+  if (JexFailed(result)) {
+    if (log) log->warning("updateItem failed to map fields. err=[%s]", getJexErrorString(result).c_str());
+    return result;
+  }
+  JexContact record = incoming;
+  if (isContactMergeNeeded()) {
+    JexContact merged(existing.isNull() ? JexContact() : JexContact(existing.deepClone()));
+    result = merged.applyUpdates(incoming);
+    if (JexFailed(result)) {
+      if (log) log->warning("updateItem failed to apply updates. err=[%s]", getJexErrorString(result).c_str());
+      return result;
+    }
+    record = merged;
+  }
+  result = category ? m_addressBook->updateCategory(id, record)
+                    : m_addressBook->updateContact(id, record, getAccountId());
+  if (JexSucceeded(result)) {
+    if (newItem) *newItem = createItemIdentifier(id);
+    if (changeKey) *changeKey = createItemChangeKey();
+  }
+  return result;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::deleteItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* item) {
+  if (!m_addressBook || !item) return JEX_E_NOT_FOUND;
+  const int64_t id = valueOf(item);
+  if (JexLogger* log = contactsLog()) log->trace("removeContact. id=0x%I64x", static_cast<long long>(id));
+  JexResult result = m_addressBook->isCategory(id) ? m_addressBook->removeCategory(id) : m_addressBook->removeContact(id);
+  return result == JEX_E_INVALID_PARAMETER ? JEX_E_NOT_FOUND : result;
+}
+
+JexSyncItemIdentifierList JexCommonClientContactsSyncDatabase::findDuplicates(const JexSyncFolderIdentifier* folder,
+                                                                             const JexSyncItemData& data) {
+  JexContact contact(data);
+  JexString given(u""), family(u""), formatted(u"");
+  if (!contact.isNull() && contact.hasValueList(JEX_VCARD_NAME) &&
+      contact.getDefaultValue(JEX_VCARD_NAME).getType() == JEX_TYPE_INT_MAP) {
+    JexIntArrayMap name(contact.getDefaultValue(JEX_VCARD_NAME));
+    if (name.get(1).getType() == JEX_TYPE_STRING) given = JexString(name.get(1));
+    if (name.get(0).getType() == JEX_TYPE_STRING) family = JexString(name.get(0));
+  }
+  if (!contact.isNull() && contact.hasValueList(JEX_VCARD_FORMATTED_NAME) &&
+      contact.getDefaultValue(JEX_VCARD_FORMATTED_NAME).getType() == JEX_TYPE_STRING)
+    formatted = JexString(contact.getDefaultValue(JEX_VCARD_FORMATTED_NAME));
+  auto* target = const_cast<JexSyncFolderIdentifier*>(folder);
+  JexSyncItemIdentifierList found;
+  if (!given.isEmpty() || !family.isEmpty()) {
+    JexCondition byName[] = {
+        {pathOf({1, 1, 1}), JEX_COMPARE_EQUAL, given, JEX_LOGICAL_AND},
+        {pathOf({1, 1, 0}), JEX_COMPARE_EQUAL, family, JEX_LOGICAL_NONE},
+    };
+    found = getItemList(target, 1, true, byName, 0, 1);
+  } else if (!formatted.isEmpty()) {
+    JexCondition byFormatted(pathOf({0, 1}), JEX_COMPARE_EQUAL, formatted, JEX_LOGICAL_NONE);
+    found = getItemList(target, 0, true, &byFormatted, 0, 1);
+  }
+  if (JexLogger* log = JexLogger::getRootLogger())
+    log->debug("found %d duplicates for '%ws %ws'", found.getCount(), given.c_str(), family.c_str());
+  return found;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::findDuplicate(const JexSyncFolderIdentifier* folder,
+                                                             const JexSyncItemData& data,
+                                                             JexSyncItemIdentifier** duplicate) {
+  JexSyncItemIdentifierList found = findDuplicates(folder, data);
+  if (found.getCount() == 0) return JEX_E_NOT_FOUND;
+  if (duplicate) *duplicate = jexAddRef(found.getAt(0));
+  return JEX_S_OK;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::findDuplicate(uint8_t accountId, const JexSyncFolderIdentifier* folder,
+                                                             const JexSyncItemData& data,
+                                                             JexSyncItemIdentifier** duplicate) {
+  JexDeviceAddressBookMetaDataStore* meta = m_addressBook ? m_addressBook->getMetaDataStore() : nullptr;
+  JexSyncItemIdentifierList found = findDuplicates(folder, data);
+  for (int32_t i = 0; meta && i < found.getCount(); ++i) {
+    if (!meta->getAccountTagMap(valueOf(found.getAt(i))).hasAccount(accountId)) continue;
+    if (duplicate) *duplicate = jexAddRef(found.getAt(i));
+    return JEX_S_OK;
+  }
+  return JEX_E_NOT_FOUND;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::mergeEntries(const JexSyncItemData& local, const JexSyncItemData& remote,
+                                                            JexSyncItemData& out) {
+  JexContact merged(local.isNull() ? JexContact() : JexContact(local.deepClone()));
+  JexResult result = merged.applyUpdates(remote);
+  if (JexSucceeded(result)) out = merged;
+  return result;
+}
+
+JexSyncItemData JexCommonClientContactsSyncDatabase::mergeSyncItems(const JexSyncItemData& first,
+                                                                    const JexSyncItemData& second) {
+  if (first.isNull()) return second;
+  JexSyncItemData merged(first.clone());
+  if (!second.isNull())
+    for (int32_t i = 0; i < second.getSize(); ++i) merged.put(second.getKeyAt(i), second.getAt(i));
+  return merged;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::resetData() {
+  JexResult result = startContactsResetTask(getAccountId(), true, true);
+  if (JexFailed(result))
+    if (JexLogger* log = contactsLog()) log->warning("failed to start contacts reset task. Err=%d", result);
+  return result;
+}
+
+JexResult JexCommonClientContactsSyncDatabase::startContactsResetTask(uint8_t accountId, bool deleteData,
+                                                                      bool startSyncWhenFinished) {
+  auto* platform = dynamic_cast<JexCommonClientPlatformContext*>(m_context);
+  JexClientTaskProcessor* processor = platform ? platform->getPlatformTaskProcessor() : nullptr;
+  if (!processor) return JEX_E_INVALID_STATE;
+  JexIntArrayMap data;
+  data.putShort(0, accountId);
+  data.putBoolean(1, deleteData);
+  data.putBoolean(2, startSyncWhenFinished);
+  return processor->addLocalAsyncTask(JEX_TASK_TYPE_CONTACTS_RESET, data, 2000, true) == 2 ? JEX_E_FAILED : JEX_S_OK;
+}
+
+void JexCommonClientContactsSyncDatabase::onSyncComplete() {
+  for (uint32_t i = 0; i < getNotificationHandlerCount(); ++i)
+    if (auto* store = dynamic_cast<JexCommonClientContactsSyncDataStore*>(getNotificationHandler(i)))
+      store->processDeferredUpdates();
+}
