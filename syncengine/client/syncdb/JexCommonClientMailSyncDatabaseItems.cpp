@@ -123,8 +123,10 @@ JexResult JexCommonClientMailSyncDatabase::getItem(JexSyncFolderIdentifier* fold
     }
   }
   // Downloaded attachments whose file went are marked not downloaded.
-  JexObjectList attachments = mail.containsKey(JEX_KEY_SYNC_ATTACHMENT_LIST) ? mail.getAttachmentList()
-                                                                             : JexObjectList(JexObject());
+  // A copy: the row's list may be shared with the field cache.
+  JexObjectList attachments = mail.containsKey(JEX_KEY_SYNC_ATTACHMENT_LIST) && !mail.getAttachmentList().isNull()
+                                  ? mail.getAttachmentList().deepClone()
+                                  : JexObjectList(JexObject());
   bool changed = false;
   for (uint32_t i = 0; !attachments.isNull() && i < attachments.getSize(); ++i) {
     JexSyncAttachment attachment(attachments.getAt(i));
@@ -139,6 +141,7 @@ JexResult JexCommonClientMailSyncDatabase::getItem(JexSyncFolderIdentifier* fold
     changed = true;
   }
   if (changed) {
+    mail.put(JEX_KEY_SYNC_ATTACHMENT_LIST, attachments);
     JexMail update;
     update.put(JEX_KEY_SYNC_ATTACHMENT_LIST, attachments);
     JexResult result = updateItem(folder, item, update, nullptr, nullptr, nullptr);

@@ -140,15 +140,15 @@ def number(intmap, key, default=0):
 
 def item(d):
     """A sync item from a dict: id, parent, op, lc, rc, dtype (101), flags
-    (update flags), data (dict of int key -> int, marked complete unless
-    "partial")."""
+    (update flags), data (dict of int key -> int or string, marked complete
+    unless "partial")."""
     entries = [(PARENT_ID, ("int", d.get("parent", 0))), (SYNC_ID, ("int", d["id"])),
                (DATA_TYPE, ("int", d.get("dtype", 101))), (LOCAL_COUNT, ("short", d.get("lc", 0))),
                (REMOTE_COUNT, ("short", d.get("rc", 0))), (UPDATE_TYPE, ("int", d["op"]))]
     if "flags" in d:
         entries.append((UPDATE_FLAGS, ("int", d["flags"])))
     if "data" in d:
-        data = [(int(k), ("int", v)) for k, v in d["data"].items()]
+        data = [(int(k), ("string", v) if isinstance(v, str) else ("int", v)) for k, v in d["data"].items()]
         if not d.get("partial"):
             data.append((DATA_FLAGS, ("int", 1)))
         entries.append((ITEM_DATA, ("intmap", data)))
