@@ -27,19 +27,6 @@ bool isPassingFailure(JexResult result) {
          (((result >> 16) & 0x3FFF) == 5 || result == JEX_E_TEMPORARY_FAILURE || result == JEX_E_NOT_READY);
 }
 
-// The body's UTF-16LE bytes from offset, at most length, never past the end.
-JexBlob bodyPiece(const JexString& body, long offset, long length, long& total) {
-  total = 2 * static_cast<long>(body.isNull() ? 0 : body.getLength());
-  const long start = offset < 0 ? 0 : (offset > total ? total : offset);
-  const long n = length < 0 ? 0 : (length < total - start ? length : total - start);
-  JexBlob blob(static_cast<uint32_t>(n));
-  for (long i = 0; i < n && blob.getData(); ++i) {
-    const char16_t unit = body.c_str()[(start + i) / 2];
-    blob.getData()[i] = static_cast<uint8_t>(((start + i) % 2) ? unit >> 8 : unit & 0xFF);
-  }
-  return blob;
-}
-
 // Reflection and soft delete switched off for a scope.
 class FinalDeletion {
  public:
@@ -290,7 +277,7 @@ JexResult JexCommonClientMailSyncDataStore::getBodyData(JexSyncFolderIdentifier*
                                                         long& total) {
   JexMail mail;
   if (JexFailed(readMail(folder, item, mail))) return JEX_E_NOT_FOUND;
-  blob = bodyPiece(mail.hasBody() ? mail.getBody() : JexString(), offset, length, total);
+  blob = JexCommonClientMailSyncDatabase::bodyBytes(mail.hasBody() ? mail.getBody() : JexString(), offset, length, total);
   return blob.getSize() > 0 && !blob.getData() ? JEX_E_OUT_OF_MEMORY : JEX_S_OK;
 }
 
@@ -298,13 +285,7 @@ JexResult JexCommonClientMailSyncDataStore::setBody(JexSyncFolderIdentifier* fol
                                                     JexInputStream* stream, int32_t encoding, long, JexObject) {
   JexMail mail;
   if (JexFailed(readMail(folder, item, mail))) return JEX_E_NOT_FOUND;
-  std::string bytes;
-  uint8_t buffer[8192];
-  for (uint32_t got = 0; stream;) {
-    const JexResult r = stream->read(buffer, sizeof buffer, &got);
-    bytes.append(reinterpret_cast<const char*>(buffer), got);
-    if (JexFailed(r) || r == JEX_S_END_OF_STREAM || got == 0) break;
-  }
+  const std::string bytes = JexCommonClientSyncDatabase::readStream(stream);
   JexMail copy(mail.deepClone());
   copy.setBody(JexString(bytes.data(), static_cast<int32_t>(bytes.size()), static_cast<JexStringEncoding::Type>(encoding)));
   copy.remove(JEX_KEY_MAIL_BODY_INFO);

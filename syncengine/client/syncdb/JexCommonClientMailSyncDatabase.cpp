@@ -269,16 +269,21 @@ JexResult JexCommonClientMailSyncDatabase::getBodyData(JexSyncFolderIdentifier* 
   JexSyncItemData data;
   if (JexFailed(getItem(folder, item, data, fields)) || data.isNull()) return JEX_E_NOT_FOUND;
   const JexString body = JexMail(data).containsKey(JEX_KEY_MAIL_BODY) ? JexMail(data).getBody() : JexString(u"");
-  total = 2 * static_cast<long>(body.getLength());
+  blob = bodyBytes(body, offset, length, total);
+  if (blob.getSize() > 0 && !blob.getData()) return JEX_E_OUT_OF_MEMORY;
+  return JEX_S_OK;
+}
+
+JexBlob JexCommonClientMailSyncDatabase::bodyBytes(const JexString& body, long offset, long length, long& total) {
+  total = 2 * static_cast<long>(body.isNull() ? 0 : body.getLength());
   // An offset past the end gives an empty piece; nothing outside the body
   // is read.
   const long start = offset < 0 ? 0 : (offset > total ? total : offset);
   const long n = length < 0 ? 0 : (length < total - start ? length : total - start);
-  blob = JexBlob(static_cast<uint32_t>(n));
-  if (n > 0 && !blob.getData()) return JEX_E_OUT_OF_MEMORY;
-  for (long i = 0; i < n; ++i) {
+  JexBlob blob(static_cast<uint32_t>(n));
+  for (long i = 0; i < n && blob.getData(); ++i) {
     const char16_t unit = body.c_str()[(start + i) / 2];
     blob.getData()[i] = static_cast<uint8_t>(((start + i) % 2) ? unit >> 8 : unit & 0xFF);
   }
-  return JEX_S_OK;
+  return blob;
 }

@@ -174,6 +174,9 @@ class JexCommonClientMailSyncDatabase : public JexCommonClientSyncDatabase {
   void buildMessageConversations();
   JexResult buildMessageConversation(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item);
 
+  // The body's UTF-16LE bytes from offset, at most length, never past the
+  // end; total is the body's byte count.
+  static JexBlob bodyBytes(const JexString& body, long offset, long length, long& total);
   virtual JexResult removeRecordsOfOwnAccount(JexSimpleDb* db);
   static int32_t getAccountIdKey() { return JEX_KEY_MAIL_LOCAL_ACCOUNT_ID; }
   uint8_t getAccountId() const { return m_accountId; }

@@ -34,20 +34,6 @@ JexString decimal(int64_t value) {
 
 JexLogger* syncdbLog() { return JexLogger::getLogger("qxapi.syncdb"); }
 
-// The whole stream.
-std::string readStream(JexInputStream* stream) {
-  std::string bytes;
-  if (!stream) return bytes;
-  uint8_t buffer[8192];
-  for (;;) {
-    uint32_t got = 0;
-    JexResult result = stream->read(buffer, sizeof buffer, &got);
-    bytes.append(reinterpret_cast<const char*>(buffer), got);
-    if (JexFailed(result) || result == JEX_S_END_OF_STREAM || got == 0) break;
-  }
-  return bytes;
-}
-
 // Writes bytes to a scratch file beside path and moves it over path, so a
 // stop at any step leaves a whole file (the old one, or the new one at path
 // or, between the last two steps, under the scratch name), never a part.
@@ -71,6 +57,19 @@ JexResult writeFileAtomically(const JexString& path, const uint8_t* bytes, int32
   return JEX_S_OK;
 }
 }  // namespace
+
+std::string JexCommonClientSyncDatabase::readStream(JexInputStream* stream) {
+  std::string bytes;
+  if (!stream) return bytes;
+  uint8_t buffer[8192];
+  for (;;) {
+    uint32_t got = 0;
+    JexResult result = stream->read(buffer, sizeof buffer, &got);
+    bytes.append(reinterpret_cast<const char*>(buffer), got);
+    if (JexFailed(result) || result == JEX_S_END_OF_STREAM || got == 0) break;
+  }
+  return bytes;
+}
 
 JexCommonClientSyncDatabase::JexCommonClientSyncDatabase(JexClientContext* context, JexClientService* service)
     : m_service(service), m_context(context) {

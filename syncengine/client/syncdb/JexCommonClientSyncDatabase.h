@@ -7,6 +7,7 @@
 // sync package of its service was processed. Main thread only.
 
 #include <cstdint>
+#include <string>
 
 #include "JexClientObserver.h"
 #include "JexClientSyncDatabase.h"
@@ -100,6 +101,8 @@ class JexCommonClientSyncDatabase : public JexClientSyncDatabase, public JexClie
   // file is a success with the bytes there are.
   static JexResult getDataFromFile(const JexString& path, long offset, long length, JexBlob& blob, long& total);
   static JexResult copyAttachmentFile(JexAbstractFile* source, const JexString& destination);
+  // Every byte the stream still holds.
+  static std::string readStream(JexInputStream* stream);
 
   JexClientService* getService() const { return m_service; }
   JexClientContext* getContext() const { return m_context; }
