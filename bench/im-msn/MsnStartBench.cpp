@@ -1,0 +1,81 @@
+// LumoraIM-MSN's start-up with its binding (the gateway client's settings
+// file and three threads) to the drawn login form, and the resident memory
+// then, next to a bare platform application with one empty form.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "AppStartBench.h"
+#include "MsnRequestController.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "app/IMManager.h"
+#include "app/LumoraIM.h"
+#include "build/BuildProfile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FreshRoot(const char* name)
+{
+    std::string root = fs::temp_directory_path().string() + "/" + name;
+    fs::remove_all(root);
+    fs::create_directories(root + "/Home");
+    fs::create_directories(root + "/Res");
+    for (const auto& entry : fs::directory_iterator(IM_RES_DIR))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), root + "/Res/" + entry.path().filename().string());
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    return root;
+}
+
+bool LoginShown()
+{
+    Qel::Ui::Controls::Form* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
+    return form != nullptr && form->GetName() == Qel::Base::String("LoginScreen");
+}
+
+// The framework leaves the controller to its maker.
+std::unique_ptr<MsnRequestController> made;
+RequestController* NewController()
+{
+    made = std::make_unique<MsnRequestController>();
+    return made.get();
+}
+
+void BM_MsnClientToLoginForm(benchmark::State& state)
+{
+    std::string root = FreshRoot("im-msn-start-bench");
+    SelectImBuild(kMsnBuild, &NewController);   // nothing is sent before a sign-in
+    long rss = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        double seconds = 0;
+        qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
+            qeltest::RunLoopUntil(LoginShown);
+            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            rss = qelbench::ResidentKiB();
+            IMManager::ForgetScreensForTests();
+        }, {"LumoraIM-MSN"});
+        IMManager::ResetForTests();
+        made.reset();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["rss_kib"] = static_cast<double>(rss);
+    SelectImBuild(kYahooBuild, nullptr);
+    fs::remove_all(root);
+}
+
+void BM_BarePlatformAppStart_Anchor(benchmark::State& state)
+{
+    std::string root = FreshRoot("im-msn-bare-bench");
+    qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
+    fs::remove_all(root);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BarePlatformAppStart_Anchor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MsnClientToLoginForm)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
