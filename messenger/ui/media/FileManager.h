@@ -186,6 +186,10 @@ public:
     static bool IsUploadReplyHost(const String& text);
     // "lat,lon" with two decimal numbers within +-90 and +-180.
     static bool IsLocationText(const String& text);
+    // A received body within the cap of its media type; a picture whose
+    // header declares more than 8192 pixels an edge or 40 million in all
+    // is refused before anything decodes it.
+    static bool AcceptableBody(const GetHttpContent& reply, int mediaType, bool thumbnail);
     int GetQueueCount() const { return static_cast<int>(__queue.size()); }
     const FILE_LOAD* GetQueueEntry(int index) const;
     bool IsPaused() const { return __bPaused; }
@@ -226,7 +230,6 @@ private:
     // more times, anything else once), noting the attempt.
     bool Retry(int kind, int status);
     void ResponseFileUpload(GetHttpContent* reply);
-    static bool AcceptableBody(const GetHttpContent& reply, int mediaType, bool thumbnail);
     void ResponseFileDownload(GetHttpContent* reply);
     void ResponseGeoTagDownload(GetHttpContent* reply);
     static void AfxErrorMsg(unsigned long status);
