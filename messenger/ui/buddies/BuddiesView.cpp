@@ -1,5 +1,6 @@
 #include "BuddiesView.h"
 
+#include "ListByPopup.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Ui/Controls/Header.h"
 
@@ -37,6 +38,7 @@ void BuddiesView::PressedTab() {
 
 void BuddiesView::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
     if (actionId == ACTION_SETTINGS) OpenSettings();
+    else if (actionId == ACTION_LIST_BY) (new ListByPopup())->SetListByPopup();   // kept by ListByPopup
     BaseForm::OnActionPerformed(source, actionId);
 }
 

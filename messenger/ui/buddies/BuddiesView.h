@@ -8,7 +8,7 @@
 class BuddiesView : public BaseForm {
 public:
     // The header's settings button.
-    static constexpr int ACTION_SETTINGS = 201;
+    static constexpr int ACTION_SETTINGS = 201, ACTION_LIST_BY = 602;
     // Choosers of the blocked and hidden lists.
     static constexpr int MODE_CHOOSE_BLOCK = 693, MODE_CHOOSE_HIDE = 695;
     // Set to 1 when the buddy list changed and must be reloaded on showing.

@@ -6,6 +6,7 @@
 #include "DbManager.h"
 #include "InitConst.h"
 #include "ParloTaskManager.h"
+#include "ListByPopup.h"
 #include "ProfilePopup.h"
 #include "PushHandler.h"
 #include "QMRChatMessageEmoticons.h"
@@ -114,5 +115,6 @@ void InitialApp::TerminateApp() {
     ChatResourceManager::DeleteSelf();
     QMRChatMessageEmoticons::DeleteSelf();
     StartNoticePopup::ReleaseShown();
+    ListByPopup::ReleaseShown();
     StringTable::Destroy();
 }
