@@ -349,6 +349,7 @@ class JexClientContext : public JexClientTaskProcessor {
   void processTimeoutMonitor(JexClientTask* monitor);
   void processTransportInput(JexClientTask* task);
   void processBilling(JexClientTask* task);
+  void processUpgradeCheck(JexClientTask* task);
   void processStorageFreeMonitor(JexClientTask* task);
   void processStartAsyncServer(JexClientTask* task);
   void onConnectTaskSucceeded(JexClientTask* task);

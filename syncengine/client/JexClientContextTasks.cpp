@@ -9,6 +9,7 @@
 #include "JexClientContext.h"
 
 #include "JexClientBillingHandler.h"
+#include "JexClientUpgradeHandler.h"
 #include "JexClientObserver.h"
 #include "JexClientTransportManager.h"
 #include "JexLogger.h"
@@ -251,6 +252,9 @@ void JexClientContext::startTask(JexClientTask* task) {
     case JEX_TASK_PROCESS_BILLING:
       processBilling(task);
       break;
+    case JEX_TASK_CHECK_FOR_UPGRADES:
+      processUpgradeCheck(task);
+      break;
     case JEX_TASK_CONNECT:
     case JEX_TASK_DISCONNECT:
       // The connection manager runs its link steps and finishes the task.
@@ -463,6 +467,21 @@ void JexClientContext::processTimeoutMonitor(JexClientTask* monitor) {
     }
   }
   sysTaskFinished(monitor, JEX_S_OK, false);
+}
+
+void JexClientContext::processUpgradeCheck(JexClientTask* task) {
+  JexClientUpgradeHandler* upgrades = m_transportManager ? m_transportManager->getUpgradeHandler() : nullptr;
+  const JexObject request = task->getTaskRequestData();
+  const bool forced = request.getType() == JEX_TYPE_BOOLEAN && JexBoolean(request).getValue();
+  void* token = reinterpret_cast<void*>(static_cast<uintptr_t>(task->getTaskId()));
+  const JexResult sent = upgrades ? upgrades->sendCheckUpdateAvailability(0, forced, token) : JEX_E_INVALID_STATE;
+  if (JexFailed(sent)) {
+    task->setError(JexError(100, sent));
+    task->updateTaskState(JEX_TASK_STATE_FAILED);
+    taskFinished(task, true);
+    return;
+  }
+  taskInProgress(task, 60000, false);
 }
 
 void JexClientContext::processBilling(JexClientTask* task) {

@@ -1,25 +1,37 @@
 #pragma once
-// The engine's upgrade handler as the platform sees it: it asks the
-// platform for the installed versions when the upgrade check runs. The
-// exchange with the relay's upgrade service attaches here with the relay
-// transport. Made by the platform context's createPlatformUpgradeHandler;
-// owned by the transport manager.
+// The engine's upgrade handler: the upgrade check with the relay's upgrade
+// service, whose outcome finishes the check task (the token is its id); the
+// platform supplies the installed versions. What to do with an available
+// upgrade, and the download's reception events, are not taken up here: an
+// announced package is never run by this client. Made by the platform
+// context's createPlatformUpgradeHandler; owned by the transport manager.
 
-#include "JexCheckUpdateAvailabilityRequest.h"
+#include "JexClientUpgradeContentHandler.h"
 
 class JexClientTransportManager;
 
-class JexClientUpgradeHandler {
+class JexClientUpgradeHandler : public JexClientUpgradeContentHandler {
  public:
-  explicit JexClientUpgradeHandler(JexClientTransportManager* transportManager) : m_transportManager(transportManager) {}
-  virtual ~JexClientUpgradeHandler() {}
+  explicit JexClientUpgradeHandler(JexClientTransportManager* transportManager);
   JexClientUpgradeHandler(const JexClientUpgradeHandler&) = delete;
   JexClientUpgradeHandler& operator=(const JexClientUpgradeHandler&) = delete;
 
-  // A new request owned by the caller, or null.
-  virtual JexCheckUpdateAvailabilityRequest* getPlatformCurrentVersion() = 0;
   bool isDownloadingUpgrade() const { return false; }
+
+  void checkUpgradeAvailabilityCompletedCallback(void* token,
+                                                 const JexCheckUpdateAvailabilityResponse& response) override;
+  void checkUpgradeAvailabilityFailedCallback(void* token, const JexError& error) override;
+
+  void receptionStarted(const JexObject&, const JexObject&, long, bool*) override {}
+  void receptionProgressed(const JexObject&, const JexObject&, long, long) override {}
+  void receptionCanceled(const JexObject&, const JexObject&) override {}
+  void receptionFinished(const JexObject&, const JexObject&) override {}
+  void receptionFailed(const JexObject&, const JexObject&, const JexError&) override {}
+  void receptionStalled(const JexObject&, const JexObject&, JexResult) override {}
 
  protected:
   JexClientTransportManager* m_transportManager;
+
+ private:
+  void finish(void* token, bool failed, const JexObject& response, const JexError& error);
 };

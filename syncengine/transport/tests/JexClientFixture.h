@@ -14,6 +14,7 @@
 
 #include "JexAbstractFile.h"
 #include "JexClientAccount.h"
+#include "JexClientUpgradeHandler.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
@@ -59,6 +60,19 @@ class RecordingClientObserver : public JexClientObserver {
   std::vector<std::pair<int, int>> connectionEvents;
 };
 
+// Reports a fixed running version for upgrade checks.
+class TestUpgradeHandler : public JexClientUpgradeHandler {
+ public:
+  using JexClientUpgradeHandler::JexClientUpgradeHandler;
+  JexCheckUpdateAvailabilityRequest* getPlatformCurrentVersion() override {
+    JexUpgradeVersion binary, brand;
+    binary.major = 3;
+    binary.buildLow = 7;
+    brand.major = 1;
+    return new JexCheckUpdateAvailabilityRequest(&binary, &brand, u"host", u"default", u"en_US");
+  }
+};
+
 class TestContext : public JexClientContext {
  public:
   explicit TestContext(const std::u16string& serial = u"356938035643809") : JexClientContext(nullptr), m_serial(serial) {
@@ -74,6 +88,9 @@ class TestContext : public JexClientContext {
     return device;
   }
   JexResult createDefaultDeviceProfile(bool) override { return JEX_S_OK; }
+  JexClientUpgradeHandler* createPlatformUpgradeHandler(JexClientTransportManager* manager) override {
+    return new TestUpgradeHandler(manager);
+  }
   void prepareForAccountCreation() override {}
   void createInfoFile(JexClientTask*) override {}
   JexString getResourcePath() override { return JexString(u"/Res"); }

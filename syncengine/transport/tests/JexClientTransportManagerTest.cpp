@@ -284,7 +284,7 @@ TEST_F(JexClientTransportManagerTest, ReceivedPacketsReachTheAccountsServiceOrAr
       {"data available without a service", 3,
        "\"op\":\"data\",\"id\":46,\"flags\":1,\"codecs\":[32,64,97,96],\"content\":13,\"command\":3", false, true, false,
        true, JEX_S_OK, "", "op=ack", true},
-      {"no service", 3, "\"op\":\"data\",\"id\":47,\"flags\":1,\"codecs\":[32,64,97,96],\"content\":7,\"command\":1",
+      {"no service", 3, "\"op\":\"data\",\"id\":47,\"flags\":1,\"codecs\":[32,64,97,96],\"content\":8,\"command\":1",
        false, true, false, true, JEX_S_OK, "", "entries=47/f03:0/18", false},
       {"service not ready", 3,
        "\"op\":\"data\",\"id\":48,\"flags\":1,\"codecs\":[32,64,97,96],\"content\":258,\"command\":1", false, true,

@@ -269,6 +269,22 @@ TEST_F(EndpointRegistrationTest, BillingChargesTheDevicesOwnNumberAndNeverAnInve
             E_SUCCESS);
 }
 
+TEST_F(EndpointRegistrationTest, AnUpgradeCheckSendsTheRunningVersionAndFinishesWithTheAnswer) {
+  auto relay = relayWithEndpoint("normal");
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              g_outcome = Outcome();
+              const uint32_t id =
+                  context.getTaskProcessor()->addLocalAsyncTask(JEX_TASK_CHECK_FOR_UPGRADES, JexBoolean(true), 0, false);
+              context.getTaskProcessor()->getTask(id)->setCompletionHandler(recordOutcome);
+              ASSERT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
+              EXPECT_EQ(g_outcome.state, JEX_TASK_STATE_DONE);
+              EXPECT_TRUE(sawEvent("upgrade-check 3.0.7 silent=1"));
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(EndpointRegistrationTest, ALoginCarriesOnlyWhatIsGivenAndItsStatusCompletesTheTask) {
   auto relay = relayWithEndpoint("normal");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {

@@ -185,7 +185,10 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
         handled = directory.handle(p) if directory else None
         if directory and handled is None:
             import relay_billing
+            import relay_upgrade
             handled = relay_billing.handle(p, directory.events)
+            if handled is None:
+                handled = relay_upgrade.handle(p, directory.events)
         if handled is not None:
             for a in handled:
                 conn.sendall(rc.encode_packet(a, key))

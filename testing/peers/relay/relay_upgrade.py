@@ -1,0 +1,27 @@
+"""The relay's upgrade service for `serve --mode provision` (host 7,
+content 7), written from the upgrade check's description: a check (command
+1, the running versions as records {0 major, 1 build high, 2 build low,
+3 branch}) is answered (command 2) with an optional update to version
+9.0.1 [0] in one resource (id 77) of 1000 bytes. Each check is logged as
+the event "upgrade-check <major>.<build high>.<build low> silent=<flag>".
+"""
+
+import relay_objects as ro
+
+UPGRADE = 7
+RESPONSE = 0x020
+
+
+def handle(p, events):
+    """Answers to an upgrade check; None when p is not one."""
+    if p.get("op") != "data" or p.get("content") != UPGRADE:
+        return None
+    record, _ = ro.decode(bytes.fromhex(p.get("object", "")))
+    binary = record.get(1, {})
+    events.append("upgrade-check %d.%d.%d silent=%d" % (binary.get(0, 0), binary.get(1, 0), binary.get(2, 0),
+                                                        1 if record.get(6) else 0))
+    if p["command"] != 1:
+        return []
+    answer = {0: ro.Error(0, 0, None), 1: {0: 9, 1: 0, 2: 1, 3: 0}, 3: 1, 4: [ro.Long(77)], 5: 1000}
+    return [{"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
+             "codecs": p["codecs"], "content": UPGRADE, "command": 2, "object": ro.encode(answer).hex()}]
