@@ -209,6 +209,21 @@ def main():
     add("RES_COMMON_IMAGE_GROUPTITLE_BG", "Common/grouptitle_bg.png", 480, 38,
         lambda x, y: ACCENT if y >= 36 else (0x16, 0x2A, 0x40, 0xFF))
     add("RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS", "Common/button_player_press.png", 48, 48, tab_icon("note", False))
+    # the featured tab's panels: title icons, placeholders, the separator, the arrow, the
+    # chart band, the small loading animation and the pressed basket button
+    for key, shape in [("ALBUM_ICON", "grid"), ("MUSIC_ICON", "note"), ("NEW_ICON", "star")]:
+        add("RES_COMMON_IMAGE_" + key, "Common/%s.png" % key.lower(), 32, 32,
+            lambda x, y, shape=shape: tab_icon(shape, False)(x * 48 // 32, y * 48 // 32))
+    add("RES_COMMON_IMAGE_LOADING_BIG", "Common/loading_big.png", 138, 138, solid(DARK))
+    add("RES_COMMON_IMAGE_LOADING_X_SMALL", "Common/loading_x_small.png", 80, 80, solid(DARK))
+    add("RES_COMMON_IMAGE_FEATURED_FORM_LINE", "Common/featured_form_line.png", 480, 1, solid(LIGHT))
+    add("RES_COMMON_IMAGE_ARROW_ICON", "Common/arrow_icon.png", 20, 32,
+        lambda x, y: LIGHT if 4 <= x <= 14 and abs(y - 16) <= (x - 4) * 1.2 and abs(y - 16) <= 14 - x + 6 else CLEAR)
+    add("RES_COMMON_IMAGE_TOP_ALBUM_TITLE_BG", "Common/top_album_title_bg.png", 480, 234,
+        lambda x, y: (0x16, 0x2A, 0x40, 0xFF) if y < 32 else (0x20, 0x24, 0x2A, 0xFF))
+    for i in range(10):
+        add("RES_COMMON_IMAGE_PROCESSING_%d" % i, "Common/processing_32_%02d.png" % i, 32, 32, ring(32, i))
+    add("RES_COMMON_IMAGE_GO_TO_BASKET_PRESS", "Common/button_basket_press.png", 48, 48, tab_icon("grid", False))
     png(os.path.join(HERE, "Popup/00_check_bg.png"), 50, 50,
         lambda x, y: LIGHT if x < 3 or y < 3 or x > 46 or y > 46 else DARK)
     png(os.path.join(HERE, "Popup/00_check_select_icon_bg.png"), 50, 50,
