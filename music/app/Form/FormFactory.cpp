@@ -14,6 +14,7 @@
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/Featured/FeaturedForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
@@ -55,7 +56,7 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_EDIT_MY_ALBUM: return new EditMyAlbumForm();
     case FORM_DELETE_MY_ALBUM: return new DeleteMyAlbumForm();
     case FORM_DELETE_MY_ALBUM_TRACKS: return new DeleteMyAlbumTracksForm();
-    case FORM_FEATURED:
+    case FORM_FEATURED: return new FeaturedForm();
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;

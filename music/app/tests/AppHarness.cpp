@@ -2,6 +2,7 @@
 
 #include "Qel/Content/MetadataFixtures.h"
 
+#include "Control/SimplePopup.h"
 #include "Form/Base/DummyForm.h"
 #include "Form/MyMusic/AllTracksForm.h"
 #include "Form/MyMusic/DeleteMyAlbumForms.h"
@@ -15,6 +16,7 @@
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/Featured/FeaturedForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
@@ -24,6 +26,7 @@
 #include "Qel/App/AppFrame.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Net/NetConnectionHost.h"
+#include "data/DataManager.h"
 #include "request/ServiceSettings.h"
 #include "Qel/Ui/Controls/Frame.h"
 
@@ -34,6 +37,19 @@ void AppTest::SetUp() {
     qeltest::RunShell(std::string("cp -r '") + SONARA_RES + "/.' '" + HostPath("Res") + "'");
     qeltest::RunShell(std::string("cp '") + SONARA_RES + "/service.xml' '" + HostPath("Home/service.xml") + "'");
     Qel::Host::DeviceProfile::Set("sim.mcc", "234");
+    emulator_ = new CatalogueEmulator(Root() + "/tls");
+    ASSERT_TRUE(emulator_->Started());
+    for (const char* host : {"api.catalogue.sonara.test", "www.catalogue.sonara.test"})
+        Qel::Net::NetConnectionHost::MapEndpoint(host, 80, emulator_->HttpPort());
+}
+
+void AppTest::TearDown() {
+    ServiceSettings::Reset();
+    Qel::Net::NetConnectionHost::Reset();
+    Qel::Net::NetConnectionHost::SetCaFile("");
+    delete emulator_;
+    emulator_ = nullptr;
+    HostRootTest::TearDown();
 }
 
 std::vector<std::string> AppTest::WriteTracks(const std::vector<std::string>& titles) const {
@@ -84,7 +100,15 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<BasketListForm*>(form)) return FORM_BASKET;
     if (dynamic_cast<BasketAlbumDetailForm*>(form)) return FORM_BASKET_ALBUM_DETAIL;
     if (dynamic_cast<AddCardForm*>(form)) return FORM_ADD_CARD;
+    if (dynamic_cast<FeaturedForm*>(form)) return FORM_FEATURED;
     return 0;
+}
+
+bool AppTest::WaitFeatured() {
+    return qeltest::RunLoopUntil([] {
+        return ShownForm() == FORM_FEATURED && DataManager::ms_this && DataManager::ms_this->GetBasketReady() &&
+               !SimplePopup::ms_pGlobalSimplePopup;
+    });
 }
 
 bool AppTest::WaitForm(FormType type) {
@@ -107,27 +131,18 @@ void AppTest::Launch(const std::vector<std::string>& args, const std::function<v
 
 void CatalogueAppTest::SetUp() {
     AppTest::SetUp();
-    emulator_ = new CatalogueEmulator(Root() + "/tls");
-    ASSERT_TRUE(emulator_->Started());
-    Qel::Net::NetConnectionHost::SetCaFile(emulator_->CaFile());
+    if (HasFatalFailure()) return;
+    Qel::Net::NetConnectionHost::SetCaFile(Emulator().CaFile());
     // The hosts are "localhost" (the name in the emulator's certificate) on
     // the standard ports, mapped to the emulator's: the catalogue over HTTP,
     // the signed account calls over HTTPS.
-    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, emulator_->HttpPort());
-    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, emulator_->HttpsPort());
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, Emulator().HttpPort());
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, Emulator().HttpsPort());
     WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n[String]\nREG_SONARA_API_HOST=localhost"
                                        "\nREG_SONARA_WEB_HOST=localhost\n");
 }
 
-void CatalogueAppTest::TearDown() {
-    ServiceSettings::Reset();
-    Qel::Net::NetConnectionHost::Reset();
-    Qel::Net::NetConnectionHost::SetCaFile("");
-    delete emulator_;
-    AppTest::TearDown();
-}
-
-int CatalogueAppTest::Hits(const std::string& path) const {
+int AppTest::Hits(const std::string& path) const {
     std::string all = emulator_->Requests();
     int hits = 0;
     std::string needle = "\"path\": \"" + path + "\"";
@@ -135,7 +150,7 @@ int CatalogueAppTest::Hits(const std::string& path) const {
     return hits;
 }
 
-bool CatalogueAppTest::WaitHits(const std::string& path, int count) const {
+bool AppTest::WaitHits(const std::string& path, int count) const {
     return qeltest::RunLoopUntil([&] { return Hits(path) >= count; }, std::chrono::milliseconds(20000));
 }
 

@@ -13,25 +13,10 @@
 
 namespace sonaratest {
 
+// Every run has a catalogue emulator behind the shipped catalogue hosts, so
+// that the featured tab finds its basket and lists (a basket that cannot be
+// had ends the application, as it should on a phone).
 class AppTest : public qeltest::HostRootTest {
-protected:
-    void SetUp() override;
-    // Starts the application with the launch arguments (after the
-    // launcher's two) and runs the body once the first screen is shown.
-    void Launch(const std::vector<std::string>& args, const std::function<void(Sonara&, FormManager&)>& body);
-    // Waits until the screen of the type is the frame's current form.
-    static bool WaitForm(FormType type);
-    static FormType ShownForm();
-    // Audio files titled as given (artist "Band", one minute) in the sound
-    // folder; returns their paths on the phone.
-    std::vector<std::string> WriteTracks(const std::vector<std::string>& titles) const;
-    void AcceptDisclaimer() { WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n"); }
-};
-
-// The application against the catalogue emulator: the registry names the
-// emulator as the catalogue host (and the account host, over TLS that
-// trusts the emulator's CA), and the disclaimer is accepted.
-class CatalogueAppTest : public AppTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -40,9 +25,29 @@ protected:
     int Hits(const std::string& path) const;
     // Waits until the emulator has received that many requests of the path.
     bool WaitHits(const std::string& path, int count) const;
+    // Starts the application with the launch arguments (after the
+    // launcher's two) and runs the body once the first screen is shown.
+    void Launch(const std::vector<std::string>& args, const std::function<void(Sonara&, FormManager&)>& body);
+    // Waits until the screen of the type is the frame's current form.
+    static bool WaitForm(FormType type);
+    static FormType ShownForm();
+    // Waits until the featured tab is shown with its basket known and no popup up.
+    static bool WaitFeatured();
+    // Audio files titled as given (artist "Band", one minute) in the sound
+    // folder; returns their paths on the phone.
+    std::vector<std::string> WriteTracks(const std::vector<std::string>& titles) const;
+    void AcceptDisclaimer() { WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n"); }
 
 private:
     CatalogueEmulator* emulator_ = nullptr;
+};
+
+// The application against the catalogue emulator under the hosts the
+// registry names: the catalogue host (and the account host, over TLS that
+// trusts the emulator's CA), with the disclaimer accepted.
+class CatalogueAppTest : public AppTest {
+protected:
+    void SetUp() override;
 };
 
 }  // namespace sonaratest

@@ -119,7 +119,7 @@ TEST(LoadingRendererTest, FramesCycleAndRowsCentre) {
 TEST_F(ControlGeometryTest, PopupAnswersAndNoticesOnAScreen) {
     AcceptDisclaimer();
     Launch({}, [&](Sonara&, FormManager& forms) {
-        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        ASSERT_TRUE(WaitFeatured());
         auto* form = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
         ASSERT_NE(form, nullptr);
         Answers first, second;

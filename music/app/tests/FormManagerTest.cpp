@@ -116,7 +116,7 @@ TEST_F(FormManagerTest, EntriesCarryWhatTheirScreensSave) {
 TEST_F(FormManagerTest, StandInScreensKeepTheirDuties) {
     AcceptDisclaimer();
     Launch({}, [&](Sonara&, FormManager& forms) {
-        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        ASSERT_TRUE(WaitFeatured());
         Qel::Ui::UiDriver driver;
         ASSERT_EQ(driver.Tap(String(u"IDC_SEARCH_ENTRY")), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_SEARCH));

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+#include "BoxAnswerer.h"
+#include "Control/SimplePopup.h"
+#include "Form/Featured/FeaturedForm.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/UiDriver.h"
+#include "data/DataManager.h"
+
+using Qel::Base::String;
+using sonaratest::BoxAnswerer;
+
+namespace {
+
+FeaturedForm* Shown() { return dynamic_cast<FeaturedForm*>(Qel::Ui::UiDriver().GetFrame()->GetCurrentForm()); }
+
+class FeaturedFormTest : public sonaratest::CatalogueAppTest {
+protected:
+    static bool PanelsLoaded() {
+        return qeltest::RunLoopUntil([] {
+            FeaturedForm* f = Shown();
+            if (!f || !f->GetScrollPanel()) return false;
+            for (auto k : {FeaturedPanel::TOP_ALBUMS, FeaturedPanel::TOP_TRACKS, FeaturedPanel::FEATURED_ALBUMS,
+                           FeaturedPanel::NEW_RELEASES})
+                if (!f->GetPanel(k) || f->GetPanel(k)->IsLoading()) return false;
+            return true;
+        }, std::chrono::milliseconds(20000));
+    }
+    // Taps a point of a panel (its own coordinates), scrolled into view first.
+    static void TapPanel(FeaturedPanel::Kind kind, int x, int y) {
+        FeaturedForm& form = *Shown();
+        FeaturedPanel& panel = *form.GetPanel(kind);
+        form.GetScrollPanel()->SetScrollPosition(panel.GetBounds().y);
+        Qel::Ui::UiDriver().Settle();
+        Qel::Graphics::Rectangle at = panel.GetAbsoluteBounds();
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(Qel::Graphics::Point(at.x + x, at.y + y)), E_SUCCESS);
+    }
+};
+
+}  // namespace
+
+TEST_F(FeaturedFormTest, TheBasketComesFirstThenThePanelsLeadToTheirListsAndPages) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        ASSERT_TRUE(PanelsLoaded());
+        EXPECT_EQ(Hits("/1.2/basket/create"), 1);
+        EXPECT_EQ(Hits("/1.2/release/chart"), 1);
+        Qel::Ui::UiDriver driver;
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-featured.png"), E_SUCCESS);   // an artifact
+
+        TapPanel(FeaturedPanel::TOP_ALBUMS, 100, 10);   // the title strip: the whole chart
+        ASSERT_TRUE(WaitForm(5));
+        forms.HistoryBack();
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        ASSERT_NE(Shown()->GetScrollPanel(), nullptr);   // the basket is known: the panels at once
+        EXPECT_EQ(Hits("/1.2/basket/create") + Hits("/1.2/basket"), 1);
+
+        TapPanel(FeaturedPanel::TOP_ALBUMS, 170, 100);   // between two covers: nothing
+        EXPECT_EQ(ShownForm(), FORM_FEATURED);
+        TapPanel(FeaturedPanel::TOP_ALBUMS, 100, 100);   // the first cover: its album page
+        ASSERT_TRUE(WaitForm(FORM_ALBUM_DETAIL));
+        EXPECT_EQ(DataManager::ms_this->GetCurrentAlbumID(), String("7101"));
+        forms.HistoryBack();
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        TapPanel(FeaturedPanel::NEW_RELEASES, 60, 90);   // the title block: the list
+        ASSERT_TRUE(WaitForm(11));
+        forms.HistoryBack();
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        ASSERT_EQ(driver.Tap(String(u"IDC_SEARCH_ENTRY")), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_SEARCH));
+    });
+}
+
+TEST_F(FeaturedFormTest, ARejectedStoredBasketIsForgottenAndEndsTheRun) {
+    WriteFile("Home/basket.xml", "<Basket><ID>b-404</ID></Basket>");
+    Launch({}, [&](Sonara& app, FormManager&) {
+        BoxAnswerer boxes;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(boxes.texts[0], "The basket is no longer valid. The application will be closed.");
+        EXPECT_EQ(Hits("/1.2/basket"), 1);
+        EXPECT_FALSE(qeltest::RunShell("test -e '" + HostPath("Home/basket.xml") + "' && echo kept").size() > 0);
+        EXPECT_NE(app.SendUserEvent(4242, nullptr), E_SUCCESS);   // ending
+    });
+}
