@@ -14,6 +14,7 @@
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
@@ -57,6 +58,9 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_DELETE_MY_ALBUM: return new DeleteMyAlbumForm();
     case FORM_DELETE_MY_ALBUM_TRACKS: return new DeleteMyAlbumTracksForm();
     case FORM_FEATURED: return new FeaturedForm();
+    case 5: return new TopAlbumsForm();
+    case 11: return new NewReleasesForm();
+    case 14: return new FeaturedAlbumsForm();
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;

@@ -16,6 +16,7 @@
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
@@ -101,6 +102,10 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<BasketAlbumDetailForm*>(form)) return FORM_BASKET_ALBUM_DETAIL;
     if (dynamic_cast<AddCardForm*>(form)) return FORM_ADD_CARD;
     if (dynamic_cast<FeaturedForm*>(form)) return FORM_FEATURED;
+    if (auto* f = dynamic_cast<AlbumListForm*>(form)) {
+        const FormType ids[] = {5, 11, 14};
+        return ids[f->GetKind()];
+    }
     return 0;
 }
 
