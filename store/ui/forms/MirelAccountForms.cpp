@@ -25,17 +25,6 @@ MIResult MirelCorvaneCoordinateForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelPurchasedListForm::MirelPurchasedListForm()
-{
-    SetName(MIString("MirelPurchasedListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DOWNLOADS"));
-}
-
-MIResult MirelPurchasedListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelPurchasedDetailForm::MirelPurchasedDetailForm()
 {
     SetName(MIString("MirelPurchasedDetailForm"));
@@ -109,17 +98,6 @@ MirelMiniProductListForm::MirelMiniProductListForm()
 }
 
 MIResult MirelMiniProductListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelWishListForm::MirelWishListForm()
-{
-    SetName(MIString("MirelWishListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_WISH_LIST"));
-}
-
-MIResult MirelWishListForm::Create()
 {
     return MirelPendingScreen::Build(*this);
 }

@@ -4,6 +4,7 @@
 // shows its title and says that the page is not available in this build yet.
 
 #include "form/MirelFormBases.h"
+#include "forms/MirelPurchasedListForm.h"
 #include "form/MirelProductDetailFormBase.h"
 
 // Form 1001: the self-update screen.
@@ -19,15 +20,6 @@ public:
 class MirelCorvaneCoordinateForm : public MirelScrollableDetailFormBase {
 public:
     MirelCorvaneCoordinateForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1017: downloaded and purchased applications.
-class MirelPurchasedListForm : public MirelProductListFormBase {
-public:
-    MirelPurchasedListForm();
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }
@@ -97,15 +89,6 @@ public:
 class MirelMiniProductListForm : public MirelPurchasedListForm {
 public:
     MirelMiniProductListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1044: the wish list.
-class MirelWishListForm : public MirelProductListFormBase {
-public:
-    MirelWishListForm();
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }

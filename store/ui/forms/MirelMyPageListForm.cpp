@@ -325,12 +325,12 @@ MIResult MirelMyPageListForm::ProceedByItemId(int index)
     case MYPAGE_ITEM_REGISTER_SHETAB_CARD:
     case MYPAGE_ITEM_CHANGE_SHETAB_CARD: r = manager->StackForm(row.form); break;
     case MYPAGE_ITEM_REGISTER_CREDIT_CARD: {
-        auto* params = new MirelViewParam();
+        MirelViewParam params;
         MIString password = IdentityValue(3);
         MirelViewUtil::EscapeForXmlNode(password);
-        params->AddParam(100022, IdentityValue(1));
-        params->AddParam(100023, password);
-        r = manager->StackForm(row.form, params);
+        params.AddParam(100022, IdentityValue(1));
+        params.AddParam(100023, password);
+        r = manager->StackForm(row.form, &params);
         break;
     }
     case MYPAGE_ITEM_DEREGISTER_SHETAB_CARD: {

@@ -10,6 +10,8 @@
 #include "forms/MirelListPopups.h"
 #include "forms/MirelLoginConfirmForm.h"
 #include "forms/MirelMyPageListForm.h"
+#include "forms/MirelPurchasedListForm.h"
+#include "forms/MirelWishListForm.h"
 #include "forms/MirelNoticePopups.h"
 #include "forms/MirelPaymentPopups.h"
 #include "forms/MirelSplashForm.h"
