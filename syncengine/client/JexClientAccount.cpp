@@ -9,6 +9,8 @@
 #include "JexNumbers.h"
 #include "JexClientService.h"
 #include "JexClientSettingsMediator.h"
+#include "JexClientSyncDataStore.h"
+#include "JexClientSyncServiceInfo.h"
 #include "JexTransportMultiplexer.h"
 #include "JexAbstractFile.h"
 #include "JexIntArrayMap.h"
@@ -21,6 +23,10 @@ JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_co
 
 JexClientAccount::~JexClientAccount() {
   releaseAllTasks();
+  // Services go before the stores they work on.
+  m_services.clear();
+  for (auto& [id, stores] : m_syncStores) destroySyncServiceStores(stores);
+  m_syncStores.clear();
   releaseCoreServices();
 }
 
@@ -119,7 +125,11 @@ JexResult JexClientAccount::processTask(JexClientTask* task) {
 }
 
 JexResult JexClientAccount::removeAllServices() {
-  m_services.clear();
+  while (!m_services.empty()) {
+    JexClientService* service = m_services.begin()->second.release();
+    m_services.erase(m_services.begin());
+    service->release(false);
+  }
   return JEX_S_OK;
 }
 
@@ -196,6 +206,18 @@ bool JexClientAccount::hasPendingData(bool highPriorityOnly) const {
 JexClientService* JexClientAccount::getActiveServiceById(uint16_t serviceId) const {
   auto it = m_services.find(serviceId);
   return it == m_services.end() ? nullptr : it->second.get();
+}
+
+JexClientService* JexClientAccount::getActiveServiceByIndex(uint32_t index) const {
+  for (const auto& [id, service] : m_services)
+    if (index-- == 0) return service.get();
+  return nullptr;
+}
+
+JexClientTaskProcessor* JexClientAccount::getSubProcessor(uint32_t index) { return getActiveServiceByIndex(index); }
+
+const JexClientTaskProcessor* JexClientAccount::getSubProcessor(uint32_t index) const {
+  return getActiveServiceByIndex(index);
 }
 
 void JexClientAccount::addService(JexClientService* service) {

@@ -20,7 +20,10 @@
 #include "JexTransportAddress.h"
 
 class JexClientContext;
+class IJexTransactionalStore;
 class JexClientService;
+class JexClientSyncDataStore;
+class JexClientSyncServiceInfo;
 class JexClientSettingsMediator;
 class JexClientTransportSettings;
 
@@ -59,6 +62,10 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   const JexClientContext* getContext() const override { return m_context; }
   JexClientTaskProcessor* getParentProcessor() override;
   const JexClientTaskProcessor* getParentProcessor() const override;
+  // The active services are the account's sub-processors.
+  uint32_t getNumSubProcessors() const override { return getNumActiveServices(); }
+  JexClientTaskProcessor* getSubProcessor(uint32_t index) override;
+  const JexClientTaskProcessor* getSubProcessor(uint32_t index) const override;
   uint8_t getAccountId() const { return m_id; }
   JexClientAccountStatus getAccountStatus() const { return m_status; }
   int32_t getAccountStatusCode() const { return m_statusCode; }
@@ -218,7 +225,23 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   // The service with that content id, null when none is active. The
   // account owns what it is given.
   JexClientService* getActiveServiceById(uint16_t serviceId) const;
+  // Null when the index is not below the count.
+  JexClientService* getActiveServiceByIndex(uint32_t index) const;
   void addService(JexClientService* service);
+  // A plain service starts; a sync service first gets its data store and
+  // send scheduler from the platform and its change-log store "txlog", and
+  // is initialised with them. What was made is destroyed on a failure.
+  JexResult initService(JexClientService* service);
+  // Destroys the service (taking it out of the active ones when it is
+  // there), then its stores; removeData also drops the platform's data of
+  // the content.
+  JexResult destroyService(JexClientService* service, bool removeData);
+  // Every active service completed its first sync (also with none).
+  bool isAllDataIntializationComplete() const;
+  // A sync service finished its first complete sync: notification 17 once
+  // every service has.
+  void notifyCompletedDataInitialization();
+  void restartDataInitialization();
   bool hasActiveService() const { return !m_services.empty(); }
 
   // A new profile: a deep copy of the global home profile (the roaming one
@@ -235,7 +258,6 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   // Task 305 for the service, finished at once in that state (0: left to run).
   void queueServiceInitialised(uint16_t id, JexClientTaskState finishedAs);
   void queueServiceReconnect(uint16_t id);
-  static JexObject deactivationData(uint16_t id, bool removeData);
   JexObject storedValue(JexCfgAccountKey key) const;
   JexString storedString(JexCfgAccountKey key) const;
   // The start of the account's own task types.
@@ -263,6 +285,14 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   bool m_dataPendingOnConnector = false;
   bool m_pendingData = false;
   bool m_pendingHighPriority = false;
+  // What initService made for a sync service; destroyed after it.
+  struct SyncServiceStores {
+    std::unique_ptr<JexClientSyncDataStore> dataStore;
+    std::unique_ptr<JexClientSyncServiceInfo> serviceInfo;
+    IJexTransactionalStore* txStore = nullptr;
+  };
+  void destroySyncServiceStores(SyncServiceStores& stores);
+  std::map<uint16_t, SyncServiceStores> m_syncStores;
   std::map<uint16_t, std::unique_ptr<JexClientService>> m_services;
   std::map<JexCfgAccountKey, JexConnectionProfile> m_profiles;
   std::unique_ptr<JexClientSettingsMediator> m_settingsMediator;

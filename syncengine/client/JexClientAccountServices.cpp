@@ -12,6 +12,10 @@
 #include "JexClientService.h"
 #include "JexClientSettings.h"
 #include "JexClientSettingsMediator.h"
+#include "JexClientSyncDataStore.h"
+#include "JexClientSyncService.h"
+#include "JexClientSyncServiceInfo.h"
+#include "JexTransactionalStore.h"
 #include "JexIntArrayMap.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
@@ -63,9 +67,78 @@ uint8_t JexClientAccount::getServiceState(uint16_t id) {
 JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
   if (out) *out = nullptr;
   if (!isSupportedService(id)) return JEX_E_UNSUPPORTED;
-  auto* service = new (std::nothrow) JexClientService(this, id);
+  // The local contact stores are plain sync services; the other contents
+  // get their own service classes, plain services until those are made.
+  JexClientService* service = id == 278 || id == 279 ? new (std::nothrow) JexClientSyncService(this, id)
+                                                     : new (std::nothrow) JexClientService(this, id);
   if (!service) return JEX_E_OUT_OF_MEMORY;
   if (out) *out = service;
+  return JEX_S_OK;
+}
+
+JexResult JexClientAccount::initService(JexClientService* service) {
+  if (!service) return JEX_E_INVALID_PARAMETER;
+  if (service->getClientServiceType() != 1) {
+    service->start();
+    return JEX_S_OK;
+  }
+  auto* sync = static_cast<JexClientSyncService*>(service);
+  const uint16_t id = service->getServiceId();
+  SyncServiceStores stores;
+  JexClientSyncDataStore* store = nullptr;
+  JexClientSyncServiceInfo* info = nullptr;
+  JexResult r = m_context ? m_context->createSyncServiceStores(service, &store, &info) : JEX_E_INVALID_STATE;
+  stores.dataStore.reset(store);
+  stores.serviceInfo.reset(info);
+  if (JexSucceeded(r)) r = m_context->createServiceTxStore(this, id, &stores.txStore, JexString(u"txlog"));
+  if (JexSucceeded(r)) {
+    if (info) info->setSyncService(sync);
+    const JexString path = m_context->getServiceDataFilePath(this, id, JexString(u""));
+    r = sync->initialize(path.c_str(), stores.txStore, store, info, false);
+  }
+  if (JexFailed(r)) {
+    destroySyncServiceStores(stores);
+    return r;
+  }
+  destroySyncServiceStores(m_syncStores[id]);
+  m_syncStores[id] = std::move(stores);
+  service->start();
+  return JEX_S_OK;
+}
+
+void JexClientAccount::destroySyncServiceStores(SyncServiceStores& stores) {
+  stores.serviceInfo.reset();
+  stores.dataStore.reset();
+  if (stores.txStore) {
+    if (m_context) {
+      m_context->destroyTxStore(stores.txStore);
+    } else {
+      destroyJexTransactionalStore(stores.txStore);
+    }
+  }
+  stores.txStore = nullptr;
+}
+
+JexResult JexClientAccount::destroyService(JexClientService* service, bool removeData) {
+  if (!service) return JEX_S_OK;
+  service->unregisterAsyncHandlers();
+  const uint16_t id = service->getServiceId();
+  const bool sync = service->getClientServiceType() == 1;
+  if (sync)
+    if (JexLogger* log = serviceLog()) log->info("JexClientAccount::destroyService");
+  auto it = m_services.find(id);
+  if (it != m_services.end() && it->second.get() == service) {
+    m_services.erase(it);
+  } else {
+    delete service;
+  }
+  if (!sync) return JEX_S_OK;
+  auto stores = m_syncStores.find(id);
+  if (stores != m_syncStores.end()) {
+    destroySyncServiceStores(stores->second);
+    m_syncStores.erase(stores);
+  }
+  if (removeData && m_context) m_context->removePlatformContentDataFiles(this, id);
   return JEX_S_OK;
 }
 
@@ -130,17 +203,14 @@ JexResult JexClientAccount::execSetServiceState(uint16_t id, uint8_t state, bool
       queueServiceInitialised(id, r == JEX_S_NOTHING_TO_DO ? JEX_TASK_STATE_CANCELLED : JEX_TASK_STATE_FAILED);
       queueServiceReconnect(id);
     } else if (JexClientService* service = getActiveServiceById(id)) {
-      // The service has no start-up work of its own here: it is ready, and
-      // the account hears so as its initialisation task.
-      service->setInitialized(true);
-      queueServiceInitialised(id, 0);
+      service->startLocalBlockingTask(JEX_TASK_SERVICE_INITIALIZE, JexShort(static_cast<int16_t>(id)));
     } else if (log) {
       log->error("Error, service of content id %#x was activated successfully but doesn't appear to exist in memory",
                  id);
     }
   } else if (state == JEX_SERVICE_DISABLED) {
-    if (getActiveServiceById(id)) {
-      addLocalAsyncTask(JEX_TASK_DEACTIVATE_SERVICE, deactivationData(id, false), 0, true);
+    if (JexClientService* service = getActiveServiceById(id)) {
+      service->startLocalBlockingTask(JEX_TASK_SERVICE_UNINITIALIZE, JexObject());
     } else if (log) {
       log->info("Couldn't find service of content id %#x to disable. The service may have already been disabled.", id);
     }
@@ -155,13 +225,6 @@ JexResult JexClientAccount::execSetServiceState(uint16_t id, uint8_t state, bool
   return JEX_S_OK;
 }
 
-JexObject JexClientAccount::deactivationData(uint16_t id, bool removeData) {
-  JexIntArrayMap data(2);
-  data.put(0, JexShort(static_cast<int16_t>(id)));
-  data.put(1, JexBoolean(removeData));
-  return data;
-}
-
 JexResult JexClientAccount::execDeactivateService(uint16_t id, bool removeData) {
   JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
   if (!config || !config->isServiceActive(m_id, id)) return JEX_S_NOTHING_TO_DO;
@@ -170,10 +233,13 @@ JexResult JexClientAccount::execDeactivateService(uint16_t id, bool removeData) 
   data.put(0, JexInteger(m_id));
   data.put(1, JexShort(static_cast<int16_t>(id)));
   notifyClients(kNotificationServiceRemoved, data);
-  m_services.erase(id);
+  auto it = m_services.find(id);
+  JexClientService* service = it->second.release();
+  m_services.erase(it);
   if (m_services.empty())
     if (JexClientConnectionManager* manager = m_context->getConnectionManager()) manager->scheduleNextConnectionTransition();
   config->deactivateService(m_id, id);
+  service->release(removeData);
   return JEX_S_OK;
 }
 
@@ -193,7 +259,7 @@ void JexClientAccount::pauseService(uint16_t id) {
   if (m_id == JEX_ACCOUNT_ID_LOCAL) {
     execSetServiceState(id, JEX_SERVICE_PAUSED, true, JEX_S_OK);
   } else if (m_settingsMediator) {
-    if (JexClientService* service = getActiveServiceById(id)) service->setPreparingForPause(true);
+    if (JexClientService* service = getActiveServiceById(id)) service->prepareForPause();
     m_settingsMediator->requestServiceStateChange(id, JEX_SERVICE_PAUSED);
     m_settingsMediator->commit();
     connectForServiceState();
@@ -206,8 +272,8 @@ void JexClientAccount::deactivateService(uint16_t id, bool removeData) {
     execSetServiceState(id, JEX_SERVICE_DISABLED, true, JEX_S_OK);
     return;
   }
-  if (getActiveServiceById(id)) {
-    addLocalAsyncTask(JEX_TASK_DEACTIVATE_SERVICE, deactivationData(id, removeData), 0, true);
+  if (JexClientService* service = getActiveServiceById(id)) {
+    service->startLocalBlockingTask(JEX_TASK_SERVICE_UNINITIALIZE, JexBoolean(removeData));
   } else {
     JexIntArrayMap data(2);
     data.put(0, JexInteger(m_id));

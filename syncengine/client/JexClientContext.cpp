@@ -267,6 +267,10 @@ void JexClientContext::setManualSendReceive(bool on) {
   if (on) m_lastForcedManualConnection = JexDateTime::now(true);
 }
 
+bool JexClientContext::isConnectionRestricted() const {
+  return m_connectionManager && m_connectionManager->profileHasRestrictedConnection();
+}
+
 bool JexClientContext::forcedManualConnectionRecently() const {
   if (m_manualSendReceive) return true;
   return !m_lastForcedManualConnection.isNull() &&

@@ -30,6 +30,10 @@ class IJexTransactionalStore;
 class JexClientConnectionManager;
 class JexClientTransportManager;
 class JexClientUpgradeHandler;
+class JexClientService;
+class JexClientSyncDataStore;
+class JexClientSyncService;
+class JexClientSyncServiceInfo;
 class JexClientObserverManager;
 class JexClientXMLAdapter;
 class JexTransportDeliveryObserver;
@@ -191,6 +195,13 @@ class JexClientContext : public JexClientTaskProcessor {
   void updateTransportInactivityTaskStateIfNeeded() { ++m_inactivityUpdates; }
   int getTransportInactivityUpdates() const { return m_inactivityUpdates; }
   bool isManualSendReceive() const { return m_manualSendReceive; }
+  // The connection profile restricts when the relay may be reached.
+  bool isConnectionRestricted() const;
+  // The delay of low-priority sends on an idle client (90 s by default).
+  uint32_t getInactiveLowPrioritySyncOperationMs() const { return m_inactiveLowPrioritySyncOperationMs; }
+  void setInactiveLowPrioritySyncOperationMs(uint32_t ms) { m_inactiveLowPrioritySyncOperationMs = ms; }
+  // Every initialised service of every account sends its pending data.
+  void sendAnyServicesPendingSyncData();
   // Switching it on is a forced manual connection.
   void setManualSendReceive(bool on);
   // A manual send/receive runs, or one was forced less than the minimum
@@ -283,6 +294,17 @@ class JexClientContext : public JexClientTaskProcessor {
   virtual JexResult initializeExternalAdapters() { return JEX_S_OK; }
   virtual JexResult uninitializeExternalAdapters() { return JEX_S_OK; }
   virtual bool getClientSupportsIdleDetectionPlat() { return false; }
+  // The local IPC side of a sync service; nothing in the base.
+  virtual void registerIPCSyncServiceAdapter(JexClientSyncService*) {}
+  virtual void unregisterIPCSyncServiceAdapter(JexClientSyncService*) {}
+  // The data store and send scheduler of a sync service, by its content
+  // id; the account owns them from then on. The base makes none.
+  virtual JexResult createSyncServiceStores(JexClientService* service, JexClientSyncDataStore** store,
+                                            JexClientSyncServiceInfo** serviceInfo) {
+    return JEX_E_UNSUPPORTED;
+  }
+  // The platform's data of a content of the account; none in the base.
+  virtual void removePlatformContentDataFiles(JexClientAccount* account, uint16_t serviceId) {}
   virtual bool platformSuportsOptimizedTaskCancel() const { return false; }
   virtual bool validateAccount(const JexString& name) const { return false; }
   virtual bool isServiceExclusive(uint16_t service) { return false; }
@@ -327,6 +349,7 @@ class JexClientContext : public JexClientTaskProcessor {
   bool m_manualSendReceive = false;
   JexDateTime m_lastForcedManualConnection;
   uint8_t m_clientAppStatus = 0;
+  uint32_t m_inactiveLowPrioritySyncOperationMs = 90000;
 
  private:
   // Hands timer expiries of tasks to scheduledCallback under the lock.

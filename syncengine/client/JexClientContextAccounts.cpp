@@ -6,6 +6,7 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
+#include "JexClientService.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
 #include "JexEndpointInfo.h"
@@ -229,4 +230,14 @@ void JexClientContext::processRemovalTask(JexClientTask* task) {
     return;
   }
   sysTaskFinished(task, result, true);
+}
+
+void JexClientContext::sendAnyServicesPendingSyncData() {
+  if (JexLogger* log = accountLog()) log->info("Client has been idle. Sending pending data, if any");
+  for (uint32_t i = 0; i < getNumAccounts(false); ++i) {
+    JexClientAccount* account = getAccountByIndex(i, false);
+    for (uint32_t j = 0; account && j < account->getNumActiveServices(); ++j)
+      if (JexClientService* service = account->getActiveServiceByIndex(j))
+        if (service->isInitialized()) service->sendPendingData();
+  }
 }

@@ -12,6 +12,7 @@
 class JexClientAccount;
 class JexClientContext;
 class JexClientService;
+class JexClientSyncService;
 
 class JexClientXMLAdapter : public JexClientObserver {
  public:
@@ -27,6 +28,10 @@ class JexClientXMLAdapter : public JexClientObserver {
   virtual void unregisterAccountAsyncHandlers(JexClientAccount* account) {}
   virtual void registerServiceHandlers(JexClientService* service) {}
   virtual void unregisterServiceHandlers(JexClientService* service) {}
+  // A sync service's handlers: its service handlers (a null service is
+  // logged and ignored).
+  void registerSyncServiceHandlers(JexClientSyncService* service);
+  void unregisterSyncServiceHandlers(JexClientSyncService* service);
 
   JexClientContext* getContext() const { return m_context; }
 

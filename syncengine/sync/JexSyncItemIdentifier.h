@@ -41,6 +41,8 @@ class JexSyncItemChangeKey : public JexRefObject {
  public:
   virtual bool equals(JexSyncItemChangeKey* other) const = 0;
   virtual JexResult serialize(JexOutputStream* out) const = 0;
+  // Reads the key back; a kind of key that is never read refuses.
+  virtual JexResult deserialize(JexInputStream*) { return JEX_E_UNSUPPORTED; }
 };
 
 // Adds a reference to a non-null object and answers it.

@@ -84,10 +84,20 @@ class JexSyncPackage : public JexSerializable {
                  bool triggerEnabled) const;
 
   JexSyncPackageType getPackageType() const { return m_packageType; }
+  // A received package's type before its header was processed, the type
+  // after.
+  JexSyncPackageType getReceivedPackageType() const {
+    if (m_bHeaderProcessed || m_receivedData.isNull()) return m_packageType;
+    return static_cast<JexSyncPackageType>(m_receivedData.getShort(JEX_KEY_SYNC_PACKAGE_TYPE, 0));
+  }
   JexSyncCallType getCallType() const { return m_callType; }
   uint16_t getPackageFlags() const { return m_nPackageFlags; }
   void setPackageFlags(uint16_t flags) { m_nPackageFlags = flags; }
   uint32_t getRemainingItemCount() const { return m_nRemainingItemCount; }
+  uint16_t getSessionId() const { return m_nSessionId; }
+  uint32_t getTransactionId() const { return m_nTransactionId; }
+  // How many received items were applied so far.
+  uint32_t getProcessedItemCount() const { return m_nCurItemIndex; }
   uint32_t getDataStoreChangeCount() const { return m_nDataStoreChangeCount; }
   bool isPackageFull() const { return m_bPackageFull; }
   bool isOutdated() const { return m_bOutdated; }

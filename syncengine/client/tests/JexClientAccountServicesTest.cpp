@@ -64,12 +64,14 @@ TEST_F(JexClientAccountServicesTest, StatesTheRelayAnswers) {
       {JEX_SERVICE_ERROR, true, JEX_SERVICE_SEMI_ENABLED, true},      // remote 3 kept as 2
       {JEX_SERVICE_PAUSED, true, JEX_SERVICE_PAUSED, true},           // stored only
       {JEX_SERVICE_ERROR, false, JEX_SERVICE_ERROR, true},            // local error: activation unchanged
-      {JEX_SERVICE_DISABLED, true, JEX_SERVICE_DISABLED, true},       // taken down by task 306
+      {JEX_SERVICE_DISABLED, true, JEX_SERVICE_DISABLED, true},       // taken down by tasks 502, 306
   };
   for (const Step& s : steps) {
     EXPECT_EQ(JEX_S_OK, account->execSetServiceState(256, s.state, s.remote, 0));
     EXPECT_EQ(s.stored, config->getServiceState(id, 256)) << int(s.state);
     EXPECT_EQ(s.active, account->getActiveServiceById(256) != nullptr) << int(s.state);
+    // The service's start-up (task 501) runs before the next change.
+    if (s.state == JEX_SERVICE_ENABLED) advance(context, 0);
   }
   // The local error went to the relay.
   EXPECT_EQ(JEX_SERVICE_ERROR, requested(account, 256));

@@ -299,15 +299,16 @@ TEST_F(JexClientTransportManagerTest, ReceivedPacketsReachTheAccountsServiceOrAr
     JexClientAccount* account = context.addTestAccount(3);
     account->setPauseState(c.paused ? 1 : 0);
     account->setAcceptingRequests(c.acceptsRequests);
-    RecordingHandler handler;
-    handler.result = c.handlerResult;
+    // The service owns its handler.
+    auto* handler = new RecordingHandler();
+    handler->result = c.handlerResult;
     auto* service = new JexClientService(account, 258);
     service->setInitialized(c.initialized);
-    service->setPreparingForPause(c.preparingForPause);
-    service->setContentHandler(&handler);
+    if (c.preparingForPause) service->prepareForPause();
+    service->setContentHandler(handler);
     account->addService(service);
     wire.receive(c.instance, c.packet);
-    EXPECT_EQ(handler.received, c.delivered.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.delivered});
+    EXPECT_EQ(handler->received, c.delivered.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.delivered});
     std::vector<std::string> answers = wire.sent();
     if (c.answer.empty()) {
       EXPECT_TRUE(answers.empty()) << answers[0];
