@@ -117,8 +117,20 @@ JexResult JexClientAccount::processTask(JexClientTask* task) {
       break;
     case JEX_TASK_STATE_NOT_PROCESSED:
       break;
-    default:
+    case JEX_TASK_STATE_SUCCEEDED:
+      taskSucceeded(task);
       taskFinished(task, true);
+      break;
+    case JEX_TASK_STATE_TIMED_OUT:
+      // Its own completion comes first for a status message.
+      taskTimedOut(task);
+      break;
+    case JEX_TASK_STATE_CANCELLED:
+    case JEX_TASK_STATE_FAILED:
+      taskFailed(task);
+      taskFinished(task, true);
+      break;
+    default:
       break;
   }
   return JEX_S_OK;
@@ -172,7 +184,28 @@ void JexClientAccount::startTask(JexClientTask* task) {
       break;
     }
     case JEX_TASK_SERVICE_RECONNECT:
+      serviceReconnect(task);
+      break;
+    case JEX_TASK_PING_CONNECTOR:
+    case JEX_TASK_PING_CONNECTOR_CONNECTED:
+      startStatusMessage(task);
+      break;
+    case JEX_TASK_SEND_ACCOUNT_PROFILE_UPDATE:
+      startProfileUpdate(task);
+      break;
+    case JEX_TASK_ACCOUNT_STATUS_RECEIVED_BY_ACCOUNT:
+      accountStatusReceived(task);
+      break;
+    case JEX_TASK_GET_NACK_DETAILS:
+      // The transport has no query of a refusal's reason here.
+      sysTaskFinished(task, JEX_E_UNSUPPORTED, true);
+      break;
+    case JEX_TASK_PUSH_WINDOW_REFRESH:
+      refreshPushWindowTracking();
       sysTaskFinished(task, JEX_S_OK, true);
+      break;
+    case JEX_TASK_TRANSPORT_SILENCE_CHECK:
+      checkTransportSilence(task);
       break;
     default:
       break;
@@ -188,19 +221,6 @@ void JexClientAccount::setEndpointAddress(const JexTransportAddress* address) {
 void JexClientAccount::setEndpointInfo(const JexEndpointInfo* info) {
   m_endpointInfo.reset(info ? info->clone() : nullptr);
   initializeCoreServices();
-}
-
-void JexClientAccount::setAccountConnectionUp(bool up, bool timeOutPendingData, int32_t code) {
-  m_connectionUp = up;
-  m_connectionCode = code;
-  if (timeOutPendingData) {
-    ++m_pendingDataTimeOuts;
-    m_pendingData = m_pendingHighPriority = false;
-  }
-}
-
-bool JexClientAccount::hasPendingData(bool highPriorityOnly) const {
-  return m_pendingData && (!highPriorityOnly || m_pendingHighPriority);
 }
 
 JexClientService* JexClientAccount::getActiveServiceById(uint16_t serviceId) const {

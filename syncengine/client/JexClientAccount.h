@@ -43,6 +43,29 @@ constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_LOCAL = 254;
 constexpr uint32_t JEX_TASK_SERVICE_INITIALIZED = 305;
 constexpr uint32_t JEX_TASK_DEACTIVATE_SERVICE = 306;
 constexpr uint32_t JEX_TASK_SERVICE_RECONNECT = 308;
+constexpr uint32_t JEX_TASK_PING_CONNECTOR = 303;
+constexpr uint32_t JEX_TASK_SEND_ACCOUNT_PROFILE_UPDATE = 304;
+// The connector's account status packet (the transport names it too).
+constexpr uint32_t JEX_TASK_ACCOUNT_STATUS_RECEIVED_BY_ACCOUNT = 307;
+constexpr uint32_t JEX_TASK_GET_NACK_DETAILS = 312;
+constexpr uint32_t JEX_TASK_PUSH_WINDOW_REFRESH = 313;
+constexpr uint32_t JEX_TASK_TRANSPORT_SILENCE_CHECK = 314;
+constexpr uint32_t JEX_TASK_PING_CONNECTOR_CONNECTED = 315;
+
+// Whether the account's endpoint is reachable through the relay.
+typedef uint8_t JexEndpointStatus;
+constexpr JexEndpointStatus JEX_ENDPOINT_NONE = 0;
+constexpr JexEndpointStatus JEX_ENDPOINT_UP = 1;
+constexpr JexEndpointStatus JEX_ENDPOINT_DOWN = 2;
+
+// Whether the account should be online now.
+typedef uint8_t JexAccountOnlineState;
+constexpr JexAccountOnlineState JEX_ONLINE_NONE = 0;
+constexpr JexAccountOnlineState JEX_ONLINE_OFFLINE = 1;
+constexpr JexAccountOnlineState JEX_ONLINE_PAUSED = 2;
+constexpr JexAccountOnlineState JEX_ONLINE_WAITING_FOR_SILENCE = 3;
+constexpr JexAccountOnlineState JEX_ONLINE_CONNECTION_TASK = 4;
+constexpr JexAccountOnlineState JEX_ONLINE_PUSH_WINDOW = 5;
 
 class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHandler {
  public:
@@ -136,10 +159,12 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   // Drops the account's services (their data goes with the account);
   // 0x10002 while a service still has work.
   JexResult removeAllServices();
-  // 0 running; 1 or 2 paused.
+  // The relay side's pause mark: 0 running; 1 or 2 paused.
   uint8_t getPauseState() const { return m_pauseState; }
   void setPauseState(uint8_t state) { m_pauseState = state; }
-  bool isPaused() const { return m_pauseState == 1 || m_pauseState == 2; }
+  // Paused by the user or the relay side, or every available service is
+  // paused.
+  bool isPaused() const;
 
   // The settings mediator and the per-service ones; null until the account
   // knows its endpoint (initializeCoreServices).
@@ -162,8 +187,39 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   void setEndpointInfo(const JexEndpointInfo* info);
 
   // Link state toward the account's endpoint: up or down, whether pending
-  // data was timed out with the change, and the NACK code behind it.
+  // data was timed out with the change, and the NACK code behind it. Down
+  // fails a running get-updates.
   void setAccountConnectionUp(bool up, bool timeOutPendingData, int32_t code);
+  // The endpoint status; a change is told as notification 2, up runs the
+  // services' reconnect, down with a refused route (67) asks its reason.
+  void setEndpointStatus(JexEndpointStatus status, uint8_t nackCode);
+  JexEndpointStatus getEndpointStatus() const { return m_endpointStatus; }
+  uint8_t getLastNackCode() const { return m_lastNackCode; }
+  bool lastEndpointStatusGood() const;
+  bool isEndpointConsideredUp() const;
+  // A status message to the connector (315 needs the link, 303 not); the
+  // running one's id, 0 when none can be sent.
+  uint32_t pingEndpoint(bool requireConnection);
+  void performReconnectProcessing();
+  JexResult timeoutAllServiceDeliveries();
+  // While waiting for transport silence: the silence check's task id.
+  uint32_t transportActivityObserved();
+  void connectionRequirementChanged(bool required) override;
+  // The online state from the push window of the current profile; the id
+  // of the next refresh task, 2 when none.
+  uint32_t refreshPushWindowTracking();
+  JexAccountOnlineState getOnlineState() const { return m_onlineState; }
+  void setOnlineState(JexAccountOnlineState state) { m_onlineState = state; }
+  // The user's pause of the account (account key 52).
+  void pause();
+  void resume();
+  void prepareForPause();
+  void prepareForResume();
+  void prepareServicesForPause();
+  void prepareServicesForResume();
+  bool isPreparingForPause() const;
+  // Task 304 unless no update is pending (3).
+  uint32_t sendPendingAccountProfileUpdates();
   bool isAccountConnectionUp() const { return m_connectionUp; }
   int32_t getConnectionCode() const { return m_connectionCode; }
   int getPendingDataTimeOuts() const { return m_pendingDataTimeOuts; }
@@ -179,11 +235,9 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   bool isDataPendingOnConnector() const { return m_dataPendingOnConnector; }
   // Key 53 of the record too, written only when the value changes.
   JexResult setDataPendingOnConnector(bool pending);
+  // A service has (high-priority) data to send, or a settings request is
+  // unanswered.
   bool hasPendingData(bool highPriorityOnly) const;
-  void setPendingData(bool pending, bool highPriority) {
-    m_pendingData = pending;
-    m_pendingHighPriority = highPriority;
-  }
 
   // Services and their states, agreed with the relay through the settings
   // mediator (the local account 254 applies them at once). Requests: the
@@ -260,8 +314,20 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   void queueServiceReconnect(uint16_t id);
   JexObject storedValue(JexCfgAccountKey key) const;
   JexString storedString(JexCfgAccountKey key) const;
-  // The start of the account's own task types.
+  // The account's own task types by state.
   void startTask(JexClientTask* task);
+  void taskSucceeded(JexClientTask* task);
+  void taskTimedOut(JexClientTask* task);
+  void taskFailed(JexClientTask* task);
+  void startStatusMessage(JexClientTask* task);
+  void startProfileUpdate(JexClientTask* task);
+  void accountStatusReceived(JexClientTask* task);
+  void serviceReconnect(JexClientTask* task);
+  void statusMessageFailed(bool timedOut);
+  void checkTransportSilence(JexClientTask* task);
+  // The unfinished task of the type anywhere in the account's subtree.
+  JexClientTask* unfinishedTaskOfType(uint32_t type) const;
+  bool isAccountPausedByServices() const;
 
   JexClientContext* m_context;
   JexString m_inMemoryPassword = JexString(JexObject());
@@ -283,8 +349,11 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   bool m_deferredWork = false;
   bool m_acceptingRequests = true;
   bool m_dataPendingOnConnector = false;
-  bool m_pendingData = false;
-  bool m_pendingHighPriority = false;
+  JexEndpointStatus m_endpointStatus = JEX_ENDPOINT_NONE;
+  uint8_t m_lastNackCode = 0;
+  bool m_lastEndpointStatusGood = false;
+  JexAccountOnlineState m_onlineState = JEX_ONLINE_NONE;
+  uint32_t m_lastTransportActivity = 0;
   // What initService made for a sync service; destroyed after it.
   struct SyncServiceStores {
     std::unique_ptr<JexClientSyncDataStore> dataStore;

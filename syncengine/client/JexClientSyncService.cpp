@@ -230,7 +230,7 @@ void JexClientSyncService::processSendTask(JexClientTask* task) {
                 account->getAccountId(), getServiceId(), account->getServiceState(getServiceId()),
                 account->getAccountStatus());
     m_forceFlag = false;
-  } else if (!(account->isAccountConnectionUp() && m_syncHandler && m_syncHandler->sendPendingChanges(m_forceFlag))) {
+  } else if (!(account->getEndpointStatus() == JEX_ENDPOINT_UP && m_syncHandler && m_syncHandler->sendPendingChanges(m_forceFlag))) {
     m_forceFlag = false;
   }
   sysTaskFinished(task, JEX_S_OK, false);

@@ -165,6 +165,10 @@ TEST_F(JexClientAccountServicesTest, Queries) {
   account->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
   // The configuration answers 0 for a service it does not list as active.
   context.getConfig()->activateService(account->getAccountId(), 257);
+  // The relay offers mail: the account is not paused by its services.
+  JexObjectList remote;
+  remote.add(JexShort(256));
+  context.getConfig()->setAvailableRemoteServices(account->getAccountId(), remote);
   struct Case {
     uint8_t state;
     bool problem, paused, disabled, valid;

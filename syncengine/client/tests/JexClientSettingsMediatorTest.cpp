@@ -117,16 +117,24 @@ TEST_F(JexClientSettingsMediatorTest, ComingBackResumesSendingOnce) {
   TestContext context;
   JexClientAccount* account = context.addTestAccount(3);
   JexClientSettingsMediator mediator(account, context.getSettings());
+  // Only the resume tasks (the account also checks for transport silence
+  // once the last task needing the link is gone).
+  auto resumeTasks = [account] {
+    int n = 0;
+    for (int32_t i = 0; i < account->getTaskCount(); ++i)
+      n += account->getTaskAt(i)->getTaskType() == JEX_TASK_SETTINGS_RESUME_SENDING ? 1 : 0;
+    return n;
+  };
   mediator.getGlobalSettingsMediator()->setValue(0, 1, JexBoolean(true), false, false, false);
   mediator.setConnectionAvailable(false);
   EXPECT_EQ(JEX_S_OK, mediator.getGlobalSettingsMediator()->commit());
   account->cancelAllTasks();
-  EXPECT_EQ(0, account->getTaskCount());
+  EXPECT_EQ(0, resumeTasks());
   mediator.setConnectionAvailable(true);
   mediator.setConnectionAvailable(true);
-  EXPECT_EQ(1, account->getTaskCount());
+  EXPECT_EQ(1, resumeTasks());
   mediator.setConnectorAvailable(true);
-  EXPECT_EQ(1, account->getTaskCount());
+  EXPECT_EQ(1, resumeTasks());
   EXPECT_TRUE(mediator.isConnectorAvailable());
 }
 

@@ -158,6 +158,8 @@ class SyncServiceTest : public ClientCoreTest {
     account->setEndpointInfo(&info);
     account->setEndpointAddress(&endpoint);
     account->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    // Inside the push window: tasks that need the link change no state.
+    account->setOnlineState(JEX_ONLINE_PUSH_WINDOW);
     context.getConfig()->activateService(account->getAccountId(), contentId);
     context.getConfig()->setServiceState(account->getAccountId(), contentId, JEX_SERVICE_ENABLED, 0);
     auto* service = new TestSyncService(account, contentId);
