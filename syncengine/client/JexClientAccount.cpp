@@ -19,9 +19,12 @@
 #include "JexLogger.h"
 #include "JexSecurityUtils.h"
 
-JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_context(context), m_id(id) {}
+JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_context(context), m_id(id) {
+  if (m_context && m_context->getSettings()) m_context->getSettings()->addSettingsObserver(this, m_id);
+}
 
 JexClientAccount::~JexClientAccount() {
+  if (m_context && m_context->getSettings()) m_context->getSettings()->removeSettingsObserver(this);
   releaseAllTasks();
   // Services go before the stores they work on.
   m_services.clear();
@@ -197,8 +200,13 @@ void JexClientAccount::startTask(JexClientTask* task) {
       accountStatusReceived(task);
       break;
     case JEX_TASK_GET_NACK_DETAILS:
-      // The transport has no query of a refusal's reason here.
-      sysTaskFinished(task, JEX_E_UNSUPPORTED, true);
+      startNackDetails(task);
+      break;
+    case JEX_TASK_REGISTER_WITH_CONNECTOR:
+      startRegistration(task);
+      break;
+    case JEX_TASK_LOGIN:
+      startLogin(task);
       break;
     case JEX_TASK_PUSH_WINDOW_REFRESH:
       refreshPushWindowTracking();
@@ -242,20 +250,6 @@ const JexClientTaskProcessor* JexClientAccount::getSubProcessor(uint32_t index) 
 
 void JexClientAccount::addService(JexClientService* service) {
   if (service) m_services[service->getServiceId()].reset(service);
-}
-
-JexConnectionProfile JexClientAccount::getConnectionProfile(JexCfgAccountKey kind) const {
-  JexConnectionProfile global = m_context ? m_context->getGlobalConnectionProfile(kind == JEX_PROFILE_ROAMING)
-                                          : JexConnectionProfile(JexObject());
-  JexConnectionProfile profile = global.isNull() ? JexConnectionProfile()
-                                                 : JexConnectionProfile(global.deepClone());
-  auto own = m_profiles.find(kind);
-  if (own != m_profiles.end() && !own->second.isNull()) profile.putAll(own->second.intMapData());
-  return profile;
-}
-
-void JexClientAccount::setConnectionProfile(JexCfgAccountKey kind, const JexConnectionProfile& profile) {
-  m_profiles[kind] = profile;
 }
 
 // Password storage: the password is encrypted under the key of the

@@ -13,6 +13,7 @@
 
 #include "JexClientTaskProcessor.h"
 #include "JexSettingsMediator.h"
+#include "JexClientSettings.h"
 #include "JexConnectionProfile.h"
 #include "JexBlob.h"
 #include "JexEndpointInfo.h"
@@ -24,6 +25,7 @@ class IJexTransactionalStore;
 class JexClientService;
 class JexClientSyncDataStore;
 class JexClientSyncServiceInfo;
+class JexClientProvisioningHandler;
 class JexClientSettingsMediator;
 class JexClientTransportSettings;
 
@@ -43,6 +45,8 @@ constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_LOCAL = 254;
 constexpr uint32_t JEX_TASK_SERVICE_INITIALIZED = 305;
 constexpr uint32_t JEX_TASK_DEACTIVATE_SERVICE = 306;
 constexpr uint32_t JEX_TASK_SERVICE_RECONNECT = 308;
+// Login to the connector (the transport's name for 303 differs).
+constexpr uint32_t JEX_TASK_LOGIN = 302;
 constexpr uint32_t JEX_TASK_PING_CONNECTOR = 303;
 constexpr uint32_t JEX_TASK_SEND_ACCOUNT_PROFILE_UPDATE = 304;
 // The connector's account status packet (the transport names it too).
@@ -67,7 +71,7 @@ constexpr JexAccountOnlineState JEX_ONLINE_WAITING_FOR_SILENCE = 3;
 constexpr JexAccountOnlineState JEX_ONLINE_CONNECTION_TASK = 4;
 constexpr JexAccountOnlineState JEX_ONLINE_PUSH_WINDOW = 5;
 
-class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHandler {
+class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHandler, public JexClientSettingsObserver {
  public:
   JexClientAccount(JexClientContext* context, uint8_t id);
   ~JexClientAccount() override;
@@ -299,10 +303,27 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   bool hasActiveService() const { return !m_services.empty(); }
 
   // A new profile: a deep copy of the global home profile (the roaming one
-  // for kind 0x11), an empty one without it, with the account's own record
-  // of that kind laid over it key by key.
+  // for kind 0x11), an empty one without it, with the account's own profile
+  // of that kind (its record's key 16 or 17; memory for an account without
+  // a record) laid over it key by key.
   JexConnectionProfile getConnectionProfile(JexCfgAccountKey kind) const;
+  // The profile with the relay's push settings applied.
+  JexConnectionProfile createConnectionProfileFromSettings(JexCfgAccountKey kind) const;
+  // Stores what differs from the global profile (all of it when the
+  // profile allows no override); sendToRelay sends the changed push
+  // settings of a scope-1 account.
+  void setConnectionProfile(JexCfgAccountKey kind, const JexConnectionProfile& profile, bool sendToRelay);
   void setConnectionProfile(JexCfgAccountKey kind, const JexConnectionProfile& profile);
+  // The client settings' observer for the account's own id.
+  void settingsChanged(uint8_t account, const JexObject& key, const JexObject& value) override;
+  // A global setting the context hands every account: given to the
+  // relay when it differs from the latest value.
+  void globalSettingChanged(uint32_t property, uint32_t service, const JexObject& value, bool forced, bool isDefault);
+
+  // Registration (blocking task 301) with the password kept as asked
+  // before; login (302); 0 for a relogin while a login task exists.
+  uint32_t registerAccount(const JexString& password);
+  uint32_t loginAccount(bool relogin);
 
  private:
   JexClientTransportSettings* transportSettings() const;
@@ -328,6 +349,17 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   // The unfinished task of the type anywhere in the account's subtree.
   JexClientTask* unfinishedTaskOfType(uint32_t type) const;
   bool isAccountPausedByServices() const;
+  JexConnectionProfile storedConnectionProfile(JexCfgAccountKey kind) const;
+  void accountSettingChanged(uint32_t property, const JexObject& value);
+  void mailSettingChanged(uint32_t property);
+  JexClientProvisioningHandler* provisioning() const;
+  void startRegistration(JexClientTask* task);
+  void startLogin(JexClientTask* task);
+  void registrationSucceeded();
+  void loginSucceeded();
+  void loginFailed(JexClientTask* task);
+  void startNackDetails(JexClientTask* task);
+  void nackDetailsReceived(JexClientTask* task);
 
   JexClientContext* m_context;
   JexString m_inMemoryPassword = JexString(JexObject());

@@ -85,6 +85,9 @@ void JexClientAccount::loadFromConfig() {
   m_statusCode = intOf(config->getValue(m_id, JEX_CFG_ACC_STATUS_DETAIL), 0);
   const JexObject selfSigned = config->getValue(m_id, kAllowSelfSigned);
   if (selfSigned.getType() == JEX_TYPE_BOOLEAN) m_allowSelfSigned = JexBoolean(selfSigned).getValue();
+  const JexObject paused = config->getValue(m_id, JEX_CFG_ACC_PAUSED);
+  m_onlineState = paused.getType() == JEX_TYPE_BOOLEAN && JexBoolean(paused).getValue() ? JEX_ONLINE_PAUSED
+                                                                                          : JEX_ONLINE_NONE;
   const JexObject pending = config->getValue(m_id, JEX_CFG_ACC_DATA_PENDING);
   if (pending.getType() == JEX_TYPE_BOOLEAN) m_dataPendingOnConnector = JexBoolean(pending).getValue();
 }

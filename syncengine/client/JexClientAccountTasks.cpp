@@ -58,14 +58,6 @@ void JexClientAccount::startStatusMessage(JexClientTask* task) {
              JexSucceeded(r) ? 0 : static_cast<int32_t>(r));
 }
 
-void JexClientAccount::startProfileUpdate(JexClientTask* task) {
-  if (JexLogger* log = taskLog()) log->info("Sending account profile update for instance id: %ld", static_cast<long>(m_id));
-  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
-  const JexObject profile = config ? config->getValue(JEX_CFG_DEVICE_PROFILE) : JexObject();
-  // The provisioning side has no profile update to send here.
-  sysTaskFinished(task, profile.isNull() ? JEX_E_UTILITY_ERROR : JEX_E_UNSUPPORTED, true);
-}
-
 void JexClientAccount::accountStatusReceived(JexClientTask* task) {
   const JexObject data = task->getTaskRequestData();
   const bool available = data.getType() == JEX_TYPE_BOOLEAN && JexBoolean(data).getValue();
@@ -120,6 +112,15 @@ void JexClientAccount::taskSucceeded(JexClientTask* task) {
       if (log) log->info("Account profile update for instance id: %ld completed successfully", static_cast<long>(m_id));
       storeValue(JEX_CFG_ACC_PROFILE_UPDATE_PENDING, JexBoolean(false));
       break;
+    case JEX_TASK_REGISTER_WITH_CONNECTOR:
+      registrationSucceeded();
+      break;
+    case JEX_TASK_LOGIN:
+      loginSucceeded();
+      break;
+    case JEX_TASK_GET_NACK_DETAILS:
+      nackDetailsReceived(task);
+      break;
     default:
       break;
   }
@@ -153,6 +154,9 @@ void JexClientAccount::taskFailed(JexClientTask* task) {
       break;
     case JEX_TASK_GET_NACK_DETAILS:
       if (JexLogger* log = taskLog()) log->info("Failed to get nack details for accound %d", m_id);
+      break;
+    case JEX_TASK_LOGIN:
+      loginFailed(task);
       break;
     default:
       break;

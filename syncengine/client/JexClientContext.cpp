@@ -422,6 +422,14 @@ void JexClientContext::setConnectionToConnectorsAllowed(bool allowed) {
     m_transportManager->getMultiplexer()->setPayloadProcessingAllowed(allowed);
 }
 
+JexResult JexClientContext::setGlobalConnectionProfile(const JexConnectionProfile& profile, bool roaming) {
+  if (!m_config) return JEX_E_INVALID_STATE;
+  m_config->setValue(roaming ? JEX_CFG_GLOBAL_ROAMING_PROFILE : JEX_CFG_GLOBAL_PROFILE, profile);
+  const JexResult r = m_config->commit();
+  if (m_connectionManager) m_connectionManager->scheduleNextConnectionTransition();
+  return r;
+}
+
 JexConnectionProfile JexClientContext::getGlobalConnectionProfile(bool roaming) const {
   if (!m_config) return JexConnectionProfile(JexObject());
   JexObject stored = m_config->getValue(roaming ? JEX_CFG_GLOBAL_ROAMING_PROFILE : JEX_CFG_GLOBAL_PROFILE);

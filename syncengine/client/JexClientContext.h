@@ -190,6 +190,9 @@ class JexClientContext : public JexClientTaskProcessor {
   void setConnectionToConnectorsAllowed(bool allowed);
   // A view of the stored global profile (roaming or home); null when none.
   JexConnectionProfile getGlobalConnectionProfile(bool roaming) const;
+  // Stores (and commits) the global profile; the connection manager then
+  // schedules its next transition.
+  JexResult setGlobalConnectionProfile(const JexConnectionProfile& profile, bool roaming);
   // The context asks its transport inactivity task to follow traffic; the
   // task comes with the connection manager's keep-alive work.
   void updateTransportInactivityTaskStateIfNeeded() { ++m_inactivityUpdates; }

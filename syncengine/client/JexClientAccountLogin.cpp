@@ -1,0 +1,172 @@
+// The account's registration with its connector endpoint and its login
+// (blocking tasks 301 and 302), and the provisioning requests of tasks 304
+// and 312.
+
+#include "JexClientAccount.h"
+
+#include "JexClientConfig.h"
+#include "JexClientContext.h"
+#include "JexClientProvisioningHandler.h"
+#include "JexClientTransportManager.h"
+#include "JexIntArrayMap.h"
+#include "JexLogger.h"
+#include "JexNumbers.h"
+#include "JexTransportProfile.h"
+
+namespace {
+constexpr int32_t kLoginEnterprise = 0x102800;
+constexpr int32_t kLoginUsername = 0x102801;
+constexpr int32_t kLoginPassword = 0x102802;
+constexpr int32_t kLoginEmail = 0x102803;
+constexpr int32_t kLoginServerId = 0x102804;
+constexpr int32_t kLoginRelogin = 0x102805;
+constexpr int32_t kLoginOwaUrl = 0x102806;
+constexpr int32_t kLoginSmtpUsername = 0x102807;
+constexpr int32_t kLoginSmtpPassword = 0x102808;
+constexpr int32_t kLoginIspType = 0x102809;
+constexpr int32_t kLoginScope = 0x10280B;
+constexpr int32_t kLoginSelfSigned = 0x10281D;
+constexpr int32_t kLoginStagedAccount = 28;
+constexpr uint32_t kRegisterTimeoutMs = 60000;
+constexpr uint32_t kLoginTimeoutMs = 180000;
+constexpr uint32_t kProfileUpdateTimeoutMs = 60000;
+constexpr uint32_t kNackDetailsTimeoutMs = 180000;
+constexpr uint32_t kDeferredAccountRemove = 23;
+constexpr int32_t kNackReasonAccountRemoved = 5;
+
+JexLogger* loginLog() { return JexLogger::getLogger("qxapi"); }
+
+void* tokenOf(const JexClientTask* task) { return reinterpret_cast<void*>(static_cast<uintptr_t>(task->getTaskId())); }
+
+bool isCredentialRefusal(int32_t code) { return code == 300 || code == 301 || code == 305 || code == 311; }
+
+const char* nackReasonText(int32_t reason) {
+  switch (reason) {
+    case 0:
+      return "None";
+    case 2:
+      return "Number of accounts exceeded";
+    case 5:
+      return "Account removed";
+    default:
+      return "Unknown";
+  }
+}
+}  // namespace
+
+JexClientProvisioningHandler* JexClientAccount::provisioning() const {
+  JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
+  return transport ? transport->getProvisioningHandler() : nullptr;
+}
+
+uint32_t JexClientAccount::registerAccount(const JexString& password) {
+  setPassword(password, isPasswordLocallyStored());
+  JexIntArrayMap map(7);
+  map.put(kLoginEnterprise, getEnterprise());
+  map.put(kLoginUsername, getUsername());
+  map.put(kLoginPassword, m_inMemoryPassword);
+  map.put(kLoginEmail, getEmail());
+  map.put(kLoginServerId, JexInteger(getServerId()));
+  map.put(kLoginOwaUrl, getOWAUrl());
+  map.put(kLoginIspType, JexInteger(getIspType()));
+  map.put(kLoginScope, JexShort(static_cast<int16_t>(getScope())));
+  return startLocalBlockingTask(JEX_TASK_REGISTER_WITH_CONNECTOR, map);
+}
+
+uint32_t JexClientAccount::loginAccount(bool relogin) {
+  if (relogin && getTaskByType(JEX_TASK_LOGIN, JEX_TASK_STATE_ANY)) return 0;
+  JexIntArrayMap map(3);
+  map.put(kLoginEnterprise, getEnterprise());
+  map.put(kLoginUsername, getUsername());
+  map.put(kLoginPassword, JexString(getPassword().isNull() ? JexString(u"") : getPassword()));
+  map.put(kLoginEmail, getEmail());
+  map.put(kLoginServerId, JexInteger(getServerId()));
+  map.put(kLoginRelogin, JexBoolean(relogin));
+  map.put(kLoginOwaUrl, getOWAUrl());
+  map.put(kLoginSmtpUsername, getSMTPUsername());
+  map.put(kLoginSmtpPassword, m_smtpPassword);
+  map.put(kLoginIspType, JexInteger(getIspType()));
+  if (m_allowSelfSigned) map.put(kLoginSelfSigned, JexBoolean(true));
+  if (m_stagedAccountId >= 0) map.put(kLoginStagedAccount, JexLong(m_stagedAccountId));
+  return startLocalBlockingTask(JEX_TASK_LOGIN, map);
+}
+
+void JexClientAccount::startRegistration(JexClientTask* task) {
+  JexClientProvisioningHandler* handler = provisioning();
+  if (!handler) {
+    sysTaskFinished(task, JEX_E_INVALID_STATE, true);
+    return;
+  }
+  handler->sendRegisterEndpoint(m_id, tokenOf(task), m_endpointAddress.get());
+  taskInProgress(task, kRegisterTimeoutMs, false);
+}
+
+void JexClientAccount::startLogin(JexClientTask* task) {
+  // The provisioning side sends no login here: the task fails at once and
+  // the account keeps its status.
+  if (JexLogger* log = loginLog()) log->warning("account %d: no login can be sent", m_id);
+  sysTaskFinished(task, JEX_E_UNSUPPORTED, true);
+}
+
+void JexClientAccount::registrationSucceeded() {
+  if (m_status == JEX_ACCOUNT_STATUS_ACTIVE) {
+    setAccountStatus(JEX_ACCOUNT_STATUS_RELOGIN_NEEDED, 0);
+  } else if (m_status != JEX_ACCOUNT_STATUS_RELOGIN_NEEDED) {
+    setAccountStatus(JEX_ACCOUNT_STATUS_REGISTERED, 0);
+  }
+}
+
+void JexClientAccount::loginSucceeded() {
+  setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+  setAccountConnectionUp(true, false, 240);
+  if (JexClientConfig* config = m_context ? m_context->getConfig() : nullptr) config->commit();
+  advertiseServicesIfNecessary();
+}
+
+void JexClientAccount::loginFailed(JexClientTask* task) {
+  if (task->getTaskState() != JEX_TASK_STATE_FAILED) return;
+  const JexIntArrayMap map(task->getTaskRequestData().getType() == JEX_TYPE_INT_MAP ? task->getTaskRequestData()
+                                                                                    : JexObject());
+  const bool relogin = !map.isNull() && map.getBoolean(kLoginRelogin, false);
+  if (isCredentialRefusal(task->getErrorCode()) && (relogin || m_status == JEX_ACCOUNT_STATUS_ACTIVE))
+    setAccountStatus(JEX_ACCOUNT_STATUS_RELOGIN_NEEDED, 0);
+}
+
+void JexClientAccount::startProfileUpdate(JexClientTask* task) {
+  if (JexLogger* log = loginLog()) log->info("Sending account profile update for instance id: %ld", static_cast<long>(m_id));
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  const JexObject profile = config ? config->getValue(JEX_CFG_DEVICE_PROFILE) : JexObject();
+  JexClientProvisioningHandler* handler = provisioning();
+  JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
+  JexResult r = JEX_E_UTILITY_ERROR;
+  if (!profile.isNull() && handler)
+    r = handler->sendUpdateProfile(m_id, transport->getDeliveryObserver(), tokenOf(task), m_endpointAddress.get(),
+                                   JexTransportProfile(profile));
+  if (JexSucceeded(r)) {
+    taskInProgress(task, kProfileUpdateTimeoutMs, false);
+  } else {
+    sysTaskFinished(task, r, true);
+  }
+}
+
+void JexClientAccount::startNackDetails(JexClientTask* task) {
+  JexClientProvisioningHandler* handler = provisioning();
+  const JexObject data = task->getTaskRequestData();
+  const uint8_t code = static_cast<uint8_t>(data.getType() == JEX_TYPE_SHORT ? JexShort(data).getValue() : 0);
+  if (!handler || !m_endpointAddress) {
+    sysTaskFinished(task, JEX_E_INVALID_STATE, true);
+    return;
+  }
+  handler->sendGetNackCodeDetails(m_id, tokenOf(task), m_endpointAddress->getNOCId(), m_endpointAddress->getHostId(),
+                                  m_endpointAddress->getInstanceId(), code);
+  taskInProgress(task, kNackDetailsTimeoutMs, false);
+}
+
+void JexClientAccount::nackDetailsReceived(JexClientTask* task) {
+  const JexObject response = task->getTaskResponseData();
+  const int32_t reason = response.getType() == JEX_TYPE_INT ? JexInteger(response).getValue() : 0;
+  if (reason == kNackReasonAccountRemoved && m_context &&
+      !m_context->getTaskByType(kDeferredAccountRemove, JexShort(m_id)))
+    m_context->addLocalAsyncTask(kDeferredAccountRemove, JexShort(m_id), 0, true);
+  if (JexLogger* log = loginLog()) log->info("Got nack reason %s (0x%x) for account %d", nackReasonText(reason), reason, m_id);
+}
