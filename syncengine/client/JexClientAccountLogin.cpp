@@ -102,10 +102,33 @@ void JexClientAccount::startRegistration(JexClientTask* task) {
 }
 
 void JexClientAccount::startLogin(JexClientTask* task) {
-  // The provisioning side sends no login here: the task fails at once and
-  // the account keeps its status.
-  if (JexLogger* log = loginLog()) log->warning("account %d: no login can be sent", m_id);
-  sysTaskFinished(task, JEX_E_UNSUPPORTED, true);
+  JexClientProvisioningHandler* handler = provisioning();
+  if (!handler) {
+    sysTaskFinished(task, JEX_E_INVALID_STATE, true);
+    return;
+  }
+  const JexIntArrayMap map(task->getTaskRequestData().getType() == JEX_TYPE_INT_MAP ? task->getTaskRequestData()
+                                                                                    : JexObject());
+  auto text = [&map](int32_t key) {
+    const JexObject value = map.isNull() ? JexObject() : map.get(key);
+    return value.getType() == JEX_TYPE_STRING ? JexString(value) : JexString(u"");
+  };
+  auto number = [&map](int32_t key, int32_t fallback) {
+    const JexObject value = map.isNull() ? JexObject() : map.get(key);
+    return value.getType() == JEX_TYPE_INT ? JexInteger(value).getValue() : fallback;
+  };
+  const JexObject scope = map.isNull() ? JexObject() : map.get(kLoginScope);
+  const JexObject staged = map.isNull() ? JexObject() : map.get(kLoginStagedAccount);
+  const bool relogin = !map.isNull() && map.getBoolean(kLoginRelogin, false);
+  handler->sendLogin(m_id, tokenOf(task), m_endpointAddress.get(), text(kLoginEnterprise),
+                     scope.getType() == JEX_TYPE_SHORT ? JexShort(scope).getValue()
+                                                       : static_cast<int16_t>(getScope()),
+                     text(kLoginUsername), text(kLoginPassword), text(kLoginEmail), number(kLoginServerId, -1),
+                     number(kLoginIspType, -1), text(kLoginOwaUrl),
+                     !map.isNull() && map.getBoolean(kLoginSelfSigned, false), text(kLoginSmtpUsername),
+                     text(kLoginSmtpPassword), staged.getType() == JEX_TYPE_LONG ? JexLong(staged).getValue() : -1);
+  // A relogin keeps its state until the provisioning handler completes it.
+  if (!relogin) taskInProgress(task, kLoginTimeoutMs, false);
 }
 
 void JexClientAccount::registrationSucceeded() {

@@ -10,6 +10,7 @@
 
 #include "JexClientConfig.h"
 #include "JexClientSyncDataStore.h"
+#include "JexClientSyncDatabase.h"
 #include "JexClientSyncService.h"
 #include "JexClientTestContext.h"
 #include "JexCommonClientSyncServiceInfo.h"
@@ -58,8 +59,16 @@ class ByteKey : public JexSyncItemChangeKey {
   uint8_t m_value;
 };
 
-class MemoryStore : public JexClientSyncDataStore {
+// The phone's store of the tests: predefined folders only, items by number.
+class MemoryDatabase : public JexClientSyncDatabase {
  public:
+  JexSyncItemIdentifier* createItemIdentifier() override { return new NumberId(0, 101); }
+  JexResult getSyncItemIdentifier(JexSyncItemIdentifier* item, long* syncId) override {
+    *syncId = static_cast<long>(static_cast<NumberId*>(item)->value());
+    return JEX_S_OK;
+  }
+  JexSyncFolderIdentifier* createFolderIdentifier() override { return new NumberId(0, 1); }
+  JexSyncItemChangeKey* createItemChangeKey() override { return new ByteKey(0); }
   JexResult getSpecialFolderIdentifier(long id, JexSyncFolderIdentifier** out) override {
     *out = new NumberId(id, 1);
     return JEX_S_OK;
@@ -91,12 +100,21 @@ class MemoryStore : public JexClientSyncDataStore {
     out.setCompleteObject();
     return JEX_S_OK;
   }
+  JexResult updateItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, const JexSyncItemData&,
+                       JexSyncFolderIdentifier*, JexSyncItemIdentifier**, JexSyncItemChangeKey**) override {
+    return JEX_E_UNSUPPORTED;
+  }
   JexResult deleteItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* id) override {
     return items.erase(static_cast<NumberId*>(id)->value()) ? JEX_S_OK : JEX_E_NOT_FOUND;
   }
-  JexSyncItemIdentifier* createItemIdentifier() override { return new NumberId(0, 101); }
-  JexSyncFolderIdentifier* createFolderIdentifier() override { return new NumberId(0, 1); }
-  JexSyncItemChangeKey* createItemChangeKey() override { return new ByteKey(0); }
+  JexResult processReceivedItemResponse(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, const JexSyncItemData&,
+                                        JexSyncItemIdentifier**, JexSyncItemChangeKey**) override {
+    return JEX_E_UNSUPPORTED;
+  }
+  JexResult resetData() override {
+    items.clear();
+    return JEX_S_OK;
+  }
 
   std::map<int64_t, JexIntArrayMap> items;
   int64_t next = 1;
@@ -131,17 +149,23 @@ class TestSyncService : public JexClientSyncService {
 
 class SyncContext : public TestContext {
  public:
+  ~SyncContext() override {
+    // The accounts (and their data stores) go before the databases.
+    uninitialize();
+  }
   JexResult createSyncServiceStores(JexClientService* service, JexClientSyncDataStore** store,
                                     JexClientSyncServiceInfo** info) override {
     if (refuseStores) return JEX_E_OUT_OF_MEMORY;
-    auto* memory = new MemoryStore();
-    lastStore = memory;
-    *store = memory;
-    *info = new JexCommonClientSyncServiceInfo(memory, service->getServiceId(), this);
+    databases.push_back(std::make_unique<MemoryDatabase>());
+    lastStore = databases.back().get();
+    auto* dataStore = new JexClientSyncDataStore(lastStore, service);
+    *store = dataStore;
+    *info = new JexCommonClientSyncServiceInfo(dataStore, service->getServiceId(), this);
     return JEX_S_OK;
   }
   bool refuseStores = false;
-  MemoryStore* lastStore = nullptr;
+  MemoryDatabase* lastStore = nullptr;
+  std::vector<std::unique_ptr<MemoryDatabase>> databases;
 };
 
 // An account with its endpoint and the service enabled in the
