@@ -17,7 +17,11 @@ JexLogger* serviceLog() { return JexLogger::getLogger("qxapi"); }
 JexClientService::JexClientService(JexClientAccount* account, uint16_t serviceId)
     : m_account(account), m_serviceId(serviceId) {}
 
-JexClientService::~JexClientService() { releaseAllTasks(); }
+JexClientService::~JexClientService() {
+  // Without tasks the account (which may already be gone) is not asked for
+  // the timer queue.
+  if (getTaskCount() > 0 || getBlockingTask()) releaseAllTasks();
+}
 
 uint32_t JexClientService::getNextTaskId() { return m_account ? m_account->getNextTaskId() : JEX_TASK_FIRST_ID; }
 

@@ -62,7 +62,7 @@ JexClientSyncService::~JexClientSyncService() {
       log->warning("Warning, destroying JexClientSyncService while there were still local pending changes to process "
                    "remote end should send again since ack should have been deferred");
   m_queue.clear();
-  releaseAllTasks();
+  if (getTaskCount() > 0 || getBlockingTask()) releaseAllTasks();
   if (m_syncHandler) m_syncHandler->removeSyncEventObserver(this);
   m_syncHandler.reset();
   m_txLog.reset();
