@@ -22,6 +22,16 @@ JexString storeNameOf(const JexString& path) {
   return name;
 }
 
+// Store names become table and index names: letters, digits and '_' only.
+bool isValidStoreName(const JexString& name) {
+  if (name.isNull() || name.isEmpty()) return false;
+  for (uint32_t i = 0; i < name.getLength(); ++i) {
+    const char16_t c = name.c_str()[i];
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_')) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 JexResult JexSimpleDb::endTransaction(JexSchemaDb* database, JexResult result) {
@@ -43,6 +53,7 @@ JexSimpleDb::~JexSimpleDb() {
 JexResult JexSimpleDb::open(const JexString& path, bool create, int64_t idBase, JexSimpleDb** out) {
   JexString name = storeNameOf(path);
   *out = nullptr;
+  if (!isValidStoreName(name)) return JEX_E_INVALID_PARAMETER;
   bool existed = JexSchemaDb::exists(path);
   JexSchemaDb* database = nullptr;
   JexResult result = JexSchemaDb::open(path, create, &database);

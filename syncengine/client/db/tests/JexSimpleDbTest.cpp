@@ -58,6 +58,14 @@ TEST_F(JexSimpleDbTest, StoreNamesComeFromTheFileNameUpToItsFirstFullStop) {
   EXPECT_EQ(Open(u"/Home/mail/odd.db", true, &failed), nullptr);
   EXPECT_TRUE(JexFailed(failed));
   EXPECT_EQ(Sqlite("Home/mail/odd.db", ".tables"), "odd_info0\n");  // rolled back, not deleted
+  // A name that is not letters, digits and '_' opens no file: it would be
+  // part of the SQL.
+  for (const char16_t* path : {u"/Home/mail/a;DROP", u"/Home/mail/mail-db", u"/Home/mail/.hidden", u"/Home/mail/x y"}) {
+    JexResult refused = JEX_S_OK;
+    EXPECT_EQ(Open(path, true, &refused), nullptr);
+    EXPECT_EQ(refused, JEX_E_INVALID_PARAMETER);
+    EXPECT_FALSE(JexSimpleDb::exists(JexString(path)));
+  }
   // Without create a missing file is no store.
   JexResult result = JEX_S_OK;
   EXPECT_EQ(Open(u"/Home/mail/none.db", false, &result), nullptr);
