@@ -2,6 +2,7 @@
 // The screens that the navigation enters and leaves and that show only
 // their title so far: contacts and conversations, and the settings family.
 
+#include "screens/ContactInfoView.h"
 #include "screens/ConversationsScreen.h"
 #include "screens/BuddyScreen.h"
 #include "screens/LoginScreen.h"
@@ -11,7 +12,6 @@
 #include "screens/RestoreChatScreen.h"
 #include "screens/RestoreScreen.h"
 
-IM_PLAIN_SCREEN(ContactInfoView, "IDS_CONTACT_INFO")
 IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")
 IM_PLAIN_SCREEN(AddContactView, "IDS_ADD_CONTACT")
 IM_PLAIN_SCREEN(BlockedListUnblockScreen, "IDS_UNBLOCK")

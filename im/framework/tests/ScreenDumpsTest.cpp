@@ -81,6 +81,12 @@ TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
         binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
         ASSERT_TRUE(WaitForState(kBuddies));
         dump("buddy-list");
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToContactInfo),
+                               IMManager::GetContactModel()->GetContactById(IMString("ann")));
+        ASSERT_TRUE(WaitForState(0x500A));
+        dump("contact-info");
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToBuddyList));
+        ASSERT_TRUE(WaitForState(kBuddies));
         IMManager::notifyEvent(ImEvent::ToConversations);
         ASSERT_TRUE(WaitForState(kConversations));
         dump("conversations");
