@@ -2,6 +2,7 @@
 // The screens that the navigation enters and leaves and that show only
 // their title so far: contacts and conversations, and the settings family.
 
+#include "screens/BlockedListAddScreen.h"
 #include "screens/ContactInfoView.h"
 #include "screens/ConversationsScreen.h"
 #include "screens/BuddyScreen.h"
@@ -16,7 +17,6 @@ IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")
 IM_PLAIN_SCREEN(AddContactView, "IDS_ADD_CONTACT")
 IM_PLAIN_SCREEN(BlockedListUnblockScreen, "IDS_UNBLOCK")
 IM_PLAIN_SCREEN(BlockedListDeleteScreen, "IDS_DELETE_BLOCKED")
-IM_PLAIN_SCREEN(BlockedListAddScreen, "IDS_ADD_BLOCKED")
 IM_PLAIN_SCREEN(GroupScreen, "IDS_GROUP")
 IM_PLAIN_SCREEN(StatusScreen, "IDS_STATUS")
 IM_PLAIN_SCREEN(DeleteRestoreConvScreen, "IDS_DELETE_SAVED_CONVERSATIONS")

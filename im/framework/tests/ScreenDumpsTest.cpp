@@ -95,6 +95,16 @@ TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
         IMManager::notifyEvent(ImEvent::ToSettings);
         ASSERT_TRUE(WaitForState(kSettings));
         dump("settings");
+        IMManager::notifyEvent(ImEvent::ToBlockedList);
+        ASSERT_TRUE(WaitForState(0x500C));
+        IMManager::notifyEvent(ImEvent::ToAddBlocked);
+        ASSERT_TRUE(WaitForState(0x501C));
+        ui.Settle();
+        dump("block-by-id");
+        IMManager::notifyEvent(ImEvent::ToBlockedList);
+        ASSERT_TRUE(WaitForState(0x500C));
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
         IMManager::notifyEvent(ImEvent::ToSavedConversations);
         ASSERT_TRUE(WaitForState(kSaved));
         dump("saved-conversations");
