@@ -80,7 +80,7 @@ private:
     void ClearPending();
     // The pending row's position in the rebuilt list, by its action id.
     void RefindPending();
-    MIResult Refresh();
+    MIResult Refresh() override;
     MIResult ProceedPending();
 
     std::array<Row, ROW_CAPACITY> rows_{};
