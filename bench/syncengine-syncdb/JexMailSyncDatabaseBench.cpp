@@ -116,11 +116,6 @@ Files& files() {
   return shared;
 }
 
-JexKeyPath path2(uint32_t a, uint32_t b) {
-  const uint32_t keys[] = {a, b};
-  return JexKeyPath(2, keys);
-}
-
 JexSyncItemIdentifierList folderList(long folder) {
   JexSyncItemIdentifierList list;
   auto* id = new JexCommonClientSyncFolderIdentifier(folder);

@@ -36,8 +36,6 @@ constexpr int32_t kNackReasonAccountRemoved = 5;
 
 JexLogger* loginLog() { return JexLogger::getLogger("qxapi"); }
 
-void* tokenOf(const JexClientTask* task) { return reinterpret_cast<void*>(static_cast<uintptr_t>(task->getTaskId())); }
-
 bool isCredentialRefusal(int32_t code) { return code == 300 || code == 301 || code == 305 || code == 311; }
 
 const char* nackReasonText(int32_t reason) {
@@ -97,7 +95,7 @@ void JexClientAccount::startRegistration(JexClientTask* task) {
     sysTaskFinished(task, JEX_E_INVALID_STATE, true);
     return;
   }
-  handler->sendRegisterEndpoint(m_id, tokenOf(task), m_endpointAddress.get());
+  handler->sendRegisterEndpoint(m_id, task->getDeliveryToken(), m_endpointAddress.get());
   taskInProgress(task, kRegisterTimeoutMs, false);
 }
 
@@ -120,7 +118,7 @@ void JexClientAccount::startLogin(JexClientTask* task) {
   const JexObject scope = map.isNull() ? JexObject() : map.get(kLoginScope);
   const JexObject staged = map.isNull() ? JexObject() : map.get(kLoginStagedAccount);
   const bool relogin = !map.isNull() && map.getBoolean(kLoginRelogin, false);
-  handler->sendLogin(m_id, tokenOf(task), m_endpointAddress.get(), text(kLoginEnterprise),
+  handler->sendLogin(m_id, task->getDeliveryToken(), m_endpointAddress.get(), text(kLoginEnterprise),
                      scope.getType() == JEX_TYPE_SHORT ? JexShort(scope).getValue()
                                                        : static_cast<int16_t>(getScope()),
                      text(kLoginUsername), text(kLoginPassword), text(kLoginEmail), number(kLoginServerId, -1),
@@ -163,7 +161,7 @@ void JexClientAccount::startProfileUpdate(JexClientTask* task) {
   JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
   JexResult r = JEX_E_UTILITY_ERROR;
   if (!profile.isNull() && handler)
-    r = handler->sendUpdateProfile(m_id, transport->getDeliveryObserver(), tokenOf(task), m_endpointAddress.get(),
+    r = handler->sendUpdateProfile(m_id, transport->getDeliveryObserver(), task->getDeliveryToken(), m_endpointAddress.get(),
                                    JexTransportProfile(profile));
   if (JexSucceeded(r)) {
     taskInProgress(task, kProfileUpdateTimeoutMs, false);
@@ -180,7 +178,7 @@ void JexClientAccount::startNackDetails(JexClientTask* task) {
     sysTaskFinished(task, JEX_E_INVALID_STATE, true);
     return;
   }
-  handler->sendGetNackCodeDetails(m_id, tokenOf(task), m_endpointAddress->getNOCId(), m_endpointAddress->getHostId(),
+  handler->sendGetNackCodeDetails(m_id, task->getDeliveryToken(), m_endpointAddress->getNOCId(), m_endpointAddress->getHostId(),
                                   m_endpointAddress->getInstanceId(), code);
   taskInProgress(task, kNackDetailsTimeoutMs, false);
 }

@@ -51,7 +51,7 @@ void JexClientAccount::startStatusMessage(JexClientTask* task) {
                static_cast<long>(m_id), pause, m_onlineState);
   const JexResult r =
       mux->sendStatus(m_id, m_endpointAddress.get(), transport->getDeliveryObserver(),
-                      reinterpret_cast<void*>(static_cast<uintptr_t>(task->getTaskId())), true, false, pause);
+                      task->getDeliveryToken(), true, false, pause);
   // The transport reports no delivery of status messages to the account:
   // one handed to the link counts as delivered.
   finishTask(task, JexSucceeded(r) ? JEX_TASK_STATE_SUCCEEDED : JEX_TASK_STATE_FAILED, JexObject(),

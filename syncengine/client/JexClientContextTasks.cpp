@@ -473,7 +473,7 @@ void JexClientContext::processUpgradeCheck(JexClientTask* task) {
   JexClientUpgradeHandler* upgrades = m_transportManager ? m_transportManager->getUpgradeHandler() : nullptr;
   const JexObject request = task->getTaskRequestData();
   const bool forced = request.getType() == JEX_TYPE_BOOLEAN && JexBoolean(request).getValue();
-  void* token = reinterpret_cast<void*>(static_cast<uintptr_t>(task->getTaskId()));
+  void* token = task->getDeliveryToken();
   const JexResult sent = upgrades ? upgrades->sendCheckUpdateAvailability(0, forced, token) : JEX_E_INVALID_STATE;
   if (JexFailed(sent)) {
     task->setError(JexError(100, sent));
@@ -488,7 +488,7 @@ void JexClientContext::processBilling(JexClientTask* task) {
   JexClientBillingHandler* billing = m_transportManager ? m_transportManager->getBillingHandler() : nullptr;
   const JexObject request = task->getTaskRequestData();
   const JexIntArrayMap record = request.getType() == JEX_TYPE_INT_MAP ? JexIntArrayMap(request) : JexIntArrayMap(1);
-  void* token = reinterpret_cast<void*>(static_cast<uintptr_t>(task->getTaskId()));
+  void* token = task->getDeliveryToken();
   const int16_t value = record.getShort(2, 0);
   JexResult sent = JEX_S_OK;
   if (billing) {

@@ -100,6 +100,8 @@ class JexClientTask : public JexReleasable {
   void release() override;
 
   uint32_t getTaskId() const { return m_id; }
+  // Requests sent for a task carry its id as their delivery token.
+  void* getDeliveryToken() const { return reinterpret_cast<void*>(static_cast<uintptr_t>(m_id)); }
   uint32_t getTaskType() const { return m_type; }
   JexClientTaskState getTaskState() const { return m_state; }
   JexClientTaskProcStyle getStyle() const { return m_style; }

@@ -86,6 +86,11 @@ class JexClientTaskProcessor : public JexReleasable {
 
   // Searches of the subtree: blocking task, local tasks, sub-processors.
   JexClientTask* getTask(uint32_t id) const;
+  // The task whose delivery token this is, or null.
+  JexClientTask* getTaskByToken(void* token) const {
+    const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token));
+    return id ? getTask(id) : nullptr;
+  }
   // state 0 matches any state.
   JexClientTask* getTaskByType(uint32_t type, JexClientTaskState state) const;
   // A null request on either side matches any task of the type.

@@ -18,8 +18,7 @@ JexClientUpgradeHandler::JexClientUpgradeHandler(JexClientTransportManager* tran
 void JexClientUpgradeHandler::finish(void* token, bool failed, const JexObject& response, const JexError& error) {
   JexClientContext* context = m_transportManager ? m_transportManager->getContext() : nullptr;
   JexClientTaskProcessor* tasks = context ? context->getTaskProcessor() : nullptr;
-  const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token));
-  JexClientTask* task = tasks && id ? tasks->getTask(id) : nullptr;
+  JexClientTask* task = tasks ? tasks->getTaskByToken(token) : nullptr;
   if (!task || task->isDone()) return;
   tasks->finishTask(task, failed ? JEX_TASK_STATE_ERROR : JEX_TASK_STATE_DONE, response, error);
 }

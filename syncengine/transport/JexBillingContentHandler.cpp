@@ -2,6 +2,7 @@
 
 #include "JexBillingContentHandler.h"
 
+#include "JexHandlerDeliveryObserver.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
 #include "JexSerializable.h"
@@ -19,26 +20,7 @@ constexpr uint8_t kNackApplicationError = 255;
 JexLogger* transportLog() { return JexLogger::getLogger("transport"); }
 JexLogger* billingLog() { return JexLogger::getLogger("billing.handler"); }
 
-// Reports one request's delivery failure and goes.
-class BillingDeliveryObserver : public JexTransportDeliveryObserver {
- public:
-  explicit BillingDeliveryObserver(JexBillingContentHandler* handler) : m_handler(handler) {}
-  void sendSucceeded(const JexTransportAddress*, void*) override { delete this; }
-  void sendTimedOut(const JexTransportAddress* address, void* token) override {
-    m_handler->doCallBack(token, address, JexError(105, JexString(u"send timed out")), kCallbackBilling);
-    delete this;
-  }
-  void sendFailed(const JexTransportAddress* address, void* token, uint8_t reason) override {
-    JexString text;
-    text.formatAppend(u"nack reason code: %d", reason);
-    m_handler->doCallBack(token, address, JexError(static_cast<int32_t>(0xC005FF00u | reason), text),
-                          kCallbackBilling);
-    delete this;
-  }
-
- private:
-  JexBillingContentHandler* m_handler;
-};
+using BillingDeliveryObserver = JexHandlerDeliveryObserver<JexBillingContentHandler>;
 }  // namespace
 
 JexProcessBillingResponse::JexProcessBillingResponse(const JexIntArrayMap& record, long command)

@@ -53,8 +53,7 @@ JexString JexClientBillingHandler::getBrandName() {
 void JexClientBillingHandler::billingCommandCompletedCallback(void* token, const JexIntArrayMap& response) {
   JexClientContext* context = m_manager->getContext();
   JexClientTaskProcessor* tasks = context ? context->getTaskProcessor() : nullptr;
-  const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token));
-  JexClientTask* task = tasks && id ? tasks->getTask(id) : nullptr;
+  JexClientTask* task = tasks ? tasks->getTaskByToken(token) : nullptr;
   if (!task || task->isDone()) return;
   tasks->finishTask(task, JEX_TASK_STATE_DONE, response.isNull() ? JexObject() : JexObject(response.deepClone()),
                     JexError());
@@ -70,8 +69,7 @@ void JexClientBillingHandler::billingCommandFailedCallback(void* token, const Je
   }
   JexClientContext* context = m_manager->getContext();
   JexClientTaskProcessor* tasks = context ? context->getTaskProcessor() : nullptr;
-  const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token));
-  JexClientTask* task = tasks && id ? tasks->getTask(id) : nullptr;
+  JexClientTask* task = tasks ? tasks->getTaskByToken(token) : nullptr;
   if (!task || task->isDone()) {
     if (l) l->info("In billingCommandFailedCallback but there was no pending task to mark complete");
     return;

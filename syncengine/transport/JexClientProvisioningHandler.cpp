@@ -92,8 +92,7 @@ void JexClientProvisioningHandler::relayChallengeInvalidCallback(const JexError&
 JexClientTask* JexClientProvisioningHandler::pendingTask(void* token) {
   JexClientContext* context = m_manager->getContext();
   JexClientTaskProcessor* tasks = context ? context->getTaskProcessor() : nullptr;
-  const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token));
-  JexClientTask* task = tasks && id ? tasks->getTask(id) : nullptr;
+  JexClientTask* task = tasks ? tasks->getTaskByToken(token) : nullptr;
   return task && !task->isDone() ? task : nullptr;
 }
 

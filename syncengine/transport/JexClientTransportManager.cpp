@@ -53,9 +53,8 @@ enum NackCode : uint8_t {
 };
 
 JexClientTask* taskOf(JexClientContext* context, void* token) {
-  const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token));
   JexClientTaskProcessor* tasks = context ? context->getTaskProcessor() : nullptr;
-  return id && tasks ? tasks->getTask(id) : nullptr;
+  return tasks ? tasks->getTaskByToken(token) : nullptr;
 }
 
 // The first task of the type whose request names the account.

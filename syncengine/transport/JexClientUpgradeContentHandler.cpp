@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "JexHandlerDeliveryObserver.h"
 #include "JexLogger.h"
 #include "JexSerializable.h"
 #include "JexTransportContentIds.h"
@@ -17,26 +18,7 @@ constexpr uint8_t kNackApplicationError = 255;
 JexLogger* log() { return JexLogger::getLogger("upgrade.handler"); }
 JexLogger* transportLog() { return JexLogger::getLogger("transport"); }
 
-// Reports one check's delivery failure and goes.
-class UpgradeDeliveryObserver : public JexTransportDeliveryObserver {
- public:
-  explicit UpgradeDeliveryObserver(JexClientUpgradeContentHandler* handler) : m_handler(handler) {}
-  void sendSucceeded(const JexTransportAddress*, void*) override { delete this; }
-  void sendTimedOut(const JexTransportAddress* address, void* token) override {
-    m_handler->doCallBack(token, address, JexError(105, JexString(u"send timed out")), kCallbackUpgrade);
-    delete this;
-  }
-  void sendFailed(const JexTransportAddress* address, void* token, uint8_t reason) override {
-    JexString text;
-    text.formatAppend(u"nack reason code: %d", reason);
-    m_handler->doCallBack(token, address, JexError(static_cast<int32_t>(0xC005FF00u | reason), text),
-                          kCallbackUpgrade);
-    delete this;
-  }
-
- private:
-  JexClientUpgradeContentHandler* m_handler;
-};
+using UpgradeDeliveryObserver = JexHandlerDeliveryObserver<JexClientUpgradeContentHandler>;
 }  // namespace
 
 JexClientUpgradeContentHandler::JexClientUpgradeContentHandler(JexTransportMultiplexer* transport,

@@ -57,7 +57,7 @@ class JexCommonClientSyncItemChangeKey : public JexSyncItemChangeKey {
   uint32_t getHashCode() const { return m_value; }
   bool equals(JexSyncItemChangeKey* other) const override;
   JexResult serialize(JexOutputStream* out) const override;
-  JexResult deserialize(JexInputStream* in);
+  JexResult deserialize(JexInputStream* in) override;
 
  private:
   uint32_t m_value;

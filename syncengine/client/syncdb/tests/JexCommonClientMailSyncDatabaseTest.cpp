@@ -41,7 +41,7 @@ TEST_F(JexCommonClientMailSyncDatabaseTest, InitializeDeclaresTheIndexedColumnsA
   EXPECT_TRUE(store->getMessageDb()->getFieldCache().isCachedField(JEX_KEY_MAIL_CONVERSATION_ID));
   EXPECT_TRUE(store->getMessageDb()->getFieldCache().isCachedField(JEX_KEY_MAIL_LOCAL_ACCOUNT_ID));
   // A second database over the same stores adds nothing twice.
-  auto other = OtherAccountDb(2);
+  [[maybe_unused]] auto other = OtherAccountDb(2);
   EXPECT_EQ(store->getMessageDb()->getIndexCount(), 11);
 
   // Without a mail store there is nothing to work on.

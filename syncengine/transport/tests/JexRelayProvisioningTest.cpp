@@ -1,9 +1,13 @@
-// Endpoint key agreement end to end against the relay emulator with an
-// account endpoint behind it: the device registers with the endpoint and
-// talks to it under the agreed key, registers again under that key, refuses
-// a plain answer that names another long-term key, drops a late answer to an
-// earlier attempt (the newest still completes), and answers an endpoint that registers with it (which
-// then updates the device's copy of its profile under the new key).
+// Provisioning end to end against the relay emulator with an account
+// endpoint behind it: the device registers with the endpoint and talks to
+// it under the agreed key, registers again under that key, refuses a plain
+// answer that names another long-term key, drops a late answer to an
+// earlier attempt (the newest still completes), and answers an endpoint
+// that registers with it (which then updates the device's copy of its
+// profile under the new key and fetches the account's password, which only
+// its own address gets). A connector's key renewal, in force only once
+// validated. An account login and its status, billing with the device's
+// own number, and an upgrade check.
 
 #include "JexClientConnectionManager.h"
 
@@ -50,7 +54,7 @@ class CountingObserver : public JexTransportDeliveryObserver {
   int failed = 0;
 };
 
-class EndpointRegistrationTest : public ClientTest {
+class RelayProvisioningTest : public ClientTest {
  protected:
   std::unique_ptr<qeltest::PythonPeerProcess> relayWithEndpoint(const std::string& endpointMode) {
     return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
@@ -129,7 +133,7 @@ class EndpointRegistrationTest : public ClientTest {
   const JexTransportAddress peer{15, kEndpointHost, kAccount};
 };
 
-TEST_F(EndpointRegistrationTest, RegistersTalksAndRegistersAgainUnderTheAgreedKey) {
+TEST_F(RelayProvisioningTest, RegistersTalksAndRegistersAgainUnderTheAgreedKey) {
   auto relay = relayWithEndpoint("normal");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
@@ -154,7 +158,7 @@ TEST_F(EndpointRegistrationTest, RegistersTalksAndRegistersAgainUnderTheAgreedKe
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, APlainAnswerNamingAnotherKeyIsRefused) {
+TEST_F(RelayProvisioningTest, APlainAnswerNamingAnotherKeyIsRefused) {
   auto relay = relayWithEndpoint("other-key");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
@@ -172,7 +176,7 @@ TEST_F(EndpointRegistrationTest, APlainAnswerNamingAnotherKeyIsRefused) {
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, ALateAnswerToAnEarlierAttemptIsDropped) {
+TEST_F(RelayProvisioningTest, ALateAnswerToAnEarlierAttemptIsDropped) {
   auto relay = relayWithEndpoint("stale");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
@@ -195,7 +199,7 @@ TEST_F(EndpointRegistrationTest, ALateAnswerToAnEarlierAttemptIsDropped) {
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, AnEndpointThatRegistersWithTheDeviceUpdatesItsProfileAndFetchesThePassword) {
+TEST_F(RelayProvisioningTest, AnEndpointThatRegistersWithTheDeviceUpdatesItsProfileAndFetchesThePassword) {
   auto relay = relayWithEndpoint("initiate");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
@@ -220,7 +224,7 @@ TEST_F(EndpointRegistrationTest, AnEndpointThatRegistersWithTheDeviceUpdatesItsP
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, ARenewedKeyHoldsOnlyOnceTheNonceComesBackUnderIt) {
+TEST_F(RelayProvisioningTest, ARenewedKeyHoldsOnlyOnceTheNonceComesBackUnderIt) {
   auto relay = relayWithEndpoint("renew");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
@@ -240,7 +244,7 @@ TEST_F(EndpointRegistrationTest, ARenewedKeyHoldsOnlyOnceTheNonceComesBackUnderI
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, BillingChargesTheDevicesOwnNumberAndNeverAnInventedOne) {
+TEST_F(RelayProvisioningTest, BillingChargesTheDevicesOwnNumberAndNeverAnInventedOne) {
   auto relay = relayWithEndpoint("normal");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
@@ -269,7 +273,7 @@ TEST_F(EndpointRegistrationTest, BillingChargesTheDevicesOwnNumberAndNeverAnInve
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, AnUpgradeCheckSendsTheRunningVersionAndFinishesWithTheAnswer) {
+TEST_F(RelayProvisioningTest, AnUpgradeCheckSendsTheRunningVersionAndFinishesWithTheAnswer) {
   auto relay = relayWithEndpoint("normal");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
@@ -285,12 +289,12 @@ TEST_F(EndpointRegistrationTest, AnUpgradeCheckSendsTheRunningVersionAndFinishes
             E_SUCCESS);
 }
 
-TEST_F(EndpointRegistrationTest, ALoginCarriesOnlyWhatIsGivenAndItsStatusCompletesTheTask) {
+TEST_F(RelayProvisioningTest, ALoginCarriesOnlyWhatIsGivenAndItsStatusCompletesTheTask) {
   auto relay = relayWithEndpoint("normal");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
               connect(context, relay->IntField("port"));
-              JexClientAccount* account = EndpointRegistrationTest::account(context);
+              JexClientAccount* account = RelayProvisioningTest::account(context);
               g_outcome = Outcome();
               const uint32_t id = account->addLocalAsyncTask(302, JexObject(), 600000, false);
               account->getTask(id)->setCompletionHandler(recordOutcome);
