@@ -9,6 +9,7 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
+#include "JexClientPingService.h"
 #include "JexClientService.h"
 #include "JexClientSettings.h"
 #include "JexClientSettingsMediator.h"
@@ -69,8 +70,14 @@ JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
   if (!isSupportedService(id)) return JEX_E_UNSUPPORTED;
   // The local contact stores are plain sync services; the other contents
   // get their own service classes, plain services until those are made.
-  JexClientService* service = id == 278 || id == 279 ? new (std::nothrow) JexClientSyncService(this, id)
-                                                     : new (std::nothrow) JexClientService(this, id);
+  JexClientService* service = nullptr;
+  if (id == 278 || id == 279) {
+    service = new (std::nothrow) JexClientSyncService(this, id);
+  } else if (id == JEX_SERVICE_ID_PING) {
+    service = new (std::nothrow) JexClientPingService(this);
+  } else {
+    service = new (std::nothrow) JexClientService(this, id);
+  }
   if (!service) return JEX_E_OUT_OF_MEMORY;
   if (out) *out = service;
   return JEX_S_OK;

@@ -117,6 +117,9 @@ class JexClientTaskProcessor : public JexReleasable {
   // Takes every task of this processor off the timer queue and frees it.
   void releaseAllTasks();
   void setContentHandler(JexTransportContentHandler* handler);
+  // Forgets the handler without deleting it (a processor that is its own
+  // handler).
+  void dropContentHandler() { m_contentHandler = nullptr; }
 
  private:
   uint32_t newTask(uint32_t type, const JexObject& request, JexClientTaskProcStyle style, bool absolute,

@@ -42,7 +42,11 @@ import relay_codec as rc
 def _read_exact(conn, n):
     data = b""
     while len(data) < n:
-        chunk = conn.recv(n - len(data))
+        try:
+            chunk = conn.recv(n - len(data))
+        except ConnectionResetError:
+            # The device closed with answers unread: the link is over.
+            return None
         if not chunk:
             return None
         data += chunk
@@ -112,6 +116,10 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
     if mode == "provision":
         import relay_provision
         directory = relay_provision.Directory(master, relay_private, events=relay_provision.EventLog(events))
+    pings = None
+    if directory:
+        import relay_ping
+        pings = relay_ping.Pings(directory.events)
     endpoint = None
     if directory and endpoint_host is not None:
         import relay_endpoint
@@ -119,7 +127,7 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
     for n in range(connections):
         conn, _ = server.accept()
         _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
-                          (drop_second and n == 1) or drop_every, endpoint)
+                          (drop_second and n == 1) or drop_every, endpoint, pings)
 
 
 def _serve_endpoint(conn, endpoint, packet):
@@ -138,7 +146,7 @@ def _serve_endpoint(conn, endpoint, packet):
         conn.sendall(rc.encode_packet(answer, answer_key))
 
 
-def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, endpoint=None):
+def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, endpoint=None, pings=None):
     from relay import describe
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     if directory:
@@ -156,6 +164,9 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
                 break
             if mode not in ("silent",):
                 conn.sendall(magic)
+            due = pings.push() if pings else None
+            if due:
+                conn.sendall(rc.encode_packet(due, key))
             continue
         rest = _read_exact(conn, rc.HEADER - 2)
         if rest is None:
@@ -182,7 +193,9 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
             sys.stdout.flush()
         if mode == "silent":
             continue
-        handled = directory.handle(p) if directory else None
+        handled = pings.handle(p) if pings else None
+        if handled is None and directory:
+            handled = directory.handle(p)
         if directory and handled is None:
             import relay_billing
             import relay_upgrade
@@ -193,7 +206,7 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
             for a in handled:
                 conn.sendall(rc.encode_packet(a, key))
             key = directory.link_key() or key
-            if p["flags"] & 0x001 and not p["flags"] & 0x010:
+            if p.get("flags", 0) & 0x001 and not p.get("flags", 0) & 0x010:
                 conn.sendall(rc.encode_packet({"op": "ack", "src": p["dst"], "dst": p["src"], "ids": [p["id"]]}, key))
             first = endpoint.start(directory.device_address, 2000) if endpoint and directory.device_key else None
             if first:
