@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draws the messenger's packaged pictures: the tab-bar icons, the built-in
+"""Draws the messenger's packaged pictures: the tab-bar and header icons, the built-in
 chat backgrounds (portrait and landscape), the default profile picture, the
 processing animation frames, the chat room's pictures (input field,
 bubbles, progress bar, attachment icons, default pictures) and the
@@ -217,6 +217,33 @@ def emoticons():
         png("chat/emoticon/30x30/" + name, 30, 30, emoticon(index, 30))
 
 
+def header_icon(shape, colour):
+    """The header buttons' pictures: white marks for the orange header."""
+    import math
+
+    def pixel(x, y):
+        cx, cy = x - 24, y - 24
+        r = math.hypot(cx, cy)
+        inside = {
+            "more_chat": ((abs(cx) < 16 and -12 < cy < 8) or (-10 < cx < -2 and 8 <= cy < 15 and cx + 10 > cy - 8))
+            and not ((abs(cx) < 2 and abs(cy + 2) < 7) or (abs(cy + 2) < 2 and abs(cx) < 7)),
+            "more": any((cx - dx) ** 2 + cy * cy < 16 for dx in (-12, 0, 12)),
+            "setting": (r < 15 and r > 6 or (r < 19 and (int((math.atan2(cy, cx) + math.pi) / (math.pi / 4) * 2) % 2 == 0)))
+            and r > 6,
+            "back": (abs(cy) < 3 and -14 < cx < 14) or (abs(abs(cy) - (cx + 14)) < 3 and cx < 0 and abs(cy) < 14),
+        }[shape]
+        return colour if inside else CLEAR
+    return pixel
+
+
+def header_icons():
+    for shape in ("more_chat", "more"):
+        png("common/parlo_header_icon_%s.png" % shape, 48, 48, header_icon(shape, WHITE))
+        png("common/parlo_header_icon_%s_press.png" % shape, 48, 48, header_icon(shape, (0x6E, 0x3C, 0x0A, 0xFF)))
+    for shape in ("setting", "back"):
+        png("common/parlo_header_icon_%s.png" % shape, 48, 48, header_icon(shape, WHITE))
+
+
 def check(x, y):
     """A white tick on a round blue mark: the current chat skin."""
     cx, cy = x - 20, y - 20
@@ -237,6 +264,7 @@ def main():
         png("common/Parlo_message_bg_%s_h.png" % number, 400, 240, make(400, 240))
     png("setting/parlo_message_photo_id.png", 96, 96, photo)
     png("setting/parlo_check.png", 40, 40, check)
+    header_icons()
     chat_pictures()
     emoticons()
 

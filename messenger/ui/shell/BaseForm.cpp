@@ -208,3 +208,64 @@ void BaseForm::SetFooterItemEnabled(int actionId, bool enabled) {
         if (footerActions_[i] == actionId) bar->SetItemEnabled(static_cast<int>(i), enabled);
     }
 }
+
+Qel::Ui::Controls::Header* BaseForm::ResetHeader() {
+    using namespace Qel::Ui::Controls;
+    Header* header = GetHeader();
+    if (header == nullptr) return nullptr;
+    header->RemoveActionEventListener(*this);
+    header->RemoveAllButtons();
+    header->RemoveAllItems();
+    header->SetColor(HeaderColor);
+    header->SetButtonColor(BUTTON_ITEM_STATUS_NORMAL, HeaderButtonColor);
+    header->SetButtonColor(BUTTON_ITEM_STATUS_PRESSED, HeaderButtonPressColor);
+    header->SetStyle(HEADER_STYLE_TITLE);
+    header->SetTitleText(String());
+    header->SetDescriptionText(String());
+    return header;
+}
+
+void BaseForm::SetHeaderIconButton(Qel::Ui::Controls::ButtonPosition position, int actionId,
+                                   const Qel::Graphics::Bitmap* normal, const Qel::Graphics::Bitmap* pressed) {
+    using namespace Qel::Ui::Controls;
+    Header* header = GetHeader();
+    if (header == nullptr) return;
+    ButtonItem button;
+    button.Construct(BUTTON_ITEM_STYLE_ICON, actionId);
+    button.SetIcon(BUTTON_ITEM_STATUS_NORMAL, normal);
+    if (pressed) button.SetIcon(BUTTON_ITEM_STATUS_PRESSED, pressed);
+    header->SetButton(position, button);
+}
+
+Qel::Ui::Controls::Footer* BaseForm::ResetFooter(bool keepColours) {
+    using namespace Qel::Ui::Controls;
+    Footer* footer = GetFooter();
+    if (footer == nullptr) return nullptr;
+    footer->RemoveAllItems();
+    footer->RemoveAllButtons();
+    footer->RemoveBackButton();
+    footer->RemoveActionEventListener(*this);
+    footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
+    footerActions_.clear();
+    if (!keepColours) {
+        footer->SetColor(FooterBackColor);
+        footer->SetButtonColor(BUTTON_ITEM_STATUS_NORMAL, FooterFrontColor);
+        footer->SetButtonColor(BUTTON_ITEM_STATUS_PRESSED, FooterFrontPressColor);
+        footer->SetItemColor(BUTTON_ITEM_STATUS_NORMAL, FooterFrontColor);
+        footer->SetItemColor(BUTTON_ITEM_STATUS_PRESSED, FooterFrontPressColor);
+        footer->SetItemColor(BUTTON_ITEM_STATUS_DISABLED, FooterDisableColor);
+    }
+    return footer;
+}
+
+void BaseForm::AddFooterText(Qel::Ui::Controls::Footer& footer, int actionId, const String& text) {
+    Qel::Ui::Controls::FooterItem item;
+    item.Construct(actionId);
+    item.SetText(text);
+    footer.AddItem(item);
+}
+
+void BaseForm::SetFooterBack(Qel::Ui::Controls::Footer& footer) {
+    SetFormBackEventListener(this);
+    footer.SetBackButton();
+}

@@ -8,7 +8,9 @@
 
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Graphics/Color.h"
+#include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/IFormBackEventListener.h"
 #include "Qel/Ui/Listeners.h"
 
@@ -87,6 +89,22 @@ protected:
     void AddFooterItem(int actionId, const char* textKey, bool enabled = true);
     // Enables the footer item that carries actionId.
     void SetFooterItemEnabled(int actionId, bool enabled);
+
+    // What every area base does before it applies a header style: this
+    // form stops hearing the header, its buttons and items go, and it takes
+    // the area colours and the title style. Null when the form has none.
+    Qel::Ui::Controls::Header* ResetHeader();
+    // A header icon button with its normal and (when given) pressed icon.
+    void SetHeaderIconButton(Qel::Ui::Controls::ButtonPosition position, int actionId,
+                             const Qel::Graphics::Bitmap* normal, const Qel::Graphics::Bitmap* pressed);
+    // The same for the footer: items, buttons, the back button and this
+    // form's listening go; text-item style; the area colours unless
+    // keepColours. Null when the form has none.
+    Qel::Ui::Controls::Footer* ResetFooter(bool keepColours);
+    // A footer item with a text (not a key).
+    static void AddFooterText(Qel::Ui::Controls::Footer& footer, int actionId, const Qel::Base::String& text);
+    // The footer's back button, this form hearing the back request.
+    void SetFooterBack(Qel::Ui::Controls::Footer& footer);
 
 private:
     void BuildTabBar(int index, const char* label);

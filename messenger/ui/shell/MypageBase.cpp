@@ -1,11 +1,14 @@
 #include "MypageBase.h"
 
+#include <memory>
 #include <string>
 
 #include "Qel/App/AppControlConstants.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "QMRImageConverter.h"
+#include "QMRSystemUtil.h"
 #include "SettingScreens.h"
 
 using namespace Qel::Ui::Controls;
@@ -21,45 +24,44 @@ Qel::Base::Collection::ArrayList* Strings(std::initializer_list<String> texts) {
 }  // namespace
 
 void MypageBase::SetHeaderStyle(int style, const String& title) {
-    Header* header = GetHeader();
+    Header* header = ResetHeader();
     if (header == nullptr) return;
-    header->RemoveActionEventListener(*this);
-    header->RemoveAllButtons();
-    header->RemoveAllItems();
-    header->SetColor(HeaderColor);
-    header->SetTitleText(style == 23 || style == 24 ? title : String());
-    if (style == 23) SetSettingsButton(ACTION_SETTINGS);
+    if (style == HEADER_TITLE_SETTINGS || style == HEADER_TITLE) header->SetTitleText(title);
+    if (style == HEADER_TITLE_SETTINGS) {
+        std::unique_ptr<Qel::Graphics::Bitmap> icon(
+            QMRImageConverter::GetResourceBitmapN(String("/common/parlo_header_icon_setting.png")));
+        SetHeaderIconButton(Qel::Ui::Controls::BUTTON_POSITION_RIGHT, ACTION_SETTINGS, icon.get(), nullptr);
+    }
     header->AddActionEventListener(*this);
 }
 
 void MypageBase::SetFooterStyle(int style, const String& t1, const String& t2) {
-    Footer* footer = GetFooter();
+    Footer* footer = ResetFooter(false);
     if (footer == nullptr) return;
-    footer->RemoveAllItems();
-    footer->RemoveAllButtons();
-    footer->RemoveActionEventListener(*this);
-    footer->SetColor(FooterBackColor);
     struct Layout {
         int style, first, second;
     };
     static const Layout layouts[] = {{24, 411, 412}, {25, 412, 0}, {26, 416, 412}, {27, 414, 0}, {28, 415, 0}, {29, 0, 0}};
-    bool known = false;
     for (const Layout& l : layouts) {
         if (l.style != style) continue;
-        known = true;
-        const std::pair<int, const String*> items[] = {{l.first, &t1}, {l.second, &t2}};
-        for (const auto& [action, text] : items) {
-            if (action == 0) continue;
-            FooterItem item;
-            item.Construct(action);
-            item.SetText(*text);
-            footer->AddItem(item);
-        }
+        if (l.first != 0) AddFooterText(*footer, l.first, t1);
+        if (l.second != 0) AddFooterText(*footer, l.second, t2);
+        SetFooterBack(*footer);
+        footer->AddActionEventListener(*this);
     }
-    if (!known) return;
-    SetFormBackEventListener(this);
-    footer->SetBackButton();
-    footer->AddActionEventListener(*this);
+}
+
+void MypageBase::PlayTitleAni() {
+    if (Header* header = GetHeader()) header->PlayWaitingAnimation(HEADER_ANIMATION_POSITION_TITLE);
+}
+
+void MypageBase::StopTitleAni() {
+    if (Header* header = GetHeader()) header->StopWaitingAnimation(HEADER_ANIMATION_POSITION_TITLE);
+}
+
+String MypageBase::GetHeaderTitle(int, const String& prefix) {
+    return prefix + QMRSystemUtil::GetNativeDateTimeFommat(QMRSystemUtil::GetDateTheDayBefore(7), false) +
+           String(" ~ ") + QMRSystemUtil::GetNativeDateTimeFommat(QMRSystemUtil::GetDateTheDayBefore(0), false);
 }
 
 int MypageBase::GetRelationGrade(int a, int b) { return a != 0 ? a - b : b; }

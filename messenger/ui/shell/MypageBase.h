@@ -9,6 +9,7 @@
 
 class MypageBase : public BaseForm {
 public:
+    enum HeaderStyle { HEADER_TITLE_SETTINGS = 23, HEADER_TITLE = 24 };
     static constexpr int ACTION_SETTINGS = 401;
 
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override {
@@ -16,6 +17,13 @@ public:
     }
     void SetHeaderStyle(int style, const Qel::Base::String& title);
     void SetFooterStyle(int style, const Qel::Base::String& t1, const Qel::Base::String& t2);
+
+    // The waiting animation at the header's title.
+    void PlayTitleAni();
+    void StopTitleAni();
+    // prefix, the date a week ago, " ~ " and today's date (the period does
+    // not change it).
+    static Qel::Base::String GetHeaderTitle(int period, const Qel::Base::String& prefix);
 
     // a - b when a is not 0, else b: the change of a relationship rank.
     static int GetRelationGrade(int a, int b);

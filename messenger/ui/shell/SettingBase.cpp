@@ -7,35 +7,15 @@ using namespace Qel::Ui::Controls;
 using Qel::Base::String;
 
 void SettingBase::SetHeaderStyle(int style, const String& title) {
-    Header* header = GetHeader();
+    Header* header = ResetHeader();
     if (header == nullptr) return;
-    header->RemoveActionEventListener(*this);
-    header->RemoveAllButtons();
-    header->RemoveAllItems();
-    header->SetColor(HeaderColor);
-    header->SetButtonColor(BUTTON_ITEM_STATUS_NORMAL, HeaderButtonColor);
-    header->SetButtonColor(BUTTON_ITEM_STATUS_PRESSED, HeaderButtonPressColor);
-    header->SetStyle(HEADER_STYLE_TITLE);
-    header->SetTitleText(style == HEADER_TITLE ? title : String());
+    if (style == HEADER_TITLE) header->SetTitleText(title);
     header->AddActionEventListener(*this);
 }
 
 void SettingBase::SetFooterStyle(int style, const String& t1, const String& t2, bool keepColours) {
-    Footer* footer = GetFooter();
+    Footer* footer = ResetFooter(keepColours);
     if (footer == nullptr) return;
-    footer->RemoveAllItems();
-    footer->RemoveAllButtons();
-    footer->RemoveBackButton();
-    footer->RemoveActionEventListener(*this);
-    footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
-    if (!keepColours) {
-        footer->SetColor(FooterBackColor);
-        footer->SetButtonColor(BUTTON_ITEM_STATUS_NORMAL, FooterFrontColor);
-        footer->SetButtonColor(BUTTON_ITEM_STATUS_PRESSED, FooterFrontPressColor);
-        footer->SetItemColor(BUTTON_ITEM_STATUS_NORMAL, FooterFrontColor);
-        footer->SetItemColor(BUTTON_ITEM_STATUS_PRESSED, FooterFrontPressColor);
-        footer->SetItemColor(BUTTON_ITEM_STATUS_DISABLED, FooterDisableColor);
-    }
     struct Layout {
         int style, first, second;
         bool back;
@@ -47,18 +27,9 @@ void SettingBase::SetFooterStyle(int style, const String& t1, const String& t2, 
     };
     for (const Layout& l : layouts) {
         if (l.style != style) continue;
-        const std::pair<int, const String*> items[] = {{l.first, &t1}, {l.second, &t2}};
-        for (const auto& [action, text] : items) {
-            if (action == 0) continue;
-            FooterItem item;
-            item.Construct(action);
-            item.SetText(*text);
-            footer->AddItem(item);
-        }
-        if (l.back) {
-            SetFormBackEventListener(this);
-            footer->SetBackButton();
-        }
+        if (l.first != 0) AddFooterText(*footer, l.first, t1);
+        if (l.second != 0) AddFooterText(*footer, l.second, t2);
+        if (l.back) SetFooterBack(*footer);
     }
     footer->AddActionEventListener(*this);
 }

@@ -37,6 +37,13 @@ public:
     result RemoveButtonAt(ButtonPosition position);
     result RemoveAllButtons();
     bool IsButtonSet(ButtonPosition position) const { return buttonSet_[position]; }
+    // Host side: the button set at a place, for readers of the bar; null
+    // when none is set there.
+    const ButtonItem* GetButtonItem(ButtonPosition position) const {
+        return (position == BUTTON_POSITION_LEFT || position == BUTTON_POSITION_RIGHT) && buttonSet_[position]
+                   ? &buttons_[position]
+                   : nullptr;
+    }
     result SetButtonEnabled(ButtonPosition position, bool enable);
     bool IsButtonEnabled(ButtonPosition position) const { return buttonEnabled_[position]; }
 
