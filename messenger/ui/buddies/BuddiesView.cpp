@@ -14,12 +14,9 @@ bool BuddiesView::Initialize() {
     // A chooser is not the tab form and keeps out of the tab lookup.
     SetName(Qel::Base::String(__nMode == 0 ? "BUDDY" : "BUDDY_SELECT"));
     SetOrientationType();
-    if (Header* header = GetHeader())
-        header->SetTitleText(QMRSystemUtil::GetStringTableStr(Qel::Base::String("IDS_BUDDY_BUDDIES")));
-    if (__nMode == 0) {
-        SetTabKey(0);
-        SetSettingsButton(ACTION_SETTINGS);
-    }
+    int header = __nMode == MODE_CHOOSE_BLOCK ? HEADER_BLOCK : __nMode == MODE_CHOOSE_HIDE ? HEADER_HIDE : HEADER_BUDDIES;
+    SetHeaderStyle(header, Qel::Base::String());
+    if (__nMode == 0) SetTabKey(0);
     return true;
 }
 
@@ -39,7 +36,7 @@ void BuddiesView::PressedTab() {
 void BuddiesView::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
     if (actionId == ACTION_SETTINGS) OpenSettings();
     else if (actionId == ACTION_LIST_BY) (new ListByPopup())->SetListByPopup();   // kept by ListByPopup
-    BaseForm::OnActionPerformed(source, actionId);
+    BuddiesBase::OnActionPerformed(source, actionId);
 }
 
 void BuddiesView::RedrawListView() {

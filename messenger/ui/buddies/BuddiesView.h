@@ -3,12 +3,13 @@
 // list itself comes with the buddies screens; here the form the shell
 // starts on and the mode a chooser opens it in.
 
-#include "BaseForm.h"
+#include "BuddiesBase.h"
 
-class BuddiesView : public BaseForm {
+class BuddiesView : public BuddiesBase {
 public:
-    // The header's settings button.
-    static constexpr int ACTION_SETTINGS = 201, ACTION_LIST_BY = 602;
+    // The header's more button opens the settings until the buddies
+    // screens bring its menu.
+    static constexpr int ACTION_SETTINGS = ACTION_MORE, ACTION_LIST_BY = 602;
     // Choosers of the blocked and hidden lists.
     static constexpr int MODE_CHOOSE_BLOCK = 693, MODE_CHOOSE_HIDE = 695;
     // Set to 1 when the buddy list changed and must be reloaded on showing.

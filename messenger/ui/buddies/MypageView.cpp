@@ -9,10 +9,8 @@ bool MypageView::Initialize() {
     if (Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER) != E_SUCCESS) return false;
     SetName(Qel::Base::String("MYPAGE"));
     SetOrientationType();
-    if (Header* header = GetHeader())
-        header->SetTitleText(QMRSystemUtil::GetStringTableStr(Qel::Base::String("IDS_MYPAGE")));
+    SetHeaderStyle(HEADER_TITLE_SETTINGS, QMRSystemUtil::GetStringTableStr(Qel::Base::String("IDS_MYPAGE")));
     SetTabKey();
-    SetSettingsButton(ACTION_SETTINGS);
     return true;
 }
 
@@ -23,5 +21,5 @@ void MypageView::ReInitialize(Qel::Base::Collection::IList* args) {
 
 void MypageView::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
     if (actionId == ACTION_SETTINGS) OpenSettings();
-    BaseForm::OnActionPerformed(source, actionId);
+    MypageBase::OnActionPerformed(source, actionId);
 }

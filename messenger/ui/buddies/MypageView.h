@@ -2,12 +2,10 @@
 // The my-page tab, named "MYPAGE": header and tab bar; the profile and
 // ranking come with the my-page screens.
 
-#include "BaseForm.h"
+#include "MypageBase.h"
 
-class MypageView : public BaseForm {
+class MypageView : public MypageBase {
 public:
-    // The header's settings button.
-    static constexpr int ACTION_SETTINGS = 401;
     bool Initialize() override;
     void ReInitialize(Qel::Base::Collection::IList* args) override;
     void PressedTab() override { SetTabKey(); }
