@@ -159,14 +159,16 @@ class JexProvisioningContentHandler : public JexTransportContentHandler {
   uint32_t m_nocId;
   JexTransportAddress m_directoryAddress;
   JexBlob m_relayEphemeralPrivateKey;
-  // Endpoint registrations in flight, by peer: the request id, the private
-  // half of the ephemeral key and the attempts since the last completed one.
-  int32_t m_requestCounter = -1;
-  JexTransportAddressTable<int32_t> m_pendingRequestIds;
-  JexTransportAddressTable<JexBlob> m_pendingEphemeralKeys;
   JexTransportAddressTable<uint32_t> m_registrationAttempts;
 
  protected:
+  // Key agreements this side started, by peer (endpoint registrations and
+  // a connector's key renewals): the request id and the private half of
+  // the ephemeral key.
+  int32_t m_requestCounter = -1;
+  JexTransportAddressTable<int32_t> m_pendingRequestIds;
+  JexTransportAddressTable<JexBlob> m_pendingEphemeralKeys;
+
   // Key renewals answered, by the local address they were sent to: the new
   // endpoint information and the nonce that must come back sealed under it.
   JexTransportAddressTable<JexEndpointInfo> m_pendingRenewedInfo;

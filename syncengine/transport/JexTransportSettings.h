@@ -31,7 +31,12 @@ class JexTransportSettings {
   virtual void resetKeys() = 0;
   virtual JexBlob getPublicKey() = 0;
   virtual JexBlob getPrivateKey() = 0;
-  virtual JexError login(const JexTransportAddress* source, const JexTransportAddress* destination) {
+  // A device's login reaching a connector: null when done, an error of
+  // code 0 and result 0x10002 when the connector completes it later.
+  virtual JexError login(const JexTransportAddress* source, const JexTransportAddress* destination, void* token,
+                         const JexString& enterprise, int16_t scope, const JexString& userName,
+                         const JexString& password, const JexString& email, int32_t ispServerId, const JexString& url,
+                         const JexString& smtpUserName, const JexString& smtpPassword) {
     return JexError();
   }
   // A logout command for the account of destination's instance.

@@ -23,7 +23,7 @@ class TestSettings : public JexTransportSettings {
   JexBlob getPrivateKey() override { return JexBlob(); }
   JexEndpointInfo* getEndpointInfo(uint8_t, const JexTransportAddress* address, JexResult* result) override {
     auto it = endpoints.find(address->getHostId());
-    *result = it == endpoints.end() ? JEX_E_NOT_FOUND : JEX_S_OK;
+    if (result) *result = it == endpoints.end() ? JEX_E_NOT_FOUND : JEX_S_OK;
     return it == endpoints.end() ? nullptr : it->second.clone();
   }
   JexResult setEndpointInfo(uint8_t, const JexTransportAddress* address, bool, JexEndpointInfo* info) override {
