@@ -40,6 +40,12 @@ NetAccountId NetAccountManager::GetNetAccountId(const Base::String& accountName)
 }
 
 NetAccountId NetAccountManager::GetAppNetAccountId(const Base::String& appAccountName) const {
+    {
+        NetHostState& state = NetHostState::Get();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        for (const std::string& missing : state.missingAppAccounts)
+            if (SameName(missing, appAccountName)) return INVALID_HANDLE;
+    }
     for (const char* name : kAppAccounts)
         if (SameName(name, appAccountName)) return GetNetAccountId(NET_BEARER_PS);
     return INVALID_HANDLE;

@@ -39,6 +39,18 @@ void NetConnectionHost::Reset() {
     SetAvailable(true);
 }
 
+void NetConnectionHost::SetAppAccountPresent(const Base::String& name, bool present) {
+    NetHostState& state = NetHostState::Get();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    std::string key = name.ToUtf8();
+    auto& missing = state.missingAppAccounts;
+    for (auto it = missing.begin(); it != missing.end();) {
+        if (Base::String(it->c_str()).Equals(name, false)) it = missing.erase(it);
+        else ++it;
+    }
+    if (!present) missing.push_back(key);
+}
+
 void NetConnectionHost::SetCaFile(const std::string& pemFile) {
     NetHostState& state = NetHostState::Get();
     std::lock_guard<std::mutex> lock(state.mutex);

@@ -21,6 +21,7 @@ NetHostState::NetHostState() { ResetLocked(); }
 void NetHostState::ResetLocked() {
     accounts = {{1, "Internet", NET_BEARER_PS}, {2, "Wi-Fi", NET_BEARER_WIFI}};
     appAccount = INVALID_HANDLE;
+    missingAppAccounts.clear();
     caFile.clear();
     serverAuthSecret.clear();
     sessionLimit = 16;

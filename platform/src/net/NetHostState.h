@@ -66,6 +66,8 @@ public:
     std::vector<NetAccount> accounts;
     std::vector<NetEndpointMapping> endpoints;
     NetAccountId appAccount = INVALID_HANDLE;
+    // Application accounts this phone lacks (upper case), for tests.
+    std::vector<std::string> missingAppAccounts;
     bool wifiActivated = false;
     bool wifiConnected = false;
     std::string wifiSsid;

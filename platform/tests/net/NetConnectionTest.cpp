@@ -72,6 +72,15 @@ TEST_F(NetConnectionTest, AccountsByBearerAndName) {
     EXPECT_EQ(manager.GetAppNetAccountId(String("sns")), packet);
     EXPECT_EQ(manager.GetAppNetAccountId(String("EMail")), packet);
     EXPECT_EQ(manager.GetAppNetAccountId(String("Other")), INVALID_HANDLE);
+    // A phone without one application's profile; Reset gives it back.
+    NetConnectionHost::SetAppAccountPresent(String("PARLO"), false);
+    EXPECT_EQ(manager.GetAppNetAccountId(String("Parlo")), INVALID_HANDLE);
+    EXPECT_EQ(manager.GetAppNetAccountId(String("SNS")), packet);
+    NetConnectionHost::SetAppAccountPresent(String("parlo"), true);
+    EXPECT_EQ(manager.GetAppNetAccountId(String("Parlo")), packet);
+    NetConnectionHost::SetAppAccountPresent(String("EMail"), false);
+    NetConnectionHost::Reset();
+    EXPECT_EQ(manager.GetAppNetAccountId(String("EMail")), packet);
     NetAccountId apn = NetConnectionHost::AddAccount(String("operator.apn"), NET_BEARER_PS);
     EXPECT_EQ(manager.GetNetAccountId(String("OPERATOR.APN")), apn);
     Qel::Base::Collection::IList* names = manager.GetNetAccountNamesN();

@@ -13,7 +13,12 @@
 #include "Parlo.h"
 #include "PushHandler.h"
 #include "QMRSystemUtil.h"
+#include "ProfilePopup.h"
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "StorageInfoPopup.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -185,6 +190,54 @@ TEST_F(StartUpTest, StoredUnregisteredUserRegistersEvenForAPush) {
                   EXPECT_EQ(InitConst::PUSH_LAUNCHED, 1);   // the launch kind stays set
               }, Launch({"qel.launch", "x", "{\"session\":\"s1\"}"})),
               E_SUCCESS);
+}
+
+// Without the messenger's data account the first foreground asks for a
+// network set-up; with too little storage it tells so instead; either way
+// the start goes on to the buddies tab and its first call.
+TEST_F(StartUpTest, NoDataAccountOrLowStorageShowsItsNoticeAndStartsOn) {
+    struct Case {
+        bool account;
+        const char* freeBytes;
+        const char* notice;
+    } cases[] = {
+        {true, "", "none"},
+        {false, "", "profile"},
+        {true, "1048575", "storage"},
+        {false, "1048575", "storage"},
+        {false, "1048576", "profile"},
+    };
+    Reply("/prov", "<prov><expdate>9000000000000000000</expdate><msisdn>+4917099</msisdn>"
+                   "<primary name='contact' address='c1.example' port='80'/></prov>");
+    Registered();
+    for (const Case& c : cases) {
+        Qel::Net::NetConnectionHost::SetAppAccountPresent("Parlo", c.account);
+        Qel::Host::DeviceProfile::Set("storage.internal_free", c.freeBytes);
+        InitConst::NETWORKPROFILE = 0;
+        std::string notice = "?";
+        Requests();   // what came before
+        ASSERT_EQ(qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+                      StartNoticePopup* shown = StartNoticePopup::GetShown();
+                      bool open = shown && shown->GetPopup() && shown->GetPopup()->GetShowState();
+                      notice = !open                                      ? "none"
+                               : dynamic_cast<ProfilePopup*>(shown)     ? "profile"
+                               : dynamic_cast<StorageInfoPopup*>(shown) ? "storage"
+                                                                        : "other";
+                      EXPECT_EQ(Stack(), "FormMgr,BUDDY") << c.notice;
+                      EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+                          return emulator_->Requests().find("\"method\"") != std::string::npos;
+                      })) << c.notice;
+                      EXPECT_TRUE(qeltest::RunLoopUntil([] {
+                          return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
+                      }));
+                  }, {"Parlo"}),
+                  E_SUCCESS);
+        EXPECT_EQ(notice, c.notice) << c.account << " " << c.freeBytes;
+        EXPECT_EQ(InitConst::NETWORKPROFILE, c.account ? 1 : 0);
+    }
+    Qel::Net::NetConnectionHost::SetAppAccountPresent("Parlo", true);
+    Qel::Host::DeviceProfile::Set("storage.internal_free", "");
+    InitConst::NETWORKPROFILE = 0;
 }
 
 }  // namespace

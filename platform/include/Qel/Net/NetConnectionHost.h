@@ -26,6 +26,10 @@ public:
 
     // Adds a data account (an operator APN, for instance); returns its id.
     static NetAccountId AddAccount(const Base::String& name, NetBearerType bearer);
+    // Takes one of the built-in application accounts ("SNS", "EMail",
+    // "Parlo") away, as on a phone without that data profile, or gives it
+    // back; Reset gives them all back.
+    static void SetAppAccountPresent(const Base::String& name, bool present);
     // Back to the built-in accounts, network on, default HTTP settings.
     static void Reset();
 
