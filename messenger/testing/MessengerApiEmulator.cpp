@@ -25,4 +25,9 @@ std::string MessengerApiEmulator::Requests() const { return Fetch(HttpBase() + "
 
 void MessengerApiEmulator::Behave(const std::string& json) const { Fetch(HttpBase() + "/__control/behave", &json); }
 
+void MessengerApiEmulator::Release(const std::string& path) const {
+    const std::string json = "{\"path\": \"" + path + "\"}";
+    Fetch(HttpBase() + "/__control/release", &json);
+}
+
 }  // namespace parlotest

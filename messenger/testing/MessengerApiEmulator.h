@@ -20,6 +20,8 @@ public:
     // The JSON list of the requests since the last call.
     std::string Requests() const;
     void Behave(const std::string& json) const;
+    // Lets the calls of a path that a "hold" behaviour keeps waiting reply.
+    void Release(const std::string& path) const;
 
 private:
     std::string Fetch(const std::string& url, const std::string* body) const;

@@ -12,6 +12,7 @@
 #include "Qel/Social/Contact.h"
 #include "Qel/Social/PhoneNumber.h"
 #include "SMSNetwork.h"
+#include "SettingsView.h"
 #include "SingleTone.h"
 
 using namespace Qel::Base;
@@ -62,10 +63,24 @@ bool ContactManager::SyncConstacts() {
 }
 
 void ContactManager::OnReceiveNetN(long requestId, ResultBean* bean) {
-    if (requestId == ID_UPLOAD && bean != nullptr)
-        QMRSystemUtil::WriteLog("[INFO] Address upload answered %d", bean->httpStatus);
+    if (requestId != ID_UPLOAD) {
+        delete bean;
+        return;
+    }
+    const bool failed = bean == nullptr || (bean->httpStatus != 200 && bean->httpStatus != 204);
+    if (bean != nullptr) QMRSystemUtil::WriteLog("[INFO] Address upload answered %d", bean->httpStatus);
     delete bean;
-    if (requestId == ID_UPLOAD) delete this;
+    // A sync started from the settings ends there: the screen shown now
+    // (perhaps a newer one) reports it; without one the sync just ends.
+    if (InitConst::SYNC_LOADING_CHECK == 1) {
+        if (SettingsView::inst != nullptr) {
+            SettingsView::inst->OnCallBack(failed, false);
+        } else {
+            InitConst::SYNC_LOADING_CHECK = 0;
+            SettingsView::__aniDuring = false;
+        }
+    }
+    delete this;
 }
 
 void ContactManager::OnNicknameReply(IList* pairs) {

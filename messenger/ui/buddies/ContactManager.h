@@ -3,9 +3,10 @@
 // it: the upload of the address book's numbers to the contact server in
 // the upload mode InitConst::ADDRESS_MODE. It runs by itself and deletes
 // itself when the server has answered; nobody keeps it. It also stores the
-// nicknames the chat server reports for users without a name. The buddy
-// list download and the settings screen's report come with the buddies
-// screens.
+// nicknames the chat server reports for users without a name. A sync
+// started from the settings (InitConst::SYNC_LOADING_CHECK 1) reports its
+// end to the settings screen shown then, failed unless the server answered
+// 200 or 204. The buddy list download comes with the buddies screens.
 
 #include "IChatListener.h"
 #include "IHttpCallBack.h"

@@ -22,8 +22,10 @@ empty 200. Control (either listener):
        (the reply deflated), "parts" (the reply in that many parts, chunked),
        "silent" (never answers), "abort" (the connection closes mid-body),
        "oversize" (that many body bytes), "body_file" (the reply is that
-       file's bytes); with "times": N the behaviour serves the next N calls
-       of the path only, queued before the sticky one
+       file's bytes), "hold" (the reply waits for a release); with "times":
+       N the behaviour serves the next N calls of the path only, queued
+       before the sticky one
+  POST /__control/release    {"path": "/reg"}: held calls of that path reply
 Each record also carries "body_length", the length of the raw body.
 """
 
@@ -40,7 +42,7 @@ import zlib
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
-STATE = {"requests": [], "behaviours": {}, "queued": {}, "lock": threading.Lock(), "args": None}
+STATE = {"requests": [], "behaviours": {}, "queued": {}, "gates": {}, "lock": threading.Lock(), "args": None}
 
 
 def decipher(hex_text, key):
@@ -109,6 +111,10 @@ class Handler(BaseHTTPRequestHandler):
         self.reply(url.path, b)
 
     def reply(self, path, b):
+        if b.get("hold"):
+            with STATE["lock"]:
+                gate = STATE["gates"].setdefault(path, threading.Event())
+            gate.wait(3600)
         if b.get("silent"):
             time.sleep(3600)
             return
@@ -175,11 +181,18 @@ class Handler(BaseHTTPRequestHandler):
             b = json.loads(raw or b"{}")
             with STATE["lock"]:
                 path = b.pop("path", "*")
+                if b.get("hold"):
+                    STATE["gates"][path] = threading.Event()   # closed until the next release
                 if int(b.get("times", 0)) > 0:
                     b["times"] = int(b["times"])
                     STATE["queued"].setdefault(path, []).append(b)
                 else:
                     STATE["behaviours"][path] = b
+            return self.send(200, b"{}", "application/json")
+        if path == "/__control/release":
+            b = json.loads(raw or b"{}")
+            with STATE["lock"]:
+                STATE["gates"].setdefault(b.get("path", "*"), threading.Event()).set()
             return self.send(200, b"{}", "application/json")
         self.send(404, b"")
 

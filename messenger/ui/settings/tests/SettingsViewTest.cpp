@@ -14,10 +14,15 @@
 #include "PushHandler.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/UiDriver.h"
 #include "Qel/Web/Controls/Web.h"
 #include "SettingDataManager.h"
+#include "StubUpdate.h"
 #include "SettingTellFriends.h"
 #include "SettingWebView.h"
 #include "SettingsView.h"
@@ -288,6 +293,150 @@ TEST_F(SettingsViewTest, UnblockReportsOnceWhenEveryReplyIsIn) {
         Strings seen = Requests();
         EXPECT_EQ(seen.size(), c.ids.size());
     }
+}
+
+// The about screen offers the upgrade only when a newer version is known,
+// whose Upgrade asks the store and starts it.
+TEST_F(SettingsViewTest, AboutWithAndWithoutAnUpdate) {
+    Qel::Host::DeviceProfile::Set("device.apps_app_id", "store0001");
+    const String storeUrl = StubUpdate::UPGRADE_CHECK_URL;
+    StubUpdate::UPGRADE_CHECK_URL = String::FromUtf8(emulator_->HttpBase() + "/product/appCheck.as");
+    Reply("/product/appCheck.as", "<r><id>w2ej8fy5lc</id><resultCode>2</resultCode></r>");
+    for (const char* key : {"IDS_SETTINGS_ABOUT_UPGRADE", "IDS_SETTINGS_ABOUT_CURRENTVERSION",
+                            "IDS_SETTINGS_ABOUT_LASTVERSION"})
+        StringTable::ms_this.SetString(key, key);
+    InitConst::APP_VERSION = "1.0";
+    InitConst::APP_NEWVERSION = "2.0";
+    struct Case {
+        bool upToDate, critical;
+        const char* footer;
+        const char* latest;
+    } cases[] = {
+        {false, false, "", "IDS_SETTINGS_ABOUT_LASTVERSION 1.0"},
+        {true, false, "IDS_SETTINGS_ABOUT_UPGRADE", "IDS_SETTINGS_ABOUT_LASTVERSION 2.0"},
+        {false, true, "IDS_SETTINGS_ABOUT_UPGRADE", "IDS_SETTINGS_ABOUT_LASTVERSION 2.0"},
+    };
+    for (const Case& c : cases) {
+        Qel::App::AppManager::GetInstance()->Reset();
+        SMSConst::VM_UPTODATE = c.upToDate;
+        SMSConst::VM_CRITICAL = c.critical;
+        OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView&) {
+            ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SETTINGS_LIST")), 1, 0), E_SUCCESS);
+            ASSERT_TRUE(Reach("SettingAboutQMRView"));
+            Qel::Ui::Controls::Footer* footer = TheFrame()->GetCurrentForm()->GetFooter();
+            EXPECT_EQ(footer->GetItemCount() ? footer->GetItemText(0).ToUtf8() : "", c.footer);
+            EXPECT_TRUE(footer->IsBackButtonSet());
+            auto text = [&](const char* name) {
+                auto* label = dynamic_cast<Qel::Ui::Controls::Label*>(driver.FindByName(String(name)));
+                return label ? label->GetText().ToUtf8() : std::string("-");
+            };
+            EXPECT_EQ(text("IDC_CURRENT_VERSION"), "IDS_SETTINGS_ABOUT_CURRENTVERSION 1.0");
+            EXPECT_EQ(text("IDC_LATEST_VERSION"), c.latest);
+            if (!*c.footer) return;
+            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-about-update.png"), E_SUCCESS);   // an artifact
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            EXPECT_TRUE(qeltest::RunLoopUntil(
+                [] { return !Qel::App::AppManager::GetInstance()->GetLaunches().empty(); }, std::chrono::seconds(30)));
+        });
+        auto launches = Qel::App::AppManager::GetInstance()->GetLaunches();
+        ASSERT_EQ(launches.size(), *c.footer ? 1u : 0u);
+        if (!launches.empty()) EXPECT_EQ(launches[0].appId.ToUtf8(), "store0001");
+        EXPECT_EQ(Requests(), *c.footer ? Strings{"GET /product/appCheck.as"} : Strings{}) << c.upToDate;
+    }
+    SMSConst::VM_UPTODATE = SMSConst::VM_CRITICAL = false;
+    InitConst::APP_VERSION = InitConst::APP_NEWVERSION = String();
+    Qel::Host::DeviceProfile::Set("device.apps_app_id", "");
+    StubUpdate::UPGRADE_CHECK_URL = storeUrl;
+}
+
+// A contact sync keeps running when the settings screen is left; the screen
+// opened next shows it running and reports its end.
+TEST_F(SettingsViewTest, ASyncLeftAndReopenedEndsOnTheNewScreen) {
+    struct Case {
+        int status;
+        const char* message;
+        bool timeSet;
+    } cases[] = {{200, "IDS_SETTINGS_SYNCFINISHED", true}, {500, "IDS_SETTINGS_SYNCFAIL", false}};
+    for (const char* key : {"IDS_SETTINGS_SYNCFINISHED", "IDS_SETTINGS_SYNCFAIL"})
+        StringTable::ms_this.SetString(key, key);
+    for (const Case& c : cases) {
+        InitConst::SYNC_LASTTIME = "0";
+        emulator_->Behave("{\"path\": \"/address\", \"hold\": true, \"status\": " + std::to_string(c.status) + "}");
+        OnMainLoop(false, [&] {
+            InitialApp::IdentifyTaskManager();
+            InitialApp::IdentifyDB();
+            SingleTone::GetInstance()->StartQueue();
+            BaseForm::InitStartForm(new SettingTellFriends());
+            Qel::Ui::UiDriver driver;
+            auto syncEntryEnabled = [&] {
+                auto* list = dynamic_cast<Qel::Ui::Controls::GroupedListView*>(driver.FindByName(String("IDC_SETTINGS_LIST")));
+                return list != nullptr && list->IsItemEnabled(4, 0);
+            };
+            BaseForm::PushForm(new SettingsView());
+            ASSERT_TRUE(Reach("SettingsView"));
+            ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SETTINGS_LIST")), 4, 0), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return emulator_->Requests().find("/address") != std::string::npos; }));
+            EXPECT_FALSE(syncEntryEnabled());
+            ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            ASSERT_TRUE(Reach("SettingTellFriends"));
+            EXPECT_EQ(SettingsView::inst, nullptr);
+            EXPECT_TRUE(SettingsView::__aniDuring);
+            EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 1);
+
+            BaseForm::PushForm(new SettingsView());
+            ASSERT_TRUE(Reach("SettingsView"));
+            // Running again on the new screen: its animation keeps the entry off.
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !syncEntryEnabled(); }));
+            EXPECT_EQ(SettingsView::inst->GetSyncState(), SettingsView::SYNC_RUNNING);
+            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-sync-reopened.png"), E_SUCCESS);   // an artifact
+            emulator_->Release("/address");
+            EXPECT_TRUE(Shown(c.message)) << c.status;
+            EXPECT_FALSE(SettingsView::__aniDuring);
+            EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0);
+            // The entry takes taps again once the message has gone.
+            EXPECT_TRUE(qeltest::RunLoopUntil(syncEntryEnabled, std::chrono::seconds(30)));
+        });
+        EXPECT_EQ(InitConst::SYNC_LASTTIME != String("0"), c.timeSet) << c.status;
+    }
+    InitConst::SYNC_LASTTIME = String();
+    InitConst::SYNC_LOADING_CHECK = 0;
+    SettingsView::__aniDuring = false;
+}
+
+// The hidden list's Remove clears the checked buddies' hide flags in the
+// database alone (no call, no message) and returns to the list, reloaded.
+TEST_F(SettingsViewTest, UnhideClearsTheCheckedFlagsAndReloadsTheList) {
+    OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView&) {
+        DbManager* db = SingleTone::GetInstance()->__pDbManager;
+        for (const char* id : {"h1", "h2", "h3"}) {
+            BuddyServerInfoBean buddy;
+            buddy.SetBuddyID(id);
+            buddy.SetName(id);
+            db->InsertBuddyInfo(&buddy);
+            db->HideBuddy(String(id), true);
+        }
+        Qel::Ui::Control* settings = driver.FindByName(String("IDC_SETTINGS_LIST"));
+        ASSERT_NE(settings, nullptr);
+        ASSERT_EQ(driver.ChooseGroupedListItem(*settings, 2, 2), E_SUCCESS);   // hidden buddies
+        ASSERT_TRUE(Reach("SettingBlockList"));
+        ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);                       // Remove
+        ASSERT_TRUE(Reach("SettingBlockRemove"));
+        Qel::Ui::Control* rows = driver.FindByName(String("IDC_REMOVE_LIST"));
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(driver.ChooseGroupedListItem(*rows, 1, 0), E_SUCCESS);
+        ASSERT_EQ(driver.ChooseGroupedListItem(*rows, 1, 2), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-unhide.png"), E_SUCCESS);   // an artifact
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);                       // Remove the checked
+        ASSERT_TRUE(Reach("SettingBlockList"));
+        auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(driver.FindByName(String("IDC_BLOCK_LIST")));
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return list->GetItemCount() == 1; })) << list->GetItemCount();
+    });
+    std::string flags = Outside("SELECT buddyID, relationHideFlag FROM BUDDY ORDER BY buddyID;");
+    EXPECT_NE(flags.find("h1|N"), std::string::npos) << flags;
+    EXPECT_NE(flags.find("h2|Y"), std::string::npos) << flags;
+    EXPECT_NE(flags.find("h3|N"), std::string::npos) << flags;
+    EXPECT_EQ(Requests(), Strings{});
 }
 
 TEST_F(SettingsViewTest, TellFriendsStartsTheComposers) {
