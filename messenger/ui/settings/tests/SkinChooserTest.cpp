@@ -183,3 +183,26 @@ TEST_F(SkinChooserTest, RotationWithTheOwnPhotoPointsAtTheCrops) {
         EXPECT_EQ(InitConst::CHANGE_SKINPATH_LAND, String(ChatResourceManager::DEFAULT_BG_LAND));
     });
 }
+
+// A photo taken with the phone turned (EXIF orientation 6) is cut upright:
+// stored with red left of blue, it shows red above blue in both crops.
+TEST_F(SkinChooserTest, ATurnedPhotoIsCutUpright) {
+    qeltest::RunShell("cp '" PARLO_PLATFORM_IMAGES "/two-blocks-16x8-orientation6.jpg' '" +
+                      HostPath("Home/fixtures/turned.jpg") + "'");
+    OnChooser([&](Qel::Ui::UiDriver&, SettingChangeSkin& chooser) {
+        ASSERT_EQ(chooser.MakeSkinCropImage("/Home/fixtures/turned.jpg", Qel::Ui::ORIENTATION_STATUS_PORTRAIT,
+                                            chooser.GetWidth(), chooser.GetHeight()),
+                  E_SUCCESS);
+    });
+    // Top, bottom, left and right middle pixels: r or b by the stronger channel.
+    for (const char* file : {"MyCropPortImage.jpg", "MyCropLandImage.jpg"}) {
+        std::string colours = qeltest::RunShell(
+            "djpeg -pnm '" + HostPath(std::string("Home/changeSkin/") + file) +
+            "' | /usr/bin/python3 -c \"import sys\n"
+            "d = sys.stdin.buffer.read(); parts = d.split(maxsplit=4); w, h = int(parts[1]), int(parts[2])\n"
+            "px = parts[4]\n"
+            "def at(x, y):\n  r, g, b = px[(y * w + x) * 3:(y * w + x) * 3 + 3]; return 'r' if r > b else 'b'\n"
+            "print(at(w // 2, 10) + at(w // 2, h - 10) + at(10, h // 4) + at(w - 10, h // 4))\"");
+        EXPECT_EQ(colours, "rbrr") << file;
+    }
+}
