@@ -95,6 +95,51 @@ TEST_F(ConnectionInactivityTest, SocketTimeoutCheckSendsKeepalivesAndDropsIdleLi
   }
 }
 
+// A relay that goes silent: the keep-alive goes unanswered, its time-out
+// drops the link as a socket error, and the schedule makes it again after
+// the reconnect wait, all on the driven clock.
+TEST_F(ConnectionInactivityTest, AnUnansweredKeepaliveDropsTheLinkAndTheScheduleMakesItAgain) {
+  auto peer = relay("silent", 2);
+  g_now = 1000;
+  clienttest::g_timerNowMs = 1'000'000;
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              JexConnectionSettings* settings = connection->getConnectionSettings();
+              connection->setTickSource(drivenTicks);
+              settings->setShouldSendKeepAlive(true);
+              settings->setModeOverride(JEX_CONNECTION_MODE_ALWAYS_ON);
+              connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(peer->IntField("port")));
+              connectUpToSocket(context);
+              finishConnectTask(context);
+              ASSERT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
+
+              g_now += 289000;
+              connection->checkSocketInactivity();
+              ASSERT_EQ(context.tasksOfType(JEX_TASK_KEEPALIVE_TIMEOUT_CHECK), 1);
+              // Nothing comes back; the check's time comes.
+              runDue(context);
+              EXPECT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
+              clienttest::g_timerNowMs += context.mux()->m_keepaliveTimeout + 1;
+              ASSERT_TRUE(pumpUntil(context, [&] { return connection->getState() != JEX_CONN_STATE_CONNECTED; }));
+              EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
+              ASSERT_TRUE(pumpUntil(context, [&] { return connection->getState() == JEX_CONN_STATE_DISCONNECTED; }));
+              // Not before the wait; then the connect task starts again.
+              const uint32_t wait = connection->getReconnectWait();
+              EXPECT_GT(wait, 0u);
+              runDue(context);
+              EXPECT_EQ(context.tasksOfType(JEX_TASK_CONNECT), 0);
+              clienttest::g_timerNowMs += wait + 1;
+              g_now += wait + 1;
+              ASSERT_TRUE(pumpUntil(context, [&] { return context.tasksOfType(JEX_TASK_CONNECT) == 1; }));
+              settings->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              connection->terminateConnection(JEX_CONN_REASON_USER);
+              runDue(context);
+            }),
+            E_SUCCESS);
+  clienttest::g_timerNowMs = 0;
+}
+
 TEST_F(ConnectionInactivityTest, OutsideActivityIsFollowedOnlyWhileReassessing) {
   g_now = 1000;
   TestContext context;

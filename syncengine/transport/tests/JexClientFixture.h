@@ -31,10 +31,14 @@
 
 namespace clienttest {
 
+// The queue's clock for tests that drive it (0: the real clock).
+inline int64_t g_timerNowMs = 0;
+
 class ManualTimer : public JexTimer {
  public:
   JexResult startTimer(uint32_t) override { return JEX_S_OK; }
   void cancelTimer() override {}
+  int64_t nowMillis() override { return g_timerNowMs ? g_timerNowMs : JexTimer::nowMillis(); }
 };
 
 class TestDevice : public JexDeviceInformation {
