@@ -3,6 +3,7 @@
 
 #include "navigation/ScreenStates.h"
 #include "screens/ChatScreen.h"
+#include "screens/MsnLoginScreen.h"
 #include "screens/PlainScreens.h"
 
 IMScreen* LoginScreenObject = nullptr;

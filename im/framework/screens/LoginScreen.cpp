@@ -66,8 +66,6 @@ void FooterText(FooterItem& item, int action, const char* textId)
 
 LoginScreen::LoginScreen() = default;
 
-MsnLoginScreen::MsnLoginScreen() = default;
-
 LoginScreen::~LoginScreen()
 {
     for (int type : {kMessagePopup, kAboutPopup, kNoticesPopup, kPushPopup}) DeletePopup(type);
@@ -76,6 +74,8 @@ LoginScreen::~LoginScreen()
 }
 
 IMController* LoginScreen::getController() { return LoginController::Get(); }
+
+LoginController* LoginScreen::Controller() { return static_cast<LoginController*>(getController()); }
 
 bool LoginScreen::Initialize()
 {
@@ -247,7 +247,7 @@ void LoginScreen::StartUpSignIn()
 {
     PropertiesModel* properties = IMManager::GetPropertiesModel();
     if (properties == nullptr) return;
-    LoginController* lc = LoginController::Get();
+    LoginController* lc = Controller();
     String user = properties->GetUserName();
     String password = properties->GetPassword();
     lc->SetCredentials(user, password);
@@ -275,7 +275,7 @@ void LoginScreen::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
         args->RemoveAll(true);
         delete args;
     }
-    if (requestId == kShowSignInPopupEvent) LoginController::Get()->ShowSignInPopup();
+    if (requestId == kShowSignInPopupEvent) Controller()->ShowSignInPopup();
 }
 
 result LoginScreen::OnTerminating()
@@ -306,7 +306,7 @@ bool LoginScreen::updateScreen()
 
 void LoginScreen::SetEnabledFooter()
 {
-    LoginController::Get()->SetEnabledFooter(this);
+    Controller()->SetEnabledFooter(this);
 }
 
 void LoginScreen::onBackground()

@@ -19,6 +19,8 @@ class EditField;
 class TextBox;
 }}}
 
+class LoginController;
+
 class LoginScreen : public IMScreen {
 public:
     // Footer and popup action ids shared with the controller.
@@ -100,6 +102,8 @@ public:
     bool animationRunning = false;
 
 private:
+    // The screen's own controller (the MSN build's login screen has its own).
+    LoginController* Controller();
     void StartUpSignIn();
     Qel::Ui::Controls::Label* AddFieldLabel(int y, const char* textId);
     Qel::Ui::Controls::CheckButton* AddOption(int y, const char* textId, int on, int off, bool selected);
@@ -134,9 +138,4 @@ private:
     Qel::Ui::Controls::Popup* aboutPopup_ = nullptr;
     Qel::Ui::Controls::Popup* noticesPopup_ = nullptr;
     Qel::Ui::Controls::Popup* pushPopup_ = nullptr;
-};
-
-class MsnLoginScreen : public LoginScreen {
-public:
-    MsnLoginScreen();
 };
