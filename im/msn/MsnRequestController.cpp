@@ -2,6 +2,8 @@
 
 #include "app/IMManager.h"
 #include "session/MsnIm.h"
+#include "store/Contact.h"
+#include "store/Group.h"
 
 MsnRequestController::MsnRequestController() = default;
 
@@ -110,17 +112,28 @@ void MsnRequestController::CreateContact(IMString* id, IMString* nickName, IMStr
     AddContact(id, nickName, text);
 }
 
-void MsnRequestController::CreateContactInExistingGroup(Group*, IMString* id, IMString* nickName, IMString* text)
+// The group, contact and texts handed to these requests belong to them;
+// the client keeps copies of what it sends.
+void MsnRequestController::CreateContactInExistingGroup(Group* group, IMString* id, IMString* nickName, IMString* text)
 {
     AddContact(id, nickName, text);
+    delete group;
+    delete id;
+    delete nickName;
+    delete text;
 }
 
-void MsnRequestController::CreateContactInNewGroup(Group*, IMString* id, IMString* nickName, IMString* text)
+void MsnRequestController::CreateContactInNewGroup(Group* group, IMString* id, IMString* nickName, IMString* text)
 {
-    AddContact(id, nickName, text);
+    CreateContactInExistingGroup(group, id, nickName, text);
 }
 
-void MsnRequestController::RemoveContactFromGroup(Contact* contact, Group*) { DeleteContact(contact); }
+void MsnRequestController::RemoveContactFromGroup(Contact* contact, Group* group)
+{
+    DeleteContact(contact);
+    delete contact;
+    delete group;
+}
 
 void MsnRequestController::AllowPresenceSubscription(IMString* id, IMString* text)
 {

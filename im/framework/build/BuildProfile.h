@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class RequestController;
+struct EmoticonRow;
 
 typedef std::uint16_t EVENT_T;
 typedef std::uint16_t STATE_T;
@@ -114,6 +115,28 @@ struct BuildProfile {
     bool shortenPushSender;
     // A failed block names the address as invalid before saying it failed.
     bool blockFailedNamesAddress;
+    // Blocking from the lists: the buddy list's menu offers block or
+    // unblock, the conversations' menu block or unblock for buddies and
+    // nothing more for strangers. A blocked buddy shows the default picture,
+    // the blocked presence icon and no custom message, presence icons leave
+    // the device type aside, and the own entry shows a status text while it
+    // has no custom message.
+    bool blockFromLists;
+    // Buddy-list refreshes happen at once, also while a row is held.
+    bool refreshWhileHeld;
+    // The conversations list is rebuilt once the block list was refreshed.
+    bool conversationsFollowBlockList;
+    int chatTextLimit;          // characters the message edit area takes
+    // A message to an offline contact of the contact list is refused.
+    bool refuseSendToOffline;
+    // The own presence can be away (9): the status lists have four rows.
+    bool awayStatusRow;
+    // The buddy list's own entry shows the own presence's custom message
+    // as it is (instead of copying the saved message into it).
+    bool ownEntryShowsLiveStatus;
+    // The build's section of the emoticon tables (none: null and 0).
+    const EmoticonRow* emoticonRows;
+    int emoticonRowCount;
 };
 
 extern const BuildProfile kYahooBuild;

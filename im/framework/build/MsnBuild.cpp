@@ -2,6 +2,7 @@
 // store files and resource ids.
 
 #include "build/BuildProfile.h"
+#include "emoticon/EmoticonTables.h"
 
 namespace {
 
@@ -145,4 +146,6 @@ const BuildProfile kMsnBuild = {
     false, true,
     false,
     false,
+    true, true, true, 400, true, true, true,
+    kMsnEmoticons, kMsnEmoticonCount,
 };

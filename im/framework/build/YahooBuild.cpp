@@ -151,4 +151,6 @@ const BuildProfile kYahooBuild = {
     true, false,
     true,
     true,
+    false, false, false, 800, false, false, false,
+    nullptr, 0,
 };

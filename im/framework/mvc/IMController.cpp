@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
@@ -11,6 +12,7 @@
 #include "screens/ChatScreen.h"
 #include "seam/RequestController.h"
 #include "store/ContactModel.h"
+#include "store/PropertiesModel.h"
 
 using Qel::Base::String;
 
@@ -97,4 +99,18 @@ bool IMController::processActionGeneric(const Qel::Ui::Control&, int actionId, I
         break;
     }
     return true;
+}
+
+void IMController::LeaveApplication()
+{
+    PropertiesModel* properties = IMManager::GetPropertiesModel();
+    RequestController* controller = IMManager::GetRequestController();
+    bool push = properties != nullptr && properties->GetIsPushEnabled();
+    if (!push) {
+        if (properties != nullptr) properties->SetAvailableState(true);
+        if (controller != nullptr) controller->SignOut();
+    } else if (ImBuild().disconnectOnExitWithPush && controller != nullptr) {
+        controller->sendDisconnectCommand();
+    }
+    if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
 }

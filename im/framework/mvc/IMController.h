@@ -86,4 +86,9 @@ public:
 
     // The common popups' buttons (ids 3010-3020); true when consumed.
     bool processActionGeneric(const Qel::Ui::Control& source, int actionId, IMView* view);
+
+    // Leaving from a list screen: with push enabled the binding is asked to
+    // disconnect (in the builds that do) and otherwise kept signed in;
+    // without push it signs out. Then the application ends.
+    static void LeaveApplication();
 };

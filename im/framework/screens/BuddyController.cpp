@@ -91,6 +91,13 @@ void BuddyController::CountUnread(const String& id)
     }
 }
 
+String BuddyController::OwnEntryStatus(PropertiesModel* properties)
+{
+    PresenceStatus* self = IMManager::GetSelfStatus();
+    if (!ImBuild().ownEntryShowsLiveStatus) return properties->GetCustomMessage();
+    return self != nullptr ? self->GetCustomStatusMessage() : String();
+}
+
 void BuddyController::InitializeContacts(bool createList)
 {
     PropertiesModel* properties = IMManager::GetPropertiesModel();
@@ -100,7 +107,8 @@ void BuddyController::InitializeContacts(bool createList)
     isShowOfflineContacts = properties->GetShowOfflineContactsOrPics();
     if (createList || !list_) list_ = std::make_unique<MyExpandableList>();
     PresenceStatus* self = IMManager::GetSelfStatus();
-    if (self != nullptr) self->SetCustomStatusMessage(properties->GetCustomMessage());
+    bool live = ImBuild().ownEntryShowsLiveStatus;
+    if (self != nullptr && !live) self->SetCustomStatusMessage(properties->GetCustomMessage());
     ownGroupName_ = String() + Text("IDS_MY_PROFILE");
 
     bool own = !searchBarOpen_;
@@ -108,7 +116,7 @@ void BuddyController::InitializeContacts(bool createList)
         Contact* me = contacts->CreateContact();
         me->SetContactId(IMString(properties->GetEmailId()));
         me->SetUserName(IMString(IMManager::GetDisplayName()));
-        me->SetCustomMessage(IMString(properties->GetCustomMessage()));
+        me->SetCustomMessage(IMString(OwnEntryStatus(properties)));
         me->SetPresenceType(self != nullptr ? self->GetPresenceStatus() : 0);
         me->SetOnBuddyList(true);
         Group* mine = groups->CreateGroup();
@@ -214,11 +222,10 @@ void BuddyController::updateSelfInfo()
     PresenceStatus* self = IMManager::GetSelfStatus();
     if (me == nullptr || properties == nullptr) return;
     me->SetUserName(IMString(IMManager::GetDisplayName()));
-    me->SetCustomMessage(IMString(properties->GetCustomMessage()));
-    if (self != nullptr) {
+    if (self != nullptr && !ImBuild().ownEntryShowsLiveStatus)
         self->SetCustomStatusMessage(properties->GetCustomMessage());
-        me->SetPresenceType(self->GetPresenceStatus());
-    }
+    me->SetCustomMessage(IMString(OwnEntryStatus(properties)));
+    if (self != nullptr) me->SetPresenceType(self->GetPresenceStatus());
 }
 
 Contact* BuddyController::GetContactByIndex(int index)
@@ -484,9 +491,4 @@ void BuddyController::processKeypadActionPerformed(Qel::Ui::Control&, Qel::Ui::K
     screen->Show();
 }
 
-void BuddyController::processFormBackRequested(const Qel::Ui::Control&, IMView*)
-{
-    PropertiesModel* properties = IMManager::GetPropertiesModel();
-    if (properties == nullptr || !properties->GetIsPushEnabled()) SignOut();
-    if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
-}
+void BuddyController::processFormBackRequested(const Qel::Ui::Control&, IMView*) { LeaveApplication(); }

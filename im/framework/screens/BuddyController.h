@@ -14,6 +14,7 @@ namespace Qel { namespace Base { namespace Collection { class ArrayList; class H
 
 class BuddyScreen;
 class Contact;
+class PropertiesModel;
 
 class BuddyController : public IMController {
 public:
@@ -72,6 +73,9 @@ public:
     static bool isShowOfflineContacts;
 
 private:
+    // The own entry's status text: the saved message, or in builds that show
+    // it live the own presence's.
+    static Qel::Base::String OwnEntryStatus(PropertiesModel* properties);
     BuddyController();
     void ReleaseSearchResults();
     void SetSearchResults(Qel::Base::Collection::ArrayList* results);

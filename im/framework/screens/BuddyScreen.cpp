@@ -48,6 +48,19 @@ String Text(const char* id) { return IMManager::GetStringFromResource(String(id)
 
 bool IsPortrait(int width) { return width == 480; }
 
+// The own entry's status text while it has no custom message.
+const char* OwnStatusTextId(int presence)
+{
+    switch (presence) {
+    case 0:
+    case 99: return "IDS_BUDDY_CAME_ONLINE";
+    case 2: return "IDS_BUSY";
+    case 9:
+    case 999: return "IDS_AWAY";
+    default: return "IDS_OFFLINE";
+    }
+}
+
 // The name split around the search match, red on white; null when the text
 // is not found.
 Qel::Graphics::EnrichedText* HighlightedName(const String& name, const String& typed, const Rectangle& box)
@@ -255,9 +268,13 @@ CustomItem* BuddyScreen::CreateGeneralContactItem(Contact* contact, int groupInd
     item->Construct(Qel::Graphics::Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL);
     item->SetBackgroundColor(kRowBackground);   // the white names need a dark row
 
+    bool listLook = ImBuild().blockFromLists;
+    bool blocked = contact->GetIsBlocked();
     std::unique_ptr<Qel::Graphics::Bitmap> picture;
     if (own) {
         picture.reset(IMManager::GetSelfIcon());
+    } else if (listLook && blocked && !isSearchResult) {
+        // a blocked buddy shows the default picture
     } else if (contact->IsHavingAvatar()) {
         if (ContactIconModel* icons = IMManager::GetContactIconModel()) {
             std::unique_ptr<ContactIcon> icon(icons->GetImage(contact->GetContactId()));
@@ -268,9 +285,17 @@ CustomItem* BuddyScreen::CreateGeneralContactItem(Contact* contact, int groupInd
 
     ContactModel* contacts = IMManager::GetContactModel();
     bool refreshing = contacts != nullptr && contacts->GetContactListRefreshing();
-    Qel::Graphics::Bitmap* presence =
-        refreshing ? IMManager::GetPresenceIconByType(-1, false, 0)
-                   : IMManager::GetPresenceIconByType(contact->GetPresenceType(), false, contact->GetDeviceType());
+    Qel::Graphics::Bitmap* presence = nullptr;
+    if (refreshing) {
+        presence = IMManager::GetPresenceIconByType(-1, false, 0);
+    } else if (listLook) {
+        if (blocked) status = String();
+        presence = IMManager::GetPresenceIconByType(contact->GetPresenceType(), blocked, 0);
+    } else {
+        presence = IMManager::GetPresenceIconByType(contact->GetPresenceType(), false, contact->GetDeviceType());
+    }
+    // The own entry without a custom message tells its presence instead.
+    if (listLook && groupIndex == 0 && status.IsEmpty()) status = Text(OwnStatusTextId(contact->GetPresenceType()));
 
     int unread = 0;
     if (!own) unread = BuddyController::Get()->UnreadCount(contact->GetContactId());
@@ -304,17 +329,19 @@ CustomItem* BuddyScreen::CreateGeneralContactItem(Contact* contact, int groupInd
         int x = portrait ? 420 - extra / 2 : width - 56 - extra / 2;
         item->AddOwnedElement(Rectangle(x, 30, 44 + extra, 44), kBadge, new CustomMessageAlert(count, digits - 1));
     }
-    AddContextItems(item.get(), groupIndex, isSearchResult, contact->GetIsBlocked(), searchBarOpen);
+    AddContextItems(item.get(), groupIndex, isSearchResult, blocked, searchBarOpen);
     return item.release();
 }
 
-void BuddyScreen::AddContextItems(OwnedCustomItem* item, int groupIndex, bool isSearchResult, bool,
+void BuddyScreen::AddContextItems(OwnedCustomItem* item, int groupIndex, bool isSearchResult, bool blocked,
                                   bool searchBarOpen)
 {
     auto* context = new ListContextItem();
     context->Construct();
     context->AddElement(kViewDetail, Text("IDS_VIEW_DETAIL"));
     bool own = !isSearchResult && groupIndex == 0 && !searchBarOpen;
+    if (!own && ImBuild().blockFromLists)
+        context->AddElement(blocked ? kUnblock : kBlock, Text(blocked ? "IDS_UNBOCK" : "IDS_BLOCK"));
     if (!own) context->AddElement(kDelete, Text("IDS_DELETE"));
     item->SetOwnedContextItem(context);
 }
@@ -496,7 +523,7 @@ void BuddyScreen::onModelUpdate(IMModel*, void* data)
 
 void BuddyScreen::ReloadForPresence()
 {
-    if (pressedAndHold_ == 1) {
+    if (pressedAndHold_ == 1 && !ImBuild().refreshWhileHeld) {
         refreshPending_ = true;   // not under the finger: the bubble asks again
         return;
     }
@@ -528,7 +555,7 @@ void BuddyScreen::OnMessageStored(void* data)
     String sender(message->GetOtherUserId());
     int index = bc->updateContactInfo(sender);
     bc->CountUnread(sender);
-    if (pressedAndHold_ == 1) {
+    if (pressedAndHold_ == 1 && !ImBuild().refreshWhileHeld) {
         refreshPending_ = true;
         return;
     }

@@ -3,17 +3,29 @@
 // message that opened the application and the offline send after the user
 // confirmed it.
 
+#include <memory>
+
+#include "Qel/Ui/Controls/IconListView.h"
 #include "screens/PlainScreen.h"
 
-namespace Qel { namespace Ui { namespace Controls { class Button; class ExpandableEditArea; } } }
+namespace Qel { namespace Ui { namespace Controls { class Button; class ExpandableEditArea; class Popup; } } }
 namespace Qel { namespace Graphics { class Bitmap; } }
+namespace Qel { namespace Base { namespace Collection { class ArrayList; class HashMap; } } }
+
+class EmotIconListViewListener;
 
 class Contact;
 class Message;
 
-class ChatController : public IMController {
+// Besides sending, the controller runs the emoticon picker of the builds
+// that have emoticons: the "more" popup's emoticon item opens it, picks
+// collect in a strip, insert appends their codes to the entry.
+class ChatController : public IMController,
+                       public Qel::Ui::Controls::IIconListViewItemProvider,
+                       public Qel::Ui::Controls::IIconListViewItemEventListener {
 public:
     static ChatController* Get();
+    ~ChatController() override;
     void processAction(const Qel::Ui::Control& source, int actionId, IMView* view) override;
     void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView*) override {}
     // Back returns to where the chat was opened from.
@@ -23,10 +35,72 @@ public:
     bool SendMessageToServer(const Qel::Base::String& text, Contact* contact);
 
     static constexpr int kSendAction = 200;
+    static constexpr int kMoreAction = 201;
+    static constexpr int kQuickTextItem = 801;
+    static constexpr int kEmoticonItem = 802;
+    static constexpr int kInsertAction = 803;
+    static constexpr int kCancelPickerAction = 804;
+    static constexpr int kPreviousPageAction = 805;
+    static constexpr int kNextPageAction = 806;
+
+    // The "more" popup's items: quick texts, or the emoticon picker.
+    void MorePopupListItemChange(int itemId, IMView* view);
+    // Builds the code-to-picture map anew, with every picture loaded.
+    void CreateMsnMappingEmoticons();
+    Qel::Base::Collection::HashMap* GetHashMap() const { return map_; }
+    void CreateEmotIconListPortrait(IMView* view);
+    void CreateEmotIconListLandscape(IMView* view);
+    Qel::Ui::Controls::Popup* GetPickerPopup() const { return picker_; }
+    Qel::Ui::Controls::IconListView* GetPickerGrid() const { return grid_; }
+    Qel::Ui::Controls::ListView* GetStrip() const { return strip_; }
+    // The picked codes (the map's own key strings), or null before a pick.
+    Qel::Base::Collection::ArrayList* GetSelectedEmotStrings() const { return picks_; }
+    void SetSelectedEmotStrings(Qel::Base::Collection::ArrayList* picks) { picks_ = picks; }
+    int GetCountEmotIconSelected() const { return pickCount_; }
+    void DecreaseCountEmotIconSelected() { if (pickCount_ > 0) --pickCount_; }
+    // Items a page: 16 on a 480-pixel-wide client area, else 8.
+    static int ItemsPerPage(IMView* view);
+    // The framework's paging over the map's entries.
+    static int PageCount(int entries, int perPage);
+    static int ItemsOnPage(int entries, int perPage, int page);
+    int currPageNo = 1;
+    int totalPageNo = 1;
+
+    // The picker grid: the current page's items.
+    int GetItemCount() override;
+    Qel::Ui::Controls::IconListViewItem* CreateItem(int index) override;
+    bool DeleteItem(int index, Qel::Ui::Controls::IconListViewItem* item) override;
+    void OnIconListViewItemStateChanged(Qel::Ui::Controls::IconListView& view, int index,
+                                        Qel::Ui::Controls::IconListViewItemStatus status) override;
+    static constexpr int kMessagePopup = 0;
+    static constexpr int kBlockedPopup = 15;
+    static bool IsOffline(int presence);
+    // Appends the picked codes to the entry (insert), or drops them
+    // (cancel); both release the picks, the map and the picker.
+    void InsertPicks(IMView* view);
+    void ClosePicker(IMView* view);
+    // Whether the stored contacts hold one with exactly this contact's id.
+    static bool OnContactList(Contact& contact);
     // Where the chat was opened from: 0 the buddy list, 1 the conversations
     // screen, 2 the send-message screen; the opener sets it before the
     // transition.
     static int isBuddyList;
+
+private:
+    void OpenPicker(IMView* view, int width, int columns);
+    // The key at a position of the map's key list (null when none).
+    const Qel::Base::String* KeyAt(int position) const;
+    void ReleasePicks();
+    void ReleaseMap();
+
+    Qel::Base::Collection::HashMap* map_ = nullptr;
+    Qel::Base::Collection::ArrayList* picks_ = nullptr;
+    int pickCount_ = 0;
+    int perPage_ = 16;
+    Qel::Ui::Controls::Popup* picker_ = nullptr;
+    Qel::Ui::Controls::IconListView* grid_ = nullptr;
+    Qel::Ui::Controls::ListView* strip_ = nullptr;
+    std::unique_ptr<EmotIconListViewListener> stripListener_;
 };
 
 class ChatScreen : public PlainScreen {
@@ -47,6 +121,12 @@ public:
     Qel::Ui::Controls::Button* GetSendButton() const { return send_; }
     Qel::Graphics::Bitmap* GetSendButtonBackground() const { return sendBackground_; }
     void SendOfflineMessage();
+    // The "more" popup: quick texts and, where the build has them, emoticons.
+    void ShowMorePopup();
+    void HideMorePopup();
+    Qel::Ui::Controls::Popup* GetMorePopup() const { return morePopup_; }
+    // Puts the send button's background back after the entry changed.
+    void UpdateSendButton();
     // The contact the chat is with (the transition data), or null.
     Contact* GetChatContact() const;
 
@@ -54,5 +134,7 @@ private:
     Message* pushMessage_ = nullptr;
     Qel::Ui::Controls::ExpandableEditArea* entry_ = nullptr;
     Qel::Ui::Controls::Button* send_ = nullptr;
+    Qel::Ui::Controls::Button* more_ = nullptr;
+    Qel::Ui::Controls::Popup* morePopup_ = nullptr;
     Qel::Graphics::Bitmap* sendBackground_ = nullptr;
 };

@@ -180,7 +180,9 @@ CustomItem* ConversationsController::CreateItemFormat(const String& id, bool por
     bool blocked = false, onBuddyList = false;
     String nick;
     if (contact) {
-        presence = IMManager::GetPresenceIconByType(contact->GetPresenceType(), false, contact->GetDeviceType());
+        presence = ImBuild().blockFromLists
+                       ? IMManager::GetPresenceIconByType(contact->GetPresenceType(), contact->GetIsBlocked(), 0)
+                       : IMManager::GetPresenceIconByType(contact->GetPresenceType(), false, contact->GetDeviceType());
         if (contact->IsHavingAvatar() && IMManager::GetContactIconModel() != nullptr) {
             std::unique_ptr<ContactIcon> icon(IMManager::GetContactIconModel()->GetImage(contact->GetContactId()));
             picture.reset(IMManager::GetBitmapFromContactIcon(icon.get()));
@@ -229,8 +231,13 @@ void ConversationsController::SetContextItem(bool blocked, bool onBuddyList, Cus
     context->Construct();
     context->AddElement(kEnd, Text("IDS_END_CONVERSATION"));
     context->AddElement(kSaveEntry, Text("IDS_SAVE_CONVERSATION"));
-    if (onBuddyList && blocked) context->AddElement(kUnblock, Text("IDS_UNBOCK"));
-    if (!onBuddyList && !blocked) context->AddElement(kAddBuddy, Text("IDS_ADD_BUDDY"));
+    if (ImBuild().blockFromLists) {
+        // Buddies are blocked and unblocked here; strangers get nothing more.
+        if (onBuddyList) context->AddElement(kUnblock, Text(blocked ? "IDS_UNBOCK" : "IDS_BLOCK"));
+    } else {
+        if (onBuddyList && blocked) context->AddElement(kUnblock, Text("IDS_UNBOCK"));
+        if (!onBuddyList && !blocked) context->AddElement(kAddBuddy, Text("IDS_ADD_BUDDY"));
+    }
     owned->SetOwnedContextItem(context);
 }
 
@@ -463,12 +470,7 @@ void ConversationsController::processAction(const Qel::Ui::Control&, int actionI
     }
 }
 
-void ConversationsController::processFormBackRequested(const Qel::Ui::Control&, IMView*)
-{
-    PropertiesModel* properties = IMManager::GetPropertiesModel();
-    if (properties == nullptr || !properties->GetIsPushEnabled()) SignOut();
-    if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
-}
+void ConversationsController::processFormBackRequested(const Qel::Ui::Control&, IMView*) { LeaveApplication(); }
 
 void ConversationsController::processTimerExpired(Qel::Base::Runtime::Timer& timer, IMView*)
 {

@@ -183,6 +183,14 @@ void ConversationsScreen::onModelUpdate(void* data)
         if (index >= 0) list_->RefreshList(index, LIST_REFRESH_TYPE_ITEM_MODIFY);
         break;
     }
+    case NOTIFY_IGNORE_LIST:
+        // The rows' block entries follow the refreshed block list.
+        if (list_ == nullptr || !ImBuild().conversationsFollowBlockList) break;
+        controller->UnloadUsersWithConversation();
+        controller->LoadUsersWithConversation();
+        list_->UpdateList();
+        RequestRedraw();
+        break;
     default: break;
     }
     DeleteNotification(notification);   // with its data

@@ -2,6 +2,7 @@
 // The screens that the navigation enters and leaves and that show only
 // their title so far: contacts and conversations, and the settings family.
 
+#include "screens/AddContactView.h"
 #include "screens/BlockedListAddScreen.h"
 #include "screens/ContactInfoView.h"
 #include "screens/ConversationsScreen.h"
@@ -12,13 +13,12 @@
 #include "screens/QuickTextScreens.h"
 #include "screens/RestoreChatScreen.h"
 #include "screens/RestoreScreen.h"
+#include "screens/StatusScreen.h"
 
 IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")
-IM_PLAIN_SCREEN(AddContactView, "IDS_ADD_CONTACT")
 IM_PLAIN_SCREEN(BlockedListUnblockScreen, "IDS_UNBLOCK")
 IM_PLAIN_SCREEN(BlockedListDeleteScreen, "IDS_DELETE_BLOCKED")
 IM_PLAIN_SCREEN(GroupScreen, "IDS_GROUP")
-IM_PLAIN_SCREEN(StatusScreen, "IDS_STATUS")
 IM_PLAIN_SCREEN(DeleteRestoreConvScreen, "IDS_DELETE_SAVED_CONVERSATIONS")
 IM_PLAIN_SCREEN(PersonalMessageScreen, "IDS_PERSONAL_MESSAGE")
 IM_PLAIN_SCREEN(ProtectRestoreConvScreen, "IDS_PROTECT_SAVED_CONVERSATIONS")

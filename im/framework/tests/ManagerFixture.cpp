@@ -18,12 +18,9 @@ RequestController* MakeBinding() { return ManagerTest::binding; }
 void ManagerTest::SetUp()
 {
     HostRootTest::SetUp();
-    // The clients' texts, sounds and pictures.
-    for (const auto& entry : std::filesystem::directory_iterator(IM_RES_DIR)) {
-        if (!entry.is_regular_file()) continue;
-        std::filesystem::copy_file(entry.path(), HostPath("Res/" + entry.path().filename().string()),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
+    // The clients' texts, sounds and pictures, with their folders.
+    std::filesystem::copy(IM_RES_DIR, HostPath("Res"),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     IMManager::ResetForTests();
     binding = new ScriptedBinding();
 }

@@ -17,6 +17,7 @@ protected:
     void TearDown() override;
     // Starts the client of the build and runs the body on its main loop.
     void RunClient(const std::function<void()>& body, const BuildProfile& build = kYahooBuild);
+public:
     // The navigation's current state.
     static STATE_T State();
     // The name of the frame's current form.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "seam/PresenceStatus.h"
 #include "store/Contact.h"
 #include "store/Group.h"
 #include "store/Message.h"
@@ -102,4 +103,12 @@ void ScriptedBinding::SetOfflineNotificationRequested(bool requested)
 {
     offlineRequested_ = requested;
     Record(std::string("SetOfflineNotificationRequested ") + (requested ? "1" : "0"));
+}
+
+void ScriptedBinding::SetClientPresence(PresenceStatus* presence)
+{
+    if (presence == nullptr) return Record("SetClientPresence");
+    Record("SetClientPresence " + std::to_string(presence->GetPresenceStatus()) + " dnd" +
+           (presence->GetDoNotDisturb() ? "1" : "0") + " inv" + (presence->GetInvisible() ? "1" : "0") + " " +
+           presence->GetCustomStatusMessage().ToUtf8());
 }

@@ -47,13 +47,14 @@ public:
     void refreshLists(bool pending) override { Record(std::string("refreshLists ") + (pending ? "1" : "0")); }
     void refreshPendingList() override { Record("refreshPendingList"); }
     void SendMessage(Message* message) override;
-    void SetClientPresence(PresenceStatus*) override { Record("SetClientPresence"); }
+    // "SetClientPresence <presence> dnd<0|1> inv<0|1> <message>"
+    void SetClientPresence(PresenceStatus* presence) override;
     void RefreshIgnoreList() override { Record("RefreshIgnoreList"); }
     void RefreshIgnoreList(bool) override { Record("RefreshIgnoreList"); }
     void AddToIgnoreList(IMString* id) override;
     void RemoveFromIgnoreList(IMString* id) override;
-    void BlockContact(IMString*) override {}
-    void UnblockContact(IMString*) override {}
+    void BlockContact(IMString* id) override { Record("BlockContact " + (id ? id->ToUtf8() : std::string())); }
+    void UnblockContact(IMString* id) override { Record("UnblockContact " + (id ? id->ToUtf8() : std::string())); }
     void AddContact(IMString*, IMString*, IMString*) override {}
     void DeleteContact(Contact*) override {}
     void CreateContact(IMString*, IMString*, IMString*) override {}
@@ -74,6 +75,7 @@ public:
     void sendOfflineNotificationRegistrationCommand(IMString token) override;
     bool IsOfflineNotificationRequested() override { return offlineRequested_; }
     void SetOfflineNotificationRequested(bool requested) override;
+    void sendDisconnectCommand() override { Record("sendDisconnectCommand"); }
 
     NonModelResponseDelegate* NonModel() const { return nonModel_; }
     ModelResponseDelegate* Model() const { return model_; }

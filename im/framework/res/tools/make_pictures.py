@@ -5,7 +5,8 @@ login, buddy list and conversation screens use.
 Every picture is our own, drawn here from plain shapes: the waiting
 animation (a ring of dots, one lit per frame), the three title icons, the
 question icon, the unread badge, the status bubble, the bar buttons, the
-group expand and fold marks and the empty-list picture. Run it again after a
+group expand and fold marks, the empty-list picture, the check mark and the MSN
+build's emoticons. Run it again after a
 change: python3 im/framework/res/tools/make_pictures.py
 """
 import math
@@ -138,6 +139,46 @@ def lock(x, y, r):
     return body or shackle
 
 
+def tick(x, y, r):
+    # A check mark: a short stroke down to the right, a long one up.
+    u, v = x / r, y / r
+
+    def near(ax, ay, bx, by):
+        t = max(0.0, min(1.0, ((u - ax) * (bx - ax) + (v - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)))
+        return math.hypot(u - (ax + t * (bx - ax)), v - (ay + t * (by - ay))) < 0.14
+    return near(-0.7, 0.0, -0.2, 0.55) or near(-0.2, 0.55, 0.75, -0.6)
+
+
+def face(n):
+    # An emoticon: a disc whose colour follows the number, two eyes and a
+    # mouth that smiles, frowns, opens or lies flat by the number.
+    hue = (n * 47) % 360
+    c = max(0.0, 1 - abs((hue / 60.0) % 2 - 1))
+    sector = [(1, c, 0), (c, 1, 0), (0, 1, c), (0, c, 1), (c, 0, 1), (1, 0, c)][hue // 60]
+    colour = tuple(int(90 + 160 * v) for v in sector) + (255,)
+
+    def shape(x, y, r):
+        d = math.hypot(x, y) / r
+        if d > 0.95:
+            return CLEAR
+        if d > 0.85:
+            return DARK
+        u, v = x / r, y / r
+        if math.hypot(u + 0.33, v + 0.25) < 0.12 or math.hypot(u - 0.33, v + 0.25) < 0.12:
+            return DARK
+        kind = (n - 1) % 4
+        if kind == 0 and abs(math.hypot(u, v + 0.05) - 0.5) < 0.07 and v > 0.15:
+            return DARK   # smile
+        if kind == 1 and abs(math.hypot(u, v - 0.85) - 0.45) < 0.07 and v < 0.6 and v > 0.38:
+            return DARK   # frown
+        if kind == 2 and math.hypot(u, v - 0.42) < 0.17:
+            return DARK   # open mouth
+        if kind == 3 and abs(v - 0.42) < 0.06 and abs(u) < 0.35:
+            return DARK   # flat
+        return colour
+    return shape
+
+
 def main():
     for k in range(8):
         icon("progressing%02d_big.png" % k, 80, progress(k))
@@ -153,6 +194,12 @@ def main():
     icon("65_fold_icon.png", 28, triangle(False))
     icon("00_noitems_no_message.png", 160, balloon)
     icon("65_IM_lock_icon.png", 52, lambda x, y, r: WHITE if lock(x, y, r) else CLEAR)
+    icon("Right_Icon.png", 40, lambda x, y, r: GREEN if tick(x, y, r) else CLEAR)
+    # The MSN build's emoticons 01-76 (there is no 70): picker and panel sizes.
+    for size in (80, 30):
+        os.makedirs(os.path.join(OUT, "MSN", str(size)), exist_ok=True)
+        for n in [k for k in range(1, 77) if k != 70]:
+            icon(os.path.join("MSN", str(size), "emo%02d.png" % n), size, face(n))
 
     # The status bubble: a light rounded box with nine-patch marks that
     # stretch its middle row and column.

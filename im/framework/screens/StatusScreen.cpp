@@ -1,0 +1,128 @@
+#include "screens/StatusScreen.h"
+
+#include <memory>
+
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "app/IMManager.h"
+#include "navigation/ImEvents.h"
+#include "seam/PresenceStatus.h"
+#include "seam/RequestController.h"
+
+using Qel::Base::String;
+using Qel::Graphics::Color;
+using Qel::Graphics::Rectangle;
+using namespace Qel::Ui::Controls;
+
+namespace {
+
+constexpr int kRowHeight = 100;
+constexpr int kListTop = 120;   // below the screen's title line
+
+const StatusRow kAvailable = {"available.png", "IDS_AVAILABLE", 0, false, false};
+const StatusRow kBusy = {"busy.png", "IDS_BUSY", 2, true, false};
+const StatusRow kAway = {"away.png", "IDS_AWAY", 9, false, false};
+const StatusRow kInvisible = {"invisible.png", "IDS_INVISIBLE", -1, false, true};
+const StatusRow* const kRowsWithAway[] = {&kAvailable, &kBusy, &kAway, &kInvisible};
+const StatusRow* const kRows[] = {&kAvailable, &kBusy, &kInvisible};
+
+}  // namespace
+
+StatusController* StatusController::Get()
+{
+    static StatusController controller;
+    return &controller;
+}
+
+int StatusController::RowCount() { return ImBuild().awayStatusRow ? 4 : 3; }
+
+const StatusRow& StatusController::Row(int index)
+{
+    return ImBuild().awayStatusRow ? *kRowsWithAway[index] : *kRows[index];
+}
+
+int StatusController::RowOfPresence(int presence)
+{
+    for (int i = 0; i + 1 < RowCount(); ++i)
+        if (Row(i).presence == presence) return i;
+    return RowCount() - 1;   // any other value shows as invisible
+}
+
+ListItemBase* StatusController::processCreateItem(int index, int width, IMView* view)
+{
+    auto* screen = dynamic_cast<StatusScreen*>(view);
+    if (screen == nullptr || index < 0 || index >= RowCount()) return nullptr;
+    const StatusRow& row = Row(index);
+    auto item = std::make_unique<CustomItem>();
+    item->Construct(Qel::Graphics::Dimension(width, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
+    std::unique_ptr<Qel::Graphics::Bitmap> icon(IMManager::GetBitmapN(String(row.icon)));
+    if (icon) item->AddElement(Rectangle(12, 30, 40, 40), kIconElement, *icon);
+    item->AddElement(Rectangle(64, 28, width - 140, 44), kTextElement, IMManager::GetStringFromResource(String(row.textId)),
+                     38, Color::COLOR_WHITE, Color::COLOR_BLUE, Color::COLOR_WHITE, true);
+    if (index == screen->GetSelectedStatus()) {
+        std::unique_ptr<Qel::Graphics::Bitmap> check(IMManager::GetBitmapN(String("Right_Icon.png")));
+        if (check) item->AddElement(Rectangle(width - 64, 30, 40, 40), kCheckElement, *check);
+    }
+    return item.release();
+}
+
+bool StatusController::processDeleteItem(int, ListItemBase* item, int, IMView*)
+{
+    delete item;
+    return true;
+}
+
+void StatusController::processListViewItemStateChanged(ListView&, int index, int, ListItemStatus, IMView* view)
+{
+    auto* screen = dynamic_cast<StatusScreen*>(view);
+    if (screen == nullptr) return;
+    if (index >= 0 && index < RowCount()) {
+        screen->SetSelectedStatus(index);
+        const StatusRow& row = Row(index);
+        // A copy of the own presence: the custom message stays as it is.
+        PresenceStatus* self = IMManager::GetSelfStatus();
+        sent_ = self ? std::make_unique<PresenceStatus>(self) : std::make_unique<PresenceStatus>();
+        sent_->SetPresenceStatus(row.presence);
+        sent_->SetDoNotDisturb(row.doNotDisturb);
+        sent_->SetInvisible(row.invisible);
+        if (RequestController* controller = IMManager::GetRequestController()) controller->SetClientPresence(sent_.get());
+    }
+    if (screen->GetStatusList() != nullptr) screen->GetStatusList()->UpdateList();
+    screen->RequestRedraw();
+}
+
+void StatusController::processFormBackRequested(const Qel::Ui::Control&, IMView*)
+{
+    IMManager::notifyEvent(BuildEvent(ImEvent::ToSettings));
+}
+
+result StatusScreen::OnInitializing()
+{
+    result r = PlainScreen::OnInitializing();
+    SetFormBackEventListener(this);
+    updatePresentStatus();
+    Rectangle client = GetClientAreaBounds();
+    list_ = new ListView();
+    list_->Construct(Rectangle(0, kListTop, client.width, client.height - kListTop), true, false);
+    list_->SetName(String("IDC_STATUS_LIST"));
+    list_->SetSweepEnabled(false);
+    list_->SetItemProvider(*this);
+    list_->AddListViewItemEventListener(*this);
+    AddControl(list_);
+    return r;
+}
+
+bool StatusScreen::updateScreen()
+{
+    PlainScreen::updateScreen();
+    updatePresentStatus();
+    if (list_ != nullptr) list_->UpdateList();
+    return true;
+}
+
+void StatusScreen::updatePresentStatus()
+{
+    PresenceStatus* self = IMManager::GetSelfStatus();
+    selectedStatus_ = StatusController::RowOfPresence(self ? self->GetPresenceStatus() : 0);
+}

@@ -1,0 +1,275 @@
+// The MSN build's own screen rules through the UI driver with the scripted
+// binding: the chat's send rules and text limit, the buddy list's block
+// entries, blocked look and status texts, the conversations' block entries,
+// the status screen's four rows, and leaving with push on.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ManagerFixture.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ListContextItem.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/UiDriver.h"
+#include "app/IMManager.h"
+#include "navigation/ImEvents.h"
+#include "navigation/ScreenStates.h"
+#include "screens/BuddyScreen.h"
+#include "screens/ChatScreen.h"
+#include "screens/ConversationsController.h"
+#include "screens/StatusScreen.h"
+#include "screens/list/OwnedCustomItem.h"
+#include "seam/PresenceStatus.h"
+#include "store/Contact.h"
+#include "store/ContactModel.h"
+#include "store/MessageModel.h"
+#include "store/PropertiesModel.h"
+
+using Qel::Base::String;
+
+namespace {
+
+constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kChat = 0x5009, kSettings = 0x500C, kStatus = 0x500E;
+
+std::string Text(const char* id) { return IMManager::GetStringFromResource(String(id)).ToUtf8(); }
+
+Contact* NewContact(const char* id, int presence, bool onList, bool blocked)
+{
+    Contact* c = IMManager::GetContactModel()->CreateContact();
+    c->SetContactId(IMString(id));
+    c->SetUserName(IMString(id));
+    c->SetNickName(IMString(id));
+    c->SetGroupName(IMString("friends"));
+    c->SetPresenceType(presence);
+    c->SetOnBuddyList(onList);
+    c->SetIsBlocked(blocked);
+    return c;
+}
+
+void Store(const char* id, int presence, bool blocked = false)
+{
+    std::unique_ptr<Contact> c(NewContact(id, presence, true, blocked));
+    IMManager::GetContactModel()->SaveOrUpdate(c.get());
+}
+
+void SignIn()
+{
+    ManagerTest::binding->PlayFromWorker(
+        [](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+    ASSERT_TRUE(ManagerTest::WaitForState(kBuddies));
+}
+
+// The context entries of a row: "id:text" each.
+std::vector<std::string> Entries(const Qel::Ui::Controls::ListItemBase& item)
+{
+    std::vector<std::string> out;
+    if (item.GetContextItem() == nullptr) return out;
+    for (const auto& e : item.GetContextItem()->GetElements()) out.push_back(std::to_string(e.id) + ":" + e.text.ToUtf8());
+    return out;
+}
+
+}  // namespace
+
+TEST_F(ManagerTest, MsnChatRefusesBlockedAndOfflineBuddies)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            Store("ann", 0);
+            Store("bob", -1);
+            Store("cyd", -2);
+            Store("dee", -1, true);
+            SignIn();
+            // (contact opened, presence) -> sent or the popup shown.
+            const struct {
+                const char* id;
+                int presence;
+                bool onList;
+                bool blocked;
+                int popup;   // -1: sent
+            } cases[] = {
+                {"ann", 0, true, false, -1},
+                {"bob", -1, true, false, ChatController::kMessagePopup},
+                {"cyd", -2, true, false, ChatController::kMessagePopup},
+                {"dee", -1, true, true, ChatController::kBlockedPopup},   // blocked comes first
+                {"BOB", -1, false, false, -1},   // not on the contact list: ids differ in case
+                {"eve", -2, false, false, -1},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.id);
+                IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), NewContact(c.id, c.presence, c.onList, c.blocked));
+                ASSERT_TRUE(WaitForState(kChat));
+                auto* chat = dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm());
+                ASSERT_TRUE(chat && chat->GetChatEditField());
+                EXPECT_EQ(400, chat->GetChatEditField()->GetTextLimitLength());
+                std::string words = std::string("hello ") + c.id;
+                chat->GetChatEditField()->SetText(String(words.c_str()));
+                chat->OnActionPerformed(*chat->GetSendButton(), ChatController::kSendAction);
+                EXPECT_EQ(c.popup < 0, binding->Called("SendMessage " + words));
+                if (c.popup >= 0) {
+                    ASSERT_TRUE(chat->HasPopup(c.popup));
+                    std::string text = c.popup == 0 ? Text("IDS_IM_POP_UNABLE_TO_SEND_MESSAGE_TO_OFFLINE_CONTACT")
+                                                    : std::string(c.id);
+                    Qel::Ui::UiDriver ui(IMManager::getFrame());
+                    EXPECT_NE(std::string::npos, ui.DumpTree().find(text));
+                    // The offline refusal drops the text; the blocked one keeps it.
+                    EXPECT_EQ(c.popup == 0, chat->GetChatEditField()->GetText().IsEmpty());
+                    chat->RemovePopup(c.popup);
+                }
+                IMManager::notifyEvent(BuildEvent(ImEvent::ToBuddyList));
+                ASSERT_TRUE(WaitForState(kBuddies));
+            }
+        },
+        kMsnBuild);
+}
+
+TEST_F(ManagerTest, OtherBuildsKeepTheLongerChatText)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        SignIn();
+        IMManager::notifyEvent(ImEvent::ToChat, NewContact("bob", -1, true, false));
+        ASSERT_TRUE(WaitForState(kChat));
+        auto* chat = dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm());
+        ASSERT_TRUE(chat);
+        EXPECT_EQ(800, chat->GetChatEditField()->GetTextLimitLength());
+        // Only the MSN build refuses offline buddies.
+        chat->GetChatEditField()->SetText(String("later"));
+        chat->OnActionPerformed(*chat->GetSendButton(), ChatController::kSendAction);
+        EXPECT_TRUE(binding->Called("SendMessage later"));
+    });
+}
+
+TEST_F(ManagerTest, MsnBuddyRowsOfferBlockingAndShowTheBlockedLook)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            SignIn();
+            auto* screen = dynamic_cast<BuddyScreen*>(IMManager::getFrame()->GetCurrentForm());
+            ASSERT_NE(nullptr, screen);
+            // Menus: block or unblock between view detail and delete; the own entry only views.
+            std::unique_ptr<Contact> ann(NewContact("ann", 0, true, false));
+            ann->SetCustomMessage(IMString("at the beach"));
+            std::unique_ptr<Contact> dee(NewContact("dee", 2, true, true));
+            dee->SetCustomMessage(IMString("hidden"));
+            std::unique_ptr<Qel::Ui::Controls::CustomItem> row(screen->CreateGeneralContactItem(ann.get(), 1, false, false));
+            EXPECT_EQ((std::vector<std::string>{"202:" + Text("IDS_VIEW_DETAIL"), "204:" + Text("IDS_BLOCK"),
+                                                "203:" + Text("IDS_DELETE")}),
+                      Entries(*row));
+            EXPECT_NE(std::string::npos, row->GetText().ToUtf8().find("at the beach"));
+            // A blocked buddy: unblock, and no custom message.
+            row.reset(screen->CreateGeneralContactItem(dee.get(), 1, false, false));
+            EXPECT_EQ((std::vector<std::string>{"202:" + Text("IDS_VIEW_DETAIL"), "206:" + Text("IDS_UNBOCK"),
+                                                "203:" + Text("IDS_DELETE")}),
+                      Entries(*row));
+            EXPECT_EQ(std::string::npos, row->GetText().ToUtf8().find("hidden"));
+            // Group 0 without a custom message: the presence's text.
+            const struct {
+                int presence;
+                const char* text;
+            } texts[] = {{0, "IDS_BUDDY_CAME_ONLINE"}, {99, "IDS_BUDDY_CAME_ONLINE"}, {2, "IDS_BUSY"},
+                         {9, "IDS_AWAY"},  {999, "IDS_AWAY"},  {-1, "IDS_OFFLINE"}, {-2, "IDS_OFFLINE"}};
+            for (const auto& t : texts) {
+                std::unique_ptr<Contact> me(NewContact("me", t.presence, true, false));
+                row.reset(screen->CreateGeneralContactItem(me.get(), 0, false, false));
+                EXPECT_NE(std::string::npos, row->GetText().ToUtf8().find(Text(t.text))) << t.presence;
+                EXPECT_EQ((std::vector<std::string>{"202:" + Text("IDS_VIEW_DETAIL")}), Entries(*row));
+            }
+            // Another group leaves the line empty.
+            std::unique_ptr<Contact> cyd(NewContact("cyd", 9, true, false));
+            row.reset(screen->CreateGeneralContactItem(cyd.get(), 2, false, false));
+            EXPECT_EQ(std::string::npos, row->GetText().ToUtf8().find(Text("IDS_AWAY")));
+
+            // The conversations' menu: block or unblock for buddies, nothing more for strangers.
+            ConversationsController* cc = ConversationsController::Get();
+            const struct {
+                bool blocked, onList;
+                std::vector<std::string> extra;
+            } menus[] = {{false, true, {"113:" + Text("IDS_BLOCK")}},
+                         {true, true, {"113:" + Text("IDS_UNBOCK")}},
+                         {false, false, {}}};
+            for (const auto& m : menus) {
+                OwnedCustomItem item;
+                item.Construct(Qel::Graphics::Dimension(480, 100), Qel::Ui::Controls::LIST_ANNEX_STYLE_NORMAL);
+                cc->SetContextItem(m.blocked, m.onList, &item);
+                std::vector<std::string> expected = {"111:" + Text("IDS_END_CONVERSATION"),
+                                                     "112:" + Text("IDS_SAVE_CONVERSATION")};
+                expected.insert(expected.end(), m.extra.begin(), m.extra.end());
+                EXPECT_EQ(expected, Entries(item)) << m.blocked << m.onList;
+            }
+        },
+        kMsnBuild);
+}
+
+TEST_F(ManagerTest, MsnStatusScreenRowsSendTheChosenPresence)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            SignIn();
+            IMManager::GetSelfStatus()->SetPresenceStatus(2);
+            IMManager::GetSelfStatus()->SetCustomStatusMessage(String("out"));
+            IMManager::notifyEvent(BuildEvent(ImEvent::ToSettings));
+            ASSERT_TRUE(WaitForState(kSettings));
+            IMManager::notifyEvent(BuildEvent(ImEvent::ToStatus));
+            ASSERT_TRUE(WaitForState(kStatus));
+            auto* screen = dynamic_cast<StatusScreen*>(IMManager::getFrame()->GetCurrentForm());
+            ASSERT_NE(nullptr, screen);
+            EXPECT_EQ(4, StatusController::Get()->processGetItemCount(screen));
+            EXPECT_EQ(1, screen->GetSelectedStatus());   // busy
+            Qel::Ui::UiDriver ui(IMManager::getFrame());
+            // (row) -> what the binding is handed; the custom message stays, also for invisible.
+            const std::pair<int, const char*> rows[] = {{0, "SetClientPresence 0 dnd0 inv0 out"},
+                                                        {1, "SetClientPresence 2 dnd1 inv0 out"},
+                                                        {2, "SetClientPresence 9 dnd0 inv0 out"},
+                                                        {3, "SetClientPresence -1 dnd0 inv1 out"}};
+            for (const auto& [row, call] : rows) {
+                ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*screen->GetStatusList(), row));
+                EXPECT_TRUE(binding->Called(call)) << call;
+                EXPECT_EQ(row, screen->GetSelectedStatus());
+            }
+            EXPECT_EQ("out", IMManager::GetSelfStatus()->GetCustomStatusMessage().ToUtf8());
+            ASSERT_EQ(E_SUCCESS, ui.PressBack());
+            EXPECT_TRUE(WaitForState(kSettings));
+        },
+        kMsnBuild);
+}
+
+TEST(StatusRows, TheOwnPresenceMarksItsRow)
+{
+    // (own presence) -> the marked row: with the away row 9 is away, any
+    // other value invisible; without it 9 shows as invisible too.
+    const struct {
+        int presence, msnRow, otherRow;
+    } marks[] = {{0, 0, 0}, {2, 1, 1}, {9, 2, 2}, {-1, 3, 2}, {999, 3, 2}, {3, 3, 2}};
+    for (const BuildProfile* build : {&kMsnBuild, &kYahooBuild}) {
+        SelectImBuild(*build, nullptr);
+        bool msn = build == &kMsnBuild;
+        EXPECT_EQ(msn ? 4 : 3, StatusController::RowCount());
+        for (const auto& m : marks)
+            EXPECT_EQ(msn ? m.msnRow : m.otherRow, StatusController::RowOfPresence(m.presence)) << m.presence;
+        EXPECT_EQ(-1, StatusController::Row(StatusController::RowCount() - 1).presence);
+        EXPECT_TRUE(StatusController::Row(StatusController::RowCount() - 1).invisible);
+    }
+    SelectImBuild(kYahooBuild, nullptr);
+}
+
+TEST_F(ManagerTest, MsnLeavingWithPushDisconnectsInsteadOfSigningOut)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            SignIn();
+            IMManager::GetPropertiesModel()->SetIsPushEnabled(true);
+            Qel::Ui::UiDriver ui(IMManager::getFrame());
+            ASSERT_EQ(E_SUCCESS, ui.PressBack());
+            EXPECT_TRUE(binding->Called("sendDisconnectCommand"));
+            EXPECT_FALSE(binding->Called("SignOut"));
+        },
+        kMsnBuild);
+}
