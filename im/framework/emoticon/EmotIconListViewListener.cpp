@@ -28,8 +28,8 @@ ListItemBase* EmotIconListViewListener::CreateItem(int, int width)
             item->AddElement(Rectangle(10 + (i - first) * 40, 10, 30, 30), kFirstPickElement + (i - first), *panel);
     }
     item->AddElement(Rectangle(width - 110, 5, 100, 40), kClearElement,
-                     IMManager::GetStringFromResource(String("IDS_CLEAR")), 28, Qel::Graphics::Color::COLOR_WHITE,
-                     Qel::Graphics::Color::COLOR_BLUE, Qel::Graphics::Color::COLOR_WHITE, false);
+                     IMManager::GetStringFromResource(String("IDS_CLEAR")), 28, Qel::Graphics::Color::COLOR_BLACK,
+                     Qel::Graphics::Color::COLOR_BLUE, Qel::Graphics::Color::COLOR_BLACK, false);
     return item;
 }
 

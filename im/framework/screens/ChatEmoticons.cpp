@@ -31,6 +31,7 @@ namespace {
 
 constexpr int kPickCapacity = 300;
 constexpr int kCellSize = 96;   // an 80-pixel picture and its spacing
+constexpr int kPickerExtraHeight = 220;   // title, strip and the button row
 
 Button* PickerButton(Popup& popup, const Rectangle& bounds, const String& text, int action, ChatScreen* chat)
 {
@@ -113,7 +114,7 @@ void ChatController::OpenPicker(IMView* view, int width, int columns)
     int gridHeight = (perPage_ / columns) * kCellSize;
     delete picker_;
     picker_ = new Popup();
-    picker_->Construct(true, Qel::Graphics::Dimension(464, gridHeight + 260));
+    picker_->Construct(true, Qel::Graphics::Dimension(464, gridHeight + kPickerExtraHeight));
     picker_->SetName(String("IDC_EMOTICON_PICKER"));
     picker_->SetTitleText(IMManager::GetStringFromResource(String("IDS_EMOTICONS")));
     stripListener_ = std::make_unique<EmotIconListViewListener>(*this);
@@ -126,16 +127,19 @@ void ChatController::OpenPicker(IMView* view, int width, int columns)
     grid_ = new IconListView();
     grid_->Construct(Rectangle(0, 56, width, gridHeight), Qel::Graphics::Dimension(80, 80));
     grid_->SetName(String("IDC_EMOTICON_GRID"));
+    grid_->SetItemTextVerticalAlignment(ICON_LIST_VIEW_ITEM_TEXT_VERTICAL_ALIGNMENT_INSIDE_MIDDLE);   // no captions
+    grid_->SetItemSpacing(kCellSize - 80, kCellSize - 80);
     grid_->SetItemProvider(*this);
     grid_->AddIconListViewItemEventListener(*this);
     picker_->AddControl(grid_);
+    // One row under the grid: previous page, insert, cancel, next page.
     int y = gridHeight + 64;
-    PickerButton(*picker_, Rectangle(12, y, 100, 68), String("<"), kPreviousPageAction, chat);
-    PickerButton(*picker_, Rectangle(340, y, 100, 68), String(">"), kNextPageAction, chat);
-    PickerButton(*picker_, Rectangle(12, y + 80, 210, 68), IMManager::GetStringFromResource(String("IDS_INSERT")),
+    PickerButton(*picker_, Rectangle(4, y, 76, 68), String("<"), kPreviousPageAction, chat);
+    PickerButton(*picker_, Rectangle(86, y, 136, 68), IMManager::GetStringFromResource(String("IDS_INSERT")),
                  kInsertAction, chat);
-    PickerButton(*picker_, Rectangle(230, y + 80, 210, 68), IMManager::GetStringFromResource(String("IDS_CANCEL")),
+    PickerButton(*picker_, Rectangle(228, y, 136, 68), IMManager::GetStringFromResource(String("IDS_CANCEL")),
                  kCancelPickerAction, chat);
+    PickerButton(*picker_, Rectangle(370, y, 76, 68), String(">"), kNextPageAction, chat);
     picker_->SetShowState(true);
     picker_->Show();
     picker_->Draw();

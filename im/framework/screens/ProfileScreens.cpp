@@ -3,7 +3,6 @@
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
 
-int SelfInfoController::isFromBuddyList = IM_ORIGIN_BUDDY_LIST;
 int SettingsController::isBuddyList = IM_ORIGIN_BUDDY_LIST;
 
 void ReturnToOrigin(int origin)
@@ -12,12 +11,6 @@ void ReturnToOrigin(int origin)
                     : origin == IM_ORIGIN_CONVERSATIONS ? ImEvent::ToConversations
                                                         : ImEvent::ToChat;
     IMManager::notifyEvent(BuildEvent(event));
-}
-
-SelfInfoController* SelfInfoController::Get()
-{
-    static SelfInfoController controller;
-    return &controller;
 }
 
 SettingsController* SettingsController::Get()

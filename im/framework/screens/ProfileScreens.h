@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "screens/PlainScreen.h"
+#include "screens/SelfInfoView.h"
 #include "screens/SettingsBackupSection.h"
 
 // Where a screen was opened from.
@@ -14,14 +15,6 @@ enum ImOrigin { IM_ORIGIN_BUDDY_LIST = 0, IM_ORIGIN_CONVERSATIONS = 1, IM_ORIGIN
 // Posts the transition back to the origin: the buddy list for 0, the
 // conversations screen for 1, the chat for any other value.
 void ReturnToOrigin(int origin);
-
-class SelfInfoController : public PlainController {
-public:
-    static SelfInfoController* Get();
-    void processFormBackRequested(const Qel::Ui::Control&, IMView*) override { ReturnToOrigin(isFromBuddyList); }
-    // 0 buddy list, 1 conversations, other values the chat.
-    static int isFromBuddyList;
-};
 
 class SettingsController : public PlainController {
 public:
@@ -36,12 +29,6 @@ class OriginScreen : public PlainScreen {
 public:
     using PlainScreen::PlainScreen;
     result OnInitializing() override;
-};
-
-class SelfInfoView : public OriginScreen {
-public:
-    SelfInfoView() : OriginScreen("SelfInfoView", "IDS_MY_PROFILE") {}
-    IMController* getController() override { return SelfInfoController::Get(); }
 };
 
 // The settings screen; so far it holds the backup section, whose row opens

@@ -20,10 +20,10 @@ namespace {
 constexpr int kRowHeight = 100;
 constexpr int kListTop = 120;   // below the screen's title line
 
-const StatusRow kAvailable = {"available.png", "IDS_AVAILABLE", 0, false, false};
-const StatusRow kBusy = {"busy.png", "IDS_BUSY", 2, true, false};
-const StatusRow kAway = {"away.png", "IDS_AWAY", 9, false, false};
-const StatusRow kInvisible = {"invisible.png", "IDS_INVISIBLE", -1, false, true};
+const StatusRow kAvailable = {"available.png", "IDS_AVAILABLE", 0, false, false, false};
+const StatusRow kBusy = {"busy.png", "IDS_BUSY", 2, true, true, false};
+const StatusRow kAway = {"away.png", "IDS_AWAY", 9, false, true, false};
+const StatusRow kInvisible = {"invisible.png", "IDS_INVISIBLE", -1, false, false, true};
 const StatusRow* const kRowsWithAway[] = {&kAvailable, &kBusy, &kAway, &kInvisible};
 const StatusRow* const kRows[] = {&kAvailable, &kBusy, &kInvisible};
 
@@ -49,22 +49,27 @@ int StatusController::RowOfPresence(int presence)
     return RowCount() - 1;   // any other value shows as invisible
 }
 
-ListItemBase* StatusController::processCreateItem(int index, int width, IMView* view)
+ListItemBase* StatusController::CreateRowItem(int index, int width, bool checked, const StatusRowElements& ids)
 {
-    auto* screen = dynamic_cast<StatusScreen*>(view);
-    if (screen == nullptr || index < 0 || index >= RowCount()) return nullptr;
     const StatusRow& row = Row(index);
     auto item = std::make_unique<CustomItem>();
     item->Construct(Qel::Graphics::Dimension(width, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
     std::unique_ptr<Qel::Graphics::Bitmap> icon(IMManager::GetBitmapN(String(row.icon)));
-    if (icon) item->AddElement(Rectangle(12, 30, 40, 40), kIconElement, *icon);
-    item->AddElement(Rectangle(64, 28, width - 140, 44), kTextElement, IMManager::GetStringFromResource(String(row.textId)),
+    if (icon) item->AddElement(Rectangle(12, 30, 40, 40), ids.icon, *icon);
+    item->AddElement(Rectangle(64, 28, width - 140, 44), ids.text, IMManager::GetStringFromResource(String(row.textId)),
                      38, Color::COLOR_WHITE, Color::COLOR_BLUE, Color::COLOR_WHITE, true);
-    if (index == screen->GetSelectedStatus()) {
+    if (checked) {
         std::unique_ptr<Qel::Graphics::Bitmap> check(IMManager::GetBitmapN(String("Right_Icon.png")));
-        if (check) item->AddElement(Rectangle(width - 64, 30, 40, 40), kCheckElement, *check);
+        if (check) item->AddElement(Rectangle(width - 64, 30, 40, 40), ids.check, *check);
     }
     return item.release();
+}
+
+ListItemBase* StatusController::processCreateItem(int index, int width, IMView* view)
+{
+    auto* screen = dynamic_cast<StatusScreen*>(view);
+    if (screen == nullptr || index < 0 || index >= RowCount()) return nullptr;
+    return CreateRowItem(index, width, index == screen->GetSelectedStatus(), {kIconElement, kTextElement, kCheckElement});
 }
 
 bool StatusController::processDeleteItem(int, ListItemBase* item, int, IMView*)

@@ -16,8 +16,16 @@ struct StatusRow {
     const char* icon;
     const char* textId;
     int presence;
-    bool doNotDisturb;   // on the status screen
+    bool doNotDisturb;          // on the status screen
+    bool profileDoNotDisturb;   // on the own-profile screen
     bool invisible;
+};
+
+// The element ids of a status row: icon, text and the check mark.
+struct StatusRowElements {
+    int icon;
+    int text;
+    int check;
 };
 
 class StatusController : public PlainController {
@@ -28,6 +36,9 @@ public:
     static const StatusRow& Row(int index);
     // The row that shows an own presence value.
     static int RowOfPresence(int presence);
+    // A row of the running build's table, checked or not.
+    static Qel::Ui::Controls::ListItemBase* CreateRowItem(int index, int width, bool checked,
+                                                         const StatusRowElements& ids);
 
     static constexpr int kIconElement = 1201;
     static constexpr int kTextElement = 1202;

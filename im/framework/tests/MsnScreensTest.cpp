@@ -9,7 +9,9 @@
 
 #include "ManagerFixture.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/GroupedListView.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ListContextItem.h"
 #include "Qel/Ui/Controls/ListView.h"
@@ -21,6 +23,7 @@
 #include "screens/BuddyScreen.h"
 #include "screens/ChatScreen.h"
 #include "screens/ConversationsController.h"
+#include "screens/SelfInfoView.h"
 #include "screens/StatusScreen.h"
 #include "screens/list/OwnedCustomItem.h"
 #include "seam/PresenceStatus.h"
@@ -33,7 +36,8 @@ using Qel::Base::String;
 
 namespace {
 
-constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kChat = 0x5009, kSettings = 0x500C, kStatus = 0x500E;
+constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kChat = 0x5009, kSelfInfo = 0x500B, kSettings = 0x500C,
+                  kStatus = 0x500E;
 
 std::string Text(const char* id) { return IMManager::GetStringFromResource(String(id)).ToUtf8(); }
 
@@ -236,6 +240,50 @@ TEST_F(ManagerTest, MsnStatusScreenRowsSendTheChosenPresence)
             EXPECT_EQ("out", IMManager::GetSelfStatus()->GetCustomStatusMessage().ToUtf8());
             ASSERT_EQ(E_SUCCESS, ui.PressBack());
             EXPECT_TRUE(WaitForState(kSettings));
+        },
+        kMsnBuild);
+}
+
+TEST_F(ManagerTest, MsnOwnProfileSavesTheChosenRowAndMessage)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            SignIn();
+            IMManager::GetSelfStatus()->SetPresenceStatus(9);
+            IMManager::GetSelfStatus()->SetCustomStatusMessage(String("lunch"));
+            const std::pair<int, const char*> saves[] = {
+                {1, "SetClientPresence 2 dnd1 inv0 lunch"},
+                {1, nullptr},                                   // unchanged: nothing is sent
+                {2, "SetClientPresence 9 dnd1 inv0 back soon"},   // away sets do-not-disturb here
+                {3, "SetClientPresence -1 dnd0 inv1 back soon"},  // invisible keeps the message
+            };
+            for (const auto& [row, call] : saves) {
+                SelfInfoController::isFromBuddyList = 0;
+                IMManager::notifyEvent(BuildEvent(ImEvent::ToOwnProfile));
+                ASSERT_TRUE(WaitForState(kSelfInfo));
+                auto* screen = dynamic_cast<SelfInfoView*>(IMManager::getFrame()->GetCurrentForm());
+                ASSERT_NE(nullptr, screen);
+                EXPECT_EQ(4, SelfInfoController::Get()->processGetItemCount(0, screen));
+                EXPECT_EQ(225, screen->GetStatusList()->GetBounds().y);
+                EXPECT_EQ(462, screen->GetStatusList()->GetBounds().height);
+                Qel::Ui::UiDriver ui(IMManager::getFrame());
+                ASSERT_EQ(E_SUCCESS, ui.ChooseGroupedListItem(*screen->GetStatusList(), 0, row));
+                EXPECT_EQ(row, screen->GetSelectedStatus());
+                if (call != nullptr && std::string(call).find("back soon") != std::string::npos)
+                    screen->GetMessageField()->SetText(String("back soon"));
+                size_t before = binding->Calls().size();
+                screen->OnActionPerformed(*screen->GetMessageField(), SelfInfoController::kSave);
+                ASSERT_TRUE(WaitForState(kBuddies));
+                if (call == nullptr) {
+                    EXPECT_EQ(before, binding->Calls().size());
+                } else {
+                    EXPECT_TRUE(binding->Called(call)) << call;
+                    // The binding reports the new presence back as the own one.
+                    *IMManager::GetSelfStatus() = *SelfInfoController::Get()->SentPresence();
+                }
+            }
+            EXPECT_EQ("back soon", IMManager::GetPropertiesModel()->GetCustomMessage().ToUtf8());
         },
         kMsnBuild);
 }

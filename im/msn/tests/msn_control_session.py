@@ -1,0 +1,232 @@
+#!/usr/bin/python3
+"""A session of the MSN client driven over its control channel, set up as
+tools/run im-msn sets it up (the gateway emulator in its demo mode, a CA of
+its own trusted through QEL_CA_FILE), each step written as a PNG: the login
+screen with its account-type popup, the sign-in, the buddy list, a chat
+with a buddy with two emoticons picked and inserted, blocking a buddy from the list's menu (checked
+at the gateway), and the sign-out back to the login screen.
+
+msn_control_session.py LAUNCHER LIBRARY RES [OUTDIR]
+
+The PNGs go to OUTDIR (default: a folder beside the host root that is
+printed). The same commands drive a client started by tools/run im-msn:
+tools/ctl im-msn ui type IDC_LOGIN_ID demo, ui png FILE ...
+"""
+
+import importlib.machinery
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TREE = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
+DEADLINE = int(os.environ.get('MSN_SESSION_DEADLINE', '120'))   # sanitizer builds start slowly under load
+running = []
+
+
+def wait_for(what, check):
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError('timed out waiting for ' + what)
+
+
+def make_tls(tls):
+    """A CA and a localhost certificate, as tools/run makes them."""
+    os.makedirs(tls, exist_ok=True)
+    quiet = {'stdout': subprocess.DEVNULL, 'stderr': subprocess.DEVNULL}
+    subprocess.check_call(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj',
+                           '/CN=IM demo CA', '-keyout', tls + '/ca.key', '-out', tls + '/ca.pem'], **quiet)
+    subprocess.check_call(['openssl', 'req', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=localhost',
+                           '-keyout', tls + '/server.key', '-out', tls + '/server.csr'], **quiet)
+    with open(tls + '/ext.cnf', 'w') as f:
+        f.write('subjectAltName=DNS:localhost,IP:127.0.0.1\n')
+    subprocess.check_call(['openssl', 'x509', '-req', '-in', tls + '/server.csr', '-CA', tls + '/ca.pem', '-CAkey',
+                           tls + '/ca.key', '-CAcreateserial', '-days', '2', '-extfile', tls + '/ext.cnf', '-out',
+                           tls + '/server.pem'], **quiet)
+
+
+def start_gateway(root):
+    """The gateway emulator in its demo mode; its ports."""
+    tls = os.path.join(root, 'demo-tls')
+    make_tls(tls)
+    proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'msn-gateway', 'msn_gateway.py'),
+                             '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key'],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=open(os.path.join(root, 'gateway.log'), 'ab'))
+    running.append(proc)
+    line = proc.stdout.readline()
+    if not line:
+        raise AssertionError('the gateway emulator did not start')
+    return json.loads(line), tls + '/ca.pem'
+
+
+def gateway_state(port):
+    request = urllib.request.Request('http://127.0.0.1:%d/' % port, data=b'{"op": "state"}', method='POST')
+    with urllib.request.urlopen(request, timeout=10) as reply:
+        return json.loads(reply.read())
+
+
+def main():
+    launcher, library, res = sys.argv[1:4]
+    root = tempfile.mkdtemp(prefix='msn-session-')
+    out = sys.argv[4] if len(sys.argv) > 4 else root + '-png'
+    os.makedirs(out, exist_ok=True)
+    last = ['']
+    try:
+        ports, ca = start_gateway(root)
+        env = dict(os.environ, QEL_MSN_PROVISION_HOST='localhost:%d' % ports['provision'],
+                   QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % ports['command'], QEL_CA_FILE=ca)
+        log = open(os.path.join(root, 'launcher.log'), 'ab')
+        proc = subprocess.Popen([launcher, '--root', root, '--res', res, library], stdout=log,
+                                stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env)
+        running.append(proc)
+
+        def connect():
+            if proc.poll() is not None:
+                raise AssertionError('the client ended early with %d' % proc.returncode)
+            try:
+                return ctl.Channel(os.path.join(root, 'control.sock'))
+            except OSError:
+                return None
+
+        channel = wait_for('the control channel', connect)
+        ask = channel.ask
+
+        def ok(command):
+            reply = ask(command)
+            assert reply.startswith('ok'), '%s: %s' % (command, reply)
+            return reply
+
+        def shows(*texts):
+            last[0] = ask('ui dump').replace('\\n', '\n')
+            return all(text in last[0] for text in texts)
+
+        def shot(name):
+            ok('ui png ' + os.path.join(out, name + '.png'))
+
+        # The login screen: the account-type popup puts the domain after the name.
+        wait_for('the login screen', lambda: shows('name=MsnLoginScreen', 'IDC_MSN_TYPE_ROW'))
+        shot('01-login')
+        ok('ui type IDC_LOGIN_ID demo')
+        ok('ui choose IDC_MSN_TYPE_ROW 0')
+        wait_for('the account types', lambda: shows('IDC_MSN_TYPE_POPUP') and 'IDC_MSN_TYPE_POPUP' in last[0])
+        shot('02-account-types')
+        ok('ui choose IDC_MSN_TYPE_LIST 3')                 # other e-mail: "demo@"
+        ok('ui type IDC_LOGIN_ID lumora.example')
+        wait_for('the typed id', lambda: shows('"demo@lumora.example"'))
+        ok('ui type IDC_LOGIN_PASSWORD demo')
+        ok('ui footer 0')                                   # sign in: provisioning, then the session
+
+        # The buddy list, filled from the gateway's lists, and the pending
+        # subscription question, answered yes.
+        wait_for('the buddy list', lambda: shows('name=BuddyScreen', 'Alice') and 'Allow newfriend' in last[0])
+        shot('03-subscription')
+        ok('ui tap Yes')
+        wait_for('the question answered', lambda: shows('name=BuddyScreen') and 'Allow newfriend' not in last[0])
+        shot('04-buddies')
+
+        # A chat with a buddy who answers.
+        ok('ui choose IDC_BUDDY_LIST Alice')
+        wait_for('the chat', lambda: shows('name=ChatScreen', 'IDC_CHAT_ENTRY'))
+        ok('ui type IDC_CHAT_ENTRY "Hello Alice"')
+        ok('ui tap IDC_CHAT_SEND')
+        wait_for('the message sent', lambda: any('Hello Alice' in m for m in sent_messages(ports['control'])))
+        shot('05-chat')
+        # The emoticon picker behind the "more" button: two picks inserted.
+        ok('ui tap IDC_CHAT_MORE')
+        ok('ui tap Emoticons')
+        wait_for('the emoticon picker', lambda: shows('IDC_EMOTICON_GRID'))
+        grid = re.search(r'IconListView name=IDC_EMOTICON_GRID \[(\d+),(\d+) ', last[0])
+        for column in (0, 1):   # the first two pictures of the first row
+            ok('ui tap %d %d' % (int(grid.group(1)) + 48 + 96 * column, int(grid.group(2)) + 40))
+        shot('06-emoticons')
+        ok('ui tap Insert')
+        wait_for('the codes in the entry', lambda: shows('":):D"'))
+        ok('ui back')
+        wait_for('the buddy list again', lambda: shows('name=BuddyScreen'))
+
+        # Block Carol from the list's menu: sweep her row open, tap its
+        # block entry (the second of view detail, block and delete).
+        shows('name=BuddyScreen')
+        row = buddy_row(last[0], 'Carol')
+        ok('ui sweep IDC_BUDDY_LIST %d' % row['index'])
+        ok('ui tap %d %d' % (240, row['y'] + row['height'] // 2))
+        wait_for('the block question', lambda: shows('IDC_BUDDY_POPUP'))
+        shot('07-block-question')
+        ok('ui tap Yes')
+        wait_for('the block at the gateway',
+                 lambda: 'carol@lumora.example' in gateway_state(ports['control'])['users']['demo@lumora.example']['blocked'])
+        wait_for('the blocked look', lambda: shows('name=BuddyScreen') and 'IDC_BUDDY_POPUP' not in last[0])
+        shot('08-blocked')
+
+        # Sign out from the header's left button (a square at its left end),
+        # back to the login screen.
+        header = re.search(r'Form name=BuddyScreen.*?\n\s*Header \[(\d+),(\d+) (\d+)x(\d+)\]', last[0], re.S)
+        side = int(header.group(4))
+        ok('ui tap %d %d' % (int(header.group(1)) + side // 2, int(header.group(2)) + side // 2))
+        wait_for('the sign-out question', lambda: shows('IDC_BUDDY_POPUP'))
+        ok('ui tap Yes')
+        wait_for('the login screen again', lambda: shows('name=MsnLoginScreen'))
+        shot('09-signed-out')
+        ok('app.terminate')
+        assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
+        print('msn control session: passed (%s)' % out)
+        return 0
+    except AssertionError as error:
+        print('msn control session: %s' % error, file=sys.stderr)
+        print(last[0], file=sys.stderr)
+        try:
+            with open(os.path.join(root, 'launcher.log'), 'rb') as log:
+                print(log.read()[-4000:].decode('utf-8', 'replace'), file=sys.stderr)
+        except OSError:
+            pass
+        return 1
+    finally:
+        for proc in running:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        if not os.environ.get('MSN_SESSION_KEEP'):
+            shutil.rmtree(root, ignore_errors=True)
+
+
+def sent_messages(port):
+    """The texts of the chat messages the gateway received."""
+    request = urllib.request.Request('http://127.0.0.1:%d/' % port, data=b'{"op": "requests"}', method='POST')
+    with urllib.request.urlopen(request, timeout=10) as reply:
+        return [json.dumps(r) for r in json.loads(reply.read())['requests']]
+
+
+def buddy_row(dump, name):
+    """The index and screen position of the buddy list's row that shows the
+    name: the list starts at the top, group rows are 32 pixels high and
+    contact rows 100."""
+    top, y = None, 0
+    for line in dump.splitlines():
+        if 'name=IDC_BUDDY_LIST ' in line:
+            top = int(re.search(r'\[(-?\d+),(-?\d+) ', line).group(2))
+            continue
+        m = re.match(r'\s*row (\d+) "(.*)"', line)
+        if top is None or not m:
+            continue
+        text = m.group(2)
+        height = 32 if text == 'My profile' or re.match(r'\(\d+/\d+\)', text) else 100
+        if text.startswith(name):
+            return {'index': int(m.group(1)), 'y': top + y, 'height': height}
+        y += height
+    raise AssertionError('no row shows ' + name)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
