@@ -283,6 +283,15 @@ class JexClientContext : public JexClientTaskProcessor {
   virtual JexResult checkStorageSpaces() { return JEX_S_OK; }
   uint32_t getUpgradeCheckIntervalMs() const { return m_upgradeCheckIntervalMs; }
   void setUpgradeCheckIntervalMs(uint32_t ms) { m_upgradeCheckIntervalMs = ms; }
+  // Upgrades: the check (task 26), its timer (task 25), the download
+  // through the upgrade handler and the install of a downloaded package
+  // (task 27). The tasks return the id of the one already pending.
+  uint32_t checkForUpgrades(bool forced);
+  uint32_t installDownloadedUpgrade();
+  uint32_t startUpgradeCheckTimer();
+  void setUpgradeCheckInterval(uint32_t minutes) { m_upgradeCheckIntervalMs = minutes * 60000u; }
+  JexResult downloadUpgrade();
+  JexResult cancelDownloadUpgrade();
 
   // Platform hooks with the defaults that let the core run without the
   // platform feature.
@@ -376,6 +385,10 @@ class JexClientContext : public JexClientTaskProcessor {
   void processTransportInput(JexClientTask* task);
   void processBilling(JexClientTask* task);
   void processUpgradeCheck(JexClientTask* task);
+  void processUpgradeCheckTimer(JexClientTask* task);
+  void completeUpgradeCheck(JexClientTask* task);
+  // The id of an unfinished task of the type, else of a new one.
+  uint32_t pendingOrNewTask(uint32_t type, const JexObject& request);
   void processStorageFreeMonitor(JexClientTask* task);
   void processStartAsyncServer(JexClientTask* task);
   void onConnectTaskSucceeded(JexClientTask* task);

@@ -340,8 +340,12 @@ void JexClientContext::startTask(JexClientTask* task) {
       processStorageFreeMonitor(task);
       break;
     case JEX_TASK_CHECK_FOR_UPGRADES_TIMER:
-      // No upgrade handler checks on this client: the timer stops.
-      sysTaskFinished(task, JEX_S_OK, false);
+      processUpgradeCheckTimer(task);
+      break;
+    case JEX_TASK_INSTALL_DOWNLOADED_UPGRADE:
+      sysTaskFinished(task, JEX_S_OK, true);
+      if (m_transportManager && m_transportManager->getUpgradeHandler())
+        m_transportManager->getUpgradeHandler()->launchPendingUpgrade();
       break;
     case JEX_TASK_DELAYED_TRIGGER_SYNC:
       if (log) log->info("Connecting - delayed trigger sync task is ready to execute");
@@ -378,6 +382,9 @@ void JexClientContext::completeTask(JexClientTask* task) {
       if (succeeded) onConnectTaskSucceeded(task);
       else onConnectTaskFailed(task);
       if (m_connectionManager) m_connectionManager->onConnectTaskEnded(task);
+      break;
+    case JEX_TASK_CHECK_FOR_UPGRADES:
+      completeUpgradeCheck(task);
       break;
     case JEX_TASK_DISCONNECT:
       if (succeeded) {
@@ -467,21 +474,6 @@ void JexClientContext::processTimeoutMonitor(JexClientTask* monitor) {
     }
   }
   sysTaskFinished(monitor, JEX_S_OK, false);
-}
-
-void JexClientContext::processUpgradeCheck(JexClientTask* task) {
-  JexClientUpgradeHandler* upgrades = m_transportManager ? m_transportManager->getUpgradeHandler() : nullptr;
-  const JexObject request = task->getTaskRequestData();
-  const bool forced = request.getType() == JEX_TYPE_BOOLEAN && JexBoolean(request).getValue();
-  void* token = task->getDeliveryToken();
-  const JexResult sent = upgrades ? upgrades->sendCheckUpdateAvailability(0, forced, token) : JEX_E_INVALID_STATE;
-  if (JexFailed(sent)) {
-    task->setError(JexError(100, sent));
-    task->updateTaskState(JEX_TASK_STATE_FAILED);
-    taskFinished(task, true);
-    return;
-  }
-  taskInProgress(task, 60000, false);
 }
 
 void JexClientContext::processBilling(JexClientTask* task) {

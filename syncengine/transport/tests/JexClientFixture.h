@@ -64,17 +64,18 @@ class RecordingClientObserver : public JexClientObserver {
   std::vector<std::pair<int, int>> connectionEvents;
 };
 
-// Reports a fixed running version for upgrade checks.
+// Reports a running version (3.0.7, brand 1.0.0 unless a test sets
+// others) and records the packages handed to the installer.
 class TestUpgradeHandler : public JexClientUpgradeHandler {
  public:
   using JexClientUpgradeHandler::JexClientUpgradeHandler;
   JexCheckUpdateAvailabilityRequest* getPlatformCurrentVersion() override {
-    JexUpgradeVersion binary, brand;
-    binary.major = 3;
-    binary.buildLow = 7;
-    brand.major = 1;
     return new JexCheckUpdateAvailabilityRequest(&binary, &brand, u"host", u"default", u"en_US");
   }
+  void launchUpgrade(const JexString& package) override { launched.push_back(package); }
+  JexUpgradeVersion binary{3, 0, 7, 0};
+  JexUpgradeVersion brand{1, 0, 0, 0};
+  std::vector<JexString> launched;
 };
 
 class TestContext : public JexClientContext {

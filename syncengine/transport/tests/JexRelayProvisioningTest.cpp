@@ -10,6 +10,7 @@
 // own number, and an upgrade check.
 
 #include "JexRelayProvisioningFixture.h"
+#include "JexClientUpgradeHandler.h"
 
 namespace {
 
@@ -167,6 +168,10 @@ TEST_F(RelayProvisioningTest, AnUpgradeCheckSendsTheRunningVersionAndFinishesWit
               ASSERT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
               EXPECT_EQ(g_outcome.state, JEX_TASK_STATE_DONE);
               EXPECT_TRUE(sawEvent("upgrade-check 3.0.7 silent=1"));
+              // The answer is kept as the available upgrade, with the check's time.
+              JexClientUpgradeHandler* upgrades = context.getTransportManager()->getUpgradeHandler();
+              EXPECT_TRUE(upgrades->isUpgradeAvailable());
+              EXPECT_FALSE(upgrades->getLastAvailableUpgradeCheckTime().isNull());
             }),
             E_SUCCESS);
 }

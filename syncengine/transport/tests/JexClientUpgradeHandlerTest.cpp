@@ -1,0 +1,174 @@
+// The upgrade handler's record of an upgrade: the version rule (a lower
+// running major is older, a higher one never), the information map's
+// versioning and its notifications, availability that needs exactly one
+// resource, a downloaded package that is installed only while still valid
+// (its file deleted otherwise), downloads that need an available upgrade,
+// reception events of other transfers ignored, and the context's upgrade
+// entry points (one pending task each, the check timer).
+
+#include "JexClientUpgradeHandler.h"
+
+#include <memory>
+
+#include "JexAbstractFile.h"
+#include "JexClientConfig.h"
+#include "JexClientFixture.h"
+#include "JexClientTransportManager.h"
+#include "JexRelayLinkFixture.h"
+
+namespace {
+
+using clienttest::ClientTest;
+using clienttest::TestContext;
+using clienttest::TestUpgradeHandler;
+
+JexIntArrayMap version(int32_t major, int32_t high, int32_t low) {
+  JexIntArrayMap v(3);
+  v.putInt(0, major);
+  v.putInt(1, high);
+  v.putInt(2, low);
+  return v;
+}
+
+// An answer naming binary and brand versions, the update type and the
+// resources (one id per entry).
+JexCheckUpdateAvailabilityResponse answer(const JexIntArrayMap& binary, const JexIntArrayMap& brand, int32_t type,
+                                          std::initializer_list<int64_t> resources) {
+  JexIntArrayMap r(5);
+  r.put(1, binary);
+  r.put(2, brand);
+  r.putInt(3, type);
+  JexObjectList ids;
+  for (int64_t id : resources) ids.addLong(static_cast<uint64_t>(id));
+  r.put(4, ids);
+  return JexCheckUpdateAvailabilityResponse(r);
+}
+
+class UpgradeHandlerTest : public ClientTest {
+ protected:
+  static TestUpgradeHandler* handler(TestContext& context) {
+    return static_cast<TestUpgradeHandler*>(context.getTransportManager()->getUpgradeHandler());
+  }
+  static JexString writePackage(const char16_t* path) {
+    std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(path));
+    EXPECT_TRUE(file && file->create(1, JexAbstractFile::kAccessRead | JexAbstractFile::kAccessWrite, 0));
+    const uint8_t bytes[] = {'p', 'k', 'g'};
+    EXPECT_EQ(file->write(bytes, sizeof bytes), 3);
+    file->close();
+    return JexString(path);
+  }
+  static bool exists(const JexString& path) {
+    std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(path.c_str()));
+    return file && file->exists();
+  }
+  static int notificationsOf(TestContext& context, uint32_t id) {
+    return static_cast<int>(std::count(context.observer->notifications.begin(), context.observer->notifications.end(), id));
+  }
+};
+
+TEST_F(UpgradeHandlerTest, TheClientIsOlderOnlyWhenBothVersionsAreBelowTheLatest) {
+  struct Row {
+    JexUpgradeVersion runningBinary, runningBrand;
+    int32_t latestBinary[3], latestBrand[3];
+    bool older;
+  };
+  const Row rows[] = {
+      {{2, 0, 3, 0}, {1, 1, 0, 0}, {2, 1, 0}, {1, 2, 0}, true},
+      {{2, 0, 3, 0}, {1, 1, 0, 0}, {2, 1, 0}, {1, 1, 0}, false},  // the brand is the same
+      {{3, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 1}, {2, 0, 0}, false},  // a downgrade of the binary
+      {{2, 9, 9, 0}, {1, 0, 0, 0}, {3, 0, 0}, {1, 0, 1}, true},   // a higher major wins over builds
+      {{2, 0, 7, 0}, {1, 0, 0, 0}, {2, 0, 7}, {1, 0, 1}, false},  // the same binary
+  };
+  TestContext context;
+  TestUpgradeHandler* upgrades = handler(context);
+  ASSERT_NE(upgrades, nullptr);
+  for (const Row& row : rows) {
+    upgrades->binary = row.runningBinary;
+    upgrades->brand = row.runningBrand;
+    const auto response = answer(version(row.latestBinary[0], row.latestBinary[1], row.latestBinary[2]),
+                                 version(row.latestBrand[0], row.latestBrand[1], row.latestBrand[2]), 1, {7});
+    EXPECT_EQ(upgrades->isClientVersionOlder(response), row.older)
+        << row.runningBinary.major << "." << row.runningBinary.buildHigh << "." << row.runningBinary.buildLow;
+  }
+}
+
+TEST_F(UpgradeHandlerTest, AnAvailableUpgradeNeedsExactlyOneResourceAndIsStoredWithItsVersion) {
+  TestContext context;
+  TestUpgradeHandler* upgrades = handler(context);
+  // An old map without its version is replaced by an empty one of version 1.
+  JexIntArrayMap old(2);
+  old.put(JEX_UPGRADE_INFO_AVAILABLE, answer(version(4, 0, 0), version(2, 0, 0), 0, {7}));
+  context.getConfig()->setValue(JEX_CFG_AVAILABLE_UPGRADES, old);
+  EXPECT_EQ(upgrades->getCurUpgradeInfoMap().getInt(JEX_UPGRADE_INFO_VERSION, 0), 1);
+  EXPECT_FALSE(upgrades->isUpgradeAvailable());
+
+  upgrades->setAvailableUpgradeInfo(answer(version(4, 0, 0), version(2, 0, 0), 0, {7}));
+  EXPECT_EQ(notificationsOf(context, 8), 1);
+  EXPECT_TRUE(upgrades->isUpgradeAvailable());
+  EXPECT_TRUE(upgrades->isForcedUpgradeAvailable());
+  EXPECT_EQ(JexLong(upgrades->getAvailableUpgradeResourceId()).getValue(), 7);
+  // Stored: a fresh reader of the configuration file sees it.
+  const JexIntArrayMap onDisk(stored(JEX_CFG_AVAILABLE_UPGRADES));
+  EXPECT_FALSE(onDisk.get(JEX_UPGRADE_INFO_AVAILABLE).isNull());
+
+  upgrades->setAvailableUpgradeInfo(answer(version(4, 0, 0), version(2, 0, 0), 1, {7, 8}));
+  EXPECT_FALSE(upgrades->isUpgradeAvailable());
+  EXPECT_TRUE(upgrades->getAvailableUpgradeResponse().isNull());
+  upgrades->updateLastAvailableUpgradeCheckTime();
+  EXPECT_EQ(upgrades->getLastAvailableUpgradeCheckTime().getType(), JEX_TYPE_DATE_TIME);
+}
+
+TEST_F(UpgradeHandlerTest, ADownloadedPackageIsInstalledOnlyWhileStillNewerThanTheRunningVersion) {
+  TestContext context;
+  TestUpgradeHandler* upgrades = handler(context);
+  const JexString package = writePackage(u"/Home/data/upgrade.pkg");
+  upgrades->setDownloadedUpgradeInfo(answer(version(4, 0, 0), version(2, 0, 0), 1, {7}), package);
+  EXPECT_TRUE(upgrades->isUpgradeDownloaded());
+  EXPECT_FALSE(upgrades->isForcedUpgradeDownloaded());
+  const uint32_t id = context.installDownloadedUpgrade();
+  EXPECT_EQ(context.installDownloadedUpgrade(), id);  // one pending install
+  relaylink::runDue(context);
+  ASSERT_EQ(upgrades->launched.size(), 1u);
+  EXPECT_TRUE(upgrades->launched[0].equals(package));
+  EXPECT_TRUE(upgrades->getDownloadedUpgradeInfo().isNull());
+
+  // The running version caught up: the package is dropped with its file.
+  upgrades->setDownloadedUpgradeInfo(answer(version(3, 0, 7), version(2, 0, 0), 1, {7}), package);
+  EXPECT_FALSE(upgrades->isUpgradeDownloaded());
+  EXPECT_FALSE(exists(package));
+  context.installDownloadedUpgrade();
+  relaylink::runDue(context);
+  EXPECT_EQ(upgrades->launched.size(), 1u);
+}
+
+TEST_F(UpgradeHandlerTest, DownloadsNeedAnAvailableUpgradeAndFollowOnlyTheirOwnTransfer) {
+  TestContext context;
+  TestUpgradeHandler* upgrades = handler(context);
+  EXPECT_EQ(context.downloadUpgrade(), JEX_E_NOT_FOUND);
+  EXPECT_EQ(context.cancelDownloadUpgrade(), JEX_E_NOT_FOUND);
+  EXPECT_FALSE(upgrades->isDownloadingUpgrade());
+
+  // With an available upgrade the download is recorded whatever the
+  // transfer service answers; another transfer's end changes nothing.
+  const auto response = answer(version(4, 0, 0), version(2, 0, 0), 2, {7});
+  upgrades->setAvailableUpgradeInfo(response);
+  upgrades->downloadUpgrade();
+  EXPECT_EQ(JexLong(upgrades->getDownloadingUpgradeResourceId()).getValue(), 7);
+  upgrades->receptionFailed(JexLong(8), response, JexError(100));
+  EXPECT_FALSE(upgrades->getDownloadingUpgradeResourceId().isNull());
+  upgrades->receptionFailed(JexLong(7), response, JexError(100));
+  EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().isNull());
+}
+
+TEST_F(UpgradeHandlerTest, TheCheckAndItsTimerKeepOneTaskEach) {
+  TestContext context;
+  context.setUpgradeCheckInterval(60);
+  EXPECT_EQ(context.getUpgradeCheckIntervalMs(), 3600000u);
+  const uint32_t check = context.checkForUpgrades(true);
+  EXPECT_GE(check, 100u);
+  EXPECT_EQ(context.checkForUpgrades(false), check);
+  const uint32_t timer = context.startUpgradeCheckTimer();
+  EXPECT_EQ(context.startUpgradeCheckTimer(), timer);
+}
+
+}  // namespace
