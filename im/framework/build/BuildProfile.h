@@ -134,6 +134,8 @@ struct BuildProfile {
     // The buddy list's own entry shows the own presence's custom message
     // as it is (instead of copying the saved message into it).
     bool ownEntryShowsLiveStatus;
+    // The personal message is saved and sent also while invisible.
+    bool personalMessageWhileInvisible;
     // The build's section of the emoticon tables (none: null and 0).
     const EmoticonRow* emoticonRows;
     int emoticonRowCount;

@@ -152,5 +152,6 @@ const BuildProfile kGtalkBuild = {
     true,
     true,
     false, false, false, 800, false, false, false,
+    false,
     nullptr, 0,
 };

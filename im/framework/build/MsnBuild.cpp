@@ -147,5 +147,6 @@ const BuildProfile kMsnBuild = {
     false,
     false,
     true, true, true, 400, true, true, true,
+    true,
     kMsnEmoticons, kMsnEmoticonCount,
 };

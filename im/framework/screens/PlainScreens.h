@@ -8,6 +8,7 @@
 #include "screens/ConversationsScreen.h"
 #include "screens/BuddyScreen.h"
 #include "screens/LoginScreen.h"
+#include "screens/PersonalMessageScreen.h"
 #include "screens/PlainScreen.h"
 #include "screens/ProfileScreens.h"
 #include "screens/QuickTextScreens.h"
@@ -20,7 +21,6 @@ IM_PLAIN_SCREEN(BlockedListUnblockScreen, "IDS_UNBLOCK")
 IM_PLAIN_SCREEN(BlockedListDeleteScreen, "IDS_DELETE_BLOCKED")
 IM_PLAIN_SCREEN(GroupScreen, "IDS_GROUP")
 IM_PLAIN_SCREEN(DeleteRestoreConvScreen, "IDS_DELETE_SAVED_CONVERSATIONS")
-IM_PLAIN_SCREEN(PersonalMessageScreen, "IDS_PERSONAL_MESSAGE")
 IM_PLAIN_SCREEN(ProtectRestoreConvScreen, "IDS_PROTECT_SAVED_CONVERSATIONS")
 IM_PLAIN_SCREEN(GroupListScreen, "IDS_GROUP_LIST")
 IM_PLAIN_SCREEN(NameDisplayScreen, "IDS_NAME_DISPLAY")

@@ -7,7 +7,11 @@
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/GroupItem.h"
+#include <memory>
+
+#include "Qel/Graphics/Bitmap.h"
 #include "app/IMManager.h"
+#include "seam/PresenceStatus.h"
 #include "navigation/ImEvents.h"
 #include "screens/list/OwnedCustomItem.h"
 
@@ -24,15 +28,51 @@ int ClientWidth()
 }
 }  // namespace
 
+const char* MyProfileSettings::PresenceImage(int presence)
+{
+    switch (presence) {
+    case 0: return "available.png";
+    case 2: return "busy.png";
+    case 9: return ImBuild().awayStatusRow ? "away.png" : "invisible.png";
+    default: return "invisible.png";
+    }
+}
+
+const char* MyProfileSettings::PresenceTextId(int presence)
+{
+    switch (presence) {
+    case 0: return "IDS_AVAILABLE";
+    case 2: return "IDS_BUSY";
+    case 9: return ImBuild().awayStatusRow ? "IDS_AWAY" : "IDS_INVISIBLE";
+    default: return "IDS_INVISIBLE";
+    }
+}
+
 bool MyProfileSettings::OnDraw(Qel::Graphics::Canvas& canvas, const Rectangle& rect, ListItemDrawingStatus)
 {
-    if (kind_ != 3) return false;
     Qel::Graphics::Font font;
     font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, 38);
     canvas.SetFont(font);
     canvas.SetForegroundColor(Qel::Graphics::Color::COLOR_WHITE);
-    return !IsFailed(canvas.DrawText(Qel::Graphics::Point(rect.x, rect.y),
-                                     IMManager::GetStringFromResource(String("IDS_RESTORE_CONVERSATIONS"))));
+    PresenceStatus* self = IMManager::GetSelfStatus();
+    int presence = self ? self->GetPresenceStatus() : 0;
+    switch (kind_) {
+    case kPresence: {
+        std::unique_ptr<Qel::Graphics::Bitmap> icon(IMManager::GetBitmapN(String(PresenceImage(presence))));
+        if (icon) canvas.DrawBitmap(Rectangle(rect.x, rect.y + 10, 40, 40), *icon);
+        return !IsFailed(canvas.DrawText(Qel::Graphics::Point(rect.x + 56, rect.y),
+                                         IMManager::GetStringFromResource(String(PresenceTextId(presence)))));
+    }
+    case kMessage: {
+        String message = self ? self->GetCustomStatusMessage() : String();
+        if (message.IsEmpty()) message = IMManager::GetStringFromResource(String("IDS_PERSONAL_MESSAGE"));
+        return !IsFailed(canvas.DrawText(Qel::Graphics::Point(rect.x, rect.y), message));
+    }
+    case kRestore:
+        return !IsFailed(canvas.DrawText(Qel::Graphics::Point(rect.x, rect.y),
+                                         IMManager::GetStringFromResource(String("IDS_RESTORE_CONVERSATIONS"))));
+    default: return false;
+    }
 }
 
 GroupItem* SettingsRestoreConversationsListener::CreateGroupItem(int, int itemWidth)

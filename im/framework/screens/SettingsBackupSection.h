@@ -6,9 +6,14 @@
 #include "Qel/Ui/Controls/GroupedListView.h"
 #include "Qel/Ui/Controls/ListItemBase.h"
 
-// A settings-row drawing; kind 3 writes "IDS_RESTORE_CONVERSATIONS" in white.
+// A settings-row drawing: kind 1 the own presence (its picture and text),
+// kind 2 the personal message, kind 3 "IDS_RESTORE_CONVERSATIONS", in white.
 class MyProfileSettings : public Qel::Ui::Controls::ICustomElement {
 public:
+    enum { kPresence = 1, kMessage = 2, kRestore = 3 };
+    // The picture and text of an own presence value.
+    static const char* PresenceImage(int presence);
+    static const char* PresenceTextId(int presence);
     explicit MyProfileSettings(int kind) : kind_(kind) {}
     bool OnDraw(Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& rect,
                 Qel::Ui::Controls::ListItemDrawingStatus status) override;
