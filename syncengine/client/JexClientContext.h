@@ -42,6 +42,7 @@ class JexContactCapabilities;
 class JexCommonClientCommonResources;
 class JexCommonClientHTTPClient;
 class JexDeviceInformation;
+class JexDeviceIPCServerManager;
 class JexNetManager;
 class JexResourceManager;
 class JexTimer;
@@ -303,6 +304,11 @@ class JexClientContext : public JexClientTaskProcessor {
   virtual JexResult reducePlatformNetworkPowerIfPossible() { return JEX_E_UTILITY_ERROR; }
   virtual void initPlatformIPCInterfaces() {}
   virtual void unInitPlatformIPCInterfaces() {}
+  // The local IPC servers the platform made, not owned; null without.
+  JexDeviceIPCServerManager* getIPCServerManager() const { return m_ipcServerManager; }
+  void setIPCServerManager(JexDeviceIPCServerManager* manager) { m_ipcServerManager = manager; }
+  // Runs a start task of the local IPC servers (type 31); none in the base.
+  virtual JexResult startPlatformIPCServers(JexClientTask* task) { return JEX_E_INVALID_STATE; }
   virtual JexResult initializeExternalAdapters() { return JEX_S_OK; }
   virtual JexResult uninitializeExternalAdapters() { return JEX_S_OK; }
   virtual bool getClientSupportsIdleDetectionPlat() { return false; }
@@ -341,6 +347,7 @@ class JexClientContext : public JexClientTaskProcessor {
   JexClientTransportManager* m_transportManager;
   JexClientObserver* m_observer;
   JexClientObserverManager* m_observerManager = nullptr;
+  JexDeviceIPCServerManager* m_ipcServerManager = nullptr;
   std::vector<std::unique_ptr<JexTransportDeliveryObserver>> m_deliveryObservers;
   std::map<uint16_t, JexClientXMLAdapter*> m_externalAdapters;
   JexCommonClientCommonResources* m_commonResources;

@@ -553,8 +553,9 @@ void JexClientContext::processStorageFreeMonitor(JexClientTask* task) {
 }
 
 void JexClientContext::processStartAsyncServer(JexClientTask* task) {
-  // No local XML request server runs in this engine.
-  sysTaskFinished(task, JEX_E_INVALID_STATE, true);
+  // The platform's IPC servers; no local XML request server runs in this
+  // engine.
+  sysTaskFinished(task, startPlatformIPCServers(task), true);
 }
 
 void JexClientContext::pauseForStorage() {

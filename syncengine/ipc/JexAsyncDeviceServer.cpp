@@ -1,0 +1,115 @@
+#include "JexAsyncDeviceServer.h"
+
+#include "JexClientContext.h"
+#include "JexClientObserverManager.h"
+#include "JexLogger.h"
+
+namespace {
+JexLogger* serverLog() { return JexLogger::getLogger("qxapi.ipcserver"); }
+}  // namespace
+
+JexAsyncDeviceServer::JexAsyncDeviceServer(uint16_t port, JexClientContext* context, const JexString& host)
+    : m_port(port), m_context(context), m_host(host) {}
+
+JexAsyncDeviceServer::~JexAsyncDeviceServer() { stop(); }
+
+JexResult JexAsyncDeviceServer::start(uint32_t address) {
+  if (!m_socket) {
+    if (!m_netManager && m_context) m_netManager = m_context->getNetManager();
+    if (!m_netManager) return JEX_E_INVALID_STATE;
+    m_socket = m_netManager->newSocket(JEX_SOCKET_STREAM);
+    if (!m_socket) return JEX_E_SOCKET_CREATION_FAILED;
+    m_socket->setAsyncSocketListener(this);
+  }
+  if (m_socket->isConnected()) return JEX_S_NOTHING_TO_DO;
+  return m_socket->listen(JexSockAddrIN(address, m_port), -1);
+}
+
+JexResult JexAsyncDeviceServer::stop() {
+  delete m_socket;
+  m_socket = nullptr;
+  std::vector<JexAsyncDeviceConnection*> connections;
+  connections.swap(m_connections);
+  for (JexAsyncDeviceConnection* connection : connections) delete connection;
+  return JEX_S_OK;
+}
+
+uint32_t JexAsyncDeviceServer::getNumConnections() const {
+  uint32_t count = 0;
+  for (JexAsyncDeviceConnection* connection : m_connections)
+    if (connection->isConnected()) ++count;
+  return count;
+}
+
+uint16_t JexAsyncDeviceServer::getListeningPort() const {
+  if (!isRunning()) return 0;
+  JexSockAddrIN local;
+  if (JexFailed(m_socket->getSocketAddress(local))) return 0;
+  return local.getPort();
+}
+
+void JexAsyncDeviceServer::cleanupDeadConnections() {
+  for (size_t i = 0; i < m_connections.size();) {
+    if (m_connections[i]->isConnected()) {
+      ++i;
+      continue;
+    }
+    if (JexLogger* log = serverLog())
+      log->debug("removing dead client connection object %08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(m_connections[i])));
+    delete m_connections[i];
+    m_connections.erase(m_connections.begin() + static_cast<long>(i));
+  }
+}
+
+void JexAsyncDeviceServer::listenCompleted(JexAsyncSocket* socket, JexResult result) {
+  if (JexFailed(result)) {
+    if (JexLogger* log = serverLog()) log->error("async server listen failed: %d", static_cast<int>(result));
+    handleSocketError(result);
+    return;
+  }
+  if (JexLogger* log = serverLog()) log->info("async server now accepting connection");
+  socket->accept();
+  notify(JEX_NOTIFICATION_IPC_SERVER_LISTENING);
+}
+
+void JexAsyncDeviceServer::acceptCompleted(JexAsyncSocket* socket, JexResult result, JexAsyncSocket* accepted) {
+  cleanupDeadConnections();
+  if (!accepted) {
+    if (JexLogger* log = serverLog()) log->error("async server accept failed: %d", static_cast<int>(result));
+    handleSocketError(result);
+    // A failed accept costs only that client: the server accepts again.
+    if (m_socket == socket && socket->isConnected()) socket->accept();
+    return;
+  }
+  JexAsyncDeviceConnection* connection = nullptr;
+  if (admitPeer(accepted)) connection = CreateConnectionContext(accepted);
+  if (!connection) {
+    accepted->close(false);
+    delete accepted;
+  } else {
+    m_connections.push_back(connection);
+    if (JexLogger* log = serverLog())
+      log->info("acceptCompleted for async socket object %08x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(accepted)));
+  }
+  if (m_socket == socket) socket->accept();
+  if (connection) notify(JEX_NOTIFICATION_IPC_CLIENT_ACCEPTED);
+}
+
+bool JexAsyncDeviceServer::admitPeer(JexAsyncSocket* socket) {
+  JexSockAddrIN peer;
+  if (JexFailed(socket->getSocketPeerAddress(peer))) return false;
+  const uint32_t address = peer.getIPAddr();
+  if ((address >> 24) == 127) return true;
+  JexHostAddress current;
+  if (m_netManager && !JexFailed(m_netManager->getCurrentAddress(current))) {
+    JexSockAddrIN own(current, 0);
+    if (own.getIPAddr() == address && address != 0) return true;
+  }
+  if (JexLogger* log = serverLog()) log->warning("refusing ipc client from %ws", peer.ntoa().c_str());
+  return false;
+}
+
+void JexAsyncDeviceServer::notify(uint32_t id) {
+  if (!m_context) return;
+  if (JexClientObserver* observer = m_context->getObserver()) observer->handleClientNotification(id, JexObject());
+}

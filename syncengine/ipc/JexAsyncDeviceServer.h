@@ -1,0 +1,71 @@
+#pragma once
+// A local TCP server: one listening socket and the connections it accepted,
+// in order. It admits only peers on the device itself (the subclass may be
+// stricter), restarts accepting after a failed accept, and raises client
+// notifications 32 (listening) and 28 (a connection was accepted). Main
+// thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "JexAsyncDeviceConnection.h"
+#include "JexSocket.h"
+#include "JexString.h"
+
+class JexClientContext;
+class JexNetManager;
+
+constexpr uint32_t JEX_NOTIFICATION_IPC_CLIENT_ACCEPTED = 28;
+constexpr uint32_t JEX_NOTIFICATION_IPC_CLIENT_CLOSED = 29;
+constexpr uint32_t JEX_NOTIFICATION_IPC_SERVER_LISTENING = 32;
+
+class JexAsyncDeviceServer : public JexAsyncSocketListener {
+ public:
+  // host: a dotted IPv4 address, "current", or null/empty for the default.
+  JexAsyncDeviceServer(uint16_t port, JexClientContext* context, const JexString& host);
+  virtual ~JexAsyncDeviceServer();
+  JexAsyncDeviceServer(const JexAsyncDeviceServer&) = delete;
+  JexAsyncDeviceServer& operator=(const JexAsyncDeviceServer&) = delete;
+
+  void bindCompleted(JexAsyncSocket*, JexResult) override {}
+  void connectCompleted(JexAsyncSocket*, JexResult) override {}
+  void dataReceived(JexAsyncSocket*, JexResult, const uint8_t*, uint32_t) override {}
+  void dataSent(JexAsyncSocket*, JexResult) override {}
+  void closeIssued(JexAsyncSocket*, JexResult) override {}
+  void closeCompleted(JexAsyncSocket*, JexResult) override {}
+  void listenCompleted(JexAsyncSocket* socket, JexResult result) override;
+  void acceptCompleted(JexAsyncSocket* socket, JexResult result, JexAsyncSocket* accepted) override;
+
+  // Listens on the IPv4 address (host byte order) and the port; 0x00010001
+  // when already listening.
+  virtual JexResult start(uint32_t address);
+  // Destroys the listening socket and every connection; 0.
+  virtual JexResult stop();
+  bool isRunning() const { return m_socket && m_socket->isConnected(); }
+  uint32_t getNumConnections() const;
+  virtual void cleanupDeadConnections();
+
+  uint16_t getPort() const { return m_port; }
+  // The port actually listened on (the configured one, or the one the
+  // system chose for port 0); 0 when not listening.
+  uint16_t getListeningPort() const;
+  const JexString& getHost() const { return m_host; }
+  const std::vector<JexAsyncDeviceConnection*>& getConnections() const { return m_connections; }
+  JexClientContext* getContext() const { return m_context; }
+
+ protected:
+  // The connection for an admitted socket, or null to refuse it.
+  virtual JexAsyncDeviceConnection* CreateConnectionContext(JexAsyncSocket* socket) = 0;
+  virtual void handleSocketError(JexResult) {}
+  // Whether the accepted socket's peer may connect: loopback or the
+  // device's current address.
+  virtual bool admitPeer(JexAsyncSocket* socket);
+  void notify(uint32_t id);
+
+  uint16_t m_port;
+  JexAsyncSocket* m_socket = nullptr;
+  JexNetManager* m_netManager = nullptr;
+  JexClientContext* m_context;
+  JexString m_host;
+  std::vector<JexAsyncDeviceConnection*> m_connections;
+};

@@ -1,0 +1,112 @@
+#include "JexDeviceIPCDispatcher.h"
+
+#include <algorithm>
+#include <string>
+
+#include "JexClientContext.h"
+#include "JexClientTask.h"
+#include "JexLogger.h"
+#include "JexNumbers.h"
+
+namespace {
+JexLogger* coreLog() { return JexLogger::getLogger("ipc.core"); }
+}  // namespace
+
+JexDeviceIPCDispatcher::~JexDeviceIPCDispatcher() {
+  for (JexDeviceIPCAdapter* adapter : m_adapters) delete adapter;
+}
+
+void JexDeviceIPCDispatcher::removeAdapter(JexDeviceIPCAdapter* adapter) {
+  auto it = std::find(m_adapters.begin(), m_adapters.end(), adapter);
+  if (it != m_adapters.end()) m_adapters.erase(it);
+}
+
+JexDeviceIPCAdapter* JexDeviceIPCDispatcher::getAdapter(const JexString& name) const {
+  const std::u16string wanted(name.c_str());
+  for (JexDeviceIPCAdapter* adapter : m_adapters)
+    if (wanted == adapter->getName().c_str()) return adapter;
+  return nullptr;
+}
+
+bool JexDeviceIPCDispatcher::enumAdapter(long& index, JexDeviceIPCAdapter*& adapter) const {
+  adapter = index >= 0 && static_cast<size_t>(index) < m_adapters.size() ? m_adapters[static_cast<size_t>(index)] : nullptr;
+  ++index;
+  return adapter != nullptr;
+}
+
+JexResult JexDeviceIPCDispatcher::queuePacketForDispatch(JexDeviceIPCPacket& packet, JexDeviceIPCDispatcherCompletionHandler* handler) {
+  if (JexLogger* log = coreLog())
+    if (log->isTraceEnabled()) log->trace("JexDeviceIPCDispatcher::queuePacketForDispatch");
+  if (!m_queued) {
+    JexObject out;
+    const JexError error = dispatchIPCPacket(packet, out);
+    if (handler) handler->onIPCPacketDispatchComplete(packet, error, out);
+    return JEX_S_OK;
+  }
+  try {
+    m_queue.push_back({packet, handler});
+  } catch (const std::bad_alloc&) {
+    return JEX_E_OUT_OF_MEMORY;
+  }
+  if (m_context && !m_context->getTaskByType(JEX_TASK_PROCESS_QUEUED_IPC_PACKETS, JEX_TASK_STATE_NEW))
+    m_context->addLocalAsyncTask(JEX_TASK_PROCESS_QUEUED_IPC_PACKETS, JexObject(), 0, false);
+  return JEX_S_OK;
+}
+
+void JexDeviceIPCDispatcher::dispatchQueuedPackets() {
+  if (JexLogger* log = coreLog()) log->debug("JexDeviceIPCDispatcher::dispatchQueuedPackets");
+  while (!m_queue.empty()) {
+    QueueEntry entry = m_queue.front();
+    m_queue.erase(m_queue.begin());
+    JexObject out;
+    const JexError error = dispatchIPCPacket(entry.packet, out);
+    if (entry.handler) entry.handler->onIPCPacketDispatchComplete(entry.packet, error, out);
+  }
+}
+
+void JexDeviceIPCDispatcher::forgetHandler(JexDeviceIPCDispatcherCompletionHandler* handler) {
+  m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(), [&](const QueueEntry& e) { return e.handler == handler; }),
+                m_queue.end());
+}
+
+JexError JexDeviceIPCDispatcher::dispatchIPCPacket(JexDeviceIPCPacket& packet, JexObject& out) {
+  const std::u16string command(packet.getCommandName().c_str());
+  const size_t dot = command.find(u'.');
+  const JexString adapterName(command.substr(0, dot).c_str());
+  const JexString function(dot == std::u16string::npos ? u"" : command.substr(dot + 1).c_str());
+  JexLogger* log = coreLog();
+  if (log && log->isDebugEnabled()) log->debug(">>> dispatching ipc packet: %ws", command.c_str());
+  JexError result;
+  JexDeviceIPCAdapter* adapter = getAdapter(adapterName);
+  if (!adapter) {
+    JexString text(u"");
+    text.format(u"No registered interface for function group '%ws'", adapterName.c_str());
+    result = JexError(JEX_IPC_ERR_IPC, JEX_E_UNSUPPORTED, text);
+  } else {
+    switch (packet.getPacketType()) {
+      case JEX_IPC_PACKET_RESPONSE:
+        adapter->handleResponse(function, packet.getError(JEX_IPC_KEY_RESULT), packet.get(JEX_IPC_KEY_DATA),
+                                static_cast<uint32_t>(packet.getInt(JEX_IPC_KEY_ID, 0)),
+                                static_cast<uint32_t>(packet.getInt(JEX_IPC_KEY_TOKEN, 0)));
+        result = JexError::ok();
+        break;
+      case JEX_IPC_PACKET_REQUEST:
+        adapter->setCurrentConnection(static_cast<uint32_t>(packet.getInt(JEX_IPC_KEY_CONNECTION, 0)));
+        result = adapter->handleRequest(function, packet.get(JEX_IPC_KEY_DATA), out);
+        adapter->setCurrentConnection(0);
+        break;
+      case JEX_IPC_PACKET_EVENT:
+        adapter->handleEvent(function, packet.get(JEX_IPC_KEY_DATA));
+        result = JexError::ok();
+        break;
+      default:
+        result = JexError(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER);
+        break;
+    }
+  }
+  if (log && log->isDebugEnabled()) {
+    const JexString text = result.isNull() ? JexString(u"(null)") : result.toString();
+    log->debug("<<< ipc packet dispatch completed. Returning err %ws", text.c_str());
+  }
+  return result;
+}

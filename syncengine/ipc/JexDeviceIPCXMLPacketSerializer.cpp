@@ -1,0 +1,99 @@
+#include "JexDeviceIPCXMLPacketSerializer.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "JexLogger.h"
+#include "JexMemoryStreams.h"
+#include "JexStringEncoding.h"
+#include "JexXMLParser.h"
+
+namespace {
+const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+}  // namespace
+
+JexDeviceIPCXMLPacketSerializer::JexDeviceIPCXMLPacketSerializer(bool compact) : m_compact(compact) {
+  JexFillKeyNameTable(m_names);
+}
+
+JexXMLSerializer* JexDeviceIPCXMLPacketSerializer::serializer() {
+  if (!m_serializer) {
+    m_serializer.reset(new (std::nothrow) JexXMLSerializer(m_compact));
+    if (m_serializer && !m_compact) m_serializer->setKeyNameLookupInterface(this);
+  }
+  return m_serializer.get();
+}
+
+JexResult JexDeviceIPCXMLPacketSerializer::writePacketToStream(const JexDeviceIPCPacket& packet, JexOutputStream& out) {
+  JexXMLSerializer* xml = serializer();
+  if (!xml) return JEX_E_OUT_OF_MEMORY;
+  std::unique_ptr<JexXMLElement> element(xml->jexobjectToXMLElement(packet));
+  if (!element) return JEX_E_OUT_OF_MEMORY;
+  JexResult result = out.write(reinterpret_cast<const uint8_t*>(kDeclaration), sizeof kDeclaration - 1);
+  if (JexFailed(result)) return result;
+  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
+  if (!utf8) return JEX_E_OUT_OF_MEMORY;
+  result = element->writeDataToStream(&out, utf8.get(), 0, 4, false);
+  if (JexFailed(result)) return result;
+  result = out.writeByte(static_cast<uint8_t>(0));
+  if (JexFailed(result)) return result;
+  return out.flush();
+}
+
+JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& in, JexDeviceIPCPacket& packet) {
+  if (!serializer()) return JEX_E_OUT_OF_MEMORY;
+  if (m_byteCount == 0) in.mark(-1);
+  while (in.getAvailableBytes() > 0) {
+    uint8_t byte = 0;
+    JexResult result = in.readByte(&byte);
+    if (JexFailed(result)) return result;
+    if (byte != 0) {
+      // A document that grows past the limit is never buffered whole.
+      if (++m_byteCount > m_maxPacketBytes) return JEX_E_OVERFLOW;
+      continue;
+    }
+    if (JexLogger* log = JexLogger::getLogger("ipc.xml"))
+      if (log->isDebugEnabled()) log->debug("total bytes read=%d", static_cast<int>(m_byteCount));
+    if (m_byteCount == 0) {
+      // A stray NUL: an empty document.
+      in.mark(-1);
+      return JEX_S_NOTHING_TO_DO;
+    }
+    const uint32_t length = m_byteCount;
+    m_byteCount = 0;
+    in.resetToMark();
+    std::vector<uint8_t> document;
+    try {
+      document.resize(length + 1);
+    } catch (const std::bad_alloc&) {
+      return JEX_E_OUT_OF_MEMORY;
+    }
+    uint32_t got = 0;
+    result = in.read(document.data(), length + 1, &got);
+    in.mark(-1);
+    if (JexFailed(result)) return result;
+    if (got < length + 1) return JEX_E_FAILED;
+    return decodeDocument(document.data(), length, packet);
+  }
+  return JEX_S_NOTHING_TO_DO;
+}
+
+JexResult JexDeviceIPCXMLPacketSerializer::decodeDocument(const uint8_t* bytes, uint32_t length, JexDeviceIPCPacket& packet) {
+  JexXMLSerializer* xml = serializer();
+  if (!xml) return JEX_E_OUT_OF_MEMORY;
+  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
+  if (!utf8) return JEX_E_OUT_OF_MEMORY;
+  JexMemoryBufferInputStream stream(bytes, length);
+  JexXMLParser parser(&stream, utf8.get(), false, false, false);
+  JexXMLElement* root = parser.getRootElement();
+  if (!root || parser.failed()) {
+    if (JexLogger* log = JexLogger::getLogger("ipc.xml")) log->error("INVALID XML DATA!!!");
+    return JEX_E_INVALID_DATA;
+  }
+  JexObject value = xml->xmlElementToJexObject(root);
+  // Only a record is a packet.
+  if (value.getType() != JEX_TYPE_INT_MAP) return JEX_E_INVALID_DATA;
+  packet = JexDeviceIPCPacket(value);
+  return JEX_S_OK;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The XML form of IPC packets (port 4006): each packet is one UTF-8 XML
+// document in the engine's long-name value encoding, record keys named from
+// the key-name table, followed by one NUL byte, the only frame delimiter.
+// A reader may name a key by its name in place of its number. A document
+// longer than the limit, one that does not parse, or one whose root is not
+// a record: failures after which the connection closes.
+
+#include <memory>
+
+#include "JexDeviceIPCPacketSerializer.h"
+#include "JexKeyNames.h"
+#include "JexXMLSerializer.h"
+
+class JexDeviceIPCXMLPacketSerializer : public JexDeviceIPCPacketSerializer, public JexKeyNameLookupInterface {
+ public:
+  explicit JexDeviceIPCXMLPacketSerializer(bool compact);
+  JexResult writePacketToStream(const JexDeviceIPCPacket& packet, JexOutputStream& out) override;
+  JexResult readPacketFromStream(JexInputStream& in, JexDeviceIPCPacket& packet) override;
+
+  const char16_t* getKeyName(uint32_t key) override { return JexGetKeyName(key); }
+  uint32_t getKeyValue(const char16_t* name) override { return JexGetKeyValue(name, m_names); }
+
+  // Parses one document's bytes into a packet.
+  JexResult decodeDocument(const uint8_t* bytes, uint32_t length, JexDeviceIPCPacket& packet);
+
+ private:
+  JexXMLSerializer* serializer();
+
+  std::unique_ptr<JexXMLSerializer> m_serializer;
+  JexKeyNameTable m_names;
+  bool m_compact;
+  // Bytes of the current, not yet complete document scanned so far.
+  uint32_t m_byteCount = 0;
+};

@@ -1,0 +1,210 @@
+// The binary framing and the XML documents of IPC packets, read from a
+// buffered stream that receives the bytes in pieces as a socket delivers
+// them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "JexDeviceIPCBinaryPacketSerializer.h"
+#include "JexDeviceIPCXMLPacketSerializer.h"
+#include "JexMemoryStreams.h"
+#include "JexNumbers.h"
+#include "JexObjectList.h"
+
+namespace {
+
+// An input stream whose bytes arrive in pieces; marks like the socket
+// stream (reset goes back to the mark, consumed bytes before it drop).
+class PiecewiseStream : public JexInputStream {
+ public:
+  void feed(const std::string& bytes) { m_data += bytes; }
+  JexResult read(uint8_t* buffer, uint32_t count, uint32_t* got) override {
+    const uint32_t n = std::min<uint32_t>(count, getAvailableBytes());
+    std::copy(m_data.begin() + m_position, m_data.begin() + m_position + n, buffer);
+    m_position += n;
+    *got = n;
+    return JEX_S_OK;
+  }
+  JexResult skip(uint32_t count, uint32_t* skipped) override {
+    *skipped = std::min<uint32_t>(count, getAvailableBytes());
+    m_position += *skipped;
+    return JEX_S_OK;
+  }
+  uint32_t getAvailableBytes() override { return static_cast<uint32_t>(m_data.size() - m_position); }
+  bool supportsAccurateAvailableBytes() override { return true; }
+  bool mark(int32_t) override {
+    m_mark = m_position;
+    return true;
+  }
+  bool resetToMark() override {
+    m_position = m_mark;
+    return true;
+  }
+  bool supportsMark() override { return true; }
+  size_t consumed() const { return m_position; }
+
+ private:
+  std::string m_data;
+  size_t m_position = 0, m_mark = 0;
+};
+
+JexDeviceIPCPacket request(const char16_t* command, int32_t id) {
+  JexDeviceIPCPacket packet;
+  packet.put(JEX_IPC_KEY_CMD, JexString(command));
+  packet.putInt(JEX_IPC_KEY_TYPE, 0);
+  packet.putInt(JEX_IPC_KEY_ID, id);
+  JexObjectList args;
+  args.add(JexString(u"Event.Connect/*/add"));
+  packet.setPacketData(args);
+  return packet;
+}
+
+std::string written(JexDeviceIPCPacketSerializer& serializer, const JexDeviceIPCPacket& packet) {
+  JexDynamicBufferOutputStream out;
+  EXPECT_EQ(serializer.writePacketToStream(packet, out), JEX_S_OK);
+  return std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getCount());
+}
+
+std::string header(uint16_t magic, uint16_t size, uint32_t length) {
+  const char bytes[8] = {static_cast<char>(magic), static_cast<char>(magic >> 8), static_cast<char>(size), static_cast<char>(size >> 8),
+                         static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(length >> 16),
+                         static_cast<char>(length >> 24)};
+  return std::string(bytes, 8);
+}
+
+template <typename Serializer>
+struct Owned {
+  Serializer* s;
+  template <typename... A>
+  explicit Owned(A... a) : s(new Serializer(a...)) {}
+  ~Owned() { s->release(); }
+  Serializer* operator->() { return s; }
+  Serializer& operator*() { return *s; }
+};
+}  // namespace
+
+TEST(JexDeviceIPCBinaryPacketSerializerTest, WrittenFrameStartsWithMagicSizeAndLittleEndianLength) {
+  Owned<JexDeviceIPCBinaryPacketSerializer> serializer;
+  const std::string bytes = written(*serializer, request(u"Event.SetFilter", 7));
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x76\x6B\x08\x00", 4));
+  const uint32_t length = static_cast<uint8_t>(bytes[4]) | static_cast<uint8_t>(bytes[5]) << 8;
+  EXPECT_EQ(length, bytes.size() - 8);
+  EXPECT_EQ(bytes[8], 11);  // the body is an int-keyed map
+}
+
+TEST(JexDeviceIPCBinaryPacketSerializerTest, PacketSplitAtEveryByteDecodesOnceComplete) {
+  Owned<JexDeviceIPCBinaryPacketSerializer> writer;
+  const JexDeviceIPCPacket original = request(u"Event.SetFilter", 9);
+  const std::string bytes = written(*writer, original);
+  for (size_t split = 0; split <= bytes.size(); ++split) {
+    Owned<JexDeviceIPCBinaryPacketSerializer> reader;
+    PiecewiseStream stream;
+    stream.feed(bytes.substr(0, split));
+    JexDeviceIPCPacket packet;
+    JexResult r = reader->readPacketFromStream(stream, packet);
+    if (split < bytes.size()) {
+      ASSERT_EQ(r, JEX_S_NOTHING_TO_DO) << split;
+      // Fewer than 8 bytes: nothing consumed.
+      if (split < 8) EXPECT_EQ(stream.consumed(), 0u);
+      stream.feed(bytes.substr(split));
+      r = reader->readPacketFromStream(stream, packet);
+    }
+    ASSERT_EQ(r, JEX_S_OK) << split;
+    EXPECT_TRUE(packet.equals(original)) << split;
+  }
+}
+
+TEST(JexDeviceIPCBinaryPacketSerializerTest, SeveralPacketsInOnePieceComeOneByOne) {
+  Owned<JexDeviceIPCBinaryPacketSerializer> serializer;
+  PiecewiseStream stream;
+  stream.feed(written(*serializer, request(u"A.b", 1)) + written(*serializer, request(u"C.d", 2)));
+  JexDeviceIPCPacket first, second;
+  ASSERT_EQ(serializer->readPacketFromStream(stream, first), JEX_S_OK);
+  ASSERT_EQ(serializer->readPacketFromStream(stream, second), JEX_S_OK);
+  EXPECT_EQ(std::u16string(first.getCommandName().c_str()), u"A.b");
+  EXPECT_EQ(second.getInt(JEX_IPC_KEY_ID, 0), 2);
+  EXPECT_EQ(stream.getAvailableBytes(), 0u);
+}
+
+TEST(JexDeviceIPCBinaryPacketSerializerTest, BrokenFramesAreRefused) {
+  Owned<JexDeviceIPCBinaryPacketSerializer> writer;
+  const std::string good = written(*writer, request(u"A.b", 1));
+  const std::string body = good.substr(8);
+  // A body that is a String, not a record.
+  JexDynamicBufferOutputStream text;
+  JexString(u"A").serializeAll(&text);
+  const std::string stringBody(reinterpret_cast<const char*>(text.getBuffer()), text.getCount());
+  const struct {
+    const char* name;
+    std::string bytes;
+    JexResult expected;
+  } cases[] = {
+      {"bad magic", header(0x1234, 8, static_cast<uint32_t>(body.size())) + body, JEX_E_INVALID_DATA},
+      {"header size 12", header(0x6B76, 12, static_cast<uint32_t>(body.size())) + body + "xxxx", JEX_E_INVALID_DATA},
+      {"over-long body", header(0x6B76, 8, 2u << 20), JEX_E_OVERFLOW},
+      {"trailing bytes in the body", header(0x6B76, 8, static_cast<uint32_t>(body.size() + 2)) + body + "zz", JEX_E_INVALID_DATA},
+      {"not a record", header(0x6B76, 8, static_cast<uint32_t>(stringBody.size())) + stringBody, JEX_E_INVALID_DATA},
+      {"truncated record", header(0x6B76, 8, static_cast<uint32_t>(body.size() - 3)) + body.substr(0, body.size() - 3), 0},
+  };
+  for (const auto& c : cases) {
+    Owned<JexDeviceIPCBinaryPacketSerializer> reader;
+    PiecewiseStream stream;
+    stream.feed(c.bytes);
+    JexDeviceIPCPacket packet;
+    const JexResult r = reader->readPacketFromStream(stream, packet);
+    if (c.expected == 0) EXPECT_TRUE(JexFailed(r)) << c.name;
+    else EXPECT_EQ(r, c.expected) << c.name;
+  }
+  // A truncated frame only waits.
+  Owned<JexDeviceIPCBinaryPacketSerializer> reader;
+  PiecewiseStream stream;
+  stream.feed(good.substr(0, good.size() - 1));
+  JexDeviceIPCPacket packet;
+  EXPECT_EQ(reader->readPacketFromStream(stream, packet), JEX_S_NOTHING_TO_DO);
+}
+
+TEST(JexDeviceIPCXMLPacketSerializerTest, DocumentRoundTripWithKeyNamesAndNul) {
+  Owned<JexDeviceIPCXMLPacketSerializer> serializer(false);
+  const JexDeviceIPCPacket original = request(u"Event.SetFilter", 3);
+  const std::string text = written(*serializer, original);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?><jex-int-map><jex-entry key=\"1077258\" key-name=\"ipc_cmd\"><jex-string>", 0),
+            0u)
+      << text;
+  ASSERT_EQ(text.back(), '\0');
+  PiecewiseStream stream;
+  stream.feed(text);
+  JexDeviceIPCPacket packet;
+  ASSERT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_OK);
+  EXPECT_TRUE(packet.equals(original));
+}
+
+TEST(JexDeviceIPCXMLPacketSerializerTest, SplitStrayNulBadTextAndNamedKeys) {
+  Owned<JexDeviceIPCXMLPacketSerializer> serializer(false);
+  const std::string doc = written(*serializer, request(u"A.b", 5));
+  PiecewiseStream stream;
+  JexDeviceIPCPacket packet;
+  for (size_t i = 0; i + 1 < doc.size(); ++i) {
+    stream.feed(doc.substr(i, 1));
+    ASSERT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_NOTHING_TO_DO) << i;
+  }
+  stream.feed(std::string("\0", 1) + std::string("\0", 1) + "this is not xml" + std::string("\0", 1) +
+              "<jex-int-map><jex-entry key=\"ipc_type\"><jex-int>2</jex-int></jex-entry>"
+              "<jex-entry key=\"no_such_name\"><jex-int>4</jex-int></jex-entry></jex-int-map>" +
+              std::string("\0", 1) + "<jex-string>x</jex-string>" + std::string("\0", 1));
+  ASSERT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_OK);
+  EXPECT_EQ(packet.getInt(JEX_IPC_KEY_ID, 0), 5);
+  EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_NOTHING_TO_DO);  // the stray NUL
+  EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_E_INVALID_DATA);
+  ASSERT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_OK);
+  EXPECT_EQ(packet.getPacketType(), 2);
+  EXPECT_EQ(packet.getInt(0, -1), 4);
+  // A well-formed document that is no record is refused.
+  EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_E_INVALID_DATA);
+  // An endless document is cut at the limit.
+  serializer->setMaxPacketBytes(64);
+  stream.feed(std::string(100, 'x'));
+  EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_E_OVERFLOW);
+}
