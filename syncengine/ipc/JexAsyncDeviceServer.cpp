@@ -21,13 +21,14 @@ JexResult JexAsyncDeviceServer::start(uint32_t address) {
     if (!m_socket) return JEX_E_SOCKET_CREATION_FAILED;
     m_socket->setAsyncSocketListener(this);
   }
-  if (m_socket->isConnected()) return JEX_S_NOTHING_TO_DO;
+  if (m_listening) return JEX_S_NOTHING_TO_DO;
   return m_socket->listen(JexSockAddrIN(address, m_port), -1);
 }
 
 JexResult JexAsyncDeviceServer::stop() {
   delete m_socket;
   m_socket = nullptr;
+  m_listening = false;
   std::vector<JexAsyncDeviceConnection*> connections;
   connections.swap(m_connections);
   for (JexAsyncDeviceConnection* connection : connections) delete connection;
@@ -64,10 +65,16 @@ void JexAsyncDeviceServer::cleanupDeadConnections() {
 void JexAsyncDeviceServer::listenCompleted(JexAsyncSocket* socket, JexResult result) {
   if (JexFailed(result)) {
     if (JexLogger* log = serverLog()) log->error("async server listen failed: %d", static_cast<int>(result));
+    // The restart listens on a new socket.
+    if (socket == m_socket) {
+      delete m_socket;
+      m_socket = nullptr;
+    }
     handleSocketError(result);
     return;
   }
   if (JexLogger* log = serverLog()) log->info("async server now accepting connection");
+  m_listening = true;
   socket->accept();
   notify(JEX_NOTIFICATION_IPC_SERVER_LISTENING);
 }
@@ -78,7 +85,7 @@ void JexAsyncDeviceServer::acceptCompleted(JexAsyncSocket* socket, JexResult res
     if (JexLogger* log = serverLog()) log->error("async server accept failed: %d", static_cast<int>(result));
     handleSocketError(result);
     // A failed accept costs only that client: the server accepts again.
-    if (m_socket == socket && socket->isConnected()) socket->accept();
+    if (m_socket == socket && m_listening) socket->accept();
     return;
   }
   JexAsyncDeviceConnection* connection = nullptr;

@@ -41,7 +41,7 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   virtual JexResult start(uint32_t address);
   // Destroys the listening socket and every connection; 0.
   virtual JexResult stop();
-  bool isRunning() const { return m_socket && m_socket->isConnected(); }
+  bool isRunning() const { return m_socket && m_listening; }
   uint32_t getNumConnections() const;
   virtual void cleanupDeadConnections();
 
@@ -64,6 +64,8 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
 
   uint16_t m_port;
   JexAsyncSocket* m_socket = nullptr;
+  // The listening socket reported a successful listen.
+  bool m_listening = false;
   JexNetManager* m_netManager = nullptr;
   JexClientContext* m_context;
   JexString m_host;

@@ -30,7 +30,7 @@ JexResult JexDeviceIPCBinaryPacketSerializer::readPacketFromStream(JexInputStrea
     if (available < 8) return JEX_S_NOTHING_TO_DO;
     uint8_t header[8];
     uint32_t got = 0;
-    JexResult result = in.read(header, sizeof header, &got);
+    JexResult result = readFully(in, header, sizeof header, &got);
     if (JexFailed(result)) return result;
     if (got < 8) return JEX_E_FAILED;
     m_magic = static_cast<uint16_t>(header[0] | header[1] << 8);
@@ -55,7 +55,7 @@ JexResult JexDeviceIPCBinaryPacketSerializer::readPacketFromStream(JexInputStrea
   }
   if (m_bodyLength > 0) {
     uint32_t got = 0;
-    JexResult result = in.read(body.data(), m_bodyLength, &got);
+    JexResult result = readFully(in, body.data(), m_bodyLength, &got);
     if (JexFailed(result)) return result;
     if (got < m_bodyLength) return JEX_E_FAILED;
   }

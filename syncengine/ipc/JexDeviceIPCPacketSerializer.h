@@ -37,6 +37,19 @@ class JexDeviceIPCPacketSerializer {
 
  protected:
   virtual ~JexDeviceIPCPacketSerializer() {}
+  // Reads count bytes (fewer only at the end of the buffered bytes); a
+  // buffered stream may hand them out in several pieces.
+  static JexResult readFully(JexInputStream& in, uint8_t* buffer, uint32_t count, uint32_t* got) {
+    *got = 0;
+    while (*got < count) {
+      uint32_t n = 0;
+      const JexResult result = in.read(buffer + *got, count - *got, &n);
+      if (JexFailed(result)) return result;
+      if (n == 0) break;
+      *got += n;
+    }
+    return JEX_S_OK;
+  }
 
  private:
   uint32_t m_refCount;

@@ -70,7 +70,7 @@ JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& 
       return JEX_E_OUT_OF_MEMORY;
     }
     uint32_t got = 0;
-    result = in.read(document.data(), length + 1, &got);
+    result = readFully(in, document.data(), length + 1, &got);
     in.mark(-1);
     if (JexFailed(result)) return result;
     if (got < length + 1) return JEX_E_FAILED;

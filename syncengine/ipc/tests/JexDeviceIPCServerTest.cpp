@@ -1,0 +1,62 @@
+// The IPC servers from outside: the independent python client talks to the
+// binary, XML and packet observer servers over loopback, as a local
+// application would.
+
+#include <unistd.h>
+
+#include "JexIPCServerTestSupport.h"
+
+using ipctest::IPCServerTest;
+
+namespace {
+// Scenarios that run against the same engine set-up.
+const char* const kScenarios[] = {"dispatch", "framing", "events", "held", "observer"};
+}  // namespace
+
+TEST_F(IPCServerTest, ScenariosOfTheIndependentClient) {
+  for (const char* scenario : kScenarios) {
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                startEngine();
+                std::string output;
+                EXPECT_EQ(runScenario(scenario, output), 0) << scenario << ":\n" << output;
+                stopEngine();
+              }),
+              E_SUCCESS);
+  }
+}
+
+TEST_F(IPCServerTest, NotificationsOfAcceptAndCloseAndListeningServers) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              auto& seen = context->observer->notifications;
+              EXPECT_EQ(std::count(seen.begin(), seen.end(), 32u), 3);
+              std::string output;
+              ASSERT_EQ(runScenario("held", output), 0) << output;
+              EXPECT_TRUE(qeltest::RunLoopUntil([&] { return std::count(seen.begin(), seen.end(), 29u) == 2; }));
+              EXPECT_EQ(std::count(seen.begin(), seen.end(), 28u), 2);
+              // Closed connections stay listed until the next accept.
+              EXPECT_EQ(binary->getNumConnections() + xml->getNumConnections(), 0u);
+              EXPECT_EQ(binary->getConnections().size(), 1u);
+              stopEngine();
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(IPCServerTest, ForeignUserRefusedUnlessAllowListed) {
+  if (geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
+  constexpr int kNobody = 65534;
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              std::string output;
+              EXPECT_EQ(runScenario("foreign", output, kNobody), 0) << output;
+              EXPECT_EQ(binary->getNumConnections(), 0u);
+              EXPECT_TRUE(binary->getConnections().empty());
+              auto& seen = context->observer->notifications;
+              EXPECT_EQ(std::count(seen.begin(), seen.end(), 28u), 0);
+              manager->getPolicy().allowedUids.push_back(kNobody);
+              output.clear();
+              EXPECT_EQ(runScenario("allowed", output, kNobody), 0) << output;
+              stopEngine();
+            }),
+            E_SUCCESS);
+}

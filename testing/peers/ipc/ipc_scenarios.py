@@ -1,0 +1,203 @@
+#!/usr/bin/python3
+"""Scenarios the engine's IPC tests run against a live engine with this
+client: ipc_scenarios.py NAME BINARY_PORT XML_PORT OBSERVER_PORT.
+Each prints what failed and exits 1, or exits 0."""
+
+import os
+import socket
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ipc_client import (KEY_CMD, KEY_CONNECTION, KEY_DATA, KEY_ECHO, KEY_ID, KEY_RESULT, KEY_TOKEN, KEY_TYPE,  # noqa: E402
+                        Client, Error, Short, frame)
+
+INVALID_PARAMETER, UNSUPPORTED, QUEUED = 0xC0010002, 0xC0010003, 0x00010003
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+
+
+def error_of(response):
+    return response.get(KEY_RESULT)
+
+
+def expect_error(response, code, result, desc, what):
+    e = error_of(response)
+    check(isinstance(e, Error) and e.code == code and e.result == result and (desc is None or e.desc == desc),
+          "%s: got %r" % (what, e))
+
+
+def dispatch(ports):
+    """The dispatcher's answers: one table, both ports."""
+    table = [
+        ("valid", "Event.SetFilter", [["Event.Connect/3/add"]], {}, (0, 0, None)),
+        ("extra arguments", "Event.GetFilter", [1, "two"], {}, (0, 0, None)),
+        ("wrong type", "Event.SetFilter", ["Event.Connect/3/add"], {}, (101, INVALID_PARAMETER, "argument 1 is the wrong type")),
+        ("null argument", "Event.SetFilter", [None], {}, (101, INVALID_PARAMETER, "argument 1 cannot be null")),
+        ("missing argument", "Event.SetFilter", [], {}, (101, INVALID_PARAMETER, "argument 1 cannot be null")),
+        ("no argument list", "Event.SetFilter", None, {"data_missing": True},
+         (101, INVALID_PARAMETER, "arguments need to be passed as a list")),
+        ("unknown function", "Event.NoSuchThing", [], {}, (101, UNSUPPORTED, "unknown function")),
+        ("no function name", "Event", [], {}, (101, UNSUPPORTED, "unknown function")),
+        ("unknown group", "mail.GetFolders", [], {}, (101, UNSUPPORTED, "No registered interface for function group 'mail'")),
+    ]
+    for xml in (False, True):
+        client = Client(ports[1] if xml else ports[0], xml)
+        for what, command, args, kw, (code, result, desc) in table:
+            response = client.call(command, args, packet_id=11, token=12, **kw)
+            expect_error(response, code, result, desc, "%s (%s)" % (what, "xml" if xml else "binary"))
+            check(response.get(KEY_CMD) == command, what + ": command echoed")
+            check(response.get(KEY_ID) == 11 and response.get(KEY_TOKEN) == 12, what + ": id and token copied")
+            check(KEY_CONNECTION not in response, what + ": no connection handle leaves the engine")
+        # A Short id comes back as 0, the echo value unchanged, a forged
+        # connection handle is replaced and never returned.
+        response = client.call("Event.GetFilter", [], packet_id=Short(5), echo=77, extra={KEY_CONNECTION: 999})
+        check(response.get(KEY_ID) == 0 and response.get(KEY_ECHO) == 77 and KEY_CONNECTION not in response,
+              "id, echo and handle: %r" % response)
+        check(response.get(KEY_DATA) == ["Event.Connect/3"], "GetFilter lists this connection's filter: %r" % response.get(KEY_DATA))
+        # Packets of type 3, responses and events get no answer.
+        for kind in (3, 1, 2):
+            client.send({KEY_CMD: "Event.GetFilter", KEY_TYPE: kind, KEY_DATA: []})
+            response = client.call("Event.ClearFilter", [], packet_id=99 + kind)
+            check(response.get(KEY_ID) == 99 + kind, "only the request after a packet of type %d is answered" % kind)
+        client.close()
+
+
+def framing(ports):
+    """Broken frames close only their own connection."""
+    bystander = Client(ports[0])
+    good = frame({KEY_CMD: "Event.GetFilter", KEY_TYPE: 0, KEY_DATA: [], KEY_ID: 1})
+    split = Client(ports[0])
+    split.sock.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    for i in range(len(good)):
+        split.send_raw(good[i:i + 1])
+        time.sleep(0.002)
+    check(split.receive().get(KEY_ID) == 1, "a packet split at every byte is answered")
+    two = frame({KEY_CMD: "Event.GetFilter", KEY_TYPE: 0, KEY_DATA: [], KEY_ID: 2})
+    split.send_raw(good + two)
+    check([split.receive().get(KEY_ID), split.receive().get(KEY_ID)] == [1, 2], "two packets in one read")
+    body = good[8:]
+    broken = {
+        "bad magic": struct.pack("<HHI", 0x1234, 8, len(body)) + body,
+        "header size 12": struct.pack("<HHI", 0x6B76, 12, len(body)) + body + b"\0\0\0\0",
+        "over-long body": struct.pack("<HHI", 0x6B76, 8, 1 << 30),
+        "body not a record": frame("just a string"),
+        "garbage body": struct.pack("<HHI", 0x6B76, 8, 4) + b"\x0b\xff\xff\xff",
+    }
+    for what, data in broken.items():
+        client = Client(ports[0])
+        client.send_raw(data)
+        check(client.is_closed(), what + ": connection closed")
+    truncated = Client(ports[0])
+    truncated.send_raw(good[:-3])
+    truncated.close()
+    xml = Client(ports[1], True)
+    xml.send_raw(b"<jex-int-map><unclosed>\x00")
+    check(xml.is_closed(), "xml that does not parse: connection closed")
+    check(bystander.call("Event.GetFilter", [], packet_id=5).get(KEY_ID) == 5, "the other connection still answers")
+    check(split.call("Event.GetFilter", [], packet_id=6).get(KEY_ID) == 6, "the split connection still answers")
+
+
+def collect(client):
+    """The events that reached the client before the answer to a ping."""
+    client.request("Test.Ping", [])
+    return client.receive_response()[1]
+
+
+def events(ports):
+    """Filters per connection, broadcasts to several clients on both ports."""
+    clients = [Client(ports[0]), Client(ports[0]), Client(ports[1], True), Client(ports[1], True)]
+    filtering, trigger = clients[0], clients[1]
+    expect_error(filtering.call("Event.FilterAll", []), 0, 0, None, "FilterAll")
+    listed = filtering.call("Event.GetFilter", [])[KEY_DATA]
+    check(all("Event.Connect/%d" % n in listed for n in range(7)), "FilterAll lists Event.Connect/0..6")
+    check("Event.ClientNotification/29" not in listed, "FilterAll leaves notification 29 out")
+    clients[2].call("Event.SetFilter", [["Event.ClientNotification/29/add", 42]])
+    trigger.request("Test.Connect", [1, 4])
+    seen = {1: trigger.receive_response()[1]}
+    for i in (0, 2, 3):
+        seen[i] = collect(clients[i])
+    codes = {i: [(e[KEY_CMD], e[KEY_DATA].get(0x107014)) for e in evs] for i, evs in seen.items()}
+    check(codes[0] == [], "the FilterAll connection gets no Connect event: %r" % codes[0])
+    for i in (1, 2, 3):
+        check(codes[i] == [("Event.Connect", 1)], "client %d gets the Connect event: %r" % (i, codes[i]))
+    # Letting one signature through again.
+    filtering.call("Event.SetFilter", [["Event.Connect/1/remove"]])
+    filtering.request("Test.Connect", [1, 4])
+    check([e[KEY_CMD] for e in filtering.receive_response()[1]] == ["Event.Connect"], "Event.Connect/1 let through again")
+    filtering.request("Test.Connect", [2, 4])
+    check(filtering.receive_response()[1] == [], "Event.Connect/2 still filtered")
+    # Notification 29 reaches even the FilterAll client when a client closes;
+    # the explicit filter of client 2 holds it back.
+    clients[3].close()
+    deadline = time.time() + 10
+    evs = []
+    while time.time() < deadline and not any(e[KEY_DATA].get(0x107016) == 29 for e in evs):
+        evs += collect(filtering)
+    check(any(e[KEY_DATA].get(0x107016) == 29 for e in evs), "notification 29 after a close: %r" % evs)
+    check(not any(e[KEY_DATA].get(0x107016) == 29 for e in collect(clients[2])), "an explicit filter holds 29 back")
+    expect_error(filtering.call("Event.ClearFilter", []), 0, 0, None, "ClearFilter")
+    check(filtering.call("Event.GetFilter", [])[KEY_DATA] == [], "ClearFilter empties the set")
+    filtering.request("Test.Connect", [3, 0])
+    check(len(filtering.receive_response()[1]) == 1, "after ClearFilter every event comes")
+
+
+def held(ports):
+    """A request answered when its task ends, on the connection that sent it."""
+    waiting, other = Client(ports[0]), Client(ports[1], True)
+    waiting.request("Test.Hold", [4711], packet_id=21, echo=3)
+    response = other.call("Test.Release", [4711, "done"])
+    expect_error(response, 0, 0, None, "release")
+    response = waiting.receive_response()[0]
+    check(response.get(KEY_ID) == 21 and response.get(KEY_ECHO) == 3, "held answer keeps id and echo: %r" % response)
+    check(response.get(KEY_DATA) == "done" and response.get(KEY_RESULT).code == 0, "held answer carries the result: %r" % response)
+    expect_error(other.call("Test.Release", [4711, "again"]), 100, 0xC0010005, None, "a second release finds nothing")
+
+
+def observer(ports):
+    listener = Client(ports[2])
+    client = Client(ports[0])
+    client.call("Test.Ping", [{0x10080F: "secret-password", 1: "kept"}], packet_id=8)
+    seen = [listener.receive(), listener.receive()]
+    check([e[KEY_CMD] for e in seen] == ["Event.PacketObserved"] * 2, "two observed packets: %r" % seen)
+    check([e[KEY_DATA][0] for e in seen] == [1, 0], "received, then sent")
+    record = seen[0][KEY_DATA]
+    check(record[2] == "127.0.0.1" and (record[3] & 0xFFFF) == ports[0], "client address and server port: %r" % record)
+    args = record[1][KEY_DATA]
+    check(args[0][0x10080F] == "*****" and args[0][1] == "kept", "the password is masked: %r" % args)
+
+
+def foreign(ports):
+    """Run as another user: the engine closes the connection unanswered."""
+    client = Client(ports[0])
+    try:
+        client.request("Event.GetFilter", [], packet_id=1)
+    except OSError:
+        return
+    check(client.is_closed(), "a foreign user's connection is closed")
+
+
+def allowed(ports):
+    """Run as an allow-listed user: ordinary calls work, guarded ones are refused."""
+    client = Client(ports[0])
+    expect_error(client.call("Event.GetFilter", []), 0, 0, None, "allow-listed call")
+    expect_error(client.call("Test.Guarded", []), 101, 0xC0010007, None, "guarded call refused")
+
+
+def main():
+    name, ports = sys.argv[1], [int(p) for p in sys.argv[2:5]]
+    if len(sys.argv) > 5:
+        os.setuid(int(sys.argv[5]))
+    globals()[name](ports)
+    for failure in failures:
+        print("FAILED:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
