@@ -138,6 +138,18 @@ bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds t
     return loop->RunUntil(done, timeout);
 }
 
+bool LoopGoesIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds timeout) {
+    Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
+    if (loop == nullptr) return true;
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    do {
+        const std::uint64_t before = loop->GetCallbackCount();
+        loop->RunUntil([] { return false; }, quiet);
+        if (loop->GetCallbackCount() == before) return true;
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
 // ---- ManualClock -------------------------------------------------------
 
 namespace {

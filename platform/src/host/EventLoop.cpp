@@ -67,6 +67,7 @@ struct EventLoop::Impl {
     TimerHeap clockTimers;
     TimerHeap realTimers;
     std::uint64_t nextSequence = 1;
+    std::atomic<std::uint64_t> callbacks{0};
 
     struct Watch {
         int fd;
@@ -209,6 +210,7 @@ struct EventLoop::Impl {
             int fd = it->second.fd;
             WatchId id = ids[i];
             it->second.dispatching = true;
+            ++callbacks;
             (*onReady)(fd, events);
             auto again = watches.find(id);
             if (again != watches.end()) again->second.dispatching = false;
@@ -222,6 +224,7 @@ struct EventLoop::Impl {
         while (!quitting.load() && heap.Top(due, sequence)) {
             if (due > now || sequence >= startedBefore) break;
             TimerHeap::Task task = heap.PopTop();
+            ++callbacks;
             task();
         }
     }
@@ -242,6 +245,7 @@ struct EventLoop::Impl {
         while (count-- > 0 && !quitting.load() && !ready.empty()) {
             Task task = std::move(ready.front());
             ready.pop_front();
+            ++callbacks;
             task();
         }
     }
@@ -428,6 +432,8 @@ bool EventLoop::RunUntil(const std::function<bool()>& done, std::chrono::millise
         impl_->Turn(true, slice < deadline ? slice : deadline);
     }
 }
+
+std::uint64_t EventLoop::GetCallbackCount() const { return impl_->callbacks.load(); }
 
 void EventLoop::RunPending() {
     if (currentLoop != this) BindToCurrentThread();

@@ -169,6 +169,30 @@ TEST(EventLoopTest, FdWatchReportsReadableAndUnwatchFromItsCallback) {
     close(fds[1]);
 }
 
+TEST(EventLoopTest, CallbackCountCountsTasksTimersAndWatches) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    const std::uint64_t start = loop.GetCallbackCount();
+    loop.Post([] {});
+    loop.Post([] {});
+    loop.AddTimer(0ms, [] {});
+    bool fired = false;
+    loop.AddTimer(5ms, [&] { fired = true; });
+    EXPECT_TRUE(loop.RunUntil([&] { return fired; }, 5s));
+    EXPECT_EQ(loop.GetCallbackCount() - start, 4u);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EventLoop::WatchId id = 0;
+    id = loop.WatchFd(fds[0], EventLoop::kReadable, [&](int, int) { loop.Unwatch(id); });
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    EXPECT_TRUE(loop.RunUntil([&] { return loop.GetCallbackCount() - start == 5u; }, 5s));
+    // Nothing left: a quiet while runs nothing.
+    loop.RunUntil([] { return false; }, 30ms);
+    EXPECT_EQ(loop.GetCallbackCount() - start, 5u);
+    close(fds[0]);
+    close(fds[1]);
+}
+
 TEST(EventLoopTest, NestedLoopDoesNotReenterARunningWatch) {
     EventLoop loop;
     loop.BindToCurrentThread();

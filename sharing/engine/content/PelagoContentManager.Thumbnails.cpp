@@ -163,9 +163,20 @@ void PelagoContentManager::OnImgRequestCompleted(bool succeeded, Nimbo::Data::Re
     std::unique_ptr<Nimbo::Data::Requests::ImageRequestResult> outcome(result);
     if (!outcome || !outcome->url) return;
     if (!succeeded && pApp) pApp->SendUserEventToActiveForm(kImageRequestCompleted, nullptr);
-    auto record = std::find_if(downloads_.begin(), downloads_.end(),
-                               [&](const DownloadRecord& d) { return d.url == *outcome->url; });
-    if (record == downloads_.end()) return;
+    // Contents that share one picture address wait for the same download:
+    // each of them learns how it went (a failed record stays until its row
+    // asks again, so it is passed over here).
+    for (;;) {
+        auto record = std::find_if(downloads_.begin(), downloads_.end(),
+                                   [&](const DownloadRecord& d) { return !d.failed && d.url == *outcome->url; });
+        if (record == downloads_.end()) return;
+        CompleteDownload(record, succeeded, outcome->body.get());
+    }
+}
+
+void PelagoContentManager::CompleteDownload(std::vector<DownloadRecord>::iterator record, bool succeeded,
+                                            const ByteBuffer* body)
+{
     ThumbnailEntry* entry = FindThumbnail(record->id);
     if (entry == nullptr) {
         downloads_.erase(record);
@@ -174,8 +185,7 @@ void PelagoContentManager::OnImgRequestCompleted(bool succeeded, Nimbo::Data::Re
     ValidateFreeSpace(kThumbnailSpace);
     Qel::Io::Directory::Create(record->directory, true);
     Bitmap* bitmap = nullptr;
-    bool decoded = succeeded && DecodeThumbnail(outcome->body.get(), bitmap, FileOf(record->directory, record->id, L""),
-                                                true);
+    bool decoded = succeeded && DecodeThumbnail(body, bitmap, FileOf(record->directory, record->id, L""), true);
     if (!decoded || bitmap == nullptr) {
         delete bitmap;
         record->failed = true;

@@ -191,6 +191,10 @@ private:
         bool failed;
         int cookie;
     };
+    // One download that came back: the row learns its thumbnail or that it
+    // failed.
+    void CompleteDownload(std::vector<DownloadRecord>::iterator record, bool succeeded,
+                          const Qel::Base::ByteBuffer* body);
 
     PelagoContentManager();
     ~PelagoContentManager() override;

@@ -70,6 +70,47 @@ TEST_F(PelagoUiTest, EveryScreenOpenedAndLeftRepeatedly)
     });
 }
 
+// After each screen change, and each tap on the content box, the main loop
+// falls quiet: no screen keeps a timer or a task going by itself (contents
+// whose addresses refuse at once, so nothing stays loading). The engine's
+// content clock ticks every 2.5 s by design; between its ticks nothing runs.
+TEST_F(PelagoUiTest, TheMainLoopGoesIdleAfterEachAction)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        const String ids[] = {Store(L"U", L"page"), Store(L"I", L"picture"), Store(L"T", L"note"),
+                              Store(L"M", L"place"), Store(L"P", L"number")};
+        // Boxes are answered as they open (scripted answers need no timer,
+        // which would keep the loop awake), with Cancel: a retry offered
+        // after a failed load is declined.
+        StopAnsweringBoxes();
+        for (int i = 0; i < 50; ++i) MessageBox::ScriptAnswer(MSGBOX_RESULT_CANCEL);
+        ASSERT_TRUE(qeltest::LoopGoesIdle()) << "after the start";
+        struct Screen { int formId; const String* text; };
+        const Screen screens[] = {
+            {FormId::ContentBox, nullptr}, {FormId::Settings, nullptr}, {FormId::ContentSelect, nullptr},
+            {FormId::ViewUrl, &ids[0]}, {FormId::ViewImage, &ids[1]}, {FormId::ViewText, &ids[2]},
+            {FormId::ViewLocation, &ids[3]}, {FormId::ViewNumber, &ids[4]}, {FormId::Versioninfo, nullptr},
+            {FormId::Myaccount, nullptr}, {FormId::Inbox, nullptr}, {FormId::Friends, nullptr},
+            {FormId::AboutAmbrel, nullptr}, {FormId::ContentBox, nullptr},
+        };
+        for (const Screen& s : screens) {
+            ASSERT_EQ(main.SwitchForm(s.formId, s.text, -1, FormId::ContentBox), E_SUCCESS) << s.formId;
+            EXPECT_TRUE(qeltest::LoopGoesIdle()) << "screen " << s.formId;
+        }
+        // Taps as a person makes them: the content box's tabs and back.
+        Qel::Ui::UiDriver driver;
+        for (int item : {1, 0}) {
+            ASSERT_EQ(driver.TapFooterItem(item), E_SUCCESS) << item;
+            EXPECT_TRUE(qeltest::LoopGoesIdle()) << "footer item " << item;
+            if (main.GetCurrentFormId() != FormId::ContentBox) {
+                ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+                EXPECT_TRUE(qeltest::LoopGoesIdle()) << "back from footer item " << item;
+            }
+        }
+        MessageBox::ClearScriptedAnswers();
+    });
+}
+
 TEST_F(PelagoUiTest, ScreensReplacedInTheirOwnCallbacksAndBoxes)
 {
     Screens([&](Pelago&, FormMain& main) {

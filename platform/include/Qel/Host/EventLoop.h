@@ -85,6 +85,10 @@ public:
     std::weak_ptr<const void> GetLifeToken() const;
     // True on the thread the loop is bound to.
     bool IsLoopThread() const;
+    // How many watch callbacks, timers and tasks this loop has run so far:
+    // a loop that runs none over a while has gone idle (tests of "nothing
+    // keeps waking the application").
+    std::uint64_t GetCallbackCount() const;
 
 private:
     struct Impl;

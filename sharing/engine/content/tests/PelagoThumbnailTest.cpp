@@ -140,6 +140,27 @@ TEST_F(PelagoThumbnailTest, DownloadsTable)
     EXPECT_NE(agents.find("Mozilla/5.0 (NORWEND; NORWEND-VK-T7700/"), std::string::npos) << agents;
 }
 
+// Contents that share one picture address each get the picture, or each
+// learn that it failed; none keeps waiting.
+TEST_F(PelagoThumbnailTest, ContentsSharingAnAddressAllLearnTheOutcome)
+{
+    WithManager([&](PelagoContentManager& m, FormMain& form) {
+        String good = Url("/jpeg/8x8"), bad = Url("/404");
+        ASSERT_TRUE(m.LoadThumbnail(String(L"same-1"), 2, kGroup, &good, 2, 1, false));
+        ASSERT_TRUE(m.LoadThumbnail(String(L"same-2"), 2, kGroup, &good, 2, 2, false));
+        ASSERT_TRUE(m.LoadThumbnail(String(L"lost-1"), 2, kGroup, &bad, 2, 3, false));
+        ASSERT_TRUE(m.LoadThumbnail(String(L"lost-2"), 2, kGroup, &bad, 2, 4, false));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return BitmapSize(m, String(L"lost-2")) == "failed"; },
+                                          std::chrono::milliseconds(20000)));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return BitmapSize(m, String(L"same-2")) == "8 8"; },
+                                          std::chrono::milliseconds(20000)));
+        EXPECT_EQ(BitmapSize(m, String(L"same-1")), "8 8");
+        EXPECT_EQ(BitmapSize(m, String(L"lost-1")), "failed");
+        EXPECT_EQ(Count(form, kRefreshView, "1"), 1);
+        EXPECT_EQ(Count(form, kRefreshView, "2"), 1);
+    });
+}
+
 TEST_F(PelagoThumbnailTest, LocalFilesAndEviction)
 {
     std::string picture = PythonPeer::Fetch("http://" + host->Address() + "/jpeg/6x6").second;

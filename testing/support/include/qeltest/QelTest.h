@@ -96,6 +96,11 @@ std::string RunShell(const std::string& command);
 // fail a test that only waits; a passing test returns as soon as done holds.
 bool RunLoopUntil(const std::function<bool()>& done,
                   std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
+// True once the calling thread's loop has run no callback at all (no
+// task, timer or ready descriptor) for a whole quiet period: nothing keeps
+// waking it. False when it is still busy after the timeout.
+bool LoopGoesIdle(std::chrono::milliseconds quiet = std::chrono::milliseconds(300),
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(20000));
 
 class ManualClock {
 public:
