@@ -5,7 +5,10 @@
 
 #include "JexClientAccount.h"
 
+#include "JexClientCalendarService.h"
 #include "JexClientConfig.h"
+#include "JexClientContactSearchService.h"
+#include "JexClientContactsService.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
@@ -71,12 +74,14 @@ JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
   // The local contact stores are plain sync services; the other contents
   // get their own service classes, plain services until those are made.
   JexClientService* service = nullptr;
-  if (id == 278 || id == 279) {
-    service = new (std::nothrow) JexClientSyncService(this, id);
-  } else if (id == JEX_SERVICE_ID_PING) {
-    service = new (std::nothrow) JexClientPingService(this);
-  } else {
-    service = new (std::nothrow) JexClientService(this, id);
+  switch (id) {
+    case JEX_CONTENT_ID_CALENDAR: service = new (std::nothrow) JexClientCalendarService(this); break;
+    case JEX_CONTENT_ID_CONTACTS: service = new (std::nothrow) JexClientContactsService(this); break;
+    case JEX_CONTENT_ID_GAL: service = new (std::nothrow) JexClientContactSearchService(this); break;
+    case JEX_SERVICE_ID_PING: service = new (std::nothrow) JexClientPingService(this); break;
+    case 278:
+    case 279: service = new (std::nothrow) JexClientSyncService(this, id); break;
+    default: service = new (std::nothrow) JexClientService(this, id); break;
   }
   if (!service) return JEX_E_OUT_OF_MEMORY;
   if (out) *out = service;

@@ -84,6 +84,8 @@ class JexClientSyncService : public JexClientService, public JexSyncEventObserve
   // The account record key of the pending-refresh mark; 0: none.
   virtual int32_t getRefreshDataKey() { return 0; }
   virtual uint32_t reloadTaskType() { return 0; }
+  // The delivery observer the derived service made for its sends; none here.
+  virtual JexTransportDeliveryObserver* getTransportDeliveryObserver() const { return nullptr; }
 
   bool isRefreshDataKeyValid() { return getRefreshDataKey() != 0; }
   JexResult sendSyncItemResults(void* token, JexSyncCallType callType, JexObjectList& results);

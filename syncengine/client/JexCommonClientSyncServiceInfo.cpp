@@ -44,9 +44,10 @@ const JexTransportAddress* JexCommonClientSyncServiceInfo::getDestinationAddress
 }
 
 JexTransportDeliveryObserver* JexCommonClientSyncServiceInfo::getTransportDeliveryObserver() {
+  // The content handler asks this for the observer of its sends and falls
+  // back to itself: only the derived service's own observer may answer.
   JexClientSyncService* service = getSyncService();
-  JexSyncContentHandler* handler = service ? service->getSyncContentHandler() : nullptr;
-  return handler ? handler->getTransportDeliveryObserver() : nullptr;
+  return service ? service->getTransportDeliveryObserver() : nullptr;
 }
 
 JexSyncItemIdentifier* JexCommonClientSyncServiceInfo::createPlatformIdFromStream(uint16_t dataType, JexInputStream* in,
