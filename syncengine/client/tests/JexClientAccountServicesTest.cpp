@@ -88,7 +88,8 @@ TEST_F(JexClientAccountServicesTest, ActivationOutcomesQueueTheInitialisationTas
   TestContext context;
   JexClientAccount* account = newAccount(context);
   const uint8_t id = account->getAccountId();
-  account->execSetServiceState(258, JEX_SERVICE_ENABLED, true, 0);
+  // The contact search: a plain service, so no sync stores are needed.
+  account->execSetServiceState(261, JEX_SERVICE_ENABLED, true, 0);
   advance(context, 1000);
   const clientcore::FinishedTask* first = nullptr;
   for (const auto& f : context.observer->finished)
@@ -98,9 +99,9 @@ TEST_F(JexClientAccountServicesTest, ActivationOutcomesQueueTheInitialisationTas
 
   // Already active (the stored state cleared first so that it is handled):
   // task 305 ends cancelled.
-  context.getConfig()->setServiceState(id, 258, JEX_SERVICE_DISABLED, 0);
+  context.getConfig()->setServiceState(id, 261, JEX_SERVICE_DISABLED, 0);
   context.observer->finished.clear();
-  account->execSetServiceState(258, JEX_SERVICE_ENABLED, true, 0);
+  account->execSetServiceState(261, JEX_SERVICE_ENABLED, true, 0);
   // An unsupported content id: task 305 ends failed, the id stays out.
   account->execSetServiceState(999, JEX_SERVICE_ENABLED, true, 0);
   advance(context, 1000);
