@@ -5,7 +5,6 @@
 
 #include "JexClientAccount.h"
 
-#include "JexClientCalendarService.h"
 #include "JexClientConfig.h"
 #include "JexClientContactSearchService.h"
 #include "JexClientContactsService.h"
@@ -72,10 +71,10 @@ JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
   if (out) *out = nullptr;
   if (!isSupportedService(id)) return JEX_E_UNSUPPORTED;
   // The local contact stores are plain sync services; the other contents
-  // get their own service classes, plain services until those are made.
+  // get their own service classes, plain services until those are made
+  // (the calendar, until the platform has a calendar database).
   JexClientService* service = nullptr;
   switch (id) {
-    case JEX_CONTENT_ID_CALENDAR: service = new (std::nothrow) JexClientCalendarService(this); break;
     case JEX_CONTENT_ID_CONTACTS: service = new (std::nothrow) JexClientContactsService(this); break;
     case JEX_CONTENT_ID_GAL: service = new (std::nothrow) JexClientContactSearchService(this); break;
     case JEX_SERVICE_ID_PING: service = new (std::nothrow) JexClientPingService(this); break;

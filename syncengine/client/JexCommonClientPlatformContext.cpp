@@ -4,7 +4,9 @@
 
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
+#include "JexDeviceAddressBook.h"
 #include "JexCommonClientCommonResources.h"
+#include "JexCommonClientMailStore.h"
 #include "JexCommonClientTaskProcessor.h"
 #include "JexNumbers.h"
 #include "JexResourceManager.h"
@@ -37,8 +39,33 @@ JexResult JexCommonClientPlatformContext::initialize() {
   }
   result = createDefaultDeviceProfile(deviceChangedSinceProfile());
   if (JexFailed(result)) return result;
+  result = initAddressBook();
+  if (JexFailed(result)) return result;
+  result = initMailStore();
+  if (JexFailed(result)) return result;
   return initRelayInfo();
 }
+
+JexResult JexCommonClientPlatformContext::initAddressBook() {
+  m_addressBook.reset(JexDeviceAddressBook::createAddressBook(this));
+  if (!m_addressBook) return JEX_E_OUT_OF_MEMORY;
+  return m_addressBook->initialize();
+}
+
+JexCommonClientMailStore* JexCommonClientPlatformContext::createMailStore() {
+  return new (std::nothrow) JexCommonClientMailStore(this, true, true);
+}
+
+JexResult JexCommonClientPlatformContext::initMailStore() {
+  std::unique_ptr<JexCommonClientMailStore> store(createMailStore());
+  if (!store) return JEX_E_OUT_OF_MEMORY;
+  const JexResult result = store->initialize();
+  if (JexFailed(result)) return result;
+  m_mailStore = std::move(store);
+  return JEX_S_OK;
+}
+
+JexDeviceAddressBook* JexCommonClientPlatformContext::getAddressBook(JexClientAccount*) { return m_addressBook.get(); }
 
 bool JexCommonClientPlatformContext::deviceChangedSinceProfile() {
   JexTransportProfile stored(m_config->getValue(JEX_CFG_DEVICE_PROFILE));
@@ -56,6 +83,9 @@ void JexCommonClientPlatformContext::uninitialize() {
   delete m_platformTaskProcessor;
   m_platformTaskProcessor = nullptr;
   JexClientContext::uninitialize();
+  // After the accounts, whose databases and data stores use them.
+  m_addressBook.reset();
+  m_mailStore.reset();
 }
 
 JexResult JexCommonClientPlatformContext::taskCancelledPlat(JexClientTask* task) {

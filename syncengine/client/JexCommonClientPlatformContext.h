@@ -4,9 +4,14 @@
 // fills (network manager, relay address, log level, device profile). Also
 // receives the HTTP client's completions. Main thread only.
 
+#include <memory>
+
 #include "JexClientContext.h"
 #include "JexCommonClientHTTPClient.h"
 #include "JexMutex.h"
+
+class JexCommonClientMailStore;
+class JexDeviceAddressBook;
 
 class JexCommonClientPlatformContext : public JexClientContext, public JexCommonClientHTTPClientListener {
  public:
@@ -16,8 +21,8 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   // In order: timer queue (with task diagnostics), resource manager, task
   // processor and observer, the network manager hook, the client context,
   // the stored log level when the platform asks for it, the device profile
-  // (forced when the SIM or the locale changed), the relay address hook.
-  // The first failure is returned.
+  // (forced when the SIM or the locale changed), the phone's address book,
+  // the mail stores, the relay address hook. The first failure is returned.
   JexResult initialize() override;
   JexResult resume() override;
   void uninitialize() override;
@@ -32,6 +37,14 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   virtual void onMsisdnValidationOverSmsComplete(const JexObject& error, const JexString& msisdn) {}
   void onHttpClientRequestComplete(const JexHTTPTransaction& transaction, JexResult result) override;
 
+  // The address book that serves the account's contacts; here the phone's
+  // own one for every account.
+  virtual JexDeviceAddressBook* getAddressBook(JexClientAccount* account);
+  virtual JexCommonClientMailStore* createMailStore();
+  // The engine's mail stores, shared by every mail account; null before
+  // initialisation.
+  JexCommonClientMailStore* getMailStore() const { return m_mailStore.get(); }
+
   JexMutex& getGlobalLock() { return m_globalLock; }
   JexMutex* getGlobalLockPtr() override { return &m_globalLock; }
   // The processor of device-wide jobs, outside the task tree.
@@ -39,10 +52,14 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
 
  protected:
   bool deviceChangedSinceProfile();
+  JexResult initAddressBook();
+  JexResult initMailStore();
 
  protected:
   JexClientTaskProcessor* m_platformTaskProcessor = nullptr;
 
  private:
   JexMutex m_globalLock;
+  std::unique_ptr<JexDeviceAddressBook> m_addressBook;
+  std::unique_ptr<JexCommonClientMailStore> m_mailStore;
 };

@@ -37,24 +37,24 @@ JexDwmAddressBook::JexDwmAddressBook(JexClientContext* context, JexClientAccount
     : JexDeviceAddressBook(context),
       m_accountId(account ? account->getAccountId() : JEX_LOCAL_ACCOUNT_ID),
       m_account(account) {
-  log()->trace("JexDwmAddressBook. acountId=%d", static_cast<int>(m_accountId));
+  if (JexLogger* l = log()) l->trace("JexDwmAddressBook. acountId=%d", static_cast<int>(m_accountId));
 }
 
 JexDwmAddressBook::~JexDwmAddressBook() {
   // Only closes the native book: its contacts stay on the phone across a
   // stop; deleteNativeBook removes them on purpose.
-  log()->trace("JexDwmAddressBook::~JexDwmAddressBook");
+  if (JexLogger* l = log()) l->trace("JexDwmAddressBook::~JexDwmAddressBook");
 }
 
 JexResult JexDwmAddressBook::initialize() {
-  log()->trace("JexDwmAddressBook::initialize");
+  if (JexLogger* l = log()) l->trace("JexDwmAddressBook::initialize");
   const JexResult base = JexDeviceAddressBook::initialize();
   if (base != JEX_S_OK) return base;
   result outcome;
   if (m_accountId == JEX_LOCAL_ACCOUNT_ID) outcome = m_addressBook.Construct(nullptr);
   else outcome = openAccountBook();
   if (IsFailed(outcome)) {
-    log()->warning("address bok init failed. (result %d, %s)", static_cast<int>(outcome), GetErrorMessage(outcome));
+    if (JexLogger* l = log()) l->warning("address bok init failed. (result %d, %s)", static_cast<int>(outcome), GetErrorMessage(outcome));
   }
   return qelResultToJexResult(outcome);
 }
@@ -86,7 +86,7 @@ JexResult JexDwmAddressBook::deleteNativeBook() {
   result r = manager.Construct();
   if (!IsFailed(r)) r = manager.DeleteAddressbook(m_addressBook.GetId());
   if (IsFailed(r)) {
-    log()->warning("failed to delete addressbook. accountId=%d; (result %d, %s)", static_cast<int>(m_accountId),
+    if (JexLogger* l = log()) l->warning("failed to delete addressbook. accountId=%d; (result %d, %s)", static_cast<int>(m_accountId),
                    static_cast<int>(r), GetErrorMessage(r));
   }
   return qelResultToJexResult(r);
@@ -102,14 +102,14 @@ JexResult JexDwmAddressBook::removeAllData(uint8_t accountId) {
 void JexDwmAddressBook::OnRecordChangedN(Qel::Social::RecordEventType eventType, Qel::Social::RecordType recordType,
                                          Qel::Social::Record& record, Qel::Base::Collection::IList* pList1,
                                          Qel::Base::Collection::IList* pList2) {
-  log()->trace("OnRecordChangedN");
+  if (JexLogger* l = log()) l->trace("OnRecordChangedN");
   if (recordType == Qel::Social::RECORD_TYPE_CONTACT || recordType == Qel::Social::RECORD_TYPE_CATEGORY) {
     const int64_t id = record.GetRecordId();
     const int32_t type = eventType == Qel::Social::RECORD_ADDED     ? 0
                                           : eventType == Qel::Social::RECORD_UPDATED ? 1
                                           : eventType == Qel::Social::RECORD_REMOVED ? 2
                                                                                      : 3;
-    log()->trace(recordType == Qel::Social::RECORD_TYPE_CONTACT
+    if (JexLogger* l = log()) l->trace(recordType == Qel::Social::RECORD_TYPE_CONTACT
                      ? "OnRecordChangedN for contact; id=0x%I64x, changeType=%d"
                      : "OnRecordChangedN for category; id=0x%I64x, changeType=%d",
                  id, static_cast<int>(type));
@@ -125,11 +125,11 @@ void JexDwmAddressBook::OnVolumeChanged() const { const_cast<JexDwmAddressBook*>
 
 void JexDwmAddressBook::addTagForNewContact(int64_t id, Qel::Social::Record&) {
   if (m_accountId == 0 || m_accountId == JEX_LOCAL_ACCOUNT_ID || !dwmMetaDataStore()) return;
-  log()->debug("new contact added to account id=%d", static_cast<int>(m_accountId));
+  if (JexLogger* l = log()) l->debug("new contact added to account id=%d", static_cast<int>(m_accountId));
   JexContactAccountTagMap map = dwmMetaDataStore()->getAccountTagMap(id);
   map.addAccount(m_accountId);
   if (dwmMetaDataStore()->setAccountTagMap(id, map, false) != JEX_S_OK)
-    log()->warning("failed to set account tag for newly added contact 0x%I64x", id);
+    if (JexLogger* l = log()) l->warning("failed to set account tag for newly added contact 0x%I64x", id);
 }
 
 JexResult JexDwmDeviceAddressBookMetaDataStore::setAccountTagMap(int64_t id, const JexContactAccountTagMap& map,
@@ -156,7 +156,7 @@ uint8_t JexDwmDeviceAddressBookMetaDataStore::getContactAccountId(Qel::Social::C
   const int64_t id = contact->GetRecordId();
   const JexString provider = qelStringToJexString(contact->GetServiceProviderName());
   const JexString email = qelStringToJexString(contact->GetServiceProviderAccount());
-  log()->debug("locating account for contact; id=0x%I64x ispname='%ws' and email='%ws'", id, provider.c_str(),
+  if (JexLogger* l = log()) l->debug("locating account for contact; id=0x%I64x ispname='%ws' and email='%ws'", id, provider.c_str(),
                email.c_str());
   if (provider.isNull() || provider.isEmpty() || email.isNull() || email.isEmpty()) return JEX_LOCAL_ACCOUNT_ID;
   JexClientContext* context = m_addressBook->getContext();
@@ -168,12 +168,16 @@ uint8_t JexDwmDeviceAddressBookMetaDataStore::getContactAccountId(Qel::Social::C
     const JexString accountEmail = account->getEmail();
     if (brand.isNull() || accountEmail.isNull()) continue;
     if (!brand.equalsIgnoreCase(provider) || !accountEmail.equalsIgnoreCase(email)) continue;
-    log()->debug("contact id 0x%I64x is tagged with account id %d", id, static_cast<int>(account->getAccountId()));
+    if (JexLogger* l = log()) l->debug("contact id 0x%I64x is tagged with account id %d", id, static_cast<int>(account->getAccountId()));
     if (account->getAccountId() != 0) return account->getAccountId();
     break;
   }
-  log()->warning("contact id 0x%I64x has service provider fields for an unknown account", id);
+  if (JexLogger* l = log()) l->warning("contact id 0x%I64x has service provider fields for an unknown account", id);
   return 0;
+}
+
+JexDeviceAddressBook* JexDeviceAddressBook::createAddressBook(JexClientContext* context) {
+  return new (std::nothrow) JexDwmAddressBook(context, nullptr);
 }
 
 JexDeviceAddressBookMetaDataStore* JexDwmAddressBook::createMetaDataStore() {
@@ -183,7 +187,7 @@ JexDeviceAddressBookMetaDataStore* JexDwmAddressBook::createMetaDataStore() {
 // The asynchronous clear.
 
 JexResult JexDwmAddressBook::removeAllContacts(uint8_t accountId) {
-  log()->trace("JexDwmAddressBook::removeAllContacts. accountId=%d", static_cast<int>(accountId));
+  if (JexLogger* l = log()) l->trace("JexDwmAddressBook::removeAllContacts. accountId=%d", static_cast<int>(accountId));
   if (accountId == 0) return JEX_E_UNSUPPORTED;
   if (m_pendingRemovals.containsKey(accountId)) {
     if (m_pendingRemovals.getInt(accountId, 1) != 0) return JEX_S_NOT_FINISHED;
@@ -199,12 +203,12 @@ JexResult JexDwmAddressBook::removeAllContacts(uint8_t accountId) {
   if (!IsFailed(r)) return JEX_S_NOT_FINISHED;
   delete listener;
   m_pendingRemovals.remove(accountId);
-  log()->warning("RemoveAllContacts failed. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+  if (JexLogger* l = log()) l->warning("RemoveAllContacts failed. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
   return qelResultToJexResult(r);
 }
 
 void JexDwmAddressBook::notifyAllRecordsCleared(uint8_t accountId, unsigned short contentId) {
-  log()->debug("JexDwmAddressBook::notifyAllRecordsCleared. accountId=%d, contentId=%d", static_cast<int>(accountId),
+  if (JexLogger* l = log()) l->debug("JexDwmAddressBook::notifyAllRecordsCleared. accountId=%d, contentId=%d", static_cast<int>(accountId),
                static_cast<int>(contentId));
   if (contentId != JEX_CONTACTS_SERVICE_ID) return;
   m_pendingRemovals.putInt(accountId, 0);
@@ -224,18 +228,18 @@ bool JexDwmAddressBook::hasContact(int64_t id) {
 }
 
 JexResult JexDwmAddressBook::getContact(int64_t id, const JexContact&, JexContact& out) {
-  log()->trace("JexDwmAddressBook::getContact(id 0x%I64x)", id);
+  if (JexLogger* l = log()) l->trace("JexDwmAddressBook::getContact(id 0x%I64x)", id);
   std::unique_ptr<Qel::Social::Contact> native(m_addressBook.GetContactN(id));
   if (!native) {
     const result r = GetLastResult();
-    log()->warning("GetContactN failed to retrieve record id 0x%I64x. Err=0x%8x", id, static_cast<unsigned>(r));
+    if (JexLogger* l = log()) l->warning("GetContactN failed to retrieve record id 0x%I64x. Err=0x%8x", id, static_cast<unsigned>(r));
     return qelResultToJexResult(IsFailed(r) ? r : E_OBJ_NOT_FOUND);
   }
   return qelContactToJexContact(*native, out);
 }
 
 JexResult JexDwmAddressBook::updateContact(int64_t id, const JexContact& contact) {
-  log()->trace("JexDwmAddressBook::updateContact()");
+  if (JexLogger* l = log()) l->trace("JexDwmAddressBook::updateContact()");
   std::unique_ptr<Qel::Social::Contact> native(m_addressBook.GetContactN(id));
   if (!native) {
     const result r = GetLastResult();
@@ -256,13 +260,13 @@ JexResult JexDwmAddressBook::addContact(const JexContact& contact, uint8_t, int6
   Qel::Social::Contact native;
   const JexResult converted = jexContactToQelContact(contact, native);
   if (converted != JEX_S_OK) {
-    log()->warning("failed to convert jex contact to qel contact. err=0x%x", static_cast<unsigned>(converted));
+    if (JexLogger* l = log()) l->warning("failed to convert jex contact to qel contact. err=0x%x", static_cast<unsigned>(converted));
     cleanTmpImageFile();
     return converted;
   }
   const result r = m_addressBook.AddContact(native);
   if (IsFailed(r)) {
-    log()->warning("AddContact failed (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+    if (JexLogger* l = log()) l->warning("AddContact failed (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
     cleanTmpImageFile();
     return qelResultToJexResult(r);
   }
@@ -298,7 +302,8 @@ void JexDwmAddressBook::updateCategoriesForContact(const JexContact& contact, in
   std::unique_ptr<Qel::Base::Collection::IList> categories(m_addressBook.GetAllCategoriesN());
   if (!categories) return;
   const bool hasList = contact.hasValueList(JEX_VCARD_CATEGORIES);
-  if (hasList) log()->trace("updating categories for contact; id=0x%I64x", id);
+  if (hasList)
+    if (JexLogger* l = log()) l->trace("updating categories for contact; id=0x%I64x", id);
   result r = E_SUCCESS;
   for (int i = 0; i < categories->GetCount() && !IsFailed(r); ++i) {
     auto* category = static_cast<Qel::Social::Category*>(categories->GetAt(i));
@@ -311,21 +316,22 @@ void JexDwmAddressBook::updateCategoriesForContact(const JexContact& contact, in
       continue;
     }
     const JexString name = qelStringToJexString(category->GetName());
-    log()->trace("evaluating category '%ws'", name.c_str());
+    if (JexLogger* l = log()) l->trace("evaluating category '%ws'", name.c_str());
     const bool wanted = contactHasCategory(contact, name);
     if (!wanted && member) {
-      log()->trace("removing contact from category '%ws'", name.c_str());
+      if (JexLogger* l = log()) l->trace("removing contact from category '%ws'", name.c_str());
       r = category->RemoveMember(id);
       if (!IsFailed(r)) r = m_addressBook.UpdateCategory(*category);
     } else if (wanted && !member) {
-      log()->trace("adding contact to category '%ws'", name.c_str());
+      if (JexLogger* l = log()) l->trace("adding contact to category '%ws'", name.c_str());
       r = category->AddMember(id);
       if (!IsFailed(r)) r = m_addressBook.UpdateCategory(*category);
     } else if (wanted) {
       r = m_addressBook.UpdateCategory(*category);
     }
   }
-  if (IsFailed(r)) log()->warning("failed to update categories; (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+  if (IsFailed(r))
+    if (JexLogger* l = log()) l->warning("failed to update categories; (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
   categories->RemoveAll(true);
 }
 

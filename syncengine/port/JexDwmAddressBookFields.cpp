@@ -218,7 +218,7 @@ JexResult JexDwmAddressBook::qelContactToJexContact(const Contact& native, JexCo
   }
 
   // 9. IM addresses.
-  log()->warning("extracting im addresses");
+  if (JexLogger* l = log()) l->warning("extracting im addresses");
   JexContactValueList ims = out.accessValueList(JEX_VCARD_IM);
   forEachValue<ImAddress>(native, CONTACT_MPROPERTY_ID_IMADDRESSES, [&](ImAddress& im) {
     JexString address, service;
@@ -251,12 +251,12 @@ void JexDwmAddressBook::addNativePhoto(const Contact& native, JexContact& out) {
   std::unique_ptr<Qel::Graphics::Bitmap> bitmap(native.GetThumbnailN());
   JexContactValueList list = out.accessValueList(JEX_VCARD_PHOTO);
   if (!bitmap) return;
-  log()->debug("ENCODING OUTGOING BITMAP");
+  if (JexLogger* l = log()) l->debug("ENCODING OUTGOING BITMAP");
   Qel::Media::Image image;
   std::unique_ptr<Qel::Base::ByteBuffer> encoded;
   if (!IsFailed(image.Construct())) encoded.reset(image.EncodeToBufferN(*bitmap, Qel::Media::IMG_FORMAT_JPG));
   if (!encoded) {
-    log()->warning("Unable to encode bitmap extracted from DWM contact: %s", GetErrorMessage(GetLastResult()));
+    if (JexLogger* l = log()) l->warning("Unable to encode bitmap extracted from DWM contact: %s", GetErrorMessage(GetLastResult()));
     return;
   }
   JexBlob bytes;
@@ -276,7 +276,7 @@ bool JexDwmAddressBook::qelImAddressToJexImAddress(ImAddress& native, JexString&
       return true;
     }
   }
-  log()->warning("got unsupported qel IM type %ws", qelStringToJexString(provider).c_str());
+  if (JexLogger* l = log()) l->warning("got unsupported qel IM type %ws", qelStringToJexString(provider).c_str());
   return false;
 }
 
@@ -291,7 +291,7 @@ bool JexDwmAddressBook::jexImAddressToQelImAddress(const JexString& address, con
              !IsFailed(native.SetImAddress(jexStringToQelString(address)));
     }
   }
-  log()->warning("got unsupported IM params %ws", service.isNull() ? u"" : service.c_str());
+  if (JexLogger* l = log()) l->warning("got unsupported IM params %ws", service.isNull() ? u"" : service.c_str());
   return false;
 }
 
@@ -371,7 +371,7 @@ JexResult JexDwmAddressBook::writeMultiValues(const JexContact& contact, Contact
     else if (typeHas(types, u"WORK")) type = PHONENUMBER_TYPE_WORK;
     else if (typeHas(types, u"VOICE")) {
       type = PHONENUMBER_TYPE_OTHER;
-      log()->debug("adding other phone '%ws'", textOf(phones.getValueAt(i)).c_str());
+      if (JexLogger* l = log()) l->debug("adding other phone '%ws'", textOf(phones.getValueAt(i)).c_str());
     } else {
       continue;
     }
@@ -406,7 +406,7 @@ JexResult JexDwmAddressBook::writeMultiValues(const JexContact& contact, Contact
     UrlType type = URL_TYPE_OTHER;
     if (typeHas(types, u"PRIVATE")) type = URL_TYPE_PERSONAL;
     else if (typeHas(types, u"BUSINESS")) type = URL_TYPE_WORK;
-    else log()->warning("adding other url %ws", textOf(urls.getValueAt(i)).c_str());
+    else if (JexLogger* l = log()) l->warning("adding other url %ws", textOf(urls.getValueAt(i)).c_str());
     const result r = native.AddUrl(Url(type, qelText(urls.getValueAt(i), kLongText)));
     if (IsFailed(r)) return qelResultToJexResult(r);
   }
@@ -463,12 +463,12 @@ void JexDwmAddressBook::writePhoto(const JexContact& contact, Contact& native) {
     native.SetThumbnail(String());
     return;
   }
-  log()->debug(">>> INCOMING (JEX->QEL) BITMAP IMAGE TYPE: %ws", mime.c_str());
+  if (JexLogger* l = log()) l->debug(">>> INCOMING (JEX->QEL) BITMAP IMAGE TYPE: %ws", mime.c_str());
   const JexBlob bytes = photo.getBlob(1);
   // The native book keeps pictures up to a fixed size: a larger one is not
   // written at all.
   if (bytes.isNull() || static_cast<int>(bytes.getSize()) > MAX_THUMBNAIL_FILE_SIZE) {
-    log()->warning("contact thumbnail of %d bytes not written", bytes.isNull() ? 0 : static_cast<int>(bytes.getSize()));
+    if (JexLogger* l = log()) l->warning("contact thumbnail of %d bytes not written", bytes.isNull() ? 0 : static_cast<int>(bytes.getSize()));
     return;
   }
   std::unique_ptr<JexAbstractFile> folder(JexAbstractFile::instantiate(u"/Home/contactImage"));
@@ -477,12 +477,12 @@ void JexDwmAddressBook::writePhoto(const JexContact& contact, Contact& native) {
   JexString recordFile, dataFile;
   const JexResult named = names.getTransferFilenames(recordFile, dataFile, JexObject(), JEX_CONTACTS_SERVICE_ID);
   if (named != JEX_S_OK) {
-    log()->error("Failed to generate filenames for download, error %s", getJexErrorString(named).c_str());
+    if (JexLogger* l = log()) l->error("Failed to generate filenames for download, error %s", getJexErrorString(named).c_str());
     return;
   }
   const JexString extension = getImageFileExtension(mime);
   if (extension.isNull()) {
-    log()->warning("Unsupported contact thumbnail image type: %ws", mime.c_str());
+    if (JexLogger* l = log()) l->warning("Unsupported contact thumbnail image type: %ws", mime.c_str());
     return;
   }
   const int32_t dot = dataFile.findLast(u".");
@@ -491,22 +491,23 @@ void JexDwmAddressBook::writePhoto(const JexContact& contact, Contact& native) {
   path.append(extension);
   std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(path.c_str()));
   if (!file) {
-    log()->error("Create impage file object fail path = %ws", path.c_str());
+    if (JexLogger* l = log()) l->error("Create impage file object fail path = %ws", path.c_str());
     return;
   }
   if (!file->create(static_cast<JexAbstractFile::CreateMode>(1), JexAbstractFile::kAccessWrite, 0)) {
-    log()->warning("Open image file failure error = %d", static_cast<int>(file->getLastErrorCode()));
+    if (JexLogger* l = log()) l->warning("Open image file failure error = %d", static_cast<int>(file->getLastErrorCode()));
     return;
   }
   const int32_t written = file->write(bytes.getData(), static_cast<int32_t>(bytes.getSize()));
   file->close();
   if (written != static_cast<int32_t>(bytes.getSize())) {
-    log()->warning("Unable to write incoming contacts thumbnail to %ws: %d", path.c_str(),
+    if (JexLogger* l = log()) l->warning("Unable to write incoming contacts thumbnail to %ws: %d", path.c_str(),
                    static_cast<int>(file->getLastErrorCode()));
     return;
   }
   const result r = native.SetThumbnail(jexStringToQelString(path));
-  if (IsFailed(r)) log()->error("Unable to set thumbnail in DWM contact: %s", GetErrorMessage(r));
+  if (IsFailed(r))
+    if (JexLogger* l = log()) l->error("Unable to set thumbnail in DWM contact: %s", GetErrorMessage(r));
 }
 
 JexResult JexDwmAddressBook::mapFields(JexContact& contact) {

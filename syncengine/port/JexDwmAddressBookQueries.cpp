@@ -90,7 +90,7 @@ JexResult JexDwmAddressBook::getCategory(int64_t id, const JexContact&, JexConta
   if (!category) {
     const result r = GetLastResult();
     if (!IsFailed(r)) return JEX_S_OK;
-    log()->warning("failed to get category. recordId=0x%I64x. (result %d, %s)", id, static_cast<int>(r),
+    if (JexLogger* l = log()) l->warning("failed to get category. recordId=0x%I64x. (result %d, %s)", id, static_cast<int>(r),
                    GetErrorMessage(r));
     return qelResultToJexResult(r);
   }
@@ -120,12 +120,13 @@ bool JexDwmAddressBook::getCategoryByName(const JexString& name, int64_t& id) {
 JexResult JexDwmAddressBook::addCategory(const JexContact& category, uint8_t, int64_t* newId) {
   const JexString name = categoryName(category);
   int64_t existing = 0;
-  if (getCategoryByName(name, existing)) log()->info("attempting to add duplicate category. name='%ws'", name.c_str());
+  if (getCategoryByName(name, existing))
+    if (JexLogger* l = log()) l->info("attempting to add duplicate category. name='%ws'", name.c_str());
   Category native;
   result r = native.SetName(jexStringToQelString(name));
   if (!IsFailed(r)) r = m_addressBook.AddCategory(native);
   if (IsFailed(r)) {
-    log()->warning("failed to add category. name='%ws'. (result %d, %s)", name.c_str(), static_cast<int>(r),
+    if (JexLogger* l = log()) l->warning("failed to add category. name='%ws'. (result %d, %s)", name.c_str(), static_cast<int>(r),
                    GetErrorMessage(r));
     return qelResultToJexResult(r);
   }
@@ -144,21 +145,21 @@ JexResult JexDwmAddressBook::updateCategory(int64_t id, const JexContact& catego
     if (!IsFailed(r)) r = m_addressBook.UpdateCategory(*native);
   }
   if (!IsFailed(r)) return JEX_S_OK;
-  log()->warning("failed to update category. id=0x%I64x (result %d, %s)", id, static_cast<int>(r), GetErrorMessage(r));
+  if (JexLogger* l = log()) l->warning("failed to update category. id=0x%I64x (result %d, %s)", id, static_cast<int>(r), GetErrorMessage(r));
   return qelResultToJexResult(r);
 }
 
 JexResult JexDwmAddressBook::removeCategory(int64_t id) {
   const result r = m_addressBook.RemoveCategory(id);
   if (!IsFailed(r)) return JEX_S_OK;
-  log()->warning("failed to remove category. id=0x%I64x (result %d, %s)", id, static_cast<int>(r), GetErrorMessage(r));
+  if (JexLogger* l = log()) l->warning("failed to remove category. id=0x%I64x (result %d, %s)", id, static_cast<int>(r), GetErrorMessage(r));
   return qelResultToJexResult(r);
 }
 
 JexResult JexDwmAddressBook::removeAllCategories(uint8_t) {
   const result r = m_addressBook.RemoveAllCategories(nullptr);
   if (!IsFailed(r)) return JEX_S_OK;
-  log()->warning("failed to remove all categoryies. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+  if (JexLogger* l = log()) l->warning("failed to remove all categoryies. (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
   return qelResultToJexResult(r);
 }
 
@@ -198,16 +199,16 @@ JexResult JexDwmAddressBook::getContactsList(uint32_t sortField, bool, const Jex
   IList* matched = nullptr;
   if (!conditions) {
     const int count = m_addressBook.GetContactCount();
-    log()->trace("GetContactCount found %d records", count);
+    if (JexLogger* l = log()) l->trace("GetContactCount found %d records", count);
     if (count < 0) {
-      log()->warning("failed to get record count. Err=0x%8x", static_cast<unsigned>(GetLastResult()));
+      if (JexLogger* l = log()) l->warning("failed to get record count. Err=0x%8x", static_cast<unsigned>(GetLastResult()));
       return qelResultToJexResult(GetLastResult());
     }
     if (count == 0) return JEX_S_OK;
     matched = getAllContacts();
     if (!matched) {
       const result r = GetLastResult();
-      log()->warning("failed to load contact list. Err=0x%8x", static_cast<unsigned>(r));
+      if (JexLogger* l = log()) l->warning("failed to load contact list. Err=0x%8x", static_cast<unsigned>(r));
       return IsFailed(r) ? qelResultToJexResult(r) : JEX_S_OK;
     }
   } else {

@@ -8,6 +8,7 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
 #include "JexDwmDailyRollingFileAppender.h"
+#include "JexDeviceAddressBook.h"
 #include "JexDwmClientUpgradeHandler.h"
 #include "JexDwmDebugConfig.h"
 #include "JexDwmDeviceInformation.h"
@@ -134,6 +135,7 @@ void JexDwmClientPlatformContext::uninitialize() {
     m_wifiManager.reset();
   }
   JexCommonClientPlatformContext::uninitialize();
+  m_addressBooks.clear();
   if (m_httpClient) {
     m_httpClient->removeListener(this);
     delete m_httpClient;

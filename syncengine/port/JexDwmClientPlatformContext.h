@@ -5,6 +5,7 @@
 // describes the handset (device profile, info file, log archives). Made by
 // JexClientContext::create; all log lines go to "plat.dwm". Main thread.
 
+#include <map>
 #include <memory>
 
 #include "JexCommonClientPlatformContext.h"
@@ -84,6 +85,17 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   JexDwmNetManager* getDwmNetManager() const;
   JexDwmHTTPClient* getDwmHttpClient() const;
 
+  // A sync service's database (initialised in the service's folder), data
+  // store (which owns the database) and send scheduler, by content: mail,
+  // contacts (an account's or the phone's own book), recent contacts. The
+  // local account 254 gets no scheduler. "Out of memory" when the content
+  // has no database here or one could not be made.
+  JexResult createSyncServiceStores(JexClientService* service, JexClientSyncDataStore** store,
+                                    JexClientSyncServiceInfo** serviceInfo) override;
+  // The local account's book is the phone's own; any other account gets
+  // its own book, made and opened on first use; null when it cannot open.
+  JexDeviceAddressBook* getAddressBook(JexClientAccount* account) override;
+
  private:
   // The host line of the info file.
   JexString infoFileHostLine(JexClientTask* task, bool existed);
@@ -93,4 +105,6 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   std::unique_ptr<Qel::Messaging::SmsManager> m_smsManager;
   std::unique_ptr<Qel::Net::Wifi::WifiManager> m_wifiManager;
   JexString m_modelName;
+  // The accounts' own address books, by account id.
+  std::map<uint8_t, std::unique_ptr<JexDeviceAddressBook>> m_addressBooks;
 };

@@ -15,9 +15,9 @@ void JexDwmRecordEventListenerManager::OnRecordChangedN(Qel::Social::RecordEvent
                                                         Qel::Social::Record& record,
                                                         Qel::Base::Collection::IList* pList1,
                                                         Qel::Base::Collection::IList* pList2) {
-  JexLogger::getLogger("event.listener")
-      ->debug("JexDwmRecordEventListenerManager::OnRecordChangedN(), eventType = %d, recordType = %d",
-              static_cast<int>(eventType), static_cast<int>(recordType));
+  if (JexLogger* log = JexLogger::getLogger("event.listener"))
+    log->debug("JexDwmRecordEventListenerManager::OnRecordChangedN(), eventType = %d, recordType = %d",
+               static_cast<int>(eventType), static_cast<int>(recordType));
   const size_t count = m_listeners.size();
   const long long recordId = record.GetRecordId();
   for (size_t i = 0; i < count && i < m_listeners.size(); ++i) {

@@ -27,6 +27,14 @@ JexClientSyncDataStore::JexClientSyncDataStore(JexClientSyncDatabase* database, 
   if (database) registerWithDatabase(database);
 }
 
+JexClientSyncDataStore::~JexClientSyncDataStore() {
+  if (!m_ownsDatabase) return;
+  // Off the database's handler list before it goes.
+  unregisterWithDatabase(m_database);
+  delete m_database;
+  m_database = nullptr;
+}
+
 bool JexClientSyncDataStore::syncDatabaseChanges(bool reflect) {
   const bool previous = m_reflectChanges;
   m_reflectChanges = reflect;

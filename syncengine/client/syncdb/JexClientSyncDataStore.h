@@ -22,7 +22,12 @@ class JexClientSyncDataStore : public JexSyncDataStore, public JexDataStoreNotif
   JexClientSyncDataStore() {}
   // Registers with the database (when given) until either is destroyed.
   JexClientSyncDataStore(JexClientSyncDatabase* database, JexClientService* service);
-  ~JexClientSyncDataStore() override {}
+  // Destroys the database when it was handed over.
+  ~JexClientSyncDataStore() override;
+
+  // The store owns its database from now on (the platform makes both for a
+  // service, which keeps them through the store).
+  void adoptDatabase() { m_ownsDatabase = m_database != nullptr; }
 
   // Sets whether database changes become local changes; the previous value.
   bool syncDatabaseChanges(bool reflect);
@@ -95,6 +100,7 @@ class JexClientSyncDataStore : public JexSyncDataStore, public JexDataStoreNotif
   bool m_reflectChanges = true;
   JexClientService* m_service = nullptr;
   JexSyncContentHandler* m_contentHandler = nullptr;
+  bool m_ownsDatabase = false;
 };
 
 // Switches a data store's reflection of database changes off for a scope

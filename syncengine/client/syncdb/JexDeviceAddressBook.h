@@ -43,6 +43,10 @@ class JexDeviceAddressBook {
   JexDeviceAddressBook(const JexDeviceAddressBook&) = delete;
   JexDeviceAddressBook& operator=(const JexDeviceAddressBook&) = delete;
 
+  // The platform's address book of the local account, not yet
+  // initialised; null when none can be made.
+  static JexDeviceAddressBook* createAddressBook(JexClientContext* context);
+
   // Makes and opens the metadata store.
   virtual JexResult initialize();
   virtual JexContactCapabilities getContactsCapabilities() = 0;

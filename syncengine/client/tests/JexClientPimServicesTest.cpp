@@ -156,7 +156,7 @@ TEST_F(JexClientPimServicesTest, ContactsAndCalendarServicesStartWithTheirEngine
 
   // The account makes the same classes for these contents.
   JexClientService* made = nullptr;
-  for (uint16_t id : {JEX_CONTENT_ID_CONTACTS, JEX_CONTENT_ID_CALENDAR, JEX_CONTENT_ID_GAL}) {
+  for (uint16_t id : {JEX_CONTENT_ID_CONTACTS, JEX_CONTENT_ID_GAL}) {
     ASSERT_EQ(JEX_S_OK, contacts->getAccount()->createService(id, &made));
     std::unique_ptr<JexClientService> owned(made);
     EXPECT_EQ(id == JEX_CONTENT_ID_GAL ? 0 : 1, made->getClientServiceType()) << id;
