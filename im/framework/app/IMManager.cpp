@@ -336,7 +336,7 @@ void IMView::PostModelUpdate(void* data)
 {
     auto* list = new ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
     list->Construct(2);
-    list->Add(new TransitionData(data));
+    list->Add(new PendingNotification(static_cast<Notification*>(data)));
     list->Add(new TransitionData(this));
     IMManager::notifyEvent(ImBuild().modelUpdateEvent, list);
 }

@@ -35,10 +35,10 @@ void ScreenCreator::Dispatch(EVENT_T event, IList* args)
     if (event == build.modelUpdateEvent) {
         // [data, screen]: the list stays with the screen's data.
         if (args != nullptr && args->GetCount() >= 2) {
-            auto* holder = dynamic_cast<TransitionData*>(args->GetAt(0));
+            auto* holder = dynamic_cast<PendingNotification*>(args->GetAt(0));
             auto* screen = dynamic_cast<TransitionData*>(args->GetAt(1));
             if (holder != nullptr && screen != nullptr && screen->Get() != nullptr)
-                static_cast<IMView*>(screen->Get())->onModelUpdate(holder->Get());
+                static_cast<IMView*>(screen->Get())->onModelUpdate(holder->Take());
             args->RemoveAll(true);
             delete args;
         }

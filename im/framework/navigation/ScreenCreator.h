@@ -32,10 +32,11 @@ private:
     void* data_ = nullptr;
 };
 
+#include "Qel/Base/Object.h"
+#include "seam/Notification.h"
+
 // The data a navigation event carries with it, so that two transitions
 // posted back to back each bring their own.
-#include "Qel/Base/Object.h"
-
 class TransitionData : public Qel::Base::Object {
 public:
     explicit TransitionData(void* data) : data_(data) {}
@@ -43,4 +44,22 @@ public:
 
 private:
     void* data_;
+};
+
+// A model notification on its way to a screen. It goes with its record
+// when the event is never handled (the loop ended first, or the screen is
+// gone); the screen that handles it takes it.
+class PendingNotification : public Qel::Base::Object {
+public:
+    explicit PendingNotification(Notification* notification) : notification_(notification) {}
+    ~PendingNotification() override { DeleteNotification(notification_); }
+    Notification* Take()
+    {
+        Notification* taken = notification_;
+        notification_ = nullptr;
+        return taken;
+    }
+
+private:
+    Notification* notification_;
 };

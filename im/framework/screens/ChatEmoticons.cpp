@@ -19,6 +19,7 @@
 #include "emoticon/EmoticonTables.h"
 #include "navigation/ImEvents.h"
 #include "screens/ChatScreen.h"
+#include "store/Message.h"
 
 using Qel::Base::String;
 using Qel::Base::Collection::ArrayList;

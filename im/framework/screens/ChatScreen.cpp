@@ -5,7 +5,10 @@
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
@@ -14,6 +17,7 @@
 #include "emoticon/EmotIconListViewListener.h"
 #include "store/ContactModel.h"
 #include "store/MessageModel.h"
+#include "seam/Notification.h"
 
 using Qel::Base::String;
 
@@ -61,6 +65,79 @@ void ChatController::processAction(const Qel::Ui::Control&, int actionId, IMView
     if (SendMessageToServer(text, contact)) chat->GetChatEditField()->Clear();
 }
 
+void ChatController::ResetMessages()
+{
+    messages_.clear();
+    loaded_ = false;
+}
+
+bool ChatController::HasMessage(int messageId) const
+{
+    for (const auto& m : messages_)
+        if (m->GetMessageType() != kNoticeType && m->GetMessageId() == messageId) return true;
+    return false;
+}
+
+void ChatController::AddMessageToArrayList(Message* message)
+{
+    if (message != nullptr) messages_.emplace_back(message);
+}
+
+int ChatController::processGetItemCount(IMView* view)
+{
+    auto* chat = dynamic_cast<ChatScreen*>(view);
+    Contact* contact = chat ? chat->GetSelectedContact() : nullptr;
+    MessageModel* model = IMManager::GetMessageModel();
+    if (loaded_ || contact == nullptr || model == nullptr) return GetMessageCount();
+    loaded_ = true;
+    if (Qel::Base::Collection::ArrayList* stored = model->GetAllMessagesWithUser(String(contact->GetContactId()), false)) {
+        for (int i = 0; i < stored->GetCount(); ++i) messages_.emplace_back(static_cast<Message*>(stored->GetAt(i)));
+        stored->RemoveAll(false);   // the messages are the list's now
+        delete stored;
+    }
+    // The went-offline notice: for an offline buddy (-1, and -2 in the
+    // builds that refuse to send to offline buddies), only on this load.
+    int presence = contact->GetPresenceType();
+    bool notice = ImBuild().refuseSendToOffline ? contact->GetOnBuddyList() && IsOffline(presence) : presence == -1;
+    if (notice) {
+        Message* note = model->CreateMessage();
+        String who = String(contact->GetUserName()).IsEmpty() ? String(contact->GetContactId()) : String(contact->GetUserName());
+        note->SetMessage(IMString(IMManager::GetFormatString(
+            IMManager::GetStringFromResource(String("IDS_BUDDY_WENT_OFFLINE")), who)));
+        note->SetOtherUserId(contact->GetContactId());
+        note->SetMessageType(kNoticeType);
+        messages_.emplace_back(note);
+    }
+    return GetMessageCount();
+}
+
+Qel::Ui::Controls::ListItemBase* ChatController::processCreateItem(int index, int width, IMView*)
+{
+    if (index < 0 || index >= GetMessageCount()) return nullptr;
+    Message* message = messages_[index].get();
+    using namespace Qel::Ui::Controls;
+    auto* item = new CustomItem();
+    item->Construct(Qel::Graphics::Dimension(width, 80), LIST_ANNEX_STYLE_NORMAL);
+    int type = message->GetMessageType();
+    // Received on the left, sent on the right, notices across in grey.
+    Qel::Graphics::Rectangle box = type == kNoticeType ? Qel::Graphics::Rectangle(12, 20, width - 24, 40)
+                                   : type == 0          ? Qel::Graphics::Rectangle(12, 10, width - 96, 60)
+                                                        : Qel::Graphics::Rectangle(84, 10, width - 96, 60);
+    Qel::Graphics::Color colour = type == kNoticeType ? Qel::Graphics::Color(120, 120, 120, 255)
+                                                      : Qel::Graphics::Color::COLOR_BLACK;
+    item->AddElement(box, kBubbleText, String(message->GetMessage()), type == kNoticeType ? 26 : 32, colour, colour, colour,
+                     true);
+    if (type != kNoticeType) item->SetElementTextHorizontalAlignment(kBubbleText, type == 0 ? Qel::Ui::ALIGNMENT_LEFT
+                                                                                           : Qel::Ui::ALIGNMENT_RIGHT);
+    return item;
+}
+
+bool ChatController::processDeleteItem(int, Qel::Ui::Controls::ListItemBase* item, int, IMView*)
+{
+    delete item;
+    return true;
+}
+
 bool ChatController::IsOffline(int presence) { return presence == -1 || presence == -2; }
 
 bool ChatController::OnContactList(Contact& contact)
@@ -97,8 +174,16 @@ bool ChatController::SendMessageToServer(const String& text, Contact* contact)
     message->SetTimeStamp(now);
     message->SetMessageId(message->GetHashCode());
     if (!messages->SaveOrUpdate(message.get())) return false;
+    int id = message->GetMessageId();
     RequestController* controller = IMManager::GetRequestController();
     if (controller != nullptr) controller->SendMessage(message.release());   // the binding takes its copy
+    // The sent message joins the bubbles at once.
+    if (loaded_ && !HasMessage(id)) {
+        AddMessageToArrayList(messages->FindMessageById(id));
+        Qel::Ui::Controls::Frame* frame = IMManager::getFrame();
+        if (auto* chat = frame ? dynamic_cast<ChatScreen*>(frame->GetCurrentForm()) : nullptr)
+            chat->DisplayReceievedChatMessage();
+    }
     return true;
 }
 
@@ -151,6 +236,13 @@ result ChatScreen::OnInitializing()
 {
     result r = PlainScreen::OnInitializing();
     SetFormBackEventListener(this);
+    ChatController::Get()->ResetMessages();
+    bubbles_ = new Qel::Ui::Controls::ListView();
+    bubbles_->Construct(Qel::Graphics::Rectangle(0, 120, GetClientAreaBounds().width, 430), false, false);
+    bubbles_->SetName(String("IDC_CHAT_BUBBLES"));
+    bubbles_->SetSweepEnabled(false);
+    bubbles_->SetItemProvider(*this);
+    AddControl(bubbles_);
     more_ = new Qel::Ui::Controls::Button();
     more_->Construct(Qel::Graphics::Rectangle(8, 560, 68, 72), String("+"));
     more_->SetName(String("IDC_CHAT_MORE"));
@@ -173,7 +265,49 @@ result ChatScreen::OnInitializing()
     return r;
 }
 
-bool ChatScreen::updateScreen() { return PlainScreen::updateScreen(); }
+bool ChatScreen::updateScreen()
+{
+    // A new visit (maybe with another contact) loads its bubbles anew.
+    ChatController::Get()->ResetMessages();
+    if (bubbles_ != nullptr) {
+        bubbles_->UpdateList();
+        int count = ChatController::Get()->GetMessageCount();
+        if (count > 0) bubbles_->ScrollToItem(count - 1);
+    }
+    return PlainScreen::updateScreen();
+}
+
+void ChatScreen::setModelDependency() { thisViewDependsOnModel(IMManager::GetMessageModel()); }
+
+void ChatScreen::onModelUpdate(void* data)
+{
+    auto* notification = static_cast<Notification*>(data);
+    if (notification == nullptr) return;
+    auto* message = notification->getNotificationType() == NOTIFY_MESSAGE
+                        ? static_cast<Message*>(notification->getNotificationData())
+                        : nullptr;
+    Contact* contact = GetChatContact();
+    ChatController* controller = ChatController::Get();
+    if (message != nullptr && contact != nullptr && message->GetOtherUserId() == contact->GetContactId() &&
+        !controller->HasMessage(message->GetMessageId())) {
+        controller->AddMessageToArrayList(message);   // the message is the controller's now
+        delete notification;
+        DisplayReceievedChatMessage();
+        return;
+    }
+    DeleteNotification(notification);
+}
+
+void ChatScreen::DisplayReceievedChatMessage()
+{
+    if (bubbles_ == nullptr) return;
+    int bottom = bubbles_->GetBottomDrawnItemIndex();
+    int count = ChatController::Get()->GetMessageCount();
+    bubbles_->RefreshList(count - 1, Qel::Ui::Controls::LIST_REFRESH_TYPE_ITEM_ADD);
+    if (count - bottom <= 2) bubbles_->ScrollToItem(count - 1);
+    Draw();
+    Show();
+}
 
 void ChatScreen::willLossFocus()
 {

@@ -4,11 +4,12 @@
 // confirmed it.
 
 #include <memory>
+#include <vector>
 
 #include "Qel/Ui/Controls/IconListView.h"
 #include "screens/PlainScreen.h"
 
-namespace Qel { namespace Ui { namespace Controls { class Button; class ExpandableEditArea; class Popup; } } }
+namespace Qel { namespace Ui { namespace Controls { class Button; class ExpandableEditArea; class ListView; class Popup; } } }
 namespace Qel { namespace Graphics { class Bitmap; } }
 namespace Qel { namespace Base { namespace Collection { class ArrayList; class HashMap; } } }
 
@@ -42,6 +43,21 @@ public:
     static constexpr int kCancelPickerAction = 804;
     static constexpr int kPreviousPageAction = 805;
     static constexpr int kNextPageAction = 806;
+
+    // The chat's bubbles: the stored messages with the contact, loaded on
+    // the first count of a visit, and the notice that the contact went
+    // offline when the build's rule says so.
+    int processGetItemCount(IMView* view) override;
+    Qel::Ui::Controls::ListItemBase* processCreateItem(int index, int itemWidth, IMView* view) override;
+    bool processDeleteItem(int, Qel::Ui::Controls::ListItemBase* item, int, IMView*) override;
+    void AddMessageToArrayList(Message* message);
+    // Forgets the bubbles: the next count loads them anew.
+    void ResetMessages();
+    int GetMessageCount() const { return static_cast<int>(messages_.size()); }
+    Message* GetMessageAt(int index) const { return messages_[index].get(); }
+    bool HasMessage(int messageId) const;
+    static constexpr int kNoticeType = 5;
+    static constexpr int kBubbleText = 701;
 
     // The "more" popup's items: quick texts, or the emoticon picker.
     void MorePopupListItemChange(int itemId, IMView* view);
@@ -93,6 +109,8 @@ private:
     void ReleasePicks();
     void ReleaseMap();
 
+    std::vector<std::unique_ptr<Message>> messages_;
+    bool loaded_ = false;
     Qel::Base::Collection::HashMap* map_ = nullptr;
     Qel::Base::Collection::ArrayList* picks_ = nullptr;
     int pickCount_ = 0;
@@ -129,9 +147,17 @@ public:
     void UpdateSendButton();
     // The contact the chat is with (the transition data), or null.
     Contact* GetChatContact() const;
+    Contact* GetSelectedContact() const { return GetChatContact(); }
+    Qel::Ui::Controls::ListView* GetBubbleList() const { return bubbles_; }
+    // Shows a message just added to the controller's list: the list follows
+    // it only when what was last before it is on screen.
+    void DisplayReceievedChatMessage();
+    void setModelDependency() override;
+    void onModelUpdate(void* data) override;
 
 private:
     Message* pushMessage_ = nullptr;
+    Qel::Ui::Controls::ListView* bubbles_ = nullptr;
     Qel::Ui::Controls::ExpandableEditArea* entry_ = nullptr;
     Qel::Ui::Controls::Button* send_ = nullptr;
     Qel::Ui::Controls::Button* more_ = nullptr;

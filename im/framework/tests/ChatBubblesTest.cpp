@@ -1,0 +1,131 @@
+// The chat's bubbles through the UI driver with the scripted binding: the
+// stored messages load once a visit, the went-offline notice follows the
+// build's rule, sent and received messages join the list, and the list
+// follows a new message only while the last one is on screen.
+
+#include <memory>
+#include <string>
+
+#include "ManagerFixture.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "app/IMManager.h"
+#include "navigation/ImEvents.h"
+#include "runtime/IMSystemTime.h"
+#include "screens/ChatScreen.h"
+#include "store/Contact.h"
+#include "store/ContactModel.h"
+#include "store/Message.h"
+#include "store/MessageModel.h"
+
+using Qel::Base::String;
+
+namespace {
+
+constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kChat = 0x5009;
+
+Contact* NewContact(const char* id, int presence, bool onList)
+{
+    Contact* c = IMManager::GetContactModel()->CreateContact();
+    c->SetContactId(IMString(id));
+    c->SetUserName(IMString(id));
+    c->SetPresenceType(presence);
+    c->SetOnBuddyList(onList);
+    return c;
+}
+
+void StoreMessage(const char* with, const std::string& text, int type, int id)
+{
+    std::unique_ptr<Message> m(IMManager::GetMessageModel()->CreateMessage());
+    m->SetOtherUserId(IMString(with));
+    m->SetMessage(IMString(String(text.c_str())));
+    m->SetMessageType(type);
+    m->SetMessageId(id);
+    IMDateTime now;
+    IMSystemTime::GetCurrentTime(now);
+    m->SetTimeStamp(now);
+    IMManager::GetMessageModel()->SaveOrUpdate(m.get());
+}
+
+ChatScreen* Chat() { return dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm()); }
+
+void Open(Contact* contact)
+{
+    IMManager::notifyEvent(BuildEvent(ImEvent::ToChat), contact);
+    ASSERT_TRUE(ManagerTest::WaitForState(kChat));
+    ASSERT_NE(nullptr, Chat());
+    Chat()->GetBubbleList()->UpdateList();
+}
+
+void Leave()
+{
+    IMManager::notifyEvent(BuildEvent(ImEvent::ToBuddyList));
+    ASSERT_TRUE(ManagerTest::WaitForState(kBuddies));
+}
+
+std::string Last() { return ChatController::Get()->GetMessageAt(ChatController::Get()->GetMessageCount() - 1)->GetMessage().ToUtf8(); }
+
+}  // namespace
+
+TEST_F(ManagerTest, MsnChatNoticeAndScrollRules)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+            ASSERT_TRUE(WaitForState(kBuddies));
+            ChatController* cc = ChatController::Get();
+            String notice = IMManager::GetFormatString(IMManager::GetStringFromResource(String("IDS_BUDDY_WENT_OFFLINE")),
+                                                       String("pal"));
+            // (presence, on the buddy list) -> whether the notice is added.
+            const struct {
+                int presence;
+                bool onList, notice;
+            } cases[] = {{-2, true, true}, {-1, true, true}, {0, true, false}, {-1, false, false}, {-2, false, false}};
+            for (const auto& c : cases) {
+                Open(NewContact("pal", c.presence, c.onList));
+                bool has = cc->GetMessageCount() > 0 && Last() == notice.ToUtf8();
+                EXPECT_EQ(c.notice, has) << c.presence << " " << c.onList;
+                Leave();
+            }
+
+            // Twenty stored messages; a sent one joins at once.
+            for (int i = 0; i < 20; ++i) StoreMessage("pal", "line " + std::to_string(i), i % 2, 1000 + i);
+            Open(NewContact("pal", 0, true));
+            EXPECT_EQ(20, cc->GetMessageCount());
+            Chat()->GetChatEditField()->SetText(String("mine"));
+            Chat()->OnActionPerformed(*Chat()->GetSendButton(), ChatController::kSendAction);
+            EXPECT_EQ(21, cc->GetMessageCount());
+            EXPECT_EQ("mine", Last());
+            Qel::Ui::Controls::ListView* list = Chat()->GetBubbleList();
+            EXPECT_EQ(20, list->GetBottomDrawnItemIndex());   // the list follows while at the end
+
+            // Scrolled back ten messages: a received message does not move the list.
+            list->ScrollToItem(5);
+            int bottom = list->GetBottomDrawnItemIndex();
+            ASSERT_LT(bottom, 18);
+            auto receive = [&](const char* text) {
+                binding->PlayFromWorker([text](NonModelResponseDelegate&, ModelResponseDelegate& m) {
+                    Message* in = IMManager::GetMessageModel()->CreateMessage();
+                    in->SetOtherUserId(IMString("pal"));
+                    in->SetMessage(IMString(text));
+                    in->SetMessageType(0);
+                    in->SetMessageId(static_cast<int>(std::hash<std::string>()(text) & 0x7fffffff));
+                    IMManager::GetMessageModel()->SaveOrUpdate(in);
+                    m.OnMessageReceivedToChat(in, nullptr);
+                });
+            };
+            receive("while reading");
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return cc->GetMessageCount() == 22; }));
+            EXPECT_EQ(bottom, list->GetBottomDrawnItemIndex());
+            // With the last message on screen, the list follows the new one.
+            list->ScrollToItem(21);
+            receive("at the end");
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return cc->GetMessageCount() == 23; }));
+            EXPECT_EQ(22, list->GetBottomDrawnItemIndex());
+            EXPECT_EQ("at the end", Last());
+        },
+        kMsnBuild);
+}
