@@ -1,8 +1,9 @@
 // LumoraIM-MSN through the UI driver against the gateway emulator: the
 // login form signs in (provisioning, the handshake, the lists), the buddy
 // list shows the gateway's contacts, a message goes out and its answer
-// comes in, and the screens are dumped as PNG files (msn-*.png in the host
-// root).
+// comes in, a contact is added on the add-contact screen and a buddy
+// blocked and unblocked from the list's menu, and the screens are dumped as
+// PNG files (msn-*.png in the host root).
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,12 +13,16 @@
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ListContextItem.h"
+#include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "app/IMPushManager.h"
 #include "app/LumoraIM.h"
 #include "build/BuildProfile.h"
+#include "navigation/ImEvents.h"
 #include "navigation/ScreenStates.h"
+#include "screens/BuddyScreen.h"
 #include "store/PropertiesModel.h"
 
 using Qel::Base::String;
@@ -25,7 +30,7 @@ using namespace msntest;
 
 namespace {
 
-constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005;
+constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kAddContact = 0x5008;
 
 // The framework leaves the controller it was given to its maker.
 std::unique_ptr<MsnRequestController> made;
@@ -203,6 +208,77 @@ TEST_F(MsnAppTest, LeavingWithPushDisconnectsAndWithoutSignsOut)
         Leave(true);
         EXPECT_TRUE(WaitPosted("1008 dn=false|"));
         for (const std::string& line : Posted()) EXPECT_NE(line.rfind("2004", 0), 0u);
+    });
+}
+
+// The buddy list's row whose texts hold the text, or -1.
+int RowShowing(Qel::Ui::Controls::ListView& list, const char* text)
+{
+    list.EnsureLayout();
+    for (int i = 0; i < list.GetRowCount(); ++i) {
+        Qel::Ui::Controls::ListItemBase* item = list.GetRowItem(i, true);
+        if (item != nullptr && item->GetText().Contains(String(text))) return i;
+    }
+    return -1;
+}
+
+TEST_F(MsnAppTest, AddBlockAndUnblockThroughTheScreens)
+{
+    StartGateway();
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+        // The pending request: no denies it.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("No")) != nullptr; }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("No"))));
+        ASSERT_TRUE(WaitPosted("4038 id=new@lumora.example|"));
+
+        // Adding by address alone; the screen returns to the buddy list.
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToAddContact));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kAddContact; }));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_ADD_CONTACT_ADDRESS"), String("zed@lumora.example")));
+        Dump(ui, Root(), "msn-add-contact.png");
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(WaitPosted("4015 id=zed@lumora.example|")) << ::testing::PrintToString(Posted());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }));
+
+        // Block Bob from his row's menu, then unblock him the same way, each
+        // once the list has settled (the added contact shown, nothing queued).
+        auto* buddies = dynamic_cast<BuddyScreen*>(IMManager::getFrame()->GetCurrentForm());
+        ASSERT_NE(nullptr, buddies);
+        Qel::Ui::Controls::ListView* list = buddies->GetMainList();
+        auto settled = [&] {
+            return qeltest::RunLoopUntil([&] {
+                return RowShowing(*list, "zed@lumora.example") >= 0 &&
+                       Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos;
+            }, std::chrono::seconds(20));
+        };
+        for (auto [element, posted] : {std::pair<int, const char*>{BuddyScreen::kBlock, "4033 id=bob@lumora.example|"},
+                                       std::pair<int, const char*>{BuddyScreen::kUnblock, "4035 id=bob@lumora.example|"}}) {
+            ASSERT_TRUE(settled()) << ui.DumpTree();
+            qeltest::RunLoopFor(std::chrono::milliseconds(300));
+            int row = RowShowing(*list, "Bob");
+            ASSERT_GE(row, 0) << ui.DumpTree();
+            ASSERT_EQ(E_SUCCESS, ui.SweepListItem(*list, row));
+            buddies->OnListViewContextItemStateChanged(*list, row, element,
+                                                       Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(String("Yes")) != nullptr; })) << ui.DumpTree();
+            ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(String("Yes"))));
+            ASSERT_TRUE(WaitPosted(posted)) << ::testing::PrintToString(Posted());
+            // The row shows the new block state once the gateway's list came back.
+            bool blocked = element == BuddyScreen::kBlock;
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                int at = RowShowing(*list, "Bob");
+                if (at < 0) return false;
+                const auto* menu = list->GetRowItem(at, true)->GetContextItem();
+                if (menu == nullptr) return false;
+                for (const auto& e : menu->GetElements())
+                    if (e.id == (blocked ? BuddyScreen::kUnblock : BuddyScreen::kBlock)) return true;
+                return false;
+            }, std::chrono::seconds(20))) << ui.DumpTree();
+            if (blocked) Dump(ui, Root(), "msn-blocked-buddy.png");
+        }
+        EXPECT_EQ(Errors(), "");
     });
 }
 
