@@ -3,6 +3,8 @@
 // entries, blocked look and status texts, the conversations' block entries,
 // the status screen's four rows, and leaving with push on.
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +29,11 @@
 #include "screens/StatusScreen.h"
 #include "screens/list/OwnedCustomItem.h"
 #include "seam/PresenceStatus.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "runtime/IMByteBuffer.h"
 #include "store/Contact.h"
+#include "store/ContactIcon.h"
+#include "store/ContactIconModel.h"
 #include "store/ContactModel.h"
 #include "store/MessageModel.h"
 #include "store/PropertiesModel.h"
@@ -284,6 +290,36 @@ TEST_F(ManagerTest, MsnOwnProfileSavesTheChosenRowAndMessage)
                 }
             }
             EXPECT_EQ("back soon", IMManager::GetPropertiesModel()->GetCustomMessage().ToUtf8());
+        },
+        kMsnBuild);
+}
+
+TEST_F(ManagerTest, MsnOwnPictureIsLookedUpUnderTheFullAddress)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            // A 40 x 40 picture stored for pat@msn.example; the default is 64 x 64.
+            std::ifstream file(std::string(IM_RES_DIR) + "/Right_Icon.png", std::ios::binary);
+            std::string png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            ASSERT_FALSE(png.empty());
+            std::unique_ptr<ContactIcon> icon(IMManager::GetContactIconModel()->CreateContactIcon());
+            IMByteBuffer buffer;
+            buffer.Construct(static_cast<int>(png.size()));
+            buffer.SetArray(reinterpret_cast<const byte*>(png.data()), 0, static_cast<int>(png.size()));
+            buffer.Flip();
+            icon->SetImageByteBuffer(&buffer);
+            icon->SetContactId(IMString("pat@msn.example"));
+            ASSERT_TRUE(IMManager::GetContactIconModel()->SaveOrUpdate(icon.get()));
+            // (user name) -> the picture's width: without '@' the build's mail
+            // domain is added; with it the name is used as it is.
+            const std::pair<const char*, int> names[] = {{"pat", 40}, {"pat@msn.example", 40}, {"pat@other.example", 64}};
+            for (const auto& [name, width] : names) {
+                IMManager::GetPropertiesModel()->SetUserName(String(name));
+                std::unique_ptr<Qel::Graphics::Bitmap> picture(IMManager::GetSelfIcon());
+                ASSERT_TRUE(picture) << name;
+                EXPECT_EQ(width, picture->GetWidth()) << name;
+            }
         },
         kMsnBuild);
 }
