@@ -24,7 +24,9 @@
 #include "navigation/ScreenStates.h"
 #include "screens/BuddyScreen.h"
 #include "screens/ChatScreen.h"
+#include "screens/BuddyController.h"
 #include "screens/ConversationsController.h"
+#include "screens/ConversationsScreen.h"
 #include "screens/SelfInfoView.h"
 #include "screens/StatusScreen.h"
 #include "screens/list/OwnedCustomItem.h"
@@ -35,6 +37,9 @@
 #include "store/ContactIcon.h"
 #include "store/ContactIconModel.h"
 #include "store/ContactModel.h"
+#include "store/Group.h"
+#include "store/GroupModel.h"
+#include "store/Message.h"
 #include "store/MessageModel.h"
 #include "store/PropertiesModel.h"
 
@@ -320,6 +325,55 @@ TEST_F(ManagerTest, MsnOwnPictureIsLookedUpUnderTheFullAddress)
                 ASSERT_TRUE(picture) << name;
                 EXPECT_EQ(width, picture->GetWidth()) << name;
             }
+        },
+        kMsnBuild);
+}
+
+TEST_F(ManagerTest, MsnListsRefreshAtOnce)
+{
+    RunClient(
+        [&] {
+            ASSERT_TRUE(WaitForState(kLogin));
+            std::unique_ptr<Group> friends(IMManager::GetGroupModel()->CreateGroup());
+            friends->SetGroupId(IMString("friends"));
+            friends->SetGroupName(IMString("Friends"));
+            friends->SetIsExpanded(true);
+            IMManager::GetGroupModel()->SaveOrUpdate(friends.get());
+            Store("ann", 0);
+            SignIn();
+            auto* screen = dynamic_cast<BuddyScreen*>(IMManager::getFrame()->GetCurrentForm());
+            ASSERT_NE(nullptr, screen);
+            // A contact-list change while a finger holds a row: refreshed at once.
+            Qel::Ui::UiDriver(IMManager::getFrame()).Settle();
+            screen->setContactPressedAndHold(1);
+            Store("bob", 2);
+            binding->PlayFromWorker([](NonModelResponseDelegate&, ModelResponseDelegate& m) { m.OnAllPresenceReceived(); });
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                return BuddyController::Get()->GetList() != nullptr &&
+                       Qel::Ui::UiDriver(IMManager::getFrame()).DumpTree().find("bob") != std::string::npos;
+            }));
+            EXPECT_FALSE(screen->isBuddyListRefreshPending());
+            screen->setContactPressedAndHold(0);
+
+            // A block-list refresh while the conversations are shown rebuilds them.
+            auto store = [](const char* with, int id) {
+                std::unique_ptr<Message> m(IMManager::GetMessageModel()->CreateMessage());
+                m->SetOtherUserId(IMString(with));
+                m->SetMessage(IMString("stored"));
+                m->SetMessageId(id);
+                IMManager::GetMessageModel()->SaveOrUpdate(m.get());
+            };
+            store("ann", 4241);
+            IMManager::notifyEvent(BuildEvent(ImEvent::ToConversations));
+            ASSERT_TRUE(WaitForState(0x5006));
+            ConversationsController* cc = ConversationsController::Get();
+            auto users = [&] { return cc->GetConversationsList() ? cc->GetConversationsList()->size() : 0u; };
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return users() == 1; }));
+            store("bob", 4242);   // stored without a notification
+            qeltest::RunLoopFor(std::chrono::milliseconds(50));
+            EXPECT_EQ(1u, users());
+            binding->PlayFromWorker([](NonModelResponseDelegate&, ModelResponseDelegate& d) { d.OnIgnoreListRefreshed(); });
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return users() == 2; }));
         },
         kMsnBuild);
 }
