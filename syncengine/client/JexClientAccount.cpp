@@ -10,6 +10,7 @@
 #include "JexClientService.h"
 #include "JexClientSettingsMediator.h"
 #include "JexClientSyncDataStore.h"
+#include "JexClientSyncService.h"
 #include "JexClientSyncServiceInfo.h"
 #include "JexTransportMultiplexer.h"
 #include "JexAbstractFile.h"
@@ -26,6 +27,7 @@ JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_co
 JexClientAccount::~JexClientAccount() {
   if (m_context && m_context->getSettings()) m_context->getSettings()->removeSettingsObserver(this);
   releaseAllTasks();
+  m_recoveryData.reset();
   // Services go before the stores they work on.
   m_services.clear();
   for (auto& [id, stores] : m_syncStores) destroySyncServiceStores(stores);
@@ -139,22 +141,22 @@ JexResult JexClientAccount::processTask(JexClientTask* task) {
   return JEX_S_OK;
 }
 
-JexResult JexClientAccount::removeAllServices() {
-  while (!m_services.empty()) {
-    JexClientService* service = m_services.begin()->second.release();
-    m_services.erase(m_services.begin());
-    service->release(false);
-  }
-  return JEX_S_OK;
-}
-
 void JexClientAccount::startTask(JexClientTask* task) {
   switch (task->getTaskType()) {
     case JEX_TASK_SETTINGS_RESUME_SENDING: {
-      const JexResult r = m_settingsMediator ? m_settingsMediator->resumeSending() : JEX_E_INVALID_STATE;
-      sysTaskFinished(task, r, true);
+      JexResult r = JEX_E_FAILED;
+      if (m_settingsMediator) {
+        r = m_settingsMediator->resumeSending();
+        sysTaskFinished(task, r, true);
+      } else {
+        sysTaskFinished(task, JEX_E_INVALID_STATE, true);
+      }
+      settingsResumed(r);
       break;
     }
+    case JEX_TASK_FULL_DATA_RECOVERY:
+      startFullDataRecovery(task);
+      break;
     case JEX_TASK_SERVICE_INITIALIZED: {
       const JexObject data = task->getTaskRequestData();
       const int16_t service = data.getType() == JEX_TYPE_SHORT ? JexShort(data).getValue() : 0;

@@ -22,8 +22,11 @@
 
 class JexClientContext;
 class IJexTransactionalStore;
+class JexAutomatedDataTransferServiceProvider;
 class JexClientService;
+class JexClientSyncService;
 class JexClientSyncDataStore;
+struct JexClientSyncPackageProcessingData;
 class JexClientSyncServiceInfo;
 class JexClientProvisioningHandler;
 class JexClientSettingsMediator;
@@ -51,6 +54,7 @@ constexpr uint32_t JEX_TASK_PING_CONNECTOR = 303;
 constexpr uint32_t JEX_TASK_SEND_ACCOUNT_PROFILE_UPDATE = 304;
 // The connector's account status packet (the transport names it too).
 constexpr uint32_t JEX_TASK_ACCOUNT_STATUS_RECEIVED_BY_ACCOUNT = 307;
+constexpr uint32_t JEX_TASK_FULL_DATA_RECOVERY = 311;
 constexpr uint32_t JEX_TASK_GET_NACK_DETAILS = 312;
 constexpr uint32_t JEX_TASK_PUSH_WINDOW_REFRESH = 313;
 constexpr uint32_t JEX_TASK_TRANSPORT_SILENCE_CHECK = 314;
@@ -160,9 +164,20 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   void setInMemoryPassword(const JexString& password) { m_inMemoryPassword = password; }
   // The key of the account's relay endpoint; null when it is not known.
   JexBlob getEncryptionKey() const;
-  // Drops the account's services (their data goes with the account);
-  // 0x10002 while a service still has work.
+  // Cancels the transfers, refuses the account's unacknowledged packets and
+  // removes the services' data front to back; 0x10002 while the platform
+  // still has data of a service to remove (that service stays active).
   JexResult removeAllServices();
+  // A sync service's data (the address book's for contacts, the data
+  // store's for mail or when resetting, its sync map), then the service's
+  // data folder; 0x10002 while the platform still removes.
+  JexResult removePlatformServiceDataFiles(JexClientService* service, bool resetData);
+  // The account's data folder, then what the platform keeps elsewhere.
+  JexResult removePlatformAccountDataFiles(JexClientAccount* account);
+  // Reloads mail, calendar and contacts (contacts holding the relay's
+  // updates back) unless a reload is pending; busy while contacts
+  // processes a received package.
+  JexResult refreshAllData();
   // The relay side's pause mark: 0 running; 1 or 2 paused.
   uint8_t getPauseState() const { return m_pauseState; }
   void setPauseState(uint8_t state) { m_pauseState = state; }
@@ -227,15 +242,18 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   bool isAccountConnectionUp() const { return m_connectionUp; }
   int32_t getConnectionCode() const { return m_connectionCode; }
   int getPendingDataTimeOuts() const { return m_pendingDataTimeOuts; }
-  void cancelAllUploads() { ++m_uploadCancellations; }
+  // The active services' automated transfers.
+  void cancelAllUploads();
+  void cancelAllDownloads();
   int getUploadCancellations() const { return m_uploadCancellations; }
   // Key 25 of the record too.
   JexResult setAllowSelfSignedCertificate(bool allow);
   bool getAllowSelfSignedCertificate() const { return m_allowSelfSigned; }
   bool hasDeferredWork() const { return m_deferredWork; }
   void setDeferredWork(bool deferred) { m_deferredWork = deferred; }
-  bool isAcceptingRequests() const { return m_acceptingRequests; }
-  void setAcceptingRequests(bool accepting) { m_acceptingRequests = accepting; }
+  // While a service initialises its data; then not when offline, paused
+  // or waiting for transport silence.
+  bool isAcceptingRequests() const;
   bool isDataPendingOnConnector() const { return m_dataPendingOnConnector; }
   // Key 53 of the record too, written only when the value changes.
   JexResult setDataPendingOnConnector(bool pending);
@@ -320,6 +338,15 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   // relay when it differs from the latest value.
   void globalSettingChanged(uint32_t property, uint32_t service, const JexObject& value, bool forced, bool isDefault);
 
+  // The relay's recovery packet, held unacknowledged while task 311 runs;
+  // a packet still held is first answered as not processed.
+  void setFullDataRecoveryProcessingData(std::unique_ptr<JexClientSyncPackageProcessingData> data);
+  // Acknowledges the held packet (processed or not) and drops it.
+  void consumeFullDataRecoveryProcessingData(bool processed);
+  bool hasFullDataRecoveryProcessingData() const { return m_recoveryData != nullptr; }
+  // Every setting and the services' states in one committed message.
+  JexResult sendAllSettingsForFullDataRecovery();
+
   // Registration (blocking task 301) with the password kept as asked
   // before; login (302); 0 for a relogin while a login task exists.
   uint32_t registerAccount(const JexString& password);
@@ -327,6 +354,8 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
 
  private:
   JexClientTransportSettings* transportSettings() const;
+  JexAutomatedDataTransferServiceProvider* transferProvider() const;
+  JexResult removeSyncServiceData(JexClientSyncService* service, bool resetData);
   JexResult storeValue(JexCfgAccountKey key, const JexObject& value);
   void notifyClients(uint32_t id, const JexObject& data) const;
   void connectForServiceState();
@@ -359,6 +388,9 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   void loginSucceeded();
   void loginFailed(JexClientTask* task);
   void startNackDetails(JexClientTask* task);
+  void startFullDataRecovery(JexClientTask* task);
+  // Task 309's result ends a recovery waiting for its settings message.
+  void settingsResumed(JexResult result);
   void nackDetailsReceived(JexClientTask* task);
 
   JexClientContext* m_context;
@@ -379,7 +411,6 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   int m_uploadCancellations = 0;
   bool m_allowSelfSigned = true;
   bool m_deferredWork = false;
-  bool m_acceptingRequests = true;
   bool m_dataPendingOnConnector = false;
   JexEndpointStatus m_endpointStatus = JEX_ENDPOINT_NONE;
   uint8_t m_lastNackCode = 0;
@@ -397,4 +428,6 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   std::map<uint16_t, std::unique_ptr<JexClientService>> m_services;
   std::map<JexCfgAccountKey, JexConnectionProfile> m_profiles;
   std::unique_ptr<JexClientSettingsMediator> m_settingsMediator;
+  std::unique_ptr<JexClientSyncPackageProcessingData> m_recoveryData;
+  bool m_fullDataRecoverySettingsSent = false;
 };

@@ -32,6 +32,8 @@ constexpr uint32_t kLoginTimeoutMs = 180000;
 constexpr uint32_t kProfileUpdateTimeoutMs = 60000;
 constexpr uint32_t kNackDetailsTimeoutMs = 180000;
 constexpr uint32_t kDeferredAccountRemove = 23;
+// A removal waits while the account defers work.
+constexpr uint32_t kRemovalDeferMs = 2000;
 constexpr int32_t kNackReasonAccountRemoved = 5;
 
 JexLogger* loginLog() { return JexLogger::getLogger("qxapi"); }
@@ -188,6 +190,6 @@ void JexClientAccount::nackDetailsReceived(JexClientTask* task) {
   const int32_t reason = response.getType() == JEX_TYPE_INT ? JexInteger(response).getValue() : 0;
   if (reason == kNackReasonAccountRemoved && m_context &&
       !m_context->getTaskByType(kDeferredAccountRemove, JexShort(m_id)))
-    m_context->addLocalAsyncTask(kDeferredAccountRemove, JexShort(m_id), 0, true);
+    m_context->addLocalAsyncTask(kDeferredAccountRemove, JexShort(m_id), m_deferredWork ? kRemovalDeferMs : 0, true);
   if (JexLogger* log = loginLog()) log->info("Got nack reason %s (0x%x) for account %d", nackReasonText(reason), reason, m_id);
 }

@@ -5,6 +5,8 @@
 
 #include "JexClientAccount.h"
 
+#include "JexAutomatedDataTransferService.h"
+#include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexClientConfig.h"
 #include "JexClientContactSearchService.h"
 #include "JexClientContactsService.h"
@@ -18,7 +20,9 @@
 #include "JexClientSyncDataStore.h"
 #include "JexClientSyncService.h"
 #include "JexClientSyncServiceInfo.h"
+#include "JexClientTransportManager.h"
 #include "JexTransactionalStore.h"
+#include "JexTransportMultiplexer.h"
 #include "JexIntArrayMap.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
@@ -27,6 +31,7 @@ namespace {
 constexpr uint32_t kNotificationServiceState = 11;
 constexpr uint32_t kNotificationServiceRemoved = 41;
 constexpr uint8_t kConnectReasonServiceState = 18;
+constexpr uint8_t kNackContentHandlerUnavailable = 24;
 const char16_t* const kPreviousServices = u"prev_supported_services";
 
 JexLogger* serviceLog() { return JexLogger::getLogger("qxapi"); }
@@ -239,7 +244,20 @@ JexResult JexClientAccount::execSetServiceState(uint16_t id, uint8_t state, bool
 JexResult JexClientAccount::execDeactivateService(uint16_t id, bool removeData) {
   JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
   if (!config || !config->isServiceActive(m_id, id)) return JEX_S_NOTHING_TO_DO;
-  if (!getActiveServiceById(id)) return JEX_E_NOT_FOUND;
+  JexClientService* active = getActiveServiceById(id);
+  if (!active) return JEX_E_NOT_FOUND;
+  JexAutomatedDataTransferServiceProvider* provider = transferProvider();
+  if (JexAutomatedDataTransferService* transfers = provider ? provider->getAutomatedDataTransferService(id) : nullptr) {
+    transfers->cancelAllUploads();
+    transfers->cancelAllDownloads();
+  }
+  JexClientTransportManager* transport = m_context->getTransportManager();
+  if (JexTransportMultiplexer* mux = transport ? transport->getMultiplexer() : nullptr)
+    mux->nackReceivedPackets(m_id, kNackContentHandlerUnavailable, id);
+  if (removePlatformServiceDataFiles(active, removeData) == JEX_S_NOT_FINISHED) {
+    if (JexLogger* log = serviceLog()) log->debug("platform still has data to remove - rescheduling");
+    return JEX_S_NOT_FINISHED;
+  }
   JexIntArrayMap data(2);
   data.put(0, JexInteger(m_id));
   data.put(1, JexShort(static_cast<int16_t>(id)));

@@ -121,6 +121,9 @@ void JexClientAccount::taskSucceeded(JexClientTask* task) {
     case JEX_TASK_GET_NACK_DETAILS:
       nackDetailsReceived(task);
       break;
+    case JEX_TASK_FULL_DATA_RECOVERY:
+      consumeFullDataRecoveryProcessingData(true);
+      break;
     default:
       break;
   }
@@ -138,6 +141,7 @@ void JexClientAccount::taskTimedOut(JexClientTask* task) {
     if (JexLogger* log = taskLog()) log->info("Account profile update for account: %d timed out, marking as pending", m_id);
     storeValue(JEX_CFG_ACC_PROFILE_UPDATE_PENDING, JexBoolean(true));
   }
+  if (type == JEX_TASK_FULL_DATA_RECOVERY) consumeFullDataRecoveryProcessingData(false);
   taskFinished(task, true);
 }
 
@@ -154,6 +158,9 @@ void JexClientAccount::taskFailed(JexClientTask* task) {
       break;
     case JEX_TASK_GET_NACK_DETAILS:
       if (JexLogger* log = taskLog()) log->info("Failed to get nack details for accound %d", m_id);
+      break;
+    case JEX_TASK_FULL_DATA_RECOVERY:
+      consumeFullDataRecoveryProcessingData(false);
       break;
     case JEX_TASK_LOGIN:
       loginFailed(task);

@@ -41,6 +41,7 @@ class JexConnectionProfile;
 class JexContactCapabilities;
 class JexCommonClientCommonResources;
 class JexCommonClientHTTPClient;
+class JexDeviceAddressBook;
 class JexDeviceInformation;
 class JexDeviceIPCServerManager;
 class JexNetManager;
@@ -323,6 +324,14 @@ class JexClientContext : public JexClientTaskProcessor {
   }
   // The platform's data of a content of the account; none in the base.
   virtual void removePlatformContentDataFiles(JexClientAccount* account, uint16_t serviceId) {}
+  // The device address book that serves the account's contacts; none in
+  // the base.
+  virtual JexDeviceAddressBook* getAddressBook(JexClientAccount* account) { return nullptr; }
+  // Queues the platform's reset of the account's contacts; the base has no
+  // platform processor to queue it on.
+  virtual JexResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished) {
+    return JEX_E_INVALID_STATE;
+  }
   virtual bool platformSuportsOptimizedTaskCancel() const { return false; }
   virtual bool validateAccount(const JexString& name) const { return false; }
   virtual bool isServiceExclusive(uint16_t service) { return false; }

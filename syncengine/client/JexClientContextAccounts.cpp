@@ -181,7 +181,7 @@ JexResult JexClientContext::execRemoveAllAccounts() {
 JexResult JexClientContext::removeAccountData(JexClientAccount* account) { return account->removeAllServices(); }
 
 JexResult JexClientContext::completeRemoveAccountData(JexClientAccount* account) {
-  removePlatformAccountDataFiles(account);
+  account->removePlatformAccountDataFiles(account);
   if (m_config) {
     JexResult result = m_config->deleteAccount(account->getAccountId());
     if (JexFailed(result))

@@ -4,10 +4,12 @@
 
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
+#include "JexCommonClientContactsSyncDatabase.h"
 #include "JexDeviceAddressBook.h"
 #include "JexCommonClientCommonResources.h"
 #include "JexCommonClientMailStore.h"
 #include "JexCommonClientTaskProcessor.h"
+#include "JexIntArrayMap.h"
 #include "JexNumbers.h"
 #include "JexResourceManager.h"
 #include "JexTimer.h"
@@ -91,6 +93,17 @@ void JexCommonClientPlatformContext::uninitialize() {
 JexResult JexCommonClientPlatformContext::taskCancelledPlat(JexClientTask* task) {
   if (!platformSuportsOptimizedTaskCancel()) return JexClientContext::taskCancelledPlat(task);
   return runTaskNow(task);
+}
+
+JexResult JexCommonClientPlatformContext::startContactsResetTask(uint8_t accountId, bool deleteData,
+                                                                bool startSyncWhenFinished) {
+  if (!m_platformTaskProcessor) return JEX_E_INVALID_STATE;
+  JexIntArrayMap data;
+  data.putShort(0, accountId);
+  data.putBoolean(1, deleteData);
+  data.putBoolean(2, startSyncWhenFinished);
+  return m_platformTaskProcessor->addLocalAsyncTask(JEX_TASK_TYPE_CONTACTS_RESET, data, 2000, true) == 2 ? JEX_E_FAILED
+                                                                                                       : JEX_S_OK;
 }
 
 void JexCommonClientPlatformContext::onHttpClientRequestComplete(const JexHTTPTransaction& transaction, JexResult) {

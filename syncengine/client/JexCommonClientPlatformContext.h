@@ -39,7 +39,7 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
 
   // The address book that serves the account's contacts; here the phone's
   // own one for every account.
-  virtual JexDeviceAddressBook* getAddressBook(JexClientAccount* account);
+  JexDeviceAddressBook* getAddressBook(JexClientAccount* account) override;
   virtual JexCommonClientMailStore* createMailStore();
   // The engine's mail stores, shared by every mail account; null before
   // initialisation.
@@ -49,6 +49,8 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   JexMutex* getGlobalLockPtr() override { return &m_globalLock; }
   // The processor of device-wide jobs, outside the task tree.
   JexClientTaskProcessor* getPlatformTaskProcessor() const { return m_platformTaskProcessor; }
+  // Task 200 on the platform processor, 2 s from now.
+  JexResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished) override;
 
  protected:
   bool deviceChangedSinceProfile();

@@ -1,9 +1,12 @@
 #include "JexClientProvisioningHandler.h"
 
+#include <memory>
+
 #include "JexClientAccount.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
+#include "JexClientSyncService.h"
 #include "JexClientTask.h"
 #include "JexClientTaskProcessor.h"
 #include "JexClientTransportManager.h"
@@ -272,6 +275,8 @@ JexResult JexClientProvisioningHandler::fullDataRecoveryNotification(const JexTr
   }
   JexIntArrayMap request(1);
   request.put(0, record);
+  account->setFullDataRecoveryProcessingData(std::make_unique<JexClientSyncPackageProcessingData>(
+      nullptr, header->m_destination.getInstanceId(), header->m_source, token));
   account->addLocalAsyncTask(kTaskFullDataRecovery, request, 0, false);
   // The account's task acknowledges the packet when it is done.
   return kQueued;

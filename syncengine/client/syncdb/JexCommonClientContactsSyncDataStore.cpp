@@ -173,14 +173,8 @@ void JexCommonClientContactsSyncDataStore::onAllContactsUpdated() {
 
 JexResult JexCommonClientContactsSyncDataStore::startContactsResetTask(uint8_t account, bool deleteData,
                                                                        bool startSyncWhenFinished) {
-  auto* platform = dynamic_cast<JexCommonClientPlatformContext*>(getContext());
-  JexClientTaskProcessor* processor = platform ? platform->getPlatformTaskProcessor() : nullptr;
-  if (!processor) return JEX_E_INVALID_STATE;
-  JexIntArrayMap data;
-  data.putShort(0, account);
-  data.putBoolean(1, deleteData);
-  data.putBoolean(2, startSyncWhenFinished);
-  return processor->addLocalAsyncTask(JEX_TASK_TYPE_CONTACTS_RESET, data, 2000, true) == 2 ? JEX_E_FAILED : JEX_S_OK;
+  JexClientContext* context = getContext();
+  return context ? context->startContactsResetTask(account, deleteData, startSyncWhenFinished) : JEX_E_INVALID_STATE;
 }
 
 void JexCommonClientContactsSyncDataStore::onAllContactsRemoved(uint8_t account, bool pruneItems) {

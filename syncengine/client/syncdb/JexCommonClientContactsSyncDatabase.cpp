@@ -258,14 +258,8 @@ JexResult JexCommonClientContactsSyncDatabase::resetData() {
 
 JexResult JexCommonClientContactsSyncDatabase::startContactsResetTask(uint8_t accountId, bool deleteData,
                                                                       bool startSyncWhenFinished) {
-  auto* platform = dynamic_cast<JexCommonClientPlatformContext*>(m_context);
-  JexClientTaskProcessor* processor = platform ? platform->getPlatformTaskProcessor() : nullptr;
-  if (!processor) return JEX_E_INVALID_STATE;
-  JexIntArrayMap data;
-  data.putShort(0, accountId);
-  data.putBoolean(1, deleteData);
-  data.putBoolean(2, startSyncWhenFinished);
-  return processor->addLocalAsyncTask(JEX_TASK_TYPE_CONTACTS_RESET, data, 2000, true) == 2 ? JEX_E_FAILED : JEX_S_OK;
+  return m_context ? m_context->startContactsResetTask(accountId, deleteData, startSyncWhenFinished)
+                   : JEX_E_INVALID_STATE;
 }
 
 void JexCommonClientContactsSyncDatabase::onSyncComplete() {

@@ -298,7 +298,8 @@ TEST_F(JexClientTransportManagerTest, ReceivedPacketsReachTheAccountsServiceOrAr
     Wire wire(context);
     JexClientAccount* account = context.addTestAccount(3);
     account->setPauseState(c.paused ? 1 : 0);
-    account->setAcceptingRequests(c.acceptsRequests);
+    // With its data initialised, an offline account refuses requests.
+    account->setOnlineState(c.acceptsRequests ? JEX_ONLINE_NONE : JEX_ONLINE_OFFLINE);
     // The service owns its handler.
     auto* handler = new RecordingHandler();
     handler->result = c.handlerResult;
