@@ -78,7 +78,9 @@ uint32_t reload(const JexClientTaskProcessor* service) {
   return task && task->getTaskType() == kReload ? task->getTaskId() : 0;
 }
 
-bool exists(const JexString& path) {
+// A folder path ends with its separator.
+bool exists(JexString path) {
+  if (path.getLength() > 1 && path.c_str()[path.getLength() - 1] == u'/') path = path.substring(0, path.getLength() - 1);
   return std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(path.c_str()))->exists();
 }
 
@@ -216,6 +218,7 @@ TEST_F(JexClientAccountDataTest, RemovalGoesFrontToBackAndResumesWhereThePlatfor
   EXPECT_FALSE(exists(contactsFolder));
   EXPECT_EQ(0, context.resets);
   // The account's folder goes at the end.
+  ASSERT_TRUE(exists(context.getAccountDataFilePath(account, JexString(u""))));
   account->removePlatformAccountDataFiles(account);
   EXPECT_FALSE(exists(context.getAccountDataFilePath(account, JexString(u""))));
 }

@@ -1,7 +1,8 @@
 """An endpoint behind the emulated relay (the server of one of the device's
 accounts) for `serve --mode provision --endpoint HOST`: it agrees endpoint
 keys with the device by X25519 (python3-cryptography), in either role, and
-answers every other request to it with an echo under the agreed key.
+answers the account's login with its status and every other request to it
+with an echo under the agreed key.
 Written from the protocol's description.
 
 Content 3 (provision) records:
@@ -37,7 +38,7 @@ from cryptography.hazmat.primitives import serialization
 from cryptography.hazmat.primitives.asymmetric.x25519 import X25519PrivateKey, X25519PublicKey
 
 import relay_objects as ro
-from relay_provision import DERIVATION_LABEL, NOC, seal, unseal
+from relay_provision import DERIVATION_LABEL, NOC, login_status, seal, unseal
 
 PROVISION = 3
 AUTHENTICATE = 4
@@ -98,6 +99,10 @@ class Endpoint:
             return self._renewed(p, record)
         if p["content"] == PROVISION and p["command"] == 12 and p["flags"] & RESPONSE:
             return self._validated(p, record)
+        if p["content"] == AUTHENTICATE and p["command"] == 1 and p["flags"] & REQUEST:
+            # The account's login, answered with its status under the key.
+            self.events.append("endpoint-login %s" % ",".join("%x" % k for k in sorted(record)))
+            return [self._packet(p, 2, login_status(p, record), self.key_for(p["src"]), p["encrypted"])]
         if p["content"] == AUTHENTICATE and p["command"] == 6 and p["flags"] & RESPONSE:
             self.events.append("password %s" % record.get(15))
             return []

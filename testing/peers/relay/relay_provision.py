@@ -70,6 +70,14 @@ def answer(relay_key, challenge):
     return hmac.new(relay_key, CHALLENGE_LABEL + challenge, "sha256").digest()
 
 
+def login_status(p, record):
+    """The login status answering login record `record` of packet p: the
+    account's instance, its services, exclusive, and each key it carried
+    but the password."""
+    return {30: ro.Short(p["dst"][0] & 0xFF), 53: ["mail", "contacts"], 66: True,
+            67: {k: True for k in record if k != 15}}
+
+
 class EventLog(list):
     """The emulator's events; each is also appended as a line to the file
     named by `serve --events`, where a test can wait for it."""
@@ -139,8 +147,7 @@ class Directory:
     def _login(self, p):
         record, _ = ro.decode(bytes.fromhex(p.get("object", "")))
         self.events.append("login %s" % ",".join("%x" % k for k in sorted(record)))
-        status = {30: ro.Short(p["dst"][0] & 0xFF), 53: ["mail", "contacts"], 66: True,
-                  67: {k: True for k in record if k != 15}}
+        status = login_status(p, record)
         return [{"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
                  "codecs": p["codecs"], "content": AUTHENTICATE, "command": 2, "object": ro.encode(status).hex()}]
 
