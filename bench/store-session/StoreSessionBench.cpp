@@ -46,7 +46,8 @@ long PeakKiB()
     return 0;
 }
 
-// A fresh host root with the store's resources and settings that name the demo hub.
+// A fresh host root with the store's resources, settings that name the demo
+// hub and the demo's terms accepted.
 std::string FreshRoot(const std::string& hub)
 {
     std::string root = fs::temp_directory_path().string() + "/mirel-session-bench";
@@ -61,6 +62,10 @@ std::string FreshRoot(const std::string& hub)
     std::string settings = std::regex_replace(text.str(), std::regex("MirelC0=[^\n]*"), "MirelC0=" + hub);
     std::ofstream(root + "/Home/MirelConfig.ini") << settings;
     std::ofstream(root + "/downloadui.txt") << "icons=40\nwidgets=10\n";
+    // The demo's terms were accepted in the host phone's country at an earlier start.
+    fs::create_directories(root + "/Home/Share");
+    std::ofstream(root + "/Home/Share/MirelTermsInfo.ini")
+        << "[Terms]\nVersion=1.0\n[Country]\nmcc=310\nmnc=260\ncsc=XAA\n";
     Qel::Host::SetHostRoot(root);
     Qel::Host::SetResourceRoot(root + "/Res");
     Qel::Host::SetAppId(Qel::Base::String("Mirel"));

@@ -3,17 +3,6 @@
 #include "forms/MirelPendingScreen.h"
 #include "util/MirelViewUtil.h"
 
-MirelUpgradeForm::MirelUpgradeForm()
-{
-    SetName(MIString("MirelUpgradeForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_UPDATE"));
-}
-
-MIResult MirelUpgradeForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelCorvaneCoordinateForm::MirelCorvaneCoordinateForm()
 {
     SetName(MIString("MirelCorvaneCoordinateForm"));
@@ -47,39 +36,6 @@ MIResult MirelAccountRegisterForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelDisclaimerForm::MirelDisclaimerForm()
-{
-    SetName(MIString("MirelDisclaimerForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_DISCLAIMER"));
-}
-
-MIResult MirelDisclaimerForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelSettingsForm::MirelSettingsForm()
-{
-    SetName(MIString("MirelSettingsForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SETTINGS"));
-}
-
-MIResult MirelSettingsForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelAboutForm::MirelAboutForm()
-{
-    SetName(MIString("MirelAboutForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_ABOUT"));
-}
-
-MIResult MirelAboutForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelTermsForm::MirelTermsForm()
 {
     SetName(MIString("MirelTermsForm"));
@@ -98,17 +54,6 @@ MirelMiniProductListForm::MirelMiniProductListForm()
 }
 
 MIResult MirelMiniProductListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelUpdatesListForm::MirelUpdatesListForm()
-{
-    SetName(MIString("MirelUpdatesListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_UPDATES"));
-}
-
-MIResult MirelUpdatesListForm::Create()
 {
     return MirelPendingScreen::Build(*this);
 }

@@ -7,15 +7,6 @@
 #include "forms/MirelPurchasedListForm.h"
 #include "form/MirelProductDetailFormBase.h"
 
-// Form 1001: the self-update screen.
-class MirelUpgradeForm : public MirelDetailFormBase {
-public:
-    MirelUpgradeForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 // Form 1002: the hidden test form.
 class MirelCorvaneCoordinateForm : public MirelScrollableDetailFormBase {
 public:
@@ -49,33 +40,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1032: the disclaimer.
-class MirelDisclaimerForm : public MirelDetailFormBase {
-public:
-    MirelDisclaimerForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1033: the settings.
-class MirelSettingsForm : public MirelScrollableDetailFormBase {
-public:
-    MirelSettingsForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1034: about.
-class MirelAboutForm : public MirelDisclaimerForm {
-public:
-    MirelAboutForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 // Form 1035: the sign-up terms.
 class MirelTermsForm : public MirelScrollableDetailFormBase {
 public:
@@ -89,15 +53,6 @@ public:
 class MirelMiniProductListForm : public MirelPurchasedListForm {
 public:
     MirelMiniProductListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1045: the updates list.
-class MirelUpdatesListForm : public MirelProductListFormBase {
-public:
-    MirelUpdatesListForm();
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }

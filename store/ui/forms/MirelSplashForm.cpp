@@ -2,8 +2,13 @@
 
 #include <memory>
 
+#include "config/CMirelConfiguration.h"
+#include "net/CMirelPushManager.h"
 #include "protocol/CMirelReqSpecCountrySearch.h"
-#include "response/CMirelRespSpecBase.h"
+#include "protocol/CMirelReqSpecTermInformation.h"
+#include "response/CMirelRespSpecCountrySearch.h"
+#include "response/CMirelRespSpecTermInformation.h"
+#include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
@@ -13,11 +18,59 @@
 
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Font.h"
+#include "Qel/Io/File.h"
 #include "Qel/Ui/Controls/Label.h"
+
+using Qel::Base::String;
+using Qel::Graphics::Rectangle;
+
+const char* const MirelSplashForm::TEST_MARKER_FILE = "/Media/778000.pc";
+
+namespace {
+
+constexpr int NOTICE_CONFIRMED = 7043;
+constexpr int DISCLAIMER_ACCEPTED = 7042;
+constexpr int MINI_DOWNLOADS_FORM = 1036;
+constexpr int TEST_COORDINATES_FORM = 1002;
+constexpr int NOTICE_POPUP = 2011;
+
+CMirelConfiguration* Config()
+{
+    CMirelUtil* util = CMirelUtil::GetInstance();
+    return util ? util->Config() : nullptr;
+}
+
+String Trimmed(String text)
+{
+    text.Trim();
+    return text;
+}
+
+// "major.minor.patch" as three numbers; missing or unreadable parts are 0.
+void ParseVersion(const String& text, int parts[3])
+{
+    std::string utf8 = text.ToUtf8();
+    std::size_t start = 0;
+    for (int i = 0; i < 3; ++i) {
+        parts[i] = 0;
+        if (start > utf8.size()) continue;
+        std::size_t dot = utf8.find('.', start);
+        std::string piece = utf8.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        try {
+            parts[i] = piece.empty() ? 0 : std::stoi(piece);
+        } catch (...) {
+            parts[i] = 0;
+        }
+        start = dot == std::string::npos ? utf8.size() + 1 : dot + 1;
+    }
+}
+
+}  // namespace
 
 MirelSplashForm::MirelSplashForm()
 {
-    formStyle_ = 0;   // no bars: the picture on a plain colour
+    formStyle_ = 0;   // no bars: the picture over the whole screen
     SetBackgroundColor(Qel::Graphics::Color(0, 110, 110, 255));
     SetName(MIString("MirelSplashForm"));
 }
@@ -29,32 +82,65 @@ MirelSplashForm::~MirelSplashForm()
 
 MIResult MirelSplashForm::Create()
 {
-    MIREL_VIEW_TRY(MirelFormBase::Create());
-    if (MirelResourceRepository* repository = MirelResourceRepository::Instance())
-        picture_ = repository->BitmapById(MIREL_BITMAP_SPLASH);
+    return MirelDetailFormBase::Create();
+}
+
+MIResult MirelSplashForm::CreateDetail()
+{
+    MirelResourceRepository* repository = MirelResourceRepository::Instance();
+    Qel::Graphics::Bitmap* picture = repository ? repository->BitmapById(MIREL_BITMAP_SPLASH) : nullptr;
+    MIREL_VIEW_REQUIRE(picture);
+    const Rectangle client = ClientRect();
+    const Rectangle area(0, 0, client.width, client.height);
+    Qel::Graphics::Canvas canvas;
+    MIREL_VIEW_TRY(canvas.Construct(area));
+    MIREL_VIEW_TRY(canvas.DrawBitmap(area, *picture));
+    Qel::Graphics::Font font;
+    MIREL_VIEW_TRY(font.Construct(1, 24));
+    MIREL_VIEW_TRY(canvas.SetFont(font));
+    canvas.SetForegroundColor(Qel::Graphics::Color(255, 255, 255, 255));
+    // The first tab's page buttons along the top, the four tabs along the bottom.
+    CMirelConfiguration* config = Config();
+    String flexible = config ? config->GetFlexibleTab() : String();
+    if (flexible.IsEmpty()) flexible = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_NEW");
+    const String top[3] = {MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_HOT_M_POPULAR"), flexible,
+                           MirelViewUtil::LocalizedString("IDS_DELMA_BODY_SMART")};
+    const char* const bottom[4] = {"IDS_DELMA_TAB_FEATUED", "IDS_DELMA_TAB_TOP", "IDS_DELMA_TAB_CATEGORY",
+                                   "IDS_DELMA_SK3_MY_PAGE"};
+    for (int i = 0; i < 3; ++i) canvas.DrawText(Qel::Graphics::Point(12 + i * area.width / 3, 24), top[i]);
+    for (int i = 0; i < 4; ++i)
+        canvas.DrawText(Qel::Graphics::Point(12 + i * area.width / 4, area.height - 48),
+                        MirelViewUtil::LocalizedString(bottom[i]));
+    Qel::Graphics::Bitmap bitmap;
+    MIREL_VIEW_TRY(bitmap.Construct(canvas, area));
+    auto* label = new Qel::Ui::Controls::Label();
+    result r = label->Construct(client, String());
+    if (!IsFailed(r)) {
+        label->SetBackgroundBitmap(bitmap);
+        r = AddControl(*label);
+    }
+    if (IsFailed(r)) {
+        delete label;
+        MIREL_VIEW_FAILED(r);
+        return r;
+    }
+    // The retrieving indicator lies above the picture.
+    MIREL_VIEW_TRY(MirelFormBase::CreateRetrievingLabel());
     return E_SUCCESS;
 }
 
 result MirelSplashForm::OnDraw()
 {
     if (starting_ && !startPosted_) startPosted_ = !IsFailed(SendUserEvent(EVENT_START, nullptr));
-    if (picture_ == nullptr) return E_SUCCESS;
-    std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
-    if (!canvas) return E_SUCCESS;
-    Qel::Graphics::Rectangle screen(0, 0, GetBounds().width, GetBounds().height);
-    // The picture, at its own size, in the middle of the form's colour.
-    int x = (screen.width - picture_->GetWidth()) / 2;
-    int y = (screen.height - picture_->GetHeight()) / 2;
-    canvas->DrawBitmap(Qel::Graphics::Point(x > 0 ? x : 0, y > 0 ? y : 0), *picture_);
     return E_SUCCESS;
 }
 
 MIResult MirelSplashForm::Load()
 {
     MIREL_VIEW_REQUIRE(MirelViewManager::Existing());
-    // The picture goes on the screen first; the engine, the settings it
-    // writes and the first request follow once it has been drawn (or after
-    // a short while, should no paint come).
+    // The picture goes on the screen first; the checks, the engine and the
+    // first requests follow once it has been drawn (or after a short while,
+    // should no paint come).
     if (!timer_) {
         timer_.reset(new Qel::Base::Runtime::Timer());
         MIREL_VIEW_TRY(timer_->Construct(*this));
@@ -68,7 +154,7 @@ void MirelSplashForm::BeginStart()
     if (!starting_) return;
     starting_ = false;
     if (timer_) timer_->Cancel();
-    StartStore();
+    StartUp();
 }
 
 void MirelSplashForm::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args)
@@ -77,46 +163,193 @@ void MirelSplashForm::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::
     delete args;
 }
 
-MIResult MirelSplashForm::StartStore()
+void MirelSplashForm::OnTimerExpired(Qel::Base::Runtime::Timer&)
+{
+    BeginStart();
+}
+
+MIResult MirelSplashForm::StartUp()
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     MIREL_VIEW_REQUIRE(manager);
-    result r = manager->CreateEngInterface();
-    if (IsFailed(r)) {
-        // Without an engine nothing can be reached: say so; OK ends.
-        MIREL_VIEW_FAILED(r);
-        manager->OpenErrorMessageBox(0xFF00, MIString());
-        return r;
+    manager->SetReadyToUse(false);
+    // A failed check has opened its error box; its OK ends the application.
+    if (IsFailed(CheckConfig())) return E_SUCCESS;
+    if (manager->EngInterface() == nullptr) {
+        result r = manager->CreateEngInterface();
+        if (IsFailed(r)) {
+            // Without an engine nothing can be reached: say so; OK ends.
+            MIREL_VIEW_FAILED(r);
+            manager->OpenErrorMessageBox(0xFF00, MIString());
+            return r;
+        }
     }
-    if (CMirelWebOTAHelper* helper = CMirelWebOTAHelper::GetInstance())
-        helper->SetMirelEngInterface(manager->EngInterface());
+    if (Qel::Io::File::IsFileExist(String(TEST_MARKER_FILE)))
+        return manager->StackForm(TEST_COORDINATES_FORM);
     return MirelFormBase::Load();
+}
+
+MIResult MirelSplashForm::CheckConfig()
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(manager);
+    MIREL_VIEW_REQUIRE(config);
+    int code = 0;
+    if (IsFailed(CheckSafeToRunMirel())) code = 0xFF15;
+    else if (config->GetImei().IsEmpty() || config->GetModel().IsEmpty()) code = 0xFF0F;
+    else if (config->GetMcc().IsEmpty() || config->GetMnc().IsEmpty()) code = 0xFF05;
+    if (code != 0) {
+        MIREL_LOG("[MirelView] The phone cannot run the store (0x%X)", code);
+        manager->OpenErrorMessageBox(code, MIString());
+        return E_FAILURE;
+    }
+    if (MirelFormBase::IsSpecialModel() && MirelViewUtil::IsQelLoggedIn() && !config->SetAutoLogin(true, true))
+        MIREL_LOG("[MIREL] Failed to set auto sign in!!");
+    return E_SUCCESS;
+}
+
+MIResult MirelSplashForm::CheckSafeToRunMirel()
+{
+    long long bytes = 0;
+    if (IsFailed(MirelViewUtil::GetAvailableInternalStorage(bytes))) bytes = 0;
+    if (bytes >= MIN_FREE_STORAGE) return E_SUCCESS;
+    MIREL_LOG("[MirelView] Not enough free space on disk.");
+    return E_FAILURE;
+}
+
+MIResult MirelSplashForm::CheckLastValues()
+{
+    return MirelStoreHost::CheckLastValues();
 }
 
 MIResult MirelSplashForm::SendInitialRequest()
 {
-    MIREL_VIEW_TRY(MirelStoreHost::CheckLastValues());
-    if (MirelStoreHost::UseCachedHost()) {
-        StoreReady();
-        return E_SUCCESS;
+    MIREL_VIEW_TRY(CheckLastValues());
+    terms_.reset();
+    countryPending_ = false;
+    if (!MirelStoreHost::UseCachedHost()) {
+        MIREL_VIEW_TRY(SendCountrySearchExRequest());
+        countryPending_ = true;
     }
+    MIREL_VIEW_TRY(SendTermInfoRequest());
+    if (MirelViewManager* manager = MirelViewManager::Existing()) manager->SetPromotionBannerPending(true);
+    return E_SUCCESS;
+}
+
+MIResult MirelSplashForm::SendCountrySearchExRequest()
+{
     CMirelReqSpecCountrySearchEx request;
     MIREL_VIEW_TRY(MirelStoreHost::PrepareCountrySearch(request));
-    if (MirelViewManager* manager = MirelViewManager::Existing()) manager->SetPromotionBannerPending(true);
+    return SendRequest(EMirelInterface_Spec, &request);
+}
+
+MIResult MirelSplashForm::SendTermInfoRequest()
+{
+    CMirelReqSpecTermInformation request;
+    request.SetFunctionId(EMirelXmlFunction_termInformation);
+    request.flag = 2;
+    request.fileFlag = 0;
     return SendRequest(EMirelInterface_Spec, &request);
 }
 
 MIResult MirelSplashForm::FillForm(CMirelRespSpecBase* response)
 {
     if (response == nullptr) return E_FAILURE;
-    if (response->GetFunctionId() != EMirelXmlFunction_countrySearchEx) return MirelFormBase::FillForm(response);
-    result r = MirelStoreHost::ApplyCountrySearch(*response);
-    if (IsFailed(r)) {
-        MirelViewManager* manager = MirelViewManager::Existing();
-        if (manager) manager->OpenErrorMessageBox(0, MirelViewUtil::LocalizedString("IDS_DELMA_POP_SERVICE_NOT_AVAILABLE_IN_THIS_COUNTRY"));
-        return r;
+    switch (response->GetFunctionId()) {
+    case EMirelXmlFunction_countrySearchEx:
+        countryPending_ = false;
+        FillCountrySearchForm(response);
+        return ContinueWhenAnswered();
+    case EMirelXmlFunction_termInformation: {
+        auto* terms = dynamic_cast<CMirelRespSpecTermInformation*>(response);
+        MIREL_VIEW_REQUIRE(terms);
+        terms_.reset(new CMirelRespSpecTermInformation(*terms));
+        return ContinueWhenAnswered();
     }
-    StoreReady();
+    default: return MirelFormBase::FillForm(response);
+    }
+}
+
+MIResult MirelSplashForm::ContinueWhenAnswered()
+{
+    // The store host has to be known before the first tab or the disclaimer
+    // asks anything, so the terms wait for an outstanding country search.
+    if (countryPending_ || !terms_ || proceeded_) return E_SUCCESS;
+    return CheckTermInfoVersion(terms_.get());
+}
+
+MIResult MirelSplashForm::FillCountrySearchForm(CMirelRespSpecBase* response)
+{
+    auto* country = dynamic_cast<CMirelRespSpecCountrySearch*>(response);
+    MIREL_VIEW_REQUIRE(country);
+    KeepResponse(new CMirelRespSpecCountrySearch(*country));
+    // Without a country URL nothing is stored; the hub stays the host.
+    return MirelStoreHost::ApplyCountrySearch(*country);
+}
+
+MIResult MirelSplashForm::CheckTermInfoVersion(CMirelRespSpecBase* response)
+{
+    MIREL_LOG("[Mirel][terms] CheckTermInfoVersion");
+    auto* terms = dynamic_cast<CMirelRespSpecTermInformation*>(response);
+    MirelViewManager* manager = MirelViewManager::Existing();
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(terms);
+    MIREL_VIEW_REQUIRE(manager);
+    MIREL_VIEW_REQUIRE(config);
+    if (Trimmed(config->GetPrevMcc()) != Trimmed(config->GetMcc()) ||
+        Trimmed(config->GetPrevMnc()) != Trimmed(config->GetMnc()) ||
+        Trimmed(config->GetPrevCsc()) != Trimmed(config->GetCsc())) {
+        MIREL_LOG("[Mirel][terms] Different counry");
+        return manager->StackForm(MIREL_FORM_DISCLAIMER);
+    }
+    const String server = terms->GetDisclaimerVersion();
+    if (server.GetLength() < 5) return ProceedToInitialForm();
+    const String accepted = config->GetCurrentTermsVersion();
+    if (accepted.GetLength() < 5) return manager->StackForm(MIREL_FORM_DISCLAIMER);
+    int s[3], a[3];
+    ParseVersion(server, s);
+    ParseVersion(accepted, a);
+    for (int i = 0; i < 3; ++i) {
+        if (s[i] == a[i]) continue;
+        if (s[i] < a[i]) break;
+        MIREL_LOG("[Mirel][terms] Server terms verion is high");
+        return manager->StackForm(MIREL_FORM_DISCLAIMER);
+    }
+    MIREL_LOG("[Mirel][terms] Server terms verion is same");
+    return ProceedToInitialForm();
+}
+
+MIResult MirelSplashForm::ProceedToInitialForm()
+{
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(config);
+    proceeded_ = true;
+    if ((MirelViewUtil::IsTurkishStore() || MirelViewUtil::IsKoreanStore()) && !config->GetUsingWifi() &&
+        !config->GetDoNotShowNorwendAppsNoti()) {
+        MirelViewManager* manager = MirelViewManager::Existing();
+        MIREL_VIEW_REQUIRE(manager);
+        return manager->OpenPopup(NOTICE_POPUP);
+    }
+    MIREL_VIEW_TRY(SwitchToFirstTab());
+    if (CMirelWebOTAHelper* helper = CMirelWebOTAHelper::GetInstance()) {
+        helper->SetMirelEngInterface(MirelViewManager::Existing()->EngInterface());
+        helper->SetReady(true);
+    }
+    if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->CheckUnreadPushMessages();
+    return E_SUCCESS;
+}
+
+MIResult MirelSplashForm::SwitchToFirstTab()
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(manager);
+    MIREL_VIEW_REQUIRE(config);
+    // The view manager opens a remembered launch target once the splash
+    // has been switched away, so it is not opened here as well.
+    MIREL_VIEW_TRY(manager->SwitchForm(config->GetMiniMode() ? MINI_DOWNLOADS_FORM : MIREL_FORM_FEATURED));
+    manager->SetReadyToUse(true);
     return E_SUCCESS;
 }
 
@@ -124,41 +357,44 @@ MIResult MirelSplashForm::FillFormError(CMirelRespSpecBase* response)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     if (response == nullptr || manager == nullptr) return E_FAILURE;
-    return manager->OpenErrorMessageBox(response->GetErrorCode(), MIString());
+    switch (response->GetFunctionId()) {
+    case EMirelXmlFunction_countrySearchEx:
+        return manager->OpenErrorMessageBox(response->GetErrorCode(), response->GetErrorString());
+    case EMirelXmlFunction_termInformation: return manager->OpenErrorMessageBox(response->GetErrorCode(), MIString());
+    default: return MirelFormBase::FillFormError(response);
+    }
 }
 
 MIResult MirelSplashForm::FillError(CMirelRespErrorBase* response)
 {
-    MirelViewManager* manager = MirelViewManager::Existing();
-    if (response == nullptr || manager == nullptr || ErrorShown()) return E_FAILURE;
-    SetErrorShown(true);
-    return manager->OpenErrorMessageBox(static_cast<int>(response->GetErrCode()), MIString());
+    Refresh();
+    return MirelFormBase::FillError(response);
 }
 
-void MirelSplashForm::StoreReady()
+void MirelSplashForm::OnPopupClosed(int popupId, int returnValue)
 {
-    storeReady_ = true;
     MirelViewManager* manager = MirelViewManager::Existing();
     if (manager == nullptr) return;
-    manager->SetReadyToUse(true);
-    if (CMirelWebOTAHelper* helper = CMirelWebOTAHelper::GetInstance()) helper->SetReady(true);
-    timer_->Start(HOLD_MS);
+    if (popupId == MIREL_POPUP_ERROR && returnValue == MIREL_RETURN_DEFAULT) {
+        manager->RemoveAllForms(0);
+        return;
+    }
+    if (popupId == NOTICE_POPUP && returnValue == NOTICE_CONFIRMED) {
+        SwitchToFirstTab();
+        return;
+    }
+    MirelFormBase::OnPopupClosed(popupId, returnValue);
 }
 
-void MirelSplashForm::OnTimerExpired(Qel::Base::Runtime::Timer&)
+void MirelSplashForm::OnUpperFormClosed(int formId, int returnValue)
 {
-    if (starting_) {
-        BeginStart();
+    if (formId == TEST_COORDINATES_FORM) {
+        MirelFormBase::Load();
         return;
     }
-    MirelViewManager* manager = MirelViewManager::Existing();
-    if (manager == nullptr) return;
-    // A check-up question or a form stacked over the splash (the terms)
-    // comes first: wait for it.
-    if (manager->IsNavigationBlocked() || manager->CurrentPopup() != nullptr ||
-        manager->GetUpperFormId() != MIREL_FORM_SPLASH || manager->CurrentForm() != this) {
-        timer_->Start(HOLD_MS);
+    if (formId == MIREL_FORM_DISCLAIMER) {
+        if (returnValue == DISCLAIMER_ACCEPTED) ProceedToInitialForm();
         return;
     }
-    manager->SwitchForm(MIREL_FORM_FEATURED);
+    MirelFormBase::OnUpperFormClosed(formId, returnValue);
 }

@@ -1,11 +1,15 @@
 #pragma once
-// Form 1000, the splash: the store's picture over the whole screen while the
-// store client finds its server. It creates the engine interface, learns the
-// store host (cached, or countrySearchEx to the hub), marks the store ready
-// (which starts the check-up and the automatic sign-in) and then gives way
-// to the featured tab; being switched away lets the view manager open a
-// remembered deep link. A store that cannot be reached shows the error box,
-// whose OK ends the application.
+// Form 1000, the splash: the store's picture with the captions of the first
+// tab over the whole screen while the store client starts. Once drawn it
+// checks the phone (free storage, identity, SIM), creates the engine, opens
+// the hidden test form first when its marker file exists, then asks for the
+// store host (cached, or countrySearchEx to the hub) and the terms
+// information together. When both answers are in it stacks the disclaimer
+// for new or unaccepted terms, or gives way to the first tab (the featured
+// list, the downloads list in mini mode), after the store notice in the
+// Turkish and Korean stores. Being switched away lets the view manager open
+// a remembered launch target. A failed check or an unreachable store shows
+// the error box, whose OK ends the application.
 
 #include "form/MirelFormBases.h"
 
@@ -14,26 +18,42 @@
 
 #include <memory>
 
-namespace Qel { namespace Graphics { class Bitmap; } }
+class CMirelRespSpecTermInformation;
 
 class MirelSplashForm : public MirelDetailFormBase, public Qel::Base::Runtime::ITimerEventListener {
 public:
-    // How long the splash stays once the store is ready.
-    static constexpr long HOLD_MS = 400;
-    // The store starts when the splash has been drawn, at the latest then.
+    // The start waits for the picture to be drawn, at the latest this long.
     static constexpr long START_FALLBACK_MS = 100;
+    // Free internal storage that the store needs to run.
+    static constexpr long long MIN_FREE_STORAGE = 0xA00000;
+    static const char* const TEST_MARKER_FILE;   // "/Media/778000.pc"
 
     MirelSplashForm();
     ~MirelSplashForm() override;
     MIResult Create() override;
     MIResult Load() override;
+    MIResult CreateDetail() override;
+    MIResult CreateRetrievingLabel() override { return E_SUCCESS; }
     MIResult SendInitialRequest() override;
     MIResult FillForm(CMirelRespSpecBase* response) override;
     MIResult FillFormError(CMirelRespSpecBase* response) override;
     MIResult FillError(CMirelRespErrorBase* response) override;
+    void OnPopupClosed(int popupId, int returnValue) override;
+    void OnUpperFormClosed(int formId, int returnValue) override;
     result OnDraw() override;
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
-    bool IsStoreReady() const { return storeReady_; }
+
+    virtual MIResult CheckConfig();
+    virtual MIResult SendTermInfoRequest();
+    virtual MIResult CheckTermInfoVersion(CMirelRespSpecBase* response);
+    virtual MIResult SendCountrySearchExRequest();
+    virtual MIResult CheckSafeToRunMirel();
+    virtual MIResult FillCountrySearchForm(CMirelRespSpecBase* response);
+    virtual MIResult ProceedToInitialForm();
+    virtual MIResult CheckLastValues();
+
+    // Left for the first tab (or the store notice before it).
+    bool HasProceeded() const { return proceeded_; }
 
 protected:
     void OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base::Collection::IList* args) override;
@@ -41,12 +61,15 @@ protected:
 private:
     static constexpr Qel::Base::RequestId EVENT_START = 1;
     void BeginStart();
-    MIResult StartStore();
-    void StoreReady();
+    MIResult StartUp();
+    // Goes on once the country search (when sent) and the terms are answered.
+    MIResult ContinueWhenAnswered();
+    MIResult SwitchToFirstTab();
 
-    Qel::Graphics::Bitmap* picture_ = nullptr;   // the repository's
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
-    bool storeReady_ = false;
+    std::unique_ptr<CMirelRespSpecTermInformation> terms_;
     bool starting_ = false;
     bool startPosted_ = false;
+    bool countryPending_ = false;
+    bool proceeded_ = false;
 };

@@ -48,9 +48,10 @@ TEST_F(MirelFormBaseDownloadTest, TheStorageEstimateAndItsEdges)
     EXPECT_EQ(MirelFormBase::InstallSpaceWithoutInstallSize(1000000.0), 3548576);
     EXPECT_EQ(MirelFormBase::InstallSpaceWithoutInstallSize(100000.0), 660000);
     // 1000000 bytes: download 1050000 + install 3548576 = 4598576 needed.
-    Storage(4598576, 4598577);
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
+        // Set once started: the start itself needs 10 MiB free.
+        Storage(4598576, 4598577);
         MirelFormBase& form = *Manager().CurrentForm();
         bool fits = false;
         ASSERT_EQ(form.CheckSizeAvailable(0, 1000000, 0, fits), E_SUCCESS);
@@ -104,9 +105,10 @@ TEST_F(MirelFormBaseDownloadTest, EachBranchOfTheChecks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Storage(c.internal, c.external, c.cardPreferred);
+        Storage(100 * MB, 0);
         ASSERT_EQ(RunStore([&] {
             ASSERT_TRUE(WaitForTopForm(1003));
+            Storage(c.internal, c.external, c.cardPreferred);
             Config().SetUsingWifi(true);
             result r = Manager().CurrentForm()->CheckSizeAndSpace(2 * MB, 0, c.type, false);
             EXPECT_EQ(r == E_SUCCESS, c.ok);

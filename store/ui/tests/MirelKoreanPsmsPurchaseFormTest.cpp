@@ -110,7 +110,10 @@ TEST_F(PhoneBillFormTest, SimModeShowsTheOwnNumberAndHandsItDown)
 
 TEST_F(PhoneBillFormTest, VerificationModeAsksForTheCodeAndHandsDownOperatorAndCode)
 {
+    // No SIM: the store starts on the country of the last start.
     SetProfile("sim.present", "false");
+    SetSetting(22, "450");
+    SetSetting(23, "05");
     UseSecureStore();  // the code request goes over HTTPS
     secureServer->SetReply("MicroPurchase", Reply("MicroPurchase", {}));
     ASSERT_EQ(RunStore([&] {

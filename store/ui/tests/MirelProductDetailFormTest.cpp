@@ -306,11 +306,12 @@ TEST_F(MirelProductDetailFormTest, TheAgeGatesComeBeforeTheBuyFlow)
 TEST_F(MirelProductDetailFormTest, AfterTheOtherStorageIsChosenTheSizeLimitIsStillAsked)
 {
     // Only the memory card has room, and the download is over the limit off Wi-Fi.
-    SetProfile("storage.internal_free", std::to_string(1LL * 1048576));
     SetProfile("storage.external_free", std::to_string(500LL * 1048576));
     Answer("productDetail", MirelProductDetailFixtures::Detail({{"realContentsSize", "5242880"}}));
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
+        // Set once started: the start itself needs 10 MiB free.
+        SetProfile("storage.internal_free", std::to_string(1LL * 1048576));
         MirelProductDetailForm* page = OpenPage();
         ASSERT_NE(page, nullptr);
         SignIn();

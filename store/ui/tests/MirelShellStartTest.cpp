@@ -3,6 +3,7 @@
 // check-up in its main branches and the agent's installation.
 
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "tests/MirelShellTestSupport.h"
@@ -71,13 +72,19 @@ TEST_F(MirelShellTest, StartsOnTheSplashFindsTheStoreAndOpensTheFeaturedTab)
     EXPECT_NE(firstTree.find("MirelSplashForm"), std::string::npos) << firstTree;
     EXPECT_EQ(ReadFile("splash.png").rfind("\x89PNG", 0), 0u);
     std::vector<std::string> functions = Functions();
-    ASSERT_GE(functions.size(), 2u);
-    EXPECT_EQ(functions[0], "countrySearchEx");
-    EXPECT_EQ(functions[1], "checkAppUpgrade");
-    std::string checkUp = server.Documents()[1].body;
+    ASSERT_GE(functions.size(), 3u);
+    // The country search and the terms go out together; the first tab and
+    // the check-up follow once both are answered.
+    EXPECT_EQ(std::set<std::string>(functions.begin(), functions.begin() + 2),
+              (std::set<std::string>{"countrySearchEx", "termInformation"}));
+    std::string checkUp;
+    for (const auto& document : server.Documents())
+        if (document.function == "checkAppUpgrade") checkUp = document.body;
     // The agent is not installed: its version goes as 0.0.9.
     EXPECT_NE(checkUp.find("q4mz7rk2wd@2.1.0@1||t9vx3hn6pa@0.0.9@4||"), std::string::npos) << checkUp;
+    // Both start-up requests go to the hub, the store's address being unknown.
     EXPECT_EQ(server.Requests()[0].path, "/hub");
+    EXPECT_EQ(server.Requests()[1].path, "/hub");
 }
 
 TEST_F(MirelShellTest, ACachedStoreAddressSkipsTheHub)

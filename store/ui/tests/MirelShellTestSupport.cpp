@@ -11,6 +11,7 @@
 #include "protocol/CMirelXmlAttrPicker.h"
 #include "form/MirelFormBase.h"
 #include "form/MirelPopupBase.h"
+#include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
 #include "webota/CMirelWebOTAHelper.h"
 
@@ -94,6 +95,44 @@ void MirelShellTest::KeepSim()
     SetSetting(24, "XAA");
 }
 
+void MirelShellTest::AcceptedTerms(const std::string& version)
+{
+    termsVersion_ = version;
+}
+
+void MirelShellTest::FirstStart()
+{
+    termsVersion_.clear();
+    std::filesystem::remove(HostPath("Home/Share/MirelTermsInfo.ini"));
+}
+
+void MirelShellTest::WriteAcceptedTerms()
+{
+    // The country as the store reads it: the settings' test values when
+    // set, else the SIM's numbers (the last start's without a SIM) and the
+    // firmware's last three letters.
+    auto setting = [&](int key) {
+        std::smatch m;
+        std::regex line("MirelC" + std::to_string(key) + "=([^\n]*)");
+        std::string value = std::regex_search(settings_, m, line) ? m[1].str() : std::string();
+        value.erase(0, value.find_first_not_of(' '));
+        return value.size() >= 2 ? value : std::string();
+    };
+    auto sim = [&](int key, const char* profile) {
+        std::string value = setting(key);
+        if (!value.empty()) return value;
+        // Without a SIM the store keeps the country of the last start.
+        if (!Qel::Host::DeviceProfile::GetBool("sim.present", true)) return setting(key + 12);
+        return std::to_string(Qel::Host::DeviceProfile::GetInteger(profile));
+    };
+    std::string firmware = Qel::Host::DeviceProfile::Get("device.xhwlm");
+    std::string csc = setting(13);
+    if (csc.empty() && firmware.size() >= 4) csc = firmware.substr(firmware.size() - 3);
+    WriteFile("Home/Share/MirelTermsInfo.ini", "[Terms]\nVersion=" + termsVersion_ + "\n[Country]\nmcc=" +
+                                                   sim(10, "sim.mcc") + "\nmnc=" + sim(11, "sim.mnc") + "\ncsc=" +
+                                                   csc + "\n");
+}
+
 void MirelShellTest::InstallAgent(const std::string& version)
 {
     WriteFile("packages.txt", std::string(MirelViewManager::DRAVIK_APP_ID) + "|1|" + version + "|0\n");
@@ -109,7 +148,7 @@ void MirelShellTest::UseDemoStore()
 void MirelShellTest::SetDemoReplies()
 {
     for (const char* function :
-         {"countrySearchEx", "checkAppUpgrade", "featuredProductList", "promotionBannerList", "getDownloadList"})
+         {"countrySearchEx", "termInformation", "checkAppUpgrade", "featuredProductList", "promotionBannerList", "getDownloadList"})
         SetDemoReply(function);
 }
 
@@ -149,9 +188,15 @@ std::string MirelShellTest::Reply(const std::string& function,
 result MirelShellTest::RunStore(const std::function<void()>& body, const std::vector<std::string>& launch)
 {
     WriteFile("Home/MirelConfig.ini", settings_);
+    if (!termsVersion_.empty()) WriteAcceptedTerms();
     std::vector<std::string> argv = {"Mirel"};
     argv.insert(argv.end(), launch.begin(), launch.end());
-    return qeltest::RunOnMainLoop(&Mirel::CreateInstance, body, argv);
+    // A utility singleton that something made again after the last run
+    // ended would carry that run's settings into this one.
+    CMirelUtil::RemoveInstance();
+    result r = qeltest::RunOnMainLoop(&Mirel::CreateInstance, body, argv);
+    CMirelUtil::RemoveInstance();
+    return r;
 }
 
 int MirelShellTest::TopFormId()

@@ -52,6 +52,11 @@ protected:
     void UseDemoStore();
     // The last SIM values are the device's: the cached host and the terms stay.
     void KeepSim();
+    // Each run starts with the terms file as after accepting `version`
+    // (1.0.0 unless set) in the phone's country; FirstStart removes it and
+    // leaves the file to what the runs write.
+    void AcceptedTerms(const std::string& version);
+    void FirstStart();
     // The agent is installed (packages.txt) at this version.
     void InstallAgent(const std::string& version);
 
@@ -81,6 +86,9 @@ protected:
     std::unique_ptr<QelPeer::DownloadAgentPeer> agent;
 
 private:
+    void WriteAcceptedTerms();
+
     std::string settings_;
+    std::string termsVersion_ = "1.0.0";
     std::string storeBase_;
 };

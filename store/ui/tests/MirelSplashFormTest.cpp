@@ -1,0 +1,153 @@
+// The splash's start-up against the loopback store server: the checks of
+// the phone, both start-up answers, the terms version rules that stack the
+// disclaimer, accepting it (the shared terms file), and the about form.
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/MirelProductDetailFixtures.h"
+#include "tests/MirelShellTestSupport.h"
+
+#include "config/CMirelConfiguration.h"
+#include "forms/MirelDisclaimerForm.h"
+#include "util/CMirelUtil.h"
+#include "view/MirelViewManager.h"
+
+using Qel::Base::String;
+
+namespace {
+
+MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
+
+std::string Terms(const std::string& version)
+{
+    return MirelShellTest::Reply("termInformation", {{"value", "Terms of the test store."}, {"disclaimerVer", version}});
+}
+
+}  // namespace
+
+TEST_F(MirelShellTest, FirstStartShowsTheDisclaimerAndAcceptingItIsKeptForTheNextStart)
+{
+    FirstStart();
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1032));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shows("The demo store's terms: try everything, nothing is charged."); }));
+        auto* form = dynamic_cast<MirelDisclaimerForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        // The demo store is free: on an ordinary phone two links under the text.
+        EXPECT_EQ(form->LinkButtonCount(), 2);
+        EXPECT_EQ(form->ExtendedControlHeight(), 144);
+        MirelProductDetailFixtures::SaveScreen("disclaimer.png");
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(Manager().FormCount(), 1);
+    }), E_SUCCESS);
+    EXPECT_EQ(ReadFile("Home/Share/MirelTermsInfo.ini"),
+              "[Terms]\nVersion=1.0\n[Country]\nmcc=310\nmnc=260\ncsc=XAA\n");
+    EXPECT_NE(ReadFile("Home/MirelConfig.ini").find("MirelC25=1.0\n"), std::string::npos);
+    server.ClearDocuments();
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(Manager().FormCount(), 1);
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelShellTest, TheTermsVersionsAreComparedPartByPart)
+{
+    struct Case {
+        const char* server;
+        const char* accepted;
+        bool disclaimer;
+    };
+    const std::vector<Case> cases = {{"1.10.0", "1.9.9", true},
+                                     {"2.0.0", "10.0.0", false},
+                                     {"1.2", "9.9.9", false},    // too short to compare
+                                     {"1.0.0", "1.0.0", false},
+                                     {"1.0.1", "1", true}};     // nothing valid accepted
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.server) + " vs " + c.accepted);
+        SetReplyText("termInformation", Terms(c.server));
+        AcceptedTerms(c.accepted);
+        ASSERT_EQ(RunStore([&] {
+            ASSERT_TRUE(qeltest::RunLoopUntil([] { return TopFormId() == 1032 || TopFormId() == 1003; }));
+            EXPECT_EQ(TopFormId() == 1032, c.disclaimer);
+        }), E_SUCCESS);
+    }
+}
+
+TEST_F(MirelShellTest, AnotherCountryThanTheAcceptedOneShowsTheDisclaimer)
+{
+    // The same version was accepted with another operator's SIM.
+    SetReplyText("termInformation", Terms("1.0.0"));
+    FirstStart();
+    WriteFile("Home/Share/MirelTermsInfo.ini", "[Terms]\nVersion=1.0.0\n[Country]\nmcc=310\nmnc=410\ncsc=XAA\n");
+    ASSERT_EQ(RunStore([] { ASSERT_TRUE(WaitForTopForm(1032)); }), E_SUCCESS);
+}
+
+TEST_F(MirelShellTest, APhoneThatCannotRunTheStoreIsToldSoAndOkEnds)
+{
+    struct Case {
+        const char* what;
+        const char* key;
+        const char* value;
+        const char* code;
+    };
+    const std::vector<Case> cases = {{"one byte short of 10 MiB", "storage.internal_free", "10485759", "(0xff15)"},
+                                     {"no IMEI", "device.imei", "", "(0xff0f)"},
+                                     {"no SIM", "sim.present", "false", "(0xff05)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetProfile("storage.internal_free", "10485760");
+        SetProfile("device.imei", "356938035643809");
+        SetProfile("sim.present", "true");
+        SetProfile(c.key, c.value);
+        server.ClearDocuments();
+        bool ended = false;
+        RunStore([&] {
+            ASSERT_TRUE(WaitForPopup(2003));
+            EXPECT_NE(Qel::Ui::UiDriver().DumpTree().find(c.code), std::string::npos);
+            ASSERT_EQ(PressPopupButton(2003, "OK"), 7000);
+            ended = WaitForTheEnd();
+        });
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(Functions().empty());
+    }
+}
+
+TEST_F(MirelShellTest, BackOnTheDisclaimerEndsTheApplication)
+{
+    FirstStart();
+    bool ended = false;
+    RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1032));
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        ended = WaitForTheEnd();
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(std::ifstream(HostPath("Home/Share/MirelTermsInfo.ini")).good());
+}
+
+TEST_F(MirelShellTest, AboutShowsTheVersionAndTheTermsAndBackReturns)
+{
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        ASSERT_EQ(Manager().StackForm(1034), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1034));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shows("The demo store's terms: try everything, nothing is charged."); }));
+        std::string tree = Qel::Ui::UiDriver().DumpTree();
+        EXPECT_NE(tree.find("2.1.0"), std::string::npos) << tree;
+        auto* form = dynamic_cast<MirelAboutForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        // 480 x 800: margin 12, text 34, buttons 60, two links (a free store).
+        EXPECT_EQ(form->ExtendedControlHeight(), 190);
+        MirelProductDetailFixtures::SaveScreen("about.png");
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1003));
+    }), E_SUCCESS);
+    // The about form asks with flag 3 and writes nothing.
+    bool flag3 = false;
+    for (const auto& document : server.Documents())
+        if (document.function == "termInformation" && document.body.find(">3<") != std::string::npos) flag3 = true;
+    EXPECT_TRUE(flag3);
+}
