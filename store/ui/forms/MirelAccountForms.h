@@ -7,15 +7,6 @@
 #include "forms/MirelPurchasedListForm.h"
 #include "form/MirelProductDetailFormBase.h"
 
-// Form 1002: the hidden test form.
-class MirelCorvaneCoordinateForm : public MirelScrollableDetailFormBase {
-public:
-    MirelCorvaneCoordinateForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 // Form 1018: one purchased product.
 class MirelPurchasedDetailForm : public MirelProductDetailFormBase {
 public:
@@ -29,24 +20,6 @@ public:
     MIResult FillDetailForm(CMirelRespSpecBase*) override { return E_SUCCESS; }
     MIResult GetDownloadButtonTitleAndActionId(MIString&, int&) override { return E_SUCCESS; }
     void NotifyAgeAuthorityStatus(EMirelAgeAuthorityCheckerState) override {}
-};
-
-// Form 1024: account sign-up.
-class MirelAccountRegisterForm : public MirelScrollableDetailFormBase {
-public:
-    MirelAccountRegisterForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1035: the sign-up terms.
-class MirelTermsForm : public MirelScrollableDetailFormBase {
-public:
-    MirelTermsForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
 };
 
 // Form 1036: the downloads list in mini mode.

@@ -10,9 +10,12 @@
 #include "tests/MirelShellTestSupport.h"
 
 #include "config/CMirelConfiguration.h"
+#include "forms/MirelCorvaneCoordinateForm.h"
 #include "forms/MirelDisclaimerForm.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
+
+#include "Qel/Ui/Controls/EditField.h"
 
 using Qel::Base::String;
 
@@ -150,4 +153,60 @@ TEST_F(MirelShellTest, AboutShowsTheVersionAndTheTermsAndBackReturns)
     for (const auto& document : server.Documents())
         if (document.function == "termInformation" && document.body.find(">3<") != std::string::npos) flag3 = true;
     EXPECT_TRUE(flag3);
+}
+
+TEST_F(MirelShellTest, TheTestFormComesFirstAndAnAcceptedCodeStartsWithItsValues)
+{
+    WriteFile("Media/778000.pc", "");
+    UseSecureStore();   // the code goes to the hub over HTTPS
+    secureServer->SetReply("verificationAuthority", Reply("verificationAuthority", {{"authority", "N"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1002));
+        qeltest::RunLoopFor(std::chrono::milliseconds(200));
+        EXPECT_TRUE(Functions().empty());
+        auto* form = dynamic_cast<MirelCorvaneCoordinateForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->FieldAt(MirelCorvaneCoordinateForm::FAKE_MCC)->GetText(), String("000"));
+        MirelProductDetailFixtures::SaveScreen("test-coordinates.png");
+        // No code: nothing is sent.
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        EXPECT_TRUE(Functions().empty());
+        form->FieldAt(MirelCorvaneCoordinateForm::WARP_CODE)->SetText(String("a&<b"));
+        form->FieldAt(MirelCorvaneCoordinateForm::FAKE_CSC)->SetText(String("K"));   // too short to count
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        // A refused code: the message, and the form stays.
+        ASSERT_TRUE(WaitForPopup(2003));
+        EXPECT_TRUE(Shows("Invalid warp code"));
+        ASSERT_EQ(PressPopupButton(2003, "OK"), 7000);
+        EXPECT_EQ(TopFormId(), 1002);
+        secureServer->SetReply("verificationAuthority", Reply("verificationAuthority", {{"authority", "Y"}}));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        // Accepted: the start goes on with MCC 000, asking the hub again.
+        ASSERT_TRUE(WaitForFunction("countrySearchEx"));
+        CMirelConfiguration& config = *CMirelUtil::GetInstance()->Config();
+        EXPECT_EQ(config.GetMcc(), String("000"));
+        EXPECT_EQ(config.GetCsc(), String("XAA"));
+        EXPECT_TRUE(config.GetCorvaneMode());
+    }), E_SUCCESS);
+    std::string warp, search;
+    for (const auto& document : secureServer->Documents())
+        if (document.function == "verificationAuthority") warp = document.body;
+    for (const auto& document : server.Documents())
+        if (document.function == "countrySearchEx") search = document.body;
+    MirelProductDetailFixtures::ExpectRequestValues(warp, {{"password", "a&amp;&lt;b"}});
+    MirelProductDetailFixtures::ExpectRequestValues(search, {{"latestCountryCode", "000"}});
+    // Nothing of the test values is saved.
+    EXPECT_EQ(ReadFile("Home/MirelConfig.ini").find("MirelC10=000"), std::string::npos);
+}
+
+TEST_F(MirelShellTest, BackOnTheTestFormStartsAsUsual)
+{
+    WriteFile("Media/778000.pc", "");
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1002));
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(CMirelUtil::GetInstance()->Config()->GetMcc(), String("310"));
+    }), E_SUCCESS);
 }

@@ -3,10 +3,12 @@
 #include <new>
 
 #include "forms/MirelAccountForms.h"
+#include "forms/MirelAccountRegisterForm.h"
 #include "forms/MirelBillingForms.h"
 #include "forms/MirelCatalogueForms.h"
 #include "forms/MirelChoicePopups.h"
 #include "forms/MirelCommonPopups.h"
+#include "forms/MirelCorvaneCoordinateForm.h"
 #include "forms/MirelDisclaimerForm.h"
 #include "forms/MirelListPopups.h"
 #include "forms/MirelLoginConfirmForm.h"
@@ -17,6 +19,7 @@
 #include "forms/MirelPaymentPopups.h"
 #include "forms/MirelSettingsForm.h"
 #include "forms/MirelSplashForm.h"
+#include "forms/MirelTermsForm.h"
 #include "forms/MirelUpdatesListForm.h"
 #include "forms/MirelUpgradeForm.h"
 #include "forms/MirelYesNoPopups.h"

@@ -204,7 +204,7 @@ def main():
     write("termInformation.xml", document("5060", "termInformation", [terms]))
     write("registerWebOTAService.xml", document("6010", "registerWebOTAService", []))
     write("deregisterWebOTAService.xml", document("6011", "deregisterWebOTAService", []))
-    write("verificationAuthority.xml", document("2233", "verificationAuthority", [[("authority", "true")]]))
+    write("verificationAuthority.xml", document("2233", "verificationAuthority", [[("authority", "Y")]]))
 
 
 if __name__ == "__main__":
