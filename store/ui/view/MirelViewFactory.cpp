@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "forms/MirelAccountForms.h"
 #include "forms/MirelAccountRegisterForm.h"
 #include "forms/MirelBillingForms.h"
 #include "forms/MirelCatalogueForms.h"
@@ -12,7 +11,9 @@
 #include "forms/MirelDisclaimerForm.h"
 #include "forms/MirelListPopups.h"
 #include "forms/MirelLoginConfirmForm.h"
+#include "forms/MirelMiniProductListForm.h"
 #include "forms/MirelMyPageListForm.h"
+#include "forms/MirelPurchasedDetailForm.h"
 #include "forms/MirelPurchasedListForm.h"
 #include "forms/MirelWishListForm.h"
 #include "forms/MirelNoticePopups.h"

@@ -123,6 +123,10 @@ def row(p, extra=()):
 
 
 def detail(p):
+    return document("2080", "productDetail", [detail_values(p)])
+
+
+def detail_values(p):
     pid, name, seller, cid, price, rating, _, text = p
     values = row(p) + [
         ("alreadyPurchased", "N"), ("productCommentCnt", len(COMMENTS)), ("sellerID", "S-" + seller.split()[0]),
@@ -131,8 +135,7 @@ def detail(p):
         ("categoryPath", category_name(cid)), ("contentLanguage", "eng"), ("lastUpdateDate", "2026-11-30"),
         ("createDate", "2026-06-01"), ("restrictedAge", 0), ("bundleYN", "N"), ("creditcardYN", "Y"),
         ("realContentsSize", "2.00"), ("compatibleOS", "2.0")]
-    values = [(k, "2.0" if k == "contentsSize" else v) for k, v in values]   # the page shows megabytes
-    return document("2080", "productDetail", [values])
+    return [(k, "2.0" if k == "contentsSize" else v) for k, v in values]   # the page shows megabytes
 
 
 def write(name, text):
@@ -187,6 +190,14 @@ def main():
                                ("purchasedPrice", by_id[pid][4]), ("updateClsf", "Y" if pid == UPDATED else "N")])
               for i, pid in enumerate(BOUGHT)]
     write("purchaseListEx.xml", document("2304", "purchaseListEx", bought))
+    for i, pid in enumerate(BOUGHT):
+        p = by_id[pid]
+        # The store's date form: year;month;day.
+        paid = [("purchaseDate", "2026;12;%d" % (i + 1)), ("settlementType", "Credit card"),
+                ("couponName", ""), ("normalPrice", p[4]), ("paymentAmount", p[4]),
+                ("updateClsf", "Y" if pid == UPDATED else "N"), ("orderID", "O-" + pid)]
+        values = [(k, v) for k, v in detail_values(p) if k != "alreadyPurchased"] + paid
+        write("purchaseDetail@productID=%s.xml" % pid, document("2150", "purchaseDetail", [values]))
     write("upgradeListEx.xml", document("2302", "upgradeListEx", [bought[BOUGHT.index(UPDATED)]]))
     wished = [row(by_id[pid], [("wishListID", "W-" + pid)]) for pid in WISHED]
     write("wishList.xml", document("4090", "wishList", wished))
