@@ -138,6 +138,27 @@ def processing(frame, size):
     return pixel
 
 
+def microphone(size):
+    """A microphone on its stand, drawn to scale."""
+    def pixel(x, y):
+        u, v = x / size - 0.5, y / size
+        head = abs(u) < 0.14 and 0.12 < v < 0.55 or u * u + (v - 0.12) ** 2 < 0.14 ** 2 or \
+            u * u + (v - 0.55) ** 2 < 0.14 ** 2
+        cradle = 0.20 < (u * u + (v - 0.52) ** 2) ** 0.5 < 0.25 and v > 0.52
+        stand = abs(u) < 0.025 and 0.76 < v < 0.9 or abs(u) < 0.16 and 0.88 < v < 0.93
+        return ORANGE if head else WHITE if cradle or stand else CLEAR
+    return pixel
+
+
+def media_pictures():
+    """The sound form's background and play button, the recorder's pictures."""
+    png("chatList/parlo_sound_bg.png", 300, 200, background((0x3A, 0x2A, 0x1A), (0x62, 0x46, 0x28), 20)(300, 200))
+    png("chatList/parlo_play_button.png", 61, 61, icon("arrow", WHITE, 61))
+    png("chatList/parlo_recorder_icon.png", 240, 240, microphone(240))
+    png("chatList/parlo_recorder_rec_off.png", 40, 40, icon("disc", GREY, 40))
+    png("chatList/parlo_recorder_rec_on.png", 40, 40, icon("disc", (0xE0, 0x20, 0x20, 0xFF), 40))
+
+
 def chat_pictures():
     view = "chat/chat_view/"
     png(view + "parlo_input_bg.9.png", 24, 24, nine_patch(24, 24, LIGHT, GREY, 2))
@@ -266,6 +287,7 @@ def main():
     png("setting/parlo_check.png", 40, 40, check)
     header_icons()
     chat_pictures()
+    media_pictures()
     emoticons()
 
 

@@ -32,15 +32,7 @@ void ChatAnimationPopup::Release() {
 
 void ChatAnimationPopup::AnimationStart(const String& title, const String& text) {
     Release();   // a second start replaces the first popup
-    __pFrames = new Qel::Base::Collection::ArrayList();
-    __pFrames->Construct(FRAME_COUNT);
-    for (int i = 0; i < FRAME_COUNT; ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "/common/Processing/big/parlo_processing_ani_%02d.png", i);
-        // The frame keeps its own copy of the picture.
-        std::unique_ptr<Qel::Graphics::Bitmap> picture(QMRImageConverter::GetResourceBitmapN(String(name)));
-        if (picture) __pFrames->Add(new AnimationFrame(*picture, FRAME_MS));
-    }
+    __pFrames = CreateFramesN();
     __pPopup = new Popup();
     __pPopup->Construct(true, Qel::Graphics::Dimension(WIDTH, HEIGHT));
     __pPopup->SetTitleText(title);
@@ -56,6 +48,19 @@ void ChatAnimationPopup::AnimationStart(const String& title, const String& text)
     __pAnimation->Play();
     __pPopup->SetShowState(true);
     __pPopup->Show();
+}
+
+Qel::Base::Collection::ArrayList* ChatAnimationPopup::CreateFramesN() {
+    auto* frames = new Qel::Base::Collection::ArrayList();
+    frames->Construct(FRAME_COUNT);
+    for (int i = 0; i < FRAME_COUNT; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/common/Processing/big/parlo_processing_ani_%02d.png", i);
+        // The frame keeps its own copy of the picture.
+        std::unique_ptr<Qel::Graphics::Bitmap> picture(QMRImageConverter::GetResourceBitmapN(String(name)));
+        if (picture) frames->Add(new AnimationFrame(*picture, FRAME_MS));
+    }
+    return frames;
 }
 
 void ChatAnimationPopup::AnimationRemove() {

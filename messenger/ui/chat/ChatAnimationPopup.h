@@ -22,6 +22,9 @@ public:
     void AnimationStart(const Qel::Base::String& title, const Qel::Base::String& text);
     // Stops the animation and hides the popup; nothing before a start.
     void AnimationRemove();
+    // The ten processing frames of 100 ms each, in order, in a new list
+    // that owns them (a picture that cannot be loaded is left out).
+    static Qel::Base::Collection::ArrayList* CreateFramesN();
     Qel::Ui::Controls::Popup* GetPopup() const { return __pPopup; }
     Qel::Ui::Controls::Animation* GetAnimation() const { return __pAnimation; }
 

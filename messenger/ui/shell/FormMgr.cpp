@@ -161,8 +161,8 @@ bool FormMgr::PushNew(IList* args) {
     if (frame == nullptr || form == nullptr) return false;
     args->RemoveAll(false);
     delete args;
-    form->Initialize();
-    if (frame->AddControl(*form) != E_SUCCESS) {
+    // A form that declines to be built (the recorder during a call) goes.
+    if (!form->Initialize() || frame->AddControl(*form) != E_SUCCESS) {
         delete form;
         return false;
     }
