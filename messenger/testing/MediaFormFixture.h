@@ -74,6 +74,38 @@ private:
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+inline Qel::Ui::Controls::Frame* TheFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
+inline std::string Current() {
+    auto* form = TheFrame()->GetCurrentForm();
+    return form ? form->GetName().ToUtf8() : "";
+}
+inline bool Reach(const std::string& name) {
+    return qeltest::RunLoopUntil([&] { return Current() == name; }, std::chrono::seconds(30));
+}
+
+// The body on the main loop with the form manager and the stand-in room as
+// the current form.
+inline void RunInRoom(const std::function<void(RecordingForm&)>& body) {
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+                  auto* manager = new FormMgr();
+                  manager->Initialize();
+                  TheFrame()->AddControl(*manager);
+                  auto* room = new RecordingForm();
+                  BaseForm::InitStartForm(room);
+                  ASSERT_TRUE(Reach("Room"));
+                  body(*room);
+                  SingleTone::DeleteSelf();
+              }),
+              E_SUCCESS);
+}
+
+// Pushes the form under that name and waits until it is shown.
+inline void Open(BaseForm* form, const char* name) {
+    form->SetName(Qel::Base::String(name));
+    BaseForm::PushForm(form);
+    ASSERT_TRUE(Reach(name));
+}
+
 class MediaFormTest : public qeltest::HostRootTest {
 protected:
     void SetUp() override {
@@ -87,37 +119,10 @@ protected:
         Qel::Ui::Controls::MessageBox::ClearScriptedAnswers();
         HostRootTest::TearDown();
     }
-    static Qel::Ui::Controls::Frame* TheFrame() {
-        return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
-    }
-    static std::string Current() {
-        auto* form = TheFrame()->GetCurrentForm();
-        return form ? form->GetName().ToUtf8() : "";
-    }
-    static bool Reach(const std::string& name) {
-        return qeltest::RunLoopUntil([&] { return Current() == name; }, std::chrono::seconds(30));
-    }
-    // The body on the main loop with the form manager and the stand-in room
-    // as the current form.
-    void OnRoom(const std::function<void(RecordingForm&)>& body) {
-        ASSERT_EQ(qeltest::RunOnMainLoop([&] {
-                      auto* manager = new FormMgr();
-                      manager->Initialize();
-                      TheFrame()->AddControl(*manager);
-                      auto* room = new RecordingForm();
-                      BaseForm::InitStartForm(room);
-                      ASSERT_TRUE(Reach("Room"));
-                      body(*room);
-                      SingleTone::DeleteSelf();
-                  }),
-                  E_SUCCESS);
-    }
-    // Pushes the form under that name and waits until it is shown.
-    static void Open(BaseForm* form, const char* name) {
-        form->SetName(Qel::Base::String(name));
-        BaseForm::PushForm(form);
-        ASSERT_TRUE(Reach(name));
-    }
+    void OnRoom(const std::function<void(RecordingForm&)>& body) { RunInRoom(body); }
+    static std::string Current() { return parlotest::Current(); }
+    static bool Reach(const std::string& name) { return parlotest::Reach(name); }
+    static void Open(BaseForm* form, const char* name) { parlotest::Open(form, name); }
     bool Exists(const std::string& relative) {
         return qeltest::RunShell("test -e '" + HostPath(relative) + "' && echo y") == "y";
     }

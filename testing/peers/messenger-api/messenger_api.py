@@ -22,9 +22,9 @@ empty 200. Control (either listener):
        (the reply deflated), "parts" (the reply in that many parts, chunked),
        "silent" (never answers), "abort" (the connection closes mid-body),
        "oversize" (that many body bytes), "body_file" (the reply is that
-       file's bytes), "hold" (the reply waits for a release); with "times":
-       N the behaviour serves the next N calls of the path only, queued
-       before the sticky one
+       file's bytes), "hold" (the reply waits for a release), "delay" (ms
+       to wait before answering); with "times": N the behaviour serves the
+       next N calls of the path only, queued before the sticky one
   POST /__control/release    {"path": "/reg"}: held calls of that path reply
 Each record also carries "body_length", the length of the raw body.
 """
@@ -115,6 +115,8 @@ class Handler(BaseHTTPRequestHandler):
             with STATE["lock"]:
                 gate = STATE["gates"].setdefault(path, threading.Event())
             gate.wait(3600)
+        if b.get("delay"):
+            time.sleep(float(b["delay"]) / 1000)
         if b.get("silent"):
             time.sleep(3600)
             return
