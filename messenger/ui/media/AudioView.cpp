@@ -19,7 +19,7 @@ AudioView::~AudioView() {
 }
 
 result AudioView::OnInitializing() {
-    result r = SetMediaBars(*this, "IDS_SETTINGS_CHANGESKIN_PREVIEW", {{ACTION_SAVE, "IDS_COMMON_SAVE"}});
+    result r = SetMediaBars("IDS_SETTINGS_CHANGESKIN_PREVIEW", {{ACTION_SAVE, "IDS_COMMON_SAVE"}});
     if (r != E_SUCCESS) return r;
     SetOrientationType();
     // Without a gallery the bars stay, and Save and back work as usual.

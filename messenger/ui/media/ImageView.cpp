@@ -16,7 +16,7 @@ ImageView::~ImageView() {
 }
 
 result ImageView::OnInitializing() {
-    result r = SetMediaBars(*this, "IDS_SETTINGS_CHANGESKIN_PREVIEW", {{ACTION_SAVE, "IDS_COMMON_SAVE"}});
+    result r = SetMediaBars("IDS_SETTINGS_CHANGESKIN_PREVIEW", {{ACTION_SAVE, "IDS_COMMON_SAVE"}});
     if (r != E_SUCCESS) return r;
     SetOrientationType();
     // A picture that cannot be shown leaves the bars: the form still comes

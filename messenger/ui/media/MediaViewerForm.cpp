@@ -1,20 +1,9 @@
 #include "MediaViewerForm.h"
 
-#include <memory>
-
 #include "FileManager.h"
 #include "QMRSystemUtil.h"
-#include "Qel/App/AppControl.h"
-#include "Qel/App/AppControlConstants.h"
-#include "Qel/App/AppFrame.h"
-#include "Qel/App/AppManager.h"
-#include "Qel/App/Application.h"
-#include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Graphics/Bitmap.h"
-#include "Qel/Ui/Controls/Footer.h"
-#include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/GalleryItem.h"
-#include "Qel/Ui/Controls/Header.h"
 
 using Qel::Base::String;
 using namespace Qel::Ui::Controls;
@@ -28,60 +17,6 @@ MediaViewerForm::~MediaViewerForm() { __path = String(); }
 
 bool MediaViewerForm::Initialize() {
     return Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER) == E_SUCCESS;
-}
-
-result MediaViewerForm::SetMediaBars(BaseForm& form, const char* titleKey,
-                                     std::initializer_list<std::pair<int, const char*>> items) {
-    if (Header* header = form.GetHeader()) {
-        header->RemoveAllButtons();
-        header->RemoveAllItems();
-        header->RemoveActionEventListener(form);
-        header->SetColor(HeaderColor);
-        header->SetStyle(HEADER_STYLE_TITLE);
-        header->SetTitleText(QMRSystemUtil::GetStringTableStr(String(titleKey)));
-    }
-    Footer* footer = form.GetFooter();
-    if (footer == nullptr) return E_SUCCESS;
-    if (footer->GetItemCount() > 0) footer->RemoveAllItems();
-    footer->RemoveAllButtons();
-    footer->RemoveActionEventListener(form);
-    footer->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
-    footer->SetColor(FooterBackColor);
-    footer->SetButtonColor(BUTTON_ITEM_STATUS_NORMAL, FooterFrontColor);
-    footer->SetButtonColor(BUTTON_ITEM_STATUS_PRESSED, FooterFrontPressColor);
-    footer->SetItemColor(BUTTON_ITEM_STATUS_NORMAL, FooterFrontColor);
-    footer->SetItemColor(BUTTON_ITEM_STATUS_PRESSED, FooterFrontPressColor);
-    footer->SetItemColor(BUTTON_ITEM_STATUS_DISABLED, FooterDisableColor);
-    for (const auto& [actionId, textKey] : items) {
-        FooterItem item;
-        result r = item.Construct(actionId);
-        if (r != E_SUCCESS) return r;
-        item.SetText(QMRSystemUtil::GetStringTableStr(String(textKey)));
-        if ((r = footer->AddItem(item)) != E_SUCCESS) return r;
-    }
-    result r = footer->SetBackButton();
-    if (r != E_SUCCESS) return r;
-    footer->AddActionEventListener(form);
-    form.SetFormBackEventListener(&form);
-    return E_SUCCESS;
-}
-
-void MediaViewerForm::StartPlayerApplication(const wchar_t* appControl, const char* type, const String& path) {
-    Qel::App::AppManager* apps = Qel::App::AppManager::GetInstance();
-    std::unique_ptr<Qel::App::AppControl> found(
-        apps ? apps->FindAppControlN(String(appControl), String(Qel::App::OPERATION_PLAY)) : nullptr);
-    if (!found) return;
-    Qel::Base::Collection::ArrayList list(Qel::Base::Collection::ElementOwnership::Owned);
-    list.Construct(2);
-    list.Add(new String(String("type:") + String(type)));
-    list.Add(new String(String("path:") + path));
-    found->Start(&list, nullptr);
-}
-
-void MediaViewerForm::RedrawFrame() {
-    Qel::App::Application* app = Qel::App::Application::GetInstance();
-    Qel::App::AppFrame* appFrame = app ? app->GetAppFrame() : nullptr;
-    if (Frame* frame = appFrame ? appFrame->GetFrame() : nullptr) frame->RequestRedraw();
 }
 
 bool MediaViewerForm::CreateGallery(bool zooming) {

@@ -6,18 +6,13 @@
 // store's paused transfers start again. The downloaded file belongs to the
 // form until it is saved.
 
-#include <initializer_list>
-#include <utility>
-
-#include "BaseForm.h"
-#include "MsgDialog.h"
+#include "MediaForm.h"
 #include "Qel/Ui/Controls/Gallery.h"
 
 class FileManager;
 namespace Qel { namespace Graphics { class Bitmap; } }
 
-class MediaViewerForm : public BaseForm,
-                        public MsgDialog,
+class MediaViewerForm : public MediaForm,
                         public Qel::Ui::Controls::IGalleryItemProvider,
                         public Qel::Ui::Controls::IGalleryEventListener {
 public:
@@ -44,16 +39,6 @@ public:
     Qel::Ui::Controls::Gallery* GetGallery() const { return __pGallery; }
     const Qel::Base::String& GetPath() const { return __path; }
     bool IsSaved() const { return __bSaved; }
-
-    // The media forms' bars: the header with the title of titleKey, the
-    // footer with these items (action id, text key) and the back button,
-    // the form hearing both and the back key.
-    static result SetMediaBars(BaseForm& form, const char* titleKey,
-                               std::initializer_list<std::pair<int, const char*>> items);
-    // Starts the handset's player application (audio or video) on the file;
-    // nothing when the handset has none.
-    static void StartPlayerApplication(const wchar_t* appControl, const char* type, const Qel::Base::String& path);
-    static void RedrawFrame();
 
 protected:
     // A new gallery over the client area, this form its provider and

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "FileUtil.h"
-#include "MediaViewerForm.h"
 #include "QMRImageConverter.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppControlConstants.h"
@@ -83,7 +82,7 @@ bool RecordAudio::Initialize() {
 }
 
 result RecordAudio::OnInitializing() {
-    result r = MediaViewerForm::SetMediaBars(*this, "IDS_CAHTVIEW_INSERT_POPUP_VOICE_RECORDING",
+    result r = SetMediaBars("IDS_CAHTVIEW_INSERT_POPUP_VOICE_RECORDING",
                                              {{ACTION_RECORD, "IDS_FILE_RECORD"}});
     __pRecorderIcon = QMRImageConverter::GetResourceBitmapN(String("/chatList/parlo_recorder_icon.png"));
     __pIndicatorOff = QMRImageConverter::GetResourceBitmapN(String("/chatList/parlo_recorder_rec_off.png"));
@@ -234,12 +233,8 @@ void RecordAudio::SetFooterItems(std::initializer_list<std::pair<int, const char
     Qel::Ui::Controls::Footer* footer = GetFooter();
     if (footer == nullptr) return;
     footer->RemoveAllItems();
-    for (const auto& [actionId, textKey] : items) {
-        Qel::Ui::Controls::FooterItem item;
-        item.Construct(actionId);
-        item.SetText(QMRSystemUtil::GetStringTableStr(String(textKey)));
-        footer->AddItem(item);
-    }
+    for (const auto& [actionId, textKey] : items)
+        AddFooterText(*footer, actionId, QMRSystemUtil::GetStringTableStr(String(textKey)));
 }
 
 void RecordAudio::ShowRecordedFooter() { SetFooterItems({{ACTION_PLAY, "IDS_FILE_PLAY"}, {ACTION_ADD, "IDS_COMMON_ADD"}}); }
@@ -338,7 +333,7 @@ void RecordAudio::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
     switch (actionId) {
     case ACTION_RECORD: StartRecording(); break;
     case ACTION_STOP: StopPressed(); break;
-    case ACTION_PLAY: MediaViewerForm::StartPlayerApplication(Qel::App::APPCONTROL_AUDIO, "audio", __path); break;
+    case ACTION_PLAY: StartPlayerApplication(Qel::App::APPCONTROL_AUDIO, "audio", __path); break;
     case ACTION_ADD: {
         Stop();
         Close();

@@ -7,8 +7,7 @@
 
 #include <memory>
 
-#include "BaseForm.h"
-#include "MsgDialog.h"
+#include "MediaForm.h"
 #include "Qel/Media/IAudioRecorderEventListener.h"
 #include "Qel/Telephony/ITelephonyCallEventListener.h"
 
@@ -17,8 +16,7 @@ namespace Qel { namespace Telephony { class CallManager; } }
 namespace Qel { namespace Graphics { class Bitmap; } }
 namespace Qel { namespace Base { class DateTime; } }
 
-class RecordAudio : public BaseForm,
-                    public MsgDialog,
+class RecordAudio : public MediaForm,
                     public Qel::Media::IAudioRecorderEventListener,
                     public Qel::Telephony::ITelephonyCallEventListener {
 public:

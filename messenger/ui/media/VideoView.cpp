@@ -35,7 +35,7 @@ VideoView::~VideoView() {
 }
 
 result VideoView::OnInitializing() {
-    result r = SetMediaBars(*this, "IDS_SETTINGS_CHANGESKIN_PREVIEW", {{ACTION_SAVE, "IDS_COMMON_SAVE"}});
+    result r = SetMediaBars("IDS_SETTINGS_CHANGESKIN_PREVIEW", {{ACTION_SAVE, "IDS_COMMON_SAVE"}});
     if (r != E_SUCCESS) return r;
     SetOrientationType();
     GetFirstVideoFrame(__path);
