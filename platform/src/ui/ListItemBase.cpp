@@ -97,6 +97,17 @@ int ListItemBase::GetElementIdAt(const Point& local) const {
     return -1;
 }
 
+bool ListItemBase::GetLinkAt(const Point& local, Graphics::LinkInfo& info) const {
+    for (auto it = elements_.rbegin(); it != elements_.rend(); ++it) {
+        const Element& e = **it;
+        if (!e.selectable || !e.rect.Contains(local)) continue;
+        return e.enriched != nullptr &&
+               e.enriched->GetLinkInfoFromPosition(Point(local.x - e.rect.x, local.y - e.rect.y), info) == E_SUCCESS &&
+               info.type != Graphics::LINK_TYPE_NONE;
+    }
+    return false;
+}
+
 Rectangle ListItemBase::GetElementBounds(int elementId) const {
     const Element* e = FindElement(elementId);
     return e ? e->rect : Rectangle();

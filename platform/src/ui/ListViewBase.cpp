@@ -317,6 +317,16 @@ void ListViewBase::TapAt(int row, const Point& inRow) {
         return;
     }
     DispatchScope scope;
+    Graphics::LinkInfo link;
+    if (!linkListeners_.empty() && item->GetLinkAt(inRow, link)) {
+        auto token = GetLifeToken();
+        std::vector<IUiLinkEventListener*> listeners = linkListeners_;
+        for (IUiLinkEventListener* l : listeners) {
+            if (!*token) return;
+            l->OnLinkClicked(*this, link.text, link.type, link.link);
+        }
+        return;
+    }
     OnRowTapped(row, item->GetElementIdAt(inRow), *item);
 }
 

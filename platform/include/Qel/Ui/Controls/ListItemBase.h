@@ -76,6 +76,9 @@ public:
     // Host side: the element under a point of the row (-1: none), the texts
     // of the row for readers and the driver, and painting.
     int GetElementIdAt(const Graphics::Point& local) const;
+    // The link of a selectable rich-text element under the point of the
+    // row; false when there is none.
+    bool GetLinkAt(const Graphics::Point& local, Graphics::LinkInfo& info) const;
     Graphics::Rectangle GetElementBounds(int elementId) const;
     // A description line across the bottom of the row, in its colour.
     result SetDescriptionText(const Base::String& text);

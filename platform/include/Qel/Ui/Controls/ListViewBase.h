@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Qel/Ui/Control.h"
+#include "Qel/Ui/Listeners.h"
 #include "Qel/Ui/Controls/IScrollEventListener.h"
 #include "Qel/Ui/Controls/ListItemBase.h"
 
@@ -27,6 +28,10 @@ public:
     ~ListViewBase() override;
 
     void SetTextOfEmptyList(const Base::String& text) { emptyText_ = text; }
+    // A tap on a link of a row's rich text reports the link here instead
+    // of tapping the row.
+    void AddUiLinkEventListener(IUiLinkEventListener& l) { AddListenerTo(linkListeners_, l); }
+    void RemoveUiLinkEventListener(IUiLinkEventListener& l) { RemoveListenerFrom(linkListeners_, l); }
     Base::String GetTextOfEmptyList() const { return emptyText_; }
     void SetTextColorOfEmptyList(const Graphics::Color& color) { emptyColor_ = color; }
     void SetBitmapOfEmptyList(const Graphics::Bitmap* bitmap);
@@ -145,6 +150,7 @@ private:
     bool dragged_ = false;
     bool longPressed_ = false;
     std::vector<IScrollEventListener*> scrollListeners_;
+    std::vector<IUiLinkEventListener*> linkListeners_;
     std::vector<IFastScrollListener*> fastScrollListeners_;
 };
 
