@@ -1,4 +1,5 @@
-// Blocking from a chat against the REST emulator's contact server: one
+// Blocking from a chat (and from the buddy selection) against the REST
+// emulator's contact server: one
 // buddy (with and without its phone number shown, history kept or
 // deleted), three buddies with a failure first, last or every reply failed,
 // a silent server, and No. The result event comes once after the last
@@ -7,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "ArrayListBean.h"
+#include "BuddyListInfoBean.h"
 #include "ChatBlockBuddy.h"
+#include "ChatSelectBuddy.h"
 #include "DbAdapter.h"
 #include "DbManager.h"
 #include "MediaFormFixture.h"
 #include "Qel/Io/DbEnumerator.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/UiDriver.h"
@@ -192,6 +198,54 @@ TEST_F(ChatBlockBuddyTest, ALongMessageScrollsInSixLines) {
         EXPECT_EQ(block.GetPopup()->GetBounds().height, 6 * 36 + 250);
         EXPECT_EQ(block.GetScrollPanel()->GetBounds().height, 6 * 36);
     });
+}
+
+}  // namespace
+
+namespace {
+
+class ChatSelectBuddyTest : public ChatBlockBuddyTest {};
+
+TEST_F(ChatSelectBuddyTest, CheckedBuddiesAreBlockedAndReportedToTheCaller) {
+    WithBuddies(false, [&](parlotest::RecordingForm& room, DbManager&) {
+        ArrayListBean buddies;
+        for (int i = 0; i < 3; ++i) {
+            auto* buddy = new BuddyListInfoBean();
+            buddy->buddyNO = i + 1;
+            buddy->name = String(i == 0 ? "Ann" : i == 1 ? "Bo" : "Cy");
+            buddies.Add(buddy);
+        }
+        buddies.Add(new String("not a buddy"));
+        auto* select = new ChatSelectBuddy(&room);
+        select->SetFormType(ChatSelectBuddy::FORM_BLOCK, &buddies);
+        parlotest::Open(select, "Select");
+        Qel::Ui::UiDriver driver;
+        Qel::Ui::Controls::ListView& list = *select->GetList();
+        EXPECT_EQ(select->GetItemCount(), 4);
+        EXPECT_FALSE(select->GetFooter()->IsItemEnabled(0));
+        EXPECT_EQ(select->GetLabel()->GetText().ToUtf8(), "Nothing selected");
+        ASSERT_EQ(driver.ChooseListItem(list, 0), E_SUCCESS);   // select all
+        EXPECT_EQ(select->GetCheckedCount(), 3);
+        EXPECT_EQ(select->GetLabel()->GetText().ToUtf8(), "3 buddies selected");
+        ASSERT_EQ(driver.ChooseListItem(list, 1), E_SUCCESS);   // Ann off again
+        EXPECT_FALSE(list.IsItemChecked(0));
+        EXPECT_EQ(select->GetLabel()->GetText().ToUtf8(), "2 buddies selected");
+        ASSERT_EQ(driver.ChooseListItem(list, 2), E_SUCCESS);   // Bo off: one left
+        EXPECT_EQ(select->GetLabel()->GetText().ToUtf8(), "1 buddy selected");
+        EXPECT_TRUE(select->GetFooter()->IsItemEnabled(0));
+        ASSERT_EQ(driver.ChooseListItem(list, 2), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-select-buddies.png"), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Block
+        EXPECT_EQ(select->GetPicked().ToUtf8(), "2,3");
+        ASSERT_NE(select->GetBlockBuddy(), nullptr);
+        parlotest::BoxWatcher watcher;
+        select->GetBlockBuddy()->OnActionPerformed(*select, ChatBlockBuddy::ACTION_YES);
+        ASSERT_TRUE(parlotest::Reach("Room"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !room.events.empty(); }));
+        EXPECT_EQ(room.events, (std::vector<std::string>{"7331 1 0"}));
+        EXPECT_EQ(watcher.boxes, (std::vector<std::string>{"|2 buddies blocked|3000"}));
+    });
+    EXPECT_EQ(Requests(), (std::vector<std::string>{"POST /block/b1", "POST /block/c1"}));
 }
 
 }  // namespace
