@@ -1,11 +1,19 @@
-// The chat's small forms: the title editor (limit, Save enabled by the
+// The chat's small forms: the message deletion form (select-all rules,
+// separators, a running transfer stopped, the summary, a renumbered
+// message, an unreadable chat), the title editor (limit, Save enabled by the
 // field's content, the title stored as the user's own, back without
 // saving) and the message text viewer (emoticons, a tall message in one
 // row, each kind of link opening its application).
 #include <string>
 #include <vector>
 
+#include "ArrayListBean.h"
+#include "ChatDBAdapter.h"
 #include "ChatEditTitle.h"
+#include "ChatInfoBeans.h"
+#include "ChattingViewDelete.h"
+#include "FileManager.h"
+#include "QMRSystemUtil.h"
 #include "ChatMessageViewer.h"
 #include "DbAdapter.h"
 #include "DbManager.h"
@@ -14,7 +22,9 @@
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Base/Integer.h"
 #include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSConst.h"
 
@@ -140,6 +150,121 @@ TEST_F(ChatFormsTest, TheMessageViewerShowsTheWholeTextWithLiveLinks) {
     EXPECT_EQ(started[0].arguments[1].ToUtf8(), "type:voice");
     EXPECT_EQ(started[1].appControlId.ToUtf8(), "qel.appcontrol.provider.browser");
     EXPECT_EQ(started[2].arguments[0].ToUtf8(), "to:ann@parlo.example");
+}
+
+}  // namespace
+
+namespace {
+
+class ChattingViewDeleteTest : public ChatFormsTest {
+protected:
+    // A chat with Ann: a date separator, two texts, a running picture
+    // transfer, a bar line and a last text.
+    int Chat(DbManager& db, std::vector<int>& numbers) {
+        int chat = db.StartChat(db.InsertBuddyInfoForNonBuddy(String("a1"), String("Ann")));
+        db.SaveBarMessage(chat, 13, String(), QMRSystemUtil::GetCurrentTime());
+        numbers.push_back(db.SaveChatMessage(chat, String("hello"), String()));
+        numbers.push_back(db.SaveChatMessage(chat, String("how are you?"), String()));
+        numbers.push_back(db.SaveMediaMessage(chat, 1, String("/Home/p.jpg")));
+        db.UpdateMessageStatus(numbers.back(), 5);
+        db.SaveBarMessage(chat, 12, String("Bo joined"), QMRSystemUtil::GetCurrentTime());
+        numbers.push_back(db.SaveChatMessage(chat, String("last words"), String()));
+        return chat;
+    }
+    static std::string Texts(DbManager& db, int chat) {
+        std::unique_ptr<Qel::Io::DbEnumerator> rows(db.ExecuteSqlWithQuery(
+            String(("SELECT message FROM CHAT_MESSAGE WHERE chatNO = " + std::to_string(chat) + " AND msgType IN ('T', 'M') "
+                    "ORDER BY chatMsgNO").c_str())));
+        std::string out;
+        while (rows && rows->MoveNext() == E_SUCCESS) {
+            String text;
+            rows->GetStringAt(0, text);
+            out += text.ToUtf8() + "|";
+        }
+        return out;
+    }
+    static std::string Summary(DbManager& db, int chat) {
+        std::unique_ptr<Qel::Io::DbEnumerator> rows(db.ExecuteSqlWithQuery(
+            String(("SELECT lastMessage FROM CHAT_SESSION WHERE chatNO = " + std::to_string(chat)).c_str())));
+        String text;
+        if (rows && rows->MoveNext() == E_SUCCESS) rows->GetStringAt(0, text);
+        return text.ToUtf8();
+    }
+};
+
+TEST_F(ChattingViewDeleteTest, SelectAllSkipsSeparatorsAndDeleteKeepsTheRest) {
+    WithStore([&](parlotest::RecordingForm&, DbManager& db) {
+        std::vector<int> numbers;
+        int chat = Chat(db, numbers);
+        ChatDBAdapter adapter;
+        std::unique_ptr<ArrayListBean> messages(adapter.LoadAllMessage(chat));
+        ASSERT_EQ(messages->GetCount(), 6);
+        FileManager store;
+        auto* form = new ChattingViewDelete();
+        ASSERT_EQ(form->Init(chat, messages.get()), E_SUCCESS);
+        form->GetFileManagerInstance(&store);
+        form->GetPreFormOrientationStatus(Qel::Ui::ORIENTATION_STATUS_PORTRAIT);
+        Open(form, "Delete");
+        Qel::Ui::UiDriver driver;
+        Qel::Ui::Controls::ListView& list = *form->GetList();
+        EXPECT_EQ(form->GetItemCount(), 7);
+        EXPECT_EQ(form->GetSelectable(), 4);
+        EXPECT_FALSE(list.IsItemChecked(0));
+        ASSERT_EQ(driver.ChooseListItem(list, 0), E_SUCCESS);   // select all: the four messages
+        EXPECT_EQ(form->GetSelected(), 4);
+        for (int row : {1, 5}) EXPECT_FALSE(list.IsItemChecked(row)) << row;
+        EXPECT_EQ(form->GetStrip()->GetText().ToUtf8(), "4 messages selected");
+        ASSERT_EQ(driver.ChooseListItem(list, 2), E_SUCCESS);   // one off: select-all goes off
+        EXPECT_FALSE(list.IsItemChecked(0));
+        ASSERT_EQ(driver.ChooseListItem(list, 2), E_SUCCESS);   // and on again
+        EXPECT_TRUE(list.IsItemChecked(0));
+        ASSERT_EQ(driver.ChooseListItem(list, 0), E_SUCCESS);   // none
+        EXPECT_EQ(form->GetSelected(), 0);
+        EXPECT_FALSE(form->GetFooter()->IsItemEnabled(0));
+        ASSERT_EQ(driver.ChooseListItem(list, 1, ChattingViewDelete::ELEMENT_ROW), E_SUCCESS);   // a separator
+        EXPECT_EQ(form->GetSelected(), 0);
+        // The running picture and the last text go.
+        ASSERT_EQ(driver.ChooseListItem(list, 4), E_SUCCESS);
+        EXPECT_EQ(form->GetStrip()->GetText().ToUtf8(), "1 message selected");
+        ASSERT_EQ(driver.ChooseListItem(list, 6), E_SUCCESS);
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-delete-messages.png"), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(Reach("Room"));
+        EXPECT_EQ(Texts(db, chat), "hello|how are you?|");
+        EXPECT_EQ(Summary(db, chat), "how are you?");   // from the newest message left
+    });
+}
+
+TEST_F(ChattingViewDeleteTest, AnUnreadableChatShowsNoRowsAndARenumberedMessageIsReplaced) {
+    WithStore([&](parlotest::RecordingForm& room, DbManager& db) {
+        auto* broken = new ChattingViewDelete();
+        EXPECT_NE(broken->Init(999, nullptr), E_SUCCESS);
+        Open(broken, "Delete");
+        EXPECT_EQ(broken->GetItemCount(), 0);
+        EXPECT_FALSE(broken->GetFooter()->IsItemEnabled(0));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(1), E_SUCCESS);   // Cancel
+        ASSERT_TRUE(Reach("Room"));
+
+        std::vector<int> numbers;
+        int chat = Chat(db, numbers);
+        ChatDBAdapter adapter;
+        std::unique_ptr<ArrayListBean> messages(adapter.LoadAllMessage(chat));
+        auto* form = new ChattingViewDelete();
+        ASSERT_EQ(form->Init(chat, messages.get()), E_SUCCESS);
+        Open(form, "Delete");
+        int renumbered = db.SaveChatMessage(chat, String("resent"), String());
+        auto* args = new Qel::Base::Collection::ArrayList();
+        args->Construct(3);
+        args->Add(new Qel::Base::Integer(99));   // a stale position: found by its number
+        args->Add(new Qel::Base::Integer(numbers[1]));
+        args->Add(new Qel::Base::Integer(renumbered));
+        form->SendUserEvent(ChattingViewDelete::EVENT_RENUMBERED, args);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            auto* m = dynamic_cast<ChatMessageInfoBean*>(form->GetMessages()->GetAt(3));
+            return m && m->chatMsgNO == renumbered;
+        }));
+        (void)room;
+    });
 }
 
 }  // namespace
