@@ -1,0 +1,3 @@
+#include "PreViewImage.h"
+
+PreViewImage* PreViewImage::formCheck = nullptr;
