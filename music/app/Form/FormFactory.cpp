@@ -16,6 +16,7 @@
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
+#include "Form/Genres/GenreAlbumsForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
@@ -61,6 +62,7 @@ BaseForm* FormManager::Create(FormType type) {
     case 5: return new TopAlbumsForm();
     case 11: return new NewReleasesForm();
     case 14: return new FeaturedAlbumsForm();
+    case FORM_GENRE_ALBUMS: return new GenreAlbumsForm();
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;

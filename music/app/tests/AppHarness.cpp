@@ -18,6 +18,7 @@
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
+#include "Form/Genres/GenreAlbumsForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
@@ -102,6 +103,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<BasketAlbumDetailForm*>(form)) return FORM_BASKET_ALBUM_DETAIL;
     if (dynamic_cast<AddCardForm*>(form)) return FORM_ADD_CARD;
     if (dynamic_cast<FeaturedForm*>(form)) return FORM_FEATURED;
+    if (dynamic_cast<GenreAlbumsForm*>(form)) return FORM_GENRE_ALBUMS;
     if (auto* f = dynamic_cast<AlbumListForm*>(form)) {
         const FormType ids[] = {5, 11, 14};
         return ids[f->GetKind()];

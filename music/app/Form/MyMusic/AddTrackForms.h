@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "Control/LoadingAnimationRenderer.h"
+#include "Form/Base/GenreAlbumsViewForm.h"
 #include "Form/MyMusic/CheckedListViewForm.h"
 #include "Form/MyMusic/TrackImageRenderers.h"
 #include "Qel/Base/Runtime/Timer.h"
@@ -43,77 +43,16 @@ private:
     Qel::Ui::Controls::ListView* m_pList = nullptr;
 };
 
-// The strip of the genre's most popular albums.
-class IconViewProvider2 : public Qel::Ui::Controls::IIconListViewItemProvider {
+// A genre's most popular albums and its new releases; an album opens its tracks.
+class AddTrackGenreAlbumsForm : public GenreAlbumsViewForm {
 public:
-    int GetItemCount() override;
-    Qel::Ui::Controls::IconListViewItem* CreateItem(int index) override;
-    bool DeleteItem(int, Qel::Ui::Controls::IconListViewItem* item) override;
-};
-
-// The list of the genre's new releases, with a loading row at its end
-// while a further page is fetched.
-class ListViewProvider2 : public Qel::Ui::Controls::IListViewItemProvider {
-public:
-    int GetItemCount() override;
-    Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
-    bool DeleteItem(int, Qel::Ui::Controls::ListItemBase* item, int) override;
-
-private:
-    std::unique_ptr<LoadingAnimationRenderer> m_pLoading;
-};
-
-class AddTrackGenreAlbumsForm : public BaseForm,
-                                public Qel::Ui::IActionEventListener,
-                                public Qel::Ui::Controls::IIconListViewItemEventListener,
-                                public Qel::Ui::Controls::IListViewItemEventListener,
-                                public Qel::Ui::Controls::IScrollEventListener,
-                                public Qel::Base::Runtime::ITimerEventListener {
-public:
-    static constexpr int kBusyPopup = 1000;
-    static constexpr int kNewAlbumPosition = 5000;
-    static constexpr int kTopAlbumPosition = 2000;
-
-    ~AddTrackGenreAlbumsForm() override;
-    bool Construct() override;
+    AddTrackGenreAlbumsForm();
     result OnInitializing() override;
-    result OnTerminating() override;
-    result OnDraw() override;
-    HistoryFormData* CreateFormData() const override;
-    void OnHistoryBack(const HistoryFormData*) override {}
     void OnActionPerformed(const Qel::Ui::Control&, int) override {}
-
-    void OnIconListViewItemStateChanged(Qel::Ui::Controls::IconListView& view, int index,
-                                        Qel::Ui::Controls::IconListViewItemStatus status) override;
-    void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
-                                    Qel::Ui::Controls::ListItemStatus status) override;
-    void OnListViewContextItemStateChanged(Qel::Ui::Controls::ListView&, int, int,
-                                           Qel::Ui::Controls::ListContextItemStatus) override {}
-    void OnListViewItemSwept(Qel::Ui::Controls::ListView&, int, Qel::Ui::Controls::SweepDirection) override {}
-    void OnScrollEndReached(Qel::Ui::Control& source, Qel::Ui::Controls::ScrollEndEvent type) override;
-    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
-    void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
 
-    void RequestTopAlbumImage();
-    void RequestNewAlbumImage();
-    Qel::Ui::Controls::IconListView* GetStrip() const { return m_pIconList; }
-    Qel::Ui::Controls::ListView* GetList() const { return m_pList; }
-    bool IsLoading() const { return m_bLoading; }
-
-private:
-    void StartLoadingTimer();
-    void StopLoadingTimer();
-    void OpenAlbum(const Qel::Base::String& albumId);
-
-    Qel::Ui::Controls::IconListView* m_pIconList = nullptr;
-    Qel::Ui::Controls::ListView* m_pList = nullptr;
-    int m_nTopPage = 1;
-    int m_nNewPage = 1;
-    bool m_bLoading = false;
-    Qel::Base::Runtime::Timer* m_pLoadingTimer = nullptr;
-    IconViewProvider2 m_iconProvider;
-    ListViewProvider2 m_listProvider;
+protected:
+    void OpenAlbum(const Qel::Base::String& albumId) override;
 };
 
 class AddTrackToMyAlbum : public CheckedListViewForm {
