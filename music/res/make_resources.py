@@ -224,6 +224,11 @@ def main():
     for i in range(10):
         add("RES_COMMON_IMAGE_PROCESSING_%d" % i, "Common/processing_32_%02d.png" % i, 32, 32, ring(32, i))
     add("RES_COMMON_IMAGE_GO_TO_BASKET_PRESS", "Common/button_basket_press.png", 48, 48, tab_icon("grid", False))
+    # the album page's button that adds every track to a play list: a plus
+    for state, colour in [("NORMAL", LIGHT), ("PRESSED", ACCENT)]:
+        add("RES_COMMON_IMAGE_ALBUM_ADD_ALL_" + state, "Common/album_add_all_%s.png" % state.lower(), 60, 53,
+            lambda x, y, colour=colour: colour if (abs(x - 30) <= 3 and 12 <= y <= 40) or
+            (abs(y - 26) <= 3 and 16 <= x <= 44) else CLEAR)
     png(os.path.join(HERE, "Popup/00_check_bg.png"), 50, 50,
         lambda x, y: LIGHT if x < 3 or y < 3 or x > 46 or y > 46 else DARK)
     png(os.path.join(HERE, "Popup/00_check_select_icon_bg.png"), 50, 50,

@@ -105,6 +105,14 @@ void OnError(BaseForm& form, RequestError error) {
     if (error == 1) form.ShowNetworkError();
 }
 
+void ShowNetworkErrorLast(BaseForm& form, bool goBack) {
+    const void* shown = &form;
+    form.ShowNetworkError();
+    FormManager* forms = FormManager::ms_this;
+    // Only the address is compared: the screen may be gone.
+    if (goBack && forms && forms->m_pFrame && forms->m_pFrame->GetCurrentForm() == shown) forms->HistoryBack();
+}
+
 void LogCompleted(const char* className, RequestType type) {
     SONARA_LOG(LOG_TYPE_DETAIL, className, "Request completed -> request type: %d", static_cast<int>(type));
 }

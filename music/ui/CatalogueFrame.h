@@ -50,6 +50,12 @@ void RequestPicture(int imageType, const Qel::Base::String& recordId, const Qel:
 // shows the network-error box. The caller ends with the base's handler.
 void OnError(BaseForm& form, RequestError error);
 
+// The network-error box as the last thing a handler does: the box runs the
+// main loop for its two seconds, in which the screen may be left and
+// deleted; then, with goBack and only while the screen is still shown, one
+// step back.
+void ShowNetworkErrorLast(BaseForm& form, bool goBack);
+
 // The request log lines of a class.
 void LogCompleted(const char* className, RequestType type);
 void LogError(const char* className, RequestType type);

@@ -14,6 +14,7 @@
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/Common/AlbumDetailForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/Genres/GenreAlbumsForm.h"
@@ -63,6 +64,7 @@ BaseForm* FormManager::Create(FormType type) {
     case 11: return new NewReleasesForm();
     case 14: return new FeaturedAlbumsForm();
     case FORM_GENRE_ALBUMS: return new GenreAlbumsForm();
+    case FORM_ALBUM_DETAIL: return new AlbumDetailForm();
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;

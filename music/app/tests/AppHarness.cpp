@@ -16,6 +16,7 @@
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
+#include "Form/Common/AlbumDetailForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/Genres/GenreAlbumsForm.h"
@@ -104,6 +105,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<AddCardForm*>(form)) return FORM_ADD_CARD;
     if (dynamic_cast<FeaturedForm*>(form)) return FORM_FEATURED;
     if (dynamic_cast<GenreAlbumsForm*>(form)) return FORM_GENRE_ALBUMS;
+    if (dynamic_cast<AlbumDetailForm*>(form)) return FORM_ALBUM_DETAIL;
     if (auto* f = dynamic_cast<AlbumListForm*>(form)) {
         const FormType ids[] = {5, 11, 14};
         return ids[f->GetKind()];

@@ -104,6 +104,7 @@ TEST_F(GenreAlbumsFormTest, NewAlbumsPageAtTheListsEnd) {
         EXPECT_EQ(Hits(kNew), 2);
         EXPECT_EQ(Hits(kTop), 1);
         EXPECT_EQ(Data().GetGenreNewAlbumCount(), 2);
+        Qel::Ui::UiDriver().Settle();   // the new row is made when drawn
         EXPECT_NE(form.GetList()->GetRowText(1).ToUtf8().find("New G2"), std::string::npos);
         form.OnScrollEndReached(*form.GetList(), SCROLL_END_EVENT_END_BOTTOM);   // all 2 held
         EXPECT_FALSE(form.IsLoading());

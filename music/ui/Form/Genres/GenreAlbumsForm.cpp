@@ -83,15 +83,12 @@ void GenreAlbumsForm::OnRequestErrorOccurred(RequestType type, RequestError erro
     CatalogueFrame::LogError(kClassName, type);
     SimplePopup::ClosePopup();
     StopLoadingTimer();
+    bool box = error == 1, back = false;
     if (type == REQUEST_TYPE_GENRE_TOP_ALBUM || type == REQUEST_TYPE_GENRE_NEW_ALBUM) {
         // Both lists failing show one box and go back once.
         m_bErrorToggle = !m_bErrorToggle;
-        if (m_bErrorToggle) {
-            ShowNetworkError();
-            if (FormManager::ms_this) FormManager::ms_this->HistoryBack();
-        }
-    } else if (error == 1) {
-        ShowNetworkError();
+        box = back = m_bErrorToggle;
     }
     BaseForm::OnRequestErrorOccurred(type, error, data);
+    if (box) CatalogueFrame::ShowNetworkErrorLast(*this, back);
 }

@@ -72,9 +72,9 @@ result BasketAlbumDetailForm::OnInitializing() {
     m_pFooter->SetBackButton();
     SetFormBackEventListener(this);
 
+    m_strAlbumId = d->GetCurrentAlbumID();   // before the list counts its rows
     AddList(u"IDC_BASKET_ALBUM_LIST");
 
-    m_strAlbumId = d->GetCurrentAlbumID();
     Album* album = CurrentAlbum();
     RequestManager* r = Requests();
     if (Incomplete(album)) {
