@@ -15,8 +15,10 @@
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Common/AlbumDetailForm.h"
+#include "Form/Common/ArtistTopTracksForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
+#include "Form/Featured/TopTracksForm.h"
 #include "Form/Genres/GenreAlbumsForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
@@ -65,6 +67,8 @@ BaseForm* FormManager::Create(FormType type) {
     case 14: return new FeaturedAlbumsForm();
     case FORM_GENRE_ALBUMS: return new GenreAlbumsForm();
     case FORM_ALBUM_DETAIL: return new AlbumDetailForm();
+    case 8: return new TopTracksForm();
+    case 31: return new ArtistTopTracksForm();
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;

@@ -17,6 +17,8 @@
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Common/AlbumDetailForm.h"
+#include "Form/Common/ArtistTopTracksForm.h"
+#include "Form/Featured/TopTracksForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/Genres/GenreAlbumsForm.h"
@@ -106,6 +108,8 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<FeaturedForm*>(form)) return FORM_FEATURED;
     if (dynamic_cast<GenreAlbumsForm*>(form)) return FORM_GENRE_ALBUMS;
     if (dynamic_cast<AlbumDetailForm*>(form)) return FORM_ALBUM_DETAIL;
+    if (dynamic_cast<TopTracksForm*>(form)) return 8;
+    if (dynamic_cast<ArtistTopTracksForm*>(form)) return 31;
     if (auto* f = dynamic_cast<AlbumListForm*>(form)) {
         const FormType ids[] = {5, 11, 14};
         return ids[f->GetKind()];

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "AppHarness.h"
+#include "BoxAnswerer.h"
+#include "Control/SimplePopup.h"
+#include "Form/Common/ArtistTopTracksForm.h"
+#include "Form/Featured/TopTracksForm.h"
+#include "Player/MusicPlayer.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/UiDriver.h"
+#include "catalogue/CatalogueRecords.h"
+#include "data/DataManager.h"
+
+using Qel::Base::String;
+using Qel::Ui::Controls::SCROLL_END_EVENT_END_BOTTOM;
+using sonaratest::BoxAnswerer;
+
+namespace {
+
+template <class F> F* Shown() { return dynamic_cast<F*>(Qel::Ui::UiDriver().GetFrame()->GetCurrentForm()); }
+
+const char kChart[] = "/1.2/track/chart";
+const char kArtist[] = "/1.2/artist/toptracks";
+
+// The top-tracks chart (form 8) and the artist's top tracks (form 31),
+// opened over the featured tab.
+class CatalogueTrackListsTest : public sonaratest::CatalogueAppTest {
+protected:
+    static DataManager& Data() { return *DataManager::ms_this; }
+    template <class F> F& Open(FormManager& forms, FormType type) {
+        EXPECT_TRUE(WaitFeatured());
+        Data().RemoveAllTopTrack();
+        forms.SetCurrentForm(type, true, false);
+        EXPECT_TRUE(WaitForm(type));
+        EXPECT_TRUE(qeltest::RunLoopUntil([] {
+            return Shown<F>() && Shown<F>()->GetList()->GetItemCount() > 0 && !SimplePopup::ms_pGlobalSimplePopup;
+        }, std::chrono::milliseconds(20000)));
+        Qel::Ui::UiDriver().Settle();
+        return *Shown<F>();
+    }
+    // The row's track gets a price, as a price reply would give it.
+    static void Price(CatalogueTrackListForm& form, const char* id, int row) {
+        Track* t = Data().GetTrack(String(id));
+        ASSERT_NE(t, nullptr);
+        t->m_fPrice = 0.79f;
+        t->m_strFormattedPrice = String(u"£0.79");
+        form.GetList()->RefreshList(row, Qel::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
+    }
+};
+
+}  // namespace
+
+TEST_F(CatalogueTrackListsTest, TheChartListsItsTracksPreviewsAndAddsToTheBasket) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        TopTracksForm& form = Open<TopTracksForm>(forms, 8);
+        EXPECT_EQ(form.GetHeader()->GetTitleText(), String("Top tracks"));
+        EXPECT_EQ(form.GetList()->GetItemCount(), Data().GetTopTrackCount());
+        EXPECT_NE(form.GetList()->GetRowText(0).ToUtf8().find("Song A"), std::string::npos);
+        EXPECT_TRUE(form.GetFooter()->IsItemEnabled(1) && form.GetFooter()->IsItemEnabled(2));
+        ASSERT_NE(form.GetBasketRenderer(0), nullptr);
+        EXPECT_FALSE(form.GetBasketRenderer(0)->GetEnable());   // no price known yet
+        Qel::Ui::UiDriver driver;
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-top-tracks.png"), E_SUCCESS);   // an artifact
+
+        // A tap previews the row's track; a second row replaces it.
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 0, 302), E_SUCCESS);
+        ASSERT_EQ(p.GetPreviewPlaylist()->GetCount(), 1);
+        EXPECT_EQ(p.GetPreviewPlaylist()->GetAt(0)->m_strTrackId, String("9101"));
+        EXPECT_TRUE(form.IsPlayTimerRunning());
+        ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 1, 303), E_SUCCESS);
+        ASSERT_EQ(p.GetPreviewPlaylist()->GetCount(), 1);
+        EXPECT_EQ(p.GetPreviewPlaylist()->GetAt(0)->m_strTrackId, String("9102"));
+
+        // A priced track goes into the basket once.
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketID().IsEmpty(); }));
+        Price(form, "9101", 0);
+        ASSERT_TRUE(form.GetBasketRenderer(0)->GetEnable());
+        ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 0, 301), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Data().IsTrackInBasket(String("9101")); },
+                                          std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !SimplePopup::ms_pGlobalSimplePopup; }));
+        EXPECT_FALSE(form.GetBasketRenderer(0)->GetEnable());
+        ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 0, 301), E_SUCCESS);   // disabled: nothing is sent
+        EXPECT_EQ(Hits("/1.2/basket/additem"), 1);
+
+        struct Step { int action; FormType to; } steps[] = {
+            {TopTracksForm::kSearchAction, FORM_SEARCH}, {TopTracksForm::kPlaylistAction, 9},
+            {TopTracksForm::kToBasketAction, 10}, {TopTracksForm::kBasketAction, FORM_BASKET}};
+        for (const Step& s : steps) {
+            Shown<TopTracksForm>()->OnActionPerformed(*Shown<TopTracksForm>()->GetFooter(), s.action);
+            ASSERT_TRUE(WaitForm(s.to)) << s.action;
+            forms.HistoryBack();
+            ASSERT_TRUE(WaitForm(8)) << s.action;
+        }
+        EXPECT_EQ(Hits(kChart), 1 + 1);   // the featured panel's and the form's; held on the way back
+    });
+}
+
+// (The featured panel meets the same missing chart first, with its own ten retries.)
+TEST_F(CatalogueTrackListsTest, AChartMissingForTheDayStepsBackTenDaysThenSaysSo) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Emulator().Behave(R"({"path": "/1.2/track/chart", "mode": "status", "code": 200, "body":
+            "<response status=\"error\" version=\"1.2\"><error code=\"1003\"><errorMessage>No list</errorMessage></error></response>"})");
+        BoxAnswerer answerer;
+        ASSERT_TRUE(WaitFeatured());
+        ASSERT_TRUE(WaitHits(kChart, 11));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        int before = Hits(kChart);
+        size_t boxes = answerer.texts.size();
+        forms.SetCurrentForm(8, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return answerer.texts.size() > boxes; }, std::chrono::milliseconds(30000)));
+        EXPECT_EQ(Hits(kChart), before + 11);   // the first request and its ten retries
+        ASSERT_NE(Shown<TopTracksForm>(), nullptr);
+        EXPECT_EQ(Shown<TopTracksForm>()->GetRetryCount(), 10);
+        EXPECT_NE(answerer.texts.back().find("date"), std::string::npos);
+        EXPECT_EQ(Shown<TopTracksForm>()->GetList()->GetItemCount(), 0);
+    });
+}
+
+TEST_F(CatalogueTrackListsTest, TheArtistsTracksPageAtTheListsEnd) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Data().SetCurrentArtistID(String("501"));
+        Data().SetCurrentArtistName(String("The Harbour Band"));
+        ArtistTopTracksForm& form = Open<ArtistTopTracksForm>(forms, 31);
+        EXPECT_EQ(form.GetHeader()->GetTitleText(), String("The Harbour Band"));
+        const int held = Data().GetArtistTopTrackCount();
+        EXPECT_EQ(form.GetList()->GetItemCount(), held);
+        form.OnScrollEndReached(*form.GetList(), SCROLL_END_EVENT_END_BOTTOM);
+        form.OnScrollEndReached(*form.GetList(), SCROLL_END_EVENT_END_BOTTOM);
+        EXPECT_TRUE(form.IsLoadingMore());
+        EXPECT_EQ(form.GetList()->GetItemCount(), held + 1);   // the loading row
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !form.IsLoadingMore(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(Hits(kArtist), 2);
+        EXPECT_EQ(form.GetPage(), 2);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.ChooseListItem(*form.GetList(), 0, 320), E_SUCCESS);
+        EXPECT_EQ(MusicPlayer::ms_this->GetPreviewPlaylist()->GetCount(), 1);
+    });
+}
+
+TEST_F(CatalogueTrackListsTest, AnArtistListThatCannotComeGoesBack) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        ASSERT_TRUE(WaitFeatured());
+        Emulator().Behave(R"({"path": "/1.2/artist/toptracks", "mode": "status", "code": 500})");
+        BoxAnswerer answerer;
+        Data().SetCurrentArtistID(String("501"));
+        forms.SetCurrentForm(31, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !answerer.texts.empty(); }, std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(WaitForm(FORM_FEATURED));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(ShownForm(), FORM_FEATURED);
+        EXPECT_EQ(forms.GetHistoryCount(), 0);
+        EXPECT_EQ(answerer.texts.size(), 1u);
+    });
+}
