@@ -303,8 +303,10 @@ void MypageDataManager::OnAddedImage(ResultBean* reply) {
         DbManager* db = Store();
         stored = db && db->UpdateBuddyInfo(content->tag, &picture) == E_SUCCESS;
     }
-    // The add has been confirmed by the server; only its picture failed.
-    ReportStatus(!stored, true, false, false, fault);
+    // The server has added the buddy: a picture that did not arrive or could
+    // not be stored leaves the buddy without one, and the add stands.
+    if (!stored) QMRSystemUtil::WriteLog("Added buddy's picture not stored");
+    ReportStatus(false, true, false, false, fault);
 }
 
 void MypageDataManager::OnPreviewImage(ResultBean* reply) {
