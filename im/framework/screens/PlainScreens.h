@@ -5,6 +5,7 @@
 #include "screens/AddContactView.h"
 #include "screens/BlockedListAddScreen.h"
 #include "screens/ContactInfoView.h"
+#include "screens/DeleteConvScreen.h"
 #include "screens/ConversationsScreen.h"
 #include "screens/BuddyScreen.h"
 #include "screens/LoginScreen.h"
@@ -16,7 +17,6 @@
 #include "screens/RestoreScreen.h"
 #include "screens/StatusScreen.h"
 
-IM_PLAIN_SCREEN(DeleteConvScreen, "IDS_DELETE_CONVERSATIONS")
 IM_PLAIN_SCREEN(BlockedListUnblockScreen, "IDS_UNBLOCK")
 IM_PLAIN_SCREEN(BlockedListDeleteScreen, "IDS_DELETE_BLOCKED")
 IM_PLAIN_SCREEN(GroupScreen, "IDS_GROUP")

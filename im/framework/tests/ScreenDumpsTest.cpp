@@ -90,6 +90,11 @@ TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
         IMManager::notifyEvent(ImEvent::ToConversations);
         ASSERT_TRUE(WaitForState(kConversations));
         dump("conversations");
+        IMManager::notifyEvent(ImEvent::ToDeleteConversations);
+        ASSERT_TRUE(WaitForState(0x5007));
+        dump("delete-conversations");
+        IMManager::notifyEvent(ImEvent::ToConversations);
+        ASSERT_TRUE(WaitForState(kConversations));
         ConversationsController::Get()->SaveConversation(0);
         SettingsController::isBuddyList = 1;
         IMManager::notifyEvent(ImEvent::ToSettings);
