@@ -52,6 +52,9 @@ class JexAsyncDeviceServer : public JexAsyncSocketListener {
   const JexString& getHost() const { return m_host; }
   const std::vector<JexAsyncDeviceConnection*>& getConnections() const { return m_connections; }
   JexClientContext* getContext() const { return m_context; }
+  // The network manager to make sockets with, for a server without
+  // context; otherwise the context's is taken on the first start.
+  void setNetManager(JexNetManager* manager) { m_netManager = manager; }
 
  protected:
   // The connection for an admitted socket, or null to refuse it.

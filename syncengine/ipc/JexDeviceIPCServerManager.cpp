@@ -92,6 +92,8 @@ JexResult JexDeviceIPCServerManager::startServers(const JexString& defaultHost, 
 
 JexResult JexDeviceIPCServerManager::restartServersHostedOnCurrentIp() {
   JexResult result = JEX_S_OK;
+  // On loopback the address never changes: connections are kept.
+  if (!m_policy.allowNonLoopbackHost) return result;
   for (JexDeviceIPCServer* server : m_servers) {
     if (std::u16string(server->getHost().c_str()) != u"current") continue;
     if (JexLogger* log = ipcServerLog()) log->debug("restarting ipc server on current host ip");

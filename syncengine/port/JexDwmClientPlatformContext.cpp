@@ -7,6 +7,8 @@
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
+#include "JexDeviceIPCDispatcher.h"
+#include "JexDeviceIPCServerManager.h"
 #include "JexDwmDailyRollingFileAppender.h"
 #include "JexDeviceAddressBook.h"
 #include "JexDwmClientUpgradeHandler.h"
@@ -248,6 +250,7 @@ void JexDwmClientPlatformContext::onNetworkLinkEstablished(JexResult result) {
 
 void JexDwmClientPlatformContext::onNetworkLinkLost() {
   if (JexLogger* l = log()) l->trace("onNetworkLinkLost");
+  if (m_ipcManager) m_ipcManager->restartServersHostedOnCurrentIp();
   if (m_connectionManager)
     if (auto* device = dynamic_cast<JexDwmDeviceInformation*>(m_connectionManager->getDeviceInformation()))
       device->onNetworkStatusChange(true);

@@ -24,6 +24,8 @@ class WifiManager;
 class JexClientTransportManager;
 class JexClientUpgradeHandler;
 class JexDwmNetManager;
+class JexDeviceIPCDispatcher;
+class JexDeviceIPCServerManager;
 class JexDwmHTTPClient;
 
 // The listener of the network manager's link.
@@ -96,6 +98,11 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   // its own book, made and opened on first use; null when it cannot open.
   JexDeviceAddressBook* getAddressBook(JexClientAccount* account) override;
 
+  // The local IPC servers, the dispatcher and the adapters.
+  void initPlatformIPCInterfaces() override;
+  void unInitPlatformIPCInterfaces() override;
+  JexResult startPlatformIPCServers(JexClientTask* task) override;
+
  private:
   // The host line of the info file.
   JexString infoFileHostLine(JexClientTask* task, bool existed);
@@ -107,4 +114,6 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   JexString m_modelName;
   // The accounts' own address books, by account id.
   std::map<uint8_t, std::unique_ptr<JexDeviceAddressBook>> m_addressBooks;
+  std::unique_ptr<JexDeviceIPCServerManager> m_ipcManager;
+  std::unique_ptr<JexDeviceIPCDispatcher> m_ipcDispatcher;
 };

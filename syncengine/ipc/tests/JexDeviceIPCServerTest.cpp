@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "JexIPCServerTestSupport.h"
 
 using ipctest::IPCServerTest;
@@ -56,7 +58,37 @@ TEST_F(IPCServerTest, ForeignUserRefusedUnlessAllowListed) {
               manager->getPolicy().allowedUids.push_back(kNobody);
               output.clear();
               EXPECT_EQ(runScenario("allowed", output, kNobody), 0) << output;
+              output.clear();
+              EXPECT_EQ(runScenario("device_foreign", output, kNobody), 0) << output;
               stopEngine();
             }),
             E_SUCCESS);
+}
+
+TEST_F(IPCServerTest, DeviceAdapterFromTheIndependentClient) {
+  // 25 files in a shared folder, one sub-folder, and the engine's own data.
+  auto make = [](const char16_t* path, bool folder) {
+    std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(path));
+    if (folder) return file->createDir();
+    if (!file->create(1, JexAbstractFile::kAccessWrite, 0)) return false;
+    file->write(reinterpret_cast<const uint8_t*>("12345"), 5);
+    file->close();
+    return true;
+  };
+  ASSERT_TRUE(make(u"/Media/Others/Listing", true));
+  for (int i = 1; i <= 25; ++i) {
+    const std::string name = "/Media/Others/Listing/file" + std::to_string(100 + i) + ".txt";
+    ASSERT_TRUE(make(std::u16string(name.begin(), name.end()).c_str(), false));
+  }
+  ASSERT_TRUE(make(u"/Media/Others/victim.txt", false));
+  ASSERT_TRUE(make(u"/Home/data/secret.bin", false));
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startEngine();
+              std::string output;
+              EXPECT_EQ(runScenario("device", output), 0) << output;
+              stopEngine();
+            }),
+            E_SUCCESS);
+  EXPECT_FALSE(std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Media/Others/victim.txt"))->exists());
+  EXPECT_TRUE(std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data/secret.bin"))->exists());
 }

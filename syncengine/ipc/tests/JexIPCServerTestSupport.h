@@ -16,6 +16,7 @@
 #include "JexAbstractFile.h"
 #include "JexClientObserverManager.h"
 #include "JexClientTestContext.h"
+#include "JexDeviceIPCDeviceAdapter.h"
 #include "JexDeviceIPCEventAdapter.h"
 #include "JexDeviceIPCPacketObserverServer.h"
 #include "JexDeviceIPCServer.h"
@@ -88,6 +89,7 @@ class IPCServerTest : public qeltest::HostRootTest {
     events = new JexDeviceIPCEventAdapter(context.get());
     dispatcher->addAdapter(events);
     dispatcher->addAdapter(new TestAdapter(context.get(), events));
+    dispatcher->addAdapter(new JexDeviceIPCDeviceAdapter(context.get()));
     binary = new JexDeviceIPCBinaryObjectServer(context.get(), dispatcher.get(), 0);
     xml = new JexDeviceIPCXMLObjectServer(context.get(), dispatcher.get(), 0);
     observer = new JexDeviceIPCPacketObserverServer(context.get(), dispatcher.get(), 0);

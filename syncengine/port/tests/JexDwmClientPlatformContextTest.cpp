@@ -1,12 +1,19 @@
 // The handset's client context in a fresh host root: relay address, device
 // profile, info file, setting defaults, wake-up SMS, log archives, task
-// policies and the memory check.
+// policies, the memory check and the local IPC servers.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "JexAbstractFile.h"
 #include "JexClientConfig.h"
@@ -17,6 +24,8 @@
 #include "JexDwmClientPlatformContext.h"
 #include "JexDwmDebugConfig.h"
 #include "JexDateTime.h"
+#include "JexDeviceIPCServer.h"
+#include "JexDeviceIPCServerManager.h"
 #include "JexDwmLogging.h"
 #include "JexEngineApi.h"
 #include "JexLogger.h"
@@ -344,5 +353,54 @@ TEST_F(JexDwmClientPlatformContextTest, MemoryChecksFollowEachOther) {
     ASSERT_TRUE(qeltest::RunLoopUntil([&] { return checks() >= 2; }));
     EXPECT_NE(ReadFile("Home/logs/jex.log").find(" == Current allocated memory # "), std::string::npos);
     EXPECT_NE(context->getPlatformTaskProcessor()->getTaskByType(JEX_TASK_MEMORY_CHECK, JEX_TASK_STATE_ANY), nullptr);
+  });
+}
+
+namespace {
+// A port nothing listens on at the moment.
+uint16_t freePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in in{};
+  in.sin_family = AF_INET;
+  in.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&in), sizeof in);
+  socklen_t length = sizeof in;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&in), &length);
+  close(fd);
+  return ntohs(in.sin_port);
+}
+}  // namespace
+
+TEST_F(JexDwmClientPlatformContextTest, IPCServersStartWithTheContextOnTheConfiguredPorts) {
+  const uint16_t binary = freePort(), xml = freePort(), observer = freePort();
+  WriteFile("Home/jexdebug.ini", "[ipc]\nbinary_port=" + std::to_string(binary) + "\nxml_port=" + std::to_string(xml) +
+                                     "\nobserver_port=" + std::to_string(observer) + "\nmax_packet_bytes=4096\n");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexDeviceIPCServerManager* manager = context->getIPCServerManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->getPolicy().maxPacketBytes, 4096u);
+    EXPECT_FALSE(manager->getPolicy().observerEnabled);
+    ASSERT_EQ(manager->getServers().size(), 3u);
+    // The start task queued with the network manager starts them.
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return manager->getServers()[0]->isRunning() && manager->getServers()[1]->isRunning(); }));
+    EXPECT_EQ(manager->getServers()[0]->getListeningPort(), binary);
+    EXPECT_EQ(manager->getServers()[1]->getListeningPort(), xml);
+    EXPECT_FALSE(manager->getServers()[2]->isRunning());  // the observer is off by default
+    std::string output;
+    std::atomic<bool> done(false);
+    std::thread client([&] {
+      const std::string command = std::string("/usr/bin/python3 ") + JEX_IPC_PEER + " call --xml --port " + std::to_string(xml) +
+                                  " Event.FilterAll 2>&1";
+      if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+        pclose(pipe);
+      }
+      done = true;
+    });
+    qeltest::RunLoopUntil([&] { return done.load(); });
+    client.join();
+    EXPECT_NE(output.find("ipc_cmd: 'Event.FilterAll'"), std::string::npos) << output;
+    EXPECT_NE(output.find("Error(0, 0x00000000"), std::string::npos) << output;
   });
 }

@@ -189,6 +189,73 @@ def allowed(ports):
     expect_error(client.call("Test.Guarded", []), 101, 0xC0010007, None, "guarded call refused")
 
 
+NOT_FOUND_FILE, INVALID_STATE = 0xC0080003, 0xC0010007
+LISTING = "/Media/Others/Listing"
+
+
+def device(ports):
+    """The Device adapter: a table of call -> answer, paged listings per
+    connection, files only below the shared folders."""
+    client = Client(ports[0])
+    refused = (101, INVALID_PARAMETER, "the path is outside the shared folders")
+    table = [
+        ("BrowseURL", ["http://example.invalid/"], (0, 0, None)),
+        ("BrowseURL extra", ["http://example.invalid/", 5], (0, 0, None)),
+        ("BrowseURL missing", [], (101, INVALID_PARAMETER, "argument 1 cannot be null")),
+        ("MakeVoiceCall", ["+15550100"], (0, 0, None)),
+        ("SendSMS", [7], (101, INVALID_PARAMETER, "argument 1 is the wrong type")),
+        ("GetFile", [LISTING + "/file101.txt"], (0, 0, None)),
+        ("GetFile", [LISTING + "/missing.txt"], (101, NOT_FOUND_FILE, "the specified path does not exist")),
+        ("GetFile", [None], (101, INVALID_PARAMETER, "a file path is required")),
+        ("GetFile", ["/Home/data/secret.bin"], refused),
+        ("GetFile", ["/Media/../Home/data/secret.bin"], refused),
+        ("GetFile", ["Media/Others"], refused),
+        ("GetFile", ["JEX_FOLDER_PHOTO/a.jpg"], (101, UNSUPPORTED, "failed to obtain special file manager")),
+        ("GetFileList", ["JEX_FOLDER_ROOT", None, None], (101, UNSUPPORTED, "failed to obtain special file manager")),
+        ("GetFileList", ["/Media/None", None, None], (101, NOT_FOUND_FILE, "the specified path does not exist")),
+        ("DeleteFile", ["/Media/Others/missing.txt"], (101, NOT_FOUND_FILE, "the specified file does not exist")),
+        ("DeleteFile", ["/Media"], (101, INVALID_PARAMETER, "a shared folder cannot be deleted")),
+        ("DeleteFile", ["/Home/data/secret.bin"], refused),
+        ("DeleteFile", ["/Media/Others/victim.txt"], (0, 0, None)),
+        ("HasFeature", [0], (0, 0, None)),
+        ("HasFeature", [1], (101, INVALID_PARAMETER, "unknown feature id 1")),
+        ("OpenFileInViewer", ["/Media/Others/victim.txt"], (101, UNSUPPORTED, None)),
+        ("SetFastDormancyEnabled", [True], (101, UNSUPPORTED, "failed to set fast dormancy")),
+        ("NotifyNetworkActivity", [], (0, 0, None)),
+    ]
+    for what, args, (code, result, desc) in table:
+        expect_error(client.call("Device." + what.split()[0], args), code, result, desc, "Device.%s %r" % (what, args))
+    descriptor = client.call("Device.GetFile", [LISTING + "/file101.txt"])[KEY_DATA]
+    check(descriptor.get(0x107046) == LISTING + "/file101.txt" and descriptor.get(0x107047) is False
+          and descriptor.get(0x107048) == 5 and 0x107049 in descriptor, "file descriptor: %r" % descriptor)
+    folder = client.call("Device.GetFile", [LISTING])[KEY_DATA]
+    check(folder.get(0x107047) is True and 0x107048 not in folder, "a folder has no size: %r" % folder)
+    check(client.call("Device.HasFeature", [0])[KEY_DATA] is True, "time zones are supported")
+
+    def page(c, first, count):
+        return [d[0x107046] for d in c.call("Device.GetFileList", [LISTING, first, count])[KEY_DATA]]
+
+    other = Client(ports[1], True)
+    pages = [page(client, None, 10), page(client, False, 10)]
+    interleaved = page(other, None, 3)
+    pages += [page(client, False, 10), page(client, False, 10)]
+    check([len(p) for p in pages] == [10, 10, 5, 0], "pages of 10: %r" % [len(p) for p in pages])
+    check(len(set(sum(pages, []))) == 25, "the pages list every file once")
+    check(len(interleaved) == 3 and page(other, False, 3) != interleaved, "another connection pages on its own")
+    check(page(client, True, 10) == pages[0], "the first-entry flag starts again")
+    check(len(page(client, None, None)) == 25 and len(page(client, None, 0)) == 25, "no count lists all")
+    check(page(client, None, -1) == [], "a negative count lists nothing")
+    check(page(client, None, None) and page(other, None, None), "")
+    check(client.call("Device.GetFileList", [LISTING + "/file101.txt", None, None])[KEY_DATA] == [], "a file lists nothing")
+
+
+def device_foreign(ports):
+    """An allow-listed user of another uid reaches no files."""
+    client = Client(ports[0])
+    expect_error(client.call("Device.GetFile", ["/Media/Others"]), 101, INVALID_STATE, None, "file function refused")
+    expect_error(client.call("Device.HasFeature", [0]), 0, 0, None, "an ordinary function works")
+
+
 def main():
     name, ports = sys.argv[1], [int(p) for p in sys.argv[2:5]]
     if len(sys.argv) > 5:
