@@ -138,17 +138,33 @@ def number(intmap, key, default=0):
 
 # ---- sync packages ----
 
+def data_value(v):
+    """A value of an item's data from JSON: a string, an int, or a
+    [kind, data] pair whose lists and int-maps hold such values in turn
+    (an int-map's entries as [key, value] pairs)."""
+    if isinstance(v, str):
+        return ("string", v)
+    if isinstance(v, int):
+        return ("int", v)
+    kind, data = v
+    if kind == "list":
+        return ("list", [data_value(x) for x in data])
+    if kind == "intmap":
+        return ("intmap", [(int(k), data_value(x)) for k, x in data])
+    return (kind, data)
+
+
 def item(d):
     """A sync item from a dict: id, parent, op, lc, rc, dtype (101), flags
-    (update flags), data (dict of int key -> int or string, marked complete
-    unless "partial")."""
+    (update flags), data (dict of int key -> value of data_value, marked
+    complete unless "partial")."""
     entries = [(PARENT_ID, ("int", d.get("parent", 0))), (SYNC_ID, ("int", d["id"])),
                (DATA_TYPE, ("int", d.get("dtype", 101))), (LOCAL_COUNT, ("short", d.get("lc", 0))),
                (REMOTE_COUNT, ("short", d.get("rc", 0))), (UPDATE_TYPE, ("int", d["op"]))]
     if "flags" in d:
         entries.append((UPDATE_FLAGS, ("int", d["flags"])))
     if "data" in d:
-        data = [(int(k), ("string", v) if isinstance(v, str) else ("int", v)) for k, v in d["data"].items()]
+        data = [(int(k), data_value(v)) for k, v in d["data"].items()]
         if not d.get("partial"):
             data.append((DATA_FLAGS, ("int", 1)))
         entries.append((ITEM_DATA, ("intmap", data)))
@@ -183,7 +199,8 @@ def items_of(pkg):
 def describe(pkg):
     """One canonical line: the header, then per item
     id:update type:local count:remote count, with :r=<result> for a result
-    and :d=<key>=<value>,... for the item data's numbers."""
+    and :d=<key>=<value>,... for the item data's numbers (then blob<size>
+    for blobs and list<length> for lists)."""
     if pkg[0] != "intmap":
         return "sync=not-a-package"
     head = "type=%d flags=%x transaction=%d changes=%d remaining=%d" % (
@@ -202,7 +219,8 @@ def describe(pkg):
         if data is not None and data[0] == "intmap":
             nums = ["%x=%d" % (k, v[1]) for k, v in data[1] if v[0] in ("short", "int") and k != DATA_FLAGS]
             blobs = ["%x=blob%d" % (k, len(v[1])) for k, v in data[1] if v[0] == "blob"]
-            text += ":d=" + ",".join(nums + blobs)
+            lists = ["%x=list%d" % (k, len(v[1])) for k, v in data[1] if v[0] == "list"]
+            text += ":d=" + ",".join(nums + blobs + lists)
         parts.append(text)
     return head + " items=" + ",".join(parts)
 
