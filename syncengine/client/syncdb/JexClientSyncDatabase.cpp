@@ -89,6 +89,27 @@ JexSyncItemIdentifierList JexClientSyncDatabase::getFolderList(JexSyncFolderIden
   return JexSyncItemIdentifierList();
 }
 
+namespace {
+JexResult noListInfo(JexObjectList* values, JexSyncItemIdentifierList* ids, long* total) {
+  if (values) values->clear();
+  if (ids) ids->clearItemIdList();
+  if (total) *total = 0;
+  return JEX_E_FAILED;
+}
+}  // namespace
+
+JexResult JexClientSyncDatabase::getItemListInfo(JexSyncFolderIdentifier*, JexObjectList* values,
+                                                 JexSyncItemIdentifierList* ids, JexKeyPath&, JexKeyPath*,
+                                                 JexNewCondition*, bool, long, long, long* total, long) {
+  return noListInfo(values, ids, total);
+}
+
+JexResult JexClientSyncDatabase::getItemListInfo(uint32_t, JexObjectList* values, JexSyncItemIdentifierList* ids,
+                                                 JexKeyPath&, JexKeyPath*, JexNewCondition*, bool, long, long,
+                                                 long* total, long) {
+  return noListInfo(values, ids, total);
+}
+
 bool JexClientSyncDatabase::itemDataDeliveryNotification(JexSyncFolderIdentifier*, JexSyncItemIdentifier*,
                                                          JexSyncItem&, JexResult result) {
   if (JexSucceeded(result)) return true;

@@ -25,6 +25,8 @@ class JexAbstractFile;
 class JexClientService;
 class JexDataStoreNotificationHandler;
 class JexInputStream;
+// A condition form of the list-info queries; no database here reads one.
+class JexNewCondition;
 class JexSyncFolderIdentifier;
 class JexSyncItemChangeKey;
 class JexSyncItemIdentifier;
@@ -59,6 +61,37 @@ class JexClientSyncDatabase {
                                                           JexSyncFolderIdentifier* folder, uint32_t sortKey,
                                                           bool ascending, const JexCondition* conditions,
                                                           uint32_t skip, long maxCount);
+  // A listing with its values and total, by folder or by content; none
+  // here: the given outputs are emptied (the total set to 0) and the
+  // answer is "Failed".
+  virtual JexResult getItemListInfo(JexSyncFolderIdentifier* folder, JexObjectList* values,
+                                    JexSyncItemIdentifierList* ids, JexKeyPath& sortKey, JexKeyPath* groupKey,
+                                    JexNewCondition* condition, bool ascending, long start, long count, long* total,
+                                    long flags);
+  virtual JexResult getItemListInfo(uint32_t contentId, JexObjectList* values, JexSyncItemIdentifierList* ids,
+                                    JexKeyPath& sortKey, JexKeyPath* groupKey, JexNewCondition* condition,
+                                    bool ascending, long start, long count, long* total, long flags);
+  // The sorted and filtered listing; the values list is not used.
+  virtual JexSyncItemIdentifierList getItemList(JexSyncFolderIdentifier* folder, uint32_t sortKey,
+                                                JexObjectList* values, bool ascending, const JexCondition* conditions,
+                                                uint32_t skip, long maxCount) {
+    return getItemList(folder, sortKey, ascending, conditions, skip, maxCount);
+  }
+  // The indexed listing of an account's folder (account 0: every
+  // account's, each item's account added); none here.
+  virtual JexResult getItemList(JexSyncItemIdentifierList& ids, JexObjectList& accounts, uint8_t accountId,
+                                JexSyncFolderIdentifier* folder, uint32_t sortKey, JexObjectList* values,
+                                bool ascending, const JexCondition* conditions, uint32_t start, long count) {
+    return JEX_E_UNSUPPORTED;
+  }
+  // A page of the listing across accounts and folders (empty: all), with
+  // each item's folder and account; none here.
+  virtual JexResult getItemList(JexSyncItemIdentifierList& ids, JexSyncItemIdentifierList& folderIds,
+                                JexObjectList& accountIds, JexObjectList accounts, JexSyncItemIdentifierList folders,
+                                uint32_t sortKey, bool ascending, JexObjectList* values,
+                                const JexCondition* conditions, uint32_t start, long count) {
+    return JEX_E_UNSUPPORTED;
+  }
   // The text search: items whose value at one of the paths starts with the
   // text (ignoring case) and that satisfy the condition; "Invalid
   // parameter" for a text without paths. Runs the conditional listing.

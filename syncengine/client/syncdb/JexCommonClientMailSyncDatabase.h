@@ -52,6 +52,8 @@ class JexCommonClientMessageSoftDeleteTaskData : public JexIntArrayMap {
 class JexCommonClientBuildMessageConversationTaskData : public JexIntArrayMap {
  public:
   explicit JexCommonClientBuildMessageConversationTaskData(int16_t accountId) { putShort(0, accountId); }
+  // A view of a task's data.
+  explicit JexCommonClientBuildMessageConversationTaskData(const JexObject& other) : JexIntArrayMap(other) {}
 };
 
 class JexCommonClientMailSyncDatabase : public JexCommonClientSyncDatabase {
@@ -84,6 +86,16 @@ class JexCommonClientMailSyncDatabase : public JexCommonClientSyncDatabase {
                                JexSyncFolderIdentifier* folder, uint32_t sortKey, bool ascending,
                                const JexCondition* conditions);
   using JexClientSyncDatabase::getItemList;
+  // getIndexedItemList (the values, start and count are not used).
+  JexResult getItemList(JexSyncItemIdentifierList& ids, JexObjectList& accounts, uint8_t accountId,
+                        JexSyncFolderIdentifier* folder, uint32_t sortKey, JexObjectList* values, bool ascending,
+                        const JexCondition* conditions, uint32_t start, long count) override;
+  // The paged listing below, sorted by the one key (the values are not
+  // used).
+  JexResult getItemList(JexSyncItemIdentifierList& ids, JexSyncItemIdentifierList& folderIds,
+                        JexObjectList& accountIds, JexObjectList accounts, JexSyncItemIdentifierList folders,
+                        uint32_t sortKey, bool ascending, JexObjectList* values, const JexCondition* conditions,
+                        uint32_t start, long count) override;
   JexResult getItemList(uint8_t accountId, const JexSyncItemIdentifierList& folders, const JexString& text,
                         const JexKeyPathList& fields, JexSyncItemIdentifierList& ids,
                         JexSyncItemIdentifierList& folderIds, JexObjectList& accounts, const JexKeyPath& sortKey,

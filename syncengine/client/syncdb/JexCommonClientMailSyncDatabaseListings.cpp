@@ -98,6 +98,22 @@ JexResult JexCommonClientMailSyncDatabase::getIndexedItemList(JexSyncItemIdentif
   return JEX_S_OK;
 }
 
+JexResult JexCommonClientMailSyncDatabase::getItemList(JexSyncItemIdentifierList& ids, JexObjectList& accounts,
+                                                       uint8_t accountId, JexSyncFolderIdentifier* folder,
+                                                       uint32_t sortKey, JexObjectList*, bool ascending,
+                                                       const JexCondition* conditions, uint32_t, long) {
+  return getIndexedItemList(ids, &accounts, accountId, folder, sortKey, ascending, conditions);
+}
+
+JexResult JexCommonClientMailSyncDatabase::getItemList(JexSyncItemIdentifierList& ids,
+                                                       JexSyncItemIdentifierList& folderIds, JexObjectList& accountIds,
+                                                       JexObjectList accounts, JexSyncItemIdentifierList folders,
+                                                       uint32_t sortKey, bool ascending, JexObjectList*,
+                                                       const JexCondition* conditions, uint32_t start, long count) {
+  return getItemList(ids, &folderIds, &accountIds, accounts, folders, JexKeyPath(sortKey), ascending, conditions,
+                     static_cast<long>(start), count);
+}
+
 JexSyncItemIdentifierList JexCommonClientMailSyncDatabase::getItemList(JexSyncFolderIdentifier* folder) {
   JexSyncItemIdentifierList ids;
   getIndexedItemList(ids, nullptr, m_accountId, folder, JEX_KEY_MAIL_DELIVERY_TIME, true, nullptr);

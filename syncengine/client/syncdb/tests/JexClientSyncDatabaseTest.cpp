@@ -220,6 +220,29 @@ TEST_F(JexClientSyncDatabaseTest, DefaultsOfTheInterface) {
   EXPECT_EQ(database.findDuplicate(nullptr, JexSyncItemData(), nullptr), JEX_S_NOTHING_TO_DO);
   EXPECT_EQ(database.pruneItem(nullptr, nullptr), JEX_E_UNSUPPORTED);
   EXPECT_FALSE(database.hasFolder(nullptr));
+
+  // No list-info query: the outputs are emptied, the total is 0.
+  for (bool byContent : {false, true}) {
+    JexObjectList values;
+    values.addShort(1);
+    JexSyncItemIdentifierList ids = database.getItemList(nullptr);
+    long total = 9;
+    JexKeyPath sortKey(1);
+    const JexResult r = byContent
+                            ? database.getItemListInfo(256u, &values, &ids, sortKey, nullptr, nullptr, true, 0, -1, &total, 0)
+                            : database.getItemListInfo(static_cast<JexSyncFolderIdentifier*>(nullptr), &values, &ids,
+                                                       sortKey, nullptr, nullptr, true, 0, -1, &total, 0);
+    EXPECT_EQ(r, JEX_E_FAILED);
+    EXPECT_EQ(values.getSize(), 0u);
+    EXPECT_EQ(ids.getCount(), 0);
+    EXPECT_EQ(total, 0);
+  }
+  JexSyncItemIdentifierList ids, folderIds;
+  JexObjectList accounts;
+  EXPECT_EQ(database.getItemList(ids, accounts, 1, nullptr, 0, nullptr, true, nullptr, 0, -1), JEX_E_UNSUPPORTED);
+  EXPECT_EQ(database.getItemList(ids, folderIds, accounts, JexObjectList(), JexSyncItemIdentifierList(), 0, true,
+                                 nullptr, nullptr, 0, -1),
+            JEX_E_UNSUPPORTED);
 }
 
 TEST_F(JexClientSyncDatabaseTest, DataStoreReflectsOnlyLocalChanges) {

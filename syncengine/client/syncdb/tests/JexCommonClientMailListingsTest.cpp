@@ -144,6 +144,29 @@ TEST_F(JexCommonClientMailListingsTest, IndexedDataAcrossAccountsFoldersAndPages
                             false, &budget, 1, 2),
             JEX_S_OK);
   EXPECT_EQ(Seeds(paged), (std::vector<int64_t>{3, 6}));
+
+  // The generic forms answer the same: the page with folders and accounts,
+  // the indexed listing of a folder of one account or of every account.
+  JexSyncItemIdentifierList generic, folderIds;
+  JexObjectList accountIds;
+  ASSERT_EQ(db->getItemList(generic, folderIds, accountIds, Accounts({}), Folders({}), JEX_KEY_MAIL_DELIVERY_TIME,
+                            false, nullptr, &budget, 1, 2),
+            JEX_S_OK);
+  EXPECT_EQ(Seeds(generic), (std::vector<int64_t>{3, 6}));
+  EXPECT_EQ(folderIds.getCount(), 2);
+  EXPECT_EQ(accountIds.getSize(), 2u);
+  JexCommonClientSyncFolderIdentifier inbox(1);
+  for (uint8_t account : {1, 0}) {
+    JexSyncItemIdentifierList listed;
+    JexObjectList owners;
+    ASSERT_EQ(db->getItemList(listed, owners, account, &inbox, JEX_KEY_MAIL_DELIVERY_TIME, nullptr, true, nullptr, 0, -1),
+              JEX_S_OK);
+    EXPECT_EQ(Seeds(listed), account ? (std::vector<int64_t>{4, 2, 5, 1, 3}) : (std::vector<int64_t>{4, 2, 5, 1, 3, 8}))
+        << int(account);
+    EXPECT_EQ(owners.getSize(), account ? 0u : 6u);
+  }
+  JexSyncItemIdentifierList sorted = db->getItemList(&inbox, JEX_KEY_MAIL_SUBJECT, &accountIds, false, nullptr, 0, -1);
+  EXPECT_EQ(Seeds(sorted), (std::vector<int64_t>{5, 4, 2, 1, 3}));
 }
 
 TEST_F(JexCommonClientMailListingsTest, TextSearchMapsFieldsToColumns) {
