@@ -51,7 +51,10 @@ JexResult JexCommonClientPlatformContext::initialize() {
 JexResult JexCommonClientPlatformContext::initAddressBook() {
   m_addressBook.reset(JexDeviceAddressBook::createAddressBook(this));
   if (!m_addressBook) return JEX_E_OUT_OF_MEMORY;
-  return m_addressBook->initialize();
+  const JexResult result = m_addressBook->initialize();
+  if (result != JEX_S_OK) return result;
+  // The phone's own book is checked against the accounts once at start.
+  return startContactsResetTask(254, false, false);
 }
 
 JexCommonClientMailStore* JexCommonClientPlatformContext::createMailStore() {
@@ -97,13 +100,9 @@ JexResult JexCommonClientPlatformContext::taskCancelledPlat(JexClientTask* task)
 
 JexResult JexCommonClientPlatformContext::startContactsResetTask(uint8_t accountId, bool deleteData,
                                                                 bool startSyncWhenFinished) {
-  if (!m_platformTaskProcessor) return JEX_E_INVALID_STATE;
-  JexIntArrayMap data;
-  data.putShort(0, accountId);
-  data.putBoolean(1, deleteData);
-  data.putBoolean(2, startSyncWhenFinished);
-  return m_platformTaskProcessor->addLocalAsyncTask(JEX_TASK_TYPE_CONTACTS_RESET, data, 2000, true) == 2 ? JEX_E_FAILED
-                                                                                                       : JEX_S_OK;
+  auto* processor = dynamic_cast<JexCommonClientTaskProcessor*>(m_platformTaskProcessor);
+  return processor ? processor->startContactsResetTask(accountId, deleteData, startSyncWhenFinished)
+                   : JEX_E_INVALID_STATE;
 }
 
 void JexCommonClientPlatformContext::onHttpClientRequestComplete(const JexHTTPTransaction& transaction, JexResult) {

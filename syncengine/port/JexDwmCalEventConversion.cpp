@@ -18,7 +18,7 @@ constexpr int64_t kDayMillis = 86400000LL;
 
 // Logs a refused platform call and gives its engine result.
 JexResult refused(const char* text, result r) {
-  log()->warning(text, static_cast<unsigned>(r), GetErrorMessage(r));
+  if (JexLogger* l = log()) l->warning(text, static_cast<unsigned>(r), GetErrorMessage(r));
   return qelResultToJexResult(r);
 }
 
@@ -73,9 +73,9 @@ JexResult recurrenceFromRule(const JexRecurrenceRule& rule, Recurrence& recurren
   const int frequency = rule.getFrequency();
   if (frequency <= 3) {
     recurrence.SetFrequency(static_cast<RecurFrequency>(frequency));
-    log()->trace("jexAppointmentToQelCalEvent SetFrequency - %d", frequency);
+    if (JexLogger* l = log()) l->trace("jexAppointmentToQelCalEvent SetFrequency - %d", frequency);
   } else {
-    log()->warning("Unsupported event frequency: %d", frequency);
+    if (JexLogger* l = log()) l->warning("Unsupported event frequency: %d", frequency);
   }
   result r = recurrence.SetWeekStart(static_cast<uint8_t>(1u << (rule.getFirstDayOfWeek() & 7)));
   if (IsFailed(r)) return refused("Recurrence::SetWeekStart failed! (result 0x%x, %s)", r);
@@ -123,21 +123,21 @@ int readAttendees(const CalEvent& event, JexAppointment& appointment) {
     const auto* attendee = static_cast<const Attendee*>(attendees->GetAt(i));
     if (!attendee) {
       const result r = GetLastResult();
-      log()->warning("GetAllAttendeesN->GetAt(%d) failed! (result 0x%x, %s)", i, static_cast<unsigned>(r),
+      if (JexLogger* l = log()) l->warning("GetAllAttendeesN->GetAt(%d) failed! (result 0x%x, %s)", i, static_cast<unsigned>(r),
                      GetErrorMessage(r));
       continue;
     }
     if (attendee->GetRole() == ATTENDEE_ROLE_ORGANIZER) {
       if (qelAttendeeToJexMeetingParticipant(*attendee, organizer) == JEX_S_OK) {
         appointment.addAttendee(organizer);
-        log()->trace("qelCalEventToJexAppointment add organizer - %ws", organizer.getEmailAddress().c_str());
+        if (JexLogger* l = log()) l->trace("qelCalEventToJexAppointment add organizer - %ws", organizer.getEmailAddress().c_str());
       }
       continue;
     }
     JexMeetingParticipant participant;
     if (qelAttendeeToJexMeetingParticipant(*attendee, participant) != JEX_S_OK) continue;
     appointment.addAttendee(participant);
-    log()->trace("qelCalEventToJexAppointment add attendee - %ws", participant.getEmailAddress().c_str());
+    if (JexLogger* l = log()) l->trace("qelCalEventToJexAppointment add attendee - %ws", participant.getEmailAddress().c_str());
     ++others;
   }
   attendees->RemoveAll(true);
@@ -146,7 +146,7 @@ int readAttendees(const CalEvent& event, JexAppointment& appointment) {
 }
 
 JexResult readExceptions(const CalEvent& event, JexAppointment& appointment) {
-  log()->debug("qelCalEventToJexAppointment dealing with qel exceptions...");
+  if (JexLogger* l = log()) l->debug("qelCalEventToJexAppointment dealing with qel exceptions...");
   std::unique_ptr<IList> removed(event.GetRecurrenceExceptionsN(RECURRENCE_EXCEPTION_REMOVED));
   for (int i = 0; removed && i < removed->GetCount(); ++i) {
     const auto* date = static_cast<const Qel::Base::DateTime*>(removed->GetAt(i));
@@ -183,7 +183,7 @@ JexResult readExceptions(const CalEvent& event, JexAppointment& appointment) {
 JexResult qelAttendeeToJexMeetingParticipant(const Attendee& attendee, JexMeetingParticipant& participant) {
   const JexString email = qelStringToJexString(attendee.GetEmail());
   if (email.isNull() || email.isEmpty()) {
-    log()->warning("Qel::Social::Attendee::GetEmail returns empty email address!");
+    if (JexLogger* l = log()) l->warning("Qel::Social::Attendee::GetEmail returns empty email address!");
     return JEX_E_FAILED;
   }
   participant.setEmailAddress(email);
@@ -217,14 +217,14 @@ JexResult jexMeetingParticipantToQelAttendee(const JexMeetingParticipant& partic
     if (prefix >= 0) email = email.substring(static_cast<uint32_t>(prefix + 7), email.getLength() - prefix - 7);
     const result r = attendee.SetEmail(jexStringToQelString(email));
     if (IsFailed(r)) {
-      log()->warning("Qel::Social::Attendee::SetEmail failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+      if (JexLogger* l = log()) l->warning("Qel::Social::Attendee::SetEmail failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
       return qelResultToJexResult(r);
     }
   }
   if (participant.containsKey(JEX_KEY_CALENDAR_PART_DISPLAY_NAME)) {
     const result r = attendee.SetName(jexStringToQelString(participant.getDisplayName()));
     if (IsFailed(r)) {
-      log()->warning("Qel::Social::Attendee::SetName failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
+      if (JexLogger* l = log()) l->warning("Qel::Social::Attendee::SetName failed! (result %d, %s)", static_cast<int>(r), GetErrorMessage(r));
       return qelResultToJexResult(r);
     }
   }
@@ -234,7 +234,7 @@ JexResult jexMeetingParticipantToQelAttendee(const JexMeetingParticipant& partic
       case 1: attendee.SetRole(ATTENDEE_ROLE_REQUIRED_ATTENDEE); break;
       case 2: attendee.SetRole(ATTENDEE_ROLE_ATTENDEE); break;
       default:
-        log()->warning("jexMeetingParticipantToQelAttendee : participant role 'other' is not supported at CalEvent");
+        if (JexLogger* l = log()) l->warning("jexMeetingParticipantToQelAttendee : participant role 'other' is not supported at CalEvent");
     }
   }
   if (participant.hasStatus()) {
@@ -250,24 +250,24 @@ JexResult jexMeetingParticipantToQelAttendee(const JexMeetingParticipant& partic
 }
 
 JexResult qelCalEventToJexAppointment(const CalEvent& event, JexAppointment& appointment, bool syncExceptions) {
-  log()->trace("qelCalEventToJexAppointment - enter");
+  if (JexLogger* l = log()) l->trace("qelCalEventToJexAppointment - enter");
   const JexTimeZone zone = qelTimeZoneToJexTimeZone(event.GetTimeZone());
   appointment.setTimeZone(zone);
   if (event.IsInstance()) {
     if (!syncExceptions) {
-      log()->trace("qelCalEventToJexAppointment - not sync exceptions because was configured as such.");
+      if (JexLogger* l = log()) l->trace("qelCalEventToJexAppointment - not sync exceptions because was configured as such.");
       return JEX_E_UNSUPPORTED;
     }
     appointment.setRecurrenceId(qelDateTimeToJexDateTime(event.GetRecurrenceId()));
   } else {
     std::unique_ptr<Qel::Base::ByteBuffer> uid(event.GetUIDN());
     if (!uid) {
-      log()->warning("CalEvent (0x%x) doesn't contain UID!!!", static_cast<unsigned>(event.GetRecordId()));
+      if (JexLogger* l = log()) l->warning("CalEvent (0x%x) doesn't contain UID!!!", static_cast<unsigned>(event.GetRecordId()));
     } else {
       JexBlob blob;
       const JexResult converted = qelByteBufferToJexBlob(*uid, blob);
       if (converted != JEX_S_OK) {
-        log()->warning("CalEvent(0x%x) : failed to convert GID to UID", static_cast<unsigned>(event.GetRecordId()));
+        if (JexLogger* l = log()) l->warning("CalEvent(0x%x) : failed to convert GID to UID", static_cast<unsigned>(event.GetRecordId()));
         return converted;
       }
       appointment.setGlobalMeetingId(blob);
@@ -325,7 +325,7 @@ JexResult qelCalEventToJexAppointment(const CalEvent& event, JexAppointment& app
     const JexResult r = readExceptions(event, appointment);
     if (r != JEX_S_OK) return r;
   }
-  log()->trace("qelCalEventToJexAppointment - leave");
+  if (JexLogger* l = log()) l->trace("qelCalEventToJexAppointment - leave");
   return JEX_S_OK;
 }
 
@@ -369,7 +369,7 @@ JexResult writeTexts(const JexAppointment& appointment, CalEvent& event) {
 void writeClassBusyPriority(const JexAppointment& appointment, CalEvent& event) {
   const int klass = appointment.hasClass() ? appointment.getClass() : 0;
   if (klass <= 2) event.SetSensitivity(static_cast<RecordSensitivity>(klass));
-  else log()->warning("Unsupported event sensitivity: %d", klass);
+  else if (JexLogger* l = log()) l->warning("Unsupported event sensitivity: %d", klass);
   const int busy = appointment.hasBusyType() ? appointment.getBusyType() : 0;
   event.SetBusyStatus(busy == 0 ? BUSY_STATUS_BUSY : busy == 1 ? BUSY_STATUS_UNAVAILABLE
                                                    : busy == 2 ? BUSY_STATUS_FREE : BUSY_STATUS_TENTATIVE);
@@ -400,7 +400,7 @@ int writeAttendees(const JexAppointment& appointment, CalEvent& event) {
     const auto* attendee = static_cast<const Attendee*>(existing->GetAt(i));
     if (!attendee) {
       const result r = GetLastResult();
-      log()->warning("GetAllAttendeesN->GetAt(%d) failed! (result 0x%x, %s)", i, static_cast<unsigned>(r),
+      if (JexLogger* l = log()) l->warning("GetAllAttendeesN->GetAt(%d) failed! (result 0x%x, %s)", i, static_cast<unsigned>(r),
                      GetErrorMessage(r));
       continue;
     }
@@ -446,7 +446,7 @@ void writeStatus(const JexAppointment& appointment, int attendees, CalEvent& eve
 }
 
 JexResult writeExceptions(const JexAppointment& appointment, CalEvent& event) {
-  log()->trace("jexAppointmentToQelCalEvent dealing with jex exceptions...");
+  if (JexLogger* l = log()) l->trace("jexAppointmentToQelCalEvent dealing with jex exceptions...");
   for (uint32_t i = 0; i < appointment.getNumberOfDeletedOccurrences(); ++i) {
     const result r = event.RemoveRecurrenceException(jexDateTimeToQelDateTime(appointment.getDeletedOccurrence(i)));
     if (IsFailed(r)) return refused("CalEvent::RemoveRecurrenceException failed! (result 0x%x, %s)", r);
@@ -466,18 +466,18 @@ JexResult writeExceptions(const JexAppointment& appointment, CalEvent& event) {
 }  // namespace
 
 JexResult jexAppointmentToQelCalEvent(const JexAppointment& appointment, CalEvent& event, bool syncExceptions) {
-  log()->trace("jexAppointmentToQelCalEvent - enter");
+  if (JexLogger* l = log()) l->trace("jexAppointmentToQelCalEvent - enter");
   if (!event.IsInstance()) event.SetRecurrence(nullptr);
   if (appointment.hasTimeZone() && !appointment.getTimeZone().isNull()) {
     const result r = event.SetTimeZone(jexTimeZoneToQelTimeZone(appointment.getTimeZone()));
     if (IsFailed(r)) return refused("CalEvent::SetTimeZone failed! (result 0x%x, %s)", r);
-    log()->trace("jexAppointmentToQelCalEvent GetTimeZone - %ws",
+    if (JexLogger* l = log()) l->trace("jexAppointmentToQelCalEvent GetTimeZone - %ws",
                  qelStringToJexString(event.GetTimeZone().GetId()).c_str());
   }
   if (appointment.hasGlobalMeetingId() && !appointment.getGlobalMeetingId().isNull()) {
     Qel::Base::ByteBuffer uid;
     if (jexBlobToQelByteBuffer(appointment.getGlobalMeetingId(), uid) != JEX_S_OK) {
-      log()->warning("Failed to convert GID to UID!!");
+      if (JexLogger* l = log()) l->warning("Failed to convert GID to UID!!");
       return JEX_E_FAILED;
     }
     const result r = event.SetGlobalMeetingId(uid);
@@ -509,6 +509,6 @@ JexResult jexAppointmentToQelCalEvent(const JexAppointment& appointment, CalEven
     r = writeExceptions(appointment, event);
     if (r != JEX_S_OK) return r;
   }
-  log()->trace("jexAppointmentToQelCalEvent - leave");
+  if (JexLogger* l = log()) l->trace("jexAppointmentToQelCalEvent - leave");
   return JEX_S_OK;
 }

@@ -40,7 +40,7 @@ JexResult JexDwmCalendarBook::initialize() {
   const result r = calendar->Construct(m_calendarId, this);
   if (IsFailed(r)) return qelResultToJexResult(r);
   m_calendar = std::move(calendar);
-  log()->info("Qel Calendarbook %d was constructed for account:%d, folder:%lld", static_cast<int>(m_calendarId),
+  if (JexLogger* l = log()) l->info("Qel Calendarbook %d was constructed for account:%d, folder:%lld", static_cast<int>(m_calendarId),
               static_cast<int>(m_accountId), static_cast<long long>(m_folderId));
   return JEX_S_OK;
 }
@@ -64,7 +64,7 @@ void JexDwmCalendarBook::OnRecordChangedN(Qel::Social::RecordEventType eventType
                                           Qel::Social::Record& record, Qel::Base::Collection::IList* pList1,
                                           Qel::Base::Collection::IList* pList2) {
   if (recordType == Qel::Social::RECORD_TYPE_EVENT && m_listener && m_calendar) {
-    log()->debug("JexDwmCalendarBook::OnRecordChangedN(), Calendarbook %d, eventType = %d, recordType = %d",
+    if (JexLogger* l = log()) l->debug("JexDwmCalendarBook::OnRecordChangedN(), Calendarbook %d, eventType = %d, recordType = %d",
                  static_cast<int>(m_calendarId), static_cast<int>(eventType), static_cast<int>(recordType));
     const long long id = record.GetRecordId();
     switch (eventType) {
@@ -93,7 +93,7 @@ JexResult JexDwmCalendarBookManager::initialize() {
   JexSimpleDb* db = nullptr;
   const JexResult opened = JexSimpleDb::open(path, true, 4096, &db);
   if (opened != JEX_S_OK || !db) {
-    log()->warning("failed to open calendar folder db (%d)", static_cast<int>(opened));
+    if (JexLogger* l = log()) l->warning("failed to open calendar folder db (%d)", static_cast<int>(opened));
     return JEX_E_FAILED;
   }
   m_folderDb.reset(db);
@@ -102,7 +102,8 @@ JexResult JexDwmCalendarBookManager::initialize() {
     if (!m_folderDb->hasIndex(path) && !m_folderDb->addIndex(path, JEX_TYPE_INT)) return JEX_E_FAILED;
   }
   const result r = m_calendarManager.Construct();
-  if (IsFailed(r)) log()->warning("failed to construct CalendarbookManager");
+  if (IsFailed(r))
+    if (JexLogger* l = log()) l->warning("failed to construct CalendarbookManager");
   return qelResultToJexResult(r);
 }
 
@@ -119,9 +120,12 @@ JexResult JexDwmCalendarBookManager::createCalendarBooks(JexClientAccount* accou
   JexObjectList ids;
   queryAccountFolders(accountId, ids);
   bool multi = false;
-  if (!account->getSettingsMediator(JEX_CALENDAR_CONTENT_ID)) log()->warning("no calendar setting mediator");
-  else multi = isMultiCalendarSupported(account);
-  log()->info("multi-calendar supported: %d", multi ? 1 : 0);
+  if (!account->getSettingsMediator(JEX_CALENDAR_CONTENT_ID)) {
+    if (JexLogger* l = log()) l->warning("no calendar setting mediator");
+  } else {
+    multi = isMultiCalendarSupported(account);
+  }
+  if (JexLogger* l = log()) l->info("multi-calendar supported: %d", multi ? 1 : 0);
 
   if (!multi && ids.getSize() == 0) {
     const JexString email = account->getEmail();
@@ -134,10 +138,10 @@ JexResult JexDwmCalendarBookManager::createCalendarBooks(JexClientAccount* accou
     folder.putInt(JEX_FDB_ACCOUNT_ID, accountId);
     folder.putInt(JEX_FDB_CALENDAR_ID, calendarId);
     folder.putInt(JEX_FDB_IS_SYNCED, 1);
-    log()->info("default calendar folder: %ws", folder.toString().c_str());
+    if (JexLogger* l = log()) l->info("default calendar folder: %ws", folder.toString().c_str());
     int64_t recordId = 0;
     if (!m_folderDb->addRecord(recordId, folder)) {
-      log()->warning("add primary calendar folder failed.");
+      if (JexLogger* l = log()) l->warning("add primary calendar folder failed.");
       return JEX_E_FAILED;
     }
     createCalendarBook(accountId, 0, calendarId);
@@ -147,14 +151,14 @@ JexResult JexDwmCalendarBookManager::createCalendarBooks(JexClientAccount* accou
     const int64_t recordId = ids.getLongAt(i);
     const JexCalendarFolder folder(m_folderDb->getRecord(recordId, JexObject()));
     if (folder.isNull()) {
-      log()->warning("calendar folder id:%lld doesn't exists, skipping", static_cast<long long>(recordId));
+      if (JexLogger* l = log()) l->warning("calendar folder id:%lld doesn't exists, skipping", static_cast<long long>(recordId));
       continue;
     }
-    log()->info("calendar folder(%lld): %ws", static_cast<long long>(recordId), folder.toString().c_str());
+    if (JexLogger* l = log()) l->info("calendar folder(%lld): %ws", static_cast<long long>(recordId), folder.toString().c_str());
     if ((folder.getInt(JEX_FDB_IS_SYNCED, 0) & 1) == 0) continue;
     const int32_t calendarId = folder.getInt(JEX_FDB_CALENDAR_ID, -1);
     if (calendarId == -1) {
-      log()->warning("calendar id is invalid, skip folder id:%lld", static_cast<long long>(recordId));
+      if (JexLogger* l = log()) l->warning("calendar id is invalid, skip folder id:%lld", static_cast<long long>(recordId));
       continue;
     }
     createCalendarBook(accountId, multi ? recordId : 0, calendarId);
@@ -167,12 +171,12 @@ int32_t JexDwmCalendarBookManager::createCalendarId(const JexString& isp, const 
   const Qel::Social::CalendarbookId id = m_calendarManager.CreateCalendarbook(
       jexStringToQelString(isp), jexStringToQelString(user), jexStringToQelString(name));
   if (id != -1) {
-    log()->info("Calendarbook %d was created [isp:%ws, user:%ws, name:%ws]", static_cast<int>(id), isp.c_str(),
+    if (JexLogger* l = log()) l->info("Calendarbook %d was created [isp:%ws, user:%ws, name:%ws]", static_cast<int>(id), isp.c_str(),
                 user.c_str(), name.c_str());
     return static_cast<int32_t>(id);
   }
   const result r = GetLastResult();
-  log()->warning("CreateCalendarbook('%ws', '%ws', '%ws') failed (result %d, %s)", isp.c_str(), user.c_str(),
+  if (JexLogger* l = log()) l->warning("CreateCalendarbook('%ws', '%ws', '%ws') failed (result %d, %s)", isp.c_str(), user.c_str(),
                  name.c_str(), static_cast<int>(r), GetErrorMessage(r));
   return -1;
 }
@@ -180,7 +184,7 @@ int32_t JexDwmCalendarBookManager::createCalendarId(const JexString& isp, const 
 JexDwmCalendarBook* JexDwmCalendarBookManager::createCalendarBook(int32_t accountId, int64_t folderId,
                                                                   int32_t calendarId) {
   if (JexDwmCalendarBook* existing = getCalendarBook(accountId, folderId)) return existing;
-  log()->info("Creating JexDwmCalendarBook for account:%d, folder:%lld, calendar:%d)", static_cast<int>(accountId),
+  if (JexLogger* l = log()) l->info("Creating JexDwmCalendarBook for account:%d, folder:%lld, calendar:%d)", static_cast<int>(accountId),
               static_cast<long long>(folderId), static_cast<int>(calendarId));
   m_books.emplace_back(new JexDwmCalendarBook(accountId, folderId, calendarId));
   return m_books.back().get();
@@ -228,9 +232,9 @@ void JexDwmCalendarBookManager::removeBookAt(size_t index) {
   if (calendarId != -1) {
     const result r = m_calendarManager.DeleteCalendarbook(calendarId);
     if (!IsFailed(r)) {
-      log()->info("Calendarbook(%d) was removed successfully.", static_cast<int>(calendarId));
+      if (JexLogger* l = log()) l->info("Calendarbook(%d) was removed successfully.", static_cast<int>(calendarId));
     } else {
-      log()->warning("Failed to remove Calendarbook(%d) from CalendarbookManager, result(%d, %s)",
+      if (JexLogger* l = log()) l->warning("Failed to remove Calendarbook(%d) from CalendarbookManager, result(%d, %s)",
                      static_cast<int>(calendarId), static_cast<int>(r), GetErrorMessage(r));
     }
   }

@@ -65,6 +65,8 @@ class JexDeviceAddressBookMetaDataStore {
   JexObject getMetaData(int64_t) const { return JexObject(); }
   JexResult setMetaData(int64_t, const JexObject&) { return JEX_S_OK; }
   int32_t getContactCount() const { return m_tagMaps.getSize(); }
+  // Native contact id (a long) to its account tags.
+  const JexArrayMap& getContactMap() const { return m_tagMaps; }
 
  private:
   // Puts the table and commits; the result of the first failing step.

@@ -1,0 +1,32 @@
+// The common observer's reactions to client notifications.
+
+#include "JexClientObserver.h"
+
+#include "JexCommonClientPlatformContext.h"
+#include "JexDeviceAddressBook.h"
+#include "JexIntArrayMap.h"
+#include "JexLogger.h"
+#include "JexString.h"
+
+namespace {
+constexpr uint32_t kServiceInitialised = 12;
+constexpr uint32_t kSetMsisdn = 22;
+}  // namespace
+
+void JexCommonClientObserver::handleClientNotification(uint32_t id, const JexObject& value) {
+  auto* platform = dynamic_cast<JexCommonClientPlatformContext*>(m_context);
+  if (!platform) return;
+  const JexIntArrayMap data = value.getType() == JEX_TYPE_INT_MAP ? JexIntArrayMap(value) : JexIntArrayMap();
+  if (id == kServiceInitialised) {
+    // A contacts service that started: its account's contacts are offered
+    // to the relay again.
+    if (data.getShort(1, 0) != JEX_CONTACTS_SERVICE_ID) return;
+    const JexResult r = platform->startContactsResetTask(static_cast<uint8_t>(data.getInt(0, 0) & 0xFF), false, true);
+    if (r != JEX_S_OK)
+      if (JexLogger* log = JexLogger::getLogger("qxapi.common"))
+        log->warning("failed to start contacts reset task. Err=%d", static_cast<int>(r));
+  } else if (id == kSetMsisdn) {
+    if (JexLogger* root = JexLogger::getRootLogger()) root->debug("Client is handling JEX_NOTIFY_SET_MSISDN");
+    platform->onMsisdnValidationOverSmsComplete(data.get(1), JexString(data.get(26)));
+  }
+}

@@ -1,0 +1,204 @@
+// The platform task processor in the handset context: the contacts reset
+// record and its steps for the phone's own book and for an account (with
+// and without deleting the contacts no account keeps), and its task ids.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "JexClientAccount.h"
+#include "JexClientService.h"
+#include "JexCommonClientContactsSyncDatabase.h"
+#include "JexCommonClientTaskProcessor.h"
+#include "JexDwmAddressBook.h"
+#include "JexDwmClientPlatformContext.h"
+#include "JexDwmDebugConfig.h"
+#include "JexDwmLogging.h"
+#include "JexEngineApi.h"
+#include "Qel/Social/PimHost.h"
+#include "qeltest/QelTest.h"
+
+namespace {
+class JexCommonClientTaskProcessorTest : public qeltest::HostRootTest {
+ protected:
+  void TearDown() override {
+    JexDwmLogging::destroyLogger();
+    JexDwmDebugConfig::destroyDebugConfig();
+    Qel::Social::PimHost::CloseStore();
+    HostRootTest::TearDown();
+  }
+  void WithContext(const std::function<void(JexDwmClientPlatformContext*, JexCommonClientTaskProcessor*)>& body) {
+    JexDwmDebugConfig::destroyDebugConfig();
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                JexClientContext* context = JexContextCreate(nullptr);
+                ASSERT_NE(context, nullptr);
+                ASSERT_EQ(JexOnAppStart(context), JEX_S_OK);
+                auto* platform = static_cast<JexDwmClientPlatformContext*>(context);
+                auto* processor = dynamic_cast<JexCommonClientTaskProcessor*>(platform->getPlatformTaskProcessor());
+                ASSERT_NE(processor, nullptr);
+                body(platform, processor);
+                JexContextDestroy(context);
+              }),
+              E_SUCCESS);
+  }
+  // An account whose contacts service is active.
+  static JexClientAccount* syncing(JexDwmClientPlatformContext* context, const char16_t* email, int32_t server) {
+    JexClientAccount* account =
+        context->createAccount(JexString(u"corp"), 1, JexString(email), JexString(email), server);
+    account->setAccountBrandId(JexString(u"corp"));
+    account->addService(new JexClientService(account, JEX_CONTACTS_SERVICE_ID));
+    return account;
+  }
+  static int64_t addContact(JexDeviceAddressBook* book, const char16_t* name, std::initializer_list<uint8_t> owners) {
+    JexContact contact;
+    JexIntArrayMap parts;
+    parts.put(1, JexString(name));
+    contact.forceDefaultValue(JEX_VCARD_NAME, parts);
+    int64_t id = 0;
+    EXPECT_EQ(book->addContact(contact, 0, &id), JEX_S_OK);
+    JexContactAccountTagMap tags;
+    for (uint8_t owner : owners) tags.addAccount(owner);
+    EXPECT_EQ(book->getMetaDataStore()->setAccountTagMap(id, tags), JEX_S_OK);
+    return id;
+  }
+  static std::string tags(JexDeviceAddressBook* book, int64_t id) {
+    std::string out;
+    const JexContactAccountTagMap map = book->getMetaDataStore()->getAccountTagMap(id);
+    for (int32_t i = 0; i < map.getNumAccounts(); ++i) out += (i ? "," : "") + std::to_string(map.getAccountAt(i));
+    return out;
+  }
+  // Runs the account's steps until its entry leaves the record.
+  static int runReset(JexCommonClientTaskProcessor* processor, JexCommonClientContactsResetTaskData& record,
+                      uint8_t account) {
+    int steps = 0;
+    while (record.isResetPendingForAccount(account) && steps < 10) {
+      if (account == 254)
+        processor->processLocalContactsDataResetTask(record);
+      else
+        processor->processRemoteContactsDataResetTask(record);
+      ++steps;
+    }
+    return steps;
+  }
+};
+}  // namespace
+
+TEST_F(JexCommonClientTaskProcessorTest, ResetRecordKeepsOnePendingTaskWithThePhonesBookFirst) {
+  WithContext([&](JexDwmClientPlatformContext*, JexCommonClientTaskProcessor* processor) {
+    JexCommonClientContactsResetTaskData empty;
+    EXPECT_FALSE(empty.hasAccountPendingReset());
+    EXPECT_EQ(empty.getNextAccountPendingReset(), 254);
+    EXPECT_EQ(empty.getState(3), 0);
+    EXPECT_FALSE(empty.getDeleteData(3));
+    EXPECT_TRUE(empty.getContactIdList(3).isNull());
+    EXPECT_EQ(empty.getTagMap(3).getSize(), 0);
+
+    // The start-up reset of the phone's book is already pending.
+    JexClientTask* task = processor->getTaskByType(JEX_TASK_TYPE_CONTACTS_RESET, JEX_TASK_STATE_ANY);
+    const bool startedAtStart = task != nullptr;
+    processor->startContactsResetTask(3, true, false);
+    processor->startContactsResetTask(5, false, true);
+    task = processor->getTaskByType(JEX_TASK_TYPE_CONTACTS_RESET, JEX_TASK_STATE_ANY);
+    ASSERT_NE(task, nullptr);
+    int tasks = 0;
+    for (int32_t i = 0; i < processor->getTaskCount(); ++i)
+      if (processor->getTaskAt(i)->getTaskType() == JEX_TASK_TYPE_CONTACTS_RESET) ++tasks;
+    EXPECT_EQ(tasks, 1);
+    JexCommonClientContactsResetTaskData record(task->getTaskRequestData());
+    EXPECT_TRUE(record.isResetPendingForAccount(3));
+    EXPECT_TRUE(record.getDeleteData(3));
+    EXPECT_FALSE(record.getStartSyncWhenFinished(3));
+    EXPECT_TRUE(record.getStartSyncWhenFinished(5));
+    EXPECT_EQ(record.getNextAccountPendingReset(), startedAtStart ? 254 : 3);
+    processor->startContactsResetTask(254, false, false);
+    EXPECT_EQ(record.getNextAccountPendingReset(), 254);
+    // A pending reset of the phone's book is not restarted; another
+    // account's is.
+    record.setState(254, 1);
+    record.setState(3, 2);
+    processor->startContactsResetTask(254, true, true);
+    processor->startContactsResetTask(3, false, false);
+    EXPECT_EQ(record.getState(254), 1);
+    EXPECT_FALSE(record.getDeleteData(254));
+    EXPECT_EQ(record.getState(3), 0);
+    EXPECT_FALSE(record.getDeleteData(3));
+
+    const uint32_t first = processor->getNextTaskId();
+    EXPECT_GT(first, 100u);
+    EXPECT_EQ(processor->getNextTaskId(), first + 1);
+  });
+}
+
+TEST_F(JexCommonClientTaskProcessorTest, AccountResetRemovesOrHandsOverWhatNoOtherAccountKeeps) {
+  WithContext([&](JexDwmClientPlatformContext* context, JexCommonClientTaskProcessor* processor) {
+    JexClientAccount* ann = syncing(context, u"ann@corp.example", 5);
+    JexClientAccount* bob = syncing(context, u"bob@corp.example", 6);
+    const uint8_t a = ann->getAccountId(), b = bob->getAccountId();
+    JexDeviceAddressBook* book = context->getAddressBook(ann);
+    ASSERT_NE(book, nullptr);
+    for (bool deleteData : {true, false}) {
+      const int64_t only = addContact(book, u"Only", {a});
+      const int64_t shared = addContact(book, u"Shared", {a, b});
+      JexCommonClientContactsResetTaskData record;
+      record.setState(a, 0);
+      record.setDeleteData(a, deleteData);
+      record.setStartSyncWhenFinished(a, false);
+      EXPECT_EQ(runReset(processor, record, a), 3) << deleteData;
+      EXPECT_EQ(book->hasContact(only), !deleteData) << deleteData;
+      // The local account's tag alone is not kept.
+      EXPECT_EQ(tags(book, only), "") << deleteData;
+      // A contact another account keeps is left as it is.
+      EXPECT_EQ(tags(book, shared), std::to_string(a) + "," + std::to_string(b)) << deleteData;
+      EXPECT_TRUE(book->hasContact(shared));
+    }
+  });
+}
+
+TEST_F(JexCommonClientTaskProcessorTest, PhonesBookResetTouchesEveryKnownContact) {
+  WithContext([&](JexDwmClientPlatformContext* context, JexCommonClientTaskProcessor* processor) {
+    JexClientAccount* ann = syncing(context, u"ann@corp.example", 5);
+    // An account without a contacts service.
+    JexClientAccount* cy = context->createAccount(JexString(u"corp"), 1, JexString(u"cy"), JexString(u"cy@x.test"), 7);
+    auto* local = new JexClientAccount(context, 254);
+    context->addAccount(local);
+    JexDeviceAddressBook* book = context->getAddressBook(local);
+    ASSERT_NE(book, nullptr);
+    const int64_t kept = addContact(book, u"Kept", {ann->getAccountId(), cy->getAccountId()});
+    const int64_t gone = addContact(book, u"Gone", {ann->getAccountId()});
+    ASSERT_EQ(book->removeContact(gone), JEX_S_OK);
+    ASSERT_EQ(book->getMetaDataStore()->setAccountTagMap(gone, [&] {
+      JexContactAccountTagMap t;
+      t.addAccount(ann->getAccountId());
+      return t;
+    }()), JEX_S_OK);
+    JexCommonClientContactsResetTaskData record;
+    record.setState(254, 0);
+    EXPECT_EQ(runReset(processor, record, 254), 3);
+    EXPECT_EQ(tags(book, kept), std::to_string(ann->getAccountId()));
+    EXPECT_EQ(tags(book, gone), "");
+  });
+}
+
+TEST_F(JexCommonClientTaskProcessorTest, AStartedContactsServiceResetsItsAccountWithAnUpload) {
+  WithContext([&](JexDwmClientPlatformContext* context, JexCommonClientTaskProcessor* processor) {
+    JexClientObserver* observer = context->getObserver();
+    ASSERT_NE(observer, nullptr);
+    auto pendingFor = [&](uint8_t account) {
+      JexClientTask* task = processor->getTaskByType(JEX_TASK_TYPE_CONTACTS_RESET, JEX_TASK_STATE_ANY);
+      return task && JexCommonClientContactsResetTaskData(task->getTaskRequestData()).isResetPendingForAccount(account);
+    };
+    for (uint16_t service : {256, 258}) {
+      JexIntArrayMap note(2);
+      note.put(0, JexInteger(9));
+      note.put(1, JexShort(static_cast<int16_t>(service)));
+      observer->handleClientNotification(12, note);
+      EXPECT_EQ(pendingFor(9), service == 258) << service;
+    }
+    JexClientTask* task = processor->getTaskByType(JEX_TASK_TYPE_CONTACTS_RESET, JEX_TASK_STATE_ANY);
+    ASSERT_NE(task, nullptr);
+    JexCommonClientContactsResetTaskData record(task->getTaskRequestData());
+    EXPECT_FALSE(record.getDeleteData(9));
+    EXPECT_TRUE(record.getStartSyncWhenFinished(9));
+  });
+}
