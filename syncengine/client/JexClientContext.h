@@ -240,6 +240,12 @@ class JexClientContext : public JexClientTaskProcessor {
   // A transaction with the smallest id the context does not hold.
   JexHTTPTransaction addNewHTTPTransaction(const JexString& url, unsigned long parentTaskId);
   void removeHTTPTransaction(int32_t id);
+  // Cancels and forgets the task's open transactions.
+  void cancelHTTPTransactionsForTask(uint32_t taskId);
+  // The service directory lookup (task 34) and the mail-server lookup of an
+  // address's domain (task 33), both over HTTPS.
+  uint32_t doGlobalServiceDirectoryLookup();
+  uint32_t lookupIspConfiguration(const JexString& email, const JexString& userName, const JexString& password);
   // The task processor's part of the root (the dispatcher is processTask).
   uint32_t getNextTaskId() override;
   bool taskTypeRequiresConnection(uint32_t type) const override;
@@ -402,6 +408,15 @@ class JexClientContext : public JexClientTaskProcessor {
   void processBilling(JexClientTask* task);
   void processUpgradeCheck(JexClientTask* task);
   void processUpgradeCheckTimer(JexClientTask* task);
+  void processDirectoryLookup(JexClientTask* task);
+  void completeDirectoryLookup(JexClientTask* task);
+  void applyDirectoryAnswer(const JexString& body, JexError& error);
+  void processIspLookup(JexClientTask* task);
+  void completeIspLookup(JexClientTask* task);
+  // Opens the task's transaction; false (the task failed) when it could not go out.
+  bool sendLookup(JexClientTask* task, const JexString& url, const char16_t* failure);
+  // The answer of a finished lookup, its transaction forgotten; null when none.
+  JexHTTPResponse takeLookupResponse(JexClientTask* task);
   void completeUpgradeCheck(JexClientTask* task);
   // The id of an unfinished task of the type, else of a new one.
   uint32_t pendingOrNewTask(uint32_t type, const JexObject& request);

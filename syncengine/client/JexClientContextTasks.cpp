@@ -255,6 +255,12 @@ void JexClientContext::startTask(JexClientTask* task) {
     case JEX_TASK_CHECK_FOR_UPGRADES:
       processUpgradeCheck(task);
       break;
+    case JEX_TASK_GSD_LOOKUP:
+      processDirectoryLookup(task);
+      break;
+    case JEX_TASK_LOOKUP_ISP_CONFIGURATION:
+      processIspLookup(task);
+      break;
     case JEX_TASK_CONNECT:
     case JEX_TASK_DISCONNECT:
       // The connection manager runs its link steps and finishes the task.
@@ -385,6 +391,18 @@ void JexClientContext::completeTask(JexClientTask* task) {
       break;
     case JEX_TASK_CHECK_FOR_UPGRADES:
       completeUpgradeCheck(task);
+      break;
+    case JEX_TASK_GSD_LOOKUP:
+    case JEX_TASK_LOOKUP_ISP_CONFIGURATION:
+      if (succeeded) {
+        if (task->getTaskType() == JEX_TASK_GSD_LOOKUP) completeDirectoryLookup(task);
+        else completeIspLookup(task);
+        return;
+      }
+      if (JexLogger* log = taskLog())
+        log->warning(task->getTaskType() == JEX_TASK_GSD_LOOKUP ? "gsd lookup task failed" : "isp config lookup task failed");
+      cancelHTTPTransactionsForTask(task->getTaskId());
+      task->setTaskResponseData(JexObject());
       break;
     case JEX_TASK_DISCONNECT:
       if (succeeded) {

@@ -105,6 +105,24 @@ JexResult JexCommonClientPlatformContext::startContactsResetTask(uint8_t account
                    : JEX_E_INVALID_STATE;
 }
 
-void JexCommonClientPlatformContext::onHttpClientRequestComplete(const JexHTTPTransaction& transaction, JexResult) {
+void JexCommonClientPlatformContext::onHttpClientRequestComplete(const JexHTTPTransaction& transaction,
+                                                                 JexResult result) {
+  // A waiting task gets its transaction back (key 0 of its response): done
+  // when answered, failed with the result otherwise; its reaction forgets it.
+  JexClientTask* task = transaction.getParentTaskId() ? getTask(static_cast<uint32_t>(transaction.getParentTaskId()))
+                                                      : nullptr;
+  if (!task || task->isDone()) {
+    removeHTTPTransaction(transaction.getTransactionId());
+    return;
+  }
+  JexIntArrayMap data(1);
+  data.put(0, transaction);
+  if (JexSucceeded(result)) {
+    finishTask(task, JEX_TASK_STATE_SUCCEEDED, data, JexError());
+    return;
+  }
   removeHTTPTransaction(transaction.getTransactionId());
+  task->setError(JexError(100, result));
+  task->setTaskResponseData(data);
+  scheduleCallback(task, 0);
 }
