@@ -381,6 +381,10 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   JexConnectionProfile storedConnectionProfile(JexCfgAccountKey kind) const;
   void accountSettingChanged(uint32_t property, const JexObject& value);
   void mailSettingChanged(uint32_t property);
+  // Properties 8 to 11, 13 and 14: the device policy, kept by the context.
+  void policySettingChanged(uint32_t property);
+  // Mail's barred senders (property 12) go to the context.
+  void barSendersChanged();
   JexClientProvisioningHandler* provisioning() const;
   void startRegistration(JexClientTask* task);
   void startLogin(JexClientTask* task);

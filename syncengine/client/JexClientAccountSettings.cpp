@@ -33,6 +33,27 @@ constexpr uint32_t kNotificationExclusivity = 15;
 constexpr uint32_t kNotificationMailSetting6 = 16;
 constexpr uint32_t kNotificationSpecialFolders = 26;
 constexpr uint32_t kNotificationMailSetting16 = 31;
+constexpr uint32_t kNotificationPasswordPolicy = 20;
+constexpr uint32_t kNotificationLogLevel = 23;
+constexpr uint32_t kNotificationLogTransfer = 27;
+// The device policy the relay can set for the account.
+constexpr uint32_t kAllowLogTransfer = 8;
+constexpr uint32_t kPasswordProtection = 9;
+constexpr uint32_t kPasswordType = 10;
+constexpr uint32_t kPasswordLockDelay = 11;
+constexpr uint32_t kPasswordMinLength = 13;
+constexpr uint32_t kLogLevel = 14;
+constexpr uint32_t kMailBarSenders = 12;
+constexpr uint32_t kMailBarSendersToo = 16;
+
+// The latest value of the property and whether it is forced.
+JexObject latestWithMark(JexSettingsMediator* mediator, uint32_t property, bool& forced) {
+  forced = false;
+  return mediator ? mediator->getLatestValue(0, property, nullptr, &forced) : JexObject();
+}
+
+int16_t shortOf(const JexObject& value) { return value.getType() == JEX_TYPE_SHORT ? JexShort(value).getValue() : 0; }
+bool boolOf(const JexObject& value) { return value.getType() == JEX_TYPE_BOOLEAN && JexBoolean(value).getValue(); }
 
 JexLogger* settingsLog() { return JexLogger::getLogger("qxapi"); }
 
@@ -235,9 +256,72 @@ void JexClientAccount::accountSettingChanged(uint32_t property, const JexObject&
         manager->scheduleNextConnectionTransition();
       break;
     }
+    case kAllowLogTransfer:
+    case kPasswordProtection:
+    case kPasswordType:
+    case kPasswordLockDelay:
+    case kPasswordMinLength:
+    case kLogLevel:
+      policySettingChanged(property);
+      break;
     default:
       break;
   }
+}
+
+void JexClientAccount::policySettingChanged(uint32_t property) {
+  if (!m_context) return;
+  bool forced = false;
+  bool flag = false;
+  bool isDefault = false;
+  // A value of another type than the policy's is not taken.
+  const JexObject latest = latestWithMark(getGlobalSettingsMediator(), property, forced);
+  const bool flagType = property == kAllowLogTransfer || property == kPasswordProtection;
+  if (latest.getType() != (flagType ? JEX_TYPE_BOOLEAN : JEX_TYPE_SHORT)) {
+    if (JexLogger* log = settingsLog())
+      log->warning("Setting %d changed for account %d with a value of another type; ignored", property, m_id);
+    return;
+  }
+  if (property == kAllowLogTransfer) {
+    const JexObject value = latestWithMark(getGlobalSettingsMediator(), property, forced);
+    m_context->setAllowLogTransfer(boolOf(value), forced, false, m_id);
+    notifyClients(kNotificationLogTransfer, value);
+    return;
+  }
+  if (property == kLogLevel) {
+    const JexObject value = latestWithMark(getGlobalSettingsMediator(), property, forced);
+    m_context->setLogLevel(shortOf(value), forced, false, m_id);
+    notifyClients(kNotificationLogLevel, value);
+    return;
+  }
+  // The password policy: clients hear of the value as it was before.
+  JexIntArrayMap data(3);
+  data.put(0, JexInteger(static_cast<int32_t>(property)));
+  if (property == kPasswordProtection) {
+    bool before = false;
+    m_context->getPasswordProtection(before, flag, isDefault);
+    const JexObject value = latestWithMark(getGlobalSettingsMediator(), property, forced);
+    m_context->setPasswordProtection(boolOf(value), forced, false, m_id);
+    data.put(1, JexBoolean(before));
+  } else {
+    int16_t before = 0;
+    if (property == kPasswordType) m_context->getPasswordType(before, flag, isDefault);
+    if (property == kPasswordLockDelay) m_context->getPasswordLockDelay(before, flag, isDefault);
+    if (property == kPasswordMinLength) m_context->getPasswordMinLength(before, flag, isDefault);
+    const int16_t value = shortOf(latestWithMark(getGlobalSettingsMediator(), property, forced));
+    if (property == kPasswordType) m_context->setPasswordType(value, forced, false, m_id);
+    if (property == kPasswordLockDelay) m_context->setPasswordLockDelay(value, forced, false, m_id);
+    if (property == kPasswordMinLength) m_context->setPasswordMinLength(value, forced, false, m_id);
+    data.put(1, JexShort(before));
+  }
+  data.put(2, JexShort(m_id));
+  notifyClients(kNotificationPasswordPolicy, data);
+}
+
+void JexClientAccount::barSendersChanged() {
+  bool forced = false;
+  const JexObject list = latestWithMark(getSettingsMediator(kMailService), kMailBarSenders, forced);
+  if (m_context) m_context->setBarSenderList(list, forced, false);
 }
 
 void JexClientAccount::mailSettingChanged(uint32_t property) {
@@ -260,9 +344,13 @@ void JexClientAccount::mailSettingChanged(uint32_t property) {
       }
       break;
     }
-    case 16:
-      if (mail && !mail->getLatestValue(0, 16, nullptr, nullptr).isNull())
+    case kMailBarSenders:
+      barSendersChanged();
+      break;
+    case kMailBarSendersToo:
+      if (mail && !mail->getLatestValue(0, kMailBarSendersToo, nullptr, nullptr).isNull())
         notifyClients(kNotificationMailSetting16, JexInteger(m_id));
+      barSendersChanged();
       break;
     default:
       break;

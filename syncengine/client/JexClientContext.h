@@ -237,6 +237,35 @@ class JexClientContext : public JexClientTaskProcessor {
   long getInstanceBrandSettingsUpdatePeriod() const { return m_brandUpdatePeriodMs; }
   // Stores the level and applies it to the root logger.
   JexResult setLogLevel(JexLogLevel level);
+
+  // Global settings with the forced (imposed as policy) and default marks
+  // of their flags; both false when there is no value.
+  JexObject getGlobalSettingValue(uint32_t id, uint32_t context, bool& forced, bool& isDefault) const;
+  // A default never replaces an explicit value; the same value with the
+  // same forced mark changes nothing; once there are two accounts only one
+  // of scope 1 (or account 0) may set a value. A stored value is told to
+  // every account.
+  void setGlobalSettingValue(uint32_t id, uint32_t context, const JexObject& value, bool forced, bool isDefault,
+                             bool commit, uint8_t account);
+  void globalSettingChanged(uint32_t id, uint32_t context, const JexObject& value, bool forced, bool isDefault);
+  // The device policy's settings; 0xC0010005 with the value untouched when
+  // absent.
+  JexResult getAllowLogTransfer(bool& value, bool& forced, bool& isDefault) const;
+  JexResult getPasswordProtection(bool& value, bool& forced, bool& isDefault) const;
+  JexResult getPasswordType(int16_t& value, bool& forced, bool& isDefault) const;
+  JexResult getPasswordLockDelay(int16_t& value, bool& forced, bool& isDefault) const;
+  JexResult getPasswordMinLength(int16_t& value, bool& forced, bool& isDefault) const;
+  // A clone of the stored list.
+  JexResult getBarSenderList(JexObject& list, bool& forced, bool& isDefault) const;
+  void setAllowLogTransfer(bool value, bool forced, bool isDefault, uint8_t account);
+  void setPasswordProtection(bool value, bool forced, bool isDefault, uint8_t account);
+  void setPasswordType(int16_t value, bool forced, bool isDefault, uint8_t account);
+  void setPasswordLockDelay(int16_t value, bool forced, bool isDefault, uint8_t account);
+  void setPasswordMinLength(int16_t value, bool forced, bool isDefault, uint8_t account);
+  void setBarSenderList(const JexObject& list, bool forced, bool isDefault);
+  // Stores the level as setting 14 and applies it to the root logger,
+  // whatever the store decided.
+  void setLogLevel(int16_t level, bool forced, bool isDefault, uint8_t account);
   // A transaction with the smallest id the context does not hold.
   JexHTTPTransaction addNewHTTPTransaction(const JexString& url, unsigned long parentTaskId);
   void removeHTTPTransaction(int32_t id);
