@@ -153,7 +153,7 @@ MIResult MirelCorvaneCoordinateForm::SendVerificationAuthorityRequest()
         return E_FAILURE;
     }
     config->SetHostAddr(config->GetHubUrl());
-    MirelViewUtil::EscapeForXmlNode(code);
+    // Set raw: the request encoder escapes every value once.
     SetShowProcessing(true);
     CMirelReqSpecVerificationAuthority request;
     request.SetFunctionId(EMirelXmlFunction_verificationAuthority);

@@ -35,8 +35,9 @@ MIResult MirelMiniProductListForm::FillForm(CMirelRespSpecBase* response)
     switch (response->GetFunctionId()) {
     case EMirelXmlFunction_purchaseListEx:
         // The purchased list fills no custom list, so every page asks (until
-        // the badge has been handled once).
-        MIREL_VIEW_TRY(SendGetDownloadListRequest());
+        // the badge has been handled once); the page is shown even when the
+        // question cannot be sent.
+        if (IsFailed(SendGetDownloadListRequest())) MIREL_LOG("[MirelView] getDownloadList was not sent");
         return MirelPurchasedListForm::FillForm(response);
     case EMirelXmlFunction_getDownloadList: return FillGetDownloadListForm(response);
     default: return MirelPurchasedListForm::FillForm(response);

@@ -194,7 +194,8 @@ TEST_F(MirelShellTest, TheTestFormComesFirstAndAnAcceptedCodeStartsWithItsValues
         if (document.function == "verificationAuthority") warp = document.body;
     for (const auto& document : server.Documents())
         if (document.function == "countrySearchEx") search = document.body;
-    MirelProductDetailFixtures::ExpectRequestValues(warp, {{"password", "a&amp;&lt;b"}});
+    // The code goes as typed; the XML parser reads back what was typed.
+    MirelProductDetailFixtures::ExpectRequestValues(warp, {{"password", "a&<b"}});
     MirelProductDetailFixtures::ExpectRequestValues(search, {{"latestCountryCode", "000"}});
     // Nothing of the test values is saved.
     EXPECT_EQ(ReadFile("Home/MirelConfig.ini").find("MirelC10=000"), std::string::npos);
