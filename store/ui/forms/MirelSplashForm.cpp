@@ -165,7 +165,11 @@ void MirelSplashForm::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::
 
 void MirelSplashForm::OnTimerExpired(Qel::Base::Runtime::Timer&)
 {
-    BeginStart();
+    if (starting_) {
+        BeginStart();
+        return;
+    }
+    if (firstTabPending_) SwitchToFirstTabWhenClear();
 }
 
 MIResult MirelSplashForm::StartUp()
@@ -346,11 +350,32 @@ MIResult MirelSplashForm::SwitchToFirstTab()
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(manager);
     MIREL_VIEW_REQUIRE(config);
+    // The store check-up goes first; the first tab follows once it has been
+    // answered (its answer sets what the tabs show, and may ask a question
+    // first), or after a while without an answer.
+    manager->SetReadyToUse(true);
+    firstTabPending_ = true;
+    checkUpWaitedMs_ = 0;
+    return SwitchToFirstTabWhenClear();
+}
+
+MIResult MirelSplashForm::SwitchToFirstTabWhenClear()
+{
+    MirelViewManager* manager = MirelViewManager::Existing();
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(manager);
+    MIREL_VIEW_REQUIRE(config);
+    const bool answered = manager->CheckUpResponse() != nullptr || checkUpWaitedMs_ >= CHECK_UP_WAIT_MS;
+    const bool blocked = manager->IsNavigationBlocked() || manager->CurrentPopup() != nullptr ||
+                         manager->GetUpperFormId() != MIREL_FORM_SPLASH || manager->CurrentForm() != this;
+    if (!answered || blocked) {
+        checkUpWaitedMs_ += CHECK_UP_POLL_MS;
+        return timer_ ? timer_->Start(CHECK_UP_POLL_MS) : E_FAILURE;
+    }
+    firstTabPending_ = false;
     // The view manager opens a remembered launch target once the splash
     // has been switched away, so it is not opened here as well.
-    MIREL_VIEW_TRY(manager->SwitchForm(config->GetMiniMode() ? MINI_DOWNLOADS_FORM : MIREL_FORM_FEATURED));
-    manager->SetReadyToUse(true);
-    return E_SUCCESS;
+    return manager->SwitchForm(config->GetMiniMode() ? MINI_DOWNLOADS_FORM : MIREL_FORM_FEATURED);
 }
 
 MIResult MirelSplashForm::FillFormError(CMirelRespSpecBase* response)

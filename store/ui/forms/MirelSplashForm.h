@@ -65,6 +65,10 @@ private:
     // Goes on once the country search (when sent) and the terms are answered.
     MIResult ContinueWhenAnswered();
     MIResult SwitchToFirstTab();
+    // Polls until the check-up is answered and nothing stands over the splash.
+    MIResult SwitchToFirstTabWhenClear();
+    static constexpr int CHECK_UP_POLL_MS = 100;
+    static constexpr int CHECK_UP_WAIT_MS = 5000;
 
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
     std::unique_ptr<CMirelRespSpecTermInformation> terms_;
@@ -72,4 +76,6 @@ private:
     bool startPosted_ = false;
     bool countryPending_ = false;
     bool proceeded_ = false;
+    bool firstTabPending_ = false;
+    int checkUpWaitedMs_ = 0;
 };
