@@ -52,6 +52,12 @@ JexLogger* log() { return JexLogger::getLogger("qxapi"); }
 
 bool hasText(const JexString& text) { return !text.isNull() && text.getLength() > 0; }
 
+// The lookup services' access key: the setting, else its default.
+JexString lookupAccessKey(JexResourceManager* resources) {
+  return resources ? resources->getString("settings", "lookup_secure_key", kDefaultSecureKey)
+                   : JexString(kDefaultSecureKey);
+}
+
 bool isHttps(const JexString& url) { return hasText(url) && JexUrl(url.c_str()).getScheme().equalsIgnoreCase(JexString(u"https")); }
 
 // "****" and the last four characters.
@@ -215,10 +221,7 @@ void JexClientContext::processDirectoryLookup(JexClientTask* task) {
     setArg(url, shown, u"version", profile.getString(3), false);
   }
   if (l) l->info("starting GSD lookup task. url=%ws", shown.getUrlStr(true).c_str());
-  const JexString key =
-      m_resourceManager ? m_resourceManager->getString("settings", "lookup_secure_key", kDefaultSecureKey)
-                        : JexString(kDefaultSecureKey);
-  url.setQueryArg(u"secureKey", key.c_str());
+  url.setQueryArg(u"secureKey", lookupAccessKey(m_resourceManager).c_str());
   sendLookup(task, url.getUrlStr(true), u"Failed to send GSD request");
 }
 
@@ -327,10 +330,7 @@ void JexClientContext::processIspLookup(JexClientTask* task) {
     shown.setQueryArg(u"password", u"*****");
   }
   if (l) l->info("starting isp config lookup task. url=%ws", shown.getUrlStr(true).c_str());
-  const JexString key =
-      m_resourceManager ? m_resourceManager->getString("settings", "lookup_secure_key", kDefaultSecureKey)
-                        : JexString(kDefaultSecureKey);
-  url.setQueryArg(u"secureKey", key.c_str());
+  url.setQueryArg(u"secureKey", lookupAccessKey(m_resourceManager).c_str());
   sendLookup(task, url.getUrlStr(true), u"Failed to send request");
 }
 

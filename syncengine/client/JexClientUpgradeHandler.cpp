@@ -402,16 +402,17 @@ void JexClientUpgradeHandler::launchPendingUpgrade() {
   launchUpgrade(name);
 }
 
-void JexClientUpgradeHandler::finish(void* token, bool failed, const JexObject& response, const JexError& error) {
+void JexClientUpgradeHandler::finish(void* token, JexClientTaskState state, const JexObject& response,
+                                     const JexError& error) {
   JexClientContext* ctx = context();
   JexClientTaskProcessor* tasks = ctx ? ctx->getTaskProcessor() : nullptr;
   JexClientTask* task = tasks ? tasks->getTaskByToken(token) : nullptr;
   if (!task || task->isDone()) {
-    if (failed)
+    if (state != JEX_TASK_STATE_DONE)
       if (JexLogger* l = log()) l->info("In checkUpgradeAvailabilityFailedCallback but there was no pending task to mark complete");
     return;
   }
-  tasks->finishTask(task, failed ? JEX_TASK_STATE_ERROR : JEX_TASK_STATE_DONE, response, error);
+  tasks->finishTask(task, state, response, error);
 }
 
 void JexClientUpgradeHandler::checkUpgradeAvailabilityCompletedCallback(
@@ -424,7 +425,8 @@ void JexClientUpgradeHandler::checkUpgradeAvailabilityCompletedCallback(
       default: l->info("No new updates are currently available."); break;
     }
   }
-  finish(token, false, response.isNull() ? JexObject() : JexObject(JexIntArrayMap(response).deepClone()), JexError());
+  finish(token, JEX_TASK_STATE_DONE, response.isNull() ? JexObject() : JexObject(JexIntArrayMap(response).deepClone()),
+         JexError());
 }
 
 void JexClientUpgradeHandler::checkUpgradeAvailabilityFailedCallback(void* token, const JexError& error) {
@@ -433,12 +435,5 @@ void JexClientUpgradeHandler::checkUpgradeAvailabilityFailedCallback(void* token
     else l->error("Checking upgrade availability failed");
   }
   // A check stopped without an error ends cancelled: it found nothing.
-  if (error.isNull()) {
-    JexClientContext* ctx = context();
-    JexClientTaskProcessor* tasks = ctx ? ctx->getTaskProcessor() : nullptr;
-    JexClientTask* task = tasks ? tasks->getTaskByToken(token) : nullptr;
-    if (task && !task->isDone()) tasks->finishTask(task, JEX_TASK_STATE_CANCELLED, JexObject(), JexError());
-    return;
-  }
-  finish(token, true, JexObject(), error);
+  finish(token, error.isNull() ? JEX_TASK_STATE_CANCELLED : JEX_TASK_STATE_ERROR, JexObject(), error);
 }

@@ -10,6 +10,7 @@
 // createPlatformUpgradeHandler; owned by the transport manager; main thread;
 // logs to "qxapi".
 
+#include "JexClientTask.h"
 #include "JexClientUpgradeContentHandler.h"
 #include "JexNumbers.h"
 
@@ -92,7 +93,7 @@ class JexClientUpgradeHandler : public JexClientUpgradeContentHandler {
   JexClientTransportManager* m_transportManager;
 
  private:
-  void finish(void* token, bool failed, const JexObject& response, const JexError& error);
+  void finish(void* token, JexClientTaskState state, const JexObject& response, const JexError& error);
   // The sub-map under the key, or null.
   JexIntArrayMap entry(int32_t key);
   void putEntry(int32_t key, const JexObject& value, bool notify);

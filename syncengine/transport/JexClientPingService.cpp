@@ -72,7 +72,7 @@ JexClientPingService::JexClientPingService(JexClientAccount* account)
     context->manageDeliveryObserver(m_observer);
     m_ownsObserver = false;
   }
-  if (JexTransportMultiplexer* mux = account ? static_cast<JexTransportMultiplexer*>(transport()) : nullptr)
+  if (JexTransportMultiplexer* mux = account ? multiplexer() : nullptr)
     mux->setContentHandler(account->getAccountId(), kContentAuthenticate, this);
   logRegistrations();
 }
@@ -82,11 +82,11 @@ JexClientPingService::~JexClientPingService() {
   // The context keeps the observer, which unanswered sends may still name.
   m_observer->disable();
   if (m_ownsObserver) delete m_observer;
-  if (auto* mux = static_cast<JexTransportMultiplexer*>(transport())) mux->removeContentHandler(this);
+  if (JexTransportMultiplexer* mux = multiplexer()) mux->removeContentHandler(this);
   dropContentHandler();
 }
 
-JexTransport* JexClientPingService::transport() const {
+JexTransportMultiplexer* JexClientPingService::multiplexer() const {
   const JexClientContext* context = getContext();
   JexClientTransportManager* manager = context ? context->getTransportManager() : nullptr;
   return manager ? manager->getMultiplexer() : nullptr;
@@ -138,7 +138,7 @@ bool JexClientPingService::setPingRegisterList(const JexPingRegisterList& list) 
 }
 
 JexResult JexClientPingService::sendPingRegister(const JexObject& request, void* token) {
-  JexTransport* mux = transport();
+  JexTransportMultiplexer* mux = multiplexer();
   JexClientAccount* account = getAccount();
   if (!mux || !account) return JEX_E_FAILED;
   if (!account->getEndpointAddress()) return JEX_E_INVALID_STATE;
@@ -148,7 +148,7 @@ JexResult JexClientPingService::sendPingRegister(const JexObject& request, void*
 }
 
 JexResult JexClientPingService::sendPingUnregister(const JexObject& request, void* token) {
-  JexTransport* mux = transport();
+  JexTransportMultiplexer* mux = multiplexer();
   JexClientAccount* account = getAccount();
   if (!mux || !account) return JEX_E_FAILED;
   if (!account->getEndpointAddress()) return JEX_E_INVALID_STATE;
@@ -336,7 +336,7 @@ JexResult JexClientPingService::dataReceived(void* token, const JexTransportPack
       addLocalAsyncTask(JEX_TASK_PING_RECEIVED, message, 0, true);
   }
   // A message, readable or not, is taken: the relay must not send it again.
-  if (JexTransport* mux = transport(); mux && account)
+  if (JexTransportMultiplexer* mux = multiplexer(); mux && account)
     mux->acknowledge(account->getAccountId(), &header->m_source, token, true, kNoNackReason);
   return result;
 }

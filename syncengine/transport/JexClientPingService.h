@@ -12,6 +12,7 @@
 #include "JexTransport.h"
 
 class JexClientPingService;
+class JexTransportMultiplexer;
 
 constexpr uint16_t JEX_SERVICE_ID_PING = 0x11C;
 constexpr uint32_t JEX_TASK_PING_REGISTER = 800;
@@ -69,7 +70,7 @@ class JexClientPingService : public JexClientService, public JexTransportContent
   void filterInvalidPingMessage(JexIntArrayMap& message) const;
 
  private:
-  JexTransport* transport() const;
+  JexTransportMultiplexer* multiplexer() const;
   void logRegistrations() const;
   void processRegister(JexClientTask* task);
   void completeRegister(JexClientTask* task);

@@ -15,6 +15,7 @@
 #include "JexClientTaskProcessor.h"
 #include "JexEngineApi.h"
 #include "JexLoopbackPeer.h"
+#include "JexTestSupport.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "QelPeer/HttpPeer.h"
 #include "qeltest/QelTest.h"
@@ -28,12 +29,6 @@ struct Outcome {
   JexObject response;
 };
 Outcome g_outcome;
-
-std::string narrow(const JexString& text) {
-  std::string out;
-  for (uint32_t i = 0; !text.isNull() && i < text.getLength(); ++i) out += static_cast<char>(text.c_str()[i] & 0xFF);
-  return out;
-}
 
 
 void record(JexClientTask* task) {

@@ -15,6 +15,7 @@
 
 #include "JexClientProvisioningContentHandler.h"
 #include "JexMultiplexerLink.h"
+#include "JexTestSupport.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class KeyedSettings : public TestSettings {
   JexError login(const JexTransportAddress*, const JexTransportAddress*, void* token, const JexString&, int16_t scope,
                  const JexString& userName, const JexString& password, const JexString&, int32_t, const JexString&,
                  const JexString&, const JexString&) override {
-    logins.push_back(ascii(userName) + "/" + ascii(password) + "/" + std::to_string(scope));
+    logins.push_back(narrow(userName) + "/" + narrow(password) + "/" + std::to_string(scope));
     loginToken = token;
     return deferLogins ? JexError(0, 0x10002) : JexError();
   }
@@ -51,11 +52,6 @@ class KeyedSettings : public TestSettings {
   }
   void setRelayInfo(const JexTransportAddress* address, const JexEndpointInfo*) override {
     relayInfoAddress = *address;
-  }
-  static std::string ascii(const JexString& text) {
-    std::string out;
-    for (uint32_t i = 0; !text.isNull() && i < text.getLength(); ++i) out += static_cast<char>(text.c_str()[i]);
-    return out;
   }
   JexBlob keyFor(const JexTransportAddress& peer) const {
     auto it = endpoints.find(peer.getHostId());
@@ -106,7 +102,7 @@ class TestConnector : public JexConnectorProvisioningContentHandler {
   void registerEndpointCallback(void*, const JexError&) override {}
   void getNackCodeDetailsCallback(void*, const JexError& e, long) override { note("nack-details " + codeOf(e)); }
   void registerConnectorCallback(void*, const JexError& e, long id, const JexString& url) override {
-    note("register " + codeOf(e) + " " + std::to_string(id) + " " + KeyedSettings::ascii(url));
+    note("register " + codeOf(e) + " " + std::to_string(id) + " " + narrow(url));
   }
   void unregisterConnectorCallback(void*, const JexError& e) override { note("unregister " + codeOf(e)); }
   void addStagedAccountCallback(void*, const JexError& e, const JexString&) override { note("add-staged " + codeOf(e)); }

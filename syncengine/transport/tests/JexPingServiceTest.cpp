@@ -11,16 +11,11 @@
 
 #include "JexClientObserverManager.h"
 #include "JexRelayProvisioningFixture.h"
+#include "JexTestSupport.h"
 
 namespace {
 
 using namespace relayprov;
-
-std::string ascii(const JexString& text) {
-  std::string out;
-  for (uint32_t i = 0; !text.isNull() && i < text.getLength(); ++i) out += static_cast<char>(text.c_str()[i]);
-  return out;
-}
 
 // The ping messages handed to the local applications (task 802).
 class PingRecorder : public JexClientObserver {
@@ -63,7 +58,7 @@ class PingServiceTest : public RelayProvisioningTest {
     std::vector<std::string> names;
     const JexObjectList list = message.getList(JEX_PING_PACKAGE_LIST);
     for (uint32_t i = 0; !list.isNull() && i < list.getSize(); ++i)
-      names.push_back(ascii(JexIntArrayMap(list.getAt(i)).getString(JEX_PING_SERVICE_DESCRIPTION)));
+      names.push_back(narrow(JexIntArrayMap(list.getAt(i)).getString(JEX_PING_SERVICE_DESCRIPTION)));
     return names;
   }
 
@@ -92,7 +87,7 @@ TEST_F(PingServiceTest, RegistrationsAreStoredOnlyWhenTheRelayAcceptsThem) {
                   {u"blank", u"", JEX_TASK_STATE_DONE, 2},  // accepted, but never stored
               };
               for (const Case& c : cases) {
-                SCOPED_TRACE(ascii(JexString(c.description)));
+                SCOPED_TRACE(narrow(JexString(c.description)));
                 const Outcome outcome = run(context, service, JEX_TASK_PING_REGISTER, c.description, c.key);
                 EXPECT_EQ(outcome.state, c.state);
                 EXPECT_EQ(service->getPingRegisterListSize(), c.stored);
