@@ -9,6 +9,7 @@
 #include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexClientConfig.h"
 #include "JexClientContactSearchService.h"
+#include "JexClientCalendarService.h"
 #include "JexClientContactsService.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
@@ -76,11 +77,11 @@ JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
   if (out) *out = nullptr;
   if (!isSupportedService(id)) return JEX_E_UNSUPPORTED;
   // The local contact stores are plain sync services; the other contents
-  // get their own service classes, plain services until those are made
-  // (the calendar, until the platform has a calendar database).
+  // get their own service classes, plain services until those are made.
   JexClientService* service = nullptr;
   switch (id) {
     case JEX_CONTENT_ID_CONTACTS: service = new (std::nothrow) JexClientContactsService(this); break;
+    case JEX_CONTENT_ID_CALENDAR: service = new (std::nothrow) JexClientCalendarService(this); break;
     case JEX_CONTENT_ID_GAL: service = new (std::nothrow) JexClientContactSearchService(this); break;
     case JEX_SERVICE_ID_PING: service = new (std::nothrow) JexClientPingService(this); break;
     case 278:

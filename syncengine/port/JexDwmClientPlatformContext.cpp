@@ -11,6 +11,7 @@
 #include "JexDeviceIPCServerManager.h"
 #include "JexDwmDailyRollingFileAppender.h"
 #include "JexDeviceAddressBook.h"
+#include "JexDwmCalendarBook.h"
 #include "JexDwmClientUpgradeHandler.h"
 #include "JexDwmDebugConfig.h"
 #include "JexDwmDeviceInformation.h"
@@ -64,6 +65,8 @@ JexResult JexDwmClientPlatformContext::initialize() {
   if (result != JEX_S_OK) return result;
   int level = JexLogger::getRootLogger() ? JexLogger::getRootLogger()->getLevel() : 0;
   if (JexDwmDebugConfig::getInt(u"general", u"log_level", level)) JexSetLogLevel(this, static_cast<uint32_t>(level));
+  result = initCalendarBookManager();
+  if (JexFailed(result)) return result;
   result = initSMSManager();
   if (JexFailed(result)) return result;
   JexDwmHTTPClient* http = new (std::nothrow) JexDwmHTTPClient(this, m_wifiManager.get());
@@ -143,8 +146,15 @@ void JexDwmClientPlatformContext::uninitialize() {
     delete m_httpClient;
     m_httpClient = nullptr;
   }
+  m_calendarBookManager.reset();
   m_smsManager.reset();
   if (JexLogger* l = log()) l->trace("JexDwmClientPlatformContext::uninitialize - SDK 2.0");
+}
+
+JexResult JexDwmClientPlatformContext::initCalendarBookManager() {
+  m_calendarBookManager.reset(new (std::nothrow) JexDwmCalendarBookManager(this));
+  if (!m_calendarBookManager) return JEX_E_OUT_OF_MEMORY;
+  return m_calendarBookManager->initialize();
 }
 
 JexResult JexDwmClientPlatformContext::initSMSManager() {

@@ -22,6 +22,7 @@ class WifiManager;
 }}}  // namespace Qel::Net::Wifi
 
 class JexClientTransportManager;
+class JexDwmCalendarBookManager;
 class JexClientUpgradeHandler;
 class JexDwmNetManager;
 class JexDeviceIPCDispatcher;
@@ -97,6 +98,15 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   // The local account's book is the phone's own; any other account gets
   // its own book, made and opened on first use; null when it cannot open.
   JexDeviceAddressBook* getAddressBook(JexClientAccount* account) override;
+  // Closes the account's book (its native book stays).
+  void deleteAddressBook(uint8_t accountId);
+  // The native calendars of every account; null before initialize.
+  JexDwmCalendarBookManager* getCalendarBookManager() const { return m_calendarBookManager.get(); }
+  // An account's calendars go with it.
+  void removePlatformAccountDataFiles(JexClientAccount* account) override;
+  // A removed calendar content deletes the account's calendars, a removed
+  // contacts content closes its book.
+  void removePlatformContentDataFiles(JexClientAccount* account, uint16_t serviceId) override;
 
   // The local IPC servers, the dispatcher and the adapters.
   void initPlatformIPCInterfaces() override;
@@ -107,9 +117,11 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   // The host line of the info file.
   JexString infoFileHostLine(JexClientTask* task, bool existed);
   JexResult initSMSManager();
+  JexResult initCalendarBookManager();
 
   JexString m_rootDataPath;
   std::unique_ptr<Qel::Messaging::SmsManager> m_smsManager;
+  std::unique_ptr<JexDwmCalendarBookManager> m_calendarBookManager;
   std::unique_ptr<Qel::Net::Wifi::WifiManager> m_wifiManager;
   JexString m_modelName;
   // The accounts' own address books, by account id.

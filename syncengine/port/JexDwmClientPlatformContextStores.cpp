@@ -1,5 +1,5 @@
-// The sync services' databases and data stores, and the accounts' address
-// books.
+// The sync services' databases and data stores, the accounts' address
+// books and calendars.
 
 #include "JexClientAccount.h"
 #include "JexClientService.h"
@@ -10,11 +10,15 @@
 #include "JexCommonClientRecentContactsSyncDatabase.h"
 #include "JexCommonClientSyncServiceInfo.h"
 #include "JexDwmAddressBook.h"
+#include "JexDwmCalendarBook.h"
+#include "JexDwmClientCalendarSyncDataStore.h"
+#include "JexDwmClientCalendarSyncDatabase.h"
 #include "JexDwmClientPlatformContext.h"
 #include "JexLogger.h"
 
 namespace {
 constexpr uint16_t kMail = 256;
+constexpr uint16_t kCalendar = 257;
 constexpr uint16_t kContacts = 258;
 constexpr uint16_t kLocalContacts = 278;
 constexpr uint16_t kRecentContacts = 279;
@@ -37,6 +41,29 @@ JexDeviceAddressBook* JexDwmClientPlatformContext::getAddressBook(JexClientAccou
   return made;
 }
 
+void JexDwmClientPlatformContext::deleteAddressBook(uint8_t accountId) {
+  if (m_addressBooks.erase(accountId) == 0)
+    if (JexLogger* l = JexLogger::getLogger("plat.dwm"))
+      l->warning("failed to delete addressbook. accountId=%d;", static_cast<int>(accountId));
+}
+
+void JexDwmClientPlatformContext::removePlatformAccountDataFiles(JexClientAccount* account) {
+  if (!account) return;
+  if (m_calendarBookManager) m_calendarBookManager->removeCalendarBooks(account->getAccountId());
+}
+
+void JexDwmClientPlatformContext::removePlatformContentDataFiles(JexClientAccount* account, uint16_t serviceId) {
+  JexLogger* l = JexLogger::getLogger("plat.dwm");
+  if (l) l->debug("removePlatformContentDataFiles");
+  if (!account) return;
+  if (serviceId == kCalendar && m_calendarBookManager) {
+    if (l) l->debug("removing calendar book for account %d.", static_cast<int>(account->getAccountId()));
+    m_calendarBookManager->removeCalendarBooks(account->getAccountId());
+  } else if (serviceId == kContacts) {
+    deleteAddressBook(account->getAccountId());
+  }
+}
+
 JexResult JexDwmClientPlatformContext::createSyncServiceStores(JexClientService* service,
                                                                JexClientSyncDataStore** store,
                                                                JexClientSyncServiceInfo** serviceInfo) {
@@ -53,6 +80,14 @@ JexResult JexDwmClientPlatformContext::createSyncServiceStores(JexClientService*
         auto* mail = new (std::nothrow) JexCommonClientMailSyncDatabase(this, service, getMailStore());
         database.reset(mail);
         if (mail) dataStore.reset(new (std::nothrow) JexCommonClientMailSyncDataStore(mail, service));
+      }
+      break;
+    case kCalendar:
+      if (m_calendarBookManager) {
+        auto* calendar = new (std::nothrow) JexDwmClientCalendarSyncDatabase(this, service);
+        database.reset(calendar);
+        // The store makes the account's books, which the database then opens.
+        if (calendar) dataStore.reset(new (std::nothrow) JexDwmClientCalendarSyncDataStore(calendar, service));
       }
       break;
     case kContacts:

@@ -2,6 +2,8 @@
 
 #include "JexDwmRecordEventListener.h"
 
+#include <algorithm>
+
 #include "JexLogger.h"
 #include "Qel/Base/Collection/IList.h"
 
@@ -46,10 +48,30 @@ void JexDwmRecordEventListenerManager::freeChangeLists(Qel::Base::Collection::IL
   }
 }
 
+namespace {
+// The listeners whose clear has not completed yet (main thread only).
+std::vector<JexDwmRecordsClearedListener*>& pendingClears() {
+  static std::vector<JexDwmRecordsClearedListener*> pending;
+  return pending;
+}
+}  // namespace
+
 JexDwmRecordsClearedListener* JexDwmRecordsClearedListener::instance(unsigned char accountId,
                                                                      unsigned short contentId,
                                                                      JexDwmRecordsClearedNotifier* notifier) {
-  return new JexDwmRecordsClearedListener(accountId, contentId, notifier);
+  auto* listener = new JexDwmRecordsClearedListener(accountId, contentId, notifier);
+  pendingClears().push_back(listener);
+  return listener;
+}
+
+JexDwmRecordsClearedListener::~JexDwmRecordsClearedListener() {
+  std::vector<JexDwmRecordsClearedListener*>& pending = pendingClears();
+  pending.erase(std::remove(pending.begin(), pending.end(), this), pending.end());
+}
+
+void JexDwmRecordsClearedListener::forgetNotifier(JexDwmRecordsClearedNotifier* notifier) {
+  for (JexDwmRecordsClearedListener* listener : pendingClears())
+    if (listener->m_notifier == notifier) listener->m_notifier = nullptr;
 }
 
 void JexDwmRecordsClearedListener::OnAllRecordsCleared(Qel::Social::RecordType, unsigned long) {

@@ -59,10 +59,13 @@ class JexDwmRecordsClearedListener : public Qel::Social::IRecordClearResultListe
   // caller deletes it when the request was refused).
   static JexDwmRecordsClearedListener* instance(unsigned char accountId, unsigned short contentId,
                                                 JexDwmRecordsClearedNotifier* notifier);
-  ~JexDwmRecordsClearedListener() override {}
+  ~JexDwmRecordsClearedListener() override;
 
   // Tells the notifier (when there is one), then deletes this listener.
   void OnAllRecordsCleared(Qel::Social::RecordType recordType, unsigned long count) override;
+  // A notifier that goes away while its clears run: their completions then
+  // reach nobody.
+  static void forgetNotifier(JexDwmRecordsClearedNotifier* notifier);
 
  private:
   JexDwmRecordsClearedListener(unsigned char accountId, unsigned short contentId,

@@ -94,6 +94,7 @@ void CmdProcessor::TakeNext()
     args->Construct(1);
     args->Add(new CommandRef(command));
     if (IsFailed(SendUserEvent(kExecute, args))) {
+        args->RemoveAll(true);
         delete args;
         delete current_;
         current_ = nullptr;

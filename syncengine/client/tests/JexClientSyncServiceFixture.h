@@ -85,8 +85,8 @@ class MemoryDatabase : public JexClientSyncDatabase {
     }
     const int64_t n = next++;
     items[n] = data.deepClone();
-    *id = new NumberId(n, 101);
-    *key = new ByteKey(1);
+    if (id) *id = new NumberId(n, 101);
+    if (key) *key = new ByteKey(1);
     return JEX_S_OK;
   }
   bool hasItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* id) override {

@@ -1,5 +1,5 @@
-// The handset context's sync stores: mail, an account's contacts, the
-// phone's own contacts and the recent contacts each get their database
+// The handset context's sync stores: mail, calendar, an account's contacts,
+// the phone's own contacts and the recent contacts each get their database
 // (read back from its file with the sqlite3 tool, or from the platform's
 // address book) and data store; the local account gets no send
 // scheduler; a content without a database here gets nothing.
@@ -18,6 +18,7 @@
 #include "JexCommonClientMailSyncDatabase.h"
 #include "JexCommonClientSyncIdentifiers.h"
 #include "JexDwmAddressBook.h"
+#include "JexDwmClientCalendarSyncDatabase.h"
 #include "JexDwmClientPlatformContext.h"
 #include "JexDwmDebugConfig.h"
 #include "JexDwmLogging.h"
@@ -142,10 +143,18 @@ TEST_F(JexDwmClientPlatformContextStoresTest, EachSyncContentGetsItsDatabaseAndS
     const JexString rcdb = context->getServiceDataFilePath(local, 279, JexString(u"rcdb"));
     EXPECT_NE(std::string::npos, Sqlite(rcdb, ".tables").find("rcdb_table0"));
 
-    // No database here: nothing is made.
+    // Calendar: the phone's calendars, the account's default one made.
     Stores calendar = make(context, account, 257);
-    EXPECT_EQ(JEX_E_OUT_OF_MEMORY, calendar.result);
-    EXPECT_EQ(nullptr, calendar.store);
-    EXPECT_EQ(nullptr, calendar.info);
+    ASSERT_EQ(JEX_S_OK, calendar.result);
+    EXPECT_NE(nullptr, calendar.info);
+    EXPECT_NE(nullptr, dynamic_cast<JexDwmClientCalendarSyncDatabase*>(calendar.store->getDatabase()));
+    EXPECT_EQ(qeltest::RunShell("sqlite3 '" + HostPath("pim.db") + "' 'select name from calendars where id>0'"),
+              "ann@corp.example");
+
+    // No database here: nothing is made.
+    Stores other = make(context, account, 283);
+    EXPECT_EQ(JEX_E_OUT_OF_MEMORY, other.result);
+    EXPECT_EQ(nullptr, other.store);
+    EXPECT_EQ(nullptr, other.info);
   });
 }
