@@ -183,22 +183,23 @@ void JexDwmClientCalendarSyncDatabase::updateAttendeeStatus(JexSyncItemData& dat
 
 // Items.
 
-#define JEX_NO_CALENDAR(function, folderId)                                                                  \
-  if (JexLogger* log = caldbLog())                                                                           \
-  log->debug("JexDwmClientCalendarSyncDatabase::" function " - can't find Qel Calendarbook for account %d, " \
-             "folder %lld",                                                                                  \
-             static_cast<int>(m_accountId), static_cast<long long>(folderId))
+Qel::Social::Calendarbook* JexDwmClientCalendarSyncDatabase::calendarOf(JexSyncFolderIdentifier* folder,
+                                                                        const char* operation) {
+  const int64_t folderId = folderIdOf(folder);
+  Qel::Social::Calendarbook* calendar = m_manager ? m_manager->getQelCalendarBook(m_accountId, folderId) : nullptr;
+  if (!calendar)
+    if (JexLogger* log = caldbLog())
+      log->debug("JexDwmClientCalendarSyncDatabase::%s - can't find Qel Calendarbook for account %d, folder %lld",
+                 operation, static_cast<int>(m_accountId), static_cast<long long>(folderId));
+  return calendar;
+}
 
 JexResult JexDwmClientCalendarSyncDatabase::addItem(JexSyncFolderIdentifier* folder, const JexSyncItemData& data,
                                                     JexSyncItemIdentifier** item, JexSyncItemChangeKey** changeKey) {
   if (item) *item = nullptr;
   if (changeKey) *changeKey = nullptr;
-  const int64_t folderId = folderIdOf(folder);
-  Qel::Social::Calendarbook* calendar = m_manager ? m_manager->getQelCalendarBook(m_accountId, folderId) : nullptr;
-  if (!calendar) {
-    JEX_NO_CALENDAR("addItem", folderId);
-    return JEX_E_FAILED;
-  }
+  Qel::Social::Calendarbook* calendar = calendarOf(folder, "addItem");
+  if (!calendar) return JEX_E_FAILED;
   JexAppointment appointment(data);
   JexLogger* log = caldbLog();
   if (log) log->debug("JexDwmClientCalendarSyncDatabase::addItem - new meeting status = %d", appointment.getMeetingStatus());
@@ -232,12 +233,8 @@ JexResult JexDwmClientCalendarSyncDatabase::updateItem(JexSyncFolderIdentifier* 
                                                        JexSyncItemChangeKey** changeKey) {
   if (newItem) *newItem = nullptr;
   if (changeKey) *changeKey = nullptr;
-  const int64_t folderId = folderIdOf(folder);
-  Qel::Social::Calendarbook* calendar = m_manager ? m_manager->getQelCalendarBook(m_accountId, folderId) : nullptr;
-  if (!calendar) {
-    JEX_NO_CALENDAR("updateItem", folderId);
-    return JEX_E_FAILED;
-  }
+  Qel::Social::Calendarbook* calendar = calendarOf(folder, "updateItem");
+  if (!calendar) return JEX_E_FAILED;
   JexLogger* log = caldbLog();
   std::unique_ptr<Qel::Social::CalEvent> event(calendar->GetEventN(valueOf(item)));
   if (!event) {
@@ -267,12 +264,8 @@ JexResult JexDwmClientCalendarSyncDatabase::updateItem(JexSyncFolderIdentifier* 
 }
 
 JexResult JexDwmClientCalendarSyncDatabase::deleteItem(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item) {
-  const int64_t folderId = folderIdOf(folder);
-  Qel::Social::Calendarbook* calendar = m_manager ? m_manager->getQelCalendarBook(m_accountId, folderId) : nullptr;
-  if (!calendar) {
-    JEX_NO_CALENDAR("deleteItem", folderId);
-    return JEX_S_OK;
-  }
+  Qel::Social::Calendarbook* calendar = calendarOf(folder, "deleteItem");
+  if (!calendar) return JEX_S_OK;
   const result removed = calendar->RemoveEvent(valueOf(item));
   if (IsFailed(removed)) {
     if (JexLogger* log = caldbLog())
@@ -288,12 +281,8 @@ JexResult JexDwmClientCalendarSyncDatabase::getItem(JexSyncFolderIdentifier* fol
                                                     JexSyncItemData& data, const JexSyncItemData&) {
   JexLogger* log = caldbLog();
   if (log) log->debug("JexDwmClientCalendarSyncDatabase::getItem");
-  const int64_t folderId = folderIdOf(folder);
-  Qel::Social::Calendarbook* calendar = m_manager ? m_manager->getQelCalendarBook(m_accountId, folderId) : nullptr;
-  if (!calendar) {
-    JEX_NO_CALENDAR("getItem", folderId);
-    return JEX_E_FAILED;
-  }
+  Qel::Social::Calendarbook* calendar = calendarOf(folder, "getItem");
+  if (!calendar) return JEX_E_FAILED;
   const int64_t id = valueOf(item);
   std::unique_ptr<Qel::Social::CalEvent> event(calendar->GetEventN(id));
   if (!event) {
@@ -321,12 +310,8 @@ JexResult JexDwmClientCalendarSyncDatabase::getItem(JexSyncFolderIdentifier* fol
 }
 
 bool JexDwmClientCalendarSyncDatabase::hasItem(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item) {
-  const int64_t folderId = folderIdOf(folder);
-  Qel::Social::Calendarbook* calendar = m_manager ? m_manager->getQelCalendarBook(m_accountId, folderId) : nullptr;
-  if (!calendar) {
-    JEX_NO_CALENDAR("hasItem", folderId);
-    return false;
-  }
+  Qel::Social::Calendarbook* calendar = calendarOf(folder, "hasItem");
+  if (!calendar) return false;
   return std::unique_ptr<Qel::Social::CalEvent>(calendar->GetEventN(valueOf(item))) != nullptr;
 }
 
@@ -340,12 +325,8 @@ JexSyncItemIdentifierList JexDwmClientCalendarSyncDatabase::getItemList(JexSyncF
       list.addAll(getItemList(static_cast<JexSyncFolderIdentifier*>(folders.getAt(i))));
     return list;
   }
-  const int64_t folderId = folderIdOf(folder);
-  Qel::Social::Calendarbook* calendar = m_manager ? m_manager->getQelCalendarBook(m_accountId, folderId) : nullptr;
-  if (!calendar) {
-    JEX_NO_CALENDAR("getItemList", folderId);
-    return list;
-  }
+  Qel::Social::Calendarbook* calendar = calendarOf(folder, "getItemList");
+  if (!calendar) return list;
   std::vector<long long> ids;
   if (!eventIds(*calendar, ids)) return list;
   for (long long id : ids) {

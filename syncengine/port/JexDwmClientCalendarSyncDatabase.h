@@ -18,6 +18,7 @@ class JexClientCalendarSyncDataStore;
 class JexDwmCalendarBookManager;
 class JexDwmClientPlatformContext;
 class JexSimpleDb;
+namespace Qel { namespace Social { class Calendarbook; } }
 
 class JexDwmClientCalendarSyncDatabase : public JexCommonClientSyncDatabase, public JexDwmRecordsClearedNotifier {
  public:
@@ -81,6 +82,9 @@ class JexDwmClientCalendarSyncDatabase : public JexCommonClientSyncDatabase, pub
 
  private:
   int64_t folderIdOf(JexSyncFolderIdentifier* folder);
+  // The native calendar of an item operation's folder (null: the default);
+  // null, logged for the operation, when there is none.
+  Qel::Social::Calendarbook* calendarOf(JexSyncFolderIdentifier* folder, const char* operation);
   bool multiCalendar();
   // The service's calendar data store: the one listening to this database.
   JexClientCalendarSyncDataStore* calendarStore() const;
