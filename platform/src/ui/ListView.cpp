@@ -110,9 +110,13 @@ bool ListView::IsItemEnabled(int index) const { return disabled_.count(index) ==
 void ListView::OnRowTapped(int row, int elementId, ListItemBase& item) {
     ListItemStatus status = LIST_ITEM_STATUS_SELECTED;
     switch (item.GetAnnexStyle()) {
-    case LIST_ANNEX_STYLE_MARK:
     case LIST_ANNEX_STYLE_ONOFF_SLIDING:
     case LIST_ANNEX_STYLE_ONOFF_SLIDING_WITH_DIVIDER:
+        // A switch flips when the row itself is tapped, not one of its
+        // elements (a row may hold links or an expander beside its switch).
+        if (elementId >= 0) break;
+        [[fallthrough]];
+    case LIST_ANNEX_STYLE_MARK:
         SetItemChecked(row, !IsItemChecked(row));
         status = IsItemChecked(row) ? LIST_ITEM_STATUS_CHECKED : LIST_ITEM_STATUS_UNCHECKED;
         break;

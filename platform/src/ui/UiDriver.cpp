@@ -1,5 +1,7 @@
 #include "Qel/Ui/UiDriver.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -219,15 +221,19 @@ result UiDriver::ChooseListItem(Control& list, int index, int elementId) {
     return TouchOn(list, [&](Point& p) {
         Rectangle row;
         int elementX = -1, elementY = -1;
+        bool switchRow = false;
         if (auto* rows = dynamic_cast<ListViewBase*>(&list)) {
             row = rows->GetRowScreenBounds(index);
             if (row.IsEmpty()) return E_OUT_OF_RANGE;
+            ListItemBase* item = rows->GetRowItem(index, false);
             if (elementId >= 0) {
-                ListItemBase* item = rows->GetRowItem(index, false);
                 Rectangle e = item ? item->GetElementBounds(elementId) : Rectangle();
                 if (e.IsEmpty()) return E_OBJ_NOT_FOUND;
                 elementX = row.x + e.x + e.width / 2;
                 elementY = row.y + e.y + e.height / 2;
+            } else if (item && (item->GetAnnexStyle() == LIST_ANNEX_STYLE_ONOFF_SLIDING ||
+                                item->GetAnnexStyle() == LIST_ANNEX_STYLE_ONOFF_SLIDING_WITH_DIVIDER)) {
+                switchRow = true;
             }
         } else {
             row = static_cast<IconListView&>(list).GetItemScreenBounds(index);
@@ -236,7 +242,9 @@ result UiDriver::ChooseListItem(Control& list, int index, int elementId) {
         // A row partly outside the list is tapped on its visible part.
         Rectangle visible = row.GetIntersection(list.GetAbsoluteBounds());
         if (visible.IsEmpty()) return E_INVALID_STATE;
-        p = elementX >= 0 ? Point(elementX, elementY) : Point(visible.x + 4, visible.y + visible.height / 2);
+        // The row itself of a switch row is its switch, at the right edge.
+        if (switchRow) p = Point(visible.x + visible.width - 40, visible.y + std::min(visible.height, 100) / 2);
+        else p = elementX >= 0 ? Point(elementX, elementY) : Point(visible.x + 4, visible.y + visible.height / 2);
         return E_SUCCESS;
     });
 }

@@ -34,6 +34,7 @@ public:
 
     MIResult Construct(IMirelCheckAdPrefEnableObserver* observer);
     void SetServerUrl(const MIString& url) { serverUrl_ = url; }
+    MIString GetServerUrl() const { return serverUrl_; }
     MIResult MakeSendReqeustForOPT(int choice);
     MIResult MakeSendReqeustForCheckAdPref();
     MIResult GetDeviceId(MIString& out);

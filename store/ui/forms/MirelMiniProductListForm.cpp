@@ -2,13 +2,17 @@
 
 #include "config/CMirelConfiguration.h"
 #include "protocol/CMirelReqSpecGetDownloadList.h"
+#include "response/CMirelRespSpecPurchaseProductElement.h"
 #include "response/CMirelRespSpecGetDownloadElement.h"
 #include "response/CMirelRespSpecGetDownloadList.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
+#include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
+#include "widget/MirelCustomListItem.h"
 
 #include "Qel/App/NotificationManager.h"
+#include "Qel/Ui/Controls/CustomListItemFormat.h"
 
 using Qel::Base::String;
 
@@ -96,4 +100,55 @@ MIResult MirelMiniProductListForm::FillGetDownloadListForm(CMirelRespSpecBase* r
     }
     config->SetBadgeIsUpdated(true);
     return E_SUCCESS;
+}
+
+MIResult MirelMiniProductListForm::CreateProductListItemFormat()
+{
+    using Qel::Graphics::Rectangle;
+    using Qel::Ui::Controls::CustomListItemFormat;
+    const int w = ClientRect().width;
+    auto normal = std::make_unique<CustomListItemFormat>();
+    auto update = std::make_unique<CustomListItemFormat>();
+    result r = normal->Construct();
+    if (!IsFailed(r)) r = normal->AddElement(10000, Rectangle(12, 10, 80, 80));
+    if (!IsFailed(r)) r = normal->AddElement(10001, Rectangle(104, 10, w - 116, 44));
+    if (!IsFailed(r)) r = normal->AddElement(10002, Rectangle(104, 54, w - 116, 36));
+    if (!IsFailed(r)) r = normal->AddElement(10007, Rectangle(36, 62, 56, 28));
+    if (!IsFailed(r)) r = update->Construct();
+    if (!IsFailed(r)) r = update->AddElement(10000, Rectangle(12, 10, 80, 80));
+    if (!IsFailed(r)) r = update->AddElement(10009, Rectangle(w - 132, 20, 120, 60));
+    if (!IsFailed(r)) r = update->SetElementEventEnabled(10009, true);
+    if (!IsFailed(r)) r = update->AddElement(10001, Rectangle(104, 10, w - 248, 44));
+    if (!IsFailed(r)) r = update->AddElement(10002, Rectangle(104, 54, w - 248, 36));
+    if (!IsFailed(r)) r = update->AddElement(10006, Rectangle(0, 0, 30, 30));
+    if (!IsFailed(r)) r = update->AddElement(10007, Rectangle(36, 62, 56, 28));
+    if (IsFailed(r)) {
+        MIREL_VIEW_FAILED(r);
+        return r;
+    }
+    delete productFormat_;
+    productFormat_ = normal.release();
+    updateFormat_ = std::move(update);
+    return E_SUCCESS;
+}
+
+MIResult MirelMiniProductListForm::SetProductListItemExtendedElements(CMirelRespSpecProductElementBase* base,
+                                                                      MirelCustomListItem* item)
+{
+    auto* element = dynamic_cast<CMirelRespSpecPurchaseProductElement*>(base);
+    MIREL_VIEW_REQUIRE(element);
+    MIREL_VIEW_REQUIRE(item);
+    String version = MirelViewUtil::LocalizedString("IDS_DELMA_BODY_VERSION");
+    version.Append(String(" "));
+    version.Append(element->GetVersion());
+    MIREL_VIEW_TRY(item->SetMirelEnrichedTextListElement(10002, version, 30, Qel::Graphics::Color(192, 192, 192, 255),
+                                                         Qel::Graphics::TEXT_ALIGNMENT_LEFT,
+                                                         Qel::Graphics::TEXT_ALIGNMENT_MIDDLE));
+    if (updateFormat_ == nullptr || item->ItemFormat() != updateFormat_.get()) return E_SUCCESS;
+    MirelResourceRepository* repository = MirelResourceRepository::Instance();
+    Qel::Graphics::Bitmap* mark = repository != nullptr ? repository->BitmapById(13025) : nullptr;
+    MIREL_VIEW_REQUIRE(mark);
+    MIREL_VIEW_REQUIRE(UpdateButtonNormal());
+    MIREL_VIEW_TRY(item->SetElement(10006, *mark));
+    return item->SetElement(10009, *UpdateButtonNormal(), UpdateButtonPressed());
 }

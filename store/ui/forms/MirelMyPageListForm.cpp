@@ -94,6 +94,7 @@ MirelMyPageListForm::MirelMyPageListForm()
     SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_SK3_MY_PAGE"));
     footerStyle_ = 4;
     backButtonWanted_ = false;
+    if (CMirelConfiguration* config = Configuration()) adPref_ = config->GetAdPrefEnableSelected();
 }
 
 MIResult MirelMyPageListForm::Create()
@@ -103,6 +104,8 @@ MIResult MirelMyPageListForm::Create()
     MIREL_VIEW_TRY(CreateListView());
     MIREL_VIEW_REQUIRE(listView_);
     listView_->SetShowState(true);
+    // The ad preferences switch shows the service's answer once it comes.
+    if (IsFailed(CreateAdPrefManager())) MIREL_LOG("[MirelView] The ad preferences are not checked");
     return RefreshList();
 }
 
@@ -229,7 +232,11 @@ MIResult MirelMyPageListForm::DrawDisplayPanel(bool redraw)
 ListItemBase* MirelMyPageListForm::CreateItem(int index, int)
 {
     auto item = std::make_unique<CustomItem>();
-    if (IsFailed(item->Construct(Dimension(460, 100), LIST_ANNEX_STYLE_NORMAL)) || IsFailed(DrawItem(item.get(), index))) {
+    const MyPageItemActionId action = RowAction(index);
+    const result made = IsSwitchRow(action)
+                            ? item->Construct(Dimension(320, SwitchRowHeight(action)), LIST_ANNEX_STYLE_ONOFF_SLIDING)
+                            : item->Construct(Dimension(460, 100), LIST_ANNEX_STYLE_NORMAL);
+    if (IsFailed(made) || IsFailed(DrawItem(item.get(), index))) {
         MIREL_LOG("[MirelView] Failed to draw [%d]th Item", index + 1);
         return nullptr;
     }
@@ -241,6 +248,7 @@ MIResult MirelMyPageListForm::DrawItem(CustomItem* item, int index)
     MIREL_VIEW_REQUIRE(item);
     if (index < 0 || index >= ROW_CAPACITY) return E_FAILURE;
     const Row& row = rows_[index];
+    if (IsSwitchRow(row.action)) return DrawSwitchItem(*item, row.action);
     String text(" ");
     text.Append(row.text);
     MirelViewUtil::SetDarkRowBackground(*item);
@@ -285,7 +293,10 @@ void MirelMyPageListForm::OnListViewItemStateChanged(ListView&, int index, int e
         return;
     }
     SetPending(index);
-    if (elementId >= 2035 && elementId <= 2045) return;
+    if (elementId >= MYPAGE_ELEMENT_AD_TITLE && elementId <= MYPAGE_ELEMENT_PUSH_EXPANDER) {
+        OnSwitchElementTapped(index, elementId);
+        return;
+    }
     const MyPageItemActionId action = RowAction(index);
     if (NeedsAccount(action)) {
         if (config->GetLoggedIn()) {
@@ -340,10 +351,12 @@ MIResult MirelMyPageListForm::ProceedByItemId(int index)
         r = manager->OpenPopup(POPUP_SHETAB_DEREGISTER, &params);
         break;
     }
-    default:
-        // The social-network accounts and the three switches.
-        MIREL_LOG("[MirelView] Row %d has no action on this page yet", static_cast<int>(row.action));
-        break;
+    case MYPAGE_ITEM_FACEBOOK: r = ProceedSns(SNS_PROVIDER_FACEBOOK); break;
+    case MYPAGE_ITEM_TWITTER: r = ProceedSns(SNS_PROVIDER_TWITTER); break;
+    case MYPAGE_ITEM_SMART_RECOMMENDATIONS:
+    case MYPAGE_ITEM_AD_PREFERENCES:
+    case MYPAGE_ITEM_PUSH_NOTIFICATION: return ProceedSwitch(row.action, index);
+    default: break;
     }
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
     return r;
@@ -419,6 +432,11 @@ void MirelMyPageListForm::OnPopupClosed(int popupId, int returnValue)
         if (returnValue == RETURN_SIGN_IN_CHOSEN) {
             if (IsFailed(Login())) MIREL_LOG("[MirelView]Failed to login");
             return;
+        }
+        // A switch the user flipped before the sign-in shows its state again.
+        if (pendingAction_ == MYPAGE_ITEM_SMART_RECOMMENDATIONS) {
+            SetRowChecked(MYPAGE_ITEM_SMART_RECOMMENDATIONS, smartRecommend_);
+            SetLifeLoggerForRecommend(smartRecommend_);
         }
         ClearPending();
         return;
@@ -520,6 +538,9 @@ MIResult MirelMyPageListForm::FillForm(CMirelRespSpecBase* response)
         config->SetCreditCardInfoNeeded(true);
         return RefreshList();
     }
+    case EMirelXmlFunction_enableSmart:
+    case EMirelXmlFunction_registerWebOTAService:
+    case EMirelXmlFunction_deregisterWebOTAService: return FillSwitchReply(*response, false);
     default: return MirelFormBase::FillForm(response);
     }
 }
@@ -529,6 +550,12 @@ MIResult MirelMyPageListForm::FillFormError(CMirelRespSpecBase* response)
     MIREL_VIEW_REQUIRE(response);
     MIREL_VIEW_REQUIRE(MirelViewManager::Existing());
     MIREL_VIEW_REQUIRE(Configuration());
+    switch (response->GetFunctionId()) {
+    case EMirelXmlFunction_enableSmart:
+    case EMirelXmlFunction_registerWebOTAService:
+    case EMirelXmlFunction_deregisterWebOTAService: return FillSwitchReply(*response, true);
+    default: break;
+    }
     if (response->GetFunctionId() != EMirelXmlFunction_login) return MirelFormBase::FillFormError(response);
     MIREL_VIEW_TRY(MirelFormBase::FillFormError(response));
     MIREL_VIEW_TRY(Refresh());

@@ -7,8 +7,15 @@
 // list has grown with the signed-in rows.
 
 #include <array>
+#include <memory>
 
 #include "form/MirelListFormBase.h"
+#include "net/ISnsManagerObserver.h"
+#include "net/MirelAdPrefManager.h"
+#include "net/MirelSnsManager.h"
+
+
+namespace Qel { namespace Graphics { class EnrichedText; } }
 
 namespace Qel { namespace Ui { namespace Controls {
 class CustomItem;
@@ -31,15 +38,30 @@ enum MyPageItemActionId : int {
     MYPAGE_ITEM_REGISTER_SHETAB_CARD = 2032,
     MYPAGE_ITEM_CHANGE_SHETAB_CARD = 2033,
     MYPAGE_ITEM_DEREGISTER_SHETAB_CARD = 2034,
+    // Elements inside the three switch rows.
+    MYPAGE_ELEMENT_AD_TITLE = 2035,
+    MYPAGE_ELEMENT_AD_DESCRIPTION = 2036,
+    MYPAGE_ELEMENT_AD_LINK = 2037,
+    MYPAGE_ELEMENT_AD_EXPANDER = 2038,
+    MYPAGE_ELEMENT_RECOMMEND_TITLE = 2039,
+    MYPAGE_ELEMENT_RECOMMEND_DESCRIPTION = 2040,
+    MYPAGE_ELEMENT_RECOMMEND_LINK = 2041,
+    MYPAGE_ELEMENT_RECOMMEND_EXPANDER = 2042,
+    MYPAGE_ELEMENT_PUSH_TITLE = 2043,
+    MYPAGE_ELEMENT_PUSH_DESCRIPTION = 2044,
+    MYPAGE_ELEMENT_PUSH_EXPANDER = 2045,
 };
 
-class MirelMyPageListForm : public MirelListFormBase {
+class MirelMyPageListForm : public MirelListFormBase,
+                            public IMirelCheckAdPrefEnableObserver,
+                            public ISnsManagerObserver {
 public:
     static constexpr int ROW_CAPACITY = 11;
     static constexpr int ACTION_SIGN_IN = 4029;
     static constexpr int ACTION_SIGN_OUT = 4030;
 
     MirelMyPageListForm();
+    ~MirelMyPageListForm() override;
     MIResult Create() override;
     MIResult Load() override { return E_SUCCESS; }
     void OnPopupClosed(int popupId, int returnValue) override;
@@ -64,6 +86,30 @@ public:
     virtual MIResult ProceedByItemId(int index);
     virtual MIResult SendDeleteCreditcardRequest();
 
+    // The switch rows (push notification, smart recommendations, ad
+    // preferences) and the social-network rows.
+    virtual MIResult CreateAdPrefManager();
+    virtual MIResult CreatePushNotificationStringEnrichedText();
+    virtual MIResult CreateRecommendStringEnrichedText();
+    virtual MIResult CreateAdStringEnrichedText();
+    virtual MIResult CreateRecommendUrlEnrichedText();
+    virtual MIResult CreateAdUrlEnrichedText();
+    virtual MIResult SetLifeLoggerForRecommend(bool enable);
+    virtual MIResult SetLifeLoggerForAdPref(bool enable);
+    virtual MIResult OpenSNSErrorPopup(MIResult r);
+    void NotifyCheckAdPrefEnableComplete(AdPrefStep step, bool success) override;
+    void NotifySnsManagerAuthenticated(MIResult r, bool authenticated, SnsProviderID provider) override;
+    void NotifySnsManagerLoggedInStatus(MIResult r, bool loggedIn, SnsProviderID provider) override;
+    void NotifySnsManagerUpdateStatusText(MIResult r) override;
+    void OnPushServiceRegistered(Qel::Base::RequestId requestId, MIString& registrationId, result r,
+                                 MIString& errorCode, MIString& errorMessage) override;
+    void OnPushServiceUnregistered(Qel::Base::RequestId requestId, result r, MIString& errorCode,
+                                   MIString& errorMessage) override;
+    bool SmartRecommendState() const { return smartRecommend_; }
+    bool AdPrefState() const { return adPref_; }
+    bool IsExpanded(MyPageItemActionId row) const;
+    MirelSnsManager* SnsManager() const { return sns_.get(); }
+
     int RowCount() const { return listViewItemCount_; }
     MyPageItemActionId RowAction(int index) const;
     int PendingIndex() const { return pendingIndex_; }
@@ -83,9 +129,36 @@ private:
     MIResult Refresh() override;
     MIResult ProceedPending();
 
+    // A switch row's expandable description (and link).
+    struct SwitchText {
+        bool expanded = false;
+        std::unique_ptr<Qel::Graphics::EnrichedText> description;
+        int height = 0;
+        std::unique_ptr<Qel::Graphics::EnrichedText> link;
+    };
+    SwitchText* SwitchOf(MyPageItemActionId row);
+    bool IsSwitchRow(MyPageItemActionId row) const;
+    int SwitchRowHeight(MyPageItemActionId row);
+    MIResult DrawSwitchItem(Qel::Ui::Controls::CustomItem& item, MyPageItemActionId row);
+    // Element taps inside a switch row: expand, collapse or open a link.
+    void OnSwitchElementTapped(int index, int elementId);
+    MIResult ProceedSwitch(MyPageItemActionId row, int index);
+    MIResult ProceedSns(SnsProviderID provider);
+    bool SetRowChecked(MyPageItemActionId row, bool on);
+    bool RowChecked(MyPageItemActionId row) const;
+    MIResult FillSwitchReply(CMirelRespSpecBase& response, bool error);
+
     std::array<Row, ROW_CAPACITY> rows_{};
     Qel::Ui::Controls::Panel* panel_ = nullptr;
     int pendingIndex_ = -1;
     MyPageItemActionId pendingAction_ = MYPAGE_ITEM_NONE;
     int cardRowIndex_ = -1;
+    bool smartRecommend_ = false;
+    bool adPref_ = false;
+    std::unique_ptr<MirelSnsManager> sns_;
+    std::unique_ptr<MirelSnsManager> retiredSns_;
+    std::unique_ptr<MirelAdPrefManager> adPrefManager_;
+    SwitchText pushText_;
+    SwitchText recommendText_;
+    SwitchText adText_;
 };

@@ -54,6 +54,11 @@ public:
     bool UpdateAllButtonMade() const { return updateAllMade_; }
     int PendingRow() const { return pendingRow_; }
 
+protected:
+    // The update button's pictures (null before the list is made).
+    Qel::Graphics::Bitmap* UpdateButtonNormal() const { return updateNormal_; }
+    Qel::Graphics::Bitmap* UpdateButtonPressed() const { return updatePressed_; }
+
 private:
     MIResult MergePage(CMirelRespSpecBase* response);
     MIResult StartDownload(CMirelRespSpecBase* response);

@@ -43,6 +43,7 @@ public:
                                                      Qel::Graphics::TextVerticalAlignment vertical);
     // The item format it was given (the platform item keeps it too).
     MIResult SetItemFormat(const Qel::Ui::Controls::CustomListItemFormat& format);
+    const Qel::Ui::Controls::CustomListItemFormat* ItemFormat() const { return format_; }
 
     MirelEnrichedTextListElement* ElementById(int elementId) const;
     // The row's value: the download progress a downloading row shows.

@@ -210,6 +210,7 @@ def main():
     write("logOut.xml", document("5020", "logOut", []))
     write("joinRegister.xml", document("5050", "joinRegister", [[("userID", "U-DEMO"), ("iranDebitUrl", "")]]))
     write("checkDuplication.xml", document("5100", "checkDuplication", []))
+    write("enableSmart.xml", document("5095", "enableSmart", []))
     terms = [("value", "The demo store's terms: try everything, nothing is charged."),
              ("disclaimerVer", TERMS_VERSION)]
     write("termInformation.xml", document("5060", "termInformation", [terms]))

@@ -1,0 +1,176 @@
+// The my page's switch rows against the demo store: descriptions that
+// expand and collapse without touching the switch, smart recommendations
+// sent and reverted on a refused change, push notification off and on
+// through the platform's push service and the store, ad preferences back
+// off while the ad service is unreachable, and the social-network error
+// popups.
+
+#include <string>
+#include <vector>
+
+#include "tests/MirelProductDetailFixtures.h"
+#include "tests/MirelShellTestSupport.h"
+
+#include "config/CMirelConfiguration.h"
+#include "forms/MirelLoginConfirmForm.h"
+#include "forms/MirelMyPageListForm.h"
+#include "util/CMirelUtil.h"
+#include "view/MirelViewManager.h"
+
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/ListView.h"
+
+namespace {
+
+MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
+CMirelConfiguration& Config() { return *CMirelUtil::GetInstance()->Config(); }
+
+class MirelMyPageSwitchesTest : public MirelShellTest {
+protected:
+    void SetUp() override
+    {
+        MirelShellTest::SetUp();
+        KeepSim();
+        UseSecureStore();
+        UseDemoStore();
+        SetProfile("account.login_id", "demo@example.com");
+        SetProfile("account.password", "demo");
+    }
+    // The my page of a signed-in user, with the ad preferences row.
+    static MirelMyPageListForm* SignedInMyPage()
+    {
+        EXPECT_TRUE(WaitForTopForm(1003));
+        Config().SetAddMobEnable(true);
+        EXPECT_EQ(Qel::Ui::UiDriver().TapFooterItem(3), E_SUCCESS);
+        EXPECT_TRUE(WaitForTopForm(MIREL_FORM_MY_PAGE));
+        auto* page = dynamic_cast<MirelMyPageListForm*>(Manager().CurrentForm());
+        if (page == nullptr) return nullptr;
+        Qel::Ui::UiDriver driver;
+        Qel::Ui::Control* signIn = driver.FindByText(Qel::Base::String("Sign in"));
+        EXPECT_NE(signIn, nullptr);
+        if (signIn == nullptr || IsFailed(driver.Tap(*signIn))) return nullptr;
+        EXPECT_TRUE(WaitForTopForm(MIREL_FORM_LOGIN_CONFIRM));
+        auto* confirm = dynamic_cast<MirelLoginConfirmForm*>(Manager().CurrentForm());
+        if (confirm == nullptr) return nullptr;
+        driver.Type(*confirm->PasswordField(), Qel::Base::String("demo"));
+        confirm->PasswordField()->PressKeypadCommandButton(Qel::Ui::Controls::COMMAND_BUTTON_POSITION_LEFT);
+        EXPECT_TRUE(WaitForTopForm(MIREL_FORM_MY_PAGE));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetLoggedIn() && page->RowCount() > 5; }));
+        // The sign-in is over once push is registered with the store.
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetWebOTADownloadEnabled(); }));
+        return page;
+    }
+    static bool Checked(MirelMyPageListForm& page, MyPageItemActionId row)
+    {
+        return page.GetListView()->IsItemChecked(page.GetSpecificItemIndex(row));
+    }
+    static result Tap(MirelMyPageListForm& page, MyPageItemActionId row, int element = -1)
+    {
+        return Qel::Ui::UiDriver().ChooseListItem(*page.GetListView(), page.GetSpecificItemIndex(row), element);
+    }
+};
+
+}  // namespace
+
+TEST_F(MirelMyPageSwitchesTest, DescriptionsExpandWithoutTouchingTheSwitch)
+{
+    ASSERT_EQ(RunStore([&] {
+        MirelMyPageListForm* page = SignedInMyPage();
+        ASSERT_NE(page, nullptr);
+        ASSERT_GE(page->GetSpecificItemIndex(MYPAGE_ITEM_AD_PREFERENCES), 0);
+        const bool before = Checked(*page, MYPAGE_ITEM_AD_PREFERENCES);
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_AD_PREFERENCES, MYPAGE_ELEMENT_AD_TITLE), E_SUCCESS);
+        EXPECT_TRUE(page->IsExpanded(MYPAGE_ITEM_AD_PREFERENCES));
+        EXPECT_EQ(Checked(*page, MYPAGE_ITEM_AD_PREFERENCES), before);
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS, MYPAGE_ELEMENT_RECOMMEND_EXPANDER), E_SUCCESS);
+        EXPECT_TRUE(page->IsExpanded(MYPAGE_ITEM_SMART_RECOMMENDATIONS));
+        MirelProductDetailFixtures::SaveScreen("my-page-switches-expanded.png");
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_AD_PREFERENCES, MYPAGE_ELEMENT_AD_EXPANDER), E_SUCCESS);
+        EXPECT_FALSE(page->IsExpanded(MYPAGE_ITEM_AD_PREFERENCES));
+        // Collapsed, the push row has no description to tap.
+        EXPECT_NE(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION, MYPAGE_ELEMENT_PUSH_DESCRIPTION), E_SUCCESS);
+        EXPECT_FALSE(page->IsExpanded(MYPAGE_ITEM_PUSH_NOTIFICATION));
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION, MYPAGE_ELEMENT_PUSH_TITLE), E_SUCCESS);
+        EXPECT_TRUE(page->IsExpanded(MYPAGE_ITEM_PUSH_NOTIFICATION));
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelMyPageSwitchesTest, SwitchesAskTheServerAndRevertWhenRefused)
+{
+    ASSERT_EQ(RunStore([&] {
+        MirelMyPageListForm* page = SignedInMyPage();
+        ASSERT_NE(page, nullptr);
+        // The ad service is not reachable here: its check shows the switch off.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !Checked(*page, MYPAGE_ITEM_AD_PREFERENCES); }));
+
+        // Smart recommendations: on, accepted by the store.
+        ASSERT_FALSE(Checked(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS));
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS), E_SUCCESS);
+        ASSERT_TRUE(WaitForFunction("enableSmart"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetSmartEnable(); }));
+        EXPECT_TRUE(page->SmartRecommendState());
+        EXPECT_TRUE(Checked(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS));
+        // Off, refused: back on.
+        SetReplyText("enableSmart", Reply("enableSmart", {}, 9100));
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS), E_SUCCESS);
+        EXPECT_FALSE(page->SmartRecommendState());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->SmartRecommendState(); }));
+        EXPECT_TRUE(Checked(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS));
+        EXPECT_TRUE(Config().GetSmartEnable());
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));  // the server's refusal is shown
+        PressPopupButton(MIREL_POPUP_ERROR, "OK");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return CurrentPopupId() == -1; }));
+
+        // Ad preferences on while the service is unreachable: back off.
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_AD_PREFERENCES), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !page->AdPrefState() && !Checked(*page, MYPAGE_ITEM_AD_PREFERENCES); }));
+        EXPECT_FALSE(Config().GetAdPrefEnableSelected());
+
+        // Push notification: registered after the sign-in, which the row
+        // shows once drawn again; off (deregistered), then on (registered).
+        auto sent = [&](const char* function) {
+            int n = 0;
+            for (const std::string& name : Functions()) n += name == function;
+            return n;
+        };
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetWebOTADownloadEnabled(); }));
+        ASSERT_EQ(page->RefreshList(), E_SUCCESS);
+        page->GetListView()->ScrollToItem(page->GetSpecificItemIndex(MYPAGE_ITEM_PUSH_NOTIFICATION));
+        MirelProductDetailFixtures::SaveScreen("my-page-push-on.png");  // draws the rows again
+        EXPECT_TRUE(Checked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION), E_SUCCESS);
+        ASSERT_TRUE(WaitForFunction("deregisterWebOTAService"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !Config().GetWebOTADownloadEnabled() && CurrentPopupId() == -1; }));
+        EXPECT_FALSE(Checked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
+        const int registered = sent("registerWebOTAService");
+        ASSERT_EQ(Tap(*page, MYPAGE_ITEM_PUSH_NOTIFICATION), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return sent("registerWebOTAService") > registered; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetWebOTADownloadEnabled() && CurrentPopupId() == -1; }));
+        EXPECT_TRUE(Checked(*page, MYPAGE_ITEM_PUSH_NOTIFICATION));
+    }), E_SUCCESS);
+}
+
+TEST_F(MirelMyPageSwitchesTest, SocialNetworkFailuresShowTheirPopup)
+{
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(3), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(MIREL_FORM_MY_PAGE));
+        auto* page = dynamic_cast<MirelMyPageListForm*>(Manager().CurrentForm());
+        ASSERT_NE(page, nullptr);
+        struct Case {
+            unsigned code;
+            const char* text;
+        };
+        for (const Case& c : {Case{0xA0000516u, "Network error"}, Case{0xA0000B56u, "Server error"},
+                              Case{0xA0000A29u, "Server error"}}) {
+            ASSERT_EQ(page->OpenSNSErrorPopup(static_cast<MIResult>(c.code)), E_SUCCESS);
+            ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR)) << std::hex << c.code;
+            EXPECT_TRUE(Shows(c.text)) << std::hex << c.code;
+            PressPopupButton(MIREL_POPUP_ERROR, "OK");
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return CurrentPopupId() != MIREL_POPUP_ERROR; }));
+        }
+        EXPECT_EQ(page->OpenSNSErrorPopup(static_cast<MIResult>(0xA0000001u)), E_SUCCESS);
+        EXPECT_NE(CurrentPopupId(), MIREL_POPUP_ERROR);
+    }), E_SUCCESS);
+}
