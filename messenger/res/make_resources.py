@@ -274,6 +274,65 @@ def check(x, y):
     return (0xFF, 0xFF, 0xFF, 0xFF) if tick else (0x2E, 0x7D, 0xD2, 0xFF)
 
 
+def shape(kind, colour, size):
+    """The profile screens' small pictures: star, phone, camera, arrows,
+    medal, calendar and tick, in one colour on a clear ground."""
+    import math
+
+    def pixel(x, y):
+        cx, cy = (x - size / 2) / (size / 2), (y - size / 2) / (size / 2)
+        r, a = math.hypot(cx, cy), math.atan2(cy, cx)
+        inside = {
+            "star": r < 0.45 + 0.45 * abs(math.cos(2.5 * (a + math.pi / 2))) ** 3,
+            "phone": (abs(cx + 0.45) < 0.2 and abs(cy) < 0.6) or (abs(cy - 0.5) < 0.18 and -0.65 < cx < 0.5) or
+                     (abs(cy + 0.5) < 0.18 and -0.65 < cx < 0.5),
+            "talk": (cx * cx / 0.7 + cy * cy / 0.4 < 1) or (-0.5 < cx < -0.1 and 0.3 < cy < 0.8 - (cx + 0.5)),
+            "camera": (abs(cx + 0.15) < 0.55 and abs(cy) < 0.4) or (cx > 0.4 and abs(cy) < (cx - 0.3)),
+            "up": cy > -0.6 and cy < 0.6 and abs(cx) < (cy + 0.6) * 0.8,
+            "down": cy > -0.6 and cy < 0.6 and abs(cx) < (0.6 - cy) * 0.8,
+            "same": abs(cy) < 0.18 and abs(cx) < 0.7,
+            "medal": (cx * cx + (cy - 0.25) ** 2 < 0.35) or (abs(cx) < 0.3 and -0.9 < cy < -0.2),
+            "calendar": abs(cx) < 0.7 and abs(cy) < 0.7 and not (abs(cx) < 0.55 and -0.3 < cy < 0.55),
+            "tick": abs(cy - 0.2 + abs(cx + 0.2) * (0.9 if cx > -0.2 else 1.1)) < 0.2 and abs(cx) < 0.7,
+            "person": (cx * cx + (cy + 0.3) ** 2 < 0.15) or (cx * cx + (cy - 0.9) ** 2 < 0.5 and cy > 0.2),
+            "frame": (abs(cx) < 0.8 and abs(cy) < 0.6) and not (abs(cx) < 0.65 and abs(cy) < 0.45),
+        }[kind]
+        return colour if inside else CLEAR
+    return pixel
+
+
+def profile_pictures():
+    """The buddy profile, my page, ranking and hiding screens."""
+    gold, silver, bronze = (0xE8, 0xB8, 0x20, 0xFF), (0xC0, 0xC0, 0xC8, 0xFF), (0xB8, 0x70, 0x30, 0xFF)
+    png("setting/thumbnail_default_id.png", 72, 72, lambda x, y: photo(x * 96 // 72, y * 96 // 72))
+    png("setting/parlo_no_images.png", 200, 200, shape("frame", GREY, 200))
+    png("setting/parlo_favourite_button.png", 36, 36, shape("star", gold, 36))
+    png("setting/parlo_favourite_button_dim.png", 36, 36, shape("star", GREY, 36))
+    for name, kind in (("setting/parlo_log_parlo", "talk"), ("buddy/parlo_log_call", "phone"),
+                       ("setting/parlo_log_v_call_icon", "camera")):
+        png(name + ".png", 48, 48, shape(kind, DARK, 48))
+        png(name + "_press.png", 48, 48, shape(kind, ORANGE, 48))
+    png("setting/parlo_list_btn_calendar.png", 60, 60, shape("calendar", LIGHT, 60))
+    png("setting/parlo_list_btn_calendar_press.png", 60, 60, shape("calendar", ORANGE, 60))
+    for move, colour in (("up", (0x40, 0xC0, 0x40, 0xFF)), ("down", (0xE0, 0x40, 0x30, 0xFF)), ("same", GREY)):
+        png("setting/parlo_relationship_%s_big.png" % move, 30, 30, shape(move, colour, 30))
+        png("setting/parlo_relationship_%s_small.png" % move, 22, 22, shape(move, colour, 22))
+    received, sent = (0xF4, 0xEC, 0xE0, 0xFF), (0xFF, 0xC8, 0x70, 0xFF)
+    bars = {"bubble_left": received, "bubble_right": sent, "bubble_left_dim": GREY, "bubble_right_dim": GREY,
+            "bubble_01": received, "bubble_02": sent}
+    for name, fill in bars.items():
+        png("setting/parlo_relationship_%s.9.png" % name, 24, 24, nine_patch(24, 24, fill, DARK, 8))
+    png("setting/parlo_relationship_bg.9.png", 24, 24, nine_patch(24, 24, (0x4A, 0x3A, 0x2A, 0xFF), ORANGE, 4))
+    for index, colour in (("01", gold), ("02", silver), ("03", bronze)):
+        png("setting/parlo_relationship_rank(2)_%s.png" % index, 90, 114, shape("medal", colour, 90))
+    png("setting/parlo_relationship_detail_rank.png", 120, 120, shape("medal", GREY, 120))
+    png("setting/parlo_groupedlist_top_bg.9.png", 24, 24, nine_patch(24, 24, (0x2E, 0x40, 0x4E, 0xFF), GREY, 6))
+    png("setting/parlo_groupedlist_bottom_bg.9.png", 24, 24, nine_patch(24, 24, (0x26, 0x36, 0x42, 0xFF), GREY, 6))
+    png("common/parlo_select_popup_check.png", 30, 30, shape("tick", WHITE, 30))
+    png("common/qmr_caller_id.png", 60, 60, shape("person", GREY, 60))
+    png("common/parlo_dim.png", 120, 120, shape("person", DARK, 120))
+
+
 def main():
     for shape in ("buddies", "chat", "mypage"):
         png("common/parlo_footer_icon_%s.png" % shape, 48, 48, tab_icon(shape, False))
@@ -289,6 +348,7 @@ def main():
     chat_pictures()
     media_pictures()
     emoticons()
+    profile_pictures()
 
 
 if __name__ == "__main__":

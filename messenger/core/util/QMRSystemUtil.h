@@ -44,6 +44,9 @@ public:
     // --- UI texts ---
     static Qel::Base::String GetStringTableStr(Qel::Base::String id);
     static Qel::Base::String GetResourceStr(const Qel::Base::String& id);
+    // The text of the string id used as a format (its texts are 16-bit:
+    // strings as "%ls"), cut to limit characters.
+    static Qel::Base::String GetFormattedStr(const char* id, int limit, ...);
 
     // --- live-object registries ---
     static void SetNewHttpCallback(Qel::Base::Object* object);

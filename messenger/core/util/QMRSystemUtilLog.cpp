@@ -1,6 +1,7 @@
 // Debug log, UI texts and the registries of live requesters and beans.
 #include <sys/stat.h>
 
+#include <cstdarg>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -96,6 +97,16 @@ bool QMRSystemUtil::WriteLog(const char* format, ...) {
 
 String QMRSystemUtil::GetStringTableStr(String id) {
     return StringTable::ms_this.GetString(id);
+}
+
+String QMRSystemUtil::GetFormattedStr(const char* id, int limit, ...) {
+    String format = GetStringTableStr(String(id));
+    va_list args;
+    va_start(args, limit);
+    String out;
+    out.FormatV(limit, format.GetPointer(), args);
+    va_end(args);
+    return out;
 }
 
 String QMRSystemUtil::GetResourceStr(const String& id) {
