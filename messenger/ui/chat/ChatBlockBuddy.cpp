@@ -1,6 +1,5 @@
 #include "ChatBlockBuddy.h"
 
-#include <cstdarg>
 #include <string>
 
 #include "BuddyServerInfoBean.h"
@@ -28,17 +27,6 @@ using namespace Qel::Ui::Controls;
 namespace {
 
 constexpr int kPopupWidth = 448, kLineHeight = 36, kMaxLines = 6, kTextBox = 340;
-
-// A text of the string table used as a format (its texts are 16-bit,
-// "%ls"), cut to limit characters.
-String Formatted(const String& format, int limit, ...) {
-    va_list args;
-    va_start(args, limit);
-    String out;
-    out.FormatV(limit, format.GetPointer(), args);
-    va_end(args);
-    return out;
-}
 
 void ShowBox(const String& title, const String& text) {
     MessageBox box;
@@ -95,9 +83,9 @@ void ChatBlockBuddy::InitBlockBuddy(const String& buddyNos) {
         if (__pDbManager) __pDbManager->GetBuddyInfo(number, &buddy);
         __names.Append(buddy.name.IsEmpty() ? buddy.phoneNumber : buddy.name);
         __phoneNumbers.Append(buddy.phoneNumber);
-        message = Formatted(GetString(String("IDS_POPUP_BLOCK_PS_BUDDY")), 200, __names.GetPointer());
+        message = QMRSystemUtil::GetFormattedStr("IDS_POPUP_BLOCK_PS_BUDDY", 200, __names.GetPointer());
     } else {
-        message = Formatted(GetString(String("IDS_COMMON_BLOCKBUDDIES_Q")), 100, __pBuddyNos->GetCount());
+        message = QMRSystemUtil::GetFormattedStr("IDS_COMMON_BLOCKBUDDIES_Q", 100, __pBuddyNos->GetCount());
     }
     BlockBuddyPopup(message);
 }
@@ -219,7 +207,7 @@ void ChatBlockBuddy::Answered() {
 void ChatBlockBuddy::NormalOperationPopup() {
     String text;
     if (__pBuddyNos->GetCount() > 1) {
-        text = Formatted(GetString(String("IDS_CAHTVIEW_SEVERAL_BLOCK_BUDDY_RESULT_POPUP")), 200, __nSuccesses);
+        text = QMRSystemUtil::GetFormattedStr("IDS_CAHTVIEW_SEVERAL_BLOCK_BUDDY_RESULT_POPUP", 200, __nSuccesses);
     } else {
         BuddyInfoBean buddy;
         if (__pDbManager) __pDbManager->GetBuddyInfo(__pDbManager->GetBuddyNO(__lastServerId), &buddy);
@@ -227,7 +215,7 @@ void ChatBlockBuddy::NormalOperationPopup() {
         const char* key = __bDeleteHistory ? (phone.IsEmpty() ? "IDS_COMMON_BLOCKED_CHAT_HISTORY_NONUMBER"
                                                               : "IDS_COMMON_BLOCKED_CHAT_HISTORY")
                                            : (phone.IsEmpty() ? "IDS_BUDDY_BLOCKED_LOW_NONUMBER" : "IDS_BUDDY_BLOCKED_LOW");
-        text = Formatted(GetString(String(key)), 200, __names.GetPointer(), phone.GetPointer());
+        text = QMRSystemUtil::GetFormattedStr(key, 200, __names.GetPointer(), phone.GetPointer());
     }
     if (__pWaiting) __pWaiting->AnimationRemove();
     if (auto* form = dynamic_cast<Form*>(__pOwner)) {

@@ -114,6 +114,24 @@ result BuddyProfileView::OnInitializing() {
     return E_SUCCESS;
 }
 
+// The scroll panel over the client area with the header panel and list on top.
+void BuddyProfileView::BuildHeader(bool dividers) {
+    __pScrollPanel = new ScrollPanel();
+    __pScrollPanel->Construct(GetClientRect());
+    __pScrollPanel->SetBackgroundColor(ProfileItem::ROW_COLOUR);
+    AddControl(*__pScrollPanel);
+    __pHeaderPanel = new Panel();
+    __pHeaderPanel->Construct(Rectangle(0, 0, 1, kHeaderHeight));
+    __pScrollPanel->AddControl(*__pHeaderPanel);
+    __pHeaderList = new ListView();
+    __pHeaderList->Construct(Rectangle(0, 0, 1, kHeaderHeight), dividers, false);
+    __pHeaderList->SetName(String("IDC_PROFILE_HEADER"));
+    __pHeaderList->SetBackgroundColor(ProfileItem::ROW_COLOUR);
+    __pHeaderList->SetItemProvider(*this);
+    __pHeaderList->AddListViewItemEventListener(*this);
+    __pHeaderPanel->AddControl(*__pHeaderList);
+}
+
 void BuddyProfileView::BuildBuddy() {
     ReadBuddy();
     __contactId = GetContactRecordID(__phoneNumber);
@@ -130,20 +148,7 @@ void BuddyProfileView::BuildBuddy() {
     for (int i = 0; i < 6; ++i)
         if (!__pButtonImages[i]) __pButtonImages[i].reset(QMRImageConverter::GetResourceBitmapN(String(kImages[i])));
 
-    __pScrollPanel = new ScrollPanel();
-    __pScrollPanel->Construct(GetClientRect());
-    __pScrollPanel->SetBackgroundColor(ProfileItem::ROW_COLOUR);
-    AddControl(*__pScrollPanel);
-    __pHeaderPanel = new Panel();
-    __pHeaderPanel->Construct(Rectangle(0, 0, 1, kHeaderHeight));
-    __pScrollPanel->AddControl(*__pHeaderPanel);
-    __pHeaderList = new ListView();
-    __pHeaderList->Construct(Rectangle(0, 0, 1, kHeaderHeight), true, false);
-    __pHeaderList->SetName(String("IDC_PROFILE_HEADER"));
-    __pHeaderList->SetBackgroundColor(ProfileItem::ROW_COLOUR);
-    __pHeaderList->SetItemProvider(*this);
-    __pHeaderList->AddListViewItemEventListener(*this);
-    __pHeaderPanel->AddControl(*__pHeaderList);
+    BuildHeader(true);
     __pButtonPanel = new Panel();
     __pButtonPanel->Construct(Rectangle(0, kHeaderHeight, 1, kButtonHeight));
     __pScrollPanel->AddControl(*__pButtonPanel);
@@ -183,20 +188,7 @@ void BuddyProfileView::BuildNonBuddy() {
             footer->SetItemEnabled(1, false);
         }
     }
-    __pScrollPanel = new ScrollPanel();
-    __pScrollPanel->Construct(GetClientRect());
-    __pScrollPanel->SetBackgroundColor(ProfileItem::ROW_COLOUR);
-    AddControl(*__pScrollPanel);
-    __pHeaderPanel = new Panel();
-    __pHeaderPanel->Construct(Rectangle(0, 0, 1, kHeaderHeight));
-    __pScrollPanel->AddControl(*__pHeaderPanel);
-    __pHeaderList = new ListView();
-    __pHeaderList->Construct(Rectangle(0, 0, 1, kHeaderHeight), false, false);
-    __pHeaderList->SetName(String("IDC_PROFILE_HEADER"));
-    __pHeaderList->SetBackgroundColor(ProfileItem::ROW_COLOUR);
-    __pHeaderList->SetItemProvider(*this);
-    __pHeaderList->AddListViewItemEventListener(*this);
-    __pHeaderPanel->AddControl(*__pHeaderList);
+    BuildHeader(false);
     __pTextPanel = new Panel();
     __pTextPanel->Construct(Rectangle(0, kHeaderHeight, 1, 1));
     __pScrollPanel->AddControl(*__pTextPanel);

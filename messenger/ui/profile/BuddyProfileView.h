@@ -125,6 +125,7 @@ public:
 
 private:
     void ReadBuddy();
+    void BuildHeader(bool dividers);
     void BuildBuddy();
     void BuildNonBuddy();
     void LayOut();

@@ -21,11 +21,7 @@ using Qel::Base::String;
 
 namespace {
 String Text(const char* key) { return QMRSystemUtil::GetStringTableStr(String(key)); }
-String Number(int n) { return String(std::to_string(n).c_str()); }
 const Color kWhite(255, 255, 255), kGrey(144, 148, 159), kOrange(255, 168, 0);
-bool Landscape(Qel::Ui::OrientationStatus o) {
-    return o == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE || o == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
-}
 // One run of text in a box, left or right, vertically centred.
 EnrichedText* Line(const Dimension& size, TextHorizontalAlignment h, const String& text, int fontSize,
                    const Color& colour) {
@@ -140,7 +136,7 @@ ListItemBase* BuddyProfileView::CreateRowItem(int index, int w) {
 }
 
 void BuddyProfileView::GetMessageStickTotalWidth(int sent, int received) {
-    const int total = Landscape(__nOrientation) ? 750 : 430;
+    const int total = ProfileItem::IsLandscape(__nOrientation) ? 750 : 430;
     __nHalfBar = total / 2;
     if (sent == 0 && received == 0) {
         __nSentBar = __nReceivedBar = total / 2;
@@ -177,19 +173,19 @@ ListItemBase* BuddyProfileView::CreateRelationItem(int w) {
         std::unique_ptr<Bitmap> icon(GetRankIcon(__nLastRank, __nRank));
         const bool isNew = __nLastRank == 0;
         const int movement = std::abs(__nLastRank - __nRank);
-        std::vector<ProfileRun> runs = {{Text("IDS_PROFILE_RANK") + String(" : ") + Number(__nRank), kWhite, 30},
+        std::vector<ProfileRun> runs = {{Text("IDS_PROFILE_RANK") + String(" : ") + ProfileItem::Number(__nRank), kWhite, 30},
                                         {String(" "), kWhite, 30}};
         if (!isNew) {
             runs.push_back({String("("), kWhite, 30});
             if (icon) runs.push_back({String(), kWhite, 30, icon.get()});
-            if (movement != 0) runs.push_back({Number(movement), kWhite, 30});
+            if (movement != 0) runs.push_back({ProfileItem::Number(movement), kWhite, 30});
             runs.push_back({String(")"), kWhite, 30});
         }
         item->AddText(Rectangle(12, 12, c, 30), ELEMENT_RANK,
                       ProfileItem::BuildText(Dimension(c, 30), TEXT_ALIGNMENT_LEFT, TEXT_ALIGNMENT_TOP, runs));
         item->AddText(Rectangle(h, 12, c, 30), ELEMENT_POINTS,
                       Line(Dimension(c, 30), TEXT_ALIGNMENT_RIGHT,
-                           Text("IDS_PROFILE_POINT") + String(" : ") + Number(total), 30, kWhite));
+                           Text("IDS_PROFILE_POINT") + String(" : ") + ProfileItem::Number(total), 30, kWhite));
     }
     const char* left = counted ? "/setting/parlo_relationship_bubble_left.9.png"
                                : "/setting/parlo_relationship_bubble_left_dim.9.png";
@@ -206,11 +202,11 @@ ListItemBase* BuddyProfileView::CreateRelationItem(int w) {
     item->AddText(Rectangle(49, labelY, half, 18), ELEMENT_BUDDY_LABEL,
                   Line(Dimension(half, 18), TEXT_ALIGNMENT_LEFT, Text("IDS_PROFILE_BUDDY"), 20, dark));
     item->AddText(Rectangle(49, countY, receivedBox, 18), ELEMENT_RECEIVED,
-                  Line(Dimension(receivedBox, 18), TEXT_ALIGNMENT_LEFT, Number(__nReceived), 18, dark));
+                  Line(Dimension(receivedBox, 18), TEXT_ALIGNMENT_LEFT, ProfileItem::Number(__nReceived), 18, dark));
     item->AddText(Rectangle(half, labelY, half, 18), ELEMENT_OWN_LABEL,
                   Line(Dimension(half, 18), TEXT_ALIGNMENT_RIGHT, Text("IDS_PROFILE_ME"), 20, brown));
     item->AddText(Rectangle(__nReceivedBar + 24, countY, std::max(__nSentBar - 25, 0), 18), ELEMENT_SENT,
-                  Line(Dimension(sentBox, 18), TEXT_ALIGNMENT_RIGHT, Number(__nSent), 18, brown));
+                  Line(Dimension(sentBox, 18), TEXT_ALIGNMENT_RIGHT, ProfileItem::Number(__nSent), 18, brown));
     return item;
 }
 

@@ -132,10 +132,7 @@ void MypageView::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::Orientat
     Show();
 }
 
-bool MypageView::Landscape() const {
-    return __nOrientation == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE ||
-           __nOrientation == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
-}
+bool MypageView::Landscape() const { return ProfileItem::IsLandscape(__nOrientation); }
 
 const Bitmap* MypageView::DefaultThumbnail() {
     if (!__pDefaultThumbnail)

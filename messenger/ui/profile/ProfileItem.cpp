@@ -1,6 +1,7 @@
 #include "ProfileItem.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Font.h"
@@ -59,6 +60,16 @@ EnrichedText* ProfileItem::BuildText(const Dimension& size, TextHorizontalAlignm
         if (text->Add(*element) == E_SUCCESS) element.release();
     }
     return text.release();
+}
+
+String ProfileItem::Number(int n) { return String(std::to_string(n).c_str()); }
+
+bool ProfileItem::IsLandscape(Qel::Ui::OrientationStatus status) {
+    return status == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE || status == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
+}
+
+bool ProfileItem::IsPortrait(Qel::Ui::OrientationStatus status) {
+    return status == Qel::Ui::ORIENTATION_STATUS_PORTRAIT || status == Qel::Ui::ORIENTATION_STATUS_PORTRAIT_REVERSE;
 }
 
 std::vector<String> ProfileItem::GetTexts() const {

@@ -11,6 +11,7 @@
 #include "Qel/Graphics/Color.h"
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/UiTypes.h"
 
 namespace Qel { namespace Graphics { class Bitmap; } }
 
@@ -40,6 +41,11 @@ public:
                                                   Qel::Graphics::TextHorizontalAlignment horizontal,
                                                   Qel::Graphics::TextVerticalAlignment vertical,
                                                   const std::vector<ProfileRun>& runs);
+    // A number as decimal digits.
+    static Qel::Base::String Number(int n);
+    // Orientation values 2 and 4; 1 and 3.
+    static bool IsLandscape(Qel::Ui::OrientationStatus status);
+    static bool IsPortrait(Qel::Ui::OrientationStatus status);
     // The plain texts of the row's enriched elements, in order (for checks).
     std::vector<Qel::Base::String> GetTexts() const;
 

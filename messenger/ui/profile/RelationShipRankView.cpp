@@ -20,15 +20,8 @@ using Qel::Base::String;
 
 namespace {
 String Text(const char* key) { return QMRSystemUtil::GetStringTableStr(String(key)); }
-String Number(int n) { return String(std::to_string(n).c_str()); }
 const Color kWhite(255, 255, 255);
 constexpr int kMinBar = 60;
-bool IsLandscape(Qel::Ui::OrientationStatus o) {
-    return o == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE || o == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
-}
-bool IsPortrait(Qel::Ui::OrientationStatus o) {
-    return o == Qel::Ui::ORIENTATION_STATUS_PORTRAIT || o == Qel::Ui::ORIENTATION_STATUS_PORTRAIT_REVERSE;
-}
 }  // namespace
 
 RelationShipRankView::~RelationShipRankView() { __rows.RemoveAll(true); }
@@ -81,11 +74,11 @@ void RelationShipRankView::LayOutEmptyState() {
     if (!__pEmptyImageLabel) return;
     const Rectangle area = GetClientRect();
     const int w = area.width, h = area.height;
-    if (IsLandscape(__nOrientation)) {
+    if (ProfileItem::IsLandscape(__nOrientation)) {
         __pEmptyImageLabel->SetBounds(Rectangle(w / 2 - 60, 12, 120, 120));
         __pDivider->SetBounds(Rectangle(30, 144, w - 60, 1));
         __pEmptyText->SetBounds(Rectangle(30, 156, w - 60, std::max(h - 156, 1)));
-    } else if (IsPortrait(__nOrientation)) {
+    } else if (ProfileItem::IsPortrait(__nOrientation)) {
         __pEmptyImageLabel->SetBounds(Rectangle(w / 2 - 60, 24, 120, 120));
         __pDivider->SetBounds(Rectangle(30, 156, w - 60, 1));
         __pEmptyText->SetBounds(Rectangle(30, 168, w - 60, std::max(h - 168, 1)));
@@ -146,8 +139,8 @@ int RelationShipRankView::GetItemCount() {
 
 void RelationShipRankView::GetMessagesStickWidth(int index, int sent, int received) {
     int total = 0;
-    if (IsLandscape(__nOrientation)) total = 378 - 6 * index;
-    else if (IsPortrait(__nOrientation)) total = 252 - 9 * index;
+    if (ProfileItem::IsLandscape(__nOrientation)) total = 378 - 6 * index;
+    else if (ProfileItem::IsPortrait(__nOrientation)) total = 252 - 9 * index;
     if (sent == 0 && received == 0) {
         __nSentBar = __nReceivedBar = total / 2;
     } else if (sent == 0) {
@@ -193,9 +186,9 @@ ListItemBase* RelationShipRankView::CreateItem(int index, int itemWidth) {
     GetMessagesStickWidth(index, bean->sent, bean->received);
     const bool top = index < 3;
     const int textWidth = top ? itemWidth - 222 : itemWidth - 114;
-    const String name = bean->rank > 3 ? Number(bean->rank) + String(".") + bean->name : bean->name;
+    const String name = bean->rank > 3 ? ProfileItem::Number(bean->rank) + String(".") + bean->name : bean->name;
     std::vector<ProfileRun> points = {
-        {Text("IDS_PROFILE_POINT") + String(" : ") + Number(bean->sent + bean->received), kWhite, 26}};
+        {Text("IDS_PROFILE_POINT") + String(" : ") + ProfileItem::Number(bean->sent + bean->received), kWhite, 26}};
     std::unique_ptr<Bitmap> arrow;
     if (bean->lastRank != 0) {
         const int grade = GetRelationGrade(bean->lastRank, bean->rank);
@@ -206,7 +199,7 @@ ListItemBase* RelationShipRankView::CreateItem(int index, int itemWidth) {
         points.push_back({String("("), kWhite, 22});
         if (arrow) points.push_back({String(), kWhite, 22, arrow.get()});
         const int movement = std::abs(bean->lastRank - bean->rank);
-        if (movement != 0) points.push_back({Number(movement), kWhite, 22});
+        if (movement != 0) points.push_back({ProfileItem::Number(movement), kWhite, 22});
         points.push_back({String(")"), kWhite, 22});
     }
     auto* item = new ProfileItem();
@@ -237,11 +230,11 @@ ListItemBase* RelationShipRankView::CreateItem(int index, int itemWidth) {
     item->AddPicture(Rectangle(114, 70, __nReceivedBar, 40), ELEMENT_RECEIVED_BAR, receivedBar.get());
     item->AddText(Rectangle(134, 74, receivedBox, 26), ELEMENT_RECEIVED,
                   ProfileItem::BuildText(Dimension(receivedBox, 30), TEXT_ALIGNMENT_LEFT, TEXT_ALIGNMENT_MIDDLE,
-                                         {{Number(bean->received), Color(68, 61, 53), 26}}));
+                                         {{ProfileItem::Number(bean->received), Color(68, 61, 53), 26}}));
     item->AddPicture(Rectangle(__nReceivedBar + 114, 70, __nSentBar, 40), ELEMENT_SENT_BAR, sentBar.get());
     item->AddText(Rectangle(__nReceivedBar + 114, 74, sentBox, 26), ELEMENT_SENT,
                   ProfileItem::BuildText(Dimension(sentBox, 30), TEXT_ALIGNMENT_RIGHT, TEXT_ALIGNMENT_MIDDLE,
-                                         {{Number(bean->sent), Color(139, 71, 8), 24}}));
+                                         {{ProfileItem::Number(bean->sent), Color(139, 71, 8), 24}}));
     if (top) item->AddPicture(Rectangle(itemWidth - 96, 0, 90, 114), ELEMENT_MEDAL, Medal(index));
     return item;
 }

@@ -321,6 +321,35 @@ TEST_F(BuddyProfileViewTest, TheNicknameRefreshShowsTheNewNameAndKeepsBlockOffFo
     }
 }
 
+TEST_F(BuddyProfileViewTest, TheButtonsCallChatAndOpenTheContactAndThePicture) {
+    AddContact("+4911");
+    qeltest::AppControlProviders providers;
+    providers.Silent(String("qel.appcontrol.CALL"), String("qel.appcontrol.operation.DEFAULT"));
+    providers.Silent(String("qel.appcontrol.CONTACT"), String("qel.appcontrol.operation.VIEW"));
+    OnScreen([&](DbManager& db) {
+        BuddyProfileView* form = Open(AddPerson(db, {"b1", "Ann", 'F', "+4911", true}), true);
+        ASSERT_NE(form, nullptr);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Tap(String("IDC_PROFILE_BUTTON_2302")), E_SUCCESS);
+        ASSERT_EQ(driver.Tap(String("IDC_PROFILE_BUTTON_2303")), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // open the contact
+        const auto started = providers.Started();
+        ASSERT_EQ(started.size(), 3u);
+        EXPECT_EQ(started[0].arguments.at(0).ToUtf8(), "tel:+4911");
+        EXPECT_EQ(started[0].arguments.at(1).ToUtf8(), "type:voice");
+        EXPECT_EQ(started[1].arguments.at(1).ToUtf8(), "type:video");
+        EXPECT_EQ(started[2].arguments.at(0).ToUtf8(), "viewType:contact");
+        EXPECT_EQ(started[2].arguments.at(1).ToUtf8(), "contactId:" + std::to_string(form->GetContactId()));
+        auto* header = driver.FindByName(String("IDC_PROFILE_HEADER"));
+        ASSERT_EQ(driver.ChooseListItem(*header, 0, BuddyProfileView::ELEMENT_PICTURE), E_SUCCESS);
+        EXPECT_TRUE(qeltest::RunLoopUntil([] { return CurrentName() == "PREVIEW"; }));
+        BaseForm::Pop();
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return CurrentName() == BuddyProfileView::FORM_NAME; }));
+        ASSERT_EQ(driver.Tap(String("IDC_PROFILE_BUTTON_2301")), E_SUCCESS);
+        EXPECT_TRUE(qeltest::RunLoopUntil([] { return CurrentName() == "CHATTING"; }));
+    });
+}
+
 TEST(BuddyProfileBarsTest, TheBarsFillTheTotalAndAnEmptyCountKeepsSeventy) {
     struct Case {
         Qel::Ui::OrientationStatus orientation;
