@@ -20,6 +20,7 @@
 #include "JexString.h"
 #include "JexTransportAddress.h"
 
+class JexError;
 class JexClientContext;
 class IJexTransactionalStore;
 class JexAutomatedDataTransferServiceProvider;
@@ -391,6 +392,9 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   void registrationSucceeded();
   void loginSucceeded();
   void loginFailed(JexClientTask* task);
+  // The contact searches and detail requests waiting for the link.
+  void resendPendingContactSearch();
+  void cancelPendingContactSearchAndDetails(const JexError& error);
   void startNackDetails(JexClientTask* task);
   void startFullDataRecovery(JexClientTask* task);
   // Task 309's result ends a recovery waiting for its settings message.

@@ -5,6 +5,7 @@
 #include "JexClientAccount.h"
 
 #include "JexClientConfig.h"
+#include "JexClientContactSearchService.h"
 #include "JexClientContext.h"
 #include "JexClientProvisioningHandler.h"
 #include "JexClientTransportManager.h"
@@ -140,10 +141,25 @@ void JexClientAccount::registrationSucceeded() {
 }
 
 void JexClientAccount::loginSucceeded() {
+  const JexClientAccountStatus before = m_status;
   setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
   setAccountConnectionUp(true, false, 240);
   if (JexClientConfig* config = m_context ? m_context->getConfig() : nullptr) config->commit();
   advertiseServicesIfNecessary();
+  // A relogin does not tell the relay the client's properties again.
+  if (before != JEX_ACCOUNT_STATUS_RELOGIN_NEEDED && m_context)
+    globalSettingChanged(12, 0, m_context->getSupportedProperties(), false, false);
+  resendPendingContactSearch();
+}
+
+void JexClientAccount::resendPendingContactSearch() {
+  if (auto* search = dynamic_cast<JexClientContactSearchService*>(getActiveServiceById(JEX_CONTENT_ID_GAL)))
+    search->resendContactSearchAndDetails();
+}
+
+void JexClientAccount::cancelPendingContactSearchAndDetails(const JexError& error) {
+  if (auto* search = dynamic_cast<JexClientContactSearchService*>(getActiveServiceById(JEX_CONTENT_ID_GAL)))
+    search->cancelContactSearchAndDetails(error);
 }
 
 void JexClientAccount::loginFailed(JexClientTask* task) {
@@ -151,8 +167,10 @@ void JexClientAccount::loginFailed(JexClientTask* task) {
   const JexIntArrayMap map(task->getTaskRequestData().getType() == JEX_TYPE_INT_MAP ? task->getTaskRequestData()
                                                                                     : JexObject());
   const bool relogin = !map.isNull() && map.getBoolean(kLoginRelogin, false);
-  if (isCredentialRefusal(task->getErrorCode()) && (relogin || m_status == JEX_ACCOUNT_STATUS_ACTIVE))
+  if (isCredentialRefusal(task->getErrorCode()) && (relogin || m_status == JEX_ACCOUNT_STATUS_ACTIVE)) {
     setAccountStatus(JEX_ACCOUNT_STATUS_RELOGIN_NEEDED, 0);
+    cancelPendingContactSearchAndDetails(JexError(task->getErrorCode(), JEX_E_PASSWORD_IS_REQUIRED));
+  }
 }
 
 void JexClientAccount::startProfileUpdate(JexClientTask* task) {

@@ -248,6 +248,15 @@ class JexClientContext : public JexClientTaskProcessor {
   void setGlobalSettingValue(uint32_t id, uint32_t context, const JexObject& value, bool forced, bool isDefault,
                              bool commit, uint8_t account);
   void globalSettingChanged(uint32_t id, uint32_t context, const JexObject& value, bool forced, bool isDefault);
+  // Drops the forced marks of the global connection profiles and of every
+  // global setting of context 0 (when the account that imposed them goes).
+  void clearForceFlags();
+  // The client's supported properties (configuration key 21): 15 flags,
+  // keys 0-7 and 12 always set, 8-11, 13 and 14 from the arguments; a
+  // change is told to the accounts as global setting 12.
+  virtual void setSupportedProperties(bool p8, bool p9, bool p10, bool p11, bool p13, bool p14);
+  // The stored properties; the minimal ones are stored first when none are.
+  JexIntArrayMap getSupportedProperties();
   // The device policy's settings; 0xC0010005 with the value untouched when
   // absent.
   JexResult getAllowLogTransfer(bool& value, bool& forced, bool& isDefault) const;

@@ -211,6 +211,8 @@ JexResult JexClientContext::doRemoveAccount(JexClientAccount* account, size_t in
 
 void JexClientContext::finalizeAccountRemoval(JexClientAccount* account, size_t index) {
   if (JexLogger* log = accountLog()) log->info("Finalizing the removal of account %d", (int)account->getAccountId());
+  // Policy that the account imposed on the whole engine goes with it.
+  if (account->getScope() == 1) clearForceFlags();
   completeRemoveAccountData(account);
   m_accounts.erase(m_accounts.begin() + static_cast<std::ptrdiff_t>(index));
 }

@@ -6,6 +6,8 @@
 #include "JexClientContext.h"
 
 #include "JexClientAccount.h"
+#include "JexClientConfig.h"
+#include "JexConnectionProfile.h"
 #include "JexClientSettings.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
@@ -120,4 +122,45 @@ void JexClientContext::setBarSenderList(const JexObject& list, bool forced, bool
 void JexClientContext::setLogLevel(int16_t level, bool forced, bool isDefault, uint8_t account) {
   setGlobalSettingValue(kLogLevel, 0, JexShort(level), forced, isDefault, true, account);
   if (JexLogger* root = JexLogger::getRootLogger()) root->setLevel(static_cast<JexLogLevel>(level));
+}
+
+void JexClientContext::clearForceFlags() {
+  if (m_config) {
+    for (JexCfgGlobalKey key : {JEX_CFG_GLOBAL_PROFILE, JEX_CFG_GLOBAL_ROAMING_PROFILE}) {
+      const JexObject stored = m_config->getValue(key);
+      if (stored.isNull()) continue;
+      JexConnectionProfile profile(stored);
+      profile.clearForcedFlags();
+      m_config->setValue(key, profile);
+    }
+    m_config->commit();
+  }
+  for (uint32_t id = 0; id <= 30; ++id) {
+    bool forced = false;
+    bool isDefault = false;
+    const JexObject value = getGlobalSettingValue(id, 0, forced, isDefault);
+    if (!value.isNull()) setGlobalSettingValue(id, 0, value, false, isDefault, true, 0);
+  }
+}
+
+void JexClientContext::setSupportedProperties(bool p8, bool p9, bool p10, bool p11, bool p13, bool p14) {
+  if (!m_config) return;
+  const JexObject stored = m_config->getValue(JEX_CFG_SUPPORTED_PROPERTIES);
+  const JexObject previous = stored.isNull() ? JexObject() : stored.clone();
+  const bool flags[15] = {true, true, true, true, true, true, true, true, p8, p9, p10, p11, true, p13, p14};
+  JexIntArrayMap properties;
+  for (int32_t key = 0; key < 15; ++key) properties.put(key, JexBoolean(flags[key]));
+  m_config->setValue(JEX_CFG_SUPPORTED_PROPERTIES, properties);
+  m_config->commit();
+  if (!previous.isNull() && previous.equals(properties)) return;
+  if (JexLogger* log = JexLogger::getLogger("qxapi"))
+    log->debug("JexClientContext::setSupportedProperties: Setting new supported properties");
+  globalSettingChanged(12, 0, properties, false, false);
+}
+
+JexIntArrayMap JexClientContext::getSupportedProperties() {
+  if (!m_config) return JexIntArrayMap(JexObject());
+  if (m_config->getValue(JEX_CFG_SUPPORTED_PROPERTIES).isNull())
+    setSupportedProperties(false, false, false, false, false, false);
+  return JexIntArrayMap(m_config->getValue(JEX_CFG_SUPPORTED_PROPERTIES));
 }

@@ -126,3 +126,16 @@ int JexConnectionProcessTriggerData(JexClientContext* context, const char16_t* t
   JexLock lock(lockOf(context));
   return JexSucceeded(context->getConnectionManager()->processTrigger(JexString(text))) ? 0 : 2;
 }
+
+JexIntArrayMap JexClientGetSupportedProperties(JexClientContext* context) {
+  return context ? context->getSupportedProperties() : JexIntArrayMap(JexObject());
+}
+
+void JexClientSetSupportedProperties(JexClientContext* context, bool p8, bool p9, bool p10, bool p11, bool p13,
+                                     bool p14) {
+  if (context) context->setSupportedProperties(p8, p9, p10, p11, p13, p14);
+}
+
+void JexClientSetMinimalSupportedProperties(JexClientContext* context) {
+  JexClientSetSupportedProperties(context, false, false, false, false, false, false);
+}

@@ -8,6 +8,7 @@
 
 #include "JexClientAccount.h"
 #include "JexClientContext.h"
+#include "JexIntArrayMap.h"
 #include "JexResult.h"
 #include "JexString.h"
 #include "JexTransportProfile.h"
@@ -46,6 +47,13 @@ JexResult JexConnectionSetRelayInfo(JexClientContext* context, const JexString& 
 // Hands a wake-up trigger text to the connection manager; 0, or 2 when it
 // could not be processed.
 int JexConnectionProcessTriggerData(JexClientContext* context, const char16_t* text);
+
+// The client's supported properties (the minimal ones stored first when
+// none are), and setting them from six flags or as the minimal ones.
+JexIntArrayMap JexClientGetSupportedProperties(JexClientContext* context);
+void JexClientSetSupportedProperties(JexClientContext* context, bool p8, bool p9, bool p10, bool p11, bool p13,
+                                     bool p14);
+void JexClientSetMinimalSupportedProperties(JexClientContext* context);
 
 // Stores and applies the log level; returns the previous root level.
 uint32_t JexSetLogLevel(JexClientContext* context, uint32_t level);

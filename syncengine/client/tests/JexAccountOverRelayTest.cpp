@@ -67,6 +67,8 @@ TEST_F(AccountOverRelayTest, RegisteredLoggedInServiceStartedThenRemovedAndGoneA
               // The login names the account's server and its services.
               EXPECT_EQ(JEX_TASK_STATE_DONE, runBlocking(context, ann, ann->loginAccount(false)));
               EXPECT_EQ(JEX_ACCOUNT_STATUS_ACTIVE, ann->getAccountStatus());
+              // A first login tells the client's (here minimal) supported properties.
+              EXPECT_FALSE(context.getConfig()->getValue(JEX_CFG_SUPPORTED_PROPERTIES).isNull());
               // The endpoint took the login (user name and password among it).
               const std::vector<std::string> seen = events();
               EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const std::string& e) {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 
+#include "JexClientConfig.h"
 #include "JexClientSettings.h"
 #include "JexClientSettingsMediator.h"
+#include "JexConnectionProfile.h"
 #include "JexClientTestContext.h"
 #include "JexEndpointInfo.h"
 #include "JexLogger.h"
@@ -171,4 +173,50 @@ TEST_F(JexClientDevicePolicyTest, TheRelaysPolicyGoesToTheContextAndClientsHearT
   EXPECT_EQ(1u, JexObjectList(senders).getSize());
   mail->setLocalValue(0, 16, JexBoolean(true), false);
   EXPECT_EQ(1, notified(31));
+}
+
+TEST_F(JexClientDevicePolicyTest, ClearingForceFlagsKeepsValuesDefaultsAndMailsBarredSenders) {
+  TestContext context;
+  context.setPasswordType(2, true, false, 0);
+  context.setAllowLogTransfer(true, true, true, 0);
+  JexObjectList barred;
+  barred.add(JexString(u"spam@x.test"));
+  context.setBarSenderList(barred, true, false);
+  JexConnectionProfile global;
+  global.setMode(true, false, JEX_CONNECTION_MODE_PERIODIC, true);
+  context.getConfig()->setValue(JEX_CFG_GLOBAL_PROFILE, global);  // no roaming profile
+
+  context.clearForceFlags();
+
+  bool forced = true;
+  bool isDefault = false;
+  EXPECT_EQ(2, passwordType(context, &forced, &isDefault));
+  EXPECT_FALSE(forced);
+  bool allowed = false;
+  ASSERT_EQ(JEX_S_OK, context.getAllowLogTransfer(allowed, forced, isDefault));
+  EXPECT_TRUE(allowed);
+  EXPECT_FALSE(forced);
+  EXPECT_TRUE(isDefault);
+  JexObject list;
+  ASSERT_EQ(JEX_S_OK, context.getBarSenderList(list, forced, isDefault));
+  EXPECT_TRUE(forced);  // another context: mail's own
+  bool profileForced = true;
+  const JexConnectionProfile stored(context.getConfig()->getValue(JEX_CFG_GLOBAL_PROFILE));
+  EXPECT_EQ(JEX_CONNECTION_MODE_PERIODIC, stored.getMode(true, false, &profileForced));
+  EXPECT_FALSE(profileForced);
+  EXPECT_TRUE(context.getConfig()->getValue(JEX_CFG_GLOBAL_ROAMING_PROFILE).isNull());
+}
+
+TEST_F(JexClientDevicePolicyTest, SupportedPropertiesAreFifteenFlags) {
+  TestContext context;
+  EXPECT_TRUE(context.getConfig()->getValue(JEX_CFG_SUPPORTED_PROPERTIES).isNull());
+  // Asked for before any are set: the minimal ones are stored.
+  JexIntArrayMap minimal = context.getSupportedProperties();
+  ASSERT_EQ(15, minimal.getSize());
+  for (int32_t key = 0; key < 15; ++key)
+    EXPECT_EQ(key < 8 || key == 12, minimal.getBoolean(key, false)) << key;
+  context.setSupportedProperties(true, false, true, false, true, false);
+  const JexIntArrayMap set(context.getConfig()->getValue(JEX_CFG_SUPPORTED_PROPERTIES));
+  const bool expected[15] = {true, true, true, true, true, true, true, true, true, false, true, false, true, true, false};
+  for (int32_t key = 0; key < 15; ++key) EXPECT_EQ(expected[key], set.getBoolean(key, !expected[key])) << key;
 }
