@@ -6,6 +6,7 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
+#include "JexClientProvisioningHandler.h"
 #include "JexClientService.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
@@ -211,6 +212,16 @@ JexResult JexClientContext::doRemoveAccount(JexClientAccount* account, size_t in
 
 void JexClientContext::finalizeAccountRemoval(JexClientAccount* account, size_t index) {
   if (JexLogger* log = accountLog()) log->info("Finalizing the removal of account %d", (int)account->getAccountId());
+  // The relay forgets the endpoint's login; a failure does not stop the removal.
+  JexClientProvisioningHandler* provisioning =
+      m_transportManager ? m_transportManager->getProvisioningHandler() : nullptr;
+  const JexResult sent = provisioning ? provisioning->sendLogout(account->getAccountId(), nullptr, nullptr,
+                                                                 account->getEndpointAddress())
+                                      : JEX_E_INVALID_STATE;
+  if (JexFailed(sent))
+    if (JexLogger* log = accountLog())
+      log->warning("Error 0x%x encountered when sending logout for account %d", static_cast<unsigned>(sent),
+                   static_cast<int>(account->getAccountId()));
   // Policy that the account imposed on the whole engine goes with it.
   if (account->getScope() == 1) clearForceFlags();
   completeRemoveAccountData(account);

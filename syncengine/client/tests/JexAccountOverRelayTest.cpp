@@ -100,6 +100,11 @@ TEST_F(AccountOverRelayTest, RegisteredLoggedInServiceStartedThenRemovedAndGoneA
               ASSERT_TRUE(pumpUntil(context, [&] { return context.getAccountById(kAccount, true) == nullptr; }));
               EXPECT_EQ(1, std::count(context.observer->notifications.begin(), context.observer->notifications.end(), 14));
               EXPECT_FALSE(exists(folder));
+              // The relay heard the account's logout.
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                const std::vector<std::string> heard = events();
+                return std::find(heard.begin(), heard.end(), "endpoint-logout") != heard.end();
+              }));
             }),
             E_SUCCESS);
 

@@ -103,6 +103,10 @@ class Endpoint:
             # The account's login, answered with its status under the key.
             self.events.append("endpoint-login %s" % ",".join("%x" % k for k in sorted(record)))
             return [self._packet(p, 2, login_status(p, record), self.key_for(p["src"]), p["encrypted"])]
+        if p["content"] == AUTHENTICATE and p["command"] == 3:
+            # An account's logout: the relay forgets its login.
+            self.events.append("endpoint-logout")
+            return []
         if p["content"] == AUTHENTICATE and p["command"] == 6 and p["flags"] & RESPONSE:
             self.events.append("password %s" % record.get(15))
             return []
