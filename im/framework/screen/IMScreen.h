@@ -28,6 +28,13 @@ public:
     void SetCurrentAndShow() override;
     EVENT_T GetLastEvent() const { return lastEvent_; }
     void* GetTransitionData() const { return transitionData_; }
+    // Hands the data of the last transition over and forgets it.
+    void* TakeTransitionData()
+    {
+        void* data = transitionData_;
+        transitionData_ = nullptr;
+        return data;
+    }
     // The contact the chat events brought (owned by the screen), or null.
     Contact* GetTransitionContact() const;
     bool IsInitialised() const { return initialised_; }

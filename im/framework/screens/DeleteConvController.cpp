@@ -10,6 +10,7 @@
 #include "screens/DeleteItemSelected.h"
 #include "screens/list/CustomElements.h"
 #include "screens/list/OwnedCustomItem.h"
+#include "screens/list/StringLists.h"
 #include "store/Contact.h"
 #include "store/ContactIconModel.h"
 #include "store/ContactModel.h"
@@ -27,12 +28,6 @@ String Text(const char* id) { return IMManager::GetStringFromResource(String(id)
 
 constexpr int kRowHeight = 100;
 
-DeleteConvScreen* ShownScreen()
-{
-    Qel::Ui::Controls::Frame* frame = IMManager::getFrame();
-    return frame ? dynamic_cast<DeleteConvScreen*>(frame->GetCurrentForm()) : nullptr;
-}
-
 }  // namespace
 
 DeleteConvController* DeleteConvController::Get()
@@ -46,12 +41,7 @@ DeleteConvController* DeleteConvController::Get()
 void DeleteConvController::LoadUserIds()
 {
     MessageModel* messages = IMManager::GetMessageModel();
-    Qel::Base::Collection::ArrayList* ids = messages ? messages->GetAllUserIds() : nullptr;
-    if (ids == nullptr) return;
-    userIds_ = std::make_unique<std::vector<String>>();
-    for (int i = 0; i < ids->GetCount(); ++i) userIds_->push_back(*static_cast<String*>(ids->GetAt(i)));
-    ids->RemoveAll(true);
-    delete ids;
+    if (messages != nullptr) userIds_ = TakeStrings(messages->GetAllUserIds());
 }
 
 void DeleteConvController::CleanUserIds() { userIds_.reset(); }
@@ -66,13 +56,8 @@ int DeleteConvController::processGetItemCount(IMView*) { return GetDeleteConvers
 
 int DeleteConvController::getitemSelectedCount()
 {
-    if (!userIds_) return 0;
-    DeleteConvScreen* screen = ShownScreen();
-    ListView* list = screen ? screen->GetList() : nullptr;
-    if (list == nullptr) return 0;
-    int count = GetDeleteConversationsCount(), checked = 0;
-    for (int row = 1; row < count; ++row) checked += list->IsItemChecked(row) ? 1 : 0;
-    return checked;
+    if (!userIds_ || dynamic_cast<DeleteConvScreen*>(ShownMultiSelect()) == nullptr) return 0;
+    return MultiSelectRules::CountShownChecked(GetDeleteConversationsCount());
 }
 
 // ---- Rows ----
@@ -87,15 +72,11 @@ ListItemBase* DeleteConvController::processCreateItem(int index, int, IMView* vi
 
 CustomItem* DeleteConvController::CreateItemFormat(const String& id, int index, int w, bool portrait)
 {
+    if (index == 0)
+        return NewSelectAllRow(w, kRowHeight, portrait ? Rectangle(12, 28, 394, 44) : Rectangle(12, 28, w - 86, 44),
+                               kSelectAll);
     auto item = std::make_unique<OwnedCustomItem>();
     item->Construct(Qel::Graphics::Dimension(w, kRowHeight), LIST_ANNEX_STYLE_MARK);
-    if (index == 0) {
-        // The white select-all text sits on the bar's blue, not the list's white.
-        item->SetBackgroundColor(DeleteItemSelectedListener::kBarColor);
-        item->AddElement(portrait ? Rectangle(12, 28, 394, 44) : Rectangle(12, 28, w - 86, 44), kSelectAll,
-                         Text("IDS_SELECT_ALL"), 44, Color::COLOR_WHITE, Color::COLOR_BLUE, Color::COLOR_WHITE, true);
-        return item.release();
-    }
     MessageModel* messages = IMManager::GetMessageModel();
     if (messages == nullptr) return nullptr;
     std::unique_ptr<Message> last(messages->GetLastMessageWithUser(id));
@@ -107,7 +88,10 @@ CustomItem* DeleteConvController::CreateItemFormat(const String& id, int index, 
     std::unique_ptr<Qel::Graphics::Bitmap> ownPresence, picture;
     String nick;
     if (contact) {
-        presence = IMManager::GetPresenceIconByType(contact->GetPresenceType(), false, contact->GetDeviceType());
+        // The MSN build shows the blocked look and leaves the device type aside.
+        presence = ImBuild().blockFromLists
+                       ? IMManager::GetPresenceIconByType(contact->GetPresenceType(), contact->GetIsBlocked(), 0)
+                       : IMManager::GetPresenceIconByType(contact->GetPresenceType(), false, contact->GetDeviceType());
         if (contact->IsHavingAvatar() && IMManager::GetContactIconModel() != nullptr) {
             std::unique_ptr<ContactIcon> icon(IMManager::GetContactIconModel()->GetImage(contact->GetContactId()));
             picture.reset(IMManager::GetBitmapFromContactIcon(icon.get()));
@@ -156,71 +140,12 @@ bool DeleteConvController::processDeleteItem(int, ListItemBase* item, int, IMVie
 
 // ---- Selection rules ----
 
-bool DeleteConvController::OtherEntryUnchecked(const ListView& list, int count, int index)
-{
-    for (int row = 1; row < count; ++row) {
-        if (row != index && !list.IsItemChecked(row)) return true;
-    }
-    return false;
-}
-
-void DeleteConvController::SetAllEntries(ListView& list, int count, bool check)
-{
-    itemGuard_ = false;
-    for (int row = 1; row < count; ++row) list.SetItemChecked(row, check);
-    itemGuard_ = true;
-}
-
 void DeleteConvController::processListViewItemStateChanged(ListView& list, int index, int, ListItemStatus status,
                                                            IMView* view)
 {
     int count = GetDeleteConversationsCount();
-    if (suppress_) return;
-    if (index == 0) {
-        if (selectAllCheckGuard_) {
-            selectAllCheckGuard_ = false;
-            if (status == LIST_ITEM_STATUS_CHECKED) {
-                SetAllEntries(list, count, true);
-                selectAllClearGuard_ = true;
-            }
-            selectAllCheckGuard_ = true;
-        }
-        if (selectAllClearGuard_) {
-            selectAllClearGuard_ = false;
-            if (status == LIST_ITEM_STATUS_UNCHECKED) {
-                SetAllEntries(list, count, false);
-                selectAllCheckGuard_ = true;
-            }
-            selectAllClearGuard_ = true;
-        }
-    } else if (itemGuard_) {
-        bool otherUnchecked = OtherEntryUnchecked(list, count, index);
-        if (status == LIST_ITEM_STATUS_CHECKED) {
-            if (otherUnchecked) {
-                selectAllCheckGuard_ = true;
-            } else {
-                // Every entry is checked now: so is the select-all row.
-                selectAllClearGuard_ = true;
-                selectAllCheckGuard_ = false;
-                list.SetItemChecked(0, true);
-                selectAllCheckGuard_ = true;
-            }
-        } else if (status == LIST_ITEM_STATUS_UNCHECKED) {
-            if (otherUnchecked) {
-                selectAllClearGuard_ = true;
-            } else {
-                // The select-all mark goes; the other entries stay checked.
-                selectAllClearGuard_ = false;
-                selectAllCheckGuard_ = true;
-                list.SetItemChecked(0, false);
-            }
-        }
-    }
-    auto* screen = dynamic_cast<DeleteConvScreen*>(view);
-    if (screen == nullptr) return;
-    screen->SetFooterItemEnabled(getitemSelectedCount() >= 1);
-    if (screen->GetCountList() != nullptr) screen->GetCountList()->UpdateList();
-    screen->RequestRedraw();
+    if (!rules_.Apply(list, count, index, status)) return;
+    if (MultiSelectScreen* screen = AsMultiSelect(view)) screen->SelectionChanged(getitemSelectedCount());
 }
 
 // ---- Footer actions ----
@@ -234,25 +159,17 @@ void DeleteConvController::processAction(const Qel::Ui::Control&, int actionId, 
     case kDelete: {
         if (!userIds_) return;
         MessageModel* messages = IMManager::GetMessageModel();
-        for (int row = 1; row < count; ++row) {
-            if (list == nullptr || !list->IsItemChecked(row)) continue;
-            suppress_ = true;
-            list->SetItemChecked(row, false);
-            if (messages != nullptr) messages->DeleteChatsWithUser((*userIds_)[row - 1]);
+        if (list != nullptr) {
+            rules_.TakeChecked(*list, count, [&](int entry) {
+                if (messages != nullptr) messages->DeleteChatsWithUser((*userIds_)[entry]);
+            });
         }
-        if (count > 0 && list != nullptr) {
-            suppress_ = true;
-            list->SetItemChecked(0, false);
-        }
-        suppress_ = false;
         if (list != nullptr) list->UpdateList();
         IMManager::notifyEvent(BuildEvent(ImEvent::ToConversations));
         break;
     }
     case kCancel:
-        if (list != nullptr) {
-            for (int row = 0; row < count; ++row) list->SetItemChecked(row, false);
-        }
+        if (list != nullptr) MultiSelectRules::ClearAll(*list, count);
         IMManager::notifyEvent(BuildEvent(ImEvent::ToConversations));
         break;
     default: break;

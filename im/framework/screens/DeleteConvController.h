@@ -9,6 +9,7 @@
 #include "Qel/Base/String.h"
 #include "mvc/IMController.h"
 #include "screens/ItemSelected.h"
+#include "screens/MultiSelect.h"
 
 namespace Qel { namespace Ui { namespace Controls {
 class CustomItem;
@@ -49,12 +50,7 @@ public:
 private:
     DeleteConvController() = default;
     void LoadUserIds();
-    void SetAllEntries(Qel::Ui::Controls::ListView& list, int count, bool check);
-    static bool OtherEntryUnchecked(const Qel::Ui::Controls::ListView& list, int count, int index);
 
-    bool itemGuard_ = true;
-    bool selectAllCheckGuard_ = true;
-    bool selectAllClearGuard_ = true;
-    bool suppress_ = false;
+    MultiSelectRules rules_;
     std::unique_ptr<std::vector<Qel::Base::String>> userIds_;
 };

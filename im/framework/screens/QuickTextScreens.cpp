@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
+#include "screens/list/StringLists.h"
 #include "store/QuickTextModel.h"
 
 using Qel::Base::String;
@@ -43,14 +45,6 @@ void QuickTextController::processAction(const Qel::Ui::Control&, int actionId, I
         text.Trim();
         if (text.IsEmpty()) return;
         QuickTextModel::GetInstance()->AddNewText(text);
-        IMManager::notifyEvent(BuildEvent(ImEvent::ToQuickTexts));
-        break;
-    }
-    case kRemoveAction: {
-        auto* remove = dynamic_cast<QuickTextListDeleteScreen*>(view);
-        if (remove == nullptr) return;
-        for (const String& text : remove->GetChosen()) QuickTextModel::GetInstance()->DeleteText(text);
-        remove->SetChosen({});
         IMManager::notifyEvent(BuildEvent(ImEvent::ToQuickTexts));
         break;
     }
@@ -111,10 +105,84 @@ bool QuickTextAddScreen::updateScreen()
     return true;
 }
 
-result QuickTextListDeleteScreen::OnInitializing()
+// ---- Deleting quick texts ----
+
+QuickTextListDeleteController* QuickTextListDeleteController::Get()
 {
-    result r = PlainScreen::OnInitializing();
-    AddScreenButton(*this, 130, 620, "IDS_DELETE_QUICK_TEXTS", QuickTextController::kRemoveAction);
-    ShowTexts();
-    return r;
+    static QuickTextListDeleteController controller;   // the global controller of the quick-text delete screen
+    return &controller;
+}
+
+int QuickTextListDeleteController::GetQuickTextCount()
+{
+    if (!texts_) texts_ = TakeStrings(QuickTextModel::GetInstance()->GetAllTexts());
+    return !texts_ || texts_->empty() ? 0 : static_cast<int>(texts_->size()) + 1;
+}
+
+int QuickTextListDeleteController::getitemSelectedCount()
+{
+    if (!texts_ || dynamic_cast<QuickTextListDeleteScreen*>(ShownMultiSelect()) == nullptr) return 0;
+    return MultiSelectRules::CountShownChecked(GetQuickTextCount());
+}
+
+Qel::Ui::Controls::ListItemBase* QuickTextListDeleteController::processCreateItem(int index, int, IMView* view)
+{
+    if (!texts_ || view == nullptr || index < 0 || index > static_cast<int>(texts_->size())) return nullptr;
+    int w = view->GetClientAreaBounds().width;
+    Qel::Graphics::Rectangle text = w == 480 ? Qel::Graphics::Rectangle(12, 28, 406, 44)
+                                             : Qel::Graphics::Rectangle(12, 28, w - 74, 44);
+    if (index == 0) return NewSelectAllRow(w, 100, text, kSelectAll);
+    return NewTextRow(w, 100, Qel::Ui::Controls::LIST_ANNEX_STYLE_MARK, text, kText, (*texts_)[index - 1]);
+}
+
+bool QuickTextListDeleteController::processDeleteItem(int, Qel::Ui::Controls::ListItemBase* item, int, IMView*)
+{
+    delete item;
+    return true;
+}
+
+void QuickTextListDeleteController::processListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index,
+                                                                    int, Qel::Ui::Controls::ListItemStatus status,
+                                                                    IMView* view)
+{
+    int count = GetQuickTextCount();
+    if (!rules_.Apply(list, count, index, status)) return;
+    if (MultiSelectScreen* screen = AsMultiSelect(view)) screen->SelectionChanged(getitemSelectedCount());
+}
+
+void QuickTextListDeleteController::processAction(const Qel::Ui::Control&, int actionId, IMView* view)
+{
+    MultiSelectScreen* screen = AsMultiSelect(view);
+    Qel::Ui::Controls::ListView* list = screen ? screen->GetList() : nullptr;
+    int count = GetQuickTextCount();
+    if (actionId == kDelete) {
+        if (!texts_ || list == nullptr) return;
+        rules_.TakeChecked(*list, count,
+                           [this](int entry) { QuickTextModel::GetInstance()->DeleteText((*texts_)[entry]); });
+        CleanTexts();
+        list->UpdateList();
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToQuickTexts));
+    } else if (actionId == kCancel) {
+        if (list != nullptr) MultiSelectRules::ClearAll(*list, count);
+        IMManager::notifyEvent(BuildEvent(ImEvent::ToQuickTexts));
+    }
+}
+
+void QuickTextListDeleteController::processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus status,
+                                                       IMView* view)
+{
+    if (MultiSelectScreen* screen = AsMultiSelect(view)) screen->OrientationChange(status);
+}
+
+QuickTextListDeleteScreen::QuickTextListDeleteScreen()
+    : MultiSelectScreen({"QuickTextListDeleteScreen", "IDC_QUICK_TEXT_DELETE_LIST", "IDS_DELETE_QUICK_TEXTS",
+                         QuickTextListDeleteController::kDelete, "IDS_DELETE", QuickTextListDeleteController::kCancel,
+                         "IDS_CANCEL", false})
+{
+}
+
+bool QuickTextListDeleteScreen::updateScreen()
+{
+    QuickTextListDeleteController::Get()->CleanTexts();   // the texts as they are now
+    return MultiSelectScreen::updateScreen();
 }

@@ -2,6 +2,11 @@
 // The quick-text screens: the list of the user's canned texts, adding one,
 // and deleting the chosen ones.
 
+#include <memory>
+#include <vector>
+
+#include "screens/ItemSelected.h"
+#include "screens/MultiSelect.h"
 #include "screens/PlainScreen.h"
 
 namespace Qel { namespace Ui { namespace Controls { class EditField; } } }
@@ -43,14 +48,38 @@ private:
     Qel::Ui::Controls::EditField* entry_ = nullptr;
 };
 
-// The list again; the texts chosen (SetChosen) go with the remove action.
-class QuickTextListDeleteScreen : public QuickTextListScreen {
+// Deleting quick texts: every text with a check mark under a select-all
+// row, the count bar, and Delete (enabled while something is checked) and
+// Cancel, both back to the quick-text list.
+class QuickTextListDeleteController : public IMController, public ItemSelected {
 public:
-    QuickTextListDeleteScreen() { name_ = "QuickTextListDeleteScreen"; titleId_ = "IDS_DELETE_QUICK_TEXTS"; }
-    result OnInitializing() override;
-    void SetChosen(const std::vector<Qel::Base::String>& texts) { chosen_ = texts; }
-    const std::vector<Qel::Base::String>& GetChosen() const { return chosen_; }
+    enum { kDelete = QuickTextController::kRemoveAction, kCancel = 304, kText = 305, kSelectAll = 306 };
+
+    static QuickTextListDeleteController* Get();
+    void processAction(const Qel::Ui::Control& source, int actionId, IMView* view) override;
+    void processOrientation(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status, IMView* view) override;
+    void processListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
+                                         Qel::Ui::Controls::ListItemStatus status, IMView* view) override;
+    Qel::Ui::Controls::ListItemBase* processCreateItem(int index, int width, IMView* view) override;
+    bool processDeleteItem(int index, Qel::Ui::Controls::ListItemBase* item, int width, IMView* view) override;
+    int processGetItemCount(IMView* view) override { return GetQuickTextCount(); }
+    int getitemSelectedCount() override;
+
+    // The row count: 0 without texts, else one per text plus the select-all
+    // row. Loads the texts on first use.
+    int GetQuickTextCount();
+    void CleanTexts() { texts_.reset(); }
 
 private:
-    std::vector<Qel::Base::String> chosen_;
+    QuickTextListDeleteController() = default;
+    MultiSelectRules rules_;
+    std::unique_ptr<std::vector<Qel::Base::String>> texts_;
+};
+
+class QuickTextListDeleteScreen : public MultiSelectScreen {
+public:
+    QuickTextListDeleteScreen();
+    IMController* getController() override { return QuickTextListDeleteController::Get(); }
+    bool updateScreen() override;
+    void willLossFocus() override { QuickTextListDeleteController::Get()->CleanTexts(); }
 };

@@ -12,6 +12,7 @@
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
 #include "store/Message.h"
+#include "screens/list/StringLists.h"
 #include "store/SavedMessagesModel.h"
 
 using Qel::Base::String;
@@ -41,6 +42,41 @@ mchar At(const String& text, int index)
 }
 }  // namespace
 
+// ---- Saved-conversation rows ----
+
+std::unique_ptr<std::vector<String>> LoadSavedConversationKeys()
+{
+    SavedMessagesModel* saved = IMManager::GetSavedMessagesModel();
+    return saved ? TakeStrings(saved->GetAllUserIds()) : nullptr;
+}
+
+bool SavedConversationTime(const String& key, String& time)
+{
+    SavedMessagesModel* saved = IMManager::GetSavedMessagesModel();
+    std::unique_ptr<Message> last(saved ? saved->GetLastMessageWithUserTimestamp(key) : nullptr);
+    if (!last) return false;
+    time = RestoreController::convertDateTo12HourFormat(IMString(last->GetTimeStamp().ToString()));
+    return true;
+}
+
+CustomItem* NewSavedConversationRow(int w, ListAnnexStyle annex, const SavedRowElements& ids, const String& key,
+                                    const String& time, bool showLock, int textCut)
+{
+    bool portrait = w == 480;
+    auto item = std::make_unique<CustomItem>();
+    item->Construct(Qel::Graphics::Dimension(w, portrait ? 100 : 88), annex);
+    item->AddElement(Rectangle(12, portrait ? 13 : 7, w - textCut, 44), ids.title, key, 44, Color::COLOR_WHITE,
+                     Color::COLOR_BLUE, Color::COLOR_WHITE, true);
+    item->AddElement(Rectangle(12, portrait ? 57 : 51, w - textCut, 30), ids.time, time, 30, Color(130, 148, 187, 255),
+                     Color::COLOR_BLUE, Color::COLOR_WHITE, true);
+    if (showLock) {
+        std::unique_ptr<Qel::Graphics::Bitmap> lock(IMManager::GetBitmapN(String("65_IM_lock_icon.png")));
+        if (lock) item->AddElement(Rectangle(w - 64, portrait ? 24 : 18, 52, 52), ids.lock, *lock, lock.get(), lock.get());
+    }
+    item->SetBackgroundColor(Color(40, 44, 56, 255));   // under the white titles
+    return item.release();
+}
+
 // ---- Controller ----
 
 RestoreController* RestoreController::Get()
@@ -61,14 +97,8 @@ void RestoreController::SetSelectedConversation(String* key)
 int RestoreController::GetRestoreConversationsCount()
 {
     if (!loaded_) {
-        SavedMessagesModel* saved = IMManager::GetSavedMessagesModel();
-        Qel::Base::Collection::ArrayList* keys = saved ? saved->GetAllUserIds() : nullptr;
         keys_.clear();
-        if (keys != nullptr) {
-            for (int i = 0; i < keys->GetCount(); ++i) keys_.push_back(*static_cast<String*>(keys->GetAt(i)));
-            keys->RemoveAll(true);
-            delete keys;
-        }
+        if (auto keys = LoadSavedConversationKeys()) keys_ = std::move(*keys);
         loaded_ = true;
     }
     return static_cast<int>(keys_.size());
@@ -120,9 +150,8 @@ ListItemBase* RestoreController::processCreateItem(int index, int, IMView* view)
     if (screen == nullptr || saved == nullptr || !loaded_ || index < 0 || index >= static_cast<int>(keys_.size()))
         return nullptr;
     const String& key = keys_[index];
-    std::unique_ptr<Message> last(saved->GetLastMessageWithUserTimestamp(key));
-    if (!last) return nullptr;
-    String time = convertDateTo12HourFormat(IMString(last->GetTimeStamp().ToString()));
+    String time;
+    if (!SavedConversationTime(key, time)) return nullptr;
     bool locked = saved->IsConversationProtectedWithUser(key);
     return screen->GetClientAreaBounds().width == 480 ? screen->CreateItemFormatPortrait(key, time, locked)
                                                       : screen->CreateItemFormatLandscape(key, time, locked);
@@ -228,23 +257,11 @@ void RestoreScreen::OrientationChange()
     Draw();
 }
 
-CustomItem* RestoreScreen::BuildRow(const String& key, const String& time, bool isProtected, bool portrait)
+CustomItem* RestoreScreen::BuildRow(const String& key, const String& time, bool isProtected, bool)
 {
-    int w = GetClientAreaBounds().width;
-    auto item = std::make_unique<CustomItem>();
-    item->Construct(Qel::Graphics::Dimension(w, portrait ? 100 : 88), LIST_ANNEX_STYLE_NORMAL);
-    item->AddElement(portrait ? Rectangle(12, 13, 394, 44) : Rectangle(12, 7, w - 86, 44), RestoreController::kTitle,
-                     key, 44, Color::COLOR_WHITE, Color::COLOR_BLUE, Color::COLOR_WHITE, true);
-    item->AddElement(portrait ? Rectangle(12, 57, 394, 30) : Rectangle(12, 51, w - 86, 30), RestoreController::kTime,
-                     time, 30, Color(130, 148, 187, 255), Color::COLOR_BLUE, Color::COLOR_WHITE, true);
-    if (isProtected) {
-        std::unique_ptr<Qel::Graphics::Bitmap> lock(IMManager::GetBitmapN(String("65_IM_lock_icon.png")));
-        if (lock)
-            item->AddElement(portrait ? Rectangle(416, 24, 52, 52) : Rectangle(w - 64, 18, 52, 52),
-                             RestoreController::kLock, *lock, lock.get(), lock.get());
-    }
-    item->SetBackgroundColor(Color(40, 44, 56, 255));   // under the white titles
-    return item.release();
+    return NewSavedConversationRow(GetClientAreaBounds().width, LIST_ANNEX_STYLE_NORMAL,
+                                   {RestoreController::kTitle, RestoreController::kTime, RestoreController::kLock}, key,
+                                   time, isProtected, 86);
 }
 
 CustomItem* RestoreScreen::CreateItemFormatPortrait(const String& key, const String& time, bool isProtected)

@@ -4,13 +4,33 @@
 // the copy; the footer leads to protecting and deleting copies. The
 // controller holds the key of the copy opened last.
 
+#include <memory>
 #include <vector>
 
 #include "mvc/IMController.h"
 #include "runtime/IMString.h"
 #include "screen/IMScreen.h"
 
+#include "Qel/Ui/Controls/ListTypes.h"
+
 namespace Qel { namespace Ui { namespace Controls { class CustomItem; } } }
+
+// The saved-conversation keys of the store (null without one).
+std::unique_ptr<std::vector<Qel::Base::String>> LoadSavedConversationKeys();
+// The 12-hour time of the key's last saved message; false without one.
+bool SavedConversationTime(const Qel::Base::String& key, Qel::Base::String& time);
+
+// One saved conversation as a row: its key (title) over the time of its
+// last message, and the lock when one is shown; the texts run to `textCut`
+// short of the row's width.
+struct SavedRowElements {
+    int title;
+    int time;
+    int lock;
+};
+Qel::Ui::Controls::CustomItem* NewSavedConversationRow(int width, Qel::Ui::Controls::ListAnnexStyle annex,
+                                                       const SavedRowElements& ids, const Qel::Base::String& key,
+                                                       const Qel::Base::String& time, bool showLock, int textCut);
 
 class RestoreController : public IMController {
 public:

@@ -60,13 +60,11 @@ void ModelResponseImpl::onContactDeletedFromServer(Contact* contact, Group* grou
         contact->SetOnBuddyList(false);
         contactModel->DeleteContactCascading(contact);
     }
-    bool taken = false;
     if (ready_ && contactModel != nullptr && !contactModel->GetContactListRefreshing())
-        taken = Notify(contactModel, NOTIFY_CONTACT_LIST, nullptr);
-    if (!taken) {
-        delete contact;
-        delete group;
-    }
+        Notify(contactModel, NOTIFY_CONTACT_LIST, nullptr);
+    // The notification carries no data: the records end here either way.
+    delete contact;
+    delete group;
 }
 
 void ModelResponseImpl::OnIgnoreListRefreshed()

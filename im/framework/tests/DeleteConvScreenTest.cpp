@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ManagerFixture.h"
+#include "ScreenProbe.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ListView.h"
@@ -70,24 +71,9 @@ void OpenDeleteScreen()
     ASSERT_TRUE(qeltest::RunLoopUntil([] { return Screen() != nullptr; }));
 }
 
-// The checked rows of the conversation list, select-all row first.
-std::vector<bool> Marks()
-{
-    std::vector<bool> marks;
-    ListView* list = Screen()->GetList();
-    for (int row = 0; row < list->GetItemCount(); ++row) marks.push_back(list->IsItemChecked(row));
-    return marks;
-}
-
-// The count bar's shown count (rebuilt on each change), -1 without a row.
-int BarCount()
-{
-    Screen()->GetCountList()->GetItemCount();   // lays the bar out
-    DeleteItemSelectedDraw* draw = Screen()->GetCountListener()->GetLastDraw();
-    return draw ? draw->GetCount() : -1;
-}
-
-bool DeleteEnabled() { return Screen()->GetFooter()->IsItemEnabled(0); }
+std::vector<bool> Marks() { return probe::Marks(*Screen()); }
+int BarCount() { return probe::BarCount(*Screen()); }
+bool DeleteEnabled() { return probe::ActionEnabled(*Screen()); }
 
 }  // namespace
 

@@ -25,6 +25,7 @@
 #include "screens/QuickTextScreens.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/ListView.h"
 #include "seam/Notification.h"
 #include "store/ContactModel.h"
 #include "store/MessageModel.h"
@@ -472,9 +473,11 @@ TEST_F(ManagerTest, QuickTextsAreAddedListedAndDeleted)
         list->OnActionPerformed(source, QuickTextController::kDeleteAction);
         ASSERT_TRUE(WaitForState(0x5017));
         auto* remove = dynamic_cast<QuickTextListDeleteScreen*>(states->getScreenObject(0x1016));
-        ASSERT_TRUE(remove);
-        remove->SetChosen({String("On my way")});
-        remove->OnActionPerformed(source, QuickTextController::kRemoveAction);
+        ASSERT_TRUE(remove && remove->GetList());
+        ASSERT_EQ(2, remove->GetList()->GetItemCount());   // select all and the text
+        remove->GetList()->SetItemChecked(1, true);
+        remove->OnListViewItemStateChanged(*remove->GetList(), 1, -1, Qel::Ui::Controls::LIST_ITEM_STATUS_CHECKED);
+        remove->OnActionPerformed(source, QuickTextListDeleteController::kDelete);
         ASSERT_TRUE(WaitForState(0x5015));
         EXPECT_EQ(nullptr, list->GetControl(String("IDC_QUICK_TEXT_0")));
     });

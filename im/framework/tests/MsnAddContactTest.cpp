@@ -52,7 +52,9 @@ TEST(MsnAddContact, NamesMustBeWholeAddresses)
         bool valid;
     } cases[] = {{"pat@msn.example", true}, {"", false}, {"pat", false}, {"pat@", false}, {"@msn.example", false},
                  {"a@b@c.example", false}};
+    SelectImBuild(kMsnBuild, nullptr);   // the rule is the build's
     for (const auto& c : cases) EXPECT_EQ(c.valid, AddContactController::IsValidContactName(String(c.name))) << c.name;
+    SelectImBuild(kYahooBuild, nullptr);
 }
 
 TEST_F(ManagerTest, MsnAddContactRefusesAndRequests)

@@ -54,6 +54,14 @@ void Seed()
         m->SetMessageId(i + 1);
         IMManager::GetMessageModel()->SaveOrUpdate(m.get());
     }
+    for (const char* blocked : {"mallory", "trudy"}) {
+        std::unique_ptr<Contact> c(IMManager::GetContactModel()->CreateContact());
+        c->SetContactId(IMString(blocked));
+        c->SetUserName(IMString(blocked));
+        c->SetNickName(IMString(blocked));
+        c->SetIsBlocked(true);
+        IMManager::GetContactModel()->SaveOrUpdate(c.get());
+    }
     IMManager::GetPropertiesModel()->SetMyProfileExpanded(true);
 }
 
@@ -102,6 +110,12 @@ TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
         dump("settings");
         IMManager::notifyEvent(ImEvent::ToBlockedList);
         ASSERT_TRUE(WaitForState(0x500C));
+        dump("blocked-list");
+        IMManager::notifyEvent(ImEvent::ToUnblock);
+        ASSERT_TRUE(WaitForState(0x501A));
+        dump("unblock");
+        IMManager::notifyEvent(ImEvent::ToBlockedList);
+        ASSERT_TRUE(WaitForState(0x500C));
         IMManager::notifyEvent(ImEvent::ToAddBlocked);
         ASSERT_TRUE(WaitForState(0x501C));
         ui.Settle();
@@ -120,6 +134,32 @@ TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
         IMManager::notifyEvent(ImEvent::ToSavedConversation);
         ASSERT_TRUE(WaitForState(kSavedView));
         dump("saved-conversation");
+        IMManager::notifyEvent(ImEvent::ToSavedConversations);
+        ASSERT_TRUE(WaitForState(kSaved));
+        IMManager::notifyEvent(ImEvent::ToDeleteSavedConversations);
+        ASSERT_TRUE(WaitForState(0x5012));
+        dump("delete-saved-conversations");
+        IMManager::notifyEvent(ImEvent::ToSavedConversations);
+        ASSERT_TRUE(WaitForState(kSaved));
+        IMManager::notifyEvent(ImEvent::ToProtectSavedConversations);
+        ASSERT_TRUE(WaitForState(0x5014));
+        dump("protect-saved-conversations");
+        // Adding a buddy and its group screens.
+        IMManager::notifyEvent(ImEvent::ToSavedConversations);
+        ASSERT_TRUE(WaitForState(kSaved));
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
+        IMManager::notifyEvent(ImEvent::ToAddContact);
+        ASSERT_TRUE(WaitForState(0x5008));
+        ui.Settle();
+        dump("add-contact");
+        IMManager::notifyEvent(ImEvent::ToGroupList);
+        ASSERT_TRUE(WaitForState(0x5018));
+        dump("group-list");
+        IMManager::notifyEvent(ImEvent::ToGroup);
+        ASSERT_TRUE(WaitForState(0x500E));
+        ui.Settle();
+        dump("new-group");
         SettingsController::isBuddyList = 0;
     });
 }

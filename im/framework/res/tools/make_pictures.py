@@ -5,7 +5,7 @@ login, buddy list and conversation screens use.
 Every picture is our own, drawn here from plain shapes: the waiting
 animation (a ring of dots, one lit per frame), the three title icons, the
 question icon, the unread badge, the status bubble, the bar buttons, the
-group expand and fold marks, the empty-list picture, the check mark and the MSN
+group expand and fold marks, the empty-list pictures, the check mark and the MSN
 build's emoticons. Run it again after a
 change: python3 im/framework/res/tools/make_pictures.py
 """
@@ -132,6 +132,12 @@ def balloon(x, y, r):
     return GREY if body or tail else CLEAR
 
 
+def person(x, y, r):
+    head = math.hypot(x, y + r * 0.3) < r * 0.28
+    body = y > r * 0.1 and y < r * 0.75 and math.hypot(x, (y - r * 0.75) * 1.3) < r * 0.62
+    return GREY if head or body else CLEAR
+
+
 def lock(x, y, r):
     body = abs(x) < r * 0.55 and -r * 0.05 < y < r * 0.65
     d = math.hypot(x, y + r * 0.05)
@@ -193,6 +199,7 @@ def main():
     icon("65_expand_icon.png", 28, triangle(True))
     icon("65_fold_icon.png", 28, triangle(False))
     icon("00_noitems_no_message.png", 160, balloon)
+    icon("00_noitems_no_contacts.png", 160, person)
     icon("65_IM_lock_icon.png", 52, lambda x, y, r: WHITE if lock(x, y, r) else CLEAR)
     icon("Right_Icon.png", 40, lambda x, y, r: GREEN if tick(x, y, r) else CLEAR)
     # The MSN build's emoticons 01-76 (there is no 70): picker and panel sizes.

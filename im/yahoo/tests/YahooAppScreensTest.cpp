@@ -1,0 +1,197 @@
+// LumoraIM-Yahoo through the UI driver against the service emulator: signed
+// in on the login form, a buddy is added into a group made on the new group
+// screen, and blocked users are unblocked from the blocked list's swipe
+// menu and on the multi-select screen; the service sees each request. The
+// screens are dumped as PNG files (yahoo-*.png in the host root and in
+// QEL_TEST_ARTIFACTS when named).
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/UiDriver.h"
+#include "YahooRequestController.h"
+#include "YahooServiceFixture.h"
+#include "app/IMManager.h"
+#include "app/IMPushManager.h"
+#include "app/LumoraIM.h"
+#include "build/BuildProfile.h"
+#include "navigation/ImEvents.h"
+#include "navigation/ScreenStates.h"
+#include "screens/AddContactView.h"
+#include "screens/BlockedListScreen.h"
+#include "screens/BlockedListSelectScreens.h"
+#include "screens/GroupScreens.h"
+#include "store/Contact.h"
+#include "store/ContactModel.h"
+
+using Qel::Base::String;
+using yahootest::YahooServiceTest;
+
+namespace {
+
+constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kAddContact = 0x5008, kNewGroup = 0x500E, kGroupList = 0x5018,
+                  kSettings = 0x500D, kBlocked = 0x500C, kUnblock = 0x501A;
+
+const char* kPat = R"({"op":"user","id":"pat","password":"secret",
+  "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0}],
+  "ignored":["mallory","trudy"],"invisible":[]})";
+
+// The framework leaves the controller it was given to its maker.
+std::unique_ptr<YahooRequestController> made;
+RequestController* NewController()
+{
+    made = std::make_unique<YahooRequestController>();
+    return made.get();
+}
+
+STATE_T State()
+{
+    ScreenStates* states = IMManager::GetScreenStatesObj();
+    return states ? states->getState() : 0;
+}
+
+bool WaitForState(STATE_T state) { return qeltest::RunLoopUntil([state] { return State() == state; }); }
+
+template <typename T> T* Current() { return dynamic_cast<T*>(IMManager::getFrame()->GetCurrentForm()); }
+
+bool Blocked(const char* id)
+{
+    std::unique_ptr<Contact> c(IMManager::GetContactModel()->GetContactById(IMString(id)));
+    return c && c->GetIsBlocked();
+}
+
+class YahooAppTest : public YahooServiceTest {
+protected:
+    void SetUp() override
+    {
+        YahooServiceTest::SetUp();
+        for (const auto& entry : std::filesystem::directory_iterator(IM_RES_DIR)) {
+            if (!entry.is_regular_file()) continue;
+            std::filesystem::copy_file(entry.path(), HostPath("Res/" + entry.path().filename().string()),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        IMManager::ResetForTests();
+    }
+    void TearDown() override
+    {
+        IMPushManager::DestroyInstance();
+        SelectImBuild(kYahooBuild, nullptr);
+        YahooServiceTest::TearDown();
+    }
+    void RunClient(const std::function<void()>& body)
+    {
+        SelectImBuild(kYahooBuild, &NewController);
+        EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
+            body();
+            IMManager::ForgetScreensForTests();
+        }));
+        IMManager::ResetForTests();
+        IMPushManager::DestroyInstance();
+        made.reset();
+    }
+    void Dump(Qel::Ui::UiDriver& ui, const std::string& name)
+    {
+        ui.SavePng(Root() + "/" + name);
+        if (const char* keep = std::getenv("QEL_TEST_ARTIFACTS")) ui.SavePng(std::string(keep) + "/" + name);
+    }
+    // The service's state of pat.
+    std::string PatState() { return Control(R"({"op":"state","user":"pat"})"); }
+};
+
+}  // namespace
+
+TEST_F(YahooAppTest, AddIntoANewGroupAndUnblockThroughTheScreens)
+{
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Blocked("mallory") && Blocked("trudy"); },
+                                          std::chrono::seconds(30)));
+
+        // A buddy into a new group: the group row, the create-group row, the
+        // name, then Add; the service gets the buddy in that group.
+        IMManager::notifyEvent(ImEvent::ToAddContact);
+        ASSERT_TRUE(WaitForState(kAddContact));
+        AddContactView* add = Current<AddContactView>();
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_ADD_CONTACT_ADDRESS"), String("zed")));
+        Dump(ui, "yahoo-add-contact.png");
+        ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*add->GetGroupList(), 0));
+        ASSERT_TRUE(WaitForState(kGroupList));
+        Dump(ui, "yahoo-group-list.png");
+        ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*Current<GroupListScreen>()->GetList(), 0));
+        ASSERT_TRUE(WaitForState(kNewGroup));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_GROUP_NAME"), String("Gym")));
+        Dump(ui, "yahoo-new-group.png");
+        // Save closes the keypad (the driver may have closed it to reach the
+        // footer); then Next makes the group and returns.
+        GroupScreen* create = Current<GroupScreen>();
+        if (create->GetFooter()->GetItemActionId(0) == GroupController::kSave) {
+            ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+            qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        }
+        if (State() == kNewGroup) {
+            ASSERT_EQ(GroupController::kNext, create->GetFooter()->GetItemActionId(0));
+            ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        }
+        ASSERT_TRUE(WaitForState(kAddContact));
+        EXPECT_EQ("zed", add->GetEmailIdTextFieldText().ToUtf8());
+        EXPECT_EQ("Gym", add->GetNewGroupEntered() ? add->GetNewGroupEntered()->ToUtf8() : std::string());
+        if (add->GetFooter()->GetItemActionId(0) == AddContactController::kKeypadDone) {
+            ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));   // Save closes the keypad
+            qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        }
+        if (State() == kAddContact) {
+            ASSERT_EQ(AddContactController::kAdd, add->GetFooter()->GetItemActionId(0));
+            ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        }
+        ASSERT_TRUE(WaitForState(kBuddies));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("\"zed\"") != std::string::npos; },
+                                          std::chrono::seconds(20)))
+            << PatState();
+        bool inGym = false;
+        for (const std::string& line : Requests())
+            inGym = inGym || line.find("/v1/group/Gym/contact/yahoo/zed") != std::string::npos;
+        EXPECT_TRUE(inGym) << ::testing::PrintToString(Requests());
+
+        // The blocked list: mallory by the swipe menu, trudy on the unblock screen.
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
+        IMManager::notifyEvent(ImEvent::ToBlockedList);
+        ASSERT_TRUE(WaitForState(kBlocked));
+        BlockedListScreen* blocked = Current<BlockedListScreen>();
+        ASSERT_EQ(2, blocked->GetList()->GetItemCount());
+        Dump(ui, "yahoo-blocked-list.png");
+        blocked->OnListViewContextItemStateChanged(*blocked->GetList(), 0, BlockedListController::kUnblockEntry,
+                                                   Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("\"mallory\"") == std::string::npos; },
+                                          std::chrono::seconds(20)))
+            << PatState();
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Blocked("mallory"); }, std::chrono::seconds(20)));
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(WaitForState(kUnblock));
+        auto* unblock = Current<BlockedListUnblockScreen>();
+        ASSERT_EQ(2, unblock->GetList()->GetItemCount());   // select all and trudy
+        ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*unblock->GetList(), 0));
+        EXPECT_TRUE(unblock->GetList()->IsItemChecked(1));
+        EXPECT_TRUE(unblock->GetFooter()->IsItemEnabled(0));
+        Dump(ui, "yahoo-unblock.png");
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(WaitForState(kBlocked));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("\"ignored\": []") != std::string::npos; },
+                                          std::chrono::seconds(20)))
+            << PatState();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return blocked->GetList()->GetItemCount() == 0; },
+                                          std::chrono::seconds(20)));
+        Dump(ui, "yahoo-blocked-empty.png");
+    });
+}
