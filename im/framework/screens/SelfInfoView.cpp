@@ -1,10 +1,14 @@
 #include "screens/SelfInfoView.h"
 
+#include <memory>
+
+#include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/GroupItem.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
+#include "Qel/Ui/Controls/Header.h"
 #include "app/IMManager.h"
 #include "screens/ProfileScreens.h"
 #include "screens/StatusScreen.h"
@@ -28,6 +32,9 @@ Rectangle ButtonBounds(int action, int width)
     int half = (width - 36) / 2;
     return Rectangle(action == SelfInfoController::kSave ? 12 : 24 + half, 118, half, 96);
 }
+
+// The status list's height: room for the away row where the build has one.
+int ListHeight() { return ImBuild().awayStatusRow ? 462 : 362; }
 
 }  // namespace
 
@@ -109,9 +116,9 @@ void SelfInfoController::processOrientation(const Qel::Ui::Control&, Qel::Ui::Or
 
 bool SelfInfoView::Initialize()
 {
-    // A title bar and no footer: the status list's four rows fit below the
-    // message field and the save and cancel buttons.
-    if (IsFailed(Construct(FORM_STYLE_INDICATOR | FORM_STYLE_TITLE))) return false;
+    // The header with the build's title and icon, and no footer: the save
+    // and cancel buttons sit between the message field and the status list.
+    if (IsFailed(Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER))) return false;
     SetName(String("SelfInfoView"));
     return true;
 }
@@ -120,7 +127,11 @@ result SelfInfoView::OnInitializing()
 {
     AddOrientationListener();
     SetFormBackEventListener(this);
-    SetTitleText(Text(ImBuild().titleId));
+    Header* header = GetHeader();
+    header->SetStyle(HEADER_STYLE_TITLE);
+    header->SetTitleText(Text(ImBuild().titleId));
+    std::unique_ptr<Qel::Graphics::Bitmap> icon(IMManager::GetBitmapN(String(ImBuild().titleIcon)));
+    if (icon) header->SetTitleIcon(icon.get());
     int w = GetClientAreaBounds().width;
     message_ = new EditField();
     message_->Construct(Rectangle(12, 8, w - 24, 100), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, true, 100);
@@ -140,7 +151,7 @@ result SelfInfoView::OnInitializing()
         (action == SelfInfoController::kSave ? save_ : cancel_) = button;
     }
     list_ = new GroupedListView();
-    list_->Construct(Rectangle(0, kListTop, w, 462), GROUPED_LIST_VIEW_STYLE_SECTION, true, false);
+    list_->Construct(Rectangle(0, kListTop, w, ListHeight()), GROUPED_LIST_VIEW_STYLE_SECTION, true, false);
     list_->SetName(String("IDC_SELF_STATUS_LIST"));
     list_->SetItemProvider(*this);
     list_->AddGroupedListViewItemEventListener(*this);
@@ -155,7 +166,7 @@ void SelfInfoView::LayoutControls()
     if (message_ != nullptr) message_->SetBounds(12, 8, w - 24, 100);
     if (save_ != nullptr) save_->SetBounds(ButtonBounds(SelfInfoController::kSave, w));
     if (cancel_ != nullptr) cancel_->SetBounds(ButtonBounds(SelfInfoController::kCancel, w));
-    if (list_ != nullptr) list_->SetBounds(0, kListTop, w, 462);
+    if (list_ != nullptr) list_->SetBounds(0, kListTop, w, ListHeight());
     RequestRedraw();
 }
 

@@ -24,6 +24,7 @@
 #include "navigation/ScreenStates.h"
 #include "screens/BuddyScreen.h"
 #include "screens/ChatScreen.h"
+#include "Qel/Ui/Controls/Header.h"
 #include "screens/BuddyController.h"
 #include "screens/ConversationsController.h"
 #include "screens/ConversationsScreen.h"
@@ -278,6 +279,10 @@ TEST_F(ManagerTest, MsnOwnProfileSavesTheChosenRowAndMessage)
                 EXPECT_EQ(4, SelfInfoController::Get()->processGetItemCount(0, screen));
                 EXPECT_EQ(225, screen->GetStatusList()->GetBounds().y);
                 EXPECT_EQ(462, screen->GetStatusList()->GetBounds().height);
+                // The header shows the build's title and icon.
+                ASSERT_NE(nullptr, screen->GetHeader());
+                EXPECT_TRUE(screen->GetHeader()->HasTitleIcon());
+                EXPECT_EQ(Text("IDS_MSN_TITLE"), screen->GetHeader()->GetTitleText().ToUtf8());
                 Qel::Ui::UiDriver ui(IMManager::getFrame());
                 ASSERT_EQ(E_SUCCESS, ui.ChooseGroupedListItem(*screen->GetStatusList(), 0, row));
                 EXPECT_EQ(row, screen->GetSelectedStatus());

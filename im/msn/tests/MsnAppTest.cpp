@@ -2,19 +2,22 @@
 // login form signs in (provisioning, the handshake, the lists), the buddy
 // list shows the gateway's contacts, a message goes out and its answer
 // comes in, a contact is added on the add-contact screen and a buddy
-// blocked and unblocked from the list's menu, and the screens are dumped as
-// PNG files (msn-*.png in the host root).
+// blocked and unblocked from the list's menu, a cancel at each sign-in step
+// and a SIM change, and the screens are dumped as PNG files (msn-*.png in
+// the host root).
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "MsnGatewayFixture.h"
 #include "MsnRequestController.h"
+#include "Qel/Host/DeviceProfile.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ListContextItem.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "app/IMPushManager.h"
@@ -23,6 +26,7 @@
 #include "navigation/ImEvents.h"
 #include "navigation/ScreenStates.h"
 #include "screens/BuddyScreen.h"
+#include "screens/LoginScreen.h"
 #include "store/PropertiesModel.h"
 
 using Qel::Base::String;
@@ -82,8 +86,8 @@ protected:
         IMPushManager::DestroyInstance();
         made.reset();
     }
-    // Types the account into the login form and waits for the buddy list.
-    void SignInThroughTheForm(Qel::Ui::UiDriver& ui)
+    // Types the account into the login form and taps sign in.
+    static void TypeAccountAndSignIn(Qel::Ui::UiDriver& ui)
     {
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
         // The form shows the account of the last run: typed anew.
@@ -93,6 +97,11 @@ protected:
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat@lumora.example")));
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
         ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+    }
+    // Signs in through the login form and waits for the buddy list.
+    void SignInThroughTheForm(Qel::Ui::UiDriver& ui)
+    {
+        TypeAccountAndSignIn(ui);
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)))
             << Errors() << ::testing::PrintToString(Posted()) << ui.DumpTree();
         // The lists and the avatar have arrived and been shown.
@@ -283,3 +292,66 @@ TEST_F(MsnAppTest, AddBlockAndUnblockThroughTheScreens)
 }
 
 }  // namespace
+
+// The gateway's answer to a control operation holds the text.
+bool Holds(const std::string& answer, const std::string& text) { return answer.find(text) != std::string::npos; }
+
+TEST_F(MsnAppTest, CancelAtEachSignInStepKeepsTheLoginForm)
+{
+    StartGateway();
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin; }));
+        auto* login = dynamic_cast<LoginScreen*>(IMManager::getFrame()->GetCurrentForm());
+        ASSERT_NE(nullptr, login);
+        // Provisioning, the secure session, its key (2001) and the connect
+        // answer (1001): each held until the cancel was pressed.
+        for (const char* step : {"provision", "secure", "key", "connect"}) {
+            SCOPED_TRACE(step);
+            Control(std::string(R"({"op":"hold","step":")") + step + "\"}");
+            TypeAccountAndSignIn(ui);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Holds(Control(R"({"op":"held"})"), step); },
+                                              std::chrono::seconds(30)))
+                << Errors();
+            ASSERT_TRUE(login->SigningInPopup()->GetShowState());
+            ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_SIGNING_IN_CANCEL")));
+            Control(std::string(R"({"op":"release","step":")") + step + "\"}");
+            // The cancelled sign-in ends on the login form, signed out.
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                return !login->SigningInPopup()->GetShowState() && !login->SigningOutPopup()->GetShowState();
+            }, std::chrono::seconds(30)));
+            qeltest::RunLoopFor(std::chrono::milliseconds(300));
+            EXPECT_EQ(kLogin, State());
+            EXPECT_FALSE(IMManager::GetIsAppSignedIn());
+        }
+        Dump(ui, Root(), "msn-cancelled.png");
+        // Afterwards a sign-in goes through.
+        SignInThroughTheForm(ui);
+        EXPECT_EQ(Errors(), "");
+    });
+}
+
+TEST_F(MsnAppTest, SimChangeProvisionsAgainAndARestartKeepsTheCredentials)
+{
+    StartGateway();
+    const std::pair<const char*, int> runs[] = {
+        {"8901260000000000011", 1},   // first sign-in: provisioned for this SIM
+        {"8901260000000000011", 1},   // a restart with the same SIM keeps the credentials
+        {"8901260000000000022", 2},   // another SIM: provisioned again
+    };
+    for (const auto& [iccid, accounts] : runs) {
+        SCOPED_TRACE(iccid);
+        Qel::Host::DeviceProfile::Set("sim.iccid", iccid);
+        RunClient([&] {
+            Qel::Ui::UiDriver ui(IMManager::getFrame());
+            SignInThroughTheForm(ui);
+        });
+        std::string known = Control(R"({"op":"accounts"})");
+        size_t count = 0;
+        for (size_t at = known.find("\"imsi\""); at != std::string::npos; at = known.find("\"imsi\"", at + 1)) ++count;
+        EXPECT_EQ(static_cast<size_t>(accounts), count) << known;
+        EXPECT_TRUE(Holds(known, iccid)) << known;
+    }
+    Qel::Host::DeviceProfile::Set("sim.iccid", "8901260000000000001");   // the host's own SIM again
+    EXPECT_EQ(Errors(), "");
+}

@@ -95,7 +95,7 @@ TEST_F(MsnGatewayTest, SignInFailuresEndTheSignIn)
 
     // A 2000 answered without session id, with a server that is not a bare
     // host, or not with 200: the sign-in error, and the next sign-in works.
-    for (const char* mode : {"no-session-id", "scheme", "path", "status"}) {
+    for (const char* mode : {"no-session-id", "scheme", "path", "crlf", "status"}) {
         SCOPED_TRACE(mode);
         reports_.Clear();
         Control(std::string(R"({"op":"mode","mode":"secure","value":")") + mode + "\"}");

@@ -186,6 +186,17 @@ class Gateway:
         self.ports = {}
         self.ns = False
         self.demo = False
+        self.holds = {}       # sign-in step -> event it waits for
+        self.held = []        # the held steps that were reached
+
+    def hold(self, step):
+        """Waits while the step is held (at most 30 s), noting that it was reached."""
+        with self.lock:
+            event = self.holds.get(step)
+            if event is None:
+                return
+            self.held.append(step)
+        event.wait(30)
 
     # ----- bookkeeping
     def take_mode(self, name):
@@ -238,6 +249,7 @@ class Gateway:
 
     # ----- provisioning
     def provision(self, handler, query, headers):
+        self.hold('provision')
         names = [n for n, _ in headers]
         order = [n for n in names if n in PROVISION_HEADERS]
         want = [n for n in PROVISION_HEADERS if n in order]
@@ -315,6 +327,7 @@ class Gateway:
         if keys != ['u=', 'cs=', 'brand=', 'ver=', 'rid=', 'sku=']:
             self.error('2000 keys %s' % keys)
         quarn_id = value(text, 'u=')
+        self.hold('secure')
         with self.lock:
             account = self.accounts.get(quarn_id)
             if account is None:
@@ -332,11 +345,18 @@ class Gateway:
             cmd = 'http://' + cmd
         elif mode == 'path':
             cmt = cmt + '/elsewhere'
+        elif mode == 'crlf':
+            # A bare carriage return inside the value, carrying a header of its own.
+            cmd = cmd + '\rX-QuarnInjected: 1'
         headers = {'X-QuarnCmdServer': cmd, 'X-QuarnCmtServer': cmt}
         if mode != 'no-session-id':
             headers['X-QuarnSessionID'] = str(sid)
         esk = base64.b64encode(des_ede(key_of(account[0], quarn_id), self.iv_key, session.key, True)).decode()
-        self.queue(session, 10, 2001, body_of(('cs=', 0), ('esk=', esk)))
+        key = body_of(('cs=', 0), ('esk=', esk))
+        if 'key' in self.holds:
+            threading.Thread(target=lambda: (self.hold('key'), self.queue(session, 10, 2001, key)), daemon=True).start()
+        else:
+            self.queue(session, 10, 2001, key)
         return 200, headers, b''
 
     def on_2002(self, session, text, head):
@@ -357,6 +377,7 @@ class Gateway:
             self.queue(session, 121, 1002, body_of(('t=', 'wrong password'), ('k=', 121005), ('rt=', 2002),
                                                    ('f=', 'true')))
             return
+        self.hold('connect')
         session.user = user
         session.connected = True
         user.presence = (int(value(account, 'ps=', '0') or 0), value(account, 'pm='),
@@ -638,6 +659,16 @@ def control(gateway, op):
         if kind == 'mode':
             gateway.modes[op['mode']] = [op.get('value', True), op.get('count', 1)]
             return {'ok': True}
+        if kind == 'hold':
+            gateway.holds[op['step']] = threading.Event()
+            return {'ok': True}
+        if kind == 'release':
+            event = gateway.holds.pop(op['step'], None)
+            if event is not None:
+                event.set()
+            return {'ok': True}
+        if kind == 'held':
+            return {'held': list(gateway.held)}
         if kind == 'ns':
             gateway.ns = bool(op.get('value'))
             return {'ok': True}
