@@ -22,7 +22,8 @@ const char* const SELECT =
 const char* const FROM = "FROM BUDDY b LEFT JOIN BUDDY_RELATIONSHIP br ON b.buddyNO = br.buddyNO ";
 const char* const WHERE = "WHERE b.friendStatus = 'F' ";
 const char* const ORDER = "ORDER BY substr(upper(b.name),1,1), b.name collate nocase ";
-const char* const SEARCH = "AND b.name like ? ";
+// The search text matches literally: "%", "_" and "\\" are escaped.
+const char* const SEARCH = "AND b.name like ? ESCAPE '\\' ";
 const char* const INITIALS =
     "SELECT substr(upper(name),1,1) name , count(*) count FROM BUDDY WHERE friendStatus = 'F' group by "
     "substr(upper(name),1,1) ORDER BY name collate nocase ";
@@ -133,7 +134,13 @@ String DbLoadBuddyList::GetWildSearch() {
     // Only the statements that carry the search condition take the parameter.
     bool searchable = typeFor != LIST_FOR_ALL || listBy == LIST_BY_NAME;
     if (!isSearch || !searchable) return String("");
-    return Text("%") + searchText + Text("%");
+    String literal;
+    for (int i = 0; i < searchText.GetLength(); ++i) {
+        mchar c = searchText[i];
+        if (c == u'%' || c == u'_' || c == u'\\') literal.Append(mchar(u'\\'));
+        literal.Append(c);
+    }
+    return Text("%") + literal + Text("%");
 }
 
 bool DbLoadBuddyList::LoadBuddyList() {

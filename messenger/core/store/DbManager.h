@@ -67,6 +67,9 @@ public:
     result UpdateBuddyInfo(const Qel::Base::String& buddyID, BuddyServerInfoBean* profile);
     result PutBuddies(ArrayListBean* list);
     bool UpdateBuddyName(const Qel::Base::String& buddyID, const Qel::Base::String& name);
+    // Sets only the picture reference of the buddy's row (its friend status
+    // stays); false when the statement fails.
+    bool SetBuddyProfilePath(const Qel::Base::String& buddyID, const Qel::Base::String& path);
     result SetFavorite(int buddyNO, bool favorite);
     bool SetBuddyUpdateToNormal(int buddyNO);
     bool DeleteBuddy(int buddyNO);

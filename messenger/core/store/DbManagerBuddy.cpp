@@ -120,6 +120,15 @@ bool DbManager::UpdateBuddyName(const String& buddyID, const String& name) {
     return s.ExecuteSqlNoReturn();
 }
 
+bool DbManager::SetBuddyProfilePath(const String& buddyID, const String& path) {
+    Guard guard(__lock);
+    DbKipStatement s(__pDbAdapter);
+    s.SetSql(String("UPDATE BUDDY SET profilePath = ? WHERE buddyID = ? "));
+    s.Bind(path);
+    s.Bind(buddyID);
+    return s.ExecuteSqlNoReturn();
+}
+
 result DbManager::SetFavorite(int buddyNO, bool favorite) {
     Guard guard(__lock);
     DbKipStatement s(__pDbAdapter);

@@ -159,6 +159,10 @@ public:
 
     // --- files and folders ---
     static void MakeDirectory(const Qel::Base::String& path);
+    // Writes the bytes beside the file ("<path>.part") and moves them over
+    // it, so that a stop in between leaves the old file or none, never half
+    // of one; false (and no part left) when a step fails.
+    static bool WriteFileWhole(const Qel::Base::String& path, const Qel::Base::ByteBuffer& bytes);
     static result RemoveChatNoDirectory(int chatNo, bool recursive);
     // 0 for a file that cannot be read.
     static long long GetSizeFile(const Qel::Base::String& path);

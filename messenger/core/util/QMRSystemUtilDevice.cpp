@@ -6,6 +6,7 @@
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
+#include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Collection/IEnumerator.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/EnrichedText.h"
@@ -117,6 +118,25 @@ void QMRSystemUtil::RemoveAll(IMap* map) {
 void QMRSystemUtil::MakeDirectory(const String& path) {
     Qel::Io::Directory folder;
     if (folder.Construct(path) == E_FILE_NOT_FOUND) Qel::Io::Directory::Create(path, true);
+}
+
+bool QMRSystemUtil::WriteFileWhole(const String& path, const Qel::Base::ByteBuffer& bytes) {
+    String part = path + String(".part");
+    {
+        Qel::Io::File file;
+        if (file.Construct(part, String("w+")) != E_SUCCESS) return false;
+        Qel::Base::ByteBuffer copy;
+        if (copy.Construct(bytes) != E_SUCCESS || copy.SetPosition(0) != E_SUCCESS || file.Write(copy) != E_SUCCESS ||
+            file.Flush() != E_SUCCESS) {
+            Qel::Io::File::Remove(part);
+            return false;
+        }
+    }
+    if (Qel::Io::File::Move(part, path) != E_SUCCESS) {
+        Qel::Io::File::Remove(part);
+        return false;
+    }
+    return true;
 }
 
 result QMRSystemUtil::RemoveChatNoDirectory(int chatNo, bool recursive) {

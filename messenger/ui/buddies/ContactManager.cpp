@@ -2,15 +2,26 @@
 
 #include <memory>
 
+#include "ArrayListBean.h"
+#include "BuddiesSync.h"
+#include "BuddiesView.h"
+#include "ChatManagerLite.h"
+#include "ContactBeans.h"
 #include "ContentBeans.h"
 #include "DbManager.h"
 #include "InitConst.h"
+#include "InitialAppParent.h"
 #include "QMRSystemUtil.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Social/Addressbook.h"
 #include "Qel/Social/Contact.h"
 #include "Qel/Social/PhoneNumber.h"
+#include "Qel/System/SystemTime.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
 #include "SMSNetwork.h"
 #include "SettingsView.h"
 #include "SingleTone.h"
@@ -19,83 +30,378 @@ using namespace Qel::Base;
 using namespace Qel::Base::Collection;
 using namespace Qel::Social;
 
+bool ContactManager::CheckSyncStatus = false;
+ContactManager* ContactManager::s_pChain = nullptr;
+
 namespace {
+
 HashMap* Entry(const String& number, const String& name) {
     auto* record = new HashMap();
-    record->Construct(4, 0.75f);
+    record->Construct(16, 0.75f);
     record->Add(new String("address"), new String(number));
     record->Add(new String("name"), new String(name));
     return record;
 }
+
+DbManager* Store() {
+    SingleTone* app = SingleTone::GetInstance();
+    return app ? app->__pDbManager : nullptr;
+}
+
+Qel::Ui::Controls::Form* CurrentForm() {
+    Qel::App::Application* app = Qel::App::Application::GetInstance();
+    Qel::App::AppFrame* appFrame = app ? app->GetAppFrame() : nullptr;
+    Qel::Ui::Controls::Frame* frame = appFrame ? appFrame->GetFrame() : nullptr;
+    return frame ? frame->GetCurrentForm() : nullptr;
+}
+
+// The buddies tab when it is the form on screen.
+BuddiesView* VisibleBuddiesTab() {
+    Qel::Ui::Controls::Form* form = CurrentForm();
+    if (form == nullptr || form->GetName() != String("BUDDY")) return nullptr;
+    return dynamic_cast<BuddiesView*>(form);
+}
+
+String Ticks() {
+    long long ticks = 0;
+    Qel::System::SystemTime::GetTicks(ticks);
+    return String(std::to_string(ticks).c_str());
+}
+
+DateTime NowUtc() {
+    DateTime now;
+    Qel::System::SystemTime::GetCurrentTime(Qel::System::UTC_TIME, now);
+    return now;
+}
+
 }  // namespace
 
-IList* ContactManager::AddressListN() {
+ContactManager::~ContactManager() {
+    if (s_pChain == this) {
+        s_pChain = nullptr;
+        CheckSyncStatus = false;
+    }
+    if (BuddiesSync::inst != nullptr && BuddiesSync::inst->__pContactManager == this)
+        BuddiesSync::inst->__pContactManager = nullptr;
+    delete __pSyncTimer;
+    delete __pNicknameTimer;
+    delete __pServerBeans;
+    delete __pLastContact;
+    delete __pOwnBook;
+    delete __pCustomField;
+}
+
+IList* ContactManager::AddressListN(IList* contacts) {
     auto* list = new ArrayList();
     list->Construct(10);
     list->Add(new String("address"));
-    Addressbook book;
-    if (book.Construct() != E_SUCCESS) return list;
-    std::unique_ptr<IList> contacts(book.GetContactsN(0, 100000));
     for (int i = 0; contacts && i < contacts->GetCount(); ++i) {
         auto* contact = dynamic_cast<Contact*>(contacts->GetAt(i));
         if (contact == nullptr) continue;
-        String name;
+        String name, middle;
         contact->GetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, name);
+        contact->GetValue(CONTACT_PROPERTY_ID_MIDDLE_NAME, middle);
+        if (!middle.IsEmpty()) name = name + String(" ") + middle;
         std::unique_ptr<IList> numbers(contact->GetValuesN(CONTACT_MPROPERTY_ID_PHONE_NUMBERS));
         for (int j = 0; numbers && j < numbers->GetCount(); ++j) {
-            auto* number = dynamic_cast<PhoneNumber*>(numbers->GetAt(j));
-            if (number && number->GetPhoneNumber().GetLength() > 0) list->Add(Entry(number->GetPhoneNumber(), name));
+            auto* phone = dynamic_cast<PhoneNumber*>(numbers->GetAt(j));
+            // Numbers go out as stored; short ones (service numbers) are left out.
+            String number = phone ? phone->GetPhoneNumber() : String();
+            if (number.GetLength() >= MIN_NUMBER_LENGTH) list->Add(Entry(number, name.IsEmpty() ? number : name));
         }
         if (numbers) numbers->RemoveAll(true);
     }
-    if (contacts) contacts->RemoveAll(true);
-    return list;
+    if (list->GetCount() > 1) return list;
+    list->RemoveAll(true);
+    delete list;
+    return nullptr;
 }
 
 bool ContactManager::SyncConstacts() {
     QMRSystemUtil::WriteLog("[Parlo]ContactManager::SyncConstacts()");
-    if (SMSNetwork::UploadAddressList(this, new HttpCodeBean(), ID_UPLOAD, InitConst::ADDRESS_MODE, AddressListN()) !=
-        E_SUCCESS) {
-        delete this;
+    if (s_pChain != nullptr) {
+        // One chain at a time: the running one reports to whoever waits.
+        ReleaseIfDone();
         return false;
     }
+    s_pChain = this;
+    __bInChain = true;
+    __nUploadsPending = 0;
+    __bUploadFailed = __bUploadAccepted = false;
+    SetValueUploadAddressList(String(InitConst::ADDRESS_MODE));
+    ReleaseIfDone();
     return true;
 }
 
-void ContactManager::OnReceiveNetN(long requestId, ResultBean* bean) {
-    if (requestId != ID_UPLOAD) {
-        delete bean;
+void ContactManager::SetValueUploadAddressList(const String& mode) {
+    Addressbook book;
+    if (book.Construct() != E_SUCCESS) {
+        EndChain(true, true);
         return;
     }
-    const bool failed = bean == nullptr || (bean->httpStatus != 200 && bean->httpStatus != 204);
-    if (bean != nullptr) QMRSystemUtil::WriteLog("[INFO] Address upload answered %d", bean->httpStatus);
-    delete bean;
-    // A sync started from the settings ends there: the screen shown now
-    // (perhaps a newer one) reports it; without one the sync just ends.
-    if (InitConst::SYNC_LOADING_CHECK == 1) {
-        if (SettingsView::inst != nullptr) {
-            SettingsView::inst->OnCallBack(failed, false);
-        } else {
-            InitConst::SYNC_LOADING_CHECK = 0;
-            SettingsView::__aniDuring = false;
+    bool anyRead = false;
+    if (mode == String("new")) {
+        int pages = book.GetContactCount() / PAGE_SIZE;
+        for (int page = 1; page <= pages + 1; ++page) {
+            std::unique_ptr<IList> contacts(book.GetContactsInBriefN(page, PAGE_SIZE));
+            if (!contacts) break;
+            anyRead = true;
+            SetContactList(contacts.get(), String(page == 1 ? "new" : "append"));
+            contacts->RemoveAll(true);
         }
+    } else {
+        DateTime from = DateTime::GetMinValue();
+        DateTime::Parse(InitConst::CONTACT_LASTREVISION, from);
+        DateTime to = NowUtc();
+        if (!(from < to)) {
+            EndChain(true, false);
+            return;
+        }
+        std::unique_ptr<IList> contacts(book.SearchContactsByLastRevisionN(from, to));
+        if (!contacts) {
+            EndChain(false, false);
+            return;
+        }
+        anyRead = true;
+        SetContactList(contacts.get(), mode);
+        contacts->RemoveAll(true);
     }
-    delete this;
+    if (__nUploadsPending > 0) return;   // the replies go on
+    if (__bUploadFailed) EndChain(true, true);
+    else if (anyRead) SetValueGetAllBuddy();   // nothing to upload: the fetch at once
+    else EndChain(true, false);           // an empty book
+}
+
+bool ContactManager::SetContactList(IList* contacts, const String& mode) {
+    __imageCodes.clear();
+    __imageBuddyIds.clear();
+    IList* body = AddressListN(contacts);
+    if (body == nullptr) return false;
+    CheckSyncStatus = true;
+    if (SMSNetwork::UploadAddressList(this, new HttpCodeBean(), EVENT_ON_UPLOAD_ADDRESS_LIST, mode, body) ==
+        E_SUCCESS)
+        ++__nUploadsPending;
+    else
+        __bUploadFailed = true;
+    return true;
+}
+
+void ContactManager::SetValueGetAllBuddy() { SetValueGetAllBuddy(String(InitConst::BUDDY_TIMESTAMP)); }
+
+void ContactManager::SetValueGetAllBuddy(const String& timestamp) {
+    DbManager* db = Store();
+    String ids = db ? db->GetNonBuddyIDList() : String();
+    if (!ids.IsEmpty()) {
+        // The names of people met in chats first; the fetch follows their
+        // reply, or goes on without it after a while.
+        auto* lite = new ChatManagerLite();
+        if (lite->Construct(this, ids, ChatManagerLite::TYPE_NICKNAME_REQUEST) == 0) {
+            __bNicknamePending = true;
+            if (__pNicknameTimer == nullptr) {
+                __pNicknameTimer = new Runtime::Timer();
+                __pNicknameTimer->Construct(*this);
+            }
+            __pNicknameTimer->Start(NICKNAME_WAIT_MS);
+            return;
+        }
+        delete lite;
+    }
+    RequestBuddyList(timestamp);
+}
+
+void ContactManager::RequestBuddyList(const String& timestamp) {
+    __bFetchPending = SMSNetwork::GetAllBuddy(this, new GetAllBuddyBean(), EVENT_ON_GET_ALL_BUDDY, timestamp,
+                                              String(), String(), String("blocked")) == E_SUCCESS;
+    if (!__bFetchPending) EndChain(true, true);
 }
 
 void ContactManager::OnNicknameReply(IList* pairs) {
     QMRSystemUtil::WriteLog("[Parlo]ContactManager::OnNicknameReply()");
-    if (pairs == nullptr) return;
-    SingleTone* app = SingleTone::GetInstance();
-    if (DbManager* db = app ? app->__pDbManager : nullptr) {
-        db->BeginTransaction(TRANSACTION_OWNER_NICKNAMES);
-        for (int i = 0; i + 1 < pairs->GetCount(); i += 2) {
-            auto* id = dynamic_cast<String*>(pairs->GetAt(i));
-            auto* name = dynamic_cast<String*>(pairs->GetAt(i + 1));
-            if (id && name) db->UpdateBuddyName(*id, *name);
+    if (pairs != nullptr) {
+        if (DbManager* db = Store()) {
+            db->BeginTransaction(TRANSACTION_OWNER_NICKNAMES);
+            for (int i = 0; i + 1 < pairs->GetCount(); i += 2) {
+                auto* id = dynamic_cast<String*>(pairs->GetAt(i));
+                auto* name = dynamic_cast<String*>(pairs->GetAt(i + 1));
+                if (id && name) db->UpdateBuddyName(*id, *name);
+            }
+            db->CommitTransaction(TRANSACTION_OWNER_NICKNAMES);
         }
-        db->CommitTransaction(TRANSACTION_OWNER_NICKNAMES);
+        pairs->RemoveAll(true);
+        delete pairs;
     }
-    pairs->RemoveAll(true);
-    delete pairs;
+    if (!__bNicknamePending) return;
+    __bNicknamePending = false;
+    if (__pNicknameTimer) __pNicknameTimer->Cancel();
+    RequestBuddyList(String(InitConst::BUDDY_TIMESTAMP));
+    ReleaseIfDone();
+}
+
+void ContactManager::OnReceiveNetN(long requestId, ResultBean* bean) {
+    if (bean == nullptr) return;
+    __pDbManager = Store();
+    switch (requestId) {
+    case EVENT_ON_UPLOAD_ADDRESS_LIST:
+        OnUploadReply(bean->httpStatus);
+        break;
+    case EVENT_ON_GET_ALL_BUDDY:
+        OnBuddyListReply(bean);
+        break;
+    case EVENT_ON_GET_BUDDY_PROFILE_IMAGE:
+    case EVENT_ON_GET_BUDDY_PROFILE_IMAGE_LAST:
+        OnImageReply(bean);
+        break;
+    case EVENT_ON_GET_ALL_BUDDY_AFTER:
+        if (bean->httpStatus == 200)
+            InitConst::SYNC_LASTTIME = QMRSystemUtil::GetNativeDateTimeFommat(QMRSystemUtil::GetCurrentTime(), true);
+        break;
+    default:
+        break;
+    }
+    delete bean;
+    ReleaseIfDone();
+}
+
+void ContactManager::StoreUploadAccepted() {
+    InitConst::ADDRESS_MODE = "append";
+    InitConst::CONTACT_LASTREVISION = NowUtc().ToString();
+    InitialAppParent::SaveRegister();
+}
+
+void ContactManager::OnUploadReply(int status) {
+    if (__nUploadsPending <= 0) return;
+    QMRSystemUtil::WriteLog("[INFO] Address upload answered %d", status);
+    --__nUploadsPending;
+    if (status == 200) __bUploadAccepted = true;
+    else if (status != 204) __bUploadFailed = true;
+    if (__nUploadsPending > 0) return;   // one fetch, after the last page
+    if (__bUploadFailed) {
+        // Mode and revision stay: the next sync sends the same contacts.
+        EndChain(true, true);
+    } else if (__bUploadAccepted) {
+        InitConst::CONNECT_TIME = Ticks();
+        StoreUploadAccepted();
+        SetValueGetAllBuddy();
+    } else {
+        // Nothing new on the server: no fetch; a sync the user started
+        // counts the upload as accepted.
+        if (InitConst::SYNC_LOADING_CHECK == 1) StoreUploadAccepted();
+        EndChain(true, false);
+    }
+}
+
+void ContactManager::OnBuddyListReply(ResultBean* bean) {
+    if (!__bFetchPending) return;
+    __bFetchPending = false;
+    if (bean->httpStatus == 204) {
+        EndChain(true, false);
+        return;
+    }
+    if (bean->httpStatus != 200) {
+        EndChain(true, true);
+        return;
+    }
+    BuddiesView::checkMoveTab = 1;
+    delete __pServerBeans;
+    __pServerBeans = new ArrayListBean();
+    __pServerBeans->arrayType = LIST_KIND_BUDDY_SERVER_INFO;
+    InsertDBBuddyAllList(bean);
+    int newImages = 0;
+    if (!CollectImageWork(bean, newImages)) {
+        // A reply of another shape: the stored time stamp stays.
+        EndChain(true, true);
+        return;
+    }
+    if (auto* all = dynamic_cast<GetAllBuddyBean*>(bean))
+        InitConst::BUDDY_TIMESTAMP = String(std::to_string(all->timestamp).c_str());
+    InitialAppParent::SaveRegister();
+    SetValueGetBuddyProfileImage();
+    if (!CheckUseCustomField()) SetCustomField(bean);
+    // Without picture replies to come, the screen is refreshed now.
+    if (__nImagesPending == 0) RefreshVisibleForm();
+    InitConst::SYNC_LASTTIME = QMRSystemUtil::GetNativeDateTimeFommat(QMRSystemUtil::GetCurrentTime(), true);
+    EndChain(true, false);
+}
+
+void ContactManager::EndChain(bool report, bool failed) {
+    if (!__bInChain) return;
+    __bInChain = false;
+    __nUploadsPending = 0;
+    __bFetchPending = __bNicknamePending = false;
+    if (s_pChain == this) s_pChain = nullptr;
+    CheckSyncStatus = false;
+    if (report) Report(failed);
+    CloseWaitingPopup();
+}
+
+void ContactManager::Report(bool failed) {
+    if (InitConst::SYNC_LOADING_CHECK != 1) return;
+    if (SettingsView::inst != nullptr) {
+        SettingsView::inst->OnCallBack(failed, false);
+        return;
+    }
+    // The settings screen has gone: the sync ends here.
+    if (!failed)
+        InitConst::SYNC_LASTTIME = QMRSystemUtil::GetNativeDateTimeFommat(QMRSystemUtil::GetCurrentTime(), true);
+    InitConst::SYNC_LOADING_CHECK = 0;
+    SettingsView::__aniDuring = false;
+}
+
+void ContactManager::RefreshVisibleForm() {
+    if (BuddiesView* tab = VisibleBuddiesTab()) tab->RedrawListView();
+}
+
+void ContactManager::CloseWaitingPopup() {
+    if (BuddiesView* tab = VisibleBuddiesTab()) tab->WaitingPopupClose();
+}
+
+void ContactManager::OnTimerRestart(bool periodic) {
+    if (__pSyncTimer == nullptr) {
+        __pSyncTimer = new Runtime::Timer();
+        __pSyncTimer->Construct(*this);
+    }
+    if (!periodic) {
+        __pSyncTimer->Start(ADDRESS_WAIT_MS);
+        return;
+    }
+    int interval = InitConst::INTERVAL;
+    if (interval >= 0 && interval <= 2) __pSyncTimer->Start(INTERVAL_MS[interval]);
+}
+
+void ContactManager::OnTimerCancel() {
+    if (__pSyncTimer) __pSyncTimer->Cancel();
+}
+
+void ContactManager::OnTimerExpired(Runtime::Timer& timer) {
+    if (&timer == __pNicknameTimer) {
+        if (!__bNicknamePending) return;
+        // The chat server stayed silent: the fetch goes on without names.
+        __bNicknamePending = false;
+        RequestBuddyList(String(InitConst::BUDDY_TIMESTAMP));
+        ReleaseIfDone();
+        return;
+    }
+    if (InitConst::GETADDRESSFLAG) {
+        SyncConstacts();
+        OnTimerRestart(true);
+    } else {
+        OnTimerRestart(false);
+    }
+}
+
+void ContactManager::Retire() {
+    delete __pSyncTimer;
+    __pSyncTimer = nullptr;
+    ReleaseIfDone();
+}
+
+bool ContactManager::Held() const {
+    return BuddiesSync::inst != nullptr && BuddiesSync::inst->__pContactManager == this;
+}
+
+void ContactManager::ReleaseIfDone() {
+    if (__bInChain || __bNicknamePending || __bFetchPending || __nUploadsPending > 0 || __nImagesPending > 0 ||
+        __pSyncTimer != nullptr || Held())
+        return;
+    delete this;
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BuddiesView.h"
+#include "BuddiesSync.h"
 #include "ContactManager.h"
 #include "DbManager.h"
 #include "InitConst.h"
@@ -273,8 +274,10 @@ void SettingsView::MoveToForm(int groupIndex, int itemIndex, int status) {
         return;
     }
     if (groupIndex == 4 && itemIndex == 1) {
+        // The automatic sync: its timer runs while the switch is on.
         if (checked) InitConst::INTERVAL = 1;
         else if (unchecked) InitConst::INTERVAL = 0;
+        if (checked || unchecked) BuddiesSync::SetAutoSync(InitConst::INTERVAL == 1);
     }
 }
 

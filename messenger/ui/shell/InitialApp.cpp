@@ -2,6 +2,7 @@
 
 #include "BuilderVerify.h"
 #include "ChatResourceManager.h"
+#include "BuddiesSync.h"
 #include "ContactManager.h"
 #include "DbManager.h"
 #include "InitConst.h"
@@ -76,9 +77,11 @@ void InitialApp::IdentifyPush() {
 }
 
 void InitialApp::IdentifyContactManager() {
-    // The contact manager lives by itself and ends itself once the server
-    // has answered; it is made only when a synchronisation is due.
-    if (InitConst::INTERVAL == 1) (new ContactManager())->SyncConstacts();
+    // With the automatic sync on, the held manager syncs now and again after
+    // each interval; without it nothing runs until the user asks.
+    if (InitConst::INTERVAL != 1) return;
+    BuddiesSync::SetAutoSync(true);
+    BuddiesSync::GetInstance()->__pContactManager->SyncConstacts();
 }
 
 void InitialApp::AppDataLoad(int pendingMode) {
@@ -111,6 +114,7 @@ void InitialApp::SetBadgeFromUnread() {
 void InitialApp::TerminateApp() {
     SetBadgeFromUnread();
     SaveRegister();
+    BuddiesSync::DeleteSelf();
     SingleTone::DeleteSelf();
     ChatResourceManager::DeleteSelf();
     QMRChatMessageEmoticons::DeleteSelf();

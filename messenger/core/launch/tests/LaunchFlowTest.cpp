@@ -4,6 +4,11 @@
 
 #include "BaseForm.h"
 #include "ContactManager.h"
+#include "QMRSystemUtil.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Social/Addressbook.h"
+#include "Qel/Social/Contact.h"
+#include "Qel/Social/PhoneNumber.h"
 #include "IAddressInterface.h"
 #include "LaunchMSISDN.h"
 #include "LaunchVerification.h"
@@ -178,7 +183,7 @@ TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
         std::vector<int> pressed;   // popup buttons pressed in turn
         Strings requests;
     } cases[] = {
-        {"ok", "-1", "new", {}, {"POST /reg", "GET /version", "POST /address"}},
+        {"ok", "-1", "new", {}, {"POST /reg", "GET /version", "POST /address", "GET /v2/buddies"}},
         // A phone holding a token skips the platform registration.
         {"silent", "held-token", "full", {}, {"POST /reg", "GET /version"}},
         // Two failures: the retry offer once, then the notice; OK goes on.
@@ -186,6 +191,12 @@ TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
         // No answer within 90 s, then cancel while the retry runs.
         {"silent", "-1", "full", {501, 502, 503}, {"POST /reg", "GET /version"}},
     };
+    // A number in the book, for the first upload to carry.
+    Qel::Social::Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    Qel::Social::Contact contact;
+    contact.AddPhoneNumber(Qel::Social::PhoneNumber(Qel::Social::PHONENUMBER_TYPE_MOBILE, "+4917012345678"));
+    ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
     for (const Case& c : cases) {
         Reply("/reg", "<r><uid>u-9</uid></r>");
         Reply("/version", "<v><key>" + std::string(64, 'e') + "</key></v>");
@@ -207,7 +218,8 @@ TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
                 completion->OnActionPerformed(*form, id);
             }
             EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !form->reports.empty(); }, std::chrono::seconds(30)));
-            qeltest::RunLoopFor(std::chrono::milliseconds(500));   // the upload's reply
+            // The sync's upload and fetch.
+            EXPECT_TRUE(qeltest::RunLoopUntil([] { return ContactManager::Running() == nullptr; }));
             EXPECT_EQ(form->reports, Strings{"ok"}) << c.push;
             delete form;
         });
@@ -218,11 +230,17 @@ TEST_F(LaunchFlowTest, CompletionRegistersPushThenTheUserThenUploads) {
 
 TEST_F(LaunchFlowTest, AddressUploadCarriesTheBooksNumbers) {
     OnMainLoop(false, [&] {
-        Qel::Base::Collection::IList* list = ContactManager::AddressListN();
+        Qel::Base::Collection::ArrayList contacts(Qel::Base::Collection::ElementOwnership::Owned);
+        contacts.Construct(2);
+        auto* contact = new Qel::Social::Contact();
+        contact->AddPhoneNumber(Qel::Social::PhoneNumber(Qel::Social::PHONENUMBER_TYPE_MOBILE, "+4917012345"));
+        contacts.Add(contact);
+        Qel::Base::Collection::IList* list = ContactManager::AddressListN(&contacts);
         ASSERT_NE(list, nullptr);
-        EXPECT_GE(list->GetCount(), 1);   // the marker "address" at least
-        list->RemoveAll(true);
+        EXPECT_EQ(list->GetCount(), 2);   // the marker "address" and the number
+        QMRSystemUtil::RemoveAll(list);
         delete list;
+        contacts.RemoveAll(true);
     });
 }
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "BaseForm.h"
+#include "ContactManager.h"
 #include "CountryGet.h"
+#include "InitialApp.h"
 #include "LaunchCertification.h"
 #include "LaunchCode.h"
 #include "LaunchDisclaimer.h"
@@ -14,10 +16,12 @@
 #include "LaunchRegistration.h"
 #include "LaunchSelectCountry.h"
 #include "LaunchWeb.h"
-#include "InitialApp.h"
 #include "PushHandler.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Messaging/SmsManager.h"
+#include "Qel/Social/Addressbook.h"
+#include "Qel/Social/Contact.h"
+#include "Qel/Social/PhoneNumber.h"
 #include "Qel/Social/PimHost.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSTokenSend.h"
@@ -99,6 +103,12 @@ protected:
 };
 
 TEST_F(RegistrationRoadTest, SelfSmsRoadEndsOnTheBuddiesTabWithTheFirstUpload) {
+    // A number in the book, for the first upload to carry.
+    Qel::Social::Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    Qel::Social::Contact contact;
+    contact.AddPhoneNumber(Qel::Social::PhoneNumber(Qel::Social::PHONENUMBER_TYPE_MOBILE, "+4917012345678"));
+    ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
     Reply("/prov3", lookup_);
     Reply("/reg", "<r><uid>u-42</uid></r>");
     Reply("/version", "<v><key>" + std::string(64, 'a') + "</key></v>");
@@ -118,9 +128,10 @@ TEST_F(RegistrationRoadTest, SelfSmsRoadEndsOnTheBuddiesTabWithTheFirstUpload) {
             },
             std::chrono::seconds(30)));
         EXPECT_EQ(Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetControlCount(), 2);
-        qeltest::RunLoopFor(std::chrono::milliseconds(500));   // the upload's reply
+        // The sync's upload and fetch.
+        EXPECT_TRUE(qeltest::RunLoopUntil([] { return ContactManager::Running() == nullptr; }));
     });
-    EXPECT_EQ(Requests(), (Strings{"GET /prov3", "POST /reg", "GET /version", "POST /address"}));
+    EXPECT_EQ(Requests(), (Strings{"GET /prov3", "POST /reg", "GET /version", "POST /address", "GET /v2/buddies"}));
     EXPECT_EQ(InitConst::UID.ToUtf8(), "u-42");
     EXPECT_EQ(InitConst::MYNAME.ToUtf8(), "Ann");
     EXPECT_EQ(InitConst::IPHONENUMBER.ToUtf8(), "01701234567");   // leading zero kept

@@ -95,8 +95,10 @@ TEST_F(LoaderTest, EveryListOrderAndPickerMode) {
          std::string("Bob|anna|Bob|anna|bert|Bob|") + hangul},
         {"search", LIST_BY_NAME, LIST_FOR_ALL, 0, "b", "A:1|B:2|강:1|김:1|하:1", "bert|Bob"},
         {"search hangul", LIST_BY_NAME, LIST_FOR_ALL, 0, "철", "A:1|B:2|강:1|김:1|하:1", "김철수"},
-        {"search percent", LIST_BY_NAME, LIST_FOR_ALL, 0, "%", "A:1|B:2|강:1|김:1|하:1",
-         std::string("anna|bert|Bob|") + hangul},
+        // The search text is taken literally: "%" and "_" are no wildcards.
+        {"search percent", LIST_BY_NAME, LIST_FOR_ALL, 0, "%", "", ""},
+        {"search underscore", LIST_BY_NAME, LIST_FOR_ALL, 0, "_", "", ""},
+        {"search backslash", LIST_BY_NAME, LIST_FOR_ALL, 0, "\\", "", ""},
         {"search quote", LIST_BY_NAME, LIST_FOR_ALL, 0, "' OR 1=1 --", "", ""},
         {"search in grades", LIST_BY_GRADE, LIST_FOR_ALL, 0, "b", "Birthday:1|Favorites:2|High:1|Mid:1|None:4",
          std::string("Bob|anna|Bob|anna|Bob|bert|") + hangul},
@@ -134,6 +136,8 @@ TEST_F(LoaderTest, StatementsCarryParsedNumbersAndBindTheSearch) {
     invite.SetModeForSearch("x'y");
     EXPECT_NE(invite.GetBuddySql().ToUtf8().find("AND b.name like ? "), std::string::npos);
     EXPECT_EQ(invite.GetWildSearch(), String("%x'y%"));
+    invite.SetModeForSearch("5%_\\");
+    EXPECT_EQ(invite.GetWildSearch().ToUtf8(), "%5\\%\\_\\\\%");   // escaped for LIKE ... ESCAPE '\'
 
     // A member text that is not decimal numbers gives no statement and a failed load.
     Run("UPDATE CHAT_SESSION SET participants = '1) OR 1=1 --' WHERE chatNO = " + std::to_string(room));

@@ -26,6 +26,11 @@
 #include "SettingTellFriends.h"
 #include "SettingWebView.h"
 #include "SettingsView.h"
+#include "Qel/Social/Addressbook.h"
+#include "Qel/Social/Contact.h"
+#include "Qel/Social/PhoneNumber.h"
+#include "Qel/Ui/Controls/ContextMenu.h"
+#include "BuddiesView.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -146,6 +151,12 @@ TEST_F(SettingsViewTest, EachTabsSettingsButtonOpensTheSettings) {
                 TheFrame()->GetCurrentForm()->GetHeader()->GetButtonScreenBounds(Qel::Ui::Controls::BUTTON_POSITION_RIGHT);
             ASSERT_FALSE(button.IsEmpty()) << names[tab];
             ASSERT_EQ(driver.Tap(Qel::Graphics::Point(button.x + button.width / 2, button.y + button.height / 2)), E_SUCCESS);
+            if (tab == 0) {
+                // The buddies tab's button opens its menu; the settings are one of its items.
+                auto* menu = dynamic_cast<Qel::Ui::Controls::ContextMenu*>(driver.FindByType("ContextMenu"));
+                ASSERT_NE(menu, nullptr);
+                ASSERT_EQ(menu->ChooseItem(menu->GetItemIndexFromActionId(BuddiesView::ACTION_SETTINGS)), E_SUCCESS);
+            }
             ASSERT_TRUE(Reach("SettingsView")) << names[tab];
             ASSERT_EQ(driver.PressBack(), E_SUCCESS);
             ASSERT_TRUE(Reach(names[tab]));
@@ -359,8 +370,15 @@ TEST_F(SettingsViewTest, ASyncLeftAndReopenedEndsOnTheNewScreen) {
     } cases[] = {{200, "IDS_SETTINGS_SYNCFINISHED", true}, {500, "IDS_SETTINGS_SYNCFAIL", false}};
     for (const char* key : {"IDS_SETTINGS_SYNCFINISHED", "IDS_SETTINGS_SYNCFAIL"})
         StringTable::ms_this.SetString(key, key);
+    // A number in the book, for the sync to upload.
+    Qel::Social::Addressbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    Qel::Social::Contact contact;
+    contact.AddPhoneNumber(Qel::Social::PhoneNumber(Qel::Social::PHONENUMBER_TYPE_MOBILE, "+4917012345678"));
+    ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
     for (const Case& c : cases) {
         InitConst::SYNC_LASTTIME = "0";
+        InitConst::ADDRESS_MODE = "new";
         emulator_->Behave("{\"path\": \"/address\", \"hold\": true, \"status\": " + std::to_string(c.status) + "}");
         OnMainLoop(false, [&] {
             InitialApp::IdentifyTaskManager();

@@ -19,6 +19,8 @@
 #include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "StorageInfoPopup.h"
+#include "BuddiesSync.h"
+#include "ContactManager.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -150,9 +152,12 @@ void StartUpTest::StartEach(const std::vector<LaunchCase>& cases) {
                       // The start-up chain's first call: the address lookup.
                       EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !emulator_->Requests().empty() ? (seen_ = true) : false; }));
                       // Every call answered before the end: the chain opened the
-                      // queue and no requester waits.
+                      // queue and no requester waits (the automatic sync's
+                      // manager stays for its timer).
                       EXPECT_TRUE(qeltest::RunLoopUntil([] {
-                          return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
+                          int held = BuddiesSync::inst && BuddiesSync::inst->__pContactManager ? 1 : 0;
+                          return SingleTone::GetInstance()->IsReleased() && ContactManager::Running() == nullptr &&
+                                 QMRSystemUtil::GetHttpCallbackCount() == held;
                       }));
                   }, Launch(c.argv)),
                   E_SUCCESS);
@@ -228,7 +233,8 @@ TEST_F(StartUpTest, NoDataAccountOrLowStorageShowsItsNoticeAndStartsOn) {
                           return emulator_->Requests().find("\"method\"") != std::string::npos;
                       })) << c.notice;
                       EXPECT_TRUE(qeltest::RunLoopUntil([] {
-                          return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
+                          int held = BuddiesSync::inst && BuddiesSync::inst->__pContactManager ? 1 : 0;
+                          return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == held;
                       }));
                   }, {"Parlo"}),
                   E_SUCCESS);

@@ -1,0 +1,282 @@
+// The buddy-list reply's records into BUDDY, their pictures, and the
+// marking of the phone's contacts that use the messenger.
+#include <memory>
+
+#include "ArrayListBean.h"
+#include "BuddyServerInfoBean.h"
+#include "ContactBeans.h"
+#include "ContactManager.h"
+#include "ContentBeans.h"
+#include "DbManager.h"
+#include "MypageDataManager.h"
+#include "QMRSystemUtil.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Collection/IMap.h"
+#include "Qel/Base/Collection/IMapEnumerator.h"
+#include "Qel/Io/File.h"
+#include "Qel/Social/Addressbook.h"
+#include "Qel/Social/AddressbookManager.h"
+#include "Qel/Social/Contact.h"
+#include "Qel/Social/PhoneNumber.h"
+#include "SMSNetwork.h"
+#include "SingleTone.h"
+
+using namespace Qel::Base;
+using namespace Qel::Base::Collection;
+using namespace Qel::Social;
+
+namespace {
+
+// The texts of one buddy record that the merge and the marking read.
+struct BuddyRecord {
+    String buddy, name, status, birthday, email, orgnum, orgname, deleted, blocked, showphone, imgstatus;
+    bool hasName = false, hasDeleted = false;
+};
+
+// Reads the record; false when a key or a value is not a text.
+bool ReadRecord(const IMap& map, BuddyRecord& out) {
+    std::unique_ptr<IMapEnumerator> walk(map.GetMapEnumeratorN());
+    while (walk && walk->MoveNext() == E_SUCCESS) {
+        auto* key = dynamic_cast<String*>(walk->GetKey());
+        auto* value = dynamic_cast<String*>(walk->GetValue());
+        if (key == nullptr || value == nullptr) return false;
+        struct Slot {
+            const char* key;
+            String* field;
+        } slots[] = {{"buddy", &out.buddy},       {"name", &out.name},         {"status", &out.status},
+                     {"birthday", &out.birthday}, {"email", &out.email},       {"orgnum", &out.orgnum},
+                     {"orgname", &out.orgname},   {"deleted", &out.deleted},   {"blocked", &out.blocked},
+                     {"showphonenumber", &out.showphone}, {"imgstatus", &out.imgstatus}};
+        for (const Slot& slot : slots)
+            if (*key == String(slot.key)) *slot.field = *value;
+        if (*key == String("name")) out.hasName = true;
+        if (*key == String("deleted")) out.hasDeleted = true;
+    }
+    return true;
+}
+
+ArrayList* RecordsOf(ResultBean* reply) {
+    auto* all = dynamic_cast<GetAllBuddyBean*>(reply);
+    return all ? all->GetList() : nullptr;
+}
+
+DbManager* Store() {
+    SingleTone* app = SingleTone::GetInstance();
+    return app ? app->__pDbManager : nullptr;
+}
+
+// First and middle name of the first contact of the default book with the
+// number; false when none matches or the search fails.
+bool PhoneBookName(Addressbook* book, const String& number, String& name) {
+    if (book == nullptr) return false;
+    std::unique_ptr<IList> found(book->SearchContactsByPhoneNumberN(number));
+    if (!found || found->GetCount() == 0) return false;
+    auto* contact = dynamic_cast<Contact*>(found->GetAt(0));
+    String display, middle;
+    if (contact) {
+        contact->GetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, display);
+        contact->GetValue(CONTACT_PROPERTY_ID_MIDDLE_NAME, middle);
+    }
+    found->RemoveAll(true);
+    name = display + String(" ") + middle;
+    return true;
+}
+
+bool IsTrue(const String& text) { return text == String("true"); }
+
+}  // namespace
+
+void ContactManager::InsertDBBuddyAllList(ResultBean* reply) {
+    ArrayList* records = RecordsOf(reply);
+    std::unique_ptr<ArrayListBean> pending(__pServerBeans);
+    __pServerBeans = nullptr;
+    if (records == nullptr) return;
+    if (!pending) {
+        pending = std::make_unique<ArrayListBean>();
+        pending->arrayType = LIST_KIND_BUDDY_SERVER_INFO;
+    }
+    Addressbook phoneBook;
+    bool bookOpen = phoneBook.Construct() == E_SUCCESS;
+    for (int i = 0; i < records->GetCount(); ++i) {
+        auto* map = dynamic_cast<IMap*>(records->GetAt(i));
+        BuddyRecord r;
+        // A record that is not all texts stops the merge: nothing is written.
+        if (map == nullptr || !ReadRecord(*map, r)) return;
+        auto* bean = new BuddyServerInfoBean();
+        pending->Add(bean);
+        if (map->ContainsKey(String("buddy"))) bean->SetBuddyID(r.buddy);
+        if (r.hasName) bean->SetName(r.name);
+        if (map->ContainsKey(String("status"))) bean->SetStatusMessage(r.status);
+        if (map->ContainsKey(String("birthday"))) bean->SetBirthday(r.birthday);
+        if (map->ContainsKey(String("email"))) bean->SetEmail(r.email);
+        if (map->ContainsKey(String("orgnum"))) bean->SetPhoneNumber(r.orgnum);
+        if (map->ContainsKey(String("showphonenumber"))) {
+            bean->showPhoneNumber = IsTrue(r.showphone);
+            bean->sentShowPhoneNumber = true;
+        }
+        if (IsTrue(r.deleted)) {
+            // Deleted and blocked at once is a block; deleted alone a removal.
+            if (IsTrue(r.blocked)) bean->blocked = bean->sentBlocked = true;
+            else bean->deleted = bean->sentDeleted = true;
+        }
+        String phoneName;
+        if (!r.orgname.IsEmpty()) {
+            bean->SetName(r.orgname);
+        } else if (!r.orgnum.IsEmpty()) {
+            if (bookOpen && PhoneBookName(&phoneBook, r.orgnum, phoneName))
+                bean->SetName(phoneName.GetLength() < 2 ? r.orgnum : phoneName);
+        } else if (r.name.IsEmpty()) {
+            bean->SetName(String("No Name"));
+        }
+    }
+    if (DbManager* db = __pDbManager ? __pDbManager : Store()) db->PutBuddies(pending.get());
+}
+
+bool ContactManager::CollectImageWork(ResultBean* reply, int& newImages) {
+    __imageCodes.clear();
+    __imageBuddyIds.clear();
+    newImages = 0;
+    ArrayList* records = RecordsOf(reply);
+    for (int i = 0; records && i < records->GetCount(); ++i) {
+        auto* map = dynamic_cast<IMap*>(records->GetAt(i));
+        if (map == nullptr) return false;
+        BuddyRecord r;
+        ReadRecord(*map, r);
+        if (r.imgstatus.IsEmpty()) continue;
+        String code = r.imgstatus == String("1") || r.imgstatus == String("2") || r.imgstatus == String("3")
+                          ? r.imgstatus
+                          : String("4");
+        if (code == String("1")) ++newImages;
+        __imageCodes.push_back(code);
+        __imageBuddyIds.push_back(r.buddy);
+    }
+    return true;
+}
+
+void ContactManager::SetValueGetBuddyProfileImage() {
+    DbManager* db = __pDbManager ? __pDbManager : Store();
+    const size_t count = __imageCodes.size();
+    for (size_t i = 0; i < count; ++i) {
+        const String& code = __imageCodes[i];
+        const String& id = __imageBuddyIds[i];
+        if (code == String("1")) {
+            String path;
+            if (!MypageDataManager::ProfileImagePath(id, path)) {
+                QMRSystemUtil::WriteLog("[WARN] Picture of %ls not stored: its id names no file", id.GetPointer());
+                continue;
+            }
+            UpdateDBBuddyProfileImage(id);
+            long request = i + 1 == count ? EVENT_ON_GET_BUDDY_PROFILE_IMAGE_LAST : EVENT_ON_GET_BUDDY_PROFILE_IMAGE;
+            if (SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(id), request, id, String("160")) ==
+                E_SUCCESS)
+                ++__nImagesPending;
+        } else if ((code == String("2") || code == String("3")) && db) {
+            db->SetBuddyProfilePath(id, String());
+        }
+    }
+    __imageCodes.clear();
+    __imageBuddyIds.clear();
+}
+
+void ContactManager::UpdateDBBuddyProfileImage(const String& buddyId) {
+    // Only the reference changes: a blocked buddy stays blocked.
+    if (DbManager* db = __pDbManager ? __pDbManager : Store()) db->SetBuddyProfilePath(buddyId, buddyId);
+}
+
+void ContactManager::OnImageReply(ResultBean* bean) {
+    if (__nImagesPending > 0) --__nImagesPending;
+    if (bean->httpStatus != 200) return;
+    auto* content = dynamic_cast<GetHttpContent*>(bean);
+    if (content == nullptr) return;
+    String path;
+    if (content->content && MypageDataManager::ProfileImagePath(content->tag, path)) {
+        QMRSystemUtil::MakeDirectory(String("/Home/profileImage/"));
+        if (!QMRSystemUtil::WriteFileWhole(path, *content->content))
+            QMRSystemUtil::WriteLog("[WARN] Picture of %ls not written", content->tag.GetPointer());
+    }
+    RefreshVisibleForm();
+}
+
+bool ContactManager::CheckUseCustomField() {
+    bool exists = Qel::Io::File::IsFileExist(String(NO_CONTACT_ICON_FILE));
+    return exists && GetLastResult() == E_SUCCESS;
+}
+
+void ContactManager::SetCustomField(ResultBean* reply) {
+    AddressbookId ownId = -1;
+    {
+        AddressbookManager books;
+        if (books.Construct() != E_SUCCESS) return;
+        ownId = books.GetAddressbookId(String(OWN_BOOK_NAME), String(OWN_BOOK_OWNER));
+        if (ownId < 1) ownId = books.CreateAddressbook(String(OWN_BOOK_NAME), String(OWN_BOOK_OWNER));
+    }
+    Addressbook phoneBook;
+    if (phoneBook.Construct() != E_SUCCESS) return;
+    delete __pOwnBook;
+    __pOwnBook = new Addressbook();
+    if (ownId < 1 || __pOwnBook->Construct(ownId, nullptr) != E_SUCCESS) {
+        delete __pOwnBook;
+        __pOwnBook = nullptr;
+        return;
+    }
+    ArrayList* records = RecordsOf(reply);
+    if (records == nullptr) return;
+    delete __pCustomField;
+    __pCustomField = new CustomField();
+    __pCustomField->SetTitle(String(OWN_BOOK_NAME));
+    __pCustomField->SetDescription(String("Move to Parlo"));
+    DbManager* db = __pDbManager ? __pDbManager : Store();
+    for (int i = 0; i < records->GetCount(); ++i) {
+        auto* map = dynamic_cast<IMap*>(records->GetAt(i));
+        BuddyRecord r;
+        if (map == nullptr || !ReadRecord(*map, r)) continue;
+        MarkRecord(r.buddy, r.name, r.orgnum, r.hasDeleted, phoneBook, db);
+    }
+}
+
+void ContactManager::MarkRecord(const String& buddyId, const String& name, const String& number, bool deleted,
+                                Addressbook& phoneBook, DbManager* db) {
+    // A failed search skips this record only; the next ones are still marked.
+    if (deleted) {
+        std::unique_ptr<IList> own(__pOwnBook->SearchContactsByPhoneNumberN(number));
+        if (!own) return;
+        if (auto* contact = own->GetCount() > 0 ? dynamic_cast<Contact*>(own->GetAt(0)) : nullptr)
+            __pOwnBook->RemoveContact(contact->GetRecordId());
+        own->RemoveAll(true);
+        return;
+    }
+    std::unique_ptr<IList> found(phoneBook.SearchContactsByPhoneNumberN(number));
+    if (!found || found->GetCount() == 0) {
+        if (found) found->RemoveAll(true);
+        return;
+    }
+    PhoneNumberType type = PHONENUMBER_TYPE_MOBILE;
+    if (auto* first = dynamic_cast<Contact*>(found->GetAt(0))) {
+        std::unique_ptr<IList> numbers(first->GetValuesN(CONTACT_MPROPERTY_ID_PHONE_NUMBERS));
+        if (numbers && numbers->GetCount() > 0)
+            if (auto* last = dynamic_cast<PhoneNumber*>(numbers->GetAt(numbers->GetCount() - 1))) type = last->GetType();
+        if (numbers) numbers->RemoveAll(true);
+    }
+    found->RemoveAll(true);
+    std::unique_ptr<IList> own(__pOwnBook->SearchContactsByPhoneNumberN(number));
+    if (!own) return;
+    bool present = own->GetCount() > 0;
+    own->RemoveAll(true);
+    if (present) return;   // marked before: left as it is
+    String shown = name;
+    if (shown.IsEmpty() && db) {
+        BuddyInfoBean stored;
+        int buddyNo = db->GetBuddyNO(buddyId);
+        if (buddyNo > 0 && db->GetBuddyInfo(buddyNo, &stored) == E_SUCCESS) shown = stored.name;
+    }
+    auto* contact = new Contact();
+    contact->SetValue(CONTACT_PROPERTY_ID_FIRST_NAME, shown);
+    if (!number.IsEmpty()) contact->AddPhoneNumber(PhoneNumber(type, number));
+    __pCustomField->SetAppControlInfo(String(LINK_PREFIX) + buddyId);
+    contact->AddCustomField(*__pCustomField);
+    if (__pOwnBook->AddContact(*contact) != E_SUCCESS)
+        QMRSystemUtil::WriteLog("[WARN] Buddy %ls not marked in the phone book", buddyId.GetPointer());
+    delete __pLastContact;
+    __pLastContact = contact;
+}

@@ -1,0 +1,435 @@
+// The buddy synchronisation against the REST and chat-server emulators:
+// (address book, stored mode and revision, replies) -> (upload pages and
+// their bodies, the fetch, BUDDY rows, names, pictures, the "Parlo" book,
+// the report); the nickname step, one chain at a time, the timer.
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuddiesSync.h"
+#include "BuddiesView.h"
+#include "BuddyServerInfoBean.h"
+#include "ContactManager.h"
+#include "DbAdapter.h"
+#include "DbManager.h"
+#include "Qel/Social/Addressbook.h"
+#include "Qel/Social/AddressbookManager.h"
+#include "Qel/Social/Contact.h"
+#include "Qel/Social/PhoneNumber.h"
+#include "VerifyTestFixture.h"
+#include "qeltest/PythonPeerProcess.h"
+
+using Qel::Base::String;
+using Strings = std::vector<std::string>;
+using namespace Qel::Social;
+
+namespace {
+
+struct Person {
+    std::string name;
+    std::vector<std::pair<PhoneNumberType, std::string>> numbers;
+};
+
+class BuddySyncTest : public parlotest::VerifyTestFixture {
+protected:
+    void SetUp() override {
+        VerifyTestFixture::SetUp();
+        ASSERT_TRUE(SMSConst::SetSecretKeyHex("5061726c6f546573744b657930303031"));
+        if (!InitialAppParent::IdentifyfyFile()) InitialAppParent::InitalReg();   // sealed with this key
+        InitConst::ADDRESS_MODE = "new";
+        InitConst::CONTACT_LASTREVISION = "01/01/1900 12:00:00";
+        InitConst::BUDDY_TIMESTAMP = "0";
+        InitConst::SYNC_LASTTIME = String();
+        InitConst::SYNC_LOADING_CHECK = 0;
+        InitConst::GETADDRESSFLAG = false;
+        ContactManager::CheckSyncStatus = false;
+        BuddiesView::checkMoveTab = 0;
+    }
+    void TearDown() override {
+        BuddiesSync::DeleteSelf();
+        DbAdapter().DBDestruct();
+        SMSConst::ResetSecretKey();
+        SMSConst::VM_KEY = SMSConst::MU_URL = SMSConst::MU_URL_PORT = String();
+        InitConst::SYNC_LOADING_CHECK = 0;
+        InitConst::SYNC_LASTTIME = String();
+        VerifyTestFixture::TearDown();
+    }
+    void WithStore(const std::function<void(DbManager&)>& body) {
+        OnMainLoop(false, [&] {
+            SingleTone* app = SingleTone::GetInstance();
+            app->StartQueue();
+            app->__pDbManager = new DbManager();
+            ASSERT_EQ(app->__pDbManager->Construct(), E_SUCCESS);
+            body(*app->__pDbManager);
+        });
+    }
+    static void AddPeople(const std::vector<Person>& people) {
+        Addressbook book;
+        ASSERT_EQ(book.Construct(), E_SUCCESS);
+        for (const Person& p : people) {
+            Contact contact;
+            if (!p.name.empty()) contact.SetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, String::FromUtf8(p.name));
+            for (const auto& n : p.numbers) contact.AddPhoneNumber(PhoneNumber(n.first, String::FromUtf8(n.second)));
+            ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
+        }
+    }
+    static std::vector<Person> Many(int count) {
+        std::vector<Person> people;
+        for (int i = 0; i < count; ++i)
+            people.push_back({"P" + std::to_string(i), {{PHONENUMBER_TYPE_MOBILE, "+49170" + std::to_string(1000000 + i)}}});
+        return people;
+    }
+    // Starts a chain on a new manager and waits until the manager is gone.
+    static bool Sync() {
+        auto* manager = new ContactManager();
+        bool started = manager->SyncConstacts();
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !IHttpCallBack::IsAlive(manager); }, std::chrono::seconds(60)));
+        return started;
+    }
+    // One line per request: method, path, mode and timestamp of the query,
+    // and for an upload the number of addresses and the first two entries.
+    Strings Calls() {
+        std::string file = Root() + "/calls.json";
+        std::ofstream(file) << emulator_->Requests();
+        std::string out = qeltest::RunShell(
+            "/usr/bin/python3 -c 'import json,sys\nimport xml.etree.ElementTree as E\n"
+            "for r in json.load(open(sys.argv[1])):\n"
+            "  q=r[\"query\"]; line=[r[\"method\"], r[\"path\"]]\n"
+            "  for k in (\"mode\",\"timestamp\",\"size\"):\n"
+            "    if k in q: line.append(k+\"=\"+q[k][0])\n"
+            "  if r[\"path\"]==\"/address\":\n"
+            "    a=E.fromstring(r[\"body\"]).findall(\"address\")\n"
+            "    line.append(str(len(a)))\n"
+            "    line += [x.get(\"name\")+\":\"+x.text for x in a[:2]]\n"
+            "  print(\" \".join(line))' " + file);
+        Strings lines;
+        for (size_t start = 0; start < out.size();) {
+            size_t end = out.find('\n', start);
+            if (end == std::string::npos) end = out.size();
+            if (end > start) lines.push_back(out.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+    void ReplyList(const std::string& xml) {
+        emulator_->Behave("{\"path\": \"/v2/buddies\", \"status\": 200, \"body\": \"" + xml + "\"}");
+    }
+    static std::string Row(DbManager& db, const char* id) {
+        std::unique_ptr<Qel::Io::DbEnumerator> e(db.ExecuteSqlWithQuery(
+            String("SELECT friendStatus || '|' || IFNULL(name,'') || '|' || IFNULL(profilePath,'') FROM BUDDY "
+                   "WHERE buddyID = '") + String(id) + String("'")));
+        String text;
+        if (e && e->MoveNext() == E_SUCCESS) e->GetStringAt(0, text);
+        return text.ToUtf8();
+    }
+    // The contacts of the messenger's own book: "name number/type link".
+    static Strings OwnBook() {
+        AddressbookManager books;
+        books.Construct();
+        AddressbookId id = books.GetAddressbookId("Parlo", "user");
+        Strings lines;
+        if (id < 1) return lines;
+        Addressbook book;
+        if (book.Construct(id, nullptr) != E_SUCCESS) return lines;
+        std::unique_ptr<Qel::Base::Collection::IList> all(book.GetContactsN(1, 100));
+        for (int i = 0; all && i < all->GetCount(); ++i) {
+            auto* c = static_cast<Contact*>(all->GetAt(i));
+            String first;
+            c->GetValue(CONTACT_PROPERTY_ID_FIRST_NAME, first);
+            std::string line = first.ToUtf8();
+            std::unique_ptr<Qel::Base::Collection::IList> numbers(c->GetValuesN(CONTACT_MPROPERTY_ID_PHONE_NUMBERS));
+            for (int j = 0; j < numbers->GetCount(); ++j) {
+                auto* n = static_cast<PhoneNumber*>(numbers->GetAt(j));
+                line += " " + n->GetPhoneNumber().ToUtf8() + "/" + std::to_string(n->GetType());
+            }
+            numbers->RemoveAll(true);
+            std::unique_ptr<Qel::Base::Collection::IList> fields(c->GetCustomFieldsN());
+            for (int j = 0; j < fields->GetCount(); ++j)
+                line += " " + static_cast<CustomField*>(fields->GetAt(j))->GetAppControlInfo().ToUtf8();
+            fields->RemoveAll(true);
+            lines.push_back(line);
+        }
+        if (all) all->RemoveAll(true);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
+
+TEST_F(BuddySyncTest, AFullUploadGoesOutInPagesOfFiveHundredAndOneFetchFollowsTheLast) {
+    AddPeople(Many(1000));
+    ReplyList("<buddies><timestamp>1300000000123</timestamp></buddies>");
+    InitConst::SYNC_LOADING_CHECK = 1;
+    WithStore([&](DbManager&) {
+        EXPECT_TRUE(Sync());
+        EXPECT_FALSE(ContactManager::CheckSyncStatus);
+        EXPECT_EQ(ContactManager::Running(), nullptr);
+    });
+    EXPECT_EQ(Calls(), (Strings{"POST /address mode=new 500 P0:+491701000000 P1:+491701000001",
+                                "POST /address mode=append 500 P500:+491701000500 P501:+491701000501",
+                                "GET /v2/buddies mode=blocked timestamp=0"}));
+    EXPECT_EQ(InitConst::ADDRESS_MODE.ToUtf8(), "append");
+    EXPECT_NE(InitConst::CONTACT_LASTREVISION.ToUtf8(), "01/01/1900 12:00:00");
+    EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "1300000000123");
+    // Reported once, at the end: the report clears the flag and stamps the time.
+    EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0);
+    EXPECT_FALSE(InitConst::SYNC_LASTTIME.IsEmpty());
+    EXPECT_EQ(BuddiesView::checkMoveTab, 1);
+}
+
+TEST_F(BuddySyncTest, UploadRulesPickNumbersOfEightOrMoreAndNameTheNameless) {
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917011111"}, {PHONENUMBER_TYPE_WORK, "030-123456"}}},
+               {"Short", {{PHONENUMBER_TYPE_MOBILE, "1234567"}}},
+               {"", {{PHONENUMBER_TYPE_MOBILE, "+4917022222"}}}});
+    WithStore([&](DbManager&) { Sync(); });
+    Strings calls = Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "POST /address mode=new 3 Ann:+4917011111 Ann:030-123456");
+    EXPECT_EQ(calls[1], "GET /v2/buddies mode=blocked timestamp=0");
+}
+
+// Upload replies: (status, started from the settings) -> (fetch, mode after,
+// report). A 204 counts as accepted only in a sync the user started.
+TEST_F(BuddySyncTest, UploadRepliesDecideModeRevisionFetchAndReport) {
+    struct Case {
+        int status;
+        int loading;
+        bool fetch;
+        const char* mode;
+        bool reportedOk;
+    } cases[] = {{204, 1, false, "append", true}, {204, 0, false, "new", false}, {500, 1, false, "new", false},
+                 {200, 0, true, "append", false}};
+    AddPeople(Many(3));
+    ReplyList("<buddies><timestamp>1</timestamp></buddies>");
+    for (const Case& c : cases) {
+        InitConst::ADDRESS_MODE = "new";
+        InitConst::SYNC_LASTTIME = String();
+        InitConst::SYNC_LOADING_CHECK = c.loading;
+        Reply("/address", "", c.status);
+        WithStore([&](DbManager&) { Sync(); });
+        Strings calls = Calls();
+        EXPECT_EQ(calls.size(), c.fetch ? 2u : 1u) << c.status;
+        EXPECT_EQ(InitConst::ADDRESS_MODE.ToUtf8(), c.mode) << c.status << " " << c.loading;
+        EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0) << c.status;
+        EXPECT_EQ(!InitConst::SYNC_LASTTIME.IsEmpty(), c.reportedOk || c.fetch) << c.status;
+        EXPECT_FALSE(ContactManager::CheckSyncStatus);
+    }
+}
+
+// Fetch replies: 204 and 500 keep the time stamp and the rows.
+TEST_F(BuddySyncTest, AnEmptyOrFailedFetchKeepsTheTimeStamp) {
+    AddPeople(Many(1));
+    InitConst::BUDDY_TIMESTAMP = "55";
+    for (int status : {204, 500}) {
+        InitConst::ADDRESS_MODE = "new";
+        InitConst::SYNC_LOADING_CHECK = 1;
+        InitConst::SYNC_LASTTIME = String();
+        Reply("/v2/buddies", "<buddies><timestamp>99</timestamp></buddies>", status);
+        WithStore([&](DbManager&) { Sync(); });
+        EXPECT_EQ(Calls().back(), "GET /v2/buddies mode=blocked timestamp=55");
+        EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "55");
+        EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0);
+        EXPECT_EQ(InitConst::SYNC_LASTTIME.IsEmpty(), status == 500);
+    }
+}
+
+TEST_F(BuddySyncTest, AppendModeSendsTheChangedContactsOrNothingWhenTheRevisionIsAhead) {
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917011111"}}}});
+    InitConst::ADDRESS_MODE = "append";
+    WithStore([&](DbManager&) { Sync(); });
+    EXPECT_EQ(Calls(), (Strings{"POST /address mode=append 1 Ann:+4917011111", "GET /v2/buddies mode=blocked timestamp=0"}));
+    InitConst::CONTACT_LASTREVISION = "01/01/2999 12:00:00";
+    InitConst::SYNC_LOADING_CHECK = 1;
+    WithStore([&](DbManager&) { Sync(); });
+    EXPECT_EQ(Calls(), Strings{});
+    EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0);   // reported as done
+    EXPECT_FALSE(InitConst::SYNC_LASTTIME.IsEmpty());
+}
+
+TEST_F(BuddySyncTest, AnEmptyBookSendsNothingAndABookWithoutLongNumbersFetchesAtOnce) {
+    WithStore([&](DbManager&) { Sync(); });
+    EXPECT_EQ(Calls(), Strings{});
+    AddPeople({{"Short", {{PHONENUMBER_TYPE_MOBILE, "1234"}}}});
+    WithStore([&](DbManager&) { Sync(); });
+    EXPECT_EQ(Calls(), Strings{"GET /v2/buddies mode=blocked timestamp=0"});
+}
+
+// The merge: status by the deleted and blocked flags, names by the uploaded
+// name, the phone book or "No Name", pictures by image status.
+TEST_F(BuddySyncTest, TheFetchedRecordsBecomeRowsWithStatusNameAndPicture) {
+    AddPeople({{"", {{PHONENUMBER_TYPE_MOBILE, "+4917033333"}}}, {"Cleo", {{PHONENUMBER_TYPE_MOBILE, "+4917044444"}}}});
+    std::string jpeg = std::string(PARLO_RES_DIR) + "/../../fuzz/corpus/fuzz_image_decode/two-blocks-16x8.jpg";
+    emulator_->Behave("{\"path\": \"/buddy/b1/image\", \"content_type\": \"image/jpeg\", \"body_file\": \"" + jpeg + "\"}");
+    emulator_->Behave("{\"path\": \"/buddy/b5/image\", \"status\": 404}");
+    ReplyList("<buddies><timestamp>7</timestamp>"
+              "<buddy name='Server' orgname='Uploaded' imgstatus='1'>b1</buddy>"
+              "<buddy deleted='true' blocked='true' imgstatus='1'>b2</buddy>"
+              "<buddy deleted='true' name='Gone'>b3</buddy>"
+              "<buddy blocked='true' name='Kept'>b4</buddy>"
+              "<buddy orgnum='+4917033333' imgstatus='1'>b5</buddy>"
+              "<buddy orgnum='+4917044444' name='Srv'>b6</buddy>"
+              "<buddy name='' imgstatus='2'>b7</buddy>"
+              "<buddy name='Odd' imgstatus='1'>../x</buddy>"
+              "<buddy name='Nine' imgstatus='9'>b9</buddy>"
+              "</buddies>");
+    WithStore([&](DbManager& db) {
+        BuddyServerInfoBean seven;
+        seven.SetBuddyID("b7");
+        seven.SetName("Seven");
+        seven.SetImagePath("b7");
+        db.InsertBuddyInfo(&seven);
+        Sync();
+        EXPECT_EQ(Row(db, "b1"), "F|Uploaded|b1");
+        // The picture reference never changes the friend status.
+        EXPECT_EQ(Row(db, "b2"), "B|No Name|b2");
+        EXPECT_EQ(Row(db, "b3"), "D|Gone|");
+        EXPECT_EQ(Row(db, "b4"), "F|Kept|");
+        EXPECT_EQ(Row(db, "b5"), "F|+4917033333|b5");   // a nameless contact: the number
+        EXPECT_EQ(Row(db, "b6"), "F|Cleo |");            // the book's name parts, blank between
+        EXPECT_EQ(Row(db, "b7"), "F|No Name|");          // picture removed
+        EXPECT_EQ(Row(db, "../x"), "F|Odd|");            // no file can be named after it
+        EXPECT_EQ(Row(db, "b9"), "F|Nine|");
+    });
+    Strings calls = Calls();
+    Strings images;
+    for (const std::string& c : calls)
+        if (c.find("/image") != std::string::npos) images.push_back(c);
+    std::sort(images.begin(), images.end());
+    EXPECT_EQ(images, (Strings{"GET /buddy/b1/image size=160", "GET /buddy/b2/image size=160",
+                               "GET /buddy/b5/image size=160"}));
+    EXPECT_EQ(qeltest::RunShell("cmp '" + jpeg + "' '" + HostPath("Home/profileImage/b1.jpg") + "' && echo same"),
+              "same");
+    EXPECT_EQ(qeltest::RunShell("djpeg '" + HostPath("Home/profileImage/b1.jpg") + "' | head -c 2"), "P6");
+    EXPECT_EQ(qeltest::RunShell("test -e '" + HostPath("Home/profileImage/b5.jpg") + "' || echo none"), "none");
+    EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "7");
+}
+
+TEST_F(BuddySyncTest, ARecordThatIsNotAllTextsWritesNothingOfTheReply) {
+    ReplyList("<buddies><buddy name='A'>a1</buddy><buddy><name>x</name><name>y</name>a2</buddy></buddies>");
+    AddPeople({{"Short", {{PHONENUMBER_TYPE_MOBILE, "1234"}}}});
+    WithStore([&](DbManager& db) {
+        Sync();
+        EXPECT_EQ(db.ExecuteSqlCount(String("SELECT COUNT(*) FROM BUDDY WHERE friendStatus = 'F'")), 0);
+    });
+}
+
+TEST_F(BuddySyncTest, BuddiesInThePhoneBookAreMarkedInTheOwnBookOnceAndRemovedWhenDeleted) {
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_WORK, "+4917011111"}, {PHONENUMBER_TYPE_HOME_FAX, "+4917099999"}}},
+               {"Bea", {{PHONENUMBER_TYPE_MOBILE, "+4917022222"}}}});
+    ReplyList("<buddies><buddy name='Ann S' orgnum='+4917011111'>b1</buddy>"
+              "<buddy orgnum='+4917022222'>b2</buddy>"
+              "<buddy name='Nobody' orgnum='+4917000000'>b3</buddy>"
+              "<buddy name='Empty' orgnum=''>b4</buddy></buddies>");
+    for (int run = 0; run < 2; ++run) WithStore([&](DbManager&) { Sync(); });
+    // b2 has no name in the reply: the name stored for it (its book name).
+    EXPECT_EQ(OwnBook(), (Strings{"Ann S +4917011111/3 qel.appcontrol.PARLO://b1",
+                                  "Bea  +4917022222/2 qel.appcontrol.PARLO://b2"}));
+    ReplyList("<buddies><buddy deleted='false' orgnum='+4917011111'>b1</buddy></buddies>");
+    WithStore([&](DbManager&) { Sync(); });
+    EXPECT_EQ(OwnBook(), Strings{"Bea  +4917022222/2 qel.appcontrol.PARLO://b2"});
+}
+
+TEST_F(BuddySyncTest, TheSwitchFileLeavesThePhonesBooksAlone) {
+    AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917011111"}}}});
+    WriteFile("Home/NoContactIcon.ini", "");
+    ReplyList("<buddies><buddy name='Ann' orgnum='+4917011111'>b1</buddy></buddies>");
+    WithStore([&](DbManager& db) {
+        Sync();
+        EXPECT_EQ(Row(db, "b1"), "F|Ann |");   // the book's name parts, blank between
+    });
+    AddressbookManager books;
+    books.Construct();
+    EXPECT_LT(books.GetAddressbookId("Parlo", "user"), 1);
+}
+
+// Non-buddies met in chats: their names come from the chat server before
+// the fetch; a silent server holds the fetch back for 30 s only.
+TEST_F(BuddySyncTest, NicknamesOfNonBuddiesComeBeforeTheFetchOrAfterThirtySecondsWithout) {
+    const char* key = "00112233445566778899aabbccddeeff0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    for (const char* mode : {"normal", "silent"}) {
+        auto peer = std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
+            PARLO_CHAT_SERVER, "--session-key", key, "--records", Root() + "/chat.jsonl", "--mode", mode,
+            "--nicknames", "{\"n1\": \"Nina\", \"n2\": \"Nils\"}"});
+        SMSConst::VM_KEY = key;
+        SMSConst::MU_URL = "127.0.0.1";
+        SMSConst::MU_URL_PORT = String(std::to_string(peer->IntField("port")).c_str());
+        AddPeople({{"Short", {{PHONENUMBER_TYPE_MOBILE, "1234"}}}});
+        ReplyList("<buddies><timestamp>3</timestamp></buddies>");
+        WithStore([&](DbManager& db) {
+            const bool silent = std::string(mode) == "silent";
+            const char* id = silent ? "n2" : "n1";
+            db.InsertBuddyInfoForNonBuddy(String(id), String());
+            qeltest::ManualClock clock;
+            auto* manager = new ContactManager();
+            manager->SyncConstacts();
+            if (silent) {
+                qeltest::RunLoopFor(std::chrono::milliseconds(500));
+                EXPECT_TRUE(IHttpCallBack::IsAlive(manager));
+                EXPECT_EQ(Calls(), Strings{});   // the fetch waits
+                clock.Advance(std::chrono::milliseconds(ContactManager::NICKNAME_WAIT_MS));
+            }
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !IHttpCallBack::IsAlive(manager); }));
+            EXPECT_EQ(Row(db, id), silent ? "N||" : "N|Nina|");
+        });
+        EXPECT_EQ(Calls(), Strings{"GET /v2/buddies mode=blocked timestamp=0"}) << mode;
+        EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "3");
+        InitConst::BUDDY_TIMESTAMP = "0";
+    }
+}
+
+TEST_F(BuddySyncTest, OneChainRunsAtATimeAndASecondTriggerJoinsIt) {
+    AddPeople(Many(1));
+    emulator_->Behave("{\"path\": \"/address\", \"hold\": true}");
+    WithStore([&](DbManager&) {
+        auto* first = new ContactManager();
+        EXPECT_TRUE(first->SyncConstacts());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return emulator_->Requests().find("/address") != std::string::npos; }));
+        EXPECT_TRUE(ContactManager::CheckSyncStatus);
+        auto* second = new ContactManager();
+        EXPECT_FALSE(second->SyncConstacts());
+        EXPECT_FALSE(IHttpCallBack::IsAlive(second));   // gone at once
+        emulator_->Release("/address");
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !IHttpCallBack::IsAlive(first); }));
+    });
+    EXPECT_EQ(Calls(), Strings{"GET /v2/buddies mode=blocked timestamp=0"});
+}
+
+// The automatic sync: on arms the held manager's timer with the interval,
+// an expiry before the server addresses are known looks again in 30 s,
+// off retires the manager.
+TEST_F(BuddySyncTest, TheAutomaticSyncTimerFollowsTheSwitchAndTheAddressLookup) {
+    AddPeople({{"Short", {{PHONENUMBER_TYPE_MOBILE, "1234"}}}});
+    WithStore([&](DbManager&) {
+        qeltest::ManualClock clock;
+        InitConst::INTERVAL = 1;
+        BuddiesSync::SetAutoSync(true);
+        ContactManager* held = BuddiesSync::GetInstance()->__pContactManager;
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(BuddiesSync::GetInstance(), BuddiesSync::GetInstance());
+        EXPECT_TRUE(held->IsTimerRunning());
+        clock.Advance(std::chrono::hours(12));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(Calls(), Strings{});   // addresses unknown: no sync
+        EXPECT_TRUE(held->IsTimerRunning());
+        InitConst::GETADDRESSFLAG = true;
+        clock.Advance(std::chrono::milliseconds(ContactManager::ADDRESS_WAIT_MS));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return ContactManager::Running() == nullptr; }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(Calls(), Strings{"GET /v2/buddies mode=blocked timestamp=0"});
+        EXPECT_TRUE(held->IsTimerRunning());   // armed again for the interval
+        EXPECT_TRUE(IHttpCallBack::IsAlive(held));
+        // An interval outside the choices makes no timer run.
+        InitConst::INTERVAL = 5;
+        held->OnTimerRestart(true);
+        held->OnTimerCancel();
+        held->OnTimerRestart(true);
+        EXPECT_FALSE(held->IsTimerRunning());
+        InitConst::INTERVAL = 1;
+        BuddiesSync::SetAutoSync(false);
+        EXPECT_EQ(BuddiesSync::GetInstance()->__pContactManager, nullptr);
+        EXPECT_FALSE(IHttpCallBack::IsAlive(held));
+    });
+}
+
+}  // namespace
