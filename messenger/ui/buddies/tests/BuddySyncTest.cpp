@@ -321,11 +321,16 @@ TEST_F(BuddySyncTest, BuddiesInThePhoneBookAreMarkedInTheOwnBookOnceAndRemovedWh
               "<buddy orgnum='+4917022222'>b2</buddy>"
               "<buddy name='Nobody' orgnum='+4917000000'>b3</buddy>"
               "<buddy name='Empty' orgnum=''>b4</buddy></buddies>");
-    for (int run = 0; run < 2; ++run) WithStore([&](DbManager&) { Sync(); });
+    // Each run uploads the whole book again, so that each fetches.
+    for (int run = 0; run < 2; ++run) {
+        InitConst::ADDRESS_MODE = "new";
+        WithStore([&](DbManager&) { Sync(); });
+    }
     // b2 has no name in the reply: the name stored for it (its book name).
     EXPECT_EQ(OwnBook(), (Strings{"Ann S +4917011111/3 qel.appcontrol.PARLO://b1",
                                   "Bea  +4917022222/2 qel.appcontrol.PARLO://b2"}));
     ReplyList("<buddies><buddy deleted='false' orgnum='+4917011111'>b1</buddy></buddies>");
+    InitConst::ADDRESS_MODE = "new";
     WithStore([&](DbManager&) { Sync(); });
     EXPECT_EQ(OwnBook(), Strings{"Bea  +4917022222/2 qel.appcontrol.PARLO://b2"});
 }
