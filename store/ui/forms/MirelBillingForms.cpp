@@ -3,28 +3,6 @@
 #include "forms/MirelPendingScreen.h"
 #include "util/MirelViewUtil.h"
 
-MirelCouponListForm::MirelCouponListForm()
-{
-    SetName(MIString("MirelCouponListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_VOUCHERS"));
-}
-
-MIResult MirelCouponListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelCouponSelectListForm::MirelCouponSelectListForm()
-{
-    SetName(MIString("MirelCouponSelectListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_VOUCHERS"));
-}
-
-MIResult MirelCouponSelectListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelCouponRegisterForm::MirelCouponRegisterForm()
 {
     SetName(MIString("MirelCouponRegisterForm"));

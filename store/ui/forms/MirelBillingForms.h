@@ -5,27 +5,10 @@
 
 #include "form/MirelFormBases.h"
 #include "forms/MirelCardEntryForms.h"
+#include "forms/MirelCouponListForm.h"
 #include "forms/MirelIntegratedBillingForm.h"
 #include "forms/MirelKoreanPsmsPurchaseForm.h"
 #include "forms/MirelPsmsForms.h"
-
-// Form 1021: the user's vouchers.
-class MirelCouponListForm : public MirelListFormBase {
-public:
-    MirelCouponListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1022: voucher choice for a purchase.
-class MirelCouponSelectListForm : public MirelCouponListForm {
-public:
-    MirelCouponSelectListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1023: voucher code registration.
 class MirelCouponRegisterForm : public MirelScrollableDetailFormBase {
