@@ -99,6 +99,30 @@ EnrichedText* MirelProductListItem::AddOwnedText(int elementId, const Dimension&
     return texts_.back().second.get();
 }
 
+MIResult MirelProductListItem::AppendOwnedText(int elementId, const String& text, int fontSize, const Color& color)
+{
+    for (auto& owned : texts_) {
+        if (owned.first != elementId) continue;
+        auto element = std::make_unique<TextElement>();
+        Qel::Graphics::Font font;
+        MIREL_VIEW_TRY(element->Construct(text));
+        MIREL_VIEW_TRY(font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, fontSize));
+        element->SetFont(font);
+        element->SetTextColor(color);
+        MIREL_VIEW_TRY(owned.second->Add(*element));
+        elements_.push_back(std::move(element));
+        return E_SUCCESS;
+    }
+    return E_OBJ_NOT_FOUND;
+}
+
+const EnrichedText* MirelProductListItem::OwnedText(int elementId) const
+{
+    for (const auto& owned : texts_)
+        if (owned.first == elementId) return owned.second.get();
+    return nullptr;
+}
+
 String MirelProductListItem::ElementText(int elementId) const
 {
     for (const auto& text : texts_)

@@ -34,6 +34,11 @@ public:
                                              Qel::Graphics::TextHorizontalAlignment horizontal,
                                              Qel::Graphics::TextVerticalAlignment vertical, const MIString& text,
                                              int fontSize, const Qel::Graphics::Color& color);
+    // Appends a further part in its own size and colour to the rich text of
+    // element `elementId` (made by AddOwnedText).
+    MIResult AppendOwnedText(int elementId, const MIString& text, int fontSize, const Qel::Graphics::Color& color);
+    // The rich text of element `elementId`; null when the row has none.
+    const Qel::Graphics::EnrichedText* OwnedText(int elementId) const;
     // The text of a rich-text element, or of a plain text element.
     MIString ElementText(int elementId) const;
 

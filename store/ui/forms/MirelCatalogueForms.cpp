@@ -3,17 +3,6 @@
 #include "forms/MirelPendingScreen.h"
 #include "util/MirelViewUtil.h"
 
-MirelSearchListForm::MirelSearchListForm()
-{
-    SetName(MIString("MirelSearchListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SEARCH"));
-}
-
-MIResult MirelSearchListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelProductSetListForm::MirelProductSetListForm()
 {
     SetName(MIString("MirelProductSetListForm"));

@@ -11,19 +11,10 @@
 #include "forms/MirelProblemReportForm.h"
 #include "forms/MirelProductDetailForm.h"
 #include "forms/MirelProductDetailVariants.h"
+#include "forms/MirelSearchListForm.h"
 #include "forms/MirelTopListForm.h"
 
 #include "Qel/Ui/Listeners.h"
-
-// Form 1008: search with suggestions.
-class MirelSearchListForm : public MirelSortableProductListFormBase {
-public:
-    MirelSearchListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 
 // Form 1011: products of a product set.
 class MirelProductSetListForm : public MirelSortableProductListFormBase {
