@@ -324,6 +324,14 @@ MIResult MirelProductListFormBase::FillFormError(CMirelRespSpecBase* response)
         AddMoreButton(100);
         if (customList_ != nullptr && customList_->GetItemCount() == 0) SetShowNoData(true);
     }
+    if (IsProductListFunction(function)) {
+        SetShowRetrieving(false);
+        // A failed next page: the get-more row can be tapped again.
+        if (moreRowShown_ && moreRowState_ != 1 && listView_ != nullptr) {
+            moreRowState_ = 1;
+            listView_->RefreshList(moreRow_, LIST_REFRESH_TYPE_ITEM_MODIFY);
+        }
+    }
     return MirelFormBase::FillFormError(response);
 }
 

@@ -3,17 +3,6 @@
 #include "forms/MirelPendingScreen.h"
 #include "util/MirelViewUtil.h"
 
-MirelProductSetListForm::MirelProductSetListForm()
-{
-    SetName(MIString("MirelProductSetListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_PRODUCT_SET"));
-}
-
-MIResult MirelProductSetListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelCommentListForm::MirelCommentListForm()
 {
     SetName(MIString("MirelCommentListForm"));
@@ -58,17 +47,6 @@ MIResult MirelCommentModifyForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelRecommendedListForm::MirelRecommendedListForm()
-{
-    SetName(MIString("MirelRecommendedListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_RECOMMENDED"));
-}
-
-MIResult MirelRecommendedListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelScreenShotListForm::MirelScreenShotListForm()
 {
     SetName(MIString("MirelScreenShotListForm"));
@@ -76,17 +54,6 @@ MirelScreenShotListForm::MirelScreenShotListForm()
 }
 
 MIResult MirelScreenShotListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelBundleProductListForm::MirelBundleProductListForm()
-{
-    SetName(MIString("MirelBundleProductListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_BUNDLE"));
-}
-
-MIResult MirelBundleProductListForm::Create()
 {
     return MirelPendingScreen::Build(*this);
 }
@@ -124,17 +91,6 @@ MIResult MirelLargeScreenShotForm::Create()
     return MirelPendingScreen::Build(*this);
 }
 
-MirelSellerItemsListForm::MirelSellerItemsListForm()
-{
-    SetName(MIString("MirelSellerItemsListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_SELLER"));
-}
-
-MIResult MirelSellerItemsListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
 MirelFlexibleCategoryProductListForm::MirelFlexibleCategoryProductListForm()
 {
     SetName(MIString("MirelFlexibleCategoryProductListForm"));
@@ -142,17 +98,6 @@ MirelFlexibleCategoryProductListForm::MirelFlexibleCategoryProductListForm()
 }
 
 MIResult MirelFlexibleCategoryProductListForm::Create()
-{
-    return MirelPendingScreen::Build(*this);
-}
-
-MirelPrepostProductListForm::MirelPrepostProductListForm()
-{
-    SetName(MIString("MirelPrepostProductListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_CONTENT_LIST"));
-}
-
-MIResult MirelPrepostProductListForm::Create()
 {
     return MirelPendingScreen::Build(*this);
 }

@@ -10,20 +10,14 @@
 #include "forms/MirelNameAuthForm.h"
 #include "forms/MirelProblemReportForm.h"
 #include "forms/MirelProductDetailForm.h"
+#include "forms/MirelBundleProductListForm.h"
 #include "forms/MirelProductDetailVariants.h"
+#include "forms/MirelProductListForms.h"
 #include "forms/MirelSearchListForm.h"
+#include "forms/MirelSellerItemsListForm.h"
 #include "forms/MirelTopListForm.h"
 
 #include "Qel/Ui/Listeners.h"
-
-// Form 1011: products of a product set.
-class MirelProductSetListForm : public MirelSortableProductListFormBase {
-public:
-    MirelProductSetListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
 
 // Form 1012: user comments of a product.
 class MirelCommentListForm : public MirelListFormBase {
@@ -61,15 +55,6 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1019: customers-also-bought list.
-class MirelRecommendedListForm : public MirelSortableProductListFormBase {
-public:
-    MirelRecommendedListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 // Form 1029: screenshot strip.
 class MirelScreenShotListForm : public MirelFormBase {
 public:
@@ -78,16 +63,6 @@ public:
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }
 };
-
-// Form 1030: products of a bundle.
-class MirelBundleProductListForm : public MirelProductListFormBase {
-public:
-    MirelBundleProductListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
 
 // Form 1042: status text to a social network.
 class MirelSNSUpdateForm : public MirelScrollableDetailFormBase {
@@ -116,30 +91,10 @@ public:
     MIResult Load() override { return E_SUCCESS; }
 };
 
-// Form 1048: a seller's page.
-class MirelSellerItemsListForm : public Qel::Ui::IUiLinkEventListener, public MirelProductListFormBase {
-public:
-    MirelSellerItemsListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-    void OnLinkClicked(const Qel::Ui::Control&, const Qel::Base::String&, Qel::Ui::LinkType,
-                       const Qel::Base::String&) override {}
-};
-
 // Form 1049: products of a flexible category.
 class MirelFlexibleCategoryProductListForm : public MirelProductListFormBase {
 public:
     MirelFlexibleCategoryProductListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-
-// Form 1054: product list of one content type.
-class MirelPrepostProductListForm : public MirelProductListFormBase {
-public:
-    MirelPrepostProductListForm();
     MIResult Create() override;
     // Nothing to fetch: the page is not offered yet.
     MIResult Load() override { return E_SUCCESS; }
