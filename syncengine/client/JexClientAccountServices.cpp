@@ -11,6 +11,7 @@
 #include "JexClientContactSearchService.h"
 #include "JexClientCalendarService.h"
 #include "JexClientContactsService.h"
+#include "JexClientMailService.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
@@ -82,6 +83,7 @@ JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
   switch (id) {
     case JEX_CONTENT_ID_CONTACTS: service = new (std::nothrow) JexClientContactsService(this); break;
     case JEX_CONTENT_ID_CALENDAR: service = new (std::nothrow) JexClientCalendarService(this); break;
+    case JEX_CONTENT_ID_MAIL: service = new (std::nothrow) JexClientMailService(this); break;
     case JEX_CONTENT_ID_GAL: service = new (std::nothrow) JexClientContactSearchService(this); break;
     case JEX_SERVICE_ID_PING: service = new (std::nothrow) JexClientPingService(this); break;
     case 278:

@@ -14,11 +14,28 @@
 #include "JexAbstractFile.h"
 #include "JexClientService.h"
 #include "JexClientSettingsMediator.h"
+#include "JexClientSyncServiceFixture.h"
 #include "JexRelayProvisioningFixture.h"
 
 namespace {
 
 using namespace relayprov;
+
+// The relay link of the tests, with stores of the test's own for the sync
+// services it starts.
+class StoringSocketContext : public SocketContext {
+ public:
+  ~StoringSocketContext() override { uninitialize(); }
+  JexResult createSyncServiceStores(JexClientService* service, JexClientSyncDataStore** store,
+                                    JexClientSyncServiceInfo** info) override {
+    databases.push_back(std::make_unique<clientcore::MemoryDatabase>());
+    auto* dataStore = new JexClientSyncDataStore(databases.back().get(), service);
+    *store = dataStore;
+    *info = new JexCommonClientSyncServiceInfo(dataStore, service->getServiceId(), this);
+    return JEX_S_OK;
+  }
+  std::vector<std::unique_ptr<clientcore::MemoryDatabase>> databases;
+};
 
 class AccountOverRelayTest : public RelayProvisioningTest {
  protected:
@@ -52,7 +69,7 @@ class AccountOverRelayTest : public RelayProvisioningTest {
 TEST_F(AccountOverRelayTest, RegisteredLoggedInServiceStartedThenRemovedAndGoneAfterARestart) {
   auto relay = relayWithEndpoint("normal");
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
-              SocketContext context;
+              StoringSocketContext context;
               connect(context, relay->IntField("port"));
               JexClientAccount* ann = account(context);
               ann->setEndpointAddress(&peer);

@@ -9,6 +9,7 @@
 #include "JexClientConfig.h"
 #include "JexClientService.h"
 #include "JexClientSettingsMediator.h"
+#include "JexClientSyncServiceFixture.h"
 #include "JexClientTestContext.h"
 #include "JexEndpointInfo.h"
 #include "JexIntArrayMap.h"
@@ -49,7 +50,8 @@ class JexClientAccountServicesTest : public ClientCoreTest {
 }  // namespace
 
 TEST_F(JexClientAccountServicesTest, StatesTheRelayAnswers) {
-  TestContext context;
+  // The mail service keeps its items in a store of the test's own.
+  clientcore::SyncContext context;
   JexClientAccount* account = newAccount(context);
   const uint8_t id = account->getAccountId();
   JexClientConfig* config = context.getConfig();

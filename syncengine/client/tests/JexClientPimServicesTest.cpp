@@ -12,6 +12,7 @@
 #include "JexClientCalendarSyncDataStore.h"
 #include "JexClientContactSearchService.h"
 #include "JexClientContactsService.h"
+#include "JexClientMailService.h"
 #include "JexClientSyncServiceFixture.h"
 #include "JexClientTransportManager.h"
 #include "JexMemoryStreams.h"
@@ -32,7 +33,14 @@ class CalendarDatabase : public MemoryDatabase {
     data = out;
     return JEX_S_OK;
   }
+  // Prunes report more work this many times.
+  JexResult pruneOldItems() override {
+    ++prunes;
+    return pruneNotFinished > 0 && pruneNotFinished-- > 0 ? JEX_S_NOT_FINISHED : JEX_S_OK;
+  }
   std::map<int64_t, uint8_t> levels;
+  int prunes = 0;
+  int pruneNotFinished = 0;
 };
 
 class CalendarStore : public JexClientCalendarSyncDataStore {
@@ -416,4 +424,50 @@ TEST_F(JexClientContactSearchServiceTest, ResendKeepsTheSearchAndDetailsCarryThe
     EXPECT_EQ(1, static_cast<int>(request.getObjectIds().getSize()));
     EXPECT_EQ(stored, request.hasAccountPassword()) << stored;
   }
+}
+
+TEST_F(JexClientPimServicesTest, MailServiceTasks) {
+  PimContext context;
+  auto* mail = startService<JexClientMailService>(context, JEX_CONTENT_ID_MAIL);
+  ASSERT_TRUE(mail->isInitialized());
+  EXPECT_EQ(27, mail->getRefreshDataKey());
+  EXPECT_EQ(800u, mail->reloadTaskType());
+  for (const auto& [type, needsLink] : std::vector<std::pair<uint32_t, bool>>{
+           {800, true}, {801, false}, {802, false}, {803, true}, {804, true}, {506, false}})
+    EXPECT_EQ(needsLink, mail->taskTypeRequiresConnection(type)) << type;
+  auto pending = [&](uint32_t type) {
+    int n = 0;
+    for (int32_t i = 0; i < mail->getTaskCount(); ++i) {
+      JexClientTask* task = mail->getTaskAt(i);
+      n += task->getTaskType() == type && !task->isDone() && task->getTaskState() != JEX_TASK_STATE_CANCEL_REQUESTED;
+    }
+    return n;
+  };
+  // Started: one prune waits; a restart replaces it.
+  EXPECT_EQ(1, pending(JEX_TASK_MAIL_PRUNE));
+  mail->restartPruneTask(500);
+  EXPECT_EQ(1, pending(JEX_TASK_MAIL_PRUNE));
+  // A prune with more to do runs again after a second, then every 12 hours.
+  CalendarDatabase* db = context.lastStore;
+  db->pruneNotFinished = 2;
+  advance(context, 500);
+  EXPECT_EQ(1, db->prunes);
+  advance(context, 2000);
+  EXPECT_EQ(3, db->prunes);
+  advance(context, 60000);
+  EXPECT_EQ(3, db->prunes);
+  advance(context, 43200000);
+  EXPECT_EQ(4, db->prunes);
+  // Every stall report adds a recovery 30 s later.
+  mail->transferStalled();
+  mail->transferStalled();
+  EXPECT_EQ(2, pending(JEX_TASK_RECOVER_STALLED_TRANSFERS));
+  advance(context, 30000);
+  EXPECT_EQ(0, pending(JEX_TASK_RECOVER_STALLED_TRANSFERS));
+  // A resend without a mail or of one the log no longer holds just ends.
+  mail->addLocalAsyncTask(JEX_TASK_MAIL_RESEND, JexObject(), 0, false);
+  mail->addLocalAsyncTask(JEX_TASK_MAIL_RESEND, JexInteger(77), 0, false);
+  advance(context, 0);
+  EXPECT_EQ(0, pending(JEX_TASK_MAIL_RESEND));
+  EXPECT_EQ(0u, mail->reload());
 }
