@@ -76,6 +76,7 @@ bool ShowsStatus(const String& status) { return !status.IsEmpty() && status != I
 BuddiesView::BuddiesView() = default;
 
 BuddiesView::~BuddiesView() {
+    DetachBlocker();
     DeleteRows();
     for (auto*& item : __pContextItems) {
         delete item;
@@ -84,6 +85,8 @@ BuddiesView::~BuddiesView() {
     for (auto* bitmap : __bitmaps) delete bitmap;
     delete __pMenu;
     delete __pWaitingPopup;
+    delete __pBlockPopup;
+    delete __pWarningPopup;
 }
 
 bool BuddiesView::Initialize() {
@@ -120,6 +123,7 @@ result BuddiesView::OnInitializing() {
     ApplyHeaders();
     ShowList(__nBuddyCount < 1);
     if (__nBuddyCount >= 1) CreateMainItems();
+    else SetOpenClose();
     __pBuddyListView->SetItemProvider(*this);
     __pBuddyListView->AddListViewItemEventListener(*this);
     __bInitialized = true;

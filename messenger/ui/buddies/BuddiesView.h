@@ -20,11 +20,12 @@
 #include "Qel/Ui/Controls/ISearchBarEventListener.h"
 #include "Qel/Ui/ITextEventListener.h"
 
+class BuddyBlocker;
 class BuddyListInfoBean;
 class ChattingView;
 namespace Qel { namespace Graphics { class Bitmap; } }
 namespace Qel { namespace Ui { namespace Controls {
-class ContextMenu; class CustomItem; class GroupedListView; class Label; class ListContextItem; class ListView;
+class CheckButton; class ContextMenu; class CustomItem; class GroupedListView; class Label; class ListContextItem; class ListView;
 class Popup; class SearchBar; } } }
 
 class BuddiesView : public BuddiesBase,
@@ -45,6 +46,12 @@ public:
     static constexpr int ACTION_START_GROUP_CHAT = 203, ACTION_START_BROADCAST = 206, ACTION_BLOCK = 207,
                          ACTION_INVITE = 211, ACTION_HIDE = 212, ACTION_ADD_TO_GROUP = 228,
                          ACTION_ADD_CANCEL = 229, ACTION_WARNING_OK = 651;
+    // Yes and no of the block confirmations (ticked buddies, one buddy).
+    static constexpr int ACTION_BLOCK_TICKED_YES = 643, ACTION_BLOCK_TICKED_NO = 644, ACTION_BLOCK_ONE_YES = 645,
+                         ACTION_BLOCK_ONE_NO = 646;
+    // What a block was started from: one buddy's context item, the block
+    // picker with one or with several buddies ticked.
+    static constexpr int BLOCK_CONTEXT = 0, BLOCK_ONE = 1, BLOCK_SEVERAL = 2;
     // Modes: 0 the tab; pickers for a group chat, a broadcast, blocking,
     // inviting into a chat, hiding from the ranking, adding to a group.
     static constexpr int MODE_GROUP_CHAT = 690, MODE_BROADCAST = 691, MODE_CHOOSE_BLOCK = 693, MODE_INVITE = 694,
@@ -129,6 +136,10 @@ public:
     void OnTextValueChangeCanceled(const Qel::Ui::Control&) override {}
     void OnSearchBarModeChanged(Qel::Ui::Controls::SearchBar& source, Qel::Ui::Controls::SearchBarMode mode) override;
 
+    // The end of a block: the buddies blocked (marked in the store) and
+    // the requests that failed.
+    void OnBlockDone(int kind, int blocked, int failed, bool deleteChats);
+
     // The 1.5 s notice.
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnCallBack(bool, bool) override {}
@@ -185,6 +196,14 @@ private:
     void WaitingPopup(const Qel::Base::String& text);
     BuddyListInfoBean* BuddyAt(int index);
     int Limit() const;
+    // Blocking: the confirmation (ticked buddies or the buddy last acted
+    // on), its answer, the result texts and the warning.
+    void BlockPopup(bool ticked);
+    void OnBlockAnswer(int actionId);
+    void BlockOneBuddyConfirmPopup(bool deleteChats, bool fromContext);
+    void WarningPopup(const Qel::Base::String& text);
+    void OnWarningOk();
+    void DetachBlocker();
     // The footer's action of the selection mode (-1 in the tab).
     int FooterAction() const;
     // The buddy's profile screen.
@@ -211,6 +230,11 @@ private:
     Qel::Ui::Controls::Label* __pNoBuddyText = nullptr;
     Qel::Ui::Controls::ContextMenu* __pMenu = nullptr;
     Qel::Ui::Controls::Popup* __pWaitingPopup = nullptr;
+    Qel::Ui::Controls::Popup* __pBlockPopup = nullptr;
+    Qel::Ui::Controls::CheckButton* __pDeleteChats = nullptr;
+    Qel::Ui::Controls::Popup* __pWarningPopup = nullptr;
+    BuddyBlocker* __pBlocker = nullptr;
+    bool __bCloseAfterWarning = false;
     Qel::Ui::Controls::ListContextItem* __pContextItems[4] = {};
     // Loaded once per form: the default picture, the arrows, the dimmed
     // picture and the context-item icons (normal, pressed, dimmed).

@@ -268,6 +268,14 @@ void BuddiesView::OnActionPerformed(const Qel::Ui::Control& source, int actionId
     case ACTION_HIDE: AddHideBuddy(); break;
     case ACTION_ADD_TO_GROUP: AddToGroup(); break;
     case ACTION_ADD_CANCEL: Pop(); break;
+    case ACTION_BLOCK:
+        if (!__selectedBuddyNos.empty()) BlockPopup(true);
+        break;
+    case ACTION_BLOCK_TICKED_YES:
+    case ACTION_BLOCK_TICKED_NO:
+    case ACTION_BLOCK_ONE_YES:
+    case ACTION_BLOCK_ONE_NO: OnBlockAnswer(actionId); break;
+    case ACTION_WARNING_OK: OnWarningOk(); break;
     default: break;
     }
     BuddiesBase::OnActionPerformed(source, actionId);
@@ -344,6 +352,7 @@ void BuddiesView::OnListViewContextItemStateChanged(ListView&, int index, int el
     case CONTEXT_MESSAGE: AppControlMessageBuddy(buddy->phoneNumber); break;
     case CONTEXT_REMOVE_FAVORITE: SetFavourite(*buddy, false); break;
     case CONTEXT_ADD_FAVORITE: SetFavourite(*buddy, true); break;
+    case CONTEXT_BLOCK: BlockPopup(false); break;
     default: break;
     }
 }

@@ -5,12 +5,14 @@
 #include "ArrayListBean.h"
 #include "BuddiesSync.h"
 #include "BuddiesView.h"
+#include "BuddyProfileView.h"
 #include "ChatManagerLite.h"
 #include "ContactBeans.h"
 #include "ContentBeans.h"
 #include "DbManager.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
+#include "OnCallBacks.h"
 #include "QMRSystemUtil.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
@@ -340,15 +342,19 @@ void ContactManager::Report(bool failed) {
         SettingsView::inst->OnCallBack(failed, false);
         return;
     }
-    // The settings screen has gone: the sync ends here.
-    if (!failed)
-        InitConst::SYNC_LASTTIME = QMRSystemUtil::GetNativeDateTimeFommat(QMRSystemUtil::GetCurrentTime(), true);
-    InitConst::SYNC_LOADING_CHECK = 0;
+    // The settings screen has gone: the popup of its own says how it went.
     SettingsView::__aniDuring = false;
+    (new OnCallBacks())->OnSyncEnd(failed);   // deletes itself
 }
 
 void ContactManager::RefreshVisibleForm() {
-    if (BuddiesView* tab = VisibleBuddiesTab()) tab->RedrawListView();
+    if (BuddiesView* tab = VisibleBuddiesTab()) {
+        tab->RedrawListView();
+        return;
+    }
+    Qel::Ui::Controls::Form* form = CurrentForm();
+    if (form && form->GetName() == String("PROFILE"))
+        if (auto* profile = dynamic_cast<BuddyProfileView*>(form)) profile->SyncUpdate();
 }
 
 void ContactManager::CloseWaitingPopup() {

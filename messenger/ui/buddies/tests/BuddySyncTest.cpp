@@ -57,12 +57,15 @@ protected:
         VerifyTestFixture::TearDown();
     }
     void WithStore(const std::function<void(DbManager&)>& body) {
+        // A reported end shows its timed message: it closes before the loop ends.
+        const bool reporting = InitConst::SYNC_LOADING_CHECK == 1;
         OnMainLoop(false, [&] {
             SingleTone* app = SingleTone::GetInstance();
             app->StartQueue();
             app->__pDbManager = new DbManager();
             ASSERT_EQ(app->__pDbManager->Construct(), E_SUCCESS);
             body(*app->__pDbManager);
+            if (reporting) qeltest::RunLoopFor(std::chrono::milliseconds(1800));
         });
     }
     static void AddPeople(const std::vector<Person>& people) {
@@ -197,9 +200,7 @@ TEST_F(BuddySyncTest, UploadRepliesDecideModeRevisionFetchAndReport) {
         int loading;
         bool fetch;
         const char* mode;
-        bool reportedOk;
-    } cases[] = {{204, 1, false, "append", true}, {204, 0, false, "new", false}, {500, 1, false, "new", false},
-                 {200, 0, true, "append", false}};
+    } cases[] = {{204, 1, false, "append"}, {204, 0, false, "new"}, {500, 1, false, "new"}, {200, 0, true, "append"}};
     AddPeople(Many(3));
     ReplyList("<buddies><timestamp>1</timestamp></buddies>");
     for (const Case& c : cases) {
@@ -212,7 +213,8 @@ TEST_F(BuddySyncTest, UploadRepliesDecideModeRevisionFetchAndReport) {
         EXPECT_EQ(calls.size(), c.fetch ? 2u : 1u) << c.status;
         EXPECT_EQ(InitConst::ADDRESS_MODE.ToUtf8(), c.mode) << c.status << " " << c.loading;
         EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0) << c.status;
-        EXPECT_EQ(!InitConst::SYNC_LASTTIME.IsEmpty(), c.reportedOk || c.fetch) << c.status;
+        // A report stamps the time, a failed one too (the settings show when it ended).
+        EXPECT_EQ(!InitConst::SYNC_LASTTIME.IsEmpty(), c.loading == 1 || c.fetch) << c.status;
         EXPECT_FALSE(ContactManager::CheckSyncStatus);
     }
 }
@@ -230,7 +232,7 @@ TEST_F(BuddySyncTest, AnEmptyOrFailedFetchKeepsTheTimeStamp) {
         EXPECT_EQ(Calls().back(), "GET /v2/buddies mode=blocked timestamp=55");
         EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "55");
         EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0);
-        EXPECT_EQ(InitConst::SYNC_LASTTIME.IsEmpty(), status == 500);
+        EXPECT_FALSE(InitConst::SYNC_LASTTIME.IsEmpty());   // reported, either way
     }
 }
 

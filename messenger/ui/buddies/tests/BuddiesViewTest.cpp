@@ -1,0 +1,281 @@
+// The buddies tab on seeded stores: list order x picker mode -> sections
+// and rows; a collapsed section across a new form; the literal search; the
+// pickers' limits and results; favourites at 49 and 50. Screens are dumped
+// as PNG artifacts.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BuddiesView.h"
+#include "BuddyListInfoBean.h"
+#include "BuddyServerInfoBean.h"
+#include "DbAdapter.h"
+#include "DbManager.h"
+#include "InitConst.h"
+#include "Qel/Io/Database.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/SearchBar.h"
+#include "Qel/Ui/UiDriver.h"
+#include "VerifyTestFixture.h"
+
+using Qel::Base::String;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+Qel::Ui::Controls::Frame* TheFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
+
+BuddiesView* Shown(const char* name) {
+    BuddiesView* view = nullptr;
+    qeltest::RunLoopUntil([&] {
+        auto* form = TheFrame()->GetCurrentForm();
+        view = form && form->GetName() == String(name) ? dynamic_cast<BuddiesView*>(form) : nullptr;
+        return view != nullptr;
+    });
+    return view;
+}
+
+class BuddiesViewTest : public parlotest::VerifyTestFixture {
+protected:
+    void SetUp() override {
+        VerifyTestFixture::SetUp();
+        ASSERT_TRUE(SMSConst::SetSecretKeyHex("5061726c6f546573744b657930303031"));
+        if (!InitialAppParent::IdentifyfyFile()) InitialAppParent::InitalReg();
+        InitConst::LIST_BY = 0;
+        InitConst::SAVED_OPENCLOSE = "#";
+        BuddiesView::checkMoveTab = 0;
+        for (const char* key : {"IDS_COMMON_MAXIMUM_NUMBER", "IDS_BUDDY_BUDDIES_L", "IDS_COMMON_NUMBER_ITEM_SELECTED"})
+            StringTable::ms_this.SetString(key, String(key) + String(" %d"));
+        StringTable::ms_this.SetString("IDS_GROUP_NAME_NOT_ASSIGNED", "Not assigned");
+    }
+    void TearDown() override {
+        DbAdapter().DBDestruct();
+        SMSConst::ResetSecretKey();
+        InitConst::LIST_BY = 0;
+        InitConst::SAVED_OPENCLOSE = "#";
+        VerifyTestFixture::TearDown();
+    }
+    // Runs the body with the store seeded and the tab (or a picker) shown.
+    void OnTab(const std::function<void(DbManager&)>& seed, int mode,
+               const std::function<void(DbManager&, BuddiesView&, Qel::Ui::UiDriver&)>& body) {
+        OnMainLoop(false, [&] {
+            SingleTone* app = SingleTone::GetInstance();
+            app->StartQueue();
+            app->__pDbManager = new DbManager();
+            ASSERT_EQ(app->__pDbManager->Construct(), E_SUCCESS);
+            seed(*app->__pDbManager);
+            auto* tab = new BuddiesView();
+            BaseForm::InitStartForm(tab);
+            BuddiesView* view = Shown("BUDDY");
+            ASSERT_NE(view, nullptr);
+            if (mode != 0) {
+                auto* picker = new BuddiesView();
+                picker->Start(mode);
+                BaseForm::PushForm(picker);
+                view = Shown("BUDDY_SELECT");
+                ASSERT_NE(view, nullptr);
+            }
+            Qel::Ui::UiDriver driver;
+            body(*app->__pDbManager, *view, driver);
+        });
+        // The next case seeds a store of its own.
+        DbAdapter().DBDestruct();
+        Qel::Io::Database::Delete(DbBaseCreator::DATABASE_NAME);
+    }
+    static int Friend(DbManager& db, const std::string& id, const std::string& name) {
+        BuddyServerInfoBean bean;
+        bean.SetBuddyID(String::FromUtf8(id));
+        bean.SetName(String::FromUtf8(name));
+        db.InsertBuddyInfo(&bean);
+        return db.GetBuddyNO(String::FromUtf8(id));
+    }
+    static void Seed(DbManager& db) {
+        int anna = Friend(db, "a1", "anna");
+        Friend(db, "b1", "Bob");
+        Friend(db, "b2", "bert");
+        Friend(db, "k1", "\xea\xb0\x95\xeb\xaf\xbc");              // a syllable of the first consonant
+        Friend(db, "k2", "\xea\xb9\x8c\xec\xb9\x98");              // the doubled first consonant
+        db.SetFavorite(anna, true);
+    }
+    static std::string Sections(BuddiesView& view) {
+        std::string out;
+        for (size_t i = 0; i < view.__sectionTitles.size(); ++i)
+            out += (i ? "|" : "") + view.__sectionTitles[i].ToUtf8() + ":" + std::to_string(view.__sectionCounts[i]);
+        return out;
+    }
+    static Qel::Ui::Controls::ListView& List(Qel::Ui::UiDriver& driver) {
+        return *dynamic_cast<Qel::Ui::Controls::ListView*>(driver.FindByName(String("IDC_BUDDY_LIST")));
+    }
+};
+
+// (list order, mode) -> sections and the rows shown: one header per
+// section, its buddies, the count row except in the invite, hide and
+// group pickers.
+TEST_F(BuddiesViewTest, SectionsAndRowsFollowTheListOrderAndTheMode) {
+    const std::string hangul = "\xe1\x84\x80";   // the single first consonant
+    struct Case {
+        int listBy, mode;
+        std::string sections;
+        int rows;
+    } cases[] = {
+        // The store splits the initials as written; the doubled consonant joins the single one.
+        {0, 0, "Favorites:1|a:1|b:1|B:1|" + hangul + ":2", 5 + 6 + 1},
+        {1, 0, "Favorites:1|Not assigned:5", 2 + 6 + 1},
+        {2, 0, "Favorites:1|None:5", 2 + 6 + 1},
+        {0, BuddiesView::MODE_CHOOSE_HIDE, "Favorites:1|A:1|B:2|\xea\xb0\x95:1|\xea\xb9\x8c:1", 5 + 6},
+    };
+    for (const Case& c : cases) {
+        InitConst::LIST_BY = c.listBy;
+        OnTab(Seed, c.mode, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+            EXPECT_EQ(Sections(view), c.sections) << c.listBy << " " << c.mode;
+            EXPECT_EQ(view.GetItemCount(), c.rows) << c.listBy << " " << c.mode;
+            EXPECT_EQ(List(driver).GetItemCount(), c.rows);
+            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-" + std::to_string(c.listBy) + "-" +
+                                     std::to_string(c.mode) + ".png"),
+                      E_SUCCESS);
+        });
+    }
+}
+
+TEST_F(BuddiesViewTest, AnEmptyListShowsThePictureWithoutSearchBarOrList) {
+    OnTab([](DbManager&) {}, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        EXPECT_EQ(view.GetItemCount(), 0);
+        // The driver finds only what is shown.
+        EXPECT_EQ(driver.FindByName(String("IDC_BUDDY_LIST")), nullptr);
+        EXPECT_EQ(driver.FindByName(String("IDC_SEARCH_BAR")), nullptr);
+        EXPECT_NE(driver.FindByName(String("IDC_NO_BUDDY_TEXT")), nullptr);
+        EXPECT_EQ(InitConst::SAVED_OPENCLOSE.ToUtf8(), "");   // an empty list wipes the collapsed state
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-empty.png"), E_SUCCESS);
+    });
+}
+
+// A tap on a header collapses its section; the state is saved and a new
+// form (a restart) shows it collapsed; a second tap opens it again.
+TEST_F(BuddiesViewTest, ACollapsedSectionStaysCollapsedInANewForm) {
+    OnTab(Seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        const int all = view.GetItemCount();
+        ASSERT_EQ(driver.ChooseListItem(List(driver), 2), E_SUCCESS);   // the header "a"
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return view.GetItemCount() == all - 1; }));
+        EXPECT_EQ(InitConst::SAVED_OPENCLOSE.ToUtf8(), "#a");
+        EXPECT_EQ(view.__sectionVisibleCounts, (std::vector<int>{1, 0, 1, 1, 2}));
+    });
+    InitConst::SAVED_OPENCLOSE = String();
+    InitialAppParent::LoadRegister();   // as a restart reads it
+    EXPECT_EQ(InitConst::SAVED_OPENCLOSE.ToUtf8(), "#a");
+    OnTab(Seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        EXPECT_EQ(view.__sectionVisibleCounts, (std::vector<int>{1, 0, 1, 1, 2}));
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-collapsed.png"), E_SUCCESS);
+        ASSERT_EQ(driver.ChooseListItem(List(driver), 2), E_SUCCESS);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return InitConst::SAVED_OPENCLOSE == String("#"); }));
+        EXPECT_EQ(view.__sectionVisibleCounts, (std::vector<int>{1, 1, 1, 1, 2}));
+    });
+}
+
+TEST_F(BuddiesViewTest, TheSearchTakesPercentAndUnderscoreLiterally) {
+    auto seed = [](DbManager& db) {
+        Seed(db);
+        Friend(db, "p1", "50% off");
+        Friend(db, "u1", "a_b");
+        Friend(db, "u2", "axb");
+    };
+    OnTab(seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        Qel::Ui::Control* bar = driver.FindByName(String("IDC_SEARCH_BAR"));
+        ASSERT_NE(bar, nullptr);
+        struct Case {
+            const char* text;
+            int results;
+        } cases[] = {{"%", 1}, {"_", 1}, {"b", 4}, {"zz", 0}};
+        for (const Case& c : cases) {
+            ASSERT_EQ(driver.Type(*bar, String(c.text)), E_SUCCESS);
+            EXPECT_EQ(view.__searchResults.GetCount(), c.results) << c.text;
+            dynamic_cast<Qel::Ui::Controls::SearchBar*>(bar)->SetText(String());
+        }
+    });
+}
+
+// The group-chat picker takes 49 buddies: the 50th tick is refused and
+// says so with 50; the footer's action is on while a buddy is ticked.
+TEST_F(BuddiesViewTest, TheGroupChatPickerStopsAtFortyNine) {
+    auto seed = [](DbManager& db) {
+        for (int i = 0; i < 50; ++i) Friend(db, "g" + std::to_string(i), "G" + std::to_string(100 + i));
+    };
+    OnTab(seed, BuddiesView::MODE_GROUP_CHAT, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        ASSERT_EQ(view.GetItemCount(), 1 + 50 + 1);
+        for (int row = 1; row <= 50; ++row) ASSERT_EQ(driver.ChooseListItem(List(driver), row), E_SUCCESS);
+        EXPECT_EQ(view.GetSelectedBuddyNos().size(), 49u);
+        EXPECT_NE(driver.FindByText(String("IDS_COMMON_MAXIMUM_NUMBER 50")), nullptr);
+        EXPECT_TRUE(List(driver).IsItemChecked(49));
+        EXPECT_FALSE(List(driver).IsItemChecked(50));
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-groupchat-limit.png"), E_SUCCESS);
+        // The notice closes by itself; unticking frees a place.
+        EXPECT_TRUE(qeltest::RunLoopUntil(
+            [&] { return driver.FindByText(String("IDS_COMMON_MAXIMUM_NUMBER 50")) == nullptr; }));
+        ASSERT_EQ(driver.ChooseListItem(List(driver), 1), E_SUCCESS);
+        EXPECT_EQ(view.GetSelectedBuddyNos().size(), 48u);
+    });
+}
+
+TEST_F(BuddiesViewTest, TheHidePickerHidesTheTickedBuddiesAndCloses) {
+    OnTab(Seed, BuddiesView::MODE_CHOOSE_HIDE, [&](DbManager& db, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        ASSERT_EQ(driver.ChooseListItem(List(driver), 3), E_SUCCESS);   // "A": anna
+        EXPECT_EQ(view.SetMarkBuddyID().ToUtf8(), "a1");
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        EXPECT_NE(Shown("BUDDY"), nullptr);
+        EXPECT_EQ(db.ExecuteSqlCount(String("SELECT COUNT(*) FROM BUDDY WHERE buddyID = 'a1' AND relationHideFlag = 'Y'")),
+                  1);
+    });
+}
+
+// A 51st favourite is refused with 50; removing has no limit.
+TEST_F(BuddiesViewTest, FavouritesStopAtFifty) {
+    for (int favourites : {49, 50}) {
+        auto seed = [&](DbManager& db) {
+            for (int i = 0; i < 51; ++i) {
+                int no = Friend(db, "f" + std::to_string(i), "F" + std::to_string(100 + i));
+                if (i < favourites) db.SetFavorite(no, true);
+            }
+        };
+        OnTab(seed, 0, [&](DbManager& db, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+            int last = view.GetItemCount() - 2;   // the last buddy, no favourite
+            view.OnListViewContextItemStateChanged(List(driver), last, BuddiesView::CONTEXT_ADD_FAVORITE,
+                                                   Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
+            EXPECT_EQ(db.GetFavoriteCount(), 50) << favourites;
+            if (favourites == 50) EXPECT_NE(driver.FindByText(String("IDS_COMMON_MAXIMUM_NUMBER 50")), nullptr);
+        });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Blocking three ticked buddies of which the server refuses one: the two
+// others are blocked in the store, the result counts them, the warning's
+// OK closes the picker.
+TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne) {
+    for (const char* key : {"IDS_COMMON_YES", "IDS_COMMON_OK", "IDS_BUDDY_THIS_OPERATION_IS_FAIL"})
+        StringTable::ms_this.SetString(key, key);
+    StringTable::ms_this.SetString("IDS_CAHTVIEW_SEVERAL_BLOCK_BUDDY_RESULT_POPUP", "blocked %d");
+    Reply("/block/b2", "", 500);
+    OnTab(Seed, BuddiesView::MODE_CHOOSE_BLOCK, [&](DbManager& db, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+        for (int row : {3, 5, 7}) ASSERT_EQ(driver.ChooseListItem(List(driver), row), E_SUCCESS);
+        EXPECT_EQ(view.SetMarkBuddyID().ToUtf8(), "a1,b2,b1");
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String("IDS_COMMON_YES")) != nullptr; }));
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-block-confirm.png"), E_SUCCESS);
+        ASSERT_EQ(driver.Tap(*driver.FindByText(String("IDS_COMMON_YES"))), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String("IDS_COMMON_OK")) != nullptr; },
+                                          std::chrono::seconds(30)));
+        EXPECT_EQ(db.ExecuteSqlCount(String("SELECT COUNT(*) FROM BUDDY WHERE friendStatus = 'B'")), 2);
+        EXPECT_EQ(db.ExecuteSqlCount(String("SELECT COUNT(*) FROM BUDDY WHERE buddyID = 'b2' AND friendStatus = 'F'")), 1);
+        ASSERT_EQ(driver.Tap(*driver.FindByText(String("IDS_COMMON_OK"))), E_SUCCESS);
+        EXPECT_NE(Shown("BUDDY"), nullptr);
+        EXPECT_EQ(BuddiesView::checkMoveTab, 1);
+    });
+    Strings calls = Requests();
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (Strings{"POST /block/a1", "POST /block/b1", "POST /block/b2"}));
+}
+
+}  // namespace
