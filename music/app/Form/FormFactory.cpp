@@ -15,6 +15,7 @@
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Common/AlbumDetailForm.h"
+#include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Common/ArtistTopTracksForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
@@ -69,6 +70,14 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_ALBUM_DETAIL: return new AlbumDetailForm();
     case 8: return new TopTracksForm();
     case 31: return new ArtistTopTracksForm();
+    case 7: return new TopAlbumsToBasketForm();
+    case 10: return new TopTracksToBasketForm();
+    case 13: return new NewReleasesToBasketForm();
+    case 16: return new FeaturedAlbumsToBasketForm();
+    case 24: return new GenreAlbumsToBasketForm();
+    case 27: return new AlbumDetailToBasketForm();
+    case 30: return new ArtistDetailToBasketForm();
+    case 33: return new ArtistTopTracksToBasketForm();
     case FORM_GENRES:
     case FORM_MY_PAGE: return new StandInTabForm(type);
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;

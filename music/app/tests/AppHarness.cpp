@@ -13,6 +13,7 @@
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/Base/SignInForm.h"
+#include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
@@ -78,6 +79,7 @@ FormType AppTest::ShownForm() {
     Qel::Ui::Controls::Form* form = forms->m_pFrame->GetCurrentForm();
     if (auto* f = dynamic_cast<StandInForm*>(form)) return f->GetFormType();
     if (auto* f = dynamic_cast<StandInTabForm*>(form)) return f->GetFormType();
+    if (auto* f = dynamic_cast<CatalogueToBasketForm*>(form)) return f->GetFormType();
     if (dynamic_cast<DummyForm*>(form)) return FORM_DUMMY;
     if (dynamic_cast<MyMusicForm*>(form)) return FORM_MY_MUSIC;
     if (dynamic_cast<PlayerForm*>(form)) return FORM_PLAYER;

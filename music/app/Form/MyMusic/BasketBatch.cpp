@@ -24,29 +24,38 @@ bool BasketBatch::Start(const std::vector<Track>& tracks) {
     DataManager* data = DataManager::ms_this;
     if (data && data->GetBasketID().IsEmpty()) {
         // No basket yet: the adds go out once the new basket's id is known.
-        m_bCreating = requests->RequestCreateBasket();
-        if (m_bCreating) return true;
+        // The answer comes through OnAnswer, also when the request fails at once.
+        m_bCreating = true;
+        requests->RequestCreateBasket();
+        return true;
     }
     SendAdds();
     return true;
 }
 
-void BasketBatch::SendAdds() {
+bool BasketBatch::SendAdds() {
     RequestManager* requests = RequestManager::ms_this;
     DataManager* data = DataManager::ms_this;
-    Qel::Base::String basket = data ? data->GetBasketID() : Qel::Base::String();
-    for (const Track& t : m_tracks) {
-        if (requests && requests->RequestAddToBasket(basket, t.albumId, t.trackId, -1, -1, -1)) ++m_nPending;
-        else ++m_nFailed;
+    if (!requests) {
+        m_nFailed += static_cast<int>(m_tracks.size());
+        return false;
     }
+    Qel::Base::String basket = data ? data->GetBasketID() : Qel::Base::String();
+    // Every request is answered through OnAnswer, one that cannot start at
+    // once inside this walk; so the count is complete before the first goes
+    // out, and the batch ends only with the last answer.
+    m_nPending = static_cast<int>(m_tracks.size());
+    for (const Track& t : m_tracks) requests->RequestAddToBasket(basket, t.albumId, t.trackId, -1, -1, -1);
+    return true;
 }
 
 bool BasketBatch::OnAnswer(RequestType type, bool success) {
     if (type == REQUEST_TYPE_CREATE_BASKET && m_bCreating) {
         m_bCreating = false;
-        if (success) SendAdds();
-        else m_nFailed += static_cast<int>(m_tracks.size());
-        return m_nPending == 0;
+        // Sent adds end the batch with their own last answer.
+        if (success && SendAdds()) return false;
+        if (!success) m_nFailed += static_cast<int>(m_tracks.size());
+        return true;
     }
     if (type != REQUEST_TYPE_ADD_TO_BASKET || m_nPending == 0) return false;
     --m_nPending;

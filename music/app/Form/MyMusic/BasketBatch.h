@@ -30,7 +30,8 @@ public:
     int Failed() const { return m_nFailed; }
 
 private:
-    void SendAdds();
+    // Sends one add per track; false when none could go out.
+    bool SendAdds();
 
     std::vector<Track> m_tracks;
     bool m_bCreating = false;
