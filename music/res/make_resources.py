@@ -229,6 +229,12 @@ def main():
         add("RES_COMMON_IMAGE_ALBUM_ADD_ALL_" + state, "Common/album_add_all_%s.png" % state.lower(), 60, 53,
             lambda x, y, colour=colour: colour if (abs(x - 30) <= 3 and 12 <= y <= 40) or
             (abs(y - 26) <= 3 and 16 <= x <= 44) else CLEAR)
+    # the sign-in's remember box and the tick laid over it
+    add("RES_COMMON_IMAGE_CHECK_BOX", "Common/check_box.png", 52, 52,
+        lambda x, y: LIGHT if x < 3 or y < 3 or x > 48 or y > 48 else DARK)
+    add("RES_COMMON_IMAGE_CHECK_ON", "Common/check_on.png", 52, 52,
+        lambda x, y: ACCENT if abs((x - 10) - (y - 22)) < 4 and 10 <= x < 24 or
+        abs((x - 22) + (y - 36)) < 4 and 22 <= x <= 44 else CLEAR)
     png(os.path.join(HERE, "Popup/00_check_bg.png"), 50, 50,
         lambda x, y: LIGHT if x < 3 or y < 3 or x > 46 or y > 46 else DARK)
     png(os.path.join(HERE, "Popup/00_check_select_icon_bg.png"), 50, 50,

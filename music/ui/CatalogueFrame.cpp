@@ -5,7 +5,10 @@
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
+#include "Qel/App/Application.h"
 #include "Qel/Ui/Controls/FooterItem.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "data/DataManager.h"
 #include "request/RequestManager.h"
 #include "resource/ResManager.h"
 #include "util/Log.h"
@@ -111,6 +114,33 @@ void ShowNetworkErrorLast(BaseForm& form, bool goBack) {
     FormManager* forms = FormManager::ms_this;
     // Only the address is compared: the screen may be gone.
     if (goBack && forms && forms->m_pFrame && forms->m_pFrame->GetCurrentForm() == shown) forms->HistoryBack();
+}
+
+String BasketErrorMessage(RequestType type, RequestError error) {
+    static const String kBasketFile(u"/Home/basket.xml");
+    DataManager* d = DataManager::ms_this;
+    String message;
+    if (type == REQUEST_TYPE_BASKET_INFO && d && d->GetErrorCode() == String(u"7001")) {
+        d->DeleteBasket(kBasketFile);
+        message = FormText::Text(u"STR_INVALID_INFO_OR_BASKETID_MSG");
+    } else {
+        if (error == REQUEST_ERROR_BASKET_NOT_SAVED && d) d->DeleteBasket(kBasketFile);
+        message = FormText::Text(error == REQUEST_ERROR_BASKET_NOT_SAVED ? u"STR_DOWNLOAD_MSG_DISK_FULL"
+                                                                          : u"STR_NETWORK_ERROR");
+        message.Append(u"\n");
+        message.Append(FormText::Text(u"STR_APPLICATION_WILL_BE_CLOSED"));
+    }
+    return message;
+}
+
+bool EndWithMessage(const String& message) {
+    MessageBox box;
+    box.Construct(String(), message, MSGBOX_STYLE_OK, 0);
+    int answer = 0;
+    box.ShowAndWait(answer);
+    if (answer != MSGBOX_RESULT_OK) return false;
+    if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
+    return true;
 }
 
 void LogCompleted(const char* className, RequestType type) {

@@ -56,6 +56,13 @@ void OnError(BaseForm& form, RequestError error);
 // step back.
 void ShowNetworkErrorLast(BaseForm& form, bool goBack);
 
+// A basket that could not be created or loaded ends the application. The
+// reason, read from the stored error; a stored basket the service rejects
+// (or one that could not be saved) is deleted on the way.
+Qel::Base::String BasketErrorMessage(RequestType type, RequestError error);
+// The reason in a modal box, whose OK terminates; true when it was asked for.
+bool EndWithMessage(const Qel::Base::String& message);
+
 // The request log lines of a class.
 void LogCompleted(const char* className, RequestType type);
 void LogError(const char* className, RequestType type);

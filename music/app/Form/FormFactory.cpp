@@ -1,7 +1,7 @@
 // The screen class of every form type.
 
 #include "Form/Base/DummyForm.h"
-#include "Form/Base/SignInForm.h"
+#include "Form/MyPage/SignInForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/AllTracksForm.h"

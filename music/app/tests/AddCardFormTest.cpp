@@ -28,10 +28,7 @@ protected:
         EXPECT_TRUE(WaitForm(FORM_MY_MUSIC));
         forms.SetCurrentForm(FORM_SIGN_IN, true, false);
         EXPECT_TRUE(WaitForm(FORM_SIGN_IN));
-        Qel::Ui::UiDriver driver;
-        EXPECT_EQ(driver.Type(String(u"IDC_SIGN_IN_LOGIN"), String("listener@example.com")), E_SUCCESS);
-        EXPECT_EQ(driver.Type(String(u"IDC_SIGN_IN_PASSWORD"), String("pa ss&word")), E_SUCCESS);
-        EXPECT_EQ(driver.Tap(String(u"IDC_SIGN_IN")), E_SUCCESS);
+        TypeSignIn("listener@example.com", "pa ss&word");
         EXPECT_TRUE(WaitForm(FORM_MY_MUSIC));
         forms.SetCurrentForm(FORM_ADD_CARD, true, false);
         EXPECT_TRUE(WaitForm(FORM_ADD_CARD));

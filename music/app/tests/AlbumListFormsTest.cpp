@@ -94,7 +94,7 @@ TEST_F(AlbumListFormsTest, ChartsStepBackADayAtATimeThenSaySo) {
         EXPECT_EQ(Shown()->GetRetryCount(), AlbumListForm::kRetryLimit);
         // The window moved with its end: ten days ending ten days ago.
         EXPECT_NE(Emulator().Requests().find("fromDate=" + Day(20) + "&toDate=" + Day(10)), std::string::npos);
-        EXPECT_EQ(boxes.texts.back(), "No chart could be found for the last days. Please check the phone's date and time.");
+        EXPECT_EQ(boxes.texts.back(), "The phone's date and time seem to be wrong. Please check them.");
         EXPECT_EQ(Shown()->GetList(), nullptr);
     });
 }

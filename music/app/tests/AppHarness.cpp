@@ -12,7 +12,9 @@
 #include "Form/MyMusic/SelectMyAlbumForm.h"
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
-#include "Form/Base/SignInForm.h"
+#include "Form/MyPage/SignInForm.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/UiDriver.h"
 #include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
@@ -119,6 +121,19 @@ FormType AppTest::ShownForm() {
     return 0;
 }
 
+void AppTest::TypeSignIn(const char* login, const char* password) {
+    // The screen's basket step first: its popup covers the fields.
+    ASSERT_TRUE(qeltest::RunLoopUntil([] { return !SimplePopup::ms_pGlobalSimplePopup; },
+                                      std::chrono::milliseconds(20000)));
+    Qel::Ui::UiDriver driver;
+    ASSERT_EQ(driver.Type(Qel::Base::String(u"IDC_SIGN_IN_LOGIN"), Qel::Base::String(login)), E_SUCCESS);
+    ASSERT_EQ(driver.Type(Qel::Base::String(u"IDC_SIGN_IN_PASSWORD"), Qel::Base::String(password)), E_SUCCESS);
+    auto* field = dynamic_cast<Qel::Ui::Controls::EditField*>(driver.FindByName(Qel::Base::String(u"IDC_SIGN_IN_PASSWORD")));
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->PressKeypadCommandButton(Qel::Ui::Controls::COMMAND_BUTTON_POSITION_LEFT), E_SUCCESS);
+    driver.Settle();
+}
+
 bool AppTest::WaitFeatured() {
     return qeltest::RunLoopUntil([] {
         return ShownForm() == FORM_FEATURED && DataManager::ms_this && DataManager::ms_this->GetBasketReady() &&
@@ -153,8 +168,13 @@ void CatalogueAppTest::SetUp() {
     // the signed account calls over HTTPS.
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, Emulator().HttpPort());
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, Emulator().HttpsPort());
-    WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n[String]\nREG_SONARA_API_HOST=localhost"
-                                       "\nREG_SONARA_WEB_HOST=localhost\n");
+    WriteRegistry();
+}
+
+void CatalogueAppTest::WriteRegistry(const std::string& integers, const std::string& texts) const {
+    WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n" + integers +
+                                           "[String]\nREG_SONARA_API_HOST=localhost\nREG_SONARA_WEB_HOST=localhost\n" +
+                                           texts);
 }
 
 int AppTest::Hits(const std::string& path) const {

@@ -36,6 +36,9 @@ protected:
     // Audio files titled as given (artist "Band", one minute) in the sound
     // folder; returns their paths on the phone.
     std::vector<std::string> WriteTracks(const std::vector<std::string>& titles) const;
+    // Types the credentials into the shown sign-in screen and presses the
+    // keypad's sign-in button (the screen has no other).
+    static void TypeSignIn(const char* login, const char* password);
     void AcceptDisclaimer() { WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n"); }
 
 private:
@@ -48,6 +51,9 @@ private:
 class CatalogueAppTest : public AppTest {
 protected:
     void SetUp() override;
+    // The registry of the run: the disclaimer accepted, the emulator's hosts,
+    // and the further lines given for its integer and text sections.
+    void WriteRegistry(const std::string& integers = "", const std::string& texts = "") const;
 };
 
 }  // namespace sonaratest

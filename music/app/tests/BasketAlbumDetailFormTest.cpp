@@ -62,10 +62,7 @@ protected:
     }
     void SignIn() {
         ASSERT_TRUE(WaitForm(FORM_SIGN_IN));
-        Qel::Ui::UiDriver driver;
-        ASSERT_EQ(driver.Type(String(u"IDC_SIGN_IN_LOGIN"), String("listener@example.com")), E_SUCCESS);
-        ASSERT_EQ(driver.Type(String(u"IDC_SIGN_IN_PASSWORD"), String("pa ss&word")), E_SUCCESS);
-        ASSERT_EQ(driver.Tap(String(u"IDC_SIGN_IN")), E_SUCCESS);
+        TypeSignIn("listener@example.com", "pa ss&word");
         ASSERT_TRUE(WaitForm(FORM_BASKET_ALBUM_DETAIL));
         ASSERT_TRUE(Settled());
     }

@@ -47,6 +47,7 @@ TEST(StringsTest, EveryKeyUsedIsThereWithItsPlaceholders) {
                                             {"STR_PLAYLISTS_SELECTED", 1},
                                             {"STR_TOOLTIP_ADD", 1},
                                             {"STR_ALBUMS_SELECTED", 1},
+                                            {"STR_ITEM_SELECTED", 1},
                                             {"STR_SIGN_IN_FAILED", 1},
                                             {"STR_BUY_ITEMS_NOW", 1},
                                             {"STR_N_ALBUMS", 1},

@@ -86,7 +86,7 @@ TEST_F(OauthTokenRequestTest, RefusalsReachTheListener) {
         ASSERT_TRUE(m.RequestOauthAuthenticating());
         ASSERT_TRUE(recorder.WaitOutcome(3));
         EXPECT_EQ(recorder.Last().what, "error");
-        EXPECT_EQ(d.GetErrorCode(), String("2003"));
+        EXPECT_EQ(d.GetErrorCode(), String("1002"));
         // A request-token reply without "ok" status is error 1.
         Emulator().Behave("{\"path\": \"/1.2/oauth/requesttoken\", \"mode\": \"status\", \"code\": 200, "
                           "\"body\": \"<response status='fail'/>\"}");

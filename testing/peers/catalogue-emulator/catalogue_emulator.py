@@ -23,7 +23,9 @@ Control (plain HTTP):
   POST /__control/behave        {"path": "/1.2/...", "mode": ..., ...}
        modes: "status" (code, body), "redirect" (location, count, bare_lf,
        no_location), "silent" (never answers), "stall" (headers, no body),
-       "oversize" (bytes), "fixture" (name: another fixture file)
+       "oversize" (bytes), "fixture" (name: another fixture file), "skew"
+       (seconds: the "Date" header of the path's answers that far off)
+A wrong user name or password answers the authorisation with error 1002.
 """
 
 import argparse
@@ -97,10 +99,16 @@ class Handler(BaseHTTPRequestHandler):
 
     # --- plumbing ---------------------------------------------------------
     def send(self, code, body, content_type="text/xml", extra=None):
-        self.send_response(code)
+        extra = extra or {}
+        if "Date" in extra:
+            # One "Date" only: the given one instead of the server's own.
+            self.send_response_only(code)
+            self.send_header("Server", self.version_string())
+        else:
+            self.send_response(code)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(body)))
-        for k, v in (extra or {}).items():
+        for k, v in extra.items():
             self.send_header(k, v)
         self.end_headers()
         self.wfile.write(body)
@@ -121,7 +129,7 @@ class Handler(BaseHTTPRequestHandler):
         if behaviour and self.misbehave(behaviour):
             return
         if path.startswith("/1.2/oauth/") or path.startswith("/1.2/user/"):
-            return self.signed_call(method, path, query, body, record)
+            return self.signed_call(method, path, query, body, record, behaviour)
         return self.unsigned_call(path, query, behaviour)
 
     def control(self, path, body):
@@ -280,7 +288,7 @@ class Handler(BaseHTTPRequestHandler):
             STATE.nonces.add(nonce)
         return token, fields
 
-    def signed_call(self, method, path, query, body, record):
+    def signed_call(self, method, path, query, body, record, behaviour=None):
         token, fields = self.verify(method, path, query, body)
         record["verified"] = token is not None
         if token is None:
@@ -292,14 +300,15 @@ class Handler(BaseHTTPRequestHandler):
                 STATE.request_tokens[new] = {"secret": secret, "authorised": False}
             inner = ("<oauth_request_token><oauth_token>%s</oauth_token><oauth_token_secret>%s"
                      "</oauth_token_secret></oauth_request_token>" % (new, secret))
-            return self.send(200, xml_reply(inner), extra={"Date": email.utils.formatdate(usegmt=True)})
+            skew = behaviour.get("seconds", 0) if behaviour and behaviour["mode"] == "skew" else 0
+            return self.send(200, xml_reply(inner), extra={"Date": email.utils.formatdate(time.time() + skew, usegmt=True)})
         if path == "/1.2/oauth/requestToken/authorise":
             with STATE.lock:
                 entry = STATE.request_tokens.get(token)
             if not entry or fields.get("token") != token:
                 return self.send(200, error_reply(2001, "Unknown request token"))
             if fields.get("username") != STATE.args.user or fields.get("password") != STATE.args.password:
-                return self.send(200, error_reply(2003, "Invalid user name or password"))
+                return self.send(200, error_reply(1002, "Invalid user name or password"))
             entry["authorised"] = True
             return self.send(200, xml_reply())
         if path == "/1.2/oauth/accesstoken":

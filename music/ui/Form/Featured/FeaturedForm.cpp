@@ -7,8 +7,6 @@
 #include "Form/Base/FormText.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
-#include "Qel/App/Application.h"
-#include "Qel/Ui/Controls/MessageBox.h"
 #include "catalogue/CatalogueRecords.h"
 #include "data/DataManager.h"
 #include "request/RequestManager.h"
@@ -21,7 +19,6 @@ using FormText::Text;
 namespace {
 
 constexpr const char* kClass = "FeaturedForm";
-const String kBasketFile(u"/Home/basket.xml");
 
 bool Within(const Qel::Graphics::Point& p, int x0, int x1, int y0, int y1) {
     return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
@@ -141,23 +138,9 @@ void FeaturedForm::OnRequestErrorOccurred(RequestType type, RequestError error, 
     DataManager* d = DataManager::ms_this;
     if ((type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) && d) {
         SimplePopup::ClosePopup();
-        String message;
-        if (type == REQUEST_TYPE_BASKET_INFO && d->GetErrorCode() == String(u"7001")) {
-            d->DeleteBasket(kBasketFile);
-            message = Text(u"STR_INVALID_INFO_OR_BASKETID_MSG");
-        } else {
-            if (error == REQUEST_ERROR_BASKET_NOT_SAVED) d->DeleteBasket(kBasketFile);
-            message = Text(error == REQUEST_ERROR_BASKET_NOT_SAVED ? u"STR_DOWNLOAD_MSG_DISK_FULL" : u"STR_NETWORK_ERROR");
-            message.Append(u"\n");
-            message.Append(Text(u"STR_APPLICATION_WILL_BE_CLOSED"));
-        }
+        String message = CatalogueFrame::BasketErrorMessage(type, error);
         BaseTabForm::OnRequestErrorOccurred(type, error, data);
-        MessageBox box;
-        box.Construct(String(), message, MSGBOX_STYLE_OK, 0);
-        int answer = 0;
-        box.ShowAndWait(answer);
-        if (answer == MSGBOX_RESULT_OK)
-            if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
+        CatalogueFrame::EndWithMessage(message);
         return;
     }
     BaseTabForm::OnRequestErrorOccurred(type, error, data);
