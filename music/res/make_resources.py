@@ -229,6 +229,16 @@ def main():
         add("RES_COMMON_IMAGE_ALBUM_ADD_ALL_" + state, "Common/album_add_all_%s.png" % state.lower(), 60, 53,
             lambda x, y, colour=colour: colour if (abs(x - 30) <= 3 and 12 <= y <= 40) or
             (abs(y - 26) <= 3 and 16 <= x <= 44) else CLEAR)
+    # the genres' pictures: a disc of its own hue on the dark square
+    genres = ["POP", "ROCK", "ALTERNATIVE_INDIE", "ELECTRONICA", "DANCE", "JAZZ", "RAP_HIPHOP", "COMEDY", "BLUES",
+              "RNB_SOUL", "METALHARDROCK", "WORLD", "FOLK", "REGGAE", "SOUNDTRACK", "COMPILATION", "NEWAGE",
+              "CLASSICAL", "UNKNOWN"]
+    for i, name in enumerate(genres):
+        angle = 2 * math.pi * i / len(genres)
+        hue = (int(127 + 120 * math.cos(angle)), int(127 + 120 * math.cos(angle - 2.1)),
+               int(127 + 120 * math.cos(angle + 2.1)), 0xFF)
+        add("RES_CATEGORIES_IMAGE_GENRE_" + name, "Common/genre_%s.png" % name.lower(), 96, 96,
+            lambda x, y, hue=hue: hue if (x - 47.5) ** 2 + (y - 47.5) ** 2 < 40 ** 2 else DARK)
     # the sign-in's remember box and the tick laid over it
     add("RES_COMMON_IMAGE_CHECK_BOX", "Common/check_box.png", 52, 52,
         lambda x, y: LIGHT if x < 3 or y < 3 or x > 48 or y > 48 else DARK)

@@ -21,6 +21,7 @@
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/Featured/TopTracksForm.h"
 #include "Form/Genres/GenreAlbumsForm.h"
+#include "Form/Genres/GenresForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
@@ -78,7 +79,7 @@ BaseForm* FormManager::Create(FormType type) {
     case 27: return new AlbumDetailToBasketForm();
     case 30: return new ArtistDetailToBasketForm();
     case 33: return new ArtistTopTracksToBasketForm();
-    case FORM_GENRES:
+    case FORM_GENRES: return new GenresForm();
     case FORM_MY_PAGE: return new StandInTabForm(type);
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;
     }

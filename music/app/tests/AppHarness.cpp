@@ -25,6 +25,7 @@
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/Genres/GenreAlbumsForm.h"
+#include "Form/Genres/GenresForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
@@ -111,6 +112,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<AddCardForm*>(form)) return FORM_ADD_CARD;
     if (dynamic_cast<FeaturedForm*>(form)) return FORM_FEATURED;
     if (dynamic_cast<GenreAlbumsForm*>(form)) return FORM_GENRE_ALBUMS;
+    if (dynamic_cast<GenresForm*>(form)) return FORM_GENRES;
     if (dynamic_cast<AlbumDetailForm*>(form)) return FORM_ALBUM_DETAIL;
     if (dynamic_cast<TopTracksForm*>(form)) return 8;
     if (dynamic_cast<ArtistTopTracksForm*>(form)) return 31;
