@@ -93,6 +93,13 @@ protected:
         return out;
     }
     static bool Has(const std::string& query, const std::string& part) { return query.find(part) != std::string::npos; }
+    // Whether one of the requests (they go out together, so in any order) carries both parts.
+    static bool AnyHas(const std::vector<std::string>& queries, const std::string& part,
+                       const std::string& other = std::string()) {
+        for (const std::string& q : queries)
+            if (Has(q, part) && Has(q, other)) return true;
+        return false;
+    }
 };
 
 }  // namespace
@@ -159,9 +166,9 @@ TEST_F(CatalogueToBasketFormsTest, CheckedAlbumsGoIntoTheBasketAndTheListSaysSo)
         ASSERT_TRUE(WaitForm(5));
         std::vector<std::string> adds = AddQueries();
         ASSERT_EQ(adds.size(), 2u);
-        EXPECT_TRUE(Has(adds[0], "releaseid=" + Data().GetTopAlbumID(0).ToUtf8())) << adds[0];
-        EXPECT_TRUE(Has(adds[1], "releaseid=" + Data().GetTopAlbumID(1).ToUtf8())) << adds[1];
-        EXPECT_FALSE(Has(adds[0], "trackid=") && !Has(adds[0], "trackid=&")) << adds[0];
+        EXPECT_TRUE(AnyHas(adds, "releaseid=" + Data().GetTopAlbumID(0).ToUtf8() + "&")) << adds[0];
+        EXPECT_TRUE(AnyHas(adds, "releaseid=" + Data().GetTopAlbumID(1).ToUtf8() + "&")) << adds[1];
+        for (const std::string& q : adds) EXPECT_FALSE(Has(q, "trackid=") && !Has(q, "trackid=&")) << q;
         EXPECT_TRUE(Data().IsAlbumInBasket(Data().GetTopAlbumID(0)));
         auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
         EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "Added to basket");
@@ -288,8 +295,8 @@ TEST_F(CatalogueToBasketFormsTest, TheAlbumPagesTracksAndSimilarAlbumsCountToget
         ASSERT_TRUE(WaitForm(FORM_FEATURED));
         std::vector<std::string> adds = AddQueries();
         ASSERT_EQ(adds.size(), 2u);   // the gone track sends nothing
-        EXPECT_TRUE(Has(adds[0], "releaseid=7001") && Has(adds[0], "trackid=9002")) << adds[0];
-        EXPECT_TRUE(Has(adds[1], "releaseid=7301")) << adds[1];
+        EXPECT_TRUE(AnyHas(adds, "releaseid=7001", "trackid=9002")) << adds[0] << " " << adds[1];
+        EXPECT_TRUE(AnyHas(adds, "releaseid=7301")) << adds[0] << " " << adds[1];
     });
 }
 
