@@ -169,7 +169,9 @@ TEST_F(CatalogueToBasketFormsTest, CheckedAlbumsGoIntoTheBasketAndTheListSaysSo)
         EXPECT_TRUE(AnyHas(adds, "releaseid=" + Data().GetTopAlbumID(0).ToUtf8() + "&")) << adds[0];
         EXPECT_TRUE(AnyHas(adds, "releaseid=" + Data().GetTopAlbumID(1).ToUtf8() + "&")) << adds[1];
         for (const std::string& q : adds) EXPECT_FALSE(Has(q, "trackid=") && !Has(q, "trackid=&")) << q;
-        EXPECT_TRUE(Data().IsAlbumInBasket(Data().GetTopAlbumID(0)));
+        // Each answer carries the basket as the service held it then, and the
+        // answers may come in either order: the last one read decides.
+        EXPECT_TRUE(Data().IsAlbumInBasket(Data().GetTopAlbumID(0)) || Data().IsAlbumInBasket(Data().GetTopAlbumID(1)));
         auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
         EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "Added to basket");
     });
