@@ -301,6 +301,34 @@ def shape(kind, colour, size):
     return pixel
 
 
+def glyph(shape, colour, size=48):
+    """The chats tab's and the chat popups' icons: plain shapes on clear."""
+    def pixel(x, y):
+        cx, cy = x - size / 2, y - size / 2
+        u, v = cx / size, cy / size
+        r = (u * u + v * v) ** 0.5
+        inside = {
+            "trash": (abs(u) < 0.22 and -0.18 < v < 0.34 and not (abs(u) < 0.16 and -0.12 < v < 0.28 and
+                      abs(u % 0.1 - 0.05) > 0.02)) or (abs(u) < 0.3 and -0.26 < v < -0.2) or
+                     (abs(u) < 0.08 and -0.32 < v < -0.26),
+            "block": (0.3 < r < 0.4) or (abs(u + v) < 0.07 and r < 0.35),
+            "pencil": abs(u - v) < 0.1 and abs(u + v) < 0.6 or (u + v < -0.5 and abs(u - v) < 0.04 + (-(u + v) - 0.5)),
+            "group": (u + 0.14) ** 2 + (v + 0.12) ** 2 < 0.014 or (u - 0.16) ** 2 + (v + 0.14) ** 2 < 0.01 or
+                     (abs(u + 0.05) < 0.34 and 0.06 < v < 0.3),
+            "broadcast": (u + 0.25) ** 2 + v * v < 0.01 or any(abs(r2 - d) < 0.03 and u > -0.2 and abs(v) < (u + 0.3)
+                         for d in (0.25, 0.4) for r2 in [((u + 0.25) ** 2 + v * v) ** 0.5]),
+            "call": (abs(u + 0.2) < 0.1 and abs(v) < 0.32) or (abs(v - 0.26) < 0.08 and -0.3 < u < 0.2) or
+                     (abs(v + 0.26) < 0.08 and -0.3 < u < 0.2),
+            "message": (abs(u) < 0.34 and -0.24 < v < 0.16) and not (abs(u) < 0.28 and -0.18 < v < 0.1 and
+                       abs(v - abs(u) * 0.6 + 0.1) > 0.04),
+            "videocall": (abs(u + 0.08) < 0.22 and abs(v) < 0.18) or (u > 0.16 and abs(v) < (u - 0.12) and u < 0.36),
+            "detail": (0.3 < r < 0.4) or (abs(u) < 0.05 and -0.04 < v < 0.22) or (u * u + (v + 0.16) ** 2 < 0.004),
+            "clear": r < 0.4 and not (abs(abs(u) - abs(v)) < 0.06 and abs(u) < 0.2),
+        }[shape]
+        return colour if inside else CLEAR
+    return pixel
+
+
 def profile_pictures():
     """The buddy profile, my page, ranking and hiding screens."""
     gold, silver, bronze = (0xE8, 0xB8, 0x20, 0xFF), (0xC0, 0xC0, 0xC8, 0xFF), (0xB8, 0x70, 0x30, 0xFF)
@@ -333,6 +361,34 @@ def profile_pictures():
     png("common/parlo_dim.png", 120, 120, shape("person", DARK, 120))
 
 
+def chat_list_pictures():
+    """The chats tab: swipe items, default chat pictures, badge, empty state."""
+    icons = {"parlo_icon_delete_chat": "trash", "parlo_icon_block_02": "block", "parlo_icon_edit_title": "pencil"}
+    for name, shape in icons.items():
+        png("chat/icon/%s.png" % name, 56, 56, glyph(shape, WHITE, 56))
+        png("chat/icon/%s_press.png" % name, 56, 56, glyph(shape, ORANGE, 56))
+    png("chat/icon/parlo_icon_block_02_dim.png", 56, 56, glyph("block", DARK, 56))
+    png("chat/common/qmr_message_icon.png", 48, 48, glyph("group", GREY))
+    png("chat/common/broadcast_icon.png", 48, 48, glyph("broadcast", GREY))
+    png("chat/chat_list/parlo_chats_bubble.9.png", 44, 27, nine_patch(44, 27, (0xE0, 0x30, 0x20, 0xFF),
+                                                                      (0xE0, 0x30, 0x20, 0xFF), 10))
+
+
+def popup_pictures():
+    """The chat room's popups: participant buttons, the code field, clear."""
+    for name in ("call", "message", "videocall", "detail"):
+        png("chat/popup/parlo_icon_%s.png" % name, 42, 42, glyph(name, WHITE, 42))
+        png("chat/popup/parlo_icon_%s_press.png" % name, 42, 42, glyph(name, ORANGE, 42))
+    png("chat/popup/parlo_icon_block_01.png", 42, 42, glyph("block", WHITE, 42))
+    png("chat/popup/parlo_icon_block_01_press.png", 42, 42, glyph("block", ORANGE, 42))
+    png("chat/popup/parlo_popup_btn.9.png", 24, 24, nine_patch(24, 24, (0x5A, 0x5A, 0x5A, 0xFF), GREY))
+    png("chat/popup/parlo_popup_btn_press.9.png", 24, 24, nine_patch(24, 24, ORANGE, ORANGE))
+    png("chat/popup/parlo_search_field_input.9.png", 24, 24, nine_patch(24, 24, WHITE, GREY))
+    png("chat/popup/parlo_search_field_input_effect.9.png", 24, 24, nine_patch(24, 24, CLEAR, LIGHT, 4))
+    png("chat/popup/parlo_icon_clear.png", 48, 48, glyph("clear", GREY))
+    png("chat/popup/parlo_icon_clear_press.png", 48, 48, glyph("clear", ORANGE))
+
+
 def main():
     for shape in ("buddies", "chat", "mypage"):
         png("common/parlo_footer_icon_%s.png" % shape, 48, 48, tab_icon(shape, False))
@@ -347,6 +403,8 @@ def main():
     header_icons()
     chat_pictures()
     media_pictures()
+    chat_list_pictures()
+    popup_pictures()
     emoticons()
     profile_pictures()
 

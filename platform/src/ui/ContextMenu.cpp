@@ -142,7 +142,7 @@ bool ContextMenu::OnKeyInput(KeyCode keyCode, bool pressed) {
 }
 
 void ContextMenu::PaintSelf(UiPainter& painter, const Rectangle& screen) {
-    painter.Fill(screen, Color(0x30, 0x34, 0x3C));
+    painter.Fill(screen, color_);
     for (int i = 0; i < GetItemCount(); ++i) {
         Rectangle r(screen.x, screen.y + i * ITEM_HEIGHT, screen.width, ITEM_HEIGHT);
         int x = r.x + 20;
@@ -150,7 +150,7 @@ void ContextMenu::PaintSelf(UiPainter& painter, const Rectangle& screen) {
             painter.Image(Rectangle(x, r.y + 12, ITEM_HEIGHT - 24, ITEM_HEIGHT - 24), *items_[i].icon);
             x += ITEM_HEIGHT - 12;
         }
-        painter.Text(Rectangle(x, r.y, r.x + r.width - x - 10, r.height), items_[i].text, 30, Color::COLOR_WHITE);
+        painter.Text(Rectangle(x, r.y, r.x + r.width - x - 10, r.height), items_[i].text, 30, textColor_);
         if (i > 0) painter.Fill(Rectangle(r.x + 10, r.y, r.width - 20, 1), Color(0x60, 0x60, 0x60));
     }
 }

@@ -1,5 +1,8 @@
 #include "Qel/Ui/Controls/CustomItem.h"
 
+#include "Qel/Graphics/EnrichedText.h"
+#include "Qel/Graphics/TextElement.h"
+
 #include "ui/UiBitmaps.h"
 
 namespace Qel { namespace Ui { namespace Controls {
@@ -48,6 +51,10 @@ result CustomItem::AddElement(const Rectangle& rect, int elementId, const ICusto
 result CustomItem::AddElement(const Rectangle& rect, int elementId, const Graphics::EnrichedText& text) {
     Element& e = PutElement(elementId, rect, LIST_ITEM_ELEMENT_TYPE_ENRICHED_TEXT);
     e.enriched = &text;
+    // Its texts, for readers and the driver; pictures in it add nothing.
+    e.text = Base::String();
+    for (int i = 0; i < text.GetTextElementCount(); ++i)
+        if (const Graphics::TextElement* run = text.GetTextElementAt(i)) e.text.Append(run->GetText());
     return E_SUCCESS;
 }
 

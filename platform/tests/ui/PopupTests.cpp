@@ -20,6 +20,7 @@
 
 using namespace Qel::Ui;
 using namespace Qel::Ui::Controls;
+using Qel::Graphics::Color;
 using Qel::Graphics::Dimension;
 using Qel::Graphics::Point;
 using Qel::Graphics::Rectangle;
@@ -315,6 +316,22 @@ TEST_F(UiLoopTest, ContextMenuChoiceHidesItAndPerformsTheAction) {
     menu.SetShowState(true);
     Tap(Point(5, 790));   // outside
     EXPECT_FALSE(frame.IsWindowShown(menu));
+}
+
+TEST_F(UiLoopTest, ContextMenuPaintsInItsColours) {
+    ContextMenu menu;
+    menu.Construct(Point(240, 300), CONTEXT_MENU_STYLE_LIST);
+    menu.AddItem("Copy", 301);
+    menu.SetColor(Color(0xFF, 0x92, 0x1C));
+    menu.SetItemTextColor(Color(0x10, 0x20, 0x30));
+    menu.SetShowState(true);
+    menu.Show();
+    frame.Draw();
+    Rectangle r = menu.GetAbsoluteBounds();
+    Color corner;
+    frame.GetScreenCanvas()->GetPixel(Point(r.x + 2, r.y + 2), corner);
+    EXPECT_EQ(Color(0xFF, 0x92, 0x1C), corner);
+    EXPECT_EQ(Color(0x10, 0x20, 0x30), menu.GetItemTextColor());
 }
 
 }  // namespace

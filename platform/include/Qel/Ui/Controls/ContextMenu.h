@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Color.h"
 #include "Qel/Ui/Control.h"
 
 namespace Qel { namespace Ui { namespace Controls {
@@ -42,6 +43,12 @@ public:
     int GetItemActionIdAt(int index) const;
     Base::String GetItemTextAt(int index) const;
     result SetAnchorPosition(const Graphics::Point& anchor);
+    // The menu's background and its items' text colour (a dark grey and
+    // white unless set).
+    result SetColor(const Graphics::Color& color) { color_ = color; return E_SUCCESS; }
+    result SetItemTextColor(const Graphics::Color& color) { textColor_ = color; return E_SUCCESS; }
+    Graphics::Color GetColor() const { return color_; }
+    Graphics::Color GetItemTextColor() const { return textColor_; }
     void AddActionEventListener(IActionEventListener& l) { AddListenerTo(actionListeners_, l); }
     void RemoveActionEventListener(IActionEventListener& l) { RemoveListenerFrom(actionListeners_, l); }
 
@@ -71,6 +78,8 @@ private:
     Graphics::Point anchor_;
     ContextMenuStyle style_ = CONTEXT_MENU_STYLE_LIST;
     ContextMenuAnchorDirection direction_ = CONTEXT_MENU_ANCHOR_DIRECTION_AUTO;
+    Graphics::Color color_ = Graphics::Color(0x30, 0x34, 0x3C);
+    Graphics::Color textColor_ = Graphics::Color::COLOR_WHITE;
     std::vector<IActionEventListener*> actionListeners_;
 };
 
