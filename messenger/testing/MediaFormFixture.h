@@ -51,10 +51,11 @@ public:
     std::vector<std::string> events;
 };
 
-// Closes every message box a form waits on, keeping "title|text|timeout".
+// Closes every message box a form waits on, keeping "title|text|timeout":
+// with the given answers in turn, then with 0.
 class BoxWatcher {
 public:
-    BoxWatcher() { Arm(); }
+    explicit BoxWatcher(std::vector<int> answers = {}) : answers_(std::move(answers)) { Arm(); }
     ~BoxWatcher() { *alive_ = false; }
     std::vector<std::string> boxes;
 
@@ -66,11 +67,13 @@ private:
             if (auto* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) {
                 boxes.push_back(box->GetTitleText().ToUtf8() + "|" + box->GetText().ToUtf8() + "|" +
                                 std::to_string(box->GetTimeout()));
-                Qel::Ui::Controls::MessageBox::AnswerOpenBox(0);
+                Qel::Ui::Controls::MessageBox::AnswerOpenBox(next_ < answers_.size() ? answers_[next_++] : 0);
             }
             Arm();
         });
     }
+    std::vector<int> answers_;
+    size_t next_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

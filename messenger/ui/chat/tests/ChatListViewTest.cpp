@@ -37,33 +37,6 @@ using namespace Qel::Ui::Controls;
 
 namespace {
 
-// Answers each message box with the next scripted result (0 when none is
-// left) and keeps "title|text|timeout" of every box.
-class BoxAnswers {
-public:
-    explicit BoxAnswers(std::vector<int> answers = {}) : answers_(std::move(answers)) { Arm(); }
-    ~BoxAnswers() { *alive_ = false; }
-    std::vector<std::string> boxes;
-
-private:
-    void Arm() {
-        std::shared_ptr<bool> alive = alive_;
-        Qel::Host::EventLoop::Current()->AddRealTimer(std::chrono::milliseconds(2), [this, alive] {
-            if (!*alive) return;
-            if (auto* box = MessageBox::GetOpenBox()) {
-                boxes.push_back(box->GetTitleText().ToUtf8() + "|" + box->GetText().ToUtf8() + "|" +
-                                std::to_string(box->GetTimeout()));
-                int answer = next_ < answers_.size() ? answers_[next_++] : 0;
-                MessageBox::AnswerOpenBox(answer);
-            }
-            Arm();
-        });
-    }
-    std::vector<int> answers_;
-    size_t next_ = 0;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-};
-
 class ChatListViewTest : public parlotest::VerifyTestFixture {
 protected:
     void SetUp() override {
@@ -343,7 +316,7 @@ TEST_F(ChatListViewTest, DeletingAChatLeavesItOnTheChatServer) {
                 Last(db, db.StartChat(ann), "y", 1, 0);
             },
             [&](ChatListView& tab, DbManager& db, Qel::Ui::UiDriver& driver) {
-                BoxAnswers boxes(c.answers);
+                parlotest::BoxWatcher boxes(c.answers);
                 ASSERT_EQ(driver.SweepListItem(*tab.GetList(), 0), E_SUCCESS);
                 ASSERT_TRUE(tab.GetList()->TapContextElement(0, ChatListView::CONTEXT_DELETE));
                 ASSERT_FALSE(boxes.boxes.empty());
@@ -369,7 +342,7 @@ TEST_F(ChatListViewTest, BlockingFromTheSwipeMenu) {
     // list reloaded with the row's block item dimmed.
     OnTab([](DbManager& db) { Last(db, db.StartChat(Person(db, "a1", "Ann", 'F')), "x", 1, 0); },
           [&](ChatListView& tab, DbManager&, Qel::Ui::UiDriver& driver) {
-              BoxAnswers boxes;
+              parlotest::BoxWatcher boxes;
               ASSERT_EQ(driver.SweepListItem(*tab.GetList(), 0), E_SUCCESS);
               ASSERT_TRUE(tab.GetList()->TapContextElement(0, ChatListView::CONTEXT_BLOCK));
               ChatBlockBuddy* block = tab.GetBlockBuddy();
@@ -404,7 +377,7 @@ TEST_F(ChatListViewTest, BlockingFromTheSwipeMenu) {
 TEST_F(ChatListViewTest, NoBlockableBuddyShowsTheNotice) {
     OnTab([](DbManager& db) { Last(db, db.StartChat(Person(db, "a1", "Ann", 'F')), "x", 1, 0); },
           [&](ChatListView& tab, DbManager& db, Qel::Ui::UiDriver& driver) {
-              BoxAnswers boxes;
+              parlotest::BoxWatcher boxes;
               ASSERT_EQ(driver.SweepListItem(*tab.GetList(), 0), E_SUCCESS);
               // Blocked elsewhere after the row was made: the item is still enabled.
               Exec(db, "UPDATE BUDDY SET friendStatus = 'K'");
