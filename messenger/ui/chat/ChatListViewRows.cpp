@@ -5,6 +5,7 @@
 
 #include "ArrayListBean.h"
 #include "BuddyListInfoBean.h"
+#include "BuddyProfileView.h"
 #include "ChatBlockBuddy.h"
 #include "ChatEditTitle.h"
 #include "ChatInfoBeans.h"
@@ -288,6 +289,9 @@ void ChatListView::BlockChatBuddies(const ChatListInfoBean& chat) {
     }
 }
 
-void ChatListView::OpenProfile(const ChatListInfoBean&) {
-    // The buddy's profile form comes with the profile screens.
+void ChatListView::OpenProfile(const ChatListInfoBean& chat) {
+    auto* profile = new BuddyProfileView();
+    profile->SetProfileNo(chat.buddyNO, PROFILE_OPENER, chat.isBuddy, false, false);
+    profile->GetPreFormOrientationStatus(GetOrientationStatus());
+    PushForm(profile);
 }

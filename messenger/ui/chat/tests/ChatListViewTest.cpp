@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BuddiesView.h"
+#include "BuddyProfileView.h"
 #include "ChatAnimationPopup.h"
 #include "ChatBlockBuddy.h"
 #include "ChatEditTitle.h"
@@ -268,6 +269,14 @@ TEST_F(ChatListViewTest, HeaderOpensTheNewChatMenuPickersAndSettings) {
               ASSERT_EQ(TapButton(tab, BUTTON_POSITION_RIGHT), E_SUCCESS);
               EXPECT_TRUE(qeltest::RunLoopUntil([] { return parlotest::Current() != "CHAT"; }));
               EXPECT_NE(parlotest::Current(), "CHAT");
+          });
+}
+
+TEST_F(ChatListViewTest, APeersPictureOpensTheProfile) {
+    OnTab([](DbManager& db) { Last(db, db.StartChat(Person(db, "a1", "Ann", 'F')), "x", 1, 0); },
+          [&](ChatListView& tab, DbManager&, Qel::Ui::UiDriver& driver) {
+              ASSERT_EQ(driver.ChooseListItem(*tab.GetList(), 0, ChatListView::ELEMENT_PICTURE), E_SUCCESS);
+              EXPECT_TRUE(parlotest::Reach(BuddyProfileView::FORM_NAME));
           });
 }
 
