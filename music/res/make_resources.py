@@ -239,6 +239,14 @@ def main():
                int(127 + 120 * math.cos(angle + 2.1)), 0xFF)
         add("RES_CATEGORIES_IMAGE_GENRE_" + name, "Common/genre_%s.png" % name.lower(), 96, 96,
             lambda x, y, hue=hue: hue if (x - 47.5) ** 2 + (y - 47.5) ** 2 < 40 ** 2 else DARK)
+    # the my-page entries' icons (48 pixels drawn on 52), dimmed while nobody is signed in
+    for key, shape in [("WISH", "grid"), ("PURCHASE", "note"), ("PAYMENT", "star"), ("HELP", "person")]:
+        add("RES_COMMON_IMAGE_" + key, "Common/my_page_%s.png" % key.lower(), 52, 52,
+            lambda x, y, f=tab_icon(shape, True): f(min(x, 47), min(y, 47)))
+        if key in ("PURCHASE", "PAYMENT"):
+            add("RES_COMMON_IMAGE_%s_DIM" % key, "Common/my_page_%s_dim.png" % key.lower(), 52, 52,
+                lambda x, y, f=tab_icon(shape, False): (f(min(x, 47), min(y, 47))[:3] + (0x60,))
+                if f(min(x, 47), min(y, 47))[3] else CLEAR)
     # the sign-in's remember box and the tick laid over it
     add("RES_COMMON_IMAGE_CHECK_BOX", "Common/check_box.png", 52, 52,
         lambda x, y: LIGHT if x < 3 or y < 3 or x > 48 or y > 48 else DARK)

@@ -15,6 +15,7 @@
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Common/AlbumDetailForm.h"
+#include "Form/Common/ArtistDetailForm.h"
 #include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Common/ArtistTopTracksForm.h"
 #include "Form/Featured/AlbumListForms.h"
@@ -25,6 +26,7 @@
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
+#include "Form/MyPage/MyPageForm.h"
 #include "Form/Player/PlayerForm.h"
 #include "Form/Search/SearchForm.h"
 #include "Form/Search/SearchPickForms.h"
@@ -71,6 +73,7 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_ALBUM_DETAIL: return new AlbumDetailForm();
     case 8: return new TopTracksForm();
     case 31: return new ArtistTopTracksForm();
+    case FORM_ARTIST_DETAIL: return new ArtistDetailForm();
     case 7: return new TopAlbumsToBasketForm();
     case 10: return new TopTracksToBasketForm();
     case 13: return new NewReleasesToBasketForm();
@@ -80,7 +83,7 @@ BaseForm* FormManager::Create(FormType type) {
     case 30: return new ArtistDetailToBasketForm();
     case 33: return new ArtistTopTracksToBasketForm();
     case FORM_GENRES: return new GenresForm();
-    case FORM_MY_PAGE: return new StandInTabForm(type);
+    case FORM_MY_PAGE: return new MyPageForm();
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;
     }
 }

@@ -15,6 +15,7 @@
 #include "Form/MyPage/SignInForm.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/UiDriver.h"
+#include "Form/Common/ArtistDetailForm.h"
 #include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/MyMusic/LocalTracksForm.h"
@@ -26,6 +27,7 @@
 #include "Form/Featured/FeaturedForm.h"
 #include "Form/Genres/GenreAlbumsForm.h"
 #include "Form/Genres/GenresForm.h"
+#include "Form/MyPage/MyPageForm.h"
 #include "Form/MyPage/AddCardForm.h"
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
@@ -113,9 +115,11 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<FeaturedForm*>(form)) return FORM_FEATURED;
     if (dynamic_cast<GenreAlbumsForm*>(form)) return FORM_GENRE_ALBUMS;
     if (dynamic_cast<GenresForm*>(form)) return FORM_GENRES;
+    if (dynamic_cast<MyPageForm*>(form)) return FORM_MY_PAGE;
     if (dynamic_cast<AlbumDetailForm*>(form)) return FORM_ALBUM_DETAIL;
     if (dynamic_cast<TopTracksForm*>(form)) return 8;
     if (dynamic_cast<ArtistTopTracksForm*>(form)) return 31;
+    if (dynamic_cast<ArtistDetailForm*>(form)) return FORM_ARTIST_DETAIL;
     if (auto* f = dynamic_cast<AlbumListForm*>(form)) {
         const FormType ids[] = {5, 11, 14};
         return ids[f->GetKind()];

@@ -124,7 +124,7 @@ TEST_F(FormManagerTest, StandInScreensKeepTheirDuties) {
         EXPECT_NE(driver.FindByName(String(u"IDC_SEARCH_BAR")), nullptr);   // the search screen itself
         forms.HistoryBack();
         ASSERT_TRUE(WaitForm(FORM_FEATURED));
-        Go(forms, FORM_ARTIST_DETAIL);   // a screen still to come says what it cannot do
+        Go(forms, 35);   // a screen still to come (the album information) says what it cannot do
         EXPECT_NE(driver.FindByName(String(u"IDC_NOT_AVAILABLE")), nullptr);
 
         DataManager::ms_this->AddPaymentCardType(String("VISA"), String("Visa"));
