@@ -15,6 +15,7 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
+#include "JexClientInstantMessagingService.h"
 #include "JexClientPingService.h"
 #include "JexClientService.h"
 #include "JexClientSettings.h"
@@ -86,6 +87,7 @@ JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
     case JEX_CONTENT_ID_MAIL: service = new (std::nothrow) JexClientMailService(this); break;
     case JEX_CONTENT_ID_GAL: service = new (std::nothrow) JexClientContactSearchService(this); break;
     case JEX_SERVICE_ID_PING: service = new (std::nothrow) JexClientPingService(this); break;
+    case JEX_IM_CONTENT_ID: service = new (std::nothrow) JexClientInstantMessagingService(this); break;
     case 278:
     case 279: service = new (std::nothrow) JexClientSyncService(this, id); break;
     default: service = new (std::nothrow) JexClientService(this, id); break;

@@ -124,6 +124,10 @@ class JexClientContext : public JexClientTaskProcessor {
   // its account's folder.
   JexString getAccountDataFilePath(const JexClientAccount* account, const JexString& fileName);
   virtual JexString getDataFilePath(const JexClientAccount* account, const JexString& fileName);
+  // Sends "Event.<name>" with the record to the local applications through
+  // the IPC "Event" adapter; the broadcast's result, 0 where the context has
+  // no IPC servers.
+  virtual JexResult broadcastIPCEvent(const JexString& name, const JexObject& record) { return JEX_S_OK; }
   JexString getServiceDataFilePath(const JexClientAccount* account, uint16_t serviceId, const JexString& fileName);
   // Store type 0: the configuration ("cfg.bin"), 1: the settings
   // ("settings.bin"), in the engine-wide folder.

@@ -112,6 +112,7 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   void initPlatformIPCInterfaces() override;
   void unInitPlatformIPCInterfaces() override;
   JexResult startPlatformIPCServers(JexClientTask* task) override;
+  JexResult broadcastIPCEvent(const JexString& name, const JexObject& record) override;
 
  private:
   // The host line of the info file.

@@ -9,6 +9,7 @@
 
 #include "JexClientTask.h"
 #include "JexDeviceIPCDeviceAdapter.h"
+#include "JexDeviceIPCDispatcher.h"
 #include "JexDeviceIPCEventAdapter.h"
 #include "JexDeviceIPCPacketObserverServer.h"
 #include "JexDeviceIPCServer.h"
@@ -86,4 +87,12 @@ void JexDwmClientPlatformContext::unInitPlatformIPCInterfaces() {
 
 JexResult JexDwmClientPlatformContext::startPlatformIPCServers(JexClientTask* task) {
   return m_ipcManager ? m_ipcManager->runStartTask(task) : JEX_E_INVALID_STATE;
+}
+
+JexResult JexDwmClientPlatformContext::broadcastIPCEvent(const JexString& name, const JexObject& record) {
+  auto* events =
+      m_ipcDispatcher ? dynamic_cast<JexDeviceIPCServerAdapter*>(m_ipcDispatcher->getAdapter(JexString(u"Event"))) : nullptr;
+  if (!events) return JEX_S_OK;
+  events->broadcastEvent(name, record);
+  return JEX_S_OK;
 }
