@@ -314,6 +314,48 @@ TEST_F(JexClientInstantMessagingServiceTest, AKillOrAFailureAtEachSaveStepKeepsT
   }
 }
 
+// A kill or a failed write at every step of a thread append leaves the
+// thread with or without the new message, readable either way.
+TEST_F(JexClientInstantMessagingServiceTest, AKillOrAFailureAtEachAppendStepKeepsTheThreadWhole) {
+  startService();
+  goOnline();
+  deliver("request", JEX_IM_INSTANT_MESSAGE_REQUEST, message(u"bob", u"first", 1000));
+  const std::string thread = "Home/data/a1/im_thread_bob.bin";
+  const std::string before = ReadFile(thread);
+  service->useStepFiles();
+  JexObjectList next;
+  next.add(message(u"bob", u"second", 2000));
+  auto count = [&] {
+    TestService again(account, &link);
+    const JexObjectList read = again.readThreadFromFile(JexString(u"bob"), nullptr, nullptr, nullptr);
+    return read.isNull() ? -1 : static_cast<int>(read.getSize());
+  };
+  auto restore = [&] {
+    WriteFile(thread, before);
+    for (const char* suffix : {".tmp", ".new", ".bad1"}) std::remove(HostPath(thread + suffix).c_str());
+  };
+  int grown = 0;
+  const int steps = runKillMatrix([&] { service->writeMessagesToThreadFile(next, JexString(u"bob"), true); },
+                                  [&](int step) {
+                                    SCOPED_TRACE(step);
+                                    const int n = count();
+                                    EXPECT_TRUE(n == 1 || n == 2) << n;
+                                    grown += n == 2;
+                                    restore();
+                                  });
+  EXPECT_GE(steps, 4);
+  EXPECT_GE(grown, 1);
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(step);
+    JexSteps::arm(step, JexSteps::kFail);
+    service->writeMessagesToThreadFile(next, JexString(u"bob"), true);
+    JexSteps::arm(0, JexSteps::kNone);
+    const int n = count();
+    EXPECT_TRUE(n == 1 || n == 2) << n;
+    restore();
+  }
+}
+
 TEST_F(JexClientInstantMessagingServiceTest, IncomingMessagesAreStoredOnceAndRefusedWhileOffline) {
   startService();
   goOnline();

@@ -3,11 +3,12 @@ type byte, then the value (numbers big-endian).
 
   0 null; 1 true; 2 false; 3 short (2 bytes); 4 integer (4); 5 long (8);
   6 string: encoding byte (1 = UTF-8), byte count (4), bytes;
+  7 date-time: milliseconds since 1970 (8);
   8 blob: byte count (4), bytes; 9 list: count (4), objects;
   11 integer-keyed map: count (4), then key (4) and object each;
   12 error: code (4), result (4), description object, nested object.
 
-Python values: None, bool, Short(v), int (an integer), Long(v), str,
+Python values: None, bool, Short(v), int (an integer), Long(v), DateTime(ms), str,
 bytes (a blob), list, dict with int keys (a map), Error(code, result, text).
 """
 
@@ -19,6 +20,10 @@ class Short(int):
 
 
 class Long(int):
+    pass
+
+
+class DateTime(int):
     pass
 
 
@@ -41,6 +46,8 @@ def encode(v):
         return b"\3" + struct.pack(">h", v)
     if isinstance(v, Long):
         return b"\5" + struct.pack(">q", v)
+    if isinstance(v, DateTime):
+        return b"\7" + struct.pack(">q", v)
     if isinstance(v, int):
         return b"\4" + struct.pack(">i", v)
     if isinstance(v, str):
@@ -86,6 +93,9 @@ def _decode(data, at):
     if tag == 5:
         _need(data, at, 8)
         return Long(struct.unpack(">q", data[at:at + 8])[0]), at + 8
+    if tag == 7:
+        _need(data, at, 8)
+        return DateTime(struct.unpack(">q", data[at:at + 8])[0]), at + 8
     if tag == 6:
         _need(data, at, 5)
         n = struct.unpack(">I", data[at + 1:at + 5])[0]

@@ -16,6 +16,7 @@ Modes:
   duplicate-id  every answer is sent twice
   sync          a sync server (sync_server.py): pushes the packages of
                 --push FILE, answers requests with results packages
+  im            an IM gateway (relay_im.py) at the addresses of --push FILE
   drop          answer as normal, but close the connection after the first
                 link keep-alive (without echoing it)
   provision     answer as normal, and be the relay's directory service
@@ -94,8 +95,10 @@ def _misbehave(packet, mode):
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
           drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None):
+    import relay_im
     import sync_server
-    sync = sync_server.SyncServer(push) if mode == "sync" else None
+    # The sync server and the IM gateway both push first and answer after.
+    sync = sync_server.SyncServer(push) if mode == "sync" else relay_im.Gateway(push) if mode == "im" else None
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.bind(("127.0.0.1", 0))
     server.listen(1)

@@ -1,0 +1,110 @@
+"""The emulator's IM mode: the relay's IM gateway for one account (content
+283), written from the IM message descriptions, for `serve --mode im`.
+
+--push FILE: a JSON object {"src": [noc, host], "dst": [noc, host]}, the
+gateway's and the device's addresses (the device's instance is the
+account id).
+
+The device's requests are answered under their id: an operation mode
+change (8) with 9, presence (11) with 12, a message (13) with 14, a roster
+change (15) with 16, an avatar request (17) with 18 carrying a 4-byte PNG
+for the hash the gateway announced, a personal info update (19) with 20.
+The first change to a mode other than offline is followed by a gateway
+status notification (10, online, acknowledgement wanted) and then by the
+gateway's own requests: the complete roster (one buddy, bob@example.org),
+bob's presence on one resource with his avatar hash, and one message from
+bob sent twice (the same server time, sender and body).
+
+Every IM packet that arrives is printed as one line:
+  "im in=<request|response|data|ack> command=<n> <fields>"
+where fields are "mode=<m> reset=<0|1>" for 8, "to=<id> body=<text>" for
+13, "user=<id>" for 11/17, "roster=<ids> delete=<0|1>" for 15 and
+"error=<code>" for the device's answers.
+"""
+
+import json
+
+import relay_objects as ro
+
+IM = 283
+REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
+USER, NICK, TIMESTAMP, PRESENCE, STATUS = 0x107406, 0x107407, 0x107408, 0x107409, 0x10740A
+FROM_SUB, TO_SUB, DELETE, COMPLETE, ROSTER = 0x10740B, 0x10740C, 0x107405, 0x10740F, 0x10741B
+ERROR, GATEWAY, MODE, RESET = 0x107411, 0x107412, 0x107413, 0x10742D
+FROM, TO, BODY, RESOURCE, HASH = 0x107415, 0x107416, 0x10741A, 0x10741C, 0x107429
+IMAGE_TYPE, IMAGE = 0x10742A, 0x10742B
+BUDDY, AVATAR_HASH, PICTURE = "bob@example.org", "av1", b"\x89PNG"
+SERVER_TIME = 1700000000000
+
+
+class Gateway:
+    def __init__(self, push_file):
+        spec = json.load(open(push_file)) if push_file else {}
+        self.src = spec.get("src", [0, 0])
+        self.dst = spec.get("dst", [0, 0])
+        self.next_id = 5000
+        self.codecs = [32, 64, 97, 96]
+        self.greeted = False
+
+    def pushes(self):
+        return []
+
+    def _packet(self, command, flags, value, packet_id=None, codecs=None):
+        if packet_id is None:
+            self.next_id += 1
+            packet_id = self.next_id
+        return {"op": "data", "src": self.src, "dst": self.dst, "id": packet_id, "prio": 1, "flags": flags,
+                "codecs": codecs or self.codecs, "content": IM, "command": command, "object": ro.encode(value).hex()}
+
+    def _greeting(self):
+        roster = {COMPLETE: True, ROSTER: [{USER: BUDDY, NICK: "Bob", TO_SUB: 1, FROM_SUB: 1}]}
+        presence = {USER: BUDDY, RESOURCE: "phone", PRESENCE: 1, STATUS: "here", HASH: AVATAR_HASH}
+        message = {FROM: BUDDY, TO: "ann", BODY: "hello from bob", TIMESTAMP: ro.DateTime(SERVER_TIME)}
+        return [self._packet(10, ACK_WANTED, {GATEWAY: 1}),
+                self._packet(15, REQUEST, roster),
+                self._packet(11, REQUEST, presence),
+                self._packet(13, REQUEST, message),
+                self._packet(13, REQUEST, dict(message))]
+
+    @staticmethod
+    def _describe(command, value, kind):
+        if kind in ("response", "ack"):
+            error = value.get(ERROR) if isinstance(value, dict) else None
+            return "error=%d" % (error.code if isinstance(error, ro.Error) else 0)
+        if command == 8:
+            return "mode=%d reset=%d" % (value.get(MODE, -1), 1 if value.get(RESET) else 0)
+        if command == 13:
+            return "to=%s body=%s" % (value.get(TO), str(value.get(BODY)).replace(" ", "_"))
+        if command in (11, 17):
+            return "user=%s" % value.get(USER)
+        if command == 15:
+            entries = value.get(ROSTER) or []
+            return "roster=%s delete=%d" % (",".join(str(e.get(USER)) for e in entries),
+                                            1 if any(e.get(DELETE) for e in entries) else 0)
+        return ""
+
+    def answer(self, p):
+        if p["op"] == "ack":
+            print("im in=ack command=0", flush=True)
+            return []
+        if p["op"] != "data" or p["content"] != IM:
+            return []
+        self.src, self.dst, self.codecs = p["dst"], p["src"], p["codecs"]
+        flags = p["flags"]
+        kind = "request" if flags & REQUEST else "response" if flags & RESPONSE else "data"
+        try:
+            value, _ = ro.decode(bytes.fromhex(p["object"]))
+        except ValueError as e:
+            print("im in=%s command=%d error=%s" % (kind, p["command"], str(e).replace(" ", "_")), flush=True)
+            return []
+        print("im in=%s command=%d %s" % (kind, p["command"], self._describe(p["command"], value, kind)), flush=True)
+        if kind != "request":
+            return []
+        command = p["command"]
+        answer = {USER: value.get(USER), HASH: AVATAR_HASH, IMAGE_TYPE: "image/png", IMAGE: PICTURE} \
+            if command == 17 else {}
+        out = [self._packet(command + 1, RESPONSE, answer, p["id"], p["codecs"])]
+        if command == 8 and value.get(MODE, 0) != 0 and not self.greeted:
+            self.greeted = True
+            out += self._greeting()
+        return out
