@@ -228,6 +228,14 @@ void JexClientInstantMessagingService::gatewayRefusal(JexClientTask* task) {
   sysTaskFinished(task, JEX_E_INVALID_STATE, true);
 }
 
+void JexClientInstantMessagingService::awaitAnswer(JexClientTask* task, JexResult sent) {
+  // The server's answer ends the task; without one the monitor does.
+  if (JexSucceeded(sent))
+    taskInProgress(task, kRequestMonitorMs, false);
+  else
+    sysTaskFinished(task, sent, true);
+}
+
 void JexClientInstantMessagingService::processNewTask(JexClientTask* task) {
   JexLogger* log = imLog();
   const JexObject& request = task->getTaskRequestData();
@@ -237,11 +245,7 @@ void JexClientInstantMessagingService::processNewTask(JexClientTask* task) {
       if (m_gatewayStatus > JEX_IM_GATEWAY_ONLINE) {
         gatewayRefusal(task);
       } else {
-        const JexResult r = sendMessage(task);
-        if (JexSucceeded(r))
-          taskInProgress(task, kRequestMonitorMs, false);
-        else
-          sysTaskFinished(task, r, true);
+        awaitAnswer(task, sendMessage(task));
       }
       activityObserved();
       return;
@@ -294,11 +298,7 @@ void JexClientInstantMessagingService::processNewTask(JexClientTask* task) {
       taskFinished(task, true);
       return;
     case JEX_TASK_IM_SEND_OWNER_ROSTER: {
-      const JexResult r = updateOwnerRoster(JexRosterEntry(data.get(0)), task);
-      if (JexSucceeded(r))
-        taskInProgress(task, kRequestMonitorMs, false);
-      else
-        sysTaskFinished(task, r, true);
+      awaitAnswer(task, updateOwnerRoster(JexRosterEntry(data.get(0)), task));
       activityObserved();
       return;
     }

@@ -238,6 +238,9 @@ class JexClientInstantMessagingService : public JexClientService,
   void processPause(JexClientTask* task);
   void processResume(JexClientTask* task);
   void gatewayRefusal(JexClientTask* task);
+  // A request that went out waits for its answer; one that did not ends
+  // the task with its result.
+  void awaitAnswer(JexClientTask* task, JexResult sent);
   void sendOperationModeRequest(JexClientTask* task);
   void processRosterModification(JexClientTask* task);
   void rosterModificationSucceeded(JexClientTask* task);
