@@ -81,7 +81,7 @@ void JexClientInstantMessagingService::setOperationMode(uint8_t mode, uint8_t re
   const JexClientAccount* account = getAccount();
   const bool unreachable = (m_gatewayStatus == JEX_IM_GATEWAY_OFFLINE || m_gatewayStatus == JEX_IM_GATEWAY_ERROR) &&
                            mode != JEX_IM_MODE_OFFLINE && !areTriggersEnabled() && account &&
-                           account->getEndpointStatus() != 1 && !forced;
+                           account->getEndpointStatus() != JEX_ENDPOINT_UP && !forced;
   if (unreachable) {
     m_gatewayStatus = JEX_IM_GATEWAY_UNREACHABLE;
     if (reason != JEX_IM_REASON_STARTING_UP) emitGatewayStatusNotification(m_gatewayStatus, JexError());
@@ -113,7 +113,7 @@ uint8_t JexClientInstantMessagingService::getClientOriginatedGatewayStatus() con
   const JexClientAccount* account = getAccount();
   const JexClientContext* context = getContext();
   if (!account || !context) return 0;
-  if (account->getEndpointStatus() != 1 && (account->isPaused() || context->isPaused()))
+  if (account->getEndpointStatus() != JEX_ENDPOINT_UP && (account->isPaused() || context->isPaused()))
     return JEX_IM_GATEWAY_CLIENT_PAUSED;
   const bool inPushWindow = account->getOnlineState() == JEX_ONLINE_PUSH_WINDOW;
   const JexClientConnectionManager* connection = context->getConnectionManager();
@@ -143,9 +143,9 @@ void JexClientInstantMessagingService::processGatewayStatus(uint8_t status, cons
     case JEX_IM_GATEWAY_OFFLINE: {
       if (log) log->debug("Gateway offline, setting operation mode to offline");
       const uint8_t account = getAccount() ? getAccount()->getAccountStatus() : 0;
-      const uint8_t reason = account == 4   ? JEX_IM_REASON_INVALID_PASSWORD
-                             : account == 6 ? JEX_IM_REASON_ACCOUNT_EXPIRED
-                                            : JEX_IM_REASON_GATEWAY_OFFLINE;
+      const uint8_t reason = account == JEX_ACCOUNT_STATUS_RELOGIN_NEEDED        ? JEX_IM_REASON_INVALID_PASSWORD
+                             : account == JEX_ACCOUNT_STATUS_SUBSCRIPTION_EXPIRED ? JEX_IM_REASON_ACCOUNT_EXPIRED
+                                                                                  : JEX_IM_REASON_GATEWAY_OFFLINE;
       setOperationMode(JEX_IM_MODE_OFFLINE, reason);
       break;
     }

@@ -490,22 +490,22 @@ void JexClientInstantMessagingService::handleClientNotification(uint32_t type, c
   const uint8_t status = account->getAccountStatus();
   const uint8_t endpoint = account->getEndpointStatus();
   if (JexLogger* log = imLog()) log->debug("Account status: %d, endpoint status: %d", (int)status, (int)endpoint);
-  if (m_lastAccountStatus == 4 && status == 3) {
+  if (m_lastAccountStatus == JEX_ACCOUNT_STATUS_RELOGIN_NEEDED && status == JEX_ACCOUNT_STATUS_ACTIVE) {
     m_gatewayStatus = JEX_IM_GATEWAY_ONLINE;
     emitGatewayStatusNotification(JEX_IM_GATEWAY_ONLINE, JexError());
     setOperationMode(JEX_IM_MODE_ONLINE, JEX_IM_REASON_UNSPECIFIED);
-  } else if (status == 3 && endpoint == 1) {
+  } else if (status == JEX_ACCOUNT_STATUS_ACTIVE && endpoint == JEX_ENDPOINT_UP) {
     const uint8_t client = getClientOriginatedGatewayStatus();
     if (client == 0 || client == JEX_IM_GATEWAY_CLIENT_LOW_BATTERY) attemptGatewayRecovery();
-  } else if (endpoint == 2 && m_gatewayStatus < JEX_IM_GATEWAY_OFFLINE) {
+  } else if (endpoint == JEX_ENDPOINT_DOWN && m_gatewayStatus < JEX_IM_GATEWAY_OFFLINE) {
     const uint8_t client = getClientOriginatedGatewayStatus();
     if (client != 0)
       processGatewayStatus(client, JexError());
     else if (!areTriggersEnabled())
       processGatewayStatus(JEX_IM_GATEWAY_UNREACHABLE, JexError());
-  } else if (status == 4) {
+  } else if (status == JEX_ACCOUNT_STATUS_RELOGIN_NEEDED) {
     setOperationMode(JEX_IM_MODE_OFFLINE, JEX_IM_REASON_INVALID_PASSWORD);
-  } else if (status == 6) {
+  } else if (status == JEX_ACCOUNT_STATUS_SUBSCRIPTION_EXPIRED) {
     handleSubscriptionExpired();
   }
   m_lastAccountStatus = status;

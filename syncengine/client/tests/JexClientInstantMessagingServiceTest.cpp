@@ -160,13 +160,23 @@ JexInstantMessage message(const char16_t* from, const char16_t* body, int64_t se
   return m;
 }
 
+// Records the events that would go to the local applications.
+class EventContext : public TestContext {
+ public:
+  JexResult broadcastIPCEvent(const JexString& name, const JexObject& record) override {
+    events.push_back({std::u16string(name.c_str()), JexIntArrayMap(record)});
+    return JEX_S_OK;
+  }
+  std::vector<std::pair<std::u16string, JexIntArrayMap>> events;
+};
+
 class JexClientInstantMessagingServiceTest : public ClientCoreTest {
  protected:
   void SetUp() override {
     ClientCoreTest::SetUp();
     // The deployment's secret, for this run only.
     ASSERT_TRUE(JexSecurityUtils::setMasterKeySetting("0f1e2d3c4b5a69788796a5b4c3d2e1f0"));
-    context.reset(new TestContext());
+    context.reset(new EventContext());
     context->loadAccountInfo();
     // A known relay gives the installation its store key.
     JexBlob key(16);
@@ -221,7 +231,7 @@ class JexClientInstantMessagingServiceTest : public ClientCoreTest {
     advance(*context, 0);
   }
 
-  std::unique_ptr<TestContext> context;
+  std::unique_ptr<EventContext> context;
   JexClientAccount* account = nullptr;
   RecordingTransport link;
   std::unique_ptr<TestService> service;
@@ -379,6 +389,13 @@ TEST_F(JexClientInstantMessagingServiceTest, IncomingMessagesAreStoredOnceAndRef
   EXPECT_EQ(bob.getUnreadMessageCount(), 3);
   EXPECT_TRUE(bob.getLastMessage().getBody().equals(JexString(u"no stamp")));
   EXPECT_EQ(service->getRecentMessages().getSize(), 2u);
+  // The applications heard of each change of bob's entry.
+  ASSERT_EQ(context->events.size(), 3u);
+  EXPECT_EQ(context->events.back().first, u"IMRosterUpdated");
+  EXPECT_EQ(context->events.back().second.getShort(0x107018, 0), 1);
+  const JexObjectList shown = context->events.back().second.getList(0x10701E);
+  ASSERT_EQ(shown.getSize(), 1u);
+  EXPECT_EQ(JexClientRosterEntry(shown.getAt(0)).getUnreadMessageCount(), 3);
   bool complete = false;
   const JexObjectList thread = service->readThreadFromFile(JexString(u"bob@example.org"), nullptr, nullptr, &complete);
   ASSERT_FALSE(thread.isNull());
