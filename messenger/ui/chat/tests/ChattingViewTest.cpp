@@ -1,0 +1,450 @@
+// The chat room end to end through the UI driver against the chat-server
+// emulator: opening a room of each type (header, admission, a blocked
+// buddy), sending a text through its states (sending, sent, read by the
+// receipt, failed on silence, failed after leaving), receiving, the more
+// and message menus; and tables for date separators (days, the boundary,
+// daylight saving) and bubble geometry. Screens are saved as PNG artifacts.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../core/chat/tests/ChatTestFixture.h"
+#include "ArrayListBean.h"
+#include "ChatInfoBeans.h"
+#include "ChatRoomInfo.h"
+#include "ChattingView.h"
+#include "DbAdapter.h"
+#include "DbManager.h"
+#include "InitConst.h"
+#include "MediaFormFixture.h"
+#include "QMRSystemUtil.h"
+#include "Qel/Host/HostClock.h"
+#include "Qel/Io/DbEnumerator.h"
+#include "Qel/Ui/Clipboard.h"
+#include "Qel/Ui/ClipboardItem.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ContextMenu.h"
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/UiDriver.h"
+#include "SMSConst.h"
+
+using Qel::Base::DateTime;
+using Qel::Base::String;
+using namespace Qel::Ui::Controls;
+
+namespace {
+
+class ChattingViewTest : public parlotest::MediaFormTest {
+protected:
+    void SetUp() override {
+        MediaFormTest::SetUp();
+        ASSERT_TRUE(SMSConst::SetSecretKeyHex(chattest::kDbKeyHex));
+        SMSConst::VM_KEY = chattest::kKey;
+        InitConst::UID = "user-0001";
+        InitConst::MSISDN = "491700000001";
+        InitConst::IMEI = "356938035643809";
+        InitConst::IS_BACKGROUND = false;
+        InitConst::FONTSIZE = 2;
+    }
+    void TearDown() override {
+        Qel::Host::HostClock::UseReal();
+        DbAdapter().DBDestruct();
+        SMSConst::ResetSecretKey();
+        for (auto* slot : {&SMSConst::VM_KEY, &SMSConst::MU_URL, &SMSConst::MU_URL_PORT, &SMSConst::MUS_URL,
+                           &SMSConst::MUS_URL_PORT})
+            *slot = String();
+        InitConst::UID = InitConst::NOTFOUND;
+        InitConst::MSISDN = InitConst::IMEI = String();
+        Qel::Net::NetConnectionHost::ClearEndpointMaps();
+        MediaFormTest::TearDown();
+    }
+    static void UseServer(const chattest::ChatServer& server) {
+        SMSConst::MU_URL = "127.0.0.1";
+        SMSConst::MU_URL_PORT = String(std::to_string(server.port).c_str());
+        SMSConst::MUS_URL = "127.0.0.1";
+        SMSConst::MUS_URL_PORT = String(std::to_string(server.port2).c_str());
+    }
+    void WithStore(const std::function<void(DbManager&)>& body) {
+        OnRoom([&](parlotest::RecordingForm&) {
+            auto* db = new DbManager();
+            ASSERT_EQ(db->Construct(), E_SUCCESS);
+            SingleTone::GetInstance()->__pDbManager = db;
+            body(*db);
+        });
+    }
+    // Opens the room and waits until it shows.
+    static ChattingView* Open(int chatNo) {
+        auto* room = new ChattingView();
+        EXPECT_EQ(room->Init(chatNo), E_SUCCESS);
+        BaseForm::PushForm(room);
+        EXPECT_TRUE(Reach("CHATTING"));
+        return room;
+    }
+    static bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
+        return qeltest::RunLoopUntil(done, std::chrono::seconds(seconds));
+    }
+    static std::string Status(DbManager& db, int msgNo) {
+        return chatscreenQuery(db, "SELECT status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(msgNo));
+    }
+    static std::string chatscreenQuery(DbManager& db, const std::string& sql) {
+        std::unique_ptr<Qel::Io::DbEnumerator> rows(db.ExecuteSqlWithQuery(String(sql.c_str())));
+        String value;
+        if (rows && rows->MoveNext() == E_SUCCESS) rows->GetStringAt(0, value);
+        return value.ToUtf8();
+    }
+    // The element ids of the room's row, as the list would build it.
+    static std::vector<int> Elements(ChattingView& room, int row) {
+        std::vector<int> ids;
+        ChatMessageInfoBean* bean = room.GetMessageAt(row);
+        if (bean == nullptr) return ids;
+        std::unique_ptr<CustomItem> item(room.SetListViewItem(*bean));
+        for (int id : {7420, 7421, 7422, 7423, 7424, 7425, 7428, 7429, 7431, 7435, 7436, 7437, 7439, 7440, 7483})
+            if (item->GetElementBounds(id).width > 0) ids.push_back(id);
+        return ids;
+    }
+    // The header's back button: the room is left for the chats tab.
+    static void Leave(ChattingView* room) {
+        room->OnActionPerformed(*room, BaseForm::ACTION_BACK);
+        EXPECT_TRUE(WaitFor([&] { return Current() != "CHATTING"; }));
+    }
+    static bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    static void Png(const std::string& name) {
+        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "parlo-room-" + name + ".png"), E_SUCCESS);
+    }
+};
+
+TEST_F(ChattingViewTest, EachKindOfRoomShowsItsHeader) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int cy = db.InsertBuddyInfoForNonBuddy(String("c1"), String("Cy"));
+        int dan = db.InsertBuddyInfoForNonBuddy(String("d1"), String("Dan"));
+        String three((std::to_string(bea) + "," + std::to_string(cy) + "," + std::to_string(dan)).c_str());
+        struct Case {
+            int chatNo;
+            const char* title;
+            const char* descriptionEnd;
+        } cases[] = {
+            {db.StartChat(bea), "Bea", ""},
+            {db.StartGroupChat(three), "Group chat", " (4)"},
+        };
+        // A broadcast room's header, without entering it (entering asks the
+        // REST server for its receipts).
+        {
+            ChattingView broadcast;
+            ASSERT_EQ(broadcast.Init(db.StartBroadcastChat(three)), E_SUCCESS);
+            broadcast.UpdateChatTitle(1, false, true);
+            EXPECT_EQ(broadcast.GetHeaderTitle().ToUtf8(), "Broadcast chat");
+            EXPECT_EQ(broadcast.GetHeaderDescription().ToUtf8().substr(broadcast.GetHeaderDescription().ToUtf8().size() - 4),
+                      " (3)");
+        }
+        for (const Case& c : cases) {
+            ASSERT_GT(c.chatNo, 0);
+            ChattingView* room = Open(c.chatNo);
+            EXPECT_EQ(room->GetHeaderTitle().ToUtf8(), c.title) << c.chatNo;
+            std::string description = room->GetHeaderDescription().ToUtf8();
+            EXPECT_TRUE(description.size() >= strlen(c.descriptionEnd) &&
+                        description.compare(description.size() - strlen(c.descriptionEnd), std::string::npos,
+                                            c.descriptionEnd) == 0)
+                << description;
+            EXPECT_TRUE(room->IsInputEnabled());
+            EXPECT_FALSE(room->GetSendButton()->IsEnabled());   // nothing typed yet
+            if (c.chatNo == cases[1].chatNo) {
+                // A room without a title shows the no-buddies text as its name.
+                room->GetRoom()->roomBean->title = String();
+                room->UpdateChatTitle(1, false, true);
+                EXPECT_EQ(room->GetHeaderDescription().ToUtf8(), "No buddies (4)");
+                EXPECT_EQ(room->GetHeader()->GetDescriptionText().ToUtf8(), "No buddies (4)");
+            }
+            Leave(room);
+        }
+    });
+}
+
+TEST_F(ChattingViewTest, ARoomOfABlockedBuddyShowsTheNoticeAndIsNotEntered) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        parlotest::BoxWatcher boxes;
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int chat = db.StartChat(bea);
+        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
+        ASSERT_EQ(db.BlockBuddy(bea, false), E_SUCCESS);
+        ChattingView* room = Open(chat);
+        EXPECT_FALSE(room->IsInputEnabled());
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_EQ(boxes.boxes[0], "|Messages cannot be sent to Bea, who is blocked.|0");
+        // Typing enables nothing while the buddy is blocked.
+        Qel::Ui::UiDriver driver;
+        driver.Type(*room->GetInput(), String("hi"));
+        EXPECT_FALSE(room->GetSendButton()->IsEnabled());
+    });
+    EXPECT_EQ(server.Types(), "");   // no admission asked for
+}
+
+TEST_F(ChattingViewTest, ATextGoesFromSendingToSentToRead) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        const int chat = db.StartChat(bea);
+        ChattingView* room = Open(chat);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*room->GetInput(), String("hello")), E_SUCCESS);
+        EXPECT_TRUE(room->GetSendButton()->IsEnabled());
+        EXPECT_EQ(room->GetCountLabel()->GetText().ToUtf8(), "1995");
+        EXPECT_FALSE(room->GetCountLabel()->GetShowState());   // only from the second line on
+        ASSERT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+        EXPECT_TRUE(room->GetInput()->GetText().IsEmpty());
+        EXPECT_FALSE(room->GetSendButton()->IsEnabled());
+        // The text alone, animated while it waits: a message still sending
+        // starts no day.
+        ASSERT_EQ(room->GetItemCount(), 1);
+        const int msgNo = room->GetMessageAt(0)->chatMsgNO;
+        EXPECT_EQ(room->GetMessageAt(0)->msgType, 0);
+        EXPECT_TRUE(room->IsSending(msgNo));
+        std::vector<int> sending = Elements(*room, 0);
+        EXPECT_TRUE(Has(sending, ChattingView::ELEMENT_SENDING));
+        EXPECT_FALSE(Has(sending, ChattingView::ELEMENT_TIME));
+        Png("sending");
+        // Sent: the list is reloaded with the day's separator above it.
+        ASSERT_TRUE(WaitFor([&] { return room->GetItemCount() == 2 && room->GetMessageAt(1)->status == 2; }));
+        EXPECT_EQ(room->GetMessageAt(0)->msgType, 13);
+        EXPECT_FALSE(room->IsSending(msgNo));
+        std::vector<int> sent = Elements(*room, 1);
+        EXPECT_TRUE(Has(sent, ChattingView::ELEMENT_TIME));
+        EXPECT_FALSE(Has(sent, ChattingView::ELEMENT_SENDING));
+        EXPECT_EQ(Status(db, msgNo), "2");
+        // The receipt marks it read, in the row only (the client wrote the store).
+        const long long id = db.GetMsgID(msgNo);
+        ASSERT_TRUE(server.Push("[{\"type\": 10, \"message\": {\"answerbackitems\": [{\"receiver\": \"b1\", \"msgid\": " +
+                                std::to_string(id) + "}]}}]"));
+        ASSERT_TRUE(WaitFor([&] { return room->GetMessageAt(1)->status == 3; }));
+        EXPECT_EQ(room->GetMessageAt(1)->unansweredCount, 0);
+        Png("read");
+        // Back keeps what is typed for the next visit.
+        ASSERT_EQ(driver.Type(*room->GetInput(), String("draft")), E_SUCCESS);
+        Leave(room);
+        room = Open(chat);
+        EXPECT_EQ(room->GetInput()->GetText().ToUtf8(), "draft");
+        EXPECT_TRUE(room->GetSendButton()->IsEnabled());
+    });
+    EXPECT_EQ(server.Records("m.get(\"chatmsg\")").substr(0, 5), "hello");
+}
+
+TEST_F(ChattingViewTest, ATextFailsOnSilenceAndWhenTheRoomIsLeftBeforeTheAnswer) {
+    chattest::ChatServer server(Root(), "", "silent");
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int chat = db.StartChat(bea);
+        ChattingView* room = Open(chat);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*room->GetInput(), String("anyone?")), E_SUCCESS);
+        ASSERT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+        ASSERT_EQ(room->GetItemCount(), 1);
+        const int msgNo = room->GetMessageAt(0)->chatMsgNO;
+        // Leaving while it waits stores it as failed.
+        Leave(room);
+        ASSERT_TRUE(WaitFor([&] { return Status(db, msgNo) == "4"; }));
+        // Open again: shown failed, with the retry button on an own message.
+        room = Open(chat);
+        ASSERT_EQ(room->GetItemCount(), 1);   // a failed message starts no day either
+        EXPECT_EQ(room->GetMessageAt(0)->status, 4);
+        std::vector<int> failed = Elements(*room, 0);
+        EXPECT_TRUE(Has(failed, ChattingView::ELEMENT_STATE));
+        EXPECT_TRUE(Has(failed, ChattingView::ELEMENT_RETRY));
+        Png("failed");
+        // A second text meets silence: the client gives up, the row fails.
+        ASSERT_EQ(driver.Type(*room->GetInput(), String("still there?")), E_SUCCESS);
+        ASSERT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+        ChatMessageInfoBean* second = room->GetMessageAt(room->GetItemCount() - 1);
+        const int secondNo = second->chatMsgNO;
+        Qel::Host::HostClock::UseManual();
+        ASSERT_TRUE(WaitFor([&] {
+            Qel::Host::HostClock::Advance(std::chrono::seconds(5));
+            int row = room->GetItemCount() - 1;
+            return room->GetMessageAt(row)->chatMsgNO == secondNo && room->GetMessageAt(row)->status == 4;
+        }, 60));
+        EXPECT_FALSE(room->IsSending(secondNo));
+    });
+}
+
+TEST_F(ChattingViewTest, ReceivedTextsArriveWithTheirDaysAndTheMenusAct) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int chat = db.StartChat(bea);
+        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
+        ChattingView* room = Open(chat);
+        ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        auto message = [](int id, long long time, const std::string& text) {
+            return "{\"sender\": \"b1\", \"receivers\": [\"491700000001\"], \"msgid\": " + std::to_string(id) +
+                   ", \"senttime\": " + std::to_string(time) + ", \"chatmsg\": \"" + text +
+                   "\", \"msgtype\": 0, \"chattype\": 0}";
+        };
+        const long long day1 = 1772359200000LL;   // 2026-03-01 10:00 UTC
+        ASSERT_TRUE(server.Push("[{\"type\": 6, \"message\": {\"sessionid\": \"S7\", \"chattype\": 0, "
+                                "\"hasmoreresult\": false, \"inboxmessage\": [" +
+                                message(1, day1, "morning [^^]") + "," + message(2, day1 + 86400000LL, "next day") +
+                                "]}}]"));
+        ASSERT_TRUE(WaitFor([&] {
+            int n = room->GetItemCount();
+            return n >= 2 && room->GetMessageAt(n - 1)->message.ToUtf8() == "next day";
+        })) << room->GetItemCount();
+        int separators = 0;
+        for (int row = 0; row < room->GetItemCount(); ++row) separators += room->GetMessageAt(row)->msgType == 13;
+        EXPECT_EQ(separators, 2);
+        std::vector<int> received = Elements(*room, room->GetItemCount() - 1);
+        for (int id : {7421, 7422, 7425, 7428, 7429, 7435}) EXPECT_TRUE(Has(received, id)) << id;
+        Png("received");
+        // The more menu while the room is ready.
+        Qel::Ui::UiDriver driver;
+        room->OnActionPerformed(*room, ChatBase::ACTION_MORE);
+        ContextMenu* more = room->GetMoreMenu();
+        ASSERT_NE(more, nullptr);
+        std::vector<int> actions;
+        for (int i = 0; i < more->GetItemCount(); ++i) actions.push_back(more->GetItemActionIdAt(i));
+        EXPECT_EQ(actions, (std::vector<int>{7450, 7441, 7442, 7443, 7446}));
+        more->SetShowState(false);
+        // Busy: only Delete.
+        room->SetTitleLoading(true);
+        room->OnActionPerformed(*room, ChatBase::ACTION_MORE);
+        ASSERT_EQ(room->GetMoreMenu()->GetItemCount(), 1);
+        EXPECT_EQ(room->GetMoreMenu()->GetItemActionIdAt(0), 7443);
+        room->GetMoreMenu()->SetShowState(false);
+        room->SetTitleLoading(false);
+        // Copy the last text, then delete it: the day's separator goes too.
+        const int last = room->GetItemCount() - 1;
+        room->SelectedMessageContextMenu(Qel::Graphics::Point(100, 300), last);
+        ASSERT_NE(room->GetMessageMenu(), nullptr);
+        EXPECT_EQ(room->GetMessageMenu()->GetItemCount(), 2);
+        room->GetMessageMenu()->SetShowState(false);
+        room->SetClipBoard(last);
+        std::unique_ptr<Qel::Ui::ClipboardItem> copied(
+            Qel::Ui::Clipboard::GetInstance()->RetrieveLatestItemN(Qel::Ui::CLIPBOARD_DATA_TYPE_TEXT));
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(static_cast<String*>(copied->GetData())->ToUtf8(), "next day");
+        const int before = room->GetItemCount();
+        ASSERT_EQ(room->DeleteOneMessage(last, true, true), E_SUCCESS);
+        EXPECT_EQ(room->GetItemCount(), before - 2);
+        EXPECT_EQ(room->GetMessageAt(room->GetItemCount() - 1)->message.ToUtf8(), "morning [^^]");
+    });
+}
+
+TEST_F(ChattingViewTest, DateSeparatorsFollowLocalDays) {
+    auto at = [](int y, int mo, int d, int h, int mi, int ms = 0) {
+        DateTime t;
+        t.SetValue(y, mo, d, h, mi);
+        t.AddMilliseconds(ms);
+        return t;
+    };
+    struct Row {
+        DateTime time;
+        bool received;
+        int status;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        int separators;
+    };
+    const Case cases[] = {
+        {"three days", {{at(2026, 3, 1, 9, 0), true, 0}, {at(2026, 3, 2, 9, 0), true, 0}, {at(2026, 3, 3, 9, 0), false, 3}},
+         3},
+        {"exactly a day after midnight", {{at(2026, 3, 1, 0, 0), true, 0}, {at(2026, 3, 2, 0, 0), true, 0}}, 1},
+        {"a millisecond later", {{at(2026, 3, 1, 0, 0), true, 0}, {at(2026, 3, 2, 0, 0, 1), true, 0}}, 2},
+        {"own sending and failed start no day",
+         {{at(2026, 3, 1, 9, 0), true, 0}, {at(2026, 3, 2, 9, 0), false, 1}, {at(2026, 3, 3, 9, 0), false, 4}},
+         1},
+        // The clock moves at 02:00 on 29 March (Europe): one day still.
+        {"across the daylight-saving change", {{at(2026, 3, 29, 0, 30), true, 0}, {at(2026, 3, 29, 23, 30), true, 0}},
+         1},
+        {"the night of the change", {{at(2026, 3, 28, 23, 30), true, 0}, {at(2026, 3, 29, 3, 30), true, 0}}, 2},
+    };
+    for (const Case& c : cases) {
+        ChattingView room;
+        ArrayListBean rows;
+        int number = 1;
+        for (const Row& r : c.rows) {
+            auto* bean = new ChatMessageInfoBean();
+            bean->chatMsgNO = number++;
+            bean->regDate = r.time;
+            bean->isReceived = r.received;
+            bean->status = r.status;
+            rows.Add(bean);
+        }
+        std::unique_ptr<ArrayListBean> model(room.CreateMessageBeanArrayN(&rows));
+        int separators = 0;
+        for (int i = 0; i < model->GetCount(); ++i)
+            separators += static_cast<ChatMessageInfoBean*>(model->GetAt(i))->msgType == 13;
+        EXPECT_EQ(separators, c.separators) << c.what;
+        EXPECT_EQ(static_cast<ChatMessageInfoBean*>(model->GetAt(0))->msgType, 13) << c.what;
+        EXPECT_EQ(model->GetCount(), static_cast<int>(c.rows.size()) + c.separators) << c.what;
+    }
+}
+
+TEST_F(ChattingViewTest, BubblesFollowFontSizeLengthAndState) {
+    // Font sizes per setting and the measured text widths.
+    const int sizes[][2] = {{0, 15}, {1, 22}, {2, 30}, {3, 37}, {4, 45}, {5, 0}, {-1, 0}};
+    for (const auto& s : sizes) EXPECT_EQ(ChattingView::GetBubbleFontSize(s[0]), s[1]) << s[0];
+    const int widths[][2] = {{0, 27}, {22, 27}, {23, 28}, {100, 105}, {240, 245}, {241, 245}, {400, 245}};
+    for (const auto& w : widths) EXPECT_EQ(ChattingView::BubbleTextWidth(w[0]), w[1]) << w[0];
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        ChattingView* room = Open(db.StartChat(bea));
+        const int W = room->GetClientRect().width;
+        struct Case {
+            const char* text;
+            bool received;
+            int status;
+            int unanswered;
+            int fontSize;
+            int bubbleWidth;   // 0: wider than the minimum
+            int mark;          // the state element, or 0
+            int markOffset;    // its x left of the time (sent counts)
+        } cases[] = {
+            {"a", false, 0, 0, 2, 68, 0, 0},
+            {"a", true, 0, 0, 2, 68, 0, 0},
+            {"a much longer text that wraps over more than one line of the bubble", false, 2, 9, 2, 0,
+             ChattingView::ELEMENT_STATE, 33},
+            {"sent", false, 2, 99, 0, 68, ChattingView::ELEMENT_STATE, 53},
+            {"sent", false, 2, 100, 4, 0, ChattingView::ELEMENT_STATE, 73},
+            {"wait", false, 1, 0, 2, 0, ChattingView::ELEMENT_SENDING, 0},
+            {"lost", false, 4, 0, 2, 0, ChattingView::ELEMENT_RETRY, 0},
+            {"lost", true, 4, 0, 2, 0, ChattingView::ELEMENT_STATE, 0},
+        };
+        for (const Case& c : cases) {
+            InitConst::FONTSIZE = c.fontSize;
+            ChatMessageInfoBean bean;
+            bean.chatMsgNO = 1;
+            bean.message = c.text;
+            bean.isReceived = c.received;
+            bean.status = c.status;
+            bean.unansweredCount = c.unanswered;
+            bean.timeText = "10:00";
+            bean.buddyName = "Bea";
+            std::unique_ptr<CustomItem> item(room->SetListViewItem(bean));
+            Qel::Graphics::Rectangle bubble = item->GetElementBounds(ChattingView::ELEMENT_BUBBLE);
+            Qel::Graphics::Rectangle time = item->GetElementBounds(ChattingView::ELEMENT_TIME);
+            if (c.bubbleWidth) EXPECT_EQ(bubble.width, c.bubbleWidth) << c.text;
+            else EXPECT_GT(bubble.width, 68) << c.text;
+            EXPECT_GE(bubble.height, 50) << c.text;
+            EXPECT_EQ(bubble.x, c.received ? 72 : W - 6 - bubble.width) << c.text;
+            EXPECT_EQ(item->GetSize().height, std::max(bubble.height + (c.received ? 40 : 12), 60)) << c.text;
+            if (c.mark) EXPECT_GT(item->GetElementBounds(c.mark).width, 0) << c.text;
+            if (c.markOffset) EXPECT_EQ(item->GetElementBounds(c.mark).x, time.x - c.markOffset) << c.text;
+            bool timeShown = c.received || c.status == 0 || c.status == 2 || c.status == 3;
+            EXPECT_EQ(time.width > 0, timeShown) << c.text;
+        }
+    });
+}
+
+}  // namespace
