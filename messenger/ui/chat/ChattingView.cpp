@@ -173,7 +173,8 @@ result ChattingView::OnTerminating() {
     __pBlockForm = nullptr;
     delete __pWaitingPopup;
     __pWaitingPopup = nullptr;
-    if (__pTaskManager) __pTaskManager->RemoveListener(this);
+    // As the store, the notifier may have gone first: ask the singleton.
+    if (ParloTaskManager* tasks = SingleTone::GetInstance()->__pTaskManager) tasks->RemoveListener(this);
     __pTaskManager = nullptr;
     return E_SUCCESS;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../core/chat/tests/ChatTestFixture.h"
 #include "BuddyServerInfoBean.h"
 #include "ChattingView.h"
 #include "DbManager.h"
@@ -51,6 +52,7 @@ protected:
         InitConst::CURRENT_TAB = 0;
     }
     bool seen_ = false;
+    std::pair<int, int> chatServerPorts_{0, 0};
     void StartEach(const std::vector<struct LaunchCase>& cases);
     // The launcher's argv for a platform argument list.
     static Strings Launch(Strings list) {
@@ -68,6 +70,12 @@ protected:
                       InitialAppParent::LoadRegister();
                       InitConst::UID = "u1";
                       SMSConst::NT_EXPDATE = "-1";
+                      if (chatServerPorts_.first) {
+                          SMSConst::VM_KEY = chattest::kKey;
+                          SMSConst::MU_URL = SMSConst::MUS_URL = "127.0.0.1";
+                          SMSConst::MU_URL_PORT = String(std::to_string(chatServerPorts_.first).c_str());
+                          SMSConst::MUS_URL_PORT = String(std::to_string(chatServerPorts_.second).c_str());
+                      }
                       ASSERT_TRUE(InitialAppParent::SaveRegister());
                       DbManager db;
                       ASSERT_EQ(db.Construct(), E_SUCCESS);
@@ -135,6 +143,9 @@ struct LaunchCase {
 // Starts a registered user once per case and checks the frame, the services
 // and the start-up chain's first call.
 void StartUpTest::StartEach(const std::vector<LaunchCase>& cases) {
+    // The chat rooms opened at start enter their chat at this server.
+    chattest::ChatServer chat(Root());
+    chatServerPorts_ = {chat.port, chat.port2};
     Reply("/prov", "<prov><expdate>9000000000000000000</expdate><msisdn>+4917099</msisdn>"
                    "<primary name='contact' address='c1.example' port='80'/></prov>");
     Registered();
@@ -153,11 +164,14 @@ void StartUpTest::StartEach(const std::vector<LaunchCase>& cases) {
                       EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !emulator_->Requests().empty() ? (seen_ = true) : false; }));
                       // Every call answered before the end: the chain opened the
                       // queue and no requester waits (the automatic sync's
-                      // manager stays for its timer).
-                      EXPECT_TRUE(qeltest::RunLoopUntil([] {
+                      // manager stays for its timer, an open chat room's file
+                      // store as long as the room).
+                      auto* room = dynamic_cast<ChattingView*>(TheFrame()->GetCurrentForm());
+                      const int stores = room && room->ChatMeidaManager::GetInstance() ? 1 : 0;
+                      EXPECT_TRUE(qeltest::RunLoopUntil([stores] {
                           int held = BuddiesSync::inst && BuddiesSync::inst->__pContactManager ? 1 : 0;
                           return SingleTone::GetInstance()->IsReleased() && ContactManager::Running() == nullptr &&
-                                 QMRSystemUtil::GetHttpCallbackCount() == held;
+                                 QMRSystemUtil::GetHttpCallbackCount() == held + stores;
                       }));
                   }, Launch(c.argv)),
                   E_SUCCESS);
