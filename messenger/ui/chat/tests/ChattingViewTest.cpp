@@ -447,4 +447,76 @@ TEST_F(ChattingViewTest, BubblesFollowFontSizeLengthAndState) {
     });
 }
 
+TEST_F(ChattingViewTest, AFailedMessageGoesAgainOrThroughThePhonesMessaging) {
+    qeltest::AppControlProviders providers;
+    providers.Silent(String("qel.appcontrol.MESSAGE"), String("qel.appcontrol.operation.EDIT"));
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    const std::string small = Root() + "/Home/small.jpg", large = Root() + "/Home/large.jpg";
+    qeltest::RunShell("mkdir -p '" + Root() + "/Home' && head -c 302079 /dev/zero > '" + small +
+                      "' && head -c 302080 /dev/zero > '" + large + "'");
+    WithStore([&](DbManager& db) {
+        parlotest::BoxWatcher boxes;
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int chat = db.StartChat(bea);
+        // Failed own messages: texts of 80, 81 and 1001 characters, pictures
+        // of the MMS limit and one byte more.
+        std::vector<int> numbers;
+        for (int length : {80, 81, 1001})
+            numbers.push_back(db.SaveChatMessage(chat, String(std::string(length, 'x').c_str()), String()));
+        numbers.push_back(db.SaveMediaMessage(chat, 1, String("/Home/small.jpg")));
+        numbers.push_back(db.SaveMediaMessage(chat, 1, String("/Home/large.jpg")));
+        std::unique_ptr<Qel::Io::DbEnumerator>(db.ExecuteSqlWithQuery(
+            String(("UPDATE CHAT_MESSAGE SET status = 4 WHERE chatNO = " + std::to_string(chat)).c_str())));
+        ChattingView* room = Open(chat);
+        ASSERT_EQ(room->GetItemCount(), 5);
+        const String buddies(std::to_string(bea).c_str());
+        for (int row = 0; row < 5; ++row) room->SendViaMessage(row, buddies);
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));
+        auto started = providers.Started();
+        ASSERT_EQ(started.size(), 3u);
+        EXPECT_EQ(started[0].arguments[0].ToUtf8(), "type:SMS");
+        EXPECT_EQ(started[1].arguments[0].ToUtf8(), "type:MMS");
+        EXPECT_EQ(started[2].arguments[0].ToUtf8(), "type:MMS");
+        EXPECT_EQ(started[2].arguments[3].ToUtf8().rfind("attachImage:", 0), 0u);
+        ASSERT_EQ(boxes.boxes.size(), 2u);
+        EXPECT_EQ(boxes.boxes[0], "|" + ChatBase::GetString(String("IDS_CHATVIEW_EXCEED_TEXT_LIMIT")).ToUtf8() + "|3000");
+        EXPECT_EQ(boxes.boxes[1], "|" + ChatBase::GetString(String("IDS_CHATVIEW_FILE_SIZE_TOO_LARGE")).ToUtf8() + "|3000");
+        // Sending the first text again: a new message at the end, sent.
+        const int old = room->GetMessageAt(0)->chatMsgNO;
+        room->ReSendMessage(0);
+        ASSERT_EQ(room->GetItemCount(), 5);
+        const int renewed = room->GetMessageAt(4)->chatMsgNO;
+        EXPECT_NE(renewed, old);
+        EXPECT_EQ(Status(db, old), "");   // gone from the store
+        ASSERT_TRUE(WaitFor([&] { return Status(db, renewed) == "2"; }));
+    });
+}
+
+TEST_F(ChattingViewTest, InvitingIntoAOneToOneRoomOpensAGroupRoomAndDeletingLeaves) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int cy = db.InsertBuddyInfoForNonBuddy(String("c1"), String("Cy"));
+        ChattingView* room = Open(db.StartChat(bea));
+        room->SetInviteList(String(std::to_string(cy).c_str()));
+        room->OnActionPerformed(*room, ChattingView::ACTION_INVITED);
+        ChattingView* group = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            group = dynamic_cast<ChattingView*>(parlotest::TheFrame()->GetCurrentForm());
+            return group && group != room;
+        }));
+        EXPECT_EQ(group->GetChatType(), 1);
+        EXPECT_EQ(group->GetRoom()->roomBean->participantCount, 2);
+        EXPECT_EQ(group->GetHeaderTitle().ToUtf8(), "Group chat");
+        // Deleting the chat: confirmed, the room is left for the chats tab.
+        const int chat = group->GetChatNo();
+        Qel::Ui::Controls::MessageBox::ScriptAnswer(MSGBOX_RESULT_OK);
+        group->OnActionPerformed(*group, ChattingView::ACTION_MORE_DELETE_CHAT);
+        ASSERT_TRUE(WaitFor([&] { return Current() == "CHAT"; })) << Current();
+        EXPECT_EQ(chatscreenQuery(db, "SELECT COUNT(*) FROM CHAT_SESSION WHERE chatNO = " + std::to_string(chat)), "0");
+    });
+}
+
 }  // namespace
