@@ -157,6 +157,9 @@ public:
     bool CheckMessageMaxHeight(const String& text);
     // The sending frame picture of the frame (0-8 their own, else the last).
     static Qel::Graphics::Bitmap* GetLoadingImage(int frame);
+    // The chat resource picture of the index stretched (nine-patch) to the
+    // size, new; null when it cannot be loaded.
+    static Qel::Graphics::Bitmap* StretchedResourceN(int index, const Qel::Graphics::Dimension& size);
 
     // --- sending and states ---
     void AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath);

@@ -52,9 +52,7 @@ namespace {
 constexpr int kText = 0, kPicture = 1, kVideo = 2, kVoice = 3, kCalendar = 4, kContact = 5, kLocation = 6;
 
 std::unique_ptr<Bitmap> Stretched(int index, const Dimension& size) {
-    Bitmap* picture = ChatResourceManager::GetResourceBitmap(index);
-    if (picture == nullptr || size.width <= 0 || size.height <= 0) return nullptr;
-    return std::unique_ptr<Bitmap>(QMRImageConverter::ApplyNinePatchedBitmap(size, picture));
+    return std::unique_ptr<Bitmap>(ChattingView::StretchedResourceN(index, size));
 }
 
 bool Landscape(Qel::Ui::OrientationStatus status) {

@@ -48,12 +48,8 @@ public:
     RichText text;
 };
 
-// The resource picture of the index, stretched (nine-patch) to the size;
-// null when it cannot be loaded.
 std::unique_ptr<Bitmap> Stretched(int index, const Dimension& size) {
-    Bitmap* picture = ChatResourceManager::GetResourceBitmap(index);
-    if (picture == nullptr || size.width <= 0 || size.height <= 0) return nullptr;
-    return std::unique_ptr<Bitmap>(QMRImageConverter::ApplyNinePatchedBitmap(size, picture));
+    return std::unique_ptr<Bitmap>(ChattingView::StretchedResourceN(index, size));
 }
 
 // A transparent picture, for a bubble whose pictures cannot be loaded.
@@ -95,6 +91,12 @@ const char* MediaIconPath(int mediaType) {
 }
 
 }  // namespace
+
+Bitmap* ChattingView::StretchedResourceN(int index, const Dimension& size) {
+    Bitmap* picture = ChatResourceManager::GetResourceBitmap(index);
+    if (picture == nullptr || size.width <= 0 || size.height <= 0) return nullptr;
+    return QMRImageConverter::ApplyNinePatchedBitmap(size, picture);
+}
 
 int ChattingView::GetBubbleFontSize(int index) {
     static constexpr int sizes[] = {15, 22, 30, 37, 45};
