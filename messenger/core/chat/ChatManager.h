@@ -98,6 +98,9 @@ public:
     int InviteChatBuddy(int chatNo, const Qel::Base::String& buddyNoList);
     bool NotifyStatus(bool foreground);
     void OnInBoxCompleted(long requestId, Qel::Base::Collection::IList* result) override;
+    void OnInBoxGone(const void* request) override {
+        if (request == __pInBoxManager) __pInBoxManager = nullptr;
+    }
 
     // --- recovery ---
     bool GetZKR();

@@ -9,4 +9,7 @@ class IInBoxListener : public Qel::Base::Runtime::IEventListener {
 public:
     ~IInBoxListener() override = default;
     virtual void OnInBoxCompleted(long requestId, Qel::Base::Collection::IList* result) = 0;
+    // The request object is being deleted (also when it ended without a
+    // report), so that a listener holding it lets go.
+    virtual void OnInBoxGone(const void* request) {}
 };

@@ -54,6 +54,7 @@ result InBoxComparer::Compare(const Qel::Base::Object& a, const Qel::Base::Objec
 }
 
 InBoxManager::~InBoxManager() {
+    if (__pInBoxListener && !__bOwnsListener) __pInBoxListener->OnInBoxGone(this);
     if (__bOwnsListener) delete __pInBoxListener;
     delete __pUnreadBean;
     for (IList* list : {__pReadList, __pChatList}) {

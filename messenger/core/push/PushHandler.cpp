@@ -455,6 +455,11 @@ void PushHandler::PullingInBox(const String& sessionId) {
     __pPullingInBox->SetValuePullingUnreadMessages(sessionId);
 }
 
+void PushHandler::OnInBoxGone(const void* request) {
+    for (InBoxManager** pending : {&__pVersionInBox, &__pUnreadInBox, &__pPullingInBox})
+        if (*pending == request) *pending = nullptr;
+}
+
 void PushHandler::OnInBoxCompleted(long requestId, IList* list) {
     QMRSystemUtil::WriteLog("PushHandler::OnInBoxCompleted(requestId=%x)", static_cast<int>(requestId));
     auto eachChat = [&] {

@@ -95,6 +95,8 @@ public:
     void OnPushMessageReceived(const Qel::Messaging::PushMessage& message) override;
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
     void OnInBoxCompleted(long requestId, Qel::Base::Collection::IList* result) override;
+    // A pull that ended without a report is forgotten too.
+    void OnInBoxGone(const void* request) override;
     void OnBuddyProfileCompleted(long code, Qel::Base::Collection::IList* ids) override;
     void OnNicknameReply(Qel::Base::Collection::IList* list) override;
     void OnForegroundTask(long requestId, Qel::Base::Collection::IList* args) override;

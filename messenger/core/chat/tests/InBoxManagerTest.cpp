@@ -34,7 +34,9 @@ public:
         }
         reports.push_back(line);
     }
+    void OnInBoxGone(const void* request) override { gone.push_back(request); }
     std::vector<std::string> reports;
+    std::vector<const void*> gone;
 };
 
 class InBoxManagerTest : public chattest::ServerCallTest {
@@ -144,6 +146,11 @@ TEST_F(InBoxManagerTest, FailedRepliesEndQuietlyOrWithTheRoom) {
         std::vector<std::string> sorted = listener.reports;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(sorted, (std::vector<std::string>{"8453", "8454:5"}));
+        // The quiet one still tells its listener that it is gone, so that a
+        // holder of it lets go.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return listener.gone.size() == 3; }));
+        EXPECT_NE(std::find(listener.gone.begin(), listener.gone.end(), static_cast<const void*>(unread)),
+                  listener.gone.end());
     });
 }
 
