@@ -3,7 +3,8 @@
 // the resident memory then, on a fresh root (the terms form) and on a
 // registered root (the buddies tab, the start-up chain answered by the REST
 // emulator), next to a bare platform application showing one empty form.
-// Each screen change of a scripted session next to a bare form's redraw.
+// Each screen change of a scripted session, and 50 changes between the
+// profile screens on an account of 2,000 buddies, next to a bare form's redraw.
 // A 3,000-entry string file through StringTable next to libxml2's
 // xmlReadMemory with a child walk into a std::unordered_map.
 #include <libxml/parser.h>
@@ -14,7 +15,19 @@
 #include <string>
 #include <unordered_map>
 
+#include <sys/resource.h>
+
+#include <functional>
+#include <vector>
+
 #include "AppStartBench.h"
+#include "ArrayListBean.h"
+#include "BuddyProfileView.h"
+#include "BuddyServerInfoBean.h"
+#include "DbManager.h"
+#include "HideRelationshipView.h"
+#include "InfoPrivacySettings.h"
+#include "RelationShipRankView.h"
 #include "BaseForm.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
@@ -42,6 +55,18 @@ std::string Root(const char* name) {
     return root;
 }
 
+// A registered user whose stored addresses lead to the emulator.
+void Register() {
+    qeltest::RunOnMainLoop([&] {
+        InitialAppParent::LoadRegister();
+        InitConst::UID = "bench-user";
+        SMSConst::NT_EXPDATE = "9000000000000000000";
+        SMSConst::CU_URL = "http://c1.example:80";
+        SMSConst::VU_URL = "http://c1.example";
+        InitialAppParent::SaveRegister();
+    });
+}
+
 bool FormShown(const char* name) {
     auto* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
     return form && (name == nullptr ? form->GetName() != Qel::Base::String("FormMgr")
@@ -65,15 +90,7 @@ void BM_ParloStartRegistered(benchmark::State& state) {
     std::string root = Root("parlo-start-registered");
     parlotest::MessengerApiEmulator peer(root + "/tls");
     Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
-    // A registered user whose stored addresses lead to the emulator.
-    qeltest::RunOnMainLoop([&] {
-        InitialAppParent::LoadRegister();
-        InitConst::UID = "bench-user";
-        SMSConst::NT_EXPDATE = "9000000000000000000";
-        SMSConst::CU_URL = "http://c1.example:80";
-        SMSConst::VU_URL = "http://c1.example";
-        InitialAppParent::SaveRegister();
-    });
+    Register();
     // Timed to the drawn buddies tab; the start-up chain's calls are then
     // let finish before the application ends, so none is cut off.
     long rss = 0;
@@ -103,14 +120,7 @@ void BM_ParloScreenChange(benchmark::State& state) {
     std::string root = Root("parlo-screen-changes");
     parlotest::MessengerApiEmulator peer(root + "/tls");
     Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
-    qeltest::RunOnMainLoop([&] {
-        InitialAppParent::LoadRegister();
-        InitConst::UID = "bench-user";
-        SMSConst::NT_EXPDATE = "9000000000000000000";
-        SMSConst::CU_URL = "http://c1.example:80";
-        SMSConst::VU_URL = "http://c1.example";
-        InitialAppParent::SaveRegister();
-    });
+    Register();
     const char* steps[] = {"CHAT", "MYPAGE", "SettingsView", "MYPAGE", "BUDDY"};
     qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
         qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
@@ -147,6 +157,78 @@ void BM_BareFormRedraw(benchmark::State& state) {
             state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }, {"Bare"});
+    fs::remove_all(root);
+}
+
+// The profile screens on a demo account of 2,000 buddies (40 of them with
+// messages this week): 50 scripted changes between my page, the ranking, a
+// buddy's profile, the hiding form, the privacy form and the buddies tab,
+// each timed from the request to the new form drawn; the peak resident
+// memory of the run. Next to the bare application's form redraw.
+void BM_ParloProfileScreenChanges(benchmark::State& state) {
+    std::string root = Root("parlo-profile-screens");
+    parlotest::MessengerApiEmulator peer(root + "/tls");
+    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
+    Register();
+    qeltest::RunOnMainLoop([&] {
+        DbManager db;
+        if (db.Construct() != E_SUCCESS) return;
+        ArrayListBean buddies;
+        for (int i = 0; i < 2000; ++i) {
+            auto* buddy = new BuddyServerInfoBean();
+            buddy->SetBuddyID(Qel::Base::String(("demo" + std::to_string(i)).c_str()));
+            buddy->SetName(Qel::Base::String(("Demo buddy " + std::to_string(i)).c_str()));
+            buddy->SetPhoneNumber(Qel::Base::String(("+4930" + std::to_string(100000 + i)).c_str()));
+            buddies.Add(buddy);
+        }
+        db.PutBuddies(&buddies);
+        for (int i = 0; i < 40; ++i)
+            for (int n = 0; n <= i % 5; ++n)
+                db.CountUpRelation(0, db.GetBuddyNO(Qel::Base::String(("demo" + std::to_string(i)).c_str())), n % 2);
+    });
+    struct Step {
+        const char* shown;
+        std::function<void()> go;
+    };
+    const std::vector<Step> cycle = {
+        {"MYPAGE", [] { BaseForm::TabbarSelected(2); }},
+        {RelationShipRankView::FORM_NAME, [] { BaseForm::PushForm(new RelationShipRankView()); }},
+        {BuddyProfileView::FORM_NAME, [] {
+             auto* profile = new BuddyProfileView();
+             profile->SetProfileNo(1, BuddyProfileView::OPENER_RANKING, true, false, false);
+             BaseForm::PushForm(profile);
+         }},
+        {RelationShipRankView::FORM_NAME, [] { BaseForm::Pop(); }},
+        {HideRelationshipView::FORM_NAME, [] { BaseForm::PushForm(new HideRelationshipView()); }},
+        {RelationShipRankView::FORM_NAME, [] { BaseForm::Pop(); }},
+        {"MYPAGE", [] { BaseForm::Pop(); }},
+        {"PRIVACY", [] { BaseForm::PushForm(new InfoPrivacySettings()); }},
+        {"MYPAGE", [] { BaseForm::Pop(); }},
+        {"BUDDY", [] { BaseForm::TabbarSelected(0); }},
+    };
+    qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+        qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+        for (auto _ : state) {
+            double seconds = 0;
+            for (int round = 0; round < 5; ++round) {
+                for (const Step& step : cycle) {
+                    auto start = std::chrono::steady_clock::now();
+                    step.go();
+                    qeltest::RunLoopUntil([&] { return FormShown(step.shown); });
+                    Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+                    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                }
+            }
+            state.SetIterationTime(seconds / 50);
+        }
+        qeltest::RunLoopUntil([] {
+            return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
+        });
+    }, {"Parlo"});
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
+    Qel::Net::NetConnectionHost::ClearEndpointMaps();
     fs::remove_all(root);
 }
 
@@ -193,5 +275,6 @@ BENCHMARK(BM_ParloStartFresh)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StringTableLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadMemoryIntoMap)->Unit(benchmark::kMillisecond);
