@@ -251,6 +251,27 @@ TEST_F(MypageFormsTest, CancelLeavesTheRankingAsItWas) {
     });
 }
 
+TEST_F(MypageFormsTest, TheOwnProfileRowsOpenTheirEditors) {
+    struct Case {
+        int index, element;
+        const char* opens;
+    } cases[] = {
+        {0, MypageView::ELEMENT_PHOTO, "PREVIEW"},
+        {0, MypageView::ELEMENT_NAME, "SettingInputEditForm"},
+        {0, MypageView::ELEMENT_STATUS_BG, "SettingInputEditForm"},
+        {3, MypageView::ELEMENT_TITLE, "PRIVACY"},
+    };
+    for (const Case& c : cases) {
+        OnScreen([&](DbManager&) {
+            ASSERT_TRUE(Show(new MypageView(), MypageView::FORM_NAME));
+            auto* list = Find<Qel::Ui::Controls::GroupedListView>("IDC_MYPAGE_LIST");
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(Qel::Ui::UiDriver().ChooseGroupedListItem(*list, 0, c.index, c.element), E_SUCCESS);
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return CurrentName() == c.opens; })) << c.opens;
+        });
+    }
+}
+
 TEST(RankingBarsTest, BarsShrinkDownTheListAndKeepTheirMinimum) {
     struct Case {
         Qel::Ui::OrientationStatus orientation;
