@@ -24,6 +24,7 @@ namespace {
 
 constexpr int POPUP_SORT_BY = 2016;
 constexpr int BAR_HEIGHT = 72;
+constexpr int FLEXIBLE_BAR_HEIGHT = 80;
 // Per bar position: x, width, normal, pressed and focused bitmaps.
 struct Slot {
     int x, width, normal, pressed, focused;
@@ -44,17 +45,22 @@ Bitmap* BitmapOf(int id)
 
 }  // namespace
 
-MirelCategoryProductListForm::MirelCategoryProductListForm()
+MirelCategoryProductListForm::MirelCategoryProductListForm() : MirelCategoryProductListForm(false) {}
+
+MirelCategoryProductListForm::MirelCategoryProductListForm(bool flexible) : flexible_(flexible)
 {
-    SetName(MIString("MirelCategoryProductListForm"));
-    SetViewTitle(MirelViewUtil::LocalizedString("IDS_DELMA_TAB_CATEGORY"));
+    SetName(MIString(flexible ? "MirelFlexibleCategoryProductListForm" : "MirelCategoryProductListForm"));
+    SetViewTitle(flexible ? String() : MirelViewUtil::LocalizedString("IDS_DELMA_TAB_CATEGORY"));
 }
+
+MirelFlexibleCategoryProductListForm::MirelFlexibleCategoryProductListForm() : MirelCategoryProductListForm(true) {}
 
 MIResult MirelCategoryProductListForm::Load()
 {
     MIString name;
     MIREL_VIEW_TRY(ViewParam().GetParam(100002, name));
-    MIREL_VIEW_TRY(SetHeaderTitle(name.IsEmpty() ? MirelViewUtil::LocalizedString("IDS_DELMA_TAB_CATEGORY") : name));
+    MIREL_VIEW_TRY(SetHeaderTitle(name.IsEmpty() && !flexible_ ? MirelViewUtil::LocalizedString("IDS_DELMA_TAB_CATEGORY")
+                                                                : name));
     return MirelProductListFormBase::Load();
 }
 
@@ -62,7 +68,7 @@ MIResult MirelCategoryProductListForm::Clean()
 {
     MirelProductListFormBase::Clean();
     sortOrder_ = EMirelXmlAlign_bestselling;
-    sortIndex_ = 0;
+    if (!flexible_) sortIndex_ = 0;
     return E_SUCCESS;
 }
 
@@ -80,8 +86,9 @@ MIResult MirelCategoryProductListForm::CreateHeaderItem()
 
 MIResult MirelCategoryProductListForm::CreateCustomBar()
 {
+    const int barHeight = flexible_ ? FLEXIBLE_BAR_HEIGHT : BAR_HEIGHT;
     auto* bar = new Label();
-    result r = bar->Construct(Rectangle(0, 0, 480, BAR_HEIGHT), String());
+    result r = bar->Construct(Rectangle(0, 0, 480, barHeight), String());
     if (!IsFailed(r)) {
         if (Bitmap* back = BitmapOf(13035)) bar->SetBackgroundBitmap(*back);
         r = AddControl(*bar);
@@ -101,7 +108,9 @@ MIResult MirelCategoryProductListForm::CreateCustomBar()
     for (int page = 1; page <= 3; ++page) {
         const Slot& slot = SLOTS[positions_[page - 1]];
         auto* button = new Button();
-        r = button->Construct(Rectangle(slot.x, 7, slot.width, 56), MirelViewUtil::LocalizedString(texts[page - 1]));
+        const Rectangle bounds = flexible_ ? Rectangle(slot.x == 317 ? 316 : slot.x, 10, 153, 60)
+                                           : Rectangle(slot.x, 7, slot.width, 56);
+        r = button->Construct(bounds, MirelViewUtil::LocalizedString(texts[page - 1]));
         if (!IsFailed(r)) {
             button->SetTextColor(Qel::Graphics::Color::COLOR_WHITE);
             if (Bitmap* normal = BitmapOf(slot.normal)) button->SetNormalBackgroundBitmap(*normal);
@@ -118,7 +127,7 @@ MIResult MirelCategoryProductListForm::CreateCustomBar()
         buttons_[page - 1] = button;
     }
     pageIndex_ = 1;
-    if (!IsFailed(SetPageButtonFocus(1))) topOffset_ += BAR_HEIGHT;
+    if (!IsFailed(SetPageButtonFocus(1))) topOffset_ += barHeight;
     return E_SUCCESS;
 }
 
@@ -139,10 +148,17 @@ MIResult MirelCategoryProductListForm::SetPageButtonFocus(int page)
 MIResult MirelCategoryProductListForm::SendCategoryProductListRequest()
 {
     String id, name;
-    MIREL_VIEW_TRY(ViewParam().GetParam(100000, id));
-    MIREL_VIEW_TRY(ViewParam().GetParam(100002, name));
+    if (flexible_) {
+        // Each key is sent only when present.
+        ViewParam().GetParam(100000, id);
+        ViewParam().GetParam(100002, name);
+    } else {
+        MIREL_VIEW_TRY(ViewParam().GetParam(100000, id));
+        MIREL_VIEW_TRY(ViewParam().GetParam(100002, name));
+    }
     CMirelReqSpecCategoryProductList request;
-    request.SetFunctionId(EMirelXmlFunction_categoryProductList);
+    request.SetFunctionId(flexible_ ? EMirelXmlFunction_flexibleCategoryProductList
+                                    : EMirelXmlFunction_categoryProductList);
     request.SetCategoryID(id);
     request.SetCategoryName(name);
     request.SetAlignType(sortOrder_);
@@ -161,11 +177,11 @@ MIResult MirelCategoryProductListForm::SendSorted(EMirelXmlAlignTypeAttr order, 
     sortOrder_ = order;
     sortIndex_ = index;
     result r = SetShowRetrieving(true);
-    if (IsFailed(r)) {
+    if (IsFailed(r) && !flexible_) {
         MIREL_VIEW_FAILED(r);
         return r;
     }
-    return SendCategoryProductListRequest();
+    return SendInitialRequest();
 }
 
 void MirelCategoryProductListForm::HandleButtonAction(int actionId)
@@ -175,7 +191,7 @@ void MirelCategoryProductListForm::HandleButtonAction(int actionId)
         if (manager == nullptr) return;
         MirelViewParam params;
         params.AddParam(100097, sortIndex_);
-        if (pageIndex_ == 2) params.AddParam(100104, true);
+        if (pageIndex_ == 2 && !flexible_) params.AddParam(100104, true);
         if (IsFailed(manager->OpenPopup(POPUP_SORT_BY, &params)))
             MIREL_LOG("[MirelView] [%s] Failed to open to Sortby popup!!", __func__);
         return;
@@ -204,7 +220,8 @@ void MirelCategoryProductListForm::HandleButtonAction(int actionId)
     CMirelConfiguration* config = Config();
     if (actionId == ACTION_PAID && config != nullptr && config->GetFreeStore()) {
         SetShowRetrieving(false);
-        SetShowNodata(true);
+        if (flexible_) SetShowNoData(true);
+        else SetShowNodata(true);
         if (manager == nullptr) {
             MIREL_LOG("[MirelView] pViewManager is null!!");
             return;
@@ -217,7 +234,7 @@ void MirelCategoryProductListForm::HandleButtonAction(int actionId)
     }
     SetShowRetrieving(true);
     statusFilter_ = page - 1;
-    if (IsFailed(SendCategoryProductListRequest())) MIREL_LOG("[MirelView] Failed to SendCategoryProductListRequest()");
+    if (IsFailed(SendInitialRequest())) MIREL_LOG("[MirelView] Failed to SendCategoryProductListRequest()");
 }
 
 void MirelCategoryProductListForm::OnPopupClosed(int popupId, int value)

@@ -1,7 +1,9 @@
 #pragma once
 // Form 1007, the products of one category (keys 100000 id, 100002 name)
 // with an All / Free / Paid bar under the header and a sort-by button in
-// it. Rows, paging, images and taps are the product list's. Main thread.
+// it, and form 1049, the same for a category the server configures for the
+// featured tab (`flexibleCategoryProductList`; either key may be absent).
+// Rows, paging, images and taps are the product list's. Main thread.
 
 #include "form/MirelProductListFormBase.h"
 #include "protocol/CMirelXmlAttrPicker.h"
@@ -36,8 +38,16 @@ public:
     EMirelXmlAlignTypeAttr SortOrder() const { return sortOrder_; }
     Qel::Ui::Controls::Button* PageButton(int page) const { return buttons_[page - 1]; }
 
+protected:
+    // The flexible category's form: its own function, keys sent only when
+    // present, an empty title kept, the sort choice kept over Clean, a
+    // taller bar.
+    explicit MirelCategoryProductListForm(bool flexible);
+
 private:
     MIResult SendSorted(EMirelXmlAlignTypeAttr order, int index);
+
+    bool flexible_ = false;
 
     EMirelXmlAlignTypeAttr sortOrder_ = EMirelXmlAlign_bestselling;
     int sortIndex_ = 0;
@@ -46,4 +56,11 @@ private:
     // The buttons by page (1 All, 2 Free, 3 Paid) and their bar positions.
     Qel::Ui::Controls::Button* buttons_[3] = {nullptr, nullptr, nullptr};
     int positions_[3] = {0, 1, 2};
+};
+
+class MirelFlexibleCategoryProductListForm : public MirelCategoryProductListForm {
+public:
+    MirelFlexibleCategoryProductListForm();
+    MIResult SendInitialRequest() override { return SendFlexibleCategoryProductListRequest(); }
+    virtual MIResult SendFlexibleCategoryProductListRequest() { return SendCategoryProductListRequest(); }
 };

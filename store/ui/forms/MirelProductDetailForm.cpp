@@ -302,11 +302,21 @@ MIResult MirelProductDetailForm::CreateAgeRestrictBanner()
 
 MIResult MirelProductDetailForm::CreateScreenShotSection()
 {
-    screenshotAreaTop_ = contentBottom_ - 12;
-    return E_SUCCESS;
+    CMirelConfiguration* config = Config();
+    MIREL_VIEW_REQUIRE(config);
+    // On a slow network the pictures wait until the user asks for them.
+    if (!screenshotsRequested_ && !config->GetIs3GNetwork() && !config->GetUsingWifi())
+        return CreateScreenShotButton();
+    return CreateScreenShotWithIconListView(false);
 }
 
-MIResult MirelProductDetailForm::CreateSNSDetail() { return E_SUCCESS; }
+MIResult MirelProductDetailForm::FillImage(CMirelRespImgBase* response)
+{
+    MIREL_VIEW_TRY(MirelProductDetailFormBase::FillImage(response));
+    const int position = FindImageUrlIndex(response->GetImgPath());
+    if (position >= 0) RefreshScreenshotItem(position);
+    return E_SUCCESS;
+}
 
 MIResult MirelProductDetailForm::RefreshFooterItem()
 {

@@ -13,11 +13,20 @@
 #include "form/MirelProductDetailFormBase.h"
 #include "net/ISnsManagerObserver.h"
 
+#include "Qel/Ui/Controls/IconListView.h"
+
 namespace Qel { namespace Ui { namespace Controls { class IconListView; class TextBox; } } }
 class MirelSnsManager;
 
-class MirelProductDetailForm : public MirelProductDetailFormBase, public ISnsManagerObserver {
+class MirelProductDetailForm : public MirelProductDetailFormBase,
+                               public ISnsManagerObserver,
+                               public Qel::Ui::Controls::IIconListViewItemProvider,
+                               public Qel::Ui::Controls::IIconListViewItemEventListener {
 public:
+    static constexpr int ACTION_VIEW_SCREENSHOTS = 4117;
+    static constexpr int ACTION_SHARE_FACEBOOK = 4027;
+    static constexpr int ACTION_SHARE_TWITTER = 4028;
+
     MirelProductDetailForm();
     ~MirelProductDetailForm() override;
 
@@ -39,6 +48,23 @@ public:
     virtual MIResult CreateDescription();
     virtual MIResult CreateProductInfo();
     virtual MIResult CreateScreenShotSection();
+    MIResult FillImage(CMirelRespImgBase* response) override;
+
+    // ---- screenshots (MirelProductDetailFormScreenshots.cpp) ----
+    virtual MIResult CreateScreenShotButton();
+    virtual MIResult CreateScreenShotWithIconListView(bool relayout);
+    int GetItemCount() override;
+    Qel::Ui::Controls::IconListViewItem* CreateItem(int index) override;
+    bool DeleteItem(int index, Qel::Ui::Controls::IconListViewItem* item) override;
+    // The video's thumbnail with the play icon over it; the caller owns it.
+    virtual Qel::Graphics::Bitmap* MergeBitmapOutofYoutubeImgN(Qel::Graphics::Bitmap* thumbnail);
+    void OnIconListViewItemStateChanged(Qel::Ui::Controls::IconListView& view, int index,
+                                        Qel::Ui::Controls::IconListViewItemStatus status) override;
+    virtual void CallAppControlVideo(const MIString& url);
+    // The image-request position of the strip's first item.
+    int FirstScreenshotPosition();
+    Qel::Ui::Controls::IconListView* ScreenshotStrip() const { return screenshotStrip_; }
+    Qel::Ui::Controls::Button* ViewScreenshotsButton() const { return viewScreenshotsButton_; }
     virtual MIResult CreateSNSDetail();
     // The text of the information block (lines joined by "\n").
     MIString ProductInfoText();
@@ -64,6 +90,14 @@ public:
     virtual MIResult SendAddToWishlistRequest();
     MIResult DeleteAddToWishlistButton() override;
 
+    // ---- sharing (MirelProductDetailFormSharing.cpp) ----
+    virtual void SnsButtonAction();
+    virtual MIResult StackSNSUpdateForm();
+    MIResult OpenSNSErrorPopup(MIResult r);
+    Qel::Ui::Controls::Button* FacebookButton() const { return facebookButton_; }
+    Qel::Ui::Controls::Button* TwitterButton() const { return twitterButton_; }
+    bool SharePending() const { return facebookPending_ || twitterPending_; }
+    bool HasSnsManager() const { return snsManager_ != nullptr; }
     // ISnsManagerObserver: the sharing row's answers.
     void NotifySnsManagerLoggedInStatus(MIResult r, bool loggedIn, SnsProviderID provider) override;
     void NotifySnsManagerAuthenticated(MIResult r, bool authenticated, SnsProviderID provider) override;
@@ -86,6 +120,15 @@ protected:
     MIResult OpenWishListPopup();
     MIResult OpenPurchaseScreen();
     void DropPendingSignInWork();
+    bool HasVideo();
+    // The provider's sign-in check: from the button, or after the store's sign-in.
+    void SnsSignInCheck(bool fromButton);
+    void OnSnsUpdateFormClosed(int value);
+    // Ends a sharing flow: flags cleared, manager dropped, `why` logged.
+    void EndSnsFlow(const char* why);
+    bool NewSnsManager();
+    MIResult RelayoutAfterScreenshots();
+    void RefreshScreenshotItem(int position);
     MIResult AddSectionBox(Qel::Ui::Controls::TextBox*& field, const MIString& text, int extraHeight, int gap);
 
     int screenshotAreaTop_ = 0;

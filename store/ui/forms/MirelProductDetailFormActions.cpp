@@ -135,6 +135,19 @@ void MirelProductDetailForm::HandleButtonAction(int actionId)
     case 4019:
         if (scroll_ != nullptr) scroll_->SetScrollPosition(screenshotAreaTop_);
         return;
+    case ACTION_SHARE_FACEBOOK:
+    case ACTION_SHARE_TWITTER:
+        facebookPending_ = actionId == ACTION_SHARE_FACEBOOK;
+        twitterPending_ = actionId == ACTION_SHARE_TWITTER;
+        snsProviderName_ = MIString(facebookPending_ ? "facebook" : "twitter");
+        SnsButtonAction();
+        return;
+    case ACTION_VIEW_SCREENSHOTS:
+        if (viewScreenshotsButton_ == nullptr) return;
+        viewScreenshotsButton_->SetShowState(false);
+        contentBottom_ = screenshotAreaTop_ + 12 + (ProgressPanel() && ProgressPanel()->GetShowState() ? 120 : 0);
+        if (!IsFailed(CreateScreenShotWithIconListView(true))) screenshotsRequested_ = true;
+        return;
     case 4082: {
         CMirelConfiguration* config = Config();
         if (config == nullptr) {
@@ -376,7 +389,10 @@ void MirelProductDetailForm::ContinueAfterSignIn()
             MIREL_LOG("[Mirel] Error : __viewParam.GetParam( VIEW_PARAM_ID_PRODUCTID, productId");
         return;
     }
-    if (facebookPending_ || twitterPending_) return;
+    if (facebookPending_ || twitterPending_) {
+        SnsSignInCheck(false);
+        return;
+    }
     if (problemReportPending_) {
         StackProblemReport();
         return;
@@ -406,6 +422,7 @@ void MirelProductDetailForm::OnUpperFormClosed(int formId, int value)
     if (config == nullptr) return;
     CMirelRespSpecProductDetails* detail = ProductDetail();
     switch (formId) {
+    case 1042: OnSnsUpdateFormClosed(value); return;
     case FORM_PAYMENT_REGISTER:
     case FORM_REGISTER_WITH_SIGN_IN:
         if (value == 7015) ContinueAfterSignIn();
@@ -637,9 +654,6 @@ MIResult MirelProductDetailForm::DeleteAddToWishlistButton()
 
 // ---- sharing (answers of the SNS manager) ----
 
-void MirelProductDetailForm::NotifySnsManagerLoggedInStatus(MIResult, bool, SnsProviderID) {}
-void MirelProductDetailForm::NotifySnsManagerAuthenticated(MIResult, bool, SnsProviderID) {}
-void MirelProductDetailForm::NotifySnsManagerUpdateStatusText(MIResult) {}
 
 // ---- language check ----
 

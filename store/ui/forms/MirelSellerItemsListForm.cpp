@@ -23,30 +23,8 @@ using namespace Qel::Ui::Controls;
 namespace {
 
 constexpr int MIN_TEXT = 3;
-constexpr int MAX_WELCOME = 255;
 const Color SECTION_BACK(64, 64, 64, 255);
 const Color SECTION_TEXT(192, 192, 192, 255);
-
-// The welcome text with the seller's name in place of its one directive.
-String Welcome(const String& sellerName)
-{
-    String text = MirelViewUtil::LocalizedString("IDS_DELMA_BODY_WELCOME_TO_PSS_PAGE");
-    for (const char* directive : {"%ls", "%s", "%S"}) {
-        int at = -1;
-        if (IsFailed(text.IndexOf(String(directive), 0, at)) || at < 0) continue;
-        String head, tail;
-        text.SubString(0, at, head);
-        text.SubString(at + String(directive).GetLength(), tail);
-        text = head + sellerName + tail;
-        break;
-    }
-    if (text.GetLength() > MAX_WELCOME) {
-        String cut;
-        text.SubString(0, MAX_WELCOME, cut);
-        text = cut;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -69,7 +47,10 @@ MIResult MirelSellerItemsListForm::ChangeHeaderName()
 MIString MirelSellerItemsListForm::IntroductionText(const MIString& sellerName, const MIString& description,
                                                     const MIString& url)
 {
-    String text = description.GetLength() >= MIN_TEXT ? description : Welcome(sellerName);
+    String text = description.GetLength() >= MIN_TEXT
+                      ? description
+                      : MirelViewUtil::FillDirectives(
+                            MirelViewUtil::LocalizedString("IDS_DELMA_BODY_WELCOME_TO_PSS_PAGE"), {sellerName});
     if (url.GetLength() >= MIN_TEXT) text += String("\n\n") + url;
     return text;
 }

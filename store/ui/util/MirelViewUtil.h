@@ -52,6 +52,9 @@ public:
     static MIString LocalizedString(const char* id) { return LocalizedString(MIString(id)); }
     static MIString FormattedPriceStringFromCurrencyAndPriceString(const MIString& currency, const MIString& price);
     static MIString FormattedDateStringFromDateStringInResponse(const MIString& date);
+    // The resource text with each of its directives (%s, %ls, %S, %d) taken
+    // by the next value as it stands, cut at `maxLength` characters.
+    static MIString FillDirectives(const MIString& format, const std::vector<MIString>& values, int maxLength = 255);
     static MIResult GetPrepardCardInfoFromString(const MIString& text, std::vector<MIString>& out);
     static MIResult GetPaymentMethodProviderListFromString(const MIString& text, std::vector<MIString>& out);
     static MIResult IndexOfNot(mchar ch, const MIString& text, int& index, int start);
