@@ -10,6 +10,9 @@
 #include "ArrayListBean.h"
 #include "BuddiesView.h"
 #include "BuddyListInfoBean.h"
+#if __has_include("BuddyProfileView.h")
+#include "BuddyProfileView.h"
+#endif
 #include "ChatAnimationPopup.h"
 #include "ChatBlockBuddy.h"
 #include "ChatInfoBeans.h"
@@ -442,9 +445,18 @@ void ChattingView::AddMultiMediaFile(const String& path) { AddMessage(1, CheckFi
 
 void ChattingView::MoveToProfileForm(int buddyNo) { OpenBuddyProfile(buddyNo, IsMyBuddy(buddyNo)); }
 
-void ChattingView::OpenBuddyProfile(int, bool) {
+void ChattingView::OpenBuddyProfile(int buddyNo, bool isBuddy) {
+#if __has_include("BuddyProfileView.h")
+    auto* profile = new BuddyProfileView();
+    profile->SetProfileNo(buddyNo, 2502, isBuddy, true, __pRoom->chatType == 0);
+    profile->GetPreFormOrientationStatus(GetOrientationStatus());
+    PushForm(profile);
+#else
     // The buddy profile comes with the profile screens; until then a tap on
     // a sender opens nothing.
+    (void)buddyNo;
+    (void)isBuddy;
+#endif
 }
 
 void ChattingView::ErrorMessageBox(const String& text, bool withButton) {
