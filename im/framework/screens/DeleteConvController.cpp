@@ -88,10 +88,7 @@ CustomItem* DeleteConvController::CreateItemFormat(const String& id, int index, 
     std::unique_ptr<Qel::Graphics::Bitmap> ownPresence, picture;
     String nick;
     if (contact) {
-        // The MSN build shows the blocked look and leaves the device type aside.
-        presence = ImBuild().blockFromLists
-                       ? IMManager::GetPresenceIconByType(contact->GetPresenceType(), contact->GetIsBlocked(), 0)
-                       : IMManager::GetPresenceIconByType(contact->GetPresenceType(), false, contact->GetDeviceType());
+        presence = PresenceIcon(*contact);
         if (contact->IsHavingAvatar() && IMManager::GetContactIconModel() != nullptr) {
             std::unique_ptr<ContactIcon> icon(IMManager::GetContactIconModel()->GetImage(contact->GetContactId()));
             picture.reset(IMManager::GetBitmapFromContactIcon(icon.get()));
@@ -130,6 +127,13 @@ CustomItem* DeleteConvController::CreateItemFormat(const String& id, int index, 
         item->AddOwnedElement(badge, kBadge, new CustomMessageAlert(count, digits - 1));
     }
     return item.release();
+}
+
+const Qel::Graphics::Bitmap* DeleteConvController::PresenceIcon(Contact& contact)
+{
+    if (ImBuild().blockFromLists)
+        return IMManager::GetPresenceIconByType(contact.GetPresenceType(), contact.GetIsBlocked(), 0);
+    return IMManager::GetPresenceIconByType(contact.GetPresenceType(), false, contact.GetDeviceType());
 }
 
 bool DeleteConvController::processDeleteItem(int, ListItemBase* item, int, IMView*)

@@ -11,9 +11,12 @@
 #include "screens/ItemSelected.h"
 #include "screens/MultiSelect.h"
 
+namespace Qel { namespace Graphics { class Bitmap; } }
 namespace Qel { namespace Ui { namespace Controls {
 class CustomItem;
 }}}
+
+class Contact;
 
 class DeleteConvController : public IMController, public ItemSelected {
 public:
@@ -46,6 +49,9 @@ public:
     const std::vector<Qel::Base::String>* GetUserIds() const { return userIds_.get(); }
 
     Qel::Ui::Controls::CustomItem* CreateItemFormat(const Qel::Base::String& id, int index, int width, bool portrait);
+    // The partner's presence icon (the icon manager's): the MSN build shows
+    // the blocked look and leaves the device type aside.
+    static const Qel::Graphics::Bitmap* PresenceIcon(Contact& contact);
 
 private:
     DeleteConvController() = default;

@@ -173,6 +173,12 @@ TEST_F(ManagerTest, DeleteConversationsRowsAndEmptyList)
         ASSERT_EQ(2, Screen()->GetList()->GetItemCount());
         DeleteConvController* dcc = DeleteConvController::Get();
         using C = DeleteConvController;
+        // This build's presence icon follows the device, never the block.
+        std::unique_ptr<Contact> shy(IMManager::GetContactModel()->CreateContact());
+        shy->SetPresenceType(2);
+        shy->SetDeviceType(1);
+        shy->SetIsBlocked(true);
+        EXPECT_EQ(IMManager::GetPresenceIconByType(2, false, 1), C::PresenceIcon(*shy));
         // (width) -> rectangles of the nick, time, badge and select-all text
         struct Geometry {
             int width;

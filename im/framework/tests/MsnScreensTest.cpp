@@ -28,6 +28,7 @@
 #include "screens/BuddyController.h"
 #include "screens/ConversationsController.h"
 #include "screens/ConversationsScreen.h"
+#include "screens/DeleteConvController.h"
 #include "screens/SelfInfoView.h"
 #include "screens/StatusScreen.h"
 #include "screens/list/OwnedCustomItem.h"
@@ -218,6 +219,13 @@ TEST_F(ManagerTest, MsnBuddyRowsOfferBlockingAndShowTheBlockedLook)
                 expected.insert(expected.end(), m.extra.begin(), m.extra.end());
                 EXPECT_EQ(expected, Entries(item)) << m.blocked << m.onList;
             }
+
+            // The delete-conversations list: the blocked look, and no device type.
+            std::unique_ptr<Contact> shy(NewContact("shy", 2, true, true));
+            shy->SetDeviceType(1);
+            EXPECT_EQ(IMManager::GetPresenceIconByType(2, true, 0), DeleteConvController::PresenceIcon(*shy));
+            shy->SetIsBlocked(false);
+            EXPECT_EQ(IMManager::GetPresenceIconByType(2, false, 0), DeleteConvController::PresenceIcon(*shy));
         },
         kMsnBuild);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ImClientRun.h"
 #include "MsnGatewayFixture.h"
 #include "MsnRequestController.h"
 #include "Qel/Host/DeviceProfile.h"
@@ -62,28 +63,16 @@ protected:
     void SetUp() override
     {
         qeltest::HostRootTest::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(IM_RES_DIR)) {
-            if (!entry.is_regular_file()) continue;
-            std::filesystem::copy_file(entry.path(), HostPath("Res/" + entry.path().filename().string()),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        IMManager::ResetForTests();
+        imtest::CopyResources([this](const std::string& path) { return HostPath(path); });
     }
     void TearDown() override
     {
-        IMPushManager::DestroyInstance();
-        SelectImBuild(kYahooBuild, nullptr);
+        imtest::EndClients();
         MsnGatewayTest::TearDown();
     }
     void RunClient(const std::function<void()>& body)
     {
-        SelectImBuild(kMsnBuild, &NewController);
-        EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
-            body();
-            IMManager::ForgetScreensForTests();
-        }));
-        IMManager::ResetForTests();
-        IMPushManager::DestroyInstance();
+        imtest::RunClient(kMsnBuild, &NewController, body);
         made.reset();
     }
     // Types the account into the login form and taps sign in.

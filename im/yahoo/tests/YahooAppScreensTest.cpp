@@ -6,8 +6,8 @@
 // QEL_TEST_ARTIFACTS when named).
 
 #include <cstdlib>
-#include <filesystem>
 
+#include "ImClientRun.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
@@ -16,8 +16,6 @@
 #include "YahooRequestController.h"
 #include "YahooServiceFixture.h"
 #include "app/IMManager.h"
-#include "app/IMPushManager.h"
-#include "app/LumoraIM.h"
 #include "build/BuildProfile.h"
 #include "navigation/ImEvents.h"
 #include "navigation/ScreenStates.h"
@@ -69,28 +67,16 @@ protected:
     void SetUp() override
     {
         YahooServiceTest::SetUp();
-        for (const auto& entry : std::filesystem::directory_iterator(IM_RES_DIR)) {
-            if (!entry.is_regular_file()) continue;
-            std::filesystem::copy_file(entry.path(), HostPath("Res/" + entry.path().filename().string()),
-                                       std::filesystem::copy_options::overwrite_existing);
-        }
-        IMManager::ResetForTests();
+        imtest::CopyResources([this](const std::string& path) { return HostPath(path); });
     }
     void TearDown() override
     {
-        IMPushManager::DestroyInstance();
-        SelectImBuild(kYahooBuild, nullptr);
+        imtest::EndClients();
         YahooServiceTest::TearDown();
     }
     void RunClient(const std::function<void()>& body)
     {
-        SelectImBuild(kYahooBuild, &NewController);
-        EXPECT_EQ(E_SUCCESS, qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
-            body();
-            IMManager::ForgetScreensForTests();
-        }));
-        IMManager::ResetForTests();
-        IMPushManager::DestroyInstance();
+        imtest::RunClient(kYahooBuild, &NewController, body);
         made.reset();
     }
     void Dump(Qel::Ui::UiDriver& ui, const std::string& name)

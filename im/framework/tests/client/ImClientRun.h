@@ -1,0 +1,24 @@
+#pragma once
+// An IM client started whole on the test's main loop, the way the binding
+// tests drive a build through its screens: the clients' resources in the
+// host root, the build and the binding's factory selected, the framework's
+// singletons reset afterwards.
+
+#include <functional>
+#include <string>
+
+#include "build/BuildProfile.h"
+
+namespace imtest {
+
+// Copies the clients' resources into the host root's Res folder (`hostPath`
+// maps a path below the host root to the real one).
+void CopyResources(const std::function<std::string(const std::string&)>& hostPath);
+// Runs the build's client with the binding the factory makes until the body
+// has returned.
+void RunClient(const BuildProfile& build, RequestControllerFactory factory, const std::function<void()>& body);
+// What every client test leaves behind: no push manager, the Yahoo build
+// selected without a binding.
+void EndClients();
+
+}  // namespace imtest
