@@ -222,6 +222,10 @@ void IMManager::ExitApp()
 
 bool IMManager::OnAppTerminating(Qel::App::AppRegistry&, bool)
 {
+    // The binding's threads stop before the delegate and the models they
+    // report to go: an end that did not pass through ExitApp (the platform
+    // terminating the application) left them running.
+    if (requestController != nullptr) requestController->uninit();
     if (propertiesModel != nullptr && propertiesModel->GetIsAppExited() == 0 && isAppSignedIn)
         SetExitMarker(2);
     delete player;
