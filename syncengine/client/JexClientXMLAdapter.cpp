@@ -1,29 +1,120 @@
-// The XML adapter base joins the client's observers when made.
+// The XML adapter base: a client observer whose server side is absent in
+// this system, so it keeps only the sync database and transfer hook-ups.
 
 #include "JexClientXMLAdapter.h"
 
+#include <charconv>
+#include <string>
+
+#include "JexAutomatedDataTransferServiceProvider.h"
+#include "JexClientAccount.h"
 #include "JexClientContext.h"
+#include "JexClientSyncDataStore.h"
 #include "JexClientSyncService.h"
+#include "JexClientTransportManager.h"
 #include "JexLogger.h"
+#include "JexMutex.h"
+#include "JexSyncItemIdentifier.h"
+
+namespace {
+JexLogger* adapterLog() { return JexLogger::getLogger("XMLAdapter"); }
+
+void warnNullService(const char* operation) {
+  if (JexLogger* log = adapterLog()) log->warning("JexClientXMLAdapter::%s(): NULL service ptr", operation);
+}
+
+// Eight hexadecimal digits read big-endian; false for any other text.
+bool readHexNumber(const JexString& text, uint32_t* value) {
+  if (text.getLength() != 8) return false;
+  std::string digits;
+  for (uint32_t i = 0; i < 8; ++i) {
+    const char16_t c = text.c_str()[i];
+    if (c > 0x7F) return false;
+    digits.push_back(static_cast<char>(c));
+  }
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + 8, *value, 16);
+  return error == std::errc() && end == digits.data() + 8;
+}
+
+// A new identifier filled from its string form; null when the text does
+// not read as one.
+JexSyncItemIdentifier* filledFrom(JexSyncItemIdentifier* id, const JexString& text) {
+  if (id && JexFailed(id->deserializeFromString(text))) {
+    id->release();
+    return nullptr;
+  }
+  return id;
+}
+}  // namespace
 
 JexClientXMLAdapter::JexClientXMLAdapter(JexClientContext* context) : m_context(context) {
   if (m_context) m_context->addClientObserver(this);
 }
 
+JexResult JexClientXMLAdapter::requestReceived(uint8_t, uint16_t, uint32_t, JexXMLPendingRequestState*,
+                                               const JexXMLElement&) {
+  JexLock lock(m_context ? m_context->getGlobalLockPtr() : nullptr);
+  // The platform context makes no asynchronous XML server, so there is
+  // nobody to answer.
+  return JEX_E_FAILED;
+}
+
+void JexClientXMLAdapter::registerServiceHandlers(JexClientService* service) {
+  if (!service) warnNullService("registerServiceHandlers");
+  // With a service there is still no server to register on.
+}
+
+void JexClientXMLAdapter::unregisterServiceHandlers(JexClientService* service) {
+  if (!service) warnNullService("unregisterServiceHandlers");
+}
+
+JexAutomatedDataTransferService* JexClientXMLAdapter::transferServiceOf(JexClientSyncService* service) const {
+  JexClientContext* context = service->getAccount() ? service->getAccount()->getContext() : m_context;
+  JexClientTransportManager* transport = context ? context->getTransportManager() : nullptr;
+  JexAutomatedDataTransferServiceProvider* provider = transport ? transport->getAutomatedDataTransferProvider() : nullptr;
+  return provider ? provider->getAutomatedDataTransferService(service->getServiceId()) : nullptr;
+}
+
 void JexClientXMLAdapter::registerSyncServiceHandlers(JexClientSyncService* service) {
   if (!service) {
-    if (JexLogger* log = JexLogger::getLogger("XMLAdapter"))
-      log->warning("JexClientXMLAdapter::registerSyncServiceHandlers(): NULL service ptr");
+    warnNullService("registerSyncServiceHandlers");
     return;
   }
   registerServiceHandlers(service);
+  if (JexClientSyncDataStore* store = service->getDataStore()) registerWithDatabase(store->getDatabase());
+  if (JexAutomatedDataTransferService* transfers = transferServiceOf(service)) transfers->addReceptionObserver(this);
 }
 
 void JexClientXMLAdapter::unregisterSyncServiceHandlers(JexClientSyncService* service) {
   if (!service) {
-    if (JexLogger* log = JexLogger::getLogger("XMLAdapter"))
-      log->warning("JexClientXMLAdapter::unregisterSyncServiceHandlers(): NULL service ptr");
+    warnNullService("unregisterSyncServiceHandlers");
     return;
   }
+  if (JexAutomatedDataTransferService* transfers = transferServiceOf(service)) {
+    transfers->removeReceptionObserver(this);
+  } else if (JexLogger* log = adapterLog()) {
+    log->warning("JexClientXMLAdapter::unregisterSyncServiceHandlers(): sync service without ADTS. CID=%d",
+                 static_cast<int>(service->getServiceId()));
+  }
+  if (JexClientSyncDataStore* store = service->getDataStore()) unregisterWithDatabase(store->getDatabase());
   unregisterServiceHandlers(service);
+}
+
+JexString JexClientXMLAdapter::syncIdToString(JexSyncItemIdentifier* id) {
+  return id ? id->serializeToString() : JexString();
+}
+
+JexSyncItemIdentifier* JexClientXMLAdapter::stringToSyncId(JexClientSyncService* service, const JexString& text,
+                                                           uint16_t type) {
+  JexClientSyncDataStore* store = service ? service->getDataStore() : nullptr;
+  if (text.isEmpty() || !store) return nullptr;
+  if (type == JEX_SYNC_DATA_TYPE_ITEM) return filledFrom(store->createItemIdentifier(), text);
+  if (type != JEX_SYNC_DATA_TYPE_FOLDER) return nullptr;
+  uint32_t number = 0;
+  if (readHexNumber(text, &number) && number < 257) {
+    JexSyncFolderIdentifier* folder = nullptr;
+    if (JexFailed(store->getSpecialFolderIdentifier(static_cast<long>(number), &folder))) return nullptr;
+    return folder;
+  }
+  return filledFrom(store->createFolderIdentifier(), text);
 }

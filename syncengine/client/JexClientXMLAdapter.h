@@ -1,20 +1,31 @@
 #pragma once
-// The extension point through which an outside XML interface attaches to
-// the engine: a client observer that the context, the accounts and the
-// services ask to register for their content on the context's asynchronous
-// XML server. This system has no such server, so registration does
-// nothing; a subclass overrides what it serves. The context keeps adapters
-// by content id (0: the global adapter) without owning them.
+// The extension point through which an outside XML remote-procedure
+// interface attaches to the engine: a client observer that answers XML
+// requests for an account or a service, hears data-store changes and
+// data-transfer receptions, and registers itself for a service's content on
+// the context's asynchronous XML server. This system has no such server, so
+// the server side of every registration does nothing and requests fail; a
+// platform port may supply one through a subclass. The context keeps
+// adapters by content id (0: the global adapter) without owning them.
 
+#include <cstdint>
+
+#include "JexAutomatedDataTransferService.h"
 #include "JexClientObserver.h"
+#include "JexDataStoreNotificationHandler.h"
 #include "JexResult.h"
+#include "JexString.h"
 
 class JexClientAccount;
 class JexClientContext;
 class JexClientService;
 class JexClientSyncService;
+class JexXMLElement;
+class JexXMLPendingRequestState;
 
-class JexClientXMLAdapter : public JexClientObserver {
+class JexClientXMLAdapter : public JexClientObserver,
+                            public JexDataStoreNotificationHandler,
+                            public JexDataTransferReceptionObserver {
  public:
   // Adds itself to the context's client observers.
   explicit JexClientXMLAdapter(JexClientContext* context);
@@ -22,19 +33,47 @@ class JexClientXMLAdapter : public JexClientObserver {
   JexClientXMLAdapter(const JexClientXMLAdapter&) = delete;
   JexClientXMLAdapter& operator=(const JexClientXMLAdapter&) = delete;
 
+  // A request from the server; without a server it fails.
+  virtual JexResult requestReceived(uint8_t instance, uint16_t contentId, uint32_t rpc,
+                                    JexXMLPendingRequestState* state, const JexXMLElement& element);
+  virtual JexResult eventReceived(uint8_t, uint16_t, uint32_t, const JexXMLElement&) { return JEX_S_OK; }
+  bool onDataStoreChanged(JexClientService*, JexSyncItemIdentifier*, JexSyncFolderIdentifier*,
+                          JexSyncFolderIdentifier*, JexSyncOp, JexSyncItemChangeKey*, const JexSyncItemData*) override {
+    return false;
+  }
+  void receptionStarted(const JexObject&, const JexObject&, long, bool*) override {}
+  void receptionProgressed(const JexObject&, const JexObject&, long, long) override {}
+  void receptionCanceled(const JexObject&, const JexObject&) override {}
+  void receptionFinished(const JexObject&, const JexObject&) override {}
+  void receptionFailed(const JexObject&, const JexObject&, const JexError&) override {}
+  void receptionStalled(const JexObject&, const JexObject&, JexResult) override {}
+
+  // Instance 0, content 0 on the server.
   virtual void registerGlobalAsyncHandlers() {}
   virtual void unregisterGlobalAsyncHandlers() {}
-  virtual void registerAccountAsyncHandlers(JexClientAccount* account) {}
-  virtual void unregisterAccountAsyncHandlers(JexClientAccount* account) {}
-  virtual void registerServiceHandlers(JexClientService* service) {}
-  virtual void unregisterServiceHandlers(JexClientService* service) {}
-  // A sync service's handlers: its service handlers (a null service is
-  // logged and ignored).
+  // Instance = the account id, content 0.
+  virtual void registerAccountAsyncHandlers(JexClientAccount*) {}
+  virtual void unregisterAccountAsyncHandlers(JexClientAccount*) {}
+  // Instance = the service's account id, content = its content id; a null
+  // service is logged and ignored.
+  virtual void registerServiceHandlers(JexClientService* service);
+  virtual void unregisterServiceHandlers(JexClientService* service);
+  // The service handlers, plus this adapter as change handler of the
+  // service's sync database and as reception observer of the transfer
+  // service for its content (each when there is one).
   void registerSyncServiceHandlers(JexClientSyncService* service);
   void unregisterSyncServiceHandlers(JexClientSyncService* service);
+
+  // An identifier's string form (null for a null identifier), and back:
+  // type 101 an item, type 1 a folder ("%08X" of a number below 257 names
+  // a special folder); other types give null. The result is the caller's.
+  static JexString syncIdToString(JexSyncItemIdentifier* id);
+  static JexSyncItemIdentifier* stringToSyncId(JexClientSyncService* service, const JexString& text, uint16_t type);
 
   JexClientContext* getContext() const { return m_context; }
 
  private:
+  JexAutomatedDataTransferService* transferServiceOf(JexClientSyncService* service) const;
+
   JexClientContext* m_context;
 };
