@@ -201,6 +201,16 @@ MIResult MirelSortableProductListFormBase::MakeHeaderLeftButton()
     return E_SUCCESS;
 }
 
+bool MirelSortableProductListFormBase::SortChoiceOf(int returnValue, int& index, EMirelXmlAlignTypeAttr& order)
+{
+    static const EMirelXmlAlignTypeAttr ORDERS[] = {EMirelXmlAlign_bestselling, EMirelXmlAlign_lowPrice,
+                                                    EMirelXmlAlign_recent, EMirelXmlAlign_highRating};
+    if (returnValue < 7051 || returnValue > 7054) return false;
+    index = returnValue - 7051;
+    order = ORDERS[index];
+    return true;
+}
+
 MIResult MirelSortableProductListFormBase::Clean()
 {
     // A cleaned list starts again from the most recent products; the deriving

@@ -61,6 +61,9 @@ public:
     MIResult Clean() override;
 
     EMirelXmlAlignTypeAttr SortOrder() const { return sortOrder_; }
+    // The sort popup's answer (7051-7054) as its position and sort order;
+    // false for another answer.
+    static bool SortChoiceOf(int returnValue, int& index, EMirelXmlAlignTypeAttr& order);
 
 protected:
     EMirelXmlAlignTypeAttr sortOrder_ = EMirelXmlAlign_bestselling;

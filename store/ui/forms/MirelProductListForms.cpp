@@ -12,16 +12,6 @@ namespace {
 constexpr int POPUP_SORT_BY = 2016;
 constexpr int FORM_SEARCH = 1008;
 
-struct SortChoice {
-    int returnValue;
-    int index;
-    EMirelXmlAlignTypeAttr order;
-};
-constexpr SortChoice SORT_CHOICES[] = {{7051, 0, EMirelXmlAlign_bestselling},
-                                       {7052, 1, EMirelXmlAlign_lowPrice},
-                                       {7053, 2, EMirelXmlAlign_recent},
-                                       {7054, 3, EMirelXmlAlign_highRating}};
-
 struct ContentList {
     const char* name;
     EMirelXmlContentTypeAttr type;
@@ -122,18 +112,17 @@ void MirelRecommendedListForm::OnPopupClosed(int popupId, int returnValue)
         MirelFormBase::OnPopupClosed(popupId, returnValue);
         return;
     }
-    for (const SortChoice& choice : SORT_CHOICES) {
-        if (choice.returnValue != returnValue) continue;
-        Clean();
-        sortOrder_ = choice.order;
-        sortIndex_ = choice.index;
-        if (IsFailed(SetShowRetrieving(true))) {
-            MIREL_LOG("[MirelView] [%s] Failed to show the retrieving indicator", __func__);
-            return;
-        }
-        if (IsFailed(SendInitialRequest())) SetShowRetrieving(false);
+    int index = 0;
+    EMirelXmlAlignTypeAttr order = EMirelXmlAlign_None;
+    if (!SortChoiceOf(returnValue, index, order)) return;
+    Clean();
+    sortOrder_ = order;
+    sortIndex_ = index;
+    if (IsFailed(SetShowRetrieving(true))) {
+        MIREL_LOG("[MirelView] [%s] Failed to show the retrieving indicator", __func__);
         return;
     }
+    if (IsFailed(SendInitialRequest())) SetShowRetrieving(false);
 }
 
 void MirelRecommendedListForm::OnFormBackRequested(Qel::Ui::Controls::Form&) { MirelRemoveListForm(*this); }

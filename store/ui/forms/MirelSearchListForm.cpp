@@ -29,16 +29,6 @@ constexpr int POPUP_SORT_BY = 2016;
 const Color HIGHLIGHT(255, 245, 104, 255);
 const Color REST(192, 192, 192, 255);
 
-struct SortChoice {
-    int returnValue;
-    int index;
-    EMirelXmlAlignTypeAttr order;
-};
-constexpr SortChoice SORT_CHOICES[] = {{7051, 0, EMirelXmlAlign_bestselling},
-                                       {7052, 1, EMirelXmlAlign_lowPrice},
-                                       {7053, 2, EMirelXmlAlign_recent},
-                                       {7054, 3, EMirelXmlAlign_highRating}};
-
 }  // namespace
 
 MirelSearchListForm::MirelSearchListForm()
@@ -137,15 +127,14 @@ void MirelSearchListForm::OnPopupClosed(int popupId, int returnValue)
         MirelFormBase::OnPopupClosed(popupId, returnValue);
         return;
     }
-    for (const SortChoice& choice : SORT_CHOICES) {
-        if (choice.returnValue != returnValue) continue;
-        Clean();
-        sortIndex_ = choice.index;
-        sortOrder_ = choice.order;
-        if (searchBar_ != nullptr && searchBar_->GetTextLength() > 0 && IsFailed(SendInitialRequest()))
-            MIREL_LOG("[MirelView] Failed to SendSearchProductRequest");
-        return;
-    }
+    int index = 0;
+    EMirelXmlAlignTypeAttr order = EMirelXmlAlign_None;
+    if (!SortChoiceOf(returnValue, index, order)) return;
+    Clean();
+    sortIndex_ = index;
+    sortOrder_ = order;
+    if (searchBar_ != nullptr && searchBar_->GetTextLength() > 0 && IsFailed(SendInitialRequest()))
+        MIREL_LOG("[MirelView] Failed to SendSearchProductRequest");
 }
 
 // ---- typing and suggestions ----

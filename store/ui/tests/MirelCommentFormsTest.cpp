@@ -34,22 +34,11 @@ using Qel::Social::Services::SnsGateway;
 
 namespace {
 
+using Fixtures = MirelProductDetailFixtures;
+
 MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
 CMirelConfiguration& Config() { return *CMirelUtil::GetInstance()->Config(); }
 std::string Text(const char* id) { return MirelViewUtil::LocalizedString(id).ToUtf8(); }
-
-std::string ListReply(const std::string& function, const std::vector<MirelValues>& rows)
-{
-    std::string reply = MirelShellTest::Reply(function, {});
-    std::string lists;
-    for (const auto& row : rows) {
-        lists += "<list numValue=\"" + std::to_string(row.size()) + "\">\n";
-        for (const auto& v : row) lists += "<value name=\"" + v.first + "\">" + v.second + "</value>\n";
-        lists += "</list>\n";
-    }
-    const std::string empty = "<list numValue=\"0\">\n</list>\n";
-    return reply.replace(reply.find(empty), empty.size(), lists);
-}
 
 MirelValues Comment(const std::string& id, const std::string& user, const std::string& login,
                     const std::string& text, bool seller = false)
@@ -63,22 +52,7 @@ std::string Comments(int first, int count)
     std::vector<MirelValues> rows;
     for (int i = first; i < first + count; ++i)
         rows.push_back(Comment("C" + std::to_string(i), "U-9", "other@mail.example", "Nice " + std::to_string(i)));
-    return ListReply("commentList", rows);
-}
-
-std::vector<MirelValues> Sent(const QelPeer::StoreServer& server, const std::string& function)
-{
-    std::vector<MirelValues> found;
-    for (const auto& document : server.Documents())
-        if (document.function == function) found.push_back(MirelProductDetailFixtures::RequestParams(document.body));
-    return found;
-}
-
-std::string Param(const MirelValues& params, const std::string& name)
-{
-    for (const auto& p : params)
-        if (p.first == name) return p.second;
-    return "(none)";
+    return Fixtures::ListReply("commentList", rows);
 }
 
 std::string RowText(MirelCommentListForm& form, int row, int element)
@@ -128,7 +102,7 @@ TEST_F(MirelCommentFormsTest, TheListPagesByTwentyFiveAndShowsWritersAsItShould)
                                       Comment("C-plain", "U-9", "nobody", "No at sign")};
     for (int i = 4; i <= 25; ++i)
         first.push_back(Comment("C" + std::to_string(i), "U-9", "other@mail.example", "Nice"));
-    server.SetReplies("commentList", {ListReply("commentList", first), Comments(26, 3)});
+    server.SetReplies("commentList", {Fixtures::ListReply("commentList", first), Comments(26, 3)});
     server.SetSlowDelay(std::chrono::milliseconds(800));
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -163,17 +137,17 @@ TEST_F(MirelCommentFormsTest, TheListPagesByTwentyFiveAndShowsWritersAsItShould)
         EXPECT_EQ(form->RowKeys()[25], String("C26"));
         MirelProductDetailFixtures::SaveScreen("comment-list.png");
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "commentList");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "commentList");
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(Param(asked[0], "productID"), "P-1");
-    EXPECT_EQ(Param(asked[0], "startNum"), "1");
-    EXPECT_EQ(Param(asked[1], "startNum"), "26");
-    EXPECT_EQ(Param(asked[1], "endNum"), "50");
+    EXPECT_EQ(Fixtures::Param(asked[0], "productID"), "P-1");
+    EXPECT_EQ(Fixtures::Param(asked[0], "startNum"), "1");
+    EXPECT_EQ(Fixtures::Param(asked[1], "startNum"), "26");
+    EXPECT_EQ(Fixtures::Param(asked[1], "endNum"), "50");
 }
 
 TEST_F(MirelCommentFormsTest, AnOwnCommentIsDeletedFromItsIconAndTheListStartsAgain)
 {
-    SetReplyText("commentList", ListReply("commentList", {Comment("C-own", "U-1", "me@mail.example", "Mine")}));
+    SetReplyText("commentList", Fixtures::ListReply("commentList", {Comment("C-own", "U-1", "me@mail.example", "Mine")}));
     SetReplyText("commentDelete", Reply("commentDelete", {}));
     ASSERT_EQ(RunStore([&] {
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -182,20 +156,20 @@ TEST_F(MirelCommentFormsTest, AnOwnCommentIsDeletedFromItsIconAndTheListStartsAg
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetListView()->GetItemCount() == 1; }));
         ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*form->GetListView(), 0, MirelCommentListForm::ELEMENT_DELETE),
                   E_SUCCESS);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sent(server, "commentList").size() == 2; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Fixtures::SentParams(server, "commentList").size() == 2; }));
         ASSERT_TRUE(Settled(*form));
         EXPECT_EQ(TopFormId(), 1012);
     }), E_SUCCESS);
-    std::vector<MirelValues> deleted = Sent(server, "commentDelete");
+    std::vector<MirelValues> deleted = Fixtures::SentParams(server, "commentDelete");
     ASSERT_EQ(deleted.size(), 1u);
-    EXPECT_EQ(Param(deleted[0], "productID"), "P-1");
-    EXPECT_EQ(Param(deleted[0], "commentID"), "C-own");
-    EXPECT_EQ(Param(Sent(server, "commentList")[1], "startNum"), "1");
+    EXPECT_EQ(Fixtures::Param(deleted[0], "productID"), "P-1");
+    EXPECT_EQ(Fixtures::Param(deleted[0], "commentID"), "C-own");
+    EXPECT_EQ(Fixtures::Param(Fixtures::SentParams(server, "commentList")[1], "startNum"), "1");
 }
 
 TEST_F(MirelCommentFormsTest, ARowOpensItsDetailAndAnotherUsersCommentOffersNothing)
 {
-    SetReplyText("commentList", ListReply("commentList", {Comment("C-9", "U-9", "other@mail.example", "Theirs")}));
+    SetReplyText("commentList", Fixtures::ListReply("commentList", {Comment("C-9", "U-9", "other@mail.example", "Theirs")}));
     SetReplyText("commentDetail", Reply("commentDetail", {{"loginID", "other@mail.example"},
                                                           {"userID", "U-9"},
                                                           {"ratingValue", "8"},
@@ -225,9 +199,9 @@ TEST_F(MirelCommentFormsTest, ARowOpensItsDetailAndAnotherUsersCommentOffersNoth
         EXPECT_EQ(detail->GetFooter()->GetItemCount(), 0);
         EXPECT_EQ(detail->ShareMenu(), nullptr);
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "commentDetail");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "commentDetail");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(Param(asked[0], "commentID"), "C-9");
+    EXPECT_EQ(Fixtures::Param(asked[0], "commentID"), "C-9");
 }
 
 class MirelCommentDetailShareTest : public MirelCommentFormsTest {
@@ -332,9 +306,9 @@ TEST_F(MirelCommentDetailShareTest, WithoutSharingTheOwnCommentOffersModifyAndDe
         ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(1), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(1003));
     }), E_SUCCESS);
-    std::vector<MirelValues> deleted = Sent(server, "commentDelete");
+    std::vector<MirelValues> deleted = Fixtures::SentParams(server, "commentDelete");
     ASSERT_EQ(deleted.size(), 1u);
-    EXPECT_EQ(Param(deleted[0], "commentID"), "C-own");
+    EXPECT_EQ(Fixtures::Param(deleted[0], "commentID"), "C-own");
 }
 
 class MirelCommentWritingTest : public MirelCommentFormsTest {
@@ -390,11 +364,11 @@ TEST_F(MirelCommentWritingTest, WritingNeedsTextAndStarsAndSendsTheTextAsTyped)
         ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(1003));
     }), E_SUCCESS);
-    std::vector<MirelValues> sent = Sent(server, "commentRegister");
+    std::vector<MirelValues> sent = Fixtures::SentParams(server, "commentRegister");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Param(sent[0], "productID"), "P-1");
-    EXPECT_EQ(Param(sent[0], "comment"), typed);
-    EXPECT_EQ(Param(sent[0], "rating"), "6");
+    EXPECT_EQ(Fixtures::Param(sent[0], "productID"), "P-1");
+    EXPECT_EQ(Fixtures::Param(sent[0], "comment"), typed);
+    EXPECT_EQ(Fixtures::Param(sent[0], "rating"), "6");
     for (const auto& document : server.Documents()) EXPECT_EQ(document.body.find("&amp;amp;"), std::string::npos);
 }
 
@@ -415,9 +389,9 @@ TEST_F(MirelCommentWritingTest, WithoutRatingAnyTextIsSavedWithRatingZero)
         form->HandleButtonAction(MirelCommentRegisterForm::ACTION_KEYPAD_SAVE);
         ASSERT_TRUE(WaitForTopForm(1003));
     }), E_SUCCESS);
-    std::vector<MirelValues> sent = Sent(server, "commentRegister");
+    std::vector<MirelValues> sent = Fixtures::SentParams(server, "commentRegister");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Param(sent[0], "rating"), "0");
+    EXPECT_EQ(Fixtures::Param(sent[0], "rating"), "0");
 }
 
 TEST_F(MirelCommentWritingTest, EditingShowsTheCommentAndItsHalvedRating)
@@ -437,14 +411,14 @@ TEST_F(MirelCommentWritingTest, EditingShowsTheCommentAndItsHalvedRating)
         form->HandleButtonAction(MirelCommentRegisterForm::ACTION_SAVE);
         ASSERT_TRUE(WaitForTopForm(1003));
     }), E_SUCCESS);
-    std::vector<MirelValues> sent = Sent(server, "commentModify");
+    std::vector<MirelValues> sent = Fixtures::SentParams(server, "commentModify");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Param(sent[0], "commentID"), "C-own");
-    EXPECT_EQ(Param(sent[0], "comment"), "Is great");
-    EXPECT_EQ(Param(sent[0], "ratingValue"), "10");
-    std::vector<MirelValues> asked = Sent(server, "commentDetail");
+    EXPECT_EQ(Fixtures::Param(sent[0], "commentID"), "C-own");
+    EXPECT_EQ(Fixtures::Param(sent[0], "comment"), "Is great");
+    EXPECT_EQ(Fixtures::Param(sent[0], "ratingValue"), "10");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "commentDetail");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(Param(asked[0], "productID"), "P-1");
+    EXPECT_EQ(Fixtures::Param(asked[0], "productID"), "P-1");
 }
 
 TEST_F(MirelCommentWritingTest, EditingWithoutRatingSendsNoRatingValue)
@@ -461,7 +435,7 @@ TEST_F(MirelCommentWritingTest, EditingWithoutRatingSendsNoRatingValue)
         form->HandleButtonAction(MirelCommentRegisterForm::ACTION_SAVE);
         ASSERT_TRUE(WaitForTopForm(1003));
     }), E_SUCCESS);
-    std::vector<MirelValues> sent = Sent(server, "commentModify");
+    std::vector<MirelValues> sent = Fixtures::SentParams(server, "commentModify");
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Param(sent[0], "ratingValue"), "(none)");
+    EXPECT_EQ(Fixtures::Param(sent[0], "ratingValue"), "(none)");
 }

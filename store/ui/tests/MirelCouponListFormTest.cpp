@@ -27,6 +27,8 @@ using Qel::Ui::Controls::CustomList;
 
 namespace {
 
+using Fixtures = MirelProductDetailFixtures;
+
 MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
 
 std::string Coupons(const std::string& function, const std::vector<MirelValues>& coupons)
@@ -60,21 +62,6 @@ std::vector<MirelValues> Numbered(int first, int count)
     std::vector<MirelValues> coupons;
     for (int i = first; i < first + count; ++i) coupons.push_back(Coupon("S" + std::to_string(i), "0.1", "0"));
     return coupons;
-}
-
-std::vector<MirelValues> Sent(const QelPeer::StoreServer& server, const std::string& function)
-{
-    std::vector<MirelValues> found;
-    for (const auto& document : server.Documents())
-        if (document.function == function) found.push_back(MirelProductDetailFixtures::RequestParams(document.body));
-    return found;
-}
-
-std::string Param(const MirelValues& params, const std::string& name)
-{
-    for (const auto& p : params)
-        if (p.first == name) return p.second;
-    return "(none)";
 }
 
 std::string Price(const char* price)
@@ -187,12 +174,12 @@ TEST_F(MirelCouponListFormTest, PagesOfTwentyFiveThenTwentyFourAndAFailedPageAsk
         EXPECT_EQ(form->RowKeys()[25], String("S26"));
         MirelProductDetailFixtures::SaveScreen("my-vouchers.png");
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "customerCouponList");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "customerCouponList");
     ASSERT_EQ(asked.size(), 3u);
     const std::vector<std::pair<std::string, std::string>> pages = {{"1", "25"}, {"26", "50"}, {"26", "50"}};
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        EXPECT_EQ(Param(asked[i], "startNum"), pages[i].first) << i;
-        EXPECT_EQ(Param(asked[i], "endNum"), pages[i].second) << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "startNum"), pages[i].first) << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "endNum"), pages[i].second) << i;
     }
 }
 
@@ -273,11 +260,11 @@ TEST_F(MirelCouponSelectListFormTest, ThePriceFollowsTheChosenVoucherAndTheChoic
         ASSERT_EQ(lower->ViewParam().GetParam(100046, price), E_SUCCESS);
         EXPECT_DOUBLE_EQ(price, 8.0);
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "purchaseCouponList");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "purchaseCouponList");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(Param(asked[0], "productID"), "P-9");
-    EXPECT_EQ(Param(asked[0], "startNum"), "1");
-    EXPECT_EQ(Param(asked[0], "endNum"), "25");
+    EXPECT_EQ(Fixtures::Param(asked[0], "productID"), "P-9");
+    EXPECT_EQ(Fixtures::Param(asked[0], "startNum"), "1");
+    EXPECT_EQ(Fixtures::Param(asked[0], "endNum"), "25");
 }
 
 TEST_F(MirelCouponSelectListFormTest, AReducedPriceIsTheBaseAndNotApplyingCarriesNoVoucher)

@@ -37,22 +37,6 @@ std::string Products(int count)
     return reply.replace(reply.find(empty), empty.size(), lists);
 }
 
-std::vector<MirelValues> Sent(const QelPeer::StoreServer& server)
-{
-    std::vector<MirelValues> found;
-    for (const auto& document : server.Documents())
-        if (document.function == "flexibleCategoryProductList")
-            found.push_back(MirelProductDetailFixtures::RequestParams(document.body));
-    return found;
-}
-
-std::string Param(const MirelValues& params, const std::string& name)
-{
-    for (const auto& p : params)
-        if (p.first == name) return p.second;
-    return "(none)";
-}
-
 }  // namespace
 
 TEST_F(MirelShellTest, AFlexibleCategorysProductsKeepTheirOwnRules)
@@ -73,7 +57,7 @@ TEST_F(MirelShellTest, AFlexibleCategorysProductsKeepTheirOwnRules)
         EXPECT_FALSE(Shows("\"Category\""));
         // Sort by high rating, then the Paid page of the free store: blocked.
         form->OnPopupClosed(2016, 7054);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sent(server).size() == 2; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return MirelProductDetailFixtures::SentParams(server, "flexibleCategoryProductList").size() == 2; }));
         ASSERT_EQ(Qel::Ui::UiDriver().Tap(*form->PageButton(3)), E_SUCCESS);
         ASSERT_TRUE(WaitForPopup(2003));
         EXPECT_TRUE(form->NoDataLabel()->GetShowState());
@@ -87,10 +71,10 @@ TEST_F(MirelShellTest, AFlexibleCategorysProductsKeepTheirOwnRules)
         EXPECT_EQ(index, 3);
         EXPECT_FALSE(Manager().CurrentPopup()->ViewParam().HasParam(100104));
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server);
+    std::vector<MirelValues> asked = MirelProductDetailFixtures::SentParams(server, "flexibleCategoryProductList");
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(Param(asked[0], "categoryID"), "(none)");
-    EXPECT_EQ(Param(asked[0], "categoryName"), "(none)");
-    EXPECT_EQ(Param(asked[0], "status"), "0");
-    EXPECT_EQ(Param(asked[1], "alignOrder"), "highRating");
+    EXPECT_EQ(MirelProductDetailFixtures::Param(asked[0], "categoryID"), "(none)");
+    EXPECT_EQ(MirelProductDetailFixtures::Param(asked[0], "categoryName"), "(none)");
+    EXPECT_EQ(MirelProductDetailFixtures::Param(asked[0], "status"), "0");
+    EXPECT_EQ(MirelProductDetailFixtures::Param(asked[1], "alignOrder"), "highRating");
 }

@@ -118,6 +118,35 @@ MirelValues MirelProductDetailFixtures::RequestParams(const std::string& documen
     return out;
 }
 
+std::vector<MirelValues> MirelProductDetailFixtures::SentParams(const QelPeer::StoreServer& server,
+                                                                const std::string& function)
+{
+    std::vector<MirelValues> found;
+    for (const auto& document : server.Documents())
+        if (document.function == function) found.push_back(RequestParams(document.body));
+    return found;
+}
+
+std::string MirelProductDetailFixtures::Param(const MirelValues& params, const std::string& name)
+{
+    for (const auto& p : params)
+        if (p.first == name) return p.second;
+    return "(none)";
+}
+
+std::string MirelProductDetailFixtures::ListReply(const std::string& function, const std::vector<MirelValues>& rows)
+{
+    std::string reply = MirelShellTest::Reply(function, {});
+    std::string lists;
+    for (const auto& row : rows) {
+        lists += "<list numValue=\"" + std::to_string(row.size()) + "\">\n";
+        for (const auto& v : row) lists += "<value name=\"" + v.first + "\">" + v.second + "</value>\n";
+        lists += "</list>\n";
+    }
+    const std::string empty = "<list numValue=\"0\">\n</list>\n";
+    return reply.replace(reply.find(empty), empty.size(), lists);
+}
+
 void MirelProductDetailFixtures::ExpectRequestValues(const std::string& document, const MirelValues& expected)
 {
     ASSERT_FALSE(document.empty()) << "no request document";

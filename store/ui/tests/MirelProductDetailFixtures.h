@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace QelPeer { class StoreServer; }
+
 using MirelValues = std::vector<std::pair<std::string, std::string>>;
 
 class MirelProductDetailFixtures {
@@ -21,6 +23,12 @@ public:
     static std::string ResourceBytes(const std::string& name);
     // The <param> values of a request document as python3's XML parser reads them.
     static MirelValues RequestParams(const std::string& document);
+    // The <param> values of every request of `function` the server received, in order.
+    static std::vector<MirelValues> SentParams(const QelPeer::StoreServer& server, const std::string& function);
+    // One parameter's value; "(none)" when it is absent.
+    static std::string Param(const MirelValues& params, const std::string& name);
+    // A reply of `function` with one list per row.
+    static std::string ListReply(const std::string& function, const std::vector<MirelValues>& rows);
     // Each expected parameter is present with that value ("" only checks presence).
     static void ExpectRequestValues(const std::string& document, const MirelValues& expected);
     // Dumps the screen into the build's test-artifacts folder.

@@ -31,6 +31,8 @@ using Qel::Base::String;
 
 namespace {
 
+using Fixtures = MirelProductDetailFixtures;
+
 MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
 std::string Text(const char* id) { return MirelViewUtil::LocalizedString(id).ToUtf8(); }
 
@@ -56,21 +58,6 @@ std::string Products(const std::string& function, int first, int count)
                         {"productName", "Listed " + std::to_string(i)},
                         {"productImgUrl", ""}});
     return ListReply(function, rows);
-}
-
-std::vector<MirelValues> Sent(const QelPeer::StoreServer& server, const std::string& function)
-{
-    std::vector<MirelValues> found;
-    for (const auto& document : server.Documents())
-        if (document.function == function) found.push_back(MirelProductDetailFixtures::RequestParams(document.body));
-    return found;
-}
-
-std::string Param(const MirelValues& params, const std::string& name)
-{
-    for (const auto& p : params)
-        if (p.first == name) return p.second;
-    return "(none)";
 }
 
 }  // namespace
@@ -117,16 +104,16 @@ TEST_F(MirelProductListFormsTest, AProductSetPagesAndAFailedPageIsAskedForAgain)
         Manager().CurrentForm()->ViewParam().GetParam(100003, id);
         EXPECT_EQ(id, String("L31"));
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "getProductSetList");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "getProductSetList");
     ASSERT_EQ(asked.size(), 3u);
     const std::vector<std::pair<std::string, std::string>> pages = {{"1", "25"}, {"26", "50"}, {"26", "50"}};
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        EXPECT_EQ(Param(asked[i], "productSetID"), "PS-4") << i;
-        EXPECT_EQ(Param(asked[i], "startNum"), pages[i].first) << i;
-        EXPECT_EQ(Param(asked[i], "endNum"), pages[i].second) << i;
-        EXPECT_EQ(Param(asked[i], "alignOrder"), "bestselling") << i;
-        EXPECT_EQ(Param(asked[i], "contentType"), "all") << i;
-        EXPECT_EQ(Param(asked[i], "imgWidth"), "128") << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "productSetID"), "PS-4") << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "startNum"), pages[i].first) << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "endNum"), pages[i].second) << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "alignOrder"), "bestselling") << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "contentType"), "all") << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "imgWidth"), "128") << i;
     }
 }
 
@@ -152,19 +139,19 @@ TEST_F(MirelProductListFormsTest, CustomersAlsoBoughtSortsFromTheHeaderButton)
         EXPECT_FALSE(Manager().CurrentPopup()->ViewParam().HasParam(100104));
         Manager().CurrentPopup()->SetReturnValue(7054);
         Manager().ClosePopup(2016);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sent(server, "customerBoughtProductList").size() == 2; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Fixtures::SentParams(server, "customerBoughtProductList").size() == 2; }));
         ASSERT_TRUE(Settled(*form));
         EXPECT_EQ(form->SortIndex(), 3);
         EXPECT_EQ(form->GetListView()->GetItemCount(), 3);
         ASSERT_EQ(driver.TapFooterBackButton(), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(1003));
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "customerBoughtProductList");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "customerBoughtProductList");
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(Param(asked[0], "productID"), "P-1");
-    EXPECT_EQ(Param(asked[0], "alignOrder"), "bestselling");
-    EXPECT_EQ(Param(asked[1], "alignOrder"), "highRating");
-    EXPECT_EQ(Param(asked[1], "startNum"), "1");
+    EXPECT_EQ(Fixtures::Param(asked[0], "productID"), "P-1");
+    EXPECT_EQ(Fixtures::Param(asked[0], "alignOrder"), "bestselling");
+    EXPECT_EQ(Fixtures::Param(asked[1], "alignOrder"), "highRating");
+    EXPECT_EQ(Fixtures::Param(asked[1], "startNum"), "1");
 }
 
 TEST_F(MirelProductListFormsTest, AContentTypeListByItsName)
@@ -195,10 +182,10 @@ TEST_F(MirelProductListFormsTest, AContentTypeListByItsName)
             ASSERT_NE(form, nullptr);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetListView()->GetItemCount() == 2; }));
             EXPECT_EQ(form->ViewTitle().ToUtf8(), c.titleId ? Text(c.titleId) : "") << c.function;
-            std::vector<MirelValues> asked = Sent(server, c.function);
+            std::vector<MirelValues> asked = Fixtures::SentParams(server, c.function);
             ASSERT_EQ(asked.size(), 1u) << (c.name ? c.name : "(none)");
-            EXPECT_EQ(Param(asked[0], "contentType"), c.contentType);
-            EXPECT_EQ(Param(asked[0], "startNum"), "1");
+            EXPECT_EQ(Fixtures::Param(asked[0], "contentType"), c.contentType);
+            EXPECT_EQ(Fixtures::Param(asked[0], "startNum"), "1");
             Manager().RemoveForm(false);
             ASSERT_TRUE(WaitForTopForm(1003));
         }
@@ -238,12 +225,12 @@ TEST_F(MirelProductListFormsTest, ASellersPageIntroducesTheSellerAndPagesOnlyIts
         ASSERT_EQ(driver.ChooseListItem(*form->GetListView(), 25), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetListView()->GetItemCount() == 27; }));
     }), E_SUCCESS);
-    EXPECT_EQ(Sent(server, "sellerDetail").size(), 1u);
-    EXPECT_EQ(Param(Sent(server, "sellerDetail")[0], "sellerID"), "S-7");
-    std::vector<MirelValues> pages = Sent(server, "sellerProductList");
+    EXPECT_EQ(Fixtures::SentParams(server, "sellerDetail").size(), 1u);
+    EXPECT_EQ(Fixtures::Param(Fixtures::SentParams(server, "sellerDetail")[0], "sellerID"), "S-7");
+    std::vector<MirelValues> pages = Fixtures::SentParams(server, "sellerProductList");
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(Param(pages[1], "startNum"), "26");
-    EXPECT_EQ(Param(pages[1], "sellerID"), "S-7");
+    EXPECT_EQ(Fixtures::Param(pages[1], "startNum"), "26");
+    EXPECT_EQ(Fixtures::Param(pages[1], "sellerID"), "S-7");
     bool browsed = false;
     for (const auto& started : Qel::App::AppManager::GetInstance()->GetStartedAppControls())
         for (const auto& argument : started.arguments)
@@ -305,9 +292,9 @@ TEST_F(MirelProductListFormsTest, APackagesItemsFollowTheirDownloadAndOpenWithTh
         EXPECT_EQ(id, String("B2"));
         EXPECT_EQ(order, String("O-77"));
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "bundleList");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "bundleList");
     ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(Param(asked[0], "productID"), "PKG-1");
-    EXPECT_EQ(Param(asked[0], "imgWidth"), "128");
-    EXPECT_EQ(Param(asked[0], "startNum"), "(none)");
+    EXPECT_EQ(Fixtures::Param(asked[0], "productID"), "PKG-1");
+    EXPECT_EQ(Fixtures::Param(asked[0], "imgWidth"), "128");
+    EXPECT_EQ(Fixtures::Param(asked[0], "startNum"), "(none)");
 }

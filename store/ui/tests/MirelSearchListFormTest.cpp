@@ -25,6 +25,8 @@ using Qel::Graphics::Color;
 
 namespace {
 
+using Fixtures = MirelProductDetailFixtures;
+
 MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
 
 std::string ListReply(const std::string& function, const std::string& id, const std::vector<MirelValues>& rows)
@@ -55,21 +57,6 @@ std::string Products(int first, int count)
                         {"productName", "Find " + std::to_string(i)},
                         {"productImgUrl", ""}});
     return ListReply("searchProductList", "2036", rows);
-}
-
-std::vector<MirelValues> Sent(const QelPeer::StoreServer& server, const std::string& function)
-{
-    std::vector<MirelValues> found;
-    for (const auto& document : server.Documents())
-        if (document.function == function) found.push_back(MirelProductDetailFixtures::RequestParams(document.body));
-    return found;
-}
-
-std::string Param(const MirelValues& params, const std::string& name)
-{
-    for (const auto& p : params)
-        if (p.first == name) return p.second;
-    return "(none)";
 }
 
 struct Part {
@@ -148,24 +135,24 @@ TEST_F(MirelSearchListFormTest, SuggestionsFollowEveryKeystrokeAndALateAnswerIsI
         EXPECT_TRUE(second[0].highlighted);
 
         // Deleting the whole text empties the list and asks for nothing.
-        const std::size_t asked = Sent(server, "autoCompleteSearch").size();
+        const std::size_t asked = Fixtures::SentParams(server, "autoCompleteSearch").size();
         ASSERT_EQ(Delete(*form), E_SUCCESS);
         ASSERT_EQ(form->SearchBar()->GetText(), String("H"));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sent(server, "autoCompleteSearch").size() == asked + 1; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Fixtures::SentParams(server, "autoCompleteSearch").size() == asked + 1; }));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
         ASSERT_EQ(Delete(*form), E_SUCCESS);
         EXPECT_EQ(form->SearchBar()->GetText(), String());
         EXPECT_EQ(form->GetListView()->GetItemCount(), 0);
         qeltest::RunLoopFor(std::chrono::milliseconds(300));
-        EXPECT_EQ(Sent(server, "autoCompleteSearch").size(), asked + 1);
+        EXPECT_EQ(Fixtures::SentParams(server, "autoCompleteSearch").size(), asked + 1);
         EXPECT_EQ(form->ExpectedTransactionCount(), 0);
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "autoCompleteSearch");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "autoCompleteSearch");
     ASSERT_EQ(asked.size(), 3u);
-    EXPECT_EQ(Param(asked[0], "keyword"), "H");
-    EXPECT_EQ(Param(asked[1], "keyword"), "Ha");
-    EXPECT_EQ(Param(asked[1], "countKeyword"), "25");
-    EXPECT_EQ(Param(asked[2], "keyword"), "H");
+    EXPECT_EQ(Fixtures::Param(asked[0], "keyword"), "H");
+    EXPECT_EQ(Fixtures::Param(asked[1], "keyword"), "Ha");
+    EXPECT_EQ(Fixtures::Param(asked[1], "countKeyword"), "25");
+    EXPECT_EQ(Fixtures::Param(asked[2], "keyword"), "H");
 }
 
 TEST_F(MirelSearchListFormTest, ASuggestionOpensItsProduct)
@@ -221,26 +208,26 @@ TEST_F(MirelSearchListFormTest, TheKeywordTravelsAsTypedOnEveryPageAndTheSortOrd
         EXPECT_EQ(index, 0);
         Manager().CurrentPopup()->SetReturnValue(7052);
         Manager().ClosePopup(2016);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sent(server, "searchProductList").size() == 3; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Fixtures::SentParams(server, "searchProductList").size() == 3; }));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetListView()->GetItemCount() == 2; }));
         EXPECT_EQ(form->SortIndex(), 1);
         // A new search through the keypad uses the most recent order again.
         ASSERT_EQ(driver.PressKeypadAction(*form->SearchBar()), E_SUCCESS);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Sent(server, "searchProductList").size() == 4; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Fixtures::SentParams(server, "searchProductList").size() == 4; }));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
         // No results: the sort item stays off.
         EXPECT_FALSE(SortItemEnabled(*form));
     }), E_SUCCESS);
-    std::vector<MirelValues> asked = Sent(server, "searchProductList");
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "searchProductList");
     ASSERT_EQ(asked.size(), 4u);
     const std::vector<std::vector<std::string>> expected = {
         {"1", "25", "recent"}, {"26", "50", "recent"}, {"1", "25", "lowPrice"}, {"1", "25", "recent"}};
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(Param(asked[i], "keyword"), typed) << i;
-        EXPECT_EQ(Param(asked[i], "startNum"), expected[i][0]) << i;
-        EXPECT_EQ(Param(asked[i], "endNum"), expected[i][1]) << i;
-        EXPECT_EQ(Param(asked[i], "alignOrder"), expected[i][2]) << i;
-        EXPECT_EQ(Param(asked[i], "imgWidth"), "128") << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "keyword"), typed) << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "startNum"), expected[i][0]) << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "endNum"), expected[i][1]) << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "alignOrder"), expected[i][2]) << i;
+        EXPECT_EQ(Fixtures::Param(asked[i], "imgWidth"), "128") << i;
     }
     for (const auto& document : server.Documents()) EXPECT_EQ(document.body.find("&amp;amp;"), std::string::npos);
 }
@@ -258,5 +245,5 @@ TEST_F(MirelSearchListFormTest, ChoosingAnOrderWithAnEmptyBarOnlyKeepsIt)
         EXPECT_EQ(form->SortIndex(), 3);
         qeltest::RunLoopFor(std::chrono::milliseconds(200));
     }), E_SUCCESS);
-    EXPECT_TRUE(Sent(server, "searchProductList").empty());
+    EXPECT_TRUE(Fixtures::SentParams(server, "searchProductList").empty());
 }
