@@ -2,6 +2,7 @@
 
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
+#include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Common/AlbumDetailForm.h"
 #include "Player/MusicPlayer.h"
@@ -10,6 +11,8 @@
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
+#include "request/BaseRequest.h"
+#include "request/RequestManager.h"
 
 using Qel::Base::String;
 using Qel::Ui::Controls::SCROLL_END_EVENT_END_BOTTOM;
@@ -48,6 +51,13 @@ protected:
         ASSERT_EQ(Qel::Ui::UiDriver().ChooseGroupedListItem(*Shown()->GetList(), group, item, element), E_SUCCESS);
     }
     static void ReachEnd() { Shown()->OnScrollEndReached(*Shown()->GetList(), SCROLL_END_EVENT_END_BOTTOM); }
+    // No picture request runs or waits: every picture asked for has answered.
+    static bool NoPictureAwaited() {
+        RequestManager& r = *RequestManager::ms_this;
+        for (int i = 0; i < RequestManager::kSlotCount; ++i)
+            if (r.GetRunningRequest(i) && r.GetRunningRequest(i)->GetRequestType() == REQUEST_TYPE_IMAGE) return false;
+        return r.GetWaitingCount() == 0;
+    }
 };
 
 }  // namespace
@@ -129,6 +139,32 @@ TEST_F(AlbumDetailFormTest, TracksAndTheAlbumGoIntoTheBasketAndPreview) {
         EXPECT_FALSE(form.IsAlbumPlayMode());
         ASSERT_EQ(p.GetPreviewPlaylist()->GetCount(), 1);
         EXPECT_EQ(p.GetPreviewPlaylist()->GetAt(0)->m_strTrackId, String("9002"));
+    });
+}
+
+// The popup of a basket add stays while a picture fails; the add's own end
+// closes it (here a failure, which the network box tells).
+TEST_F(AlbumDetailFormTest, APictureThatCannotComeLeavesTheBasketAddWaiting) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Open(forms);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketID().IsEmpty(); }));
+        ASSERT_TRUE(qeltest::RunLoopUntil(NoPictureAwaited, std::chrono::milliseconds(20000)));
+        Emulator().Behave(R"({"path": "/1.2/basket/additem", "mode": "silent", "seconds": 3})");
+        Emulator().Behave(R"({"path": "/pictures/9999.jpg", "mode": "status", "code": 500})");
+        BoxAnswerer answerer;
+        Tap(1, 0, Form::kTrackBasketElement);
+        ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        CatalogueFrame::RequestPicture(1, String("9999"), String("http://localhost/pictures/9999.jpg"), String(), -1);
+        ASSERT_TRUE(WaitHits("/pictures/9999.jpg", 1));
+        ASSERT_TRUE(qeltest::RunLoopUntil(NoPictureAwaited, std::chrono::milliseconds(20000)));
+        EXPECT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+        EXPECT_TRUE(answerer.texts.empty());
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return !SimplePopup::ms_pGlobalSimplePopup; },
+                                          std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !answerer.texts.empty(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(answerer.texts.size(), 1u);
+        EXPECT_FALSE(Data().IsTrackInBasket(String("9001")));
     });
 }
 

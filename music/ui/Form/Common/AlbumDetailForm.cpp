@@ -446,7 +446,9 @@ void AlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* data) {
 }
 
 void AlbumDetailForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
-    SimplePopup::ClosePopup();
+    // The loading popup waits for the album, its tracks or a basket add, never
+    // for a picture: a picture that cannot come leaves it up.
+    if (type != REQUEST_TYPE_IMAGE) SimplePopup::ClosePopup();
     bool box = error == 1, back = false;
     switch (type) {
     case REQUEST_TYPE_ALBUM:
