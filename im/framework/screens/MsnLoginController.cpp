@@ -26,6 +26,11 @@ void MsnLoginController::processAction(const Qel::Ui::Control& source, int actio
         screen->RequestRedraw();
         return;
     }
+    if (actionId == kPrivacyPolicyAction && screen != nullptr) {
+        screen->InitAndShowPopup(LoginScreen::kNoticesPopup,
+                                 IMManager::GetStringFromResource(String("IDS_VIEW_PRIVACY_POLICY")));
+        return;
+    }
     loginControllerProcessAction(source, actionId, view);
 }
 

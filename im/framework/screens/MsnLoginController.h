@@ -10,6 +10,8 @@ public:
     static MsnLoginController* Get();
 
     static constexpr int kCancelTypeAction = 607;
+    // Shows the privacy policy in the login screen's notice popup.
+    static constexpr int kPrivacyPolicyAction = 128;
     static constexpr int kTypeRowElement = 601;
 
     void processAction(const Qel::Ui::Control& source, int actionId, IMView* view) override;

@@ -83,6 +83,14 @@ TEST_F(ManagerTest, MsnLoginAccountTypeReplacesTheDomain)
             EXPECT_FALSE(TypePopupShown());
             EXPECT_EQ("pat", Login()->IdField()->GetText().ToUtf8());
 
+            // Action 128 shows the privacy policy in the notice popup.
+            MsnLoginController::Get()->processAction(*Login(), MsnLoginController::kPrivacyPolicyAction, Login());
+            ASSERT_NE(nullptr, Login()->PopupOfType(LoginScreen::kNoticesPopup));
+            EXPECT_TRUE(Login()->PopupOfType(LoginScreen::kNoticesPopup)->GetShowState());
+            tree = ui.DumpTree();
+            EXPECT_NE(std::string::npos, tree.find(Text("IDS_VIEW_PRIVACY_POLICY").substr(0, 20))) << tree;
+            Login()->PopupOfType(LoginScreen::kNoticesPopup)->SetShowState(false);
+
             // (typed id, chosen row) -> the id afterwards: the domain after the name part.
             const struct {
                 const char* typed;
