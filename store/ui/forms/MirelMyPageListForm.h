@@ -154,6 +154,8 @@ private:
     MyPageItemActionId pendingAction_ = MYPAGE_ITEM_NONE;
     int cardRowIndex_ = -1;
     bool smartRecommend_ = false;
+    // An enableSmart request is out: a redraw shows the asked state.
+    bool smartPending_ = false;
     bool adPref_ = false;
     std::unique_ptr<MirelSnsManager> sns_;
     std::unique_ptr<MirelSnsManager> retiredSns_;

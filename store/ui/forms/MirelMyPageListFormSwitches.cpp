@@ -209,7 +209,12 @@ MIResult MirelMyPageListForm::DrawSwitchItem(CustomItem& item, MyPageItemActionI
     MIREL_VIEW_REQUIRE(ids);
     const int index = GetSpecificItemIndex(row);
     bool on = adPref_;
-    if (row == MYPAGE_ITEM_SMART_RECOMMENDATIONS) on = smartRecommend_ = config->GetSmartEnable();
+    if (row == MYPAGE_ITEM_SMART_RECOMMENDATIONS) {
+        // A row drawn again while the change is out keeps the asked state, so
+        // that the answer confirms what the user chose.
+        if (!smartPending_) smartRecommend_ = config->GetSmartEnable();
+        on = smartRecommend_;
+    }
     if (row == MYPAGE_ITEM_PUSH_NOTIFICATION) on = config->GetWebOTADownloadEnabled();
     if (index >= 0 && listView_ != nullptr) listView_->SetItemChecked(index, on);
 
@@ -297,6 +302,7 @@ MIResult MirelMyPageListForm::ProceedSwitch(MyPageItemActionId row, int index)
         r = SendSmartEnableReqeust(on);
         if (IsFailed(r)) break;
         smartRecommend_ = on;
+        smartPending_ = true;
         listView_->SetItemChecked(index, on);
         SetShowProcessing(true);
         break;
@@ -461,6 +467,7 @@ MIResult MirelMyPageListForm::FillSwitchReply(CMirelRespSpecBase& response, bool
         function == EMirelXmlFunction_enableSmart ? MYPAGE_ITEM_SMART_RECOMMENDATIONS : MYPAGE_ITEM_PUSH_NOTIFICATION;
     if (GetSpecificItemIndex(row) < 0) return E_FAILURE;
     if (function == EMirelXmlFunction_enableSmart) {
+        smartPending_ = false;
         if (error) smartRecommend_ = !smartRecommend_;
         SetShowProcessing(false);
         SetRowChecked(row, smartRecommend_);

@@ -64,9 +64,16 @@ protected:
     {
         return page.GetListView()->IsItemChecked(page.GetSpecificItemIndex(row));
     }
+    // Taps the row (or its element) once nothing covers it any more, as a
+    // person waits for a busy indicator to go.
     static result Tap(MirelMyPageListForm& page, MyPageItemActionId row, int element = -1)
     {
-        return Qel::Ui::UiDriver().ChooseListItem(*page.GetListView(), page.GetSpecificItemIndex(row), element);
+        result r = E_FAILURE;
+        qeltest::RunLoopUntil([&] {
+            r = Qel::Ui::UiDriver().ChooseListItem(*page.GetListView(), page.GetSpecificItemIndex(row), element);
+            return r != E_INVALID_OPERATION;
+        });
+        return r;
     }
 };
 
@@ -106,6 +113,10 @@ TEST_F(MirelMyPageSwitchesTest, SwitchesAskTheServerAndRevertWhenRefused)
         // Smart recommendations: on, accepted by the store.
         ASSERT_FALSE(Checked(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS));
         ASSERT_EQ(Tap(*page, MYPAGE_ITEM_SMART_RECOMMENDATIONS), E_SUCCESS);
+        // Drawn again while the change is out, the row keeps what was asked.
+        ASSERT_EQ(page->RefreshList(), E_SUCCESS);
+        MirelProductDetailFixtures::SaveScreen("my-page-smart-asked.png");
+        EXPECT_TRUE(page->SmartRecommendState());
         ASSERT_TRUE(WaitForFunction("enableSmart"));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Config().GetSmartEnable(); }));
         EXPECT_TRUE(page->SmartRecommendState());
