@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "FileManager.h"
+#include "PhotoJpeg.h"
 #include "Qel/Host/HostEnvironment.h"
 
 namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-// A photo-like picture: gradients with some noise, written once.
+// The photo, written once.
 std::string MakeRoot() {
     static std::string root;
     if (!root.empty()) return root;
@@ -26,36 +27,7 @@ std::string MakeRoot() {
     root = mkdtemp(folder);
     std::filesystem::create_directories(root + "/Home");
     Qel::Host::SetHostRoot(root);
-    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
-    unsigned seed = 7;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            unsigned char* p = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
-            p[0] = static_cast<unsigned char>(x * 255 / kWidth);
-            p[1] = static_cast<unsigned char>(y * 255 / kHeight);
-            p[2] = static_cast<unsigned char>((seed >> 24) & 0x3F);
-        }
-    jpeg_compress_struct c{};
-    jpeg_error_mgr err{};
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    FILE* out = std::fopen((root + "/Home/photo.jpg").c_str(), "wb");
-    jpeg_stdio_dest(&c, out);
-    c.image_width = kWidth;
-    c.image_height = kHeight;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_set_quality(&c, 90, TRUE);
-    jpeg_start_compress(&c, TRUE);
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW row = &rgb[static_cast<size_t>(c.next_scanline) * kWidth * 3];
-        jpeg_write_scanlines(&c, &row, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    std::fclose(out);
+    WritePhotoJpeg(root + "/Home/photo.jpg", kWidth, kHeight);
     return root;
 }
 

@@ -197,6 +197,9 @@ public:
     // A picked file to send (the pickers call this directly).
     void AddMultiMediaFile(const String& path);
     void MoveToProfileForm(int buddyNo);
+    // Starts the block form for one buddy, kept in the room's block-form
+    // field so that its answer deletes exactly it.
+    void StartBlockBuddy(int buddyNo);
     void ExecuteMediaFile(int row);
     void ExecuteImageFile(int row);
     void ExecuteGpsTag(int row);

@@ -385,15 +385,18 @@ void ChattingView::BlockBuddies() {
     }
     if (members->GetCount() == 1) {
         auto* buddy = dynamic_cast<BuddyListInfoBean*>(members->GetAt(0));
-        if (buddy == nullptr) return;
-        delete __pBlockForm;
-        __pBlockForm = new ChatBlockBuddy();
-        __pBlockForm->Init(static_cast<Qel::Ui::Control*>(this), String(std::to_string(buddy->buddyNO).c_str()));
+        if (buddy != nullptr) StartBlockBuddy(buddy->buddyNO);
         return;
     }
     auto* select = new ChatSelectBuddy(static_cast<Qel::Ui::Control*>(this));
     select->SetFormType(7311, members.get());
     PushForm(select);
+}
+
+void ChattingView::StartBlockBuddy(int buddyNo) {
+    delete __pBlockForm;
+    __pBlockForm = new ChatBlockBuddy();
+    __pBlockForm->Init(static_cast<Qel::Ui::Control*>(this), String(std::to_string(buddyNo).c_str()));
 }
 
 void ChattingView::Invite() {
