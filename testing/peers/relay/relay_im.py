@@ -39,9 +39,9 @@ SERVER_TIME = 1700000000000
 
 class Gateway:
     def __init__(self, push_file):
-        spec = json.load(open(push_file)) if push_file else {}
-        self.src = spec.get("src", [0, 0])
-        self.dst = spec.get("dst", [0, 0])
+        addresses = json.load(open(push_file)) if push_file else {}
+        self.src = addresses.get("src", [0, 0])
+        self.dst = addresses.get("dst", [0, 0])
         self.next_id = 5000
         self.codecs = [32, 64, 97, 96]
         self.greeted = False
