@@ -264,4 +264,17 @@ TEST(ICalendarTextTest, BlanksAtTheEndsOfATextSurviveARoundTrip) {
     }
 }
 
+// A card with a NUL byte anywhere is refused as a whole; the same card
+// without it reads.
+TEST(VCardTextTest, ANulByteMakesTheCardUnreadable) {
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;A;;;\r\nX-IM;X-SERVICE=\"Chat\":lee\r\nEND:VCARD\r\n";
+    int count = 0;
+    ASSERT_EQ(Social::PimHost::ParseText(card, false, count), E_SUCCESS);
+    EXPECT_EQ(count, 1);
+    std::string withNul = card;
+    withNul.insert(withNul.find("Chat") + 4, std::string(1, '\0'));
+    EXPECT_EQ(Social::PimHost::ParseText(withNul, false, count), E_INVALID_FORMAT);
+    EXPECT_EQ(count, 0);
+}
+
 }  // namespace

@@ -436,6 +436,9 @@ std::string ContactToVCard(const Contact& contact, const std::vector<std::string
 result ParseVCards(const std::string& text, std::vector<Contact>& contacts) {
     contacts.clear();
     if (text.size() > kMaxImportBytes) return E_MAX_EXCEEDED;
+    // A card is text: a NUL byte makes the file unreadable, not a value
+    // that would be cut short on the way out.
+    if (text.find('\0') != std::string::npos) return E_INVALID_FORMAT;
     std::vector<std::string> lines;
     if (!UnfoldLines(text, lines)) return E_INVALID_FORMAT;
     bool inCard = false;
