@@ -28,7 +28,6 @@ constexpr ImageType kAlbumSmall = static_cast<ImageType>(1);
 constexpr ImageType kAlbumMiddle = static_cast<ImageType>(2);
 constexpr int kLoadingTextElement = 400;
 constexpr int kLoadingIconElement = 410;
-constexpr int kLoadingTickMs = 125;
 
 DataManager* Data() { return DataManager::ms_this; }
 
@@ -102,7 +101,7 @@ bool ListViewProvider::DeleteItem(int, ListItemBase* item, int) {
 
 // ---- The screen ---------------------------------------------------------------------
 
-GenreAlbumsViewForm::~GenreAlbumsViewForm() { StopLoadingTimer(); }
+GenreAlbumsViewForm::~GenreAlbumsViewForm() { m_loadingTicker.Stop(); }
 
 bool GenreAlbumsViewForm::Construct() {
     Form::Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
@@ -164,7 +163,7 @@ void GenreAlbumsViewForm::LoadLists() {
 result GenreAlbumsViewForm::OnTerminating() {
     if (RequestManager::ms_this) RequestManager::ms_this->RemoveRequestEventListener(*this);
     if (MusicPlayer::ms_this) MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
     return BaseForm::OnTerminating();
 }
 
@@ -199,29 +198,15 @@ void GenreAlbumsViewForm::OnScrollEndReached(Qel::Ui::Control& source, ScrollEnd
     int held = data->GetGenreNewAlbumCount();
     if (held >= data->GetGenreNewAlbumTotal() || held >= m_look.newAlbumLimit) return;
     if (m_pList->GetItemCount() == held) m_pList->RefreshList(held, LIST_REFRESH_TYPE_ITEM_ADD);
-    StartLoadingTimer();
+    m_loadingTicker.Start(*this);
     m_bLoading = true;
     requests->RequestGenreNewAlbum(data->GetSelectedGenre(), ++m_nNewPage);
 }
 
-void GenreAlbumsViewForm::StartLoadingTimer() {
-    StopLoadingTimer();
-    m_pLoadingTimer = new Qel::Base::Runtime::Timer();
-    if (m_pLoadingTimer->Construct(*this) != E_SUCCESS || m_pLoadingTimer->Start(kLoadingTickMs) != E_SUCCESS)
-        StopLoadingTimer();
-}
-
-void GenreAlbumsViewForm::StopLoadingTimer() {
-    if (!m_pLoadingTimer) return;
-    m_pLoadingTimer->Cancel();
-    delete m_pLoadingTimer;
-    m_pLoadingTimer = nullptr;
-}
-
 void GenreAlbumsViewForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
-    if (&timer != m_pLoadingTimer) return;
+    if (!m_loadingTicker.Is(timer)) return;
     if (m_pList && Data()) m_pList->RefreshList(Data()->GetGenreNewAlbumCount(), LIST_REFRESH_TYPE_ITEM_MODIFY);
-    m_pLoadingTimer->Start(kLoadingTickMs);
+    m_loadingTicker.Restart();
 }
 
 void GenreAlbumsViewForm::OnRequestCompleted(RequestType type, RequestData* data) {
@@ -235,7 +220,7 @@ void GenreAlbumsViewForm::OnRequestCompleted(RequestType type, RequestData* data
         SimplePopup::ClosePopup();
         OnListShown(type);
         m_bLoading = false;
-        StopLoadingTimer();
+        m_loadingTicker.Stop();
         if (m_pList) m_pList->UpdateList();
         RequestRedraw();
         RequestNewAlbumImage();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Control/LoadingAnimationRenderer.h"
+#include "Control/LoadingTicker.h"
 #include "Form/Base/BaseForm.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Graphics/Color.h"
@@ -95,18 +96,16 @@ protected:
     // A list reply has been shown.
     virtual void OnListShown(RequestType) {}
     virtual void OpenAlbum(const Qel::Base::String& albumId) = 0;
-    void StopLoadingTimer();
+    void StopLoadingTimer() { m_loadingTicker.Stop(); }
 
 private:
-    void StartLoadingTimer();
-
     Look m_look;
     Qel::Ui::Controls::IconListView* m_pIconList = nullptr;
     Qel::Ui::Controls::ListView* m_pList = nullptr;
     int m_nTopPage = 1;
     int m_nNewPage = 1;
     bool m_bLoading = false;
-    Qel::Base::Runtime::Timer* m_pLoadingTimer = nullptr;
+    LoadingTicker m_loadingTicker;
     IconViewProvider m_iconProvider;
     ListViewProvider m_listProvider;
 };

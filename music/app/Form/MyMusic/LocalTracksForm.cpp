@@ -77,7 +77,7 @@ bool PopUpListViewItemProvider::DeleteItem(int, ListItemBase* item, int) {
 }
 
 LocalTracksForm::~LocalTracksForm() {
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
     delete m_pListByPopup;
     delete m_pPopupProvider;
     delete m_pLoadingRenderer;
@@ -154,7 +154,7 @@ result LocalTracksForm::OnTerminating() {
     m_pPopupProvider = nullptr;
     delete m_pLoadingRenderer;
     m_pLoadingRenderer = nullptr;
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
     return BaseForm::OnTerminating();
 }
 
@@ -306,20 +306,20 @@ void LocalTracksForm::OnScrollEndReached(Qel::Ui::Control&, ScrollEndEvent type)
     ShowFooterListBy(false);
     m_bLoading = true;
     m_pListView->RefreshList(GetItemCount(), LIST_REFRESH_TYPE_ITEM_ADD);
-    StartLoadingTimer();
+    m_loadingTicker.Start(*this);
 }
 
 void LocalTracksForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
-    if (&timer != m_pLoadingTimer || !m_bLoading) return;
+    if (!m_loadingTicker.Is(timer) || !m_bLoading) return;
     ++m_nLoadingTicks;
     if (m_pListView) m_pListView->RefreshList(GetItemCount(), LIST_REFRESH_TYPE_ITEM_MODIFY);
-    if (m_nLoadingTicks < kLoadingTicks) m_pLoadingTimer->Start(125);
+    if (m_nLoadingTicks < kLoadingTicks) m_loadingTicker.Restart();
     else OnUpdateList();
 }
 
 void LocalTracksForm::OnUpdateList() {
     m_bLoading = false;
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
     if (LoadNextPage() && m_pListView) {
         m_pListView->UpdateList();
         Draw();
@@ -329,19 +329,6 @@ void LocalTracksForm::OnUpdateList() {
     }
     m_nLoadingTicks = 0;
     ShowFooterListBy(true);
-}
-
-void LocalTracksForm::StartLoadingTimer() {
-    StopLoadingTimer();
-    m_pLoadingTimer = new Qel::Base::Runtime::Timer();
-    if (m_pLoadingTimer->Construct(*this) != E_SUCCESS || m_pLoadingTimer->Start(125) != E_SUCCESS) StopLoadingTimer();
-}
-
-void LocalTracksForm::StopLoadingTimer() {
-    if (!m_pLoadingTimer) return;
-    m_pLoadingTimer->Cancel();
-    delete m_pLoadingTimer;
-    m_pLoadingTimer = nullptr;
 }
 
 // ---------------------------------------------------------------- the twins

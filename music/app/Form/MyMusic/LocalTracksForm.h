@@ -8,6 +8,7 @@
 // list and which player operations they use.
 
 #include "Control/LoadingAnimationRenderer.h"
+#include "Control/LoadingTicker.h"
 #include "Form/Base/BaseForm.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Ui/Controls/Header.h"
@@ -84,15 +85,13 @@ protected:
     virtual void BeforeFirstPage() {}
 
 private:
-    void StartLoadingTimer();
-    void StopLoadingTimer();
 
     Qel::Ui::Controls::Header* m_pHeader = nullptr;
     Qel::Ui::Controls::Footer* m_pFooter = nullptr;
     Qel::Ui::Controls::ListView* m_pListView = nullptr;
     Qel::Ui::Controls::ListView* m_pPopupListView = nullptr;
     PopUpListViewItemProvider* m_pPopupProvider = nullptr;
-    Qel::Base::Runtime::Timer* m_pLoadingTimer = nullptr;
+    LoadingTicker m_loadingTicker;
     Qel::Ui::Controls::Popup* m_pListByPopup = nullptr;
     Qel::Base::String m_strOrder;
     LoadingAnimationRenderer* m_pLoadingRenderer = nullptr;

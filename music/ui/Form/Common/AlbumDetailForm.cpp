@@ -28,7 +28,6 @@ namespace {
 
 const RequestType kRequests[] = {REQUEST_TYPE_IMAGE, REQUEST_TYPE_ALBUM, REQUEST_TYPE_ADD_TO_BASKET,
                                  REQUEST_TYPE_TRACK_UNDER_ALBUM, REQUEST_TYPE_SIMILAR_ALBUM};
-constexpr int kLoadingTickMs = 125;
 const Color kHighlight(119, 147, 210, 255);
 
 DataManager* Data() { return DataManager::ms_this; }
@@ -110,7 +109,7 @@ result AlbumDetailForm::OnInitializing() {
 
 result AlbumDetailForm::OnTerminating() {
     m_pLoading.reset();
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
     return AlbumTracksForm::OnTerminating();
 }
 
@@ -349,40 +348,26 @@ void AlbumDetailForm::OnScrollEndReached(Qel::Ui::Control&, ScrollEndEvent type)
     const bool rowMissing = m_pListView->GetItemCountAt(group) == held;
     m_bLoadingMore = true;
     if (rowMissing) m_pListView->RefreshList(group, held, LIST_REFRESH_TYPE_ITEM_ADD);
-    StartLoadingTimer();
+    m_loadingTicker.Start(*this);
     if (group == 1) r->RequestTrackUnderAlbum(m_strAlbumId, ++m_nTrackPage, -1);
     else r->RequestSimilarAlbum(m_strAlbumId, ++m_nSimilarPage);
 }
 
-void AlbumDetailForm::StartLoadingTimer() {
-    StopLoadingTimer();
-    m_pLoadingTimer = new Qel::Base::Runtime::Timer();
-    if (m_pLoadingTimer->Construct(*this) != E_SUCCESS || m_pLoadingTimer->Start(kLoadingTickMs) != E_SUCCESS)
-        StopLoadingTimer();
-}
-
-void AlbumDetailForm::StopLoadingTimer() {
-    if (!m_pLoadingTimer) return;
-    m_pLoadingTimer->Cancel();
-    delete m_pLoadingTimer;
-    m_pLoadingTimer = nullptr;
-}
-
 void AlbumDetailForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
-    if (&timer != m_pLoadingTimer) {
+    if (!m_loadingTicker.Is(timer)) {
         TickPlayTimer(timer, false);
         return;
     }
     const int group = m_bLoadingSimilar ? 2 : 1;
     if (m_pListView) m_pListView->RefreshList(group, group == 1 ? TrackCount() : SimilarCount(), LIST_REFRESH_TYPE_ITEM_MODIFY);
-    m_pLoadingTimer->Start(kLoadingTickMs);
+    m_loadingTicker.Restart();
 }
 
 // ---- Requests -----------------------------------------------------------------------------
 
 void AlbumDetailForm::ShowList() {
     m_bLoadingMore = false;
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
     if (m_pListView) m_pListView->UpdateList();
     RequestRedraw();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Control/LoadingAnimationRenderer.h"
+#include "Control/LoadingTicker.h"
 #include "Form/Common/AlbumTracksForm.h"
 #include "Qel/Ui/Controls/IScrollEventListener.h"
 
@@ -71,11 +72,9 @@ private:
     void EnableSelections();
     void RequestImage();
     void RequestHeaderPicture(const Album& album);
-    void StartLoadingTimer();
-    void StopLoadingTimer();
     void ShowList();
 
-    Qel::Base::Runtime::Timer* m_pLoadingTimer = nullptr;
+    LoadingTicker m_loadingTicker;
     std::unique_ptr<LoadingAnimationRenderer> m_pLoading;
     Qel::Base::String m_strHighlightedTrackId;
     int m_nTrackPage = 1;

@@ -25,7 +25,6 @@ namespace {
 
 constexpr const char* kClass = "ArtistDetailForm";
 constexpr int kAlbumImage = 1, kTrackImage = 4;
-constexpr int kLoadingTickMs = 125;
 
 DataManager* Data() { return DataManager::ms_this; }
 int HeldAlbums() { return Data() ? Data()->GetArtistAlbumCount() : 0; }
@@ -48,7 +47,7 @@ CustomItem* Row(int itemWidth, const Qel::Graphics::Bitmap* picture, const Strin
 
 }  // namespace
 
-ArtistDetailForm::~ArtistDetailForm() { StopLoadingTimer(); }
+ArtistDetailForm::~ArtistDetailForm() { m_loadingTicker.Stop(); }
 
 bool ArtistDetailForm::Construct() {
     return Form::Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER) == E_SUCCESS;
@@ -101,7 +100,7 @@ result ArtistDetailForm::OnTerminating() {
     if (RequestManager::ms_this) RequestManager::ms_this->RemoveRequestEventListener(*this);
     if (MusicPlayer::ms_this) MusicPlayer::ms_this->RemoveMusicPlayerEventListener(*this);
     m_pLoadingRenderer.reset();
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
     return BaseForm::OnTerminating();
 }
 
@@ -208,28 +207,14 @@ void ArtistDetailForm::OnScrollEndReached(Qel::Ui::Control& source, ScrollEndEve
     if (held >= d->GetArtistAlbumTotal() || held >= kRowLimit) return;
     m_bLoadingMore = true;
     if (m_pList->GetItemCountAt(1) == held) m_pList->RefreshList(1, held, LIST_REFRESH_TYPE_ITEM_ADD);
-    StartLoadingTimer();
+    m_loadingTicker.Start(*this);
     requests->RequestArtistAlbum(d->GetCurrentArtistID(), ++m_nPage);
 }
 
-void ArtistDetailForm::StartLoadingTimer() {
-    StopLoadingTimer();
-    m_pLoadingTimer = new Qel::Base::Runtime::Timer();
-    if (m_pLoadingTimer->Construct(*this) != E_SUCCESS || m_pLoadingTimer->Start(kLoadingTickMs) != E_SUCCESS)
-        StopLoadingTimer();
-}
-
-void ArtistDetailForm::StopLoadingTimer() {
-    if (!m_pLoadingTimer) return;
-    m_pLoadingTimer->Cancel();
-    delete m_pLoadingTimer;
-    m_pLoadingTimer = nullptr;
-}
-
 void ArtistDetailForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
-    if (&timer != m_pLoadingTimer) return;
+    if (!m_loadingTicker.Is(timer)) return;
     if (m_pList) m_pList->RefreshList(1, HeldAlbums(), LIST_REFRESH_TYPE_ITEM_MODIFY);
-    m_pLoadingTimer->Start(kLoadingTickMs);
+    m_loadingTicker.Restart();
 }
 
 // ---- Requests -------------------------------------------------------------------------
@@ -247,7 +232,7 @@ void ArtistDetailForm::OnRequestCompleted(RequestType type, RequestData* data) {
         SimplePopup::ClosePopup();
         if (HeldAlbums() > 0) EnableSelections(true);
         m_bLoadingMore = false;
-        StopLoadingTimer();
+        m_loadingTicker.Stop();
         if (m_pList) m_pList->UpdateList();
         Draw();
         Show();
@@ -267,7 +252,7 @@ void ArtistDetailForm::OnRequestErrorOccurred(RequestType type, RequestError err
     BaseForm::OnRequestErrorOccurred(type, error, data);
     if (type == REQUEST_TYPE_ARTIST_ALBUM) {
         m_bLoadingMore = false;
-        StopLoadingTimer();
+        m_loadingTicker.Stop();
         // The box runs the main loop: it comes last, and the step back only while this screen is shown.
         CatalogueFrame::ShowNetworkErrorLast(*this, true);
     } else if (error == 1) {

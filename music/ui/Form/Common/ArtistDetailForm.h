@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Control/LoadingAnimationRenderer.h"
+#include "Control/LoadingTicker.h"
 #include "Form/Base/BaseForm.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -63,8 +64,6 @@ public:
 
 private:
     void RequestAlbumImages();
-    void StartLoadingTimer();
-    void StopLoadingTimer();
     void EnableSelections(bool enabled);
     Qel::Ui::Controls::ListItemBase* CreateLoadingRow(int itemWidth);
 
@@ -73,6 +72,6 @@ private:
     Qel::Ui::Controls::GroupedListView* m_pList = nullptr;
     int m_nPage = 1;
     bool m_bLoadingMore = false;
-    Qel::Base::Runtime::Timer* m_pLoadingTimer = nullptr;
+    LoadingTicker m_loadingTicker;
     std::unique_ptr<LoadingAnimationRenderer> m_pLoadingRenderer;
 };

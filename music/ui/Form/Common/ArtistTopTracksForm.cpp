@@ -23,7 +23,6 @@ const CatalogueTrackListForm::Look kLook = {
     300, 320, 310, 330, 340,
     false, 28, false, false,
 };
-constexpr int kLoadingTickMs = 125;
 
 DataManager* Data() { return DataManager::ms_this; }
 
@@ -31,7 +30,7 @@ DataManager* Data() { return DataManager::ms_this; }
 
 ArtistTopTracksForm::ArtistTopTracksForm() : CatalogueTrackListForm(kLook) {}
 
-ArtistTopTracksForm::~ArtistTopTracksForm() { StopLoadingTimer(); }
+ArtistTopTracksForm::~ArtistTopTracksForm() { m_loadingTicker.Stop(); }
 
 int ArtistTopTracksForm::Count() const { return Data() ? Data()->GetArtistTopTrackCount() : 0; }
 
@@ -54,7 +53,7 @@ void ArtistTopTracksForm::RequestList() {
 
 result ArtistTopTracksForm::OnTerminating() {
     m_pLoading.reset();
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
     return CatalogueTrackListForm::OnTerminating();
 }
 
@@ -82,36 +81,22 @@ void ArtistTopTracksForm::OnScrollEndReached(Qel::Ui::Control&, ScrollEndEvent t
     if (shown >= Data()->GetArtistTopTrackTotal() || shown >= kRowLimit) return;
     m_bLoadingMore = true;
     if (shown == Count()) m_pListView->RefreshList(shown, LIST_REFRESH_TYPE_ITEM_ADD);
-    StartLoadingTimer();
+    m_loadingTicker.Start(*this);
     RequestManager::ms_this->RequestArtistTopTrack(Data()->GetCurrentArtistID(), ++m_nPage);
 }
 
-void ArtistTopTracksForm::StartLoadingTimer() {
-    StopLoadingTimer();
-    m_pLoadingTimer = new Qel::Base::Runtime::Timer();
-    if (m_pLoadingTimer->Construct(*this) != E_SUCCESS || m_pLoadingTimer->Start(kLoadingTickMs) != E_SUCCESS)
-        StopLoadingTimer();
-}
-
-void ArtistTopTracksForm::StopLoadingTimer() {
-    if (!m_pLoadingTimer) return;
-    m_pLoadingTimer->Cancel();
-    delete m_pLoadingTimer;
-    m_pLoadingTimer = nullptr;
-}
-
 void ArtistTopTracksForm::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
-    if (&timer != m_pLoadingTimer) {
+    if (!m_loadingTicker.Is(timer)) {
         CatalogueTrackListForm::OnTimerExpired(timer);
         return;
     }
     if (m_pListView) m_pListView->RefreshList(Count(), LIST_REFRESH_TYPE_ITEM_MODIFY);
-    m_pLoadingTimer->Start(kLoadingTickMs);
+    m_loadingTicker.Restart();
 }
 
 void ArtistTopTracksForm::OnListShown() {
     m_bLoadingMore = false;
-    StopLoadingTimer();
+    m_loadingTicker.Stop();
 }
 
 void ArtistTopTracksForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {

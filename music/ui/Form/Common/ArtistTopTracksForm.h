@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "Control/LoadingAnimationRenderer.h"
+#include "Control/LoadingTicker.h"
 #include "Form/Common/CatalogueTrackListForm.h"
 
 class ArtistTopTracksForm : public CatalogueTrackListForm, public Qel::Ui::Controls::IScrollEventListener {
@@ -36,10 +37,8 @@ protected:
     void OnListShown() override;
 
 private:
-    void StartLoadingTimer();
-    void StopLoadingTimer();
 
-    Qel::Base::Runtime::Timer* m_pLoadingTimer = nullptr;
+    LoadingTicker m_loadingTicker;
     std::unique_ptr<LoadingAnimationRenderer> m_pLoading;
     bool m_bLoadingMore = false;
     int m_nPage = 1;
