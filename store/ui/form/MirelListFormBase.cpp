@@ -272,12 +272,13 @@ MIResult MirelListFormBase::CreateListView()
     return E_SUCCESS;
 }
 
-MIResult MirelListFormBase::CreateList()
+MIResult MirelListFormBase::CreateList() { return CreateCustomList(CUSTOM_LIST_STYLE_NORMAL); }
+
+MIResult MirelListFormBase::CreateCustomList(CustomListStyle style)
 {
     Rectangle client = ClientRect();
     auto* list = new CustomList();
-    result r = list->Construct(Rectangle(client.x, topOffset_, client.width, client.height - topOffset_),
-                               CUSTOM_LIST_STYLE_NORMAL, true);
+    result r = list->Construct(Rectangle(client.x, topOffset_, client.width, client.height - topOffset_), style, true);
     if (!IsFailed(r)) {
         list->AddCustomItemEventListener(*this);
         list->SetTextOfEmptyList(String());

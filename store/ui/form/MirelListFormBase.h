@@ -12,6 +12,7 @@
 
 #include "form/MirelFormBase.h"
 
+#include "Qel/Ui/Controls/CustomList.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Listeners.h"
 
@@ -44,6 +45,8 @@ public:
     MIResult FillError(CMirelRespErrorBase* error) override;
 
     virtual MIResult CreateList();
+    // The form's custom list of that style below the top offset.
+    MIResult CreateCustomList(Qel::Ui::Controls::CustomListStyle style);
     virtual MIResult CreateNoDataPanel();
     virtual MIResult CreateListItemFormat(int height);
     void OnItemStateChanged(const Qel::Ui::Control&, int, int, int, Qel::Ui::ItemStatus) override {}

@@ -310,22 +310,7 @@ void MirelCouponSelectListForm::HandleButtonAction(int actionId)
 MIResult MirelCouponSelectListForm::CreateList()
 {
     topOffset_ += HEADER_HEIGHT;
-    const Rectangle client = ClientRect();
-    auto* list = new CustomList();
-    result r = list->Construct(Rectangle(client.x, topOffset_, client.width, client.height - topOffset_),
-                               CUSTOM_LIST_STYLE_RADIO, true);
-    if (!IsFailed(r)) {
-        list->AddCustomItemEventListener(*this);
-        list->SetTextOfEmptyList(String());
-        r = AddControl(*list);
-    }
-    if (IsFailed(r)) {
-        delete list;
-        MIREL_VIEW_FAILED(r);
-        return r;
-    }
-    customList_ = list;
-    return E_SUCCESS;
+    return CreateCustomList(CUSTOM_LIST_STYLE_RADIO);
 }
 
 MIResult MirelCouponSelectListForm::Load()
