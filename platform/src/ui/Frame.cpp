@@ -136,7 +136,7 @@ Control* Frame::FindControlAt(const Point& screenPoint) {
     return nullptr;
 }
 
-void Frame::InjectTouch(TouchStatus status, const Point& screenPoint) {
+void Frame::InjectTouch(TouchStatus status, const Point& screenPoint, bool flick) {
     DispatchScope scope;
     if (status == TOUCH_PRESSED && !GetTopWindow()) {
         auto* edit = dynamic_cast<TextEditBase*>(focused_);
@@ -178,7 +178,8 @@ void Frame::InjectTouch(TouchStatus status, const Point& screenPoint) {
     Control* target = captured_;
     if (status == TOUCH_RELEASED) captured_ = nullptr;
     Rectangle abs = target->GetAbsoluteBounds();
-    target->DispatchTouch(status, Point(screenPoint.x - abs.x, screenPoint.y - abs.y), false);
+    target->DispatchTouch(status, Point(screenPoint.x - abs.x, screenPoint.y - abs.y),
+                          flick && status == TOUCH_RELEASED);
     ScheduleRedraw();
 }
 

@@ -179,13 +179,21 @@ result UiDriver::LongPress(const Point& p) {
 result UiDriver::LongPress(Control& control) { return TouchControl(control, true); }
 
 result UiDriver::Drag(const Point& from, const Point& to, int steps) {
+    return DragAndRelease(from, to, steps, false);
+}
+
+result UiDriver::Flick(const Point& from, const Point& to, int steps) {
+    return DragAndRelease(from, to, steps, true);
+}
+
+result UiDriver::DragAndRelease(const Point& from, const Point& to, int steps, bool flick) {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
     if (steps < 1) steps = 1;
     frame->InjectTouch(TOUCH_PRESSED, from);
     for (int i = 1; i <= steps; ++i)
         frame->InjectTouch(TOUCH_MOVED, Point(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
-    frame->InjectTouch(TOUCH_RELEASED, to);
+    frame->InjectTouch(TOUCH_RELEASED, to, flick);
     Settle();
     return E_SUCCESS;
 }

@@ -1,7 +1,5 @@
 #pragma once
-// The catalogue and product-detail forms. Each has its form id, its base
-// class and the hooks the shell calls; the screen shows its title and says
-// that the page is not available in this build yet.
+// The catalogue and product-detail forms, for the form factory.
 
 #include "form/MirelFormBases.h"
 #include "forms/MirelCategoryListForm.h"
@@ -18,18 +16,7 @@
 #include "forms/MirelProductListForms.h"
 #include "forms/MirelSNSUpdateForm.h"
 #include "forms/MirelScreenShotForms.h"
+#include "forms/MirelScreenShotListForm.h"
 #include "forms/MirelSearchListForm.h"
 #include "forms/MirelSellerItemsListForm.h"
 #include "forms/MirelTopListForm.h"
-
-#include "Qel/Ui/Listeners.h"
-
-// Form 1029: screenshot strip.
-class MirelScreenShotListForm : public MirelFormBase {
-public:
-    MirelScreenShotListForm();
-    MIResult Create() override;
-    // Nothing to fetch: the page is not offered yet.
-    MIResult Load() override { return E_SUCCESS; }
-};
-

@@ -47,6 +47,8 @@ public:
     result LongPress(const Graphics::Point& screenPoint);
     result LongPress(Control& control);
     result Drag(const Graphics::Point& from, const Graphics::Point& to, int steps = 8);
+    // A drag whose release is marked as a flick (a fast move let go).
+    result Flick(const Graphics::Point& from, const Graphics::Point& to, int steps = 2);
 
     // Taps the edit control and types the text (see TextEditBase::TypeText).
     result Type(Control& edit, const Base::String& text);
@@ -104,6 +106,7 @@ private:
     // it lies over it; E_INVALID_OPERATION when something else lies there.
     result TouchOn(Control& target, const std::function<result(Graphics::Point&)>& locate, bool longPress = false);
     result TouchControl(Control& control, bool longPress);
+    result DragAndRelease(const Graphics::Point& from, const Graphics::Point& to, int steps, bool flick);
 
     Controls::Frame* frame_;
 };

@@ -46,7 +46,8 @@ public:
 
     // Input as the screen delivers it, in screen coordinates. Touches go to
     // the top window, or the current form's control under the point.
-    void InjectTouch(TouchStatus status, const Graphics::Point& screenPoint);
+    // `flick` marks a release that ends a fast move.
+    void InjectTouch(TouchStatus status, const Graphics::Point& screenPoint, bool flick = false);
     void InjectKey(KeyCode keyCode, bool longPress = false);
     // The release of a key held past its long press, routed as its press:
     // the focused control, then (unless it consumed it) the top window or
