@@ -68,17 +68,8 @@ MIResult MirelCategoryListForm::FillForm(CMirelRespSpecBase* response)
     if (response->GetFunctionId() != EMirelXmlFunction_categoryList) return MirelFormBase::FillForm(response);
     auto* reply = dynamic_cast<CMirelRespSpecCategoryList*>(response);
     MIREL_VIEW_REQUIRE(reply);
-    auto* kept = dynamic_cast<CMirelRespSpecCategoryList*>(KeptResponse());
-    if (kept == nullptr) {
-        KeepResponse(new CMirelRespSpecCategoryList(*reply));
-        kept = dynamic_cast<CMirelRespSpecCategoryList*>(KeptResponse());
-    } else {
-        const Qel::Base::Collection::ArrayList* more = reply->GetList();
-        for (int i = 0; more != nullptr && i < more->GetCount(); ++i)
-            if (auto* element = dynamic_cast<const CMirelRespSpecCategoryElement*>(more->GetAt(i)))
-                kept->GetList()->Add(new CMirelRespSpecCategoryElement(*element));
-        kept->SetEndNum(kept->GetEndNum() + (more ? more->GetCount() : 0));
-    }
+    auto* kept = KeepOrAppend(dynamic_cast<CMirelRespSpecCategoryList*>(KeptResponse()), *reply);
+    KeepResponse(kept);
     rowKeys_.clear();
     rowForms_.clear();
     rowSortStrings_.clear();
@@ -110,9 +101,21 @@ MIResult MirelCategoryListForm::FillFormError(CMirelRespSpecBase* response)
     return MirelFormBase::FillFormError(response);
 }
 
-CMirelRespSpecCategoryElement* MirelCategoryListForm::GetCategoryElement(int index)
+CMirelRespSpecCategoryList* MirelCategoryListForm::KeepOrAppend(CMirelRespSpecCategoryList* kept,
+                                                              const CMirelRespSpecCategoryList& reply)
 {
-    auto* kept = dynamic_cast<CMirelRespSpecCategoryList*>(KeptResponse());
+    if (kept == nullptr) return new CMirelRespSpecCategoryList(reply);
+    const Qel::Base::Collection::ArrayList* more = reply.GetList();
+    for (int i = 0; more != nullptr && i < more->GetCount(); ++i)
+        if (auto* element = dynamic_cast<const CMirelRespSpecCategoryElement*>(more->GetAt(i)))
+            kept->GetList()->Add(new CMirelRespSpecCategoryElement(*element));
+    kept->SetEndNum(kept->GetEndNum() + (more ? more->GetCount() : 0));
+    return kept;
+}
+
+CMirelRespSpecCategoryElement* MirelCategoryListForm::CategoryAt(CMirelRespBase* response, int index)
+{
+    auto* kept = dynamic_cast<CMirelRespSpecCategoryList*>(response);
     if (kept == nullptr) {
         MIREL_LOG("[MirelView] __pRespSpec is null!!");
         return nullptr;
@@ -124,6 +127,11 @@ CMirelRespSpecCategoryElement* MirelCategoryListForm::GetCategoryElement(int ind
     auto* element = dynamic_cast<CMirelRespSpecCategoryElement*>(kept->GetList()->GetAt(index));
     if (element == nullptr) MIREL_LOG("[MirelView] pElement is null!!");
     return element;
+}
+
+CMirelRespSpecCategoryElement* MirelCategoryListForm::GetCategoryElement(int index)
+{
+    return CategoryAt(KeptResponse(), index);
 }
 
 MIResult MirelCategoryListForm::RefreshProductListItemCount()

@@ -10,6 +10,7 @@
 #include "form/MirelListFormBase.h"
 
 class CMirelRespSpecCategoryElement;
+class CMirelRespSpecCategoryList;
 
 class MirelCategoryListForm : public MirelListFormBase {
 public:
@@ -28,6 +29,14 @@ public:
                                     Qel::Ui::Controls::ListItemStatus status) override;
     virtual CMirelRespSpecCategoryElement* GetCategoryElement(int index);
     virtual MIResult RefreshProductListItemCount();
+
+    // The first reply of a category list is copied (returned, for the caller
+    // to keep); a later page's categories are appended to the kept reply,
+    // whose end number grows by their count (the kept reply is returned).
+    static CMirelRespSpecCategoryList* KeepOrAppend(CMirelRespSpecCategoryList* kept,
+                                                    const CMirelRespSpecCategoryList& reply);
+    // Category `index` of a kept reply, or null (logged).
+    static CMirelRespSpecCategoryElement* CategoryAt(CMirelRespBase* kept, int index);
 
     int FormIdOfRow(int row) const { return row < static_cast<int>(rowForms_.size()) ? rowForms_[row] : -1; }
 

@@ -3,10 +3,13 @@
 #include <cstdlib>
 
 #include "config/CMirelConfiguration.h"
+#include "forms/MirelCategoryListForm.h"
 #include "forms/MirelMainTabs.h"
 #include "protocol/CMirelReqSpecGetDownloadList.h"
 #include "protocol/CMirelReqSpecProductList.h"
 #include "protocol/CMirelReqSpecPromotionBanner.h"
+#include "response/CMirelRespSpecCategoryElement.h"
+#include "response/CMirelRespSpecCategoryList.h"
 #include "response/CMirelRespSpecGetDownloadElement.h"
 #include "response/CMirelRespSpecGetDownloadList.h"
 #include "response/CMirelRespSpecPromotionBannerList.h"
@@ -45,6 +48,8 @@ constexpr signed char FUNCTION_RECOMMEND = 7;
 constexpr signed char FUNCTION_FEATURED = 28;
 constexpr int POPUP_GENDER = 2017;
 constexpr int FORM_PRODUCT_SET = 1011;
+constexpr int FORM_FLEXIBLE_CATEGORY = 1049;
+constexpr int ELEMENT_CATEGORY_NAME = 10018;
 constexpr int FORM_DOWNLOADS = 1017;
 constexpr int FORM_PAYMENT_REGISTER = 1025;
 constexpr int ELEMENT_BANNER = 159;
@@ -301,8 +306,28 @@ MIResult MirelFeaturedListForm::DrawUpdateCount(CustomItem* item)
     return item->AddElement(Rectangle(12, 10, 456, 80), ELEMENT_UPDATES, text, false);
 }
 
+ListItemBase* MirelFeaturedListForm::CreateCategoryItem(int index)
+{
+    CMirelRespSpecCategoryElement* element = MirelCategoryListForm::CategoryAt(KeptResponse(), index);
+    if (element == nullptr) return nullptr;
+    const int width = ClientRect().width;
+    const Qel::Graphics::Color white = Qel::Graphics::Color::COLOR_WHITE;
+    auto* item = new MirelProductListItem();
+    result r = item->Construct(Dimension(width, 100), LIST_ANNEX_STYLE_NORMAL);
+    if (!IsFailed(r))
+        r = item->AddElement(Rectangle(22, 10, width - 1, 72), ELEMENT_CATEGORY_NAME, element->GetCategoryName(), 34,
+                             white, white, white, true);
+    if (IsFailed(r)) {
+        delete item;
+        MIREL_VIEW_FAILED(r);
+        return nullptr;
+    }
+    return item;
+}
+
 ListItemBase* MirelFeaturedListForm::CreateItem(int index, int itemWidth)
 {
+    if (currentFunctionId_ == FUNCTION_FLEXIBLE) return CreateCategoryItem(index);
     if (index < firstProductRow_ && HasBannerRow()) {
         auto* item = new MirelProductListItem();
         if (IsFailed(item->Construct(Dimension(ClientRect().width, index == 0 ? 106 : 100),
@@ -329,6 +354,7 @@ MIResult MirelFeaturedListForm::FillForm(CMirelRespSpecBase* response)
     switch (response->GetFunctionId()) {
     case EMirelXmlFunction_promotionBannerList: return FillPromotionBannerListForm(response);
     case EMirelXmlFunction_getDownloadList: return FillGetDownloadListForm(response);
+    case EMirelXmlFunction_flexibleCategoryList: return FillFlexibleCategoryListForm(response);
     case EMirelXmlFunction_login: {
         MIREL_VIEW_TRY(MirelPageableProductListFormBase::FillForm(response));
         if (smartRequested_) {
@@ -365,6 +391,29 @@ MIResult MirelFeaturedListForm::FillPromotionBannerListForm(CMirelRespSpecBase* 
         config->SetLastBannerImgUrl(MIString(), true);
     }
     if (listView_ != nullptr && HasBannerRow()) listView_->RefreshList(0, LIST_REFRESH_TYPE_ITEM_MODIFY);
+    return E_SUCCESS;
+}
+
+MIResult MirelFeaturedListForm::FillFlexibleCategoryListForm(CMirelRespSpecBase* response)
+{
+    auto* reply = dynamic_cast<CMirelRespSpecCategoryList*>(response);
+    MIREL_VIEW_REQUIRE(reply);
+    MIREL_VIEW_REQUIRE(listView_);
+    CMirelRespSpecCategoryList* kept =
+        MirelCategoryListForm::KeepOrAppend(dynamic_cast<CMirelRespSpecCategoryList*>(KeptResponse()), *reply);
+    KeepResponse(kept);
+    rowKeys_.clear();
+    const Qel::Base::Collection::ArrayList* elements = kept->GetList();
+    for (int i = 0; elements != nullptr && i < elements->GetCount(); ++i)
+        if (auto* element = dynamic_cast<const CMirelRespSpecCategoryElement*>(elements->GetAt(i)))
+            rowKeys_.push_back(element->GetCategoryId());
+    listViewItemCount_ = elements ? elements->GetCount() : 0;
+    SetShowRetrieving(false);
+    if (IsFailed(SetShowNodata(rowKeys_.empty()))) MIREL_LOG("[MirelView] no-data panel failed");
+    if (IsFailed(SendImageRequest())) MIREL_LOG("[MirelView] image requests failed");
+    if (IsFailed(listView_->UpdateList())) MIREL_LOG("[MirelView] ListView update failed");
+    listView_->SetShowState(true);
+    RequestRedraw(true);
     return E_SUCCESS;
 }
 
@@ -445,7 +494,25 @@ MIResult MirelFeaturedListForm::Clean()
     return E_SUCCESS;
 }
 
+MIResult MirelFeaturedListForm::Refresh()
+{
+    if (currentFunctionId_ != FUNCTION_FLEXIBLE) return MirelPageableProductListFormBase::Refresh();
+    if (listView_ != nullptr) listView_->RequestRedraw();
+    return E_SUCCESS;
+}
+
 // ---- taps and pages ----
+
+void MirelFeaturedListForm::OpenFlexibleCategory(int index)
+{
+    CMirelRespSpecCategoryElement* element = MirelCategoryListForm::CategoryAt(KeptResponse(), index);
+    MirelViewManager* manager = MirelViewManager::Existing();
+    if (element == nullptr || manager == nullptr) return;
+    MirelViewParam params;
+    params.AddParam(100000, element->GetCategoryId());
+    params.AddParam(100002, element->GetCategoryName());
+    manager->StackForm(FORM_FLEXIBLE_CATEGORY, &params);
+}
 
 void MirelFeaturedListForm::OnListViewItemStateChanged(ListView& list, int index, int elementId, ListItemStatus status)
 {
@@ -474,6 +541,10 @@ void MirelFeaturedListForm::OnListViewItemStateChanged(ListView& list, int index
     }
     if (index == 1 && firstProductRow_ == 2) {
         manager->StackForm(FORM_DOWNLOADS);
+        return;
+    }
+    if (currentFunctionId_ == FUNCTION_FLEXIBLE && firstProductRow_ == 0) {
+        OpenFlexibleCategory(index);
         return;
     }
     if (index == moreRow_ && moreRowShown_) {

@@ -26,6 +26,7 @@ public:
     MIResult FillFormError(CMirelRespSpecBase* response) override;
     MIResult FillImage(CMirelRespImgBase* response) override;
     MIResult Clean() override;
+    MIResult Refresh() override;
     void OnPopupClosed(int popupId, int returnValue) override;
     void OnUpperFormClosed(int formId, int returnValue) override;
     void RefreshFlexibleButtonText(MIString name) override;
@@ -39,6 +40,7 @@ public:
     virtual MIResult SendGetDownloadListRequest();
     virtual MIResult FillPromotionBannerListForm(CMirelRespSpecBase* response);
     virtual MIResult FillGetDownloadListForm(CMirelRespSpecBase* response);
+    virtual MIResult FillFlexibleCategoryListForm(CMirelRespSpecBase* response);
     virtual MIResult BannerSelector();
     virtual MIResult ShowSmartView();
 
@@ -54,6 +56,9 @@ private:
     MIResult SyncUpdateRow();
     MIResult DrawBanner(Qel::Ui::Controls::CustomItem* item);
     MIResult DrawUpdateCount(Qel::Ui::Controls::CustomItem* item);
+    // A flexible-category row: the category's name only.
+    Qel::Ui::Controls::ListItemBase* CreateCategoryItem(int index);
+    void OpenFlexibleCategory(int index);
     void SetPageFocus(int page);
     void ShowAgreement(bool show);
     void EnterSmartPage();

@@ -1,7 +1,8 @@
 // The featured tab 1003 against the store server peer: its pages of 25, 24
 // and 0 products behind the banner row, the banner and the update row and
 // where their taps lead, the smart page's sign-in, gender and consent
-// steps, and a row that opens the product page.
+// steps, a row that opens the product page, and the flexible-category
+// page a configured tab name puts in place of the new products.
 
 #include <string>
 #include <vector>
@@ -230,4 +231,40 @@ TEST_F(MirelFeaturedListFormTest, TheSmartPageAsksForSignInGenderAndConsent)
     std::vector<std::string> asked = Bodies(server, "recommendProductList");
     ASSERT_FALSE(asked.empty());
     MirelProductDetailFixtures::ExpectRequestValues(asked.back(), {{"gender", "0"}, {"startNum", "1"}, {"endNum", "25"}});
+}
+
+TEST_F(MirelFeaturedListFormTest, AFlexibleTabListsCategoriesThatOpenTheirProductList)
+{
+    SetReplyText("featuredProductList", Products("featuredProductList", "2235", 3));
+    SetReplyText("flexibleCategoryList",
+                 ListReply("flexibleCategoryList", "2011",
+                           {{{"categoryID", "K-1"}, {"categoryName", "Winter picks"}, {"categoryImgUrl", ""}},
+                            {{"categoryID", "K-2"}, {"categoryName", "Staff choice"}, {"categoryImgUrl", ""}}}));
+    ASSERT_EQ(RunStore([&] {
+        MirelFeaturedListForm* form = Featured();
+        ASSERT_NE(form, nullptr);
+        Qel::Ui::Controls::ListView* list = form->GetListView();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return list->GetItemCount() >= 4; }));
+        // The tab name arrives with the settings; the next page change reads it.
+        Config().SetFlexibleTab(String("Picks"), false);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapHeaderItem(1), E_SUCCESS);
+        EXPECT_EQ(form->FlexibleButtonText(), String("Picks"));
+        ASSERT_TRUE(WaitForFunction("flexibleCategoryList"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
+        EXPECT_EQ(form->CurrentFunctionId(), 1);
+        // No banner or update row: the categories alone, by name.
+        ASSERT_EQ(list->GetItemCount(), 2);
+        EXPECT_EQ(form->FirstProductRow(), 0);
+        const std::vector<std::string> asked = Bodies(server, "flexibleCategoryList");
+        ASSERT_EQ(asked.size(), 1u);
+        MirelProductDetailFixtures::ExpectRequestValues(asked[0], {{"startNum", "1"}, {"endNum", "25"}});
+        MirelProductDetailFixtures::SaveScreen("featured-flexible.png");
+        EXPECT_EQ(Qel::Ui::UiDriver().ChooseListItemByText(*list, String("Staff choice")), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1049));
+        String id, name;
+        Manager().CurrentForm()->ViewParam().GetParam(100000, id);
+        Manager().CurrentForm()->ViewParam().GetParam(100002, name);
+        EXPECT_EQ(id, String("K-2"));
+        EXPECT_EQ(name, String("Staff choice"));
+    }), E_SUCCESS);
 }
