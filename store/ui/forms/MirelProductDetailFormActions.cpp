@@ -572,6 +572,8 @@ MIResult MirelProductDetailForm::FillLoginForm(CMirelRespSpecBase* response)
     CMirelRespSpecProductDetails* detail = ProductDetail();
     if (ageChecker_ && detail != nullptr)
         RunAgeCheck(MirelViewUtil::ParseProductDetailRestrictedAgeToInt(detail->GetRestrictedAge()));
+    // A share started signed out goes on to the provider's sign-in.
+    if (facebookPending_ || twitterPending_) SnsSignInCheck(false);
     if (problemReportPending_) MIREL_VIEW_TRY(StackProblemReport());
     if (resumeAfterSignIn_) {
         // Exactly one continuation: the flag is spent here.

@@ -1,7 +1,8 @@
 // Sharing a product from its page: the sharing row by the store's
 // capability; the flow through the SNS gateway stand-in (signed in, signed
 // in only after authentication, the free store going straight to
-// authentication) to the status-update form 1042 and the post; the form's
+// authentication, a signed-out paying store signing in first) to the
+// status-update form 1042 and the post; the form's
 // counter, its prepared text, empty and too long texts, and leaving it.
 
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "config/CMirelConfiguration.h"
 #include "form/MirelPopupBase.h"
+#include "forms/MirelLoginConfirmForm.h"
 #include "forms/MirelProductDetailForm.h"
 #include "forms/MirelSNSUpdateForm.h"
 #include "util/CMirelUtil.h"
@@ -21,6 +23,7 @@
 #include "Qel/Social/Services/SnsGateway.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/EditArea.h"
+#include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/TextBox.h"
 
@@ -164,6 +167,41 @@ TEST_F(MirelSharingTest, WithoutASignInTheProviderSignsInFirstAndTheFreeStoreGoe
         }
     }), E_SUCCESS);
     EXPECT_EQ(ReadFile("sns-posts.log"), "");
+}
+
+// A paying store signed out: the share button signs in to the store first,
+// and the flow goes on to the provider once the store's answer is in.
+TEST_F(MirelSharingTest, SignedOutThePayingStoreSignsInBeforeTheProvider)
+{
+    SetProfile("account.login_id", "buyer@example.com");
+    SetProfile("account.password", "p<w&x");
+    UseSecureStore();
+    secureServer->SetReply("login", Reply("login", {{"userID", "U-7"}, {"realAge", "30"}, {"gender", "1"}}));
+    SnsGateway::SetSignedIn("twitter", true);
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelProductDetailForm* page = OpenPage(4);
+        ASSERT_NE(page, nullptr);
+        Config().SetLoggedIn(false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->ExpectedTransactionCount() == 0; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->TwitterButton()), E_SUCCESS);
+        // The store asks for the password before it signs in.
+        ASSERT_TRUE(WaitForTopForm(MIREL_FORM_LOGIN_CONFIRM));
+        auto* confirm = dynamic_cast<MirelLoginConfirmForm*>(Manager().CurrentForm());
+        ASSERT_NE(confirm, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*confirm->PasswordField(), String("p<w&x")), E_SUCCESS);
+        ASSERT_EQ(confirm->PasswordField()->PressKeypadCommandButton(Qel::Ui::Controls::COMMAND_BUTTON_POSITION_LEFT),
+                  E_SUCCESS);
+        MirelSNSUpdateForm* form = WaitForUpdateForm();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(Config().GetLoggedIn());
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterBackButton(), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        EXPECT_FALSE(page->SharePending());
+    }), E_SUCCESS);
+    int logins = 0;
+    for (const auto& document : secureServer->Documents()) logins += document.function == "login";
+    EXPECT_EQ(logins, 1);
 }
 
 TEST_F(MirelSharingTest, AFailedPostShowsTheMappedErrorsOnly)
