@@ -113,6 +113,9 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   void unInitPlatformIPCInterfaces() override;
   JexResult startPlatformIPCServers(JexClientTask* task) override;
   JexResult broadcastIPCEvent(const JexString& name, const JexObject& record) override;
+  // Offers a sync service to every adapter, and withdraws it.
+  void registerIPCSyncServiceAdapter(JexClientSyncService* service) override;
+  void unregisterIPCSyncServiceAdapter(JexClientSyncService* service) override;
 
  private:
   // The host line of the info file.

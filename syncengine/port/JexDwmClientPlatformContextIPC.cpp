@@ -40,6 +40,15 @@ void readAllowedUids(JexDeviceIPCPolicy& policy) {
     if (!*c) break;
   }
 }
+
+// Calls the operation with the service on every adapter that serves the
+// engine, in the dispatcher's order.
+void eachServerAdapter(JexDeviceIPCDispatcher* dispatcher, void (JexDeviceIPCServerAdapter::*operation)(JexClientSyncService*),
+                       JexClientSyncService* service) {
+  JexDeviceIPCAdapter* adapter = nullptr;
+  for (long i = 0; dispatcher && dispatcher->enumAdapter(i, adapter);)
+    if (auto* serverAdapter = dynamic_cast<JexDeviceIPCServerAdapter*>(adapter)) (serverAdapter->*operation)(service);
+}
 }  // namespace
 
 void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
@@ -95,4 +104,12 @@ JexResult JexDwmClientPlatformContext::broadcastIPCEvent(const JexString& name, 
   if (!events) return JEX_S_OK;
   events->broadcastEvent(name, record);
   return JEX_S_OK;
+}
+
+void JexDwmClientPlatformContext::registerIPCSyncServiceAdapter(JexClientSyncService* service) {
+  eachServerAdapter(m_ipcDispatcher.get(), &JexDeviceIPCServerAdapter::registerIPCSyncServiceAdapter, service);
+}
+
+void JexDwmClientPlatformContext::unregisterIPCSyncServiceAdapter(JexClientSyncService* service) {
+  eachServerAdapter(m_ipcDispatcher.get(), &JexDeviceIPCServerAdapter::unregisterIPCSyncServiceAdapter, service);
 }

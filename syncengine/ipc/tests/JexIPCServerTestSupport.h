@@ -78,9 +78,12 @@ class IPCServerTest : public qeltest::HostRootTest {
     std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data"))->createDir();
   }
 
+  // The context the engine side runs on.
+  virtual SocketContext* makeContext() { return new SocketContext(); }
+
   // Makes the engine side inside the main loop.
   void startEngine() {
-    context.reset(new SocketContext());
+    context.reset(makeContext());
     manager.reset(new JexDeviceIPCServerManager(context.get()));
     context->setIPCServerManager(manager.get());
     manager->getPolicy().observerEnabled = true;
@@ -109,9 +112,10 @@ class IPCServerTest : public qeltest::HostRootTest {
 
   // Runs a scenario of the python client while the loop turns; its output
   // and exit status.
-  int runScenario(const std::string& name, std::string& output, int asUid = -1) {
+  int runScenario(const std::string& name, std::string& output, int asUid = -1,
+                  const std::string& script = "ipc_scenarios.py") {
     std::string command = std::string("/usr/bin/python3 ") + JEX_IPC_PEER;
-    command.replace(command.rfind("ipc_client.py"), 13, "ipc_scenarios.py");
+    command.replace(command.rfind("ipc_client.py"), 13, script);
     command += " " + name + " " + std::to_string(binary->getListeningPort()) + " " + std::to_string(xml->getListeningPort()) + " " +
                std::to_string(observer->getListeningPort());
     if (asUid >= 0) command += " " + std::to_string(asUid);
