@@ -253,6 +253,22 @@ def main():
     add("RES_COMMON_IMAGE_CHECK_ON", "Common/check_on.png", 52, 52,
         lambda x, y: ACCENT if abs((x - 10) - (y - 22)) < 4 and 10 <= x < 24 or
         abs((x - 22) + (y - 36)) < 4 and 22 <= x <= 44 else CLEAR)
+    # the purchased screens' download buttons: an arrow to start, a cross to leave the queue,
+    # a square to stop, the error mark of a stopped download, all over one dark plate
+    add("RES_CATEGORIES_IMAGE_ALBUM_WISHLIST_BG", "Common/download_bg.png", 60, 53,
+        lambda x, y: (0x2A, 0x2F, 0x38, 0xFF) if 2 <= x <= 57 and 2 <= y <= 50 else CLEAR)
+    for suffix, colour in [("", LIGHT), ("_PRESS", ACCENT)]:
+        add("RES_COMMON_IMAGE_ICON_DOWNLOAD" + suffix, "Common/icon_download%s.png" % suffix.lower(), 60, 53,
+            lambda x, y, colour=colour: colour if (abs(x - 30) <= 3 and 10 <= y <= 30) or
+            (30 <= y <= 42 and abs(x - 30) <= 42 - y) or (46 <= y <= 48 and 14 <= x <= 46) else CLEAR)
+        add("RES_COMMON_IMAGE_ICON_DOWNLOAD_CANCEL" + suffix, "Common/icon_download_cancel%s.png" % suffix.lower(),
+            60, 53, lambda x, y, colour=colour: colour if 14 <= x <= 46 and 10 <= y <= 42 and
+            (abs((x - 14) - (y - 10)) <= 2 or abs((x - 14) + (y - 42)) <= 2) else CLEAR)
+    for state, colour in [("NORMAL", LIGHT), ("PRESS", ACCENT)]:
+        add("RES_MYPAGE_DOWNLOAD_STOP_" + state, "Common/download_stop_%s.png" % state.lower(), 60, 53,
+            lambda x, y, colour=colour: colour if 18 <= x <= 42 and 14 <= y <= 38 else CLEAR)
+    add("RES_COMMON_IMAGE_ICON_DOWNLOAD_ERROR", "Common/icon_download_error.png", 22, 22,
+        lambda x, y: (0xD8, 0x3A, 0x3A, 0xFF) if (x - 10.5) ** 2 + (y - 10.5) ** 2 <= 110 else CLEAR)
     png(os.path.join(HERE, "Popup/00_check_bg.png"), 50, 50,
         lambda x, y: LIGHT if x < 3 or y < 3 or x > 46 or y > 46 else DARK)
     png(os.path.join(HERE, "Popup/00_check_select_icon_bg.png"), 50, 50,

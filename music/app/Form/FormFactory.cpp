@@ -27,6 +27,8 @@
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
 #include "Form/MyPage/MyPageForm.h"
+#include "Form/MyPage/PurchasedAlbumDetails.h"
+#include "Form/MyPage/PurchasedListForm.h"
 #include "Form/Player/PlayerForm.h"
 #include "Form/Search/SearchForm.h"
 #include "Form/Search/SearchPickForms.h"
@@ -84,6 +86,8 @@ BaseForm* FormManager::Create(FormType type) {
     case 33: return new ArtistTopTracksToBasketForm();
     case FORM_GENRES: return new GenresForm();
     case FORM_MY_PAGE: return new MyPageForm();
+    case FORM_PURCHASED_LIST: return new PurchasedListForm();
+    case FORM_PURCHASED_ALBUM: return new PurchasedAlbumDetails();
     default: return type >= 1 && type <= 68 ? new StandInForm(type) : nullptr;
     }
 }

@@ -24,7 +24,12 @@ Control (plain HTTP):
        modes: "status" (code, body), "redirect" (location, count, bare_lf,
        no_location), "silent" (never answers), "stall" (headers, no body),
        "oversize" (bytes), "fixture" (name: another fixture file), "skew"
-       (seconds: the "Date" header of the path's answers that far off)
+       (seconds: the "Date" header of the path's answers that far off),
+       "locker" (albums, tracks, downloads: a locker of that many albums
+       made up on the fly, paged by the call's pagesize and page and sorted
+       by its sort key, "purchaseDate desc" or "releaseTitle asc"; each
+       album has that many tracks whose download addresses start with the
+       downloads prefix, or none when it is empty)
 A wrong user name or password answers the authorisation with error 1002.
 """
 
@@ -77,6 +82,37 @@ def basket_xml(basket_id, items):
            price_xml(i["price"])) for i in items)
     total = sum(i["price"] for i in items)
     return "<basket id=\"%s\">%s<basketItems>%s</basketItems></basket>" % (basket_id, price_xml(total), rows)
+
+
+def locker_xml(b, params):
+    """One page of a made-up locker: album i (from 0) has id 8100 + i, was
+    bought i days before the newest and is titled so that the title order
+    runs against the date order."""
+    count, per_album = int(b.get("albums", 0)), int(b.get("tracks", 2))
+    downloads = b.get("downloads", "http://dl.sonara.test/")
+    albums = list(range(count))   # newest purchase first
+    sort = params.get("sort", "purchaseDate desc")
+    if sort == "releaseTitle asc":
+        albums.sort(key=lambda i: "Album %03d" % (count - i))
+    elif sort != "purchaseDate desc":
+        albums = []
+    size, page = int(params.get("pagesize", 10)), int(params.get("page", 1))
+    rows = []
+    for i in albums[(page - 1) * size:page * size]:
+        album = 8100 + i
+        tracks = "".join(
+            "<lockerTrack><track id=\"%d\"><title>Track %d-%d</title><version/><artist id=\"501\"><name>The Harbour "
+            "Band</name></artist></track><remainingDownloads>3</remainingDownloads><purchaseDate>2010-05-01T10:00:00Z"
+            "</purchaseDate><downloadUrls>%s</downloadUrls></lockerTrack>"
+            % (album * 100 + t, i, t, "<downloadUrl><url>%s%d.mp3</url><format id=\"17\"><fileFormat>MP3</fileFormat>"
+               "<bitRate>320</bitRate><drmFree>true</drmFree></format></downloadUrl>" % (downloads, album * 100 + t)
+               if downloads else "")
+            for t in range(1, per_album + 1))
+        rows.append("<lockerRelease><release id=\"%d\"><title>Album %03d</title><version/><type>album</type>"
+                    "<artist id=\"501\"><name>The Harbour Band</name></artist><image>http://img.example/%d_50.jpg"
+                    "</image><releaseDate>2010-01-01</releaseDate></release><lockerTracks>%s</lockerTracks>"
+                    "</lockerRelease>" % (album, count - i, album, tracks))
+    return "<locker><lockerReleases>%s</lockerReleases></locker>" % "".join(rows)
 
 
 def error_reply(code, message):
@@ -330,6 +366,8 @@ class Handler(BaseHTTPRequestHandler):
                 known = token in STATE.access_tokens
             if not known:
                 return self.send(401, error_reply(2002, "Access token required"))
+        if behaviour and behaviour["mode"] == "locker" and path == "/1.2/user/locker":
+            return self.send(200, xml_reply(locker_xml(behaviour, fields)))
         body = self.fixture(path, None, fields if isinstance(fields, dict) else {})
         return self.send(200, body if body is not None else xml_reply())
 
