@@ -33,14 +33,6 @@ class JexDeviceIPCServerManager;
 constexpr int32_t JEX_IPC_ERR_TIMED_OUT = 105;
 constexpr int32_t JEX_IPC_ERR_NOT_ENABLED = 205;
 
-// Holds one reference on an identifier.
-struct JexSyncIdReleaser {
-  void operator()(JexSyncItemIdentifier* id) const {
-    if (id) id->release();
-  }
-};
-using JexSyncIdHolder = std::unique_ptr<JexSyncItemIdentifier, JexSyncIdReleaser>;
-
 class JexDeviceIPCServerAdapter : public JexDeviceIPCAdapter,
                                   public JexClientObserver,
                                   public JexDataStoreNotificationHandler,

@@ -6,6 +6,7 @@
 // file, so getHashCode must give the same value in every run.
 
 #include <cstdint>
+#include <memory>
 
 #include "JexRefObject.h"
 #include "JexResult.h"
@@ -58,3 +59,11 @@ void jexRelease(T*& object) {
   if (object) object->release();
   object = nullptr;
 }
+
+// Holds one reference on an identifier and gives it back when it goes.
+struct JexSyncIdReleaser {
+  void operator()(JexSyncItemIdentifier* id) const {
+    if (id) id->release();
+  }
+};
+using JexSyncIdHolder = std::unique_ptr<JexSyncItemIdentifier, JexSyncIdReleaser>;

@@ -133,7 +133,12 @@ JexSyncItemIdentifierList JexCommonClientMailSyncDatabase::getItemList(JexSyncFo
     return JexClientSyncDatabase::getItemList(folder, sortKey, ascending, conditions, skip, maxCount);
   JexSyncItemIdentifierList ids;
   getIndexedItemList(ids, nullptr, m_accountId, folder, sortKey, ascending, conditions);
-  return ids;
+  if (skip == 0 && maxCount < 1) return ids;
+  // The page asked for: skip leading rows, at most maxCount (below 1: all).
+  JexSyncItemIdentifierList page;
+  for (int32_t i = static_cast<int32_t>(skip); i < ids.getCount() && (maxCount < 1 || page.getCount() < maxCount); ++i)
+    page.add(ids.getAt(i));
+  return page;
 }
 
 JexSyncItemIdentifierList JexCommonClientMailSyncDatabase::getItemList(JexSyncFolderIdentifier* folder,

@@ -98,6 +98,14 @@ class MailIPCTest : public ipctest::IPCServerTest {
         context->createAccount(JexString(u"corp"), 1, JexString(u"user"), JexString(u"ann@corp.example"), 4);
     EXPECT_NE(account, nullptr);
     if (!account) return nullptr;
+    // With its endpoint the account gets its settings.
+    JexBlob key(16);
+    for (uint32_t i = 0; i < 16; ++i) key.getData()[i] = static_cast<uint8_t>(i + 5);
+    JexEndpointInfo info(JexTransportProfile::createRelayProfile(JexString(u"2")), JexTransportProfile::getAllCodecs(),
+                         key, JexBlob(), JexBlob());
+    const JexTransportAddress endpoint(0xC00001, 0x40000003, account->getAccountId());
+    account->setEndpointInfo(&info);
+    account->setEndpointAddress(&endpoint);
     account->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
     context->getConfig()->activateService(account->getAccountId(), JEX_CONTENT_ID_MAIL);
     context->getConfig()->setServiceState(account->getAccountId(), JEX_CONTENT_ID_MAIL, JEX_SERVICE_ENABLED, 0);

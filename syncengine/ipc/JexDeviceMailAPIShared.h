@@ -1,0 +1,60 @@
+#pragma once
+// What the mail device API's files share: the ways from a mail service to
+// its database, data store and sync map, handing identifiers out, and the
+// trace and warning lines on "qxapi.mail" (a trace names an identifier by
+// its hash code). Internal to the device API.
+
+#include "JexClientService.h"
+#include "JexClientSyncDataStore.h"
+#include "JexClientSyncService.h"
+#include "JexLogger.h"
+#include "JexResult.h"
+#include "JexSyncItemIdentifier.h"
+#include "JexSyncMap.h"
+
+namespace jexmailapi {
+
+inline JexClientSyncService* syncServiceOf(JexClientService* service) {
+  return service && service->getClientServiceType() == 1 ? static_cast<JexClientSyncService*>(service) : nullptr;
+}
+
+inline JexClientSyncDataStore* dataStoreOf(JexClientService* service) {
+  JexClientSyncService* sync = syncServiceOf(service);
+  return sync ? sync->getDataStore() : nullptr;
+}
+
+// The database behind the service's data store, or null.
+inline JexClientSyncDatabase* getServiceDatabase(JexClientService* service) {
+  JexClientSyncDataStore* store = dataStoreOf(service);
+  return store ? store->getDatabase() : nullptr;
+}
+
+inline JexSyncMap* syncMapOf(JexClientService* service) {
+  JexClientSyncService* sync = syncServiceOf(service);
+  JexSyncContentHandler* handler = sync ? sync->getSyncContentHandler() : nullptr;
+  return handler ? handler->getSyncMap() : nullptr;
+}
+
+inline JexLogger* mailLog() { return JexLogger::getLogger("qxapi.mail"); }
+
+inline unsigned hashOf(const JexSyncItemIdentifier* id) { return id ? id->getHashCode() : 0; }
+
+// A trace line with up to three identifier hashes (or numbers).
+template <class... Values>
+void trace(const char* format, Values... values) {
+  if (JexLogger* log = mailLog()) log->trace(format, values...);
+}
+
+// A warning line naming the result's text.
+inline void warn(const char* format, JexResult r) {
+  if (JexLogger* log = mailLog()) log->warning(format, getJexErrorString(r).c_str());
+}
+
+// Gives the reference to the caller when asked, else back.
+template <class T>
+void handOut(T* object, T** out) {
+  if (out) *out = object;
+  else if (object) object->release();
+}
+
+}  // namespace jexmailapi
