@@ -158,25 +158,29 @@ void MypageDataManager::SetValueAddBuddy_Profile(const String& buddyId) {
 void MypageDataManager::InsertDBBuddyAddBuddy_Profile(ResultBean* reply) {
     auto* added = dynamic_cast<AddBuddyBean*>(reply);
     if (!added) return;
+    if (!__pAddedBuddies) __pAddedBuddies = new ArrayListBean();
+    __pAddedBuddies->Add(BuddyFromAddReply(*added));
+}
+
+BuddyServerInfoBean* MypageDataManager::BuddyFromAddReply(const AddBuddyBean& added) {
     auto* bean = new BuddyServerInfoBean();
-    if (!added->buddy.IsEmpty()) bean->SetBuddyID(added->buddy);
-    if (!added->name.IsEmpty()) bean->SetName(added->name);
-    if (!added->status.IsEmpty()) bean->SetStatusMessage(added->status);
-    if (!added->birthday.IsEmpty()) bean->SetBirthday(added->birthday);
-    if (!added->email.IsEmpty()) bean->SetEmail(added->email);
-    if (!added->orgnum.IsEmpty()) bean->SetPhoneNumber(added->orgnum);
-    if (!added->showphonenumber.IsEmpty()) {
-        bean->showPhoneNumber = added->showphonenumber == String("true");
+    if (!added.buddy.IsEmpty()) bean->SetBuddyID(added.buddy);
+    if (!added.name.IsEmpty()) bean->SetName(added.name);
+    if (!added.status.IsEmpty()) bean->SetStatusMessage(added.status);
+    if (!added.birthday.IsEmpty()) bean->SetBirthday(added.birthday);
+    if (!added.email.IsEmpty()) bean->SetEmail(added.email);
+    if (!added.orgnum.IsEmpty()) bean->SetPhoneNumber(added.orgnum);
+    if (!added.showphonenumber.IsEmpty()) {
+        bean->showPhoneNumber = added.showphonenumber == String("true");
         bean->sentShowPhoneNumber = true;
     }
     bean->knownPhoneNumber = false;
     bean->sentKnownPhoneNumber = true;
     // Without a name the number stands for it.
-    if (added->name.IsEmpty()) bean->SetName(added->orgnum);
+    if (added.name.IsEmpty()) bean->SetName(added.orgnum);
     bean->blocked = false;
     bean->sentBlocked = true;
-    if (!__pAddedBuddies) __pAddedBuddies = new ArrayListBean();
-    __pAddedBuddies->Add(bean);
+    return bean;
 }
 
 void MypageDataManager::OnReceiveNetN(long requestId, ResultBean* bean) {

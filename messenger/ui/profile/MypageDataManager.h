@@ -12,7 +12,9 @@
 #include "IHttpCallBack.h"
 #include "Qel/Base/String.h"
 
+class AddBuddyBean;
 class ArrayListBean;
+class BuddyServerInfoBean;
 class CommonPopup;
 namespace Qel { namespace Base { class ByteBuffer; namespace Collection { class LinkedList; } } }
 
@@ -52,6 +54,10 @@ public:
     void SetValueAddBuddy_Profile(const Qel::Base::String& buddyId);
     // Appends the buddy of an add-buddy reply to the added-buddies list.
     void InsertDBBuddyAddBuddy_Profile(ResultBean* reply);
+    // The buddy an add-buddy reply describes, as the store keeps a friend:
+    // only the reply's non-empty values, its number standing in for a
+    // missing name, the number not known from the phone book.
+    static BuddyServerInfoBean* BuddyFromAddReply(const AddBuddyBean& added);
 
     // The full 7-day ranking (at most 30 rows) and the five best, each
     // recomputed first; rows is emptied first. The store's error code.

@@ -278,4 +278,14 @@ TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne
     EXPECT_EQ(calls, (Strings{"POST /block/a1", "POST /block/b1", "POST /block/b2"}));
 }
 
+TEST_F(BuddiesViewTest, AddBuddyInTheMoreMenuOpensTheAddBuddyForm) {
+    OnTab(Seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver&) {
+        view.OnActionPerformed(view, BuddiesView::ACTION_ADD_BUDDY);
+        EXPECT_TRUE(qeltest::RunLoopUntil([] {
+            auto* form = TheFrame()->GetCurrentForm();
+            return form && form->GetName() == String("BuddiesAddBuddy");
+        }));
+    });
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The profile screens on a real store and the REST emulator: the form
+// The buddy and profile screens on a real store and the REST emulator: the form
 // manager with a form below, the resources, texts that name their string
 // ids, and buddies written into the store.
 

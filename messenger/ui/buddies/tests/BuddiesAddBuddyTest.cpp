@@ -1,0 +1,161 @@
+// The add-buddy form through the UI driver on a real store and the REST
+// emulator: the 8-character rule and the 30-character limit, the number
+// sent with and without a calling code, and each reply (stored buddy,
+// picture or none, the warnings by status and fault code, the form staying
+// open or closing on OK).
+#include <string>
+#include <vector>
+
+#include "BuddiesAddBuddy.h"
+#include "BuddiesView.h"
+#include "InitConst.h"
+#include "LaunchRegistration.h"
+#include "MediaFormFixture.h"
+#include "ProfileFormFixture.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+
+using Qel::Base::String;
+using namespace profiletest;
+
+namespace {
+
+class BuddiesAddBuddyTest : public ProfileFormFixture {
+protected:
+    void SetUp() override {
+        ProfileFormFixture::SetUp();
+        Texts({{"IDS_BUDDY_ADDED_TO_UNASSIGNED_GROUP", "%ls (%ls) added"},
+               {"IDS_PARLO_NOT_USER", "%ls uses no messenger"},
+               {"IDS_IM_POP_YOU_CANNOT_ADD_YOURSELF", "not yourself"},
+               {"IDS_IM_POP_BUDDY_ALREADY_EXISTS_IN_BUDDIES", "is a buddy already"},
+               {"IDS_IM_POP_ALREADY_BLOCKED", "is blocked already"},
+               {"IDS_COMMON_INVALID_PHONE_NUMBER", "invalid number"},
+               {"IDS_COM_POP_SERVER_ERROR", "server error"},
+               {"IDS_COM_POP_NETWORK_ERROR_D", "network error %ls"},
+               {"IDS_COMMON_CONFIRM", "Confirm"},
+               {"IDS_COMMON_WARNING", "Warning"},
+               {"IDS_LAUNCH_REGISTRATION_SELECTCOUNTRY", "Select country"}});
+        BuddiesView::checkMoveTab = 0;
+        InitConst::MCC = 0;
+        LaunchRegistration::pNumber = LaunchRegistration::pState = String();
+    }
+    void TearDown() override {
+        InitConst::MCC = 0;
+        LaunchRegistration::pNumber = LaunchRegistration::pState = String();
+        ProfileFormFixture::TearDown();
+    }
+    static BuddiesAddBuddy* Open() {
+        auto* form = new BuddiesAddBuddy();
+        return Show(form, "BuddiesAddBuddy") ? form : nullptr;
+    }
+    static bool AddEnabled(BuddiesAddBuddy& form) { return form.GetFooter()->IsItemEnabled(0); }
+    // Types the number and presses Add; the boxes met are answered in turn.
+    static void Add(BuddiesAddBuddy& form, const char* number) {
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*form.GetNumberField(), String(number)), E_SUCCESS);
+        ASSERT_TRUE(AddEnabled(form));
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+    }
+    std::string Sent() { return emulator_->Requests(); }
+};
+
+TEST_F(BuddiesAddBuddyTest, AddOpensAtEightCharactersAndTheNumberGoesWithItsCallingCode) {
+    OnScreen([&](DbManager&) {
+        BuddiesAddBuddy* form = Open();
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->GetCountryButton()->GetText().ToUtf8(), "Select country");
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*form->GetNumberField(), String("0101234")), E_SUCCESS);
+        EXPECT_FALSE(AddEnabled(*form));
+        ASSERT_EQ(driver.Type(*form->GetNumberField(), String("5")), E_SUCCESS);
+        EXPECT_TRUE(AddEnabled(*form));
+        form->GetNumberField()->SetText(String("0101234"));
+        form->OnTextValueChanged(*form->GetNumberField());
+        EXPECT_FALSE(AddEnabled(*form));
+        // At most 30 characters.
+        EXPECT_EQ(driver.Type(*form->GetNumberField(), String(std::string(30, '1').c_str())), E_MAX_EXCEEDED);
+        EXPECT_EQ(form->GetNumberField()->GetTextLength(), 30);
+
+        // No SIM country: the digits alone.
+        form->GetNumberField()->SetText(String());
+        BuddiesAddBuddy::AddBuddyNumber = String("01012345");
+        EXPECT_EQ(BuddiesAddBuddy::ComposedNumber().ToUtf8(), "01012345");
+        // A code picked with its '+' is sent with a single one.
+        LaunchRegistration::pState = String("Korea");
+        LaunchRegistration::pNumber = String("+82");
+        form->ReInitialize(nullptr);
+        EXPECT_EQ(form->GetCountryButton()->GetText().ToUtf8(), "Korea(+82)");
+        EXPECT_EQ(BuddiesAddBuddy::ComposedNumber().ToUtf8(), "+8201012345");
+        LaunchRegistration::pState = String("Democratic Republic of the Congo");
+        LaunchRegistration::pNumber = String("243");
+        form->ReInitialize(nullptr);
+        EXPECT_EQ(form->GetCountryButton()->GetTextSize(), 28);
+
+        parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+        Reply("/v2/buddy", "", 204);
+        Add(*form, "0811223344");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(20)));
+        EXPECT_EQ(boxes.boxes[0], "Warning|0811223344 uses no messenger|0");
+        EXPECT_EQ(CurrentName(), "BuddiesAddBuddy");
+    });
+    const std::string sent = Sent();
+    EXPECT_NE(sent.find("<![CDATA[+2430811223344]]>"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\"mode\": [\"call\"]"), std::string::npos) << sent;
+}
+
+TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
+    struct Case {
+        int status;
+        const char* body;     // the reply's record, or the fault body
+        const char* picture;  // picture reply status, "" when none is asked for
+        const char* box;      // title|text of the box
+        bool closes;          // OK on the box closes the form
+        const char* stored;   // name|profilePath of the stored buddy, "" for none
+    } cases[] = {
+        {200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='2'/></r>", "", "Confirm|Di (+491234) added",
+         true, "Di|"},
+        {200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='1'/></r>", "200",
+         "Confirm|Di (+491234) added", true, "Di|n1"},
+        {200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='1'/></r>", "500", "Warning|invalid number",
+         false, "Di|"},
+        {200, "<r><item buddy='n1' orgnum='+491234'/></r>", "", "Confirm|+491234 (+491234) added", true,
+         "+491234|"},
+        {400, "KCV-25005", "", "Warning|01000000000 is a buddy already", false, ""},
+        {400, "KCV-25004", "", "Warning|not yourself", false, ""},
+        {500, "KCV-25052", "", "Warning|01000000000 uses no messenger", false, ""},
+        {400, "", "", "Warning|server error", false, ""},
+        {400, "KCV-11900", "", "Warning|network error KCV-11900", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        Reply("/v2/buddy", c.body, c.status);
+        if (*c.picture)
+            emulator_->Behave(std::string("{\"path\": \"/buddy/n1/image\", \"status\": ") + c.picture +
+                              ", \"body\": \"JPEGBYTES\", \"content_type\": \"image/jpeg\"}");
+        OnScreen([&](DbManager& db) {
+            BuddiesAddBuddy* form = Open();
+            ASSERT_NE(form, nullptr);
+            parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+            Add(*form, "01000000000");
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.boxes.empty(); }, std::chrono::seconds(20)));
+            EXPECT_EQ(boxes.boxes[0], std::string(c.box) + "|0");
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return CurrentName() == (c.closes ? "Below" : "BuddiesAddBuddy"); }));
+            if (!c.closes) EXPECT_EQ(form->GetProcessingPopup(), nullptr);  // a closed form is gone
+            const std::string stored(c.stored);
+            const std::string name = stored.substr(0, stored.find('|'));
+            const std::string path = stored.empty() ? "" : stored.substr(stored.find('|') + 1);
+            EXPECT_EQ(Count(db, "SELECT count(*) FROM BUDDY WHERE buddyID = 'n1' AND friendStatus = 'F' AND name = '" +
+                                    name + "' AND ifnull(profilePath, '') = '" + path + "'"),
+                      stored.empty() ? 0 : 1);
+            EXPECT_EQ(Count(db, "SELECT count(*) FROM BUDDY"), stored.empty() ? 0 : 1);
+            EXPECT_EQ(BuddiesView::checkMoveTab, c.status == 200 ? 1 : 0);
+            BuddiesView::checkMoveTab = 0;
+        });
+        if (*c.picture && std::string(c.picture) == "200")
+            EXPECT_EQ(ReadFile("Home/profileImage/n1.jpg"), "JPEGBYTES");
+    }
+}
+
+}  // namespace
