@@ -11,6 +11,7 @@
 #include "JexDeviceIPCDeviceAdapter.h"
 #include "JexDeviceIPCDispatcher.h"
 #include "JexDeviceIPCEventAdapter.h"
+#include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceIPCPacketObserverServer.h"
 #include "JexDeviceIPCServer.h"
 #include "JexDeviceIPCServerManager.h"
@@ -62,6 +63,7 @@ void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
   JexDwmDebugConfig::getBool(u"ipc", u"packet_observer", policy.observerEnabled);
   JexDwmDebugConfig::getBool(u"ipc", u"allow_network_address", policy.allowNonLoopbackHost);
   m_ipcDispatcher.reset(new JexDeviceIPCDispatcher(this, false));
+  m_ipcDispatcher->addAdapter(new JexDeviceIPCMailAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCEventAdapter(this));
   auto* device = new JexDeviceIPCDeviceAdapter(this);
   JexString roots;

@@ -7,8 +7,12 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import KEY_CMD, KEY_DATA, KEY_RESULT, Client, Error, Short  # noqa: E402
+from ipc_client import KEY_CMD, KEY_DATA, KEY_RESULT, Client, Error, Long, Short  # noqa: E402
 
+INVALID_PARAMETER, UNSUPPORTED, NOT_FOUND, INVALID_STATE = 0xC0010002, 0xC0010003, 0xC0010005, 0xC0010007
+SYNC_ID, FOLDER_NAME, PARENT_FOLDER, ATTACHMENTS = 0x100C01, 0x100C1A, 0x100C19, 0x100C13
+BODY, FROM, UNREAD, TOTAL_COUNT, UNREAD_COUNT, ACCOUNT_ID = 0x101802, 0x101805, 0x101804, 0x10182E, 0x10182D, 0x10281B
+INBOX = "0000000000000001"
 DC_ACCOUNT, DC_CONTENT, DC_PARENT, DC_FOLDER, DC_ITEM, DC_TYPE, DC_DATA = range(0x107018, 0x10701F)
 SUBJECT = 0x101801
 failures = []
@@ -48,6 +52,140 @@ def datachange(ports):
               "deleted the same item: %r" % deleted)
         check(cleared[DC_TYPE] == 3 and cleared[DC_ITEM] == "-1" and cleared[DC_FOLDER] == "-1",
               "the whole store cleared: %r" % cleared)
+
+
+def run_table(client, table, where):
+    """Rows of (what, command, args, expected): expected is (code, result,
+    text or None) for an error, or a function of the answer's data."""
+    for what, command, args, expected in table:
+        response = client.call(command, args)
+        e = response.get(KEY_RESULT)
+        label = "%s (%s)" % (what, where)
+        if callable(expected):
+            ok = isinstance(e, Error) and e.code == 0 and e.result == 0
+            check(ok, "%s: failed with %r" % (label, e))
+            if ok:
+                data = response.get(KEY_DATA)
+                check(expected(data), "%s: got %r" % (label, data))
+        else:
+            code, result, text = expected
+            check(isinstance(e, Error) and e.code == code and e.result == result and (text is None or e.desc == text),
+                  "%s: got %r" % (label, e))
+            check(response.get(KEY_DATA) is None, "%s: no data with a failure" % label)
+
+
+def call_ok(client, command, args):
+    response = client.call(command, args)
+    e = response.get(KEY_RESULT)
+    check(isinstance(e, Error) and e.code == 0, "%s %r: %r" % (command, args, e))
+    return response.get(KEY_DATA)
+
+
+NO_FOLDER = (101, NOT_FOUND, "the specified folder does not exist")
+
+
+def mail(ports):
+    """The Mail adapter's table against an account whose inbox holds three
+    messages (Plan 1000 unread, Lunch 2000 unread with a body, Re: Plan 3000
+    read; conversations 7, 9, 7) and a root folder Work; sync mode 0."""
+    for port, xml in ((ports[0], False), (ports[1], True)):
+        where = "xml" if xml else "binary"
+        client = Client(port, xml)
+        folders = call_ok(client, "Mail.GetFolderList", [Short(1)])
+        work = folders[-1] if folders else None
+        a, c, b = call_ok(client, "Mail.GetMessageList", [Short(1), "00000001", None, True])
+        table = [
+            ("missing account", "Mail.GetFolderList", [], (101, INVALID_PARAMETER, "argument 1 cannot be null")),
+            ("account as Int", "Mail.GetFolderList", [1], (101, INVALID_PARAMETER, "argument 1 is the wrong type")),
+            ("name as Int", "Mail.CreateFolder", [Short(1), "00000001", 5], (101, INVALID_PARAMETER, "argument 3 is the wrong type")),
+            ("unknown account", "Mail.GetFolderList", [Short(9)], (302, NOT_FOUND, "no such account or service.")),
+            ("root folders", "Mail.GetFolderList", [Short(1)],
+             lambda d: d[:6] == ["00000000000000%02d" % n for n in (1, 2, 4, 3, 5, 7)] and len(d) == 7),
+            ("bad parent", "Mail.GetFolderList", [Short(1), "zz"], NO_FOLDER),
+            ("empty parent", "Mail.GetFolderList", [Short(1), work], lambda d: d == []),
+            ("inbox record", "Mail.GetFolder", [Short(1), "00000001"], lambda d: d == {FOLDER_NAME: "Inbox", SYNC_ID: INBOX}),
+            ("no such folder", "Mail.GetFolder", [Short(1), "00000000000FFFFF"], lambda d: d == {SYNC_ID: "00000000000FFFFF"}),
+            ("summaries stop at a bad id", "Mail.GetFolderSummaries", [Short(1), [INBOX, "bad", work], None], NO_FOLDER),
+            ("summaries skip a non-special predefined folder", "Mail.GetFolderSummaries",
+             [Short(1), ["00000001", "00000008"], {ATTACHMENTS: None}], lambda d: d == [{SYNC_ID: INBOX}]),
+            ("inbox cannot move", "Mail.MoveFolder", [Short(1), "00000001", work],
+             (101, INVALID_PARAMETER, "cannot move a root folder")),
+            ("sync mode gate", "Mail.GetFolderSyncFlag", [Short(1), "00000001"],
+             (101, UNSUPPORTED, "current folder sync mode(0) does not support this feature, please set the mode to (1) first.")),
+            ("purge", "Mail.PurgeAttachments", [], lambda d: d is None),
+            ("server features", "Mail.GetServerExtraFeatures", [Short(1)], lambda d: d is None),
+            ("client features", "Mail.SetClientExtraFeatures", [Short(1), ["x-feature"]], lambda d: d is None),
+            ("features as Str", "Mail.SetClientExtraFeatures", [Short(1), "x"], (101, INVALID_PARAMETER, "argument 2 is the wrong type")),
+            ("newest first", "Mail.GetMessageList", [Short(1), "00000001"], lambda d: d == [b, c, a]),
+            ("list of a bad folder", "Mail.GetMessageList", [Short(1), "zz"], NO_FOLDER),
+            ("count", "Mail.GetMessageCount", [Short(1)], lambda d: d == 3),
+            ("unread", "Mail.GetUnreadCount", [Short(1), "00000001"], lambda d: d == 2),
+            ("unread of every account", "Mail.GetUnreadCount", [], lambda d: d == 2),
+            ("unread of a bad folder everywhere", "Mail.GetUnreadCount", [Short(0), "zz"], NO_FOLDER),
+            ("since: the newest", "Mail.GetMessagesSince", [Short(1)], lambda d: d == [b]),
+            ("summaries", "Mail.GetMessageSummaries", [Short(1), "00000001"],
+             lambda d: [m[SYNC_ID] for m in d] == [b, c, a] and all(FROM in m and UNREAD in m and BODY not in m for m in d)),
+            ("summary with a cut body", "Mail.GetMessageSummaries", [Short(1), "00000001", {BODY: None}, [c], None, None, 5],
+             lambda d: d == [{BODY: "Hello", SYNC_ID: c}]),
+            ("summary of a missing message", "Mail.GetMessageSummaries", [Short(1), "00000001", None, ["0000000000000999"]],
+             (101, NOT_FOUND, "message not found. id=0000000000000999")),
+            ("batch of one", "Mail.GetMessageListAndBatch", [Short(1), "00000001", 1, None],
+             lambda d: isinstance(d[0], dict) and d[0][SYNC_ID] == b and d[1:] == [c, a]),
+            ("conversations", "Mail.GetConversationList", [Short(1)], lambda d: d == [7, 9]),
+            ("conversation summaries in the asked order", "Mail.GetConversationSummaries", [Short(1), None, [Long(5), Long(9)]],
+             lambda d: [(s.get(TOTAL_COUNT), s.get(UNREAD_COUNT)) for s in d] == [(0, 0), (1, 1)]),
+            ("conversation messages", "Mail.GetConversationMessageList", [Short(1), None, Long(7)],
+             lambda d: d == [[b, a], [INBOX, INBOX]]),
+            ("bad conversation folders", "Mail.GetConversationList", [Short(1), ["zz"]],
+             (101, INVALID_PARAMETER, "The specified folder is invalid.")),
+            ("all accounts' list", "Mail.GetAllMessageList", [None, ["00000001"]],
+             lambda d: sorted(d[0]) == sorted([a, b, c]) and d[1] == [INBOX] * 3 and d[2] == [1, 1, 1]),
+            ("all accounts' list without folders", "Mail.GetAllMessageList", [None, []],
+             (101, INVALID_PARAMETER, "folder list can not be empty")),
+            ("all inbox list", "Mail.GetAllInboxMessageList", [], lambda d: d[0] == [b, c, a] and d[1] == [1, 1, 1]),
+            ("inbox summaries of unequal lists", "Mail.GetAllInboxMessageSummaries", [None, [a], [Short(1), Short(1)]],
+             (101, INVALID_PARAMETER, "message id and account id lists are of different size")),
+            ("inbox summaries of a wrong type", "Mail.GetAllInboxMessageSummaries", [None, [a], [1]],
+             (101, INVALID_PARAMETER, "message id or account id at index [0] is invalid type")),
+            ("summaries across accounts", "Mail.GetAllMessageSummaries", [{BODY: None}, [c], ["00000001"], [Short(1)]],
+             lambda d: d == [{BODY: "Hello world", SYNC_ID: c, PARENT_FOLDER: "00000001", ACCOUNT_ID: 1}]),
+            ("not built here", "Mail.SendMessage", [Short(1), {}], (101, UNSUPPORTED, "not implemented")),
+        ]
+        run_table(client, table, where)
+        # Folders made, renamed, moved and deleted.
+        sub = call_ok(client, "Mail.CreateFolder", [Short(1), "00000001", "Sub"])
+        check(isinstance(sub, str) and len(sub) == 16, "new folder id: %r" % sub)
+        call_ok(client, "Mail.RenameFolder", [Short(1), sub, "Sub2"])
+        check(call_ok(client, "Mail.GetFolder", [Short(1), sub]).get(FOLDER_NAME) == "Sub2", "renamed")
+        check(call_ok(client, "Mail.MoveFolder", [Short(1), sub, work]) == sub, "moved keeps its id")
+        check(call_ok(client, "Mail.GetFolderList", [Short(1), work]) == [sub], "moved below Work")
+        call_ok(client, "Mail.DeleteFolder", [Short(1), sub])
+        check(call_ok(client, "Mail.GetFolderList", [Short(1), work]) == [], "deleted")
+
+
+def mail_mode(ports):
+    """The folder sync settings under sync mode 2."""
+    client = Client(ports[0])
+    work = call_ok(client, "Mail.GetFolderList", [Short(1)])[-1]
+    table = [
+        ("inbox flag", "Mail.GetFolderSyncFlag", [Short(1), "00000001"], lambda d: d is True),
+        ("drafts flag", "Mail.GetFolderSyncFlag", [Short(1), "00000004"], lambda d: d is False),
+        ("user folder state", "Mail.GetFolderSyncState", [Short(1), work], lambda d: d == 1),
+        ("inbox state is not to be set", "Mail.SetFolderSyncState", [Short(1), "00000001", True],
+         (101, INVALID_PARAMETER, "invalid parameter. predefined folder should be sent or trash.")),
+        ("drafts flag is not to be set", "Mail.SetFolderSyncFlag", [Short(1), "00000004", True],
+         (101, INVALID_PARAMETER, "invalid parameter. predefined folder should be sent or trash.")),
+        ("inbox flag set", "Mail.SetFolderSyncFlag", [Short(1), "00000001", True], lambda d: d is None),
+        ("sent state set", "Mail.SetFolderSyncState", [Short(1), "00000005", True], lambda d: d is None),
+        ("state as Int", "Mail.SetFolderSyncState", [Short(1), "00000005", 1], (101, INVALID_PARAMETER, "argument 3 is the wrong type")),
+        ("count before the type", "Mail.SetFolderNumMessages", [Short(1), work, 10],
+         (101, UNSUPPORTED, "current folder sync type does not support this feature, please set the syncType to (1) first.")),
+        ("type", "Mail.SetFolderSyncType", [Short(1), work, 1], lambda d: d is None),
+        ("same type again", "Mail.SetFolderSyncType", [Short(1), work, 1], lambda d: d is None),
+        ("count", "Mail.SetFolderNumMessages", [Short(1), work, 10], lambda d: d is None),
+        ("bad folder", "Mail.SetFolderSyncType", [Short(1), "zz", 1], NO_FOLDER),
+    ]
+    run_table(client, table, "binary")
 
 
 def main():

@@ -1,0 +1,82 @@
+#pragma once
+// The IPC adapter "Mail": the mail of every account (content 256) for local
+// applications: folders and their sync settings, reload and send/receive,
+// the extra features, message lists, counts, summaries and conversations.
+// A request naming an account first finds the account's ready mail
+// service; folder and message ids travel as 16-digit strings. Logs to
+// "IPC.Mail". Main thread only.
+
+#include "JexDeviceIPCServerAdapter.h"
+#include "JexSyncItem.h"
+
+class JexClientSyncService;
+class JexSyncFolderIdentifier;
+
+class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
+ public:
+  explicit JexDeviceIPCMailAdapter(JexClientContext* context);
+  ~JexDeviceIPCMailAdapter() override;
+
+  bool isAdapterForContentId(uint16_t contentId) const override { return contentId == 256; }
+
+  // The record of every folder answer: a special folder's name alone, else
+  // the stored folder; null for a predefined folder that is no special one.
+  JexFolder getFolderObject(JexClientSyncService* service, JexSyncFolderIdentifier* folder);
+  // Runs the storage monitor again before new data is stored, and after a
+  // deletion while the engine waits for storage.
+  void checkEFSSpaceBeforeCreate();
+  void checkEFSSpaceAfterDelete();
+
+  // A handler: the request's parameters in table order and the answer.
+  using Handler = JexError (JexDeviceIPCMailAdapter::*)(const JexObjectList& params, JexObject& out);
+
+ protected:
+  JexError prvHandleRequest(const JexString& function, const JexObjectList& params, JexObject& out) override;
+
+ private:
+  // The account's ready mail service (parameter 0) and, when asked, the
+  // folder of a parameter.
+  JexError openAccount(const JexObjectList& params, JexClientSyncService*& service);
+  JexError openFolder(JexClientSyncService* service, const JexObject& text, JexSyncIdHolder& folder);
+  JexError folderSyncModeGate(JexClientSyncService* service);
+  // The folder of a parameter that, when asked, must have a record.
+  JexError openMailFolder(JexClientSyncService* service, const JexObject& text, JexSyncIdHolder& folder, bool mustExist);
+  JexError openConversationFolders(const JexObjectList& params, JexClientSyncService*& service,
+                                   JexSyncItemIdentifierList& folders);
+  JexError countMessages(const JexObjectList& params, JexObject& out, bool unreadOnly);
+  JexError summariesAcrossAccounts(const JexObjectList& params, JexObject& out, bool inboxOnly);
+
+  JexError handleReload(const JexObjectList& params, JexObject& out);
+  JexError handleGetUpdates(const JexObjectList& params, JexObject& out);
+  JexError handleGetFolderList(const JexObjectList& params, JexObject& out);
+  JexError handleGetFolder(const JexObjectList& params, JexObject& out);
+  JexError handleGetFolderSummaries(const JexObjectList& params, JexObject& out);
+  JexError handleCreateFolder(const JexObjectList& params, JexObject& out);
+  JexError handleDeleteFolder(const JexObjectList& params, JexObject& out);
+  JexError handleRenameFolder(const JexObjectList& params, JexObject& out);
+  JexError handleMoveFolder(const JexObjectList& params, JexObject& out);
+  JexError handleGetFolderSyncFlag(const JexObjectList& params, JexObject& out);
+  JexError handleSetFolderSyncFlag(const JexObjectList& params, JexObject& out);
+  JexError handleGetFolderSyncState(const JexObjectList& params, JexObject& out);
+  JexError handleSetFolderSyncState(const JexObjectList& params, JexObject& out);
+  JexError handleSetFolderSyncType(const JexObjectList& params, JexObject& out);
+  JexError handleSetFolderNumMessages(const JexObjectList& params, JexObject& out);
+  JexError handlePurgeAttachments(const JexObjectList& params, JexObject& out);
+  JexError handleGetServerExtraFeatures(const JexObjectList& params, JexObject& out);
+  JexError handleSetClientExtraFeatures(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageList(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageListFiltered(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessagesSince(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageListAndBatch(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageSummaries(const JexObjectList& params, JexObject& out);
+  JexError handleGetUnreadCount(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageCount(const JexObjectList& params, JexObject& out);
+  JexError handleGetAllMessageList(const JexObjectList& params, JexObject& out);
+  JexError handleGetAllInboxMessageList(const JexObjectList& params, JexObject& out);
+  JexError handleGetAllInboxMessageSummaries(const JexObjectList& params, JexObject& out);
+  JexError handleGetAllMessageSummaries(const JexObjectList& params, JexObject& out);
+  JexError handleGetConversationList(const JexObjectList& params, JexObject& out);
+  JexError handleGetConversationSummaries(const JexObjectList& params, JexObject& out);
+  JexError handleGetConversationMessageList(const JexObjectList& params, JexObject& out);
+
+};

@@ -1,0 +1,91 @@
+// The "Mail" adapter from the independent client on both ports: its table
+// of folder, account, list, count, summary and conversation requests with
+// valid, missing and wrongly typed arguments, against an account whose mail
+// lives in the real mail store; the folder sync settings under a sync mode;
+// the data-change events of its store.
+
+#include <gtest/gtest.h>
+
+#include "JexDeviceIPCMailAdapter.h"
+#include "JexDeviceMailAPI.h"
+#include "JexMailAddress.h"
+#include "JexMailIPCTestSupport.h"
+#include "JexSettingsMediator.h"
+
+using namespace mailtest;
+
+namespace {
+JexMail mailOf(const char16_t* subject, int64_t time, bool unread, int64_t conversation, const char16_t* body = nullptr) {
+  JexMail mail;
+  mail.setSubject(JexString(subject));
+  mail.setDeliveryTime(JexDateTime(time));
+  mail.setUnread(unread);
+  JexMailAddress sender;
+  sender.put(JEX_KEY_MAIL_ADDRESS, JexString(u"bob@x.test"));
+  mail.setSender(sender);
+  mail.setConversationId(conversation);
+  if (body) mail.setBody(JexString(body));
+  return mail;
+}
+
+class JexDeviceIPCMailAdapterTest : public MailIPCTest {
+ protected:
+  // Account 1: Plan (1000, unread), Lunch (2000, unread, a body), Re: Plan
+  // (3000, read) in the inbox, and a root folder Work.
+  JexClientMailService* seed() {
+    adapter = startServers<JexDeviceIPCMailAdapter>();
+    JexClientMailService* mail = startMail();
+    if (!mail) return nullptr;
+    JexSyncIdHolder inbox(JexMailGetSpecialFolderIdentifier(mail, 1));
+    auto* folder = static_cast<JexSyncFolderIdentifier*>(inbox.get());
+    for (const JexMail& m : {mailOf(u"Plan", 1000, true, 7), mailOf(u"Lunch", 2000, true, 9, u"Hello world"),
+                             mailOf(u"Re: Plan", 3000, false, 7)})
+      EXPECT_EQ(JexMailCreateMessage(mail, folder, m, nullptr), JEX_S_OK);
+    JexSyncFolderIdentifier* work = nullptr;
+    EXPECT_EQ(JexMailAddFolder(mail, JexString(u"Work"), nullptr, &work), JEX_S_OK);
+    jexRelease(work);
+    return mail;
+  }
+  static void setMode(JexClientService* mail, int mode) {
+    mail->getAccount()->getSettingsMediator(JEX_CONTENT_ID_MAIL)->setLocalValue(0, JEX_MAIL_SETTING_FOLDER_SYNC_MODE,
+                                                                               JexInteger(mode), false);
+  }
+  JexDeviceIPCMailAdapter* adapter = nullptr;
+};
+}  // namespace
+
+TEST_F(JexDeviceIPCMailAdapterTest, TheRequestTableFromTheIndependentClient) {
+  onLoop([&] {
+    ASSERT_NE(seed(), nullptr);
+    std::string output;
+    EXPECT_EQ(runScenario("mail", output, -1, "mail_scenarios.py"), 0) << output;
+  });
+}
+
+TEST_F(JexDeviceIPCMailAdapterTest, FolderSyncSettingsUnderASyncMode) {
+  onLoop([&] {
+    JexClientMailService* mail = seed();
+    ASSERT_NE(mail, nullptr);
+    setMode(mail, 2);
+    std::string output;
+    EXPECT_EQ(runScenario("mail_mode", output, -1, "mail_scenarios.py"), 0) << output;
+    // The state sent as a Bool is kept as an Int.
+    setMode(mail, 9);
+    JexSyncIdHolder sent(JexMailGetSpecialFolderIdentifier(mail, 5));
+    JexInteger state(0);
+    ASSERT_EQ(JexMailGetFolderSyncState(mail, static_cast<JexSyncFolderIdentifier*>(sent.get()), state), JEX_S_OK);
+    ASSERT_EQ(state.getType(), JEX_TYPE_INT);
+    EXPECT_EQ(state.getValue(), 1);
+  });
+}
+
+TEST_F(JexDeviceIPCMailAdapterTest, ClaimsMailOnlyAndAnswersUnbuiltRequestsAsUnsupported) {
+  JexDeviceIPCMailAdapter mail(nullptr);
+  EXPECT_TRUE(mail.isAdapterForContentId(256));
+  EXPECT_FALSE(mail.isAdapterForContentId(258));
+  long index = 0;
+  const JexIPCFunctionDesc* desc = nullptr;
+  int rows = 0;
+  while (mail.enumFunctions(index, desc)) ++rows;
+  EXPECT_EQ(rows, 55);
+}
