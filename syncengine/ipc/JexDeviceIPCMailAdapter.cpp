@@ -174,6 +174,14 @@ JexError JexDeviceIPCMailAdapter::openFolder(JexClientSyncService* service, cons
   return folder ? JexError::ok() : noSuchFolder();
 }
 
+JexError JexDeviceIPCMailAdapter::openFolderRequest(const JexObjectList& params, JexClientSyncService*& service,
+                                                    JexSyncIdHolder& folder, bool gated) {
+  JexError e = openAccount(params, service);
+  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
+  if (isRealSuccess(e) && gated) e = folderSyncModeGate(service);
+  return e;
+}
+
 JexFolder JexDeviceIPCMailAdapter::getFolderObject(JexClientSyncService* service, JexSyncFolderIdentifier* folder) {
   if (!folder) return JexFolder(JexObject());
   if (!folder->isFolderPredefined()) return JexMailGetFolder(service, folder);
@@ -255,8 +263,7 @@ JexError JexDeviceIPCMailAdapter::handleGetFolderList(const JexObjectList& param
 JexError JexDeviceIPCMailAdapter::handleGetFolder(const JexObjectList& params, JexObject& out) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
+  JexError e = openFolderRequest(params, service, folder, false);
   if (!isRealSuccess(e)) return e;
   const JexFolder record = getFolderObject(service, folderOf(folder));
   if (record.isNull()) return noSuchFolder();
@@ -301,8 +308,7 @@ JexError JexDeviceIPCMailAdapter::handleCreateFolder(const JexObjectList& params
 JexError JexDeviceIPCMailAdapter::handleDeleteFolder(const JexObjectList& params, JexObject&) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
+  JexError e = openFolderRequest(params, service, folder, false);
   if (!isRealSuccess(e)) return e;
   const JexResult r = JexMailDeleteFolder(service, folderOf(folder));
   return r == JEX_S_OK ? JexError::ok() : failed(JEX_IPC_ERR_IPC, r, u"failed to delete folder");
@@ -311,8 +317,7 @@ JexError JexDeviceIPCMailAdapter::handleDeleteFolder(const JexObjectList& params
 JexError JexDeviceIPCMailAdapter::handleRenameFolder(const JexObjectList& params, JexObject&) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
+  JexError e = openFolderRequest(params, service, folder, false);
   if (!isRealSuccess(e)) return e;
   JexFolder record;
   record.setFolderName(JexString(params.getAt(2)));
@@ -342,9 +347,7 @@ JexError JexDeviceIPCMailAdapter::handleMoveFolder(const JexObjectList& params, 
 JexError JexDeviceIPCMailAdapter::handleGetFolderSyncFlag(const JexObjectList& params, JexObject& out) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
-  if (isRealSuccess(e)) e = folderSyncModeGate(service);
+  JexError e = openFolderRequest(params, service, folder, true);
   if (!isRealSuccess(e)) return e;
   bool flag = false;
   const JexResult r = JexMailGetFolderSyncFlag(service, folderOf(folder), flag);
@@ -369,9 +372,7 @@ static bool mayChangePredefined(JexClientSyncService* service, JexSyncFolderIden
 JexError JexDeviceIPCMailAdapter::handleSetFolderSyncFlag(const JexObjectList& params, JexObject&) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
-  if (isRealSuccess(e)) e = folderSyncModeGate(service);
+  JexError e = openFolderRequest(params, service, folder, true);
   if (!isRealSuccess(e)) return e;
   if (!mayChangePredefined(service, folderOf(folder), true))
     return failed(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER, u"invalid parameter. predefined folder should be sent or trash.");
@@ -382,9 +383,7 @@ JexError JexDeviceIPCMailAdapter::handleSetFolderSyncFlag(const JexObjectList& p
 JexError JexDeviceIPCMailAdapter::handleGetFolderSyncState(const JexObjectList& params, JexObject& out) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
-  if (isRealSuccess(e)) e = folderSyncModeGate(service);
+  JexError e = openFolderRequest(params, service, folder, true);
   if (!isRealSuccess(e)) return e;
   JexInteger state(0);
   const JexResult r = JexMailGetFolderSyncState(service, folderOf(folder), state);
@@ -396,9 +395,7 @@ JexError JexDeviceIPCMailAdapter::handleGetFolderSyncState(const JexObjectList& 
 JexError JexDeviceIPCMailAdapter::handleSetFolderSyncState(const JexObjectList& params, JexObject&) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
-  if (isRealSuccess(e)) e = folderSyncModeGate(service);
+  JexError e = openFolderRequest(params, service, folder, true);
   if (!isRealSuccess(e)) return e;
   if (!mayChangePredefined(service, folderOf(folder), false))
     return failed(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER, u"invalid parameter. predefined folder should be sent or trash.");
@@ -411,9 +408,7 @@ JexError JexDeviceIPCMailAdapter::handleSetFolderSyncState(const JexObjectList& 
 JexError JexDeviceIPCMailAdapter::handleSetFolderSyncType(const JexObjectList& params, JexObject&) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
-  if (isRealSuccess(e)) e = folderSyncModeGate(service);
+  JexError e = openFolderRequest(params, service, folder, true);
   if (!isRealSuccess(e)) return e;
   const auto wanted = static_cast<JexFolderSyncType>(params.getIntAt(2, 0) & 0xFF);
   JexFolderSyncType current = JEX_FOLDER_SYNC_TYPE_NONE;
@@ -426,9 +421,7 @@ JexError JexDeviceIPCMailAdapter::handleSetFolderSyncType(const JexObjectList& p
 JexError JexDeviceIPCMailAdapter::handleSetFolderNumMessages(const JexObjectList& params, JexObject&) {
   JexClientSyncService* service = nullptr;
   JexSyncIdHolder folder;
-  JexError e = openAccount(params, service);
-  if (isRealSuccess(e)) e = openFolder(service, params.getAt(1), folder);
-  if (isRealSuccess(e)) e = folderSyncModeGate(service);
+  JexError e = openFolderRequest(params, service, folder, true);
   if (!isRealSuccess(e)) return e;
   JexFolderSyncType type = JEX_FOLDER_SYNC_TYPE_NONE;
   if (JexMailGetFolderSyncType(service, folderOf(folder), type) != JEX_S_OK || type != JEX_FOLDER_SYNC_TYPE_MESSAGE_COUNT) {

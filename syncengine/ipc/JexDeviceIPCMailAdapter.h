@@ -39,6 +39,9 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError openAccount(const JexObjectList& params, JexClientSyncService*& service);
   JexError openFolder(JexClientSyncService* service, const JexObject& text, JexSyncIdHolder& folder);
   JexError folderSyncModeGate(JexClientSyncService* service);
+  // The account, the folder of parameter 1 and, when gated, the sync mode.
+  JexError openFolderRequest(const JexObjectList& params, JexClientSyncService*& service, JexSyncIdHolder& folder,
+                             bool gated);
   // The folder of a parameter that, when asked, must have a record.
   JexError openMailFolder(JexClientSyncService* service, const JexObject& text, JexSyncIdHolder& folder, bool mustExist);
   JexError openConversationFolders(const JexObjectList& params, JexClientSyncService*& service,
