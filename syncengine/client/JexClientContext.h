@@ -288,6 +288,15 @@ class JexClientContext : public JexClientTaskProcessor {
   // address's domain (task 33), both over HTTPS.
   uint32_t doGlobalServiceDirectoryLookup();
   uint32_t lookupIspConfiguration(const JexString& email, const JexString& userName, const JexString& password);
+  // Requests to the relay's directory service, each a new task (14, 15,
+  // 28, 19, 20); the task id, or 2 when none could be queued.
+  uint32_t getAvailableConnectors(bool flag, const JexObjectList& scopes);
+  uint32_t lookupConnector(uint16_t scope, const JexString& name);
+  uint32_t validateURL(uint16_t scope, const JexString& url);
+  uint32_t sendNewIspServer(const JexIntArrayMap& server);
+  uint32_t sendMarketingMail(const JexString& address);
+  // Marks every account whose status is below active for removal; 0.
+  JexResult removeAllInvalidAccounts();
   // The task processor's part of the root (the dispatcher is processTask).
   uint32_t getNextTaskId() override;
   bool taskTypeRequiresConnection(uint32_t type) const override;
@@ -463,6 +472,8 @@ class JexClientContext : public JexClientTaskProcessor {
   // The id of an unfinished task of the type, else of a new one.
   uint32_t pendingOrNewTask(uint32_t type, const JexObject& request);
   void processStorageFreeMonitor(JexClientTask* task);
+  // Sends the request of a directory task; false for another type.
+  bool startDirectoryRequest(JexClientTask* task);
   void processStartAsyncServer(JexClientTask* task);
   void onConnectTaskSucceeded(JexClientTask* task);
   void onConnectTaskFailed(JexClientTask* task);

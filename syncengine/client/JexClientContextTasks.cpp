@@ -376,7 +376,9 @@ void JexClientContext::startTask(JexClientTask* task) {
       processRemovalTask(task);
       break;
     default:
-      // Not the context's: the task stays unprocessed in state 1.
+      // Not the context's (nor a directory request): the task stays
+      // unprocessed in state 1.
+      startDirectoryRequest(task);
       break;
   }
 }

@@ -44,15 +44,6 @@ JexResult JexOnAppStop(JexClientContext* context) {
   return JEX_S_OK;
 }
 
-bool JexIsProvisioned(JexClientContext* context) { return context && context->getNumAccounts(true) > 0; }
-
-uint32_t JexAccountLogin(JexClientAccount* account, bool silent) {
-  JexClientContext* context = account ? account->getContext() : nullptr;
-  JexClientTaskProcessor* tasks = context ? context->getTaskProcessor() : nullptr;
-  if (!tasks) return 2;
-  return tasks->addLocalAsyncTask(303, JexShort(static_cast<int16_t>(account->getAccountId())), 0, silent);
-}
-
 JexTransportProfile JexGetDeviceProfileInfo(JexClientContext* context) {
   if (!context || !context->getConfig()) return JexTransportProfile(JexObject());
   return JexTransportProfile(context->getConfig()->getValue(JEX_CFG_DEVICE_PROFILE));

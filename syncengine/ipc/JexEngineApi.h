@@ -8,6 +8,7 @@
 
 #include "JexClientAccount.h"
 #include "JexClientContext.h"
+#include "JexDeviceAccountAPI.h"
 #include "JexIntArrayMap.h"
 #include "JexResult.h"
 #include "JexString.h"
@@ -19,13 +20,6 @@ void JexContextDestroy(JexClientContext* context);
 // Starts the device observers and resumes the context.
 JexResult JexOnAppStart(JexClientContext* context);
 JexResult JexOnAppStop(JexClientContext* context);
-// Provisioning comes from local clients; without accounts the engine is not
-// provisioned.
-bool JexIsProvisioned(JexClientContext* context);
-// Starts a login of the account (task 303 with the account id); the login
-// itself comes with the account services. The task id, or 2 when none
-// could be queued.
-uint32_t JexAccountLogin(JexClientAccount* account, bool silent);
 
 // The stored device profile (configuration key 0), null when none.
 JexTransportProfile JexGetDeviceProfileInfo(JexClientContext* context);

@@ -14,8 +14,8 @@ using clientcore::TestContext;
 namespace {
 // A context type that nothing handles: it stays new until answered.
 constexpr uint32_t kPlainType = 700;
-// A context type that needs the relay connection (connector list).
-constexpr uint32_t kNeedsConnectionType = 14;
+// Profile updates need the relay and are not started by the context itself.
+constexpr uint32_t kNeedsConnectionType = 18;
 
 class JexClientTaskProcessorTest : public ClientCoreTest {};
 }  // namespace

@@ -167,7 +167,9 @@ TEST_F(JexClientTransportManagerTest, RemovalAndRelogin) {
   EXPECT_EQ(account->getEndpointAddress()->getInstanceId(), 0);
   EXPECT_EQ(account->getEndpointAddress()->getHostId(), 20u);
   EXPECT_EQ(context.getTransportManager()->getSilentLogins(), 1);
-  EXPECT_EQ(context.tasksOfType(JEX_TASK_ACCOUNT_LOGIN), 1);  // the old one cancelled, a new one queued
+  EXPECT_EQ(context.tasksOfType(JEX_TASK_ACCOUNT_LOGIN), 0);  // the old one cancelled
+  ASSERT_NE(account->getBlockingTask(), nullptr);                 // and the account logs in again
+  EXPECT_EQ(account->getBlockingTask()->getTaskType(), JEX_TASK_LOGIN);
   EXPECT_EQ(account->getConnectionCode(), 240);
   EXPECT_EQ(account->getUploadCancellations(), 1);
   EXPECT_EQ(account->getAccountStatus(), JEX_ACCOUNT_STATUS_ACTIVE);

@@ -12,7 +12,8 @@ using JexDeviceInformationTest = clienttest::ClientTest;
 
 TEST_F(JexDeviceInformationTest, BatteryThresholds) {
   TestContext context;
-  context.addTestAccount(3);  // provisioned
+  // Provisioned: an account with its configuration record.
+  context.createAccount(JexString(u"conn"), 1, JexString(u"user"), JexString(u""), -1);
   TestDevice& device = *context.device;
   JexClientConnectionManager* connection = context.getConnectionManager();
   // With smart power management on, 21 to 29 is neither bad nor good.
@@ -64,7 +65,7 @@ TEST_F(JexDeviceInformationTest, NotProvisionedRecordsOnly) {
 
 TEST_F(JexDeviceInformationTest, CoverageAndRegisteredNetwork) {
   TestContext context;
-  context.addTestAccount(3);
+  context.createAccount(JexString(u"conn"), 1, JexString(u"user"), JexString(u""), -1);
   TestDevice& device = *context.device;
   JexClientConnectionManager* connection = context.getConnectionManager();
   JexConnectionSettings* settings = connection->getConnectionSettings();
