@@ -155,6 +155,8 @@ JexError JexDeviceIPCMailAdapter::prvHandleRequest(const JexString& function, co
       {u"GetConversationList", &JexDeviceIPCMailAdapter::handleGetConversationList},
       {u"GetConversationSummaries", &JexDeviceIPCMailAdapter::handleGetConversationSummaries},
       {u"GetConversationMessageList", &JexDeviceIPCMailAdapter::handleGetConversationMessageList},
+      {u"GetMessage", &JexDeviceIPCMailAdapter::handleGetMessage},
+      {u"GetMessageWithLinks", &JexDeviceIPCMailAdapter::handleGetMessageWithLinks},
       {u"PurgeAttachments", &JexDeviceIPCMailAdapter::handlePurgeAttachments},
       {u"GetServerExtraFeatures", &JexDeviceIPCMailAdapter::handleGetServerExtraFeatures},
       {u"SetClientExtraFeatures", &JexDeviceIPCMailAdapter::handleSetClientExtraFeatures},

@@ -7,6 +7,7 @@
 // "IPC.Mail". Main thread only.
 
 #include "JexDeviceIPCServerAdapter.h"
+#include "JexMail.h"
 #include "JexSyncItem.h"
 
 class JexClientSyncService;
@@ -18,6 +19,14 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   ~JexDeviceIPCMailAdapter() override;
 
   bool isAdapterForContentId(uint16_t contentId) const override { return contentId == 256; }
+  // A changed message's data without its body and attachment data.
+  JexSyncItemData getDataStoreNotificationData(JexSyncOp op, const JexSyncItemData& data) override;
+  // A copy of the message whose sender and recipients carry the names the
+  // phone's address book gives their addresses; 0.
+  JexResult checkEmailDisplayName(JexClientSyncService* service, const JexIntArrayMap& in, JexMail& out);
+  // Keeps the first characters of a record's body when a length is given
+  // (never half a surrogate pair).
+  static void cutMessageBody(JexIntArrayMap& record, const JexObject& length);
 
   // The record of every folder answer: a special folder's name alone, else
   // the stored folder; null for a predefined folder that is no special one.
@@ -47,6 +56,9 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError openConversationFolders(const JexObjectList& params, JexClientSyncService*& service,
                                    JexSyncItemIdentifierList& folders);
   JexError countMessages(const JexObjectList& params, JexObject& out, bool unreadOnly);
+  // The message of parameters 0-3 (account, folder, message, fields) with
+  // its id string; a null mail when it cannot be read.
+  JexError readMessage(const JexObjectList& params, JexClientSyncService*& service, JexMail& mail);
   JexError summariesAcrossAccounts(const JexObjectList& params, JexObject& out, bool inboxOnly);
 
   JexError handleReload(const JexObjectList& params, JexObject& out);
@@ -81,5 +93,7 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError handleGetConversationList(const JexObjectList& params, JexObject& out);
   JexError handleGetConversationSummaries(const JexObjectList& params, JexObject& out);
   JexError handleGetConversationMessageList(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessage(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageWithLinks(const JexObjectList& params, JexObject& out);
 
 };

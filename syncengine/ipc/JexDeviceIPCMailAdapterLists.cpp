@@ -60,20 +60,6 @@ std::vector<JexClientAccount*> accountsOf(JexClientContext* context) {
   return out;
 }
 
-// The body of a record kept to its first characters when a length is given.
-void cutBody(JexIntArrayMap& record, const JexObject& length) {
-  if (length.getType() != JEX_TYPE_INT || JexInteger(length).getValue() < 0) return;
-  const JexObject body = record.get(JEX_KEY_MAIL_BODY);
-  if (body.getType() != JEX_TYPE_STRING) return;
-  const JexString text(body);
-  const uint32_t keep = static_cast<uint32_t>(JexInteger(length).getValue());
-  if (text.getLength() <= keep) return;
-  // A surrogate pair is never cut in two.
-  uint32_t end = keep;
-  if (end > 0 && text.c_str()[end - 1] >= 0xD800 && text.c_str()[end - 1] <= 0xDBFF) --end;
-  record.put(JEX_KEY_MAIL_BODY, text.substring(0, end));
-}
-
 // The default fields of GetMessageSummaries.
 JexIntArrayMap defaultSummaryFields() {
   JexIntArrayMap fields;
@@ -155,7 +141,8 @@ JexError JexDeviceIPCMailAdapter::handleGetMessageListAndBatch(const JexObjectLi
       return failed(JEX_IPC_ERR_FAILED, JEX_E_OUT_OF_MEMORY,
                     u"failed to load message from the store - possibly due to lack of memory");
     }
-    JexIntArrayMap record(mail.clone());
+    JexMail record(JexObject{});
+    checkEmailDisplayName(service, mail, record);
     record.put(JEX_KEY_SYNC_ID, answer.getAt(static_cast<uint32_t>(i)));
     answer.setAt(static_cast<uint32_t>(i), record);
   }
@@ -197,7 +184,7 @@ JexError JexDeviceIPCMailAdapter::handleGetMessageSummaries(const JexObjectList&
     }
     JexIntArrayMap record(mail.clone());
     record.put(JEX_KEY_SYNC_ID, syncIdToString(ids[i].get()));
-    cutBody(record, params.getAt(6));
+    cutMessageBody(record, params.getAt(6));
     const int32_t original = record.getInt(JEX_KEY_MAIL_ORIGINAL_MSG_ID, 0);
     if (record.containsKey(JEX_KEY_MAIL_ORIGINAL_MSG_ID) && original != 0)
       record.put(JEX_KEY_MAIL_ORIGINAL_MSG_ID, syncIdToString(service, JEX_SYNC_DATA_TYPE_ITEM, original));
@@ -331,7 +318,7 @@ JexError JexDeviceIPCMailAdapter::summariesAcrossAccounts(const JexObjectList& p
     record.put(JEX_KEY_SYNC_ID, ids.getAt(i));
     if (!inboxOnly) record.put(kKeyParentFolderId, folders.getAt(i));
     record.putShort(kKeyAccountId, accounts.getShortAt(i, 0));
-    cutBody(record, length);
+    cutMessageBody(record, length);
     records.add(record);
   }
   out = records;

@@ -43,6 +43,11 @@ class JexDeviceIPCMailAdapterTest : public MailIPCTest {
       EXPECT_EQ(JexMailCreateMessage(mail, folder, m, nullptr), JEX_S_OK);
     JexSyncFolderIdentifier* work = nullptr;
     EXPECT_EQ(JexMailAddFolder(mail, JexString(u"Work"), nullptr, &work), JEX_S_OK);
+    // In Work, outside every conversation: a mail with links.
+    EXPECT_EQ(JexMailCreateMessage(mail, work,
+                                   mailOf(u"Call\r\nme", 500, false, 0, u"Go to www.example.com\r\ncall +1 555 123 4567"),
+                                   nullptr),
+              JEX_S_OK);
     jexRelease(work);
     return mail;
   }
@@ -77,6 +82,18 @@ TEST_F(JexDeviceIPCMailAdapterTest, FolderSyncSettingsUnderASyncMode) {
     ASSERT_EQ(state.getType(), JEX_TYPE_INT);
     EXPECT_EQ(state.getValue(), 1);
   });
+}
+
+TEST_F(JexDeviceIPCMailAdapterTest, DataChangeEventsLeaveOutBodyAndAttachmentData) {
+  JexDeviceIPCMailAdapter mail(nullptr);
+  JexMail changed = mailOf(u"Hi", 1, true, 3, u"long body");
+  changed.put(0x100C14, JexString(u"bytes"));
+  const JexSyncItemData shown = mail.getDataStoreNotificationData(JEX_SYNC_OP_UPDATE, changed);
+  EXPECT_FALSE(shown.containsKey(JEX_KEY_MAIL_BODY));
+  EXPECT_FALSE(shown.containsKey(0x100C14));
+  EXPECT_TRUE(JexMail(shown).getSubject().equals(JexString(u"Hi")));
+  // The store's record itself keeps them.
+  EXPECT_TRUE(changed.containsKey(JEX_KEY_MAIL_BODY));
 }
 
 TEST_F(JexDeviceIPCMailAdapterTest, ClaimsMailOnlyAndAnswersUnbuiltRequestsAsUnsupported) {

@@ -82,6 +82,9 @@ def call_ok(client, command, args):
 
 
 NO_FOLDER = (101, NOT_FOUND, "the specified folder does not exist")
+NO_MESSAGE = (101, NOT_FOUND, "the specified message does not exist")
+MARKUP_MSG, MARKUP_LINKS, MARKUP_TYPE, MARKUP_OFFSET, MARKUP_LENGTH = range(0x107037, 0x10703C)
+SUBJECT_KEY = 0x101801
 
 
 def mail(ports):
@@ -94,6 +97,7 @@ def mail(ports):
         folders = call_ok(client, "Mail.GetFolderList", [Short(1)])
         work = folders[-1] if folders else None
         a, c, b = call_ok(client, "Mail.GetMessageList", [Short(1), "00000001", None, True])
+        linked = call_ok(client, "Mail.GetMessageList", [Short(1), work])[0]
         table = [
             ("missing account", "Mail.GetFolderList", [], (101, INVALID_PARAMETER, "argument 1 cannot be null")),
             ("account as Int", "Mail.GetFolderList", [1], (101, INVALID_PARAMETER, "argument 1 is the wrong type")),
@@ -103,6 +107,7 @@ def mail(ports):
              lambda d: d[:6] == ["00000000000000%02d" % n for n in (1, 2, 4, 3, 5, 7)] and len(d) == 7),
             ("bad parent", "Mail.GetFolderList", [Short(1), "zz"], NO_FOLDER),
             ("empty parent", "Mail.GetFolderList", [Short(1), work], lambda d: d == []),
+            ("conversation-less message keeps out of the list", "Mail.GetConversationList", [Short(1), [work]], lambda d: d == []),
             ("inbox record", "Mail.GetFolder", [Short(1), "00000001"], lambda d: d == {FOLDER_NAME: "Inbox", SYNC_ID: INBOX}),
             ("no such folder", "Mail.GetFolder", [Short(1), "00000000000FFFFF"], lambda d: d == {SYNC_ID: "00000000000FFFFF"}),
             ("summaries stop at a bad id", "Mail.GetFolderSummaries", [Short(1), [INBOX, "bad", work], None], NO_FOLDER),
@@ -149,6 +154,26 @@ def mail(ports):
              (101, INVALID_PARAMETER, "message id or account id at index [0] is invalid type")),
             ("summaries across accounts", "Mail.GetAllMessageSummaries", [{BODY: None}, [c], ["00000001"], [Short(1)]],
              lambda d: d == [{BODY: "Hello world", SYNC_ID: c, PARENT_FOLDER: "00000001", ACCOUNT_ID: 1}]),
+            ("message", "Mail.GetMessage", [Short(1), "00000001", c],
+             lambda d: d[SUBJECT_KEY] == "Lunch" and d[BODY] == "Hello world" and d[SYNC_ID] == c),
+            ("message with a cut body", "Mail.GetMessage", [Short(1), "00000001", c, {BODY: None}, 10],
+             lambda d: d == {BODY: "Hello worl", SYNC_ID: c}),
+            ("message with a long enough length", "Mail.GetMessage", [Short(1), "00000001", c, {BODY: None}, 40],
+             lambda d: d[BODY] == "Hello world"),
+            ("message not stored", "Mail.GetMessage", [Short(1), "00000001", "0000000000000999"], NO_MESSAGE),
+            ("message id that does not read", "Mail.GetMessage", [Short(1), "00000001", "bad"], NO_MESSAGE),
+            ("message of a bad folder", "Mail.GetMessage", [Short(1), "zz", c], NO_FOLDER),
+            ("message id as Int", "Mail.GetMessage", [Short(1), "00000001", 5], (101, INVALID_PARAMETER, "argument 3 is the wrong type")),
+            ("links", "Mail.GetMessageWithLinks", [Short(1), work, linked],
+             lambda d: d[MARKUP_MSG][BODY] == "Go to www.example.com\rcall +1 555 123 4567"
+             and d[MARKUP_MSG][SUBJECT_KEY] == "Call me"
+             and [l[MARKUP_TYPE] for l in d[MARKUP_LINKS]] == [4, 6]
+             and (d[MARKUP_LINKS][0][MARKUP_OFFSET], d[MARKUP_LINKS][0][MARKUP_LENGTH]) == (6, 15)
+             and d[MARKUP_LINKS][1][MARKUP_OFFSET] == 27),
+            ("only e-mail links", "Mail.GetMessageWithLinks", [Short(1), work, linked, None, None, 2],
+             lambda d: d[MARKUP_LINKS] == []),
+            ("links of a missing message", "Mail.GetMessageWithLinks", [Short(1), "00000001", "0000000000000999"],
+             (101, NOT_FOUND, "failed to load message")),
             ("not built here", "Mail.SendMessage", [Short(1), {}], (101, UNSUPPORTED, "not implemented")),
         ]
         run_table(client, table, where)
@@ -161,6 +186,13 @@ def mail(ports):
         check(call_ok(client, "Mail.GetFolderList", [Short(1), work]) == [sub], "moved below Work")
         call_ok(client, "Mail.DeleteFolder", [Short(1), sub])
         check(call_ok(client, "Mail.GetFolderList", [Short(1), work]) == [], "deleted")
+        # The adapter's own store changes reach the client.
+        client.request("Mail.CreateFolder", [Short(1), "00000001", "Evented"])
+        answer, events = client.receive_response()
+        made = [e[KEY_DATA] for e in events if e[KEY_CMD] == "Event.DataChange"]
+        check(len(made) == 1 and made[0][DC_TYPE] == 1 and made[0][DC_FOLDER] == answer.get(KEY_DATA)
+              and made[0][DC_PARENT] == INBOX, "folder made: %r" % events)
+        call_ok(client, "Mail.DeleteFolder", [Short(1), answer.get(KEY_DATA)])
 
 
 def mail_mode(ports):
