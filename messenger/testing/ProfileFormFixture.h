@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BuddyServerInfoBean.h"
+#include "CommonPopup.h"
 #include "DbAdapter.h"
 #include "DbManager.h"
 #include "InitialApp.h"

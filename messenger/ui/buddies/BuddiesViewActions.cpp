@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "BuddiesAddBuddy.h"
+#include "BuddiesEditGroup.h"
 #include "BuddiesDataManager.h"
 #include "BuddiesDefine.h"
 #include "BuddiesView.h"
@@ -265,6 +266,7 @@ void BuddiesView::OnActionPerformed(const Qel::Ui::Control& source, int actionId
     case ACTION_LIST_BY: (new ListByPopup())->SetListByPopup(); break;   // kept by ListByPopup
     case ACTION_SETTINGS: OpenSettings(); break;
     case ACTION_ADD_BUDDY: PushForm(new BuddiesAddBuddy()); break;
+    case ACTION_EDIT_GROUP: PushForm(new BuddiesEditGroup()); break;
     case ACTION_START_GROUP_CHAT: StartChat(1); break;
     case ACTION_START_BROADCAST: StartChat(2); break;
     case ACTION_HIDE: AddHideBuddy(); break;

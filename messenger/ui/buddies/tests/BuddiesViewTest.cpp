@@ -278,14 +278,20 @@ TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne
     EXPECT_EQ(calls, (Strings{"POST /block/a1", "POST /block/b1", "POST /block/b2"}));
 }
 
-TEST_F(BuddiesViewTest, AddBuddyInTheMoreMenuOpensTheAddBuddyForm) {
-    OnTab(Seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver&) {
-        view.OnActionPerformed(view, BuddiesView::ACTION_ADD_BUDDY);
-        EXPECT_TRUE(qeltest::RunLoopUntil([] {
-            auto* form = TheFrame()->GetCurrentForm();
-            return form && form->GetName() == String("BuddiesAddBuddy");
-        }));
-    });
+TEST_F(BuddiesViewTest, TheMoreMenuOpensTheAddBuddyAndGroupForms) {
+    const std::pair<int, const char*> cases[] = {{BuddiesView::ACTION_ADD_BUDDY, "BuddiesAddBuddy"},
+                                                 {BuddiesView::ACTION_EDIT_GROUP, "BuddiesEditGroup"}};
+    for (const auto& c : cases) {
+        const int action = c.first;
+        const char* name = c.second;
+        OnTab(Seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver&) {
+            view.OnActionPerformed(view, action);
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+                auto* form = TheFrame()->GetCurrentForm();
+                return form && form->GetName() == String(name);
+            })) << name;
+        });
+    }
 }
 
 }  // namespace
