@@ -13,6 +13,7 @@
 #include "JexDeviceIPCEventAdapter.h"
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceIPCPacketObserverServer.h"
+#include "JexDeviceIPCProvisionAdapter.h"
 #include "JexDeviceIPCServer.h"
 #include "JexDeviceIPCServerManager.h"
 #include "JexDwmClientPlatformContext.h"
@@ -63,6 +64,7 @@ void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
   JexDwmDebugConfig::getBool(u"ipc", u"packet_observer", policy.observerEnabled);
   JexDwmDebugConfig::getBool(u"ipc", u"allow_network_address", policy.allowNonLoopbackHost);
   m_ipcDispatcher.reset(new JexDeviceIPCDispatcher(this, false));
+  m_ipcDispatcher->addAdapter(new JexDeviceIPCProvisionAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCMailAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCEventAdapter(this));
   auto* device = new JexDeviceIPCDeviceAdapter(this);

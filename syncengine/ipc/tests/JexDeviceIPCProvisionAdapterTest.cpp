@@ -1,0 +1,159 @@
+// The Provision adapter from the independent IPC client on both ports: the
+// answers given at once (valid, missing and wrongly typed arguments), and
+// AddAccount and AddAccountEx chains whose tasks the test answers while the
+// client waits for the deferred answer.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "JexDeviceAccountAPI.h"
+#include "JexDeviceIPCProvisionAdapter.h"
+#include "JexIPCServerTestSupport.h"
+
+namespace {
+
+class JexDeviceIPCProvisionAdapterTest : public ipctest::IPCServerTest {
+ protected:
+  void startProvision() {
+    startEngine();
+    dispatcher->addAdapter(new JexDeviceIPCProvisionAdapter(context.get()));
+  }
+
+  // Runs a provisioning scenario of the python client; answer(task) is
+  // called for every unfinished task of the chain while it waits.
+  int run(const std::string& name, std::string& output, const std::function<void(JexClientTask*)>& answer) {
+    std::string command = std::string("/usr/bin/python3 ") + JEX_IPC_PEER;
+    command.replace(command.rfind("ipc_client.py"), 13, "ipc_provision_scenarios.py");
+    command += " " + name + " " + std::to_string(binary->getListeningPort()) + " " +
+               std::to_string(xml->getListeningPort()) + " 2>&1";
+    std::atomic<bool> done(false);
+    int status = -1;
+    std::thread runner([&] {
+      FILE* pipe = popen(command.c_str(), "r");
+      char buffer[512];
+      while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
+      status = pipe ? pclose(pipe) : -1;
+      done = true;
+    });
+    qeltest::RunLoopUntil(
+        [&] {
+          for (uint32_t type : {JEX_TASK_LOOKUP_CONNECTOR, JEX_TASK_REGISTER_WITH_CONNECTOR, JEX_TASK_LOGIN})
+            for (uint32_t i = 0; i < 130; ++i) {
+              JexClientAccount* account = i == 0 ? nullptr : context->getAccountById(static_cast<uint8_t>(i), true);
+              JexClientTaskProcessor* owner = i == 0 ? static_cast<JexClientTaskProcessor*>(context.get()) : account;
+              if (!owner) continue;
+              JexClientTask* task = owner->getTaskByType(type, JEX_TASK_STATE_ANY);
+              JexClientTask* blocking = owner->getBlockingTask();
+              if (!task && blocking && blocking->getTaskType() == type) task = blocking;
+              if (task && !task->isDone() && task->getTaskState() != JEX_TASK_STATE_CANCEL_REQUESTED) answer(task);
+            }
+          // Finished tasks complete through the timer queue: one entry at a
+          // time, so that each new task of the chain is answered before it
+          // starts.
+          if (context->timer->getSize() > 0 && context->timer->dueIn() == 0) context->timer->onTimer();
+          return done.load();
+        },
+        std::chrono::seconds(120));
+    runner.join();
+    return status;
+  }
+
+  static JexIntArrayMap lookupAnswer() {
+    JexIntArrayMap found(3);
+    found.putInt(0x102814, 0xC00002);
+    found.putInt(0x102815, 20);
+    found.putShort(0x102816, 3);
+    return found;
+  }
+
+  static void succeed(JexClientTask* task, const JexObject& data) {
+    task->getProcessor()->finishTask(task, JEX_TASK_STATE_SUCCEEDED, data, JexError());
+  }
+  static void fail(JexClientTask* task) {
+    task->getProcessor()->finishTask(task, JEX_TASK_STATE_FAILED, JexObject(), JexError(300, JEX_E_FAILED));
+  }
+};
+
+TEST_F(JexDeviceIPCProvisionAdapterTest, AnswersGivenAtOnce) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+    startProvision();
+    ASSERT_NE(JexAccountCreate(context.get(), nullptr, 6, nullptr, nullptr, -1), nullptr);  // the ping account
+    std::string output;
+    EXPECT_EQ(run("table", output, [](JexClientTask*) {}), 0) << output;
+    // Nothing the refused requests reached was created: the ping account is alone.
+    EXPECT_EQ(JexAccountGetCount(context.get()), 1);
+    stopEngine();
+  }), E_SUCCESS);
+}
+
+TEST_F(JexDeviceIPCProvisionAdapterTest, AddAccountRunsLookupRegistrationAndLogin) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+    startProvision();
+    std::string output;
+    std::vector<uint32_t> seen;
+    EXPECT_EQ(run("add-ok", output,
+                  [&](JexClientTask* task) {
+                    seen.push_back(task->getTaskType());
+                    succeed(task, task->getTaskType() == JEX_TASK_LOOKUP_CONNECTOR ? JexObject(lookupAnswer()) : JexObject());
+                  }),
+              0)
+        << output;
+    EXPECT_EQ(seen, (std::vector<uint32_t>{JEX_TASK_LOOKUP_CONNECTOR, JEX_TASK_REGISTER_WITH_CONNECTOR, JEX_TASK_LOGIN}));
+    ASSERT_EQ(JexAccountGetCount(context.get()), 1);
+    JexClientAccount* account = JexAccountGetByIndex(context.get(), 0, false);
+    EXPECT_EQ(account->getUsername().c_str(), std::u16string(u"zed@example.com"));
+    EXPECT_EQ(account->getAccountBrandId().c_str(), std::u16string(u"corp"));
+    ASSERT_NE(account->getEndpointAddress(), nullptr);
+    EXPECT_EQ(account->getEndpointAddress()->getHostId(), 20u);
+    // Set again after the login to be saved; without the endpoint's key
+    // (no relay here) it is held in memory only.
+    EXPECT_EQ(account->getPassword().c_str(), std::u16string(u"pw"));
+    stopEngine();
+  }), E_SUCCESS);
+}
+
+TEST_F(JexDeviceIPCProvisionAdapterTest, AFailedRegistrationRemovesTheAccountItMade) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+    startProvision();
+    std::string output;
+    EXPECT_EQ(run("add-fail", output,
+                  [&](JexClientTask* task) {
+                    if (task->getTaskType() == JEX_TASK_LOOKUP_CONNECTOR) succeed(task, lookupAnswer());
+                    else fail(task);
+                  }),
+              0)
+        << output;
+    EXPECT_EQ(JexAccountGetCount(context.get()), 0);
+    stopEngine();
+  }), E_SUCCESS);
+}
+
+TEST_F(JexDeviceIPCProvisionAdapterTest, AddAccountExInBothModes) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+    for (const char* mode : {"addex-normal", "addex-all"}) {
+      SCOPED_TRACE(mode);
+      startProvision();
+      std::string output;
+      EXPECT_EQ(run(mode, output,
+                    [&](JexClientTask* task) {
+                      const std::u16string user = task->getTaskType() == JEX_TASK_LOOKUP_CONNECTOR
+                                                      ? std::u16string()
+                                                      : dynamic_cast<JexClientAccount*>(task->getProcessor())->getUsername().c_str();
+                      if (task->getTaskType() == JEX_TASK_LOOKUP_CONNECTOR) succeed(task, lookupAnswer());
+                      else if (user == u"two" && task->getTaskType() == JEX_TASK_REGISTER_WITH_CONNECTOR) fail(task);
+                      else if (user == u"one" && task->getTaskType() == JEX_TASK_LOGIN && std::string(mode) == "addex-all") {
+                        // The first login waits until the second chain failed:
+                        // then it is cancelled.
+                      } else succeed(task, JexObject());
+                    }),
+                0)
+          << output;
+      // Normal mode keeps the account that made it; all or nothing removes it.
+      EXPECT_EQ(JexAccountGetCount(context.get()), std::string(mode) == "addex-normal" ? 1 : 0);
+      stopEngine();
+    }
+  }), E_SUCCESS);
+}
+
+}  // namespace
