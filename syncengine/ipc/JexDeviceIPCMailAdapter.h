@@ -36,6 +36,12 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   void checkEFSSpaceBeforeCreate();
   void checkEFSSpaceAfterDelete();
 
+  // The accounts a sender or search request covers (the asked one, else
+  // every account with a ready mail service; skipped tells one was left
+  // out) and the first usable service.
+  JexError getAccIDListAndServiceWithMailServiceActived(const JexObject& account, JexObjectList& accounts,
+                                                        JexClientSyncService*& service, bool& skipped);
+
   // A handler: the request's parameters in table order and the answer.
   using Handler = JexError (JexDeviceIPCMailAdapter::*)(const JexObjectList& params, JexObject& out);
 
@@ -59,6 +65,8 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   // The message of parameters 0-3 (account, folder, message, fields) with
   // its id string; a null mail when it cannot be read.
   JexError readMessage(const JexObjectList& params, JexClientSyncService*& service, JexMail& mail);
+  JexError openSenderRequest(const JexObjectList& params, JexObjectList& accounts, JexClientSyncService*& service,
+                              JexSyncItemIdentifierList& folders, const char16_t* folderError);
   JexError summariesAcrossAccounts(const JexObjectList& params, JexObject& out, bool inboxOnly);
 
   JexError handleReload(const JexObjectList& params, JexObject& out);
@@ -94,6 +102,10 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError handleGetConversationSummaries(const JexObjectList& params, JexObject& out);
   JexError handleGetConversationMessageList(const JexObjectList& params, JexObject& out);
   JexError handleGetMessage(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageListBySender(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageCountBySender(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageSenderList(const JexObjectList& params, JexObject& out);
+  JexError handleGetMessageListFilteredEx(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageWithLinks(const JexObjectList& params, JexObject& out);
 
 };

@@ -380,3 +380,175 @@ JexError JexDeviceIPCMailAdapter::handleGetConversationMessageList(const JexObje
   out = listOf({idStrings(ids), idStrings(folderIds)});
   return JexError::ok();
 }
+
+JexError JexDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived(const JexObject& account,
+                                                                               JexObjectList& accounts,
+                                                                               JexClientSyncService*& service,
+                                                                               bool& skipped) {
+  accounts.clear();
+  service = nullptr;
+  skipped = false;
+  const std::vector<JexClientAccount*> all = accountsOf(m_context);
+  if (all.empty()) {
+    if (JexLogger* log = ipcLog())
+      log->warning("JexDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived: no such account.");
+    return failed(JEX_IPC_ERR_NO_SERVICE, JEX_E_NOT_FOUND, u"no such account or service");
+  }
+  const int16_t asked = account.getType() == JEX_TYPE_SHORT ? JexShort(account).getValue() : 0;
+  if (asked != 0) {
+    JexError e = isServiceReady(service, asked, JEX_CONTENT_ID_MAIL);
+    if (isRealSuccess(e)) {
+      accounts.addShort(asked);
+      return e;
+    }
+    skipped = true;
+    if (JexLogger* log = ipcLog())
+      log->warning("JexDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived: %ws.",
+                   e.getDescription().isNull() ? u"" : e.getDescription().c_str());
+    return e;
+  }
+  for (JexClientAccount* each : all) {
+    JexClientSyncService* mail = nullptr;
+    if (!isRealSuccess(isServiceReady(mail, each->getAccountId(), JEX_CONTENT_ID_MAIL))) {
+      skipped = true;
+      if (JexLogger* log = ipcLog())
+        log->warning("JexDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived: service of account id %d "
+                     "is not initialized.",
+                     static_cast<int>(each->getAccountId()));
+      continue;
+    }
+    accounts.addShort(static_cast<int16_t>(each->getAccountId()));
+    if (!service) service = mail;
+  }
+  if (accounts.getSize() > 0) return JexError::ok();
+  if (JexLogger* log = ipcLog())
+    log->warning("JexDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived: Do not find mail service.");
+  return failed(JEX_IPC_ERR_NO_SERVICE, JEX_E_INVALID_STATE, u"no such account or service");
+}
+
+JexError JexDeviceIPCMailAdapter::openSenderRequest(const JexObjectList& params, JexObjectList& accounts,
+                                                    JexClientSyncService*& service, JexSyncItemIdentifierList& folders,
+                                                    const char16_t* folderError) {
+  bool skipped = false;
+  JexError e = getAccIDListAndServiceWithMailServiceActived(params.getAt(0), accounts, service, skipped);
+  if (!isRealSuccess(e)) return e;
+  // An empty list stands for every account.
+  if (params.getShortAt(0, 0) == 0 && !skipped) accounts.clear();
+  const JexObjectList texts(params.getAt(1));
+  if (!texts.isNull() && texts.getSize() > 0 &&
+      stringListToSyncIdList(service, texts, JEX_SYNC_DATA_TYPE_FOLDER, folders) != JEX_S_OK) {
+    if (JexLogger* log = ipcLog()) log->warning("folder invalid.");
+    return failed(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER, folderError);
+  }
+  return JexError::ok();
+}
+
+JexError JexDeviceIPCMailAdapter::handleGetMessageListBySender(const JexObjectList& params, JexObject& out) {
+  JexObjectList accounts;
+  JexClientSyncService* service = nullptr;
+  JexSyncItemIdentifierList folders;
+  JexError e = openSenderRequest(params, accounts, service, folders, u"invalid folder(s).");
+  if (!isRealSuccess(e)) return e;
+  JexSyncItemIdentifierList ids, folderIds;
+  JexObjectList accountIds;
+  const JexResult r = JexMailGetMessageListBySender(service, ids, folderIds, accountIds, accounts, folders,
+                                                    JexIntArrayMap(params.getAt(2)), sortKeyOf(params.getAt(3)),
+                                                    ascendingOf(params.getAt(4)), 0, -1, nullptr);
+  if (JexFailed(r)) {
+    if (JexLogger* log = ipcLog()) log->warning("failed to get message list by sender, error code:%d", static_cast<int>(r));
+    return failed(JEX_IPC_ERR_IPC, r, u"failed to get message list by sender.");
+  }
+  out = listOf({idStrings(ids), idStrings(folderIds), accountIds});
+  return JexError::ok();
+}
+
+JexError JexDeviceIPCMailAdapter::handleGetMessageCountBySender(const JexObjectList& params, JexObject& out) {
+  JexObjectList accounts;
+  JexClientSyncService* service = nullptr;
+  JexSyncItemIdentifierList folders;
+  JexError e = openSenderRequest(params, accounts, service, folders, u"invalid folder(s).");
+  if (!isRealSuccess(e)) return e;
+  int total = 0, unread = 0;
+  const JexResult r =
+      JexMailGetMessageCountBySender(service, total, unread, accounts, folders, JexIntArrayMap(params.getAt(2)));
+  if (JexFailed(r)) {
+    if (JexLogger* log = ipcLog()) log->warning("failed to get unread count by sender, error code:%d", static_cast<int>(r));
+    return failed(JEX_IPC_ERR_IPC, r, u"failed to get unread count by sender.");
+  }
+  JexIntArrayMap counts;
+  counts.putInt(JEX_KEY_MAIL_TOTAL_COUNT, total);
+  counts.putInt(JEX_KEY_MAIL_UNREAD_COUNT, unread);
+  out = counts;
+  return JexError::ok();
+}
+
+JexError JexDeviceIPCMailAdapter::handleGetMessageSenderList(const JexObjectList& params, JexObject& out) {
+  JexObjectList accounts;
+  JexClientSyncService* service = nullptr;
+  JexSyncItemIdentifierList folders;
+  JexError e = openSenderRequest(params, accounts, service, folders, u"invalid folder(s)");
+  if (!isRealSuccess(e)) return e;
+  const JexObjectList senders = JexMailGetMessageSenderList(service, accounts, folders);
+  if (!ascendingOf(params.getAt(2))) {
+    out = senders;
+    return JexError::ok();
+  }
+  JexObjectList counted;
+  for (uint32_t i = 0; i < senders.getSize(); ++i) {
+    if (senders.getAt(i).isNull()) continue;
+    JexIntArrayMap sender(senders.getAt(i).clone());
+    int total = 0, unread = 0;
+    const JexResult r = JexMailGetMessageCountBySender(service, total, unread, accounts, folders, sender);
+    if (JexFailed(r))
+      if (JexLogger* log = ipcLog())
+        log->warning("JexDeviceIPCMailAdapter::handleGetMessageSenderList: failed to get unread count by sender,error code:%d",
+                     static_cast<int>(r));
+    sender.putInt(JEX_KEY_MAIL_TOTAL_COUNT, total);
+    sender.putInt(JEX_KEY_MAIL_UNREAD_COUNT, unread);
+    counted.add(sender);
+  }
+  out = counted;
+  return JexError::ok();
+}
+
+JexError JexDeviceIPCMailAdapter::handleGetMessageListFilteredEx(const JexObjectList& params, JexObject& out) {
+  JexObjectList accounts;
+  JexClientSyncService* service = nullptr;
+  JexSyncItemIdentifierList folders;
+  JexError e = openSenderRequest(params, accounts, service, folders, u"invalid searching folder(s).");
+  if (!isRealSuccess(e)) return e;
+  const JexString text(params.getAt(2));
+  const JexObjectList fields(params.getAt(3));
+  const bool hasText = !text.isNull() && text.getLength() > 0;
+  if (hasText && (fields.isNull() || fields.getSize() == 0))
+    return failed(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER, u"no searching field specified.");
+  JexKeyPathList paths;
+  for (uint32_t i = 0; !fields.isNull() && i < fields.getSize(); ++i) {
+    const JexObject field = fields.getAt(i);
+    const int32_t key = field.getType() == JEX_TYPE_INT ? JexInteger(field).getValue() : 0;
+    if (key != JEX_KEY_MAIL_SUBJECT && key != JEX_KEY_MAIL_SENDER && key != JEX_KEY_MAIL_RECIPIENT_TO &&
+        key != JEX_KEY_MAIL_RECIPIENT_CC)
+      return failed(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER, u"invalid searching field(s)");
+    paths.add(JexKeyPath(static_cast<uint32_t>(key)));
+  }
+  auto* db = dynamic_cast<JexCommonClientMailSyncDatabase*>(service->getDataStore()->getDatabase());
+  if (!db) return failed(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"email database is not ready for query.");
+  std::unique_ptr<JexObjectTestCondition> condition;
+  const JexIntArrayMap sender(params.getAt(4));
+  if (!sender.isNull()) {
+    const uint32_t address[] = {static_cast<uint32_t>(JEX_KEY_MAIL_SENDER), static_cast<uint32_t>(JEX_KEY_MAIL_ADDRESS)};
+    const uint32_t name[] = {static_cast<uint32_t>(JEX_KEY_MAIL_SENDER),
+                             static_cast<uint32_t>(JEX_KEY_MAIL_ADDRESS_DISPLAY_NAME)};
+    condition = std::make_unique<JexObjectTestCondition>(JEX_LOGICAL_AND);
+    condition->addComparison(JexKeyPath(2, address), sender.get(JEX_KEY_MAIL_ADDRESS), JEX_COMPARE_EQUAL);
+    condition->addComparison(JexKeyPath(2, name), sender.get(JEX_KEY_MAIL_ADDRESS_DISPLAY_NAME), JEX_COMPARE_EQUAL);
+  }
+  JexSyncItemIdentifierList ids, folderIds;
+  JexObjectList accountIds;
+  const uint8_t accountId = static_cast<uint8_t>(params.getShortAt(0, 0));
+  const JexResult r = db->getItemList(accountId, folders, text.isNull() ? JexString(u"") : text, paths, ids, folderIds,
+                                      accountIds, JexKeyPath(JEX_KEY_MAIL_DELIVERY_TIME), false, condition.get());
+  if (r < 0x40000000) out = listOf({idStrings(ids), idStrings(folderIds), accountIds});
+  // The answer's error is the database's result alone.
+  return JexError(static_cast<int32_t>(r), r == JEX_S_OK ? JEX_S_OK : JEX_E_FAILED);
+}

@@ -15,13 +15,15 @@
 using namespace mailtest;
 
 namespace {
-JexMail mailOf(const char16_t* subject, int64_t time, bool unread, int64_t conversation, const char16_t* body = nullptr) {
+JexMail mailOf(const char16_t* subject, int64_t time, bool unread, int64_t conversation, const char16_t* body = nullptr,
+               const char16_t* from = u"bob@x.test", const char16_t* name = u"Bob") {
   JexMail mail;
   mail.setSubject(JexString(subject));
   mail.setDeliveryTime(JexDateTime(time));
   mail.setUnread(unread);
   JexMailAddress sender;
-  sender.put(JEX_KEY_MAIL_ADDRESS, JexString(u"bob@x.test"));
+  sender.put(JEX_KEY_MAIL_ADDRESS, JexString(from));
+  sender.put(JEX_KEY_MAIL_ADDRESS_DISPLAY_NAME, JexString(name));
   mail.setSender(sender);
   mail.setConversationId(conversation);
   if (body) mail.setBody(JexString(body));
@@ -30,15 +32,16 @@ JexMail mailOf(const char16_t* subject, int64_t time, bool unread, int64_t conve
 
 class JexDeviceIPCMailAdapterTest : public MailIPCTest {
  protected:
-  // Account 1: Plan (1000, unread), Lunch (2000, unread, a body), Re: Plan
-  // (3000, read) in the inbox, and a root folder Work.
+  // Account 1: Plan (1000, unread), Lunch (2000, unread, a body, from Ann),
+  // Re: Plan (3000, read) in the inbox, and a root folder Work with a mail
+  // holding links; every other mail from Bob.
   JexClientMailService* seed() {
     adapter = startServers<JexDeviceIPCMailAdapter>();
     JexClientMailService* mail = startMail();
     if (!mail) return nullptr;
     JexSyncIdHolder inbox(JexMailGetSpecialFolderIdentifier(mail, 1));
     auto* folder = static_cast<JexSyncFolderIdentifier*>(inbox.get());
-    for (const JexMail& m : {mailOf(u"Plan", 1000, true, 7), mailOf(u"Lunch", 2000, true, 9, u"Hello world"),
+    for (const JexMail& m : {mailOf(u"Plan", 1000, true, 7), mailOf(u"Lunch", 2000, true, 9, u"Hello world", u"ann@x.test", u"Ann"),
                              mailOf(u"Re: Plan", 3000, false, 7)})
       EXPECT_EQ(JexMailCreateMessage(mail, folder, m, nullptr), JEX_S_OK);
     JexSyncFolderIdentifier* work = nullptr;

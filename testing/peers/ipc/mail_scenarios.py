@@ -85,6 +85,7 @@ NO_FOLDER = (101, NOT_FOUND, "the specified folder does not exist")
 NO_MESSAGE = (101, NOT_FOUND, "the specified message does not exist")
 MARKUP_MSG, MARKUP_LINKS, MARKUP_TYPE, MARKUP_OFFSET, MARKUP_LENGTH = range(0x107037, 0x10703C)
 SUBJECT_KEY = 0x101801
+ADDR, NAME = 0x101814, 0x101815
 
 
 def mail(ports):
@@ -174,6 +175,30 @@ def mail(ports):
              lambda d: d[MARKUP_LINKS] == []),
             ("links of a missing message", "Mail.GetMessageWithLinks", [Short(1), "00000001", "0000000000000999"],
              (101, NOT_FOUND, "failed to load message")),
+            ("senders", "Mail.GetMessageSenderList", [Short(1)],
+             lambda d: sorted((x[ADDR], x[NAME]) for x in d) == [("ann@x.test", "Ann"), ("bob@x.test", "Bob")]),
+            ("senders with counts", "Mail.GetMessageSenderList", [Short(1), None, True],
+             lambda d: sorted((x[ADDR], x[TOTAL_COUNT], x[UNREAD_COUNT]) for x in d) == [("ann@x.test", 1, 1), ("bob@x.test", 3, 1)]),
+            ("senders of a bad folder", "Mail.GetMessageSenderList", [Short(1), ["zz"]],
+             (101, INVALID_PARAMETER, "invalid folder(s)")),
+            ("count by sender", "Mail.GetMessageCountBySender", [Short(1), ["00000001"], {ADDR: "bob@x.test", NAME: "Bob"}],
+             lambda d: d == {TOTAL_COUNT: 2, UNREAD_COUNT: 1}),
+            ("list by sender", "Mail.GetMessageListBySender", [Short(1), ["00000001"], {ADDR: "bob@x.test", NAME: "Bob"}],
+             lambda d: d == [[b, a], [INBOX, INBOX], [1, 1]]),
+            ("list by sender needs both name and address", "Mail.GetMessageListBySender",
+             [Short(1), ["00000001"], {ADDR: "ann@x.test", NAME: "Bob"}], lambda d: d[0] == []),
+            ("list by sender of a bad folder", "Mail.GetMessageListBySender", [Short(1), ["zz"]],
+             (101, INVALID_PARAMETER, "invalid folder(s).")),
+            ("sender of an unknown account", "Mail.GetMessageCountBySender", [Short(9)],
+             (302, NOT_FOUND, "no such account or service.")),
+            ("search without fields", "Mail.GetMessageListFilteredEx", [Short(1), None, "lunch"],
+             (101, INVALID_PARAMETER, "no searching field specified.")),
+            ("search by bcc", "Mail.GetMessageListFilteredEx", [Short(1), None, "x", [0x101808]],
+             (101, INVALID_PARAMETER, "invalid searching field(s)")),
+            ("search in a bad folder", "Mail.GetMessageListFilteredEx", [Short(1), ["zz"], "x", [SUBJECT_KEY]],
+             (101, INVALID_PARAMETER, "invalid searching folder(s).")),
+            ("search by subject", "Mail.GetMessageListFilteredEx", [Short(1), ["00000001"], "Lunch", [SUBJECT_KEY]],
+             lambda d: d[0] == [c] and d[1] == [INBOX]),
             ("not built here", "Mail.SendMessage", [Short(1), {}], (101, UNSUPPORTED, "not implemented")),
         ]
         run_table(client, table, where)
