@@ -6,6 +6,7 @@
 #include "JexArrayMap.h"
 #include "JexAsyncDeviceServer.h"
 #include "JexClientContext.h"
+#include "JexDeviceSettingsAPI.h"
 #include "JexKeyNames.h"
 #include "JexNumbers.h"
 #include "JexStringEncoding.h"
@@ -68,6 +69,28 @@ bool maskSecrets(JexObject& value, uint32_t depth) {
     }
     default:
       break;
+  }
+  return changed;
+}
+
+// The value of a secret setting in the arguments of a settings write:
+// (account, service, property, value), or (account, service, values).
+bool maskSecretSettings(JexObjectList& args, bool several) {
+  if (args.getSize() < 3 || args.getAt(1).getType() != JEX_TYPE_SHORT) return false;
+  const uint16_t service = static_cast<uint16_t>(JexShort(args.getAt(1)).getValue());
+  if (!several) {
+    if (args.getSize() < 4 || args.getAt(2).getType() != JEX_TYPE_INT || args.getAt(3).isNull()) return false;
+    if (!JexIsSecretSetting(service, static_cast<uint32_t>(JexInteger(args.getAt(2)).getValue()))) return false;
+    args.setAt(3, JexString(kMask));
+    return true;
+  }
+  if (args.getAt(2).getType() != JEX_TYPE_INT_MAP) return false;
+  JexIntArrayMap values(args.getAt(2));
+  bool changed = false;
+  for (int32_t i = 0; i < values.getSize(); ++i) {
+    if (!JexIsSecretSetting(service, static_cast<uint32_t>(values.getKeyAt(i))) || values.getAt(i).isNull()) continue;
+    values.putAt(i, JexString(kMask));
+    changed = true;
   }
   return changed;
 }
@@ -200,6 +223,8 @@ JexDeviceIPCPacket JexDeviceIPCConnection::createLogSafePacket(const JexDeviceIP
       args.setAt(1, JexString(kMask));
       changed = true;
     }
+    if ((command == u"Settings.SetValue" || command == u"Settings.SetValues") && args.getType() == JEX_TYPE_LIST)
+      changed = maskSecretSettings(args, command == u"Settings.SetValues") || changed;
   }
   return changed ? safe : packet;
 }

@@ -5,6 +5,7 @@
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
+#include "JexDeviceClientSettingsAPI.h"
 #include "JexCommonClientPlatformContext.h"
 #include "JexLogger.h"
 #include "JexMutex.h"
@@ -36,7 +37,7 @@ void JexContextDestroy(JexClientContext* context) {
 JexResult JexOnAppStart(JexClientContext* context) {
   if (!context) return JEX_E_INVALID_PARAMETER;
   JexLock lock(lockOf(context));
-  return context->resume();
+  return JexOnAppResume(context);
 }
 
 JexResult JexOnAppStop(JexClientContext* context) {
@@ -107,7 +108,7 @@ uint32_t JexSetLogLevel(JexClientContext* context, uint32_t level) {
   uint32_t previous = root ? root->getLevel() : 0;
   if (context) {
     JexLock lock(lockOf(context));
-    context->setLogLevel(static_cast<JexLogLevel>(level));
+    context->setLogLevel(static_cast<int16_t>(level), false, false, 0);
   }
   return previous;
 }

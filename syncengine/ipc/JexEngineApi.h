@@ -17,7 +17,7 @@
 // A new initialised context, or null when initialisation failed.
 JexClientContext* JexContextCreate(void* appData);
 void JexContextDestroy(JexClientContext* context);
-// Starts the device observers and resumes the context.
+// Loads the accounts, starts the device observers and resumes the context.
 JexResult JexOnAppStart(JexClientContext* context);
 JexResult JexOnAppStop(JexClientContext* context);
 
@@ -49,5 +49,6 @@ void JexClientSetSupportedProperties(JexClientContext* context, bool p8, bool p9
                                      bool p14);
 void JexClientSetMinimalSupportedProperties(JexClientContext* context);
 
-// Stores and applies the log level; returns the previous root level.
+// Stores the level as setting 14 and applies it; returns the previous root
+// level.
 uint32_t JexSetLogLevel(JexClientContext* context, uint32_t level);

@@ -16,6 +16,7 @@
 #include "JexDeviceIPCProvisionAdapter.h"
 #include "JexDeviceIPCServer.h"
 #include "JexDeviceIPCServerManager.h"
+#include "JexDeviceIPCSettingsAdapter.h"
 #include "JexDwmClientPlatformContext.h"
 #include "JexDwmDebugConfig.h"
 
@@ -67,6 +68,7 @@ void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
   m_ipcDispatcher->addAdapter(new JexDeviceIPCProvisionAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCMailAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCEventAdapter(this));
+  m_ipcDispatcher->addAdapter(new JexDeviceIPCSettingsAdapter(this));
   auto* device = new JexDeviceIPCDeviceAdapter(this);
   JexString roots;
   // "/Media, /Storagecard/Media": the folders whose files clients may reach.
