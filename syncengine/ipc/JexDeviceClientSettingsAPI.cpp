@@ -3,8 +3,6 @@
 #include "JexAppender.h"
 #include "JexClientContext.h"
 #include "JexClientSettings.h"
-#include "JexClientTransportManager.h"
-#include "JexClientTransportSettings.h"
 #include "JexLogger.h"
 #include "JexMutex.h"
 #include "JexNumbers.h"
@@ -61,8 +59,9 @@ void* JexGetUserData(JexClientContext* context) {
 
 JexResult JexOnAppResume(JexClientContext* context) {
   if (!context) return JEX_S_OK;
-  JexClientTransportManager* transport = context->getTransportManager();
-  if (transport && transport->getTransportSettings()) transport->getTransportSettings()->ensureKeys();
+  // The transport makes its key pair when it first needs it: without a
+  // store key the private key is never kept, and making the pair at every
+  // resume would change the stored public key at every start.
   context->loadAccountInfo();
   // The context's resume loads the network settings and starts the device
   // observers before the platform's own steps.

@@ -15,8 +15,8 @@
 class JexClientContext;
 
 void* JexGetUserData(JexClientContext* context);
-// Repeats the resume steps: transport keys and network settings, the
-// accounts, the device observers, the context's resume. Always 0.
+// Repeats the resume steps: the accounts, the network settings, the device
+// observers, the platform's resume. Always 0.
 JexResult JexOnAppResume(JexClientContext* context);
 JexResult JexOnAppSuspend(JexClientContext* context);
 
