@@ -210,9 +210,6 @@ void BuddiesAddBuddy::OnAddReply(ResultBean* bean) {
             if (SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(__buddyId), REQUEST_PICTURE, __buddyId,
                                                  String("160")) == E_SUCCESS)
                 return;  // the waiting popup stays up for the picture
-            AnimationPopupStop_Setting(true);
-            WarningPopup(Text("IDS_COMMON_INVALID_PHONE_NUMBER"));
-            return;
         }
         AnimationPopupStop_Setting(true);
         if (added->imgstatus == String("2") && Store()) Store()->SetBuddyProfilePath(added->buddy, String());
@@ -255,14 +252,13 @@ void BuddiesAddBuddy::OnPictureReply(ResultBean* bean) {
     AnimationPopupStop_Setting(true);
     auto* content = dynamic_cast<GetHttpContent*>(bean);
     String path;
-    if (bean->httpStatus != 200 || content == nullptr || content->content == nullptr ||
-        !MypageDataManager::ProfileImagePath(content->tag, path)) {
-        WarningPopup(Text("IDS_COMMON_INVALID_PHONE_NUMBER"));
-        return;
+    // The buddy is added whatever becomes of his picture: the add is confirmed.
+    if (bean->httpStatus == 200 && content != nullptr && content->content != nullptr &&
+        MypageDataManager::ProfileImagePath(content->tag, path)) {
+        QMRSystemUtil::MakeDirectory(String("/Home/profileImage/"));
+        if (QMRSystemUtil::WriteFileWhole(path, *content->content) && Store())
+            Store()->SetBuddyProfilePath(content->tag, content->tag);
     }
-    QMRSystemUtil::MakeDirectory(String("/Home/profileImage/"));
-    if (QMRSystemUtil::WriteFileWhole(path, *content->content) && Store())
-        Store()->SetBuddyProfilePath(content->tag, content->tag);
     NormalOperationPopup();
 }
 

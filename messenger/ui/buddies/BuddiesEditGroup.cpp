@@ -28,6 +28,8 @@ BuddiesEditGroup::BuddiesEditGroup() : __groups(Qel::Base::Collection::ElementOw
     __groups.Construct(10);
 }
 
+BuddiesEditGroup::~BuddiesEditGroup() = default;
+
 bool BuddiesEditGroup::Initialize() {
     Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
     SetName(String(Deleting() ? "BuddiesEditGroupDelete" : "BuddiesEditGroup"));
@@ -110,11 +112,13 @@ ListItemBase* BuddiesEditGroup::CreateItem(int index, int itemWidth) {
         row->AddElement(Rectangle(itemWidth - 50, 15, 50, 42), ELEMENT_COUNT,
                         String("(") + String(std::to_string(group->count).c_str()) + String(")"), 30, kWhite, kWhite,
                         kWhite, false);
-        auto* menu = new ListContextItem();
-        menu->Construct();
-        menu->AddElement(CONTEXT_DELETE, Text("IDS_COMMON_DELETE"));
-        menu->AddElement(CONTEXT_RENAME, Text("IDS_COMMON_RENAME"));
-        row->SetContextItem(menu);
+        if (!__pRowMenu) {
+            __pRowMenu = std::make_unique<ListContextItem>();
+            __pRowMenu->Construct();
+            __pRowMenu->AddElement(CONTEXT_DELETE, Text("IDS_COMMON_DELETE"));
+            __pRowMenu->AddElement(CONTEXT_RENAME, Text("IDS_COMMON_RENAME"));
+        }
+        row->SetContextItem(__pRowMenu.get());
     }
     return row;
 }

@@ -5,13 +5,15 @@
 // mode; delete mode (1000): groups checked under a select-all row are
 // deleted together. The not-assigned group is never listed.
 
+#include <memory>
+
 #include "BuddiesBase.h"
 #include "BuddiesGroupWidgets.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Ui/Controls/IListViewItemEventListener.h"
 #include "Qel/Ui/Controls/IListViewItemProvider.h"
 
-namespace Qel { namespace Ui { namespace Controls { class ListView; } } }
+namespace Qel { namespace Ui { namespace Controls { class ListContextItem; class ListView; } } }
 
 class BuddiesEditGroup : public Qel::Ui::Controls::IListViewItemEventListener,
                          public Qel::Ui::Controls::IListViewItemProvider,
@@ -23,6 +25,7 @@ public:
     static constexpr int ELEMENT_NAME = 1200, ELEMENT_COUNT = 1201;
 
     BuddiesEditGroup();
+    ~BuddiesEditGroup() override;
     void StartForm(int mode) { __nMode = mode; }
     bool Initialize() override;
     result OnInitializing() override;
@@ -56,6 +59,8 @@ private:
     int __nGroupCount = 0;
     Qel::Ui::Controls::ListView* __pList = nullptr;
     Qel::Base::Collection::ArrayList __groups;
+    // The swipe menu every row shares (rows do not own it).
+    std::unique_ptr<Qel::Ui::Controls::ListContextItem> __pRowMenu;
     GroupPlaceholder __placeholder;
     GroupSelectionBar __bar;
 };

@@ -1,13 +1,10 @@
 #include "BuddiesGroupNameForms.h"
 
-#include <chrono>
-
 #include "DbManager.h"
 #include "GroupInfoBeans.h"
 #include "GroupManager.h"
 #include "QMRSystemUtil.h"
 #include "Qel/Base/Collection/ArrayList.h"
-#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Label.h"
@@ -28,7 +25,10 @@ String Text(const char* key) { return QMRSystemUtil::GetStringTableStr(String(ke
 DbManager* Store() { return SingleTone::GetInstance()->__pDbManager; }
 }  // namespace
 
-BuddiesGroupNameForm::~BuddiesGroupNameForm() { delete __pNotice; }
+BuddiesGroupNameForm::~BuddiesGroupNameForm() {
+    if (__bTimer) __timer.Cancel();
+    delete __pNotice;
+}
 
 bool BuddiesGroupNameForm::Initialize() {
     Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER);
@@ -38,6 +38,7 @@ bool BuddiesGroupNameForm::Initialize() {
 }
 
 result BuddiesGroupNameForm::OnTerminating() {
+    if (__bTimer) __timer.Cancel();
     delete __pNotice;
     __pNotice = nullptr;
     return E_SUCCESS;
@@ -112,13 +113,20 @@ void BuddiesGroupNameForm::ConfirmPopup(const String& text) {
     Draw();
     __pNotice->SetShowState(true);
     __pNotice->Show();
-    // The notice holds the screen for its time, as a modal box would: a
-    // nested turn of the loop, so that the screen is drawn meanwhile.
-    if (auto* loop = Qel::Host::EventLoop::Current())
-        loop->RunUntil([] { return false; }, std::chrono::milliseconds(NOTICE_MS));
-    __pNotice->SetShowState(false);
+    // The notice closes by itself; the screen stays live meanwhile.
+    if (!__bTimer) __bTimer = __timer.Construct(*this) == E_SUCCESS;
+    if (__bTimer) {
+        __timer.Cancel();
+        __timer.Start(NOTICE_MS);
+    }
+}
+
+void BuddiesGroupNameForm::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+    if (__pNotice) __pNotice->SetShowState(false);
     Draw();
 }
+
+bool BuddiesGroupNameForm::NoticeShown() const { return __pNotice != nullptr && __pNotice->GetShowState(); }
 
 // ---- creating ----
 

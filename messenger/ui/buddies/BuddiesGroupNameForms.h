@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "BuddiesBase.h"
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
 #include "Qel/Ui/Listeners.h"
 
 namespace Qel { namespace Ui { namespace Controls { class EditField; class Label; class Popup; class ScrollPanel; } } }
 
 // The field, the background and the notice shared by both forms.
-class BuddiesGroupNameForm : public BuddiesBase, public Qel::Ui::ITextEventListener {
+class BuddiesGroupNameForm : public BuddiesBase,
+                             public Qel::Ui::ITextEventListener,
+                             public Qel::Base::Runtime::ITimerEventListener {
 public:
     static constexpr int NAME_LIMIT = 30, NOTICE_MS = 1500;
 
@@ -23,10 +27,13 @@ public:
     void ReInitialize(Qel::Base::Collection::IList* args) override;
     void OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) override;
     void OnTextValueChangeCanceled(const Qel::Ui::Control&) override {}
+    // The notice's time is up: it goes.
+    void OnTimerExpired(Qel::Base::Runtime::Timer&) override;
 
     Qel::Ui::Controls::EditField* GetNameField() const { return __pField; }
     // The text of the last notice shown.
     Qel::Base::String GetNoticeText() const { return __notice; }
+    bool NoticeShown() const;
 
 protected:
     virtual const char* FormName() const = 0;
@@ -44,6 +51,8 @@ private:
     Qel::Ui::Controls::ScrollPanel* __pPanel = nullptr;
     Qel::Ui::Controls::Popup* __pNotice = nullptr;
     Qel::Base::String __notice;
+    Qel::Base::Runtime::Timer __timer;
+    bool __bTimer = false;
 };
 
 class BuddiesCreateGroup : public BuddiesGroupNameForm {

@@ -118,8 +118,9 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
          true, "Di|"},
         {200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='1'/></r>", "200",
          "Confirm|Di (+491234) added", true, "Di|n1"},
-        {200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='1'/></r>", "500", "Warning|invalid number",
-         false, "Di|"},
+        // A failed picture still confirms the add.
+        {200, "<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='1'/></r>", "500",
+         "Confirm|Di (+491234) added", true, "Di|"},
         {200, "<r><item buddy='n1' orgnum='+491234'/></r>", "", "Confirm|+491234 (+491234) added", true,
          "+491234|"},
         {400, "KCV-25005", "", "Warning|01000000000 is a buddy already", false, ""},

@@ -58,9 +58,12 @@ protected:
     // Types the name into the open create form and presses Save.
     static void TypeAndSave(BuddiesGroupNameForm& form, const char* name) {
         Qel::Ui::UiDriver driver;
+        const std::string formName = form.GetName().ToUtf8();
         form.GetNameField()->SetText(String());
         ASSERT_EQ(driver.Type(*form.GetNameField(), String(name)), E_SUCCESS);
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        // A notice, when one shows, goes by itself.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return CurrentName() != formName || !form.NoticeShown(); }));
     }
 };
 
@@ -85,6 +88,8 @@ TEST_F(BuddiesGroupFormsTest, GroupsAreCreatedRenamedAndDeleted) {
         create->GetNameField()->SetText(String());
         ASSERT_EQ(driver.Type(*create->GetNameField(), String(",")), E_SUCCESS);
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        EXPECT_TRUE(create->NoticeShown());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !create->NoticeShown(); }));
         EXPECT_EQ(create->GetNameField()->GetTextLength(), 0);
         EXPECT_FALSE(SaveEnabled(*create));
         // A shown name is taken; the same in other letters is not.
