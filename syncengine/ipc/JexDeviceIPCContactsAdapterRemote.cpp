@@ -207,9 +207,10 @@ JexError JexDeviceIPCContactsAdapter::handleRemoteSearchAll(const JexObjectList&
   text.trim();
   cache->setSearchString(text);
   bool started = false;
-  const uint32_t count = m_context ? m_context->getNumAccounts(false) : 0;
+  // The ordinary accounts; the local account has no directory.
+  const uint32_t count = m_context ? m_context->getNumAccounts(true) : 0;
   for (uint32_t index = 0; index < count && index <= 0xFFFF; ++index) {
-    JexClientAccount* account = m_context->getAccountByIndex(index, false);
+    JexClientAccount* account = m_context->getAccountByIndex(index, true);
     if (account && startAccountSearch(text, account->getAccountId())) started = true;
   }
   const JexIntArrayMap record = m_remoteSearch->formResultObject();

@@ -234,11 +234,18 @@ class ContactsTest : public ipctest::IPCServerTest {
     return contact;
   }
 
+  static std::u16string lower(std::u16string text) {
+    for (char16_t& c : text)
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    return text;
+  }
+
   JexIntArrayMap searchAnswer(const JexGALRequest& request) {
-    const std::u16string text(request.getSearchString().c_str());
+    // The directory matches without regard to case.
+    const std::u16string text = lower(request.getSearchString().c_str());
     JexObjectList found;
     for (const Person& person : directory) {
-      const std::u16string all = std::u16string(person.given) + u" " + person.family + u" " + person.email;
+      const std::u16string all = lower(std::u16string(person.given) + u" " + person.family + u" " + person.email);
       if (all.find(text) != std::u16string::npos) found.add(personContact(person, false));
     }
     JexGALResponse response;
