@@ -151,8 +151,11 @@ JexDeviceIPCContactsAdapter::JexDeviceIPCContactsAdapter(JexClientContext* conte
 }
 
 JexDeviceIPCContactsAdapter::~JexDeviceIPCContactsAdapter() {
-  if (m_remoteSearch) m_remoteSearch->stopSearch();
-  m_remoteSearch.reset();
+  // The search leaves first, so that the completions of its cancelled
+  // tasks find none.
+  std::unique_ptr<JexDeviceIPCContactsRemoteSearchSearchTask> search = std::move(m_remoteSearch);
+  if (search) search->stopSearch();
+  search.reset();
   m_details.reset();
 }
 

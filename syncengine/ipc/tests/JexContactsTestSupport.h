@@ -201,6 +201,10 @@ class ContactsTest : public ipctest::IPCServerTest {
     std::vector<JexContactRequestbase*> out(search->getPendingRequests().begin(), search->getPendingRequests().end());
     for (JexContactRequestbase* request : out) {
       if (heldRequests.count(request)) continue;
+      if (failDetails && !request->containsKey(0x102065)) {
+        search->getDeliveryObserver()->sendFailed(nullptr, request, 3);
+        continue;
+      }
       JexIntArrayMap response;
       if (request->containsKey(0x102065)) response = searchAnswer(JexGALRequest(*request));
       else response = detailsAnswer(JexContactDetailsRequest(*request));
@@ -279,9 +283,13 @@ class ContactsTest : public ipctest::IPCServerTest {
       {u"Ann", u"Lee", u"ann.lee@corp.example", u"c-ann"},
       {u"Bob", u"Annan", u"bob@corp.example", u"c-bob"},
       {u"Cleo", u"Marsh", u"cleo.ann@corp.example", u"c-cleo"},
+      {u"Dan", u"Dee", u"dan@corp.example", u"c-dan"},
+      {u"Eve", u"Ng", u"eve@corp.example", u"c-eve"},
+      {u"Fay", u"Oh", u"fay@corp.example", u"c-fay"},
   };
   bool answerDirectory = true;
   bool holdAnswers = false;
+  bool failDetails = false;
   std::set<void*> heldRequests;
   int searchesAnswered = 0;
   int detailsAnswered = 0;

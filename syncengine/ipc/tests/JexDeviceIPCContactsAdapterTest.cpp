@@ -9,6 +9,7 @@
 #include "JexDeviceContactSearchAPI.h"
 #include "JexDeviceContactsAPI.h"
 #include "JexDeviceIPCContactsRemoteSearch.h"
+#include "JexSettingsMediator.h"
 
 using contactstest::ContactsTest;
 
@@ -34,12 +35,17 @@ class ContactsAdapterTest : public ContactsTest {
     ASSERT_EQ(JEX_S_OK, JexContactsCreateContact(JexContactsGetLocalAddressBookService(contacts),
                                                  person(u"Cleo", u"Marsh", u"cleo@b.example"), nullptr));
   }
-  void scenario(const char* name) {
+  // Runs the scenario between the set-up and the checks of the engine's
+  // side.
+  void scenario(const char* name, const std::function<void()>& before = [] {},
+                const std::function<void()>& after = [] {}) {
     EXPECT_EQ(qeltest::RunOnMainLoop([&] {
                 startContacts();
                 seed();
+                before();
                 std::string output;
                 EXPECT_EQ(runContactsScenario(name, output), 0) << name << ":\n" << output;
+                after();
                 stopEngine();
               }),
               E_SUCCESS);
@@ -51,7 +57,42 @@ TEST_F(ContactsAdapterTest, EveryRequestWithValidMissingAndWrongArguments) { sce
 
 TEST_F(ContactsAdapterTest, ContactsAreReadChangedSummarisedAndSearchedLocally) { scenario("contacts"); }
 
-TEST_F(ContactsAdapterTest, DeferredAnswersOfReloadsSearchesAndDetails) { scenario("deferred"); }
+TEST_F(ContactsAdapterTest, DeferredAnswersOfReloadsSearchesAndDetails) {
+  // Bob's details and an unknown contact are fetched; the rest come from
+  // the cache.
+  scenario("deferred", [] {}, [&] { EXPECT_EQ(2, detailsAnswered); });
+}
+
+TEST_F(ContactsAdapterTest, CancelledAndReplacedSearchesAnswerAsCancelledAndAFailedFetchWithItsError) {
+  scenario("held", [&] {
+    holdAnswers = true;
+    failDetails = true;
+  });
+}
+
+TEST_F(ContactsAdapterTest, ReloadAndUpdatesAreRefusedWhileTheirWorkIsPending) {
+  JexClientService* service = nullptr;
+  scenario(
+      "busy",
+      [&] {
+        service = account->getActiveServiceById(JEX_CONTENT_ID_CONTACTS);
+        // A received package waiting to be processed and a send/receive
+        // that has not finished.
+        service->addLocalAsyncTask(504, JexObject(), 600000, false);
+        service->addLocalAsyncTask(505, JexObject(), 600000, false);
+      },
+      [&] {
+        // The refused reload did not mark the account for a reload.
+        JexSettingsMediator* settings = account->getSettingsMediator(JEX_CONTENT_ID_CONTACTS);
+        ASSERT_NE(nullptr, settings);
+        EXPECT_TRUE(settings->getLatestValue(0, 4, nullptr, nullptr).isNull());
+      });
+}
+
+TEST_F(ContactsAdapterTest, TheDetailsCacheKeepsTheFiveLatestContacts) {
+  // Six fetches, the sixth again from the cache, the first fetched again.
+  scenario("evict", [] {}, [&] { EXPECT_EQ(7, detailsAnswered); });
+}
 
 TEST(JexDeviceIPCContactsAdapterKeysTest, RecordKeysAndIPCKeysMapBothWays) {
   JexIntArrayMap record;

@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import KEY_DATA, KEY_RESULT, Client, Error, Short  # noqa: E402
+from ipc_client import KEY_DATA, KEY_ID, KEY_RESULT, Client, Error, Short  # noqa: E402
 
 INVALID_PARAMETER, FAILED, NOT_FOUND, INVALID_STATE, CANCELED = 0xC0010002, 0xC0010004, 0xC0010005, 0xC0010007, 0xC0010009
 DUPLICATE, OUT_OF_MEMORY = 0xC001001E, 0xC0010001
@@ -217,6 +217,55 @@ def deferred(ports):
            "adding the same contact again")
     expect(c.call("Contacts.GetRemoteContact", [Short(1), base64.b64encode(b"c-nobody").decode()]), 101, FAILED,
            "Contact was not found", "an unknown remote contact")
+    c.close()
+
+
+def held(ports):
+    """Directory answers held back: searches cancelled or replaced, a failed details fetch."""
+    c = Client(ports[0])
+    expect(c.call("Contacts.CancelRemoteSearchAll", []), 0, 0, None, "nothing to cancel")
+    c.request("Contacts.RemoteSearchAll", ["ann"], packet_id=1)
+    c.request("Contacts.CancelRemoteSearchAll", [], packet_id=2)
+    first, second = c.receive_response()[0], c.receive_response()[0]
+    check(first.get(KEY_ID) == 2 and error_of(first)[:2] == (0, 0), "the cancel is answered first: %r" % first)
+    statuses = {s.get(SEARCH_ACCOUNT): s.get(SEARCH_STATUS) for s in (second.get(KEY_DATA) or {}).get(SEARCH_INFO, [])}
+    check(second.get(KEY_ID) == 1 and error_of(second)[:2] == (0, CANCELED) and statuses == {1: 4},
+          "the cancelled search answers as cancelled with what it has: %r" % second)
+    check((second.get(KEY_DATA) or {}).get(SEARCH_ID_LIST) == [], "nothing gathered")
+
+    c.request("Contacts.RemoteSearchAll", ["ann"], packet_id=3)
+    c.request("Contacts.RemoteSearchAll", ["bob"], packet_id=4)
+    replaced = c.receive_response()[0]
+    check(replaced.get(KEY_ID) == 3 and error_of(replaced)[:2] == (0, CANCELED) and SEARCH_INFO in (replaced.get(KEY_DATA) or {}),
+          "a replaced search answers as cancelled: %r" % replaced)
+    c.request("Contacts.CancelRemoteSearchAll", [], packet_id=5)
+    answers = {r.get(KEY_ID): error_of(r)[:2] for r in (c.receive_response()[0], c.receive_response()[0])}
+    check(answers == {5: (0, 0), 4: (0, CANCELED)}, "the newer search is cancelled too: %r" % answers)
+    check(c.call("Contacts.GetRemoteSearchAllContactSummaries", [None, None])[KEY_DATA] == [],
+          "a cancelled search keeps its (empty) results")
+
+    # The details request cannot be delivered: its error is the answer.
+    failed = c.call("Contacts.GetRemoteContact", [Short(1), base64.b64encode(b"c-ann").decode(), None])
+    check(error_of(failed)[0] == 104 and failed.get(KEY_DATA) is None, "a failed fetch: %r" % (error_of(failed),))
+    c.close()
+
+
+def busy(ports):
+    """A received package waits and a send/receive runs: reload and updates are refused."""
+    c = Client(ports[1], True)
+    expect(c.call("Contacts.Reload", [Short(1)]), 100, 0xC0030006,
+           "can't process reload because an inbound sync packet is currently pending", "reload while a package waits")
+    expect(c.call("Contacts.GetUpdates", [Short(1)]), 101, FAILED, "GetUpdates already in progress so ignoring new request",
+           "updates while one runs")
+    c.close()
+
+
+def evict(ports):
+    """Six fetched contacts push the first out of the cache."""
+    c = Client(ports[0])
+    for person in (b"c-ann", b"c-bob", b"c-cleo", b"c-dan", b"c-eve", b"c-fay", b"c-fay", b"c-ann"):
+        expect(c.call("Contacts.GetRemoteContact", [Short(1), base64.b64encode(person).decode()]), 0, 0, None,
+               "fetch %r" % person)
     c.close()
 
 
