@@ -7,6 +7,7 @@
 #include "JexCommonClientMailSyncDatabase.h"
 #include "JexDateTime.h"
 #include "JexDeviceCalendarAPI.h"
+#include "JexDeviceCalendarSupport.h"
 #include "JexDeviceMailAPI.h"
 #include "JexError.h"
 #include "JexLogger.h"
@@ -18,14 +19,12 @@ constexpr uint16_t kMailService = 256;
 constexpr JexMeetingParticipantRole kOrganizerRole = 0;
 constexpr JexMessageRecipientType kTo = 0;
 
-JexLogger* calendarLog() { return JexLogger::getLogger("qxapi.calendar"); }
+using jexcalendar::accountAddress;
+using jexcalendar::accountOf;
+using jexcalendar::dropOwnEntries;
+using jexcalendar::warnOnFailure;
 
-JexClientAccount* accountOf(JexClientService* service) { return service ? service->getAccount() : nullptr; }
-
-JexString accountAddress(JexClientService* service) {
-  JexClientAccount* account = accountOf(service);
-  return account ? account->getEmail() : JexString();
-}
+JexLogger* calendarLog() { return jexcalendar::log(); }
 
 bool hasList(const JexObjectList& list) { return !list.isNull() && !list.isEmpty(); }
 
@@ -96,24 +95,6 @@ JexClientService* activeMailService(JexClientService* service) {
   return account ? account->getActiveServiceById(kMailService) : nullptr;
 }
 
-void warnOnFailure(JexResult r, const char* format) {
-  if (JexFailed(r))
-    if (JexLogger* log = calendarLog()) log->warning(format, getJexErrorString(r).c_str());
-}
-
-// Removes, walking from the end, the entries without an address or with the
-// account's own (letter case counts); only the first one met when once.
-void dropOwnEntries(JexObjectList& list, const JexString& own, bool once) {
-  if (list.isNull()) return;
-  for (uint32_t i = list.getSize(); i-- > 0;) {
-    const JexMeetingParticipant entry(list.getAt(i));
-    const JexString address = entry.isNull() ? JexString() : entry.getEmailAddress();
-    if (address.isNull() || address.equals(own)) {
-      list.removeAt(i);
-      if (once) return;
-    }
-  }
-}
 }  // namespace
 
 JexMeetingParticipant JexCalendarGetMeetingOrganizer(JexClientService* service, const JexAppointment& appointment) {

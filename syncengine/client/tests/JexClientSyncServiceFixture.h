@@ -184,6 +184,10 @@ class SyncServiceTest : public ClientCoreTest {
     account->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
     // Inside the push window: tasks that need the link change no state.
     account->setOnlineState(JEX_ONLINE_PUSH_WINDOW);
+    return startServiceOnAccount(context, contentId);
+  }
+  // Another service of the same account, enabled and initialised.
+  TestSyncService* startServiceOnAccount(SyncContext& context, uint16_t contentId) {
     context.getConfig()->activateService(account->getAccountId(), contentId);
     context.getConfig()->setServiceState(account->getAccountId(), contentId, JEX_SERVICE_ENABLED, 0);
     auto* service = new TestSyncService(account, contentId);
