@@ -14,6 +14,7 @@
 #include "JexDeviceIPCEventAdapter.h"
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceIPCPacketObserverServer.h"
+#include "JexDeviceIPCPingAdapter.h"
 #include "JexDeviceIPCProvisionAdapter.h"
 #include "JexDeviceIPCServer.h"
 #include "JexDeviceIPCServerManager.h"
@@ -88,6 +89,7 @@ void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
     device->setAllowedRoots(list);
   }
   m_ipcDispatcher->addAdapter(device);
+  m_ipcDispatcher->addAdapter(new JexDeviceIPCPingAdapter(this));
   m_ipcManager->addServer(new JexDeviceIPCBinaryObjectServer(this, m_ipcDispatcher.get(), configuredPort(u"binary_port", 4005)));
   m_ipcManager->addServer(new JexDeviceIPCXMLObjectServer(this, m_ipcDispatcher.get(), configuredPort(u"xml_port", 4006)));
   m_ipcManager->addServer(

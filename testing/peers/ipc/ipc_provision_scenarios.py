@@ -1,14 +1,15 @@
 #!/usr/bin/python3
-"""Provision scenarios the engine's IPC tests run against a live engine with
+"""Provision and Ping scenarios the engine's IPC tests run against a live engine with
 this client: ipc_provision_scenarios.py NAME BINARY_PORT XML_PORT. The test
 finishes the engine's tasks while a deferred answer is awaited. Each prints
 what failed and exits 1, or exits 0."""
 
 import os
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import KEY_DATA, KEY_RESULT, Client, Error, Short  # noqa: E402
+from ipc_client import KEY_CMD, KEY_DATA, KEY_RESULT, KEY_TYPE, Client, Error, Short  # noqa: E402
 
 INVALID_PARAMETER, UNSUPPORTED, NOT_FOUND, FAILED = 0xC0010002, 0xC0010003, 0xC0010005, 0xC0010004
 GROUP = 1026 * 1024
@@ -115,11 +116,46 @@ def add_accounts(ports, mode):
         check(isinstance(second.get(IPC_RESULT), Error) and second[IPC_RESULT].code == 300, "second failed: %r" % second)
 
 
+def ping_table(ports):
+    """Ping answers given at once, on both ports."""
+    rows = [
+        ("unregister without a ping account", "Ping.Unregister", ["svc", "key", None, None],
+         (302, NOT_FOUND, "no such account or service")),
+        ("unregister, wrong type", "Ping.Unregister", ["svc", 5, None, None], (101, INVALID_PARAMETER, "argument 2 is the wrong type")),
+        ("register, missing key", "Ping.Register", ["svc"], (101, INVALID_PARAMETER, "argument 2 cannot be null")),
+        ("register, wrong type", "Ping.Register", [1, "key", None, None, None], (101, INVALID_PARAMETER, "argument 1 is the wrong type")),
+    ]
+    for xml in (False, True):
+        client = Client(ports[1] if xml else ports[0], xml)
+        for what, command, args, (code, result, desc) in rows:
+            expect(client.call(command, args), code, result, desc, "%s (%s)" % (what, "xml" if xml else "binary"))
+
+
+def ping_queue(ports):
+    """Two Register requests in a row, the second withdrawn while it waits,
+    then a third once the first is answered, and a ping message event."""
+    first, second, other = Client(ports[0]), Client(ports[1], True), Client(ports[0])
+    first.request("Ping.Register", ["mail", "k1", "a", "b", "c"])
+    time.sleep(0.3)
+    second.request("Ping.Register", ["chat", "k2", None, None, None])
+    time.sleep(0.3)
+    expect(other.call("Ping.Unregister", ["CHAT", "K2", None, None]), 0, 0, None, "unregister of a queued request")
+    expect(second.receive_response()[0], 0, 0xC0010009, "The request was cancelled.", "the withdrawn request")
+    expect(first.receive_response()[0], 0, 0, None, "the first request")
+    expect(other.call("Ping.Register", ["news", "k3", None, None, None]), 0, 0, None, "a third request")
+    while True:
+        packet = first.receive()
+        if packet.get(KEY_TYPE) == 2 and packet.get(KEY_CMD) == "Event.Ping":
+            check(packet.get(KEY_DATA) == {1: "ping"}, "ping event data %r" % packet.get(KEY_DATA))
+            break
+
+
 def main():
     name, ports = sys.argv[1], [int(p) for p in sys.argv[2:4]]
     scenarios = {"table": lambda: table(ports), "add-ok": lambda: add_account(ports, "ok"),
                  "add-fail": lambda: add_account(ports, "fail"), "addex-normal": lambda: add_accounts(ports, "normal"),
-                 "addex-all": lambda: add_accounts(ports, "all")}
+                 "addex-all": lambda: add_accounts(ports, "all"),
+                 "ping-table": lambda: ping_table(ports), "ping-queue": lambda: ping_queue(ports)}
     scenarios[name]()
     for f in failures:
         print("FAIL: " + f)
