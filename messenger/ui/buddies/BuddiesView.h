@@ -190,6 +190,8 @@ private:
     void OpenMenu(bool more);
     void StartChat(int chatType);
     void AddHideBuddy();
+    // Hands the ticked buddies to the chat that asked for them.
+    void InviteFunc(const Qel::Ui::Control& source);
     void AddToGroup();
     void SetFavourite(const BuddyListInfoBean& buddy, bool favourite);
     void BuddyConfirmPopup(const Qel::Base::String& text);

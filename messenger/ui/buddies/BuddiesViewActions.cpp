@@ -270,6 +270,7 @@ void BuddiesView::OnActionPerformed(const Qel::Ui::Control& source, int actionId
     case ACTION_START_GROUP_CHAT: StartChat(1); break;
     case ACTION_START_BROADCAST: StartChat(2); break;
     case ACTION_HIDE: AddHideBuddy(); break;
+    case ACTION_INVITE: InviteFunc(source); break;
     case ACTION_ADD_TO_GROUP: AddToGroup(); break;
     case ACTION_ADD_CANCEL: Pop(); break;
     case ACTION_BLOCK:
@@ -283,6 +284,19 @@ void BuddiesView::OnActionPerformed(const Qel::Ui::Control& source, int actionId
     default: break;
     }
     BuddiesBase::OnActionPerformed(source, actionId);
+}
+
+void BuddiesView::InviteFunc(const Qel::Ui::Control& source) {
+    if (__selectedBuddyNos.empty() || __pInviteChat == nullptr) return;
+    ChatRoomInfoBean room;
+    // A room that is already a group chat takes them in place: this form goes.
+    if (DbManager* db = Store(); db && db->GetChatRoomInfo(__pInviteChat->GetChatNo(), &room) == E_SUCCESS &&
+                                 room.chatType != 0)
+        Pop();
+    std::vector<String> numbers;
+    for (int no : __selectedBuddyNos) numbers.push_back(String(std::to_string(no).c_str()));
+    __pInviteChat->SetInviteList(Joined(numbers));
+    __pInviteChat->OnActionPerformed(source, ChattingView::ACTION_INVITED);
 }
 
 void BuddiesView::OpenMenu(bool more) {

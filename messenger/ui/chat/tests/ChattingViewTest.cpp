@@ -10,6 +10,7 @@
 
 #include "../../../core/chat/tests/ChatTestFixture.h"
 #include "ArrayListBean.h"
+#include "BuddiesView.h"
 #include "ChatInfoBeans.h"
 #include "ChatRoomInfo.h"
 #include "ChattingView.h"
@@ -27,6 +28,7 @@
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSConst.h"
 
@@ -493,15 +495,26 @@ TEST_F(ChattingViewTest, AFailedMessageGoesAgainOrThroughThePhonesMessaging) {
     });
 }
 
-TEST_F(ChattingViewTest, InvitingIntoAOneToOneRoomOpensAGroupRoomAndDeletingLeaves) {
+TEST_F(ChattingViewTest, InvitingFromThePickerIntoAOneToOneRoomOpensAGroupRoomAndDeletingLeaves) {
     chattest::ChatServer server(Root());
     UseServer(server);
     WithStore([&](DbManager& db) {
         int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
         int cy = db.InsertBuddyInfoForNonBuddy(String("c1"), String("Cy"));
         ChattingView* room = Open(db.StartChat(bea));
-        room->SetInviteList(String(std::to_string(cy).c_str()));
-        room->OnActionPerformed(*room, ChattingView::ACTION_INVITED);
+        // The buddies picker in invite mode hands the ticked friend over.
+        delete db.ExecuteSqlWithQuery(
+            String(("UPDATE BUDDY SET friendStatus = 'F' WHERE buddyNO = " + std::to_string(cy)).c_str()));
+        auto* picker = new BuddiesView();
+        picker->Start(BuddiesView::MODE_INVITE);
+        picker->SetCallBackForInvite(room);
+        BaseForm::PushForm(picker);
+        ASSERT_TRUE(WaitFor([&] { return Current() == "BUDDY_SELECT"; })) << Current();
+        Qel::Ui::UiDriver driver;
+        auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(driver.FindByName(String("IDC_BUDDY_LIST")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(driver.ChooseListItemByText(*list, String("Cy")), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ChattingView* group = nullptr;
         ASSERT_TRUE(WaitFor([&] {
             group = dynamic_cast<ChattingView*>(parlotest::TheFrame()->GetCurrentForm());
