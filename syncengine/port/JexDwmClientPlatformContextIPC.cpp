@@ -8,6 +8,7 @@
 #include <string>
 
 #include "JexClientTask.h"
+#include "JexDeviceIPCCalendarAdapter.h"
 #include "JexDeviceIPCContactsAdapter.h"
 #include "JexDeviceIPCDeviceAdapter.h"
 #include "JexDeviceIPCDispatcher.h"
@@ -69,6 +70,7 @@ void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
   m_ipcDispatcher.reset(new JexDeviceIPCDispatcher(this, false));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCProvisionAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCMailAdapter(this));
+  m_ipcDispatcher->addAdapter(new JexDeviceIPCCalendarAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCContactsAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCEventAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCSettingsAdapter(this));

@@ -35,6 +35,23 @@ inline JexDateTime utc(int month, int day, int hour, int minute = 0) {
   return JexDateTime(2027, month, day, hour, minute, 0, 0);
 }
 
+// A calendar service's database over the phone's calendars and its data
+// store; the book manager is made on first use.
+inline JexResult makeCalendarStores(JexClientContext* context, std::unique_ptr<JexDwmCalendarBookManager>& manager,
+                                    JexClientService* service, JexClientSyncDataStore** store,
+                                    JexClientSyncServiceInfo** info) {
+  if (!manager) {
+    manager = std::make_unique<JexDwmCalendarBookManager>(context);
+    if (JexFailed(manager->initialize())) return JEX_E_FAILED;
+  }
+  auto* db = new JexDwmClientCalendarSyncDatabase(context, service, manager.get());
+  auto* dataStore = new JexDwmClientCalendarSyncDataStore(db, service);
+  dataStore->adoptDatabase();
+  *store = dataStore;
+  *info = new JexCommonClientSyncServiceInfo(dataStore, service->getServiceId(), context);
+  return db->initialize(JexString());
+}
+
 // The phone's calendars for content 257 (memory stores for the rest, or for
 // 257 too when asked).
 class CalendarContext : public SyncContext {
@@ -42,16 +59,7 @@ class CalendarContext : public SyncContext {
   JexResult createSyncServiceStores(JexClientService* service, JexClientSyncDataStore** store,
                                     JexClientSyncServiceInfo** info) override {
     if (service->getServiceId() != 257 || memoryCalendar) return SyncContext::createSyncServiceStores(service, store, info);
-    if (!manager) {
-      manager = std::make_unique<JexDwmCalendarBookManager>(this);
-      if (JexFailed(manager->initialize())) return JEX_E_FAILED;
-    }
-    auto* db = new JexDwmClientCalendarSyncDatabase(this, service, manager.get());
-    auto* dataStore = new JexDwmClientCalendarSyncDataStore(db, service);
-    dataStore->adoptDatabase();
-    *store = dataStore;
-    *info = new JexCommonClientSyncServiceInfo(dataStore, service->getServiceId(), this);
-    return db->initialize(JexString());
+    return makeCalendarStores(this, manager, service, store, info);
   }
   ~CalendarContext() override { uninitialize(); }
   bool memoryCalendar = false;
