@@ -42,6 +42,18 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError getAccIDListAndServiceWithMailServiceActived(const JexObject& account, JexObjectList& accounts,
                                                         JexClientSyncService*& service, bool& skipped);
 
+  // Offers every recipient of the message to the recent contacts.
+  void processAllRecipients(const JexIntArrayMap& message);
+  // The threading fields of a reply or forward from its original, when the
+  // connector wants them: 0, 0x10001 not applicable, 0xC0010004 original
+  // not found.
+  JexResult setMessageIdFields(JexClientSyncService* service, JexMail& mail);
+  // Checks the message's attachments and puts them into the form the store
+  // keeps (in place).
+  JexError validateAttachmentData(JexIntArrayMap& message, JexClientSyncService* service);
+  JexSyncAttachment getOriginalAttachment(JexClientSyncService* service, const JexIntArrayMap& message,
+                                          const JexSyncAttachment& attachment);
+
   // A handler: the request's parameters in table order and the answer.
   using Handler = JexError (JexDeviceIPCMailAdapter::*)(const JexObjectList& params, JexObject& out);
 
@@ -67,6 +79,23 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError readMessage(const JexObjectList& params, JexClientSyncService*& service, JexMail& mail);
   JexError openSenderRequest(const JexObjectList& params, JexObjectList& accounts, JexClientSyncService*& service,
                               JexSyncItemIdentifierList& folders, const char16_t* folderError);
+  // Parameters 0-2: account, folder, message.
+  JexError openMessageRequest(const JexObjectList& params, JexClientSyncService*& service, JexSyncIdHolder& message,
+                              JexSyncIdHolder& folder);
+  // Parameters 0, 1 and 3: account, source and destination folders; and
+  // the message of parameter 2 when asked.
+  JexError openMoveRequest(const JexObjectList& params, JexClientSyncService*& service, JexSyncIdHolder& source,
+                           JexSyncIdHolder& destination, JexSyncIdHolder* message = nullptr);
+  JexError openOutbox(JexClientSyncService* service, const JexObject& toDrafts, JexSyncIdHolder& outbox,
+                      JexSyncIdHolder& drafts);
+  JexResult cancelOne(JexClientSyncService* service, JexSyncItemIdentifier* message, const JexSyncIdHolder& outbox,
+                      const JexSyncIdHolder& drafts, JexSyncIdHolder& moved);
+  // Deletes, or removes from the phone only when the flag is false.
+  JexResult removeMessage(JexClientSyncService* service, JexSyncItemIdentifier* message,
+                          JexSyncFolderIdentifier* folder, const JexObject& onServer);
+  // An attachment from a file of the phone: a regular file outside the
+  // engine's data, by its canonical path.
+  JexError checkLocalAttachment(JexSyncAttachment& attachment);
   JexError summariesAcrossAccounts(const JexObjectList& params, JexObject& out, bool inboxOnly);
 
   JexError handleReload(const JexObjectList& params, JexObject& out);
@@ -102,6 +131,18 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError handleGetConversationSummaries(const JexObjectList& params, JexObject& out);
   JexError handleGetConversationMessageList(const JexObjectList& params, JexObject& out);
   JexError handleGetMessage(const JexObjectList& params, JexObject& out);
+  JexError handleCreateMessage(const JexObjectList& params, JexObject& out);
+  JexError handleSendMessage(const JexObjectList& params, JexObject& out);
+  JexError handleUpdateMessage(const JexObjectList& params, JexObject& out);
+  JexError handleDeleteMessage(const JexObjectList& params, JexObject& out);
+  JexError handleDeleteMessages(const JexObjectList& params, JexObject& out);
+  JexError handleMoveMessage(const JexObjectList& params, JexObject& out);
+  JexError handleMoveMessages(const JexObjectList& params, JexObject& out);
+  JexError handleCopyMessage(const JexObjectList& params, JexObject& out);
+  JexError handleSetMessageUnread(const JexObjectList& params, JexObject& out);
+  JexError handleSetMessageFollowUp(const JexObjectList& params, JexObject& out);
+  JexError handleCancelSendingMessage(const JexObjectList& params, JexObject& out);
+  JexError handleCancelSendingMessages(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageListBySender(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageCountBySender(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageSenderList(const JexObjectList& params, JexObject& out);

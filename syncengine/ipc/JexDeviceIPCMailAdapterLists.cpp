@@ -548,7 +548,9 @@ JexError JexDeviceIPCMailAdapter::handleGetMessageListFilteredEx(const JexObject
   const uint8_t accountId = static_cast<uint8_t>(params.getShortAt(0, 0));
   const JexResult r = db->getItemList(accountId, folders, text.isNull() ? JexString(u"") : text, paths, ids, folderIds,
                                       accountIds, JexKeyPath(JEX_KEY_MAIL_DELIVERY_TIME), false, condition.get());
-  if (r < 0x40000000) out = listOf({idStrings(ids), idStrings(folderIds), accountIds});
-  // The answer's error is the database's result alone.
-  return JexError(static_cast<int32_t>(r), r == JEX_S_OK ? JEX_S_OK : JEX_E_FAILED);
+  // Only the result's severity decides: any result that is no failure is a
+  // success with the lists.
+  if (JexFailed(r)) return JexError(static_cast<int32_t>(r), JEX_E_FAILED);
+  out = listOf({idStrings(ids), idStrings(folderIds), accountIds});
+  return JexError::ok();
 }

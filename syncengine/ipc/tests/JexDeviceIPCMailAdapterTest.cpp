@@ -87,6 +87,18 @@ TEST_F(JexDeviceIPCMailAdapterTest, FolderSyncSettingsUnderASyncMode) {
   });
 }
 
+TEST_F(JexDeviceIPCMailAdapterTest, WritingRequestsFromTheIndependentClient) {
+  onLoop([&] {
+    ASSERT_NE(seed(), nullptr);
+    std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Media"))->createDir();
+    std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(u"/Media/a.txt"));
+    ASSERT_TRUE(file->create(1, JexAbstractFile::kAccessWrite, 0));
+    file->close();
+    std::string output;
+    EXPECT_EQ(runScenario("mail_write", output, -1, "mail_scenarios.py"), 0) << output;
+  });
+}
+
 TEST_F(JexDeviceIPCMailAdapterTest, DataChangeEventsLeaveOutBodyAndAttachmentData) {
   JexDeviceIPCMailAdapter mail(nullptr);
   JexMail changed = mailOf(u"Hi", 1, true, 3, u"long body");

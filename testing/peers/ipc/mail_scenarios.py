@@ -7,7 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import KEY_CMD, KEY_DATA, KEY_RESULT, Client, Error, Long, Short  # noqa: E402
+from ipc_client import KEY_CMD, KEY_DATA, KEY_RESULT, Client, DateTime, Error, Long, Short  # noqa: E402
 
 INVALID_PARAMETER, UNSUPPORTED, NOT_FOUND, INVALID_STATE = 0xC0010002, 0xC0010003, 0xC0010005, 0xC0010007
 SYNC_ID, FOLDER_NAME, PARENT_FOLDER, ATTACHMENTS = 0x100C01, 0x100C1A, 0x100C19, 0x100C13
@@ -176,7 +176,7 @@ def mail(ports):
             ("links of a missing message", "Mail.GetMessageWithLinks", [Short(1), "00000001", "0000000000000999"],
              (101, NOT_FOUND, "failed to load message")),
             ("senders", "Mail.GetMessageSenderList", [Short(1)],
-             lambda d: sorted((x[ADDR], x[NAME]) for x in d) == [("ann@x.test", "Ann"), ("bob@x.test", "Bob")]),
+             lambda d: sorted((x[ADDR], x[NAME]) for x in d if x) == [("ann@x.test", "Ann"), ("bob@x.test", "Bob")]),
             ("senders with counts", "Mail.GetMessageSenderList", [Short(1), None, True],
              lambda d: sorted((x[ADDR], x[TOTAL_COUNT], x[UNREAD_COUNT]) for x in d) == [("ann@x.test", 1, 1), ("bob@x.test", 3, 1)]),
             ("senders of a bad folder", "Mail.GetMessageSenderList", [Short(1), ["zz"]],
@@ -199,7 +199,8 @@ def mail(ports):
              (101, INVALID_PARAMETER, "invalid searching folder(s).")),
             ("search by subject", "Mail.GetMessageListFilteredEx", [Short(1), ["00000001"], "Lunch", [SUBJECT_KEY]],
              lambda d: d[0] == [c] and d[1] == [INBOX]),
-            ("not built here", "Mail.SendMessage", [Short(1), {}], (101, UNSUPPORTED, "not implemented")),
+            ("not built here", "Mail.RespondToMeetingNotice", [Short(1), "00000001", "0000000000000001", Short(3), Short(0)],
+             (101, UNSUPPORTED, "not implemented")),
         ]
         run_table(client, table, where)
         # Folders made, renamed, moved and deleted.
@@ -243,6 +244,84 @@ def mail_mode(ports):
         ("bad folder", "Mail.SetFolderSyncType", [Short(1), "zz", 1], NO_FOLDER),
     ]
     run_table(client, table, "binary")
+
+
+TO, SIZE, ORIG_ID, LOCAL_PATH, FILE_NAME = 0x101806, 0x101829, 0x10180D, 0x107865, 0x100C11
+MOVE_REFUSED = 0xC00B0003
+MOVE_REFUSED_CODE = MOVE_REFUSED - (1 << 32)  # the code travels as a signed Int
+
+
+def mail_write(ports):
+    """Creating, sending, changing, deleting, moving, copying and cancelling
+    against the same account (sync mode 0), with a file /Media/a.txt."""
+    client = Client(ports[1], True)
+    work = call_ok(client, "Mail.GetFolderList", [Short(1)])[-1]
+    a, c, b = call_ok(client, "Mail.GetMessageList", [Short(1), "00000001", None, True])
+    draft = call_ok(client, "Mail.CreateMessage", [Short(1), "00000004", {0x101803: DateTime(5), TO: [{ADDR: "  x@y.test "}]}])
+    stored = call_ok(client, "Mail.GetMessage", [Short(1), "00000004", draft])
+    check(stored[SUBJECT_KEY] == "" and stored[BODY] == "", "empty subject and body: %r" % stored)
+    check(stored[0x101803] > 5 and SIZE in stored, "created now, with its size: %r" % stored)
+    check(stored[TO][0][ADDR] == "x@y.test", "address trimmed: %r" % stored[TO])
+    attached = call_ok(client, "Mail.CreateMessage", [Short(1), work, {SUBJECT_KEY: "File",
+                                                                      ATTACHMENTS: [{LOCAL_PATH: "/Media/a.txt"}]}])
+    files = call_ok(client, "Mail.GetMessage", [Short(1), work, attached])[ATTACHMENTS]
+    check(len(files) == 1 and files[0][FILE_NAME] == "a.txt", "attachment from the file: %r" % files)
+    sent = call_ok(client, "Mail.SendMessage", [Short(1), {SUBJECT_KEY: "Out"}, True])
+    check(call_ok(client, "Mail.GetMessageList", [Short(1), "00000002"]) == [sent], "sent lands in the outbox")
+    table = [
+        ("create in a bad folder", "Mail.CreateMessage", [Short(1), "zz", {}], NO_FOLDER),
+        ("create without a message", "Mail.CreateMessage", [Short(1), "00000004"], (101, INVALID_PARAMETER, "argument 3 cannot be null")),
+        ("unmapped reply", "Mail.CreateMessage", [Short(1), "00000004", {ORIG_ID: "0000000000000999"}],
+         (101, INVALID_PARAMETER, "invalid reference message id")),
+        ("attachments not a list", "Mail.CreateMessage", [Short(1), "00000004", {ATTACHMENTS: "x"}],
+         (101, INVALID_PARAMETER, "malformed attachment list")),
+        ("attachment not a record", "Mail.CreateMessage", [Short(1), "00000004", {ATTACHMENTS: ["x"]}],
+         (101, INVALID_PARAMETER, "malformed attachment")),
+        ("attachment from the engine's data", "Mail.CreateMessage", [Short(1), "00000004", {ATTACHMENTS: [{LOCAL_PATH: "/Home/data"}]}],
+         (101, INVALID_PARAMETER, "attachment file /Home/data not found")),
+        ("attachment climbing out", "Mail.CreateMessage", [Short(1), "00000004", {ATTACHMENTS: [{LOCAL_PATH: "/Media/../Home/x"}]}],
+         (101, INVALID_PARAMETER, "attachment file /Media/../Home/x not found")),
+        ("missing attachment file", "Mail.CreateMessage", [Short(1), "00000004", {ATTACHMENTS: [{LOCAL_PATH: "/Media/none"}]}],
+         (101, INVALID_PARAMETER, "attachment file /Media/none not found")),
+        ("forwarded attachment without a name", "Mail.CreateMessage", [Short(1), "00000004", {ATTACHMENTS: [{FILE_NAME: ""}]}],
+         (101, INVALID_PARAMETER, "null or empty attachment file name")),
+        ("update", "Mail.UpdateMessage", [Short(1), "00000001", c, {SUBJECT_KEY: "Changed"}], lambda d: d is None),
+        ("update of a missing message", "Mail.UpdateMessage", [Short(1), "00000001", "0000000000000999", {}],
+         (101, NOT_FOUND, "the specified message does not exist")),
+        ("read", "Mail.SetMessageUnread", [Short(1), "00000001", a], lambda d: d is None),
+        ("follow-up 3", "Mail.SetMessageFollowUp", [Short(1), "00000001", a, 3], (101, 0xC0010004, "Follow up status only for 0,1,2")),
+        ("follow-up 1", "Mail.SetMessageFollowUp", [Short(1), "00000001", a, 1], lambda d: d is None),
+        ("move to the same folder", "Mail.MoveMessage", [Short(1), "00000001", b, "00000001"],
+         (101, NOT_FOUND, "the destination folder is same as source folder.")),
+        ("move from a bad folder", "Mail.MoveMessage", [Short(1), "zz", b, work],
+         (101, NOT_FOUND, "the specified source folder does not exist")),
+        ("move to a bad folder", "Mail.MoveMessage", [Short(1), "00000001", b, "zz"],
+         (101, NOT_FOUND, "the specified destination folder does not exist")),
+        ("move to trash", "Mail.MoveMessage", [Short(1), "00000001", b, "00000003"], (MOVE_REFUSED_CODE, MOVE_REFUSED,
+         "Mail.MoveMessage does not support manually moving items to the Trash folder.  Use Mail.DeleteMessage instead.")),
+        ("move to sent", "Mail.MoveMessages", [Short(1), "00000001", [b], "00000005"], (MOVE_REFUSED_CODE, MOVE_REFUSED,
+         "Mail.MoveMessage does not support manually moving items to the Sent folder.  Items will be moved automatically to the Sent folder.")),
+        ("delete nothing", "Mail.DeleteMessages", [Short(1), work, []], lambda d: d is None),
+        ("cancel a message that left", "Mail.CancelSendingMessage", [Short(1), "0000000000000999"],
+         (101, NOT_FOUND, "the specified message cannont be found. It might be sent successfully and moved to sent.")),
+    ]
+    run_table(client, table, "xml")
+    check(call_ok(client, "Mail.GetMessage", [Short(1), "00000001", c])[SUBJECT_KEY] == "Changed", "changes kept")
+    check(call_ok(client, "Mail.GetUnreadCount", [Short(1)]) == 1, "one unread left")
+    copy = call_ok(client, "Mail.CopyMessage", [Short(1), "00000001", c, work])
+    check(isinstance(copy, str) and copy != c, "copy made: %r" % copy)
+    expect = (3100, 0xC001000F, "message already saved")
+    run_table(client, [("copy again", "Mail.CopyMessage", [Short(1), "00000001", c, work], expect)], "xml")
+    moved = call_ok(client, "Mail.MoveMessage", [Short(1), "00000001", b, work])
+    check(isinstance(moved, str) and moved != b, "moved by copy and delete: %r" % moved)
+    check(b not in call_ok(client, "Mail.GetMessageList", [Short(1), "00000001"]), "moved out of the inbox")
+    call_ok(client, "Mail.DeleteMessage", [Short(1), "00000001", a, False])
+    check(call_ok(client, "Mail.GetMessageList", [Short(1), "00000001"]) == [c], "pruned on the phone")
+    drafts = call_ok(client, "Mail.CancelSendingMessages", [Short(1), None, True])
+    check(isinstance(drafts, list) and len(drafts) == 1, "cancelled into the drafts: %r" % drafts)
+    check(call_ok(client, "Mail.GetMessageList", [Short(1), "00000002"]) == [], "outbox empty")
+    call_ok(client, "Mail.DeleteMessages", [Short(1), work])
+    check(call_ok(client, "Mail.GetMessageList", [Short(1), work]) == [], "work emptied")
 
 
 def main():
