@@ -17,6 +17,7 @@
 #include "Form/Common/AlbumDetailForm.h"
 #include "Form/Common/ArtistDetailForm.h"
 #include "Form/Common/CatalogueToBasketForm.h"
+#include "Form/Common/CatalogueToMyAlbumForm.h"
 #include "Form/Common/ArtistTopTracksForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
@@ -84,6 +85,14 @@ BaseForm* FormManager::Create(FormType type) {
     case 27: return new AlbumDetailToBasketForm();
     case 30: return new ArtistDetailToBasketForm();
     case 33: return new ArtistTopTracksToBasketForm();
+    case 6: return new TopAlbumsToMyAlbumForm();
+    case 9: return new TopTracksToMyAlbumForm();
+    case 12: return new NewReleasesToMyAlbumForm();
+    case 15: return new FeaturedAlbumsToMyAlbumForm();
+    case 23: return new GenreAlbumsToMyAlbumForm();
+    case 26: return new AlbumDetailToMyAlbumForm();
+    case 29: return new ArtistDetailToMyAlbumForm();
+    case 32: return new ArtistTopTracksToMyAlbumForm();
     case FORM_GENRES: return new GenresForm();
     case FORM_MY_PAGE: return new MyPageForm();
     case FORM_PURCHASED_LIST: return new PurchasedListForm();

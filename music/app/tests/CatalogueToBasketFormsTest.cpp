@@ -4,6 +4,10 @@
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
 #include "Form/Common/CatalogueToBasketForm.h"
+#include "Form/Common/CatalogueToMyAlbumForm.h"
+#include "Form/MyMusic/SelectMyAlbumForm.h"
+#include "Player/MusicPlayer.h"
+#include "Qel/Host/DeviceProfile.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Header.h"
@@ -333,5 +337,156 @@ TEST_F(CatalogueToBasketFormsTest, PictureTagsNameTheirRows) {
         }
         EXPECT_TRUE(form.GetList()->IsItemChecked(2, 0));   // the mark stays
         EXPECT_EQ(form.GetCountText().ToUtf8(), "1 album selected");
+    });
+}
+
+namespace {
+
+const char kAlbumTracks[] = "/1.2/release/tracks";
+
+// The pick-to-play-list members: the same lists, the play-list picker
+// between Add and the adding.
+class CatalogueToMyAlbumFormsTest : public CatalogueToBasketFormsTest {
+protected:
+    // A genre's albums (top 7401, 7402; new 7501) and their selection, with a play list "Mix".
+    CatalogueToBasketForm& OpenGenre(FormManager& forms) {
+        EXPECT_TRUE(MusicPlayer::ms_this->CreateMyAlbum(String(u"Mix")));
+        Data().SetSelectedGenre(GENRE_ROCK);
+        forms.SetCurrentForm(FORM_GENRE_ALBUMS, true, false);
+        EXPECT_TRUE(WaitForm(FORM_GENRE_ALBUMS));
+        EXPECT_TRUE(qeltest::RunLoopUntil([] {
+            return Data().GetGenreTopAlbumCount() > 0 && Data().GetGenreNewAlbumCount() > 0 &&
+                   !SimplePopup::ms_pGlobalSimplePopup;
+        }, std::chrono::milliseconds(20000)));
+        forms.SetCurrentForm(23, true, false);
+        EXPECT_TRUE(WaitForm(23));
+        Qel::Ui::UiDriver().Settle();
+        return *Shown();
+    }
+    // Add, then the picker's row (0: a new play list; -1: its Cancel).
+    static void Pick(FormManager& forms, int row) {
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_SELECT_MY_ALBUM));
+        auto* picker = dynamic_cast<SelectMyAlbumForm*>(forms.m_pFrame->GetCurrentForm());
+        ASSERT_NE(picker, nullptr);
+        if (row < 0) ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        else ASSERT_EQ(driver.ChooseListItem(*picker->GetList(), row), E_SUCCESS);
+    }
+    static Playlist& Mix() { return *MusicPlayer::ms_this->GetMyAlbum(0); }
+    static std::string Notice(FormManager& forms) {
+        auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+        return back ? back->GetNotifyPanel()->GetText().ToUtf8() : std::string();
+    }
+};
+
+}  // namespace
+
+TEST_F(CatalogueToMyAlbumFormsTest, EveryMemberOpensEmptyHanded) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Featured();
+        struct Member { FormType id; int groups; const char* none; } members[] = {
+            {6, 2, "No albums selected"}, {9, 2, "No tracks selected"}, {12, 2, "No albums selected"},
+            {15, 2, "No albums selected"}, {23, 3, "No albums selected"}, {26, 3, "No items selected"},
+            {29, 2, "No albums selected"}, {32, 2, "No tracks selected"}};
+        for (const Member& m : members) {
+            forms.SetCurrentForm(m.id, true, false);
+            ASSERT_TRUE(WaitForm(m.id)) << m.id;
+            CatalogueToBasketForm& form = *Shown();
+            EXPECT_NE(dynamic_cast<CatalogueToMyAlbumForm*>(&form), nullptr) << m.id;
+            EXPECT_EQ(form.GetHeader()->GetTitleText().ToUtf8(), "Add to play list") << m.id;
+            EXPECT_EQ(form.GetGroupCount(), m.groups) << m.id;
+            EXPECT_EQ(form.GetCountText().ToUtf8(), m.none) << m.id;
+            EXPECT_FALSE(AddEnabled()) << m.id;
+            forms.HistoryBack();
+            ASSERT_TRUE(WaitForm(FORM_FEATURED)) << m.id;
+        }
+    });
+}
+
+// The picker's Cancel brings the marks back and adds nothing; a play list
+// chosen takes the album's tracks, saved, and the genre screen says so.
+TEST_F(CatalogueToMyAlbumFormsTest, ThePickerRoundTripFillsThePlayList) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Featured();
+        CatalogueToBasketForm& form = OpenGenre(forms);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetList(), 2, 0), E_SUCCESS);   // 7501, a new release
+        EXPECT_EQ(form.GetCountText().ToUtf8(), "1 album selected");
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-genre-to-play-list.png"), E_SUCCESS);   // an artifact
+        Pick(forms, -1);
+        ASSERT_TRUE(WaitForm(23));
+        driver.Settle();
+        EXPECT_EQ(Shown()->CountChecked(), 1);
+        EXPECT_TRUE(Shown()->GetList()->IsItemChecked(2, 0));
+        EXPECT_EQ(Hits(kAlbumTracks), 0);
+        Pick(forms, 1);
+        ASSERT_TRUE(WaitForm(FORM_GENRE_ALBUMS));
+        EXPECT_EQ(Hits(kAlbumTracks), 1);
+        ASSERT_GT(Mix().GetCount(), 0);
+        EXPECT_EQ(Notice(forms), "Added to Mix");
+        EXPECT_NE(ReadFile("Home/playlist.xml").find("Mix"), std::string::npos);
+        EXPECT_EQ(forms.m_nSelectedMyAlbumIndex, -1);
+    });
+}
+
+// Select-all covers both groups; a failing album's track list cancels the
+// whole add: the message, nothing added, back to the genre.
+TEST_F(CatalogueToMyAlbumFormsTest, AFailingAlbumAddsNothing) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Featured();
+        CatalogueToBasketForm& form = OpenGenre(forms);
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseGroupedListItem(*form.GetList(), 0, 0), E_SUCCESS);
+        EXPECT_EQ(form.CountChecked(), 3);
+        BoxAnswerer boxes;
+        Pick(forms, 1);
+        ASSERT_TRUE(WaitForm(FORM_GENRE_ALBUMS));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Network error");
+        EXPECT_EQ(Mix().GetCount(), 0);
+        EXPECT_LE(Hits(kAlbumTracks), 2);   // one at a time: the first failure stops the rest
+    });
+}
+
+// The album page's ticked tracks go in at once without a request; the one
+// track again says it is there already; too little storage stays put.
+TEST_F(CatalogueToMyAlbumFormsTest, AlbumPageTracksGoInAtOnce) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Featured();
+        ASSERT_TRUE(MusicPlayer::ms_this->CreateMyAlbum(String(u"Mix")));
+        Data().SetCurrentAlbumID(String("7001"));
+        CatalogueToBasketForm& form = Open(forms, FORM_ALBUM_DETAIL, 26);
+        ASSERT_GE(form.GetItemCount(1), 2);
+        int before = Hits(kAlbumTracks);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetList(), 1, 0), E_SUCCESS);
+        ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetList(), 1, 1), E_SUCCESS);
+        EXPECT_EQ(form.GetCountText().ToUtf8(), "2 items selected");
+        Pick(forms, 1);
+        ASSERT_TRUE(WaitForm(FORM_ALBUM_DETAIL));
+        EXPECT_EQ(Hits(kAlbumTracks), before);
+        EXPECT_EQ(Mix().GetCount(), 2);
+        EXPECT_EQ(Notice(forms), "Added to Mix");
+        forms.SetCurrentForm(26, true, false);
+        ASSERT_TRUE(WaitForm(26));
+        driver.Settle();
+        ASSERT_EQ(driver.ChooseGroupedListItem(*Shown()->GetList(), 1, 0), E_SUCCESS);
+        Pick(forms, 1);
+        ASSERT_TRUE(WaitForm(FORM_ALBUM_DETAIL));
+        EXPECT_EQ(Mix().GetCount(), 2);
+        EXPECT_EQ(Notice(forms), "This track is already in the play list.");
+        forms.SetCurrentForm(26, true, false);
+        ASSERT_TRUE(WaitForm(26));
+        driver.Settle();
+        ASSERT_EQ(driver.ChooseGroupedListItem(*Shown()->GetList(), 1, 0), E_SUCCESS);
+        Qel::Host::DeviceProfile::Set("storage.internal_free", "1000");
+        BoxAnswerer boxes;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        driver.Settle();
+        EXPECT_EQ(ShownForm(), 26);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "There is not enough storage.");
+        EXPECT_EQ(Shown()->CountChecked(), 1);
+        Qel::Host::DeviceProfile::Set("storage.internal_free", "");
     });
 }

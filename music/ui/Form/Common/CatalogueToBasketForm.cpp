@@ -96,9 +96,15 @@ AlbumDetailToBasketForm::AlbumDetailToBasketForm() : CatalogueToBasketForm(kAlbu
 ArtistDetailToBasketForm::ArtistDetailToBasketForm() : CatalogueToBasketForm(kArtistAlbums) {}
 ArtistTopTracksToBasketForm::ArtistTopTracksToBasketForm() : CatalogueToBasketForm(kArtistTopTracks) {}
 
-CatalogueToBasketForm::CatalogueToBasketForm(const Member& member)
-    : CheckedListForm(u"STR_ADD_TO_BASKET", u"STR_ADD", member.counts, kAddAction, kCancelAction),
-      m_member(member) {}
+CatalogueToBasketForm::CatalogueToBasketForm(const Member& member, const char16_t* titleKey)
+    : CheckedListForm(titleKey, u"STR_ADD", member.counts, kAddAction, kCancelAction), m_member(member) {}
+
+const CatalogueToBasketForm::Member& CatalogueToBasketForm::BasketMember(FormType basketForm) {
+    for (const Member* m : {&kTopAlbums, &kTopTracks, &kNewReleases, &kFeaturedAlbums, &kGenreAlbums, &kAlbumDetail,
+                            &kArtistAlbums, &kArtistTopTracks})
+        if (m->formId == basketForm) return *m;
+    return kTopAlbums;
+}
 
 result CatalogueToBasketForm::OnInitializing() {
     BaseForm::OnInitializing();

@@ -73,8 +73,15 @@ public:
     bool IsAdding() const { return m_batch.IsRunning(); }
     FormType GetFormType() const { return m_member.formId; }
 
+    // The basket member that lists what the basket form of that id lists.
+    static const Member& BasketMember(FormType basketForm);
+
 protected:
-    explicit CatalogueToBasketForm(const Member& member);
+    explicit CatalogueToBasketForm(const Member& member, const char16_t* titleKey = u"STR_ADD_TO_BASKET");
+    const Member& GetMember() const { return m_member; }
+    int CountOf(int group) const;   // group counted from 1
+    Qel::Base::String IdAt(int group, int row) const;
+    bool Locate(int row, int& group, int& item) const;
 
     int GetRowCount() const override;
     bool IsRowChecked(int row) const override;
@@ -84,9 +91,6 @@ protected:
     void OnConfirm() override;
 
 private:
-    int CountOf(int group) const;   // group counted from 1
-    Qel::Base::String IdAt(int group, int row) const;
-    bool Locate(int row, int& group, int& item) const;
     // The group and row a picture's tag names; false when none.
     bool RowOfTag(int tag, int& group, int& row) const;
     static Album* CurrentAlbum();

@@ -331,32 +331,21 @@ void SearchTrackToMyAlbumForm::OnRequestErrorOccurred(RequestType type, RequestE
 }
 
 result SearchAlbumToMyAlbumForm::OnTerminating() {
-    m_tracks.clear();
-    m_albumIds.clear();
+    m_fetch.Cancel();
     return SearchPickForm::OnTerminating();
 }
 
 void SearchAlbumToMyAlbumForm::AddAlbumsToSelectedMyAlbum(int k) {
     ShowBusy(*this);
     m_nPlayListIndex = k;
-    m_tracks.clear();
-    m_albumIds.clear();
+    std::vector<String> albumIds;
     DataManager* data = DataManager::ms_this;
     for (int index : CheckedResults())
-        if (data) m_albumIds.push_back(data->GetSearchAlbumID(index));
-    m_nPendingAlbums = static_cast<int>(m_albumIds.size());
-    if (m_albumIds.empty() || !RequestNextAlbum()) {
+        if (data) albumIds.push_back(data->GetSearchAlbumID(index));
+    if (!m_fetch.Start(albumIds, {})) {
         SimplePopup::ClosePopup();
         GoBack();
     }
-}
-
-// One album's tracks at a time: each answer takes the data manager's track list as it then stands.
-bool SearchAlbumToMyAlbumForm::RequestNextAlbum() {
-    if (m_albumIds.empty() || !RequestManager::ms_this) return false;
-    String id = m_albumIds.front();
-    m_albumIds.erase(m_albumIds.begin());
-    return RequestManager::ms_this->RequestTrackToAddAlbum(id, 1, -1);
 }
 
 void SearchAlbumToMyAlbumForm::OnRequestCompleted(RequestType type, RequestData* data) {
@@ -364,26 +353,20 @@ void SearchAlbumToMyAlbumForm::OnRequestCompleted(RequestType type, RequestData*
         SearchPickForm::OnRequestCompleted(type, data);
         return;
     }
-    if (m_nPendingAlbums <= 0) return;
-    --m_nPendingAlbums;
-    DataManager* store = DataManager::ms_this;
-    for (int i = 0; store && i < store->GetTrackCountToAddAlbum(); ++i)
-        if (Track* t = store->GetTrackToAddAlbum(i)) m_tracks.push_back(TracksToPlaylist::FromTrack(*t));
-    if (m_nPendingAlbums > 0) {
-        if (!RequestNextAlbum()) OnRequestErrorOccurred(REQUEST_TYPE_TRACK_TO_ADD_ALBUM, static_cast<RequestError>(0), nullptr);
-        return;
+    if (!m_fetch.IsRunning()) return;
+    switch (m_fetch.OnCompleted()) {
+    case AlbumTracksFetch::Step::kMore: break;
+    case AlbumTracksFetch::Step::kDone: AddAndGoBack(m_nPlayListIndex, m_fetch.Take()); break;
+    case AlbumTracksFetch::Step::kFailed:
+        OnRequestErrorOccurred(REQUEST_TYPE_TRACK_TO_ADD_ALBUM, static_cast<RequestError>(0), nullptr);
+        break;
     }
-    std::vector<StreamingMp3AddInfo> tracks;
-    tracks.swap(m_tracks);
-    AddAndGoBack(m_nPlayListIndex, tracks);
 }
 
 void SearchAlbumToMyAlbumForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
     if (type == REQUEST_TYPE_TRACK_TO_ADD_ALBUM) {
+        m_fetch.Cancel();
         if (RequestManager::ms_this) RequestManager::ms_this->RemoveRequest(REQUEST_TYPE_TRACK_TO_ADD_ALBUM);
-        m_nPendingAlbums = 0;
-        m_albumIds.clear();
-        m_tracks.clear();
         SimplePopup::ClosePopup();
         ShowMessage(Text(u"STR_NETWORK_CONNECTION_ERROR"));
         GoBack();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Form/MyMusic/BasketBatch.h"
+#include "Form/Common/AlbumTracksFetch.h"
 #include "Form/MyMusic/CheckedListForm.h"
 #include "Player/Mp3Records.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
@@ -115,10 +116,6 @@ public:
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
 
 private:
-    bool RequestNextAlbum();
-
     int m_nPlayListIndex = -1;
-    std::vector<Qel::Base::String> m_albumIds;   // still to fetch
-    int m_nPendingAlbums = 0;
-    std::vector<StreamingMp3AddInfo> m_tracks;
+    AlbumTracksFetch m_fetch;
 };
