@@ -1,5 +1,9 @@
 #include "CatalogueFrame.h"
 
+#include <memory>
+
+#include "Qel/Graphics/Canvas.h"
+
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
 #include "Form/FormManager.h"
@@ -141,6 +145,12 @@ bool EndWithMessage(const String& message) {
     if (answer != MSGBOX_RESULT_OK) return false;
     if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
     return true;
+}
+
+void DrawBar(Form& form) {
+    std::unique_ptr<Qel::Graphics::Canvas> canvas(form.GetClientAreaCanvasN());
+    Bitmap* bar = Picture(u"RES_COMMON_IMAGE_7DIGITAL_BAR_BG");
+    if (canvas && bar) canvas->DrawBitmap(Qel::Graphics::Rectangle(0, 582, 480, 32), *bar);
 }
 
 void LogCompleted(const char* className, RequestType type) {

@@ -63,6 +63,9 @@ Qel::Base::String BasketErrorMessage(RequestType type, RequestError error);
 // The reason in a modal box, whose OK terminates; true when it was asked for.
 bool EndWithMessage(const Qel::Base::String& message);
 
+// The 7digital bar at the foot of the form's client area (0, 582, 480, 32).
+void DrawBar(Qel::Ui::Controls::Form& form);
+
 // The request log lines of a class.
 void LogCompleted(const char* className, RequestType type);
 void LogError(const char* className, RequestType type);

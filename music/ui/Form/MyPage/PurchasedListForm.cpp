@@ -166,9 +166,7 @@ result PurchasedListForm::OnTerminating() {
 }
 
 result PurchasedListForm::OnDraw() {
-    std::unique_ptr<Qel::Graphics::Canvas> canvas(GetClientAreaCanvasN());
-    Qel::Graphics::Bitmap* bar = CatalogueFrame::Picture(u"RES_COMMON_IMAGE_7DIGITAL_BAR_BG");
-    if (canvas && bar) canvas->DrawBitmap(Rectangle(0, 582, 480, 32), *bar);
+    CatalogueFrame::DrawBar(*this);
     return E_SUCCESS;
 }
 
