@@ -9,7 +9,7 @@ sonara_screen_tour.py LAUNCHER LIBRARY RES [OUTDIR]
 
 The PNGs go to OUTDIR (default: a folder beside the host root that is
 printed). The same commands drive an application started by tools/run
-music: tools/ctl music ui tap IDC_DISCLAIMER_AGREE, ui png FILE ...
+music: tools/ctl music ui footer 0 (Agree), ui png FILE ...
 """
 
 import importlib.machinery
@@ -125,9 +125,9 @@ def main():
             ok('ui png ' + os.path.join(out, name + '.png'))
 
         ok('media scan')                                   # the demo tracks join the media index
-        wait_for('the disclaimer', lambda: shows('IDC_DISCLAIMER_AGREE'))
+        wait_for('the disclaimer', lambda: shows('IDC_DISCLAIMER_TEXT'))
         shot('01-disclaimer')
-        ok('ui tap IDC_DISCLAIMER_AGREE')
+        ok('ui footer 0')                                  # Agree
         # The featured tab takes taps once its basket is made and the loading popup has gone.
         wait_for('the featured tab', lambda: shows('"Featured" style') and 'Popup [' not in last[0])
         ok('ui footer 2')                                  # the My music tab

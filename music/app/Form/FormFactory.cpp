@@ -18,6 +18,7 @@
 #include "Form/Common/ArtistDetailForm.h"
 #include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Common/CatalogueToMyAlbumForm.h"
+#include "Form/Common/DisclaimerForm.h"
 #include "Form/Common/ArtistTopTracksForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
@@ -42,6 +43,7 @@ BaseForm* FormManager::Create(FormType type) {
     case 50:
     case 58: return nullptr;
     case FORM_DUMMY: return new DummyForm();
+    case FORM_DISCLAIMER: return new DisclaimerForm();
     case FORM_MY_MUSIC: return new MyMusicForm();
     case FORM_PLAYER: return new PlayerForm();
     case FORM_SEARCH: return new SearchForm();

@@ -28,6 +28,7 @@
 #include "Form/Genres/GenreAlbumsForm.h"
 #include "Form/Genres/GenresForm.h"
 #include "Form/MyPage/MyPageForm.h"
+#include "Form/Common/DisclaimerForm.h"
 #include "Form/MyPage/PurchasedAlbumDetails.h"
 #include "Form/MyPage/PurchasedListForm.h"
 #include "Form/MyPage/AddCardForm.h"
@@ -119,6 +120,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<GenresForm*>(form)) return FORM_GENRES;
     if (dynamic_cast<MyPageForm*>(form)) return FORM_MY_PAGE;
     if (dynamic_cast<PurchasedListForm*>(form)) return FORM_PURCHASED_LIST;
+    if (dynamic_cast<DisclaimerForm*>(form)) return FORM_DISCLAIMER;
     if (dynamic_cast<PurchasedAlbumDetails*>(form)) return FORM_PURCHASED_ALBUM;
     if (dynamic_cast<AlbumDetailForm*>(form)) return FORM_ALBUM_DETAIL;
     if (dynamic_cast<TopTracksForm*>(form)) return 8;

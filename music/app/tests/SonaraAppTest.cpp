@@ -52,7 +52,7 @@ TEST_F(SonaraAppTest, TheDisclaimerComesFirstUntilAccepted) {
         EXPECT_EQ(forms.m_formTypeAfterDisclaimer, FORM_SEARCH);
         EXPECT_EQ(Util::GetRegValue(String(u"REG_SONARA_DISCLAIMER"), -1), 0);
         Qel::Ui::UiDriver driver;
-        ASSERT_EQ(driver.Tap(String(u"IDC_DISCLAIMER_AGREE")), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // Agree
         ASSERT_TRUE(WaitForm(FORM_SEARCH));
         EXPECT_EQ(Util::GetRegValue(String(u"REG_SONARA_DISCLAIMER"), -1), 1);
         EXPECT_EQ(forms.GetHistoryCount(), 0);   // the disclaimer is never kept
