@@ -1,0 +1,142 @@
+// Merging a buddy list of 5,000 records into the store (new buddies, then
+// the same list again as updates) through the contact manager's merge,
+// next to the same upserts on the SQLCipher C API: one transaction, one
+// prepared INSERT OR REPLACE statement over a unique index.
+#include <benchmark/benchmark.h>
+#include <sqlcipher/sqlite3.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "ContactBeans.h"
+#include "ContactManager.h"
+#include "DbManager.h"
+#include "Qel/Base/ByteBuffer.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "SMSConst.h"
+#include "SXmlParser.h"
+#include "SingleTone.h"
+
+namespace {
+
+constexpr int kBuddies = 5000;
+constexpr const char* kKeyHex = "5061726c6f42656e63684b6579303031";
+constexpr const char* kKey = "ParloBenchKey001";
+
+std::string NewRoot() {
+    char folder[] = "/tmp/parlo-merge-bench-XXXXXX";
+    std::string root = mkdtemp(folder);
+    std::filesystem::create_directories(root + "/Home");
+    Qel::Host::SetHostRoot(root);
+    SMSConst::SetSecretKeyHex(kKeyHex);
+    return root;
+}
+
+std::string Name(int i) { return "Buddy " + std::to_string(i); }
+std::string Id(int i) { return "bench-" + std::to_string(i); }
+
+std::string BuddyListXml() {
+    std::string xml = "<buddies><timestamp>1</timestamp>";
+    for (int i = 0; i < kBuddies; ++i)
+        xml += "<buddy name='" + Name(i) + "' status='out for lunch' birthday='1990-01-01' showphonenumber='true'>" +
+               Id(i) + "</buddy>";
+    return xml + "</buddies>";
+}
+
+void Parse(const std::string& xml, GetAllBuddyBean& bean) {
+    Qel::Base::ByteBuffer bytes;
+    bytes.Construct(static_cast<int>(xml.size()));
+    bytes.SetArray(reinterpret_cast<const byte*>(xml.data()), 0, static_cast<int>(xml.size()));
+    bytes.Flip();
+    SXmlParser().deserialize(&bean, &bytes);
+}
+
+// range(0): 0 a fresh store (inserts), 1 the list merged once before (updates).
+void BM_MergeBuddyListThroughContactManager(benchmark::State& state) {
+    const std::string root = NewRoot();
+    const std::string xml = BuddyListXml();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(root + "/Home/qmr.db");
+        auto* db = new DbManager();
+        db->Construct();
+        SingleTone::GetInstance()->__pDbManager = db;
+        if (state.range(0) == 1) {
+            GetAllBuddyBean first;
+            Parse(xml, first);
+            ContactManager().InsertDBBuddyAllList(&first);
+        }
+        GetAllBuddyBean bean;
+        Parse(xml, bean);
+        state.ResumeTiming();
+        ContactManager().InsertDBBuddyAllList(&bean);
+        state.PauseTiming();
+        const int rows = db->ExecuteSqlCount(Qel::Base::String("SELECT COUNT(*) FROM BUDDY"));
+        SingleTone::GetInstance()->__pDbManager = nullptr;
+        delete db;
+        if (rows != kBuddies) {
+            state.SkipWithError("the merge did not reach the store");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(root);
+}
+
+// The store's SQLCipher predates ON CONFLICT: the upsert replaces the row
+// under the number it already has.
+const char* kUpsert =
+    "INSERT OR REPLACE INTO BUDDY (buddyNO, buddyID, name, statusMsg, birthday, friendStatus, knownPhoneNumberFlag, "
+    "phoneNumberShowFlag) VALUES ((SELECT buddyNO FROM BUDDY WHERE buddyID = ?1), ?1, ?2, ?3, ?4, 'F', 'N', 'Y')";
+
+void Upsert(sqlite3* raw) {
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* upsert = nullptr;
+    if (sqlite3_prepare_v2(raw, kUpsert, -1, &upsert, nullptr) != SQLITE_OK) fprintf(stderr, "%s\n", sqlite3_errmsg(raw));
+    for (int i = 0; i < kBuddies; ++i) {
+        const std::string id = Id(i), name = Name(i);
+        sqlite3_bind_text(upsert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(upsert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(upsert, 3, "out for lunch", -1, SQLITE_STATIC);
+        sqlite3_bind_text(upsert, 4, "1990-01-01", -1, SQLITE_STATIC);
+        sqlite3_step(upsert);
+        sqlite3_reset(upsert);
+    }
+    sqlite3_finalize(upsert);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_UpsertBuddiesRawPrepared(benchmark::State& state) {
+    const std::string root = NewRoot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(root + "/Home/qmr.db");
+        { DbManager made; made.Construct(); }
+        sqlite3* raw = nullptr;
+        sqlite3_open((root + "/Home/qmr.db").c_str(), &raw);
+        sqlite3_exec(raw, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_exec(raw, "CREATE UNIQUE INDEX IF NOT EXISTS bench_buddy_id ON BUDDY(buddyID)", nullptr, nullptr, nullptr);
+        if (state.range(0) == 1) Upsert(raw);
+        state.ResumeTiming();
+        Upsert(raw);
+        state.PauseTiming();
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM BUDDY", -1, &count, nullptr);
+        const int rows = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+        sqlite3_finalize(count);
+        sqlite3_close(raw);
+        if (rows != kBuddies) {
+            state.SkipWithError(("the upserts did not reach the store: " + std::to_string(rows)).c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MergeBuddyListThroughContactManager)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpsertBuddiesRawPrepared)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
