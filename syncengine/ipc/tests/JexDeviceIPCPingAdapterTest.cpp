@@ -24,28 +24,10 @@ class JexDeviceIPCPingAdapterTest : public ipctest::IPCServerTest {
   // Runs a scenario while the loop turns; step() is called between the
   // timer entries, which run one at a time.
   int run(const std::string& name, std::string& output, const std::function<void()>& step) {
-    std::string command = std::string("/usr/bin/python3 ") + JEX_IPC_PEER;
-    command.replace(command.rfind("ipc_client.py"), 13, "ipc_provision_scenarios.py");
-    command += " " + name + " " + std::to_string(binary->getListeningPort()) + " " +
-               std::to_string(xml->getListeningPort()) + " 2>&1";
-    std::atomic<bool> done(false);
-    int status = -1;
-    std::thread runner([&] {
-      FILE* pipe = popen(command.c_str(), "r");
-      char buffer[512];
-      while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
-      status = pipe ? pclose(pipe) : -1;
-      done = true;
+    return runScenario(name, output, -1, "ipc_provision_scenarios.py", [&] {
+      step();
+      if (context->timer->getSize() > 0 && context->timer->dueIn() == 0) context->timer->onTimer();
     });
-    qeltest::RunLoopUntil(
-        [&] {
-          step();
-          if (context->timer->getSize() > 0 && context->timer->dueIn() == 0) context->timer->onTimer();
-          return done.load();
-        },
-        std::chrono::seconds(120));
-    runner.join();
-    return status;
   }
 
   JexDeviceIPCPingAdapter* ping = nullptr;

@@ -23,40 +23,16 @@ class JexDeviceIPCProvisionAdapterTest : public ipctest::IPCServerTest {
   // Runs a provisioning scenario of the python client; answer(task) is
   // called for every unfinished task of the chain while it waits.
   int run(const std::string& name, std::string& output, const std::function<void(JexClientTask*)>& answer) {
-    std::string command = std::string("/usr/bin/python3 ") + JEX_IPC_PEER;
-    command.replace(command.rfind("ipc_client.py"), 13, "ipc_provision_scenarios.py");
-    command += " " + name + " " + std::to_string(binary->getListeningPort()) + " " +
-               std::to_string(xml->getListeningPort()) + " 2>&1";
-    std::atomic<bool> done(false);
-    int status = -1;
-    std::thread runner([&] {
-      FILE* pipe = popen(command.c_str(), "r");
-      char buffer[512];
-      while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
-      status = pipe ? pclose(pipe) : -1;
-      done = true;
+    return runScenario(name, output, -1, "ipc_provision_scenarios.py", [&] {
+      for (uint32_t type : {JEX_TASK_LOOKUP_CONNECTOR, JEX_TASK_REGISTER_WITH_CONNECTOR, JEX_TASK_LOGIN}) {
+        JexClientTask* task = context->getTaskByType(type, JEX_TASK_STATE_ANY);
+        if (task && !task->isDone() && task->getTaskState() != JEX_TASK_STATE_CANCEL_REQUESTED) answer(task);
+      }
+      // Finished tasks complete through the timer queue: one entry at a
+      // time, so that each new task of the chain is answered before it
+      // starts.
+      if (context->timer->getSize() > 0 && context->timer->dueIn() == 0) context->timer->onTimer();
     });
-    qeltest::RunLoopUntil(
-        [&] {
-          for (uint32_t type : {JEX_TASK_LOOKUP_CONNECTOR, JEX_TASK_REGISTER_WITH_CONNECTOR, JEX_TASK_LOGIN})
-            for (uint32_t i = 0; i < 130; ++i) {
-              JexClientAccount* account = i == 0 ? nullptr : context->getAccountById(static_cast<uint8_t>(i), true);
-              JexClientTaskProcessor* owner = i == 0 ? static_cast<JexClientTaskProcessor*>(context.get()) : account;
-              if (!owner) continue;
-              JexClientTask* task = owner->getTaskByType(type, JEX_TASK_STATE_ANY);
-              JexClientTask* blocking = owner->getBlockingTask();
-              if (!task && blocking && blocking->getTaskType() == type) task = blocking;
-              if (task && !task->isDone() && task->getTaskState() != JEX_TASK_STATE_CANCEL_REQUESTED) answer(task);
-            }
-          // Finished tasks complete through the timer queue: one entry at a
-          // time, so that each new task of the chain is answered before it
-          // starts.
-          if (context->timer->getSize() > 0 && context->timer->dueIn() == 0) context->timer->onTimer();
-          return done.load();
-        },
-        std::chrono::seconds(120));
-    runner.join();
-    return status;
   }
 
   static JexIntArrayMap lookupAnswer() {

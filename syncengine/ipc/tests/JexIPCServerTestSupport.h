@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -111,9 +112,10 @@ class IPCServerTest : public qeltest::HostRootTest {
   }
 
   // Runs a scenario of the python client while the loop turns; its output
-  // and exit status.
+  // and exit status. step, when given, runs between the loop's turns (to
+  // answer the engine's tasks while the client waits).
   int runScenario(const std::string& name, std::string& output, int asUid = -1,
-                  const std::string& script = "ipc_scenarios.py") {
+                  const std::string& script = "ipc_scenarios.py", const std::function<void()>& step = nullptr) {
     std::string command = std::string("/usr/bin/python3 ") + JEX_IPC_PEER;
     command.replace(command.rfind("ipc_client.py"), 13, script);
     command += " " + name + " " + std::to_string(binary->getListeningPort()) + " " + std::to_string(xml->getListeningPort()) + " " +
@@ -129,7 +131,12 @@ class IPCServerTest : public qeltest::HostRootTest {
       status = pipe ? pclose(pipe) : -1;
       done = true;
     });
-    qeltest::RunLoopUntil([&] { return done.load(); }, std::chrono::seconds(120));
+    qeltest::RunLoopUntil(
+        [&] {
+          if (step) step();
+          return done.load();
+        },
+        std::chrono::seconds(120));
     runner.join();
     return status;
   }
