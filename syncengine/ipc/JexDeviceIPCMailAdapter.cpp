@@ -173,6 +173,7 @@ JexError JexDeviceIPCMailAdapter::prvHandleRequest(const JexString& function, co
       {u"SetMessageFollowUp", &JexDeviceIPCMailAdapter::handleSetMessageFollowUp},
       {u"CancelSendingMessage", &JexDeviceIPCMailAdapter::handleCancelSendingMessage},
       {u"CancelSendingMessages", &JexDeviceIPCMailAdapter::handleCancelSendingMessages},
+      {u"RespondToMeetingNotice", &JexDeviceIPCMailAdapter::handleRespondToMeetingNotice},
       {u"PurgeAttachments", &JexDeviceIPCMailAdapter::handlePurgeAttachments},
       {u"GetServerExtraFeatures", &JexDeviceIPCMailAdapter::handleGetServerExtraFeatures},
       {u"SetClientExtraFeatures", &JexDeviceIPCMailAdapter::handleSetClientExtraFeatures},

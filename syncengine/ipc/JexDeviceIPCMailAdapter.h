@@ -143,6 +143,7 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError handleSetMessageFollowUp(const JexObjectList& params, JexObject& out);
   JexError handleCancelSendingMessage(const JexObjectList& params, JexObject& out);
   JexError handleCancelSendingMessages(const JexObjectList& params, JexObject& out);
+  JexError handleRespondToMeetingNotice(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageListBySender(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageCountBySender(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageSenderList(const JexObjectList& params, JexObject& out);

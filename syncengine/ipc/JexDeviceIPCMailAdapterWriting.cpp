@@ -510,3 +510,19 @@ JexSyncAttachment JexDeviceIPCMailAdapter::getOriginalAttachment(JexClientSyncSe
   }
   return original.getAttachment(attachment.getFileName(), size, nullptr);
 }
+
+JexError JexDeviceIPCMailAdapter::handleRespondToMeetingNotice(const JexObjectList& params, JexObject&) {
+  JexClientSyncService* service = nullptr;
+  JexError e = openAccount(params, service);
+  if (!isRealSuccess(e)) return e;
+  JexClientService* calendar = nullptr;
+  if (!isRealSuccess(isServiceReady(calendar, params.getShortAt(0, 0), 257)))
+    return failed(JEX_IPC_ERR_IPC, JEX_E_INVALID_STATE, u"calendar service must be enabled for this request");
+  JexSyncIdHolder message, folder;
+  e = openMessageRequest(params, service, message, folder);
+  if (!isRealSuccess(e)) return e;
+  const JexResult r = JexMailRespondToMeetingNotice(
+      service, message.get(), asFolder(folder), static_cast<uint8_t>(params.getShortAt(3, 0) & 0xFF),
+      static_cast<uint8_t>(params.getShortAt(4, 0) & 0xFF), JexString(params.getAt(5)), JexString(params.getAt(6)));
+  return r == JEX_S_OK ? JexError::ok() : failed(kErrStore, r, u"failed to create response");
+}

@@ -192,3 +192,11 @@ JexResult JexMailCancelSendingMessage(JexClientService* service, JexSyncItemIden
 // then deleted from the source.
 JexResult JexMailMoveMessage(JexClientService* service, JexSyncItemIdentifier* message, JexSyncFolderIdentifier* source,
                              JexSyncFolderIdentifier* destination, JexSyncItemIdentifier** newId);
+
+// Marks the meeting request with the answer (3 accepted, 4 declined, 5
+// tentative), makes the account's calendar follow, and queues a response to
+// the organizer (recipients 1) or to the organizer and every attendee (2);
+// 0 sends none. "Invalid parameter" for a mail that is no meeting request.
+JexResult JexMailRespondToMeetingNotice(JexClientService* service, JexSyncItemIdentifier* message,
+                                        JexSyncFolderIdentifier* folder, uint8_t response, uint8_t recipients,
+                                        const JexString& subject, const JexString& body);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "JexAppointment.h"
 #include "JexDeviceMailAPI.h"
+#include "JexMeetingParticipant.h"
 #include "JexMailAddress.h"
 #include "JexMailIPCTestSupport.h"
 #include "JexSettingsMediator.h"
@@ -285,5 +287,45 @@ TEST_F(JexDeviceMailAPITest, ChangesDeletionsAndMoves) {
     EXPECT_EQ(JexMailGetMessageCount(mail, outbox), 0);
     EXPECT_EQ(JexMailCancelSendingMessage(mail, &idC, outbox), JEX_E_NOT_FOUND);
     EXPECT_EQ(JexMailUpdateMessage(nullptr, &idC, outbox, JexMail()), JEX_E_NOT_FOUND);
+  });
+}
+
+TEST_F(JexDeviceMailAPITest, AnsweringAMeetingRequestQueuesTheResponse) {
+  onLoop([&] {
+    JexClientMailService* mail = start();
+    JexSyncIdHolder inboxHeld(special(mail, 1)), outboxHeld(special(mail, 2));
+    auto* inbox = static_cast<JexSyncFolderIdentifier*>(inboxHeld.get());
+    auto* outbox = static_cast<JexSyncFolderIdentifier*>(outboxHeld.get());
+    JexMeetingParticipant boss;
+    boss.setEmailAddress(JexString(u"boss@x.test"));
+    boss.setDisplayName(JexString(u"Boss"));
+    boss.setRole(0);
+    JexObjectList attendees;
+    attendees.add(boss);
+    JexAppointment meeting;
+    meeting.setSummary(JexString(u"Plan"));
+    meeting.setAttendees(attendees);
+    JexMail request = mailOf(u"Invitation: Plan", 1000, true);
+    request.setMessageType(1);
+    request.setMeetingData(meeting);
+    JexCommonClientSyncItemIdentifier requestId(add(mail, inbox, request));
+    JexCommonClientSyncItemIdentifier plainId(add(mail, inbox, mailOf(u"Plain", 2000, true)));
+
+    EXPECT_EQ(JexMailRespondToMeetingNotice(mail, &plainId, inbox, 3, 1, JexString(), JexString()), JEX_E_INVALID_PARAMETER);
+    EXPECT_EQ(JexMailRespondToMeetingNotice(mail, &requestId, inbox, 5, 0, JexString(), JexString()), JEX_S_OK);
+    EXPECT_EQ(JexMailGetMessageCount(mail, outbox), 0);  // recipients 0: no mail
+    ASSERT_EQ(JexMailRespondToMeetingNotice(mail, &requestId, inbox, 4, 1, JexString(), JexString()), JEX_S_OK);
+    const JexSyncItemIdentifierList queued = JexMailGetMessageList(mail, outbox, JEX_KEY_MAIL_DELIVERY_TIME, false, nullptr, 0, 0, nullptr);
+    ASSERT_EQ(queued.getCount(), 1);
+    const JexMail answer = JexMailGetMessage(mail, queued.getAt(0), outbox, JexObject());
+    EXPECT_EQ(narrow(answer.getSubject().c_str()), "Declined: Plan");
+    EXPECT_EQ(narrow(answer.getBody().c_str()), "\n\n");
+    ASSERT_EQ(answer.getRecipientCount(0), 1u);
+    EXPECT_EQ(narrow(answer.getRecipient(0, 0).getAddress().c_str()), "boss@x.test");
+    // The request keeps the answer: declined, free.
+    const JexAppointment marked = JexMailGetMessage(mail, &requestId, inbox, JexObject()).getMeetingData();
+    EXPECT_EQ(marked.getMeetingStatus(), 4);
+    EXPECT_EQ(marked.getBusyType(), 2);
+    EXPECT_FALSE(marked.getDateTimeStamp().isNull());
   });
 }

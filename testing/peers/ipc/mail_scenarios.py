@@ -199,8 +199,11 @@ def mail(ports):
              (101, INVALID_PARAMETER, "invalid searching folder(s).")),
             ("search by subject", "Mail.GetMessageListFilteredEx", [Short(1), ["00000001"], "Lunch", [SUBJECT_KEY]],
              lambda d: d[0] == [c] and d[1] == [INBOX]),
-            ("not built here", "Mail.RespondToMeetingNotice", [Short(1), "00000001", "0000000000000001", Short(3), Short(0)],
-             (101, UNSUPPORTED, "not implemented")),
+            ("meeting answer without a calendar", "Mail.RespondToMeetingNotice",
+             [Short(1), "00000001", "0000000000000001", Short(3), Short(0)],
+             (101, INVALID_STATE, "calendar service must be enabled for this request")),
+            ("meeting answer with a Short response as Int", "Mail.RespondToMeetingNotice",
+             [Short(1), "00000001", "0000000000000001", 3, Short(0)], (101, INVALID_PARAMETER, "argument 4 is the wrong type")),
         ]
         run_table(client, table, where)
         # Folders made, renamed, moved and deleted.
