@@ -166,6 +166,7 @@ MIResult CMirelConfiguration::RestoreAll()
         {MIREL_CONFIG_PROXY_ADDR, &CMirelConfiguration::proxyAddr_},
         {MIREL_CONFIG_STG_FREE_DOC_ADDR, &CMirelConfiguration::stgFreeDocAddr_},
         {MIREL_CONFIG_STG_UDC_DOC_ADDR, &CMirelConfiguration::stgUdcDocAddr_},
+        {MIREL_CONFIG_PAYMENT_HOSTS, &CMirelConfiguration::paymentHosts_},
         {MIREL_CONFIG_DISCLAIMER_VERSION, &CMirelConfiguration::disclaimerVersion_},
         {MIREL_CONFIG_LAST_COUNTRY_CODE, &CMirelConfiguration::lastCountryCode_},
         {MIREL_CONFIG_NOTIFICATION_POPUP_SHOW_SET, &CMirelConfiguration::notificationPopupShowSet_},
@@ -239,6 +240,7 @@ bool CMirelConfiguration::SetProxyAddr(const MIString& v, bool s) { return SaveT
 bool CMirelConfiguration::SetCacheSize(int v, bool s) { return SaveInt(MIREL_CONFIG_CACHE_SIZE, v, s, cacheSize_); }
 bool CMirelConfiguration::SetStgFreeDocAddr(const MIString& v, bool s) { return SaveText(MIREL_CONFIG_STG_FREE_DOC_ADDR, v, s, stgFreeDocAddr_); }
 bool CMirelConfiguration::SetStgUncDocAddr(const MIString& v, bool s) { return SaveText(MIREL_CONFIG_STG_UDC_DOC_ADDR, v, s, stgUdcDocAddr_); }
+bool CMirelConfiguration::SetPaymentHosts(const MIString& v, bool s) { return SaveText(MIREL_CONFIG_PAYMENT_HOSTS, v, s, paymentHosts_); }
 bool CMirelConfiguration::SetMirelDebugMode(int v, bool s) { return SaveInt(MIREL_CONFIG_DEBUG_MODE, v, s, debugMode_); }
 bool CMirelConfiguration::SetCurrencyUnitPreceding(bool v, bool s) { return SaveFlag(MIREL_CONFIG_CURRENCY_UNIT_PRECEDING, v, s, currencyUnitPreceding_); }
 bool CMirelConfiguration::SetLastCountryCode(const MIString& v, bool s) { return SaveText(MIREL_CONFIG_LAST_COUNTRY_CODE, v, s, lastCountryCode_); }

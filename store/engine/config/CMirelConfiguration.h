@@ -81,6 +81,7 @@ public:
         MIREL_CONFIG_MIREL_CONFIG_ID = 45,
         MIREL_CONFIG_FLEXIBLE_TAB = 46,
         MIREL_CONFIG_NORWEND_ACCOUNT_VIEW = 47,
+        MIREL_CONFIG_PAYMENT_HOSTS = 48,
     };
 
     // The settings file's one section, and the name of key number n in it.
@@ -188,6 +189,10 @@ public:
     MIString GetStgFreeDocAddr() const { return stgFreeDocAddr_; }
     bool SetStgUncDocAddr(const MIString& value, bool save);
     MIString GetStgUdcDocAddr() const { return stgUdcDocAddr_; }
+    // Hosts besides the debit-card page's own whose HTTPS pages may report
+    // its outcome, separated by ";" (none by default).
+    bool SetPaymentHosts(const MIString& value, bool save);
+    MIString GetPaymentHosts() const { return paymentHosts_; }
     bool SetMirelDebugMode(int value, bool save);
     int GetMirelDebugMode() const { return debugMode_; }
     bool SetCurrencyUnitPreceding(bool value, bool save);
@@ -332,6 +337,7 @@ private:
     MIString cachedHostAddr_, lastBannerProductId_, lastBannerImgUrl_, lastBannerType_, lastBannerTitle_;
     MIString lastMcc_, lastMnc_, lastCsc_, disclaimerVersion_, proxyAddr_;
     MIString stgFreeDocAddr_, stgUdcDocAddr_, lastCountryCode_;
+    MIString paymentHosts_;
     MIString notificationPopupShowSet_, mirelConfigId_, flexibleTab_;
     bool stagingEnable_ = false, lastCountryFree_ = false, autoLogin_ = false, miniMode_ = false;
     bool currencyUnitPreceding_ = true, currencyUnitHasPenny_ = false, isTransferMirelConfig_ = false;

@@ -10,8 +10,10 @@
 #include "tests/MirelShellTestSupport.h"
 
 #include "config/CMirelConfiguration.h"
+#include "forms/MirelCyberCashPurchaseForm.h"
 #include "forms/MirelIntegratedBillingForm.h"
 #include "forms/MirelProductDetailForm.h"
+#include "forms/MirelPrepaidCardForms.h"
 #include "forms/MirelPsmsForms.h"
 #include "forms/MirelPurchasePricing.h"
 #include "response/CMirelRespSpecProductDetailBase.h"
@@ -24,6 +26,7 @@
 #include "Qel/Ui/Controls/CheckButton.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/List.h"
 #include "Qel/Messaging/SmsManager.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "QelPeer/OperatorBillingServer.h"
@@ -429,6 +432,7 @@ TEST_F(MirelIntegratedBillingFormTest, PrepaidPurchaseWithTooLittleThenEnoughBal
 {
     AnswerInTurn("checkPrepaidCard", {Reply("checkPrepaidCard", {{"balanceInfo", "5678@1.00"}}),
                                       Reply("checkPrepaidCard", {{"balanceInfo", "5678@50.00"}})});
+    Answer("registerPrepaidCard", Reply("registerPrepaidCard", {}));
     Answer("PrepaidCardPurchase", Reply("PrepaidCardPurchase", {{"productID", "P-1"}, {"orderID", "O-5"},
                                                                 {"downLoadURI", "http://dl.example/p1"}}));
     ASSERT_EQ(RunStore([&] {
@@ -449,14 +453,41 @@ TEST_F(MirelIntegratedBillingFormTest, PrepaidPurchaseWithTooLittleThenEnoughBal
         int shortfall = 0;
         Manager().CurrentForm()->ViewParam().GetParam(100056, shortfall);
         EXPECT_EQ(shortfall, 9);
-        CloseTopFormWith(*screen, 1040, 7015);
-        // Registered: the balance now covers the price and the card is chosen.
-        CloseTopFormWith(*screen, 1041, 7011, {{100051, "PM-7"}});
+        // The registration form: a card worth less than the shortfall is refused here.
+        auto* registration = dynamic_cast<MirelPrepaidCardRegisterForm*>(Manager().CurrentForm());
+        ASSERT_NE(registration, nullptr);
+        EXPECT_TRUE(Shows("Lantern Cards"));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*registration->FaceValueField(), String("5")), E_SUCCESS);
+        ASSERT_EQ(driver.Type(*registration->CardNumberField(), String("99001234")), E_SUCCESS);
+        ASSERT_EQ(driver.Type(*registration->PasswordField(), String("4321")), E_SUCCESS);
+        ASSERT_EQ(driver.Tap(*registration->TermsCheck()), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_NOT_ENOUGH_BALANCE_ON_CARD_REGISTER_NEW_PREPAID_CARD")));
+        PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str());
+        EXPECT_EQ(Sent("registerPrepaidCard"), 0);
+        registration->FaceValueField()->Clear();
+        ASSERT_EQ(driver.Type(*registration->FaceValueField(), String("50")), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_PREPAID_CARD_NOW_REGISTERED_TO_NORWEND_APPS_ACCOUNT")));
+        PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str());
+        // Registered: the balance now covers the price; the purchase form shows what each card gives.
+        ASSERT_TRUE(WaitForTopForm(1041));
+        auto* purchase = dynamic_cast<MirelPrepaidCardPurchaseForm*>(Manager().CurrentForm());
+        ASSERT_NE(purchase, nullptr);
+        EXPECT_NE(purchase->CardsText().ToUtf8().find(Text("IDS_DELMA_BODY_WILL_DEDUCT") + ": " + Price("10.00")),
+                  std::string::npos);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(1003));
         EXPECT_EQ(HandedOrder(), "O-5");
     }), E_SUCCESS);
     EXPECT_EQ(Sent("checkPrepaidCard"), 2);
+    EXPECT_EQ(Sent("registerPrepaidCard"), 1);
     EXPECT_EQ(Sent("PrepaidCardPurchase"), 1);
+    MirelProductDetailFixtures::ExpectRequestValues(LastDocument("registerPrepaidCard"),
+                                                    {{"cardCorpSEQ", "3"}, {"cardNumber", "99001234"}});
     MirelProductDetailFixtures::ExpectRequestValues(LastDocument("PrepaidCardPurchase"),
                                                     {{"productID", "P-1"}, {"paymentMethodID", "PM-7"},
                                                      {"paymentAmountPrice", "10.00"}});
@@ -579,4 +610,57 @@ TEST_F(MirelIntegratedBillingFormTest, PremiumSmsPurchaseThroughTheTermsAndCodeF
     }), E_SUCCESS);
     MirelProductDetailFixtures::ExpectRequestValues(LastDocument("ConfirmSMSPurchaseNS"),
                                                     {{"orderID", "O-8"}, {"randomKey", "4821"}, {"lastReqYn", "Y"}});
+}
+
+TEST_F(MirelIntegratedBillingFormTest, ACyberCashPurchaseTakesTheChosenProviderAndAsksAgainWhenRefused)
+{
+    AnswerInTurn("CyberCashPurchase",
+                 {Reply("CyberCashPurchase", {}, 5300),
+                  Reply("CyberCashPurchase", {{"productID", "P-1"}, {"orderID", "O-6"}, {"downLoadURI", "http://dl.example/p1"}})});
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLastCountryCode(String("CHN"), false);
+        MirelIntegratedBillingForm* screen =
+            OpenScreen({{"100052", "Sunpay@10@https://sunpay.example/join;Moonpay@20@https://moonpay.example/join"}},
+                       {{100035, true}, {100044, true}});
+        ASSERT_NE(screen, nullptr);
+        Choose(*screen, screen->PaymentGroup(), 0);
+        ASSERT_EQ(screen->SelectedPaymentMethod(), 4066);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1039));
+        auto* form = dynamic_cast<MirelCyberCashPurchaseForm*>(Manager().CurrentForm());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Picker()->SelectedItemString(), String("Sunpay"));
+        EXPECT_NE(form->HelpLabel()->GetText().ToUtf8().find(": https://sunpay.example/join"), std::string::npos);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Tap(*form->Picker()->PickerButton()), E_SUCCESS);
+        ASSERT_EQ(driver.ChooseListItem(*form->Picker()->CurrentPopup()->ItemList(), 1), E_SUCCESS);
+        EXPECT_NE(form->HelpLabel()->GetText().ToUtf8().find(": https://moonpay.example/join"), std::string::npos);
+        // The ID first, then the password.
+        for (const auto& [field, code] : std::vector<std::pair<Qel::Ui::Controls::EditField*, const char*>>{
+                 {form->IdField(), "(5500)"}, {form->PasswordField(), "(5300)"}}) {
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+            PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str());
+            EXPECT_EQ(TopFormId(), 1039) << code;
+            ASSERT_EQ(driver.Type(*field, String(field == form->IdField() ? "lee" : "s3cret")), E_SUCCESS);
+        }
+        EXPECT_FALSE(Shows("s3cret"));
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        // The server refuses the password: the form again, the secret forgotten.
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str());
+        ASSERT_TRUE(WaitForTopForm(1039));
+        EXPECT_FALSE(screen->ViewParam().HasParam(100054));
+        form = dynamic_cast<MirelCyberCashPurchaseForm*>(Manager().CurrentForm());
+        ASSERT_EQ(driver.Type(*form->IdField(), String("lee")), E_SUCCESS);
+        ASSERT_EQ(driver.Type(*form->PasswordField(), String("right1")), E_SUCCESS);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_EQ(HandedOrder(), "O-6");
+    }), E_SUCCESS);
+    EXPECT_EQ(Sent("CyberCashPurchase"), 2);
+    MirelProductDetailFixtures::ExpectRequestValues(LastDocument("CyberCashPurchase"), {{"paymentMethodID", "10"},
+                                                                                       {"cashID", "lee"},
+                                                                                       {"cashPW", "right1"}});
 }

@@ -57,6 +57,9 @@ public:
     static MIString FillDirectives(const MIString& format, const std::vector<MIString>& values, int maxLength = 255);
     static MIResult GetPrepardCardInfoFromString(const MIString& text, std::vector<MIString>& out);
     static MIResult GetPaymentMethodProviderListFromString(const MIString& text, std::vector<MIString>& out);
+    // The first `count` pieces of one provider or balance entry, split at
+    // tab, line feed, carriage return, form feed and "@"; missing ones empty.
+    static std::vector<MIString> PaymentEntryPieces(const MIString& entry, int count);
     static MIResult IndexOfNot(mchar ch, const MIString& text, int& index, int start);
     static MIResult CompareVersionString(const MIString& first, const MIString& second, int& comparison);
     // Replaces "&", '"', "<" and ">" by their entities, "&" first.

@@ -15,6 +15,7 @@
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Double.h"
 #include "Qel/Base/Integer.h"
+#include "Qel/Base/Utility/StringTokenizer.h"
 #include "Qel/Locales/DateTimeFormatter.h"
 #include "Qel/Locales/Locale.h"
 #include "Qel/Locales/NumberFormatter.h"
@@ -214,6 +215,15 @@ MIResult MirelViewUtil::GetPrepardCardInfoFromString(const MIString& text, std::
 MIResult MirelViewUtil::GetPaymentMethodProviderListFromString(const MIString& text, std::vector<MIString>& out)
 {
     return GetPrepardCardInfoFromString(text, out);
+}
+
+std::vector<MIString> MirelViewUtil::PaymentEntryPieces(const MIString& entry, int count)
+{
+    std::vector<MIString> pieces(count > 0 ? count : 0);
+    Qel::Base::Utility::StringTokenizer tokens(entry, String(u"\t\n\r\f@"));
+    for (MIString& piece : pieces)
+        if (IsFailed(tokens.GetNextToken(piece))) break;
+    return pieces;
 }
 
 MIResult MirelViewUtil::IndexOfNot(mchar ch, const MIString& text, int& index, int start)
