@@ -38,8 +38,6 @@ MirelCyberCashPurchaseForm::MirelCyberCashPurchaseForm()
 
 MirelCyberCashPurchaseForm::~MirelCyberCashPurchaseForm()
 {
-    // The picker points at the names: it goes with the controls, before them.
-    if (picker_ != nullptr) picker_->SetItemList(nullptr);
     names_.RemoveAll();
     methodIds_.RemoveAll();
     helpUrls_.RemoveAll();

@@ -82,7 +82,6 @@ MirelPrepaidCardRegisterForm::MirelPrepaidCardRegisterForm()
 MirelPrepaidCardRegisterForm::~MirelPrepaidCardRegisterForm()
 {
     helper_.reset();
-    if (picker_ != nullptr) picker_->SetItemList(nullptr);
     names_.RemoveAll();
 }
 

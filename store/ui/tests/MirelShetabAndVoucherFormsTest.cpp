@@ -69,7 +69,10 @@ protected:
         below = new Below();
         if (IsFailed(StackTestForm(below)) || IsFailed(Manager().StackForm(1059)) || !WaitForTopForm(1059)) return nullptr;
         auto* form = dynamic_cast<MirelShetabRegisterForm*>(Manager().CurrentForm());
-        if (form == nullptr || !qeltest::RunLoopUntil([&] { return Shows("Debit card registration"); })) return nullptr;
+        if (form == nullptr || !qeltest::RunLoopUntil([&] {
+                return Shows("Debit card registration") && !form->WebControl()->IsLoading();
+            }))
+            return nullptr;
         return form;
     }
     static bool ClosedWith(Below& below, int value)
@@ -149,7 +152,9 @@ TEST_F(MirelShetabRegisterFormTest, ThePaymentPageRegistersOrFailsAndOnlyItsOwnH
         EXPECT_FALSE(form->Succeeded());
         Config().SetPaymentHosts(String("other.example; 127.0.0.1"), false);
         ASSERT_EQ(form->WebControl()->LoadUrl(String("https://pay.example/register")), E_SUCCESS);
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Shows("Elsewhere"); }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return !form->WebControl()->IsLoading() && form->WebControl()->GetTitle() == String("Debit card registration");
+        }));
         ASSERT_EQ(driver.WebFollowLink(String("Elsewhere")), E_SUCCESS);
         ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
         PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str());
