@@ -256,7 +256,7 @@ void JexClientInstantMessagingService::processNewTask(JexClientTask* task) {
       const JexString inactiveText = data.containsKey(3) ? data.getString(3) : m_inactiveStatusText;
       updatePresence(type, data.getString(1), inactiveType, inactiveText);
       activityObserved();
-      taskFinished(task, true);
+      sysTaskFinished(task, JEX_S_OK, true);
       return;
     }
     case JEX_TASK_IM_PRUNE_THREADS: {
@@ -312,7 +312,7 @@ void JexClientInstantMessagingService::processNewTask(JexClientTask* task) {
     }
     case JEX_TASK_IM_SUBSCRIBE_NETWORK_CHANGE:
       subscribeNetworkChange(JexSubscribeNetworkChangeRequest(task->getTaskRequestData()), task);
-      taskFinished(task, true);
+      sysTaskFinished(task, JEX_S_OK, true);
       return;
     case JEX_TASK_SERVICE_PREPARE_FOR_PAUSE:
       processPause(task);

@@ -213,6 +213,14 @@ class JexClientInstantMessagingService : public JexClientService,
   void handleSendFailed(const JexTransportAddress* peer, void* context, uint8_t reason);
   void handleSendTimedOut(const JexTransportAddress* peer, void* context);
 
+  // The owner's presence (and the one shown while inactive), nickname and
+  // avatar file, as held.
+  uint8_t getPresenceType() const { return m_presenceType; }
+  const JexString& getStatusText() const { return m_statusText; }
+  uint8_t getInactivePresenceType() const { return m_inactivePresenceType; }
+  const JexString& getInactiveStatusText() const { return m_inactiveStatusText; }
+  const JexString& getOwnerNickname() const { return m_ownerNickname; }
+  const JexString& getOwnerAvatarPath() const { return m_ownerAvatarPath; }
   uint8_t getOperationMode() const { return m_operationMode; }
   uint8_t getGatewayStatus() const { return m_gatewayStatus; }
   void setGatewayStatus(uint8_t status) { m_gatewayStatus = status; }

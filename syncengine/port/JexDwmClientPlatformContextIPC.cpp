@@ -13,6 +13,7 @@
 #include "JexDeviceIPCDeviceAdapter.h"
 #include "JexDeviceIPCDispatcher.h"
 #include "JexDeviceIPCEventAdapter.h"
+#include "JexDeviceIPCInstantMessagingAdapter.h"
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceIPCPacketObserverServer.h"
 #include "JexDeviceIPCPingAdapter.h"
@@ -72,6 +73,7 @@ void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
   m_ipcDispatcher->addAdapter(new JexDeviceIPCMailAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCCalendarAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCContactsAdapter(this));
+  m_ipcDispatcher->addAdapter(new JexDeviceIPCInstantMessagingAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCEventAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCSettingsAdapter(this));
   auto* device = new JexDeviceIPCDeviceAdapter(this);
