@@ -8,6 +8,7 @@
 #include <string>
 
 #include "JexClientTask.h"
+#include "JexDeviceIPCApplicationAdapter.h"
 #include "JexDeviceIPCCalendarAdapter.h"
 #include "JexDeviceIPCContactsAdapter.h"
 #include "JexDeviceIPCDeviceAdapter.h"
@@ -76,6 +77,7 @@ void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
   m_ipcDispatcher->addAdapter(new JexDeviceIPCInstantMessagingAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCEventAdapter(this));
   m_ipcDispatcher->addAdapter(new JexDeviceIPCSettingsAdapter(this));
+  m_ipcDispatcher->addAdapter(new JexDeviceIPCApplicationAdapter(this));
   auto* device = new JexDeviceIPCDeviceAdapter(this);
   JexString roots;
   // "/Media, /Storagecard/Media": the folders whose files clients may reach.

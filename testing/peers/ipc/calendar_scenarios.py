@@ -8,9 +8,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import KEY_CMD, KEY_DATA, KEY_RESULT, Client, DateTime, Error, Short  # noqa: E402
+from ipc_client import KEY_CMD, KEY_DATA, Client, DateTime, Short  # noqa: E402
+from scenario_checks import NOT_FOUND, OUT_OF_MEMORY, UNSUPPORTED, INVALID, answer, check, null, run, wrong, without_result_text  # noqa: E402,E501
 
-INVALID, UNSUPPORTED, NOT_FOUND, OUT_OF_MEMORY = 0xC0010002, 0xC0010003, 0xC0010005, 0xC0010001
 SUMMARY, START, END, RULE, RECURRING, ATTENDEES = 0x101C01, 0x101C05, 0x101C1D, 0x101C19, 0x101C1C, 0x101C11
 ACCESS_LEVEL, FOLDER_NAME, SYNC_ID = 0x101C22, 0x100C1A, 0x100C01
 FREQUENCY, INTERVAL, COUNT = 0x101C64, 0x101C69, 0x101C6B
@@ -19,19 +19,8 @@ DC_CONTENT, DC_ITEM = 0x107019, 0x10701C
 HOUR, DAY = 3600000, 86400000
 A = Short(1)
 UNKNOWN_ID = "00000000000F4241"
-failures = []
 
 
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-
-
-def answer(response):
-    e = response.get(KEY_RESULT)
-    if isinstance(e, Error) and e.code == 0 and e.result == 0:
-        return "ok"
-    return (e.code, e.result & 0xFFFFFFFF, e.desc) if isinstance(e, Error) else e
 
 
 def ok(client, command, args, what):
@@ -40,12 +29,6 @@ def ok(client, command, args, what):
     return response.get(KEY_DATA)
 
 
-def null(n):
-    return (101, INVALID, "argument %d cannot be null" % n)
-
-
-def wrong(n):
-    return (101, INVALID, "argument %d is the wrong type" % n)
 
 
 def table(ports, m):
@@ -129,9 +112,7 @@ def table(ports, m):
             got = answer(response)
             if isinstance(expected, tuple) and expected[0] == "ok":
                 got = (got, response.get(KEY_DATA))
-            if isinstance(got, tuple) and len(got) == 3 and isinstance(expected, tuple) and len(expected) == 3 \
-                    and isinstance(got[2], str) and got[2].startswith(str(expected[2]) + " [Err = "):
-                got = got[:2] + (expected[2],)  # an attempted operation's text carries its result's
+            got = without_result_text(got, expected)
             check(got == expected, "%s %r (%s): %r, wanted %r" % (command, args, "xml" if xml else "binary", got, expected))
 
 
@@ -220,14 +201,6 @@ def folders(ports, m):
     check(sorted(listed) == sorted(before + [work]), "Home gone: %r" % listed)
 
 
-def main():
-    name, midnight = sys.argv[1].split(":")
-    ports = [int(p) for p in sys.argv[2:5]]
-    globals()[name](ports, int(midnight))
-    for failure in failures:
-        print("FAILED:", failure)
-    return 1 if failures else 0
-
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(globals(), sys.argv))
