@@ -172,6 +172,10 @@ def main():
     add("RES_COMMON_IMAGE_TITLE_SEGMENT_BG", "Common/title_segment_bg.png", 480, 72, solid((0x16, 0x2A, 0x40, 0xFF)))
     add("RES_MYPAGE_NOCARD_ICON", "Common/nocard_icon.png", 120, 120,
         lambda x, y: tab_icon("grid", False)(x * 48 // 120, y * 48 // 120))
+    # a card row's icon: a card with its stripe
+    add("RES_MYPAGE_CARD_ICON", "Common/card_icon.png", 52, 52,
+        lambda x, y: (0x20, 0x24, 0x2A, 0xFF) if 14 <= y <= 19 and 4 <= x <= 47 else
+        ACCENT if 8 <= y <= 43 and 4 <= x <= 47 else CLEAR)
     add("RES_COMMON_IMAGE_LOADING_MIDDLE", "Common/loading_middle.png", 130, 116, solid(DARK))
     add("RES_COMMON_IMAGE_NO_ITEMS_MUSIC", "Common/no_items_music.png", 120, 120,
         lambda x, y: tab_icon("note", False)(x * 48 // 120, y * 48 // 120))

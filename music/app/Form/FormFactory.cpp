@@ -29,6 +29,7 @@
 #include "Form/MyPage/BasketAlbumDetailForm.h"
 #include "Form/MyPage/BasketListForm.h"
 #include "Form/MyPage/MyPageForm.h"
+#include "Form/MyPage/PaymentCardForms.h"
 #include "Form/MyPage/PurchasedAlbumDetails.h"
 #include "Form/MyPage/PurchasedListForm.h"
 #include "Form/Player/PlayerForm.h"
@@ -51,6 +52,9 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_BASKET: return new BasketListForm();
     case FORM_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
     case FORM_ADD_CARD: return new AddCardForm();
+    case FORM_PAYMENT_INFO: return new PaymentInfoForm();
+    case FORM_REMOVE_CARD: return new RemoveCardForm();
+    case FORM_CARD_TYPE: return new CardTypeForm();
     case FORM_SEARCH_TRACK_TO_MY_ALBUM: return new SearchTrackToMyAlbumForm();
     case FORM_SEARCH_TRACK_TO_BASKET: return new SearchTrackToBasketForm();
     case FORM_SEARCH_ALBUM_TO_MY_ALBUM: return new SearchAlbumToMyAlbumForm();

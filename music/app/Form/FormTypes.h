@@ -43,6 +43,7 @@ enum : FormType {
     FORM_PAYMENT_INFO = 63,
     FORM_ADD_CARD = 64,
     FORM_CARD_TYPE = 65,
+    FORM_REMOVE_CARD = 66,
     FORM_DISCLAIMER = 67,
     FORM_DUMMY = 68,
 };

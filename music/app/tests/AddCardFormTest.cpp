@@ -6,6 +6,7 @@
 #include "Form/MyPage/AddCardForm.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
 
@@ -54,9 +55,9 @@ protected:
     void ChooseType(int index) {
         ASSERT_EQ(Qel::Ui::UiDriver().Tap(String(u"IDC_ADD_CARD_TYPE")), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_CARD_TYPE));
-        String name;
-        name.Format(32, u"IDC_CARD_TYPE_%d", index);
-        ASSERT_EQ(Qel::Ui::UiDriver().Tap(name), E_SUCCESS);
+        auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(Qel::Ui::UiDriver().FindByName(String(u"IDC_CARD_TYPE_LIST")));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, index), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_ADD_CARD));
     }
 };

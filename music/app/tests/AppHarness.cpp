@@ -29,6 +29,7 @@
 #include "Form/Genres/GenresForm.h"
 #include "Form/MyPage/MyPageForm.h"
 #include "Form/Common/DisclaimerForm.h"
+#include "Form/MyPage/PaymentCardForms.h"
 #include "Form/MyPage/PurchasedAlbumDetails.h"
 #include "Form/MyPage/PurchasedListForm.h"
 #include "Form/MyPage/AddCardForm.h"
@@ -120,6 +121,9 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<GenresForm*>(form)) return FORM_GENRES;
     if (dynamic_cast<MyPageForm*>(form)) return FORM_MY_PAGE;
     if (dynamic_cast<PurchasedListForm*>(form)) return FORM_PURCHASED_LIST;
+    if (dynamic_cast<PaymentInfoForm*>(form)) return FORM_PAYMENT_INFO;
+    if (dynamic_cast<RemoveCardForm*>(form)) return FORM_REMOVE_CARD;
+    if (dynamic_cast<CardTypeForm*>(form)) return FORM_CARD_TYPE;
     if (dynamic_cast<DisclaimerForm*>(form)) return FORM_DISCLAIMER;
     if (dynamic_cast<PurchasedAlbumDetails*>(form)) return FORM_PURCHASED_ALBUM;
     if (dynamic_cast<AlbumDetailForm*>(form)) return FORM_ALBUM_DETAIL;
