@@ -193,12 +193,15 @@ bool JexXMLElement::addAttributeInt(const JexString& name, int32_t value, bool r
   return addAttribute(name, text, false, replace);
 }
 
-JexString JexXMLElement::escapeString(const JexString& text) {
+JexString JexXMLElement::escapeString(const JexString& text, bool tabReference) {
   JexString out(u"");
   const char16_t* p = text.c_str();
   for (uint32_t i = 0; i < text.getLength(); ++i) {
     char16_t c = p[i];
     switch (c) {
+      case u'\t':
+        if (tabReference) out.append(u"&#9;");
+        break;
       case u'\n': out.append(u"&#10;"); break;
       case u'\r': out.append(u"&#13;"); break;
       case u'\'': out.append(u"&apos;"); break;
@@ -232,9 +235,9 @@ JexXMLElement* JexXMLElement::clone() const {
 }
 
 JexResult JexXMLElement::writeDataToStream(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent, uint32_t indentStep,
-                                           bool pretty) const {
+                                           bool pretty, bool tabReferences) const {
   JexXMLStreamWriter writer;
-  return writer.writeDataToStream(this, out, encoding, indent, indentStep, pretty);
+  return writer.writeDataToStream(this, out, encoding, indent, indentStep, pretty, tabReferences);
 }
 
 JexString JexXMLElement::toJexString(JexResult* result, uint32_t indent, uint32_t indentStep, bool pretty) const {
@@ -277,7 +280,7 @@ void JexXMLDocument::setRootElement(JexXMLElement* root) {
 }
 
 JexResult JexXMLDocument::writeDataToStream(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent, uint32_t indentStep,
-                                            bool pretty) const {
+                                            bool pretty, bool tabReferences) const {
   if (!m_root) return JEX_E_INVALID_STATE;
-  return m_root->writeDataToStream(out, encoding, indent, indentStep, pretty);
+  return m_root->writeDataToStream(out, encoding, indent, indentStep, pretty, tabReferences);
 }

@@ -70,14 +70,17 @@ class JexXMLElement {
   bool addAttributeLong(const JexString& name, int64_t value, bool replace);
   bool addAttributeInt(const JexString& name, int32_t value, bool replace);
 
-  // LF and CR as "&#10;" and "&#13;", other units below 0x20 dropped, and
-  // the five markup characters as their entities.
-  static JexString escapeString(const JexString& text);
+  // LF and CR as "&#10;" and "&#13;", TAB as "&#9;" when asked (else
+  // dropped with the other units below 0x20), and the five markup
+  // characters as their entities.
+  static JexString escapeString(const JexString& text, bool tabReference = false);
 
   // A deep copy; the attribute lists share their data with this element's.
   JexXMLElement* clone() const;
 
-  JexResult writeDataToStream(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent, uint32_t indentStep, bool pretty) const;
+  // tabReferences keeps TABs of values and text as "&#9;".
+  JexResult writeDataToStream(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent, uint32_t indentStep, bool pretty,
+                              bool tabReferences = false) const;
   JexString toJexString(JexResult* result, uint32_t indent, uint32_t indentStep, bool pretty) const;
 
  private:
@@ -110,7 +113,9 @@ class JexXMLDocument {
   virtual JexXMLElement* createElement(const JexString& name);
   JexXMLElement* getRootElement() const { return m_root; }
   void setRootElement(JexXMLElement* root);
-  JexResult writeDataToStream(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent, uint32_t indentStep, bool pretty) const;
+  // tabReferences keeps TABs of values and text as "&#9;".
+  JexResult writeDataToStream(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent, uint32_t indentStep, bool pretty,
+                              bool tabReferences = false) const;
 
  private:
   JexXMLElement* m_root;

@@ -38,10 +38,11 @@ bool sameText(const char16_t* a, const char16_t* b) {
 }  // namespace
 
 JexXMLParser::JexXMLParser(JexInputStream* input, JexStringEncoding* encoding, bool createDocument, bool collapseWhitespace,
-                           bool allowMixedContent)
+                           bool allowMixedContent, bool characterReferences)
     : m_input(input), m_encoding(encoding), m_buffer(nullptr), m_end(0), m_position(0), m_endOfInput(false),
       m_firstFill(true), m_collapseWhitespace(collapseWhitespace), m_allowMixedContent(allowMixedContent), m_line(1), m_char(1),
       m_document(nullptr), m_ownRoot(nullptr), m_error(u"") {
+  m_characterReferences = characterReferences;
   if (createDocument) m_document = new (std::nothrow) JexXMLDocument(JexString(u"root"));
   if (!m_input) {
     fail(u"Invalid input stream");
@@ -275,9 +276,66 @@ bool JexXMLParser::expect(char wanted) {
   return true;
 }
 
+namespace {
+// A decimal ("&#233;") or hexadecimal ("&#xE9;") character reference at p:
+// its length through the ';', 0 when there is none or it names no
+// character.
+uint32_t characterReference(const char* p, uint32_t available, uint32_t& code) {
+  if (available < 4 || p[0] != '&' || p[1] != '#') return 0;
+  const bool hex = p[2] == 'x' || p[2] == 'X';
+  uint32_t i = hex ? 3 : 2;
+  const uint32_t first = i;
+  code = 0;
+  for (; i < available && i < first + 8 && p[i] != ';'; ++i) {
+    const char c = p[i];
+    uint32_t digit;
+    if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+    else if (hex && c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+    else if (hex && c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+    else return 0;
+    code = code * (hex ? 16 : 10) + digit;
+  }
+  if (i == first || i >= available || p[i] != ';') return 0;
+  // Only the characters a document may hold: no other control character
+  // than TAB, LF and CR, no surrogate.
+  if ((code < 0x20 && code != 0x09 && code != 0x0A && code != 0x0D) || code > 0x10FFFF ||
+      (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+    return 0;
+  return i + 1;
+}
+
+// The character as UTF-8 at out; its length (never more than the
+// reference it replaces).
+uint32_t putUtf8(uint32_t code, char* out) {
+  if (code < 0x80) {
+    out[0] = static_cast<char>(code);
+    return 1;
+  }
+  if (code < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code >> 6));
+    out[1] = static_cast<char>(0x80 | (code & 0x3F));
+    return 2;
+  }
+  if (code < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (code >> 12));
+    out[1] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (code & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (code >> 18));
+  out[1] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (code & 0x3F));
+  return 4;
+}
+}  // namespace
+
 // One pass, left to right, so that text escaped by the writer reads back
 // as it was: "&amp;lt;" gives "&lt;", and the references the writer makes
-// for CR and LF are understood besides the zero-padded ones.
+// for CR and LF are understood besides the zero-padded ones. When asked,
+// decimal and hexadecimal character references give their character (in
+// an 8-bit encoding other than UTF-8 only the ASCII ones; the rest stays as
+// written).
 void JexXMLParser::replaceReferences(JexNarrowBuilder& bytes) {
   if (!bytes.contains('&')) return;
   static const struct {
@@ -302,6 +360,13 @@ void JexXMLParser::replaceReferences(JexNarrowBuilder& bytes) {
           replaced = true;
           break;
         }
+      }
+      uint32_t code = 0;
+      const uint32_t n = replaced || !m_characterReferences ? 0 : characterReference(p + i, length - i, code);
+      if (n > 0 && (m_utf8 || code < 0x80)) {
+        kept += putUtf8(code, p + kept);
+        i += n;
+        replaced = true;
       }
     }
     if (!replaced) p[kept++] = p[i++];

@@ -21,7 +21,11 @@ class JexStringEncoding;
 class JexXMLParser {
  public:
   JEX_POOLED_ALLOCATION
-  JexXMLParser(JexInputStream* input, JexStringEncoding* encoding, bool createDocument, bool collapseWhitespace, bool allowMixedContent);
+  // characterReferences also decodes decimal and hexadecimal character
+  // references (standard XML); without it only the five entities and the
+  // CR/LF references are.
+  JexXMLParser(JexInputStream* input, JexStringEncoding* encoding, bool createDocument, bool collapseWhitespace, bool allowMixedContent,
+               bool characterReferences = false);
   JexXMLParser(JexAbstractFile* file, JexStringEncoding* encoding, bool createDocument, bool allowMixedContent);
   // Takes the document (and deletes it with itself).
   JexXMLParser(JexXMLDocument* document, JexAbstractFile* file, JexStringEncoding* encoding, bool ignored, bool allowMixedContent);
@@ -93,4 +97,5 @@ class JexXMLParser {
   JexWideBuilder m_units;
   // The encoding is UTF-8: texts are decoded straight into m_units.
   bool m_utf8 = false;
+  bool m_characterReferences = false;
 };

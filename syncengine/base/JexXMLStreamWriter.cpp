@@ -42,7 +42,7 @@ JexResult JexXMLStreamWriter::writeIndent(JexOutputStream* out, JexStringEncodin
   } while (0)
 
 JexResult JexXMLStreamWriter::writeDataToStream(const JexXMLElement* element, JexOutputStream* out, JexStringEncoding* encoding,
-                                                uint32_t indent, uint32_t indentStep, bool pretty) {
+                                                uint32_t indent, uint32_t indentStep, bool pretty, bool tabReferences) {
   if (!element || !out || !encoding) return JEX_E_INVALID_PARAMETER;
   if (pretty) JEX_WRITE(writeIndent(out, encoding, indent));
   JEX_WRITE(writeString(out, encoding, u"<", 1));
@@ -53,7 +53,7 @@ JexResult JexXMLStreamWriter::writeDataToStream(const JexXMLElement* element, Je
     JexString value = element->getAttributeValue(i);
     if (value.isNull()) continue;
     JEX_WRITE(writeString(out, encoding, u"=\"", 2));
-    JEX_WRITE(writeString(out, encoding, JexXMLElement::escapeString(value)));
+    JEX_WRITE(writeString(out, encoding, JexXMLElement::escapeString(value, tabReferences)));
     JEX_WRITE(writeString(out, encoding, u"\"", 1));
   }
   const JexString& content = element->getContent();
@@ -69,13 +69,13 @@ JexResult JexXMLStreamWriter::writeDataToStream(const JexXMLElement* element, Je
       JEX_WRITE(writeString(out, encoding, content));
       JEX_WRITE(writeString(out, encoding, u"]]>", 3));
     } else {
-      JEX_WRITE(writeString(out, encoding, JexXMLElement::escapeString(content)));
+      JEX_WRITE(writeString(out, encoding, JexXMLElement::escapeString(content, tabReferences)));
     }
   }
   if (element->getChildCount() > 0) {
     if (pretty) JEX_WRITE(writeString(out, encoding, u"\r\n", 2));
     for (uint32_t i = 0; i < element->getChildCount(); ++i)
-      JEX_WRITE(writeDataToStream(element->getChild(i), out, encoding, indent + indentStep, indentStep, pretty));
+      JEX_WRITE(writeDataToStream(element->getChild(i), out, encoding, indent + indentStep, indentStep, pretty, tabReferences));
     if (pretty) JEX_WRITE(writeIndent(out, encoding, indent));
   }
   JEX_WRITE(writeString(out, encoding, u"</", 2));

@@ -16,7 +16,7 @@ class JexXMLStreamWriter {
   JexResult writeString(JexOutputStream* out, JexStringEncoding* encoding, const char16_t* text, int32_t length);
   JexResult writeString(JexOutputStream* out, JexStringEncoding* encoding, const JexString& text);
   JexResult writeDataToStream(const JexXMLElement* element, JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent,
-                              uint32_t indentStep, bool pretty);
+                              uint32_t indentStep, bool pretty, bool tabReferences = false);
 
  private:
   JexResult writeIndent(JexOutputStream* out, JexStringEncoding* encoding, uint32_t indent);

@@ -34,7 +34,7 @@ JexResult JexDeviceIPCXMLPacketSerializer::writePacketToStream(const JexDeviceIP
   if (JexFailed(result)) return result;
   std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
   if (!utf8) return JEX_E_OUT_OF_MEMORY;
-  result = element->writeDataToStream(&out, utf8.get(), 0, 4, false);
+  result = element->writeDataToStream(&out, utf8.get(), 0, 4, false, true);
   if (JexFailed(result)) return result;
   result = out.writeByte(static_cast<uint8_t>(0));
   if (JexFailed(result)) return result;
@@ -44,6 +44,8 @@ JexResult JexDeviceIPCXMLPacketSerializer::writePacketToStream(const JexDeviceIP
 JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& in, JexDeviceIPCPacket& packet) {
   if (!serializer()) return JEX_E_OUT_OF_MEMORY;
   if (m_byteCount == 0) in.mark(-1);
+  // Empty documents and documents that are no packet are skipped; the
+  // documents behind them are read in the same call.
   while (in.getAvailableBytes() > 0) {
     uint8_t byte = 0;
     JexResult result = in.readByte(&byte);
@@ -58,7 +60,7 @@ JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& 
     if (m_byteCount == 0) {
       // A stray NUL: an empty document.
       in.mark(-1);
-      return JEX_S_NOTHING_TO_DO;
+      continue;
     }
     const uint32_t length = m_byteCount;
     m_byteCount = 0;
@@ -74,7 +76,8 @@ JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& 
     in.mark(-1);
     if (JexFailed(result)) return result;
     if (got < length + 1) return JEX_E_FAILED;
-    return decodeDocument(document.data(), length, packet);
+    result = decodeDocument(document.data(), length, packet);
+    if (result != JEX_E_INVALID_DATA) return result;
   }
   return JEX_S_NOTHING_TO_DO;
 }
@@ -85,7 +88,7 @@ JexResult JexDeviceIPCXMLPacketSerializer::decodeDocument(const uint8_t* bytes, 
   std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
   if (!utf8) return JEX_E_OUT_OF_MEMORY;
   JexMemoryBufferInputStream stream(bytes, length);
-  JexXMLParser parser(&stream, utf8.get(), false, false, false);
+  JexXMLParser parser(&stream, utf8.get(), false, false, false, true);
   JexXMLElement* root = parser.getRootElement();
   if (!root || parser.failed()) {
     if (JexLogger* log = JexLogger::getLogger("ipc.xml")) log->error("INVALID XML DATA!!!");
@@ -93,7 +96,10 @@ JexResult JexDeviceIPCXMLPacketSerializer::decodeDocument(const uint8_t* bytes, 
   }
   JexObject value = xml->xmlElementToJexObject(root);
   // Only a record is a packet.
-  if (value.getType() != JEX_TYPE_INT_MAP) return JEX_E_INVALID_DATA;
+  if (value.getType() != JEX_TYPE_INT_MAP) {
+    if (JexLogger* log = JexLogger::getLogger("ipc.xml")) log->warning("dropped a document that is no record");
+    return JEX_E_INVALID_DATA;
+  }
   packet = JexDeviceIPCPacket(value);
   return JEX_S_OK;
 }

@@ -2,9 +2,12 @@
 // The XML form of IPC packets (port 4006): each packet is one UTF-8 XML
 // document in the engine's long-name value encoding, record keys named from
 // the key-name table, followed by one NUL byte, the only frame delimiter.
-// A reader may name a key by its name in place of its number. A document
-// longer than the limit, one that does not parse, or one whose root is not
-// a record: failures after which the connection closes.
+// A reader may name a key by its name in place of its number. Values are
+// escaped once, TABs written as "&#9;"; decimal and hexadecimal character
+// references are read. Empty documents, documents that do not parse and
+// documents whose root is no record are skipped (the bad ones logged); a
+// document longer than the limit is a failure after which the connection
+// closes.
 
 #include <memory>
 
@@ -21,7 +24,8 @@ class JexDeviceIPCXMLPacketSerializer : public JexDeviceIPCPacketSerializer, pub
   const char16_t* getKeyName(uint32_t key) override { return JexGetKeyName(key); }
   uint32_t getKeyValue(const char16_t* name) override { return JexGetKeyValue(name, m_names); }
 
-  // Parses one document's bytes into a packet.
+  // Parses one document's bytes into a packet; 0xC0010008 for one that does
+  // not parse or is no record.
   JexResult decodeDocument(const uint8_t* bytes, uint32_t length, JexDeviceIPCPacket& packet);
 
  private:

@@ -196,15 +196,37 @@ TEST(JexDeviceIPCXMLPacketSerializerTest, SplitStrayNulBadTextAndNamedKeys) {
               std::string("\0", 1) + "<jex-string>x</jex-string>" + std::string("\0", 1));
   ASSERT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_OK);
   EXPECT_EQ(packet.getInt(JEX_IPC_KEY_ID, 0), 5);
-  EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_NOTHING_TO_DO);  // the stray NUL
-  EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_E_INVALID_DATA);
+  // The stray NUL and the text that is not XML are skipped: the next call
+  // gives the document behind them.
   ASSERT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_OK);
   EXPECT_EQ(packet.getPacketType(), 2);
   EXPECT_EQ(packet.getInt(0, -1), 4);
-  // A well-formed document that is no record is refused.
-  EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_E_INVALID_DATA);
+  // A well-formed document that is no record is dropped.
+  EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_S_NOTHING_TO_DO);
+  EXPECT_EQ(stream.getAvailableBytes(), 0u);
   // An endless document is cut at the limit.
   serializer->setMaxPacketBytes(64);
   stream.feed(std::string(100, 'x'));
   EXPECT_EQ(serializer->readPacketFromStream(stream, packet), JEX_E_OVERFLOW);
+}
+
+TEST(JexDeviceIPCXMLPacketSerializerTest, TextIsEscapedOnceWithTabsAsReferencesAndReferencesAreRead) {
+  Owned<JexDeviceIPCXMLPacketSerializer> serializer(false);
+  JexDeviceIPCPacket original = request(u"A.b", 1);
+  const JexString text(u"tab\there <&> \"q\" 'a' &amp; \u00e9\U0001F600");
+  original.put(0x101801, text);
+  const std::string written_ = written(*serializer, original);
+  EXPECT_NE(written_.find("tab&#9;here &lt;&amp;&gt; &quot;q&quot; &apos;a&apos; &amp;amp; "), std::string::npos) << written_;
+  PiecewiseStream stream;
+  stream.feed(written_);
+  JexDeviceIPCPacket back;
+  ASSERT_EQ(serializer->readPacketFromStream(stream, back), JEX_S_OK);
+  EXPECT_TRUE(back.getString(0x101801).equals(text));
+  // Decimal and hexadecimal references, in values and attributes; those
+  // that name no character stay as written.
+  stream.feed(std::string("<jex-int-map><jex-entry key=\"&#x31;&#48;\"><jex-string>&#65;&#x42;&#233;&#x1F600;&#9;"
+                          "&#0;&#xD800;&#12</jex-string></jex-entry></jex-int-map>") +
+              std::string("\0", 1));
+  ASSERT_EQ(serializer->readPacketFromStream(stream, back), JEX_S_OK);
+  EXPECT_TRUE(back.getString(10).equals(JexString(u"AB\u00e9\U0001F600\t&#0;&#xD800;&#12")));
 }

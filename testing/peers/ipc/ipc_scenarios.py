@@ -11,7 +11,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from ipc_client import (KEY_CMD, KEY_CONNECTION, KEY_DATA, KEY_ECHO, KEY_ID, KEY_RESULT, KEY_TOKEN, KEY_TYPE,  # noqa: E402
-                        Client, Error, Short, frame)
+                        Client, Error, Short, frame, xml_document)
 
 INVALID_PARAMETER, UNSUPPORTED, QUEUED = 0xC0010002, 0xC0010003, 0x00010003
 failures = []
@@ -96,9 +96,19 @@ def framing(ports):
     truncated = Client(ports[0])
     truncated.send_raw(good[:-3])
     truncated.close()
+    # On the XML port a document that does not parse, one that is no
+    # record and empty ones are skipped; the request behind them, sent in
+    # the same piece, is answered on the same connection.
     xml = Client(ports[1], True)
-    xml.send_raw(b"<jex-int-map><unclosed>\x00")
-    check(xml.is_closed(), "xml that does not parse: connection closed")
+    request = {KEY_CMD: "Event.GetFilter", KEY_TYPE: 0, KEY_DATA: [], KEY_ID: 7}
+    xml.send_raw(b"<jex-int-map><unclosed>\x00\x00<jex-string>x</jex-string>\x00" + xml_document(request))
+    check(xml.receive().get(KEY_ID) == 7, "xml: bad, empty and non-record documents skipped")
+    endless = Client(ports[1], True)
+    try:
+        endless.send_raw(b"<jex-int-map>" + b" " * (2 << 20))
+    except OSError:
+        pass  # closed while sending
+    check(endless.is_closed(), "xml document over the limit: connection closed")
     check(bystander.call("Event.GetFilter", [], packet_id=5).get(KEY_ID) == 5, "the other connection still answers")
     check(split.call("Event.GetFilter", [], packet_id=6).get(KEY_ID) == 6, "the split connection still answers")
 
