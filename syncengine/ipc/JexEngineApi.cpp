@@ -5,8 +5,12 @@
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientTaskProcessor.h"
-#include "JexDeviceClientSettingsAPI.h"
+#include "JexClientTransportManager.h"
+#include "JexClientTransportSettings.h"
 #include "JexCommonClientPlatformContext.h"
+#include "JexDeviceAccountAPI.h"
+#include "JexDeviceClientSettingsAPI.h"
+#include "JexDeviceConnectionAPI.h"
 #include "JexLogger.h"
 #include "JexMutex.h"
 #include "JexNumbers.h"
@@ -15,6 +19,24 @@ namespace {
 JexMutex* lockOf(JexClientContext* context) {
   auto* common = dynamic_cast<JexCommonClientPlatformContext*>(context);
   return common ? &common->getGlobalLock() : nullptr;
+}
+
+// Another relay knows nothing of this engine: every account and its data
+// go, the link drops, the relay address, endpoint and transport keys are
+// forgotten and the brand settings are fetched again.
+void moveToAnotherRelay(JexClientContext* context) {
+  JexObliterate(context);
+  context->getConnectionManager()->terminateConnection(JEX_CONNECTION_REASON_API);
+  JexClientTransportManager* transport = context->getTransportManager();
+  JexClientTransportSettings* settings = transport ? transport->getTransportSettings() : nullptr;
+  if (settings) {
+    if (transport->getProvisioningHandler()) settings->setRelayInfo(nullptr, nullptr);
+    settings->resetKeys();
+  }
+  if (JexClientConfig* config = context->getConfig()) {
+    config->setValue(JEX_CFG_BRAND_UPDATE_REQUIRED, JexBoolean(true));
+    config->commit();
+  }
 }
 }  // namespace
 
@@ -91,11 +113,18 @@ JexResult JexConnectionSetRelayInfo(JexClientContext* context, const char* host,
 JexResult JexConnectionSetRelayInfo(JexClientContext* context, const JexString& host, uint16_t port,
                                     const JexString& provisionId) {
   if (!context || !context->getConnectionManager()) return JEX_E_INVALID_STATE;
+  JexLock lock(lockOf(context));
   JexClientConnectionManager* manager = context->getConnectionManager();
-  JexString newHost = host.isNull() ? manager->getConnectionHost() : host;
-  uint16_t newPort = port == 0 ? manager->getConnectionPort() : port;
-  JexNarrowString narrow = newHost.getNonUnicodeChars(JexStringEncoding::ISO88591, nullptr);
-  JexResult result = JexConnectionSetRelayInfo(context, narrow.c_str(), newPort);
+  const JexString current = manager->getConnectionHost();
+  const JexString newHost = host.isNull() ? current : host;
+  const uint16_t newPort = port == 0 ? manager->getConnectionPort() : port;
+  const bool isSet = !newHost.isNull() && !newHost.isEmpty();
+  if (isSet && !current.isNull() && !current.isEmpty() && !current.equals(newHost)) moveToAnotherRelay(context);
+  JexResult result = JEX_S_OK;
+  if (isSet) {
+    JexNarrowString narrow = newHost.getNonUnicodeChars(JexStringEncoding::ISO88591, nullptr);
+    result = JexConnectionSetRelayInfo(context, narrow.c_str(), newPort);
+  }
   if (JexFailed(result) || provisionId.isNull() || provisionId.isEmpty()) return result;
   JexTransportProfile profile = JexGetDeviceProfileInfo(context);
   if (profile.isNull() || profile.getString(5, JexString()).equals(provisionId)) return result;

@@ -32,9 +32,11 @@ JexString JexConnectionGetRelayHost(JexClientContext* context);
 uint16_t JexConnectionGetRelayPort(JexClientContext* context);
 // host: 8-bit text.
 JexResult JexConnectionSetRelayInfo(JexClientContext* context, const char* host, uint16_t port);
-// A null host keeps the current one, port 0 the current port; a non-empty
-// provisioning id that differs from the profile's brand id (field 5)
-// replaces it.
+// A null host keeps the current one, port 0 the current port. A host other
+// than the one set moves the engine to another relay: every account is
+// removed, the link drops, the transport keys are made anew and the brand
+// settings are marked for an update. A non-empty provisioning id that
+// differs from the profile's brand id (field 5) replaces it.
 JexResult JexConnectionSetRelayInfo(JexClientContext* context, const JexString& host, uint16_t port,
                                     const JexString& provisionId);
 

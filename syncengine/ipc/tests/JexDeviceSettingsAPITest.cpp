@@ -325,4 +325,29 @@ TEST_F(JexDeviceSettingsAPITest, RelayHostCopyAndPushSync) {
   EXPECT_FALSE(JexConnectionIsConnected(context.get()));
   EXPECT_FALSE(JexConnectionIsDisconnected(context.get()));
 }
+TEST_F(JexDeviceSettingsAPITest, AnotherRelayHostStartsAfreshTheSameOneKeepsEverything) {
+  JexTransportProfile profile;
+  profile.put(5, JexString(u"default"));
+  ASSERT_EQ(JexSetDeviceProfileInfo(context.get(), profile), JEX_S_OK);
+  // No host yet: only the provisioning id changes.
+  JexConnectionSetRelayInfo(context.get(), JexString(JexObject()), 0, JexString(u"brand-x"));
+  EXPECT_FALSE(JexConnectionIsRelayInfoSet(context.get()));
+  EXPECT_TRUE(JexGetDeviceProfileInfo(context.get()).getString(5, JexString()).equals(JexString(u"brand-x")));
+
+  JexConnectionSetRelayInfo(context.get(), JexString(u"relay.one.test"), 4000, JexString(JexObject()));
+  JexClientAccount* account = newAccount({});
+  const JexObject keyBefore = context->getConfig()->getValue(JEX_CFG_PUBLIC_KEY);
+  JexConnectionSetRelayInfo(context.get(), JexString(u"relay.one.test"), 0, JexString(JexObject()));
+  EXPECT_EQ(JexConnectionGetRelayPort(context.get()), 4000);
+  EXPECT_EQ(context->getNumAccounts(true), 1u);
+  EXPECT_TRUE(context->getConfig()->getValue(JEX_CFG_BRAND_UPDATE_REQUIRED).isNull());
+
+  JexConnectionSetRelayInfo(context.get(), JexString(u"relay.two.test"), 4100, JexString(JexObject()));
+  EXPECT_TRUE(JexConnectionGetRelayHost(context.get()).equals(JexString(u"relay.two.test")));
+  EXPECT_EQ(JexConnectionGetRelayPort(context.get()), 4100);
+  EXPECT_EQ(context->getNumAccounts(true), 0u);
+  EXPECT_EQ(account->getAccountStatus(), 5);
+  EXPECT_TRUE(JexBoolean(context->getConfig()->getValue(JEX_CFG_BRAND_UPDATE_REQUIRED)).getValue());
+  EXPECT_FALSE(context->getConfig()->getValue(JEX_CFG_PUBLIC_KEY).equals(keyBefore));
+}
 }  // namespace
