@@ -21,6 +21,17 @@ JexFileAppender* logFileAppender() {
   return nullptr;
 }
 
+// A Short policy setting through its getter; the value stays as it was
+// when none is stored.
+JexResult readShort(JexClientContext* context, JexResult (JexClientContext::*getter)(int16_t&, bool&, bool&) const,
+                    short& value, bool& flag0001, bool& defaultMark) {
+  JexLock lock(lockOf(context));
+  int16_t read = value;
+  const JexResult r = context ? (context->*getter)(read, flag0001, defaultMark) : JEX_E_NOT_FOUND;
+  value = read;
+  return r;
+}
+
 unsigned long rootLevel() {
   JexLogger* root = JexLogger::getRootLogger();
   return root ? static_cast<unsigned long>(root->getLevel()) : 0;
@@ -140,27 +151,15 @@ JexResult JexClientGetPasswordProtection(JexClientContext* context, bool& enable
 }
 
 JexResult JexClientGetPasswordType(JexClientContext* context, short& type, bool& flag0001, bool& defaultMark) {
-  JexLock lock(lockOf(context));
-  int16_t value = type;
-  const JexResult r = context ? context->getPasswordType(value, flag0001, defaultMark) : JEX_E_NOT_FOUND;
-  type = value;
-  return r;
+  return readShort(context, &JexClientContext::getPasswordType, type, flag0001, defaultMark);
 }
 
 JexResult JexClientGetPasswordMinLength(JexClientContext* context, short& length, bool& flag0001, bool& defaultMark) {
-  JexLock lock(lockOf(context));
-  int16_t value = length;
-  const JexResult r = context ? context->getPasswordMinLength(value, flag0001, defaultMark) : JEX_E_NOT_FOUND;
-  length = value;
-  return r;
+  return readShort(context, &JexClientContext::getPasswordMinLength, length, flag0001, defaultMark);
 }
 
 JexResult JexClientGetPasswordLockDelay(JexClientContext* context, short& delay, bool& flag0001, bool& defaultMark) {
-  JexLock lock(lockOf(context));
-  int16_t value = delay;
-  const JexResult r = context ? context->getPasswordLockDelay(value, flag0001, defaultMark) : JEX_E_NOT_FOUND;
-  delay = value;
-  return r;
+  return readShort(context, &JexClientContext::getPasswordLockDelay, delay, flag0001, defaultMark);
 }
 
 int JexGetAllowLogTransfer(JexClientContext* context, bool& allow, bool& flag0001, bool& defaultMark) {

@@ -16,7 +16,9 @@
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
 #include "JexDeviceInformation.h"
+#include "JexEndpointInfo.h"
 #include "JexTimer.h"
+#include "JexTransportProfile.h"
 #include "qeltest/QelTest.h"
 
 namespace clientcore {
@@ -103,6 +105,21 @@ class TestContext : public JexClientContext {
     return runTaskNow(task);
   }
   JexResult checkStorageSpaces() override { return storageShort ? JEX_E_DISK_FULL : JEX_S_OK; }
+
+  // A new account of the scope with a relay endpoint, so that it has its
+  // settings mediator.
+  JexClientAccount* createAccountWithEndpoint(uint16_t scope) {
+    JexClientAccount* account = createAccount(JexString(u"corp"), scope, JexString(u"user"), JexString(), 4);
+    if (!account) return nullptr;
+    JexBlob key(16);
+    for (uint32_t i = 0; i < 16; ++i) key.getData()[i] = static_cast<uint8_t>(i + 5);
+    JexEndpointInfo info(JexTransportProfile::createRelayProfile(JexString(u"2")), JexTransportProfile::getAllCodecs(),
+                         key, JexBlob(), JexBlob());
+    const JexTransportAddress endpoint(0xC00001, 0x40000003, account->getAccountId());
+    account->setEndpointInfo(&info);
+    account->setEndpointAddress(&endpoint);
+    return account;
+  }
 
   JexClientAccount* addTestAccount(uint8_t id) {
     auto* account = new JexClientAccount(this, id);

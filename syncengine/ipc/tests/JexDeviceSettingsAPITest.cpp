@@ -57,14 +57,7 @@ class JexDeviceSettingsAPITest : public ClientCoreTest {
   // An account with a settings mediator and, in the configuration, the
   // services given.
   JexClientAccount* newAccount(std::initializer_list<uint16_t> services) {
-    JexClientAccount* account = context->createAccount(JexString(u"corp"), 1, JexString(u"user"), JexString(), 4);
-    JexBlob key(16);
-    for (uint32_t i = 0; i < 16; ++i) key.getData()[i] = static_cast<uint8_t>(i + 5);
-    JexEndpointInfo info(JexTransportProfile::createRelayProfile(JexString(u"2")), JexTransportProfile::getAllCodecs(),
-                         key, JexBlob(), JexBlob());
-    const JexTransportAddress endpoint(0xC00001, 0x40000003, account->getAccountId());
-    account->setEndpointInfo(&info);
-    account->setEndpointAddress(&endpoint);
+    JexClientAccount* account = context->createAccountWithEndpoint(1);
     JexIntArrayMap available;
     for (uint16_t service : services) available.put(service, JexIntArrayMap());
     context->getConfig()->setAvailableServices(account->getAccountId(), available);
