@@ -1,5 +1,7 @@
 #include "JexDeviceSystemServices.h"
 
+#include "JexClientConnectionManager.h"
+#include "JexClientContext.h"
 #include "JexLogger.h"
 
 namespace {
@@ -15,4 +17,8 @@ JexResult JexInvokeSystemSrvcSendSMS(JexClientContext*, const JexString&) { retu
 JexResult JexInvokeSystemSrvcOpenFileInViewer(JexClientContext*, const JexString&) { return unsupported("the file viewer"); }
 JexResult JexInvokeSystemSrvcSetFastDormancyEnabled(JexClientContext*, bool) { return unsupported("fast dormancy"); }
 bool JexHaveTimeZone(JexClientContext*) { return true; }
-JexResult JexNotifyNetworkActivity(JexClientContext*) { return JEX_S_OK; }
+JexResult JexNotifyNetworkActivity(JexClientContext* context) {
+  JexClientConnectionManager* manager = context ? context->getConnectionManager() : nullptr;
+  if (manager) manager->notifyNetworkActivity();
+  return JEX_S_OK;
+}

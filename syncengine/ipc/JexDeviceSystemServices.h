@@ -15,5 +15,6 @@ JexResult JexInvokeSystemSrvcSendSMS(JexClientContext* context, const JexString&
 JexResult JexInvokeSystemSrvcOpenFileInViewer(JexClientContext* context, const JexString& path);
 JexResult JexInvokeSystemSrvcSetFastDormancyEnabled(JexClientContext* context, bool enabled);
 bool JexHaveTimeZone(JexClientContext* context);
-// The data link saw traffic; 0.
+// The data link saw traffic: the connection manager counts it as activity;
+// 0. Takes no lock.
 JexResult JexNotifyNetworkActivity(JexClientContext* context);

@@ -44,7 +44,7 @@ JexClientContext* JexContextCreate(void* appData) {
   JexClientContext* context = JexClientContext::create(appData);
   if (!context) return nullptr;
   if (context->initialize() >= 0x40000000u) {
-    delete context;
+    JexContextDestroy(context);
     return nullptr;
   }
   return context;

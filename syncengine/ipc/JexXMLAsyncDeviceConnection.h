@@ -1,0 +1,30 @@
+#pragma once
+// A connection of a command-style XML server: its byte stream is cut into
+// NUL-terminated documents, and each complete document is handed to the
+// subclass as a stream of exactly its bytes (without the NUL). Empty
+// documents are skipped. Every complete document that has arrived is
+// handled in one call. No server of this engine makes such connections;
+// the class is kept for a command server. Main thread only.
+
+#include <cstdint>
+
+#include "JexAsyncDeviceConnection.h"
+#include "JexInputStream.h"
+
+class JexXMLAsyncDeviceConnection : public JexAsyncDeviceConnection {
+ public:
+  // Takes the socket (may be null).
+  explicit JexXMLAsyncDeviceConnection(JexAsyncSocket* socket) : JexAsyncDeviceConnection(socket) {}
+
+  JexResult OnDataReceived() override { return readCommands(m_stream); }
+  // The result of the last document handled, or 0x00010001 when none was
+  // complete; a document cut short keeps its place for the next call.
+  JexResult readCommands(JexInputStream& in);
+
+ protected:
+  virtual JexResult OnCommandReceived(JexInputStream& document) = 0;
+
+ private:
+  // Bytes of the current, not yet complete document scanned so far.
+  uint32_t m_byteCount = 0;
+};
