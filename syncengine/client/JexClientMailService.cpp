@@ -33,12 +33,39 @@ bool JexClientMailService::taskTypeRequiresConnection(uint32_t type) const {
   return JexClientPimSyncService::taskTypeRequiresConnection(type);
 }
 
+JexClientMailService::~JexClientMailService() {
+  // The transfer services go with the transport manager, which may be gone.
+  JexClientContext* context = getContext();
+  JexClientTransportManager* transport = context ? context->getTransportManager() : nullptr;
+  JexAutomatedDataTransferServiceProvider* provider = transport ? transport->getAutomatedDataTransferProvider() : nullptr;
+  if (!m_transfers || !provider || provider->findAutomatedDataTransferService(JEX_CONTENT_ID_MAIL) != m_transfers) return;
+  m_transfers->removeDataProvider(this);
+  m_transfers->removeReceptionObserver(this);
+  m_transfers->removeTransmissionObserver(this);
+}
+
 void JexClientMailService::start() {
   restartPruneTask(kFirstPruneDelayMs);
   JexClientContext* context = getContext();
   JexClientTransportManager* transport = context ? context->getTransportManager() : nullptr;
   JexAutomatedDataTransferServiceProvider* provider = transport ? transport->getAutomatedDataTransferProvider() : nullptr;
-  m_transfers = provider ? provider->getAutomatedDataTransferService(JEX_CONTENT_ID_MAIL) : nullptr;
+  JexAutomatedDataTransferService* transfers =
+      provider ? provider->getAutomatedDataTransferService(JEX_CONTENT_ID_MAIL) : nullptr;
+  if (!transfers || transfers == m_transfers) return;
+  m_transfers = transfers;
+  if (auto* store = dynamic_cast<JexCommonClientMailSyncDataStore*>(getDataStore())) store->setUploader(this);
+  m_transfers->addDataProvider(this);
+  m_transfers->addReceptionObserver(this);
+  m_transfers->addTransmissionObserver(this);
+  m_transfers->activate();
+  // Downloads that finished while the engine was not running.
+  const JexObjectList received = m_transfers->getReceivedObjects();
+  for (uint32_t i = 0; !received.isNull() && i < received.getSize(); ++i) {
+    const JexObject id = received.getAt(i);
+    JexObject userData;
+    if (JexSucceeded(m_transfers->getReceivedData(id, &userData, nullptr, nullptr, nullptr)))
+      receptionFinished(id, userData);
+  }
 }
 
 uint32_t JexClientMailService::reload() {

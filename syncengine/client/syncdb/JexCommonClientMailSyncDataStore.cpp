@@ -289,8 +289,7 @@ JexResult JexCommonClientMailSyncDataStore::setBody(JexSyncFolderIdentifier* fol
   JexMail copy(mail.deepClone());
   copy.setBody(JexString(bytes.data(), static_cast<int32_t>(bytes.size()), static_cast<JexStringEncoding::Type>(encoding)));
   copy.remove(JEX_KEY_MAIL_BODY_INFO);
-  updateItem(folder, item, copy, nullptr, nullptr, nullptr);
-  return JEX_S_OK;
+  return updateItem(folder, item, copy, nullptr, nullptr, nullptr);
 }
 
 JexResult JexCommonClientMailSyncDataStore::getAttachmentInfo(JexSyncFolderIdentifier* folder,

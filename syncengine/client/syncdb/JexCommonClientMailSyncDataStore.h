@@ -45,16 +45,22 @@ class JexCommonClientMailSyncDataStore : public JexClientMailSyncDataStore {
   void remotePurgeFolderContentsCompleted(JexSyncFolderIdentifier* folder, JexResult result) override;
   int getMinTimeBetweenMultipleUpdatesMs() override;
 
-  JexResult getBodyInfo(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item, int32_t& encoding, long& size);
+  JexResult getBodyInfo(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item, int32_t& encoding,
+                        long& size) override;
   JexResult getBodyData(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item, const JexString& contentType,
-                        long offset, long length, JexBlob& blob, long& total);
+                        long offset, long length, JexBlob& blob, long& total) override;
+  // The mail's body replaced by the stream's text; the update's result.
   JexResult setBody(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item, JexInputStream* stream,
-                    int32_t encoding, long size, JexObject context);
+                    int32_t encoding, long size, JexObject context) override;
   JexResult getAttachmentInfo(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item, const JexString& fileName,
-                              long size, long index, JexString& contentType, long& fullSize);
-  void bodyDownloadCancelled(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, JexObject) {}
-  void bodyDownloadFailed(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, JexObject, JexResult) {}
-  void allUploadsFinished(JexSyncFolderIdentifier*, JexSyncItemIdentifier*) {}
+                              long size, long index, JexString& contentType, long& fullSize) override;
+  JexResult bodyDownloadCancelled(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, JexObject) override {
+    return JEX_S_OK;
+  }
+  JexResult bodyDownloadFailed(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, JexObject, JexResult) override {
+    return JEX_S_OK;
+  }
+  void allUploadsFinished(JexSyncFolderIdentifier*, JexSyncItemIdentifier*) override {}
 
   bool isSentItemsFolderSynchronized() const;
   bool isDeletedItemsFolderSynchronized() const;

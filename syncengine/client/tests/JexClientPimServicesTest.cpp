@@ -15,6 +15,7 @@
 #include "JexClientMailService.h"
 #include "JexClientSyncServiceFixture.h"
 #include "JexClientTransportManager.h"
+#include "JexMailAttachmentDataTransferIdentifier.h"
 #include "JexMemoryStreams.h"
 #include "JexSyncMap.h"
 #include "JexTransportPacketHeader.h"
@@ -470,4 +471,56 @@ TEST_F(JexClientPimServicesTest, MailServiceTasks) {
   advance(context, 0);
   EXPECT_EQ(0, pending(JEX_TASK_MAIL_RESEND));
   EXPECT_EQ(0u, mail->reload());
+}
+
+TEST_F(JexClientPimServicesTest, MailTransfersNeedATransferServiceAndAMailTheSyncMapKnows) {
+  PimContext context;
+  // Not started: no transfer service, nothing starts.
+  JexClientAccount* idle = makeAccount(context, JEX_CONTENT_ID_MAIL);
+  JexClientMailService unstarted(idle);
+  NumberId item(41, 101);
+  EXPECT_EQ(JEX_E_UNSUPPORTED, unstarted.downloadBody(&item, JexString(u"text/plain")));
+  EXPECT_EQ(JEX_E_UNSUPPORTED, unstarted.uploadBody(&item, JexString(u"text/plain")));
+  EXPECT_EQ(JEX_E_UNSUPPORTED, unstarted.cancelBodyDownload(&item, JexString(u"text/plain")));
+  EXPECT_EQ(0, unstarted.getTaskCount());
+
+  auto* mail = startService<JexClientMailService>(context, JEX_CONTENT_ID_MAIL);
+  ASSERT_NE(mail->getTransferService(), nullptr);
+  auto connectionTasks = [&] {
+    int n = 0;
+    for (int32_t i = 0; i < mail->getTaskCount(); ++i) n += mail->getTaskAt(i)->getTaskType() == JEX_TASK_MAIL_TRANSFER_CONNECTION;
+    return n;
+  };
+  // A mail the sync map does not know: the lookup's failure, but the link
+  // is asked for once.
+  EXPECT_TRUE(JexFailed(mail->downloadBody(&item, JexString(u"text/plain"))));
+  EXPECT_EQ(1, connectionTasks());
+  EXPECT_TRUE(JexFailed(mail->downloadBody(&item, JexString(u"text/plain"))));
+  EXPECT_EQ(1, connectionTasks());
+  EXPECT_FALSE(mail->hasPendingUploads(&item));
+
+  // The provider's side: ids that are no records, log texts.
+  long size = -1;
+  JexObject info;
+  EXPECT_EQ(JEX_S_NOTHING_TO_DO, mail->getObjectInfo(JexInteger(3), &size, &info));
+  EXPECT_EQ(-1, size);
+  EXPECT_EQ(JEX_S_NOTHING_TO_DO, mail->releaseProviderResources(JexString(u"x")));
+  JexMailAttachmentDataTransferIdentifier body;
+  body.setMailId(9);
+  body.setContentType(JexString(u"text/html"));
+  EXPECT_TRUE(body.isBodyRequest());
+  EXPECT_TRUE(mail->getObjectIdString(body).isNull());
+  EXPECT_EQ(JEX_S_OK, mail->releaseProviderResources(body));
+  JexMailAttachmentDataTransferIdentifier attachment(body.clone());
+  attachment.put(JEX_KEY_SYNC_FILENAME, JexString(u"report.pdf"));
+  attachment.putInt(JEX_KEY_SYNC_PARTIAL_DATA_FULL_SIZE, 1200);
+  attachment.putInt(JEX_KEY_SYNC_PARTIAL_DATA_EST_SIZE, 1000);
+  EXPECT_FALSE(attachment.isBodyRequest());
+  const std::u16string text(mail->getObjectIdString(attachment).c_str());
+  EXPECT_EQ(0u, text.find(u"{SyncID=9, Name=\""));
+  EXPECT_NE(std::u16string::npos, text.find(u"\", FullSize=1200, ApproximateSize=1000, Type=\"Mail\"}"));
+  // An id whose mail is unknown changes nothing and is not answered.
+  EXPECT_TRUE(JexFailed(mail->getObjectInfo(body, &size, &info)));
+  mail->receptionFinished(body, JexObject());
+  mail->transmissionFailed(attachment, JexObject(), JexError(100, JEX_E_FAILED));
 }

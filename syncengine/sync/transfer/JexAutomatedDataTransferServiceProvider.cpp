@@ -54,3 +54,9 @@ void JexAutomatedDataTransferServiceProvider::setRetryTimer(JexTimer* timer) {
   m_retryTimer = timer;
   for (auto& [id, service] : m_services) service->setRetryTimer(timer);
 }
+
+JexAutomatedDataTransferService* JexAutomatedDataTransferServiceProvider::findAutomatedDataTransferService(
+    uint16_t contentId) const {
+  auto found = m_services.find(contentId);
+  return found == m_services.end() ? nullptr : found->second.get();
+}

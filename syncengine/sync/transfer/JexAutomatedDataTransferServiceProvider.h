@@ -27,6 +27,8 @@ class JexAutomatedDataTransferServiceProvider {
   JexAutomatedDataTransferService* getAutomatedDataTransferService(uint16_t contentId, uint8_t instance,
                                                                    const JexTransportAddress* peer);
   JexAutomatedDataTransferService* getAutomatedDataTransferService(uint16_t contentId);
+  // The service of the content if one was made, else null (nothing made).
+  JexAutomatedDataTransferService* findAutomatedDataTransferService(uint16_t contentId) const;
   void setConnectionAvailable(bool available);
   void setEndpointAvailable(bool available);
   bool isConnectionAvailable() const { return m_connectionAvailable; }
