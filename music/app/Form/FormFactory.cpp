@@ -15,6 +15,7 @@
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyMusic/MyMusicForm.h"
 #include "Form/Common/AlbumDetailForm.h"
+#include "Form/Common/AlbumInfoForm.h"
 #include "Form/Common/ArtistDetailForm.h"
 #include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Common/CatalogueToMyAlbumForm.h"
@@ -80,6 +81,7 @@ BaseForm* FormManager::Create(FormType type) {
     case 14: return new FeaturedAlbumsForm();
     case FORM_GENRE_ALBUMS: return new GenreAlbumsForm();
     case FORM_ALBUM_DETAIL: return new AlbumDetailForm();
+    case FORM_ALBUM_INFO: return new AlbumInfoForm();
     case 8: return new TopTracksForm();
     case 31: return new ArtistTopTracksForm();
     case FORM_ARTIST_DETAIL: return new ArtistDetailForm();

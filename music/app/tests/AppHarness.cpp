@@ -28,6 +28,7 @@
 #include "Form/Genres/GenreAlbumsForm.h"
 #include "Form/Genres/GenresForm.h"
 #include "Form/MyPage/MyPageForm.h"
+#include "Form/Common/AlbumInfoForm.h"
 #include "Form/Common/DisclaimerForm.h"
 #include "Form/MyPage/PaymentCardForms.h"
 #include "Form/MyPage/PurchasedAlbumDetails.h"
@@ -125,6 +126,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<RemoveCardForm*>(form)) return FORM_REMOVE_CARD;
     if (dynamic_cast<CardTypeForm*>(form)) return FORM_CARD_TYPE;
     if (dynamic_cast<DisclaimerForm*>(form)) return FORM_DISCLAIMER;
+    if (dynamic_cast<AlbumInfoForm*>(form)) return FORM_ALBUM_INFO;
     if (dynamic_cast<PurchasedAlbumDetails*>(form)) return FORM_PURCHASED_ALBUM;
     if (dynamic_cast<AlbumDetailForm*>(form)) return FORM_ALBUM_DETAIL;
     if (dynamic_cast<TopTracksForm*>(form)) return 8;

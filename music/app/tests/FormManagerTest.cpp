@@ -125,7 +125,7 @@ TEST_F(FormManagerTest, StandInScreensKeepTheirDuties) {
         EXPECT_NE(driver.FindByName(String(u"IDC_SEARCH_BAR")), nullptr);   // the search screen itself
         forms.HistoryBack();
         ASSERT_TRUE(WaitForm(FORM_FEATURED));
-        Go(forms, 35);   // a screen still to come (the album information) says what it cannot do
+        Go(forms, 34);   // a screen still to come (the track information) says what it cannot do
         EXPECT_NE(driver.FindByName(String(u"IDC_NOT_AVAILABLE")), nullptr);
 
         DataManager::ms_this->AddPaymentCardType(String("VISA"), String("Visa"));
@@ -135,7 +135,7 @@ TEST_F(FormManagerTest, StandInScreensKeepTheirDuties) {
         auto* types = dynamic_cast<Qel::Ui::Controls::ListView*>(driver.FindByName(String(u"IDC_CARD_TYPE_LIST")));
         ASSERT_NE(types, nullptr);
         ASSERT_EQ(driver.ChooseListItem(*types, 1), E_SUCCESS);
-        ASSERT_TRUE(WaitForm(35));
+        ASSERT_TRUE(WaitForm(34));
         EXPECT_EQ(DataManager::ms_this->GetSelectedCardType(), 1);
         Go(forms, FORM_ADD_CARD);
         EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-add-card.png"), E_SUCCESS);   // an artifact
