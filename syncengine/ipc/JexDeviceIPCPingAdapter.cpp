@@ -393,7 +393,9 @@ void JexDeviceIPCPingAdapter::handleTaskCompletion(JexClientTask* task) {
   JexLogger* log = pingLog();
   switch (type) {
     case JEX_TASK_GSD_LOOKUP:
-      if (!error.isNull() && error.getCode() != 0 && error.getResult() != JEX_E_UNSUPPORTED) {
+      // Only a real success (or a directory without the service) lets the
+      // queue go on; a cancelled look-up cancels the requests too.
+      if (!isRealSuccess(error) && error.getResult() != JEX_E_UNSUPPORTED) {
         cancelAllRegisterRequests(error);
       } else {
         enableConnectivityForManualRequest();

@@ -353,7 +353,9 @@ void JexDeviceIPCProvisionAdapter::handleTaskCompletion(JexClientTask* task) {
       applyGroupToKeys(data, JEX_PROV_KEY_GROUP, false, 1, 1023);
       break;
     case JEX_TASK_GSD_LOOKUP:
-      if (error.getCode() == 0 || error.getResult() == JEX_E_UNSUPPORTED) {
+      // Only a real success (or a directory without the service) goes on: a
+      // cancelled look-up ends the request as cancelled.
+      if (isRealSuccess(error) || error.getResult() == JEX_E_UNSUPPORTED) {
         enableConnectivityForManualRequest();
         const JexObject stateObject = getPendingTaskRequestState(id);
         const JexIntArrayMap state(stateObject.getType() == JEX_TYPE_INT_MAP ? stateObject : JexIntArrayMap(1));

@@ -132,4 +132,42 @@ TEST_F(JexDeviceIPCProvisionAdapterTest, AddAccountExInBothModes) {
   }), E_SUCCESS);
 }
 
+TEST_F(JexDeviceIPCProvisionAdapterTest, ConnectorsAfterTheDirectoryLookUp) {
+  for (const char* outcome : {"connectors-ok", "connectors-cancelled"}) {
+    SCOPED_TRACE(outcome);
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+      startProvision();
+      context->setGlobalSettingValue(JEX_SETTING_GSD_ENABLED, 0, JexBoolean(true));
+      const bool ok = std::string(outcome) == "connectors-ok";
+      std::vector<uint32_t> seen;
+      std::string output;
+      EXPECT_EQ(runScenario(outcome, output, -1, "ipc_provision_scenarios.py",
+                            [&] {
+                              for (uint32_t type : {JEX_TASK_GSD_LOOKUP, JEX_TASK_GET_CONNECTORS}) {
+                                JexClientTask* task = context->getTaskByType(type, JEX_TASK_STATE_ANY);
+                                if (!task || task->isDone() || task->getTaskState() == JEX_TASK_STATE_CANCEL_REQUESTED)
+                                  continue;
+                                seen.push_back(type);
+                                JexIntArrayMap answer(1);
+                                answer.put(36, JexObjectList());
+                                if (type == JEX_TASK_GET_CONNECTORS)
+                                  context->finishTask(task, JEX_TASK_STATE_SUCCEEDED, answer, JexError());
+                                else if (ok)  // a directory without the service: the request goes on
+                                  context->finishTask(task, JEX_TASK_STATE_FAILED, JexObject(),
+                                                      JexError(100, JEX_E_UNSUPPORTED));
+                                else
+                                  context->finishTask(task, JEX_TASK_STATE_CANCELLED, JexObject(), JexError());
+                              }
+                              if (context->timer->getSize() > 0 && context->timer->dueIn() == 0) context->timer->onTimer();
+                            }),
+                0)
+          << output;
+      const std::vector<uint32_t> expected =
+          ok ? std::vector<uint32_t>{JEX_TASK_GSD_LOOKUP, JEX_TASK_GET_CONNECTORS} : std::vector<uint32_t>{JEX_TASK_GSD_LOOKUP};
+      EXPECT_EQ(seen, expected);
+      stopEngine();
+    }), E_SUCCESS);
+  }
+}
+
 }  // namespace

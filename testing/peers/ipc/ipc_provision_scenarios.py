@@ -150,12 +150,27 @@ def ping_queue(ports):
             break
 
 
+def connectors_after_lookup(ports, outcome):
+    """GetAvailableConnectors on an engine without accounts, the directory
+    look-up switched on: the test ends the look-up (then the connector
+    list) as the outcome says."""
+    response = Client(ports[0]).call("Provision.GetAvailableConnectors", [[Short(1)], True])
+    if outcome == "ok":
+        expect(response, 0, 0, None, "connector answer")
+        data = response.get(KEY_DATA) or {}
+        check(GROUP + 36 in data, "connector keys of group 1026: %r" % data)
+    else:
+        expect(response, 0, 0xC0010009, None, "a cancelled look-up ends the request")
+
+
 def main():
     name, ports = sys.argv[1], [int(p) for p in sys.argv[2:4]]
     scenarios = {"table": lambda: table(ports), "add-ok": lambda: add_account(ports, "ok"),
                  "add-fail": lambda: add_account(ports, "fail"), "addex-normal": lambda: add_accounts(ports, "normal"),
                  "addex-all": lambda: add_accounts(ports, "all"),
-                 "ping-table": lambda: ping_table(ports), "ping-queue": lambda: ping_queue(ports)}
+                 "ping-table": lambda: ping_table(ports), "ping-queue": lambda: ping_queue(ports),
+                 "connectors-ok": lambda: connectors_after_lookup(ports, "ok"),
+                 "connectors-cancelled": lambda: connectors_after_lookup(ports, "cancelled")}
     scenarios[name]()
     for f in failures:
         print("FAIL: " + f)
