@@ -6,7 +6,10 @@
 #include "JexClientAccount.h"
 #include "JexClientContext.h"
 #include "JexClientSyncService.h"
+#include "JexCheckUpdateAvailabilityRequest.h"
 #include "JexClientTask.h"
+#include "JexClientTransportManager.h"
+#include "JexClientUpgradeHandler.h"
 #include "JexCommonClientSyncDatabase.h"
 #include "JexDeviceAccountAPI.h"
 #include "JexDeviceCalendarAPI.h"
@@ -16,6 +19,7 @@
 #include "JexDeviceIPCDeviceAdapter.h"
 #include "JexDeviceIPCProvisionAdapter.h"
 #include "JexDeviceIPCServerManager.h"
+#include "JexDeviceInstantMessagingAPI.h"
 #include "JexDeviceMailAPI.h"
 #include "JexDeviceSettingsAPI.h"
 #include "JexEngineApi.h"
@@ -30,6 +34,7 @@ constexpr uint16_t kCalendar = 257;
 constexpr uint16_t kContacts = 258;
 constexpr uint16_t kContactSearch = 261;
 constexpr uint16_t kVoicemail = 281;
+constexpr uint16_t kInstantMessaging = 283;
 constexpr uint32_t kReloadTask = 800;
 constexpr uint32_t kUpdatesTask = 505;
 constexpr uint32_t kReceivedPackageTask = 504;
@@ -149,6 +154,7 @@ JexError JexDeviceIPCApplicationAdapter::prvHandleRequest(const JexString& funct
   JexClientContext* context = m_context;
   if (name == u"CancelRequest") return JexError::ok();
   if (name == u"GetAccounts") return handleGetAccounts(flagOf(params.getAt(0)), flagOf(params.getAt(1)), out);
+  if (name == u"GetAppVersion") return handleGetAppVersion(out);
   if (name == u"EnableConnectivity") {
     if (!JexIsProvisioned(context)) return notProvisioned();
     JexConnectionEnableConnectivity(context, true, true);
@@ -246,7 +252,11 @@ JexIntArrayMap JexDeviceIPCApplicationAdapter::accountSummary(JexClientAccount* 
     // Voicemail (scope 4) and instant-messaging (scope 5) accounts count
     // their own services; every other scope counts the mail inbox.
     const int32_t scope = account->getScope();
-    if (scope != 5) folderCounts(JexServiceGetActiveById(account, scope == 4 ? kVoicemail : kMail), unread, total);
+    if (scope == 5) {
+      if (JexClientService* im = JexServiceGetActiveById(account, kInstantMessaging)) unread = JexGetIMUnreadMessageCount(im);
+    } else {
+      folderCounts(JexServiceGetActiveById(account, scope == 4 ? kVoicemail : kMail), unread, total);
+    }
     summary.putInt(0x10282D, unread);
     summary.putInt(0x10282E, total);
   }
@@ -256,6 +266,20 @@ JexIntArrayMap JexDeviceIPCApplicationAdapter::accountSummary(JexClientAccount* 
     if (JexDeviceIPCProvisionAdapter::getServiceInfoForAccount(m_context, id, info) == JEX_S_OK) summary.put(0x10280E, info);
   }
   return summary;
+}
+
+JexError JexDeviceIPCApplicationAdapter::handleGetAppVersion(JexObject& out) {
+  JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
+  JexClientUpgradeHandler* upgrades = transport ? transport->getUpgradeHandler() : nullptr;
+  if (!upgrades) return error(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"cannot get upgrade handler");
+  const std::unique_ptr<JexCheckUpdateAvailabilityRequest> running(upgrades->getPlatformCurrentVersion());
+  if (!running) return error(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"unable to get current version");
+  JexObjectList version;
+  version.add(running->getBrandVersionString());
+  // This build's own date and time.
+  version.add(JexString(u"" __DATE__ " " __TIME__));
+  out = version;
+  return JexError::ok();
 }
 
 JexError JexDeviceIPCApplicationAdapter::handleGetAccounts(bool counts, bool services, JexObject& out) {

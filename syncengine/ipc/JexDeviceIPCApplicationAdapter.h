@@ -39,6 +39,7 @@ class JexDeviceIPCApplicationAdapter : public JexDeviceIPCServerAdapter {
   JexError prvHandleRequest(const JexString& function, const JexObjectList& params, JexObject& out) override;
 
  private:
+  JexError handleGetAppVersion(JexObject& out);
   JexError handleGetAccounts(bool counts, bool services, JexObject& out);
   JexError handleProfileUpdate(uint32_t key, const JexString& value, bool msisdn, JexObject& out);
   JexError handleSetRelayInfo(const JexObjectList& params);

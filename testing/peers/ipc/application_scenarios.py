@@ -45,6 +45,7 @@ def application(ports):
         ("SetRelayInfo", [None, None, None, None, None], "ok"),
         ("SetRelayInfo", [None, 4005, None, None, None], wrong(2)),
         ("GetAppStatus", [], (101, UNSUPPORTED, "not implemented")),
+        ("GetAppVersion", [], (100, 0xC0010004, "cannot get upgrade handler")),
         ("Nope", [], (101, UNSUPPORTED, "unknown function")),
     ]
     for port, xml in ((ports[0], False), (ports[1], True)):
