@@ -13,6 +13,7 @@
 #include "DbAdapter.h"
 #include "DbManager.h"
 #include "InitConst.h"
+#include "Qel/Base/Integer.h"
 #include "Qel/Io/Database.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/SearchBar.h"
@@ -133,6 +134,40 @@ TEST_F(BuddiesViewTest, SectionsAndRowsFollowTheListOrderAndTheMode) {
             EXPECT_EQ(List(driver).GetItemCount(), c.rows);
             EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-" + std::to_string(c.listBy) + "-" +
                                      std::to_string(c.mode) + ".png"),
+                      E_SUCCESS);
+        });
+    }
+}
+
+// Buddies in a group and ranked by this week's talks: the group and grade
+// orders make a section per group (the rest not assigned) and per grade
+// (highest first, the unranked last).
+TEST_F(BuddiesViewTest, GroupsAndGradesMakeTheirOwnSections) {
+    StringTable::ms_this.SetString("IDS_GROUP_NAME_FAMILY", "Family");
+    auto seed = [](DbManager& db) {
+        const int ann = Friend(db, "a1", "anna");
+        const int bob = Friend(db, "b1", "Bob");
+        Friend(db, "c1", "cleo");
+        const int family = db.ExecuteSqlCount(String("SELECT groupNO FROM BUDDY_GROUP WHERE name = 'IDS_GROUP_NAME_FAMILY'"));
+        Qel::Base::Collection::ArrayList members(Qel::Base::Collection::ElementOwnership::Owned);
+        members.Construct(2);
+        members.Add(new Qel::Base::Integer(ann));
+        members.Add(new Qel::Base::Integer(bob));
+        ASSERT_TRUE(db.AddBuddyToGroup(family, &members));
+        members.RemoveAll(true);
+        // This week's talks rank them; the top five are all of the highest grade.
+        for (const auto& [buddy, points] : {std::pair<int, int>{ann, 40}, {bob, 10}})
+            delete db.ExecuteSqlWithQuery(String(("INSERT INTO RELATIONSHIP_HISTORY (buddyNO, date, countSent, "
+                                                  "countReceived, relationPoint, daysAgo, todayFlag) VALUES (" +
+                                                  std::to_string(buddy) + ", '2012-03-15', 1, 1, " +
+                                                  std::to_string(points) + ", 0, 'Y')").c_str()));
+    };
+    const std::pair<int, std::string> cases[] = {{1, "Family:2|Not assigned:1"}, {2, "High:2|None:1"}};
+    for (const auto& c : cases) {
+        InitConst::LIST_BY = c.first;
+        OnTab(seed, 0, [&](DbManager&, BuddiesView& view, Qel::Ui::UiDriver& driver) {
+            EXPECT_EQ(Sections(view), c.second) << c.first;
+            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-buddies-sections-" + std::to_string(c.first) + ".png"),
                       E_SUCCESS);
         });
     }
