@@ -48,10 +48,7 @@ MIResult MirelCyberCashPurchaseForm::CreateScrollPanelDetail()
     MIREL_VIEW_REQUIRE(scroll_);
     String providers;
     MIREL_VIEW_TRY(ViewParam().GetParam(100052, providers));
-    std::vector<MIString> entries;
-    MirelViewUtil::GetPaymentMethodProviderListFromString(providers, entries);
-    for (const MIString& entry : entries) {
-        std::vector<MIString> pieces = MirelViewUtil::PaymentEntryPieces(entry, 3);
+    for (const std::vector<MIString>& pieces : MirelViewUtil::PaymentEntries(providers, 3)) {
         names_.Add(pieces[0]);
         methodIds_.Add(pieces[1]);
         helpUrls_.Add(pieces[2]);

@@ -1,9 +1,8 @@
 #include "forms/MirelPaymentRegisterForm.h"
 
-#include <cstdio>
-
 #include "config/CMirelConfiguration.h"
 #include "protocol/CMirelReqSpecCreditCardRegister.h"
+#include "forms/MirelTermsForm.h"
 #include "response/CMirelRespSpecJoinRegister.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
@@ -46,11 +45,11 @@ CMirelConfiguration* Config()
     return util ? util->Config() : nullptr;
 }
 
-String Formatted(const char* format, int value)
+String Decimal(int value, bool twoDigits = false)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
-    return String(text);
+    String text;
+    text.Format(16, twoDigits ? u"%02d" : u"%d", value);
+    return text;
 }
 
 // A present key read as an integer and written as plain decimal text; an
@@ -67,7 +66,7 @@ void ReadNumber(const MirelViewParam& params, int key, MIString& shown)
         MIREL_VIEW_FAILED(r);
         return;
     }
-    shown = Formatted("%d", value);
+    shown = Decimal(value);
 }
 
 void ReadText(const MirelViewParam& params, int key, MIString& shown)
@@ -410,8 +409,8 @@ bool MirelPaymentRegisterForm::ReadCard(Card& card)
         return false;
     }
     // One month format for every card request.
-    card.month = Formatted("%02d", month);
-    card.year = Formatted("%d", year);
+    card.month = Decimal(month, true);
+    card.year = Decimal(year);
     return true;
 }
 
@@ -423,41 +422,10 @@ MIResult MirelPaymentRegisterForm::SendAs(CMirelReqBase& request)
     return r;
 }
 
-namespace {
-
-// The sign-up part of joinRegister from keys 100021-100027.
-MIResult FillSignUp(const MirelViewParam& params, CMirelReqSpecJoinRegister& request)
-{
-    String userId, email, password;
-    int day = 0, month = 0, year = 0;
-    bool newsletter = false;
-    if (params.HasParam(100021)) MIREL_VIEW_TRY(params.GetParam(100021, userId));
-    MIREL_VIEW_TRY(params.GetParam(100022, email));
-    MIREL_VIEW_TRY(params.GetParam(100023, password));
-    MIREL_VIEW_TRY(params.GetParam(100024, day));
-    MIREL_VIEW_TRY(params.GetParam(100025, month));
-    MIREL_VIEW_TRY(params.GetParam(100026, year));
-    MIREL_VIEW_TRY(params.GetParam(100027, newsletter));
-    request.SetFunctionId(EMirelXmlFunction_joinRegister);
-    String rePassword = password;
-    String d = Formatted("%02d", day), m = Formatted("%02d", month), y = Formatted("%d", year);
-    request.SetEmailId(email);
-    request.SetPassword(password);
-    request.SetRePassword(rePassword);
-    request.SetBirthDay(d);
-    request.SetBirthMonth(m);
-    request.SetBirthYear(y);
-    request.SetEmailCheck(newsletter);
-    request.SetUserId(userId);
-    return E_SUCCESS;
-}
-
-}  // namespace
-
 MIResult MirelPaymentRegisterForm::SendPaymentSaveRequest()
 {
     CMirelReqSpecJoinRegister request;
-    MIREL_VIEW_TRY(FillSignUp(ViewParam(), request));
+    MIREL_VIEW_TRY(MirelTermsForm::FillJoinRegister(ViewParam(), request));
     Card card;
     if (!ReadCard(card)) return E_FAILURE;
     request.SetCardType(card.type);
@@ -472,7 +440,7 @@ MIResult MirelPaymentRegisterForm::SendPaymentSaveRequest()
 MIResult MirelPaymentRegisterForm::SendPaymentSkipRequest()
 {
     CMirelReqSpecJoinRegister request;
-    MIREL_VIEW_TRY(FillSignUp(ViewParam(), request));
+    MIREL_VIEW_TRY(MirelTermsForm::FillJoinRegister(ViewParam(), request));
     cardSkipped_ = true;
     return SendAs(request);
 }

@@ -105,10 +105,7 @@ MIResult MirelPrepaidCardRegisterForm::CreateScrollPanelDetail()
                             TEXT_SIZE, false));
 
     MIREL_VIEW_TRY(ViewParam().GetParam(100055, providers));
-    std::vector<MIString> entries;
-    MirelViewUtil::GetPaymentMethodProviderListFromString(providers, entries);
-    for (const MIString& entry : entries) {
-        std::vector<MIString> pieces = MirelViewUtil::PaymentEntryPieces(entry, 4);
+    for (const std::vector<MIString>& pieces : MirelViewUtil::PaymentEntries(providers, 4)) {
         names_.Add(pieces[0]);
         termsUrls_.push_back(pieces[2]);
         companySeqs_.push_back(pieces[3]);
@@ -344,9 +341,7 @@ MIResult MirelPrepaidCardPurchaseForm::CreateScrollPanelDetail()
     MIREL_VIEW_REQUIRE(scroll_);
     String providers, balances, currency;
     MIREL_VIEW_TRY(ViewParam().GetParam(100055, providers));
-    std::vector<MIString> entries;
-    MirelViewUtil::GetPaymentMethodProviderListFromString(providers, entries);
-    for (const MIString& entry : entries) methodIds_.push_back(MirelViewUtil::PaymentEntryPieces(entry, 2)[1]);
+    for (const std::vector<MIString>& pieces : MirelViewUtil::PaymentEntries(providers, 2)) methodIds_.push_back(pieces[1]);
     MIREL_VIEW_TRY(CreateProductDetailHeader());
     const int width = ClientRect().width - 24;
     int y = 12;
@@ -356,11 +351,10 @@ MIResult MirelPrepaidCardPurchaseForm::CreateScrollPanelDetail()
     MIREL_VIEW_TRY(AmountToPay(left));
     MIREL_VIEW_TRY(ViewParam().GetParam(100057, balances));
     MIREL_VIEW_TRY(ViewParam().GetParam(100011, currency));
-    std::vector<MIString> cards;
-    MirelViewUtil::GetPrepardCardInfoFromString(balances, cards);
+    const std::vector<std::vector<MIString>> cards = MirelViewUtil::PaymentEntries(balances, 2);
     String text;
     for (std::size_t i = 0; i < cards.size(); ++i) {
-        std::vector<MIString> pieces = MirelViewUtil::PaymentEntryPieces(cards[i], 2);
+        const std::vector<MIString>& pieces = cards[i];
         double balance = 0.0;
         result r = Qel::Base::Double::Parse(pieces[1], balance);
         if (IsFailed(r)) {

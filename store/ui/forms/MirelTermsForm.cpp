@@ -195,9 +195,8 @@ void MirelTermsForm::Proceed()
     if (IsFailed(manager->SwitchForm(CARD_REGISTRATION_FORM, &params))) MIREL_LOG("[MirelView] Failed: switch to 1025");
 }
 
-MIResult MirelTermsForm::SendJoinRegisterRequest()
+MIResult MirelTermsForm::FillJoinRegister(const MirelViewParam& params, CMirelReqSpecJoinRegister& request)
 {
-    const MirelViewParam& params = ViewParam();
     String userId, email, password;
     int day = 0, month = 0, year = 0;
     bool newsletter = false;
@@ -208,7 +207,6 @@ MIResult MirelTermsForm::SendJoinRegisterRequest()
     MIREL_VIEW_TRY(params.GetParam(100025, month));
     MIREL_VIEW_TRY(params.GetParam(100026, year));
     MIREL_VIEW_TRY(params.GetParam(100027, newsletter));
-    CMirelReqSpecJoinRegister request;
     request.SetFunctionId(EMirelXmlFunction_joinRegister);
     String rePassword = password;
     String d = Formatted("%02d", day), m = Formatted("%02d", month), y = Formatted("%d", year);
@@ -220,6 +218,13 @@ MIResult MirelTermsForm::SendJoinRegisterRequest()
     request.SetBirthYear(y);
     request.SetEmailCheck(newsletter);
     request.SetUserId(userId);
+    return E_SUCCESS;
+}
+
+MIResult MirelTermsForm::SendJoinRegisterRequest()
+{
+    CMirelReqSpecJoinRegister request;
+    MIREL_VIEW_TRY(FillJoinRegister(ViewParam(), request));
     SetShowProcessing(true);
     return SendRequest(EMirelInterface_Spec, &request);
 }

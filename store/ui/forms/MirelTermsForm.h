@@ -10,6 +10,8 @@
 
 #include "form/MirelFormBases.h"
 
+class CMirelReqSpecJoinRegister;
+
 namespace Qel { namespace Ui { namespace Controls { class CheckButton; } } }
 
 class MirelTermsForm : public MirelScrollableDetailFormBase {
@@ -33,6 +35,9 @@ public:
     MIResult FillForm(CMirelRespSpecBase* response) override;
     MIResult FillPaymentSaveForm(CMirelRespSpecBase* response) override;
     virtual MIResult SendJoinRegisterRequest();
+    // The sign-up part of joinRegister from the keys 100021-100027 (birth
+    // day and month in two digits); a missing key fails.
+    static MIResult FillJoinRegister(const MirelViewParam& params, CMirelReqSpecJoinRegister& request);
 
     Qel::Ui::Controls::CheckButton* NewsletterCheck() const { return newsletter_; }
     Qel::Ui::Controls::CheckButton* TermsCheck() const { return terms_; }

@@ -60,6 +60,8 @@ public:
     // The first `count` pieces of one provider or balance entry, split at
     // tab, line feed, carriage return, form feed and "@"; missing ones empty.
     static std::vector<MIString> PaymentEntryPieces(const MIString& entry, int count);
+    // Every entry of a provider or balance list, as its first `count` pieces.
+    static std::vector<std::vector<MIString>> PaymentEntries(const MIString& text, int count);
     static MIResult IndexOfNot(mchar ch, const MIString& text, int& index, int start);
     static MIResult CompareVersionString(const MIString& first, const MIString& second, int& comparison);
     // Replaces "&", '"', "<" and ">" by their entities, "&" first.

@@ -226,6 +226,15 @@ std::vector<MIString> MirelViewUtil::PaymentEntryPieces(const MIString& entry, i
     return pieces;
 }
 
+std::vector<std::vector<MIString>> MirelViewUtil::PaymentEntries(const MIString& text, int count)
+{
+    std::vector<MIString> entries;
+    GetPaymentMethodProviderListFromString(text, entries);
+    std::vector<std::vector<MIString>> out;
+    for (const MIString& entry : entries) out.push_back(PaymentEntryPieces(entry, count));
+    return out;
+}
+
 MIResult MirelViewUtil::IndexOfNot(mchar ch, const MIString& text, int& index, int start)
 {
     if (start < 0) {
