@@ -24,6 +24,9 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   // A copy of the message whose sender and recipients carry the names the
   // phone's address book gives their addresses; 0.
   JexResult checkEmailDisplayName(JexClientSyncService* service, const JexIntArrayMap& in, JexMail& out);
+  // The name of the phone's address-book contact with the address; empty
+  // when there is none.
+  JexString getLocalContactFromEmail(JexClientSyncService* service, const JexString& email);
   // Keeps the first characters of a record's body when a length is given
   // (never half a surrogate pair).
   static void cutMessageBody(JexIntArrayMap& record, const JexObject& length);

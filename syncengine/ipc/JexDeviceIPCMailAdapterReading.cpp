@@ -3,6 +3,7 @@
 
 #include "JexClientContext.h"
 #include "JexClientMailService.h"
+#include "JexDeviceContactsAPI.h"
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceMailAPI.h"
 #include "JexLogger.h"
@@ -133,10 +134,27 @@ void JexDeviceIPCMailAdapter::cutMessageBody(JexIntArrayMap& record, const JexOb
   record.put(JEX_KEY_MAIL_BODY, text.substring(0, keep));
 }
 
-JexResult JexDeviceIPCMailAdapter::checkEmailDisplayName(JexClientSyncService*, const JexIntArrayMap& in, JexMail& out) {
-  // The copy; names from the phone's address book come with its contacts
-  // API.
-  out = JexMail(in.clone());
+JexString JexDeviceIPCMailAdapter::getLocalContactFromEmail(JexClientSyncService* service, const JexString& email) {
+  JexClientService* book = JexContactsGetLocalAddressBookService(service ? service->getContext() : nullptr);
+  if (!book || email.isNull()) return JexString(u"");
+  const JexContact contact = JexContactsLookupContactByEmail(book, email);
+  return contact.isNull() ? JexString(u"") : JexContactsGetContactDisplayName(contact);
+}
+
+JexResult JexDeviceIPCMailAdapter::checkEmailDisplayName(JexClientSyncService* service, const JexIntArrayMap& in,
+                                                         JexMail& out) {
+  JexMail mail(in.clone());
+  auto complete = [&](JexMailAddress address) {
+    if (address.isNull()) return;
+    const JexString name = address.getDisplayName();
+    if (!name.isNull() && name.getLength() > 0) return;
+    const JexString found = getLocalContactFromEmail(service, address.getAddress());
+    if (!found.isNull() && found.getLength() > 0) address.setDisplayName(found);
+  };
+  for (JexMessageRecipientType kind = 0; kind < 3; ++kind)
+    for (uint32_t i = 0; i < mail.getRecipientCount(kind); ++i) complete(mail.getRecipient(kind, i));
+  complete(mail.getSender());
+  out = mail;
   return JEX_S_OK;
 }
 

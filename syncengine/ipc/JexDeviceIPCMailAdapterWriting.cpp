@@ -10,6 +10,8 @@
 #include "JexClientContext.h"
 #include "JexClientMailService.h"
 #include "JexCommonClientMailSyncDatabase.h"
+#include "JexDeviceContactSearchAPI.h"
+#include "JexDeviceContactsAPI.h"
 #include "JexDeviceIPCDeviceAdapter.h"
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceMailAPI.h"
@@ -22,6 +24,9 @@ constexpr int32_t kErrStore = 3100;
 constexpr int32_t kKeyAttachmentLocalPath = 0x107865;
 constexpr JexResult kMoveRefused = 0xC00B0003;
 constexpr JexResult kAlreadySaved = 0xC001000F;
+// The value lists of a contact record: vCard properties.
+constexpr int32_t kVCardFormattedName = 0;
+constexpr int32_t kVCardEmail = 5;
 
 JexError failed(int32_t code, JexResult result, const char16_t* text) { return JexError(code, result, JexString(text)); }
 
@@ -381,9 +386,25 @@ JexError JexDeviceIPCMailAdapter::handleCancelSendingMessages(const JexObjectLis
   return JexError::ok();
 }
 
-void JexDeviceIPCMailAdapter::processAllRecipients(const JexIntArrayMap&) {
-  // The recipients go to the recent contacts once the contacts device API
-  // offers that service.
+void JexDeviceIPCMailAdapter::processAllRecipients(const JexIntArrayMap& message) {
+  JexClientService* recent = JexContactsGetRecentContactsService(m_context);
+  if (!recent) return;
+  const JexMail mail(message);
+  for (JexMessageRecipientType kind = 0; kind < 3; ++kind)
+    for (uint32_t i = 0; i < mail.getRecipientCount(kind); ++i) {
+      const JexMailAddress recipient = mail.getRecipient(kind, i);
+      if (recipient.isNull()) continue;
+      JexContact contact;
+      JexContactValueList emails = contact.accessValueList(kVCardEmail);
+      addValueToContactList(emails, recipient.getAddress());
+      const JexString name = recipient.getDisplayName();
+      if (!name.isNull() && name.getLength() > 0) {
+        JexContactValueList names = contact.accessValueList(kVCardFormattedName);
+        addValueToContactList(names, name);
+      }
+      // A failure keeps nobody from the mail.
+      JexContactsCreateContact(recent, contact, nullptr);
+    }
 }
 
 JexResult JexDeviceIPCMailAdapter::setMessageIdFields(JexClientSyncService* service, JexMail& mail) {

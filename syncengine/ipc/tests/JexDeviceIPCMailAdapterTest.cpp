@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "JexDeviceContactsAPI.h"
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceMailAPI.h"
 #include "JexMailAddress.h"
@@ -96,6 +97,34 @@ TEST_F(JexDeviceIPCMailAdapterTest, WritingRequestsFromTheIndependentClient) {
     file->close();
     std::string output;
     EXPECT_EQ(runScenario("mail_write", output, -1, "mail_scenarios.py"), 0) << output;
+  });
+}
+
+TEST_F(JexDeviceIPCMailAdapterTest, RecipientsOfMailOutsideTheDraftsBecomeRecentContacts) {
+  onLoop([&] {
+    ASSERT_NE(seed(), nullptr);
+    JexClientSyncService* recent = startRecentContacts();
+    auto send = [&](const char16_t* folder) {
+      JexMail mail;
+      mail.addRecipient(0, JexMailAddress(0, JexString(u"to@x.test"), JexString(u"To Person"), 0));
+      mail.addRecipient(1, JexMailAddress(0, JexString(u"cc@x.test"), JexString(), 0));
+      JexObjectList params;
+      params.addShort(1);
+      params.add(JexString(folder));
+      params.add(mail);
+      JexObject out;
+      return adapter->handleRequest(JexString(u"CreateMessage"), params, out);
+    };
+    EXPECT_EQ(send(u"00000004").getCode(), 0);
+    EXPECT_EQ(JexContactsGetContactList(recent, 0, true, nullptr, 0, 0).getCount(), 0);
+    EXPECT_EQ(send(u"00000001").getCode(), 0);
+    const JexSyncItemIdentifierList people = JexContactsGetContactList(recent, 0, true, nullptr, 0, 0);
+    ASSERT_EQ(people.getCount(), 2);
+    const JexContact first = JexContactsGetContact(recent, people.getAt(0), JexObject());
+    const JexContact second = JexContactsGetContact(recent, people.getAt(1), JexObject());
+    EXPECT_EQ(JexContactsGetContactDisplayName(first).equals(JexString(u"To Person")) ||
+                  JexContactsGetContactDisplayName(second).equals(JexString(u"To Person")),
+              true);
   });
 }
 

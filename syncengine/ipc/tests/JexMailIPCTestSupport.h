@@ -16,6 +16,7 @@
 #include "JexCommonClientMailStore.h"
 #include "JexCommonClientMailSyncDataStore.h"
 #include "JexCommonClientMailSyncDatabase.h"
+#include "JexCommonClientRecentContactsSyncDatabase.h"
 #include "JexCommonClientSyncIdentifiers.h"
 #include "JexCommonClientSyncServiceInfo.h"
 #include "JexDeviceIPCDispatcher.h"
@@ -28,6 +29,7 @@ namespace mailtest {
 
 class MailContext : public ipctest::SocketContext {
  public:
+  static constexpr uint16_t kRecentContacts = 279;
   MailContext() {
     m_mail = std::make_unique<JexCommonClientMailStore>(this, true, true);
     m_mail->initialize();
@@ -36,6 +38,19 @@ class MailContext : public ipctest::SocketContext {
 
   JexResult createSyncServiceStores(JexClientService* service, JexClientSyncDataStore** store,
                                     JexClientSyncServiceInfo** info) override {
+    if (service->getServiceId() == kRecentContacts) {
+      // The phone's own recent contacts: nothing goes to a server.
+      auto* recent = new JexCommonClientRecentContactsSyncDatabase(this, service);
+      const JexResult r = recent->initialize(JexString(u""));
+      if (JexFailed(r)) {
+        delete recent;
+        return r;
+      }
+      auto* dataStore = new JexClientSyncDataStore(recent, nullptr);
+      dataStore->adoptDatabase();
+      *store = dataStore;
+      return JEX_S_OK;
+    }
     if (service->getServiceId() != JEX_CONTENT_ID_MAIL) return JEX_E_UNSUPPORTED;
     auto* database = new JexCommonClientMailSyncDatabase(this, service, m_mail.get());
     const JexResult r = database->initialize(JexString(u""));
@@ -115,6 +130,17 @@ class MailIPCTest : public ipctest::IPCServerTest {
     runTasks();
     EXPECT_TRUE(service->isInitialized());
     return service;
+  }
+  // The phone's own account (254) with its recent contacts started.
+  JexClientSyncService* startRecentContacts() {
+    auto* local = new JexClientAccount(context.get(), 254);
+    context->addAccount(local);
+    auto* recent = new JexClientSyncService(local, MailContext::kRecentContacts);
+    local->addService(recent);
+    recent->startLocalBlockingTask(JEX_TASK_SERVICE_INITIALIZE, JexShort(static_cast<int16_t>(MailContext::kRecentContacts)));
+    runTasks();
+    EXPECT_TRUE(recent->isInitialized());
+    return recent;
   }
   // Runs the engine's tasks that are due.
   void runTasks() {
