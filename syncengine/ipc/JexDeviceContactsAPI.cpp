@@ -9,6 +9,7 @@
 #include "JexClientSyncDatabase.h"
 #include "JexClientSyncService.h"
 #include "JexCommonClientSyncIdentifiers.h"
+#include "JexDeviceAccountAPI.h"
 #include "JexIntArrayMap.h"
 #include "JexLogger.h"
 #include "JexMutex.h"
@@ -36,8 +37,8 @@ unsigned idValue(JexSyncItemIdentifier* id) {
 JexNarrowString resultText(JexResult result) { return getJexErrorString(result); }
 
 JexClientService* localService(JexClientContext* context, uint16_t serviceId) {
-  JexClientAccount* account = context ? context->getAccountById(JEX_CONTACTS_LOCAL_ACCOUNT_ID, false) : nullptr;
-  return account ? account->getActiveServiceById(serviceId) : nullptr;
+  JexClientAccount* account = context ? JexAccountGetById(context, JEX_CONTACTS_LOCAL_ACCOUNT_ID, false) : nullptr;
+  return account ? JexServiceGetActiveById(account, serviceId) : nullptr;
 }
 
 // Reads one record; a failed read or an empty record gives a null contact.

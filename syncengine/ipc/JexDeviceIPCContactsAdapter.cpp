@@ -16,7 +16,7 @@
 #include "JexDeviceIPCContactsRemoteSearch.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
-#include "JexSettingsMediator.h"
+#include "JexDeviceSettingsAPI.h"
 
 namespace {
 constexpr uint16_t kContactsService = 258;
@@ -80,8 +80,6 @@ JexError noService() { return error(JEX_IPC_ERR_NO_SERVICE, JEX_E_NOT_FOUND, u"n
 
 JexError unknownContact() { return error(JEX_IPC_ERR_IPC, JEX_E_NOT_FOUND, u"the specified contactId not exist"); }
 
-bool isOk(const JexError& e) { return e.isNull() || (e.getCode() == 0 && e.getResult() == JEX_S_OK); }
-
 JexObject arg(const JexObjectList& params, uint32_t index) {
   return index < params.getSize() ? params.getAt(index) : JexObject();
 }
@@ -90,17 +88,12 @@ int16_t shortArg(const JexObjectList& params, uint32_t index) { return params.ge
 
 JexLogger* adapterLog() { return JexLogger::getLogger("IPC.Contacts"); }
 
-JexSettingsMediator* contactsSettings(JexClientService* service) {
-  JexClientAccount* account = service ? service->getAccount() : nullptr;
-  return account ? account->getSettingsMediator(kContactsService) : nullptr;
-}
-
-// Stores the setting and sends it to the server.
+// Stores the contacts setting of the service's account and sends it to
+// the server.
 JexResult sendSetting(JexClientService* service, uint32_t property, const JexObject& value) {
-  JexSettingsMediator* mediator = contactsSettings(service);
-  if (!mediator) return JEX_E_NOT_FOUND;
-  const JexResult result = mediator->setValue(0, property, value, false, false, false);
-  return JexFailed(result) ? result : mediator->commit();
+  JexClientAccount* account = service->getAccount();
+  if (!account) return JEX_E_NOT_FOUND;
+  return JexSettingsSetValue(service->getContext(), account->getAccountId(), kContactsService, property, value, true);
 }
 
 // Releases an identifier at the end of a scope.
@@ -221,26 +214,9 @@ JexContact JexDeviceIPCContactsAdapter::applyFilterToContact(const JexContact& c
   return out;
 }
 
-JexString JexDeviceIPCContactsAdapter::idString(JexSyncItemIdentifier* id) {
-  return id ? id->serializeToString() : JexString();
-}
-
-JexObjectList JexDeviceIPCContactsAdapter::idStrings(const JexSyncItemIdentifierList& ids) {
-  JexObjectList out;
-  for (int32_t i = 0; i < ids.getCount(); ++i) out.add(idString(ids.getAt(i)));
-  return out;
-}
-
 JexSyncItemIdentifier* JexDeviceIPCContactsAdapter::parseId(JexClientService* service, const JexObject& text) {
-  auto* sync = dynamic_cast<JexClientSyncService*>(service);
-  JexClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
-  if (!store || text.getType() != JEX_TYPE_STRING) return nullptr;
-  JexSyncItemIdentifier* id = store->createItemIdentifier();
-  if (id && JexFailed(id->deserializeFromString(JexString(text)))) {
-    id->release();
-    id = nullptr;
-  }
-  return id;
+  if (text.getType() != JEX_TYPE_STRING) return nullptr;
+  return stringToSyncId(dynamic_cast<JexClientSyncService*>(service), JexString(text), JEX_SYNC_DATA_TYPE_ITEM);
 }
 
 // Reload, updates, capabilities and features.
@@ -249,10 +225,9 @@ JexError JexDeviceIPCContactsAdapter::handleReload(const JexObjectList& params, 
   const int16_t account = shortArg(params, 0);
   JexClientService* service = nullptr;
   JexError ready = isServiceReady(service, account, kContactsService);
-  if (!isOk(ready)) return ready;
-  JexClientAccount* owner = service->getAccount();
-  if (!owner || !owner->isServiceInPossibleEnabledState(kContactsService))
-    return error(205, JEX_E_FAILED, u"Service not in enabled state.");
+  if (!isRealSuccess(ready)) return ready;
+  JexError enabled = isServiceInPossibleEnabledState(account, kContactsService);
+  if (!isRealSuccess(enabled)) return enabled;
   if (service->getTaskByType(kProcessReceivedSyncPackageTask, JEX_TASK_STATE_NEW))
     return error(JEX_IPC_ERR_FAILED, JEX_E_BUSY,
                  u"can't process reload because an inbound sync packet is currently pending");
@@ -263,7 +238,7 @@ JexError JexDeviceIPCContactsAdapter::handleReload(const JexObjectList& params, 
 JexError JexDeviceIPCContactsAdapter::handleGetUpdates(const JexObjectList& params, JexObject& out) {
   JexClientService* service = nullptr;
   JexError ready = isServiceReady(service, shortArg(params, 0), kContactsService);
-  if (!isOk(ready)) return ready;
+  if (!isRealSuccess(ready)) return ready;
   const JexClientTask* running = service->getTaskByType(kManualSendReceiveTask, JEX_TASK_STATE_ANY);
   if (running && !running->isDone()) {
     if (JexLogger* log = adapterLog()) log->info("GetUpdates already in progress so ignoring new request");
@@ -280,17 +255,19 @@ JexError JexDeviceIPCContactsAdapter::handleGetCapabilities(const JexObjectList&
 JexError JexDeviceIPCContactsAdapter::handleGetServerExtraFeatures(const JexObjectList& params, JexObject& out) {
   JexClientService* service = nullptr;
   JexError ready = isServiceReady(service, shortArg(params, 0), kContactsService);
-  if (!isOk(ready)) return ready;
-  JexSettingsMediator* mediator = contactsSettings(service);
-  if (!mediator) return error(JEX_IPC_ERR_FAILED, JEX_E_NOT_FOUND, u"failed to load feature list");
-  out = mediator->getLatestValue(0, JEX_CONTACT_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES, nullptr, nullptr);
+  if (!isRealSuccess(ready)) return ready;
+  JexObject features = JexObjectList();
+  const JexResult result = JexSettingsGetValue(m_context, service->getAccount()->getAccountId(), kContactsService,
+                                               JEX_CONTACT_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES, features);
+  if (JexFailed(result)) return error(JEX_IPC_ERR_FAILED, result, u"failed to load feature list");
+  out = features;
   return JexError::ok();
 }
 
 JexError JexDeviceIPCContactsAdapter::handleSetClientExtraFeatures(const JexObjectList& params, JexObject&) {
   JexClientService* service = nullptr;
   JexError ready = isServiceReady(service, shortArg(params, 0), kContactsService);
-  if (!isOk(ready)) return ready;
+  if (!isRealSuccess(ready)) return ready;
   const JexResult result = sendSetting(service, JEX_CONTACT_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES, arg(params, 1));
   if (JexFailed(result)) return error(JEX_IPC_ERR_FAILED, result, u"failed to set feature list");
   return JexError::ok();
@@ -310,21 +287,21 @@ JexError JexDeviceIPCContactsAdapter::handleGetContactList(const JexObjectList& 
   } else if (shortArg(params, 1) != 0) {
     sortKey = JEX_CONTACT_KEY_LAST_NAME;
   }
-  out = idStrings(JexContactsGetContactList(service, sortKey, ascending, nullptr, 0, -1));
+  out = syncIdListToStringList(JexContactsGetContactList(service, sortKey, ascending, nullptr, 0, -1));
   return JexError::ok();
 }
 
 JexError JexDeviceIPCContactsAdapter::handleGetCategoryList(const JexObjectList& params, JexObject& out) {
   JexClientService* service = getContactsServiceFromSourceId(shortArg(params, 0));
   if (!service) return noService();
-  out = idStrings(JexContactsGetCategoryList(service));
+  out = syncIdListToStringList(JexContactsGetCategoryList(service));
   return JexError::ok();
 }
 
 JexError JexDeviceIPCContactsAdapter::handleGetByPhoneNumber(const JexObjectList& params, JexObject& out) {
   JexClientService* service = getContactsServiceFromSourceId(shortArg(params, 0));
   if (!service) return error(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER, u"bad source id");
-  out = idStrings(JexContactsGetByPhoneNumber(service, JexString(arg(params, 1))));
+  out = syncIdListToStringList(JexContactsGetByPhoneNumber(service, JexString(arg(params, 1))));
   return JexError::ok();
 }
 
@@ -350,7 +327,7 @@ JexError JexDeviceIPCContactsAdapter::createContact(int16_t source, const JexInt
   const JexResult result = JexContactsCreateContact(service, record, &made);
   IdHolder held(made);
   if (JexFailed(result)) return error(JEX_IPC_ERR_IPC, result, u"failed to create contact");
-  if (made) out = idString(made);
+  if (made) out = syncIdToString(made);
   return JexError::ok();
 }
 
@@ -374,7 +351,7 @@ JexError JexDeviceIPCContactsAdapter::readOne(const JexObjectList& params, bool 
   if (record.isNull())
     return error(JEX_IPC_ERR_IPC, JEX_E_NOT_FOUND, category ? u"failed to load category" : u"failed to load contact");
   JexIntArrayMap answer = mapContactKeys(record, false);
-  answer.put(JEX_IPC_KEY_SYNC_ID, idString(id.id));
+  answer.put(JEX_IPC_KEY_SYNC_ID, syncIdToString(id.id));
   out = answer;
   return JexError::ok();
 }
@@ -428,7 +405,7 @@ JexError JexDeviceIPCContactsAdapter::handleCreateCategory(const JexObjectList& 
   const JexResult result = JexContactsCreateCategory(service, record, &made);
   IdHolder held(made);
   if (JexFailed(result)) return error(JEX_IPC_ERR_IPC, result, u"failed to create category");
-  if (made) out = idString(made);
+  if (made) out = syncIdToString(made);
   return JexError::ok();
 }
 
@@ -483,7 +460,7 @@ JexError JexDeviceIPCContactsAdapter::summaries(const JexObjectList& params, boo
                                          : JexContactsGetContact(service, id, wanted);
     if (!record.isNull()) {
       JexIntArrayMap answer = mapContactKeys(record, false);
-      answer.put(JEX_IPC_KEY_SYNC_ID, idString(id));
+      answer.put(JEX_IPC_KEY_SYNC_ID, syncIdToString(id));
       list.add(answer);
       continue;
     }

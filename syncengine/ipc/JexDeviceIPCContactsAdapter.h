@@ -127,11 +127,8 @@ class JexDeviceIPCContactsAdapter : public JexDeviceIPCServerAdapter {
   JexError fetchRemoteContact(const JexObjectList& params, int32_t mode, JexObject& out);
   void handleRemoteContactGetDetailsTaskCompletion(JexClientTask* task);
 
-  // Identifier strings: 16 hexadecimal digits of the 64-bit id.
-  static JexString idString(JexSyncItemIdentifier* id);
-  static JexObjectList idStrings(const JexSyncItemIdentifierList& ids);
-  // A new identifier of the service's store, or null when the text does
-  // not name one.
+  // A new identifier of the service's store, or null when the value is no
+  // text naming one.
   static JexSyncItemIdentifier* parseId(JexClientService* service, const JexObject& text);
 
   std::unique_ptr<JexDeviceIPCContactsRemoteSearchSearchTask> m_remoteSearch;

@@ -8,6 +8,7 @@
 #include "JexClientContext.h"
 #include "JexClientService.h"
 #include "JexClientTask.h"
+#include "JexDeviceAccountAPI.h"
 #include "JexDeviceContactSearchAPI.h"
 #include "JexDeviceIPCContactsAdapter.h"
 #include "JexDeviceIPCContactsRemoteContactDetailsMgr.h"
@@ -26,22 +27,16 @@ JexLogger* adapterLog() { return JexLogger::getLogger("IPC.Contacts"); }
 
 JexError error(int32_t code, JexResult result, const char16_t* text) { return JexError(code, result, JexString(text)); }
 
+JexString decimal(int32_t value) {
+  JexString text(u"");
+  return text.format(u"%d", value);
+}
+
 JexError noPreviousSearch() {
   return error(JEX_IPC_ERR_IPC, JEX_E_FAILED, u"no previous search to get summaries from");
 }
 
 JexError cancelledSearch() { return error(0, JEX_E_CANCELED, u"search cancelled"); }
-
-// The answer to a task that did not complete: its own error, else one
-// that says how it ended.
-JexError finishedTaskError(const JexClientTask* task) {
-  if (!task->getError().isNull()) return task->getError();
-  switch (task->getTaskState()) {
-    case JEX_TASK_STATE_CANCELLED: return error(0, JEX_E_CANCELED, u"task cancelled");
-    case JEX_TASK_STATE_TIMED_OUT: return error(105, JEX_E_TIMEOUT, u"task timed out");
-    default: return error(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"task encountered an unknown error");
-  }
-}
 
 JexClientAccount* accountOfTask(const JexClientTask* task) {
   auto* service = dynamic_cast<JexClientService*>(task->getProcessor());
@@ -208,9 +203,9 @@ JexError JexDeviceIPCContactsAdapter::handleRemoteSearchAll(const JexObjectList&
   cache->setSearchString(text);
   bool started = false;
   // The ordinary accounts; the local account has no directory.
-  const uint32_t count = m_context ? m_context->getNumAccounts(true) : 0;
-  for (uint32_t index = 0; index < count && index <= 0xFFFF; ++index) {
-    JexClientAccount* account = m_context->getAccountByIndex(index, true);
+  const uint16_t count = m_context ? JexAccountGetCount(m_context) : 0;
+  for (uint16_t index = 0; index < count; ++index) {
+    JexClientAccount* account = JexAccountGetByIndex(m_context, index, false);
     if (account && startAccountSearch(text, account->getAccountId())) started = true;
   }
   const JexIntArrayMap record = m_remoteSearch->formResultObject();
@@ -226,7 +221,7 @@ JexError JexDeviceIPCContactsAdapter::handleRemoteSearchAll(const JexObjectList&
 bool JexDeviceIPCContactsAdapter::startAccountSearch(const JexString& text, uint8_t accountId) {
   JexLogger* log = adapterLog();
   if (log) log->debug("RemoteContactsSearch: ContactSearch: Searching account with id: %d", accountId);
-  JexClientAccount* account = m_context ? m_context->getAccountById(accountId, false) : nullptr;
+  JexClientAccount* account = m_context ? JexAccountGetById(m_context, accountId, false) : nullptr;
   JexDeviceIPCContactsRemoteSearchSearchTask::Account& entry = m_remoteSearch->addSearchedAccount(accountId);
   if (!account) return false;
   switch (account->getAccountStatus()) {
@@ -247,7 +242,7 @@ bool JexDeviceIPCContactsAdapter::startAccountSearch(const JexString& text, uint
                   accountId, account->getAccountStatus());
       return false;
   }
-  JexClientService* service = account->getActiveServiceById(kContactSearchService);
+  JexClientService* service = JexServiceGetActiveById(account, kContactSearchService);
   if (!service) {
     if (log) log->info("Contact search not supported for account: %d", accountId);
     return false;
@@ -255,7 +250,7 @@ bool JexDeviceIPCContactsAdapter::startAccountSearch(const JexString& text, uint
   const uint32_t id = JexContactSearchFindContact(service, text, JexContact(), JexIntArrayMap());
   if (id < JEX_TASK_FIRST_ID) {
     if (log) log->warning("RemoteContactsSearch:ContactSearch: Failed to initiate search for account id: %d", accountId);
-    if (m_context) m_context->cancelTask(id);
+    if (m_context) JexCancelTask(m_context, id);
     entry.taskStatus = JEX_SEARCH_FAILED;
     return false;
   }
@@ -363,8 +358,7 @@ JexError JexDeviceIPCContactsAdapter::handleGetRemoteSearchAllContactSummaries(c
   JexObjectList answer;
   for (JexDeviceIPCContactsRemoteSearchMatchedContact* contact : picked) {
     JexContact entry = filter.isNull() ? JexContact(contact->clone()) : applyFilterToContact(*contact, filter);
-    JexString id(u"");
-    entry.put(JEX_IPC_KEY_SYNC_ID, id.format(u"%d", contact->getSearchResultContactId()));
+    entry.put(JEX_IPC_KEY_SYNC_ID, decimal(contact->getSearchResultContactId()));
     if (contact->hasAccountId()) entry.putInt(JEX_IPC_KEY_SEARCH_ACCOUNT, contact->getAccountId());
     answer.add(mapContactKeys(entry, false));
   }
@@ -383,8 +377,7 @@ JexError JexDeviceIPCContactsAdapter::handleRefineRemoteSearchAllResults(const J
     JexDeviceIPCContactsRemoteSearchMatchedContact* contact = cache->getContactAt(i);
     contact->setMatchedFields(text);
     if (contact->getMatchedFields().getSize() == 0) continue;
-    JexString id(u"");
-    ids.add(id.format(u"%d", contact->getSearchResultContactId()));
+    ids.add(decimal(contact->getSearchResultContactId()));
   }
   cache->setSearchString(remembered);
   out = ids;
@@ -445,7 +438,8 @@ void JexDeviceIPCContactsAdapter::handleRemoteContactGetDetailsTaskCompletion(Je
   JexError answer;
   if (task->getTaskState() != JEX_TASK_STATE_SUCCEEDED) {
     // A failed fetch is answered with its error, never as success.
-    answer = finishedTaskError(task);
+    answer = taskCompletionError(task);
+    if (answer.isNull()) answer = error(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"task encountered an unknown error");
   } else {
     JexContact detailed(JexObject{});
     const JexContactDetailsResponse response(task->getTaskResponseData());

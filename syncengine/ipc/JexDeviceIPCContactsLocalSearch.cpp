@@ -103,7 +103,7 @@ JexError JexDeviceIPCContactsAdapter::handleLocalSearch(const JexObjectList& par
   const JexString second = text.substring(split + 1, text.getLength() - split - 1);
   const JexCondition both[] = {matching(JEX_CONTACT_KEY_FIRST_NAME, first, JEX_LOGICAL_AND),
                                matching(JEX_CONTACT_KEY_LAST_NAME, second, JEX_LOGICAL_NONE)};
-  out = idStrings(JexContactsGetContactList(service, lastNameFirst ? JEX_CONTACT_KEY_LAST_NAME : JEX_CONTACT_KEY_FIRST_NAME,
+  out = syncIdListToStringList(JexContactsGetContactList(service, lastNameFirst ? JEX_CONTACT_KEY_LAST_NAME : JEX_CONTACT_KEY_FIRST_NAME,
                                             true, both, 0, -1));
   return JexError::ok();
 }
@@ -156,7 +156,7 @@ JexError JexDeviceIPCContactsAdapter::localSearchOneWord(JexClientService* servi
     if (selected < 0) continue;
     Cursor& cursor = cursors[selected];
     JexSyncItemIdentifier* id = lists[selected].entries[cursor.position];
-    ids.add(idString(id));
+    ids.add(syncIdToString(id));
     matched.add(JexString(map[keyOf(id)].c_str()));
     cursor.current = JexContact(JexObject());
     ++cursor.position;

@@ -5,6 +5,7 @@
 
 #include "JexClientAccount.h"
 #include "JexClientContext.h"
+#include "JexDeviceAccountAPI.h"
 #include "JexDeviceIPCContactsAdapter.h"
 #include "JexNumbers.h"
 
@@ -227,7 +228,7 @@ void JexDeviceIPCContactsRemoteSearchSearchTask::stopSearch() {
     cancelled.push_back(entry.taskId);
   }
   for (uint32_t id : cancelled)
-    if (m_context) m_context->cancelTask(id);
+    if (m_context) JexCancelTask(m_context, id);
 }
 
 JexIntArrayMap JexDeviceIPCContactsRemoteSearchSearchTask::statusRecord(const Account& entry) const {

@@ -12,12 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <atomic>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "JexClientConfig.h"
@@ -95,6 +93,23 @@ struct Person {
   const char16_t* email;
   const char16_t* id;  // the server's contact id
 };
+
+// A contact with a structured name and work addresses.
+inline JexContact person(const char16_t* given, const char16_t* family, std::initializer_list<const char16_t*> emails) {
+  JexContact contact;
+  JexIntArrayMap name;
+  name.put(0, JexString(family));
+  name.put(1, JexString(given));
+  contact.forceDefaultValue(JEX_VCARD_NAME, name);
+  JexContactValueList list;
+  for (const char16_t* email : emails) {
+    JexContactParameterMap work;
+    work.setParameter(JEX_CONTACT_PARAMETER_TYPE, JexContactParameter(JexString(u"WORK")));
+    list.add(work, JexString(email));
+  }
+  if (emails.size() > 0) contact.setValueList(JEX_VCARD_EMAIL, list);
+  return contact;
+}
 
 class ContactsTest : public ipctest::IPCServerTest {
  protected:
@@ -174,24 +189,9 @@ class ContactsTest : public ipctest::IPCServerTest {
         limit);
   }
 
-  // A scenario of the contacts client, the engine turning meanwhile.
+  // A scenario of the contacts client, the engine's tasks turning meanwhile.
   int runContactsScenario(const std::string& name, std::string& output) {
-    std::string command = std::string("/usr/bin/python3 ") + JEX_IPC_PEER;
-    command.replace(command.rfind("ipc_client.py"), 13, "contacts_scenarios.py");
-    command += " " + name + " " + std::to_string(binary->getListeningPort()) + " " +
-               std::to_string(xml->getListeningPort()) + " 2>&1";
-    std::atomic<bool> done(false);
-    int status = -1;
-    std::thread runner([&] {
-      FILE* pipe = popen(command.c_str(), "r");
-      char buffer[512];
-      while (pipe && fgets(buffer, sizeof buffer, pipe)) output += buffer;
-      status = pipe ? pclose(pipe) : -1;
-      done = true;
-    });
-    pumpUntil([&] { return done.load(); }, std::chrono::seconds(120));
-    runner.join();
-    return status;
+    return runScenario(name, output, -1, "contacts_scenarios.py", [&] { pump(); });
   }
 
   // Answers every directory request out: searches with the people whose

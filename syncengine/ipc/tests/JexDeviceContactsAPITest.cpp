@@ -17,14 +17,7 @@ using contactstest::ContactsTest;
 namespace {
 JexContact person(const char16_t* given, const char16_t* family, std::initializer_list<const char16_t*> emails = {},
                   const char16_t* phone = nullptr) {
-  JexContact contact;
-  JexIntArrayMap name;
-  name.put(0, JexString(family));
-  name.put(1, JexString(given));
-  contact.forceDefaultValue(JEX_VCARD_NAME, name);
-  JexContactValueList list;
-  for (const char16_t* email : emails) addValueToContactListParam(list, JexString(email), u"WORK", nullptr);
-  if (emails.size() > 0) contact.setValueList(JEX_VCARD_EMAIL, list);
+  JexContact contact = contactstest::person(given, family, emails);
   if (phone) {
     JexContactValueList phones;
     addValueToContactListParam(phones, JexString(phone), u"CELL", nullptr);

@@ -15,15 +15,7 @@ using contactstest::ContactsTest;
 
 namespace {
 JexContact person(const char16_t* given, const char16_t* family, const char16_t* email) {
-  JexContact contact;
-  JexIntArrayMap name;
-  name.put(0, JexString(family));
-  name.put(1, JexString(given));
-  contact.forceDefaultValue(JEX_VCARD_NAME, name);
-  JexContactValueList emails;
-  addValueToContactListParam(emails, JexString(email), u"WORK", nullptr);
-  contact.setValueList(JEX_VCARD_EMAIL, emails);
-  return contact;
+  return contactstest::person(given, family, {email});
 }
 
 class ContactsAdapterTest : public ContactsTest {
