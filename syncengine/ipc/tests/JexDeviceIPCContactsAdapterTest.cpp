@@ -160,3 +160,99 @@ TEST(JexDeviceIPCContactsRemoteSearchTest, ResultsSortByTheMatchedPartAndMergeAc
     }
   }
 }
+
+TEST_F(ContactsTest, RecentContactsListNewestFirstAndAreSearchedByDisplayNameAndAddress) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startContacts();
+              JexClientService* recent = JexContactsGetRecentContactsService(contacts);
+              ASSERT_NE(nullptr, recent);
+              struct Entry {
+                const char16_t* name;
+                const char16_t* email;
+              };
+              std::vector<JexString> ids;
+              for (const Entry& e : {Entry{u"Ann Lee", u"lee@x.example"}, Entry{u"Anna Bell", u"bell@x.example"},
+                                     Entry{u"Bo Dee", u"anne@x.example"}}) {
+                JexContact contact;
+                contact.forceDefaultValue(JEX_VCARD_FORMATTED_NAME, JexString(e.name));
+                contact.forceDefaultValue(JEX_VCARD_EMAIL, JexString(e.email));
+                JexSyncItemIdentifier* id = nullptr;
+                ASSERT_EQ(JEX_S_OK, JexContactsCreateContact(recent, contact, &id));
+                ids.push_back(JexDeviceIPCServerAdapter::syncIdToString(id));
+                id->release();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+              // The store's file holds the three entries.
+              const JexString file = contacts->getServiceDataFilePath(local, 279, JexString(u"rcdb"));
+              std::string relative;
+              for (uint32_t i = 1; i < file.getLength(); ++i) relative += static_cast<char>(file.c_str()[i]);
+              std::string rows;
+              if (FILE* pipe = popen(("sqlite3 '" + HostPath(relative) + "' 'SELECT count(*) FROM rcdb_table0'").c_str(), "r")) {
+                char buffer[64];
+                while (fgets(buffer, sizeof buffer, pipe)) rows += buffer;
+                pclose(pipe);
+              }
+              EXPECT_EQ("3\n", rows);
+
+              auto call = [&](const char16_t* function, std::initializer_list<JexObject> args, JexObject& out) {
+                JexObjectList list;
+                for (const JexObject& a : args) list.add(a);
+                out = JexObject();
+                return adapter->handleRequest(JexString(function), list, out);
+              };
+              JexObject out;
+              ASSERT_EQ(0, call(u"GetContactList", {JexShort(-2)}, out).getCode());
+              const JexObjectList newest(out);
+              ASSERT_EQ(3u, newest.getSize());
+              for (uint32_t i = 0; i < 3; ++i) EXPECT_TRUE(JexString(newest.getAt(i)).equals(ids[2 - i])) << i;
+
+              // Display names and addresses only: no first- or last-name lists.
+              ASSERT_EQ(0, call(u"LocalSearch", {JexShort(-2), JexString(u"ann"), JexObject(), JexBoolean(false)}, out).getCode());
+              const JexObjectList hits(JexObjectList(out).getAt(0)), fields(JexObjectList(out).getAt(1));
+              ASSERT_EQ(3u, hits.getSize());
+              for (uint32_t i = 0; i < hits.getSize(); ++i) {
+                const std::u16string label(JexString(fields.getAt(i)).c_str());
+                EXPECT_EQ(std::u16string::npos, label.find_first_of(u"fl")) << i;
+                const bool bo = JexString(hits.getAt(i)).equals(ids[2]);
+                EXPECT_EQ(bo ? u'e' : u'd', label[0]) << i;
+              }
+              stopEngine();
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(ContactsTest, AnAccountThatMustLogInAgainIsNotSearched) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              startContacts();
+              account->setAccountStatus(JEX_ACCOUNT_STATUS_RELOGIN_NEEDED, 0);
+              JexObject out;
+              JexObjectList one;
+              one.add(JexShort(1));
+              one.add(JexString(u"ann"));
+              const JexError refused = adapter->handleRequest(JexString(u"RemoteSearch"), one, out);
+              EXPECT_EQ(101, refused.getCode());
+              EXPECT_EQ(JEX_E_PASSWORD_IS_REQUIRED, refused.getResult());
+              EXPECT_TRUE(refused.getDescription().equals(JexString(u"password error.")));
+              // Nothing starts: the answer comes at once, with the account's
+              // status record.
+              JexObjectList all;
+              all.add(JexString(u"ann"));
+              const JexError answer = adapter->handleRequest(JexString(u"RemoteSearchAll"), all, out);
+              EXPECT_EQ(0, answer.getCode());
+              EXPECT_EQ(JEX_S_OK, answer.getResult());
+              const JexIntArrayMap record(out);
+              ASSERT_FALSE(record.isNull());
+              EXPECT_EQ(0u, record.getList(JEX_IPC_KEY_SEARCH_ID_LIST).getSize());
+              const JexObjectList info = record.getList(JEX_IPC_KEY_SEARCH_INFO);
+              ASSERT_EQ(1u, info.getSize());
+              const JexIntArrayMap status(info.getAt(0));
+              EXPECT_EQ(4, status.getInt(JEX_IPC_KEY_SEARCH_STATUS, 0));
+              EXPECT_EQ(4, status.getInt(JEX_IPC_KEY_SEARCH_ACCOUNT_STATUS, 0));
+              EXPECT_EQ(0, status.getInt(JEX_IPC_KEY_SEARCH_ERROR, -9));
+              EXPECT_EQ(-1, status.getInt(JEX_IPC_KEY_SEARCH_CURRENT_COUNT, 0));
+              EXPECT_EQ(-1, status.getInt(JEX_IPC_KEY_SEARCH_TOTAL_COUNT, 0));
+              EXPECT_EQ(0, searchesAnswered);
+              stopEngine();
+            }),
+            E_SUCCESS);
+}
