@@ -127,12 +127,12 @@ MIResult MirelPrepaidCardRegisterForm::CreateScrollPanelDetail()
     for (const Field& f : {Field{"IDS_DELMA_BODY_PREPAID_CARD_FACE_VALUE", EDIT_FIELD_STYLE_NUMBER, &faceValue_},
                            Field{"IDS_DELMA_BODY_CARD_NUMBER", EDIT_FIELD_STYLE_NUMBER, &cardNumber_},
                            Field{"IDS_DELMA_BODY_PASSWORD", EDIT_FIELD_STYLE_PASSWORD_NUMBER, &password_}}) {
-        MirelEntryField spec;
-        spec.style = f.style;
-        spec.titleId = f.titleId;
-        spec.digitsOnly = true;
-        spec.clearButton = true;
-        EditField* field = spec.New(Rectangle(12, y, width, 110), *this, r);
+        MirelEntryField entry;
+        entry.style = f.style;
+        entry.titleId = f.titleId;
+        entry.digitsOnly = true;
+        entry.clearButton = true;
+        EditField* field = entry.New(Rectangle(12, y, width, 110), *this, r);
         MIREL_VIEW_TRY(MirelEntryField::AddTo(*scroll_, field, r));
         *f.kept = field;
         y += 110 + 12;

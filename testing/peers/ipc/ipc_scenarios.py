@@ -102,7 +102,8 @@ def framing(ports):
     xml = Client(ports[1], True)
     request = {KEY_CMD: "Event.GetFilter", KEY_TYPE: 0, KEY_DATA: [], KEY_ID: 7}
     xml.send_raw(b"<jex-int-map><unclosed>\x00\x00<jex-string>x</jex-string>\x00" + xml_document(request))
-    check(xml.receive().get(KEY_ID) == 7, "xml: bad, empty and non-record documents skipped")
+    # Events (a client closing elsewhere) may come first: the answer is the response.
+    check(xml.receive_response()[0].get(KEY_ID) == 7, "xml: bad, empty and non-record documents skipped")
     endless = Client(ports[1], True)
     try:
         endless.send_raw(b"<jex-int-map>" + b" " * (2 << 20))
