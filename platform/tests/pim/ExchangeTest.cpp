@@ -277,4 +277,21 @@ TEST(VCardTextTest, ANulByteMakesTheCardUnreadable) {
     EXPECT_EQ(count, 0);
 }
 
+// An IM service made only of a quote pair and a stray CR has no name to
+// write: the export leaves that address out, so it reads back as written.
+TEST(VCardTextTest, AnImServiceWithNothingWritableIsLeftOutOfTheExport) {
+    const std::string card =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;A;;;\r\nX-IM;X-SERVICE=\"\"\r:lost\r\nX-IM;X-SERVICE=\"Chat\":lee\r\nEND:VCARD\r\n";
+    int count = 0;
+    std::string exported;
+    ASSERT_EQ(Social::PimHost::ParseText(card, false, count, &exported), E_SUCCESS);
+    EXPECT_EQ(exported.find("lost"), std::string::npos);
+    EXPECT_NE(exported.find("X-SERVICE=\"Chat\":lee"), std::string::npos);
+    int again = 0;
+    std::string reexported;
+    ASSERT_EQ(Social::PimHost::ParseText(exported, false, again, &reexported), E_SUCCESS);
+    EXPECT_EQ(again, count);
+    EXPECT_EQ(reexported, exported);
+}
+
 }  // namespace

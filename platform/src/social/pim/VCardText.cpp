@@ -398,6 +398,9 @@ std::string ContactToVCard(const Contact& contact, const std::vector<std::string
         for (char c : service) {
             if (c != '"' && c != '\r' && c != '\n') quotedService += c;
         }
+        // A service made only of quotes and line breaks has no name left to
+        // write; its line would read back as no address at all.
+        if (property.empty() && quotedService.empty()) continue;
         if (property.empty()) property = "X-IM;X-SERVICE=\"" + quotedService + "\"";
         AppendLine(out, property + ":" + Escape(Utf8(im->GetImAddress())));
     }
