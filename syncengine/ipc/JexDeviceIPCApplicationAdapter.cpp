@@ -22,6 +22,7 @@
 #include "JexDeviceInstantMessagingAPI.h"
 #include "JexDeviceMailAPI.h"
 #include "JexDeviceSettingsAPI.h"
+#include "JexDeviceStatusAPI.h"
 #include "JexEngineApi.h"
 #include "JexLogger.h"
 #include "JexMail.h"
@@ -167,6 +168,23 @@ JexError JexDeviceIPCApplicationAdapter::prvHandleRequest(const JexString& funct
     JexConnectionDisableConnectivity(context, days, 1);
     return JexError::ok();
   }
+  if (name == u"GetAppStatus") return handleGetAppStatus(out);
+  if (name == u"CheckUpgrade") return createPendingTaskResponse(JexCheckForUpgrades(context, true), JexObject(), out);
+  if (name == u"Upgrade") {
+    if (JexDownloadUpgrade(context) != 0) return error(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"download upgrade failed");
+    return JexError::ok();
+  }
+  if (name == u"ProcessBilling") {
+    // A purchase is charged to the user: only the engine's own user asks.
+    if (!isTrustedRequest()) return refusedToPeer();
+    const uint32_t taskId = JexProcessBilling(context, static_cast<unsigned long>(params.getIntAt(0, 0)),
+                                              params.getShortAt(1, 0), JexString(params.getAt(2)));
+    return createPendingTaskResponse(taskId, JexObject(), out);
+  }
+  if (name == u"CancelUpgrade") {
+    if (JexCancelDownloadUpgrade(context) != 0) return error(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"cancel upgrade failed");
+    return JexError::ok();
+  }
   if (name == u"GetIMSI" || name == u"GetMSISDN") {
     const JexTransportProfile profile = JexGetDeviceProfileInfo(context);
     if (profile.isNull()) {
@@ -266,6 +284,20 @@ JexIntArrayMap JexDeviceIPCApplicationAdapter::accountSummary(JexClientAccount* 
     if (JexDeviceIPCProvisionAdapter::getServiceInfoForAccount(m_context, id, info) == JEX_S_OK) summary.put(0x10280E, info);
   }
   return summary;
+}
+
+JexError JexDeviceIPCApplicationAdapter::handleGetAppStatus(JexObject& out) {
+  JexClientContext* context = m_context;
+  JexIntArrayMap summary;
+  summary.putInt(0x102832, JexGetClientAppStatus(context));
+  summary.put(0x102833, JexGetClientAppStatusString(context));
+  summary.putInt(0x102C06, JexGetClientPauseReason(context));
+  summary.putBoolean(0x102834, JexIsAnyAccountInPushWindow(context));
+  summary.putBoolean(0x102835, JexConnectionLowBatteryDisconnect(context));
+  summary.putBoolean(0x102836, JexConnectionRoamingDisconnect(context));
+  summary.putBoolean(0x102837, JexConnectionIdleDisconnect(context));
+  out = summary;
+  return JexError::ok();
 }
 
 JexError JexDeviceIPCApplicationAdapter::handleGetAppVersion(JexObject& out) {

@@ -1,8 +1,8 @@
 #pragma once
 // The "Application" adapter: the engine as a whole for local applications:
-// the account list, connectivity on and off, pausing accounts, the device
-// profile's IMSI and MSISDN, the relay address, wiping the engine, a reset
-// or refresh of the synchronised data of one account or all (one answer
+// its status, the account list, connectivity on and off, pausing accounts,
+// the device profile's IMSI and MSISDN, upgrades and operator billing, the
+// relay address, wiping the engine, a reset or refresh of the synchronised data of one account or all (one answer
 // after the last service's task), and the engine's log files mailed to
 // support. Logs to "IPC.Application". Main thread only.
 
@@ -39,6 +39,7 @@ class JexDeviceIPCApplicationAdapter : public JexDeviceIPCServerAdapter {
   JexError prvHandleRequest(const JexString& function, const JexObjectList& params, JexObject& out) override;
 
  private:
+  JexError handleGetAppStatus(JexObject& out);
   JexError handleGetAppVersion(JexObject& out);
   JexError handleGetAccounts(bool counts, bool services, JexObject& out);
   JexError handleProfileUpdate(uint32_t key, const JexString& value, bool msisdn, JexObject& out);

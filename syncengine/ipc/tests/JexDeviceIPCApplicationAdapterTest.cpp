@@ -1,10 +1,13 @@
 // The Application adapter on the live servers: its requests with valid,
 // missing and wrongly typed arguments from the independent client on both
-// ports; the data refresh chain over two accounts, answered once after the
-// last task and ended by a failed one; the log-file mail in the outbox with
+// ports; the upgrade check and billing answered when their tasks end;
+// billing and the phone's identity refused to another user; the data
+// refresh chain over two accounts, answered once after the last task and
+// ended by a failed one; the log-file mail in the outbox with
 // its attachments and the device report; the profile updates.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "JexDeviceAccountAPI.h"
 #include "JexDeviceClientSettingsAPI.h"
@@ -61,6 +64,39 @@ TEST_F(ApplicationAdapterTest, RequestsFromTheIndependentClient) {
     ASSERT_NE(startMail(), nullptr);
     std::string output;
     EXPECT_EQ(runScenario("application", output, -1, "application_scenarios.py"), 0) << output;
+  });
+}
+
+TEST_F(ApplicationAdapterTest, UpgradeCheckAndBillingAnswerWhenTheirTasksEnd) {
+  onLoop([&] {
+    adapter = startServers<JexDeviceIPCApplicationAdapter>();
+    ASSERT_NE(startMail(), nullptr);
+    // Once both wait for their connection, the check ends well and the
+    // billing request fails.
+    auto endBoth = [&] {
+      if (!context->getTaskByType(JEX_TASK_CHECK_FOR_UPGRADES, JEX_TASK_STATE_NEW) ||
+          !context->getTaskByType(JEX_TASK_PROCESS_BILLING, JEX_TASK_STATE_NEW))
+        return;
+      context->finishTaskOfType(JEX_TASK_CHECK_FOR_UPGRADES, JEX_TASK_STATE_SUCCEEDED, JexObject(), JexError());
+      context->finishTaskOfType(JEX_TASK_PROCESS_BILLING, JEX_TASK_STATE_FAILED, JexObject(), JexError(100, JEX_E_FAILED));
+      runTasks();
+    };
+    std::string output;
+    EXPECT_EQ(runScenario("held", output, -1, "application_scenarios.py", endBoth), 0) << output;
+  });
+}
+
+TEST_F(ApplicationAdapterTest, AnotherUserMayNotBillOrChangeThePhone) {
+  if (geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
+  constexpr int kNobody = 65534;
+  onLoop([&] {
+    adapter = startServers<JexDeviceIPCApplicationAdapter>();
+    ASSERT_NE(startMail(), nullptr);
+    JexSetAllowLogTransfer(context.get(), true, false);
+    manager->getPolicy().allowedUids.push_back(kNobody);
+    std::string output;
+    EXPECT_EQ(runScenario("foreign", output, kNobody, "application_scenarios.py"), 0) << output;
+    EXPECT_EQ(context->getTaskByType(JEX_TASK_PROCESS_BILLING, JEX_TASK_STATE_ANY), nullptr);
   });
 }
 

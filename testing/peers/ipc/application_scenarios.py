@@ -8,10 +8,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from ipc_client import KEY_DATA, Client, Short  # noqa: E402
+from ipc_client import KEY_CMD, KEY_DATA, KEY_ID, KEY_TYPE, Client, Short, frame, xml_document  # noqa: E402
 from scenario_checks import INVALID, NOT_FOUND, UNSUPPORTED, answer, check, null, run, wrong, without_result_text  # noqa: E402,E501
 
 ACCOUNT_ID, LOGIN_EMAIL, UNREAD, TOTAL = 0x10281B, 0x102803, 0x10282D, 0x10282E
+FAILED = 0xC0010004
+# The status summary: its integers, its text (null unless the platform has
+# one) and its flags.
+STATUS_INTS, STATUS_TEXT, STATUS_FLAGS = (0x102832, 0x102C06), 0x102833, (0x102834, 0x102835, 0x102836, 0x102837)
 
 
 
@@ -44,7 +48,10 @@ def application(ports):
         ("ProcessBilling", [1, Short(2)], null(3)),
         ("SetRelayInfo", [None, None, None, None, None], "ok"),
         ("SetRelayInfo", [None, 4005, None, None, None], wrong(2)),
-        ("GetAppStatus", [], (101, UNSUPPORTED, "not implemented")),
+        ("Upgrade", [], (100, FAILED, "download upgrade failed")),
+        ("CancelUpgrade", [], (100, FAILED, "cancel upgrade failed")),
+        ("ProcessBilling", [1, Short(2), 3], wrong(3)),
+        ("ProcessBilling", ["1", Short(2), "x"], wrong(1)),
         ("GetAppVersion", [], (100, 0xC0010004, "cannot get upgrade handler")),
         ("Nope", [], (101, UNSUPPORTED, "unknown function")),
     ]
@@ -62,6 +69,42 @@ def application(ports):
             check(a.get(UNREAD) == 0 and a.get(TOTAL) == 0, "its counts: %r" % a)
         plain = client.call("Application.GetAccounts", [None, None]).get(KEY_DATA) or [{}]
         check(UNREAD not in plain[0], "no counts unless asked: %r" % plain)
+        status = client.call("Application.GetAppStatus", [])
+        check(answer(status) == "ok", "status answered: %r" % (status,))
+        summary = status.get(KEY_DATA) or {}
+        check(all(type(summary.get(k)) is int for k in STATUS_INTS) and isinstance(summary.get(STATUS_TEXT), (str, type(None))) and
+              all(isinstance(summary.get(k), bool) for k in STATUS_FLAGS), "the status summary: %r" % (summary,))
+
+
+def held(ports):
+    """The upgrade check and a billing request are answered when their
+    tasks end: after a request sent behind them in the same write."""
+    for port, xml in ((ports[0], False), (ports[1], True)):
+        client = Client(port, xml)
+        packets = [{KEY_CMD: "Application." + command, KEY_TYPE: 0, KEY_DATA: args, KEY_ID: packet_id}
+                   for packet_id, command, args in ((1, "CheckUpgrade", []), (2, "ProcessBilling", [3, Short(5), "song"]),
+                                                    (3, "GetAppVersion", []))]
+        client.send_raw(b"".join(xml_document(p) if xml else frame(p) for p in packets))
+        answers = [client.receive_response()[0] for _ in range(3)]
+        ids = [a.get(KEY_ID) for a in answers]
+        check(ids[0] == 3 and sorted(ids[1:]) == [1, 2], "held answers after the later request (%s): %r" %
+              ("xml" if xml else "binary", ids))
+        got = dict((a.get(KEY_ID), answer(a)) for a in answers)
+        check(got.get(1) == "ok" and got.get(2) == (100, FAILED, None),
+              "the check ended well, the billing failed: %r" % (got,))
+
+
+def foreign(ports):
+    """An allow-listed peer of another user may not bill, wipe, reroute or
+    change the phone's identity; it still reads the status."""
+    client = Client(ports[0])
+    refused = (101, 0xC0010007, "not allowed for this client")
+    for command, args in (("ProcessBilling", [3, Short(5), "song"]), ("Obliterate", []), ("SetIMSI", ["1"]),
+                          ("SetMSISDN", ["1"]), ("SetRelayInfo", [None, None, None, None, None]),
+                          ("SendLogFiles", [None, {}])):
+        got = answer(client.call("Application." + command, args))
+        check(got == refused, "%s: %r" % (command, got))
+    check(answer(client.call("Application.GetAppStatus", [])) == "ok", "the status is read")
 
 
 LOCAL_PATH, ATTACHMENTS, SUBJECT, BODY = 0x107865, 0x100C13, 0x101801, 0x101802

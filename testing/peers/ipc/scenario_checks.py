@@ -2,6 +2,7 @@
 of a response as "ok" or (code, result, description), the dispatcher's
 refusals of arguments, and the main that runs a scenario by name."""
 
+import os
 import sys
 
 from ipc_client import KEY_RESULT, Error
@@ -40,9 +41,12 @@ def without_result_text(got, expected):
 
 
 def run(scenarios, argv):
-    """argv: NAME[:ARG] BINARY_PORT XML_PORT OBSERVER_PORT; the exit status."""
+    """argv: NAME[:ARG] BINARY_PORT XML_PORT OBSERVER_PORT [UID]; the exit
+    status. With a uid the scenario runs as that user."""
     name, _, extra = argv[1].partition(":")
     ports = [int(p) for p in argv[2:5]]
+    if len(argv) > 5:
+        os.setuid(int(argv[5]))
     scenario = scenarios[name]
     scenario(ports, int(extra)) if extra else scenario(ports)
     for failure in failures:
