@@ -175,6 +175,10 @@ JexError JexDeviceIPCMailAdapter::prvHandleRequest(const JexString& function, co
       {u"CancelSendingMessages", &JexDeviceIPCMailAdapter::handleCancelSendingMessages},
       {u"RespondToMeetingNotice", &JexDeviceIPCMailAdapter::handleRespondToMeetingNotice},
       {u"PurgeAttachments", &JexDeviceIPCMailAdapter::handlePurgeAttachments},
+      {u"ReadMore", &JexDeviceIPCMailAdapter::handleReadMore},
+      {u"CancelReadMore", &JexDeviceIPCMailAdapter::handleCancelReadMore},
+      {u"DownloadAttachment", &JexDeviceIPCMailAdapter::handleDownloadAttachment},
+      {u"CancelAttachmentDownload", &JexDeviceIPCMailAdapter::handleCancelAttachmentDownload},
       {u"GetServerExtraFeatures", &JexDeviceIPCMailAdapter::handleGetServerExtraFeatures},
       {u"SetClientExtraFeatures", &JexDeviceIPCMailAdapter::handleSetClientExtraFeatures},
   };

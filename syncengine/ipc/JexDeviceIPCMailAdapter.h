@@ -10,6 +10,8 @@
 #include "JexMail.h"
 #include "JexSyncItem.h"
 
+class JexInputStream;
+
 class JexClientSyncService;
 class JexSyncFolderIdentifier;
 
@@ -56,6 +58,27 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError validateAttachmentData(JexIntArrayMap& message, JexClientSyncService* service);
   JexSyncAttachment getOriginalAttachment(JexClientSyncService* service, const JexIntArrayMap& message,
                                           const JexSyncAttachment& attachment);
+
+  // The attachment at the index of the whole message's attachment list;
+  // "Not found" when the message, its list or the entry is missing.
+  JexResult getMessageAttachment(JexClientSyncService* service, JexSyncFolderIdentifier* folder,
+                                 JexSyncItemIdentifier* message, int32_t index, JexSyncAttachment& attachment);
+  // Copies the stream into a new owner-only file at the destination (its
+  // last folder created when missing). Only a plain absolute path outside
+  // the engine's data whose file, if any, is a regular file is written
+  // ("Bad file name"); links are never followed. A failed copy removes the
+  // file.
+  JexResult copyAttachmentData(JexInputStream* stream, const JexString& destination);
+  // Every step of a body or attachment transfer goes out as
+  // "Event.DownloadProgress".
+  void receptionStarted(const JexObject& id, const JexObject& user, long total, bool* accept) override;
+  void receptionProgressed(const JexObject& id, const JexObject& user, long current, long total) override;
+  void receptionCanceled(const JexObject& id, const JexObject& user) override;
+  void receptionFinished(const JexObject& id, const JexObject& user) override;
+  void receptionFailed(const JexObject& id, const JexObject& user, const JexError& error) override;
+  void receptionStalled(const JexObject& id, const JexObject& user, JexResult result) override;
+  // The record that describes the body transfer of the latest ReadMore.
+  const JexIntArrayMap& getReadMoreRecord() const { return m_readMore; }
 
   // A handler: the request's parameters in table order and the answer.
   using Handler = JexError (JexDeviceIPCMailAdapter::*)(const JexObjectList& params, JexObject& out);
@@ -152,5 +175,21 @@ class JexDeviceIPCMailAdapter : public JexDeviceIPCServerAdapter {
   JexError handleGetMessageSenderList(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageListFilteredEx(const JexObjectList& params, JexObject& out);
   JexError handleGetMessageWithLinks(const JexObjectList& params, JexObject& out);
+  JexError handleReadMore(const JexObjectList& params, JexObject& out);
+  JexError handleCancelReadMore(const JexObjectList& params, JexObject& out);
+  JexError handleDownloadAttachment(const JexObjectList& params, JexObject& out);
+  JexError handleCancelAttachmentDownload(const JexObjectList& params, JexObject& out);
+  // Account and message (parameter 1) of a read-more request.
+  JexError openReadMore(const JexObjectList& params, JexClientSyncService*& service, JexSyncIdHolder& message);
+  // Account, folder, message and attachment of parameters 0-3.
+  JexError openAttachment(const JexObjectList& params, JexClientSyncService*& service, JexSyncIdHolder& message,
+                          JexSyncIdHolder& folder, JexSyncAttachment& attachment);
+  // The record a reception callback moves: the read-more record for a
+  // body, the transfer's own record for an attachment; false for neither.
+  bool downloadRecordOf(const JexObject& id, const JexObject& user, JexIntArrayMap& record);
+  // Copies a finished attachment to the record's destination.
+  JexResult copyFinishedAttachment(const JexIntArrayMap& record);
+
+  JexIntArrayMap m_readMore;
 
 };

@@ -193,6 +193,18 @@ JexResult JexMailCancelSendingMessage(JexClientService* service, JexSyncItemIden
 JexResult JexMailMoveMessage(JexClientService* service, JexSyncItemIdentifier* message, JexSyncFolderIdentifier* source,
                              JexSyncFolderIdentifier* destination, JexSyncItemIdentifier** newId);
 
+// Transfers of a message's body and attachments through the account's mail
+// service; "Unsupported" when the service is no mail service. The text only
+// names the body transfer (null: an empty one).
+JexResult JexMailReadMore(JexClientService* service, JexSyncItemIdentifier* message, const char16_t* text);
+JexResult JexMailCancelReadMore(JexClientService* service, JexSyncItemIdentifier* message, const char16_t* text);
+JexResult JexMailCancelDownloads(JexClientService* service, JexSyncItemIdentifier* message);
+// Starts the download of the attachment at the index of the whole message's
+// attachment list ("Not found" past its end); the parameter travels with the
+// transfer.
+JexResult JexMailGetAttachment(JexClientService* service, JexSyncItemIdentifier* message,
+                               JexSyncFolderIdentifier* folder, uint32_t index, JexObject parameter);
+
 // Marks the meeting request with the answer (3 accepted, 4 declined, 5
 // tentative), makes the account's calendar follow, and queues a response to
 // the organizer (recipients 1) or to the organizer and every attendee (2);

@@ -431,3 +431,45 @@ JexResult JexMailMoveMessage(JexClientService* service, JexSyncItemIdentifier* m
   handOut(moved, newId);
   return r;
 }
+
+namespace {
+JexClientMailService* mailServiceOf(JexClientService* service) {
+  return dynamic_cast<JexClientMailService*>(syncServiceOf(service));
+}
+
+JexString bodyName(const char16_t* text) { return JexString(text ? text : u""); }
+}  // namespace
+
+JexResult JexMailReadMore(JexClientService* service, JexSyncItemIdentifier* message, const char16_t* text) {
+  trace("JexMailReadMore; msgId=0x%08x", hashOf(message));
+  JexClientMailService* mail = mailServiceOf(service);
+  return mail ? mail->downloadBody(message, bodyName(text)) : JEX_E_UNSUPPORTED;
+}
+
+JexResult JexMailCancelReadMore(JexClientService* service, JexSyncItemIdentifier* message, const char16_t* text) {
+  trace("JexMailCancelReadMore; msgId=0x%08x", hashOf(message));
+  JexClientMailService* mail = mailServiceOf(service);
+  return mail ? mail->cancelBodyDownload(message, bodyName(text)) : JEX_E_UNSUPPORTED;
+}
+
+JexResult JexMailCancelDownloads(JexClientService* service, JexSyncItemIdentifier* message) {
+  trace("JexMailCancelDownload; msgId=0x%08x", hashOf(message));
+  JexClientMailService* mail = mailServiceOf(service);
+  return mail ? mail->cancelAllDownloads(message) : JEX_E_UNSUPPORTED;
+}
+
+JexResult JexMailGetAttachment(JexClientService* service, JexSyncItemIdentifier* message,
+                               JexSyncFolderIdentifier* folder, uint32_t index, JexObject parameter) {
+  trace("JexMailGetAttachment; msgId=0x%08x, folderId=0x%08x, attachmentIndex=%d", hashOf(message), hashOf(folder),
+        static_cast<int>(index));
+  JexClientSyncDatabase* db = getServiceDatabase(service);
+  if (!db) return JEX_E_UNSUPPORTED;
+  JexSyncItemData data(JexObject{});
+  const JexResult r = db->getItem(folder, message, data, JexSyncItemData(JexObject()));
+  if (JexFailed(r)) return r;
+  const JexObjectList attachments = data.getAttachmentList();
+  if (data.isNull() || index >= attachments.getSize()) return JEX_E_NOT_FOUND;
+  JexClientMailService* mail = mailServiceOf(service);
+  return mail ? mail->downloadAttachment(message, JexSyncAttachment(attachments.getAt(index)), parameter)
+              : JEX_E_UNSUPPORTED;
+}

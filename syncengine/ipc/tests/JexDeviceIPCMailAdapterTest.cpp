@@ -5,11 +5,16 @@
 // the data-change events of its store.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
 
 #include "JexDeviceContactsAPI.h"
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceMailAPI.h"
 #include "JexMailAddress.h"
+#include "JexMailAttachmentDataTransferIdentifier.h"
 #include "JexMailIPCTestSupport.h"
 #include "JexSettingsMediator.h"
 
@@ -52,6 +57,7 @@ class JexDeviceIPCMailAdapterTest : public MailIPCTest {
                                    mailOf(u"Call\r\nme", 500, false, 0, u"Go to www.example.com\r\ncall +1 555 123 4567"),
                                    nullptr),
               JEX_S_OK);
+    workFolder.reset(jexAddRef(work));
     jexRelease(work);
     return mail;
   }
@@ -60,6 +66,7 @@ class JexDeviceIPCMailAdapterTest : public MailIPCTest {
                                                                                JexInteger(mode), false);
   }
   JexDeviceIPCMailAdapter* adapter = nullptr;
+  JexSyncIdHolder workFolder;
 };
 }  // namespace
 
@@ -125,6 +132,113 @@ TEST_F(JexDeviceIPCMailAdapterTest, RecipientsOfMailOutsideTheDraftsBecomeRecent
     EXPECT_EQ(JexContactsGetContactDisplayName(first).equals(JexString(u"To Person")) ||
                   JexContactsGetContactDisplayName(second).equals(JexString(u"To Person")),
               true);
+  });
+}
+
+namespace {
+JexSyncAttachment attachmentOf(const char16_t* name, int32_t size) {
+  JexSyncAttachment attachment;
+  attachment.setFileName(JexString(name));
+  JexPartialSyncDataInfo info;
+  info.setFullSize(size);
+  info.setEstimatedSize(size);
+  attachment.setDataInfo(info);
+  return attachment;
+}
+
+// The download record a reception callback leaves: status and error code.
+int32_t statusOf(const JexIntArrayMap& record) { return record.getInt(0x107023, 0); }
+int32_t errorCodeOf(const JexIntArrayMap& record) { return JexError(record.get(0x107026)).getCode(); }
+}  // namespace
+
+TEST_F(JexDeviceIPCMailAdapterTest, DownloadsFromTheClientAndTheTransferCallbacks) {
+  onLoop([&] {
+    JexClientMailService* mail = seed();
+    ASSERT_NE(mail, nullptr);
+    // In Work: "Files" with a.txt (stored, "hello") and b.bin (not yet).
+    auto* folder = static_cast<JexSyncFolderIdentifier*>(workFolder.get());
+    ASSERT_NE(folder, nullptr);
+    JexMail files = mailOf(u"Files", 600, false, 0);
+    files.addAttachment(attachmentOf(u"a.txt", 5));
+    files.addAttachment(attachmentOf(u"b.bin", 9));
+    JexSyncItemIdentifier* created = nullptr;
+    ASSERT_EQ(JexMailCreateMessage(mail, folder, files, &created), JEX_S_OK);
+    JexSyncIdHolder message(created);
+    WriteFile("Media/src.txt", "hello");
+    ASSERT_EQ(databaseOf(mail)->setAttachmentData(folder, created, JexString(u"a.txt"), 5, 5,
+                                                  JexAbstractFile::instantiate(u"/Media/src.txt"), JexString(u""),
+                                                  JexObject()),
+              JEX_S_OK);
+    WriteFile("Media/a.txt", "old");
+    WriteFile("Home/data/keep.txt", "engine");
+    ASSERT_EQ(::symlink(HostPath("Home/data/keep.txt").c_str(), HostPath("Media/link").c_str()), 0);
+    std::string output;
+    EXPECT_EQ(runScenario("mail_download", output, -1, "mail_scenarios.py"), 0) << output;
+    // Written from outside the engine's view: contents and rights.
+    struct stat info {};
+    ASSERT_EQ(::stat(HostPath("Media/new/a.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(ReadFile("Media/new/a.txt"), "hello");
+    EXPECT_EQ(ReadFile("Media/a.txt"), "hello") << "replaced without the overwrite flag";
+    EXPECT_EQ(ReadFile("Home/data/keep.txt"), "engine") << "never written through the link";
+
+    // The transfer service's callbacks, driven directly.
+    JexMailAttachmentDataTransferIdentifier body;
+    body.setMailId(7);
+    body.setContentType(JexString(u""));
+    const JexIntArrayMap& readMore = adapter->getReadMoreRecord();
+    EXPECT_TRUE(readMore.getBoolean(0x107027, false)) << "the failed ReadMore still filled the record";
+    adapter->receptionStarted(body, JexObject(), 10, nullptr);
+    EXPECT_EQ(statusOf(readMore), 1);
+    EXPECT_EQ(readMore.getInt(0x107025, 0), 10);
+    adapter->receptionProgressed(body, JexObject(), 4, 10);
+    EXPECT_EQ(statusOf(readMore), 2);
+    EXPECT_EQ(readMore.getInt(0x107024, 0), 4);
+    adapter->receptionStalled(body, JexObject(), JEX_E_TIMEOUT);
+    EXPECT_EQ(statusOf(readMore), 5);
+    EXPECT_EQ(errorCodeOf(readMore), 100);
+    EXPECT_EQ(JexError(readMore.get(0x107026)).getResult(), JEX_E_TIMEOUT);
+    adapter->receptionFinished(body, JexObject());
+    EXPECT_EQ(statusOf(readMore), 4);
+
+    JexMailAttachmentDataTransferIdentifier id(body.clone());
+    id.put(JEX_KEY_SYNC_FILENAME, JexString(u"a.txt"));
+    auto recordTo = [&](const char16_t* destination) {
+      JexIntArrayMap record;
+      record.putShort(0x10701F, 1);
+      record.put(0x107021, JexDeviceIPCServerAdapter::syncIdToString(created));
+      record.put(0x107022, JexDeviceIPCServerAdapter::syncIdToString(folder));
+      record.putInt(0x107028, 0);
+      record.putBoolean(0x107027, false);
+      if (destination) record.put(0x107029, JexString(destination));
+      return record;
+    };
+    JexIntArrayMap copied = recordTo(u"/Media/done.txt");
+    adapter->receptionProgressed(id, copied, 5, 5);
+    EXPECT_EQ(statusOf(copied), 2);
+    adapter->receptionFinished(id, copied);
+    EXPECT_EQ(statusOf(copied), 4);
+    EXPECT_EQ(ReadFile("Media/done.txt"), "hello");
+    // The engine's data folder, a link, a missing grandparent: refused and
+    // reported failed with the copy error; nothing written.
+    for (const char16_t* refused : {u"/Home/data/evil.txt", u"/Media/link", u"/Media/x/y/z.txt", u"relative.txt"}) {
+      JexIntArrayMap record = recordTo(refused);
+      adapter->receptionFinished(id, record);
+      EXPECT_EQ(statusOf(record), 6);
+      EXPECT_EQ(errorCodeOf(record), 3100);
+    }
+    EXPECT_NE(::access(HostPath("Home/data/evil.txt").c_str(), F_OK), 0);
+    EXPECT_EQ(ReadFile("Home/data/keep.txt"), "engine");
+    JexIntArrayMap plain = recordTo(nullptr);
+    adapter->receptionFinished(id, plain);
+    EXPECT_EQ(statusOf(plain), 4);
+    adapter->receptionCanceled(id, plain);
+    EXPECT_EQ(statusOf(plain), 3);
+    adapter->receptionFailed(id, plain, JexError(7, JEX_E_FAILED));
+    EXPECT_EQ(statusOf(plain), 6);
+    EXPECT_EQ(errorCodeOf(plain), 7);
+    // Neither a body nor a record of ours: nothing to report.
+    adapter->receptionFinished(id, JexString(u"x"));
   });
 }
 

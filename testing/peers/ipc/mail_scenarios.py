@@ -327,6 +327,63 @@ def mail_write(ports):
     check(call_ok(client, "Mail.GetMessageList", [Short(1), work]) == [], "work emptied")
 
 
+DI_ACCOUNT, DI_CONTENT, DI_ITEM, DI_FOLDER, DI_STATUS, DI_CURRENT, DI_TOTAL, DI_ERROR, DI_IS_BODY, DI_INDEX, DI_DEST, \
+    DI_NAME = range(0x10701F, 0x10702B)
+BAD_FILE_NAME, FILE_EXISTS = 0xC0080006, 0xC0080004
+
+
+def mail_download(ports):
+    """Read-more and attachment downloads of the mail "Files" in Work (a.txt
+    stored, b.bin not yet) with the account's transfer service: /Media/a.txt exists,
+    /Media/link points into the engine's data."""
+    client = Client(ports[1], True)
+    work = call_ok(client, "Mail.GetFolderList", [Short(1)])[-1]
+    files = [m for m in call_ok(client, "Mail.GetMessageList", [Short(1), work])
+             if call_ok(client, "Mail.GetMessage", [Short(1), work, m])[SUBJECT_KEY] == "Files"][0]
+    copy_refused = (3100, BAD_FILE_NAME, None)
+    table = [
+        ("read-more of a message the sync map does not know", "Mail.ReadMore", [Short(1), "0000000000000999"],
+         (100, NOT_FOUND, "failed to start download")),
+        ("read-more of a bad id", "Mail.ReadMore", [Short(1), "zz"], NO_MESSAGE),
+        ("read-more", "Mail.ReadMore", [Short(1), files],
+         lambda d: {k: d.get(k) for k in (DI_ACCOUNT, DI_CONTENT, DI_ITEM, DI_STATUS, DI_CURRENT, DI_IS_BODY)} ==
+         {DI_ACCOUNT: 1, DI_CONTENT: 256, DI_ITEM: files, DI_STATUS: 1, DI_CURRENT: 0, DI_IS_BODY: True}),
+        ("cancel read-more", "Mail.CancelReadMore", [Short(1), files], lambda d: d is None),
+        ("cancel read-more of a bad id", "Mail.CancelReadMore", [Short(1), "zz"], NO_MESSAGE),
+        ("attachment of an unknown message", "Mail.DownloadAttachment", [Short(1), work, "0000000000000999", 0],
+         (101, NOT_FOUND, "message or attachment not found")),
+        ("attachment in a bad folder", "Mail.DownloadAttachment", [Short(1), "zz", files, 0], NO_FOLDER),
+        ("attachment past the end", "Mail.DownloadAttachment", [Short(1), work, files, 2, "/Media/x"],
+         (101, NOT_FOUND, "message or attachment not found")),
+        ("attachment not yet stored starts a transfer", "Mail.DownloadAttachment", [Short(1), work, files, 1, "/Media/b.bin"],
+         lambda d: d[DI_STATUS] == 1 and d[DI_NAME] == "b.bin" and d[DI_INDEX] == 1 and d[DI_DEST] == "/Media/b.bin"),
+        ("stored attachment without a destination starts a transfer", "Mail.DownloadAttachment", [Short(1), work, files, 0],
+         lambda d: d[DI_STATUS] == 1 and DI_DEST not in d and d[DI_IS_BODY] is False),
+        ("overwrite refused", "Mail.DownloadAttachment", [Short(1), work, files, 0, "/Media/a.txt", False],
+         (3100, FILE_EXISTS, "destination file already exists.")),
+        ("into the engine's data", "Mail.DownloadAttachment", [Short(1), work, files, 0, "/Home/data/x.txt"], copy_refused),
+        ("climbing into the engine's data", "Mail.DownloadAttachment", [Short(1), work, files, 0, "/Media/../Home/data/x"],
+         copy_refused),
+        ("onto a folder", "Mail.DownloadAttachment", [Short(1), work, files, 0, "/Media"], copy_refused),
+        ("through a link", "Mail.DownloadAttachment", [Short(1), work, files, 0, "/Media/link"], copy_refused),
+        ("cancel past the end", "Mail.CancelAttachmentDownload", [Short(1), work, files, 5],
+         (101, NOT_FOUND, "message or attachment not found")),
+        ("cancel", "Mail.CancelAttachmentDownload", [Short(1), work, files, 1], lambda d: d is None),
+    ]
+    run_table(client, table, "xml")
+    for destination, args in (("/Media/new/a.txt", []), ("/Media/a.txt", [True]), ("/Media/a.txt", [])):
+        client.request("Mail.DownloadAttachment", [Short(1), work, files, 0, destination] + args)
+        response, events = client.receive_response()
+        expect_ok(response, "copy to %s" % destination)
+        record = response.get(KEY_DATA) or {}
+        check(record.get(DI_STATUS) == 4 and record.get(DI_IS_BODY) is False and record.get(DI_NAME) == "a.txt" and
+              record.get(DI_INDEX) == 0 and record.get(DI_DEST) == destination and record.get(DI_ITEM) == files and
+              record.get(DI_FOLDER) == work and record.get(DI_ACCOUNT) == 1 and record.get(DI_CONTENT) == 256,
+              "finished at once: %r" % record)
+        progress = [e[KEY_DATA] for e in events if e[KEY_CMD] == "Event.DownloadProgress"]
+        check(progress == [record], "one progress event with the record: %r" % events)
+
+
 def main():
     name, ports = sys.argv[1], [int(p) for p in sys.argv[2:5]]
     globals()[name](ports)
