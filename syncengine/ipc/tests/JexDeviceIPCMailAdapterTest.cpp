@@ -182,6 +182,11 @@ TEST_F(JexDeviceIPCMailAdapterTest, DownloadsFromTheClientAndTheTransferCallback
     EXPECT_EQ(ReadFile("Media/a.txt"), "hello") << "replaced without the overwrite flag";
     EXPECT_EQ(ReadFile("Home/data/keep.txt"), "engine") << "never written through the link";
 
+    // The device API's own way to an attachment and to cancelling.
+    EXPECT_EQ(JexMailGetAttachment(mail, created, folder, 2, JexObject()), JEX_E_NOT_FOUND);
+    EXPECT_FALSE(JexFailed(JexMailGetAttachment(mail, created, folder, 1, JexObject())));
+    EXPECT_FALSE(JexFailed(JexMailCancelDownloads(mail, created)));
+
     // The transfer service's callbacks, driven directly.
     JexMailAttachmentDataTransferIdentifier body;
     body.setMailId(7);
