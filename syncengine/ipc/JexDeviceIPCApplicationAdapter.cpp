@@ -23,6 +23,7 @@
 #include "JexDeviceMailAPI.h"
 #include "JexDeviceSettingsAPI.h"
 #include "JexDeviceStatusAPI.h"
+#include "JexDeviceVoicemailAPI.h"
 #include "JexEngineApi.h"
 #include "JexLogger.h"
 #include "JexMail.h"
@@ -107,6 +108,15 @@ void folderCounts(JexClientService* service, int32_t& unread, int32_t& total) {
   folder->release();
 }
 
+// The same for a voicemail service: unread is what was not yet seen.
+void voicemailCounts(JexClientService* service, int32_t& unread, int32_t& total) {
+  JexSyncFolderIdentifier* folder = service ? JexVoicemailGetSpecialFolderIdentifier(service, 1) : nullptr;
+  if (!folder) return;
+  unread = static_cast<int32_t>(JexVoicemailGetUnreadCount(service, folder));
+  total = static_cast<int32_t>(JexVoicemailGetMessageCount(service, folder));
+  folder->release();
+}
+
 // The next service of the chain's order after the given one (0: the first).
 uint16_t nextContent(uint16_t contentId) {
   switch (contentId) {
@@ -125,6 +135,7 @@ uint32_t refreshService(JexClientService* service, uint16_t contentId, bool rese
     case kMail: return reset ? JexMailReload(service) : JexMailGetUpdates(service);
     case kCalendar: return reset ? JexCalendarReload(service) : JexCalendarGetUpdates(service);
     case kContacts: return reset ? JexContactsReload(service) : JexContactsGetUpdates(service);
+    case kVoicemail: return reset ? JexVoicemailReload(service) : JexVoicemailGetUpdates(service);
     default:
       if (reset) return service->startLocalBlockingTask(kReloadTask, JexObject());
       return service->getClientServiceType() == 1 ? static_cast<JexClientSyncService*>(service)->getUpdates() : 2;
@@ -272,8 +283,10 @@ JexIntArrayMap JexDeviceIPCApplicationAdapter::accountSummary(JexClientAccount* 
     const int32_t scope = account->getScope();
     if (scope == 5) {
       if (JexClientService* im = JexServiceGetActiveById(account, kInstantMessaging)) unread = JexGetIMUnreadMessageCount(im);
+    } else if (scope == 4) {
+      voicemailCounts(JexServiceGetActiveById(account, kVoicemail), unread, total);
     } else {
-      folderCounts(JexServiceGetActiveById(account, scope == 4 ? kVoicemail : kMail), unread, total);
+      folderCounts(JexServiceGetActiveById(account, kMail), unread, total);
     }
     summary.putInt(0x10282D, unread);
     summary.putInt(0x10282E, total);

@@ -60,25 +60,21 @@ JexResult folderSettingsFor(JexClientService* service, JexSyncFolderIdentifier* 
   return settings ? JEX_S_OK : JEX_E_FAILED;
 }
 
-// The child of the parent with exactly this name, with a reference; null
-// when none has it.
+// The child of the parent with exactly this name (read with the getter),
+// with a reference; null when none has it.
 JexSyncFolderIdentifier* folderByName(JexClientService* service, JexClientSyncDatabase* db, const JexString& name,
-                                      JexSyncFolderIdentifier* parent) {
+                                      JexSyncFolderIdentifier* parent, jexmailapi::FolderGetter getFolder) {
   const JexSyncItemIdentifierList children = db->getFolderList(parent);
   for (int32_t i = 0; i < children.getCount(); ++i) {
     auto* child = static_cast<JexSyncFolderIdentifier*>(children.getAt(i));
-    const JexFolder folder = JexMailGetFolder(service, child);
+    const JexFolder folder = getFolder(service, child);
     if (!folder.isNull() && folder.getFolderName().equals(name)) return jexAddRef(child);
   }
   return nullptr;
 }
 
 // The special folders by their names in a path, in the order of matching.
-struct SpecialName {
-  const char16_t* name;
-  long number;
-};
-const SpecialName kSpecialNames[] = {{u"", 0},          {u"Inbox", 1},  {u"DeletedItems", 3}, {u"Outbox", 2},
+const jexmailapi::SpecialFolderName kSpecialNames[] = {{u"", 0},          {u"Inbox", 1},  {u"DeletedItems", 3}, {u"Outbox", 2},
                                      {u"SentItems", 5}, {u"Drafts", 4}, {u"Junk E-mail", 6}};
 
 // Takes the text up to the next "/" (removing that "/") or all of it.
@@ -248,6 +244,13 @@ JexSyncFolderIdentifier* JexMailGetSpecialFolderIdentifier(JexClientService* ser
 
 JexResult JexMailGetFolderIdByPath(JexClientService* service, const JexString& path, JexSyncFolderIdentifier** out) {
   if (JexLogger* log = mailLog()) log->trace("JexMailGetFolderIdByPath; folder=%ws", path.isNull() ? u"" : path.c_str());
+  return folderIdByPath(service, path, out, kSpecialNames, sizeof(kSpecialNames) / sizeof(kSpecialNames[0]),
+                        JexMailGetFolder, JexMailGetSpecialFolderIdentifier);
+}
+
+JexResult jexmailapi::folderIdByPath(JexClientService* service, const JexString& path, JexSyncFolderIdentifier** out,
+                                     const SpecialFolderName* names, size_t count, FolderGetter getFolder,
+                                     SpecialGetter getSpecial) {
   JexClientSyncDatabase* db = getServiceDatabase(service);
   if (path.isNull() || path.isEmpty() || !db || !out) return JEX_E_NOT_FOUND;
   // The part before the first "/" does not count.
@@ -257,14 +260,14 @@ JexResult JexMailGetFolderIdByPath(JexClientService* service, const JexString& p
   if (rest.getLength() > 0 && rest.c_str()[0] == u'/') return JEX_E_INVALID_PARAMETER;
   const JexString head = takeComponent(rest);
   JexSyncFolderIdentifier* current = nullptr;
-  for (const SpecialName& special : kSpecialNames) {
-    if (!head.equals(JexString(special.name))) continue;
-    current = JexMailGetSpecialFolderIdentifier(service, special.number);
+  for (size_t i = 0; i < count; ++i) {
+    if (!head.equals(JexString(names[i].name))) continue;
+    current = getSpecial(service, names[i].number);
     break;
   }
   if (!current) {
-    JexSyncIdHolder root(JexMailGetSpecialFolderIdentifier(service, 0));
-    current = folderByName(service, db, head, static_cast<JexSyncFolderIdentifier*>(root.get()));
+    JexSyncIdHolder root(getSpecial(service, 0));
+    current = folderByName(service, db, head, static_cast<JexSyncFolderIdentifier*>(root.get()), getFolder);
     if (!current) return JEX_E_NOT_FOUND;
   }
   while (rest.getLength() > 0) {
@@ -273,7 +276,7 @@ JexResult JexMailGetFolderIdByPath(JexClientService* service, const JexString& p
       return JEX_E_INVALID_PARAMETER;
     }
     const JexString name = takeComponent(rest);
-    JexSyncFolderIdentifier* child = folderByName(service, db, name, current);
+    JexSyncFolderIdentifier* child = folderByName(service, db, name, current, getFolder);
     jexRelease(current);
     if (!child) return JEX_E_NOT_FOUND;
     current = child;

@@ -4,6 +4,8 @@
 // trace and warning lines on "qxapi.mail" (a trace names an identifier by
 // its hash code). Internal to the device API.
 
+#include <cstddef>
+
 #include "JexClientService.h"
 #include "JexClientSyncDataStore.h"
 #include "JexClientSyncService.h"
@@ -11,6 +13,8 @@
 #include "JexResult.h"
 #include "JexSyncItemIdentifier.h"
 #include "JexSyncMap.h"
+
+class JexFolder;
 
 namespace jexmailapi {
 
@@ -56,5 +60,21 @@ void handOut(T* object, T** out) {
   if (out) *out = object;
   else if (object) object->release();
 }
+
+// A special folder's name in a path and its number.
+struct SpecialFolderName {
+  const char16_t* name;
+  long number;
+};
+using FolderGetter = JexFolder (*)(JexClientService*, JexSyncFolderIdentifier*);
+using SpecialGetter = JexSyncFolderIdentifier* (*)(JexClientService*, long);
+
+// The folder of a path such as "/Inbox/Work": the first component after the
+// first "/" may be one of the special names, each further one a child's
+// name (children read with getFolder). "Invalid parameter" for an empty
+// component, "Not found" for a name without folder.
+JexResult folderIdByPath(JexClientService* service, const JexString& path, JexSyncFolderIdentifier** out,
+                         const SpecialFolderName* names, size_t count, FolderGetter getFolder,
+                         SpecialGetter getSpecial);
 
 }  // namespace jexmailapi

@@ -73,6 +73,10 @@ class MailContext : public ipctest::SocketContext {
 
   JexDeviceIPCDispatcher* dispatcher = nullptr;
 
+ protected:
+  // The engine's message store, shared by every account.
+  JexCommonClientMailStore* mailStore() { return m_mail.get(); }
+
  private:
   void offer(JexClientSyncService* service, void (JexDeviceIPCServerAdapter::*operation)(JexClientSyncService*)) {
     JexDeviceIPCAdapter* adapter = nullptr;
