@@ -158,14 +158,15 @@ JexMutex* globalLockOf(JexClientService* service) {
 }
 }  // namespace
 
-JexSyncItemIdentifierList JexMailGetFolderList(JexClientService* service, JexSyncFolderIdentifier* parent) {
-  trace("JexMailGetFolderList; parent folder Id=0x%08x", hashOf(parent));
+JexSyncItemIdentifierList jexmailapi::folderList(JexClientService* service, JexSyncFolderIdentifier* parent,
+                                                 const char* traceLine) {
+  trace(traceLine, hashOf(parent));
   JexClientSyncDatabase* db = getServiceDatabase(service);
   return db ? db->getFolderList(parent) : JexSyncItemIdentifierList();
 }
 
-JexFolder JexMailGetFolder(JexClientService* service, JexSyncFolderIdentifier* folder) {
-  trace("JexMailGetFolder; folderId=0x%08x", hashOf(folder));
+JexFolder jexmailapi::folderRecord(JexClientService* service, JexSyncFolderIdentifier* folder, const char* traceLine) {
+  trace(traceLine, hashOf(folder));
   JexClientSyncDatabase* db = getServiceDatabase(service);
   if (!db) return JexFolder(JexObject());
   JexFolder result;
@@ -177,9 +178,9 @@ JexFolder JexMailGetFolder(JexClientService* service, JexSyncFolderIdentifier* f
   return result;
 }
 
-JexResult JexMailAddFolder(JexClientService* service, const JexString& name, JexSyncFolderIdentifier* parent,
-                           JexSyncFolderIdentifier** newFolder) {
-  trace("JexMailAddFolder", 0);
+JexResult jexmailapi::addFolder(JexClientService* service, const JexString& name, JexSyncFolderIdentifier* parent,
+                                JexSyncFolderIdentifier** newFolder, const char* traceLine) {
+  trace(traceLine, 0);
   JexClientSyncDatabase* db = getServiceDatabase(service);
   if (!db) return JEX_E_NOT_FOUND;
   JexFolder record;
@@ -191,9 +192,10 @@ JexResult JexMailAddFolder(JexClientService* service, const JexString& name, Jex
   return r;
 }
 
-JexResult JexMailMoveFolder(JexClientService* service, const JexFolder& record, JexSyncFolderIdentifier* folder,
-                            JexSyncFolderIdentifier* newParent, JexSyncFolderIdentifier** newFolder) {
-  trace("JexMailMoveFolder", 0);
+JexResult jexmailapi::moveFolder(JexClientService* service, const JexFolder& record, JexSyncFolderIdentifier* folder,
+                                 JexSyncFolderIdentifier* newParent, JexSyncFolderIdentifier** newFolder,
+                                 const char* traceLine) {
+  trace(traceLine, 0);
   JexClientSyncDatabase* db = getServiceDatabase(service);
   if (!db) return JEX_E_NOT_FOUND;
   JexSyncFolderIdentifier* moved = nullptr;
@@ -203,8 +205,9 @@ JexResult JexMailMoveFolder(JexClientService* service, const JexFolder& record, 
   return r;
 }
 
-JexResult JexMailUpdateFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const JexFolder& record) {
-  trace("JexMailUpdateFolder; folderId=0x%08x", hashOf(folder));
+JexResult jexmailapi::updateFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const JexFolder& record,
+                                   const char* traceLine) {
+  trace(traceLine, hashOf(folder));
   JexClientSyncDatabase* db = getServiceDatabase(service);
   if (!db) return JEX_E_NOT_FOUND;
   const JexResult r = db->updateFolder(folder, record, nullptr, nullptr, nullptr);
@@ -212,14 +215,8 @@ JexResult JexMailUpdateFolder(JexClientService* service, JexSyncFolderIdentifier
   return r;
 }
 
-JexResult JexMailRenameFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const JexString& name) {
-  JexFolder record;
-  record.setFolderName(name);
-  return JexMailUpdateFolder(service, folder, record);
-}
-
-JexResult JexMailDeleteFolder(JexClientService* service, JexSyncFolderIdentifier* folder) {
-  trace("JexMailDeleteFolder; folderId=0x%08x", hashOf(folder));
+JexResult jexmailapi::deleteFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const char* traceLine) {
+  trace(traceLine, hashOf(folder));
   JexClientSyncDatabase* db = getServiceDatabase(service);
   if (!db) return JEX_E_NOT_FOUND;
   const JexResult r = db->deleteFolder(folder);
@@ -227,7 +224,7 @@ JexResult JexMailDeleteFolder(JexClientService* service, JexSyncFolderIdentifier
   return r;
 }
 
-JexSyncFolderIdentifier* JexMailGetSpecialFolderIdentifier(JexClientService* service, long number) {
+JexSyncFolderIdentifier* jexmailapi::specialFolder(JexClientService* service, long number) {
   JexClientSyncDataStore* store = dataStoreOf(service);
   if (!store) return nullptr;
   JexSyncFolderIdentifier* folder = nullptr;
@@ -240,6 +237,42 @@ JexSyncFolderIdentifier* JexMailGetSpecialFolderIdentifier(JexClientService* ser
     return nullptr;
   }
   return folder;
+}
+
+JexSyncItemIdentifierList JexMailGetFolderList(JexClientService* service, JexSyncFolderIdentifier* parent) {
+  return folderList(service, parent, "JexMailGetFolderList; parent folder Id=0x%08x");
+}
+
+JexFolder JexMailGetFolder(JexClientService* service, JexSyncFolderIdentifier* folder) {
+  return folderRecord(service, folder, "JexMailGetFolder; folderId=0x%08x");
+}
+
+JexResult JexMailAddFolder(JexClientService* service, const JexString& name, JexSyncFolderIdentifier* parent,
+                           JexSyncFolderIdentifier** newFolder) {
+  return addFolder(service, name, parent, newFolder, "JexMailAddFolder");
+}
+
+JexResult JexMailMoveFolder(JexClientService* service, const JexFolder& record, JexSyncFolderIdentifier* folder,
+                            JexSyncFolderIdentifier* newParent, JexSyncFolderIdentifier** newFolder) {
+  return moveFolder(service, record, folder, newParent, newFolder, "JexMailMoveFolder");
+}
+
+JexResult JexMailUpdateFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const JexFolder& record) {
+  return updateFolder(service, folder, record, "JexMailUpdateFolder; folderId=0x%08x");
+}
+
+JexResult JexMailRenameFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const JexString& name) {
+  JexFolder record;
+  record.setFolderName(name);
+  return JexMailUpdateFolder(service, folder, record);
+}
+
+JexResult JexMailDeleteFolder(JexClientService* service, JexSyncFolderIdentifier* folder) {
+  return deleteFolder(service, folder, "JexMailDeleteFolder; folderId=0x%08x");
+}
+
+JexSyncFolderIdentifier* JexMailGetSpecialFolderIdentifier(JexClientService* service, long number) {
+  return specialFolder(service, number);
 }
 
 JexResult JexMailGetFolderIdByPath(JexClientService* service, const JexString& path, JexSyncFolderIdentifier** out) {
@@ -372,20 +405,23 @@ bool JexMailFolderIsValidForMessageMove(JexClientService* service, JexSyncFolder
   return JexMailGetFolderSyncMode(service) == 3 && folder && !folder->isFolderPredefined();
 }
 
-uint32_t JexMailReload(JexClientService* service) {
+uint32_t jexmailapi::startBlockingTask(JexClientService* service, uint32_t type) {
   JexLock lock(globalLockOf(service));
-  return service ? service->startLocalBlockingTask(JEX_TASK_MAIL_RELOAD, JexObject()) : JEX_TASK_ID_NOT_ADDED;
+  return service ? service->startLocalBlockingTask(type, JexObject()) : JEX_TASK_ID_NOT_ADDED;
 }
 
-uint32_t JexMailGetUpdates(JexClientService* service) {
+uint32_t JexMailReload(JexClientService* service) { return startBlockingTask(service, JEX_TASK_MAIL_RELOAD); }
+
+uint32_t jexmailapi::getUpdates(JexClientService* service) {
   JexLock lock(globalLockOf(service));
   JexClientSyncService* sync = syncServiceOf(service);
   return sync ? sync->getUpdates() : JEX_TASK_ID_NOT_ADDED;
 }
 
+uint32_t JexMailGetUpdates(JexClientService* service) { return getUpdates(service); }
+
 uint32_t JexMailPurgeDeletedItems(JexClientService* service) {
-  JexLock lock(globalLockOf(service));
-  return service ? service->startLocalBlockingTask(JEX_TASK_MAIL_PURGE_DELETED_ITEMS, JexObject()) : JEX_TASK_ID_NOT_ADDED;
+  return startBlockingTask(service, JEX_TASK_MAIL_PURGE_DELETED_ITEMS);
 }
 
 bool JexMailConnectorExtraFeatureSupported(JexClientService* service, const JexString& feature) {

@@ -14,7 +14,10 @@
 #include "JexSyncItemIdentifier.h"
 #include "JexSyncMap.h"
 
+class JexCondition;
 class JexFolder;
+class JexSyncItemData;
+class JexSyncItemIdentifierList;
 
 namespace jexmailapi {
 
@@ -76,5 +79,33 @@ using SpecialGetter = JexSyncFolderIdentifier* (*)(JexClientService*, long);
 JexResult folderIdByPath(JexClientService* service, const JexString& path, JexSyncFolderIdentifier** out,
                          const SpecialFolderName* names, size_t count, FolderGetter getFolder,
                          SpecialGetter getSpecial);
+
+// The bodies the mail and voicemail functions share; each logs its
+// caller's trace line (with the identifiers' hashes) first.
+JexSyncItemIdentifierList folderList(JexClientService* service, JexSyncFolderIdentifier* parent, const char* traceLine);
+JexFolder folderRecord(JexClientService* service, JexSyncFolderIdentifier* folder, const char* traceLine);
+JexResult addFolder(JexClientService* service, const JexString& name, JexSyncFolderIdentifier* parent,
+                    JexSyncFolderIdentifier** newFolder, const char* traceLine);
+JexResult moveFolder(JexClientService* service, const JexFolder& record, JexSyncFolderIdentifier* folder,
+                     JexSyncFolderIdentifier* newParent, JexSyncFolderIdentifier** newFolder, const char* traceLine);
+JexResult updateFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const JexFolder& record,
+                       const char* traceLine);
+JexResult deleteFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const char* traceLine);
+// A new identifier of the special folder, or null (with a warning).
+JexSyncFolderIdentifier* specialFolder(JexClientService* service, long number);
+// A blocking task of the service under the context's global lock.
+uint32_t startBlockingTask(JexClientService* service, uint32_t type);
+uint32_t getUpdates(JexClientService* service);
+JexSyncItemIdentifierList messageList(JexClientService* service, JexSyncFolderIdentifier* folder, uint32_t sortKey,
+                                      bool ascending, const JexCondition* condition, uint32_t start, long maxCount,
+                                      const char* traceLine);
+long messageCount(JexClientService* service, JexSyncFolderIdentifier* folder, const char* traceLine);
+// The record read with the template; null on failure.
+JexSyncItemData readMessage(JexClientService* service, JexSyncItemIdentifier* message, JexSyncFolderIdentifier* folder,
+                            const JexObject& fields, const char* traceLine);
+JexResult createMessage(JexClientService* service, JexSyncFolderIdentifier* folder, const JexSyncItemData& record,
+                        JexSyncItemIdentifier** newId, const char* traceLine);
+JexResult updateMessage(JexClientService* service, JexSyncItemIdentifier* message, JexSyncFolderIdentifier* folder,
+                        const JexSyncItemData& changes, const char* traceLine);
 
 }  // namespace jexmailapi

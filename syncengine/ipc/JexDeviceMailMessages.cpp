@@ -76,18 +76,29 @@ JexMailConversationSummary summaryOf(int64_t id, const JexMail& representative, 
 }
 }  // namespace
 
-JexSyncItemIdentifierList JexMailGetMessageList(JexClientService* service, JexSyncFolderIdentifier* folder,
-                                                uint32_t sortKey, bool ascending, const JexCondition* condition,
-                                                uint32_t start, long maxCount, JexObjectList*) {
-  trace("JexMailGetMessageList; folderId=0x%08x", hashOf(folder));
+JexSyncItemIdentifierList jexmailapi::messageList(JexClientService* service, JexSyncFolderIdentifier* folder,
+                                                  uint32_t sortKey, bool ascending, const JexCondition* condition,
+                                                  uint32_t start, long maxCount, const char* traceLine) {
+  trace(traceLine, hashOf(folder));
   JexClientSyncDatabase* db = getServiceDatabase(service);
   return db ? db->getItemList(folder, sortKey, ascending, condition, start, maxCount) : JexSyncItemIdentifierList();
 }
 
-long JexMailGetMessageCount(JexClientService* service, JexSyncFolderIdentifier* folder) {
-  trace("JexMailGetMessageCount; folderId=0x%08x", hashOf(folder));
+long jexmailapi::messageCount(JexClientService* service, JexSyncFolderIdentifier* folder, const char* traceLine) {
+  trace(traceLine, hashOf(folder));
   JexClientSyncDatabase* db = getServiceDatabase(service);
   return db ? db->getItemList(folder).getCount() : 0;
+}
+
+JexSyncItemIdentifierList JexMailGetMessageList(JexClientService* service, JexSyncFolderIdentifier* folder,
+                                                uint32_t sortKey, bool ascending, const JexCondition* condition,
+                                                uint32_t start, long maxCount, JexObjectList*) {
+  return messageList(service, folder, sortKey, ascending, condition, start, maxCount,
+                     "JexMailGetMessageList; folderId=0x%08x");
+}
+
+long JexMailGetMessageCount(JexClientService* service, JexSyncFolderIdentifier* folder) {
+  return messageCount(service, folder, "JexMailGetMessageCount; folderId=0x%08x");
 }
 
 long JexMailGetUnreadCount(JexClientService* service, JexSyncFolderIdentifier* folder) {
@@ -265,18 +276,24 @@ JexResult JexMailGetConversationMessageList(JexClientService* service, JexSyncIt
                          &inConversation, 0, -1);
 }
 
-JexMail JexMailGetMessage(JexClientService* service, JexSyncItemIdentifier* message, JexSyncFolderIdentifier* folder,
-                          const JexObject& fields) {
-  trace("JexMailGetMessage; msgId=0x%08x, folderId=0x%08x", hashOf(message), hashOf(folder));
+JexSyncItemData jexmailapi::readMessage(JexClientService* service, JexSyncItemIdentifier* message,
+                                        JexSyncFolderIdentifier* folder, const JexObject& fields,
+                                        const char* traceLine) {
+  trace(traceLine, hashOf(message), hashOf(folder));
   JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JexMail(JexObject());
+  if (!db) return JexSyncItemData(JexObject());
   JexSyncItemData data(JexObject{});
   const JexResult r = db->getItem(folder, message, data, JexSyncItemData(fields));
   if (JexFailed(r) || data.isNull()) {
     warn("get message failed. Err = %s", r);
-    return JexMail(JexObject());
+    return JexSyncItemData(JexObject());
   }
-  return JexMail(data);
+  return data;
+}
+
+JexMail JexMailGetMessage(JexClientService* service, JexSyncItemIdentifier* message, JexSyncFolderIdentifier* folder,
+                          const JexObject& fields) {
+  return JexMail(readMessage(service, message, folder, fields, "JexMailGetMessage; msgId=0x%08x, folderId=0x%08x"));
 }
 
 JexMail JexMailGetMessageSummary(JexClientService* service, JexSyncItemIdentifier* message,
@@ -293,16 +310,17 @@ JexMail JexMailGetMessageSummary(JexClientService* service, JexSyncItemIdentifie
   return JexMail(data);
 }
 
-JexResult JexMailCreateMessage(JexClientService* service, JexSyncFolderIdentifier* folder, const JexMail& mail,
-                               JexSyncItemIdentifier** newId) {
-  trace("JexMailCreateMessage; folderId=0x%08x", hashOf(folder));
+JexResult jexmailapi::createMessage(JexClientService* service, JexSyncFolderIdentifier* folder,
+                                    const JexSyncItemData& record, JexSyncItemIdentifier** newId,
+                                    const char* traceLine) {
+  trace(traceLine, hashOf(folder));
   JexClientSyncDatabase* db = getServiceDatabase(service);
   if (!db) return JEX_E_NOT_FOUND;
-  if (!folder || mail.isNull()) return JEX_E_INVALID_PARAMETER;
+  if (!folder || record.isNull()) return JEX_E_INVALID_PARAMETER;
   // Straight to the database: the store hears the change and queues it for
   // the server, which its own writes (the engine's) would not.
   JexSyncItemIdentifier* created = nullptr;
-  const JexResult r = db->addItem(folder, mail, &created, nullptr);
+  const JexResult r = db->addItem(folder, record, &created, nullptr);
   if (JexFailed(r)) {
     warn("create message failed. Err = %s", r);
     jexRelease(created);
@@ -312,14 +330,25 @@ JexResult JexMailCreateMessage(JexClientService* service, JexSyncFolderIdentifie
   return r;
 }
 
-JexResult JexMailUpdateMessage(JexClientService* service, JexSyncItemIdentifier* message,
-                               JexSyncFolderIdentifier* folder, const JexMail& changes) {
-  trace("JexMailUpdateMessage; msgId=0x%08x, folderId=0x%08x", hashOf(message), hashOf(folder));
+JexResult JexMailCreateMessage(JexClientService* service, JexSyncFolderIdentifier* folder, const JexMail& mail,
+                               JexSyncItemIdentifier** newId) {
+  return createMessage(service, folder, mail, newId, "JexMailCreateMessage; folderId=0x%08x");
+}
+
+JexResult jexmailapi::updateMessage(JexClientService* service, JexSyncItemIdentifier* message,
+                                    JexSyncFolderIdentifier* folder, const JexSyncItemData& changes,
+                                    const char* traceLine) {
+  trace(traceLine, hashOf(message), hashOf(folder));
   JexClientSyncDatabase* db = getServiceDatabase(service);
   if (!db) return JEX_E_NOT_FOUND;
   const JexResult r = db->updateItem(folder, message, changes, nullptr, nullptr, nullptr);
   if (JexFailed(r)) warn("update message failed. Err = %s", r);
   return r;
+}
+
+JexResult JexMailUpdateMessage(JexClientService* service, JexSyncItemIdentifier* message,
+                               JexSyncFolderIdentifier* folder, const JexMail& changes) {
+  return updateMessage(service, message, folder, changes, "JexMailUpdateMessage; msgId=0x%08x, folderId=0x%08x");
 }
 
 JexResult JexMailSetMessageFollowUpStatus(JexClientService* service, JexSyncItemIdentifier* message,

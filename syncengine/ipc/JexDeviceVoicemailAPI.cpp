@@ -11,7 +11,6 @@
 #include "JexDeviceMailAPIShared.h"
 #include "JexKeyPath.h"
 #include "JexMailAddress.h"
-#include "JexMutex.h"
 #include "JexObjectTestCondition.h"
 
 using namespace jexmailapi;
@@ -23,11 +22,6 @@ constexpr JexLogicalOperator kEnd = 0;
 // The special folders by their names in a path, in the order of matching.
 const SpecialFolderName kVoicemailSpecialNames[] = {{u"", 0},       {u"Inbox", 1},  {u"Trash", 3}, {u"Outbox", 2},
                                                     {u"Sent", 5},   {u"Drafts", 4}, {u"Junk", 6}};
-
-JexMutex* globalLockOf(JexClientService* service) {
-  JexClientContext* context = service ? service->getContext() : nullptr;
-  return context ? context->getGlobalLockPtr() : nullptr;
-}
 
 // The address id for the TYPE parameter of the matching phone entry.
 int32_t callerKind(const JexContactParameterMap& parameters) {
@@ -83,76 +77,35 @@ void resolveCaller(JexClientService* service, JexMailAddress caller) {
 }
 }  // namespace
 
-uint32_t JexVoicemailReload(JexClientService* service) {
-  JexLock lock(globalLockOf(service));
-  return service ? service->startLocalBlockingTask(JEX_TASK_MAIL_RELOAD, JexObject()) : JEX_TASK_ID_NOT_ADDED;
-}
+uint32_t JexVoicemailReload(JexClientService* service) { return startBlockingTask(service, JEX_TASK_MAIL_RELOAD); }
 
-uint32_t JexVoicemailGetUpdates(JexClientService* service) {
-  JexLock lock(globalLockOf(service));
-  JexClientSyncService* sync = syncServiceOf(service);
-  return sync ? sync->getUpdates() : JEX_TASK_ID_NOT_ADDED;
-}
+uint32_t JexVoicemailGetUpdates(JexClientService* service) { return getUpdates(service); }
 
 uint32_t JexVoicemailPurgeDeletedItems(JexClientService* service) {
-  JexLock lock(globalLockOf(service));
-  return service ? service->startLocalBlockingTask(JEX_TASK_MAIL_PURGE_DELETED_ITEMS, JexObject())
-                 : JEX_TASK_ID_NOT_ADDED;
+  return startBlockingTask(service, JEX_TASK_MAIL_PURGE_DELETED_ITEMS);
 }
 
 JexSyncItemIdentifierList JexVoicemailGetFolderList(JexClientService* service, JexSyncFolderIdentifier* parent) {
-  trace("JexVoicemailGetFolderList; parent folder Id=0x%08x", hashOf(parent));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  return db ? db->getFolderList(parent) : JexSyncItemIdentifierList();
+  return folderList(service, parent, "JexVoicemailGetFolderList; parent folder Id=0x%08x");
 }
 
 JexFolder JexVoicemailGetFolder(JexClientService* service, JexSyncFolderIdentifier* folder) {
-  trace("JexVoicemailGetFolder; folderId=0x%08x", hashOf(folder));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JexFolder(JexObject());
-  JexFolder result;
-  const JexResult r = db->getFolder(folder, result, JexFolder(JexObject()));
-  if (JexFailed(r)) {
-    warn("get folder failed. Err = %s", r);
-    return JexFolder();
-  }
-  return result;
+  return folderRecord(service, folder, "JexVoicemailGetFolder; folderId=0x%08x");
 }
 
 JexResult JexVoicemailAddFolder(JexClientService* service, const JexString& name, JexSyncFolderIdentifier* parent,
                                 JexSyncFolderIdentifier** newFolder) {
-  trace("JexVoicemailAddFolder", 0);
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JEX_E_NOT_FOUND;
-  JexFolder record;
-  record.setFolderName(name);
-  JexSyncFolderIdentifier* created = nullptr;
-  const JexResult r = db->addFolder(parent, record, &created, nullptr);
-  if (JexSucceeded(r)) handOut(created, newFolder);
-  else jexRelease(created);
-  return r;
+  return addFolder(service, name, parent, newFolder, "JexVoicemailAddFolder");
 }
 
 JexResult JexVoicemailMoveFolder(JexClientService* service, const JexFolder& record, JexSyncFolderIdentifier* folder,
                                  JexSyncFolderIdentifier* newParent, JexSyncFolderIdentifier** newFolder) {
-  trace("JexVoicemailMoveFolder", 0);
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JEX_E_NOT_FOUND;
-  JexSyncFolderIdentifier* moved = nullptr;
-  const JexResult r = db->updateFolder(folder, record, newParent, newFolder ? &moved : nullptr, nullptr);
-  if (JexSucceeded(r)) handOut(moved, newFolder);
-  else jexRelease(moved);
-  return r;
+  return moveFolder(service, record, folder, newParent, newFolder, "JexVoicemailMoveFolder");
 }
 
 JexResult JexVoicemailUpdateFolder(JexClientService* service, JexSyncFolderIdentifier* folder,
                                    const JexFolder& record) {
-  trace("JexVoicemailUpdateFolder; folderId=0x%08x", hashOf(folder));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JEX_E_NOT_FOUND;
-  const JexResult r = db->updateFolder(folder, record, nullptr, nullptr, nullptr);
-  if (JexFailed(r)) warn("update folder failed. Err = %s", r);
-  return r;
+  return updateFolder(service, folder, record, "JexVoicemailUpdateFolder; folderId=0x%08x");
 }
 
 JexResult JexVoicemailRenameFolder(JexClientService* service, JexSyncFolderIdentifier* folder, const JexString& name) {
@@ -162,27 +115,11 @@ JexResult JexVoicemailRenameFolder(JexClientService* service, JexSyncFolderIdent
 }
 
 JexResult JexVoicemailDeleteFolder(JexClientService* service, JexSyncFolderIdentifier* folder) {
-  trace("JexVoicemailDeleteFolder; folderId=0x%08x", hashOf(folder));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JEX_E_NOT_FOUND;
-  const JexResult r = db->deleteFolder(folder);
-  if (JexFailed(r)) warn("delete folder failed. Err = %s", r);
-  return r;
+  return deleteFolder(service, folder, "JexVoicemailDeleteFolder; folderId=0x%08x");
 }
 
 JexSyncFolderIdentifier* JexVoicemailGetSpecialFolderIdentifier(JexClientService* service, long number) {
-  JexClientSyncDataStore* store = dataStoreOf(service);
-  if (!store) return nullptr;
-  JexSyncFolderIdentifier* folder = nullptr;
-  const JexResult r = store->getSpecialFolderIdentifier(number, &folder);
-  if (JexFailed(r) || !folder) {
-    if (JexLogger* log = mailLog())
-      log->warning("failed to get special folder for id %d. Err= %s", static_cast<int>(number),
-                   getJexErrorString(r).c_str());
-    jexRelease(folder);
-    return nullptr;
-  }
-  return folder;
+  return specialFolder(service, number);
 }
 
 JexResult JexVoicemailGetFolderIdByPath(JexClientService* service, const JexString& path,
@@ -197,15 +134,12 @@ JexResult JexVoicemailGetFolderIdByPath(JexClientService* service, const JexStri
 JexSyncItemIdentifierList JexVoicemailGetMessageList(JexClientService* service, JexSyncFolderIdentifier* folder,
                                                      uint32_t sortKey, bool ascending, const JexCondition* condition,
                                                      uint32_t start, long maxCount, JexObjectList*) {
-  trace("JexVoicemailGetMessageList; folderId=0x%08x", hashOf(folder));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  return db ? db->getItemList(folder, sortKey, ascending, condition, start, maxCount) : JexSyncItemIdentifierList();
+  return messageList(service, folder, sortKey, ascending, condition, start, maxCount,
+                     "JexVoicemailGetMessageList; folderId=0x%08x");
 }
 
 long JexVoicemailGetMessageCount(JexClientService* service, JexSyncFolderIdentifier* folder) {
-  trace("JexVoicemailGetMessageCount; folderId=0x%08x", hashOf(folder));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  return db ? db->getItemList(folder).getCount() : 0;
+  return messageCount(service, folder, "JexVoicemailGetMessageCount; folderId=0x%08x");
 }
 
 long JexVoicemailGetUnreadCount(JexClientService* service, JexSyncFolderIdentifier* folder) {
@@ -217,15 +151,9 @@ long JexVoicemailGetUnreadCount(JexClientService* service, JexSyncFolderIdentifi
 
 JexVoicemail JexVoicemailGetMessage(JexClientService* service, JexSyncItemIdentifier* message,
                                     JexSyncFolderIdentifier* folder, const JexObject& fields) {
-  trace("JexVoicemailGetMessage; msgId=0x%08x, folderId=0x%08x", hashOf(message), hashOf(folder));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JexVoicemail(JexObject());
-  JexSyncItemData data(JexObject{});
-  const JexResult r = db->getItem(folder, message, data, JexSyncItemData(fields));
-  if (JexFailed(r) || data.isNull()) {
-    warn("get message failed. Err = %s", r);
-    return JexVoicemail(JexObject());
-  }
+  const JexSyncItemData data =
+      readMessage(service, message, folder, fields, "JexVoicemailGetMessage; msgId=0x%08x, folderId=0x%08x");
+  if (data.isNull()) return JexVoicemail(JexObject());
   JexVoicemail voicemail(data);
   // The caller record is shared with the voicemail, so it changes in place.
   const JexMailAddress caller = voicemail.getFrom();
@@ -235,29 +163,12 @@ JexVoicemail JexVoicemailGetMessage(JexClientService* service, JexSyncItemIdenti
 
 JexResult JexVoicemailCreateMessage(JexClientService* service, JexSyncFolderIdentifier* folder,
                                     const JexVoicemail& voicemail, JexSyncItemIdentifier** newId) {
-  trace("JexVoicemailCreateMessage; folderId=0x%08x", hashOf(folder));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JEX_E_NOT_FOUND;
-  if (!folder || voicemail.isNull()) return JEX_E_INVALID_PARAMETER;
-  JexSyncItemIdentifier* created = nullptr;
-  const JexResult r = db->addItem(folder, voicemail, &created, nullptr);
-  if (JexFailed(r)) {
-    warn("create message failed. Err = %s", r);
-    jexRelease(created);
-    return r;
-  }
-  handOut(created, newId);
-  return r;
+  return createMessage(service, folder, voicemail, newId, "JexVoicemailCreateMessage; folderId=0x%08x");
 }
 
 JexResult JexVoicemailUpdateMessage(JexClientService* service, JexSyncItemIdentifier* message,
                                     JexSyncFolderIdentifier* folder, const JexVoicemail& changes) {
-  trace("JexVoicemailUpdateMessage; msgId=0x%08x, folderId=0x%08x", hashOf(message), hashOf(folder));
-  JexClientSyncDatabase* db = getServiceDatabase(service);
-  if (!db) return JEX_E_NOT_FOUND;
-  const JexResult r = db->updateItem(folder, message, changes, nullptr, nullptr, nullptr);
-  if (JexFailed(r)) warn("update message failed. Err = %s", r);
-  return r;
+  return updateMessage(service, message, folder, changes, "JexVoicemailUpdateMessage; msgId=0x%08x, folderId=0x%08x");
 }
 
 JexResult JexVoicemailSetMessageUnread(JexClientService* service, JexSyncItemIdentifier* message,
