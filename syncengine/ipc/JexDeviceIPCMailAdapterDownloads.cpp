@@ -3,6 +3,7 @@
 // reception callbacks that report each step as "Event.DownloadProgress".
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,24 +96,29 @@ std::string realFolder(const std::string& folder) {
   return out;
 }
 
-// A file opened for the copy; removed on destruction unless kept.
+// The copy's file: written beside the destination under a fresh name and
+// renamed over it only when complete, so a kill or a full disk never
+// leaves a cut file or takes the old one away; removed unless finished.
 class DestinationFile {
  public:
   explicit DestinationFile(std::string path) : m_path(std::move(path)) {}
   ~DestinationFile() {
     if (m_fd >= 0) ::close(m_fd);
-    if (m_fd >= 0 && !m_keep) ::unlink(m_path.c_str());
+    if (!m_temp.empty() && !m_done) ::unlink(m_temp.c_str());
   }
-  // Creates or truncates the file, owner-only, never through a link.
+  // Makes the new file owner-only and exclusively (never through a link).
   JexResult create() {
-    m_fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                  S_IRUSR | S_IWUSR);
-    if (m_fd < 0) return errnoResult(errno);
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(m_fd);
-      m_fd = -1;
-      return JEX_E_BAD_FILE_NAME;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
+      m_temp = m_path + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+      m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                    S_IRUSR | S_IWUSR);
+      if (m_fd < 0 && errno != EEXIST) break;
+    }
+    if (m_fd < 0) {
+      const int error = errno;
+      m_temp.clear();
+      return errnoResult(error);
     }
     ::fchmod(m_fd, S_IRUSR | S_IWUSR);
     return JEX_S_OK;
@@ -127,16 +133,22 @@ class DestinationFile {
     }
     return JEX_S_OK;
   }
+  // Flushes the new file and puts it in the destination's place.
   JexResult finish() {
     if (::fsync(m_fd) != 0) return errnoResult(errno);
-    m_keep = true;
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0) return errnoResult(errno);
+    if (::rename(m_temp.c_str(), m_path.c_str()) != 0) return errnoResult(errno);
+    m_done = true;
     return JEX_S_OK;
   }
 
  private:
   std::string m_path;
+  std::string m_temp;
   int m_fd = -1;
-  bool m_keep = false;
+  bool m_done = false;
 };
 }  // namespace
 
