@@ -9,6 +9,7 @@
 #include "response/CMirelRespSpecCommentDetail.h"
 #include "response/CMirelRespSpecRatingAuthority.h"
 #include "util/MirelViewUtil.h"
+#include "widget/MirelEntryField.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
 #include "widget/MirelRatingPicker.h"
@@ -112,20 +113,11 @@ MIResult MirelCommentRegisterForm::CreateEditArea()
         field->SetGuideText(String());
         field->AddKeypadEventListener(*this);
         field->AddActionEventListener(*this);
-        r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT,
-                                                 MirelViewUtil::LocalizedString("IDS_DELMA_SK_SAVE"),
-                                                 ACTION_KEYPAD_SAVE);
+        r = MirelEntryField::SetKeypadCommands(*field, "IDS_DELMA_SK_SAVE", ACTION_KEYPAD_SAVE, "IDS_DELMA_SK3_HIDE",
+                                               ACTION_KEYPAD_HIDE);
     }
-    if (!IsFailed(r))
-        r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT,
-                                                 MirelViewUtil::LocalizedString("IDS_DELMA_SK3_HIDE"),
-                                                 ACTION_KEYPAD_HIDE);
-    if (!IsFailed(r)) r = scroll_->AddControl(*field);
-    if (IsFailed(r)) {
-        delete field;
-        MIREL_VIEW_FAILED(r);
-        return r;
-    }
+    r = MirelEntryField::AddTo(*scroll_, field, r);
+    if (IsFailed(r)) return r;
     editArea_ = field;
     return E_SUCCESS;
 }

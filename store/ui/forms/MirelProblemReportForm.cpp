@@ -5,6 +5,7 @@
 #include "response/CMirelRespSpecBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
+#include "widget/MirelEntryField.h"
 #include "view/MirelViewManager.h"
 
 #include "Qel/Ui/Controls/CustomList.h"
@@ -96,18 +97,10 @@ MIResult MirelProblemReportForm::CreateScrollPanelDetail()
     if (!IsFailed(r)) {
         field->AddKeypadEventListener(*this);
         field->AddActionEventListener(*this);
-        r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT,
-                                                 MirelViewUtil::LocalizedString("IDS_DELMA_SK_SAVE"), 4013);
+        r = MirelEntryField::SetKeypadCommands(*field, "IDS_DELMA_SK_SAVE", 4013, "IDS_DELMA_SK_CANCEL", 4014);
     }
-    if (!IsFailed(r))
-        r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT,
-                                                 MirelViewUtil::LocalizedString("IDS_DELMA_SK_CANCEL"), 4014);
-    if (!IsFailed(r)) r = scroll_->AddControl(*field);
-    if (IsFailed(r)) {
-        delete field;
-        MIREL_VIEW_FAILED(r);
-        return r;
-    }
+    r = MirelEntryField::AddTo(*scroll_, field, r);
+    if (IsFailed(r)) return r;
     textField_ = field;
     return E_SUCCESS;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "util/MirelViewUtil.h"
+#include "widget/MirelEntryField.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
 
@@ -119,20 +120,11 @@ MIResult MirelSNSUpdateForm::CreateScrollPanelDetail()
         field->SetGuideText(String());
         field->AddActionEventListener(*this);
         field->AddTextEventListener(*this);
-        r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT,
-                                                 MirelViewUtil::LocalizedString("IDS_DELMA_SK_SEND"),
-                                                 ACTION_KEYPAD_SEND);
+        r = MirelEntryField::SetKeypadCommands(*field, "IDS_DELMA_SK_SEND", ACTION_KEYPAD_SEND, "IDS_DELMA_SK_BACK",
+                                               ACTION_KEYPAD_BACK);
     }
-    if (!IsFailed(r))
-        r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT,
-                                                 MirelViewUtil::LocalizedString("IDS_DELMA_SK_BACK"),
-                                                 ACTION_KEYPAD_BACK);
-    if (!IsFailed(r)) r = scroll_->AddControl(*field);
-    if (IsFailed(r)) {
-        delete field;
-        MIREL_VIEW_FAILED(r);
-        return r;
-    }
+    r = MirelEntryField::AddTo(*scroll_, field, r);
+    if (IsFailed(r)) return r;
     editArea_ = field;
     y += 10 + field->GetHeight();
 

@@ -22,12 +22,19 @@ EditField* MirelEntryField::New(const Qel::Graphics::Rectangle& bounds, Qel::Ui:
     field->SetLowerCaseModeEnabled(lowerCase);
     field->SetGuideText(Qel::Base::String());
     field->AddActionEventListener(listener);
-    r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT, MirelViewUtil::LocalizedString(leftTextId),
-                                             leftAction);
-    if (!IsFailed(r))
-        r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT,
-                                                 MirelViewUtil::LocalizedString(rightTextId), rightAction);
+    r = SetKeypadCommands(*field, leftTextId, leftAction, rightTextId, rightAction);
     return field;
+}
+
+result MirelEntryField::SetKeypadCommands(TextEditBase& field, const char* leftTextId, int leftAction,
+                                          const char* rightTextId, int rightAction)
+{
+    result r = field.SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT,
+                                                   MirelViewUtil::LocalizedString(leftTextId), leftAction);
+    if (!IsFailed(r))
+        r = field.SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT,
+                                                MirelViewUtil::LocalizedString(rightTextId), rightAction);
+    return r;
 }
 
 result MirelEntryField::AddTo(ScrollPanel& panel, Qel::Ui::Control* control, result r)

@@ -10,6 +10,7 @@
 
 #include "Qel/Graphics/Rectangle.h"
 #include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/IActionEventListener.h"
 
 namespace Qel { namespace Ui { class Control; namespace Controls { class Form; class ScrollPanel; } } }
@@ -29,6 +30,9 @@ struct MirelEntryField {
     // A new field (the caller owns it; `r` says whether it was built).
     Qel::Ui::Controls::EditField* New(const Qel::Graphics::Rectangle& bounds, Qel::Ui::IActionEventListener& listener,
                                       result& r) const;
+    // The overlay keypad's two command buttons (text ids and action ids).
+    static result SetKeypadCommands(Qel::Ui::Controls::TextEditBase& field, const char* leftTextId, int leftAction,
+                                    const char* rightTextId, int rightAction);
     // Adds `control` built with `r` to the panel; on any failure deletes it.
     static result AddTo(Qel::Ui::Controls::ScrollPanel& panel, Qel::Ui::Control* control, result r);
     // The form's footer items in order (action id, text id); E_FAILURE without a footer.
