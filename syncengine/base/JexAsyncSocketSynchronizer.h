@@ -51,6 +51,8 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
   void acceptCompleted(JexAsyncSocket* socket, JexResult result, JexAsyncSocket* accepted) override;
 
   uint32_t getQueuedPackets() const { return static_cast<uint32_t>(m_packetSizes.getSize()); }
+  // A packet is on its way to the socket.
+  bool isSending() const { return m_sending; }
 
  protected:
   // The low 32 bits of the millisecond tick counter.

@@ -49,6 +49,7 @@ JexResult JexClientContext::initialize() {
   }
   JexResult result = openConfigAndSettings();
   if (JexFailed(result)) return result;
+  m_lastForcedManualConnection = JexDateTime::now(true);
   if (!m_connectionManager) {
     m_connectionManager = new (std::nothrow) JexClientConnectionManager(this, createDeviceInformation());
     if (!m_connectionManager) return JEX_E_OUT_OF_MEMORY;
@@ -216,6 +217,14 @@ JexResult JexClientContext::resume() {
     m_transportManager->getTransportSettings()->loadNetworkSettings();
   if (m_connectionManager && m_connectionManager->getDeviceInformation())
     m_connectionManager->getDeviceInformation()->startObservers();
+  // A pause outlives the run: its interval check, and the storage monitor
+  // of a pause for a full disk, start again.
+  if (isPaused()) {
+    if (!getTaskByType(JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK, JEX_TASK_STATE_ANY))
+      addLocalAsyncTask(JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK, JexObject(), 0, true);
+    if (getPauseReason() == JEX_PAUSE_REASON_STORAGE_FULL && !getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY))
+      addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), 0, true);
+  }
   return JEX_S_OK;
 }
 
@@ -260,39 +269,6 @@ void JexClientContext::uninitialize() {
   m_config = nullptr;
   destroyTxStore(m_configStore);
   m_configStore = nullptr;
-}
-
-void JexClientContext::setManualSendReceive(bool on) {
-  m_manualSendReceive = on;
-  if (on) m_lastForcedManualConnection = JexDateTime::now(true);
-}
-
-bool JexClientContext::isConnectionRestricted() const {
-  return m_connectionManager && m_connectionManager->profileHasRestrictedConnection();
-}
-
-bool JexClientContext::forcedManualConnectionRecently() const {
-  if (m_manualSendReceive) return true;
-  return !m_lastForcedManualConnection.isNull() &&
-         JexDateTime::now(true).getValue() - m_lastForcedManualConnection.getValue() < getMinForcedConnectAliveTimeMs();
-}
-
-void JexClientContext::pingRelay(bool) {
-  JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
-  if (mux) mux->sendLinkKeepalive();
-}
-
-void JexClientContext::networkCallback(bool overflow) {
-  // The input task reads one packet per run and runs again while packets
-  // are waiting, so that several packets of one read are all taken.
-  JexClientTask* pending = getTaskByType(JEX_TASK_PROCESS_TRANSPORT_INPUT, JEX_TASK_STATE_ANY);
-  if (pending && !pending->isDone()) {
-    if (overflow) pending->setTaskRequestData(JexBoolean(true));
-    return;
-  }
-  if (addLocalAsyncTask(JEX_TASK_PROCESS_TRANSPORT_INPUT, JexBoolean(overflow), 0, false) < 100) {
-    if (JexLogger* log = clientLog()) log->error("Failed to queue the transport input task");
-  }
 }
 
 JexObject JexClientContext::getGlobalSettingValue(uint32_t property) const {
@@ -404,15 +380,6 @@ void JexClientContext::addAccount(JexClientAccount* account) {
 bool JexClientContext::hasAnyAccountReady() const {
   for (const auto& account : m_accounts)
     if (account->hasActiveService() && account->getAccountStatus() != JEX_ACCOUNT_STATUS_LOCAL) return true;
-  return false;
-}
-
-bool JexClientContext::hasPendingData(bool highPriorityOnly) const {
-  if (m_transportManager && m_transportManager->getMultiplexer() &&
-      m_transportManager->getMultiplexer()->hasPendingData())
-    return true;
-  for (const auto& account : m_accounts)
-    if (account->hasPendingData(highPriorityOnly)) return true;
   return false;
 }
 

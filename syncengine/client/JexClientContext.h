@@ -17,6 +17,7 @@
 #include "JexClientTaskProcessor.h"
 #include "JexDateTime.h"
 #include "JexHTTPTransaction.h"
+#include "JexIntArrayMap.h"
 #include "JexLogger.h"
 #include "JexObjectList.h"
 #include "JexResult.h"
@@ -180,17 +181,33 @@ class JexClientContext : public JexClientTaskProcessor {
   virtual void removePlatformAccountDataFiles(JexClientAccount* account) {}
   // Some account has an active service and is not the local account.
   bool hasAnyAccountReady() const;
-  // The multiplexer still has packets to send or answer, or an account
-  // has data waiting (high-priority data only when the flag is set).
+  // The multiplexer still has packets to send or answer; else an account
+  // has data waiting (high-priority data only when the flag is set), an
+  // upgrade downloads, or resource transfers wait.
   bool hasPendingData(bool highPriorityOnly) const;
-  bool isPaused() const { return m_paused; }
-  // Why the client is paused (6: storage full), and the seconds of a timed
-  // pause still to run.
-  uint8_t getPauseReason() const { return m_pauseReason; }
-  void setPauseReason(uint8_t reason) { m_pauseReason = reason; }
+
+  // The pause state, kept in the configuration ("pause_state_info"): the
+  // reason (0: running), the interval in days (-1: none), when it began
+  // and the days left last recorded. A configuration without it reports
+  // reason 2; an older one's single reason is moved into it on first read.
+  JexIntArrayMap getPauseInfoMap() const;
+  uint8_t getPauseReason() const;
+  // Not while accounts still prepare for a graceful pause.
+  bool isPaused() const;
+  bool isPermanentlyPaused() const;
+  int32_t getPauseIntervalDays() const;
+  JexDateTime getPauseStartTime() const;
+  // Reasons 1, 3, 6 and 8 let the accounts finish their work first; any
+  // other ends the connection at once. The new state is stored in one
+  // commit before anything reacts to it.
+  virtual void setPaused(bool paused, uint8_t reason, long days);
+  // Resumes (and tells the observers) once the interval ran out; true also
+  // when not paused or without an interval.
+  bool isPauseIntervalOver();
+  // Ends the connection once no account still prepares for the pause.
+  void pauseIfPreparationHasFinished();
+  bool isPreparingForPause() const { return m_preparingForPause; }
   int64_t getPauseSecondsLeft() const { return m_pauseSecondsLeft; }
-  void setPauseSecondsLeft(int64_t seconds) { m_pauseSecondsLeft = seconds; }
-  void setPaused(bool paused) { m_paused = paused; }
   bool isConnectionToConnectorsAllowed() const { return m_connectionToConnectorsAllowed; }
   // Also lets the multiplexer hand payloads to handlers (or not).
   void setConnectionToConnectorsAllowed(bool allowed);
@@ -199,11 +216,11 @@ class JexClientContext : public JexClientTaskProcessor {
   // Stores (and commits) the global profile; the connection manager then
   // schedules its next transition.
   JexResult setGlobalConnectionProfile(const JexConnectionProfile& profile, bool roaming);
-  // The context asks its transport inactivity task to follow traffic; the
-  // task comes with the connection manager's keep-alive work.
-  void updateTransportInactivityTaskStateIfNeeded() { ++m_inactivityUpdates; }
-  int getTransportInactivityUpdates() const { return m_inactivityUpdates; }
-  bool isManualSendReceive() const { return m_manualSendReceive; }
+  // The transport check (task 10) runs every 45 s while the multiplexer
+  // has packets to send or answer, and stops once it has none.
+  void updateTransportInactivityTaskStateIfNeeded();
+  void cancelTransportInactivityTaskIfPossible();
+  bool isManualSendReceive() const;
   // The connection profile restricts when the relay may be reached.
   bool isConnectionRestricted() const;
   // The delay of low-priority sends on an idle client (90 s by default).
@@ -211,27 +228,30 @@ class JexClientContext : public JexClientTaskProcessor {
   void setInactiveLowPrioritySyncOperationMs(uint32_t ms) { m_inactiveLowPrioritySyncOperationMs = ms; }
   // Every initialised service of every account sends its pending data.
   void sendAnyServicesPendingSyncData();
-  // Switching it on is a forced manual connection.
+  // Switching it on is a forced manual connection; switching it off lets
+  // the connection schedule decide again.
   void setManualSendReceive(bool on);
-  // A manual send/receive runs, or one was forced less than the minimum
-  // alive time ago.
+  // A manual send/receive is on or a service's get-updates task runs, or
+  // one was forced less than the minimum alive time ago.
   bool forcedManualConnectionRecently() const;
   // Null until a manual connection was forced.
   const JexDateTime& getLastForcedManualConnection() const { return m_lastForcedManualConnection; }
   uint32_t getMinForcedConnectAliveTimeMs() const { return 300000; }
-  // No transaction of this engine holds the relay link by itself.
-  virtual bool hasAnyTransactionRequiresConnect() const { return false; }
-  // The client application's state as the local clients report it; 14:
-  // in the background.
-  uint8_t getClientAppStatus() const { return m_clientAppStatus; }
-  void setClientAppStatus(uint8_t status) { m_clientAppStatus = status; }
+  // A task needs the relay or data waits for it.
+  virtual bool hasAnyTransactionRequiresConnect() const;
+  // The client's state for the local applications: the pause reasons,
+  // then the upgrades, then the connection state (14: connected).
+  virtual uint8_t getClientAppStatus() const;
   // Lets the multiplexer read what the socket synchronizer holds; overflow:
   // the receive buffer is full and is processed before the link drops.
-  void networkCallback(bool overflow);
-  // The data link may drop to a lower power state once nothing is sent.
-  virtual void reduceNetworkPowerIfPossible() {}
-  // Proves the relay link alive: a link keep-alive the relay answers.
-  virtual void pingRelay(bool forced);
+  // 0xC0020001 when the input task could not be queued.
+  JexResult networkCallback(bool overflow);
+  // The data link may drop to a lower power state once nothing is sent
+  // and nothing waits; 0 when it stays.
+  virtual JexResult reduceNetworkPowerIfPossible();
+  // Pings the relay's directory service (task 29); reconnect: a failed
+  // ping makes the link again. The task id, or 2.
+  uint32_t pingRelay(bool reconnect);
   // The stored global setting, else the platform default (null if none).
   JexObject getGlobalSettingValue(uint32_t property) const;
   // Stores (and commits) a global setting; an unchanged value is skipped.
@@ -426,14 +446,11 @@ class JexClientContext : public JexClientTaskProcessor {
   bool m_taskDiagnostics;
   long m_brandUpdatePeriodMs;
   std::vector<std::unique_ptr<JexClientAccount>> m_accounts;
-  bool m_paused = false;
-  uint8_t m_pauseReason = 0;
+  bool m_preparingForPause = false;
   int64_t m_pauseSecondsLeft = 0;
   bool m_connectionToConnectorsAllowed = true;
-  int m_inactivityUpdates = 0;
   bool m_manualSendReceive = false;
   JexDateTime m_lastForcedManualConnection;
-  uint8_t m_clientAppStatus = 0;
   uint32_t m_inactiveLowPrioritySyncOperationMs = 90000;
 
  private:
@@ -477,7 +494,21 @@ class JexClientContext : public JexClientTaskProcessor {
   void processStartAsyncServer(JexClientTask* task);
   void onConnectTaskSucceeded(JexClientTask* task);
   void onConnectTaskFailed(JexClientTask* task);
-  void pauseForStorage();
+  void processPingDirectory(JexClientTask* task);
+  void completePingDirectory(JexClientTask* task, bool succeeded);
+  void processProfileUpdate(JexClientTask* task);
+  void completeProfileUpdate(bool succeeded);
+  void processDeferredRemoval(JexClientTask* task);
+  // The account a removal task names (its request, a short), or null.
+  JexClientAccount* accountOfRequest(const JexObject& request) const;
+  void logDeferredRemoval(JexClientAccount* account, uint32_t next) const;
+  // Builds and stores the pause map under "pause_state_info" (not
+  // committed).
+  void storePauseState(uint8_t reason, long days);
+  // What a change of the pause reason sets going.
+  void pauseStateChanged(uint8_t previous, uint8_t reason);
+  // The pause map of an older configuration's single reason.
+  uint8_t migrateLegacyPauseReason();
 
   TaskTimerListener m_taskTimerListener;
   uint32_t m_lastTaskId;

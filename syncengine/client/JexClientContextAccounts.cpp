@@ -19,6 +19,9 @@ JexLogger* accountLog() { return JexLogger::getLogger("qxapi"); }
 
 constexpr size_t kMaxAccountsInList = 125;
 constexpr uint32_t kNotificationAccountRemoved = 14;
+constexpr uint32_t kNotificationAccountRemovalStarts = 13;
+constexpr uint32_t kRemovalDeferMs = 2000;
+constexpr uint32_t kRemovalRetryMs = 250;
 constexpr uint8_t kReasonTaskNeedsConnection = 18;
 
 bool isRemoved(const JexClientAccount* account) { return account->getAccountStatus() == JEX_ACCOUNT_STATUS_BEING_REMOVED; }
@@ -229,20 +232,70 @@ void JexClientContext::finalizeAccountRemoval(JexClientAccount* account, size_t 
 }
 
 void JexClientContext::processRemovalTask(JexClientTask* task) {
+  JexLogger* log = accountLog();
   JexResult result;
   if (task->getTaskType() == JEX_TASK_ACCOUNT_REMOVE) {
-    const JexObject& request = task->getTaskRequestData();
-    const uint8_t id = request.isNull() ? 0 : static_cast<uint8_t>(JexShort(request).getValue());
-    result = execRemoveAccount(getAccountById(id, true));
+    if (log) log->debug("JEX_TASK_ACCOUNT_REMOVE, task id: %d", static_cast<int>(task->getTaskId()));
+    const JexObject request = task->getTaskRequestData();
+    JexClientAccount* account = accountOfRequest(request);
+    if (account && account->hasDeferredWork()) {
+      // Work of the account is still in progress: the removal comes back.
+      sysTaskFinished(task, JEX_S_OK, true);
+      const uint32_t next = addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE, request, kRemovalDeferMs, true);
+      logDeferredRemoval(account, next);
+      return;
+    }
+    result = execRemoveAccount(account);
   } else {
     result = execRemoveAllAccounts();
   }
   // Services still busy: the removal runs again a little later.
   if (result == JEX_S_NOT_FINISHED) {
-    scheduleCallback(task, 1000);
+    scheduleCallback(task, kRemovalRetryMs);
     return;
   }
   sysTaskFinished(task, result, true);
+}
+
+void JexClientContext::processDeferredRemoval(JexClientTask* task) {
+  JexLogger* log = accountLog();
+  if (log) log->debug("JEX_TASK_DEFERRED_ACCOUNT_REMOVE, task id: %d", static_cast<int>(task->getTaskId()));
+  const JexObject request = task->getTaskRequestData();
+  JexClientAccount* account = accountOfRequest(request);
+  sysTaskFinished(task, JEX_S_OK, true);
+  if (!account) return;
+  if (account->hasDeferredWork()) {
+    logDeferredRemoval(account, addLocalAsyncTask(JEX_TASK_REMOTE_ACCOUNT_REMOVAL, request, kRemovalDeferMs, true));
+    return;
+  }
+  if (log)
+    log->info("Starting the process of removing account '%ws' (mem: 0x%08x, id: %d)", account->getDisplayName().c_str(),
+              static_cast<unsigned>(reinterpret_cast<uintptr_t>(account)), static_cast<int>(account->getAccountId()));
+  if (JexClientObserver* observer = getObserver())
+    observer->handleClientNotification(kNotificationAccountRemovalStarts, JexInteger(account->getAccountId()));
+  removeAccount(account);
+}
+
+JexClientAccount* JexClientContext::accountOfRequest(const JexObject& request) const {
+  return request.getType() == JEX_TYPE_SHORT ? getAccountById(static_cast<uint8_t>(JexShort(request).getValue()), true)
+                                             : nullptr;
+}
+
+void JexClientContext::logDeferredRemoval(JexClientAccount* account, uint32_t next) const {
+  JexLogger* log = accountLog();
+  if (!log) return;
+  const JexString name = account->getDisplayName();
+  const unsigned address = static_cast<unsigned>(reinterpret_cast<uintptr_t>(account));
+  const int id = account->getAccountId();
+  const int flags = account->hasDeferredWork() ? 1 : 0;
+  if (!name.isNull() && name.getLength() > 0)
+    log->info("Deferring the removal of account '%ws' (mem: 0x%08x, account id: %d) because it has incomplete tasks "
+              "(defer flags: %d). New task id: %d",
+              name.c_str(), address, id, flags, static_cast<int>(next));
+  else
+    log->info("Deferring the removal of account (mem: 0x%08x, account id: %d) because it has incomplete tasks (defer "
+              "flags: %d). New task id: %d",
+              address, id, flags, static_cast<int>(next));
 }
 
 void JexClientContext::sendAnyServicesPendingSyncData() {

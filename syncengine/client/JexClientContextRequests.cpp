@@ -6,6 +6,8 @@
 // removal of the accounts left in an invalid state.
 
 #include "JexClientAccount.h"
+#include "JexClientConfig.h"
+#include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientProvisioningHandler.h"
 #include "JexClientTransportManager.h"
@@ -22,6 +24,9 @@ constexpr int32_t kKeyConnectorScopes = 0x102838;
 constexpr uint32_t kDirectoryAnswerMs = 60000;
 constexpr uint32_t kIspServerAnswerMs = 120000;
 constexpr uint32_t kUrlAnswerMs = 180000;
+constexpr uint32_t kPingAnswerMs = 60000;
+constexpr uint32_t kProfileAnswerMs = 60000;
+constexpr uint8_t kReasonPingFailed = 7;
 
 JexLogger* requestLog() { return JexLogger::getLogger("qxapi"); }
 
@@ -60,6 +65,68 @@ uint32_t JexClientContext::sendNewIspServer(const JexIntArrayMap& server) {
 
 uint32_t JexClientContext::sendMarketingMail(const JexString& address) {
   return addLocalAsyncTask(JEX_TASK_SEND_MARKETING_MAIL, address, 0, true);
+}
+
+uint32_t JexClientContext::pingRelay(bool reconnect) {
+  return addLocalAsyncTask(JEX_TASK_PING_DIRECTORY_SERVICE, JexBoolean(reconnect), 0, true);
+}
+
+void JexClientContext::processPingDirectory(JexClientTask* task) {
+  JexLogger* log = requestLog();
+  JexClientProvisioningHandler* handler = m_transportManager ? m_transportManager->getProvisioningHandler() : nullptr;
+  JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
+  if (!m_connectionManager || m_connectionManager->getState() != JEX_CONN_STATE_CONNECTED || !handler || !mux) {
+    if (log) log->fineTrace("Not pinging the directory service as client is disconnected");
+    finishTask(task, JEX_TASK_STATE_FAILED, JexObject(), JexError());
+    return;
+  }
+  if (log) log->fineTrace("Pinging the directory service");
+  JexTransportAddress relay(handler->getDirectoryAddress());
+  const JexResult sent = mux->sendPing(0, &relay, m_transportManager->getTaskDeliveryObserver(), tokenOf(task), false,
+                                       false, false, true);
+  if (JexFailed(sent)) {
+    sysTaskFinished(task, sent, true);
+    return;
+  }
+  taskInProgress(task, kPingAnswerMs, true);
+}
+
+void JexClientContext::completePingDirectory(JexClientTask* task, bool succeeded) {
+  JexLogger* log = requestLog();
+  if (succeeded) {
+    if (log) log->fineTrace("Directory service pinged successfully");
+    return;
+  }
+  if (log) log->debug("Pinging directory service failed");
+  const JexObject& request = task->getTaskRequestData();
+  if (request.getType() != JEX_TYPE_BOOLEAN || !JexBoolean(request).getValue()) return;
+  if (log) log->info("Reconnecting upon a failure of pinging directory service");
+  if (m_connectionManager) m_connectionManager->reestablishConnection(kReasonPingFailed);
+}
+
+void JexClientContext::processProfileUpdate(JexClientTask* task) {
+  JexClientProvisioningHandler* handler = m_transportManager ? m_transportManager->getProvisioningHandler() : nullptr;
+  const JexObject stored = m_config ? m_config->getValue(JEX_CFG_DEVICE_PROFILE) : JexObject();
+  if (stored.getType() != JEX_TYPE_INT_MAP || !handler) {
+    sysTaskFinished(task, JEX_E_UTILITY_ERROR, true);
+    return;
+  }
+  JexTransportProfile profile(stored);
+  const JexResult sent =
+      handler->sendUpdateProfile(0, m_transportManager->getTaskDeliveryObserver(), tokenOf(task), nullptr, profile);
+  if (JexFailed(sent)) {
+    sysTaskFinished(task, sent, true);
+    return;
+  }
+  taskInProgress(task, kProfileAnswerMs, false);
+}
+
+void JexClientContext::completeProfileUpdate(bool succeeded) {
+  if (JexLogger* log = requestLog())
+    log->info(succeeded ? "Completed global profile update" : "Global profile update failed, marking as pending");
+  if (!m_config) return;
+  m_config->setValue(JEX_CFG_PENDING_PROFILE_UPDATE, JexBoolean(!succeeded));
+  m_config->commit();
 }
 
 bool JexClientContext::startDirectoryRequest(JexClientTask* task) {

@@ -201,6 +201,7 @@ JexResult JexClientContext::scheduledCallback(JexClientTask* task) {
 void JexClientContext::callAsyncCompletionHandler(JexClientTask* task) {
   if (JexClientObserver* observer = getObserver()) observer->handleTaskCompletion(task);
   if (m_asyncCompletionHandler) m_asyncCompletionHandler(task);
+  if (task->getTaskType() == JEX_TASK_SERVICE_PREPARE_FOR_PAUSE && m_preparingForPause) pauseIfPreparationHasFinished();
 }
 
 JexClientTask::CompletionHandler JexClientContext::setAsyncCompletionHandler(JexClientTask::CompletionHandler handler) {
@@ -324,8 +325,9 @@ void JexClientContext::startTask(JexClientTask* task) {
       taskFinished(task, false);
       break;
     case JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK:
-      if (isPaused() && m_pauseSecondsLeft > 0) {
-        const int64_t ms = m_pauseSecondsLeft * 1000;
+      if (isPaused() && !isPauseIntervalOver()) {
+        // Under a second left: a second's wait, not a rerun at once.
+        const int64_t ms = std::max<int64_t>(m_pauseSecondsLeft, 1) * 1000;
         scheduleCallback(task, static_cast<uint32_t>(std::min<int64_t>(ms, kMaxPauseCheckMs)));
         break;
       }
@@ -371,9 +373,18 @@ void JexClientContext::startTask(JexClientTask* task) {
     case JEX_TASK_PING_REGISTER_REQUEST:
       sysTaskFinished(task, JEX_S_OK, true);
       break;
+    case JEX_TASK_PING_DIRECTORY_SERVICE:
+      processPingDirectory(task);
+      break;
+    case JEX_TASK_SEND_PROFILE_UPDATE:
+      processProfileUpdate(task);
+      break;
     case JEX_TASK_ACCOUNT_REMOVE:
     case JEX_TASK_ACCOUNT_REMOVE_ALL:
       processRemovalTask(task);
+      break;
+    case JEX_TASK_REMOTE_ACCOUNT_REMOVAL:
+      processDeferredRemoval(task);
       break;
     default:
       // Not the context's (nor a directory request): the task stays
@@ -393,6 +404,12 @@ void JexClientContext::completeTask(JexClientTask* task) {
       break;
     case JEX_TASK_CHECK_FOR_UPGRADES:
       completeUpgradeCheck(task);
+      break;
+    case JEX_TASK_PING_DIRECTORY_SERVICE:
+      completePingDirectory(task, succeeded);
+      break;
+    case JEX_TASK_SEND_PROFILE_UPDATE:
+      completeProfileUpdate(succeeded);
       break;
     case JEX_TASK_GSD_LOOKUP:
     case JEX_TASK_LOOKUP_ISP_CONFIGURATION:
@@ -456,8 +473,7 @@ void JexClientContext::onConnectTaskFailed(JexClientTask* task) {
   if (code == kConnectCodeRegistrationFailed) {
     if (log) log->warning("Received connect error for relay registration failure, pausing client");
     const int32_t errorCode = error.isNull() ? 0 : error.getCode();
-    m_pauseReason = (errorCode == 507 || errorCode == 508 || errorCode == 509) ? 4 : 5;
-    setPaused(true);
+    setPaused(true, (errorCode == 507 || errorCode == 508 || errorCode == 509) ? 4 : 5, -1);
   } else if (code == kConnectCodeRegistrationError) {
     if (log) log->warning("Received relay registration error, ignoring re-trying connection");
   }
@@ -522,6 +538,7 @@ void JexClientContext::processBilling(JexClientTask* task) {
 }
 
 void JexClientContext::processTransportInput(JexClientTask* task) {
+  JexClientConnectionManager* connection = m_connectionManager;
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
   JexResult result = checkStorageSpaces();
   if (result == JEX_S_OK) {
@@ -531,7 +548,7 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
   JexLogger* log = taskLog();
   if (JexFailed(result)) {
     if (result == JEX_E_DISK_FULL && !isPaused()) {
-      pauseForStorage();
+      if (connection) connection->disableConnectivity(JEX_PAUSE_REASON_STORAGE_FULL, -1);
       JexClientTask* monitor = getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY);
       if (!monitor || monitor->isDone()) {
         if (log) log->info("Schedule a storage free monitor task.");
@@ -541,6 +558,8 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
     }
     if (log) log->error("processInput failed: %s", getJexErrorString(result).c_str());
     if (mux) mux->resetInput();
+    cancelTransportInactivityTaskIfPossible();
+    reduceNetworkPowerIfPossible();
     sysTaskFinished(task, result, false);
     return;
   }
@@ -550,6 +569,7 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
     return;
   }
   // More input may be waiting.
+  reduceNetworkPowerIfPossible();
   scheduleCallback(task, 0);
 }
 
@@ -558,16 +578,15 @@ void JexClientContext::processStorageFreeMonitor(JexClientTask* task) {
   if (log) log->info("Start JEX_TASK_STORAGE_FREE_MONITOR. Periodic task checks the storage free or not.");
   if (checkStorageSpaces() != JEX_S_OK) {
     if (!isPaused()) {
-      pauseForStorage();
+      if (m_connectionManager) m_connectionManager->disableConnectivity(JEX_PAUSE_REASON_STORAGE_FULL, -1);
       if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationStorageFull, JexObject());
     }
     scheduleCallback(task, kStorageMonitorMs);
     return;
   }
-  if (isPaused() && m_pauseReason == JEX_PAUSE_REASON_STORAGE_FULL) {
+  if (isPaused() && getPauseReason() == JEX_PAUSE_REASON_STORAGE_FULL) {
     if (log) log->info("Client resumed since the stroage space is freed.");
-    m_pauseReason = 0;
-    setPaused(false);
+    if (m_connectionManager) m_connectionManager->enableConnectivity(false, true);
   }
   sysTaskFinished(task, JEX_S_OK, true);
 }
@@ -578,7 +597,3 @@ void JexClientContext::processStartAsyncServer(JexClientTask* task) {
   sysTaskFinished(task, startPlatformIPCServers(task), true);
 }
 
-void JexClientContext::pauseForStorage() {
-  m_pauseReason = JEX_PAUSE_REASON_STORAGE_FULL;
-  setPaused(true);
-}

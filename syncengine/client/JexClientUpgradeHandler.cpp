@@ -206,7 +206,7 @@ void JexClientUpgradeHandler::clearDownloadedUpgradeInfo() {
 void JexClientUpgradeHandler::clearUpgradePauseState() {
   JexClientContext* ctx = context();
   if (!ctx || !ctx->isPaused() || ctx->getPauseReason() != kPauseReasonUpgrade) return;
-  ctx->setPaused(false);
+  ctx->setPaused(false, 1, -1);
   if (JexClientConnectionManager* connection = ctx->getConnectionManager()) {
     connection->updateReconnectWaitTime(true);
     connection->scheduleNextConnectionTransition();

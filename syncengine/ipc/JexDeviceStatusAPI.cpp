@@ -66,6 +66,11 @@ void JexSetUpgradeCheckInterval(JexClientContext* context, unsigned long minutes
   if (context) context->setUpgradeCheckInterval(static_cast<uint32_t>(minutes));
 }
 
+uint32_t JexPingRelay(JexClientContext* context, bool reconnect) {
+  JexLock lock(lockOf(context));
+  return context ? context->pingRelay(reconnect) : 2;
+}
+
 uint32_t JexProcessBilling(JexClientContext* context, unsigned long number, short value, const JexString& text) {
   JexLock lock(lockOf(context));
   if (!context) return 2;

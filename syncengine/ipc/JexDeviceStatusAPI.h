@@ -31,4 +31,8 @@ void JexSetUpgradeCheckInterval(JexClientContext* context, unsigned long minutes
 // pending instead of a new one; 2 when none could be queued.
 uint32_t JexProcessBilling(JexClientContext* context, unsigned long number, short value, const JexString& text);
 
+// Pings the relay's directory service (task 29, a new one at every call);
+// reconnect: a failed ping makes the link again. The task id, or 2.
+uint32_t JexPingRelay(JexClientContext* context, bool reconnect);
+
 JexIntArrayMap JexGetTimeZoneMap(JexClientContext* context);

@@ -320,7 +320,8 @@ void JexClientConnectionManager::onConnectTaskEnded(JexClientTask* task) {
   // down itself.
   if (task->getTaskState() == JEX_TASK_STATE_CANCELLED) return;
   const uint8_t reason = reasonOf(task->getTaskResponseData(), JEX_CONN_REASON_SOCKET_ERROR);
-  if (reason == JEX_CONN_REASON_RELAY_REFUSED) m_context->setPaused(true);
+  // A refused registration has paused the client already, with the
+  // relay's reason (the context's reaction to the failed connect).
   terminateConnection(reason);
 }
 

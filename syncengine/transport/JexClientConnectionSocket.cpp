@@ -188,7 +188,7 @@ void JexClientConnectionManager::closeCompleted(JexAsyncSocket* socket, JexResul
 void JexClientConnectionManager::enableConnectivity(bool forceManual, bool unpause) {
   if (JexLogger* l = log()) l->info("enableConnectivity. forceManual=%d, unPause=%d", forceManual, unpause);
   if (m_context) {
-    if (unpause) m_context->setPaused(false);
+    if (unpause) m_context->setPaused(false, 1, -1);
     m_context->setManualSendReceive(forceManual || profileHasRestrictedConnection());
   }
   establishConnection(JEX_CONN_REASON_CONNECTIVITY_ENABLED);
@@ -196,7 +196,7 @@ void JexClientConnectionManager::enableConnectivity(bool forceManual, bool unpau
 
 void JexClientConnectionManager::disableConnectivity(uint8_t pauseReason, int32_t duration) {
   if (JexLogger* l = log()) l->info("disableConnectivity (pause reason %d, duration %d)", pauseReason, duration);
-  if (m_context) m_context->setPaused(true);
+  if (m_context) m_context->setPaused(true, pauseReason, duration);
 }
 
 bool JexClientConnectionManager::canTerminateConnection() const {

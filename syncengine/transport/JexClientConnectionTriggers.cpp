@@ -206,7 +206,7 @@ void JexClientConnectionManager::processWipeTrigger() {
   if (l) l->info("Trigger command for wiping data received ");
   if (m_context && m_context->isPaused()) {
     if (l) l->trace("Client is unpaused so that it can reconnect");
-    m_context->setPaused(false);
+    m_context->setPaused(false, 1, -1);
   }
   if (m_state == JEX_CONN_STATE_CONNECTED) {
     if (m_context) m_context->pingRelay(true);

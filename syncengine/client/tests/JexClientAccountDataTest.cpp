@@ -301,9 +301,17 @@ TEST_F(JexClientAccountDataTest, ARemovedAccountsRouteQueuesOneRemovalDeferredWh
     }
     advance(context, 1999);
     JexClientTask* removal = context.getTaskByType(kDeferredRemoval, JexShort(account->getAccountId()));
+    if (!deferred) {
+      // It ran at once: the account's removal has started.
+      EXPECT_EQ(0, unfinished(&context, kDeferredRemoval));
+      EXPECT_EQ(JEX_ACCOUNT_STATUS_BEING_REMOVED, account->getAccountStatus());
+      const std::vector<uint32_t>& told = context.observer->notifications;
+      EXPECT_EQ(1, std::count(told.begin(), told.end(), 13u));
+      continue;
+    }
     ASSERT_NE(nullptr, removal);
     EXPECT_EQ(1, unfinished(&context, kDeferredRemoval));
     // Deferred, it still waits for its 2 s.
-    EXPECT_EQ(deferred, removal->isScheduled());
+    EXPECT_TRUE(removal->isScheduled());
   }
 }

@@ -74,6 +74,8 @@ TEST_F(JexClientAccountOnlineTest, EndpointStatusChangesAreToldOnce) {
 
 TEST_F(JexClientAccountOnlineTest, OnlineStateFollowsConnectionTasksSilenceAndPause) {
   TestContext context;
+  // Past the start's five minutes of forced connection.
+  advance(context, context.getMinForcedConnectAliveTimeMs() + 1);
   JexClientAccount* account = newAccount(context);
   EXPECT_FALSE(account->isPaused());  // no available services
   // A task that needs the link takes the account online; its end makes it

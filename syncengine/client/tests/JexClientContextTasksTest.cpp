@@ -33,7 +33,7 @@ class JexClientContextTasksTest : public ClientCoreTest {
 
 TEST_F(JexClientContextTasksTest, AConnectWhilePausedFailsAndTerminates) {
   TestContext context;
-  context.setPaused(true);
+  context.setPaused(true, 1, -1);
   const uint32_t id = context.addLocalAsyncTask(JEX_TASK_CONNECT, JexInteger(0), 0, true);
   advance(context, 0);
   ASSERT_NE(context.observer->find(id), nullptr);
@@ -89,16 +89,27 @@ TEST_F(JexClientContextTasksTest, ThePauseCheckRerunsAtMostHourly) {
   for (int64_t seconds : {7200, 10}) {
     SCOPED_TRACE(seconds);
     TestContext context;
-    context.setPaused(true);
-    context.setPauseSecondsLeft(seconds);
-    const uint32_t id = context.addLocalAsyncTask(JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK, JexObject(), 0, true);
-    advance(context, 0);
+    // A pause of one day; its check is queued an hour on.
+    context.setPaused(true, 5, 1);
+    JexClientTask* check = context.getTaskByType(JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK, JEX_TASK_STATE_ANY);
+    ASSERT_NE(check, nullptr);
+    const uint32_t id = check->getTaskId();
+    EXPECT_EQ(context.timer->dueIn(), 3600000);
+    // The day has run but for the seconds: the check reruns after them, at
+    // most an hour on.
+    clock->Advance(std::chrono::milliseconds(86400000 - seconds * 1000));
+    context.runTaskNow(check);
+    runDue(context);
     const int64_t wait = seconds > 3600 ? 3600000 : seconds * 1000;
     EXPECT_EQ(context.timer->dueIn(), wait);
-    // The interval runs out: the next run ends the check.
-    context.setPauseSecondsLeft(0);
-    advance(context, wait);
+    EXPECT_TRUE(context.isPaused());
+    // The interval runs out: the client resumes, tells the observers and
+    // the check ends.
+    advance(context, seconds * 1000 + 1000);
+    EXPECT_FALSE(context.isPaused());
     EXPECT_EQ(context.getTask(id), nullptr);
+    const std::vector<uint32_t>& told = context.observer->notifications;
+    EXPECT_EQ(std::count(told.begin(), told.end(), 19u), 1);
   }
 }
 
@@ -151,9 +162,8 @@ TEST_F(JexClientContextTasksTest, SimpleTypesFinishAsTheyShould) {
 
 TEST_F(JexClientContextTasksTest, ACancelledTaskEndsWithoutItsReaction) {
   TestContext context;
-  context.setPaused(true);
-  context.setPauseSecondsLeft(100);
-  const uint32_t id = context.addLocalAsyncTask(JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK, JexObject(), 0, true);
+  context.setPaused(true, 5, 3);
+  const uint32_t id = context.getTaskByType(JEX_TASK_PAUSE_STATE_TIMEOUT_CHECK, JEX_TASK_STATE_ANY)->getTaskId();
   advance(context, 0);
   context.cancelTask(id);
   advance(context, 0);

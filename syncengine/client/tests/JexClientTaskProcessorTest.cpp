@@ -194,7 +194,12 @@ TEST_F(JexClientTaskProcessorTest, ATaskNeedingTheRelayRunsAtOnceWhileConnected)
   context.getConnectionManager()->setState(JEX_CONN_STATE_CONNECTED);
   const uint32_t id = context.addLocalAsyncTask(kNeedsConnectionType, JexObject(), 0, true);
   advance(context, 0);
-  EXPECT_EQ(context.getTask(id)->getDelayCount(), 0);
+  // Not deferred: it ran at once (and, with no device profile to send,
+  // failed at once, not for want of the link).
+  const clientcore::FinishedTask* finished = context.observer->find(id);
+  ASSERT_NE(finished, nullptr);
+  EXPECT_EQ(finished->state, JEX_TASK_STATE_FAILED);
+  EXPECT_NE(finished->errorCode, 107);
   context.getConnectionManager()->setState(JEX_CONN_STATE_DISCONNECTED);
 }
 

@@ -13,6 +13,7 @@
 
 #include "JexAbstractFile.h"
 #include "JexClientAccount.h"
+#include "JexClientConfig.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
 #include "JexDeviceInformation.h"
@@ -82,6 +83,11 @@ class TestContext : public JexClientContext {
     m_timer = timer = new DrivenTimer();
     m_observer = observer = new RecordingObserver();
     initialize();
+    // A fresh configuration holds no pause state, which counts as paused:
+    // these tests start from an engine whose connectivity was enabled.
+    if (getConfig() && getConfig()->getValue(JEX_CFG_PAUSE_STATE_INFO).isNull() &&
+        getConfig()->getValue(JEX_CFG_PAUSE_REASON).isNull())
+      setPaused(false, 0, -1);
   }
   ~TestContext() override { uninitialize(); }
 

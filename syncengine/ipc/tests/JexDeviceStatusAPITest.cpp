@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "JexClientConnectionManager.h"
 #include "JexClientTask.h"
 #include "JexClientTestContext.h"
 #include "JexDeviceStatusAPI.h"
@@ -21,13 +22,16 @@ TEST_F(JexDeviceStatusAPITest, PauseReasonsStatusAndUpgradeInterval) {
     bool lasting;
   } rows[] = {{0, false}, {2, false}, {1, true}, {6, true}};
   for (const Row& row : rows) {
-    context.setPauseReason(row.reason);
+    context.setPaused(row.reason != 0, row.reason, -1);
     EXPECT_EQ(JexIsClientPermanentlyPaused(&context), row.lasting) << int(row.reason);
     EXPECT_EQ(JexGetClientPauseReason(&context), row.reason);
+    EXPECT_EQ(JexIsClientPaused(&context), row.reason != 0);
   }
-  context.setPaused(true);
-  EXPECT_TRUE(JexIsClientPaused(&context));
-  context.setClientAppStatus(14);
+  // Paused for a full disk; then running and connected.
+  EXPECT_EQ(JexGetClientAppStatus(&context), 15);
+  context.setPaused(false, 0, -1);
+  EXPECT_EQ(JexGetClientAppStatus(&context), 10);
+  context.getConnectionManager()->setState(JEX_CONN_STATE_CONNECTED);
   EXPECT_EQ(JexGetClientAppStatus(&context), 14);
   JexSetUpgradeCheckInterval(&context, 30);
   EXPECT_EQ(context.getUpgradeCheckIntervalMs(), 1800000u);
@@ -53,6 +57,13 @@ TEST_F(JexDeviceStatusAPITest, PendingTasksAreReusedUntilTheyEnd) {
   const uint32_t install = JexInstallDownloadedUpgrade(&context);
   ASSERT_GE(install, 100u);
   EXPECT_EQ(JexInstallDownloadedUpgrade(&context), install);
+  // Every relay ping is a task of its own, carrying its reconnect flag.
+  const uint32_t ping = JexPingRelay(&context, true);
+  ASSERT_GE(ping, 100u);
+  EXPECT_NE(JexPingRelay(&context, false), ping);
+  ASSERT_NE(context.getTask(ping), nullptr);
+  EXPECT_EQ(context.getTask(ping)->getTaskType(), JEX_TASK_PING_DIRECTORY_SERVICE);
+  EXPECT_TRUE(JexBoolean(context.getTask(ping)->getTaskRequestData()).getValue());
   // Once the billing task has ended, a new one is queued.
   context.cancelTask(billing);
   advance(context, 1000);

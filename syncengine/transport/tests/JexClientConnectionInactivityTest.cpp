@@ -225,6 +225,10 @@ TEST_F(TransitionTest, DisconnectedAlwaysOnReconnectsAfterTheWait) {
 }
 
 TEST_F(TransitionTest, ConnectedWithABadBatteryDisconnectsUnlessForcedManually) {
+  // Past the start's five minutes of forced connection.
+  qeltest::ManualClock clock;
+  clock.Advance(std::chrono::milliseconds(context->getMinForcedConnectAliveTimeMs() + 1));
+  now = JexDateTime::now(true);
   settings->setModeOverride(JEX_CONNECTION_MODE_ALWAYS_ON);
   connection->setState(JEX_CONN_STATE_CONNECTED);
   battery(10);

@@ -131,10 +131,14 @@ TEST_F(ConnectionSocketTest, FailedConnectsEndTheConnectTaskWithTheirReason) {
 }
 
 TEST_F(ConnectionSocketTest, ConnectivitySwitchesAndWhetherTheLinkMayGoDown) {
+  qeltest::ManualClock clock;
   SocketContext context;
   JexClientConnectionManager* connection = context.getConnectionManager();
-  // The link may go down only when nothing needs it and the application is
-  // in the background or the link went idle.
+  // The start counts as a forced connection for its first five minutes.
+  EXPECT_TRUE(context.forcedManualConnectionRecently());
+  clock.Advance(std::chrono::milliseconds(context.getMinForcedConnectAliveTimeMs() + 1));
+  // The link may go down only when nothing needs it and the client is
+  // connected (status 14) or the link went idle.
   struct Case {
     bool manual;
     uint32_t requirements;
@@ -148,13 +152,16 @@ TEST_F(ConnectionSocketTest, ConnectivitySwitchesAndWhetherTheLinkMayGoDown) {
   for (const Case& c : cases) {
     context.setManualSendReceive(c.manual);
     connection->setConnectionRequirementCount(c.requirements);
-    context.setClientAppStatus(c.appStatus);
+    connection->setState(c.appStatus == 14 ? JEX_CONN_STATE_CONNECTED : JEX_CONN_STATE_DISCONNECTED);
+    EXPECT_EQ(context.getClientAppStatus(), c.appStatus == 14 ? 14 : 10);
     connection->getConnectionSettings()->setIdleDisconnect(c.idle);
     EXPECT_EQ(connection->canTerminateConnection(), c.can) << c.manual << c.requirements << int(c.appStatus) << c.idle;
   }
 
+  connection->setState(JEX_CONN_STATE_DISCONNECTED);
   connection->disableConnectivity(1, -1);
   EXPECT_TRUE(context.isPaused());
+  EXPECT_EQ(context.getPauseReason(), 1);
   connection->enableConnectivity(true, true);
   EXPECT_FALSE(context.isPaused());
   EXPECT_TRUE(context.isManualSendReceive());

@@ -105,11 +105,11 @@ TEST_F(TriggerTest, SyncTriggerConnectsPingsOrOnlyRecords) {
 
   // Paused, low battery, invalid access point, outside the window: only
   // recorded (low battery also reports (1, 1)).
-  context->setPaused(true);
+  context->setPaused(true, 1, -1);
   EXPECT_EQ(trigger("--command 0"), JEX_S_OK);
   EXPECT_TRUE(connection->getTriggerReceived());
   EXPECT_EQ(context->tasksOfType(JEX_TASK_CONNECT), 0);
-  context->setPaused(false);
+  context->setPaused(false, 1, -1);
   context->device->processBatteryLevelChanged(10);
   context->observer->connectionEvents.clear();
   EXPECT_EQ(trigger("--command 0"), JEX_S_OK);
@@ -146,7 +146,7 @@ TEST_F(TriggerTest, TriggerSoonAfterADisconnectWaitsForTheSyncDelay) {
 }
 
 TEST_F(TriggerTest, WipeTriggerMakesAPausedLowBatteryClientReachable) {
-  context->setPaused(true);
+  context->setPaused(true, 1, -1);
   context->device->processBatteryLevelChanged(10);
   EXPECT_EQ(trigger("--command 1"), JEX_S_OK);
   EXPECT_FALSE(context->isPaused());

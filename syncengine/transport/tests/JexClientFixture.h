@@ -84,6 +84,11 @@ class TestContext : public JexClientContext {
     m_timer = new ManualTimer();
     m_observer = observer = new RecordingClientObserver();
     initialize();
+    // A fresh configuration holds no pause state, which counts as paused:
+    // these tests start from an engine whose connectivity was enabled.
+    if (getConfig() && getConfig()->getValue(JEX_CFG_PAUSE_STATE_INFO).isNull() &&
+        getConfig()->getValue(JEX_CFG_PAUSE_REASON).isNull())
+      setPaused(false, 0, -1);
   }
   ~TestContext() override { uninitialize(); }
 

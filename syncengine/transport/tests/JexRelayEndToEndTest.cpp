@@ -125,7 +125,10 @@ TEST_F(RelayEndToEndTest, ARelayWithAnotherLongTermKeyIsRefused) {
               ASSERT_TRUE(pumpUntil(context, [&] {
                 return connection->getState() == JEX_CONN_STATE_DISCONNECTED && context.tasksOfType(JEX_TASK_CONNECT) == 0;
               }));
-              EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_RELAY_REFUSED);
+              // The refusal pauses the client (reason 5), which ends the link.
+              EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_PAUSED);
+              EXPECT_TRUE(context.isPaused());
+              EXPECT_EQ(context.getPauseReason(), 5);
               EXPECT_EQ(relayKey(context).getSize(), 0u);
               JexBlob still(stored(JEX_CFG_RELAY_PINNED_KEY));
               EXPECT_TRUE(still.getSize() == pinned.getSize() &&
