@@ -75,6 +75,8 @@ TEST_F(JexClientContextTasksTest, FailedConnectsPauseByTheirCodes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.error);
     TestContext context;
+    // The rows share one configuration file: each starts running.
+    context.setPaused(false, 0, -1);
     const clientcore::FinishedTask* finished =
         answered(context, JEX_TASK_CONNECT, JEX_TASK_STATE_FAILED, row.response, row.error ? JexError(row.error) : JexError());
     ASSERT_NE(finished, nullptr);
