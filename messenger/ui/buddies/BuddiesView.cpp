@@ -283,8 +283,9 @@ CustomItem* BuddiesView::BuddyRow(BuddyListInfoBean& buddy) {
         item->AddElement(Rectangle(72, 36, std::min(textWidth, std::max(drawn, 1)), 30), ELEMENT_STATUS, quoted, 24,
                          colour, colour, colour);
     }
-    item->SetElementSelectionEnabled(ELEMENT_PICTURE, false);
-    item->SetElementSelectionEnabled(ELEMENT_NAME, false);
+    // The picture and the name stay selectable: the host toolkit reports a
+    // tap with its element id only on a selectable element, and a tap on
+    // the picture opens the profile.
     if (__nMode == 0) item->SetContextItem(GetContextItem(buddy.favorite, buddy.isPhoneNumberVisible));
     return item;
 }

@@ -470,8 +470,8 @@ ListItemBase* BuddiesView::CreateItem(int, int itemIndex, int itemWidth) {
     Color white(255, 255, 255, 255);
     item->AddElement(Rectangle(72, 16, GetClientRect().width - 130, 40), ELEMENT_RESULT_NAME, buddy->name, 30, white,
                      white, white);
-    item->SetElementSelectionEnabled(ELEMENT_RESULT_PICTURE, false);
-    item->SetElementSelectionEnabled(ELEMENT_RESULT_NAME, false);
+    // Both stay selectable: the host toolkit reports a tap with its element
+    // id only on a selectable element, and the picture opens the profile.
     return item;
 }
 

@@ -313,6 +313,22 @@ TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne
     EXPECT_EQ(calls, (Strings{"POST /block/a1", "POST /block/b1", "POST /block/b2"}));
 }
 
+// A tap on a buddy's picture opens the profile, anywhere else on the row
+// the chat with the buddy.
+TEST_F(BuddiesViewTest, ThePictureOpensTheProfileAndTheRowTheChat) {
+    qeltest::RunShell("mkdir -p '" + Root() + "/Res' && cp -r " PARLO_RES_DIR "/. '" + Root() + "/Res/'");   // the default picture
+    const std::pair<int, const char*> cases[] = {{BuddiesView::ELEMENT_PICTURE, "PROFILE"}, {-1, "CHATTING"}};
+    for (const auto& c : cases) {
+        OnTab(Seed, 0, [&](DbManager&, BuddiesView&, Qel::Ui::UiDriver& driver) {
+            ASSERT_EQ(driver.ChooseListItem(List(driver), 1, c.first), E_SUCCESS);   // anna among the favourites
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+                auto* form = TheFrame()->GetCurrentForm();
+                return form && form->GetName() == String(c.second);
+            })) << c.second;
+        });
+    }
+}
+
 TEST_F(BuddiesViewTest, TheMoreMenuOpensTheAddBuddyAndGroupForms) {
     const std::pair<int, const char*> cases[] = {{BuddiesView::ACTION_ADD_BUDDY, "BuddiesAddBuddy"},
                                                  {BuddiesView::ACTION_EDIT_GROUP, "BuddiesEditGroup"}};
