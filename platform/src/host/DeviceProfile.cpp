@@ -57,7 +57,7 @@ const Default kDefaults[] = {
     {"settings.Language", "eng"},
     {"settings.Country", "US"},
     {"settings.TimeZone", ""},
-    {"settings.DateFormat", "mm/dd/yyyy"},
+    {"settings.DateFormat", "MMM. dd yyyy"},
     {"settings.TimeFormat", "12"},
     {"settings.24HourFormatSelected", "false"},
     {"settings.AppInstallLocation", "Internal"},

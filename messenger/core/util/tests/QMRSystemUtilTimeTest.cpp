@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override {
         StringTable::ms_this.Clear();
-        DeviceProfile::Set("settings.DateFormat", "mm/dd/yyyy");
+        DeviceProfile::Set("settings.DateFormat", "MMM. dd yyyy");
         DeviceProfile::Set("settings.24HourFormatSelected", "false");
         HostRootTest::TearDown();
     }
