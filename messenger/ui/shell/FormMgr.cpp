@@ -1,5 +1,7 @@
 #include "FormMgr.h"
 
+#include <vector>
+
 #include "BaseForm.h"
 #include "BuddiesView.h"
 #include "ChatListView.h"
@@ -48,6 +50,25 @@ bool IsTabForm(Qel::Ui::Control* control) {
     for (const char* tab : kTabNames)
         if (name == String(tab)) return true;
     return false;
+}
+
+// The frame's forms in navigation order. Showing a tab raises it above the
+// other tab forms, and pushed forms stand above the tab shown; the host
+// frame keeps its controls in the order they were added, so the shown tab
+// (InitConst::CURRENT_TAB) is moved here to just above the last tab form.
+std::vector<Qel::Ui::Control*> NavigationOrder(Frame& frame) {
+    std::vector<Qel::Ui::Control*> order;
+    Qel::Ui::Control* shown = nullptr;
+    if (InitConst::CURRENT_TAB >= 0 && InitConst::CURRENT_TAB < 3)
+        shown = frame.GetControl(String(kTabNames[InitConst::CURRENT_TAB]));
+    size_t afterTabs = 0;
+    for (int i = 0; i < frame.GetControlCount(); ++i) {
+        Qel::Ui::Control* control = frame.GetControl(i);
+        if (control != shown) order.push_back(control);
+        if (IsTabForm(control)) afterTabs = order.size();
+    }
+    if (shown) order.insert(order.begin() + static_cast<std::ptrdiff_t>(afterTabs), shown);
+    return order;
 }
 
 }  // namespace
@@ -142,13 +163,14 @@ void FormMgr::ShowTab(int tab) {
 
 void FormMgr::PopOne(IList* args) {
     Frame* frame = AppFrameFrame();
-    int count = frame ? frame->GetControlCount() : 0;
-    auto* below = count >= 2 ? dynamic_cast<BaseForm*>(frame->GetControl(count - 2)) : nullptr;
+    std::vector<Control*> order = frame ? NavigationOrder(*frame) : std::vector<Control*>();
+    const size_t count = order.size();
+    auto* below = count >= 2 ? dynamic_cast<BaseForm*>(order[count - 2]) : nullptr;
     if (below == nullptr) {
         DeleteList(args);
         return;
     }
-    Control* current = frame->GetControl(count - 1);
+    Control* current = order[count - 1];
     frame->SetCurrentForm(*below);
     frame->RemoveControl(*current);
     below->ReInitialize(args);
@@ -175,14 +197,14 @@ void FormMgr::RemoveSeveral(IList* args) {
     Frame* frame = AppFrameFrame();
     auto* n = args ? dynamic_cast<Integer*>(args->GetAt(0)) : nullptr;
     if (frame == nullptr || n == nullptr) return;
-    int count = frame->GetControlCount();
-    int index = count - 2 - n->ToInt();
-    auto* target = index >= 0 ? dynamic_cast<BaseForm*>(frame->GetControl(index)) : nullptr;
+    std::vector<Control*> order = NavigationOrder(*frame);
+    const int index = static_cast<int>(order.size()) - 2 - n->ToInt();
+    auto* target = index >= 0 ? dynamic_cast<BaseForm*>(order[index]) : nullptr;
     if (target == nullptr) return;
     target->ReInitialize(args);
     frame->SetCurrentForm(*target);
     ShowForm(*target);
-    for (int i = frame->GetControlCount() - 1; i > index; --i) frame->RemoveControl(*frame->GetControl(i));
+    for (int i = static_cast<int>(order.size()) - 1; i > index; --i) frame->RemoveControl(*order[i]);
 }
 
 void FormMgr::StartForms(IList* args) {

@@ -5,6 +5,7 @@
 
 #include "BaseForm.h"
 #include "FormMgr.h"
+#include "InitConst.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/Integer.h"
@@ -82,6 +83,48 @@ TEST_F(FormMgrTest, NavigationEventsChangeTheStack) {
               }),
               E_SUCCESS);
     EXPECT_EQ(log, (std::vector<std::string>{"C alone", "A with list"}));
+}
+
+// Forms pushed over a tab return to that tab, whichever tab form the frame
+// holds above it.
+TEST_F(FormMgrTest, PoppingReturnsToTheTabShownBelowThePushedForms) {
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  auto* manager = new FormMgr();
+                  manager->Initialize();
+                  TheFrame()->AddControl(*manager);
+                  BaseForm::InitStartForm(new Named("BUDDY"));
+                  auto step = [] { qeltest::RunLoopFor(std::chrono::milliseconds(50)); };
+                  BaseForm::PushForm(new Named("X"));
+                  step();
+                  BaseForm::Pop();
+                  step();
+                  EXPECT_EQ(Names(), "FormMgr,BUDDY current BUDDY");
+                  BaseForm::AddForm(new Named("CHAT"));
+                  BaseForm::TabbarSelected(1);
+                  step();
+                  BaseForm::TabbarSelected(0);
+                  step();
+                  EXPECT_EQ(Names(), "FormMgr,BUDDY,CHAT current BUDDY");
+                  BaseForm::PushForm(new Named("X"));
+                  step();
+                  BaseForm::Pop();
+                  step();
+                  EXPECT_EQ(Names(), "FormMgr,BUDDY,CHAT current BUDDY");
+                  for (const char* name : {"X", "Y"}) BaseForm::PushForm(new Named(name));
+                  step();
+                  BaseForm::RemoveForm(1);   // Y and X go, the buddies tab shows
+                  step();
+                  EXPECT_EQ(Names(), "FormMgr,BUDDY,CHAT current BUDDY");
+                  BaseForm::TabbarSelected(1);
+                  step();
+                  BaseForm::PushForm(new Named("Z"));
+                  step();
+                  BaseForm::Pop();
+                  step();
+                  EXPECT_EQ(Names(), "FormMgr,BUDDY,CHAT current CHAT");
+              }),
+              E_SUCCESS);
+    InitConst::CURRENT_TAB = 0;
 }
 
 }  // namespace
