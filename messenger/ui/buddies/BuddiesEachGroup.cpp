@@ -31,6 +31,7 @@ const Color kStatus(255, 168, 0);
 CustomItem* NewRow(int width, bool mark) {
     auto* row = new CustomItem();
     row->Construct(Dimension(width, 72), mark ? LIST_ANNEX_STYLE_MARK : LIST_ANNEX_STYLE_NORMAL);
+    row->SetBackgroundColor(Color(0, 0, 0));   // the white names need a dark row on this host
     return row;
 }
 }  // namespace

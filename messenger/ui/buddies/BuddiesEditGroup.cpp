@@ -100,6 +100,7 @@ int BuddiesEditGroup::GetItemCount() {
 ListItemBase* BuddiesEditGroup::CreateItem(int index, int itemWidth) {
     auto* row = new CustomItem();
     row->Construct(Dimension(itemWidth, 72), Deleting() ? LIST_ANNEX_STYLE_MARK : LIST_ANNEX_STYLE_NORMAL);
+    row->SetBackgroundColor(Color(0, 0, 0));   // the white names need a dark row on this host
     const Rectangle name(10, 15, itemWidth - 70, 42);
     if (Deleting() && index == 0) {
         row->AddElement(name, ELEMENT_NAME, Text("IDS_COMMON_SELECT_ALL"), 30, kWhite, kWhite, kWhite, false);
