@@ -26,6 +26,11 @@ ANSWER is a list of frame descriptions or "silent" or "close". A frame descripti
 request's; "raw" is appended to the serialised message (unknown or doubled
 fields); "payload" replaces the whole payload as sent.
 
+--demo NAMES (JSON {user id: name}) makes the demo users of those ids
+answer: a text sent to them (in an InitChatRequest or a ChatRequest) is
+marked read by each after a second and answered by the first two of them
+shortly after, in the same session.
+
 --mode changes every answer: "silent" (none), "close" (the connection
 closes after the first request), "split" (answers in pieces, the header cut
 in two), "type" (answered as type 20), "nokey" (a payload that does not
@@ -45,6 +50,7 @@ import socket
 import sys
 import threading
 import time
+import weakref
 
 from cryptography.hazmat.primitives import padding
 from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
@@ -56,6 +62,7 @@ COUNTS = {}
 CONNECTIONS = [[], []]
 ACCEPTED = [0, 0]
 SESSIONS = [0]
+WRITE_LOCKS = weakref.WeakKeyDictionary()   # connection -> its write lock
 
 # Field tables of the chat protocol: name -> (number, kind); kind "*X" is a
 # repeated X; int64, int32, enum, bool are varints; string and messages are
@@ -301,6 +308,13 @@ def answer(kind, request):
 
 
 def write(conn, data, how):
+    with LOCK:
+        lock = WRITE_LOCKS.setdefault(conn, threading.Lock())
+    with lock:   # whole frames, even when the demo users and pushes write at once
+        write_frame(conn, data, how)
+
+
+def write_frame(conn, data, how):
     if how == "split" or ARGS.mode == "split":
         cuts = [0, 20] + list(range(45, len(data), 37)) + [len(data)]
         for start, end in zip(cuts, cuts[1:]):
@@ -364,6 +378,10 @@ def serve(conn, listener):
             if reply == "silent":
                 continue
             send_frames(conn, reply, request, "separate")
+            if kind in (0, 4) and ARGS.demo and request.get("chatmsg"):
+                if kind == 0:   # the first text opens the session: answer in the one just made
+                    request = dict(request, sessionid=reply[0].get("message", {}).get("sessionid", ""))
+                threading.Thread(target=demo_answers, args=(conn, request), daemon=True).start()
             if ARGS.mode in ("split", "type", "nokey"):
                 time.sleep(0.2)   # a one-answer exchange: the server hangs up
                 return
@@ -378,6 +396,38 @@ def serve(conn, listener):
         except OSError:
             pass
         conn.close()
+
+
+DEMO_REPLIES = ["Got it: \"%s\"", "Sounds good to me.", "Ha, nice one [^^]", "Talk later, I'm on the train."]
+
+
+def demo_answers(conn, request):
+    """The demo users' side of a text: read receipts, then a reply each from
+    the first two receivers that are demo users."""
+    receivers = [r for r in request.get("receiver", []) if r in ARGS.demo]
+    if not receivers:
+        return
+    try:
+        time.sleep(1)
+        receipts = [{"receiver": r, "msgid": request.get("msgid", 0)} for r in receivers]
+        send_frames(conn, [{"type": 10, "message": {"answerbackitems": receipts}}], request, "separate")
+        for number, user in enumerate(receivers[:2]):
+            time.sleep(1.5)
+            with LOCK:
+                SESSIONS[0] += 1
+                msgid = 900000 + SESSIONS[0]
+            text = DEMO_REPLIES[(msgid + number) % len(DEMO_REPLIES)]
+            if "%s" in text:
+                text = text % request.get("chatmsg", "")[:40]
+            message = {"sender": user, "receivers": [request.get("sender", "")], "msgid": msgid,
+                       "senttime": now_ms(), "chatmsg": text, "msgtype": 0,
+                       "chattype": request.get("chattype", 0)}
+            send_frames(conn, [{"type": 6, "message": {"sessionid": request.get("sessionid", ""),
+                                                       "chattype": request.get("chattype", 0),
+                                                       "hasmoreresult": False,
+                                                       "inboxmessage": [message]}}], request, "separate")
+    except OSError:
+        return
 
 
 def newest(listener):
@@ -443,8 +493,10 @@ def main():
     parser.add_argument("--mode", default="normal")
     parser.add_argument("--script", default="")
     parser.add_argument("--listeners", type=int, default=1)
+    parser.add_argument("--demo", default="{}")
     ARGS = parser.parse_args()
     ARGS.nicknames = json.loads(ARGS.nicknames)
+    ARGS.demo = json.loads(ARGS.demo)
     if ARGS.script:
         with open(ARGS.script) as source:
             SCRIPT = json.load(source)

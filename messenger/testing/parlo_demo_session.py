@@ -1,0 +1,218 @@
+#!/usr/bin/python3
+"""A scripted session against the live demo that `tools/run messenger`
+starts, over its control channel, each screen written as a PNG: the terms,
+the registration with the phone number and the SMS check, the name, the
+buddies that the first sync brings (with their pictures), a buddy's
+profile, adding a buddy by number, a new group, a chat with a demo user who
+reads and answers, and the own page.
+
+parlo_demo_session.py [ROOT] [OUTDIR]
+
+ROOT is the demo's host root (default ${QEL_HOME:-~/.qel}/messenger); the
+PNGs go to OUTDIR (default ROOT/session-png). Start the demo on a fresh
+root first, e.g.
+    tools/run messenger &        # or QEL_RUN_BUILD=build/dev tools/run messenger &
+    messenger/testing/parlo_demo_session.py
+The application keeps running afterwards.
+"""
+
+import importlib.machinery
+import os
+import re
+import sys
+import time
+
+TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
+
+DEADLINE = int(os.environ.get('PARLO_DEADLINE', '120'))   # sanitizer builds are slow on a loaded machine
+
+
+def wait_for(what, check):
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.2)
+    raise AssertionError('timed out waiting for ' + what)
+
+
+class Session:
+    def __init__(self, root, out):
+        self.out = out
+        path = os.path.join(root, 'control.sock')
+        self.channel = wait_for('the control channel of ' + path, lambda: self.connect(path))
+        self.last = ''
+
+    @staticmethod
+    def connect(path):
+        try:
+            return ctl.Channel(path)
+        except OSError:
+            return None
+
+    def ok(self, command):
+        reply = self.channel.ask(command)
+        assert reply.startswith('ok'), '%s: %s' % (command, reply)
+        return reply
+
+    def dump(self):
+        self.last = self.channel.ask('ui dump').replace('\\n', '\n')
+        return self.last
+
+    def current(self):
+        """The dump from the current form on (popups included)."""
+        text = self.dump()
+        at = text.find(' current ')
+        return text[text.rfind('\n', 0, at) + 1:] if at >= 0 else text
+
+    def shows(self, text):
+        return text in self.current()
+
+    def wait(self, what, text):
+        wait_for(what, lambda: self.shows(text))
+
+    def shot(self, name):
+        self.ok('ui png ' + os.path.join(self.out, name + '.png'))
+
+    def settled_shot(self, name):
+        """The PNG once two pictures half a second apart are the same (the
+        buddies' pictures have all come)."""
+        path = os.path.join(self.out, name + '.png')
+        previous = [None]
+
+        def same():
+            self.ok('ui png ' + path)
+            with open(path, 'rb') as f:
+                data = f.read()
+            if data == previous[0]:
+                return True
+            previous[0] = data
+            time.sleep(0.5)
+            return False
+        wait_for('the screen to settle', same)
+
+    def menu(self, label):
+        """Taps the item of the open context menu that has the label."""
+        line = wait_for('the menu', lambda: re.search(r'ContextMenu .*\[(\d+),(\d+) (\d+)x(\d+)\](.*)', self.dump()))
+        x, y, w, h = (int(v) for v in line.groups()[:4])
+        items = re.findall(r'item\d+="([^"]*)"', line.group(5))
+        index = items.index(label)
+        self.ok('ui tap %d %d' % (x + w // 2, y + h * (2 * index + 1) // (2 * len(items))))
+
+    def header_right(self):
+        self.ok('ui tap 430 93')
+
+
+def register(s):
+    s.wait('the terms', 'Welcome to Parlo')
+    s.shot('00-terms')
+    s.ok('ui footer 0')                                      # Agree
+    s.wait('the registration', 'IDC_NUMBER')
+    s.ok('ui tap IDC_NUMBER')
+    s.wait('the number field', 'IDC_PHONENUMBER')
+    s.ok('ui type IDC_PHONENUMBER 5555550100')               # the host's own number
+    s.ok('ui footer 0')                                      # Done
+    s.wait('the number shown', '"5555550100"')
+    s.shot('01-registration')
+    s.ok('ui footer 1')                                      # Done: verify
+    s.wait('the SMS question', 'Send SMS')
+    s.shot('02-verify')
+    s.ok('ui tap "Send SMS"')
+    s.wait('the verified number', 'Congratulations!')
+    s.shot('03-verified')
+    s.ok('ui tap Start')
+    s.wait('the name form', 'IDC_NAME')
+    s.ok('ui type IDC_NAME "Sam Demo"')
+    s.ok('ui action IDC_NAME')
+
+
+def main():
+    home = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(home, 'messenger')
+    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
+    os.makedirs(out, exist_ok=True)
+    s = Session(root, out)
+    try:
+        wait_for('a screen', lambda: 'current' in s.dump())
+        if 'Welcome to Parlo' in s.current():
+            register(s)
+        s.wait('the buddies tab', 'name=BUDDY')
+        s.wait('the synced buddies', 'Ada Lindqvist')
+        s.settled_shot('04-buddies')
+        # A buddy's picture opens the profile.
+        s.ok('ui choose IDC_BUDDY_LIST 1 617')
+        s.wait("Ada's profile", 'name=PROFILE')
+        s.wait('the birthday', 'Birthday | ')
+        s.shot('05-profile')
+        s.ok('ui footer back')
+        s.wait('the buddies tab again', 'name=BUDDY')
+        # Adding a buddy by number: the demo server answers with Greta.
+        s.header_right()
+        s.wait('the more menu', 'IDC_MORE_MENU')
+        s.shot('06-more-menu')
+        s.menu('Add buddy')
+        s.wait('the add-buddy form', 'BuddiesAddBuddy')
+        s.ok('ui type IDC_NUMBER 5555550117')
+        s.ok('ui footer 0')                                  # Add
+        s.wait('the confirmation', 'MessageBox')
+        s.shot('07-buddy-added')
+        s.ok('ui answer OK')
+        s.wait('Greta among the buddies', 'Greta Nilsen')
+        s.settled_shot('08-buddies-with-greta')
+        # A new group with two members.
+        s.header_right()
+        s.menu('Edit group')
+        s.wait('the group list', 'BuddiesEditGroup')
+        s.ok('ui footer 0')                                  # Create
+        s.wait('the group name', 'IDC_GROUP_NAME')
+        s.ok('ui type IDC_GROUP_NAME "Book club"')
+        s.ok('ui footer 0')                                  # Save
+        s.wait('the new group', 'Book club | (0)')
+        s.shot('09-groups')
+        s.ok('ui choose IDC_GROUP_LIST "Book club"')
+        s.wait('the empty group', 'BuddiesEachGroup')
+        s.ok('ui footer 0')                                  # Add buddy
+        s.wait('the buddy picker', 'BUDDY_SELECT')
+        s.ok('ui choose IDC_BUDDY_LIST "Bram Okafor"')
+        s.ok('ui choose IDC_BUDDY_LIST "Esme Tanaka"')
+        s.wait('two ticked', '2 buddies selected')
+        s.ok('ui footer 0')                                  # Add
+        s.wait('the members', 'Esme Tanaka')
+        s.settled_shot('10-group-members')
+        s.ok('ui footer back')
+        s.wait('the group list again', 'Book club | (2)')
+        s.ok('ui footer back')
+        s.wait('the buddies tab after the groups', 'name=BUDDY')
+        # A chat with Ada: she reads the text and answers.
+        s.ok('ui choose IDC_BUDDY_LIST "Ada Lindqvist"')
+        s.wait('the chat room', 'name=CHATTING')
+        s.ok('ui type Input "Hello Ada, are you on the train?"')
+        s.ok('ui tap SendButton')
+        s.wait("Ada's answer", 'row 2 "Ada Lindqvist')
+        s.settled_shot('11-chat')
+        s.header_right()                                     # back: the chats tab
+        s.wait('the chats tab', 'name=CHAT ')
+        s.shot('12-chats')
+        # The own page: the status message edited.
+        s.ok('ui footer 2')
+        s.wait('my page', 'name=MYPAGE')
+        s.shot('13-my-page')
+        s.ok('ui choose IDC_MYPAGE_LIST 1 2018')
+        s.wait('the status editor', 'SettingInputEditForm')
+        s.ok('ui type IDC_EDIT "Trying out Parlo"')
+        s.shot('14-status-edit')
+        s.ok('ui footer 0')                                  # Save
+        s.wait('the new status', '"Trying out Parlo"')
+        s.shot('15-my-page-status')
+        print('parlo demo session: passed (%s)' % out)
+        return 0
+    except AssertionError as error:
+        print('parlo demo session: %s' % error, file=sys.stderr)
+        print(s.last, file=sys.stderr)
+        return 1
+
+
+if __name__ == '__main__':
+    sys.exit(main())
