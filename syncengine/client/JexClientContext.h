@@ -296,6 +296,9 @@ class JexClientContext : public JexClientTaskProcessor {
   void setPasswordLockDelay(int16_t value, bool forced, bool isDefault, uint8_t account);
   void setPasswordMinLength(int16_t value, bool forced, bool isDefault, uint8_t account);
   void setBarSenderList(const JexObject& list, bool forced, bool isDefault);
+  // Setting 14; else an older store's internal "log_level" value, which is
+  // stored as setting 14 (a default). 0xC0010005 when neither exists.
+  JexResult getLogLevel(int& level, bool& forced, bool& isDefault);
   // Stores the level as setting 14 and applies it to the root logger,
   // whatever the store decided.
   void setLogLevel(int16_t level, bool forced, bool isDefault, uint8_t account);

@@ -119,6 +119,26 @@ void JexClientContext::setBarSenderList(const JexObject& list, bool forced, bool
   setGlobalSettingValue(kBarSenderList, kMailContext, list, forced, isDefault, true, 0);
 }
 
+JexResult JexClientContext::getLogLevel(int& level, bool& forced, bool& isDefault) {
+  const JexObject stored = getGlobalSettingValue(kLogLevel, 0, forced, isDefault);
+  if (stored.getType() == JEX_TYPE_SHORT || stored.getType() == JEX_TYPE_INT) {
+    level = stored.getType() == JEX_TYPE_SHORT ? JexShort(stored).getValue() : JexInteger(stored).getValue();
+    return JEX_S_OK;
+  }
+  // An older store keeps the level under its own name; it becomes the
+  // setting, as a default.
+  const JexObject legacy = m_settings ? m_settings->getInfo(0, JexString(u"log_level"), nullptr, JEX_SETTINGS_INTERNAL)
+                                      : JexObject();
+  if (legacy.getType() != JEX_TYPE_SHORT && legacy.getType() != JEX_TYPE_INT) return JEX_E_NOT_FOUND;
+  const int16_t value = legacy.getType() == JEX_TYPE_SHORT ? JexShort(legacy).getValue()
+                                                           : static_cast<int16_t>(JexInteger(legacy).getValue());
+  setGlobalSettingValue(kLogLevel, 0, JexShort(value), false, true, true, 0);
+  level = value;
+  forced = false;
+  isDefault = true;
+  return JEX_S_OK;
+}
+
 void JexClientContext::setLogLevel(int16_t level, bool forced, bool isDefault, uint8_t account) {
   setGlobalSettingValue(kLogLevel, 0, JexShort(level), forced, isDefault, true, account);
   if (JexLogger* root = JexLogger::getRootLogger()) root->setLevel(static_cast<JexLogLevel>(level));

@@ -37,28 +37,12 @@ unsigned long rootLevel() {
   return root ? static_cast<unsigned long>(root->getLevel()) : 0;
 }
 
-// The stored level: property 14, else the older internal key, which is
-// then copied into property 14 as a default.
+// The stored level (property 14, else the older internal key).
 bool storedLogLevel(JexClientContext* context, unsigned long& level, bool& forced, bool& isDefault) {
   forced = isDefault = false;
-  if (!context) return false;
-  const JexObject stored = context->getGlobalSettingValue(kLogLevelProperty, 0, forced, isDefault);
-  if (stored.getType() == JEX_TYPE_SHORT || stored.getType() == JEX_TYPE_INT) {
-    level = static_cast<unsigned long>(stored.getType() == JEX_TYPE_SHORT ? JexShort(stored).getValue()
-                                                                           : JexInteger(stored).getValue());
-    return true;
-  }
-  JexClientSettings* settings = context->getSettings();
-  const JexObject legacy = settings ? settings->getInfo(0, JexString(u"log_level"), nullptr, JEX_SETTINGS_INTERNAL)
-                                    : JexObject();
-  int16_t value = 0;
-  if (legacy.getType() == JEX_TYPE_SHORT) value = JexShort(legacy).getValue();
-  else if (legacy.getType() == JEX_TYPE_INT) value = static_cast<int16_t>(JexInteger(legacy).getValue());
-  else return false;
-  context->setGlobalSettingValue(kLogLevelProperty, 0, JexShort(value), false, true, true, 0);
+  int value = 0;
+  if (!context || JexFailed(context->getLogLevel(value, forced, isDefault))) return false;
   level = static_cast<unsigned long>(value);
-  forced = false;
-  isDefault = true;
   return true;
 }
 }  // namespace

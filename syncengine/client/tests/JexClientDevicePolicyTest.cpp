@@ -220,3 +220,28 @@ TEST_F(JexClientDevicePolicyTest, SupportedPropertiesAreFifteenFlags) {
   const bool expected[15] = {true, true, true, true, true, true, true, true, true, false, true, false, true, true, false};
   for (int32_t key = 0; key < 15; ++key) EXPECT_EQ(expected[key], set.getBoolean(key, !expected[key])) << key;
 }
+
+TEST_F(JexClientDevicePolicyTest, TheLogLevelComesFromItsSettingOrAnOlderStoresValue) {
+  TestContext context;
+  int level = -1;
+  bool forced = true;
+  bool isDefault = true;
+  EXPECT_EQ(context.getLogLevel(level, forced, isDefault), JEX_E_NOT_FOUND);
+  EXPECT_EQ(level, -1);
+  // An older store's internal value becomes setting 14, as a default.
+  context.getSettings()->setInfo(0, JexString(u"log_level"), JexShort(3), 0, JEX_SETTINGS_INTERNAL, true);
+  EXPECT_EQ(context.getLogLevel(level, forced, isDefault), JEX_S_OK);
+  EXPECT_EQ(level, 3);
+  EXPECT_FALSE(forced);
+  EXPECT_TRUE(isDefault);
+  bool storedForced = true;
+  bool storedDefault = false;
+  EXPECT_EQ(JexShort(context.getGlobalSettingValue(14, 0, storedForced, storedDefault)).getValue(), 3);
+  EXPECT_TRUE(storedDefault);
+  // An explicit, forced level replaces the default and is read back.
+  context.setLogLevel(static_cast<int16_t>(JEX_LOG_ERROR), true, false, 0);
+  EXPECT_EQ(context.getLogLevel(level, forced, isDefault), JEX_S_OK);
+  EXPECT_EQ(level, JEX_LOG_ERROR);
+  EXPECT_TRUE(forced);
+  EXPECT_FALSE(isDefault);
+}

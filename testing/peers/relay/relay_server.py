@@ -205,6 +205,9 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
             handled = relay_billing.handle(p, directory.events)
             if handled is None:
                 handled = relay_upgrade.handle(p, directory.events)
+            if handled is None:
+                import relay_directory
+                handled = relay_directory.handle(p, directory.events)
         if handled is not None:
             for a in handled:
                 conn.sendall(rc.encode_packet(a, key))

@@ -1,0 +1,202 @@
+// The client context against the relay emulator on a driven clock (the
+// host clock stopped and moved by the test): a pause with each reason ends
+// the link and refuses to make it again until the resume, a pause with an
+// interval resumes by itself a day later; the directory requests (available
+// connectors, connector look-up, URL validation, a new ISP server, a
+// marketing mail), the device profile update and the directory ping, also
+// one the relay leaves unanswered, which makes the link again.
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "JexClientConfig.h"
+#include "JexRelayProvisioningFixture.h"
+
+namespace {
+
+using namespace relayprov;
+
+// The last finished task of the test, with its response.
+struct Finished {
+  bool done = false;
+  JexClientTaskState state = 0;
+  int32_t code = 0;
+  JexObject response;
+};
+Finished g_finished;
+
+void recordFinished(JexClientTask* task) {
+  g_finished.done = true;
+  g_finished.state = task->getTaskState();
+  g_finished.code = task->getError().isNull() ? 0 : task->getError().getCode();
+  g_finished.response = task->getTaskResponseData().isNull() ? JexObject() : task->getTaskResponseData().clone();
+}
+
+class ContextOverRelayTest : public RelayProvisioningTest {
+ protected:
+  std::unique_ptr<qeltest::PythonPeerProcess> relayForConnections(int connections) {
+    return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
+        JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--master", masterHex, "--connections",
+        std::to_string(connections), "--events", eventsPath()});
+  }
+  // Waits for the task the context operation queued; its outcome.
+  Finished run(SocketContext& context, uint32_t id) {
+    g_finished = Finished();
+    JexClientTask* task = context.getTaskProcessor()->getTask(id);
+    EXPECT_NE(task, nullptr);
+    if (!task) return g_finished;
+    task->setCompletionHandler(recordFinished);
+    EXPECT_TRUE(pumpUntil(context, [] { return g_finished.done; }));
+    return g_finished;
+  }
+  static bool connected(SocketContext& context) {
+    return context.getConnectionManager()->getState() == JEX_CONN_STATE_CONNECTED;
+  }
+  static bool disconnected(SocketContext& context) {
+    return context.getConnectionManager()->getState() == JEX_CONN_STATE_DISCONNECTED &&
+           context.tasksOfType(JEX_TASK_DISCONNECT) == 0;
+  }
+  // Moves the stopped clock, running the engine's timers due on the way.
+  void moveClock(SocketContext& context, std::chrono::milliseconds by) {
+    const std::chrono::milliseconds step(std::chrono::minutes(30));
+    for (std::chrono::milliseconds left = by; left.count() > 0; left -= step) {
+      clock->Advance(std::min(left, step));
+      pumpUntil(context, [] { return true; });
+    }
+  }
+  void SetUp() override {
+    RelayProvisioningTest::SetUp();
+    clock = std::make_unique<qeltest::ManualClock>();
+  }
+  void TearDown() override {
+    clock.reset();
+    RelayProvisioningTest::TearDown();
+  }
+  std::unique_ptr<qeltest::ManualClock> clock;
+};
+
+}  // namespace
+
+TEST_F(ContextOverRelayTest, APauseWithEachReasonEndsTheLinkUntilTheResume) {
+  auto relay = relayForConnections(10);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              // Reason → the status the local applications see while paused.
+              const std::pair<uint8_t, uint8_t> reasons[] = {{1, 3}, {3, 3}, {4, 1}, {5, 2},
+                                                             {6, 15}, {7, 3}, {8, 3}};
+              for (const auto& [reason, status] : reasons) {
+                SCOPED_TRACE(static_cast<int>(reason));
+                ASSERT_TRUE(connected(context));
+                EXPECT_EQ(context.getClientAppStatus(), 14);
+                context.setPaused(true, reason, -1);
+                ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context); }));
+                EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_PAUSED);
+                EXPECT_TRUE(context.isPaused());
+                EXPECT_EQ(context.getClientAppStatus(), status);
+                // Paused, a connection is refused at once.
+                connection->establishConnection(JEX_CONN_REASON_USER);
+                ASSERT_TRUE(pumpUntil(context, [&] { return context.tasksOfType(JEX_TASK_CONNECT) == 0; }));
+                EXPECT_FALSE(connected(context));
+                // The resume lets the schedule make the link again.
+                connection->enableConnectivity(false, true);
+                EXPECT_FALSE(context.isPaused());
+                ASSERT_TRUE(pumpUntil(context, [&] { return connected(context); }));
+              }
+              // A pause of one day ends by itself: the hourly check resumes
+              // the client, the observers hear it and the link comes back.
+              context.setPaused(true, 1, 1);
+              ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context); }));
+              moveClock(context, std::chrono::hours(23));
+              EXPECT_TRUE(context.isPaused());
+              moveClock(context, std::chrono::hours(2));
+              EXPECT_FALSE(context.isPaused());
+              const std::vector<uint32_t>& told = context.observer->notifications;
+              EXPECT_EQ(std::count(told.begin(), told.end(), 19u), 1);
+              // The schedule makes the link after its (reset) reconnect wait.
+              moveClock(context, std::chrono::minutes(10));
+              ASSERT_TRUE(pumpUntil(context, [&] { return connected(context); }));
+              connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              connection->terminateConnection(JEX_CONN_REASON_USER);
+              pumpUntil(context, [&] { return disconnected(context); });
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(ContextOverRelayTest, DirectoryRequestsAndTheProfileUpdateFinishWithTheRelaysAnswers) {
+  auto relay = relayForConnections(1);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              JexObjectList scopes;
+              scopes.add(JexShort(2));
+              Finished found = run(context, context.getAvailableConnectors(true, scopes));
+              ASSERT_EQ(found.state, JEX_TASK_STATE_DONE);
+              EXPECT_EQ(JexIntArrayMap(found.response).getList(90).getSize(), 2u);
+
+              found = run(context, context.lookupConnector(2, JexString(u"mail")));
+              ASSERT_EQ(found.state, JEX_TASK_STATE_DONE);
+              EXPECT_EQ(JexIntArrayMap(found.response).getInt(0x102815, 0), 0x777);
+              found = run(context, context.lookupConnector(2, JexString(u"unknown")));
+              EXPECT_EQ(found.state, JEX_TASK_STATE_ERROR);
+              EXPECT_EQ(found.code, 404);
+
+              found = run(context, context.validateURL(3, JexString(u"http://owa.example/owa")));
+              ASSERT_EQ(found.state, JEX_TASK_STATE_DONE);
+              found = run(context, context.validateURL(3, JexString(u"http://invalid.example/")));
+              EXPECT_EQ(found.state, JEX_TASK_STATE_ERROR);
+              EXPECT_EQ(found.code, 400);
+
+              JexIntArrayMap server(2);
+              server.put(0x101005, JexString(u"imap.example"));
+              EXPECT_EQ(run(context, context.sendNewIspServer(server)).state, JEX_TASK_STATE_DONE);
+              EXPECT_EQ(run(context, context.sendMarketingMail(JexString(u"ann@example.com"))).state, JEX_TASK_STATE_DONE);
+
+              // The device profile goes out and the pending mark is cleared.
+              context.getConfig()->setValue(JEX_CFG_PENDING_PROFILE_UPDATE, JexBoolean(true));
+              const uint32_t update = context.getTaskProcessor()->addLocalAsyncTask(JEX_TASK_SEND_PROFILE_UPDATE,
+                                                                                     JexObject(), 0, true);
+              EXPECT_EQ(run(context, update).state, JEX_TASK_STATE_DONE);
+              EXPECT_FALSE(JexBoolean(context.getConfig()->getValue(JEX_CFG_PENDING_PROFILE_UPDATE)).getValue());
+
+              for (const char* event : {"directory 1 flag=1", "directory 3 mail", "directory 3 unknown",
+                                        "directory 23 http://owa.example/owa", "directory 17 imap.example",
+                                        "directory 15 ann@example.com"})
+                EXPECT_TRUE(sawEvent(event)) << event;
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(ContextOverRelayTest, TheDirectoryPingAndOneLeftUnansweredThatMakesTheLinkAgain) {
+  auto relay = relayForConnections(2);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              EXPECT_EQ(run(context, context.pingRelay(true)).state, JEX_TASK_STATE_DONE);
+              // The relay stops answering pings: the ping times out after a
+              // minute on the clock and the link is made again.
+              EXPECT_EQ(run(context, context.sendMarketingMail(JexString(u"mute-pings@relay.test"))).state,
+                        JEX_TASK_STATE_DONE);
+              g_finished = Finished();
+              const uint32_t ping = context.pingRelay(true);
+              context.getTaskProcessor()->getTask(ping)->setCompletionHandler(recordFinished);
+              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("ping-unanswered"); }));
+              EXPECT_FALSE(g_finished.done);
+              moveClock(context, std::chrono::milliseconds(60000 + 1000));
+              ASSERT_TRUE(pumpUntil(context, [] { return g_finished.done; }));
+              EXPECT_EQ(g_finished.state, JEX_TASK_STATE_TIMED_OUT);
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                return context.getConnectionManager()->getLastDisconnectReason() == 7 && connected(context);
+              }));
+              // Disconnected, a ping fails at once without going out.
+              context.getConnectionManager()->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              context.getConnectionManager()->terminateConnection(JEX_CONN_REASON_USER);
+              ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context); }));
+              EXPECT_EQ(run(context, context.pingRelay(false)).state, JEX_TASK_STATE_ERROR);
+            }),
+            E_SUCCESS);
+}
