@@ -313,6 +313,28 @@ TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne
     EXPECT_EQ(calls, (Strings{"POST /block/a1", "POST /block/b1", "POST /block/b2"}));
 }
 
+// A new buddy's row is orange the first time it is shown: the mark is
+// cleared as the row is made, so the next list shows it black.
+TEST_F(BuddiesViewTest, ANewBuddyStandsOutOnce) {
+    auto pixel = [](Qel::Ui::UiDriver& driver, int x, int y) {
+        const std::string png = ::testing::TempDir() + "parlo-new-mark.png";
+        EXPECT_EQ(driver.SavePng(png), E_SUCCESS);
+        return qeltest::RunShell("/usr/bin/python3 -c 'import sys; from PIL import Image; "
+                                 "print(*Image.open(sys.argv[1]).convert(\"RGB\").getpixel((" +
+                                 std::to_string(x) + ", " + std::to_string(y) + ")))' " + png);
+    };
+    OnTab(Seed, 0, [&](DbManager& db, BuddiesView&, Qel::Ui::UiDriver& driver) {
+        const Qel::Graphics::Rectangle row = List(driver).GetRowScreenBounds(1);   // anna among the favourites
+        EXPECT_EQ(pixel(driver, 400, row.y + row.height / 2), "219 139 0");
+        EXPECT_EQ(BuddiesView::checkMoveTab, 1);
+        EXPECT_EQ(db.GetNewBuddyCount(), 0);
+        BaseForm::InitStartForm(new BuddiesView());
+        ASSERT_NE(Shown("BUDDY"), nullptr);
+        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        EXPECT_EQ(pixel(driver, 400, List(driver).GetRowScreenBounds(1).y + row.height / 2), "0 0 0");
+    });
+}
+
 // A tap on a buddy's picture opens the profile, anywhere else on the row
 // the chat with the buddy.
 TEST_F(BuddiesViewTest, ThePictureOpensTheProfileAndTheRowTheChat) {
