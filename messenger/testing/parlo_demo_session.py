@@ -7,19 +7,26 @@ profile, adding a buddy by number, a new group, a chat with a demo user who
 reads and answers, and the own page.
 
 parlo_demo_session.py [ROOT] [OUTDIR]
+parlo_demo_session.py --start BUILD OUTDIR
 
 ROOT is the demo's host root (default ${QEL_HOME:-~/.qel}/messenger); the
 PNGs go to OUTDIR (default ROOT/session-png). Start the demo on a fresh
 root first, e.g.
     tools/run messenger &        # or QEL_RUN_BUILD=build/dev tools/run messenger &
     messenger/testing/parlo_demo_session.py
-The application keeps running afterwards.
+The application keeps running afterwards. With --start the session starts
+its own demo from the build folder BUILD (tools/run with QEL_RUN_BUILD) in
+a fresh host root and stops it at the end, as the test does.
 """
 
 import importlib.machinery
 import os
 import re
+import shutil
+import signal
+import subprocess
 import sys
+import tempfile
 import time
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -128,11 +135,49 @@ def register(s):
     s.ok('ui action IDC_NAME')
 
 
+def start_demo(build):
+    """tools/run messenger from the build folder in a fresh host root: the
+    process (its own group, with the emulators) and the application's root."""
+    home = tempfile.mkdtemp(prefix='parlo-demo-')
+    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build))
+    log = open(os.path.join(home, 'run.log'), 'w')
+    demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'messenger'], cwd=TREE, env=env,
+                            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    return demo, home
+
+
+def stop_demo(demo, home):
+    try:
+        os.killpg(demo.pid, signal.SIGTERM)
+        demo.wait(20)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(demo.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    shutil.rmtree(home, ignore_errors=True)
+
+
 def main():
-    home = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(home, 'messenger')
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
+    demo = None
+    if sys.argv[1:2] == ['--start'] and len(sys.argv) == 4:
+        demo, home = start_demo(sys.argv[2])
+        root, out = os.path.join(home, 'messenger'), sys.argv[3]
+    else:
+        home = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
+        root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(home, 'messenger')
+        out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
     os.makedirs(out, exist_ok=True)
+    try:
+        return run_session(root, out)
+    finally:
+        if demo:
+            stop_demo(demo, home)
+
+
+def run_session(root, out):
+    # tools/run has mapped the servers and filled the address book.
+    wait_for('the demo to be set up', lambda: os.path.exists(os.path.join(root, 'demo-ready')))
     s = Session(root, out)
     try:
         wait_for('a screen', lambda: 'current' in s.dump())
