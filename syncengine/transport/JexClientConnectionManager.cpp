@@ -298,6 +298,8 @@ void JexClientConnectionManager::processDisconnectTask(JexClientTask* task) {
     return;
   }
   if (m_state == JEX_CONN_STATE_DISCONNECTED) {
+    // A manual send/receive does not outlive a pause.
+    if (m_context->isManualSendReceive() && m_context->isPaused()) m_context->setManualSendReceive(false);
     m_context->getTaskProcessor()->finishTask(task, JEX_TASK_STATE_DONE, JexObject(), 0);
     return;
   }

@@ -12,6 +12,7 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientSettingsMediator.h"
 #include "JexClientSyncServiceFixture.h"
+#include "JexClientTransportManager.h"
 #include "JexDeviceAddressBook.h"
 #include "JexNumbers.h"
 
@@ -314,4 +315,46 @@ TEST_F(JexClientAccountDataTest, ARemovedAccountsRouteQueuesOneRemovalDeferredWh
     // Deferred, it still waits for its 2 s.
     EXPECT_TRUE(removal->isScheduled());
   }
+}
+
+TEST_F(JexClientAccountDataTest, RemovalTasksWaitForTheAccountsWorkAndRetryUntilThePlatformIsDone) {
+  AddressBookContext context;
+  context.book = std::make_unique<SlowAddressBook>(&context);
+  context.book->pending = 3;
+  startService(context, 258);
+  const uint8_t id = account->getAccountId();
+  // Work in progress: the removal task ends and a new one comes 2 s later
+  // for the same account.
+  account->setDeferredWork(true);
+  const uint32_t first = context.removeAccount(account);
+  advance(context, 0);
+  ASSERT_NE(nullptr, context.observer->find(first));
+  EXPECT_EQ(JEX_TASK_STATE_SUCCEEDED, context.observer->find(first)->state);
+  JexClientTask* next = context.getTaskByType(JEX_TASK_ACCOUNT_REMOVE, JexShort(id));
+  ASSERT_NE(nullptr, next);
+  const uint32_t again = next->getTaskId();
+  EXPECT_NE(first, again);
+  advance(context, 1999);
+  EXPECT_EQ(3, context.book->pending);
+  // The work ends; the platform is not done three times: the same task runs
+  // four times, 250 ms apart.
+  account->setDeferredWork(false);
+  advance(context, 1);
+  EXPECT_EQ(2, context.book->pending);
+  for (int left = 1; left >= -1; --left) {
+    advance(context, 249);
+    EXPECT_EQ(left + 1, context.book->pending);
+    EXPECT_EQ(nullptr, context.observer->find(again));
+    advance(context, 1);
+    EXPECT_EQ(left, context.book->pending);
+  }
+  ASSERT_NE(nullptr, context.observer->find(again));
+  EXPECT_EQ(JEX_TASK_STATE_SUCCEEDED, context.observer->find(again)->state);
+  EXPECT_EQ(0u, account->getNumActiveServices());
+  // A deferred removal of an account that is gone meanwhile removes nothing.
+  const uint32_t gone = context.addLocalAsyncTask(JEX_TASK_REMOTE_ACCOUNT_REMOVAL, JexShort(99), 0, true);
+  advance(context, 0);
+  ASSERT_NE(nullptr, context.observer->find(gone));
+  EXPECT_EQ(JEX_TASK_STATE_SUCCEEDED, context.observer->find(gone)->state);
+  EXPECT_EQ(0, count(context.observer->notifications, 13));
 }
