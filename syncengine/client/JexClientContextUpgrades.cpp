@@ -108,8 +108,17 @@ void JexClientContext::completeUpgradeCheck(JexClientTask* task) {
   JexClientUpgradeHandler* upgrades = upgradeHandlerOf(m_transportManager);
   if (task->getTaskState() == JEX_TASK_STATE_SUCCEEDED) {
     const JexObject response = task->getTaskResponseData();
-    if (upgrades && response.getType() == JEX_TYPE_INT_MAP)
-      upgrades->setAvailableUpgradeInfo(JexCheckUpdateAvailabilityResponse(JexIntArrayMap(response)));
+    if (!upgrades || response.getType() != JEX_TYPE_INT_MAP) return;
+    const JexCheckUpdateAvailabilityResponse answer{JexIntArrayMap(response)};
+    // An update to a version not above the running one is never offered:
+    // what was available before is forgotten with it.
+    if (answer.getUpdateType() >= 0 && !upgrades->offersNewerBinary(answer)) {
+      if (JexLogger* log = JexLogger::getLogger("qxapi"))
+        log->warning("The upgrade check answered a version that is not newer than the running one - ignoring it");
+      upgrades->clearAvailableUpgradeInfo();
+      return;
+    }
+    upgrades->setAvailableUpgradeInfo(answer);
     return;
   }
   if (m_observerManager) m_observerManager->handleClientNotification(kNotificationUpgradeInfo, JexObject());

@@ -213,6 +213,15 @@ void JexClientUpgradeHandler::clearUpgradePauseState() {
   }
 }
 
+bool JexClientUpgradeHandler::offersNewerBinary(const JexCheckUpdateAvailabilityResponse& response) {
+  std::unique_ptr<JexCheckUpdateAvailabilityRequest> running(getPlatformCurrentVersion());
+  const JexIntArrayMap latest = isMap(response) ? response.getLatestAvailableBinaryVersionMap() : JexIntArrayMap(JexObject());
+  if (!running || latest.isNull()) return false;
+  JexUpgradeVersion binary;
+  running->getBinaryVersion(binary);
+  return isNewer(latest, binary);
+}
+
 bool JexClientUpgradeHandler::isClientVersionOlder(const JexCheckUpdateAvailabilityResponse& response) {
   JexLogger* l = log();
   std::unique_ptr<JexCheckUpdateAvailabilityRequest> running(getPlatformCurrentVersion());

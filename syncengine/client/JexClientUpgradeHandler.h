@@ -84,6 +84,9 @@ class JexClientUpgradeHandler : public JexClientUpgradeContentHandler {
   bool isDownloadedUpgradeValid();
   // Both the running binary and brand versions are below the response's.
   bool isClientVersionOlder(const JexCheckUpdateAvailabilityResponse& response);
+  // The response's binary version is above the running one (major, then
+  // build high, then build low); false without either.
+  bool offersNewerBinary(const JexCheckUpdateAvailabilityResponse& response);
   void launchPendingUpgrade();
   void clearUpgradePauseState();
   void setInstallWhenDownloaded(bool install) { m_installWhenDownloaded = install; }

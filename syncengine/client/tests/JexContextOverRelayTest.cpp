@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "JexAbstractFile.h"
 #include "JexClientConfig.h"
 #include "JexRelayProvisioningFixture.h"
 
@@ -199,4 +200,45 @@ TEST_F(ContextOverRelayTest, TheDirectoryPingAndOneLeftUnansweredThatMakesTheLin
               EXPECT_EQ(run(context, context.pingRelay(false)).state, JEX_TASK_STATE_ERROR);
             }),
             E_SUCCESS);
+}
+
+TEST_F(ContextOverRelayTest, AnUpgradeCheckWithEachAnswerOffersOnlyANewerVersion) {
+  // The running build low picks the relay's answer.
+  struct Row {
+    int32_t buildLow;
+    JexClientTaskState state;
+    bool available;
+    bool forced;
+    uint8_t status;
+  } rows[] = {
+      {1, JEX_TASK_STATE_DONE, true, true, 6},     // forced
+      {2, JEX_TASK_STATE_DONE, true, false, 7},    // optional
+      {3, JEX_TASK_STATE_DONE, false, false, 14},  // nothing new
+      {4, JEX_TASK_STATE_ERROR, false, false, 14}, // refused
+      {5, JEX_TASK_STATE_DONE, false, false, 14},  // an older version: never offered
+      {7, JEX_TASK_STATE_DONE, true, false, 7},    // a new version
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.buildLow);
+    // A fresh device and relay for each row.
+    std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data"))->deleteFile(true);
+    std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data"))->createDir();
+    auto relay = relayForConnections(1);
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                SocketContext context;
+                auto* upgrades = static_cast<clienttest::TestUpgradeHandler*>(context.getTransportManager()->getUpgradeHandler());
+                upgrades->binary = JexUpgradeVersion{3, 0, row.buildLow, 0};
+                connect(context, relay->IntField("port"));
+                const Finished checked = run(context, context.checkForUpgrades(true));
+                EXPECT_EQ(checked.state, row.state);
+                EXPECT_EQ(upgrades->isUpgradeAvailable(), row.available);
+                EXPECT_EQ(upgrades->isForcedUpgradeAvailable(), row.forced);
+                EXPECT_EQ(context.getClientAppStatus(), row.status);
+                // A failed check is told to the observers.
+                const std::vector<uint32_t>& told = context.observer->notifications;
+                if (row.state == JEX_TASK_STATE_ERROR) EXPECT_GE(std::count(told.begin(), told.end(), 8u), 1);
+                EXPECT_TRUE(sawEvent("upgrade-check 3.0." + std::to_string(row.buildLow) + " silent=1"));
+              }),
+              E_SUCCESS);
+  }
 }
