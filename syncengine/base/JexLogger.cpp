@@ -141,8 +141,30 @@ void JexLogger::logEvent(JexLogLevel level, const char* format, va_list args) {
 
 JexLogger* JexLogger::getLogger(const char* name) { return getLogger(name, nullptr); }
 
+namespace {
+
+// Stands in for every named logger while no root logger is set (start-up,
+// shutdown, a component used on its own), so that callers never get a null
+// logger: it has no appenders, takes none and is never released.
+class JexSilentLogger : public JexLogger {
+public:
+  JexSilentLogger() : JexLogger(nullptr, "silent") {}
+  bool isLevelEnabled(JexLogLevel) override { return false; }
+  bool addAppender(JexAppender*) override { return false; }   // the caller keeps it, as on any refusal
+  void setLevel(JexLogLevel) override {}
+  void release() override {}
+};
+
+JexLogger* silentLogger() {
+  static JexSilentLogger silent;
+  return &silent;
+}
+
+}  // namespace
+
 JexLogger* JexLogger::getLogger(const char* name, JexLoggerFactory* factory) {
-  if (!name || !*name || !s_rootLogger) return nullptr;
+  if (!name || !*name) return nullptr;
+  if (!s_rootLogger) return silentLogger();
   return s_rootLogger->getLoggerV(name, factory);
 }
 

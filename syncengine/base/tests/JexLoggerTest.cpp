@@ -86,6 +86,25 @@ TEST_F(LoggerTreeTest, DeeperCategoryMovesUnderItsAncestor) {
   EXPECT_EQ(JexLogger::getLogger(".."), nullptr);
 }
 
+// Without a root logger a named logger is a silent one, never null, and
+// it keeps no appender and no level.
+TEST(LoggerWithoutRootTest, NamedLoggersAreSilentStandIns) {
+  JexLogger* saved = JexLogger::getRootLogger();
+  JexLogger::setRootLogger(nullptr, false);
+  JexLogger* log = JexLogger::getLogger("sync.data");
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(JexLogger::getLogger("other"), log);
+  EXPECT_EQ(JexLogger::getLogger(""), nullptr);
+  MemoryAppender appender(u"mine");
+  EXPECT_FALSE(log->addAppender(&appender));
+  log->setLevel(JEX_LOG_TRACE);
+  EXPECT_FALSE(log->isLevelEnabled(JEX_LOG_FATAL_ERROR));
+  log->info("nobody hears %d", 1);
+  log->release();
+  EXPECT_TRUE(appender.lines.empty());
+  JexLogger::setRootLogger(saved, false);
+}
+
 TEST_F(LoggerTreeTest, OwnAppendersHideTheAncestors) {
   MemoryAppender* top = new MemoryAppender(u"top");
   MemoryAppender* own = new MemoryAppender(u"own");
