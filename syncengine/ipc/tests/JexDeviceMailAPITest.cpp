@@ -202,6 +202,8 @@ TEST_F(JexDeviceMailAPITest, ListsCountsAndConversations) {
     EXPECT_EQ(JexMailGetMessageCount(mail, inbox), 3);
     EXPECT_EQ(JexMailGetUnreadCount(mail, inbox), 2);
     EXPECT_EQ(values(JexMailGetMessagesSince(mail, inbox, JexDateTime(JexObject()))), std::vector<int64_t>{b});
+    EXPECT_EQ(values(JexMailGetMessagesSince(mail, inbox, JexDateTime(int64_t{1500}))), (std::vector<int64_t>{b, c}));
+    EXPECT_EQ(values(JexMailGetMessagesSince(mail, inbox, JexDateTime(int64_t{3000}))), std::vector<int64_t>{});
     EXPECT_EQ(values(JexMailGetMessageList(mail, inbox, JEX_KEY_MAIL_DELIVERY_TIME, true, nullptr, 1, 0, nullptr)),
               (std::vector<int64_t>{c, b}));
 
