@@ -3,6 +3,8 @@
 #include "JexClientContext.h"
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "JexClientAccount.h"
 #include "JexAbstractFile.h"
@@ -35,7 +37,7 @@ bool isNameChar(char16_t ch) {
 JexClientContext::JexClientContext(void* appData)
     : m_appData(appData), m_timer(nullptr), m_resourceManager(nullptr), m_netManager(nullptr),
       m_connectionManager(nullptr), m_transportManager(nullptr), m_observer(nullptr), m_commonResources(nullptr),
-      m_config(nullptr), m_httpClient(nullptr), m_taskDiagnostics(false), m_brandUpdatePeriodMs(0),
+      m_config(nullptr), m_httpClient(nullptr), m_taskDiagnostics(false), m_brandUpdatePeriodMs(86400000),
       m_taskTimerListener(this), m_lastTaskId(JEX_TASK_FIRST_ID), m_asyncCompletionHandler(nullptr),
       m_hasConnectedOnce(false), m_msisdnValidationMethod(0), m_upgradeCheckIntervalMs(90000000) {}
 
@@ -225,6 +227,7 @@ JexResult JexClientContext::resume() {
     if (getPauseReason() == JEX_PAUSE_REASON_STORAGE_FULL && !getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY))
       addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), 0, true);
   }
+  scheduleNextBrandSettingsUpdate(false);
   return JEX_S_OK;
 }
 
@@ -318,6 +321,7 @@ void JexClientContext::replaceSecureKeyWithStars(JexString& text) {
   static const char16_t* const kSecretNames[] = {u"key", u"password", u"secret", u"token"};
   const uint32_t length = text.getLength();
   JexString masked;
+  std::vector<JexString> secrets;
   uint32_t i = 0;
   while (i < length) {
     char16_t ch = text.c_str()[i];
@@ -334,6 +338,7 @@ void JexClientContext::replaceSecureKeyWithStars(JexString& text) {
     for (const char16_t* candidate : kSecretNames) secret = secret || name.endsWith(JexString(candidate));
     if (!secret) continue;
     while (i < length && text.c_str()[i] == u' ') masked.append(text.c_str()[i++]);
+    const uint32_t valueStart = i;
     while (i < length) {
       char16_t value = text.c_str()[i];
       if (value == u'&' || value == u';' || value == u',' || value == u' ' || value == u'\r' || value == u'\n' ||
@@ -342,6 +347,16 @@ void JexClientContext::replaceSecureKeyWithStars(JexString& text) {
       masked.append(u'*');
       ++i;
     }
+    if (i > valueStart) secrets.push_back(text.substring(valueStart, i - valueStart));
+  }
+  // A secret that also stands elsewhere (echoed in another parameter) is
+  // masked there too.
+  for (const JexString& secret : secrets) {
+    const std::u16string value(secret.c_str(), secret.getLength());
+    std::u16string all(masked.c_str(), masked.getLength());
+    for (size_t at = all.find(value); at != std::u16string::npos; at = all.find(value, at + value.size()))
+      all.replace(at, value.size(), value.size(), u'*');
+    masked = JexString(all.c_str(), static_cast<int32_t>(all.size()));
   }
   text = masked;
 }
@@ -384,6 +399,7 @@ bool JexClientContext::hasAnyAccountReady() const {
 }
 
 void JexClientContext::setConnectionToConnectorsAllowed(bool allowed) {
+  if (JexLogger* log = adapterLog()) log->info("m_bMSISDNValidationConnectionToConnectorsAllowed = %d", allowed ? 1 : 0);
   m_connectionToConnectorsAllowed = allowed;
   if (m_transportManager && m_transportManager->getMultiplexer())
     m_transportManager->getMultiplexer()->setPayloadProcessingAllowed(allowed);

@@ -23,6 +23,7 @@
 #include "JexResult.h"
 #include "JexString.h"
 #include "JexTimer.h"
+#include "JexTransportAddress.h"
 
 class JexClientAccount;
 class JexClientConfig;
@@ -228,6 +229,8 @@ class JexClientContext : public JexClientTaskProcessor {
   void setInactiveLowPrioritySyncOperationMs(uint32_t ms) { m_inactiveLowPrioritySyncOperationMs = ms; }
   // Every initialised service of every account sends its pending data.
   void sendAnyServicesPendingSyncData();
+  // Every account pings its endpoint.
+  void pingAllEndpoints();
   // Switching it on is a forced manual connection; switching it off lets
   // the connection schedule decide again.
   void setManualSendReceive(bool on);
@@ -256,9 +259,60 @@ class JexClientContext : public JexClientTaskProcessor {
   JexObject getGlobalSettingValue(uint32_t property) const;
   // Stores (and commits) a global setting; an unchanged value is skipped.
   JexResult setGlobalSettingValue(uint32_t property, uint32_t accountId, const JexObject& value);
-  // The period of the instance brand settings updates (0: the engine's own).
-  void setInstanceBrandSettingsUpdatePeriod(long ms) { m_brandUpdatePeriodMs = ms; }
+  // Instance brand settings and profile updates. The period between two
+  // fetches (24 hours by default); setting it re-schedules the next check.
+  void setInstanceBrandSettingsUpdatePeriod(long ms);
   long getInstanceBrandSettingsUpdatePeriod() const { return m_brandUpdatePeriodMs; }
+  // The blocking fetch (task 35); 3 while one is unfinished.
+  uint32_t getInstanceBrandSettings();
+  // The fetch when the settings are not current, else the pending global
+  // profile update (which then follows the fetch).
+  uint32_t exchangeUpdatedBrandAndProfileSettings();
+  // Queues the invalidation (task 36) for the end of the period after the
+  // last fetch; force replaces one already waiting.
+  void scheduleNextBrandSettingsUpdate(bool force);
+  // Applies the keys the context knows of a fetched {0: names, 1: values}
+  // map; a malformed map is refused whole, a malformed pair skipped.
+  virtual JexResult applyInstanceBrandSettings(const JexObject& settings);
+  // Account 0: the global flag and every account's; 0xC0020001 for an
+  // unknown account.
+  JexResult setProfileUpdatePending(bool pending, uint8_t accountId);
+  // Task 18 unless the global update is known not pending (3).
+  uint32_t sendPendingGlobalProfileUpdates();
+  // Every connected account's pending update, then the global one.
+  uint32_t sendPendingProfileUpdates();
+
+  // Validation of the phone's number (MSISDN) by SMS or HTTPS before the
+  // relay's connectors may be used.
+  void setMSISDNValidationParameters(bool blocksUsage, bool atStartup, uint8_t method, int periodicHours,
+                                     int timeoutMinutes, const JexString& phoneNumber, const JexString& url,
+                                     const JexString& keyword);
+  bool getMSISDNValidationBlocksUsage() const { return m_msisdnBlocksUsage; }
+  bool isMSISDNValidationRequiredAtStartup() const { return m_msisdnAtStartup; }
+  int getMSISDNValidationPeriodicHours() const { return m_msisdnPeriodicHours; }
+  int getMSISDNValidationTimeoutMinutes() const { return m_msisdnTimeoutMinutes; }
+  const JexString& getMSISDNValidationPhoneNumber() const { return m_msisdnPhoneNumber; }
+  const JexString& getMSISDNValidationUrl() const { return m_msisdnUrl; }
+  const JexString& getMSISDNValidationKeyword() const { return m_msisdnKeyword; }
+  void notifyMSISDNValidationNotNeeded() { setConnectionToConnectorsAllowed(true); }
+  // Queues task 310 unless one is unfinished; with no delay (and the link
+  // enabled) when the method needs the relay connection.
+  void sendMSISDNValidation(unsigned long delayMs);
+  // The next periodic validation (task 13), when configured.
+  void startMSISDNValidationPeriodicCheckTask();
+  // Sends the validation of the method for the task; 0 for method 0.
+  JexResult makeMSISDNValidation(uint8_t method, unsigned long taskId);
+  // The 12-character token: Base64 of a scramble byte and the address's 8
+  // bytes XORed with it.
+  JexString encodeAddress(const JexTransportAddress& address);
+  // The code after "ErrorCode:", else 0xC0010002 (also set in result).
+  static JexError parseErrorCodeFromHttpMessage(const JexHTTPResponse& response, JexResult& result);
+  // The body's first line; empty with 0xC0010002 when it has no line feed.
+  static JexString parseMSISDNFromHttpMessage(const JexHTTPResponse& response, JexResult& result);
+  // The platform sends the SMS; nothing is sent here.
+  virtual JexResult sendSMSPlat(const JexString& recipient, const JexString& text) { return JEX_S_OK; }
+  // The outcome of a validation, for the platform.
+  virtual void onMSISDNValidationCompletePlat(const JexError& error, const JexString& msisdn) {}
   // Stores the level and applies it to the root logger.
   JexResult setLogLevel(JexLogLevel level);
 
@@ -495,6 +549,17 @@ class JexClientContext : public JexClientTaskProcessor {
   // Sends the request of a directory task; false for another type.
   bool startDirectoryRequest(JexClientTask* task);
   void processStartAsyncServer(JexClientTask* task);
+  // The validation task (310): its start, and its end by SMS, by HTTPS or
+  // by time-out.
+  void processMSISDNValidation(JexClientTask* task);
+  void completeMSISDNValidation(JexClientTask* task);
+  void completeHttpMSISDNValidation(JexClientTask* task, JexError& error, JexString& msisdn);
+  // The brand fetch (35) and its invalidation (36): start and reactions;
+  // false for another type.
+  bool startBrandSettingsTask(JexClientTask* task);
+  bool completeBrandSettingsTask(JexClientTask* task);
+  // One brand setting of the context's table; other names are ignored.
+  void applyBrandSetting(const JexString& name, const JexString& value);
   void onConnectTaskSucceeded(JexClientTask* task);
   void onConnectTaskFailed(JexClientTask* task);
   void processPingDirectory(JexClientTask* task);
@@ -520,5 +585,12 @@ class JexClientContext : public JexClientTaskProcessor {
   bool m_hasConnectedOnce;
   bool m_accountsLoaded = false;
   uint8_t m_msisdnValidationMethod;
+  bool m_msisdnBlocksUsage = false;
+  bool m_msisdnAtStartup = false;
+  int m_msisdnPeriodicHours = 0;
+  int m_msisdnTimeoutMinutes = 0;
+  JexString m_msisdnPhoneNumber;
+  JexString m_msisdnUrl;
+  JexString m_msisdnKeyword;
   uint32_t m_upgradeCheckIntervalMs;
 };

@@ -337,6 +337,7 @@ void JexClientContext::startTask(JexClientTask* task) {
       if (log) log->info("MSISDN validation required due to periodic check");
       if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationMsisdnPeriodic, JexObject());
       sysTaskFinished(task, JEX_S_OK, true);
+      startMSISDNValidationPeriodicCheckTask();
       break;
     case JEX_TASK_PROCESS_TRANSPORT_INPUT:
       processTransportInput(task);
@@ -386,10 +387,13 @@ void JexClientContext::startTask(JexClientTask* task) {
     case JEX_TASK_REMOTE_ACCOUNT_REMOVAL:
       processDeferredRemoval(task);
       break;
+    case JEX_TASK_SEND_MSISDN_VALIDATION:
+      processMSISDNValidation(task);
+      break;
     default:
-      // Not the context's (nor a directory request): the task stays
+      // Not the context's (nor a relay request): the task stays
       // unprocessed in state 1.
-      startDirectoryRequest(task);
+      if (!startBrandSettingsTask(task)) startDirectoryRequest(task);
       break;
   }
 }
@@ -410,6 +414,10 @@ void JexClientContext::completeTask(JexClientTask* task) {
       break;
     case JEX_TASK_SEND_PROFILE_UPDATE:
       completeProfileUpdate(succeeded);
+      break;
+    case JEX_TASK_SEND_MSISDN_VALIDATION:
+      completeMSISDNValidation(task);
+      if (!task->isDone()) return;  // a redirect: it waits for the next answer
       break;
     case JEX_TASK_GSD_LOOKUP:
     case JEX_TASK_LOOKUP_ISP_CONFIGURATION:
@@ -435,6 +443,7 @@ void JexClientContext::completeTask(JexClientTask* task) {
       if (m_connectionManager) m_connectionManager->onDisconnectTaskEnded(task);
       break;
     default:
+      completeBrandSettingsTask(task);
       break;
   }
   taskFinished(task, true);

@@ -4,6 +4,7 @@
 
 #include "JexCommonClientPlatformContext.h"
 #include "JexDeviceAddressBook.h"
+#include "JexDeviceStatusAPI.h"
 #include "JexIntArrayMap.h"
 #include "JexLogger.h"
 #include "JexString.h"
@@ -11,6 +12,7 @@
 namespace {
 constexpr uint32_t kServiceInitialised = 12;
 constexpr uint32_t kSetMsisdn = 22;
+constexpr uint32_t kPeriodicMsisdnValidation = 25;
 }  // namespace
 
 void JexCommonClientObserver::handleClientNotification(uint32_t id, const JexObject& value) {
@@ -28,5 +30,7 @@ void JexCommonClientObserver::handleClientNotification(uint32_t id, const JexObj
   } else if (id == kSetMsisdn) {
     if (JexLogger* root = JexLogger::getRootLogger()) root->debug("Client is handling JEX_NOTIFY_SET_MSISDN");
     platform->onMsisdnValidationOverSmsComplete(data.get(1), JexString(data.get(26)));
+  } else if (id == kPeriodicMsisdnValidation) {
+    if (platform->getMSISDNValidationMethod() != 0) JexSendMSISDNValidation(platform);
   }
 }

@@ -25,6 +25,8 @@ JexResult JexCommonClientPlatformContext::initialize() {
   m_timer->enableDiagnostics(m_taskDiagnostics);
   m_resourceManager = createResourceManager();
   if (!m_resourceManager) return JEX_E_OUT_OF_MEMORY;
+  JexResult brand = loadInstanceBrandSettings();
+  if (JexFailed(brand)) return brand;
   // The processor exists before the hooks, which queue their first tasks.
   m_observer = JexCommonClientObserver::newClientObserver(this);
   m_platformTaskProcessor = JexCommonClientTaskProcessor::newClientTaskProcessor(this);
@@ -45,7 +47,11 @@ JexResult JexCommonClientPlatformContext::initialize() {
   if (JexFailed(result)) return result;
   result = initMailStore();
   if (JexFailed(result)) return result;
-  return initRelayInfo();
+  result = initRelayInfo();
+  if (JexFailed(result)) return result;
+  initConnectionSettings();
+  initMsisdnParameters();
+  return JEX_S_OK;
 }
 
 JexResult JexCommonClientPlatformContext::initAddressBook() {
@@ -81,7 +87,11 @@ bool JexCommonClientPlatformContext::deviceChangedSinceProfile() {
   return !locale.isEmpty() && !locale.equalsIgnoreCase(m_resourceManager->getDeviceLocaleString());
 }
 
-JexResult JexCommonClientPlatformContext::resume() { return JexClientContext::resume(); }
+JexResult JexCommonClientPlatformContext::resume() {
+  const JexResult result = JexClientContext::resume();
+  runMsisdnValidation();
+  return result;
+}
 
 void JexCommonClientPlatformContext::uninitialize() {
   // Its tasks leave the timer queue before the queue goes.

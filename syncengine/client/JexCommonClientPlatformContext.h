@@ -30,11 +30,36 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   virtual JexResult initNetManager() = 0;
   // The platform's resource manager, initialised; null when none can be made.
   virtual JexResourceManager* createResourceManager() = 0;
-  virtual JexResult initRelayInfo() = 0;
+  // The relay, connection and MSISDN-validation settings of the resources'
+  // section "common_strings" (built-in values, brand overrides on top).
+  // The stored relay, else the resources'; always 0.
+  virtual JexResult initRelayInfo();
+  // Time-outs, keep-alives, triggers, the default global push profiles
+  // (only where none is stored) and the smart power default.
+  virtual void initConnectionSettings();
+  JexResult initMsisdnParameters();
+  // At every resume: validate the number again (start-up, SIM swap) or
+  // open the connectors.
+  JexResult runMsisdnValidation();
+  // Success stores the number (configuration, device profile) and puts
+  // accounts waiting on it back to active; a failure blocks the connectors
+  // when the parameters say so.
+  void onMSISDNValidationCompletePlat(const JexError& error, const JexString& msisdn) override;
+
+  // The brand's overrides of the resources, kept in "updated_settings.ini"
+  // in the engine-wide folder: read back at every start, rewritten whole
+  // (a new file renamed into place) when the relay hands out new ones.
+  // Keys with CR, LF or "=" or starting with "[", and values with CR or
+  // LF, are refused, so no pair can inject another line.
+  static JexString mapRawBrandNameToResourceKey(const char16_t* raw);
+  virtual JexResult loadInstanceBrandSettings();
+  JexResult applyInstanceBrandSettings(const JexObject& settings) override;
   bool platformSuportsOptimizedTaskCancel() const override { return true; }
   // A cancelled task runs at once, so that its processor ends it.
   JexResult taskCancelledPlat(JexClientTask* task) override;
-  virtual void onMsisdnValidationOverSmsComplete(const JexObject& error, const JexString& msisdn) {}
+  // The end of an SMS validation exchange: the waiting task gets the
+  // outcome.
+  virtual void onMsisdnValidationOverSmsComplete(const JexObject& error, const JexString& msisdn);
   void onHttpClientRequestComplete(const JexHTTPTransaction& transaction, JexResult result) override;
 
   // The address book that serves the account's contacts; here the phone's

@@ -1,6 +1,7 @@
 #pragma once
-// The IM service's files: whole-file reads and writes, encrypted with the
-// installation's store key (roster and threads) or plain (avatar images).
+// Whole files written safely: the IM service's (roster and threads, encrypted
+// with the installation's store key; avatar images plain) and other plain
+// files of the engine (the brand settings).
 // A write goes to "<path>.tmp", is flushed, becomes "<path>.new" (whole)
 // and only then replaces the target, so a stop at any step leaves the old
 // file or the whole new one (as ".new", which the next access puts in
@@ -35,6 +36,8 @@ class JexIMFileStore {
   // Renames the file to a free "<path>.bad<n>" name.
   void setAside(const JexString& path);
   bool exists(const JexString& path);
+  // Puts a whole scratch file in place of a missing target.
+  void recoverScratch(const JexString& path);
 
  protected:
   // The platform's file for the path (tests put a failing one here).
@@ -42,8 +45,6 @@ class JexIMFileStore {
 
  private:
   JexResult writeFile(const JexString& path, const uint8_t* bytes, uint32_t count, bool encrypted);
-  // Puts a whole scratch file in place of a missing target.
-  void recoverScratch(const JexString& path);
 
   JexBlob m_key;
 };

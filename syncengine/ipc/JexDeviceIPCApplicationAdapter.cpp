@@ -212,6 +212,7 @@ JexError JexDeviceIPCApplicationAdapter::prvHandleRequest(const JexString& funct
     const bool msisdn = name == u"SetMSISDN";
     return handleProfileUpdate(msisdn ? kMsisdnKey : kImsiKey, JexString(params.getAt(0)), msisdn, out);
   }
+  if (name == u"ValidateMSISDN") return handleValidateMSISDN(out);
   if (name == u"Obliterate") {
     if (!isTrustedRequest()) return refusedToPeer();
     JexObliterate(context);
@@ -361,11 +362,20 @@ JexError JexDeviceIPCApplicationAdapter::handleProfileUpdate(uint32_t key, const
   record.put(static_cast<int32_t>(key), value);
   const JexResult written = JexSetDeviceProfileInfo(m_context, profile);
   if (JexFailed(written)) return JexError(JEX_IPC_ERR_FAILED, written, JexString(u"device profile update failed"));
-  // The update goes to the relay when its link is up; a task id when one
-  // was started for it.
-  const JexResult sent = JexSendPendingDeviceProfileInfoUpdates(m_context);
-  if (sent >= 100 && !JexFailed(sent)) return createPendingTaskResponse(sent, JexObject(), out);
-  return JexFailed(sent) ? JexError(JEX_IPC_ERR_FAILED, sent, JexString(u"device profile update failed")) : JexError::ok();
+  // The answer waits for the update's task (2: none could be queued).
+  const uint32_t sent = JexSendPendingDeviceProfileInfoUpdates(m_context);
+  if (sent == JEX_TASK_ID_NOTHING_STARTED) return JexError::ok();
+  return createPendingTaskResponse(sent, JexObject(), out);
+}
+
+JexError JexDeviceIPCApplicationAdapter::handleValidateMSISDN(JexObject& out) {
+  if (m_context->getMSISDNValidationMethod() == 0) return JexError::ok();
+  if (m_context->taskTypeRequiresConnection(JEX_TASK_SEND_MSISDN_VALIDATION))
+    JexConnectionEnableConnectivity(m_context, true, true);
+  JexSendMSISDNValidation(m_context);
+  const JexClientTask* task = m_context->getTaskByType(JEX_TASK_SEND_MSISDN_VALIDATION, JEX_TASK_STATE_ANY);
+  if (!task) return error(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"failed to start task");
+  return createPendingTaskResponse(task->getTaskId(), JexObject(), out);
 }
 
 JexError JexDeviceIPCApplicationAdapter::handleSetRelayInfo(const JexObjectList& params) {

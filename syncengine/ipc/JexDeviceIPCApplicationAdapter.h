@@ -43,6 +43,8 @@ class JexDeviceIPCApplicationAdapter : public JexDeviceIPCServerAdapter {
   JexError handleGetAppVersion(JexObject& out);
   JexError handleGetAccounts(bool counts, bool services, JexObject& out);
   JexError handleProfileUpdate(uint32_t key, const JexString& value, bool msisdn, JexObject& out);
+  // Starts a validation when a method is configured; pending on its task.
+  JexError handleValidateMSISDN(JexObject& out);
   JexError handleSetRelayInfo(const JexObjectList& params);
   JexError handleRefreshAllDataCommand(const JexObject& account, bool reset, JexObject& out);
   JexError continueRefreshAllDataServices(JexDeviceIPCDataResetState& state, uint32_t& taskId);

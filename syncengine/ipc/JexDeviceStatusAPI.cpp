@@ -89,3 +89,28 @@ JexIntArrayMap JexGetTimeZoneMap(JexClientContext* context) {
   JexDeviceInformation* device = manager ? manager->getDeviceInformation() : nullptr;
   return device ? device->getTimeZoneMap() : JexIntArrayMap(JexObject());
 }
+
+void JexSetMSISDNValidationParameters(JexClientContext* context, bool blocksUsage, bool atStartup, uint8_t method,
+                                      int periodicHours, int timeoutMinutes, const JexString& phoneNumber,
+                                      const JexString& url, const JexString& keyword) {
+  JexLock lock(lockOf(context));
+  if (!context) return;
+  context->setMSISDNValidationParameters(blocksUsage, atStartup, method, periodicHours, timeoutMinutes, phoneNumber,
+                                         url, keyword);
+  context->startMSISDNValidationPeriodicCheckTask();
+}
+
+void JexSendMSISDNValidation(JexClientContext* context) {
+  JexLock lock(lockOf(context));
+  if (context) context->sendMSISDNValidation(0);
+}
+
+void JexNotifyMSISDNValidationNotNeeded(JexClientContext* context) {
+  JexLock lock(lockOf(context));
+  if (context) context->notifyMSISDNValidationNotNeeded();
+}
+
+uint32_t JexGetInstanceBrandSettings(JexClientContext* context) {
+  JexLock lock(lockOf(context));
+  return context ? context->getInstanceBrandSettings() : 2;
+}

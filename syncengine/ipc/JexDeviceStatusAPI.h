@@ -36,3 +36,13 @@ uint32_t JexProcessBilling(JexClientContext* context, unsigned long number, shor
 uint32_t JexPingRelay(JexClientContext* context, bool reconnect);
 
 JexIntArrayMap JexGetTimeZoneMap(JexClientContext* context);
+
+// The MSISDN validation's parameters (then its periodic check), a
+// validation now (task 310), and the platform's word that none is needed.
+void JexSetMSISDNValidationParameters(JexClientContext* context, bool blocksUsage, bool atStartup, uint8_t method,
+                                      int periodicHours, int timeoutMinutes, const JexString& phoneNumber,
+                                      const JexString& url, const JexString& keyword);
+void JexSendMSISDNValidation(JexClientContext* context);
+void JexNotifyMSISDNValidationNotNeeded(JexClientContext* context);
+// The fetch of the instance brand settings (task 35); 3 while one runs.
+uint32_t JexGetInstanceBrandSettings(JexClientContext* context);

@@ -76,16 +76,14 @@ JexResult JexSetDeviceProfileInfo(JexClientContext* context, const JexTransportP
   if (!context || !context->getConfig()) return JEX_E_INVALID_STATE;
   JexLock lock(lockOf(context));
   context->getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
-  context->getConfig()->setValue(JEX_CFG_PENDING_PROFILE_UPDATE, JexBoolean(true));
+  context->setProfileUpdatePending(true, 0);
   return context->getConfig()->commit();
 }
 
-JexResult JexSendPendingDeviceProfileInfoUpdates(JexClientContext* context) {
-  // Profile updates travel to the relay over its link; until one exists
-  // the update stays pending.
-  if (JexLogger* log = JexLogger::getLogger("qxapi"))
-    log->info("device profile update pending until the relay link is up");
-  return JEX_S_OK;
+uint32_t JexSendPendingDeviceProfileInfoUpdates(JexClientContext* context) {
+  if (!context) return JEX_TASK_ID_NOT_ADDED;
+  JexLock lock(lockOf(context));
+  return context->sendPendingProfileUpdates();
 }
 
 bool JexHasPendingDeviceProfileInfoUpdate(JexClientContext* context) {

@@ -25,7 +25,9 @@ JexResult JexOnAppStop(JexClientContext* context);
 JexTransportProfile JexGetDeviceProfileInfo(JexClientContext* context);
 // Stores the profile, marks a profile update as pending and commits.
 JexResult JexSetDeviceProfileInfo(JexClientContext* context, const JexTransportProfile& profile);
-JexResult JexSendPendingDeviceProfileInfoUpdates(JexClientContext* context);
+// The pending profile updates of the connected accounts, then the global
+// one: its task id, 3 when none is pending, 2 when none could be queued.
+uint32_t JexSendPendingDeviceProfileInfoUpdates(JexClientContext* context);
 bool JexHasPendingDeviceProfileInfoUpdate(JexClientContext* context);
 
 JexString JexConnectionGetRelayHost(JexClientContext* context);

@@ -70,7 +70,7 @@ class JexDwmClientPlatformContext : public JexCommonClientPlatformContext,
   int getMinTimeBetweenMultipleUpdatesMs(uint16_t contentId) override;
 
   // SMS: phone-number validation and wake-up triggers.
-  JexResult sendSMSPlat(const JexString& recipient, const JexString& text);
+  JexResult sendSMSPlat(const JexString& recipient, const JexString& text) override;
   void OnSmsMessageSent(result r) override;
   void OnSmsMessageReceived(int port, const Qel::Base::DateTime& time, const Qel::Messaging::SmsMessage& message) override;
   // The trigger text of a wake-up SMS: from the first "//SV" to the last

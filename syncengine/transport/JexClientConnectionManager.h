@@ -187,6 +187,8 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   // Keep-alives go out this long before the base period runs out.
   void setInitKeepaliveSendTime(uint32_t ms);
   void setKeepaliveLimits(uint32_t minimum, uint32_t maximum, uint32_t increment);
+  void setKeepaliveMaximum(uint32_t maximum) { m_keepaliveMaximum = maximum; }
+  uint32_t getKeepaliveMaximum() const { return m_keepaliveMaximum; }
   // Adapts the keep-alive period to the outcome of the last keep-alive.
   void updateKeepaliveSendTime(bool succeeded);
   uint32_t getKeepalivePeriod() const { return m_keepalivePeriod; }

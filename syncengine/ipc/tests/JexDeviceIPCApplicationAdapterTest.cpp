@@ -193,7 +193,17 @@ TEST_F(ApplicationAdapterTest, ProfileUpdatesCheckTheirValues) {
     ASSERT_NE(startMail(), nullptr);
     ASSERT_EQ(JexSetDeviceProfileInfo(context.get(), JexTransportProfile::createRelayProfile(JexString(u"2"))), JEX_S_OK);
     std::string output;
-    EXPECT_EQ(runScenario("profile", output, -1, "application_scenarios.py"), 0) << output;
+    // Each stored change waits for the profile update to the relay; here
+    // the relay's acknowledgement ends it.
+    int updates = 0;
+    auto acknowledge = [&] {
+      JexClientTask* update = context->getTaskByType(18, JEX_TASK_STATE_ANY);
+      if (update && !update->isDone() && context->finishTask(update, JEX_TASK_STATE_SUCCEEDED, JexObject(), JexError()))
+        ++updates;
+      runTasks();
+    };
+    EXPECT_EQ(runScenario("profile", output, -1, "application_scenarios.py", acknowledge), 0) << output;
+    EXPECT_EQ(updates, 2);
     const JexIntArrayMap stored(JexGetDeviceProfileInfo(context.get()));
     EXPECT_EQ(text(JexString(stored.get(105))), "4912");
     EXPECT_EQ(text(JexString(stored.get(112))), "26201");
