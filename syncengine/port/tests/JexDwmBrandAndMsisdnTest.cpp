@@ -77,7 +77,7 @@ class BrandAndMsisdnTest : public JexNetworkTest {
   std::string brandFile() const { return HostPath("Home/data/a0/updated_settings.ini"); }
   // Runs the loop until the validation task ended; its outcome map.
   static JexIntArrayMap validate(JexClientContext* context) {
-    JexIntArrayMap outcome(JexObject());
+    JexIntArrayMap outcome{JexObject()};
     JexClientTask* task = context->getTaskByType(JEX_TASK_SEND_MSISDN_VALIDATION, JEX_TASK_STATE_ANY);
     EXPECT_NE(task, nullptr);
     if (!task) return outcome;
@@ -97,6 +97,7 @@ class BrandAndMsisdnTest : public JexNetworkTest {
 };
 
 TEST_F(BrandAndMsisdnTest, BrandOverridesAreKeptWholeAndCannotAddLines) {
+  Resources("settings.keepalive_timeout=120\n");
   WithContext([&](JexClientContext* context) {
     const JexIntArrayMap settings = brand({
         {u"client.keepalive_timeout", u"77"},
@@ -142,7 +143,7 @@ TEST_F(BrandAndMsisdnTest, BrandOverridesAreKeptWholeAndCannotAddLines) {
 }
 
 TEST_F(BrandAndMsisdnTest, DefaultPushProfilesAreStoredOnce) {
-  Resources("push.default.always_on_roam=false\npush.default.weekend_start=9\n");
+  Resources("push.default.always_on_roam=0\npush.default.weekend_start=9\n");
   WithContext([&](JexClientContext* context) {
     const JexConnectionProfile home = context->getGlobalConnectionProfile(false);
     const JexConnectionProfile roaming = context->getGlobalConnectionProfile(true);
@@ -171,7 +172,7 @@ TEST_F(BrandAndMsisdnTest, DefaultPushProfilesAreStoredOnce) {
 TEST_F(BrandAndMsisdnTest, ValidationBySmsThroughTheStandIn) {
   Resources(
       "general.msisdn_validation_protocol=Sms\ngeneral.validation_phonenumber=+15550009\n"
-      "general.validation_keyword=JEXVAL\ngeneral.msisdn_validation_blocks_usage=true\n"
+      "general.validation_keyword=JEXVAL\ngeneral.msisdn_validation_blocks_usage=1\n"
       "general.msisdn_validation_wait_time_minutes=5\n");
   WithContext([&](JexClientContext* context) {
     EXPECT_EQ(context->getMSISDNValidationMethod(), 1);
