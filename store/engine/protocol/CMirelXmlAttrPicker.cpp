@@ -816,10 +816,6 @@ private:
         return hash ^ (hash >> 15);
     }
 
-    static bool Same(const char* name, const char* text, std::size_t length) {
-        return std::memcmp(name, text, length) == 0;
-    }
-
     template <typename Unit>
     static bool Same(const char* name, const Unit* text, std::size_t length) {
         for (std::size_t i = 0; i < length; ++i) {
@@ -841,7 +837,15 @@ int FindRow(const NameIndex& index, const Qel::Base::String& text) {
     return index.Find(units.data(), units.size());
 }
 
-int FindRow(const NameIndex& index, const char* text) { return index.Find(text, std::strlen(text)); }
+int FindRow(const NameIndex& index, const char* text) {
+    // Names past the longest the index holds match nothing, so the length
+    // is counted no further.
+    std::size_t length = 0;
+    while (length < MIREL_XML_NAME_SLOT && text[length] != '\0') {
+        ++length;
+    }
+    return index.Find(text, length);
+}
 
 bool FunctionInRange(EMirelXmlFunctionId id) { return id >= 0 && id < kFunctionCount; }
 
@@ -876,6 +880,10 @@ const NameIndex& FieldIndex(const FieldTableRow* row) {
 }
 
 const ElementAttrRow* FindElementAttrs(EMirelXmlElement element) {
+    // The rows stand in element order; the walk is for a table that would not.
+    if (element >= 0 && element < CountOf(kElementAttrs) && kElementAttrs[element].element == element) {
+        return &kElementAttrs[element];
+    }
     for (const ElementAttrRow* row = kElementAttrs; row->element < EMirelXmlElement_Count; ++row) {
         if (row->element == element) {
             return row;
@@ -897,21 +905,6 @@ const NameIndex& AttrIndex(EMirelXmlElement element) {
     }();
     return indexes[element];
 }
-
-constexpr std::size_t ElementLength(int element) {
-    return std::char_traits<char>::length(kElements[element]);
-}
-constexpr bool ElementLengthsDiffer() {
-    for (int i = 0; i < EMirelXmlElement_Count; ++i) {
-        for (int j = i + 1; j < EMirelXmlElement_Count; ++j) {
-            if (ElementLength(i) == ElementLength(j)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-static_assert(ElementLengthsDiffer(), "element names are told apart by their length");
 
 const NameIndex& ParamIndex() {
     static const NameIndex index(kParams, CountOf(kParams));
@@ -954,7 +947,13 @@ bool SameName(const Qel::Base::String& text, const char* name) {
     return true;
 }
 
-bool SameName(const char* text, const char* name) { return std::strcmp(text, name) == 0; }
+bool SameName(const char* text, const char* name) {
+    std::size_t i = 0;
+    while (name[i] != '\0' && text[i] == name[i]) {
+        ++i;
+    }
+    return name[i] == '\0' && text[i] == '\0';
+}
 
 bool IsTrimSpace(mchar ch) { return ch == ' ' || (ch >= 0x09 && ch <= 0x0D); }
 
@@ -1049,11 +1048,11 @@ int CMirelXmlAttrPicker::GetXmlElementType(const char* name) {
     if (name == nullptr) {
         return -1;
     }
-    // Called for every start and end tag; the element names differ in length.
-    std::size_t length = std::strlen(name);
+    // Called for every start and end tag: compared in place, a byte at a
+    // time, without measuring the name first (the names are short).
     for (int i = 0; i < EMirelXmlElement_Count; ++i) {
-        if (ElementLength(i) == length) {
-            return std::memcmp(kElements[i], name, length) == 0 ? i : -1;
+        if (SameName(name, kElements[i])) {
+            return i;
         }
     }
     return -1;
@@ -1061,6 +1060,17 @@ int CMirelXmlAttrPicker::GetXmlElementType(const char* name) {
 
 int CMirelXmlAttrPicker::GetXmlAttrType(EMirelXmlElement element, const char* name) {
     if (element >= EMirelXmlElement_Count || name == nullptr) {
+        return -1;
+    }
+    // "list" and "value", met most often, have one attribute each: a short
+    // table is compared in place rather than hashed.
+    const ElementAttrRow* row = FindElementAttrs(element);
+    if (row != nullptr && row->count <= 2) {
+        for (int i = 0; i < row->count; ++i) {
+            if (SameName(name, row->attrs[i])) {
+                return i;
+            }
+        }
         return -1;
     }
     return FindRow(AttrIndex(element), name);
@@ -1081,6 +1091,12 @@ int CMirelXmlAttrPicker::GetXmlParamType(EMirelXmlFunctionId id, const char* nam
 EMirelXmlContentTypeAttr CMirelXmlAttrPicker::GetXmlContentTypeId(const Qel::Base::String& text) {
     int row = FindRow(ContentTypeIndex(), text);
     return static_cast<EMirelXmlContentTypeAttr>(row);
+}
+
+EMirelXmlContentTypeAttr CMirelXmlAttrPicker::GetXmlContentTypeId(const char* text, std::size_t length) {
+    // The names are ASCII: bytes of a longer UTF-8 sequence match none of
+    // them, as its UTF-16 units would not either.
+    return static_cast<EMirelXmlContentTypeAttr>(text == nullptr ? -1 : ContentTypeIndex().Find(text, length));
 }
 
 EMirelXmlAlignTypeAttr CMirelXmlAttrPicker::GetXmlAlignType(const Qel::Base::String& text) {

@@ -7,6 +7,7 @@
 // two text conversions every response class uses. Stateless; callable from
 // any thread.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Qel/Base/String.h"
@@ -344,6 +345,8 @@ public:
     static int GetXmlParamType(EMirelXmlFunctionId id, const Qel::Base::String& name);
     static int GetXmlParamType(EMirelXmlFunctionId id, const char* name);
     static EMirelXmlContentTypeAttr GetXmlContentTypeId(const Qel::Base::String& text);
+    // The same for `length` bytes of UTF-8.
+    static EMirelXmlContentTypeAttr GetXmlContentTypeId(const char* text, std::size_t length);
     static EMirelXmlAlignTypeAttr GetXmlAlignType(const Qel::Base::String& text);
 
     // True exactly for "1", "Y" or "y" once surrounding white space is trimmed.

@@ -1,6 +1,7 @@
 #include "protocol/CMirelXmlParser.h"
 
 #include <string>
+#include <string_view>
 
 #include "protocol/CMirelXmlAttrPicker.h"
 #include "protocol/CMirelXmlResponseDecoder.h"
@@ -44,19 +45,16 @@ namespace {
 
 // The text without leading and trailing white space (every byte up to
 // U+0020, as the platform string's Trim; such bytes never occur inside a
-// UTF-8 sequence), as a platform string.
-MIString TrimmedText(std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') {
-        ++begin;
+// UTF-8 sequence).
+std::string_view TrimmedText(const std::string& text) {
+    std::string_view view(text);
+    while (!view.empty() && static_cast<unsigned char>(view.front()) <= ' ') {
+        view.remove_prefix(1);
     }
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') {
-        --end;
+    while (!view.empty() && static_cast<unsigned char>(view.back()) <= ' ') {
+        view.remove_suffix(1);
     }
-    text.erase(end);
-    text.erase(0, begin);
-    return MIString::FromUtf8(text);
+    return view;
 }
 
 }  // namespace
@@ -89,7 +87,7 @@ void CMirelXmlParser::XmlStartElement(const char* name, char** attributes) {
             break;
         case EMirelXmlElement_value:
             if (attr == EMirelXmlValAttr_name) {
-                valueName_.assign(pair[1]);
+                valueName_ = decoder_->ValueNameId(pair[1]);
             }
             break;
         default:
@@ -102,7 +100,15 @@ void CMirelXmlParser::XmlCharacters(const char* characters, int length) {
     if (characters == nullptr || length <= 0 || !decoder_) {
         return;
     }
-    text_.append(characters, static_cast<std::size_t>(length));
+    std::size_t begin = 0;
+    if (text_.empty()) {
+        // Leading white space is trimmed at the end tag anyway: the blanks
+        // between tags are not collected.
+        while (begin < static_cast<std::size_t>(length) && static_cast<unsigned char>(characters[begin]) <= ' ') {
+            ++begin;
+        }
+    }
+    text_.append(characters + begin, static_cast<std::size_t>(length) - begin);
 }
 
 void CMirelXmlParser::XmlEndElement(const char* name) {
@@ -114,10 +120,11 @@ void CMirelXmlParser::XmlEndElement(const char* name) {
         decoder_->IncrementListCount();
         break;
     case EMirelXmlElement_value:
-        decoder_->AppendParamValue(valueName_, TrimmedText(text_));
+        // A value without a name takes the last one given (none at first).
+        decoder_->AppendParamValue(valueName_ >= 0 ? valueName_ : decoder_->ValueNameId(""), TrimmedText(text_));
         break;
     case EMirelXmlElement_errorString:
-        decoder_->SetErrorString(TrimmedText(text_));
+        decoder_->SetErrorString(MIString::FromUtf8(std::string(TrimmedText(text_))));
         break;
     default:
         break;

@@ -41,8 +41,9 @@ private:
     std::unique_ptr<CMirelXmlSaxWrapper> wrapper_;
     std::unique_ptr<CMirelXmlResponseDecoder> decoder_;
     MIString filePath_;
-    // The current value name and the text since the last end tag, kept as
-    // the UTF-8 libxml2 delivers and converted once per value.
-    std::string valueName_;
+    // The current value name (the decoder's number for it, -1 before the
+    // first) and the text since the last end tag, kept as the UTF-8 libxml2
+    // delivers (the decoder keeps values in it too).
+    int valueName_ = -1;
     std::string text_;
 };

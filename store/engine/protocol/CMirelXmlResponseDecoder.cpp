@@ -1,7 +1,5 @@
 #include "protocol/CMirelXmlResponseDecoder.h"
 
-#include <utility>
-
 #include "response/CMirelRespSpecAutoCompleteList.h"
 #include "response/CMirelRespSpecBundleList.h"
 #include "response/CMirelRespSpecCategoryList.h"
@@ -47,11 +45,8 @@
 
 #include "Qel/Base/Integer.h"
 
-using Qel::Base::Collection::HashMap;
-
 CMirelXmlResponseDecoder::CMirelXmlResponseDecoder()
-    : currentMap_(new HashMap(Qel::Base::Collection::ElementOwnership::NotOwned)),
-      returnCode_(0),
+    : returnCode_(0),
       startNum_(0),
       endNum_(0),
       totalCount_(0),
@@ -59,43 +54,9 @@ CMirelXmlResponseDecoder::CMirelXmlResponseDecoder()
       functionId_(EMirelXmlFunction_None),
       errorCode_(0) {}
 
-CMirelXmlResponseDecoder::~CMirelXmlResponseDecoder() {
-    for (int i = 0; i < maps_.GetCount(); ++i) {
-        DeleteMap(static_cast<HashMap*>(maps_.GetAt(i)));
-    }
-    maps_.RemoveAll(false);
-    DeleteMap(currentMap_);
-}
+CMirelXmlResponseDecoder::~CMirelXmlResponseDecoder() = default;
 
-MIResult CMirelXmlResponseDecoder::Construct() {
-    MIResult r = currentMap_->Construct(16, 0.75f);
-    if (r != E_SUCCESS) {
-        return r;
-    }
-    return maps_.Construct(10);
-}
-
-HashMap* CMirelXmlResponseDecoder::NewMapN() {
-    auto* map = new HashMap(Qel::Base::Collection::ElementOwnership::NotOwned);
-    map->Construct(16, 0.75f);
-    return map;
-}
-
-void CMirelXmlResponseDecoder::DeleteMap(HashMap* map) {
-    if (map == nullptr) {
-        return;
-    }
-    map->RemoveAll(false);
-    delete map;
-}
-
-MIString* CMirelXmlResponseDecoder::SharedName(const std::string& utf8Name) {
-    std::unique_ptr<MIString>& name = names_[utf8Name];
-    if (!name) {
-        name = std::make_unique<MIString>(MIString::FromUtf8(utf8Name));
-    }
-    return name.get();
-}
+MIResult CMirelXmlResponseDecoder::Construct() { return E_SUCCESS; }
 
 void CMirelXmlResponseDecoder::ParseInto(const MIString& text, int& field) {
     int value = 0;
@@ -119,30 +80,15 @@ void CMirelXmlResponseDecoder::SetResponseAttr(EMirelXmlResponseAttr attribute, 
     }
 }
 
-void CMirelXmlResponseDecoder::AppendParamValue(MIString name, MIString value) {
-    AppendParamValue(name.ToUtf8(), std::move(value));
+void CMirelXmlResponseDecoder::AppendParamValue(const MIString& name, const MIString& value) {
+    lists_.Add(name.ToUtf8(), value.ToUtf8());
 }
 
-void CMirelXmlResponseDecoder::AppendParamValue(const std::string& utf8Name, MIString value) {
-    if (currentMap_ == nullptr) {
-        currentMap_ = NewMapN();
-    }
-    values_.push_back(std::move(value));
-    // A repeated name keeps its first value; the refused one goes again.
-    if (currentMap_->Add(SharedName(utf8Name), &values_.back()) != E_SUCCESS) {
-        values_.pop_back();
-    }
+void CMirelXmlResponseDecoder::AppendParamValue(std::string_view utf8Name, std::string_view utf8Text) {
+    lists_.Add(utf8Name, utf8Text);
 }
 
-void CMirelXmlResponseDecoder::IncrementListCount() {
-    if (currentMap_ == nullptr || currentMap_->GetCount() < 1) {
-        return;
-    }
-    if (maps_.Add(currentMap_) != E_SUCCESS) {
-        DeleteMap(currentMap_);
-    }
-    currentMap_ = NewMapN();
-}
+void CMirelXmlResponseDecoder::IncrementListCount() { lists_.Close(); }
 
 CMirelRespSpecBase* CMirelXmlResponseDecoder::CreateResponseN(EMirelXmlFunctionId id) {
     switch (id) {
@@ -217,8 +163,8 @@ CMirelRespSpecBase* CMirelXmlResponseDecoder::GetRespSpecN() {
     response->SetErrorCode(errorCode_);
     response->SetErrorString(errorString_);
 
-    for (int i = 0; i < maps_.GetCount(); ++i) {
-        response->Visit(static_cast<HashMap*>(maps_.GetAt(i)));
+    for (int i = 0; i < lists_.GetCount(); ++i) {
+        response->ReadList(lists_.Get(i));
         if (response->VisitPostProcessing() != E_SUCCESS) {
             MIREL_LOG("[MIRELENG]Fail to post processing Visit");
         }

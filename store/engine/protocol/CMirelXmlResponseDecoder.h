@@ -1,20 +1,16 @@
 #pragma once
 // Collects what the reply reader finds in one reply document (the
-// "response" attributes, the server's error code and text, one map of names
-// to texts per "list" element) and, once the document is read, builds the
+// "response" attributes, the server's error code and text, the names and
+// texts of each "list" element) and, once the document is read, builds the
 // response object of the reply's store function from it (the response
 // factory). One decoder per reply, owned by its CMirelXmlParser; main thread.
 
-#include <deque>
-#include <memory>
-#include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlAttrPicker.h"
+#include "response/CMirelReplyList.h"
 
-#include "Qel/Base/Collection/ArrayList.h"
-#include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/Object.h"
 
 class CMirelRespSpecBase;
@@ -34,17 +30,21 @@ public:
     void SetErrorCode(int code) { errorCode_ = code; }
     void SetErrorString(const MIString& text) { errorString_ = text; }
 
-    // Adds a value to the list being read (the map keeps its own copy of the
-    // value; names are shared by all lists of the reply); a name already
-    // there keeps its first value.
-    void AppendParamValue(MIString name, MIString value);
-    // The same with the name as the reply's UTF-8 bytes.
-    void AppendParamValue(const std::string& utf8Name, MIString value);
-    // Closes the list being read; an empty one produces no map.
+    // Adds a value to the list being read; a name already there keeps its
+    // first value.
+    void AppendParamValue(const MIString& name, const MIString& value);
+    // The same with the name and text as the reply's UTF-8 bytes, kept as
+    // they are until a response converts what it keeps.
+    void AppendParamValue(std::string_view utf8Name, std::string_view utf8Text);
+    // The same with the name given by ValueNameId, which the reader takes
+    // once per value element.
+    void AppendParamValue(int valueName, std::string_view utf8Text) { lists_.Add(valueName, utf8Text); }
+    int ValueNameId(const char* utf8Name) { return lists_.NameId(utf8Name); }
+    // Closes the list being read; an empty one produces no list.
     void IncrementListCount();
 
     // The response object of the reply's function with the header copied in
-    // and one Visit (each followed by VisitPostProcessing) per list, or null
+    // and one ReadList (each followed by VisitPostProcessing) per list, or null
     // for an unknown function and for one without a response class. The
     // caller owns the object.
     CMirelRespSpecBase* GetRespSpecN();
@@ -53,20 +53,16 @@ public:
     EMirelXmlFunctionId GetFunctionId() const { return functionId_; }
     unsigned long GetReturnCode() const { return returnCode_; }
     int GetTransactionId() const { return transactionId_; }
-    int GetMapCount() const { return maps_.GetCount(); }
+    int GetMapCount() const { return lists_.GetCount(); }
 
 private:
     // A new, empty response object of the function's class, or null.
     static CMirelRespSpecBase* CreateResponseN(EMirelXmlFunctionId id);
-    static Qel::Base::Collection::HashMap* NewMapN();
-    // Deletes the map; its names and values belong to names_ and values_.
-    static void DeleteMap(Qel::Base::Collection::HashMap* map);
-    // The one name object for these bytes, made on first use.
-    MIString* SharedName(const std::string& utf8Name);
     static void ParseInto(const MIString& text, int& field);
 
-    Qel::Base::Collection::ArrayList maps_;
-    Qel::Base::Collection::HashMap* currentMap_;
+    // The lists, as the reply's bytes: one block of texts for the whole
+    // reply and each value name once.
+    CMirelReplyLists lists_;
     unsigned long returnCode_;
     int startNum_;
     int endNum_;
@@ -76,11 +72,4 @@ private:
     EMirelXmlFunctionId functionId_;
     int errorCode_;
     MIString errorString_;
-    // Every list of a reply repeats the same few names: one key object per
-    // name serves all maps, which spares a conversion and two blocks per
-    // value. The values of all maps live in one deque (stable addresses,
-    // allocated in blocks), which spares a block per value too. The maps go
-    // in the destructor's body, before these.
-    std::unordered_map<std::string, std::unique_ptr<MIString>> names_;
-    std::deque<MIString> values_;
 };

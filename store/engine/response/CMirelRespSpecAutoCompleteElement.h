@@ -4,18 +4,17 @@
 
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlAttrPicker.h"
+#include "response/CMirelReplyList.h"
 
 #include "Qel/Base/Object.h"
 
-namespace Qel { namespace Base { namespace Collection { class HashMap; } } }
-
-class CMirelRespSpecAutoCompleteElement : public Qel::Base::Object {
+class CMirelRespSpecAutoCompleteElement : public Qel::Base::Object, public CMirelReplyListReader {
 public:
     CMirelRespSpecAutoCompleteElement() = default;
     CMirelRespSpecAutoCompleteElement(const CMirelRespSpecAutoCompleteElement& other) = default;
     ~CMirelRespSpecAutoCompleteElement() override = default;
 
-    virtual bool Visit(Qel::Base::Collection::HashMap* values);
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetFunctionId(EMirelXmlFunctionId id) { functionId_ = id; }
     EMirelXmlFunctionId GetFunctionId() const { return functionId_; }

@@ -1,5 +1,5 @@
 #include "response/CMirelRespSpecBase.h"
 
-bool CMirelRespSpecBase::Visit(Qel::Base::Collection::HashMap*) { return false; }
+bool CMirelRespSpecBase::ReadList(const CMirelReplyList&) { return false; }
 
 MIResult CMirelRespSpecBase::VisitPostProcessing() { return E_SUCCESS; }

@@ -9,10 +9,9 @@
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlAttrPicker.h"
 #include "response/CMirelRespBase.h"
+#include "response/CMirelReplyList.h"
 
-namespace Qel { namespace Base { namespace Collection { class HashMap; } } }
-
-class CMirelRespSpecBase : public CMirelRespBase {
+class CMirelRespSpecBase : public CMirelRespBase, public CMirelReplyListReader {
 public:
     // The return code of a reply whose "returnCode" was not "0".
     static constexpr unsigned long RETURN_FAILURE = 0x80000000UL;
@@ -23,8 +22,8 @@ public:
 
     // Called once per "list" element of the reply with its names and texts;
     // the base reads nothing and returns false.
-    virtual bool Visit(Qel::Base::Collection::HashMap* values);
-    // Called after every Visit; 0 is success.
+    bool ReadList(const CMirelReplyList& values) override;
+    // Called after every list read; 0 is success.
     virtual MIResult VisitPostProcessing();
 
     void SetReturnCode(unsigned long code) { returnCode_ = code; }

@@ -4,18 +4,17 @@
 
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlAttrPicker.h"
+#include "response/CMirelReplyList.h"
 
 #include "Qel/Base/Object.h"
 
-namespace Qel { namespace Base { namespace Collection { class HashMap; } } }
-
-class CMirelRespSpecCategoryElement : public Qel::Base::Object {
+class CMirelRespSpecCategoryElement : public Qel::Base::Object, public CMirelReplyListReader {
 public:
     CMirelRespSpecCategoryElement() = default;
     CMirelRespSpecCategoryElement(const CMirelRespSpecCategoryElement& other) = default;
     ~CMirelRespSpecCategoryElement() override = default;
 
-    virtual bool Visit(Qel::Base::Collection::HashMap* values);
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetFunctionId(EMirelXmlFunctionId id) { functionId_ = id; }
     EMirelXmlFunctionId GetFunctionId() const { return functionId_; }

@@ -4,15 +4,12 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecCategoryProductElement::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecProductElement::Visit(values);
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 0)) {
+bool CMirelRespSpecCategoryProductElement::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecProductElement::ReadList(values);
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 0)) {
         categoryId_ = *text;
     }
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 1)) {
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 1)) {
         categoryName_ = *text;
     }
     return true;

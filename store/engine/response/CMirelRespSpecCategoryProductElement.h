@@ -10,7 +10,7 @@ public:
     CMirelRespSpecCategoryProductElement(const CMirelRespSpecCategoryProductElement& other) = default;
     ~CMirelRespSpecCategoryProductElement() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetCategoryId(const MIString& v) { categoryId_ = v; }
     void SetCategoryName(const MIString& v) { categoryName_ = v; }

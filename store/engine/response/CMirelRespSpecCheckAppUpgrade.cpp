@@ -4,15 +4,12 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecCheckAppUpgrade::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) { ReadRow(row, text); });
+bool CMirelRespSpecCheckAppUpgrade::ReadList(const CMirelReplyList& values) {
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) { ReadRow(row, text); });
     return true;
 }
 
-void CMirelRespSpecCheckAppUpgrade::ReadRow(int row, const MIString& text) {
+void CMirelRespSpecCheckAppUpgrade::ReadRow(int row, const CMirelReplyText& text) {
     switch (row) {
     // Only the low 8 bits of the indicator are kept, as a signed value.
     case 0: upgrade_ = static_cast<EMirelXmlUpgradeTypeAttr>(static_cast<std::uint8_t>(Reader::ToInt(text) & 0xFF)); break;

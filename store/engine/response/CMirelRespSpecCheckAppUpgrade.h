@@ -16,7 +16,7 @@ public:
     CMirelRespSpecCheckAppUpgrade(const CMirelRespSpecCheckAppUpgrade& other) = default;
     ~CMirelRespSpecCheckAppUpgrade() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUpgrade(EMirelXmlUpgradeTypeAttr v) { upgrade_ = v; }
     void SetContentSizeLimitation(const MIString& v) { contentSizeLimitation_ = v; }
@@ -65,7 +65,7 @@ public:
     MIString GetFlexibleTabName() const { return flexibleTabName_; }
 
 private:
-    void ReadRow(int row, const MIString& text);
+    void ReadRow(int row, const CMirelReplyText& text);
 
     EMirelXmlUpgradeTypeAttr upgrade_ = -1;
     MIString contentSizeLimitation_;

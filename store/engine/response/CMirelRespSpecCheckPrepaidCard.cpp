@@ -4,12 +4,9 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecCheckPrepaidCard::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecBase::Visit(values);
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 2)) {
+bool CMirelRespSpecCheckPrepaidCard::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecBase::ReadList(values);
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 2)) {
         balanceInfo_ = *text;
     }
     return true;

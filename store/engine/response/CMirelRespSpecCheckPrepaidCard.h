@@ -10,7 +10,7 @@ public:
     CMirelRespSpecCheckPrepaidCard(const CMirelRespSpecCheckPrepaidCard& other) = default;
     ~CMirelRespSpecCheckPrepaidCard() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetBalanceInfo(const MIString& v) { balanceInfo_ = v; }
 

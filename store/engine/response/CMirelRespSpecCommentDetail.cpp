@@ -2,11 +2,8 @@
 
 #include "response/CMirelRespFieldReader.h"
 
-bool CMirelRespSpecCommentDetail::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespFieldReader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecCommentDetail::ReadList(const CMirelReplyList& values) {
+    CMirelRespFieldReader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 0: commentId_ = text; break;
         case 1: productComment_ = text; break;

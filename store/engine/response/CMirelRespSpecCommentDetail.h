@@ -10,7 +10,7 @@ public:
     CMirelRespSpecCommentDetail(const CMirelRespSpecCommentDetail& other) = default;
     ~CMirelRespSpecCommentDetail() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetCommentId(const MIString& v) { commentId_ = v; }
     void SetProductComment(const MIString& v) { productComment_ = v; }

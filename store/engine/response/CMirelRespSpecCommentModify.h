@@ -10,7 +10,7 @@ public:
     CMirelRespSpecCommentModify(const CMirelRespSpecCommentModify& other) = default;
     ~CMirelRespSpecCommentModify() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetCommentId(const MIString& v) { commentId_ = v; }
     void SetCommentTitle(const MIString& v) { commentTitle_ = v; }

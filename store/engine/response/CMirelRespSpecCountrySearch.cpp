@@ -4,11 +4,8 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecCountrySearch::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecCountrySearch::ReadList(const CMirelReplyList& values) {
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 0: countryUrl_ = text; break;
         case 1: countryCode_ = text; break;

@@ -11,7 +11,7 @@ public:
     CMirelRespSpecCountrySearch(const CMirelRespSpecCountrySearch& other) = default;
     ~CMirelRespSpecCountrySearch() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetCountryUrl(const MIString& v) { countryUrl_ = v; }
     void SetCountryCode(const MIString& v) { countryCode_ = v; }

@@ -2,11 +2,8 @@
 
 #include "response/CMirelRespFieldReader.h"
 
-bool CMirelRespSpecCouponDetail::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespFieldReader::ReadTextRows(*values, GetFunctionId(),
+bool CMirelRespSpecCouponDetail::ReadList(const CMirelReplyList& values) {
+    CMirelRespFieldReader::ReadTextRows(values, GetFunctionId(),
                                         {&couponId_, &couponName_, &couponDescription_, &discountType_,
                                          &discountRate_, &currencyUnit_, &discountPrice_, &couponStatus_,
                                          &couponType_, &conditionType_, &availablePeriodType_,

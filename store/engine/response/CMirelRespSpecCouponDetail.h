@@ -11,7 +11,7 @@ public:
     CMirelRespSpecCouponDetail(const CMirelRespSpecCouponDetail& other) = default;
     ~CMirelRespSpecCouponDetail() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetCouponId(const MIString& v) { couponId_ = v; }
     void SetCouponName(const MIString& v) { couponName_ = v; }

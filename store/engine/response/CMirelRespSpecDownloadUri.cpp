@@ -6,27 +6,24 @@ using Reader = CMirelRespFieldReader;
 
 namespace {
 
-// True when name is the table's link name in any mix of capitals.
-bool IsLinkName(EMirelXmlFunctionId id, const MIString& name) {
+// True when name (UTF-8) is the table's link name in any mix of capitals.
+bool IsLinkName(EMirelXmlFunctionId id, std::string_view name) {
     const char* link = CMirelXmlAttrPicker::GetXmlParamText(id, 0);
     if (link == nullptr) {
         return false;
     }
     MIString upperName;
     MIString upperLink;
-    name.ToUpper(upperName);
+    MIString::FromUtf8(std::string(name)).ToUpper(upperName);
     MIString(link).ToUpper(upperLink);
     return upperName == upperLink;
 }
 
 }  // namespace
 
-bool CMirelRespSpecDownloadUri::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
+bool CMirelRespSpecDownloadUri::ReadList(const CMirelReplyList& values) {
     EMirelXmlFunctionId id = GetFunctionId();
-    Reader::ForEachEntry(*values, id, [this, id](int row, const MIString& name, const MIString& text) {
+    Reader::ForEachEntry(values, id, [this, id](int row, std::string_view name, const CMirelReplyText& text) {
         if (row < 0 && IsLinkName(id, name)) {
             row = 0;
         }
@@ -42,26 +39,20 @@ bool CMirelRespSpecDownloadUri::Visit(Qel::Base::Collection::HashMap* values) {
     return true;
 }
 
-bool CMirelRespSpecPurchase::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecDownloadUri::Visit(values);
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 4)) {
+bool CMirelRespSpecPurchase::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecDownloadUri::ReadList(values);
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 4)) {
         orderId_ = *text;
     }
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 5)) {
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 5)) {
         successYn_ = Reader::ToBool(*text);
     }
     return true;
 }
 
-bool CMirelRespSpecConfirmOptBillingPurchase::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecPurchase::Visit(values);
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecConfirmOptBillingPurchase::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecPurchase::ReadList(values);
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 7: paymentId_ = text; break;
         case 8: paymentStatusCd_ = text; break;

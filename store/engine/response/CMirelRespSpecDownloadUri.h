@@ -18,7 +18,7 @@ public:
     ~CMirelRespSpecDownloadUri() override = default;
 
     // The link's name is matched without regard to case; no other name is.
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetProductId(const MIString& v) { productId_ = v; }
     void SetDownloadUri(const MIString& v) { downloadUri_ = v; }
@@ -46,7 +46,7 @@ public:
     CMirelRespSpecPurchase(const CMirelRespSpecPurchase& other) = default;
     ~CMirelRespSpecPurchase() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetOrderId(const MIString& v) { orderId_ = v; }
     void SetSuccessYn(bool v) { successYn_ = v; }
@@ -65,7 +65,7 @@ public:
     CMirelRespSpecConfirmOptBillingPurchase(const CMirelRespSpecConfirmOptBillingPurchase& other) = default;
     ~CMirelRespSpecConfirmOptBillingPurchase() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetPaymentId(MIString v) { paymentId_ = v; }
     void SetPaymentStatusCd(MIString v) { paymentStatusCd_ = v; }

@@ -5,18 +5,17 @@
 
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlAttrPicker.h"
+#include "response/CMirelReplyList.h"
 
 #include "Qel/Base/Object.h"
 
-namespace Qel { namespace Base { namespace Collection { class HashMap; } } }
-
-class CMirelRespSpecGetDownloadElement : public Qel::Base::Object {
+class CMirelRespSpecGetDownloadElement : public Qel::Base::Object, public CMirelReplyListReader {
 public:
     CMirelRespSpecGetDownloadElement() = default;
     CMirelRespSpecGetDownloadElement(const CMirelRespSpecGetDownloadElement& other) = default;
     ~CMirelRespSpecGetDownloadElement() override = default;
 
-    virtual bool Visit(Qel::Base::Collection::HashMap* values);
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetFunctionId(EMirelXmlFunctionId id) { functionId_ = id; }
     EMirelXmlFunctionId GetFunctionId() const { return functionId_; }

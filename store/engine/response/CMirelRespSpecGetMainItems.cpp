@@ -4,12 +4,9 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecGetMainItems::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecPromotionBanner::Visit(values);
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 3)) {
+bool CMirelRespSpecGetMainItems::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecPromotionBanner::ReadList(values);
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 3)) {
         updatedCount_ = Reader::ToInt(*text);
     }
     return true;

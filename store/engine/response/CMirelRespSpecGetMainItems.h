@@ -11,7 +11,7 @@ public:
     CMirelRespSpecGetMainItems(const CMirelRespSpecGetMainItems& other) = default;
     ~CMirelRespSpecGetMainItems() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUpdatedCount(int v) { updatedCount_ = v; }
 

@@ -4,11 +4,8 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecGetNotificationElement::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecGetNotificationElement::ReadList(const CMirelReplyList& values) {
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 0: notificationId_ = text; break;
         case 1: notificationType_ = text; break;

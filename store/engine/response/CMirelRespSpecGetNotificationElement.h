@@ -6,18 +6,17 @@
 
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlAttrPicker.h"
+#include "response/CMirelReplyList.h"
 
 #include "Qel/Base/Object.h"
 
-namespace Qel { namespace Base { namespace Collection { class HashMap; } } }
-
-class CMirelRespSpecGetNotificationElement : public Qel::Base::Object {
+class CMirelRespSpecGetNotificationElement : public Qel::Base::Object, public CMirelReplyListReader {
 public:
     CMirelRespSpecGetNotificationElement() = default;
     CMirelRespSpecGetNotificationElement(const CMirelRespSpecGetNotificationElement& other) = default;
     ~CMirelRespSpecGetNotificationElement() override = default;
 
-    virtual bool Visit(Qel::Base::Collection::HashMap* values);
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetFunctionId(EMirelXmlFunctionId id) { functionId_ = id; }
     EMirelXmlFunctionId GetFunctionId() const { return functionId_; }

@@ -11,7 +11,7 @@ public:
     CMirelRespSpecGetPushNotificationMessage(const CMirelRespSpecGetPushNotificationMessage& other) = default;
     ~CMirelRespSpecGetPushNotificationMessage() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetNotificationMsg(const MIString& v) { notificationMsg_ = v; }
     void SetNotificationParam(const MIString& v) { notificationParam_ = v; }

@@ -10,7 +10,7 @@ public:
     CMirelRespSpecGetUpdatedCount(const CMirelRespSpecGetUpdatedCount& other) = default;
     ~CMirelRespSpecGetUpdatedCount() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUpdatedCount(int v) { updatedCount_ = v; }
 

@@ -4,11 +4,8 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecGetUpgradeNKillCount::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecGetUpgradeNKillCount::ReadList(const CMirelReplyList& values) {
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 0: upgradeCount_ = Reader::ToInt(text); break;
         case 1: killCount_ = Reader::ToInt(text); break;

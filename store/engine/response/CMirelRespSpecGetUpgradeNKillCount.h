@@ -12,7 +12,7 @@ public:
     CMirelRespSpecGetUpgradeNKillCount(const CMirelRespSpecGetUpgradeNKillCount& other) = default;
     ~CMirelRespSpecGetUpgradeNKillCount() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUpgradeCount(int v) { upgradeCount_ = v; }
     void SetKillCount(int v) { killCount_ = v; }

@@ -4,11 +4,8 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecGetUxbConfiguration::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecGetUxbConfiguration::ReadList(const CMirelReplyList& values) {
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 0: uxbConfigurationUrl_ = text; break;
         default: break;

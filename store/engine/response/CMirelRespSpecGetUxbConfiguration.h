@@ -11,7 +11,7 @@ public:
     CMirelRespSpecGetUxbConfiguration(const CMirelRespSpecGetUxbConfiguration& other) = default;
     ~CMirelRespSpecGetUxbConfiguration() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUxbConfigurationUrl(const MIString& v) { uxbConfigurationUrl_ = v; }
 

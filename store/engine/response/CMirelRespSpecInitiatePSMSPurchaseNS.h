@@ -12,7 +12,7 @@ public:
     CMirelRespSpecInitiatePSMSPurchaseNS(const CMirelRespSpecInitiatePSMSPurchaseNS& other) = default;
     ~CMirelRespSpecInitiatePSMSPurchaseNS() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetProductId(const MIString& v) { productId_ = v; }
     void SetOrderId(const MIString& v) { orderId_ = v; }

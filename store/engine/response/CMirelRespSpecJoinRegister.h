@@ -11,7 +11,7 @@ public:
     CMirelRespSpecJoinRegister(const CMirelRespSpecJoinRegister& other) = default;
     ~CMirelRespSpecJoinRegister() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUserId(const MIString& v) { userId_ = v; }
     void SetIranDebitUrl(MIString v) { iranDebitUrl_ = v; }

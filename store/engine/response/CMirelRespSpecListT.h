@@ -10,7 +10,6 @@
 #include "response/CMirelRespSpecBase.h"
 
 #include "Qel/Base/Collection/ArrayList.h"
-#include "Qel/Base/Collection/HashMap.h"
 
 template <typename E>
 class CMirelRespSpecListT : public CMirelRespSpecBase {
@@ -20,17 +19,14 @@ public:
     CMirelRespSpecListT& operator=(const CMirelRespSpecListT&) = delete;
     ~CMirelRespSpecListT() override { DeleteList(); }
 
-    // One element per non-empty map, given the response's function id.
-    bool Visit(Qel::Base::Collection::HashMap* values) override {
-        if (values == nullptr) {
-            return false;
-        }
-        if (values->GetCount() < 1) {
+    // One element per non-empty list, given the response's function id.
+    bool ReadList(const CMirelReplyList& values) override {
+        if (values.GetCount() < 1) {
             return true;
         }
         auto element = std::make_unique<E>();
         element->SetFunctionId(GetFunctionId());
-        element->Visit(values);
+        element->ReadList(values);
         if (list_->Add(element.get()) == E_SUCCESS) {
             element.release();
         }

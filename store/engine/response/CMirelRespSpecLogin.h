@@ -13,7 +13,7 @@ public:
     CMirelRespSpecLogin(const CMirelRespSpecLogin& other) = default;
     ~CMirelRespSpecLogin() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUserId(const MIString& v) { userId_ = v; }
     void SetCardInfo(bool v) { cardInfo_ = v; }

@@ -11,7 +11,7 @@ public:
     CMirelRespSpecMicroPurchase(const CMirelRespSpecMicroPurchase& other) = default;
     ~CMirelRespSpecMicroPurchase() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetProductId(MIString v) { productId_ = v; }
     void SetOrderId(MIString v) { orderId_ = v; }

@@ -10,7 +10,7 @@ public:
     CMirelRespSpecNameAuthSetting(const CMirelRespSpecNameAuthSetting& other) = default;
     ~CMirelRespSpecNameAuthSetting() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetRealAge(int v) { realAge_ = v; }
 

@@ -7,15 +7,12 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecProductDetailBase::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) { ReadRow(row, text); });
+bool CMirelRespSpecProductDetailBase::ReadList(const CMirelReplyList& values) {
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) { ReadRow(row, text); });
     return true;
 }
 
-void CMirelRespSpecProductDetailBase::ReadRow(int row, const MIString& text) {
+void CMirelRespSpecProductDetailBase::ReadRow(int row, const CMirelReplyText& text) {
     switch (row) {
     case 1: categoryName_ = text; break;
     case 2: productId_ = text; break;
@@ -43,16 +40,13 @@ void CMirelRespSpecProductDetailBase::ReadRow(int row, const MIString& text) {
     }
 }
 
-bool CMirelRespSpecProductDetails::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecProductDetailBase::Visit(values);
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) { ReadRow(row, text); });
+bool CMirelRespSpecProductDetails::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecProductDetailBase::ReadList(values);
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) { ReadRow(row, text); });
     return true;
 }
 
-void CMirelRespSpecProductDetails::ReadRow(int row, const MIString& text) {
+void CMirelRespSpecProductDetails::ReadRow(int row, const CMirelReplyText& text) {
     switch (row) {
     case 0: categoryId_ = text; break;
     case 5: alreadyPurchased_ = Reader::ToBool(text); break;
@@ -118,16 +112,13 @@ MIResult CMirelRespSpecProductDetails::VisitPostProcessing() {
     return E_SUCCESS;
 }
 
-bool CMirelRespSpecPurchaseDetail::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecProductDetailBase::Visit(values);
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) { ReadRow(row, text); });
+bool CMirelRespSpecPurchaseDetail::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecProductDetailBase::ReadList(values);
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) { ReadRow(row, text); });
     return true;
 }
 
-void CMirelRespSpecPurchaseDetail::ReadRow(int row, const MIString& text) {
+void CMirelRespSpecPurchaseDetail::ReadRow(int row, const CMirelReplyText& text) {
     switch (row) {
     case 40: updateClsf_ = Reader::ToBool(text); break;
     case 41: downloadPeriod_ = text; break;

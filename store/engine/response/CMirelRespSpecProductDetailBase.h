@@ -16,7 +16,7 @@ public:
     CMirelRespSpecProductDetailBase(const CMirelRespSpecProductDetailBase& other) = default;
     ~CMirelRespSpecProductDetailBase() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetCategoryName(const MIString& v) { categoryName_ = v; }
     void SetProductId(const MIString& v) { productId_ = v; }
@@ -65,7 +65,7 @@ public:
     MIString GetValidDate() const { return validDate_; }
 
 private:
-    void ReadRow(int row, const MIString& text);
+    void ReadRow(int row, const CMirelReplyText& text);
 
     MIString categoryName_;
     MIString productId_;
@@ -97,7 +97,7 @@ public:
     CMirelRespSpecProductDetails(const CMirelRespSpecProductDetails& other) = default;
     ~CMirelRespSpecProductDetails() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
     // Applies the store test mode to the premium-SMS flag and gives fonts and
     // voices load type 3; the same result however often it runs.
     MIResult VisitPostProcessing() override;
@@ -189,7 +189,7 @@ public:
     bool GetRentalYN() const { return rentalYN_; }
 
 private:
-    void ReadRow(int row, const MIString& text);
+    void ReadRow(int row, const CMirelReplyText& text);
 
     MIString categoryId_;
     bool alreadyPurchased_ = false;
@@ -241,7 +241,7 @@ public:
     CMirelRespSpecPurchaseDetail(const CMirelRespSpecPurchaseDetail& other) = default;
     ~CMirelRespSpecPurchaseDetail() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUpdateClsF(bool v) { updateClsf_ = v; }
     void SetDownloadPeriod(const MIString& v) { downloadPeriod_ = v; }
@@ -262,7 +262,7 @@ public:
     MIString GetPurchaseDate() const { return purchaseDate_; }
 
 private:
-    void ReadRow(int row, const MIString& text);
+    void ReadRow(int row, const CMirelReplyText& text);
 
     bool updateClsf_ = false;
     MIString downloadPeriod_;

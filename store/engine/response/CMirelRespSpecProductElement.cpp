@@ -4,12 +4,9 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecProductElement::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecProductElementBase::Visit(values);
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecProductElement::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecProductElementBase::ReadList(values);
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 6: price_ = text; break;
         case 7: discountPrice_ = text; break;

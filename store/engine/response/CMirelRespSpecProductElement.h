@@ -10,7 +10,7 @@ public:
     CMirelRespSpecProductElement(const CMirelRespSpecProductElement& other) = default;
     ~CMirelRespSpecProductElement() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetPrice(const MIString& v) { price_ = v; }
     void SetDiscountPrice(const MIString& v) { discountPrice_ = v; }

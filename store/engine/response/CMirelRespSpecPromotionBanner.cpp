@@ -4,20 +4,17 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecPromotionBanner::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 0)) {
+bool CMirelRespSpecPromotionBanner::ReadList(const CMirelReplyList& values) {
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 0)) {
         bannerProductId_ = *text;
     }
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 1)) {
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 1)) {
         bannerImgUrl_ = *text;
     }
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 2)) {
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 2)) {
         bannerType_ = Reader::ToInt(*text);
     }
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 4)) {
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 4)) {
         bannerTitle_ = *text;
     }
     return true;

@@ -12,7 +12,7 @@ public:
     CMirelRespSpecPromotionBanner(const CMirelRespSpecPromotionBanner& other) = default;
     ~CMirelRespSpecPromotionBanner() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetBannerProductId(const MIString& v) { bannerProductId_ = v; }
     void SetBannerImgUrl(const MIString& v) { bannerImgUrl_ = v; }

@@ -4,12 +4,9 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecPurchaseProductElement::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecProductElementBase::Visit(values);
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecPurchaseProductElement::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecProductElementBase::ReadList(values);
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 10: tnbYn_ = Reader::ToBool(text); break;
         case 11: rentalYn_ = Reader::ToBool(text); break;

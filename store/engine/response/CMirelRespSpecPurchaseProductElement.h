@@ -11,7 +11,7 @@ public:
     CMirelRespSpecPurchaseProductElement(const CMirelRespSpecPurchaseProductElement& other) = default;
     ~CMirelRespSpecPurchaseProductElement() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetOrderId(const MIString& v) { orderId_ = v; }
     void SetOrdItemSeq(const MIString& v) { ordItemSeq_ = v; }

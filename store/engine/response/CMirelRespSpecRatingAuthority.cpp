@@ -4,11 +4,8 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecRatingAuthority::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecRatingAuthority::ReadList(const CMirelReplyList& values) {
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         if (row == 0) {
             // Values outside the known three mean "comment only".
             int value = Reader::ToInt(text);

@@ -17,7 +17,7 @@ public:
     CMirelRespSpecRatingAuthority(const CMirelRespSpecRatingAuthority& other) = default;
     ~CMirelRespSpecRatingAuthority() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetAuthorityRating(EMirelRespRatingAuthority v) { authorityRating_ = v; }
     void SetRatingValue(int v) { ratingValue_ = v; }

@@ -10,7 +10,7 @@ public:
     CMirelRespSpecRecommendProductElement(const CMirelRespSpecRecommendProductElement& other) = default;
     ~CMirelRespSpecRecommendProductElement() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetRecommendType(int v) { recommendType_ = v; }
 

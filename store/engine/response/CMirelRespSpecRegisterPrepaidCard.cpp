@@ -4,12 +4,9 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecRegisterPrepaidCard::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecBase::Visit(values);
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 0)) {
+bool CMirelRespSpecRegisterPrepaidCard::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecBase::ReadList(values);
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 0)) {
         balance_ = *text;
     }
     return true;

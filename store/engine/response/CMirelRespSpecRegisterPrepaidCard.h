@@ -11,7 +11,7 @@ public:
     CMirelRespSpecRegisterPrepaidCard(const CMirelRespSpecRegisterPrepaidCard& other) = default;
     ~CMirelRespSpecRegisterPrepaidCard() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetBalance(const MIString& v) { balance_ = v; }
 

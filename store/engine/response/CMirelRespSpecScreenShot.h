@@ -11,7 +11,7 @@ public:
     CMirelRespSpecScreenShot(const CMirelRespSpecScreenShot& other) = default;
     ~CMirelRespSpecScreenShot() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetScreenShotImgUrl(const MIString& v) { screenShotImgUrl_ = v; }
     void SetImgCount(int v) { imgCount_ = v; }

@@ -4,12 +4,9 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecSearchProductElement::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecProductElement::Visit(values);
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 14)) {
+bool CMirelRespSpecSearchProductElement::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecProductElement::ReadList(values);
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 14)) {
         keyword_ = *text;
     }
     return true;

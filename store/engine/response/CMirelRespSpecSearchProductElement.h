@@ -10,7 +10,7 @@ public:
     CMirelRespSpecSearchProductElement(const CMirelRespSpecSearchProductElement& other) = default;
     ~CMirelRespSpecSearchProductElement() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetKeyword(MIString v) { keyword_ = v; }
 

@@ -11,7 +11,7 @@ public:
     CMirelRespSpecSellerDetail(const CMirelRespSpecSellerDetail& other) = default;
     ~CMirelRespSpecSellerDetail() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetSellerName(const MIString& v) { sellerName_ = v; }
     void SetSellerDescription(const MIString& v) { sellerDescription_ = v; }

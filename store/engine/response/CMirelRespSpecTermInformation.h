@@ -11,7 +11,7 @@ public:
     CMirelRespSpecTermInformation(const CMirelRespSpecTermInformation& other) = default;
     ~CMirelRespSpecTermInformation() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetValue(const MIString& v) { value_ = v; }
     void SetDisclaimerVersion(const MIString& v) { disclaimerVersion_ = v; }

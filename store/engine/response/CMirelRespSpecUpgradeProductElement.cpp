@@ -4,12 +4,9 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecUpgradeProductElement::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecProductElementBase::Visit(values);
-    Reader::ForEachRow(*values, GetFunctionId(), [this](int row, const MIString& text) {
+bool CMirelRespSpecUpgradeProductElement::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecProductElementBase::ReadList(values);
+    Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
         switch (row) {
         case 19: updateClsf_ = Reader::ToBool(text); break;
         case 21: version_ = text; break;

@@ -10,7 +10,7 @@ public:
     CMirelRespSpecUpgradeProductElement(const CMirelRespSpecUpgradeProductElement& other) = default;
     ~CMirelRespSpecUpgradeProductElement() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetUpdateClsf(bool v) { updateClsf_ = v; }
     void SetVersion(const MIString& v) { version_ = v; }

@@ -4,11 +4,8 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecVerificationAuthority::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 0)) {
+bool CMirelRespSpecVerificationAuthority::ReadList(const CMirelReplyList& values) {
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 0)) {
         authority_ = Reader::ToBool(*text);
     }
     return true;

@@ -10,7 +10,7 @@ public:
     CMirelRespSpecVerificationAuthority(const CMirelRespSpecVerificationAuthority& other) = default;
     ~CMirelRespSpecVerificationAuthority() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetAuthority(bool v) { authority_ = v; }
 

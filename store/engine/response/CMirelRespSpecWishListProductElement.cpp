@@ -4,15 +4,12 @@
 
 using Reader = CMirelRespFieldReader;
 
-bool CMirelRespSpecWishListProductElement::Visit(Qel::Base::Collection::HashMap* values) {
-    if (values == nullptr) {
-        return false;
-    }
-    CMirelRespSpecCategoryProductElement::Visit(values);
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 26)) {
+bool CMirelRespSpecWishListProductElement::ReadList(const CMirelReplyList& values) {
+    CMirelRespSpecCategoryProductElement::ReadList(values);
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 26)) {
         wishListId_ = *text;
     }
-    if (const MIString* text = Reader::FindRow(*values, GetFunctionId(), 27)) {
+    if (auto text = Reader::FindRow(values, GetFunctionId(), 27)) {
         shopId_ = *text;
     }
     return true;

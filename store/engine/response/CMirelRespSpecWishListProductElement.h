@@ -10,7 +10,7 @@ public:
     CMirelRespSpecWishListProductElement(const CMirelRespSpecWishListProductElement& other) = default;
     ~CMirelRespSpecWishListProductElement() override = default;
 
-    bool Visit(Qel::Base::Collection::HashMap* values) override;
+    bool ReadList(const CMirelReplyList& values) override;
 
     void SetWishListId(const MIString& v) { wishListId_ = v; }
     void SetShopId(const MIString& v) { shopId_ = v; }
