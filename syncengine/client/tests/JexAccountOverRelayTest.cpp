@@ -3,7 +3,12 @@
 // activated through the settings mediator and started, the account removed;
 // after a restart the configuration file is read from outside by the
 // python3 store reader and holds no trace of it, while the device's own
-// record survived.
+// record survived. With the emulator as the account's settings and sync
+// server: the mediator's exchanges (an enabling granted, one refused, a
+// value the relay forces), pushed mail, and a local change sent on the send
+// schedule (the low-priority delay, then the back-off after refusals) on a
+// driven clock; the settings and configuration read from outside after a
+// restart.
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +18,8 @@
 
 #include "JexAbstractFile.h"
 #include "JexClientService.h"
+#include "JexClientSyncService.h"
+#include "JexMail.h"
 #include "JexClientSettingsMediator.h"
 #include "JexClientSyncServiceFixture.h"
 #include "JexRelayProvisioningFixture.h"
@@ -53,6 +60,31 @@ class AccountOverRelayTest : public RelayProvisioningTest {
   static bool exists(JexString path) {
     if (path.getLength() > 1 && path.c_str()[path.getLength() - 1] == u'/') path = path.substring(0, path.getLength() - 1);
     return std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(path.c_str()))->exists();
+  }
+  // The emulator as the account's settings and sync server, its content
+  // (services, settings, sync) as JSON.
+  std::unique_ptr<qeltest::PythonPeerProcess> relayWithContent(const std::string& json) {
+    const std::string path = HostPath("relay-content.json");
+    FILE* out = fopen(path.c_str(), "w");
+    if (out) {
+      fputs(json.c_str(), out);
+      fclose(out);
+    }
+    return std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
+        JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--master", masterHex, "--endpoint", "777",
+        "--content", path, "--events", eventsPath()});
+  }
+  // The number of events starting with the text.
+  int eventsStartingWith(const std::string& prefix) const {
+    const std::vector<std::string> seen = events();
+    return static_cast<int>(std::count_if(seen.begin(), seen.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
+  }
+  // Moves the driven clock on by ms and runs what falls due, then lets the
+  // link settle until done holds.
+  template <class Done>
+  bool advance(SocketContext& context, int64_t ms, Done done) {
+    clienttest::g_timerNowMs += ms;
+    return pumpUntil(context, done);
   }
   // The store reader's JSON of the file, "" when it refused it.
   std::string readStore(const std::string& relative) {
@@ -139,6 +171,135 @@ TEST_F(AccountOverRelayTest, RegisteredLoggedInServiceStartedThenRemovedAndGoneA
   EXPECT_NE(std::string::npos, config.find("\"s:dev_prof\""));
   EXPECT_EQ(std::string::npos, config.find("\"ann\""));
   EXPECT_EQ(std::string::npos, config.find("\"pw\""));
+}
+
+TEST_F(AccountOverRelayTest, SettingsExchangesAndALocalChangeOnTheSendScheduleWithTheRelaysServer) {
+  // The relay offers mail and contacts, forces a mail age of 3 days, refuses
+  // contacts, pushes one mail and refuses the device's first six sync requests.
+  const std::string mail = "{\"id\":16,\"parent\":5,\"op\":1,\"lc\":0,\"rc\":1,\"data\":{\"" +
+                           std::to_string(JEX_KEY_MAIL_SUBJECT) + "\":\"Weekly report\"}}";
+  auto relay = relayWithContent("{\"services\":[256,258],\"settings\":{\"refuse\":[258],\"forced\":{\"256\":{\"1\":3}}},"
+                                "\"sync\":{\"refuse\":6,\"push\":{\"256\":[{\"type\":2,\"changes\":1,\"items\":[" +
+                                mail + "]}]}}}");
+  clienttest::g_timerNowMs = 1700000000000;
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              StoringSocketContext context;
+              connect(context, relay->IntField("port"));
+              JexClientAccount* ann = account(context);
+              ann->setEndpointAddress(&peer);
+              ASSERT_EQ(JEX_TASK_STATE_DONE, runBlocking(context, ann, ann->registerAccount(JexString(u"pw"))));
+              ASSERT_EQ(JEX_TASK_STATE_DONE, runBlocking(context, ann, ann->loginAccount(false)));
+              JexClientSettingsMediator* mediator = ann->getAccountSettingsMediator();
+              ASSERT_NE(nullptr, mediator);
+              const auto idle = [&] { return !mediator->isRequestPending() && mediator->getQueuedRequestCount() == 0; };
+              ASSERT_TRUE(pumpUntil(context, idle));
+
+              // Enabling mail: the request waits for the relay's answer, which
+              // grants it; the relay then forces the mail age, which the device
+              // stores and accepts.
+              ann->activateService(256);
+              EXPECT_EQ(JEX_SERVICE_ENABLED, mediator->getPendingServiceStateChange(256));
+              // Sending resumes from the account's task; a second change
+              // while the first is out waits in the queue.
+              ASSERT_TRUE(pumpUntil(context, [&] { return mediator->isRequestPending(); }));
+              ann->activateService(258);
+              EXPECT_EQ(2u, mediator->getQueuedRequestCount());
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                return idle() && eventsStartingWith("settings-response ") == 1 && ann->getActiveServiceById(256) &&
+                       ann->getActiveServiceById(256)->isInitialized();
+              }));
+              EXPECT_EQ(1, eventsStartingWith("settings-request adv= states=256:1 "));
+              EXPECT_EQ(1, eventsStartingWith("settings-request adv= states=258:1 "));
+              EXPECT_TRUE(sawEvent("settings-response adv= states= values=256:0:1/20"));
+              EXPECT_EQ(2000u, mediator->getRetryDelay());
+              bool forced = false;
+              const JexObject age = mediator->getSettingsMediator(256)->getLocalValue(0, 1, &forced);
+              EXPECT_EQ(3, JexInteger(age).getValue());
+              EXPECT_TRUE(forced);
+              // Contacts were refused: disabled, no service made.
+              EXPECT_EQ(nullptr, ann->getActiveServiceById(258));
+              EXPECT_EQ(JEX_SERVICE_DISABLED, ann->getServiceState(258));
+              EXPECT_EQ(JEX_SERVICE_ENABLED, ann->getServiceState(256));
+
+              // A check for updates brings the relay's mail.
+              auto* service = static_cast<JexClientSyncService*>(ann->getActiveServiceById(256));
+              ASSERT_GE(service->getUpdates(), JEX_TASK_FIRST_ID);
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                return eventsStartingWith("sync-results 256 ") == 1 && !context.databases.empty() &&
+                       context.databases.back()->items.size() == 1;
+              }));
+              clientcore::MemoryDatabase* db = context.databases.back().get();
+              EXPECT_TRUE(JexMail(db->items.begin()->second).getSubject().equals(JexString(u"Weekly report")));
+
+              // The user changes the mail: an update is low priority and waits
+              // the 90 s delay on the driven clock.
+              uint8_t version = 2;
+              const auto change = [&] {
+                auto* item = new clientcore::NumberId(db->items.begin()->first, 101);
+                auto* folder = new clientcore::NumberId(5, 1);
+                auto* key = new clientcore::ByteKey(version++);
+                JexMail update;
+                update.setSubject(JexString(u"Weekly report (read)"));
+                db->notifyHandlers(service, item, nullptr, folder, JEX_SYNC_OP_UPDATE, key, &update);
+                item->release();
+                folder->release();
+                key->release();
+              };
+              change();
+              const auto sentRequests = [&] {
+                return eventsStartingWith("sync-refused 256 ") + eventsStartingWith("sync-accepted 256 ");
+              };
+              ASSERT_TRUE(advance(context, 89000, [] { return true; }));
+              qeltest::RunLoopFor(std::chrono::milliseconds(50));
+              EXPECT_EQ(0, sentRequests());
+              ASSERT_TRUE(advance(context, 1000, [&] { return sentRequests() == 1; }));
+
+              // Each refusal backs off: a change made meanwhile waits for the
+              // resend, whose delay doubles from 60 s up to 15 minutes.
+              const int64_t backOff[] = {60000, 120000, 240000, 480000, 900000, 900000};
+              for (int64_t delay : backOff) {
+                SCOPED_TRACE(delay);
+                ASSERT_TRUE(pumpUntil(context, [&] { return service->getSyncContentHandler()->sentPackageCount() == 0; }));
+                change();
+                const int before = sentRequests();
+                ASSERT_TRUE(advance(context, delay - 1000, [] { return true; }));
+                qeltest::RunLoopFor(std::chrono::milliseconds(50));
+                EXPECT_EQ(before, sentRequests());
+                ASSERT_TRUE(advance(context, 1000, [&] { return sentRequests() == before + 1; }));
+              }
+              // The seventh was taken: the change is gone from the log, the
+              // back-off starts over.
+              EXPECT_EQ(6, eventsStartingWith("sync-refused 256 "));
+              EXPECT_EQ(1, eventsStartingWith("sync-accepted 256 "));
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                return service->getSyncContentHandler()->sentPackageCount() == 0 &&
+                       service->getTxLog()->getChangeCount(0, JEX_SYNC_ITEM_STATE_PENDING) == 0;
+              }));
+              EXPECT_EQ(60000u, service->getResendDelayMs());
+            }),
+            E_SUCCESS);
+  clienttest::g_timerNowMs = 0;
+
+  // After a restart, read from outside: the configuration holds the account
+  // with mail active, the settings the forced mail age.
+  const std::string config = readStore("Home/data/a0/cfg.bin");
+  EXPECT_NE(std::string::npos, config.find("\"ann\"")) << config;
+  const std::string settings = readStore("Home/data/a0/settings.bin");
+  EXPECT_NE(std::string::npos, settings.find("\"l:1\": 3")) << settings;
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              StoringSocketContext context;
+              context.loadAccountInfo();
+              JexClientAccount* ann = context.getAccountById(kAccount, true);
+              ASSERT_NE(nullptr, ann);
+              EXPECT_TRUE(context.getConfig()->isServiceActive(kAccount, 256));
+              EXPECT_FALSE(context.getConfig()->isServiceActive(kAccount, 258));
+              uint16_t flags = 0;
+              const JexObject age =
+                  context.getSettings()->getServiceInfo(kAccount, 256, JexLong(0, 1), &flags, JEX_SETTINGS_EXTERNAL);
+              EXPECT_EQ(3, JexInteger(age).getValue());
+              EXPECT_EQ(0x01, flags & 0x01);
+            }),
+            E_SUCCESS);
 }
 
 }  // namespace

@@ -29,6 +29,12 @@ Behaviours (--endpoint-mode):
              under the old key while the renewal waits, a validation sealed
              under the old key ("validate-refused CODE"), one under the new
              key ("renewed"), then a profile update under the new key
+
+With a content configuration (`serve --content FILE`, a JSON object) the
+endpoint is also the account's server: "services" (content ids) are the
+services its login status names, "settings" configures the settings role
+(relay_settings.py: "refuse", "forced") and "sync" the sync data role
+(relay_sync.py: "refuse", "push"); settings and sync packets go to them.
 """
 
 import hashlib
@@ -58,7 +64,7 @@ def endpoint_key(ephemeral_secret, static_secret, initiator, responder):
 
 
 class Endpoint:
-    def __init__(self, master, host, mode="normal", events=None):
+    def __init__(self, master, host, mode="normal", events=None, content=None):
         self.master = master
         self.address = [NOC << 8 | 1, host]
         self.mode = mode
@@ -68,6 +74,18 @@ class Endpoint:
         self.pending = None      # our own registration in flight: (ephemeral, device address)
         self.started = False
         self.events = events if events is not None else []
+        self.content = content
+        self.roles = {}
+        if content is not None:
+            import relay_settings
+            import relay_sync
+            settings = content.get("settings", {})
+            self.roles[relay_settings.SETTINGS] = relay_settings.Settings(
+                self.events, content.get("services", relay_settings.Settings.OFFERED), settings.get("refuse", ()),
+                settings.get("forced"))
+            sync = relay_sync.Sync(self.events, content.get("sync"))
+            for c in relay_sync.CONTENTS:
+                self.roles[c] = sync
 
     def mine(self, p):
         return p.get("dst", [0, 0])[1] in (self.address[1], FOREIGN_HOST)
@@ -90,6 +108,9 @@ class Endpoint:
         """Answers to a decoded packet addressed to this endpoint."""
         if p.get("op") != "data":
             return []
+        role = self.roles.get(p.get("content"))
+        if role:
+            return role.handle(p, self.key_for(p["src"]))
         record, _ = ro.decode(bytes.fromhex(p.get("object", ""))) if p.get("object") else ({}, 0)
         if p["content"] == PROVISION and p["command"] == 1 and p["flags"] & REQUEST:
             return self._answer_registration(p, record)
@@ -102,7 +123,10 @@ class Endpoint:
         if p["content"] == AUTHENTICATE and p["command"] == 1 and p["flags"] & REQUEST:
             # The account's login, answered with its status under the key.
             self.events.append("endpoint-login %s" % ",".join("%x" % k for k in sorted(record)))
-            return [self._packet(p, 2, login_status(p, record), self.key_for(p["src"]), p["encrypted"])]
+            status = login_status(p, record)
+            if self.content is not None and "services" in self.content:
+                status[53] = [ro.Short(s) for s in self.content["services"]]
+            return [self._packet(p, 2, status, self.key_for(p["src"]), p["encrypted"])]
         if p["content"] == AUTHENTICATE and p["command"] == 3:
             # An account's logout: the relay forgets its login.
             self.events.append("endpoint-logout")

@@ -26,7 +26,9 @@ Modes:
                 first link keep-alive, with drop_every every connection;
                 its events go to the file named by events, one a line;
                 with an endpoint host, packets to that host are the business
-                of an account endpoint behind the relay (relay_endpoint.py)
+                of an account endpoint behind the relay (relay_endpoint.py),
+                with a content file also the account's settings and sync
+                server
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -94,7 +96,7 @@ def _misbehave(packet, mode):
 
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
-          drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None):
+          drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None):
     import relay_im
     import sync_server
     # The sync server and the IM gateway both push first and answer after.
@@ -126,7 +128,9 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
     endpoint = None
     if directory and endpoint_host is not None:
         import relay_endpoint
-        endpoint = relay_endpoint.Endpoint(master, endpoint_host, endpoint_mode, directory.events)
+        import json
+        endpoint = relay_endpoint.Endpoint(master, endpoint_host, endpoint_mode, directory.events,
+                                           json.load(open(content)) if content else None)
     for n in range(connections):
         conn, _ = server.accept()
         _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,

@@ -1,0 +1,84 @@
+"""The relay's sync data role for an account endpoint: the server side of
+the account's sync services (mail 256, calendar 257, contacts 258), written
+from the sync package's description (sync_codec).
+
+Configuration ("sync" of the content file):
+  "refuse": n        the device's first n sync requests have every item
+                     refused with a temporary failure (0xC0010011)
+  "push": {"256": [package, ...], ...}
+                     packages sent to the device as requests after the
+                     answer to its first sync packet of the service (a
+                     request, or data such as a check for updates: its
+                     service runs by then); sync_server's package form:
+                     {"type": n, "changes": n, "items": [item dicts]}
+
+The device's sync requests are answered under their id with a results
+package (a result per item: 0, or the temporary failure while refusing);
+its data that asks for it is acknowledged. Events, one a line:
+  "sync-accepted <content> <description>"  a request whose items were taken
+  "sync-refused <content> <description>"   a request whose items were refused
+  "sync-results <content> <description>"   the device's results for a push
+  "sync-data <content> <description>"      data of the device (a check for updates)
+  "sync-pushed <content> <count>"          the packages pushed for a service
+where a description is sync_codec.describe of the package.
+"""
+
+import sync_codec as sc
+
+CONTENTS = (256, 257, 258)
+REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
+TEMPORARY_FAILURE = 0xC0010011
+
+
+class Sync:
+    def __init__(self, events, config=None):
+        config = config or {}
+        self.events = events
+        self.refuse = int(config.get("refuse", 0))
+        self.push = {int(k): v for k, v in config.get("push", {}).items()}
+        self.next_id = 8000
+
+    def handle(self, p, key):
+        """Answers, as (packet, key) pairs, to a sync packet of the device."""
+        kind = "request" if p["flags"] & REQUEST else "response" if p["flags"] & RESPONSE else "data"
+        try:
+            value, _ = sc.read(bytes.fromhex(p.get("object", "")))
+            text = sc.describe(value)
+        except sc.SyncFormatError as e:
+            self.events.append("sync-bad %d %s" % (p["content"], str(e).replace(" ", "_")))
+            return []
+        if kind == "response":
+            self.events.append("sync-results %d %s" % (p["content"], text))
+            return []
+        if kind == "data":
+            # A check for updates, for instance: acknowledged, then the pushes.
+            self.events.append("sync-data %d %s" % (p["content"], text))
+            ack = [({"op": "ack", "src": p["dst"], "dst": p["src"], "ids": [p["id"]]}, key)] \
+                if p["flags"] & ACK_WANTED else []
+            return ack + self._pushes(p["content"], p, key)
+        refused = self.refuse > 0
+        if refused:
+            self.refuse -= 1
+        self.events.append("sync-%s %d %s" % ("refused" if refused else "accepted", p["content"], text))
+        code = TEMPORARY_FAILURE if refused else 0
+        results = [sc.result_for(i, code) for i in sc.items_of(value)]
+        package = sc.package(sc.RESULTS_TYPE, results, sc.number(value, sc.CHANGE_COUNT))
+        answer = {"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
+                  "codecs": p["codecs"], "content": p["content"], "command": sc.RESULTS_TYPE,
+                  "object": sc.write(package).hex()}
+        return [(answer, key)] + self._pushes(p["content"], p, key)
+
+    def _pushes(self, service, p, key):
+        """The packages pushed for the service, once."""
+        packages = self.push.pop(service, [])
+        out = []
+        for pkg in packages:
+            value = sc.package(pkg["type"], [sc.item(i) for i in pkg.get("items", [])], pkg.get("changes", 0),
+                               pkg.get("flags", 0))
+            self.next_id += 1
+            out.append(({"op": "data", "src": p["dst"], "dst": p["src"], "id": self.next_id, "prio": 1,
+                         "flags": REQUEST, "codecs": p["codecs"], "content": service, "command": pkg["type"],
+                         "object": sc.write(value).hex()}, key))
+        if packages:
+            self.events.append("sync-pushed %d %d" % (service, len(packages)))
+        return out
