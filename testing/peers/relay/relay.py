@@ -13,10 +13,12 @@ link format, and a command-line oracle for that format.
   relay.py serve --key HEX [--mode MODE] [--push FILE] [--connections N] [--peer]
                 [--master HEX] [--relay-private HEX] [--drop-second] [--drop-every]
                 [--endpoint HOSTHEX [--endpoint-mode MODE] [--content FILE]] [--events FILE]
+                [--transfers FILE]
                                 prints "PORT n" (--peer: {"port": n}), serves
                                 N connections (1); see relay_server.py for
                                 modes and sync_server.py for the sync mode's
-                                options, relay_endpoint.py for the endpoint
+                                options, relay_endpoint.py for the endpoint,
+                                relay_transfer.py for the data transfers
 
 Keys are given by the caller (tests make them per run); none is built in.
 """
@@ -70,6 +72,7 @@ def main():
     ap.add_argument("--endpoint-mode", default="normal")
     ap.add_argument("--events", default=None)
     ap.add_argument("--content", default=None)
+    ap.add_argument("--transfers", default=None)
     ap.add_argument("--command", dest="trigger_command", type=int, default=0)
     ap.add_argument("--none", action="store_true")
     ap.add_argument("--short", action="store_true")
@@ -96,7 +99,7 @@ def main():
         relay_server.serve(key, args.mode, args.push, args.connections, args.peer, bytes.fromhex(args.master),
                            bytes.fromhex(args.relay_private) if args.relay_private else None, args.drop_second,
                            args.drop_every, int(args.endpoint, 16) if args.endpoint else None, args.endpoint_mode, args.events,
-                           args.content)
+                           args.content, args.transfers)
         return
     for line in sys.stdin:
         line = line.strip()

@@ -15,7 +15,8 @@ Modes:
   close-mid     half of the first answer, then the connection closes
   duplicate-id  every answer is sent twice
   sync          a sync server (sync_server.py): pushes the packages of
-                --push FILE, answers requests with results packages
+                --push FILE, answers requests with results packages;
+                with events, its lines go to that file
   im            an IM gateway (relay_im.py) at the addresses of --push FILE
   drop          answer as normal, but close the connection after the first
                 link keep-alive (without echoing it)
@@ -29,6 +30,8 @@ Modes:
                 of an account endpoint behind the relay (relay_endpoint.py),
                 with a content file also the account's settings and sync
                 server
+With transfers (a file for relay_transfer.py), data-transfer requests
+(content 254) are answered in every mode by the relay's transfer role.
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -96,7 +99,8 @@ def _misbehave(packet, mode):
 
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
-          drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None):
+          drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None,
+          transfers=None):
     import relay_im
     import sync_server
     # The sync server and the IM gateway both push first and answer after.
@@ -131,10 +135,25 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         import json
         endpoint = relay_endpoint.Endpoint(master, endpoint_host, endpoint_mode, directory.events,
                                            json.load(open(content)) if content else None)
+    log = directory.events if directory else None
+    if events and not log and (transfers or mode == "sync"):
+        import relay_provision
+        log = relay_provision.EventLog(events)
+    if mode == "sync":
+        sync.events = log
+    if transfers:
+        import relay_transfer
+        transfers = relay_transfer.Transfers(transfers, log)
+        if mode == "sync":
+            sync.transfers = transfers
     for n in range(connections):
         conn, _ = server.accept()
-        _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
-                          (drop_second and n == 1) or drop_every, endpoint, pings)
+        try:
+            _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
+                              (drop_second and n == 1) or drop_every, endpoint, pings, transfers)
+        except (ConnectionResetError, BrokenPipeError):
+            # The device went while answers were on their way.
+            conn.close()
 
 
 def _serve_endpoint(conn, endpoint, packet):
@@ -153,7 +172,8 @@ def _serve_endpoint(conn, endpoint, packet):
         conn.sendall(rc.encode_packet(answer, answer_key))
 
 
-def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, endpoint=None, pings=None):
+def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, endpoint=None, pings=None,
+                      transfers=None):
     from relay import describe
     conn.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     if directory:
@@ -221,6 +241,13 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
             first = endpoint.start(directory.device_address, 2000) if endpoint and directory.device_key else None
             if first:
                 conn.sendall(rc.encode_packet(*first))
+            continue
+        answers = transfers.handle(p) if transfers else None
+        if answers is not None:
+            for a in answers:
+                conn.sendall(rc.encode_packet(a, key))
+            if transfers.cut_now():
+                break
             continue
         answers = sync.answer(p) if sync else _answers(p, key, mode)
         for a in answers:
