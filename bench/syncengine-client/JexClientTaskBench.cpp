@@ -14,40 +14,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "JexClientContext.h"
-#include "JexTimer.h"
+#include "JexBenchContext.h"
 
 namespace {
 
-// A queue whose clock stands still: every entry added with delay 0 is due.
-class StillTimer : public JexTimer {
- public:
-  JexResult startTimer(uint32_t) override { return JEX_S_OK; }
-  void cancelTimer() override {}
-
- protected:
-  int64_t nowMillis() override { return 0; }
-};
-
 // The root context alone: its timer and dispatcher, no stores or managers.
-class BareContext : public JexClientContext {
+class BareContext : public jexbench::BenchContextBase {
  public:
-  BareContext() : JexClientContext(nullptr) {
-    m_timer = new StillTimer();
+  BareContext() {
+    m_timer = new jexbench::StillTimer();
     setAsyncCompletionHandler(&BareContext::completed);
   }
   ~BareContext() override { uninitialize(); }
-  JexDeviceInformation* createDeviceInformation() override { return nullptr; }
-  JexResult createDefaultDeviceProfile(bool) override { return JEX_S_OK; }
-  void prepareForAccountCreation() override {}
-  void createInfoFile(JexClientTask*) override {}
-  JexString getResourcePath() override { return JexString(); }
-  JexString getRootDataFilePath() override { return JexString(); }
-  JexObjectList getLogDirectories() override { return JexObjectList(); }
-  JexObjectList getLogFilePaths() override { return JexObjectList(); }
-  int needToSetLogLevelBySettings() override { return 0; }
-  JexResult establishNetworkLinkPlat() override { return JEX_S_OK; }
-  void cancelEstablishNetworkLinkPlat() override {}
 
   static void completed(JexClientTask*) { ++s_completed; }
   static int64_t s_completed;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "JexClientAccount.h"
+#include "JexBenchContext.h"
 #include "JexClientContext.h"
 #include "JexClientService.h"
 #include "JexCommonClientMailStore.h"
@@ -32,21 +33,7 @@ constexpr int kMails = 10000;
 const char16_t* const kWords[] = {u"lunch", u"budget", u"meeting", u"report", u"travel", u"launch", u"review"};
 
 // Just what the databases ask of a context: the data folders.
-class BenchContext : public JexClientContext {
- public:
-  BenchContext() : JexClientContext(nullptr) {}
-  JexDeviceInformation* createDeviceInformation() override { return nullptr; }
-  JexResult createDefaultDeviceProfile(bool) override { return JEX_S_OK; }
-  void prepareForAccountCreation() override {}
-  void createInfoFile(JexClientTask*) override {}
-  JexString getResourcePath() override { return JexString(u"/Res"); }
-  JexString getRootDataFilePath() override { return JexString(u"/Home/data"); }
-  JexObjectList getLogDirectories() override { return JexObjectList(); }
-  JexObjectList getLogFilePaths() override { return JexObjectList(); }
-  int needToSetLogLevelBySettings() override { return 0; }
-  JexResult establishNetworkLinkPlat() override { return JEX_S_OK; }
-  void cancelEstablishNetworkLinkPlat() override {}
-};
+using BenchContext = jexbench::BenchContextBase;
 
 // Mail i: account 1 or 2, folder 1 to 5, one of 50 senders.
 JexMail benchMail(int i) {

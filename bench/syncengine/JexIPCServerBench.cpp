@@ -1,7 +1,10 @@
-// Calls per second and p50/p99 latency of a small request (Event.GetFilter)
-// on the binary and the XML IPC server, with 1, 10 and 50 clients each
-// calling in turn, next to a single-threaded loopback echo server that
-// answers the same framed request with the same response bytes. The servers
+// Calls per second and p50/p99 latency of a small request (Event.GetFilter,
+// and Settings.GetValue answered from a client context's settings) on the
+// binary and the XML IPC server, with 1, 10 and 50 clients each calling in
+// turn, next to a single-threaded loopback echo server that answers the
+// same framed request with the same response bytes. And a 10 MB request to
+// the binary server written in 1 KB pieces next to the same request written
+// at once (the server's framing must stay linear in the bytes). The servers
 // run on this thread's event loop; the clients are blocking sockets on
 // threads of their own.
 
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,15 +30,47 @@
 #include "JexDeviceIPCEventAdapter.h"
 #include "JexDeviceIPCServer.h"
 #include "JexDeviceIPCServerManager.h"
+#include "JexDeviceIPCSettingsAdapter.h"
 #include "JexDeviceIPCXMLPacketSerializer.h"
 #include "JexDwmNetManager.h"
 #include "JexMemoryStreams.h"
 #include "JexObjectList.h"
+#include "JexBenchContext.h"
+#include "JexBlob.h"
+#include "JexDeviceInformation.h"
 #include "Qel/Host/EventLoop.h"
+#include "Qel/Host/HostEnvironment.h"
 
 namespace {
 constexpr int kCallsPerClient = 50;
 enum Kind { kBinary = 0, kXml = 1, kEcho = 2 };
+enum Request { kGetFilter = 0, kSettingsValue = 1 };
+
+class QuietDevice : public JexDeviceInformation {
+ public:
+  void initializeDeviceObservers() override {}
+  uint8_t getDeviceInformationMode(JexInformationKey) override { return 0; }
+  uint32_t getDeviceInformation(JexInformationKey) override { return 0; }
+};
+
+// The client context the Settings adapter reads: configuration and
+// settings files in a data folder of its own.
+class SettingsContext : public jexbench::BenchContextBase {
+ public:
+  SettingsContext() {
+    char pattern[] = "/tmp/jex-ipc-bench-XXXXXX";
+    Qel::Host::SetHostRoot(::mkdtemp(pattern) != nullptr ? pattern : "/tmp");
+    m_timer = new jexbench::StillTimer();
+    initialize();
+  }
+  ~SettingsContext() override { uninitialize(); }
+  JexDeviceInformation* createDeviceInformation() override { return new QuietDevice(); }
+};
+
+SettingsContext& settingsContext() {
+  static SettingsContext shared;
+  return shared;
+}
 
 std::string encoded(JexDeviceIPCPacketSerializer* serializer, const JexDeviceIPCPacket& packet) {
   JexDynamicBufferOutputStream out;
@@ -43,12 +79,20 @@ std::string encoded(JexDeviceIPCPacketSerializer* serializer, const JexDeviceIPC
   return std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getCount());
 }
 
-JexDeviceIPCPacket getFilter(uint8_t type) {
+// The small request (or its response): Event.GetFilter without
+// arguments, or Settings.GetValue of a client setting.
+JexDeviceIPCPacket smallPacket(uint8_t type, Request request = kGetFilter) {
   JexDeviceIPCPacket packet;
-  packet.put(JEX_IPC_KEY_CMD, JexString(u"Event.GetFilter"));
+  packet.put(JEX_IPC_KEY_CMD, JexString(request == kGetFilter ? u"Event.GetFilter" : u"Settings.GetValue"));
   packet.putInt(JEX_IPC_KEY_TYPE, type);
   packet.putInt(JEX_IPC_KEY_ID, 1);
-  packet.setPacketData(JexObjectList());
+  JexObjectList data;
+  if (request == kSettingsValue && type != JEX_IPC_PACKET_RESPONSE) {
+    data.addShort(0);
+    data.addShort(0);
+    data.addInt(1);
+  }
+  packet.setPacketData(data);
   if (type == JEX_IPC_PACKET_RESPONSE) packet.setPacketResult(JexError::ok());
   return packet;
 }
@@ -141,10 +185,11 @@ class EchoServer {
 void BM_IPCSmallRequest(benchmark::State& state) {
   const Kind kind = static_cast<Kind>(state.range(0));
   const int clients = static_cast<int>(state.range(1));
+  const Request what = static_cast<Request>(state.range(2));
   const bool xml = kind == kXml;
-  const std::string request = xml ? encoded(new JexDeviceIPCXMLPacketSerializer(false), getFilter(0))
-                                  : encoded(new JexDeviceIPCBinaryPacketSerializer(), getFilter(0));
-  const std::string response = encoded(new JexDeviceIPCBinaryPacketSerializer(), getFilter(1));
+  const std::string request = xml ? encoded(new JexDeviceIPCXMLPacketSerializer(false), smallPacket(0, what))
+                                  : encoded(new JexDeviceIPCBinaryPacketSerializer(), smallPacket(0, what));
+  const std::string response = encoded(new JexDeviceIPCBinaryPacketSerializer(), smallPacket(1, what));
 
   Qel::Host::EventLoop loop;
   loop.BindToCurrentThread();
@@ -152,6 +197,7 @@ void BM_IPCSmallRequest(benchmark::State& state) {
   JexDeviceIPCServerManager manager(nullptr);
   JexDeviceIPCDispatcher dispatcher(nullptr, false);
   dispatcher.addAdapter(new JexDeviceIPCEventAdapter(nullptr));
+  if (what == kSettingsValue) dispatcher.addAdapter(new JexDeviceIPCSettingsAdapter(&settingsContext()));
   std::unique_ptr<EchoServer> echo;
   JexDeviceIPCServer* server = nullptr;
   uint16_t port = 0;
@@ -206,8 +252,66 @@ void BM_IPCSmallRequest(benchmark::State& state) {
   manager.stopServers();
 }
 BENCHMARK(BM_IPCSmallRequest)
-    ->ArgNames({"server", "clients"})
-    ->ArgsProduct({{kBinary, kXml, kEcho}, {1, 10, 50}})
+    ->ArgNames({"server", "clients", "request"})
+    ->ArgsProduct({{kBinary, kXml, kEcho}, {1, 10, 50}, {kGetFilter, kSettingsValue}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+constexpr size_t kLargeBytes = 10u << 20;
+
+// A 10 MB request to the binary server: Event.GetFilter with one 10 MB
+// blob, written in pieces of the given size (0: at once); time from the
+// first byte out to the whole answer in.
+void BM_IPCLargeRequest(benchmark::State& state) {
+  const size_t piece = static_cast<size_t>(state.range(0));
+  JexDeviceIPCPacket packet = smallPacket(0);
+  JexObjectList data;
+  data.add(JexBlob(static_cast<uint32_t>(kLargeBytes)));
+  packet.setPacketData(data);
+  const std::string request = encoded(new JexDeviceIPCBinaryPacketSerializer(), packet);
+
+  Qel::Host::EventLoop loop;
+  loop.BindToCurrentThread();
+  JexDwmNetManager net(nullptr);
+  JexDeviceIPCServerManager manager(nullptr);
+  manager.getPolicy().maxPacketBytes = 16u << 20;
+  JexDeviceIPCDispatcher dispatcher(nullptr, false);
+  dispatcher.addAdapter(new JexDeviceIPCEventAdapter(nullptr));
+  JexDeviceIPCServer* server = new JexDeviceIPCBinaryObjectServer(nullptr, &dispatcher, 0);
+  server->setNetManager(&net);
+  manager.addServer(server);
+  manager.startServers(JexString(u"127.0.0.1"), 0, JexString());
+  loop.RunUntil([&] { return server->isRunning(); });
+  const int fd = connectTo(server->getListeningPort());
+  for (auto _ : state) {
+    std::atomic<bool> answered(false), failed(false);
+    std::thread client([&] {
+      for (size_t at = 0; at < request.size();) {
+        const size_t n = piece ? std::min(piece, request.size() - at) : request.size() - at;
+        const ssize_t written = write(fd, request.data() + at, n);
+        if (written <= 0) {
+          failed = true;
+          break;
+        }
+        at += static_cast<size_t>(written);
+      }
+      std::string buffer;
+      char chunk[4096];
+      while (!failed && (buffer.size() < 8 || buffer.size() < 8 + (static_cast<uint8_t>(buffer[4]) |
+                                                                    static_cast<uint8_t>(buffer[5]) << 8))) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n <= 0) failed = true;
+        else buffer.append(chunk, static_cast<size_t>(n));
+      }
+      answered = true;
+    });
+    loop.RunUntil([&] { return answered.load(); });
+    client.join();
+    if (failed) state.SkipWithError("the server closed or refused the request");
+  }
+  if (fd >= 0) close(fd);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * request.size()));
+  manager.stopServers();
+}
+BENCHMARK(BM_IPCLargeRequest)->ArgName("piece")->Arg(1024)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 }  // namespace

@@ -17,6 +17,7 @@
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
 #include "JexDateTime.h"
+#include "JexDeviceIPCMailAdapter.h"
 #include "JexMailIPCTestSupport.h"
 #include "JexSyncContentHandler.h"
 #include "JexSyncMap.h"
@@ -59,11 +60,20 @@ class MailRelayTest : public mailtest::MailIPCTest {
     std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Media/Uploads"))->createDir();
     std::ofstream(HostPath("transfers.json")) << "{\"objects\":[" << objects << "],\"uploads\":\"" << HostPath("Media/Uploads")
                                               << "\"}";
-    relay = std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
-        JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "sync", "--key", keyHex(), "--push", HostPath("push.json"),
-        "--transfers", HostPath("transfers.json"), "--events", HostPath("relay-events.txt"), "--connections",
-        std::to_string(connections)});
+    startRelayProcess("sync", {"--transfers", HostPath("transfers.json"), "--connections", std::to_string(connections)});
+  }
+  // The emulator in a mode, pushing from push.json, its events in a file.
+  void startRelayProcess(const std::string& mode, const std::vector<std::string>& extra) {
+    std::vector<std::string> args{JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", mode, "--key", keyHex(),
+                                  "--push", HostPath("push.json"), "--events", HostPath("relay-events.txt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    relay = std::make_unique<qeltest::PythonPeerProcess>(args);
     ASSERT_GT(relay->IntField("port"), 0);
+  }
+  // The relay's key for the relay's own contents.
+  void setRelayKey(JexClientAccount* account) {
+    const JexTransportAddress relayAddress(0xC00001, 1, 0);
+    context->getTransportManager()->getTransportSettings()->setRelayInfo(&relayAddress, account->getEndpointInfo());
   }
   // The mail service of account 1 with the server's folders mapped, the
   // relay's key set, connected to the emulator.
@@ -71,9 +81,7 @@ class MailRelayTest : public mailtest::MailIPCTest {
     startServers<JexDeviceIPCMailAdapter>();
     JexClientMailService* mail = startMail();
     if (!mail) return nullptr;
-    const JexEndpointInfo* endpoint = mail->getAccount()->getEndpointInfo();
-    const JexTransportAddress relayAddress(0xC00001, 1, 0);
-    context->getTransportManager()->getTransportSettings()->setRelayInfo(&relayAddress, endpoint);
+    setRelayKey(mail->getAccount());
     JexSyncMap* map = mail->getSyncContentHandler()->getSyncMap();
     const std::pair<uint32_t, long> folders[] = {{kServerInbox, JEX_MAIL_FOLDER_INBOX},
                                                  {kServerOutbox, JEX_MAIL_FOLDER_OUTBOX},
