@@ -15,7 +15,8 @@ gateway's own requests: the complete roster (one buddy, bob@example.org),
 bob's presence on one resource with his avatar hash, and one message from
 bob sent twice (the same server time, sender and body).
 
-Every IM packet that arrives is printed as one line:
+Every IM packet that arrives is printed (or, with an event log, logged) as
+one line:
   "im in=<request|response|data|ack> command=<n> <fields>"
 where fields are "mode=<m> reset=<0|1>" for 8, "to=<id> body=<text>" for
 13, "user=<id>" for 11/17, "roster=<ids> delete=<0|1>" for 15 and
@@ -45,6 +46,13 @@ class Gateway:
         self.next_id = 5000
         self.codecs = [32, 64, 97, 96]
         self.greeted = False
+        self.events = None  # an event log taking the "im in=" lines instead of stdout
+
+    def _say(self, line):
+        if self.events is not None:
+            self.events.append(line)
+        else:
+            print(line, flush=True)
 
     def pushes(self):
         return []
@@ -85,7 +93,7 @@ class Gateway:
 
     def answer(self, p):
         if p["op"] == "ack":
-            print("im in=ack command=0", flush=True)
+            self._say("im in=ack command=0")
             return []
         if p["op"] != "data" or p["content"] != IM:
             return []
@@ -95,9 +103,9 @@ class Gateway:
         try:
             value, _ = ro.decode(bytes.fromhex(p["object"]))
         except ValueError as e:
-            print("im in=%s command=%d error=%s" % (kind, p["command"], str(e).replace(" ", "_")), flush=True)
+            self._say("im in=%s command=%d error=%s" % (kind, p["command"], str(e).replace(" ", "_")))
             return []
-        print("im in=%s command=%d %s" % (kind, p["command"], self._describe(p["command"], value, kind)), flush=True)
+        self._say("im in=%s command=%d %s" % (kind, p["command"], self._describe(p["command"], value, kind)))
         if kind != "request":
             return []
         command = p["command"]

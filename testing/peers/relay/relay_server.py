@@ -136,10 +136,10 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         endpoint = relay_endpoint.Endpoint(master, endpoint_host, endpoint_mode, directory.events,
                                            json.load(open(content)) if content else None)
     log = directory.events if directory else None
-    if events and not log and (transfers or mode == "sync"):
+    if events and not log and (transfers or mode in ("sync", "im")):
         import relay_provision
         log = relay_provision.EventLog(events)
-    if mode == "sync":
+    if mode in ("sync", "im"):
         sync.events = log
     if transfers:
         import relay_transfer
