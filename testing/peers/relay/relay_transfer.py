@@ -63,9 +63,9 @@ def _covered(state):
 
 class Transfers:
     def __init__(self, path, events=None):
-        spec = json.load(open(path))
-        self.objects = spec.get("objects", [])
-        self.uploads = spec.get("uploads")
+        config = json.load(open(path))
+        self.objects = config.get("objects", [])
+        self.uploads = config.get("uploads")
         self.cut_due = False
         self.events = events
         self.received = {}     # upload label -> {"total", "have": {offset: size}}
