@@ -186,8 +186,7 @@ MIResult MirelAccountRegisterForm::SendCheckDuplicationRequest()
     CMirelReqSpecCheckDuplication request;
     request.SetFunctionId(EMirelXmlFunction_checkDuplication);
     String email = email_->GetText();
-    String password = password_->GetText();
-    MirelViewUtil::EscapeForXmlNode(password);
+    String password = password_->GetText();   // as typed: the request encoder escapes it
     String rePassword = password;
     request.SetEmailId(email);
     request.SetPassword(password);
@@ -228,7 +227,6 @@ MIResult MirelAccountRegisterForm::SwitchToTermsForm()
     MIREL_VIEW_REQUIRE(password_);
     MIREL_VIEW_REQUIRE(birth_);
     String password = password_->GetText();
-    MirelViewUtil::EscapeForXmlNode(password);
     MirelViewParam params;
     params.AddParam(100022, email_->GetText());
     params.AddParam(100023, password);

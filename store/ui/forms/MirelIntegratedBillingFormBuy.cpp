@@ -138,8 +138,7 @@ MIResult MirelIntegratedBillingForm::ProceedToBuy()
             Qel::Security::Identity::IdentityInfo identity;
             String first, third;
             identity.GetValue(1, first);
-            identity.GetValue(3, third);
-            MirelViewUtil::EscapeForXmlNode(third);
+            identity.GetValue(3, third);   // as typed: the request encoder escapes it
             params.AddParam(100022, first);
             params.AddParam(100023, third);
             return manager->StackForm(FORM_REGISTER_WITH_SIGN_IN, &params);

@@ -337,8 +337,8 @@ MIResult MirelMyPageListForm::ProceedByItemId(int index)
     case MYPAGE_ITEM_CHANGE_SHETAB_CARD: r = manager->StackForm(row.form); break;
     case MYPAGE_ITEM_REGISTER_CREDIT_CARD: {
         MirelViewParam params;
+        // The request encoder escapes the password for XML; it goes as typed.
         MIString password = IdentityValue(3);
-        MirelViewUtil::EscapeForXmlNode(password);
         params.AddParam(100022, IdentityValue(1));
         params.AddParam(100023, password);
         r = manager->StackForm(row.form, &params);

@@ -125,7 +125,8 @@ TEST_F(MirelSignUpTest, AFirstStartSignsUpThroughTheConsentsAndReturnsToTheFeatu
                                                            {"birthYear", "1990"},
                                                            {"emailCheck", "Y"}});
     auto values = Params(join);
-    EXPECT_EQ(values["password"], values["rePassword"]);
+    EXPECT_EQ(values["password"], "pw<1>");   // the platform account's password, escaped once on the wire
+    EXPECT_EQ(values["rePassword"], "pw<1>");
     EXPECT_EQ(values.count("userID"), 0u);
     EXPECT_NE(ReadFile("Home/MirelConfig.ini").find("MirelC26=1"), std::string::npos);
 }
@@ -164,7 +165,7 @@ TEST_F(MirelSignUpTest, TheAccountRegistrationChecksTheAddressAndHandsOverToTheC
         ASSERT_EQ(terms->ViewParam().GetParam(100022, text), E_SUCCESS);
         EXPECT_EQ(text, String("new@example.com"));
         ASSERT_EQ(terms->ViewParam().GetParam(100023, text), E_SUCCESS);
-        EXPECT_EQ(text, String("pw&lt;1&gt;"));
+        EXPECT_EQ(text, String("pw<1>"));   // escaped once, by the request encoder
         ASSERT_EQ(terms->ViewParam().GetParam(100021, text), E_SUCCESS);
         EXPECT_TRUE(text.IsEmpty());
         ASSERT_EQ(terms->ViewParam().GetParam(100026, number), E_SUCCESS);
@@ -172,8 +173,8 @@ TEST_F(MirelSignUpTest, TheAccountRegistrationChecksTheAddressAndHandsOverToTheC
     }), E_SUCCESS);
     auto values = Params(SecureDocument("checkDuplication"));
     EXPECT_EQ(values["emailID"], "new@example.com");
-    EXPECT_EQ(values["password"], "pw&lt;1&gt;");
-    EXPECT_EQ(values["rePassword"], "pw&lt;1&gt;");
+    EXPECT_EQ(values["password"], "pw<1>");
+    EXPECT_EQ(values["rePassword"], "pw<1>");
 }
 
 TEST_F(MirelSignUpTest, AnAddressInUseByAStoreUserGoesOnWithThatUserAndWithoutOneIsRefused)
