@@ -9,9 +9,9 @@ The device's requests are answered under their id: an operation mode
 change (8) with 9, presence (11) with 12, a message (13) with 14, a roster
 change (15) with 16, an avatar request (17) with 18 carrying a 4-byte PNG
 for the hash the gateway announced, a personal info update (19) with 20.
-The first change to a mode other than offline is followed by a gateway
-status notification (10, online, acknowledgement wanted) and then by the
-gateway's own requests: the complete roster (one buddy, bob@example.org),
+Every change to a mode other than offline is followed by a gateway
+status notification (10, online, acknowledgement wanted), the first one also
+by the gateway's own requests: the complete roster (one buddy, bob@example.org),
 bob's presence on one resource with his avatar hash, and one message from
 bob sent twice (the same server time, sender and body).
 
@@ -112,7 +112,7 @@ class Gateway:
         answer = {USER: value.get(USER), HASH: AVATAR_HASH, IMAGE_TYPE: "image/png", IMAGE: PICTURE} \
             if command == 17 else {}
         out = [self._packet(command + 1, RESPONSE, answer, p["id"], p["codecs"])]
-        if command == 8 and value.get(MODE, 0) != 0 and not self.greeted:
+        if command == 8 and value.get(MODE, 0) != 0:
+            out += self._greeting()[:1] if self.greeted else self._greeting()
             self.greeted = True
-            out += self._greeting()
         return out
