@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "JexAbstractFile.h"
+#include "JexBenchContext.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
@@ -77,29 +78,20 @@ class BenchDevice : public JexDeviceInformation {
 };
 
 // A client context on the host's network manager whose link is up at once.
-class BenchContext : public JexClientContext {
+class BenchContext : public jexbench::BenchContextBase {
  public:
-  BenchContext() : JexClientContext(nullptr) {
+  BenchContext() {
     m_timer = new ManualTimer();
     initialize();
     m_netManager = new JexDwmNetManager(nullptr);
   }
   ~BenchContext() override { uninitialize(); }
   JexDeviceInformation* createDeviceInformation() override { return new BenchDevice(); }
-  JexResult createDefaultDeviceProfile(bool) override { return JEX_S_OK; }
-  void prepareForAccountCreation() override {}
-  void createInfoFile(JexClientTask*) override {}
-  JexString getResourcePath() override { return JexString(u"/Res"); }
-  JexString getRootDataFilePath() override { return JexString(u"/Home/data"); }
-  JexObjectList getLogDirectories() override { return JexObjectList(); }
-  JexObjectList getLogFilePaths() override { return JexObjectList(); }
-  int needToSetLogLevelBySettings() override { return 0; }
   int getTaskMaxDelayCount(JexClientTask*) override { return 0; }
   JexResult establishNetworkLinkPlat() override {
     linkPending = true;
     return JEX_S_OK;
   }
-  void cancelEstablishNetworkLinkPlat() override {}
   bool linkPending = false;
 };
 
