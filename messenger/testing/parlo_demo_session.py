@@ -19,7 +19,6 @@ its own demo from the build folder BUILD (tools/run with QEL_RUN_BUILD) in
 a fresh host root and stops it at the end, as the test does.
 """
 
-import importlib.machinery
 import os
 import re
 import shutil
@@ -27,46 +26,20 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
-ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402
 
 DEADLINE = int(os.environ.get('PARLO_DEADLINE', '120'))   # sanitizer builds are slow on a loaded machine
 
 
 def wait_for(what, check):
-    end = time.monotonic() + DEADLINE
-    while time.monotonic() < end:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.2)
-    raise AssertionError('timed out waiting for ' + what)
+    return control_session.wait_for(what, check, DEADLINE, 0.2)
 
 
-class Session:
-    def __init__(self, root, out):
-        self.out = out
-        path = os.path.join(root, 'control.sock')
-        self.channel = wait_for('the control channel of ' + path, lambda: self.connect(path))
-        self.last = ''
-
-    @staticmethod
-    def connect(path):
-        try:
-            return ctl.Channel(path)
-        except OSError:
-            return None
-
-    def ok(self, command):
-        reply = self.channel.ask(command)
-        assert reply.startswith('ok'), '%s: %s' % (command, reply)
-        return reply
-
-    def dump(self):
-        self.last = self.channel.ask('ui dump').replace('\\n', '\n')
-        return self.last
+class Session(control_session.Session):
+    """Waits look at the current form and what stands above it."""
 
     def current(self):
         """The dump from the current form on (popups included)."""
@@ -76,29 +49,6 @@ class Session:
 
     def shows(self, text):
         return text in self.current()
-
-    def wait(self, what, text):
-        wait_for(what, lambda: self.shows(text))
-
-    def shot(self, name):
-        self.ok('ui png ' + os.path.join(self.out, name + '.png'))
-
-    def settled_shot(self, name):
-        """The PNG once two pictures half a second apart are the same (the
-        buddies' pictures have all come)."""
-        path = os.path.join(self.out, name + '.png')
-        previous = [None]
-
-        def same():
-            self.ok('ui png ' + path)
-            with open(path, 'rb') as f:
-                data = f.read()
-            if data == previous[0]:
-                return True
-            previous[0] = data
-            time.sleep(0.5)
-            return False
-        wait_for('the screen to settle', same)
 
     def menu(self, label):
         """Taps the item of the open context menu that has the label."""
@@ -178,7 +128,7 @@ def main():
 def run_session(root, out):
     # tools/run has mapped the servers and filled the address book.
     wait_for('the demo to be set up', lambda: os.path.exists(os.path.join(root, 'demo-ready')))
-    s = Session(root, out)
+    s = Session(root, out, DEADLINE)
     try:
         wait_for('a screen', lambda: 'current' in s.dump())
         if 'Welcome to Parlo' in s.current():

@@ -15,75 +15,18 @@ PNGs go to OUTDIR (default ROOT/session-png). Start the demo first, e.g.
 The application keeps running afterwards.
 """
 
-import importlib.machinery
 import os
 import sys
-import time
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
-ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+from control_session import Session, wait_for as wait_until  # noqa: E402
 
 DEADLINE = int(os.environ.get('PELAGO_DEADLINE', '120'))   # sanitizer builds are slow on a loaded machine
 
 
 def wait_for(what, check):
-    end = time.monotonic() + DEADLINE
-    while time.monotonic() < end:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError('timed out waiting for ' + what)
-
-
-class Session:
-    def __init__(self, root, out):
-        self.out = out
-        path = os.path.join(root, 'control.sock')
-        self.channel = wait_for('the control channel of ' + path, lambda: self.connect(path))
-        self.last = ''
-
-    @staticmethod
-    def connect(path):
-        try:
-            return ctl.Channel(path)
-        except OSError:
-            return None
-
-    def ok(self, command):
-        reply = self.channel.ask(command)
-        assert reply.startswith('ok'), '%s: %s' % (command, reply)
-        return reply
-
-    def dump(self):
-        self.last = self.channel.ask('ui dump')
-        return self.last
-
-    def shows(self, text):
-        return text in self.dump()
-
-    def wait(self, what, text):
-        wait_for(what, lambda: self.shows(text))
-
-    def shot(self, name):
-        self.ok('ui png ' + os.path.join(self.out, name + '.png'))
-
-    def settled_shot(self, name):
-        """The PNG once two pictures half a second apart are the same: a
-        picture that was still arriving (its animation turning) has come."""
-        path = os.path.join(self.out, name + '.png')
-        previous = [None]
-
-        def same():
-            self.ok('ui png ' + path)
-            with open(path, 'rb') as f:
-                data = f.read()
-            if data == previous[0]:
-                return True
-            previous[0] = data
-            time.sleep(0.5)
-            return False
-        wait_for('the screen to settle', same)
+    return wait_until(what, check, DEADLINE)
 
 
 def main():
@@ -91,7 +34,7 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(home, 'sharing')
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
     os.makedirs(out, exist_ok=True)
-    s = Session(root, out)
+    s = Session(root, out, DEADLINE)
     try:
         # The first start leads through the profile and the about page.
         wait_for('a screen', lambda: 'current' in s.dump())
@@ -159,7 +102,7 @@ def main():
         return 0
     except AssertionError as error:
         print('pelago demo session: %s' % error, file=sys.stderr)
-        print(s.last.replace('\\n', '\n'), file=sys.stderr)
+        print(s.last, file=sys.stderr)
         return 1
 
 

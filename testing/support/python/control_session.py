@@ -1,0 +1,86 @@
+"""A scripted session over a running application's control channel, for
+the demo sessions of the deliverables: waiting with a deadline, the screen
+dump, taps and other commands that must answer "ok", and PNGs of the
+screen.
+
+    sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+    import control_session
+    session = control_session.Session(root, out, deadline)
+
+where root is the application's host root (its control.sock) and out the
+folder the PNGs go to.
+"""
+
+import importlib.machinery
+import os
+import time
+
+TREE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
+
+
+def wait_for(what, check, deadline=120, step=0.1):
+    """The first true value of check(), tried every step seconds; an
+    AssertionError naming what after deadline seconds."""
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(step)
+    raise AssertionError('timed out waiting for ' + what)
+
+
+class Session:
+    def __init__(self, root, out, deadline=120):
+        self.out = out
+        self.deadline = deadline
+        path = os.path.join(root, 'control.sock')
+        self.channel = self.wait_for('the control channel of ' + path, lambda: self.connect(path))
+        self.last = ''
+
+    def wait_for(self, what, check):
+        return wait_for(what, check, self.deadline)
+
+    @staticmethod
+    def connect(path):
+        try:
+            return ctl.Channel(path)
+        except OSError:
+            return None
+
+    def ok(self, command):
+        reply = self.channel.ask(command)
+        assert reply.startswith('ok'), '%s: %s' % (command, reply)
+        return reply
+
+    def dump(self):
+        """The screen's control tree (kept as self.last), one control a line."""
+        self.last = self.channel.ask('ui dump').replace('\\n', '\n')
+        return self.last
+
+    def shows(self, text):
+        return text in self.dump()
+
+    def wait(self, what, text):
+        self.wait_for(what, lambda: self.shows(text))
+
+    def shot(self, name):
+        self.ok('ui png ' + os.path.join(self.out, name + '.png'))
+
+    def settled_shot(self, name):
+        """The PNG once two pictures half a second apart are the same: the
+        pictures still arriving have come."""
+        path = os.path.join(self.out, name + '.png')
+        previous = [None]
+
+        def same():
+            self.ok('ui png ' + path)
+            with open(path, 'rb') as f:
+                data = f.read()
+            if data == previous[0]:
+                return True
+            previous[0] = data
+            time.sleep(0.5)
+            return False
+        self.wait_for('the screen to settle', same)
