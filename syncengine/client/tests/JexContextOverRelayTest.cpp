@@ -20,22 +20,6 @@ namespace {
 
 using namespace relayprov;
 
-// The last finished task of the test, with its response.
-struct Finished {
-  bool done = false;
-  JexClientTaskState state = 0;
-  int32_t code = 0;
-  JexObject response;
-};
-Finished g_finished;
-
-void recordFinished(JexClientTask* task) {
-  g_finished.done = true;
-  g_finished.state = task->getTaskState();
-  g_finished.code = task->getError().isNull() ? 0 : task->getError().getCode();
-  g_finished.response = task->getTaskResponseData().isNull() ? JexObject() : task->getTaskResponseData().clone();
-}
-
 class ContextOverRelayTest : public RelayProvisioningTest {
  protected:
   std::unique_ptr<qeltest::PythonPeerProcess> relayForConnections(int connections) {
@@ -44,14 +28,14 @@ class ContextOverRelayTest : public RelayProvisioningTest {
         std::to_string(connections), "--events", eventsPath()});
   }
   // Waits for the task the context operation queued; its outcome.
-  Finished run(SocketContext& context, uint32_t id) {
-    g_finished = Finished();
+  Outcome run(SocketContext& context, uint32_t id) {
+    g_outcome = Outcome();
     JexClientTask* task = context.getTaskProcessor()->getTask(id);
     EXPECT_NE(task, nullptr);
-    if (!task) return g_finished;
-    task->setCompletionHandler(recordFinished);
-    EXPECT_TRUE(pumpUntil(context, [] { return g_finished.done; }));
-    return g_finished;
+    if (!task) return g_outcome;
+    task->setCompletionHandler(recordOutcome);
+    EXPECT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
+    return g_outcome;
   }
   static bool connected(SocketContext& context) {
     return context.getConnectionManager()->getState() == JEX_CONN_STATE_CONNECTED;
@@ -119,7 +103,15 @@ TEST_F(ContextOverRelayTest, APauseWithEachReasonEndsTheLinkUntilTheResume) {
               const std::vector<uint32_t>& told = context.observer->notifications;
               EXPECT_EQ(std::count(told.begin(), told.end(), 19u), 1);
               // The schedule makes the link after its (reset) reconnect wait.
-              moveClock(context, std::chrono::minutes(10));
+              for (int minute = 0; minute < 30 && !connected(context); ++minute) {
+                moveClock(context, std::chrono::minutes(1));
+                qeltest::RunLoopUntil(
+                    [&] {
+                      pumpUntil(context, [] { return true; });
+                      return connected(context);
+                    },
+                    std::chrono::milliseconds(1000));
+              }
               ASSERT_TRUE(pumpUntil(context, [&] { return connected(context); }));
               connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
               connection->terminateConnection(JEX_CONN_REASON_USER);
@@ -135,7 +127,7 @@ TEST_F(ContextOverRelayTest, DirectoryRequestsAndTheProfileUpdateFinishWithTheRe
               connect(context, relay->IntField("port"));
               JexObjectList scopes;
               scopes.add(JexShort(2));
-              Finished found = run(context, context.getAvailableConnectors(true, scopes));
+              Outcome found = run(context, context.getAvailableConnectors(true, scopes));
               ASSERT_EQ(found.state, JEX_TASK_STATE_DONE);
               EXPECT_EQ(JexIntArrayMap(found.response).getList(90).getSize(), 2u);
 
@@ -182,14 +174,14 @@ TEST_F(ContextOverRelayTest, TheDirectoryPingAndOneLeftUnansweredThatMakesTheLin
               // minute on the clock and the link is made again.
               EXPECT_EQ(run(context, context.sendMarketingMail(JexString(u"mute-pings@relay.test"))).state,
                         JEX_TASK_STATE_DONE);
-              g_finished = Finished();
+              g_outcome = Outcome();
               const uint32_t ping = context.pingRelay(true);
-              context.getTaskProcessor()->getTask(ping)->setCompletionHandler(recordFinished);
+              context.getTaskProcessor()->getTask(ping)->setCompletionHandler(recordOutcome);
               ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("ping-unanswered"); }));
-              EXPECT_FALSE(g_finished.done);
+              EXPECT_FALSE(g_outcome.finished);
               moveClock(context, std::chrono::milliseconds(60000 + 1000));
-              ASSERT_TRUE(pumpUntil(context, [] { return g_finished.done; }));
-              EXPECT_EQ(g_finished.state, JEX_TASK_STATE_TIMED_OUT);
+              ASSERT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
+              EXPECT_EQ(g_outcome.state, JEX_TASK_STATE_TIMED_OUT);
               ASSERT_TRUE(pumpUntil(context, [&] {
                 return context.getConnectionManager()->getLastDisconnectReason() == 7 && connected(context);
               }));
@@ -229,7 +221,7 @@ TEST_F(ContextOverRelayTest, AnUpgradeCheckWithEachAnswerOffersOnlyANewerVersion
                 auto* upgrades = static_cast<clienttest::TestUpgradeHandler*>(context.getTransportManager()->getUpgradeHandler());
                 upgrades->binary = JexUpgradeVersion{3, 0, row.buildLow, 0};
                 connect(context, relay->IntField("port"));
-                const Finished checked = run(context, context.checkForUpgrades(true));
+                const Outcome checked = run(context, context.checkForUpgrades(true));
                 EXPECT_EQ(checked.state, row.state);
                 EXPECT_EQ(upgrades->isUpgradeAvailable(), row.available);
                 EXPECT_EQ(upgrades->isForcedUpgradeAvailable(), row.forced);

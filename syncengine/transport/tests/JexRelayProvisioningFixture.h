@@ -34,6 +34,7 @@ struct Outcome {
   bool finished = false;
   JexClientTaskState state = 0;
   int32_t code = 0;
+  JexObject response;
 };
 inline Outcome g_outcome;
 
@@ -41,6 +42,7 @@ inline void recordOutcome(JexClientTask* task) {
   g_outcome.finished = true;
   g_outcome.state = task->getTaskState();
   g_outcome.code = task->getError().isNull() ? 0 : task->getError().getCode();
+  g_outcome.response = task->getTaskResponseData().isNull() ? JexObject() : task->getTaskResponseData().clone();
 }
 
 // Counts the answers to requests sent straight through the multiplexer.
