@@ -2,6 +2,7 @@
 
 #include "Form/Base/DummyForm.h"
 #include "Form/MyPage/SignInForm.h"
+#include "Form/MyPage/SignUpForm.h"
 #include "Form/Base/StandInForm.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/AllTracksForm.h"
@@ -20,6 +21,7 @@
 #include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Common/CatalogueToMyAlbumForm.h"
 #include "Form/Common/DisclaimerForm.h"
+#include "Form/Common/TrackInfoForm.h"
 #include "Form/Common/ArtistTopTracksForm.h"
 #include "Form/Featured/AlbumListForms.h"
 #include "Form/Featured/FeaturedForm.h"
@@ -50,6 +52,7 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_PLAYER: return new PlayerForm();
     case FORM_SEARCH: return new SearchForm();
     case FORM_SIGN_IN: return new SignInForm();
+    case FORM_SIGN_UP: return new SignUpForm();
     case FORM_BASKET: return new BasketListForm();
     case FORM_BASKET_ALBUM_DETAIL: return new BasketAlbumDetailForm();
     case FORM_ADD_CARD: return new AddCardForm();
@@ -82,6 +85,7 @@ BaseForm* FormManager::Create(FormType type) {
     case FORM_GENRE_ALBUMS: return new GenreAlbumsForm();
     case FORM_ALBUM_DETAIL: return new AlbumDetailForm();
     case FORM_ALBUM_INFO: return new AlbumInfoForm();
+    case FORM_TRACK_INFO: return new TrackInfoForm();
     case 8: return new TopTracksForm();
     case 31: return new ArtistTopTracksForm();
     case FORM_ARTIST_DETAIL: return new ArtistDetailForm();

@@ -13,6 +13,7 @@
 #include "Form/MyMusic/MyAlbumForm.h"
 #include "Form/MyMusic/RecentlyPlayedTracksForm.h"
 #include "Form/MyPage/SignInForm.h"
+#include "Form/MyPage/SignUpForm.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/UiDriver.h"
 #include "Form/Common/ArtistDetailForm.h"
@@ -30,6 +31,7 @@
 #include "Form/MyPage/MyPageForm.h"
 #include "Form/Common/AlbumInfoForm.h"
 #include "Form/Common/DisclaimerForm.h"
+#include "Form/Common/TrackInfoForm.h"
 #include "Form/MyPage/PaymentCardForms.h"
 #include "Form/MyPage/PurchasedAlbumDetails.h"
 #include "Form/MyPage/PurchasedListForm.h"
@@ -95,6 +97,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<PlayerForm*>(form)) return FORM_PLAYER;
     if (dynamic_cast<SearchForm*>(form)) return FORM_SEARCH;
     if (dynamic_cast<SignInForm*>(form)) return FORM_SIGN_IN;
+    if (dynamic_cast<SignUpForm*>(form)) return FORM_SIGN_UP;
     if (dynamic_cast<SearchTrackToMyAlbumForm*>(form)) return FORM_SEARCH_TRACK_TO_MY_ALBUM;
     if (dynamic_cast<SearchTrackToBasketForm*>(form)) return FORM_SEARCH_TRACK_TO_BASKET;
     if (dynamic_cast<SearchAlbumToMyAlbumForm*>(form)) return FORM_SEARCH_ALBUM_TO_MY_ALBUM;
@@ -127,6 +130,7 @@ FormType AppTest::ShownForm() {
     if (dynamic_cast<CardTypeForm*>(form)) return FORM_CARD_TYPE;
     if (dynamic_cast<DisclaimerForm*>(form)) return FORM_DISCLAIMER;
     if (dynamic_cast<AlbumInfoForm*>(form)) return FORM_ALBUM_INFO;
+    if (dynamic_cast<TrackInfoForm*>(form)) return FORM_TRACK_INFO;
     if (dynamic_cast<PurchasedAlbumDetails*>(form)) return FORM_PURCHASED_ALBUM;
     if (dynamic_cast<AlbumDetailForm*>(form)) return FORM_ALBUM_DETAIL;
     if (dynamic_cast<TopTracksForm*>(form)) return 8;

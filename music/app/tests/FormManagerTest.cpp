@@ -125,8 +125,7 @@ TEST_F(FormManagerTest, StandInScreensKeepTheirDuties) {
         EXPECT_NE(driver.FindByName(String(u"IDC_SEARCH_BAR")), nullptr);   // the search screen itself
         forms.HistoryBack();
         ASSERT_TRUE(WaitForm(FORM_FEATURED));
-        Go(forms, 34);   // a screen still to come (the track information) says what it cannot do
-        EXPECT_NE(driver.FindByName(String(u"IDC_NOT_AVAILABLE")), nullptr);
+        Go(forms, FORM_ADD_CARD);
 
         DataManager::ms_this->AddPaymentCardType(String("VISA"), String("Visa"));
         DataManager::ms_this->AddPaymentCardType(String("MC"), String("Master"));
@@ -135,9 +134,8 @@ TEST_F(FormManagerTest, StandInScreensKeepTheirDuties) {
         auto* types = dynamic_cast<Qel::Ui::Controls::ListView*>(driver.FindByName(String(u"IDC_CARD_TYPE_LIST")));
         ASSERT_NE(types, nullptr);
         ASSERT_EQ(driver.ChooseListItem(*types, 1), E_SUCCESS);
-        ASSERT_TRUE(WaitForm(34));
+        ASSERT_TRUE(WaitForm(FORM_ADD_CARD));
         EXPECT_EQ(DataManager::ms_this->GetSelectedCardType(), 1);
-        Go(forms, FORM_ADD_CARD);
         EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-add-card.png"), E_SUCCESS);   // an artifact
     });
 }

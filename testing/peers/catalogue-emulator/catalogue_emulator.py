@@ -18,6 +18,10 @@ Replies come from --fixtures: "<path with / as _>.xml" (for example
 1.2_release_details.xml), or more particular files for one id or page
 (see Handler.fixture); a path may be given a behaviour on demand.
 
+Pictures and audio files: GET /images/NAME and /media/NAME serve the
+fixtures' images/ and media/ files (a Range request gets the rest from that
+byte).
+
 Control (plain HTTP):
   GET  /__control/requests      the requests so far (JSON list)
   POST /__control/behave        {"path": "/1.2/...", "mode": ..., ...}
@@ -31,6 +35,8 @@ Control (plain HTTP):
        album has that many tracks whose download addresses start with the
        downloads prefix, or none when it is empty)
 A wrong user name or password answers the authorisation with error 1002.
+Sign-up (/1.2/user/signup, signed without a token) adds an account that can
+then sign in; an address that has one answers error 2003.
 """
 
 import argparse
@@ -45,6 +51,7 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
+from xml.sax.saxutils import escape
 
 from oauthlib.oauth1.rfc5849 import signature
 
@@ -59,6 +66,7 @@ class State:
         self.request_tokens = {}   # token -> {"secret":, "authorised":}
         self.access_tokens = {}    # token -> secret
         self.baskets = {}
+        self.accounts = {args.user: args.password}   # e-mail -> password
 
 
 STATE = None
@@ -164,6 +172,8 @@ class Handler(BaseHTTPRequestHandler):
             behaviour = STATE.behaviours.get(path)
         if behaviour and self.misbehave(behaviour):
             return
+        if path.startswith("/images/") or path.startswith("/media/"):
+            return self.media_file(path)
         if path.startswith("/1.2/oauth/") or path.startswith("/1.2/user/"):
             return self.signed_call(method, path, query, body, record, behaviour)
         return self.unsigned_call(path, query, behaviour)
@@ -244,6 +254,26 @@ class Handler(BaseHTTPRequestHandler):
                 with open(full, "rb") as f:
                     return f.read()
         return None
+
+    def media_file(self, path):
+        """A picture (/images/NAME) or an audio file (/media/NAME) from the
+        fixtures' folder of that name; a Range of bytes gives 206."""
+        folder, name = path.strip("/").split("/", 1)
+        full = os.path.join(STATE.args.fixtures, folder, os.path.basename(name))
+        if not os.path.isfile(full):
+            return self.send(404, b"<html><body>not found</body></html>", "text/html")
+        with open(full, "rb") as f:
+            data = f.read()
+        kind = {".png": "image/png", ".jpg": "image/jpeg", ".mp3": "audio/mpeg"}.get(
+            os.path.splitext(full)[1], "application/octet-stream")
+        ranged = self.headers.get("Range", "")
+        if ranged.startswith("bytes=") and ranged[6:].split("-")[0].isdigit():
+            start = int(ranged[6:].split("-")[0])
+            if start >= len(data):
+                return self.send(416, b"", kind, {"Content-Range": "bytes */%d" % len(data)})
+            return self.send(206, data[start:], kind,
+                             {"Content-Range": "bytes %d-%d/%d" % (start, len(data) - 1, len(data))})
+        return self.send(200, data, kind)
 
     # --- unsigned catalogue calls ----------------------------------------
     def unsigned_call(self, path, query, behaviour):
@@ -343,7 +373,9 @@ class Handler(BaseHTTPRequestHandler):
                 entry = STATE.request_tokens.get(token)
             if not entry or fields.get("token") != token:
                 return self.send(200, error_reply(2001, "Unknown request token"))
-            if fields.get("username") != STATE.args.user or fields.get("password") != STATE.args.password:
+            with STATE.lock:
+                known = STATE.accounts.get(fields.get("username", ""))
+            if known is None or fields.get("password") != known:
                 return self.send(200, error_reply(1002, "Invalid user name or password"))
             entry["authorised"] = True
             return self.send(200, xml_reply())
@@ -361,7 +393,9 @@ class Handler(BaseHTTPRequestHandler):
             inner = ("<oauth_access_token><oauth_token>%s</oauth_token><oauth_token_secret>%s"
                      "</oauth_token_secret></oauth_access_token>" % (new, secret))
             return self.send(200, xml_reply(inner))
-        if path.startswith("/1.2/user/") and path != "/1.2/user/signup":
+        if path == "/1.2/user/signup":
+            return self.sign_up(fields)
+        if path.startswith("/1.2/user/"):
             with STATE.lock:
                 known = token in STATE.access_tokens
             if not known:
@@ -370,6 +404,21 @@ class Handler(BaseHTTPRequestHandler):
             return self.send(200, xml_reply(locker_xml(behaviour, fields)))
         body = self.fixture(path, None, fields if isinstance(fields, dict) else {})
         return self.send(200, body if body is not None else xml_reply())
+
+
+    def sign_up(self, fields):
+        """A new account from a signed, token-less call; an address that has
+        one already answers error 2003."""
+        email, password = fields.get("emailAddress", ""), fields.get("password", "")
+        if not email or not password:
+            return self.send(200, error_reply(1001, "Missing e-mail address or password"))
+        with STATE.lock:
+            taken = email in STATE.accounts
+            if not taken:
+                STATE.accounts[email] = password
+        if taken:
+            return self.send(200, error_reply(2003, "E-mail address already registered"))
+        return self.send(200, xml_reply("<user><emailAddress>%s</emailAddress></user>" % escape(email)))
 
 
 class SecureHandler(Handler):

@@ -135,7 +135,7 @@ void PlayerForm::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
         break;
     }
     case kInfoAction:
-        if (FormManager::ms_this) FormManager::ms_this->SetCurrentForm(34, true, false);
+        if (FormManager::ms_this) FormManager::ms_this->SetCurrentForm(FORM_TRACK_INFO, true, false);
         break;
     default: break;
     }

@@ -197,7 +197,7 @@ void MyPageForm::LaunchBrowserControl(const String& url) {
 void MyPageForm::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
     switch (actionId) {
     case kSignInAction: Open(FORM_SIGN_IN); break;
-    case kSignUpAction: Open(57); break;
+    case kSignUpAction: Open(FORM_SIGN_UP); break;
     case kSignOutAction: SignOut(); break;
     case kPlayerAction: Open(FORM_PLAYER); break;
     default: BaseTabForm::OnActionPerformed(source, actionId);
