@@ -23,6 +23,7 @@
 #include "JexResourceManager.h"
 #include "JexSocket.h"
 #include "JexTimer.h"
+#include "JexUrl.h"
 
 namespace {
 JexLogger* clientLog() { return JexLogger::getLogger("client"); }
@@ -359,6 +360,19 @@ void JexClientContext::replaceSecureKeyWithStars(JexString& text) {
     masked = JexString(all.c_str(), static_cast<int32_t>(all.size()));
   }
   text = masked;
+}
+
+JexString JexClientContext::maskIdentity(const JexString& identity) {
+  if (identity.isNull()) return JexString(u"null");
+  JexString masked(u"****");
+  const uint32_t length = identity.getLength();
+  masked.append(identity.substring(length > 4 ? length - 4 : 0, length > 4 ? 4 : length));
+  return masked;
+}
+
+bool JexClientContext::isHttpsUrl(const JexString& url) {
+  return !url.isNull() && url.getLength() > 0 &&
+         JexUrl(url.c_str()).getScheme().equalsIgnoreCase(JexString(u"https"));
 }
 
 uint32_t JexClientContext::getNumAccounts(bool excludeRemoved) const {

@@ -480,6 +480,11 @@ class JexClientContext : public JexClientTaskProcessor {
   // Replaces the values of secret parameters (key, password, secret, token,
   // and names ending in them) in a text with stars, before it is logged.
   static void replaceSecureKeyWithStars(JexString& text);
+  // What the logs show of an identity (IMEI, IMSI, MSISDN): "****" and its
+  // last four characters; "null" for none.
+  static JexString maskIdentity(const JexString& identity);
+  // The URL's scheme is HTTPS.
+  static bool isHttpsUrl(const JexString& url);
 
  protected:
   void* m_appData;

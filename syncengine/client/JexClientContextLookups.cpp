@@ -58,21 +58,10 @@ JexString lookupAccessKey(JexResourceManager* resources) {
                    : JexString(kDefaultSecureKey);
 }
 
-bool isHttps(const JexString& url) { return hasText(url) && JexUrl(url.c_str()).getScheme().equalsIgnoreCase(JexString(u"https")); }
-
-// "****" and the last four characters.
-JexString lastFour(const JexString& text) {
-  if (!hasText(text)) return JexString(u"");
-  JexString masked(u"****");
-  const uint32_t length = text.getLength();
-  masked.append(text.substring(length > 4 ? length - 4 : 0, length > 4 ? 4 : length));
-  return masked;
-}
-
 void setArg(JexUrl& url, JexUrl& shown, const char16_t* name, const JexString& value, bool identity) {
   if (value.isNull()) return;
   url.setQueryArg(name, value.c_str());
-  shown.setQueryArg(name, identity ? lastFour(value).c_str() : value.c_str());
+  shown.setQueryArg(name, identity ? JexClientContext::maskIdentity(value).c_str() : value.c_str());
 }
 
 // The leading decimal number of the text (an optional sign, then digits);
@@ -195,7 +184,7 @@ void JexClientContext::processDirectoryLookup(JexClientTask* task) {
     const JexObject setting = getGlobalSettingValue(kSettingDirectoryUrl);
     if (setting.getType() == JEX_TYPE_STRING) base = JexString(setting);
   }
-  if (!hasText(base) || !isHttps(base)) {
+  if (!hasText(base) || !JexClientContext::isHttpsUrl(base)) {
     if (l) l->warning(hasText(base) ? "gsd url is not https - aborting" : "failed to load gsd url - aborting");
     finishTask(task, JEX_TASK_STATE_FAILED, JexObject(), JexError::create(100, JEX_E_UNSUPPORTED, u"Failed to send GSD request"));
     return;
@@ -240,7 +229,7 @@ void JexClientContext::completeDirectoryLookup(JexClientTask* task) {
     const int32_t followed = request.getType() == JEX_TYPE_INT_MAP ? JexIntArrayMap(request).getInt(kRequestRedirects, 0) : 0;
     if (!hasText(location)) {
       error = JexError::create(100, JEX_E_FAILED, u"no location header in redirect response");
-    } else if (!isHttps(location) || followed >= kMaxRedirects) {
+    } else if (!JexClientContext::isHttpsUrl(location) || followed >= kMaxRedirects) {
       error = JexError::create(100, JEX_E_FAILED, u"redirect refused");
     } else {
       // The same task starts again at the new place.
@@ -309,7 +298,7 @@ void JexClientContext::processIspLookup(JexClientTask* task) {
   JexLogger* l = log();
   const JexObject setting = getGlobalSettingValue(kSettingIspLookupUrl);
   const JexString base = setting.getType() == JEX_TYPE_STRING ? JexString(setting) : JexString(JexObject());
-  if (!isHttps(base)) {
+  if (!JexClientContext::isHttpsUrl(base)) {
     finishTask(task, JEX_TASK_STATE_FAILED, JexObject(), JexError::create(100, JEX_E_UNSUPPORTED, u"Failed to load ils url"));
     return;
   }

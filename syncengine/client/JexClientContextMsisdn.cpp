@@ -20,7 +20,6 @@
 #include "JexNumbers.h"
 #include "JexPortStrings.h"
 #include "JexSecurityUtils.h"
-#include "JexUrl.h"
 
 namespace {
 constexpr uint8_t kMethodSms = 1;
@@ -36,19 +35,6 @@ constexpr int32_t kMaxRedirects = 5;
 constexpr int32_t kRequestRedirects = 1;
 
 JexLogger* log() { return JexLogger::getLogger("qxapi"); }
-
-bool isHttps(const JexString& url) {
-  return !url.isNull() && url.getLength() > 0 && JexUrl(url.c_str()).getScheme().equalsIgnoreCase(JexString(u"https"));
-}
-
-// "****" and the last four characters: what the logs show of a number.
-JexString lastFour(const JexString& text) {
-  JexString masked(u"****");
-  if (text.isNull()) return masked;
-  const uint32_t length = text.getLength();
-  masked.append(text.substring(length > 4 ? length - 4 : 0, length > 4 ? 4 : length));
-  return masked;
-}
 
 JexString withoutSecrets(const JexString& text) {
   JexString shown(text.isNull() ? u"" : text.c_str());
@@ -152,7 +138,7 @@ JexResult JexClientContext::makeMSISDNValidation(uint8_t method, unsigned long t
     if (l) l->warning("Cancel sending HTTP validation string due to no network");
     return JEX_E_FAILED;
   }
-  if (!isHttps(m_msisdnUrl)) {
+  if (!isHttpsUrl(m_msisdnUrl)) {
     if (l) l->warning("msisdn validation url is not https - not sending");
     return JEX_E_UNSUPPORTED;
   }
@@ -192,8 +178,11 @@ void JexClientContext::pingAllEndpoints() {
 }
 
 void JexClientContext::processMSISDNValidation(JexClientTask* task) {
-  if (makeMSISDNValidation(m_msisdnValidationMethod, task->getTaskId()) != JEX_S_OK) {
-    finishTask(task, JEX_TASK_STATE_FAILED, JexObject(), JexError());
+  const JexResult sent = makeMSISDNValidation(m_msisdnValidationMethod, task->getTaskId());
+  if (sent != JEX_S_OK) {
+    // The waiting client learns the validation's failure, not a success.
+    finishTask(task, JEX_TASK_STATE_FAILED, JexObject(),
+               JexError(kErrorValidationFailed, sent, JexString(u"the msisdn validation could not be sent")));
     return;
   }
   // An SMS refused at once has already ended the task.
@@ -227,7 +216,7 @@ void JexClientContext::completeMSISDNValidation(JexClientTask* task) {
     if (number.getType() == JEX_TYPE_STRING) msisdn = JexString(number);
     if (l) {
       if (code != 0) l->info("SMS MSISDN validation failed with error %d", code);
-      else l->info("SMS MSISDN completed succesfully, resolved MSISDN %ws", lastFour(msisdn).c_str());
+      else l->info("SMS MSISDN completed succesfully, resolved MSISDN %ws", maskIdentity(msisdn).c_str());
     }
   } else if (method == kMethodHttp) {
     completeHttpMSISDNValidation(task, error, msisdn);
@@ -259,7 +248,7 @@ void JexClientContext::completeHttpMSISDNValidation(JexClientTask* task, JexErro
     const JexString location = header.isNull() ? JexString(JexObject()) : header.getValue();
     const JexObject request = task->getTaskRequestData();
     const int32_t followed = request.getType() == JEX_TYPE_INT_MAP ? JexIntArrayMap(request).getInt(kRequestRedirects, 0) : 0;
-    if (isHttps(location) && followed < kMaxRedirects) {
+    if (isHttpsUrl(location) && followed < kMaxRedirects) {
       JexIntArrayMap next(1);
       next.putInt(kRequestRedirects, followed + 1);
       task->setTaskRequestData(next);
@@ -283,6 +272,6 @@ void JexClientContext::completeHttpMSISDNValidation(JexClientTask* task, JexErro
   error = JexError(code);
   if (l) {
     if (code != 0) l->info("HTTP MSISDN validation failed with error %d", code);
-    else l->info("HTTP MSISDN completed succesfully, resolved MSISDN %ws", lastFour(msisdn).c_str());
+    else l->info("HTTP MSISDN completed succesfully, resolved MSISDN %ws", maskIdentity(msisdn).c_str());
   }
 }

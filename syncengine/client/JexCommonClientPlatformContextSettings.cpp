@@ -34,14 +34,6 @@ JexLogger* log() { return JexLogger::getLogger("qxapi"); }
 
 bool hasText(const JexString& text) { return !text.isNull() && text.getLength() > 0; }
 
-JexString lastFour(const JexString& text) {
-  if (text.isNull()) return JexString(u"null");
-  JexString masked(u"****");
-  const uint32_t length = text.getLength();
-  masked.append(text.substring(length > 4 ? length - 4 : 0, length > 4 ? 4 : length));
-  return masked;
-}
-
 JexDateTime atHour(int hour) { return JexDateTime(2002, 1, 1, hour, 0, 0, 0); }
 
 void logProfile(const char* title, const JexConnectionProfile& profile) {
@@ -207,8 +199,8 @@ void JexCommonClientPlatformContext::onMSISDNValidationCompletePlat(const JexErr
   const JexString subscriber = device ? device->getSubscriberId() : JexString(u"");
   if (hasText(subscriber)) setGlobalSettingValue(kSettingSubscriberId, 0, subscriber);
   if (l)
-    l->info("msisdn validation successful. msisdn='%ws' subscriberId='%ws'", lastFour(msisdn).c_str(),
-            lastFour(subscriber).c_str());
+    l->info("msisdn validation successful. msisdn='%ws' subscriberId='%ws'", maskIdentity(msisdn).c_str(),
+            maskIdentity(subscriber).c_str());
   if (m_config) {
     m_config->setValue(JEX_CFG_PHONE_NUMBER, JexString(msisdn.c_str()));
     m_config->commit();

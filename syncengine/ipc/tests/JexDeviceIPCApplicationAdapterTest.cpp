@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "JexClientTransportManager.h"
+#include "JexClientTransportSettings.h"
 #include "JexDeviceAccountAPI.h"
 #include "JexDeviceClientSettingsAPI.h"
 #include "JexDeviceIPCApplicationAdapter.h"
 #include "JexDeviceMailAPI.h"
+#include "JexDeviceStatusAPI.h"
 #include "JexEngineApi.h"
 #include "JexMail.h"
 #include "JexMailIPCTestSupport.h"
@@ -83,6 +86,20 @@ TEST_F(ApplicationAdapterTest, UpgradeCheckAndBillingAnswerWhenTheirTasksEnd) {
     };
     std::string output;
     EXPECT_EQ(runScenario("held", output, -1, "application_scenarios.py", endBoth), 0) << output;
+  });
+}
+
+TEST_F(ApplicationAdapterTest, AValidationAnswersWhenItsTaskEnds) {
+  onLoop([&] {
+    adapter = startServers<JexDeviceIPCApplicationAdapter>();
+    ASSERT_NE(startMail(), nullptr);
+    // A registered device validating by HTTPS where no URL is set: the
+    // request cannot go out.
+    const JexTransportAddress local(0x0A0B0C, 0x40000001, 0);
+    context->getTransportManager()->getTransportSettings()->setRelayInfo(&local, nullptr);
+    JexSetMSISDNValidationParameters(context.get(), false, false, 2, 0, 0, JexString(), JexString(), JexString());
+    std::string output;
+    EXPECT_EQ(runScenario("validation_failed", output, -1, "application_scenarios.py", [&] { runTasks(); }), 0) << output;
   });
 }
 

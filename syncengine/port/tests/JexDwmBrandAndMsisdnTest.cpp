@@ -12,6 +12,7 @@
 #include <string>
 
 #include "JexBlob.h"
+#include "JexClientAccount.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientProvisioningHandler.h"
@@ -25,6 +26,7 @@
 #include "JexObjectList.h"
 #include "JexResourceManager.h"
 #include "JexTransportMultiplexer.h"
+#include "Qel/Host/DeviceProfile.h"
 #include "QelPeer/HttpPeer.h"
 #include "qeltest/QelTest.h"
 
@@ -206,6 +208,37 @@ TEST_F(BrandAndMsisdnTest, ValidationBySmsThroughTheStandIn) {
     EXPECT_EQ(narrowText(JexString(context->getConfig()->getValue(JEX_CFG_PHONE_NUMBER))), "15550123456");
     EXPECT_EQ(narrowText(JexGetDeviceProfileInfo(context).getString(105)), "15550123456");
     context->getConnectionManager()->setState(JEX_CONN_STATE_DISCONNECTED);
+  });
+}
+
+TEST_F(BrandAndMsisdnTest, ANewSimUpdatesTheNumberWhenNoValidationIsConfigured) {
+  Resources("general.msisdn_validation_revalidation_sim=1\n");
+  WithContext([&](JexClientContext* context) {
+    EXPECT_EQ(narrowText(JexString(context->getGlobalSettingValue(0x10000014))), "310260000000001");
+  });
+  Qel::Host::DeviceProfile::Set("sim.imsi", "310260000000999");
+  Qel::Host::DeviceProfile::Set("device.phone_number", "+15555550177");
+  WithContext([&](JexClientContext* context) {
+    EXPECT_EQ(narrowText(JexString(context->getConfig()->getValue(JEX_CFG_PHONE_NUMBER))), "+15555550177");
+    EXPECT_EQ(narrowText(JexString(context->getGlobalSettingValue(0x10000014))), "310260000000999");
+  });
+}
+
+TEST_F(BrandAndMsisdnTest, AFailedValidationBlocksTheAccountsOnlyWhenConfigured) {
+  WithContext([&](JexClientContext* context) {
+    JexClientAccount* account = context->createAccount(JexString(u"corp"), 1, JexString(u"ann"), JexString(), 4);
+    ASSERT_NE(account, nullptr);
+    account->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    // Three characters are no number, even without an error.
+    context->onMSISDNValidationCompletePlat(JexError(), JexString(u"123"));
+    EXPECT_EQ(account->getAccountStatus(), JEX_ACCOUNT_STATUS_ACTIVE);
+    JexSetMSISDNValidationParameters(context, true, false, 2, 0, 0, JexString(), JexString(), JexString());
+    context->setConnectionToConnectorsAllowed(true);
+    context->onMSISDNValidationCompletePlat(JexError(), JexString(u"123"));
+    EXPECT_EQ(account->getAccountStatus(), 8);
+    EXPECT_FALSE(context->isConnectionToConnectorsAllowed());
+    context->onMSISDNValidationCompletePlat(JexError(), JexString(u"4915112345678"));
+    EXPECT_EQ(account->getAccountStatus(), JEX_ACCOUNT_STATUS_ACTIVE);
   });
 }
 

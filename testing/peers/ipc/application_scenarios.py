@@ -53,6 +53,7 @@ def application(ports):
         ("ProcessBilling", [1, Short(2), 3], wrong(3)),
         ("ProcessBilling", ["1", Short(2), "x"], wrong(1)),
         ("GetAppVersion", [], (100, 0xC0010004, "cannot get upgrade handler")),
+        ("ValidateMSISDN", [], "ok"),  # no validation method configured
         ("Nope", [], (101, UNSUPPORTED, "unknown function")),
     ]
     for port, xml in ((ports[0], False), (ports[1], True)):
@@ -159,6 +160,14 @@ def profile(ports):
     shown = Client(ports[0]).call("Application.GetDeviceProfile", []).get(KEY_DATA) or {}
     check(shown.get(0x108069) == "4912" and 105 not in shown, "the profile's group keys: %r" % (shown,))
 
+
+
+def validation_failed(ports):
+    """A validation that cannot be sent answers, once its task ended, with
+    the validation's failure on both ports."""
+    for port, xml in ((ports[0], False), (ports[1], True)):
+        got = answer(Client(port, xml).call("Application.ValidateMSISDN", []))
+        check(isinstance(got, tuple) and got[0] == 2099, "validation failed (%s): %r" % ("xml" if xml else "binary", got))
 
 
 if __name__ == "__main__":
