@@ -3,8 +3,9 @@
 // the link and refuses to make it again until the resume, a pause with an
 // interval resumes by itself a day later; the directory requests (available
 // connectors, connector look-up, URL validation, a new ISP server, a
-// marketing mail), the device profile update and the directory ping, also
-// one the relay leaves unanswered, which makes the link again.
+// marketing mail), the device profile update, the brand settings fetch and
+// the directory ping, also one the relay leaves unanswered, which makes the
+// link again.
 
 #include <algorithm>
 #include <chrono>
@@ -160,6 +161,45 @@ TEST_F(ContextOverRelayTest, DirectoryRequestsAndTheProfileUpdateFinishWithTheRe
                                         "directory 23 http://owa.example/owa", "directory 17 imap.example",
                                         "directory 15 ann@example.com"})
                 EXPECT_TRUE(sawEvent(event)) << event;
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(ContextOverRelayTest, TheBrandFetchPutsTheRelaysSettingsInForceAndSendsThePendingProfile) {
+  auto relay = relayForConnections(1);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              JexClientConfig* config = context.getConfig();
+              const JexObject stored = config->getValue(JEX_CFG_DEVICE_PROFILE);
+              JexIntArrayMap profile = stored.getType() == JEX_TYPE_INT_MAP ? JexIntArrayMap(stored.clone())
+                                                                           : JexIntArrayMap(2);
+              profile.put(5, JexString(u"acme"));
+              config->setValue(JEX_CFG_DEVICE_PROFILE, profile);
+              config->setValue(JEX_CFG_BRAND_UPDATE_REQUIRED, JexBoolean(true));
+              config->setValue(JEX_CFG_PENDING_PROFILE_UPDATE, JexBoolean(true));
+              config->commit();
+
+              const uint32_t fetch = context.getInstanceBrandSettings();
+              ASSERT_GE(fetch, JEX_TASK_FIRST_ID);
+              // One fetch at a time.
+              EXPECT_EQ(context.getInstanceBrandSettings(), JEX_TASK_ID_NOTHING_STARTED);
+              EXPECT_EQ(run(context, fetch).state, JEX_TASK_STATE_DONE);
+              EXPECT_TRUE(sawEvent("directory 33 acme"));
+
+              // The relay's values are in force and the fetch is recorded.
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              EXPECT_EQ(connection->getKeepaliveMaximum(), 600000u);
+              connection->getConnectionSettings()->setSmsTriggersEnabled(true);
+              EXPECT_EQ(connection->getSocketInactivityTimeout(), 1200000u);
+              EXPECT_FALSE(JexBoolean(config->getValue(JEX_CFG_BRAND_UPDATE_REQUIRED)).getValue());
+              EXPECT_EQ(config->getValue(JEX_CFG_LAST_BRAND_UPDATE).getType(), JEX_TYPE_DATE_TIME);
+              // The next check is scheduled and the pending profile goes out.
+              EXPECT_EQ(context.tasksOfType(36), 1);
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                return !JexBoolean(config->getValue(JEX_CFG_PENDING_PROFILE_UPDATE)).getValue() &&
+                       context.tasksOfType(JEX_TASK_SEND_PROFILE_UPDATE) == 0;
+              }));
             }),
             E_SUCCESS);
 }
