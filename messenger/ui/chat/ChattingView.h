@@ -249,6 +249,7 @@ public:
     ChatMessageInfoBean* GetMessageAt(int row) const;
     Qel::Ui::Controls::ListView* GetList() const { return __pList; }
     Qel::Ui::Controls::ExpandableEditArea* GetInput() const { return __pInput; }
+    Qel::Ui::Controls::Panel* GetInputPanel() const { return __pInputPanel; }
     Qel::Ui::Controls::Button* GetSendButton() const { return __pSendButton; }
     Qel::Ui::Controls::Label* GetCountLabel() const { return __pCountLabel; }
     Qel::Ui::Controls::ContextMenu* GetMoreMenu() const { return __pMoreMenu; }

@@ -219,6 +219,9 @@ void ChattingView::OnExpandableEditAreaLineRemoved(ExpandableEditArea&, int) { R
 
 void ChattingView::OnKeypadOpened(Qel::Ui::Control&) {
     if (Landscape(GetOrientationStatus())) SetHeaderShowState(false);
+    // The input grows with its lines no further than the form's height.
+    Rectangle area = GetClientRect();
+    __pInput->SetMaximumSize(Dimension(area.width, std::max(area.height - 12, 0)));
     __bKeypadOpen = true;
     ReDrawInputPanel(false);
     DrawShow();
@@ -246,6 +249,7 @@ void ChattingView::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::Orient
     }
     SetRightBtn(__bBadge);
     Rectangle area = GetClientRect();
+    __pInput->SetMaximumSize(Dimension(area.width, std::max(area.height - 12, 0)));
     __pInput->SetSize(area.width - 162, __pInput->GetHeight());
     __pInput->Draw();
     UpdateTextCountLabel(false);

@@ -1,5 +1,7 @@
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 
+#include <algorithm>
+
 #include "ui/UiBitmaps.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
@@ -23,6 +25,22 @@ result ExpandableEditArea::SetAutoResizingEnabled(bool enable) {
     if (!enable) SetSize(GetWidth(), baseHeight_);
     else SetSize(GetWidth(), baseHeight_ + (lines_ - 1) * GetLineHeight());
     return E_SUCCESS;
+}
+
+result ExpandableEditArea::SetMaximumSize(const Graphics::Dimension& size) {
+    if (size.width < 0 || size.height < 0) return E_INVALID_ARG;
+    maxSize_ = size;
+    bounded_ = true;
+    return SetBounds(GetBounds());
+}
+
+result ExpandableEditArea::SetBounds(const Rectangle& rect) {
+    Rectangle cut = rect;
+    if (bounded_) {
+        cut.width = std::min(cut.width, maxSize_.width);
+        cut.height = std::min(cut.height, maxSize_.height);
+    }
+    return TextEditBase::SetBounds(cut);
 }
 
 int ExpandableEditArea::GetLineHeight() const { return GetTextSize() + GetTextSize() / 5; }

@@ -537,6 +537,23 @@ TEST_F(ToolkitTest, EditControlsTellTheirScrollPanelsEventsAndKeepTheirSwitches)
     area->SetText("a\nb");
     EXPECT_EQ(60, area->GetHeight());
     EXPECT_EQ(2, area->GetTextLineCount());
+
+    // A maximum size bounds the growth and the given bounds; a smaller one
+    // shrinks the area at once, lines still counted.
+    ASSERT_EQ(E_SUCCESS, area->SetAutoResizingEnabled(true));
+    EXPECT_FALSE(area->HasMaximumSize());
+    EXPECT_EQ(E_INVALID_ARG, area->SetMaximumSize(Dimension(-1, 100)));
+    ASSERT_EQ(E_SUCCESS, area->SetMaximumSize(Dimension(400, 60 + area->GetLineHeight() / 2)));
+    EXPECT_EQ(Dimension(400, 60 + area->GetLineHeight() / 2), area->GetSize());
+    area->SetText("one\ntwo\nthree");
+    EXPECT_EQ(3, area->GetTextLineCount());
+    EXPECT_EQ(60 + area->GetLineHeight() / 2, area->GetHeight());
+    area->SetBounds(0, 0, 480, 30);
+    EXPECT_EQ(Dimension(400, 30), area->GetSize());
+    ASSERT_EQ(E_SUCCESS, area->SetMaximumSize(Dimension(480, 800)));
+    area->SetText("one\ntwo");
+    EXPECT_EQ(60 + area->GetLineHeight(), area->GetHeight());
+    EXPECT_EQ(Dimension(480, 800), area->GetMaximumSize());
 }
 
 TEST_F(ToolkitTest, SearchBarContentAreaSizeAndHiding) {

@@ -12,6 +12,7 @@
 #include "ArrayListBean.h"
 #include "BuddiesView.h"
 #include "ChatInfoBeans.h"
+#include "ChatRoomFixture.h"
 #include "ChatRoomInfo.h"
 #include "ChattingView.h"
 #include "DbAdapter.h"
@@ -29,6 +30,7 @@
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/Panel.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSConst.h"
 
@@ -38,84 +40,7 @@ using namespace Qel::Ui::Controls;
 
 namespace {
 
-class ChattingViewTest : public parlotest::MediaFormTest {
-protected:
-    void SetUp() override {
-        MediaFormTest::SetUp();
-        ASSERT_TRUE(SMSConst::SetSecretKeyHex(chattest::kDbKeyHex));
-        SMSConst::VM_KEY = chattest::kKey;
-        InitConst::UID = "user-0001";
-        InitConst::MSISDN = "491700000001";
-        InitConst::IMEI = "356938035643809";
-        InitConst::IS_BACKGROUND = false;
-        InitConst::FONTSIZE = 2;
-    }
-    void TearDown() override {
-        Qel::Host::HostClock::UseReal();
-        DbAdapter().DBDestruct();
-        SMSConst::ResetSecretKey();
-        for (auto* slot : {&SMSConst::VM_KEY, &SMSConst::MU_URL, &SMSConst::MU_URL_PORT, &SMSConst::MUS_URL,
-                           &SMSConst::MUS_URL_PORT})
-            *slot = String();
-        InitConst::UID = InitConst::NOTFOUND;
-        InitConst::MSISDN = InitConst::IMEI = String();
-        Qel::Net::NetConnectionHost::ClearEndpointMaps();
-        MediaFormTest::TearDown();
-    }
-    static void UseServer(const chattest::ChatServer& server) {
-        SMSConst::MU_URL = "127.0.0.1";
-        SMSConst::MU_URL_PORT = String(std::to_string(server.port).c_str());
-        SMSConst::MUS_URL = "127.0.0.1";
-        SMSConst::MUS_URL_PORT = String(std::to_string(server.port2).c_str());
-    }
-    void WithStore(const std::function<void(DbManager&)>& body) {
-        OnRoom([&](parlotest::RecordingForm&) {
-            auto* db = new DbManager();
-            ASSERT_EQ(db->Construct(), E_SUCCESS);
-            SingleTone::GetInstance()->__pDbManager = db;
-            body(*db);
-        });
-    }
-    // Opens the room and waits until it shows.
-    static ChattingView* Open(int chatNo) {
-        auto* room = new ChattingView();
-        EXPECT_EQ(room->Init(chatNo), E_SUCCESS);
-        BaseForm::PushForm(room);
-        EXPECT_TRUE(Reach("CHATTING"));
-        return room;
-    }
-    static bool WaitFor(const std::function<bool()>& done, int seconds = 30) {
-        return qeltest::RunLoopUntil(done, std::chrono::seconds(seconds));
-    }
-    static std::string Status(DbManager& db, int msgNo) {
-        return chatscreenQuery(db, "SELECT status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(msgNo));
-    }
-    static std::string chatscreenQuery(DbManager& db, const std::string& sql) {
-        std::unique_ptr<Qel::Io::DbEnumerator> rows(db.ExecuteSqlWithQuery(String(sql.c_str())));
-        String value;
-        if (rows && rows->MoveNext() == E_SUCCESS) rows->GetStringAt(0, value);
-        return value.ToUtf8();
-    }
-    // The element ids of the room's row, as the list would build it.
-    static std::vector<int> Elements(ChattingView& room, int row) {
-        std::vector<int> ids;
-        ChatMessageInfoBean* bean = room.GetMessageAt(row);
-        if (bean == nullptr) return ids;
-        std::unique_ptr<CustomItem> item(room.SetListViewItem(*bean));
-        for (int id : {7420, 7421, 7422, 7423, 7424, 7425, 7428, 7429, 7431, 7435, 7436, 7437, 7439, 7440, 7483})
-            if (item->GetElementBounds(id).width > 0) ids.push_back(id);
-        return ids;
-    }
-    // The header's back button: the room is left for the chats tab.
-    static void Leave(ChattingView* room) {
-        room->OnActionPerformed(*room, BaseForm::ACTION_BACK);
-        EXPECT_TRUE(WaitFor([&] { return Current() != "CHATTING"; }));
-    }
-    static bool Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-    static void Png(const std::string& name) {
-        EXPECT_EQ(Qel::Ui::UiDriver().SavePng(::testing::TempDir() + "parlo-room-" + name + ".png"), E_SUCCESS);
-    }
-};
+class ChattingViewTest : public chatroomtest::ChatRoomTest {};
 
 TEST_F(ChattingViewTest, EachKindOfRoomShowsItsHeader) {
     chattest::ChatServer server(Root());
@@ -446,6 +371,38 @@ TEST_F(ChattingViewTest, BubblesFollowFontSizeLengthAndState) {
             bool timeShown = c.received || c.status == 0 || c.status == 2 || c.status == 3;
             EXPECT_EQ(time.width > 0, timeShown) << c.text;
         }
+    });
+}
+
+TEST_F(ChattingViewTest, TheInputStaysWithinTheFormWithTheKeypadOpenAndOnRotation) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        ChattingView* room = Open(db.StartChat(bea));
+        ExpandableEditArea* input = room->GetInput();
+        Qel::Ui::UiDriver driver;
+        std::string text;
+        for (int line = 0; line < 12; ++line) text += "line " + std::to_string(line) + "\n";
+        ASSERT_EQ(driver.Type(*input, String(text.c_str())), E_SUCCESS);
+        ASSERT_TRUE(input->IsKeypadOpen());
+        EXPECT_EQ(input->GetTextLineCount(), 10);
+        auto within = [&](const char* when, bool rotated) {
+            Qel::Graphics::Rectangle area = room->GetClientRect();
+            EXPECT_EQ(input->GetMaximumSize(), Qel::Graphics::Dimension(area.width, area.height - 12)) << when;
+            EXPECT_LE(input->GetHeight(), area.height - 12) << when;
+            if (rotated) EXPECT_EQ(input->GetWidth(), area.width - 162) << when;
+            const Qel::Ui::Control* panel = room->GetInputPanel();
+            EXPECT_GE(panel->GetY(), 0) << when;
+            EXPECT_EQ(panel->GetY() + panel->GetHeight(), area.height) << when;
+            EXPECT_EQ(room->GetList()->GetHeight(), panel->GetY()) << when;
+        };
+        within("portrait", false);
+        ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+        within("landscape", true);
+        Png("landscape-keypad");
+        ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+        within("portrait again", true);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A multi-line input that grows by whole lines as the text wraps, up to a
-// maximum line count, and reports each added or removed line. Belongs to
-// its container; main thread.
+// maximum line count and, when one is set, a maximum size, and reports each
+// added or removed line. Belongs to its container; main thread.
 
 #include <memory>
 #include <vector>
@@ -34,6 +34,15 @@ public:
     result SetAutoResizingEnabled(bool enable);
     bool IsAutoResizingEnabled() const { return autoResize_; }
     result SetBackgroundBitmap(EditStatus status, const Graphics::Bitmap& bitmap);
+    // The largest size the area takes, whether it grows with its lines or
+    // is given bounds: wider or taller bounds are cut to it, and a maximum
+    // below the present size shrinks the area at once. None by default;
+    // E_INVALID_ARG for a negative width or height.
+    result SetMaximumSize(const Graphics::Dimension& size);
+    Graphics::Dimension GetMaximumSize() const { return maxSize_; }
+    bool HasMaximumSize() const { return bounded_; }
+    using Control::SetBounds;
+    result SetBounds(const Graphics::Rectangle& rect) override;
 
     void AddExpandableEditAreaEventListener(IExpandableEditAreaEventListener& l) { AddListenerTo(lineListeners_, l); }
     void RemoveExpandableEditAreaEventListener(IExpandableEditAreaEventListener& l) { RemoveListenerFrom(lineListeners_, l); }
@@ -53,6 +62,8 @@ private:
     int lines_ = 1;
     int baseHeight_ = 0;
     bool autoResize_ = true;
+    bool bounded_ = false;
+    Graphics::Dimension maxSize_;
     std::unique_ptr<Graphics::Bitmap> backgrounds_[4];
     std::vector<IExpandableEditAreaEventListener*> lineListeners_;
 };

@@ -1,0 +1,293 @@
+// The chat room's media end to end through the UI driver against the
+// chat-server emulator and the REST emulator's file server: pictures,
+// videos, contact cards picked through the insert menu and a recorded
+// sound uploaded (in parts when large), renumbered and sent; received
+// pictures, videos and sounds with the picture's thumbnail ahead, the full
+// file on a tap opening its viewer, a foreign host refused unasked; a room
+// dump with pictures, a location and emoticons; entering a broadcast room,
+// whose receipts come from the REST server.
+#include <string>
+#include <vector>
+
+#include "AudioView.h"
+#include "ChatRoomFixture.h"
+#include "ImageView.h"
+#include "QMRChatMessagePopup.h"
+#include "Qel/App/AppControlConstants.h"
+#include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Integer.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "VideoView.h"
+
+using Qel::Base::String;
+using namespace Qel::Ui::Controls;
+
+namespace {
+
+class ChattingViewMediaTest : public chatroomtest::ChatRoomTest {
+protected:
+    void SetUp() override {
+        ChatRoomTest::SetUp();
+        StartRestServer();
+        Qel::Host::DeviceProfile::Set("storage.media_free", "99999999");
+        Qel::Host::DeviceProfile::Set("storage.internal_free", "99999999");
+        qeltest::RunShell("mkdir -p '" + HostPath("Home") + "'");
+    }
+    void TearDown() override {
+        Qel::Host::DeviceProfile::Set("storage.media_free", "");
+        Qel::Host::DeviceProfile::Set("storage.internal_free", "");
+        SMSConst::GM_URL = String();
+        ChatRoomTest::TearDown();
+    }
+    // Files as a phone keeps them: a photo, a clip padded to size bytes, a
+    // contact card and a recording.
+    void MakeFiles(int clipBytes) {
+        const std::string home = HostPath("Home");
+        qeltest::RunShell("cd '" + home +
+                          "' && /usr/bin/python3 -c \"from PIL import Image; Image.new('RGB', (640, 480), (30, 120, 200))"
+                          ".save('photo.jpg', 'JPEG')\" && ffmpeg -loglevel error -y -f lavfi -i color=c=red:s=176x144:d=1 "
+                          "-pix_fmt yuv420p short.mp4 && (cat short.mp4; head -c " + std::to_string(clipBytes) +
+                          " /dev/urandom) | head -c " + std::to_string(clipBytes) +
+                          " > clip.mp4 && printf 'BEGIN:VCARD\\nVERSION:2.1\\nFN:Ann\\nEND:VCARD\\n' > card.vcf"
+                          " && (printf '#!AMR\\n'; head -c 3000 /dev/urandom) > voice.amr");
+    }
+    // Chooses the insert menu's row holding the element.
+    static void Insert(ChattingView& room, int element) {
+        room.OnActionPerformed(room, ChattingView::ACTION_MORE_INSERT);
+        QMRChatMessagePopup* popup = room.GetPopup();
+        ASSERT_NE(popup, nullptr);
+        auto* list = dynamic_cast<ListView*>(popup->GetPopup()->GetControl(0));
+        ASSERT_NE(list, nullptr);
+        int row = 0;
+        while (row < list->GetItemCount() && !list->GetRowItem(row, true)->HasElement(element)) ++row;
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, row, element), E_SUCCESS);
+    }
+    // The room's last row, or a blank bean while it has none.
+    static ChatMessageInfoBean* Last(ChattingView& room) {
+        static ChatMessageInfoBean none;
+        ChatMessageInfoBean* last = room.GetMessageAt(room.GetItemCount() - 1);
+        return last ? last : &none;
+    }
+    // A media message from Bea as the chat server delivers it.
+    static std::string Delivery(int id, const std::string& kind, const std::string& mime, const std::string& base,
+                                const std::string& name) {
+        std::string text = kind + "\\n" + mime + "\\n" + base + "\\n" + name + "\\nb1\\n" + name + "\\n";
+        return "{\"sender\": \"b1\", \"receivers\": [\"491700000001\"], \"msgid\": " + std::to_string(id) +
+               ", \"senttime\": 1772359200000, \"chatmsg\": \"" + text + "\", \"msgtype\": 1, \"chattype\": 0}";
+    }
+    static std::string Inbox(const std::string& messages) {
+        return "[{\"type\": 6, \"message\": {\"sessionid\": \"S7\", \"chattype\": 0, \"hasmoreresult\": false, "
+               "\"inboxmessage\": [" + messages + "]}}]";
+    }
+    static int Count(const std::vector<std::string>& calls, const std::string& part) {
+        int n = 0;
+        for (const std::string& call : calls) n += call.find(part) != std::string::npos;
+        return n;
+    }
+};
+
+TEST_F(ChattingViewMediaTest, PickedAndRecordedFilesGoUpAndAreSentAsNewMessages) {
+    qeltest::AppControlProviders providers;
+    const String media(Qel::App::APPCONTROL_MEDIA), contact(Qel::App::APPCONTROL_CONTACT),
+        pick(Qel::App::OPERATION_PICK);
+    providers.Answer(media, pick, {String("Succeeded"), String("/Home/photo.jpg")});
+    MakeFiles(400000);
+    Serve("/file", "\"body\": \"" + fileHost_ + "\"");
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    using P = QMRChatMessagePopup;
+    struct Case {
+        const char* what;
+        int element;   // of the insert menu; 0: the recorder's event
+        std::vector<String> answer;
+        int mediaType;
+        const char* name;
+        const char* kindWord;
+        int parts;
+    } cases[] = {
+        {"picture", P::ELEMENT_IMAGE, {String("Succeeded"), String("/Home/photo.jpg")}, 1, "photo.jpg", "image", 1},
+        {"video", P::ELEMENT_VIDEO, {String("Succeeded"), String("/Home/clip.mp4")}, 2, ".mp4", "video", 3},
+        {"contact card", P::ELEMENT_CONTACT, {String("Succeeded"), String("vcard"), String("/Home/card.vcf")}, 5,
+         "card", "contact", 1},
+        {"recording", 0, {}, 3, ".amr", "audio", 1},
+    };
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        ChattingView* room = Open(db.StartChat(bea));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            RestCalls();
+            int before = room->GetItemCount();
+            if (c.element) {
+                providers.Answer(c.element == P::ELEMENT_CONTACT ? contact : media, pick, c.answer);
+                Insert(*room, c.element);
+            } else {
+                auto* args = new Qel::Base::Collection::ArrayList(Qel::Base::Collection::ElementOwnership::Owned);
+                args->Construct(3);
+                args->Add(new Qel::Base::Integer(1));
+                args->Add(new String("/Home/voice.amr"));
+                args->Add(new Qel::Base::Integer(3));
+                ASSERT_EQ(room->SendUserEvent(ChattingView::EVENT_RECORDED, args), E_SUCCESS);
+            }
+            // Stored and in transfer first, then a new message once uploaded.
+            ASSERT_TRUE(WaitFor([&] { return room->GetItemCount() > before && Last(*room)->msgType == 1; }));
+            const int stored = Last(*room)->chatMsgNO;
+            EXPECT_EQ(Last(*room)->mediaType, c.mediaType);
+            ASSERT_TRUE(WaitFor([&] { return Last(*room)->chatMsgNO != stored && Last(*room)->status == 2; }));
+            EXPECT_EQ(Last(*room)->mediaType, c.mediaType);
+            EXPECT_EQ(Status(db, stored), "");   // the stored one made way
+            std::vector<std::string> calls = RestCalls();
+            EXPECT_EQ(Count(calls, "POST /file"), c.parts);
+            EXPECT_EQ(Count(calls, "filepart=" + std::to_string(c.parts) + "/" + std::to_string(c.parts)), c.parts > 1);
+        }
+        Png("media-sent");
+    });
+    // What reached the chat server: each kind with the file server's URL.
+    std::string sent = server.Records("m.get(\"chatmsg\", \"\").replace(\"\\n\", \"|\")");
+    for (const Case& c : cases) {
+        std::string head = std::string(c.kindWord) + "|";
+        size_t at = sent.find(head);
+        ASSERT_NE(at, std::string::npos) << c.what << "\n" << sent;
+        std::string line = sent.substr(at, sent.find('\n', at) - at);
+        EXPECT_NE(line.find("|http://" + fileHost_ + "/file|"), std::string::npos) << line;
+        EXPECT_NE(line.find(c.name), std::string::npos) << line;
+        EXPECT_NE(line.find("|user-0001|"), std::string::npos) << line;
+    }
+}
+
+TEST_F(ChattingViewMediaTest, ReceivedMediaComeFromTheFileServerAndOpenTheirViewers) {
+    qeltest::AppControlProviders providers;
+    MakeFiles(20000);
+    const std::string base = "http://" + fileHost_ + "/file";
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int chat = db.StartChat(bea);
+        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
+        ChattingView* room = Open(chat);
+        ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        struct Case {
+            const char* what;
+            std::string kind, mime, name, file;
+            bool (*viewer)();
+        } cases[] = {
+            {"picture", "image", "image/jpeg", "photo.jpg", HostPath("Home/photo.jpg"),
+             [] { return dynamic_cast<ImageView*>(parlotest::TheFrame()->GetCurrentForm()) != nullptr; }},
+            {"video", "video", "video/mp4", "clip.mp4", HostPath("Home/short.mp4"),
+             [] { return dynamic_cast<VideoView*>(parlotest::TheFrame()->GetCurrentForm()) != nullptr; }},
+            {"sound", "audio", "audio/amr", "voice.amr", HostPath("Home/voice.amr"),
+             [] { return dynamic_cast<AudioView*>(parlotest::TheFrame()->GetCurrentForm()) != nullptr; }},
+        };
+        int id = 10;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            Serve("/file", "\"body_file\": \"" + c.file + "\", \"content_type\": \"" + c.mime + "\"");
+            RestCalls();
+            ASSERT_TRUE(server.Push(Inbox(Delivery(++id, c.kind, c.mime, base, c.name))));
+            ASSERT_TRUE(WaitFor([&] { return Last(*room)->msgType == 1 && Last(*room)->isReceived &&
+                                             Last(*room)->message.ToUtf8().find(c.name) != std::string::npos; }));
+            const int row = room->GetItemCount() - 1;
+            if (c.kind == "image") {
+                // The thumbnail comes at once; the full picture on a tap.
+                ASSERT_TRUE(WaitFor([&] { return !Last(*room)->thumbPath.IsEmpty(); }));
+                EXPECT_EQ(qeltest::RunShell("test -s '" + HostPath(Last(*room)->thumbPath.ToUtf8().substr(1)) +
+                                            "' && echo y"),
+                          "y");
+                EXPECT_EQ(Count(RestCalls(), "GET /file imei=356938035643809&buddyid=b1&filename=photo.jpg&size=100 "), 1);
+            }
+            ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), row, ChattingView::ELEMENT_BUBBLE),
+                      E_SUCCESS);
+            ASSERT_TRUE(WaitFor(c.viewer)) << parlotest::Current();
+            EXPECT_EQ(Count(RestCalls(), "GET /file imei=356938035643809&buddyid=b1&filename=" + c.name + " "), 1);
+            Png(std::string("viewer-") + c.what);
+            ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            ASSERT_TRUE(WaitFor([&] { return parlotest::Current() == "CHATTING"; })) << parlotest::Current();
+        }
+        // A picture from a host that is no file server: no request, the
+        // thumbnail fails, and a tap fails the download too.
+        RestCalls();
+        ASSERT_TRUE(server.Push(Inbox(Delivery(++id, "image", "image/png", "http://elsewhere.example/file", "x.png"))));
+        ASSERT_TRUE(WaitFor([&] { return Last(*room)->message.ToUtf8().find("x.png") != std::string::npos; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*room->GetList(), room->GetItemCount() - 1,
+                                                     ChattingView::ELEMENT_BUBBLE),
+                  E_SUCCESS);
+        ASSERT_TRUE(WaitFor([&] { return Last(*room)->status == 4; }));
+        EXPECT_TRUE(Last(*room)->thumbPath.IsEmpty());
+        EXPECT_EQ(parlotest::Current(), "CHATTING");
+        EXPECT_TRUE(RestCalls().empty());
+    });
+}
+
+TEST_F(ChattingViewMediaTest, ARoomWithPicturesALocationAndEmoticonsIsDrawn) {
+    MakeFiles(20000);
+    SMSConst::GM_URL = String((rest_->HttpBase() + "/maps/api/staticmap").c_str());
+    Serve("/maps/api/staticmap", "\"body_file\": \"" + HostPath("Home/photo.jpg") + "\", \"content_type\": \"image/jpeg\"");
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int chat = db.StartChat(bea);
+        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
+        ChattingView* room = Open(chat);
+        ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        Serve("/file", "\"body_file\": \"" + HostPath("Home/photo.jpg") + "\", \"content_type\": \"image/jpeg\"");
+        ASSERT_TRUE(server.Push(Inbox(Delivery(1, "image", "image/jpeg", "http://" + fileHost_ + "/file", "p.jpg"))));
+        ASSERT_TRUE(WaitFor([&] { return room->GetItemCount() > 0 && !Last(*room)->thumbPath.IsEmpty(); }));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*room->GetInput(), String("see you [^^] there [*_*]")), E_SUCCESS);
+        ASSERT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+        room->AddMessage(1, 6, String("52.52,13.40"), String());
+        ASSERT_TRUE(WaitFor([&] { return Last(*room)->mediaType == 6 && !Last(*room)->thumbPath.IsEmpty(); }));
+        // The location's map picture was asked for that place only.
+        bool asked = false;
+        for (const std::string& call : RestCalls()) asked |= call.find("/maps/api/staticmap") != std::string::npos;
+        EXPECT_TRUE(asked);
+        ASSERT_TRUE(WaitFor([&] {
+            for (int row = 0; row < room->GetItemCount(); ++row)
+                if (room->GetMessageAt(row)->msgType == 0 && room->GetMessageAt(row)->status == 1) return false;
+            return true;
+        }));
+        std::vector<int> picture, location;
+        for (int row = 0; row < room->GetItemCount(); ++row) {
+            ChatMessageInfoBean* bean = room->GetMessageAt(row);
+            if (bean->mediaType == 1) picture = Elements(*room, row);
+            if (bean->mediaType == 6) location = Elements(*room, row);
+        }
+        EXPECT_TRUE(Has(picture, ChattingView::ELEMENT_BUBBLE));
+        EXPECT_TRUE(Has(location, ChattingView::ELEMENT_BUBBLE));
+        Png("pictures-location-emoticons");
+    });
+}
+
+TEST_F(ChattingViewMediaTest, EnteringABroadcastRoomTakesItsReceiptsFromTheServer) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        int cy = db.InsertBuddyInfoForNonBuddy(String("c1"), String("Cy"));
+        int chat = db.StartBroadcastChat(String((std::to_string(bea) + "," + std::to_string(cy)).c_str()));
+        int sent = db.SaveChatMessage(chat, String("to all"), String());
+        long long id = db.GetMsgID(sent);
+        db.UpdateMessageStatus(id, 0);
+        rest_->Behave("{\"path\": \"/inboxes\", \"body\": \"<inboxes><item type='ans' tid='a1' time='1' id='" +
+                      std::to_string(id) + "' sender='b1'/></inboxes>\"}");
+        ChattingView* room = Open(chat);
+        EXPECT_EQ(room->GetHeaderTitle().ToUtf8(), "Broadcast chat");
+        ASSERT_TRUE(WaitFor([&] { return Count(RestCalls(), "/inboxes") == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled(); }));
+        EXPECT_TRUE(room->GetHeaderDescription().ToUtf8().find("(2)") != std::string::npos)
+            << room->GetHeaderDescription().ToUtf8();
+        Png("broadcast");
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*room->GetInput(), String("hello both")), E_SUCCESS);
+        EXPECT_TRUE(room->GetSendButton()->IsEnabled());
+    });
+    EXPECT_EQ(server.Types().find('2'), std::string::npos) << server.Types();   // no admission for a broadcast
+}
+
+}  // namespace
