@@ -1,5 +1,10 @@
 #include "MessengerApiEmulator.h"
 
+#include <fstream>
+#include <sstream>
+
+#include "qeltest/QelTest.h"
+
 namespace parlotest {
 
 namespace {
@@ -22,6 +27,17 @@ std::string MessengerApiEmulator::Fetch(const std::string& url, const std::strin
 }
 
 std::string MessengerApiEmulator::Requests() const { return Fetch(HttpBase() + "/__control/requests", nullptr); }
+
+std::vector<std::string> MessengerApiEmulator::RequestLines(const std::string& scratchFile,
+                                                           const std::string& expression) const {
+    std::ofstream(scratchFile) << Requests();
+    std::istringstream printed(qeltest::RunShell("/usr/bin/python3 -c 'import json,sys\n"
+                                                 "for r in json.load(open(sys.argv[1])): print(" +
+                                                 expression + ")' " + scratchFile));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    return lines;
+}
 
 void MessengerApiEmulator::Behave(const std::string& json) const { Fetch(HttpBase() + "/__control/behave", &json); }
 

@@ -4,6 +4,7 @@
 // under test).
 
 #include <string>
+#include <vector>
 
 #include "qeltest/PythonPeerProcess.h"
 
@@ -19,6 +20,9 @@ public:
     const std::string& CaFile() const { return ca_; }
     // The JSON list of the requests since the last call.
     std::string Requests() const;
+    // The same requests, one line each as python3 prints the expression
+    // with r the record; scratchFile holds the list meanwhile.
+    std::vector<std::string> RequestLines(const std::string& scratchFile, const std::string& expression) const;
     void Behave(const std::string& json) const;
     // Lets the calls of a path that a "hold" behaviour keeps waiting reply.
     void Release(const std::string& path) const;

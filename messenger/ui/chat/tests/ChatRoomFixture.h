@@ -73,6 +73,14 @@ protected:
             body(*db);
         });
     }
+    // Bea's room with the session S7 on the emulator, opened and admitted.
+    static ChattingView* EnterBeasRoom(DbManager& db, const chattest::ChatServer& server) {
+        int chat = db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea")));
+        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
+        ChattingView* room = Open(chat);
+        EXPECT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        return room;
+    }
     // Opens the room and waits until it shows.
     static ChattingView* Open(int chatNo) {
         auto* room = new ChattingView();
@@ -136,20 +144,8 @@ protected:
     }
     // "METHOD path param_plain body_length" per REST call since the last read.
     std::vector<std::string> RestCalls() {
-        std::string file = Root() + "/rest-records.json";
-        std::ofstream(file) << rest_->Requests();
-        std::string out = qeltest::RunShell(
-            "/usr/bin/python3 -c 'import json,sys\n"
-            "for r in json.load(open(sys.argv[1])):\n"
-            "  print(r[\"method\"], r[\"path\"], r.get(\"param_plain\"), r[\"body_length\"])' " + file);
-        std::vector<std::string> lines;
-        for (size_t start = 0; start < out.size();) {
-            size_t end = out.find('\n', start);
-            if (end == std::string::npos) end = out.size();
-            lines.push_back(out.substr(start, end - start));
-            start = end + 1;
-        }
-        return lines;
+        return rest_->RequestLines(Root() + "/rest-records.json",
+                                   "r[\"method\"], r[\"path\"], r.get(\"param_plain\"), r[\"body_length\"]");
     }
     std::unique_ptr<parlotest::MessengerApiEmulator> rest_;
     std::string fileHost_;

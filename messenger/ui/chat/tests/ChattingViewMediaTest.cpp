@@ -5,11 +5,14 @@
 // pictures, videos and sounds with the picture's thumbnail ahead, the full
 // file on a tap opening its viewer, a foreign host refused unasked; a room
 // dump with pictures, a location and emoticons; entering a broadcast room,
-// whose receipts come from the REST server.
+// whose receipts come from the REST server; the participants popup's detail
+// and block taps and the more menu's block, answered by the contact server.
 #include <string>
 #include <vector>
 
 #include "AudioView.h"
+#include "BuddiesView.h"
+#include "BuddyProfileView.h"
 #include "ChatRoomFixture.h"
 #include "ImageView.h"
 #include "QMRChatMessagePopup.h"
@@ -19,6 +22,7 @@
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "VideoView.h"
@@ -166,11 +170,7 @@ TEST_F(ChattingViewMediaTest, ReceivedMediaComeFromTheFileServerAndOpenTheirView
     chattest::ChatServer server(Root());
     UseServer(server);
     WithStore([&](DbManager& db) {
-        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
-        int chat = db.StartChat(bea);
-        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
-        ChattingView* room = Open(chat);
-        ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        ChattingView* room = EnterBeasRoom(db, server);
         struct Case {
             const char* what;
             std::string kind, mime, name, file;
@@ -230,11 +230,7 @@ TEST_F(ChattingViewMediaTest, ARoomWithPicturesALocationAndEmoticonsIsDrawn) {
     chattest::ChatServer server(Root());
     UseServer(server);
     WithStore([&](DbManager& db) {
-        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
-        int chat = db.StartChat(bea);
-        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
-        ChattingView* room = Open(chat);
-        ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        ChattingView* room = EnterBeasRoom(db, server);
         Serve("/file", "\"body_file\": \"" + HostPath("Home/photo.jpg") + "\", \"content_type\": \"image/jpeg\"");
         ASSERT_TRUE(server.Push(Inbox(Delivery(1, "image", "image/jpeg", "http://" + fileHost_ + "/file", "p.jpg"))));
         ASSERT_TRUE(WaitFor([&] { return room->GetItemCount() > 0 && !Last(*room)->thumbPath.IsEmpty(); }));
@@ -288,6 +284,68 @@ TEST_F(ChattingViewMediaTest, EnteringABroadcastRoomTakesItsReceiptsFromTheServe
         EXPECT_TRUE(room->GetSendButton()->IsEnabled());
     });
     EXPECT_EQ(server.Types().find('2'), std::string::npos) << server.Types();   // no admission for a broadcast
+}
+
+TEST_F(ChattingViewMediaTest, ParticipantsAreShownAndBlockedFromTheRoom) {
+    rest_->Behave("{\"path\": \"/block/c1\", \"status\": 200}");
+    rest_->Behave("{\"path\": \"/block/b1\", \"status\": 200}");
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    auto friendStatus = [](DbManager& db, const char* id) {
+        return chatscreenQuery(db, std::string("SELECT friendStatus FROM BUDDY WHERE buddyID = '") + id + "'");
+    };
+    WithStore([&](DbManager& db) {
+        parlotest::BoxWatcher boxes({MSGBOX_RESULT_OK});
+        int ann = db.InsertBuddyInfoForNonBuddy(String("a1"), String("Ann"));
+        int cy = db.InsertBuddyInfoForNonBuddy(String("c1"), String("Cy"));
+        delete db.ExecuteSqlWithQuery(
+            String(("UPDATE BUDDY SET friendStatus = 'F' WHERE buddyNO = " + std::to_string(ann)).c_str()));
+        ChattingView* room =
+            Open(db.StartGroupChat(String((std::to_string(ann) + "," + std::to_string(cy)).c_str())));
+        Qel::Ui::UiDriver driver;
+        auto participants = [&]() -> ListView* {
+            room->OnActionPerformed(*room->GetHeader(), ChattingView::ACTION_HEADER);
+            QMRChatMessagePopup* popup = room->GetPopup();
+            return popup && popup->GetPopup() ? dynamic_cast<ListView*>(popup->GetPopup()->GetControl(0)) : nullptr;
+        };
+        // Ann's detail: her profile over the room, back to the room.
+        ListView* list = participants();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetItemCount(), 2);
+        ASSERT_EQ(driver.ChooseListItem(*list, 0, QMRChatMessagePopup::ICON_DETAIL), E_SUCCESS);
+        ASSERT_TRUE(WaitFor([] { return dynamic_cast<BuddyProfileView*>(parlotest::TheFrame()->GetCurrentForm()); }))
+            << parlotest::Current();
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        ASSERT_TRUE(WaitFor([] { return parlotest::Current() == "CHATTING"; })) << parlotest::Current();
+        EXPECT_EQ(room->GetPopup(), nullptr);
+        // Cy's block: the confirmation, Yes, the contact server, the result.
+        BuddiesView::checkMoveTab = 0;
+        list = participants();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(driver.ChooseListItem(*list, 1, QMRChatMessagePopup::ICON_BLOCK), E_SUCCESS);
+        ASSERT_TRUE(WaitFor([&] { return driver.FindByText(ChatBase::GetString(String("IDS_COMMON_YES"))); }));
+        Png("participant-block");
+        ASSERT_EQ(driver.Tap(*driver.FindByText(ChatBase::GetString(String("IDS_COMMON_YES")))), E_SUCCESS);
+        ASSERT_TRUE(WaitFor([&] { return friendStatus(db, "c1") == "K" && BuddiesView::checkMoveTab != 0; }));
+        ASSERT_TRUE(WaitFor([&] { return !boxes.boxes.empty(); }));
+        EXPECT_EQ(boxes.boxes.back(), "|Cy blocked|3000");
+        EXPECT_EQ(friendStatus(db, "a1"), "F");
+        EXPECT_TRUE(room->IsInputEnabled());   // a group room stays open for the others
+        Leave(room);
+        // A one-to-one room blocked through its more menu: input off.
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        room = Open(db.StartChat(bea));
+        room->OnActionPerformed(*room, ChattingView::ACTION_MORE_BLOCK);
+        ASSERT_TRUE(WaitFor([&] { return driver.FindByText(ChatBase::GetString(String("IDS_COMMON_YES"))); }));
+        ASSERT_EQ(driver.Tap(*driver.FindByText(ChatBase::GetString(String("IDS_COMMON_YES")))), E_SUCCESS);
+        ASSERT_TRUE(WaitFor([&] { return !room->IsInputEnabled(); }));
+        EXPECT_EQ(friendStatus(db, "b1"), "K");
+        EXPECT_FALSE(room->GetSendButton()->IsEnabled());
+    });
+    std::vector<std::string> calls = RestCalls();
+    EXPECT_EQ(Count(calls, "POST /block/c1"), 1);
+    EXPECT_EQ(Count(calls, "POST /block/b1"), 1);
+    EXPECT_EQ(Count(calls, "/block/a1"), 0);
 }
 
 }  // namespace

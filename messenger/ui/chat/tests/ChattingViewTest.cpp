@@ -205,11 +205,7 @@ TEST_F(ChattingViewTest, ReceivedTextsArriveWithTheirDaysAndTheMenusAct) {
     chattest::ChatServer server(Root());
     UseServer(server);
     WithStore([&](DbManager& db) {
-        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
-        int chat = db.StartChat(bea);
-        db.UpdateChatSession(chat, String("S7"), String("127.0.0.1"), server.port);
-        ChattingView* room = Open(chat);
-        ASSERT_TRUE(WaitFor([&] { return room->IsInputEnabled() && server.Types().find('2') != std::string::npos; }));
+        ChattingView* room = EnterBeasRoom(db, server);
         auto message = [](int id, long long time, const std::string& text) {
             return "{\"sender\": \"b1\", \"receivers\": [\"491700000001\"], \"msgid\": " + std::to_string(id) +
                    ", \"senttime\": " + std::to_string(time) + ", \"chatmsg\": \"" + text +
