@@ -9,8 +9,10 @@
 #include "JexDwmDailyRollingFileAppender.h"
 #include "JexDwmDebugConfig.h"
 #include "JexDwmLogging.h"
+#include "JexDwmQuillonConfig.h"
 #include "JexEngineApi.h"
 #include "JexLogger.h"
+#include "JexSecurityUtils.h"
 #include "JexWatchDog.h"
 #include "Qel/Base/Log.h"
 #include "Qel/System/Battery.h"
@@ -20,6 +22,16 @@ namespace {
 constexpr long kWatchDogResetMillis = 900000L;
 
 JexLogger* rootLog() { return JexLogger::getRootLogger(); }
+
+// The relay's master key from the relay settings, before the first context
+// is made; a malformed value is refused (and never logged).
+void loadMasterKey() {
+  JexString key;
+  if (!JexDwmQuillonConfig().getMasterKey(key) || key.isEmpty()) return;
+  const JexNarrowString digits = key.getNonUnicodeChars(JexStringEncoding::ISO88591, nullptr);
+  if (JexSecurityUtils::setMasterKeySetting(digits.c_str())) return;
+  if (JexLogger* log = rootLog()) log->error("The relay settings' master_key is not 32 hexadecimal digits; ignored");
+}
 }  // namespace
 
 Qel::App::Service* jexclientengine::CreateInstance() { return new (std::nothrow) jexclientengine(); }
@@ -58,6 +70,7 @@ void jexclientengine::Start() {
   JexDwmDebugConfig::getInt(u"general", u"log_buffer_size", bufferSize);
   JexDwmDebugConfig::getBool(u"general", u"zip_logs", zipLogs);
   JexDwmLogging::createLogger(bufferSize, zipLogs);
+  loadMasterKey();
 
   m_context = JexContextCreate(nullptr);
   if (m_context) {

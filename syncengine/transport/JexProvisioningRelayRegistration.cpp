@@ -74,7 +74,11 @@ JexResult JexProvisioningContentHandler::handleChallenge(const JexIntArrayMap& r
     const JexBlob proof = masterKeyProof(challenge);
     const JexTransportProfile own = m_settings->getProfile();
     const int16_t type = own.isNull() ? 3 : own.getShort(kProfileType, 3);
-    if (type != kPredefinedServiceProfile) return sendRelayRegisterDiffieHellman(m_settings->getPublicKey(), proof);
+    // The device's key pair is made when the first registration needs it.
+    if (type != kPredefinedServiceProfile) {
+      if (!JexEndpointInfo::hasBytes(m_settings->getPublicKey())) m_settings->ensureKeys();
+      return sendRelayRegisterDiffieHellman(m_settings->getPublicKey(), proof);
+    }
     if (!JexEndpointInfo::hasBytes(m_settings->getPrivateKey())) {
       if (l) l->error("relay key was null for pre-defined service");
       relayRegistrationCompleteCallback(provisioningError(u"relay key was null for pre-defined service"));

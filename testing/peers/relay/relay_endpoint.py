@@ -34,7 +34,8 @@ With a content configuration (`serve --content FILE`, a JSON object) the
 endpoint is also the account's server: "services" (content ids) are the
 services its login status names, "settings" configures the settings role
 (relay_settings.py: "refuse", "forced") and "sync" the sync data role
-(relay_sync.py: "refuse", "push"); settings and sync packets go to them.
+(relay_sync.py: "refuse", "push"); settings and sync packets go to them;
+with "im": true, IM packets go to the IM gateway (relay_im.py).
 """
 
 import hashlib
@@ -63,6 +64,17 @@ def endpoint_key(ephemeral_secret, static_secret, initiator, responder):
     return hashlib.sha256(b"\0\0\0\1" + ephemeral_secret + static_secret + DERIVATION_LABEL + words).digest()[:16]
 
 
+class _GatewayRole:
+    """The IM gateway of relay_im as a role: its answers under the key."""
+
+    def __init__(self):
+        import relay_im
+        self.gateway = relay_im.Gateway(None)
+
+    def handle(self, p, key):
+        return [(a, key) for a in self.gateway.answer(p)]
+
+
 class Endpoint:
     def __init__(self, master, host, mode="normal", events=None, content=None):
         self.master = master
@@ -86,6 +98,8 @@ class Endpoint:
             sync = relay_sync.Sync(self.events, content.get("sync"))
             for c in relay_sync.CONTENTS:
                 self.roles[c] = sync
+            if content.get("im"):
+                self.roles[283] = _GatewayRole()
 
     def mine(self, p):
         return p.get("dst", [0, 0])[1] in (self.address[1], FOREIGN_HOST)

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# run_demo_session.sh BUILD: the demo of `tools/run syncengine` from build
+# folder BUILD in a fresh host root, on IPC ports of its own, with the
+# scripted session against it; the demo is stopped at the end. The
+# session's exit status is the test's.
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+build=$1
+root=$(mktemp -d)
+read -r binary xml observer <<< "$(/usr/bin/python3 -c '
+import socket
+ports = []
+socks = [socket.socket() for _ in range(3)]
+for s in socks:
+    s.bind(("127.0.0.1", 0))
+    ports.append(s.getsockname()[1])
+print(*ports)')"
+QEL_SYNC_IPC_PORTS="$binary $xml $observer" tools/syncengine-demo "$build" "$root" > "$root/demo.log" 2>&1 &
+demo=$!
+syncengine/tests/syncengine_demo_session.py "$root" "$xml"
+status=$?
+kill "$demo" 2>/dev/null
+wait "$demo" 2>/dev/null
+[ "$status" -eq 0 ] || tail -n 20 "$root/demo.log" >&2
+rm -rf "$root"
+exit "$status"

@@ -1,0 +1,117 @@
+#!/usr/bin/python3
+"""A scripted IPC session against the live demo that `tools/run syncengine`
+starts: the demo account is there and logged in, its Inbox holds the relay's
+three mails and one of them reads whole, the contacts search finds Ann,
+the calendar holds the two appointments, an IM goes to the relay's gateway,
+and a second account added on the relay registers and logs in. Each step
+prints one line; the session exits 1 at the first failure.
+
+syncengine_demo_session.py [ROOT] [XML_PORT]
+
+ROOT is the demo's host root (default ${QEL_HOME:-~/.qel}/syncengine),
+whose relay event log the session reads; XML_PORT the engine's XML port
+(4006). Start the demo first, e.g.
+    tools/run syncengine &     # or QEL_RUN_BUILD=build/dev tools/run syncengine &
+    syncengine/tests/syncengine_demo_session.py
+"""
+
+import os
+import sys
+import time
+
+TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+sys.path.insert(0, os.path.join(TREE, "testing", "peers", "ipc"))
+import syncengine_demo as demo  # noqa: E402
+from ipc_client import KEY_DATA, Short  # noqa: E402
+
+DEADLINE = float(os.environ.get("SYNCENGINE_DEADLINE", "120"))   # sanitizer builds are slow on a loaded machine
+SUBJECT, BODY = 0x101801, 0x101802
+
+
+def wait_for(what, check):
+    end = time.monotonic() + DEADLINE
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise SystemExit("FAILED: timed out waiting for " + what)
+        time.sleep(0.25)
+
+
+def step(text):
+    print("ok:", text, flush=True)
+
+
+def relay_events(root):
+    try:
+        with open(os.path.join(root, "demo", "relay-events.txt")) as f:
+            return f.read().splitlines()
+    except OSError:
+        return []
+
+
+def quiet_call(session, command, args):
+    """The answer's data, or None when the call failed."""
+    response = session.client.call(command, args)
+    error = response.get(demo.KEY_RESULT)
+    if isinstance(error, demo.Error) and (error.code or error.result & 0xC0000000):
+        return None
+    return response.get(KEY_DATA)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.environ.get("QEL_HOME", os.path.expanduser("~/.qel")),
+                                                              "syncengine")
+    port = int(sys.argv[2]) if len(sys.argv) > 2 else 4006
+    demo.wait_for_engine(port, DEADLINE)
+    s = demo.Demo(port, 1, DEADLINE)
+    a = s.account
+
+    accounts = wait_for("the demo account", lambda: quiet_call(s, "Application.GetAccounts", [None, None]))
+    step("the engine holds %d account(s)" % len(accounts))
+    wait_for("the relay's mails, contacts and appointments",
+             lambda: all(any(e.startswith("sync-results %d " % c) for e in relay_events(root)) for c in (256, 257, 258)))
+    step("the relay's content reached the phone (its results came back)")
+
+    folders = wait_for("the mail folders", lambda: quiet_call(s, "Mail.GetFolderList", [a]))
+    if demo.INBOX not in folders:
+        raise SystemExit("FAILED: no Inbox among %r" % folders)
+    step("mail folders: %s" % ", ".join(folders))
+    summaries = wait_for("three mails in the Inbox",
+                         lambda: (lambda m: m if m and len(m) >= 3 else None)(
+                             quiet_call(s, "Mail.GetMessageSummaries", [a, demo.INBOX])))
+    subjects = sorted(str(m.get(SUBJECT)) for m in summaries if isinstance(m, dict))
+    if "Welcome to the demo account" not in subjects:
+        raise SystemExit("FAILED: the demo mails are missing: %r" % subjects)
+    step("Inbox: %s" % "; ".join(subjects))
+    ids = quiet_call(s, "Mail.GetMessageList", [a, demo.INBOX]) or []
+    mails = [quiet_call(s, "Mail.GetMessage", [a, demo.INBOX, i]) for i in ids[:3]]
+    welcome = [m for m in mails if isinstance(m, dict) and m.get(SUBJECT) == "Welcome to the demo account"]
+    if not welcome or "relay emulator" not in str(welcome[0].get(BODY)):
+        raise SystemExit("FAILED: the welcome mail does not read whole: %r" % mails)
+    step("read the welcome mail (%d characters)" % len(str(welcome[0].get(BODY))))
+
+    found = wait_for("Ann among the contacts", lambda: quiet_call(s, "Contacts.LocalSearch", [a, "ann", None, False]))
+    if not found or not found[0]:
+        raise SystemExit("FAILED: the contacts search found nothing")
+    step("contacts search 'ann': %d match(es)" % len(set(found[0])))
+
+    appointments = wait_for("two appointments", lambda: (lambda l: l if l and len(l) >= 2 else None)(
+        quiet_call(s, "Calendar.GetAppointmentList", [a])))
+    step("calendar: %d appointments" % len(appointments))
+
+    s.call("IM.SetOperationMode", [a, Short(2)])
+    wait_for("the gateway online", lambda: (lambda g: isinstance(g, dict) and g.get(demo.GATEWAY_STATUS) == 1)(
+        quiet_call(s, "IM.GetGatewayStatus", [a])))
+    s.call("IM.Send", [a, "bob@example.org", "hello from the demo session"])
+    step("IM sent to bob@example.org through the relay's gateway")
+
+    second = s.add_account("eve%d" % os.getpid(), "secret")
+    step("a second account (%s) registered and logged in on the relay" % second)
+    print("session passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
