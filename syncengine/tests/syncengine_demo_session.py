@@ -105,7 +105,9 @@ def main():
     wait_for("the gateway online", lambda: (lambda g: isinstance(g, dict) and g.get(demo.GATEWAY_STATUS) == 1)(
         quiet_call(s, "IM.GetGatewayStatus", [a])))
     s.call("IM.Send", [a, "bob@example.org", "hello from the demo session"])
-    step("IM sent to bob@example.org through the relay's gateway")
+    wait_for("the IM at the relay's gateway",
+             lambda: "im in=request command=13 to=bob@example.org body=hello_from_the_demo_session" in relay_events(root))
+    step("IM sent to bob@example.org, taken by the relay's gateway")
 
     second = s.add_account("eve%d" % os.getpid(), "secret")
     step("a second account (%s) registered and logged in on the relay" % second)

@@ -65,11 +65,13 @@ def endpoint_key(ephemeral_secret, static_secret, initiator, responder):
 
 
 class _GatewayRole:
-    """The IM gateway of relay_im as a role: its answers under the key."""
+    """The IM gateway of relay_im as a role: its answers under the key, what
+    it receives ("im in=" lines) in the event log."""
 
-    def __init__(self):
+    def __init__(self, events):
         import relay_im
         self.gateway = relay_im.Gateway(None)
+        self.gateway.events = events
 
     def handle(self, p, key):
         return [(a, key) for a in self.gateway.answer(p)]
@@ -99,7 +101,7 @@ class Endpoint:
             for c in relay_sync.CONTENTS:
                 self.roles[c] = sync
             if content.get("im"):
-                self.roles[283] = _GatewayRole()
+                self.roles[283] = _GatewayRole(self.events)
 
     def mine(self, p):
         return p.get("dst", [0, 0])[1] in (self.address[1], FOREIGN_HOST)
