@@ -1,7 +1,8 @@
 // The engine's deflate, AES-128-CBC and HMAC filters against zlib's and
 // OpenSSL's own throughput on the same payloads; the XML parser against
 // libxml2 on the same document; the timer queue with 10,000 entries beside
-// a std::multimap of the same entries.
+// a std::multimap of the same entries (due times as the same date-time
+// objects).
 
 #include <benchmark/benchmark.h>
 #include <libxml/parser.h>
@@ -213,8 +214,10 @@ void BM_JexTimerQueue10000(benchmark::State& state) {
 BENCHMARK(BM_JexTimerQueue10000)->Unit(benchmark::kMillisecond);
 
 // The same entries (due time, listener, cookie, comment) in a plain
-// std::multimap, each run and taken out from the front.
+// std::multimap, each run and taken out from the front. The due times are
+// the same date-time objects the queue is given, kept with their entries.
 struct PlainEntry {
+  JexDateTime when;
   JexTimerListener* listener;
   void* cookie;
   JexString comment;
@@ -225,8 +228,10 @@ void BM_StdMultimapTimerQueue10000(benchmark::State& state) {
   for (auto _ : state) {
     std::multimap<int64_t, PlainEntry> queue;
     CountingListener listener;
-    for (int i = 0; i < 10000; ++i)
-      queue.emplace(int64_t(i * 7919 % 10000), PlainEntry{&listener, reinterpret_cast<void*>(intptr_t(i + 1)), comment});
+    for (int i = 0; i < 10000; ++i) {
+      JexDateTime when(int64_t(i * 7919 % 10000));
+      queue.emplace(when.getValue(), PlainEntry{when, &listener, reinterpret_cast<void*>(intptr_t(i + 1)), comment});
+    }
     const int64_t now = 10000;
     while (!queue.empty() && queue.begin()->first <= now) {
       auto node = queue.extract(queue.begin());

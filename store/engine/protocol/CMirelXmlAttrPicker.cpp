@@ -1049,8 +1049,9 @@ int CMirelXmlAttrPicker::GetXmlElementType(const char* name) {
         return -1;
     }
     // Called for every start and end tag: compared in place, a byte at a
-    // time, without measuring the name first (the names are short).
-    for (int i = 0; i < EMirelXmlElement_Count; ++i) {
+    // time, without measuring the name first (the names are short and
+    // differ), "value" and "list", the most frequent, first.
+    for (int i = EMirelXmlElement_Count - 1; i >= 0; --i) {
         if (SameName(name, kElements[i])) {
             return i;
         }
