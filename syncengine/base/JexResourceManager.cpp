@@ -48,6 +48,14 @@ JexString trimmed(const char16_t* text) {
   return JexString(text + start, end - start);
 }
 
+// A trimmed, non-empty flag: the words "true" and "false" in any case, else
+// a number that is true unless 0 (resources written either way).
+bool readBoolean(const JexString& text) {
+  if (text.equalsIgnoreCase(JexString(u"true"))) return true;
+  if (text.equalsIgnoreCase(JexString(u"false"))) return false;
+  return dwm_wtoi(text.c_str()) != 0;
+}
+
 // The identifier of a locale file: after the last "-", before the last ".".
 JexString localeId(const JexString& fileName) {
   const char16_t* name = fileName.c_str();
@@ -453,7 +461,7 @@ int32_t JexResourceManager::getInt(const char* section, const char* key, int32_t
 bool JexResourceManager::getBoolean(const char16_t* section, const char16_t* key, bool defaultValue) {
   if (!m_provider) return defaultValue;
   JexString value = trimmedValue(section, key);
-  return value.isNull() || value.isEmpty() ? defaultValue : dwm_wtoi(value.c_str()) != 0;
+  return value.isNull() || value.isEmpty() ? defaultValue : readBoolean(value);
 }
 
 bool JexResourceManager::getBoolean(const char* section, const char* key, bool defaultValue) {
@@ -461,5 +469,5 @@ bool JexResourceManager::getBoolean(const char* section, const char* key, bool d
   const char16_t* value = getString(section, key);
   if (!value) return defaultValue;
   JexString text = trimmed(value);
-  return text.isEmpty() ? defaultValue : dwm_wtoi(text.c_str()) != 0;
+  return text.isEmpty() ? defaultValue : readBoolean(text);
 }

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "JexCryptoTestSupport.h"
 #include "JexResourceManager.h"
@@ -65,6 +66,24 @@ TEST_F(ResourceTest, BestMatchAndValues) {
   french.setOverloadedValue(u"common_strings", u"padded", u" 42 ");
   EXPECT_EQ(french.getInt(u"common_strings", u"padded", -1), 42);
   EXPECT_EQ(french.getInt("common_strings", "padded", -1), 0);  // read untrimmed
+}
+
+TEST_F(ResourceTest, FlagsWrittenAsWordsOrNumbers) {
+  file("client-en_US.lan", "[common_strings]\nflag=1\n");
+  DeviceLocale manager(u"en_US");
+  ASSERT_EQ(manager.initialize(), JEX_S_OK);
+  // Value -> what both getters read, whatever the default.
+  const std::pair<const char16_t*, bool> rows[] = {{u"true", true},   {u" TRUE ", true}, {u"True", true},
+                                                   {u"false", false}, {u"FALSE", false}, {u"1", true},
+                                                   {u"0", false},     {u"-3", true},     {u"yes", false}};
+  for (const auto& [value, expected] : rows) {
+    SCOPED_TRACE(narrow(std::u16string(value)));
+    manager.setOverloadedValue(u"common_strings", u"flag", value);
+    for (bool fallback : {false, true}) {
+      EXPECT_EQ(manager.getBoolean(u"common_strings", u"flag", fallback), expected);
+      EXPECT_EQ(manager.getBoolean("common_strings", "flag", fallback), expected);
+    }
+  }
 }
 
 TEST_F(ResourceTest, OverridesAndDefaults) {
