@@ -68,4 +68,35 @@ inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::Application
     state.counters["rss_kib"] = static_cast<double>(rss);
 }
 
+// Times `step` over `count` runs inside one started application, after
+// `setUp`: each iteration's time is one step's share.
+template <class Step>
+void TimeSteps(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
+               const std::vector<std::string>& argv, const std::function<void()>& setUp, int count, Step step)
+{
+    qeltest::RunOnMainLoop(factory, [&] {
+        setUp();
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < count; ++i) step(i);
+            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count);
+        }
+    }, argv);
+}
+
+// The bare application's screen change: a new empty form replaces the shown one.
+inline void ShowNewEmptyForm()
+{
+    Qel::Ui::Controls::Frame* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+    Qel::Ui::Controls::Form* old = frame->GetCurrentForm();
+    auto* form = new Qel::Ui::Controls::Form();
+    form->Construct(Qel::Ui::Controls::FORM_STYLE_NORMAL);
+    frame->AddControl(*form);
+    frame->SetCurrentForm(*form);
+    if (old) frame->RemoveControl(*old);
+    form->Draw();
+    form->Show();
+}
+
 }  // namespace qelbench

@@ -73,36 +73,10 @@ void BM_PelagoStartToContentBox(benchmark::State& state)
     fs::remove_all(root);
 }
 
-// Times `step` over `count` runs inside one started application.
-template <class Step> void TimeSteps(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
-                                     const std::vector<std::string>& argv, const std::function<void()>& setUp,
-                                     int count, Step step)
-{
-    qeltest::RunOnMainLoop(factory, [&] {
-        setUp();
-        for (auto _ : state) {
-            auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < count; ++i) step(i);
-            AppFrame()->Redraw();
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count);
-        }
-    }, argv);
-}
-
 void BM_BareFormChange(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-bare-change");
-    TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"}, [] {}, 50, [](int) {
-        Qel::Ui::Controls::Frame* frame = AppFrame();
-        Qel::Ui::Controls::Form* old = frame->GetCurrentForm();
-        auto* form = new Qel::Ui::Controls::Form();
-        form->Construct(Qel::Ui::Controls::FORM_STYLE_NORMAL);
-        frame->AddControl(*form);
-        frame->SetCurrentForm(*form);
-        if (old) frame->RemoveControl(*old);
-        form->Draw();
-        form->Show();
-    });
+    qelbench::TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"}, [] {}, 50, [](int) { qelbench::ShowNewEmptyForm(); });
     fs::remove_all(root);
 }
 
@@ -112,7 +86,7 @@ void BM_PelagoScreenChange(benchmark::State& state)
     String id;
     const int script[] = {FormId::Settings, FormId::Versioninfo, FormId::Settings, FormId::Debug, FormId::ContentBox,
                           FormId::ViewText, FormId::ContentBox, FormId::Friends, FormId::Inbox, FormId::ContentBox};
-    TimeSteps(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
+    qelbench::TimeSteps(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
               [&] {
                   qeltest::RunLoopUntil(ContentBoxShown);
                   PelagoContentManager::GetInstance()->SaveContent(id, String(L"T"), String(), String(), String(L"Note"),
@@ -150,7 +124,7 @@ void BM_PlainListViewScroll(benchmark::State& state)
     std::string root = FreshRoot("pelago-bench-listview");
     PlainRows rows;
     Qel::Ui::Controls::ListView* list = nullptr;
-    TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"},
+    qelbench::TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"},
               [&] {
                   list = new Qel::Ui::Controls::ListView();
                   list->Construct(Qel::Graphics::Rectangle(0, 0, 480, 700));
@@ -168,7 +142,7 @@ void BM_ContentBoxScroll(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-contentbox");
     Qel::Ui::Controls::SlidableList* list = nullptr;
-    TimeSteps(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
+    qelbench::TimeSteps(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
               [&] {
                   qeltest::RunLoopUntil(ContentBoxShown);
                   PelagoContentManager* manager = PelagoContentManager::GetInstance();

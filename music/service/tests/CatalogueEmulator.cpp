@@ -2,8 +2,23 @@
 
 namespace sonaratest {
 
+namespace {
+
+std::vector<std::string> Arguments(const std::string& tlsDir, const std::string& fixtures,
+                                   const std::vector<std::string>& options) {
+    std::vector<std::string> args = {SONARA_CATALOGUE_EMULATOR, "--fixtures", fixtures, "--tls-dir", tlsDir};
+    args.insert(args.end(), options.begin(), options.end());
+    return args;
+}
+
+}  // namespace
+
 CatalogueEmulator::CatalogueEmulator(const std::string& tlsDir)
-    : peer_({SONARA_CATALOGUE_EMULATOR, "--fixtures", SONARA_FIXTURES "/catalogue", "--tls-dir", tlsDir})
+    : CatalogueEmulator(tlsDir, SONARA_FIXTURES "/catalogue", {}) {}
+
+CatalogueEmulator::CatalogueEmulator(const std::string& tlsDir, const std::string& fixtures,
+                                     const std::vector<std::string>& options)
+    : peer_(Arguments(tlsDir, fixtures, options))
 {
     httpPort_ = peer_.IntField("http");
     httpsPort_ = peer_.IntField("https");

@@ -3,6 +3,7 @@
 // libcurl (an HTTP client apart from the code under test).
 
 #include <string>
+#include <vector>
 
 #include "qeltest/PythonPeerProcess.h"
 
@@ -14,6 +15,8 @@ class CatalogueEmulator {
 public:
     // Fixtures from the music catalogue fixture folder; TLS files in tlsDir.
     explicit CatalogueEmulator(const std::string& tlsDir);
+    // Fixtures from another folder, with further emulator options.
+    CatalogueEmulator(const std::string& tlsDir, const std::string& fixtures, const std::vector<std::string>& options);
     bool Started() const { return httpPort_ > 0 && httpsPort_ > 0; }
 
     std::string HttpHost() const { return "127.0.0.1:" + std::to_string(httpPort_); }

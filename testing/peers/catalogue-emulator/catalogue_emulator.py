@@ -20,7 +20,7 @@ Replies come from --fixtures: "<path with / as _>.xml" (for example
 
 Pictures and audio files: GET /images/NAME and /media/NAME serve the
 fixtures' images/ and media/ files (a Range request gets the rest from that
-byte).
+byte; --media-rate slows the files down to that many bytes a second).
 
 Control (plain HTTP):
   GET  /__control/requests      the requests so far (JSON list)
@@ -37,6 +37,15 @@ Control (plain HTTP):
 A wrong user name or password answers the authorisation with error 1002.
 Sign-up (/1.2/user/signup, signed without a token) adds an account that can
 then sign in; an address that has one answers error 2003.
+
+With --demo FILE (JSON: "cards", a list of {id, type, last4digits, default},
+and "locker", the release ids bought before) the account's cards, purchases
+and locker are kept for the run: a card added (a number of 12 digits or
+more; one starting 4000 is refused with error 3001) is listed, deleted or
+made the default; buying the basket (or one item) puts its releases and
+tracks into the locker, newest first, and empties the basket; the locker is
+built from the fixtures' release details and tracks, with download
+addresses http://MEDIA_HOST/media/TRACKID.mp3.
 """
 
 import argparse
@@ -51,6 +60,7 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
+from xml.etree import ElementTree
 from xml.sax.saxutils import escape
 
 from oauthlib.oauth1.rfc5849 import signature
@@ -67,6 +77,14 @@ class State:
         self.access_tokens = {}    # token -> secret
         self.baskets = {}
         self.accounts = {args.user: args.password}   # e-mail -> password
+        # With --demo: the account's cards and bought releases, kept per run.
+        self.demo = None
+        if args.demo:
+            with open(args.demo, encoding="utf-8") as f:
+                demo = json.load(f)
+            self.demo = {"cards": demo.get("cards", []), "next_card": 1,
+                         "locker": [{"release": r, "tracks": None, "date": "2010-05-01T10:00:00Z"}
+                                    for r in demo.get("locker", [])]}
 
 
 STATE = None
@@ -84,10 +102,11 @@ def price_xml(value):
 
 def basket_xml(basket_id, items):
     rows = "".join(
-        "<basketItem id=\"%s\"><type>%s</type><itemName>%s %s</itemName><artistName>The Harbour Band</artistName>"
+        "<basketItem id=\"%s\"><type>%s</type><itemName>%s</itemName><artistName>%s</artistName>"
         "<trackId>%s</trackId><releaseId>%s</releaseId>%s</basketItem>"
-        % (i["id"], i["type"], i["type"].title(), i["track"] or i["release"], i["track"], i["release"],
-           price_xml(i["price"])) for i in items)
+        % (i["id"], i["type"], escape(i.get("name") or "%s %s" % (i["type"].title(), i["track"] or i["release"])),
+           escape(i.get("artist") or "The Harbour Band"), i["track"], i["release"], price_xml(i["price"]))
+        for i in items)
     total = sum(i["price"] for i in items)
     return "<basket id=\"%s\">%s<basketItems>%s</basketItems></basket>" % (basket_id, price_xml(total), rows)
 
@@ -271,9 +290,26 @@ class Handler(BaseHTTPRequestHandler):
             start = int(ranged[6:].split("-")[0])
             if start >= len(data):
                 return self.send(416, b"", kind, {"Content-Range": "bytes */%d" % len(data)})
-            return self.send(206, data[start:], kind,
-                             {"Content-Range": "bytes %d-%d/%d" % (start, len(data) - 1, len(data))})
-        return self.send(200, data, kind)
+            return self.send_media(206, data[start:], kind,
+                                   {"Content-Range": "bytes %d-%d/%d" % (start, len(data) - 1, len(data))})
+        return self.send_media(200, data, kind)
+
+    def send_media(self, code, data, kind, extra=None):
+        """A file's bytes, at --media-rate bytes a second when one is set."""
+        rate = STATE.args.media_rate
+        if rate <= 0:
+            return self.send(code, data, kind, extra)
+        self.send_response(code)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(data)))
+        for k, v in (extra or {}).items():
+            self.send_header(k, v)
+        self.end_headers()
+        step = max(1, rate // 10)
+        for at in range(0, len(data), step):
+            self.wfile.write(data[at:at + step])
+            self.wfile.flush()
+            time.sleep(0.1)
 
     # --- unsigned catalogue calls ----------------------------------------
     def unsigned_call(self, path, query, behaviour):
@@ -306,9 +342,10 @@ class Handler(BaseHTTPRequestHandler):
                 items = STATE.baskets[basket_id]
                 if path == "/1.2/basket/additem":
                     track = params.get("trackid", "")
-                    items.append({"id": "i%d" % (sum(len(b) for b in STATE.baskets.values()) + 1),
-                                  "type": "track" if track else "release", "release": params.get("releaseid", ""),
-                                  "track": track, "price": 0.79 if track else 7.99})
+                    items.append(dict({"id": "i%d" % (sum(len(b) for b in STATE.baskets.values()) + 1),
+                                       "type": "track" if track else "release", "release": params.get("releaseid", ""),
+                                       "track": track, "price": 0.79 if track else 7.99},
+                                      **self.item_names(params.get("releaseid", ""), track)))
                 elif path == "/1.2/basket/removeitem":
                     items[:] = [i for i in items if i["id"] != params.get("itemid")]
                 elif path != "/1.2/basket":
@@ -402,6 +439,9 @@ class Handler(BaseHTTPRequestHandler):
                 return self.send(401, error_reply(2002, "Access token required"))
         if behaviour and behaviour["mode"] == "locker" and path == "/1.2/user/locker":
             return self.send(200, xml_reply(locker_xml(behaviour, fields)))
+        if STATE.demo is not None and (path.startswith("/1.2/user/payment/card") or
+                                       path.startswith("/1.2/user/purchase/") or path == "/1.2/user/locker"):
+            return self.demo_account_call(path, fields)
         body = self.fixture(path, None, fields if isinstance(fields, dict) else {})
         return self.send(200, body if body is not None else xml_reply())
 
@@ -419,6 +459,133 @@ class Handler(BaseHTTPRequestHandler):
         if taken:
             return self.send(200, error_reply(2003, "E-mail address already registered"))
         return self.send(200, xml_reply("<user><emailAddress>%s</emailAddress></user>" % escape(email)))
+
+
+    def item_names(self, release_id, track_id):
+        """With --demo: a basket item's name, artist and price from the
+        release fixtures (none when they do not know it)."""
+        if STATE.demo is None:
+            return {}
+        release, tracks = self.release_of(release_id)
+        if release is None:
+            return {}
+        if not track_id:
+            return {"name": release.findtext("title", ""), "artist": release.findtext("artist/name", ""),
+                    "price": float(release.findtext("price/value", "7.99"))}
+        for t in tracks:
+            if t.get("id") == track_id:
+                return {"name": t.findtext("title", ""), "artist": t.findtext("artist/name", "")}
+        return {}
+
+    # --- the demo account: cards, purchases and locker kept per run ---------
+    def release_of(self, release_id):
+        """A release's details and tracks from the fixtures, as elements."""
+        def load(name):
+            body = self.fixture("", name)
+            return ElementTree.fromstring(body) if body else None
+        details = load("1.2_release_details.%s.xml" % release_id)
+        tracks = load("1.2_release_tracks.%s.xml" % release_id)
+        release = details.find("release") if details is not None else None
+        return release, (tracks.findall("tracks/track") if tracks is not None else [])
+
+    def locker_release_xml(self, entry):
+        release, tracks = self.release_of(entry["release"])
+        if release is None:
+            return ""
+        base = "http://%s/media/" % STATE.args.media_host
+        rows = []
+        for t in tracks:
+            if entry["tracks"] is not None and t.get("id") not in entry["tracks"]:
+                continue
+            artist = t.find("artist")
+            rows.append(
+                "<lockerTrack><track id=\"%s\"><title>%s</title><version/><artist id=\"%s\"><name>%s</name></artist>"
+                "</track><remainingDownloads>3</remainingDownloads><purchaseDate>%s</purchaseDate><downloadUrls>"
+                "<downloadUrl><url>%s%s.mp3</url><format id=\"17\"><fileFormat>MP3</fileFormat><bitRate>320</bitRate>"
+                "<drmFree>true</drmFree></format></downloadUrl></downloadUrls></lockerTrack>"
+                % (t.get("id"), escape(t.findtext("title", "")), artist.get("id") if artist is not None else "",
+                   escape(artist.findtext("name", "") if artist is not None else ""), entry["date"], base, t.get("id")))
+        artist = release.find("artist")
+        return ("<lockerRelease><release id=\"%s\"><title>%s</title><version/><type>album</type><artist id=\"%s\">"
+                "<name>%s</name></artist><image>%s</image><releaseDate>%s</releaseDate></release><lockerTracks>%s"
+                "</lockerTracks></lockerRelease>"
+                % (release.get("id"), escape(release.findtext("title", "")), artist.get("id"),
+                   escape(artist.findtext("name", "")), escape(release.findtext("image", "")),
+                   release.findtext("releaseDate", "")[:10], "".join(rows)))
+
+    def buy(self, items):
+        """Puts the bought releases and tracks into the locker, newest first;
+        the purchase's answer lists them."""
+        date = time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+        bought = []
+        with STATE.lock:
+            for release, track in items:
+                entry = next((e for e in STATE.demo["locker"] if e["release"] == release), None)
+                if entry is None:
+                    entry = {"release": release, "tracks": [] if track else None, "date": date}
+                    STATE.demo["locker"].insert(0, entry)
+                if track and entry["tracks"] is not None and track not in entry["tracks"]:
+                    entry["tracks"].append(track)
+                elif not track:
+                    entry["tracks"] = None
+                bought.append({"release": release, "tracks": [track] if track else None, "date": date})
+        inner = "".join(self.locker_release_xml(b) for b in bought)
+        return self.send(200, xml_reply("<purchase id=\"p-%d\"><purchaseDate>%s</purchaseDate><lockerReleases>%s"
+                                        "</lockerReleases></purchase>" % (int(time.time()), date, inner)))
+
+    def demo_account_call(self, path, fields):
+        demo = STATE.demo
+        if path == "/1.2/user/payment/card":
+            with STATE.lock:
+                cards = list(demo["cards"])
+            rows = "".join("<card id=\"%s\"><type>%s</type><last4digits>%s</last4digits><default>%s</default></card>"
+                           % (c["id"], escape(c["type"]), c["last4digits"], "true" if c.get("default") else "false")
+                           for c in cards)
+            return self.send(200, xml_reply("<cards>%s</cards>" % rows))
+        if path == "/1.2/user/payment/card/add":
+            number = fields.get("cardNumber", "")
+            if len(number) < 12 or not number.isdigit() or number.startswith("4000"):
+                return self.send(200, error_reply(3001, "Card refused"))
+            names = {"VISA": "Visa", "MC": "Mastercard", "MAESTRO": "Maestro"}
+            with STATE.lock:
+                card = {"id": "d%d" % demo["next_card"], "type": names.get(fields.get("cardType", ""), "Card"),
+                        "last4digits": number[-4:], "default": not demo["cards"] or fields.get("default") == "true"}
+                demo["next_card"] += 1
+                if card["default"]:
+                    for c in demo["cards"]:
+                        c["default"] = False
+                demo["cards"].append(card)
+            return self.send(200, xml_reply())
+        if path in ("/1.2/user/payment/card/delete", "/1.2/user/payment/card/select"):
+            with STATE.lock:
+                known = any(c["id"] == fields.get("cardId") for c in demo["cards"])
+                if known and path.endswith("delete"):
+                    demo["cards"] = [c for c in demo["cards"] if c["id"] != fields.get("cardId")]
+                elif known:
+                    for c in demo["cards"]:
+                        c["default"] = c["id"] == fields.get("cardId")
+            return self.send(200, xml_reply() if known else error_reply(3002, "No such card"))
+        if path == "/1.2/user/purchase/basket":
+            with STATE.lock:
+                items = STATE.baskets.get(fields.get("basketid", ""))
+                bought = [(i["release"], i["track"]) for i in items] if items else None
+                if items:
+                    items.clear()
+            if not bought:
+                return self.send(200, error_reply(7001, "Basket not found or empty"))
+            return self.buy(bought)
+        if path == "/1.2/user/purchase/item":
+            return self.buy([(fields.get("releaseId", ""), fields.get("trackId", ""))])
+        # The locker, sorted by the call's key and paged.
+        with STATE.lock:
+            entries = list(demo["locker"])
+        sort = fields.get("sort", "purchaseDate desc")
+        if sort == "releaseTitle asc":
+            entries.sort(key=lambda e: (self.release_of(e["release"])[0].findtext("title", "")
+                                        if self.release_of(e["release"])[0] is not None else ""))
+        size, page = int(fields.get("pagesize", 10)), int(fields.get("page", 1))
+        rows = "".join(self.locker_release_xml(e) for e in entries[(page - 1) * size:page * size])
+        return self.send(200, xml_reply("<locker><lockerReleases>%s</lockerReleases></locker>" % rows))
 
 
 class SecureHandler(Handler):
@@ -452,6 +619,9 @@ def main():
     p.add_argument("--country", default="GB")
     p.add_argument("--user", default="listener@example.com")
     p.add_argument("--password", default="pa ss&word")
+    p.add_argument("--demo", default="", help="JSON of the demo account's cards and bought releases")
+    p.add_argument("--media-host", default="localhost", help="host of the download addresses in the locker")
+    p.add_argument("--media-rate", type=int, default=0, help="bytes a second of /media/ files (0: at once)")
     args = p.parse_args()
     STATE = State(args)
 

@@ -1,0 +1,119 @@
+// The music application against the demo catalogue (the catalogue emulator
+// serving what make_demo_catalogue.py writes), next to a bare platform
+// application showing one empty form: the time from entering the
+// application framework (what QelMain does) to the first drawn form, with
+// the resident memory then; and one screen change over a script of 50
+// (tabs, lists, album and artist pages, information and account screens),
+// next to replacing the bare application's empty form.
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "AppStartBench.h"
+#include "App/Sonara.h"
+#include "CatalogueEmulator.h"
+#include "Form/FormManager.h"
+#include "Qel/App/AppFrame.h"
+#include "Qel/App/Application.h"
+#include "Qel/Host/DeviceProfile.h"
+#include "Qel/Host/HostEnvironment.h"
+#include "Qel/Net/NetConnectionHost.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "data/DataManager.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kTemp = fs::temp_directory_path().string();
+
+Qel::Ui::Controls::Frame* AppFrame() { return Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame(); }
+
+// The demo catalogue and its emulator, made once for every benchmark.
+sonaratest::CatalogueEmulator& Demo() {
+    static sonaratest::CatalogueEmulator* emulator = [] {
+        std::string demo = kTemp + "/sonara-bench-demo";
+        qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost");
+        auto* e = new sonaratest::CatalogueEmulator(kTemp + "/sonara-bench-tls", demo,
+                                                    {"--demo", demo + "/demo.json"});
+        return e;
+    }();
+    return *emulator;
+}
+
+std::string FreshRoot(const char* name) {
+    std::string root = kTemp + "/" + name;
+    fs::remove_all(root);
+    fs::create_directories(root + "/Home");
+    fs::copy(SONARA_RES, root + "/Res", fs::copy_options::recursive);
+    fs::copy_file(std::string(SONARA_RES) + "/service.xml", root + "/Home/service.xml");
+    std::ofstream(root + "/Home/.appregistry.ini")
+        << "[Integer]\nREG_SONARA_DISCLAIMER=1\n[String]\nREG_SONARA_API_HOST=localhost\nREG_SONARA_WEB_HOST=localhost\n";
+    Qel::Host::SetHostRoot(root);
+    Qel::Host::SetResourceRoot(root + "/Res");
+    Qel::Host::SetAppId(Qel::Base::String("Sonara"));
+    Qel::Host::DeviceProfile::Set("sim.mcc", "234");
+    sonaratest::CatalogueEmulator& demo = Demo();
+    Qel::Net::NetConnectionHost::SetCaFile(demo.CaFile());
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, demo.HttpPort());
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, demo.HttpsPort());
+    return root;
+}
+
+// The featured tab is up with its basket known.
+bool FeaturedShown() {
+    Qel::Ui::Controls::Form* form = AppFrame()->GetCurrentForm();
+    return form && form != FormManager::ms_this && FormManager::ms_this->m_currentFormType == FORM_FEATURED &&
+           DataManager::ms_this && DataManager::ms_this->GetBasketReady();
+}
+
+void BM_BarePlatformAppStart(benchmark::State& state) {
+    std::string root = FreshRoot("sonara-bench-bare");
+    qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
+    fs::remove_all(root);
+}
+
+void BM_MusicStartToFeatured(benchmark::State& state) {
+    std::string root = FreshRoot("sonara-bench-start");
+    qelbench::StartToFirstDrawnForm(state, &Sonara::CreateInstance, {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"},
+                                    FeaturedShown);
+    fs::remove_all(root);
+}
+
+void BM_BareFormChange(benchmark::State& state) {
+    std::string root = FreshRoot("sonara-bench-bare-change");
+    qelbench::TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"}, [] {}, 50, [](int) { qelbench::ShowNewEmptyForm(); });
+    fs::remove_all(root);
+}
+
+// One screen change: the form manager's switch, until the new screen is drawn.
+void BM_MusicScreenChange(benchmark::State& state) {
+    std::string root = FreshRoot("sonara-bench-change");
+    // Tabs, the featured lists, an album page and its information, the
+    // genre albums, an artist page, the account screens.
+    const FormType script[] = {FORM_FEATURED, 5, FORM_ALBUM_DETAIL, FORM_ALBUM_INFO, 11, FORM_GENRES,
+                               FORM_GENRE_ALBUMS, FORM_ARTIST_DETAIL, 8, FORM_MY_PAGE};
+    qelbench::TimeSteps(state, &Sonara::CreateInstance, {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"},
+              [] {
+                  qeltest::RunLoopUntil(FeaturedShown);
+                  DataManager::ms_this->SetCurrentAlbumID(Qel::Base::String("1001"));
+                  DataManager::ms_this->SetCurrentArtistID(Qel::Base::String("201"));
+                  DataManager::ms_this->SetCurrentArtistName(Qel::Base::String("The Harbour Band"));
+              },
+              50, [&](int i) {
+                  FormManager& forms = *FormManager::ms_this;
+                  Qel::Ui::Controls::Form* before = AppFrame()->GetCurrentForm();
+                  forms.SetCurrentForm(script[i % 10], false, false);
+                  qeltest::RunLoopUntil([&] { return AppFrame()->GetCurrentForm() != before; });
+              });
+    fs::remove_all(root);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BarePlatformAppStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_MusicStartToFeatured)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareFormChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MusicScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
