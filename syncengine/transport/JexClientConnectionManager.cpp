@@ -11,6 +11,7 @@
 #include "JexClientObserver.h"
 #include "JexClientTaskProcessor.h"
 #include "JexClientTransportManager.h"
+#include "JexClientUpgradeHandler.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
 
@@ -272,13 +273,22 @@ uint8_t JexClientConnectionManager::getConnectionFailureFailureReason(JexResult 
   return result == JEX_E_HOSTNAME_RESOLUTION_FAILED ? JEX_CONN_REASON_HOST_NOT_RESOLVED : JEX_CONN_REASON_SOCKET_ERROR;
 }
 
+bool JexClientConnectionManager::forcedUpgradeDownloaded() const {
+  JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
+  JexClientUpgradeHandler* upgrades = transport ? transport->getUpgradeHandler() : nullptr;
+  return upgrades && upgrades->isForcedUpgradeDownloaded();
+}
+
 void JexClientConnectionManager::processConnectTask(JexClientTask* task) {
   if (task->getTaskState() != JEX_TASK_STATE_NEW) {
     // The wait for the link ran out.
     m_context->getTaskProcessor()->finishTask(task, JEX_TASK_STATE_TIMED_OUT, JexObject(), 0);
     return;
   }
-  if ((m_context->isPaused() || profileHasRestrictedConnection()) && !m_context->isManualSendReceive()) {
+  // A downloaded forced upgrade keeps the client off the relay until it is
+  // installed, whatever the manual send/receive says.
+  if (((m_context->isPaused() || profileHasRestrictedConnection()) && !m_context->isManualSendReceive()) ||
+      forcedUpgradeDownloaded()) {
     m_context->getTaskProcessor()->finishTask(task, JEX_TASK_STATE_ERROR, JexObject(), 0);
     terminateConnection(JEX_CONN_REASON_PAUSED);
     return;

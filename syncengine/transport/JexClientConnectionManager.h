@@ -230,6 +230,7 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
 
   // True when roaming and the roaming restriction setting is on.
   bool profileHasRestrictedConnection() const;
+  bool forcedUpgradeDownloaded() const;
 
   // Asks the connection settings for the next connect or disconnect and
   // arms the transition timer for it.

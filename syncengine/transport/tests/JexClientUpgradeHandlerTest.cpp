@@ -4,11 +4,13 @@
 // resource, a downloaded package that is installed only while still valid
 // (its file deleted otherwise), downloads that need an available upgrade,
 // reception events of other transfers ignored, and the context's upgrade
-// entry points (one pending task each, the check timer).
+// entry points (one pending task each, the check timer); a downloaded
+// forced upgrade refuses connects, even a manual send/receive.
 
 #include "JexClientUpgradeHandler.h"
 
 #include <memory>
+#include <vector>
 
 #include "JexAbstractFile.h"
 #include "JexClientConfig.h"
@@ -158,6 +160,45 @@ TEST_F(UpgradeHandlerTest, DownloadsNeedAnAvailableUpgradeAndFollowOnlyTheirOwnT
   EXPECT_FALSE(upgrades->getDownloadingUpgradeResourceId().isNull());
   upgrades->receptionFailed(JexLong(7), response, JexError(100));
   EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().isNull());
+}
+
+// The states the connect tasks ended in, in order.
+std::vector<JexClientTaskState> g_connectOutcomes;
+void recordConnect(JexClientTask* task) {
+  if (task->getTaskType() == JEX_TASK_CONNECT) g_connectOutcomes.push_back(task->getTaskState());
+}
+
+TEST_F(UpgradeHandlerTest, ADownloadedForcedUpgradeRefusesConnectsEvenInManualMode) {
+  TestContext context;
+  TestUpgradeHandler* upgrades = handler(context);
+  context.setAsyncCompletionHandler(recordConnect);
+  g_connectOutcomes.clear();
+  const JexString package = writePackage(u"/Home/data/forced.pkg");
+  upgrades->setDownloadedUpgradeInfo(answer(version(4, 0, 0), version(2, 0, 0), 0, {7}), package);
+  ASSERT_TRUE(upgrades->isForcedUpgradeDownloaded());
+  for (bool manual : {false, true}) {
+    context.setManualSendReceive(manual);
+    context.addLocalAsyncTask(JEX_TASK_CONNECT, JexInteger(0), 0, true);
+    relaylink::runDue(context);
+    EXPECT_EQ(context.getConnectionManager()->getState(), JEX_CONN_STATE_DISCONNECTED) << manual;
+    EXPECT_EQ(context.tasksOfType(JEX_TASK_CONNECT), 0) << manual;
+  }
+  EXPECT_EQ(g_connectOutcomes, std::vector<JexClientTaskState>(2, JEX_TASK_STATE_ERROR));
+  for (const auto& event : context.observer->connectionEvents) EXPECT_EQ(event.first, 1);  // no link asked for
+  context.observer->connectionEvents.clear();
+  EXPECT_TRUE(exists(package));  // refusing to connect keeps the package
+
+  // A downloaded upgrade that is not forced lets the connect start (the
+  // forced one's pause ends with it).
+  context.setManualSendReceive(false);
+  upgrades->clearDownloadedUpgradeInfo();
+  EXPECT_FALSE(context.isPaused());
+  upgrades->setDownloadedUpgradeInfo(answer(version(4, 0, 0), version(2, 0, 0), 1, {7}),
+                                     writePackage(u"/Home/data/optional.pkg"));
+  context.addLocalAsyncTask(JEX_TASK_CONNECT, JexInteger(0), 0, true);
+  relaylink::runDue(context);
+  ASSERT_FALSE(context.observer->connectionEvents.empty());
+  EXPECT_EQ(context.observer->connectionEvents.front(), std::make_pair(2, 0));  // the link was asked for
 }
 
 TEST_F(UpgradeHandlerTest, TheCheckAndItsTimerKeepOneTaskEach) {
