@@ -17,6 +17,7 @@
 #include "JexClientObserver.h"
 #include "JexClientInstantMessagingService.h"
 #include "JexClientPingService.h"
+#include "JexClientResourceService.h"
 #include "JexClientService.h"
 #include "JexClientSettings.h"
 #include "JexClientSettingsMediator.h"
@@ -90,6 +91,16 @@ JexResult JexClientAccount::createService(uint16_t id, JexClientService** out) {
     case JEX_IM_CONTENT_ID: service = new (std::nothrow) JexClientInstantMessagingService(this); break;
     case 278:
     case 279: service = new (std::nothrow) JexClientSyncService(this, id); break;
+    case JEX_SERVICE_ID_RESOURCE: {
+      // Set up at once; one that cannot be is not kept.
+      auto* resources = new (std::nothrow) JexClientResourceService(this);
+      if (resources && JexFailed(resources->initialize())) {
+        delete resources;
+        return JEX_E_FAILED;
+      }
+      service = resources;
+      break;
+    }
     default: service = new (std::nothrow) JexClientService(this, id); break;
   }
   if (!service) return JEX_E_OUT_OF_MEMORY;
