@@ -18,6 +18,7 @@
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceIPCPacketObserverServer.h"
 #include "JexDeviceIPCPingAdapter.h"
+#include "JexDeviceIPCResourceAdapter.h"
 #include "JexDeviceIPCProvisionAdapter.h"
 #include "JexDeviceIPCServer.h"
 #include "JexDeviceIPCServerManager.h"
@@ -96,6 +97,7 @@ void JexDwmClientPlatformContext::initPlatformIPCInterfaces() {
   }
   m_ipcDispatcher->addAdapter(device);
   m_ipcDispatcher->addAdapter(new JexDeviceIPCPingAdapter(this));
+  m_ipcDispatcher->addAdapter(new JexDeviceIPCResourceAdapter(this));
   m_ipcManager->addServer(new JexDeviceIPCBinaryObjectServer(this, m_ipcDispatcher.get(), configuredPort(u"binary_port", 4005)));
   m_ipcManager->addServer(new JexDeviceIPCXMLObjectServer(this, m_ipcDispatcher.get(), configuredPort(u"xml_port", 4006)));
   m_ipcManager->addServer(
