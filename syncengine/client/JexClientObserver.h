@@ -23,7 +23,8 @@ class JexCommonClientObserver : public JexClientObserver {
   explicit JexCommonClientObserver(JexClientContext* context) : m_context(context) {}
   // The platform's observer for the context.
   static JexClientObserver* newClientObserver(JexClientContext* context);
-  // A contacts service that started (12) resets its account's contacts
+  // A wipe ordered by the server (10) removes every account and its data;
+  // a contacts service that started (12) resets its account's contacts
   // with a new upload; an MSISDN found by SMS (22) goes to the platform
   // context.
   void handleClientNotification(uint32_t id, const JexObject& value) override;

@@ -3,6 +3,7 @@
 #include "JexClientObserver.h"
 
 #include "JexCommonClientPlatformContext.h"
+#include "JexDeviceAccountAPI.h"
 #include "JexDeviceAddressBook.h"
 #include "JexDeviceStatusAPI.h"
 #include "JexIntArrayMap.h"
@@ -10,6 +11,7 @@
 #include "JexString.h"
 
 namespace {
+constexpr uint32_t kWipeOrdered = 10;
 constexpr uint32_t kServiceInitialised = 12;
 constexpr uint32_t kSetMsisdn = 22;
 constexpr uint32_t kPeriodicMsisdnValidation = 25;
@@ -19,7 +21,10 @@ void JexCommonClientObserver::handleClientNotification(uint32_t id, const JexObj
   auto* platform = dynamic_cast<JexCommonClientPlatformContext*>(m_context);
   if (!platform) return;
   const JexIntArrayMap data = value.getType() == JEX_TYPE_INT_MAP ? JexIntArrayMap(value) : JexIntArrayMap();
-  if (id == kServiceInitialised) {
+  if (id == kWipeOrdered) {
+    // The server ordered a wipe: every account goes with its data.
+    JexObliterate(platform);
+  } else if (id == kServiceInitialised) {
     // A contacts service that started: its account's contacts are offered
     // to the relay again.
     if (data.getShort(1, 0) != JEX_CONTACTS_SERVICE_ID) return;

@@ -6,11 +6,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "JexClientAccount.h"
 #include "JexClientService.h"
 #include "JexCommonClientContactsSyncDatabase.h"
 #include "JexCommonClientTaskProcessor.h"
+#include "JexDeviceAccountAPI.h"
 #include "JexDwmAddressBook.h"
 #include "JexDwmClientPlatformContext.h"
 #include "JexDwmDebugConfig.h"
@@ -200,5 +202,25 @@ TEST_F(JexCommonClientTaskProcessorTest, AStartedContactsServiceResetsItsAccount
     JexCommonClientContactsResetTaskData record(task->getTaskRequestData());
     EXPECT_FALSE(record.getDeleteData(9));
     EXPECT_TRUE(record.getStartSyncWhenFinished(9));
+  });
+}
+
+TEST_F(JexCommonClientTaskProcessorTest, AWipeOrderedByTheServerRemovesEveryAccount) {
+  WithContext([&](JexDwmClientPlatformContext* context, JexCommonClientTaskProcessor*) {
+    std::vector<uint8_t> ids;
+    for (const char16_t* email : {u"ann@example.com", u"bob@example.com"})
+      ids.push_back(syncing(context, email, 4)->getAccountId());
+    ASSERT_EQ(JexAccountGetCount(context), 2);
+    context->getObserver()->handleClientNotification(10, JexObject());
+    // Both are on their way out (their removal tasks run on).
+    EXPECT_EQ(JexAccountGetCount(context), 0);
+    for (uint8_t id : ids) {
+      JexClientAccount* account = context->getAccountById(id, true);
+      EXPECT_TRUE(!account || account->getAccountStatus() == JEX_ACCOUNT_STATUS_BEING_REMOVED) << int(id);
+    }
+    // Another notification leaves the accounts alone.
+    syncing(context, u"cy@example.com", 4);
+    context->getObserver()->handleClientNotification(11, JexObject());
+    EXPECT_EQ(JexAccountGetCount(context), 1);
   });
 }
