@@ -32,6 +32,9 @@ Modes:
                 server
 With transfers (a file for relay_transfer.py), data-transfer requests
 (content 254) are answered in every mode by the relay's transfer role.
+In the normal, im and provision modes the relay's resource server
+(relay_resource.py) answers resource questions (content 6); outside the
+provision mode its events are printed as lines.
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -43,6 +46,19 @@ import struct
 import sys
 
 import relay_codec as rc
+
+
+# The modes in which the relay's resource server (relay_resource.py, host 7,
+# content 6) answers resource questions.
+RESOURCE_MODES = ("normal", "im", "provision")
+
+
+class _Printed:
+    """Events of a mode without an event file: printed as received lines."""
+
+    def append(self, line):
+        print(line)
+        sys.stdout.flush()
 
 
 def _read_exact(conn, n):
@@ -232,13 +248,18 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
             if handled is None:
                 import relay_directory
                 handled = relay_directory.handle(p, directory.events)
+        if handled is None and mode in RESOURCE_MODES:
+            import relay_resource
+            handled = relay_resource.handle(p, directory.events if directory else _Printed())
         if handled is not None:
             for a in handled:
                 conn.sendall(rc.encode_packet(a, key))
-            key = directory.link_key() or key
+            if directory:
+                key = directory.link_key() or key
             if p.get("flags", 0) & 0x001 and not p.get("flags", 0) & 0x010:
                 conn.sendall(rc.encode_packet({"op": "ack", "src": p["dst"], "dst": p["src"], "ids": [p["id"]]}, key))
-            first = endpoint.start(directory.device_address, 2000) if endpoint and directory.device_key else None
+            first = endpoint.start(directory.device_address, 2000) if endpoint and directory and directory.device_key \
+                else None
             if first:
                 conn.sendall(rc.encode_packet(*first))
             continue
