@@ -26,7 +26,8 @@ class JexCommonClientObserver : public JexClientObserver {
   // A wipe ordered by the server (10) removes every account and its data;
   // a contacts service that started (12) resets its account's contacts
   // with a new upload; an MSISDN found by SMS (22) goes to the platform
-  // context.
+  // context; a validation asked for (25) starts when the engine has a
+  // validation method.
   void handleClientNotification(uint32_t id, const JexObject& value) override;
 
  protected:

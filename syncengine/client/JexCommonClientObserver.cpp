@@ -6,6 +6,7 @@
 #include "JexDeviceAccountAPI.h"
 #include "JexDeviceAddressBook.h"
 #include "JexDeviceStatusAPI.h"
+#include "JexDeviceStatusAPI.h"
 #include "JexIntArrayMap.h"
 #include "JexLogger.h"
 #include "JexString.h"
@@ -14,6 +15,7 @@ namespace {
 constexpr uint32_t kWipeOrdered = 10;
 constexpr uint32_t kServiceInitialised = 12;
 constexpr uint32_t kSetMsisdn = 22;
+constexpr uint32_t kMsisdnValidationRequested = 25;
 constexpr uint32_t kPeriodicMsisdnValidation = 25;
 }  // namespace
 
@@ -35,6 +37,9 @@ void JexCommonClientObserver::handleClientNotification(uint32_t id, const JexObj
   } else if (id == kSetMsisdn) {
     if (JexLogger* root = JexLogger::getRootLogger()) root->debug("Client is handling JEX_NOTIFY_SET_MSISDN");
     platform->onMsisdnValidationOverSmsComplete(data.get(1), JexString(data.get(26)));
+  } else if (id == kMsisdnValidationRequested) {
+    // Only an engine configured with a validation method validates.
+    if (platform->getMSISDNValidationMethod() != 0) JexSendMSISDNValidation(platform);
   } else if (id == kPeriodicMsisdnValidation) {
     if (platform->getMSISDNValidationMethod() != 0) JexSendMSISDNValidation(platform);
   }

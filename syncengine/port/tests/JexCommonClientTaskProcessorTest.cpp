@@ -13,6 +13,7 @@
 #include "JexCommonClientContactsSyncDatabase.h"
 #include "JexCommonClientTaskProcessor.h"
 #include "JexDeviceAccountAPI.h"
+#include "JexDeviceStatusAPI.h"
 #include "JexDwmAddressBook.h"
 #include "JexDwmClientPlatformContext.h"
 #include "JexDwmDebugConfig.h"
@@ -222,5 +223,21 @@ TEST_F(JexCommonClientTaskProcessorTest, AWipeOrderedByTheServerRemovesEveryAcco
     syncing(context, u"cy@example.com", 4);
     context->getObserver()->handleClientNotification(11, JexObject());
     EXPECT_EQ(JexAccountGetCount(context), 1);
+  });
+}
+
+TEST_F(JexCommonClientTaskProcessorTest, ARequestedNumberValidationStartsOnlyWithAMethod) {
+  WithContext([&](JexDwmClientPlatformContext* context, JexCommonClientTaskProcessor*) {
+    auto validating = [&] {
+      JexClientTask* task = context->getTaskByType(JEX_TASK_SEND_MSISDN_VALIDATION, JEX_TASK_STATE_ANY);
+      return task != nullptr && !task->isDone();
+    };
+    ASSERT_EQ(context->getMSISDNValidationMethod(), 0);
+    context->getObserver()->handleClientNotification(25, JexObject());
+    EXPECT_FALSE(validating());
+    JexSetMSISDNValidationParameters(context, false, false, 1, 0, 10, JexString(u"+15550100"), JexString(u""),
+                                     JexString(u"VERIFY"));
+    context->getObserver()->handleClientNotification(25, JexObject());
+    EXPECT_TRUE(validating());
   });
 }
