@@ -5,11 +5,14 @@
 // emulator), next to a bare platform application showing one empty form.
 // Each screen change of a scripted session, and 50 changes between the
 // profile screens on an account of 2,000 buddies, next to a bare form's redraw.
+// The chats tab of a store of 500 chats, and 50 changes into rooms of 5,000
+// messages and back, next to the same bare form's redraw.
 // A 3,000-entry string file through StringTable next to libxml2's
 // xmlReadMemory with a child walk into a std::unordered_map.
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +32,7 @@
 #include "InfoPrivacySettings.h"
 #include "RelationShipRankView.h"
 #include "BaseForm.h"
+#include "ChattingView.h"
 #include "InitConst.h"
 #include "InitialAppParent.h"
 #include "MessengerApiEmulator.h"
@@ -113,17 +117,65 @@ void BM_ParloStartRegistered(benchmark::State& state) {
     fs::remove_all(root);
 }
 
+// Seeds the store of a registered root: `chats` one-to-one chats, each with
+// `messages` lines, written in one transaction. Returns the chat numbers.
+std::vector<int> SeedChats(int chats, int messages) {
+    std::vector<int> numbers;
+    qeltest::RunOnMainLoop([&] {
+        DbManager db;
+        if (db.Construct() != E_SUCCESS) return;
+        db.BeginTransaction(TRANSACTION_OWNER_INBOX);
+        for (int i = 0; i < chats; ++i) {
+            std::string id = "chat" + std::to_string(i);
+            int buddy = db.InsertBuddyInfoForNonBuddy(Qel::Base::String(id.c_str()),
+                                                      Qel::Base::String(("Chat buddy " + std::to_string(i)).c_str()));
+            int chat = db.StartChat(buddy);
+            for (int n = 0; n < messages; ++n)
+                db.SaveChatMessage(chat, Qel::Base::String(("Line " + std::to_string(n) + " of a seeded chat").c_str()),
+                                   Qel::Base::String(""));
+            numbers.push_back(chat);
+        }
+        db.CommitTransaction(TRANSACTION_OWNER_INBOX);
+    });
+    return numbers;
+}
+
+// Runs one screen change and returns its time until the new form is drawn.
+template <typename Step, typename Done>
+double TimedChange(Step step, Done done) {
+    auto start = std::chrono::steady_clock::now();
+    step();
+    qeltest::RunLoopUntil(done);
+    Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Parlo on a registered root whose calls the REST emulator answers: `seed`
+// fills the store first, `session` runs once the buddies tab is shown, and
+// the start-up chain's calls are then let finish before the application ends.
+void RegisteredSession(const char* name, const std::function<void()>& seed, const std::function<void()>& session) {
+    std::string root = Root(name);
+    parlotest::MessengerApiEmulator peer(root + "/tls");
+    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
+    Register();
+    seed();
+    qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
+        qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+        session();
+        qeltest::RunLoopUntil([] {
+            return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
+        });
+    }, {"Parlo"});
+    Qel::Net::NetConnectionHost::ClearEndpointMaps();
+    fs::remove_all(root);
+}
+
 // One scripted session on a registered root: each screen change (the three
 // tabs, the settings screen pushed and popped) timed from the request to
 // the new form drawn, next to the bare application's form redrawn.
 void BM_ParloScreenChange(benchmark::State& state) {
-    std::string root = Root("parlo-screen-changes");
-    parlotest::MessengerApiEmulator peer(root + "/tls");
-    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
-    Register();
     const char* steps[] = {"CHAT", "MYPAGE", "SettingsView", "MYPAGE", "BUDDY"};
-    qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
-        qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+    RegisteredSession("parlo-screen-changes", [] {}, [&] {
         for (auto _ : state) {
             double seconds = 0;
             for (const char* next : steps) {
@@ -140,12 +192,7 @@ void BM_ParloScreenChange(benchmark::State& state) {
             }
             state.SetIterationTime(seconds / 5);
         }
-        qeltest::RunLoopUntil([] {
-            return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
-        });
-    }, {"Parlo"});
-    Qel::Net::NetConnectionHost::ClearEndpointMaps();
-    fs::remove_all(root);
+    });
 }
 
 void BM_BareFormRedraw(benchmark::State& state) {
@@ -166,26 +213,6 @@ void BM_BareFormRedraw(benchmark::State& state) {
 // each timed from the request to the new form drawn; the peak resident
 // memory of the run. Next to the bare application's form redraw.
 void BM_ParloProfileScreenChanges(benchmark::State& state) {
-    std::string root = Root("parlo-profile-screens");
-    parlotest::MessengerApiEmulator peer(root + "/tls");
-    Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
-    Register();
-    qeltest::RunOnMainLoop([&] {
-        DbManager db;
-        if (db.Construct() != E_SUCCESS) return;
-        ArrayListBean buddies;
-        for (int i = 0; i < 2000; ++i) {
-            auto* buddy = new BuddyServerInfoBean();
-            buddy->SetBuddyID(Qel::Base::String(("demo" + std::to_string(i)).c_str()));
-            buddy->SetName(Qel::Base::String(("Demo buddy " + std::to_string(i)).c_str()));
-            buddy->SetPhoneNumber(Qel::Base::String(("+4930" + std::to_string(100000 + i)).c_str()));
-            buddies.Add(buddy);
-        }
-        db.PutBuddies(&buddies);
-        for (int i = 0; i < 40; ++i)
-            for (int n = 0; n <= i % 5; ++n)
-                db.CountUpRelation(0, db.GetBuddyNO(Qel::Base::String(("demo" + std::to_string(i)).c_str())), n % 2);
-    });
     struct Step {
         const char* shown;
         std::function<void()> go;
@@ -206,8 +233,25 @@ void BM_ParloProfileScreenChanges(benchmark::State& state) {
         {"MYPAGE", [] { BaseForm::Pop(); }},
         {"BUDDY", [] { BaseForm::TabbarSelected(0); }},
     };
-    qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
-        qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+    RegisteredSession("parlo-profile-screens", [] {
+        qeltest::RunOnMainLoop([&] {
+            DbManager db;
+            if (db.Construct() != E_SUCCESS) return;
+            ArrayListBean buddies;
+            for (int i = 0; i < 2000; ++i) {
+                auto* buddy = new BuddyServerInfoBean();
+                buddy->SetBuddyID(Qel::Base::String(("demo" + std::to_string(i)).c_str()));
+                buddy->SetName(Qel::Base::String(("Demo buddy " + std::to_string(i)).c_str()));
+                buddy->SetPhoneNumber(Qel::Base::String(("+4930" + std::to_string(100000 + i)).c_str()));
+                buddies.Add(buddy);
+            }
+            db.PutBuddies(&buddies);
+            for (int i = 0; i < 40; ++i)
+                for (int n = 0; n <= i % 5; ++n)
+                    db.CountUpRelation(0, db.GetBuddyNO(Qel::Base::String(("demo" + std::to_string(i)).c_str())),
+                                       n % 2);
+        });
+    }, [&] {
         for (auto _ : state) {
             double seconds = 0;
             for (int round = 0; round < 5; ++round) {
@@ -221,15 +265,59 @@ void BM_ParloProfileScreenChanges(benchmark::State& state) {
             }
             state.SetIterationTime(seconds / 50);
         }
-        qeltest::RunLoopUntil([] {
-            return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
-        });
-    }, {"Parlo"});
+    });
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
-    Qel::Net::NetConnectionHost::ClearEndpointMaps();
-    fs::remove_all(root);
+}
+
+// The chats tab of a store of 500 chats, each with a last line: timed from
+// the tab's selection to the drawn tab (the buddies tab is shown again,
+// untimed, between iterations). Next to the bare application's form redraw.
+void BM_ParloChatsTab500(benchmark::State& state) {
+    long rss = 0;
+    RegisteredSession("parlo-chats-tab", [] { SeedChats(500, 1); }, [&] {
+        for (auto _ : state) {
+            state.SetIterationTime(TimedChange([] { BaseForm::TabbarSelected(1); }, [] { return FormShown("CHAT"); }));
+            rss = qelbench::ResidentKiB();
+            BaseForm::TabbarSelected(0);
+            qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+        }
+    });
+    state.counters["rss_kib"] = static_cast<double>(rss);
+}
+
+// 50 scripted changes from the chats tab into one of five rooms of 5,000
+// messages each and back, each timed from the request to the new form
+// drawn; the resident memory after start-up (the chats tab drawn) and the
+// peak of the run. Next to the bare application's form redraw.
+void BM_ParloRoomChanges5000(benchmark::State& state) {
+    std::vector<int> rooms;
+    long rss = 0;
+    RegisteredSession("parlo-room-changes", [&] { rooms = SeedChats(5, 5000); }, [&] {
+        BaseForm::TabbarSelected(1);
+        qeltest::RunLoopUntil([] { return FormShown("CHAT"); });
+        Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+        rss = qelbench::ResidentKiB();
+        auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
+        for (auto _ : state) {
+            double seconds = 0;
+            for (int change = 0; change < 25 && !rooms.empty(); ++change) {
+                ChattingView* room = nullptr;
+                seconds += TimedChange([&] {
+                    room = new ChattingView();
+                    room->Init(rooms[change % rooms.size()]);
+                    BaseForm::PushForm(room);
+                }, [&] { return frame->GetCurrentForm() == room; });
+                seconds += TimedChange([] { BaseForm::Pop(); }, [] { return FormShown("CHAT"); });
+            }
+            state.SetIterationTime(seconds / 50);
+        }
+    });
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["rss_kib"] = static_cast<double>(rss);
+    state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
 }
 
 std::string StringFile(int entries) {
@@ -276,5 +364,7 @@ BENCHMARK(BM_ParloStartRegistered)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParloChatsTab500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ParloRoomChanges5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StringTableLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadMemoryIntoMap)->Unit(benchmark::kMillisecond);
