@@ -497,7 +497,8 @@ JexResult JexMailGetAttachment(JexClientService* service, JexSyncItemIdentifier*
   const JexResult r = db->getItem(folder, message, data, JexSyncItemData(JexObject()));
   if (JexFailed(r)) return r;
   const JexObjectList attachments = data.getAttachmentList();
-  if (data.isNull() || index >= attachments.getSize()) return JEX_E_NOT_FOUND;
+  // A message without attachments has no list at all.
+  if (data.isNull() || attachments.isNull() || index >= attachments.getSize()) return JEX_E_NOT_FOUND;
   JexClientMailService* mail = mailServiceOf(service);
   return mail ? mail->downloadAttachment(message, JexSyncAttachment(attachments.getAt(index)), parameter)
               : JEX_E_UNSUPPORTED;

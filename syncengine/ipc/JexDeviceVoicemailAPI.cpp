@@ -8,6 +8,7 @@
 #include "JexContact.h"
 #include "JexContactValues.h"
 #include "JexDeviceContactsAPI.h"
+#include "JexDeviceMailAPI.h"
 #include "JexDeviceMailAPIShared.h"
 #include "JexKeyPath.h"
 #include "JexMailAddress.h"
@@ -214,4 +215,20 @@ JexResult JexVoicemailPruneMessage(JexClientService* service, JexSyncItemIdentif
   const JexResult r = db->pruneItem(folder, message);
   if (JexFailed(r)) warn("prune message failed. Err = %s", r);
   return r;
+}
+
+JexResult JexVoicemailReadMore(JexClientService* service, JexSyncItemIdentifier* message, const char16_t* text) {
+  trace("JexVoicemailReadMore; msgId=0x%08x", hashOf(message));
+  return JexMailReadMore(service, message, text);
+}
+
+JexResult JexVoicemailCancelDownloads(JexClientService* service, JexSyncItemIdentifier* message) {
+  trace("JexVoicemailCancelDownloads; msgId=0x%08x", hashOf(message));
+  return JexMailCancelDownloads(service, message);
+}
+
+JexResult JexVoicemailGetAttachment(JexClientService* service, JexSyncItemIdentifier* message,
+                                    JexSyncFolderIdentifier* folder, uint32_t index, JexObject parameter) {
+  trace("JexVoicemailGetAttachment; msgId=0x%08x, attachmentIndex=%d", hashOf(message), static_cast<int>(index));
+  return JexMailGetAttachment(service, message, folder, index, parameter);
 }

@@ -76,3 +76,13 @@ JexResult JexVoicemailDeleteMessage(JexClientService* service, JexSyncItemIdenti
                                     JexSyncFolderIdentifier* folder);
 JexResult JexVoicemailPruneMessage(JexClientService* service, JexSyncItemIdentifier* message,
                                    JexSyncFolderIdentifier* folder);
+
+// Downloads, through the voicemail service's own body, attachment and
+// cancel operations (a service that offers them is a mail-type sync
+// service); any other voicemail service answers "unsupported". As
+// JexMailReadMore, JexMailCancelDownloads and JexMailGetAttachment; the
+// attachment is the index-th of the voicemail record's attachment list.
+JexResult JexVoicemailReadMore(JexClientService* service, JexSyncItemIdentifier* message, const char16_t* text);
+JexResult JexVoicemailCancelDownloads(JexClientService* service, JexSyncItemIdentifier* message);
+JexResult JexVoicemailGetAttachment(JexClientService* service, JexSyncItemIdentifier* message,
+                                    JexSyncFolderIdentifier* folder, uint32_t index, JexObject parameter);

@@ -311,3 +311,19 @@ TEST_F(JexDeviceVoicemailAPITest, TheCallerIsNamedFromTheAddressBook) {
     }
   });
 }
+
+// A voicemail service that offers no downloads answers them as unsupported;
+// a message without attachments has no attachment to fetch.
+TEST_F(JexDeviceVoicemailAPITest, DownloadsNeedAServiceThatOffersThem) {
+  onLoop([&] {
+    start();
+    JexSyncIdHolder inbox(special(1));
+    auto* folder = static_cast<JexSyncFolderIdentifier*>(inbox.get());
+    JexSyncItemIdentifier* id = nullptr;
+    add(folder, voicemailFrom(u"+4930123456", u"Ann", 1000, false), &id);
+    EXPECT_EQ(JexVoicemailReadMore(voicemail, id, u""), JEX_E_UNSUPPORTED);
+    EXPECT_EQ(JexVoicemailCancelDownloads(voicemail, id), JEX_E_UNSUPPORTED);
+    EXPECT_EQ(JexVoicemailGetAttachment(voicemail, id, folder, 0, JexObject()), JEX_E_NOT_FOUND);
+    jexRelease(id);
+  });
+}
