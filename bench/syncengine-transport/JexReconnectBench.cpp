@@ -84,6 +84,9 @@ class BenchContext : public jexbench::BenchContextBase {
     m_timer = new ManualTimer();
     initialize();
     m_netManager = new JexDwmNetManager(nullptr);
+    // A fresh configuration holds no pause state, which counts as paused
+    // and refuses every connection: this engine's connectivity is enabled.
+    setPaused(false, 0, -1);
   }
   ~BenchContext() override { uninitialize(); }
   JexDeviceInformation* createDeviceInformation() override { return new BenchDevice(); }
