@@ -33,7 +33,7 @@ void JexClientInstantMessagingService::updatePresence(uint8_t type, const JexStr
   JexPresenceUpdateRequest request;
   request.setPresenceType(type);
   if (!text.isNull()) request.setStatusText(text);
-  sendRequest(JEX_IM_PRESENCE_UPDATE_REQUEST, request, nullptr, false);
+  sendRequest(JEX_IM_PRESENCE_UPDATE_REQUEST, request, reinterpret_cast<void*>(JEX_IM_PRESENCE_CONTEXT), false);
 }
 
 void JexClientInstantMessagingService::emitPresenceChangeNotification(const JexObjectList& entries) {

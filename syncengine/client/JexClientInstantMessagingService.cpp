@@ -405,7 +405,7 @@ void JexClientInstantMessagingService::sendOperationModeRequest(JexClientTask* t
     presence.setPresenceType(active ? m_presenceType : m_inactivePresenceType);
     const JexString& text = active ? m_statusText : m_inactiveStatusText;
     if (!text.isNull()) presence.setStatusText(text);
-    sendRequest(JEX_IM_PRESENCE_UPDATE_REQUEST, presence, nullptr, false);
+    sendRequest(JEX_IM_PRESENCE_UPDATE_REQUEST, presence, reinterpret_cast<void*>(JEX_IM_PRESENCE_CONTEXT), false);
     if (JexClientTask* resume = getTaskByType(JEX_TASK_SERVICE_PREPARE_FOR_RESUME, JEX_TASK_STATE_ANY))
       if (resume != task && !resume->isDone()) sysTaskFinished(resume, JEX_S_OK, true);
   }

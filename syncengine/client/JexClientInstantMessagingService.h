@@ -89,6 +89,9 @@ constexpr uint8_t JEX_IM_REASON_STARTING_UP = 11;
 
 // The delivery context that marks the operation-mode request.
 constexpr uintptr_t JEX_IM_OPERATION_MODE_CONTEXT = 8;
+// The delivery context of the owner's presence requests: the transport takes
+// no request without one, and no task id (100 upward) or avatar hash is 11.
+constexpr uintptr_t JEX_IM_PRESENCE_CONTEXT = 11;
 
 // Hands the outcome of each request to the service; does nothing once the
 // service is gone. Owned by the client context.

@@ -113,6 +113,8 @@ TEST_F(JexIMOverRelayTest, ASessionWithTheGatewayAndItsFilesAfterARestart) {
   }));
   EXPECT_EQ(service->getGatewayStatus(), JEX_IM_GATEWAY_ONLINE);
   EXPECT_TRUE(gatewaySaw("im in=request command=8 mode=2 reset=0"));
+  // The owner's presence (available, no text) goes with the mode change.
+  EXPECT_TRUE(gatewaySaw("im in=request command=11 user=None presence=1 status=None"));
   EXPECT_TRUE(gatewaySaw("im in=ack command=0"));
   EXPECT_TRUE(gatewaySaw("im in=response command=16 error=0"));
   EXPECT_TRUE(gatewaySaw("im in=request command=17 user=bob@example.org"));

@@ -81,6 +81,12 @@ def im_relay(ports):
     answer_of(client, "IM.SetPresence", [IM, Short(3), "busy"])
     presence = answer_of(client, "IM.GetPresence", [IM]) or {}
     check(presence.get(PRESENCE) == 3, "own presence busy: %r" % presence)
+    # ... and the gateway is told.
+    told = "im in=request command=11 user=None presence=3 status=busy"
+    end = time.time() + 30
+    while time.time() < end and not gateway_saw(told):
+        time.sleep(0.05)
+    check(gateway_saw(told), "the gateway got the own presence")
 
 
 if __name__ == "__main__":

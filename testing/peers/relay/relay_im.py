@@ -19,7 +19,7 @@ Every IM packet that arrives is printed (or, with an event log, logged) as
 one line:
   "im in=<request|response|data|ack> command=<n> <fields>"
 where fields are "mode=<m> reset=<0|1>" for 8, "to=<id> body=<text>" for
-13, "user=<id>" for 11/17, "roster=<ids> delete=<0|1>" for 15 and
+13, "user=<id> presence=<type> status=<text>" for 11, "user=<id>" for 17, "roster=<ids> delete=<0|1>" for 15 and
 "error=<code>" for the device's answers.
 """
 
@@ -83,7 +83,10 @@ class Gateway:
             return "mode=%d reset=%d" % (value.get(MODE, -1), 1 if value.get(RESET) else 0)
         if command == 13:
             return "to=%s body=%s" % (value.get(TO), str(value.get(BODY)).replace(" ", "_"))
-        if command in (11, 17):
+        if command == 11:
+            return "user=%s presence=%d status=%s" % (value.get(USER), value.get(PRESENCE, -1),
+                                                      str(value.get(STATUS)).replace(" ", "_"))
+        if command == 17:
             return "user=%s" % value.get(USER)
         if command == 15:
             entries = value.get(ROSTER) or []
