@@ -264,6 +264,22 @@ TEST(ICalendarTextTest, BlanksAtTheEndsOfATextSurviveARoundTrip) {
     }
 }
 
+// A caret in an attendee's name is written doubled, as the reader takes
+// "^^" for one, so the name reads back the same and a second round trip
+// changes nothing.
+TEST(ICalendarTextTest, CaretsInANameSurviveARoundTrip) {
+    const std::string text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\nBEGIN:VEVENT\r\nUID:u1\r\n"
+                             "DTSTART:20240328T090000Z\r\nDTEND:20240328T091500Z\r\nSUMMARY:s\r\n"
+                             "ATTENDEE;CN=Ann ^^ Lee ^^^^:mailto:ann@x.test\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    int count = 0, again = 0;
+    std::string exported, reexported;
+    ASSERT_EQ(Social::PimHost::ParseText(text, true, count, &exported), E_SUCCESS);
+    EXPECT_NE(exported.find("CN=Ann ^^ Lee ^^^^"), std::string::npos) << exported;
+    ASSERT_EQ(Social::PimHost::ParseText(exported, true, again, &reexported), E_SUCCESS);
+    EXPECT_EQ(again, count);
+    EXPECT_EQ(reexported, exported);
+}
+
 // A card with a NUL byte anywhere is refused as a whole; the same card
 // without it reads.
 TEST(VCardTextTest, ANulByteMakesTheCardUnreadable) {

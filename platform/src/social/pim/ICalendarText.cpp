@@ -56,6 +56,18 @@ icalproperty* TimeProperty(icalproperty* (*make)(icaltimetype), const Base::Date
 
 std::string Utf8(const Base::String& s) { return s.ToUtf8(); }
 
+// A parameter value as written: the reader takes "^^" for "^" (the
+// parameter-value escapes of RFC 6868) while the writer leaves a "^" as it
+// is, so each one is doubled here to read back the same.
+std::string ParameterText(const Base::String& s) {
+    std::string out;
+    for (char c : s.ToUtf8()) {
+        out += c;
+        if (c == '^') out += '^';
+    }
+    return out;
+}
+
 std::string UidText(const CalEvent& event) {
     const std::string& uid = PimRecordAccess::Uid(event);
     bool printable = !uid.empty();
@@ -118,7 +130,7 @@ icalcomponent* EventComponent(const CalEvent& event, const std::string& uid, ica
         std::string address = "mailto:" + Utf8(a->GetEmail());
         icalproperty* p = a->GetRole() == ATTENDEE_ROLE_ORGANIZER ? icalproperty_new_organizer(address.c_str())
                                                                   : icalproperty_new_attendee(address.c_str());
-        if (!a->GetName().IsEmpty()) icalproperty_add_parameter(p, icalparameter_new_cn(Utf8(a->GetName()).c_str()));
+        if (!a->GetName().IsEmpty()) icalproperty_add_parameter(p, icalparameter_new_cn(ParameterText(a->GetName()).c_str()));
         if (a->GetRole() != ATTENDEE_ROLE_ORGANIZER) {
             icalproperty_add_parameter(p, icalparameter_new_role(a->GetRole() == ATTENDEE_ROLE_ATTENDEE
                                                                      ? ICAL_ROLE_OPTPARTICIPANT
