@@ -15,7 +15,7 @@
 #include "CMirelEngInterface.h"
 #include "CMirelEventHandler.h"
 #include "IMirelEngInterfaceCb.h"
-#include "protocol/CMirelReqSpecProductDetails.h"
+#include "protocol/CMirelReqXmlProductDetails.h"
 #include "config/CMirelConfiguration.h"
 #include "util/CMirelUtil.h"
 #include "util/IMirelEventSubscription.h"
@@ -51,7 +51,7 @@ class Counter : public IMirelEngInterfaceCb {
 public:
     void RequestComplete(EMirelInterfaceType type, CMirelRespBase*) override {
         ++done;
-        if (type != EMirelInterface_Spec) ++errors;
+        if (type != EMirelInterface_Xml) ++errors;
     }
     void ReportPendingJobs(Qel::Base::Collection::ArrayList*) override {}
     int done = 0;
@@ -98,10 +98,10 @@ void BM_EngineStoreRequests(benchmark::State& state) {
         for (auto _ : state) {
             int target = counter.done + kBatch;
             for (int i = 0; i < kBatch; ++i) {
-                CMirelReqSpecProductDetails detail;
+                CMirelReqXmlProductDetails detail;
                 detail.SetFunctionId(EMirelXmlFunction_productDetail);
                 detail.SetTransactionId(util->GenerateUniqueTransactionId());
-                engine.SendRequest(EMirelInterface_Spec, &detail);
+                engine.SendRequest(EMirelInterface_Xml, &detail);
             }
             qeltest::RunLoopUntil([&] { return counter.done >= target; }, std::chrono::seconds(60));
         }

@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "protocol/CMirelXmlParser.h"
-#include "response/CMirelRespSpecProductList.h"
+#include "response/CMirelRespXmlProductList.h"
 
 #include "Qel/Host/HostEnvironment.h"
 
@@ -74,8 +74,8 @@ void BM_DecodeProductList500(benchmark::State& state) {
     for (auto _ : state) {
         CMirelXmlParser parser;
         parser.Construct();
-        std::unique_ptr<CMirelRespSpecBase> response(parser.StartParseN(path));
-        auto* list = dynamic_cast<CMirelRespSpecProductList*>(response.get());
+        std::unique_ptr<CMirelRespXmlBase> response(parser.StartParseN(path));
+        auto* list = dynamic_cast<CMirelRespXmlProductList*>(response.get());
         if (list == nullptr || list->GetList()->GetCount() != kProducts) {
             state.SkipWithError("reply did not decode");
             break;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "protocol/CMirelXmlParser.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 
 #include "Qel/Host/HostEnvironment.h"
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (parser.Construct() != E_SUCCESS) {
         return 0;
     }
-    std::unique_ptr<CMirelRespSpecBase> response(
+    std::unique_ptr<CMirelRespXmlBase> response(
         parser.StartParseN(reinterpret_cast<const char*>(data), static_cast<int>(size)));
     if (response) {
-        CMirelRespSpecBase header(*response);
+        CMirelRespXmlBase header(*response);
         (void)header.GetFunctionName();
     }
     return 0;

@@ -17,7 +17,7 @@
 #include <libxml/tree.h>
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecBase.h"
+#include "protocol/CMirelReqXmlBase.h"
 #include "protocol/CMirelXmlRequestEncoder.h"
 #include "util/CMirelUtil.h"
 
@@ -28,11 +28,11 @@ using Qel::Base::String;
 namespace {
 
 // A request whose parameters are whatever the input says.
-class FuzzRequest : public CMirelReqSpecBase {
+class FuzzRequest : public CMirelReqXmlBase {
 public:
     std::vector<std::pair<EMirelXmlReqAttrType, String>> params;
     Qel::Base::Collection::HashMap* GetParamMapN() override {
-        Qel::Base::Collection::HashMap* map = CMirelReqSpecBase::GetParamMapN();
+        Qel::Base::Collection::HashMap* map = CMirelReqXmlBase::GetParamMapN();
         for (const auto& p : params) AddValueToMap(*map, p.first, p.second);
         return map;
     }

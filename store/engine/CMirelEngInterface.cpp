@@ -11,9 +11,9 @@
 #include "protocol/CMirelReqAppBase.h"
 #include "protocol/CMirelReqImgBase.h"
 #include "protocol/CMirelReqUpgradeBase.h"
-#include "protocol/CMirelReqSpecBase.h"
+#include "protocol/CMirelReqXmlBase.h"
 #include "protocol/CMirelXmlParser.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 #include "util/IMirelEventSubscription.h"
 #include "util/MirelLog.h"
@@ -137,9 +137,9 @@ MIResult CMirelEngInterface::SendRequest(EMirelInterfaceType type, CMirelReqBase
     if ((type & 0xFF) > EMirelInterface_Error || type == EMirelInterface_Error) {
         return E_FAILURE;
     }
-    if (type == EMirelInterface_Spec) {
-        auto* storeRequest = dynamic_cast<CMirelReqSpecBase*>(request);
-        return storeRequest ? SendSpecRequest(*storeRequest) : E_INVALID_ARG;
+    if (type == EMirelInterface_Xml) {
+        auto* storeRequest = dynamic_cast<CMirelReqXmlBase*>(request);
+        return storeRequest ? SendXmlRequest(*storeRequest) : E_INVALID_ARG;
     }
     if (type == EMirelInterface_Img) {
         auto* image = dynamic_cast<CMirelReqImgBase*>(request);
@@ -167,9 +167,9 @@ MIResult CMirelEngInterface::SendRequest(EMirelInterfaceType type, CMirelReqBase
     return r;
 }
 
-MIResult CMirelEngInterface::SendSpecRequest(CMirelReqSpecBase& request) {
+MIResult CMirelEngInterface::SendXmlRequest(CMirelReqXmlBase& request) {
     int tId = request.GetTransactionId();
-    MIREL_LOG("[MIRELENG][Interface]Spec request >> tId = 0x%x, fId = 0x%x", static_cast<unsigned>(tId),
+    MIREL_LOG("[MIRELENG][Interface]Xml request >> tId = 0x%x, fId = 0x%x", static_cast<unsigned>(tId),
               static_cast<unsigned>(static_cast<std::uint8_t>(request.GetFunctionId())));
     MIString path = RequestFilePath(tId);
     if (path.IsEmpty()) {
@@ -292,7 +292,7 @@ void CMirelEngInterface::MirelTransactionCompleted(EMirelHttpStatus status, Tran
     switch (status) {
         case EMirelHttpStatus_Success:
             if (isDoc) {
-                CompleteSpec(param);
+                CompleteXml(param);
             } else {
                 CompleteImg(param);
             }
@@ -339,17 +339,17 @@ void CMirelEngInterface::MirelTransactionProgress(EMirelProgressType type, int p
     }
 }
 
-void CMirelEngInterface::CompleteSpec(const CMirelNetHttpParamBase& param) {
+void CMirelEngInterface::CompleteXml(const CMirelNetHttpParamBase& param) {
     CMirelXmlParser parser;
-    CMirelRespSpecBase* response = parser.Construct() == E_SUCCESS ? parser.StartParseN(param.GetRespPath()) : nullptr;
+    CMirelRespXmlBase* response = parser.Construct() == E_SUCCESS ? parser.StartParseN(param.GetRespPath()) : nullptr;
     MIString path = param.GetRespPath();
     if (response != nullptr) {
         // The request's own id routes the reply; the server's echo does not.
         response->SetTransactionId(param.transactionId);
-        MIREL_LOG("[MIRELENG][Interface]Spec completed >> tId = 0x%x, fId = 0x%x",
+        MIREL_LOG("[MIRELENG][Interface]Xml completed >> tId = 0x%x, fId = 0x%x",
                   static_cast<unsigned>(param.transactionId),
                   static_cast<unsigned>(static_cast<std::uint8_t>(response->GetFunctionId())));
-        Complete(EMirelInterface_Spec, response);
+        Complete(EMirelInterface_Xml, response);
     } else {
         Complete(EMirelInterface_Error, new CMirelRespErrorBase(EMirelLocalError_ParseFailed, param.transactionId));
     }
@@ -362,7 +362,7 @@ void CMirelEngInterface::CompleteSpec(const CMirelNetHttpParamBase& param) {
         std::string text = ReadHead(path, 1 << 20);
         CMirelUtil::GetInstance()->DbgPrintMultiLineByteText(reinterpret_cast<const byte*>(text.c_str()));
     } else if (debug <= 0 && Qel::Io::File::Remove(path) != E_SUCCESS) {
-        MIREL_LOG("[MIRELENG][Common]After complete spec, file remove failed reason = %s", "I don't know.");
+        MIREL_LOG("[MIRELENG][Common]After complete xml request, file remove failed reason = %s", "I don't know.");
     }
 }
 

@@ -37,7 +37,7 @@
 #include "view/CMirelUserEventObserver.h"
 
 class CMirelReqImgBase;
-class CMirelReqSpecBase;
+class CMirelReqXmlBase;
 
 class CMirelEngInterface : public CMirelUserEventObserver,
                            public IMirelNetHttpConnectionObserver,
@@ -63,7 +63,7 @@ public:
     // subscribes to the application's user events.
     MIResult Construct();
 
-    // Type 0 (a CMirelReqSpecBase) and 1 (a CMirelReqImgBase) go to the HTTP
+    // Type 0 (a CMirelReqXmlBase) and 1 (a CMirelReqImgBase) go to the HTTP
     // connection, 2 (a CMirelReqAppBase) and 3 (a CMirelReqUpgradeBase) to
     // the download agent; type 4 and above are refused with E_FAILURE, a
     // request of the wrong class with E_INVALID_ARG. The request stays the
@@ -112,12 +112,12 @@ private:
         std::unique_ptr<CMirelNetHttpParamBase> param;
     };
 
-    MIResult SendSpecRequest(CMirelReqSpecBase& request);
+    MIResult SendXmlRequest(CMirelReqXmlBase& request);
     MIResult SendImgRequest(CMirelReqImgBase& request);
     MIString RequestFilePath(int transactionId) const;
     void RemovePending(int transactionId);
 
-    void CompleteSpec(const CMirelNetHttpParamBase& param);
+    void CompleteXml(const CMirelNetHttpParamBase& param);
     void CompleteImg(const CMirelNetHttpParamBase& param);
     void CompleteApp(const CMirelNetHttpParamBase& param);
     void DeliverPendingJobs(Qel::Base::Collection::IList* jobs);

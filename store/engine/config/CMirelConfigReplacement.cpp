@@ -3,8 +3,8 @@
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
 #include "net/CMirelNetHttpParamDoc.h"
-#include "protocol/CMirelReqSpecGetUxbConfiguration.h"
-#include "response/CMirelRespSpecGetUxbConfiguration.h"
+#include "protocol/CMirelReqXmlGetUxbConfiguration.h"
+#include "response/CMirelRespXmlGetUxbConfiguration.h"
 #include "util/MirelLog.h"
 
 #include "Qel/Base/ByteBuffer.h"
@@ -124,15 +124,15 @@ MIResult CMirelConfigReplacement::SendGetConfiguration()
     if (!util || !util->Config() || !engine_) return E_FAILURE;
     transactionId_ = util->GenerateUniqueTransactionId();
 
-    CMirelReqSpecGetUxbConfiguration request;
+    CMirelReqXmlGetUxbConfiguration request;
     request.SetFunctionId(EMirelXmlFunction_getUxbConfiguration);
     request.SetTransactionId(transactionId_);
     MIString imei = util->Config()->GetImei();
     request.SetImei(imei);
     request.SetUxbConfigurationId(configurationId_);
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r))
-        MIREL_LOG("[MirelConfigReplacement]Fail to send spec, reason = %s", GetErrorMessage(r));
+        MIREL_LOG("[MirelConfigReplacement]Fail to send xml request, reason = %s", GetErrorMessage(r));
     else
         MIREL_LOG("[MirelConfigReplacement]Success to send replacement request");
     return r;
@@ -146,13 +146,13 @@ void CMirelConfigReplacement::RequestComplete(EMirelInterfaceType type, CMirelRe
         return;
     }
     MIREL_LOG("[CMirelConfigReplacement]TID matched it's mine");
-    auto* answer = dynamic_cast<CMirelRespSpecGetUxbConfiguration*>(response);
-    if (type != EMirelInterface_Spec || !answer) {
-        MIREL_LOG("[CMirelConfigReplacement]Not spec type. return Error");
+    auto* answer = dynamic_cast<CMirelRespXmlGetUxbConfiguration*>(response);
+    if (type != EMirelInterface_Xml || !answer) {
+        MIREL_LOG("[CMirelConfigReplacement]Not xml type. return Error");
         Notify(false);
         return;
     }
-    answer_.reset(new CMirelRespSpecGetUxbConfiguration(*answer));
+    answer_.reset(new CMirelRespXmlGetUxbConfiguration(*answer));
     if (answer_->GetUxbConfigurationUrl().IsEmpty()) {
         MIREL_LOG("[CMirelConfigReplacement]URL empty. return ERROR");
         Notify(false);

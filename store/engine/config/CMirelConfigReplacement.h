@@ -26,7 +26,7 @@ namespace Qel { namespace Io { class File; } }
 namespace Qel { namespace Net { namespace Http { class HttpSession; class HttpTransaction; } } }
 
 class CMirelEngInterface;
-class CMirelRespSpecGetUxbConfiguration;
+class CMirelRespXmlGetUxbConfiguration;
 
 // Where the downloaded body is collected (shared with the direct-billing
 // connection of the purchase flows).
@@ -98,7 +98,7 @@ private:
     std::unique_ptr<Qel::Net::Http::HttpSession> session_;
     std::unique_ptr<Qel::Io::File> downloadFile_;
     CMirelEngInterface* engine_ = nullptr;
-    std::unique_ptr<CMirelRespSpecGetUxbConfiguration> answer_;
+    std::unique_ptr<CMirelRespXmlGetUxbConfiguration> answer_;
     IMirelConfigReplacementObserver* observer_ = nullptr;
     int redirects_ = 0;
     bool notified_ = false;

@@ -5,7 +5,7 @@
 
 #include "protocol/CMirelXmlAttrPicker.h"
 #include "protocol/CMirelXmlResponseDecoder.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 
 #include "Qel/Base/Integer.h"
 #include "Qel/Io/File.h"
@@ -23,7 +23,7 @@ MIResult CMirelXmlParser::Construct() {
     return decoder_->Construct();
 }
 
-CMirelRespSpecBase* CMirelXmlParser::StartParseN(const MIString& path) {
+CMirelRespXmlBase* CMirelXmlParser::StartParseN(const MIString& path) {
     if (!Qel::Io::File::IsFileExist(path)) {
         return nullptr;
     }
@@ -31,14 +31,14 @@ CMirelRespSpecBase* CMirelXmlParser::StartParseN(const MIString& path) {
     if (wrapper_->StartParse(path) != E_SUCCESS) {
         return nullptr;
     }
-    return decoder_->GetRespSpecN();
+    return decoder_->GetRespXmlN();
 }
 
-CMirelRespSpecBase* CMirelXmlParser::StartParseN(const char* buffer, int length) {
+CMirelRespXmlBase* CMirelXmlParser::StartParseN(const char* buffer, int length) {
     if (wrapper_->StartParse(buffer, length) != E_SUCCESS) {
         return nullptr;
     }
-    return decoder_->GetRespSpecN();
+    return decoder_->GetRespXmlN();
 }
 
 namespace {

@@ -12,7 +12,7 @@
 #include "MirelTypes.h"
 #include "protocol/CMirelXmlSaxWrapper.h"
 
-class CMirelRespSpecBase;
+class CMirelRespXmlBase;
 class CMirelXmlResponseDecoder;
 
 class CMirelXmlParser : public IMirelXmlSaxCb {
@@ -27,9 +27,9 @@ public:
     // The response object of the reply file at `path` (the caller owns it),
     // or null when there is no such file, the document is not well-formed
     // or its function has no response class.
-    CMirelRespSpecBase* StartParseN(const MIString& path);
+    CMirelRespXmlBase* StartParseN(const MIString& path);
     // The same for a reply held in memory.
-    CMirelRespSpecBase* StartParseN(const char* buffer, int length);
+    CMirelRespXmlBase* StartParseN(const char* buffer, int length);
 
     void XmlStartElement(const char* name, char** attributes) override;
     void XmlEndElement(const char* name) override;

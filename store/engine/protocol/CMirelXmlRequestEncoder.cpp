@@ -41,11 +41,11 @@ CMirelXmlRequestEncoder::CMirelXmlRequestEncoder() : request_(nullptr), paramMap
 
 CMirelXmlRequestEncoder::~CMirelXmlRequestEncoder() { Reset(); }
 
-MIResult CMirelXmlRequestEncoder::Construct(String& path, CMirelReqSpecBase& request) {
+MIResult CMirelXmlRequestEncoder::Construct(String& path, CMirelReqXmlBase& request) {
     return MakeXmlDocument(path, request);
 }
 
-MIResult CMirelXmlRequestEncoder::MakeXmlDocument(String& path, CMirelReqSpecBase& request) {
+MIResult CMirelXmlRequestEncoder::MakeXmlDocument(String& path, CMirelReqXmlBase& request) {
     if (path.IsEmpty()) {
         MIREL_LOG("[MIRELENG][Encoder]No request file given");
         return E_INVALID_ARG;
@@ -164,7 +164,7 @@ void CMirelXmlRequestEncoder::AddParams() {
         return;
     }
     while (entries->MoveNext() == E_SUCCESS) {
-        // Request maps hold strings only (CMirelReqSpecBase::AddValueToMap).
+        // Request maps hold strings only (CMirelReqXmlBase::AddValueToMap).
         const auto* name = static_cast<const String*>(entries->GetKey());
         const auto* value = static_cast<const String*>(entries->GetValue());
         AddParam(*name, *value);

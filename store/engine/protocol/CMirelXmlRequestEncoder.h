@@ -15,7 +15,7 @@
 // calls. Main thread only (the document and the map are members).
 
 #include "MirelTypes.h"
-#include "protocol/CMirelReqSpecBase.h"
+#include "protocol/CMirelReqXmlBase.h"
 
 #include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/Object.h"
@@ -33,8 +33,8 @@ public:
     // otherwise the failure, and no file is left behind. E_INVALID_ARG for an
     // empty path and E_INVALID_STATE without the settings object; nothing is
     // written then.
-    MIResult MakeXmlDocument(Qel::Base::String& path, CMirelReqSpecBase& request);
-    MIResult Construct(Qel::Base::String& path, CMirelReqSpecBase& request);
+    MIResult MakeXmlDocument(Qel::Base::String& path, CMirelReqXmlBase& request);
+    MIResult Construct(Qel::Base::String& path, CMirelReqXmlBase& request);
 
 private:
     void OpenTag();
@@ -57,6 +57,6 @@ private:
 
     Qel::Base::String document_;
     Qel::Base::String path_;
-    CMirelReqSpecBase* request_;
+    CMirelReqXmlBase* request_;
     Qel::Base::Collection::HashMap* paramMap_;
 };

@@ -1,46 +1,46 @@
 #include "protocol/CMirelXmlResponseDecoder.h"
 
-#include "response/CMirelRespSpecAutoCompleteList.h"
-#include "response/CMirelRespSpecBundleList.h"
-#include "response/CMirelRespSpecCategoryList.h"
-#include "response/CMirelRespSpecCheckAppUpgrade.h"
-#include "response/CMirelRespSpecCheckPrepaidCard.h"
-#include "response/CMirelRespSpecCommentDetail.h"
-#include "response/CMirelRespSpecCommentList.h"
-#include "response/CMirelRespSpecCommentModify.h"
-#include "response/CMirelRespSpecCountrySearch.h"
-#include "response/CMirelRespSpecCouponDetail.h"
-#include "response/CMirelRespSpecCouponList.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecGetDownloadList.h"
-#include "response/CMirelRespSpecGetKillList.h"
-#include "response/CMirelRespSpecGetMainItems.h"
-#include "response/CMirelRespSpecGetNotification.h"
-#include "response/CMirelRespSpecGetPushNotificationMessage.h"
-#include "response/CMirelRespSpecGetUpdatedCount.h"
-#include "response/CMirelRespSpecGetUpgradeNKillCount.h"
-#include "response/CMirelRespSpecGetUxbConfiguration.h"
-#include "response/CMirelRespSpecInitiateOptBillingPurchase.h"
-#include "response/CMirelRespSpecInitiatePSMSPurchaseNS.h"
-#include "response/CMirelRespSpecJoinRegister.h"
-#include "response/CMirelRespSpecLogin.h"
-#include "response/CMirelRespSpecMicroPurchase.h"
-#include "response/CMirelRespSpecNameAuthSetting.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
-#include "response/CMirelRespSpecProductList.h"
-#include "response/CMirelRespSpecPromotionBanner.h"
-#include "response/CMirelRespSpecPromotionBannerList.h"
-#include "response/CMirelRespSpecPurchaseProductList.h"
-#include "response/CMirelRespSpecRatingAuthority.h"
-#include "response/CMirelRespSpecRecommendProductList.h"
-#include "response/CMirelRespSpecRegisterPrepaidCard.h"
-#include "response/CMirelRespSpecSearchCardList.h"
-#include "response/CMirelRespSpecSearchProductList.h"
-#include "response/CMirelRespSpecSellerDetail.h"
-#include "response/CMirelRespSpecTermInformation.h"
-#include "response/CMirelRespSpecUpgradeListEx.h"
-#include "response/CMirelRespSpecVerificationAuthority.h"
-#include "response/CMirelRespSpecWishList.h"
+#include "response/CMirelRespXmlAutoCompleteList.h"
+#include "response/CMirelRespXmlBundleList.h"
+#include "response/CMirelRespXmlCategoryList.h"
+#include "response/CMirelRespXmlCheckAppUpgrade.h"
+#include "response/CMirelRespXmlCheckPrepaidCard.h"
+#include "response/CMirelRespXmlCommentDetail.h"
+#include "response/CMirelRespXmlCommentList.h"
+#include "response/CMirelRespXmlCommentModify.h"
+#include "response/CMirelRespXmlCountrySearch.h"
+#include "response/CMirelRespXmlCouponDetail.h"
+#include "response/CMirelRespXmlCouponList.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlGetDownloadList.h"
+#include "response/CMirelRespXmlGetKillList.h"
+#include "response/CMirelRespXmlGetMainItems.h"
+#include "response/CMirelRespXmlGetNotification.h"
+#include "response/CMirelRespXmlGetPushNotificationMessage.h"
+#include "response/CMirelRespXmlGetUpdatedCount.h"
+#include "response/CMirelRespXmlGetUpgradeNKillCount.h"
+#include "response/CMirelRespXmlGetUxbConfiguration.h"
+#include "response/CMirelRespXmlInitiateOptBillingPurchase.h"
+#include "response/CMirelRespXmlInitiatePSMSPurchaseNS.h"
+#include "response/CMirelRespXmlJoinRegister.h"
+#include "response/CMirelRespXmlLogin.h"
+#include "response/CMirelRespXmlMicroPurchase.h"
+#include "response/CMirelRespXmlNameAuthSetting.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
+#include "response/CMirelRespXmlProductList.h"
+#include "response/CMirelRespXmlPromotionBanner.h"
+#include "response/CMirelRespXmlPromotionBannerList.h"
+#include "response/CMirelRespXmlPurchaseProductList.h"
+#include "response/CMirelRespXmlRatingAuthority.h"
+#include "response/CMirelRespXmlRecommendProductList.h"
+#include "response/CMirelRespXmlRegisterPrepaidCard.h"
+#include "response/CMirelRespXmlSearchCardList.h"
+#include "response/CMirelRespXmlSearchProductList.h"
+#include "response/CMirelRespXmlSellerDetail.h"
+#include "response/CMirelRespXmlTermInformation.h"
+#include "response/CMirelRespXmlUpgradeListEx.h"
+#include "response/CMirelRespXmlVerificationAuthority.h"
+#include "response/CMirelRespXmlWishList.h"
 #include "util/MirelLog.h"
 
 #include "Qel/Base/Integer.h"
@@ -90,66 +90,66 @@ void CMirelXmlResponseDecoder::AppendParamValue(std::string_view utf8Name, std::
 
 void CMirelXmlResponseDecoder::IncrementListCount() { lists_.Close(); }
 
-CMirelRespSpecBase* CMirelXmlResponseDecoder::CreateResponseN(EMirelXmlFunctionId id) {
+CMirelRespXmlBase* CMirelXmlResponseDecoder::CreateResponseN(EMirelXmlFunctionId id) {
     switch (id) {
-    case 0: case 1: return new CMirelRespSpecCategoryList();
+    case 0: case 1: return new CMirelRespXmlCategoryList();
     case 2: case 3: case 4: case 5: case 8: case 9: case 28: case 29: case 39: case 45:
-        return new CMirelRespSpecProductList();
-    case 6: return new CMirelRespSpecSearchProductList();
-    case 7: return new CMirelRespSpecRecommendProductList();
-    case 10: case 16: case 25: case 30: return new CMirelRespSpecProductDetails();
-    case 11: return new CMirelRespSpecBundleList();
-    case 12: return new CMirelRespSpecCommentList();
-    case 13: return new CMirelRespSpecCommentDetail();
-    case 14: case 35: return new CMirelRespSpecPurchaseProductList();
-    case 15: return new CMirelRespSpecPurchaseDetail();
-    case 17: case 24: return new CMirelRespSpecCouponList();
-    case 18: return new CMirelRespSpecCouponDetail();
-    case 19: return new CMirelRespSpecAutoCompleteList();
-    case 20: case 31: return new CMirelRespSpecCountrySearch();
-    case 21: return new CMirelRespSpecPromotionBanner();
+        return new CMirelRespXmlProductList();
+    case 6: return new CMirelRespXmlSearchProductList();
+    case 7: return new CMirelRespXmlRecommendProductList();
+    case 10: case 16: case 25: case 30: return new CMirelRespXmlProductDetails();
+    case 11: return new CMirelRespXmlBundleList();
+    case 12: return new CMirelRespXmlCommentList();
+    case 13: return new CMirelRespXmlCommentDetail();
+    case 14: case 35: return new CMirelRespXmlPurchaseProductList();
+    case 15: return new CMirelRespXmlPurchaseDetail();
+    case 17: case 24: return new CMirelRespXmlCouponList();
+    case 18: return new CMirelRespXmlCouponDetail();
+    case 19: return new CMirelRespXmlAutoCompleteList();
+    case 20: case 31: return new CMirelRespXmlCountrySearch();
+    case 21: return new CMirelRespXmlPromotionBanner();
     case 22: return nullptr;  // screenShot replies have no response object
-    case 23: return new CMirelRespSpecSearchCardList();
-    case 26: return new CMirelRespSpecVerificationAuthority();
-    case 27: return new CMirelRespSpecGetUpdatedCount();
-    case 32: return new CMirelRespSpecGetUpgradeNKillCount();
-    case 33: return new CMirelRespSpecUpgradeListEx();
-    case 34: case 50: return new CMirelRespSpecDownloadUri();
-    case 36: return new CMirelRespSpecCheckAppUpgrade();
-    case 37: return new CMirelRespSpecGetKillList();
-    case 38: return new CMirelRespSpecGetDownloadList();
-    case 40: return new CMirelRespSpecPromotionBannerList();
-    case 41: return new CMirelRespSpecGetNotification();
-    case 42: return new CMirelRespSpecGetPushNotificationMessage();
-    case 43: return new CMirelRespSpecSellerDetail();
-    case 44: return new CMirelRespSpecGetMainItems();
-    case 46: case 49: case 51: case 53: return new CMirelRespSpecPurchase();
-    case 47: return new CMirelRespSpecInitiatePSMSPurchaseNS();
-    case 52: return new CMirelRespSpecRegisterPrepaidCard();
-    case 54: return new CMirelRespSpecCheckPrepaidCard();
-    case 55: return new CMirelRespSpecInitiateOptBillingPurchase();
-    case 56: return new CMirelRespSpecConfirmOptBillingPurchase();
-    case 57: return new CMirelRespSpecMicroPurchase();
-    case 61: return new CMirelRespSpecCommentModify();
-    case 62: return new CMirelRespSpecRatingAuthority();
-    case 64: return new CMirelRespSpecWishList();
-    case 68: case 78: return new CMirelRespSpecLogin();
-    case 70: return new CMirelRespSpecJoinRegister();
-    case 71: return new CMirelRespSpecTermInformation();
-    case 75: return new CMirelRespSpecNameAuthSetting();
-    case 76: return new CMirelRespSpecGetUxbConfiguration();
+    case 23: return new CMirelRespXmlSearchCardList();
+    case 26: return new CMirelRespXmlVerificationAuthority();
+    case 27: return new CMirelRespXmlGetUpdatedCount();
+    case 32: return new CMirelRespXmlGetUpgradeNKillCount();
+    case 33: return new CMirelRespXmlUpgradeListEx();
+    case 34: case 50: return new CMirelRespXmlDownloadUri();
+    case 36: return new CMirelRespXmlCheckAppUpgrade();
+    case 37: return new CMirelRespXmlGetKillList();
+    case 38: return new CMirelRespXmlGetDownloadList();
+    case 40: return new CMirelRespXmlPromotionBannerList();
+    case 41: return new CMirelRespXmlGetNotification();
+    case 42: return new CMirelRespXmlGetPushNotificationMessage();
+    case 43: return new CMirelRespXmlSellerDetail();
+    case 44: return new CMirelRespXmlGetMainItems();
+    case 46: case 49: case 51: case 53: return new CMirelRespXmlPurchase();
+    case 47: return new CMirelRespXmlInitiatePSMSPurchaseNS();
+    case 52: return new CMirelRespXmlRegisterPrepaidCard();
+    case 54: return new CMirelRespXmlCheckPrepaidCard();
+    case 55: return new CMirelRespXmlInitiateOptBillingPurchase();
+    case 56: return new CMirelRespXmlConfirmOptBillingPurchase();
+    case 57: return new CMirelRespXmlMicroPurchase();
+    case 61: return new CMirelRespXmlCommentModify();
+    case 62: return new CMirelRespXmlRatingAuthority();
+    case 64: return new CMirelRespXmlWishList();
+    case 68: case 78: return new CMirelRespXmlLogin();
+    case 70: return new CMirelRespXmlJoinRegister();
+    case 71: return new CMirelRespXmlTermInformation();
+    case 75: return new CMirelRespXmlNameAuthSetting();
+    case 76: return new CMirelRespXmlGetUxbConfiguration();
     case 48: case 58: case 59: case 60: case 63: case 65: case 66: case 67: case 69:
     case 72: case 73: case 74: case 77: case 79: case 80:
-        return new CMirelRespSpecBase();
+        return new CMirelRespXmlBase();
     default: return nullptr;
     }
 }
 
-CMirelRespSpecBase* CMirelXmlResponseDecoder::GetRespSpecN() {
+CMirelRespXmlBase* CMirelXmlResponseDecoder::GetRespXmlN() {
     if (static_cast<std::uint8_t>(functionId_) > 80) {
         return nullptr;
     }
-    CMirelRespSpecBase* response = CreateResponseN(functionId_);
+    CMirelRespXmlBase* response = CreateResponseN(functionId_);
     if (response == nullptr) {
         return nullptr;
     }

@@ -13,7 +13,7 @@
 
 #include "Qel/Base/Object.h"
 
-class CMirelRespSpecBase;
+class CMirelRespXmlBase;
 
 class CMirelXmlResponseDecoder : public Qel::Base::Object {
 public:
@@ -47,7 +47,7 @@ public:
     // and one ReadList (each followed by VisitPostProcessing) per list, or null
     // for an unknown function and for one without a response class. The
     // caller owns the object.
-    CMirelRespSpecBase* GetRespSpecN();
+    CMirelRespXmlBase* GetRespXmlN();
 
     // The collected header and lists, for the reader's tests and logs.
     EMirelXmlFunctionId GetFunctionId() const { return functionId_; }
@@ -57,7 +57,7 @@ public:
 
 private:
     // A new, empty response object of the function's class, or null.
-    static CMirelRespSpecBase* CreateResponseN(EMirelXmlFunctionId id);
+    static CMirelRespXmlBase* CreateResponseN(EMirelXmlFunctionId id);
     static void ParseInto(const MIString& text, int& field);
 
     // The lists, as the reply's bytes: one block of texts for the whole

@@ -15,7 +15,7 @@
 
 // The kind of a request and of its completion.
 enum EMirelInterfaceType : std::uint8_t {
-    EMirelInterface_Spec = 0,
+    EMirelInterface_Xml = 0,
     EMirelInterface_Img = 1,
     EMirelInterface_App = 2,
     EMirelInterface_Upgrade = 3,

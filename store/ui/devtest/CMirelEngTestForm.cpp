@@ -1,9 +1,9 @@
 #include "devtest/CMirelEngTestForm.h"
 
 #include "protocol/CMirelReqImgBase.h"
-#include "protocol/CMirelReqSpecProductList.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
-#include "response/CMirelRespSpecProductList.h"
+#include "protocol/CMirelReqXmlProductList.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
+#include "response/CMirelRespXmlProductList.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 
@@ -76,7 +76,7 @@ void CMirelEngTestForm::OnActionPerformed(const Qel::Ui::Control&, int actionId)
 
 MIResult CMirelEngTestForm::TestGetList()
 {
-    CMirelReqSpecProductList request;
+    CMirelReqXmlProductList request;
     request.SetFunctionId(EMirelXmlFunction_paidProductList);
     request.SetTransactionId(LIST_TRANSACTION_ID);
     request.SetContentType(static_cast<EMirelXmlContentTypeAttr>(0));
@@ -84,7 +84,7 @@ MIResult CMirelEngTestForm::TestGetList()
     request.SetEndNum(10);
     request.SetImgWidth(128);
     request.SetImgHeight(128);
-    return engine_->SendRequest(EMirelInterface_Spec, &request);
+    return engine_->SendRequest(EMirelInterface_Xml, &request);
 }
 
 void CMirelEngTestForm::ReportAppDownloadProgress(int, double done, double total)
@@ -95,7 +95,7 @@ void CMirelEngTestForm::ReportAppDownloadProgress(int, double done, double total
 void CMirelEngTestForm::RequestComplete(EMirelInterfaceType type, CMirelRespBase* response)
 {
     if (response == nullptr) return;
-    if (type == EMirelInterface_Spec) TestGetImgFromList(static_cast<CMirelRespSpecBase*>(response));
+    if (type == EMirelInterface_Xml) TestGetImgFromList(static_cast<CMirelRespXmlBase*>(response));
     else if (type == EMirelInterface_Img) DrawThumbnail(static_cast<CMirelRespImgBase*>(response));
 }
 
@@ -106,18 +106,18 @@ void CMirelEngTestForm::SendImage(const MIString& url, int transactionId)
     engine_->SendRequest(EMirelInterface_Img, &request);
 }
 
-void CMirelEngTestForm::TestGetImgFromList(CMirelRespSpecBase* response)
+void CMirelEngTestForm::TestGetImgFromList(CMirelRespXmlBase* response)
 {
     int function = response->GetFunctionId();
     if (function == EMirelXmlFunction_productDetail) {
-        if (auto* detail = dynamic_cast<CMirelRespSpecProductDetailBase*>(response))
+        if (auto* detail = dynamic_cast<CMirelRespXmlProductDetailBase*>(response))
             SendImage(detail->GetProductImgUrl(), IMAGE_TRANSACTION_BASE);
         return;
     }
     if (function < EMirelXmlFunction_newProductList || function > EMirelXmlFunction_paidProductList) return;
-    auto* products = dynamic_cast<CMirelRespSpecProductList*>(response);
+    auto* products = dynamic_cast<CMirelRespXmlProductList*>(response);
     if (products == nullptr || list_ == nullptr) return;
-    products_.reset(new CMirelRespSpecProductList(*products));
+    products_.reset(new CMirelRespXmlProductList(*products));
     if (!format_) {
         format_.reset(new Qel::Ui::Controls::CustomListItemFormat());
         format_->Construct();
@@ -127,7 +127,7 @@ void CMirelEngTestForm::TestGetImgFromList(CMirelRespSpecBase* response)
     const Qel::Base::Collection::ArrayList* elements = products_->GetList();
     int count = elements ? elements->GetCount() : 0;
     for (int i = 0; i < count; ++i) {
-        const auto* element = dynamic_cast<const CMirelRespSpecProductElement*>(elements->GetAt(i));
+        const auto* element = dynamic_cast<const CMirelRespXmlProductElement*>(elements->GetAt(i));
         if (element == nullptr) continue;
         // The list owns its rows.
         auto* item = new Qel::Ui::Controls::CustomListItem();
@@ -138,7 +138,7 @@ void CMirelEngTestForm::TestGetImgFromList(CMirelRespSpecBase* response)
     }
     list_->RequestRedraw(true);
     for (int i = 0; i < count; ++i) {
-        const auto* element = dynamic_cast<const CMirelRespSpecProductElement*>(elements->GetAt(i));
+        const auto* element = dynamic_cast<const CMirelRespXmlProductElement*>(elements->GetAt(i));
         if (element != nullptr) SendImage(element->GetProductImgUrl(), IMAGE_TRANSACTION_BASE + i);
     }
 }
@@ -156,7 +156,7 @@ void CMirelEngTestForm::DrawThumbnail(CMirelRespImgBase* response)
     bitmap->Scale(Qel::Graphics::Dimension(80, 80));
     const Qel::Base::Collection::ArrayList* elements = products_->GetList();
     if (elements == nullptr || index < 0 || index >= elements->GetCount()) return;
-    const auto* element = dynamic_cast<const CMirelRespSpecProductElement*>(elements->GetAt(index));
+    const auto* element = dynamic_cast<const CMirelRespXmlProductElement*>(elements->GetAt(index));
     if (element == nullptr) return;
     auto* item = new Qel::Ui::Controls::CustomListItem();
     item->Construct(ITEM_HEIGHT);

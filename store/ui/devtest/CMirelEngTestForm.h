@@ -15,8 +15,8 @@
 #include "Qel/Ui/Listeners.h"
 
 namespace Qel { namespace Ui { namespace Controls { class CustomList; class CustomListItemFormat; class Frame; } } }
-class CMirelRespSpecBase;
-class CMirelRespSpecProductList;
+class CMirelRespXmlBase;
+class CMirelRespXmlProductList;
 class CMirelUtil;
 
 class CMirelEngTestForm : public Qel::Ui::Controls::Form,
@@ -52,7 +52,7 @@ public:
     CMirelEngInterface* Engine() const { return engine_.get(); }
 
 private:
-    void TestGetImgFromList(CMirelRespSpecBase* response);
+    void TestGetImgFromList(CMirelRespXmlBase* response);
     void DrawThumbnail(CMirelRespImgBase* response);
     void SendImage(const MIString& url, int transactionId);
 
@@ -60,6 +60,6 @@ private:
     CMirelUtil* util_ = nullptr;
     Qel::Ui::Controls::CustomList* list_ = nullptr;
     std::unique_ptr<Qel::Ui::Controls::CustomListItemFormat> format_;
-    std::unique_ptr<CMirelRespSpecProductList> products_;
+    std::unique_ptr<CMirelRespXmlProductList> products_;
     bool registered_ = false;
 };

@@ -73,12 +73,12 @@ public:
     virtual MIResult Login();
     virtual MIResult SendLoginRequest();
     virtual MIResult SendLogoutRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     MIResult FillError(CMirelRespErrorBase* error) override;
-    virtual MIResult FillLoginForm(CMirelRespSpecBase* response);
-    virtual MIResult FillLogoutForm(CMirelRespSpecBase* response);
-    virtual MIResult FillPaymentSaveForm(CMirelRespSpecBase* response);
+    virtual MIResult FillLoginForm(CMirelRespXmlBase* response);
+    virtual MIResult FillLogoutForm(CMirelRespXmlBase* response);
+    virtual MIResult FillPaymentSaveForm(CMirelRespXmlBase* response);
     virtual MIResult QelLogin();
     virtual MIResult QelLogout();
     // The two handset models whose account handling differs.
@@ -107,7 +107,7 @@ protected:
     bool backButtonWanted_ = true;
 
 private:
-    MIResult RegisterPlatformAccount(CMirelRespSpecBase* response);
+    MIResult RegisterPlatformAccount(CMirelRespXmlBase* response);
     MIResult AskAboutSizeLimit(long long contentSize);
 
     MirelFormId formId_ = -1;

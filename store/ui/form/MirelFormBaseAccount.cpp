@@ -8,10 +8,10 @@
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
 #include "net/MirelSnsManager.h"
-#include "protocol/CMirelReqSpecCreditCardRegister.h"
-#include "protocol/CMirelReqSpecSmartEnable.h"
-#include "response/CMirelRespSpecJoinRegister.h"
-#include "response/CMirelRespSpecLogin.h"
+#include "protocol/CMirelReqXmlCreditCardRegister.h"
+#include "protocol/CMirelReqXmlSmartEnable.h"
+#include "response/CMirelRespXmlJoinRegister.h"
+#include "response/CMirelRespXmlLogin.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -144,7 +144,7 @@ MIResult MirelFormBase::SendLoginRequest()
         MIREL_VIEW_FAILED(E_FAILURE);
         return E_FAILURE;
     }
-    CMirelReqSpecLogin request;
+    CMirelReqXmlLogin request;
     request.SetFunctionId(EMirelXmlFunction_login);
     // The request encoder escapes every value for XML: the password goes as it is.
     String imei = config->GetImei();
@@ -154,17 +154,17 @@ MIResult MirelFormBase::SendLoginRequest()
     request.SetImei(imei);
     request.reqCardInfo = false;
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
 
 MIResult MirelFormBase::SendLogoutRequest()
 {
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_logOut);
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
@@ -173,14 +173,14 @@ MIResult MirelFormBase::SendSmartEnableReqeust(bool enable)
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
-    CMirelReqSpecSmartEnable request;
+    CMirelReqXmlSmartEnable request;
     request.SetFunctionId(EMirelXmlFunction_enableSmart);
     request.SetSmartEnable(enable);
     request.SetGender(config->GetGender() != 0);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelFormBase::FillForm(CMirelRespSpecBase* response)
+MIResult MirelFormBase::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -192,9 +192,9 @@ MIResult MirelFormBase::FillForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelFormBase::FillLoginForm(CMirelRespSpecBase* response)
+MIResult MirelFormBase::FillLoginForm(CMirelRespXmlBase* response)
 {
-    auto* login = dynamic_cast<CMirelRespSpecLogin*>(response);
+    auto* login = dynamic_cast<CMirelRespXmlLogin*>(response);
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(login);
     MIREL_VIEW_REQUIRE(config);
@@ -217,7 +217,7 @@ MIResult MirelFormBase::FillLoginForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelFormBase::FillLogoutForm(CMirelRespSpecBase*)
+MIResult MirelFormBase::FillLogoutForm(CMirelRespXmlBase*)
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
@@ -235,10 +235,10 @@ MIResult MirelFormBase::FillLogoutForm(CMirelRespSpecBase*)
     return E_SUCCESS;
 }
 
-MIResult MirelFormBase::FillPaymentSaveForm(CMirelRespSpecBase* response)
+MIResult MirelFormBase::FillPaymentSaveForm(CMirelRespXmlBase* response)
 {
     if (!IsSpecialModel()) return E_SUCCESS;
-    auto* join = dynamic_cast<CMirelRespSpecJoinRegister*>(response);
+    auto* join = dynamic_cast<CMirelRespXmlJoinRegister*>(response);
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(join);
     MIREL_VIEW_REQUIRE(config);
@@ -249,7 +249,7 @@ MIResult MirelFormBase::FillPaymentSaveForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelFormBase::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelFormBase::FillFormError(CMirelRespXmlBase* response)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     CMirelConfiguration* config = Config();
@@ -278,10 +278,10 @@ MIResult MirelFormBase::FillFormError(CMirelRespSpecBase* response)
     }
 }
 
-MIResult MirelFormBase::RegisterPlatformAccount(CMirelRespSpecBase* response)
+MIResult MirelFormBase::RegisterPlatformAccount(CMirelRespXmlBase* response)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
-    auto* login = dynamic_cast<CMirelRespSpecLogin*>(response);
+    auto* login = dynamic_cast<CMirelRespXmlLogin*>(response);
     MIREL_VIEW_REQUIRE(manager);
     MIREL_VIEW_REQUIRE(login);
     String email = Identity(IDENTITY_EMAIL);
@@ -291,7 +291,7 @@ MIResult MirelFormBase::RegisterPlatformAccount(CMirelRespSpecBase* response)
     String userId = login->GetUserId();
     bool special = IsSpecialModel();
     if (special && (MirelViewUtil::IsChineseStore() || MirelViewUtil::IsKoreanStore())) {
-        CMirelReqSpecJoinRegister request;
+        CMirelReqXmlJoinRegister request;
         request.SetFunctionId(EMirelXmlFunction_joinRegister);
         String rePassword = password;
         String y = Qel::Base::Integer::ToString(year), m = Qel::Base::Integer::ToString(month),
@@ -307,7 +307,7 @@ MIResult MirelFormBase::RegisterPlatformAccount(CMirelRespSpecBase* response)
         request.SetUserId(userId);
         request.SetEmailCheck(true);
         SetShowProcessing(true);
-        result r = SendRequest(EMirelInterface_Spec, &request);
+        result r = SendRequest(EMirelInterface_Xml, &request);
         if (IsFailed(r)) SetShowProcessing(false);
         return r;
     }

@@ -11,8 +11,8 @@
 
 #include "config/CMirelConfiguration.h"
 #include "protocol/CMirelReqAppBase.h"
-#include "protocol/CMirelReqSpecDownloadUri.h"
-#include "protocol/CMirelReqSpecDownloadUriEx.h"
+#include "protocol/CMirelReqXmlDownloadUri.h"
+#include "protocol/CMirelReqXmlDownloadUriEx.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -131,7 +131,7 @@ MIResult MirelFormBase::SendDownloadUriRequest(MIString productId, MIString orde
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
-    CMirelReqSpecDownloadUri request;
+    CMirelReqXmlDownloadUri request;
     request.SetFunctionId(EMirelXmlFunction_download);
     String sequence("1"), imei = config->GetImei();
     request.SetOrderId(orderId);
@@ -139,7 +139,7 @@ MIResult MirelFormBase::SendDownloadUriRequest(MIString productId, MIString orde
     request.SetProductId(productId);
     request.SetImei(imei);
     if (showProcessing) SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     // Nothing will answer a request that did not leave.
     if (IsFailed(r) && showProcessing) SetShowProcessing(false);
     return r;
@@ -149,14 +149,14 @@ MIResult MirelFormBase::SendDownloadUriExRequest(MIString productId, bool update
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
-    CMirelReqSpecDownloadUriEx request;
+    CMirelReqXmlDownloadUriEx request;
     request.SetFunctionId(EMirelXmlFunction_downloadEx);
     String imei = config->GetImei(), type(update ? "update" : "new");
     request.SetProductId(productId);
     request.SetImei(imei);
     request.SetDownloadType(type);
     if (showProcessing) SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r) && showProcessing) SetShowProcessing(false);
     return r;
 }

@@ -98,7 +98,7 @@ MIResult MirelScrollableDetailFormBase::CleanControls()
     return E_SUCCESS;
 }
 
-MIResult MirelScrollableDetailFormBase::FillForm(CMirelRespSpecBase* response)
+MIResult MirelScrollableDetailFormBase::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_TRY(MirelFormBase::FillForm(response));
     return E_SUCCESS;

@@ -49,7 +49,7 @@ public:
     virtual MIResult CreateDummyTail();
     MIResult Redraw() override;
     MIResult CleanControls() override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
 
     Qel::Ui::Controls::ScrollPanel* ScrollPanel() const { return scroll_; }
 

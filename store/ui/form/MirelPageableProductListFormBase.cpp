@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "protocol/CMirelReqSpecProductList.h"
+#include "protocol/CMirelReqXmlProductList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
@@ -56,14 +56,14 @@ MirelPageableProductListFormBase::MirelPageableProductListFormBase()
 
 MIResult MirelPageableProductListFormBase::SendProductListRequest()
 {
-    CMirelReqSpecProductList request;
+    CMirelReqXmlProductList request;
     request.SetFunctionId(static_cast<EMirelXmlFunctionId>(currentFunctionId_));
     request.SetContentType(contentTypeFilter_);
     request.SetImgWidth(128);
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum() - firstProductRow_);
     request.SetEndNum(ProductListRequestEndNum() - firstProductRow_);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 void MirelPageableProductListFormBase::HandleButtonAction(int actionId)

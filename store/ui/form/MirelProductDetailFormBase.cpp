@@ -1,9 +1,9 @@
 #include "form/MirelProductDetailFormBase.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecEasybuyPurchase.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "protocol/CMirelReqXmlEasybuyPurchase.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -96,16 +96,16 @@ MirelProductDetailFormBase::MirelProductDetailFormBase()
 
 MirelProductDetailFormBase::~MirelProductDetailFormBase() = default;
 
-CMirelRespSpecProductDetails* MirelProductDetailFormBase::ProductDetail() const
+CMirelRespXmlProductDetails* MirelProductDetailFormBase::ProductDetail() const
 {
-    return dynamic_cast<CMirelRespSpecProductDetails*>(KeptResponse());
+    return dynamic_cast<CMirelRespXmlProductDetails*>(KeptResponse());
 }
 
-MIResult MirelProductDetailFormBase::KeepProductDetail(CMirelRespSpecBase* response)
+MIResult MirelProductDetailFormBase::KeepProductDetail(CMirelRespXmlBase* response)
 {
-    auto* reply = dynamic_cast<CMirelRespSpecProductDetails*>(response);
+    auto* reply = dynamic_cast<CMirelRespXmlProductDetails*>(response);
     MIREL_VIEW_REQUIRE(reply);
-    auto* copy = new (std::nothrow) CMirelRespSpecProductDetails(*reply);
+    auto* copy = new (std::nothrow) CMirelRespXmlProductDetails(*reply);
     MIREL_VIEW_REQUIRE(copy);
     KeepResponse(copy);
     return E_SUCCESS;
@@ -115,7 +115,7 @@ MIResult MirelProductDetailFormBase::KeepProductDetail(CMirelRespSpecBase* respo
 
 MIResult MirelProductDetailFormBase::CreateProductDetailHeader()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     const int width = ClientRect().width;
     Label* name = new Label();
@@ -203,7 +203,7 @@ MIResult MirelProductDetailFormBase::CreateProductDetailHeader()
 void MirelProductDetailFormBase::OnTouchReleased(const Qel::Ui::Control&, const Qel::Graphics::Point&,
                                                  const Qel::Ui::TouchEventInfo&)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MirelViewManager* manager = MirelViewManager::Existing();
     if (detail == nullptr || manager == nullptr) {
         MIREL_VIEW_NULL();
@@ -219,7 +219,7 @@ void MirelProductDetailFormBase::OnTouchReleased(const Qel::Ui::Control&, const 
 
 // ---- main button ----
 
-MIResult MirelProductDetailFormBase::GetInstalledUpdatedFlagOf(CMirelRespSpecProductDetailBase* detail,
+MIResult MirelProductDetailFormBase::GetInstalledUpdatedFlagOf(CMirelRespXmlProductDetailBase* detail,
                                                                bool& installed, bool& updatable)
 {
     MIREL_VIEW_REQUIRE(detail);
@@ -278,7 +278,7 @@ void MirelProductDetailFormBase::RefreshDownloadButton()
 
 MIString MirelProductDetailFormBase::PriceString()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (detail == nullptr) return MIString();
     return detail->GetDiscountFlag() ? detail->GetReducePrice() : detail->GetSellingPrice();
 }
@@ -399,7 +399,7 @@ MIResult MirelProductDetailFormBase::CreateSectionButton(Button*& field, const M
 
 MIResult MirelProductDetailFormBase::CreateCommentsButton()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     int n = detail->GetProductCommentCnt();
     MIString text = n >= 2  ? FormatCount("IDS_DELMA_BUTTON_PD_USER_COMMENTS", n)
@@ -428,7 +428,7 @@ MIResult MirelProductDetailFormBase::CreateBundlesButton()
 
 // ---- the get flow ----
 
-MIResult MirelProductDetailFormBase::CheckInstallAndSpace(CMirelRespSpecProductDetails* detail, bool& updatable)
+MIResult MirelProductDetailFormBase::CheckInstallAndSpace(CMirelRespXmlProductDetails* detail, bool& updatable)
 {
     bool installed = false;
     updatable = false;
@@ -446,7 +446,7 @@ MIResult MirelProductDetailFormBase::CheckInstallAndSpace(CMirelRespSpecProductD
 void MirelProductDetailFormBase::PrepareProcessToGet()
 {
     if (IsFailed(DeleteAddToWishlistButton())) return;
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     CMirelConfiguration* config = Config();
     if (detail == nullptr || config == nullptr) {
         MIREL_VIEW_NULL();
@@ -470,7 +470,7 @@ void MirelProductDetailFormBase::PrepareProcessToGet()
 
 MIResult MirelProductDetailFormBase::PostProcessCheckSizeAvailable()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(detail);
     MIREL_VIEW_REQUIRE(config);
@@ -504,13 +504,13 @@ MIResult MirelProductDetailFormBase::Login()
 
 MIResult MirelProductDetailFormBase::SendEasyBuyPurchaseRequest(bool showProcessing)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(detail);
     MIREL_VIEW_REQUIRE(config);
     MIString sequence;
     if (ViewParam().HasParam(100020)) MIREL_VIEW_TRY(ViewParam().GetParam(100020, sequence));
-    CMirelReqSpecEasybuyPurchase request;
+    CMirelReqXmlEasybuyPurchase request;
     request.SetFunctionId(EMirelXmlFunction_EasybuyPurchase);
     String productId = ProductId(), imei = config->GetImei(), guid = detail->GetGuid(), price = PriceString();
     request.SetProductId(productId);
@@ -521,7 +521,7 @@ MIResult MirelProductDetailFormBase::SendEasyBuyPurchaseRequest(bool showProcess
     String imsi = config->GetImsi();
     if (MirelViewUtil::IsIranStore() && !imsi.IsEmpty()) request.SetIPAddress(imsi);
     if (showProcessing) SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r) && showProcessing) SetShowProcessing(false);
     return r;
 }
@@ -623,7 +623,7 @@ void MirelProductDetailFormBase::HandleButtonAction(int actionId)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     if (manager == nullptr) return;
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     switch (actionId) {
     case 4001: {
         pendingActionId_ = 4001;
@@ -721,7 +721,7 @@ void MirelProductDetailFormBase::HandleSoftkeyAction(int actionId)
 void MirelProductDetailFormBase::OnPopupClosed(int popupId, int returnValue)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (manager == nullptr || detail == nullptr || Config() == nullptr) {
         MIREL_VIEW_NULL();
         return;
@@ -749,11 +749,11 @@ void MirelProductDetailFormBase::OnAppControlCompleted(const Qel::Base::String& 
 
 // ---- replies ----
 
-MIResult MirelProductDetailFormBase::SendDownloadForReply(CMirelRespSpecBase* response)
+MIResult MirelProductDetailFormBase::SendDownloadForReply(CMirelRespXmlBase* response)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
-    auto* reply = dynamic_cast<CMirelRespSpecDownloadUri*>(response);
+    auto* reply = dynamic_cast<CMirelRespXmlDownloadUri*>(response);
     MIREL_VIEW_REQUIRE(reply);
     if (detail->GetBundleYN()) StackWithProduct(FORM_BUNDLE, true);
     if (ImageRequestCount() < 1) {
@@ -768,7 +768,7 @@ MIResult MirelProductDetailFormBase::SendDownloadForReply(CMirelRespSpecBase* re
     return r;
 }
 
-MIResult MirelProductDetailFormBase::FillForm(CMirelRespSpecBase* response)
+MIResult MirelProductDetailFormBase::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -806,7 +806,7 @@ MIResult MirelProductDetailFormBase::FillDownload(CMirelRespAppBase* response)
 Button* MirelProductDetailFormBase::FindButtonByImageIndex(int index)
 {
     if (index == 0) return iconButton_;
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (index == 1 && MirelViewUtil::IsBrazilStore() && detail != nullptr && !detail->GetContentGradeImgUrl().IsEmpty())
         return ageBannerButton_;
     return nullptr;

@@ -19,8 +19,8 @@
 #include "Qel/Ui/Listeners.h"
 
 namespace Qel { namespace Ui { namespace Controls { class Button; class Label; class Panel; class Progress; } } }
-class CMirelRespSpecProductDetailBase;
-class CMirelRespSpecProductDetails;
+class CMirelRespXmlProductDetailBase;
+class CMirelRespXmlProductDetails;
 
 class MirelProductDetailFormBase : public MirelScrollableDetailFormBase,
                                    public Qel::App::IPackageEventListener,
@@ -41,7 +41,7 @@ public:
     void HandleButtonAction(int actionId) override;
     MIResult CleanControls() override;
     MIResult Login() override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult FillError(CMirelRespErrorBase* error) override;
 
     void ReportAppDownloadProgress(EMirelProgressType type, MIString& productId, int value) override;
@@ -61,12 +61,12 @@ public:
     virtual MIResult CreateCommentsButton();
     virtual MIResult CreateRecommendedButton();
     virtual MIResult CreateProblemReportButton();
-    virtual MIResult FillDetailForm(CMirelRespSpecBase* response) = 0;
-    virtual MIResult GetInstalledUpdatedFlagOf(CMirelRespSpecProductDetailBase* detail, bool& installed,
+    virtual MIResult FillDetailForm(CMirelRespXmlBase* response) = 0;
+    virtual MIResult GetInstalledUpdatedFlagOf(CMirelRespXmlProductDetailBase* detail, bool& installed,
                                                bool& updatable);
     // The install state and the size and space check that come before a get
     // or a purchase; a failure is logged and stops the flow.
-    MIResult CheckInstallAndSpace(CMirelRespSpecProductDetails* detail, bool& updatable);
+    MIResult CheckInstallAndSpace(CMirelRespXmlProductDetails* detail, bool& updatable);
     virtual MIResult GetDownloadButtonTitleAndActionId(MIString& title, int& actionId) = 0;
     virtual MIString PriceString();
     virtual MIResult SendEasyBuyPurchaseRequest(bool showProcessing);
@@ -84,7 +84,7 @@ public:
                                const Qel::Base::Collection::IList* results) override;
 
     // For the deriving pages and their tests.
-    CMirelRespSpecProductDetails* ProductDetail() const;
+    CMirelRespXmlProductDetails* ProductDetail() const;
     Qel::Ui::Controls::Button* DownloadButton() const { return downloadButton_; }
     Qel::Ui::Controls::Panel* ProgressPanel() const { return progressPanel_; }
     Qel::Ui::Controls::Label* ProgressLabel() const { return progressLabel_; }
@@ -95,7 +95,7 @@ public:
 protected:
     void EndCheckerCall();
     // Keeps a deep copy of the reply as the page's product detail.
-    MIResult KeepProductDetail(CMirelRespSpecBase* response);
+    MIResult KeepProductDetail(CMirelRespXmlBase* response);
     // Replaces any running age check by a new one for `age`.
     MIResult StartAgeCheck(int age);
     // Runs the held checker again for `age` / tells it how form 1055 ended.
@@ -110,7 +110,7 @@ protected:
     MIResult StackProblemReport();
     MIResult StartSettingsApplication(const char* category);
     MIResult OpenAgeWarning();
-    MIResult SendDownloadForReply(CMirelRespSpecBase* response);
+    MIResult SendDownloadForReply(CMirelRespXmlBase* response);
 
     Qel::Ui::Controls::Button* iconButton_ = nullptr;
     Qel::Ui::Controls::Button* downloadButton_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "response/CMirelRespSpecProductList.h"
+#include "response/CMirelRespXmlProductList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
@@ -32,13 +32,13 @@ const Color FULL_PRICE_GREY(72, 72, 72, 255);
 
 // A deep copy of a product-list page as the list's model; search and
 // recommendation pages keep their elements' product parts.
-CMirelRespSpecProductList* CopyAsProductListN(CMirelRespSpecBase* response)
+CMirelRespXmlProductList* CopyAsProductListN(CMirelRespXmlBase* response)
 {
-    if (auto* list = dynamic_cast<CMirelRespSpecProductList*>(response)) return new CMirelRespSpecProductList(*list);
-    if (auto* search = dynamic_cast<CMirelRespSpecSearchProductList*>(response))
-        return new CMirelRespSpecProductList(*search);
-    if (auto* recommend = dynamic_cast<CMirelRespSpecRecommendProductList*>(response))
-        return new CMirelRespSpecProductList(*recommend);
+    if (auto* list = dynamic_cast<CMirelRespXmlProductList*>(response)) return new CMirelRespXmlProductList(*list);
+    if (auto* search = dynamic_cast<CMirelRespXmlSearchProductList*>(response))
+        return new CMirelRespXmlProductList(*search);
+    if (auto* recommend = dynamic_cast<CMirelRespXmlRecommendProductList*>(response))
+        return new CMirelRespXmlProductList(*recommend);
     return nullptr;
 }
 
@@ -55,7 +55,7 @@ bool ShowsState(int status) { return status == 0 || status == 1 || status == 4 |
 
 // Current and full price texts of an element; the full price is one blank
 // when there is no discount or when both would not fit in `room`.
-void Prices(const CMirelRespSpecProductElement& element, int room, String& current, String& full)
+void Prices(const CMirelRespXmlProductElement& element, int room, String& current, String& full)
 {
     String currency = element.GetCurrencyUnit();
     bool discount = element.GetDiscountFlag();
@@ -153,9 +153,9 @@ MirelProductListFormBase::~MirelProductListFormBase()
     delete productFormat_;
 }
 
-CMirelRespSpecProductList* MirelProductListFormBase::ProductList() const
+CMirelRespXmlProductList* MirelProductListFormBase::ProductList() const
 {
-    return dynamic_cast<CMirelRespSpecProductList*>(KeptResponse());
+    return dynamic_cast<CMirelRespXmlProductList*>(KeptResponse());
 }
 
 bool MirelProductListFormBase::IsProductListFunction(int id)
@@ -244,7 +244,7 @@ MIResult MirelProductListFormBase::CreateProductListItemFormat()
 
 // ---- filling ----
 
-MIResult MirelProductListFormBase::FillForm(CMirelRespSpecBase* response)
+MIResult MirelProductListFormBase::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     int function = response->GetFunctionId();
@@ -259,7 +259,7 @@ MIResult MirelProductListFormBase::FillForm(CMirelRespSpecBase* response)
     MIREL_VIEW_REQUIRE(listView_);
     MIREL_VIEW_TRY(SetShowRetrieving(false));
     moreRowShown_ = false;
-    std::unique_ptr<CMirelRespSpecProductList> page(CopyAsProductListN(response));
+    std::unique_ptr<CMirelRespXmlProductList> page(CopyAsProductListN(response));
     MIREL_VIEW_REQUIRE(page);
     Qel::Base::Collection::ArrayList* elements = page->GetList();
     MIREL_VIEW_REQUIRE(elements);
@@ -279,14 +279,14 @@ MIResult MirelProductListFormBase::FillForm(CMirelRespSpecBase* response)
             }
         }
         for (int i = 0; i < count; ++i) {
-            auto* element = static_cast<CMirelRespSpecProductElement*>(elements->GetAt(i));
+            auto* element = static_cast<CMirelRespXmlProductElement*>(elements->GetAt(i));
             rowKeys_.push_back(element->GetProductId());
             AddImageRequest(element->GetProductImgUrl());
             if (IsFailed(listView_->RefreshList(firstProductRow_ + i, LIST_REFRESH_TYPE_ITEM_ADD)))
                 MIREL_LOG("[MirelView] [%s] RefreshList failed!!", __func__);
         }
     } else {
-        CMirelRespSpecProductList* kept = ProductList();
+        CMirelRespXmlProductList* kept = ProductList();
         Qel::Base::Collection::ArrayList* keptElements = kept->GetList();
         moreRow_ = keptElements->GetCount() + firstProductRow_;
         if (count == 0) {
@@ -294,8 +294,8 @@ MIResult MirelProductListFormBase::FillForm(CMirelRespSpecBase* response)
             return E_SUCCESS;
         }
         for (int i = 0; i < count; ++i) {
-            auto* element = static_cast<CMirelRespSpecProductElement*>(elements->GetAt(i));
-            keptElements->Add(new CMirelRespSpecProductElement(*element));
+            auto* element = static_cast<CMirelRespXmlProductElement*>(elements->GetAt(i));
+            keptElements->Add(new CMirelRespXmlProductElement(*element));
             rowKeys_.push_back(element->GetProductId());
             AddImageRequest(element->GetProductImgUrl());
             ListRefreshType type = i == 0 ? LIST_REFRESH_TYPE_ITEM_MODIFY : LIST_REFRESH_TYPE_ITEM_ADD;
@@ -315,7 +315,7 @@ MIResult MirelProductListFormBase::FillForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelProductListFormBase::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelProductListFormBase::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     int function = response->GetFunctionId();
@@ -401,14 +401,14 @@ MIResult MirelProductListFormBase::Refresh()
 
 // ---- rows ----
 
-CMirelRespSpecProductElement* MirelProductListFormBase::GetProductElement(int position)
+CMirelRespXmlProductElement* MirelProductListFormBase::GetProductElement(int position)
 {
-    CMirelRespSpecProductList* list = ProductList();
+    CMirelRespXmlProductList* list = ProductList();
     if (list == nullptr || list->GetList() == nullptr) {
         MIREL_LOG("[Mirel] MirelProductListFormBase - pProductList is null");
         return nullptr;
     }
-    auto* element = dynamic_cast<CMirelRespSpecProductElement*>(list->GetList()->GetAt(position));
+    auto* element = dynamic_cast<CMirelRespXmlProductElement*>(list->GetList()->GetAt(position));
     if (element == nullptr) MIREL_LOG("[Mirel] MirelProductListFormBase - pElementBase is null!!");
     return element;
 }
@@ -425,7 +425,7 @@ ListItemBase* MirelProductListFormBase::CreateItem(int index, int)
         if (IsFailed(DrawMoreButton(item.get()))) return nullptr;
         return item.release();
     }
-    CMirelRespSpecProductElement* element = GetProductElement(index - firstProductRow_);
+    CMirelRespXmlProductElement* element = GetProductElement(index - firstProductRow_);
     if (element == nullptr) {
         MIREL_LOG("[Mirel] pElement is null!");
         return nullptr;
@@ -455,7 +455,7 @@ bool MirelProductListFormBase::DeleteItem(int, ListItemBase* item, int)
     return true;
 }
 
-MIResult MirelProductListFormBase::DrawDefaultItems(CMirelRespSpecProductElement* element, MirelProductListItem* item,
+MIResult MirelProductListFormBase::DrawDefaultItems(CMirelRespXmlProductElement* element, MirelProductListItem* item,
                                                     int index)
 {
     MIREL_VIEW_TRY(DrawIcon(element, item));
@@ -464,7 +464,7 @@ MIResult MirelProductListFormBase::DrawDefaultItems(CMirelRespSpecProductElement
     return E_SUCCESS;
 }
 
-MIResult MirelProductListFormBase::DrawIcon(CMirelRespSpecProductElement* element, MirelProductListItem* item)
+MIResult MirelProductListFormBase::DrawIcon(CMirelRespXmlProductElement* element, MirelProductListItem* item)
 {
     bool loaded = false;
     Bitmap* icon = LoadBitmapByUrl(element->GetProductImgUrl(), MIREL_BITMAP_DEFAULT_ICON_LIST, loaded);
@@ -474,13 +474,13 @@ MIResult MirelProductListFormBase::DrawIcon(CMirelRespSpecProductElement* elemen
     return r;
 }
 
-MIResult MirelProductListFormBase::DrawTitle(CMirelRespSpecProductElement* element, MirelProductListItem* item, int)
+MIResult MirelProductListFormBase::DrawTitle(CMirelRespXmlProductElement* element, MirelProductListItem* item, int)
 {
     return item->AddElement(Rectangle(102, 13, 326, 44), ELEMENT_TITLE, element->GetProductName(), 30, WHITE, WHITE,
                             WHITE, true);
 }
 
-MIResult MirelProductListFormBase::DrawBadge(CMirelRespSpecProductElement* element, MirelProductListItem* item)
+MIResult MirelProductListFormBase::DrawBadge(CMirelRespXmlProductElement* element, MirelProductListItem* item)
 {
     int id = element->GetContentType() == EMirelXmlContentType_widget ? 13022
              : element->GetContentType() == EMirelXmlContentType_theme ? 13024 : 0;
@@ -491,14 +491,14 @@ MIResult MirelProductListFormBase::DrawBadge(CMirelRespSpecProductElement* eleme
     return item->AddElement(Rectangle(36, 62, 56, 28), ELEMENT_BADGE, *badge);
 }
 
-MIResult MirelProductListFormBase::DrawRating(CMirelRespSpecProductElement* element, MirelProductListItem* item)
+MIResult MirelProductListFormBase::DrawRating(CMirelRespXmlProductElement* element, MirelProductListItem* item)
 {
     std::unique_ptr<Bitmap> stars(MirelViewUtil::CreateRatingBitmapN(element->GetAverageRating(), false));
     MIREL_VIEW_REQUIRE(stars);
     return item->AddElement(Rectangle(102, 61, 120, 24), ELEMENT_RATING, *stars);
 }
 
-MIResult MirelProductListFormBase::DrawItemStatus(CMirelRespSpecProductElement* element, MirelProductListItem* item)
+MIResult MirelProductListFormBase::DrawItemStatus(CMirelRespXmlProductElement* element, MirelProductListItem* item)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     MIREL_VIEW_REQUIRE(manager);
@@ -508,7 +508,7 @@ MIResult MirelProductListFormBase::DrawItemStatus(CMirelRespSpecProductElement* 
     return AddRichText(*item, ELEMENT_STATUS, Rectangle(102, 61, 180, 34), text);
 }
 
-MIResult MirelProductListFormBase::DrawPrice(CMirelRespSpecProductElement* element, MirelProductListItem* item)
+MIResult MirelProductListFormBase::DrawPrice(CMirelRespXmlProductElement* element, MirelProductListItem* item)
 {
     int w = ClientRect().width;
     String current, full;
@@ -570,14 +570,14 @@ void MirelProductListFormBase::OnItemStateChanged(const Qel::Ui::Control&, int i
 
 // ---- custom-list rows ----
 
-CustomListItemFormat* MirelProductListFormBase::FindCustomListItemFormat(CMirelRespSpecProductElementBase* element)
+CustomListItemFormat* MirelProductListFormBase::FindCustomListItemFormat(CMirelRespXmlProductElementBase* element)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     if (element == nullptr || manager == nullptr) return nullptr;
     return manager->ContainsProductIdByTransactionId(element->GetProductId()) ? downloadingFormat_ : productFormat_;
 }
 
-MIResult MirelProductListFormBase::SetProductListItemBaseElements(CMirelRespSpecProductElementBase* element,
+MIResult MirelProductListFormBase::SetProductListItemBaseElements(CMirelRespXmlProductElementBase* element,
                                                                   MirelCustomListItem* item)
 {
     MIREL_VIEW_REQUIRE(element);
@@ -601,10 +601,10 @@ MIResult MirelProductListFormBase::SetProductListItemBaseElements(CMirelRespSpec
                                                  Qel::Graphics::TEXT_ALIGNMENT_MIDDLE);
 }
 
-MIResult MirelProductListFormBase::SetProductListItemExtendedElements(CMirelRespSpecProductElementBase* base,
+MIResult MirelProductListFormBase::SetProductListItemExtendedElements(CMirelRespXmlProductElementBase* base,
                                                                       MirelCustomListItem* item)
 {
-    auto* element = dynamic_cast<CMirelRespSpecProductElement*>(base);
+    auto* element = dynamic_cast<CMirelRespXmlProductElement*>(base);
     MIREL_VIEW_REQUIRE(element);
     MIREL_VIEW_REQUIRE(item);
     MIREL_VIEW_REQUIRE(productFormat_);
@@ -618,7 +618,7 @@ MIResult MirelProductListFormBase::SetProductListItemExtendedElements(CMirelResp
                                                  Qel::Graphics::TEXT_ALIGNMENT_MIDDLE);
 }
 
-MIResult MirelProductListFormBase::SetProductListItemDownloadingElements(CMirelRespSpecProductElementBase* element,
+MIResult MirelProductListFormBase::SetProductListItemDownloadingElements(CMirelRespXmlProductElementBase* element,
                                                                          MirelCustomListItem* item)
 {
     MIREL_VIEW_REQUIRE(element);

@@ -18,9 +18,9 @@
 #include "Qel/Graphics/TextElement.h"
 #include "Qel/Ui/Controls/CustomItem.h"
 
-class CMirelRespSpecProductElement;
-class CMirelRespSpecProductElementBase;
-class CMirelRespSpecProductList;
+class CMirelRespXmlProductElement;
+class CMirelRespXmlProductElementBase;
+class CMirelRespXmlProductList;
 class MirelCustomListItem;
 
 // A list-view row that owns the rich texts it shows.
@@ -68,8 +68,8 @@ public:
     MIResult CreateListItemFormat(int height) override;
     void OnItemStateChanged(const Qel::Ui::Control& source, int index, int itemId, Qel::Ui::ItemStatus status) override;
     using MirelListFormBase::OnItemStateChanged;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     MIResult FillError(CMirelRespErrorBase* error) override;
     void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
                                     Qel::Ui::Controls::ListItemStatus status) override;
@@ -86,21 +86,21 @@ public:
                                            MirelBitmapId pressedTemplate, Qel::Graphics::Bitmap** normal,
                                            Qel::Graphics::Bitmap** pressed);
     virtual MIResult MakeListItems(int) { return E_SUCCESS; }
-    virtual MIResult SetProductListItemBaseElements(CMirelRespSpecProductElementBase* element, MirelCustomListItem* item);
-    virtual MIResult SetProductListItemExtendedElements(CMirelRespSpecProductElementBase* element,
+    virtual MIResult SetProductListItemBaseElements(CMirelRespXmlProductElementBase* element, MirelCustomListItem* item);
+    virtual MIResult SetProductListItemExtendedElements(CMirelRespXmlProductElementBase* element,
                                                         MirelCustomListItem* item);
-    virtual MIResult SetProductListItemDownloadingElements(CMirelRespSpecProductElementBase* element,
+    virtual MIResult SetProductListItemDownloadingElements(CMirelRespXmlProductElementBase* element,
                                                            MirelCustomListItem* item);
-    virtual Qel::Ui::Controls::CustomListItemFormat* FindCustomListItemFormat(CMirelRespSpecProductElementBase* element);
+    virtual Qel::Ui::Controls::CustomListItemFormat* FindCustomListItemFormat(CMirelRespXmlProductElementBase* element);
     virtual MIResult RefreshProductListItemCount();
-    virtual CMirelRespSpecProductElement* GetProductElement(int position);
-    virtual MIResult DrawDefaultItems(CMirelRespSpecProductElement* element, MirelProductListItem* item, int index);
-    virtual MIResult DrawIcon(CMirelRespSpecProductElement* element, MirelProductListItem* item);
-    virtual MIResult DrawTitle(CMirelRespSpecProductElement* element, MirelProductListItem* item, int index);
-    virtual MIResult DrawBadge(CMirelRespSpecProductElement* element, MirelProductListItem* item);
-    virtual MIResult DrawRating(CMirelRespSpecProductElement* element, MirelProductListItem* item);
-    virtual MIResult DrawItemStatus(CMirelRespSpecProductElement* element, MirelProductListItem* item);
-    virtual MIResult DrawPrice(CMirelRespSpecProductElement* element, MirelProductListItem* item);
+    virtual CMirelRespXmlProductElement* GetProductElement(int position);
+    virtual MIResult DrawDefaultItems(CMirelRespXmlProductElement* element, MirelProductListItem* item, int index);
+    virtual MIResult DrawIcon(CMirelRespXmlProductElement* element, MirelProductListItem* item);
+    virtual MIResult DrawTitle(CMirelRespXmlProductElement* element, MirelProductListItem* item, int index);
+    virtual MIResult DrawBadge(CMirelRespXmlProductElement* element, MirelProductListItem* item);
+    virtual MIResult DrawRating(CMirelRespXmlProductElement* element, MirelProductListItem* item);
+    virtual MIResult DrawItemStatus(CMirelRespXmlProductElement* element, MirelProductListItem* item);
+    virtual MIResult DrawPrice(CMirelRespXmlProductElement* element, MirelProductListItem* item);
     virtual MIResult DrawMoreButton(MirelProductListItem* item);
 
     // Whether the response's function is one of the product lists.
@@ -109,7 +109,7 @@ public:
     // rows also show status 11 as paused).
     static MIString StatusText(int status, bool customList);
 
-    CMirelRespSpecProductList* ProductList() const;
+    CMirelRespXmlProductList* ProductList() const;
     int MoreRow() const { return moreRow_; }
     int MoreRowState() const { return moreRowState_; }
     int FirstProductRow() const { return firstProductRow_; }

@@ -2,10 +2,10 @@
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecConfirmOptBillingPurchase.h"
-#include "protocol/CMirelReqSpecInitiateOptBillingPurchase.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecInitiateOptBillingPurchase.h"
+#include "protocol/CMirelReqXmlConfirmOptBillingPurchase.h"
+#include "protocol/CMirelReqXmlInitiateOptBillingPurchase.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlInitiateOptBillingPurchase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 
@@ -114,7 +114,7 @@ MIResult CMirelDirectBillHelper::SendInitDirectBillRequest()
     }
     String imei = config->GetImei(), imsi = config->GetImsi(), msisdn = config->GetMsisdn();
     String mcc = config->GetMcc(), mnc = config->GetMnc();
-    CMirelReqSpecInitiateOptBillingPurchase request;
+    CMirelReqXmlInitiateOptBillingPurchase request;
     initTransactionId_ = NewTransactionId();
     request.SetTransactionId(initTransactionId_);
     request.SetFunctionId(EMirelXmlFunction_InitiateOptBillingPurchase);
@@ -126,8 +126,8 @@ MIResult CMirelDirectBillHelper::SendInitDirectBillRequest()
     request.SetMsisdn(msisdn);
     request.SetImsi(imsi);
     request.SetRentalTerm(rentalTerm_);
-    if (IsFailed(engine_->SendRequest(EMirelInterface_Spec, &request))) {
-        MIREL_LOG("[MirelDirectBillHelper]Fail to send Spec");
+    if (IsFailed(engine_->SendRequest(EMirelInterface_Xml, &request))) {
+        MIREL_LOG("[MirelDirectBillHelper]Fail to send xml request");
         ReportError(initTransactionId_, EMirelLocalError_SendFailed);
     }
     return E_SUCCESS;
@@ -168,16 +168,16 @@ void CMirelDirectBillHelper::NotifyDirectBillConnectionResult(bool succeeded)
 
 MIResult CMirelDirectBillHelper::SendConfirmDirectBillRequest()
 {
-    CMirelReqSpecConfirmOptBillingPurchase request;
+    CMirelReqXmlConfirmOptBillingPurchase request;
     confirmTransactionId_ = NewTransactionId();
     request.SetTransactionId(confirmTransactionId_);
     request.SetFunctionId(EMirelXmlFunction_ConfirmOptBillingPurchase);
     request.SetSecureConnection(true);
     request.SetOrderId(initResponse_ ? initResponse_->GetOrderId() : String());
     request.SetPaymentId(initResponse_ ? initResponse_->GetPaymentId() : String());
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) {
-        MIREL_LOG("[MirelDirectBillHelper]Fail to send Spec");
+        MIREL_LOG("[MirelDirectBillHelper]Fail to send xml request");
         ReportError(confirmTransactionId_, EMirelLocalError_SendFailed);
     }
     return r;
@@ -196,28 +196,28 @@ void CMirelDirectBillHelper::RequestComplete(EMirelInterfaceType type, CMirelRes
     }
     if (type == EMirelInterface_Error) {
         MIREL_LOG("[MirelDirectBillHelper]Interface Error");
-        HandleErrorSpec(dynamic_cast<CMirelRespErrorBase*>(response));
+        HandleErrorXml(dynamic_cast<CMirelRespErrorBase*>(response));
         return;
     }
-    if (type != EMirelInterface_Spec) {
+    if (type != EMirelInterface_Xml) {
         MIREL_LOG("[MirelDirectBillHelper]Ignore complete!");
         return;
     }
     const int id = response->GetTransactionId();
-    if (auto* init = dynamic_cast<CMirelRespSpecInitiateOptBillingPurchase*>(response); init && id == initTransactionId_) {
-        initResponse_.reset(new CMirelRespSpecInitiateOptBillingPurchase(*init));
+    if (auto* init = dynamic_cast<CMirelRespXmlInitiateOptBillingPurchase*>(response); init && id == initTransactionId_) {
+        initResponse_.reset(new CMirelRespXmlInitiateOptBillingPurchase(*init));
         HandleInitDirectBillResult();
-    } else if (auto* confirm = dynamic_cast<CMirelRespSpecConfirmOptBillingPurchase*>(response);
+    } else if (auto* confirm = dynamic_cast<CMirelRespXmlConfirmOptBillingPurchase*>(response);
                confirm && id == confirmTransactionId_) {
-        confirmResponse_.reset(new CMirelRespSpecConfirmOptBillingPurchase(*confirm));
+        confirmResponse_.reset(new CMirelRespXmlConfirmOptBillingPurchase(*confirm));
         HandleConfirmDirectBillResult();
     }
 }
 
-MIResult CMirelDirectBillHelper::HandleErrorSpec(CMirelRespErrorBase* error)
+MIResult CMirelDirectBillHelper::HandleErrorXml(CMirelRespErrorBase* error)
 {
     if (error == nullptr) {
-        MIREL_LOG("[MirelDirectBillHelper]Spec Error occured");
+        MIREL_LOG("[MirelDirectBillHelper]Xml request error occured");
         return E_FAILURE;
     }
     const EMirelLocalErrorCode code = error->GetErrCode();

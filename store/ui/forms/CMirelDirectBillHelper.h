@@ -23,8 +23,8 @@
 
 namespace Qel { namespace Base { namespace Runtime { class Timer; } } }
 class CMirelEngInterface;
-class CMirelRespSpecConfirmOptBillingPurchase;
-class CMirelRespSpecInitiateOptBillingPurchase;
+class CMirelRespXmlConfirmOptBillingPurchase;
+class CMirelRespXmlInitiateOptBillingPurchase;
 
 enum EMirelDirectBillHelperState : std::uint8_t {
     DIRECT_BILL_STATE_IDLE = 0,
@@ -58,7 +58,7 @@ public:
                                 MIString& paymentExtra, MIString& rentalTerm);
     MIResult Resume();
     bool IsHelperTid(int transactionId) const;
-    MIResult HandleErrorSpec(CMirelRespErrorBase* error);
+    MIResult HandleErrorXml(CMirelRespErrorBase* error);
 
     void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override;
     void ReportPendingJobs(Qel::Base::Collection::ArrayList*) override {}
@@ -87,8 +87,8 @@ private:
     EMirelDirectBillHelperState state_ = DIRECT_BILL_STATE_IDLE;
     std::unique_ptr<CMirelDirectBillNetConnection> connection_;
     MIString productId_, guid_, paymentAmountPrice_, paymentExtra_, rentalTerm_;
-    std::unique_ptr<CMirelRespSpecInitiateOptBillingPurchase> initResponse_;
-    std::unique_ptr<CMirelRespSpecConfirmOptBillingPurchase> confirmResponse_;
+    std::unique_ptr<CMirelRespXmlInitiateOptBillingPurchase> initResponse_;
+    std::unique_ptr<CMirelRespXmlConfirmOptBillingPurchase> confirmResponse_;
     int initTransactionId_ = 0;
     int confirmTransactionId_ = 0;
     int retryCount_ = 0;

@@ -4,11 +4,11 @@
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecEasybuyPurchase.h"
-#include "protocol/CMirelReqSpecRegisterPrepaidCard.h"
-#include "response/CMirelRespSpecCheckPrepaidCard.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecRegisterPrepaidCard.h"
+#include "protocol/CMirelReqXmlEasybuyPurchase.h"
+#include "protocol/CMirelReqXmlRegisterPrepaidCard.h"
+#include "response/CMirelRespXmlCheckPrepaidCard.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlRegisterPrepaidCard.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 #include "util/MirelViewUtil.h"
@@ -116,14 +116,14 @@ void CMirelPrepaidCardHelper::ReportError(int transactionId, EMirelLocalErrorCod
     Report(PREPAID_CARD_STATE_ERROR, &error);
 }
 
-MIResult CMirelPrepaidCardHelper::Send(CMirelReqSpecBase& request, int& idField, EMirelPrepaidCardHelperState next)
+MIResult CMirelPrepaidCardHelper::Send(CMirelReqXmlBase& request, int& idField, EMirelPrepaidCardHelperState next)
 {
     CMirelUtil* util = CMirelUtil::GetInstance();
     idField = util ? util->GenerateUniqueTransactionId() : 0;
     request.SetTransactionId(idField);
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) {
-        MIREL_LOG("[MirelPrepaidHelper]Fail to send Spec");
+        MIREL_LOG("[MirelPrepaidHelper]Fail to send xml request");
         ReportError(idField, EMirelLocalError_SendFailed);
         return r;
     }
@@ -133,7 +133,7 @@ MIResult CMirelPrepaidCardHelper::Send(CMirelReqSpecBase& request, int& idField,
 
 MIResult CMirelPrepaidCardHelper::SendRegister()
 {
-    CMirelReqSpecRegisterPrepaidCard request;
+    CMirelReqXmlRegisterPrepaidCard request;
     request.SetFunctionId(EMirelXmlFunction_registerPrepaidCard);
     request.SetCardCorpSEQ(cardCorpSeq_);
     request.SetCardValue(cardValue_);
@@ -146,7 +146,7 @@ MIResult CMirelPrepaidCardHelper::SendRegister()
 
 MIResult CMirelPrepaidCardHelper::SendBalanceCheck()
 {
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_checkPrepaidCard);
     request.SetSecureConnection(true);
     result r = Send(request, checkTransactionId_, PREPAID_CARD_STATE_BALANCE_CHECK);
@@ -156,7 +156,7 @@ MIResult CMirelPrepaidCardHelper::SendBalanceCheck()
 
 MIResult CMirelPrepaidCardHelper::SendPurchase()
 {
-    CMirelReqSpecPrepaidCardPurchase request;
+    CMirelReqXmlPrepaidCardPurchase request;
     request.SetFunctionId(EMirelXmlFunction_PrepaidCardPurchase);
     String imei = Imei();
     request.SetProductId(productId_);
@@ -193,34 +193,34 @@ void CMirelPrepaidCardHelper::RequestComplete(EMirelInterfaceType type, CMirelRe
     }
     if (type == EMirelInterface_Error) {
         MIREL_LOG("[MirelPrepaidCardHelper]Interface Error");
-        HandleErrorSpec(dynamic_cast<CMirelRespErrorBase*>(response));
+        HandleErrorXml(dynamic_cast<CMirelRespErrorBase*>(response));
         return;
     }
-    if (type != EMirelInterface_Spec) {
+    if (type != EMirelInterface_Xml) {
         MIREL_LOG("[MirelPrepaidCardHelper]Ignore complete!");
         return;
     }
     const int id = response->GetTransactionId();
-    if (auto* answer = dynamic_cast<CMirelRespSpecRegisterPrepaidCard*>(response); answer && id == registerTransactionId_) {
-        registerResponse_.reset(new CMirelRespSpecRegisterPrepaidCard(*answer));
+    if (auto* answer = dynamic_cast<CMirelRespXmlRegisterPrepaidCard*>(response); answer && id == registerTransactionId_) {
+        registerResponse_.reset(new CMirelRespXmlRegisterPrepaidCard(*answer));
         bool ok = answer->GetReturnCode() == 0 && answer->GetErrorCode() == 0;
         MIREL_LOG("%s", ok ? "[MirelPrepaidCardHelper]Register successed" : "[MirelPrepaidCardHelper]Register failed");
         Report(PREPAID_CARD_STATE_REGISTER_COMPLETED, registerResponse_.get());
-    } else if (auto* answer = dynamic_cast<CMirelRespSpecPurchase*>(response); answer && id == purchaseTransactionId_) {
-        purchaseResponse_.reset(new CMirelRespSpecPurchase(*answer));
+    } else if (auto* answer = dynamic_cast<CMirelRespXmlPurchase*>(response); answer && id == purchaseTransactionId_) {
+        purchaseResponse_.reset(new CMirelRespXmlPurchase(*answer));
         bool ok = answer->GetReturnCode() == 0 && answer->GetErrorCode() == 0;
         MIREL_LOG("%s", ok ? "[MirelPrepaidCardHelper]Purchase successed" : "[MirelPrepaidCardHelper]Purchase failed");
         Report(PREPAID_CARD_STATE_PURCHASE_COMPLETED, purchaseResponse_.get());
-    } else if (auto* answer = dynamic_cast<CMirelRespSpecCheckPrepaidCard*>(response); answer && id == checkTransactionId_) {
-        checkResponse_.reset(new CMirelRespSpecCheckPrepaidCard(*answer));
+    } else if (auto* answer = dynamic_cast<CMirelRespXmlCheckPrepaidCard*>(response); answer && id == checkTransactionId_) {
+        checkResponse_.reset(new CMirelRespXmlCheckPrepaidCard(*answer));
         HandleCheckPrepaidCardResult();
     }
 }
 
-MIResult CMirelPrepaidCardHelper::HandleErrorSpec(CMirelRespErrorBase* error)
+MIResult CMirelPrepaidCardHelper::HandleErrorXml(CMirelRespErrorBase* error)
 {
     if (error == nullptr) {
-        MIREL_LOG("[MirelPrepaidCardHelper]Spec Error occured");
+        MIREL_LOG("[MirelPrepaidCardHelper]Xml request error occured");
         return E_FAILURE;
     }
     const int id = error->GetTransactionId();
@@ -279,7 +279,7 @@ void CMirelPrepaidCardHelper::HandleCheckPrepaidCardResult()
 {
     if (BalanceInfoHasCard()) {
         MIREL_LOG("[MirelPrepaidCardHelper]CheckPPCard has number");
-        CMirelRespSpecRegisterPrepaidCard built;
+        CMirelRespXmlRegisterPrepaidCard built;
         built.SetFunctionId(EMirelXmlFunction_registerPrepaidCard);
         built.SetTransactionId(checkResponse_->GetTransactionId());
         built.SetBalance(cardValue_);
@@ -295,7 +295,7 @@ void CMirelPrepaidCardHelper::HandleCheckPrepaidCardResult()
     ReportError(0, EMirelLocalError_Aborted);
 }
 
-void CMirelPrepaidCardHelper::NotifyPurchaseVerified(CMirelRespSpecPurchase* purchase)
+void CMirelPrepaidCardHelper::NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase)
 {
     Report(PREPAID_CARD_STATE_PURCHASE_COMPLETED, purchase);
 }

@@ -22,10 +22,10 @@
 
 namespace Qel { namespace Base { namespace Runtime { class Timer; } } }
 class CMirelEngInterface;
-class CMirelReqSpecBase;
-class CMirelRespSpecCheckPrepaidCard;
-class CMirelRespSpecPurchase;
-class CMirelRespSpecRegisterPrepaidCard;
+class CMirelReqXmlBase;
+class CMirelRespXmlCheckPrepaidCard;
+class CMirelRespXmlPurchase;
+class CMirelRespXmlRegisterPrepaidCard;
 
 enum EMirelPrepaidCardHelperState : std::uint8_t {
     PREPAID_CARD_STATE_IDLE = 0,
@@ -70,12 +70,12 @@ public:
     // a detail that still shows it proves nothing about this purchase.
     void SetKnownOrderId(const MIString& orderId) { knownOrderId_ = orderId; }
     bool IsHelperTid(int transactionId) const;
-    MIResult HandleErrorSpec(CMirelRespErrorBase* error);
+    MIResult HandleErrorXml(CMirelRespErrorBase* error);
 
     void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override;
     void ReportPendingJobs(Qel::Base::Collection::ArrayList*) override {}
     void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
-    void NotifyPurchaseVerified(CMirelRespSpecPurchase* purchase) override;
+    void NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase) override;
     void NotifyPurchaseUnverified(int transactionId) override;
 
     EMirelPrepaidCardHelperState State() const { return state_; }
@@ -83,7 +83,7 @@ public:
 private:
     // Sends with a new transaction id into `idField`; on success sets
     // `next`; a refusal is reported (8, 0xFF01).
-    MIResult Send(CMirelReqSpecBase& request, int& idField, EMirelPrepaidCardHelperState next);
+    MIResult Send(CMirelReqXmlBase& request, int& idField, EMirelPrepaidCardHelperState next);
     MIResult SendRegister();
     MIResult SendBalanceCheck();
     MIResult SendPurchase();
@@ -102,9 +102,9 @@ private:
     MIString productId_, guid_, paymentAmountPrice_, paymentMethodId_;
     MIString cardCorpSeq_, cardNumber_, cardPassword_, cardValue_;
     MIString couponIssuedSeq_, rentalTerm_, knownOrderId_;
-    std::unique_ptr<CMirelRespSpecPurchase> purchaseResponse_;
-    std::unique_ptr<CMirelRespSpecRegisterPrepaidCard> registerResponse_;
-    std::unique_ptr<CMirelRespSpecCheckPrepaidCard> checkResponse_;
+    std::unique_ptr<CMirelRespXmlPurchase> purchaseResponse_;
+    std::unique_ptr<CMirelRespXmlRegisterPrepaidCard> registerResponse_;
+    std::unique_ptr<CMirelRespXmlCheckPrepaidCard> checkResponse_;
     // Verifies a lost purchase by the product's detail and download address.
     CMirelPurchaseVerifier verifier_;
     int registerTransactionId_ = 0;

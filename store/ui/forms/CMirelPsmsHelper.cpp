@@ -2,11 +2,11 @@
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecConfirmSMSPurchase.h"
-#include "protocol/CMirelReqSpecInitiatePSMSPurchaseNS.h"
-#include "protocol/CMirelReqSpecMoDeliveryResult.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecInitiatePSMSPurchaseNS.h"
+#include "protocol/CMirelReqXmlConfirmSMSPurchase.h"
+#include "protocol/CMirelReqXmlInitiatePSMSPurchaseNS.h"
+#include "protocol/CMirelReqXmlMoDeliveryResult.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlInitiatePSMSPurchaseNS.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 
@@ -144,10 +144,10 @@ void CMirelPsmsHelper::Fail(int code)
     Next();
 }
 
-MIResult CMirelPsmsHelper::CheckRespSpec(CMirelRespSpecBase* answer)
+MIResult CMirelPsmsHelper::CheckRespXml(CMirelRespXmlBase* answer)
 {
     if (answer == nullptr) {
-        MIREL_LOG("[MirelPsmsHelper]CheckRespSpec was given no answer!");
+        MIREL_LOG("[MirelPsmsHelper]CheckRespXml was given no answer!");
         state_ = PSMS_STATE_ERROR;
         errorCode_ = EMirelLocalError_HttpFailed;
         return E_FAILURE;
@@ -161,7 +161,7 @@ MIResult CMirelPsmsHelper::CheckRespSpec(CMirelRespSpecBase* answer)
     return E_SUCCESS;
 }
 
-MIResult CMirelPsmsHelper::ReportServerError(CMirelRespSpecBase* answer)
+MIResult CMirelPsmsHelper::ReportServerError(CMirelRespXmlBase* answer)
 {
     if (answer == nullptr) return E_FAILURE;
     state_ = PSMS_STATE_COMPLETED;
@@ -172,7 +172,7 @@ MIResult CMirelPsmsHelper::ReportServerError(CMirelRespSpecBase* answer)
 
 MIResult CMirelPsmsHelper::InitPsmsPurchase()
 {
-    CMirelReqSpecInitiatePSMSPurchaseNS request;
+    CMirelReqXmlInitiatePSMSPurchaseNS request;
     transactionId_ = NewTransactionId();
     request.SetTransactionId(transactionId_);
     request.SetFunctionId(EMirelXmlFunction_InitiatePSMSPurchaseNS);
@@ -194,7 +194,7 @@ MIResult CMirelPsmsHelper::InitPsmsPurchase()
     request.SetReserved04(blank);
     request.SetReserved05(blank);
     request.SetDeviceLanguage(true);
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) MIREL_LOG("[MirelEng]Result failed! %s", GetErrorMessage(r));
     return r;
 }
@@ -210,11 +210,11 @@ MIResult CMirelPsmsHelper::SetSMSList()
 MIResult CMirelPsmsHelper::WaitUserStop(EMirelPsmsHelperState stop)
 {
     if (!initResponse_) {
-        MIREL_LOG("[MirelPsmsHelper]Forget initSpec, return Failure");
+        MIREL_LOG("[MirelPsmsHelper]Forget to make the xml request, return Failure");
         return E_FAILURE;
     }
     if (stop == PSMS_STATE_WAIT_USER_CONFIRM) smsSent_ = false;
-    if (IsFailed(CheckRespSpec(initResponse_.get()))) {
+    if (IsFailed(CheckRespXml(initResponse_.get()))) {
         MIREL_LOG("[MirelPsmsHelper]PsmsInit returned error");
         return ReportServerError(initResponse_.get());
     }
@@ -290,7 +290,7 @@ MIResult CMirelPsmsHelper::SendSms(int index)
 {
     smsSent_ = false;
     smsHandedOver_ = false;
-    if (IsFailed(CheckRespSpec(initResponse_.get()))) return ReportServerError(initResponse_.get());
+    if (IsFailed(CheckRespXml(initResponse_.get()))) return ReportServerError(initResponse_.get());
     const bool payment = state_ == PSMS_STATE_SENDSMS;
     if (!initResponse_->GetSendSms()) {
         // The server takes the payment without an SMS from the phone: the
@@ -360,14 +360,14 @@ MIResult CMirelPsmsHelper::MoDeliveryResult()
 {
     confirmRetriesLeft_ = initResponse_ ? initResponse_->GetRetryCount() : 0;
     if (!initResponse_) return E_FAILURE;
-    CMirelReqSpecMoDeliveryResult request;
+    CMirelReqXmlMoDeliveryResult request;
     transactionId_ = NewTransactionId();
     request.SetTransactionId(transactionId_);
     request.SetFunctionId(EMirelXmlFunction_MODeliveryResult);
     String paymentId = initResponse_->GetPaymentId();
     request.SetPaymentId(paymentId);
     request.deliveryResult = true;
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r) && moDeliveryRetryCount_ == 0) {
         moDeliveryRetryCount_ = 1;
         r = StartRetryTimer();
@@ -381,7 +381,7 @@ MIResult CMirelPsmsHelper::MoDeliveryResult()
 
 MIResult CMirelPsmsHelper::StartWaitTimer()
 {
-    if (IsFailed(CheckRespSpec(moDeliveryResponse_.get()))) {
+    if (IsFailed(CheckRespXml(moDeliveryResponse_.get()))) {
         MIREL_LOG("[MirelPsmsHelper]MO Delivery returned error");
         return ReportServerError(moDeliveryResponse_.get());
     }
@@ -393,10 +393,10 @@ MIResult CMirelPsmsHelper::StartWaitTimer()
 MIResult CMirelPsmsHelper::ConfirmSmsPurchased()
 {
     if (!initResponse_) {
-        MIREL_LOG("[PSMS]Cant make confirmSMS Spec request");
+        MIREL_LOG("[PSMS]Cant make confirmSMS xml request");
         return E_FAILURE;
     }
-    CMirelReqSpecConfirmSMSPurchase request;
+    CMirelReqXmlConfirmSMSPurchase request;
     transactionId_ = NewTransactionId();
     request.SetTransactionId(transactionId_);
     request.SetFunctionId(EMirelXmlFunction_ConfirmSMSPurchaseNS);
@@ -409,14 +409,14 @@ MIResult CMirelPsmsHelper::ConfirmSmsPurchased()
     const bool last = confirmRetriesLeft_ <= 1;
     if (last) MIREL_LOG("[MirelPsmsHelper]Confirm PSMS last request");
     request.SetLastReqYn(last);
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) MIREL_LOG("[MirelEng]Result failed! %s", GetErrorMessage(r));
     return r;
 }
 
 MIResult CMirelPsmsHelper::Finalize()
 {
-    if (IsFailed(CheckRespSpec(confirmResponse_.get()))) {
+    if (IsFailed(CheckRespXml(confirmResponse_.get()))) {
         MIREL_LOG("[MirelPsmsHelper]PsmsConfirm returned error");
         return ReportServerError(confirmResponse_.get());
     }
@@ -461,7 +461,7 @@ void CMirelPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
     }
     MIREL_LOG("[MIRELPsmsHelper]Request completed type = 0x%x, tId = 0x%x", static_cast<unsigned>(type),
               static_cast<unsigned>(response->GetTransactionId()));
-    if (type != EMirelInterface_Spec && type != EMirelInterface_Error) {
+    if (type != EMirelInterface_Xml && type != EMirelInterface_Error) {
         MIREL_LOG("[MirelPsmsHelper]Ignore complete!");
         return;
     }
@@ -470,27 +470,27 @@ void CMirelPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
                   static_cast<unsigned>(response->GetTransactionId()), static_cast<unsigned>(transactionId_));
         return;
     }
-    if (type == EMirelInterface_Spec) {
-        auto* answer = dynamic_cast<CMirelRespSpecBase*>(response);
+    if (type == EMirelInterface_Xml) {
+        auto* answer = dynamic_cast<CMirelRespXmlBase*>(response);
         if (answer == nullptr) return;
         switch (answer->GetFunctionId()) {
         case EMirelXmlFunction_InitiatePSMSPurchaseNS: {
-            auto* init = dynamic_cast<CMirelRespSpecInitiatePSMSPurchaseNS*>(answer);
+            auto* init = dynamic_cast<CMirelRespXmlInitiatePSMSPurchaseNS*>(answer);
             if (init == nullptr || state_ != PSMS_STATE_INIT_PURCHASE) return;
-            initResponse_.reset(new CMirelRespSpecInitiatePSMSPurchaseNS(*init));
+            initResponse_.reset(new CMirelRespXmlInitiatePSMSPurchaseNS(*init));
             SetSMSList();
             Next();
             return;
         }
         case EMirelXmlFunction_MODeliveryResult:
             if (state_ != PSMS_STATE_MO_DELIVERY_RESULT) return;
-            moDeliveryResponse_.reset(new CMirelRespSpecBase(*answer));
+            moDeliveryResponse_.reset(new CMirelRespXmlBase(*answer));
             Next();
             return;
         case EMirelXmlFunction_ConfirmSMSPurchaseNS: {
-            auto* confirm = dynamic_cast<CMirelRespSpecPurchase*>(answer);
+            auto* confirm = dynamic_cast<CMirelRespXmlPurchase*>(answer);
             if (confirm == nullptr || state_ != PSMS_STATE_CONFIRM_PURCHASE) return;
-            confirmResponse_.reset(new CMirelRespSpecPurchase(*confirm));
+            confirmResponse_.reset(new CMirelRespXmlPurchase(*confirm));
             Next();
             return;
         }

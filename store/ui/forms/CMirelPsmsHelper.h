@@ -23,7 +23,7 @@
 
 #include "IMirelEngInterfaceCb.h"
 #include "MirelTypes.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Messaging/ISmsListener.h"
@@ -31,8 +31,8 @@
 namespace Qel { namespace Base { namespace Runtime { class Timer; } } }
 namespace Qel { namespace Messaging { class SmsManager; } }
 class CMirelEngInterface;
-class CMirelRespSpecInitiatePSMSPurchaseNS;
-class CMirelRespSpecPurchase;
+class CMirelRespXmlInitiatePSMSPurchaseNS;
+class CMirelRespXmlPurchase;
 
 enum EMirelPsmsHelperState : std::uint8_t {
     PSMS_STATE_READY = 0,
@@ -101,9 +101,9 @@ private:
     MIResult StartWaitTimer();
     MIResult ConfirmSmsPurchased();
     MIResult Finalize();
-    MIResult CheckRespSpec(CMirelRespSpecBase* answer);
+    MIResult CheckRespXml(CMirelRespXmlBase* answer);
     // Reports a kept answer that carries a server error (state 10).
-    MIResult ReportServerError(CMirelRespSpecBase* answer);
+    MIResult ReportServerError(CMirelRespXmlBase* answer);
     MIResult SetSMSList();
     MIResult StartRetryTimer();
     // Ends the purchase with state 11 and `code` through Next.
@@ -129,9 +129,9 @@ private:
     std::vector<MIString> smsTexts_;
     std::vector<MIString> smsRecipients_;
     int smsIndex_ = 0;
-    std::unique_ptr<CMirelRespSpecInitiatePSMSPurchaseNS> initResponse_;
-    std::unique_ptr<CMirelRespSpecBase> moDeliveryResponse_;
-    std::unique_ptr<CMirelRespSpecPurchase> confirmResponse_;
+    std::unique_ptr<CMirelRespXmlInitiatePSMSPurchaseNS> initResponse_;
+    std::unique_ptr<CMirelRespXmlBase> moDeliveryResponse_;
+    std::unique_ptr<CMirelRespXmlPurchase> confirmResponse_;
     bool smsHandedOver_ = false;         // the current SMS was taken by the manager
     bool paymentSmsHandedOver_ = false;
     bool registered_ = false;

@@ -2,10 +2,10 @@
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecDownloadUri.h"
-#include "protocol/CMirelReqSpecProductDetails.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "protocol/CMirelReqXmlDownloadUri.h"
+#include "protocol/CMirelReqXmlProductDetails.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 
@@ -81,15 +81,15 @@ void CMirelPurchaseVerifier::Unverified(int transactionId)
 
 void CMirelPurchaseVerifier::SendDetail()
 {
-    CMirelReqSpecProductDetails request;
+    CMirelReqXmlProductDetails request;
     detailTransactionId_ = NewTransactionId();
     request.SetTransactionId(detailTransactionId_);
     request.SetFunctionId(EMirelXmlFunction_productDetail);
     String imei = Imei();
     request.SetProductId(productId_);
     request.SetImei(imei);
-    if (IsFailed(engine_->SendRequest(EMirelInterface_Spec, &request))) {
-        MIREL_LOG("[MirelPurchaseVerifier]Fail to send Spec");
+    if (IsFailed(engine_->SendRequest(EMirelInterface_Xml, &request))) {
+        MIREL_LOG("[MirelPurchaseVerifier]Fail to send xml request");
         Unverified(detailTransactionId_);
         return;
     }
@@ -98,7 +98,7 @@ void CMirelPurchaseVerifier::SendDetail()
 
 void CMirelPurchaseVerifier::SendDownload()
 {
-    CMirelReqSpecDownloadUri request;
+    CMirelReqXmlDownloadUri request;
     downloadTransactionId_ = NewTransactionId();
     request.SetTransactionId(downloadTransactionId_);
     request.SetFunctionId(EMirelXmlFunction_download);
@@ -107,8 +107,8 @@ void CMirelPurchaseVerifier::SendDownload()
     request.SetOrderItemSeq(orderItemSeq_);
     request.SetProductId(productId_);
     request.SetImei(imei);
-    if (IsFailed(engine_->SendRequest(EMirelInterface_Spec, &request))) {
-        MIREL_LOG("[MirelPurchaseVerifier]Fail to send Spec");
+    if (IsFailed(engine_->SendRequest(EMirelInterface_Xml, &request))) {
+        MIREL_LOG("[MirelPurchaseVerifier]Fail to send xml request");
         Unverified(downloadTransactionId_);
     }
 }
@@ -126,8 +126,8 @@ void CMirelPurchaseVerifier::RequestComplete(EMirelInterfaceType type, CMirelRes
         Unverified(id);
         return;
     }
-    if (type != EMirelInterface_Spec) return;
-    if (auto* detail = dynamic_cast<CMirelRespSpecProductDetails*>(response); detail && id == detailTransactionId_) {
+    if (type != EMirelInterface_Xml) return;
+    if (auto* detail = dynamic_cast<CMirelRespXmlProductDetails*>(response); detail && id == detailTransactionId_) {
         orderId_ = detail->GetOrderId();
         orderItemSeq_ = detail->GetOrderItemSeq();
         if (orderId_.GetLength() > 1 && !orderId_.Equals(knownOrderId_, true)) {
@@ -143,13 +143,13 @@ void CMirelPurchaseVerifier::RequestComplete(EMirelInterfaceType type, CMirelRes
         Unverified(0);
         return;
     }
-    auto* download = dynamic_cast<CMirelRespSpecDownloadUri*>(response);
+    auto* download = dynamic_cast<CMirelRespXmlDownloadUri*>(response);
     if (download == nullptr || id != downloadTransactionId_) return;
     if (download->GetDownloadUri().IsEmpty()) {
         Unverified(0);
         return;
     }
-    CMirelRespSpecPurchase built;
+    CMirelRespXmlPurchase built;
     built.SetTransactionId(download->GetTransactionId());
     built.SetFunctionId(function_);
     built.SetDownloadUri(download->GetDownloadUri());

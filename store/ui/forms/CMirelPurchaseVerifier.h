@@ -20,12 +20,12 @@
 
 namespace Qel { namespace Base { namespace Runtime { class Timer; } } }
 class CMirelEngInterface;
-class CMirelRespSpecPurchase;
+class CMirelRespXmlPurchase;
 
 class IMirelPurchaseVerifierObserver {
 public:
     // `purchase` lives only during the call.
-    virtual void NotifyPurchaseVerified(CMirelRespSpecPurchase* purchase) = 0;
+    virtual void NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase) = 0;
     // transactionId: the request that failed, or 0 when nothing was found.
     virtual void NotifyPurchaseUnverified(int transactionId) = 0;
 

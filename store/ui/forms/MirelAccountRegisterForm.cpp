@@ -1,7 +1,7 @@
 #include "forms/MirelAccountRegisterForm.h"
 
-#include "protocol/CMirelReqSpecCheckDuplication.h"
-#include "response/CMirelRespSpecLogin.h"
+#include "protocol/CMirelReqXmlCheckDuplication.h"
+#include "response/CMirelRespXmlLogin.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -183,7 +183,7 @@ MIResult MirelAccountRegisterForm::SendCheckDuplicationRequest()
 {
     MIREL_VIEW_REQUIRE(email_);
     MIREL_VIEW_REQUIRE(password_);
-    CMirelReqSpecCheckDuplication request;
+    CMirelReqXmlCheckDuplication request;
     request.SetFunctionId(EMirelXmlFunction_checkDuplication);
     String email = email_->GetText();
     String password = password_->GetText();   // as typed: the request encoder escapes it
@@ -192,10 +192,10 @@ MIResult MirelAccountRegisterForm::SendCheckDuplicationRequest()
     request.SetPassword(password);
     request.SetRePassword(rePassword);
     SetShowProcessing(true);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelAccountRegisterForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelAccountRegisterForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_checkDuplication)
@@ -205,12 +205,12 @@ MIResult MirelAccountRegisterForm::FillForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelAccountRegisterForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelAccountRegisterForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_checkDuplication) return MirelFormBase::FillFormError(response);
     SetShowProcessing(false);
-    auto* answer = dynamic_cast<CMirelRespSpecLogin*>(response);
+    auto* answer = dynamic_cast<CMirelRespXmlLogin*>(response);
     if (response->GetErrorCode() == ADDRESS_IN_USE && answer != nullptr && !answer->GetUserId().IsEmpty()) {
         // The address belongs to a store user who may join with it.
         userId_ = answer->GetUserId();

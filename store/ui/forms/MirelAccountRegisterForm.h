@@ -23,8 +23,8 @@ public:
     MIResult CreateFooterItem() override;
     void HandleSoftkeyAction(int actionId) override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     MIResult CreateScrollPanelDetail() override;
     virtual MIResult SendCheckDuplicationRequest();
     virtual MIResult SwitchToTermsForm();

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "forms/MirelProductListForms.h"
-#include "protocol/CMirelReqSpecBundleList.h"
-#include "response/CMirelRespSpecBundleList.h"
+#include "protocol/CMirelReqXmlBundleList.h"
+#include "response/CMirelRespXmlBundleList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -58,9 +58,9 @@ MIResult MirelBundleProductListForm::CreateProductListItemFormat()
     return E_SUCCESS;
 }
 
-CMirelRespSpecBundleList* MirelBundleProductListForm::BundleList() const
+CMirelRespXmlBundleList* MirelBundleProductListForm::BundleList() const
 {
-    return dynamic_cast<CMirelRespSpecBundleList*>(KeptResponse());
+    return dynamic_cast<CMirelRespXmlBundleList*>(KeptResponse());
 }
 
 const CustomListItemFormat* MirelBundleProductListForm::RowFormatAt(int row) const
@@ -72,26 +72,26 @@ MIResult MirelBundleProductListForm::SendBundleListRequest()
 {
     String productId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_ID, productId));
-    CMirelReqSpecBundleList request;
+    CMirelReqXmlBundleList request;
     request.SetFunctionId(EMirelXmlFunction_bundleList);
     request.SetProductId(productId);
     request.imgWidth = 128;
     request.imgHeight = 128;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelBundleProductListForm::SendGetAllRequest()
 {
     String orderId;
     MIREL_VIEW_TRY(ViewParam().GetParam(100019, orderId));
-    CMirelRespSpecBundleList* kept = BundleList();
+    CMirelRespXmlBundleList* kept = BundleList();
     MIREL_VIEW_REQUIRE(kept);
     MIREL_VIEW_REQUIRE(kept->GetList());
     // What a download of the whole package asks for is not settled: nothing is sent.
     return E_SUCCESS;
 }
 
-CustomListItemFormat* MirelBundleProductListForm::FindCustomListItemFormat(const CMirelRespSpecBundleElement& element)
+CustomListItemFormat* MirelBundleProductListForm::FindCustomListItemFormat(const CMirelRespXmlBundleElement& element)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     if (manager == nullptr) return nullptr;
@@ -99,7 +99,7 @@ CustomListItemFormat* MirelBundleProductListForm::FindCustomListItemFormat(const
                                                                                      : productFormat_;
 }
 
-MIResult MirelBundleProductListForm::SetBundleListItemBaseElements(const CMirelRespSpecBundleElement& element,
+MIResult MirelBundleProductListForm::SetBundleListItemBaseElements(const CMirelRespXmlBundleElement& element,
                                                                   MirelCustomListItem& item)
 {
     bool loaded = false;
@@ -113,7 +113,7 @@ MIResult MirelBundleProductListForm::SetBundleListItemBaseElements(const CMirelR
                                                 Qel::Graphics::TEXT_ALIGNMENT_MIDDLE);
 }
 
-MIResult MirelBundleProductListForm::SetBundleListItemExtendedElements(const CMirelRespSpecBundleElement& element,
+MIResult MirelBundleProductListForm::SetBundleListItemExtendedElements(const CMirelRespXmlBundleElement& element,
                                                                       MirelCustomListItem& item)
 {
     std::unique_ptr<Bitmap> stars(MirelViewUtil::CreateRatingBitmapN(element.GetBundledRating(), false));
@@ -121,7 +121,7 @@ MIResult MirelBundleProductListForm::SetBundleListItemExtendedElements(const CMi
     return item.SetElement(10008, *stars);
 }
 
-MIResult MirelBundleProductListForm::SetBundleListItemDownloadingElements(const CMirelRespSpecBundleElement& element,
+MIResult MirelBundleProductListForm::SetBundleListItemDownloadingElements(const CMirelRespXmlBundleElement& element,
                                                                          MirelCustomListItem& item)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
@@ -136,7 +136,7 @@ MIResult MirelBundleProductListForm::SetBundleListItemDownloadingElements(const 
                                                 Qel::Graphics::TEXT_ALIGNMENT_MIDDLE);
 }
 
-MIResult MirelBundleProductListForm::BuildRow(const CMirelRespSpecBundleElement& element, CustomListItemFormat& format,
+MIResult MirelBundleProductListForm::BuildRow(const CMirelRespXmlBundleElement& element, CustomListItemFormat& format,
                                               std::unique_ptr<MirelCustomListItem>& row)
 {
     row = std::make_unique<MirelCustomListItem>();
@@ -150,11 +150,11 @@ MIResult MirelBundleProductListForm::BuildRow(const CMirelRespSpecBundleElement&
 
 MIResult MirelBundleProductListForm::MakeListItems(int index)
 {
-    CMirelRespSpecBundleList* kept = BundleList();
+    CMirelRespXmlBundleList* kept = BundleList();
     if (kept == nullptr || kept->GetList() == nullptr || customList_ == nullptr) return E_SUCCESS;
     const int count = kept->GetList()->GetCount();
     for (int i = index < 0 ? 0 : index; i < (index < 0 ? count : index + 1) && i < count; ++i) {
-        auto* element = dynamic_cast<const CMirelRespSpecBundleElement*>(kept->GetList()->GetAt(i));
+        auto* element = dynamic_cast<const CMirelRespXmlBundleElement*>(kept->GetList()->GetAt(i));
         MIREL_VIEW_REQUIRE(element);
         CustomListItemFormat* format = FindCustomListItemFormat(*element);
         MIREL_VIEW_REQUIRE(format);
@@ -178,16 +178,16 @@ MIResult MirelBundleProductListForm::MakeListItems(int index)
     return Redraw();
 }
 
-MIResult MirelBundleProductListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelBundleProductListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_bundleList) return MirelProductListFormBase::FillForm(response);
-    auto* page = dynamic_cast<CMirelRespSpecBundleList*>(response);
+    auto* page = dynamic_cast<CMirelRespXmlBundleList*>(response);
     MIREL_VIEW_REQUIRE(page);
     SetShowRetrieving(false);
     // A repeated answer replaces the items: the package comes whole.
     if (BundleList() != nullptr) Clean();
-    auto* copy = new (std::nothrow) CMirelRespSpecBundleList(*page);
+    auto* copy = new (std::nothrow) CMirelRespXmlBundleList(*page);
     MIREL_VIEW_REQUIRE(copy);
     KeepResponse(copy);
     MIREL_VIEW_TRY(MakeListItems(-1));
@@ -195,7 +195,7 @@ MIResult MirelBundleProductListForm::FillForm(CMirelRespSpecBase* response)
     return SendImageRequest();
 }
 
-MIResult MirelBundleProductListForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelBundleProductListForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_bundleList) {

@@ -11,8 +11,8 @@
 
 #include "form/MirelProductListFormBase.h"
 
-class CMirelRespSpecBundleElement;
-class CMirelRespSpecBundleList;
+class CMirelRespXmlBundleElement;
+class CMirelRespXmlBundleList;
 
 class MirelBundleProductListForm : public MirelProductListFormBase {
 public:
@@ -22,17 +22,17 @@ public:
     MIResult Clean() override;
     MIResult CreateProductListItemFormat() override;
     MIResult SendInitialRequest() override { return SendBundleListRequest(); }
-    virtual Qel::Ui::Controls::CustomListItemFormat* FindCustomListItemFormat(const CMirelRespSpecBundleElement& element);
+    virtual Qel::Ui::Controls::CustomListItemFormat* FindCustomListItemFormat(const CMirelRespXmlBundleElement& element);
     using MirelProductListFormBase::FindCustomListItemFormat;
-    virtual MIResult SetBundleListItemBaseElements(const CMirelRespSpecBundleElement& element, MirelCustomListItem& item);
-    virtual MIResult SetBundleListItemExtendedElements(const CMirelRespSpecBundleElement& element,
+    virtual MIResult SetBundleListItemBaseElements(const CMirelRespXmlBundleElement& element, MirelCustomListItem& item);
+    virtual MIResult SetBundleListItemExtendedElements(const CMirelRespXmlBundleElement& element,
                                                        MirelCustomListItem& item);
-    virtual MIResult SetBundleListItemDownloadingElements(const CMirelRespSpecBundleElement& element,
+    virtual MIResult SetBundleListItemDownloadingElements(const CMirelRespXmlBundleElement& element,
                                                           MirelCustomListItem& item);
     virtual MIResult SendBundleListRequest();
     virtual MIResult SendGetAllRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     // Builds the rows of every kept item (-1) or of one, each in the format
     // its download state asks for.
     MIResult MakeListItems(int index) override;
@@ -46,12 +46,12 @@ public:
     void HandleSoftkeyAction(int actionId) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
 
-    CMirelRespSpecBundleList* BundleList() const;
+    CMirelRespXmlBundleList* BundleList() const;
     // The format the row of an item was last built in (null: no such row).
     const Qel::Ui::Controls::CustomListItemFormat* RowFormatAt(int row) const;
 
 private:
-    MIResult BuildRow(const CMirelRespSpecBundleElement& element, Qel::Ui::Controls::CustomListItemFormat& format,
+    MIResult BuildRow(const CMirelRespXmlBundleElement& element, Qel::Ui::Controls::CustomListItemFormat& format,
                       std::unique_ptr<MirelCustomListItem>& row);
 
     std::vector<const Qel::Ui::Controls::CustomListItemFormat*> rowFormats_;

@@ -1,7 +1,7 @@
 #include "forms/MirelCardEntryForms.h"
 
-#include "protocol/CMirelReqSpecBase.h"
-#include "response/CMirelRespSpecSearchCardList.h"
+#include "protocol/CMirelReqXmlBase.h"
+#include "response/CMirelRespXmlSearchCardList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelResourceRepository.h"
@@ -108,25 +108,25 @@ MirelCardTypeForm::MirelCardTypeForm()
 
 MIResult MirelCardTypeForm::SendSearchCardRequest()
 {
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_searchCard);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelCardTypeForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCardTypeForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
-    auto* cards = dynamic_cast<CMirelRespSpecSearchCardList*>(response);
+    auto* cards = dynamic_cast<CMirelRespXmlSearchCardList*>(response);
     if (response->GetFunctionId() != EMirelXmlFunction_searchCard || cards == nullptr) return E_FAILURE;
     SetShowRetrieving(false);
-    auto* kept = new (std::nothrow) CMirelRespSpecSearchCardList(*cards);
+    auto* kept = new (std::nothrow) CMirelRespXmlSearchCardList(*cards);
     MIREL_VIEW_REQUIRE(kept);
     KeepResponse(kept);
     names_.clear();
     codes_.clear();
     if (const Qel::Base::Collection::ArrayList* list = kept->GetList()) {
         for (int i = 0; i < list->GetCount(); ++i) {
-            auto* card = dynamic_cast<const CMirelRespSpecSearchCardElement*>(list->GetAt(i));
+            auto* card = dynamic_cast<const CMirelRespXmlSearchCardElement*>(list->GetAt(i));
             if (card == nullptr) continue;
             names_.push_back(card->GetCardCompany());
             codes_.push_back(card->GetCardCompanyCode());

@@ -25,7 +25,7 @@ public:
     MirelCardTypeForm();
     MIResult SendInitialRequest() override { return SendSearchCardRequest(); }
     virtual MIResult SendSearchCardRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
 
     int GetGroupCount() override { return 1; }
     int GetItemCount(int) override { return static_cast<int>(names_.size()); }

@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "forms/MirelMainTabs.h"
-#include "protocol/CMirelReqSpecCategorySearch.h"
-#include "response/CMirelRespSpecCategoryElement.h"
-#include "response/CMirelRespSpecCategoryList.h"
+#include "protocol/CMirelReqXmlCategorySearch.h"
+#include "response/CMirelRespXmlCategoryElement.h"
+#include "response/CMirelRespXmlCategoryList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -53,22 +53,22 @@ void MirelCategoryListForm::HandleTabAction(int actionId) { MirelMainTabs::Switc
 
 MIResult MirelCategoryListForm::SendCategorySearchRequest()
 {
-    CMirelReqSpecCategorySearch request;
+    CMirelReqXmlCategorySearch request;
     request.SetFunctionId(EMirelXmlFunction_categoryList);
     request.topLevel = true;
     request.SetImgWidth(128);
     request.SetImgHeight(128);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelCategoryListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCategoryListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     MIREL_VIEW_REQUIRE(listView_);
     if (response->GetFunctionId() != EMirelXmlFunction_categoryList) return MirelFormBase::FillForm(response);
-    auto* reply = dynamic_cast<CMirelRespSpecCategoryList*>(response);
+    auto* reply = dynamic_cast<CMirelRespXmlCategoryList*>(response);
     MIREL_VIEW_REQUIRE(reply);
-    auto* kept = KeepOrAppend(dynamic_cast<CMirelRespSpecCategoryList*>(KeptResponse()), *reply);
+    auto* kept = KeepOrAppend(dynamic_cast<CMirelRespXmlCategoryList*>(KeptResponse()), *reply);
     KeepResponse(kept);
     rowKeys_.clear();
     rowForms_.clear();
@@ -76,7 +76,7 @@ MIResult MirelCategoryListForm::FillForm(CMirelRespSpecBase* response)
     const Qel::Base::Collection::ArrayList* elements = kept->GetList();
     const int count = elements ? elements->GetCount() : 0;
     for (int i = 0; i < count; ++i) {
-        auto* element = dynamic_cast<const CMirelRespSpecCategoryElement*>(elements->GetAt(i));
+        auto* element = dynamic_cast<const CMirelRespXmlCategoryElement*>(elements->GetAt(i));
         if (element == nullptr) continue;
         rowKeys_.push_back(element->GetCategoryId());
         rowForms_.push_back(element->GetSubLevelCategory() ? FORM_SUB_CATEGORIES : FORM_CATEGORY_PRODUCTS);
@@ -94,49 +94,49 @@ MIResult MirelCategoryListForm::FillForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelCategoryListForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelCategoryListForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_categoryList && rowKeys_.empty()) SetShowNoData(true);
     return MirelFormBase::FillFormError(response);
 }
 
-CMirelRespSpecCategoryList* MirelCategoryListForm::KeepOrAppend(CMirelRespSpecCategoryList* kept,
-                                                              const CMirelRespSpecCategoryList& reply)
+CMirelRespXmlCategoryList* MirelCategoryListForm::KeepOrAppend(CMirelRespXmlCategoryList* kept,
+                                                              const CMirelRespXmlCategoryList& reply)
 {
-    if (kept == nullptr) return new CMirelRespSpecCategoryList(reply);
+    if (kept == nullptr) return new CMirelRespXmlCategoryList(reply);
     const Qel::Base::Collection::ArrayList* more = reply.GetList();
     for (int i = 0; more != nullptr && i < more->GetCount(); ++i)
-        if (auto* element = dynamic_cast<const CMirelRespSpecCategoryElement*>(more->GetAt(i)))
-            kept->GetList()->Add(new CMirelRespSpecCategoryElement(*element));
+        if (auto* element = dynamic_cast<const CMirelRespXmlCategoryElement*>(more->GetAt(i)))
+            kept->GetList()->Add(new CMirelRespXmlCategoryElement(*element));
     kept->SetEndNum(kept->GetEndNum() + (more ? more->GetCount() : 0));
     return kept;
 }
 
-CMirelRespSpecCategoryElement* MirelCategoryListForm::CategoryAt(CMirelRespBase* response, int index)
+CMirelRespXmlCategoryElement* MirelCategoryListForm::CategoryAt(CMirelRespBase* response, int index)
 {
-    auto* kept = dynamic_cast<CMirelRespSpecCategoryList*>(response);
+    auto* kept = dynamic_cast<CMirelRespXmlCategoryList*>(response);
     if (kept == nullptr) {
-        MIREL_LOG("[MirelView] __pRespSpec is null!!");
+        MIREL_LOG("[MirelView] __pRespXml is null!!");
         return nullptr;
     }
     if (kept->GetList() == nullptr) {
         MIREL_LOG("[MirelView] pCategoryList is null!!");
         return nullptr;
     }
-    auto* element = dynamic_cast<CMirelRespSpecCategoryElement*>(kept->GetList()->GetAt(index));
+    auto* element = dynamic_cast<CMirelRespXmlCategoryElement*>(kept->GetList()->GetAt(index));
     if (element == nullptr) MIREL_LOG("[MirelView] pElement is null!!");
     return element;
 }
 
-CMirelRespSpecCategoryElement* MirelCategoryListForm::GetCategoryElement(int index)
+CMirelRespXmlCategoryElement* MirelCategoryListForm::GetCategoryElement(int index)
 {
     return CategoryAt(KeptResponse(), index);
 }
 
 MIResult MirelCategoryListForm::RefreshProductListItemCount()
 {
-    auto* kept = dynamic_cast<CMirelRespSpecCategoryList*>(KeptResponse());
+    auto* kept = dynamic_cast<CMirelRespXmlCategoryList*>(KeptResponse());
     MIREL_VIEW_REQUIRE(kept);
     MIREL_VIEW_REQUIRE(kept->GetList());
     listViewItemCount_ = kept->GetList()->GetCount();
@@ -146,7 +146,7 @@ MIResult MirelCategoryListForm::RefreshProductListItemCount()
 
 ListItemBase* MirelCategoryListForm::CreateItem(int index, int)
 {
-    CMirelRespSpecCategoryElement* element = GetCategoryElement(index);
+    CMirelRespXmlCategoryElement* element = GetCategoryElement(index);
     if (element == nullptr) {
         MIREL_LOG("[MirelView] pElement is null");
         return nullptr;
@@ -182,7 +182,7 @@ void MirelCategoryListForm::OnListViewItemStateChanged(ListView&, int index, int
     if (index < 0 || index >= static_cast<int>(rowForms_.size()) || index >= static_cast<int>(rowKeys_.size()) ||
         index >= static_cast<int>(rowSortStrings_.size()))
         return;
-    CMirelRespSpecCategoryElement* element = GetCategoryElement(index);
+    CMirelRespXmlCategoryElement* element = GetCategoryElement(index);
     MirelViewManager* manager = MirelViewManager::Existing();
     if (element == nullptr || manager == nullptr) return;
     MirelViewParam params;
@@ -231,7 +231,7 @@ MIResult MirelCategorySubListForm::SendCategorySearchRequest()
     String id, sort, level("2");
     MIREL_VIEW_TRY(ViewParam().GetParam(100000, id));
     MIREL_VIEW_TRY(ViewParam().GetParam(100001, sort));
-    CMirelReqSpecCategorySearch request;
+    CMirelReqXmlCategorySearch request;
     request.SetFunctionId(EMirelXmlFunction_categoryList);
     request.topLevel = false;
     request.SetUpLevelCategoryID(id);
@@ -241,5 +241,5 @@ MIResult MirelCategorySubListForm::SendCategorySearchRequest()
     request.SetImgHeight(128);
     request.SetStartNum(StartNum());
     request.SetEndNum(EndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }

@@ -9,8 +9,8 @@
 
 #include "form/MirelListFormBase.h"
 
-class CMirelRespSpecCategoryElement;
-class CMirelRespSpecCategoryList;
+class CMirelRespXmlCategoryElement;
+class CMirelRespXmlCategoryList;
 
 class MirelCategoryListForm : public MirelListFormBase {
 public:
@@ -22,21 +22,21 @@ public:
     void HandleTabAction(int actionId) override;
     MIResult SendInitialRequest() override { return SendCategorySearchRequest(); }
     virtual MIResult SendCategorySearchRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
     void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
                                     Qel::Ui::Controls::ListItemStatus status) override;
-    virtual CMirelRespSpecCategoryElement* GetCategoryElement(int index);
+    virtual CMirelRespXmlCategoryElement* GetCategoryElement(int index);
     virtual MIResult RefreshProductListItemCount();
 
     // The first reply of a category list is copied (returned, for the caller
     // to keep); a later page's categories are appended to the kept reply,
     // whose end number grows by their count (the kept reply is returned).
-    static CMirelRespSpecCategoryList* KeepOrAppend(CMirelRespSpecCategoryList* kept,
-                                                    const CMirelRespSpecCategoryList& reply);
+    static CMirelRespXmlCategoryList* KeepOrAppend(CMirelRespXmlCategoryList* kept,
+                                                    const CMirelRespXmlCategoryList& reply);
     // Category `index` of a kept reply, or null (logged).
-    static CMirelRespSpecCategoryElement* CategoryAt(CMirelRespBase* kept, int index);
+    static CMirelRespXmlCategoryElement* CategoryAt(CMirelRespBase* kept, int index);
 
     int FormIdOfRow(int row) const { return row < static_cast<int>(rowForms_.size()) ? rowForms_[row] : -1; }
 

@@ -1,7 +1,7 @@
 #include "forms/MirelCategoryProductListForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecProductList.h"
+#include "protocol/CMirelReqXmlProductList.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -156,19 +156,19 @@ MIResult MirelCategoryProductListForm::SendCategoryProductListRequest()
         MIREL_VIEW_TRY(ViewParam().GetParam(100000, id));
         MIREL_VIEW_TRY(ViewParam().GetParam(100002, name));
     }
-    CMirelReqSpecCategoryProductList request;
+    CMirelReqXmlCategoryProductList request;
     request.SetFunctionId(flexible_ ? EMirelXmlFunction_flexibleCategoryProductList
                                     : EMirelXmlFunction_categoryProductList);
     request.SetCategoryID(id);
     request.SetCategoryName(name);
     request.SetAlignType(sortOrder_);
-    request.SetListType(static_cast<CMirelReqSpecCategoryProductList::EMirelXmlCategoryProductListType>(statusFilter_));
+    request.SetListType(static_cast<CMirelReqXmlCategoryProductList::EMirelXmlCategoryProductListType>(statusFilter_));
     request.SetContentType(contentTypeFilter_);
     request.SetImgWidth(128);
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelCategoryProductListForm::SendSorted(EMirelXmlAlignTypeAttr order, int index)

@@ -3,8 +3,8 @@
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelCommentListForm.h"
 #include "net/MirelSnsManager.h"
-#include "protocol/CMirelReqSpecCommentDetail.h"
-#include "response/CMirelRespSpecCommentDetail.h"
+#include "protocol/CMirelReqXmlCommentDetail.h"
+#include "response/CMirelRespXmlCommentDetail.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -80,11 +80,11 @@ MIResult MirelCommentDetailForm::SendCommentDetailRequest()
     String productId, commentId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_ID, productId));
     MIREL_VIEW_TRY(ViewParam().GetParam(100017, commentId));
-    CMirelReqSpecCommentDetail request;
+    CMirelReqXmlCommentDetail request;
     request.SetFunctionId(EMirelXmlFunction_commentDetail);
     request.SetProductId(productId);
     request.SetCommentId(commentId);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelCommentDetailForm::SendCommentDeleteRequest()
@@ -92,24 +92,24 @@ MIResult MirelCommentDetailForm::SendCommentDeleteRequest()
     String productId, commentId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_ID, productId));
     MIREL_VIEW_TRY(ViewParam().GetParam(100017, commentId));
-    CMirelReqSpecCommentDetail request;
+    CMirelReqXmlCommentDetail request;
     request.SetFunctionId(EMirelXmlFunction_commentDelete);
     request.SetProductId(productId);
     request.SetCommentId(commentId);
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
 
-MIResult MirelCommentDetailForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCommentDetailForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
     case EMirelXmlFunction_commentDetail: {
-        auto* detail = dynamic_cast<CMirelRespSpecCommentDetail*>(response);
+        auto* detail = dynamic_cast<CMirelRespXmlCommentDetail*>(response);
         MIREL_VIEW_REQUIRE(detail);
-        auto* copy = new (std::nothrow) CMirelRespSpecCommentDetail(*detail);
+        auto* copy = new (std::nothrow) CMirelRespXmlCommentDetail(*detail);
         MIREL_VIEW_REQUIRE(copy);
         KeepResponse(copy);
         return BuildPage();
@@ -146,7 +146,7 @@ MIResult MirelCommentDetailForm::AddTextBox(const MIString& text, int& y)
 
 MIResult MirelCommentDetailForm::BuildPage()
 {
-    auto* detail = dynamic_cast<CMirelRespSpecCommentDetail*>(KeptResponse());
+    auto* detail = dynamic_cast<CMirelRespXmlCommentDetail*>(KeptResponse());
     MIREL_VIEW_REQUIRE(detail);
     MIREL_VIEW_REQUIRE(scroll_);
     CMirelConfiguration* config = Config();
@@ -265,7 +265,7 @@ void MirelCommentDetailForm::HandleSoftkeyAction(int actionId)
 
 MIString MirelCommentDetailForm::ShareText() const
 {
-    auto* detail = dynamic_cast<CMirelRespSpecCommentDetail*>(KeptResponse());
+    auto* detail = dynamic_cast<CMirelRespXmlCommentDetail*>(KeptResponse());
     if (detail == nullptr) return String();
     String name, link;
     auto& params = const_cast<MirelCommentDetailForm*>(this)->ViewParam();
@@ -301,7 +301,7 @@ void MirelCommentDetailForm::Share(SnsProviderID provider)
 void MirelCommentDetailForm::Post(SnsProviderID provider)
 {
     if (KeptResponse() == nullptr) {
-        MIREL_LOG("[MirelView] RespSpecCommentDetail is null");
+        MIREL_LOG("[MirelView] RespXmlCommentDetail is null");
         EndShare();
         return;
     }

@@ -38,7 +38,7 @@ public:
     virtual MIResult SendCommentDeleteRequest();
     void OpenSNSErrorPopup(MIResult r);
 
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     void HandleButtonAction(int actionId) override;
     void HandleSoftkeyAction(int actionId) override;
 

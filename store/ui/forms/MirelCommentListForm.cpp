@@ -4,9 +4,9 @@
 
 #include "config/CMirelConfiguration.h"
 #include "form/MirelProductListFormBase.h"
-#include "protocol/CMirelReqSpecCommentDetail.h"
-#include "protocol/CMirelReqSpecCommentList.h"
-#include "response/CMirelRespSpecCommentList.h"
+#include "protocol/CMirelReqXmlCommentDetail.h"
+#include "protocol/CMirelReqXmlCommentList.h"
+#include "response/CMirelRespXmlCommentList.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -81,13 +81,13 @@ MIResult MirelCommentListForm::SendCommentListRequest()
 {
     String productId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_ID, productId));
-    CMirelReqSpecCommentList request;
+    CMirelReqXmlCommentList request;
     request.SetFunctionId(EMirelXmlFunction_commentList);
     request.SetProductId(productId);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
@@ -97,38 +97,38 @@ MIResult MirelCommentListForm::SendCommentDeleteRequest()
     String productId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_ID, productId));
     if (productId.IsEmpty() || selectedCommentId_.IsEmpty()) return E_INVALID_ARG;
-    CMirelReqSpecCommentDetail request;
+    CMirelReqXmlCommentDetail request;
     request.SetFunctionId(EMirelXmlFunction_commentDelete);
     request.SetProductId(productId);
     request.SetCommentId(selectedCommentId_);
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
 
-CMirelRespSpecCommentList* MirelCommentListForm::CommentList() const
+CMirelRespXmlCommentList* MirelCommentListForm::CommentList() const
 {
-    return dynamic_cast<CMirelRespSpecCommentList*>(KeptResponse());
+    return dynamic_cast<CMirelRespXmlCommentList*>(KeptResponse());
 }
 
-const CMirelRespSpecCommentElement* MirelCommentListForm::ElementAt(int index) const
+const CMirelRespXmlCommentElement* MirelCommentListForm::ElementAt(int index) const
 {
-    CMirelRespSpecCommentList* kept = CommentList();
+    CMirelRespXmlCommentList* kept = CommentList();
     if (kept == nullptr) {
-        MIREL_LOG("[MirelView] __pRespSpec is null!!");
+        MIREL_LOG("[MirelView] __pRespXml is null!!");
         return nullptr;
     }
     if (kept->GetList() == nullptr) {
         MIREL_LOG("[MirelView] pCommentList is null!!");
         return nullptr;
     }
-    auto* element = dynamic_cast<const CMirelRespSpecCommentElement*>(kept->GetList()->GetAt(index));
+    auto* element = dynamic_cast<const CMirelRespXmlCommentElement*>(kept->GetList()->GetAt(index));
     if (element == nullptr) MIREL_LOG("[MirelView] pElement is null!!");
     return element;
 }
 
-MIResult MirelCommentListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCommentListForm::FillForm(CMirelRespXmlBase* response)
 {
     SetShowProcessing(false);
     MIREL_VIEW_REQUIRE(response);
@@ -139,16 +139,16 @@ MIResult MirelCommentListForm::FillForm(CMirelRespSpecBase* response)
         return MirelFormBase::FillForm(response);
     }
     if (response->GetFunctionId() != EMirelXmlFunction_commentList) return MirelFormBase::FillForm(response);
-    auto* page = dynamic_cast<CMirelRespSpecCommentList*>(response);
+    auto* page = dynamic_cast<CMirelRespXmlCommentList*>(response);
     MIREL_VIEW_REQUIRE(page);
     MIREL_VIEW_REQUIRE(page->GetList());
     SetShowRetrieving(false);
     moreRowShown_ = false;
     const int count = page->GetList()->GetCount();
     int before = 0;
-    CMirelRespSpecCommentList* kept = CommentList();
+    CMirelRespXmlCommentList* kept = CommentList();
     if (kept == nullptr) {
-        auto* copy = new (std::nothrow) CMirelRespSpecCommentList(*page);
+        auto* copy = new (std::nothrow) CMirelRespXmlCommentList(*page);
         MIREL_VIEW_REQUIRE(copy);
         KeepResponse(copy);
         kept = copy;
@@ -157,16 +157,16 @@ MIResult MirelCommentListForm::FillForm(CMirelRespSpecBase* response)
         MIREL_VIEW_REQUIRE(kept->GetList());
         before = kept->GetList()->GetCount();
         for (int i = 0; i < count; ++i) {
-            auto* element = dynamic_cast<const CMirelRespSpecCommentElement*>(page->GetList()->GetAt(i));
+            auto* element = dynamic_cast<const CMirelRespXmlCommentElement*>(page->GetList()->GetAt(i));
             MIREL_VIEW_REQUIRE(element);
-            kept->GetList()->Add(new CMirelRespSpecCommentElement(*element));
+            kept->GetList()->Add(new CMirelRespXmlCommentElement(*element));
         }
         kept->SetEndNum(kept->GetEndNum() + count);
     }
     const bool more = count >= PAGE_SIZE;
     int next = before;
     if (before > 0) {
-        const CMirelRespSpecCommentElement* first = ElementAt(before);
+        const CMirelRespXmlCommentElement* first = ElementAt(before);
         if (first == nullptr) {
             // An empty page: the get-more row goes.
             listViewItemCount_ = static_cast<int>(rowKeys_.size());
@@ -181,7 +181,7 @@ MIResult MirelCommentListForm::FillForm(CMirelRespSpecBase* response)
     }
     moreRowState_ = 1;
     for (int i = next; i < kept->GetList()->GetCount(); ++i) {
-        const CMirelRespSpecCommentElement* element = ElementAt(i);
+        const CMirelRespXmlCommentElement* element = ElementAt(i);
         if (element == nullptr) continue;
         rowKeys_.push_back(element->GetCommentId());
         listViewItemCount_ = static_cast<int>(rowKeys_.size());
@@ -204,7 +204,7 @@ void MirelCommentListForm::OfferMoreAgain()
     listView_->RefreshList(static_cast<int>(rowKeys_.size()), LIST_REFRESH_TYPE_ITEM_MODIFY);
 }
 
-MIResult MirelCommentListForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelCommentListForm::FillFormError(CMirelRespXmlBase* response)
 {
     SetShowProcessing(false);
     OfferMoreAgain();
@@ -255,7 +255,7 @@ MIResult MirelCommentListForm::DrawOwnIcons(MirelProductListItem& item)
     return E_SUCCESS;
 }
 
-MIResult MirelCommentListForm::DrawWriter(const CMirelRespSpecCommentElement& element, MirelProductListItem& item)
+MIResult MirelCommentListForm::DrawWriter(const CMirelRespXmlCommentElement& element, MirelProductListItem& item)
 {
     const String writer = element.GetSellerCommentYn() ? MirelViewUtil::LocalizedString("IDS_DELMA_BODY_SELLER")
                                                        : MaskedLoginId(element.GetLoginId());
@@ -263,14 +263,14 @@ MIResult MirelCommentListForm::DrawWriter(const CMirelRespSpecCommentElement& el
                            WHITE, WHITE, true);
 }
 
-MIResult MirelCommentListForm::DrawRating(const CMirelRespSpecCommentElement& element, MirelProductListItem& item)
+MIResult MirelCommentListForm::DrawRating(const CMirelRespXmlCommentElement& element, MirelProductListItem& item)
 {
     std::unique_ptr<Bitmap> stars(MirelViewUtil::CreateRatingBitmapN(element.GetAverageRating(), false));
     MIREL_VIEW_REQUIRE(stars);
     return item.AddElement(Rectangle(12, 58, 120, 24), ELEMENT_STARS, *stars);
 }
 
-MIResult MirelCommentListForm::DrawProductComment(const CMirelRespSpecCommentElement& element,
+MIResult MirelCommentListForm::DrawProductComment(const CMirelRespXmlCommentElement& element,
                                                   MirelProductListItem& item)
 {
     String text = element.GetProductComment();
@@ -300,7 +300,7 @@ ListItemBase* MirelCommentListForm::CreateItem(int index, int)
             return nullptr;
         return item.release();
     }
-    const CMirelRespSpecCommentElement* element = ElementAt(index);
+    const CMirelRespXmlCommentElement* element = ElementAt(index);
     if (element == nullptr) return nullptr;
     CMirelConfiguration* config = Config();
     if (config == nullptr) {
@@ -343,7 +343,7 @@ ListItemBase* MirelCommentListForm::CreateItem(int index, int)
     return item.release();
 }
 
-void MirelCommentListForm::StackWithIds(int formId, const CMirelRespSpecCommentElement& element,
+void MirelCommentListForm::StackWithIds(int formId, const CMirelRespXmlCommentElement& element,
                                         bool withProductTexts)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
@@ -381,7 +381,7 @@ void MirelCommentListForm::OnListViewItemStateChanged(ListView& list, int index,
         SendInitialRequest();
         return;
     }
-    const CMirelRespSpecCommentElement* element = ElementAt(index);
+    const CMirelRespXmlCommentElement* element = ElementAt(index);
     if (element == nullptr) return;
     selectedCommentId_ = element->GetCommentId();
     if (elementId == ELEMENT_DELETE) {
@@ -427,7 +427,7 @@ MIResult MirelCommentListForm::Login()
     return MirelListFormBase::Login();
 }
 
-MIResult MirelCommentListForm::FillLoginForm(CMirelRespSpecBase* response)
+MIResult MirelCommentListForm::FillLoginForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_TRY(MirelListFormBase::FillLoginForm(response));
     MirelViewManager* manager = MirelViewManager::Existing();

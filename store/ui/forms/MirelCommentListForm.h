@@ -8,8 +8,8 @@
 
 #include "form/MirelListFormBase.h"
 
-class CMirelRespSpecCommentElement;
-class CMirelRespSpecCommentList;
+class CMirelRespXmlCommentElement;
+class CMirelRespXmlCommentList;
 class MirelProductListItem;
 
 class MirelCommentListForm : public MirelListFormBase {
@@ -37,8 +37,8 @@ public:
     MIResult SendInitialRequest() override { return SendCommentListRequest(); }
     virtual MIResult SendCommentListRequest();
     virtual MIResult SendCommentDeleteRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     MIResult FillError(CMirelRespErrorBase* error) override;
     Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
     void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
@@ -46,26 +46,26 @@ public:
     void HandleButtonAction(int actionId) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
     MIResult Login() override;
-    MIResult FillLoginForm(CMirelRespSpecBase* response) override;
+    MIResult FillLoginForm(CMirelRespXmlBase* response) override;
 
-    virtual MIResult DrawWriter(const CMirelRespSpecCommentElement& element, MirelProductListItem& item);
-    virtual MIResult DrawRating(const CMirelRespSpecCommentElement& element, MirelProductListItem& item);
-    virtual MIResult DrawProductComment(const CMirelRespSpecCommentElement& element, MirelProductListItem& item);
+    virtual MIResult DrawWriter(const CMirelRespXmlCommentElement& element, MirelProductListItem& item);
+    virtual MIResult DrawRating(const CMirelRespXmlCommentElement& element, MirelProductListItem& item);
+    virtual MIResult DrawProductComment(const CMirelRespXmlCommentElement& element, MirelProductListItem& item);
     virtual MIResult DrawMoreButton(MirelProductListItem& item);
 
     // "name@***" of "name@domain"; "@***" for an id without "@".
     static MIString MaskedLoginId(const MIString& loginId);
 
-    CMirelRespSpecCommentList* CommentList() const;
+    CMirelRespXmlCommentList* CommentList() const;
     int MoreRowState() const { return moreRowState_; }
     bool AddAfterLogin() const { return addAfterLogin_; }
 
 private:
-    const CMirelRespSpecCommentElement* ElementAt(int index) const;
+    const CMirelRespXmlCommentElement* ElementAt(int index) const;
     // A next page that failed: the get-more row offers it again.
     void OfferMoreAgain();
     MIResult DrawOwnIcons(MirelProductListItem& item);
-    void StackWithIds(int formId, const CMirelRespSpecCommentElement& element, bool withProductTexts);
+    void StackWithIds(int formId, const CMirelRespXmlCommentElement& element, bool withProductTexts);
 
     int moreRowState_ = 1;
     bool addAfterLogin_ = false;

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "protocol/CMirelReqSpecCommentDetail.h"
-#include "protocol/CMirelReqSpecCommentModify.h"
-#include "protocol/CMirelReqSpecCommentRegister.h"
-#include "protocol/CMirelReqSpecRatingAuthority.h"
-#include "response/CMirelRespSpecCommentDetail.h"
-#include "response/CMirelRespSpecRatingAuthority.h"
+#include "protocol/CMirelReqXmlCommentDetail.h"
+#include "protocol/CMirelReqXmlCommentModify.h"
+#include "protocol/CMirelReqXmlCommentRegister.h"
+#include "protocol/CMirelReqXmlRatingAuthority.h"
+#include "response/CMirelRespXmlCommentDetail.h"
+#include "response/CMirelRespXmlRatingAuthority.h"
 #include "util/MirelViewUtil.h"
 #include "widget/MirelEntryField.h"
 #include "view/MirelViewLog.h"
@@ -56,30 +56,30 @@ MIResult MirelCommentRegisterForm::SendRatingAuthorityRequest()
 {
     String productId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_ID, productId));
-    CMirelReqSpecRatingAuthority request;
+    CMirelReqXmlRatingAuthority request;
     request.SetFunctionId(EMirelXmlFunction_ratingAuthority);
     request.SetProductId(productId);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelCommentRegisterForm::KeepRatingAuthority(CMirelRespSpecBase* response)
+MIResult MirelCommentRegisterForm::KeepRatingAuthority(CMirelRespXmlBase* response)
 {
-    auto* answer = dynamic_cast<CMirelRespSpecRatingAuthority*>(response);
+    auto* answer = dynamic_cast<CMirelRespXmlRatingAuthority*>(response);
     MIREL_VIEW_REQUIRE(answer);
-    auto* copy = new (std::nothrow) CMirelRespSpecRatingAuthority(*answer);
+    auto* copy = new (std::nothrow) CMirelRespXmlRatingAuthority(*answer);
     MIREL_VIEW_REQUIRE(copy);
     KeepResponse(copy);
-    ratingAllowed_ = answer->GetAuthorityRating() == CMirelRespSpecRatingAuthority::EMirelRespRatingAuthority_Rate;
+    ratingAllowed_ = answer->GetAuthorityRating() == CMirelRespXmlRatingAuthority::EMirelRespRatingAuthority_Rate;
     return E_SUCCESS;
 }
 
-MIResult MirelCommentRegisterForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCommentRegisterForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
     case EMirelXmlFunction_ratingAuthority:
         MIREL_VIEW_TRY(KeepRatingAuthority(response));
-        grantedRating_ = static_cast<CMirelRespSpecRatingAuthority*>(response)->GetRatingValue();
+        grantedRating_ = static_cast<CMirelRespXmlRatingAuthority*>(response)->GetRatingValue();
         return CreateEditArea();
     case EMirelXmlFunction_commentRegister: CloseWithReload(); return E_SUCCESS;
     default: return MirelScrollableDetailFormBase::FillForm(response);
@@ -138,7 +138,7 @@ void MirelCommentRegisterForm::ValidateAndSave()
 MIResult MirelCommentRegisterForm::SendSaving(CMirelReqBase& request)
 {
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
@@ -154,7 +154,7 @@ MIResult MirelCommentRegisterForm::SendCommentSaveRequest()
         MIREL_VIEW_FAILED(E_INVALID_ARG);
         return E_INVALID_ARG;
     }
-    CMirelReqSpecCommentRegister request;
+    CMirelReqXmlCommentRegister request;
     request.SetFunctionId(EMirelXmlFunction_commentRegister);
     request.SetProductId(productId);
     request.SetComment(comment);
@@ -197,14 +197,14 @@ MIResult MirelCommentModifyForm::SendCommentDetailRequest()
     String productId, commentId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_ID, productId));
     MIREL_VIEW_TRY(ViewParam().GetParam(100017, commentId));
-    CMirelReqSpecCommentDetail request;
+    CMirelReqXmlCommentDetail request;
     request.SetFunctionId(EMirelXmlFunction_commentDetail);
     request.SetProductId(productId);
     request.SetCommentId(commentId);
     return SendSaving(request);
 }
 
-MIResult MirelCommentModifyForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCommentModifyForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -214,7 +214,7 @@ MIResult MirelCommentModifyForm::FillForm(CMirelRespSpecBase* response)
         return SendCommentDetailRequest();
     case EMirelXmlFunction_commentDetail: {
         SetShowProcessing(false);
-        auto* detail = dynamic_cast<CMirelRespSpecCommentDetail*>(response);
+        auto* detail = dynamic_cast<CMirelRespXmlCommentDetail*>(response);
         MIREL_VIEW_REQUIRE(detail);
         MIREL_VIEW_TRY(CreateEditArea());
         if (ratingAllowed_ && picker_ != nullptr) picker_->BuildRatingLabel(detail->GetRatingValue() / 2);
@@ -241,7 +241,7 @@ MIResult MirelCommentModifyForm::SendCommentSaveRequest()
     }
     String rating;
     if (ratingAllowed_ && picker_ != nullptr) rating = Qel::Base::Integer::ToString(picker_->Rating() * 2);
-    CMirelReqSpecCommentModify request;
+    CMirelReqXmlCommentModify request;
     request.SetFunctionId(EMirelXmlFunction_commentModify);
     request.SetProductId(productId);
     request.SetCommentId(commentId);

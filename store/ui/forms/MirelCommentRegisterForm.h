@@ -26,7 +26,7 @@ public:
     MirelCommentRegisterForm();
 
     MIResult SendInitialRequest() override { return SendRatingAuthorityRequest(); }
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     virtual MIResult CreateEditArea();
     virtual MIResult SendRatingAuthorityRequest();
     virtual MIResult SendCommentSaveRequest();
@@ -45,7 +45,7 @@ public:
 
 protected:
     // Keeps the rating answer and notes whether a rating is allowed.
-    MIResult KeepRatingAuthority(CMirelRespSpecBase* response);
+    MIResult KeepRatingAuthority(CMirelRespXmlBase* response);
     // Checks the inputs and saves, or shows why not.
     void ValidateAndSave();
     MIResult SendSaving(CMirelReqBase& request);
@@ -61,7 +61,7 @@ public:
     MirelCommentModifyForm();
 
     MIResult SendInitialRequest() override { return SendRatingAuthorityRequest(); }
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult SendCommentSaveRequest() override;
     virtual MIResult SendCommentDetailRequest();
 };

@@ -1,8 +1,8 @@
 #include "forms/MirelCorvaneCoordinateForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecVerificationAuthority.h"
-#include "response/CMirelRespSpecVerificationAuthority.h"
+#include "protocol/CMirelReqXmlVerificationAuthority.h"
+#include "response/CMirelRespXmlVerificationAuthority.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -64,25 +64,25 @@ MIResult MirelCorvaneCoordinateForm::CreateScrollPanelDetail()
     MIREL_VIEW_REQUIRE(scroll_);
     int y = 12;
     MIREL_VIEW_TRY(AddLabel(String(TITLE), y, false));
-    struct Spec {
+    struct FieldSetup {
         const char* title;
         bool masked;
         const char* text;
     };
-    const Spec specs[FIELD_COUNT] = {{"Warp code", true, ""},       {"Fake model name", false, ""},
+    const FieldSetup setups[FIELD_COUNT] = {{"Warp code", true, ""},       {"Fake model name", false, ""},
                                      {"Fake IMEI", false, ""},      {"Fake MCC", false, "000"},
                                      {"Fake MNC", false, ""},       {"Fake CSC", false, ""}};
     for (int i = 0; i < FIELD_COUNT; ++i) {
         auto* field = new EditField();
         result r = field->Construct(Rectangle(12, y, ClientRect().width - 24, 110),
-                                    specs[i].masked ? EDIT_FIELD_STYLE_PASSWORD : EDIT_FIELD_STYLE_NORMAL,
+                                    setups[i].masked ? EDIT_FIELD_STYLE_PASSWORD : EDIT_FIELD_STYLE_NORMAL,
                                     INPUT_STYLE_OVERLAY, true, 255);
         if (!IsFailed(r)) {
-            field->SetTitleText(String(specs[i].title));
+            field->SetTitleText(String(setups[i].title));
             field->SetGuideText(String());
             if (i == WARP_CODE) field->SetLowerCaseModeEnabled(true);
             field->AddActionEventListener(*this);
-            r = field->SetText(String(specs[i].text));
+            r = field->SetText(String(setups[i].text));
         }
         if (!IsFailed(r))
             r = field->SetOverlayKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT,
@@ -155,23 +155,23 @@ MIResult MirelCorvaneCoordinateForm::SendVerificationAuthorityRequest()
     config->SetHostAddr(config->GetHubUrl());
     // Set raw: the request encoder escapes every value once.
     SetShowProcessing(true);
-    CMirelReqSpecVerificationAuthority request;
+    CMirelReqXmlVerificationAuthority request;
     request.SetFunctionId(EMirelXmlFunction_verificationAuthority);
     request.SetPassword(code);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelCorvaneCoordinateForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCorvaneCoordinateForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_verificationAuthority) {
-        auto* answer = dynamic_cast<CMirelRespSpecVerificationAuthority*>(response);
+        auto* answer = dynamic_cast<CMirelRespXmlVerificationAuthority*>(response);
         MirelViewManager* manager = MirelViewManager::Existing();
         CMirelConfiguration* config = Config();
         MIREL_VIEW_REQUIRE(answer);
         MIREL_VIEW_REQUIRE(manager);
         MIREL_VIEW_REQUIRE(config);
-        auto* copy = new CMirelRespSpecVerificationAuthority(*answer);
+        auto* copy = new CMirelRespXmlVerificationAuthority(*answer);
         KeepResponse(copy);
         if (!copy->GetAuthority()) {
             manager->OpenErrorMessageBox(-1, String("Invalid warp code"));

@@ -23,7 +23,7 @@ public:
     MIResult CreateFooterItem() override;
     void HandleSoftkeyAction(int actionId) override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult CreateScrollPanelDetail() override;
     virtual MIResult SendVerificationAuthorityRequest();
 

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "forms/MirelPurchasePricing.h"
-#include "protocol/CMirelReqSpecCommentList.h"
-#include "protocol/CMirelReqSpecCouponList.h"
-#include "response/CMirelRespSpecCouponList.h"
+#include "protocol/CMirelReqXmlCommentList.h"
+#include "protocol/CMirelReqXmlCouponList.h"
+#include "response/CMirelRespXmlCouponList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
@@ -133,19 +133,19 @@ MIResult MirelCouponListForm::CreateListItemFormat(int height)
 
 MIResult MirelCouponListForm::SendCouponListRequest()
 {
-    CMirelReqSpecCouponList request;
+    CMirelReqXmlCouponList request;
     request.SetFunctionId(EMirelXmlFunction_customerCouponList);
     request.SetStartNum(StartNum());
     request.SetEndNum(EndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelCouponListForm::KeepPage(const CMirelRespSpecCouponList& page, int& shown)
+MIResult MirelCouponListForm::KeepPage(const CMirelRespXmlCouponList& page, int& shown)
 {
-    auto* kept = dynamic_cast<CMirelRespSpecCouponList*>(KeptResponse());
+    auto* kept = dynamic_cast<CMirelRespXmlCouponList*>(KeptResponse());
     if (kept == nullptr) {
         shown = 0;
-        auto* copy = new (std::nothrow) CMirelRespSpecCouponList(page);
+        auto* copy = new (std::nothrow) CMirelRespXmlCouponList(page);
         MIREL_VIEW_REQUIRE(copy);
         KeepResponse(copy);
         return E_SUCCESS;
@@ -155,9 +155,9 @@ MIResult MirelCouponListForm::KeepPage(const CMirelRespSpecCouponList& page, int
     const Qel::Base::Collection::ArrayList* more = page.GetList();
     const int count = more != nullptr ? more->GetCount() : 0;
     for (int i = 0; i < count; ++i) {
-        auto* element = dynamic_cast<const CMirelRespSpecCouponElement*>(more->GetAt(i));
+        auto* element = dynamic_cast<const CMirelRespXmlCouponElement*>(more->GetAt(i));
         MIREL_VIEW_REQUIRE(element);
-        auto* copy = new (std::nothrow) CMirelRespSpecCouponElement(*element);
+        auto* copy = new (std::nothrow) CMirelRespXmlCouponElement(*element);
         MIREL_VIEW_REQUIRE(copy);
         kept->GetList()->Add(copy);
     }
@@ -165,11 +165,11 @@ MIResult MirelCouponListForm::KeepPage(const CMirelRespSpecCouponList& page, int
     return E_SUCCESS;
 }
 
-MIResult MirelCouponListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCouponListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (!IsVoucherList(response->GetFunctionId())) return MirelFormBase::FillForm(response);
-    auto* page = dynamic_cast<CMirelRespSpecCouponList*>(response);
+    auto* page = dynamic_cast<CMirelRespXmlCouponList*>(response);
     MIREL_VIEW_REQUIRE(page);
     MIREL_VIEW_REQUIRE(customList_);
     SetShowRetrieving(false);
@@ -187,18 +187,18 @@ MIResult MirelCouponListForm::AddVoucherRows(int first)
     MirelResourceRepository* repository = MirelResourceRepository::Instance();
     MIREL_VIEW_REQUIRE(repository);
     for (int id : {13015, 13016, 13017}) MIREL_VIEW_REQUIRE(repository->BitmapById(id));
-    auto* kept = dynamic_cast<CMirelRespSpecCouponList*>(KeptResponse());
+    auto* kept = dynamic_cast<CMirelRespXmlCouponList*>(KeptResponse());
     MIREL_VIEW_REQUIRE(kept);
     MIREL_VIEW_REQUIRE(kept->GetList());
     for (int i = first; i < kept->GetList()->GetCount(); ++i) {
-        auto* voucher = dynamic_cast<const CMirelRespSpecCouponElement*>(kept->GetList()->GetAt(i));
+        auto* voucher = dynamic_cast<const CMirelRespXmlCouponElement*>(kept->GetList()->GetAt(i));
         MIREL_VIEW_REQUIRE(voucher);
         MIREL_VIEW_TRY(AddVoucherRow(*voucher));
     }
     return E_SUCCESS;
 }
 
-MIResult MirelCouponListForm::SetVoucherRowElements(const CMirelRespSpecCouponElement& voucher,
+MIResult MirelCouponListForm::SetVoucherRowElements(const CMirelRespXmlCouponElement& voucher,
                                                    const MirelVoucherValues& values, MirelCustomListItem& row)
 {
     MirelResourceRepository* repository = MirelResourceRepository::Instance();
@@ -229,7 +229,7 @@ MIResult MirelCouponListForm::SetVoucherRowElements(const CMirelRespSpecCouponEl
     return E_SUCCESS;
 }
 
-MIResult MirelCouponListForm::AddVoucherRow(const CMirelRespSpecCouponElement& voucher)
+MIResult MirelCouponListForm::AddVoucherRow(const CMirelRespXmlCouponElement& voucher)
 {
     MIREL_VIEW_REQUIRE(rowFormat_);
     const MirelVoucherValues values = MirelPurchasePricing::VoucherOf(voucher);
@@ -260,7 +260,7 @@ void MirelCouponListForm::AddEmptyRowEntries()
     rateFlags_.push_back(false);
 }
 
-MIResult MirelCouponListForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelCouponListForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (IsVoucherList(response->GetFunctionId())) SetShowRetrieving(false);
@@ -476,16 +476,16 @@ MIResult MirelCouponSelectListForm::SendCouponListRequest()
 {
     String productId;
     MIREL_VIEW_TRY(ViewParam().GetParam(100003, productId));
-    CMirelReqSpecPurchaseCouponList request;
+    CMirelReqXmlPurchaseCouponList request;
     request.SetFunctionId(EMirelXmlFunction_purchaseCouponList);
     request.SetProductId(productId);
     // The not-apply row is no voucher.
     request.SetStartNum(StartNum() - 1);
     request.SetEndNum(EndNum() - 1);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelCouponSelectListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCouponSelectListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     MIResult r = MirelCouponListForm::FillForm(response);
@@ -543,9 +543,9 @@ MIResult MirelCouponSelectListForm::FillImage(CMirelRespImgBase* response)
     return MirelViewBase::FillImage(response);
 }
 
-const CMirelRespSpecCouponElement* MirelCouponListForm::KeptVoucher(int index) const
+const CMirelRespXmlCouponElement* MirelCouponListForm::KeptVoucher(int index) const
 {
-    auto* kept = dynamic_cast<CMirelRespSpecCouponList*>(KeptResponse());
+    auto* kept = dynamic_cast<CMirelRespXmlCouponList*>(KeptResponse());
     if (kept == nullptr || kept->GetList() == nullptr) return nullptr;
-    return dynamic_cast<const CMirelRespSpecCouponElement*>(kept->GetList()->GetAt(index));
+    return dynamic_cast<const CMirelRespXmlCouponElement*>(kept->GetList()->GetAt(index));
 }

@@ -15,10 +15,10 @@
 #include "form/MirelListFormBase.h"
 
 namespace Qel { namespace Ui { namespace Controls { class Button; } } }
-class CMirelRespSpecCouponElement;
+class CMirelRespXmlCouponElement;
 class MirelCustomListItem;
 struct MirelVoucherValues;
-class CMirelRespSpecCouponList;
+class CMirelRespXmlCouponList;
 
 class MirelCouponListForm : public MirelListFormBase {
 public:
@@ -33,8 +33,8 @@ public:
     MIResult CreateSoftkey() override { return E_SUCCESS; }
     void HandleSoftkeyAction(int actionId) override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     MIResult CreateListItemFormat(int height) override;
     void OnItemStateChanged(const Qel::Ui::Control& source, int index, int itemId, Qel::Ui::ItemStatus status) override;
     void OnItemStateChanged(const Qel::Ui::Control& source, int index, int itemId, int,
@@ -47,9 +47,9 @@ public:
     virtual MIResult SendCouponListRequest();
 
     // A voucher row's badge, discount, name and validity (and check box).
-    MIResult SetVoucherRowElements(const CMirelRespSpecCouponElement& voucher, const MirelVoucherValues& values,
+    MIResult SetVoucherRowElements(const CMirelRespXmlCouponElement& voucher, const MirelVoucherValues& values,
                                    MirelCustomListItem& row);
-    const CMirelRespSpecCouponElement* KeptVoucher(int index) const;
+    const CMirelRespXmlCouponElement* KeptVoucher(int index) const;
     const Qel::Ui::Controls::CustomListItemFormat* RowFormat() const { return rowFormat_; }
 
     int RowCount() const { return static_cast<int>(rates_.size()); }
@@ -60,10 +60,10 @@ public:
 protected:
     // Keeps the first page or appends a later one to the kept list; `shown`
     // gets how many vouchers the kept list held before.
-    MIResult KeepPage(const CMirelRespSpecCouponList& page, int& shown);
+    MIResult KeepPage(const CMirelRespXmlCouponList& page, int& shown);
     // Adds the rows of the kept vouchers from `first` on.
     MIResult AddVoucherRows(int first);
-    MIResult AddVoucherRow(const CMirelRespSpecCouponElement& voucher);
+    MIResult AddVoucherRow(const CMirelRespXmlCouponElement& voucher);
     // The choice list gives its voucher rows a check box.
     virtual bool RowsHaveCheckBox() const { return false; }
     // The row entries of a row without voucher (the not-apply row).
@@ -85,7 +85,7 @@ public:
     MIResult CreateFooterItem() override;
     void HandleSoftkeyAction(int actionId) override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult CreateList() override;
     void OnItemStateChanged(const Qel::Ui::Control& source, int index, int itemId, Qel::Ui::ItemStatus status) override;
     MIResult FillImage(CMirelRespImgBase* response) override;

@@ -1,7 +1,7 @@
 #include "forms/MirelCouponRegisterForm.h"
 
-#include "protocol/CMirelReqSpecCustomerCouponRegister.h"
-#include "response/CMirelRespSpecBase.h"
+#include "protocol/CMirelReqXmlCustomerCouponRegister.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -110,16 +110,16 @@ MIResult MirelCouponRegisterForm::SendRegisterCouponRequest()
     // The request writer escapes the text for XML itself: escaping it here
     // too would send "&amp;" for "&".
     code.ToUpperCase();
-    CMirelReqSpecCustomerCouponRegister request;
+    CMirelReqXmlCustomerCouponRegister request;
     request.SetFunctionId(EMirelXmlFunction_customerCouponRegister);
     request.SetCouponCode(code);
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
 
-MIResult MirelCouponRegisterForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelCouponRegisterForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_customerCouponRegister) {

@@ -20,7 +20,7 @@ public:
     MIResult CreateSoftkey() override { return E_SUCCESS; }
     void HandleSoftkeyAction(int actionId) override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     virtual MIResult SendRegisterCouponRequest();
 
     Qel::Ui::Controls::EditField* CodeField() const { return field_; }

@@ -2,8 +2,8 @@
 
 #include "config/CMirelConfiguration.h"
 #include "form/MirelProductDetailFormBase.h"
-#include "protocol/CMirelReqSpecTermInformation.h"
-#include "response/CMirelRespSpecTermInformation.h"
+#include "protocol/CMirelReqXmlTermInformation.h"
+#include "response/CMirelRespXmlTermInformation.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -76,24 +76,24 @@ MIResult MirelDisclaimerForm::SendTermInformationRequest()
 {
     MIREL_VIEW_REQUIRE(description_);
     description_->SetFocusable(false);
-    CMirelReqSpecTermInformation request;
+    CMirelReqXmlTermInformation request;
     request.SetFunctionId(EMirelXmlFunction_termInformation);
     request.flag = 2;
     request.fileFlag = 0;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelDisclaimerForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelDisclaimerForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_termInformation) {
         MIREL_VIEW_TRY(MirelFormBase::FillForm(response));
         return E_SUCCESS;
     }
-    auto* terms = dynamic_cast<CMirelRespSpecTermInformation*>(response);
+    auto* terms = dynamic_cast<CMirelRespXmlTermInformation*>(response);
     MIREL_VIEW_REQUIRE(terms);
     MIREL_VIEW_REQUIRE(description_);
-    auto* copy = new CMirelRespSpecTermInformation(*terms);
+    auto* copy = new CMirelRespXmlTermInformation(*terms);
     KeepResponse(copy);
     MIREL_VIEW_TRY(description_->SetText(copy->GetValue()));
     return Redraw();
@@ -213,7 +213,7 @@ void MirelDisclaimerForm::HandleButtonAction(int actionId)
 MIResult MirelDisclaimerForm::AcceptTerms()
 {
     // Nothing to accept before the text has arrived.
-    auto* terms = dynamic_cast<CMirelRespSpecTermInformation*>(KeptResponse());
+    auto* terms = dynamic_cast<CMirelRespXmlTermInformation*>(KeptResponse());
     if (terms == nullptr) return E_SUCCESS;
     CMirelConfiguration* config = Config();
     MirelViewManager* manager = MirelViewManager::Existing();
@@ -253,7 +253,7 @@ void MirelDisclaimerForm::OnQelLoginSucceeded()
         MIREL_LOG("[MIREL] pViewManager is null!!");
         return;
     }
-    auto* terms = dynamic_cast<CMirelRespSpecTermInformation*>(KeptResponse());
+    auto* terms = dynamic_cast<CMirelRespXmlTermInformation*>(KeptResponse());
     if (terms == nullptr) return;
     config->SetDisclaimerVersion(terms->GetDisclaimerVersion(), true);
     SetReturnValue(static_cast<MirelReturnValueId>(RETURN_ACCEPTED));
@@ -297,11 +297,11 @@ MIResult MirelAboutForm::SendTermInformationRequest()
 {
     MIREL_VIEW_REQUIRE(description_);
     description_->SetFocusable(false);
-    CMirelReqSpecTermInformation request;
+    CMirelReqXmlTermInformation request;
     request.SetFunctionId(EMirelXmlFunction_termInformation);
     request.flag = 3;
     request.fileFlag = 0;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelAboutForm::AddLabel(const MIString& text, int height, int textSize)

@@ -31,7 +31,7 @@ public:
     MIResult CreateFooterItem() override;
     MIResult CreateRetrievingLabel() override { return E_SUCCESS; }
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
     MIResult CreateDetail() override;
 

@@ -5,15 +5,15 @@
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelCategoryListForm.h"
 #include "forms/MirelMainTabs.h"
-#include "protocol/CMirelReqSpecGetDownloadList.h"
-#include "protocol/CMirelReqSpecProductList.h"
-#include "protocol/CMirelReqSpecPromotionBanner.h"
-#include "response/CMirelRespSpecCategoryElement.h"
-#include "response/CMirelRespSpecCategoryList.h"
-#include "response/CMirelRespSpecGetDownloadElement.h"
-#include "response/CMirelRespSpecGetDownloadList.h"
-#include "response/CMirelRespSpecPromotionBannerList.h"
-#include "response/CMirelRespSpecPromotionBannerListElement.h"
+#include "protocol/CMirelReqXmlGetDownloadList.h"
+#include "protocol/CMirelReqXmlProductList.h"
+#include "protocol/CMirelReqXmlPromotionBanner.h"
+#include "response/CMirelRespXmlCategoryElement.h"
+#include "response/CMirelRespXmlCategoryList.h"
+#include "response/CMirelRespXmlGetDownloadElement.h"
+#include "response/CMirelRespXmlGetDownloadList.h"
+#include "response/CMirelRespXmlPromotionBannerList.h"
+#include "response/CMirelRespXmlPromotionBannerListElement.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -160,7 +160,7 @@ MIResult MirelFeaturedListForm::SendRecommendListRequest()
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
-    CMirelReqSpecRecommendProductList request;
+    CMirelReqXmlRecommendProductList request;
     request.SetFunctionId(EMirelXmlFunction_recommendProductList);
     request.SetContentType(EMirelXmlContentType_all);
     request.SetImgWidth(128);
@@ -170,23 +170,23 @@ MIResult MirelFeaturedListForm::SendRecommendListRequest()
     request.SetGender(config->GetGender());
     int age = config->GetRealAge();
     request.SetAgeGroup(age < 0 ? MirelViewUtil::GetAgeGroupbyBirthday() : MirelViewUtil::GetAgeGroup(age));
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelFeaturedListForm::SendPromotionBannerListRequest()
 {
-    CMirelReqSpecPromotionBanner request;
+    CMirelReqXmlPromotionBanner request;
     request.SetFunctionId(EMirelXmlFunction_promotionBannerList);
     request.imgWidth = 480;
     request.imgHeight = 106;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelFeaturedListForm::SendGetDownloadListRequest()
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
-    CMirelReqSpecGetDownloadList request;
+    CMirelReqXmlGetDownloadList request;
     request.SetFunctionId(EMirelXmlFunction_getDownloadList);
     String imei = config->GetImei();
     request.SetImei(imei);
@@ -196,7 +196,7 @@ MIResult MirelFeaturedListForm::SendGetDownloadListRequest()
     request.imgHeight = 70;
     request.contentType = EMirelXmlContentType_all;
     request.alignOrder = EMirelXmlAlign_updated;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 // ---- header rows ----
@@ -249,12 +249,12 @@ MIResult MirelFeaturedListForm::BannerSelector()
     MIREL_VIEW_REQUIRE(manager);
     int wanted = currentFunctionId_ == FUNCTION_FEATURED ? 0 : currentFunctionId_ == FUNCTION_NEW ? 1 : -1;
     if (wanted < 0) return E_FAILURE;
-    auto* banners = dynamic_cast<CMirelRespSpecPromotionBannerList*>(manager->PromotionBannerList());
+    auto* banners = dynamic_cast<CMirelRespXmlPromotionBannerList*>(manager->PromotionBannerList());
     MIREL_VIEW_REQUIRE(banners);
-    std::vector<const CMirelRespSpecPromotionBannerListElement*> hits;
+    std::vector<const CMirelRespXmlPromotionBannerListElement*> hits;
     const Qel::Base::Collection::ArrayList* list = banners->GetList();
     for (int i = 0; list != nullptr && i < list->GetCount() && hits.size() < 4; ++i) {
-        auto* banner = dynamic_cast<const CMirelRespSpecPromotionBannerListElement*>(list->GetAt(i));
+        auto* banner = dynamic_cast<const CMirelRespXmlPromotionBannerListElement*>(list->GetAt(i));
         if (banner != nullptr && banner->GetBannerPos() == wanted) hits.push_back(banner);
     }
     MIString productId(DUMMY_BANNER), imageUrl, type, title;
@@ -308,7 +308,7 @@ MIResult MirelFeaturedListForm::DrawUpdateCount(CustomItem* item)
 
 ListItemBase* MirelFeaturedListForm::CreateCategoryItem(int index)
 {
-    CMirelRespSpecCategoryElement* element = MirelCategoryListForm::CategoryAt(KeptResponse(), index);
+    CMirelRespXmlCategoryElement* element = MirelCategoryListForm::CategoryAt(KeptResponse(), index);
     if (element == nullptr) return nullptr;
     const int width = ClientRect().width;
     const Qel::Graphics::Color white = Qel::Graphics::Color::COLOR_WHITE;
@@ -348,7 +348,7 @@ ListItemBase* MirelFeaturedListForm::CreateItem(int index, int itemWidth)
 
 // ---- replies ----
 
-MIResult MirelFeaturedListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelFeaturedListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -376,7 +376,7 @@ MIResult MirelFeaturedListForm::FillForm(CMirelRespSpecBase* response)
     }
 }
 
-MIResult MirelFeaturedListForm::FillPromotionBannerListForm(CMirelRespSpecBase* response)
+MIResult MirelFeaturedListForm::FillPromotionBannerListForm(CMirelRespXmlBase* response)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     CMirelConfiguration* config = Config();
@@ -394,18 +394,18 @@ MIResult MirelFeaturedListForm::FillPromotionBannerListForm(CMirelRespSpecBase* 
     return E_SUCCESS;
 }
 
-MIResult MirelFeaturedListForm::FillFlexibleCategoryListForm(CMirelRespSpecBase* response)
+MIResult MirelFeaturedListForm::FillFlexibleCategoryListForm(CMirelRespXmlBase* response)
 {
-    auto* reply = dynamic_cast<CMirelRespSpecCategoryList*>(response);
+    auto* reply = dynamic_cast<CMirelRespXmlCategoryList*>(response);
     MIREL_VIEW_REQUIRE(reply);
     MIREL_VIEW_REQUIRE(listView_);
-    CMirelRespSpecCategoryList* kept =
-        MirelCategoryListForm::KeepOrAppend(dynamic_cast<CMirelRespSpecCategoryList*>(KeptResponse()), *reply);
+    CMirelRespXmlCategoryList* kept =
+        MirelCategoryListForm::KeepOrAppend(dynamic_cast<CMirelRespXmlCategoryList*>(KeptResponse()), *reply);
     KeepResponse(kept);
     rowKeys_.clear();
     const Qel::Base::Collection::ArrayList* elements = kept->GetList();
     for (int i = 0; elements != nullptr && i < elements->GetCount(); ++i)
-        if (auto* element = dynamic_cast<const CMirelRespSpecCategoryElement*>(elements->GetAt(i)))
+        if (auto* element = dynamic_cast<const CMirelRespXmlCategoryElement*>(elements->GetAt(i)))
             rowKeys_.push_back(element->GetCategoryId());
     listViewItemCount_ = elements ? elements->GetCount() : 0;
     SetShowRetrieving(false);
@@ -417,16 +417,16 @@ MIResult MirelFeaturedListForm::FillFlexibleCategoryListForm(CMirelRespSpecBase*
     return E_SUCCESS;
 }
 
-MIResult MirelFeaturedListForm::FillGetDownloadListForm(CMirelRespSpecBase* response)
+MIResult MirelFeaturedListForm::FillGetDownloadListForm(CMirelRespXmlBase* response)
 {
-    auto* list = dynamic_cast<CMirelRespSpecGetDownloadList*>(response);
+    auto* list = dynamic_cast<CMirelRespXmlGetDownloadList*>(response);
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(list);
     MIREL_VIEW_REQUIRE(config);
     int count = 0;
     const Qel::Base::Collection::ArrayList* elements = list->GetList();
     for (int i = 0; elements != nullptr && i < elements->GetCount(); ++i) {
-        auto* element = dynamic_cast<const CMirelRespSpecGetDownloadElement*>(elements->GetAt(i));
+        auto* element = dynamic_cast<const CMirelRespXmlGetDownloadElement*>(elements->GetAt(i));
         if (element == nullptr) continue;
         bool installed = false;
         MIString version;
@@ -456,7 +456,7 @@ MIResult MirelFeaturedListForm::FillGetDownloadListForm(CMirelRespSpecBase* resp
     return E_SUCCESS;
 }
 
-MIResult MirelFeaturedListForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelFeaturedListForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_login) return MirelFormBase::FillFormError(response);
@@ -505,7 +505,7 @@ MIResult MirelFeaturedListForm::Refresh()
 
 void MirelFeaturedListForm::OpenFlexibleCategory(int index)
 {
-    CMirelRespSpecCategoryElement* element = MirelCategoryListForm::CategoryAt(KeptResponse(), index);
+    CMirelRespXmlCategoryElement* element = MirelCategoryListForm::CategoryAt(KeptResponse(), index);
     MirelViewManager* manager = MirelViewManager::Existing();
     if (element == nullptr || manager == nullptr) return;
     MirelViewParam params;

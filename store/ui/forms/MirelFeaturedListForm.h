@@ -22,8 +22,8 @@ public:
     void HandleTabAction(int actionId) override;
     void HandleButtonAction(int actionId) override;
     MIResult SendInitialRequest() override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     MIResult FillImage(CMirelRespImgBase* response) override;
     MIResult Clean() override;
     MIResult Refresh() override;
@@ -38,9 +38,9 @@ public:
     virtual MIResult SendRecommendListRequest();
     virtual MIResult SendPromotionBannerListRequest();
     virtual MIResult SendGetDownloadListRequest();
-    virtual MIResult FillPromotionBannerListForm(CMirelRespSpecBase* response);
-    virtual MIResult FillGetDownloadListForm(CMirelRespSpecBase* response);
-    virtual MIResult FillFlexibleCategoryListForm(CMirelRespSpecBase* response);
+    virtual MIResult FillPromotionBannerListForm(CMirelRespXmlBase* response);
+    virtual MIResult FillGetDownloadListForm(CMirelRespXmlBase* response);
+    virtual MIResult FillFlexibleCategoryListForm(CMirelRespXmlBase* response);
     virtual MIResult BannerSelector();
     virtual MIResult ShowSmartView();
 

@@ -7,9 +7,9 @@
 #include <cstdio>
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecCommentList.h"
-#include "response/CMirelRespSpecCouponElement.h"
-#include "response/CMirelRespSpecCouponList.h"
+#include "protocol/CMirelReqXmlCommentList.h"
+#include "response/CMirelRespXmlCouponElement.h"
+#include "response/CMirelRespXmlCouponList.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -113,16 +113,16 @@ MIResult MirelIntegratedBillingForm::SendCouponListRequest()
 {
     String productId;
     MIREL_VIEW_TRY(ViewParam().GetParam(100003, productId));
-    CMirelReqSpecPurchaseCouponList request;
+    CMirelReqXmlPurchaseCouponList request;
     request.SetFunctionId(EMirelXmlFunction_purchaseCouponList);
     request.SetProductId(productId);
     request.SetStartNum(1);
     request.SetEndNum(1000);
     request.allCoupon = true;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelIntegratedBillingForm::BuildScreen(CMirelRespSpecBase* vouchers)
+MIResult MirelIntegratedBillingForm::BuildScreen(CMirelRespXmlBase* vouchers)
 {
     MIREL_VIEW_REQUIRE(Config());
     contentBottom_ = 12;
@@ -158,34 +158,34 @@ MIResult MirelIntegratedBillingForm::BuildScreen(CMirelRespSpecBase* vouchers)
     return E_SUCCESS;
 }
 
-MIResult MirelIntegratedBillingForm::SetVoucher(CMirelRespSpecBase* response)
+MIResult MirelIntegratedBillingForm::SetVoucher(CMirelRespXmlBase* response)
 {
     if (KeptResponse() != nullptr) return E_FAILURE;
-    auto* list = dynamic_cast<CMirelRespSpecCouponList*>(response);
+    auto* list = dynamic_cast<CMirelRespXmlCouponList*>(response);
     MIREL_VIEW_REQUIRE(list);
-    auto* copy = new (std::nothrow) CMirelRespSpecCouponList(*list);
+    auto* copy = new (std::nothrow) CMirelRespXmlCouponList(*list);
     MIREL_VIEW_REQUIRE(copy);
     KeepResponse(copy);
     voucherRows_.clear();
     const Qel::Base::Collection::ArrayList* elements = copy->GetList();
     for (int i = 0; elements != nullptr && i < elements->GetCount(); ++i) {
-        auto* element = dynamic_cast<const CMirelRespSpecCouponElement*>(elements->GetAt(i));
+        auto* element = dynamic_cast<const CMirelRespXmlCouponElement*>(elements->GetAt(i));
         // A voucher whose rate or amount is no number gets no row.
         if (element != nullptr && MirelPurchasePricing::VoucherOf(*element).valid) voucherRows_.push_back(i);
     }
     return E_SUCCESS;
 }
 
-CMirelRespSpecCouponList* MirelIntegratedBillingForm::Vouchers() const
+CMirelRespXmlCouponList* MirelIntegratedBillingForm::Vouchers() const
 {
-    return dynamic_cast<CMirelRespSpecCouponList*>(KeptResponse());
+    return dynamic_cast<CMirelRespXmlCouponList*>(KeptResponse());
 }
 
 MirelVoucherValues MirelIntegratedBillingForm::VoucherOfRow(int row) const
 {
-    CMirelRespSpecCouponList* vouchers = Vouchers();
+    CMirelRespXmlCouponList* vouchers = Vouchers();
     if (vouchers == nullptr || row < 0 || row >= static_cast<int>(voucherRows_.size())) return {};
-    auto* element = dynamic_cast<const CMirelRespSpecCouponElement*>(vouchers->GetList()->GetAt(voucherRows_[row]));
+    auto* element = dynamic_cast<const CMirelRespXmlCouponElement*>(vouchers->GetList()->GetAt(voucherRows_[row]));
     return element ? MirelPurchasePricing::VoucherOf(*element) : MirelVoucherValues();
 }
 
@@ -520,8 +520,8 @@ ListItemBase* MirelIntegratedBillingForm::CreateRentalTermPrice(int itemIndex, i
 
 MIString MirelIntegratedBillingForm::VoucherNameOfRow(int row, MIString& endDate, MIString& badge, int& badgeId) const
 {
-    CMirelRespSpecCouponList* vouchers = Vouchers();
-    auto* element = dynamic_cast<const CMirelRespSpecCouponElement*>(vouchers->GetList()->GetAt(voucherRows_[row]));
+    CMirelRespXmlCouponList* vouchers = Vouchers();
+    auto* element = dynamic_cast<const CMirelRespXmlCouponElement*>(vouchers->GetList()->GetAt(voucherRows_[row]));
     MirelVoucherValues values = MirelPurchasePricing::VoucherOf(*element);
     if (values.IsRate()) {
         badgeId = MirelPurchasePricing::RateBadge(values.rate, badge);

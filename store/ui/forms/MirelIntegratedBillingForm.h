@@ -27,7 +27,7 @@
 #include "Qel/Ui/Listeners.h"
 
 namespace Qel { namespace Ui { namespace Controls { class Button; class Label; } } }
-class CMirelRespSpecCouponList;
+class CMirelRespXmlCouponList;
 
 class MirelIntegratedBillingForm : public MirelDetailFormBase,
                                    public Qel::Ui::ICustomItemEventListener,
@@ -49,8 +49,8 @@ public:
     MIResult CreateFooterItem() override;
     MIResult SendInitialRequest() override { return SendCouponListRequest(); }
     virtual MIResult SendCouponListRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     MIResult FillError(CMirelRespErrorBase* error) override;
     MIResult FillImage(CMirelRespImgBase* response) override;
     void HandleButtonAction(int actionId) override;
@@ -93,7 +93,7 @@ public:
     MIResult SendPsmsPurchaseRequest();
     MIResult SendKoreanPsmsPurchaseRequest();
     MIResult SendCheckPrepaidCardRequest();
-    MIResult FillCheckPrepaidCardForm(CMirelRespSpecBase* response);
+    MIResult FillCheckPrepaidCardForm(CMirelRespXmlBase* response);
     MIResult StackPrepaidCardRegisterForm();
     MIResult SendPrepaidCardPurchaseRequest();
     MIResult StartDirectBillPurchase();
@@ -125,11 +125,11 @@ public:
     bool PurchaseEnabled() const;
 
 protected:
-    MIResult BuildScreen(CMirelRespSpecBase* vouchers);
+    MIResult BuildScreen(CMirelRespXmlBase* vouchers);
     MIResult ReadOffer();
     MIResult CreateProductDetailHeader();
-    MIResult SetVoucher(CMirelRespSpecBase* response);
-    CMirelRespSpecCouponList* Vouchers() const;
+    MIResult SetVoucher(CMirelRespXmlBase* response);
+    CMirelRespXmlCouponList* Vouchers() const;
     // The values of voucher row `row`, read from the kept list by its voucher.
     MirelVoucherValues VoucherOfRow(int row) const;
     MIString VoucherNameOfRow(int row, MIString& endDate, MIString& rateOrPrice, int& badgeId) const;
@@ -144,12 +144,12 @@ protected:
     int SelectedTerm() const { return rentalTerm_ >= 0 ? rentalRows_[rentalTerm_] : -1; }
     MIString RentalTermText() const;
     // The purchase hand-off to the form below, closing with `value`.
-    MIResult HandOver(CMirelRespSpecBase* response, int value);
+    MIResult HandOver(CMirelRespXmlBase* response, int value);
     void SetPurchaseEnabled(bool enabled);
     // Forgets the secrets typed for a purchase once its request is built.
     void ForgetSecrets();
     // The hand-off of a helper's purchase, or its server error shown.
-    MIResult HelperResult(CMirelRespSpecBase* answer, const MIString& orderId, const MIString& productId,
+    MIResult HelperResult(CMirelRespXmlBase* answer, const MIString& orderId, const MIString& productId,
                           const MIString& downloadUri, int value);
     MIString PhoneBillPriceText();
 

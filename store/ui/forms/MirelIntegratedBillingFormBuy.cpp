@@ -5,8 +5,8 @@
 #include "forms/MirelIntegratedBillingForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecEasybuyPurchase.h"
-#include "response/CMirelRespSpecDownloadUri.h"
+#include "protocol/CMirelReqXmlEasybuyPurchase.h"
+#include "response/CMirelRespXmlDownloadUri.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -189,7 +189,7 @@ MIResult MirelIntegratedBillingForm::SendEasyBuyPurchaseRequest(bool showProcess
         if (MirelViewManager* manager = MirelViewManager::Existing()) manager->OpenErrorMessageBox(0xFF01, MIString());
         return E_FAILURE;
     }
-    CMirelReqSpecEasybuyPurchase request;
+    CMirelReqXmlEasybuyPurchase request;
     request.SetFunctionId(EMirelXmlFunction_EasybuyPurchase);
     request.SetProductId(productId);
     request.SetCouponIssuedSeq(sequence);
@@ -207,7 +207,7 @@ MIResult MirelIntegratedBillingForm::SendEasyBuyPurchaseRequest(bool showProcess
     if (showProcessing) SetShowProcessing(true);
     requestRunning_ = true;
     SetPurchaseEnabled(false);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     ForgetSecrets();
     if (IsFailed(r)) {
         requestRunning_ = false;
@@ -240,7 +240,7 @@ MIResult MirelIntegratedBillingForm::SendCyberCashPurchaseRequest()
         if (MirelViewManager* manager = MirelViewManager::Existing()) manager->OpenErrorMessageBox(0xFF01, MIString());
         return E_FAILURE;
     }
-    CMirelReqSpecCyberCashPurchase request;
+    CMirelReqXmlCyberCashPurchase request;
     request.SetFunctionId(EMirelXmlFunction_CyberCashPurchase);
     request.SetProductId(productId);
     request.SetImei(imei);
@@ -254,7 +254,7 @@ MIResult MirelIntegratedBillingForm::SendCyberCashPurchaseRequest()
     SetShowProcessing(true);
     requestRunning_ = true;
     SetPurchaseEnabled(false);
-    r = SendRequest(EMirelInterface_Spec, &request);
+    r = SendRequest(EMirelInterface_Xml, &request);
     ForgetSecrets();
     cashPw = String();
     if (IsFailed(r)) {
@@ -265,7 +265,7 @@ MIResult MirelIntegratedBillingForm::SendCyberCashPurchaseRequest()
     return r;
 }
 
-MIResult MirelIntegratedBillingForm::HandOver(CMirelRespSpecBase* response, int value)
+MIResult MirelIntegratedBillingForm::HandOver(CMirelRespXmlBase* response, int value)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetReturnCode() != 0) {
@@ -276,7 +276,7 @@ MIResult MirelIntegratedBillingForm::HandOver(CMirelRespSpecBase* response, int 
     MIREL_VIEW_REQUIRE(manager);
     MirelFormBase* lower = manager->LowerForm(this);
     MIREL_VIEW_REQUIRE(lower);
-    auto* purchase = dynamic_cast<CMirelRespSpecPurchase*>(response);
+    auto* purchase = dynamic_cast<CMirelRespXmlPurchase*>(response);
     MIREL_VIEW_REQUIRE(purchase);
     MirelViewParam& params = lower->ViewParam();
     MIREL_VIEW_TRY(params.AddParam(100018, purchase->GetOrderId()));
@@ -286,7 +286,7 @@ MIResult MirelIntegratedBillingForm::HandOver(CMirelRespSpecBase* response, int 
     return manager->RemoveForm(false);
 }
 
-MIResult MirelIntegratedBillingForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelIntegratedBillingForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -311,7 +311,7 @@ MIResult MirelIntegratedBillingForm::FillForm(CMirelRespSpecBase* response)
     }
 }
 
-MIResult MirelIntegratedBillingForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelIntegratedBillingForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     const EMirelXmlFunctionId function = response->GetFunctionId();

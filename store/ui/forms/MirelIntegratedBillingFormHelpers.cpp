@@ -14,9 +14,9 @@
 #include "forms/CMirelPrepaidCardHelper.h"
 #include "forms/CMirelPsmsHelper.h"
 #include "forms/MirelKoreanPsmsHelper.h"
-#include "response/CMirelRespSpecCheckPrepaidCard.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecMicroPurchase.h"
+#include "response/CMirelRespXmlCheckPrepaidCard.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlMicroPurchase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelOperatorBilling.h"
 #include "util/MirelViewUtil.h"
@@ -62,7 +62,7 @@ bool MayHaveBeenTaken(int code)
 
 }  // namespace
 
-MIResult MirelIntegratedBillingForm::HelperResult(CMirelRespSpecBase* answer, const MIString& orderId,
+MIResult MirelIntegratedBillingForm::HelperResult(CMirelRespXmlBase* answer, const MIString& orderId,
                                                   const MIString& productId, const MIString& downloadUri, int value)
 {
     MIREL_VIEW_REQUIRE(answer);
@@ -193,8 +193,8 @@ void MirelIntegratedBillingForm::NotifyPsmsHelperStatus(EMirelPsmsHelperState st
     if (response == nullptr || MirelViewManager::Existing() == nullptr) return;
     const bool handedOver = done && done->PaymentSmsHandedOver();
     if (state == PSMS_STATE_COMPLETED) {
-        auto* answer = dynamic_cast<CMirelRespSpecBase*>(response);
-        auto* purchase = dynamic_cast<CMirelRespSpecPurchase*>(response);
+        auto* answer = dynamic_cast<CMirelRespXmlBase*>(response);
+        auto* purchase = dynamic_cast<CMirelRespXmlPurchase*>(response);
         if (purchase != nullptr && answer->GetErrorCode() == 0 && answer->GetReturnCode() == 0) {
             HelperResult(purchase, purchase->GetOrderId(), purchase->GetProductId(), purchase->GetDownloadUri(),
                          RETURN_PSMS);
@@ -247,7 +247,7 @@ void MirelIntegratedBillingForm::NotifyKoreanPsmsHelperStatus(EMirelKoreanPsmsHe
     SetShowProcessing(false);
     if (response == nullptr || MirelViewManager::Existing() == nullptr) return;
     if (state == KOREAN_PSMS_STATE_COMPLETED) {
-        if (auto* purchase = dynamic_cast<CMirelRespSpecMicroPurchase*>(response))
+        if (auto* purchase = dynamic_cast<CMirelRespXmlMicroPurchase*>(response))
             HelperResult(purchase, purchase->GetOrderId(), purchase->GetProductId(), purchase->GetDownloadUri(),
                          RETURN_PSMS);
     } else if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
@@ -259,19 +259,19 @@ void MirelIntegratedBillingForm::NotifyKoreanPsmsHelperStatus(EMirelKoreanPsmsHe
 
 MIResult MirelIntegratedBillingForm::SendCheckPrepaidCardRequest()
 {
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_checkPrepaidCard);
     request.SetSecureConnection(true);
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
 
-MIResult MirelIntegratedBillingForm::FillCheckPrepaidCardForm(CMirelRespSpecBase* response)
+MIResult MirelIntegratedBillingForm::FillCheckPrepaidCardForm(CMirelRespXmlBase* response)
 {
     SetShowProcessing(false);
-    auto* check = dynamic_cast<CMirelRespSpecCheckPrepaidCard*>(response);
+    auto* check = dynamic_cast<CMirelRespXmlCheckPrepaidCard*>(response);
     MIREL_VIEW_REQUIRE(check);
     MirelViewManager* manager = MirelViewManager::Existing();
     MIREL_VIEW_REQUIRE(manager);
@@ -368,7 +368,7 @@ void MirelIntegratedBillingForm::NotifyPrepaidCardHelperStatus(EMirelPrepaidCard
     SetShowProcessing(false);
     if (response == nullptr || MirelViewManager::Existing() == nullptr) return;
     if (state == PREPAID_CARD_STATE_PURCHASE_COMPLETED) {
-        if (auto* purchase = dynamic_cast<CMirelRespSpecPurchase*>(response))
+        if (auto* purchase = dynamic_cast<CMirelRespXmlPurchase*>(response))
             HelperResult(purchase, purchase->GetOrderId(), purchase->GetProductId(), purchase->GetDownloadUri(),
                          RETURN_PREPAID);
     } else if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
@@ -464,8 +464,8 @@ void MirelIntegratedBillingForm::NotifyDirectBillHelperStatus(EMirelDirectBillHe
     }
     std::unique_ptr<CMirelDirectBillHelper> done = std::move(directBillHelper_);
     if (state == DIRECT_BILL_STATE_COMPLETED) {
-        auto* answer = dynamic_cast<CMirelRespSpecBase*>(response);
-        if (auto* purchase = dynamic_cast<CMirelRespSpecPurchase*>(response))
+        auto* answer = dynamic_cast<CMirelRespXmlBase*>(response);
+        if (auto* purchase = dynamic_cast<CMirelRespXmlPurchase*>(response))
             HelperResult(purchase, purchase->GetOrderId(), purchase->GetProductId(), purchase->GetDownloadUri(),
                          RETURN_DIRECT_BILL);
         else if (answer != nullptr)

@@ -2,9 +2,9 @@
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecMicroPurchase.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecMicroPurchase.h"
+#include "protocol/CMirelReqXmlMicroPurchase.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlMicroPurchase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 
@@ -108,7 +108,7 @@ MIResult MirelKoreanPsmsHelper::SendMicroPurchase()
         carrier = config ? config->GetOperatorName() : String();
         kind = String("U");
     }
-    CMirelReqSpecMicroPurchase request;
+    CMirelReqXmlMicroPurchase request;
     transactionId_ = util ? util->GenerateUniqueTransactionId() : 0;
     request.SetTransactionId(transactionId_);
     request.SetFunctionId(EMirelXmlFunction_MicroPurchase);
@@ -127,7 +127,7 @@ MIResult MirelKoreanPsmsHelper::SendMicroPurchase()
     request.SetUdid(imei);
     request.SetRentalTerm(rentalTerm_);
     if (verified_) request.SetOtp(verificationCode_);
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     // The resident number and the code go no further than this request.
     residentNumber_ = String();
     verificationCode_ = String();
@@ -135,7 +135,7 @@ MIResult MirelKoreanPsmsHelper::SendMicroPurchase()
     return r;
 }
 
-MIResult MirelKoreanPsmsHelper::CheckRespSpec(CMirelRespSpecBase* response)
+MIResult MirelKoreanPsmsHelper::CheckRespXml(CMirelRespXmlBase* response)
 {
     if (response == nullptr) {
         state_ = KOREAN_PSMS_STATE_ERROR;
@@ -152,7 +152,7 @@ MIResult MirelKoreanPsmsHelper::CheckRespSpec(CMirelRespSpecBase* response)
 
 MIResult MirelKoreanPsmsHelper::Finalize()
 {
-    if (IsFailed(CheckRespSpec(purchaseResponse_.get()))) {
+    if (IsFailed(CheckRespXml(purchaseResponse_.get()))) {
         if (!purchaseResponse_) return E_FAILURE;
         MIREL_LOG("[MirelKoreanPSmsHelper]PsmsConfirm returned error");
     }
@@ -173,10 +173,10 @@ void MirelKoreanPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelResp
                   static_cast<unsigned>(response->GetTransactionId()), static_cast<unsigned>(transactionId_));
         return;
     }
-    if (type == EMirelInterface_Spec) {
-        auto* answer = dynamic_cast<CMirelRespSpecMicroPurchase*>(response);
+    if (type == EMirelInterface_Xml) {
+        auto* answer = dynamic_cast<CMirelRespXmlMicroPurchase*>(response);
         if (answer == nullptr) return;
-        purchaseResponse_.reset(new CMirelRespSpecMicroPurchase(*answer));
+        purchaseResponse_.reset(new CMirelRespXmlMicroPurchase(*answer));
         Next();
         return;
     }
@@ -195,9 +195,9 @@ void MirelKoreanPsmsHelper::RequestComplete(EMirelInterfaceType type, CMirelResp
     Next();
 }
 
-void MirelKoreanPsmsHelper::NotifyPurchaseVerified(CMirelRespSpecPurchase* purchase)
+void MirelKoreanPsmsHelper::NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase)
 {
-    purchaseResponse_.reset(new CMirelRespSpecMicroPurchase());
+    purchaseResponse_.reset(new CMirelRespXmlMicroPurchase());
     purchaseResponse_->SetTransactionId(purchase->GetTransactionId());
     purchaseResponse_->SetFunctionId(EMirelXmlFunction_MicroPurchase);
     purchaseResponse_->SetProductId(purchase->GetProductId());

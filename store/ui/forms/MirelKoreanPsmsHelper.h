@@ -16,8 +16,8 @@
 #include "forms/CMirelPurchaseVerifier.h"
 
 class CMirelEngInterface;
-class CMirelRespSpecBase;
-class CMirelRespSpecMicroPurchase;
+class CMirelRespXmlBase;
+class CMirelRespXmlMicroPurchase;
 
 enum EMirelKoreanPsmsHelperState : std::uint8_t {
     KOREAN_PSMS_STATE_READY = 0,
@@ -49,7 +49,7 @@ public:
 
     void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override;
     void ReportPendingJobs(Qel::Base::Collection::ArrayList*) override {}
-    void NotifyPurchaseVerified(CMirelRespSpecPurchase* purchase) override;
+    void NotifyPurchaseVerified(CMirelRespXmlPurchase* purchase) override;
     void NotifyPurchaseUnverified(int transactionId) override;
 
     EMirelKoreanPsmsHelperState State() const { return state_; }
@@ -59,7 +59,7 @@ private:
     MIResult SendMicroPurchase();
     // E_SUCCESS when the final report was made.
     MIResult Finalize();
-    MIResult CheckRespSpec(CMirelRespSpecBase* response);
+    MIResult CheckRespXml(CMirelRespXmlBase* response);
     void ReportFinal(EMirelKoreanPsmsHelperState state, CMirelRespBase* response);
 
     EMirelKoreanPsmsHelperState state_ = KOREAN_PSMS_STATE_READY;
@@ -72,7 +72,7 @@ private:
     MIString rentalTerm_;
     bool verified_ = false;
     MIString verificationCode_, carrier_, knownOrderId_;
-    std::unique_ptr<CMirelRespSpecMicroPurchase> purchaseResponse_;
+    std::unique_ptr<CMirelRespXmlMicroPurchase> purchaseResponse_;
     CMirelPurchaseVerifier verifier_;
     bool registered_ = false;
 };

@@ -1,8 +1,8 @@
 #include "forms/MirelKoreanPsmsPurchaseForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecMicroPurchase.h"
-#include "response/CMirelRespSpecBase.h"
+#include "protocol/CMirelReqXmlMicroPurchase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -305,7 +305,7 @@ MIResult MirelKoreanPsmsPurchaseForm::SendCertificationNumber()
     String number = TextOf(phoneField_);
     String carrier = verificationMode_ && operatorButton_ ? operatorButton_->GetText() : config->GetOperatorName();
     String usim("K"), agree("01"), type("A");
-    CMirelReqSpecMicroPurchase request;
+    CMirelReqXmlMicroPurchase request;
     request.SetFunctionId(EMirelXmlFunction_MicroPurchase);
     request.SetProductId(productId);
     request.SetImei(imei);
@@ -320,7 +320,7 @@ MIResult MirelKoreanPsmsPurchaseForm::SendCertificationNumber()
     request.SetTypeCD(type);
     request.SetUdid(imei);
     MIREL_VIEW_TRY(SetShowProcessing(true));
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) {
         MIREL_VIEW_FAILED(r);
         SetShowProcessing(false);
@@ -328,7 +328,7 @@ MIResult MirelKoreanPsmsPurchaseForm::SendCertificationNumber()
     return r;
 }
 
-MIResult MirelKoreanPsmsPurchaseForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelKoreanPsmsPurchaseForm::FillForm(CMirelRespXmlBase* response)
 {
     SetShowProcessing(false);
     MIREL_VIEW_TRY(MirelScrollableDetailFormBase::FillForm(response));

@@ -36,7 +36,7 @@ public:
     MIResult CreateFooterItem() override;
     void HandleButtonAction(int actionId) override;
     void OnPopupClosed(int popupId, int returnValue) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     void OnTextValueChanged(const Qel::Ui::Control& control) override;
     void OnTextValueChangeCanceled(const Qel::Ui::Control&) override {}
     MIResult SendCertificationNumber();

@@ -1,10 +1,10 @@
 #include "forms/MirelMiniProductListForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecGetDownloadList.h"
-#include "response/CMirelRespSpecPurchaseProductElement.h"
-#include "response/CMirelRespSpecGetDownloadElement.h"
-#include "response/CMirelRespSpecGetDownloadList.h"
+#include "protocol/CMirelReqXmlGetDownloadList.h"
+#include "response/CMirelRespXmlPurchaseProductElement.h"
+#include "response/CMirelRespXmlGetDownloadElement.h"
+#include "response/CMirelRespXmlGetDownloadList.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -33,7 +33,7 @@ MirelMiniProductListForm::MirelMiniProductListForm()
     SetName(MIString("MirelMiniProductListForm"));
 }
 
-MIResult MirelMiniProductListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelMiniProductListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -53,7 +53,7 @@ MIResult MirelMiniProductListForm::SendGetDownloadListRequest()
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
     if (config->GetBadgeIsUpdated()) return E_SUCCESS;
-    CMirelReqSpecGetDownloadList request;
+    CMirelReqXmlGetDownloadList request;
     request.SetFunctionId(EMirelXmlFunction_getDownloadList);
     request.startNum = 0;
     request.endNum = 0;
@@ -63,20 +63,20 @@ MIResult MirelMiniProductListForm::SendGetDownloadListRequest()
     request.SetImei(imei);
     request.contentType = EMirelXmlContentType_all;
     request.alignOrder = EMirelXmlAlign_updated;
-    MIREL_VIEW_TRY(SendRequest(EMirelInterface_Spec, &request));
+    MIREL_VIEW_TRY(SendRequest(EMirelInterface_Xml, &request));
     return E_SUCCESS;
 }
 
-MIResult MirelMiniProductListForm::FillGetDownloadListForm(CMirelRespSpecBase* response)
+MIResult MirelMiniProductListForm::FillGetDownloadListForm(CMirelRespXmlBase* response)
 {
-    auto* answer = dynamic_cast<CMirelRespSpecGetDownloadList*>(response);
+    auto* answer = dynamic_cast<CMirelRespXmlGetDownloadList*>(response);
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(answer);
     MIREL_VIEW_REQUIRE(answer->GetList());
     MIREL_VIEW_REQUIRE(config);
     int count = 0;
     for (int i = 0; i < answer->GetList()->GetCount(); ++i) {
-        auto* row = dynamic_cast<CMirelRespSpecGetDownloadElement*>(answer->GetList()->GetAt(i));
+        auto* row = dynamic_cast<CMirelRespXmlGetDownloadElement*>(answer->GetList()->GetAt(i));
         if (row == nullptr) continue;
         bool installed = false;
         String version;
@@ -132,10 +132,10 @@ MIResult MirelMiniProductListForm::CreateProductListItemFormat()
     return E_SUCCESS;
 }
 
-MIResult MirelMiniProductListForm::SetProductListItemExtendedElements(CMirelRespSpecProductElementBase* base,
+MIResult MirelMiniProductListForm::SetProductListItemExtendedElements(CMirelRespXmlProductElementBase* base,
                                                                       MirelCustomListItem* item)
 {
-    auto* element = dynamic_cast<CMirelRespSpecPurchaseProductElement*>(base);
+    auto* element = dynamic_cast<CMirelRespXmlPurchaseProductElement*>(base);
     MIREL_VIEW_REQUIRE(element);
     MIREL_VIEW_REQUIRE(item);
     String version = MirelViewUtil::LocalizedString("IDS_DELMA_BODY_VERSION");

@@ -14,13 +14,13 @@ namespace Qel { namespace Ui { namespace Controls { class CustomListItemFormat; 
 class MirelMiniProductListForm : public MirelPurchasedListForm {
 public:
     MirelMiniProductListForm();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     virtual MIResult SendGetDownloadListRequest();
-    virtual MIResult FillGetDownloadListForm(CMirelRespSpecBase* response);
+    virtual MIResult FillGetDownloadListForm(CMirelRespXmlBase* response);
     // Custom-list rows show the version line where the base shows the
     // rating: a normal row and an update row (with its button and mark).
     MIResult CreateProductListItemFormat() override;
-    MIResult SetProductListItemExtendedElements(CMirelRespSpecProductElementBase* element,
+    MIResult SetProductListItemExtendedElements(CMirelRespXmlProductElementBase* element,
                                                 MirelCustomListItem* item) override;
     Qel::Ui::Controls::CustomListItemFormat* UpdateItemFormat() const { return updateFormat_.get(); }
 

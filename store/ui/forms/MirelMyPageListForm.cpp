@@ -4,8 +4,8 @@
 
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelMainTabs.h"
-#include "protocol/CMirelReqSpecResetEasybuySetting.h"
-#include "response/CMirelRespSpecBase.h"
+#include "protocol/CMirelReqXmlResetEasybuySetting.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -366,12 +366,12 @@ MIResult MirelMyPageListForm::SendDeleteCreditcardRequest()
 {
     CMirelConfiguration* config = Configuration();
     MIREL_VIEW_REQUIRE(config);
-    CMirelReqSpecResetEasybuySetting request;
+    CMirelReqXmlResetEasybuySetting request;
     request.SetFunctionId(EMirelXmlFunction_resetEasybuySetting);
     String userId = config->GetUserId();
     request.SetUserId(userId);
     SetShowProcessing(true);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 void MirelMyPageListForm::RefreshSignInOutState()
@@ -508,7 +508,7 @@ void MirelMyPageListForm::OnUpperFormClosed(int formId, int returnValue)
     }
 }
 
-MIResult MirelMyPageListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelMyPageListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -545,7 +545,7 @@ MIResult MirelMyPageListForm::FillForm(CMirelRespSpecBase* response)
     }
 }
 
-MIResult MirelMyPageListForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelMyPageListForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     MIREL_VIEW_REQUIRE(MirelViewManager::Existing());

@@ -71,8 +71,8 @@ public:
     MIResult CreateFooterItem() override;
     void HandleTabAction(int actionId) override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
                                     Qel::Ui::Controls::ListItemStatus status) override;
     Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
@@ -146,7 +146,7 @@ private:
     MIResult ProceedSns(SnsProviderID provider);
     bool SetRowChecked(MyPageItemActionId row, bool on);
     bool RowChecked(MyPageItemActionId row) const;
-    MIResult FillSwitchReply(CMirelRespSpecBase& response, bool error);
+    MIResult FillSwitchReply(CMirelRespXmlBase& response, bool error);
 
     std::array<Row, ROW_CAPACITY> rows_{};
     Qel::Ui::Controls::Panel* panel_ = nullptr;

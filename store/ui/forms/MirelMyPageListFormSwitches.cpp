@@ -9,7 +9,7 @@
 #include "forms/MirelMyPageListForm.h"
 #include "net/CMirelPushManager.h"
 #include "net/MirelSnsManager.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -458,7 +458,7 @@ void MirelMyPageListForm::OnPushServiceUnregistered(Qel::Base::RequestId, result
     if (CMirelPushManager* push = CMirelPushManager::GetInstance()) push->RemovePushManagerObserver(*this);
 }
 
-MIResult MirelMyPageListForm::FillSwitchReply(CMirelRespSpecBase& response, bool error)
+MIResult MirelMyPageListForm::FillSwitchReply(CMirelRespXmlBase& response, bool error)
 {
     CMirelConfiguration* config = Configuration();
     MIREL_VIEW_REQUIRE(config);

@@ -1,8 +1,8 @@
 #include "forms/MirelNameAuthForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecNameAuthSetting.h"
-#include "response/CMirelRespSpecNameAuthSetting.h"
+#include "protocol/CMirelReqXmlNameAuthSetting.h"
+#include "response/CMirelRespXmlNameAuthSetting.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -155,14 +155,14 @@ MIResult MirelNameAuthForm::SendNameAuthRequest()
     for (EditField* field : fields_) MIREL_VIEW_REQUIRE(field);
     String first = fields_[1]->GetText(), last = fields_[0]->GetText(), ssn = fields_[2]->GetText();
     ssn.Append(fields_[3]->GetText());
-    CMirelReqSpecNameAuthSetting request;
+    CMirelReqXmlNameAuthSetting request;
     request.SetFunctionId(EMirelXmlFunction_nameAuthSetting);
     request.SetFirstName(first);
     request.SetLastName(last);
     request.SetSsn(ssn);
     request.SetSecureConnection(true);
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     // The registration number is not kept once the request is built.
     fields_[2]->SetText(String());
     fields_[3]->SetText(String());
@@ -171,9 +171,9 @@ MIResult MirelNameAuthForm::SendNameAuthRequest()
     return r;
 }
 
-MIResult MirelNameAuthForm::FillNameAuthForm(CMirelRespSpecBase* response)
+MIResult MirelNameAuthForm::FillNameAuthForm(CMirelRespXmlBase* response)
 {
-    auto* reply = dynamic_cast<CMirelRespSpecNameAuthSetting*>(response);
+    auto* reply = dynamic_cast<CMirelRespXmlNameAuthSetting*>(response);
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(reply);
     MIREL_VIEW_REQUIRE(config);
@@ -182,7 +182,7 @@ MIResult MirelNameAuthForm::FillNameAuthForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelNameAuthForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelNameAuthForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_nameAuthSetting)
@@ -194,7 +194,7 @@ MIResult MirelNameAuthForm::FillForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelNameAuthForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelNameAuthForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_nameAuthSetting)

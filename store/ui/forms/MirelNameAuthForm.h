@@ -18,11 +18,11 @@ public:
     MIResult CreateScrollPanelDetail() override;
     MIResult CreateFooterItem() override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
     virtual MIResult SendNameAuthRequest();
-    virtual MIResult FillNameAuthForm(CMirelRespSpecBase* response);
+    virtual MIResult FillNameAuthForm(CMirelRespXmlBase* response);
 
     Qel::Ui::Controls::EditField* Field(int index) const { return fields_[index]; }
 

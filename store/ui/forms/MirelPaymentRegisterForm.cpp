@@ -1,9 +1,9 @@
 #include "forms/MirelPaymentRegisterForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecCreditCardRegister.h"
+#include "protocol/CMirelReqXmlCreditCardRegister.h"
 #include "forms/MirelTermsForm.h"
-#include "response/CMirelRespSpecJoinRegister.h"
+#include "response/CMirelRespXmlJoinRegister.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -417,14 +417,14 @@ bool MirelPaymentRegisterForm::ReadCard(Card& card)
 MIResult MirelPaymentRegisterForm::SendAs(CMirelReqBase& request)
 {
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
 
 MIResult MirelPaymentRegisterForm::SendPaymentSaveRequest()
 {
-    CMirelReqSpecJoinRegister request;
+    CMirelReqXmlJoinRegister request;
     MIREL_VIEW_TRY(MirelTermsForm::FillJoinRegister(ViewParam(), request));
     Card card;
     if (!ReadCard(card)) return E_FAILURE;
@@ -439,7 +439,7 @@ MIResult MirelPaymentRegisterForm::SendPaymentSaveRequest()
 
 MIResult MirelPaymentRegisterForm::SendPaymentSkipRequest()
 {
-    CMirelReqSpecJoinRegister request;
+    CMirelReqXmlJoinRegister request;
     MIREL_VIEW_TRY(MirelTermsForm::FillJoinRegister(ViewParam(), request));
     cardSkipped_ = true;
     return SendAs(request);
@@ -461,7 +461,7 @@ void MirelPaymentRegisterForm::OnPopupClosed(int popupId, int returnValue)
     MirelDetailFormBase::OnPopupClosed(popupId, returnValue);
 }
 
-MIResult MirelPaymentRegisterForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelPaymentRegisterForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_joinRegister) {
@@ -472,17 +472,17 @@ MIResult MirelPaymentRegisterForm::FillForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelPaymentRegisterForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelPaymentRegisterForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     MIREL_VIEW_TRY(MirelDetailFormBase::FillFormError(response));
     return E_SUCCESS;
 }
 
-MIResult MirelPaymentRegisterForm::FillPaymentSaveForm(CMirelRespSpecBase* response)
+MIResult MirelPaymentRegisterForm::FillPaymentSaveForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
-    auto* join = dynamic_cast<CMirelRespSpecJoinRegister*>(response);
+    auto* join = dynamic_cast<CMirelRespXmlJoinRegister*>(response);
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(join);
     MIREL_VIEW_REQUIRE(config);
@@ -554,7 +554,7 @@ void MirelPaymentModifyForm::OnPopupClosed(int popupId, int returnValue)
     MirelPaymentRegisterForm::OnPopupClosed(popupId, returnValue);
 }
 
-MIResult MirelPaymentModifyForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelPaymentModifyForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_creditCardRegister) {
@@ -569,7 +569,7 @@ MIResult MirelPaymentModifyForm::SendPaymentSaveRequest()
 {
     Card card;
     if (!ReadCard(card)) return E_FAILURE;
-    CMirelReqSpecCreditCardRegister request;
+    CMirelReqXmlCreditCardRegister request;
     request.SetFunctionId(EMirelXmlFunction_creditCardRegister);
     request.SetCardType(card.type);
     request.SetCardNum(card.number);
@@ -601,14 +601,14 @@ void MirelPaymentRegisterAndLoginForm::OnFormBackRequested(Form&)
     if (IsFailed(manager->RemoveForm(false))) MIREL_LOG("[MirelView] RemoveForm Failed!!");
 }
 
-MIResult MirelPaymentRegisterAndLoginForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelPaymentRegisterAndLoginForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     MIREL_VIEW_TRY(MirelPaymentRegisterForm::FillForm(response));
     return E_SUCCESS;
 }
 
-MIResult MirelPaymentRegisterAndLoginForm::FillLoginForm(CMirelRespSpecBase* response)
+MIResult MirelPaymentRegisterAndLoginForm::FillLoginForm(CMirelRespXmlBase* response)
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
@@ -626,7 +626,7 @@ MIResult MirelPaymentRegisterAndLoginForm::SendPaymentSaveRequest()
     MIREL_VIEW_TRY(params.GetParam(100023, password));
     Card card;
     if (!ReadCard(card)) return E_FAILURE;
-    CMirelReqSpecLogin request;
+    CMirelReqXmlLogin request;
     request.SetFunctionId(EMirelXmlFunction_login);
     request.SetEmailId(email);
     request.SetPassword(password);

@@ -31,9 +31,9 @@ public:
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
     void OnPopupClosed(int popupId, int returnValue) override;
     void OnUpperFormClosed(int formId, int returnValue) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
-    MIResult FillPaymentSaveForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
+    MIResult FillPaymentSaveForm(CMirelRespXmlBase* response) override;
 
     int GetGroupCount() override;
     int GetItemCount(int groupIndex) override;
@@ -92,7 +92,7 @@ public:
                                            int elementId, Qel::Ui::Controls::ListItemStatus status) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
     void OnPopupClosed(int popupId, int returnValue) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult SendPaymentSaveRequest() override;
 };
 
@@ -102,7 +102,7 @@ public:
     MirelPaymentRegisterAndLoginForm();
     int GetGroupCount() override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillLoginForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillLoginForm(CMirelRespXmlBase* response) override;
     MIResult SendPaymentSaveRequest() override;
 };

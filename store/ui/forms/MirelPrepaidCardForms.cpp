@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
@@ -261,7 +261,7 @@ void MirelPrepaidCardRegisterForm::NotifyPrepaidCardHelperStatus(EMirelPrepaidCa
     MirelViewManager* manager = MirelViewManager::Existing();
     if (response == nullptr || manager == nullptr) return;
     if (state == PREPAID_CARD_STATE_REGISTER_COMPLETED) {
-        auto* answer = dynamic_cast<CMirelRespSpecBase*>(response);
+        auto* answer = dynamic_cast<CMirelRespXmlBase*>(response);
         if (answer == nullptr) return;
         if (answer->GetReturnCode() != 0 || answer->GetErrorCode() != 0)
             manager->OpenErrorMessageBox(answer->GetErrorCode(), MIString());
@@ -273,7 +273,7 @@ void MirelPrepaidCardRegisterForm::NotifyPrepaidCardHelperStatus(EMirelPrepaidCa
     }
 }
 
-MIResult MirelPrepaidCardRegisterForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelPrepaidCardRegisterForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_registerPrepaidCard)

@@ -40,7 +40,7 @@ public:
     void HandleSoftkeyAction(int actionId) override;
     void HandleButtonAction(int actionId) override;
     void OnPopupClosed(int popupId, int returnValue) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     virtual MIResult SendRegisterPrepaidCardRequest();
     void NotifyPrepaidCardHelperStatus(EMirelPrepaidCardHelperState state, CMirelRespBase* response) override;
 

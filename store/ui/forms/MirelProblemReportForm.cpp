@@ -1,8 +1,8 @@
 #include "forms/MirelProblemReportForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecReportAppDefect.h"
-#include "response/CMirelRespSpecBase.h"
+#include "protocol/CMirelReqXmlReportAppDefect.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "widget/MirelEntryField.h"
@@ -169,19 +169,19 @@ MIResult MirelProblemReportForm::SendDefectReportRequest()
     MIREL_VIEW_TRY(ViewParam().GetParam(100003, productId));
     // The request encoder escapes the text for the document: it goes as typed.
     String comment = textField_->GetText(), imei = config->GetImei();
-    CMirelReqSpecReportAppDefect request;
+    CMirelReqXmlReportAppDefect request;
     request.SetFunctionId(EMirelXmlFunction_reportAppDefect);
     request.SetProductId(productId);
     request.SetComment(comment);
     request.SetType(selectedKind_ + 1);
     request.SetImei(imei);
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
 
-MIResult MirelProblemReportForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelProblemReportForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_reportAppDefect) return E_SUCCESS;

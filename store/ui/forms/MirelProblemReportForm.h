@@ -33,7 +33,7 @@ public:
     MIResult CreateFooterItem() override;
     void HandleButtonAction(int actionId) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     void OnItemStateChanged(const Qel::Ui::Control& source, int index, int itemId, Qel::Ui::ItemStatus status) override;
     void OnItemStateChanged(const Qel::Ui::Control& source, int index, int itemId, int elementId,
                             Qel::Ui::ItemStatus status) override;

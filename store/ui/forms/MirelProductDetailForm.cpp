@@ -5,8 +5,8 @@
 
 #include "config/CMirelConfiguration.h"
 #include "net/MirelSnsManager.h"
-#include "protocol/CMirelReqSpecProductDetails.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "protocol/CMirelReqXmlProductDetails.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -62,7 +62,7 @@ MIResult MirelProductDetailForm::SendProductDetailsRequest()
     if (ViewParam().HasParam(100049)) MIREL_VIEW_TRY(ViewParam().GetParam(100049, source));
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
-    CMirelReqSpecProductDetails request;
+    CMirelReqXmlProductDetails request;
     request.SetFunctionId(EMirelXmlFunction_productDetail);
     String imei = config->GetImei();
     request.SetProductId(productId);
@@ -72,10 +72,10 @@ MIResult MirelProductDetailForm::SendProductDetailsRequest()
     request.productImgHeight = 256;
     request.screenImgWidth = 480;
     request.screenImgHeight = 800;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelProductDetailForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelProductDetailForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -105,7 +105,7 @@ MIResult MirelProductDetailForm::FillForm(CMirelRespSpecBase* response)
     }
 }
 
-MIResult MirelProductDetailForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelProductDetailForm::FillFormError(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_EasybuyPurchase ||
@@ -115,10 +115,10 @@ MIResult MirelProductDetailForm::FillFormError(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelProductDetailForm::FillDetailForm(CMirelRespSpecBase* response)
+MIResult MirelProductDetailForm::FillDetailForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_TRY(KeepProductDetail(response));
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(detail);
     MIREL_VIEW_REQUIRE(config);
@@ -183,7 +183,7 @@ MIResult MirelProductDetailForm::AddSectionBox(TextBox*& field, const MIString& 
 
 MIResult MirelProductDetailForm::CreateDescription()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     TextBox* box = nullptr;
     return AddSectionBox(box, detail->GetProductionDescription(), 26, columnUnit_);
@@ -207,7 +207,7 @@ MIString MirelProductDetailForm::ContentTypeLabel(int contentType)
 
 MIString MirelProductDetailForm::ProductInfoText()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (detail == nullptr) return MIString();
     MIString text;
     auto line = [&text](const char* label, const MIString& value) {
@@ -261,7 +261,7 @@ int MirelProductDetailForm::GetAgeRestrictedBannerId(const MIString& restrictedA
 
 MIResult MirelProductDetailForm::CreateAgeRestrictBanner()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     MirelResourceRepository* repository = MirelResourceRepository::Instance();
     const int width = ClientRect().width;
@@ -348,7 +348,7 @@ MIResult MirelProductDetailForm::CleanControls()
 MIResult MirelProductDetailForm::CreateDownloadButton()
 {
     MIREL_VIEW_TRY(MirelProductDetailFormBase::CreateDownloadButton());
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     // A purchased-item page opened with an empty order id has no main button.
     if (downloadButton_ == nullptr) return E_SUCCESS;
@@ -366,7 +366,7 @@ MIResult MirelProductDetailForm::ParsedPrice(double& price)
 
 MIResult MirelProductDetailForm::GetDownloadButtonTitleAndActionId(MIString& title, int& actionId)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     bool installed = false, updatable = false;
     MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(detail, installed, updatable));
@@ -417,7 +417,7 @@ MIResult MirelProductDetailForm::GetDownloadButtonTitleAndActionId(MIString& tit
 
 MIResult MirelProductDetailForm::GetPriceString(MIString& struckPrice, MIString& price)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     const MIString currency = detail->GetCurrencyUnit();
     if (detail->GetDiscountFlag()) {
@@ -432,13 +432,13 @@ MIResult MirelProductDetailForm::GetPriceString(MIString& struckPrice, MIString&
 
 MIString MirelProductDetailForm::ProductId()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     return detail ? detail->GetProductId() : MIString();
 }
 
 MIString MirelProductDetailForm::OrderId()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (detail == nullptr || detail->GetLoadType() != 2) return MIString();
     if (ViewParam().HasParam(100019)) {
         MIString orderId;

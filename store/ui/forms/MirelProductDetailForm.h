@@ -33,9 +33,9 @@ public:
     // ---- content ----
     MIResult SendInitialRequest() override { return SendProductDetailsRequest(); }
     virtual MIResult SendProductDetailsRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
-    MIResult FillDetailForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
+    MIResult FillDetailForm(CMirelRespXmlBase* response) override;
     MIResult CreateDownloadButton() override;
     MIResult GetDownloadButtonTitleAndActionId(MIString& title, int& actionId) override;
     MIResult GetPriceString(MIString& struckPrice, MIString& price) override;
@@ -78,12 +78,12 @@ public:
     MIResult PostProcessCheckSizeAvailable() override;
     virtual MIResult GetAvailablePaymentMethod(unsigned char& methods);
     virtual MIResult StackIntegratedBillingForm(unsigned char methods);
-    virtual MIResult FillEasyBuyPurchaseForm(CMirelRespSpecBase* response);
-    virtual MIResult DownloadPurchased(CMirelRespSpecBase* response);
+    virtual MIResult FillEasyBuyPurchaseForm(CMirelRespXmlBase* response);
+    virtual MIResult DownloadPurchased(CMirelRespXmlBase* response);
     void OnUpperFormClosed(int formId, int returnValue) override;
     void OnPopupClosed(int popupId, int returnValue) override;
     void NotifyAgeAuthorityStatus(EMirelAgeAuthorityCheckerState state) override;
-    MIResult FillLoginForm(CMirelRespSpecBase* response) override;
+    MIResult FillLoginForm(CMirelRespXmlBase* response) override;
     void OnQelLoginFailed() override;
     virtual void OnQelLoginCancelled() { OnQelLoginFailed(); }
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;

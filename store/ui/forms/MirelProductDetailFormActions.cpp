@@ -10,9 +10,9 @@
 
 #include "config/CMirelConfiguration.h"
 #include "net/MirelSnsManager.h"
-#include "protocol/CMirelReqSpecCreateWishList.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "protocol/CMirelReqXmlCreateWishList.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLanguageNames.h"
 #include "util/MirelOperatorBilling.h"
@@ -69,7 +69,7 @@ bool IsPurchaseDone(int value)
 
 bool MirelProductDetailForm::PassesLanguageCheck()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (detail == nullptr || detail->GetContentType() != EMirelXmlContentType_tts) return true;
     bool supported = false;
     result r = IsLanguageSupport(detail->GetContentLanguage(), supported);
@@ -89,7 +89,7 @@ bool MirelProductDetailForm::PassesLanguageCheck()
 
 void MirelProductDetailForm::StartBuyWithAgeGate()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     pendingActionId_ = 4000;
     int age = MirelViewUtil::ParseProductDetailRestrictedAgeToInt(detail->GetRestrictedAge());
     if (age >= 18) {
@@ -113,7 +113,7 @@ void MirelProductDetailForm::HandleButtonAction(int actionId)
         manager->RemoveForm(false);
         return;
     }
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (detail == nullptr) {
         MIREL_VIEW_NULL();
         return;
@@ -172,7 +172,7 @@ void MirelProductDetailForm::HandleButtonAction(int actionId)
 
 MIResult MirelProductDetailForm::DirectDownload(bool showProcessing)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     MIString productId = ProductId(), orderId = OrderId();
     if (detail->GetLoadType() == 2) {
@@ -194,7 +194,7 @@ MIResult MirelProductDetailForm::OpenPurchaseScreen()
 void MirelProductDetailForm::PrepareProcessToBuy()
 {
     MirelViewManager* manager = MirelViewManager::Existing();
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     CMirelConfiguration* config = Config();
     if (manager == nullptr || detail == nullptr || config == nullptr) return;
     bool updatable = false;
@@ -237,7 +237,7 @@ MIResult MirelProductDetailForm::PostProcessCheckSizeAvailable()
         return E_SUCCESS;
     }
     if (action != 4000) return E_SUCCESS;
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     CMirelConfiguration* config = Config();
     MirelViewManager* manager = MirelViewManager::Existing();
     MIREL_VIEW_REQUIRE(detail);
@@ -260,7 +260,7 @@ MIResult MirelProductDetailForm::PostProcessCheckSizeAvailable()
 
 MIResult MirelProductDetailForm::GetAvailablePaymentMethod(unsigned char& methods)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     if (detail->GetOptBillYN()) {
         CMirelConfiguration* config = Config();
@@ -279,7 +279,7 @@ MIResult MirelProductDetailForm::GetAvailablePaymentMethod(unsigned char& method
 MIResult MirelProductDetailForm::StackIntegratedBillingForm(unsigned char methods)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
-    CMirelRespSpecProductDetails* d = ProductDetail();
+    CMirelRespXmlProductDetails* d = ProductDetail();
     MIREL_VIEW_REQUIRE(manager);
     MIREL_VIEW_REQUIRE(d);
     // One purchase screen at a time, however many continuations ask for it.
@@ -329,17 +329,17 @@ MIResult MirelProductDetailForm::StackIntegratedBillingForm(unsigned char method
 
 // ---- after a purchase ----
 
-MIResult MirelProductDetailForm::FillEasyBuyPurchaseForm(CMirelRespSpecBase* response)
+MIResult MirelProductDetailForm::FillEasyBuyPurchaseForm(CMirelRespXmlBase* response)
 {
     if (response != nullptr && response->GetReturnCode() != 0) {
         MIREL_VIEW_FAILED(E_FAILURE);
         return E_FAILURE;
     }
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     MIString orderId;
     if (response != nullptr) {
-        auto* purchase = dynamic_cast<CMirelRespSpecPurchase*>(response);
+        auto* purchase = dynamic_cast<CMirelRespXmlPurchase*>(response);
         MIREL_VIEW_REQUIRE(purchase);
         orderId = purchase->GetOrderId();
     } else {
@@ -352,14 +352,14 @@ MIResult MirelProductDetailForm::FillEasyBuyPurchaseForm(CMirelRespSpecBase* res
     return E_SUCCESS;
 }
 
-MIResult MirelProductDetailForm::DownloadPurchased(CMirelRespSpecBase* response)
+MIResult MirelProductDetailForm::DownloadPurchased(CMirelRespXmlBase* response)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     if (detail->GetBundleYN()) StackWithProduct(FORM_BUNDLE, true);
     MIString productId, uri;
     if (response != nullptr) {
-        auto* reply = dynamic_cast<CMirelRespSpecDownloadUri*>(response);
+        auto* reply = dynamic_cast<CMirelRespXmlDownloadUri*>(response);
         MIREL_VIEW_REQUIRE(reply);
         productId = reply->GetProductId();
         uri = reply->GetDownloadUri();
@@ -399,7 +399,7 @@ void MirelProductDetailForm::ContinueAfterSignIn()
     }
     double price = -1.0;
     if (IsFailed(ParsedPrice(price)) || price < 0) return;
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (detail == nullptr) return;
     bool installed = false, updatable = false;
     if (IsFailed(GetInstalledUpdatedFlagOf(detail, installed, updatable))) return;
@@ -420,7 +420,7 @@ void MirelProductDetailForm::OnUpperFormClosed(int formId, int value)
 {
     CMirelConfiguration* config = Config();
     if (config == nullptr) return;
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     switch (formId) {
     case 1042: OnSnsUpdateFormClosed(value); return;
     case FORM_PAYMENT_REGISTER:
@@ -507,7 +507,7 @@ void MirelProductDetailForm::ContinuePendingAction()
 void MirelProductDetailForm::OnPopupClosed(int popupId, int value)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (manager == nullptr || detail == nullptr || Config() == nullptr) return;
     switch (popupId) {
     case POPUP_WISH_LIST:
@@ -564,12 +564,12 @@ void MirelProductDetailForm::NotifyAgeAuthorityStatus(EMirelAgeAuthorityCheckerS
 
 // ---- sign-in results ----
 
-MIResult MirelProductDetailForm::FillLoginForm(CMirelRespSpecBase* response)
+MIResult MirelProductDetailForm::FillLoginForm(CMirelRespXmlBase* response)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     MIREL_VIEW_REQUIRE(manager);
     MIREL_VIEW_TRY(MirelProductDetailFormBase::FillLoginForm(response));
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (ageChecker_ && detail != nullptr)
         RunAgeCheck(MirelViewUtil::ParseProductDetailRestrictedAgeToInt(detail->GetRestrictedAge()));
     // A share started signed out goes on to the provider's sign-in.
@@ -635,12 +635,12 @@ MIResult MirelProductDetailForm::OpenWishListPopup()
 
 MIResult MirelProductDetailForm::SendAddToWishlistRequest()
 {
-    CMirelReqSpecCreateWishList request;
+    CMirelReqXmlCreateWishList request;
     request.SetFunctionId(EMirelXmlFunction_createWishList);
     String productId = ProductId();
     request.SetProductId(productId);
     SetShowProcessing(true);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }

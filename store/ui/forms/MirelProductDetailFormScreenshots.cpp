@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "config/CMirelConfiguration.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -50,13 +50,13 @@ CMirelConfiguration* Config()
 
 int MirelProductDetailForm::FirstScreenshotPosition()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     return detail != nullptr && MirelViewUtil::IsBrazilStore() && !detail->GetContentGradeImgUrl().IsEmpty() ? 2 : 1;
 }
 
 bool MirelProductDetailForm::HasVideo()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     return detail != nullptr && !detail->GetYoutubeRtspUrl().IsEmpty();
 }
 
@@ -91,7 +91,7 @@ MIResult MirelProductDetailForm::CreateScreenShotButton()
 
 MIResult MirelProductDetailForm::CreateScreenShotWithIconListView(bool relayout)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     MIREL_VIEW_REQUIRE(scroll_);
     if (screenshotStrip_ != nullptr) {
@@ -145,9 +145,9 @@ MIResult MirelProductDetailForm::RelayoutAfterScreenshots()
 
 int MirelProductDetailForm::GetItemCount()
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (detail == nullptr) {
-        MIREL_LOG("[MirelView]func:%s, respSpec is not allocated", __func__);
+        MIREL_LOG("[MirelView]func:%s, respXml is not allocated", __func__);
         return 4;
     }
     return detail->GetScreenShotCount();
@@ -245,7 +245,7 @@ void MirelProductDetailForm::RefreshScreenshotItem(int position)
 void MirelProductDetailForm::OnIconListViewItemStateChanged(IconListView&, int index, IconListViewItemStatus)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     if (manager == nullptr || detail == nullptr) return;
     const bool video = HasVideo();
     if (video && index == 0) {

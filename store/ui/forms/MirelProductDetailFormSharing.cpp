@@ -10,7 +10,7 @@
 
 #include "config/CMirelConfiguration.h"
 #include "net/MirelSnsManager.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -163,7 +163,7 @@ void MirelProductDetailForm::SnsSignInCheck(bool fromButton)
 MIResult MirelProductDetailForm::StackSNSUpdateForm()
 {
     MirelViewManager* manager = MirelViewManager::Existing();
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(manager);
     MIREL_VIEW_REQUIRE(detail);
     MirelViewParam params;

@@ -1,9 +1,9 @@
 #include "forms/MirelProductDetailVariants.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecGuidProductDetail.h"
-#include "protocol/CMirelReqSpecProductDetails.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "protocol/CMirelReqXmlGuidProductDetail.h"
+#include "protocol/CMirelReqXmlProductDetails.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -42,24 +42,24 @@ MIResult MirelGuidProductDetailForm::SendGuidProductDetailRequest()
     MIREL_VIEW_REQUIRE(config);
     String imei = config->GetImei();
     if (value.GetLength() >= PRODUCT_ID_LENGTH) {
-        CMirelReqSpecProductDetails request;
+        CMirelReqXmlProductDetails request;
         request.SetFunctionId(EMirelXmlFunction_guidProductDetailEx);
         request.SetProductId(value);
         request.SetImei(imei);
         SetImageSizes(request);
-        return SendRequest(EMirelInterface_Spec, &request);
+        return SendRequest(EMirelInterface_Xml, &request);
     }
     if (value.GetLength() > 0 && value[value.GetLength() - 1] == L'+') {
         String cut;
         MIREL_VIEW_TRY(value.SubString(0, value.GetLength() - 1, cut));
         value = cut;
     }
-    CMirelReqSpecGuidProductDetail request;
+    CMirelReqXmlGuidProductDetail request;
     request.SetFunctionId(EMirelXmlFunction_guidProductDetailEx);
     request.SetGuid(value);
     request.SetImei(imei);
     SetImageSizes(request);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MirelMiniProductDetailForm::MirelMiniProductDetailForm() { SetName(MIString("MirelMiniProductDetailForm")); }
@@ -73,7 +73,7 @@ MIResult MirelMiniProductDetailForm::CreateDownloadButton()
 
 MIResult MirelMiniProductDetailForm::GetDownloadButtonTitleAndActionId(MIString& title, int& actionId)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     bool installed = false, updatable = false;
     MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(detail, installed, updatable));
@@ -101,10 +101,10 @@ MIResult MirelMiniProductDetailForm::SendProductDetailsRequest()
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
     String imei = config->GetImei();
-    CMirelReqSpecProductDetails request;
+    CMirelReqXmlProductDetails request;
     request.SetFunctionId(EMirelXmlFunction_purchaseDetailEx);
     request.SetProductId(productId);
     request.SetImei(imei);
     SetImageSizes(request);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }

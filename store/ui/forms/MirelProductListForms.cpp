@@ -1,6 +1,6 @@
 #include "forms/MirelProductListForms.h"
 
-#include "protocol/CMirelReqSpecProductList.h"
+#include "protocol/CMirelReqXmlProductList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -73,7 +73,7 @@ MIResult MirelProductSetListForm::SendProductSetListRequest()
 {
     String setId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_SET_ID, setId));
-    CMirelReqSpecGetProductSetList request;
+    CMirelReqXmlGetProductSetList request;
     request.SetFunctionId(EMirelXmlFunction_getProductSetList);
     request.SetProductSetId(setId);
     request.SetAlignType(sortOrder_);
@@ -82,7 +82,7 @@ MIResult MirelProductSetListForm::SendProductSetListRequest()
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 // ---- customers also bought ----
@@ -131,7 +131,7 @@ MIResult MirelRecommendedListForm::SendCustomerBoughtProductListRequest()
 {
     String productId;
     MIREL_VIEW_TRY(ViewParam().GetParam(MIREL_PARAM_PRODUCT_ID, productId));
-    CMirelReqSepcCustomerBoughtProductList request;
+    CMirelReqXmlCustomerBoughtProductList request;
     request.SetFunctionId(EMirelXmlFunction_customerBoughtProductList);
     request.SetProductId(productId);
     request.SetAlignType(sortOrder_);
@@ -140,7 +140,7 @@ MIResult MirelRecommendedListForm::SendCustomerBoughtProductListRequest()
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 // ---- one content type ----
@@ -175,7 +175,7 @@ MIResult MirelPrepostProductListForm::SendPrepostProductListRequest()
     if (!IsFailed(ViewParam().GetParam(MIREL_PARAM_LIST_ID, name))) type = GetContentType(name);
     // Another name than the three known lists asks for every content type.
     if (type < 0) type = EMirelXmlContentType_all;
-    CMirelReqSpecProductList request;
+    CMirelReqXmlProductList request;
     request.SetFunctionId(type == EMirelXmlContentType_theme ? EMirelXmlFunction_newProductList
                                                              : EMirelXmlFunction_prepostProductList);
     request.SetContentType(static_cast<EMirelXmlContentTypeAttr>(type));
@@ -183,5 +183,5 @@ MIResult MirelPrepostProductListForm::SendPrepostProductListRequest()
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "response/CMirelRespSpecCouponElement.h"
+#include "response/CMirelRespXmlCouponElement.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 
@@ -181,7 +181,7 @@ int MirelPurchasePricing::RateBadge(double rate, MIString& text)
     return rate > 0.66 ? 13017 : rate > 0.33 ? 13016 : 13015;
 }
 
-MirelVoucherValues MirelPurchasePricing::VoucherOf(const CMirelRespSpecCouponElement& element)
+MirelVoucherValues MirelPurchasePricing::VoucherOf(const CMirelRespXmlCouponElement& element)
 {
     return VoucherOf(element.GetCouponIssuedSeq(), element.GetDiscountRate(), element.GetDiscountPrice());
 }

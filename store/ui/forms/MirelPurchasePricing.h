@@ -10,7 +10,7 @@
 
 #include "MirelTypes.h"
 
-class CMirelRespSpecCouponElement;
+class CMirelRespXmlCouponElement;
 
 // Payment-method ids (also the element ids of the payment rows).
 enum : int {
@@ -67,7 +67,7 @@ public:
     static MIString AfterAt(const MIString& entry);
 
     // A voucher record's values.
-    static MirelVoucherValues VoucherOf(const CMirelRespSpecCouponElement& element);
+    static MirelVoucherValues VoucherOf(const CMirelRespXmlCouponElement& element);
     static MirelVoucherValues VoucherOf(const MIString& seq, const MIString& rate, const MIString& amount);
     // A rate voucher's badge: "<percent, cut>%" and its bitmap (13015 low,
     // 13016 above 0.33, 13017 above 0.66).

@@ -1,8 +1,8 @@
 #include "forms/MirelPurchasedDetailForm.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecPurchaseDetail.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "protocol/CMirelReqXmlPurchaseDetail.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -54,7 +54,7 @@ MIResult MirelPurchasedDetailForm::SendPurchaseDetailRequest()
     String productId, orderId;
     MIREL_VIEW_TRY(ViewParam().GetParam(100003, productId));
     MIREL_VIEW_TRY(ViewParam().GetParam(100018, orderId));
-    CMirelReqSpecPurchaseDetail request;
+    CMirelReqXmlPurchaseDetail request;
     request.SetFunctionId(EMirelXmlFunction_purchaseDetail);
     String sequence("1");
     request.SetProductId(productId);
@@ -62,7 +62,7 @@ MIResult MirelPurchasedDetailForm::SendPurchaseDetailRequest()
     request.SetOrdItemSeq(sequence);
     request.imgWidth = 256;
     request.imgHeight = 256;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 bool MirelPurchasedDetailForm::IsUpdatedOnServer() const
@@ -70,17 +70,17 @@ bool MirelPurchasedDetailForm::IsUpdatedOnServer() const
     return purchase_ && purchase_->GetUpdateClsF();
 }
 
-MIResult MirelPurchasedDetailForm::FillDetailForm(CMirelRespSpecBase* response)
+MIResult MirelPurchasedDetailForm::FillDetailForm(CMirelRespXmlBase* response)
 {
-    auto* answer = dynamic_cast<CMirelRespSpecPurchaseDetail*>(response);
+    auto* answer = dynamic_cast<CMirelRespXmlPurchaseDetail*>(response);
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(answer);
     MIREL_VIEW_REQUIRE(config);
-    purchase_.reset(new CMirelRespSpecPurchaseDetail(*answer));
+    purchase_.reset(new CMirelRespXmlPurchaseDetail(*answer));
     // The page's builders read a product detail: the order's product part,
     // marked as bought under its order.
-    CMirelRespSpecProductDetails product;
-    static_cast<CMirelRespSpecProductDetailBase&>(product) = *answer;
+    CMirelRespXmlProductDetails product;
+    static_cast<CMirelRespXmlProductDetailBase&>(product) = *answer;
     product.SetOrderId(OrderId());
     product.SetOrderItemSeq(MIString("1"));
     product.SetAleadyPurchased(true);
@@ -99,7 +99,7 @@ MIResult MirelPurchasedDetailForm::FillDetailForm(CMirelRespSpecBase* response)
 MIString MirelPurchasedDetailForm::PurchaseInfoText() const
 {
     if (!purchase_) return MIString();
-    const CMirelRespSpecPurchaseDetail& p = *purchase_;
+    const CMirelRespXmlPurchaseDetail& p = *purchase_;
     auto line = [](const char* label, const String& value) {
         return MirelViewUtil::LocalizedString(label) + String(": ") + value;
     };
@@ -159,7 +159,7 @@ MIResult MirelPurchasedDetailForm::GetPriceString(MIString& struckPrice, MIStrin
 
 MIResult MirelPurchasedDetailForm::GetDownloadButtonTitleAndActionId(MIString& title, int& actionId)
 {
-    CMirelRespSpecProductDetails* detail = ProductDetail();
+    CMirelRespXmlProductDetails* detail = ProductDetail();
     MIREL_VIEW_REQUIRE(detail);
     bool installed = false, updatable = false;
     MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(detail, installed, updatable));
@@ -191,7 +191,7 @@ MIResult MirelPurchasedDetailForm::GetDownloadButtonTitleAndActionId(MIString& t
     return E_SUCCESS;
 }
 
-MIResult MirelPurchasedDetailForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelPurchasedDetailForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     MIREL_VIEW_TRY(MirelProductDetailFormBase::FillForm(response));

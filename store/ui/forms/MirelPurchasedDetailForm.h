@@ -12,7 +12,7 @@
 #include "form/MirelProductDetailFormBase.h"
 
 namespace Qel { namespace Ui { namespace Controls { class TextBox; } } }
-class CMirelRespSpecPurchaseDetail;
+class CMirelRespXmlPurchaseDetail;
 
 class MirelPurchasedDetailForm : public MirelProductDetailFormBase {
 public:
@@ -25,8 +25,8 @@ public:
     MIResult GetPriceString(MIString& struckPrice, MIString& price) override;
     MIString ProductId() override;
     MIString OrderId() override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillDetailForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillDetailForm(CMirelRespXmlBase* response) override;
     MIResult GetDownloadButtonTitleAndActionId(MIString& title, int& actionId) override;
     void HandleButtonAction(int actionId) override;
     void HandleSoftkeyAction(int actionId) override;
@@ -37,12 +37,12 @@ public:
     // The text of the purchase block (lines joined by "\n").
     MIString PurchaseInfoText() const;
     Qel::Ui::Controls::TextBox* PurchaseInfoBox() const { return info_; }
-    CMirelRespSpecPurchaseDetail* Purchase() const { return purchase_.get(); }
+    CMirelRespXmlPurchaseDetail* Purchase() const { return purchase_.get(); }
 
 private:
     MIString Param(int key) const;
 
     // The order's answer; the page's product detail is its product part.
-    std::unique_ptr<CMirelRespSpecPurchaseDetail> purchase_;
+    std::unique_ptr<CMirelRespXmlPurchaseDetail> purchase_;
     Qel::Ui::Controls::TextBox* info_ = nullptr;
 };

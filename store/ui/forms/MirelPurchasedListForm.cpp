@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecProductList.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecPurchaseProductList.h"
+#include "protocol/CMirelReqXmlProductList.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlPurchaseProductList.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -99,20 +99,20 @@ MIResult MirelPurchasedListForm::MakeUpdateAllButton()
     return E_SUCCESS;
 }
 
-CMirelRespSpecPurchaseProductList* MirelPurchasedListForm::PurchaseList() const
+CMirelRespXmlPurchaseProductList* MirelPurchasedListForm::PurchaseList() const
 {
-    return dynamic_cast<CMirelRespSpecPurchaseProductList*>(KeptResponse());
+    return dynamic_cast<CMirelRespXmlPurchaseProductList*>(KeptResponse());
 }
 
 int MirelPurchasedListForm::PurchasedCount() const
 {
-    CMirelRespSpecPurchaseProductList* list = PurchaseList();
+    CMirelRespXmlPurchaseProductList* list = PurchaseList();
     return list != nullptr && list->GetList() != nullptr ? list->GetList()->GetCount() : 0;
 }
 
-CMirelRespSpecPurchaseProductElement* MirelPurchasedListForm::GetPurchasedProductElement(int index)
+CMirelRespXmlPurchaseProductElement* MirelPurchasedListForm::GetPurchasedProductElement(int index)
 {
-    CMirelRespSpecPurchaseProductList* list = PurchaseList();
+    CMirelRespXmlPurchaseProductList* list = PurchaseList();
     if (list == nullptr || list->GetList() == nullptr) {
         MIREL_LOG("[MirelView] purchaseProductList is null!!");
         return nullptr;
@@ -121,7 +121,7 @@ CMirelRespSpecPurchaseProductElement* MirelPurchasedListForm::GetPurchasedProduc
         MIREL_LOG("[MirelView] pElement is null!!");
         return nullptr;
     }
-    return static_cast<CMirelRespSpecPurchaseProductElement*>(list->GetList()->GetAt(index));
+    return static_cast<CMirelRespXmlPurchaseProductElement*>(list->GetList()->GetAt(index));
 }
 
 MIResult MirelPurchasedListForm::SendPurchaseListExRequest()
@@ -129,7 +129,7 @@ MIResult MirelPurchasedListForm::SendPurchaseListExRequest()
     CMirelUtil* util = CMirelUtil::GetInstance();
     CMirelConfiguration* config = util != nullptr ? util->Config() : nullptr;
     MIREL_VIEW_REQUIRE(config);
-    CMirelReqSpecUpgradeListEx request;
+    CMirelReqXmlUpgradeListEx request;
     request.SetFunctionId(EMirelXmlFunction_purchaseListEx);
     request.SetContentType(EMirelXmlContentType_all);
     request.SetAlignType(EMirelXmlAlign_updated);
@@ -143,10 +143,10 @@ MIResult MirelPurchasedListForm::SendPurchaseListExRequest()
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelPurchasedListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelPurchasedListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     switch (response->GetFunctionId()) {
@@ -157,9 +157,9 @@ MIResult MirelPurchasedListForm::FillForm(CMirelRespSpecBase* response)
     }
 }
 
-MIResult MirelPurchasedListForm::MergePage(CMirelRespSpecBase* response)
+MIResult MirelPurchasedListForm::MergePage(CMirelRespXmlBase* response)
 {
-    auto* page = dynamic_cast<CMirelRespSpecPurchaseProductList*>(response);
+    auto* page = dynamic_cast<CMirelRespXmlPurchaseProductList*>(response);
     MIREL_VIEW_REQUIRE(page);
     MIREL_VIEW_REQUIRE(page->GetList());
     MIREL_VIEW_REQUIRE(listView_);
@@ -167,15 +167,15 @@ MIResult MirelPurchasedListForm::MergePage(CMirelRespSpecBase* response)
     const int count = page->GetList()->GetCount();
     int oldCount = 0;
     if (PurchaseList() == nullptr) {
-        KeepResponse(new CMirelRespSpecPurchaseProductList(*page));
+        KeepResponse(new CMirelRespXmlPurchaseProductList(*page));
     } else {
-        CMirelRespSpecPurchaseProductList* kept = PurchaseList();
+        CMirelRespXmlPurchaseProductList* kept = PurchaseList();
         MIREL_VIEW_REQUIRE(kept->GetList());
         oldCount = kept->GetList()->GetCount();
         for (int i = 0; i < count; ++i) {
-            auto* element = static_cast<CMirelRespSpecPurchaseProductElement*>(page->GetList()->GetAt(i));
+            auto* element = static_cast<CMirelRespXmlPurchaseProductElement*>(page->GetList()->GetAt(i));
             MIREL_VIEW_REQUIRE(element);
-            kept->GetList()->Add(new CMirelRespSpecPurchaseProductElement(*element));
+            kept->GetList()->Add(new CMirelRespXmlPurchaseProductElement(*element));
         }
         kept->SetEndNum(kept->GetEndNum() + count);
     }
@@ -185,7 +185,7 @@ MIResult MirelPurchasedListForm::MergePage(CMirelRespSpecBase* response)
         return listView_->RefreshList(listView_->GetItemCount() - 1, LIST_REFRESH_TYPE_ITEM_REMOVE);
     }
     for (int i = 0; i < count; ++i) {
-        auto* element = static_cast<CMirelRespSpecPurchaseProductElement*>(page->GetList()->GetAt(i));
+        auto* element = static_cast<CMirelRespXmlPurchaseProductElement*>(page->GetList()->GetAt(i));
         rowKeys_.push_back(element->GetProductId());
         AddImageRequest(element->GetProductImgUrl());
         // The first row of a later page takes over the paging row.
@@ -209,7 +209,7 @@ MIResult MirelPurchasedListForm::MergePage(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelPurchasedListForm::GetInstalledUpdatedFlagOf(CMirelRespSpecPurchaseProductElement* element,
+MIResult MirelPurchasedListForm::GetInstalledUpdatedFlagOf(CMirelRespXmlPurchaseProductElement* element,
                                                            bool& installed, bool& updatable)
 {
     MIREL_VIEW_REQUIRE(element);
@@ -235,7 +235,7 @@ ListItemBase* MirelPurchasedListForm::CreateItem(int index, int)
                                  static_cast<ListAnnexStyle>(listViewItemStyle_))))
         return nullptr;
     if (moreRowShown_ && index == moreRow_) return IsFailed(DrawMoreButton(item.get())) ? nullptr : item.release();
-    CMirelRespSpecPurchaseProductElement* element = GetPurchasedProductElement(index);
+    CMirelRespXmlPurchaseProductElement* element = GetPurchasedProductElement(index);
     MirelViewManager* manager = MirelViewManager::Existing();
     if (element == nullptr || manager == nullptr) return nullptr;
     const Color white = Color::COLOR_WHITE;
@@ -302,7 +302,7 @@ void MirelPurchasedListForm::OnListViewItemStateChanged(ListView& list, int inde
         if (IsFailed(UpdateRow(index))) MIREL_LOG("[MirelView] The row's update was not started");
         return;
     }
-    CMirelRespSpecPurchaseProductElement* element = GetPurchasedProductElement(index);
+    CMirelRespXmlPurchaseProductElement* element = GetPurchasedProductElement(index);
     MirelViewManager* manager = MirelViewManager::Existing();
     if (element == nullptr || manager == nullptr || element->GetProductId().IsEmpty()) return;
     MirelViewParam params;
@@ -320,7 +320,7 @@ void MirelPurchasedListForm::OnListViewItemStateChanged(ListView& list, int inde
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
 }
 
-MIResult MirelPurchasedListForm::SendRowDownload(CMirelRespSpecPurchaseProductElement& element, bool updatable)
+MIResult MirelPurchasedListForm::SendRowDownload(CMirelRespXmlPurchaseProductElement& element, bool updatable)
 {
     if (element.GetLoadType() == 2) return SendDownloadUriRequest(element.GetProductId(), element.GetOrderId(), true);
     return SendDownloadUriExRequest(element.GetProductId(), updatable, true);
@@ -328,7 +328,7 @@ MIResult MirelPurchasedListForm::SendRowDownload(CMirelRespSpecPurchaseProductEl
 
 MIResult MirelPurchasedListForm::UpdateRow(int index)
 {
-    CMirelRespSpecPurchaseProductElement* element = GetPurchasedProductElement(index);
+    CMirelRespXmlPurchaseProductElement* element = GetPurchasedProductElement(index);
     MIREL_VIEW_REQUIRE(element);
     bool installed = false, updatable = false;
     MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(element, installed, updatable));
@@ -342,7 +342,7 @@ MIResult MirelPurchasedListForm::UpdateRow(int index)
 
 MIResult MirelPurchasedListForm::PostProcessCheckSizeAvailable()
 {
-    CMirelRespSpecPurchaseProductElement* element = GetPurchasedProductElement(pendingRow_);
+    CMirelRespXmlPurchaseProductElement* element = GetPurchasedProductElement(pendingRow_);
     MIREL_VIEW_REQUIRE(element);
     bool installed = false, updatable = false;
     MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(element, installed, updatable));
@@ -367,7 +367,7 @@ MIResult MirelPurchasedListForm::SendUpdateAllRequest()
     MIREL_VIEW_REQUIRE(manager);
     int sent = 0;
     for (int i = 0; i < PurchasedCount(); ++i) {
-        CMirelRespSpecPurchaseProductElement* element = GetPurchasedProductElement(i);
+        CMirelRespXmlPurchaseProductElement* element = GetPurchasedProductElement(i);
         MIREL_VIEW_REQUIRE(element);
         bool installed = false, updatable = false;
         MIREL_VIEW_TRY(GetInstalledUpdatedFlagOf(element, installed, updatable));
@@ -381,9 +381,9 @@ MIResult MirelPurchasedListForm::SendUpdateAllRequest()
     return E_SUCCESS;
 }
 
-MIResult MirelPurchasedListForm::StartDownload(CMirelRespSpecBase* response)
+MIResult MirelPurchasedListForm::StartDownload(CMirelRespXmlBase* response)
 {
-    auto* link = dynamic_cast<CMirelRespSpecDownloadUri*>(response);
+    auto* link = dynamic_cast<CMirelRespXmlDownloadUri*>(response);
     MIREL_VIEW_REQUIRE(link);
     int row = -1;
     for (std::size_t i = 0; i < rowKeys_.size(); ++i)
@@ -392,7 +392,7 @@ MIResult MirelPurchasedListForm::StartDownload(CMirelRespSpecBase* response)
         MIREL_LOG("[MirelView] The download answer's product is not in the list");
         return E_FAILURE;
     }
-    CMirelRespSpecPurchaseProductElement* element = GetPurchasedProductElement(row);
+    CMirelRespXmlPurchaseProductElement* element = GetPurchasedProductElement(row);
     MIREL_VIEW_REQUIRE(element);
     if (element->GetUpdateClsF()) {
         if (element->GetLoadType() == 2) {

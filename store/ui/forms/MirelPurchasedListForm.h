@@ -8,8 +8,8 @@
 
 #include "form/MirelProductListFormBase.h"
 
-class CMirelRespSpecPurchaseProductElement;
-class CMirelRespSpecPurchaseProductList;
+class CMirelRespXmlPurchaseProductElement;
+class CMirelRespXmlPurchaseProductList;
 
 class MirelPurchasedListForm : public MirelProductListFormBase {
 public:
@@ -34,22 +34,22 @@ public:
     MIResult CreateListButtons() override;
     void HandleButtonAction(int actionId) override;
     void OnPopupClosed(int popupId, int returnValue) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
                                     Qel::Ui::Controls::ListItemStatus status) override;
     Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
 
     virtual MIResult SendPurchaseListExRequest();
     virtual MIResult SendUpdateAllRequest();
-    virtual MIResult GetInstalledUpdatedFlagOf(CMirelRespSpecPurchaseProductElement* element, bool& installed,
+    virtual MIResult GetInstalledUpdatedFlagOf(CMirelRespXmlPurchaseProductElement* element, bool& installed,
                                                bool& updatable);
-    virtual CMirelRespSpecPurchaseProductElement* GetPurchasedProductElement(int index);
+    virtual CMirelRespXmlPurchaseProductElement* GetPurchasedProductElement(int index);
     virtual MIResult PostProcessCheckSizeAvailable();
     virtual MIResult MakeUpdateAllButton();
     // The update of one row: the space checks, then the download address.
     virtual MIResult UpdateRow(int index);
 
-    CMirelRespSpecPurchaseProductList* PurchaseList() const;
+    CMirelRespXmlPurchaseProductList* PurchaseList() const;
     int PurchasedCount() const;
     bool UpdateAllButtonMade() const { return updateAllMade_; }
     int PendingRow() const { return pendingRow_; }
@@ -60,9 +60,9 @@ protected:
     Qel::Graphics::Bitmap* UpdateButtonPressed() const { return updatePressed_; }
 
 private:
-    MIResult MergePage(CMirelRespSpecBase* response);
-    MIResult StartDownload(CMirelRespSpecBase* response);
-    MIResult SendRowDownload(CMirelRespSpecPurchaseProductElement& element, bool updatable);
+    MIResult MergePage(CMirelRespXmlBase* response);
+    MIResult StartDownload(CMirelRespXmlBase* response);
+    MIResult SendRowDownload(CMirelRespXmlPurchaseProductElement& element, bool updatable);
 
     Qel::Graphics::Bitmap* updateNormal_ = nullptr;
     Qel::Graphics::Bitmap* updatePressed_ = nullptr;

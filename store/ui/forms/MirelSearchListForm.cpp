@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "protocol/CMirelReqSpecAutoComplete.h"
-#include "protocol/CMirelReqSpecProductList.h"
-#include "response/CMirelRespSpecAutoCompleteElement.h"
-#include "response/CMirelRespSpecAutoCompleteList.h"
+#include "protocol/CMirelReqXmlAutoComplete.h"
+#include "protocol/CMirelReqXmlProductList.h"
+#include "response/CMirelRespXmlAutoCompleteElement.h"
+#include "response/CMirelRespXmlAutoCompleteList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -159,15 +159,15 @@ MIResult MirelSearchListForm::SendAutoCompleteRequest()
     searchText_ = searchBar_->GetText();
     // Sent as typed: the request encoder escapes the value once.
     String keyword = searchText_;
-    CMirelReqSpecAutoComplete request;
+    CMirelReqXmlAutoComplete request;
     request.SetFunctionId(EMirelXmlFunction_autoCompleteSearch);
     request.SetKeyword(keyword);
     request.keywordCount = SUGGESTION_COUNT;
     request.SetContentType(contentTypeFilter_);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelSearchListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelSearchListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_autoCompleteSearch) {
@@ -178,7 +178,7 @@ MIResult MirelSearchListForm::FillForm(CMirelRespSpecBase* response)
             MIREL_VIEW_TRY(SetSortbyButtonEnabled(true));
         return E_SUCCESS;
     }
-    auto* list = dynamic_cast<CMirelRespSpecAutoCompleteList*>(response);
+    auto* list = dynamic_cast<CMirelRespXmlAutoCompleteList*>(response);
     MIREL_VIEW_REQUIRE(list);
     MIREL_VIEW_REQUIRE(listView_);
     suggestionMode_ = true;
@@ -187,7 +187,7 @@ MIResult MirelSearchListForm::FillForm(CMirelRespSpecBase* response)
     const Qel::Base::Collection::ArrayList* elements = list->GetList();
     const int count = elements != nullptr ? elements->GetCount() : 0;
     for (int i = 0; i < count; ++i) {
-        auto* suggestion = dynamic_cast<const CMirelRespSpecAutoCompleteElement*>(elements->GetAt(i));
+        auto* suggestion = dynamic_cast<const CMirelRespXmlAutoCompleteElement*>(elements->GetAt(i));
         MIREL_VIEW_REQUIRE(suggestion);
         rowKeys_.push_back(suggestion->GetProductId());
         suggestions_.push_back(suggestion->GetKeyword());
@@ -251,7 +251,7 @@ MIResult MirelSearchListForm::SendSearchProductRequest()
     MIREL_VIEW_TRY(SetShowRetrieving(true));
     // Sent as typed: the request encoder escapes the value once.
     String keyword = searchText_;
-    CMirelReqSpecSearchProductList request;
+    CMirelReqXmlSearchProductList request;
     request.SetFunctionId(EMirelXmlFunction_searchProductList);
     request.SetKeyword(keyword);
     request.SetAlignOrder(sortOrder_);
@@ -260,7 +260,7 @@ MIResult MirelSearchListForm::SendSearchProductRequest()
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 void MirelSearchListForm::LeaveInput()

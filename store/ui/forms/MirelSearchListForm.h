@@ -33,7 +33,7 @@ public:
     MIResult CreateHeader() override { return E_SUCCESS; }
     MIResult CreateFooterItem() override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult CreateList() override { return E_SUCCESS; }
     MIResult CreateListItemFormat(int) override { return E_SUCCESS; }
     MIResult CreateSearchItem() override { return E_SUCCESS; }

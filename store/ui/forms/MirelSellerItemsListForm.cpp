@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "forms/MirelProductListForms.h"
-#include "protocol/CMirelReqSpecProductList.h"
-#include "protocol/CMirelReqSpecSellerDetail.h"
-#include "response/CMirelRespSpecProductList.h"
-#include "response/CMirelRespSpecSellerDetail.h"
+#include "protocol/CMirelReqXmlProductList.h"
+#include "protocol/CMirelReqXmlSellerDetail.h"
+#include "response/CMirelRespXmlProductList.h"
+#include "response/CMirelRespXmlSellerDetail.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 
@@ -106,10 +106,10 @@ MIResult MirelSellerItemsListForm::SendInitialRequest()
 
 MIResult MirelSellerItemsListForm::SendSellerDetailRequest()
 {
-    CMirelReqSpecSellerDetail request;
+    CMirelReqXmlSellerDetail request;
     request.SetFunctionId(EMirelXmlFunction_sellerDetail);
     request.SetSellerId(sellerId_);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelSellerItemsListForm::SendSellerProductListRequest()
@@ -119,7 +119,7 @@ MIResult MirelSellerItemsListForm::SendSellerProductListRequest()
         MIREL_VIEW_FAILED(r);
         return r;
     }
-    CMirelReqSpecSellerProductList request;
+    CMirelReqXmlSellerProductList request;
     request.SetFunctionId(EMirelXmlFunction_sellerProductList);
     request.SetSellerId(sellerId_);
     request.SetContentType(EMirelXmlContentType_all);
@@ -127,14 +127,14 @@ MIResult MirelSellerItemsListForm::SendSellerProductListRequest()
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelSellerItemsListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelSellerItemsListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_sellerDetail) {
-        auto* detail = dynamic_cast<CMirelRespSpecSellerDetail*>(response);
+        auto* detail = dynamic_cast<CMirelRespXmlSellerDetail*>(response);
         MIREL_VIEW_REQUIRE(detail);
         SetShowRetrieving(false);
         MIREL_VIEW_TRY(CreateSellerDetail(
@@ -142,7 +142,7 @@ MIResult MirelSellerItemsListForm::FillForm(CMirelRespSpecBase* response)
         return SendSellerProductListRequest();
     }
     if (response->GetFunctionId() == EMirelXmlFunction_sellerProductList) {
-        auto* page = dynamic_cast<CMirelRespSpecProductList*>(response);
+        auto* page = dynamic_cast<CMirelRespXmlProductList*>(response);
         MIREL_VIEW_REQUIRE(page);
         MIREL_VIEW_REQUIRE(page->GetList());
         if (page->GetList()->GetCount() == 0 && ProductList() == nullptr) {

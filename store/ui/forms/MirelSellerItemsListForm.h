@@ -28,7 +28,7 @@ public:
     MIResult SendInitialRequest() override;
     virtual MIResult SendSellerDetailRequest();
     virtual MIResult SendSellerProductListRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     void HandleButtonAction(int actionId) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
 

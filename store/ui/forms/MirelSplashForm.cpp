@@ -4,10 +4,10 @@
 
 #include "config/CMirelConfiguration.h"
 #include "net/CMirelPushManager.h"
-#include "protocol/CMirelReqSpecCountrySearch.h"
-#include "protocol/CMirelReqSpecTermInformation.h"
-#include "response/CMirelRespSpecCountrySearch.h"
-#include "response/CMirelRespSpecTermInformation.h"
+#include "protocol/CMirelReqXmlCountrySearch.h"
+#include "protocol/CMirelReqXmlTermInformation.h"
+#include "response/CMirelRespXmlCountrySearch.h"
+#include "response/CMirelRespXmlTermInformation.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelResourceRepository.h"
@@ -243,21 +243,21 @@ MIResult MirelSplashForm::SendInitialRequest()
 
 MIResult MirelSplashForm::SendCountrySearchExRequest()
 {
-    CMirelReqSpecCountrySearchEx request;
+    CMirelReqXmlCountrySearchEx request;
     MIREL_VIEW_TRY(MirelStoreHost::PrepareCountrySearch(request));
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelSplashForm::SendTermInfoRequest()
 {
-    CMirelReqSpecTermInformation request;
+    CMirelReqXmlTermInformation request;
     request.SetFunctionId(EMirelXmlFunction_termInformation);
     request.flag = 2;
     request.fileFlag = 0;
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelSplashForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelSplashForm::FillForm(CMirelRespXmlBase* response)
 {
     if (response == nullptr) return E_FAILURE;
     switch (response->GetFunctionId()) {
@@ -266,9 +266,9 @@ MIResult MirelSplashForm::FillForm(CMirelRespSpecBase* response)
         FillCountrySearchForm(response);
         return ContinueWhenAnswered();
     case EMirelXmlFunction_termInformation: {
-        auto* terms = dynamic_cast<CMirelRespSpecTermInformation*>(response);
+        auto* terms = dynamic_cast<CMirelRespXmlTermInformation*>(response);
         MIREL_VIEW_REQUIRE(terms);
-        terms_.reset(new CMirelRespSpecTermInformation(*terms));
+        terms_.reset(new CMirelRespXmlTermInformation(*terms));
         return ContinueWhenAnswered();
     }
     default: return MirelFormBase::FillForm(response);
@@ -283,19 +283,19 @@ MIResult MirelSplashForm::ContinueWhenAnswered()
     return CheckTermInfoVersion(terms_.get());
 }
 
-MIResult MirelSplashForm::FillCountrySearchForm(CMirelRespSpecBase* response)
+MIResult MirelSplashForm::FillCountrySearchForm(CMirelRespXmlBase* response)
 {
-    auto* country = dynamic_cast<CMirelRespSpecCountrySearch*>(response);
+    auto* country = dynamic_cast<CMirelRespXmlCountrySearch*>(response);
     MIREL_VIEW_REQUIRE(country);
-    KeepResponse(new CMirelRespSpecCountrySearch(*country));
+    KeepResponse(new CMirelRespXmlCountrySearch(*country));
     // Without a country URL nothing is stored; the hub stays the host.
     return MirelStoreHost::ApplyCountrySearch(*country);
 }
 
-MIResult MirelSplashForm::CheckTermInfoVersion(CMirelRespSpecBase* response)
+MIResult MirelSplashForm::CheckTermInfoVersion(CMirelRespXmlBase* response)
 {
     MIREL_LOG("[Mirel][terms] CheckTermInfoVersion");
-    auto* terms = dynamic_cast<CMirelRespSpecTermInformation*>(response);
+    auto* terms = dynamic_cast<CMirelRespXmlTermInformation*>(response);
     MirelViewManager* manager = MirelViewManager::Existing();
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(terms);
@@ -378,7 +378,7 @@ MIResult MirelSplashForm::SwitchToFirstTabWhenClear()
     return manager->SwitchForm(config->GetMiniMode() ? MINI_DOWNLOADS_FORM : MIREL_FORM_FEATURED);
 }
 
-MIResult MirelSplashForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelSplashForm::FillFormError(CMirelRespXmlBase* response)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     if (response == nullptr || manager == nullptr) return E_FAILURE;

@@ -18,7 +18,7 @@
 
 #include <memory>
 
-class CMirelRespSpecTermInformation;
+class CMirelRespXmlTermInformation;
 
 class MirelSplashForm : public MirelDetailFormBase, public Qel::Base::Runtime::ITimerEventListener {
 public:
@@ -35,8 +35,8 @@ public:
     MIResult CreateDetail() override;
     MIResult CreateRetrievingLabel() override { return E_SUCCESS; }
     MIResult SendInitialRequest() override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
     MIResult FillError(CMirelRespErrorBase* response) override;
     void OnPopupClosed(int popupId, int returnValue) override;
     void OnUpperFormClosed(int formId, int returnValue) override;
@@ -45,10 +45,10 @@ public:
 
     virtual MIResult CheckConfig();
     virtual MIResult SendTermInfoRequest();
-    virtual MIResult CheckTermInfoVersion(CMirelRespSpecBase* response);
+    virtual MIResult CheckTermInfoVersion(CMirelRespXmlBase* response);
     virtual MIResult SendCountrySearchExRequest();
     virtual MIResult CheckSafeToRunMirel();
-    virtual MIResult FillCountrySearchForm(CMirelRespSpecBase* response);
+    virtual MIResult FillCountrySearchForm(CMirelRespXmlBase* response);
     virtual MIResult ProceedToInitialForm();
     virtual MIResult CheckLastValues();
 
@@ -71,7 +71,7 @@ private:
     static constexpr int CHECK_UP_WAIT_MS = 5000;
 
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
-    std::unique_ptr<CMirelRespSpecTermInformation> terms_;
+    std::unique_ptr<CMirelRespXmlTermInformation> terms_;
     bool starting_ = false;
     bool startPosted_ = false;
     bool countryPending_ = false;

@@ -4,8 +4,8 @@
 
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelDisclaimerForm.h"
-#include "protocol/CMirelReqSpecCreditCardRegister.h"
-#include "response/CMirelRespSpecJoinRegister.h"
+#include "protocol/CMirelReqXmlCreditCardRegister.h"
+#include "response/CMirelRespXmlJoinRegister.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -195,7 +195,7 @@ void MirelTermsForm::Proceed()
     if (IsFailed(manager->SwitchForm(CARD_REGISTRATION_FORM, &params))) MIREL_LOG("[MirelView] Failed: switch to 1025");
 }
 
-MIResult MirelTermsForm::FillJoinRegister(const MirelViewParam& params, CMirelReqSpecJoinRegister& request)
+MIResult MirelTermsForm::FillJoinRegister(const MirelViewParam& params, CMirelReqXmlJoinRegister& request)
 {
     String userId, email, password;
     int day = 0, month = 0, year = 0;
@@ -223,13 +223,13 @@ MIResult MirelTermsForm::FillJoinRegister(const MirelViewParam& params, CMirelRe
 
 MIResult MirelTermsForm::SendJoinRegisterRequest()
 {
-    CMirelReqSpecJoinRegister request;
+    CMirelReqXmlJoinRegister request;
     MIREL_VIEW_TRY(FillJoinRegister(ViewParam(), request));
     SetShowProcessing(true);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelTermsForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelTermsForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() == EMirelXmlFunction_joinRegister) {
@@ -239,9 +239,9 @@ MIResult MirelTermsForm::FillForm(CMirelRespSpecBase* response)
     return MirelScrollableDetailFormBase::FillForm(response);
 }
 
-MIResult MirelTermsForm::FillPaymentSaveForm(CMirelRespSpecBase* response)
+MIResult MirelTermsForm::FillPaymentSaveForm(CMirelRespXmlBase* response)
 {
-    auto* join = dynamic_cast<CMirelRespSpecJoinRegister*>(response);
+    auto* join = dynamic_cast<CMirelRespXmlJoinRegister*>(response);
     CMirelConfiguration* config = Config();
     MirelViewManager* manager = MirelViewManager::Existing();
     MIREL_VIEW_REQUIRE(join);

@@ -10,7 +10,7 @@
 
 #include "form/MirelFormBases.h"
 
-class CMirelReqSpecJoinRegister;
+class CMirelReqXmlJoinRegister;
 
 namespace Qel { namespace Ui { namespace Controls { class CheckButton; } } }
 
@@ -32,12 +32,12 @@ public:
     void HandleButtonAction(int actionId) override;
     void OnFormBackRequested(Qel::Ui::Controls::Form& form) override;
     void OnPopupClosed(int popupId, int returnValue) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillPaymentSaveForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillPaymentSaveForm(CMirelRespXmlBase* response) override;
     virtual MIResult SendJoinRegisterRequest();
     // The sign-up part of joinRegister from the keys 100021-100027 (birth
     // day and month in two digits); a missing key fails.
-    static MIResult FillJoinRegister(const MirelViewParam& params, CMirelReqSpecJoinRegister& request);
+    static MIResult FillJoinRegister(const MirelViewParam& params, CMirelReqXmlJoinRegister& request);
 
     Qel::Ui::Controls::CheckButton* NewsletterCheck() const { return newsletter_; }
     Qel::Ui::Controls::CheckButton* TermsCheck() const { return terms_; }

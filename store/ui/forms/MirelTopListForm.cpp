@@ -2,7 +2,7 @@
 
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelMainTabs.h"
-#include "response/CMirelRespSpecProductElement.h"
+#include "response/CMirelRespXmlProductElement.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -69,7 +69,7 @@ MIResult MirelTopListForm::SendInitialRequest()
     return r;
 }
 
-MIResult MirelTopListForm::DrawTitle(CMirelRespSpecProductElement* element, MirelProductListItem* item, int index)
+MIResult MirelTopListForm::DrawTitle(CMirelRespXmlProductElement* element, MirelProductListItem* item, int index)
 {
     MIString title;
     title.Append(index - firstProductRow_ + 1);

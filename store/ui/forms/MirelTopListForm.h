@@ -13,6 +13,6 @@ public:
     MIResult CreateFooterItem() override;
     void HandleTabAction(int actionId) override;
     MIResult SendInitialRequest() override;
-    MIResult DrawTitle(CMirelRespSpecProductElement* element, MirelProductListItem* item, int index) override;
+    MIResult DrawTitle(CMirelRespXmlProductElement* element, MirelProductListItem* item, int index) override;
     MIResult MakeHeaderRightButton() override { return E_SUCCESS; }
 };

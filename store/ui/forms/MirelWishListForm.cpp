@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "protocol/CMirelReqSpecDeleteWishList.h"
-#include "protocol/CMirelReqSpecProductList.h"
-#include "response/CMirelRespSpecWishList.h"
+#include "protocol/CMirelReqXmlDeleteWishList.h"
+#include "protocol/CMirelReqXmlProductList.h"
+#include "response/CMirelRespXmlWishList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -30,37 +30,37 @@ MirelWishListForm::MirelWishListForm()
     listViewItemStyle_ = LIST_ANNEX_STYLE_NORMAL;
 }
 
-CMirelRespSpecWishList* MirelWishListForm::WishList() const
+CMirelRespXmlWishList* MirelWishListForm::WishList() const
 {
-    return dynamic_cast<CMirelRespSpecWishList*>(KeptResponse());
+    return dynamic_cast<CMirelRespXmlWishList*>(KeptResponse());
 }
 
 int MirelWishListForm::WishedCount() const
 {
-    CMirelRespSpecWishList* list = WishList();
+    CMirelRespXmlWishList* list = WishList();
     return list != nullptr && list->GetList() != nullptr ? list->GetList()->GetCount() : 0;
 }
 
-CMirelRespSpecWishListProductElement* MirelWishListForm::WishedElement(int index) const
+CMirelRespXmlWishListProductElement* MirelWishListForm::WishedElement(int index) const
 {
-    CMirelRespSpecWishList* list = WishList();
+    CMirelRespXmlWishList* list = WishList();
     if (list == nullptr || list->GetList() == nullptr || index < 0 || index >= list->GetList()->GetCount()) {
         MIREL_LOG("[MirelView] pElement is null!!");
         return nullptr;
     }
-    return static_cast<CMirelRespSpecWishListProductElement*>(list->GetList()->GetAt(index));
+    return static_cast<CMirelRespXmlWishListProductElement*>(list->GetList()->GetAt(index));
 }
 
 MIResult MirelWishListForm::SendInitialRequest()
 {
-    CMirelReqSpecProductList request;
+    CMirelReqXmlProductList request;
     request.SetFunctionId(EMirelXmlFunction_wishList);
     request.SetContentType(EMirelXmlContentType_all);
     request.SetImgWidth(128);
     request.SetImgHeight(128);
     request.SetStartNum(ProductListRequestStartNum());
     request.SetEndNum(ProductListRequestEndNum());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelWishListForm::Refresh()
@@ -74,7 +74,7 @@ MIResult MirelWishListForm::Refresh()
     return E_SUCCESS;
 }
 
-MIResult MirelWishListForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelWishListForm::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     MIREL_VIEW_REQUIRE(listView_);
@@ -96,35 +96,35 @@ MIResult MirelWishListForm::FillForm(CMirelRespSpecBase* response)
     }
 }
 
-MIResult MirelWishListForm::MergePage(CMirelRespSpecBase* response)
+MIResult MirelWishListForm::MergePage(CMirelRespXmlBase* response)
 {
-    auto* page = dynamic_cast<CMirelRespSpecWishList*>(response);
+    auto* page = dynamic_cast<CMirelRespXmlWishList*>(response);
     MIREL_VIEW_REQUIRE(page);
     MIREL_VIEW_REQUIRE(page->GetList());
     const int count = page->GetList()->GetCount();
     Footer* footer = GetFooter();
     if (WishList() == nullptr) {
-        KeepResponse(new CMirelRespSpecWishList(*page));
+        KeepResponse(new CMirelRespXmlWishList(*page));
         if (count == 0) {
             if (footer == nullptr || IsFailed(footer->RemoveAllItems()))
                 MIREL_LOG("[MirelView] [%s] Failed to footer items", __func__);
             return SetShowNodata(true);
         }
         for (int i = 0; i < count; ++i) {
-            auto* element = static_cast<CMirelRespSpecWishListProductElement*>(page->GetList()->GetAt(i));
+            auto* element = static_cast<CMirelRespXmlWishListProductElement*>(page->GetList()->GetAt(i));
             rowKeys_.push_back(element->GetProductId());
             AddImageRequest(element->GetProductImgUrl());
             if (IsFailed(listView_->RefreshList(i, LIST_REFRESH_TYPE_ITEM_ADD)))
                 MIREL_LOG("[MIREL][Wishlist] Failed to [%s]", "RefreshList");
         }
     } else {
-        CMirelRespSpecWishList* kept = WishList();
+        CMirelRespXmlWishList* kept = WishList();
         MIREL_VIEW_REQUIRE(kept->GetList());
         moreRow_ = kept->GetList()->GetCount();
         if (count == 0) return listView_->RefreshList(listView_->GetItemCount() - 1, LIST_REFRESH_TYPE_ITEM_REMOVE);
         for (int i = 0; i < count; ++i) {
-            auto* element = static_cast<CMirelRespSpecWishListProductElement*>(page->GetList()->GetAt(i));
-            kept->GetList()->Add(new CMirelRespSpecWishListProductElement(*element));
+            auto* element = static_cast<CMirelRespXmlWishListProductElement*>(page->GetList()->GetAt(i));
+            kept->GetList()->Add(new CMirelRespXmlWishListProductElement(*element));
             rowKeys_.push_back(element->GetProductId());
             AddImageRequest(element->GetProductImgUrl());
             const ListRefreshType type = i == 0 ? LIST_REFRESH_TYPE_ITEM_MODIFY : LIST_REFRESH_TYPE_ITEM_ADD;
@@ -171,7 +171,7 @@ ListItemBase* MirelWishListForm::CreateItem(int index, int)
     }
     if (moreRowShown_ && index + FirstProductListRow() == moreRow_)
         return IsFailed(DrawMoreButton(item.get())) ? nullptr : item.release();
-    CMirelRespSpecWishListProductElement* element = WishedElement(index);
+    CMirelRespXmlWishListProductElement* element = WishedElement(index);
     if (element == nullptr) return nullptr;
     if (IsFailed(DrawDefaultItems(element, item.get(), index)) || IsFailed(DrawRating(element, item.get())))
         return nullptr;
@@ -282,14 +282,14 @@ MIResult MirelWishListForm::RemoveCheckedItems()
 
 MIResult MirelWishListForm::DeleteProduct(int row)
 {
-    CMirelRespSpecWishListProductElement* element = WishedElement(row - 1);
+    CMirelRespXmlWishListProductElement* element = WishedElement(row - 1);
     MIREL_VIEW_REQUIRE(element);
-    CMirelReqSpecDeleteWishList request;
+    CMirelReqXmlDeleteWishList request;
     request.SetFunctionId(EMirelXmlFunction_deleteWishList);
     String shop = element->GetShopId(), wish = element->GetWishListId();
     request.SetShopId(shop);
     request.SetWishListId(wish);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) {
         MIREL_VIEW_FAILED(r);
         return r;

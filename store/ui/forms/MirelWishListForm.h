@@ -7,8 +7,8 @@
 
 #include "form/MirelProductListFormBase.h"
 
-class CMirelRespSpecWishList;
-class CMirelRespSpecWishListProductElement;
+class CMirelRespXmlWishList;
+class CMirelRespXmlWishListProductElement;
 
 class MirelWishListForm : public MirelProductListFormBase {
 public:
@@ -24,7 +24,7 @@ public:
     MIResult SendInitialRequest() override;
     MIResult Refresh() override;
     void HandleButtonAction(int actionId) override;
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     void OnListViewItemStateChanged(Qel::Ui::Controls::ListView& list, int index, int elementId,
                                     Qel::Ui::Controls::ListItemStatus status) override;
     Qel::Ui::Controls::ListItemBase* CreateItem(int index, int itemWidth) override;
@@ -36,14 +36,14 @@ public:
     virtual MIResult RemoveCheckedItems();
     virtual MIResult DeleteProduct(int row);
 
-    CMirelRespSpecWishList* WishList() const;
+    CMirelRespXmlWishList* WishList() const;
     int WishedCount() const;
     bool InRemoveMode() const { return removeMode_; }
     int DeletesWaiting() const { return deletesWaiting_; }
 
 private:
-    MIResult MergePage(CMirelRespSpecBase* response);
-    CMirelRespSpecWishListProductElement* WishedElement(int index) const;
+    MIResult MergePage(CMirelRespXmlBase* response);
+    CMirelRespXmlWishListProductElement* WishedElement(int index) const;
     // Rows of products in the list view: after the select-all row in remove
     // mode, before the paging row.
     int FirstProductListRow() const { return removeMode_ ? 1 : 0; }

@@ -1,9 +1,9 @@
 #include "forms/MirelYesNoPopups.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecResetEasybuySetting.h"
+#include "protocol/CMirelReqXmlResetEasybuySetting.h"
 #include "response/CMirelRespBase.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -138,16 +138,16 @@ MIResult MirelDeleteCreditcardPopup::SendDeleteCreditcardRequest()
     Rectangle bounds = animation->GetBounds();
     animation->SetPosition(bounds.x + 30, bounds.y - 10);
     SetShowProcessing(true);
-    CMirelReqSpecResetEasybuySetting request;
+    CMirelReqXmlResetEasybuySetting request;
     request.SetFunctionId(EMirelXmlFunction_resetEasybuySetting);
     request.SetUserId(userId);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     // Nothing will answer a request that did not leave: offer the buttons again.
     if (IsFailed(r)) SetShowProcessing(false);
     return r;
 }
 
-MIResult MirelDeleteCreditcardPopup::FillForm(CMirelRespSpecBase* response)
+MIResult MirelDeleteCreditcardPopup::FillForm(CMirelRespXmlBase* response)
 {
     MIREL_VIEW_REQUIRE(response);
     if (response->GetFunctionId() != EMirelXmlFunction_resetEasybuySetting) return E_SUCCESS;

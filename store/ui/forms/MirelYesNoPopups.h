@@ -51,7 +51,7 @@ public:
     MirelDeleteCreditcardPopup() : MirelYesNoPopup(UNCHANGED, UNCHANGED) {}
     void HandleButtonAction(int actionId) override;
     virtual MIResult SendDeleteCreditcardRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
+    MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult FillError(CMirelRespErrorBase* error) override;
 };
 

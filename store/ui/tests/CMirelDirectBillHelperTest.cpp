@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "CMirelEngInterface.h"
-#include "response/CMirelRespSpecDownloadUri.h"
+#include "response/CMirelRespXmlDownloadUri.h"
 #include "tests/MirelPaymentTestSupport.h"
 
 #include "QelPeer/OperatorBillingServer.h"
@@ -42,10 +42,10 @@ struct DirectBillRecorder : IMirelDirectBillHelperObserver {
         out << static_cast<int>(state);
         if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
             out << " 0x" << std::hex << error->GetErrCode();
-        } else if (auto* confirm = dynamic_cast<CMirelRespSpecPurchase*>(response)) {
+        } else if (auto* confirm = dynamic_cast<CMirelRespXmlPurchase*>(response)) {
             out << (confirm->GetErrorCode() ? " server " + std::to_string(confirm->GetErrorCode())
                                             : confirm->GetSuccessYn() ? " paid" : " open");
-        } else if (auto* answer = dynamic_cast<CMirelRespSpecBase*>(response)) {
+        } else if (auto* answer = dynamic_cast<CMirelRespXmlBase*>(response)) {
             out << (answer->GetErrorCode() ? " server " + std::to_string(answer->GetErrorCode()) : " address");
         }
         reports.push_back(out.str());

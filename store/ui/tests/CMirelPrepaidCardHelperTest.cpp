@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "CMirelEngInterface.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecRegisterPrepaidCard.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlRegisterPrepaidCard.h"
 #include "tests/MirelPaymentTestSupport.h"
 
 using Qel::Base::String;
@@ -33,10 +33,10 @@ struct PrepaidRecorder : IMirelPrepaidCardHelperObserver {
         transactionId = response ? response->GetTransactionId() : -1;
         if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
             out << " 0x" << std::hex << error->GetErrCode() << (error->GetTransactionId() == 0 ? " gave up" : "");
-        } else if (auto* card = dynamic_cast<CMirelRespSpecRegisterPrepaidCard*>(response)) {
+        } else if (auto* card = dynamic_cast<CMirelRespXmlRegisterPrepaidCard*>(response)) {
             out << (card->GetErrorCode() ? " server " + std::to_string(card->GetErrorCode()) : " registered")
                 << (card->GetBalance().IsEmpty() ? "" : " balance " + card->GetBalance().ToUtf8());
-        } else if (auto* purchase = dynamic_cast<CMirelRespSpecPurchase*>(response)) {
+        } else if (auto* purchase = dynamic_cast<CMirelRespXmlPurchase*>(response)) {
             out << (purchase->GetErrorCode() ? " server " + std::to_string(purchase->GetErrorCode()) : " bought")
                 << " " << purchase->GetOrderId().ToUtf8() << " " << purchase->GetDownloadUri().ToUtf8();
         }

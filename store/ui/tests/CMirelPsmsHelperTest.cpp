@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "CMirelEngInterface.h"
-#include "response/CMirelRespSpecDownloadUri.h"
+#include "response/CMirelRespXmlDownloadUri.h"
 #include "tests/MirelPaymentTestSupport.h"
 
 #include "Qel/Messaging/SmsManager.h"
@@ -41,10 +41,10 @@ struct PsmsRecorder : IMirelPsmsHelperObserver {
     {
         if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
             final = std::to_string(state) + " " + Hex(error->GetErrCode());
-        } else if (auto* purchase = dynamic_cast<CMirelRespSpecPurchase*>(response)) {
+        } else if (auto* purchase = dynamic_cast<CMirelRespXmlPurchase*>(response)) {
             final = std::to_string(state) + (purchase->GetErrorCode() ? " server " + std::to_string(purchase->GetErrorCode())
                                                                        : purchase->GetSuccessYn() ? " paid" : " pending");
-        } else if (auto* answer = dynamic_cast<CMirelRespSpecBase*>(response)) {
+        } else if (auto* answer = dynamic_cast<CMirelRespXmlBase*>(response)) {
             final = std::to_string(state) + " server " + std::to_string(answer->GetErrorCode());
         }
         events.push_back("final " + final);

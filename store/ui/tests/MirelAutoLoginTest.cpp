@@ -9,7 +9,7 @@
 
 #include "CMirelEngInterface.h"
 #include "config/CMirelConfiguration.h"
-#include "response/CMirelRespSpecLogin.h"
+#include "response/CMirelRespXmlLogin.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
 #include "webota/MirelAutoLogin.h"
@@ -25,14 +25,14 @@ int LastTransactionId() { return CMirelUtil::GetInstance()->GenerateUniqueTransa
 
 void Answer(MirelAutoLogin& login, int transactionId, int errorCode, EMirelXmlFunctionId function = EMirelXmlFunction_login)
 {
-    CMirelRespSpecLogin response;
+    CMirelRespXmlLogin response;
     response.SetFunctionId(function);
     response.SetTransactionId(transactionId);
     response.SetErrorCode(errorCode);
     response.SetUserId(String("U-1"));
     response.SetRealAge(-1);
     response.SetPushSvcYn(3);
-    login.RequestComplete(EMirelInterface_Spec, &response);
+    login.RequestComplete(EMirelInterface_Xml, &response);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "form/MirelPopupBase.h"
 #include "forms/MirelCouponListForm.h"
 #include "forms/MirelPurchasePricing.h"
-#include "response/CMirelRespSpecCouponElement.h"
+#include "response/CMirelRespXmlCouponElement.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
 #include "widget/MirelCustomListItem.h"
@@ -72,7 +72,7 @@ std::string Price(const char* price)
 // What a kept voucher's row shows in one element.
 std::string RowText(MirelCouponListForm& form, int index, int elementId)
 {
-    const CMirelRespSpecCouponElement* voucher = form.KeptVoucher(index);
+    const CMirelRespXmlCouponElement* voucher = form.KeptVoucher(index);
     if (voucher == nullptr) return "(no voucher)";
     MirelCustomListItem row;
     if (form.RowFormat() == nullptr || IsFailed(row.Construct(100)) || IsFailed(row.SetItemFormat(*form.RowFormat())))

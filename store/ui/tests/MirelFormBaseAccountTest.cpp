@@ -15,7 +15,7 @@
 #include "form/MirelFormBase.h"
 #include "form/MirelPopupBase.h"
 #include "response/CMirelRespBase.h"
-#include "response/CMirelRespSpecLogin.h"
+#include "response/CMirelRespXmlLogin.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
 

@@ -16,7 +16,7 @@
 #include "forms/MirelPrepaidCardForms.h"
 #include "forms/MirelPsmsForms.h"
 #include "forms/MirelPurchasePricing.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"

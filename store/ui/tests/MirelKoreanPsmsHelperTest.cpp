@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "CMirelEngInterface.h"
-#include "response/CMirelRespSpecMicroPurchase.h"
+#include "response/CMirelRespXmlMicroPurchase.h"
 #include "tests/MirelPaymentTestSupport.h"
 
 using Qel::Base::String;
@@ -29,7 +29,7 @@ struct KoreanRecorder : IMirelKoreanPsmsHelperObserver {
         out << static_cast<int>(state);
         if (auto* error = dynamic_cast<CMirelRespErrorBase*>(response)) {
             out << " 0x" << std::hex << error->GetErrCode();
-        } else if (auto* purchase = dynamic_cast<CMirelRespSpecMicroPurchase*>(response)) {
+        } else if (auto* purchase = dynamic_cast<CMirelRespXmlMicroPurchase*>(response)) {
             if (purchase->GetErrorCode())
                 out << " server " << purchase->GetErrorCode();
             else

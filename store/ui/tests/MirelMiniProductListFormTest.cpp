@@ -8,8 +8,8 @@
 
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelMiniProductListForm.h"
-#include "response/CMirelRespSpecPurchaseProductElement.h"
-#include "response/CMirelRespSpecPurchaseProductList.h"
+#include "response/CMirelRespXmlPurchaseProductElement.h"
+#include "response/CMirelRespXmlPurchaseProductList.h"
 #include "widget/MirelCustomListItem.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
@@ -90,7 +90,7 @@ TEST_F(MirelMiniModeTest, MiniModeCustomRowsShowTheVersionLine)
         EXPECT_EQ(normal->GetElement(10002).width, normal->GetElement(10001).width);
         for (int id : {10000, 10001, 10002, 10006, 10007, 10009}) EXPECT_NE(update->Find(id), nullptr) << id;
         auto* element =
-            static_cast<CMirelRespSpecPurchaseProductElement*>(form->PurchaseList()->GetList()->GetAt(0));
+            static_cast<CMirelRespXmlPurchaseProductElement*>(form->PurchaseList()->GetList()->GetAt(0));
         for (const auto* format : {normal, update}) {
             MirelCustomListItem item;
             ASSERT_EQ(item.Construct(100), E_SUCCESS);

@@ -12,7 +12,7 @@
 #include "config/CMirelConfiguration.h"
 #include "form/MirelPopupBase.h"
 #include "forms/MirelProductDetailForm.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
@@ -190,9 +190,9 @@ struct ProductState {
     int action;
 };
 
-CMirelRespSpecProductDetails DetailOf(const ProductState& c)
+CMirelRespXmlProductDetails DetailOf(const ProductState& c)
 {
-    CMirelRespSpecProductDetails detail;
+    CMirelRespXmlProductDetails detail;
     detail.SetFunctionId(EMirelXmlFunction_productDetail);
     detail.SetProductId(MIString("P-9"));
     detail.SetProductName(MIString("State"));
@@ -241,7 +241,7 @@ TEST_F(MirelProductDetailFormTest, TheMainButtonFollowsTheProductState)
             SCOPED_TRACE(c.what);
             auto* page = new OfflineProductPage();
             ASSERT_EQ(StackTestForm(page), E_SUCCESS);
-            CMirelRespSpecProductDetails detail = DetailOf(c);
+            CMirelRespXmlProductDetails detail = DetailOf(c);
             ASSERT_EQ(page->FillForm(&detail), E_SUCCESS);
             ASSERT_NE(page->DownloadButton(), nullptr);
             EXPECT_EQ(page->DownloadButton()->GetText().ToUtf8(), *c.title ? Text(c.title) : "");
@@ -282,7 +282,7 @@ TEST_F(MirelProductDetailFormTest, TheAgeGatesComeBeforeTheBuyFlow)
             auto* page = new OfflineProductPage();
             ASSERT_EQ(StackTestForm(page), E_SUCCESS);
             ProductState state = {"", "g.none", EMirelXmlContentType_application, 2, "2.99", false, "", 0};
-            CMirelRespSpecProductDetails detail = DetailOf(state);
+            CMirelRespXmlProductDetails detail = DetailOf(state);
             detail.SetRestrictedAge(MIString(c.age));
             detail.SetNameAuthYn(c.nameAuth);
             ASSERT_EQ(page->FillForm(&detail), E_SUCCESS);

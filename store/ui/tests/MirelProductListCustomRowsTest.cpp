@@ -7,8 +7,8 @@
 #include "tests/MirelShellTestSupport.h"
 
 #include "form/MirelProductListFormBase.h"
-#include "protocol/CMirelReqSpecProductList.h"
-#include "response/CMirelRespSpecProductList.h"
+#include "protocol/CMirelReqXmlProductList.h"
+#include "response/CMirelRespXmlProductList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
 #include "widget/MirelCustomListItem.h"
@@ -28,9 +28,9 @@ class NewProductsForm : public MirelProductListFormBase {
 public:
     MIResult SendInitialRequest() override
     {
-        CMirelReqSpecProductList request;
+        CMirelReqXmlProductList request;
         request.SetFunctionId(EMirelXmlFunction_newProductList);
-        return SendRequest(EMirelInterface_Spec, &request);
+        return SendRequest(EMirelInterface_Xml, &request);
     }
 };
 
@@ -47,7 +47,7 @@ TEST_F(MirelShellTest, CustomListRowsOfProductsTakeTheirFormatAndElements)
         auto* form = new NewProductsForm();
         ASSERT_EQ(StackTestForm(form), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetProductElement(0) != nullptr; }));
-        CMirelRespSpecProductElement* element = form->GetProductElement(0);
+        CMirelRespXmlProductElement* element = form->GetProductElement(0);
         int w = form->ClientRect().width;
         ASSERT_NE(form->ProductItemFormat(), nullptr);
         EXPECT_EQ(form->ProductItemFormat()->GetElement(10005), Rectangle(236, 54, w - 248, 36));

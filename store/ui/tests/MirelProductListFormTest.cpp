@@ -11,11 +11,11 @@
 #include "tests/MirelShellTestSupport.h"
 
 #include "form/MirelFormBases.h"
-#include "protocol/CMirelReqSpecProductList.h"
+#include "protocol/CMirelReqXmlProductList.h"
 #include "forms/MirelListPopups.h"
 #include "response/CMirelRespBase.h"
-#include "response/CMirelRespSpecBase.h"
-#include "response/CMirelRespSpecProductList.h"
+#include "response/CMirelRespXmlBase.h"
+#include "response/CMirelRespXmlProductList.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
 #include "widget/MirelCustomListItem.h"
@@ -100,14 +100,14 @@ public:
     MIResult CreateHeaderItem() override { return MakeHeaderLeftButton(); }
     MIResult SendInitialRequest() override
     {
-        CMirelReqSpecGetProductSetList request;
+        CMirelReqXmlGetProductSetList request;
         request.SetFunctionId(EMirelXmlFunction_getProductSetList);
         String set("S-1");
         request.SetProductSetId(set);
         request.SetAlignType(sortOrder_);
         request.SetStartNum(ProductListRequestStartNum());
         request.SetEndNum(ProductListRequestEndNum());
-        return SendRequest(EMirelInterface_Spec, &request);
+        return SendRequest(EMirelInterface_Xml, &request);
     }
     void HandleButtonAction(int actionId) override
     {
@@ -132,7 +132,7 @@ public:
 class CustomRowsForm : public MirelListFormBase {
 public:
     MIResult Load() override { return E_SUCCESS; }
-    void Keep() { KeepResponse(new CMirelRespSpecBase()); }
+    void Keep() { KeepResponse(new CMirelRespXmlBase()); }
     int sent = 0;
     MIResult SendInitialRequest() override { ++sent; return E_SUCCESS; }
 };

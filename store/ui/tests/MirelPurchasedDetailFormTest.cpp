@@ -10,7 +10,7 @@
 
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelPurchasedDetailForm.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"

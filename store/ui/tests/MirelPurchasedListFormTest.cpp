@@ -11,7 +11,7 @@
 
 #include "config/CMirelConfiguration.h"
 #include "forms/MirelPurchasedListForm.h"
-#include "response/CMirelRespSpecPurchaseProductElement.h"
+#include "response/CMirelRespXmlPurchaseProductElement.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
 

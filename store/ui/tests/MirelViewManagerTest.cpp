@@ -11,7 +11,7 @@
 #include "form/MirelFormBase.h"
 #include "form/MirelPopupBase.h"
 #include "protocol/CMirelReqAppBase.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "view/MirelViewManager.h"
 
 #include "Qel/Base/Collection/ArrayList.h"

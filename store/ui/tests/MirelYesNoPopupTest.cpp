@@ -12,7 +12,7 @@
 #include "form/MirelPopupBase.h"
 #include "forms/MirelYesNoPopups.h"
 #include "response/CMirelRespBase.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewManager.h"
@@ -118,11 +118,11 @@ TEST_F(MirelShellTest, TheDeleteCardPopupClosesWhenTheStoreHasAnswered)
         // The request travels over HTTPS, which the shell's plain store
         // server does not speak: the answer is handed over as the engine would.
         EXPECT_EQ(popup->ExpectedTransactionCount(), 1);
-        CMirelRespSpecBase other;
+        CMirelRespXmlBase other;
         other.SetFunctionId(EMirelXmlFunction_login);
         ASSERT_EQ(popup->FillForm(&other), E_SUCCESS);
         EXPECT_EQ(Manager().CurrentPopup(), popup);  // another function changes nothing
-        CMirelRespSpecBase answer;
+        CMirelRespXmlBase answer;
         answer.SetFunctionId(EMirelXmlFunction_resetEasybuySetting);
         ASSERT_EQ(popup->FillForm(&answer), E_SUCCESS);
         EXPECT_EQ(CurrentPopupId(), -1);

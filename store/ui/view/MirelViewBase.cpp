@@ -6,10 +6,10 @@
 #include "config/CMirelConfiguration.h"
 #include "net/CMirelPushManager.h"
 #include "protocol/CMirelReqImgBase.h"
-#include "protocol/CMirelReqSpecRegisterWebOTAService.h"
-#include "protocol/CMirelReqSpecDeRegisterWebOTAService.h"
-#include "response/CMirelRespSpecBase.h"
-#include "response/CMirelRespSpecLogin.h"
+#include "protocol/CMirelReqXmlRegisterWebOTAService.h"
+#include "protocol/CMirelReqXmlDeRegisterWebOTAService.h"
+#include "response/CMirelRespXmlBase.h"
+#include "response/CMirelRespXmlLogin.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
@@ -27,7 +27,7 @@ CMirelConfiguration* Config()
     return util ? util->Config() : nullptr;
 }
 
-bool Succeeded(const CMirelRespSpecBase& response)
+bool Succeeded(const CMirelRespXmlBase& response)
 {
     return response.GetReturnCode() == 0 && response.GetErrorCode() == 0;
 }
@@ -107,7 +107,7 @@ MIResult MirelViewBase::Refresh()
     return SendImageRequest();
 }
 
-MIResult MirelViewBase::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelViewBase::FillFormError(CMirelRespXmlBase* response)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     MIREL_VIEW_REQUIRE(manager);
@@ -126,7 +126,7 @@ MIResult MirelViewBase::SendRequest(EMirelInterfaceType type, CMirelReqBase* req
     int id = util->GenerateUniqueTransactionId();
     request->SetTransactionId(id);
     MIREL_VIEW_TRY(manager->SendRequest(type, request));
-    if (type == EMirelInterface_Spec) {
+    if (type == EMirelInterface_Xml) {
         AddExpectedTransactionId(id);
         errorShown_ = false;
     }
@@ -138,9 +138,9 @@ void MirelViewBase::RequestComplete(EMirelInterfaceType type, CMirelRespBase* re
     if (response == nullptr) return;
     int id = response->GetTransactionId();
     switch (type) {
-    case EMirelInterface_Spec:
+    case EMirelInterface_Xml:
         if (!ContainsExpectedTransactionId(id)) return;
-        HandleSpecCompletion(static_cast<CMirelRespSpecBase*>(response));
+        HandleXmlCompletion(static_cast<CMirelRespXmlBase*>(response));
         break;
     case EMirelInterface_Img: {
         auto* image = static_cast<CMirelRespImgBase*>(response);
@@ -164,7 +164,7 @@ void MirelViewBase::RequestComplete(EMirelInterfaceType type, CMirelRespBase* re
     }
 }
 
-void MirelViewBase::HandleSpecCompletion(CMirelRespSpecBase* response)
+void MirelViewBase::HandleXmlCompletion(CMirelRespXmlBase* response)
 {
     SetShowProcessing(false);
     SetShowRetrieving(false);
@@ -181,7 +181,7 @@ void MirelViewBase::HandleSpecCompletion(CMirelRespSpecBase* response)
 
     CMirelPushManager* push = CMirelPushManager::GetInstance();
     if (function == EMirelXmlFunction_login && (response->GetErrorCode() == 0 || response->GetErrorCode() == 3010)) {
-        int pushSvc = static_cast<CMirelRespSpecLogin*>(response)->GetPushSvcYn();
+        int pushSvc = static_cast<CMirelRespXmlLogin*>(response)->GetPushSvcYn();
         MIREL_LOG("[MIREL][WEBOTA] Push Svc Enabled value: %d", pushSvc);
         if (pushSvc == 0) {
             if (config) config->SetWebOTADownloadEnabled(false);
@@ -313,7 +313,7 @@ MIResult MirelViewBase::SendRegisterWebOTAServiceRequest()
         MIREL_LOG("[MIREL][WEBOTA] No Push Register Id");
         return E_FAILURE;
     }
-    CMirelReqSpecRegisterWebOTAService request;
+    CMirelReqXmlRegisterWebOTAService request;
     request.SetFunctionId(EMirelXmlFunction_registerWebOTAService);
     request.SetRegId(regId);
     int osType = 0;
@@ -326,7 +326,7 @@ MIResult MirelViewBase::SendRegisterWebOTAServiceRequest()
     MIString email;
     Qel::Security::Identity::IdentityInfo::GetValue(1, email);
     request.SetEmailId(email);
-    result r = SendRequest(EMirelInterface_Spec, &request);
+    result r = SendRequest(EMirelInterface_Xml, &request);
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
     return r;
 }
@@ -336,10 +336,10 @@ MIResult MirelViewBase::SendDeregisterWebOTAServiceRequest()
     CMirelPushManager* push = CMirelPushManager::GetInstance();
     MIString regId = push ? push->GetPushRegisterId() : MIString();
     if (regId.IsEmpty()) return E_FAILURE;
-    CMirelReqSpecDeRegisterWebOTAService request;
+    CMirelReqXmlDeRegisterWebOTAService request;
     request.SetFunctionId(EMirelXmlFunction_deregisterWebOTAService);
     request.SetRegId(regId);
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 void MirelViewBase::OnPushServiceRegistered(Qel::Base::RequestId, MIString&, result r, MIString&, MIString&)

@@ -19,7 +19,7 @@
 
 namespace Qel { namespace Graphics { class Bitmap; } }
 class CMirelReqBase;
-class CMirelRespSpecBase;
+class CMirelRespXmlBase;
 
 class MirelViewBase : public IMirelEngInterfaceCb,
                       public IMirelEngInterfaceProgressObserver,
@@ -53,10 +53,10 @@ public:
     void OnPushServiceUnregistered(Qel::Base::RequestId, result, MIString&, MIString&) override {}
     virtual MIResult SendInitialRequest() { return E_SUCCESS; }
     virtual MIResult SendRequest(EMirelInterfaceType type, CMirelReqBase* request);
-    virtual MIResult FillForm(CMirelRespSpecBase*) { return E_SUCCESS; }
+    virtual MIResult FillForm(CMirelRespXmlBase*) { return E_SUCCESS; }
     virtual MIResult FillImage(CMirelRespImgBase* response);
     virtual MIResult FillDownload(CMirelRespAppBase*) { return Redraw(); }
-    virtual MIResult FillFormError(CMirelRespSpecBase* response);
+    virtual MIResult FillFormError(CMirelRespXmlBase* response);
     virtual MIResult FillError(CMirelRespErrorBase*) { return E_SUCCESS; }
     virtual MIResult RegisterImagePath(const MIString& path, int index);
     virtual MIResult SendImageRequest();
@@ -90,7 +90,7 @@ protected:
     void SetErrorShown(bool shown) { errorShown_ = shown; }
 
 private:
-    void HandleSpecCompletion(CMirelRespSpecBase* response);
+    void HandleXmlCompletion(CMirelRespXmlBase* response);
 
     CMirelRespBase* kept_ = nullptr;
     std::vector<int> expected_;

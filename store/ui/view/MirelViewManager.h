@@ -33,8 +33,8 @@ namespace Qel { namespace Ui { namespace Controls { class Frame; class Form; } }
 namespace Qel { namespace App { class PackageManager; } }
 class CMirelEngInterface;
 class CMirelEmergencyUpgrade;
-class CMirelRespSpecBase;
-class CMirelRespSpecCheckAppUpgrade;
+class CMirelRespXmlBase;
+class CMirelRespXmlCheckAppUpgrade;
 class MirelAutoLogin;
 class MirelFormBase;
 class MirelNotificationPopupManager;
@@ -121,15 +121,15 @@ public:
     // ---- check-up, upgrade, agent installation, sign-in ----
     void SetReadyToUse(bool ready);
     MIResult SendCheckAppUpgradeRequest();
-    MIResult FillCheckAppUpgradeForm(CMirelRespSpecBase* response);
+    MIResult FillCheckAppUpgradeForm(CMirelRespXmlBase* response);
     MIResult SelfUpdate(bool restart);
     MIResult SendUpgradeRequest(const MIString& mirelUrl, double mirelSize, const MIString& bdUrl, double bdSize);
     MIResult DisclaimerUpdate();
     MIResult FillUpgrade(CMirelRespBase*) { return E_SUCCESS; }
     MIResult CheckNextNotification();
     MIResult GoPromotionPage();
-    MIResult SetPromotionBannerList(CMirelRespSpecBase* response);
-    CMirelRespSpecBase* PromotionBannerList() const { return promotionBannerList_.get(); }
+    MIResult SetPromotionBannerList(CMirelRespXmlBase* response);
+    CMirelRespXmlBase* PromotionBannerList() const { return promotionBannerList_.get(); }
     bool IsPromotionBannerPending() const { return promotionBannerPending_; }
     void SetPromotionBannerPending(bool pending) { promotionBannerPending_ = pending; }
     MIResult InstallDravik();
@@ -145,7 +145,7 @@ public:
     int NotificationFlags() const { return notificationFlags_; }
     MirelNotificationPopupManager* NotificationPopupManager() const { return notificationManager_.get(); }
     MirelAutoLogin* AutoLogin() const { return autoLogin_.get(); }
-    CMirelRespSpecCheckAppUpgrade* CheckUpResponse() const { return checkUp_.get(); }
+    CMirelRespXmlCheckAppUpgrade* CheckUpResponse() const { return checkUp_.get(); }
 
     ~MirelViewManager() override;
 
@@ -181,7 +181,7 @@ private:
     std::vector<int> tabFormIds_;
     bool upgradeCheckSent_ = false;
     bool initialRequestSucceeded_ = false;
-    std::unique_ptr<CMirelRespSpecCheckAppUpgrade> checkUp_;
+    std::unique_ptr<CMirelRespXmlCheckAppUpgrade> checkUp_;
     bool navigationBlocked_ = false;
     std::vector<MirelFormBase*> formCbList_;
     // Second halves still to run, by the number their user event carries.
@@ -197,6 +197,6 @@ private:
     std::unique_ptr<CMirelConfigReplacement> configReplacement_;
     std::unique_ptr<CMirelConfigReplacement> retiredReplacement_;
     bool promotionBannerPending_ = false;
-    std::unique_ptr<CMirelRespSpecBase> promotionBannerList_;
+    std::unique_ptr<CMirelRespXmlBase> promotionBannerList_;
     bool subscribed_ = false;
 };

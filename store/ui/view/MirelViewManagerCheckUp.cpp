@@ -12,10 +12,10 @@
 #include "form/MirelFormBase.h"
 #include "net/CMirelEmergencyUpgrade.h"
 #include "net/MirelSnsManager.h"
-#include "protocol/CMirelReqSpecCheckAppUpgrade.h"
+#include "protocol/CMirelReqXmlCheckAppUpgrade.h"
 #include "protocol/CMirelReqUpgradeBase.h"
-#include "response/CMirelRespSpecCheckAppUpgrade.h"
-#include "response/CMirelRespSpecPromotionBannerList.h"
+#include "response/CMirelRespXmlCheckAppUpgrade.h"
+#include "response/CMirelRespXmlPromotionBannerList.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -76,13 +76,13 @@ MIResult MirelViewManager::SendCheckAppUpgradeRequest()
     if (!installed) agentVersion = String("0.0.9");
     String preload = String(MIREL_APP_ID) + String("@") + config->GetMirelVersion() + String("@1||") +
                      String(DRAVIK_APP_ID) + String("@") + agentVersion + String("@4||");
-    CMirelReqSpecCheckAppUpgrade request;
+    CMirelReqXmlCheckAppUpgrade request;
     request.SetFunctionId(EMirelXmlFunction_checkAppUpgrade);
     String imei = config->GetImei();
     request.SetImei(imei);
     request.SetPreloadApp(preload);
     request.SetTransactionId(util->GenerateUniqueTransactionId());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelViewManager::AskCheckUpQuestion(int kind, const char* textId)
@@ -108,16 +108,16 @@ void MirelViewManager::ShowShutdownBox(const char* text)
     box.ShowAndWait(answer);
 }
 
-MIResult MirelViewManager::FillCheckAppUpgradeForm(CMirelRespSpecBase* response)
+MIResult MirelViewManager::FillCheckAppUpgradeForm(CMirelRespXmlBase* response)
 {
-    auto* checkUp = dynamic_cast<CMirelRespSpecCheckAppUpgrade*>(response);
+    auto* checkUp = dynamic_cast<CMirelRespXmlCheckAppUpgrade*>(response);
     CMirelConfiguration* config = Config();
     if (checkUp == nullptr || config == nullptr) {
         MIREL_VIEW_NULL();
         return E_FAILURE;
     }
-    checkUp_.reset(new CMirelRespSpecCheckAppUpgrade(*checkUp));
-    const CMirelRespSpecCheckAppUpgrade& c = *checkUp_;
+    checkUp_.reset(new CMirelRespXmlCheckAppUpgrade(*checkUp));
+    const CMirelRespXmlCheckAppUpgrade& c = *checkUp_;
 
     config->SetMinPrice(c.GetMinPrice());
     int limit = 0;
@@ -189,10 +189,10 @@ MIResult MirelViewManager::SendGetNotificationRequest()
 {
     CMirelUtil* util = CMirelUtil::GetInstance();
     MIREL_VIEW_REQUIRE(util);
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_getNotification);
     request.SetTransactionId(util->GenerateUniqueTransactionId());
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
 MIResult MirelViewManager::SelfUpdate(bool restart)
@@ -268,11 +268,11 @@ MIResult MirelViewManager::GoPromotionPage()
     return E_SUCCESS;
 }
 
-MIResult MirelViewManager::SetPromotionBannerList(CMirelRespSpecBase* response)
+MIResult MirelViewManager::SetPromotionBannerList(CMirelRespXmlBase* response)
 {
-    auto* list = dynamic_cast<CMirelRespSpecPromotionBannerList*>(response);
+    auto* list = dynamic_cast<CMirelRespXmlPromotionBannerList*>(response);
     MIREL_VIEW_REQUIRE(list);
-    promotionBannerList_.reset(new CMirelRespSpecPromotionBannerList(*list));
+    promotionBannerList_.reset(new CMirelRespXmlPromotionBannerList(*list));
     return E_SUCCESS;
 }
 

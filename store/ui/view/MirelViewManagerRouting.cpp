@@ -13,8 +13,8 @@
 #include "form/MirelFormBase.h"
 #include "form/MirelPopupBase.h"
 #include "protocol/CMirelReqAppBase.h"
-#include "response/CMirelRespSpecBase.h"
-#include "response/CMirelRespSpecGetNotification.h"
+#include "response/CMirelRespXmlBase.h"
+#include "response/CMirelRespXmlGetNotification.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewFactory.h"
@@ -88,9 +88,9 @@ void MirelViewManager::RequestBdPendingJobs()
 void MirelViewManager::RequestComplete(EMirelInterfaceType type, CMirelRespBase* response)
 {
     if (response == nullptr || type == EMirelInterface_Upgrade) return;
-    if (type == EMirelInterface_Spec) {
+    if (type == EMirelInterface_Xml) {
         initialRequestSucceeded_ = true;
-        auto* reply = static_cast<CMirelRespSpecBase*>(response);
+        auto* reply = static_cast<CMirelRespXmlBase*>(response);
         if (reply->GetReturnCode() == 0 && reply->GetErrorCode() == 0) {
             if (reply->GetFunctionId() == EMirelXmlFunction_checkAppUpgrade) {
                 FillCheckAppUpgradeForm(reply);

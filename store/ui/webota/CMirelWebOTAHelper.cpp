@@ -7,11 +7,11 @@
 #include "form/MirelPopupBase.h"
 #include "net/CMirelPushManager.h"
 #include "protocol/CMirelReqAppBase.h"
-#include "protocol/CMirelReqSpecDownloadUri.h"
-#include "protocol/CMirelReqSpecDownloadUriEx.h"
-#include "protocol/CMirelReqSpecProductDetails.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
+#include "protocol/CMirelReqXmlDownloadUri.h"
+#include "protocol/CMirelReqXmlDownloadUriEx.h"
+#include "protocol/CMirelReqXmlProductDetails.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 #include "util/MirelViewUtil.h"
@@ -55,7 +55,7 @@ void ShowError(int code)
     manager->OpenErrorMessageBox(code, String());
 }
 
-bool Succeeded(const CMirelRespSpecBase& response)
+bool Succeeded(const CMirelRespXmlBase& response)
 {
     return response.GetReturnCode() == 0 && response.GetErrorCode() == 0;
 }
@@ -168,7 +168,7 @@ MIResult CMirelWebOTAHelper::SendNextProductDetailsRequest()
     if (config == nullptr) return E_FAILURE;
     String productId;
     DequeueProductId(productId);
-    CMirelReqSpecProductDetails request;
+    CMirelReqXmlProductDetails request;
     request.SetFunctionId(EMirelXmlFunction_productDetail);
     request.SetProductId(productId);
     String imei = config->GetImei();
@@ -179,7 +179,7 @@ MIResult CMirelWebOTAHelper::SendNextProductDetailsRequest()
     request.screenImgHeight = 800;
     int id = NextTransactionId();
     request.SetTransactionId(id);
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     if (!IsFailed(r)) {
         transactions_[id] = productId;
         busy_ = true;
@@ -199,7 +199,7 @@ MIString CMirelWebOTAHelper::AppNameFor(const MIString& guid, int contentType)
     return name;
 }
 
-MIResult CMirelWebOTAHelper::SendDownloadUriRequest(CMirelRespSpecProductDetails* details)
+MIResult CMirelWebOTAHelper::SendDownloadUriRequest(CMirelRespXmlProductDetails* details)
 {
     CMirelConfiguration* config = Config();
     if (engine_ == nullptr || details == nullptr || config == nullptr) return E_FAILURE;
@@ -208,7 +208,7 @@ MIResult CMirelWebOTAHelper::SendDownloadUriRequest(CMirelRespSpecProductDetails
     int id = NextTransactionId();
     result r;
     if (details->GetLoadType() == 2) {
-        CMirelReqSpecDownloadUri request;
+        CMirelReqXmlDownloadUri request;
         request.SetFunctionId(EMirelXmlFunction_download);
         String orderId = details->GetOrderId();
         String seq("1");
@@ -217,20 +217,20 @@ MIResult CMirelWebOTAHelper::SendDownloadUriRequest(CMirelRespSpecProductDetails
         request.SetProductId(productId);
         request.SetImei(imei);
         request.SetTransactionId(id);
-        r = engine_->SendRequest(EMirelInterface_Spec, &request);
+        r = engine_->SendRequest(EMirelInterface_Xml, &request);
     } else {
-        CMirelReqSpecDownloadUriEx request;
+        CMirelReqXmlDownloadUriEx request;
         request.SetFunctionId(EMirelXmlFunction_downloadEx);
         request.SetProductId(productId);
         request.SetImei(imei);
         request.SetTransactionId(id);
-        r = engine_->SendRequest(EMirelInterface_Spec, &request);
+        r = engine_->SendRequest(EMirelInterface_Xml, &request);
     }
     if (IsFailed(r)) {
         busy_ = false;
         return r;
     }
-    details_[id].reset(new CMirelRespSpecProductDetails(*details));
+    details_[id].reset(new CMirelRespXmlProductDetails(*details));
     transactions_[id] = productId;
     return E_SUCCESS;
 }
@@ -243,7 +243,7 @@ MIResult CMirelWebOTAHelper::SendAppDownloadRequest(int transactionId, const MIS
         return E_OBJ_NOT_FOUND;
     }
     if (engine_ == nullptr) return E_FAILURE;
-    const CMirelRespSpecProductDetails& d = *it->second;
+    const CMirelRespXmlProductDetails& d = *it->second;
     CMirelReqAppBase request;
     String uri = downloadUri, productId = d.GetProductId(), guid = d.GetGuid();
     String name = AppNameFor(guid, d.GetContentType());
@@ -276,15 +276,15 @@ void CMirelWebOTAHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBas
     if (response == nullptr) return;
     int id = response->GetTransactionId();
     if (transactions_.find(id) == transactions_.end()) return;
-    if (type == EMirelInterface_Spec) {
-        auto* reply = static_cast<CMirelRespSpecBase*>(response);
+    if (type == EMirelInterface_Xml) {
+        auto* reply = static_cast<CMirelRespXmlBase*>(response);
         EMirelXmlFunctionId function = reply->GetFunctionId();
         if (function == EMirelXmlFunction_productDetail) {
             if (!Succeeded(*reply)) {
                 ShowError(reply->GetErrorCode());
                 busy_ = false;
                 SendNextProductDetailsRequest();
-            } else if (auto* details = dynamic_cast<CMirelRespSpecProductDetails*>(reply)) {
+            } else if (auto* details = dynamic_cast<CMirelRespXmlProductDetails*>(reply)) {
                 bool installed = false;
                 String installedVersion;
                 MirelViewUtil::CheckAppInstalled(details->GetContentType(), details->GetGuid(), installed,
@@ -302,7 +302,7 @@ void CMirelWebOTAHelper::RequestComplete(EMirelInterfaceType type, CMirelRespBas
             }
         } else if (function == EMirelXmlFunction_download || function == EMirelXmlFunction_downloadEx) {
             if (Succeeded(*reply)) {
-                if (auto* uri = dynamic_cast<CMirelRespSpecDownloadUri*>(reply)) SendAppDownloadRequest(id, uri->GetDownloadUri());
+                if (auto* uri = dynamic_cast<CMirelRespXmlDownloadUri*>(reply)) SendAppDownloadRequest(id, uri->GetDownloadUri());
             } else {
                 MIREL_LOG("[MIREL][WEBOTA] Failed to get download uri.");
                 ShowError(reply->GetErrorCode());

@@ -20,7 +20,7 @@
 
 namespace Qel { namespace Base { namespace Collection { class HashMap; } } }
 class CMirelEngInterface;
-class CMirelRespSpecProductDetails;
+class CMirelRespXmlProductDetails;
 
 class CMirelWebOTAHelper : public IMirelPushEventObserver,
                            public IMirelEngInterfaceCb,
@@ -42,7 +42,7 @@ public:
     void EnqueueProductId(const MIString& productId) { queue_.push_back(productId); }
     bool DequeueProductId(MIString& productId);
     MIResult SendNextProductDetailsRequest();
-    MIResult SendDownloadUriRequest(CMirelRespSpecProductDetails* details);
+    MIResult SendDownloadUriRequest(CMirelRespXmlProductDetails* details);
     MIResult SendAppDownloadRequest(int transactionId, const MIString& downloadUri);
     void RequestComplete(EMirelInterfaceType type, CMirelRespBase* response) override;
     void ReportPendingJobs(Qel::Base::Collection::ArrayList*) override {}
@@ -67,7 +67,7 @@ private:
 
     CMirelEngInterface* engine_ = nullptr;
     std::map<int, MIString> transactions_;
-    std::map<int, std::unique_ptr<CMirelRespSpecProductDetails>> details_;
+    std::map<int, std::unique_ptr<CMirelRespXmlProductDetails>> details_;
     bool busy_ = false;
     bool accountMismatch_ = false;
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;

@@ -5,9 +5,9 @@
 #include "form/MirelFormBase.h"
 #include "net/CMirelPushManager.h"
 #include "net/MirelSnsManager.h"
-#include "protocol/CMirelReqSpecCreditCardRegister.h"
-#include "protocol/CMirelReqSpecRegisterWebOTAService.h"
-#include "response/CMirelRespSpecLogin.h"
+#include "protocol/CMirelReqXmlCreditCardRegister.h"
+#include "protocol/CMirelReqXmlRegisterWebOTAService.h"
+#include "response/CMirelRespXmlLogin.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelLog.h"
 #include "util/MirelViewUtil.h"
@@ -98,13 +98,13 @@ MIResult MirelAutoLogin::SignIn()
     return E_SUCCESS;
 }
 
-MIResult MirelAutoLogin::Send(CMirelReqSpecBase& request)
+MIResult MirelAutoLogin::Send(CMirelReqXmlBase& request)
 {
     CMirelUtil* util = CMirelUtil::GetInstance();
     if (engine_ == nullptr || util == nullptr) return E_FAILURE;
     int id = util->GenerateUniqueTransactionId();
     request.SetTransactionId(id);
-    result r = engine_->SendRequest(EMirelInterface_Spec, &request);
+    result r = engine_->SendRequest(EMirelInterface_Xml, &request);
     if (!IsFailed(r)) sent_.insert(id);
     return r;
 }
@@ -118,7 +118,7 @@ MIResult MirelAutoLogin::SendLoginRequest()
     CMirelConfiguration* config = Config();
     if (config == nullptr) return E_FAILURE;
     ++attempts_;
-    CMirelReqSpecLogin request;
+    CMirelReqXmlLogin request;
     request.SetFunctionId(EMirelXmlFunction_login);
     String email = email_;
     String password = DevicePassword();
@@ -141,7 +141,7 @@ MIResult MirelAutoLogin::SendJoinRegisterRequest(const MIString& userId)
         return r;
     }
     IdentityInfo::GetValue(2, birthday);
-    CMirelReqSpecJoinRegister request;
+    CMirelReqXmlJoinRegister request;
     request.SetFunctionId(EMirelXmlFunction_joinRegister);
     String password = DevicePassword();
     String rePassword = password;
@@ -171,7 +171,7 @@ MIResult MirelAutoLogin::SendRegisterWebOTAServiceRequest()
         MIREL_LOG("[Mirel - AutoSignIn] No push registration id");
         return E_FAILURE;
     }
-    CMirelReqSpecRegisterWebOTAService request;
+    CMirelReqXmlRegisterWebOTAService request;
     request.SetFunctionId(EMirelXmlFunction_registerWebOTAService);
     request.SetRegId(regId);
     int osType = 0;
@@ -196,7 +196,7 @@ void MirelAutoLogin::SwitchAutoLoginOff()
 
 void MirelAutoLogin::RequestComplete(EMirelInterfaceType type, CMirelRespBase* response)
 {
-    if (response == nullptr || type != EMirelInterface_Spec) return;
+    if (response == nullptr || type != EMirelInterface_Xml) return;
     // Only answers to this object's own requests.
     if (sent_.erase(response->GetTransactionId()) == 0) return;
     CMirelConfiguration* config = Config();
@@ -205,7 +205,7 @@ void MirelAutoLogin::RequestComplete(EMirelInterfaceType type, CMirelRespBase* r
         MIREL_LOG("[Mirel - AutoSignIn] Missing settings or view manager");
         return;
     }
-    auto* reply = static_cast<CMirelRespSpecBase*>(response);
+    auto* reply = static_cast<CMirelRespXmlBase*>(response);
     switch (reply->GetFunctionId()) {
     case EMirelXmlFunction_registerWebOTAService:
         MIREL_LOG("[Mirel - AutoSignIn] Web download service registered");
@@ -219,14 +219,14 @@ void MirelAutoLogin::RequestComplete(EMirelInterfaceType type, CMirelRespBase* r
         }
         break;
     case EMirelXmlFunction_login:
-        if (auto* login = dynamic_cast<CMirelRespSpecLogin*>(reply)) HandleLogin(*login);
+        if (auto* login = dynamic_cast<CMirelRespXmlLogin*>(reply)) HandleLogin(*login);
         break;
     default:
         break;
     }
 }
 
-void MirelAutoLogin::HandleLogin(CMirelRespSpecLogin& response)
+void MirelAutoLogin::HandleLogin(CMirelRespXmlLogin& response)
 {
     CMirelConfiguration& config = *Config();
     int code = response.GetErrorCode();

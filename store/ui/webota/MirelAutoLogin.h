@@ -47,9 +47,9 @@ public:
     static void Wipe(MIString& secret);
 
 private:
-    MIResult Send(class CMirelReqSpecBase& request);
+    MIResult Send(class CMirelReqXmlBase& request);
     void SwitchAutoLoginOff();
-    void HandleLogin(class CMirelRespSpecLogin& response);
+    void HandleLogin(class CMirelRespXmlLogin& response);
 
     bool signed_ = false;
     MIString email_;

@@ -1,8 +1,8 @@
 #include "webota/MirelStoreHost.h"
 
 #include "config/CMirelConfiguration.h"
-#include "protocol/CMirelReqSpecCountrySearch.h"
-#include "response/CMirelRespSpecCountrySearch.h"
+#include "protocol/CMirelReqXmlCountrySearch.h"
+#include "response/CMirelRespXmlCountrySearch.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewLog.h"
 
@@ -55,7 +55,7 @@ bool MirelStoreHost::UseCachedHost()
     return true;
 }
 
-MIResult MirelStoreHost::PrepareCountrySearch(CMirelReqSpecCountrySearchEx& request)
+MIResult MirelStoreHost::PrepareCountrySearch(CMirelReqXmlCountrySearchEx& request)
 {
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(config);
@@ -68,10 +68,10 @@ MIResult MirelStoreHost::PrepareCountrySearch(CMirelReqSpecCountrySearchEx& requ
     return E_SUCCESS;
 }
 
-MIResult MirelStoreHost::ApplyCountrySearch(const CMirelRespSpecBase& response)
+MIResult MirelStoreHost::ApplyCountrySearch(const CMirelRespXmlBase& response)
 {
     CMirelConfiguration* config = Config();
-    const auto* country = dynamic_cast<const CMirelRespSpecCountrySearch*>(&response);
+    const auto* country = dynamic_cast<const CMirelRespXmlCountrySearch*>(&response);
     if (config == nullptr || country == nullptr) {
         MIREL_VIEW_NULL();
         return E_FAILURE;

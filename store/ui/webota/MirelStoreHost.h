@@ -6,8 +6,8 @@
 
 #include "MirelTypes.h"
 
-class CMirelReqSpecCountrySearchEx;
-class CMirelRespSpecBase;
+class CMirelReqXmlCountrySearchEx;
+class CMirelRespXmlBase;
 
 class MirelStoreHost {
 public:
@@ -17,8 +17,8 @@ public:
     // True when the cached host was usable: it is then the host address.
     static bool UseCachedHost();
     // Points the engine at the hub and fills the request.
-    static MIResult PrepareCountrySearch(CMirelReqSpecCountrySearchEx& request);
+    static MIResult PrepareCountrySearch(CMirelReqXmlCountrySearchEx& request);
     // Stores what the answer says about the store; E_FAILURE without a
     // country URL (nothing is stored then).
-    static MIResult ApplyCountrySearch(const CMirelRespSpecBase& response);
+    static MIResult ApplyCountrySearch(const CMirelRespXmlBase& response);
 };

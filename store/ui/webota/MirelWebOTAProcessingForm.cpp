@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "net/CMirelPushManager.h"
-#include "protocol/CMirelReqSpecCountrySearch.h"
-#include "response/CMirelRespSpecCountrySearch.h"
+#include "protocol/CMirelReqXmlCountrySearch.h"
+#include "response/CMirelRespXmlCountrySearch.h"
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
@@ -60,12 +60,12 @@ MIResult MirelWebOTAProcessingForm::SendInitialRequest()
 
 MIResult MirelWebOTAProcessingForm::SendCountrySearchExRequest()
 {
-    CMirelReqSpecCountrySearchEx request;
+    CMirelReqXmlCountrySearchEx request;
     MIREL_VIEW_TRY(MirelStoreHost::PrepareCountrySearch(request));
-    return SendRequest(EMirelInterface_Spec, &request);
+    return SendRequest(EMirelInterface_Xml, &request);
 }
 
-MIResult MirelWebOTAProcessingForm::FillForm(CMirelRespSpecBase* response)
+MIResult MirelWebOTAProcessingForm::FillForm(CMirelRespXmlBase* response)
 {
     if (response == nullptr) return E_FAILURE;
     if (response->GetFunctionId() != EMirelXmlFunction_countrySearchEx) return E_SUCCESS;
@@ -73,24 +73,24 @@ MIResult MirelWebOTAProcessingForm::FillForm(CMirelRespSpecBase* response)
     return E_SUCCESS;
 }
 
-MIResult MirelWebOTAProcessingForm::FillCountrySearchForm(CMirelRespSpecBase* response)
+MIResult MirelWebOTAProcessingForm::FillCountrySearchForm(CMirelRespXmlBase* response)
 {
-    auto* country = dynamic_cast<CMirelRespSpecCountrySearch*>(response);
+    auto* country = dynamic_cast<CMirelRespXmlCountrySearch*>(response);
     MIREL_VIEW_REQUIRE(country);
-    KeepResponse(new CMirelRespSpecCountrySearch(*country));
+    KeepResponse(new CMirelRespXmlCountrySearch(*country));
     MIREL_VIEW_TRY(MirelStoreHost::ApplyCountrySearch(*country));
     if (CMirelWebOTAHelper* helper = CMirelWebOTAHelper::GetInstance()) helper->SetReady(true);
     return E_SUCCESS;
 }
 
-MIResult MirelWebOTAProcessingForm::FillFormError(CMirelRespSpecBase* response)
+MIResult MirelWebOTAProcessingForm::FillFormError(CMirelRespXmlBase* response)
 {
     MirelViewManager* manager = MirelViewManager::Existing();
     if (response == nullptr || manager == nullptr) return E_FAILURE;
     if (manager->CurrentPopup() != nullptr) manager->ClosePopup(MIREL_POPUP_ANY);
     if (response->GetFunctionId() == EMirelXmlFunction_countrySearchEx) {
         MIString description;
-        if (auto* country = dynamic_cast<CMirelRespSpecCountrySearch*>(response)) description = country->GetDescription();
+        if (auto* country = dynamic_cast<CMirelRespXmlCountrySearch*>(response)) description = country->GetDescription();
         return manager->OpenErrorMessageBox(response->GetErrorCode(), description);
     }
     return MirelFormBase::FillFormError(response);

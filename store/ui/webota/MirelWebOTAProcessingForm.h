@@ -22,9 +22,9 @@ public:
     MIResult SendInitialRequest() override;
     MIResult CheckLastValues();
     MIResult SendCountrySearchExRequest();
-    MIResult FillForm(CMirelRespSpecBase* response) override;
-    MIResult FillFormError(CMirelRespSpecBase* response) override;
-    virtual MIResult FillCountrySearchForm(CMirelRespSpecBase* response);
+    MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
+    virtual MIResult FillCountrySearchForm(CMirelRespXmlBase* response);
     result OnDraw() override;
     void OnPopupClosed(int popupId, int returnValue) override;
 

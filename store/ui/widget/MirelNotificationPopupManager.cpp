@@ -1,6 +1,6 @@
 #include "widget/MirelNotificationPopupManager.h"
 
-#include "response/CMirelRespSpecGetNotification.h"
+#include "response/CMirelRespXmlGetNotification.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
 #include "view/MirelViewLog.h"
@@ -9,7 +9,7 @@
 
 #include "Qel/Base/Integer.h"
 
-using Element = CMirelRespSpecGetNotificationElement;
+using Element = CMirelRespXmlGetNotificationElement;
 
 MirelNotificationPopupManager::MirelNotificationPopupManager() = default;
 MirelNotificationPopupManager::~MirelNotificationPopupManager() = default;
@@ -27,16 +27,16 @@ bool MirelNotificationPopupManager::CheckValidNotification(int type) const
     return (mask_ & (1 << (4 - type))) != 0;
 }
 
-MIResult MirelNotificationPopupManager::FillGetNotificationForm(CMirelRespSpecBase* response)
+MIResult MirelNotificationPopupManager::FillGetNotificationForm(CMirelRespXmlBase* response)
 {
-    auto* notifications = dynamic_cast<CMirelRespSpecGetNotification*>(response);
+    auto* notifications = dynamic_cast<CMirelRespXmlGetNotification*>(response);
     CMirelUtil* util = CMirelUtil::GetInstance();
     if (notifications == nullptr || util == nullptr || util->Config() == nullptr ||
         MirelViewManager::Existing() == nullptr) {
         MIREL_VIEW_NULL();
         return E_FAILURE;
     }
-    response_.reset(new CMirelRespSpecGetNotification(*notifications));
+    response_.reset(new CMirelRespXmlGetNotification(*notifications));
     CheckNextNotification();
     return E_SUCCESS;
 }

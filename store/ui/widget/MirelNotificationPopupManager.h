@@ -10,8 +10,8 @@
 
 #include "MirelTypes.h"
 
-class CMirelRespSpecBase;
-class CMirelRespSpecGetNotification;
+class CMirelRespXmlBase;
+class CMirelRespXmlGetNotification;
 
 class MirelNotificationPopupManager {
 public:
@@ -28,7 +28,7 @@ public:
     virtual ~MirelNotificationPopupManager();
 
     void SetNotificationType(int mask) { mask_ = mask; }
-    MIResult FillGetNotificationForm(CMirelRespSpecBase* response);
+    MIResult FillGetNotificationForm(CMirelRespXmlBase* response);
     MIResult CheckNextNotification();
     eNotificationResult FindNextNotification(int type);
     bool CheckValidNotification(int type) const;
@@ -37,7 +37,7 @@ public:
     int CurrentType() const { return currentType_; }
 
 private:
-    std::unique_ptr<CMirelRespSpecGetNotification> response_;
+    std::unique_ptr<CMirelRespXmlGetNotification> response_;
     int mask_ = 0;
     int currentType_ = 0;
 };

@@ -10,7 +10,7 @@
 #include "QelPeer/HttpPeer.h"
 #include "config/CMirelConfigReplacement.h"
 #include "config/CMirelConfiguration.h"
-#include "response/CMirelRespSpecGetUxbConfiguration.h"
+#include "response/CMirelRespXmlGetUxbConfiguration.h"
 #include "util/CMirelUtil.h"
 
 #include "Qel/Net/NetConnectionHost.h"
@@ -74,10 +74,10 @@ protected:
                       if (answer) {
                           answer(engine, tid);
                       } else {
-                          auto* response = new CMirelRespSpecGetUxbConfiguration();
+                          auto* response = new CMirelRespXmlGetUxbConfiguration();
                           response->SetTransactionId(tid);
                           response->SetUxbConfigurationUrl(MIString(url.c_str()));
-                          engine.DeliverCompletion(EMirelInterface_Spec, response);
+                          engine.DeliverCompletion(EMirelInterface_Xml, response);
                       }
                       qeltest::RunLoopUntil([&] { return !shell.results.empty(); }, 10s);
                       if (!shell.results.empty()) qeltest::RunLoopFor(50ms);   // nothing may follow
@@ -221,10 +221,10 @@ TEST_F(ConfigDownloadTest, SettingsComeOverHttpsFromAnHttpsStoreAndNeverFallBack
     EXPECT_EQ(Run(asHttp, "cfg-42",
                   [&](CMirelEngInterface& engine, int tid) {
                       CMirelUtil::GetInstance()->Config()->SetHostAddr(MIString(secure.Url("/store").c_str()));
-                      auto* response = new CMirelRespSpecGetUxbConfiguration();
+                      auto* response = new CMirelRespXmlGetUxbConfiguration();
                       response->SetTransactionId(tid);
                       response->SetUxbConfigurationUrl(MIString(asHttp.c_str()));
-                      engine.DeliverCompletion(EMirelInterface_Spec, response);
+                      engine.DeliverCompletion(EMirelInterface_Xml, response);
                   }),
               std::vector<bool>{true});
     EXPECT_EQ(lastUrl, secureCfg);
@@ -258,7 +258,7 @@ TEST_F(ConfigDownloadTest, AnswersThatGiveNothingToDownload)
                                                new CMirelRespErrorBase(EMirelLocalError_HttpFailed, tid));
                   }),
               std::vector<bool>{false});
-    EXPECT_GE(CountInLog("[CMirelConfigReplacement]Not spec type. return Error"), 1);
+    EXPECT_GE(CountInLog("[CMirelConfigReplacement]Not xml type. return Error"), 1);
     // An answer without an address.
     EXPECT_EQ(Run(""), std::vector<bool>{false});
     EXPECT_GE(CountInLog("[CMirelConfigReplacement]URL empty. return ERROR"), 1);
@@ -272,14 +272,14 @@ TEST_F(ConfigDownloadTest, CompletionsOfOtherTransactionsAreIgnored)
     std::string url = server.Url("/cfg");
     EXPECT_EQ(Run(url, "cfg-7",
                   [&](CMirelEngInterface& engine, int tid) {
-                      auto* other = new CMirelRespSpecGetUxbConfiguration();
+                      auto* other = new CMirelRespXmlGetUxbConfiguration();
                       other->SetTransactionId(tid + 100);
                       other->SetUxbConfigurationUrl(MIString("http://127.0.0.1:1/never"));
-                      engine.DeliverCompletion(EMirelInterface_Spec, other);
-                      auto* mine = new CMirelRespSpecGetUxbConfiguration();
+                      engine.DeliverCompletion(EMirelInterface_Xml, other);
+                      auto* mine = new CMirelRespXmlGetUxbConfiguration();
                       mine->SetTransactionId(tid);
                       mine->SetUxbConfigurationUrl(MIString(url.c_str()));
-                      engine.DeliverCompletion(EMirelInterface_Spec, mine);
+                      engine.DeliverCompletion(EMirelInterface_Xml, mine);
                   }),
               std::vector<bool>{true});
     EXPECT_EQ(CountInLog("[CMirelConfigReplacement]Not mine"), 1);

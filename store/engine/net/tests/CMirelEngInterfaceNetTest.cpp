@@ -19,9 +19,9 @@
 #include "net/CMirelNetThread.h"
 #include "net/tests/MirelNetTestSupport.h"
 #include "protocol/CMirelReqImgBase.h"
-#include "protocol/CMirelReqSpecCreditCardRegister.h"
-#include "protocol/CMirelReqSpecMicroPurchase.h"
-#include "protocol/CMirelReqSpecProductDetails.h"
+#include "protocol/CMirelReqXmlCreditCardRegister.h"
+#include "protocol/CMirelReqXmlMicroPurchase.h"
+#include "protocol/CMirelReqXmlProductDetails.h"
 
 #include "QelPeer/StoreServer.h"
 
@@ -70,11 +70,11 @@ protected:
     }
 
     int SendDetail(CMirelEngInterface& engine) {
-        CMirelReqSpecProductDetails detail;
+        CMirelReqXmlProductDetails detail;
         detail.SetFunctionId(EMirelXmlFunction_productDetail);
         int tId = CMirelUtil::GetInstance()->GenerateUniqueTransactionId();
         detail.SetTransactionId(tId);
-        EXPECT_EQ(engine.SendRequest(EMirelInterface_Spec, &detail), E_SUCCESS);
+        EXPECT_EQ(engine.SendRequest(EMirelInterface_Xml, &detail), E_SUCCESS);
         return tId;
     }
 
@@ -105,7 +105,7 @@ TEST_F(EngineNetTest, StoreRequestIsPostedDecodedAndDeliveredToEveryCallbackInOr
     EXPECT_EQ(completions[0].callback, 1);
     EXPECT_EQ(completions[1].callback, 2);
     for (const MirelCompletion& c : completions) {
-        EXPECT_EQ(c.type, EMirelInterface_Spec);
+        EXPECT_EQ(c.type, EMirelInterface_Xml);
         EXPECT_EQ(c.functionId, EMirelXmlFunction_productDetail);
         // The fixture echoes transactionId 7: the engine's own id routes.
         EXPECT_EQ(c.transactionId, tId);
@@ -132,17 +132,17 @@ TEST_F(EngineNetTest, SecureRequestTravelsOverHttps) {
     std::string plain = "http://" + tls.BaseUrl().substr(8) + "/store";
     int tId = 0;
     WithEngine([&](CMirelEngInterface& engine) {
-        CMirelReqSpecLogin login;
+        CMirelReqXmlLogin login;
         login.SetFunctionId(EMirelXmlFunction_login);
         tId = 40;
         login.SetTransactionId(tId);
         ASSERT_TRUE(login.IsSecureConnection());
-        ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &login), E_SUCCESS);
+        ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &login), E_SUCCESS);
         ASSERT_TRUE(WaitForCompletions(1));
         EXPECT_FALSE(RequestFileExists(tId));
     }, plain);
     ASSERT_EQ(completions.size(), 2u);
-    EXPECT_EQ(completions[0].type, EMirelInterface_Spec);
+    EXPECT_EQ(completions[0].type, EMirelInterface_Xml);
     EXPECT_EQ(completions[0].functionId, EMirelXmlFunction_login);
     ASSERT_EQ(tls.Documents().size(), 1u);
     EXPECT_EQ(tls.Documents()[0].headerProblem, "");
@@ -177,7 +177,7 @@ TEST_F(EngineNetTest, AbortedStoreRequestIsRetriedOnce) {
         int aborts;
         std::size_t posts;
         EMirelInterfaceType type;
-    } cases[] = {{1, 2, EMirelInterface_Spec}, {0, 2, EMirelInterface_Error}};
+    } cases[] = {{1, 2, EMirelInterface_Xml}, {0, 2, EMirelInterface_Error}};
     for (const Case& c : cases) {
         StoreServer peer;
         peer.SetReplyFile("productDetail", kReplies + "/product-detail/product_detail.xml");
@@ -211,11 +211,11 @@ TEST_F(EngineNetTest, LostPurchaseIsNeverSentAgain) {
         peer.Start();
         completions.clear();
         WithEngine([&](CMirelEngInterface& engine) {
-            CMirelReqSpecMicroPurchase purchase;
+            CMirelReqXmlMicroPurchase purchase;
             purchase.SetFunctionId(EMirelXmlFunction_MicroPurchase);
             purchase.SetSecureConnection(false);  // the plain peer stands in for the secure host
             purchase.SetTransactionId(CMirelUtil::GetInstance()->GenerateUniqueTransactionId());
-            ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &purchase), E_SUCCESS);
+            ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &purchase), E_SUCCESS);
             ASSERT_TRUE(WaitForCompletions(1));
         }, peer.Url("/store"));
         ASSERT_EQ(completions.size(), 2u);
@@ -354,10 +354,10 @@ TEST_F(RequestFileModeTest, RequestFileIsReadableByTheOwnerOnly) {
     ASSERT_NE(CMirelUtil::GetInstance(), nullptr);
     ASSERT_EQ(Qel::Io::Directory::Create(String("/Home/Doc"), true), E_SUCCESS);
     CMirelEngInterface engine;
-    CMirelReqSpecLogin login;
+    CMirelReqXmlLogin login;
     login.SetFunctionId(EMirelXmlFunction_login);
     login.SetTransactionId(12);
-    ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &login), E_SUCCESS);
+    ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &login), E_SUCCESS);
     std::filesystem::perms perms = std::filesystem::status(HostPath("Home/Doc/request_12.xml")).permissions();
     EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
@@ -396,7 +396,7 @@ TEST_F(EngineNetTest, CompletionsForUnknownTransactions) {
     // The agent's completion of an unknown id is an error completion.
     EXPECT_EQ(completions[0].type, EMirelInterface_Error);
     EXPECT_EQ(completions[0].errorCode, 0xFFFFFFFFu);
-    EXPECT_EQ(completions[2].type, EMirelInterface_Spec);
+    EXPECT_EQ(completions[2].type, EMirelInterface_Xml);
 }
 
 }  // namespace
@@ -427,7 +427,7 @@ TEST_F(EngineNetTest, SingleModeTakesRunningImagesBackAndLetsTheStoreRequestFini
         ASSERT_TRUE(WaitForCompletions(3));
     });
     ASSERT_EQ(completions.size(), 6u);
-    EXPECT_EQ(completions[0].type, EMirelInterface_Spec);
+    EXPECT_EQ(completions[0].type, EMirelInterface_Xml);
     EXPECT_EQ(completions[2].type, EMirelInterface_Img);
     EXPECT_EQ(completions[4].type, EMirelInterface_Img);
     EXPECT_EQ(ReadFile("Home/Img/a.png"), "A");

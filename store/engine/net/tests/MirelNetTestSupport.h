@@ -10,7 +10,7 @@
 #include "CMirelEventHandler.h"
 #include "IMirelEngInterfaceCb.h"
 #include "protocol/tests/MirelRequestFixture.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/IMirelEventSubscription.h"
 
 #include "Qel/App/Application.h"
@@ -50,7 +50,7 @@ public:
             c.errorCode = error->GetErrCode();
             c.errorContent = error->GetErrContent().ToUtf8();
         }
-        if (auto* storeResponse = dynamic_cast<CMirelRespSpecBase*>(response)) {
+        if (auto* storeResponse = dynamic_cast<CMirelRespXmlBase*>(response)) {
             c.functionId = static_cast<int>(storeResponse->GetFunctionId());
         }
         if (auto* image = dynamic_cast<CMirelRespImgBase*>(response)) {

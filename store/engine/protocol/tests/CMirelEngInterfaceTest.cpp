@@ -13,8 +13,8 @@
 #include <csignal>
 
 #include "protocol/CMirelReqImgBase.h"
-#include "protocol/CMirelReqSpecCreditCardRegister.h"
-#include "protocol/CMirelReqSpecProductDetails.h"
+#include "protocol/CMirelReqXmlCreditCardRegister.h"
+#include "protocol/CMirelReqXmlProductDetails.h"
 #include "protocol/tests/MirelRequestFixture.h"
 
 #include "Qel/Io/Directory.h"
@@ -63,19 +63,19 @@ protected:
 }  // namespace
 
 TEST_F(CMirelEngInterfaceTest, StoreRequestIsWrittenAndQueuedUnderItsTransactionId) {
-    CMirelReqSpecProductDetails detail;
+    CMirelReqXmlProductDetails detail;
     detail.SetFunctionId(EMirelXmlFunction_productDetail);
     detail.SetTransactionId(17);
-    EXPECT_EQ(engine.SendRequest(EMirelInterface_Spec, &detail), E_SUCCESS);
+    EXPECT_EQ(engine.SendRequest(EMirelInterface_Xml, &detail), E_SUCCESS);
     ASSERT_NE(engine.FindPending(17), nullptr);
     EXPECT_EQ(engine.FindPending(17)->filePath, String("/Home/Doc/request_17.xml"));
     EXPECT_FALSE(engine.FindPending(17)->secure);
     EXPECT_TRUE(RequestFileExists(17));
 
-    CMirelReqSpecLogin login;
+    CMirelReqXmlLogin login;
     login.SetFunctionId(EMirelXmlFunction_login);
     login.SetTransactionId(18);
-    EXPECT_EQ(engine.SendRequest(EMirelInterface_Spec, &login), E_SUCCESS);
+    EXPECT_EQ(engine.SendRequest(EMirelInterface_Xml, &login), E_SUCCESS);
     ASSERT_NE(engine.FindPending(18), nullptr);
     EXPECT_TRUE(engine.FindPending(18)->secure);
     EXPECT_EQ(engine.GetPendingCount(), 2);
@@ -83,45 +83,45 @@ TEST_F(CMirelEngInterfaceTest, StoreRequestIsWrittenAndQueuedUnderItsTransaction
 
 TEST_F(CMirelEngInterfaceTest, DocumentFolderWithoutTrailingSlashGetsOne) {
     ASSERT_TRUE(Config().SetDocFolder(String("/Home/Doc"), false));
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_logOut);
     request.SetTransactionId(2);
-    ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &request), E_SUCCESS);
+    ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
     EXPECT_EQ(engine.FindPending(2)->filePath, String("/Home/Doc/request_2.xml"));
 }
 
 TEST_F(CMirelEngInterfaceTest, SameTransactionIdReplacesTheQueuedEntry) {
-    CMirelReqSpecBase first;
+    CMirelReqXmlBase first;
     first.SetFunctionId(EMirelXmlFunction_logOut);
     first.SetTransactionId(5);
-    CMirelReqSpecLogin second;
+    CMirelReqXmlLogin second;
     second.SetFunctionId(EMirelXmlFunction_login);
     second.SetTransactionId(5);
-    ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &first), E_SUCCESS);
-    ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &second), E_SUCCESS);
+    ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &first), E_SUCCESS);
+    ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &second), E_SUCCESS);
     EXPECT_EQ(engine.GetPendingCount(), 1);
     EXPECT_EQ(engine.FindPending(5)->functionId, EMirelXmlFunction_login);
     EXPECT_TRUE(RequestFileExists(5));
 }
 
 TEST_F(CMirelEngInterfaceTest, RefusedRequestKinds) {
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     EXPECT_EQ(engine.SendRequest(static_cast<EMirelInterfaceType>(5), &request), E_FAILURE);
     CMirelReqImgBase image;
     // An image without a URL names no file in the image folder.
     EXPECT_EQ(engine.SendRequest(EMirelInterface_Img, &image), E_INVALID_ARG);
     EXPECT_EQ(engine.SendRequest(EMirelInterface_App, &image), E_INVALID_ARG);
-    EXPECT_EQ(engine.SendRequest(EMirelInterface_Spec, &image), E_INVALID_ARG);
-    EXPECT_EQ(engine.SendRequest(EMirelInterface_Spec, nullptr), E_INVALID_ARG);
+    EXPECT_EQ(engine.SendRequest(EMirelInterface_Xml, &image), E_INVALID_ARG);
+    EXPECT_EQ(engine.SendRequest(EMirelInterface_Xml, nullptr), E_INVALID_ARG);
     EXPECT_EQ(engine.GetPendingCount(), 0);
 }
 
 TEST_F(CMirelEngInterfaceTest, RequestFileThatCannotBeWrittenIsNotQueued) {
     ASSERT_TRUE(Config().SetDocFolder(String("/Home/Missing/"), false));
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_logOut);
     request.SetTransactionId(9);
-    EXPECT_NE(engine.SendRequest(EMirelInterface_Spec, &request), E_SUCCESS);
+    EXPECT_NE(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
     EXPECT_EQ(engine.FindPending(9), nullptr);
 }
 
@@ -141,10 +141,10 @@ TEST_F(CMirelEngInterfaceTest, CompletionReachesEveryCallbackInOrderAndEndsTheTr
     RecordingCallback a(1, completions), b(2, completions);
     ASSERT_EQ(engine.AppendInterfaceCb(&a), E_SUCCESS);
     ASSERT_EQ(engine.AppendInterfaceCb(&b), E_SUCCESS);
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_logOut);
     request.SetTransactionId(21);
-    ASSERT_EQ(engine.SendRequest(EMirelInterface_Spec, &request), E_SUCCESS);
+    ASSERT_EQ(engine.SendRequest(EMirelInterface_Xml, &request), E_SUCCESS);
 
     engine.DeliverCompletion(EMirelInterface_Error, new CMirelRespErrorBase(EMirelLocalError_ParseFailed, 21));
     ASSERT_EQ(completions.size(), 2u);
@@ -161,8 +161,8 @@ TEST_F(CMirelEngInterfaceTest, CallbackMayReleaseItselfDuringACompletion) {
     a.onComplete = [&] { engine.ReleaseInterfaceCb(&a); };
     ASSERT_EQ(engine.AppendInterfaceCb(&a), E_SUCCESS);
     ASSERT_EQ(engine.AppendInterfaceCb(&b), E_SUCCESS);
-    engine.DeliverCompletion(EMirelInterface_Spec, new CMirelRespBase(1));
-    engine.DeliverCompletion(EMirelInterface_Spec, new CMirelRespBase(2));
+    engine.DeliverCompletion(EMirelInterface_Xml, new CMirelRespBase(1));
+    engine.DeliverCompletion(EMirelInterface_Xml, new CMirelRespBase(2));
     ASSERT_EQ(completions.size(), 3u);
     EXPECT_EQ(completions[2].callback, 2);
 }
@@ -170,10 +170,10 @@ TEST_F(CMirelEngInterfaceTest, CallbackMayReleaseItselfDuringACompletion) {
 TEST_F(CMirelEngInterfaceTest, RequestFilesDoNotOutliveTheEngine) {
     {
         CMirelEngInterface shortLived;
-        CMirelReqSpecLogin login;
+        CMirelReqXmlLogin login;
         login.SetFunctionId(EMirelXmlFunction_login);
         login.SetTransactionId(30);
-        ASSERT_EQ(shortLived.SendRequest(EMirelInterface_Spec, &login), E_SUCCESS);
+        ASSERT_EQ(shortLived.SendRequest(EMirelInterface_Xml, &login), E_SUCCESS);
         EXPECT_TRUE(RequestFileExists(30));
     }
     EXPECT_FALSE(RequestFileExists(30));

@@ -19,12 +19,12 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/CMirelReqSpecCommentList.h"
-#include "protocol/CMirelReqSpecCommentRegister.h"
-#include "protocol/CMirelReqSpecCreditCardRegister.h"
-#include "protocol/CMirelReqSpecInitiatePSMSPurchaseNS.h"
-#include "protocol/CMirelReqSpecProductDetails.h"
-#include "protocol/CMirelReqSpecProductList.h"
+#include "protocol/CMirelReqXmlCommentList.h"
+#include "protocol/CMirelReqXmlCommentRegister.h"
+#include "protocol/CMirelReqXmlCreditCardRegister.h"
+#include "protocol/CMirelReqXmlInitiatePSMSPurchaseNS.h"
+#include "protocol/CMirelReqXmlProductDetails.h"
+#include "protocol/CMirelReqXmlProductList.h"
 #include "protocol/tests/MirelRequestFixture.h"
 
 #include "Qel/Host/DeviceProfile.h"
@@ -102,7 +102,7 @@ protected:
     }
 
     // Encodes into /Home/<name> and returns the file's bytes.
-    std::string Encode(CMirelReqSpecBase& request, const std::string& name = "request_1.xml") {
+    std::string Encode(CMirelReqXmlBase& request, const std::string& name = "request_1.xml") {
         String path(("/Home/" + name).c_str());
         last = encoder.MakeXmlDocument(path, request);
         return ReadHostFile(HostPath("Home/" + name));
@@ -114,14 +114,14 @@ protected:
 
 struct DocumentCase {
     const char* fixture;
-    std::function<std::unique_ptr<CMirelReqSpecBase>()> make;
+    std::function<std::unique_ptr<CMirelReqXmlBase>()> make;
 };
 
 std::vector<DocumentCase> DocumentCases() {
     return {
         {"product_detail.xml",
          [] {
-             auto r = std::make_unique<CMirelReqSpecProductDetails>();
+             auto r = std::make_unique<CMirelReqXmlProductDetails>();
              String id("0000123456"), imei("350000000000001");
              r->SetFunctionId(EMirelXmlFunction_productDetail);
              r->SetTransactionId(17);
@@ -131,28 +131,28 @@ std::vector<DocumentCase> DocumentCases() {
              r->productImgHeight = 256;
              r->screenImgWidth = 480;
              r->screenImgHeight = 800;
-             return std::unique_ptr<CMirelReqSpecBase>(std::move(r));
+             return std::unique_ptr<CMirelReqXmlBase>(std::move(r));
          }},
         {"log_out_no_params.xml",
          [] {
-             auto r = std::make_unique<CMirelReqSpecBase>();
+             auto r = std::make_unique<CMirelReqXmlBase>();
              r->SetFunctionId(EMirelXmlFunction_logOut);
              r->SetTransactionId(3);
              return r;
          }},
         {"login_yes_no_flags.xml",
          [] {
-             auto r = std::make_unique<CMirelReqSpecLogin>();
+             auto r = std::make_unique<CMirelReqXmlLogin>();
              String mail("user@example.com"), password("p&ss<>\"'");
              r->SetFunctionId(EMirelXmlFunction_login);
              r->SetTransactionId(4);
              r->SetEmailId(mail);
              r->SetPassword(password);
-             return std::unique_ptr<CMirelReqSpecBase>(std::move(r));
+             return std::unique_ptr<CMirelReqXmlBase>(std::move(r));
          }},
         {"purchase_coupon_list_bit_flag.xml",
          [] {
-             auto r = std::make_unique<CMirelReqSpecPurchaseCouponList>();
+             auto r = std::make_unique<CMirelReqXmlPurchaseCouponList>();
              String id("P1");
              r->SetFunctionId(EMirelXmlFunction_purchaseCouponList);
              r->SetTransactionId(5);
@@ -160,11 +160,11 @@ std::vector<DocumentCase> DocumentCases() {
              r->SetStartNum(1);
              r->SetEndNum(1000);
              r->allCoupon = true;
-             return std::unique_ptr<CMirelReqSpecBase>(std::move(r));
+             return std::unique_ptr<CMirelReqXmlBase>(std::move(r));
          }},
         {"psms_device_language.xml",
          [] {
-             auto r = std::make_unique<CMirelReqSpecInitiatePSMSPurchaseNS>();
+             auto r = std::make_unique<CMirelReqXmlInitiatePSMSPurchaseNS>();
              String id("P1"), space(" "), empty;
              r->SetFunctionId(EMirelXmlFunction_InitiatePSMSPurchaseNS);
              r->SetTransactionId(6);
@@ -176,20 +176,20 @@ std::vector<DocumentCase> DocumentCases() {
              r->SetReserved03(space);
              r->SetReserved04(space);
              r->SetReserved05(space);
-             return std::unique_ptr<CMirelReqSpecBase>(std::move(r));
+             return std::unique_ptr<CMirelReqXmlBase>(std::move(r));
          }},
         {"search_escaped_non_ascii.xml",
          [] {
-             auto r = std::make_unique<CMirelReqSpecSearchProductList>();
+             auto r = std::make_unique<CMirelReqXmlSearchProductList>();
              String keyword("Tom & Jerry <3 \"Ω\" 게임 😀");
              r->SetFunctionId(EMirelXmlFunction_searchProductList);
              r->SetTransactionId(7);
              r->SetEndNum(-5);
              r->SetKeyword(keyword);
              r->SetAlignOrder(EMirelXmlAlign_bestMatch);
-             return std::unique_ptr<CMirelReqSpecBase>(std::move(r));
+             return std::unique_ptr<CMirelReqXmlBase>(std::move(r));
          }},
-        {"no_function_set.xml", [] { return std::make_unique<CMirelReqSpecBase>(); }},
+        {"no_function_set.xml", [] { return std::make_unique<CMirelReqXmlBase>(); }},
     };
 }
 
@@ -199,7 +199,7 @@ TEST_F(CMirelXmlRequestEncoderTest, DocumentsByteForByte) {
     ASSERT_EQ(Qel::Host::DeviceProfile::Set("settings.Language", "kor"), E_SUCCESS);
     for (const DocumentCase& c : DocumentCases()) {
         SCOPED_TRACE(c.fixture);
-        std::unique_ptr<CMirelReqSpecBase> request = c.make();
+        std::unique_ptr<CMirelReqXmlBase> request = c.make();
         std::string written = Encode(*request);
         EXPECT_EQ(last, E_SUCCESS);
         std::string expected = ReadHostFile(FixturePath(c.fixture));
@@ -211,7 +211,7 @@ TEST_F(CMirelXmlRequestEncoderTest, DocumentsByteForByte) {
 
 TEST_F(CMirelXmlRequestEncoderTest, LanguageIsEnglishUnlessTheRequestAsksForTheDevicesOne) {
     ASSERT_EQ(Qel::Host::DeviceProfile::Set("settings.Language", "kor"), E_SUCCESS);
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_logOut);
     EXPECT_EQ(Parse(Encode(request)).rootAttrs["lang"], "EN");
     request.SetDeviceLanguage(true);
@@ -238,7 +238,7 @@ TEST_F(CMirelXmlRequestEncoderTest, ValuesComeBackUnchangedFromAnIndependentPars
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        CMirelReqSpecCommentRegister request;
+        CMirelReqXmlCommentRegister request;
         request.SetFunctionId(EMirelXmlFunction_commentRegister);
         String comment(c.value.c_str());
         request.SetComment(comment);
@@ -253,7 +253,7 @@ TEST_F(CMirelXmlRequestEncoderTest, ValuesComeBackUnchangedFromAnIndependentPars
 }
 
 TEST_F(CMirelXmlRequestEncoderTest, HeaderCarriesTheSettingsInOrderWithoutUserId) {
-    CMirelReqSpecProductList request;
+    CMirelReqXmlProductList request;
     request.SetFunctionId(EMirelXmlFunction_featuredProductList);
     request.SetTransactionId(99);
     std::string written = Encode(request);
@@ -271,7 +271,7 @@ TEST_F(CMirelXmlRequestEncoderTest, HeaderCarriesTheSettingsInOrderWithoutUserId
 
 TEST_F(CMirelXmlRequestEncoderTest, ConsecutiveDocumentsAreIndependentAndReplaceTheFile) {
     WriteFile("Home/request_1.xml", std::string(4096, 'x'));
-    CMirelReqSpecProductDetails detail;
+    CMirelReqXmlProductDetails detail;
     detail.SetFunctionId(EMirelXmlFunction_productDetail);
     String id("P1");
     detail.SetProductId(id);
@@ -279,7 +279,7 @@ TEST_F(CMirelXmlRequestEncoderTest, ConsecutiveDocumentsAreIndependentAndReplace
     EXPECT_EQ(first.find("xxxx"), std::string::npos);
     EXPECT_EQ(first.substr(first.size() - 20), "</NorwendProtocol>\r\n");
 
-    CMirelReqSpecBase logOut;
+    CMirelReqXmlBase logOut;
     logOut.SetFunctionId(EMirelXmlFunction_logOut);
     std::string second = Encode(logOut);
     EXPECT_EQ(second.find("productID"), std::string::npos);
@@ -290,7 +290,7 @@ TEST_F(CMirelXmlRequestEncoderTest, RequestFilesAreCreatedReadableByTheOwnerOnly
     // A new file, and one left world-readable by an earlier run.
     WriteFile("Home/request_4.xml", "old");
     ::chmod(HostPath("Home/request_4.xml").c_str(), 0644);
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_logOut);
     for (const char* name : {"/Home/request_3.xml", "/Home/request_4.xml"}) {
         String path(name);
@@ -302,7 +302,7 @@ TEST_F(CMirelXmlRequestEncoderTest, RequestFilesAreCreatedReadableByTheOwnerOnly
 }
 
 TEST_F(CMirelXmlRequestEncoderTest, EmptyPathWritesNothingAndTheEncoderStaysUsable) {
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_logOut);
     String empty;
     EXPECT_EQ(encoder.MakeXmlDocument(empty, request), E_INVALID_ARG);
@@ -311,7 +311,7 @@ TEST_F(CMirelXmlRequestEncoderTest, EmptyPathWritesNothingAndTheEncoderStaysUsab
 }
 
 TEST_F(CMirelXmlRequestEncoderTest, UnopenableFileIsReported) {
-    CMirelReqSpecBase request;
+    CMirelReqXmlBase request;
     request.SetFunctionId(EMirelXmlFunction_logOut);
     String missingFolder("/Home/NoSuchFolder/request_1.xml");
     EXPECT_NE(encoder.MakeXmlDocument(missingFolder, request), E_SUCCESS);
@@ -327,7 +327,7 @@ TEST_F(CMirelXmlRequestEncoderTest, ShortWriteIsReportedAndLeavesNoPartialFile) 
     small.rlim_cur = 64;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    CMirelReqSpecProductDetails request;
+    CMirelReqXmlProductDetails request;
     request.SetFunctionId(EMirelXmlFunction_productDetail);
     String path("/Home/request_2.xml");
     MIResult r = encoder.MakeXmlDocument(path, request);

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/CMirelReqSpecBase.h"
+#include "protocol/CMirelReqXmlBase.h"
 
 #include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/Collection/IMapEnumerator.h"
@@ -27,7 +27,7 @@ inline ParamList MapParams(const Qel::Base::Collection::HashMap& map) {
     return out;
 }
 
-inline ParamList MirelParams(CMirelReqSpecBase& request) {
+inline ParamList MirelParams(CMirelReqXmlBase& request) {
     std::unique_ptr<Qel::Base::Collection::HashMap> map(request.GetParamMapN());
     return MapParams(*map);
 }

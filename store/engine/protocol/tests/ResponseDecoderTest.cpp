@@ -10,47 +10,47 @@
 #include "protocol/CMirelXmlParser.h"
 #include "protocol/CMirelXmlResponseDecoder.h"
 #include "response/CMirelRespBase.h"
-#include "response/CMirelRespSpecCommentDetail.h"
-#include "response/CMirelRespSpecAutoCompleteList.h"
-#include "response/CMirelRespSpecBundleList.h"
-#include "response/CMirelRespSpecCategoryList.h"
-#include "response/CMirelRespSpecCheckAppUpgrade.h"
-#include "response/CMirelRespSpecCheckPrepaidCard.h"
-#include "response/CMirelRespSpecCommentList.h"
-#include "response/CMirelRespSpecCommentModify.h"
-#include "response/CMirelRespSpecCountrySearch.h"
-#include "response/CMirelRespSpecCouponDetail.h"
-#include "response/CMirelRespSpecCouponList.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecGetDownloadList.h"
-#include "response/CMirelRespSpecGetKillList.h"
-#include "response/CMirelRespSpecGetMainItems.h"
-#include "response/CMirelRespSpecGetNotification.h"
-#include "response/CMirelRespSpecGetPushNotificationMessage.h"
-#include "response/CMirelRespSpecGetUpdatedCount.h"
-#include "response/CMirelRespSpecGetUpgradeNKillCount.h"
-#include "response/CMirelRespSpecGetUxbConfiguration.h"
-#include "response/CMirelRespSpecInitiateOptBillingPurchase.h"
-#include "response/CMirelRespSpecInitiatePSMSPurchaseNS.h"
-#include "response/CMirelRespSpecJoinRegister.h"
-#include "response/CMirelRespSpecLogin.h"
-#include "response/CMirelRespSpecMicroPurchase.h"
-#include "response/CMirelRespSpecNameAuthSetting.h"
-#include "response/CMirelRespSpecPromotionBanner.h"
-#include "response/CMirelRespSpecPromotionBannerList.h"
-#include "response/CMirelRespSpecPurchaseProductList.h"
-#include "response/CMirelRespSpecRatingAuthority.h"
-#include "response/CMirelRespSpecRecommendProductList.h"
-#include "response/CMirelRespSpecRegisterPrepaidCard.h"
-#include "response/CMirelRespSpecSearchCardList.h"
-#include "response/CMirelRespSpecSearchProductList.h"
-#include "response/CMirelRespSpecSellerDetail.h"
-#include "response/CMirelRespSpecTermInformation.h"
-#include "response/CMirelRespSpecUpgradeListEx.h"
-#include "response/CMirelRespSpecVerificationAuthority.h"
-#include "response/CMirelRespSpecWishList.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
-#include "response/CMirelRespSpecProductList.h"
+#include "response/CMirelRespXmlCommentDetail.h"
+#include "response/CMirelRespXmlAutoCompleteList.h"
+#include "response/CMirelRespXmlBundleList.h"
+#include "response/CMirelRespXmlCategoryList.h"
+#include "response/CMirelRespXmlCheckAppUpgrade.h"
+#include "response/CMirelRespXmlCheckPrepaidCard.h"
+#include "response/CMirelRespXmlCommentList.h"
+#include "response/CMirelRespXmlCommentModify.h"
+#include "response/CMirelRespXmlCountrySearch.h"
+#include "response/CMirelRespXmlCouponDetail.h"
+#include "response/CMirelRespXmlCouponList.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlGetDownloadList.h"
+#include "response/CMirelRespXmlGetKillList.h"
+#include "response/CMirelRespXmlGetMainItems.h"
+#include "response/CMirelRespXmlGetNotification.h"
+#include "response/CMirelRespXmlGetPushNotificationMessage.h"
+#include "response/CMirelRespXmlGetUpdatedCount.h"
+#include "response/CMirelRespXmlGetUpgradeNKillCount.h"
+#include "response/CMirelRespXmlGetUxbConfiguration.h"
+#include "response/CMirelRespXmlInitiateOptBillingPurchase.h"
+#include "response/CMirelRespXmlInitiatePSMSPurchaseNS.h"
+#include "response/CMirelRespXmlJoinRegister.h"
+#include "response/CMirelRespXmlLogin.h"
+#include "response/CMirelRespXmlMicroPurchase.h"
+#include "response/CMirelRespXmlNameAuthSetting.h"
+#include "response/CMirelRespXmlPromotionBanner.h"
+#include "response/CMirelRespXmlPromotionBannerList.h"
+#include "response/CMirelRespXmlPurchaseProductList.h"
+#include "response/CMirelRespXmlRatingAuthority.h"
+#include "response/CMirelRespXmlRecommendProductList.h"
+#include "response/CMirelRespXmlRegisterPrepaidCard.h"
+#include "response/CMirelRespXmlSearchCardList.h"
+#include "response/CMirelRespXmlSearchProductList.h"
+#include "response/CMirelRespXmlSellerDetail.h"
+#include "response/CMirelRespXmlTermInformation.h"
+#include "response/CMirelRespXmlUpgradeListEx.h"
+#include "response/CMirelRespXmlVerificationAuthority.h"
+#include "response/CMirelRespXmlWishList.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
+#include "response/CMirelRespXmlProductList.h"
 #include "response/tests/MirelReplyFixture.h"
 #include "util/CMirelSecretMask.h"
 
@@ -65,7 +65,7 @@ namespace {
 class ResponseDecoderTest : public mireltest::ReplyTest {
 protected:
     // The response made of an in-memory reply, through the file reader.
-    std::unique_ptr<CMirelRespSpecBase> DecodeText(const std::string& xml) {
+    std::unique_ptr<CMirelRespXmlBase> DecodeText(const std::string& xml) {
         WriteFile("Home/inline.xml", xml);
         return DecodeFile(String("/Home/inline.xml"));
     }
@@ -76,12 +76,12 @@ protected:
                "\n</response>\n</NorwendProtocol>\n";
     }
 
-    static std::string FirstProductId(CMirelRespSpecBase* response) {
-        auto* list = dynamic_cast<CMirelRespSpecProductList*>(response);
+    static std::string FirstProductId(CMirelRespXmlBase* response) {
+        auto* list = dynamic_cast<CMirelRespXmlProductList*>(response);
         if (list == nullptr || list->GetList()->GetCount() < 1) {
             return "<none>";
         }
-        return Utf8(ElementAt<CMirelRespSpecProductElement>(*list, 0)->GetProductId());
+        return Utf8(ElementAt<CMirelRespXmlProductElement>(*list, 0)->GetProductId());
     }
 };
 
@@ -92,11 +92,11 @@ TEST_F(ResponseDecoderTest, ServerErrorKeepsItsResponseWithCodeAndText) {
     EXPECT_EQ(response->GetErrorCode(), 1003);
     EXPECT_EQ(Utf8(response->GetErrorString()), "Product not found");   // trimmed, before any list
     EXPECT_EQ(response->GetTransactionId(), 31);
-    auto* details = dynamic_cast<CMirelRespSpecProductDetails*>(response.get());
+    auto* details = dynamic_cast<CMirelRespXmlProductDetails*>(response.get());
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(Utf8(details->GetProductId()), "P1");
 
-    CMirelRespSpecBase copy(*response);
+    CMirelRespXmlBase copy(*response);
     EXPECT_EQ(copy.GetErrorCode(), 1003);
     EXPECT_EQ(Utf8(copy.GetErrorString()), "Product not found");
 }
@@ -124,8 +124,8 @@ TEST_F(ResponseDecoderTest, FunctionsWithoutResponseClassGiveNothing) {
 TEST_F(ResponseDecoderTest, HeaderOnlyFunctionsGetTheBaseClass) {
     auto logout = Decode("errors/logout_with_list.xml");
     ASSERT_NE(logout, nullptr);
-    const CMirelRespSpecBase& base = *logout;
-    EXPECT_EQ(typeid(base), typeid(CMirelRespSpecBase));
+    const CMirelRespXmlBase& base = *logout;
+    EXPECT_EQ(typeid(base), typeid(CMirelRespXmlBase));
     EXPECT_EQ(logout->GetFunctionId(), EMirelXmlFunction_logOut);
     EXPECT_EQ(logout->GetTransactionId(), 7);
 
@@ -161,7 +161,7 @@ TEST_F(ResponseDecoderTest, ValueTextsAreTrimmedAndJoined) {
         "\t<value name=\"productComment\">Tom &amp; Jerry &lt;3 &#x263A; done</value>\n"
         "\t<value name=\"userName\"><![CDATA[<raw>]]> tail</value>\n"
         "\t<value name=\"sellerComment\"></value>\n</list>"));
-    auto* detail = dynamic_cast<CMirelRespSpecCommentDetail*>(response.get());
+    auto* detail = dynamic_cast<CMirelRespXmlCommentDetail*>(response.get());
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(Utf8(detail->GetCommentId()), "K1");
     EXPECT_EQ(Utf8(detail->GetProductComment()), "Tom & Jerry <3 \xE2\x98\xBA done");
@@ -174,7 +174,7 @@ TEST_F(ResponseDecoderTest, EmptyListsMakeNoMapAndRepeatedNamesKeepTheFirst) {
     EXPECT_EQ(FirstProductId(repeated.get()), "FIRST");
 
     auto lists = DecodeText(Reply("2030", "<list numValue=\"4\"></list>\n<list><value name=\"productID\">ONLY</value></list>"));
-    auto* list = dynamic_cast<CMirelRespSpecProductList*>(lists.get());
+    auto* list = dynamic_cast<CMirelRespXmlProductList*>(lists.get());
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetList()->GetCount(), 1);
     EXPECT_EQ(FirstProductId(lists.get()), "ONLY");
@@ -184,10 +184,10 @@ TEST_F(ResponseDecoderTest, UnknownElementsAreIgnoredAndNamesAreNotCleared) {
     // "lists" and "Value" are not protocol elements; the "a" value without
     // text still makes a map of its own.
     auto odd = Decode("errors/odd_elements.xml");
-    auto* list = dynamic_cast<CMirelRespSpecProductList*>(odd.get());
+    auto* list = dynamic_cast<CMirelRespXmlProductList*>(odd.get());
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetList()->GetCount(), 2);
-    auto* first = ElementAt<CMirelRespSpecProductElement>(*list, 0);
+    auto* first = ElementAt<CMirelRespXmlProductElement>(*list, 0);
     EXPECT_EQ(Utf8(first->GetProductId()), "P1");
     EXPECT_TRUE(first->GetProductName().IsEmpty());
 
@@ -196,15 +196,15 @@ TEST_F(ResponseDecoderTest, UnknownElementsAreIgnoredAndNamesAreNotCleared) {
         "<list><value name=\"productName\">N</value><value name=\"productID\">P1</value><value>P2</value></list>"));
     EXPECT_EQ(FirstProductId(unnamed.get()), "P1");   // first value of the name stays
     auto late = DecodeText(Reply("2030", "<list><value name=\"productName\">N</value><value>P2</value></list>"));
-    auto* lateList = dynamic_cast<CMirelRespSpecProductList*>(late.get());
+    auto* lateList = dynamic_cast<CMirelRespXmlProductList*>(late.get());
     ASSERT_NE(lateList, nullptr);
-    EXPECT_EQ(Utf8(ElementAt<CMirelRespSpecProductElement>(*lateList, 0)->GetProductName()), "N");
+    EXPECT_EQ(Utf8(ElementAt<CMirelRespXmlProductElement>(*lateList, 0)->GetProductName()), "N");
 }
 
 TEST_F(ResponseDecoderTest, ValuesOutsideListsNeverReachTheResponse) {
     auto response = DecodeText(Reply("2030",
         "<list><value name=\"productID\">IN</value></list><value name=\"productID\">OUT</value>"));
-    auto* list = dynamic_cast<CMirelRespSpecProductList*>(response.get());
+    auto* list = dynamic_cast<CMirelRespXmlProductList*>(response.get());
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->GetList()->GetCount(), 1);
     EXPECT_EQ(FirstProductId(response.get()), "IN");
@@ -244,8 +244,8 @@ TEST(ResponseDecoder, VisitsEveryListAndPostProcessesAfterEach) {
 
     // Without the utility singleton, post-processing fails; the failure is
     // logged and the filled response is returned all the same.
-    std::unique_ptr<CMirelRespSpecBase> response(decoder.GetRespSpecN());
-    auto* details = dynamic_cast<CMirelRespSpecProductDetails*>(response.get());
+    std::unique_ptr<CMirelRespXmlBase> response(decoder.GetRespXmlN());
+    auto* details = dynamic_cast<CMirelRespXmlProductDetails*>(response.get());
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(Utf8(details->GetProductId()), "P1");
     EXPECT_EQ(Utf8(details->GetProductName()), "Voice");
@@ -255,87 +255,87 @@ TEST(ResponseDecoder, VisitsEveryListAndPostProcessesAfterEach) {
 
 // The response factory: the class each of the 81 store functions gets.
 const std::type_info* const kFactory[EMirelXmlFunction_Count] = {
-    &typeid(CMirelRespSpecCategoryList),
-    &typeid(CMirelRespSpecCategoryList),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecSearchProductList),
-    &typeid(CMirelRespSpecRecommendProductList),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecProductDetails),
-    &typeid(CMirelRespSpecBundleList),
-    &typeid(CMirelRespSpecCommentList),
-    &typeid(CMirelRespSpecCommentDetail),
-    &typeid(CMirelRespSpecPurchaseProductList),
-    &typeid(CMirelRespSpecPurchaseDetail),
-    &typeid(CMirelRespSpecProductDetails),
-    &typeid(CMirelRespSpecCouponList),
-    &typeid(CMirelRespSpecCouponDetail),
-    &typeid(CMirelRespSpecAutoCompleteList),
-    &typeid(CMirelRespSpecCountrySearch),
-    &typeid(CMirelRespSpecPromotionBanner),
+    &typeid(CMirelRespXmlCategoryList),
+    &typeid(CMirelRespXmlCategoryList),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlSearchProductList),
+    &typeid(CMirelRespXmlRecommendProductList),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlProductDetails),
+    &typeid(CMirelRespXmlBundleList),
+    &typeid(CMirelRespXmlCommentList),
+    &typeid(CMirelRespXmlCommentDetail),
+    &typeid(CMirelRespXmlPurchaseProductList),
+    &typeid(CMirelRespXmlPurchaseDetail),
+    &typeid(CMirelRespXmlProductDetails),
+    &typeid(CMirelRespXmlCouponList),
+    &typeid(CMirelRespXmlCouponDetail),
+    &typeid(CMirelRespXmlAutoCompleteList),
+    &typeid(CMirelRespXmlCountrySearch),
+    &typeid(CMirelRespXmlPromotionBanner),
     nullptr,  // screenShot
-    &typeid(CMirelRespSpecSearchCardList),
-    &typeid(CMirelRespSpecCouponList),
-    &typeid(CMirelRespSpecProductDetails),
-    &typeid(CMirelRespSpecVerificationAuthority),
-    &typeid(CMirelRespSpecGetUpdatedCount),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecProductDetails),
-    &typeid(CMirelRespSpecCountrySearch),
-    &typeid(CMirelRespSpecGetUpgradeNKillCount),
-    &typeid(CMirelRespSpecUpgradeListEx),
-    &typeid(CMirelRespSpecDownloadUri),
-    &typeid(CMirelRespSpecPurchaseProductList),
-    &typeid(CMirelRespSpecCheckAppUpgrade),
-    &typeid(CMirelRespSpecGetKillList),
-    &typeid(CMirelRespSpecGetDownloadList),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecPromotionBannerList),
-    &typeid(CMirelRespSpecGetNotification),
-    &typeid(CMirelRespSpecGetPushNotificationMessage),
-    &typeid(CMirelRespSpecSellerDetail),
-    &typeid(CMirelRespSpecGetMainItems),
-    &typeid(CMirelRespSpecProductList),
-    &typeid(CMirelRespSpecPurchase),
-    &typeid(CMirelRespSpecInitiatePSMSPurchaseNS),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecPurchase),
-    &typeid(CMirelRespSpecDownloadUri),
-    &typeid(CMirelRespSpecPurchase),
-    &typeid(CMirelRespSpecRegisterPrepaidCard),
-    &typeid(CMirelRespSpecPurchase),
-    &typeid(CMirelRespSpecCheckPrepaidCard),
-    &typeid(CMirelRespSpecInitiateOptBillingPurchase),
-    &typeid(CMirelRespSpecConfirmOptBillingPurchase),
-    &typeid(CMirelRespSpecMicroPurchase),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecCommentModify),
-    &typeid(CMirelRespSpecRatingAuthority),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecWishList),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecLogin),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecJoinRegister),
-    &typeid(CMirelRespSpecTermInformation),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecNameAuthSetting),
-    &typeid(CMirelRespSpecGetUxbConfiguration),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecLogin),
-    &typeid(CMirelRespSpecBase),
-    &typeid(CMirelRespSpecBase),
+    &typeid(CMirelRespXmlSearchCardList),
+    &typeid(CMirelRespXmlCouponList),
+    &typeid(CMirelRespXmlProductDetails),
+    &typeid(CMirelRespXmlVerificationAuthority),
+    &typeid(CMirelRespXmlGetUpdatedCount),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlProductDetails),
+    &typeid(CMirelRespXmlCountrySearch),
+    &typeid(CMirelRespXmlGetUpgradeNKillCount),
+    &typeid(CMirelRespXmlUpgradeListEx),
+    &typeid(CMirelRespXmlDownloadUri),
+    &typeid(CMirelRespXmlPurchaseProductList),
+    &typeid(CMirelRespXmlCheckAppUpgrade),
+    &typeid(CMirelRespXmlGetKillList),
+    &typeid(CMirelRespXmlGetDownloadList),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlPromotionBannerList),
+    &typeid(CMirelRespXmlGetNotification),
+    &typeid(CMirelRespXmlGetPushNotificationMessage),
+    &typeid(CMirelRespXmlSellerDetail),
+    &typeid(CMirelRespXmlGetMainItems),
+    &typeid(CMirelRespXmlProductList),
+    &typeid(CMirelRespXmlPurchase),
+    &typeid(CMirelRespXmlInitiatePSMSPurchaseNS),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlPurchase),
+    &typeid(CMirelRespXmlDownloadUri),
+    &typeid(CMirelRespXmlPurchase),
+    &typeid(CMirelRespXmlRegisterPrepaidCard),
+    &typeid(CMirelRespXmlPurchase),
+    &typeid(CMirelRespXmlCheckPrepaidCard),
+    &typeid(CMirelRespXmlInitiateOptBillingPurchase),
+    &typeid(CMirelRespXmlConfirmOptBillingPurchase),
+    &typeid(CMirelRespXmlMicroPurchase),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlCommentModify),
+    &typeid(CMirelRespXmlRatingAuthority),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlWishList),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlLogin),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlJoinRegister),
+    &typeid(CMirelRespXmlTermInformation),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlNameAuthSetting),
+    &typeid(CMirelRespXmlGetUxbConfiguration),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlLogin),
+    &typeid(CMirelRespXmlBase),
+    &typeid(CMirelRespXmlBase),
 };
 
 TEST(ResponseFactory, EveryFunctionGetsItsClass) {
@@ -345,13 +345,13 @@ TEST(ResponseFactory, EveryFunctionGetsItsClass) {
         ASSERT_EQ(decoder.Construct(), E_SUCCESS);
         decoder.SetResponseAttr(EMirelXmlResponseAttr_id, String(CMirelXmlAttrPicker::GetXmlFunctionIdString(id)));
         ASSERT_EQ(decoder.GetFunctionId(), id);
-        std::unique_ptr<CMirelRespSpecBase> response(decoder.GetRespSpecN());
+        std::unique_ptr<CMirelRespXmlBase> response(decoder.GetRespXmlN());
         if (kFactory[i] == nullptr) {
             EXPECT_EQ(response, nullptr) << i;
             continue;
         }
         ASSERT_NE(response, nullptr) << i;
-        const CMirelRespSpecBase& made = *response;
+        const CMirelRespXmlBase& made = *response;
         EXPECT_EQ(typeid(made), *kFactory[i]) << i;
         EXPECT_EQ(response->GetFunctionId(), id);
     }
@@ -362,7 +362,7 @@ TEST(ResponseDecoder, UnknownIdGivesNothing) {
     ASSERT_EQ(decoder.Construct(), E_SUCCESS);
     decoder.SetResponseAttr(EMirelXmlResponseAttr_id, String("9999"));
     EXPECT_EQ(decoder.GetFunctionId(), EMirelXmlFunction_None);
-    EXPECT_EQ(decoder.GetRespSpecN(), nullptr);
+    EXPECT_EQ(decoder.GetRespXmlN(), nullptr);
 }
 
 // Reply documents printed to the logs have their secrets masked.

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "protocol/CMirelXmlParser.h"
-#include "response/CMirelRespSpecBase.h"
+#include "response/CMirelRespXmlBase.h"
 #include "util/CMirelUtil.h"
 
 #include "Qel/Base/Collection/ArrayList.h"
@@ -52,18 +52,18 @@ protected:
     }
 
     // The response the reader makes of the fixture, or null.
-    std::unique_ptr<CMirelRespSpecBase> Decode(const std::string& fixture) {
+    std::unique_ptr<CMirelRespXmlBase> Decode(const std::string& fixture) {
         std::string content = ReadReplyFixture(fixture);
         WriteFile("Home/reply.xml", content);
         return DecodeFile(Qel::Base::String("/Home/reply.xml"));
     }
 
-    static std::unique_ptr<CMirelRespSpecBase> DecodeFile(const Qel::Base::String& path) {
+    static std::unique_ptr<CMirelRespXmlBase> DecodeFile(const Qel::Base::String& path) {
         CMirelXmlParser parser;
         if (parser.Construct() != E_SUCCESS) {
             return nullptr;
         }
-        return std::unique_ptr<CMirelRespSpecBase>(parser.StartParseN(path));
+        return std::unique_ptr<CMirelRespXmlBase>(parser.StartParseN(path));
     }
 };
 

@@ -4,47 +4,47 @@
 
 #include <functional>
 
-#include "response/CMirelRespSpecAutoCompleteList.h"
-#include "response/CMirelRespSpecBundleList.h"
-#include "response/CMirelRespSpecCategoryList.h"
-#include "response/CMirelRespSpecCheckAppUpgrade.h"
-#include "response/CMirelRespSpecCheckPrepaidCard.h"
-#include "response/CMirelRespSpecCommentDetail.h"
-#include "response/CMirelRespSpecCommentList.h"
-#include "response/CMirelRespSpecCommentModify.h"
-#include "response/CMirelRespSpecCountrySearch.h"
-#include "response/CMirelRespSpecCouponDetail.h"
-#include "response/CMirelRespSpecCouponList.h"
-#include "response/CMirelRespSpecDownloadUri.h"
-#include "response/CMirelRespSpecGetDownloadList.h"
-#include "response/CMirelRespSpecGetKillList.h"
-#include "response/CMirelRespSpecGetMainItems.h"
-#include "response/CMirelRespSpecGetNotification.h"
-#include "response/CMirelRespSpecGetPushNotificationMessage.h"
-#include "response/CMirelRespSpecGetUpdatedCount.h"
-#include "response/CMirelRespSpecGetUpgradeNKillCount.h"
-#include "response/CMirelRespSpecGetUxbConfiguration.h"
-#include "response/CMirelRespSpecInitiateOptBillingPurchase.h"
-#include "response/CMirelRespSpecInitiatePSMSPurchaseNS.h"
-#include "response/CMirelRespSpecJoinRegister.h"
-#include "response/CMirelRespSpecLogin.h"
-#include "response/CMirelRespSpecMicroPurchase.h"
-#include "response/CMirelRespSpecNameAuthSetting.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
-#include "response/CMirelRespSpecProductList.h"
-#include "response/CMirelRespSpecPromotionBanner.h"
-#include "response/CMirelRespSpecPromotionBannerList.h"
-#include "response/CMirelRespSpecPurchaseProductList.h"
-#include "response/CMirelRespSpecRatingAuthority.h"
-#include "response/CMirelRespSpecRecommendProductList.h"
-#include "response/CMirelRespSpecRegisterPrepaidCard.h"
-#include "response/CMirelRespSpecSearchCardList.h"
-#include "response/CMirelRespSpecSearchProductList.h"
-#include "response/CMirelRespSpecSellerDetail.h"
-#include "response/CMirelRespSpecTermInformation.h"
-#include "response/CMirelRespSpecUpgradeListEx.h"
-#include "response/CMirelRespSpecVerificationAuthority.h"
-#include "response/CMirelRespSpecWishList.h"
+#include "response/CMirelRespXmlAutoCompleteList.h"
+#include "response/CMirelRespXmlBundleList.h"
+#include "response/CMirelRespXmlCategoryList.h"
+#include "response/CMirelRespXmlCheckAppUpgrade.h"
+#include "response/CMirelRespXmlCheckPrepaidCard.h"
+#include "response/CMirelRespXmlCommentDetail.h"
+#include "response/CMirelRespXmlCommentList.h"
+#include "response/CMirelRespXmlCommentModify.h"
+#include "response/CMirelRespXmlCountrySearch.h"
+#include "response/CMirelRespXmlCouponDetail.h"
+#include "response/CMirelRespXmlCouponList.h"
+#include "response/CMirelRespXmlDownloadUri.h"
+#include "response/CMirelRespXmlGetDownloadList.h"
+#include "response/CMirelRespXmlGetKillList.h"
+#include "response/CMirelRespXmlGetMainItems.h"
+#include "response/CMirelRespXmlGetNotification.h"
+#include "response/CMirelRespXmlGetPushNotificationMessage.h"
+#include "response/CMirelRespXmlGetUpdatedCount.h"
+#include "response/CMirelRespXmlGetUpgradeNKillCount.h"
+#include "response/CMirelRespXmlGetUxbConfiguration.h"
+#include "response/CMirelRespXmlInitiateOptBillingPurchase.h"
+#include "response/CMirelRespXmlInitiatePSMSPurchaseNS.h"
+#include "response/CMirelRespXmlJoinRegister.h"
+#include "response/CMirelRespXmlLogin.h"
+#include "response/CMirelRespXmlMicroPurchase.h"
+#include "response/CMirelRespXmlNameAuthSetting.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
+#include "response/CMirelRespXmlProductList.h"
+#include "response/CMirelRespXmlPromotionBanner.h"
+#include "response/CMirelRespXmlPromotionBannerList.h"
+#include "response/CMirelRespXmlPurchaseProductList.h"
+#include "response/CMirelRespXmlRatingAuthority.h"
+#include "response/CMirelRespXmlRecommendProductList.h"
+#include "response/CMirelRespXmlRegisterPrepaidCard.h"
+#include "response/CMirelRespXmlSearchCardList.h"
+#include "response/CMirelRespXmlSearchProductList.h"
+#include "response/CMirelRespXmlSellerDetail.h"
+#include "response/CMirelRespXmlTermInformation.h"
+#include "response/CMirelRespXmlUpgradeListEx.h"
+#include "response/CMirelRespXmlVerificationAuthority.h"
+#include "response/CMirelRespXmlWishList.h"
 #include "response/tests/MirelReplyFixture.h"
 
 using mireltest::ElementAt;
@@ -54,11 +54,11 @@ namespace {
 
 struct ReplyCase {
     const char* fixture;
-    std::function<void(CMirelRespSpecBase*)> check;
+    std::function<void(CMirelRespXmlBase*)> check;
 };
 
 template <typename T>
-T* As(CMirelRespSpecBase* response) {
+T* As(CMirelRespXmlBase* response) {
     T* typed = dynamic_cast<T*>(response);
     EXPECT_NE(typed, nullptr) << "wrong response class";
     return typed;
@@ -66,13 +66,13 @@ T* As(CMirelRespSpecBase* response) {
 
 // Exactly the given class, not a subclass.
 template <typename T>
-bool IsExactly(CMirelRespSpecBase* response) {
+bool IsExactly(CMirelRespXmlBase* response) {
     return response != nullptr && typeid(*response) == typeid(T);
 }
 
 const ReplyCase kListCases[] = {
-    {"lists/category_product_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecProductList>(r);
+    {"lists/category_product_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlProductList>(r);
          ASSERT_NE(list, nullptr);
          EXPECT_EQ(r->GetFunctionId(), EMirelXmlFunction_categoryProductList);
          EXPECT_EQ(Utf8(r->GetFunctionName()), "categoryProductList");
@@ -83,11 +83,11 @@ const ReplyCase kListCases[] = {
          EXPECT_EQ(r->GetTransactionId(), 7);
          // The empty list adds nothing; the others stay in reply order.
          ASSERT_EQ(list->GetList()->GetCount(), 3);
-         auto* p1 = ElementAt<CMirelRespSpecProductElement>(*list, 0);
-         auto* p2 = ElementAt<CMirelRespSpecProductElement>(*list, 1);
-         auto* p3 = ElementAt<CMirelRespSpecProductElement>(*list, 2);
+         auto* p1 = ElementAt<CMirelRespXmlProductElement>(*list, 0);
+         auto* p2 = ElementAt<CMirelRespXmlProductElement>(*list, 1);
+         auto* p3 = ElementAt<CMirelRespXmlProductElement>(*list, 2);
          ASSERT_TRUE(p1 && p2 && p3);
-         EXPECT_EQ(typeid(*p1), typeid(CMirelRespSpecProductElement));
+         EXPECT_EQ(typeid(*p1), typeid(CMirelRespXmlProductElement));
          EXPECT_EQ(p1->GetFunctionId(), EMirelXmlFunction_categoryProductList);
          EXPECT_EQ(Utf8(p1->GetProductId()), "P100");
          EXPECT_EQ(Utf8(p1->GetProductName()), "Trail Map & Compass");
@@ -107,37 +107,37 @@ const ReplyCase kListCases[] = {
          EXPECT_EQ(Utf8(p3->GetProductName()), "\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9 Notes");
          EXPECT_EQ(p3->GetContentType(), EMirelXmlContentType_None);
      }},
-    {"lists/empty_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecProductList>(r);
+    {"lists/empty_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlProductList>(r);
          ASSERT_NE(list, nullptr);
          EXPECT_EQ(list->GetList()->GetCount(), 0);
          EXPECT_EQ(r->GetStartNum(), 1);
          EXPECT_EQ(r->GetEndNum(), 0);
      }},
-    {"lists/search_product_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecSearchProductList>(r);
+    {"lists/search_product_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlSearchProductList>(r);
          ASSERT_NE(list, nullptr);
          ASSERT_EQ(list->GetList()->GetCount(), 2);
-         auto* s1 = ElementAt<CMirelRespSpecSearchProductElement>(*list, 0);
+         auto* s1 = ElementAt<CMirelRespXmlSearchProductElement>(*list, 0);
          ASSERT_NE(s1, nullptr);
          EXPECT_EQ(Utf8(s1->GetKeyword()), "star");
          EXPECT_EQ(Utf8(s1->GetPrice()), "2.49");
          EXPECT_TRUE(s1->GetCategoryId().IsEmpty());   // a search element does not read its category
          EXPECT_TRUE(s1->GetCategoryName().IsEmpty());
      }},
-    {"lists/recommend_product_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecRecommendProductList>(r);
+    {"lists/recommend_product_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlRecommendProductList>(r);
          ASSERT_NE(list, nullptr);
          ASSERT_EQ(list->GetList()->GetCount(), 2);
-         EXPECT_EQ(ElementAt<CMirelRespSpecRecommendProductElement>(*list, 0)->GetRecommendType(), 3);
-         EXPECT_EQ(ElementAt<CMirelRespSpecRecommendProductElement>(*list, 1)->GetRecommendType(), 0);
+         EXPECT_EQ(ElementAt<CMirelRespXmlRecommendProductElement>(*list, 0)->GetRecommendType(), 3);
+         EXPECT_EQ(ElementAt<CMirelRespXmlRecommendProductElement>(*list, 1)->GetRecommendType(), 0);
      }},
-    {"lists/wish_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecWishList>(r);
+    {"lists/wish_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlWishList>(r);
          ASSERT_NE(list, nullptr);
-         auto* w = ElementAt<CMirelRespSpecWishListProductElement>(*list, 0);
+         auto* w = ElementAt<CMirelRespXmlWishListProductElement>(*list, 0);
          ASSERT_NE(w, nullptr);
-         CMirelRespSpecWishListProductElement copy(*w);
+         CMirelRespXmlWishListProductElement copy(*w);
          for (auto* e : {w, &copy}) {
              EXPECT_EQ(Utf8(e->GetCategoryId()), "C9");
              EXPECT_EQ(Utf8(e->GetCategoryName()), "Games");
@@ -146,12 +146,12 @@ const ReplyCase kListCases[] = {
              EXPECT_EQ(Utf8(e->GetPrice()), "3.00");
          }
      }},
-    {"lists/purchase_list_ex.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecPurchaseProductList>(r);
+    {"lists/purchase_list_ex.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlPurchaseProductList>(r);
          ASSERT_NE(list, nullptr);
          ASSERT_EQ(list->GetList()->GetCount(), 2);
-         auto* b1 = ElementAt<CMirelRespSpecPurchaseProductElement>(*list, 0);
-         auto* b2 = ElementAt<CMirelRespSpecPurchaseProductElement>(*list, 1);
+         auto* b1 = ElementAt<CMirelRespXmlPurchaseProductElement>(*list, 0);
+         auto* b2 = ElementAt<CMirelRespXmlPurchaseProductElement>(*list, 1);
          ASSERT_TRUE(b1 && b2);
          EXPECT_EQ(b1->GetFunctionId(), EMirelXmlFunction_purchaseListEx);
          EXPECT_EQ(Utf8(b1->GetOrderId()), "O1");
@@ -171,17 +171,17 @@ const ReplyCase kListCases[] = {
          EXPECT_FALSE(b2->GetTnbYn());
          EXPECT_FALSE(b2->GetRentalYn());
      }},
-    {"lists/purchase_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecPurchaseProductList>(r);
+    {"lists/purchase_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlPurchaseProductList>(r);
          ASSERT_NE(list, nullptr);
-         EXPECT_EQ(ElementAt<CMirelRespSpecPurchaseProductElement>(*list, 0)->GetFunctionId(), EMirelXmlFunction_purchaseList);
-         EXPECT_EQ(Utf8(ElementAt<CMirelRespSpecPurchaseProductElement>(*list, 0)->GetOrderId()), "O9");
+         EXPECT_EQ(ElementAt<CMirelRespXmlPurchaseProductElement>(*list, 0)->GetFunctionId(), EMirelXmlFunction_purchaseList);
+         EXPECT_EQ(Utf8(ElementAt<CMirelRespXmlPurchaseProductElement>(*list, 0)->GetOrderId()), "O9");
      }},
-    {"lists/upgrade_list_ex.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecUpgradeListEx>(r);
+    {"lists/upgrade_list_ex.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlUpgradeListEx>(r);
          ASSERT_NE(list, nullptr);
-         auto* u1 = ElementAt<CMirelRespSpecUpgradeProductElement>(*list, 0);
-         auto* u2 = ElementAt<CMirelRespSpecUpgradeProductElement>(*list, 1);
+         auto* u1 = ElementAt<CMirelRespXmlUpgradeProductElement>(*list, 0);
+         auto* u2 = ElementAt<CMirelRespXmlUpgradeProductElement>(*list, 1);
          ASSERT_TRUE(u1 && u2);
          EXPECT_TRUE(u1->GetUpdateClsf());
          EXPECT_EQ(Utf8(u1->GetVersion()), "2.0");
@@ -189,11 +189,11 @@ const ReplyCase kListCases[] = {
          EXPECT_EQ(u1->GetLoadType(), 2);
          EXPECT_EQ(u2->GetLoadType(), 3);
      }},
-    {"lists/category_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecCategoryList>(r);
+    {"lists/category_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlCategoryList>(r);
          ASSERT_NE(list, nullptr);
-         auto* c1 = ElementAt<CMirelRespSpecCategoryElement>(*list, 0);
-         auto* c2 = ElementAt<CMirelRespSpecCategoryElement>(*list, 1);
+         auto* c1 = ElementAt<CMirelRespXmlCategoryElement>(*list, 0);
+         auto* c2 = ElementAt<CMirelRespXmlCategoryElement>(*list, 1);
          ASSERT_TRUE(c1 && c2);
          EXPECT_EQ(Utf8(c1->GetCategoryId()), "C1");
          EXPECT_EQ(Utf8(c1->GetCategoryName()), "Games");
@@ -208,11 +208,11 @@ const ReplyCase kListCases[] = {
          EXPECT_EQ(c2->GetSubProductCount(), 0);     // "12a"
          EXPECT_TRUE(c2->GetCategoryName().IsEmpty());   // the first entry's value is not carried over
      }},
-    {"lists/bundle_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecBundleList>(r);
+    {"lists/bundle_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlBundleList>(r);
          ASSERT_NE(list, nullptr);
-         auto* x1 = ElementAt<CMirelRespSpecBundleElement>(*list, 0);
-         auto* x2 = ElementAt<CMirelRespSpecBundleElement>(*list, 1);
+         auto* x1 = ElementAt<CMirelRespXmlBundleElement>(*list, 0);
+         auto* x2 = ElementAt<CMirelRespXmlBundleElement>(*list, 1);
          ASSERT_TRUE(x1 && x2);
          EXPECT_EQ(Utf8(x1->GetProductId()), "M1");
          EXPECT_EQ(Utf8(x1->GetBundledProductId()), "X1");
@@ -225,11 +225,11 @@ const ReplyCase kListCases[] = {
          EXPECT_DOUBLE_EQ(x2->GetContentSize(), 0.0);   // "contentsSize" is not this table's name
          EXPECT_EQ(x2->GetContentType(), EMirelXmlContentType_None);
      }},
-    {"lists/comment_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecCommentList>(r);
+    {"lists/comment_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlCommentList>(r);
          ASSERT_NE(list, nullptr);
-         auto* k1 = ElementAt<CMirelRespSpecCommentElement>(*list, 0);
-         auto* k2 = ElementAt<CMirelRespSpecCommentElement>(*list, 1);
+         auto* k1 = ElementAt<CMirelRespXmlCommentElement>(*list, 0);
+         auto* k2 = ElementAt<CMirelRespXmlCommentElement>(*list, 1);
          ASSERT_TRUE(k1 && k2);
          EXPECT_EQ(k1->GetAverageRating(), 8);
          EXPECT_TRUE(k1->GetSellerCommentYn());
@@ -237,73 +237,73 @@ const ReplyCase kListCases[] = {
          EXPECT_EQ(Utf8(k1->GetLoginId()), "ann");
          EXPECT_FALSE(k2->GetSellerCommentYn());
      }},
-    {"lists/purchase_coupon_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecCouponList>(r);
+    {"lists/purchase_coupon_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlCouponList>(r);
          ASSERT_NE(list, nullptr);
-         auto* c = ElementAt<CMirelRespSpecCouponElement>(*list, 0);
+         auto* c = ElementAt<CMirelRespXmlCouponElement>(*list, 0);
          ASSERT_NE(c, nullptr);
          EXPECT_EQ(Utf8(c->GetCouponIssuedSeq()), "17");
          EXPECT_EQ(Utf8(c->GetDiscountRate()), "15%");
          EXPECT_EQ(Utf8(c->GetDiscountPrice()), "0.50");
          EXPECT_EQ(Utf8(c->GetAvailablePeriodEndDate()), "2026-03-31");
      }},
-    {"lists/customer_coupon_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecCouponList>(r);
+    {"lists/customer_coupon_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlCouponList>(r);
          ASSERT_NE(list, nullptr);
-         auto* c = ElementAt<CMirelRespSpecCouponElement>(*list, 0);
+         auto* c = ElementAt<CMirelRespXmlCouponElement>(*list, 0);
          ASSERT_NE(c, nullptr);
          EXPECT_EQ(Utf8(c->GetCouponName()), "Spring");
          EXPECT_EQ(Utf8(c->GetDiscountRate()), "15%");
      }},
-    {"lists/kill_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecGetKillList>(r);
+    {"lists/kill_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlGetKillList>(r);
          ASSERT_NE(list, nullptr);
-         auto* k = ElementAt<CMirelRespSpecGetKillElement>(*list, 0);
+         auto* k = ElementAt<CMirelRespXmlGetKillElement>(*list, 0);
          ASSERT_NE(k, nullptr);
          EXPECT_EQ(Utf8(k->GetProductID()), "K1");
          EXPECT_EQ(Utf8(k->GetContentType()), "application");   // kept as text
          EXPECT_EQ(k->GetLoadType(), 0);
          EXPECT_EQ(Utf8(k->GetReason()), "withdrawn");
      }},
-    {"lists/download_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecGetDownloadList>(r);
+    {"lists/download_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlGetDownloadList>(r);
          ASSERT_NE(list, nullptr);
-         EXPECT_EQ(ElementAt<CMirelRespSpecGetDownloadElement>(*list, 0)->GetContentType(), EMirelXmlContentType_application);
-         EXPECT_EQ(ElementAt<CMirelRespSpecGetDownloadElement>(*list, 0)->GetLoadType(), 1);
-         EXPECT_EQ(ElementAt<CMirelRespSpecGetDownloadElement>(*list, 1)->GetContentType(), EMirelXmlContentType_None);
+         EXPECT_EQ(ElementAt<CMirelRespXmlGetDownloadElement>(*list, 0)->GetContentType(), EMirelXmlContentType_application);
+         EXPECT_EQ(ElementAt<CMirelRespXmlGetDownloadElement>(*list, 0)->GetLoadType(), 1);
+         EXPECT_EQ(ElementAt<CMirelRespXmlGetDownloadElement>(*list, 1)->GetContentType(), EMirelXmlContentType_None);
      }},
-    {"lists/search_card.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecSearchCardList>(r);
+    {"lists/search_card.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlSearchCardList>(r);
          ASSERT_NE(list, nullptr);
-         auto* c1 = ElementAt<CMirelRespSpecSearchCardElement>(*list, 0);
-         auto* c2 = ElementAt<CMirelRespSpecSearchCardElement>(*list, 1);
+         auto* c1 = ElementAt<CMirelRespXmlSearchCardElement>(*list, 0);
+         auto* c2 = ElementAt<CMirelRespXmlSearchCardElement>(*list, 1);
          ASSERT_TRUE(c1 && c2);
          EXPECT_EQ(Utf8(c1->GetCardCompany()), "Northbank");
          EXPECT_TRUE(c1->GetCardCompanyCode().IsEmpty());
          EXPECT_EQ(Utf8(c2->GetCardCompanyCode()), "EC");
      }},
-    {"lists/auto_complete.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecAutoCompleteList>(r);
+    {"lists/auto_complete.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlAutoCompleteList>(r);
          ASSERT_NE(list, nullptr);
-         auto* a = ElementAt<CMirelRespSpecAutoCompleteElement>(*list, 0);
+         auto* a = ElementAt<CMirelRespXmlAutoCompleteElement>(*list, 0);
          ASSERT_NE(a, nullptr);
          EXPECT_EQ(Utf8(a->GetKeyword()), "map");
          EXPECT_EQ(Utf8(a->GetPrice()), "1.99");
      }},
-    {"lists/promotion_banner_list.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecPromotionBannerList>(r);
+    {"lists/promotion_banner_list.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlPromotionBannerList>(r);
          ASSERT_NE(list, nullptr);
-         auto* b = ElementAt<CMirelRespSpecPromotionBannerListElement>(*list, 0);
+         auto* b = ElementAt<CMirelRespXmlPromotionBannerListElement>(*list, 0);
          ASSERT_NE(b, nullptr);
          EXPECT_EQ(b->GetBannerType(), 2);
          EXPECT_EQ(b->GetBannerPos(), 3);
          EXPECT_EQ(Utf8(b->GetBannerTitle()), "New");
      }},
-    {"lists/notification.xml", [](CMirelRespSpecBase* r) {
-         auto* list = As<CMirelRespSpecGetNotification>(r);
+    {"lists/notification.xml", [](CMirelRespXmlBase* r) {
+         auto* list = As<CMirelRespXmlGetNotification>(r);
          ASSERT_NE(list, nullptr);
-         auto* n1 = ElementAt<CMirelRespSpecGetNotificationElement>(*list, 0);
-         auto* n2 = ElementAt<CMirelRespSpecGetNotificationElement>(*list, 1);
+         auto* n1 = ElementAt<CMirelRespXmlGetNotificationElement>(*list, 0);
+         auto* n2 = ElementAt<CMirelRespXmlGetNotificationElement>(*list, 1);
          ASSERT_TRUE(n1 && n2);
          EXPECT_EQ(Utf8(n1->GetNotificationId()), "N1");
          EXPECT_EQ(Utf8(n1->GetNotificationType()), "T");
@@ -323,8 +323,8 @@ const ReplyCase kListCases[] = {
 };
 
 const ReplyCase kDetailCases[] = {
-    {"product-detail/product_detail.xml", [](CMirelRespSpecBase* r) {
-         auto* d = As<CMirelRespSpecProductDetails>(r);
+    {"product-detail/product_detail.xml", [](CMirelRespXmlBase* r) {
+         auto* d = As<CMirelRespXmlProductDetails>(r);
          ASSERT_NE(d, nullptr);
          EXPECT_EQ(Utf8(d->GetCategoryId()), "C7");
          EXPECT_EQ(Utf8(d->GetCategoryName()), "Travel");
@@ -351,21 +351,21 @@ const ReplyCase kDetailCases[] = {
          EXPECT_TRUE(d->GetDiscountPhoneBillYn());
          EXPECT_EQ(Utf8(d->GetDiscountPhoneBillPrice()), "0.89");
      }},
-    {"product-detail/product_detail_widget.xml", [](CMirelRespSpecBase* r) {
-         auto* d = As<CMirelRespSpecProductDetails>(r);
+    {"product-detail/product_detail_widget.xml", [](CMirelRespXmlBase* r) {
+         auto* d = As<CMirelRespXmlProductDetails>(r);
          ASSERT_NE(d, nullptr);
          EXPECT_EQ(d->GetContentType(), EMirelXmlContentType_widget);
          EXPECT_EQ(d->GetLoadType(), 1);
      }},
-    {"product-detail/product_detail_no_type.xml", [](CMirelRespSpecBase* r) {
-         auto* d = As<CMirelRespSpecProductDetails>(r);
+    {"product-detail/product_detail_no_type.xml", [](CMirelRespXmlBase* r) {
+         auto* d = As<CMirelRespXmlProductDetails>(r);
          ASSERT_NE(d, nullptr);
          EXPECT_EQ(d->GetContentType(), EMirelXmlContentType_None);
          EXPECT_EQ(d->GetLoadType(), 2);
      }},
-    {"product-detail/purchase_detail.xml", [](CMirelRespSpecBase* r) {
-         ASSERT_TRUE(IsExactly<CMirelRespSpecPurchaseDetail>(r));
-         auto* d = As<CMirelRespSpecPurchaseDetail>(r);
+    {"product-detail/purchase_detail.xml", [](CMirelRespXmlBase* r) {
+         ASSERT_TRUE(IsExactly<CMirelRespXmlPurchaseDetail>(r));
+         auto* d = As<CMirelRespXmlPurchaseDetail>(r);
          EXPECT_TRUE(d->GetBundleYN());   // "bundle" Y wins over "bundleYN" N
          EXPECT_TRUE(d->GetUpdateClsF());
          EXPECT_EQ(Utf8(d->GetDownloadPeriod()), "30");
@@ -377,13 +377,13 @@ const ReplyCase kDetailCases[] = {
          EXPECT_EQ(Utf8(d->GetPurchaseDate()), "2026-04-01");
          EXPECT_EQ(Utf8(d->GetOrderId()), "O7");
      }},
-    {"product-detail/purchase_detail_bundle_yn.xml", [](CMirelRespSpecBase* r) {
-         auto* d = As<CMirelRespSpecPurchaseDetail>(r);
+    {"product-detail/purchase_detail_bundle_yn.xml", [](CMirelRespXmlBase* r) {
+         auto* d = As<CMirelRespXmlPurchaseDetail>(r);
          ASSERT_NE(d, nullptr);
          EXPECT_TRUE(d->GetBundleYN());
      }},
-    {"upgrade/check_app_upgrade.xml", [](CMirelRespSpecBase* r) {
-         auto* u = As<CMirelRespSpecCheckAppUpgrade>(r);
+    {"upgrade/check_app_upgrade.xml", [](CMirelRespXmlBase* r) {
+         auto* u = As<CMirelRespXmlCheckAppUpgrade>(r);
          ASSERT_NE(u, nullptr);
          EXPECT_EQ(u->GetUpgrade(), 1);   // 257: low 8 bits
          EXPECT_EQ(Utf8(u->GetContentSizeLimitation()), "10MB");
@@ -407,10 +407,10 @@ const ReplyCase kDetailCases[] = {
          EXPECT_DOUBLE_EQ(u->GetMinPrice(), 0.0);
          EXPECT_EQ(Utf8(u->GetFlexibleTabName()), "Picks");
      }},
-    {"upgrade/check_app_upgrade_empty.xml", [](CMirelRespSpecBase* r) {
-         auto* u = As<CMirelRespSpecCheckAppUpgrade>(r);
+    {"upgrade/check_app_upgrade_empty.xml", [](CMirelRespXmlBase* r) {
+         auto* u = As<CMirelRespXmlCheckAppUpgrade>(r);
          ASSERT_NE(u, nullptr);
-         CMirelRespSpecCheckAppUpgrade copy(*u);
+         CMirelRespXmlCheckAppUpgrade copy(*u);
          for (auto* e : {u, &copy}) {
              EXPECT_EQ(e->GetUpgrade(), -1);
              EXPECT_TRUE(e->GetFreeStoreClsf());
@@ -420,50 +420,50 @@ const ReplyCase kDetailCases[] = {
              EXPECT_DOUBLE_EQ(e->GetUxbSize(), 0.0);
          }
      }},
-    {"upgrade/check_app_upgrade_255.xml", [](CMirelRespSpecBase* r) {
-         auto* u = As<CMirelRespSpecCheckAppUpgrade>(r);
+    {"upgrade/check_app_upgrade_255.xml", [](CMirelRespXmlBase* r) {
+         auto* u = As<CMirelRespXmlCheckAppUpgrade>(r);
          ASSERT_NE(u, nullptr);
          EXPECT_EQ(u->GetUpgrade(), -1);
          EXPECT_FALSE(u->GetFreeStoreClsf());   // the word false
      }},
-    {"details/comment_detail.xml", [](CMirelRespSpecBase* r) {
-         auto* c = As<CMirelRespSpecCommentDetail>(r);
+    {"details/comment_detail.xml", [](CMirelRespXmlBase* r) {
+         auto* c = As<CMirelRespXmlCommentDetail>(r);
          ASSERT_NE(c, nullptr);
          EXPECT_EQ(c->GetAverageRating(), 0);
          EXPECT_EQ(c->GetRatingValue(), 5);
          EXPECT_EQ(Utf8(c->GetSellerComment()), "Thanks");
          EXPECT_EQ(Utf8(c->GetDate()), "2026-05-05");
      }},
-    {"details/coupon_detail.xml", [](CMirelRespSpecBase* r) {
-         auto* c = As<CMirelRespSpecCouponDetail>(r);
+    {"details/coupon_detail.xml", [](CMirelRespXmlBase* r) {
+         auto* c = As<CMirelRespXmlCouponDetail>(r);
          ASSERT_NE(c, nullptr);
          EXPECT_EQ(Utf8(c->GetCouponDescription()), "A spring coupon");
          EXPECT_EQ(Utf8(c->GetDiscountRate()), "15%");
          EXPECT_EQ(Utf8(c->GetAvailablePeriodType()), "fixed");
          EXPECT_EQ(Utf8(c->GetAvailablePeriodEndDate()), "2026-03-31");
      }},
-    {"details/seller_detail.xml", [](CMirelRespSpecBase* r) {
-         auto* s = As<CMirelRespSpecSellerDetail>(r);
+    {"details/seller_detail.xml", [](CMirelRespXmlBase* r) {
+         auto* s = As<CMirelRespXmlSellerDetail>(r);
          ASSERT_NE(s, nullptr);
          EXPECT_EQ(Utf8(s->GetSellerName()), "North Maps");
          EXPECT_EQ(Utf8(s->GetSellerDescription()), "Maps since 1990");
          EXPECT_EQ(Utf8(s->GetSellerUrl()), "http://seller.example/");
      }},
-    {"details/promotion_banner.xml", [](CMirelRespSpecBase* r) {
-         ASSERT_TRUE(IsExactly<CMirelRespSpecPromotionBanner>(r));
-         auto* b = As<CMirelRespSpecPromotionBanner>(r);
+    {"details/promotion_banner.xml", [](CMirelRespXmlBase* r) {
+         ASSERT_TRUE(IsExactly<CMirelRespXmlPromotionBanner>(r));
+         auto* b = As<CMirelRespXmlPromotionBanner>(r);
          EXPECT_EQ(b->GetBannerType(), 0);   // missing
          EXPECT_EQ(Utf8(b->GetBannerTitle()), "Hot");
          EXPECT_EQ(Utf8(b->GetBannerImgUrl()), "http://img.example/b.png");
      }},
-    {"details/push_message.xml", [](CMirelRespSpecBase* r) {
-         auto* m = As<CMirelRespSpecGetPushNotificationMessage>(r);
+    {"details/push_message.xml", [](CMirelRespXmlBase* r) {
+         auto* m = As<CMirelRespXmlGetPushNotificationMessage>(r);
          ASSERT_NE(m, nullptr);
          EXPECT_EQ(Utf8(m->GetNotificationMsg()), "Your download is ready");
          EXPECT_EQ(Utf8(m->GetNotificationParam()), "P100");
      }},
-    {"details/term_information.xml", [](CMirelRespSpecBase* r) {
-         auto* t = As<CMirelRespSpecTermInformation>(r);
+    {"details/term_information.xml", [](CMirelRespXmlBase* r) {
+         auto* t = As<CMirelRespXmlTermInformation>(r);
          ASSERT_NE(t, nullptr);
          EXPECT_EQ(Utf8(t->GetValue()), "Terms text\nline two");
          EXPECT_TRUE(t->GetDisclaimerVersion().IsEmpty());
@@ -471,47 +471,47 @@ const ReplyCase kDetailCases[] = {
 };
 
 const ReplyCase kPurchaseCases[] = {
-    {"purchase/download.xml", [](CMirelRespSpecBase* r) {
-         ASSERT_TRUE(IsExactly<CMirelRespSpecDownloadUri>(r));
-         auto* d = As<CMirelRespSpecDownloadUri>(r);
+    {"purchase/download.xml", [](CMirelRespXmlBase* r) {
+         ASSERT_TRUE(IsExactly<CMirelRespXmlDownloadUri>(r));
+         auto* d = As<CMirelRespXmlDownloadUri>(r);
          EXPECT_EQ(Utf8(d->GetDownloadUri()), "http://dl.example/p.pkg");
          EXPECT_DOUBLE_EQ(d->GetContentsSize(), 2048.0);
          EXPECT_DOUBLE_EQ(d->GetInstallSize(), 2.5);
          EXPECT_EQ(Utf8(d->GetProductId()), "P1");
          EXPECT_EQ(Utf8(d->GetProductName()), "Trail");
      }},
-    {"purchase/download_ex_lowercase.xml", [](CMirelRespSpecBase* r) {
-         auto* d = As<CMirelRespSpecDownloadUri>(r);
+    {"purchase/download_ex_lowercase.xml", [](CMirelRespXmlBase* r) {
+         auto* d = As<CMirelRespXmlDownloadUri>(r);
          ASSERT_NE(d, nullptr);
          EXPECT_EQ(Utf8(d->GetDownloadUri()), "http://dl.example/lower.pkg");
      }},
-    {"purchase/download_ex_capitals.xml", [](CMirelRespSpecBase* r) {
-         auto* d = As<CMirelRespSpecDownloadUri>(r);
+    {"purchase/download_ex_capitals.xml", [](CMirelRespXmlBase* r) {
+         auto* d = As<CMirelRespXmlDownloadUri>(r);
          ASSERT_NE(d, nullptr);
          EXPECT_EQ(Utf8(d->GetDownloadUri()), "http://dl.example/upper.pkg");
      }},
-    {"purchase/download_ex_other_name.xml", [](CMirelRespSpecBase* r) {
-         auto* d = As<CMirelRespSpecDownloadUri>(r);
+    {"purchase/download_ex_other_name.xml", [](CMirelRespXmlBase* r) {
+         auto* d = As<CMirelRespXmlDownloadUri>(r);
          ASSERT_NE(d, nullptr);
          EXPECT_TRUE(d->GetDownloadUri().IsEmpty());
      }},
-    {"purchase/easybuy_purchase.xml", [](CMirelRespSpecBase* r) {
-         ASSERT_TRUE(IsExactly<CMirelRespSpecPurchase>(r));
-         auto* p = As<CMirelRespSpecPurchase>(r);
+    {"purchase/easybuy_purchase.xml", [](CMirelRespXmlBase* r) {
+         ASSERT_TRUE(IsExactly<CMirelRespXmlPurchase>(r));
+         auto* p = As<CMirelRespXmlPurchase>(r);
          EXPECT_TRUE(p->GetSuccessYn());
          EXPECT_EQ(Utf8(p->GetOrderId()), "O-E1");
          EXPECT_EQ(Utf8(p->GetDownloadUri()), "http://dl.example/e.pkg");
      }},
-    {"purchase/cyber_cash_purchase_failed.xml", [](CMirelRespSpecBase* r) {
-         auto* p = As<CMirelRespSpecPurchase>(r);
+    {"purchase/cyber_cash_purchase_failed.xml", [](CMirelRespXmlBase* r) {
+         auto* p = As<CMirelRespXmlPurchase>(r);
          ASSERT_NE(p, nullptr);
          EXPECT_FALSE(p->GetSuccessYn());
          EXPECT_EQ(Utf8(p->GetOrderId()), "O-C1");
      }},
-    {"purchase/confirm_opt_billing.xml", [](CMirelRespSpecBase* r) {
-         auto* p = As<CMirelRespSpecConfirmOptBillingPurchase>(r);
+    {"purchase/confirm_opt_billing.xml", [](CMirelRespXmlBase* r) {
+         auto* p = As<CMirelRespXmlConfirmOptBillingPurchase>(r);
          ASSERT_NE(p, nullptr);
-         CMirelRespSpecConfirmOptBillingPurchase copy(*p);
+         CMirelRespXmlConfirmOptBillingPurchase copy(*p);
          for (auto* e : {p, &copy}) {
              EXPECT_EQ(Utf8(e->GetDownloadUri()), "http://dl.example/o.pkg");
              EXPECT_DOUBLE_EQ(e->GetContentsSize(), 10.0);
@@ -524,8 +524,8 @@ const ReplyCase kPurchaseCases[] = {
              EXPECT_EQ(Utf8(e->GetPaymentRequestCompleteDate()), "2026-06-01");
          }
      }},
-    {"purchase/initiate_psms.xml", [](CMirelRespSpecBase* r) {
-         auto* p = As<CMirelRespSpecInitiatePSMSPurchaseNS>(r);
+    {"purchase/initiate_psms.xml", [](CMirelRespXmlBase* r) {
+         auto* p = As<CMirelRespXmlInitiatePSMSPurchaseNS>(r);
          ASSERT_NE(p, nullptr);
          EXPECT_TRUE(p->GetSendSms());   // missing: stays true
          EXPECT_EQ(p->GetResponseTime(), 30);
@@ -537,47 +537,47 @@ const ReplyCase kPurchaseCases[] = {
          EXPECT_EQ(Utf8(p->GetTncMsg()), "Terms");
          EXPECT_EQ(Utf8(p->GetPaymentId()), "PAY3");
      }},
-    {"purchase/initiate_psms_no_sms.xml", [](CMirelRespSpecBase* r) {
-         auto* p = As<CMirelRespSpecInitiatePSMSPurchaseNS>(r);
+    {"purchase/initiate_psms_no_sms.xml", [](CMirelRespXmlBase* r) {
+         auto* p = As<CMirelRespXmlInitiatePSMSPurchaseNS>(r);
          ASSERT_NE(p, nullptr);
          EXPECT_FALSE(p->GetSendSms());
      }},
-    {"purchase/initiate_opt_billing.xml", [](CMirelRespSpecBase* r) {
-         auto* p = As<CMirelRespSpecInitiateOptBillingPurchase>(r);
+    {"purchase/initiate_opt_billing.xml", [](CMirelRespXmlBase* r) {
+         auto* p = As<CMirelRespXmlInitiateOptBillingPurchase>(r);
          ASSERT_NE(p, nullptr);
          EXPECT_EQ(Utf8(p->GetOptUrl()), "http://opt.example/bill");
          EXPECT_EQ(Utf8(p->GetApnName()), "opt.apn");
          EXPECT_EQ(p->GetRetryCount(), 2);
      }},
-    {"purchase/micro_purchase.xml", [](CMirelRespSpecBase* r) {
-         auto* p = As<CMirelRespSpecMicroPurchase>(r);
+    {"purchase/micro_purchase.xml", [](CMirelRespXmlBase* r) {
+         auto* p = As<CMirelRespXmlMicroPurchase>(r);
          ASSERT_NE(p, nullptr);
          EXPECT_TRUE(p->GetDownloadUri().IsEmpty());   // must be "downloadUri" exactly
          EXPECT_DOUBLE_EQ(p->GetContentsSize(), 0.0);
          EXPECT_EQ(Utf8(p->GetProductName()), "Micro");
          EXPECT_EQ(Utf8(p->GetOrderId()), "O-5");
      }},
-    {"purchase/check_prepaid_card.xml", [](CMirelRespSpecBase* r) {
-         auto* p = As<CMirelRespSpecCheckPrepaidCard>(r);
+    {"purchase/check_prepaid_card.xml", [](CMirelRespXmlBase* r) {
+         auto* p = As<CMirelRespXmlCheckPrepaidCard>(r);
          ASSERT_NE(p, nullptr);
          EXPECT_EQ(Utf8(p->GetBalanceInfo()), "10.00 EUR left");
      }},
-    {"purchase/register_prepaid_card.xml", [](CMirelRespSpecBase* r) {
-         auto* p = As<CMirelRespSpecRegisterPrepaidCard>(r);
+    {"purchase/register_prepaid_card.xml", [](CMirelRespXmlBase* r) {
+         auto* p = As<CMirelRespXmlRegisterPrepaidCard>(r);
          ASSERT_NE(p, nullptr);
          EXPECT_EQ(Utf8(p->GetBalance()), "10.00");
      }},
-    {"purchase/mo_delivery_result.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_TRUE(IsExactly<CMirelRespSpecBase>(r));
+    {"purchase/mo_delivery_result.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_TRUE(IsExactly<CMirelRespXmlBase>(r));
          EXPECT_EQ(r->GetFunctionId(), EMirelXmlFunction_MODeliveryResult);
      }},
 };
 
 const ReplyCase kAccountCases[] = {
-    {"account/login.xml", [](CMirelRespSpecBase* r) {
-         auto* l = As<CMirelRespSpecLogin>(r);
+    {"account/login.xml", [](CMirelRespXmlBase* r) {
+         auto* l = As<CMirelRespXmlLogin>(r);
          ASSERT_NE(l, nullptr);
-         CMirelRespSpecLogin copy(*l);
+         CMirelRespXmlLogin copy(*l);
          for (auto* e : {l, &copy}) {
              EXPECT_EQ(Utf8(e->GetUserId()), "U-42");
              EXPECT_TRUE(e->GetCardInfo());
@@ -594,33 +594,33 @@ const ReplyCase kAccountCases[] = {
              EXPECT_EQ(e->GetPushSvcYn(), 1);
          }
      }},
-    {"account/login_defaults.xml", [](CMirelRespSpecBase* r) {
-         auto* l = As<CMirelRespSpecLogin>(r);
+    {"account/login_defaults.xml", [](CMirelRespXmlBase* r) {
+         auto* l = As<CMirelRespXmlLogin>(r);
          ASSERT_NE(l, nullptr);
          EXPECT_TRUE(l->GetEmailId().IsEmpty());   // "emailID" is not the wire name
          EXPECT_EQ(l->GetGender(), 2);
          EXPECT_EQ(l->GetPushSvcYn(), 0);          // "Y" read as a number
      }},
-    {"account/login_no_push.xml", [](CMirelRespSpecBase* r) {
-         auto* l = As<CMirelRespSpecLogin>(r);
+    {"account/login_no_push.xml", [](CMirelRespXmlBase* r) {
+         auto* l = As<CMirelRespXmlLogin>(r);
          ASSERT_NE(l, nullptr);
          EXPECT_EQ(l->GetPushSvcYn(), 2);
          EXPECT_EQ(l->GetGender(), 2);
      }},
-    {"account/check_duplication.xml", [](CMirelRespSpecBase* r) {
-         auto* l = As<CMirelRespSpecLogin>(r);
+    {"account/check_duplication.xml", [](CMirelRespXmlBase* r) {
+         auto* l = As<CMirelRespXmlLogin>(r);
          ASSERT_NE(l, nullptr);
          EXPECT_EQ(r->GetFunctionId(), EMirelXmlFunction_checkDuplication);
          EXPECT_EQ(Utf8(l->GetUserId()), "U-45");
      }},
-    {"account/join_register.xml", [](CMirelRespSpecBase* r) {
-         auto* j = As<CMirelRespSpecJoinRegister>(r);
+    {"account/join_register.xml", [](CMirelRespXmlBase* r) {
+         auto* j = As<CMirelRespXmlJoinRegister>(r);
          ASSERT_NE(j, nullptr);
          EXPECT_EQ(Utf8(j->GetUserId()), "U-46");
          EXPECT_EQ(Utf8(j->GetIranDebitUrl()), "http://debit.example/j");
      }},
-    {"account/country_search_ex.xml", [](CMirelRespSpecBase* r) {
-         auto* c = As<CMirelRespSpecCountrySearch>(r);
+    {"account/country_search_ex.xml", [](CMirelRespXmlBase* r) {
+         auto* c = As<CMirelRespXmlCountrySearch>(r);
          ASSERT_NE(c, nullptr);
          EXPECT_EQ(Utf8(c->GetCountryUrl()), "http://store.example/de");
          EXPECT_EQ(Utf8(c->GetCountryCode()), "DE");
@@ -630,8 +630,8 @@ const ReplyCase kAccountCases[] = {
          EXPECT_EQ(c->GetSnsVal(), 7);
          EXPECT_FALSE(c->GetCurrencyUnitDivision());
      }},
-    {"account/country_search.xml", [](CMirelRespSpecBase* r) {
-         auto* c = As<CMirelRespSpecCountrySearch>(r);
+    {"account/country_search.xml", [](CMirelRespXmlBase* r) {
+         auto* c = As<CMirelRespXmlCountrySearch>(r);
          ASSERT_NE(c, nullptr);
          EXPECT_TRUE(c->GetFreeStoreClsf());
          EXPECT_EQ(Utf8(c->GetDescription()), "France");
@@ -640,61 +640,61 @@ const ReplyCase kAccountCases[] = {
          EXPECT_EQ(c->GetSnsVal(), 3);
          EXPECT_TRUE(c->GetCurrencyUnitDivision());
      }},
-    {"account/comment_modify.xml", [](CMirelRespSpecBase* r) {
-         auto* c = As<CMirelRespSpecCommentModify>(r);
+    {"account/comment_modify.xml", [](CMirelRespXmlBase* r) {
+         auto* c = As<CMirelRespXmlCommentModify>(r);
          ASSERT_NE(c, nullptr);
          EXPECT_EQ(Utf8(c->GetCommentTitle()), "Edited");
          EXPECT_EQ(c->GetAverageRating(), 6);
          EXPECT_EQ(Utf8(c->GetWriter()), "Ann");
      }},
-    {"account/rating_authority_0.xml", [](CMirelRespSpecBase* r) {
-         auto* a = As<CMirelRespSpecRatingAuthority>(r);
+    {"account/rating_authority_0.xml", [](CMirelRespXmlBase* r) {
+         auto* a = As<CMirelRespXmlRatingAuthority>(r);
          ASSERT_NE(a, nullptr);
          EXPECT_EQ(a->GetAuthorityRating(), 0);
          EXPECT_EQ(a->GetRatingValue(), 8);
      }},
-    {"account/rating_authority_2.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_EQ(As<CMirelRespSpecRatingAuthority>(r)->GetAuthorityRating(), 2);
+    {"account/rating_authority_2.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_EQ(As<CMirelRespXmlRatingAuthority>(r)->GetAuthorityRating(), 2);
      }},
-    {"account/rating_authority_5.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_EQ(As<CMirelRespSpecRatingAuthority>(r)->GetAuthorityRating(), 1);
+    {"account/rating_authority_5.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_EQ(As<CMirelRespXmlRatingAuthority>(r)->GetAuthorityRating(), 1);
      }},
-    {"account/rating_authority_minus1.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_EQ(As<CMirelRespSpecRatingAuthority>(r)->GetAuthorityRating(), 1);
+    {"account/rating_authority_minus1.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_EQ(As<CMirelRespXmlRatingAuthority>(r)->GetAuthorityRating(), 1);
      }},
-    {"account/rating_authority_missing.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_EQ(As<CMirelRespSpecRatingAuthority>(r)->GetAuthorityRating(), 1);
-         EXPECT_EQ(As<CMirelRespSpecRatingAuthority>(r)->GetRatingValue(), 4);
+    {"account/rating_authority_missing.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_EQ(As<CMirelRespXmlRatingAuthority>(r)->GetAuthorityRating(), 1);
+         EXPECT_EQ(As<CMirelRespXmlRatingAuthority>(r)->GetRatingValue(), 4);
      }},
-    {"account/upgrade_kill_count.xml", [](CMirelRespSpecBase* r) {
-         auto* c = As<CMirelRespSpecGetUpgradeNKillCount>(r);
+    {"account/upgrade_kill_count.xml", [](CMirelRespXmlBase* r) {
+         auto* c = As<CMirelRespXmlGetUpgradeNKillCount>(r);
          ASSERT_NE(c, nullptr);
          EXPECT_EQ(c->GetUpgradeCount(), 3);
          EXPECT_EQ(c->GetKillCount(), 1);
          EXPECT_EQ(c->GetTimer(), 60);
      }},
-    {"account/upgrade_kill_count_lowercase.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_EQ(As<CMirelRespSpecGetUpgradeNKillCount>(r)->GetUpgradeCount(), 0);
+    {"account/upgrade_kill_count_lowercase.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_EQ(As<CMirelRespXmlGetUpgradeNKillCount>(r)->GetUpgradeCount(), 0);
      }},
-    {"account/updated_count.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_EQ(As<CMirelRespSpecGetUpdatedCount>(r)->GetUpdatedCount(), 11);
+    {"account/updated_count.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_EQ(As<CMirelRespXmlGetUpdatedCount>(r)->GetUpdatedCount(), 11);
      }},
-    {"account/verification_authority.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_TRUE(As<CMirelRespSpecVerificationAuthority>(r)->GetAuthority());
+    {"account/verification_authority.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_TRUE(As<CMirelRespXmlVerificationAuthority>(r)->GetAuthority());
      }},
-    {"account/main_items.xml", [](CMirelRespSpecBase* r) {
-         auto* m = As<CMirelRespSpecGetMainItems>(r);
+    {"account/main_items.xml", [](CMirelRespXmlBase* r) {
+         auto* m = As<CMirelRespXmlGetMainItems>(r);
          ASSERT_NE(m, nullptr);
          EXPECT_EQ(Utf8(m->GetBannerProductId()), "P100");
          EXPECT_EQ(m->GetBannerType(), 1);
          EXPECT_EQ(Utf8(m->GetBannerTitle()), "Main");
          EXPECT_EQ(m->GetUpdatedCount(), 6);
      }},
-    {"account/name_auth_setting.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_EQ(As<CMirelRespSpecNameAuthSetting>(r)->GetRealAge(), 0);
+    {"account/name_auth_setting.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_EQ(As<CMirelRespXmlNameAuthSetting>(r)->GetRealAge(), 0);
      }},
-    {"account/uxb_configuration.xml", [](CMirelRespSpecBase* r) {
-         EXPECT_EQ(Utf8(As<CMirelRespSpecGetUxbConfiguration>(r)->GetUxbConfigurationUrl()),
+    {"account/uxb_configuration.xml", [](CMirelRespXmlBase* r) {
+         EXPECT_EQ(Utf8(As<CMirelRespXmlGetUxbConfiguration>(r)->GetUxbConfigurationUrl()),
                    "http://cfg.example/MirelConfig.ini");
      }},
 };
@@ -702,7 +702,7 @@ const ReplyCase kAccountCases[] = {
 class ReplyFixtures : public mireltest::ReplyTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(ReplyFixtures, DecodesIntoItsResponse) {
-    std::unique_ptr<CMirelRespSpecBase> response = Decode(GetParam().fixture);
+    std::unique_ptr<CMirelRespXmlBase> response = Decode(GetParam().fixture);
     ASSERT_NE(response, nullptr) << GetParam().fixture;
     GetParam().check(response.get());
 }

@@ -11,7 +11,7 @@
 
 #include "response/CMirelReplyList.h"
 #include "response/CMirelRespFieldReader.h"
-#include "response/CMirelRespSpecProductElement.h"
+#include "response/CMirelRespXmlProductElement.h"
 
 #include "Qel/Base/Collection/HashMap.h"
 #include "Qel/Base/Integer.h"
@@ -116,7 +116,7 @@ TEST(ReplyLists, MapsOfPlatformStringsReadAsOneList) {
     map.Add(new String(RowName(kList, 3).c_str()), new String(String::FromUtf8(std::string("a\0b", 3))));
     map.Add(new String("skipped"), new Qel::Base::Integer(4));   // not a text
 
-    CMirelRespSpecProductElement element;
+    CMirelRespXmlProductElement element;
     element.SetFunctionId(kList);
     EXPECT_TRUE(element.Visit(&map));
     EXPECT_EQ(element.GetProductId().ToUtf8(), "P9");

@@ -8,15 +8,15 @@
 
 #include "config/CMirelConfiguration.h"
 #include "response/CMirelRespBase.h"
-#include "response/CMirelRespSpecCheckAppUpgrade.h"
-#include "response/CMirelRespSpecCommentList.h"
-#include "response/CMirelRespSpecGetDownloadElement.h"
-#include "response/CMirelRespSpecGetKillElement.h"
-#include "response/CMirelRespSpecProductDetailBase.h"
-#include "response/CMirelRespSpecProductList.h"
-#include "response/CMirelRespSpecPromotionBanner.h"
-#include "response/CMirelRespSpecRecommendProductList.h"
-#include "response/CMirelRespSpecSearchProductList.h"
+#include "response/CMirelRespXmlCheckAppUpgrade.h"
+#include "response/CMirelRespXmlCommentList.h"
+#include "response/CMirelRespXmlGetDownloadElement.h"
+#include "response/CMirelRespXmlGetKillElement.h"
+#include "response/CMirelRespXmlProductDetailBase.h"
+#include "response/CMirelRespXmlProductList.h"
+#include "response/CMirelRespXmlPromotionBanner.h"
+#include "response/CMirelRespXmlRecommendProductList.h"
+#include "response/CMirelRespXmlSearchProductList.h"
 #include "response/tests/MirelReplyFixture.h"
 #include "util/CMirelUtil.h"
 
@@ -44,8 +44,8 @@ private:
     HashMap map_;
 };
 
-TEST(ResponseBase, NewSpecResponseHasTheDefaults) {
-    CMirelRespSpecBase response;
+TEST(ResponseBase, NewXmlResponseHasTheDefaults) {
+    CMirelRespXmlBase response;
     EXPECT_EQ(response.GetFunctionId(), EMirelXmlFunction_None);
     EXPECT_EQ(response.GetReturnCode(), 0u);
     EXPECT_EQ(response.GetStartNum(), 0);
@@ -81,32 +81,32 @@ TEST(ResponseBase, ErrorAndOtherCompletions) {
 // Every Visit refuses a missing map and accepts an empty one unchanged.
 TEST(ResponseVisit, NullMapIsRefusedAndEmptyMapChangesNothing) {
     Values empty{};
-    CMirelRespSpecCheckAppUpgrade upgrade;
+    CMirelRespXmlCheckAppUpgrade upgrade;
     upgrade.SetFunctionId(EMirelXmlFunction_checkAppUpgrade);
     EXPECT_FALSE(upgrade.Visit(nullptr));
     EXPECT_TRUE(upgrade.Visit(empty.get()));
     EXPECT_EQ(upgrade.GetUpgrade(), -1);
 
-    CMirelRespSpecPromotionBanner banner;
+    CMirelRespXmlPromotionBanner banner;
     EXPECT_FALSE(banner.Visit(nullptr));
     EXPECT_TRUE(banner.Visit(empty.get()));
 
-    CMirelRespSpecCommentList list;
+    CMirelRespXmlCommentList list;
     list.SetFunctionId(EMirelXmlFunction_commentList);
     EXPECT_FALSE(list.Visit(nullptr));
     EXPECT_TRUE(list.Visit(empty.get()));
     EXPECT_EQ(list.GetList()->GetCount(), 0);
 
-    CMirelRespSpecGetKillElement kill;
+    CMirelRespXmlGetKillElement kill;
     EXPECT_FALSE(kill.Visit(nullptr));
 }
 
 TEST(ResponseVisit, ElementWithoutFunctionFillsNothing) {
     Values values{{"GUID", "G"}, {"contentType", "application"}};
-    CMirelRespSpecGetDownloadElement element;
+    CMirelRespXmlGetDownloadElement element;
     EXPECT_TRUE(element.Visit(values.get()));
     EXPECT_TRUE(element.GetGUID().IsEmpty());
-    CMirelRespSpecGetDownloadElement copy(element);
+    CMirelRespXmlGetDownloadElement copy(element);
     EXPECT_EQ(copy.GetFunctionId(), EMirelXmlFunction_None);
     EXPECT_EQ(copy.GetContentType(), EMirelXmlContentType_None);
     EXPECT_EQ(copy.GetLoadType(), 0);
@@ -118,7 +118,7 @@ TEST(ResponseVisit, UpgradeIndicatorKeepsTheLowEightBits) {
         int expected;
     } cases[] = {{"1", 1}, {"0", 0}, {"257", 1}, {"255", -1}, {"abc", 0}, {"-1", -1}};
     for (const auto& c : cases) {
-        CMirelRespSpecCheckAppUpgrade upgrade;
+        CMirelRespXmlCheckAppUpgrade upgrade;
         upgrade.SetFunctionId(EMirelXmlFunction_checkAppUpgrade);
         Values values{{"upgrade", c.text}};
         upgrade.Visit(values.get());
@@ -127,7 +127,7 @@ TEST(ResponseVisit, UpgradeIndicatorKeepsTheLowEightBits) {
 }
 
 TEST(ResponseVisit, LaterListsOverwriteEarlierValues) {
-    CMirelRespSpecCheckAppUpgrade upgrade;
+    CMirelRespXmlCheckAppUpgrade upgrade;
     upgrade.SetFunctionId(EMirelXmlFunction_checkAppUpgrade);
     Values first{{"snsVal", "3"}, {"uxbUrl", "http://a/"}};
     Values second{{"snsVal", "4"}};
@@ -139,39 +139,39 @@ TEST(ResponseVisit, LaterListsOverwriteEarlierValues) {
 
 class ListCopies : public ::testing::Test {
 protected:
-    void Fill(CMirelRespSpecCommentList& list, std::initializer_list<const char*> ids) {
+    void Fill(CMirelRespXmlCommentList& list, std::initializer_list<const char*> ids) {
         list.SetFunctionId(EMirelXmlFunction_commentList);
         for (const char* id : ids) {
             Values values{{"commentID", id}, {"averageRating", "6"}};
             list.Visit(values.get());
         }
     }
-    static std::string Id(CMirelRespSpecCommentList& list, int i) {
-        return Utf8(ElementAt<CMirelRespSpecCommentElement>(list, i)->GetCommentId());
+    static std::string Id(CMirelRespXmlCommentList& list, int i) {
+        return Utf8(ElementAt<CMirelRespXmlCommentElement>(list, i)->GetCommentId());
     }
 };
 
 TEST_F(ListCopies, CopiesShareNoElementAndDieInEitherOrder) {
-    auto source = std::make_unique<CMirelRespSpecCommentList>();
+    auto source = std::make_unique<CMirelRespXmlCommentList>();
     Fill(*source, {"a", "b", "c"});
     source->SetEndNum(3);
-    auto copy = std::make_unique<CMirelRespSpecCommentList>(*source);
+    auto copy = std::make_unique<CMirelRespXmlCommentList>(*source);
     ASSERT_EQ(copy->GetList()->GetCount(), 3);
     EXPECT_EQ(copy->GetEndNum(), 3);
     EXPECT_NE(copy->GetList()->GetAt(0), source->GetList()->GetAt(0));
-    ElementAt<CMirelRespSpecCommentElement>(*source, 0)->SetCommentId(String("changed"));
+    ElementAt<CMirelRespXmlCommentElement>(*source, 0)->SetCommentId(String("changed"));
     EXPECT_EQ(Id(*copy, 0), "a");
     source.reset();
     EXPECT_EQ(Id(*copy, 2), "c");
-    auto again = std::make_unique<CMirelRespSpecCommentList>(*copy);
+    auto again = std::make_unique<CMirelRespXmlCommentList>(*copy);
     copy.reset();
     EXPECT_EQ(Id(*again, 1), "b");
 }
 
 TEST_F(ListCopies, SetListReplacesTheElementsAndPagesMerge) {
-    CMirelRespSpecCommentList kept;
+    CMirelRespXmlCommentList kept;
     Fill(kept, {"old1", "old2"});
-    CMirelRespSpecCommentList firstPage;
+    CMirelRespXmlCommentList firstPage;
     Fill(firstPage, {"p1", "p2"});
     kept.SetList(firstPage.GetList());
     ASSERT_EQ(kept.GetList()->GetCount(), 2);
@@ -182,11 +182,11 @@ TEST_F(ListCopies, SetListReplacesTheElementsAndPagesMerge) {
     EXPECT_EQ(Id(kept, 1), "p2");
 
     // A form merges the next page into the kept response.
-    CMirelRespSpecCommentList nextPage;
+    CMirelRespXmlCommentList nextPage;
     Fill(nextPage, {"p3"});
     kept.SetEndNum(2);
     for (int i = 0; i < nextPage.GetList()->GetCount(); ++i) {
-        kept.GetList()->Add(new CMirelRespSpecCommentElement(*ElementAt<CMirelRespSpecCommentElement>(nextPage, i)));
+        kept.GetList()->Add(new CMirelRespXmlCommentElement(*ElementAt<CMirelRespXmlCommentElement>(nextPage, i)));
     }
     kept.SetEndNum(kept.GetEndNum() + nextPage.GetList()->GetCount());
     EXPECT_EQ(kept.GetEndNum(), 3);
@@ -194,30 +194,30 @@ TEST_F(ListCopies, SetListReplacesTheElementsAndPagesMerge) {
 }
 
 TEST(ProductListCopies, SearchAndRecommendListsBecomeProductLists) {
-    CMirelRespSpecSearchProductList search;
+    CMirelRespXmlSearchProductList search;
     search.SetFunctionId(EMirelXmlFunction_searchProductList);
     search.SetTotalCount(40);
     for (const char* id : {"S1", "S2"}) {
         Values values{{"productID", id}, {"price", "1.00"}, {"keyword", "k"}, {"categoryID", "C"}};
         search.Visit(values.get());
     }
-    CMirelRespSpecProductList fromSearch(search);
+    CMirelRespXmlProductList fromSearch(search);
     ASSERT_EQ(fromSearch.GetList()->GetCount(), 2);
     EXPECT_EQ(fromSearch.GetTotalCount(), 40);
     for (int i = 0; i < 2; ++i) {
         auto* element = fromSearch.GetList()->GetAt(i);
-        EXPECT_EQ(typeid(*element), typeid(CMirelRespSpecProductElement));
-        EXPECT_EQ(Utf8(ElementAt<CMirelRespSpecProductElement>(fromSearch, i)->GetPrice()), "1.00");
+        EXPECT_EQ(typeid(*element), typeid(CMirelRespXmlProductElement));
+        EXPECT_EQ(Utf8(ElementAt<CMirelRespXmlProductElement>(fromSearch, i)->GetPrice()), "1.00");
     }
-    EXPECT_EQ(Utf8(ElementAt<CMirelRespSpecProductElement>(fromSearch, 1)->GetProductId()), "S2");
+    EXPECT_EQ(Utf8(ElementAt<CMirelRespXmlProductElement>(fromSearch, 1)->GetProductId()), "S2");
 
-    CMirelRespSpecRecommendProductList recommend;
+    CMirelRespXmlRecommendProductList recommend;
     recommend.SetFunctionId(EMirelXmlFunction_recommendProductList);
     Values values{{"productID", "R1"}, {"recommendReasonType", "2"}};
     recommend.Visit(values.get());
-    CMirelRespSpecProductList fromRecommend(recommend);
+    CMirelRespXmlProductList fromRecommend(recommend);
     ASSERT_EQ(fromRecommend.GetList()->GetCount(), 1);
-    EXPECT_EQ(Utf8(ElementAt<CMirelRespSpecProductElement>(fromRecommend, 0)->GetProductId()), "R1");
+    EXPECT_EQ(Utf8(ElementAt<CMirelRespXmlProductElement>(fromRecommend, 0)->GetProductId()), "R1");
 }
 
 // The test purchase flag follows the store test mode of the settings.
@@ -226,7 +226,7 @@ class ProductDetailTestMode : public mireltest::ReplyTest {};
 TEST_F(ProductDetailTestMode, TestPsmsFlagAppliesOnlyInTestMode) {
     for (int mode : {0, 1, 2}) {
         CMirelUtil::GetInstance()->Config()->SetMirelTestMode(mode, false);
-        CMirelRespSpecProductDetails details;
+        CMirelRespXmlProductDetails details;
         details.SetFunctionId(EMirelXmlFunction_productDetail);
         Values values{{"testPSMSPurchaseYn", "Y"}, {"pSmsPurchaseYN", "N"}};
         details.Visit(values.get());
@@ -234,12 +234,12 @@ TEST_F(ProductDetailTestMode, TestPsmsFlagAppliesOnlyInTestMode) {
         EXPECT_EQ(details.GetPsmsPurchaseYN(), mode >= 1) << mode;
         // Repeated post-processing gives the same result; copies keep it.
         details.VisitPostProcessing();
-        EXPECT_EQ(CMirelRespSpecProductDetails(details).GetPsmsPurchaseYN(), mode >= 1);
+        EXPECT_EQ(CMirelRespXmlProductDetails(details).GetPsmsPurchaseYN(), mode >= 1);
     }
 }
 
 TEST(ProductDetailPostProcessing, FailsWithoutTheUtilitySingleton) {
-    CMirelRespSpecProductDetails details;
+    CMirelRespXmlProductDetails details;
     EXPECT_EQ(details.VisitPostProcessing(), E_FAILURE);
 }
 

@@ -23,7 +23,7 @@ TEST_F(LogManagerTest, LinesCarryFunctionNameLineAndFormattedArguments)
     log.WriteLog("result CMirelUtil::Construct()", 356, "[MIRELUTIL]LogManager is constructed.");
     log.WriteLog("static CMirelUtil* CMirelUtil::GetInstance()", 7, "plain");
     log.WriteLog("CMirelUtil::CMirelUtil()", 9, "from a constructor");
-    log.WriteLog("void A::B(int)", 1, "[MIRELENG][Interface]Spec request >> tId = 0x%x, fId = 0x%x", 10, 255);
+    log.WriteLog("void A::B(int)", 1, "[MIRELENG][Interface]Xml request >> tId = 0x%x, fId = 0x%x", 10, 255);
     log.WriteLog("void A::B(int)", 2, "[MIRELENG]Observer 0x%p has aleady subscribed!! %d", &local, 42);
     log.WriteLog("void A::B(int)", 3, "s=%s S=%S ls=%ls d=%d i=%i u=%u c=%c", "narrow", wide.GetPointer(),
                  wide.GetPointer(), -3, 4, 5u, 'z');
@@ -39,7 +39,7 @@ TEST_F(LogManagerTest, LinesCarryFunctionNameLineAndFormattedArguments)
         "----- Start of Log File -----\n"
         "CMirelUtil::Construct (356) > [MIRELUTIL]LogManager is constructed.\n"
         "CMirelUtil::GetInstance (7) > plain\n"
-        "A::B (1) > [MIRELENG][Interface]Spec request >> tId = 0xa, fId = 0xff\n"
+        "A::B (1) > [MIRELENG][Interface]Xml request >> tId = 0xa, fId = 0xff\n"
         "A::B (2) > [MIRELENG]Observer 0x%p has aleady subscribed!! 42\n"
         "A::B (3) > s=narrow S=wide ls=wide d=-3 i=4 u=5 c=z\n"
         "A::B (4) > f=1.500000 lld=1234567890123 then 6\n"

@@ -1,0 +1,5 @@
+#include "response/CMirelRespXmlBase.h"
+
+bool CMirelRespXmlBase::ReadList(const CMirelReplyList&) { return false; }
+
+MIResult CMirelRespXmlBase::VisitPostProcessing() { return E_SUCCESS; }
