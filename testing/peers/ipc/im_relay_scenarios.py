@@ -26,15 +26,18 @@ def gateway_saw(line):
         return False
 
 
-def events_until(client, done, seconds=60):
-    """Reads the engine's packets until done(events) holds; the events."""
-    events = []
+def came_online(client, seconds=60):
+    """Whether the gateway is online within the time: its status event, or
+    its status asked again (it may have come online before this client
+    listened, and then no event follows)."""
     end = time.time() + seconds
-    while time.time() < end and not done(events):
-        packet = client.receive()
-        if packet.get(KEY_TYPE) != 1:
-            events.append(packet)
-    return events
+    while time.time() < end:
+        client.request("IM.GetGatewayStatus", [IM])
+        response, events = client.receive_response()
+        if online(events) or (response.get(KEY_DATA) or {}).get(GATEWAY_STATUS) == 1:
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def answer_of(client, command, args):
@@ -60,10 +63,9 @@ def im_relay(ports):
     answer_of(client, "IM.NotifyUIRunning", [True])
     answer_of(client, "IM.SetOperationMode", [IM, Short(2)])
     # The gateway took the account's first mode change at the engine's start
-    # and sent its roster, bob's presence and his message then; now it says
-    # it is online.
-    events = events_until(client, online)
-    check(online(events), "the gateway online: %r" % events)
+    # and sent its roster, bob's presence and his message then; now it is
+    # online.
+    check(came_online(client), "the gateway online")
     check(gateway_saw("im in=request command=8 mode=2 reset=0"), "the gateway took the mode change")
     status = answer_of(client, "IM.GetGatewayStatus", [IM]) or {}
     check(status.get(GATEWAY_STATUS) == 1, "gateway online: %r" % status)
