@@ -17,6 +17,7 @@
 #include "JexIntArrayMap.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
+#include "JexClientXMLAdapter.h"
 #include "JexLogger.h"
 #include "JexSecurityUtils.h"
 
@@ -25,11 +26,17 @@ JexClientAccount::JexClientAccount(JexClientContext* context, uint8_t id) : m_co
 }
 
 JexClientAccount::~JexClientAccount() {
+  unregisterAsyncHandlers();
   if (m_context && m_context->getSettings()) m_context->getSettings()->removeSettingsObserver(this);
   releaseAllTasks();
   m_recoveryData.reset();
-  // Services go before the stores they work on.
-  m_services.clear();
+  // Services go through their release (leaving their handlers) before the
+  // stores they work on.
+  while (!m_services.empty()) {
+    JexClientService* service = m_services.begin()->second.release();
+    m_services.erase(m_services.begin());
+    service->release(false);
+  }
   for (auto& [id, stores] : m_syncStores) destroySyncServiceStores(stores);
   m_syncStores.clear();
   releaseCoreServices();
@@ -58,6 +65,10 @@ bool JexClientAccount::taskTypeRequiresConnection(uint32_t type) const {
       return JexClientTaskProcessor::taskTypeRequiresConnection(type);
   }
 }
+
+JexClientConfig* JexClientAccount::getGlobalConfig() const { return m_context ? m_context->getConfig() : nullptr; }
+
+JexClientSettings* JexClientAccount::getGlobalSettings() const { return m_context ? m_context->getSettings() : nullptr; }
 
 JexSettingsMediator* JexClientAccount::getSettingsMediator(uint16_t serviceId) const {
   return m_settingsMediator ? m_settingsMediator->getSettingsMediator(serviceId) : nullptr;
@@ -97,6 +108,18 @@ void JexClientAccount::releaseCoreServices() {
   }
   m_settingsMediator->uninitialize();
   m_settingsMediator.reset();
+}
+
+JexResult JexClientAccount::registerAsyncHandlers() {
+  if (JexClientXMLAdapter* adapter = m_context ? m_context->getExternalAdapter(0) : nullptr)
+    adapter->registerAccountAsyncHandlers(this);
+  return JEX_S_OK;
+}
+
+JexResult JexClientAccount::unregisterAsyncHandlers() {
+  if (JexClientXMLAdapter* adapter = m_context ? m_context->getExternalAdapter(0) : nullptr)
+    adapter->unregisterAccountAsyncHandlers(this);
+  return JEX_S_OK;
 }
 
 uint32_t JexClientAccount::getNextTaskId() { return m_context ? m_context->getNextTaskId() : JEX_TASK_FIRST_ID; }
@@ -224,13 +247,43 @@ void JexClientAccount::startTask(JexClientTask* task) {
 
 void JexClientAccount::setEndpointAddress(const JexTransportAddress* address) {
   m_endpointAddress.reset(address ? new JexTransportAddress(*address) : nullptr);
+  // Kept for the next start: the network and instance word high, the host
+  // low.
+  if (m_endpointAddress)
+    storeValue(JEX_CFG_ACC_ENDPOINT_ADDRESS,
+               JexLong(static_cast<int64_t>((static_cast<uint64_t>(m_endpointAddress->getNOCIdInstanceId()) << 32) |
+                                            m_endpointAddress->getHostId())));
   if (m_settingsMediator && m_endpointAddress) m_settingsMediator->setPeerAddress(*m_endpointAddress);
   initializeCoreServices();
 }
 
 void JexClientAccount::setEndpointInfo(const JexEndpointInfo* info) {
+  // A password kept in the record is sealed again under the new key.
+  const bool storedLocally = isPasswordLocallyStored();
+  const JexString password = getPassword();
   m_endpointInfo.reset(info ? info->clone() : nullptr);
+  // Kept for the next start with its keys sealed under the device's store
+  // key; nothing is kept without one.
+  if (JexClientTransportSettings* settings = transportSettings()) {
+    const JexIntArrayMap record = settings->getProtectedEndpointInfoObject(m_endpointInfo.get());
+    storeValue(JEX_CFG_ACC_ENDPOINT_INFO, record);
+  }
+  if (storedLocally) setPassword(password, true);
   initializeCoreServices();
+}
+
+void JexClientAccount::loadEndpointFromConfig() {
+  const JexObject address = storedValue(JEX_CFG_ACC_ENDPOINT_ADDRESS);
+  if (address.getType() == JEX_TYPE_LONG) {
+    const uint64_t word = static_cast<uint64_t>(JexLong(address).getValue());
+    m_endpointAddress = std::make_unique<JexTransportAddress>(static_cast<uint32_t>(word >> 32),
+                                                              static_cast<uint32_t>(word));
+  }
+  const JexObject info = storedValue(JEX_CFG_ACC_ENDPOINT_INFO);
+  JexClientTransportSettings* settings = transportSettings();
+  if (info.getType() == JEX_TYPE_INT_MAP && settings)
+    if (JexEndpointInfo* loaded = settings->createEndpointInfoFromProtectedObject(JexIntArrayMap(info)))
+      m_endpointInfo.reset(loaded);
 }
 
 JexClientService* JexClientAccount::getActiveServiceById(uint16_t serviceId) const {

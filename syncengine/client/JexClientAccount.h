@@ -21,6 +21,7 @@
 #include "JexTransportAddress.h"
 
 class JexError;
+class JexClientConfig;
 class JexClientContext;
 class IJexTransactionalStore;
 class JexAutomatedDataTransferServiceProvider;
@@ -98,6 +99,9 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   uint32_t getNumSubProcessors() const override { return getNumActiveServices(); }
   JexClientTaskProcessor* getSubProcessor(uint32_t index) override;
   const JexClientTaskProcessor* getSubProcessor(uint32_t index) const override;
+  // The account's handlers on the context's XML adapter (adapter 0).
+  JexResult registerAsyncHandlers() override;
+  JexResult unregisterAsyncHandlers() override;
   uint8_t getAccountId() const { return m_id; }
   JexClientAccountStatus getAccountStatus() const { return m_status; }
   int32_t getAccountStatusCode() const { return m_statusCode; }
@@ -105,8 +109,16 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   // observers hear notification 1. The commit's result.
   JexResult setAccountStatus(JexClientAccountStatus status, int32_t code);
   bool isAccountStatusValidForDataExchange() const { return m_status == JEX_ACCOUNT_STATUS_ACTIVE; }
-  // Takes the status and properties from the configuration record.
+  // Takes the endpoint, status and properties from the configuration
+  // record.
   void loadFromConfig();
+  // What an account loaded from the configuration does next: its settings
+  // mediator when its endpoint is known, the services its record lists
+  // active, and (but the local account) its push-window tracking.
+  void startFromConfig();
+  // Creates and starts the services the record lists active, once; one
+  // that cannot start is put in error state (3).
+  void loadServices();
   // Properties of the configuration record (null when absent).
   JexString getDisplayName() const;
   JexString getAccountDisplayName() const { return getDisplayName(); }
@@ -185,6 +197,11 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   // Paused by the user or the relay side, or every available service is
   // paused.
   bool isPaused() const;
+
+  // The context's configuration, client settings and transport settings.
+  JexClientConfig* getGlobalConfig() const;
+  JexClientSettings* getGlobalSettings() const;
+  JexClientTransportSettings* getTransportSettings() const { return transportSettings(); }
 
   // The settings mediator and the per-service ones; null until the account
   // knows its endpoint (initializeCoreServices).
@@ -268,6 +285,8 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   void activateService(uint16_t id);
   void pauseService(uint16_t id);
   void deactivateService(uint16_t id, bool removeData);
+  // Every active service: the relay asked in one message, each taken down.
+  void deactivateAllServices();
   // A state the relay (remote) or the engine set: stored, then the service
   // is made (1) or taken down (0); notification 11. A remote 3 is kept as
   // 2, a remote 2 ignored.
@@ -357,6 +376,10 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   JexClientTransportSettings* transportSettings() const;
   JexAutomatedDataTransferServiceProvider* transferProvider() const;
   JexResult removeSyncServiceData(JexClientSyncService* service, bool resetData);
+  // The endpoint's address and information kept in the record (keys 1, 2).
+  void loadEndpointFromConfig();
+  // A contacts service loaded at start no longer holds the relay's updates.
+  void releaseHeldServerUpdates();
   JexResult storeValue(JexCfgAccountKey key, const JexObject& value);
   void notifyClients(uint32_t id, const JexObject& data) const;
   void connectForServiceState();
@@ -421,8 +444,8 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   bool m_deferredWork = false;
   bool m_dataPendingOnConnector = false;
   JexEndpointStatus m_endpointStatus = JEX_ENDPOINT_NONE;
-  uint8_t m_lastNackCode = 0;
-  bool m_lastEndpointStatusGood = false;
+  uint8_t m_lastNackCode = 240;
+  bool m_lastEndpointStatusGood = true;
   JexAccountOnlineState m_onlineState = JEX_ONLINE_NONE;
   uint32_t m_lastTransportActivity = 0;
   // What initService made for a sync service; destroyed after it.
@@ -438,4 +461,5 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   std::unique_ptr<JexClientSettingsMediator> m_settingsMediator;
   std::unique_ptr<JexClientSyncPackageProcessingData> m_recoveryData;
   bool m_fullDataRecoverySettingsSent = false;
+  bool m_servicesLoaded = false;
 };

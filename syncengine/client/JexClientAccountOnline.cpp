@@ -15,6 +15,7 @@
 #include "JexLogger.h"
 #include "JexNumbers.h"
 #include "JexSettingValues.h"
+#include "JexAutomatedDataTransferService.h"
 #include "JexAutomatedDataTransferServiceProvider.h"
 
 namespace {
@@ -117,8 +118,13 @@ void JexClientAccount::performReconnectProcessing() {
 }
 
 bool JexClientAccount::hasPendingData(bool highPriorityOnly) const {
-  for (const auto& [id, service] : m_services)
+  JexAutomatedDataTransferServiceProvider* provider = transferProvider();
+  for (const auto& [id, service] : m_services) {
     if (highPriorityOnly ? service->hasHighPriorityPendingData(false) : service->hasPendingData()) return true;
+    // A service's files still travelling count too.
+    if (JexAutomatedDataTransferService* transfers = provider ? provider->getAutomatedDataTransferService(id) : nullptr)
+      if (transfers->hasPendingUploads() || transfers->hasPendingDownloads()) return true;
+  }
   return m_settingsMediator && m_settingsMediator->isRequestPending();
 }
 

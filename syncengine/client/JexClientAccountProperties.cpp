@@ -80,6 +80,7 @@ void JexClientAccount::loadFromConfig() {
     return;
   }
   if (!config) return;
+  loadEndpointFromConfig();
   JexObject status = config->getValue(m_id, JEX_CFG_ACC_STATUS);
   m_status = status.isNull() ? JEX_ACCOUNT_STATUS_NEW : static_cast<JexClientAccountStatus>(JexInteger(status).getValue());
   m_statusCode = intOf(config->getValue(m_id, JEX_CFG_ACC_STATUS_DETAIL), 0);
@@ -90,6 +91,12 @@ void JexClientAccount::loadFromConfig() {
                                                                                           : JEX_ONLINE_NONE;
   const JexObject pending = config->getValue(m_id, JEX_CFG_ACC_DATA_PENDING);
   if (pending.getType() == JEX_TYPE_BOOLEAN) m_dataPendingOnConnector = JexBoolean(pending).getValue();
+}
+
+void JexClientAccount::startFromConfig() {
+  initializeCoreServices();
+  loadServices();
+  if (m_id != JEX_ACCOUNT_ID_LOCAL) refreshPushWindowTracking();
 }
 
 JexString JexClientAccount::getDisplayName() const { return storedString(JEX_CFG_ACC_DISPLAY_NAME); }

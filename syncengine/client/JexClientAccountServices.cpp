@@ -5,6 +5,8 @@
 
 #include "JexClientAccount.h"
 
+#include <vector>
+
 #include "JexAutomatedDataTransferService.h"
 #include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexClientConfig.h"
@@ -37,6 +39,8 @@ constexpr uint32_t kNotificationServiceRemoved = 41;
 constexpr uint8_t kConnectReasonServiceState = 18;
 constexpr uint8_t kNackContentHandlerUnavailable = 24;
 const char16_t* const kPreviousServices = u"prev_supported_services";
+// Setting 4 of the contacts service: hold the relay's updates back.
+constexpr uint32_t kHoldServerUpdates = 4;
 
 JexLogger* serviceLog() { return JexLogger::getLogger("qxapi"); }
 
@@ -172,6 +176,57 @@ JexResult JexClientAccount::destroyService(JexClientService* service, bool remov
   }
   if (removeData && m_context) m_context->removePlatformContentDataFiles(this, id);
   return JEX_S_OK;
+}
+
+void JexClientAccount::loadServices() {
+  if (m_servicesLoaded) return;
+  JexClientConfig* config = m_context ? m_context->getConfig() : nullptr;
+  JexLogger* log = serviceLog();
+  const JexObjectList active = config ? config->getActiveServices(m_id) : JexObjectList(JexObject());
+  for (uint32_t i = 0; !active.isNull() && i < active.getSize(); ++i) {
+    const uint16_t id = static_cast<uint16_t>(active.getShortAt(i, 0));
+    if (id == 0) continue;
+    JexClientService* service = nullptr;
+    JexResult r = createService(id, &service);
+    if (JexSucceeded(r) && service) r = initService(service);
+    if (JexFailed(r) || !service) {
+      if (service) destroyService(service, false);
+      execSetServiceState(id, JEX_SERVICE_ERROR, false, r);
+      if (log) log->warning("JexClientAccount::loadServices Service initialization failed for content id: %d", id);
+      continue;
+    }
+    if (id == JEX_CONTENT_ID_CONTACTS) releaseHeldServerUpdates();
+    service->setInitialized(true);
+    addService(service);
+    service->registerAsyncHandlers();
+    if (!config) {
+      if (log) log->warning("Global configuration not available, unable to determine current service status");
+    } else if (config->getServiceState(m_id, id) == JEX_SERVICE_ERROR) {
+      // A service that failed before is asked for again.
+      config->setServiceState(m_id, id, JEX_SERVICE_ENABLED, JEX_S_OK);
+      if (m_settingsMediator) {
+        m_settingsMediator->requestServiceStateChange(id, JEX_SERVICE_ENABLED);
+        m_settingsMediator->commit();
+      }
+    }
+  }
+  advertiseServicesIfNecessary();
+  m_servicesLoaded = true;
+}
+
+void JexClientAccount::releaseHeldServerUpdates() {
+  JexLogger* log = serviceLog();
+  if (m_id == JEX_ACCOUNT_ID_LOCAL) {
+    if (log) log->debug("JexClientAccount::loadServices: ignoring settings change for local service account");
+    return;
+  }
+  JexSettingsMediator* contacts = getSettingsMediator(JEX_CONTENT_ID_CONTACTS);
+  const JexObject held = contacts ? contacts->getLatestValue(0, kHoldServerUpdates, nullptr, nullptr) : JexObject();
+  if (held.getType() != JEX_TYPE_BOOLEAN || !JexBoolean(held).getValue()) return;
+  if (log) log->info("JexClientAccount::loadServices: changing HOLD_SERVER_UPDATES flag -> false");
+  JexResult r = contacts->setValue(0, kHoldServerUpdates, JexBoolean(false), false, false, false);
+  if (JexSucceeded(r)) r = contacts->commit();
+  if (JexFailed(r) && log) log->warning("JexClientAccount::loadServices: unable to reset HOLD_SERVER_UPDATES: 0x%x", r);
 }
 
 JexResult JexClientAccount::execActivateService(uint16_t id) {
@@ -329,6 +384,22 @@ void JexClientAccount::deactivateService(uint16_t id, bool removeData) {
     m_settingsMediator->requestServiceStateChange(id, JEX_SERVICE_DISABLED);
     m_settingsMediator->commit();
   }
+}
+
+void JexClientAccount::deactivateAllServices() {
+  std::vector<uint16_t> ids;
+  for (const auto& [id, service] : m_services) ids.push_back(id);
+  for (uint16_t id : ids) {
+    if (m_id == JEX_ACCOUNT_ID_LOCAL) {
+      execSetServiceState(id, JEX_SERVICE_DISABLED, true, JEX_S_OK);
+      continue;
+    }
+    if (m_settingsMediator) m_settingsMediator->requestServiceStateChange(id, JEX_SERVICE_DISABLED);
+    if (JexClientService* service = getActiveServiceById(id))
+      service->startLocalBlockingTask(JEX_TASK_SERVICE_UNINITIALIZE, JexObject());
+  }
+  // One message for all of them.
+  if (m_settingsMediator) m_settingsMediator->commit();
 }
 
 JexResult JexClientAccount::buildServiceAdvertisement(std::vector<JexServiceState>& services) {

@@ -88,11 +88,16 @@ JexClientAccount* JexClientContext::createAccount(const JexString& enterprise, u
   if (!account) return nullptr;
   account->loadFromConfig();
   m_accounts.emplace_back(account);
+  account->startFromConfig();
   return account;
 }
 
 void JexClientContext::loadAccountInfo() {
   if (m_accountsLoaded || !m_config) return;
+  // Whether an account is kept depends on the relay's stored information,
+  // which the resume only loads after the accounts.
+  JexClientTransportSettings* transport = m_transportManager ? m_transportManager->getTransportSettings() : nullptr;
+  if (transport && !transport->getRelayInfo()) transport->loadNetworkSettings();
   JexArrayMap records = m_config->getAccounts();
   for (int32_t i = 0; i < records.getSize(); ++i) {
     const uint8_t id = static_cast<uint8_t>(JexInteger(records.getKeyAt(i)).getValue());
@@ -103,6 +108,8 @@ void JexClientContext::loadAccountInfo() {
     if (needRemoveAccountOnStartup(account, false) && id != JEX_ACCOUNT_ID_LOCAL)
       account->setAccountStatus(JEX_ACCOUNT_STATUS_BEING_REMOVED, 0);
     m_accounts.emplace_back(account);
+    // Also one marked for removal: its services' data goes with it.
+    account->startFromConfig();
   }
   m_accountsLoaded = true;
   logAccountInfo();

@@ -2,6 +2,8 @@
 
 #include "JexClientTransportSettings.h"
 
+#include <memory>
+
 #include "JexClientAccount.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
@@ -159,6 +161,40 @@ JexEndpointInfo* JexClientTransportSettings::createEndpointInfoFromObject(const 
       JexTransportProfile(profile.isNull() ? JexObject() : JexObject(profile.deepClone())),
       codecs.isNull() ? JexObjectList() : JexObjectList(codecs.deepClone()), record.getBlob(kRecordKey),
       record.getBlob(kRecordPublicKey), record.getBlob(kRecordPreviousKey));
+}
+
+JexIntArrayMap JexClientTransportSettings::getProtectedEndpointInfoObject(const JexEndpointInfo* info) {
+  JexSecurityUtils* security = getSecurityUtils();
+  if (!hasStoreKey()) initializeStoreKey();
+  if (!info || !security || !hasStoreKey()) return JexIntArrayMap(JexObject());
+  JexIntArrayMap record = getEndpointInfoObject(info);
+  for (int32_t key : {kRecordKey, kRecordPreviousKey}) {
+    const JexBlob clear = blobValue(record.get(key));
+    if (!EndpointHasBytes(clear)) continue;
+    const JexBlob sealed = security->encryptAES(m_storeKey, clear);
+    if (!EndpointHasBytes(sealed)) return JexIntArrayMap(JexObject());
+    record.put(key, sealed);
+  }
+  return record;
+}
+
+JexEndpointInfo* JexClientTransportSettings::createEndpointInfoFromProtectedObject(const JexIntArrayMap& record) {
+  JexSecurityUtils* security = getSecurityUtils();
+  if (!hasStoreKey()) initializeStoreKey();
+  if (record.isNull() || !security || !hasStoreKey()) return nullptr;
+  std::unique_ptr<JexEndpointInfo> info(createEndpointInfoFromObject(record));
+  if (!info) return nullptr;
+  if (EndpointHasBytes(info->getKey())) {
+    const JexBlob key = security->decryptAES(m_storeKey, info->getKey());
+    if (!EndpointHasBytes(key)) return nullptr;
+    info->setKey(key);
+  }
+  if (EndpointHasBytes(info->getPreviousKey())) {
+    const JexBlob previous = security->decryptAES(m_storeKey, info->getPreviousKey());
+    if (!EndpointHasBytes(previous)) return nullptr;
+    info->setPreviousKey(previous);
+  }
+  return info.release();
 }
 
 void JexClientTransportSettings::saveRelayInfo(JexClientConfig* c) {

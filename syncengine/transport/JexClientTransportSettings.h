@@ -70,6 +70,11 @@ class JexClientTransportSettings : public JexTransportSettings {
   // The stored form of endpoint information, and back.
   static JexIntArrayMap getEndpointInfoObject(const JexEndpointInfo* info);
   static JexEndpointInfo* createEndpointInfoFromObject(const JexIntArrayMap& record);
+  // The stored form of an account's endpoint with its own and previous
+  // keys sealed under the device's store key; null without a store key.
+  JexIntArrayMap getProtectedEndpointInfoObject(const JexEndpointInfo* info);
+  // Back from that form; null when a sealed key does not open.
+  JexEndpointInfo* createEndpointInfoFromProtectedObject(const JexIntArrayMap& record);
 
   const JexEndpointInfo* getRelayInfo() const { return m_relayInfo.get(); }
   bool hasStoreKey() const { return EndpointHasBytes(m_storeKey); }

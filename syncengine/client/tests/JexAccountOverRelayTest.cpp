@@ -281,7 +281,8 @@ TEST_F(AccountOverRelayTest, SettingsExchangesAndALocalChangeOnTheSendScheduleWi
   clienttest::g_timerNowMs = 0;
 
   // After a restart, read from outside: the configuration holds the account
-  // with mail active, the settings the forced mail age.
+  // with mail active, the settings the forced mail age; the engine takes the
+  // account up again from them.
   const std::string config = readStore("Home/data/a0/cfg.bin");
   EXPECT_NE(std::string::npos, config.find("\"ann\"")) << config;
   const std::string settings = readStore("Home/data/a0/settings.bin");
@@ -298,6 +299,16 @@ TEST_F(AccountOverRelayTest, SettingsExchangesAndALocalChangeOnTheSendScheduleWi
                   context.getSettings()->getServiceInfo(kAccount, 256, JexLong(0, 1), &flags, JEX_SETTINGS_EXTERNAL);
               EXPECT_EQ(3, JexInteger(age).getValue());
               EXPECT_EQ(0x01, flags & 0x01);
+              // The account runs as before: its endpoint known again, so its
+              // settings exchange, and its mail service made and started.
+              EXPECT_EQ(JEX_ACCOUNT_STATUS_ACTIVE, ann->getAccountStatus());
+              ASSERT_NE(nullptr, ann->getEndpointInfo());
+              EXPECT_EQ(16u, ann->getEndpointInfo()->getKey().getSize());
+              EXPECT_NE(nullptr, ann->getAccountSettingsMediator());
+              JexClientService* mailService = ann->getActiveServiceById(256);
+              ASSERT_NE(nullptr, mailService);
+              EXPECT_TRUE(mailService->isInitialized());
+              EXPECT_EQ(nullptr, ann->getActiveServiceById(258));
             }),
             E_SUCCESS);
 }

@@ -134,6 +134,39 @@ TEST_F(JexClientAccountServicesTest, RequestsGoToTheRelayAndTheLocalAccountAppli
   EXPECT_NE(nullptr, local->getActiveServiceById(278));
 }
 
+TEST_F(JexClientAccountServicesTest, DeactivatingAllAsksTheRelayOnceAndTakesEachDown) {
+  // Mail keeps its items in a store of the test's own.
+  clientcore::SyncContext context;
+  JexClientAccount* account = newAccount(context);
+  const uint8_t id = account->getAccountId();
+  for (uint16_t service : {256, 261}) account->execSetServiceState(service, JEX_SERVICE_ENABLED, true, 0);
+  advance(context, 1000);
+  ASSERT_EQ(2u, account->getNumActiveServices());
+  account->deactivateAllServices();
+  EXPECT_EQ(JEX_SERVICE_DISABLED, requested(account, 261));
+  EXPECT_EQ(JEX_SERVICE_DISABLED, requested(account, 256));
+  // Each starts its task 502; the account's one blocking task 306 is the
+  // last one's, so the relay's answers take down what is left.
+  advance(context, 1000);
+  EXPECT_EQ(1u, account->getNumActiveServices());
+  for (uint16_t service : {256, 261}) account->setServiceState(service, JEX_SERVICE_DISABLED);
+  advance(context, 1000);
+  EXPECT_EQ(0u, account->getNumActiveServices());
+  EXPECT_FALSE(context.getConfig()->isServiceActive(id, 261));
+  EXPECT_FALSE(context.getConfig()->isServiceActive(id, 256));
+  EXPECT_EQ(2, count(context.observer->notifications, 41));
+
+  // The local account applies the state at once.
+  JexClientAccount* local = context.addTestAccount(JEX_ACCOUNT_ID_LOCAL);
+  local->activateService(261);
+  advance(context, 1000);
+  ASSERT_NE(nullptr, local->getActiveServiceById(261));
+  local->deactivateAllServices();
+  EXPECT_EQ(JEX_SERVICE_DISABLED, context.getConfig()->getServiceState(JEX_ACCOUNT_ID_LOCAL, 261));
+  advance(context, 1000);
+  EXPECT_EQ(nullptr, local->getActiveServiceById(261));
+}
+
 TEST_F(JexClientAccountServicesTest, AdvertisementAndFullState) {
   TestContext context;
   JexClientAccount* account = newAccount(context);

@@ -8,6 +8,8 @@
 
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
+#include "JexClientService.h"
+#include "JexClientSettingsMediator.h"
 #include "JexClientTestContext.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
@@ -179,4 +181,80 @@ TEST_F(JexClientAccountsTest, PasswordsAtRest) {
   context.getConfig()->setValue(1, JEX_CFG_ACC_PASSWORD, JexBlob(latin, 4));
   ann->setInMemoryPassword(JexString(u""));
   EXPECT_TRUE(ann->getPassword().equals(JexString(u"")));
+}
+
+// What an account learnt of its endpoint comes back at the next start: the
+// address, the information with its key (sealed under the device's store
+// key in the file), so the stored password still opens; the services the
+// record lists active are made and started again, one that failed before
+// is asked for again and one that cannot start is put in error state.
+TEST_F(JexClientAccountsTest, TheEndpointPasswordAndServicesComeBackAtTheNextStart) {
+  const JexTransportAddress endpoint(0xC00001, 0x40000003, 1);
+  JexBlob newKey(16);
+  for (uint32_t i = 0; i < 16; ++i) newKey.getData()[i] = static_cast<uint8_t>('A' + i);
+  {
+    TestContext context;
+    context.loadAccountInfo();
+    storeRelay(context);
+    JexClientAccount* ann = context.createAccount(JexString(), 1, JexString(u"ann"), JexString(), 0);
+    ASSERT_NE(ann, nullptr);
+    ann->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    JexBlob firstKey(16);
+    for (uint32_t i = 0; i < 16; ++i) firstKey.getData()[i] = static_cast<uint8_t>(i + 9);
+    const JexEndpointInfo first(JexTransportProfile::createRelayProfile(JexString(u"2")),
+                                JexTransportProfile::getAllCodecs(), firstKey, JexBlob(), JexBlob());
+    ann->setEndpointInfo(&first);
+    ann->setEndpointAddress(&endpoint);
+    ann->setPassword(JexString(u"Zebra-Horn-42"), true);
+    // A new endpoint key seals the stored password again.
+    const JexEndpointInfo renewed(JexTransportProfile::createRelayProfile(JexString(u"2")),
+                                  JexTransportProfile::getAllCodecs(), newKey, JexBlob(), firstKey);
+    ann->setEndpointInfo(&renewed);
+    ann->setInMemoryPassword(JexString(u""));
+    EXPECT_TRUE(ann->getStoredPassword().equals(JexString(u"Zebra-Horn-42")));
+    // Contact search had failed before; mail cannot start on this context
+    // (it makes no sync stores).
+    ASSERT_EQ(JEX_S_OK, ann->execSetServiceState(261, JEX_SERVICE_ENABLED, true, 0));
+    context.getConfig()->setServiceState(1, 261, JEX_SERVICE_ERROR, JEX_S_OK);
+    context.getConfig()->activateService(1, 256);
+    context.getConfig()->setServiceState(1, 256, JEX_SERVICE_ENABLED, JEX_S_OK);
+    ASSERT_TRUE(JexSucceeded(context.getConfig()->commit()));
+  }
+  const std::string file = ReadFile("Home/data/a0/cfg.bin");
+  EXPECT_EQ(std::string::npos, file.find("ABCDEFGHIJKLMNOP"));
+  EXPECT_EQ(std::string::npos, file.find("Zebra"));
+
+  // As the engine's resume does it: the accounts before the network
+  // settings.
+  TestContext context;
+  context.loadAccountInfo();
+  JexClientAccount* ann = context.getAccountById(1, false);
+  ASSERT_NE(ann, nullptr);
+  ASSERT_NE(nullptr, ann->getEndpointAddress());
+  EXPECT_TRUE(ann->getEndpointAddress()->equals(&endpoint));
+  ASSERT_NE(nullptr, ann->getEndpointInfo());
+  EXPECT_TRUE(ann->getEndpointInfo()->getKey().equals(newKey));
+  EXPECT_EQ(9, ann->getEndpointInfo()->getPreviousKey().getData()[0]);
+  EXPECT_TRUE(ann->getPassword().equals(JexString(u"Zebra-Horn-42")));
+  // The endpoint known, the settings mediator runs again.
+  ASSERT_NE(nullptr, ann->getAccountSettingsMediator());
+  JexClientService* search = ann->getActiveServiceById(261);
+  ASSERT_NE(nullptr, search);
+  EXPECT_TRUE(search->isInitialized());
+  EXPECT_EQ(JEX_SERVICE_ENABLED, ann->getServiceState(261));
+  EXPECT_EQ(JEX_SERVICE_ENABLED, ann->getAccountSettingsMediator()->getPendingServiceStateChange(261));
+  EXPECT_EQ(nullptr, ann->getActiveServiceById(256));
+  EXPECT_EQ(JEX_SERVICE_ERROR, ann->getServiceState(256));
+  // Its failure was reported as a service state change.
+  EXPECT_GE(count(context.observer->notifications, 11), 1);
+
+  // An endpoint record that does not open (another device's store key)
+  // leaves the account without it rather than with a wrong key.
+  JexIntArrayMap record(context.getConfig()->getValue(1, JEX_CFG_ACC_ENDPOINT_INFO));
+  ASSERT_FALSE(record.isNull());
+  record.put(2, JexBlob(newKey));
+  context.getConfig()->setValue(1, JEX_CFG_ACC_ENDPOINT_INFO, record);
+  JexClientAccount reread(&context, 1);
+  reread.loadFromConfig();
+  EXPECT_EQ(nullptr, reread.getEndpointInfo());
 }

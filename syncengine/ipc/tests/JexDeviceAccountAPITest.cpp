@@ -96,7 +96,10 @@ TEST_F(JexDeviceAccountAPITest, PasswordsPauseAndOnline) {
   JexAccountSetPassword(account, JexString(u"secret"), false);
   EXPECT_EQ(JexAccountGetPassword(account).c_str(), std::u16string(u"secret"));
   EXPECT_FALSE(JexAccountIsPasswordLocallyStored(account));
-  EXPECT_TRUE(JexAccountIsOnline(account));
+  // A new account's push-window tracking finds no window in the test's
+  // profiles: offline until a task needs the link.
+  EXPECT_EQ(account->getOnlineState(), JEX_ONLINE_OFFLINE);
+  EXPECT_FALSE(JexAccountIsOnline(account));
   JexAccountPause(account);
   EXPECT_EQ(account->getOnlineState(), JEX_ONLINE_PAUSED);
   EXPECT_FALSE(JexAccountIsOnline(account));
