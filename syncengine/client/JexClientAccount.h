@@ -397,7 +397,9 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   void startProfileUpdate(JexClientTask* task);
   void accountStatusReceived(JexClientTask* task);
   void serviceReconnect(JexClientTask* task);
-  void statusMessageFailed(bool timedOut);
+  // The last endpoint status is no longer good; a timed-out message is
+  // completed, then followed by a new one while the link is up.
+  void statusMessageFailed(JexClientTask* timedOut);
   void checkTransportSilence(JexClientTask* task);
   // The unfinished task of the type anywhere in the account's subtree.
   JexClientTask* unfinishedTaskOfType(uint32_t type) const;

@@ -84,10 +84,12 @@ void JexClientAccount::serviceReconnect(JexClientTask* task) {
   sysTaskFinished(task, JEX_S_OK, true);
 }
 
-void JexClientAccount::statusMessageFailed(bool timedOut) {
+void JexClientAccount::statusMessageFailed(JexClientTask* timedOut) {
   m_lastEndpointStatusGood = false;
   notifyClients(kNotificationAccountChanged, JexInteger(m_id));
   if (!timedOut) return;
+  // Completed before a new status message may start.
+  taskFinished(timedOut, true);
   JexLogger* log = taskLog();
   if (isLinkUp(m_context)) {
     if (log)
@@ -132,9 +134,7 @@ void JexClientAccount::taskSucceeded(JexClientTask* task) {
 void JexClientAccount::taskTimedOut(JexClientTask* task) {
   const uint32_t type = task->getTaskType();
   if (isStatusMessage(type)) {
-    // Completed before a new status message may start.
-    taskFinished(task, true);
-    statusMessageFailed(true);
+    statusMessageFailed(task);
     return;
   }
   if (type == JEX_TASK_SEND_ACCOUNT_PROFILE_UPDATE) {
@@ -149,7 +149,7 @@ void JexClientAccount::taskFailed(JexClientTask* task) {
   switch (task->getTaskType()) {
     case JEX_TASK_PING_CONNECTOR:
     case JEX_TASK_PING_CONNECTOR_CONNECTED:
-      if (task->getTaskState() == JEX_TASK_STATE_FAILED) statusMessageFailed(false);
+      if (task->getTaskState() == JEX_TASK_STATE_FAILED) statusMessageFailed(nullptr);
       break;
     case JEX_TASK_SEND_ACCOUNT_PROFILE_UPDATE:
       if (JexLogger* log = taskLog())

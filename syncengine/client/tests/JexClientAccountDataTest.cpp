@@ -15,6 +15,7 @@
 #include "JexClientTransportManager.h"
 #include "JexDeviceAddressBook.h"
 #include "JexNumbers.h"
+#include "JexSecurityUtils.h"
 
 using clientcore::SyncContext;
 using clientcore::SyncServiceTest;
@@ -187,6 +188,42 @@ TEST_F(JexClientAccountDataTest, RefreshReloadsWhatIsNotPendingAndHoldsTheRelays
   EXPECT_EQ(JEX_E_BUSY, account->refreshAllData());
   EXPECT_NE(calendarBefore, reload(calendar));
   EXPECT_EQ(contactsReload, reload(contacts));
+}
+
+// A reload held the relay's contact updates back; the contacts service made
+// at the account's next load lets them through again.
+TEST_F(JexClientAccountDataTest, ContactsLoadedAtStartLetTheRelaysUpdatesThroughAgain) {
+  // The device's store key, so the endpoint is kept for the next load.
+  struct MasterKey {
+    MasterKey() { JexSecurityUtils::setMasterKeySetting("00112233445566778899aabbccddeeff"); }
+    ~MasterKey() { JexSecurityUtils::setMasterKeySetting(nullptr); }
+  } masterKey;
+  AddressBookContext context;
+  context.book = std::make_unique<SlowAddressBook>(&context);
+  startService(context, 279);
+  const uint8_t id = account->getAccountId();
+  JexSettingsMediator* mediator = account->getSettingsMediator(258);
+  ASSERT_NE(nullptr, mediator);
+  ASSERT_EQ(JEX_S_OK, mediator->setValue(0, 4, JexBoolean(true), false, false, false));
+  mediator->commit();
+  context.getConfig()->activateService(id, 258);
+  context.getConfig()->setServiceState(id, 258, JEX_SERVICE_ENABLED, 0);
+  // The account as a start makes it from its record.
+  JexClientAccount loaded(&context, id);
+  loaded.loadFromConfig();
+  loaded.startFromConfig();
+  JexClientService* contacts = loaded.getActiveServiceById(258);
+  ASSERT_NE(nullptr, contacts);
+  EXPECT_TRUE(contacts->isInitialized());
+  bool stored = false;
+  bool flag = false;
+  ASSERT_NE(nullptr, loaded.getSettingsMediator(258));
+  const JexObject hold = loaded.getSettingsMediator(258)->getLatestValue(0, 4, &stored, &flag);
+  ASSERT_EQ(JEX_TYPE_BOOLEAN, hold.getType());
+  EXPECT_FALSE(JexBoolean(hold).getValue());
+  // Loading runs once.
+  loaded.loadServices();
+  EXPECT_EQ(contacts, loaded.getActiveServiceById(258));
 }
 
 TEST_F(JexClientAccountDataTest, RemovalGoesFrontToBackAndResumesWhereThePlatformWasNotDone) {

@@ -5,9 +5,16 @@
 
 #include <algorithm>
 
+#include "JexClientConfig.h"
 #include "JexClientTestContext.h"
+#include "JexClientTransportManager.h"
+#include "JexClientTransportSettings.h"
 #include "JexDeviceAccountAPI.h"
+#include "JexDeviceClientSettingsAPI.h"
 #include "JexEngineApi.h"
+#include "JexEndpointInfo.h"
+#include "JexSecurityUtils.h"
+#include "JexTransportProfile.h"
 
 namespace {
 
@@ -75,6 +82,37 @@ TEST_F(JexDeviceAccountAPITest, ProvisionedFollowsTheStoredAccountsAndPingRegist
     }
     EXPECT_EQ(JexIsProvisioned(&context), c.provisioned);
   }
+}
+
+// The engine's resume after a restart keeps a working account: the
+// relay's stored information is read before the accounts are judged.
+TEST_F(JexDeviceAccountAPITest, AWorkingAccountOutlivesARestartThroughTheResume) {
+  // The device's store key for the relay record.
+  struct MasterKey {
+    MasterKey() { JexSecurityUtils::setMasterKeySetting("00112233445566778899aabbccddeeff"); }
+    ~MasterKey() { JexSecurityUtils::setMasterKeySetting(nullptr); }
+  } masterKey;
+  uint8_t id = 0;
+  {
+    TestContext context;
+    JexClientAccount* account = create(context, 1, u"kept");
+    ASSERT_NE(account, nullptr);
+    id = account->getAccountId();
+    account->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    context.getConfig()->activateService(id, 261);
+    JexBlob key(16);
+    for (uint32_t i = 0; i < 16; ++i) key.getData()[i] = static_cast<uint8_t>(i + 1);
+    const JexEndpointInfo relay(JexTransportProfile::createRelayProfile(JexString(u"2")),
+                                JexTransportProfile::getAllCodecs(), key, JexBlob(), JexBlob());
+    const JexTransportAddress address(0xC00001, 0x40000001, 0);
+    context.getTransportManager()->getTransportSettings()->setRelayInfo(&address, &relay);
+  }
+  TestContext context;
+  EXPECT_EQ(JexOnAppResume(&context), JEX_S_OK);
+  JexClientAccount* kept = JexAccountGetById(&context, id, false);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->getAccountStatus(), JEX_ACCOUNT_STATUS_ACTIVE);
+  EXPECT_NE(kept->getActiveServiceById(261), nullptr);
 }
 
 TEST_F(JexDeviceAccountAPITest, AccountCreationStopsAtTheLimit) {
