@@ -90,6 +90,10 @@ TEST_F(JexClientStoreFilesTest, WhatTheAccountWroteReadsFromOutsideAfterARestart
   EXPECT_TRUE(has(config, "\"i:31\": {\"blob\": ")) << config;
   EXPECT_FALSE(has(config, "Zebra")) << config;
   EXPECT_FALSE(has(ReadFile("Home/data/a0/cfg.bin"), "Zebra"));
+  // The endpoint is kept (address and information), its key only sealed.
+  EXPECT_TRUE(has(config, "\"i:1\": {\"long\": ")) << config;
+  EXPECT_TRUE(has(config, "\"i:2\": {")) << config;
+  EXPECT_FALSE(has(ReadFile("Home/data/a0/cfg.bin"), "0123456789:;<=>?"));
   EXPECT_TRUE(has(settings, "\"s:external\": {")) << settings;
   EXPECT_TRUE(has(settings, "\"l:1\": true")) << settings;
   for (const char* file : {"Home/data/a0/cfg.bin", "Home/data/a0/settings.bin"})
@@ -102,6 +106,13 @@ TEST_F(JexClientStoreFilesTest, WhatTheAccountWroteReadsFromOutsideAfterARestart
   account.loadFromConfig();
   EXPECT_TRUE(account.getDisplayName().equals(JexString(u"Büro")));
   EXPECT_EQ(JEX_ACCOUNT_STATUS_ACTIVE, account.getAccountStatus());
+  ASSERT_NE(nullptr, account.getEndpointInfo());
+  EXPECT_EQ(0x30, account.getEndpointInfo()->getKey().getData()[0]);
+  // Loaded by the context, the account opens its stored password again.
+  context.loadAccountInfo();
+  JexClientAccount* loaded = context.getAccountById(id, true);
+  ASSERT_NE(nullptr, loaded);
+  EXPECT_TRUE(loaded->getStoredPassword().equals(JexString(u"Zebra-Horn-42")));
 }
 
 TEST_F(JexClientStoreFilesTest, TheReaderRefusesADamagedFile) {
