@@ -17,6 +17,7 @@
 #include "JexClientXMLAdapter.h"
 #include "JexClientTaskProcessor.h"
 #include "JexClientTransportManager.h"
+#include "JexClientUpgradeHandler.h"
 #include "JexCommonClientCommonResources.h"
 #include "JexCommonClientHTTPClient.h"
 #include "JexNumbers.h"
@@ -26,8 +27,7 @@
 #include "JexUrl.h"
 
 namespace {
-JexLogger* clientLog() { return JexLogger::getLogger("client"); }
-JexLogger* adapterLog() { return JexLogger::getLogger("qxapi"); }
+JexLogger* contextLog() { return JexLogger::getLogger("qxapi"); }
 
 bool isNameChar(char16_t ch) {
   return (ch >= u'a' && ch <= u'z') || (ch >= u'A' && ch <= u'Z') || (ch >= u'0' && ch <= u'9') || ch == u'_' ||
@@ -90,7 +90,7 @@ void JexClientContext::manageDeliveryObserver(JexTransportDeliveryObserver* obse
 
 JexResult JexClientContext::addExternalAdapter(uint16_t contentId, JexClientXMLAdapter* adapter) {
   if (!adapter || !m_externalAdapters.emplace(contentId, adapter).second) return JEX_E_FAILED;
-  if (JexLogger* log = adapterLog())
+  if (JexLogger* log = contextLog())
     log->info("XML: registered external adapter 0x%x for content %d", static_cast<unsigned>(reinterpret_cast<uintptr_t>(adapter)),
               static_cast<int>(contentId));
   return JEX_S_OK;
@@ -102,7 +102,7 @@ JexResult JexClientContext::removeExternalAdapter(uint16_t contentId, JexClientX
   if (found == m_externalAdapters.end()) return JEX_E_FAILED;
   if (removed) *removed = found->second;
   m_externalAdapters.erase(found);
-  if (JexLogger* log = adapterLog()) log->info("XML: removed adapter for content %d", static_cast<int>(contentId));
+  if (JexLogger* log = contextLog()) log->info("XML: removed adapter for content %d", static_cast<int>(contentId));
   return JEX_S_OK;
 }
 
@@ -122,7 +122,7 @@ JexResult JexClientContext::unregisterAsyncHandlers() {
 }
 
 JexResult JexClientContext::openConfigAndSettings() {
-  JexLogger* log = clientLog();
+  JexLogger* log = contextLog();
   if (!m_config) {
     JexResult result = createTxStore(0, &m_configStore);
     if (JexFailed(result) || !m_configStore) {
@@ -228,11 +228,19 @@ JexResult JexClientContext::resume() {
     if (getPauseReason() == JEX_PAUSE_REASON_STORAGE_FULL && !getTaskByType(JEX_TASK_STORAGE_FREE_MONITOR, JEX_TASK_STATE_ANY))
       addLocalAsyncTask(JEX_TASK_STORAGE_FREE_MONITOR, JexObject(), 0, true);
   }
+  // A package downloaded while the engine was away is installed now; the
+  // brand check waits for the next resume.
+  JexClientUpgradeHandler* upgrades = m_transportManager ? m_transportManager->getUpgradeHandler() : nullptr;
+  if (upgrades && upgrades->isInstallWhenDownloaded())
+    return installDownloadedUpgrade() >= JEX_TASK_FIRST_ID ? JEX_S_OK : JEX_E_UTILITY_ERROR;
   scheduleNextBrandSettingsUpdate(false);
   return JEX_S_OK;
 }
 
 void JexClientContext::uninitialize() {
+  // Requests still in flight are called off before their tasks go.
+  while (m_transactions.getSize() > 0)
+    removeHTTPTransaction(JexHTTPTransaction(m_transactions.getAt(0)).getTransactionId());
   // What initialize set up once the transport existed (the second call, from
   // the destructor, finds it gone).
   if (m_transportManager) {
@@ -291,11 +299,6 @@ JexResult JexClientContext::setGlobalSettingValue(uint32_t property, uint32_t, c
   return m_settings->setInfo(0, key, value, 0, JEX_SETTINGS_EXTERNAL, true);
 }
 
-JexResult JexClientContext::setLogLevel(JexLogLevel level) {
-  if (JexLogger* root = JexLogger::getRootLogger()) root->setLevel(level);
-  return setGlobalSettingValue(JEX_SETTING_LOG_LEVEL, 0, JexInteger(level));
-}
-
 JexHTTPTransaction JexClientContext::addNewHTTPTransaction(const JexString& url, unsigned long parentTaskId) {
   int32_t id = 0;
   for (bool used = true; used; ++id) {
@@ -311,8 +314,10 @@ JexHTTPTransaction JexClientContext::addNewHTTPTransaction(const JexString& url,
 
 void JexClientContext::removeHTTPTransaction(int32_t id) {
   for (uint32_t i = 0; i < m_transactions.getSize(); ++i) {
-    if (JexHTTPTransaction(m_transactions.getAt(i)).getTransactionId() == id) {
+    const JexHTTPTransaction transaction(m_transactions.getAt(i));
+    if (transaction.getTransactionId() == id) {
       m_transactions.removeAt(i);
+      if (m_httpClient) m_httpClient->cancelRequest(transaction);
       return;
     }
   }
@@ -413,7 +418,7 @@ bool JexClientContext::hasAnyAccountReady() const {
 }
 
 void JexClientContext::setConnectionToConnectorsAllowed(bool allowed) {
-  if (JexLogger* log = adapterLog()) log->info("m_bMSISDNValidationConnectionToConnectorsAllowed = %d", allowed ? 1 : 0);
+  if (JexLogger* log = contextLog()) log->info("m_bMSISDNValidationConnectionToConnectorsAllowed = %d", allowed ? 1 : 0);
   m_connectionToConnectorsAllowed = allowed;
   if (m_transportManager && m_transportManager->getMultiplexer())
     m_transportManager->getMultiplexer()->setPayloadProcessingAllowed(allowed);

@@ -56,7 +56,6 @@ constexpr uint8_t JEX_PAUSE_REASON_STORAGE_FULL = 6;
 constexpr uint32_t JEX_SETTING_GSD_ENABLED = 25;
 constexpr uint32_t JEX_SETTING_GSD_URL = 26;
 constexpr uint32_t JEX_SETTING_GSD_OUTCOME = 30;
-constexpr uint32_t JEX_SETTING_LOG_LEVEL = 0x7F02;
 
 class JexClientContext : public JexClientTaskProcessor {
  public:
@@ -231,6 +230,11 @@ class JexClientContext : public JexClientTaskProcessor {
   void sendAnyServicesPendingSyncData();
   // Every account pings its endpoint.
   void pingAllEndpoints();
+  // Every account not being removed learns that the relay link went up or
+  // down; timeOutPendingData also times out what its services sent.
+  void setAllAccountConnectionUp(bool up, bool timeOutPendingData);
+  // Every account but the local one works out its push window again.
+  void refreshAccountPushWindowTracking();
   // Switching it on is a forced manual connection; switching it off lets
   // the connection schedule decide again.
   void setManualSendReceive(bool on);
@@ -313,8 +317,6 @@ class JexClientContext : public JexClientTaskProcessor {
   virtual JexResult sendSMSPlat(const JexString& recipient, const JexString& text) { return JEX_S_OK; }
   // The outcome of a validation, for the platform.
   virtual void onMSISDNValidationCompletePlat(const JexError& error, const JexString& msisdn) {}
-  // Stores the level and applies it to the root logger.
-  JexResult setLogLevel(JexLogLevel level);
 
   // Global settings with the forced (imposed as policy) and default marks
   // of their flags; both false when there is no value.
@@ -526,6 +528,9 @@ class JexClientContext : public JexClientTaskProcessor {
     JexClientContext* m_context;
   };
   void freeReleasedTasks();
+  // The timer entry's text: the task's address, type, id and type name
+  // while task diagnostics are on, else empty.
+  JexString timerLabel(const JexClientTask* task) const;
   JexResult doRemoveAccount(JexClientAccount* account, size_t index);
   void finalizeAccountRemoval(JexClientAccount* account, size_t index);
   void processRemovalTask(JexClientTask* task);

@@ -23,6 +23,9 @@ constexpr uint32_t kNotificationAccountRemovalStarts = 13;
 constexpr uint32_t kRemovalDeferMs = 2000;
 constexpr uint32_t kRemovalRetryMs = 250;
 constexpr uint8_t kReasonTaskNeedsConnection = 18;
+// The code the accounts' endpoints get when the relay link as a whole goes
+// up or down.
+constexpr int32_t kConnectionUpCode = 240;
 
 bool isRemoved(const JexClientAccount* account) { return account->getAccountStatus() == JEX_ACCOUNT_STATUS_BEING_REMOVED; }
 bool isLocal(const JexClientAccount* account) { return account->getAccountId() == JEX_ACCOUNT_ID_LOCAL; }
@@ -213,8 +216,14 @@ JexResult JexClientContext::doRemoveAccount(JexClientAccount* account, size_t in
   }
   const uint8_t id = account->getAccountId();
   finalizeAccountRemoval(account, index);
-  if (isNeedTerminateConnection() && m_connectionManager)
-    m_connectionManager->terminateConnection(13);
+  // Without accounts that need it the link ends; otherwise the schedule
+  // is worked out again for the accounts that are left.
+  if (m_connectionManager) {
+    if (isNeedTerminateConnection())
+      m_connectionManager->terminateConnection(13);
+    else
+      m_connectionManager->scheduleNextConnectionTransition();
+  }
   // Told once, when the removal is final.
   if (JexClientObserver* observer = getObserver()) observer->handleClientNotification(kNotificationAccountRemoved, JexShort(id));
   return JEX_S_OK;
@@ -313,4 +322,14 @@ void JexClientContext::sendAnyServicesPendingSyncData() {
       if (JexClientService* service = account->getActiveServiceByIndex(j))
         if (service->isInitialized()) service->sendPendingData();
   }
+}
+
+void JexClientContext::setAllAccountConnectionUp(bool up, bool timeOutPendingData) {
+  for (const auto& account : m_accounts)
+    if (!isRemoved(account.get())) account->setAccountConnectionUp(up, timeOutPendingData, kConnectionUpCode);
+}
+
+void JexClientContext::refreshAccountPushWindowTracking() {
+  for (const auto& account : m_accounts)
+    if (!isRemoved(account.get()) && !isLocal(account.get())) account->refreshPushWindowTracking();
 }

@@ -103,17 +103,24 @@ JexResult JexClientContext::scheduleCallbackAbs(JexClientTask* task, const JexDa
   return result;
 }
 
+JexString JexClientContext::timerLabel(const JexClientTask* task) const {
+  JexString label(u"");
+  if (!m_taskDiagnostics) return label;
+  const JexString name(JexClientTask::getTaskTypeStr(task->getTaskType()), -1, JexStringEncoding::UTF8);
+  return label.format(u"task:0x%x type:%d id:%d %ws", static_cast<unsigned>(reinterpret_cast<uintptr_t>(task)),
+                      static_cast<int>(task->getTaskType()), static_cast<int>(task->getTaskId()), name.c_str());
+}
+
 JexResult JexClientContext::scheduleCallbackPlat(JexClientTask* task, uint32_t delayMs) {
   if (!m_timer) return JEX_E_INVALID_STATE;
-  return m_timer->add(delayMs, &m_taskTimerListener, task, JexString(JexClientTask::getTaskTypeStr(task->getTaskType()), -1, JexStringEncoding::UTF8));
+  return m_timer->add(delayMs, &m_taskTimerListener, task, timerLabel(task));
 }
 
 JexResult JexClientContext::scheduleCallbackAbsPlat(JexClientTask* task, const JexDateTime& localTime) {
   if (!m_timer) return JEX_E_INVALID_STATE;
   // The queue runs on UTC: shift by the difference of the two clocks now.
   const int64_t offset = JexDateTime::now(true).getValue() - JexDateTime::now(false).getValue();
-  return m_timer->add(JexDateTime(localTime.getValue() - offset), &m_taskTimerListener, task,
-                      JexString(JexClientTask::getTaskTypeStr(task->getTaskType()), -1, JexStringEncoding::UTF8));
+  return m_timer->add(JexDateTime(localTime.getValue() - offset), &m_taskTimerListener, task, timerLabel(task));
 }
 
 void JexClientContext::unscheduleCallbackPlat(JexClientTask* task) {
@@ -451,7 +458,7 @@ void JexClientContext::completeTask(JexClientTask* task) {
 
 void JexClientContext::onConnectTaskSucceeded(JexClientTask*) {
   m_hasConnectedOnce = true;
-  if (isPaused() && !isManualSendReceive()) {
+  if ((isPaused() || isConnectionRestricted()) && !isManualSendReceive()) {
     if (m_connectionManager) m_connectionManager->terminateConnection(kReasonPaused);
     return;
   }
@@ -479,12 +486,22 @@ void JexClientContext::onConnectTaskFailed(JexClientTask* task) {
   JexLogger* log = taskLog();
   if (log) log->error("JEX_TASK_CONNECT reason: %s code: %ld", outcomeWord(task->getTaskState()), (long)code);
   const JexError& error = task->getError();
+  const JexString description = error.isNull() ? JexString() : error.getDescription();
+  const bool described = !description.isNull() && description.getLength() > 0;
   if (code == kConnectCodeRegistrationFailed) {
-    if (log) log->warning("Received connect error for relay registration failure, pausing client");
     const int32_t errorCode = error.isNull() ? 0 : error.getCode();
+    if (log && described)
+      log->warning("Received connect error code: %d (%ws) for relay registration failure, pausing client", errorCode,
+                   description.c_str());
+    else if (log)
+      log->warning("Received connect error for relay registration failure, pausing client");
     setPaused(true, (errorCode == 507 || errorCode == 508 || errorCode == 509) ? 4 : 5, -1);
   } else if (code == kConnectCodeRegistrationError) {
-    if (log) log->warning("Received relay registration error, ignoring re-trying connection");
+    if (log && described)
+      log->warning("Received relay registration error: %d (%ws) ignoring re-trying connection", (int)code,
+                   description.c_str());
+    else if (log)
+      log->warning("Received relay registration error, ignoring re-trying connection");
   }
 }
 

@@ -90,6 +90,7 @@ class JexClientUpgradeHandler : public JexClientUpgradeContentHandler {
   void launchPendingUpgrade();
   void clearUpgradePauseState();
   void setInstallWhenDownloaded(bool install) { m_installWhenDownloaded = install; }
+  bool isInstallWhenDownloaded() const { return m_installWhenDownloaded; }
 
  protected:
   JexClientContext* context() const;

@@ -145,6 +145,24 @@ TEST_F(JexClientAccountsTest, RemoveAllKeepsTheOneAskedFor) {
   EXPECT_EQ(context.execRemoveAccount(keep), JEX_E_NOT_FOUND);
 }
 
+TEST_F(JexClientAccountsTest, TheLinkStateReachesEveryAccountButThoseBeingRemoved) {
+  TestContext context;
+  context.loadAccountInfo();
+  JexClientAccount* ann = context.createAccount(JexString(), 1, JexString(u"ann"), JexString(), 0);
+  JexClientAccount* bob = context.createAccount(JexString(), 1, JexString(u"bob"), JexString(), 0);
+  context.removeAccount(bob);
+  JexClientAccount* local = context.getAccountById(254, true);
+  ASSERT_NE(local, nullptr);
+  context.setAllAccountConnectionUp(false, false);
+  for (JexClientAccount* account : {ann, local}) {
+    EXPECT_FALSE(account->isAccountConnectionUp()) << (int)account->getAccountId();
+    EXPECT_EQ(account->getConnectionCode(), 240);
+  }
+  EXPECT_TRUE(bob->isAccountConnectionUp());
+  context.setAllAccountConnectionUp(true, false);
+  EXPECT_TRUE(ann->isAccountConnectionUp());
+}
+
 // The stored password: encrypted under the endpoint key and wrapped under
 // the device's store key, never in clear in the file; non-Latin-1 text
 // comes back whole; a blob of an older file (endpoint key only, Latin-1)

@@ -343,5 +343,6 @@ TEST_F(JexClientTaskProcessorTest, Searches) {
   EXPECT_EQ(context.removeLocalTask(new JexClientTask(&context, kPlainType, JEX_TASK_STYLE_ASYNC)), JEX_E_NOT_FOUND);
   EXPECT_STREQ(JexClientTask::getTaskTypeStr(17), "JEX_TASK_TYPE_TIMEOUT_MONITOR");
   EXPECT_STREQ(JexClientTask::getTaskTypeStr(20), "UNKNOWN");
+  EXPECT_STREQ(JexClientTask::getTaskTypeStr(33), "UNKNOWN");
   EXPECT_STREQ(JexClientTask::getTaskTypeStr(800), "CUSTOM");
 }

@@ -150,6 +150,25 @@ TEST_F(JexDwmHTTPClientTest, CutBodiesMissingAnswersAndCancelsNeverSucceed) {
   });
 }
 
+TEST_F(JexDwmHTTPClientTest, ATransactionTheContextForgetsIsCalledOff) {
+  QelPeer::HttpServer server;
+  server.Route("/slow", QelPeer::Slow(std::chrono::milliseconds(3000), QelPeer::Text(200, "late")));
+  server.Route("/ok", QelPeer::Text(200, "ok"));
+  server.Start();
+  WithClient([&](JexClientContext* context, JexDwmHTTPClient* client, Recorder& recorder) {
+    JexHTTPTransaction slow = Transaction(context, server.Url("/slow"));
+    ASSERT_EQ(client->makeRequest(slow), JEX_S_OK);
+    ASSERT_EQ(client->makeRequest(Transaction(context, server.Url("/ok"))), JEX_S_OK);
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return server.Requests().size() == 1; }));
+    // Forgetting the running transaction ends it without an answer; the
+    // queued one runs.
+    context->removeHTTPTransaction(slow.getTransactionId());
+    ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.done.size() == 1; }));
+    EXPECT_EQ(narrow(recorder.done[0].transaction.getResponse().getMessageBody()), "ok");
+    EXPECT_EQ(client->getQueueSize(), 0u);
+  });
+}
+
 TEST_F(JexDwmHTTPClientTest, ATransactionThatCannotStartEndsWithItsFailureAndTheNextRuns) {
   QelPeer::HttpServer server;
   server.Route("/ok", QelPeer::Text(200, "ok"));

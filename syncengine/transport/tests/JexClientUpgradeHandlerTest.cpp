@@ -213,3 +213,18 @@ TEST_F(UpgradeHandlerTest, TheCheckAndItsTimerKeepOneTaskEach) {
 }
 
 }  // namespace
+
+TEST_F(UpgradeHandlerTest, AResumeInstallsADownloadedPackageInsteadOfSchedulingTheBrandCheck) {
+  constexpr uint32_t kInvalidateBrandSettings = 36;
+  for (bool installWhenDownloaded : {false, true}) {
+    SCOPED_TRACE(installWhenDownloaded);
+    TestContext context;
+    // Brand settings fetched: the next check waits for its period.
+    context.getConfig()->setValue(JEX_CFG_BRAND_UPDATE_REQUIRED, JexBoolean(false));
+    handler(context)->setInstallWhenDownloaded(installWhenDownloaded);
+    EXPECT_EQ(context.resume(), JEX_S_OK);
+    EXPECT_EQ(context.getTaskByType(JEX_TASK_INSTALL_DOWNLOADED_UPGRADE, JEX_TASK_STATE_ANY) != nullptr,
+              installWhenDownloaded);
+    EXPECT_EQ(context.getTaskByType(kInvalidateBrandSettings, JEX_TASK_STATE_ANY) != nullptr, !installWhenDownloaded);
+  }
+}
