@@ -2,9 +2,15 @@
 
 #include "JexCommonClientPlatformContext.h"
 
+#include "JexClientAccount.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
+#include "JexClientSyncDataStore.h"
+#include "JexClientSyncService.h"
 #include "JexCommonClientContactsSyncDatabase.h"
+#include "JexCommonClientSyncDatabase.h"
+#include "JexDeviceInformation.h"
+#include "JexLogger.h"
 #include "JexDeviceAddressBook.h"
 #include "JexCommonClientCommonResources.h"
 #include "JexCommonClientMailStore.h"
@@ -14,6 +20,16 @@
 #include "JexResourceManager.h"
 #include "JexTimer.h"
 #include "JexTransportProfile.h"
+
+namespace {
+JexLogger* platformLog() { return JexLogger::getLogger("qxapi"); }
+
+constexpr uint32_t kLogLevelSetting = 14;
+constexpr uint16_t kMailContent = 256;
+constexpr uint16_t kLocalServices[] = {278, 279, 6};
+
+bool known(const JexString& value) { return !value.isNull() && value.getLength() > 0; }
+}  // namespace
 
 JexCommonClientPlatformContext::JexCommonClientPlatformContext(void* appData) : JexClientContext(appData) {}
 
@@ -36,13 +52,13 @@ JexResult JexCommonClientPlatformContext::initialize() {
   if (JexFailed(result)) return result;
   result = JexClientContext::initialize();
   if (JexFailed(result)) return result;
-  if (needToSetLogLevelBySettings() != 0) {
-    JexObject level = m_config->getSetting(JEX_SETTING_LOG_LEVEL);
-    if (!level.isNull() && level.getType() == JEX_TYPE_INT)
-      if (JexLogger* root = JexLogger::getRootLogger()) root->setLevel(static_cast<JexLogLevel>(JexInteger(level).getValue()));
-  }
+  if (needToSetLogLevelBySettings() != 0) applyStoredLogLevel();
   result = createDefaultDeviceProfile(deviceChangedSinceProfile());
-  if (JexFailed(result)) return result;
+  if (JexFailed(result)) {
+    if (JexLogger* log = platformLog()) log->error("failed to create default device profile. err=0x%x)", result);
+    return result;
+  }
+  initLocalServices();
   result = initAddressBook();
   if (JexFailed(result)) return result;
   result = initMailStore();
@@ -78,13 +94,74 @@ JexResult JexCommonClientPlatformContext::initMailStore() {
 
 JexDeviceAddressBook* JexCommonClientPlatformContext::getAddressBook(JexClientAccount*) { return m_addressBook.get(); }
 
+void JexCommonClientPlatformContext::applyStoredLogLevel() {
+  int level = 0;
+  bool forced = false;
+  bool isDefault = false;
+  if (JexSucceeded(getLogLevel(level, forced, isDefault))) {
+    if (JexLogger* root = JexLogger::getRootLogger()) root->setLevel(static_cast<JexLogLevel>(level));
+    return;
+  }
+  // Never set: the built-in level is stored (as a default) and applied.
+  const JexObject fallback = m_commonResources ? m_commonResources->getDefaultSettingValue(0, 0, kLogLevelSetting)
+                                               : JexObject();
+  if (fallback.getType() == JEX_TYPE_SHORT) setLogLevel(JexShort(fallback).getValue(), false, true, 0);
+  if (fallback.getType() == JEX_TYPE_INT) setLogLevel(static_cast<int16_t>(JexInteger(fallback).getValue()), false, true, 0);
+}
+
 bool JexCommonClientPlatformContext::deviceChangedSinceProfile() {
   JexTransportProfile stored(m_config->getValue(JEX_CFG_DEVICE_PROFILE));
-  if (stored.isNull()) return false;
-  JexDeviceInformation* device = m_connectionManager->getDeviceInformation();
-  if (device && !stored.getString(112, JexString()).equals(device->getSubscriberId())) return true;
-  JexString locale = stored.getString(106, JexString());
-  return !locale.isEmpty() && !locale.equalsIgnoreCase(m_resourceManager->getDeviceLocaleString());
+  JexDeviceInformation* device = m_connectionManager ? m_connectionManager->getDeviceInformation() : nullptr;
+  if (stored.isNull() || !device) return false;
+  JexLogger* log = platformLog();
+  bool changed = false;
+  // Only two known values that differ count; letter case does not. The
+  // subscriber ids are identities: the log shows their last digits only.
+  const JexString oldImsi = stored.getString(112, JexString());
+  const JexString newImsi = device->getSubscriberId();
+  if (known(oldImsi) && known(newImsi) && !oldImsi.equalsIgnoreCase(newImsi)) {
+    if (log)
+      log->info("sim swap detected: old imsi %ws, new imsi %ws", maskIdentity(oldImsi).c_str(),
+                maskIdentity(newImsi).c_str());
+    changed = true;
+  }
+  const JexString oldLocale = stored.getString(106, JexString());
+  const JexString newLocale = m_resourceManager->getDeviceLocaleString();
+  if (known(oldLocale) && known(newLocale) && !oldLocale.equalsIgnoreCase(newLocale)) {
+    if (log) log->info("locale change detected: old locale %ws, new locale %ws", oldLocale.c_str(), newLocale.c_str());
+    changed = true;
+  }
+  return changed;
+}
+
+void JexCommonClientPlatformContext::initLocalServices() {
+  // The device-only services of the local account: the phone's address
+  // book, the recent contacts and service 6.
+  // Written only when the record lacks one, so that a start that changes
+  // nothing leaves the configuration file alone.
+  bool stored = true;
+  for (uint16_t id : kLocalServices) stored = stored && m_config->isServiceAvailable(JEX_ACCOUNT_ID_LOCAL, id);
+  if (!stored) {
+    JexIntArrayMap services(3);
+    for (uint16_t id : kLocalServices) services.put(id, JexIntArrayMap(1));
+    m_config->setAvailableLocalServices(services);
+  }
+  for (uint16_t id : kLocalServices)
+    if (!m_config->isServiceActive(JEX_ACCOUNT_ID_LOCAL, id)) m_config->activateLocalService(id);
+}
+
+JexResult JexCommonClientPlatformContext::clearAttachmentCache(bool) {
+  JexResult result = JEX_S_OK;
+  // Every account not being removed, the local one included.
+  for (uint32_t i = 0; JexClientAccount* account = getAccountByIndex(i, false, true); ++i) {
+    auto* mail = dynamic_cast<JexClientSyncService*>(account->getActiveServiceById(kMailContent));
+    JexClientSyncDataStore* store = mail ? mail->getDataStore() : nullptr;
+    auto* database = store ? dynamic_cast<JexCommonClientSyncDatabase*>(store->getDatabase()) : nullptr;
+    if (!database) continue;
+    result = database->purgeAttachments();
+    if (JexFailed(result)) return result;
+  }
+  return result;
 }
 
 JexResult JexCommonClientPlatformContext::resume() {
@@ -122,6 +199,9 @@ void JexCommonClientPlatformContext::onHttpClientRequestComplete(const JexHTTPTr
   JexClientTask* task = transaction.getParentTaskId() ? getTask(static_cast<uint32_t>(transaction.getParentTaskId()))
                                                       : nullptr;
   if (!task || task->isDone()) {
+    if (!task)
+      if (JexLogger* log = platformLog())
+        log->error("HTTP Transaction %d doesn't have a task associated.", (int)transaction.getTransactionId());
     removeHTTPTransaction(transaction.getTransactionId());
     return;
   }

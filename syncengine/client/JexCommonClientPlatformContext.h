@@ -76,9 +76,25 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   JexClientTaskProcessor* getPlatformTaskProcessor() const { return m_platformTaskProcessor; }
   // Task 200 on the platform processor, 2 s from now.
   JexResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished) override;
+  // Drops the cached attachments of every account's mail; the first
+  // failure stops it.
+  JexResult clearAttachmentCache(bool all) override;
+  // The log files to hand out: in each log folder the old archives (".zip")
+  // are deleted and the ".log" files listed; a missing folder ends the walk
+  // (0xC0080003 from the steps). Here a log file is handed out as it is.
+  JexObjectList getLogFilePaths() override;
+  JexResult purgeZipFiles(const JexString& folder);
+  JexResult compressLogFiles(const JexString& folder, JexObjectList& out);
+  virtual JexResult compressLogFile(const JexString& file, JexString& out);
 
  protected:
+  // The stored level (setting 14) on the root logger; without one the
+  // built-in level is stored first.
+  void applyStoredLogLevel();
+  // A known SIM or locale differs from the stored device profile's.
   bool deviceChangedSinceProfile();
+  // The local account's device-only services, available and active.
+  void initLocalServices();
   JexResult initAddressBook();
   JexResult initMailStore();
 

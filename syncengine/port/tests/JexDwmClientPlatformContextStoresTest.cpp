@@ -5,6 +5,7 @@
 // scheduler; a content without a database here gets nothing.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
@@ -15,6 +16,8 @@
 #include "JexClientSyncServiceInfo.h"
 #include "JexCommonClientContactsSyncDataStore.h"
 #include "JexCommonClientMailStore.h"
+#include "JexCommonClientSyncDatabase.h"
+#include "JexClientSyncService.h"
 #include "JexCommonClientMailSyncDatabase.h"
 #include "JexCommonClientSyncIdentifiers.h"
 #include "JexDwmAddressBook.h"
@@ -156,5 +159,32 @@ TEST_F(JexDwmClientPlatformContextStoresTest, EachSyncContentGetsItsDatabaseAndS
     EXPECT_EQ(JEX_E_OUT_OF_MEMORY, other.result);
     EXPECT_EQ(nullptr, other.store);
     EXPECT_EQ(nullptr, other.info);
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextStoresTest, ClearingTheAttachmentCacheEmptiesEveryMailAccountsCache) {
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexClientAccount* account = context->createAccount(JexString(u"corp"), 1, JexString(u"user"),
+                                                       JexString(u"ann@corp.example"), 5);
+    ASSERT_NE(nullptr, account);
+    JexClientService* mail = nullptr;
+    ASSERT_EQ(JEX_S_OK, account->createService(256, &mail));
+    account->addService(mail);
+    ASSERT_EQ(JEX_S_OK, account->initService(mail));
+    auto* database = dynamic_cast<JexCommonClientSyncDatabase*>(
+        static_cast<JexClientSyncService*>(mail)->getDataStore()->getDatabase());
+    ASSERT_NE(nullptr, database);
+    ASSERT_EQ(JEX_S_OK, database->createAttachmentDir());
+    // One cached attachment of this account, one file of another.
+    std::string folder;
+    const JexString dir = database->getAttachmentDirPath();
+    for (uint32_t i = 1; i < dir.getLength(); ++i) folder += static_cast<char>(dir.c_str()[i]);
+    const std::string own = folder + "/" + std::to_string(account->getAccountId()) + "_7_0_report.pdf";
+    const std::string other = folder + "/99_7_0_other.pdf";
+    WriteFile(own, "pdf");
+    WriteFile(other, "pdf");
+    EXPECT_EQ(JEX_S_OK, context->clearAttachmentCache(false));
+    EXPECT_NE(0, access(HostPath(own).c_str(), F_OK));
+    EXPECT_EQ(0, access(HostPath(other).c_str(), F_OK));
   });
 }

@@ -18,6 +18,7 @@
 #include "JexAbstractFile.h"
 #include "JexClientConfig.h"
 #include "JexClientConnectionManager.h"
+#include "JexClientSettings.h"
 #include "JexClientTaskProcessor.h"
 #include "JexClientUpgradeHandler.h"
 #include "JexCommonClientCommonResources.h"
@@ -231,6 +232,67 @@ TEST_F(JexDwmClientPlatformContextTest, ANewSimRebuildsTheDeviceProfile) {
   WithContext([&](JexDwmClientPlatformContext* context) {
     EXPECT_EQ(text(JexGetDeviceProfileInfo(context).getString(112, JexString())), u"310260000000777");
   });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, ALetterCaseOrAMissingSimIsNoSimSwap) {
+  Qel::Host::DeviceProfile::Set("sim.imsi", "31026000000000a");
+  WithContext([&](JexDwmClientPlatformContext*) {});
+  for (const char* imsi : {"31026000000000A", ""}) {
+    SCOPED_TRACE(imsi);
+    Qel::Host::DeviceProfile::Set("sim.imsi", imsi);
+    WithContext([&](JexDwmClientPlatformContext* context) {
+      EXPECT_EQ(text(JexGetDeviceProfileInfo(context).getString(112, JexString())), u"31026000000000a");
+    });
+  }
+}
+
+TEST_F(JexDwmClientPlatformContextTest, TheLogLevelIsStoredOnceAndAppliedAtEveryStart) {
+  ASSERT_EQ(JexDwmLogging::createLogger(0, false), JEX_S_OK);
+  JexLogger* root = JexLogger::getRootLogger();
+  ASSERT_NE(root, nullptr);
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    // Never set: the built-in level, stored as a default.
+    uint16_t flags = 0;
+    const JexObject stored = context->getSettings()->getInfo(0, JexLong(0, 14), &flags, JEX_SETTINGS_EXTERNAL);
+    ASSERT_EQ(stored.getType(), JEX_TYPE_SHORT);
+    EXPECT_EQ(JexShort(stored).getValue(), JEX_LOG_INFO);
+    EXPECT_TRUE(flags & 0x40);
+    EXPECT_EQ(root->getLevel(), JEX_LOG_INFO);
+    context->setLogLevel(JEX_LOG_DEBUG, false, false, 0);
+  });
+  root->setLevel(JEX_LOG_ERROR);
+  WithContext([&](JexDwmClientPlatformContext*) { EXPECT_EQ(root->getLevel(), JEX_LOG_DEBUG); });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, TheLocalAccountHasItsDeviceServicesActive) {
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexClientConfig* config = context->getConfig();
+    for (uint16_t id : {278, 279, 6}) {
+      SCOPED_TRACE(id);
+      EXPECT_TRUE(config->getAvailableLocalServices().containsKey(id));
+      EXPECT_TRUE(config->isServiceAvailable(254, id));
+      EXPECT_TRUE(config->isServiceActive(254, id));
+    }
+    EXPECT_EQ(config->getActiveLocalServices().getSize(), 3u);
+  });
+  // A second start adds nothing.
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    EXPECT_EQ(context->getConfig()->getActiveLocalServices().getSize(), 3u);
+  });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, PlainLogCollectionListsTheLogFilesAndDropsOldArchives) {
+  WriteFile("Home/logs/jex 2026-12-01.log", "old day");
+  WriteFile("Home/logs/send-logs 2026-12-01.zip", "PK");
+  WriteFile("Home/logs/notes.txt", "other");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    const JexObjectList paths = context->JexCommonClientPlatformContext::getLogFilePaths();
+    ASSERT_EQ(paths.getSize(), 1u);
+    EXPECT_EQ(text(JexString(paths.getAt(0))), u"/Home/logs/jex 2026-12-01.log");
+    EXPECT_EQ(context->purgeZipFiles(JexString(u"/Home/nowhere")), JEX_E_FILE_OR_DIRECTORY_NOT_FOUND);
+  });
+  EXPECT_NE(access(HostPath("Home/logs/send-logs 2026-12-01.zip").c_str(), F_OK), 0);
+  EXPECT_EQ(access(HostPath("Home/logs/notes.txt").c_str(), F_OK), 0);
 }
 
 TEST_F(JexDwmClientPlatformContextTest, UpgradeCheckCarriesTheInstalledVersions) {
