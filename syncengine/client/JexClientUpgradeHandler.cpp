@@ -166,6 +166,10 @@ JexCheckUpdateAvailabilityResponse JexClientUpgradeHandler::getDownloadingUpgrad
 
 void JexClientUpgradeHandler::setDownloadedUpgradeInfo(const JexCheckUpdateAvailabilityResponse& response,
                                                        const JexString& packageFile) {
+  // A package recorded before is replaced: its file goes unless it is the
+  // new one.
+  const JexString previous = packageFileOf(entry(JEX_UPGRADE_INFO_DOWNLOADED));
+  if (hasText(previous) && !previous.equals(packageFile)) deletePackageFile(previous);
   JexIntArrayMap downloaded(2);
   downloaded.put(JEX_UPGRADE_INFO_AVAILABLE, JexIntArrayMap(response).deepClone());
   downloaded.put(JEX_UPGRADE_INFO_FULL_NAME, packageFile);
@@ -175,9 +179,13 @@ void JexClientUpgradeHandler::setDownloadedUpgradeInfo(const JexCheckUpdateAvail
   map.put(JEX_UPGRADE_INFO_DOWNLOADING, JexObject());
   setCurUpgradeInfoMap(map, true);
   if (m_installWhenDownloaded && context()) context()->installDownloadedUpgrade();
-  if (updateTypeOf(response) == kUpdateForced)
+  if (updateTypeOf(response) == kUpdateForced) {
     if (JexClientConnectionManager* connection = context() ? context()->getConnectionManager() : nullptr)
       connection->disableConnectivity(kPauseReasonUpgrade, -1);
+  } else {
+    // A forced package it replaces held the client paused.
+    clearUpgradePauseState();
+  }
 }
 
 JexObject JexClientUpgradeHandler::getDownloadedUpgradeInfo() { return getCurUpgradeInfoMap().get(JEX_UPGRADE_INFO_DOWNLOADED); }
@@ -187,18 +195,23 @@ JexCheckUpdateAvailabilityResponse JexClientUpgradeHandler::getDownloadedUpgrade
   return responseOf(downloaded.isNull() ? JexObject() : downloaded.get(JEX_UPGRADE_INFO_AVAILABLE));
 }
 
+JexString JexClientUpgradeHandler::packageFileOf(const JexIntArrayMap& downloaded) {
+  return downloaded.isNull() ? JexString(JexObject()) : downloaded.getString(JEX_UPGRADE_INFO_FULL_NAME);
+}
+
+void JexClientUpgradeHandler::deletePackageFile(const JexString& name) {
+  if (!hasText(name) || !isRegularFile(name)) return;
+  JexLogger* l = log();
+  if (l) l->info("Deleting old downloaded upgrade file: %ws", name.c_str());
+  std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(name.c_str()));
+  if (!file || !file->deleteFile(false))
+    if (l)
+      l->warning("clearDownloadedUpgradeInfo() - Error %d occured while deleting the package",
+                 file ? static_cast<int>(file->getLastErrorCode()) : 0);
+}
+
 void JexClientUpgradeHandler::clearDownloadedUpgradeInfo() {
-  const JexIntArrayMap downloaded = entry(JEX_UPGRADE_INFO_DOWNLOADED);
-  const JexString name = downloaded.isNull() ? JexString(JexObject()) : downloaded.getString(JEX_UPGRADE_INFO_FULL_NAME);
-  if (hasText(name) && isRegularFile(name)) {
-    JexLogger* l = log();
-    if (l) l->info("Deleting old downloaded upgrade file: %ws", name.c_str());
-    std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(name.c_str()));
-    if (!file || !file->deleteFile(false))
-      if (l)
-        l->warning("clearDownloadedUpgradeInfo() - Error %d occured while deleting the package",
-                   file ? static_cast<int>(file->getLastErrorCode()) : 0);
-  }
+  deletePackageFile(packageFileOf(entry(JEX_UPGRADE_INFO_DOWNLOADED)));
   putEntry(JEX_UPGRADE_INFO_DOWNLOADED, JexObject(), false);
   clearUpgradePauseState();
 }

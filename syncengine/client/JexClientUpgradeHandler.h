@@ -101,6 +101,9 @@ class JexClientUpgradeHandler : public JexClientUpgradeContentHandler {
   // The sub-map under the key, or null.
   JexIntArrayMap entry(int32_t key);
   void putEntry(int32_t key, const JexObject& value, bool notify);
+  static JexString packageFileOf(const JexIntArrayMap& downloaded);
+  // Deletes the package when it is a file.
+  void deletePackageFile(const JexString& name);
   bool isDownloadingId(const JexObject& id);
   JexAutomatedDataTransferService* resources() const;
   void addConnectionRequirement();

@@ -5,7 +5,8 @@
 // (its file deleted otherwise), downloads that need an available upgrade,
 // reception events of other transfers ignored, and the context's upgrade
 // entry points (one pending task each, the check timer); a downloaded
-// forced upgrade refuses connects, even a manual send/receive.
+// forced upgrade refuses connects, even a manual send/receive, and its
+// pause ends when a package that is not forced replaces it.
 
 #include "JexClientUpgradeHandler.h"
 
@@ -199,6 +200,47 @@ TEST_F(UpgradeHandlerTest, ADownloadedForcedUpgradeRefusesConnectsEvenInManualMo
   relaylink::runDue(context);
   ASSERT_FALSE(context.observer->connectionEvents.empty());
   EXPECT_EQ(context.observer->connectionEvents.front(), std::make_pair(2, 0));  // the link was asked for
+}
+
+TEST_F(UpgradeHandlerTest, APackageReplacingAForcedOneEndsItsPauseUnlessItIsForcedToo) {
+  TestContext context;
+  TestUpgradeHandler* upgrades = handler(context);
+  const JexString forced = writePackage(u"/Home/data/forced.pkg");
+  upgrades->setDownloadedUpgradeInfo(answer(version(4, 0, 0), version(2, 0, 0), 0, {7}), forced);
+  ASSERT_TRUE(context.isPaused());
+  EXPECT_EQ(context.getPauseReason(), 7);
+
+  // Another forced package keeps the pause; the replaced file goes.
+  const JexString forcedAgain = writePackage(u"/Home/data/forced2.pkg");
+  upgrades->setDownloadedUpgradeInfo(answer(version(4, 0, 1), version(2, 0, 0), 0, {8}), forcedAgain);
+  EXPECT_TRUE(context.isPaused());
+  EXPECT_FALSE(exists(forced));
+  EXPECT_TRUE(exists(forcedAgain));
+
+  // One that is not forced ends it, and the connect starts.
+  const JexString optional = writePackage(u"/Home/data/optional.pkg");
+  upgrades->setDownloadedUpgradeInfo(answer(version(4, 0, 2), version(2, 0, 0), 1, {9}), optional);
+  EXPECT_FALSE(context.isPaused());
+  EXPECT_FALSE(upgrades->isForcedUpgradeDownloaded());
+  EXPECT_TRUE(upgrades->isUpgradeDownloaded());
+  EXPECT_FALSE(exists(forcedAgain));
+  EXPECT_TRUE(exists(optional));
+  context.observer->connectionEvents.clear();
+  context.addLocalAsyncTask(JEX_TASK_CONNECT, JexInteger(0), 0, true);
+  relaylink::runDue(context);
+  ASSERT_FALSE(context.observer->connectionEvents.empty());
+  EXPECT_EQ(context.observer->connectionEvents.front(), std::make_pair(2, 0));
+
+  // The same package recorded again is kept.
+  upgrades->setDownloadedUpgradeInfo(answer(version(4, 0, 2), version(2, 0, 0), 1, {9}), optional);
+  EXPECT_TRUE(exists(optional));
+
+  // A pause of another reason is not the upgrade's to end.
+  context.setPaused(true, 4, -1);
+  upgrades->setDownloadedUpgradeInfo(answer(version(4, 0, 3), version(2, 0, 0), 2, {10}),
+                                     writePackage(u"/Home/data/optional2.pkg"));
+  EXPECT_TRUE(context.isPaused());
+  EXPECT_EQ(context.getPauseReason(), 4);
 }
 
 TEST_F(UpgradeHandlerTest, TheCheckAndItsTimerKeepOneTaskEach) {
