@@ -14,6 +14,9 @@
 #include "JexClientSyncServiceInfo.h"
 #include "JexTransportMultiplexer.h"
 #include "JexAbstractFile.h"
+#include "JexAutomatedDataTransferServiceProvider.h"
+#include "JexAutomatedDataTransferServiceTemporaryFileCreator.h"
+#include "JexSimpleDataTransferServiceProvider.h"
 #include "JexIntArrayMap.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
@@ -44,6 +47,7 @@ JexClientAccount::~JexClientAccount() {
 
 namespace {
 constexpr uint16_t kSettingsContent = 255;
+constexpr uint16_t kDataTransferContent = 254;
 constexpr uint32_t kNotificationServiceInitialised = 12;
 
 JexTransportMultiplexer* multiplexerOf(JexClientContext* context) {
@@ -80,11 +84,30 @@ JexSettingsMediator* JexClientAccount::getGlobalSettingsMediator() const {
 
 void JexClientAccount::initializeCoreServices() {
   registerAsyncHandlers();
-  if (!m_endpointInfo || !m_endpointAddress || m_settingsMediator || !m_context) return;
+  if (!m_endpointInfo || !m_endpointAddress || !m_context) return;
   JexTransportMultiplexer* transport = multiplexerOf(m_context);
-  if (!transport || !m_context->getSettings()) return;
-  // The account's folder holds the mediator's queue; only the engine may
-  // read it.
+  if (!transport) return;
+  if (!m_settingsMediator) startSettingsMediator(transport);
+  if (!m_simpleTransferProvider) {
+    m_simpleTransferProvider =
+        std::make_unique<JexSimpleDataTransferServiceProvider>(transport, m_id, *m_endpointAddress);
+    transport->setContentHandler(m_id, kDataTransferContent, m_simpleTransferProvider.get());
+  }
+  if (!m_automatedTransferProvider) {
+    if (!m_temporaryFileCreator)
+      m_temporaryFileCreator.reset(m_context->getAutomatedDataTransferTemporaryFileCreator(this));
+    m_automatedTransferProvider = std::make_unique<JexAutomatedDataTransferServiceProvider>(
+        m_simpleTransferProvider.get(), m_temporaryFileCreator.get());
+    m_automatedTransferProvider->setConnectionAvailable(true);
+    // An endpoint already up does not report itself again.
+    m_automatedTransferProvider->setEndpointAvailable(m_endpointStatus == JEX_ENDPOINT_UP);
+  }
+}
+
+void JexClientAccount::startSettingsMediator(JexTransportMultiplexer* transport) {
+  if (!m_context->getSettings()) return;
+  // The account's folder holds the mediator's queue and the transfers'
+  // files; only the engine may read it.
   std::unique_ptr<JexAbstractFile> folder(
       JexAbstractFile::instantiate(m_context->getAccountDataFilePath(this, JexString()).c_str()));
   if (folder && !folder->exists()) folder->createDir();
@@ -99,15 +122,32 @@ void JexClientAccount::initializeCoreServices() {
   transport->setContentHandler(m_id, kSettingsContent, m_settingsMediator.get());
 }
 
+namespace {
+// Takes the handler off the account's instance unless another one was
+// registered there since.
+void removeContentHandler(JexTransportMultiplexer* transport, uint8_t instance, uint16_t content,
+                          JexTransportContentHandler* handler) {
+  if (!transport || !handler) return;
+  JexTransportContentHandler* old = transport->setContentHandler(instance, content, nullptr);
+  if (old && old != handler) transport->setContentHandler(instance, content, old);
+}
+}  // namespace
+
 void JexClientAccount::releaseCoreServices() {
-  if (!m_settingsMediator) return;
-  // Another handler registered since stays.
-  if (JexTransportMultiplexer* transport = multiplexerOf(m_context)) {
-    JexTransportContentHandler* old = transport->setContentHandler(m_id, kSettingsContent, nullptr);
-    if (old && old != m_settingsMediator.get()) transport->setContentHandler(m_id, kSettingsContent, old);
-  }
-  m_settingsMediator->uninitialize();
+  JexTransportMultiplexer* transport = multiplexerOf(m_context);
+  removeContentHandler(transport, m_id, kSettingsContent, m_settingsMediator.get());
+  if (m_settingsMediator) m_settingsMediator->uninitialize();
   m_settingsMediator.reset();
+  // The automated transfers work on the simple ones, which work on the
+  // transport.
+  m_automatedTransferProvider.reset();
+  removeContentHandler(transport, m_id, kDataTransferContent, m_simpleTransferProvider.get());
+  m_simpleTransferProvider.reset();
+  m_temporaryFileCreator.reset();
+}
+
+JexAutomatedDataTransferService* JexClientAccount::getAutomatedDataTransferService(uint16_t serviceId) const {
+  return m_automatedTransferProvider ? m_automatedTransferProvider->getAutomatedDataTransferService(serviceId) : nullptr;
 }
 
 JexResult JexClientAccount::registerAsyncHandlers() {

@@ -24,7 +24,10 @@ class JexError;
 class JexClientConfig;
 class JexClientContext;
 class IJexTransactionalStore;
+class JexAutomatedDataTransferService;
 class JexAutomatedDataTransferServiceProvider;
+class JexAutomatedDataTransferServiceTemporaryFileCreator;
+class JexSimpleDataTransferServiceProvider;
 class JexClientService;
 class JexClientSyncService;
 class JexClientSyncDataStore;
@@ -33,6 +36,7 @@ class JexClientSyncServiceInfo;
 class JexClientProvisioningHandler;
 class JexClientSettingsMediator;
 class JexClientTransportSettings;
+class JexTransportMultiplexer;
 
 typedef uint8_t JexClientAccountStatus;
 constexpr JexClientAccountStatus JEX_ACCOUNT_STATUS_NEW = 1;
@@ -210,11 +214,22 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   JexSettingsMediator* getGlobalSettingsMediator() const;
   // Once the endpoint's information and address are known: the settings
   // mediator on "settings_mediator.bin" in the account's folder, taking the
-  // settings content of the account's instance on the transport.
+  // settings content of the account's instance on the transport; the
+  // account's data transfers (the simple provider taking the transfer
+  // content of the instance, toward the endpoint, and the automated one over
+  // it, its files in the account's folder, waiting for the endpoint).
   void initializeCoreServices();
-  // Drops the mediator and its transport registration; the context calls it
-  // before the transport goes.
+  // Drops the mediator, the transfer providers and their transport
+  // registrations; the context calls it before the transport goes.
   void releaseCoreServices();
+  // The account's transfer providers; null until the core services start.
+  JexSimpleDataTransferServiceProvider* getSimpleDataTransferProvider() const { return m_simpleTransferProvider.get(); }
+  JexAutomatedDataTransferServiceProvider* getAutomatedDataTransferProvider() const {
+    return m_automatedTransferProvider.get();
+  }
+  // The account's transfer service of a content (made on first use); null
+  // without the automated provider.
+  JexAutomatedDataTransferService* getAutomatedDataTransferService(uint16_t serviceId) const;
 
   // The endpoint serving the account; null when it has none yet.
   const JexTransportAddress* getEndpointAddress() const { return m_endpointAddress.get(); }
@@ -374,7 +389,7 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
 
  private:
   JexClientTransportSettings* transportSettings() const;
-  JexAutomatedDataTransferServiceProvider* transferProvider() const;
+  void startSettingsMediator(JexTransportMultiplexer* transport);
   JexResult removeSyncServiceData(JexClientSyncService* service, bool resetData);
   // The endpoint's address and information kept in the record (keys 1, 2).
   void loadEndpointFromConfig();
@@ -461,6 +476,9 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   std::map<uint16_t, std::unique_ptr<JexClientService>> m_services;
   std::map<JexCfgAccountKey, JexConnectionProfile> m_profiles;
   std::unique_ptr<JexClientSettingsMediator> m_settingsMediator;
+  std::unique_ptr<JexSimpleDataTransferServiceProvider> m_simpleTransferProvider;
+  std::unique_ptr<JexAutomatedDataTransferServiceProvider> m_automatedTransferProvider;
+  std::unique_ptr<JexAutomatedDataTransferServiceTemporaryFileCreator> m_temporaryFileCreator;
   std::unique_ptr<JexClientSyncPackageProcessingData> m_recoveryData;
   bool m_fullDataRecoverySettingsSent = false;
   bool m_servicesLoaded = false;

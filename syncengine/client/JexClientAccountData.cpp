@@ -102,23 +102,16 @@ JexResult JexClientAccount::refreshAllData() {
   return JEX_S_OK;
 }
 
-JexAutomatedDataTransferServiceProvider* JexClientAccount::transferProvider() const {
-  JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
-  return transport ? transport->getAutomatedDataTransferProvider() : nullptr;
-}
-
 void JexClientAccount::cancelAllDownloads() {
-  JexAutomatedDataTransferServiceProvider* provider = transferProvider();
   for (const auto& [id, service] : m_services)
-    if (JexAutomatedDataTransferService* transfers = provider ? provider->getAutomatedDataTransferService(id) : nullptr)
+    if (JexAutomatedDataTransferService* transfers = getAutomatedDataTransferService(id))
       transfers->cancelAllDownloads();
 }
 
 void JexClientAccount::cancelAllUploads() {
   ++m_uploadCancellations;
-  JexAutomatedDataTransferServiceProvider* provider = transferProvider();
   for (const auto& [id, service] : m_services)
-    if (JexAutomatedDataTransferService* transfers = provider ? provider->getAutomatedDataTransferService(id) : nullptr)
+    if (JexAutomatedDataTransferService* transfers = getAutomatedDataTransferService(id))
       transfers->cancelAllUploads();
 }
 

@@ -37,10 +37,9 @@ void JexClientAccount::setEndpointStatus(JexEndpointStatus status, uint8_t nackC
   const JexEndpointStatus old = m_endpointStatus;
   m_endpointStatus = status;
   const bool up = status == JEX_ENDPOINT_UP;
-  JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
-  if (JexAutomatedDataTransferServiceProvider* provider = transport ? transport->getAutomatedDataTransferProvider() : nullptr) {
-    provider->setConnectionAvailable(up);
-    provider->setEndpointAvailable(up);
+  if (m_automatedTransferProvider) {
+    m_automatedTransferProvider->setConnectionAvailable(up);
+    m_automatedTransferProvider->setEndpointAvailable(up);
   }
   if (m_settingsMediator) {
     m_settingsMediator->setConnectionAvailable(up);
@@ -118,12 +117,12 @@ void JexClientAccount::performReconnectProcessing() {
 }
 
 bool JexClientAccount::hasPendingData(bool highPriorityOnly) const {
-  JexAutomatedDataTransferServiceProvider* provider = transferProvider();
   for (const auto& [id, service] : m_services) {
     if (highPriorityOnly ? service->hasHighPriorityPendingData(false) : service->hasPendingData()) return true;
     // A service's files still travelling count too.
-    if (JexAutomatedDataTransferService* transfers = provider ? provider->getAutomatedDataTransferService(id) : nullptr)
-      if (transfers->hasPendingUploads() || transfers->hasPendingDownloads()) return true;
+    const JexAutomatedDataTransferService* transfers =
+        m_automatedTransferProvider ? m_automatedTransferProvider->findAutomatedDataTransferService(id) : nullptr;
+    if (transfers && (transfers->hasPendingUploads() || transfers->hasPendingDownloads())) return true;
   }
   return m_settingsMediator && m_settingsMediator->isRequestPending();
 }

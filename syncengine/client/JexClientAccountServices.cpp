@@ -317,8 +317,7 @@ JexResult JexClientAccount::execDeactivateService(uint16_t id, bool removeData) 
   if (!config || !config->isServiceActive(m_id, id)) return JEX_S_NOTHING_TO_DO;
   JexClientService* active = getActiveServiceById(id);
   if (!active) return JEX_E_NOT_FOUND;
-  JexAutomatedDataTransferServiceProvider* provider = transferProvider();
-  if (JexAutomatedDataTransferService* transfers = provider ? provider->getAutomatedDataTransferService(id) : nullptr) {
+  if (JexAutomatedDataTransferService* transfers = getAutomatedDataTransferService(id)) {
     transfers->cancelAllUploads();
     transfers->cancelAllDownloads();
   }

@@ -8,6 +8,7 @@
 
 #include "JexClientAccount.h"
 #include "JexAbstractFile.h"
+#include "JexAutomatedDataTransferServiceTemporaryFileCreator.h"
 #include "JexClientConfig.h"
 #include "JexClientSettings.h"
 #include "JexClientTxStore.h"
@@ -170,6 +171,12 @@ JexString JexClientContext::getAccountDataFilePath(const JexClientAccount* accou
 
 JexString JexClientContext::getDataFilePath(const JexClientAccount* account, const JexString& fileName) {
   return getAccountDataFilePath(account, fileName);
+}
+
+JexAutomatedDataTransferServiceTemporaryFileCreator* JexClientContext::getAutomatedDataTransferTemporaryFileCreator(
+    JexClientAccount* account) {
+  const JexString folder = getDataFilePath(account, JexString(u""));
+  return new (std::nothrow) JexAutomatedDataTransferServiceTemporaryFileCreator(folder.c_str());
 }
 
 JexString JexClientContext::getServiceDataFilePath(const JexClientAccount* account, uint16_t serviceId,

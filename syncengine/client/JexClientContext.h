@@ -25,6 +25,7 @@
 #include "JexTimer.h"
 #include "JexTransportAddress.h"
 
+class JexAutomatedDataTransferServiceTemporaryFileCreator;
 class JexClientAccount;
 class JexClientConfig;
 class JexClientSettings;
@@ -125,6 +126,10 @@ class JexClientContext : public JexClientTaskProcessor {
   // its account's folder.
   JexString getAccountDataFilePath(const JexClientAccount* account, const JexString& fileName);
   virtual JexString getDataFilePath(const JexClientAccount* account, const JexString& fileName);
+  // A new namer of an account's automated transfer files, in the account's
+  // data folder; the caller owns it.
+  virtual JexAutomatedDataTransferServiceTemporaryFileCreator* getAutomatedDataTransferTemporaryFileCreator(
+      JexClientAccount* account);
   // Sends "Event.<name>" with the record to the local applications through
   // the IPC "Event" adapter; the broadcast's result, 0 where the context has
   // no IPC servers.

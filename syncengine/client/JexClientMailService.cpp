@@ -4,10 +4,10 @@
 
 #include "JexAutomatedDataTransferService.h"
 #include "JexAutomatedDataTransferServiceProvider.h"
+#include "JexClientAccount.h"
 #include "JexClientContext.h"
 #include "JexClientSyncDataStore.h"
 #include "JexClientTask.h"
-#include "JexClientTransportManager.h"
 #include "JexError.h"
 #include "JexLogger.h"
 #include "JexMail.h"
@@ -34,10 +34,10 @@ bool JexClientMailService::taskTypeRequiresConnection(uint32_t type) const {
 }
 
 JexClientMailService::~JexClientMailService() {
-  // The transfer services go with the transport manager, which may be gone.
-  JexClientContext* context = getContext();
-  JexClientTransportManager* transport = context ? context->getTransportManager() : nullptr;
-  JexAutomatedDataTransferServiceProvider* provider = transport ? transport->getAutomatedDataTransferProvider() : nullptr;
+  // The transfer services go with the account's core services, which may
+  // be gone.
+  JexClientAccount* account = getAccount();
+  JexAutomatedDataTransferServiceProvider* provider = account ? account->getAutomatedDataTransferProvider() : nullptr;
   if (!m_transfers || !provider || provider->findAutomatedDataTransferService(JEX_CONTENT_ID_MAIL) != m_transfers) return;
   m_transfers->removeDataProvider(this);
   m_transfers->removeReceptionObserver(this);
@@ -46,11 +46,9 @@ JexClientMailService::~JexClientMailService() {
 
 void JexClientMailService::start() {
   restartPruneTask(kFirstPruneDelayMs);
-  JexClientContext* context = getContext();
-  JexClientTransportManager* transport = context ? context->getTransportManager() : nullptr;
-  JexAutomatedDataTransferServiceProvider* provider = transport ? transport->getAutomatedDataTransferProvider() : nullptr;
+  JexClientAccount* account = getAccount();
   JexAutomatedDataTransferService* transfers =
-      provider ? provider->getAutomatedDataTransferService(JEX_CONTENT_ID_MAIL) : nullptr;
+      account ? account->getAutomatedDataTransferService(JEX_CONTENT_ID_MAIL) : nullptr;
   if (!transfers || transfers == m_transfers) return;
   m_transfers = transfers;
   if (auto* store = dynamic_cast<JexCommonClientMailSyncDataStore*>(getDataStore())) store->setUploader(this);

@@ -6,12 +6,10 @@
 #include <charconv>
 #include <string>
 
-#include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexClientAccount.h"
 #include "JexClientContext.h"
 #include "JexClientSyncDataStore.h"
 #include "JexClientSyncService.h"
-#include "JexClientTransportManager.h"
 #include "JexLogger.h"
 #include "JexMutex.h"
 #include "JexSyncItemIdentifier.h"
@@ -69,10 +67,8 @@ void JexClientXMLAdapter::unregisterServiceHandlers(JexClientService* service) {
 }
 
 JexAutomatedDataTransferService* JexClientXMLAdapter::transferServiceOf(JexClientSyncService* service) const {
-  JexClientContext* context = service->getAccount() ? service->getAccount()->getContext() : m_context;
-  JexClientTransportManager* transport = context ? context->getTransportManager() : nullptr;
-  JexAutomatedDataTransferServiceProvider* provider = transport ? transport->getAutomatedDataTransferProvider() : nullptr;
-  return provider ? provider->getAutomatedDataTransferService(service->getServiceId()) : nullptr;
+  JexClientAccount* account = service->getAccount();
+  return account ? account->getAutomatedDataTransferService(service->getServiceId()) : nullptr;
 }
 
 void JexClientXMLAdapter::registerSyncServiceHandlers(JexClientSyncService* service) {

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexClientAccount.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientSyncDataStore.h"
 #include "JexClientSyncService.h"
 #include "JexClientTask.h"
-#include "JexClientTransportManager.h"
 #include "JexDeviceIPCConnection.h"
 #include "JexDeviceIPCServerManager.h"
 #include "JexDeviceMailAPI.h"
@@ -247,10 +245,8 @@ JexObjectList JexDeviceIPCServerAdapter::syncIdListToStringList(const JexSyncIte
 }
 
 JexAutomatedDataTransferService* JexDeviceIPCServerAdapter::transferServiceOf(JexClientSyncService* service) const {
-  JexClientContext* context = service->getAccount() ? service->getAccount()->getContext() : m_context;
-  JexClientTransportManager* transport = context ? context->getTransportManager() : nullptr;
-  JexAutomatedDataTransferServiceProvider* provider = transport ? transport->getAutomatedDataTransferProvider() : nullptr;
-  return provider ? provider->getAutomatedDataTransferService(service->getServiceId()) : nullptr;
+  JexClientAccount* account = service->getAccount();
+  return account ? account->getAutomatedDataTransferService(service->getServiceId()) : nullptr;
 }
 
 void JexDeviceIPCServerAdapter::registerIPCSyncServiceAdapter(JexClientSyncService* service) {
@@ -268,8 +264,12 @@ void JexDeviceIPCServerAdapter::unregisterIPCSyncServiceAdapter(JexClientSyncSer
   if (!service || !isAdapterForContentId(service->getServiceId())) return;
   if (JexClientSyncDataStore* store = service->getDataStore())
     if (JexClientSyncDatabase* database = store->getDatabase()) unregisterWithDatabase(database);
-  // The transfer service of a content serves every account: it keeps its
-  // observers while another account's service of the content stays.
+  // The transfer service is the account's and may go with it.
+  if (JexAutomatedDataTransferService* transfers = transferServiceOf(service)) {
+    transfers->removeReceptionObserver(this);
+    m_transferServices.erase(std::remove(m_transferServices.begin(), m_transferServices.end(), transfers),
+                             m_transferServices.end());
+  }
 }
 
 bool JexDeviceIPCServerAdapter::onDataStoreChanged(JexClientService* service, JexSyncItemIdentifier* item,

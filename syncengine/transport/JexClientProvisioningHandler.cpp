@@ -197,7 +197,7 @@ void JexClientProvisioningHandler::loginStatusCallback(void* token, const JexTra
   }
   if (address) {
     account->setEndpointAddress(address);
-    if (JexSimpleDataTransferServiceProvider* provider = m_manager->getSimpleDataTransferProvider())
+    if (JexSimpleDataTransferServiceProvider* provider = account->getSimpleDataTransferProvider())
       provider->updateCompletePeerAddress(*address);
   }
   JexClientConfig* config = context->getConfig();

@@ -251,6 +251,8 @@ void JexClientTransportManager::execReloginRequired(JexClientAccount* account, b
     logInfo("Received JEX_TRANSPORT_NACK_RELOGIN_REQUIRED, resetting account instance id to force future relogin");
     const JexTransportAddress reset(*address, 0);
     account->setEndpointAddress(&reset);
+    if (JexSimpleDataTransferServiceProvider* provider = account->getSimpleDataTransferProvider())
+      provider->updateCompletePeerAddress(reset);
   } else if (JexLogger* l = log()) {
     l->error("Error, account with null address received JEX_TRANSPORT_NACK_RELOGIN_REQUIRED");
   }

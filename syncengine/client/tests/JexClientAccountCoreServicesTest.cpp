@@ -1,16 +1,21 @@
-// An account's core services: the settings mediator exists once the
-// endpoint is known, takes the account's settings content on the transport,
-// runs its sending as account task 309 and leaves the transport with the
-// account.
+// An account's core services: the settings mediator and the data-transfer
+// providers exist once the endpoint is known, take the account's settings
+// and transfer contents on the transport (the mediator runs its sending as
+// account task 309; the transfers keep their files in the account's folder
+// and wait for the endpoint) and leave the transport with the account.
 
 #include <gtest/gtest.h>
 
 #include "JexAbstractFile.h"
+#include "JexAutomatedDataTransferService.h"
+#include "JexAutomatedDataTransferServiceProvider.h"
+#include "JexClientProvisioningHandler.h"
 #include "JexClientSettingsMediator.h"
 #include "JexClientTestContext.h"
 #include "JexClientTransportManager.h"
 #include "JexEndpointInfo.h"
 #include "JexNumbers.h"
+#include "JexSimpleDataTransferServiceProvider.h"
 #include "JexTransportMultiplexer.h"
 #include "JexTransportProfile.h"
 
@@ -26,13 +31,28 @@ class JexClientAccountCoreServicesTest : public ClientCoreTest {
     return JexEndpointInfo(JexTransportProfile::createRelayProfile(JexString(u"2")),
                            JexTransportProfile::getAllCodecs(), key, JexBlob(), JexBlob());
   }
-  // The handler registered for the account's settings content (left as
-  // it was).
-  static JexTransportContentHandler* settingsHandler(TestContext& context, uint8_t account) {
+  // The handler registered for a content of the account's instance (left
+  // as it was).
+  static JexTransportContentHandler* handlerOf(TestContext& context, uint8_t account, uint16_t content) {
     JexTransportMultiplexer* transport = context.getTransportManager()->getMultiplexer();
-    JexTransportContentHandler* handler = transport->setContentHandler(account, 255, nullptr);
-    if (handler) transport->setContentHandler(account, 255, handler);
+    JexTransportContentHandler* handler = transport->setContentHandler(account, content, nullptr);
+    if (handler) transport->setContentHandler(account, content, handler);
     return handler;
+  }
+  static JexTransportContentHandler* settingsHandler(TestContext& context, uint8_t account) {
+    return handlerOf(context, account, 255);
+  }
+  static JexTransportContentHandler* transferHandler(TestContext& context, uint8_t account) {
+    return handlerOf(context, account, 254);
+  }
+  // The number of transfer files in a folder.
+  static int transferFiles(const JexString& folder) {
+    int count = 0;
+    std::unique_ptr<JexAbstractFile> directory(JexAbstractFile::instantiate(folder.c_str()));
+    for (std::unique_ptr<JexAbstractFile> child(directory->getFirstChildFile()); child;
+         child.reset(directory->getNextChildFile()))
+      if (child->getFileName().startsWith(JexString(u"adts"))) ++count;
+    return count;
   }
 };
 }  // namespace
@@ -100,4 +120,114 @@ TEST_F(JexClientAccountCoreServicesTest, ContextEndsWithAccountsHoldingMediators
     account->getGlobalSettingsMediator()->commit();
   }
   context.reset();
+}
+
+TEST_F(JexClientAccountCoreServicesTest, TransferProvidersOnceTheEndpointIsKnown) {
+  TestContext context;
+  JexClientAccount* account = context.addTestAccount(3);
+  const JexEndpointInfo info = endpointInfo();
+  account->setEndpointInfo(&info);
+  EXPECT_EQ(nullptr, account->getSimpleDataTransferProvider());
+  EXPECT_EQ(nullptr, account->getAutomatedDataTransferProvider());
+  EXPECT_EQ(nullptr, account->getAutomatedDataTransferService(256));
+  const JexTransportAddress endpoint(0xC00001, 0x40000003, 3);
+  account->setEndpointAddress(&endpoint);
+
+  // The simple provider takes the transfer content of the account's
+  // instance and asks the endpoint; the engine's own on instance 0 stays.
+  JexSimpleDataTransferServiceProvider* simple = account->getSimpleDataTransferProvider();
+  ASSERT_NE(nullptr, simple);
+  EXPECT_EQ(simple, transferHandler(context, 3));
+  EXPECT_EQ(3, simple->getInstance());
+  EXPECT_TRUE(simple->getPeerAddress().equals(&endpoint));
+  JexSimpleDataTransferServiceProvider* engineWide = context.getTransportManager()->getSimpleDataTransferProvider();
+  EXPECT_EQ(engineWide, transferHandler(context, 0));
+  EXPECT_NE(engineWide, simple);
+
+  // The automated one has the link but waits for the endpoint; the
+  // endpoint's status switches both.
+  JexAutomatedDataTransferServiceProvider* automated = account->getAutomatedDataTransferProvider();
+  ASSERT_NE(nullptr, automated);
+  EXPECT_TRUE(automated->isConnectionAvailable());
+  EXPECT_FALSE(automated->isEndpointAvailable());
+  account->setEndpointStatus(JEX_ENDPOINT_UP, 240);
+  EXPECT_TRUE(automated->isConnectionAvailable());
+  EXPECT_TRUE(automated->isEndpointAvailable());
+  account->setEndpointStatus(JEX_ENDPOINT_DOWN, 1);
+  EXPECT_FALSE(automated->isConnectionAvailable());
+  EXPECT_FALSE(automated->isEndpointAvailable());
+
+  // A second address keeps the providers. A service of a content is made
+  // once; its transfer files lie in the account's folder.
+  account->setEndpointAddress(&endpoint);
+  EXPECT_EQ(simple, account->getSimpleDataTransferProvider());
+  EXPECT_EQ(automated, account->getAutomatedDataTransferProvider());
+  JexAutomatedDataTransferService* mail = account->getAutomatedDataTransferService(256);
+  ASSERT_NE(nullptr, mail);
+  EXPECT_EQ(mail, account->getAutomatedDataTransferService(256));
+  EXPECT_EQ(nullptr, context.getTransportManager()->getAutomatedDataTransferProvider()->findAutomatedDataTransferService(256));
+  EXPECT_FALSE(account->hasPendingData(false));
+  EXPECT_EQ(JEX_S_OK, mail->startDownload(JexString(u"body-1"), JexObject()));
+  EXPECT_GT(transferFiles(context.getDataFilePath(account, JexString(u""))), 0);
+  EXPECT_EQ(0, transferFiles(context.getRootDataFilePath()));
+
+  // They leave the transport with the account's core services; the
+  // engine's provider stays.
+  account->releaseCoreServices();
+  EXPECT_EQ(nullptr, account->getSimpleDataTransferProvider());
+  EXPECT_EQ(nullptr, account->getAutomatedDataTransferProvider());
+  EXPECT_EQ(nullptr, account->getAutomatedDataTransferService(256));
+  EXPECT_EQ(nullptr, transferHandler(context, 3));
+  EXPECT_EQ(engineWide, transferHandler(context, 0));
+}
+
+TEST_F(JexClientAccountCoreServicesTest, AnEndpointUpBeforeTheProvidersLetsTheTransfersRun) {
+  // The endpoint reports up only on a change: providers made after it take
+  // its status.
+  TestContext context;
+  JexClientAccount* account = context.addTestAccount(4);
+  account->setEndpointStatus(JEX_ENDPOINT_UP, 240);
+  const JexEndpointInfo info = endpointInfo();
+  const JexTransportAddress endpoint(0xC00001, 0x40000003, 4);
+  account->setEndpointInfo(&info);
+  account->setEndpointAddress(&endpoint);
+  ASSERT_NE(nullptr, account->getAutomatedDataTransferProvider());
+  EXPECT_TRUE(account->getAutomatedDataTransferProvider()->isConnectionAvailable());
+  EXPECT_TRUE(account->getAutomatedDataTransferProvider()->isEndpointAvailable());
+}
+
+TEST_F(JexClientAccountCoreServicesTest, TheLocalAccountHasNoTransferProviders) {
+  TestContext context;
+  JexClientAccount* local = context.addTestAccount(254);
+  const JexEndpointInfo info = endpointInfo();
+  local->setEndpointInfo(&info);
+  EXPECT_EQ(nullptr, local->getSimpleDataTransferProvider());
+  EXPECT_EQ(nullptr, local->getAutomatedDataTransferProvider());
+  EXPECT_EQ(nullptr, transferHandler(context, 254));
+}
+
+TEST_F(JexClientAccountCoreServicesTest, ALoginAndARequiredReloginPointTheTransfersAtTheNewEndpoint) {
+  TestContext context;
+  JexClientAccount* account = context.addTestAccount(5);
+  const JexEndpointInfo info = endpointInfo();
+  const JexTransportAddress endpoint(0xC00002, 20, 5);
+  account->setEndpointInfo(&info);
+  account->setEndpointAddress(&endpoint);
+  ASSERT_NE(nullptr, account->getSimpleDataTransferProvider());
+  context.getTransportManager()->execReloginRequired(account, false, JexError());
+  const JexTransportAddress reset(endpoint, 0);
+  EXPECT_TRUE(account->getEndpointAddress()->equals(&reset));
+  EXPECT_TRUE(account->getSimpleDataTransferProvider()->getPeerAddress().equals(&reset));
+
+  // The login's answer names where the account is served now.
+  const uint32_t login = account->addLocalAsyncTask(JEX_TASK_LOGIN, JexObject(), 600000, false);
+  const JexTransportAddress served(0xC00003, 21, 5);
+  context.getTransportManager()->getProvisioningHandler()->loginStatusCallback(
+      reinterpret_cast<void*>(uintptr_t{login}), &served, JexError(), JexObjectList(), JexIntArrayMap(), false,
+      JexObjectList());
+  EXPECT_TRUE(account->getEndpointAddress()->equals(&served));
+  EXPECT_TRUE(account->getSimpleDataTransferProvider()->getPeerAddress().equals(&served));
+  // The engine's own provider keeps asking the relay.
+  const JexTransportAddress none;
+  EXPECT_TRUE(context.getTransportManager()->getSimpleDataTransferProvider()->getPeerAddress().equals(&none));
 }

@@ -246,9 +246,16 @@ TEST_F(JexDeviceIPCServerAdapterTest,
     std::string output;
     EXPECT_EQ(runScenario("datachange", output, -1, "mail_scenarios.py"), 0)
         << output;
-    // A withdrawn service is heard no more.
+    // A withdrawn service is heard no more, neither its store nor its
+    // account's transfers, which may then go before the adapter.
+    JexClientAccount *account = changes->mail->getAccount();
+    JexAutomatedDataTransferService *transfers =
+        account->getAutomatedDataTransferService(JEX_CONTENT_ID_MAIL);
+    ASSERT_NE(transfers, nullptr);
     changes->unregisterIPCSyncServiceAdapter(changes->mail);
     EXPECT_FALSE(changes->isRegisteredWith(
         changes->mail->getDataStore()->getDatabase()));
+    EXPECT_FALSE(transfers->removeReceptionObserver(changes));
+    account->releaseCoreServices();
   });
 }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 
+#include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexDeviceIPCMailAdapter.h"
 #include "JexDeviceMailAPI.h"
 #include "JexMailRelayFixture.h"
@@ -140,6 +141,10 @@ TEST_F(JexMailTransfersOverRelayTest, ReadMoreAndAnAttachmentCutAndResumedThenAM
     const JexString full(text.data(), static_cast<int32_t>(text.size()), JexStringEncoding::UTF8);
     ASSERT_TRUE(pumpUntil([&] { return read(mail, item.get(), JEX_MAIL_FOLDER_INBOX).getBody().equals(full); }));
     EXPECT_TRUE(sawEvent("transfer chunk 16/body 32768 "));
+    // The account's own transfers carried it, not the engine's.
+    EXPECT_NE(mail->getAccount()->getAutomatedDataTransferProvider()->findAutomatedDataTransferService(256), nullptr);
+    EXPECT_EQ(context->getTransportManager()->getAutomatedDataTransferProvider()->findAutomatedDataTransferService(256),
+              nullptr);
 
     // The attachment: the emulator cuts the link half-way; the phone
     // connects again and fetches only what it still lacks.

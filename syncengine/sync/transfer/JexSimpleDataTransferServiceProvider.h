@@ -28,6 +28,8 @@ class JexSimpleDataTransferServiceProvider : public JexTransportContentHandler {
                                                              const JexTransportAddress& peer);
   JexSimpleDataTransferService* getSimpleDataTransferService(uint16_t contentId);
   void updateCompletePeerAddress(const JexTransportAddress& peer);
+  const JexTransportAddress& getPeerAddress() const { return m_peer; }
+  uint8_t getInstance() const { return m_instance; }
   // The relay's own address, the only source the provider without a peer serves.
   void setRelayAddress(const JexTransportAddress& relay);
 
