@@ -10,6 +10,7 @@
 #include "JexAutomatedDataTransferService.h"
 #include "JexAutomatedDataTransferServiceProvider.h"
 #include "JexClientProvisioningHandler.h"
+#include "JexClientService.h"
 #include "JexClientSettingsMediator.h"
 #include "JexClientTestContext.h"
 #include "JexClientTransportManager.h"
@@ -166,10 +167,15 @@ TEST_F(JexClientAccountCoreServicesTest, TransferProvidersOnceTheEndpointIsKnown
   ASSERT_NE(nullptr, mail);
   EXPECT_EQ(mail, account->getAutomatedDataTransferService(256));
   EXPECT_EQ(nullptr, context.getTransportManager()->getAutomatedDataTransferProvider()->findAutomatedDataTransferService(256));
+  account->addService(new JexClientService(account, 256));
   EXPECT_FALSE(account->hasPendingData(false));
   EXPECT_EQ(JEX_S_OK, mail->startDownload(JexString(u"body-1"), JexObject()));
   EXPECT_GT(transferFiles(context.getDataFilePath(account, JexString(u""))), 0);
   EXPECT_EQ(0, transferFiles(context.getRootDataFilePath()));
+  // A waiting transfer of an active service is data to send.
+  EXPECT_TRUE(account->hasPendingData(false));
+  account->cancelAllDownloads();
+  EXPECT_FALSE(account->hasPendingData(false));
 
   // They leave the transport with the account's core services; the
   // engine's provider stays.
