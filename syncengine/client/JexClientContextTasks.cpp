@@ -15,6 +15,7 @@
 #include "JexLogger.h"
 #include "JexNumbers.h"
 #include "JexTimer.h"
+#include "JexTimeZone.h"
 #include "JexClientTransportSettings.h"
 #include "JexDeviceInformation.h"
 #include "JexTransportMultiplexer.h"
@@ -118,9 +119,18 @@ JexResult JexClientContext::scheduleCallbackPlat(JexClientTask* task, uint32_t d
 
 JexResult JexClientContext::scheduleCallbackAbsPlat(JexClientTask* task, const JexDateTime& localTime) {
   if (!m_timer) return JEX_E_INVALID_STATE;
-  // The queue runs on UTC: shift by the difference of the two clocks now.
+  // The queue runs on UTC: shift by the difference of the two clocks now
+  // (the offset the engine's local clock uses).
   const int64_t offset = JexDateTime::now(true).getValue() - JexDateTime::now(false).getValue();
-  return m_timer->add(JexDateTime(localTime.getValue() - offset), &m_taskTimerListener, task, timerLabel(task));
+  const JexDateTime utc(localTime.getValue() - offset);
+  if (JexLogger* log = taskLog(); log && log->isTraceEnabled()) {
+    JexString zone;
+    JexTimeZone::getCurrentTimeZone().appendDataToString(zone);
+    log->trace("scheduleCallbackAbsPlat for time: %ws", localTime.toString().c_str());
+    log->trace("scheduleCallbackAbsPlat - current time zone: %ws", zone.c_str());
+    log->trace("scheduleCallbackAbsPlat for utc time: %ws", utc.toString().c_str());
+  }
+  return m_timer->add(utc, &m_taskTimerListener, task, timerLabel(task));
 }
 
 void JexClientContext::unscheduleCallbackPlat(JexClientTask* task) {
@@ -137,9 +147,17 @@ JexResult JexClientContext::runTaskNow(JexClientTask* task) {
 }
 
 void JexClientContext::TaskTimerListener::onTimer(void* cookie) {
+  JexLogger* log = taskLog();
+  const bool trace = log && log->isTraceEnabled();
+  if (trace) log->trace("JexCommonClientPlatformContext::onTimer");
   JexMutex* lock = m_context->getGlobalLockPtr();
   if (lock) lock->lock();
   scheduledCallback(static_cast<JexClientTask*>(cookie));
+  if (trace) {
+    JexClientConnectionManager* connection = m_context->getConnectionManager();
+    log->trace("[%c] JexCommonClientPlatformContext::onTimer - exit",
+               connection && connection->getState() == JEX_CONN_STATE_CONNECTED ? 'C' : '*');
+  }
   if (lock) lock->unlock();
 }
 

@@ -76,6 +76,11 @@ class JexCommonClientPlatformContext : public JexClientContext, public JexCommon
   JexClientTaskProcessor* getPlatformTaskProcessor() const { return m_platformTaskProcessor; }
   // Task 200 on the platform processor, 2 s from now.
   JexResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished) override;
+  // On the handset an account's record alone decides: one that is active
+  // is kept at start even before any service of it is.
+  bool needRemoveAccountOnStartup(JexClientAccount* account, bool force) override {
+    return JexClientContext::needRemoveAccountOnStartup(account, true);
+  }
   // Drops the cached attachments of every account's mail; the first
   // failure stops it.
   JexResult clearAttachmentCache(bool all) override;

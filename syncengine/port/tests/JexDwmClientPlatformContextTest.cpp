@@ -17,6 +17,11 @@
 
 #include "JexAbstractFile.h"
 #include "JexClientConfig.h"
+#include "JexTransportProfile.h"
+#include "JexEndpointInfo.h"
+#include "JexClientTransportSettings.h"
+#include "JexClientTransportManager.h"
+#include "JexClientAccount.h"
 #include "JexClientConnectionManager.h"
 #include "JexClientSettings.h"
 #include "JexClientTaskProcessor.h"
@@ -32,6 +37,7 @@
 #include "JexLogger.h"
 #include "JexNumbers.h"
 #include "JexObjectList.h"
+#include "JexSecurityUtils.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Messaging/SmsManager.h"
 #include "qeltest/QelTest.h"
@@ -262,6 +268,31 @@ TEST_F(JexDwmClientPlatformContextTest, TheLogLevelIsStoredOnceAndAppliedAtEvery
   });
   root->setLevel(JEX_LOG_ERROR);
   WithContext([&](JexDwmClientPlatformContext*) { EXPECT_EQ(root->getLevel(), JEX_LOG_DEBUG); });
+}
+
+TEST_F(JexDwmClientPlatformContextTest, AnActiveAccountWithoutServicesOutlivesARestart) {
+  // The deployment's master key, from which the relay record's store key
+  // comes.
+  JexSecurityUtils::setMasterKeySetting("00112233445566778899aabbccddeeff");
+  uint8_t id = 0;
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexBlob key(16);
+    for (uint32_t i = 0; i < 16; ++i) key.getData()[i] = static_cast<uint8_t>(i + 1);
+    JexEndpointInfo info(JexTransportProfile::createRelayProfile(JexString(u"2")), JexTransportProfile::getAllCodecs(),
+                         key, JexBlob(), JexBlob());
+    const JexTransportAddress relay(0xC00001, 0x40000001, 0);
+    context->getTransportManager()->getTransportSettings()->setRelayInfo(&relay, &info);
+    JexClientAccount* account = context->createAccount(JexString(u"corp"), 1, JexString(u"ann"), JexString(), 0);
+    ASSERT_NE(account, nullptr);
+    account->setAccountStatus(JEX_ACCOUNT_STATUS_ACTIVE, 0);
+    id = account->getAccountId();
+  });
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexClientAccount* account = context->getAccountById(id, true);
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(account->getAccountStatus(), JEX_ACCOUNT_STATUS_ACTIVE);
+  });
+  JexSecurityUtils::setMasterKeySetting(nullptr);
 }
 
 TEST_F(JexDwmClientPlatformContextTest, TheLocalAccountHasItsDeviceServicesActive) {
