@@ -13,6 +13,7 @@ template <class Handler>
 class JexHandlerDeliveryObserver : public JexTransportDeliveryObserver {
  public:
   explicit JexHandlerDeliveryObserver(Handler* handler) : m_handler(handler) {}
+  bool freesItselfOnReport() const override { return true; }
   void sendSucceeded(const JexTransportAddress*, void*) override { delete this; }
   void sendTimedOut(const JexTransportAddress* address, void* token) override {
     m_handler->doCallBack(token, address, JexError(105, JexString(u"send timed out")), kCallbackId);

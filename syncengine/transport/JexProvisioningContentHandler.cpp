@@ -44,6 +44,7 @@ class ProvisioningDeliveryObserver : public JexTransportDeliveryObserver {
  public:
   ProvisioningDeliveryObserver(JexProvisioningContentHandler* handler, uint16_t callbackId)
       : m_handler(handler), m_callbackId(callbackId) {}
+  bool freesItselfOnReport() const override { return true; }
   void sendSucceeded(const JexTransportAddress* address, void* token) override {
     if (m_callbackId == kCallbackOnSuccess) m_handler->doCallBack(token, address, JexError(), m_callbackId);
     delete this;

@@ -32,6 +32,11 @@ class JexTransportDeliveryObserver {
   virtual void sendSucceeded(const JexTransportAddress* peer, void* token) = 0;
   virtual void sendFailed(const JexTransportAddress* peer, void* token, uint8_t reason) = 0;
   virtual void sendTimedOut(const JexTransportAddress* peer, void* token) = 0;
+  // True for an observer made for one send that frees itself when it
+  // reports. A transport that drops such a send without reporting (the
+  // send fails at once, or the transport goes while the send is still
+  // unsettled) frees the observer; any other observer is its owner's.
+  virtual bool freesItselfOnReport() const { return false; }
 };
 
 class JexTransportTrafficObserver {

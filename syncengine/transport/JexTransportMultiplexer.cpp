@@ -49,6 +49,10 @@ void logPacket(bool sending, const JexTransportPacketHeader& header, uint16_t pa
 }
 }  // namespace
 
+void JexTransportMultiplexer::releaseUnreported(JexTransportDeliveryObserver* observer) {
+  if (observer && observer->freesItselfOnReport()) delete observer;
+}
+
 bool JexTransportDeliveryInfo::hasTimedOut(uint32_t deliveryTimeout, uint32_t requestTimeout) const {
   const uint32_t t = isRequest && acknowledged ? requestTimeout : deliveryTimeout;
   return t != 0 && now() - sentTime > t;
@@ -76,6 +80,10 @@ JexTransportMultiplexer::JexTransportMultiplexer(JexOutputStream* output, JexInp
 
 JexTransportMultiplexer::~JexTransportMultiplexer() {
   for (JexTransportPendingPacketInfo* p : m_pending) delete p;
+  // Unsettled sends are never reported now. Only observers made for one
+  // send are touched: an owned observer may already be gone.
+  for (auto& [id, delivery] : m_deliveries)
+    if (delivery.oneShot) delete delivery.observer;
 }
 
 // ---- registration ----
@@ -178,7 +186,14 @@ void JexTransportMultiplexer::storeDelivery(uint16_t packetId, const JexTranspor
     m_deliveries.erase(it);
     if (old.observer) old.observer->sendTimedOut(&old.destination, old.token);
   }
-  m_deliveries[packetId] = info;
+  JexTransportDeliveryInfo& stored = m_deliveries[packetId] = info;
+  stored.oneShot = info.observer && info.observer->freesItselfOnReport();
+}
+
+void JexTransportMultiplexer::dropDelivery(uint16_t packetId, JexTransportDeliveryObserver* observer) {
+  if (!observer) return;
+  m_deliveries.erase(packetId);
+  releaseUnreported(observer);
 }
 
 JexResult JexTransportMultiplexer::doSend(uint8_t instance, const JexTransportAddress* destination, uint16_t contentId,
@@ -211,6 +226,7 @@ JexResult JexTransportMultiplexer::doSend(uint8_t instance, const JexTransportAd
   release(looked);
   if (JexFailed(r)) {
     logError("Failed to serialize data 0x%08lx", static_cast<unsigned long>(r));
+    releaseUnreported(observer);
     return r;
   }
   logDebug("Payload size after codec processing: %d", static_cast<int>(body.getCount()));
@@ -222,7 +238,7 @@ JexResult JexTransportMultiplexer::doSend(uint8_t instance, const JexTransportAd
   r = writePacket(header, body.getBuffer(), body.getCount());
   if (JexFailed(r)) {
     logError("Failed to send data: 0x%08lx", static_cast<unsigned long>(r));
-    if (observer) m_deliveries.erase(packetId);
+    dropDelivery(packetId, observer);
     return r;
   }
   if (m_trafficObserver) m_trafficObserver->dataSent(&header, packetId, flags, contentId, commandId);
@@ -234,7 +250,10 @@ JexResult JexTransportMultiplexer::sendData(uint8_t instance, const JexTransport
                                             JexTransportDeliveryObserver* observer, void* token, bool ordered,
                                             bool withoutEncryption, uint8_t priority, bool trigger, bool urgentTrigger,
                                             JexEndpointInfo* endpoint) {
-  if (!destination) return JEX_E_INVALID_PARAMETER;
+  if (!destination) {
+    releaseUnreported(observer);
+    return JEX_E_INVALID_PARAMETER;
+  }
   uint16_t flags = 0;
   if (ordered) flags |= JEX_DATA_ORDERED;
   if (trigger) flags |= JEX_DATA_TRIGGER;
@@ -253,11 +272,11 @@ JexResult JexTransportMultiplexer::sendRequest(uint8_t instance, const JexTransp
     logError("must pass delivery observer to sendRequest");
     return JEX_E_INVALID_PARAMETER;
   }
-  if (!token) {
-    logError("must pass token to sendRequest");
+  if (!token || !destination) {
+    if (!token) logError("must pass token to sendRequest");
+    releaseUnreported(observer);
     return JEX_E_INVALID_PARAMETER;
   }
-  if (!destination) return JEX_E_INVALID_PARAMETER;
   const uint16_t flags = JEX_DATA_REQUEST | (trigger ? JEX_DATA_TRIGGER : 0);
   return doSend(instance, destination, contentId, commandId, m_settings->getNextPacketId(), object, observer, token,
                 withoutEncryption, priority, flags, endpoint);
@@ -331,7 +350,10 @@ JexResult JexTransportMultiplexer::sendNack(uint8_t instance, const JexTransport
 JexResult JexTransportMultiplexer::sendPing(uint8_t instance, JexTransportAddress* destination,
                                             JexTransportDeliveryObserver* observer, void* token, bool recordRoute,
                                             bool trigger, bool urgentTrigger, bool relayResponds) {
-  if (!destination) return JEX_E_INVALID_PARAMETER;
+  if (!destination) {
+    releaseUnreported(observer);
+    return JEX_E_INVALID_PARAMETER;
+  }
   uint16_t flags = 0;
   if (recordRoute) flags |= JEX_PING_RECORD_ROUTE;
   if (trigger) flags |= JEX_PING_TRIGGER;
@@ -342,7 +364,7 @@ JexResult JexTransportMultiplexer::sendPing(uint8_t instance, JexTransportAddres
   JexResult r = sendShortPacket(JEX_OPCODE_PING, instance, *destination, packetId, flags);
   if (JexFailed(r)) {
     logError("Failed to send ping: 0x%08lx", static_cast<unsigned long>(r));
-    if (observer) m_deliveries.erase(packetId);
+    dropDelivery(packetId, observer);
   }
   return r;
 }
@@ -350,7 +372,10 @@ JexResult JexTransportMultiplexer::sendPing(uint8_t instance, JexTransportAddres
 JexResult JexTransportMultiplexer::sendStatus(uint8_t instance, const JexTransportAddress* destination,
                                               JexTransportDeliveryObserver* observer, void* token, bool packetList,
                                               bool dataAvailable, bool paused) {
-  if (!destination) return JEX_E_INVALID_PARAMETER;
+  if (!destination) {
+    releaseUnreported(observer);
+    return JEX_E_INVALID_PARAMETER;
+  }
   return sendFullStatus(instance, *destination, observer, token, packetList, dataAvailable, paused, false,
                         m_settings->getNextPacketId());
 }
@@ -380,7 +405,7 @@ JexResult JexTransportMultiplexer::sendFullStatus(uint8_t instance, const JexTra
   JexResult r = writePacket(header, body.getBuffer(), body.getCount());
   if (JexFailed(r)) {
     logError("Failed to send status: 0x%08lx", static_cast<unsigned long>(r));
-    if (observer) m_deliveries.erase(packetId);
+    dropDelivery(packetId, observer);
   } else if (m_trafficObserver) {
     m_trafficObserver->dataSent(&header, packetId, flags, 0, 0);
   }

@@ -27,6 +27,8 @@ struct JexTransportDeliveryInfo {
   bool acknowledged;
   uint32_t sentTime;
   bool isStatus;
+  // The observer was made for this send alone (freed when it is dropped).
+  bool oneShot = false;
   // The request time-out for an acknowledged request, else the delivery one.
   bool hasTimedOut(uint32_t deliveryTimeout, uint32_t requestTimeout) const;
   // Halves the time left.
@@ -124,6 +126,10 @@ class JexTransportMultiplexer : public JexTransport {
                            bool paused, bool response, uint16_t packetId);
   JexResult writePacket(const JexTransportPacketHeader& header, const uint8_t* body, uint32_t count);
   void storeDelivery(uint16_t packetId, const JexTransportDeliveryInfo& info);
+  // A send that failed: its record goes, and an observer made for it alone.
+  void dropDelivery(uint16_t packetId, JexTransportDeliveryObserver* observer);
+  // Frees an observer made for one send that will never report.
+  static void releaseUnreported(JexTransportDeliveryObserver* observer);
   JexTransportAddress localAddress(uint8_t instance);
 
   JexResult processPacket(JexInputStream* body);

@@ -407,6 +407,7 @@ JexResult JexTransportMultiplexer::processPayload(uint16_t packetId, uint16_t fl
       logError("Received response (packet id %d) whose content id (%d) does not match the content id of the "
                "original request (%d) - ignoring packet",
                packetId, contentId, record.contentId);
+      if (record.oneShot) releaseUnreported(record.observer);
       return JEX_S_OK;
     }
     if (record.observer) record.observer->sendSucceeded(&h.m_source, record.token);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 
 #include "JexEndpointInfo.h"
 #include "JexMemoryStreams.h"
@@ -575,5 +576,79 @@ TEST(JexTransportMultiplexer, TruncatedAndDuplicatedAnswersFromTheEmulator) {
     EXPECT_EQ(outcomes, (std::vector<std::string>{"ok 1", "ok 2"}));
     EXPECT_EQ(link.handler.received.size(), 1u);
     EXPECT_FALSE(link.mux->hasPendingData());
+  }
+}
+
+namespace {
+// An observer made for one send, as the handlers make them: it frees
+// itself when it reports and counts its end.
+class OneShotObserver : public JexTransportDeliveryObserver {
+ public:
+  explicit OneShotObserver(int* ended) : m_ended(ended) {}
+  ~OneShotObserver() override { ++*m_ended; }
+  bool freesItselfOnReport() const override { return true; }
+  void sendSucceeded(const JexTransportAddress*, void*) override { delete this; }
+  void sendFailed(const JexTransportAddress*, void*, uint8_t) override { delete this; }
+  void sendTimedOut(const JexTransportAddress*, void*) override { delete this; }
+
+ private:
+  int* m_ended;
+};
+}  // namespace
+
+TEST(JexTransportMultiplexer, ObserversMadeForOneSendGoWhenTheSendIsDroppedUnreported) {
+  void* const token = reinterpret_cast<void*>(1);
+  {
+    // The multiplexer goes with a request unanswered, one acknowledged and
+    // waiting for its response (its observer has reported) and an owned
+    // observer's send: only the unreported one-shot observer is freed.
+    Link link;
+    int ended = 0;
+    auto mux = std::make_unique<JexTransportMultiplexer>(&link.output, &link.input, &link.settings);
+    ASSERT_EQ(mux->sendRequest(0, &kRelay, 2, 33, nullptr, new OneShotObserver(&ended), token, false, 1, false,
+                               nullptr),
+              JEX_S_OK);
+    ASSERT_EQ(mux->sendRequest(0, &kRelay, 2, 1, nullptr, new OneShotObserver(&ended), token, false, 1, false,
+                               nullptr),
+              JEX_S_OK);
+    ASSERT_EQ(mux->sendData(0, &kRelay, 5, 1, nullptr, &link.observer, token, false, false, 1, false, false, nullptr),
+              JEX_S_OK);
+    link.input.append(link.encode({fromRelay("\"op\":\"ack\",\"ids\":[102]")})[0]);
+    EXPECT_EQ(mux->processInput(false), JEX_S_OK);
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(mux->hasPendingData());
+    mux.reset();
+    EXPECT_EQ(ended, 2);
+    EXPECT_TRUE(link.observer.outcomes.empty());
+  }
+  {
+    // Sends refused at once report nothing: their one-shot observers go
+    // at once, an owned one is left alone.
+    Link link;
+    int ended = 0;
+    EXPECT_EQ(link.mux.sendRequest(0, nullptr, 2, 33, nullptr, new OneShotObserver(&ended), token, false, 1, false,
+                                   nullptr),
+              JEX_E_INVALID_PARAMETER);
+    EXPECT_EQ(link.mux.sendRequest(0, &kRelay, 2, 33, nullptr, new OneShotObserver(&ended), nullptr, false, 1, false,
+                                   nullptr),
+              JEX_E_INVALID_PARAMETER);
+    EXPECT_EQ(link.mux.sendData(0, nullptr, 5, 1, nullptr, new OneShotObserver(&ended), token, false, false, 1, false,
+                                false, nullptr),
+              JEX_E_INVALID_PARAMETER);
+    link.mux.setStreams(nullptr, nullptr);
+    EXPECT_EQ(link.mux.sendRequest(0, &kRelay, 2, 33, nullptr, new OneShotObserver(&ended), token, false, 1, false,
+                                   nullptr),
+              JEX_E_INVALID_STATE);
+    JexTransportAddress relay = kRelay;
+    EXPECT_EQ(link.mux.sendPing(0, &relay, new OneShotObserver(&ended), token, false, false, false, false),
+              JEX_E_INVALID_STATE);
+    EXPECT_EQ(link.mux.sendStatus(0, &kRelay, new OneShotObserver(&ended), token, false, false, false),
+              JEX_E_INVALID_STATE);
+    EXPECT_EQ(link.mux.sendData(0, &kRelay, 5, 1, nullptr, &link.observer, token, false, false, 1, false, false,
+                                nullptr),
+              JEX_E_INVALID_STATE);
+    EXPECT_EQ(ended, 6);
+    EXPECT_FALSE(link.mux.hasPendingData());
+    EXPECT_TRUE(link.observer.outcomes.empty());
   }
 }
