@@ -160,6 +160,9 @@ class JexClientContext : public JexClientTaskProcessor {
   // No account needs the relay: none, or only a ping account without
   // registrations.
   bool isNeedTerminateConnection() const;
+  // Sends the relay the removals of ping registrations still marked as
+  // being removed (the removal waited for a link).
+  void unregisterAllPendingSnsAccounts();
   // Takes ownership; the account services register accounts here.
   void addAccount(JexClientAccount* account);
   // A new account with its configuration record; null when the list is

@@ -6,10 +6,12 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientObserver.h"
+#include "JexClientPingService.h"
 #include "JexClientProvisioningHandler.h"
 #include "JexClientService.h"
 #include "JexClientTransportManager.h"
 #include "JexClientTransportSettings.h"
+#include "JexDeviceAccountAPI.h"
 #include "JexEndpointInfo.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
@@ -70,6 +72,21 @@ bool JexClientContext::isNeedTerminateConnection() const {
   // The ping account alone: the link is needed while it holds registrations.
   JexObjectList registrations = m_config ? m_config->getPingRegisterInfoList() : JexObjectList(JexObject());
   return registrations.isNull() || registrations.getSize() == 0;
+}
+
+void JexClientContext::unregisterAllPendingSnsAccounts() {
+  JexClientAccount* account = getAccountById(JEX_ACCOUNT_ID_PING, false);
+  JexClientService* service = account ? account->getActiveServiceById(JEX_SERVICE_ID_PING) : nullptr;
+  auto* ping = dynamic_cast<JexClientPingService*>(service);
+  if (!ping) return;
+  const JexPingRegisterList list = ping->getPingRegisterList();
+  for (uint32_t i = 0; !list.isNull() && i < list.getSize(); ++i) {
+    const JexPingRegisterInfo entry(list.getAt(i));
+    if (entry.getStatus() != JEX_PING_STATUS_REMOVING) continue;
+    JexPingUnregister(service, entry.getServiceDescription(), entry.getServiceKey(),
+                      entry.getString(JEX_PING_INFO_UNREGISTER_THIRD, JexString(u"")),
+                      entry.getString(JEX_PING_INFO_UNREGISTER_FOURTH, JexString(u"")));
+  }
 }
 
 JexClientAccount* JexClientContext::createAccount(const JexString& enterprise, uint16_t scope,

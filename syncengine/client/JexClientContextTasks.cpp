@@ -476,6 +476,8 @@ void JexClientContext::completeTask(JexClientTask* task) {
 
 void JexClientContext::onConnectTaskSucceeded(JexClientTask*) {
   m_hasConnectedOnce = true;
+  // A pause or a restricted connection profile keeps the link closed
+  // unless the user asked for this exchange.
   if ((isPaused() || isConnectionRestricted()) && !isManualSendReceive()) {
     if (m_connectionManager) m_connectionManager->terminateConnection(kReasonPaused);
     return;
@@ -483,9 +485,16 @@ void JexClientContext::onConnectTaskSucceeded(JexClientTask*) {
   JexClientTask* check = getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JEX_TASK_STATE_ANY);
   if (!check || check->isDone() || check->getTaskState() == JEX_TASK_STATE_CANCEL_REQUESTED)
     addLocalAsyncTask(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JexObject(), 0, true);
+  // The connectors wait for a pending phone-number validation; otherwise
+  // the endpoints learn that the link is back.
+  if (!isConnectionToConnectorsAllowed()) sendMSISDNValidation(0);
+  else pingAllEndpoints();
+  exchangeUpdatedBrandAndProfileSettings();
   // Accounts marked for removal waited for the link.
   JexClientTask* removal = getTaskByType(JEX_TASK_ACCOUNT_REMOVE_ALL, JEX_TASK_STATE_ANY);
   if (!removal || removal->isDone()) addLocalAsyncTask(JEX_TASK_ACCOUNT_REMOVE_ALL, JexObject(), 0, true);
+  unregisterAllPendingSnsAccounts();
+  startUpgradeCheckTimer();
   if (m_connectionManager) m_connectionManager->setTriggerReceived(false);
   if (JexClientTask* trigger = getTaskByType(JEX_TASK_DELAYED_TRIGGER_SYNC, JEX_TASK_STATE_ANY))
     if (!trigger->isDone()) cancelTask(trigger->getTaskId());

@@ -26,8 +26,6 @@ constexpr int32_t kConnectorEnterprise = 38;
 constexpr int32_t kConnectorNoc = 16;
 constexpr int32_t kConnectorHost = 17;
 constexpr int32_t kConnectorServer = 34;
-constexpr int32_t kInfoUnregisterFourth = 4;
-constexpr int32_t kInfoUnregisterThird = 5;
 
 JexLogger* pingLog() { return JexLogger::getLogger("IPC.Ping"); }
 
@@ -258,8 +256,8 @@ JexError JexDeviceIPCPingAdapter::handleUnregister(const JexString& description,
     return JexError::ok();
   }
   info.putInt(JEX_PING_INFO_STATUS, JEX_PING_STATUS_REMOVING);
-  info.put(kInfoUnregisterFourth, s4);
-  info.put(kInfoUnregisterThird, s3);
+  info.put(JEX_PING_INFO_UNREGISTER_FOURTH, s4);
+  info.put(JEX_PING_INFO_UNREGISTER_THIRD, s3);
   ping->setPingRegisterList(list);
   enableConnectivityForManualRequest();
   JexPingUnregister(ping, description, key, s3, s4);

@@ -12,6 +12,9 @@ constexpr int32_t JEX_PING_INFO_STATUS = 1;
 constexpr int32_t JEX_PING_INFO_DESCRIPTION = 2;
 constexpr int32_t JEX_PING_INFO_KEY = 3;
 constexpr int32_t JEX_PING_STATUS_REMOVING = 2;
+// A registration being removed keeps its removal's third and fourth values.
+constexpr int32_t JEX_PING_INFO_UNREGISTER_FOURTH = 4;
+constexpr int32_t JEX_PING_INFO_UNREGISTER_THIRD = 5;
 
 class JexPingRegisterInfo : public JexIntArrayMap {
  public:

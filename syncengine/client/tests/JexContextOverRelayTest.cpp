@@ -5,7 +5,8 @@
 // connectors, connector look-up, URL validation, a new ISP server, a
 // marketing mail), the device profile update, the brand settings fetch and
 // the directory ping, also one the relay leaves unanswered, which makes the
-// link again.
+// link again; the steps after each connect (brand exchange, phone-number
+// validation or endpoint pings, pending ping removals, upgrade checks).
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +16,10 @@
 
 #include "JexAbstractFile.h"
 #include "JexClientConfig.h"
+#include "JexClientObserverManager.h"
+#include "JexClientPingService.h"
 #include "JexRelayProvisioningFixture.h"
+#include "JexTestSupport.h"
 
 namespace {
 
@@ -62,6 +66,24 @@ class ContextOverRelayTest : public RelayProvisioningTest {
     RelayProvisioningTest::TearDown();
   }
   std::unique_ptr<qeltest::ManualClock> clock;
+};
+
+// Sends the phone-number validations by SMS into a list.
+class SmsContext : public SocketContext {
+ public:
+  JexResult sendSMSPlat(const JexString& recipient, const JexString& text) override {
+    sms.push_back(narrow(recipient) + " " + narrow(text));
+    return JEX_S_OK;
+  }
+  std::vector<std::string> sms;
+};
+
+// The types of the finished tasks the observers hear of.
+class CompletionRecorder : public JexClientObserver {
+ public:
+  void handleTaskCompletion(JexClientTask* task) override { types.push_back(task->getTaskType()); }
+  int count(uint32_t type) const { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
+  std::vector<uint32_t> types;
 };
 
 }  // namespace
@@ -171,6 +193,11 @@ TEST_F(ContextOverRelayTest, TheBrandFetchPutsTheRelaysSettingsInForceAndSendsTh
               SocketContext context;
               connect(context, relay->IntField("port"));
               JexClientConfig* config = context.getConfig();
+              // The connect's own fetch ends first.
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                const JexObject required = config->getValue(JEX_CFG_BRAND_UPDATE_REQUIRED);
+                return required.getType() == JEX_TYPE_BOOLEAN && !JexBoolean(required).getValue();
+              }));
               const JexObject stored = config->getValue(JEX_CFG_DEVICE_PROFILE);
               JexIntArrayMap profile = stored.getType() == JEX_TYPE_INT_MAP ? JexIntArrayMap(stored.clone())
                                                                            : JexIntArrayMap(2);
@@ -273,4 +300,100 @@ TEST_F(ContextOverRelayTest, AnUpgradeCheckWithEachAnswerOffersOnlyANewerVersion
               }),
               E_SUCCESS);
   }
+}
+
+TEST_F(ContextOverRelayTest, EachConnectExchangesTheBrandOnceThenValidatesOrPingsAndSendsThePendingRemovals) {
+  auto relay = relayForConnections(3);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SmsContext context;
+              CompletionRecorder completed;
+              context.getObserverManager()->addObserver(&completed);
+              auto countEvents = [&](const std::string& prefix) {
+                const std::vector<std::string> lines = events();
+                return std::count_if(lines.begin(), lines.end(),
+                                     [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+              };
+              JexClientConfig* config = context.getConfig();
+              auto brandCurrent = [&] {
+                const JexObject required = config->getValue(JEX_CFG_BRAND_UPDATE_REQUIRED);
+                return required.getType() == JEX_TYPE_BOOLEAN && !JexBoolean(required).getValue();
+              };
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              // The link ends with a pause and comes back with the resume.
+              auto reconnect = [&] {
+                context.setPaused(true, 5, -1);
+                ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context); }));
+                connection->enableConnectivity(false, true);
+                ASSERT_TRUE(pumpUntil(context, [&] { return connected(context); }));
+              };
+
+              // A fresh engine has never fetched the brand settings: the
+              // connect fetches them once and puts them in force; the
+              // upgrade checks start; the connectors are open, so nothing
+              // is validated.
+              connect(context, relay->IntField("port"));
+              ASSERT_TRUE(pumpUntil(context, [&] { return brandCurrent() && countEvents("upgrade-check ") == 1; }))
+                  << testing::PrintToString(events());
+              EXPECT_EQ(countEvents("directory 33 "), 1);
+              EXPECT_EQ(connection->getKeepaliveMaximum(), 600000u);
+              EXPECT_EQ(context.tasksOfType(36), 1);
+              EXPECT_EQ(context.tasksOfType(JEX_TASK_CHECK_FOR_UPGRADES_TIMER), 1);
+              EXPECT_TRUE(context.sms.empty());
+              EXPECT_EQ(completed.count(JEX_TASK_SEND_MSISDN_VALIDATION), 0);
+
+              // Before the next link: a ping registration whose removal
+              // waits for the link, and a validation that blocks the
+              // connectors.
+              JexClientAccount* pinging =
+                  context.createAccount(JexString(u""), JEX_ACCOUNT_SCOPE_PING, JexString(u""), JexString(u""), -1);
+              ASSERT_TRUE(pinging && pinging->getAccountId() == JEX_ACCOUNT_ID_PING);
+              const JexTransportAddress pingServer(15, 0x999, JEX_ACCOUNT_ID_PING);
+              pinging->setEndpointAddress(&pingServer);
+              pinging->execActivateService(JEX_SERVICE_ID_PING);
+              auto* ping = dynamic_cast<JexClientPingService*>(pinging->getActiveServiceById(JEX_SERVICE_ID_PING));
+              ASSERT_NE(ping, nullptr);
+              JexPingRegisterList list;
+              list.addService(JexString(u"News"), JexString(u"k1"));
+              list.addService(JexString(u"Weather"), JexString(u"k2"));
+              JexIntArrayMap removing(list.getAt(0));
+              removing.putInt(JEX_PING_INFO_STATUS, JEX_PING_STATUS_REMOVING);
+              removing.put(JEX_PING_INFO_UNREGISTER_THIRD, JexString(u"third"));
+              removing.put(JEX_PING_INFO_UNREGISTER_FOURTH, JexString(u"fourth"));
+              ASSERT_TRUE(ping->setPingRegisterList(list));
+              context.setMSISDNValidationParameters(true, false, 1, 0, 0, JexString(u"+15550100"), JexString(u""),
+                                                    JexString(u"VAL"));
+              ASSERT_FALSE(context.isConnectionToConnectorsAllowed());
+              reconnect();
+              // The validation goes out by SMS, the removal reaches the
+              // relay; the brand settings are current, so no second fetch.
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                return context.sms.size() == 1 && sawEvent("ping-unregister News k1") &&
+                       ping->getPingRegisterListSize() == 1;
+              }));
+              EXPECT_EQ(context.sms[0].rfind("+15550100 VAL ", 0), 0u) << context.sms[0];
+              EXPECT_EQ(countEvents("directory 33 "), 1);
+              EXPECT_EQ(countEvents("ping-unregister "), 1);
+              EXPECT_EQ(context.tasksOfType(JEX_TASK_CHECK_FOR_UPGRADES_TIMER), 1);
+
+              // Validated: the next connect pings the account endpoints
+              // instead and validates nothing.
+              context.notifyMSISDNValidationNotNeeded();
+              JexClientAccount* account = context.getAccountById(kAccount, false);
+              ASSERT_NE(account, nullptr);
+              JexBlob key(16);
+              const JexEndpointInfo endpoint(JexTransportProfile::createRelayProfile(JexString(u"1")),
+                                             JexTransportProfile::getAllCodecs(), key, JexBlob(), JexBlob());
+              account->setEndpointInfo(&endpoint);
+              account->setEndpointAddress(&peer);
+              const size_t validations = context.sms.size();
+              reconnect();
+              ASSERT_TRUE(pumpUntil(context, [&] { return completed.count(JEX_TASK_PING_CONNECTOR) >= 1; }));
+              EXPECT_EQ(context.sms.size(), validations);
+              EXPECT_EQ(countEvents("directory 33 "), 1);
+              context.getObserverManager()->removeObserver(&completed);
+              connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              connection->terminateConnection(JEX_CONN_REASON_USER);
+              pumpUntil(context, [&] { return disconnected(context); });
+            }),
+            E_SUCCESS);
 }

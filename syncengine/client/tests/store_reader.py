@@ -10,11 +10,13 @@ Object: a type byte, then the value, numbers big-endian:
   6 string: encoding byte (1: UTF-8), byte count (4), bytes;
   7 date and time: milliseconds (8); 8 blob: byte count (4), bytes;
   9 list: count (4), objects; 10 map: count (4), key object and value
-  object each; 11 integer-keyed map: count (4), key (4) and object each.
+  object each; 11 integer-keyed map: count (4), key (4) and object each;
+  12 error: code (4), result (4), description object, nested error object.
 
 JSON: maps become objects whose keys are written "<type>:<value>" (for
 example "i:12", "s:accounts"), blobs {"blob": hex}, shorts {"short": n},
-longs {"long": n}, dates {"date": ms}.
+longs {"long": n}, dates {"date": ms}, errors {"error": [code, result,
+description, nested]}.
 
 Usage: store_reader.py FILE  (exit 1 with a message on a damaged file)
 """
@@ -104,6 +106,12 @@ def decode(data, at, depth=0):
                 key = key_text(raw)
             entries[key], at = decode(data, at, depth + 1)
         return entries, at
+    if kind == 12:
+        need(data, at, 8)
+        code, result = struct.unpack_from(">iI", data, at)
+        description, at = decode(data, at + 8, depth + 1)
+        nested, at = decode(data, at, depth + 1)
+        return {"error": [code, result, description, nested]}, at
     raise Damaged("unknown type %d at %d" % (kind, at - 1))
 
 

@@ -67,6 +67,7 @@ TEST_F(ConnectionInactivityTest, SocketTimeoutCheckSendsKeepalivesAndDropsIdleLi
                 connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(peer->IntField("port")));
                 connectUpToSocket(context);
                 finishConnectTask(context);
+                ASSERT_TRUE(settleAfterConnect(context));
                 ASSERT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
                 ASSERT_EQ(settings->getCurrentConnectionMode(), row.mode);
                 // The first check was planned when the link came up.
@@ -109,6 +110,10 @@ TEST_F(ConnectionInactivityTest, AnUnansweredKeepaliveDropsTheLinkAndTheSchedule
               connection->setTickSource(drivenTicks);
               settings->setShouldSendKeepAlive(true);
               settings->setModeOverride(JEX_CONNECTION_MODE_ALWAYS_ON);
+              // Brand settings current and no profile pending: the connect
+              // starts no fetch that the silent relay would hold up.
+              context.getConfig()->setValue(JEX_CFG_BRAND_UPDATE_REQUIRED, JexBoolean(false));
+              context.getConfig()->setValue(JEX_CFG_PENDING_PROFILE_UPDATE, JexBoolean(false));
               connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(peer->IntField("port")));
               connectUpToSocket(context);
               finishConnectTask(context);

@@ -228,9 +228,8 @@ TEST_F(ConnectionManagerTest, ConnectTaskUpAndDisconnectTaskDown) {
   EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
   EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SCHEDULE);
   EXPECT_FALSE(account->isAccountConnectionUp());
-  // Only the timer of the next transition is left.
-  EXPECT_EQ(context.getTaskProcessor()->getTaskCount(), 1);
-  EXPECT_EQ(context.tasksOfType(JEX_TASK_CONN_MAN_TRANSITION_TIMER), 1);
+  // Of the link's tasks only the timer of the next transition is left.
+  clienttest::expectOnlyTheNextTransitionLeft(context);
   context.useNetManager(nullptr);
 }
 

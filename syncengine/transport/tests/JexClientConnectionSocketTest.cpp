@@ -42,6 +42,7 @@ TEST_F(ConnectionSocketTest, ConnectKeepAliveAndDisconnectThroughTheEmulator) {
                 EXPECT_EQ(std::u16string(written.getString(JEX_PROFILE_IP_ADDRESS, JexString()).c_str()), u"127.0.0.1");
                 EXPECT_EQ(written.getInt(JEX_PROFILE_TRIGGER_PORT, 0), 4010);
                 finishConnectTask(context);
+                ASSERT_TRUE(settleAfterConnect(context));
                 ASSERT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
 
                 // A link keep-alive goes out through the synchronizer and its
@@ -61,9 +62,9 @@ TEST_F(ConnectionSocketTest, ConnectKeepAliveAndDisconnectThroughTheEmulator) {
                 EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SCHEDULE);
                 const std::vector<std::pair<int, int>> events = {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 9}, {1, 0}};
                 EXPECT_EQ(context.observer->connectionEvents, events);
-                // Only the timer of the next transition is left.
-                EXPECT_EQ(context.getTaskProcessor()->getTaskCount(), 1);
-                EXPECT_EQ(context.tasksOfType(JEX_TASK_CONN_MAN_TRANSITION_TIMER), 1);
+                // Of the link's tasks only the timer of the next transition
+                // is left; the upgrade checks wait for their next time.
+                expectOnlyTheNextTransitionLeft(context);
               }),
               E_SUCCESS);
     // The emulator serves one connection; the second round gets its own.

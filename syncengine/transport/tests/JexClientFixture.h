@@ -137,6 +137,17 @@ class TestContext : public JexClientContext {
   std::u16string m_serial;
 };
 
+// Of a link's tasks only the timer of the next transition is left once it
+// is down; the timer of the upgrade checks that the connect started runs
+// on until its next time.
+inline void expectOnlyTheNextTransitionLeft(TestContext& context) {
+  EXPECT_EQ(context.tasksOfType(JEX_TASK_CONN_MAN_TRANSITION_TIMER), 1);
+  for (uint32_t type : {JEX_TASK_CONNECT, JEX_TASK_DISCONNECT, JEX_TASK_NET_SOCKET_TIMEOUT_CHECK,
+                        JEX_TASK_KEEPALIVE_TIMEOUT_CHECK})
+    EXPECT_EQ(context.tasksOfType(type), 0) << type;
+  EXPECT_LE(context.tasksOfType(JEX_TASK_CHECK_FOR_UPGRADES_TIMER), 1);
+}
+
 // A host root with the data folder and a master key for this run.
 class ClientTest : public qeltest::HostRootTest {
  protected:

@@ -79,4 +79,10 @@ inline void finishConnectTask(SocketContext& context) {
   runDue(context);
 }
 
+// After a connect the engine asks the relay for its brand settings and for
+// upgrades: waits until the relay has answered what it answers.
+inline bool settleAfterConnect(SocketContext& context) {
+  return pumpUntil(context, [&] { return !context.mux()->hasPendingData(); });
+}
+
 }  // namespace relaylink

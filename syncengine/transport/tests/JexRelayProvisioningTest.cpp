@@ -151,7 +151,15 @@ TEST_F(RelayProvisioningTest, BillingChargesTheDevicesOwnNumberAndNeverAnInvente
               context.getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
               EXPECT_EQ(bill().state, JEX_TASK_STATE_DONE);
               EXPECT_TRUE(sawEvent("billing 3 +15550100 song"));
-              EXPECT_EQ(events().size(), 2u);  // the relay registration and the one purchase
+              // The relay registration and the one purchase, besides what
+              // the connect asked (brand settings, upgrades).
+              const std::vector<std::string> seen = events();
+              EXPECT_EQ(std::count_if(seen.begin(), seen.end(),
+                                      [](const std::string& e) {
+                                        return e.rfind("directory 33 ", 0) != 0 && e.rfind("upgrade-check ", 0) != 0;
+                                      }),
+                        2)
+                  << testing::PrintToString(seen);
             }),
             E_SUCCESS);
 }

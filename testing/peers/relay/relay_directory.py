@@ -13,6 +13,9 @@ Requests (integer-keyed records) and the answers given (command + 1):
   33 instance brand settings {5: brand} -> {0: names, 1: values}
 Every request is logged as the event "directory <command> <detail>", the
 detail being the name, address, host, URL or brand it carries.
+The brand settings request is the one a device makes after every connect:
+outside the provision mode the relay answers it too, with no settings for
+the brand (handle_brand), so that the device's timings stay as they are.
 A marketing mail to "mute-pings@relay.test" makes the relay leave the
 device's pings unanswered from then on (a relay that stopped answering);
 each ping left so is logged as "ping-unanswered".
@@ -21,6 +24,7 @@ each ping left so is logged as "ping-unanswered".
 import relay_objects as ro
 
 DIRECTORY = 2
+DIRECTORY_HOST = 1
 RESPONSE = 0x020
 ISP_HOST = 0x101005
 ACCOUNT_SCOPE = 0x10280B
@@ -52,6 +56,18 @@ def _answer(command, record):
     if command == 33:
         return {0: list(BRAND), 1: list(BRAND.values())}, record.get(5, "-")
     return None, None
+
+
+def handle_brand(p, events):
+    """Answers to an instance brand settings request with no settings; None
+    when p is not one."""
+    if p.get("op") != "data" or p.get("content") != DIRECTORY or p.get("command") != 33 or \
+            p.get("dst", [0, 0])[1] != DIRECTORY_HOST:
+        return None
+    record, _ = ro.decode(bytes.fromhex(p.get("object", "")))
+    events.append("directory 33 %s" % record.get(5, "-"))
+    return [{"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
+             "codecs": p["codecs"], "content": DIRECTORY, "command": 34, "object": ro.encode({0: [], 1: []}).hex()}]
 
 
 def handle(p, events):

@@ -32,6 +32,10 @@ Modes:
                 server
 With transfers (a file for relay_transfer.py), data-transfer requests
 (content 254) are answered in every mode by the relay's transfer role.
+In the normal, sync, im and drop modes the relay answers what a device asks
+after each connect: the brand settings request with no settings
+(relay_directory.py) and the upgrade check with no update
+(relay_upgrade.py), logged with the mode's events.
 In the normal, im and provision modes the relay's resource server
 (relay_resource.py) answers resource questions (content 6); outside the
 provision mode its events are printed as lines.
@@ -51,6 +55,17 @@ import relay_codec as rc
 # The modes in which the relay's resource server (relay_resource.py, host 7,
 # content 6) answers resource questions.
 RESOURCE_MODES = ("normal", "im", "provision")
+# The modes answering as a relay does in which the relay also answers what
+# a device asks after each connect: the brand settings (none) and the
+# upgrade check (no update). The provision mode answers both in full.
+AFTER_CONNECT_MODES = ("normal", "sync", "im", "drop")
+
+
+class _Unlogged:
+    """Events of a mode that keeps none."""
+
+    def append(self, line):
+        pass
 
 
 class _Printed:
@@ -248,6 +263,13 @@ def _serve_connection(conn, key, mode, quiet, sync, directory=None, drop=False, 
             if handled is None:
                 import relay_directory
                 handled = relay_directory.handle(p, directory.events)
+        if handled is None and mode in AFTER_CONNECT_MODES:
+            import relay_directory
+            import relay_upgrade
+            log = sync.events if sync is not None and sync.events is not None else _Unlogged()
+            handled = relay_directory.handle_brand(p, log)
+            if handled is None:
+                handled = relay_upgrade.handle_no_update(p, log)
         if handled is None and mode in RESOURCE_MODES:
             import relay_resource
             handled = relay_resource.handle(p, directory.events if directory else _Printed())

@@ -7,11 +7,14 @@ content 7), written from the upgrade check's description: a check (command
 to 9.0.1), 3 no update, 4 a refusal (error 500), 5 an "update" to the older
 version 2.0.0. Each check is logged as the event
 "upgrade-check <major>.<build high>.<build low> silent=<flag>".
+Outside the provision mode the relay answers every check with "no update"
+(handle_no_update), so that the check a device makes after each connect ends.
 """
 
 import relay_objects as ro
 
 UPGRADE = 7
+UPGRADE_HOST = 7
 RESPONSE = 0x020
 
 
@@ -34,3 +37,13 @@ def handle(p, events):
     answer = answers.get(binary.get(2, 0), {0: ok, 1: newer, 3: 1, 4: [ro.Long(77)], 5: 1000})
     return [{"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
              "codecs": p["codecs"], "content": UPGRADE, "command": 2, "object": ro.encode(answer).hex()}]
+
+
+def handle_no_update(p, events):
+    """The answer "no update" to an upgrade check; None when p is not one."""
+    if p.get("op") != "data" or p.get("content") != UPGRADE or p.get("command") != 1 or \
+            p.get("dst", [0, 0])[1] != UPGRADE_HOST:
+        return None
+    events.append("upgrade-check")
+    return [{"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
+             "codecs": p["codecs"], "content": UPGRADE, "command": 2, "object": ro.encode({0: ro.Error(0, 0, None)}).hex()}]
