@@ -93,9 +93,11 @@ TEST_F(MirelScreenShotFormsTest, TheStripShowsTheVideoFirstAndOpensTheGalleryOne
         EXPECT_EQ(page->ViewScreenshotsButton(), nullptr);
         EXPECT_EQ(page->GetItemCount(), 3);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] {
-            return Requested(server, "/img/p1-video.png") && Requested(server, "/img/p1_SHOT2_.png");
+            // The strip's pictures are queued together and reach the
+            // server in no fixed order.
+            return Requested(server, "/img/p1-video.png") && Requested(server, "/img/p1_SHOT1_.png") &&
+                   Requested(server, "/img/p1_SHOT2_.png");
         }));
-        EXPECT_TRUE(Requested(server, "/img/p1_SHOT1_.png"));
         EXPECT_FALSE(Requested(server, "/img/p1_SHOT3_.png"));
         std::unique_ptr<Qel::Ui::Controls::IconListViewItem> video(page->CreateItem(0));
         EXPECT_NE(video, nullptr);
