@@ -86,6 +86,10 @@ result DbAdapter::DBCreate() {
     if (!HasColumn("phoneNumberShowFlag")) {
         __pDatabase->ExecuteSql(String("ALTER TABLE buddy ADD phoneNumberShowFlag char(1)"), true);
     }
+    // A room's messages are read, counted and updated by its chat number:
+    // without this index each of those walks the messages of every room.
+    // Files without it gain it; one that cannot be made only costs speed.
+    __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS CHAT_MESSAGE_BY_CHAT ON CHAT_MESSAGE (chatNO)"), true);
     SetLastResult(E_SUCCESS);
     return E_SUCCESS;
 }

@@ -224,6 +224,9 @@ public:
     int GetMsgNO(long long msgID);
     bool IsMessageFailed(int chatMsgNO);
     int GetChatMessageCount(int chatNO);
+    // Every message of the chat still sending or in transfer becomes
+    // failed, in one statement.
+    bool FailUnfinishedMessages(int chatNO);
     result UnreadCountReset(int chatNO);
     int GetAllUnreadCount();
     bool UpdateTempMessage(int chatNO, const Qel::Base::String& text);

@@ -151,6 +151,13 @@ int DbManager::GetChatMessageCount(int chatNO) {
     return ExecuteSqlCount(String("SELECT count(*) FROM CHAT_MESSAGE WHERE chatNO = ? "), chatNO);
 }
 
+bool DbManager::FailUnfinishedMessages(int chatNO) {
+    Guard guard(__lock);
+    return Run(__pDbAdapter, "UPDATE CHAT_MESSAGE SET status = ? WHERE chatNO = ? AND status IN (?, ?) ",
+               DBMgrDefine::ToChar(4, DBMgrDefine::MESSAGE_STATUS), chatNO,
+               DBMgrDefine::ToChar(1, DBMgrDefine::MESSAGE_STATUS), DBMgrDefine::ToChar(5, DBMgrDefine::MESSAGE_STATUS));
+}
+
 result DbManager::UnreadCountReset(int chatNO) {
     Guard guard(__lock);
     if (!Run(__pDbAdapter, "UPDATE CHAT_SESSION SET unreadCount = 0 WHERE chatNO = ? ", chatNO)) return GetLastResult();

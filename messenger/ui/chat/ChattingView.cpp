@@ -24,6 +24,8 @@
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Integer.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/Canvas.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
 #include "Qel/Ui/Controls/Label.h"
@@ -48,6 +50,26 @@ void DeleteArgs(IList* args) {
     if (args == nullptr) return;
     args->RemoveAll(true);
     delete args;
+}
+
+// The picture stretched to the size, drawn once as a label stretches it on
+// every paint (the same pixels), so the form's background is not scaled
+// again at each redraw; null when it cannot be made.
+std::unique_ptr<Qel::Graphics::Bitmap> StretchedCopy(const Qel::Graphics::Bitmap& picture, int width, int height) {
+    Qel::Graphics::Canvas canvas;
+    Rectangle area(0, 0, width, height);
+    if (canvas.Construct(area) != E_SUCCESS || canvas.DrawBitmap(area, picture) != E_SUCCESS) return nullptr;
+    auto copy = std::make_unique<Qel::Graphics::Bitmap>();
+    if (copy->Construct(canvas, area) != E_SUCCESS) return nullptr;
+    return copy;
+}
+
+// Gives the label the picture at the label's own size.
+void SetFittedBackground(Label& label, const Qel::Graphics::Bitmap& picture, const Rectangle& bounds) {
+    std::unique_ptr<Qel::Graphics::Bitmap> fitted;
+    if (picture.GetWidth() != bounds.width || picture.GetHeight() != bounds.height)
+        fitted = StretchedCopy(picture, bounds.width, bounds.height);
+    label.SetBackgroundBitmap(fitted ? *fitted : picture);
 }
 
 }  // namespace
@@ -279,10 +301,10 @@ void ChattingView::SetBackGroundLabel(bool create, bool portrait) {
         __pBackground = new Label();
         __pBackground->Construct(bounds, String());
         __pBackground->SetName(String("BGLabel"));
-        if (picture) __pBackground->SetBackgroundBitmap(*picture);
+        if (picture) SetFittedBackground(*__pBackground, *picture, bounds);
         AddControl(*__pBackground);
     } else if (__pBackground) {
-        if (picture) __pBackground->SetBackgroundBitmap(*picture);
+        if (picture) SetFittedBackground(*__pBackground, *picture, bounds);
         __pBackground->SetBounds(bounds);
     }
 }
