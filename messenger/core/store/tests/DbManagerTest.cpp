@@ -71,6 +71,26 @@ TEST_F(DbManagerTest, OlderFileGainsTheTwoBuddyFlagColumnsAndKeepsItsRows) {
     ASSERT_EQ(db.Construct(), E_SUCCESS);
 }
 
+TEST_F(DbManagerTest, MessagesAreIndexedByChatAndUnfinishedOnesOfOneChatFail) {
+    // A file from before the index, with statuses 0-5 in chat 1 and a
+    // sending message in chat 2.
+    WriteFile("Home/.keep", "");
+    std::string rows = DbTableChatMessage::TABLE_CREATE_CHAT_MESSAGE.ToUtf8();
+    for (int i = 0; i < 7; ++i)
+        rows += " INSERT INTO CHAT_MESSAGE (chatNO, msgType, regDate, status) VALUES (" + std::to_string(i < 6 ? 1 : 2) +
+                ", 'T', '2026-03-01 09:00:00', '" + std::to_string(i < 6 ? i : 1) + "');";
+    ASSERT_EQ(Outside(rows), "");
+    DbManager db;
+    ASSERT_EQ(db.Construct(), E_SUCCESS);
+    EXPECT_EQ(Outside("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='CHAT_MESSAGE' AND sql IS NOT NULL;"),
+              "CHAT_MESSAGE_BY_CHAT");
+    EXPECT_NE(Outside("EXPLAIN QUERY PLAN SELECT count(*) FROM CHAT_MESSAGE WHERE chatNO = 1;").find("CHAT_MESSAGE_BY_CHAT"),
+              std::string::npos);
+    EXPECT_TRUE(db.FailUnfinishedMessages(1));
+    EXPECT_EQ(Outside("SELECT group_concat(status, '') FROM (SELECT status FROM CHAT_MESSAGE ORDER BY chatMsgNO);"),
+              "0423441");
+}
+
 TEST_F(DbManagerTest, FileOfAnotherKeyIsRefusedAndKept) {
     WriteFile("Home/.keep", "");
     ASSERT_EQ(Outside("CREATE TABLE BUDDY (buddyNO integer); INSERT INTO BUDDY VALUES (7);", "SomeOtherKey0002"), "");
