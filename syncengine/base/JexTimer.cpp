@@ -21,12 +21,17 @@ JexLogger* utilLogger() {
 }
 }  // namespace
 
-JexTimer::JexTimer() : m_armed(false), m_executing(false), m_diagnostics(false) {}
+JexTimer::JexTimer()
+    : m_armed(false), m_executing(false), m_entries(Entries::allocator_type(&m_nodes)), m_diagnostics(false) {}
 
 JexTimer::~JexTimer() {
   JexLock lock(&m_lock);
   m_armed = false;
   m_entries.clear();
+}
+
+void JexTimer::trimWhenEmpty() {
+  if (m_entries.empty()) m_nodes.trim();
 }
 
 int64_t JexTimer::nowMillis() { return JexDateTime::now(false).getValue(); }
@@ -88,12 +93,13 @@ void JexTimer::scheduleNext() {
     if (log) log->warning("JexTimer failed to start timer");
     return;
   }
-  if (log) log->trace("JexTimer next in %d millis", static_cast<int32_t>(delay));
+  if (log && log->isTraceEnabled()) log->trace("JexTimer next in %d millis", static_cast<int32_t>(delay));
   m_armed = true;
 }
 
 void JexTimer::onTimer() {
-  Entries::node_type node;
+  JexTimerListener* listener = nullptr;
+  void* cookie = nullptr;
   {
     JexLock lock(&m_lock);
     m_armed = false;
@@ -102,19 +108,21 @@ void JexTimer::onTimer() {
     // the timer is armed again for the rest of the wait.
     if (!m_entries.empty() && m_entries.begin()->first <= nowMillis()) {
       m_executing = true;
-      node = m_entries.extract(m_entries.begin());
+      // The entry is taken out before its listener runs, which may add,
+      // cancel or reschedule entries.
+      const JexTimerInfo& entry = m_entries.begin()->second;
+      listener = entry.getListener();
+      cookie = entry.getCookie();
+      if (listener && m_diagnostics) {
+        if (JexLogger* log = utilLogger()) log->trace("onTimer executing task %ws", entry.comment().c_str());
+      }
+      m_entries.erase(m_entries.begin());
     }
   }
-  if (!node.empty()) {
-    const JexTimerInfo& entry = node.mapped();
-    if (JexTimerListener* listener = entry.getListener()) {
-      JexLogger* log = utilLogger();
-      if (m_diagnostics && log) log->trace("onTimer executing task %ws", entry.comment().c_str());
-      listener->onTimer(entry.getCookie());
-    }
-  }
+  if (listener) listener->onTimer(cookie);
   JexLock lock(&m_lock);
   m_executing = false;
+  trimWhenEmpty();
   scheduleNext();
 }
 
@@ -125,6 +133,7 @@ JexResult JexTimer::remove(void* cookie) {
   if (it == m_entries.end()) return JEX_E_NOT_FOUND;
   const bool first = it == m_entries.begin();
   m_entries.erase(it);
+  trimWhenEmpty();
   if (first) scheduleNext();
   return JEX_S_OK;
 }

@@ -7,7 +7,8 @@
 // its entries, never their listeners. Runs on the engine's event-loop thread.
 // The entries sit in an ordered tree keyed by due time, entries due at the
 // same time in the order they were added: adding costs a descent of the
-// tree, taking out the first entry constant work.
+// tree, taking out the first entry constant work. The tree's nodes come
+// from the queue's own node pool, not one heap block each.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +17,7 @@
 #include "JexMutex.h"
 #include "JexString.h"
 #include "JexPooled.h"
+#include "JexTimerNodePool.h"
 
 class JexTimerListener {
  public:
@@ -90,16 +92,21 @@ class JexTimer {
     const char16_t* m_operation;
   };
 
-  using Entries = std::multimap<int64_t, JexTimerInfo>;
+  using Entries = std::multimap<int64_t, JexTimerInfo, std::less<int64_t>,
+                                JexTimerNodeAllocator<std::pair<const int64_t, JexTimerInfo>>>;
 
   // Inserts behind the entries due at the same time; arms for a new first.
   void insert(Entries::node_type&& node);
   // The earliest entry with the cookie, or end().
   Entries::iterator find(void* cookie);
   void scheduleNext();
+  // Gives the node pool's spare blocks back once the queue is empty.
+  void trimWhenEmpty();
 
   bool m_armed;
   bool m_executing;
+  // Declared before the tree, which gives its nodes back to it.
+  JexTimerNodePool m_nodes;
   Entries m_entries;
   JexMutex m_lock;
   bool m_diagnostics;

@@ -27,6 +27,31 @@ bool isTokenEnd(uint8_t b) { return kTokenEnds.table[b]; }
 // (a default JexString would make an empty text only to drop it again).
 JexString unsetText() { return JexString(static_cast<JexStringData*>(nullptr)); }
 
+// Names longer than this are not kept for sharing.
+constexpr uint32_t kKeptNameBytes = 48;
+
+// FNV-1a of a name that can be kept (ASCII, 1 to kKeptNameBytes bytes),
+// never 0; 0 for any other.
+uint32_t keptNameHash(const char* bytes, uint32_t length) {
+  if (length == 0 || length > kKeptNameBytes) return 0;
+  uint32_t hash = 2166136261u;
+  for (uint32_t i = 0; i < length; ++i) {
+    const uint8_t b = static_cast<uint8_t>(bytes[i]);
+    if (b >= 0x80) return 0;
+    hash = (hash ^ b) * 16777619u;
+  }
+  return hash | 1u;
+}
+
+// The text holds exactly these bytes, one unit each.
+bool unitsAreBytes(const JexString& text, const char* bytes, uint32_t length) {
+  if (text.getLength() != length) return false;
+  const char16_t* units = text.c_str();
+  for (uint32_t i = 0; i < length; ++i)
+    if (units[i] != static_cast<uint8_t>(bytes[i])) return false;
+  return true;
+}
+
 // The two texts up to their first 0 unit are equal; a missing text reads
 // as empty.
 bool sameText(const char16_t* a, const char16_t* b) {
@@ -258,11 +283,35 @@ bool JexXMLParser::readToken(JexString& name) {
     fail(u"Line %d, char %d: Expected element name, found '%c'", m_line, m_char, static_cast<int>(b));
     return false;
   }
+  const uint32_t hash = keptNameHash(bytes.c_str(), bytes.getLength());
+  if (hash && takeKnownName(bytes, hash, name)) return true;
   if (!decode(bytes, name)) {
     fail(u"Decoding string '%hs' at line %d, char %d failed", bytes.c_str(), line, column);
     return false;
   }
+  if (hash) keepName(bytes, hash, name);
   return true;
+}
+
+bool JexXMLParser::takeKnownName(const JexNarrowBuilder& bytes, uint32_t hash, JexString& name) const {
+  for (uint32_t i = hash & (kNameSlots - 1);; i = (i + 1) & (kNameSlots - 1)) {
+    const NameSlot& slot = m_names[i];
+    if (slot.hash == 0) return false;
+    if (slot.hash == hash && unitsAreBytes(slot.name, bytes.c_str(), bytes.getLength())) {
+      name = slot.name;
+      return true;
+    }
+  }
+}
+
+void JexXMLParser::keepName(const JexNarrowBuilder& bytes, uint32_t hash, const JexString& name) {
+  // Only a name that decoded to its own bytes is found again by them.
+  if (m_nameCount >= kNameSlots * 3 / 4 || !unitsAreBytes(name, bytes.c_str(), bytes.getLength())) return;
+  uint32_t i = hash & (kNameSlots - 1);
+  while (m_names[i].hash != 0) i = (i + 1) & (kNameSlots - 1);
+  m_names[i].hash = hash;
+  m_names[i].name = name;
+  ++m_nameCount;
 }
 
 bool JexXMLParser::expect(char wanted) {
@@ -400,6 +449,8 @@ bool JexXMLParser::readAttributeValue(JexString& value) {
 
 bool JexXMLParser::skipDeclaration(bool& found) {
   found = false;
+  // Most calls find a plain tag, told apart in the buffer.
+  if (m_position + 1 < m_end && !m_failed && (m_buffer[m_position] != '<' || m_buffer[m_position + 1] != '?')) return true;
   uint32_t line = m_line, column = m_char;
   uint8_t a, b;
   if (!nextByte(a, false)) return !failed();
@@ -425,6 +476,7 @@ bool JexXMLParser::skipDeclaration(bool& found) {
 
 bool JexXMLParser::skipComment(bool& found) {
   found = false;
+  if (m_position < m_end && !m_failed && m_buffer[m_position] != '!') return true;
   uint32_t line = m_line, column = m_char - 1;  // the less-than sign before
   uint8_t a, b, c;
   if (!nextByte(a, false)) return !failed();
@@ -455,6 +507,7 @@ bool JexXMLParser::skipComment(bool& found) {
 bool JexXMLParser::readCDATASegment(JexXMLElement* element, bool& found) {
   static const char kStart[] = "<![CDATA[";
   found = false;
+  if (m_position + 1 < m_end && !m_failed && (m_buffer[m_position] != '<' || m_buffer[m_position + 1] != '!')) return true;
   uint32_t consumed = 0;
   uint8_t b;
   while (consumed < 9) {

@@ -61,6 +61,9 @@ class JexXMLParser {
   bool peekByte(uint8_t& byte);
   bool skipWhitespaces(JexNarrowBuilder* collector);
   bool readToken(JexString& name);
+  // The kept string of a name read before, or false.
+  bool takeKnownName(const JexNarrowBuilder& bytes, uint32_t hash, JexString& name) const;
+  void keepName(const JexNarrowBuilder& bytes, uint32_t hash, const JexString& name);
   bool readAttributeValue(JexString& value);
   bool expect(char wanted);
   bool decode(const JexNarrowBuilder& bytes, JexString& text);
@@ -95,6 +98,19 @@ class JexXMLParser {
   JexNarrowBuilder m_bytes;
   JexNarrowBuilder m_collector;
   JexWideBuilder m_units;
+  // Names of elements and attributes repeat throughout a document: each
+  // short ASCII name is decoded once per parse and its string shared by
+  // every element and attribute that bears it (the tree's users read names
+  // and replace them, never change them in place). Open addressing by a
+  // hash of the bytes, at most three quarters full; names beyond that are
+  // decoded each time.
+  struct NameSlot {
+    uint32_t hash = 0;
+    JexString name{static_cast<JexStringData*>(nullptr)};
+  };
+  static constexpr uint32_t kNameSlots = 64;
+  NameSlot m_names[kNameSlots];
+  uint32_t m_nameCount = 0;
   // The encoding is UTF-8: texts are decoded straight into m_units.
   bool m_utf8 = false;
   bool m_characterReferences = false;

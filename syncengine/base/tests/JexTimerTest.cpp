@@ -198,6 +198,42 @@ TEST(JexTimerTest, EqualTimesKeepOrderAndCancellingTheFirstRearms) {
   EXPECT_EQ(timer.remove(a), JEX_E_NOT_FOUND);
 }
 
+// The tree's nodes come from the queue's pool in blocks: thousands of
+// entries (many blocks, ten at each due time) run in due order and, at equal
+// times, in the order they were added, while entries taken out from the
+// middle hand their nodes to later ones; once the queue has emptied (its
+// spare blocks given back) it fills and runs the same way again.
+TEST(JexTimerTest, ThousandsOfEntriesOverPooledNodesAndAfterEmptying) {
+  FakeTimer timer;
+  Recorder r;
+  constexpr int kEntries = 3000;
+  std::vector<std::string> names;
+  for (int i = 0; i < kEntries; ++i) names.push_back(std::to_string(i));
+  for (int round = 0; round < 2; ++round) {
+    r.runs.clear();
+    // Due times 0..299 in a scattered order, each taken by ten entries.
+    for (int i = 0; i < kEntries; ++i) timer.add(at(timer, (i * 7919) % 300), &r, names[i].data(), JexString(u"n"));
+    // Every seventh entry is cancelled, then as many new ones are added
+    // behind everything (into the freed nodes).
+    int cancelled = 0;
+    for (int i = 0; i < kEntries; i += 7, ++cancelled) ASSERT_EQ(timer.remove(names[i].data()), JEX_S_OK);
+    std::vector<std::string> late;
+    for (int i = 0; i < cancelled; ++i) late.push_back("late" + std::to_string(i));
+    for (auto& name : late) timer.add(at(timer, 1000), &r, name.data(), JexString(u"late"));
+    ASSERT_EQ(timer.getSize(), kEntries);
+    std::vector<std::string> expected;
+    for (int due = 0; due < 300; ++due)
+      for (int i = 0; i < kEntries; ++i)
+        if ((i * 7919) % 300 == due && i % 7 != 0) expected.push_back(names[i]);
+    expected.insert(expected.end(), late.begin(), late.end());
+    timer.now += 1000;
+    while (timer.getSize() > 0) timer.onTimer();
+    EXPECT_EQ(r.runs, expected) << "round " << round;
+    EXPECT_FALSE(timer.isArmed());
+    timer.now -= 1000;
+  }
+}
+
 }  // namespace
 
 // The timer keeps the "util" logger between calls; replacing the root
