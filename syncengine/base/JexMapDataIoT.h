@@ -79,7 +79,8 @@ class JexMapDataIoT {
       readKey(in, result, depth, &key);
       JexObject value;
       if (!JexFailed(*result)) value = JexObject::createFromStream(in, result, depth + 1);
-      if (!JexFailed(*result) && map->indexOfKey(key) < 0 && map->m_count == map->m_capacity &&
+      // A full map grows unless the key is already there (the scan only then).
+      if (!JexFailed(*result) && map->m_count == map->m_capacity && map->indexOfKey(key) < 0 &&
           !map->init(2 * map->m_count))
         *result = JEX_E_OUT_OF_MEMORY;
       if (JexFailed(*result)) {

@@ -66,13 +66,18 @@ JexStringData* decodeData(const uint8_t* bytes, uint32_t length, uint8_t encodin
   char16_t stack[kStackUnits];
   JexStringData* data = nullptr;
   if (encoding == JexStringEncoding::UTF8) {
-    int32_t bound = length > 0x7FFFFFFFu ? -1 : JexUTF8StringEncoding::getUTF16Length(reinterpret_cast<const char*>(bytes),
-                                                                                      static_cast<int32_t>(length));
-    if (bound < 0) {
-      *result = JEX_E_INVALID_DATA;
-      return nullptr;
+    // No byte gives more than one unit (a four-byte sequence gives two), so
+    // a short text fits the stack without counting its units first.
+    bool onStack = length < kStackUnits;
+    int32_t bound = static_cast<int32_t>(length) + 1;
+    if (!onStack) {
+      bound = length > 0x7FFFFFFFu ? -1 : JexUTF8StringEncoding::getUTF16Length(reinterpret_cast<const char*>(bytes),
+                                                                                static_cast<int32_t>(length));
+      if (bound < 0) {
+        *result = JEX_E_INVALID_DATA;
+        return nullptr;
+      }
     }
-    bool onStack = static_cast<uint32_t>(bound) <= kStackUnits;
     char16_t* target = stack;
     if (!onStack) {
       data = new (std::nothrow) JexStringData();
