@@ -140,6 +140,49 @@ TEST(JexXMLParserTest, TextsGoThroughTheGivenEncoding) {
   EXPECT_EQ(text(plain.root()->getContent()), u"\\u0042");
 }
 
+// Names that repeat are decoded once and shared: more distinct names than
+// are kept, names too long to keep, non-ASCII names and names an encoding
+// turns into other units all read right every time, closing tags match,
+// and giving one element a new name leaves the others with theirs.
+TEST(JexXMLParserTest, RepeatedNamesReadTheSameEveryTime) {
+  const std::string longName(60, 'n');
+  std::string xml = "<root>";
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 80; ++i) xml += "<e" + std::to_string(i) + " a" + std::to_string(i % 50) + "=\"v\"/>";
+    xml += "<" + longName + " " + longName + "=\"1\"></" + longName + ">";
+    xml += "<\xC3\xA9l \xC3\xA9=\"2\">t</\xC3\xA9l>";
+  }
+  xml += "</root>";
+  Parsed p(xml, false, false);
+  ASSERT_EQ(p.error(), "");
+  ASSERT_EQ(p.root()->getChildCount(), 3u * 82u);
+  for (uint32_t round = 0; round < 3; ++round) {
+    for (uint32_t i = 0; i < 80; ++i) {
+      const JexXMLElement* e = p.root()->getChild(round * 82 + i);
+      ASSERT_EQ(narrow(text(e->getName())), "e" + std::to_string(i));
+      ASSERT_EQ(narrow(text(e->getAttributeName(0))), "a" + std::to_string(i % 50));
+    }
+    const JexXMLElement* longOne = p.root()->getChild(round * 82 + 80);
+    EXPECT_EQ(narrow(text(longOne->getName())), longName);
+    EXPECT_EQ(longOne->getAttributeInt(std::u16string(longName.begin(), longName.end()).c_str()), 1);
+    const JexXMLElement* accented = p.root()->getChild(round * 82 + 81);
+    EXPECT_EQ(text(accented->getName()), u"\u00E9l");
+    EXPECT_EQ(accented->getAttributeInt(u"\u00E9"), 2);
+  }
+  p.root()->getChild(0)->setName(JexString(u"renamed"));
+  EXPECT_EQ(narrow(text(p.root()->getChild(82)->getName())), "e0");
+  // In ISO-8859-1 a backslash-u escape in a name gives another unit than
+  // its bytes; such a name is decoded each time and closes its own tag.
+  const std::string latin = "<r><n\\u0041 x=\"1\"/><n\\u0041 x=\"2\"></n\\u0041><nA/></r>";
+  std::unique_ptr<JexStringEncoding> latin1(JexStringEncoding::getStringEncoding(JexStringEncoding::ISO88591));
+  JexMemoryBufferInputStream in(reinterpret_cast<const uint8_t*>(latin.data()), static_cast<uint32_t>(latin.size()));
+  JexXMLParser parser(&in, latin1.get(), false, false, false);
+  ASSERT_EQ(std::u16string(parser.getErrorDescription()), u"");
+  ASSERT_EQ(parser.getRootElement()->getChildCount(), 3u);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(text(parser.getRootElement()->getChild(i)->getName()), u"nA");
+  EXPECT_EQ(parser.getRootElement()->getChild(1)->getAttributeInt(u"x"), 2);
+}
+
 // A source that hands out a few bytes per read and cannot tell how many
 // are left, as a socket would.
 class TrickleStream : public JexInputStream {
