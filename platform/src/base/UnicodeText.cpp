@@ -1,5 +1,7 @@
 #include "base/UnicodeText.h"
 
+#include <cstdint>
+#include <cstring>
 #include <cwctype>
 
 namespace Qel { namespace Base { namespace Text {
@@ -84,6 +86,24 @@ char16_t* PutCodePoint(char16_t* unit, char32_t cp) {
     return unit;
 }
 
+// Where the run of ASCII bytes starting at text[i] ends: eight bytes are
+// tested at once while none has its top bit set.
+std::size_t AsciiRunEnd(const unsigned char* text, std::size_t i, std::size_t length) {
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    while (length - i >= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, text + i, sizeof word);
+        if ((word & kTopBits) != 0) {
+            break;
+        }
+        i += sizeof word;
+    }
+    while (i < length && text[i] < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
 bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
 bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
 
@@ -122,9 +142,13 @@ void AppendUtf8(std::u16string& out, const char* utf8, std::size_t length) {
     char16_t* unit = begin + start;
     std::size_t i = 0;
     while (i < length) {
-        if (bytes[i] < 0x80) {
-            *unit++ = bytes[i++];
-            continue;
+        // A run of ASCII bytes is widened a byte to a unit in a plain loop.
+        std::size_t run = AsciiRunEnd(bytes, i, length);
+        for (; i < run; ++i) {
+            *unit++ = bytes[i];
+        }
+        if (i == length) {
+            break;
         }
         char32_t cp;
         i += DecodeOne(bytes, i, length, cp);

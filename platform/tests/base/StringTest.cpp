@@ -40,7 +40,16 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"lone continuation", "a\x80" "b", u"a\uFFFDb"},
         Utf8Case{"truncated at end", "a\xE2\x82", u"a\uFFFD"},
         Utf8Case{"truncated before ascii", "\xE2\x82" "x", u"\uFFFDx"},
-        Utf8Case{"invalid lead byte", "\xFF" "z", u"\uFFFDz"}));
+        Utf8Case{"invalid lead byte", "\xFF" "z", u"\uFFFDz"},
+        // ASCII runs are read eight bytes at a time: runs of seven, eight and
+        // nine bytes, sequences at the middle and the end of a word and
+        // one cut short at the end of a long run.
+        Utf8Case{"ascii runs of 7, 8, 9", "abcdefg\xC3\xA9" "12345678\xC3\xA9" "ABCDEFGHI",
+                 u"abcdefg\u00E9" "12345678\u00E9" "ABCDEFGHI"},
+        Utf8Case{"sequence at byte 4 of a word", "abcd\xE2\x82\xAC" "efghijkl", u"abcd\u20AC" "efghijkl"},
+        Utf8Case{"sequence at byte 8 of a word", "abcdefg\xF0\x9F\x98\x80", u"abcdefg\U0001F600"},
+        Utf8Case{"long run then truncated", "0123456789abcdef\xE2\x82", u"0123456789abcdef\uFFFD"},
+        Utf8Case{"byte 0x7F stays ascii", "\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F", u"\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F\x7F"}));
 
 TEST(StringUtf8, EncodesPairsAndReplacesLoneSurrogates) {
     EXPECT_EQ(String(u"\U0001F600").ToUtf8(), "\xF0\x9F\x98\x80");

@@ -57,10 +57,32 @@ std::string_view TrimmedText(const std::string& text) {
     return view;
 }
 
+// Whether text is the literal, its NUL included; the bytes are compared up
+// to the first difference, so a shorter text is not read past its end.
+template <std::size_t N>
+bool IsText(const char* text, const char (&literal)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (text[i] != literal[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void CMirelXmlParser::XmlStartElement(const char* name, char** attributes) {
     if (name == nullptr || attributes == nullptr) {
+        return;
+    }
+    if (IsText(name, "value")) {
+        // Nearly every tag of a reply is a value: its one attribute is
+        // compared in place, without the element and attribute tables.
+        for (char** pair = attributes; pair[0] != nullptr; pair += 2) {
+            if (IsText(pair[0], "name") && pair[1] != nullptr) {
+                valueName_ = decoder_->ValueNameId(pair[1]);
+            }
+        }
         return;
     }
     int element = CMirelXmlAttrPicker::GetXmlElementType(name);
@@ -115,7 +137,8 @@ void CMirelXmlParser::XmlEndElement(const char* name) {
     if (name == nullptr) {
         return;
     }
-    switch (CMirelXmlAttrPicker::GetXmlElementType(name)) {
+    int element = IsText(name, "value") ? EMirelXmlElement_value : CMirelXmlAttrPicker::GetXmlElementType(name);
+    switch (element) {
     case EMirelXmlElement_list:
         decoder_->IncrementListCount();
         break;

@@ -5,8 +5,11 @@
 using Reader = CMirelRespFieldReader;
 
 bool CMirelRespXmlProductElement::ReadList(const CMirelReplyList& values) {
-    CMirelRespXmlProductElementBase::ReadList(values);
+    // One walk for both levels: the base takes its rows, this level the rest.
     Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
+        if (ReadRow(row, text)) {
+            return;
+        }
         switch (row) {
         case 6: price_ = text; break;
         case 7: discountPrice_ = text; break;

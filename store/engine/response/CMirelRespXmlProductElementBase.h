@@ -37,6 +37,11 @@ public:
     bool GetDiscountFlag() const { return discountFlag_; }
     EMirelXmlContentTypeAttr GetContentType() const { return contentType_; }
 
+protected:
+    // Takes one value of the list if its row is one of this level's; false
+    // for the rows of the levels below, which read the list in the same walk.
+    bool ReadRow(int row, const CMirelReplyText& text);
+
 private:
     MIString productId_;
     MIString productName_;

@@ -5,8 +5,11 @@
 using Reader = CMirelRespFieldReader;
 
 bool CMirelRespXmlPurchaseProductElement::ReadList(const CMirelReplyList& values) {
-    CMirelRespXmlProductElementBase::ReadList(values);
+    // One walk for both levels: the base takes its rows, this level the rest.
     Reader::ForEachRow(values, GetFunctionId(), [this](int row, const CMirelReplyText& text) {
+        if (ReadRow(row, text)) {
+            return;
+        }
         switch (row) {
         case 10: tnbYn_ = Reader::ToBool(text); break;
         case 11: rentalYn_ = Reader::ToBool(text); break;
