@@ -225,14 +225,15 @@ JexResult JexClientContext::networkCallback(bool overflow) {
 
 void JexClientContext::updateTransportInactivityTaskStateIfNeeded() {
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
-  JexClientTask* check = getTaskByType(JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK, JEX_TASK_STATE_ANY);
-  const bool checking = running(check) && check->getTaskState() != JEX_TASK_STATE_CANCEL_REQUESTED;
+  // One live check at a time: a cancelled one still waiting for its
+  // callback does not count, nor does it hide a live one behind it.
+  JexClientTask* check = getLiveTaskByType(JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK);
   JexLogger* log = pauseLog();
   if (mux && mux->hasPendingData()) {
-    if (checking) return;
+    if (check) return;
     if (log) log->debug("In updateTransportInactivityTaskStateIfNeeded(), scheduling new JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK");
     addLocalAsyncTask(JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK, JexObject(), kTransportCheckMs, false);
-  } else if (checking) {
+  } else if (check) {
     if (log) log->debug("In updateTransportInactivityTaskStateIfNeeded(), cancelling JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK");
     cancelTask(check->getTaskId());
   }
@@ -240,9 +241,8 @@ void JexClientContext::updateTransportInactivityTaskStateIfNeeded() {
 
 void JexClientContext::cancelTransportInactivityTaskIfPossible() {
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
-  JexClientTask* check = getTaskByType(JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK, JEX_TASK_STATE_ANY);
-  if ((mux && mux->hasPendingData()) || !running(check) || check->getTaskState() == JEX_TASK_STATE_CANCEL_REQUESTED)
-    return;
+  JexClientTask* check = getLiveTaskByType(JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK);
+  if ((mux && mux->hasPendingData()) || !check) return;
   if (JexLogger* log = pauseLog())
     log->debug("In cancelTransportInactivityTaskIfPossible, cancelling JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK");
   cancelTask(check->getTaskId());

@@ -459,8 +459,7 @@ void JexClientContext::completeTask(JexClientTask* task) {
     case JEX_TASK_DISCONNECT:
       if (succeeded) {
         if (m_transportManager && m_transportManager->getMultiplexer()) m_transportManager->getMultiplexer()->resetInput();
-        if (JexClientTask* check = getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JEX_TASK_STATE_ANY))
-          if (!check->isDone()) cancelTask(check->getTaskId());
+        if (JexClientTask* check = getLiveTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK)) cancelTask(check->getTaskId());
       } else if (JexLogger* log = taskLog()) {
         log->error("JEX_TASK_DISCONNECT reason: %s", outcomeWord(task->getTaskState()));
       }
@@ -482,8 +481,7 @@ void JexClientContext::onConnectTaskSucceeded(JexClientTask*) {
     if (m_connectionManager) m_connectionManager->terminateConnection(kReasonPaused);
     return;
   }
-  JexClientTask* check = getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JEX_TASK_STATE_ANY);
-  if (!check || check->isDone() || check->getTaskState() == JEX_TASK_STATE_CANCEL_REQUESTED)
+  if (!getLiveTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK))
     addLocalAsyncTask(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JexObject(), 0, true);
   // The connectors wait for a pending phone-number validation; otherwise
   // the endpoints learn that the link is back.

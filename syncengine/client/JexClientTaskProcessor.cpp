@@ -326,6 +326,12 @@ JexClientTask* JexClientTaskProcessor::getTaskByType(uint32_t type, const JexObj
   return nullptr;
 }
 
+JexClientTask* JexClientTaskProcessor::getLiveTaskByType(uint32_t type) const {
+  if (JexClientTask* fresh = getTaskByType(type, JEX_TASK_STATE_NEW)) return fresh;
+  if (JexClientTask* waiting = getTaskByType(type, JEX_TASK_STATE_WAITING)) return waiting;
+  return getTaskByType(type, JEX_TASK_STATE_NOT_PROCESSED);
+}
+
 JexClientTask* JexClientTaskProcessor::getLocalAsyncTask(uint32_t id) const {
   for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
     if (m_localTasks.get(i)->getTaskId() == id) return m_localTasks.get(i);

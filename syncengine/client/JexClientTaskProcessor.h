@@ -95,6 +95,9 @@ class JexClientTaskProcessor : public JexReleasable {
   JexClientTask* getTaskByType(uint32_t type, JexClientTaskState state) const;
   // A null request on either side matches any task of the type.
   JexClientTask* getTaskByType(uint32_t type, const JexObject& request) const;
+  // The first task of the type that still has its work ahead: neither done
+  // nor asked to cancel (a cancelled one may linger until its callback).
+  JexClientTask* getLiveTaskByType(uint32_t type) const;
   JexClientTask* getLocalAsyncTask(uint32_t id) const;
   JexClientTask* getBlockingTask() const { return m_blockingTask; }
   int32_t getTaskCount() const { return m_localTasks.getSize(); }

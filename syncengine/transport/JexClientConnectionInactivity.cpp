@@ -47,8 +47,7 @@ void JexClientConnectionManager::rescheduleSocketTimeoutCheck() {
   JexClientTaskProcessor* tasks = taskProcessor();
   if (!tasks) return;
   // The host's timer queue cancels cheaply: the old check always goes.
-  if (JexClientTask* pending = tasks->getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, 0))
-    if (!pending->isDone()) tasks->cancelTask(pending);
+  if (JexClientTask* pending = tasks->getLiveTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK)) tasks->cancelTask(pending);
   const uint32_t next = checkSocketInactivity();
   if (next > 0) tasks->addLocalAsyncTask(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, JexObject(), next, false);
 }
@@ -246,6 +245,5 @@ void JexClientConnectionManager::onConnectionTerminated() {
   JexClientTransportManager* transport = m_context ? m_context->getTransportManager() : nullptr;
   if (transport && transport->getMultiplexer()) transport->getMultiplexer()->resetInput();
   if (JexClientTaskProcessor* tasks = taskProcessor())
-    if (JexClientTask* check = tasks->getTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK, 0))
-      if (!check->isDone()) tasks->cancelTask(check);
+    if (JexClientTask* check = tasks->getLiveTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK)) tasks->cancelTask(check);
 }

@@ -322,10 +322,10 @@ void JexClientConnectionManager::onConnectTaskEnded(JexClientTask* task) {
   if (task->getTaskId() == m_connectTaskId) m_connectTaskId = 0;
   if (task->getTaskState() == JEX_TASK_STATE_DONE) {
     updateConnectionState(JEX_CONN_STATE_CONNECTED, JEX_CONN_REASON_NONE);
-    if ((m_context->isPaused() || profileHasRestrictedConnection()) && !m_context->isManualSendReceive())
-      terminateConnection(JEX_CONN_REASON_PAUSED);
-    else if (m_state == JEX_CONN_STATE_CONNECTED)
-      onConnectionEstablished();
+    // Paused or restricted, the context's reaction to the connect has
+    // already ended the link; a second end would only queue behind it.
+    if ((m_context->isPaused() || profileHasRestrictedConnection()) && !m_context->isManualSendReceive()) return;
+    if (m_state == JEX_CONN_STATE_CONNECTED) onConnectionEstablished();
     return;
   }
   // Only terminateConnection cancels a connect task, and it takes the link

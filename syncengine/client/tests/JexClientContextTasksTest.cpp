@@ -42,6 +42,28 @@ TEST_F(JexClientContextTasksTest, AConnectWhilePausedFailsAndTerminates) {
   EXPECT_NE(context.getConnectionManager()->getState(), JEX_CONN_STATE_CONNECTED);
 }
 
+TEST_F(JexClientContextTasksTest, AConnectThatSucceedsWhilePausedEndsTheLinkOnce) {
+  TestContext context;
+  JexClientConnectionManager* connection = context.getConnectionManager();
+  context.setPaused(true, 1, -1);
+  ASSERT_EQ(pending(context, JEX_TASK_DISCONNECT), 0);
+  // The registration completes after the pause began.
+  connection->setState(JEX_CONN_STATE_SOCKET_CONNECTED);
+  const clientcore::FinishedTask* connect =
+      answered(context, JEX_TASK_CONNECT, JEX_TASK_STATE_SUCCEEDED, JexObject(), JexError());
+  ASSERT_NE(connect, nullptr);
+  EXPECT_EQ(connect->state, JEX_TASK_STATE_SUCCEEDED);
+  // One disconnect, nothing left waiting behind it.
+  EXPECT_EQ(connection->getPendingTransition(), JEX_PENDING_NONE);
+  EXPECT_EQ(connection->getLastTerminationReason(), 16);
+  advance(context, 0);
+  EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
+  EXPECT_EQ(connection->getLastDisconnectReason(), 16);
+  EXPECT_EQ(connection->getPendingTransition(), JEX_PENDING_NONE);
+  EXPECT_EQ(pending(context, JEX_TASK_DISCONNECT), 0);
+  EXPECT_EQ(pending(context, JEX_TASK_NET_SOCKET_TIMEOUT_CHECK), 0);
+}
+
 TEST_F(JexClientContextTasksTest, AConnectWhileConnectedSucceedsAndQueuesItsFollowUpsOnce) {
   TestContext context;
   context.getConnectionManager()->setState(JEX_CONN_STATE_CONNECTED);

@@ -261,6 +261,45 @@ TEST_F(ContextOverRelayTest, TheDirectoryPingAndOneLeftUnansweredThatMakesTheLin
             E_SUCCESS);
 }
 
+TEST_F(ContextOverRelayTest, OneTransportCheckWatchesAnUnansweredSendPastACancelledOne) {
+  auto relay = relayForConnections(2);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              ASSERT_EQ(run(context, context.sendMarketingMail(JexString(u"mute-pings@relay.test"))).state,
+                        JEX_TASK_STATE_DONE);
+              g_outcome = Outcome();
+              const uint32_t ping = context.pingRelay(true);
+              context.getTaskProcessor()->getTask(ping)->setCompletionHandler(recordOutcome);
+              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("ping-unanswered"); }));
+              ASSERT_TRUE(context.mux()->hasPendingData());
+              const uint32_t type = JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK;
+              EXPECT_EQ(context.tasksOfType(type), 1);
+              // A check cancelled but not yet called back stands first in the
+              // list; the traffic that follows keeps one live check behind it.
+              context.getTaskProcessor()->cancelTask(context.getTaskProcessor()->getLiveTaskByType(type));
+              for (int send = 0; send < 3; ++send) context.updateTransportInactivityTaskStateIfNeeded();
+              EXPECT_EQ(context.tasksOfType(type), 1);
+              pumpUntil(context, [] { return true; });
+              EXPECT_EQ(context.tasksOfType(type), 1);
+              // That check times the ping out once and ends with the data.
+              moveClock(context, std::chrono::milliseconds(60000 + 1000));
+              ASSERT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
+              EXPECT_EQ(g_outcome.state, JEX_TASK_STATE_TIMED_OUT);
+              ASSERT_TRUE(pumpUntil(context, [&] {
+                return context.getConnectionManager()->getLastDisconnectReason() == 7 && connected(context);
+              }));
+              // The new link's own sends (pings the relay leaves unanswered)
+              // are watched by one check again.
+              pumpUntil(context, [] { return true; });
+              EXPECT_EQ(context.tasksOfType(type), context.mux()->hasPendingData() ? 1 : 0);
+              context.getConnectionManager()->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              context.getConnectionManager()->terminateConnection(JEX_CONN_REASON_USER);
+              ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context); }));
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(ContextOverRelayTest, AnUpgradeCheckWithEachAnswerOffersOnlyANewerVersion) {
   // The running build low picks the relay's answer.
   struct Row {
