@@ -5,7 +5,8 @@
 // connectors, connector look-up, URL validation, a new ISP server, a
 // marketing mail), the device profile update, the brand settings fetch and
 // the directory ping, also one the relay leaves unanswered, which makes the
-// link again; the steps after each connect (brand exchange, phone-number
+// link again and is watched by one transport check, even past a cancelled
+// one; the steps after each connect (brand exchange, phone-number
 // validation or endpoint pings, pending ping removals, upgrade checks).
 
 #include <algorithm>
@@ -41,6 +42,15 @@ class ContextOverRelayTest : public RelayProvisioningTest {
     task->setCompletionHandler(recordOutcome);
     EXPECT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
     return g_outcome;
+  }
+  // The relay stops answering pings; a forced ping goes out and waits
+  // (its outcome lands in g_outcome).
+  bool sendAPingLeftUnanswered(SocketContext& context) {
+    if (run(context, context.sendMarketingMail(JexString(u"mute-pings@relay.test"))).state != JEX_TASK_STATE_DONE)
+      return false;
+    g_outcome = Outcome();
+    context.getTaskProcessor()->getTask(context.pingRelay(true))->setCompletionHandler(recordOutcome);
+    return pumpUntil(context, [&] { return sawEvent("ping-unanswered"); });
   }
   static bool connected(SocketContext& context) {
     return context.getConnectionManager()->getState() == JEX_CONN_STATE_CONNECTED;
@@ -239,12 +249,7 @@ TEST_F(ContextOverRelayTest, TheDirectoryPingAndOneLeftUnansweredThatMakesTheLin
               EXPECT_EQ(run(context, context.pingRelay(true)).state, JEX_TASK_STATE_DONE);
               // The relay stops answering pings: the ping times out after a
               // minute on the clock and the link is made again.
-              EXPECT_EQ(run(context, context.sendMarketingMail(JexString(u"mute-pings@relay.test"))).state,
-                        JEX_TASK_STATE_DONE);
-              g_outcome = Outcome();
-              const uint32_t ping = context.pingRelay(true);
-              context.getTaskProcessor()->getTask(ping)->setCompletionHandler(recordOutcome);
-              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("ping-unanswered"); }));
+              ASSERT_TRUE(sendAPingLeftUnanswered(context));
               EXPECT_FALSE(g_outcome.finished);
               moveClock(context, std::chrono::milliseconds(60000 + 1000));
               ASSERT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
@@ -266,12 +271,7 @@ TEST_F(ContextOverRelayTest, OneTransportCheckWatchesAnUnansweredSendPastACancel
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
               connect(context, relay->IntField("port"));
-              ASSERT_EQ(run(context, context.sendMarketingMail(JexString(u"mute-pings@relay.test"))).state,
-                        JEX_TASK_STATE_DONE);
-              g_outcome = Outcome();
-              const uint32_t ping = context.pingRelay(true);
-              context.getTaskProcessor()->getTask(ping)->setCompletionHandler(recordOutcome);
-              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("ping-unanswered"); }));
+              ASSERT_TRUE(sendAPingLeftUnanswered(context));
               ASSERT_TRUE(context.mux()->hasPendingData());
               const uint32_t type = JEX_TASK_NET_TRANSPORT_TIMEOUT_CHECK;
               EXPECT_EQ(context.tasksOfType(type), 1);
@@ -282,7 +282,7 @@ TEST_F(ContextOverRelayTest, OneTransportCheckWatchesAnUnansweredSendPastACancel
               EXPECT_EQ(context.tasksOfType(type), 1);
               pumpUntil(context, [] { return true; });
               EXPECT_EQ(context.tasksOfType(type), 1);
-              // That check times the ping out once and ends with the data.
+              // That check times the ping out once.
               moveClock(context, std::chrono::milliseconds(60000 + 1000));
               ASSERT_TRUE(pumpUntil(context, [] { return g_outcome.finished; }));
               EXPECT_EQ(g_outcome.state, JEX_TASK_STATE_TIMED_OUT);
