@@ -243,6 +243,52 @@ TEST_F(UpgradeHandlerTest, APackageReplacingAForcedOneEndsItsPauseUnlessItIsForc
   EXPECT_EQ(context.getPauseReason(), 4);
 }
 
+TEST_F(UpgradeHandlerTest, AFinishedPackageIsKeptUnderOneNameAndRecordedOrDeletedWhenItCannotBe) {
+  const auto forced = answer(version(4, 0, 0), version(2, 0, 0), 0, {7});
+  {
+    TestContext context;
+    TestUpgradeHandler* upgrades = handler(context);
+    upgrades->setAvailableUpgradeInfo(forced);
+    upgrades->setDownloadingInfo(JexLong(7), forced);
+    // A package a stop left unrecorded under the kept name goes.
+    std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data/upgrade"))->createDir();
+    const JexString stale = writePackage(u"/Home/data/upgrade/package");
+    const JexString received = writePackage(u"/Home/data/0001.dat");
+    std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(received.c_str()));
+    upgrades->downloadUpgradeCompletedCallback(forced, file.get());
+    EXPECT_FALSE(exists(received));
+    const JexIntArrayMap downloaded(upgrades->getDownloadedUpgradeInfo());
+    ASSERT_FALSE(downloaded.isNull());
+    EXPECT_TRUE(downloaded.getString(JEX_UPGRADE_INFO_FULL_NAME).equals(stale));
+    EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().isNull());
+    EXPECT_TRUE(upgrades->getAvailableUpgradeResponse().isNull());
+    EXPECT_TRUE(context.isPaused());
+    EXPECT_EQ(context.getPauseReason(), 7);
+  }
+  {
+    // Recorded for good: the engine started again still has it.
+    TestContext context;
+    EXPECT_TRUE(handler(context)->isForcedUpgradeDownloaded());
+    EXPECT_TRUE(context.isPaused());
+  }
+
+  // Where it cannot be kept (the folder's name taken by a file) the
+  // package is deleted and nothing is recorded.
+  std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data/upgrade"))->deleteFile(true);
+  writePackage(u"/Home/data/upgrade");
+  TestContext context;
+  TestUpgradeHandler* upgrades = handler(context);
+  upgrades->clearDownloadedUpgradeInfo();
+  upgrades->setDownloadingInfo(JexLong(7), forced);
+  const JexString received = writePackage(u"/Home/data/0002.dat");
+  std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(received.c_str()));
+  upgrades->downloadUpgradeCompletedCallback(forced, file.get());
+  EXPECT_FALSE(exists(received));
+  EXPECT_TRUE(upgrades->getDownloadedUpgradeInfo().isNull());
+  EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().isNull());
+  EXPECT_FALSE(context.isPaused());
+}
+
 TEST_F(UpgradeHandlerTest, TheCheckAndItsTimerKeepOneTaskEach) {
   TestContext context;
   context.setUpgradeCheckInterval(60);
