@@ -7,9 +7,12 @@
 // the directory ping, also one the relay leaves unanswered, which makes the
 // link again and is watched by one transport check, even past a cancelled
 // one; the steps after each connect (brand exchange, phone-number
-// validation or endpoint pings, pending ping removals, upgrade checks).
+// validation or endpoint pings, pending ping removals, upgrade checks); an
+// upgrade package downloaded through the relay, kept and recorded (a forced
+// one pausing the client), also after a cut link.
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -435,4 +438,68 @@ TEST_F(ContextOverRelayTest, EachConnectExchangesTheBrandOnceThenValidatesOrPing
               pumpUntil(context, [&] { return disconnected(context); });
             }),
             E_SUCCESS);
+}
+
+TEST_F(ContextOverRelayTest, AnUpgradeDownloadedThroughTheRelayIsKeptAndRecordedAndAForcedOnePausesTheClient) {
+  std::string package(1000, '\0');
+  for (size_t i = 0; i < package.size(); ++i) package[i] = static_cast<char>('a' + i % 26);
+  WriteFile("upgrade-source.bin", package);
+  // The running build low picks the relay's answer: 1 forced, 2 optional.
+  // The forced one's first chunk is cut once: the device resumes it on the
+  // next link.
+  for (int32_t buildLow : {1, 2}) {
+    SCOPED_TRACE(buildLow);
+    const bool forced = buildLow == 1;
+    std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data"))->deleteFile(true);
+    std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data"))->createDir();
+    std::remove(eventsPath().c_str());
+    WriteFile("transfers.json", std::string(R"({"objects": [{"resource_id": 77, "file": ")") +
+                                    HostPath("upgrade-source.bin") + "\"" + (forced ? R"(, "cut_at": 0)" : "") + "}]}");
+    auto relay = std::make_unique<qeltest::PythonPeerProcess>(std::vector<std::string>{
+        JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--master", masterHex, "--connections",
+        forced ? "2" : "1", "--events", eventsPath(), "--transfers", HostPath("transfers.json")});
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                SocketContext context;
+                auto* upgrades = static_cast<clienttest::TestUpgradeHandler*>(context.getTransportManager()->getUpgradeHandler());
+                upgrades->binary = JexUpgradeVersion{3, 0, buildLow, 0};
+                connect(context, relay->IntField("port"));
+                ASSERT_EQ(run(context, context.checkForUpgrades(true)).state, JEX_TASK_STATE_DONE);
+                ASSERT_EQ(context.downloadUpgrade(), JEX_S_OK);
+                if (forced) {
+                  // Cut: nothing is recorded as downloaded, nothing kept.
+                  ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("transfer cut"); }));
+                  EXPECT_TRUE(upgrades->getDownloadedUpgradeInfo().isNull());
+                  EXPECT_FALSE(upgrades->getDownloadingUpgradeResourceId().isNull());
+                  EXPECT_FALSE(std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data/upgrade/package"))->exists());
+                }
+                // The link comes back after its reconnect wait on the moved
+                // clock; the download goes on over it.
+                const auto recorded = [&] { return !upgrades->getDownloadedUpgradeInfo().isNull(); };
+                for (int step = 0; step < 120 && !recorded(); ++step) {
+                  moveClock(context, std::chrono::seconds(15));
+                  qeltest::RunLoopUntil(
+                      [&] {
+                        pumpUntil(context, [] { return true; });
+                        return recorded();
+                      },
+                      std::chrono::milliseconds(100));
+                }
+                const JexIntArrayMap downloaded(upgrades->getDownloadedUpgradeInfo());
+                ASSERT_FALSE(downloaded.isNull());
+                const JexString kept = downloaded.getString(JEX_UPGRADE_INFO_FULL_NAME);
+                EXPECT_TRUE(kept.equals(JexString(u"/Home/data/upgrade/package")));
+                std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(kept.c_str()));
+                ASSERT_TRUE(file->open(0, JexAbstractFile::kAccessRead, 0));
+                std::string read(1001, '\0');
+                read.resize(static_cast<size_t>(file->read(reinterpret_cast<uint8_t*>(read.data()), 1001)));
+                file->close();
+                EXPECT_EQ(read, package);
+                EXPECT_TRUE(upgrades->isUpgradeDownloaded());
+                EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().isNull());
+                EXPECT_EQ(upgrades->isForcedUpgradeDownloaded(), forced);
+                EXPECT_EQ(context.isPaused() && context.getPauseReason() == 7, forced);
+                EXPECT_TRUE(sawEvent("transfer info resource/77"));
+              }),
+              E_SUCCESS);
+  }
 }

@@ -10,10 +10,12 @@ cancel, 10 upload info, 13 upload chunk, 16 upload cancel.
 
 FILE is a JSON object:
   {"objects": [{"sync_id": n, "name": "a.pdf", "file": PATH, "type": "..."},
-               {"sync_id": n, "body": TEXT, "encoding": 1}],
+               {"sync_id": n, "body": TEXT, "encoding": 1},
+               {"resource_id": n, "file": PATH}],
    "uploads": DIR}
 An object id naming a file (key 0x100C11) is an attachment, one without a
-body of the mail with that sync id (key 0x100C01). A download's info is
+body of the mail with that sync id (key 0x100C01); a long integer id is a
+resource of the relay's resource host (an upgrade package). A download's info is
 the attachment's content type, or for a body the integer of its encoding
 (1 UTF-8, 2 UTF-16LE; the body text is sent in it). Uploads are written
 into DIR as "<sync id>-<file name>" (a body as "<sync id>-body"), first
@@ -29,7 +31,7 @@ else stdout):
   "transfer cancel <id>", "transfer upload-info <id> <total>",
   "transfer upload-chunk <id> <offset> <size>", "transfer uploaded <file> <size>",
   "transfer upload-cancel <id>", "transfer cut"
-where <id> is "<sync id>/<file name>" or "<sync id>/body".
+where <id> is "<sync id>/<file name>", "<sync id>/body" or "resource/<id>".
 """
 
 import json
@@ -46,6 +48,8 @@ NOT_FOUND, INVALID = 0xC0010005, 0xC0010002
 
 
 def _label(oid):
+    if isinstance(oid, ro.Long):
+        return "resource/%d" % oid
     if not isinstance(oid, dict):
         return "?"
     return "%d/%s" % (oid.get(SYNC_ID, 0), oid.get(FILE_NAME) or "body")
@@ -77,6 +81,8 @@ class Transfers:
             print("transfer " + text, flush=True)
 
     def _find(self, oid):
+        if isinstance(oid, ro.Long):
+            return next((o for o in self.objects if o.get("resource_id") == oid), None)
         if not isinstance(oid, dict):
             return None
         for o in self.objects:
