@@ -74,17 +74,6 @@ ArrayListBean* ChatDBAdapter::LoadAllMessage(int chatNo) {
     return __pDbManager->LoadAllMessage(chatNo, list.get()) == E_SUCCESS ? list.release() : nullptr;
 }
 
-ArrayListBean* ChatDBAdapter::LoadPartialMessage(int chatNo, int offset, int count) {
-    if (__pDbManager == nullptr) return nullptr;
-    auto list = std::make_unique<ArrayListBean>();
-    list->arrayType = LIST_KIND_CHAT_MESSAGE_INFO;
-    return __pDbManager->LoadPartialMessage(chatNo, offset, count, list.get()) == E_SUCCESS ? list.release() : nullptr;
-}
-
-int ChatDBAdapter::GetChatMessageCount(int chatNo) {
-    return __pDbManager ? __pDbManager->GetChatMessageCount(chatNo) : -1;
-}
-
 String ChatDBAdapter::GetNameFromBuddyId(const String& buddyNos) { return GetBuddyNameList(buddyNos); }
 
 String ChatDBAdapter::GetBuddyNameList(const String& buddyNos) {

@@ -39,11 +39,6 @@ public:
     ChatMessageInfoBean* GetChatMessageInfoN(int msgNo);
     // Every message of the chat in message-number order.
     ArrayListBean* LoadAllMessage(int chatNo);
-    // At most count messages of the chat after the first offset ones, in
-    // message-number order; null when the load fails.
-    ArrayListBean* LoadPartialMessage(int chatNo, int offset, int count);
-    // The number of the chat's stored rows; -1 on a failure.
-    int GetChatMessageCount(int chatNo);
     Qel::Base::String GetNameFromBuddyId(const Qel::Base::String& buddyNos);
     Qel::Base::String GetBuddyNameList(const Qel::Base::String& buddyNos);
     // The names of the chat's blocked participants joined by ",".
@@ -66,7 +61,7 @@ public:
     // Marks the messages of the list that are still sending or in transfer
     // as failed, in the beans and in the store.
     void UpdateStatusToFailed(Qel::Base::Collection::ArrayList* messages);
-    // The same for every stored message of the chat, loaded or not.
+    // The same for every stored message of the chat, in one statement.
     void FailUnfinishedMessages(int chatNo);
     result DeleteChatMessage(int msgNo);
     // The chat's last message as sent by the user (not counted as unread).
