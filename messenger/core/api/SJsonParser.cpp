@@ -33,9 +33,12 @@ HashMap* SJsonParser::parsingN(ByteBuffer* reply) {
     }
     inArray_ = false;
     if (root != nullptr) Walk(root, *map, *strings);
-    if (strings->GetCount() > 0) {
+    // The collected strings go under "0" unless the reply itself used that
+    // key first; a list that is not kept gives its strings back too.
+    if (strings->GetCount() > 0 && !map->ContainsKey(String("0"))) {
         Put(*map, "0", strings);
     } else {
+        strings->RemoveAll(true);
         delete strings;
     }
     cJSON_Delete(root);

@@ -156,6 +156,14 @@ TEST(JsonReplyTest, ScalarsByNameAndCollectedStringsUnderZero) {
     ASSERT_EQ(strings->GetCount(), 2);
     EXPECT_EQ(dynamic_cast<String*>(strings->GetAt(1))->ToUtf8(), "two");
     QMRSystemUtil::RemoveAll(later.get());
+
+    // A reply that names the key "0" itself keeps its own value there; the
+    // collected strings are given back (the leak check holds this).
+    std::unique_ptr<HashMap> own(SJsonParser().parsingN(Body("{\"0\":\"own\",\"a\":{\"x\":\"1\"},\"b\":\"two\"}").get()));
+    auto* kept = dynamic_cast<String*>(own->GetValue(String("0")));
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->ToUtf8(), "own");
+    QMRSystemUtil::RemoveAll(own.get());
 }
 
 TEST(JsonReplyTest, BeansTakeStringsOnly) {
