@@ -3,6 +3,7 @@
 
 #include "JexClientTaskProcessor.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -20,8 +21,9 @@ JexClientTaskProcessor::JexClientTaskProcessor()
     : m_blockingTask(nullptr), m_contentHandler(nullptr), m_connectionRequestCount(0) {}
 
 JexClientTaskProcessor::~JexClientTaskProcessor() {
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) delete m_localTasks.get(i);
+  for (JexClientTask* task : m_localTasks) delete task;
   m_localTasks.clear();
+  m_tasksById.clear();
   delete m_blockingTask;
   m_blockingTask = nullptr;
   delete m_contentHandler;
@@ -34,9 +36,16 @@ void JexClientTaskProcessor::releaseAllTasks() {
     task->m_scheduled = false;
     delete task;
   };
-  JexClientTask* task = nullptr;
-  while (m_localTasks.remove(m_localTasks.getSize() - 1, &task)) drop(task);
-  if (m_blockingTask) drop(m_blockingTask);
+  while (!m_localTasks.empty()) {
+    JexClientTask* task = m_localTasks.back();
+    m_localTasks.pop_back();
+    forget(task);
+    drop(task);
+  }
+  if (m_blockingTask) {
+    forget(m_blockingTask);
+    drop(m_blockingTask);
+  }
   m_blockingTask = nullptr;
   m_connectionRequestCount = 0;
 }
@@ -48,7 +57,7 @@ void JexClientTaskProcessor::setContentHandler(JexTransportContentHandler* handl
 }
 
 bool JexClientTaskProcessor::hasPendingTask() const {
-  if (m_blockingTask || m_localTasks.getSize() > 0) return true;
+  if (m_blockingTask || !m_localTasks.empty()) return true;
   for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
     const JexClientTaskProcessor* sub = getSubProcessor(i);
     if (sub && sub->hasPendingTask()) return true;
@@ -72,13 +81,14 @@ uint32_t JexClientTaskProcessor::newTask(uint32_t type, const JexObject& request
   if (!task) return JEX_TASK_ID_NOT_ADDED;
   task->setTaskRequestData(request);
   task->m_requiresConnection = taskTypeRequiresConnection(type);
-  if (!m_localTasks.add(task)) {
+  if (!addLocal(task)) {
     delete task;
     return JEX_TASK_ID_NOT_ADDED;
   }
   const JexResult scheduled = absolute ? context->scheduleCallbackAbs(task, when) : context->scheduleCallback(task, delayMs);
   if (JexFailed(scheduled)) {
-    m_localTasks.remove(m_localTasks.getSize() - 1, nullptr);
+    m_localTasks.pop_back();
+    forget(task);
     task->m_scheduled = false;
     delete task;
     return JEX_TASK_ID_NOT_ADDED;
@@ -106,12 +116,14 @@ uint32_t JexClientTaskProcessor::startLocalBlockingTask(uint32_t type, const Jex
     if (!cancelTask(old->getTaskId())) {
       if (old->requiresConnection()) decreaseConnectionRequestCounter();
       m_blockingTask = nullptr;
+      forget(old);
       old->release();
     } else {
       // The old task completes through its own cancelled callback, as a
       // local task of this processor.
       m_blockingTask = nullptr;
-      if (!m_localTasks.add(old)) old->release();
+      forget(old);
+      if (!addLocal(old)) old->release();
     }
   }
   JexClientTask* task = new (std::nothrow) JexClientTask(this, type, JEX_TASK_STYLE_BLOCKING);
@@ -119,9 +131,11 @@ uint32_t JexClientTaskProcessor::startLocalBlockingTask(uint32_t type, const Jex
   task->setTaskRequestData(request);
   task->m_requiresConnection = taskTypeRequiresConnection(type);
   m_blockingTask = task;
+  m_tasksById.emplace(task->getTaskId(), task);
   if (JexFailed(context->scheduleCallback(task, 0))) {
     task->m_scheduled = false;
     m_blockingTask = nullptr;
+    forget(task);
     delete task;
     return JEX_TASK_ID_NOT_ADDED;
   }
@@ -186,10 +200,7 @@ void JexClientTaskProcessor::sysTaskFinished(JexClientTask* task, JexResult resu
 }
 
 JexClientTask* JexClientTaskProcessor::cancelTask(uint32_t id) {
-  JexClientTask* task = nullptr;
-  if (m_blockingTask && m_blockingTask->getTaskId() == id) task = m_blockingTask;
-  for (int32_t i = 0; !task && i < m_localTasks.getSize(); ++i)
-    if (m_localTasks.get(i)->getTaskId() == id) task = m_localTasks.get(i);
+  JexClientTask* task = ownTask(id);
   if (!task) {
     for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
       JexClientTaskProcessor* sub = getSubProcessor(i);
@@ -230,8 +241,8 @@ void JexClientTaskProcessor::requestCancel(JexClientTask* task, const char* resc
 void JexClientTaskProcessor::cancelMatching(uint32_t flags) {
   if (m_blockingTask && shouldCancelTaskMatchingFlags(m_blockingTask, flags))
     requestCancel(m_blockingTask, "Error rescheduling callback for blocking task");
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
-    JexClientTask* task = m_localTasks.get(i);
+  for (size_t i = 0; i < m_localTasks.size(); ++i) {
+    JexClientTask* task = m_localTasks[i];
     if (shouldCancelTaskMatchingFlags(task, flags)) requestCancel(task, "Error rescheduling callback for task");
   }
   for (uint32_t i = 0; i < getNumSubProcessors(); ++i)
@@ -263,8 +274,8 @@ void JexClientTaskProcessor::cancelAllTasks() {
   // each id is looked up again.
   std::vector<uint32_t> ids;
   if (m_blockingTask && !m_blockingTask->isDone()) ids.push_back(m_blockingTask->getTaskId());
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
-    if (!m_localTasks.get(i)->isDone()) ids.push_back(m_localTasks.get(i)->getTaskId());
+  for (const JexClientTask* task : m_localTasks)
+    if (!task->isDone()) ids.push_back(task->getTaskId());
   for (uint32_t id : ids) {
     JexClientTask* task = (m_blockingTask && m_blockingTask->getTaskId() == id) ? m_blockingTask : getLocalAsyncTask(id);
     if (task && !task->isDone()) endCancelled(task);
@@ -274,8 +285,8 @@ void JexClientTaskProcessor::cancelAllTasks() {
 }
 
 JexClientTask* JexClientTaskProcessor::cancelMonitorTask(uint32_t monitoredId) {
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
-    JexClientTask* monitor = m_localTasks.get(i);
+  for (size_t i = 0; i < m_localTasks.size(); ++i) {
+    JexClientTask* monitor = m_localTasks[i];
     if (monitor->getTaskType() != JEX_TASK_TYPE_TIMEOUT_MONITOR || monitor->isDone()) continue;
     if (JexInteger(monitor->getTaskRequestData()).getValue() != static_cast<int32_t>(monitoredId)) continue;
     if (JexLogger* log = taskLog())
@@ -287,8 +298,7 @@ JexClientTask* JexClientTaskProcessor::cancelMonitorTask(uint32_t monitoredId) {
 }
 
 JexClientTask* JexClientTaskProcessor::getTask(uint32_t id) const {
-  if (m_blockingTask && m_blockingTask->getTaskId() == id) return m_blockingTask;
-  if (JexClientTask* local = getLocalAsyncTask(id)) return local;
+  if (JexClientTask* own = ownTask(id)) return own;
   for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
     const JexClientTaskProcessor* sub = getSubProcessor(i);
     if (JexClientTask* found = sub ? sub->getTask(id) : nullptr) return found;
@@ -302,8 +312,8 @@ JexClientTask* JexClientTaskProcessor::getTaskByType(uint32_t type, JexClientTas
            (state == JEX_TASK_STATE_ANY || task->getTaskState() == state || task->getTaskState() == JEX_TASK_STATE_ANY);
   };
   if (m_blockingTask && matches(m_blockingTask)) return m_blockingTask;
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
-    if (matches(m_localTasks.get(i))) return m_localTasks.get(i);
+  for (JexClientTask* task : m_localTasks)
+    if (matches(task)) return task;
   for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
     const JexClientTaskProcessor* sub = getSubProcessor(i);
     if (JexClientTask* found = sub ? sub->getTaskByType(type, state) : nullptr) return found;
@@ -317,8 +327,8 @@ JexClientTask* JexClientTaskProcessor::getTaskByType(uint32_t type, const JexObj
            (task->getTaskRequestData().isNull() || request.isNull() || task->getTaskRequestData().equals(request));
   };
   if (m_blockingTask && matches(m_blockingTask)) return m_blockingTask;
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
-    if (matches(m_localTasks.get(i))) return m_localTasks.get(i);
+  for (JexClientTask* task : m_localTasks)
+    if (matches(task)) return task;
   for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
     const JexClientTaskProcessor* sub = getSubProcessor(i);
     if (JexClientTask* found = sub ? sub->getTaskByType(type, request) : nullptr) return found;
@@ -333,9 +343,33 @@ JexClientTask* JexClientTaskProcessor::getLiveTaskByType(uint32_t type) const {
 }
 
 JexClientTask* JexClientTaskProcessor::getLocalAsyncTask(uint32_t id) const {
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i)
-    if (m_localTasks.get(i)->getTaskId() == id) return m_localTasks.get(i);
-  return nullptr;
+  JexClientTask* task = ownTask(id);
+  return task != m_blockingTask ? task : nullptr;
+}
+
+JexClientTask* JexClientTaskProcessor::ownTask(uint32_t id) const {
+  const auto found = m_tasksById.find(id);
+  return found != m_tasksById.end() ? found->second : nullptr;
+}
+
+void JexClientTaskProcessor::forget(const JexClientTask* task) {
+  const auto found = m_tasksById.find(task->getTaskId());
+  if (found != m_tasksById.end() && found->second == task) m_tasksById.erase(found);
+}
+
+bool JexClientTaskProcessor::addLocal(JexClientTask* task) {
+  try {
+    m_localTasks.push_back(task);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  try {
+    m_tasksById.emplace(task->getTaskId(), task);
+  } catch (const std::bad_alloc&) {
+    m_localTasks.pop_back();
+    return false;
+  }
+  return true;
 }
 
 JexResult JexClientTaskProcessor::removeLocalTask(JexClientTask* task) {
@@ -343,15 +377,14 @@ JexResult JexClientTaskProcessor::removeLocalTask(JexClientTask* task) {
   if (task == m_blockingTask) {
     m_blockingTask = nullptr;
   } else {
-    result = JEX_E_NOT_FOUND;
-    for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
-      if (m_localTasks.get(i) == task) {
-        m_localTasks.remove(i, nullptr);
-        result = JEX_S_OK;
-        break;
-      }
-    }
+    // Tasks mostly leave in the order they came, from the front.
+    const auto found = std::find(m_localTasks.begin(), m_localTasks.end(), task);
+    if (found != m_localTasks.end())
+      m_localTasks.erase(found);
+    else
+      result = JEX_E_NOT_FOUND;
   }
+  if (result == JEX_S_OK) forget(task);
   taskRemoved(task);
   task->release();
   return result;
@@ -360,8 +393,8 @@ JexResult JexClientTaskProcessor::removeLocalTask(JexClientTask* task) {
 JexResult JexClientTaskProcessor::rescheduleBlockedTasks() {
   if (m_blockingTask) return JEX_S_OK;
   JexClientContext* context = getContext();
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) {
-    JexClientTask* task = m_localTasks.get(i);
+  for (size_t i = 0; i < m_localTasks.size(); ++i) {
+    JexClientTask* task = m_localTasks[i];
     if (task->isBlocked() && (!context || JexFailed(context->scheduleCallback(task, 0)))) return JEX_E_UTILITY_ERROR;
   }
   for (uint32_t i = 0; i < getNumSubProcessors(); ++i) {
@@ -394,7 +427,7 @@ void JexClientTaskProcessor::waitFor(JexClientTask* task, uint32_t delayMs) {
 
 void JexClientTaskProcessor::logTasks(int indent) const {
   if (m_blockingTask) m_blockingTask->logTask(indent);
-  for (int32_t i = 0; i < m_localTasks.getSize(); ++i) m_localTasks.get(i)->logTask(indent);
+  for (const JexClientTask* task : m_localTasks) task->logTask(indent);
   for (uint32_t i = 0; i < getNumSubProcessors(); ++i)
     if (const JexClientTaskProcessor* sub = getSubProcessor(i)) sub->logTasks(indent + 1);
 }

@@ -8,6 +8,8 @@
 // thread only.
 
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
 
 #include "JexClientTask.h"
 #include "JexDateTime.h"
@@ -100,8 +102,10 @@ class JexClientTaskProcessor : public JexReleasable {
   JexClientTask* getLiveTaskByType(uint32_t type) const;
   JexClientTask* getLocalAsyncTask(uint32_t id) const;
   JexClientTask* getBlockingTask() const { return m_blockingTask; }
-  int32_t getTaskCount() const { return m_localTasks.getSize(); }
-  JexClientTask* getTaskAt(int32_t index) const { return m_localTasks.get(index); }
+  int32_t getTaskCount() const { return static_cast<int32_t>(m_localTasks.size()); }
+  JexClientTask* getTaskAt(int32_t index) const {
+    return index >= 0 && index < getTaskCount() ? m_localTasks[index] : nullptr;
+  }
 
   // Takes the task out (blocking or local) and releases it.
   JexResult removeLocalTask(JexClientTask* task);
@@ -109,7 +113,7 @@ class JexClientTaskProcessor : public JexReleasable {
   void increaseConnectionRequestCounter();
   void decreaseConnectionRequestCounter();
   int32_t getConnectionRequestCount() const { return m_connectionRequestCount; }
-  bool hasLocalPendingAsyncTask() const { return m_localTasks.getSize() > 0; }
+  bool hasLocalPendingAsyncTask() const { return !m_localTasks.empty(); }
   // Runs the task again after the delay, dropping its pending callback.
   void waitFor(JexClientTask* task, uint32_t delayMs);
 
@@ -130,8 +134,15 @@ class JexClientTaskProcessor : public JexReleasable {
   void requestCancel(JexClientTask* task, const char* rescheduleError);
   void cancelMatching(uint32_t flags);
   void endCancelled(JexClientTask* task);
+  bool addLocal(JexClientTask* task);
+  void forget(const JexClientTask* task);
+  JexClientTask* ownTask(uint32_t id) const;
 
-  JexDynamicArray<JexClientTask*> m_localTasks;
+  // Local tasks in the order they were added (most leave from the front),
+  // and an index by id of the blocking task and every local task, kept
+  // together with the two slots.
+  std::deque<JexClientTask*> m_localTasks;
+  std::unordered_map<uint32_t, JexClientTask*> m_tasksById;
   JexClientTask* m_blockingTask;
   JexTransportContentHandler* m_contentHandler;
   int32_t m_connectionRequestCount;

@@ -346,3 +346,43 @@ TEST_F(JexClientTaskProcessorTest, Searches) {
   EXPECT_STREQ(JexClientTask::getTaskTypeStr(33), "UNKNOWN");
   EXPECT_STREQ(JexClientTask::getTaskTypeStr(800), "CUSTOM");
 }
+
+TEST_F(JexClientTaskProcessorTest, TheIdIndexFollowsEveryMoveOfATask) {
+  TestContext context;
+  JexClientAccount* account = context.addTestAccount(3);
+  // Three of one type: found by id, the first by type, in the order added.
+  uint32_t ids[3];
+  for (uint32_t& id : ids) id = context.addLocalAsyncTask(kPlainType, JexObject(), 50000, false);
+  EXPECT_EQ(context.getTaskByType(kPlainType, JEX_TASK_STATE_ANY)->getTaskId(), ids[0]);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(context.getTask(ids[i]), nullptr);
+    EXPECT_EQ(context.getTaskAt(i), context.getTask(ids[i]));
+  }
+  EXPECT_EQ(context.getTaskAt(3), nullptr);
+  // Queued again on the timer: still found.
+  context.waitFor(context.getTask(ids[1]), 10);
+  EXPECT_EQ(context.getLocalAsyncTask(ids[1]), context.getTask(ids[1]));
+  // Removed from the middle: gone, the others keep their order.
+  EXPECT_EQ(context.removeLocalTask(context.getTask(ids[1])), JEX_S_OK);
+  EXPECT_EQ(context.getTask(ids[1]), nullptr);
+  EXPECT_EQ(context.getTaskAt(0)->getTaskId(), ids[0]);
+  EXPECT_EQ(context.getTaskAt(1)->getTaskId(), ids[2]);
+  // Cancelled: gone once ended.
+  context.cancelTask(context.getTask(ids[0]));
+  EXPECT_EQ(context.getTask(ids[0]), nullptr);
+  EXPECT_EQ(context.getTaskByType(kPlainType, JEX_TASK_STATE_ANY)->getTaskId(), ids[2]);
+  // A replaced blocking task becomes a local one until its cancellation ends.
+  const uint32_t first = account->startLocalBlockingTask(kPlainType, JexObject());
+  advance(context, 0);
+  EXPECT_EQ(context.getTask(first), account->getBlockingTask());
+  EXPECT_EQ(account->getLocalAsyncTask(first), nullptr);
+  const uint32_t second = account->startLocalBlockingTask(kPlainType, JexObject());
+  ASSERT_NE(account->getLocalAsyncTask(first), nullptr);
+  EXPECT_EQ(account->getBlockingTask()->getTaskId(), second);
+  EXPECT_EQ(account->getLocalAsyncTask(second), nullptr);
+  EXPECT_EQ(context.getTask(second), account->getBlockingTask());
+  advance(context, 0);
+  EXPECT_EQ(context.getTask(first), nullptr);
+  EXPECT_EQ(context.getLocalAsyncTask(second), nullptr);
+  EXPECT_NE(context.getTask(second), nullptr);
+}
