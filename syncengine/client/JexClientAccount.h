@@ -482,4 +482,5 @@ class JexClientAccount : public JexClientTaskProcessor, public JexServiceSetupHa
   std::unique_ptr<JexClientSyncPackageProcessingData> m_recoveryData;
   bool m_fullDataRecoverySettingsSent = false;
   bool m_servicesLoaded = false;
+  bool m_settingsLoaded = false;
 };

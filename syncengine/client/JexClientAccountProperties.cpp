@@ -80,6 +80,7 @@ void JexClientAccount::loadFromConfig() {
     return;
   }
   if (!config) return;
+  m_settingsLoaded = true;
   loadEndpointFromConfig();
   JexObject status = config->getValue(m_id, JEX_CFG_ACC_STATUS);
   m_status = status.isNull() ? JEX_ACCOUNT_STATUS_NEW : static_cast<JexClientAccountStatus>(JexInteger(status).getValue());
@@ -107,8 +108,11 @@ JexString JexClientAccount::getAccountBrandId() const { return storedString(kBra
 JexString JexClientAccount::getOWAUrl() const { return storedString(kOwaUrl); }
 JexString JexClientAccount::getSMTPUsername() const { return storedString(kSmtpUsername); }
 int32_t JexClientAccount::getServerId() const { return intOf(storedValue(JEX_CFG_ACC_SERVER_ID), -1); }
-int32_t JexClientAccount::getScope() const { return intOf(storedValue(JEX_CFG_ACC_SCOPE), -1); }
-int32_t JexClientAccount::getIspType() const { return intOf(storedValue(kIspType), -1); }
+// Unknown (-1) until the record is loaded; a loaded record without them says 0.
+int32_t JexClientAccount::getScope() const {
+  return intOf(storedValue(JEX_CFG_ACC_SCOPE), m_settingsLoaded ? 0 : -1);
+}
+int32_t JexClientAccount::getIspType() const { return intOf(storedValue(kIspType), m_settingsLoaded ? 0 : -1); }
 bool JexClientAccount::isAccountExclusive() const {
   const JexObject value = storedValue(kExclusive);
   return value.getType() == JEX_TYPE_BOOLEAN && JexBoolean(value).getValue();

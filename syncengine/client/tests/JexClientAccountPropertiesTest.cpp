@@ -93,6 +93,14 @@ TEST_F(JexClientAccountPropertiesTest, SettersWriteTheirKeysAndSurviveARestart) 
   for (const Case& c : cases) EXPECT_TRUE(c.check(&account)) << c.key;
   EXPECT_TRUE(account.getSMTPPassword().isNull());
   EXPECT_EQ(-1, account.getStagedAccountId());
+  // A record without scope and ISP type: unknown before the load, 0 after.
+  JexClientAccount bare(&context, static_cast<uint8_t>(id + 1));
+  EXPECT_EQ(-1, bare.getScope());
+  EXPECT_EQ(-1, bare.getIspType());
+  bare.loadFromConfig();
+  EXPECT_EQ(0, bare.getScope());
+  EXPECT_EQ(0, bare.getIspType());
+  EXPECT_EQ(-1, bare.getServerId());
 }
 
 TEST_F(JexClientAccountPropertiesTest, OtherPopAndImapOnlyInScopeTwo) {
