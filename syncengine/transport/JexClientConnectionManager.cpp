@@ -105,14 +105,14 @@ void JexClientConnectionManager::updateConnectionState(JexClientConnectionState 
       if (transport) transport->keepaliveSendSucceeded(false);
       if (!(reason == JEX_CONN_REASON_NONE && m_state == JEX_CONN_STATE_DISCONNECTING)) m_lastDisconnectReason = reason;
       if (transport) transport->setConnectionAvailableToDataProvider(false);
-      markAccountsConnected(false);
+      if (m_context) m_context->setAllAccountConnectionUp(false, false);
       m_lastDisconnected = JexDateTime::now(true);
       if (m_state == JEX_CONN_STATE_CONNECTED) m_lastConnected = m_lastDisconnected;
     } else if (state == JEX_CONN_STATE_CONNECTED) {
       if (transport) transport->setConnectionAvailableToDataProvider(true);
       m_lastConnected = JexDateTime::now(true);
       settings->setIdleDisconnect(false);
-      markAccountsConnected(true);
+      if (m_context) m_context->setAllAccountConnectionUp(true, false);
     } else if (state == JEX_CONN_STATE_DISCONNECTING) {
       if (m_state == JEX_CONN_STATE_CONNECTED) m_lastConnected = JexDateTime::now(true);
       if (settings->smsTriggersEnabled() && (reason == JEX_CONN_REASON_IDLE || m_inactivityReached) &&
@@ -157,12 +157,6 @@ bool JexClientConnectionManager::roamingRestricted() const {
   if (!m_context) return false;
   JexObject value = m_context->getGlobalSettingValue(kRoamingRestrictionProperty);
   return !value.isNull() && value.getType() == JEX_TYPE_BOOLEAN && JexBoolean(value).getValue();
-}
-
-void JexClientConnectionManager::markAccountsConnected(bool up) {
-  const uint32_t count = m_context ? m_context->getNumAccounts(false) : 0;
-  for (uint32_t i = 0; i < count; ++i)
-    if (JexClientAccount* account = m_context->getAccountByIndex(i, false)) account->setAccountConnectionUp(up, false, 0);
 }
 
 JexClientTaskProcessor* JexClientConnectionManager::taskProcessor() const {

@@ -270,7 +270,6 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   void finishConnectTask(JexClientTaskState state, uint8_t reason);
   void finishDisconnectTask(JexResult result);
   void disconnectCleanup(JexResult result, uint8_t reason);
-  void markAccountsConnected(bool up);
   bool admitTrigger();
   void processSyncTrigger(const JexIntArrayMap& trigger);
   void processWipeTrigger();

@@ -207,6 +207,8 @@ TEST_F(ConnectionManagerTest, ConnectTaskUpAndDisconnectTaskDown) {
   context.useNetManager(&net);
   JexClientConnectionManager* connection = context.getConnectionManager();
   JexClientAccount* account = context.addTestAccount(2);
+  // The link's state reaches the local account too.
+  JexClientAccount* local = context.addTestAccount(JEX_ACCOUNT_ID_LOCAL);
   connection->establishConnection(JEX_CONN_REASON_USER);
   runDue(context);
   connection->onEstablishNetworkLinkComplete(JEX_S_OK);
@@ -219,6 +221,8 @@ TEST_F(ConnectionManagerTest, ConnectTaskUpAndDisconnectTaskDown) {
   runDue(context);
   EXPECT_EQ(connection->getState(), JEX_CONN_STATE_CONNECTED);
   EXPECT_TRUE(account->isAccountConnectionUp());
+  EXPECT_EQ(account->getConnectionCode(), 240);
+  EXPECT_TRUE(local->isAccountConnectionUp());
   EXPECT_FALSE(connection->getLastConnectedTime().isNull());
   EXPECT_EQ(context.observer->connectionEvents.back(), std::make_pair(5, 0));
 
@@ -228,6 +232,8 @@ TEST_F(ConnectionManagerTest, ConnectTaskUpAndDisconnectTaskDown) {
   EXPECT_EQ(connection->getState(), JEX_CONN_STATE_DISCONNECTED);
   EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SCHEDULE);
   EXPECT_FALSE(account->isAccountConnectionUp());
+  EXPECT_EQ(account->getConnectionCode(), 240);
+  EXPECT_FALSE(local->isAccountConnectionUp());
   // Of the link's tasks only the timer of the next transition is left.
   clienttest::expectOnlyTheNextTransitionLeft(context);
   context.useNetManager(nullptr);
