@@ -54,12 +54,6 @@ bool isNewer(const JexIntArrayMap& latest, const JexUpgradeVersion& running) {
   return false;
 }
 
-// A failed file operation's code, never a success.
-JexResult failureOf(const JexAbstractFile& file) {
-  const JexResult r = file.getLastErrorCode();
-  return JexFailed(r) ? r : JEX_E_INVALID_STATE;
-}
-
 bool isRegularFile(const JexString& path) {
   std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(path.c_str()));
   return file && file->exists() && !file->isDirectory();
@@ -396,36 +390,19 @@ void JexClientUpgradeHandler::receptionFinished(const JexObject& id, const JexOb
   downloadUpgradeFailedCallback(responseOf(metadata), JexError(100, taken));
 }
 
-JexResult JexClientUpgradeHandler::keepPackage(JexAbstractFile* package, JexString* kept) {
-  if (!package || !context()) return JEX_E_INVALID_STATE;
-  const JexString root = context()->getRootDataFilePath();
-  std::unique_ptr<JexAbstractFile> data(JexAbstractFile::instantiate(root.c_str()));
-  std::unique_ptr<JexAbstractFile> folder(data ? data->getChild(u"upgrade") : nullptr);
-  if (!folder) return JEX_E_INVALID_STATE;
-  if (!folder->exists() && !folder->createDir()) return failureOf(*folder);
-  if (!folder->isDirectory()) return JEX_E_INVALID_STATE;
-  std::unique_ptr<JexAbstractFile> target(folder->getChild(u"package"));
-  if (!target) return JEX_E_INVALID_STATE;
-  // Left by a stop between the rename and the record: never recorded.
-  if (target->exists() && !target->deleteFile(false)) return failureOf(*target);
-  const JexString from = package->getFullFileName();
-  *kept = target->getFullFileName();
-  // The transfer wrote the package beside: only a whole one gets the name.
-  return package->rename(from.c_str(), kept->c_str());
-}
-
-void JexClientUpgradeHandler::downloadUpgradeCompletedCallback(const JexCheckUpdateAvailabilityResponse& response,
+void JexClientUpgradeHandler::downloadUpgradeCompletedCallback(const JexCheckUpdateAvailabilityResponse&,
                                                                JexAbstractFile* package) {
-  JexString kept;
-  const JexResult r = keepPackage(package, &kept);
-  if (JexSucceeded(r)) {
-    setDownloadedUpgradeInfo(response, kept);
-    return;
+  // The service gave the file up with the package: nothing here takes it on,
+  // so it goes rather than stay behind in the data folder unreferenced.
+  if (!package) return;
+  const JexString name = package->getFullFileName();
+  JexLogger* l = log();
+  if (package->deleteFile(false)) {
+    if (l) l->info("Removed the finished upgrade download's file: %ws", name.c_str());
+  } else if (l) {
+    l->warning("Could not remove the finished upgrade download's file %ws. Error: %d", name.c_str(),
+               static_cast<int>(package->getLastErrorCode()));
   }
-  if (JexLogger* l = log()) l->error("Could not keep the downloaded upgrade package. Error: %s", getJexErrorString(r).c_str());
-  if (package) package->deleteFile(false);
-  clearDownloadingInfo();
-  downloadUpgradeFailedCallback(response, JexError(100, r));
 }
 
 void JexClientUpgradeHandler::receptionFailed(const JexObject& id, const JexObject& metadata, const JexError& error) {

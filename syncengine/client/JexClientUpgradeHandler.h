@@ -45,10 +45,8 @@ class JexClientUpgradeHandler : public JexClientUpgradeContentHandler {
   void receptionFailed(const JexObject& id, const JexObject& metadata, const JexError& error) override;
   void receptionStalled(const JexObject&, const JexObject&, JexResult) override {}
 
-  // Platform hooks: the installer and what it learns of a download. A
-  // finished package is moved out of the transfer's files to the engine's
-  // one kept package (upgrade/package in the data folder) and recorded; one
-  // that cannot be kept is deleted and the download reported failed.
+  // Platform hooks: the installer and what it learns of a download. Here a
+  // finished package is only deleted: its file is left to no one.
   virtual void downloadUpgradeCompletedCallback(const JexCheckUpdateAvailabilityResponse& response,
                                                 JexAbstractFile* package);
   virtual void downloadUpgradeFailedCallback(const JexCheckUpdateAvailabilityResponse&, const JexError&) {}
@@ -106,9 +104,6 @@ class JexClientUpgradeHandler : public JexClientUpgradeContentHandler {
   JexIntArrayMap entry(int32_t key);
   void putEntry(int32_t key, const JexObject& value, bool notify);
   static JexString packageFileOf(const JexIntArrayMap& downloaded);
-  // Renames the package to the kept package's name (a package left there
-  // unrecorded goes first); the kept name.
-  JexResult keepPackage(JexAbstractFile* package, JexString* kept);
   // Deletes the package when it is a file.
   void deletePackageFile(const JexString& name);
   bool isDownloadingId(const JexObject& id);

@@ -8,12 +8,16 @@
 // link again and is watched by one transport check, even past a cancelled
 // one; the steps after each connect (brand exchange, phone-number
 // validation or endpoint pings, pending ping removals, upgrade checks); an
-// upgrade package downloaded through the relay, kept and recorded (a forced
-// one pausing the client), also after a cut link.
+// upgrade package downloaded through the relay, also after a cut link, whose
+// file is deleted when it is whole, nothing recorded and the client not
+// paused.
 
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -440,10 +444,20 @@ TEST_F(ContextOverRelayTest, EachConnectExchangesTheBrandOnceThenValidatesOrPing
             E_SUCCESS);
 }
 
-TEST_F(ContextOverRelayTest, AnUpgradeDownloadedThroughTheRelayIsKeptAndRecordedAndAForcedOnePausesTheClient) {
+TEST_F(ContextOverRelayTest, AnUpgradeDownloadedThroughTheRelayFinishesAndLeavesNoFileNorRecordNorPause) {
   std::string package(1000, '\0');
   for (size_t i = 0; i < package.size(); ++i) package[i] = static_cast<char>('a' + i % 26);
   WriteFile("upgrade-source.bin", package);
+  // The data folder's files holding the package, looked at from outside.
+  const auto packageCopies = [&] {
+    int copies = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(HostPath("Home/data"))) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      if (std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()) == package) ++copies;
+    }
+    return copies;
+  };
   // The running build low picks the relay's answer: 1 forced, 2 optional.
   // The forced one's first chunk is cut once: the device resumes it on the
   // next link.
@@ -466,38 +480,32 @@ TEST_F(ContextOverRelayTest, AnUpgradeDownloadedThroughTheRelayIsKeptAndRecorded
                 ASSERT_EQ(run(context, context.checkForUpgrades(true)).state, JEX_TASK_STATE_DONE);
                 ASSERT_EQ(context.downloadUpgrade(), JEX_S_OK);
                 if (forced) {
-                  // Cut: nothing is recorded as downloaded, nothing kept.
+                  // Cut: not finished, nothing recorded.
                   ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("transfer cut"); }));
+                  EXPECT_TRUE(upgrades->completed.empty());
                   EXPECT_TRUE(upgrades->getDownloadedUpgradeInfo().isNull());
                   EXPECT_FALSE(upgrades->getDownloadingUpgradeResourceId().isNull());
-                  EXPECT_FALSE(std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data/upgrade/package"))->exists());
                 }
                 // The link comes back after its reconnect wait on the moved
                 // clock; the download goes on over it.
-                const auto recorded = [&] { return !upgrades->getDownloadedUpgradeInfo().isNull(); };
-                for (int step = 0; step < 120 && !recorded(); ++step) {
+                const auto finished = [&] { return !upgrades->completed.empty(); };
+                for (int step = 0; step < 120 && !finished(); ++step) {
                   moveClock(context, std::chrono::seconds(15));
                   qeltest::RunLoopUntil(
                       [&] {
                         pumpUntil(context, [] { return true; });
-                        return recorded();
+                        return finished();
                       },
                       std::chrono::milliseconds(100));
                 }
-                const JexIntArrayMap downloaded(upgrades->getDownloadedUpgradeInfo());
-                ASSERT_FALSE(downloaded.isNull());
-                const JexString kept = downloaded.getString(JEX_UPGRADE_INFO_FULL_NAME);
-                EXPECT_TRUE(kept.equals(JexString(u"/Home/data/upgrade/package")));
-                std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(kept.c_str()));
-                ASSERT_TRUE(file->open(0, JexAbstractFile::kAccessRead, 0));
-                std::string read(1001, '\0');
-                read.resize(static_cast<size_t>(file->read(reinterpret_cast<uint8_t*>(read.data()), 1001)));
-                file->close();
-                EXPECT_EQ(read, package);
-                EXPECT_TRUE(upgrades->isUpgradeDownloaded());
-                EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().isNull());
-                EXPECT_EQ(upgrades->isForcedUpgradeDownloaded(), forced);
-                EXPECT_EQ(context.isPaused() && context.getPauseReason() == 7, forced);
+                ASSERT_EQ(upgrades->completed.size(), 1u);
+                const JexString received = upgrades->completed.front();
+                EXPECT_EQ(narrow(received).rfind("/Home/data/", 0), 0u) << narrow(received);
+                EXPECT_FALSE(std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(received.c_str()))->exists());
+                EXPECT_EQ(packageCopies(), 0);
+                EXPECT_TRUE(upgrades->getDownloadedUpgradeInfo().isNull());
+                EXPECT_FALSE(upgrades->isUpgradeDownloaded());
+                EXPECT_FALSE(context.isPaused());
                 EXPECT_TRUE(sawEvent("transfer info resource/77"));
               }),
               E_SUCCESS);

@@ -73,9 +73,16 @@ class TestUpgradeHandler : public JexClientUpgradeHandler {
     return new JexCheckUpdateAvailabilityRequest(&binary, &brand, u"host", u"default", u"en_US");
   }
   void launchUpgrade(const JexString& package) override { launched.push_back(package); }
+  // The files of the finished downloads, each then handled as the engine does.
+  void downloadUpgradeCompletedCallback(const JexCheckUpdateAvailabilityResponse& response,
+                                        JexAbstractFile* package) override {
+    completed.push_back(package ? package->getFullFileName() : JexString());
+    JexClientUpgradeHandler::downloadUpgradeCompletedCallback(response, package);
+  }
   JexUpgradeVersion binary{3, 0, 7, 0};
   JexUpgradeVersion brand{1, 0, 0, 0};
   std::vector<JexString> launched;
+  std::vector<JexString> completed;
 };
 
 class TestContext : public JexClientContext {

@@ -6,7 +6,8 @@
 // reception events of other transfers ignored, and the context's upgrade
 // entry points (one pending task each, the check timer); a downloaded
 // forced upgrade refuses connects, even a manual send/receive, and its
-// pause ends when a package that is not forced replaces it.
+// pause ends when a package that is not forced replaces it; a finished
+// download's file is deleted and nothing recorded.
 
 #include "JexClientUpgradeHandler.h"
 
@@ -243,49 +244,23 @@ TEST_F(UpgradeHandlerTest, APackageReplacingAForcedOneEndsItsPauseUnlessItIsForc
   EXPECT_EQ(context.getPauseReason(), 4);
 }
 
-TEST_F(UpgradeHandlerTest, AFinishedPackageIsKeptUnderOneNameAndRecordedOrDeletedWhenItCannotBe) {
+TEST_F(UpgradeHandlerTest, AFinishedDownloadOnlyLosesItsFileAndNothingIsRecordedOrPaused) {
   const auto forced = answer(version(4, 0, 0), version(2, 0, 0), 0, {7});
-  {
-    TestContext context;
-    TestUpgradeHandler* upgrades = handler(context);
-    upgrades->setAvailableUpgradeInfo(forced);
-    upgrades->setDownloadingInfo(JexLong(7), forced);
-    // A package a stop left unrecorded under the kept name goes.
-    std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data/upgrade"))->createDir();
-    const JexString stale = writePackage(u"/Home/data/upgrade/package");
-    const JexString received = writePackage(u"/Home/data/0001.dat");
-    std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(received.c_str()));
-    upgrades->downloadUpgradeCompletedCallback(forced, file.get());
-    EXPECT_FALSE(exists(received));
-    const JexIntArrayMap downloaded(upgrades->getDownloadedUpgradeInfo());
-    ASSERT_FALSE(downloaded.isNull());
-    EXPECT_TRUE(downloaded.getString(JEX_UPGRADE_INFO_FULL_NAME).equals(stale));
-    EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().isNull());
-    EXPECT_TRUE(upgrades->getAvailableUpgradeResponse().isNull());
-    EXPECT_TRUE(context.isPaused());
-    EXPECT_EQ(context.getPauseReason(), 7);
-  }
-  {
-    // Recorded for good: the engine started again still has it.
-    TestContext context;
-    EXPECT_TRUE(handler(context)->isForcedUpgradeDownloaded());
-    EXPECT_TRUE(context.isPaused());
-  }
-
-  // Where it cannot be kept (the folder's name taken by a file) the
-  // package is deleted and nothing is recorded.
-  std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data/upgrade"))->deleteFile(true);
-  writePackage(u"/Home/data/upgrade");
   TestContext context;
   TestUpgradeHandler* upgrades = handler(context);
-  upgrades->clearDownloadedUpgradeInfo();
+  upgrades->setAvailableUpgradeInfo(forced);
   upgrades->setDownloadingInfo(JexLong(7), forced);
-  const JexString received = writePackage(u"/Home/data/0002.dat");
+  const JexString received = writePackage(u"/Home/data/0001.dat");
   std::unique_ptr<JexAbstractFile> file(JexAbstractFile::instantiate(received.c_str()));
   upgrades->downloadUpgradeCompletedCallback(forced, file.get());
   EXPECT_FALSE(exists(received));
   EXPECT_TRUE(upgrades->getDownloadedUpgradeInfo().isNull());
-  EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().isNull());
+  EXPECT_FALSE(upgrades->isUpgradeDownloaded());
+  EXPECT_FALSE(context.isPaused());
+  // The record of the download in progress is left as it was.
+  EXPECT_TRUE(upgrades->getDownloadingUpgradeResourceId().equals(JexLong(7)));
+  // No file handed over: nothing to delete.
+  upgrades->downloadUpgradeCompletedCallback(forced, nullptr);
   EXPECT_FALSE(context.isPaused());
 }
 
