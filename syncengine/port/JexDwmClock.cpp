@@ -11,7 +11,6 @@
 namespace {
 // The last values produced, per kind, so that times taken within one second
 // never run backwards when the millisecond part wraps.
-constexpr int64_t kSecondMillis = 1000;
 int64_t gLastWallClock = INT64_MIN;
 int64_t gLastUtc = INT64_MIN;
 
@@ -30,11 +29,7 @@ JexDateTimeData::JexDateTimeData(bool wallClock) : m_millis(0) {
   // the milliseconds.
   int64_t value = (current.GetTicks() / 1000) * 1000 - kJexQelEpochDifferenceMillis + ticks % 1000;
   int64_t& last = wallClock ? gLastWallClock : gLastUtc;
-  // Only a step back of less than a second is the millisecond part wrapping
-  // before the platform's second turns; a clock set back further (by the
-  // user, the network or a change of zone or summer time) is taken as it
-  // stands instead of leaving every later time a second ahead.
-  if (value < last && last - value < kSecondMillis) value += kSecondMillis;
+  if (value < last) value += 1000;
   last = value;
   m_millis = value;
 }

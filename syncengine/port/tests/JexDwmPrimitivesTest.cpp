@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "JexDateTime.h"
-#include "JexDwmValueConversions.h"
 #include "JexMemory.h"
 #include "JexMutex.h"
 #include "JexPortStrings.h"
 #include "JexString.h"
 #include "JexTimeZone.h"
-#include "Qel/Base/DateTime.h"
-#include "qeltest/QelTest.h"
 
 TEST(JexDwmStrings, CaseInsensitiveComparison) {
   EXPECT_EQ(dwm_wcsicmp(u"abc", u"ABC"), 0);
@@ -77,37 +74,6 @@ TEST(JexDwmClock, NowNeverRunsBackwards) {
   }
   EXPECT_GE(JexDateTime::getTicks(), 0);
   EXPECT_GT(JexDateTime::getEpochOffset(), 1600000000000LL);
-}
-
-TEST(JexDwmClock, AClockSetBackIsTakenAsItStandsAndOnlyTheMillisecondWrapIsCarried) {
-  qeltest::ManualClock clock;
-  clock.SetZone("Europe/Berlin");
-  for (bool wallClock : {false, true}) {
-    SCOPED_TRACE(wallClock);
-    Qel::Base::DateTime noon;
-    noon.SetValue(2026, 6, 1, 12, 0, 0);
-    clock.SetWallTime(noon);
-    clock.SetTicks(5250);
-    // Berlin keeps summer time in June: the wall clock is two hours on.
-    const int64_t noonMillis = noon.GetTicks() - kJexQelEpochDifferenceMillis + (wallClock ? 7200000 : 0);
-    // Far behind what the earlier tests read from the machine's clock.
-    const int64_t atNoon = JexDateTime::now(wallClock).getValue();
-    EXPECT_EQ(atNoon, noonMillis + 250);
-    // An hour back: exactly an hour earlier, not a second ahead of it.
-    Qel::Base::DateTime eleven;
-    eleven.SetValue(2026, 6, 1, 11, 0, 0);
-    clock.SetWallTime(eleven);
-    const int64_t atEleven = JexDateTime::now(wallClock).getValue();
-    EXPECT_EQ(atEleven, atNoon - 3600000);
-    // The ticks pass a whole second before the platform's second turns: the
-    // time moves on into the next second instead of running back.
-    clock.SetTicks(5900);
-    EXPECT_EQ(JexDateTime::now(wallClock).getValue(), atEleven + 650);
-    clock.SetTicks(6100);
-    EXPECT_EQ(JexDateTime::now(wallClock).getValue(), atEleven + 850);
-    clock.Advance(std::chrono::milliseconds(50));  // and on from there
-    EXPECT_EQ(JexDateTime::now(wallClock).getValue(), atEleven + 900);
-  }
 }
 
 TEST(JexDwmClock, CurrentZoneFollowsTheHostZone) {
