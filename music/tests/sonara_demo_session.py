@@ -29,6 +29,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
 # The tour's helpers: waiting with a deadline, writing a file.
 tour = importlib.machinery.SourceFileLoader('tour', os.path.join(HERE, 'sonara_screen_tour.py')).load_module()
@@ -257,17 +259,10 @@ def main():
     except AssertionError as error:
         print('sonara demo session: %s' % error, file=sys.stderr)
         print(last[0].replace('\\n', '\n'), file=sys.stderr)
-        try:
-            with open(os.path.join(root, 'launcher.log'), 'rb') as log:
-                print(log.read()[-4000:].decode('utf-8', 'replace'), file=sys.stderr)
-        except OSError:
-            pass
+        control_session.print_log_tail(root)
         return 1
     finally:
-        for p in running:
-            if p.poll() is None:
-                p.kill()
-                p.wait()
+        control_session.stop_processes(running)
         if proc is not None and not os.environ.get('SONARA_KEEP') and not (len(sys.argv) > 1 and sys.argv[1] == '--running'):
             shutil.rmtree(root, ignore_errors=True)
 

@@ -23,6 +23,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
 DEADLINE = int(os.environ.get('SONARA_DEADLINE', '120'))   # sanitizer builds start slowly on a loaded machine
 running = []
@@ -156,17 +158,10 @@ def main():
     except AssertionError as error:
         print('sonara screen tour: %s' % error, file=sys.stderr)
         print(last[0], file=sys.stderr)
-        try:
-            with open(os.path.join(root, 'launcher.log'), 'rb') as log:
-                print(log.read()[-4000:].decode('utf-8', 'replace'), file=sys.stderr)
-        except OSError:
-            pass
+        control_session.print_log_tail(root)
         return 1
     finally:
-        for proc in running:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        control_session.stop_processes(running)
         if not os.environ.get('SONARA_KEEP'):
             shutil.rmtree(root, ignore_errors=True)
 

@@ -26,6 +26,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 TREE = os.environ.get('PELAGO_TREE') or os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(TREE, 'testing', 'peers', 'content-service'))
 import content_service as cs  # noqa: E402
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402
 
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
 
@@ -209,17 +211,10 @@ def main():
     except AssertionError as error:
         print('pelago end to end: %s' % error, file=sys.stderr)
         print('tokens sent: %s' % [token_of(r) for r in requests(server, 'registry')], file=sys.stderr)
-        try:
-            with open(os.path.join(root, 'launcher.log'), 'rb') as log:
-                print(log.read()[-4000:].decode('utf-8', 'replace'), file=sys.stderr)
-        except OSError:
-            pass
+        control_session.print_log_tail(root)
         return 1
     finally:
-        for proc in running:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        control_session.stop_processes(running)
         server.shutdown()
         if not os.environ.get('PELAGO_KEEP'):
             shutil.rmtree(root, ignore_errors=True)

@@ -19,6 +19,7 @@ import tempfile
 import threading
 
 import pelago_end_to_end as e2e
+import control_session  # noqa: E402 (on the path pelago_end_to_end sets)
 
 cs = e2e.cs
 
@@ -126,17 +127,10 @@ def main():
     except AssertionError as error:
         print('pelago screen tour: %s' % error, file=sys.stderr)
         print(last[0] if 'last' in dir() else '', file=sys.stderr)
-        try:
-            with open(os.path.join(root, 'launcher.log'), 'rb') as log:
-                print(log.read()[-4000:].decode('utf-8', 'replace'), file=sys.stderr)
-        except OSError:
-            pass
+        control_session.print_log_tail(root)
         return 1
     finally:
-        for proc in e2e.running:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+        control_session.stop_processes(e2e.running)
         server.shutdown()
         if not os.environ.get('PELAGO_KEEP'):
             shutil.rmtree(root, ignore_errors=True)

@@ -13,6 +13,7 @@ folder the PNGs go to.
 
 import importlib.machinery
 import os
+import sys
 import time
 
 TREE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
@@ -29,6 +30,24 @@ def wait_for(what, check, deadline=120, step=0.1):
             return value
         time.sleep(step)
     raise AssertionError('timed out waiting for ' + what)
+
+
+def print_log_tail(root, name='launcher.log', size=4000):
+    """The last size bytes of the log in root on stderr, for a failed
+    session; nothing when there is no log."""
+    try:
+        with open(os.path.join(root, name), 'rb') as log:
+            print(log.read()[-size:].decode('utf-8', 'replace'), file=sys.stderr)
+    except OSError:
+        pass
+
+
+def stop_processes(running):
+    """Kills and reaps whatever of the started processes still runs."""
+    for proc in running:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
 
 
 class Session:
