@@ -259,6 +259,7 @@ void Pelago::OnHandleSignInNorwendAccountSuccess()
         return;
     }
     if (IsFailed(Registry()->Set(String(L"SSOUID"), userId))) Registry()->Add(String(L"SSOUID"), userId);
+    Registry()->Save();   // the next start compares the signed-in user with this one
     SendUserEventToActiveForm(SignInNorwendAccountSuccess, nullptr);
     bool first = false;
     if (!IsFailed(IsFirstLaunching(first)) && first) Post(NorwendAccountUserLaunchAppFirstTime);

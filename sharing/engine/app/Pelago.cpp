@@ -355,7 +355,10 @@ result Pelago::SetNotificationToReg(int value)
 {
     if (Registry() == nullptr) return E_FAILURE;
     Registry()->Remove(String(L"NOTIFICATION"));
-    return Registry()->Add(String(L"NOTIFICATION"), value > 0 ? 1 : 0);
+    result r = Registry()->Add(String(L"NOTIFICATION"), value > 0 ? 1 : 0);
+    // Saved at once: a switch the user turned stays turned after a kill.
+    if (!IsFailed(r)) r = Registry()->Save();
+    return r;
 }
 
 result Pelago::GetContentSeedFromReg(int& value)
