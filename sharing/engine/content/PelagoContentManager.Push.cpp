@@ -83,6 +83,16 @@ bool PelagoContentManager::IsAcceptableContentId(const String& id)
     return true;
 }
 
+String PelagoContentManager::ContentPictureUrl(int typeId, const String& text, const String& subUrl)
+{
+    double latitude = 0, longitude = 0;
+    String address, mapUrl;
+    if (typeId == 5 && pApp && !IsFailed(Pelago::ReadLocationAndAddress(text, latitude, longitude, address)) &&
+        !IsFailed(pApp->GetLocationStaticMapImageUrl(latitude, longitude, kMapZoom, mapUrl)))
+        return mapUrl;
+    return subUrl;
+}
+
 bool PelagoContentManager::StoreContentRow(const String& id, int typeId, const String& mainUrl,
                                            const String& subUrl, const String& title, const String& text,
                                            const String& sender)
@@ -158,11 +168,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
     String values[6];   // main URL, sub URL, title, sender id, sender name, text
     if (carriesData) {
         if (!ReadContentFields(fields, values)) return E_FAILURE;
-        double latitude = 0, longitude = 0;
-        String address, mapUrl;
-        if (typeId == 5 && !IsFailed(Pelago::ReadLocationAndAddress(values[5], latitude, longitude, address)) &&
-            !IsFailed(pApp->GetLocationStaticMapImageUrl(latitude, longitude, kMapZoom, mapUrl)))
-            values[1] = mapUrl;
+        values[1] = ContentPictureUrl(typeId, values[5], values[1]);
         if (IsContentExistInContentDB(id)) {
             if (pApp) pApp->TakeContentSeed();   // the seed advances whether stored or not
         } else if (!StoreContentRow(id, typeId, values[0], values[1], values[2], values[5], values[4])) {

@@ -140,8 +140,11 @@ void PelagoContentManager::OnPushMessage(HttpResponse* response)
         content = reply.ReadContent();
         int typeId = TypeIdOfLetter(content.type);
         if (ServiceReply::IsValidContent(content) && IsAcceptableContentId(content.id)) {
-            stored = StoreContentRow(content.id, typeId, content.mainUrl, content.subUrl, content.title, content.text,
-                                     content.sender);
+            // A location is shown by its map picture, built from its text
+            // as for a content that a push text carries.
+            stored = StoreContentRow(content.id, typeId, content.mainUrl,
+                                     ContentPictureUrl(typeId, content.text, content.subUrl), content.title,
+                                     content.text, content.sender);
         }
         if (stored) {
             DeleteRawContentFromDB(content.id);

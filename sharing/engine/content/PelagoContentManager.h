@@ -208,6 +208,9 @@ private:
     // Stores one content row and recounts; false when nothing was stored.
     bool StoreContentRow(const String& id, int typeId, const String& mainUrl, const String& subUrl,
                          const String& title, const String& text, const String& sender);
+    // The static map picture of a location content's text (type 5, a text
+    // that reads as a location), else `subUrl` as it came.
+    static String ContentPictureUrl(int typeId, const String& text, const String& subUrl);
     ThumbnailEntry* FindThumbnail(const String& id);
     void SetThumbnailBitmap(ThumbnailEntry& entry, Qel::Graphics::Bitmap* bitmap);
     void EvictThumbnails();

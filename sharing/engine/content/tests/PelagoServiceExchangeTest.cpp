@@ -107,6 +107,29 @@ TEST_F(PelagoServiceTest, AnnouncedContentsAreDownloadedNewestFirst)
     EXPECT_NE(alarms.find("Title c-new"), std::string::npos) << alarms;
 }
 
+TEST_F(PelagoServiceTest, DownloadedLocationsGetTheirMapPicture)
+{
+    StartService();
+    qeltest::RunShell("mkdir -p '" + HostPath("Home") + "' && sqlite3 '" + HostPath("Home/ambrel_cnts.db3") +
+                      "' \"CREATE TABLE rawcontents ( cntid VARCHAR(32) UNIQUE PRIMARY KEY, typeid INTEGER NOT NULL, "
+                      "timestamp INTEGER NOT NULL ); INSERT INTO rawcontents VALUES ('m-1',5,2),('m-2',5,1);\"");
+    auto res = [](const std::string& id, const std::string& sub, const std::string& text) {
+        return "<contentRes><contentID>" + id + "</contentID><type>M</type><title>Here</title><mainURL>http://m/" +
+               id + "</mainURL><subURL>" + sub + "</subURL><text>" + text + "</text></contentRes>";
+    };
+    Fixture("m-1", res("m-1", "", "{51.5072,-0.1276}Trafalgar Square, London"));   // no map link sent
+    Fixture("m-2", res("m-2", "http://s/m-2", "somewhere without coordinates"));
+    Signed([&](Pelago&, FormMain& form, PelagoContentManager&) {
+        form.SwitchForm(FormMain::kFormContentBox, nullptr, -1, -1);
+        ASSERT_TRUE(WaitFor(form, 9968));
+        EXPECT_EQ(EventCount(form, 9982), 2);
+    });
+    std::string map = Sql("SELECT hrefcontent FROM contents WHERE cntid='m-1'");
+    EXPECT_EQ(map.find("https://"), 0u) << map;
+    EXPECT_NE(map.find("/maps/api/staticmap?center=51.5072,-0.1276&zoom=17"), std::string::npos) << map;
+    EXPECT_EQ(Sql("SELECT hrefcontent FROM contents WHERE cntid='m-2'"), "http://s/m-2");
+}
+
 TEST_F(PelagoServiceTest, DownloadsRespectTheNotificationSetting)
 {
     StartService("", "", "[Integer]\nNOTIFICATION=0\n");
