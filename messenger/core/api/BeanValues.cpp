@@ -54,6 +54,18 @@ const String* RecordText(HashMap& record, const char* name) {
     return value == nullptr ? nullptr : AsString(*value);
 }
 
+bool IsIdText(const String& text) { return !text.IsEmpty() && text != String("0"); }
+
+bool AllRecordsHaveId(const ArrayList& list, const char* name, int minimum) {
+    if (list.GetCount() < minimum) return false;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        auto* record = dynamic_cast<const HashMap*>(list.GetAt(i));
+        auto* id = record ? dynamic_cast<const String*>(record->GetValue(String(name))) : nullptr;
+        if (id == nullptr || !IsIdText(*id)) return false;
+    }
+    return true;
+}
+
 void DeleteList(ArrayList*& list) {
     if (list == nullptr) return;
     QMRSystemUtil::RemoveAll(list);

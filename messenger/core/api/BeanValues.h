@@ -25,6 +25,12 @@ bool ToBool(const Qel::Base::Object& value);
 bool IsIndexKey(const Qel::Base::String& key);
 // The text stored under name in the record; null when absent or no string.
 const Qel::Base::String* RecordText(Qel::Base::Collection::HashMap& record, const char* name);
+// True when the text names something: not empty, and not the "0" that an
+// element without text leaves in its record.
+bool IsIdText(const Qel::Base::String& text);
+// True when every element of the list is a record whose entry name is an
+// id text (and the list has at least minimum elements).
+bool AllRecordsHaveId(const Qel::Base::Collection::ArrayList& list, const char* name, int minimum = 0);
 // Deletes a list with every record or string it holds.
 void DeleteList(Qel::Base::Collection::ArrayList*& list);
 

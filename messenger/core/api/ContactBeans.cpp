@@ -1,6 +1,7 @@
 #include "ContactBeans.h"
 
 #include "BeanValues.h"
+#include "Qel/Base/LongLong.h"
 
 using namespace Qel::Base;
 using namespace Qel::Base::Collection;
@@ -22,6 +23,8 @@ RecordFieldsBean::Fields AddBuddyBean::GetFields() {
             {"orgname", &orgname},   {"showphonenumber", &showphonenumber}};
 }
 
+bool AddBuddyBean::IsWhole() const { return ResultBean::IsWhole() && IsIdText(buddy); }
+
 RecordFieldsBean::Fields GetUnReadMessageBean::GetFields() {
     return {{"msg", &msg},       {"tid", &tid},       {"type", &type},           {"chattype", &chattype}, {"id", &id},
             {"sender", &sender}, {"receiver", &receiver}, {"sessionid", &sessionid}, {"time", &time}};
@@ -40,12 +43,22 @@ bool RecordListBean::Append(Object& value) { return list_->Add(&value) == E_SUCC
 
 bool IndexedRecordsBean::InsertHashMapData(String& key, Object& value) { return IsIndexKey(key) && Append(value); }
 
+bool GetBuddyProfileBean::IsWhole() const {
+    return ResultBean::IsWhole() && AllRecordsHaveId(*GetList(), "buddy", 1);
+}
+
 bool GetAllBuddyBean::InsertHashMapData(String& key, Object& value) {
     if (key == String("timestamp")) {
-        timestamp = ToLongLong(value);
+        const String* text = AsString(value);
+        hasTimestamp = text != nullptr && Qel::Base::LongLong::Parse(*text, timestamp) == E_SUCCESS;
+        if (!hasTimestamp) timestamp = 0;
         return false;
     }
     return Append(value);
+}
+
+bool GetAllBuddyBean::IsWhole() const {
+    return ResultBean::IsWhole() && hasTimestamp && AllRecordsHaveId(*GetList(), "buddy");
 }
 
 GetInteractionHideListBean::~GetInteractionHideListBean() { DeleteList(buddyid); }

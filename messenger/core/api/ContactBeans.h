@@ -21,6 +21,7 @@ protected:
 
 class AddBuddyBean : public RecordFieldsBean {
 public:
+    bool IsWhole() const override;   // the new buddy's id
     Qel::Base::String buddy, name, group, status, birthday, email, norwendemail, imgstatus, orgnum, orgname,
         showphonenumber;
 
@@ -48,6 +49,7 @@ public:
     RecordListBean();
     ~RecordListBean() override;
     Qel::Base::Collection::ArrayList* GetList() { return list_; }
+    const Qel::Base::Collection::ArrayList* GetList() const { return list_; }
 
 protected:
     bool Append(Qel::Base::Object& value);
@@ -64,14 +66,21 @@ public:
 
 class GetAllUnReadMessagesBean : public IndexedRecordsBean {};
 class GetBlockBuddyListBean : public IndexedRecordsBean {};
-class GetBuddyProfileBean : public IndexedRecordsBean {};
+// The profile of the buddy asked for: at least one record, each with its id.
+class GetBuddyProfileBean : public IndexedRecordsBean {
+public:
+    bool IsWhole() const override;
+};
 class GetUnReadMessageListBean : public IndexedRecordsBean {};
 
 // The buddy lists: "timestamp" as a number, every other entry into the list.
+// A list is whole with its time stamp and a buddy id in every record.
 class GetAllBuddyBean : public RecordListBean {
 public:
     bool InsertHashMapData(Qel::Base::String& key, Qel::Base::Object& value) override;
+    bool IsWhole() const override;
     long long timestamp = 0;
+    bool hasTimestamp = false;
 };
 
 class GetBuddyListBean : public GetAllBuddyBean {};

@@ -5,9 +5,11 @@
 #include "Qel/Base/Collection/ArrayList.h"
 #include "ResultBean.h"
 
+// Only the status counts: whatever body a 200 carries, it is whole.
 class HttpCodeBean : public ResultBean {
 public:
     bool InsertHashMapData(Qel::Base::String&, Qel::Base::Object&) override { return false; }
+    bool IsWhole() const override { return true; }
 };
 
 class GetHttpContent : public ResultBean {
@@ -16,6 +18,8 @@ public:
     explicit GetHttpContent(const Qel::Base::String& tag) : tag(tag) {}
     ~GetHttpContent() override;
     bool InsertHashMapData(Qel::Base::String&, Qel::Base::Object&) override { return false; }
+    // The raw body is the requester's to judge (a picture, a file, a host).
+    bool IsWhole() const override { return true; }
     void SetHttpData(Qel::Base::ByteBuffer* data, const Qel::Base::String& contentLength,
                      const Qel::Base::String& contentType) override;
     Qel::Base::ByteBuffer* content = nullptr;   // owned copy of the reply body

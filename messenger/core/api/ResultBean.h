@@ -27,7 +27,12 @@ public:
                              const Qel::Base::String& contentType) {}
     // Offers every entry of the map; what the bean takes leaves the map.
     void SetDataList(Qel::Base::Collection::HashMap* map);
+    // False when a 200 reply is not this call's answer: its body did not
+    // parse, or its key field is absent. The call then fails as a reply
+    // with invalid content, so that nothing of it is stored or shown.
+    virtual bool IsWhole() const { return !unparsed; }
 
     int httpStatus = 0;               // 200 success, 401 unauthorised
     Qel::Base::String faultCode;      // e.g. "KCV-00012"
+    bool unparsed = false;            // the reply had a body that did not parse
 };

@@ -1,5 +1,6 @@
 #include "SJsonParser.h"
 
+#include <cctype>
 #include <memory>
 
 #include <cjson/cJSON.h>
@@ -28,8 +29,19 @@ HashMap* SJsonParser::parsingN(ByteBuffer* reply) {
     auto* strings = new ArrayList();
     strings->Construct(10);
     cJSON* root = nullptr;
+    whole_ = true;
     if (reply != nullptr && reply->GetPointer() != nullptr && reply->GetLimit() > 0) {
-        root = cJSON_ParseWithLength(reinterpret_cast<const char*>(reply->GetPointer()), reply->GetLimit());
+        const char* text = reinterpret_cast<const char*>(reply->GetPointer());
+        const char* end = nullptr;
+        root = cJSON_ParseWithLengthOpts(text, reply->GetLimit(), &end, false);
+        // Only white space may follow the value.
+        while (root != nullptr && end < text + reply->GetLimit() && std::isspace(static_cast<unsigned char>(*end)))
+            ++end;
+        if (root == nullptr || end != text + reply->GetLimit()) {
+            whole_ = false;
+            cJSON_Delete(root);
+            root = nullptr;
+        }
     }
     inArray_ = false;
     if (root != nullptr) Walk(root, *map, *strings);
@@ -73,6 +85,7 @@ void SJsonParser::Walk(const void* start, HashMap& map, ArrayList& strings) {
 
 void SJsonParser::deserialize(ResultBean* bean, ByteBuffer* reply) {
     std::unique_ptr<HashMap> map(parsingN(reply));
+    if (bean != nullptr && !whole_) bean->unparsed = true;
     if (bean != nullptr && map->GetCount() > 0) bean->SetDataList(map.get());
     QMRSystemUtil::RemoveAll(map.get());
 }

@@ -14,8 +14,12 @@ public:
     void deserialize(ResultBean* bean, Qel::Base::ByteBuffer* reply);
     // A new map the caller owns (empty for a reply that does not parse).
     Qel::Base::Collection::HashMap* parsingN(Qel::Base::ByteBuffer* reply);
+    // False after a parse of a body that was not one whole JSON value (a
+    // bean offered it is marked unparsed).
+    bool Whole() const { return whole_; }
 
 private:
     void Walk(const void* node, Qel::Base::Collection::HashMap& map, Qel::Base::Collection::ArrayList& strings);
     bool inArray_ = false;
+    bool whole_ = true;
 };

@@ -256,6 +256,11 @@ void SMSHttpTask::OnTransactionCompleted(HttpSession&, HttpTransaction& t) {
         status = static_cast<int>(E_OUT_OF_RANGE);
     } else if (status == 200) {
         Parse(t);
+        if (resultBean != nullptr && !resultBean->IsWhole()) {
+            // Not this call's answer: nothing of it may be taken as data.
+            QMRSystemUtil::WriteLog("[EXCEPTION] Reply not whole or without its key field");
+            status = static_cast<int>(E_INVALID_CONTENT);
+        }
     }
     Finish(status);
 }

@@ -44,10 +44,14 @@ HashMap* SXmlParser::parsingN(ByteBuffer* reply) {
     auto* map = new HashMap();
     map->Construct(16, 0.75f);
     QMRSystemUtil::WriteLog("XML parsingN");
+    whole_ = true;
     if (reply == nullptr || reply->GetPointer() == nullptr || reply->GetLimit() <= 0) return map;
     xmlDoc* doc = xmlReadMemory(reinterpret_cast<const char*>(reply->GetPointer()), reply->GetLimit(), nullptr, nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (doc == nullptr) return map;
+    if (doc == nullptr) {
+        whole_ = false;
+        return map;
+    }
     records_ = 0;
     if (xmlNode* root = xmlDocGetRootElement(doc)) Walk(root, *map);
     xmlFreeDoc(doc);
@@ -84,6 +88,7 @@ void SXmlParser::Walk(void* start, HashMap& map) {
 
 void SXmlParser::deserialize(ResultBean* bean, ByteBuffer* reply) {
     std::unique_ptr<HashMap> map(parsingN(reply));
+    if (bean != nullptr && !whole_) bean->unparsed = true;
     if (bean != nullptr && map->GetCount() > 0) {
         bean->SetDataList(map.get());
     } else {

@@ -11,13 +11,17 @@
 
 class SXmlParser {
 public:
-    // Parses the reply and offers the map to the bean.
+    // Parses the reply and offers the map to the bean; a body that does not
+    // parse marks the bean unparsed.
     void deserialize(ResultBean* bean, Qel::Base::ByteBuffer* reply);
     // The parse alone: a new map the caller owns (empty for a reply that
     // does not parse).
     Qel::Base::Collection::HashMap* parsingN(Qel::Base::ByteBuffer* reply);
+    // False after a parse of a body that was not a whole document.
+    bool Whole() const { return whole_; }
 
 private:
     void Walk(void* node, Qel::Base::Collection::HashMap& map);
     int records_ = 0;
+    bool whole_ = true;
 };

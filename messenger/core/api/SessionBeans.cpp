@@ -1,5 +1,7 @@
 #include "SessionBeans.h"
 
+#include <string>
+
 #include "BeanValues.h"
 
 using namespace Qel::Base;
@@ -10,6 +12,8 @@ bool GetTokenBean::InsertHashMapData(String& key, Object& value) {
     if (key == String("token")) TakeText(value, token);
     return false;
 }
+
+bool GetTokenBean::IsWhole() const { return ResultBean::IsWhole() && !token.IsEmpty(); }
 
 bool GetUserPrivacyBean::InsertHashMapData(String& key, Object& value) {
     if (key == String("privacy")) TakeText(value, privacy);
@@ -26,6 +30,12 @@ bool GetVersionBean::InsertHashMapData(String& name, Object& value) {
     return false;
 }
 
+bool GetVersionBean::IsWhole() const {
+    const std::string text = key.ToUtf8();
+    return ResultBean::IsWhole() && text.size() == 64 &&
+           text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
 bool GetVersionInfoBean::InsertHashMapData(String& key, Object& value) {
     const std::pair<const char*, String*> fields[] = {{"platform", &platform},     {"osversion", &osversion},
                                                       {"newversion", &newversion}, {"model", &model},
@@ -40,6 +50,8 @@ bool RegistrationBean::InsertHashMapData(String& key, Object& value) {
     if (key == String("uid")) TakeText(value, uid);
     return false;
 }
+
+bool RegistrationBean::IsWhole() const { return ResultBean::IsWhole() && !uid.IsEmpty(); }
 
 bool UpdateUserProfileBean::InsertHashMapData(String& key, Object& value) {
     if (key == String("timestamp")) TakeText(value, timestamp);
@@ -66,3 +78,5 @@ bool ServerAddressBean::InsertHashMapData(String& key, Object& value) {
     record->Remove(String(isPrimary ? "primary" : "secondary"), true);
     return (isPrimary ? primary : secondary)->Add(record) == E_SUCCESS;
 }
+
+bool ServerAddressBean::IsWhole() const { return ResultBean::IsWhole() && primary->GetCount() > 0; }

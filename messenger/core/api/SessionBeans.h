@@ -8,6 +8,7 @@
 class GetTokenBean : public ResultBean {
 public:
     bool InsertHashMapData(Qel::Base::String& key, Qel::Base::Object& value) override;
+    bool IsWhole() const override;   // a token
     Qel::Base::String token;
 };
 
@@ -21,6 +22,7 @@ public:
 class GetVersionBean : public ResultBean {
 public:
     bool InsertHashMapData(Qel::Base::String& key, Qel::Base::Object& value) override;
+    bool IsWhole() const override;   // a session key of 64 hexadecimal digits
     Qel::Base::String key;   // session key: 64 hexadecimal digits
     bool uptodate = false;
     Qel::Base::String newversion;
@@ -37,6 +39,7 @@ public:
 class RegistrationBean : public ResultBean {
 public:
     bool InsertHashMapData(Qel::Base::String& key, Qel::Base::Object& value) override;
+    bool IsWhole() const override;   // a user id
     Qel::Base::String uid;
 };
 
@@ -53,6 +56,7 @@ public:
     ServerAddressBean();
     ~ServerAddressBean() override;
     bool InsertHashMapData(Qel::Base::String& key, Qel::Base::Object& value) override;
+    bool IsWhole() const override;   // at least one primary server
     long long expdate = 0;
     Qel::Base::String msisdn, selfsmspn;
     Qel::Base::Collection::ArrayList* primary;     // owned records

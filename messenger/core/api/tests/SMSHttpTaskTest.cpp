@@ -145,7 +145,9 @@ TEST_F(SMSHttpTaskTest, FailedRepliesCarryStatusAndFaultCodeOnly) {
 }
 
 TEST_F(SMSHttpTaskTest, DeflatedRepliesInPartsAreInflatedWholeAndOversizedOnesFail) {
-    std::string xml = "<r><key>" + std::string(3000, 'f') + "</key><newversion>9</newversion></r>";
+    const std::string key = "00112233445566778899aabbccddeeff0f1e2d3c4b5a69788796a5b4c3d2e1f0";
+    std::string xml = "<r><key>" + key + "</key><downloadurl>" + std::string(3000, 'f') +
+                      "</downloadurl><newversion>9</newversion></r>";
     emulator_->Behave(R"({"path": "/version", "deflate": true, "parts": 5, "body": ")" + xml + "\"}");
     emulator_->Behave(R"({"path": "/big", "oversize": 1100000})");
     Requester requester;
@@ -156,7 +158,8 @@ TEST_F(SMSHttpTaskTest, DeflatedRepliesInPartsAreInflatedWholeAndOversizedOnesFa
     });
     auto* version = dynamic_cast<GetVersionBean*>(requester.results[0].second);
     EXPECT_EQ(version->httpStatus, 200);
-    EXPECT_EQ(version->key.GetLength(), 3000);
+    EXPECT_EQ(version->key.ToUtf8(), key);
+    EXPECT_EQ(version->downloadurl.GetLength(), 3000);
     EXPECT_EQ(version->newversion.ToUtf8(), "9");
     EXPECT_EQ(requester.results[1].second->httpStatus, static_cast<int>(E_OUT_OF_RANGE));
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BeanCollector.h"
 #include "AesDecoder.h"
 #include "ContentBeans.h"
 #include "FormMgr.h"
@@ -29,14 +30,7 @@ namespace {
 
 constexpr const char* kSessionKey = "00112233445566778899aabbccddeeff0f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
-class Requester : public IHttpCallBack {
-public:
-    ~Requester() override {
-        for (ResultBean* bean : beans) delete bean;
-    }
-    void OnReceiveNetN(long, ResultBean* bean) override { beans.push_back(bean); }
-    std::vector<ResultBean*> beans;
-};
+using Requester = parlotest::BeanCollector;
 
 // Every server slot points at the emulator; the identity values are set.
 class SMSNetworkTest : public qeltest::HostRootTest {

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BeanCollector.h"
 #include "AesDecoder.h"
 #include "ContentBeans.h"
 #include "FormMgr.h"
@@ -31,14 +32,7 @@ using Qel::Base::String;
 
 namespace {
 
-class Requester : public IHttpCallBack {
-public:
-    ~Requester() override {
-        for (ResultBean* bean : beans) delete bean;
-    }
-    void OnReceiveNetN(long, ResultBean* bean) override { beans.push_back(bean); }
-    std::vector<ResultBean*> beans;
-};
+using Requester = parlotest::BeanCollector;
 
 // A listener whose accept queue is full: further connects are never
 // answered and time out.

@@ -19,9 +19,8 @@ using namespace Qel::Graphics;
 
 namespace {
 
-std::filesystem::path PlatformImages() {
-    return std::filesystem::path(__FILE__).parent_path() / "../../../../testing/fixtures/platform/images";
-}
+// Named by the build: a compiler cache may give the sources relative names.
+std::filesystem::path PlatformImages() { return PARLO_PLATFORM_IMAGES; }
 
 // Host root with the platform's picture fixtures under "/Home/images/" and
 // EXIF photos of every orientation made by the fixtures' own JPEG writer.

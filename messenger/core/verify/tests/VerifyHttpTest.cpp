@@ -226,18 +226,33 @@ TEST_F(VerifyHttpTest, RegistrationStoresUidKeyAndTellsTheDelegate) {
 TEST_F(VerifyHttpTest, RegistrationFailureCancelledTellsTheDelegate) {
     struct Case {
         const char* failing;
+        int status;
+        const char* body;
         Strings requests;
-    } cases[] = {{"/reg", {"POST /reg"}}, {"/version", {"POST /reg", "GET /version"}}};
+        const char* uid;   // the user id afterwards
+    } cases[] = {
+        {"/reg", 500, "", {"POST /reg"}, "u1"},
+        {"/version", 500, "", {"POST /reg", "GET /version"}, "u-77"},
+        // A 200 that is not the answer fails the same way: no empty user id
+        // stored, no call made with it.
+        {"/reg", 200, "<r><uid>", {"POST /reg"}, "u1"},
+        {"/reg", 200, "", {"POST /reg"}, "u1"},
+        {"/version", 200, "<v><uptodate>false</uptodate></v>", {"POST /reg", "GET /version"}, "u-77"},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        InitConst::UID = "u1";
         Reply("/reg", "<r><uid>u-77</uid></r>");
-        Reply("/version", "");
-        Reply(c.failing, "", 500);
+        Reply("/version", std::string("<v><key>") + kKey + "</key></v>");
+        Reply(c.failing, c.body, c.status);
         MessageBox::ScriptAnswer(MSGBOX_RESULT_CANCEL);
         Delegate delegate;
         RunRegistration(delegate);
         EXPECT_EQ(Requests(), c.requests);
         EXPECT_EQ(delegate.told, std::vector<bool>{false});
         EXPECT_FALSE(released_);
+        EXPECT_EQ(InitConst::UID.ToUtf8(), c.uid);
+        EXPECT_FALSE(InitConst::GETVERSIONFLAG);
     }
 }
 

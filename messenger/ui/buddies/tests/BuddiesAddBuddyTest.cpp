@@ -34,6 +34,7 @@ protected:
                {"IDS_COMMON_INVALID_PHONE_NUMBER", "invalid number"},
                {"IDS_COM_POP_SERVER_ERROR", "server error"},
                {"IDS_COM_POP_NETWORK_ERROR_D", "network error %ls"},
+               {"IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", "network error, try again"},
                {"IDS_COMMON_CONFIRM", "Confirm"},
                {"IDS_COMMON_WARNING", "Warning"},
                {"IDS_LAUNCH_REGISTRATION_SELECTCOUNTRY", "Select country"}});
@@ -128,6 +129,10 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
         {500, "KCV-25052", "", "Warning|01000000000 uses no messenger", false, ""},
         {400, "", "", "Warning|server error", false, ""},
         {400, "KCV-11900", "", "Warning|network error KCV-11900", false, ""},
+        // A 200 that is not the add's answer: nothing stored, no confirmation.
+        {200, "", "", "|network error, try again", false, ""},
+        {200, "<r><item name='Di' orgnum='+491234' imgstatus='2'/></r>", "", "|network error, try again", false, ""},
+        {200, "<r><item buddy='n1' name='Di' orgn", "", "|network error, try again", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -151,7 +156,7 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
                                     name + "' AND ifnull(profilePath, '') = '" + path + "'"),
                       stored.empty() ? 0 : 1);
             EXPECT_EQ(Count(db, "SELECT count(*) FROM BUDDY"), stored.empty() ? 0 : 1);
-            EXPECT_EQ(BuddiesView::checkMoveTab, c.status == 200 ? 1 : 0);
+            EXPECT_EQ(BuddiesView::checkMoveTab, stored.empty() ? 0 : 1);
             BuddiesView::checkMoveTab = 0;
         });
         if (*c.picture && std::string(c.picture) == "200")

@@ -219,16 +219,33 @@ TEST_F(BuddySyncTest, UploadRepliesDecideModeRevisionFetchAndReport) {
     }
 }
 
-// Fetch replies: 204 and 500 keep the time stamp and the rows.
+// Fetch replies: 204, 500 and a 200 that is not the list (empty, cut,
+// without its time stamp, a record without its buddy id) keep the time
+// stamp and the rows.
 TEST_F(BuddySyncTest, AnEmptyOrFailedFetchKeepsTheTimeStamp) {
     AddPeople(Many(1));
     InitConst::BUDDY_TIMESTAMP = "55";
-    for (int status : {204, 500}) {
+    const struct {
+        int status;
+        const char* body;
+    } cases[] = {
+        {204, "<buddies><timestamp>99</timestamp></buddies>"},
+        {500, "<buddies><timestamp>99</timestamp></buddies>"},
+        {200, ""},
+        {200, "<buddies><timestamp>99</timestamp><buddy name='A'>a1</buddy>"},
+        {200, "<buddies><buddy name='A'>a1</buddy></buddies>"},
+        {200, "<buddies><timestamp>99</timestamp><buddy name='A'>a1</buddy><buddy name='B'/></buddies>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
         InitConst::ADDRESS_MODE = "new";
         InitConst::SYNC_LOADING_CHECK = 1;
         InitConst::SYNC_LASTTIME = String();
-        Reply("/v2/buddies", "<buddies><timestamp>99</timestamp></buddies>", status);
-        WithStore([&](DbManager&) { Sync(); });
+        Reply("/v2/buddies", c.body, c.status);
+        WithStore([&](DbManager& db) {
+            Sync();
+            EXPECT_EQ(db.ExecuteSqlCount(String("SELECT COUNT(*) FROM BUDDY")), 0);
+        });
         EXPECT_EQ(Calls().back(), "GET /v2/buddies mode=blocked timestamp=55");
         EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "55");
         EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0);
@@ -319,7 +336,7 @@ TEST_F(BuddySyncTest, ARecordThatIsNotAllTextsWritesNothingOfTheReply) {
 TEST_F(BuddySyncTest, BuddiesInThePhoneBookAreMarkedInTheOwnBookOnceAndRemovedWhenDeleted) {
     AddPeople({{"Ann", {{PHONENUMBER_TYPE_WORK, "+4917011111"}, {PHONENUMBER_TYPE_HOME_FAX, "+4917099999"}}},
                {"Bea", {{PHONENUMBER_TYPE_MOBILE, "+4917022222"}}}});
-    ReplyList("<buddies><buddy name='Ann S' orgnum='+4917011111'>b1</buddy>"
+    ReplyList("<buddies><timestamp>5</timestamp><buddy name='Ann S' orgnum='+4917011111'>b1</buddy>"
               "<buddy orgnum='+4917022222'>b2</buddy>"
               "<buddy name='Nobody' orgnum='+4917000000'>b3</buddy>"
               "<buddy name='Empty' orgnum=''>b4</buddy></buddies>");
@@ -331,7 +348,7 @@ TEST_F(BuddySyncTest, BuddiesInThePhoneBookAreMarkedInTheOwnBookOnceAndRemovedWh
     // b2 has no name in the reply: the name stored for it (its book name).
     EXPECT_EQ(OwnBook(), (Strings{"Ann S +4917011111/3 qel.appcontrol.PARLO://b1",
                                   "Bea  +4917022222/2 qel.appcontrol.PARLO://b2"}));
-    ReplyList("<buddies><buddy deleted='false' orgnum='+4917011111'>b1</buddy></buddies>");
+    ReplyList("<buddies><timestamp>5</timestamp><buddy deleted='false' orgnum='+4917011111'>b1</buddy></buddies>");
     InitConst::ADDRESS_MODE = "new";
     WithStore([&](DbManager&) { Sync(); });
     EXPECT_EQ(OwnBook(), Strings{"Bea  +4917022222/2 qel.appcontrol.PARLO://b2"});
@@ -340,7 +357,7 @@ TEST_F(BuddySyncTest, BuddiesInThePhoneBookAreMarkedInTheOwnBookOnceAndRemovedWh
 TEST_F(BuddySyncTest, TheSwitchFileLeavesThePhonesBooksAlone) {
     AddPeople({{"Ann", {{PHONENUMBER_TYPE_MOBILE, "+4917011111"}}}});
     WriteFile("Home/NoContactIcon.ini", "");
-    ReplyList("<buddies><buddy name='Ann' orgnum='+4917011111'>b1</buddy></buddies>");
+    ReplyList("<buddies><timestamp>5</timestamp><buddy name='Ann' orgnum='+4917011111'>b1</buddy></buddies>");
     WithStore([&](DbManager& db) {
         Sync();
         EXPECT_EQ(Row(db, "b1"), "F|Ann |");   // the book's name parts, blank between

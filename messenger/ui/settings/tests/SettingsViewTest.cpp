@@ -380,6 +380,7 @@ TEST_F(SettingsViewTest, ASyncLeftAndReopenedEndsOnTheNewScreen) {
         InitConst::SYNC_LASTTIME = "0";
         InitConst::ADDRESS_MODE = "new";
         emulator_->Behave("{\"path\": \"/address\", \"hold\": true, \"status\": " + std::to_string(c.status) + "}");
+        Reply("/v2/buddies", "<buddies><timestamp>5</timestamp></buddies>");
         OnMainLoop(false, [&] {
             InitialApp::IdentifyTaskManager();
             InitialApp::IdentifyDB();
