@@ -5,9 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <mutex>
+#include <thread>
 
+#include "Qel/Base/Log.h"
 #include "Qel/Host/HostEnvironment.h"
 
 namespace Qel { namespace Content { namespace Internal {
@@ -26,6 +31,26 @@ constexpr const char* kSchema =
     " width INTEGER, height INTEGER, orientation INTEGER);"
     "CREATE INDEX IF NOT EXISTS contents_by_type ON contents(type);"
     "CREATE TABLE IF NOT EXISTS folders(key TEXT PRIMARY KEY, path TEXT NOT NULL);";
+
+// How long a step waits for other processes' locks before it gives up.
+constexpr int kBusyTimeoutMs = 10000;
+
+bool IsBusy(int code) { return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED; }
+
+// WAL and the schema on a new connection. The first process to open a new
+// index turns it to WAL; one that races it there can be refused at once
+// (SQLite does not wait for that lock), so a busy answer is tried again,
+// with a growing pause, until the busy time-out. The schema step only
+// reads when the tables are there already.
+int PrepareIndex(sqlite3* db) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (int pauseMs = 1;; pauseMs = std::min(pauseMs * 2, 50)) {
+        int code = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+        if (code == SQLITE_OK) code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        if (!IsBusy(code) || std::chrono::steady_clock::now() > deadline) return code;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    }
+}
 
 struct Connection {
     std::mutex lock;
@@ -91,14 +116,20 @@ result OpenLocked(Connection& c) {
     ::close(fd);
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (code == SQLITE_OK) code = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    if (code == SQLITE_OK) code = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+    // Before the first statement: other processes may be opening the same
+    // index, and every step waits for them.
+    if (code == SQLITE_OK) code = sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (code == SQLITE_OK) code = PrepareIndex(db);
     if (code != SQLITE_OK) {
-        // Not an index (or unreadable): report it and leave the file as it is.
+        if (IsBusy(code)) {
+            AppLog("content: the index %s stayed busy (other processes hold it)", file.c_str());
+        } else {
+            // Not an index (or unreadable): report it and leave the file as it is.
+            AppLog("content: the index %s cannot be read; it is left untouched", file.c_str());
+        }
         sqlite3_close(db);
         return E_IO;
     }
-    sqlite3_busy_timeout(db, 5000);
     c.db = db;
     c.root = root;
     c.owner = ::getpid();
@@ -186,10 +217,22 @@ void ContentIndex::Close() {
     c.root.clear();
 }
 
-result ContentIndex::Put(ContentRecord& record) {
-    WITH_INDEX;
+namespace {
+
+// Runs body in one write transaction, taken at once, so that two processes
+// putting the same key do not both read it as new.
+result InTransaction(sqlite3* db, const std::function<result()>& body) {
+    int code = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) return FromSqlite(code);
+    result r = body();
+    if (r == E_SUCCESS) r = FromSqlite(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    if (r != E_SUCCESS) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return r;
+}
+
+result PutRow(sqlite3* db, ContentRecord& record) {
     ContentRecord existing;
-    result found = FindOne(c.db, "key = ?1", record.key, existing);
+    result found = FindOne(db, "key = ?1", record.key, existing);
     if (found == E_SUCCESS) {
         record.id = existing.id;
         record.registered = existing.registered;
@@ -199,10 +242,17 @@ result ContentIndex::Put(ContentRecord& record) {
     }
     std::string sql = std::string("INSERT OR REPLACE INTO contents(") + kColumns +
                       ") VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20)";
-    Statement s(c.db, sql.c_str());
+    Statement s(db, sql.c_str());
     if (!s.Ok()) return E_IO;
     BindRecord(s, record);
     return FromSqlite(s.Step());
+}
+
+}  // namespace
+
+result ContentIndex::Put(ContentRecord& record) {
+    WITH_INDEX;
+    return InTransaction(c.db, [&] { return PutRow(c.db, record); });
 }
 
 result ContentIndex::FindById(const ContentId& id, ContentRecord& record) {

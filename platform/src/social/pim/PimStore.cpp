@@ -207,6 +207,18 @@ INSERT OR IGNORE INTO addressbooks(id, name, owner) VALUES(0, 'default', '');
 INSERT OR IGNORE INTO calendars(id, service_provider, user, name) VALUES(0, '', '', 'default');
 )SQL";
 
+// Stored as the file's user_version once the schema above is in place, so
+// that an open of a current store only reads (and needs no write lock).
+constexpr int kSchemaVersion = 1;
+
+bool IsBusy(sqlite3* db) {
+    int code = sqlite3_errcode(db) & 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// How long a step waits for other processes' locks before it gives up.
+constexpr int kBusyTimeoutMs = 10000;
+
 // Keeps the change log short: rows older than this many changes are dropped.
 constexpr long long kChangeLogLength = 20000;
 
@@ -259,9 +271,15 @@ result PimStore::Open(std::shared_ptr<PimStore>& store) {
         AppLog("pim: cannot open the store %s", path.c_str());
         return E_IO;
     }
-    sqlite3_busy_timeout(db, 5000);
+    // Before the first statement: every step waits (bounded) for the other
+    // processes that use the store, the schema check included.
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     std::shared_ptr<PimStore> opened(new PimStore(db, path));
     result r = opened->CreateSchema();
+    if (r != E_SUCCESS && IsBusy(db)) {
+        AppLog("pim: the store %s stayed busy (other processes hold it); try again", path.c_str());
+        return r;
+    }
     if (r != E_SUCCESS) {
         // Not a store (or damaged): reported and left as it is.
         AppLog("pim: the store %s cannot be read; it is left untouched", path.c_str());
@@ -281,9 +299,26 @@ PimStore::~PimStore() {
 
 result PimStore::CreateSchema() {
     PIM_TRY(Exec(db_, "PRAGMA foreign_keys=ON"));
-    Stmt check(db_, "SELECT count(*) FROM sqlite_master");
-    if (check.Step() != SQLITE_ROW) return check.Error() != E_SUCCESS ? check.Error() : E_IO;
-    return Transaction([&] { return Exec(db_, kSchema); });
+    // The version read ends before the write transaction begins: a read
+    // still open would hold its shared lock into BEGIN IMMEDIATE, and
+    // SQLite does not wait for a lock it cannot get that way.
+    auto version = [&](int& value) {
+        Stmt query(db_, "PRAGMA user_version");
+        int rc = query.Step();
+        if (rc != SQLITE_ROW) return Io::Internal::ResultFromSqlite(rc == SQLITE_DONE ? SQLITE_NOTADB : rc, db_);
+        value = static_cast<int>(query.ColInt(0));
+        return E_SUCCESS;
+    };
+    int current = 0;
+    PIM_TRY(version(current));
+    if (current == kSchemaVersion) return E_SUCCESS;
+    return Transaction([&] {
+        // Another process may have made it while this one waited.
+        PIM_TRY(version(current));
+        if (current == kSchemaVersion) return E_SUCCESS;
+        PIM_TRY(Exec(db_, kSchema));
+        return Exec(db_, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    });
 }
 
 result PimStore::Transaction(const std::function<result()>& body) {
