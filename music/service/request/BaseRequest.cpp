@@ -199,13 +199,26 @@ bool BaseRequest::ReportCompleted() {
 void BaseRequest::ReportError() { listeners_.OnRequestErrorOccurred(requestType_, requestError_, &data_); }
 
 bool BaseRequest::IsOkReply(const ByteBuffer* body) {
-    if (!body || !body->GetPointer()) return false;
-    std::string text(reinterpret_cast<const char*>(body->GetPointer()), body->GetLimit());
     TiXmlDocument document;
-    document.Parse(text.c_str());
-    const TiXmlElement* root = document.RootElement();
+    const TiXmlElement* root = ParseWhole(body, document);
     const char* status = root ? root->Attribute("status") : nullptr;
     return status && std::strcmp(status, "ok") == 0;
+}
+
+const TiXmlElement* BaseRequest::ParseWhole(const ByteBuffer* body, TiXmlDocument& document) {
+    if (!body || !body->GetPointer()) return nullptr;
+    std::string text(reinterpret_cast<const char*>(body->GetPointer()), body->GetLimit());
+    // The parser reads up to the first zero byte; what follows it would go unseen.
+    if (text.find('\0') != std::string::npos) {
+        LOG(LOG_TYPE_ERROR, "Reply holds a zero byte");
+        return nullptr;
+    }
+    document.Parse(text.c_str());
+    if (document.Error()) {
+        LOG(LOG_TYPE_ERROR, "Reply is not whole XML: %s (line %d)", document.ErrorDesc(), document.ErrorRow());
+        return nullptr;
+    }
+    return document.RootElement();
 }
 
 // --- transaction callbacks ----------------------------------------------------------
@@ -331,11 +344,9 @@ void BaseRequest::HandleBody(ByteBuffer* body) {
             requestError_ = REQUEST_ERROR_BAD_REPLY;
             return RequestErrorOccurred();
         }
-        std::string text(reinterpret_cast<const char*>(body->GetPointer()), body->GetLimit());
         TiXmlDocument document;
-        document.Parse(text.c_str());
-        const TiXmlElement* root = document.RootElement();
-        if (!root) return RequestErrorOccurred();
+        const TiXmlElement* root = ParseWhole(body, document);
+        if (!root) return RequestErrorOccurred();   // never cached nor handed on
         const char* status = root->Attribute("status");
         if (status && std::strcmp(status, "error") == 0) {
             if (const TiXmlElement* error = root->FirstChildElement("error")) {

@@ -29,6 +29,8 @@
 #include "request/RequestEventListener.h"
 
 class BaseRequestManager;
+class TiXmlDocument;
+class TiXmlElement;
 
 class BaseRequest : public Qel::Net::Http::IHttpTransactionEventListener {
 public:
@@ -135,8 +137,12 @@ protected:
     bool ReportProgress();
     bool ReportCompleted();
     void ReportError();
-    // Whether the text parses as XML with a root whose status is "ok".
+    // Whether the body parses whole as XML with a root whose status is "ok".
     static bool IsOkReply(const Qel::Base::ByteBuffer* body);
+    // Parses the body into the document: its root element when the whole
+    // body is one well-formed document, null for anything less (a reply cut
+    // short, a stray zero byte, no element at all).
+    static const TiXmlElement* ParseWhole(const Qel::Base::ByteBuffer* body, TiXmlDocument& document);
     // Runs a callback of the unfinished request; false when the request was
     // cancelled meanwhile (it is gone then and the caller must return at once).
     template <typename Call> bool RunUnfinishedCallback(Call call);

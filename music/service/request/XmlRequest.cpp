@@ -36,9 +36,7 @@ const TiXmlElement* XmlRequest::ParseRoot(const ByteBuffer* body, TiXmlDocument&
         requestError_ = REQUEST_ERROR_BAD_REPLY;
         return nullptr;
     }
-    std::string text(reinterpret_cast<const char*>(body->GetPointer()), body->GetLimit());
-    document.Parse(text.c_str());
-    const TiXmlElement* root = document.FirstChildElement();
+    const TiXmlElement* root = ParseWhole(body, document);
     if (!root) requestError_ = REQUEST_ERROR_BAD_REPLY;
     return root;
 }

@@ -3,8 +3,9 @@
 // with a root status: the header, progress and error hooks report to the
 // listeners (a cached type first removes its cache file, since the base
 // saved the reply before the parser judged it), and ParseReply applies the
-// reply check (no body, no root element or a status other than "ok":
-// request error 1). Small readers take texts and numbers from elements.
+// reply check (no body, a body that is not one whole XML document, no root
+// element or a status other than "ok": request error 1). Small readers take
+// texts and numbers from elements.
 
 #include <tinyxml.h>
 

@@ -179,3 +179,36 @@ TEST_F(CatalogueRequestTest, DetailsGenresArtistPagesAndFeatured) {
     EXPECT_NE(all.find("tags=rock&page=2&pageSize=20"), std::string::npos);
     EXPECT_NE(all.find("\"query\": \"shop=34\""), std::string::npos) << "the feed has no country and no key";
 }
+
+// A chart reply cut short leaves no cache file, so the next start asks the
+// server again; a cache file that holds a cut reply is dropped when read.
+TEST_F(CatalogueRequestTest, CutChartIsAskedAgainAtTheNextStart) {
+    std::string cache = HostPath("Home/Share/cache/data");
+    auto start = [&](const char* expected, int count) {
+        Run(All(), [&] {
+            m().SetCacheOn(REQUEST_TYPE_TOP_ALBUM, true);
+            recorder.Clear();   // a cache hit answers inside the call
+            EXPECT_TRUE(m().RequestTopAlbum("20101231"));
+            ASSERT_TRUE(recorder.WaitOutcome());
+            EXPECT_EQ(recorder.Last().what, expected);
+            EXPECT_EQ(d().GetTopAlbumCount(), count);
+        });
+    };
+    Emulator().Behave("{\"path\": \"/1.2/release/chart\", \"mode\": \"cut\", \"fraction\": 0.5}");
+    start("error", 0);
+    EXPECT_EQ(qeltest::RunShell("ls -A " + cache + " 2>/dev/null | wc -l"), "0");
+    Emulator().Behave("{\"path\": \"/1.2/release/chart\"}");
+    start("done", 2);
+    EXPECT_EQ(Hits("/1.2/release/chart"), 2);
+    start("done", 2);
+    EXPECT_EQ(Hits("/1.2/release/chart"), 2) << "the whole reply is answered from the cache";
+
+    std::string name = qeltest::RunShell("ls " + cache);
+    std::string file = "Home/Share/cache/data/" + name;
+    std::string whole = ReadFile(file);
+    WriteFile(file, whole.substr(0, whole.size() / 2));
+    start("error", 0);
+    EXPECT_EQ(qeltest::RunShell("ls -A " + cache + " | wc -l"), "0");
+    start("done", 2);
+    EXPECT_EQ(Hits("/1.2/release/chart"), 3);
+}

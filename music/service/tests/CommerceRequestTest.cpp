@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RequestHarness.h"
 #include "data/DataManager.h"
 #include "download/DBManager.h"
@@ -153,6 +155,49 @@ TEST_F(CommerceRequestTest, PurchasesAndLockerWithDownloadAddresses) {
     EXPECT_NE(all.find("sort=purchaseDate%20desc"), std::string::npos);
     EXPECT_NE(all.find("\"path\": \"/1.2/user/purchase/basket\", \"query\": \"basketid=b-1001&country=GB&oauth"),
               std::string::npos);
+}
+
+// A reply cut short is a failed reply: the lists keep what they held, and
+// nothing is written to the disk cache (on here for every type).
+TEST_F(CommerceRequestTest, CutRepliesAreFailedAndNeverCached) {
+    std::vector<RequestType> types = All();
+    types.insert(types.end(), {REQUEST_TYPE_TOP_ALBUM, REQUEST_TYPE_TRACK_UNDER_ALBUM});
+    Run(types, [&] {
+        SignIn();
+        ASSERT_EQ(Ask(m().RequestCreateBasket()).what, "done");
+        ASSERT_EQ(Ask(m().RequestAddToBasket("b-1001", "7001", "", 0, 0, 0)).what, "done");
+        ASSERT_EQ(Ask(m().RequestAddToBasket("b-1001", "7101", "123", 0, 0, 0)).what, "done");
+        d().SetCurrentAlbumID("7301");
+        struct Kind {
+            const char* path;
+            std::function<bool()> ask;
+            std::function<int()> shown;
+        } kinds[] = {
+            {"/1.2/user/locker", [&] { return m().RequestUserLocker(1, "purchaseDate desc"); },
+             [&] { return d().GetPurchasedAlbumCount(); }},
+            {"/1.2/basket", [&] { return m().RequestBasketInfo("b-1001"); }, [&] { return d().GetBasketItemCount(); }},
+            {"/1.2/release/chart", [&] { return m().RequestTopAlbum("20101231"); },
+             [&] { return d().GetTopAlbumCount(); }},
+            {"/1.2/release/tracks", [&] { return m().RequestTrackUnderAlbum("7301", 1, 0); },
+             [&] { return d().GetTrackCountUnderAlbum(); }},
+        };
+        for (RequestType t : types) m().SetCacheOn(t, true);
+        for (const Kind& k : kinds) {
+            for (const char* fraction : {"0.25", "0.5", "0.9"}) {
+                SCOPED_TRACE(std::string(k.path) + " cut to " + fraction);
+                int before = k.shown();
+                Emulator().Behave(std::string("{\"path\": \"") + k.path + "\", \"mode\": \"cut\", \"fraction\": " +
+                                  fraction + "}");
+                EXPECT_EQ(Ask(k.ask()).what, "error");
+                EXPECT_EQ(k.shown(), before);
+                EXPECT_EQ(qeltest::RunShell("ls -A " + HostPath("Home/Share/cache/data") + " 2>/dev/null | wc -l"), "0");
+            }
+            Emulator().Behave(std::string("{\"path\": \"") + k.path + "\"}");
+            EXPECT_EQ(Ask(k.ask()).what, "done") << k.path << " whole";
+            EXPECT_GT(k.shown(), 0) << k.path << " whole";
+            qeltest::RunShell("rm -rf " + HostPath("Home/Share/cache/data"));
+        }
+    });
 }
 
 TEST_F(CommerceRequestTest, CardsAndSignUp) {

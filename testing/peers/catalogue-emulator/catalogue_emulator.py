@@ -27,7 +27,9 @@ Control (plain HTTP):
   POST /__control/behave        {"path": "/1.2/...", "mode": ..., ...}
        modes: "status" (code, body), "redirect" (location, count, bare_lf,
        no_location), "silent" (never answers), "stall" (headers, no body),
-       "oversize" (bytes), "fixture" (name: another fixture file), "skew"
+       "oversize" (bytes), "cut" (fraction: the path's answer as it would
+       be, cut to that fraction of its bytes, with the Content-Length of
+       what is sent), "fixture" (name: another fixture file), "skew"
        (seconds: the "Date" header of the path's answers that far off),
        "locker" (albums, tracks, downloads: a locker of that many albums
        made up on the fly, paged by the call's pagesize and page and sorted
@@ -149,6 +151,7 @@ def error_reply(code, message):
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     secure = False
+    cut = None   # the fraction of its answer's bytes the current call gets
 
     def log_message(self, fmt, *args):
         pass
@@ -163,6 +166,8 @@ class Handler(BaseHTTPRequestHandler):
     # --- plumbing ---------------------------------------------------------
     def send(self, code, body, content_type="text/xml", extra=None):
         extra = extra or {}
+        if self.cut is not None and code == 200:
+            body = body[:int(len(body) * self.cut)]
         if "Date" in extra:
             # One "Date" only: the given one instead of the server's own.
             self.send_response_only(code)
@@ -180,6 +185,7 @@ class Handler(BaseHTTPRequestHandler):
         return ("https://" if self.secure else "http://") + self.headers.get("Host", "")
 
     def handle_call(self, method, body):
+        self.cut = None
         parts = urlsplit(self.path)
         path, query = parts.path, parts.query
         record = {"method": method, "path": path, "query": query, "secure": self.secure,
@@ -189,6 +195,7 @@ class Handler(BaseHTTPRequestHandler):
         with STATE.lock:
             STATE.requests.append(record)
             behaviour = STATE.behaviours.get(path)
+        self.cut = float(behaviour["fraction"]) if behaviour and behaviour["mode"] == "cut" else None
         if behaviour and self.misbehave(behaviour):
             return
         if path.startswith("/images/") or path.startswith("/media/"):
