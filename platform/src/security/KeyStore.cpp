@@ -65,13 +65,27 @@ result ReadMaster(const std::string& path, std::string& master) {
     return E_SUCCESS;
 }
 
-// Writes a new master in one step (temporary file, sync, rename), never
-// replacing an existing file.
+// A temporary name of this writer's own: processes and threads making the
+// first master at once never share (or remove) each other's file.
+std::string TemporaryName(const std::string& path) {
+    unsigned char bytes[8];
+    if (::getrandom(bytes, sizeof(bytes), 0) != static_cast<ssize_t>(sizeof(bytes))) return std::string();
+    static const char kHex[] = "0123456789abcdef";
+    std::string name = path + ".new-" + std::to_string(::getpid()) + "-";
+    for (unsigned char b : bytes) {
+        name += kHex[b >> 4];
+        name += kHex[b & 15];
+    }
+    return name;
+}
+
+// Writes a new master in one step (a temporary file of its own, sync,
+// link), never replacing an existing file.
 result WriteMaster(const std::string& path, const std::string& master) {
-    std::string temporary = path + ".new";
-    ::unlink(temporary.c_str());
+    std::string temporary = TemporaryName(path);
+    if (temporary.empty()) return E_SYSTEM;
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno == ENOSPC ? E_STORAGE_FULL : E_IO;
+    if (fd < 0) return errno == ENOSPC || errno == EDQUOT ? E_STORAGE_FULL : E_IO;
     std::string content = std::string(kMagic, kMagicSize) + master + Check(master);
     bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
                    ::fsync(fd) == 0;
