@@ -249,6 +249,13 @@ void FormRequest::Refresh()
         list_->UpdateList();
         list_->Invalidate(true);
     }
+    // A refresh while the chain still runs (the friends list reloaded
+    // meanwhile) keeps the waiting text: no answer has come yet.
+    if (IsChainRunning(false)) {
+        ShowStateMsg(L"IDS_AMBR_POP_PLEASE_WAIT_ING");
+        Busy();
+        return;
+    }
     ShowStateMsg(L"IDS_AMBR_POP_NO_RECOMMENDATIONS_FOUND");
     Idle();
 }

@@ -8,6 +8,8 @@
 
 #include "tests/PelagoUiTestSupport.h"
 
+#include <set>
+
 #include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Social/Addressbook.h"
 #include "Qel/Social/ContactValues.h"
@@ -191,6 +193,33 @@ TEST_F(FindFriendsTest, NothingFoundAndAFailingService)
         EXPECT_FALSE(form->GetFooter()->IsItemEnabled(0));
         EXPECT_TRUE(form->GetFooter()->IsItemEnabled(1));
         EXPECT_TRUE(form->GetHeader()->IsButtonEnabled(BUTTON_POSITION_RIGHT));
+    });
+}
+
+TEST_F(FindFriendsTest, WaitingTextUntilTheFirstAnswer)
+{
+    ServiceUsers(R"({"userID": "u2", "userName": "Ann", "emails": ["p1@x.org"]})");
+    AddContacts({"p1@x.org"});
+    ASSERT_TRUE(service->Control(R"({"misbehave_on": {"/buddy/list": ["slow"]}})"));
+    Run([&](Pelago& app, FormMain& main) {
+        FormRequest* form = Open(main);
+        ASSERT_NE(form, nullptr);
+        BuddyServiceAdapter* adapter = app.GetBuddyManager()->GetRecommendationAdapter();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return adapter->IsProgressingBuddyRecommendationList(); }));
+        // The friends list reloads while the service is still thinking.
+        app.SendUserEvent(9720, nullptr);
+        std::set<std::string> shown;
+        bool cancelWhileWaiting = false;
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            if (form->GetMessageLabel()->GetShowState()) shown.insert(form->GetMessageLabel()->GetText().ToUtf8());
+            if (form->GetUsers().empty()) cancelWhileWaiting |= form->GetFooter()->IsItemEnabled(1);
+            return !form->GetUsers().empty();
+        }, std::chrono::milliseconds(15000)));
+        EXPECT_EQ(shown, std::set<std::string>{"Please wait..."});
+        EXPECT_FALSE(cancelWhileWaiting);
+        ASSERT_TRUE(Settled(app, *form));
+        EXPECT_EQ(Rows(*form), std::vector<std::string>{"u2"});
+        EXPECT_FALSE(form->GetMessageLabel()->GetShowState());
     });
 }
 

@@ -52,7 +52,8 @@ HEADER_ORDER = ['Authorization', 'x-qel-appId', 'x-qel-version', 'Content-Type',
                 'x-qel-deviceId', 'x-qel-deviceType', 'x-qel-platformType', 'x-qel-serviceType']
 CONTENT_TYPES = set('UITVMP')
 TOKEN_WORDS = {'new', 'update', 'duplicate'}
-MISBEHAVIOURS = {'none', '404', '500', 'short', 'nolength', 'trailing', 'wrongroot', 'badxml', 'close', 'stall'}
+MISBEHAVIOURS = {'none', '404', '500', 'short', 'nolength', 'trailing', 'wrongroot', 'badxml', 'close', 'stall',
+                 'slow'}
 
 
 def escape_field(value):
@@ -232,6 +233,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             time.sleep(30)
             self.close_connection = True
             return
+        if how == 'slow':            # a slow network: the right reply, a second late
+            time.sleep(1)
         if how in ('404', '500'):
             status, body = int(how), b'<error/>'
         elif how == 'wrongroot':
