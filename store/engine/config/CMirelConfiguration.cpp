@@ -674,6 +674,7 @@ MIResult CMirelConfiguration::InitPhoneInformations()
 namespace {
 const char* const TERMS_FOLDER = "/Home/Share";
 const char* const TERMS_FILE = "/Home/Share/MirelTermsInfo.ini";
+const char* const TERMS_ASIDE = "/Home/Share/MirelTermsInfo.ini.new";
 }  // namespace
 
 void CMirelConfiguration::SetCurrentTermsVersion(MIString version, MIString mcc, MIString mnc, MIString csc)
@@ -683,17 +684,34 @@ void CMirelConfiguration::SetCurrentTermsVersion(MIString version, MIString mcc,
         MIREL_LOG("To create Share directory failed");
         return;
     }
-    if (Qel::Io::File::IsFileExist(MIString(TERMS_FILE)) && IsFailed(Qel::Io::File::Remove(MIString(TERMS_FILE))))
-        return;
+    // The record is written whole in one step, so that a kill or a full disk
+    // leaves the earlier one as it was: an existing file is rewritten by the
+    // registry, whose flush replaces it; a new one is written aside and then
+    // renamed into place.
+    const MIString file(TERMS_FILE), aside(TERMS_ASIDE);
     Qel::Io::Registry reg;
-    if (IsFailed(reg.Construct(MIString(TERMS_FILE), true))) return;
-    if (IsFailed(reg.AddSection(MIString("Terms")))) return;
-    if (IsFailed(reg.AddValue(MIString("Terms"), MIString("Version"), version))) return;
-    if (IsFailed(reg.AddSection(MIString("Country")))) return;
-    if (IsFailed(reg.AddValue(MIString("Country"), MIString("mcc"), mcc))) return;
-    if (IsFailed(reg.AddValue(MIString("Country"), MIString("mnc"), mnc))) return;
-    if (IsFailed(reg.AddValue(MIString("Country"), MIString("csc"), csc))) return;
-    reg.Flush();
+    bool replacing = !IsFailed(reg.Construct(file, false));
+    if (replacing) {
+        std::unique_ptr<Qel::Base::Collection::IList> sections(reg.GetSectionListN());
+        for (int i = 0; sections && i < sections->GetCount(); ++i)
+            reg.RemoveSection(*static_cast<const MIString*>(sections->GetAt(i)));
+    } else {
+        if (Qel::Io::File::IsFileExist(file) && IsFailed(Qel::Io::File::Remove(file))) return;
+        if (Qel::Io::File::IsFileExist(aside)) Qel::Io::File::Remove(aside);
+        if (IsFailed(reg.Construct(aside, true))) return;
+    }
+    result r = reg.AddSection(MIString("Terms"));
+    if (!IsFailed(r)) r = reg.AddValue(MIString("Terms"), MIString("Version"), version);
+    if (!IsFailed(r)) r = reg.AddSection(MIString("Country"));
+    if (!IsFailed(r)) r = reg.AddValue(MIString("Country"), MIString("mcc"), mcc);
+    if (!IsFailed(r)) r = reg.AddValue(MIString("Country"), MIString("mnc"), mnc);
+    if (!IsFailed(r)) r = reg.AddValue(MIString("Country"), MIString("csc"), csc);
+    if (!IsFailed(r)) r = reg.Flush();
+    if (!replacing && !IsFailed(r)) r = Qel::Io::File::Move(aside, file);
+    if (IsFailed(r)) {
+        MIREL_LOG("[Mirel terms] Terms record not written: %s", GetErrorMessage(r));
+        if (!replacing) Qel::Io::File::Remove(aside);
+    }
 }
 
 MIString CMirelConfiguration::ReadTermsValue(const MIString& section, const MIString& key)

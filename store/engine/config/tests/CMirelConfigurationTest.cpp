@@ -1,5 +1,10 @@
+#include <csignal>
 #include <filesystem>
 #include <memory>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "ConfigTestRoot.h"
 
@@ -477,4 +482,74 @@ TEST_F(TermsRecordTest, RecordWithoutCountrySection)
     EXPECT_EQ(Narrow(config.GetCurrentTermsVersion()), "7");
     EXPECT_EQ(Narrow(config.GetPrevMcc()), "");
     EXPECT_EQ(CountInLog("[Mirel terms] Terms registry not exist"), 0);
+}
+
+// A child process writes the record over and over, telling the parent after
+// each write; the parent kills it in the middle of a later one. Whatever the
+// moment, the file is the earlier record or the new one, whole, and never an
+// empty or cut file; from no file at all it is whole or still absent.
+TEST_F(TermsRecordTest, AKilledWriteLeavesARecordWholeOrNone)
+{
+    const std::string file = "Home/Share/MirelTermsInfo.ini";
+    const std::string first = "[Terms]\nVersion=1.0\n[Country]\nmcc=450\nmnc=5\ncsc=\n";
+    const std::string second = "[Terms]\nVersion=2.0\n[Country]\nmcc=262\nmnc=1\ncsc=DBT\n";
+    for (int round = 0; round < 24; ++round) {
+        const bool fromNothing = round % 2 == 1;
+        std::filesystem::remove_all(HostPath("Home/Share"));
+        if (!fromNothing) WriteFile(file, first);
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            CMirelConfiguration config;
+            for (int n = 0;; ++n) {
+                if (fromNothing) std::filesystem::remove(HostPath(file));
+                const bool even = n % 2 == 0;
+                config.SetCurrentTermsVersion(MIString(even ? "2.0" : "1.0"), MIString(even ? "262" : "450"),
+                                              MIString(even ? "1" : "5"), MIString(even ? "DBT" : ""));
+                if (::write(pipeEnds[1], "w", 1) != 1) ::_exit(1);
+            }
+        }
+        ::close(pipeEnds[1]);
+        char seen;
+        for (int n = 0; n <= round / 2; ++n) ASSERT_EQ(::read(pipeEnds[0], &seen, 1), 1);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipeEnds[0]);
+        if (fromNothing && !Exists(file)) continue;
+        const std::string text = ReadFile(file);
+        EXPECT_TRUE(text == first || text == second) << "round " << round << ": \"" << text << "\"";
+    }
+    // The next write clears what a killed one left aside.
+    CMirelConfiguration config;
+    config.SetCurrentTermsVersion(MIString("3"), MIString("450"), MIString("5"), MIString(""));
+    EXPECT_EQ(Narrow(config.GetCurrentTermsVersion()), "3");
+    EXPECT_FALSE(Exists("Home/Share/MirelTermsInfo.ini.new"));
+}
+
+// Under a file-size limit too small for the record, the write fails and the
+// earlier record stays as it was; a first record is not left empty.
+TEST_F(TermsRecordTest, AWriteThatDoesNotFitLeavesTheEarlierRecord)
+{
+    const std::string file = "Home/Share/MirelTermsInfo.ini";
+    const std::string earlier = "[Terms]\nVersion=1.0\n[Country]\nmcc=450\nmnc=5\ncsc=\n";
+    for (bool fromNothing : {false, true}) {
+        std::filesystem::remove_all(HostPath("Home/Share"));
+        if (!fromNothing) WriteFile(file, earlier);
+        pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {20, 20};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            CMirelConfiguration config;
+            config.SetCurrentTermsVersion(MIString("2.0"), MIString("262"), MIString("1"), MIString("DBT"));
+            ::_exit(0);
+        }
+        ::waitpid(child, nullptr, 0);
+        if (fromNothing)
+            EXPECT_FALSE(Exists(file));
+        else
+            EXPECT_EQ(ReadFile(file), earlier);
+    }
 }
