@@ -140,6 +140,9 @@ MIResult MirelPaymentRegisterForm::CreateDetail()
         MIREL_VIEW_NULL();
         return E_FAILURE;
     }
+    // Stacked straight from a sign-in on the special device families, the
+    // form has the sign-up data under the form base's keys.
+    MirelTermsForm::AdoptFormBaseKeys(ViewParam());
     ShowKeptValues();
     auto* list = new GroupedListView();
     result r = list->Construct(ClientRect(), GROUPED_LIST_VIEW_STYLE_SECTION, true, false);

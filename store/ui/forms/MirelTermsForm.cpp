@@ -62,10 +62,16 @@ MirelTermsForm::MirelTermsForm()
 
 MIResult MirelTermsForm::Load()
 {
-    MirelViewParam& params = ViewParam();
-    if (params.HasParam(100022) || !params.HasParam(100054)) return E_SUCCESS;
+    AdoptFormBaseKeys(ViewParam());
+    return E_SUCCESS;
+}
+
+void MirelTermsForm::AdoptFormBaseKeys(MirelViewParam& params)
+{
+    if (params.HasParam(100022) || !params.HasParam(100054)) return;
     String text;
     int number = 0;
+    bool flag = false;
     const std::pair<int, int> texts[3] = {{100053, 100021}, {100054, 100022}, {100055, 100023}};
     for (const auto& key : texts)
         if (params.HasParam(key.first) && !IsFailed(params.GetParam(key.first, text))) params.AddParam(key.second, text);
@@ -73,7 +79,10 @@ MIResult MirelTermsForm::Load()
     for (const auto& key : numbers)
         if (params.HasParam(key.first) && !IsFailed(params.GetParam(key.first, number)))
             params.AddParam(key.second, number);
-    return E_SUCCESS;
+    if (params.HasParam(100059) && !IsFailed(params.GetParam(100059, flag))) params.AddParam(100027, flag);
+    // The card registration reads 100058 as the security code: the birth year
+    // must not stay behind under it.
+    for (int key = 100053; key <= 100059; ++key) params.RemoveParam(key);
 }
 
 MIResult MirelTermsForm::AddCheck(CheckButton*& out, const MIString& text, bool consent, int action, int& y)

@@ -38,6 +38,10 @@ public:
     // The sign-up part of joinRegister from the keys 100021-100027 (birth
     // day and month in two digits); a missing key fails.
     static MIResult FillJoinRegister(const MirelViewParam& params, CMirelReqXmlJoinRegister& request);
+    // Moves the sign-up data that the form base hands over under its own keys
+    // (100053-100059) to the keys of this form and of the card registration
+    // (100021-100027), unless those are set already.
+    static void AdoptFormBaseKeys(MirelViewParam& params);
 
     Qel::Ui::Controls::CheckButton* NewsletterCheck() const { return newsletter_; }
     Qel::Ui::Controls::CheckButton* TermsCheck() const { return terms_; }

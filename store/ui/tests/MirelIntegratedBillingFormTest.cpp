@@ -654,7 +654,8 @@ TEST_F(MirelIntegratedBillingFormTest, ACyberCashPurchaseTakesTheChosenProviderA
         EXPECT_FALSE(screen->ViewParam().HasParam(100054));
         form = dynamic_cast<MirelCyberCashPurchaseForm*>(Manager().CurrentForm());
         ASSERT_EQ(driver.Type(*form->IdField(), String("lee")), E_SUCCESS);
-        ASSERT_EQ(driver.Type(*form->PasswordField(), String("right1")), E_SUCCESS);
+        // Reaches the server escaped once: the reader finds it as typed.
+        ASSERT_EQ(driver.Type(*form->PasswordField(), String("p<w&x")), E_SUCCESS);
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(1003));
         EXPECT_EQ(HandedOrder(), "O-6");
@@ -662,5 +663,5 @@ TEST_F(MirelIntegratedBillingFormTest, ACyberCashPurchaseTakesTheChosenProviderA
     EXPECT_EQ(Sent("CyberCashPurchase"), 2);
     MirelProductDetailFixtures::ExpectRequestValues(LastDocument("CyberCashPurchase"), {{"paymentMethodID", "10"},
                                                                                        {"cashID", "lee"},
-                                                                                       {"cashPW", "right1"}});
+                                                                                       {"cashPW", "p<w&x"}});
 }

@@ -55,6 +55,8 @@ std::string SearchCard()
            lists + "</response>\n</NorwendProtocol>\n";
 }
 
+const char* const PASSWORD = "p<w&x";
+
 struct CardInput {
     int company;  // row of the card type list, -1 to leave it
     std::string number, code, month, year;
@@ -67,7 +69,8 @@ protected:
         MirelShellTest::SetUp();
         UseSecureStore();
         SetProfile("account.login_id", "new@example.com");
-        SetProfile("account.password", "pw<1>");
+        // Reaches every request escaped once: a reader of its own finds it as typed.
+        SetProfile("account.password", PASSWORD);
         SetProfile("account.birth_date", "19900601");
         SetReplyText("countrySearchEx", Reply("countrySearchEx", {{"countryURL", "http://store.example/store"},
                                                                   {"countryCode", "GBR"},
@@ -228,6 +231,9 @@ TEST_F(MirelPaymentRegisterFormTest, SignUpWithACardShowsItMaskedAndSendsTheMont
                                                      {"cvs", "123"},
                                                      {"expirationMonth", "03"},
                                                      {"expirationYear", "2015"}});
+    const auto values = Params(SecureDocument("joinRegister"));
+    EXPECT_EQ(values.at("password"), PASSWORD);
+    EXPECT_EQ(values.at("rePassword"), PASSWORD);
 }
 
 TEST_F(MirelPaymentRegisterFormTest, BackToTheConsentsAndAgainShowsTheCardThatWillBeSent)
@@ -293,6 +299,8 @@ TEST_F(MirelPaymentRegisterFormTest, SkippingTheCardSignsUpWithoutOneAndRecordsT
     }), E_SUCCESS);
     const auto values = Params(SecureDocument("joinRegister"));
     EXPECT_EQ(values.at("emailID"), "new@example.com");
+    EXPECT_EQ(values.at("password"), PASSWORD);
+    EXPECT_EQ(values.at("rePassword"), PASSWORD);
     for (const char* card : {"cardType", "cardNum", "cvs", "expirationMonth", "expirationYear", "userID"})
         EXPECT_EQ(values.count(card), 0u) << card;
 }
@@ -423,4 +431,65 @@ TEST_F(MirelPaymentRegisterFormTest, ACardPurchaseWithoutACardRegistersOneWithTh
                                                                              {"expirationMonth", "08"},
                                                                              {"expirationYear", "2029"}});
     MirelProductDetailFixtures::ExpectRequestValues(SecureDocument("EasybuyPurchase"), {{"productID", "P-1"}});
+    EXPECT_EQ(Params(SecureDocument("login")).at("password"), PASSWORD);
 }
+
+// On the special device families a sign-in that finds no store member stacks
+// the card registration at once, with the platform account's data under the
+// form base's keys: the sign-up completes with them (the password as typed)
+// and the security code row starts empty (the birth year does not stand in
+// for it).
+class MirelSpecialFamilySignUpTest : public MirelPaymentRegisterFormTest,
+                                     public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MirelSpecialFamilySignUpTest, ASignInWithoutMembershipSignsUpThroughTheCardRegistration)
+{
+    SetProfile("device.model_name", GetParam());
+    secureServer->SetReply("login", Reply("login", {{"userID", "U-7"}}, 3001));
+    Answer("joinRegister", Reply("joinRegister", {{"userID", "U-7"}}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        Config().SetLoginConfirmed(true);
+        ASSERT_EQ(Manager().CurrentForm()->SendLoginRequest(), E_SUCCESS);
+        MirelPaymentRegisterForm* form = CardForm(1025);
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_HEADER_JOIN_M_SIGN_IN")));
+        EXPECT_EQ(form->RowValue(0, 2).ToUtf8(), "");
+        Qel::Ui::UiDriver driver;
+        // Without a code the card is refused, whatever the sign-up data holds.
+        EnterCard(*form, 1025, {0, "4111111111111111", "", "3", "2030"});
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_CREDIT_CARD_NOT_RECOGNISED_PLEASE_CHECK_ENTERED_CARD_DETAILS_OR_USE_ANOTHER_ONE")));
+        PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str());
+        EnterCard(*form, 1025, {-1, "", "123", "", ""});
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        // These families show no message: the form closes at once.
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_TRUE(Config().GetLoggedIn());
+        EXPECT_EQ(Config().GetUserId(), String("U-7"));
+    }), E_SUCCESS);
+    // The automatic sign-in of these families may send its own sign-up
+    // without a card beside it; the card registration's is the one with the card.
+    std::vector<std::string> withCard;
+    for (const auto& document : secureServer->Documents())
+        if (document.function == "joinRegister" && Params(document.body).count("cardNum")) withCard.push_back(document.body);
+    ASSERT_EQ(withCard.size(), 1u);
+    MirelProductDetailFixtures::ExpectRequestValues(withCard[0],
+                                                    {{"emailID", "new@example.com"},
+                                                     {"userID", "U-7"},
+                                                     {"birthDay", "01"},
+                                                     {"birthMonth", "06"},
+                                                     {"birthYear", "1990"},
+                                                     {"emailCheck", "Y"},
+                                                     {"cardType", "NP"},
+                                                     {"cardNum", "4111111111111111"},
+                                                     {"cvs", "123"},
+                                                     {"expirationMonth", "03"},
+                                                     {"expirationYear", "2030"}});
+    const auto values = Params(withCard[0]);
+    EXPECT_EQ(values.at("password"), PASSWORD);
+    EXPECT_EQ(values.at("rePassword"), PASSWORD);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceFamilies, MirelSpecialFamilySignUpTest, ::testing::Values("VK-T350X", "VKN-P220B"));
