@@ -164,7 +164,31 @@ MIResult MirelSearchListForm::SendAutoCompleteRequest()
     request.SetKeyword(keyword);
     request.keywordCount = SUGGESTION_COUNT;
     request.SetContentType(contentTypeFilter_);
-    return SendRequest(EMirelInterface_Xml, &request);
+    MIREL_VIEW_TRY(SendRequest(EMirelInterface_Xml, &request));
+    suggestionTransaction_ = request.GetTransactionId();
+    return E_SUCCESS;
+}
+
+// A refused or lost suggestion is no reason to stop the user: no box takes
+// the keypad away, the rows shown stay, and the search itself still goes.
+MIResult MirelSearchListForm::FillFormError(CMirelRespXmlBase* response)
+{
+    MIREL_VIEW_REQUIRE(response);
+    if (response->GetFunctionId() == EMirelXmlFunction_autoCompleteSearch) {
+        MIREL_LOG("[MirelView] suggestions refused: %d", response->GetErrorCode());
+        return E_SUCCESS;
+    }
+    return MirelSortableProductListFormBase::FillFormError(response);
+}
+
+MIResult MirelSearchListForm::FillError(CMirelRespErrorBase* error)
+{
+    MIREL_VIEW_REQUIRE(error);
+    if (suggestionTransaction_ != 0 && error->GetTransactionId() == suggestionTransaction_) {
+        MIREL_LOG("[MirelView] suggestions failed: 0x%x", static_cast<unsigned>(error->GetErrCode()));
+        return E_SUCCESS;
+    }
+    return MirelSortableProductListFormBase::FillError(error);
 }
 
 MIResult MirelSearchListForm::FillForm(CMirelRespXmlBase* response)

@@ -5,7 +5,8 @@
 // highlighted; a suggestion opens its product. The keypad's search key runs
 // the search (`searchProductList`): product rows paged by 25 with a sort
 // order chosen in the sort popup from the footer. Keywords are sent as typed;
-// the request encoder escapes them. Main thread.
+// the request encoder escapes them. A suggestion that fails says nothing:
+// the user goes on typing and searches. Main thread.
 
 #include <vector>
 
@@ -34,6 +35,8 @@ public:
     MIResult CreateFooterItem() override;
     void HandleButtonAction(int actionId) override;
     MIResult FillForm(CMirelRespXmlBase* response) override;
+    MIResult FillFormError(CMirelRespXmlBase* response) override;
+    MIResult FillError(CMirelRespErrorBase* error) override;
     MIResult CreateList() override { return E_SUCCESS; }
     MIResult CreateListItemFormat(int) override { return E_SUCCESS; }
     MIResult CreateSearchItem() override { return E_SUCCESS; }
@@ -72,5 +75,7 @@ private:
     bool suggestionMode_ = false;
     // The keywords of the suggestion rows, by row.
     std::vector<MIString> suggestions_;
+    // The transaction of the suggestion request last sent.
+    int suggestionTransaction_ = 0;
     int sortIndex_ = 0;
 };

@@ -155,6 +155,50 @@ TEST_F(MirelSearchListFormTest, SuggestionsFollowEveryKeystrokeAndALateAnswerIsI
     EXPECT_EQ(Fixtures::Param(asked[2], "keyword"), "H");
 }
 
+// Suggestions that fail (the server errs, refuses, cuts its answer) open no
+// box: the keypad stays, the user types on and the search goes out with the
+// whole word; a bar whose keypad was closed opens it again when tapped.
+TEST_F(MirelSearchListFormTest, AFailedSuggestionNeverStopsTyping)
+{
+    using Mode = QelPeer::StoreServer::Mode;
+    SetReplyText("autoCompleteSearch", MirelShellTest::Reply("autoCompleteSearch", {}, 5000));
+    server.SetMode("autoCompleteSearch", Mode::ServerError, 1);
+    SetReplyText("searchProductList", Products(1, 2));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        MirelSearchListForm* form = OpenSearch();
+        ASSERT_NE(form, nullptr);
+        Qel::Ui::UiDriver driver;
+        struct Step {
+            const char* letter;
+            const char* what;
+        };
+        const Step steps[] = {{"T", "server error"}, {"i", "refused"}, {"d", "refused again"}};
+        for (const Step& step : steps) {
+            ASSERT_EQ(driver.Type(*form->SearchBar(), String(step.letter)), E_SUCCESS) << step.what;
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; })) << step.what;
+            EXPECT_EQ(CurrentPopupId(), -1) << step.what;
+            EXPECT_TRUE(form->SearchBar()->IsKeypadOpen()) << step.what;
+        }
+        // Closed by a touch on the content, the keypad comes back with a tap on the bar.
+        form->OnTouchPressed(*form->SearchBar()->GetContent(), Qel::Graphics::Point(10, 10), Qel::Ui::TouchEventInfo());
+        ASSERT_FALSE(form->SearchBar()->IsKeypadOpen());
+        ASSERT_EQ(driver.Tap(*form->SearchBar()), E_SUCCESS);
+        EXPECT_TRUE(form->SearchBar()->IsKeypadOpen());
+        ASSERT_EQ(driver.Type(*form->SearchBar(), String("e")), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->ExpectedTransactionCount() == 0; }));
+        ASSERT_EQ(driver.PressKeypadAction(*form->SearchBar()), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->GetListView()->GetItemCount() == 2; }));
+        EXPECT_EQ(CurrentPopupId(), -1);
+    }), E_SUCCESS);
+    std::vector<MirelValues> asked = Fixtures::SentParams(server, "autoCompleteSearch");
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(Fixtures::Param(asked[3], "keyword"), "Tide");
+    std::vector<MirelValues> searched = Fixtures::SentParams(server, "searchProductList");
+    ASSERT_EQ(searched.size(), 1u);
+    EXPECT_EQ(Fixtures::Param(searched[0], "keyword"), "Tide");
+}
+
 TEST_F(MirelSearchListFormTest, ASuggestionOpensItsProduct)
 {
     SetReplyText("autoCompleteSearch", Suggestions({{"Harbour Atlas", "P-1"}}));
