@@ -19,6 +19,7 @@
 #include "forms/MirelCommentRegisterForm.h"
 #include "util/CMirelUtil.h"
 #include "util/MirelViewUtil.h"
+#include "view/MirelResourceRepository.h"
 #include "view/MirelViewManager.h"
 #include "widget/MirelRatingPicker.h"
 
@@ -333,11 +334,14 @@ protected:
         }
         return code;
     }
+    // Taps the middle of the n-th star as drawn: the star picture's width
+    // apart by 12 pixels.
     static void Stars(MirelCommentRegisterForm& form, int stars)
     {
-        form.Picker()->OnTouchPressed(*form.Picker()->StarLabel(),
-                                      Qel::Graphics::Point((stars - 1) * MirelRatingPicker::STAR_STEP + 10, 10),
-                                      Qel::Ui::TouchEventInfo());
+        const int width = MirelResourceRepository::Instance()->BitmapById(MIREL_BITMAP_BIG_RATING_ON)->GetWidth();
+        const Qel::Graphics::Rectangle at = form.Picker()->StarLabel()->GetAbsoluteBounds();
+        const Qel::Graphics::Point middle(at.x + (stars - 1) * (width + 12) + width / 2, at.y + width / 2);
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(middle), E_SUCCESS);
     }
 };
 
@@ -370,6 +374,28 @@ TEST_F(MirelCommentWritingTest, WritingNeedsTextAndStarsAndSendsTheTextAsTyped)
     EXPECT_EQ(Fixtures::Param(sent[0], "comment"), typed);
     EXPECT_EQ(Fixtures::Param(sent[0], "rating"), "6");
     for (const auto& document : server.Documents()) EXPECT_EQ(document.body.find("&amp;amp;"), std::string::npos);
+}
+
+TEST_F(MirelCommentWritingTest, ATapOnTheNthDrawnStarSendsTwiceN)
+{
+    SetReplyText("ratingAuthority", Reply("ratingAuthority", {{"authorityRating", "0"}, {"ratingValue", "0"}}));
+    SetReplyText("commentRegister", Reply("commentRegister", {}));
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        for (int n = 1; n <= 5; ++n) {
+            MirelCommentRegisterForm* form = Open(1014);
+            ASSERT_NE(form, nullptr);
+            ASSERT_NE(form->Picker(), nullptr);
+            form->TextArea()->SetText(String("Stars"));
+            Stars(*form, n);
+            EXPECT_EQ(form->Picker()->Rating(), n);
+            ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(1003)) << n;
+        }
+    }), E_SUCCESS);
+    std::vector<MirelValues> sent = Fixtures::SentParams(server, "commentRegister");
+    ASSERT_EQ(sent.size(), 5u);
+    for (int n = 1; n <= 5; ++n) EXPECT_EQ(Fixtures::Param(sent[n - 1], "rating"), std::to_string(2 * n)) << n;
 }
 
 TEST_F(MirelCommentWritingTest, WithoutRatingAnyTextIsSavedWithRatingZero)

@@ -8,6 +8,7 @@
 #include "tests/MirelShellTestSupport.h"
 
 #include "form/MirelFormBase.h"
+#include "view/MirelResourceRepository.h"
 #include "view/MirelViewManager.h"
 #include "widget/MirelItemPicker.h"
 #include "widget/MirelRatingPicker.h"
@@ -74,17 +75,28 @@ TEST_F(MirelShellTest, TheRatingPickerFollowsTheFingerWithinOneToFive)
         EXPECT_EQ(stars.Rating(), 0);
         EXPECT_EQ(stars.DrawCount(), 1);
         Qel::Ui::UiDriver driver;
+        // The stars as drawn: the star picture's width apart by 12 pixels.
+        const int width = MirelResourceRepository::Instance()->BitmapById(MIREL_BITMAP_BIG_RATING_ON)->GetWidth();
+        const int step = width + 12;
         struct Case { int x; int rating; };
-        for (const Case& c : {Case{0, 1}, Case{71, 1}, Case{72, 2}, Case{150, 3}, Case{288, 5}, Case{347, 5}}) {
+        std::vector<Case> cases;
+        for (int n = 1; n <= 5; ++n) {
+            const int left = (n - 1) * step;
+            // Its left edge, middle and right edge, and the gap after it.
+            for (int x : {left, left + width / 2, left + width - 1, left + width + 6}) cases.push_back({x, n});
+        }
+        cases.push_back({347, 5});
+        for (const Case& c : cases) {
             ASSERT_EQ(driver.Tap(StarPoint(stars, c.x)), E_SUCCESS);
             EXPECT_EQ(stars.Rating(), c.rating) << c.x;
         }
         // Within one star nothing is drawn again; into the next it is.
-        ASSERT_EQ(driver.Tap(StarPoint(stars, 150)), E_SUCCESS);
+        const int third = 2 * step + width / 2;
+        ASSERT_EQ(driver.Tap(StarPoint(stars, third)), E_SUCCESS);
         int draws = stars.DrawCount();
-        ASSERT_EQ(driver.Drag(StarPoint(stars, 150), StarPoint(stars, 160), 2), E_SUCCESS);
+        ASSERT_EQ(driver.Drag(StarPoint(stars, third), StarPoint(stars, third + 5), 2), E_SUCCESS);
         EXPECT_EQ(stars.DrawCount(), draws);
-        ASSERT_EQ(driver.Drag(StarPoint(stars, 150), StarPoint(stars, 220), 2), E_SUCCESS);
+        ASSERT_EQ(driver.Drag(StarPoint(stars, third), StarPoint(stars, third + step), 2), E_SUCCESS);
         EXPECT_EQ(stars.Rating(), 4);
         // A finger that leaves the stars on either side keeps 5 or 1.
         ASSERT_EQ(driver.Drag(StarPoint(stars, 200), StarPoint(stars, 400), 4), E_SUCCESS);

@@ -40,7 +40,8 @@ MIResult MirelRatingPicker::Construct(Rectangle& bounds)
 int MirelRatingPicker::RatingByPosition(Qel::Graphics::Point position) const
 {
     // A finger beyond either end of the stars keeps the nearest rating.
-    return std::clamp(position.x / STAR_STEP + 1, 1, 5);
+    const int step = starWidth_ + STAR_GAP;
+    return std::clamp(position.x / step + 1, 1, 5);
 }
 
 MIResult MirelRatingPicker::BuildRatingLabel(int rating)
@@ -53,12 +54,13 @@ MIResult MirelRatingPicker::BuildRatingLabel(int rating)
     const Bitmap* off = repository->BitmapById(MIREL_BITMAP_BIG_RATING_OFF);
     MIREL_VIEW_REQUIRE(on);
     MIREL_VIEW_REQUIRE(off);
+    starWidth_ = on->GetWidth();
     auto stars = std::make_unique<Bitmap>();
     MIREL_VIEW_TRY(stars->Construct(Qel::Graphics::Dimension(label_->GetWidth(), label_->GetHeight()),
                                     Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
     for (int i = 0; i < 5; ++i) {
         const Bitmap* star = i < rating ? on : off;
-        MIREL_VIEW_TRY(stars->Merge(Qel::Graphics::Point(i * (star->GetWidth() + 12), 0), *star,
+        MIREL_VIEW_TRY(stars->Merge(Qel::Graphics::Point(i * (star->GetWidth() + STAR_GAP), 0), *star,
                                     Rectangle(0, 0, star->GetWidth(), star->GetHeight())));
     }
     label_->SetBackgroundBitmap(*stars);
