@@ -331,6 +331,11 @@ void IMManager::notifyEvent(EVENT_T event, void* data)
             args->RemoveAll(true);
             delete args;
         }
+    } else if (event == ImBuild().modelUpdateEvent && data != nullptr) {
+        // A model update after the end: its list (and record) go with it.
+        auto* args = static_cast<Qel::Base::Collection::IList*>(data);
+        args->RemoveAll(true);
+        delete args;
     }
     releaseNotificationLock();
 }
@@ -626,6 +631,7 @@ void IMManager::OnSignInSuccess()
         requestController->SignOut();
         return;
     }
+    AccountSignedIn();
     isAppSignedIn = true;
     isPushSignIn = false;
     SetExitMarker(0);
@@ -643,6 +649,40 @@ void IMManager::OnSignInSuccess()
     } else {
         notifyEvent(BuildEvent(ImEvent::SignedInNoPush));
     }
+}
+
+void IMManager::EmptyAccountStores()
+{
+    if (ContactModel* m = GetContactModel()) m->DeleteDatabase();
+    if (ContactIconModel* m = GetContactIconModel()) m->DeleteDatabase();
+    if (GroupModel* m = GetGroupModel()) m->DeleteDatabase();
+    if (MessageModel* m = GetMessageModel()) m->DeleteDatabase();
+    if (SavedMessagesModel* m = GetSavedMessagesModel()) m->DeleteDatabase();
+    QuickTextModel::GetInstance()->DeleteDatabase();
+    PropertiesModel* properties = GetPropertiesModel();
+    if (properties == nullptr) return;
+    String empty;
+    properties->SetCustomMessage(empty);
+    properties->SetAlertSettings(String("melody"));
+    properties->SetShowOfflineContactsOrPics(true);
+    properties->SetAvailableState(true);
+}
+
+void IMManager::AccountSignedIn()
+{
+    PropertiesModel* properties = GetPropertiesModel();
+    if (properties == nullptr) return;
+    // Runs before the binding's next report, so the new account's lists
+    // land in emptied stores; emptied before the holder changes, so a kill
+    // in between empties them again at the next sign-in.
+    if (!properties->IsResetDBRequired()) {
+        properties->HolderSignedIn();
+        return;
+    }
+    AppLog("another account signed in: its stores start empty");
+    EmptyAccountStores();
+    properties->ResetDBHolder();
+    properties->SetResetRequired(false);
 }
 
 void IMManager::OnSignInError(int code, const String* text)

@@ -95,6 +95,10 @@ public:
     // The binding's session store (the Yahoo binding's own); none otherwise.
     static IMModel* GetSessionModel() { return sessionmodel; }
     static void SetSessionModel(IMModel* model) { sessionmodel = model; }
+    // Empties the stores of the account's data (contacts, pictures, groups,
+    // messages, saved conversations, quick texts) and puts its four
+    // per-account settings back to their defaults.
+    static void EmptyAccountStores();
 
     // Push.
     static bool SetPushMessage(Qel::Base::String text);
@@ -150,6 +154,9 @@ public:
 private:
     static bool SignInCancelled();
     static void SetExitMarker(int value);
+    // A sign-in succeeded: another account's data goes, and the account
+    // signed in becomes the stores' holder.
+    static void AccountSignedIn();
 
     static Qel::Ui::Controls::Frame* frame;
     static ScreenStates* screenStatesObj;

@@ -344,13 +344,16 @@ void LoginController::SignIn(const String& userName, const String& password)
     properties->SetEmailId(userName);
     properties->SetPassword(password);
     RequestController* controller = IMManager::GetRequestController();
-    if (properties->IsResetDBRequired()) {
-        ResetDB(false);
-        if (controller != nullptr) controller->SetIsResetDb(true);
-        properties->ResetDBHolder();
-        properties->SetResetRequired(false);
-    } else if (ContactModel* contacts = IMManager::GetContactModel()) {
-        contacts->ClearPresenceInfoForAllUsers();
+    // The account's data stays until the server has accepted the sign-in
+    // (IMManager::OnSignInSuccess); only the binding's saved login goes now
+    // when it was not obtained for this name and password.
+    if (controller != nullptr && properties->IsNewLoginRequired()) {
+        if (IMModel* session = IMManager::GetSessionModel()) session->DeleteDatabase();
+        controller->SetIsResetDb(true);
+        properties->NewLoginStarted();
+    }
+    if (!properties->IsResetDBRequired()) {
+        if (ContactModel* contacts = IMManager::GetContactModel()) contacts->ClearPresenceInfoForAllUsers();
     }
     if (controller == nullptr) {
         // A build without a protocol binding cannot sign in: say so now
@@ -379,21 +382,12 @@ void LoginController::SignIn(const String& userName, const String& password)
 
 void LoginController::ResetDB(bool deleteProperties)
 {
-    if (ContactModel* m = IMManager::GetContactModel()) m->DeleteDatabase();
-    if (ContactIconModel* m = IMManager::GetContactIconModel()) m->DeleteDatabase();
-    if (GroupModel* m = IMManager::GetGroupModel()) m->DeleteDatabase();
-    if (MessageModel* m = IMManager::GetMessageModel()) m->DeleteDatabase();
-    if (SavedMessagesModel* m = IMManager::GetSavedMessagesModel()) m->DeleteDatabase();
-    QuickTextModel::GetInstance()->DeleteDatabase();
+    // The account reset: the account's stores, the binding's saved login
+    // and, when asked, the settings too.
     if (IMModel* session = IMManager::GetSessionModel()) session->DeleteDatabase();
     PropertiesModel* properties = IMManager::GetPropertiesModel();
-    if (properties == nullptr) return;
-    if (deleteProperties) properties->DeleteDatabase();
-    String empty;
-    properties->SetCustomMessage(empty);
-    properties->SetAlertSettings(String("melody"));
-    properties->SetShowOfflineContactsOrPics(true);
-    properties->SetAvailableState(true);
+    if (deleteProperties && properties != nullptr) properties->DeleteDatabase();
+    IMManager::EmptyAccountStores();
 }
 
 void LoginController::RegisterPush()

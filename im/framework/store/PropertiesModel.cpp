@@ -211,10 +211,13 @@ void PropertiesModel::Init()
 {
     if (savedProperties != nullptr) return;
     savedProperties = propertiesDB->GetSavedProperties();
-    currentDBHolder = savedProperties->GetUserName();
-    currentDBHolderPw = savedProperties->GetPassword();
     resetDBRequired = savedProperties->IsResetRequired();
-    nameMismatch_ = passwordMismatch_ = false;
+    // A pending reset means the stored name was typed after the holder's
+    // last sign-in: whose data the stores hold is not known then, and any
+    // account's sign-in empties them.
+    currentDBHolder = resetDBRequired ? String() : savedProperties->GetUserName();
+    currentDBHolderPw = savedProperties->GetPassword();
+    nameMismatch_ = passwordMismatch_ = loginStarted_ = false;
 }
 
 void PropertiesModel::Write() { propertiesDB->SaveProperties(savedProperties); }
@@ -248,6 +251,25 @@ IM_GETTER(bool, IsAvailableState, IsAvailableState)
 #undef IM_GETTER
 
 bool PropertiesModel::IsResetDBRequired() { return Locked<bool>([&] { return resetDBRequired; }); }
+
+bool PropertiesModel::IsNewLoginRequired()
+{
+    return Locked<bool>([&] { return resetDBRequired || passwordMismatch_ || loginStarted_; });
+}
+
+void PropertiesModel::NewLoginStarted()
+{
+    Locked<bool>([&] { return loginStarted_ = true; });
+}
+
+void PropertiesModel::HolderSignedIn()
+{
+    Locked<bool>([&] {
+        currentDBHolderPw = savedProperties->GetPassword();
+        passwordMismatch_ = loginStarted_ = false;
+        return true;
+    });
+}
 
 String PropertiesModel::GetEmailId() { return Locked<String>([&] { return emailId; }); }
 
@@ -375,7 +397,7 @@ void PropertiesModel::SetUserName(const String& name)
         if (name.IsEmpty()) savedProperties->SetUserName(String());
         else if (name != savedProperties->GetUserName()) savedProperties->SetUserName(name);
         if (!name.IsEmpty()) {
-            bool mismatch = passwordMismatch_ || name != currentDBHolder;
+            bool mismatch = name != currentDBHolder;
             nameMismatch_ = mismatch;
             resetDBRequired = mismatch;
             savedProperties->SetResetRequired(mismatch);
@@ -392,12 +414,8 @@ void PropertiesModel::SetPassword(const String& password)
             savedProperties->SetPassword(password);
             if (savedProperties->GetSavePassword()) Write();
         }
-        if (!password.IsEmpty()) {
-            bool same = !nameMismatch_ && password == currentDBHolderPw;
-            passwordMismatch_ = !same;
-            resetDBRequired = !same;
-            savedProperties->SetResetRequired(!same);
-        }
+        // The password decides only whether the saved login can be reused.
+        if (!password.IsEmpty()) passwordMismatch_ = password != currentDBHolderPw;
         return true;
     });
 }
@@ -406,7 +424,8 @@ void PropertiesModel::ResetDBHolder()
 {
     Locked<bool>([&] {
         resetDBRequired = false;
-        nameMismatch_ = passwordMismatch_ = false;
+        nameMismatch_ = passwordMismatch_ = loginStarted_ = false;
+        savedProperties->SetResetRequired(false);
         currentDBHolder = savedProperties->GetUserName();
         currentDBHolderPw = savedProperties->GetPassword();
         savedProperties->SetMyProfileExpanded(true);

@@ -2,9 +2,11 @@
 // The settings store ("PropertiesTable1", one row) and its model, which
 // keeps the record in memory for the run, writes it back whole after every
 // change and decides whether the other stores belong to another account
-// (the account change rule). The password and the token are stored
-// encrypted under a device-bound key; the password only while saving it is
-// on.
+// (the account change rule: only the account name counts, and the stores
+// are emptied only once the other account's sign-in has succeeded) and
+// whether the binding's saved login may be reused (only for the holder's
+// name and password). The password and the token are stored encrypted under
+// a device-bound key; the password only while saving it is on.
 
 #include <memory>
 #include <string>
@@ -41,8 +43,17 @@ public:
     bool SaveProperties(Properties* properties);
     Properties* GetProperties();
     bool DeleteDatabase() override;
+    // The name being signed in is not the holder's: the stores are emptied
+    // once that sign-in has succeeded.
     bool IsResetDBRequired();
+    // The binding must sign in from a fresh login (its saved token and
+    // session were obtained for another account or password, or a sign-in
+    // that replaced them has not succeeded yet).
+    bool IsNewLoginRequired();
+    void NewLoginStarted();
     void ResetDBHolder();
+    // A sign-in of the holder succeeded: its password is the holder's now.
+    void HolderSignedIn();
     bool IsMyProfileExpanded();
     void SetMyProfileExpanded(bool value);
 
@@ -84,6 +95,7 @@ private:
 
     bool nameMismatch_ = false;
     bool passwordMismatch_ = false;
+    bool loginStarted_ = false;   // a fresh login that has not succeeded yet
     static PropertiesModel* propertiesModel;
     static PropertiesDatabase* propertiesDB;
     static Properties* savedProperties;

@@ -89,6 +89,7 @@ TEST_F(ManagerTest, AddContactRefusesRewritesAndRequests)
     RunClient([&] {
         ASSERT_TRUE(WaitForState(kLogin));
         IMManager::GetPropertiesModel()->SetUserName(String("me"));
+        IMManager::GetPropertiesModel()->ResetDBHolder();   // the stores are hers
         StoreContact("bob", true, false);
         StoreContact("spam", false, true);
         StoreContact("sam", false, false);   // known from a conversation only

@@ -100,6 +100,7 @@ TEST_F(ManagerTest, BlockByIdRefusesBuddiesSelfAndBlockedAndSendsTheTypedId)
         Store("spammer", false, true);
         Store("talker", false, false);   // known from a conversation only
         IMManager::GetPropertiesModel()->SetUserName(String("Myself"));
+        IMManager::GetPropertiesModel()->ResetDBHolder();   // the stores are hers
         binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
         ASSERT_TRUE(WaitForState(kBuddies));
         SettingsController::isBuddyList = 1;

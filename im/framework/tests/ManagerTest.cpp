@@ -395,9 +395,13 @@ TEST_F(ManagerTest, SignInWithAnotherAccountEmptiesTheStores)
     RunClient([&] {
         ASSERT_TRUE(WaitForState(kLogin));
         LoginController* login = LoginController::Get();
+        auto succeed = [&] {
+            binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+        };
         login->SignIn(String("first"), String("pw"));
         EXPECT_TRUE(binding->Called("SignIn"));
         EXPECT_EQ("first", binding->GetUsername()->ToUtf8());
+        succeed();
         Contact* kept = NewContact("buddy", true);
         IMManager::GetContactModel()->SaveOrUpdate(kept);
         delete kept;
@@ -405,8 +409,12 @@ TEST_F(ManagerTest, SignInWithAnotherAccountEmptiesTheStores)
         IMManager::GetPropertiesModel()->SetCustomMessage(status);
 
         login->SignIn(String("first"), String("pw"));   // the same account keeps its data
+        succeed();
         EXPECT_EQ(1, IMManager::GetContactModel()->GetNumContacts());
-        login->SignIn(String("second"), String("pw"));  // another one empties it
+        login->SignIn(String("second"), String("pw"));  // another one empties it once signed in
+        EXPECT_EQ(1, IMManager::GetContactModel()->GetNumContacts());
+        EXPECT_TRUE(IMManager::GetPropertiesModel()->IsResetDBRequired());
+        succeed();
         EXPECT_EQ(0, IMManager::GetContactModel()->GetNumContacts());
         EXPECT_TRUE(IMManager::GetPropertiesModel()->GetCustomMessage().IsEmpty());
         EXPECT_FALSE(IMManager::GetPropertiesModel()->IsResetDBRequired());

@@ -63,6 +63,7 @@ TEST_F(ManagerTest, MsnAddContactRefusesAndRequests)
         [&] {
             ASSERT_TRUE(WaitForState(kLogin));
             IMManager::GetPropertiesModel()->SetUserName(String("me@msn.example"));
+            IMManager::GetPropertiesModel()->ResetDBHolder();   // the stores are hers
             Store("ann@msn.example", true);
             Store("old@msn.example", false);
             binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });

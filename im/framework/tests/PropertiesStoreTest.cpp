@@ -82,13 +82,18 @@ TEST_F(StoreTest, ProtectedColumnsAreNotInTheClear)
 
 TEST_F(StoreTest, AccountChangeRule)
 {
+    // (name, password) typed after holder/pw -> the stores go once it signed
+    // in; the binding's saved login cannot be reused.
     struct Case {
         const char* name;
         const char* password;
         bool reset;
+        bool newLogin;
     };
-    const Case cases[] = {{"holder", "pw", false}, {"Holder", "pw", true}, {"holder", "other", true},
-                          {"someone", "pw", true}};
+    const Case cases[] = {{"holder", "pw", false, false},
+                          {"Holder", "pw", true, true},
+                          {"holder", "other", false, true},
+                          {"someone", "pw", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.password);
         OpenStores();
@@ -99,10 +104,12 @@ TEST_F(StoreTest, AccountChangeRule)
         p.SetPassword(String("pw"));
         p.ResetDBHolder();
         EXPECT_FALSE(p.IsResetDBRequired());
+        EXPECT_FALSE(p.IsNewLoginRequired());
         p.SetUserName(String(c.name));
         p.SetEmailId(String(c.name));
         p.SetPassword(String(c.password));
         EXPECT_EQ(c.reset, p.IsResetDBRequired());
+        EXPECT_EQ(c.newLogin, p.IsNewLoginRequired());
         p.DeleteDatabase();
         EXPECT_FALSE(p.IsResetDBRequired());
         CloseStores();
@@ -118,12 +125,15 @@ TEST_F(StoreTest, PendingResetSurvivesARestart)
     p->SetPassword(String("pw"));
     p->ResetDBHolder();
     p->SetUserName(String("newcomer"));
-    OpenStores();   // restart without signing in
+    OpenStores();   // restart without signing in: whose data the stores hold is not known
+    EXPECT_TRUE(PropertiesModel::GetInstance()->IsResetDBRequired());
+    PropertiesModel::GetInstance()->SetUserName(String("newcomer"));
     EXPECT_TRUE(PropertiesModel::GetInstance()->IsResetDBRequired());
     PropertiesModel::GetInstance()->SetResetRequired(true);
     EXPECT_FALSE(PropertiesModel::GetInstance()->IsResetDBRequired());
 
-    // Without password saving a restart forgets the holder's password.
+    // Without password saving a restart forgets the holder's password: the
+    // same name keeps the stores, the saved login is not reused.
     PropertiesModel::GetInstance()->SetUserName(String("holder"));
     PropertiesModel::GetInstance()->ResetDBHolder();
     PropertiesModel::GetInstance()->SavePassword(false);
@@ -131,7 +141,13 @@ TEST_F(StoreTest, PendingResetSurvivesARestart)
     OpenStores();
     PropertiesModel::GetInstance()->SetUserName(String("holder"));
     PropertiesModel::GetInstance()->SetPassword(String("pw"));
-    EXPECT_TRUE(PropertiesModel::GetInstance()->IsResetDBRequired());
+    EXPECT_FALSE(PropertiesModel::GetInstance()->IsResetDBRequired());
+    EXPECT_TRUE(PropertiesModel::GetInstance()->IsNewLoginRequired());
+    // Once signed in, that password is the holder's for the run.
+    PropertiesModel::GetInstance()->HolderSignedIn();
+    EXPECT_FALSE(PropertiesModel::GetInstance()->IsNewLoginRequired());
+    PropertiesModel::GetInstance()->NewLoginStarted();
+    EXPECT_TRUE(PropertiesModel::GetInstance()->IsNewLoginRequired());
 }
 
 TEST_F(StoreTest, FailedSettingsWriteKeepsThePreviousRow)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "AccountStores.h"
 #include "ImClientRun.h"
 #include "MsnGatewayFixture.h"
 #include "MsnRequestController.h"
@@ -28,6 +29,8 @@
 #include "navigation/ScreenStates.h"
 #include "screens/BuddyScreen.h"
 #include "screens/LoginScreen.h"
+#include "store/ContactIcon.h"
+#include "store/ContactIconModel.h"
 #include "store/PropertiesModel.h"
 
 using Qel::Base::String;
@@ -95,8 +98,12 @@ protected:
             << Errors() << ::testing::PrintToString(Posted()) << ui.DumpTree();
         // The lists and the avatar have arrived and been shown.
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.DumpTree().find("Alice | hi there") != std::string::npos; },
-                                          std::chrono::seconds(30)));
-        ASSERT_TRUE(WaitPosted("4049 "));
+                                          std::chrono::seconds(30))) << ui.DumpTree();
+        // Alice's picture is stored (fetched now, or kept from the last run).
+        ASSERT_TRUE(qeltest::RunLoopUntil([] {
+            std::unique_ptr<ContactIcon> icon(IMManager::GetContactIconModel()->GetImage(IMString("alice@lumora.example")));
+            return icon != nullptr;
+        }));
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos; }));
         qeltest::RunLoopFor(std::chrono::milliseconds(300));
     }
@@ -342,5 +349,19 @@ TEST_F(MsnAppTest, SimChangeProvisionsAgainAndARestartKeepsTheCredentials)
         EXPECT_TRUE(Holds(known, iccid)) << known;
     }
     Qel::Host::DeviceProfile::Set("sim.iccid", "8901260000000000001");   // the host's own SIM again
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(MsnAppTest, SigningInAgainKeepsTheAccountsDataAndAnotherAccountEmptiesIt)
+{
+    StartGateway(R"({"op":"user","name":"pat@lumora.example","password":"secret","groups":["Friends"],"contacts":[
+      {"id":"ann@lumora.example","nick":"Ann","groups":["Friends"],"presence":0},
+      {"id":"bob@lumora.example","nick":"Bob","groups":["Friends"],"presence":-1}]})");
+    Control(R"({"op":"user","name":"sue@lumora.example","password":"other-secret","groups":["Work"],"contacts":[
+      {"id":"dan@lumora.example","nick":"Dan","groups":["Work"],"presence":0}]})");
+    imtest::RunAccountStoresTable({{"pat@lumora.example", "secret", "ann@lumora.example,bob@lumora.example"},
+                                   {"sue@lumora.example", "other-secret", "dan@lumora.example"},
+                                   [this](const std::function<void()>& body) { RunClient(body); },
+                                   [this](const std::string& path) { return HostPath(path); }});
     EXPECT_EQ(Errors(), "");
 }

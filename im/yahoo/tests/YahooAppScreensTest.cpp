@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "AccountStores.h"
 #include "ImClientRun.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -180,4 +181,17 @@ TEST_F(YahooAppTest, AddIntoANewGroupAndUnblockThroughTheScreens)
                                           std::chrono::seconds(20)));
         Dump(ui, "yahoo-blocked-empty.png");
     });
+}
+
+TEST_F(YahooAppTest, SigningInAgainKeepsTheAccountsDataAndAnotherAccountEmptiesIt)
+{
+    StartService();
+    AddUser(R"({"op":"user","id":"pat","password":"secret","contacts":[
+      {"id":"bob","groups":["Friends"],"presenceState":0},{"id":"cyd","groups":["Work"],"presenceState":-1}]})");
+    AddUser(R"({"op":"user","id":"sue","password":"other-secret","contacts":[
+      {"id":"dan","groups":["Friends"],"presenceState":0}]})");
+    imtest::RunAccountStoresTable({{"pat", "secret", "bob,cyd"},
+                                   {"sue", "other-secret", "dan"},
+                                   [this](const std::function<void()>& body) { RunClient(body); },
+                                   [this](const std::string& path) { return HostPath(path); }});
 }
