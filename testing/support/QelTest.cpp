@@ -206,6 +206,24 @@ std::vector<AppControlRequest> AppControlProviders::Started() const {
     return AppManager::GetInstance()->GetStartedAppControls();
 }
 
+::testing::AssertionResult ScreenReadable(Qel::Ui::UiDriver& driver) {
+    std::vector<Qel::Ui::TextFinding> report = driver.TextReport();
+    std::string unreadable;
+    size_t count = 0;
+    for (const Qel::Ui::TextFinding& f : report)
+        if (!f.IsReadable()) {
+            unreadable += "\n  " + f.ToLine();
+            ++count;
+        }
+    if (count == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << count << " of " << report.size() << " texts of the screen are unreadable:"
+                                         << unreadable;
+}
+
+void ExpectScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen) {
+    EXPECT_TRUE(ScreenReadable(driver)) << (screen.empty() ? std::string() : "on the screen " + screen);
+}
+
 std::string RunShell(const std::string& command) {
     FILE* pipe = popen(command.c_str(), "r");
     std::string out;

@@ -7,6 +7,7 @@
 
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/EnrichedText.h"
+#include "Qel/Graphics/TextDrawObserver.h"
 #include "graphics/GlyphCache.h"
 #include "graphics/PixelSurface.h"
 
@@ -403,15 +404,13 @@ Font Canvas::EffectiveFont() const {
     return font;
 }
 
-void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
-                         const Color& color) const {
-    if (!font.IsConstructed()) return;
+namespace {
+// Calls glyph(g, pen) for each drawn character of [start, end) from pen x;
+// returns the pen after the last.
+template <typename F>
+int EachGlyph(int x, const Base::String& text, int start, int end, const Font& font, F&& glyph) {
     GlyphCache& cache = GlyphCache::Instance();
-    std::uint32_t straight = color.GetRGB32();
-    std::uint32_t colorAlpha = straight >> 24;
-    Rectangle clip = SurfaceClip();
     const char16_t* p = text.GetPointer();
-    int end = std::min(start + length, text.GetLength());
     int pen = x;
     for (int i = start; i < end;) {
         int units = 1;
@@ -422,12 +421,62 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
             continue;
         }
         std::shared_ptr<const Glyph> g = cache.Get(font.GetStyle(), font.GetSize(), cp);
-        int gx = pen + g->left + originX_;
-        int gy = baseline - g->top + originY_;
-        Rectangle area = Rectangle(gx, gy, g->width, g->height).GetIntersection(clip);
+        glyph(*g, pen);
+        pen += g->advance;
+    }
+    return pen;
+}
+}  // namespace
+
+// Where a run lies and how much of its ink the clip lets through, for the
+// text observer; the same glyph placement as the drawing.
+void Canvas::MeasureRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
+                        const Rectangle& clip, TextRunInfo& run) const {
+    text.SubString(start, end - start, run.text);
+    run.clip = clip;
+    Rectangle ink;
+    int pen = EachGlyph(x, text, start, end, font, [&](const Glyph& g, int at) {
+        int gx = at + g.left + originX_;
+        int gy = baseline - g.top + originY_;
+        for (int yy = 0; yy < g.height; ++yy)
+            for (int xx = 0; xx < g.width; ++xx) {
+                if (g.coverage[static_cast<std::size_t>(yy) * g.width + xx] < 128) continue;
+                ++run.inkPixels;
+                if (clip.Contains(Point(gx + xx, gy + yy))) ++run.inkShown;
+            }
+        ink = ink.GetUnion(Rectangle(gx, gy, g.width, g.height));
+    });
+    run.ink = ink;
+    run.line = Rectangle(x + originX_, baseline - font.GetAscender() + originY_, pen - x, font.GetSize());
+}
+
+void Canvas::SetTextDrawObserver(TextDrawObserver* observer) {
+    if (surface_) surface_->textObserver = observer;
+}
+
+TextDrawObserver* Canvas::GetTextDrawObserver() const { return surface_ ? surface_->textObserver : nullptr; }
+
+void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
+                         const Color& color) const {
+    if (!font.IsConstructed()) return;
+    std::uint32_t straight = color.GetRGB32();
+    std::uint32_t colorAlpha = straight >> 24;
+    Rectangle clip = SurfaceClip();
+    int end = std::min(start + length, text.GetLength());
+    TextDrawObserver* observer = surface_->textObserver;
+    TextRunInfo run;
+    if (observer) {
+        MeasureRun(x, baseline, text, start, end, font, clip, run);
+        run.color = color;
+        observer->OnTextRunBegin(run);
+    }
+    int pen = EachGlyph(x, text, start, end, font, [&](const Glyph& g, int at) {
+        int gx = at + g.left + originX_;
+        int gy = baseline - g.top + originY_;
+        Rectangle area = Rectangle(gx, gy, g.width, g.height).GetIntersection(clip);
         for (int yy = area.y; yy < area.y + area.height; ++yy) {
             std::uint32_t* row = surface_->Row(yy);
-            const std::uint8_t* cov = g->coverage.data() + static_cast<std::ptrdiff_t>(yy - gy) * g->width;
+            const std::uint8_t* cov = g.coverage.data() + static_cast<std::ptrdiff_t>(yy - gy) * g.width;
             for (int xx = area.x; xx < area.x + area.width; ++xx) {
                 std::uint32_t c = cov[xx - gx];
                 if (c == 0) continue;
@@ -435,8 +484,7 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
                 row[xx] = Pixels::Over(row[xx], Pixels::Premultiply((straight & 0x00FFFFFFu) | (a << 24)));
             }
         }
-        pen += g->advance;
-    }
+    });
     if ((font.IsStrikeOut() || font.IsUnderlined()) && pen > x) {
         int thickness = std::max(1, font.GetSize() / 16);
         std::uint32_t lp = Pixels::FromColor(color);
@@ -448,6 +496,7 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
         if (font.IsStrikeOut()) band(baseline - font.GetAscender() * 3 / 10 - thickness / 2);
         if (font.IsUnderlined()) band(baseline + std::max(1, font.GetDescender() / 3));
     }
+    if (observer) observer->OnTextRunEnd(run);
 }
 
 result Canvas::DrawText(const Point& point, const Base::String& text) const {

@@ -4,6 +4,7 @@
 
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/TextDrawObserver.h"
 #include "Qel/Graphics/TextElement.h"
 #include "graphics/GlyphCache.h"
 #include "graphics/LinkDetector.h"
@@ -607,6 +608,16 @@ result EnrichedText::Draw(const Canvas& canvas, const Point& point) const {
     result r = box.Construct(canvas, Rectangle(point, size_));
     if (r != E_SUCCESS) return r;
     const Layout& layout = CurrentLayout();
+    TextDrawObserver* observer = canvas.GetTextDrawObserver();
+    if (observer) {
+        TextBlockInfo block;
+        block.text = layout.text;
+        block.box = Rectangle(box.originX_, box.originY_, size_.width, size_.height);
+        block.shownLength = GetDisplayTextLength();
+        for (int i = 0; i < layout.displayCount; ++i) block.ellipsis = block.ellipsis || layout.lines[i].ellipsis;
+        block.abbreviationAsked = abbreviation_;
+        observer->OnTextBlockBegin(block);
+    }
     int top = BlockOffset(vAlign_, size_.height, layout.displayHeight);
     for (int i = 0; i < layout.displayCount; ++i) {
         const Layout::Line& line = layout.lines[i];
@@ -658,6 +669,7 @@ result EnrichedText::Draw(const Canvas& canvas, const Point& point) const {
         }
         top += line.height + lineSpace_;
     }
+    if (observer) observer->OnTextBlockEnd();
     return E_SUCCESS;
 }
 

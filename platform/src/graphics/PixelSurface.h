@@ -13,12 +13,15 @@
 
 namespace Qel { namespace Graphics {
 
+class TextDrawObserver;
+
 struct PixelSurface {
     int width = 0;
     int height = 0;
     int stride = 0;
     std::uint32_t* pixels = nullptr;   // owned storage or a locked external buffer
     std::vector<std::uint32_t> owned;
+    TextDrawObserver* textObserver = nullptr;   // the UI toolkit's text report, while it records
 
     std::uint32_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
     Rectangle Bounds() const { return Rectangle(0, 0, width, height); }

@@ -206,12 +206,16 @@ Control* Container::FindControlAt(const Point& screenPoint) {
 void Container::Paint(UiPainter& painter) {
     if (!GetShowState()) return;
     Rectangle screen = GetAbsoluteBounds();
-    if (painter.IsClippedAway(screen)) return;
+    bool away = painter.IsClippedAway(screen);
+    if (away && !painter.IsRecording()) return;
     ApplyLayout();
+    UiPainter::ControlScope painting(painter, *this);
     painter.PushClip(screen);
     PaintSelf(painter, screen);
     PaintChildren(painter);
     painter.PopClip();
+    if (away) return;   // laid out for the text report only: nothing was drawn
+    painting.DrawCallback(*this);
     DispatchScope scope;
     OnDraw();
 }

@@ -208,10 +208,14 @@ bool Control::DispatchKey(KeyCode keyCode, bool pressed, bool longPress) {
 void Control::Paint(UiPainter& painter) {
     if (!shown_) return;
     Rectangle screen = GetAbsoluteBounds();
-    if (painter.IsClippedAway(screen)) return;
+    bool away = painter.IsClippedAway(screen);
+    if (away && !painter.IsRecording()) return;
+    UiPainter::ControlScope painting(painter, *this);
     painter.PushClip(screen);
     PaintSelf(painter, screen);
     painter.PopClip();
+    if (away) return;   // laid out for the text report only: nothing was drawn
+    painting.DrawCallback(*this);
     DispatchScope scope;
     OnDraw();
 }

@@ -247,12 +247,14 @@ void Form::Paint(UiPainter& painter) {
     if (!GetShowState()) return;
     Rectangle screen = GetAbsoluteBounds();
     ApplyLayout();
+    UiPainter::ControlScope painting(painter, *this);
     painter.PushClip(screen);
     PaintSelf(painter, screen);
     if (header_) header_->Paint(painter);
     if (footer_) footer_->Paint(painter);
     PaintChildren(painter);
     painter.PopClip();
+    painting.DrawCallback(*this);
     DispatchScope scope;
     OnDraw();
 }

@@ -8,6 +8,7 @@
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/TextEditBase.h"
 #include "Qel/Ui/UiDriver.h"
+#include "ui/TextRecorder.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -344,12 +345,20 @@ result Frame::Redraw() {
     if (current_) current_->Paint(painter);
     if (!*live) return E_SUCCESS;
     // The overlay keypad of the edit being typed into covers the form.
-    if (auto* edit = dynamic_cast<TextEditBase*>(focused_); edit && edit->IsKeypadOpen()) edit->PaintKeypad(painter);
+    if (auto* edit = dynamic_cast<TextEditBase*>(focused_); edit && edit->IsKeypadOpen()) {
+        Rectangle pad = edit->GetKeypadBounds();
+        if (TextRecorder* recorder = painter.GetRecorder()) recorder->BeginLayer(TextRecorder::LAYER_KEYPAD, pad, edit);
+        UiPainter::ControlScope painting(painter, *edit, pad);
+        UiPainter::PartScope part(painter, "keypad");
+        edit->PaintKeypad(painter);
+    }
     std::vector<Control*> windows = windows_;
     bool dimmed = false;
     for (Control* w : windows) {
         if (!IsWindowShown(*w)) continue;   // closed by a drawing callback
         if (!dimmed) {
+            if (TextRecorder* recorder = painter.GetRecorder())
+                recorder->BeginLayer(TextRecorder::LAYER_WINDOWS, Rectangle(), nullptr);
             painter.Fill(Rectangle(0, 0, screen.width, screen.height), Color(0, 0, 0, 0x80));
             dimmed = true;
         }

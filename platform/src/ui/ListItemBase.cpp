@@ -155,13 +155,16 @@ void ListItemBase::Paint(UiPainter& painter, const Rectangle& screen, ListItemDr
     for (const auto& holder : elements_) {
         const Element& e = *holder;
         Rectangle r(screen.x + e.rect.x, screen.y + e.rect.y, e.rect.width, e.rect.height);
-        if (painter.IsClippedAway(r)) continue;
+        if (painter.CanSkip(r)) continue;
+        UiPainter::PartScope part(painter, "element:" + std::to_string(e.id));
         painter.PushClip(r);
         switch (e.type) {
         case LIST_ITEM_ELEMENT_TYPE_TEXT: {
             Color c = enabled ? e.colors[status] : Color(0x98, 0x98, 0x98);
-            if (richText_) painter.WrappedText(r, e.text, e.textSize, c, e.align);
-            else painter.Text(r, e.text, e.textSize, c, e.align, ALIGNMENT_MIDDLE);
+            // A sliding text runs through its element on the handset: its
+            // "..." here is as meant.
+            if (richText_) painter.WrappedText(r, e.text, e.textSize, c, e.align, false, e.sliding);
+            else painter.Text(r, e.text, e.textSize, c, e.align, ALIGNMENT_MIDDLE, false, e.sliding);
             break;
         }
         case LIST_ITEM_ELEMENT_TYPE_BITMAP: {
@@ -191,6 +194,7 @@ void ListItemBase::Paint(UiPainter& painter, const Rectangle& screen, ListItemDr
         painter.PopClip();
     }
     if (!description_.IsEmpty()) {
+        UiPainter::PartScope part(painter, "description");
         Rectangle line(screen.x + 16, screen.y + screen.height - 38, screen.width - 32 - AnnexWidth(), 32);
         painter.Text(line, description_, 22, enabled ? descriptionColor_ : Color(0x98, 0x98, 0x98), ALIGNMENT_LEFT,
                      ALIGNMENT_MIDDLE);

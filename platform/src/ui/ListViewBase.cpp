@@ -485,7 +485,8 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     }
     for (auto& [row, r] : rows_) {
         Rectangle rect(screen.x, screen.y + RowTop(row) - scroll_, RowWidth(), heights_[row]);
-        if (painter.IsClippedAway(rect)) continue;
+        if (painter.CanSkip(rect)) continue;
+        UiPainter::PartScope part(painter, "row:" + std::to_string(row));
         ListItemDrawingStatus status = (row == pressedRow_ && !dragged_) ? LIST_ITEM_DRAWING_STATUS_PRESSED
                                                                           : LIST_ITEM_DRAWING_STATUS_NORMAL;
         r.item->Paint(painter, rect, status, IsRowChecked(row), IsRowEnabled(row));
@@ -495,6 +496,7 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
             painter.Fill(rect, context->GetBackgroundColor());
             const auto& elements = context->GetElements();
             for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
+                UiPainter::PartScope part(painter, "context:" + std::to_string(i));
                 Rectangle e = ContextElementRect(row, i);
                 Rectangle s(rect.x + e.x + 6, rect.y + 10, e.width - 12, rect.height - 20);
                 if (const Graphics::Bitmap* picture = elements[i].Picture()) {
@@ -510,6 +512,7 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     }
     Rectangle strip = FastScrollStrip();
     if (!strip.IsEmpty()) {
+        UiPainter::PartScope part(painter, "index");
         int n = fastScrollIndex_.GetLength();
         for (int i = 0; i < n; ++i) {
             Rectangle cell(screen.x + strip.x, screen.y + strip.height * i / n, strip.width, strip.height / n);

@@ -329,9 +329,12 @@ void TextEditBase::PaintEditBox(UiPainter& painter, const Rectangle& screen, boo
     if (shown.IsEmpty()) {
         painter.Text(box, guide_, textSize_, guideColor_, hAlign_, multiLine ? ALIGNMENT_TOP : ALIGNMENT_MIDDLE);
     } else if (multiLine) {
-        painter.WrappedText(Rectangle(box.x, box.y + 6, box.width, box.height - 6), shown, textSize_, textColor, hAlign_);
+        // What is typed scrolls through the field on the handset, so its
+        // cut end is as meant; a guide text has to fit.
+        painter.WrappedText(Rectangle(box.x, box.y + 6, box.width, box.height - 6), shown, textSize_, textColor, hAlign_,
+                            false, true);
     } else {
-        painter.Text(box, shown, textSize_, textColor, hAlign_, ALIGNMENT_MIDDLE);
+        painter.Text(box, shown, textSize_, textColor, hAlign_, ALIGNMENT_MIDDLE, false, true);
     }
 }
 

@@ -27,6 +27,7 @@
 #include "Qel/Media/Image.h"
 #include "Qel/Uix/Motion.h"
 #include "Qel/Web/Controls/Web.h"
+#include "ui/TextRecorder.h"
 
 namespace Qel { namespace Ui {
 
@@ -477,6 +478,36 @@ std::string UiDriver::DumpTree() const {
     return out;
 }
 
+std::vector<TextFinding> UiDriver::TextReport() const {
+    Frame* frame = GetFrame();
+    if (!frame) return {};
+    PlaceControls(*frame);
+    TextRecorder recorder;
+    {
+        TextRecorder::Active active(recorder);
+        if (IsFailed(frame->Redraw())) return {};
+    }
+    return recorder.Findings();
+}
+
+std::vector<TextFinding> UiDriver::UnreadableTexts() const {
+    std::vector<TextFinding> out;
+    for (TextFinding& f : TextReport())
+        if (!f.IsReadable()) out.push_back(std::move(f));
+    return out;
+}
+
+std::string UiDriver::TextReportLines(bool unreadableOnly) const {
+    std::vector<TextFinding> findings = TextReport();
+    size_t unreadable = 0;
+    std::string lines;
+    for (const TextFinding& f : findings) {
+        if (!f.IsReadable()) ++unreadable;
+        if (!unreadableOnly || !f.IsReadable()) lines += "\n" + f.ToLine();
+    }
+    return std::to_string(findings.size()) + " texts, " + std::to_string(unreadable) + " unreadable" + lines;
+}
+
 result UiDriver::SavePng(const std::string& hostPath) const {
     Frame* frame = GetFrame();
     if (!frame) return E_INVALID_STATE;
@@ -530,11 +561,13 @@ std::string Reply(result r) {
     return IsFailed(r) ? std::string("error ") + GetErrorMessage(r) : std::string("ok");
 }
 
-// One line per reply: line breaks of multi-line answers travel as "\n".
+// One line per reply: line breaks of multi-line answers travel as "\n",
+// and a backslash as "\\", so that tools/ctl can print the lines again.
 std::string OneLine(const std::string& text) {
     std::string out;
     for (char ch : text) {
         if (ch == '\n') out += "\\n";
+        else if (ch == '\\') out += "\\\\";
         else out += ch;
     }
     return out;
@@ -543,12 +576,14 @@ std::string OneLine(const std::string& text) {
 std::string RunUiCommand(const std::vector<std::string>& args) {
     UiDriver driver;
     if (!driver.GetFrame()) return "error no frame";
-    if (args.empty()) return "error usage: ui dump|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip|shake|snap|doubletap|web";
+    if (args.empty()) return "error usage: ui dump|texts|png|tap|longpress|drag|type|action|choose|sweep|header|footer|back|key|answer|rotate|text|clip|shake|snap|doubletap|web";
     const std::string& cmd = args[0];
     auto need = [&](size_t n) { return args.size() >= n + 1; };
     auto control = [&](const std::string& name) { return driver.FindByName(Base::String::FromUtf8(name)); };
     int a = 0, b = 0, c = 0, d = 0;
     if (cmd == "dump") return "ok " + OneLine(driver.DumpTree());
+    if (cmd == "texts" && (!need(1) || args[1] == "unreadable"))
+        return "ok " + OneLine(driver.TextReportLines(need(1)));
     if (cmd == "png" && need(1)) return Reply(driver.SavePng(args[1]));
     if (cmd == "back") return Reply(driver.PressBack());
     if (cmd == "shake") return Reply(driver.Shake());

@@ -6,6 +6,8 @@
 
 #include "Qel/Graphics/EnrichedText.h"
 #include "Qel/Graphics/Font.h"
+#include "Qel/Ui/Control.h"
+#include "ui/TextRecorder.h"
 
 namespace Qel { namespace Ui {
 
@@ -39,22 +41,54 @@ int Width(const Font& font, const Base::String& text, int length) {
 }
 }  // namespace
 
-UiPainter::UiPainter(Graphics::Canvas& canvas) : canvas_(canvas) {
+UiPainter::UiPainter(Graphics::Canvas& canvas) : canvas_(canvas), recorder_(TextRecorder::Current()) {
     clips_.push_back(Rectangle(0, 0, canvas.GetWidth(), canvas.GetHeight()));
     ApplyClip();
+    if (recorder_) recorder_->Attach(canvas, clips_.back());
 }
 
-UiPainter::~UiPainter() { canvas_.SetClipBounds(Rectangle(0, 0, canvas_.GetWidth(), canvas_.GetHeight())); }
+UiPainter::~UiPainter() {
+    if (recorder_) recorder_->Detach();
+    canvas_.SetClipBounds(Rectangle(0, 0, canvas_.GetWidth(), canvas_.GetHeight()));
+}
 
 void UiPainter::PushClip(const Rectangle& screen) {
     Rectangle c = clips_.back().GetIntersection(screen);
     clips_.push_back(c);
     ApplyClip();
+    if (recorder_) recorder_->PushClip(screen);
 }
 
 void UiPainter::PopClip() {
-    if (clips_.size() > 1) clips_.pop_back();
+    if (clips_.size() > 1) {
+        clips_.pop_back();
+        if (recorder_) recorder_->PopClip();
+    }
     ApplyClip();
+}
+
+UiPainter::ControlScope::ControlScope(UiPainter& painter, const Control& control)
+    : ControlScope(painter, control, control.GetAbsoluteBounds().GetIntersection(painter.GetClip())) {}
+
+UiPainter::ControlScope::ControlScope(UiPainter& painter, const Control& control, const Rectangle& area)
+    : recorder_(painter.recorder_), painter_(painter) {
+    if (recorder_) recorder_->EnterControl(control, area);
+}
+
+UiPainter::ControlScope::~ControlScope() {
+    if (recorder_) recorder_->LeaveControl();
+}
+
+void UiPainter::ControlScope::DrawCallback(const Control& control) {
+    if (recorder_) recorder_->DrawCallback(control, control.GetAbsoluteBounds().GetIntersection(painter_.GetClip()));
+}
+
+UiPainter::PartScope::PartScope(UiPainter& painter, const std::string& part) : recorder_(painter.recorder_) {
+    if (recorder_) recorder_->EnterPart(part);
+}
+
+UiPainter::PartScope::~PartScope() {
+    if (recorder_) recorder_->LeavePart();
 }
 
 bool UiPainter::IsClippedAway(const Rectangle& screen) const {
@@ -99,12 +133,14 @@ int MeasureTextWidth(const Base::String& text, int size, bool bold) {
 int UiPainter::TextWidth(const Base::String& text, int size, bool bold) { return MeasureTextWidth(text, size, bold); }
 
 void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, const Color& color,
-                     HorizontalAlignment h, VerticalAlignment v, bool bold) {
-    if (text.IsEmpty() || clips_.back().IsEmpty()) return;
+                     HorizontalAlignment h, VerticalAlignment v, bool bold, bool abbreviate) {
+    // A recorded paint lays out even what it cannot draw, for the report.
+    if (text.IsEmpty() || (clips_.back().IsEmpty() && !recorder_)) return;
     const Font* font = CachedFont(size, bold);
     if (!font) return;
     Base::String shown = text;
     int width = Width(*font, shown, shown.GetLength());
+    bool shortened = false;
     if (width > box.width && box.width > 0) {
         // Cut at the last character that leaves room for the ellipsis.
         const Base::String dots("...");
@@ -116,6 +152,7 @@ void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, c
         cut.Append(dots);
         shown = cut;
         width = Width(*font, shown, shown.GetLength());
+        shortened = true;
     }
     int x = box.x;
     if (h == ALIGNMENT_CENTER) x = box.x + (box.width - width) / 2;
@@ -123,16 +160,19 @@ void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, c
     int y = box.y;
     if (v == ALIGNMENT_MIDDLE) y = box.y + (box.height - size) / 2;
     else if (v == ALIGNMENT_BOTTOM) y = box.y + box.height - size;
+    if (recorder_) recorder_->BeginText(box, text, abbreviate);
     canvas_.SetFont(*font);
     canvas_.SetForegroundColor(color);
     canvas_.DrawText(Point(x, y), shown);
+    if (recorder_) recorder_->EndText(shortened, false);
 }
 
 void UiPainter::WrappedText(const Rectangle& box, const Base::String& text, int size, const Color& color,
-                            HorizontalAlignment h, bool bold) {
-    if (text.IsEmpty() || clips_.back().IsEmpty()) return;
+                            HorizontalAlignment h, bool bold, bool abbreviate) {
+    if (text.IsEmpty() || (clips_.back().IsEmpty() && !recorder_)) return;
     const Font* font = CachedFont(size, bold);
     if (!font) return;
+    if (recorder_) recorder_->BeginText(box, text, abbreviate);
     const int lineHeight = size + size / 5;
     int y = box.y;
     int start = 0;
@@ -161,6 +201,12 @@ void UiPainter::WrappedText(const Rectangle& box, const Base::String& text, int 
             if (newline) break;
         }
     }
+    if (recorder_) {
+        // Lines that did not fit in the box are not shown at all.
+        int rest = start;
+        while (rest < length && (text[rest] == u' ' || text[rest] == u'\n')) ++rest;
+        recorder_->EndText(false, rest < length);
+    }
 }
 
 void UiPainter::Image(const Rectangle& box, const Graphics::Bitmap& bitmap) {
@@ -172,7 +218,7 @@ void UiPainter::Image(const Rectangle& box, const Graphics::Bitmap& bitmap) {
 }
 
 void UiPainter::Enriched(const Rectangle& box, const Graphics::EnrichedText& text) {
-    if (clips_.back().IsEmpty()) return;
+    if (clips_.back().IsEmpty() && !recorder_) return;
     canvas_.DrawText(box.GetTopLeft(), text);
 }
 

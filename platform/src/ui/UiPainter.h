@@ -3,6 +3,7 @@
 // coordinates, within a stack of clip rectangles. Every control paints
 // through it, so the drawing primitives live in one place.
 
+#include <string>
 #include <vector>
 
 #include "Qel/Base/String.h"
@@ -15,6 +16,9 @@
 namespace Qel { namespace Graphics { class EnrichedText; } }
 
 namespace Qel { namespace Ui {
+
+class Control;
+class TextRecorder;
 
 // Width in pixels of the text in the toolkit's font of that size.
 int MeasureTextWidth(const Base::String& text, int size, bool bold = false);
@@ -29,27 +33,68 @@ public:
     void PopClip();
     Graphics::Rectangle GetClip() const { return clips_.back(); }
     bool IsClippedAway(const Graphics::Rectangle& screen) const;
+    // Clipped away, and no report records this paint: painting it can be skipped.
+    bool CanSkip(const Graphics::Rectangle& screen) const { return !recorder_ && IsClippedAway(screen); }
 
     void Fill(const Graphics::Rectangle& screen, const Graphics::Color& color);
     void Outline(const Graphics::Rectangle& screen, const Graphics::Color& color, int width = 1);
     void Line(const Graphics::Point& from, const Graphics::Point& to, const Graphics::Color& color);
     // One line of text placed in the box; cut with "..." when too wide.
+    // abbreviate says the control means its text to end so (a sliding row
+    // text, an edit field scrolling along its text): the readable-text report
+    // then counts the "..." as asked for.
     void Text(const Graphics::Rectangle& box, const Base::String& text, int size, const Graphics::Color& color,
-              HorizontalAlignment h = ALIGNMENT_LEFT, VerticalAlignment v = ALIGNMENT_MIDDLE, bool bold = false);
-    // Text wrapped at words onto as many lines as fit in the box.
+              HorizontalAlignment h = ALIGNMENT_LEFT, VerticalAlignment v = ALIGNMENT_MIDDLE, bool bold = false,
+              bool abbreviate = false);
+    // Text wrapped at words onto as many lines as fit in the box (abbreviate:
+    // the lines that do not fit are meant to be scrolled to).
     void WrappedText(const Graphics::Rectangle& box, const Base::String& text, int size, const Graphics::Color& color,
-                     HorizontalAlignment h = ALIGNMENT_LEFT, bool bold = false);
+                     HorizontalAlignment h = ALIGNMENT_LEFT, bool bold = false, bool abbreviate = false);
     void Image(const Graphics::Rectangle& box, const Graphics::Bitmap& bitmap);
     void Enriched(const Graphics::Rectangle& box, const Graphics::EnrichedText& text);
     int TextWidth(const Base::String& text, int size, bool bold = false);
 
     Graphics::Canvas& GetCanvas() { return canvas_; }
 
+    // The readable-text report (TextRecorder) records this paint: controls
+    // clipped away are painted too, with nothing to draw on, so that their
+    // texts can be reported as cut or covered.
+    bool IsRecording() const { return recorder_ != nullptr; }
+    TextRecorder* GetRecorder() const { return recorder_; }
+
+    // Who paints, for the report: a control from here to the end of the
+    // scope (within its bounds, or the area given), and a part of it.
+    class ControlScope {
+    public:
+        ControlScope(UiPainter& painter, const Control& control);
+        ControlScope(UiPainter& painter, const Control& control, const Graphics::Rectangle& area);
+        ~ControlScope();
+        // The control's own drawing callback runs next.
+        void DrawCallback(const Control& control);
+        ControlScope(const ControlScope&) = delete;
+        ControlScope& operator=(const ControlScope&) = delete;
+
+    private:
+        TextRecorder* recorder_;
+        UiPainter& painter_;
+    };
+    class PartScope {
+    public:
+        PartScope(UiPainter& painter, const std::string& part);
+        ~PartScope();
+        PartScope(const PartScope&) = delete;
+        PartScope& operator=(const PartScope&) = delete;
+
+    private:
+        TextRecorder* recorder_;
+    };
+
 private:
     void ApplyClip();
 
     Graphics::Canvas& canvas_;
     std::vector<Graphics::Rectangle> clips_;
+    TextRecorder* recorder_ = nullptr;
 };
 
 }}  // namespace Qel::Ui

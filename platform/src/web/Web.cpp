@@ -158,6 +158,7 @@ void Web::PaintSelf(Ui::UiPainter& painter, const Graphics::Rectangle& screen) {
     PaintBackground(painter, screen);
     if (!page_) return;
     painter.PushClip(screen);
+    Ui::UiPainter::PartScope part(painter, "page");
     page_->Layout().Paint(painter, screen, scroll_, page_->Document());
     painter.PopClip();
 }

@@ -13,6 +13,7 @@ folder the PNGs go to.
 
 import importlib.machinery
 import os
+import re
 import sys
 import time
 
@@ -40,6 +41,35 @@ def print_log_tail(root, name='launcher.log', size=4000):
             print(log.read()[-size:].decode('utf-8', 'replace'), file=sys.stderr)
     except OSError:
         pass
+
+
+# One line of "ui texts": states, box, contrast, what cuts or covers it,
+# the control's path and the text in quotes.
+TEXT_LINE = re.compile(r'^(?P<states>\S+) (?P<x>-?\d+),(?P<y>-?\d+),(?P<w>\d+),(?P<h>\d+) '
+                       r'contrast=(?P<contrast>[\d.]+|-)(?: cut=(?P<cut>\S+))?(?: by=(?P<by>\S+))? '
+                       r'(?P<path>.*?) "(?P<text>(?:[^"\\]|\\.)*)"$')
+
+
+def parse_text_line(line):
+    """A finding of the readable-text report as a dict: states (a list),
+    box (x, y, w, h), contrast (None when nothing of it shows), cut, by,
+    path, text, readable and the line itself."""
+    m = TEXT_LINE.match(line)
+    if not m:
+        raise ValueError('not a line of the text report: ' + line)
+    states = m.group('states').split(',')
+    text = re.sub(r'\\(.)', lambda e: '\n' if e.group(1) == 'n' else e.group(1), m.group('text'))
+    return {
+        'states': states,
+        'box': tuple(int(m.group(k)) for k in 'xywh'),
+        'contrast': None if m.group('contrast') == '-' else float(m.group('contrast')),
+        'cut': m.group('cut'),
+        'by': m.group('by'),
+        'path': m.group('path'),
+        'text': text,
+        'readable': not {'cut', 'covered', 'contrast'} & set(states),
+        'line': line,
+    }
 
 
 def stop_processes(running):
@@ -75,8 +105,23 @@ class Session:
 
     def dump(self):
         """The screen's control tree (kept as self.last), one control a line."""
-        self.last = self.channel.ask('ui dump').replace('\\n', '\n')
+        self.last = ctl.decode(self.channel.ask('ui dump'))
         return self.last
+
+    def texts(self, unreadable_only=False):
+        """The readable-text report of the screen: one dict per text
+        (parse_text_line), all of them or only the unreadable ones."""
+        reply = self.ok('ui texts unreadable' if unreadable_only else 'ui texts')
+        lines = ctl.decode(reply).split('\n')
+        assert re.match(r'^ok \d+ texts, \d+ unreadable$', lines[0]), reply
+        return [parse_text_line(line) for line in lines[1:]]
+
+    def assert_readable(self, screen_name):
+        """Raises AssertionError listing every unreadable text of the screen."""
+        bad = self.texts(unreadable_only=True)
+        if bad:
+            raise AssertionError('%d unreadable texts on the screen %s:\n  %s' % (
+                len(bad), screen_name, '\n  '.join(f['line'] for f in bad)))
 
     def shows(self, text):
         return text in self.dump()

@@ -1,20 +1,61 @@
 // A tiny deliverable for the launcher's tests. It writes what it was given
 // to "<root>/Home/probe.txt" and then, by its first launch argument:
-// "wait" runs until terminated through the control channel, "refuse" fails
-// its start, "badarg" returns E_INVALID_ARG without running, anything else
-// terminates at once.
+// "wait" runs until terminated through the control channel, "form" does so
+// showing a small form (a readable label, one cut by its box, and a button
+// that asks a question in a modal message box), "refuse" fails its start,
+// "badarg" returns E_INVALID_ARG without running, anything else terminates
+// at once.
 
 #include <fstream>
 #include <string>
 
+#include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Base/String.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 
 namespace {
 
 using namespace Qel;
+
+// The form of "form": its button asks a question and shows the answer.
+class ProbeForm : public Ui::Controls::Form, public Ui::IActionEventListener {
+public:
+    result OnInitializing() override {
+        using namespace Ui::Controls;
+        AddLabel("IDC_FINE", Graphics::Rectangle(16, 16, 440, 60), "A readable label");
+        AddLabel("IDC_CUT", Graphics::Rectangle(16, 90, 120, 60), "A label cut by its box");
+        answer_ = AddLabel("IDC_ANSWER", Graphics::Rectangle(16, 300, 440, 60), "No answer yet");
+        auto* ask = new Button();
+        ask->Construct(Graphics::Rectangle(16, 180, 200, 80), "Ask");
+        ask->SetName("IDC_ASK");
+        ask->AddActionEventListener(*this);
+        return AddControl(*ask);
+    }
+    void OnActionPerformed(const Ui::Control&, int) override {
+        Ui::Controls::MessageBox box;
+        box.Construct("Question", "Go on?", Ui::Controls::MSGBOX_STYLE_YESNO);
+        int modal = -1;
+        box.ShowAndWait(modal);
+        answer_->SetText(Base::String(("Answered " + std::to_string(modal)).c_str()));
+    }
+
+private:
+    Ui::Controls::Label* AddLabel(const char* name, const Graphics::Rectangle& r, const char* text) {
+        auto* label = new Ui::Controls::Label();
+        label->Construct(r, Base::String(text));
+        label->SetName(name);
+        AddControl(*label);
+        return label;
+    }
+    Ui::Controls::Label* answer_ = nullptr;
+};
 
 class ProbeApp : public App::Application {
 public:
@@ -35,6 +76,14 @@ public:
         }
         delete args;
         if (first == "refuse") return false;
+        if (first == "form") {
+            Ui::Controls::Frame* frame = GetAppFrame()->GetFrame();
+            if (!frame) return false;
+            auto* form = new ProbeForm();
+            form->Construct(Ui::Controls::FORM_STYLE_NORMAL);
+            form->SetName("IDF_PROBE");
+            return !IsFailed(frame->AddControl(*form));
+        }
         if (first != "wait") Terminate();
         return true;
     }

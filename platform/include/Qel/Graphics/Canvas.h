@@ -27,7 +27,9 @@ namespace Qel { namespace Graphics {
 
 class Bitmap;
 class EnrichedText;
+class TextDrawObserver;
 struct PixelSurface;
+struct TextRunInfo;
 
 class Canvas : public Base::Object {
 public:
@@ -118,6 +120,10 @@ public:
     // Host helper for the UI toolkit and tests: the canvas pixel at a local
     // position as a premultiplied ARGB word (0 outside).
     std::uint32_t GetRawPixel(int x, int y) const;
+    // Host helper for the UI toolkit: tells the observer (null: nobody) of
+    // every text drawn on this canvas's pixels, through any view of them.
+    void SetTextDrawObserver(TextDrawObserver* observer);
+    TextDrawObserver* GetTextDrawObserver() const;
 
 private:
     friend class Bitmap;
@@ -135,6 +141,8 @@ private:
     // baseline the glyph baseline, both local.
     void DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
                      const Color& color) const;
+    void MeasureRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
+                    const Rectangle& clip, TextRunInfo& run) const;
 
     std::shared_ptr<PixelSurface> surface_;
     int originX_ = 0;   // position of local (0, 0) on the surface

@@ -19,6 +19,7 @@
 #include "Qel/Base/String.h"
 #include "Qel/Graphics/Point.h"
 #include "Qel/Ui/Control.h"
+#include "Qel/Ui/TextFinding.h"
 
 namespace Qel { namespace Ui {
 
@@ -90,6 +91,17 @@ public:
 
     // The screen as an indented tree, one control per line.
     std::string DumpTree() const;
+    // Repaints the screen and reports every text it shows, in paint order
+    // (the form, the keypad, then the shown windows): whether each is whole,
+    // not painted over and with contrast (TextFinding). Texts a person is not
+    // meant to see are left out: scrolled out of a list or scroll panel,
+    // behind a shown window, or under the keypad (save the field typed in).
+    std::vector<TextFinding> TextReport() const;
+    // The findings that are not readable.
+    std::vector<TextFinding> UnreadableTexts() const;
+    // "<n> texts, <m> unreadable" and one line per finding (all, or only the
+    // unreadable ones), as "ui texts" answers.
+    std::string TextReportLines(bool unreadableOnly = false) const;
     // Repaints and writes the screen to a PNG file.
     result SavePng(const std::string& hostPath) const;
 

@@ -32,6 +32,13 @@
 //   timer.Start(30 * 60 * 1000);
 //   clock.Advance(std::chrono::minutes(30));  // the timer has fired
 //
+// ScreenReadable asks the UI driver for the readable-text report of the
+// current screen and fails, listing every unreadable text (cut, covered,
+// below 3:1 contrast), when there is one:
+//
+//   EXPECT_SCREEN_READABLE(driver);
+//   qeltest::ExpectScreenReadable(driver, "the basket");   // names the screen
+//
 // AppControlProviders registers stand-in providers of application controls
 // for one test and removes them all when it goes out of scope.
 
@@ -47,6 +54,7 @@
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
+#include "Qel/Ui/UiDriver.h"
 
 namespace qeltest {
 
@@ -118,6 +126,12 @@ public:
     // The system time zone local times are reckoned in ("Europe/Berlin").
     void SetZone(const std::string& zoneId);
 };
+
+// Success when every text of the current screen is readable; else a
+// failure that lists the unreadable ones, one report line each.
+::testing::AssertionResult ScreenReadable(Qel::Ui::UiDriver& driver);
+void ExpectScreenReadable(Qel::Ui::UiDriver& driver, const std::string& screen = std::string());
+#define EXPECT_SCREEN_READABLE(driver) EXPECT_TRUE(::qeltest::ScreenReadable(driver))
 
 class AppControlProviders {
 public:

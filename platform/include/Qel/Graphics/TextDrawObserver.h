@@ -1,0 +1,45 @@
+#pragma once
+// Host side: learns of every text drawn into a canvas's pixels, for the UI
+// toolkit's readable-text report. An observer set on a canvas watches its
+// pixel surface, so it hears of the texts of every view made of that canvas
+// (the controls' canvases, an enriched text's box) too. Rectangles are in
+// the surface's pixels (the screen for the frame's canvas). Main thread.
+
+#include "Qel/Base/String.h"
+#include "Qel/Graphics/Color.h"
+#include "Qel/Graphics/Rectangle.h"
+
+namespace Qel { namespace Graphics {
+
+// One line of glyphs in one font and colour.
+struct TextRunInfo {
+    Base::String text;        // the characters of the run
+    Rectangle line;           // pen start to pen end, line top to line top + font size
+    Rectangle clip;           // what the run may touch
+    Rectangle ink;            // the glyphs' boxes together
+    int inkPixels = 0;        // glyph pixels of at least half coverage
+    int inkShown = 0;         // of those, the ones inside the clip
+    Color color;
+};
+
+// An enriched text: its box, all its characters and how many of them show.
+struct TextBlockInfo {
+    Base::String text;
+    Rectangle box;
+    int shownLength = 0;      // characters shown (an ellipsis not counted)
+    bool ellipsis = false;    // a shown line ends in an ellipsis
+    bool abbreviationAsked = false;
+};
+
+class TextDrawObserver {
+public:
+    virtual ~TextDrawObserver() = default;
+    // Around the runs of one enriched text.
+    virtual void OnTextBlockBegin(const TextBlockInfo& block) {}
+    virtual void OnTextBlockEnd() {}
+    // Before the run changes any pixel, and after.
+    virtual void OnTextRunBegin(const TextRunInfo& run) = 0;
+    virtual void OnTextRunEnd(const TextRunInfo& run) = 0;
+};
+
+}}  // namespace Qel::Graphics

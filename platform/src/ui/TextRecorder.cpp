@@ -1,0 +1,546 @@
+#include "ui/TextRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "Qel/Ui/Control.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Header.h"
+
+namespace Qel { namespace Ui {
+
+using Graphics::Rectangle;
+
+namespace {
+
+TextRecorder* g_current = nullptr;
+
+// A run loses ink when more than this share of it (and a couple of pixels,
+// for the soft edges of glyphs) falls outside its clip.
+bool LosesInk(int pixels, int shown) { return pixels - shown > std::max(2, pixels / 100); }
+
+// A text counts as painted over when this share of its pixels changed later.
+constexpr int kCoveredPercent = 10;
+
+// The contrast of a text is that of the lower tenth of its background.
+constexpr double kContrastQuantile = 0.1;
+
+double Linear(std::uint32_t channel) {
+    static double table[256];
+    static bool ready = false;
+    if (!ready) {
+        for (int i = 0; i < 256; ++i) {
+            double c = i / 255.0;
+            table[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        ready = true;
+    }
+    return table[channel & 0xFF];
+}
+
+// Relative luminance of an opaque RGB (a premultiplied pixel is its colour
+// over black, which is what lies under a transparent one on the screen).
+double Luminance(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b);
+}
+
+std::uint32_t Blend(std::uint32_t text, std::uint32_t back, std::uint32_t alpha) {
+    return (text * alpha + back * (255 - alpha) + 127) / 255;
+}
+
+// The ratio of the text colour (straight ARGB) over the pixel to the pixel.
+double Ratio(std::uint32_t textArgb, std::uint32_t pixel) {
+    std::uint32_t a = textArgb >> 24;
+    std::uint32_t br = (pixel >> 16) & 0xFF, bg = (pixel >> 8) & 0xFF, bb = pixel & 0xFF;
+    double back = Luminance(br, bg, bb);
+    double front = Luminance(Blend((textArgb >> 16) & 0xFF, br, a), Blend((textArgb >> 8) & 0xFF, bg, a),
+                             Blend(textArgb & 0xFF, bb, a));
+    double hi = std::max(front, back), lo = std::min(front, back);
+    return (hi + 0.05) / (lo + 0.05);
+}
+
+std::string Segment(const Control& c) {
+    std::string s = c.GetTypeName();
+    std::string name = c.GetName().ToUtf8();
+    if (!name.empty()) s += ":" + name;
+    return s;
+}
+
+bool EndsWithEllipsis(const Base::String& text) {
+    std::u16string s(text.GetPointer(), text.GetLength());
+    while (!s.empty() && (s.back() == u' ' || s.back() == u'\n')) s.pop_back();
+    return (s.size() >= 3 && s.compare(s.size() - 3, 3, u"...") == 0) || (!s.empty() && s.back() == u'\u2026');
+}
+
+// The text without the placeholders enriched texts keep for their pictures.
+Base::String Readable(const Base::String& text) {
+    Base::String out;
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] != u'\uFFFC') out.Append(text[i]);
+    return out;
+}
+
+}  // namespace
+
+struct TextRecorder::Entry {
+    const Control* control = nullptr;   // compared, never followed: it may be gone
+    std::string path;
+    std::string segment;
+    Rectangle area;                     // where it may paint
+    bool scroller = false;
+    std::vector<std::pair<std::string, Rectangle>> bars;   // a form's bars
+};
+
+struct TextRecorder::Clip {
+    Rectangle rect;                     // as pushed, before meeting the clips around it
+    int entry = -1;                     // -1: the screen itself
+    size_t parts = 0;                   // parts open when it was pushed
+};
+
+struct TextRecorder::Pixel {
+    int x = 0, y = 0;
+    std::uint32_t after = 0;           // as the text left it
+};
+
+struct TextRecorder::Run {
+    Rectangle line;
+    Rectangle visible;
+    Rectangle ink;
+    int inkPixels = 0;
+    int inkShown = 0;
+    std::vector<Clip> clips;
+    std::vector<std::uint32_t> before;   // the line's pixels until the text is done
+    std::vector<Pixel> pixels;           // the text's own pixels, or its whole line when it drew none
+};
+
+struct TextRecorder::Block {
+    int entry = -1;
+    size_t parts = 0;                   // parts of the control open at the text
+    std::string path;
+    Layer layer = LAYER_FORM;
+    Base::String text;
+    Rectangle box;
+    bool asked = false;
+    bool shortened = false;
+    bool linesLost = false;
+    bool ellipsisShown = false;
+    bool implicit = false;
+    bool closed = false;
+    std::vector<Run> runs;
+    std::vector<float> ratios;
+    // Painted over later: pixels changed so far, the most any other control
+    // changed (and which), and what its own control changed.
+    long changed = 0;
+    long mostByOther = 0;
+    int coveredBy = -1;
+    long byOwn = 0;
+};
+
+TextRecorder::TextRecorder() = default;
+
+TextRecorder::~TextRecorder() { Detach(); }
+
+TextRecorder::Active::Active(TextRecorder& recorder) { g_current = &recorder; }
+TextRecorder::Active::~Active() { g_current = nullptr; }
+TextRecorder* TextRecorder::Current() { return g_current; }
+
+void TextRecorder::Attach(Graphics::Canvas& screen, const Rectangle& clip) {
+    Detach();
+    screen_ = &screen;
+    screen.SetTextDrawObserver(this);
+    entries_.clear();
+    controlStack_.clear();
+    parts_.clear();
+    blocks_.clear();
+    clips_.assign(1, Clip{clip, -1, 0});
+    openDepth_ = 0;
+    layer_ = LAYER_FORM;
+    windows_ = false;
+    keypad_ = Rectangle();
+    focused_ = nullptr;
+    segment_ = -1;
+}
+
+void TextRecorder::Detach() {
+    if (!screen_ || screen_->GetTextDrawObserver() != this) return;
+    SwitchSegment(-1);
+    screen_->SetTextDrawObserver(nullptr);
+}
+
+void TextRecorder::SwitchSegment(int entry) {
+    if (screen_) CheckCovers(segment_);
+    segment_ = entry;
+}
+
+// Whatever the texts drawn so far lost since the last check was painted by
+// the control that painted meanwhile.
+void TextRecorder::CheckCovers(int entry) {
+    Rectangle area = entry >= 0 ? entries_[entry].area : Rectangle(0, 0, screen_->GetWidth(), screen_->GetHeight());
+    const Control* painter = entry >= 0 ? entries_[entry].control : nullptr;
+    for (Block& b : blocks_) {
+        if (!b.closed) continue;
+        long changed = 0;
+        bool near = false;
+        for (const Run& run : b.runs) {
+            if (!run.visible.IsIntersected(area)) continue;
+            near = true;
+            break;
+        }
+        if (!near) continue;
+        for (const Run& run : b.runs)
+            for (const Pixel& p : run.pixels)
+                if (screen_->GetRawPixel(p.x, p.y) != p.after) ++changed;
+        long delta = changed - b.changed;
+        b.changed = changed;
+        if (delta <= 0) continue;
+        const Control* own = b.entry >= 0 ? entries_[b.entry].control : nullptr;
+        if (painter && painter == own) {
+            b.byOwn += delta;
+        } else if (delta > b.mostByOther) {
+            b.mostByOther = delta;
+            b.coveredBy = entry;
+        }
+    }
+}
+
+int TextRecorder::NewEntry(const Control& control, const Rectangle& area) {
+    Entry e;
+    e.control = &control;
+    e.segment = Segment(control);
+    for (const Control* c = &control; c; c = c->GetOwner()) {
+        if (std::string(c->GetTypeName()) == "Frame") break;
+        e.path = e.path.empty() ? Segment(*c) : Segment(*c) + "/" + e.path;
+    }
+    e.area = area;
+    e.scroller = control.CanScroll(0, 1) || control.CanScroll(0, -1) || control.CanScroll(1, 0) ||
+                 control.CanScroll(-1, 0);
+    if (auto* form = dynamic_cast<const Controls::Form*>(&control)) {
+        Rectangle screen = form->GetAbsoluteBounds();
+        Rectangle client = form->GetClientAreaBounds();
+        client.x += screen.x;
+        client.y += screen.y;
+        if (Controls::Header* h = form->GetHeader(); h && h->GetShowState())
+            e.bars.emplace_back("header", h->GetAbsoluteBounds());
+        if (Controls::Footer* f = form->GetFooter(); f && f->GetShowState())
+            e.bars.emplace_back("footer", f->GetAbsoluteBounds());
+        // What else lies above the client area is the title and indicator,
+        // what lies below it the softkeys.
+        e.bars.emplace_back("titlebar", Rectangle(screen.x, screen.y, screen.width, client.y - screen.y));
+        e.bars.emplace_back("softkeys", Rectangle(screen.x, client.y + client.height, screen.width,
+                                                  screen.y + screen.height - client.y - client.height));
+    }
+    entries_.push_back(std::move(e));
+    return static_cast<int>(entries_.size()) - 1;
+}
+
+void TextRecorder::EnterControl(const Control& control, const Rectangle& area) {
+    controlStack_.push_back(NewEntry(control, area));
+    parts_.push_back(std::string());   // a marker: parts after it are this control's
+    SwitchSegment(controlStack_.back());
+}
+
+void TextRecorder::LeaveControl() {
+    if (controlStack_.empty()) return;
+    controlStack_.pop_back();
+    while (!parts_.empty()) {
+        bool marker = parts_.back().empty();
+        parts_.pop_back();
+        if (marker) break;
+    }
+    SwitchSegment(controlStack_.empty() ? -1 : controlStack_.back());
+}
+
+void TextRecorder::DrawCallback(const Control& control, const Rectangle& area) {
+    if (controlStack_.empty()) return;
+    controlStack_.back() = NewEntry(control, area);
+    SwitchSegment(controlStack_.back());
+}
+
+void TextRecorder::EnterPart(const std::string& part) { parts_.push_back(part.empty() ? std::string("-") : part); }
+
+void TextRecorder::LeavePart() {
+    if (!parts_.empty() && !parts_.back().empty()) parts_.pop_back();
+}
+
+void TextRecorder::PushClip(const Rectangle& clip) {
+    // Each clip is judged by what it cuts itself.
+    clips_.push_back(Clip{clip, controlStack_.empty() ? -1 : controlStack_.back(), parts_.size()});
+}
+
+void TextRecorder::PopClip() {
+    if (clips_.size() > 1) clips_.pop_back();
+}
+
+void TextRecorder::BeginLayer(Layer layer, const Rectangle& area, const Control* focused) {
+    layer_ = layer;
+    if (layer == LAYER_KEYPAD) {
+        keypad_ = area;
+        focused_ = focused;
+        Entry e;
+        e.segment = e.path = "keypad";
+        e.area = area;
+        entries_.push_back(std::move(e));
+        SwitchSegment(static_cast<int>(entries_.size()) - 1);
+    }
+    if (layer == LAYER_WINDOWS) {
+        windows_ = true;
+        SwitchSegment(-1);
+    }
+}
+
+TextRecorder::Block& TextRecorder::OpenBlock(const Rectangle& box, const Base::String& text, bool asked) {
+    Block b;
+    b.entry = controlStack_.empty() ? -1 : controlStack_.back();
+    b.path = b.entry >= 0 ? entries_[b.entry].path : std::string("screen");
+    size_t base = parts_.size();
+    while (base > 0 && !parts_[base - 1].empty()) --base;
+    for (size_t i = base; i < parts_.size(); ++i) b.path += "/" + parts_[i];
+    b.parts = parts_.size();
+    b.layer = layer_;
+    b.text = text;
+    b.box = box;
+    b.asked = asked;
+    blocks_.push_back(std::move(b));
+    openDepth_ = 1;
+    return blocks_.back();
+}
+
+void TextRecorder::CloseBlock() {
+    openDepth_ = 0;
+    if (blocks_.empty() || !screen_) return;
+    Block& b = blocks_.back();
+    b.closed = true;
+    // What the text left on the screen, to tell later what changed.
+    for (Run& run : b.runs) {
+        const Rectangle& v = run.visible;
+        bool drewAny = false;
+        size_t i = 0;
+        for (int y = v.y; y < v.y + v.height; ++y)
+            for (int x = v.x; x < v.x + v.width; ++x, ++i) drewAny = drewAny || screen_->GetRawPixel(x, y) != run.before[i];
+        i = 0;
+        for (int y = v.y; y < v.y + v.height; ++y)
+            for (int x = v.x; x < v.x + v.width; ++x, ++i) {
+                std::uint32_t now = screen_->GetRawPixel(x, y);
+                if (!drewAny || now != run.before[i]) run.pixels.push_back(Pixel{x, y, now});
+            }
+        run.before.clear();
+        run.before.shrink_to_fit();
+    }
+}
+
+void TextRecorder::BeginText(const Rectangle& box, const Base::String& text, bool asked) {
+    if (openDepth_ > 0) {
+        ++openDepth_;
+        return;
+    }
+    OpenBlock(box, text, asked);
+}
+
+void TextRecorder::EndText(bool shortened, bool linesLost) {
+    if (openDepth_ == 0 || blocks_.empty()) return;
+    Block& b = blocks_.back();
+    b.shortened = b.shortened || shortened;
+    b.linesLost = b.linesLost || linesLost;
+    if (--openDepth_ == 0) CloseBlock();
+}
+
+void TextRecorder::OnTextBlockBegin(const Graphics::TextBlockInfo& info) {
+    if (openDepth_ > 0) {
+        ++openDepth_;
+        Block& b = blocks_.back();
+        b.ellipsisShown = b.ellipsisShown || info.ellipsis;
+        return;
+    }
+    Block& b = OpenBlock(info.box, Readable(info.text), info.abbreviationAsked);
+    b.ellipsisShown = info.ellipsis;
+    b.linesLost = !info.ellipsis && info.shownLength < info.text.GetLength();
+}
+
+void TextRecorder::OnTextBlockEnd() {
+    if (openDepth_ == 0) return;
+    if (--openDepth_ == 0) CloseBlock();
+}
+
+void TextRecorder::OnTextRunBegin(const Graphics::TextRunInfo& info) {
+    if (openDepth_ == 0) {
+        Block& b = OpenBlock(info.line, info.text, false);
+        b.implicit = true;
+    }
+    Block& b = blocks_.back();
+    Run run;
+    run.line = info.line;
+    run.visible = info.line.GetIntersection(info.clip);
+    run.ink = info.ink;
+    run.inkPixels = info.inkPixels;
+    run.inkShown = info.inkShown;
+    run.clips = clips_;
+    const Rectangle& v = run.visible;
+    // The background: every pixel of the run's line box before the glyphs.
+    std::uint32_t argb = info.color.GetRGB32();
+    int step = v.width * v.height > 4000 ? 2 : 1;
+    for (int y = v.y; y < v.y + v.height; ++y)
+        for (int x = v.x; x < v.x + v.width; ++x) {
+            std::uint32_t p = screen_ ? screen_->GetRawPixel(x, y) : 0;
+            run.before.push_back(p);
+            if ((x - v.x) % step == 0 && (y - v.y) % step == 0) b.ratios.push_back(static_cast<float>(Ratio(argb, p)));
+        }
+    b.runs.push_back(std::move(run));
+}
+
+void TextRecorder::OnTextRunEnd(const Graphics::TextRunInfo&) {
+    if (openDepth_ > 0 && !blocks_.empty() && blocks_.back().implicit) CloseBlock();
+}
+
+std::string TextRecorder::CutCulprit(const Block& block, const Run& run, bool& omit, bool& covered) const {
+    // A list's or scroll panel's viewport the text is scrolled out of says
+    // it all; then a bar of the form the text runs under; then the
+    // outermost clip that cuts it.
+    std::string culprit;
+    for (const Clip& clip : run.clips) {
+        if (clip.rect.Contains(run.ink)) continue;
+        if (clip.entry < 0) {
+            if (culprit.empty()) culprit = "screen";
+            continue;
+        }
+        const Entry& owner = entries_[clip.entry];
+        bool viewport = owner.scroller && (clip.entry != block.entry || clip.parts < block.parts);
+        if (viewport) {
+            omit = true;
+            return std::string();
+        }
+        if (culprit.empty()) culprit = clip.entry == block.entry ? "box" : owner.segment;
+    }
+    for (const Clip& clip : run.clips) {
+        if (clip.rect.Contains(run.ink) || clip.entry < 0) continue;
+        for (const auto& [name, bar] : entries_[clip.entry].bars)
+            if (bar.IsIntersected(run.ink)) {
+                covered = true;
+                return name;
+            }
+        if (!entries_[clip.entry].bars.empty() && culprit == entries_[clip.entry].segment) culprit = "screen";
+    }
+    // Nothing the painter clipped to: the canvas of the control itself.
+    return culprit.empty() ? std::string("box") : culprit;
+}
+
+std::string TextRecorder::Cover(const Block& block, bool& omit) const {
+    long reference = 0;
+    for (const Run& run : block.runs) reference += static_cast<long>(run.pixels.size());
+    if (reference == 0 || block.changed * 100 < reference * kCoveredPercent) return std::string();
+    if (block.coveredBy >= 0 && block.mostByOther * 2 >= block.byOwn) return entries_[block.coveredBy].segment;
+    // Its own control painted over it (a row swept aside by its context
+    // buttons): hidden by design.
+    omit = true;
+    return std::string();
+}
+
+bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
+    int ink = 0;
+    for (const Run& run : block.runs) ink += run.inkPixels;
+    if (ink == 0) return false;   // blanks only: nothing to read
+    if (windows_ && block.layer != LAYER_WINDOWS) return false;
+    out.text = block.text;
+    out.box = block.box;
+    out.path = block.path;
+    const Control* own = block.entry >= 0 ? entries_[block.entry].control : nullptr;
+    if (!keypad_.IsEmpty() && block.layer == LAYER_FORM) {
+        bool under = false;
+        for (const Run& run : block.runs) under = under || run.line.IsIntersected(keypad_);
+        if (under && own != focused_) return false;
+        if (under) {
+            out.covered = true;
+            out.coveredBy = "keypad";
+        }
+    }
+    for (const Run& run : block.runs) {
+        if (!LosesInk(run.inkPixels, run.inkShown)) continue;
+        bool omit = false, covered = false;
+        std::string culprit = CutCulprit(block, run, omit, covered);
+        if (omit) return false;
+        if (covered && !out.covered) {
+            out.covered = true;
+            out.coveredBy = culprit;
+        } else if (!covered && !out.cut) {
+            out.cut = true;
+            out.cutBy = culprit;
+        }
+    }
+    if (block.shortened && !block.asked && !out.cut) {
+        out.cut = true;
+        out.cutBy = "ellipsis";
+    }
+    if (block.linesLost && !block.asked && !out.cut) {
+        out.cut = true;
+        out.cutBy = "box";
+    }
+    if (!out.covered) {
+        bool omit = false;
+        std::string by = Cover(block, omit);
+        if (omit) return false;
+        if (!by.empty()) {
+            out.covered = true;
+            out.coveredBy = by;
+        }
+    }
+    if (!block.ratios.empty()) {
+        std::vector<float> ratios = block.ratios;
+        size_t k = static_cast<size_t>(kContrastQuantile * (ratios.size() - 1));
+        std::nth_element(ratios.begin(), ratios.begin() + k, ratios.end());
+        out.contrast = ratios[k];
+        out.lowContrast = out.contrast < TextFinding::MIN_CONTRAST;
+    }
+    out.ellipsis = (block.shortened && block.asked) || block.ellipsisShown || EndsWithEllipsis(block.text);
+    return true;
+}
+
+std::vector<TextFinding> TextRecorder::Findings() const {
+    std::vector<TextFinding> out;
+    for (const Block& block : blocks_) {
+        TextFinding f;
+        if (Judge(block, f)) out.push_back(std::move(f));
+    }
+    return out;
+}
+
+// ---- TextFinding ------------------------------------------------------------
+
+std::string TextFinding::States() const {
+    std::string s = ellipsis ? "ellipsis" : "";
+    auto add = [&](bool on, const char* word) {
+        if (!on) return;
+        if (!s.empty()) s += ",";
+        s += word;
+    };
+    add(cut, "cut");
+    add(covered, "covered");
+    add(lowContrast, "contrast");
+    return s.empty() ? "ok" : s;
+}
+
+std::string TextFinding::ToLine() const {
+    char head[96];
+    std::snprintf(head, sizeof head, " %d,%d,%d,%d ", box.x, box.y, box.width, box.height);
+    std::string line = States() + head;
+    if (contrast > 0) {
+        char c[32];
+        std::snprintf(c, sizeof c, "contrast=%.2f", contrast);
+        line += c;
+    } else {
+        line += "contrast=-";
+    }
+    if (cut) line += " cut=" + cutBy;
+    if (covered) line += " by=" + coveredBy;
+    line += " " + path + " \"";
+    for (char ch : text.ToUtf8()) {
+        if (ch == '\n') line += "\\n";
+        else if (ch == '"') line += "\\\"";
+        else if (ch == '\\') line += "\\\\";
+        else line += ch;
+    }
+    return line + "\"";
+}
+
+}}  // namespace Qel::Ui

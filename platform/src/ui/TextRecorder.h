@@ -1,0 +1,105 @@
+#pragma once
+// Records one paint of the frame for the readable-text report: the painter
+// tells it which control (and part of a control) paints, the clips it
+// pushes and the texts it lays out; the screen canvas tells it of every run
+// of glyphs with the pixels before and after. Findings() then judges each
+// text: cut (ink outside its clips, an ellipsis nobody asked for, lines
+// that did not fit), covered (pixels painted over it later by another
+// control, the form's bars, the keypad), and its contrast. Texts no person
+// could see by design are left out: those scrolled out of a list or scroll
+// panel, those behind a shown window, those under the keypad other than the
+// field being typed into, and those their own control painted over (a swept
+// row). Main thread; one report paint at a time.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Qel/Base/String.h"
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/Rectangle.h"
+#include "Qel/Graphics/TextDrawObserver.h"
+#include "Qel/Ui/TextFinding.h"
+
+namespace Qel { namespace Ui {
+
+class Control;
+
+class TextRecorder : public Graphics::TextDrawObserver {
+public:
+    enum Layer { LAYER_FORM = 0, LAYER_KEYPAD = 1, LAYER_WINDOWS = 2 };
+
+    TextRecorder();
+    ~TextRecorder() override;
+    TextRecorder(const TextRecorder&) = delete;
+    TextRecorder& operator=(const TextRecorder&) = delete;
+
+    // The recorder painters attach to while it lives in this scope.
+    class Active {
+    public:
+        explicit Active(TextRecorder& recorder);
+        ~Active();
+    };
+    static TextRecorder* Current();
+
+    // From the painter.
+    void Attach(Graphics::Canvas& screen, const Graphics::Rectangle& clip);
+    void Detach();
+    // A control starts painting within the area.
+    void EnterControl(const Control& control, const Graphics::Rectangle& area);
+    void LeaveControl();
+    void EnterPart(const std::string& part);
+    void LeavePart();
+    // The control's own drawing callback is about to run (it paints later
+    // than its children).
+    void DrawCallback(const Control& control, const Graphics::Rectangle& area);
+    void PushClip(const Graphics::Rectangle& clip);
+    void PopClip();
+    void BeginLayer(Layer layer, const Graphics::Rectangle& area, const Control* focused);
+    // A text laid out in a box; ended with whether it was shortened with
+    // "..." and whether lines of it did not fit.
+    void BeginText(const Graphics::Rectangle& box, const Base::String& text, bool abbreviationAsked);
+    void EndText(bool shortened, bool linesLost);
+
+    // Graphics::TextDrawObserver
+    void OnTextBlockBegin(const Graphics::TextBlockInfo& block) override;
+    void OnTextBlockEnd() override;
+    void OnTextRunBegin(const Graphics::TextRunInfo& run) override;
+    void OnTextRunEnd(const Graphics::TextRunInfo& run) override;
+
+    // Judges what was recorded against the finished screen.
+    std::vector<TextFinding> Findings() const;
+
+private:
+    struct Entry;
+    struct Clip;
+    struct Pixel;
+    struct Run;
+    struct Block;
+
+    int NewEntry(const Control& control, const Graphics::Rectangle& area);
+    // The painting moves on to another entry (-1: the frame itself).
+    void SwitchSegment(int entry);
+    void CheckCovers(int entry);
+    Block& OpenBlock(const Graphics::Rectangle& box, const Base::String& text, bool abbreviationAsked);
+    void CloseBlock();
+    // Empty when the run is judged whole; sets omit for a run scrolled out.
+    std::string CutCulprit(const Block& block, const Run& run, bool& omit, bool& covered) const;
+    std::string Cover(const Block& block, bool& omit) const;
+    bool Judge(const Block& block, TextFinding& out) const;
+
+    Graphics::Canvas* screen_ = nullptr;
+    std::vector<Entry> entries_;
+    std::vector<int> controlStack_;      // entries of the controls painting
+    std::vector<std::string> parts_;     // parts of the innermost control
+    std::vector<Clip> clips_;
+    std::vector<Block> blocks_;
+    int openDepth_ = 0;                  // nested texts inside the open block
+    Layer layer_ = LAYER_FORM;
+    bool windows_ = false;
+    Graphics::Rectangle keypad_;
+    const Control* focused_ = nullptr;
+    int segment_ = -1;                   // the entry painting now
+};
+
+}}  // namespace Qel::Ui

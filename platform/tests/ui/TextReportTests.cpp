@@ -1,0 +1,383 @@
+// The readable-text report on small screens, each made to show one fault:
+// a label cut by its box or by its parent, rows under the footer, a field
+// under the keypad, controls and windows over texts, white on white, an
+// ellipsis asked for and one that was not, texts scrolled out of sight; and
+// a readable screen that reports nothing. The same report through the
+// control channel.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Qel/Graphics/Canvas.h"
+#include "Qel/Graphics/EnrichedText.h"
+#include "Qel/Graphics/Font.h"
+#include "Qel/Graphics/TextElement.h"
+#include "Qel/Host/ControlChannel.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/CustomItem.h"
+#include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "Qel/Ui/Controls/Panel.h"
+#include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/UiDriver.h"
+#include "UiTestScreen.h"
+#include "qeltest/QelTest.h"
+
+using namespace Qel::Ui;
+using namespace Qel::Ui::Controls;
+using Qel::Base::String;
+using Qel::Graphics::Color;
+using Qel::Graphics::Dimension;
+using Qel::Graphics::Point;
+using Qel::Graphics::Rectangle;
+
+namespace {
+
+// Rows made by a function of their index.
+class Rows : public IListViewItemProvider {
+public:
+    int count = 0;
+    int height = 100;
+    std::function<void(CustomItem&, int)> fill;
+    std::vector<std::unique_ptr<Qel::Graphics::EnrichedText>> enriched;
+    std::vector<std::unique_ptr<Qel::Graphics::TextElement>> elements;
+
+    int GetItemCount() override { return count; }
+    ListItemBase* CreateItem(int index, int width) override {
+        auto* item = new CustomItem();
+        item->Construct(Dimension(width, height), LIST_ANNEX_STYLE_NORMAL);
+        if (fill) fill(*item, index);
+        else item->AddElement(Rectangle(16, 20, 400, 60), 1, String(("Row " + std::to_string(index)).c_str()));
+        return item;
+    }
+    bool DeleteItem(int, ListItemBase*, int) override { return false; }
+};
+
+class TextReportTest : public qeltest::HostRootTest, protected UiTestScreen {
+protected:
+    TextReportTest() : UiTestScreen(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER) {
+        form->GetHeader()->SetTitleText("Report");
+    }
+
+    Label* AddLabel(Container& into, const char* name, const Rectangle& r, const char* text) {
+        auto* l = new Label();
+        l->Construct(r, String::FromUtf8(text));
+        l->SetName(name);
+        into.AddControl(*l);
+        return l;
+    }
+
+    ListView* AddList(const Rectangle& r, Rows& rows) {
+        auto* list = new ListView();
+        list->Construct(r);
+        list->SetName("IDC_LIST");
+        list->SetItemProvider(rows);
+        form->AddControl(*list);
+        return list;
+    }
+
+    // The finding of the text, or a finding with an empty path when the
+    // report does not list it.
+    TextFinding Find(const std::string& text) {
+        for (const TextFinding& f : driver.TextReport())
+            if (f.text.ToUtf8() == text) return f;
+        return TextFinding();
+    }
+
+    static std::string Lines(const std::vector<TextFinding>& findings) {
+        std::string out;
+        for (const TextFinding& f : findings) out += f.ToLine() + "\n";
+        return out;
+    }
+};
+
+TEST_F(TextReportTest, AReadableScreenReportsEveryTextAndNothingUnreadable) {
+    AddLabel(*form, "IDC_NAME", Rectangle(16, 16, 440, 50), "Name");
+    auto* button = new Button();
+    button->Construct(Rectangle(16, 80, 200, 80), "Save");
+    button->SetName("IDC_SAVE");
+    form->AddControl(*button);
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(16, 180, 440, 80));
+    edit->SetName("IDC_EDIT");
+    edit->SetText("typed text");
+    form->AddControl(*edit);
+    Rows rows;
+    rows.count = 2;
+    AddList(Rectangle(0, 280, 480, 250), rows);
+    form->GetFooter()->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
+    FooterItem item;
+    item.Construct(1);
+    item.SetText("Done");
+    form->GetFooter()->AddItem(item);
+
+    std::vector<TextFinding> report = driver.TextReport();
+    EXPECT_TRUE(driver.UnreadableTexts().empty()) << Lines(report);
+    for (const char* text : {"Report", "Name", "Save", "typed text", "Row 0", "Row 1", "Done"}) {
+        TextFinding f = Find(text);
+        EXPECT_EQ("ok", f.States()) << text << "\n" << Lines(report);
+        EXPECT_GE(f.contrast, TextFinding::MIN_CONTRAST) << text;
+    }
+    EXPECT_EQ("Form/Label:IDC_NAME", Find("Name").path);
+    EXPECT_EQ("Form/ListView:IDC_LIST/row:1/element:1", Find("Row 1").path);
+    EXPECT_EQ("Form/Header", Find("Report").path);
+    EXPECT_TRUE(qeltest::ScreenReadable(driver));
+}
+
+TEST_F(TextReportTest, ALabelCutByItsBoxOrByItsParent) {
+    AddLabel(*form, "IDC_LONG", Rectangle(16, 16, 160, 50), "A label much longer than its box");
+    AddLabel(*form, "IDC_LOW", Rectangle(16, 80, 300, 12), "Too low");
+    auto* panel = new Panel();
+    panel->Construct(Rectangle(16, 120, 200, 100));
+    panel->SetName("IDC_PANEL");
+    form->AddControl(*panel);
+    AddLabel(*panel, "IDC_WIDE", Rectangle(120, 10, 240, 50), "Half out");
+    AddLabel(*panel, "IDC_OUT", Rectangle(0, 300, 200, 50), "Wholly out");
+    AddLabel(*form, "IDC_OFF", Rectangle(460, 240, 200, 50), "Off screen");
+
+    struct Case {
+        const char* text;
+        const char* cutBy;
+    } cases[] = {
+        {"A label much longer than its box", "ellipsis"},
+        {"Too low", "box"},
+        {"Half out", "Panel:IDC_PANEL"},
+        {"Wholly out", "Panel:IDC_PANEL"},
+        {"Off screen", "screen"},
+    };
+    for (const Case& c : cases) {
+        TextFinding f = Find(c.text);
+        EXPECT_EQ("cut", f.States()) << c.text << "\n" << f.ToLine();
+        EXPECT_EQ(c.cutBy, f.cutBy) << c.text;
+        EXPECT_FALSE(f.IsReadable());
+    }
+    EXPECT_EQ(5u, driver.UnreadableTexts().size()) << Lines(driver.TextReport());
+    EXPECT_FALSE(qeltest::ScreenReadable(driver));
+}
+
+TEST_F(TextReportTest, RowsRunningUnderTheFooterAreCovered) {
+    Rows rows;
+    rows.count = 10;
+    // The client area ends at 702 where the footer starts; the list runs on
+    // to the bottom of the screen.
+    AddList(Rectangle(0, 0, 480, 651), rows);
+    TextFinding above = Find("Row 4");
+    EXPECT_EQ("ok", above.States()) << above.ToLine();
+    TextFinding under = Find("Row 5");
+    EXPECT_EQ("covered", under.States()) << under.ToLine();
+    EXPECT_EQ("footer", under.coveredBy);
+    // Row 6 runs past the list's own end: a row scrolled half out, not listed.
+    EXPECT_TRUE(Find("Row 6").path.empty());
+}
+
+TEST_F(TextReportTest, TheFieldTypedIntoUnderTheKeypadIsCoveredAndWhatElseLiesThereIsLeftOut) {
+    AddLabel(*form, "IDC_TOP", Rectangle(16, 16, 300, 50), "Above the keypad");
+    AddLabel(*form, "IDC_UNDER", Rectangle(16, 480, 300, 50), "Under the keypad");
+    auto* edit = new EditField();
+    edit->Construct(Rectangle(16, 420, 440, 80));
+    edit->SetName("IDC_EDIT");
+    form->AddControl(*edit);
+    ASSERT_EQ(E_SUCCESS, driver.Type(*edit, String("hello")));
+    ASSERT_TRUE(edit->IsKeypadOpen());
+
+    EXPECT_EQ("ok", Find("Above the keypad").States());
+    EXPECT_TRUE(Find("Under the keypad").path.empty());
+    TextFinding typed = Find("hello");
+    EXPECT_EQ("covered", typed.States()) << typed.ToLine();
+    EXPECT_EQ("keypad", typed.coveredBy);
+    // The keypad's own keys are texts of the screen as well.
+    TextFinding key = Find("q");
+    EXPECT_EQ("ok", key.States()) << key.ToLine();
+    EXPECT_EQ("Form/EditField:IDC_EDIT/keypad", key.path);
+}
+
+TEST_F(TextReportTest, AControlPaintedOverALabelCoversIt) {
+    AddLabel(*form, "IDC_UNDER", Rectangle(16, 16, 300, 50), "Hidden label");
+    auto* overlay = new Panel();
+    overlay->Construct(Rectangle(0, 0, 480, 100));
+    overlay->SetName("IDC_OVERLAY");
+    overlay->SetBackgroundColor(Color(0x30, 0x30, 0x30));
+    form->AddControl(*overlay);
+    AddLabel(*overlay, "IDC_ON_TOP", Rectangle(16, 60, 300, 36), "On top")->SetTextColor(Color::COLOR_WHITE);
+    TextFinding f = Find("Hidden label");
+    EXPECT_EQ("covered", f.States()) << f.ToLine();
+    EXPECT_EQ("Panel:IDC_OVERLAY", f.coveredBy);
+    EXPECT_EQ("ok", Find("On top").States()) << Find("On top").ToLine();
+}
+
+TEST_F(TextReportTest, AShownPopupIsTheScreenAndWhatLiesBehindItIsLeftOut) {
+    AddLabel(*form, "IDC_BEHIND", Rectangle(16, 300, 300, 50), "Behind the popup");
+    Popup popup;
+    popup.Construct(true, Dimension(400, 300));
+    popup.SetName("IDP_ASK");
+    popup.SetTitleText("Question");
+    AddLabel(popup, "IDC_QUESTION", Rectangle(10, 10, 200, 50), "Allow pen to add you as a buddy?");
+    popup.SetShowState(true);
+    EXPECT_TRUE(Find("Behind the popup").path.empty());
+    EXPECT_EQ("ok", Find("Question").States());
+    TextFinding q = Find("Allow pen to add you as a buddy?");
+    EXPECT_EQ("cut", q.States()) << q.ToLine();
+    EXPECT_EQ("ellipsis", q.cutBy);
+    EXPECT_EQ("Popup:IDP_ASK/Label:IDC_QUESTION", q.path);
+
+    // A second window over the first covers what lies under it.
+    Popup over;
+    over.Construct(false, Dimension(480, 400));
+    over.SetName("IDP_OVER");
+    over.SetShowState(true);
+    TextFinding covered = Find("Question");
+    EXPECT_EQ("covered", covered.States()) << covered.ToLine();
+    EXPECT_EQ("Popup:IDP_OVER", covered.coveredBy);
+}
+
+TEST_F(TextReportTest, ContrastIsMeasuredAgainstThePixelsBehindTheText) {
+    struct Case {
+        const char* text;
+        Color color;
+        Color background;
+        double low, high;
+    } cases[] = {
+        {"white on white", Color::COLOR_WHITE, Color::COLOR_WHITE, 1.0, 1.01},
+        {"light grey on white", Color(0xAA, 0xAA, 0xAA), Color::COLOR_WHITE, 2.2, 2.4},
+        {"mid grey on white", Color(0x76, 0x76, 0x76), Color::COLOR_WHITE, 4.4, 4.7},
+        {"black on white", Color::COLOR_BLACK, Color::COLOR_WHITE, 20.9, 21.01},
+        {"translucent black", Color(0, 0, 0, 0x20), Color::COLOR_WHITE, 1.0, 1.5},
+    };
+    int y = 0;
+    for (const Case& c : cases) {
+        Label* l = AddLabel(*form, c.text, Rectangle(16, y, 440, 50), c.text);
+        l->SetTextColor(c.color);
+        l->SetBackgroundColor(c.background);
+        y += 60;
+    }
+    for (const Case& c : cases) {
+        TextFinding f = Find(c.text);
+        EXPECT_GE(f.contrast, c.low) << f.ToLine();
+        EXPECT_LE(f.contrast, c.high) << f.ToLine();
+        EXPECT_EQ(c.low < TextFinding::MIN_CONTRAST, f.lowContrast) << f.ToLine();
+        EXPECT_EQ(f.lowContrast ? "contrast" : "ok", f.States());
+    }
+}
+
+TEST_F(TextReportTest, AnEllipsisTheRowAsksForIsReadableAndOneItDoesNotIsACut) {
+    Rows rows;
+    rows.count = 4;
+    rows.fill = [&](CustomItem& item, int index) {
+        const String longText("A row title far too long for its narrow element");
+        if (index == 0) item.AddElement(Rectangle(16, 20, 200, 60), 1, longText, true);    // sliding
+        if (index == 1) item.AddElement(Rectangle(16, 20, 200, 60), 1, longText, false);
+        if (index == 2) item.AddElement(Rectangle(16, 20, 300, 60), 1, String("Shortened by its caller..."));
+        if (index == 3) {
+            auto text = std::make_unique<Qel::Graphics::EnrichedText>();
+            text->Construct(Dimension(200, 40));
+            text->SetTextWrapStyle(Qel::Graphics::TEXT_WRAP_NONE);
+            text->SetTextAbbreviationEnabled(true);
+            auto element = std::make_unique<Qel::Graphics::TextElement>();
+            element->Construct(String("An enriched title too long for its box"));
+            text->Add(*element);
+            item.AddElement(Rectangle(16, 20, 200, 40), 1, *text);
+            rows.elements.push_back(std::move(element));
+            rows.enriched.push_back(std::move(text));
+        }
+    };
+    AddList(Rectangle(0, 0, 480, 450), rows);
+    std::vector<TextFinding> report = driver.TextReport();
+    ASSERT_EQ(4u, report.size() - 1) << Lines(report);   // and the header's title
+    EXPECT_EQ("ellipsis", report[1].States()) << report[1].ToLine();
+    EXPECT_EQ("cut", report[2].States()) << report[2].ToLine();
+    EXPECT_EQ("ellipsis", report[2].cutBy);
+    EXPECT_EQ("ellipsis", report[3].States()) << report[3].ToLine();
+    EXPECT_EQ("ellipsis", report[4].States()) << report[4].ToLine();
+    EXPECT_EQ("An enriched title too long for its box", report[4].text.ToUtf8());
+    EXPECT_TRUE(report[4].IsReadable());
+}
+
+TEST_F(TextReportTest, TextsScrolledOutOfSightAreNotListed) {
+    auto* panel = new ScrollPanel();
+    panel->Construct(Rectangle(0, 0, 480, 300));
+    panel->SetName("IDC_SCROLL");
+    form->AddControl(*panel);
+    AddLabel(*panel, "IDC_SEEN", Rectangle(16, 16, 300, 50), "In view");
+    AddLabel(*panel, "IDC_HALF", Rectangle(16, 280, 300, 50), "Half in view");
+    AddLabel(*panel, "IDC_GONE", Rectangle(16, 900, 300, 50), "Far below");
+    Rows rows;
+    rows.count = 50;
+    AddList(Rectangle(0, 320, 480, 230), rows);
+    EXPECT_EQ("ok", Find("In view").States());
+    EXPECT_TRUE(Find("Half in view").path.empty());
+    EXPECT_TRUE(Find("Far below").path.empty());
+    EXPECT_EQ("ok", Find("Row 1").States());
+    EXPECT_TRUE(Find("Row 2").path.empty());   // half below the list's end
+    EXPECT_TRUE(Find("Row 20").path.empty());
+    EXPECT_TRUE(driver.UnreadableTexts().empty()) << Lines(driver.TextReport());
+}
+
+// A control that draws its own text on its canvas, wider than itself.
+class Price : public Panel {
+public:
+    result OnDraw() override {
+        std::unique_ptr<Qel::Graphics::Canvas> canvas(GetCanvasN());
+        if (!canvas) return GetLastResult();
+        Qel::Graphics::Font font;
+        font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, 30);
+        canvas->SetFont(font);
+        canvas->SetForegroundColor(Color::COLOR_BLACK);
+        return canvas->DrawText(Point(10, 10), String("12.99 EUR"));
+    }
+};
+
+TEST_F(TextReportTest, TextsDrawnByTheApplicationOnItsCanvasAreJudgedToo) {
+    auto* price = new Price();
+    price->Construct(Rectangle(16, 16, 80, 60));
+    price->SetName("IDC_PRICE");
+    price->SetBackgroundColor(Color::COLOR_WHITE);
+    form->AddControl(*price);
+    TextFinding f = Find("12.99 EUR");
+    EXPECT_EQ("cut", f.States()) << f.ToLine();
+    EXPECT_EQ("box", f.cutBy);
+    EXPECT_EQ("Form/Panel:IDC_PRICE", f.path);
+}
+
+TEST_F(TextReportTest, AMessageBoxWhoseTextDoesNotFitIsCut) {
+    MessageBox box;
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "Many words in a long question. ";
+    box.Construct("Title", String(text.c_str()), MSGBOX_STYLE_OK);
+    std::vector<TextFinding> report;
+    loop.Post([&]() {
+        report = driver.TextReport();
+        MessageBox::AnswerOpenBox(MSGBOX_RESULT_OK);
+    });
+    int modal = -1;
+    ASSERT_EQ(E_SUCCESS, box.ShowAndWait(modal));
+    ASSERT_EQ(3u, report.size()) << Lines(report);
+    EXPECT_EQ("ok", report[0].States());   // the title
+    EXPECT_EQ("cut", report[1].States()) << report[1].ToLine();
+    EXPECT_EQ("box", report[1].cutBy);
+    EXPECT_EQ("MessageBox", report[1].path);
+    EXPECT_EQ("ok", report[2].States());   // its button
+}
+
+TEST_F(TextReportTest, TheControlChannelAnswersTheReportAsLines) {
+    AddLabel(*form, "IDC_CUT", Rectangle(16, 16, 100, 50), "Cut \"short\" label");
+    AddLabel(*form, "IDC_FINE", Rectangle(16, 80, 300, 50), "Fine");
+    std::string all = Qel::Host::ControlChannel::Dispatch("ui texts");
+    EXPECT_EQ(0u, all.find("ok 3 texts, 1 unreadable\\n")) << all;
+    EXPECT_NE(std::string::npos, all.find("\\nok ")) << all;
+    EXPECT_NE(std::string::npos, all.find(" cut=ellipsis Form/Label:IDC_CUT \"Cut \\\\\"short\\\\\" label\"")) << all;
+    std::string bad = Qel::Host::ControlChannel::Dispatch("ui texts unreadable");
+    EXPECT_EQ(0u, bad.find("ok 3 texts, 1 unreadable\\ncut 20,165,92,50 contrast=")) << bad;
+    EXPECT_EQ(std::string::npos, bad.find("Fine")) << bad;
+    EXPECT_EQ("error bad ui command texts", Qel::Host::ControlChannel::Dispatch("ui texts everything"));
+}
+
+}  // namespace
