@@ -2,78 +2,204 @@
 """A scripted session against the live demo that `tools/run sharing`
 starts, over its control channel, each screen written as a PNG: the
 first-launch screens when they show (profile OK, about Skip), the content
-box with the six demo contents, the picture opened and shared (the share
-popup, the friend chooser), the friends tab, the inbox with Dee's request
-accepted, find friends, and the notification switch of the settings list.
+box with the six demo contents, the place with its map picture (the stored
+row read with sqlite3) and its full-screen map page, the picture shared
+with Ann (the request the content service received checked), the friends
+tab, the inbox with Dee's request accepted, find friends waiting for its
+first answer and then suggesting Fin, the notification switch of the
+settings list, and the README's push example pasted as it stands.
 
 pelago_demo_session.py [ROOT] [OUTDIR]
+pelago_demo_session.py --start BUILD OUTDIR
 
 ROOT is the demo's host root (default ${QEL_HOME:-~/.qel}/sharing); the
-PNGs go to OUTDIR (default ROOT/session-png). Start the demo first, e.g.
+PNGs go to OUTDIR (default ROOT/session-png). Start the demo on a fresh
+root first, e.g.
     tools/run sharing &        # or QEL_RUN_BUILD=build/dev tools/run sharing &
     sharing/tests/pelago_demo_session.py
-The application keeps running afterwards.
+The application keeps running afterwards. With --start the session starts
+its own demo from the build folder BUILD (tools/run with QEL_RUN_BUILD) in
+a fresh host root and stops it at the end, as the test does.
 """
 
+import json
 import os
+import re
+import shutil
+import signal
+import sqlite3
+import ssl
+import subprocess
 import sys
+import tempfile
+import urllib.request
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
-from control_session import Session, wait_for as wait_until  # noqa: E402
+from control_session import Session, print_log_tail, wait_for as wait_until  # noqa: E402
 
 DEADLINE = int(os.environ.get('PELAGO_DEADLINE', '120'))   # sanitizer builds are slow on a loaded machine
+PLACE = '51.5072,-0.1276'                                  # the demo's place (testing/fixtures/sharing/demo.json)
 
 
 def wait_for(what, check):
     return wait_until(what, check, DEADLINE)
 
 
-def main():
-    home = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(home, 'sharing')
-    out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
-    os.makedirs(out, exist_ok=True)
-    s = Session(root, out, DEADLINE)
+def read(path):
     try:
-        # The first start leads through the profile and the about page.
-        wait_for('a screen', lambda: 'current' in s.dump())
-        if 'IDF_FORMMYACCOUNT' in s.last:
-            s.shot('00-first-profile')
-            s.ok('ui footer 0')                                  # OK
-            s.wait('the about page', 'IDF_FORMABOUTAMBREL')
-        if 'IDF_FORMABOUTAMBREL' in s.last:
-            s.shot('00-first-about')
-            s.ok('ui tap 430 751')                               # Skip, the footer's right button
-        s.wait('the six demo contents', '"All (6)"')
-        s.settled_shot('01-content-box')
-        # The picture: the row whose viewer shows an image.
-        for row in range(6):
-            s.ok('ui choose IDC_LISTCONTENS %d' % row)
-            wait_for('a viewer', lambda: 'IDF_FORMCONTENTBOX' not in s.dump() or 'current' not in s.last)
-            if 'IDC_LBIMAGE' in s.last:
-                break
-            s.ok('ui footer back')
-            s.wait('the content box', 'IDC_LISTCONTENS')
-        else:
-            raise AssertionError('no picture among the contents')
-        s.settled_shot('02-image-viewer')
-        s.ok('ui footer 0')                                      # share via
-        s.wait('the share popup', 'IDC_LISTITEMS')
-        s.shot('03-share-popup')
-        s.ok('ui choose IDC_LISTITEMS 0')                        # to friends of the service
-        s.wait('the friend chooser', 'Select friends')
-        s.shot('04-share-with-friends')
-        s.ok('ui footer 1')                                      # cancel: back to the viewer
-        s.wait('the viewer again', 'IDC_LBIMAGE')
+        with open(path, encoding='utf-8') as f:
+            return f.read().strip()
+    except OSError:
+        return ''
+
+
+def demo_requests(root, peer):
+    """What the demo peer (content-service or image-host) received, from its
+    /__requests over HTTPS with the demo's CA (JSON as the peer writes it)."""
+    port = read(os.path.join(root, 'demo', peer + '.port'))
+    context = ssl.create_default_context(cafile=os.path.join(root, 'demo-tls', 'ca.pem'))
+    with urllib.request.urlopen('https://127.0.0.1:%s/__requests' % port, context=context, timeout=30) as answer:
+        return json.loads(answer.read().decode('utf-8'))
+
+
+def stored_rows(root, sql):
+    with sqlite3.connect('file:%s?mode=ro' % os.path.join(root, 'Home', 'ambrel_cnts.db3'), uri=True) as db:
+        return db.execute(sql).fetchall()
+
+
+def center(line):
+    """The middle of the box "[x,y wxh]" of a dump line."""
+    x, y, w, h = map(int, re.search(r'\[(-?\d+),(-?\d+) (\d+)x(\d+)\]', line).groups())
+    return x + w // 2, y + h // 2
+
+
+def control_line(s, marker):
+    for line in s.dump().splitlines():
+        if marker in line:
+            return line
+    return None
+
+
+def open_content(s, marker):
+    """Opens the content whose viewer shows `marker`, trying the rows in turn."""
+    for row in range(6):
+        s.ok('ui choose IDC_LISTCONTENS %d' % row)
+        wait_for('a viewer', lambda: 'IDF_FORMCONTENTBOX' not in s.dump() or 'current' not in s.last)
+        if marker in s.last:
+            return
         s.ok('ui footer back')
         s.wait('the content box', 'IDC_LISTCONTENS')
+    raise AssertionError('no content shows ' + marker)
+
+
+def location(s, root, out):
+    """The place: its map picture in the viewer, the row that holds the map
+    address, and the full-screen map page behind the fit button."""
+    open_content(s, 'IDF_FORMCONTENTVIEW_LOC ')
+    (content_id, picture), = stored_rows(root, 'SELECT cntid, hrefcontent FROM contents WHERE typeid=5')
+    web = read(os.path.join(root, 'demo', 'image-host.port'))
+    assert picture.startswith('https://127.0.0.1:%s/maps/api/staticmap?center=%s&' % (web, PLACE)), picture
+    wait_for('the map picture asked of the map host', lambda: any(
+        r['path'].startswith('/maps/api/staticmap?center=' + PLACE) for r in demo_requests(root, 'image-host')))
+    # The fit button shows once the map picture is there (a failed one hides it).
+    fit = wait_for('the fit button', lambda: (lambda line: line if line and ' hidden' not in line else None)(
+        control_line(s, 'action=101')))
+    assert 'IDC_LBADDRESS' in s.last and 'Trafalgar Square, London' in s.last, s.last
+    s.settled_shot('02-location-viewer')
+    s.ok('ui tap %d %d' % center(fit))
+    s.wait('the full-screen map', 'url="file:///Home/C/%s.html"' % content_id)
+    page = read(os.path.join(root, 'Home', 'C', content_id + '.html'))
+    assert 'showMap(%s' % PLACE.replace(',', ', ') in page, page
+    s.shot('03-location-map')
+    s.ok('ui tap %d %d' % center(control_line(s, 'action=100')))   # its back button
+    s.wait('the location viewer again', 'IDC_LBADDRESS')
+    s.ok('ui footer back')
+    s.wait('the content box', 'IDC_LISTCONTENS')
+
+
+def share_picture(s, root):
+    """The picture shared with Ann; the content service received it so."""
+    open_content(s, 'IDC_LBIMAGE')
+    s.settled_shot('04-image-viewer')
+    s.ok('ui footer 0')                                      # share via
+    s.wait('the share popup', 'IDC_LISTITEMS')
+    s.shot('05-share-popup')
+    s.ok('ui choose IDC_LISTITEMS 0')                        # to friends of the service
+    s.wait('the friend chooser', 'Select friends')
+    s.ok('ui tap 240 199')                                   # Ann, the first row
+    s.wait('Share to take taps', '"Share"#24832 ')
+    s.shot('06-share-with-friends')
+    s.ok('ui footer 0')                                      # share
+    s.wait('the confirmation', '"Content shared with your friends"')
+    s.shot('07-shared')
+    shares = [r for r in demo_requests(root, 'content-service')['requests'] if r['kind'] == 'share']
+    assert len(shares) == 1 and shares[0]['refused'] is None, shares
+    body = shares[0]['body']
+    for part in ('<type>I</type>', '<![CDATA[Evening at the harbour]]>', '<shareUserID>ann</shareUserID>'):
+        assert part in body, body
+    s.ok('ui answer OK')
+    s.wait('the viewer again', 'IDC_LBIMAGE')
+    s.ok('ui footer back')
+    s.wait('the content box', 'IDC_LISTCONTENS')
+
+
+def find_friends(s, root):
+    """Find friends waits for its first answer, then suggests Fin, whom the
+    address book knows."""
+    wait_for('the demo address book', lambda: os.path.exists(os.path.join(root, 'demo', 'contacts-added')))
+    s.ok('ui tap 50 93')                                     # find friends
+    seen = set()
+
+    def suggested():
+        message = control_line(s, 'IDC_LMSG')
+        if message and ' hidden' not in message:
+            seen.add(message.split('"', 1)[-1].rstrip('"'))
+        return 'row 0 "Fin Moss"' in s.last
+    wait_for('the suggestion', suggested)
+    assert seen <= {'Please wait...'}, seen
+    s.shot('10-find-friends')
+    s.ok('ui footer 1')                                      # cancel: back to the friends tab
+    s.wait('the friends tab after find friends', 'Ann Lee')
+
+
+def readme_push(root):
+    """The README's push example, pasted into a shell as it stands, stores
+    its content."""
+    with open(os.path.join(TREE, 'README.md'), encoding='utf-8') as f:
+        line, = [l.strip() for l in f if l.strip().startswith('tools/ctl sharing push ')]
+    env = dict(os.environ, QEL_HOME=os.path.dirname(os.path.abspath(root)))
+    done = subprocess.run(['bash', '-c', line], cwd=TREE, env=env, capture_output=True, text=True, timeout=60)
+    assert done.returncode == 0 and done.stdout.startswith('ok'), (done.stdout, done.stderr)
+    wait_for('the pasted push content', lambda: stored_rows(root, "SELECT title FROM contents WHERE cntid='more-1'"))
+
+
+def run_session(root, out):
+    s = Session(root, out, DEADLINE)
+    try:
+        # The first start leads through the profile and the about page
+        # (the content box may show for a moment before them).
+        def first_launch():
+            line = control_line(s, ' current') or ''
+            if 'IDF_FORMMYACCOUNT' in line and 'IDC_USERNAME [12,161 456x100] "Demo User"' in s.last:
+                s.shot('00-first-profile')                       # with the profile from the service
+                s.ok('ui footer 0')                              # OK
+                wait_for('the profile to close', lambda: 'IDF_FORMMYACCOUNT' not in (control_line(s, ' current') or ''))
+            elif 'IDF_FORMABOUTAMBREL' in line:
+                s.shot('00-first-about')
+                s.ok('ui tap 430 751')                           # Skip, the footer's right button
+                wait_for('the about page to close', lambda: 'IDF_FORMABOUTAMBREL' not in (control_line(s, ' current') or ''))
+            return 'IDF_FORMCONTENTBOX' in line and '"All (6)"' in s.last
+        wait_for('the content box with the six demo contents', first_launch)
+        s.settled_shot('01-content-box')
+        location(s, root, out)
+        share_picture(s, root)
         s.ok('ui footer 1')                                      # the friends tab
         s.wait('the friends', 'Ann Lee')
-        s.shot('05-friends')
+        s.shot('08-friends')
         s.ok('ui tap 425 93')                                    # the inbox button
         s.wait('the request', 'Dee Ward')
-        s.shot('06-inbox')
+        s.shot('09-inbox')
 
         def tick():                                              # tick the request once its row takes taps
             if '(disabled)' in s.dump() and '"Accept"' in s.last:
@@ -83,27 +209,66 @@ def main():
         wait_for('the ticked request', tick)
         s.ok('ui footer 0')                                      # accept
         wait_for('the request answered', lambda: 'Dee Ward' not in s.dump() or '"Accept"' not in s.last)
-        s.shot('07-inbox-answered')
+        s.shot('09-inbox-answered')
         s.ok('ui footer back')
         s.wait('the friends tab again', 'Ann Lee')
-        s.ok('ui tap 50 93')                                     # find friends
-        s.wait('the find-friends screen', 'Find friends')
-        s.shot('08-find-friends')
-        s.ok('ui footer 1')                                      # cancel: back to the friends tab
-        s.wait('the friends tab after find friends', 'Ann Lee')
+        find_friends(s, root)
         s.ok('ui footer 2')                                      # settings
         s.wait('the settings list', 'IDC_SCROLLPANEL_SETTINGS')
-        s.shot('09-settings')
+        s.shot('11-settings')
         before = s.dump()
         s.ok('ui tap 428 510')                                   # the notification switch
         wait_for('the switch to act', lambda: s.dump() != before)
-        s.shot('10-settings-notification')
+        s.shot('12-settings-notification')
+        readme_push(root)
         print('pelago demo session: passed (%s)' % out)
         return 0
     except AssertionError as error:
         print('pelago demo session: %s' % error, file=sys.stderr)
         print(s.last, file=sys.stderr)
+        print_log_tail(os.path.dirname(root), 'run.log')
         return 1
+
+
+def start_demo(build):
+    """tools/run sharing from the build folder in a fresh host root: the
+    process (its own group, with the demo peers) and the folder of roots."""
+    home = tempfile.mkdtemp(prefix='pelago-demo-')
+    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build))
+    env.pop('QEL_SHARING_SERVICE', None)
+    log = open(os.path.join(home, 'run.log'), 'w')
+    demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'sharing'], cwd=TREE, env=env,
+                            stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    return demo, home
+
+
+def stop_demo(demo, home):
+    try:
+        os.killpg(demo.pid, signal.SIGTERM)
+        demo.wait(20)
+    except (ProcessLookupError, subprocess.TimeoutExpired):
+        try:
+            os.killpg(demo.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    demo = None
+    if sys.argv[1:2] == ['--start'] and len(sys.argv) == 4:
+        demo, home = start_demo(sys.argv[2])
+        root, out = os.path.join(home, 'sharing'), sys.argv[3]
+    else:
+        home = os.environ.get('QEL_HOME') or os.path.join(os.path.expanduser('~'), '.qel')
+        root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(home, 'sharing')
+        out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
+    os.makedirs(out, exist_ok=True)
+    try:
+        return run_session(root, out)
+    finally:
+        if demo:
+            stop_demo(demo, home)
 
 
 if __name__ == '__main__':
