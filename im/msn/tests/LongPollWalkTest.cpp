@@ -1,6 +1,8 @@
 // The long poll's walk over a delivered body: whole messages back to back,
-// a cut message, chunked bodies in one or two deliveries, a wrong marker and
-// every bad length (each abandons the rest of the delivery).
+// chunked bodies in one or two deliveries, whole messages that cannot be
+// used (acknowledged and skipped, the next one delivered), cut ones (the
+// rest of the delivery abandoned) and the back-off of a delivery of which
+// nothing could be taken.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +18,16 @@ namespace {
 class RecordingWalker : public AsyncProcessor {
 public:
     std::vector<std::string> seen;
+    std::vector<int> acknowledged;
+    std::vector<long> polls;   // the wait before each next poll
 
 protected:
     void Dispatch(QuarnMessage* message) override
     {
         seen.push_back(std::to_string(message->GetType()) + ":" + message->GetBody().ToUtf8());
     }
+    void Acknowledge(int sequence) override { acknowledged.push_back(sequence); }
+    void PollAfter(long waitMs) override { polls.push_back(waitMs); }
 };
 
 void Put16(std::string& out, int v)
@@ -81,40 +87,93 @@ TEST(LongPollWalk, WholeMessagesAreDispatchedInOrder)
     EXPECT_EQ(walker.seen, (std::vector<std::string>{"4002:id=a\x01", "4014:fr=b\x01", "4012:"}));
 }
 
-TEST(LongPollWalk, BrokenDeliveriesStopAtTheFault)
+TEST(LongPollWalk, WholeMessagesThatCannotBeUsedAreAcknowledgedAndSkipped)
+{
+    struct Case {
+        const char* name;
+        std::string bad;   // sequence 2, between two good messages
+    };
+    std::string avatarWithoutSeparator = Message(2, 4050, "iid=p\x01" "cid=a\x01" "png-bytes");
+    Case cases[] = {
+        {"avatar without its 0x02", avatarWithoutSeparator},
+        {"negative body length", Message(2, 4014, "fr=x\x01", "", 0x59, -5)},
+        {"wrong marker", Message(2, 4021, "z", "", 0x58)},
+        {"negative total", Chunk(2, 7, -1, 0, "ab")},
+        {"total above 32767", Chunk(2, 7, 40000, 0, "ab")},
+        {"negative offset", Chunk(2, 7, 4, -2, "ab")},
+        {"negative chunk length", Chunk(2, 7, 4, 0, "ab", -1 & 0xffff)},
+        {"offset and length past the total", Chunk(2, 7, 3, 2, "ab")},
+        {"offset not what was received", Chunk(2, 7, 4, 2, "cd")},
+        {"extension too short for a chunk", Message(2, 4022, "ab", "xyz")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingWalker walker;
+        EXPECT_TRUE(Walk(walker, Message(1, 4014, "fr=a\x01") + c.bad + Message(3, 4014, "fr=b\x01")));
+        EXPECT_EQ(walker.seen, (std::vector<std::string>{"4014:fr=a\x01", "4014:fr=b\x01"}));
+        EXPECT_EQ(walker.acknowledged, (std::vector<int>{1, 2, 3}));
+        EXPECT_FALSE(walker.IsCollecting());
+    }
+    // A chunk that does not continue the body being collected drops that body too.
+    for (const std::string& second : {Chunk(3, 7, 4, 0, "ab"), Chunk(3, 8, 4, 0, "xy")}) {
+        RecordingWalker walker;
+        EXPECT_TRUE(Walk(walker, Chunk(2, 7, 4, 0, "ab") + second + Message(4, 4002, "id=a\x01")));
+        EXPECT_EQ(walker.seen, (std::vector<std::string>{"4002:id=a\x01"}));
+        EXPECT_EQ(walker.acknowledged, (std::vector<int>{2, 3, 4}));
+        EXPECT_FALSE(walker.IsCollecting());
+    }
+}
+
+TEST(LongPollWalk, CutDeliveriesStopAtTheFault)
 {
     struct Case {
         const char* name;
         std::string bytes;
-        std::vector<std::string> dispatched;
     };
     const std::string good = Message(1, 4002, "id=a\x01");
     std::string negativeExtension = Message(2, 4002, "x");
     negativeExtension[21] = static_cast<char>(0xff);
     negativeExtension[22] = static_cast<char>(0xf0);
+    std::string negativeLengthCut = Message(2, 4014, "fr=x\x01", "", 0x59, -5);
+    negativeLengthCut.resize(negativeLengthCut.size() - 2);   // its total length passes the delivery
     Case cases[] = {
-        {"cut", good + Message(2, 4014, "fr=b\x01").substr(0, 27), {"4002:id=a\x01"}},
-        {"short tail", good + std::string(10, '\0'), {"4002:id=a\x01"}},
-        {"wrong marker skipped", Message(2, 4021, "z", "", 0x58) + good, {"4002:id=a\x01"}},
-        {"negative body length", good + Message(2, 4002, "x", "", 0x59, -3), {"4002:id=a\x01"}},
-        {"negative extension length", good + negativeExtension, {"4002:id=a\x01"}},
-        {"negative total", good + Chunk(2, 7, -1, 0, "ab"), {"4002:id=a\x01"}},
-        {"total above 32767", good + Chunk(2, 7, 40000, 0, "ab"), {"4002:id=a\x01"}},
-        {"negative offset", good + Chunk(2, 7, 4, -2, "ab"), {"4002:id=a\x01"}},
-        {"negative chunk length", good + Chunk(2, 7, 4, 0, "ab", -1 & 0xffff), {"4002:id=a\x01"}},
-        {"offset and length past the total", good + Chunk(2, 7, 3, 2, "ab"), {"4002:id=a\x01"}},
-        {"offset not what was received", good + Chunk(2, 7, 4, 2, "cd"), {"4002:id=a\x01"}},
-        {"repeated chunk", Chunk(2, 7, 4, 0, "ab") + Chunk(3, 7, 4, 0, "ab") + good, {}},
-        {"another body while collecting", Chunk(2, 7, 4, 0, "ab") + Chunk(3, 8, 4, 0, "xy") + good, {}},
+        {"cut", good + Message(2, 4014, "fr=b\x01").substr(0, 27)},
+        {"short tail", good + std::string(10, '\0')},
+        {"negative extension length", good + negativeExtension},
+        {"negative body length, cut", good + negativeLengthCut},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingWalker walker;
-        bool whole = Walk(walker, c.bytes);
-        EXPECT_EQ(walker.seen, c.dispatched);
-        EXPECT_EQ(whole, std::string(c.name) == "wrong marker skipped");
+        EXPECT_FALSE(Walk(walker, c.bytes));
+        EXPECT_EQ(walker.seen, (std::vector<std::string>{"4002:id=a\x01"}));
+        EXPECT_EQ(walker.acknowledged, (std::vector<int>{1}));
         EXPECT_FALSE(walker.IsCollecting());
     }
+}
+
+TEST(LongPollWalk, ADeliveryThatStaysUnusableIsPolledOnTheBackOff)
+{
+    RecordingWalker walker;
+    const std::string cut = Message(5, 4014, "fr=b\x01").substr(0, 27);
+    auto deliver = [&](const std::string& bytes) {
+        Qel::Base::ByteBuffer buffer;
+        buffer.Construct(static_cast<int>(bytes.size()) + 1);
+        buffer.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+        buffer.Flip();
+        walker.HandleAsyncBody(&buffer);
+    };
+    // The same cut message again and again: each next poll waits longer.
+    for (int i = 0; i < 4; ++i) deliver(cut);
+    EXPECT_EQ(walker.polls, (std::vector<long>{0, 1000, 2000, 4000}));
+    EXPECT_TRUE(walker.acknowledged.empty());
+    // Something taken (even before a cut) polls at once and starts over.
+    walker.polls.clear();
+    deliver(Message(5, 4014, "fr=b\x01") + cut);
+    deliver(cut);
+    deliver(Message(6, 4014, "fr=c\x01"));
+    EXPECT_EQ(walker.polls, (std::vector<long>{0, 0, 0}));
+    EXPECT_EQ(walker.acknowledged, (std::vector<int>{5, 6}));
 }
 
 TEST(LongPollWalk, ChunkedBodiesAreDeliveredOnceWhole)

@@ -3,8 +3,10 @@
 // unblock, allow, deny, avatars, the error reports of the gateway, the
 // command queue's rules and flight mode.
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "MsnGatewayFixture.h"
 #include "Qel/Host/DeviceProfile.h"
@@ -245,6 +247,30 @@ TEST_F(MsnGatewayTest, LongPollSurvivesBrokenDeliveries)
     Control(Push(4022, big));
     EXPECT_TRUE(reports_.WaitFor("OnListsRefreshed"));
     EXPECT_TRUE(reports_.WaitFor("OnContactUpdated friend59@lumora.example"));
+}
+
+TEST_F(MsnGatewayTest, AnUnusableMessageIsSkippedAndTheNextOneDelivered)
+{
+    StartGateway();
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    for (const char* kind : {"avatar", "negative-length"}) {
+        SCOPED_TRACE(kind);
+        reports_.Clear();
+        Control(std::string(R"({"op":"bad-between","user":"pat@lumora.example","from":"alice@lumora.example",)") +
+                R"("before":"one )" + kind + R"(","after":"two )" + kind + R"(","kind":")" + kind + "\"}");
+        ASSERT_TRUE(reports_.WaitFor(std::string("OnMessageReceivedToChat alice@lumora.example one ") + kind));
+        ASSERT_TRUE(reports_.WaitFor(std::string("OnMessageReceivedToChat alice@lumora.example two ") + kind));
+        // The unusable one was acknowledged too: nothing stays queued.
+        bool drained = false;
+        for (int i = 0; i < 1000 && !drained; ++i) {
+            drained = Control(R"({"op":"state"})").find("\"queued\": 0") != std::string::npos;
+            if (!drained) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_TRUE(drained) << Control(R"({"op":"state"})");
+        EXPECT_EQ(reports_.Count("OnMessageReceivedToChat"), 2);
+    }
+    EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(MsnGatewayTest, FlightModeClosesTheSessions)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Log.h"
 #include "Qel/Net/Http/HttpRequest.h"
 #include "Qel/Net/Http/HttpResponse.h"
 #include "Qel/Net/Http/HttpSession.h"
@@ -190,9 +191,13 @@ long AsyncProcessor::NextBackOff()
 void AsyncProcessor::PollFailed()
 {
     poll_.reset();
-    long wait = NextBackOff();
-    if (wait == 0 || !timer_) doCometRequest();
-    else timer_->Start(wait);
+    PollAfter(NextBackOff());
+}
+
+void AsyncProcessor::PollAfter(long waitMs)
+{
+    if (waitMs == 0 || !timer_) doCometRequest();
+    else timer_->Start(waitMs);
 }
 
 void AsyncProcessor::OnTimerExpired(Qel::Base::Runtime::Timer&) { doCometRequest(); }
@@ -220,10 +225,10 @@ void AsyncProcessor::OnTransactionCompleted(Qel::Net::Http::HttpSession&, Qel::N
         PollFailed();
         return;
     }
-    failures_ = 0;
     std::string body;
     body.swap(body_);
     if (body.empty()) {
+        failures_ = 0;
         doCometRequest();
         return;
     }
@@ -248,8 +253,15 @@ void AsyncProcessor::OnTransactionCertVerificationRequiredN(Qel::Net::Http::Http
 
 void AsyncProcessor::HandleAsyncBody(ByteBuffer* buffer)
 {
-    WalkBody(buffer);
-    doCometRequest();
+    const bool whole = WalkBody(buffer);
+    // A delivery of which nothing could be taken comes back as it was: the
+    // next poll waits its back-off instead of asking for it again at once.
+    if (!whole && taken_ == 0) {
+        PollFailed();
+        return;
+    }
+    failures_ = 0;
+    PollAfter(0);
 }
 
 void AsyncProcessor::Abandon()
@@ -259,62 +271,99 @@ void AsyncProcessor::Abandon()
     received_ = 0;
 }
 
+void AsyncProcessor::Acknowledge(int sequence)
+{
+    if (client_ != nullptr) client_->SetLastSequence(sequence);
+}
+
+int AsyncProcessor::MessageEnd(ByteBuffer* buffer, int b)
+{
+    const int limit = buffer->GetLimit();
+    if (limit - b < 25) return -1;
+    const int e = ShortAt(buffer, b + 21);
+    if (e < 0 || b + 25 + e > limit) return -1;
+    const int l = ShortAt(buffer, b + 23 + e);
+    if (l >= 0) return b + 25 + e + l <= limit ? b + 25 + e + l : -1;
+    // A negative body length: the header's total length says where it ends.
+    const int total = IntAt(buffer, b + 4);
+    return total >= 25 + e && total <= limit - b ? b + total : -1;
+}
+
+AsyncProcessor::Chunk AsyncProcessor::StoreChunk(ByteBuffer* buffer, int b, int e, int l)
+{
+    if (e < 12) return Chunk::kBad;
+    const short id = ShortAt(buffer, b + 23);
+    const int total = IntAt(buffer, b + 25);
+    const int offset = IntAt(buffer, b + 29);
+    const int count = ShortAt(buffer, b + 33);
+    if (total < 0 || total > kMaxTotal || offset < 0 || count < 0 || count > l ||
+        static_cast<long long>(offset) + count > total)
+        return Chunk::kBad;
+    // A chunk continues the body being collected, or starts one.
+    if (!reassembly_) {
+        reassembly_ = std::make_unique<ByteBuffer>();
+        reassembly_->Construct(total > 0 ? total : 1);
+        chunkId_ = id;
+        received_ = 0;
+    } else if (id != chunkId_ || reassembly_->GetCapacity() != (total > 0 ? total : 1)) {
+        return Chunk::kBad;
+    }
+    if (offset != received_) return Chunk::kBad;
+    if (count > 0) {
+        reassembly_->SetLimit(total);
+        reassembly_->SetPosition(offset);
+        reassembly_->SetArray(buffer->GetPointer(), b + 25 + e, count);
+    }
+    received_ += count;
+    if (received_ < total) return Chunk::kStored;
+    reassembly_->SetLimit(total);
+    reassembly_->Rewind();
+    return Chunk::kWhole;
+}
+
+bool AsyncProcessor::TakeMessage(ByteBuffer* buffer, int b)
+{
+    byte flags = 0;
+    buffer->GetByte(b + 20, flags);
+    const int e = ShortAt(buffer, b + 21);
+    const int l = ShortAt(buffer, b + 23 + e);
+    const bool chunked = (flags & QuarnMessage::kFlagChunked) != 0;
+    if (l < 0) {
+        if (chunked) Abandon();
+        return false;
+    }
+    if (chunked) {
+        Chunk chunk = StoreChunk(buffer, b, e, l);
+        if (chunk == Chunk::kStored) return true;
+        if (chunk == Chunk::kBad) {
+            Abandon();   // the body being collected cannot be completed either
+            return false;
+        }
+    }
+    auto message = std::make_unique<QuarnMessage>();
+    message->Construct();
+    result r = message->InternalizeExtSvcHeader(buffer, b, chunked ? reassembly_.get() : nullptr);
+    if (chunked) Abandon();
+    if (IsFailed(r) || message->GetMarker() != QuarnMessage::kMarker) return false;
+    Dispatch(message.get());
+    return true;
+}
+
 bool AsyncProcessor::WalkBody(ByteBuffer* buffer)
 {
     const int limit = buffer->GetLimit();
+    taken_ = 0;
     int b = 0;
     while (b < limit) {
-        if (limit - b < 25) break;
+        const int next = MessageEnd(buffer, b);
+        if (next < 0) break;
+        // A whole message is acknowledged whatever it holds: one that cannot
+        // be used would otherwise come back with every poll.
         const int sequence = IntAt(buffer, b);
-        byte flags = 0;
-        buffer->GetByte(b + 20, flags);
-        const int e = ShortAt(buffer, b + 21);
-        if (e < 0 || b + 25 + e > limit) break;
-        const int l = ShortAt(buffer, b + 23 + e);
-        if (l < 0) break;
-        const int next = b + 25 + e + l;
-        if (next > limit) break;
-        const bool chunked = (flags & QuarnMessage::kFlagChunked) != 0;
-        if (chunked) {
-            if (e < 12) break;
-            const short id = ShortAt(buffer, b + 23);
-            const int total = IntAt(buffer, b + 25);
-            const int offset = IntAt(buffer, b + 29);
-            const int count = ShortAt(buffer, b + 33);
-            if (total < 0 || total > kMaxTotal || offset < 0 || count < 0 || count > l ||
-                static_cast<long long>(offset) + count > total)
-                break;
-            if (id != chunkId_) {
-                if (reassembly_) break;
-                reassembly_ = std::make_unique<ByteBuffer>();
-                reassembly_->Construct(total > 0 ? total : 1);
-                chunkId_ = id;
-                received_ = 0;
-            } else if (reassembly_ == nullptr || reassembly_->GetCapacity() != (total > 0 ? total : 1)) {
-                break;
-            }
-            if (offset != received_) break;
-            if (count > 0) {
-                reassembly_->SetLimit(total);
-                reassembly_->SetPosition(offset);
-                reassembly_->SetArray(buffer->GetPointer(), b + 25 + e, count);
-            }
-            received_ += count;
-            if (client_ != nullptr) client_->SetLastSequence(sequence);
-            if (received_ < total) {
-                b = next;
-                continue;
-            }
-            reassembly_->SetLimit(total);
-            reassembly_->Rewind();
-        }
-        auto message = std::make_unique<QuarnMessage>();
-        message->Construct();
-        result r = message->InternalizeExtSvcHeader(buffer, b, chunked ? reassembly_.get() : nullptr);
-        if (chunked) Abandon();
-        if (IsFailed(r)) break;
-        if (message->GetMarker() == QuarnMessage::kMarker) Dispatch(message.get());
-        if (client_ != nullptr) client_->SetLastSequence(sequence);
+        if (!TakeMessage(buffer, b))
+            AppLog("long poll: message %d (type %d) skipped, it does not parse", sequence, IntAt(buffer, b + 14));
+        Acknowledge(sequence);
+        ++taken_;
         b = next;
     }
     if (b >= limit) return true;

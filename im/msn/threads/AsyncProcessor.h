@@ -10,13 +10,18 @@
 // time, then after 1 s doubling up to 30 s while failures go on; a
 // delivered answer resets that.
 //
-// A delivery is abandoned (the rest of it dropped, a reassembly in progress
-// with it) at a cut message, a negative length, a chunk whose total exceeds
-// 32,767 bytes, whose offset and length pass its total or whose offset is
-// not the number of bytes collected so far, a chunk of another body while
-// one is collected, and a message that does not parse. The sequence of a
-// message is acknowledged (the client's lastSequence, sent with the next
-// poll) only once the message was dispatched or its chunk stored.
+// Every whole message is acknowledged (the client's lastSequence, sent with
+// the next poll) once it was dispatched, its chunk stored, or it was
+// skipped because it cannot be used (logged): a body that does not parse
+// (an avatar without its 0x02), a negative body length (the header's total
+// length then says where it ends), a wrong marker, a chunk whose total
+// exceeds 32,767 bytes, whose offset and length pass its total, whose offset
+// is not the number of bytes collected so far or that belongs to another
+// body than the one collected (the body being collected is dropped with
+// it). A delivery is abandoned (the rest of it dropped, a reassembly in
+// progress with it, nothing after it acknowledged) where a message is cut or
+// its lengths cannot say where it ends; a delivery of which nothing could be
+// taken is polled for again on the failures' back-off.
 
 #include <memory>
 #include <string>
@@ -47,7 +52,8 @@ public:
     result doOpenAsyncSession(const Qel::Base::String& host);
     void doCloseAsyncSession();
     result doCometRequest(bool unused = false);
-    // Walks the body and sends the next poll.
+    // Walks the body and sends the next poll (on the back-off when nothing
+    // could be taken).
     void HandleAsyncBody(Qel::Base::ByteBuffer* buffer);
     // Walks the body only; false when the delivery was abandoned.
     bool WalkBody(Qel::Base::ByteBuffer* buffer);
@@ -73,10 +79,21 @@ protected:
     // One whole message: the handshake replies to the secure session,
     // anything else to the response thread. Overridden by tests.
     virtual void Dispatch(QuarnMessage* message);
+    // Records the sequence for the next poll. Overridden by tests.
+    virtual void Acknowledge(int sequence);
+    // Sends the next poll now (0) or after the wait. Overridden by tests.
+    virtual void PollAfter(long waitMs);
 
 private:
+    enum class Chunk { kStored, kWhole, kBad };
     void Abandon();
     void PollFailed();
+    // Where the message at b ends, or -1 when it is not whole.
+    static int MessageEnd(Qel::Base::ByteBuffer* buffer, int b);
+    // Dispatches the whole message at b or stores its chunk; false when it
+    // cannot be used.
+    bool TakeMessage(Qel::Base::ByteBuffer* buffer, int b);
+    Chunk StoreChunk(Qel::Base::ByteBuffer* buffer, int b, int e, int l);
 
     MsnIm* client_ = nullptr;
     std::unique_ptr<Qel::Base::ByteBuffer> reassembly_;
@@ -86,5 +103,6 @@ private:
     int status_ = 0;
     std::string body_;
     int failures_ = 0;
+    int taken_ = 0;   // messages acknowledged from the last delivery
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
 };

@@ -700,6 +700,20 @@ def control(gateway, op):
         for session in sessions:
             gateway.queue(session, op.get('channel', 121), op['type'], data)
         return {'queued': len(sessions)}
+    if kind == 'bad-between':
+        # A message from "from", one the client cannot use, then another
+        # one, each with a sequence of its own that stays queued until
+        # acknowledged.
+        sender = op.get('from', '')
+        for session in sessions:
+            for text in (op.get('before', 'before'), None, op.get('after', 'after')):
+                if text is None:
+                    with session.cond:
+                        session.queue.append((gateway.next_seq(), unusable_message(op.get('kind', 'avatar'), sender)))
+                    continue
+                gateway.queue(session, 121, 4014, body_of(('fr=', sender), ('mi=', gateway.next_seq()), ('ci=', 'c-bad'),
+                                                          ('off=', 'false'), text=text))
+        return {'queued': len(sessions)}
     if kind == 'raw':
         # Bytes appended as they are to the next answer (a whole or broken message).
         for session in sessions:
@@ -708,6 +722,17 @@ def control(gateway, op):
                 session.cond.notify_all()
         return {'queued': len(sessions)}
     return {'error': 'unknown op'}
+
+
+def unusable_message(kind, sender):
+    """A whole message the client cannot use: an avatar without the 0x02
+    before its bytes, or a chat message whose body length is negative (its
+    total length still counts the body)."""
+    if kind == 'negative-length':
+        bad = bytearray(message(0, 121, 4014, body_of(('fr=', sender), ('mi=', 1), text='lost')))
+        bad[23:25] = struct.pack('>h', -5)
+        return bytes(bad)
+    return message(0, 121, 4050, body_of(('iid=', 'pic-x'), ('cid=', sender), ('rs=', 3)).encode() + b'png')
 
 
 class QuietServer(ThreadingHTTPServer):
