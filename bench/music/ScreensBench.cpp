@@ -36,6 +36,7 @@ sonaratest::CatalogueEmulator& Demo() {
     static sonaratest::CatalogueEmulator* emulator = [] {
         std::string demo = kTemp + "/sonara-bench-demo";
         qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost");
+        fs::remove(demo + "/state.json");   // what earlier runs bought and put in baskets
         auto* e = new sonaratest::CatalogueEmulator(kTemp + "/sonara-bench-tls", demo,
                                                     {"--demo", demo + "/demo.json"});
         return e;

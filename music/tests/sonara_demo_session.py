@@ -18,6 +18,7 @@ disclaimer shows and nothing is bought yet). The PNGs go to OUTDIR
 (default: a folder beside the host root, printed at the end).
 """
 
+import configparser
 import importlib.machinery
 import json
 import os
@@ -41,7 +42,7 @@ running = []
 
 def prepare(root):
     """The host root and the demo catalogue as tools/run music lays them;
-    the emulator's ports and CA."""
+    the emulator's process, and its ports and CA."""
     os.makedirs(os.path.join(root, 'Home'), exist_ok=True)
     shutil.copy(os.path.join(TREE, 'music', 'res', 'service.xml'), os.path.join(root, 'Home', 'service.xml'))
     write(os.path.join(root, 'device-profile.ini'), '[sim]\nmcc=234\nmnc=10\n')
@@ -59,9 +60,45 @@ def prepare(root):
     line = proc.stdout.readline()
     if not line:
         raise AssertionError('the catalogue emulator did not start')
-    write(os.path.join(root, 'Home', '.appregistry.ini'),
-          '[String]\nREG_SONARA_API_HOST=localhost\nREG_SONARA_WEB_HOST=localhost\n')
-    return json.loads(line)
+    # The hosts set in the application's registry, what else it holds kept.
+    registry = os.path.join(root, 'Home', '.appregistry.ini')
+    ini = configparser.ConfigParser(interpolation=None)
+    ini.optionxform = str
+    ini.read(registry, encoding='utf-8')
+    if not ini.has_section('String'):
+        ini.add_section('String')
+    ini.set('String', 'REG_SONARA_API_HOST', 'localhost')
+    ini.set('String', 'REG_SONARA_WEB_HOST', 'localhost')
+    with open(registry, 'w', encoding='utf-8') as f:
+        ini.write(f, space_around_delimiters=False)
+    return proc, json.loads(line)
+
+
+def start(launcher, library, res, root):
+    """The demo in root as tools/run music starts it: the emulator, then the
+    application; the emulator's and the application's processes and a
+    session on the application's control channel."""
+    emulator, ports = prepare(root)
+    env = dict(os.environ, QEL_CA_FILE=ports['ca'])
+    log = open(os.path.join(root, 'launcher.log'), 'ab')
+    proc = subprocess.Popen([launcher, '--root', root, '--res', res,
+                             '--map', 'localhost:80=%d' % ports['http'],
+                             '--map', 'localhost:443=%d' % ports['https'], library],
+                            stdout=log, stderr=subprocess.STDOUT, env=env)
+    running.append(proc)
+    return emulator, proc, Session(connect(root, proc), None)
+
+
+def connect(root, proc):
+    """The application's control channel once it listens."""
+    def channel():
+        if proc is not None and proc.poll() is not None:
+            raise AssertionError('the application ended early with %d' % proc.returncode)
+        try:
+            return ctl.Channel(os.path.join(root, 'control.sock'))
+        except OSError:
+            return None
+    return wait_for('the control channel', channel)
 
 
 class Session:
@@ -218,35 +255,21 @@ def session(s, root):
 
 def main():
     last = ['']
+    proc = None
     if len(sys.argv) > 1 and sys.argv[1] == '--running':
         root = sys.argv[2]
         out = sys.argv[3] if len(sys.argv) > 3 else os.path.join(root, 'session-png')
-        proc = None
     else:
         launcher, library, res = sys.argv[1:4]
         root = tempfile.mkdtemp(prefix='sonara-demo-')
         out = sys.argv[4] if len(sys.argv) > 4 else root + '-png'
     os.makedirs(out, exist_ok=True)
     try:
-        if not (len(sys.argv) > 1 and sys.argv[1] == '--running'):
-            ports = prepare(root)
-            env = dict(os.environ, QEL_CA_FILE=ports['ca'])
-            log = open(os.path.join(root, 'launcher.log'), 'ab')
-            proc = subprocess.Popen([launcher, '--root', root, '--res', res,
-                                     '--map', 'localhost:80=%d' % ports['http'],
-                                     '--map', 'localhost:443=%d' % ports['https'], library],
-                                    stdout=log, stderr=subprocess.STDOUT, env=env)
-            running.append(proc)
-
-        def connect():
-            if proc is not None and proc.poll() is not None:
-                raise AssertionError('the application ended early with %d' % proc.returncode)
-            try:
-                return ctl.Channel(os.path.join(root, 'control.sock'))
-            except OSError:
-                return None
-
-        s = Session(wait_for('the control channel', connect), out)
+        if len(sys.argv) > 1 and sys.argv[1] == '--running':
+            s = Session(connect(root, None), out)
+        else:
+            _, proc, s = start(launcher, library, res, root)
+            s.out = out
         try:
             session(s, root)
         finally:

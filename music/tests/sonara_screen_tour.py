@@ -28,7 +28,7 @@ import control_session  # noqa: E402
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
 DEADLINE = int(os.environ.get('SONARA_DEADLINE', '120'))   # sanitizer builds start slowly on a loaded machine
 running = []
-TITLES = ['Harbour Lights', 'Morning Walk', 'Paper Boats']   # make_demo_tracks.py's, in name order
+TITLES = ['Harbour Lights', 'Morning Walk', 'Paper Boats']   # make_demo_tracks.py's titles, in order
 
 
 def playing(root):
@@ -39,7 +39,7 @@ def playing(root):
             for line in f:
                 record = json.loads(line)
                 if record.get('kind') == 'ongoing' and record.get('text', '').endswith(' is now playing'):
-                    title = record['text'][:-len('.wav is now playing')]
+                    title = record['text'][:-len(' is now playing')]
                 elif record.get('kind') == 'remove-ongoing':
                     title = None
     except (OSError, ValueError):
@@ -138,14 +138,14 @@ def main():
         ok('ui choose IDC_MY_MUSIC_LIST "My device"')
         wait_for('the device tracks', lambda: shows('IDC_TRACK_LIST') and shows('rows=3'))
         for title in TITLES:
-            assert title + '.wav' in last[0], title
+            assert title in last[0], title
         shot('03-device-tracks')
         ok('ui choose IDC_TRACK_LIST 0')                   # a tap plays it
-        wait_for('the player', lambda: shows('IDC_PLAYER_TITLE') and shows('"%s.wav"' % TITLES[0]))
+        wait_for('the player', lambda: shows('IDC_PLAYER_TITLE') and shows('"%s"' % TITLES[0]))
         wait_for('its notification', lambda: playing(root) == TITLES[0])
         shot('04-player')
         ok('ui tap IDC_PLAYER_NEXT')
-        wait_for('the next track', lambda: shows('"%s.wav"' % TITLES[1]) and playing(root) == TITLES[1])
+        wait_for('the next track', lambda: shows('"%s"' % TITLES[1]) and playing(root) == TITLES[1])
         shot('05-player-next')
         ok('ui footer back')                               # back to the list, still playing
         wait_for('the device tracks again', lambda: shows('IDC_TRACK_LIST') and shows('left=#'))

@@ -212,3 +212,30 @@ TEST_F(CatalogueRequestTest, CutChartIsAskedAgainAtTheNextStart) {
     start("done", 2);
     EXPECT_EQ(Hits("/1.2/release/chart"), 3);
 }
+
+// The demo catalogue answers a search with what matches its words only.
+TEST_F(CatalogueRequestTest, DemoSearchFiltersByTheQuery) {
+    std::string demo = HostPath("demo");
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost --replies-only");
+    RestartEmulator(demo, {"--demo", demo + "/demo.json"});
+    struct Case { int kind; const char* query; int count; } cases[] = {
+        {0, "harbour", 2},   // an album's title and an artist's name
+        {0, "Paper BOATS", 1},
+        {0, "no such words", 0},
+        {1, "lighthouse", 1},
+        {1, "mira", 4},      // her tracks among the first twenty
+        {2, "static", 1},
+    };
+    Run(All(), [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.query);
+            bool queued = c.kind == 0   ? m().RequestSearchAlbum(c.query, 1)
+                          : c.kind == 1 ? m().RequestSearchTrack(c.query, 1)
+                                        : m().RequestSearchArtist(c.query, 1);
+            EXPECT_EQ(Ask(queued).what, "done");
+            int count = c.kind == 0 ? d().GetSearchAlbumCount()
+                        : c.kind == 1 ? d().GetSearchTrackCount() : d().GetSearchArtistCount();
+            EXPECT_EQ(count, c.count);
+        }
+    });
+}

@@ -200,6 +200,40 @@ TEST_F(CommerceRequestTest, CutRepliesAreFailedAndNeverCached) {
     });
 }
 
+// The demo catalogue keeps what it issued across its restarts: a basket and
+// its items, a card the account added, what it bought.
+TEST_F(CommerceRequestTest, DemoKeepsWhatItIssuedAcrossRestarts) {
+    std::string demo = HostPath("demo");
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost --replies-only");
+    const std::vector<std::string> options = {"--demo", demo + "/demo.json"};
+    RestartEmulator(demo, options);
+    String basket;
+    Run(All(), [&] {
+        SignIn();
+        ASSERT_EQ(Ask(m().RequestCreateBasket()).what, "done");
+        basket = d().GetBasketID();
+        ASSERT_EQ(Ask(m().RequestAddToBasket(basket, "1001", "", 0, 0, 0)).what, "done");
+        ASSERT_EQ(Ask(m().RequestAddToBasket(basket, "1002", "100201", 0, 0, 0)).what, "done");
+        ASSERT_EQ(Ask(m().RequestAddPaymentCard("cardNumber=5555444433332222&cardType=MC")).what, "done");
+        ASSERT_EQ(Ask(m().RequestBuyNow("100501", "1005", 0.79f)).what, "done");
+    });
+    RestartEmulator(demo, options);
+    Run(All(), [&] {
+        SignIn();
+        d().SetBasketID(basket);   // as kept in the basket file
+        EXPECT_EQ(Ask(m().RequestBasketInfo(basket)).what, "done");
+        EXPECT_EQ(d().GetBasketItemCount(), 2);
+        EXPECT_EQ(Ask(m().RequestActivePaymentCardList()).what, "done");
+        ASSERT_EQ(d().GetUserCardCount(), 2);
+        EXPECT_EQ(d().GetUserCard("d1")->m_strLast4Digits, String("2222"));
+        EXPECT_EQ(Ask(m().RequestUserLocker(1, "purchaseDate desc")).what, "done");
+        EXPECT_NE(d().GetPurchasedAlbumInfoByAlbumId("1005"), nullptr) << "bought in the first run";
+        EXPECT_NE(d().GetPurchasedAlbumInfoByAlbumId("1003"), nullptr) << "bought before";
+        ASSERT_EQ(Ask(m().RequestCreateBasket()).what, "done");
+        EXPECT_NE(d().GetBasketID(), basket) << "a new basket has an id of its own";
+    });
+}
+
 TEST_F(CommerceRequestTest, CardsAndSignUp) {
     Run(All(), [&] {
         SignIn();

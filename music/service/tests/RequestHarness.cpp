@@ -38,14 +38,24 @@ void Recorder::Clear() {
 void RequestTest::SetUp() {
     HostRootTest::SetUp();
     emulator_ = new CatalogueEmulator(Root() + "/tls");
-    ASSERT_TRUE(emulator_->Started());
-    Qel::Net::NetConnectionHost::SetCaFile(emulator_->CaFile());
-    // The service hosts are "localhost" (the name in the emulator's
-    // certificate) on the standard ports, mapped to the emulator's ports.
-    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, emulator_->HttpPort());
-    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, emulator_->HttpsPort());
+    Reach();
     ServiceSettings::SetApiHost(Qel::Base::String(u"localhost"));
     ServiceSettings::SetWebHost(Qel::Base::String(u"localhost"));
+}
+
+// The service hosts are "localhost" (the name in the emulator's
+// certificate) on the standard ports, mapped to the emulator's ports.
+void RequestTest::Reach() {
+    ASSERT_TRUE(emulator_->Started());
+    Qel::Net::NetConnectionHost::SetCaFile(emulator_->CaFile());
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, emulator_->HttpPort());
+    Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, emulator_->HttpsPort());
+}
+
+void RequestTest::RestartEmulator(const std::string& fixtures, const std::vector<std::string>& options) {
+    delete emulator_;
+    emulator_ = new CatalogueEmulator(Root() + "/tls", fixtures, options);
+    Reach();
 }
 
 void RequestTest::TearDown() {

@@ -49,6 +49,9 @@ protected:
     // listens to the given types.
     void Run(const std::vector<RequestType>& types, const std::function<void()>& body);
     CatalogueEmulator& Emulator() { return *emulator_; }
+    // Stops the emulator and starts another on the fixtures with the options
+    // (the same TLS folder, so the same CA), reached as before.
+    void RestartEmulator(const std::string& fixtures, const std::vector<std::string>& options);
     // How many requests of the path the emulator has received.
     int Hits(const std::string& path) const;
     std::string Api() const { return "http://localhost"; }
@@ -57,6 +60,7 @@ protected:
     Recorder recorder;
 
 private:
+    void Reach();
     CatalogueEmulator* emulator_ = nullptr;
 };
 

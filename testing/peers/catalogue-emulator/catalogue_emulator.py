@@ -42,12 +42,17 @@ then sign in; an address that has one answers error 2003.
 
 With --demo FILE (JSON: "cards", a list of {id, type, last4digits, default},
 and "locker", the release ids bought before) the account's cards, purchases
-and locker are kept for the run: a card added (a number of 12 digits or
-more; one starting 4000 is refused with error 3001) is listed, deleted or
-made the default; buying the basket (or one item) puts its releases and
-tracks into the locker, newest first, and empties the basket; the locker is
-built from the fixtures' release details and tracks, with download
-addresses http://MEDIA_HOST/media/TRACKID.mp3.
+and locker are kept: a card added (a number of 12 digits or more; one
+starting 4000 is refused with error 3001) is listed, deleted or made the
+default; buying the basket (or one item) puts its releases and tracks into
+the locker, newest first, and empties the basket; the locker is built from
+the fixtures' release details and tracks, with download addresses
+http://MEDIA_HOST/media/TRACKID.mp3. What the emulator issued (baskets and
+their items, the account's cards and purchases, signed-up accounts) is
+written to state.json beside FILE after each change and read at the next
+start, so a client that keeps a basket id finds its basket again. Searches
+(release, artist, track) answer only the fixture's results whose titles
+and names hold every word of the query.
 """
 
 import argparse
@@ -78,15 +83,43 @@ class State:
         self.request_tokens = {}   # token -> {"secret":, "authorised":}
         self.access_tokens = {}    # token -> secret
         self.baskets = {}
+        self.next_item = 1
         self.accounts = {args.user: args.password}   # e-mail -> password
-        # With --demo: the account's cards and bought releases, kept per run.
+        # With --demo: the account's cards and bought releases, and what the
+        # runs issued (baskets, accounts), kept in state.json beside the file.
         self.demo = None
+        self.saved = ""
         if args.demo:
             with open(args.demo, encoding="utf-8") as f:
                 demo = json.load(f)
             self.demo = {"cards": demo.get("cards", []), "next_card": 1,
                          "locker": [{"release": r, "tracks": None, "date": "2010-05-01T10:00:00Z"}
                                     for r in demo.get("locker", [])]}
+            self.saved = os.path.join(os.path.dirname(os.path.abspath(args.demo)), "state.json")
+            self.load()
+
+    def load(self):
+        try:
+            with open(self.saved, encoding="utf-8") as f:
+                kept = json.load(f)
+        except FileNotFoundError:
+            return
+        self.demo = kept["demo"]
+        self.baskets = kept["baskets"]
+        self.next_item = kept["next_item"]
+        self.accounts.update(kept["accounts"])
+
+    def save(self):
+        """Writes what the runs issued aside, then over the kept file (with
+        the lock held); nothing without --demo."""
+        if not self.saved:
+            return
+        kept = {"demo": self.demo, "baskets": self.baskets, "next_item": self.next_item, "accounts": self.accounts}
+        with open(self.saved + ".part", "w", encoding="utf-8") as f:
+            json.dump(kept, f, indent=1)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(self.saved + ".part", self.saved)
 
 
 STATE = None
@@ -142,6 +175,24 @@ def locker_xml(b, params):
                     "</image><releaseDate>2010-01-01</releaseDate></release><lockerTracks>%s</lockerTracks>"
                     "</lockerRelease>" % (album, count - i, album, tracks))
     return "<locker><lockerReleases>%s</lockerReleases></locker>" % "".join(rows)
+
+
+def matching(body, query):
+    """A search reply with only the results whose texts (titles and names)
+    hold every word of the query, ignoring case; totalItems counts them."""
+    document = ElementTree.fromstring(body)
+    results = document.find("searchResults")
+    if results is None:
+        return body
+    words = query.lower().split()
+    for result in results.findall("searchResult"):
+        texts = " ".join(e.text or "" for e in result.iter() if e.tag in ("title", "name")).lower()
+        if not all(w in texts for w in words):
+            results.remove(result)
+    total = results.find("totalItems")
+    if total is not None:
+        total.text = str(len(results.findall("searchResult")))
+    return b'<?xml version="1.0" encoding="utf-8"?>\n' + ElementTree.tostring(document, encoding="utf-8", xml_declaration=False)
 
 
 def error_reply(code, message):
@@ -334,6 +385,8 @@ class Handler(BaseHTTPRequestHandler):
         body = self.fixture(path, name, params)
         if body is None:
             return self.send(404, b"<html><body>not found</body></html>", "text/html")
+        if STATE.demo is not None and name is None and path.endswith("/search"):
+            body = matching(body, params.get("q", ""))
         return self.send(200, body)
 
     # --- baskets, kept per id ----------------------------------------------
@@ -342,6 +395,7 @@ class Handler(BaseHTTPRequestHandler):
             if path == "/1.2/basket/create":
                 basket_id = "b-%d" % (1001 + len(STATE.baskets))
                 STATE.baskets[basket_id] = []
+                STATE.save()
             else:
                 basket_id = params.get("basketid", "")
                 if basket_id not in STATE.baskets:
@@ -349,12 +403,15 @@ class Handler(BaseHTTPRequestHandler):
                 items = STATE.baskets[basket_id]
                 if path == "/1.2/basket/additem":
                     track = params.get("trackid", "")
-                    items.append(dict({"id": "i%d" % (sum(len(b) for b in STATE.baskets.values()) + 1),
+                    items.append(dict({"id": "i%d" % STATE.next_item,
                                        "type": "track" if track else "release", "release": params.get("releaseid", ""),
                                        "track": track, "price": 0.79 if track else 7.99},
                                       **self.item_names(params.get("releaseid", ""), track)))
+                    STATE.next_item += 1
+                    STATE.save()
                 elif path == "/1.2/basket/removeitem":
                     items[:] = [i for i in items if i["id"] != params.get("itemid")]
+                    STATE.save()
                 elif path != "/1.2/basket":
                     return self.send(404, b"<html><body>not found</body></html>", "text/html")
             items = list(STATE.baskets[basket_id])
@@ -463,6 +520,7 @@ class Handler(BaseHTTPRequestHandler):
             taken = email in STATE.accounts
             if not taken:
                 STATE.accounts[email] = password
+                STATE.save()
         if taken:
             return self.send(200, error_reply(2003, "E-mail address already registered"))
         return self.send(200, xml_reply("<user><emailAddress>%s</emailAddress></user>" % escape(email)))
@@ -536,6 +594,7 @@ class Handler(BaseHTTPRequestHandler):
                 elif not track:
                     entry["tracks"] = None
                 bought.append({"release": release, "tracks": [track] if track else None, "date": date})
+            STATE.save()
         inner = "".join(self.locker_release_xml(b) for b in bought)
         return self.send(200, xml_reply("<purchase id=\"p-%d\"><purchaseDate>%s</purchaseDate><lockerReleases>%s"
                                         "</lockerReleases></purchase>" % (int(time.time()), date, inner)))
@@ -562,6 +621,7 @@ class Handler(BaseHTTPRequestHandler):
                     for c in demo["cards"]:
                         c["default"] = False
                 demo["cards"].append(card)
+                STATE.save()
             return self.send(200, xml_reply())
         if path in ("/1.2/user/payment/card/delete", "/1.2/user/payment/card/select"):
             with STATE.lock:
@@ -571,6 +631,7 @@ class Handler(BaseHTTPRequestHandler):
                 elif known:
                     for c in demo["cards"]:
                         c["default"] = c["id"] == fields.get("cardId")
+                STATE.save()
             return self.send(200, xml_reply() if known else error_reply(3002, "No such card"))
         if path == "/1.2/user/purchase/basket":
             with STATE.lock:
