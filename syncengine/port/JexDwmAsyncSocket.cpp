@@ -40,7 +40,7 @@ uint32_t ipOf(const JexSockAddr& address) { return JexSockAddrIN(address, 0).get
 
 JexDwmAsyncSocket::JexDwmAsyncSocket(JexDwmNetManager* manager)
     : m_connectPending(false), m_connected(false), m_sendData(nullptr), m_sendLength(0), m_sendDone(0),
-      m_manager(manager), m_bearer(0), m_burst(0), m_listening(false), m_alive(std::make_shared<bool>(true)) {}
+      m_manager(manager), m_bearer(0), m_burst(0), m_listening(false), m_outgoing(false), m_alive(std::make_shared<bool>(true)) {}
 
 JexDwmAsyncSocket::~JexDwmAsyncSocket() { *m_alive = false; }
 
@@ -87,6 +87,7 @@ JexResult JexDwmAsyncSocket::connect(const JexSockAddr& address) {
   JexResult ensured = ensureSocketExists(isLoopback(address) ? NET_SOCKET_AF_LOCAL : NET_SOCKET_AF_IPV4);
   if (JexFailed(ensured)) return ensured;
   if (m_manager) m_manager->setPreviousFailedConnectBearer(static_cast<NetBearerType>(m_bearer));
+  m_outgoing = true;
   result r = m_socket->AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | NET_SOCKET_EVENT_CLOSE);
   if (r != E_SUCCESS) {
     info("Socket::AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT|NET_SOCKET_EVENT_CLOSE) failed! (result %d, %s)",
@@ -245,7 +246,11 @@ JexResult JexDwmAsyncSocket::close(bool) {
   clearSendBuffer();
   m_burst = 0;
   m_connected = false;
-  bool onBearer = m_bearer != 0 && !m_listening;
+  // The socket made for an outgoing link (the relay's) takes its data
+  // connection down with it, on loopback too, so that the next link starts
+  // the data connection afresh.
+  bool onBearer = m_outgoing && !m_listening;
+  m_outgoing = false;
   JexDwmNetManager* manager = m_manager;
   std::shared_ptr<bool> alive = m_alive;
   JexResult converted = qelResultToJexResult(r);

@@ -63,6 +63,8 @@ class JexDwmAsyncSocket : public JexAsyncSocket, public Qel::Net::Sockets::ISock
   uint8_t m_bearer;
   uint32_t m_burst;
   bool m_listening;
+  // connect() was called: the socket is a link of its own, not a server's.
+  bool m_outgoing;
   // Cleared by the destructor, so a callback can tell whether the listener
   // deleted this socket.
   std::shared_ptr<bool> m_alive;

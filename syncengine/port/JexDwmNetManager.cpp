@@ -85,9 +85,21 @@ JexResult JexDwmNetManager::establishNetworkLink(bool allowWifi) {
     return reset;
   }
   NetConnectionState state = m_connection->GetConnectionState();
-  if (state == NET_CONNECTION_STATE_STARTING || state == NET_CONNECTION_STATE_STARTED) {
+  if (state == NET_CONNECTION_STATE_STARTING && m_linkInProgress) {
     info("JexDwmNetManager multiple Start() calls");
     return JEX_E_INVALID_STATE;
+  }
+  if (state == NET_CONNECTION_STATE_STARTING) {
+    // A start nobody waits for any more: its started event answers this one.
+    m_linkInProgress = true;
+    return JEX_S_OK;
+  }
+  if (state == NET_CONNECTION_STATE_STARTED) {
+    // The data connection outlived the link made on it (a socket that the
+    // peer or the network closed): it serves the next link as it stands.
+    info("JexDwmNetManager connection already started");
+    if (m_linkListener) m_linkListener->onNetworkLinkEstablished(JEX_S_OK);
+    return JEX_S_OK;
   }
   m_linkInProgress = true;
   result r = m_connection->Start();

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# run_demo_session.sh BUILD: the demo of `tools/run syncengine` from build
-# folder BUILD in a fresh host root, on IPC ports of its own, with the
-# scripted session against it; the demo is stopped at the end. The
-# session's exit status is the test's.
+# run_demo_session.sh BUILD [SESSION]: the demo of `tools/run syncengine`
+# from build folder BUILD in a fresh host root, on IPC ports of its own, with
+# a scripted session against it (SESSION, a script beside this one called
+# with the root and the XML port; syncengine_demo_session.py unless named);
+# the demo is stopped at the end. The session's exit status is the test's.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 build=$1
+script=${2:-syncengine_demo_session.py}
 root=$(mktemp -d)
 read -r binary xml observer <<< "$(/usr/bin/python3 -c '
 import socket
@@ -17,7 +19,7 @@ for s in socks:
 print(*ports)')"
 QEL_SYNC_IPC_PORTS="$binary $xml $observer" tools/syncengine-demo "$build" "$root" > "$root/demo.log" 2>&1 &
 demo=$!
-syncengine/tests/syncengine_demo_session.py "$root" "$xml"
+"syncengine/tests/$script" "$root" "$xml"
 status=$?
 kill "$demo" 2>/dev/null
 wait "$demo" 2>/dev/null

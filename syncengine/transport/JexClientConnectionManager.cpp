@@ -176,7 +176,10 @@ void JexClientConnectionManager::cancelUnfinishedTask(uint32_t id) {
 uint32_t JexClientConnectionManager::startTask(uint32_t type, uint8_t reason) {
   JexClientTaskProcessor* tasks = taskProcessor();
   if (!tasks) return 0;
-  const uint32_t id = tasks->addLocalAsyncTask(type, JexInteger(reason), 0, true);
+  // The link's own tasks never queue behind a blocking task: such a task
+  // may be waiting for the relay, and a link lost under it would go
+  // unnoticed (and unmade) until it gave up.
+  const uint32_t id = tasks->addLocalAsyncTask(type, JexInteger(reason), 0, false);
   return id == kTaskNotAdded ? 0 : id;
 }
 

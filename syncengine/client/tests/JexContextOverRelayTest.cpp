@@ -28,10 +28,14 @@
 #include "JexClientPingService.h"
 #include "JexRelayProvisioningFixture.h"
 #include "JexTestSupport.h"
+#include "Qel/Net/NetConnectionHost.h"
 
 namespace {
 
 using namespace relayprov;
+
+// A task type nothing handles: a request that stays unanswered.
+constexpr uint32_t kWaitingTask = 9902;
 
 class ContextOverRelayTest : public RelayProvisioningTest {
  protected:
@@ -269,6 +273,44 @@ TEST_F(ContextOverRelayTest, TheDirectoryPingAndOneLeftUnansweredThatMakesTheLin
               context.getConnectionManager()->terminateConnection(JEX_CONN_REASON_USER);
               ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context); }));
               EXPECT_EQ(run(context, context.pingRelay(false)).state, JEX_TASK_STATE_ERROR);
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(ContextOverRelayTest, ALinkCutWhileATaskWaitsForTheRelayComesDownAtOnceAndBackOnItsBackOff) {
+  auto relay = relayForConnections(10);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              const int port = relay->IntField("port");
+              connect(context, port);
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              // A blocking request of the context that the relay never
+              // answers (no handler takes the type: it stays in state 1).
+              const uint32_t waiting = context.getTaskProcessor()->startLocalBlockingTask(kWaitingTask, JexObject());
+              pumpUntil(context, [] { return true; });
+              for (int cut = 1; cut <= 3; ++cut) {
+                SCOPED_TRACE(cut);
+                ASSERT_TRUE(connected(context));
+                // The network closes the link under the engine.
+                ASSERT_EQ(Qel::Net::NetConnectionHost::ClosePeerSockets("127.0.0.1:" + std::to_string(port),
+                                                                        Qel::Net::Sockets::NET_SOCKET_CLOSED_REASON_NORMAL),
+                          E_SUCCESS);
+                ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context); }));
+                EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
+                // The first wait after a good link is below 3 s.
+                for (int second = 0; second < 4 && !connected(context); ++second) {
+                  moveClock(context, std::chrono::seconds(1));
+                  pumpUntil(context, [&] { return connected(context) || context.tasksOfType(JEX_TASK_CONNECT) == 0; });
+                }
+                ASSERT_TRUE(connected(context));
+              }
+              JexClientTask* task = context.getTaskProcessor()->getTask(waiting);
+              ASSERT_NE(task, nullptr);
+              EXPECT_FALSE(task->isDone());
+              context.getTaskProcessor()->cancelTask(waiting);
+              connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              connection->terminateConnection(JEX_CONN_REASON_USER);
+              pumpUntil(context, [&] { return disconnected(context); });
             }),
             E_SUCCESS);
 }

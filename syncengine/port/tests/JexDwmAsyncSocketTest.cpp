@@ -184,6 +184,32 @@ TEST_F(JexDwmAsyncSocketTest, RelaySocketRunsOnTheLinkAndClosingItEndsTheLink) {
             E_SUCCESS);
 }
 
+TEST_F(JexDwmAsyncSocketTest, ALocalSocketMadeForALinkEndsTheLinkWhenClosedSoTheNextLinkStartsAfresh) {
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              LinkRecorder link;
+              JexDwmNetManager manager(nullptr);
+              manager.initialize(&link);
+              for (int round = 1; round <= 2; ++round) {
+                SCOPED_TRACE(round);
+                RawPeer closer(kLocalhost, true);
+                link.established.clear();
+                ASSERT_EQ(manager.establishNetworkLink(true), JEX_S_OK);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !link.established.empty(); }));
+                EXPECT_EQ(link.established, std::vector<JexResult>({JEX_S_OK}));
+                // A relay at 127.0.0.1 (the demo's) is reached by a local socket.
+                Recorder recorder;
+                std::unique_ptr<JexAsyncSocket> socket(manager.newSocket(JEX_SOCKET_STREAM));
+                socket->setAsyncSocketListener(&recorder);
+                ASSERT_EQ(socket->connect(JexSockAddrIN(kLocalhost, closer.port())), JEX_S_OK);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !recorder.closeIssuedResults.empty(); }));
+                EXPECT_EQ(socket->close(true), JEX_S_OK);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return manager.getNetConnection() == nullptr; }));
+              }
+              EXPECT_EQ(link.lost, 0);
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(JexDwmAsyncSocketTest, ListeningSocketAcceptsConnectionsThatEcho) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               JexDwmNetManager manager(nullptr);

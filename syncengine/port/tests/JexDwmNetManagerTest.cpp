@@ -32,7 +32,7 @@ struct QuietWifi : public Qel::Net::Wifi::IWifiManagerEventListener {
 class JexDwmNetManagerTest : public JexNetworkTest {};
 }  // namespace
 
-TEST_F(JexDwmNetManagerTest, PacketDataLinkStartsStopsAndRefusesASecondStart) {
+TEST_F(JexDwmNetManagerTest, PacketDataLinkStartsStopsRefusesASecondStartWhileStartingAndServesTheNextLinkOnceStarted) {
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               LinkRecorder link;
               JexDwmNetManager manager(nullptr);
@@ -42,6 +42,10 @@ TEST_F(JexDwmNetManagerTest, PacketDataLinkStartsStopsAndRefusesASecondStart) {
               EXPECT_EQ(manager.establishNetworkLink(true), JEX_E_INVALID_STATE);
               ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !link.established.empty(); }));
               EXPECT_EQ(link.established, std::vector<JexResult>({JEX_S_OK}));
+              // A started connection that outlived its link serves the next
+              // one at once.
+              EXPECT_EQ(manager.establishNetworkLink(true), JEX_S_OK);
+              EXPECT_EQ(link.established, std::vector<JexResult>({JEX_S_OK, JEX_S_OK}));
               EXPECT_NE(manager.getBearerType(), Qel::Net::NET_BEARER_WIFI);
               EXPECT_NE(manager.getBearerType(), Qel::Net::NET_BEARER_NONE);
               JexHostAddress address;
@@ -50,7 +54,7 @@ TEST_F(JexDwmNetManagerTest, PacketDataLinkStartsStopsAndRefusesASecondStart) {
               ASSERT_TRUE(qeltest::RunLoopUntil([&] { return manager.getNetConnection() == nullptr; }));
               // An asked-for stop is no loss.
               EXPECT_EQ(link.lost, 0);
-              EXPECT_EQ(link.established.size(), 1u);
+              EXPECT_EQ(link.established.size(), 2u);
             }),
             E_SUCCESS);
 }

@@ -39,12 +39,15 @@ after each connect: the brand settings request with no settings
 In the normal, im and provision modes the relay's resource server
 (relay_resource.py) answers resource questions (content 6); outside the
 provision mode its events are printed as lines.
+SIGUSR1 makes the relay close the connection it is serving (a link the
+relay ends); the next connection is served as usual.
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
 descriptions, and ends when its stdin closes.
 """
 
+import signal
 import socket
 import struct
 import sys
@@ -129,6 +132,19 @@ def _misbehave(packet, mode):
     return packet
 
 
+# The connection being served, for the SIGUSR1 handler.
+_current = [None]
+
+
+def _close_current(signum, frame):
+    conn = _current[0]
+    if conn is not None:
+        try:
+            conn.shutdown(socket.SHUT_RDWR)
+        except OSError:
+            pass
+
+
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
           drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None,
           transfers=None):
@@ -177,14 +193,18 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         transfers = relay_transfer.Transfers(transfers, log)
         if mode == "sync":
             sync.transfers = transfers
+    signal.signal(signal.SIGUSR1, _close_current)
     for n in range(connections):
         conn, _ = server.accept()
+        _current[0] = conn
         try:
             _serve_connection(conn, key, mode, peer or mode in ("echo", "raw"), sync, directory,
                               (drop_second and n == 1) or drop_every, endpoint, pings, transfers)
-        except (ConnectionResetError, BrokenPipeError):
-            # The device went while answers were on their way.
+        except OSError:
+            # The device went while answers were on their way (or the relay
+            # closed the link itself).
             conn.close()
+        _current[0] = None
 
 
 def _serve_endpoint(conn, endpoint, packet):

@@ -14,7 +14,10 @@ Configuration ("sync" of the content file):
 
 The device's sync requests are answered under their id with a results
 package (a result per item: 0, or the temporary failure while refusing);
-its data that asks for it is acknowledged. Events, one a line:
+its data that asks for it is acknowledged. A check for updates when nothing
+is left to push is answered, as a server without news answers it, with an
+updates package holding no item, marked end of data, under the service's
+change count. Events, one a line:
   "sync-accepted <content> <description>"  a request whose items were taken
   "sync-refused <content> <description>"   a request whose items were refused
   "sync-results <content> <description>"   the device's results for a push
@@ -27,6 +30,7 @@ import sync_codec as sc
 
 CONTENTS = (256, 257, 258)
 REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
+CHECK_FOR_UPDATES, END_OF_DATA = 8, 0x002
 TEMPORARY_FAILURE = 0xC0010011
 
 
@@ -37,6 +41,8 @@ class Sync:
         self.refuse = int(config.get("refuse", 0))
         self.push = {int(k): v for k, v in config.get("push", {}).items()}
         self.next_id = 8000
+        # The server's change count of each service, as its last push said.
+        self.changes = {}
 
     def handle(self, p, key):
         """Answers, as (packet, key) pairs, to a sync packet of the device."""
@@ -55,7 +61,10 @@ class Sync:
             self.events.append("sync-data %d %s" % (p["content"], text))
             ack = [({"op": "ack", "src": p["dst"], "dst": p["src"], "ids": [p["id"]]}, key)] \
                 if p["flags"] & ACK_WANTED else []
-            return ack + self._pushes(p["content"], p, key)
+            pushes = self._pushes(p["content"], p, key)
+            if not pushes and sc.number(value, sc.PACKAGE_TYPE) == CHECK_FOR_UPDATES:
+                pushes = [self._nothing_new(p, key)]
+            return ack + pushes
         refused = self.refuse > 0
         if refused:
             self.refuse -= 1
@@ -80,5 +89,14 @@ class Sync:
                          "flags": REQUEST, "codecs": p["codecs"], "content": service, "command": pkg["type"],
                          "object": sc.write(value).hex()}, key))
         if packages:
+            self.changes[service] = packages[-1].get("changes", 0)
             self.events.append("sync-pushed %d %d" % (service, len(packages)))
         return out
+
+    def _nothing_new(self, p, key):
+        """An updates package without items that ends the device's check."""
+        value = sc.package(sc.UPDATES_TYPE, [], self.changes.get(p["content"], 0), END_OF_DATA)
+        self.next_id += 1
+        return ({"op": "data", "src": p["dst"], "dst": p["src"], "id": self.next_id, "prio": 1, "flags": REQUEST,
+                 "codecs": p["codecs"], "content": p["content"], "command": sc.UPDATES_TYPE,
+                 "object": sc.write(value).hex()}, key)

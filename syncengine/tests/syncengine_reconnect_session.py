@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""A scripted IPC session against the live demo: the relay link is cut three
+times in a row by the platform (the network closing the engine's socket)
+and once by the relay itself; each time the engine connects again on its
+back-off, a sync (a check for updates of every service) reaches the relay
+and an IM reaches its gateway. Each step prints one line; the session exits
+1 at the first failure.
+
+syncengine_reconnect_session.py ROOT XML_PORT
+
+ROOT is the demo's host root (tools/syncengine-demo writes the relay's
+events, port and process id under ROOT/demo), XML_PORT the engine's XML
+port.
+"""
+
+import os
+import signal
+import subprocess
+import sys
+
+import syncengine_demo_session as session
+
+TREE = session.TREE
+demo = session.demo
+Short = session.Short
+
+
+def count(root, prefix):
+    return sum(1 for e in session.relay_events(root) if e.startswith(prefix))
+
+
+def succeeds(s, command, args):
+    error = s.client.call(command, args).get(demo.KEY_RESULT)
+    return not (isinstance(error, demo.Error) and (error.code or error.result & 0xC0000000))
+
+
+def relay_port(root):
+    with open(os.path.join(root, "demo", "relay.out")) as f:
+        for line in f:
+            if line.startswith("PORT "):
+                return int(line.split()[1])
+    raise SystemExit("FAILED: the relay's port is unknown")
+
+
+def cut_by_platform(root):
+    """The network closes the engine's socket to the relay."""
+    done = subprocess.run([os.path.join(TREE, "tools", "ctl"), "--root", root, "net", "close",
+                           "127.0.0.1:%d" % relay_port(root), "1"], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit("FAILED: net close: %s%s" % (done.stdout, done.stderr))
+
+
+def cut_by_relay(root):
+    with open(os.path.join(root, "demo", "relay.pid")) as f:
+        os.kill(int(f.read()), signal.SIGUSR1)
+
+
+def after_the_cut(s, root, cut, label):
+    """Cuts the link and checks that it comes back and carries a sync and an IM."""
+    a = s.account
+    links = count(root, "challenge-ok")
+    checks = count(root, "sync-data ")
+    cut(root)
+    session.wait_for("the engine on the relay again (%s)" % label, lambda: count(root, "challenge-ok") > links)
+    # A check for updates of every service and an IM, each asked for once
+    # (a request made while the link is still coming up waits for it).
+    if not succeeds(s, "Application.UpdateAllData", [None]):
+        raise SystemExit("FAILED: the sync after the cut (%s) was refused" % label)
+    session.wait_for("the sync at the relay (%s)" % label, lambda: count(root, "sync-data ") >= checks + 3)
+    text = "back after %s" % label
+    s.call("IM.SetOperationMode", [a, Short(2)])
+    s.call("IM.Send", [a, "bob@example.org", text])
+    wanted = "body=" + text.replace(" ", "_")
+    session.wait_for("the IM at the gateway (%s)" % label,
+                     lambda: any(wanted in e for e in session.relay_events(root)))
+    session.step("link cut %s: connected again, a sync and an IM went through" % label)
+
+
+def main():
+    root, port = sys.argv[1], int(sys.argv[2])
+    demo.wait_for_engine(port, session.DEADLINE)
+    s = demo.Demo(port, 1, session.DEADLINE)
+    session.wait_for("the first sync of mail, calendar and contacts",
+                     lambda: all(count(root, "sync-results %d " % c) for c in (256, 257, 258)))
+    session.step("the demo account synced")
+    for n in (1, 2, 3):
+        after_the_cut(s, root, cut_by_platform, "by the network %d of 3" % n)
+    after_the_cut(s, root, cut_by_relay, "by the relay")
+    print("session passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
