@@ -32,8 +32,11 @@ int ChatManager::GetChatRoomID(const String& buddyNo) {
 int ChatManager::MakeChatRoom(const String& participants, int chatType) {
     QMRSystemUtil::WriteLog("MakeChatRoom(BuddyNoList=%S, nChatType=%d)", participants.GetPointer(), chatType);
     int chatNo = DB_MakeChatRoom(participants, chatType);
+    const result stored = GetLastResult();
     QMRSystemUtil::WriteLog("DB_MakeChatRoom(%S, %d) returns %d", participants.GetPointer(), chatType, chatNo);
-    return chatNo > 0 ? chatNo : -1;
+    if (chatNo > 0) return chatNo;
+    SetLastResult(stored);   // the caller tells a full store apart
+    return -1;
 }
 
 int ChatManager::SendMessage(int chatNo, int msgNo, int msgType, const String& text) {
@@ -83,8 +86,10 @@ int ChatManager::SendChatMessage(int chatNo, const String& text) {
         return -1;
     }
     int msgNo = DB_SendChatMessage(chatNo, text);
-    if (msgNo <= 0) return -2;
-    return SendMessage(chatNo, msgNo, 0, text) < 0 ? -3 : msgNo;
+    if (msgNo <= 0) return -2;   // the store's result stays the last one
+    // A stored text that cannot go now is shown failed, to be sent again.
+    if (SendMessage(chatNo, msgNo, 0, text) < 0) OnSendingStatus(chatNo, msgNo, -1);
+    return msgNo;
 }
 
 int ChatManager::SendGeotagMessage(int chatNo, const String& location) {

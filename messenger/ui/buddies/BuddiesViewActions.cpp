@@ -325,17 +325,12 @@ void BuddiesView::OpenMenu(bool more) {
 void BuddiesView::StartChat(int chatType) {
     if (__selectedBuddyNos.empty()) return;
     auto* chat = new ChattingView();
+    // A room that cannot start has said so.
     if (chat->Init(chatType, SetMarkItem()) == E_SUCCESS) {
         PushForm(chat);
         return;
     }
     delete chat;
-    MessageBox box;
-    if (box.Construct(Text("IDS_CAHTVIEW_MESSAGE_STATUS"), Text("IDS_CHAT_CHAT_INITIALIZE_FAILED"),
-                      MSGBOX_STYLE_NONE, 3000) != E_SUCCESS)
-        return;
-    int answer = 0;
-    box.ShowAndWait(answer);
 }
 
 void BuddiesView::AddHideBuddy() {

@@ -1,5 +1,6 @@
 #include "ChatDBAdapter.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -192,8 +193,27 @@ void ChatDBAdapter::UpdateLastMessage(int msgNo, bool flag) {
     if (__pDbManager) __pDbManager->UpdateLastMessage(msgNo, flag);
 }
 
-void ChatDBAdapter::UpdateTempMessage(int chatNo, const String& text) {
-    if (__pDbManager) __pDbManager->UpdateTempMessage(chatNo, text);
+namespace {
+// Drafts (empty ones too) the store refused, by chat number.
+std::map<int, String>& RefusedDrafts() {
+    static std::map<int, String> drafts;
+    return drafts;
+}
+}  // namespace
+
+bool ChatDBAdapter::UpdateTempMessage(int chatNo, const String& text) {
+    const bool stored = __pDbManager && __pDbManager->UpdateTempMessage(chatNo, text);
+    if (stored) {
+        RefusedDrafts().erase(chatNo);
+    } else {
+        RefusedDrafts()[chatNo] = text;
+    }
+    return stored;
+}
+
+String ChatDBAdapter::TempMessage(int chatNo, const String& stored) {
+    auto refused = RefusedDrafts().find(chatNo);
+    return refused == RefusedDrafts().end() ? stored : refused->second;
 }
 
 void ChatDBAdapter::UnreadCountReset(int chatNo) {

@@ -68,7 +68,11 @@ public:
     void UpdateLastMessage(int chatNo, const Qel::Base::String& text, const Qel::Base::DateTime& time);
     // The message becomes the summary of its chat.
     void UpdateLastMessage(int msgNo, bool flag);
-    void UpdateTempMessage(int chatNo, const Qel::Base::String& text);
+    // The text typed and not sent, kept for the next visit; a draft the
+    // store refuses is kept for this run instead (false then).
+    bool UpdateTempMessage(int chatNo, const Qel::Base::String& text);
+    // The draft to show on opening: one the store refused, else the stored.
+    static Qel::Base::String TempMessage(int chatNo, const Qel::Base::String& stored);
     void UnreadCountReset(int chatNo);
     void ChangeChatTitle(int chatNo, const Qel::Base::String& title);
     void AddParticipants(int chatNo, const Qel::Base::String& buddyNos);

@@ -19,6 +19,7 @@
 #include "QMRChatMessageEmoticons.h"
 #include "QMRChatMessagePopup.h"
 #include "QMRSystemUtil.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/App/Application.h"
 #include "Qel/App/NotificationManager.h"
 #include "Qel/Base/Collection/IList.h"
@@ -88,32 +89,50 @@ result ChattingView::Init(int chatType, const String& participants) {
     delete __pRoom;
     __pRoom = new ChatRoomInfo();
     __pRoom->chatType = chatType;
-    if (ChatManagerInitialize(static_cast<Qel::Ui::Control*>(this)) != 0) return E_FAILURE;
+    if (ChatManagerInitialize(static_cast<Qel::Ui::Control*>(this)) != 0) return OpenFailed(E_FAILURE);
     int chatNo = MakeChatRoom(participants, chatType);
     if (chatNo < 0) {
+        const result r = GetLastResult();
         ChatManagerUninitialize();
-        return E_FAILURE;
+        return OpenFailed(r);
     }
     __pRoom->chatNo = chatNo;
     __pRoom->roomBean = GetChatRoomInfoN(chatNo);
     __pResources = ChatResourceManager::GetInstance();
     if (__pRoom->roomBean == nullptr || __pResources == nullptr) {
+        const result r = GetLastResult();
         ChatManagerUninitialize();
-        return E_FAILURE;
+        return OpenFailed(r);
     }
     return E_SUCCESS;
+}
+
+result ChattingView::OpenFailed(result r) {
+    if (r == E_STORAGE_FULL) {
+        StoreRefused(r);
+        return r;
+    }
+    MessageBox box;
+    if (box.Construct(QMRSystemUtil::GetStringTableStr(String("IDS_CAHTVIEW_MESSAGE_STATUS")),
+                      QMRSystemUtil::GetStringTableStr(String("IDS_CHAT_CHAT_INITIALIZE_FAILED")), MSGBOX_STYLE_NONE,
+                      3000) == E_SUCCESS) {
+        int answer = 0;
+        box.ShowAndWait(answer);
+    }
+    return E_FAILURE;
 }
 
 result ChattingView::Init(int chatNo) {
     delete __pRoom;
     __pRoom = new ChatRoomInfo();
     __pRoom->chatNo = chatNo;
-    if (ChatManagerInitialize(static_cast<Qel::Ui::Control*>(this)) != 0) return E_FAILURE;
+    if (ChatManagerInitialize(static_cast<Qel::Ui::Control*>(this)) != 0) return OpenFailed(E_FAILURE);
     __pRoom->roomBean = GetChatRoomInfoN(chatNo);
     __pResources = ChatResourceManager::GetInstance();
     if (__pRoom->roomBean == nullptr || __pResources == nullptr) {
+        const result r = GetLastResult();
         ChatManagerUninitialize();
-        return E_FAILURE;
+        return OpenFailed(r);
     }
     __pRoom->chatType = __pRoom->roomBean->chatType;
     return E_SUCCESS;
@@ -150,8 +169,9 @@ result ChattingView::OnInitializing() {
         EnterChatRoom(__pRoom->chatNo, __pRoom->roomBean->unreadCount, __bCheckInvalidUser);
         __bCheckInvalidUser = false;
     }
-    if (!__pRoom->roomBean->tempMessage.IsEmpty() && __pInput) {
-        __pInput->SetText(__pRoom->roomBean->tempMessage);
+    const String draft = TempMessage(__pRoom->chatNo, __pRoom->roomBean->tempMessage);
+    if (!draft.IsEmpty() && __pInput) {
+        __pInput->SetText(draft);
         __pInput->Draw();
         UpdateTextCountLabel(false);
         ChangeSendButton();

@@ -162,7 +162,15 @@ public:
     static Qel::Graphics::Bitmap* StretchedResourceN(int index, const Qel::Graphics::Dimension& size);
 
     // --- sending and states ---
-    void AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath);
+    // Stores the message and shows it as a row; false (with the low-storage
+    // box, or the store's failure said) when the store refused it.
+    bool AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath);
+    // Tells why the store refused what the user gave: low storage, or
+    // nothing stored.
+    static void StoreRefused(result r);
+    // A room that cannot be made or read says so (a full store, or the
+    // start failure); answers the failure.
+    static result OpenFailed(result r);
     void SendingStatus(int chatNo, int msgNo, int error);
     void ReceiversAnswer(int chatNo, int msgNo, int unansweredCount);
     void ChangeMessageStatus(int row, int status, bool redraw);

@@ -265,11 +265,14 @@ void ChattingView::OnActionPerformed(const Qel::Ui::Control& source, int actionI
     case ACTION_HEADER:
         if (source.GetName() == String("ChatView") && __bInputEnabled) OpenPopup(QMRChatMessagePopup::KIND_PARTICIPANTS);
         break;
-    case ACTION_BACK:
-        UpdateTempMessage(__pRoom->chatNo, __pInput ? __pInput->GetText() : String());
+    case ACTION_BACK: {
+        const String draft = __pInput ? __pInput->GetText() : String();
+        // A draft the store refuses is kept for this run, and said so.
+        if (!UpdateTempMessage(__pRoom->chatNo, draft) && !draft.IsEmpty()) StoreRefused(GetLastResult());
         PreLeaveChat();
         TabbarSelected(1);
         return;
+    }
     case ACTION_MORE: ChatMessageMoreContextMenu(); break;
     case ACTION_INVITED: Invite(); return;   // a one-to-one room has handed over
     case ACTION_SEND: SendText(); break;
@@ -303,10 +306,16 @@ void ChattingView::SendText() {
     String text = __pInput->GetText();
     __pSendButton->SetEnabled(false);
     __pSendButton->Draw();
+    // The input is emptied only for a text the store has taken; a refused
+    // one stays there to be sent again.
+    if (!AddMessage(kText, 0, text, String())) {
+        ChangeSendButton();
+        DrawShow();
+        return;
+    }
     __pInput->Clear();
     __pInput->Draw();
     UpdateTempMessage(__pRoom->chatNo, String());
-    AddMessage(kText, 0, text, String());
     DrawShow();
 }
 

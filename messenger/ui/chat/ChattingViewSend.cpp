@@ -15,6 +15,7 @@
 #include "FileManager.h"
 #include "ImageView.h"
 #include "QMRSystemUtil.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -36,8 +37,8 @@ constexpr int kText = 0, kMedia = 1, kPicture = 1, kVideo = 2, kVoice = 3, kCale
 
 }  // namespace
 
-void ChattingView::AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath) {
-    if (__pRoom == nullptr || __pMessages == nullptr) return;
+bool ChattingView::AddMessage(int kind, int mediaType, const String& content, const String& thumbnailPath) {
+    if (__pRoom == nullptr || __pMessages == nullptr) return false;
     const int chatNo = __pRoom->chatNo;
     const bool waitsForClient = kind == kText || mediaType == kLocation;
     int msgNo = -1;
@@ -50,8 +51,12 @@ void ChattingView::AddMessage(int kind, int mediaType, const String& content, co
         msgNo = SaveMediaMessage(chatNo, mediaType, content);
         if (msgNo > 0 && !thumbnailPath.IsEmpty()) UpdateThumbnail(msgNo, thumbnailPath);
     }
-    ChatMessageInfoBean* bean = msgNo > 0 ? GetChatMessageInfoN(msgNo) : nullptr;
-    if (bean == nullptr) return;
+    if (msgNo <= 0) {
+        StoreRefused(GetLastResult());
+        return false;
+    }
+    ChatMessageInfoBean* bean = GetChatMessageInfoN(msgNo);
+    if (bean == nullptr) return true;   // stored: the next load shows it
     if (__pRoom->roomBean) __pRoom->roomBean->lastTime = bean->regDate;
     const int row = __pRoom->itemCount;
     AppendBean(bean);
@@ -63,7 +68,7 @@ void ChattingView::AddMessage(int kind, int mediaType, const String& content, co
         ChangeMessageStatus(row, STATUS_TRANSFER, false);
     }
     RefreshList(row, LIST_REFRESH_TYPE_ITEM_ADD, true);
-    if (waitsForClient) return;
+    if (waitsForClient) return true;
     String thumbnail = GetThumbnailImage(content, chatNo);
     if (!thumbnail.IsEmpty()) UpdateThumbnailImage(thumbnail, msgNo);
     if (UpLoadFile(mediaType, content, msgNo, this) < 0) ChangeMessageStatus(GetMsgHashFromIndex(msgNo), STATUS_FAILED, true);
@@ -72,6 +77,16 @@ void ChattingView::AddMessage(int kind, int mediaType, const String& content, co
         __pList->Draw();
         __pList->Show();
     }
+    return true;
+}
+
+void ChattingView::StoreRefused(result r) {
+    QMRSystemUtil::WriteLog("[EXCEPTION] The store refused a message: %s", GetErrorMessage(r));
+    MessageBox box;
+    const char* key = r == E_STORAGE_FULL ? "IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS" : "IDS_COMMON_NOT_SAVE";
+    if (box.Construct(String(), QMRSystemUtil::GetStringTableStr(String(key)), MSGBOX_STYLE_OK, 0) != E_SUCCESS) return;
+    int answer = 0;
+    box.ShowAndWait(answer);
 }
 
 void ChattingView::SendingStatus(int chatNo, int msgNo, int error) {

@@ -1,0 +1,127 @@
+// The chat room on a store that refuses to grow (a file-size limit on the
+// process, as on a full disk) or refuses its rows: a typed text is never
+// cleared unless it was stored; a refused one stays in the input with the
+// low-storage box and goes once the store takes it again, and a room that
+// cannot be made says so.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ChatRoomFixture.h"
+#include "FileSizeLimit.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
+#include "Qel/Ui/Controls/MessageBox.h"
+#include "StringTable.h"
+
+using Qel::Base::String;
+
+namespace {
+
+constexpr const char* kLowStorage = "Not enough memory. Delete some items.";
+
+class ChattingViewFullStoreTest : public chatroomtest::ChatRoomTest {
+protected:
+    void SetUp() override {
+        ChatRoomTest::SetUp();
+        StringTable::ms_this.SetString("IDS_COM_POP_NOT_ENOUGH_MEMORY_DELETE_SOME_ITEMS", kLowStorage);
+        StringTable::ms_this.SetString("IDS_CHAT_CHAT_INITIALIZE_FAILED", "The chat could not be started.");
+    }
+    // Puts the text in the input (its last character typed) and taps Send.
+    static void Send(ChattingView& room, const std::string& text) {
+        Qel::Ui::UiDriver driver;
+        room.GetInput()->SetText(String::FromUtf8(text.substr(0, text.size() - 1)));
+        ASSERT_EQ(driver.Type(*room.GetInput(), String::FromUtf8(text.substr(text.size() - 1))), E_SUCCESS);
+        ASSERT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+    }
+    static int Stored(DbManager& db, const std::string& text) {
+        return std::stoi(chatscreenQuery(db, "SELECT count(*) FROM CHAT_MESSAGE WHERE message = '" + text + "'"));
+    }
+    std::string DbFile() { return HostPath("Home/qmr.db"); }
+};
+
+std::string Text(int n) { return "text " + std::to_string(n) + " " + std::string(100, 'a' + n % 26); }
+
+TEST_F(ChattingViewFullStoreTest, ATextTheFullStoreRefusesStaysInTheInputUntilItIsStored) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        const int cy = db.InsertBuddyInfoForNonBuddy(String("c1"), String("Cy"));
+        ChattingView* room = EnterBeasRoom(db, server);
+        ASSERT_NE(room, nullptr);
+        parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+        std::vector<int> cleared, kept;
+        {
+            // The store cannot grow: the first texts fill its free pages.
+            parlotest::FileSizeLimit limit(std::filesystem::file_size(DbFile()));
+            for (int n = 0; n < 8; ++n) {
+                Send(*room, Text(n));
+                (room->GetInput()->GetText().IsEmpty() ? cleared : kept).push_back(n);
+                if (!kept.empty() && kept.back() == n)
+                    EXPECT_EQ(room->GetInput()->GetText().ToUtf8(), Text(n));
+            }
+        }
+        {
+            // Nothing more can be written: a room that would be new cannot
+            // be made, and says so.
+            parlotest::FileSizeLimit limit(1024);
+            ChattingView fresh;
+            EXPECT_EQ(fresh.Init(0, String(std::to_string(cy).c_str())), E_STORAGE_FULL);
+        }
+        ASSERT_FALSE(kept.empty());   // the limit was met
+        ASSERT_FALSE(cleared.empty());
+        // Every text that left the input is a row of the room and of the store.
+        for (int n : cleared) EXPECT_EQ(Stored(db, Text(n)), 1) << n;
+        for (int n : kept) EXPECT_EQ(Stored(db, Text(n)), 0) << n;
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return boxes.boxes.size() >= kept.size() + 1; }));
+        EXPECT_EQ(boxes.boxes.size(), kept.size() + 1);
+        for (const std::string& box : boxes.boxes) EXPECT_EQ(box, std::string("|") + kLowStorage + "|0");
+        // With room again, the kept text goes.
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(String("SendButton")), E_SUCCESS);
+        EXPECT_TRUE(room->GetInput()->GetText().IsEmpty());
+        EXPECT_EQ(Stored(db, Text(kept.back())), 1);
+        EXPECT_TRUE(WaitFor([&] { return server.Records("m.get(\"chatmsg\")").find(Text(kept.back())) !=
+                                         std::string::npos; }));
+    });
+}
+
+// A store that refuses the rows (not for want of room): the text stays with
+// "Could not save"; a refused draft comes back when the room opens again.
+TEST_F(ChattingViewFullStoreTest, AStoreThatRefusesTheRowKeepsTheTextAndTheDraft) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    StringTable::ms_this.SetString("IDS_COMMON_NOT_SAVE", "Could not save");
+    WithStore([&](DbManager& db) {
+        ChattingView* room = EnterBeasRoom(db, server);
+        ASSERT_NE(room, nullptr);
+        const int chat = room->GetChatNo();
+        DbAdapter().ExecuteSql(String("CREATE TRIGGER refuse_texts BEFORE INSERT ON CHAT_MESSAGE WHEN NEW.msgType = 'T' "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                               true);
+        DbAdapter().ExecuteSql(String("CREATE TRIGGER refuse_drafts BEFORE UPDATE OF tempMessage ON CHAT_SESSION "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+                               true);
+        parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+        Send(*room, "kept text");
+        EXPECT_EQ(room->GetInput()->GetText().ToUtf8(), "kept text");
+        EXPECT_TRUE(room->GetSendButton()->IsEnabled());
+        EXPECT_EQ(room->GetItemCount(), 0);
+        // Leaving keeps the draft that the store refused, and says so.
+        Leave(room);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes.boxes.size() >= 2; }));
+        EXPECT_EQ(boxes.boxes, (std::vector<std::string>{"|Could not save|0", "|Could not save|0"}));
+        room = Open(chat);
+        EXPECT_EQ(room->GetInput()->GetText().ToUtf8(), "kept text");
+        DbAdapter().ExecuteSql(String("DROP TRIGGER refuse_texts"), true);
+        DbAdapter().ExecuteSql(String("DROP TRIGGER refuse_drafts"), true);
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(String("SendButton")), E_SUCCESS);
+        EXPECT_TRUE(room->GetInput()->GetText().IsEmpty());
+        EXPECT_EQ(Stored(db, "kept text"), 1);
+        // The draft, now stored empty, stays empty on the next visit.
+        Leave(room);
+        room = Open(chat);
+        EXPECT_TRUE(room->GetInput()->GetText().IsEmpty());
+    });
+}
+
+}  // namespace
