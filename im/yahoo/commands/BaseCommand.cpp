@@ -161,14 +161,40 @@ LoginInfo* BaseCommand::fetchCookies(unsigned long* result)
 {
     *result = kFailure;
     YahooRequestController* yahoo = Yahoo();
-    if (yahoo == nullptr || yahoo->getTransportProperties() == nullptr) return nullptr;
-    IMString token = yahoo->getTransportProperties()->getToken();
-    if (token.IsEmpty()) return nullptr;
-    YahooAuthenticator authenticator;
+    YahooTransportProperties* props = yahoo != nullptr ? yahoo->getTransportProperties() : nullptr;
+    if (props == nullptr) return nullptr;
+    IMString token = props->getToken();
     unsigned long r = 0;
-    std::unique_ptr<LoginInfo> info(authenticator.getCookies(token, &r));
-    if (r != 0 || !info || info->getYCookie().IsEmpty() || info->getTCookie().IsEmpty()) return nullptr;
-    *result = 0;
+    if (!token.IsEmpty()) {
+        LoginInfo* info = cookiesFor(token, &r);
+        if (info != nullptr) {
+            *result = 0;
+            return info;
+        }
+        // A failed transfer or a server fault says nothing about the token.
+        if (r < 400 || r > 499) return nullptr;
+    }
+    // The token was refused (or none is kept): once per command a new one is
+    // asked for with the password.
+    if (tokenRenewed_) return nullptr;
+    tokenRenewed_ = true;
+    YahooAuthenticator authenticator;
+    IMString fresh = authenticator.getToken(props->getUsername(), props->getpassword(), &r);
+    if (fresh.IsEmpty() || r != 0) {
+        if (r == 31) *result = kPasswordRefused;
+        return nullptr;
+    }
+    props->setToken(fresh);
+    LoginInfo* info = cookiesFor(fresh, &r);
+    if (info != nullptr) *result = 0;
+    return info;
+}
+
+LoginInfo* BaseCommand::cookiesFor(const IMString& token, unsigned long* result)
+{
+    YahooAuthenticator authenticator;
+    std::unique_ptr<LoginInfo> info(authenticator.getCookies(token, result));
+    if (*result != 0 || !info || info->getYCookie().IsEmpty() || info->getTCookie().IsEmpty()) return nullptr;
     return info.release();
 }
 

@@ -27,6 +27,8 @@ public:
     static constexpr unsigned long kNoCrumb = 19;
     static constexpr unsigned long kUnusable = 20;
     static constexpr unsigned long kConnectionFailure = 0xA0000516UL;
+    // The token request refused the user name and password.
+    static constexpr unsigned long kPasswordRefused = 31;
 
     BaseCommand() = default;
     ~BaseCommand() override = default;
@@ -46,7 +48,10 @@ public:
     // result when no answer arrived; otherwise a failure (see the source).
     void verifyHttpOk(HttpConnection* connection, unsigned long* result);
     bool isJsonContent(HttpConnection* connection, unsigned long* result);
-    // Fresh cookies for the stored token (caller owns), or none.
+    // Fresh cookies for the stored token (caller owns), or none. A token the
+    // cookie request refuses (or none kept) is replaced once per command by
+    // a new one asked for with the password; kPasswordRefused when that
+    // request refuses the password.
     LoginInfo* fetchCookies(unsigned long* result);
     // "IM=...;" of the answer's Set-Cookie fields, or empty.
     IMString getImCookies(HttpConnection* connection, unsigned long* result);
@@ -83,7 +88,12 @@ private:
     long bailOutTime_ = 120000;
     long long firstAttemptTime_ = 0;
     long long lastAttemptTime_ = 0;
+    // Cookies for the token, complete with "Y" and "T", or none (result: the
+    // status of a refusal, or the failure).
+    static LoginInfo* cookiesFor(const IMString& token, unsigned long* result);
+
     bool renewed_ = false;
+    bool tokenRenewed_ = false;
     bool running_ = false;
     bool requeued_ = false;
 };

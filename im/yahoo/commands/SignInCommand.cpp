@@ -13,6 +13,13 @@
 
 IMString SignInCommand::Text(const char* id) { return IMString(IMManager::GetStringFromResource(Qel::Base::String(id))); }
 
+void SignInCommand::ReportPasswordRefused()
+{
+    IMString message = Text("IDS_CHECK_USERNAME_PASSWORD");
+    message.Append(".  ");
+    Report(31, message);
+}
+
 void SignInCommand::Report(int code, const IMString& message)
 {
     if (ResponseDelegate* delegate = Yahoo()->GetResponseDelegate()) delegate->OnSignInError(code, &message);
@@ -51,14 +58,11 @@ void SignInCommand::executeCommand(unsigned long* result)
         message.Append(".  ");
         return Report(1, message);
     }
-    if (step == 31) {
-        IMString message = Text("IDS_CHECK_USERNAME_PASSWORD");
-        message.Append(".  ");
-        return Report(31, message);
-    }
+    if (step == kPasswordRefused) return ReportPasswordRefused();
     if (step != 0) return Report(-1, Text("IDS_SIGNIN_ERROR"));
     if (Cancelled()) return;
     getCookiesIfNecessary(&step);
+    if (step == kPasswordRefused) return ReportPasswordRefused();
     if (step != 0) return Report(-1, Text("IDS_SIGNIN_ERROR"));
     if (rejoinSession(result)) return;
     if (Cancelled()) return;
@@ -103,7 +107,7 @@ void SignInCommand::getCookiesIfNecessary(unsigned long* result)
         *result = 0;
     } else {
         delete info;
-        *result = kFailure;
+        *result = r == kPasswordRefused ? kPasswordRefused : kFailure;
     }
 }
 
@@ -175,6 +179,7 @@ void SignInCommand::signIn(unsigned long* result)
     if (crumbResult == kRenewed) {
         LoginInfo* fresh = fetchCookies(result);
         if (fresh == nullptr) {
+            if (*result == kPasswordRefused) ReportPasswordRefused();
             *result = kFailure;
             return;
         }

@@ -1,6 +1,9 @@
 #pragma once
 // One sign-in: the login token and cookies when they are missing, a rejoin
-// of the stored session, otherwise a crumb and a new session. The outcome
+// of the stored session, otherwise a crumb and a new session. A stored
+// token that the cookie request refuses is replaced by one new token asked
+// for with the password; only a refusal of the password itself reaches the
+// user as "check your ID and password". The outcome
 // goes to the response thread as a "SignInHandler" notification; failures
 // are reported here. Every silent exit reports OnSignInError(-1,
 // IDS_SIGNIN_ERROR), so the login screen never waits for nothing.
@@ -29,6 +32,7 @@ public:
 private:
     bool Cancelled();
     void Report(int code, const IMString& message);
+    void ReportPasswordRefused();
     static IMString Text(const char* id);
 
     std::unique_ptr<PresenceStatus> presence_;

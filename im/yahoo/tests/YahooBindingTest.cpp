@@ -151,6 +151,47 @@ TEST_F(YahooServiceTest, RestartRejoinsTheStoredSession)
     EXPECT_EQ(reports_.Count("OnSignInSuccess"), 1);
 }
 
+TEST_F(YahooServiceTest, ARefusedStoredTokenIsReplacedWithThePassword)
+{
+    StartService();
+    AddUser(kPat);
+    StartController();
+    ASSERT_TRUE(SignIn());
+    // (what the service forgot while the client was stopped) -> the
+    // outcome and the login requests of the next sign-in.
+    struct Case {
+        const char* name;
+        const char* expire;   // null: nothing
+        const char* outcome;
+        int tokenRequests;
+        int cookieRequests;
+    };
+    const Case cases[] = {
+        {"nothing: the session is rejoined", nullptr, "OnSignInSuccess", 0, 0},
+        {"the token and session", R"({"op":"expire_login","user":"pat"})", "OnSignInSuccess", 1, 2},
+        {"and the password changed", R"({"op":"expire_login","user":"pat","password":"changed"})", "OnSignInError 31 ",
+         1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StopController();
+        delete SessionModel::GetInstance();   // as after a restart, the session store kept
+        if (c.expire != nullptr) Control(c.expire);
+        Control(R"({"op":"clear"})");
+        reports_.Clear();
+        StartController();
+        IMString user("pat"), secret("secret");
+        controller_->SetUsername(&user);
+        controller_->SetPassword(&secret);
+        PresenceStatus presence(0, Qel::Base::String(), false, 0);
+        controller_->SignIn(&presence);
+        ASSERT_TRUE(reports_.WaitFor(c.outcome)) << testing::PrintToString(reports_.All());
+        std::vector<std::string> requests = Requests();
+        EXPECT_EQ(CountOf(requests, "login GET /config/pwtoken_get"), c.tokenRequests) << testing::PrintToString(requests);
+        EXPECT_EQ(CountOf(requests, "login GET /config/pwtoken_login"), c.cookieRequests);
+    }
+}
+
 TEST_F(YahooServiceTest, SignInFailures)
 {
     StartService();

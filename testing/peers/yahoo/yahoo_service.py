@@ -38,6 +38,11 @@ Control (POST JSON to the control port, path /control):
                                          unless "raw": true)
   {"op": "requests"}                     the recorded requests
   {"op": "state", "user": ..}            the user's session state
+  {"op": "expire_login", "user": .., "password": ..}
+                                         a new token (the one given before is
+                                         refused), cookies and session
+                                         forgotten, the password changed when
+                                         given
   {"op": "clear"}                        forget recorded requests
 """
 
@@ -131,6 +136,7 @@ class Service:
         self.ports = {}
         self.https_all = False
         self.demo = False
+        self.renewals = 0
 
     def record(self, role, handler, body):
         path, _, query = handler.path.partition('?')
@@ -318,6 +324,16 @@ def make_handler(service, role):
                                     payload['sequence'] = user.sequence
                         user.entries.append(entry)
                     user.cond.notify_all()
+            elif kind == 'expire_login':
+                # As after a restart of the service: the token given before
+                # is refused, cookies and session are forgotten (and the
+                # password changed when one is given).
+                user = service.users[op['user']]
+                with service.lock:
+                    service.renewals += 1
+                    user.token = 'tok-%s-renewed%d' % (user.id, service.renewals)
+                    user.y = user.t = user.crumb = user.sid = ''
+                    user.password = op.get('password', user.password)
             elif kind == 'requests':
                 with service.lock:
                     out['requests'] = list(service.requests)
