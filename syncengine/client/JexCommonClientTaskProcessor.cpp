@@ -113,6 +113,11 @@ JexResult JexCommonClientTaskProcessor::startContactsResetTask(uint8_t accountId
   record.setState(accountId, JEX_CONTACTS_RESET_START);
   record.setDeleteData(accountId, deleteData);
   record.setStartSyncWhenFinished(accountId, startSyncWhenFinished);
+  // The contacts the reset goes through are those of the moment it is asked
+  // for: the sync that asks for it (a new server store) applies its own
+  // contacts right after, and those are not to be sent back.
+  if (accountId != kLocalAccount)
+    record.setContactIdList(accountId, contactsToReset(accountId, deleteData, startSyncWhenFinished));
   if (!pending) addLocalAsyncTask(JEX_TASK_TYPE_CONTACTS_RESET, record, kResetStepDelayMs, true);
   return JEX_S_OK;
 }
@@ -180,6 +185,22 @@ JexResult JexCommonClientTaskProcessor::processLocalContactsDataResetTask(JexCom
   return JEX_S_OK;
 }
 
+JexObjectList JexCommonClientTaskProcessor::contactsToReset(uint8_t id, bool deleteData, bool startSync) {
+  JexClientAccount* account = m_context ? m_context->getAccountById(id, false) : nullptr;
+  auto* platform = dynamic_cast<JexCommonClientPlatformContext*>(m_context);
+  JexDeviceAddressBook* book = platform ? platform->getAddressBook(account) : nullptr;
+  JexDeviceAddressBookMetaDataStore* meta = book ? book->getMetaDataStore() : nullptr;
+  JexObjectList ids;
+  if (!deleteData && globalFlag(m_context, kSettingSyncAddsFromClient) && startSync) {
+    const JexResult r = book ? book->getContactsList(ids) : JEX_E_INVALID_STATE;
+    if (JexFailed(r))
+      if (JexLogger* log = commonLog()) log->warning("failed to get contact list for contacts upload. Err=0x%8x", r);
+  } else if (meta) {
+    meta->getContactsForAccount(id, ids);
+  }
+  return ids;
+}
+
 JexResult JexCommonClientTaskProcessor::processRemoteContactsDataResetTask(JexCommonClientContactsResetTaskData& record) {
   const uint8_t id = record.getNextAccountPendingReset();
   JexClientAccount* account = m_context ? m_context->getAccountById(id, false) : nullptr;
@@ -189,7 +210,6 @@ JexResult JexCommonClientTaskProcessor::processRemoteContactsDataResetTask(JexCo
   JexClientSyncService* service = syncServiceOf(account, JEX_CONTACTS_SERVICE_ID);
   auto* database = dynamic_cast<JexCommonClientSyncDatabase*>(databaseOf(service));
   JexSyncContentHandler* handler = service ? service->getSyncContentHandler() : nullptr;
-  const bool syncAdds = globalFlag(m_context, kSettingSyncAddsFromClient);
   const bool mergeOnServer = globalFlag(m_context, kSettingMergeDuplicatesOnServer);
   const bool deleteData = record.getDeleteData(id);
   const bool startSync = record.getStartSyncWhenFinished(id);
@@ -198,13 +218,8 @@ JexResult JexCommonClientTaskProcessor::processRemoteContactsDataResetTask(JexCo
   switch (record.getState(id)) {
     case JEX_CONTACTS_RESET_START: {
       if (meta) meta->dumpToLog();
-      JexObjectList ids;
-      if (!deleteData && syncAdds && startSync) {
-        const JexResult r = book ? book->getContactsList(ids) : JEX_E_INVALID_STATE;
-        if (JexFailed(r) && log) log->warning("failed to get contact list for contacts upload. Err=0x%8x", r);
-      } else if (meta) {
-        meta->getContactsForAccount(id, ids);
-      }
+      JexObjectList ids = record.getContactIdList(id);
+      if (ids.isNull()) ids = contactsToReset(id, deleteData, startSync);
       record.setContactIdList(id, JexObjectList(ids.clone()));
       if (log) log->trace("starting processing of %d contacts", static_cast<int>(ids.getSize()));
       if (handler && startSync) handler->beginSyncTransaction(-1);

@@ -37,6 +37,10 @@ class JexCommonClientTaskProcessor : public JexClientTaskProcessor {
   // when no account keeps them and data goes), or offered to the relay
   // again; server updates are released once those have left.
   virtual JexResult processRemoteContactsDataResetTask(JexCommonClientContactsResetTaskData& record);
+  // The native ids a reset of another account goes through: every contact
+  // of the book when the phone's contacts are to be uploaded, else those
+  // tagged with the account.
+  JexObjectList contactsToReset(uint8_t accountId, bool deleteData, bool startSync);
   virtual JexResult processDeletedMessageTask(JexClientTask* task);
   virtual JexResult processBuildMessageConversationTask(JexClientTask* task);
   // One message; 0x00010002 ("Not finished") while more wait.

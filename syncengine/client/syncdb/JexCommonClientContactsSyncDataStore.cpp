@@ -66,12 +66,8 @@ JexResult JexCommonClientContactsSyncDataStore::addItem(JexSyncFolderIdentifier*
   } else {
     result = m_database->addItem(folder, data, &added, &key);
   }
-  if (JexSucceeded(result) && added && metaData()) {
-    const int64_t id = JexCommonClientSyncItemIdentifier::valueOf(added);
-    JexContactAccountTagMap map = metaData()->getAccountTagMap(id);
-    map.addAccount(accountId());
-    result = metaData()->setAccountTagMap(id, map);
-  }
+  // The database tags what it writes for the account; a duplicate it
+  // updated carries the tag already.
   if (JexSucceeded(result) && item) *item = added; else jexRelease(added);
   if (JexSucceeded(result) && changeKey) *changeKey = key; else jexRelease(key);
   return result;
@@ -109,13 +105,7 @@ void JexCommonClientContactsSyncDataStore::processDeferredUpdates() {
 }
 
 void JexCommonClientContactsSyncDataStore::notify(int64_t id, JexSyncOp op, const JexSyncItemData* data) {
-  JexCommonClientSyncItemIdentifier* item = new JexCommonClientSyncItemIdentifier(id);
-  JexCommonClientSyncFolderIdentifier* folder = new JexCommonClientSyncFolderIdentifier(0);
-  JexSyncItemChangeKey* key = op == JEX_SYNC_OP_DELETE ? nullptr : m_database->createItemChangeKey();
-  m_database->notifyHandlers(m_service, item, nullptr, folder, op, key, data);
-  jexRelease(key);
-  folder->release();
-  item->release();
+  if (m_contacts) m_contacts->notifyContactChanged(id, op, data);
 }
 
 void JexCommonClientContactsSyncDataStore::onContactAdded(int64_t id, const JexContact& contact) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "JexClientAccount.h"
+#include "JexClientConfig.h"
 #include "JexClientService.h"
 #include "JexCommonClientContactsSyncDataStore.h"
 #include "JexCommonClientPlatformContext.h"
@@ -127,9 +128,38 @@ JexResult JexCommonClientContactsSyncDatabase::addItem(JexSyncFolderIdentifier*,
     return result;
   }
   if (log) log->debug("successfully added new contact item. id=0x%I64x", static_cast<long long>(id));
+  tagWithAccount(id);
+  notifyContactChanged(id, JEX_SYNC_OP_ADD, &data);
   if (item) *item = createItemIdentifier(id);
   if (changeKey) *changeKey = createItemChangeKey();
   return result;
+}
+
+void JexCommonClientContactsSyncDatabase::tagWithAccount(int64_t id) {
+  JexDeviceAddressBookMetaDataStore* meta = m_addressBook ? m_addressBook->getMetaDataStore() : nullptr;
+  // The phone's own book (the local account) keeps no tags.
+  if (!meta || getAccountId() == 0 || getAccountId() == JEX_ACCOUNT_ID_LOCAL) return;
+  JexContactAccountTagMap map = meta->getAccountTagMap(id);
+  if (map.hasAccount(getAccountId())) return;
+  map.addAccount(getAccountId());
+  if (JexFailed(meta->setAccountTagMap(id, map)))
+    if (JexLogger* log = contactsLog()) log->warning("failed to tag contact 0x%I64x with its account", static_cast<long long>(id));
+}
+
+void JexCommonClientContactsSyncDatabase::notifyContactChanged(int64_t id, JexSyncOp op, const JexSyncItemData* data) {
+  // The phone's address book does not report the engine's own writes back:
+  // a change made here (through the contacts API) is told to the change
+  // handlers at once. Changes the sync applies are not sent back: the data
+  // store holds its reflection guard around them. The phone's own book
+  // syncs nothing.
+  if (getAccountId() == JEX_ACCOUNT_ID_LOCAL) return;
+  JexSyncItemIdentifier* item = createItemIdentifier(id);
+  JexCommonClientSyncFolderIdentifier* folder = new JexCommonClientSyncFolderIdentifier(0);
+  JexSyncItemChangeKey* key = op == JEX_SYNC_OP_DELETE ? nullptr : createItemChangeKey();
+  notifyHandlers(getService(), item, nullptr, folder, op, key, data);
+  jexRelease(key);
+  folder->release();
+  jexRelease(item);
 }
 
 JexResult JexCommonClientContactsSyncDatabase::updateItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier* item,
@@ -166,6 +196,7 @@ JexResult JexCommonClientContactsSyncDatabase::updateItem(JexSyncFolderIdentifie
   result = category ? m_addressBook->updateCategory(id, record)
                     : m_addressBook->updateContact(id, record, getAccountId());
   if (JexSucceeded(result)) {
+    notifyContactChanged(id, JEX_SYNC_OP_UPDATE, &record);
     if (newItem) *newItem = createItemIdentifier(id);
     if (changeKey) *changeKey = createItemChangeKey();
   }
@@ -177,7 +208,11 @@ JexResult JexCommonClientContactsSyncDatabase::deleteItem(JexSyncFolderIdentifie
   const int64_t id = valueOf(item);
   if (JexLogger* log = contactsLog()) log->trace("removeContact. id=0x%I64x", static_cast<long long>(id));
   JexResult result = m_addressBook->isCategory(id) ? m_addressBook->removeCategory(id) : m_addressBook->removeContact(id);
-  return result == JEX_E_INVALID_PARAMETER ? JEX_E_NOT_FOUND : result;
+  if (result == JEX_E_INVALID_PARAMETER) return JEX_E_NOT_FOUND;
+  if (JexFailed(result)) return result;
+  notifyContactChanged(id, JEX_SYNC_OP_DELETE, nullptr);
+  if (JexDeviceAddressBookMetaDataStore* meta = m_addressBook->getMetaDataStore()) meta->removeContactMetaData(id);
+  return result;
 }
 
 JexSyncItemIdentifierList JexCommonClientContactsSyncDatabase::findDuplicates(const JexSyncFolderIdentifier* folder,

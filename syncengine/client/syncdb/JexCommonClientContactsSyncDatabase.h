@@ -66,12 +66,18 @@ class JexCommonClientContactsSyncDatabase : public JexCommonClientSyncDatabase {
 
   JexDeviceAddressBook* getAddressBook() const { return m_addressBook; }
   uint8_t getAccountId() const;
+  // Tells the change handlers (the account's data store) of a change of the
+  // native contact: an add or update with its data, or a delete.
+  void notifyContactChanged(int64_t id, JexSyncOp op, const JexSyncItemData* data);
 
  protected:
   // Queues the contacts reset task of the platform's task processor.
   virtual JexResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished);
 
  private:
+  // Every contact written for the account carries its tag.
+  void tagWithAccount(int64_t id);
+
   JexDeviceAddressBook* m_pendingAddressBook;
   JexDeviceAddressBook* m_addressBook = nullptr;
 };

@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""A scripted IPC session against the live demo: the contacts of the first
+sync are not sent back to the relay, and a contact created, changed and
+deleted through the engine's contacts API reaches the relay as an add, an
+update and a delete of one item, tagged with the account while it lives
+(the address book's metadata file read with store_reader.py). Each step
+prints one line; the session exits 1 at the first failure.
+
+syncengine_contacts_session.py ROOT XML_PORT
+"""
+
+import glob
+import json
+import os
+import subprocess
+import sys
+
+import syncengine_demo_session as session
+
+demo = session.demo
+Short = session.Short
+CONT_NAME, CONT_EMAIL = 0x102028, 0x102005
+CONTACTS = 258
+# The three contacts of the relay's first push (relay-content.json).
+SERVER_ITEMS = ("201", "202", "203")
+STORE_READER = os.path.join(session.TREE, "syncengine", "client", "tests", "store_reader.py")
+
+
+def contact(given, family, email):
+    return {CONT_NAME: [{}, {0: family, 1: given}], CONT_EMAIL: [{0: ["WORK"]}, email]}
+
+
+def sent_items(root):
+    """(sync id, update type, description) of every contacts item the relay
+    took from the device, in order."""
+    out = []
+    for e in session.relay_events(root):
+        if not e.startswith("sync-accepted %d " % CONTACTS):
+            continue
+        listed = e.split(" items=", 1)[1] if " items=" in e else ""
+        for item in filter(None, listed.split(",")):
+            fields = item.split(":")
+            if len(fields) >= 4:
+                out.append((fields[0], int(fields[1]), item))
+    return out
+
+
+def tagged_accounts(root):
+    """The account tags of the address book's metadata file, by native id."""
+    files = glob.glob(os.path.join(root, "Home", "data", "**", "ab_meta.bin"), recursive=True)
+    if not files:
+        return {}
+    done = subprocess.run(["/usr/bin/python3", STORE_READER, files[0]], capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit("FAILED: the address book metadata does not read: %s" % done.stdout + done.stderr)
+    return json.loads(done.stdout)
+
+
+def main():
+    root, port = sys.argv[1], int(sys.argv[2])
+    demo.wait_for_engine(port, session.DEADLINE)
+    s = demo.Demo(port, 1, session.DEADLINE)
+    a = s.account
+    session.wait_for("the first contacts sync", lambda: any(
+        e.startswith("sync-results %d " % CONTACTS) for e in session.relay_events(root)))
+    # The contacts reset that the new server store started releases the
+    # held server updates (contacts setting 4) when it ends.
+    released = "settings-request adv= states= values=%d:0:4/0" % CONTACTS
+    session.wait_for("the end of the contacts reset", lambda: released in session.relay_events(root))
+    echoed = [i for i in sent_items(root) if i[0] in SERVER_ITEMS]
+    if echoed:
+        raise SystemExit("FAILED: the relay's own contacts were sent back: %r" % echoed)
+    session.step("the first sync's contacts were not sent back")
+
+    made = s.call("Contacts.CreateContact", [a, contact("Cleo", "Marsh", "cleo@demo.example"), None])
+    before = len(sent_items(root))
+    added = session.wait_for("the add at the relay", lambda: [i for i in sent_items(root)[before:] if i[1] == 1])
+    item = added[0][0]
+    session.step("CreateContact reached the relay as an add (item %s: %s)" % (item, added[0][2]))
+    # The API's id is the native id in hexadecimal; its tag lists account 1.
+    tags = tagged_accounts(root).get("s:tag_map", {})
+    if tags.get("l:%d" % int(made, 16)) != {"blob": "%02x" % a}:
+        raise SystemExit("FAILED: the new contact %s is not tagged with the account: %r" % (made, tags))
+
+    s.call("Contacts.UpdateContact", [a, made, contact("Cleo", "Marshall", "cleo@demo.example")])
+    session.wait_for("the update at the relay", lambda: any(i[0] == item and i[1] == 2 for i in sent_items(root)))
+    session.step("UpdateContact reached the relay as an update of item %s" % item)
+
+    s.call("Contacts.DeleteContact", [a, made])
+    session.wait_for("the delete at the relay", lambda: any(i[0] == item and i[1] == 3 for i in sent_items(root)))
+    session.step("DeleteContact reached the relay as a delete of item %s" % item)
+    if [i for i in sent_items(root) if i[0] in SERVER_ITEMS]:
+        raise SystemExit("FAILED: the relay's own contacts were sent back later")
+    print("session passed", flush=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
