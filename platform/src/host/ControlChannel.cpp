@@ -45,6 +45,8 @@ struct Listener {
     EventLoop* loop = nullptr;
     EventLoop::WatchId watch = 0;
     std::string path;
+    dev_t device = 0;   // the socket file this listener made
+    ino_t inode = 0;
     std::weak_ptr<const void> loopAlive;
     std::map<int, std::unique_ptr<Connection>> connections;
 };
@@ -226,6 +228,10 @@ result ControlChannel::Start(const std::string& socketPath, EventLoop& loop) {
         return E_IO;
     }
     auto listener = std::make_unique<Listener>();
+    if (lstat(socketPath.c_str(), &st) == 0) {
+        listener->device = st.st_dev;
+        listener->inode = st.st_ino;
+    }
     listener->fd = fd;
     listener->loop = &loop;
     listener->loopAlive = loop.GetLifeToken();
@@ -242,7 +248,12 @@ void ControlChannel::Stop() {
     while (!listener->connections.empty()) CloseConnection(*listener, listener->connections.begin()->first);
     if (!listener->loopAlive.expired()) listener->loop->Unwatch(listener->watch);
     close(listener->fd);
-    unlink(listener->path.c_str());
+    // Only our own socket file goes: a run of the same root started while
+    // this one was ending has put its own in its place.
+    struct stat st {};
+    if (lstat(listener->path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_dev == listener->device &&
+        st.st_ino == listener->inode)
+        unlink(listener->path.c_str());
 }
 
 bool ControlChannel::IsListening() {

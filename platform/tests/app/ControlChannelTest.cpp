@@ -122,6 +122,26 @@ TEST_F(ControlChannelTest, CommandsOverTheSocketRunOnTheMainLoop) {
     EXPECT_NE(access((Root() + "/control.sock").c_str(), F_OK), 0);
 }
 
+TEST_F(ControlChannelTest, StopLeavesTheSocketOfALaterRun) {
+    // Another run of the same root, started while this one ends, replaced
+    // the socket file with its own: ending this one leaves it in place.
+    const std::string path = Root() + "/control.sock";
+    int later = -1;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        ASSERT_EQ(unlink(path.c_str()), 0);
+        later = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(later, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(later, 1), 0);
+    }), E_SUCCESS);
+    EXPECT_FALSE(ControlChannel::IsListening());
+    EXPECT_TRUE(Client(path).Connected());
+    close(later);
+    unlink(path.c_str());
+}
+
 TEST_F(ControlChannelTest, HandlerMayStopTheChannel) {
     ControlChannel::Register("test.stop", [](const std::vector<std::string>&) {
         ControlChannel::Stop();
