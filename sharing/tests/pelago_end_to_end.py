@@ -55,6 +55,16 @@ def write(path, text):
 running = []
 
 
+def signed_in_root(root, server):
+    """A host root whose device account user-1 signs in at once (not a
+    first launch), talking to the emulator `server` over HTTP."""
+    write(os.path.join(root, 'device-profile.ini'), '[account]\nuser_id=user-1\nlogin_id=one@example.com\npassword=x\n')
+    write(os.path.join(root, 'appcontrols.txt'), '%s|qel.appcontrol.operation.SIGNIN|Succeeded\n' % SIGNIN)
+    write(os.path.join(root, 'Home', '.appregistry.ini'),
+          '[String]\nSERVICE_SCHEME=http\nSERVICE_ADDRESS=%s\none@example.com:LASTLOGINDATE=2026-01-01\n'
+          % server.authority)
+
+
 class Run:
     def __init__(self, launcher, library, res, root, server, launch=()):
         self.root, self.server = root, server

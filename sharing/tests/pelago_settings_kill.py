@@ -47,13 +47,7 @@ def main():
     server = cs.make_server(cs.State(e2e.SECRET, None))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     try:
-        e2e.write(os.path.join(root, 'device-profile.ini'),
-                  '[account]\nuser_id=user-1\nlogin_id=one@example.com\npassword=x\n')
-        e2e.write(os.path.join(root, 'appcontrols.txt'),
-                  '%s|qel.appcontrol.operation.SIGNIN|Succeeded\n' % e2e.SIGNIN)
-        e2e.write(os.path.join(root, 'Home', '.appregistry.ini'),
-                  '[String]\nSERVICE_SCHEME=http\nSERVICE_ADDRESS=%s\none@example.com:LASTLOGINDATE=2026-01-01\n'
-                  % server.authority)
+        e2e.signed_in_root(root, server)
         run = e2e.Run(launcher, library, res, root, server)
         e2e.wait_for('the first tokenReq', lambda: action_types(server))
         assert action_types(server)[0] == 'alert', action_types(server)
