@@ -1,5 +1,6 @@
 #include "app/IMManager.h"
 
+#include <atomic>
 #include <memory>
 
 #include "Qel/App/AppResource.h"
@@ -26,6 +27,7 @@
 #include "navigation/ScreenCreator.h"
 #include "navigation/ScreenStates.h"
 #include "navigation/StateTransitionHandler.h"
+#include "screen/IMScreen.h"
 #include "screen/IMView.h"
 #include "seam/IMFactory.h"
 #include "seam/ModelResponseImpl.h"
@@ -126,6 +128,26 @@ void IMManager::initModels()
     ModelResponseImpl::SetContactModel(contactModel);
     ModelResponseImpl::SetGroupModel(groupModel);
     ModelResponseImpl::SetMessageModel(messageModel);
+    MessageModel::SetRefusalListener(&IMManager::OnMessageRefused);
+}
+
+namespace {
+std::atomic<bool> refusalPending{false};
+}  // namespace
+
+void IMManager::OnMessageRefused()
+{
+    AppLog("the message store refused a message");
+    if (refusalPending.exchange(true)) return;
+    Qel::App::Application* app = Qel::App::Application::GetInstance();
+    if (app == nullptr || IsFailed(app->SendUserEvent(LumoraIM::kMessageRefusedEvent, nullptr))) refusalPending = false;
+}
+
+void IMManager::ShowMessageRefused()
+{
+    refusalPending = false;
+    auto* screen = frame != nullptr ? dynamic_cast<IMScreen*>(frame->GetCurrentForm()) : nullptr;
+    if (screen != nullptr) screen->InitializeAndShowPopup(0, GetStringFromResource(String("IDS_MESSAGE_NOT_STORED")));
 }
 
 result IMManager::InitAudioPlayer()

@@ -99,6 +99,10 @@ public:
     // messages, saved conversations, quick texts) and puts its four
     // per-account settings back to their defaults.
     static void EmptyAccountStores();
+    // The message store refused a message (any thread): the current screen
+    // says so once, however many were refused before it showed.
+    static void OnMessageRefused();
+    static void ShowMessageRefused();
 
     // Push.
     static bool SetPushMessage(Qel::Base::String text);

@@ -74,6 +74,8 @@ void LumoraIM::OnUserEventReceivedN(Qel::Base::RequestId requestId, IList* args)
         Terminate();
     } else if (requestId == kRegisterPushEvent) {
         if (IMPushManager* push = IMPushManager::GetInstance()) push->RegisterPushService();
+    } else if (requestId == kMessageRefusedEvent) {
+        IMManager::ShowMessageRefused();
     } else if (requestId == kRelaunchEvent) {
         String sender;
         if (RelaunchSender(args, sender)) OpenNonBuddyChat(sender);

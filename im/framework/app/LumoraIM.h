@@ -23,6 +23,8 @@ public:
     static constexpr Qel::Base::RequestId kRelaunchEvent = 0xFFFF0001;
     // Push registration, handed from the binding's thread to the UI thread.
     static constexpr Qel::Base::RequestId kRegisterPushEvent = 10002;
+    // The message store refused a message: the current screen says so.
+    static constexpr Qel::Base::RequestId kMessageRefusedEvent = 10004;
 
     // The sender of a relaunch from the non-buddy notification: exactly three
     // arguments, the third "Notification from Non Buddy:" and the id.

@@ -245,7 +245,14 @@ Message* MessageModel::CreateMessage()
     return message;
 }
 
-bool MessageModel::SaveOrUpdate(Message* m) { return dbSyncLock.Run(false, [&] { return messageDB->SaveOrUpdate(m); }); }
+void (*MessageModel::refusalListener)() = nullptr;
+
+bool MessageModel::SaveOrUpdate(Message* m)
+{
+    bool kept = dbSyncLock.Run(false, [&] { return messageDB->SaveOrUpdate(m); });
+    if (!kept && m != nullptr && refusalListener != nullptr) refusalListener();
+    return kept;
+}
 
 bool MessageModel::updateByMessageId(Message* m)
 {

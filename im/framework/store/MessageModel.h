@@ -64,9 +64,13 @@ public:
     bool DeleteDatabase() override;
 
     static ModelLock& Lock() { return dbSyncLock; }
+    // Called (on the writing thread) whenever the store refuses to keep a
+    // message, so that the user can be told.
+    static void SetRefusalListener(void (*listener)()) { refusalListener = listener; }
 
 private:
     MessageModel();
+    static void (*refusalListener)();
     static MessageModel* messageModel;
     static MessageDatabase* messageDB;
     static ModelLock dbSyncLock;

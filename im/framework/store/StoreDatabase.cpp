@@ -17,7 +17,13 @@ bool StoreDatabase::Open()
     auto db = std::make_unique<Qel::Io::Database>();
     if (keyAlias_ != nullptr) {
         Qel::Base::ByteBuffer key;
-        if (IsFailed(Qel::Security::KeyStore::GetKey(String(keyAlias_), key))) return false;
+        if (!testKey_.empty()) {
+            if (IsFailed(key.Construct(static_cast<int>(testKey_.size())))) return false;
+            key.SetArray(reinterpret_cast<const byte*>(testKey_.data()), 0, static_cast<int>(testKey_.size()));
+            key.Flip();
+        } else if (IsFailed(Qel::Security::KeyStore::GetKey(String(keyAlias_), key))) {
+            return false;
+        }
         int mode = IsExist() ? Qel::Io::DB_OPEN_READ_WRITE : Qel::Io::DB_OPEN_READ_WRITE_CREATE;
         if (IsFailed(db->Construct(String(location_), mode, &key))) return false;
     } else if (IsFailed(db->Construct(String(location_), true))) {

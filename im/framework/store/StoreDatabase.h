@@ -24,6 +24,9 @@ public:
     // From now on the file is opened encrypted with the device-bound key of
     // this alias (set before Open).
     void SetKeyAlias(const char* alias) { keyAlias_ = alias; }
+    // Tests: this 16-byte key instead of the alias's (empty: the alias's
+    // again), so that a printable key opens the file from outside.
+    void SetKeyForTests(const std::string& key) { testKey_ = key; }
     bool CreateTable();
     void Close() { db_.reset(); }
     bool IsOpened() const { return db_ != nullptr; }
@@ -49,6 +52,7 @@ private:
     const char* location_;
     std::string createSql_;
     const char* keyAlias_ = nullptr;
+    std::string testKey_;
     std::unique_ptr<Qel::Io::Database> db_;
 };
 

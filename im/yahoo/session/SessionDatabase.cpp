@@ -9,6 +9,7 @@ using Qel::Io::DbEnumerator;
 using Qel::Io::DbStatement;
 
 const char* const SessionDatabase::dbLocation = "/Home/yahoosession.db";
+std::string SessionDatabase::testKey;
 
 namespace {
 const char* kCreateTable =
@@ -22,6 +23,7 @@ void Failed(const char* what) { AppLog("SessionDatabase: %s failed", what); }
 SessionDatabase::SessionDatabase(const String& path) : path_(path.ToUtf8()), db_(path_.c_str(), kCreateTable)
 {
     db_.SetKeyAlias("im.yahoo.session");
+    db_.SetKeyForTests(testKey);
     Open();
 }
 

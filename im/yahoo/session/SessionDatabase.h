@@ -18,6 +18,10 @@ public:
     static const char* getDBLocation() { return dbLocation; }
 
     explicit SessionDatabase(const Qel::Base::String& path);
+    // Tests: session stores opened from now on use this printable 16-byte
+    // key instead of the device-bound one (empty: the device-bound one), so
+    // that sqlcipher opens the file from outside.
+    static void UseKeyForTests(const std::string& key) { testKey = key; }
     ~SessionDatabase();
 
     bool IsOpened() const { return db_.IsOpened(); }
@@ -55,6 +59,7 @@ private:
     bool Save(const char* column, const Qel::Base::String& value);
     Qel::Base::String Read(const char* column);
 
+    static std::string testKey;
     std::string path_;
     StoreDatabase db_;
 };

@@ -5,11 +5,15 @@
 // screens are dumped as PNG files (yahoo-*.png in the host root and in
 // QEL_TEST_ARTIFACTS when named).
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <cstdlib>
 
 #include "AccountStores.h"
 #include "ImClientRun.h"
 #include "Qel/Ui/Controls/EditField.h"
+#include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ListView.h"
@@ -23,6 +27,7 @@
 #include "screens/AddContactView.h"
 #include "screens/BlockedListScreen.h"
 #include "screens/BlockedListSelectScreens.h"
+#include "screens/ChatScreen.h"
 #include "screens/GroupScreens.h"
 #include "store/Contact.h"
 #include "store/ContactModel.h"
@@ -194,4 +199,52 @@ TEST_F(YahooAppTest, SigningInAgainKeepsTheAccountsDataAndAnotherAccountEmptiesI
                                    {"sue", "other-secret", "dan"},
                                    [this](const std::function<void()>& body) { RunClient(body); },
                                    [this](const std::string& path) { return HostPath(path); }});
+}
+
+TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
+{
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Blocked("mallory"); }, std::chrono::seconds(30)));
+        std::unique_ptr<Contact> bob(IMManager::GetContactModel()->GetContactById(IMString("bob")));
+        ASSERT_TRUE(bob);
+        IMManager::notifyEvent(ImEvent::ToChat, bob.release());
+        ASSERT_TRUE(WaitForState(0x5009));
+        const String refused = IMManager::GetStringFromResource(String("IDS_MESSAGE_NOT_STORED"));
+
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+        // An incoming message the store refuses: the screen says so.
+        Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"not kept"}}]})");
+        bool told = qeltest::RunLoopUntil([&] { return ui.FindByText(refused) != nullptr; }, std::chrono::seconds(30));
+        // A typed one: it stays in the entry field, and the screen says so.
+        if (told) ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_OK")))));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("typed while full")));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        bool toldAgain = qeltest::RunLoopUntil([&] { return ui.FindByText(refused) != nullptr; });
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, SIG_DFL);
+        EXPECT_TRUE(told) << ui.DumpTree();
+        EXPECT_TRUE(toldAgain) << ui.DumpTree();
+        Dump(ui, "yahoo-message-not-stored.png");
+        EXPECT_EQ("typed while full", Current<ChatScreen>()->GetChatEditField()->GetText().ToUtf8());
+        EXPECT_EQ(PatState().find("typed while full"), std::string::npos);
+        // With room again the same text goes.
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_OK")))));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("typed while full") != std::string::npos; }))
+            << PatState();
+        EXPECT_EQ("", Current<ChatScreen>()->GetChatEditField()->GetText().ToUtf8());
+    });
 }

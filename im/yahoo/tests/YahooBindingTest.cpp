@@ -321,6 +321,35 @@ TEST_F(YahooServiceTest, DisplayImages)
                                                      {"message":{"sender":"bob","msg":"after nopic"}}]})");
     ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after nopic"));
     EXPECT_FALSE(Has(Requests(), "/img/"));
+
+    // The look-up answered with the image itself: a GET of the same address
+    // brings its bytes.
+    Control(R"({"op":"clear"})");
+    Control(R"({"op":"mode","name":"nopic","value":false})");
+    Control(R"({"op":"mode","name":"head_image","value":true})");
+    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"c4"}}]})");
+    ASSERT_TRUE(reports_.WaitForCount("OnContactImageUpdated bob", 3));
+    requests = Requests();
+    EXPECT_TRUE(Has(requests, "media HEAD /v1/displayImage/custom/yahoo/bob?")) << testing::PrintToString(requests);
+    EXPECT_TRUE(Has(requests, "media GET /v1/displayImage/custom/yahoo/bob?"));
+    EXPECT_FALSE(Has(requests, "/img/"));
+
+    // Two redirects: one is followed, the second ends the download without
+    // a picture, and the channel goes on.
+    Control(R"({"op":"clear"})");
+    Control(R"({"op":"mode","name":"head_image","value":false})");
+    Control(R"({"op":"mode","name":"redirect_twice","value":true})");
+    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"c5"}},
+                                                     {"message":{"sender":"bob","msg":"after two redirects"}}]})");
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after two redirects"));
+    // The next picture, fetched after that one on the same thread, marks its end.
+    Control(R"({"op":"mode","name":"redirect_twice","value":false})");
+    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"c6"}}]})");
+    ASSERT_TRUE(reports_.WaitForCount("OnContactImageUpdated bob", 4));
+    requests = Requests();
+    EXPECT_TRUE(Has(requests, "media GET /img/bob.png?hop=1")) << testing::PrintToString(requests);
+    EXPECT_FALSE(Has(requests, "hop=2"));
+    EXPECT_EQ(reports_.Count("OnContactImageUpdated bob"), 4);
 }
 
 TEST_F(YahooServiceTest, FlightModeDropsTheChannel)

@@ -1,11 +1,13 @@
 // The binding's small parts on their own: error codes, cookie texts, the
-// session store's rows and its file, the transport properties' start-up
+// session store's rows and its file (opened from outside with a test key,
+// written under a file-size limit), the transport properties' start-up
 // values, the token and cookie replies of a login host, the URL builder,
 // the request thread's order and the channel's back-off.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -186,6 +188,79 @@ TEST_F(YahooUnitTest, SessionStoreRowsAndFile)
     EXPECT_TRUE(cleared->IsEmpty());
     std::unique_ptr<PresenceStatus> fresh(model->GetSelfPresence());
     ASSERT_TRUE(fresh);
+}
+
+namespace {
+
+// The printable test key, so that sqlcipher takes it as the passphrase.
+constexpr const char* kSessionTestKey = "YahooSessionKey1";
+
+class SessionStoreTest : public YahooUnitTest {
+protected:
+    void SetUp() override
+    {
+        YahooUnitTest::SetUp();
+        SessionDatabase::UseKeyForTests(kSessionTestKey);
+    }
+    void TearDown() override
+    {
+        YahooUnitTest::TearDown();
+        SessionDatabase::UseKeyForTests("");
+    }
+    // SQL on the file with the outside tool and the test key.
+    std::string Outside(const std::string& sql, const std::string& key = kSessionTestKey)
+    {
+        std::string out = qeltest::RunShell("printf '%s\\n' \"PRAGMA key='" + key + "';\" \"" + sql + "\" | sqlcipher '" +
+                                            HostPath("Home/yahoosession.db") + "' 2>&1");
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(SessionStoreTest, OpensFromOutsideWithTheTestKeyOnly)
+{
+    SessionModel* model = SessionModel::GetInstance();
+    model->SetToken(Qel::Base::String("tok-1"));
+    model->SetSessionId(Qel::Base::String("sid-1"));
+    model->SetCommetSequence(Qel::Base::String("42"));
+    EXPECT_EQ(Outside("SELECT Token, SessionId, CommetSequence FROM SessionTable1;"), "tok-1|sid-1|42");
+    EXPECT_NE(Outside("SELECT COUNT(*) FROM SessionTable1;", "WrongSessionKey1").find("not a database"), std::string::npos);
+    delete model;
+}
+
+TEST_F(SessionStoreTest, AFullDiskKeepsTheStoredSessionWhole)
+{
+    SessionModel* model = SessionModel::GetInstance();
+    model->SetToken(Qel::Base::String("tok-1"));
+    model->SetCrumb(Qel::Base::String("crumb-1"));
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    for (rlim_t limit : {rlim_t(0), rlim_t(512), rlim_t(4096)}) {
+        SCOPED_TRACE(limit);
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &small);
+        model->SetToken(Qel::Base::String(std::string(3000, 'x').c_str()));
+        model->SetCrumb(Qel::Base::String("crumb-2"));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        // Each value is the one before or the new one, never half of it, and
+        // the file stays whole.
+        EXPECT_EQ(Outside("PRAGMA integrity_check;"), "ok");
+        std::string token = Outside("SELECT length(Token) FROM SessionTable1;");
+        std::string crumb = Outside("SELECT Crumb FROM SessionTable1;");
+        EXPECT_TRUE(token == "5" || token == "3000") << token;
+        EXPECT_TRUE(crumb == "crumb-1" || crumb == "crumb-2") << crumb;
+        model->SetToken(Qel::Base::String("tok-1"));
+        model->SetCrumb(Qel::Base::String("crumb-1"));
+    }
+    signal(SIGXFSZ, SIG_DFL);
+    // Once there is room again, writes go in.
+    model->SetToken(Qel::Base::String("tok-3"));
+    EXPECT_EQ(Outside("SELECT Token, Crumb FROM SessionTable1;"), "tok-3|crumb-1");
+    delete model;
 }
 
 TEST_F(YahooUnitTest, TransportPropertiesStartFromTheStore)
