@@ -112,8 +112,11 @@ JexResult JexClientPimSyncService::initialize(const char16_t* path, IJexTransact
   m_merger = createMerger();
   auto txLog = std::make_unique<JexSyncTxLog>(txStore, m_merger.get(), r);
   if (JexFailed(r)) return r;
+  // A change the server refuses for a while stays in the log and goes
+  // again (on the partial-success back-off, or with the next sync); only
+  // a final refusal drops it.
   auto handler = std::make_unique<JexSyncContentHandler>(JEX_SYNC_HANDLER_TYPE_DEVICE, store, serviceInfo,
-                                                         txLog.get(), false);
+                                                         txLog.get(), true);
   // The sync map's files lie in the service's folder.
   JexString prefix(path ? path : u"");
   if (!prefix.isEmpty() && !prefix.endsWith(JexString(u"/"))) prefix.append(u"/");

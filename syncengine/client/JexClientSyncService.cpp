@@ -177,6 +177,10 @@ uint32_t JexClientSyncService::getUpdates() {
 JexResult JexClientSyncService::execGetUpdates() {
   JexLogger* log = serviceLog();
   if (log) log->info("Sending any pending sync data if any.");
+  // The sync asked for now also sends the changes that wait for the
+  // back-off after a refusal.
+  if (JexClientTask* resend = getTaskByType(JEX_TASK_TYPE_SCHEDULED_SEND, JEX_TASK_STATE_NEW))
+    if (JexClientSendTaskData(resend->getTaskRequestData()).isResend()) cancelTask(resend->getTaskId());
   if (JexClientSyncServiceInfo* info = scheduler()) info->scheduleClientSend(m_forceFlag, true);
   if (log) log->info("Checking for data updates for service: 0x%x", getServiceId());
   return m_syncHandler ? m_syncHandler->checkForUpdates() : JEX_E_INVALID_STATE;

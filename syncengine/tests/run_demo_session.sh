@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# run_demo_session.sh BUILD [SESSION]: the demo of `tools/run syncengine`
-# from build folder BUILD in a fresh host root, on IPC ports of its own, with
-# a scripted session against it (SESSION, a script beside this one called
-# with the root and the XML port; syncengine_demo_session.py unless named);
-# the demo is stopped at the end. The session's exit status is the test's.
+# run_demo_session.sh BUILD [SESSION [CONTENT]]: the demo of `tools/run
+# syncengine` from build folder BUILD in a fresh host root, on IPC ports of
+# its own, with a scripted session against it (SESSION, a script beside this
+# one called with the root and the XML port; syncengine_demo_session.py
+# unless named), the relay emulator serving the content file CONTENT (the
+# demo's unless named); the demo is stopped at the end. The session's exit
+# status is the test's.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 build=$1
 script=${2:-syncengine_demo_session.py}
+[ -z "${3:-}" ] || export QEL_SYNC_DEMO_CONTENT=$3
 root=$(mktemp -d)
 read -r binary xml observer <<< "$(/usr/bin/python3 -c '
 import socket

@@ -31,18 +31,9 @@ def contact(given, family, email):
 
 
 def sent_items(root):
-    """(sync id, update type, description) of every contacts item the relay
+    """(sync id, update type, item text) of every contacts item the relay
     took from the device, in order."""
-    out = []
-    for e in session.relay_events(root):
-        if not e.startswith("sync-accepted %d " % CONTACTS):
-            continue
-        listed = e.split(" items=", 1)[1] if " items=" in e else ""
-        for item in filter(None, listed.split(",")):
-            fields = item.split(":")
-            if len(fields) >= 4:
-                out.append((fields[0], int(fields[1]), item))
-    return out
+    return [i[1:] for i in session.relay_items(root, CONTACTS)]
 
 
 def tagged_accounts(root):

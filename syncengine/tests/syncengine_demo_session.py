@@ -51,6 +51,23 @@ def relay_events(root):
         return []
 
 
+def relay_items(root, content, verdicts=("accepted",)):
+    """(verdict, sync id, update type, item text) of every item of the
+    device's sync requests of a service that the relay answered with one of
+    the verdicts ("accepted", "refused", "rejected"), in order."""
+    out = []
+    for e in relay_events(root):
+        words = e.split(" ", 2)
+        if len(words) < 3 or words[0] not in ["sync-" + v for v in verdicts] or words[1] != str(content):
+            continue
+        listed = e.split(" items=", 1)[1] if " items=" in e else ""
+        for item in filter(None, listed.split(",")):
+            fields = item.split(":")
+            if len(fields) >= 4 and fields[1].isdigit():
+                out.append((words[0][len("sync-"):], fields[0], int(fields[1]), item))
+    return out
+
+
 def quiet_call(session, command, args):
     """The answer's data, or None when the call failed."""
     response = session.client.call(command, args)

@@ -11,6 +11,7 @@
 #include "JexAbstractFile.h"
 #include "JexClientSendTaskData.h"
 #include "JexClientSettingsMediator.h"
+#include "JexClientConnectionManager.h"
 #include "JexClientSyncServiceFixture.h"
 #include "JexMemoryStreams.h"
 #include "JexSyncPackage.h"
@@ -265,6 +266,23 @@ TEST_F(SyncServiceTest, ManualGetUpdatesRunsOnceAndOnlyWhenEnabled) {
   EXPECT_EQ(id, service->getUpdates());
   context.getConfig()->setServiceState(account->getAccountId(), 256, JEX_SERVICE_PAUSED, 0);
   EXPECT_EQ(JEX_TASK_ID_NOT_ADDED, service->getUpdates());
+}
+
+TEST_F(SyncServiceTest, AManualSyncSendsWhatWaitsForTheResendAfterARefusal) {
+  SyncContext context;
+  TestSyncService* service = startService(context, 256);
+  logChange(service, 12, JEX_SYNC_OP_UPDATE);
+  // A refusal for a while: the change waits for the back-off.
+  service->syncPackageDeliveryNotification(nullptr, JEX_S_PARTIAL_SUCCESS);
+  ASSERT_EQ(1, tasksOfType(service, JEX_TASK_TYPE_SCHEDULED_SEND));
+  // The user's sync does not wait for it: the resend is dropped and the
+  // change goes with the sync (the whole road: syncengine_refusal_session).
+  context.getConnectionManager()->setState(JEX_CONN_STATE_CONNECTED);
+  ASSERT_GE(service->getUpdates(), JEX_TASK_FIRST_ID);
+  advance(context, 0);
+  EXPECT_EQ(0, tasksOfType(service, JEX_TASK_TYPE_SCHEDULED_SEND));
+  EXPECT_EQ(0, tasksOfType(service, JEX_TASK_TYPE_SEND_PENDING_SYNC_CHANGES));
+  EXPECT_EQ(1u, service->getTxLog()->getAllChanges(0).getSize());
 }
 
 TEST_F(SyncServiceTest, PauseMarkersAndPlainServiceDefaults) {

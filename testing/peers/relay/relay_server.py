@@ -181,7 +181,7 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         import relay_endpoint
         import json
         endpoint = relay_endpoint.Endpoint(master, endpoint_host, endpoint_mode, directory.events,
-                                           json.load(open(content)) if content else None)
+                                           load_content(content) if content else None)
     log = directory.events if directory else None
     if events and not log and (transfers or mode in ("sync", "im")):
         import relay_provision
@@ -205,6 +205,26 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
             # closed the link itself).
             conn.close()
         _current[0] = None
+
+
+def load_content(path):
+    """A content file; one with "extends" is that file (named relative to
+    this one) with this file's top-level entries laid over it, one level
+    deep for objects."""
+    import json
+    import os
+    with open(path) as f:
+        content = json.load(f)
+    base = content.pop("extends", None)
+    if base is None:
+        return content
+    merged = load_content(os.path.join(os.path.dirname(path), base))
+    for key, value in content.items():
+        if isinstance(value, dict) and isinstance(merged.get(key), dict):
+            merged[key] = dict(merged[key], **value)
+        else:
+            merged[key] = value
+    return merged
 
 
 def _serve_endpoint(conn, endpoint, packet):

@@ -4,7 +4,12 @@ from the sync package's description (sync_codec).
 
 Configuration ("sync" of the content file):
   "refuse": n        the device's first n sync requests have every item
-                     refused with a temporary failure (0xC0010011)
+                     refused with a temporary failure (0xC0010011);
+                     {"256": n, ...} counts the requests of each service
+  "reject": {"256": [k, ...], ...}
+                     the k-th requests of a service (counted from 1, the
+                     refused ones included) have every item refused for
+                     good (0xC0010002)
   "push": {"256": [package, ...], ...}
                      packages sent to the device as requests after the
                      answer to its first sync packet of the service (a
@@ -20,6 +25,7 @@ updates package holding no item, marked end of data, under the service's
 change count. Events, one a line:
   "sync-accepted <content> <description>"  a request whose items were taken
   "sync-refused <content> <description>"   a request whose items were refused
+  "sync-rejected <content> <description>"  a request whose items were refused for good
   "sync-results <content> <description>"   the device's results for a push
   "sync-data <content> <description>"      data of the device (a check for updates)
   "sync-pushed <content> <count>"          the packages pushed for a service
@@ -32,13 +38,19 @@ CONTENTS = (256, 257, 258)
 REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
 CHECK_FOR_UPDATES, END_OF_DATA = 8, 0x002
 TEMPORARY_FAILURE = 0xC0010011
+PERMANENT_FAILURE = 0xC0010002
 
 
 class Sync:
     def __init__(self, events, config=None):
         config = config or {}
         self.events = events
-        self.refuse = int(config.get("refuse", 0))
+        refuse = config.get("refuse", 0)
+        # Requests to refuse: one count for all services (key None) or one
+        # per service.
+        self.refuse = {int(k): int(v) for k, v in refuse.items()} if isinstance(refuse, dict) else {None: int(refuse)}
+        self.reject = {int(k): set(v) for k, v in config.get("reject", {}).items()}
+        self.requests = {}
         self.push = {int(k): v for k, v in config.get("push", {}).items()}
         self.next_id = 8000
         # The server's change count of each service, as its last push said.
@@ -65,11 +77,15 @@ class Sync:
             if not pushes and sc.number(value, sc.PACKAGE_TYPE) == CHECK_FOR_UPDATES:
                 pushes = [self._nothing_new(p, key)]
             return ack + pushes
-        refused = self.refuse > 0
-        if refused:
-            self.refuse -= 1
-        self.events.append("sync-%s %d %s" % ("refused" if refused else "accepted", p["content"], text))
-        code = TEMPORARY_FAILURE if refused else 0
+        verdict, code = "accepted", 0
+        ordinal = self.requests[p["content"]] = self.requests.get(p["content"], 0) + 1
+        counter = p["content"] if p["content"] in self.refuse else None
+        if self.refuse.get(counter, 0) > 0:
+            self.refuse[counter] -= 1
+            verdict, code = "refused", TEMPORARY_FAILURE
+        elif ordinal in self.reject.get(p["content"], ()):
+            verdict, code = "rejected", PERMANENT_FAILURE
+        self.events.append("sync-%s %d %s" % (verdict, p["content"], text))
         results = [sc.result_for(i, code) for i in sc.items_of(value)]
         package = sc.package(sc.RESULTS_TYPE, results, sc.number(value, sc.CHANGE_COUNT))
         answer = {"op": "data", "src": p["dst"], "dst": p["src"], "id": p["id"], "prio": 1, "flags": RESPONSE,
