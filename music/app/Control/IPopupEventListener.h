@@ -11,4 +11,7 @@ public:
     virtual void OnPopupActionCancel(int popupId) = 0;
     virtual void OnPopupActionYes(int popupId) = 0;
     virtual void OnPopupActionNo(int popupId) = 0;
+    // The back key on a loading popup: true when the listener gave up the
+    // wait (the popup then closes); false keeps the popup up.
+    virtual bool OnPopupLoadingCancelled(int) { return false; }
 };

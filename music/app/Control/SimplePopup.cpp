@@ -339,6 +339,21 @@ void SimplePopup::OnAnimationStopped(const Qel::Ui::Control&) {
     if (m_pAnimation) m_pAnimation->Play();
 }
 
+bool SimplePopup::OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) {
+    if (keyCode != Qel::Ui::KEY_BACK || m_type != E_POPUP_TYPE_LOADING || !m_pListener) return false;
+    if (!pressed) return true;
+    IPopupEventListener* listener = m_pListener;
+    m_bAnswering = true;
+    bool gaveUp = listener->OnPopupLoadingCancelled(m_nPopupId);
+    m_bAnswering = false;
+    if (m_bDeleteAfterAnswer) {
+        delete this;
+        return true;
+    }
+    if (gaveUp && ms_pGlobalSimplePopup == this) ClosePopup();
+    return true;
+}
+
 void SimplePopup::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
     ShowPopup(false);
     if (!m_pListener || actionId < 1701 || actionId > 1705) return;

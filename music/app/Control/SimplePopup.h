@@ -96,6 +96,11 @@ public:
     void OnTouchFocusOut(const Qel::Ui::Control&, const Qel::Graphics::Point&,
                          const Qel::Ui::TouchEventInfo&) override {}
 
+protected:
+    // The back key on a loading popup goes to the listener (see
+    // IPopupEventListener::OnPopupLoadingCancelled).
+    bool OnKeyInput(Qel::Ui::KeyCode keyCode, bool pressed) override;
+
 private:
     bool InCheckArea(const Qel::Graphics::Point& point) const;
     // Deletes the popup, or, while its answer is being delivered, once that has returned.

@@ -228,3 +228,42 @@ TEST_F(AlbumDetailFormTest, BothStartRequestsFailingShowOneBoxAndGoBackOnce) {
         EXPECT_EQ(answerer.texts.size(), 1u);
     });
 }
+
+// Tracks that do not come (no answer at all, or headers and then nothing):
+// the loading popup gives way to the network box and the featured tab once
+// the time-out has passed (a short one here), or at once to Back, which
+// cancels the request.
+TEST_F(AlbumDetailFormTest, TracksThatDoNotComeEndInTheBoxOrOnBack) {
+    BaseRequest::SetTimeouts(300, 600);
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        for (const char* mode : {"silent", "stall"}) {
+            SCOPED_TRACE(mode);
+            Emulator().Behave(std::string(R"({"path": "/1.2/release/tracks", "mode": ")") + mode +
+                              R"(", "seconds": 60})");
+            {
+                BoxAnswerer boxes;
+                Open(forms);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }));
+                EXPECT_EQ(boxes.texts[0], "The network connection failed. Try again later.");
+                ASSERT_TRUE(WaitForm(FORM_FEATURED));
+            }
+            int before = Hits(kTracks);
+            Open(forms);
+            ASSERT_TRUE(WaitHits(kTracks, before + 1));
+            ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+            BoxAnswerer boxes;
+            ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+            ASSERT_TRUE(WaitForm(FORM_FEATURED));
+            for (int i = 0; i < RequestManager::kSlotCount; ++i) {
+                BaseRequest* r = RequestManager::ms_this->GetRunningRequest(i);
+                EXPECT_FALSE(r && r->GetRequestType() == REQUEST_TYPE_TRACK_UNDER_ALBUM) << "cancelled";
+            }
+            qeltest::RunLoopFor(std::chrono::milliseconds(700));   // past the time-outs
+            EXPECT_TRUE(boxes.texts.empty());
+            EXPECT_EQ(Hits(kTracks), before + 1) << "not sent again";
+            EXPECT_EQ(ShownForm(), FORM_FEATURED);
+            Emulator().Behave(R"({"path": "/1.2/release/tracks"})");
+        }
+    });
+}

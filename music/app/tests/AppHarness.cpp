@@ -16,6 +16,7 @@
 #include "Form/MyPage/SignUpForm.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/UiDriver.h"
+#include "request/BaseRequest.h"
 #include "Form/Common/ArtistDetailForm.h"
 #include "Form/Common/CatalogueToBasketForm.h"
 #include "Form/Base/StandInForm.h"
@@ -62,6 +63,7 @@ void AppTest::SetUp() {
 }
 
 void AppTest::TearDown() {
+    BaseRequest::ResetTimeouts();
     ServiceSettings::Reset();
     Qel::Net::NetConnectionHost::Reset();
     Qel::Net::NetConnectionHost::SetCaFile("");

@@ -14,6 +14,7 @@
 #include "Form/MyPage/PurchasedAlbumDetails.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "download/FileDownloader.h"
+#include "request/BaseRequest.h"
 
 using Qel::Base::String;
 using Qel::Ui::Controls::LIST_ITEM_STATUS_CHECKED;
@@ -220,6 +221,48 @@ TEST_F(PurchasedListFormTest, AnEmptyLockerAndAFailingPage) {
         ASSERT_TRUE(Loaded());
         EXPECT_TRUE(Has(LastLockerQuery(), "page=2"));
         EXPECT_EQ(form.GetList()->GetItemCount(), 20);
+    });
+}
+
+// A locker that does not come (no answer, or headers and then nothing): the
+// loading popup gives way to the network box once the time-out has passed (a
+// short one here), or at once to Back, which cancels the request and goes
+// back to my music.
+TEST_F(PurchasedListFormTest, ALockerThatDoesNotComeEndsInTheBoxOrOnBack) {
+    BaseRequest::SetTimeouts(300, 600);
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Open(forms);
+        for (const char* mode : {"silent", "stall"}) {
+            SCOPED_TRACE(mode);
+            forms.HistoryBack();
+            ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+            Emulator().Behave(std::string(R"({"path": "/1.2/user/locker", "mode": ")") + mode + R"(", "seconds": 60})");
+            {
+                BoxAnswerer boxes;
+                forms.SetCurrentForm(FORM_PURCHASED_LIST, true, false);
+                ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }));
+                EXPECT_EQ(boxes.texts[0], "The network connection failed. Try again later.");
+                EXPECT_EQ(ShownForm(), FORM_PURCHASED_LIST);
+            }
+            ASSERT_TRUE(Loaded());
+            forms.HistoryBack();
+            ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+            int before = Hits(kLocker);
+            forms.SetCurrentForm(FORM_PURCHASED_LIST, true, false);
+            ASSERT_TRUE(WaitHits(kLocker, before + 1));
+            ASSERT_NE(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+            BoxAnswerer boxes;
+            ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            EXPECT_EQ(SimplePopup::ms_pGlobalSimplePopup, nullptr);
+            ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+            qeltest::RunLoopFor(std::chrono::milliseconds(700));   // past the time-outs
+            EXPECT_TRUE(boxes.texts.empty());
+            EXPECT_EQ(Hits(kLocker), before + 1) << "cancelled, not sent again";
+            Emulator().Behave(R"({"path": "/1.2/user/locker"})");
+            forms.SetCurrentForm(FORM_PURCHASED_LIST, true, false);
+            ASSERT_TRUE(WaitForm(FORM_PURCHASED_LIST));
+            ASSERT_TRUE(Loaded());
+        }
     });
 }
 

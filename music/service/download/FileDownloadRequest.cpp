@@ -131,6 +131,7 @@ void FileDownloadRequest::OnTransactionReadyToRead(HttpSession&, HttpTransaction
         return;
     }
     if (response->GetHttpStatusCode() != 200 && response->GetHttpStatusCode() != 206) return;
+    NoteArrival();
     received_ += available;
     if (total_ > 0 && received_ >= total_) return;   // the last part is the completion's
     std::unique_ptr<ByteBuffer> part(response->ReadBodyN());

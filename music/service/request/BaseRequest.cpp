@@ -2,11 +2,13 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "Qel/Base/Collection/IEnumerator.h"
+#include "Qel/Host/HostClock.h"
 #include "Qel/Io/DirEnumerator.h"
 #include "Qel/Io/Directory.h"
 #include "Qel/Io/File.h"
@@ -44,10 +46,19 @@ std::string FieldValue(const HttpHeader* header, const char* name) {
     return value ? value->ToUtf8() : "";
 }
 
+long g_attemptMs = BaseRequest::kAttemptTimeoutMs;
+long g_totalMs = BaseRequest::kTotalTimeoutMs;
+
 }  // namespace
 
+void BaseRequest::SetTimeouts(long attemptMs, long totalMs) {
+    g_attemptMs = attemptMs;
+    g_totalMs = totalMs;
+}
+
 BaseRequest::BaseRequest(const RequestData& data, BaseRequestManager* manager, bool xmlCheck, bool progress)
-    : data_(data), xmlCheck_(xmlCheck), progress_(progress), manager_(manager) {}
+    : data_(data), xmlCheck_(xmlCheck), progress_(progress), manager_(manager), attemptMs_(g_attemptMs),
+      totalMs_(g_totalMs) {}
 
 BaseRequest::~BaseRequest() {
     listeners_.RemoveAll();
@@ -74,6 +85,10 @@ void BaseRequest::NotifyRequestRemove() {
 
 bool BaseRequest::Request(const String& url) {
     url_ = url;
+    if (!sent_) {
+        sent_ = true;
+        deadline_ = Qel::Host::HostClock::Now() + std::chrono::milliseconds(totalMs_);
+    }
     if (cacheOn_) {
         LOG(LOG_TYPE_INFO, "Use cache mode");
         if (ByteBuffer* cached = LoadFromCacheN(GetCacheKey())) {
@@ -158,10 +173,46 @@ bool BaseRequest::Submit(bool post, HttpHeader& header) {
         LOG(LOG_TYPE_ERROR, "Request failed. (%s)", GetErrorMessage(r == E_SUCCESS ? E_FAILURE : r));
         return false;
     }
+    StartWait();
     return true;
 }
 
+void BaseRequest::StartWait() {
+    long wait = attemptMs_;
+    if (!progress_) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - Qel::Host::HostClock::Now());
+        wait = std::max(0L, std::min(wait, static_cast<long>(left.count())));
+    }
+    if (!wait_) {
+        wait_ = std::make_unique<Qel::Base::Runtime::Timer>();
+        if (wait_->Construct(*this) != E_SUCCESS) {
+            LOG(LOG_TYPE_ERROR, "No timer for the time-out");
+            wait_.reset();
+            return;
+        }
+    }
+    wait_->Start(wait);
+}
+
+void BaseRequest::NoteArrival() {
+    if (progress_ && wait_ && wait_->IsRunning()) wait_->Start(attemptMs_);
+}
+
+void BaseRequest::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+    if (finished_) return;
+    bool late = !progress_ && Qel::Host::HostClock::Now() >= deadline_;
+    LOG(LOG_TYPE_ERROR, "Request timed out: %s", Loggable(url_).c_str());
+    CloseRequest();
+    if (!late && ++abortRetries_ < 3) {
+        Request(url_);
+        return;
+    }
+    abortRetries_ = 0;
+    Fail(REQUEST_ERROR_ABORTED);
+}
+
 void BaseRequest::CloseRequest() {
+    if (wait_) wait_->Cancel();
     if (!session_) return;
     session_->CloseAllTransactions();
     delete session_;   // deletes its transactions too
@@ -310,6 +361,7 @@ void BaseRequest::OnTransactionReadyToRead(HttpSession& session, HttpTransaction
         return;
     }
     arrived_ += available;
+    NoteArrival();
     if (xmlCheck_ && arrived_ > kMaxXmlReplyBytes) return Fail(REQUEST_ERROR_BAD_REPLY);
     if (response->GetHttpStatusCode() != 200 || !progress_) return;
     received_ += available;

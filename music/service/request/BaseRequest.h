@@ -18,10 +18,21 @@
 // and progress) go through RunUnfinishedCallback: a manager that cancels the
 // request from inside such a callback only marks it, and the request is
 // deleted once the callback has returned.
+//
+// Every wait has a bound: an attempt that has not finished within the
+// attempt time-out (for a request that reports progress: that has received
+// nothing for that long) is closed and counts as a system-error abort, so it
+// is sent again while the retries and, for a request without progress, the
+// total time-out since its first send allow; then it fails with error 6.
 
 #include <string>
 
+#include <chrono>
+#include <memory>
+
 #include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/Runtime/ITimerEventListener.h"
+#include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
@@ -32,10 +43,18 @@ class BaseRequestManager;
 class TiXmlDocument;
 class TiXmlElement;
 
-class BaseRequest : public Qel::Net::Http::IHttpTransactionEventListener {
+class BaseRequest : public Qel::Net::Http::IHttpTransactionEventListener,
+                    public Qel::Base::Runtime::ITimerEventListener {
 public:
     // Replies that are read whole (XML) are refused above this size.
     static constexpr int kMaxXmlReplyBytes = 4 * 1024 * 1024;
+    // The bounds of a request's waits, in milliseconds.
+    static constexpr long kAttemptTimeoutMs = 30000;
+    static constexpr long kTotalTimeoutMs = 60000;
+    // Other bounds for the requests created afterwards (tests); Reset brings
+    // back the ones above.
+    static void SetTimeouts(long attemptMs, long totalMs);
+    static void ResetTimeouts() { SetTimeouts(kAttemptTimeoutMs, kTotalTimeoutMs); }
 
     BaseRequest(const RequestData& data, BaseRequestManager* manager, bool xmlCheck, bool progress);
     virtual ~BaseRequest();
@@ -83,6 +102,8 @@ public:
     void OnTransactionCertVerificationRequiredN(Qel::Net::Http::HttpSession& session,
                                                 Qel::Net::Http::HttpTransaction& transaction,
                                                 Qel::Base::String* pCert) override;
+    // The end of a wait (see the class comment).
+    void OnTimerExpired(Qel::Base::Runtime::Timer& timer) override;
 
     const Qel::Base::String& GetUrl() const { return url_; }
     // Hands a reply body to the class as a completed exchange would (the
@@ -168,11 +189,20 @@ protected:
     // Opens a session with the header as its common header and submits the
     // GET, or the POST of the post data.
     bool Submit(bool post, Qel::Net::Http::HttpHeader& header);
+    // Body bytes have arrived: a request with progress waits its time-out anew.
+    void NoteArrival();
 
 private:
     void FollowRedirect(Qel::Net::Http::HttpSession& session, Qel::Net::Http::HttpTransaction& transaction);
     void HandleBody(Qel::Base::ByteBuffer* body);
+    // Starts the wait of the attempt just submitted.
+    void StartWait();
     long long arrived_ = 0;   // body bytes of the current exchange, for the size cap
+    std::unique_ptr<Qel::Base::Runtime::Timer> wait_;
+    std::chrono::steady_clock::time_point deadline_{};   // of all attempts, set at the first send
+    bool sent_ = false;
+    long attemptMs_;
+    long totalMs_;
     int callbackDepth_ = 0;
     bool cancelled_ = false;
 };

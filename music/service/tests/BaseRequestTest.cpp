@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include "Qel/Host/HostClock.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "RequestHarness.h"
 #include "data/DataManager.h"
@@ -56,6 +57,8 @@ protected:
         ProbeRequest::completions = 0;
     }
     void TearDown() override {
+        BaseRequest::ResetTimeouts();
+        Qel::Host::HostClock::UseReal();
         RequestManager::SetRequestFactory(REQUEST_TYPE_ALBUM, nullptr);
         RequestTest::TearDown();
     }
@@ -149,6 +152,55 @@ TEST_F(BaseRequestTest, SystemAbortsAreRetriedTwice) {
         // Any other abort is reported at once.
         Send("http://127.0.0.1:1/1.2/release/details");
         EXPECT_EQ(recorder.Last().error, REQUEST_ERROR_ABORTED);
+    });
+}
+
+// A server that sends nothing, or headers and then nothing, holds a request
+// no longer than its attempt time-out; timed-out attempts are sent again
+// while the retries and the total time-out allow, then the request fails
+// with error 6 (short bounds here).
+TEST_F(BaseRequestTest, WaitsEndWithinTheirTimeOuts) {
+    struct Case { const char* path; const char* mode; long attempt, total; int hits; } cases[] = {
+        {"/1.2/release/tracks", "silent", 300, 5000, 3},   // three attempts
+        {"/1.2/release/tracks", "stall", 300, 5000, 3},
+        {"/1.2/user/locker", "silent", 300, 450, 2},       // the total cuts the second attempt short
+        {"/1.2/user/locker", "stall", 300, 450, 2},
+    };
+    Run({REQUEST_TYPE_ALBUM}, [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.path) + " " + c.mode);
+            BaseRequest::SetTimeouts(c.attempt, c.total);
+            int before = Hits(c.path);
+            Behave(c.path, std::string("\"mode\": \"") + c.mode + "\", \"seconds\": 60");
+            Send((c.path[4] == 'u' ? Secure() : Api()) + c.path + "?page=1");
+            EXPECT_EQ(recorder.Last().what, "error");
+            EXPECT_EQ(recorder.Last().error, REQUEST_ERROR_ABORTED);
+            EXPECT_EQ(Hits(c.path) - before, c.hits);
+            Calm(c.path);
+        }
+    });
+}
+
+// The bounds that ship: 30 s an attempt, 60 s in all (on a stopped clock).
+TEST_F(BaseRequestTest, ShippedTimeOutsAreThirtyAndSixtySeconds) {
+    Run({REQUEST_TYPE_ALBUM}, [&] {
+        Behave("/1.2/release/tracks", "\"mode\": \"silent\", \"seconds\": 60");
+        Qel::Host::HostClock::UseManual();
+        RequestData data;
+        data.url = String((Api() + "/1.2/release/tracks?page=1").c_str());
+        ASSERT_TRUE(RequestManager::ms_this->AddWaitingQueue(REQUEST_TYPE_ALBUM, data, 500));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Hits("/1.2/release/tracks") == 1; }));
+        Qel::Host::HostClock::Advance(std::chrono::milliseconds(29999));
+        EXPECT_TRUE(recorder.outcomes.empty());
+        EXPECT_EQ(Hits("/1.2/release/tracks"), 1);
+        Qel::Host::HostClock::Advance(std::chrono::milliseconds(1));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Hits("/1.2/release/tracks") == 2; })) << "sent again at 30 s";
+        Qel::Host::HostClock::Advance(std::chrono::milliseconds(29999));
+        EXPECT_TRUE(recorder.outcomes.empty());
+        Qel::Host::HostClock::Advance(std::chrono::milliseconds(1));
+        EXPECT_TRUE(recorder.WaitOutcome());
+        EXPECT_EQ(recorder.Last().error, REQUEST_ERROR_ABORTED) << "given up at 60 s";
+        EXPECT_EQ(Hits("/1.2/release/tracks"), 2);
     });
 }
 

@@ -39,6 +39,7 @@ protected:
         ASSERT_TRUE(server_->Started());
     }
     void TearDown() override {
+        BaseRequest::ResetTimeouts();
         server_.reset();
         Qel::Net::NetConnectionHost::Reset();
         HostRootTest::TearDown();
@@ -129,6 +130,27 @@ TEST_F(DownloadTest, ResumeAgainstEachServerMode) {
     std::string all = server_->Requests();
     EXPECT_NE(all.find("\"range\": \"bytes=5000-\""), std::string::npos);
     EXPECT_NE(all.find("\"agent\": \"Mozilla/5.0"), std::string::npos);
+}
+
+// A download waits its attempt time-out only while nothing arrives: one that
+// keeps coming runs past it, one that stalls is sent again from what the
+// file holds and then fails with error 6 (short bounds here).
+TEST_F(DownloadTest, AStalledDownloadEndsAFlowingOneGoesOn) {
+    BaseRequest::SetTimeouts(300, 300);
+    Run([&] {
+        RequestManager::ms_this->AddRequestEventListener(REQUEST_TYPE_FILE_DOWNLOAD, recorder);
+        Behave("slow", ", \"bytes\": 10000");   // about a second in all
+        EXPECT_EQ(Fetch(0).what, "done");
+        EXPECT_TRUE(ReadFile("Home/t1.TMP") == source_);
+        std::remove(HostPath("Home/t1.TMP").c_str());
+        Behave("stall", ", \"bytes\": 50000, \"seconds\": 60");
+        const auto& r = Fetch(0);
+        EXPECT_EQ(r.what, "error");
+        EXPECT_EQ(r.error, REQUEST_ERROR_ABORTED);
+        std::string file = ReadFile("Home/t1.TMP");
+        EXPECT_EQ(file.size(), 150000u) << "three attempts, each resumed where the file ended";
+        EXPECT_TRUE(file == source_.substr(0, 150000));
+    });
 }
 
 TEST_F(DownloadTest, FullStorageRemovesTheFileAndReports4) {

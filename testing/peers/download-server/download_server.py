@@ -12,7 +12,8 @@ Control:
   POST /__control/behave       {"path": "/track/t1.mp3", "mode": ...}
        modes: "ignore_range" (200 with the whole file), "wrong_offset"
        (206 from another offset), "cut" (announces all, sends "bytes" then
-       closes), "stall" (announces, sends "bytes", then waits), "no_length"
+       closes), "stall" (announces, sends "bytes", then waits), "slow"
+       (sends "bytes" every 50 ms until all is sent), "no_length"
        (no Content-Length, closes at the end), "error_redirect" (302 to a
        location with "errorCode=<code>"); {"path": p} alone clears it
 """
@@ -99,6 +100,13 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.send_header("Content-Length", str(len(part)))
         self.end_headers()
+        if mode == "slow":
+            step = int(b.get("bytes", 4096))
+            for at in range(0, len(part), step):
+                self.wfile.write(part[at:at + step])
+                self.wfile.flush()
+                time.sleep(0.05)
+            return
         if mode in ("cut", "stall"):
             self.wfile.write(part[:int(b.get("bytes", len(part) // 2))])
             self.wfile.flush()

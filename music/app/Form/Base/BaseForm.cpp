@@ -119,6 +119,11 @@ void BaseForm::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::Orientatio
 
 void BaseForm::OnKeypadShowStatusChanged() { RecalculateBasePanel(); }
 
+bool BaseForm::OnPopupLoadingCancelled(int) {
+    OnFormBackRequested(*this);
+    return true;
+}
+
 void BaseForm::OnFormBackRequested(Qel::Ui::Controls::Form&) {
     if (FormManager::ms_this) FormManager::ms_this->HistoryBack();
 }

@@ -78,6 +78,9 @@ public:
     void OnPopupActionCancel(int) override {}
     void OnPopupActionYes(int) override {}
     void OnPopupActionNo(int) override {}
+    // Back while a loading popup is up leaves the screen as Back does; the
+    // screen's requests are cancelled as it goes.
+    bool OnPopupLoadingCancelled(int popupId) override;
 
     void OnTouchPressed(const Qel::Ui::Control&, const Point&, const TouchInfo&) override {}
     void OnTouchLongPressed(const Qel::Ui::Control&, const Point&, const TouchInfo&) override {}
