@@ -90,6 +90,17 @@ protected:
         ui.SavePng(Root() + "/" + name);
         if (const char* keep = std::getenv("QEL_TEST_ARTIFACTS")) ui.SavePng(std::string(keep) + "/" + name);
     }
+    // Signs pat in on the login form and waits for the lists (the blocked users).
+    static void SignInAsPat(Qel::Ui::UiDriver& ui)
+    {
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Blocked("mallory") && Blocked("trudy"); },
+                                          std::chrono::seconds(30)));
+    }
     // The service's state of pat.
     std::string PatState() { return Control(R"({"op":"state","user":"pat"})"); }
 };
@@ -102,13 +113,7 @@ TEST_F(YahooAppTest, AddIntoANewGroupAndUnblockThroughTheScreens)
     AddUser(kPat);
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
-        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Blocked("mallory") && Blocked("trudy"); },
-                                          std::chrono::seconds(30)));
+        SignInAsPat(ui);
 
         // A buddy into a new group: the group row, the create-group row, the
         // name, then Add; the service gets the buddy in that group.
@@ -207,12 +212,7 @@ TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
     AddUser(kPat);
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat")));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
-        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return State() == kBuddies; }, std::chrono::seconds(30)));
-        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Blocked("mallory"); }, std::chrono::seconds(30)));
+        SignInAsPat(ui);
         std::unique_ptr<Contact> bob(IMManager::GetContactModel()->GetContactById(IMString("bob")));
         ASSERT_TRUE(bob);
         IMManager::notifyEvent(ImEvent::ToChat, bob.release());

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Net/NetConnectionHost.h"
 #include "YahooServiceFixture.h"
@@ -322,12 +325,17 @@ TEST_F(YahooServiceTest, DisplayImages)
     ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after nopic"));
     EXPECT_FALSE(Has(Requests(), "/img/"));
 
+    // A new picture of bob's fetched with the mode on (none: plain), the one before off.
+    auto newPicture = [&](const char* before, const char* mode, const char* checksum) {
+        Control(std::string(R"({"op":"mode","name":")") + before + R"(","value":false})");
+        if (mode != nullptr) Control(std::string(R"({"op":"mode","name":")") + mode + R"(","value":true})");
+        Control(std::string(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":")") +
+                checksum + "\"}}]}");
+    };
     // The look-up answered with the image itself: a GET of the same address
     // brings its bytes.
     Control(R"({"op":"clear"})");
-    Control(R"({"op":"mode","name":"nopic","value":false})");
-    Control(R"({"op":"mode","name":"head_image","value":true})");
-    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"c4"}}]})");
+    newPicture("nopic", "head_image", "c4");
     ASSERT_TRUE(reports_.WaitForCount("OnContactImageUpdated bob", 3));
     requests = Requests();
     EXPECT_TRUE(Has(requests, "media HEAD /v1/displayImage/custom/yahoo/bob?")) << testing::PrintToString(requests);
@@ -335,20 +343,20 @@ TEST_F(YahooServiceTest, DisplayImages)
     EXPECT_FALSE(Has(requests, "/img/"));
 
     // Two redirects: one is followed, the second ends the download without
-    // a picture, and the channel goes on.
+    // a picture; the next picture comes.
     Control(R"({"op":"clear"})");
-    Control(R"({"op":"mode","name":"head_image","value":false})");
-    Control(R"({"op":"mode","name":"redirect_twice","value":true})");
-    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"c5"}},
-                                                     {"message":{"sender":"bob","msg":"after two redirects"}}]})");
-    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat bob after two redirects"));
+    newPicture("head_image", "redirect_twice", "c5");
+    bool followed = false;
+    for (int i = 0; i < 400 && !followed; ++i) {
+        followed = Has(Requests(), "media GET /img/bob.png?hop=1");
+        if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(followed);
     // The next picture, fetched after that one on the same thread, marks its end.
-    Control(R"({"op":"mode","name":"redirect_twice","value":false})");
-    Control(R"({"op":"push","user":"pat","entries":[{"displayImage":{"sender":"bob","checksum":"c6"}}]})");
+    newPicture("redirect_twice", nullptr, "c6");
     ASSERT_TRUE(reports_.WaitForCount("OnContactImageUpdated bob", 4));
     requests = Requests();
-    EXPECT_TRUE(Has(requests, "media GET /img/bob.png?hop=1")) << testing::PrintToString(requests);
-    EXPECT_FALSE(Has(requests, "hop=2"));
+    EXPECT_FALSE(Has(requests, "hop=2")) << testing::PrintToString(requests);
     EXPECT_EQ(reports_.Count("OnContactImageUpdated bob"), 4);
 }
 
