@@ -253,6 +253,7 @@ MIResult MirelListFormBase::CreateListView()
 {
     Rectangle client = ClientRect();
     auto* list = new ListView();
+    list->SetName(MIString("IDC_STORE_LIST"));
     result r = list->Construct(Rectangle(client.x, topOffset_, client.width, client.height - topOffset_), true, false);
     if (!IsFailed(r)) {
         list->SetItemProvider(*this);
@@ -278,6 +279,7 @@ MIResult MirelListFormBase::CreateCustomList(CustomListStyle style)
 {
     Rectangle client = ClientRect();
     auto* list = new CustomList();
+    list->SetName(MIString("IDC_STORE_CUSTOM_LIST"));
     result r = list->Construct(Rectangle(client.x, topOffset_, client.width, client.height - topOffset_), style, true);
     if (!IsFailed(r)) {
         list->AddCustomItemEventListener(*this);

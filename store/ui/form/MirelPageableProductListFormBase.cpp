@@ -7,6 +7,7 @@
 #include "view/MirelResourceRepository.h"
 #include "view/MirelViewLog.h"
 
+#include "Qel/Base/Integer.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
@@ -141,6 +142,7 @@ MIResult MirelPageableProductListFormBase::CreatePageButtons()
     int width = (ClientRect().width - 20) / pageCount_;
     for (int i = 0; i < pageCount_ && i < MAX_PAGES; ++i) {
         auto button = std::make_unique<Button>();
+        button->SetName(MIString("IDC_PAGE_") + Qel::Base::Integer::ToString(i + 1));
         MIREL_VIEW_TRY(button->Construct(Rectangle(width * i + 10, 10, width, 64), pageTexts_[i]));
         MIREL_VIEW_TRY(BuildPageButton(button.get(), ACTION_FIRST_PAGE + i));
         button->SetEnabled(i != currentPage_);

@@ -130,6 +130,7 @@ MIResult MirelProductDetailFormBase::CreateProductDetailHeader()
     headerRowY_ = y;
 
     Button* icon = new Button();
+    icon->SetName(MIString("IDC_PRODUCT_ICON"));
     r = icon->Construct(Rectangle(MARGIN, y, ICON_SIZE, ICON_SIZE));
     if (!IsFailed(r)) {
         icon->SetActionId(4019);
@@ -248,6 +249,7 @@ MIResult MirelProductDetailFormBase::CreateDownloadButton()
     int actionId = -1;
     MIREL_VIEW_TRY(GetDownloadButtonTitleAndActionId(title, actionId));
     Button* button = new Button();
+    button->SetName(MIString("IDC_PRODUCT_DOWNLOAD"));
     result r = button->Construct(Rectangle(ClientRect().width - 172, headerRowY_ + 48, 160, 64), title);
     if (!IsFailed(r)) {
         button->SetActionId(actionId);
@@ -384,6 +386,10 @@ MIResult MirelProductDetailFormBase::CreateSectionButton(Button*& field, const M
         return E_FAILURE;
     }
     Button* button = new Button();
+    button->SetName(MIString(actionId == 4015   ? "IDC_PRODUCT_PACKAGE_ITEMS"
+                             : actionId == 4016 ? "IDC_PRODUCT_COMMENTS"
+                             : actionId == 4017 ? "IDC_PRODUCT_ALSO_BOUGHT"
+                                                : "IDC_PRODUCT_REPORT_PROBLEM"));
     result r = button->Construct(Rectangle(MARGIN, contentBottom_, ClientRect().width - 24, 80), text);
     if (!IsFailed(r)) {
         button->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);

@@ -60,6 +60,7 @@ MirelAccountRegisterForm::MirelAccountRegisterForm()
 MIResult MirelAccountRegisterForm::AddField(EditField*& out, bool masked, const char* title, int identity, int& y)
 {
     auto* field = new EditField();
+    field->SetName(MIString(&out == &email_ ? "IDC_EMAIL" : &out == &password_ ? "IDC_PASSWORD" : "IDC_CONFIRM_PASSWORD"));
     result r = field->Construct(Rectangle(12, y, ClientRect().width - 24, 110),
                                 masked ? EDIT_FIELD_STYLE_PASSWORD : EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY,
                                 true, 255);

@@ -29,7 +29,7 @@ constexpr int ACTION_SAVE = 4087;
 constexpr int ACTION_KEYPAD_SAVE = 4013;
 constexpr int ACTION_KEYPAD_BACK = 4014;
 constexpr int ELEMENT_COMPANY = 4053;
-const char kMonthName[] = "monthName";
+const char kMonthName[] = "IDC_EXPIRY_MONTH";
 
 // The view parameters of the form below `form`, or null (logged).
 MirelViewParam* LowerParams(MirelFormBase* form)
@@ -66,6 +66,7 @@ EditField* NewNumberField(const Rectangle& bounds, EditFieldStyle style, bool ti
                           Qel::Ui::IActionEventListener& listener, result& r, const char* confirmId = "IDS_DELMA_SK_SAVE")
 {
     auto* field = new EditField();
+    field->SetName(MIString("IDC_CARD_VALUE"));
     r = field->Construct(bounds, style, INPUT_STYLE_OVERLAY, title, limit);
     if (!IsFailed(r)) r = field->SetInputModeCategory(Qel::Ui::Controls::EDIT_INPUTMODE_NUMERIC, true);
     if (!IsFailed(r)) {
@@ -134,6 +135,7 @@ MIResult MirelCardTypeForm::FillForm(CMirelRespXmlBase* response)
     }
     if (list_ != nullptr) return list_->UpdateList();
     auto* list = new GroupedListView();
+    list->SetName(MIString("IDC_CARD_TYPE_LIST"));
     result r = list->Construct(ClientRect(), GROUPED_LIST_VIEW_STYLE_SECTION, true, false);
     if (!IsFailed(r)) r = list->SetItemProvider(*this);
     if (!IsFailed(r)) {
@@ -426,7 +428,10 @@ MIResult MirelExpireDate::CreateScrollPanelDetail()
     MIREL_VIEW_TRY(AddTo(*scroll_, month, r));
     month_ = month;
     EditField* year = NewNumberField(Rectangle(24 + half, 74, half, 110), EDIT_FIELD_STYLE_NUMBER, false, 4, *this, r);
-    if (!IsFailed(r)) year->SetTextAlignment(Qel::Ui::ALIGNMENT_CENTER);
+    if (!IsFailed(r)) {
+        year->SetName(MIString("IDC_EXPIRY_YEAR"));
+        year->SetTextAlignment(Qel::Ui::ALIGNMENT_CENTER);
+    }
     MIREL_VIEW_TRY(AddTo(*scroll_, year, r));
     year_ = year;
     return E_SUCCESS;

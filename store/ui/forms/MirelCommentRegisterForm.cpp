@@ -107,6 +107,7 @@ MIResult MirelCommentRegisterForm::CreateEditArea()
     }
     if (editArea_ != nullptr) return E_SUCCESS;
     auto* field = new EditArea();
+    field->SetName(MIString("IDC_COMMENT_TEXT"));
     result r = field->Construct(Rectangle(12, y, client.width - 24, client.height - 12 - y), INPUT_STYLE_OVERLAY,
                                 MAX_LENGTH);
     if (!IsFailed(r)) {

@@ -8,6 +8,7 @@
 #include "view/MirelViewLog.h"
 #include "view/MirelViewManager.h"
 
+#include "Qel/Base/Integer.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/FooterItem.h"
@@ -74,6 +75,7 @@ MIResult MirelCorvaneCoordinateForm::CreateScrollPanelDetail()
                                      {"Fake MNC", false, ""},       {"Fake CSC", false, ""}};
     for (int i = 0; i < FIELD_COUNT; ++i) {
         auto* field = new EditField();
+        field->SetName(String("IDC_TEST_FIELD_") + Qel::Base::Integer::ToString(i + 1));
         result r = field->Construct(Rectangle(12, y, ClientRect().width - 24, 110),
                                     setups[i].masked ? EDIT_FIELD_STYLE_PASSWORD : EDIT_FIELD_STYLE_NORMAL,
                                     INPUT_STYLE_OVERLAY, true, 255);

@@ -46,6 +46,7 @@ MIResult MirelCouponRegisterForm::CreateScrollPanelDetail()
 {
     MIREL_VIEW_REQUIRE(scroll_);
     MirelEntryField code;
+    code.name = "IDC_VOUCHER_CODE";
     code.titleId = "IDS_DELMA_BODY_VOUCHER_CODE";
     code.leftTextId = "IDS_DELMA_SK3_REGISTER";
     code.leftAction = ACTION_REGISTER;

@@ -66,6 +66,7 @@ MIResult MirelCyberCashPurchaseForm::CreateScrollPanelDetail()
     y += picker->GetHeight() + 12;
 
     MirelEntryField id;
+    id.name = "IDC_CASH_ID";
     id.titleId = "IDS_DELMA_BODY_ID";
     id.lowerCase = true;
     EditField* idField = id.New(Rectangle(12, y, width, 110), *this, r);
@@ -74,6 +75,7 @@ MIResult MirelCyberCashPurchaseForm::CreateScrollPanelDetail()
     y += 110 + 12;
 
     MirelEntryField password = id;
+    password.name = "IDC_CASH_PASSWORD";
     password.titleId = "IDS_DELMA_BODY_PASSWORD";
     password.style = EDIT_FIELD_STYLE_PASSWORD;
     EditField* passwordField = password.New(Rectangle(12, y, width, 110), *this, r);

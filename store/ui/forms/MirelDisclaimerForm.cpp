@@ -155,6 +155,9 @@ MIResult MirelDisclaimerForm::CreateLinkButtons(int margin, int height)
     for (const Link& link : links) {
         if (!link.shown) continue;
         auto* button = new Button();
+        button->SetName(MIString(link.action == ACTION_ACCOUNT  ? "IDC_DISCLAIMER_ACCOUNT"
+                                 : link.action == ACTION_TERMS ? "IDC_DISCLAIMER_TERMS"
+                                                               : "IDC_DISCLAIMER_PRIVACY"));
         result r = button->Construct(Rectangle(margin, y_, width, height),
                                      String(" ") + MirelViewUtil::LocalizedString(link.text));
         if (!IsFailed(r)) {

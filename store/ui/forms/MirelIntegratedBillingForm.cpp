@@ -136,6 +136,7 @@ MIResult MirelIntegratedBillingForm::BuildScreen(CMirelRespXmlBase* vouchers)
     if (vouchers != nullptr) MIREL_VIEW_TRY(SetVoucher(vouchers));
     Rectangle client = ClientRect();
     auto* list = new GroupedListView();
+    list->SetName(MIString("IDC_PURCHASE_LIST"));
     result r = list->Construct(Rectangle(0, contentBottom_, client.width, client.height - contentBottom_),
                                Qel::Ui::Controls::GROUPED_LIST_VIEW_STYLE_SECTION, true, false);
     if (!IsFailed(r)) r = list->SetItemProvider(*this);

@@ -104,8 +104,9 @@ MIResult MirelKoreanPsmsPurchaseForm::Build()
         if (!IsFailed(r) && out != nullptr) *out = l;
         return r;
     };
-    auto button = [&](const Rectangle& bounds, const String& text, int actionId, Button** out) {
+    auto button = [&](const Rectangle& bounds, const String& text, int actionId, Button** out, const char* name) {
         auto* b = new Button();
+        b->SetName(String(name));
         result r = b->Construct(bounds, text);
         if (!IsFailed(r)) {
             b->SetActionId(actionId);
@@ -120,8 +121,10 @@ MIResult MirelKoreanPsmsPurchaseForm::Build()
         *out = b;
         return E_SUCCESS;
     };
-    auto field = [&](const Rectangle& bounds, EditFieldStyle style, int limit, const String& text, EditField** out) {
+    auto field = [&](const Rectangle& bounds, EditFieldStyle style, int limit, const String& text, EditField** out,
+                     const char* name) {
         auto* f = new EditField();
+        f->SetName(String(name));
         result r = f->Construct(bounds, style, INPUT_STYLE_OVERLAY, false, limit);
         if (!IsFailed(r)) r = f->SetInputModeCategory(EDIT_INPUTMODE_NUMERIC, true);
         if (!IsFailed(r)) {
@@ -143,34 +146,35 @@ MIResult MirelKoreanPsmsPurchaseForm::Build()
                          90, nullptr));
     MIREL_VIEW_TRY(label("IDS_DELMA_BODY_MOBILE_PHONE", 40, &phoneLabel_));
     if (verificationMode_) {
-        MIREL_VIEW_TRY(button(Rectangle(12, y, 140, 80), chosenOperator, ACTION_OPERATOR, &operatorButton_));
-        MIREL_VIEW_TRY(field(Rectangle(164, y, width - 152, 80), EDIT_FIELD_STYLE_NORMAL, 255, phone, &phoneField_));
+        MIREL_VIEW_TRY(button(Rectangle(12, y, 140, 80), chosenOperator, ACTION_OPERATOR, &operatorButton_, "IDC_PSMS_OPERATOR"));
+        MIREL_VIEW_TRY(field(Rectangle(164, y, width - 152, 80), EDIT_FIELD_STYLE_NORMAL, 255, phone, &phoneField_, "IDC_PSMS_PHONE"));
     } else {
         String text = OwnNumberText(config->GetMsisdn(), config->GetOperatorName());
         text.Append(String("("));
         text.Append(config->GetOperatorName());
         text.Append(String(")"));
-        MIREL_VIEW_TRY(button(Rectangle(12, y, width, 80), text, ACTION_OWN_NUMBER, &ownNumberButton_));
+        MIREL_VIEW_TRY(button(Rectangle(12, y, width, 80), text, ACTION_OWN_NUMBER, &ownNumberButton_, "IDC_PSMS_OWN_NUMBER"));
     }
     y += 80 + 12;
     MIREL_VIEW_TRY(label("IDS_DELMA_BODY_RESIDENT_REGISTRATION_NUMBER", 40, nullptr));
     const int half = (width - 12) / 2;
-    MIREL_VIEW_TRY(field(Rectangle(12, y, half, 80), EDIT_FIELD_STYLE_NUMBER, 6, front, &residentFrontField_));
-    MIREL_VIEW_TRY(field(Rectangle(24 + half, y, half, 80), EDIT_FIELD_STYLE_PASSWORD_NUMBER, 7, back, &residentBackField_));
+    MIREL_VIEW_TRY(field(Rectangle(12, y, half, 80), EDIT_FIELD_STYLE_NUMBER, 6, front, &residentFrontField_, "IDC_ID_NUMBER_FRONT"));
+    MIREL_VIEW_TRY(field(Rectangle(24 + half, y, half, 80), EDIT_FIELD_STYLE_PASSWORD_NUMBER, 7, back, &residentBackField_, "IDC_ID_NUMBER_BACK"));
     residentFrontField_->SetTextAlignment(Qel::Ui::ALIGNMENT_CENTER);
     residentBackField_->SetTextAlignment(Qel::Ui::ALIGNMENT_CENTER);
     y += 80 + 12;
     if (verificationMode_) {
         MIREL_VIEW_TRY(label("IDS_DELMA_MBODY_VERIFICATION_CODE", 40, &codeLabel_));
         MIREL_VIEW_TRY(button(Rectangle(12, y, 140, 80), MirelViewUtil::LocalizedString("IDS_DELMA_BODY_REQUEST"),
-                              ACTION_REQUEST_CODE, &requestButton_));
-        MIREL_VIEW_TRY(field(Rectangle(164, y, width - 152, 80), EDIT_FIELD_STYLE_NORMAL, 255, code, &codeField_));
+                              ACTION_REQUEST_CODE, &requestButton_, "IDC_PSMS_REQUEST_CODE"));
+        MIREL_VIEW_TRY(field(Rectangle(164, y, width - 152, 80), EDIT_FIELD_STYLE_NORMAL, 255, code, &codeField_, "IDC_PSMS_CODE"));
         y += 80 + 12;
     }
     MIREL_VIEW_TRY(button(Rectangle(12, y, width, 80), MirelViewUtil::LocalizedString("IDS_DELMA_SK1_TERMS_AND_CONDITIONS"),
-                          ACTION_TERMS, &termsButton_));
+                          ACTION_TERMS, &termsButton_, "IDC_PSMS_TERMS"));
     y += 80 + 12;
     auto* check = new CheckButton();
+    check->SetName(String("IDC_PSMS_AGREE"));
     result r = check->Construct(Rectangle(12, y, width, 80), CHECK_BUTTON_STYLE_MARK, BACKGROUND_STYLE_NONE, false,
                                 MirelViewUtil::LocalizedString("IDS_DELMA_BODY_I_HAVE_READ_AND_ACCEPT_THE_TERMS_AND_CONDITIONS"));
     if (!IsFailed(r)) {

@@ -57,6 +57,7 @@ MIResult AddChoiceList(MirelPopupBase& popup, const Rectangle& bounds, IListView
 {
     MIREL_VIEW_REQUIRE(popup.DetailPanel());
     auto* view = new ListView();
+    view->SetName(MIString("IDC_POPUP_LIST"));
     result r = view->Construct(bounds, true, false);
     if (!IsFailed(r)) {
         view->SetBackgroundColor(Color::COLOR_WHITE);

@@ -72,6 +72,7 @@ MIResult MirelLoginConfirmForm::CreateScrollPanelDetail()
     account_ = label;
     y += 34 + 12;
     auto* field = new EditField();
+    field->SetName(MIString("IDC_PASSWORD"));
     r = field->Construct(Rectangle(10, y, width, 110), EDIT_FIELD_STYLE_PASSWORD, INPUT_STYLE_OVERLAY, true, 255);
     if (!IsFailed(r)) {
         field->SetTitleText(MirelViewUtil::LocalizedString("IDS_DELMA_BODY_PASSWORD"));

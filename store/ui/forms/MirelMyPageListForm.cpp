@@ -207,6 +207,7 @@ MIResult MirelMyPageListForm::DrawDisplayPanel(bool redraw)
         }
     }
     auto* button = new Button();
+    button->SetName(MIString("IDC_SIGN_IN_OUT"));
     result r = button->Construct(Rectangle(20, signedIn ? 70 : 20, 440, 60),
                                  MirelViewUtil::LocalizedString(signedIn ? "IDS_DELMA_OPT2_SIGN_OUT"
                                                                          : "IDS_DELMA_OPT2_SIGN_IN"));

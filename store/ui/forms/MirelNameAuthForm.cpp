@@ -56,6 +56,8 @@ MIResult MirelNameAuthForm::CreateScrollPanelDetail()
     };
     auto addField = [&](int index, const Rectangle& bounds, EditFieldStyle style, const char* titleId, int limit) {
         auto* field = new EditField();
+        const char* names[4] = {"IDC_LAST_NAME", "IDC_FIRST_NAME", "IDC_ID_NUMBER_FRONT", "IDC_ID_NUMBER_BACK"};
+        field->SetName(MIString(names[index]));
         result r = field->Construct(bounds, style, INPUT_STYLE_OVERLAY, titleId != nullptr, limit);
         if (!IsFailed(r)) {
             if (titleId != nullptr) field->SetTitleText(MirelViewUtil::LocalizedString(titleId));

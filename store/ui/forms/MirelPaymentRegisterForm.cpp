@@ -145,6 +145,7 @@ MIResult MirelPaymentRegisterForm::CreateDetail()
     MirelTermsForm::AdoptFormBaseKeys(ViewParam());
     ShowKeptValues();
     auto* list = new GroupedListView();
+    list->SetName(MIString("IDC_CARD_LIST"));
     result r = list->Construct(ClientRect(), GROUPED_LIST_VIEW_STYLE_SECTION, true, false);
     if (!IsFailed(r)) r = list->SetItemProvider(*this);
     if (!IsFailed(r)) {

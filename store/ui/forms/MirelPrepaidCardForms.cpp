@@ -120,14 +120,17 @@ MIResult MirelPrepaidCardRegisterForm::CreateScrollPanelDetail()
     y += picker->GetHeight() + 12;
 
     struct Field {
+        const char* name;
         const char* titleId;
         EditFieldStyle style;
         EditField** kept;
     };
-    for (const Field& f : {Field{"IDS_DELMA_BODY_PREPAID_CARD_FACE_VALUE", EDIT_FIELD_STYLE_NUMBER, &faceValue_},
-                           Field{"IDS_DELMA_BODY_CARD_NUMBER", EDIT_FIELD_STYLE_NUMBER, &cardNumber_},
-                           Field{"IDS_DELMA_BODY_PASSWORD", EDIT_FIELD_STYLE_PASSWORD_NUMBER, &password_}}) {
+    for (const Field& f :
+         {Field{"IDC_PREPAID_FACE_VALUE", "IDS_DELMA_BODY_PREPAID_CARD_FACE_VALUE", EDIT_FIELD_STYLE_NUMBER, &faceValue_},
+          Field{"IDC_PREPAID_CARD_NUMBER", "IDS_DELMA_BODY_CARD_NUMBER", EDIT_FIELD_STYLE_NUMBER, &cardNumber_},
+          Field{"IDC_PREPAID_PASSWORD", "IDS_DELMA_BODY_PASSWORD", EDIT_FIELD_STYLE_PASSWORD_NUMBER, &password_}}) {
         MirelEntryField entry;
+        entry.name = f.name;
         entry.style = f.style;
         entry.titleId = f.titleId;
         entry.digitsOnly = true;
@@ -142,6 +145,7 @@ MIResult MirelPrepaidCardRegisterForm::CreateScrollPanelDetail()
                                                            "CONFIRM_YOU_ACCEPT_TERMS_AND_CONDITIONS_THEN_TAP_SAVE_TO_CONTINUE"),
                             LARGE_TEXT_SIZE, true));
     auto* terms = new CheckButton();
+    terms->SetName(MIString("IDC_PREPAID_TERMS"));
     r = terms->Construct(Rectangle(12, y, width, 100), CHECK_BUTTON_STYLE_MARK_WITH_DIVIDER, BACKGROUND_STYLE_NONE, false,
                          MirelViewUtil::LocalizedString("IDS_DELMA_HEADER_TERMS_AND_CONDITIONS"));
     if (!IsFailed(r)) {

@@ -56,6 +56,7 @@ MIResult MirelProblemReportForm::CreateScrollPanelDetail()
     rowFormat_ = format;
 
     auto* list = new CustomList();
+    list->SetName(MIString("IDC_REPORT_KINDS"));
     r = list->Construct(Rectangle(0, y, 480, 400), CUSTOM_LIST_STYLE_MARK, true);
     for (int kind = 0; kind < KIND_COUNT && !IsFailed(r); ++kind) {
         auto* row = new CustomListItem();
@@ -93,6 +94,7 @@ MIResult MirelProblemReportForm::CreateScrollPanelDetail()
     y += 50 + 12;
 
     auto* field = new EditArea();
+    field->SetName(MIString("IDC_REPORT_TEXT"));
     r = field->Construct(Rectangle(10, y, 460, 300), INPUT_STYLE_OVERLAY, 1000);
     if (!IsFailed(r)) {
         field->AddKeypadEventListener(*this);

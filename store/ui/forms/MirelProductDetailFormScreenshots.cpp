@@ -68,6 +68,7 @@ MIResult MirelProductDetailForm::CreateScreenShotButton()
     }
     MIREL_VIEW_REQUIRE(scroll_);
     auto* button = new Button();
+    button->SetName(MIString("IDC_PRODUCT_VIEW_SCREENSHOTS"));
     result r = button->Construct(Rectangle(12, contentBottom_, ClientRect().width - 24, 80),
                                  MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_VIEW_SCREENSHOTS"));
     if (!IsFailed(r)) {
@@ -100,6 +101,7 @@ MIResult MirelProductDetailForm::CreateScreenShotWithIconListView(bool relayout)
     }
     const int width = ClientRect().width;
     auto strip = std::make_unique<IconListView>();
+    strip->SetName(MIString("IDC_PRODUCT_SCREENSHOTS"));
     MIREL_VIEW_TRY(strip->Construct(Rectangle(12, contentBottom_, width - 24, STRIP_HEIGHT), THUMBNAIL,
                                     ICON_LIST_VIEW_STYLE_NORMAL, ICON_LIST_VIEW_SCROLL_DIRECTION_HORIZONTAL));
     MIREL_VIEW_TRY(strip->SetItemProvider(*this));

@@ -108,6 +108,7 @@ MIResult MirelPsmsTermsForm::CreateDetail()
     int y = 0;
     MIREL_VIEW_TRY(AddHeaderAndBox(*this, Text(ViewParam(), 100105), 128, y));
     auto* agree = new CheckButton();
+    agree->SetName(MIString("IDC_PSMS_AGREE"));
     result r = agree->Construct(Rectangle(12, y, ClientRect().width - 24, 80), CHECK_BUTTON_STYLE_MARK,
                                 BACKGROUND_STYLE_NONE, false, MirelViewUtil::LocalizedString("IDS_DELMA_SK3_AGREE"));
     if (!IsFailed(r)) {
@@ -209,6 +210,7 @@ MIResult MirelPsmsPasswordForm::CreateScrollPanelDetail()
     MIREL_VIEW_TRY(ViewParam().GetParam(100050, code));
     int y = 12;
     auto* field = new EditField();
+    field->SetName(MIString("IDC_PSMS_PASSWORD"));
     result r = field->Construct(Rectangle(10, y, width - 20, 110), EDIT_FIELD_STYLE_PASSWORD_NUMBER,
                                 Qel::Ui::Controls::INPUT_STYLE_OVERLAY, true, 255);
     if (!IsFailed(r)) {

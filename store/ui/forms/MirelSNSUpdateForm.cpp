@@ -113,6 +113,7 @@ MIResult MirelSNSUpdateForm::CreateScrollPanelDetail()
 
     const int linkHeight = LineHeightOf(W - 20, link);
     auto* field = new EditArea();
+    field->SetName(MIString("IDC_STATUS_TEXT"));
     r = field->Construct(Rectangle(10, y, W - 20, std::max(H - 10 - y - linkHeight, 60)), INPUT_STYLE_OVERLAY,
                          std::max(textLimit_, 1));
     if (!IsFailed(r) && textLimit_ > 0) r = field->SetText(PreparedText(name, textLimit_));

@@ -53,6 +53,7 @@ MIResult MirelSearchListForm::CreateSearchBar()
 {
     const int width = ClientRect().width;
     auto bar = std::make_unique<Qel::Ui::Controls::SearchBar>();
+    bar->SetName(MIString("IDC_SEARCH"));
     MIREL_VIEW_TRY(bar->Construct(Rectangle(0, 0, width, SEARCH_BAR_HEIGHT), true, Qel::Ui::KEYPAD_ACTION_SEARCH));
     bar->SetGuideText(MirelViewUtil::LocalizedString("IDS_DELMA_SK_SEARCH"));
     auto panel = std::make_unique<Panel>();

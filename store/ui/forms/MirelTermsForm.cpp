@@ -89,6 +89,10 @@ MIResult MirelTermsForm::AddCheck(CheckButton*& out, const MIString& text, bool 
 {
     const int width = ClientRect().width - 24;
     auto* check = new CheckButton();
+    check->SetName(MIString(action == ACTION_ACCOUNT   ? "IDC_CONSENT_ACCOUNT"
+                            : action == ACTION_TERMS   ? "IDC_CONSENT_TERMS"
+                            : action == ACTION_PRIVACY ? "IDC_CONSENT_PRIVACY"
+                                                       : "IDC_CONSENT_NEWSLETTER"));
     result r = check->Construct(Rectangle(12, y, width, CHECK_HEIGHT),
                                 consent ? CHECK_BUTTON_STYLE_MARK_WITH_DIVIDER : CHECK_BUTTON_STYLE_MARK,
                                 BACKGROUND_STYLE_NONE, false, text);

@@ -14,6 +14,7 @@ EditField* MirelEntryField::New(const Qel::Graphics::Rectangle& bounds, Qel::Ui:
                                 result& r) const
 {
     auto* field = new EditField();
+    if (name != nullptr) field->SetName(Qel::Base::String(name));
     r = field->Construct(bounds, style, INPUT_STYLE_OVERLAY, titleId != nullptr, limit);
     if (!IsFailed(r) && digitsOnly) r = field->SetInputModeCategory(EDIT_INPUTMODE_NUMERIC, true);
     if (IsFailed(r)) return field;

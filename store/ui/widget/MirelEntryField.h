@@ -18,6 +18,7 @@ namespace Qel { namespace Ui { class Control; namespace Controls { class Form; c
 struct MirelEntryField {
     Qel::Ui::Controls::EditFieldStyle style = Qel::Ui::Controls::EDIT_FIELD_STYLE_NORMAL;
     int limit = 255;
+    const char* name = nullptr;     // the control name (store/ui/README.md)
     const char* titleId = nullptr;  // no title line without one
     bool digitsOnly = false;
     bool clearButton = false;

@@ -33,6 +33,7 @@ MIResult MirelItemPickerPopup::Create(MirelItemPicker* picker, MIString title,
     picker_ = picker;
     int listHeight = std::min(80 * items->GetCount(), 300);
     auto* list = new List();
+    list->SetName(MIString("IDC_PICKER_LIST"));
     r = list->Construct(Rectangle(0, 10, size.width - 5, listHeight), LIST_STYLE_RADIO, LIST_ITEM_SINGLE_TEXT, 80, 0,
                         373, 0);
     if (!IsFailed(r)) {
@@ -109,6 +110,7 @@ MIResult MirelItemPicker::Construct(Rectangle& bounds, MIString title, MIString 
         y = label->GetHeight() + 10;
     }
     auto* button = new Button();
+    button->SetName(MIString("IDC_PICKER_BUTTON"));
     result r = button->Construct(Rectangle(0, y, bounds.width, 60), String());
     if (!IsFailed(r)) {
         button->SetActionId(ACTION_OPEN);

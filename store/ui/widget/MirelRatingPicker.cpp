@@ -15,6 +15,7 @@ using Qel::Graphics::Rectangle;
 MIResult MirelRatingPicker::Construct(Rectangle& bounds)
 {
     MIREL_VIEW_TRY(Panel::Construct(bounds));
+    SetName(MIString("IDC_RATING"));
     SetBackgroundColor(Qel::Graphics::Color(0, 0, 0, 0));
     auto* label = new Qel::Ui::Controls::Label();
     result r = label->Construct(Rectangle(0, 0, bounds.width, bounds.height), MIString());
