@@ -423,19 +423,31 @@ MIResult MirelFeaturedListForm::FillGetDownloadListForm(CMirelRespXmlBase* respo
     CMirelConfiguration* config = Config();
     MIREL_VIEW_REQUIRE(list);
     MIREL_VIEW_REQUIRE(config);
-    int count = 0;
+    knownProducts_.clear();
     const Qel::Base::Collection::ArrayList* elements = list->GetList();
     for (int i = 0; elements != nullptr && i < elements->GetCount(); ++i) {
         auto* element = dynamic_cast<const CMirelRespXmlGetDownloadElement*>(elements->GetAt(i));
         if (element == nullptr) continue;
+        knownProducts_.push_back({element->GetContentType(), element->GetGUID(), element->GetVersion(),
+                                  element->GetLoadType()});
+    }
+    productsKnown_ = true;
+    MIREL_VIEW_TRY(RecountUpdates());
+    config->SetBadgeIsUpdated(true);
+    return E_SUCCESS;
+}
+
+MIResult MirelFeaturedListForm::RecountUpdates()
+{
+    int count = 0;
+    for (const KnownProduct& product : knownProducts_) {
         bool installed = false;
         MIString version;
-        if (IsFailed(MirelViewUtil::CheckAppInstalled(element->GetContentType(), element->GetGUID(), installed, version)))
-            continue;
+        if (IsFailed(MirelViewUtil::CheckAppInstalled(product.contentType, product.guid, installed, version))) continue;
         int comparison = 0;
-        if (!installed && element->GetLoadType() == 1)
+        if (!installed && product.loadType == 1)
             ++count;
-        else if (installed && !IsFailed(MirelViewUtil::CompareVersionString(version, element->GetVersion(), comparison)) &&
+        else if (installed && !IsFailed(MirelViewUtil::CompareVersionString(version, product.version, comparison)) &&
                  comparison < 0)
             ++count;
     }
@@ -451,9 +463,7 @@ MIResult MirelFeaturedListForm::FillGetDownloadListForm(CMirelRespXmlBase* respo
     }
     useInitialBadge_ = false;
     MIREL_LOG(count != 0 ? "[MIREL][UC] Check Add or Modify" : "[MIREL][UC] Check Remove");
-    MIREL_VIEW_TRY(SyncUpdateRow());
-    config->SetBadgeIsUpdated(true);
-    return E_SUCCESS;
+    return SyncUpdateRow();
 }
 
 MIResult MirelFeaturedListForm::FillFormError(CMirelRespXmlBase* response)
@@ -730,6 +740,9 @@ void MirelFeaturedListForm::OnPopupClosed(int popupId, int value)
 
 void MirelFeaturedListForm::OnUpperFormClosed(int formId, int value)
 {
+    // What was installed or updated above counts at once, without asking again.
+    if (productsKnown_ && formId != FORM_DOWNLOADS && IsFailed(RecountUpdates()))
+        MIREL_LOG("[MIREL][UC] recount failed");
     switch (formId) {
     case FORM_PAYMENT_REGISTER:
         if (value == 7015) {

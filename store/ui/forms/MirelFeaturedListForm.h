@@ -6,6 +6,8 @@
 // opens the downloads list, and the footer of the four main tabs.
 // Product rows open the product page. Main thread.
 
+#include <vector>
+
 #include "form/MirelPageableProductListFormBase.h"
 
 namespace Qel { namespace Ui { namespace Controls { class Button; class Label; class Panel; } } }
@@ -54,6 +56,9 @@ private:
     MIResult MakePromotionBannerListItem();
     // Brings the update row in line with the count (added, refreshed or removed).
     MIResult SyncUpdateRow();
+    // Counts the updates of the account's products known from the last
+    // download list against the installed packages, sets the badge and the row.
+    MIResult RecountUpdates();
     MIResult DrawBanner(Qel::Ui::Controls::CustomItem* item);
     MIResult DrawUpdateCount(Qel::Ui::Controls::CustomItem* item);
     // A flexible-category row: the category's name only.
@@ -64,6 +69,15 @@ private:
     void EnterSmartPage();
     bool HasBannerRow() const { return currentFunctionId_ == 28 || currentFunctionId_ == 3; }
 
+    // The account's products of the last download list, as counted.
+    struct KnownProduct {
+        int contentType;
+        MIString guid;
+        MIString version;
+        int loadType;
+    };
+    std::vector<KnownProduct> knownProducts_;
+    bool productsKnown_ = false;
     int previousPage_ = 0;
     bool bannerImagePending_ = false;
     int updateCount_ = 0;

@@ -1,7 +1,9 @@
 // The store client against the whole demo store that tools/run starts:
 // browse the featured, top and category tabs, open a product, download a
 // free one to the agent stand-in and watch its progress, go back and open the
-// my page. Each screen is saved as a PNG in <build>/test-artifacts/store/demo-*.
+// my page; update one product and install another, which land in the
+// platform's package list and stay installed after a restart. Each screen is
+// saved as a PNG in <build>/test-artifacts/store/demo-*.
 
 #include <string>
 
@@ -10,6 +12,7 @@
 
 #include "config/CMirelConfiguration.h"
 #include "form/MirelProductDetailFormBase.h"
+#include "forms/MirelFeaturedListForm.h"
 #include "forms/MirelLoginConfirmForm.h"
 #include "util/CMirelUtil.h"
 #include "view/MirelViewManager.h"
@@ -44,6 +47,36 @@ protected:
     static bool WaitForText(const std::string& text)
     {
         return qeltest::RunLoopUntil([&] { return Shows(text); });
+    }
+    // Opens the product of the featured list named `name` and waits for its page.
+    static MirelProductDetailFormBase* OpenFromFeatured(const std::string& name)
+    {
+        Qel::Ui::Control* list = Qel::Ui::UiDriver().FindByName(Qel::Base::String("IDC_STORE_LIST"));
+        if (list == nullptr || !WaitForText(name) ||
+            Qel::Ui::UiDriver().ChooseListItemByText(*list, Qel::Base::String::FromUtf8(name)) != E_SUCCESS ||
+            !WaitForTopForm(1009))
+            return nullptr;
+        auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+        if (page == nullptr || !qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; })) return nullptr;
+        return page;
+    }
+    // Opens a product's page by its id, as a link to it does.
+    static MirelProductDetailFormBase* OpenProduct(const char* id)
+    {
+        MirelViewParam params;
+        params.AddParam(100003, id);
+        if (IsFailed(Manager().StackForm(1009, &params)) || !WaitForTopForm(1009)) return nullptr;
+        auto* page = dynamic_cast<MirelProductDetailFormBase*>(Manager().CurrentForm());
+        if (page == nullptr || !qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; })) return nullptr;
+        return page;
+    }
+    static std::string ButtonText(MirelProductDetailFormBase& page)
+    {
+        return page.DownloadButton() ? page.DownloadButton()->GetText().ToUtf8() : "";
+    }
+    static MirelFeaturedListForm* Featured()
+    {
+        return dynamic_cast<MirelFeaturedListForm*>(Manager().CurrentForm());
     }
 };
 
@@ -112,4 +145,62 @@ TEST_F(MirelDemoStoreTest, BrowsesOpensAProductDownloadsItAndGoesToMyPage)
     for (const std::string& datagram : agent->Received())
         downloads += QelPeer::DownloadAgentPeer::DownloadProductId(datagram) == u"D-1";
     EXPECT_EQ(downloads, 1);
+}
+
+TEST_F(MirelDemoStoreTest, AnUpdateAndAnInstallLandInThePackageListAndStayAfterARestart)
+{
+    // As tools/run lays the device out: the store itself and the account's
+    // three applications, Tide Clock one version behind the store's.
+    WriteFile("packages.txt", "q4mz7rk2wd|1|2.1.0|0\ndemo.d-1|1|1.0.0|0\ndemo.d-3|1|1.0.0|0\ndemo.d-6|1|1.0.0|0\n");
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Featured()->UpdateRowShown(); }));
+        EXPECT_EQ(Featured()->UpdateCount(), 1);
+        MirelProductDetailFormBase* page = OpenFromFeatured("Tide Clock");
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(ButtonText(*page), "Update");
+        // The first download asks for the platform account's password.
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(MIREL_FORM_LOGIN_CONFIRM));
+        auto* confirm = dynamic_cast<MirelLoginConfirmForm*>(Manager().CurrentForm());
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*confirm->PasswordField(), Qel::Base::String("demo")), E_SUCCESS);
+        ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == "Launch"; })) << ButtonText(*page);
+        // Back on the featured tab the update is no longer counted.
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        EXPECT_FALSE(Featured()->UpdateRowShown());
+        EXPECT_EQ(Featured()->UpdateCount(), 0);
+        page = OpenProduct("D-7");   // Kettle Timer, free
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(ButtonText(*page), "Get");
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ButtonText(*page) == "Launch"; })) << ButtonText(*page);
+        MirelProductDetailFixtures::SaveScreen("demo-installed.png");
+    }), E_SUCCESS);
+    // The platform's list, read as it is on disk: each package once, at the
+    // store's version.
+    const std::string packages = ReadFile("packages.txt");
+    EXPECT_NE(packages.find("demo.d-3|1|1.1.0|0\n"), std::string::npos) << packages;
+    EXPECT_EQ(packages.find("demo.d-3|1|1.0.0"), std::string::npos) << packages;
+    EXPECT_NE(packages.find("demo.d-7|1|1.0.0|0\n"), std::string::npos) << packages;
+    EXPECT_NE(packages.find("demo.d-1|1|1.0.0|0\n"), std::string::npos) << packages;
+
+    server.ClearDocuments();
+    ASSERT_EQ(RunStore([&] {
+        ASSERT_TRUE(WaitForTopForm(1003));
+        ASSERT_TRUE(WaitForText("Tide Clock"));
+        // Whether counted anew or taken from the badge, nothing is to update.
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Featured()->ExpectedTransactionCount() == 0; }));
+        EXPECT_FALSE(Featured()->UpdateRowShown());
+        EXPECT_EQ(Featured()->UpdateCount(), 0);
+        for (const char* id : {"D-3", "D-7"}) {
+            MirelProductDetailFormBase* page = OpenProduct(id);
+            ASSERT_NE(page, nullptr) << id;
+            EXPECT_EQ(ButtonText(*page), "Launch") << id;
+            ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(1003));
+        }
+    }), E_SUCCESS);
 }

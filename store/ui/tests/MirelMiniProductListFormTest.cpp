@@ -41,7 +41,7 @@ protected:
         UseSecureStore();
         UseDemoStore();
         SetReplyText("checkAppUpgrade", Reply("checkAppUpgrade", {{"upgrade", "0"},
-                                                                  {"freeStoreClsf", "N"},
+                                                                  {"freeStoreClsf", "Y"},
                                                                   {"clientType", "unc"},
                                                                   {"disclaimerVer", "1.0"}}));
     }

@@ -62,7 +62,7 @@ std::string PopupTitle()
 TEST_F(MirelShellTest, NotificationsShowOneKindAtATimeAsTheMaskAllows)
 {
     // Mask 3: general (bit 1) and promotion (bit 0); the terms notice is skipped.
-    SetReplyText("checkAppUpgrade", Reply("checkAppUpgrade", {{"upgrade", "0"}, {"freeStoreClsf", "N"},
+    SetReplyText("checkAppUpgrade", Reply("checkAppUpgrade", {{"upgrade", "0"}, {"freeStoreClsf", "Y"},
                                                               {"clientType", "uxb"}, {"disclaimerVer", "1.0"},
                                                               {"notificationType", "3"}}));
     SetReplyText("getNotification", Notifications(Record("T1", 1, "Terms", 1) + Record("G1", 3, "General", 1) +
@@ -96,7 +96,7 @@ TEST_F(MirelShellTest, NotificationsShowOneKindAtATimeAsTheMaskAllows)
 TEST_F(MirelShellTest, ASuppressedGeneralNotificationGoesStraightToThePromotion)
 {
     SetSetting(44, "1;G1|0;0");
-    SetReplyText("checkAppUpgrade", Reply("checkAppUpgrade", {{"upgrade", "0"}, {"freeStoreClsf", "N"},
+    SetReplyText("checkAppUpgrade", Reply("checkAppUpgrade", {{"upgrade", "0"}, {"freeStoreClsf", "Y"},
                                                               {"clientType", "uxb"}, {"disclaimerVer", "1.0"},
                                                               {"notificationType", "3"}}));
     SetReplyText("getNotification", Notifications(Record("g1", 3, "General", 1) + Record("P1", 4, "Promotion", 1)));

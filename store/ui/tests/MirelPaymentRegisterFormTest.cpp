@@ -74,7 +74,7 @@ protected:
         SetProfile("account.birth_date", "19900601");
         SetReplyText("countrySearchEx", Reply("countrySearchEx", {{"countryURL", "http://store.example/store"},
                                                                   {"countryCode", "GBR"},
-                                                                  {"freeStoreClsf", "N"}}));
+                                                                  {"freeStoreClsf", "Y"}}));
         Answer("searchCard", SearchCard());
     }
     void Answer(const std::string& function, const std::string& document)

@@ -36,7 +36,7 @@ std::string CheckUp(const std::string& upgrade, const std::string& disclaimer, c
                     const std::string& notifications = "0")
 {
     return MirelShellTest::Reply("checkAppUpgrade", {{"upgrade", upgrade},
-                                                     {"freeStoreClsf", "N"},
+                                                     {"freeStoreClsf", "Y"},
                                                      {"clientType", "uxb"},
                                                      {"uxbUrl", "http://127.0.0.1:9/m.oap"},
                                                      {"uxbSize", "1.5"},

@@ -143,6 +143,7 @@ void MirelShellTest::UseDemoStore()
     QelPeer::DemoStore::Load(server, storeBase_, kDemoReplies, kDemo + "/images");
     if (secureServer) QelPeer::DemoStore::Load(*secureServer, storeBase_, kDemoReplies, kDemo + "/images");
     agent->SetCompleteDownloads(true, std::chrono::milliseconds(20));
+    agent->SetPackageList(HostPath("packages.txt"));
 }
 
 void MirelShellTest::SetDemoReplies()

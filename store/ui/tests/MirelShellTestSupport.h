@@ -48,7 +48,7 @@ protected:
     void UseSecureStore();
     // The whole demo store (every reply and picture of tools/run's demo), on
     // the plain and, when in use, the secure server; the agent peer carries
-    // out downloads with progress.
+    // out downloads with progress and installs them into packages.txt.
     void UseDemoStore();
     // The last SIM values are the device's: the cached host and the terms stay.
     void KeepSim();

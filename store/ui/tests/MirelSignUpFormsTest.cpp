@@ -50,7 +50,7 @@ protected:
     {
         SetReplyText("countrySearchEx", Reply("countrySearchEx", {{"countryURL", "http://store.example/store"},
                                                                   {"countryCode", code},
-                                                                  {"freeStoreClsf", "N"}}));
+                                                                  {"freeStoreClsf", "Y"}}));
     }
     std::string SecureDocument(const std::string& function) const
     {

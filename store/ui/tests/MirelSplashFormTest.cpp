@@ -38,9 +38,10 @@ TEST_F(MirelShellTest, FirstStartShowsTheDisclaimerAndAcceptingItIsKeptForTheNex
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shows("The demo store's terms: try everything, nothing is charged."); }));
         auto* form = dynamic_cast<MirelDisclaimerForm*>(Manager().CurrentForm());
         ASSERT_NE(form, nullptr);
-        // The demo store is free: on an ordinary phone two links under the text.
-        EXPECT_EQ(form->LinkButtonCount(), 2);
-        EXPECT_EQ(form->ExtendedControlHeight(), 144);
+        // The demo store sells: on an ordinary phone three links under the
+        // text, the privacy policy the third.
+        EXPECT_EQ(form->LinkButtonCount(), 3);
+        EXPECT_EQ(form->ExtendedControlHeight(), 216);
         MirelProductDetailFixtures::SaveScreen("disclaimer.png");
         ASSERT_EQ(Qel::Ui::UiDriver().TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(1003));
@@ -142,8 +143,8 @@ TEST_F(MirelShellTest, AboutShowsTheVersionAndTheTermsAndBackReturns)
         EXPECT_NE(tree.find("2.1.0"), std::string::npos) << tree;
         auto* form = dynamic_cast<MirelAboutForm*>(Manager().CurrentForm());
         ASSERT_NE(form, nullptr);
-        // 480 x 800: margin 12, text 34, buttons 60, two links (a free store).
-        EXPECT_EQ(form->ExtendedControlHeight(), 190);
+        // 480 x 800: margin 12, text 34, buttons 60, three links (a store that sells).
+        EXPECT_EQ(form->ExtendedControlHeight(), 262);
         MirelProductDetailFixtures::SaveScreen("about.png");
         ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
         ASSERT_TRUE(WaitForTopForm(1003));

@@ -26,7 +26,7 @@ MirelViewManager& Manager() { return *MirelViewManager::Existing(); }
 std::string UpgradeOffer()
 {
     return MirelShellTest::Reply("checkAppUpgrade", {{"upgrade", "1"},
-                                                     {"freeStoreClsf", "N"},
+                                                     {"freeStoreClsf", "Y"},
                                                      {"clientType", "uxb"},
                                                      {"uxbUrl", "http://127.0.0.1:9/m.oap"},
                                                      {"uxbSize", "1.5"},

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "QelPeer/StoreServer.h"
@@ -48,6 +50,44 @@ TEST(StoreServerPeer, EveryAnswerArrivesInOneRead) {
     }
     ::close(fd);
     server.Stop();
+}
+
+// Suggestions for what was typed: the lists whose value begins with the
+// typed text, letters of either case alike, an entity read as its
+// character; the document stays whole for a parser of its own and its
+// numbers count what is kept.
+TEST(StoreServerPeer, APrefixReplyKeepsTheListsThatBeginWithTheTypedText) {
+    auto list = [](const std::string& name) {
+        return "\t\t<list numValue=\"1\">\n\t\t\t<value name=\"keyword\">" + name + "</value>\n\t\t</list>\n";
+    };
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NorwendProtocol version=\"0.9\">\n"
+        "\t<response id=\"2190\" name=\"autoCompleteSearch\" returnCode=\"0\" startNum=\"1\" endNum=\"4\" "
+        "totalCount=\"4\">\n" +
+        list("Tide Clock") + list("Trail Notes") + list("Tom &amp; Ann") + list("Bread Book") +
+        "\t</response>\n</NorwendProtocol>\n";
+    struct Case {
+        std::string typed;
+        int kept;
+    };
+    for (const Case& c : {Case{"", 4}, Case{"t", 3}, Case{"TI", 1}, Case{"tom &amp; a", 1}, Case{"x", 0}}) {
+        const std::string kept = QelPeer::StoreServer::KeepListsWithPrefix(document, "keyword", c.typed);
+        char file[] = "/tmp/prefix-reply-XXXXXX";
+        int fd = ::mkstemp(file);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, kept.data(), kept.size()), static_cast<ssize_t>(kept.size()));
+        ::close(fd);
+        std::string command = std::string("xmllint --xpath 'concat(count(//list), \" \", //response/@endNum)' ") + file;
+        std::string counted;
+        if (FILE* pipe = ::popen(command.c_str(), "r")) {
+            char buffer[64];
+            while (std::fgets(buffer, sizeof buffer, pipe)) counted += buffer;
+            ::pclose(pipe);
+        }
+        ::unlink(file);
+        if (!counted.empty() && counted.back() == '\n') counted.pop_back();
+        EXPECT_EQ(counted, std::to_string(c.kept) + " " + std::to_string(c.kept)) << c.typed << "\n" << kept;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 #include "agent/MirelAgentWire.h"
 
@@ -132,10 +134,10 @@ void DownloadAgentPeer::Answer(const std::string& datagram) {
                         type == BDCOMM_REQTYPE_GET_TEMPFILE_LIST || type == BDCOMM_REQTYPE_DELETE_TEMPFILE;
     if (acknowledged && ackRequests_) Send(Ack(static_cast<std::uint8_t>(ACK_RESP_BASE + type), 0));
     if (type == BDCOMM_REQTYPE_DOWNLOAD && completeDownloads_) {
-        std::u16string productId = DownloadProductId(datagram);
-        if (!productId.empty()) {
+        DownloadRequest request;
+        if (ReadDownloadRequest(datagram, request) && !request.productId.empty()) {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (!stopping_) workers_.emplace_back([this, productId] { Complete(productId); });
+            if (!stopping_) workers_.emplace_back([this, request] { Complete(request); });
         }
         return;
     }
@@ -161,7 +163,8 @@ void DownloadAgentPeer::SetCompleteDownloads(bool on, std::chrono::milliseconds 
     completeDownloads_ = on;
 }
 
-void DownloadAgentPeer::Complete(std::u16string productId) {
+void DownloadAgentPeer::Complete(DownloadRequest request) {
+    const std::u16string& productId = request.productId;
     // Each step waits on the stop signal, so a closing peer ends it at once.
     auto wait = [this] {
         std::unique_lock<std::mutex> lock(mutex_);
@@ -178,24 +181,82 @@ void DownloadAgentPeer::Complete(std::u16string productId) {
         Send(Progress(1, productId, percent));
     }
     if (!wait()) return;
-    Send(InstallResponse(0, productId, productId));
+    RecordInstall(request);
+    Send(InstallResponse(0, productId, request.appId.empty() ? productId : request.appId));
+}
+
+void DownloadAgentPeer::SetPackageList(const std::string& path) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    packageList_ = path;
+}
+
+namespace {
+
+std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) out.push_back(c < 0x80 && c != '|' && c != '\n' ? static_cast<char>(c) : '_');
+    return out;
+}
+
+// The platform's package type (Qel/App/PackageInfo.h) of a store content type.
+int PackageType(std::uint8_t contentType) {
+    switch (contentType) {
+        case 1: return 2;     // widget
+        case 2: return 4;     // java
+        case 4: return 16;    // theme
+        case 8: return 64;    // flash
+        case 9: return 128;   // web application
+        case 10:
+        case 11: return 256;  // content
+        default: return 1;    // application
+    }
+}
+
+}  // namespace
+
+void DownloadAgentPeer::RecordInstall(const DownloadRequest& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (packageList_.empty() || request.appId.empty()) return;
+    const std::string appId = Narrow(request.appId);
+    std::ifstream in(packageList_);
+    std::ostringstream kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, appId.size() + 1, appId + "|") != 0) kept << line << '\n';
+    const std::string version = request.appVersion.empty() ? "1.0.0" : Narrow(request.appVersion);
+    kept << appId << '|' << PackageType(request.contentType) << '|' << version << "|0\n";
+    // Written aside and renamed, as the platform replaces its files.
+    const std::string aside = packageList_ + ".agent";
+    {
+        std::ofstream out(aside, std::ios::trunc);
+        out << kept.str();
+        if (!out.flush()) return;
+    }
+    std::rename(aside.c_str(), packageList_.c_str());
+}
+
+bool DownloadAgentPeer::ReadDownloadRequest(const std::string& datagram, DownloadRequest& request) {
+    // Eight text counts, then the eight texts: app id, order id, URI, file
+    // path, product id, icon URL, icon path, app version; then the content
+    // and install sizes, the load type and the package type.
+    Reader r(reinterpret_cast<const std::uint8_t*>(datagram.data()), datagram.size());
+    std::uint8_t kind = 0, type = 0;
+    if (!r.Byte(kind) || !r.Byte(type) || kind != BDCOMM_MSGTYPE_REQ || type != BDCOMM_REQTYPE_DOWNLOAD) return false;
+    std::int32_t counts[8];
+    for (std::int32_t& count : counts) {
+        if (!r.Count(count)) return false;
+    }
+    std::u16string* texts[8] = {&request.appId,     &request.orderId, &request.uri,      &request.filePath,
+                                &request.productId, &request.iconUrl, &request.iconPath, &request.appVersion};
+    for (int i = 0; i < 8; ++i) {
+        if (!r.Units(counts[i], *texts[i])) return false;
+    }
+    return r.Int32(request.contentSize) && r.Int32(request.installSize) && r.Byte(request.loadType) &&
+           r.Byte(request.contentType);
 }
 
 std::u16string DownloadAgentPeer::DownloadProductId(const std::string& datagram) {
-    // Eight text counts, then the eight texts: app id, order id, URI, file
-    // path, product id, icon URL, icon path, app version.
-    Reader r(reinterpret_cast<const std::uint8_t*>(datagram.data()), datagram.size());
-    std::uint8_t kind = 0, type = 0;
-    if (!r.Byte(kind) || !r.Byte(type) || kind != BDCOMM_MSGTYPE_REQ || type != BDCOMM_REQTYPE_DOWNLOAD) return u"";
-    std::int32_t counts[8];
-    for (std::int32_t& count : counts) {
-        if (!r.Count(count)) return u"";
-    }
-    std::u16string text;
-    for (int i = 0; i <= 4; ++i) {
-        if (!r.Units(counts[i], text)) return u"";
-    }
-    return text;
+    DownloadRequest request;
+    return ReadDownloadRequest(datagram, request) ? request.productId : u"";
 }
 
 std::string DownloadAgentPeer::Awake() { return std::string(1, static_cast<char>(BDCOMM_MSGTYPE_BD_AWAKE)); }

@@ -5,7 +5,7 @@
 namespace QelPeer {
 
 DemoStore::DemoStore(const std::string& repliesFolder, const std::string& imagesFolder, int agentPort, int clientPort,
-                     const std::string& tlsFolder)
+                     const std::string& tlsFolder, const std::string& packageList)
     : ca_(tlsFolder, "store-ca", HOST), secure_(new StoreServer(ca_)), agent_(new DownloadAgentPeer(agentPort, clientPort))
 {
     const std::string base = std::string("http://") + HOST;
@@ -15,6 +15,7 @@ DemoStore::DemoStore(const std::string& repliesFolder, const std::string& images
         Load(*server, base, repliesFolder, imagesFolder);
     }
     agent_->SetCompleteDownloads(true);
+    agent_->SetPackageList(packageList);
 }
 
 DemoStore::~DemoStore()
@@ -33,6 +34,14 @@ int DemoStore::Load(StoreServer& server, const std::string& base, const std::str
         for (std::size_t at = document.find("@STORE@"); at != std::string::npos; at = document.find("@STORE@", at))
             document.replace(at, 7, base);
         const std::string stem = entry.path().stem().string();
+        const std::size_t caret = stem.find('^');
+        const std::size_t named = stem.find('=', caret == std::string::npos ? 0 : caret);
+        if (caret != std::string::npos && named != std::string::npos) {
+            server.SetPrefixReply(stem.substr(0, caret), stem.substr(caret + 1, named - caret - 1),
+                                  stem.substr(named + 1), document);
+            ++loaded;
+            continue;
+        }
         const std::size_t at = stem.find('@');
         const std::size_t equals = stem.find('=', at == std::string::npos ? 0 : at);
         if (at == std::string::npos) {

@@ -41,6 +41,10 @@ WISHED = ["D-2", "D-8", "D-11"]
 ACCOUNT = "demo@example.com"   # the platform account of the demo device
 TERMS_VERSION = "1.0"
 
+# The demo account's vouchers: (id, name, discount rate 0-1, discount in EUR, valid from, valid to).
+VOUCHERS = [("V-1", "Welcome voucher", "0", "1.00", "2026;12;01", "2027;06;30"),
+            ("V-2", "Winter voucher", "0.2", "0", "2026;12;15", "2027;02;28")]
+
 COMMENTS = [
     ("Ann", 8, "Lovely to use every day."),
     ("Bo", 6, "Does what it says."),
@@ -131,9 +135,9 @@ def detail_values(p):
     values = row(p) + [
         ("alreadyPurchased", "N"), ("productCommentCnt", len(COMMENTS)), ("sellerID", "S-" + seller.split()[0]),
         ("productDescription", text + " A demo product of the demo store."),
-        ("screenShotImgURL", "@STORE@/img/shot_%s__SHOT_.png" % pid), ("screenShotCount", 2),
-        ("categoryPath", category_name(cid)), ("contentLanguage", "eng"), ("lastUpdateDate", "2026-11-30"),
-        ("createDate", "2026-06-01"), ("restrictedAge", 0), ("bundleYN", "N"), ("creditcardYN", "Y"),
+        ("screenShotImgURL", "@STORE@/img/shot_%s_SHOT1_.png" % pid), ("screenShotCount", 2),
+        ("categoryPath", category_name(cid)), ("contentLanguage", "eng"), ("lastUpdateDate", "2026;11;30"),
+        ("createDate", "2026;06;01"), ("restrictedAge", 0), ("bundleYN", "N"), ("creditcardYN", "Y"),
         ("realContentsSize", "2.00"), ("compatibleOS", "2.0")]
     return [(k, "2.0" if k == "contentsSize" else v) for k, v in values]   # the page shows megabytes
 
@@ -151,7 +155,8 @@ def main():
         with open(os.path.join(IMAGES, "icon_%s.png" % pid), "wb") as f:
             f.write(icon(colour, n))
         for shot in (1, 2):
-            with open(os.path.join(IMAGES, "shot_%s_%d.png" % (pid, shot)), "wb") as f:
+            # The client asks for screenshot n by putting _SHOTn_ into the template.
+            with open(os.path.join(IMAGES, "shot_%s_SHOT%d_.png" % (pid, shot)), "wb") as f:
                 f.write(screenshot(colour, shot))
         write("productDetail@productID=%s.xml" % pid, detail(p))
         comments = [[("commentID", "K-%s-%d" % (pid, i)), ("averageRating", r), ("loginID", who.lower()),
@@ -169,7 +174,8 @@ def main():
     write("freeProductList.xml", document("2034", "freeProductList", [row(p) for p in top if p[4] == "0.00"]))
     write("paidProductList.xml", document("2035", "paidProductList", [row(p) for p in top if p[4] != "0.00"]))
     write("recommendProductList.xml", document("2037", "recommendProductList", [row(p) for p in top[:6]]))
-    write("searchProductList.xml", document("2036", "searchProductList", [row(p) for p in PRODUCTS]))
+    # The demo server keeps the products whose name begins with the keyword.
+    write("searchProductList^keyword=productName.xml", document("2036", "searchProductList", [row(p) for p in PRODUCTS]))
     for cid, cname in CATEGORIES:
         items = [row(p) for p in PRODUCTS if p[3] == cid]
         write("categoryProductList@categoryID=%s.xml" % cid, document("2030", "categoryProductList", items))
@@ -216,6 +222,17 @@ def main():
     write("termInformation.xml", document("5060", "termInformation", [terms]))
     write("registerWebOTAService.xml", document("6010", "registerWebOTAService", []))
     write("deregisterWebOTAService.xml", document("6011", "deregisterWebOTAService", []))
+    vouchers = [[("couponID", vid), ("couponIssuedSEQ", n), ("couponName", name), ("discountRate", rate),
+                 ("currencyUnit", "EUR"), ("discountPrice", off), ("availablePeriodStartDate", start),
+                 ("availablePeriodEndDate", end)] for n, (vid, name, rate, off, start, end) in enumerate(VOUCHERS, 1)]
+    write("purchaseCouponList.xml", document("2231", "purchaseCouponList", vouchers))
+    write("customerCouponList.xml", document("2170", "customerCouponList", vouchers))
+    # Every product's name; the demo server keeps those that begin with the typed text.
+    suggestions = [[("keyword", p[1]), ("productID", p[0]), ("currencyUnit", "EUR"), ("price", p[4])] for p in PRODUCTS]
+    write("autoCompleteSearch^keyword=keyword.xml", document("2190", "autoCompleteSearch", suggestions))
+    # The demo account may rate every product; a written comment is taken.
+    write("ratingAuthority.xml", document("4070", "ratingAuthority", [[("authorityRating", 0), ("ratingValue", 0)]]))
+    write("commentRegister.xml", document("4050", "commentRegister", []))
     write("verificationAuthority.xml", document("2233", "verificationAuthority", [[("authority", "Y")]]))
 
 

@@ -1,6 +1,8 @@
 #include "QelPeer/StoreServer.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -58,6 +60,83 @@ void StoreServer::SetReplyFor(const std::string& function, const std::string& pa
                               const std::string& document) {
     std::lock_guard<std::mutex> lock(mutex_);
     keyedReplies_[function].push_back(KeyedReply{param, value, document});
+}
+
+void StoreServer::SetPrefixReply(const std::string& function, const std::string& param, const std::string& valueName,
+                                 const std::string& document) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    prefixReplies_[function] = KeyedReply{param, valueName, document};
+}
+
+namespace {
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The few entities a request or reply text holds.
+std::string Unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        static const std::pair<const char*, char> entities[] = {
+            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        bool replaced = false;
+        for (const auto& [entity, c] : entities) {
+            if (text.compare(i, std::strlen(entity), entity) == 0) {
+                out += c;
+                i += std::strlen(entity) - 1;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += text[i];
+    }
+    return out;
+}
+
+void ReplaceAttribute(std::string& document, const std::string& name, const std::string& value) {
+    const std::string key = " " + name + "=\"";
+    std::size_t at = document.find(key, document.find("<response"));
+    if (at == std::string::npos) return;
+    at += key.size();
+    std::size_t end = document.find('"', at);
+    if (end != std::string::npos) document.replace(at, end - at, value);
+}
+
+}  // namespace
+
+std::string StoreServer::KeepListsWithPrefix(const std::string& document, const std::string& valueName,
+                                             const std::string& prefix) {
+    const std::size_t first = document.find("<list");
+    if (first == std::string::npos) return document;
+    const std::size_t lineStart = document.rfind('\n', first) + 1;   // npos + 1 is 0
+    const std::string indent = document.substr(lineStart, first - lineStart);
+    const std::string wanted = Lower(Unescaped(prefix));
+    const std::string open = "<value name=\"" + valueName + "\">";
+    std::string lists;
+    std::size_t kept = 0, tail = first;
+    for (std::size_t start = first; (start = document.find("<list", start)) != std::string::npos;) {
+        std::size_t end = document.find("</list>", start);
+        if (end == std::string::npos) break;
+        end += 7;
+        const std::string list = document.substr(start, end - start);
+        std::size_t value = list.find(open);
+        std::string text;
+        if (value != std::string::npos) {
+            value += open.size();
+            text = Unescaped(list.substr(value, list.find("</value>", value) - value));
+        }
+        if (Lower(text).compare(0, wanted.size(), wanted) == 0) {
+            lists += (kept ? "\n" + indent : "") + list;
+            ++kept;
+        }
+        start = tail = end;
+    }
+    std::string out = document.substr(0, lineStart) + (kept ? indent + lists : "") + document.substr(tail);
+    ReplaceAttribute(out, "endNum", std::to_string(kept));
+    ReplaceAttribute(out, "totalCount", std::to_string(kept));
+    return out;
 }
 
 void StoreServer::SetReplies(const std::string& function, const std::vector<std::string>& documents) {
@@ -165,6 +244,10 @@ void StoreServer::Answer(Exchange& exchange) {
         }
         auto found = replies_.find(document.function);
         if (found != replies_.end()) reply = found->second;
+        auto prefixed = prefixReplies_.find(document.function);
+        if (reply.empty() && prefixed != prefixReplies_.end())
+            reply = KeepListsWithPrefix(prefixed->second.document, prefixed->second.value,
+                                        Param(request.body, prefixed->second.param));
         auto keyed = keyedReplies_.find(document.function);
         if (keyed != keyedReplies_.end()) {
             for (const KeyedReply& candidate : keyed->second) {

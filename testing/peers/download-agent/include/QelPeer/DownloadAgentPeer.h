@@ -9,6 +9,12 @@
 // the helpers, duplicates, short or malformed ones, from another port of the
 // loopback address or from a foreign address. Runs a receive thread; every
 // member is safe from the test thread.
+//
+// As the phone's agent installs what it downloads, a peer given the host
+// root's package list (SetPackageList) puts every completed install into it
+// ("<app id>|<package type>|<version>|0", the package type the platform's
+// for the store's content type, the line replaced when the app is there
+// already) before it reports the install.
 
 #include <atomic>
 #include <chrono>
@@ -44,6 +50,18 @@ public:
     // Product id (UTF-16) of a download request datagram; empty when the
     // datagram is not one.
     static std::u16string DownloadProductId(const std::string& datagram);
+    // The texts and numbers of a download request datagram; false when the
+    // datagram is not one.
+    struct DownloadRequest {
+        std::u16string appId, orderId, uri, filePath, productId, iconUrl, iconPath, appVersion;
+        std::int32_t contentSize = 0, installSize = 0;
+        std::uint8_t loadType = 0;
+        std::uint8_t contentType = 0;   // the store's content type ("pkgType" on the wire)
+    };
+    static bool ReadDownloadRequest(const std::string& datagram, DownloadRequest& request);
+    // The host root's package list (packages.txt) that completed installs
+    // land in; empty: none.
+    void SetPackageList(const std::string& path);
     // Pending-job records (3092 bytes each) sent in answer to start-Uxb.
     void SetPendingJobs(const std::vector<std::string>& records);
 
@@ -73,7 +91,8 @@ private:
     void Loop();
     void Answer(const std::string& datagram);
     void SendFrom(int fd, const std::string& datagram);
-    void Complete(std::u16string productId);
+    void Complete(DownloadRequest request);
+    void RecordInstall(const DownloadRequest& request);
 
     int fd_ = -1;
     int wakeFd_[2] = {-1, -1};
@@ -87,6 +106,7 @@ private:
     std::vector<std::string> pendingJobs_;
     std::atomic<bool> completeDownloads_{false};
     std::chrono::milliseconds completeStep_{400};
+    std::string packageList_;
     bool stopping_ = false;
     std::condition_variable stop_;
     std::vector<std::thread> workers_;

@@ -58,6 +58,15 @@ public:
     // value (one product's page); the other requests get the function's reply.
     void SetReplyFor(const std::string& function, const std::string& param, const std::string& value,
                      const std::string& document);
+    // Answers the function with the lists of `document` whose value named
+    // `valueName` begins with the request's parameter `param` (letters of
+    // either case alike; suggestions for what was typed so far), their count
+    // in the response's numbers; a reply set otherwise wins.
+    void SetPrefixReply(const std::string& function, const std::string& param, const std::string& valueName,
+                        const std::string& document);
+    // The lists of a reply document whose `valueName` value begins with `prefix`.
+    static std::string KeepListsWithPrefix(const std::string& document, const std::string& valueName,
+                                           const std::string& prefix);
     // Writes the function of each request it has no reply for to stderr.
     void SetLogUnanswered(bool on) { logUnanswered_ = on; }
     // Answers the function's requests with these documents in turn; the last
@@ -103,6 +112,7 @@ private:
         std::string param, value, document;
     };
     std::map<std::string, std::vector<KeyedReply>> keyedReplies_;
+    std::map<std::string, KeyedReply> prefixReplies_;   // param, value name, document
     std::atomic<bool> logUnanswered_{false};
     std::map<std::string, std::vector<std::string>> sequences_;
     std::map<std::string, Behaviour> modes_;

@@ -3,13 +3,16 @@
 // and serving the pictures of a folder beside it, over HTTP and (for sign-in
 // and purchases) over HTTPS with a certificate of its own CA, both reached
 // under the name "store.example" with their default ports, and a download
-// agent that carries out the downloads it is asked for. Used by tools/run (through
+// agent that carries out the downloads it is asked for and installs them. Used by tools/run (through
 // store-demo-server), by the store client's end-to-end tests and by its
 // benchmark.
 //
 // Reply files: "<function>.xml" answers every request of the function;
 // "<function>@<param>=<value>.xml" answers the requests whose parameter has
-// that value (a product's page, a category's products). "@STORE@" in a
+// that value (a product's page, a category's products);
+// "<function>^<param>=<value name>.xml" answers with those of its lists whose
+// value of that name begins with the request's parameter (the suggestions
+// for what was typed). "@STORE@" in a
 // document stands for the server's own address. Pictures: every file of the
 // images folder, served as "<address>/img/<file name>".
 
@@ -26,9 +29,11 @@ public:
     static constexpr const char* HOST = "store.example";
 
     // agentPort 0: a free port; clientPort: where the store client listens;
-    // tlsFolder: where the CA certificate is written (store-ca.pem).
+    // tlsFolder: where the CA certificate is written (store-ca.pem);
+    // packageList: the client's host root's packages.txt, where the agent
+    // puts what it installs (empty: installs are only reported).
     DemoStore(const std::string& repliesFolder, const std::string& imagesFolder, int agentPort, int clientPort,
-              const std::string& tlsFolder);
+              const std::string& tlsFolder, const std::string& packageList = "");
     ~DemoStore();
 
     // The hub address to put into the client's settings.
