@@ -8,8 +8,13 @@
 // without ARGS the launch is a normal one (APP_LAUNCH_NORMAL, OPERATION_MAIN).
 // The exit code is 0 for success; for a failure it is taken from the low
 // bits of the result and never 0. Launcher errors exit with 2.
+//
+// The host root is the application's sandbox: it is made (or kept) mode
+// 0700, and the application runs with umask 077, so nothing it or its
+// libraries write there is open to other users.
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +84,9 @@ int main(int argc, char** argv) {
     if (appName.empty()) return Usage("cannot name the application from the library's file name");
 
     if (root.empty()) root = DefaultRoot(appName);
+    ::umask(077);
     result r = Qel::Host::SetHostRoot(root);
+    if (!IsFailed(r) && ::chmod(Qel::Host::GetHostRoot().c_str(), 0700) != 0) r = E_ILLEGAL_ACCESS;
     if (IsFailed(r)) {
         std::fprintf(stderr, "qel-launch: cannot use host root %s: %s\n", root.c_str(), GetErrorMessage(r));
         return 2;

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "Qel/Host/HostEnvironment.h"
+#include "io/HostFile.h"
 
 namespace Qel { namespace App {
 
@@ -64,10 +65,7 @@ void HostRecord::AppendTo(const char* fileName) const {
     if (root.empty()) return;
     static std::mutex lock;
     std::lock_guard<std::mutex> guard(lock);
-    FILE* file = std::fopen((root + "/" + fileName).c_str(), "a");
-    if (file == nullptr) return;
-    std::fputs((line_ + "}\n").c_str(), file);
-    std::fclose(file);
+    Io::Internal::AppendToFile(root + "/" + fileName, line_ + "}\n");
 }
 
 }}  // namespace Qel::App

@@ -9,6 +9,7 @@
 #include "Qel/App/Application.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "app/HostRecord.h"
+#include "io/HostFile.h"
 
 namespace Qel { namespace App {
 
@@ -46,8 +47,9 @@ void LoadBadges(NotificationState& state) {
 
 void SaveBadges(const NotificationState& state) {
     if (state.loadedRoot.empty()) return;
-    std::ofstream out(BadgeFile(), std::ios::trunc);
-    for (const auto& [appId, badge] : state.badges) out << appId << '=' << badge << '\n';
+    std::string content;
+    for (const auto& [appId, badge] : state.badges) content += appId + '=' + std::to_string(badge) + '\n';
+    Io::Internal::ReplaceFileContent(BadgeFile(), content);
 }
 
 AppId OwnAppId() {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "app/HostRecord.h"
+#include "io/HostFile.h"
 
 namespace Qel { namespace App {
 
@@ -75,9 +77,7 @@ result PackageManager::AccessUpdateNotify(int operation, String& value) {
     }
     if (operation != 1) return E_INVALID_ARG;
     HostRecord("update-notify").Text("value", value).AppendTo(kRecordFile);
-    std::ofstream out(path, std::ios::trunc);
-    out << value.ToUtf8() << '\n';
-    return out ? E_SUCCESS : E_IO;
+    return Io::Internal::ReplaceFileContent(path, value.ToUtf8() + '\n') == E_SUCCESS ? E_SUCCESS : E_IO;
 }
 
 result PackageManager::GetAppVersion(PackageType packageType, const AppId& appId, String& version) {
@@ -128,9 +128,10 @@ result PackageManager::InstallPackage(const AppId& appId, const String& packageP
     PackageErrorType error = ::stat(hostPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? PACKAGE_ERROR_NONE
                                                                                        : PACKAGE_ERROR_FILE_NOT_FOUND;
     if (error == PACKAGE_ERROR_NONE) {
-        std::ofstream out(PackagesFile(), std::ios::app);
-        out << appId.ToUtf8() << '|' << static_cast<int>(packageType) << "|1.0.0|0x" << std::hex
-            << static_cast<unsigned int>(attribute) << '\n';
+        char line[64];
+        std::snprintf(line, sizeof line, "|%d|1.0.0|0x%x\n", static_cast<int>(packageType),
+                      static_cast<unsigned int>(attribute));
+        Io::Internal::AppendToFile(PackagesFile(), appId.ToUtf8() + line);
     }
     IPackageEventListener* listener = listener_;
     AppId id = appId;

@@ -1,6 +1,8 @@
 #include "Qel/Base/Log.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -65,8 +67,11 @@ std::FILE* OpenLogFile(const std::string& path) {
         logFile.file = nullptr;
         logFile.path = path;
         if (!path.empty()) {
-            ::mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);
-            logFile.file = std::fopen(path.c_str(), "a");
+            // Owner-only, whatever the umask.
+            ::mkdir(path.substr(0, path.rfind('/')).c_str(), 0700);
+            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+            logFile.file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
+            if (fd >= 0 && logFile.file == nullptr) ::close(fd);
         }
     }
     return logFile.file;

@@ -42,7 +42,7 @@ result PlaceNewFile(const std::string& hostPath, Fill fill) {
     std::string temporary = hostPath + ".partXXXXXX";
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) return ResultFromErrno(errno);
-    ::fchmod(fd, 0644);
+    ::fchmod(fd, Io::Internal::kOwnerOnlyFile);
     r = fill(fd);
     if (r == E_SUCCESS && ::fsync(fd) != 0) r = ResultFromErrno(errno);
     if (::close(fd) != 0 && r == E_SUCCESS) r = ResultFromErrno(errno);

@@ -16,6 +16,7 @@
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "io/HostFile.h"
 #include "security/SecretBytes.h"
 
 namespace Qel { namespace Host {
@@ -164,20 +165,9 @@ std::string SerializeProfile(const std::vector<std::pair<std::string, std::strin
 
 std::string FilePathFor(const std::string& root) { return root.empty() ? std::string() : root + "/" + kFileName; }
 
+// Owner-only: it holds the account's values.
 result WriteFile(const std::string& path, const std::string& text) {
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return E_IO;
-        out << text;
-        if (!out.flush()) return E_IO;
-    }
-    chmod(temp.c_str(), 0600);   // it holds the account's values
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return E_IO;
-    }
-    return E_SUCCESS;
+    return Io::Internal::ReplaceFileContent(path, text) == E_SUCCESS ? E_SUCCESS : E_IO;
 }
 
 bool ReadFile(const std::string& path, std::string& text) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "io/HostFile.h"
 #include "io/IoLog.h"
 
 namespace Qel { namespace Host {
@@ -47,7 +48,7 @@ bool MakeDirectories(const std::string& path) {
         std::size_t slash = path.find('/', start);
         if (slash == std::string::npos) slash = path.size();
         partial = path.substr(0, slash);
-        if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (!partial.empty() && ::mkdir(partial.c_str(), Io::Internal::kOwnerOnlyFolder) != 0 && errno != EEXIST) return false;
         start = slash + 1;
     }
     struct stat st {};

@@ -1,6 +1,7 @@
 #include "Qel/Io/Database.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +104,13 @@ result Database::Open(const String& dbPath, bool mayCreate, bool mustCreate, boo
         if (IsFailed(r)) return r;
     }
 
+    if (!exists) {
+        // Owner-only from the start (SQLite would make it as the umask
+        // allows); its journal and WAL files take the same mode.
+        int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, Internal::kOwnerOnlyFile);
+        if (fd < 0 && errno != EEXIST) return Internal::ResultFromErrno(errno);
+        if (fd >= 0) ::close(fd);
+    }
     sqlite3* db = nullptr;
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX |
                 (exists ? 0 : SQLITE_OPEN_CREATE);

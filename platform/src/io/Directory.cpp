@@ -91,7 +91,7 @@ result Directory::Create(const String& dirPath, bool createParentDirectories) {
         r = Internal::CreateParentFolders(hostPath);
         if (IsFailed(r)) return r;
     }
-    if (::mkdir(hostPath.c_str(), 0755) != 0) return ResultFromErrno(errno);
+    if (::mkdir(hostPath.c_str(), Internal::kOwnerOnlyFolder) != 0) return ResultFromErrno(errno);
     return E_SUCCESS;
 }
 

@@ -95,7 +95,7 @@ result File::Construct(const String& filePath, const String& openMode, bool secu
         r = Internal::CreateParentFolders(hostPath);
         if (IsFailed(r)) return r;
     }
-    int fd = ::open(hostPath.c_str(), mode.flags | O_CLOEXEC, 0644);
+    int fd = ::open(hostPath.c_str(), mode.flags | O_CLOEXEC, Internal::kOwnerOnlyFile);
     if (fd < 0) return ResultFromErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -327,7 +327,7 @@ result File::Copy(const String& srcFilePath, const String& destFilePath, bool fa
         r = WriteAll(out, chunk, static_cast<std::size_t>(n));
     }
     ::close(in);
-    if (!IsFailed(r)) ::fchmod(out, 0644);
+    if (!IsFailed(r) && ::fchmod(out, Internal::kOwnerOnlyFile) != 0) r = ResultFromErrno(errno);
     if (!IsFailed(r) && ::fsync(out) != 0) r = ResultFromErrno(errno);
     if (::close(out) != 0 && !IsFailed(r)) r = ResultFromErrno(errno);
     if (!IsFailed(r) && ::rename(temporary.c_str(), to.c_str()) != 0) r = ResultFromErrno(errno);

@@ -89,9 +89,7 @@ result ReplaceFileContent(const std::string& hostPath, const std::string& conten
         left -= static_cast<std::size_t>(n);
     }
     if (error == 0 && ::fsync(fd) != 0) error = errno;
-    struct stat old {};
-    if (error == 0 && ::stat(hostPath.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    else if (error == 0) ::fchmod(fd, 0644);
+    if (error == 0 && ::fchmod(fd, kOwnerOnlyFile) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && ::rename(pattern.c_str(), hostPath.c_str()) != 0) error = errno;
     if (error != 0) {
@@ -101,12 +99,24 @@ result ReplaceFileContent(const std::string& hostPath, const std::string& conten
     return E_SUCCESS;
 }
 
+result AppendToFile(const std::string& hostPath, const std::string& text) {
+    int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kOwnerOnlyFile);
+    if (fd < 0) return ResultFromErrno(errno);
+    ssize_t n;
+    do {
+        n = ::write(fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    int error = n < 0 ? errno : n != static_cast<ssize_t>(text.size()) ? ENOSPC : 0;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return ResultFromErrno(error);
+}
+
 result CreateParentFolders(const std::string& hostPath) {
     std::size_t slash = hostPath.find('/', 1);
     while (slash != std::string::npos) {
         std::string folder = hostPath.substr(0, slash);
         struct stat st {};
-        if (::stat(folder.c_str(), &st) != 0 && ::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        if (::stat(folder.c_str(), &st) != 0 && ::mkdir(folder.c_str(), kOwnerOnlyFolder) != 0 && errno != EEXIST) {
             return ResultFromErrno(errno);
         }
         slash = hostPath.find('/', slash + 1);

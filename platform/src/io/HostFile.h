@@ -5,11 +5,17 @@
 // when a write fails half way (disk full, quota).
 
 #include <string>
+#include <sys/types.h>
 
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
 
 namespace Qel { namespace Io { namespace Internal {
+
+// What the platform creates under a host root is its owner's alone,
+// whatever the process's umask: the root is the application's sandbox.
+constexpr mode_t kOwnerOnlyFile = 0600;
+constexpr mode_t kOwnerOnlyFolder = 0700;
 
 // ENOENT/ENOTDIR -> E_FILE_NOT_FOUND, EEXIST -> E_FILE_ALREADY_EXIST,
 // EACCES/EPERM/EROFS -> E_ILLEGAL_ACCESS, EMFILE/ENFILE -> E_MAX_EXCEEDED,
@@ -26,10 +32,15 @@ bool IsVirtualRootFolder(const std::string& hostPath);
 result ReadWholeFile(const std::string& hostPath, std::string& content);
 
 // Replaces hostPath with content atomically (temporary file in the same
-// folder, fsync, rename). The folder must exist.
+// folder, fsync, rename); the file is owner-only afterwards. The folder
+// must exist.
 result ReplaceFileContent(const std::string& hostPath, const std::string& content);
 
-// Creates the missing folders above hostPath (not hostPath itself).
+// Appends text to hostPath in one write, creating the file owner-only.
+result AppendToFile(const std::string& hostPath, const std::string& text);
+
+// Creates the missing folders above hostPath (not hostPath itself),
+// owner-only.
 result CreateParentFolders(const std::string& hostPath);
 
 }}}  // namespace Qel::Io::Internal

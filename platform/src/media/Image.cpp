@@ -14,6 +14,7 @@
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "io/HostFile.h"
 #include "media/ImageCodec.h"
 #include "media/ImageConvert.h"
 
@@ -168,24 +169,11 @@ result Image::EncodeToFile(const Bitmap& bitmap, ImageFormat format, const Base:
     Base::ByteBuffer* encoded = EncodeToBufferN(bitmap, format);
     if (encoded == nullptr) return GetLastResult();
     // Written beside the target and renamed, so a failed write leaves no half file.
-    std::string temp = host + ".part";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) {
-        int error = errno;
-        delete encoded;
-        return Fail(error == ENOENT ? E_FILE_NOT_FOUND : error == ENOSPC ? E_STORAGE_FULL
-                                                       : error == EACCES ? E_ILLEGAL_ACCESS : E_IO);
-    }
-    std::size_t size = static_cast<std::size_t>(encoded->GetLimit());
-    bool ok = std::fwrite(encoded->GetPointer(), 1, size, file) == size;
-    int saved = errno;
-    ok = (std::fclose(file) == 0) && ok;
+    std::string bytes(reinterpret_cast<const char*>(encoded->GetPointer()), static_cast<std::size_t>(encoded->GetLimit()));
     delete encoded;
-    if (!ok || std::rename(temp.c_str(), host.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return Fail(saved == ENOSPC ? E_STORAGE_FULL : E_IO);
-    }
-    return E_SUCCESS;
+    r = Io::Internal::ReplaceFileContent(host, bytes);
+    if (r == E_SUCCESS) return E_SUCCESS;
+    return Fail(r == E_FILE_NOT_FOUND || r == E_STORAGE_FULL || r == E_ILLEGAL_ACCESS ? r : E_IO);
 }
 
 ImageFormat Image::GetImageFormat(const Base::ByteBuffer& buffer) {

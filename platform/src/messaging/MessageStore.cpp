@@ -14,6 +14,7 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/System/SystemTime.h"
+#include "io/HostFile.h"
 
 namespace Qel { namespace Messaging {
 
@@ -40,15 +41,8 @@ result WriteMessagingFile(const std::string& relative, const std::string& conten
     std::string path = MessagingPath(relative);
     if (path.empty()) return E_INVALID_STATE;
     if (!MakeFolders(path.substr(0, path.rfind('/')))) return E_IO;
-    std::string temp = path + ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out || !(out << content) || !out.flush()) return E_IO;
-    }
-    chmod(temp.c_str(), 0600);
     // A reader of the folder never sees a half-written file.
-    if (std::rename(temp.c_str(), path.c_str()) != 0) return E_IO;
-    return E_SUCCESS;
+    return Io::Internal::ReplaceFileContent(path, content) == E_SUCCESS ? E_SUCCESS : E_IO;
 }
 
 result WriteRecord(const std::string& folder, const std::string& prefix, const std::string& content) {

@@ -14,6 +14,7 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Social/Services/SnsGateway.h"
+#include "io/HostFile.h"
 
 namespace Qel { namespace Social { namespace Services {
 
@@ -49,19 +50,7 @@ std::map<std::string, std::string> ReadAccounts(const std::string& path) {
 
 // Replaces the file in one step, readable by its owner only.
 result WriteWhole(const std::string& path, const std::string& content) {
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return E_IO;
-        chmod(temp.c_str(), 0600);
-        out << content;
-        if (!out.flush()) return E_IO;
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return E_IO;
-    }
-    return E_SUCCESS;
+    return Io::Internal::ReplaceFileContent(path, content) == E_SUCCESS ? E_SUCCESS : E_IO;
 }
 
 // One line per post: backslashes and line breaks escaped.
@@ -121,22 +110,14 @@ result AppendPost(const std::string& provider, const std::string& text) {
     std::string path = HostFile("sns-posts.log");
     if (path.empty()) return E_INVALID_STATE;
     std::lock_guard<std::mutex> guard(Lock());
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) return E_IO;
-    chmod(path.c_str(), 0600);
-    out << provider << '\t' << Escape(text) << '\n';
-    return out.flush() ? E_SUCCESS : E_IO;
+    return Io::Internal::AppendToFile(path, provider + '\t' + Escape(text) + '\n') == E_SUCCESS ? E_SUCCESS : E_IO;
 }
 
 result AppendPublishedPost(const std::string& line) {
     std::string path = HostFile("sns-published.jsonl");
     if (path.empty()) return E_INVALID_STATE;
     std::lock_guard<std::mutex> guard(Lock());
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) return E_IO;
-    chmod(path.c_str(), 0600);
-    out << line << '\n';
-    return out.flush() ? E_SUCCESS : E_IO;
+    return Io::Internal::AppendToFile(path, line + '\n') == E_SUCCESS ? E_SUCCESS : E_IO;
 }
 
 Base::String ErrorCodeText(result r) {

@@ -10,6 +10,7 @@
 
 #include "Qel/Base/String.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "io/HostFile.h"
 
 namespace Qel { namespace Web {
 
@@ -198,22 +199,13 @@ void CookieJar::Clear() {
 void CookieJar::Save() const {
     std::string file = CookieFile();
     if (file.empty()) return;
-    std::string temp = file + ".new";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) return;
-        ::chmod(temp.c_str(), 0600);
-        for (const Cookie& c : cookies_) {
-            out << c.host << '\t' << c.path << '\t' << (c.secure ? "1" : "0") << '\t' << c.expires << '\t' << c.name
-                << '\t' << c.value << '\n';
-        }
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
-            return;
-        }
+    std::ostringstream out;
+    for (const Cookie& c : cookies_) {
+        out << c.host << '\t' << c.path << '\t' << (c.secure ? "1" : "0") << '\t' << c.expires << '\t' << c.name
+            << '\t' << c.value << '\n';
     }
-    std::rename(temp.c_str(), file.c_str());
+    // A failed write keeps the old jar whole.
+    Io::Internal::ReplaceFileContent(file, out.str());
 }
 
 }}  // namespace Qel::Web

@@ -69,7 +69,7 @@ result SilentAudioWriter::Create(const std::string& hostPath, MediaContainerType
     if (container != MEDIA_CONTAINER_MP3 && container != MEDIA_CONTAINER_AMR && container != MEDIA_CONTAINER_WAV) {
         return E_UNSUPPORTED_FORMAT;
     }
-    fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fd_ = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, Io::Internal::kOwnerOnlyFile);
     if (fd_ < 0) return Io::Internal::ResultFromErrno(errno);
     if (container == MEDIA_CONTAINER_AMR) return Append(kAmrMagic);
     if (container == MEDIA_CONTAINER_WAV) return Append(WavHeader(sampleRate_, 0));

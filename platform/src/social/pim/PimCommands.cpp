@@ -26,6 +26,7 @@
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Social/PimHost.h"
 #include "app/BuiltInProviders.h"
+#include "io/HostFile.h"
 #include "io/SqlResult.h"
 #include "social/pim/PimStore.h"
 
@@ -359,16 +360,7 @@ App::AppControlAnswer Pick(RecordType type) {
     String virtualPath = String("/Media/Others/") + String(name.c_str());
     std::string hostPath;
     if (r == E_SUCCESS) r = Host::MapPathForWrite(virtualPath, hostPath);
-    if (r == E_SUCCESS) {
-        std::string temporary = hostPath + ".part";
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out || std::rename(temporary.c_str(), hostPath.c_str()) != 0) {
-            std::remove(temporary.c_str());
-            r = E_IO;
-        }
-    }
+    if (r == E_SUCCESS && Io::Internal::ReplaceFileContent(hostPath, text) != E_SUCCESS) r = E_IO;
     if (r != E_SUCCESS) {
         answer.results = {String("Failed")};
         return answer;
