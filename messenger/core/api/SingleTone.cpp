@@ -114,7 +114,8 @@ void SingleTone::InsertDeQueue() {
 
 void SingleTone::StartQueue() {
     syncQueue_.RemoveAll(true);
-    if (queue_.GetCount() > 0) Start(queue_.GetAt(0));
+    // In the background the head waits for the foreground, like any call.
+    if (foreground_ != 0 && queue_.GetCount() > 0) Start(queue_.GetAt(0));
     released_ = true;
 }
 

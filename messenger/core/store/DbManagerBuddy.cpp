@@ -63,12 +63,22 @@ result DbManager::UpdateBuddyInfo(const String& buddyID, BuddyServerInfoBean* p)
     char storedFriend = 0;
     if (!GetBuddyStatus(buddyNO, storedStatus, storedFriend)) return DB_GENERIC_FAILURE;
 
-    char status = FriendStatusOf(*p);
+    // Only what the caller sent is written: a picture alone leaves a blocked
+    // buddy blocked.
     DbKipStatement s(__pDbAdapter);
-    String sql("UPDATE BUDDY SET friendStatus = ? ");
-    s.Bind(status);
-    auto add = [&](const char* assignment) { sql += String(", ") + String(assignment); };
-    if (status == 'F' && (storedFriend == 'K' || storedFriend == 'N')) add("updateStatus = 'R' ");
+    String sql("UPDATE BUDDY SET ");
+    bool any = false;
+    auto add = [&](const char* assignment) {
+        if (any) sql += String(", ");
+        sql += String(assignment);
+        any = true;
+    };
+    if (p->sentBlocked || p->sentDeleted) {
+        const char status = FriendStatusOf(*p);
+        add("friendStatus = ? ");
+        s.Bind(status);
+        if (status == 'F' && (storedFriend == 'K' || storedFriend == 'N')) add("updateStatus = 'R' ");
+    }
     if (p->sentBirthday) { add("birthday = ? "); s.Bind(p->birthday); }
     if (p->sentEmail) { add("email = ? "); s.Bind(p->email); }
     if (p->sentName) { add("name = ? "); s.Bind(p->name); }
@@ -77,11 +87,12 @@ result DbManager::UpdateBuddyInfo(const String& buddyID, BuddyServerInfoBean* p)
     if (p->sentStatusMessage) {
         add("statusMsg = ? ");
         s.Bind(p->statusMessage);
-        if (p->statusMessage != storedStatus) sql += String(", updateStatus = 'S' ");
+        if (p->statusMessage != storedStatus) add("updateStatus = 'S' ");
     }
     if (p->sentUpdateTime) { add("updateTime = ? "); s.Bind(p->updateTime); }
     if (p->sentKnownPhoneNumber) { add("knownPhoneNumberFlag = ? "); s.Bind(YesNo(p->knownPhoneNumber)); }
     if (p->sentShowPhoneNumber) { add("phoneNumberShowFlag = ? "); s.Bind(YesNo(p->showPhoneNumber)); }
+    if (!any) return E_SUCCESS;   // nothing to change
     sql += String("WHERE buddyNO = ? ");
     s.Bind(buddyNO);
     s.SetSql(sql);

@@ -299,6 +299,13 @@ bool DbManager::CheckDuplicateRoomTitle(const String& title) {
 
 result DbManager::EndChat(int chatNO) {
     Guard guard(__lock);
+    // A room already gone is not ended again: that fails.
+    const int rooms = ExecuteSqlCount(String("SELECT count(*) FROM CHAT_SESSION WHERE chatNO = ? "), chatNO);
+    if (rooms <= 0) {
+        const result r = rooms < 0 ? GetLastResult() : E_OBJ_NOT_FOUND;
+        SetLastResult(r == E_SUCCESS ? DB_GENERIC_FAILURE : r);
+        return GetLastResult();
+    }
     const char* statements[] = {"DELETE FROM CHAT_SESSION WHERE chatNO = ? ", "DELETE FROM CHAT_MESSAGE WHERE chatNO = ? "};
     // Both deletions or neither: a room never loses its row but keeps its
     // messages, and joins a transaction another owner holds.

@@ -115,9 +115,11 @@ void ContactManager::InsertDBBuddyAllList(ResultBean* reply) {
             bean->showPhoneNumber = IsTrue(r.showphone);
             bean->sentShowPhoneNumber = true;
         }
+        // Every record says what the buddy is: deleted and blocked at once is
+        // a block, deleted alone a removal, anything else a friend.
+        bean->sentBlocked = true;
         if (IsTrue(r.deleted)) {
-            // Deleted and blocked at once is a block; deleted alone a removal.
-            if (IsTrue(r.blocked)) bean->blocked = bean->sentBlocked = true;
+            if (IsTrue(r.blocked)) bean->blocked = true;
             else bean->deleted = bean->sentDeleted = true;
         }
         String phoneName;

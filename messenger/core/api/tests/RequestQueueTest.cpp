@@ -95,6 +95,18 @@ TEST_F(RequestQueueTest, BackgroundHoldsOrdinaryCallsButNotStartUpCalls) {
     EXPECT_EQ(started_.back(), "next");
 }
 
+// The start-up chain may end in the background: the calls that waited for
+// it start when the application comes to the foreground.
+TEST_F(RequestQueueTest, ReleasedInTheBackgroundTheQueueWaitsForTheForeground) {
+    Call("waiting");
+    Queue().OnBackgroundTask();
+    Queue().StartQueue();
+    EXPECT_TRUE(started_.empty());
+    EXPECT_TRUE(Queue().IsReleased());
+    Queue().OnForegroundTask();
+    EXPECT_EQ(started_, std::vector<std::string>{"waiting"});
+}
+
 TEST_F(RequestQueueTest, StartUpCallsRunInTurnAndWaitingOnesAreDiscardedAtRelease) {
     int deleted = 0;
     Call("s1", true, &deleted);

@@ -1,8 +1,10 @@
 #include <memory>
+#include <string>
 
 #include "BuddyListInfoBean.h"
 #include "BuddyNOList.h"
 #include "BuddyServerInfoBean.h"
+#include "DbAdapter.h"
 #include "DbTables.h"
 #include "StoreTestFixture.h"
 #include "StringTable.h"
@@ -62,6 +64,7 @@ TEST_F(BuddyTest, ServerProfilesInsertUpdateAndMarkChanges) {
     EXPECT_FALSE(db_.IsMyBuddy(strangerNO));
     db_.SetBuddyUpdateToNormal(strangerNO);
     std::unique_ptr<BuddyServerInfoBean> zed(Profile("zed", "Zed"));
+    zed->sentBlocked = true;   // the server names him a buddy (not blocked)
     ASSERT_EQ(db_.UpdateBuddyInfo("zed", zed.get()), E_SUCCESS);
     EXPECT_TRUE(db_.IsMyBuddy(String("zed")));
     EXPECT_EQ(Column("updateStatus", strangerNO), String("R"));
@@ -85,6 +88,44 @@ TEST_F(BuddyTest, ServerProfilesInsertUpdateAndMarkChanges) {
     EXPECT_TRUE(db_.UpdateBuddyName("zed", ""));
     EXPECT_TRUE(db_.UpdateBuddyName("zed", "Zedd"));
     EXPECT_EQ(Column("name", strangerNO), String("Zedd"));
+}
+
+// An update writes only the fields its caller sent: a picture or a name
+// alone leaves the friend status (a blocked buddy stays blocked, a
+// deleted one deleted) and the other fields as they were.
+TEST_F(BuddyTest, AnUpdateWritesOnlyTheFieldsItCarries) {
+    struct Case {
+        char stored;           // friendStatus before
+        const char* sent;      // what the update carries
+        const char* expected;  // friendStatus|name|profilePath|statusMsg after
+    } cases[] = {
+        {'B', "picture", "B|Bob|bob|hi"},
+        {'D', "picture", "D|Bob|bob|hi"},
+        {'B', "name", "B|Robert||hi"},
+        {'F', "nothing", "F|Bob||hi"},
+        {'B', "friend", "F|Bob||hi"},
+        {'F', "blocked", "B|Bob||hi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.stored) + " " + c.sent);
+        DbAdapter().ExecuteSql(String("DELETE FROM BUDDY"), true);
+        std::unique_ptr<BuddyServerInfoBean> bob(Profile("bob", "Bob", "hi"));
+        db_.InsertBuddyInfo(bob.get());
+        const int bobNO = db_.GetBuddyNO("bob");
+        DbAdapter().ExecuteSql(String(("UPDATE BUDDY SET friendStatus = '" + std::string(1, c.stored) +
+                                       "' WHERE buddyNO = " + std::to_string(bobNO)).c_str()),
+                               true);
+        BuddyServerInfoBean update;
+        update.SetBuddyID("bob");
+        const std::string sent(c.sent);
+        if (sent == "picture") update.SetImagePath("bob");
+        if (sent == "name") update.SetName("Robert");
+        if (sent == "friend" || sent == "blocked") update.sentBlocked = true;
+        update.blocked = sent == "blocked";
+        ASSERT_EQ(db_.UpdateBuddyInfo("bob", &update), E_SUCCESS);
+        EXPECT_EQ(Column("friendStatus || '|' || name || '|' || ifnull(profilePath, '') || '|' || statusMsg", bobNO),
+                  String(c.expected));
+    }
 }
 
 TEST_F(BuddyTest, NumberListsAreParsedIntegersOnly) {

@@ -135,6 +135,11 @@ TEST_F(ChatRoomTest, LeavingKeepsConversationsAndEndingIsAllOrNothing) {
     EXPECT_EQ(db_.GetChatType(b), 1);
     EXPECT_EQ(db_.ExecuteSqlCount(String("SELECT count(*) FROM CHAT_MESSAGE WHERE chatNO = ?"), b), 1);
     EXPECT_EQ(db_.GetTransactionOwner(), 0);
+
+    // A room already gone is not ended again, nor one that never was.
+    EXPECT_EQ(db_.EndChat(a), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(db_.EndChat(9999), E_OBJ_NOT_FOUND);
+    EXPECT_EQ(GetLastResult(), E_OBJ_NOT_FOUND);
 }
 
 TEST_F(ChatRoomTest, EndChatKilledBetweenItsStepsIsAllOrNothing) {

@@ -114,4 +114,23 @@ TEST_F(StringTableTest, DatesAndTimesFollowThePhoneSettings) {
     EXPECT_EQ(table_.GetTimeText(String("abc")).ToUtf8(), table_.GetTimeText(0LL).ToUtf8());
 }
 
+// The shipped tables, read apart from the application: every language has
+// every English text, with the same format directives in the same order.
+TEST(StringFilesTest, EveryLanguageHasEveryTextWithItsDirectives) {
+    const std::string out = qeltest::RunShell(
+        "/usr/bin/python3 -c 'import glob,re,sys\n"
+        "import xml.etree.ElementTree as E\n"
+        "def read(f): return {s.get(\"name\"): re.findall(\"%l?[sdS]\", s.text or \"\") for s in E.parse(f).getroot()}\n"
+        "en = read(sys.argv[1] + \"/values-en/strings.xml\")\n"
+        "for f in sorted(glob.glob(sys.argv[1] + \"/values-*/strings.xml\")):\n"
+        "  other = read(f)\n"
+        "  for k in sorted(en):\n"
+        "    if k not in other: print(f, \"lacks\", k)\n"
+        "    elif other[k] != en[k]: print(f, k, other[k], \"for\", en[k])\n"
+        "  print(f, len(other))' " PARLO_RES_DIR "/String");
+    EXPECT_EQ(out.find("lacks"), std::string::npos) << out;
+    EXPECT_EQ(out.find(" for "), std::string::npos) << out;
+    EXPECT_NE(out.find("values-ko"), std::string::npos) << out;
+}
+
 }  // namespace
