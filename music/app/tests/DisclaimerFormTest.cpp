@@ -7,6 +7,8 @@
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/Controls/TextBox.h"
 #include "Qel/Ui/UiDriver.h"
 #include "util/UtilFile.h"
 
@@ -84,6 +86,32 @@ TEST_F(DisclaimerFormTest, TheShippedTextInThePhonesLanguage) {
         EXPECT_EQ(ReadFile("Home/.appregistry.ini").find("REG_SONARA_DISCLAIMER=1"), std::string::npos) << c.language;
     }
     Qel::Host::DeviceProfile::Set("settings.Language", "");
+}
+
+// The text fills the client area between the bars and scrolls: its last
+// paragraph can be brought up and read.
+TEST_F(DisclaimerFormTest, TheTextFitsTheClientAreaAndScrollsToItsEnd) {
+    Launch({}, [&](Sonara&, FormManager&) {
+        ASSERT_TRUE(WaitForm(FORM_DISCLAIMER));
+        Qel::Ui::UiDriver driver;
+        driver.Settle();
+        DisclaimerForm& form = *Shown();
+        auto* panel = dynamic_cast<Qel::Ui::Controls::ScrollPanel*>(driver.FindByName(String(u"IDC_DISCLAIMER_PANEL")));
+        auto* box = dynamic_cast<Qel::Ui::Controls::TextBox*>(driver.FindByName(String(u"IDC_DISCLAIMER_TEXT")));
+        ASSERT_TRUE(panel && box);
+        Qel::Graphics::Rectangle client = form.GetClientAreaBounds();
+        EXPECT_EQ(panel->GetAbsoluteBounds().y, client.y);
+        EXPECT_EQ(panel->GetAbsoluteBounds().height, client.height) << "down to the footer";
+        EXPECT_EQ(box->GetHeight(), box->GetTextHeight()) << "as tall as its text";
+        EXPECT_GT(box->GetHeight(), client.height) << "the shipped text is longer than the screen";
+        qeltest::ExpectScreenReadable(driver, "the terms");
+        ASSERT_EQ(driver.Drag(Qel::Graphics::Point(240, 600), Qel::Graphics::Point(240, 200)), E_SUCCESS);
+        ASSERT_EQ(driver.Drag(Qel::Graphics::Point(240, 600), Qel::Graphics::Point(240, 200)), E_SUCCESS);
+        driver.Settle();
+        EXPECT_EQ(panel->GetScrollPosition(), box->GetHeight() - client.height) << "at its end";
+        qeltest::ExpectScreenReadable(driver, "the end of the terms");
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-disclaimer-end.png"), E_SUCCESS);
+    });
 }
 
 // A disclaimer that cannot be read is never skipped: the message screen

@@ -70,7 +70,7 @@ protected:
 TEST_F(SignInFormTest, TheTokenChainSignsInAndGoesBack) {
     Launch({}, [&](Sonara&, FormManager& forms) {
         SignInForm& form = Open(forms);
-        EXPECT_EQ(form.GetHeader()->GetTitleText().ToUtf8(), "7digital Sign in");
+        EXPECT_EQ(form.GetHeader()->GetTitleText().ToUtf8(), "Sign in to the store");
         EXPECT_FALSE(form.IsRemember());
         EXPECT_FALSE(form.GetCheckMark()->GetShowState());
         EXPECT_TRUE(form.GetEmailField()->IsKeypadOpen());
@@ -90,6 +90,26 @@ TEST_F(SignInFormTest, TheTokenChainSignsInAndGoesBack) {
         EXPECT_TRUE(Has(registry, std::string("SonaraLoginPass=") + kMarker)) << registry;
         EXPECT_TRUE(Has(registry, "SonaraRememberStatus=0")) << registry;
         EXPECT_FALSE(Has(registry, "pa ss") || Has(registry, "listener@")) << registry;
+    });
+}
+
+// Back acts as Cancel: the first closes the keypad, the second leaves with
+// the password forgotten and nobody signed in.
+TEST_F(SignInFormTest, BackClosesTheKeypadThenCancels) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        SignInForm& form = Open(forms);
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.Type(*form.GetPasswordField(), String(u"secret")), E_SUCCESS);
+        ASSERT_TRUE(form.GetPasswordField()->IsKeypadOpen());
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        driver.Settle();
+        EXPECT_EQ(ShownForm(), FORM_SIGN_IN);
+        EXPECT_FALSE(form.GetPasswordField()->IsKeypadOpen());
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+        EXPECT_FALSE(Data().IsSignedIn());
+        EXPECT_TRUE(Data().GetLoginPassword().IsEmpty());
+        EXPECT_EQ(Hits("/1.2/oauth/requesttoken"), 0);
     });
 }
 

@@ -79,6 +79,23 @@ protected:
 
 }  // namespace
 
+// Back acts as Cancel: once the keypad is closed it leaves the screen, and
+// nothing is sent.
+TEST_F(SignUpFormTest, BackClosesTheKeypadThenCancels) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Open(forms);
+        Fill("new@example.com", "pass word", "pass word");
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);   // the keypad of the last field typed in
+        driver.Settle();
+        EXPECT_EQ(ShownForm(), FORM_SIGN_UP);
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        ASSERT_TRUE(WaitForm(FORM_MY_PAGE));
+        ExpectNoSecrets();
+        EXPECT_EQ(Hits("/1.2/user/signup"), 0);
+    });
+}
+
 // The checks run in order, each stops the sign-up with its message, and
 // OK reopens the keypad of the field it is about; nothing is sent and the
 // data manager receives nothing of values that did not pass.

@@ -105,6 +105,11 @@ void TextBox::Relayout() {
     layout_ = std::move(layout);
 }
 
+int TextBox::GetTextHeight() {
+    Relayout();
+    return (layout_ ? layout_->GetTotalLineHeight() : 0) + 2 * kPadY;
+}
+
 void TextBox::NotifyLink(const Graphics::LinkInfo& info) {
     DispatchScope scope;
     auto token = GetLifeToken();

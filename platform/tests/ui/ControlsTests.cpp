@@ -27,6 +27,7 @@
 #include "Qel/Ui/Controls/SearchBar.h"
 #include "Qel/Ui/Controls/SimpleItem.h"
 #include "Qel/Ui/Controls/TextBox.h"
+#include "Qel/Ui/TextFinding.h"
 #include "Qel/Ui/UiDriver.h"
 #include "UiTestScreen.h"
 
@@ -502,6 +503,28 @@ TEST_F(ControlsTest, TappingALinkInATextBoxReportsIt) {
     ASSERT_TRUE(box->ClickFirstLink());
     EXPECT_EQ((std::vector<std::string>{"www.example.org 1 http://www.example.org", "www.example.org 1 http://www.example.org"}),
               links.seen);
+}
+
+// A box made as tall as GetTextHeight says shows every line of its text; a
+// shorter one ends its last line shown in "...".
+TEST_F(ControlsTest, ATextBoxAsTallAsItsTextHeightShowsItWhole) {
+    auto* box = new TextBox();
+    box->Construct(Rectangle(0, 0, 480, 60), TEXT_BOX_BORDER_NONE);
+    box->SetTextSize(31);
+    box->SetText("The first paragraph runs over more than one line of the box.\n\nA second one.\n\nThe last line.");
+    form->AddControl(*box);
+    int needed = box->GetTextHeight();
+    EXPECT_GT(needed, 4 * 31);
+    auto states = [&] {
+        for (const TextFinding& f : driver.TextReport())
+            if (f.path.find("TextBox") != std::string::npos) return f.States();
+        return std::string("none");
+    };
+    EXPECT_EQ(states(), "ellipsis");
+    box->SetBounds(Rectangle(0, 0, 480, needed));
+    EXPECT_EQ(states(), "ok");
+    box->SetBounds(Rectangle(0, 0, 480, needed - 20));
+    EXPECT_EQ(states(), "ellipsis");
 }
 
 // ---- forms: softkeys, user events, drawing ----------------------------------------

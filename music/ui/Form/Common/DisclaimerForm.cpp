@@ -1,5 +1,7 @@
 #include "Form/Common/DisclaimerForm.h"
 
+#include <algorithm>
+
 #include "Form/Base/FormText.h"
 #include "Form/Common/DisclaimerText.h"
 #include "Form/FormManager.h"
@@ -65,15 +67,25 @@ result DisclaimerForm::OnInitializing() {
         header->SetStyle(HEADER_STYLE_TITLE);
         header->SetTitleText(Text(u"STR_DISCLAIMER"));
     }
+    // The text fills the client area and scrolls in it when it is longer.
+    const Rectangle client = GetClientAreaBounds();
+    auto* panel = new ScrollPanel();
+    if (panel->Construct(Rectangle(0, 0, client.width, client.height)) != E_SUCCESS) {
+        delete panel;
+        return E_FAILURE;
+    }
+    panel->SetName(String(u"IDC_DISCLAIMER_PANEL"));
+    AddControl(*panel);
     auto* box = new TextBox();
-    if (box->Construct(Rectangle(0, 0, 480, 615), TEXT_BOX_BORDER_NONE) != E_SUCCESS) {
+    if (box->Construct(Rectangle(0, 0, client.width, client.height), TEXT_BOX_BORDER_NONE) != E_SUCCESS) {
         delete box;
         return E_FAILURE;
     }
     box->SetName(String(u"IDC_DISCLAIMER_TEXT"));
     box->SetTextSize(31);
     box->SetText(m_strText);   // as it stands: never a format
-    AddControl(*box);
+    box->SetBounds(Rectangle(0, 0, client.width, std::max(client.height, box->GetTextHeight())));
+    panel->AddControl(*box);
     if (Footer* footer = GetFooter()) {
         footer->RemoveAllButtons();
         footer->RemoveAllItems();

@@ -1,12 +1,14 @@
 #pragma once
 // The service disclaimer (form 67), shown before the first real screen
 // until the user agrees: Agree stores the agreement and opens the screen
-// start-up recorded; Back ends the application. The text is the resource
+// start-up recorded; Back ends the application. The text fills the client
+// area and scrolls when it is longer. The text is the resource
 // file's in the phone's language, else English. A disclaimer that cannot
 // be read is never skipped: the message screen says so and the application
 // ends. Main thread.
 
 #include "Form/Base/BaseForm.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/Controls/TextBox.h"
 
 class DisclaimerForm : public BaseForm, public Qel::Ui::IActionEventListener {

@@ -69,11 +69,10 @@ result SignInForm::OnInitializing() {
         header->RemoveAllButtons();
         header->RemoveAllItems();
         header->SetStyle(HEADER_STYLE_TITLE);
-        String title(u"7digital ");
-        title.Append(Text(u"STR_MY_PAGE_BTN_SIGNIN"));
-        header->SetTitleText(title);
+        header->SetTitleText(Text(u"STR_SIGN_IN_TITLE"));
         header->AddActionEventListener(*this);
     }
+    SetFormBackEventListener(this);   // Back (once the keypad is closed) cancels
     if (!Build()) return E_FAILURE;
     m_bRemember = Util::GetRegValue(kRememberKey, 0) == 1;
     m_pCheckMark->SetShowState(m_bRemember);
@@ -219,6 +218,8 @@ void SignInForm::Cancel() {
     if (DataManager* d = Data()) d->SetSignedIn(false);
     if (FormManager::ms_this) FormManager::ms_this->HistoryBack();
 }
+
+void SignInForm::OnFormBackRequested(Qel::Ui::Controls::Form&) { Cancel(); }
 
 void SignInForm::OnTouchReleased(const Qel::Ui::Control& source, const Point&, const TouchInfo&) {
     if (&source == m_pCheckBox || &source == m_pCheckMark) ToggleRemember();

@@ -4,9 +4,9 @@
 // (a request token, its authorisation with the user's credentials, the
 // access token), sets the signed-in flag, keeps the address in the registry
 // when asked to (the password never: only the erased-value marker), and
-// goes on to the purchased list when that was asked for, or back. While it
-// is open it makes sure a basket exists, which the application cannot do
-// without. The password is held only in memory until the chain is done,
+// goes on to the purchased list when that was asked for, or back; Back
+// cancels as the keypad's Cancel does. While it is open it makes sure a
+// basket exists, which the application cannot do without. The password is held only in memory until the chain is done,
 // failed or cancelled, and never shown or logged. Main thread.
 
 #include "Form/Base/BaseForm.h"
@@ -36,6 +36,8 @@ public:
     HistoryFormData* CreateFormData() const override { return new HistoryFormData(); }
     void OnHistoryBack(const HistoryFormData*) override {}
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    // The back key acts as Cancel.
+    void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
     void OnTouchReleased(const Qel::Ui::Control& source, const Point& point, const TouchInfo& info) override;
     void OnPopupActionOk(int popupId) override;
     void OnRequestCompleted(RequestType type, RequestData* data) override;

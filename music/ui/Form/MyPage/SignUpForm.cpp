@@ -178,6 +178,12 @@ bool SignUpForm::StillShown() const {
 
 // ---- User actions -------------------------------------------------------------------
 
+void SignUpForm::OnFormBackRequested(Qel::Ui::Controls::Form&) {
+    CloseKeypad();
+    WipePassword();
+    if (FormManager::ms_this) FormManager::ms_this->HistoryBack();
+}
+
 void SignUpForm::OnActionPerformed(const Qel::Ui::Control&, int actionId) {
     SetFocus();
     switch (actionId) {

@@ -33,6 +33,9 @@ public:
     HistoryFormData* CreateFormData() const override;
     void OnHistoryBack(const HistoryFormData*) override {}
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
+    // The back key (and the footer's back button) cancels: the keypad closes,
+    // the password goes, and the screen before comes back.
+    void OnFormBackRequested(Qel::Ui::Controls::Form& source) override;
     void OnTouchPressed(const Qel::Ui::Control& source, const Point& point, const TouchInfo& info) override;
     void OnTouchReleased(const Qel::Ui::Control& source, const Point& point, const TouchInfo& info) override;
     void OnPopupActionOk(int popupId) override;

@@ -30,6 +30,9 @@ public:
     result Clear() { text_.Clear(); return E_SUCCESS; }
     int GetTextLength() const { return text_.GetLength(); }
     result SetTextSize(int size);
+    // The height the box needs to show all of its text at its width, its
+    // padding included (a box in a scroll panel is made that tall).
+    int GetTextHeight();
     // Text colour of a kind (normal, highlighted while focused, disabled).
     result SetTextColor(TextBoxTextColor type, const Graphics::Color& color);
     // Background colour of a status; unset ones fall back to the normal one.
