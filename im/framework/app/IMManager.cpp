@@ -548,7 +548,9 @@ String IMManager::GetFormatString(String format, String argument)
 String IMManager::GetStringFromResource(String id)
 {
     if (appResource == nullptr) return String("(Error)");
+    // A text that names the service has one per build, "<id>.<build name>".
     String text;
+    if (!IsFailed(appResource->GetString(id + String(".") + String(ImBuild().name), text))) return text;
     appResource->GetString(id, text);
     return text;
 }
@@ -607,22 +609,41 @@ Qel::Graphics::Bitmap* IMManager::GetSelfIcon()
     return GetBitmapFromContactIcon(icon.get());
 }
 
-int IMManager::GetLabelHeightBasedOnText(String* text, int fontSize, int width, int)
+namespace {
+
+// The text laid out at words in that font size and width: its number of
+// lines and their total height.
+std::pair<int, int> WrappedLines(const String& text, int fontSize, int width)
 {
-    if (text == nullptr) return 0;
     Qel::Graphics::EnrichedText layout;
-    if (IsFailed(layout.Construct(Qel::Graphics::Dimension(width - 15, 800)))) return 0;
+    if (IsFailed(layout.Construct(Qel::Graphics::Dimension(width, 10000)))) return {0, 0};
     layout.SetHorizontalAlignment(Qel::Graphics::TEXT_ALIGNMENT_CENTER);
     layout.SetTextWrapStyle(Qel::Graphics::TEXT_WRAP_WORD_WRAP);
     auto* element = new Qel::Graphics::TextElement();
-    element->Construct(*text);
+    element->Construct(text);
     Qel::Graphics::Font font;
     font.Construct(0, fontSize);
     element->SetFont(font);
     layout.Add(*element);
-    int height = layout.GetTotalLineHeight();
+    std::pair<int, int> lines(layout.GetTotalLineCount(), layout.GetTotalLineHeight());
     layout.RemoveAll(true);
-    return height;
+    return lines;
+}
+
+}  // namespace
+
+int IMManager::GetLabelHeightBasedOnText(String* text, int fontSize, int width, int)
+{
+    return text != nullptr ? WrappedLines(*text, fontSize, width - 15).second : 0;
+}
+
+int IMManager::GetWrappedTextHeight(const String& text, int fontSize, int labelWidth)
+{
+    if (text.IsEmpty()) return 0;
+    // A label keeps 4 pixels free on either side and wraps at words, a line
+    // a fifth of the font size apart from the next.
+    int lines = WrappedLines(text, fontSize, labelWidth - 8).first;
+    return (lines > 0 ? lines : 1) * (fontSize + fontSize / 5);
 }
 
 // ---- Non-model callbacks ----

@@ -124,6 +124,9 @@ public:
     static Qel::Graphics::Bitmap* GetBitmapFromContactIcon(ContactIcon* icon);
     static Qel::Graphics::Bitmap* GetSelfIcon();
     static int GetLabelHeightBasedOnText(Qel::Base::String* text, int fontSize, int width, int unused);
+    // The height a label of that width needs to show the whole text wrapped
+    // at words in that font size.
+    static int GetWrappedTextHeight(const Qel::Base::String& text, int fontSize, int labelWidth);
 
     // The non-model callbacks.
     void OnSignInSuccess() override;

@@ -452,8 +452,9 @@ void LoginController::LayoutControls(IMView* view)
     Qel::Ui::Control* controls[] = {screen->IdLabel(),         screen->PasswordLabel(),   screen->IdField(),
                                     screen->PasswordField(),   screen->SavePasswordCheck(), screen->AutoSignInCheck(),
                                     screen->InvisibleCheck(),  screen->PushCheck(),        screen->NoticesButton(),
-                                    screen->AboutButton(),     screen->ResetButton()};
+                                    screen->AboutButton(),     screen->ResetButton(),    screen->NoBindingNotice()};
     for (Qel::Ui::Control* control : controls) {
+        if (control == nullptr) continue;
         Qel::Graphics::Rectangle b = control->GetBounds();
         control->SetBounds(b.x, b.y, w - 2 * b.x, b.height);
     }

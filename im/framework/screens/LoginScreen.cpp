@@ -186,6 +186,7 @@ result LoginScreen::OnInitializing()
     about_ = AddPanelButton(742, "IDS_ABOUT", kAbout);
     notices_ = AddPanelButton(852, "IDS_NOTICES", kNotices);
     reset_ = AddPanelButton(962, "IDS_RESET_ACCOUNT", kReset);
+    if (IMManager::GetRequestController() == nullptr) AddNoBindingNotice();
 
     // Both progress animations play the same eight frames.
     frames_ = new Qel::Base::Collection::ArrayList();
@@ -203,6 +204,28 @@ result LoginScreen::OnInitializing()
 
     StartUpSignIn();
     return E_SUCCESS;
+}
+
+// A build without a protocol binding says on the form, above the fields,
+// that it cannot sign in.
+void LoginScreen::AddNoBindingNotice()
+{
+    int w = GetClientAreaBounds().width;
+    String text = Text("IDS_NO_PROTOCOL_BINDING");
+    int h = IMManager::GetWrappedTextHeight(text, 30, w - 24) + 16;
+    for (int i = 0; i < panel_->GetControlCount(); ++i) {
+        Qel::Ui::Control* control = panel_->GetControl(i);
+        Rectangle b = control->GetBounds();
+        control->SetBounds(b.x, b.y + h, b.width, b.height);
+    }
+    noBindingNotice_ = new Label();
+    noBindingNotice_->Construct(Rectangle(12, 8, w - 24, h - 16), text);
+    noBindingNotice_->SetName(String("IDC_LOGIN_NO_BINDING"));
+    noBindingNotice_->SetTextConfig(30, LABEL_TEXT_STYLE_BOLD);
+    noBindingNotice_->SetTextColor(Qel::Graphics::Color(0xA0, 0x10, 0x10));
+    noBindingNotice_->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
+    noBindingNotice_->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
+    panel_->AddControl(noBindingNotice_);
 }
 
 void LoginScreen::BuildSigningInPopup()

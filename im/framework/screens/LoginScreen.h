@@ -78,6 +78,8 @@ public:
     Qel::Ui::Controls::EditField* PasswordField() const { return passwordField_; }
     Qel::Ui::Controls::Label* IdLabel() const { return idLabel_; }
     Qel::Ui::Controls::Label* PasswordLabel() const { return passwordLabel_; }
+    // The notice of a build without a protocol binding (none otherwise).
+    Qel::Ui::Controls::Label* NoBindingNotice() const { return noBindingNotice_; }
     Qel::Ui::Controls::CheckButton* SavePasswordCheck() const { return savePassword_; }
     Qel::Ui::Controls::CheckButton* AutoSignInCheck() const { return autoSignIn_; }
     Qel::Ui::Controls::CheckButton* InvisibleCheck() const { return invisible_; }
@@ -106,6 +108,7 @@ private:
     LoginController* Controller();
     void StartUpSignIn();
     Qel::Ui::Controls::Label* AddFieldLabel(int y, const char* textId);
+    void AddNoBindingNotice();
     Qel::Ui::Controls::CheckButton* AddOption(int y, const char* textId, int on, int off, bool selected);
     Qel::Ui::Controls::Button* AddPanelButton(int y, const char* textId, int action);
     void BuildSigningInPopup();
@@ -116,6 +119,7 @@ private:
     Qel::Ui::Controls::ScrollPanel* panel_ = nullptr;
     Qel::Ui::Controls::Label* idLabel_ = nullptr;
     Qel::Ui::Controls::Label* passwordLabel_ = nullptr;
+    Qel::Ui::Controls::Label* noBindingNotice_ = nullptr;
     Qel::Ui::Controls::EditField* idField_ = nullptr;
     Qel::Ui::Controls::EditField* passwordField_ = nullptr;
     Qel::Ui::Controls::CheckButton* savePassword_ = nullptr;

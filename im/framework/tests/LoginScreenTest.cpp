@@ -297,6 +297,12 @@ TEST_F(ManagerTest, WithoutABindingSignInFailsAtOnce)
             ASSERT_TRUE(WaitForState(kLogin));
             Qel::Ui::UiDriver ui(IMManager::getFrame());
             LoginScreen* login = Login();
+            // The form says so before anyone tries, above the fields, whole.
+            ASSERT_NE(nullptr, login->NoBindingNotice());
+            EXPECT_EQ(Text("IDS_NO_PROTOCOL_BINDING"), login->NoBindingNotice()->GetText());
+            EXPECT_LT(login->NoBindingNotice()->GetBounds().y + login->NoBindingNotice()->GetBounds().height,
+                      login->IdLabel()->GetBounds().y + 1);
+            qeltest::ExpectScreenReadable(ui, "login without a binding");
             TypeAndSignIn(ui, "pat", "pw");
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return login->HasPopup(0); }));
             EXPECT_FALSE(Shown(login->SigningInPopup()));
