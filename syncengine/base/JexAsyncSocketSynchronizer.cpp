@@ -36,6 +36,7 @@ JexAsyncSocket* JexAsyncSocketSynchronizer::setSocket(JexAsyncSocket* socket) {
   m_currentPacketSize = 0;
   if (socket) {
     m_socketListener = socket->setAsyncSocketListener(this);
+    updateReceiveLimit();
     resumeSending();
   } else {
     m_socketListener = nullptr;
@@ -126,6 +127,7 @@ void JexAsyncSocketSynchronizer::dataSent(JexAsyncSocket* socket, JexResult resu
 void JexAsyncSocketSynchronizer::dataReceived(JexAsyncSocket* socket, JexResult result, const uint8_t* data, uint32_t length) {
   if (socket != m_socket || !socket) return;
   if (JexSucceeded(result)) result = m_input.writeData(data, length);
+  updateReceiveLimit();
   if (m_socketListener) m_socketListener->dataReceived(socket, result, data, length);
 }
 
@@ -134,15 +136,42 @@ JexResult JexAsyncSocketSynchronizer::read(uint8_t* buffer, uint32_t length, uin
   uint32_t n = length > 0 ? m_input.readData(&piece, length) : 0;
   if (n > 0 && buffer) memcpy(buffer, piece, n);
   if (count) *count = n;
-  if (!m_marked) m_input.consumeReadData();
+  if (!m_marked) {
+    m_input.consumeReadData();
+    updateReceiveLimit();
+  }
   return n == 0 && length != 0 ? JEX_S_END_OF_STREAM : JEX_S_OK;
 }
 
-JexResult JexAsyncSocketSynchronizer::skip(uint32_t length, uint32_t* count) { return read(static_cast<uint8_t*>(nullptr), length, count); }
+uint32_t JexAsyncSocketSynchronizer::getInputCapacity() const {
+  const int32_t capacity = m_input.getGuaranteedCapacity();
+  return capacity < 0 ? UINT32_MAX : static_cast<uint32_t>(capacity);
+}
+
+void JexAsyncSocketSynchronizer::updateReceiveLimit() {
+  // While a reader holds a mark nothing is consumed: receiving is not held
+  // then (an overflow ends the link rather than stalling it).
+  if (m_socket) m_socket->setReceiveLimit(m_marked ? UINT32_MAX : m_input.getRoom());
+}
+
+JexResult JexAsyncSocketSynchronizer::skip(uint32_t length, uint32_t* count) {
+  // A read stops at the end of a buffer chunk; a skip goes on over chunks.
+  uint32_t total = 0;
+  JexResult r = JEX_S_OK;
+  while (total < length) {
+    uint32_t n = 0;
+    r = read(static_cast<uint8_t*>(nullptr), length - total, &n);
+    if (JexFailed(r) || n == 0) break;
+    total += n;
+  }
+  if (count) *count = total;
+  return total == 0 && length != 0 ? JEX_S_END_OF_STREAM : JEX_S_OK;
+}
 
 bool JexAsyncSocketSynchronizer::mark(int32_t) {
   m_input.consumeReadData();
   m_marked = true;
+  updateReceiveLimit();
   return true;
 }
 
@@ -150,6 +179,7 @@ bool JexAsyncSocketSynchronizer::resetToMark() {
   if (!m_marked) return false;
   m_input.resetReadData();
   m_marked = false;
+  updateReceiveLimit();
   return true;
 }
 

@@ -51,6 +51,10 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
   void acceptCompleted(JexAsyncSocket* socket, JexResult result, JexAsyncSocket* accepted) override;
 
   uint32_t getQueuedPackets() const { return static_cast<uint32_t>(m_packetSizes.getSize()); }
+  // The bytes the input buffer always takes: no received block is larger
+  // (the socket is held to the free room), so a packet up to this size
+  // always arrives whole.
+  uint32_t getInputCapacity() const;
   // A packet is on its way to the socket.
   bool isSending() const { return m_sending; }
 
@@ -60,6 +64,8 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
 
  private:
   void resumeSending();
+  // Tells the socket how much the input buffer can take now.
+  void updateReceiveLimit();
   void consumeFirstPacket();
   void dropQueues();
 

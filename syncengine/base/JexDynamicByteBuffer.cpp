@@ -165,6 +165,12 @@ void JexDynamicByteBuffer::clear() {
   pruneBuffers();
 }
 
+uint32_t JexDynamicByteBuffer::getRoom() const {
+  if (m_maxChunks == 0) return UINT32_MAX;
+  const uint32_t capacity = (m_maxChunks - 1) * m_chunkSize;
+  return capacity > m_held ? capacity - m_held : 0;
+}
+
 int32_t JexDynamicByteBuffer::getGuaranteedCapacity() const {
   if (m_maxChunks == 0) return -1;
   return static_cast<int32_t>((m_maxChunks - 1) * m_chunkSize);

@@ -31,6 +31,9 @@ class JexDynamicByteBuffer {
   void clear();
   // -1 when unlimited, else (maxChunks - 1) x chunkSize.
   int32_t getGuaranteedCapacity() const;
+  // Bytes that a write is sure to find room for now (held bytes count
+  // against the guaranteed capacity); UINT32_MAX when unlimited.
+  uint32_t getRoom() const;
 
   uint32_t getUnreadBytes() const { return m_unread; }
   uint32_t getHeldBytes() const { return m_held; }

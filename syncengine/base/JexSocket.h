@@ -120,6 +120,9 @@ class JexAsyncSocket {
     return old;
   }
   virtual void closeInput() {}
+  // The most bytes one received block may bring: the listener's free room.
+  // 0 holds receiving (the bytes wait in the system) until it is raised.
+  virtual void setReceiveLimit(uint32_t) {}
   JexAsyncSocketListener* getAsyncSocketListener() const { return m_listener; }
 
  protected:

@@ -591,7 +591,8 @@ void JexClientContext::processBilling(JexClientTask* task) {
 void JexClientContext::processTransportInput(JexClientTask* task) {
   JexClientConnectionManager* connection = m_connectionManager;
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
-  JexResult result = checkStorageSpaces();
+  const JexResult storage = checkStorageSpaces();
+  JexResult result = storage;
   if (result == JEX_S_OK) {
     const JexObject& request = task->getTaskRequestData();
     result = mux ? mux->processInput(!request.isNull() && JexBoolean(request).getValue()) : JEX_E_INVALID_STATE;
@@ -609,6 +610,18 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
     }
     if (log) log->error("processInput failed: %s", getJexErrorString(result).c_str());
     if (mux) mux->resetInput();
+    if (result == JEX_E_INVALID_MAGIC_BYTES && connection) {
+      // The byte stream is out of step with the packets: no later byte can
+      // be trusted, the link is made again.
+      if (log) log->warning("The relay link lost its packet boundaries, making it again");
+      connection->terminateConnection(JEX_CONN_REASON_SOCKET_ERROR);
+    } else if (mux && storage == JEX_S_OK && result != JEX_E_DISK_FULL) {
+      // One packet failed and was passed over: the ones read behind it are
+      // still due.
+      updateTransportInactivityTaskStateIfNeeded();
+      scheduleCallback(task, 0);
+      return;
+    }
     cancelTransportInactivityTaskIfPossible();
     reduceNetworkPowerIfPossible();
     sysTaskFinished(task, result, false);

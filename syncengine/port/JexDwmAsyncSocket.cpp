@@ -198,10 +198,25 @@ void JexDwmAsyncSocket::OnSocketReadyToSend(Socket&) {
   if (m_sendData) sendMore();
 }
 
+void JexDwmAsyncSocket::setReceiveLimit(uint32_t bytes) {
+  m_receiveLimit = bytes;
+  if (bytes == 0 || !m_receiveHeld || !m_socket) return;
+  m_receiveHeld = false;
+  // Reading nothing asks for the ready event again.
+  unsigned long got = 0;
+  uint8_t probe = 0;
+  m_socket->Receive(&probe, 0, got);
+}
+
 void JexDwmAsyncSocket::OnSocketReadyToReceive(Socket&) {
   m_burst = 0;
+  if (m_receiveLimit == 0) {
+    m_receiveHeld = true;
+    return;
+  }
   unsigned long available = 0;
   result r = m_socket->Ioctl(NET_SOCKET_FIONREAD, available);
+  if (r == E_SUCCESS && available > m_receiveLimit) available = m_receiveLimit;
   if (r == E_SUCCESS && available == 0) {
     info("socket has nothing to read? why bother us?");
     // Reading nothing re-arms the event.

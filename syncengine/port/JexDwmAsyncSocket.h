@@ -34,6 +34,9 @@ class JexDwmAsyncSocket : public JexAsyncSocket, public Qel::Net::Sockets::ISock
   JexResult listen(const JexSockAddr& address, int32_t backlog) override;
   JexResult accept() override;
   bool isConnected() override { return m_connected; }
+  // Receives at most that many bytes a time; 0 leaves the waiting bytes in
+  // the system (the peer is held back) until the limit is raised.
+  void setReceiveLimit(uint32_t bytes) override;
 
   // The bearer the socket was made on (0 for local sockets).
   uint8_t getBearerType() const { return m_bearer; }
@@ -65,6 +68,9 @@ class JexDwmAsyncSocket : public JexAsyncSocket, public Qel::Net::Sockets::ISock
   bool m_listening;
   // connect() was called: the socket is a link of its own, not a server's.
   bool m_outgoing;
+  uint32_t m_receiveLimit = UINT32_MAX;
+  // Bytes were ready while the limit was 0: they are read once it rises.
+  bool m_receiveHeld = false;
   // Cleared by the destructor, so a callback can tell whether the listener
   // deleted this socket.
   std::shared_ptr<bool> m_alive;

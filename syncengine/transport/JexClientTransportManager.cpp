@@ -29,7 +29,6 @@ constexpr uint32_t kDeliveryTimeoutMs = 120000;
 constexpr uint32_t kPartialAckIntervalMs = 10000;
 constexpr uint32_t kReceivedPacketLifetimeMs = 1800000;
 constexpr uint32_t kDefaultKeepaliveTimeoutMs = 60000;
-constexpr int32_t kProfileReceiveCapacity = 202;
 constexpr int32_t kReloginCode = 240;
 constexpr int32_t kUntrustedCertificateCode = 510;
 constexpr uint16_t kDataTransferContent = 254;
@@ -117,6 +116,13 @@ JexClientTransportManager::~JexClientTransportManager() {
   m_multiplexer.reset();
 }
 
+uint32_t JexClientTransportManager::getReceiveCapacity() const {
+  JexClientConnectionManager* connection = m_context ? m_context->getConnectionManager() : nullptr;
+  JexAsyncSocketSynchronizer* synchronizer = connection ? connection->getSocketSynchronizer() : nullptr;
+  const uint32_t capacity = synchronizer ? synchronizer->getInputCapacity() : 0;
+  return capacity == UINT32_MAX ? 0 : capacity;
+}
+
 JexResult JexClientTransportManager::initialize() {
   m_deliveryObserver.reset(new JexClientTransportDeliveryObserver(this));
   m_taskDeliveryObserver.reset(new JexClientTaskTransportDeliveryObserver(this));
@@ -127,11 +133,11 @@ JexResult JexClientTransportManager::initialize() {
 
   JexClientConnectionManager* connection = m_context ? m_context->getConnectionManager() : nullptr;
   JexAsyncSocketSynchronizer* synchronizer = connection ? connection->getSocketSynchronizer() : nullptr;
-  JexTransportProfile profile = m_settings->getProfile();
-  // The receive buffer's guaranteed capacity bounds the packets the
-  // multiplexer takes whole; without a link buffer there is no bound.
-  if (!profile.isNull()) profile.putInt(kProfileReceiveCapacity, 0);
   m_multiplexer.reset(new JexTransportMultiplexer(synchronizer, synchronizer, m_settings.get()));
+  // The receive buffer's guaranteed capacity bounds the packets the
+  // multiplexer takes whole (the device profile tells the relay the same);
+  // without a link buffer there is no bound.
+  m_multiplexer->setMaxPacketSize(getReceiveCapacity());
   m_multiplexer->setDefaultContentHandler(m_contentHandler.get());
   m_multiplexer->setTrafficObserver(this);
   m_multiplexer->setStatusProvider(this);

@@ -70,6 +70,9 @@ class JexClientTransportManager : public JexTransportTrafficObserver, public Jex
 
   // Builds everything; 0.
   JexResult initialize();
+  // The largest packet the link's receive buffer always takes whole (the
+  // device profile's key 202); 0 without a link buffer.
+  uint32_t getReceiveCapacity() const;
 
   void dataReceived(const JexTransportPacketHeader* header, uint16_t packetId, uint8_t nackReason, uint16_t flags,
                     uint16_t contentId, uint16_t commandId) override;

@@ -40,6 +40,11 @@ JexClientTransportSettings::JexClientTransportSettings(JexClientTransportManager
 
 JexClientTransportSettings::~JexClientTransportSettings() {}
 
+namespace {
+// The profile key of the largest packet the endpoint accepts.
+constexpr int32_t kProfileLargestPacket = 202;
+}  // namespace
+
 JexClientContext* JexClientTransportSettings::context() const { return m_manager ? m_manager->getContext() : nullptr; }
 
 JexClientConfig* JexClientTransportSettings::config() const {
@@ -60,7 +65,13 @@ JexSecurityUtils* JexClientTransportSettings::getSecurityUtils() {
 JexTransportProfile JexClientTransportSettings::getProfile() {
   JexClientConfig* c = config();
   JexObject value = c ? c->getValue(JEX_CFG_DEVICE_PROFILE) : JexObject();
-  return JexTransportProfile(value.getType() == JEX_TYPE_INT_MAP ? value : JexObject());
+  JexTransportProfile profile(value.getType() == JEX_TYPE_INT_MAP ? value : JexObject());
+  // The profile tells every peer the largest packet the device takes: the
+  // link's receive buffer, whatever made or replaced the stored profile.
+  const int32_t capacity = m_manager ? static_cast<int32_t>(m_manager->getReceiveCapacity()) : 0;
+  if (!profile.isNull() && capacity > 0 && profile.getInt(kProfileLargestPacket, 0) != capacity)
+    profile.putInt(kProfileLargestPacket, capacity);
+  return profile;
 }
 
 void JexClientTransportSettings::initializeStoreKey() {

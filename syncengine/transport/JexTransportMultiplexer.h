@@ -104,6 +104,9 @@ class JexTransportMultiplexer : public JexTransport {
   // -1 allows every command of the content.
   void allowUnencryptedContent(uint16_t contentId, int32_t commandId);
   void setPayloadProcessingAllowed(bool allowed) { m_payloadProcessingAllowed = allowed; }
+  // The largest packet taken whole (0: no bound); a larger one is skipped
+  // and refused with NACK 0x16.
+  void setMaxPacketSize(uint32_t bytes) { m_maxPacketSize = bytes; }
 
   uint32_t m_deliveryTimeout = 0;
   uint32_t m_requestTimeout = 0;

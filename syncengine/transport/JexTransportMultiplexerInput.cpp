@@ -141,14 +141,16 @@ JexResult JexTransportMultiplexer::processInput(bool bufferFull) {
       }
       m_skippedBytes += skipped;
     }
-    if (m_skippedBytes < bodyLength && !bufferFull) return JEX_S_NOTHING_TO_DO;
+    // The whole packet goes before the next is read, however many reads it
+    // takes (a skip cut short would read the rest of its body as packets).
+    if (m_skippedBytes < bodyLength) return JEX_S_NOTHING_TO_DO;
     if (isData) {
       logError("Packet too large to process (%d bytes > %d bytes), nacking", static_cast<int>(m_header->m_size),
                static_cast<int>(m_maxPacketSize));
       sendNack(m_header->m_destination.getInstanceId(), m_header->m_source, m_skippedPacketId, 0x16);
     }
     resetInput();
-    return bufferFull ? JEX_S_NOTHING_TO_DO : JEX_S_OK;
+    return JEX_S_OK;
   }
 
   if (m_input->getAvailableBytes() < bodyLength) {

@@ -42,6 +42,8 @@ class RecordingSocket : public JexAsyncSocket {
   JexResult listen(const JexSockAddr&, int32_t) override { return JEX_S_OK; }
   JexResult accept() override { return JEX_S_OK; }
   bool isConnected() override { return true; }
+  void setReceiveLimit(uint32_t bytes) override { limits.push_back(bytes); }
+  std::vector<uint32_t> limits;
   // The platform reports the last send done.
   void reportSent(JexResult result = JEX_S_OK) { m_listener->dataSent(this, result); }
 };
@@ -148,6 +150,28 @@ TEST_F(SynchronizerTest, MarkAndRewind) {
   std::string big(100, 'z');
   socket.getAsyncSocketListener()->dataReceived(&socket, JEX_S_OK, reinterpret_cast<const uint8_t*>(big.data()), 100);
   EXPECT_EQ(listener.lastReceive, JEX_E_BUFFER_FULL);
+}
+
+TEST_F(SynchronizerTest, TheSocketIsHeldToTheInputsFreeRoomAndASkipCrossesChunks) {
+  // Four chunks of 16 bytes: 48 always fit, which is the packet bound.
+  EXPECT_EQ(sync.getInputCapacity(), 48u);
+  EXPECT_EQ(socket.limits, std::vector<uint32_t>{48});
+  const std::string block(40, 'b');
+  socket.getAsyncSocketListener()->dataReceived(&socket, JEX_S_OK, reinterpret_cast<const uint8_t*>(block.data()), 40);
+  EXPECT_EQ(socket.limits.back(), 8u);
+  // One skip takes bytes of three chunks and gives their room back.
+  uint32_t skipped = 0;
+  EXPECT_EQ(sync.skip(36, &skipped), JEX_S_OK);
+  EXPECT_EQ(skipped, 36u);
+  EXPECT_EQ(socket.limits.back(), 44u);
+  EXPECT_EQ(sync.getAvailableBytes(), 4u);
+  // While a mark holds the bytes, receiving is not held (an overflow ends
+  // the link instead of stalling it).
+  sync.mark(0);
+  uint8_t buffer[4];
+  uint32_t got = 0;
+  sync.read(buffer, 4, &got);
+  EXPECT_EQ(socket.limits.back(), UINT32_MAX);
 }
 
 TEST_F(SynchronizerTest, SocketChangeSwallowsAHalfWrittenMessage) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "JexAbstractFile.h"
+#include "JexAsyncSocketSynchronizer.h"
 #include "JexClientConfig.h"
 #include "JexClientObserverManager.h"
 #include "JexClientPingService.h"
@@ -308,6 +309,51 @@ TEST_F(ContextOverRelayTest, ALinkCutWhileATaskWaitsForTheRelayComesDownAtOnceAn
               ASSERT_NE(task, nullptr);
               EXPECT_FALSE(task->isDone());
               context.getTaskProcessor()->cancelTask(waiting);
+              connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              connection->terminateConnection(JEX_CONN_REASON_USER);
+              pumpUntil(context, [&] { return disconnected(context); });
+            }),
+            E_SUCCESS);
+}
+
+TEST_F(ContextOverRelayTest, TheReceivePathSkipsAnOversizedPacketTakesWhatFollowsAFailedOneAndResyncsAfterBadMagic) {
+  // The relay peer written from the link format alone (not the emulator).
+  qeltest::PythonPeerProcess peer({JEX_LINK_PEER, "--events", eventsPath()});
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              JexIntArrayMap profile(4);
+              profile.putShort(1, 1);
+              context.getConfig()->setValue(JEX_CFG_DEVICE_PROFILE, profile);
+              // The profile tells the relay the receive buffer's real capacity,
+              // and the multiplexer skips what is larger.
+              const uint32_t capacity = context.getTransportManager()->getReceiveCapacity();
+              EXPECT_EQ(capacity, connection->getSocketSynchronizer()->getInputCapacity());
+              EXPECT_GT(capacity, 0u);
+              EXPECT_EQ(context.getTransportManager()->getTransportSettings()->getProfile().getInt(202, 0),
+                        static_cast<int32_t>(capacity));
+              connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ALWAYS_ON);
+              connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(peer.IntField("port")));
+              connectUpToSocket(context);
+              finishConnectTask(context);
+              ASSERT_TRUE(connected(context));
+              // A 600,000-byte packet is skipped and refused as too large; the
+              // ping behind it is answered. A fragment is refused and the ping
+              // sent with it answered at once.
+              for (const char* event : {"nack 1111 16", "ping-answer 2222", "nack 3333 20", "ping-answer 4444"}) {
+                SCOPED_TRACE(event);
+                ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent(event); }));
+              }
+              EXPECT_TRUE(connected(context));
+              // A wrong magic ends the link; it is made again on its back-off.
+              ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context) && sawEvent("closed 1"); }));
+              EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
+              for (int second = 0; second < 4 && !sawEvent("connected 2"); ++second) {
+                moveClock(context, std::chrono::seconds(1));
+                pumpUntil(context, [&] { return sawEvent("connected 2") || context.tasksOfType(JEX_TASK_CONNECT) == 0; });
+              }
+              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("ping-answer 5555"); }));
+              EXPECT_FALSE(sawEvent("bad-magic-from-device"));
               connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
               connection->terminateConnection(JEX_CONN_REASON_USER);
               pumpUntil(context, [&] { return disconnected(context); });
