@@ -99,6 +99,16 @@ result SettingsScreen::OnInitializing()
     signOut_->AddActionEventListener(*this);
     for (Qel::Ui::Control* control : std::initializer_list<Qel::Ui::Control*>{signOut_, showOffline_, alert_, profile_, list_})
         panel_->AddControl(control);
+    if (!ImBuild().blockFromLists) {
+        blocked_ = std::make_unique<SettingsBlockListListener>();
+        block_ = new GroupedListView();
+        block_->Construct(Rectangle(0, 0, client.width, SettingsBlockListListener::kHeight),
+                          GROUPED_LIST_VIEW_STYLE_INDEXED, true, false);
+        block_->SetName(String("IDC_SETTINGS_BLOCK"));
+        block_->SetItemProvider(*blocked_);
+        block_->AddGroupedListViewItemEventListener(*blocked_);
+        panel_->AddControl(block_);
+    }
     ChangeScreenOrientation();
     return r;
 }
@@ -113,6 +123,7 @@ void SettingsScreen::ChangeScreenOrientation()
     list_->SetBounds(0, kProfileHeight, w, 156);
     showOffline_->SetBounds(12, kProfileHeight + 164, w - 24, 100);
     alert_->SetBounds(12, kProfileHeight + 272, w - 24, 100);
+    if (block_ != nullptr) block_->SetBounds(0, kProfileHeight + 384, w, SettingsBlockListListener::kHeight);
     signOut_->SetBounds(56, SignOutTop(portrait), w - 112, 80);
 }
 
@@ -121,6 +132,7 @@ bool SettingsScreen::updateScreen()
     CleanActivePopups();
     if (profile_ != nullptr) profile_->UpdateList();
     if (list_ != nullptr) list_->UpdateList();
+    if (block_ != nullptr) block_->UpdateList();
     return true;
 }
 

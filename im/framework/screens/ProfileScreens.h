@@ -8,6 +8,7 @@
 #include "screens/PlainScreen.h"
 #include "screens/SelfInfoView.h"
 #include "screens/SettingsBackupSection.h"
+#include "screens/SettingsBlockSection.h"
 
 namespace Qel { namespace Ui { namespace Controls { class Button; class CheckButton; class ScrollPanel; } } }
 
@@ -52,10 +53,10 @@ public:
 };
 
 // The settings screen: the profile rows (the own presence, which opens
-// the status screen, and the personal message), the show-offline and
-// alert-sound switches, the backup section and the sign-out button. No
-// build has a block section here; the sign-out button sits where the
-// build's layout puts it.
+// the status screen, and the personal message), the backup section, the
+// show-offline and alert-sound switches, the block section (builds with a
+// blocked list: it opens the list) and the sign-out button, which sits
+// higher without the block section.
 class SettingsScreen : public OriginScreen {
 public:
     SettingsScreen() : OriginScreen("SettingsScreen", "IDS_SETTINGS") {}
@@ -66,6 +67,8 @@ public:
     void ChangeScreenOrientation();
     Qel::Ui::Controls::GroupedListView* GetSettingsList() const { return list_; }
     Qel::Ui::Controls::GroupedListView* GetProfileList() const { return profile_; }
+    // The block section (none in a build without a blocked list).
+    Qel::Ui::Controls::GroupedListView* GetBlockList() const { return block_; }
     Qel::Ui::Controls::Button* GetSignOutButton() const { return signOut_; }
     Qel::Ui::Controls::CheckButton* GetShowOfflineCheck() const { return showOffline_; }
     Qel::Ui::Controls::CheckButton* GetAlertCheck() const { return alert_; }
@@ -74,7 +77,9 @@ public:
 
 private:
     std::unique_ptr<SettingsRestoreConversationsListener> backup_;
+    std::unique_ptr<SettingsBlockListListener> blocked_;
     Qel::Ui::Controls::ScrollPanel* panel_ = nullptr;
+    Qel::Ui::Controls::GroupedListView* block_ = nullptr;
     Qel::Ui::Controls::GroupedListView* profile_ = nullptr;
     Qel::Ui::Controls::GroupedListView* list_ = nullptr;
     Qel::Ui::Controls::CheckButton* showOffline_ = nullptr;

@@ -4,11 +4,6 @@
 
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/Font.h"
-#include "Qel/Ui/Controls/Form.h"
-#include "Qel/Ui/Controls/Frame.h"
-#include "Qel/Ui/Controls/GroupItem.h"
-#include <memory>
-
 #include "Qel/Graphics/Bitmap.h"
 #include "app/IMManager.h"
 #include "seam/PresenceStatus.h"
@@ -18,15 +13,6 @@
 using Qel::Base::String;
 using Qel::Graphics::Rectangle;
 using namespace Qel::Ui::Controls;
-
-namespace {
-int ClientWidth()
-{
-    Frame* frame = IMManager::getFrame();
-    Form* form = frame ? frame->GetCurrentForm() : nullptr;
-    return form ? form->GetClientAreaBounds().width : 480;
-}
-}  // namespace
 
 const char* MyProfileSettings::PresenceImage(int presence)
 {
@@ -75,20 +61,9 @@ bool MyProfileSettings::OnDraw(Qel::Graphics::Canvas& canvas, const Rectangle& r
     }
 }
 
-GroupItem* SettingsRestoreConversationsListener::CreateGroupItem(int, int itemWidth)
+SettingsRestoreConversationsListener::SettingsRestoreConversationsListener()
+    : SettingsSection("IDS_BACKUP", ImEvent::ToSavedConversations)
 {
-    auto* item = new GroupItem();
-    item->Construct(Qel::Graphics::Dimension(itemWidth, ClientWidth() == 480 ? 56 : 54));
-    item->SetTextSize(30);
-    item->SetTextColor(Qel::Graphics::Color(111, 123, 150, 255));
-    item->SetElement(IMManager::GetStringFromResource(String("IDS_BACKUP")), nullptr);
-    return item;
-}
-
-bool SettingsRestoreConversationsListener::DeleteGroupItem(int, GroupItem* item, int)
-{
-    delete item;
-    return true;
 }
 
 ListItemBase* SettingsRestoreConversationsListener::CreateItem(int, int, int)
@@ -100,16 +75,4 @@ ListItemBase* SettingsRestoreConversationsListener::CreateItem(int, int, int)
     item->AddOwnedElement(Rectangle(0, portrait ? 28 : 22, width - 24, 50), kRowElement, new MyProfileSettings(3));
     item->SetBackgroundColor(Qel::Graphics::Color(40, 44, 56, 255));
     return item;
-}
-
-bool SettingsRestoreConversationsListener::DeleteItem(int, int, ListItemBase* item, int)
-{
-    delete item;
-    return true;
-}
-
-void SettingsRestoreConversationsListener::OnGroupedListViewItemStateChanged(GroupedListView&, int groupIndex, int,
-                                                                             int, ListItemStatus)
-{
-    if (groupIndex == 0) IMManager::notifyEvent(BuildEvent(ImEvent::ToSavedConversations));
 }

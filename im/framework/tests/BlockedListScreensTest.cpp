@@ -1,5 +1,6 @@
 // The blocked list and its multi-select unblock and delete screens with
-// the scripted binding: order by display name, the swipe unblock (two in a
+// the scripted binding: the settings' block section that opens it (not in
+// the MSN build), order by display name, the swipe unblock (two in a
 // row send two ids), the footer per build and with no contacts, the
 // selection rules, unblocking last row first, deleting from the group
 // named in lower case, cancelling, and the failure popups.
@@ -9,7 +10,10 @@
 
 #include "ManagerFixture.h"
 #include "ScreenProbe.h"
+#include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/CheckButton.h"
 #include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/GroupedListView.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/ListView.h"
@@ -18,6 +22,7 @@
 #include "navigation/ImEvents.h"
 #include "screens/BlockedListScreen.h"
 #include "screens/BlockedListSelectScreens.h"
+#include "screens/ProfileScreens.h"
 #include "store/Contact.h"
 #include "store/ContactModel.h"
 #include "store/Group.h"
@@ -65,6 +70,51 @@ std::vector<std::string> CallsSince(size_t from)
 }
 
 }  // namespace
+
+TEST_F(ManagerTest, TheSettingsBlockSectionOpensTheBlockedList)
+{
+    // (build) -> settings and blocked-list states; the MSN build has no section.
+    struct Case {
+        const BuildProfile* build;
+        STATE_T settings;
+        STATE_T blocked;
+    };
+    for (const Case& c : {Case{&kYahooBuild, 0x500D, 0x500C}, Case{&kGtalkBuild, 0x500D, 0x500C},
+                          Case{&kMsnBuild, 0x500C, 0}}) {
+        SCOPED_TRACE(c.build->name);
+        RunClient(
+            [&] {
+                ASSERT_TRUE(WaitForState(0x5004));
+                binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+                ASSERT_TRUE(WaitForState(0x5005));
+                IMManager::notifyEvent(BuildEvent(ImEvent::ToSettings));
+                ASSERT_TRUE(WaitForState(c.settings));
+                Qel::Ui::UiDriver ui(IMManager::getFrame());
+                SettingsScreen* settings = Current<SettingsScreen>();
+                ASSERT_NE(nullptr, settings);
+                if (c.blocked == 0) {
+                    EXPECT_EQ(nullptr, settings->GetBlockList());
+                    EXPECT_EQ(nullptr, ui.FindByText(Text("IDS_BLOCKED_LIST")));
+                    return;
+                }
+                ASSERT_NE(nullptr, settings->GetBlockList());
+                // Between the switches and the sign-out button, in both orientations, readable.
+                for (auto status : {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, Qel::Ui::ORIENTATION_STATUS_PORTRAIT}) {
+                    ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
+                    Qel::Graphics::Rectangle block = settings->GetBlockList()->GetBounds();
+                    EXPECT_GE(block.y, settings->GetAlertCheck()->GetBounds().y + 100);
+                    EXPECT_LE(block.y + block.height, settings->GetSignOutButton()->GetBounds().y);
+                }
+                // Scrolled up into view, as a person would, then tapped.
+                ASSERT_EQ(E_SUCCESS, ui.Drag(Qel::Graphics::Point(240, 700), Qel::Graphics::Point(240, 250)));
+                qeltest::ExpectScreenReadable(ui, "settings");
+                ASSERT_EQ(E_SUCCESS, ui.ChooseGroupedListItem(*settings->GetBlockList(), 0, 0));
+                ASSERT_TRUE(WaitForState(c.blocked));
+                ASSERT_NE(nullptr, Current<BlockedListScreen>());
+            },
+            *c.build);
+    }
+}
 
 TEST_F(ManagerTest, BlockedListUnblocksBySwipeAndSeveralAtOnce)
 {

@@ -1,7 +1,8 @@
 // LumoraIM-Yahoo through the UI driver against the service emulator: signed
 // in on the login form, a buddy is added into a group made on the new group
-// screen, and blocked users are unblocked from the blocked list's swipe
-// menu and on the multi-select screen; the service sees each request. The
+// screen, a user is blocked by id from the blocked list that the settings'
+// block section opens, and blocked users are unblocked from the blocked
+// list's swipe menu and on the multi-select screen; the service sees each request. The
 // screens are dumped as PNG files (yahoo-*.png in the host root and in
 // QEL_TEST_ARTIFACTS when named).
 
@@ -16,6 +17,7 @@
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/GroupedListView.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/UiDriver.h"
 #include "YahooRequestController.h"
@@ -26,7 +28,9 @@
 #include "navigation/ScreenStates.h"
 #include "screens/AddContactView.h"
 #include "screens/BlockedListScreen.h"
+#include "screens/BlockedListAddScreen.h"
 #include "screens/BlockedListSelectScreens.h"
+#include "screens/ProfileScreens.h"
 #include "screens/ChatScreen.h"
 #include "screens/GroupScreens.h"
 #include "store/Contact.h"
@@ -38,7 +42,7 @@ using yahootest::YahooServiceTest;
 namespace {
 
 constexpr STATE_T kLogin = 0x5004, kBuddies = 0x5005, kAddContact = 0x5008, kNewGroup = 0x500E, kGroupList = 0x5018,
-                  kSettings = 0x500D, kBlocked = 0x500C, kUnblock = 0x501A;
+                  kSettings = 0x500D, kBlocked = 0x500C, kUnblock = 0x501A, kBlockById = 0x501C;
 
 const char* kPat = R"({"op":"user","id":"pat","password":"secret",
   "contacts":[{"id":"bob","groups":["Friends"],"presenceState":0}],
@@ -101,6 +105,24 @@ protected:
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return Blocked("mallory") && Blocked("trudy"); },
                                           std::chrono::seconds(30)));
     }
+    // Taps the footer item of that action; E_OBJ_NOT_FOUND without one.
+    static result TapFooterAction(Qel::Ui::UiDriver& ui, int action)
+    {
+        Qel::Ui::Controls::Footer* footer = IMManager::getFrame()->GetCurrentForm()->GetFooter();
+        for (int i = 0; footer != nullptr && i < footer->GetItemCount(); ++i)
+            if (footer->GetItemActionId(i) == action) return ui.TapFooterItem(i);
+        return E_OBJ_NOT_FOUND;
+    }
+    // The list's row whose texts hold the text, or -1.
+    static int RowShowing(Qel::Ui::Controls::ListView& list, const char* text)
+    {
+        list.EnsureLayout();
+        for (int i = 0; i < list.GetRowCount(); ++i) {
+            Qel::Ui::Controls::ListItemBase* item = list.GetRowItem(i, true);
+            if (item != nullptr && item->GetText().Contains(String(text))) return i;
+        }
+        return -1;
+    }
     // The service's state of pat.
     std::string PatState() { return Control(R"({"op":"state","user":"pat"})"); }
 };
@@ -160,26 +182,44 @@ TEST_F(YahooAppTest, AddIntoANewGroupAndUnblockThroughTheScreens)
             inGym = inGym || line.find("/v1/group/Gym/contact/yahoo/zed") != std::string::npos;
         EXPECT_TRUE(inGym) << ::testing::PrintToString(Requests());
 
-        // The blocked list: mallory by the swipe menu, trudy on the unblock screen.
+        // The blocked list from the settings' block section; evelyn blocked by
+        // her id, mallory unblocked by the swipe menu, evelyn and trudy on the
+        // unblock screen.
         IMManager::notifyEvent(ImEvent::ToSettings);
         ASSERT_TRUE(WaitForState(kSettings));
-        IMManager::notifyEvent(ImEvent::ToBlockedList);
+        ASSERT_EQ(E_SUCCESS, ui.Drag(Qel::Graphics::Point(240, 700), Qel::Graphics::Point(240, 250)));
+        ASSERT_EQ(E_SUCCESS, ui.ChooseGroupedListItem(*Current<SettingsScreen>()->GetBlockList(), 0, 0));
         ASSERT_TRUE(WaitForState(kBlocked));
         BlockedListScreen* blocked = Current<BlockedListScreen>();
         ASSERT_EQ(2, blocked->GetList()->GetItemCount());
+        ASSERT_EQ(E_SUCCESS, TapFooterAction(ui, BlockedListController::kAddBlocked));
+        ASSERT_TRUE(WaitForState(kBlockById));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_BLOCK_ID"), String("evelyn")));
+        Dump(ui, "yahoo-block-by-id.png");
+        if (IsFailed(TapFooterAction(ui, BlockedListAddController::kBlock)))
+            ASSERT_EQ(E_SUCCESS, TapFooterAction(ui, BlockedListAddController::kSave));
+        ASSERT_TRUE(WaitForState(kBlocked)) << ui.DumpTree();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("\"evelyn\"") != std::string::npos; },
+                                          std::chrono::seconds(20)))
+            << PatState();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return blocked->GetList()->GetItemCount() == 3; },
+                                          std::chrono::seconds(20)));
         Dump(ui, "yahoo-blocked-list.png");
-        blocked->OnListViewContextItemStateChanged(*blocked->GetList(), 0, BlockedListController::kUnblockEntry,
+        int mallory = RowShowing(*blocked->GetList(), "mallory");
+        ASSERT_GE(mallory, 0);
+        blocked->OnListViewContextItemStateChanged(*blocked->GetList(), mallory, BlockedListController::kUnblockEntry,
                                                    Qel::Ui::Controls::LIST_CONTEXT_ITEM_STATUS_SELECTED);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("\"mallory\"") == std::string::npos; },
                                           std::chrono::seconds(20)))
             << PatState();
         ASSERT_TRUE(qeltest::RunLoopUntil([] { return !Blocked("mallory"); }, std::chrono::seconds(20)));
-        ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
+        ASSERT_EQ(E_SUCCESS, TapFooterAction(ui, BlockedListController::kUnblock));
         ASSERT_TRUE(WaitForState(kUnblock));
         auto* unblock = Current<BlockedListUnblockScreen>();
-        ASSERT_EQ(2, unblock->GetList()->GetItemCount());   // select all and trudy
+        ASSERT_EQ(3, unblock->GetList()->GetItemCount());   // select all, evelyn and trudy
         ASSERT_EQ(E_SUCCESS, ui.ChooseListItem(*unblock->GetList(), 0));
         EXPECT_TRUE(unblock->GetList()->IsItemChecked(1));
+        EXPECT_TRUE(unblock->GetList()->IsItemChecked(2));
         EXPECT_TRUE(unblock->GetFooter()->IsItemEnabled(0));
         Dump(ui, "yahoo-unblock.png");
         ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
