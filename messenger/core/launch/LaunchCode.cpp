@@ -21,13 +21,14 @@ LaunchCode::~LaunchCode() {
 }
 
 bool LaunchCode::Initialize() {
-    if (ConstructWithBars("IDS_LAUNCH_REGISTRATION_TITLE", true) != E_SUCCESS) return false;
+    if (ConstructColumn("IDS_LAUNCH_REGISTRATION_TITLE", true) != E_SUCCESS) return false;
     AddFooterItem(ACTION_BACK, "IDS_LAUNCH_REGISTRATION_CANCEL");
     AddFooterItem(ACTION_DONE, "IDS_LAUNCH_REGISTRATION_DONE", false);
-    AddLabel(*this, "IDC_CODEGUIDE", 10, 60, Text("IDS_LAUNCH_SMS_VERIFICATION_GUIDE"));
-    codeButton_ = AddButton(*this, "IDC_CODE", 80, ACTION_ENTER, Text("IDS_LAUNCH_SMS_VERIFICATION"), *this);
-    AddButton(*this, "IDC_RESEND", 180, ACTION_RESEND, Text("IDS_LAUNCH_SMS_RESEND"), *this);
-    AddLabel(*this, "IDC_SMSGUIDE", 280, 120, FillIn(Text("IDS_LAUNCH_SMS_GUIDETEXT"), String("3")));
+    AddText(*content_, "IDC_CODEGUIDE", Text("IDS_LAUNCH_SMS_VERIFICATION_GUIDE"), 30, 4);
+    codeButton_ = AddButton(*content_, "IDC_CODE", 80, ACTION_ENTER, Text("IDS_LAUNCH_SMS_VERIFICATION"), *this);
+    AddButton(*content_, "IDC_RESEND", 180, ACTION_RESEND, Text("IDS_LAUNCH_SMS_RESEND"), *this);
+    AddText(*content_, "IDC_SMSGUIDE", FillIn(Text("IDS_LAUNCH_SMS_GUIDETEXT"), String("3")), 26, 4);
+    Fit();
     congratulations_.reset(
         new MessagePopup("IDS_LAUNCH_CONGRATULATIONS", {{"IDS_LAUNCH_POPUP4_BUTTON", ACTION_NAME}}, *this));
     StartSMS();

@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "BaseForm.h"
+#include "LaunchForms.h"
 #include "LaunchPopups.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "SMSTokenSend.h"
 
-class LaunchCode : public BaseForm, public ISMSTokenListener {
+class LaunchCode : public LaunchForm, public ISMSTokenListener {
 public:
     static constexpr int ACTION_ENTER = 920, ACTION_RESEND = 921, ACTION_DONE = 922, ACTION_NAME = 923;
     static constexpr long long CODE_LIFETIME_MS = 179999;

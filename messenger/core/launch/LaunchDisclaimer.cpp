@@ -13,12 +13,14 @@ using Qel::Base::String;
 using namespace LaunchForms;
 
 bool LaunchDisclaimer::Initialize() {
-    if (ConstructWithBars("IDS_LAUNCH_DISCLAIMER_TITLE", true) != E_SUCCESS) return false;
+    if (ConstructColumn("IDS_LAUNCH_DISCLAIMER_TITLE", true) != E_SUCCESS) return false;
     AddFooterItem(ACTION_AGREE, "IDS_LAUNCH_DISCLAIMER_AGREE");
-    AddLabel(*this, "IDC_CONDITIONS", 10, 140, Text("IDS_LAUNCH_DISCLAIMER_CONDITIONS"));
-    AddLabel(*this, "IDC_SERVICES", 160, 140, Text("IDS_LAUNCH_DISCLAIMER_SERVICES"));
-    AddButton(*this, "IDC_TERMS", 310, ACTION_TERMS, Text("IDS_LAUNCH_DISCLAIMER_TERMS"), *this);
-    AddButton(*this, "IDC_POLICY", 400, ACTION_POLICY, Text("IDS_LAUNCH_DISCLAIMER_POLICY"), *this);
+    AddText(*content_, "IDC_CONDITIONS", Text("IDS_LAUNCH_DISCLAIMER_CONDITIONS"), 34, 1);
+    const String services = Text("IDS_LAUNCH_DISCLAIMER_SERVICES");
+    AddText(*content_, "IDC_SERVICES", services, 34, ExtendPanel::ServicesLineSpacing(services));
+    AddButton(*content_, "IDC_TERMS", 310, ACTION_TERMS, Text("IDS_LAUNCH_DISCLAIMER_TERMS"), *this);
+    AddButton(*content_, "IDC_POLICY", 400, ACTION_POLICY, Text("IDS_LAUNCH_DISCLAIMER_POLICY"), *this);
+    Fit();
     return true;
 }
 

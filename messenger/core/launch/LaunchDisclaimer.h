@@ -3,9 +3,9 @@
 // to registration; the terms (905) and privacy (906) pages open in a web
 // form; the back key ends the application.
 
-#include "BaseForm.h"
+#include "LaunchForms.h"
 
-class LaunchDisclaimer : public BaseForm {
+class LaunchDisclaimer : public LaunchForm {
 public:
     static constexpr int ACTION_AGREE = 900, ACTION_TERMS = 905, ACTION_POLICY = 906, ACTION_EXIT = 907;
     bool Initialize() override;

@@ -11,10 +11,12 @@ LaunchName::~LaunchName() {
 }
 
 bool LaunchName::Initialize() {
-    if (ConstructWithBars("IDS_LAUNCH_NAME_TITLE", false) != E_SUCCESS) return false;
-    edit_ = LaunchForms::AddEdit(*this, "IDC_NAME", 30, false, "IDS_ENTER_YOUR_NAME", String());
+    // In landscape the header gives its room to the field.
+    if (ConstructColumn("IDS_LAUNCH_NAME_TITLE", false, false) != E_SUCCESS) return false;
+    edit_ = LaunchForms::AddEdit(*content_, "IDC_NAME", 30, false, "IDS_ENTER_YOUR_NAME", String());
     edit_->AddKeypadEventListener(*this);
-    LaunchForms::AddLabel(*this, "IDC_NAMEGUIDE", 130, 120, LaunchForms::Text("IDS_LAUNCH_NAME_GUIDE1"));
+    LaunchForms::AddText(*content_, "IDC_NAMEGUIDE", LaunchForms::Text("IDS_LAUNCH_NAME_GUIDE1"), 30, 4);
+    Fit();
     return true;
 }
 

@@ -3,12 +3,12 @@
 // registration completion; its report either opens the buddies tab or
 // leaves the form as it is for another try.
 
-#include "BaseForm.h"
+#include "LaunchForms.h"
 #include "Qel/Ui/Controls/EditField.h"
 
 class LaunchVerification;
 
-class LaunchName : public BaseForm, public Qel::Ui::IKeypadEventListener {
+class LaunchName : public LaunchForm, public Qel::Ui::IKeypadEventListener {
 public:
     static constexpr int ACTION_TAKE = 550, ACTION_CLEAR = 551;
     ~LaunchName() override;

@@ -11,12 +11,14 @@ using namespace Qel::Ui::Controls;
 
 bool LaunchEntryForm::Build(const char* titleKey, const char* name, int limit, const char* guideKey,
                             const String& text, int doneId, int cancelId) {
-    if (ConstructWithBars(titleKey, true) != E_SUCCESS) return false;
+    // In landscape the header gives its room to the field.
+    if (ConstructColumn(titleKey, true, false) != E_SUCCESS) return false;
     doneId_ = doneId;
     AddFooterItem(doneId, "IDS_LAUNCH_CODE_DONE", text.GetLength() > 0);
     AddFooterItem(cancelId, "IDS_COMMON_SK_CANCEL");
-    edit_ = LaunchForms::AddEdit(*this, name, limit, true, guideKey, text);
+    edit_ = LaunchForms::AddEdit(*content_, name, limit, true, guideKey, text);
     edit_->AddTextEventListener(*this);
+    Fit();
     return true;
 }
 

@@ -5,12 +5,12 @@
 // done, 931 cancel). Each has one numeric field with its keypad open; done
 // is enabled only while the field is not empty.
 
-#include "BaseForm.h"
+#include "LaunchForms.h"
 #include "Qel/Ui/Controls/EditField.h"
 
 class LaunchRegistration;
 
-class LaunchEntryForm : public BaseForm, public Qel::Ui::ITextEventListener {
+class LaunchEntryForm : public LaunchForm, public Qel::Ui::ITextEventListener {
 public:
     void OnTextValueChanged(const Qel::Ui::Control& source) override;
     void OnTextValueChangeCanceled(const Qel::Ui::Control&) override {}

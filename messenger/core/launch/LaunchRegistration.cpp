@@ -29,15 +29,16 @@ LaunchRegistration::~LaunchRegistration() {
 }
 
 bool LaunchRegistration::Initialize() {
-    if (ConstructWithBars("IDS_LAUNCH_REGISTRATION_TITLE", true) != E_SUCCESS) return false;
+    if (ConstructColumn("IDS_LAUNCH_REGISTRATION_TITLE", true) != E_SUCCESS) return false;
     AddFooterItem(ACTION_BACK, "IDS_LAUNCH_REGISTRATION_CANCEL");
     AddFooterItem(ACTION_DONE, "IDS_LAUNCH_REGISTRATION_DONE", false);
-    AddLabel(*this, "IDC_SELECTCOUNTRY", 10, 50, Text("IDS_LAUNCH_REGISTRATION_SELECTCOUNTRY"));
-    countryButton_ = AddButton(*this, "IDC_COUNTRY", 70, ACTION_COUNTRY, String(), *this);
-    AddLabel(*this, "IDC_REGISTERGUIDE", 160, 50, Text("IDS_LAUNCH_REGISTRATION_REGISTERGUIDE"));
-    numberButton_ = AddButton(*this, "IDC_NUMBER", 220, ACTION_NUMBER, Text("IDS_BUDDY_PHONE_NUMBER"), *this);
-    AddLabel(*this, "IDC_GUIDE1", 320, 80, Text("IDS_LAUNCH_REGISTRATION_GUIDECONTENT1"));
-    AddLabel(*this, "IDC_GUIDE2", 410, 80, Text("IDS_LAUNCH_REGISTRATION_GUIDECONTENT2"));
+    AddText(*content_, "IDC_SELECTCOUNTRY", Text("IDS_LAUNCH_REGISTRATION_SELECTCOUNTRY"), 30, 4);
+    countryButton_ = AddButton(*content_, "IDC_COUNTRY", 70, ACTION_COUNTRY, String(), *this);
+    AddText(*content_, "IDC_REGISTERGUIDE", Text("IDS_LAUNCH_REGISTRATION_REGISTERGUIDE"), 30, 4);
+    numberButton_ = AddButton(*content_, "IDC_NUMBER", 220, ACTION_NUMBER, Text("IDS_BUDDY_PHONE_NUMBER"), *this);
+    AddText(*content_, "IDC_GUIDE1", Text("IDS_LAUNCH_REGISTRATION_GUIDECONTENT1"), 26, 4);
+    AddText(*content_, "IDC_GUIDE2", Text("IDS_LAUNCH_REGISTRATION_GUIDECONTENT2"), 26, 4);
+    Fit();
     if (InitConst::MCC != 0) {
         countryButton_->SetText(FullCountryName(String(std::to_string(InitConst::MCC).c_str())));
     } else {

@@ -6,15 +6,15 @@
 
 #include <memory>
 
-#include "BaseForm.h"
 #include "IAddressInterface.h"
+#include "LaunchForms.h"
 #include "LaunchPopups.h"
 #include "Qel/Ui/Controls/Button.h"
 
 class LaunchCertification;
 class LaunchMSISDN;
 
-class LaunchRegistration : public BaseForm, public IAddressInterface {
+class LaunchRegistration : public LaunchForm, public IAddressInterface {
 public:
     static constexpr int ACTION_DONE = 910, ACTION_COUNTRY = 911, ACTION_NUMBER = 918;
     static Qel::Base::String pState;    // country name

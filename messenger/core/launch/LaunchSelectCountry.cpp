@@ -26,6 +26,7 @@ ListItemBase* Row(const CountryField& row, int width) {
 
 bool LaunchSelectCountry::Initialize() {
     if (ConstructWithBars("IDS_LAUNCH_REGISTRATION_SELECTCOUNTRY", true) != E_SUCCESS) return false;
+    SetOrientationType();
     AddFooterItem(ACTION_ENTER_CODE, "IDS_LAUNCH_COUNTRY_ENTER");
     Qel::Graphics::Dimension size = GetClientAreaBounds().GetSize();
     search_ = new EditField();
@@ -53,6 +54,15 @@ bool LaunchSelectCountry::Initialize() {
     resultList_->SetShowState(false);
     AddControl(*resultList_);
     return true;
+}
+
+void LaunchSelectCountry::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) {
+    const Qel::Graphics::Dimension size = GetClientAreaBounds().GetSize();
+    if (search_) search_->SetBounds(Qel::Graphics::Rectangle(0, 0, size.width, 80));
+    const Qel::Graphics::Rectangle below(0, 80, size.width, size.height - 80);
+    if (groups_) groups_->SetBounds(below);
+    if (resultList_) resultList_->SetBounds(below);
+    Draw();
 }
 
 int LaunchSelectCountry::GetGroupCount() {

@@ -23,6 +23,8 @@ class LaunchSelectCountry : public BaseForm,
 public:
     static constexpr int ACTION_ENTER_CODE = 832;
     bool Initialize() override;
+    // The search field and the lists follow the client area.
+    void OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status) override;
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
     // Takes the distinct row at index and pops the form.
     void SelectedItemPop(int index);

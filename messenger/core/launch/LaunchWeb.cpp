@@ -8,6 +8,7 @@ bool LaunchWeb::Initialize() {
     if (Construct(FORM_STYLE_INDICATOR | FORM_STYLE_FOOTER) != E_SUCCESS) return false;
     if (Footer* bar = GetFooter()) bar->SetBackButton();
     SetFormBackEventListener(this);
+    SetOrientationType();
     web_ = new Qel::Web::Controls::Web();
     Qel::Graphics::Dimension size = GetClientAreaBounds().GetSize();
     web_->Construct(Qel::Graphics::Rectangle(0, 0, size.width, size.height));
@@ -15,6 +16,12 @@ bool LaunchWeb::Initialize() {
     AddControl(*web_);
     LoadUrl();
     return true;
+}
+
+void LaunchWeb::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) {
+    Qel::Graphics::Dimension size = GetClientAreaBounds().GetSize();
+    if (web_) web_->SetBounds(Qel::Graphics::Rectangle(0, 0, size.width, size.height));
+    Draw();
 }
 
 void LaunchWeb::LoadUrl() {

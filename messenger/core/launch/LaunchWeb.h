@@ -11,6 +11,8 @@ public:
     void SetUrl(const Qel::Base::String& address) { address_ = address; }
     const Qel::Base::String& GetUrl() const { return address_; }
     bool Initialize() override;
+    // The page keeps covering the client area.
+    void OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status) override;
     void LoadUrl();
 
 private:

@@ -11,6 +11,7 @@
 #include "LaunchCertification.h"
 #include "LaunchCode.h"
 #include "LaunchDisclaimer.h"
+#include "LaunchForms.h"
 #include "LaunchName.h"
 #include "LaunchNumberForms.h"
 #include "LaunchRegistration.h"
@@ -23,6 +24,7 @@
 #include "Qel/Social/Contact.h"
 #include "Qel/Social/PhoneNumber.h"
 #include "Qel/Social/PimHost.h"
+#include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSTokenSend.h"
 #include "VerifyTestFixture.h"
@@ -248,6 +250,62 @@ TEST_F(RegistrationRoadTest, TermsPagesAndBack) {
         ASSERT_EQ(driver.TapFooterBackButton(), E_SUCCESS);
         ASSERT_TRUE(Reach<LaunchDisclaimer>());
         EXPECT_EQ(LaunchDisclaimer::TermsAddress().ToUtf8(), "http://terms.parlo.example/terms?mcc=262");
+    });
+}
+
+// Every form of the road with the shipped English texts, in portrait, in
+// landscape and back: its controls stay within the client area, the entry
+// and name forms give their header's room to the field in landscape, and
+// every text the screen shows is readable.
+TEST_F(RegistrationRoadTest, EveryFormTurnsWithThePhoneAndStaysReadable) {
+    qeltest::RunShell("mkdir -p '" + HostPath("Res") + "' && cp -r '" PARLO_RES_DIR "/String' '" + HostPath("Res") +
+                      "/'");
+    ASSERT_TRUE(StringTable::ms_this.LoadStringTable());
+    OnRoad([&](Qel::Ui::UiDriver& driver) {
+        auto check = [&](const char* screen, bool headerInLandscape) {
+            auto* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
+            ASSERT_NE(form, nullptr) << screen;
+            for (auto status : {Qel::Ui::ORIENTATION_STATUS_PORTRAIT, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE,
+                                Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE, Qel::Ui::ORIENTATION_STATUS_PORTRAIT}) {
+                const bool landscape = status == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE ||
+                                       status == Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE;
+                const std::string name = std::string(screen) + (landscape ? " in landscape" : " in portrait");
+                ASSERT_EQ(driver.Rotate(status), E_SUCCESS) << name;
+                const Qel::Graphics::Rectangle area = form->GetClientAreaBounds();
+                EXPECT_EQ(landscape, area.width > area.height) << name;
+                if (form->GetHeader())
+                    EXPECT_EQ(form->IsActionBarVisible(FORM_ACTION_BAR_HEADER), headerInLandscape || !landscape)
+                        << name;
+                if (auto* launch = dynamic_cast<LaunchForm*>(form)) {
+                    for (int i = 0; i < launch->GetContent()->GetControlCount(); ++i) {
+                        const Qel::Graphics::Rectangle b = launch->GetContent()->GetControl(i)->GetBounds();
+                        EXPECT_LE(b.x + b.width, area.width) << name << " " << i;
+                    }
+                }
+                qeltest::ExpectScreenReadable(driver, name);
+                EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-road-" +
+                                         std::to_string(static_cast<int>(status)) + "-" + screen + ".png"),
+                          E_SUCCESS);
+            }
+        };
+        check("terms", true);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // agree
+        ASSERT_TRUE(Reach<LaunchRegistration>());
+        check("registration", true);
+        ASSERT_EQ(driver.Tap(String("IDC_NUMBER")), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchPhoneNumber>());
+        check("number", false);
+        ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);   // 921 cancel
+        ASSERT_TRUE(Reach<LaunchRegistration>());
+        ASSERT_EQ(driver.Tap(String("IDC_COUNTRY")), E_SUCCESS);
+        ASSERT_TRUE(Reach<LaunchSelectCountry>());
+        check("countries", true);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // 832 the calling code
+        ASSERT_TRUE(Reach<LaunchWriteCountry>());
+        check("calling code", false);
+        BaseForm::PushForm(new LaunchName());
+        ASSERT_TRUE(Reach<LaunchName>());
+        check("name", false);
     });
 }
 

@@ -236,7 +236,7 @@ TEST_F(SettingsViewTest, AccountDeletionWipesOnlyAfterTheServerAgrees) {
             if (c.wiped) {
                 // After the success message: registration from the start.
                 ASSERT_TRUE(qeltest::RunLoopUntil([] { return TheFrame()->GetCurrentForm() &&
-                                                              TheFrame()->GetCurrentForm()->GetControl(String("IDC_TERMS")); },
+                                                              TheFrame()->GetCurrentForm()->GetControl(String("IDC_TERMS"), true); },
                                                   std::chrono::seconds(30)))
                     << c.status;
                 EXPECT_EQ(InitConst::UID.ToUtf8(), "-1");

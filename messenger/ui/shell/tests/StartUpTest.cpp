@@ -119,7 +119,7 @@ TEST(LaunchArgumentsTest, KindAndMessageFromTheSecondAndThirdArgument) {
 TEST_F(StartUpTest, FreshRootStartsRegistrationWithTheRegistryMade) {
     ASSERT_EQ(qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
                   EXPECT_EQ(Stack(), "FormMgr,?");
-                  EXPECT_NE(TheFrame()->GetCurrentForm()->GetControl(String("IDC_TERMS")), nullptr);
+                  EXPECT_NE(TheFrame()->GetCurrentForm()->GetControl(String("IDC_TERMS"), true), nullptr);
                   SingleTone* single = SingleTone::GetInstance();
                   EXPECT_NE(single->__pTaskManager, nullptr);
                   // Made by the first foreground, not by the start.

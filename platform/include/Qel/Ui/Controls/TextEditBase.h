@@ -174,7 +174,8 @@ private:
     HorizontalAlignment hAlign_ = ALIGNMENT_LEFT;
     Graphics::Color colors_[4];
     Graphics::Color textColors_[4];
-    Graphics::Color guideColor_ = Graphics::Color(0x98, 0x98, 0x98);
+    // Dark enough to read on the white field (contrast above 4.5).
+    Graphics::Color guideColor_ = Graphics::Color(0x76, 0x76, 0x76);
     unsigned long autoLinkMask_ = 0;
     bool prediction_ = true;
     std::vector<IScrollPanelEventListener*> panelListeners_;
