@@ -1,4 +1,4 @@
-// Paging 10,000 stored contents with FetchContentItem (one query per row,
+// Paging 10,000 stored contents with FetchContentItem (asked one at a time,
 // newest first) beside one SQLite query stepped over the same rows; and the
 // thumbnail pipeline (decode, thumbnail and large-image JPEG files) over
 // 100 JPEGs beside libjpeg doing the same two decodes and two encodes.

@@ -41,19 +41,27 @@ result PelagoContent::SelectElement::DrawElement(const Qel::Graphics::Canvas& ca
     return E_SUCCESS;
 }
 
-PelagoContent::PelagoContent(int index, int typeId, PelagoContentFormat* format, Qel::Io::DbEnumerator& row)
-    : index(index), type(typeId), format(format)
+void PelagoContent::Row::Read(const Qel::Io::DbEnumerator& row)
 {
+    typeRead = !IsFailed(row.GetIntAt(1, typeId));
     row.GetStringAt(0, id);
     row.GetIntAt(2, timestamp);
     row.GetStringAt(3, pageUrl);
     row.GetStringAt(4, imageUrl);
     row.GetStringAt(5, title);
     row.GetStringAt(6, text);
+    listHeightRead = !IsFailed(row.GetIntAt(7, listHeight));
     row.GetStringAt(8, groupDirectory);
     row.GetIntAt(9, viewcnt);
-    if (type == 5) row.GetStringAt(11, extra);
-    shownUrl = ShownUrl(pageUrl);
+    if (typeId == 5) row.GetStringAt(11, extra);
+    row.GetInt64At(12, rowId);
+}
+
+PelagoContent::PelagoContent(int index, const Row& row, PelagoContentFormat* format)
+    : index(index), type(row.typeId), id(row.id), timestamp(row.timestamp), viewcnt(row.viewcnt), pageUrl(row.pageUrl),
+      shownUrl(ShownUrl(row.pageUrl)), imageUrl(row.imageUrl), title(row.title), text(row.text),
+      groupDirectory(row.groupDirectory), extra(row.extra), format(format)
+{
 }
 
 result PelagoContent::Construct()

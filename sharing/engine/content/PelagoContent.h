@@ -63,8 +63,17 @@ public:
         bool selected = false;
     };
 
-    // `row` is positioned on a contents row (all columns).
-    PelagoContent(int index, int typeId, PelagoContentFormat* format, Qel::Io::DbEnumerator& row);
+    // The columns of a contents row that an item shows, with its rowid.
+    struct Row {
+        String id, pageUrl, imageUrl, title, text, groupDirectory, extra;
+        int typeId = 0, timestamp = 0, listHeight = 0, viewcnt = 0;
+        bool typeRead = false, listHeightRead = false;
+        long long rowId = 0;
+        // From an enumerator on "SELECT *, rowid FROM contents ...".
+        void Read(const Qel::Io::DbEnumerator& row);
+    };
+
+    PelagoContent(int index, const Row& row, PelagoContentFormat* format);
     result Construct();
     result DrawElement(const Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& rect,
                        Qel::Ui::Controls::CustomListItemStatus status) override;

@@ -179,6 +179,7 @@ void PelagoContentManager::UpdateClock()
 
 bool PelagoContentManager::RefreshCategories()
 {
+    ForgetContentPage();   // called after every insert and delete of contents
     std::fill(std::begin(numcontents), std::end(numcontents), 0);
     std::fill(std::begin(sumheights), std::end(sumheights), 0);
     std::unique_ptr<DbEnumerator> rows(
@@ -325,6 +326,7 @@ void PelagoContentManager::SetReadContent(String id)
     if (!statement) return;
     statement->BindString(0, id);
     std::unique_ptr<DbEnumerator> done(db_->ExecuteStatementN(*statement));
+    ForgetContentPage();
 }
 
 int PelagoContentManager::GetUnreadCounts()
@@ -361,6 +363,7 @@ bool PelagoContentManager::DeleteItem(const String& id, bool recount)
         statement->BindString(0, id);
         std::unique_ptr<DbEnumerator> done(db_->ExecuteStatementN(*statement));
     }
+    ForgetContentPage();
     if (recount) RefreshCategories();
     return true;
 }

@@ -23,6 +23,7 @@
 #include "Qel/Net/Http/HttpSession.h"
 #include "Qel/Net/Http/HttpTransaction.h"
 #include "Qel/Net/Http/IHttpTransactionEventListener.h"
+#include "content/PelagoContent.h"
 #include "nimbo/ImageRequest.h"
 
 namespace Qel { namespace Io { class Database; class DbEnumerator; class DbStatement; } }
@@ -212,6 +213,10 @@ private:
     // that reads as a location), else `subUrl` as it came.
     static String ContentPictureUrl(int typeId, const String& text, const String& subUrl);
     ThumbnailEntry* FindThumbnail(const String& id);
+    static constexpr int kContentPageRows = 100;
+    // Reads the page holding list position `index`; false when it holds none.
+    bool LoadContentPage(int index);
+    void ForgetContentPage();
     void SetThumbnailBitmap(ThumbnailEntry& entry, Qel::Graphics::Bitmap* bitmap);
     void EvictThumbnails();
     bool RequestHTTP(DownloadRecord& record);
@@ -245,4 +250,11 @@ private:
     int thumbnailCount_ = 0;
     std::unique_ptr<Nimbo::Data::Requests::CImageRequest> imageRequest_;
     std::map<int, std::unique_ptr<PelagoContentFormat>> formats_;
+    // The rows FetchContentItem serves: `rows` from list position `start` of
+    // `category` (-1: none). Every write of the contents table forgets them.
+    struct ContentPage {
+        int category = -1;
+        int start = 0;
+        std::vector<PelagoContent::Row> rows;
+    } page_;
 };

@@ -105,3 +105,53 @@ TEST(PelagoContentIdTest, ThumbnailSourceTable)
             << c.bw << "x" << c.bh;
     }
 }
+
+// Many rows, with times shared by three rows each: walked forwards, backwards
+// and by jumps, per category, and after a row is read and one deleted, the
+// items come in the order of the one-row query (read with sqlite3).
+TEST_F(PelagoContentItemTest, PagesOfManyRowsKeepTheOneRowOrder)
+{
+    const std::string db = "'" + HostPath("Home/ambrel_cnts.db3") + "'";
+    qeltest::RunShell("sqlite3 " + db + " \"DELETE FROM contents; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 "
+                      "FROM n WHERE i<249) INSERT INTO contents SELECT 'c'||i, i%3+1, i/3, 'http://p/'||i, '', 'T'||i, "
+                      "'', 143, '/Home/C/000000', 0, 's', NULL FROM n;\"");
+    // The one-row query of each position, as sqlite3 answers it.
+    auto reference = [&](const std::string& where, int count) {
+        std::string script;
+        for (int i = 0; i < count; ++i)
+            script += "SELECT cntid FROM contents " + where + " ORDER BY timestamp DESC LIMIT 1 OFFSET " +
+                      std::to_string(i) + ";";
+        std::vector<std::string> ids;
+        std::string out = qeltest::RunShell("sqlite3 " + db + " \"" + script + "\"");
+        for (size_t at = 0, end; (end = out.find('\n', at)) != std::string::npos; at = end + 1)
+            ids.push_back(out.substr(at, end - at));
+        if (!out.empty() && out.back() != '\n') ids.push_back(out.substr(out.rfind('\n') + 1));
+        return ids;
+    };
+    WithItems([&](PelagoContentManager& m) {
+        // Asked once the application has made its indexes, which order the
+        // rows of one time as the one-row query does.
+        const std::vector<std::string> all = reference("", 250), urls = reference("WHERE typeid=1", 84);
+        ASSERT_EQ(all.size(), 250u);
+        ASSERT_EQ(m.numcontents[0], 250);
+        auto id = [&](int i) {
+            std::unique_ptr<PelagoContent> item(m.FetchContentItem(i, true, false));
+            return item ? item->id.ToUtf8() : std::string("null");
+        };
+        for (int i = 0; i < 250; ++i) ASSERT_EQ(id(i), all[i]) << "forwards " << i;
+        for (int i = 249; i >= 0; --i) ASSERT_EQ(id(i), all[i]) << "backwards " << i;
+        for (int i : {173, 5, 240, 99, 100, 0, 249}) EXPECT_EQ(id(i), all[i]) << "jump " << i;
+        m.currentCategory = 1;
+        ASSERT_EQ(m.numcontents[1], 84);
+        for (int i = 0; i < 84; ++i) ASSERT_EQ(id(i), urls[i]) << "URLs " << i;
+        m.currentCategory = 0;
+        // A row read and a row deleted show at once.
+        m.SetReadContent(String::FromUtf8(all[150].c_str()));
+        std::unique_ptr<PelagoContent> read(m.FetchContentItem(150, true, false));
+        EXPECT_EQ(read->viewcnt, 1);
+        m.DeleteItem(String::FromUtf8(all[10].c_str()), true);
+        EXPECT_EQ(id(10), all[11]);
+        EXPECT_EQ(id(248), all[249]);
+        EXPECT_EQ(id(249), "null");
+    });
+}
