@@ -2,7 +2,6 @@
 
 #include "JexDwmSysLogAppender.h"
 
-#include <cstring>
 #include <new>
 
 #include "JexLayout.h"
@@ -10,14 +9,13 @@
 
 JexDwmSysLogAppender::JexDwmSysLogAppender() {
   setName(u"DWMAppLogAppender");
+  // Debug and trace lines (the timer's per-tick ones among them) stay in the
+  // engine's own log file.
+  setThreshold(JEX_LOG_INFO);
   if (JexPatternLayout* layout = new (std::nothrow) JexPatternLayout()) {
-    layout->setFormat("%d{MM-dd-yyyy HH:mm:ss:SSS} %m");
+    layout->setFormat("%d{MM-dd-yyyy HH:mm:ss:SSS} %p [%c] %m");
     setLayout(layout);
   }
 }
 
-void JexDwmSysLogAppender::printLine(const char* line) {
-  char buffer[2048] = {};
-  if (line) std::strncpy(buffer, line, sizeof buffer - 1);
-  __App_info("void jexlog(const char*)", 49, "%s", buffer);
-}
+void JexDwmSysLogAppender::printLine(const char* line) { Qel::Base::AppLogLine(line ? line : ""); }

@@ -1,7 +1,9 @@
 #pragma once
-// Copies every engine log line into the platform's application log (cut at
-// 2047 bytes there; the log file keeps whole lines). Owned by the root
-// logger; main thread only.
+// Copies the engine's log lines of info level and above into the
+// platform's application log and its terminal copy, as plain lines: time,
+// level, [tag], text (cut at 4096 bytes there; the engine's own log file
+// keeps whole lines, and every level). Owned by the root logger; main
+// thread only.
 
 #include "JexAppender.h"
 

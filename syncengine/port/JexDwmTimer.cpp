@@ -9,9 +9,10 @@
 #include "Qel/System/SystemInfo.h"
 
 namespace {
-void logInfo(const char* format, int a, int b = 0) {
+// Debug level: a pending queue starts and fires the timer every 50 ms.
+void logDebug(const char* format, int a, int b = 0) {
   JexLogger* logger = JexLogger::getLogger("util.dwm");
-  if (logger && logger->isInfoEnabled()) logger->info(format, a, b);
+  if (logger && logger->isDebugEnabled()) logger->debug(format, a, b);
 }
 }  // namespace
 
@@ -39,23 +40,23 @@ JexDwmTimer::~JexDwmTimer() {}
 
 JexResult JexDwmTimer::initialize() {
   result r = m_timer.Construct(*this, true);
-  logInfo("Qel::Base::Runtime::Timer::Construct(*this, true) returns %d", static_cast<int>(r));
+  logDebug("Qel::Base::Runtime::Timer::Construct(*this, true) returns %d", static_cast<int>(r));
   return qelResultToJexResult(r);
 }
 
 JexResult JexDwmTimer::startTimer(uint32_t millis) {
   uint32_t delay = millis > m_minimumDelay ? millis : m_minimumDelay;
   result r = m_timer.Start(static_cast<long>(delay));
-  logInfo("Qel::Base::Runtime::Timer::Start(%d) returns %d", static_cast<int>(delay), static_cast<int>(r));
+  logDebug("Qel::Base::Runtime::Timer::Start(%d) returns %d", static_cast<int>(delay), static_cast<int>(r));
   return qelResultToJexResult(r);
 }
 
 void JexDwmTimer::cancelTimer() {
   result r = m_timer.Cancel();
-  logInfo("Qel::Base::Runtime::Timer::Cancel() returns %d", static_cast<int>(r));
+  logDebug("Qel::Base::Runtime::Timer::Cancel() returns %d", static_cast<int>(r));
 }
 
 void JexDwmTimer::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
-  logInfo("Qel::Base::Runtime::ITimerEventListener::OnTimerExpired()", 0);
+  logDebug("Qel::Base::Runtime::ITimerEventListener::OnTimerExpired()", 0);
   onTimer();
 }

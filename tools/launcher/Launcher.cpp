@@ -11,9 +11,12 @@
 //
 // The host root is the application's sandbox: it is made (or kept) mode
 // 0700, and the application runs with umask 077, so nothing it or its
-// libraries write there is open to other users.
+// libraries write there is open to other users. A write past a file-size
+// limit fails (EFBIG, a full-storage result) instead of ending the process
+// with SIGXFSZ.
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
 
     if (root.empty()) root = DefaultRoot(appName);
     ::umask(077);
+    ::signal(SIGXFSZ, SIG_IGN);
     result r = Qel::Host::SetHostRoot(root);
     if (!IsFailed(r) && ::chmod(Qel::Host::GetHostRoot().c_str(), 0700) != 0) r = E_ILLEGAL_ACCESS;
     if (IsFailed(r)) {

@@ -1,9 +1,5 @@
 #include "Qel/Base/Log.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -11,6 +7,7 @@
 
 #include "Qel/Base/String.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "base/LogFile.h"
 #include "base/StringFormat.h"
 #include "base/UnicodeText.h"
 
@@ -18,24 +15,16 @@ namespace {
 
 constexpr int kMaxEntry = 4096;
 
-// The open log file and the path it belongs to; guarded by LogLock().
-struct LogFile {
-    std::string path;
-    std::FILE* file = nullptr;
-
-    ~LogFile() {
-        if (file != nullptr) std::fclose(file);
-    }
-};
-
 std::mutex& LogLock() {
     static std::mutex lock;
     return lock;
 }
 
-LogFile& TheLogFile() {
-    static LogFile logFile;
-    return logFile;
+// Never destroyed: objects that log from their static destructors may run
+// after it would have been.
+Qel::Base::Internal::LogFile& TheLogFile() {
+    static auto* logFile = new Qel::Base::Internal::LogFile();
+    return *logFile;
 }
 
 // The app id as a file name: anything but letters, digits, '.', '-' and '_'
@@ -57,24 +46,14 @@ std::string CurrentLogPath() {
     return root + "/Log/" + FileNameOf(Qel::Host::GetAppId()) + ".log";
 }
 
-// The open file for path, reopened when the path changed; caller holds
-// LogLock(). The path is found before taking the lock, so the log never
-// waits on the host environment's lock while holding its own.
-std::FILE* OpenLogFile(const std::string& path) {
-    LogFile& logFile = TheLogFile();
-    if (path != logFile.path) {
-        if (logFile.file != nullptr) std::fclose(logFile.file);
-        logFile.file = nullptr;
-        logFile.path = path;
-        if (!path.empty()) {
-            // Owner-only, whatever the umask.
-            ::mkdir(path.substr(0, path.rfind('/')).c_str(), 0700);
-            int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-            logFile.file = fd >= 0 ? ::fdopen(fd, "a") : nullptr;
-            if (fd >= 0 && logFile.file == nullptr) ::close(fd);
-        }
-    }
-    return logFile.file;
+// Writes one entry (a whole line) to standard error and the log file. The
+// path is found before taking the lock, so the log never waits on the host
+// environment's lock while holding its own.
+void Emit(const std::string& entry) {
+    std::string path = CurrentLogPath();
+    std::lock_guard<std::mutex> guard(LogLock());
+    std::fputs(entry.c_str(), stderr);
+    TheLogFile().Append(path, entry);
 }
 
 void Write(const char* function, int line, const char* tag, const char* format, va_list* args) {
@@ -86,15 +65,7 @@ void Write(const char* function, int line, const char* tag, const char* format, 
     entry += "(" + std::to_string(line) + ") " + tag;
     Qel::Base::Text::AppendUtf16AsUtf8(entry, text.data(), text.size());
     entry += '\n';
-
-    std::string path = CurrentLogPath();
-    std::lock_guard<std::mutex> guard(LogLock());
-    std::fputs(entry.c_str(), stderr);
-    std::FILE* file = OpenLogFile(path);
-    if (file != nullptr) {
-        std::fputs(entry.c_str(), file);
-        std::fflush(file);
-    }
+    Emit(entry);
 }
 
 }  // namespace
@@ -123,5 +94,11 @@ void __App_exception(const char* function, int line, const char* format, ...) {
 namespace Qel { namespace Base {
 
 std::string GetLogFilePath() { return CurrentLogPath(); }
+
+void AppLogLine(const std::string& line) {
+    std::string entry = line.substr(0, line.find('\n'));
+    if (entry.size() > static_cast<std::size_t>(kMaxEntry)) entry.resize(kMaxEntry);
+    Emit(entry + '\n');
+}
 
 }}  // namespace Qel::Base

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 
 #include <memory>
+#include <regex>
+#include <string>
 
 #include "JexDwmDailyRollingFileAppender.h"
 #include "JexDwmLogging.h"
 #include "JexDwmLoggingFile.h"
 #include "JexLogger.h"
+#include "JexTimer.h"
+#include "Qel/Base/Log.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "qeltest/QelTest.h"
 
@@ -48,6 +52,33 @@ TEST_F(JexDwmLoggingTest, LinesReachTheOwnerOnlyLogFileAtOnce) {
   struct stat info;
   ASSERT_EQ(stat(HostPath("Home/logs/jex.log").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// The terminal copy (the platform log) gets plain lines - time, level,
+// [tag], text - of info level and above; the timer's per-tick lines are
+// debug lines, kept in the engine's own file only.
+TEST_F(JexDwmLoggingTest, TerminalCopyHasPlainLinesWithoutDebugOnes) {
+  ASSERT_EQ(JexDwmLogging::createLogger(0, false), JEX_S_OK);
+  JexLogger::getLogger("plat.dwm")->info("hello %d", 7);
+  JexLogger::getLogger("plat.dwm")->debug("a debug line");
+  EXPECT_EQ(qeltest::RunOnMainLoop([] {
+              std::unique_ptr<JexTimer> timer(JexTimer::newTimer());
+              ASSERT_NE(timer, nullptr);
+              timer->startTimer(50);
+              timer->cancelTimer();
+            }),
+            E_SUCCESS);
+  std::string copy = qeltest::RunShell("cat '" + Qel::Base::GetLogFilePath() + "'");
+  std::smatch line;
+  ASSERT_TRUE(std::regex_search(copy, line, std::regex(R"((^|\n)(.*hello 7)(\n|$))"))) << copy;
+  EXPECT_TRUE(std::regex_match(line[2].str(), std::regex(R"(\d\d-\d\d-\d{4} \d\d:\d\d:\d\d:\d{3} INFO \[plat\.dwm\] hello 7)")))
+      << line[2];
+  EXPECT_EQ(copy.find("jexlog"), std::string::npos);
+  EXPECT_EQ(copy.find("a debug line"), std::string::npos);
+  EXPECT_EQ(copy.find("Timer::Start"), std::string::npos);
+  std::string own = ReadFile("Home/logs/jex.log");
+  EXPECT_NE(own.find("a debug line"), std::string::npos);
+  EXPECT_NE(own.find("Timer::Start(50) returns 0"), std::string::npos);
 }
 
 TEST_F(JexDwmLoggingTest, BufferGathersSmallWritesAndPassesLargeOnes) {

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <thread>
@@ -134,6 +138,64 @@ TEST_F(LauncherTest, CtlToolDrivesTheLaunchedApplication) {
     EXPECT_EQ(Wait(pid), 0);
     // Nothing runs any more.
     EXPECT_EQ(Ctl(root + " app.state").second, 2);
+}
+
+// The application log filled well past its rotation size, with no limit on
+// file sizes, under a limit below that size, and under a limit of 0 (no
+// write can succeed): the application runs to its end every time, and the
+// log keeps the latest entries whole in at most two owner-only files.
+TEST_F(LauncherTest, TheLogRotatesAndAFileSizeLimitNeverEndsTheApplication) {
+    constexpr long kRotation = 1 << 20;
+    for (long limit : {-1L, 256L * 1024, 0L}) {
+        const std::string root = Root() + "/limit" + std::to_string(limit);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        if (limit >= 0) {
+            rlimit lowered = saved;
+            lowered.rlim_cur = static_cast<rlim_t>(limit);
+            ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
+        }
+        // The log's copy on standard error goes nowhere.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> args{QEL_LAUNCH_PATH, "--root", root, "--app-id", "logprobe", QEL_PROBE_PATH, "log"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        int spawned = posix_spawn(&pid, QEL_LAUNCH_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+        ASSERT_EQ(spawned, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "limit " << limit << " status " << status;
+
+        const std::string log = root + "/Log/logprobe.log";
+        std::string current = qeltest::RunShell("cat '" + log + "' 2>/dev/null");
+        std::string earlier = qeltest::RunShell("cat '" + log + ".1' 2>/dev/null");
+        if (limit == 0) {
+            EXPECT_EQ(current + earlier, "") << "nothing can be written";
+            continue;
+        }
+        const long most = limit > 0 ? limit : kRotation;
+        for (const std::string& file : {log, log + ".1"}) {
+            struct stat st {};
+            ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
+            EXPECT_LE(st.st_size, most) << file;
+            // The earlier file was full when it was moved aside.
+            if (file != log) EXPECT_GT(st.st_size, most / 2) << file;
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << file;
+        }
+        EXPECT_NE(current.find("probe done"), std::string::npos) << "limit " << limit;
+        // Whole entries only: every line is one of the probe's.
+        std::istringstream lines(earlier + "\n" + current);
+        std::string line;
+        int foreign = 0;
+        while (std::getline(lines, line)) foreign += line.find("probe ") == std::string::npos ? 1 : 0;
+        EXPECT_LE(foreign, 8) << "limit " << limit;   // the platform's own few lines
+    }
 }
 
 }  // namespace

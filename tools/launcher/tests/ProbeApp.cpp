@@ -3,8 +3,9 @@
 // "wait" runs until terminated through the control channel, "form" does so
 // showing a small form (a readable label, one cut by its box, and a button
 // that asks a question in a modal message box), "refuse" fails its start,
-// "badarg" returns E_INVALID_ARG without running, anything else terminates
-// at once.
+// "badarg" returns E_INVALID_ARG without running, "log" writes some 3 MB of
+// numbered log lines ("probe line N"), the last "probe done", and
+// terminates; anything else terminates at once.
 
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Base/Collection/ArrayList.h"
+#include "Qel/Base/Log.h"
 #include "Qel/Base/String.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Ui/Controls/Button.h"
@@ -83,6 +85,11 @@ public:
             form->Construct(Ui::Controls::FORM_STYLE_NORMAL);
             form->SetName("IDF_PROBE");
             return !IsFailed(frame->AddControl(*form));
+        }
+        if (first == "log") {
+            const std::string filler(90, 'x');
+            for (int i = 0; i < 15000; ++i) AppLog("probe line %d %s", i, filler.c_str());
+            AppLog("probe done");
         }
         if (first != "wait") Terminate();
         return true;

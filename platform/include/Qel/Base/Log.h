@@ -6,6 +6,12 @@
 // strings. Entries are cut at 4096 characters. Callable from any thread;
 // lines never interleave.
 //
+// The file is owner-only and rotates at 1 MiB: the full file becomes
+// "<app id>.log.1" (replacing the earlier one) and a new one starts. A write
+// the system refuses never ends or blocks the caller: past a file-size
+// limit (with SIGXFSZ ignored, as the launcher has it) the file rotates
+// early; on a full disk the entry is dropped from the file.
+//
 // AppLog, AppLogDebug and AppLogException pass the calling function and
 // line; debug and exception lines carry "[DEBUG]" and "[EXCEPTION]" after
 // the line number.
@@ -24,5 +30,9 @@ namespace Qel { namespace Base {
 
 // The host file the log currently appends to (empty without a host root).
 std::string GetLogFilePath();
+
+// One entry written as it stands, without the function and line (for a
+// component that lays out its own lines); cut at its first line break.
+void AppLogLine(const std::string& line);
 
 }}  // namespace Qel::Base
