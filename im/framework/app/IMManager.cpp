@@ -622,7 +622,7 @@ std::pair<int, int> WrappedLines(const String& text, int fontSize, int width)
     auto* element = new Qel::Graphics::TextElement();
     element->Construct(text);
     Qel::Graphics::Font font;
-    font.Construct(0, fontSize);
+    font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, fontSize);
     element->SetFont(font);
     layout.Add(*element);
     std::pair<int, int> lines(layout.GetTotalLineCount(), layout.GetTotalLineHeight());
@@ -635,6 +635,14 @@ std::pair<int, int> WrappedLines(const String& text, int fontSize, int width)
 int IMManager::GetLabelHeightBasedOnText(String* text, int fontSize, int width, int)
 {
     return text != nullptr ? WrappedLines(*text, fontSize, width - 15).second : 0;
+}
+
+int IMManager::GetPopupMessageArea(int messageHeight, int rest)
+{
+    int wanted = messageHeight + 6 * (messageHeight / 40);
+    int screen = frame != nullptr ? frame->GetBounds().height : 800;
+    int room = screen - rest - 40;
+    return wanted <= room || room < 40 ? wanted : room;
 }
 
 int IMManager::GetWrappedTextHeight(const String& text, int fontSize, int labelWidth)

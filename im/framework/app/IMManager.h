@@ -127,6 +127,10 @@ public:
     // The height a label of that width needs to show the whole text wrapped
     // at words in that font size.
     static int GetWrappedTextHeight(const Qel::Base::String& text, int fontSize, int labelWidth);
+    // A popup's message area for a message of that height: the message with
+    // a little air, and only where the popup (rest pixels besides the area)
+    // would not fit on the screen less (the message then scrolls).
+    static int GetPopupMessageArea(int messageHeight, int rest);
 
     // The non-model callbacks.
     void OnSignInSuccess() override;

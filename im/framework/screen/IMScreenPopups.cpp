@@ -1,6 +1,7 @@
 // The common popups of every screen (ids 0, 1, 2, 9, 14, 15, 16): built anew
 // for each showing, removed by the controller base's popup actions.
 
+#include <algorithm>
 #include <memory>
 
 #include "Qel/Graphics/Bitmap.h"
@@ -31,6 +32,7 @@ String Text(const char* id) { return IMManager::GetStringFromResource(String(id)
 
 int MessageHeight(const String& text)
 {
+    if (text.IsEmpty()) return 0;
     String copy(text);
     return IMManager::GetLabelHeightBasedOnText(&copy, 40, kPopupWidth, 34);
 }
@@ -82,9 +84,18 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
 {
     if (id == 9 && !ImBuild().subscriptionFollowUps) return nullptr;   // no such popup in this build
     int h = (id == 0 || id == 1 || id == 2 || id == 9) ? MessageHeight(text) : 0;
-    int h2 = h + 6 * (h / 40);
-    if (h2 > 92) h2 = 92;
-    int height = 296;
+    int h2 = IMManager::GetPopupMessageArea(h, 326);
+    // Popups 14 to 16 say two things, each on as many lines as it takes.
+    String first, second;
+    switch (id) {
+    case 14: first = Text("IDS_IS_OFFLINE"); second = Text("IDS_LEAVE_OFFLINE_MESSAGES"); break;
+    case 15: first = text.IsEmpty() ? String() : Text("IDS_CONTACT_IS_BLOCKED"); second = Text("IDS_BLOCKED_CANNOT_CHAT"); break;
+    case 16: first = Text("IDS_BUDDY_IS_DELETED"); second = Text("IDS_DELETED_CANNOT_CHAT"); break;
+    default: break;
+    }
+    int firstHeight = std::max(40, MessageHeight(first)), secondHeight = std::max(40, MessageHeight(second));
+    int buttons = 52 + firstHeight + secondHeight + 44;
+    int height = buttons + 120;
     switch (id) {
     case 0: height = h2 + 326; break;
     case 1: height = ImBuild().subscriptionFollowUps ? h + 308 : h + 216; break;
@@ -129,20 +140,16 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
         AddButton(*popup, 234, h + 96, kPairButton, "IDS_NO", 3014);
         break;
     case 14:
-        AddLabel(*popup, 0, 52, w, 40, Text("IDS_IS_OFFLINE"));
-        AddLabel(*popup, 0, 92, w, 40, Text("IDS_LEAVE_OFFLINE_MESSAGES"));
-        AddButton(*popup, 48, 176, kPairButton, "IDS_YES", 3016);
-        AddButton(*popup, 234, 176, kPairButton, "IDS_NO", 3017);
-        break;
     case 15:
-        AddLabel(*popup, 0, 52, w, 40, text.IsEmpty() ? String() : Text("IDS_CONTACT_IS_BLOCKED"));
-        AddLabel(*popup, 0, 92, w, 40, Text("IDS_BLOCKED_CANNOT_CHAT"));
-        AddButton(*popup, 48, 176, kWideButton, "IDS_OK", 3018);
-        break;
     case 16:
-        AddLabel(*popup, 0, 52, w, 40, Text("IDS_BUDDY_IS_DELETED"));
-        AddLabel(*popup, 0, 92, w, 40, Text("IDS_DELETED_CANNOT_CHAT"));
-        AddButton(*popup, 48, 176, kWideButton, "IDS_OK", 3019);
+        AddLabel(*popup, 0, 52, w, firstHeight, first);
+        AddLabel(*popup, 0, 52 + firstHeight, w, secondHeight, second);
+        if (id == 14) {
+            AddButton(*popup, 48, buttons, kPairButton, "IDS_YES", 3016);
+            AddButton(*popup, 234, buttons, kPairButton, "IDS_NO", 3017);
+        } else {
+            AddButton(*popup, 48, buttons, kWideButton, "IDS_OK", id == 15 ? 3018 : 3019);
+        }
         break;
     default: return nullptr;
     }

@@ -379,7 +379,7 @@ void BuddyScreen::createGenericBuddyPopUp(int kind, const String& text)
     String copy(text);
     int h = IMManager::GetLabelHeightBasedOnText(&copy, 40, 464, 34);
     bool scrolls = kind == kBlockPopup || kind == kUnblockPopup || kind == kDeletePopup;
-    int area = scrolls ? std::min(h + (h / 40) * 6, 92) : h;
+    int area = scrolls ? IMManager::GetPopupMessageArea(h, 326) : h;
     auto popup = std::make_unique<Popup>();
     popup->Construct(false, Qel::Graphics::Dimension(464, area + 326));
     popup->SetName(String("IDC_BUDDY_POPUP"));

@@ -532,7 +532,7 @@ void ConversationsController::CreateEndConversationsConfirmationPopUp(int yesAct
 {
     CloseConfirmation();
     int h = LabelHeight(text);
-    int s = std::min(h + 6 * (h / 40), 92);
+    int s = IMManager::GetPopupMessageArea(h, 326);
     bool scrolls = kind == kAddBuddyPopup || kind == kBlockPopup || kind == kUnblockPopup;
     int y = scrolls ? s + 206 : h + 206;
     confirm_ = new Popup();

@@ -313,8 +313,8 @@ void LoginController::ShowSignInPopup()
     screen->SigningInPanel()->ScrollToTop();
     screen->SignInTimer()->Start(LoginScreen::kSignInTimeoutMs);
     int h = IMManager::GetLabelHeightBasedOnText(&text, 40, popup->GetClientAreaBounds().width, 34);
-    int v = std::min(h + 6 * (h / 40), 92);
-    // Long texts scroll inside a window at most 100 high; the popup grows up to 464 x 444.
+    // The popup grows with the text; only a text taller than the screen allows scrolls.
+    int v = IMManager::GetPopupMessageArea(h, 352);
     Qel::Graphics::Rectangle panel = screen->SigningInPanel()->GetBounds();
     screen->SigningInPanel()->SetBounds(panel.x, panel.y, panel.width, v + 8);
     Qel::Graphics::Rectangle label = screen->SigningInLabel()->GetBounds();

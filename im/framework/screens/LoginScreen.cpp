@@ -1,5 +1,6 @@
 #include "screens/LoginScreen.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Qel/Base/Collection/ArrayList.h"
@@ -471,13 +472,14 @@ void LoginScreen::InitAndShowPopup(int type, const String& text)
         break;
     }
     case kPushPopup: {
-        int h = TextHeight(text);
-        int wp = construct(468);
+        int h = TextHeight(text) + 40;
+        int area = std::max(240, IMManager::GetPopupMessageArea(h, 228));
+        int wp = construct(area + 228);
         auto* panel = new ScrollPanel();
-        panel->Construct(Rectangle(0, 52, wp, 240));
-        panel->AddControl(NewLabel(Rectangle(0, 0, wp, h + 40), text, 34, Qel::Ui::ALIGNMENT_TOP));
+        panel->Construct(Rectangle(0, 52, wp, area));
+        panel->AddControl(NewLabel(Rectangle(0, 0, wp, h), text, 34, Qel::Ui::ALIGNMENT_TOP));
         popup->AddControl(panel);
-        popup->AddControl(NewButton(Rectangle(48, 348, 360, 68), "IDS_OK", kPushInfoOk, *this));
+        popup->AddControl(NewButton(Rectangle(48, area + 108, 360, 68), "IDS_OK", kPushInfoOk, *this));
         break;
     }
     default: return;

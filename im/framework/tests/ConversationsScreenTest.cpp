@@ -214,13 +214,24 @@ TEST_F(ManagerTest, ConversationPopupsFollowTheirText)
         OpenConversations();
         using C = ConversationsController;
         C* cc = C::Get();
-        // A long question scrolls inside a panel at most 100 high.
-        String longText;
-        for (int i = 0; i < 30; ++i) longText.Append("a long question ");
+        // A question of a few lines shows whole; one longer than the screen
+        // grows the popup to the screen and scrolls in it.
+        String fewLines, longText;
+        for (int i = 0; i < 6; ++i) fewLines.Append("a longer question ");
+        for (int i = 0; i < 60; ++i) longText.Append("a long question ");
+        cc->CreateEndConversationsConfirmationPopUp(C::kAddBuddyYes, C::kAddBuddyNo, fewLines, Screen(),
+                                                    C::kAddBuddyPopup);
+        ASSERT_NE(nullptr, cc->GetConfirmationPanel());
+        Qel::Ui::Controls::Label* label = cc->GetConfirmationLabel();
+        ASSERT_NE(nullptr, label);
+        EXPECT_GE(cc->GetConfirmationPanel()->GetBounds().height, label->GetBounds().height);
+        EXPECT_GT(label->GetBounds().height, 80);
+        cc->CleanPopUps();
         cc->CreateEndConversationsConfirmationPopUp(C::kAddBuddyYes, C::kAddBuddyNo, longText, Screen(),
                                                     C::kAddBuddyPopup);
         ASSERT_NE(nullptr, cc->GetConfirmationPanel());
-        EXPECT_EQ(100, cc->GetConfirmationPanel()->GetBounds().height);
+        EXPECT_LT(cc->GetConfirmationPanel()->GetBounds().height, cc->GetConfirmationLabel()->GetBounds().height);
+        EXPECT_LE(cc->GetConfirmationPanel()->GetBounds().height + 326, 800);
         cc->CleanPopUps();
         // The save popup takes the orientation's size.
         cc->CreateSaveConversationsPopUp(C::kSave, C::kExitWithoutSaving, C::kCancel, Screen());

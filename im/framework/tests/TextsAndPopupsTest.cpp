@@ -1,5 +1,6 @@
-// Push texts, time texts, and the common popups raised by view events and
-// closed by their buttons' actions.
+// Push texts, time texts, the common popups raised by view events and
+// closed by their buttons' actions, and every popup's text whole on screen
+// however long it is.
 
 #include <memory>
 
@@ -10,11 +11,14 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
 #include "navigation/ScreenStates.h"
 #include "screen/IMScreen.h"
+#include "screens/LoginScreen.h"
 #include "store/ContactModel.h"
 
 using Qel::Base::String;
@@ -204,5 +208,49 @@ TEST_F(ManagerTest, NoticePopupBuiltInTheBackgroundShowsOnceOnReturn)
         EXPECT_TRUE(IMScreen::isPopUpInitialised);
         login->RemovePopup(2);
         EXPECT_FALSE(IMScreen::isPopUpInitialised);
+    });
+}
+
+TEST_F(ManagerTest, PopupsWrapTheirTextsAndGrowToFit)
+{
+    const String one("Could not sign in");
+    const String four = IMManager::GetStringFromResource(String("IDS_MESSAGE_NOT_STORED"));
+    String many;
+    for (int i = 0; i < 8; ++i) many.Append(four + String(" "));
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(0x5004));
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        auto* login = dynamic_cast<LoginScreen*>(IMManager::getFrame()->GetCurrentForm());
+        ASSERT_NE(nullptr, login);
+        for (auto status : {Qel::Ui::ORIENTATION_STATUS_PORTRAIT, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE}) {
+            ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
+            // The common popups with a message of one line, four lines, and
+            // more than the screen holds (it scrolls and its first lines show).
+            for (int id : {0, 1, 2, 9, 14, 15, 16}) {
+                for (const String* text : std::initializer_list<const String*>{&one, &four, &many}) {
+                    SCOPED_TRACE(testing::Message() << "popup " << id << " " << text->GetLength() << " "
+                                                    << (status == Qel::Ui::ORIENTATION_STATUS_PORTRAIT ? "portrait" : "landscape"));
+                    if (!login->InitializeAndShowPopup(id, *text)) continue;   // not in this build
+                    Qel::Ui::Controls::Popup* popup = login->GetPopup(id);
+                    EXPECT_LE(popup->GetBounds().height, IMManager::getFrame()->GetBounds().height);
+                    if (text != &many || id == 14 || id == 15 || id == 16) qeltest::ExpectScreenReadable(ui);
+                    login->RemovePopup(id);
+                }
+            }
+            // The login screen's own popups and the signing-in popup with a long ID.
+            for (int type : {LoginScreen::kResetPopup, LoginScreen::kMessagePopup, LoginScreen::kAboutPopup,
+                             LoginScreen::kNoticesPopup, LoginScreen::kPushPopup}) {
+                SCOPED_TRACE(testing::Message() << "login popup " << type);
+                login->InitAndShowPopup(type, type == LoginScreen::kMessagePopup ? four
+                                              : type == LoginScreen::kPushPopup
+                                                  ? IMManager::GetStringFromResource(String("IDS_PUSH_ENABLE_POPUP_MESSAGE"))
+                                              : type == LoginScreen::kResetPopup
+                                                  ? IMManager::GetStringFromResource(String("IDS_RESET_ACCOUNT_CONFIRMATION"))
+                                                  : IMManager::GetStringFromResource(String("IDS_NOTICES")));
+                qeltest::ExpectScreenReadable(ui);
+                login->DeletePopup(type);
+            }
+        }
+        ASSERT_EQ(E_SUCCESS, ui.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT));
     });
 }
