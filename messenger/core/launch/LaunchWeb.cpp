@@ -14,13 +14,14 @@ bool LaunchWeb::Initialize() {
     web_->Construct(Qel::Graphics::Rectangle(0, 0, size.width, size.height));
     web_->SetName(Qel::Base::String("IDC_WEB"));
     AddControl(*web_);
+    notice_.Attach(*web_, *this);
     LoadUrl();
     return true;
 }
 
 void LaunchWeb::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) {
     Qel::Graphics::Dimension size = GetClientAreaBounds().GetSize();
-    if (web_) web_->SetBounds(Qel::Graphics::Rectangle(0, 0, size.width, size.height));
+    notice_.SetBounds(Qel::Graphics::Rectangle(0, 0, size.width, size.height));
     Draw();
 }
 

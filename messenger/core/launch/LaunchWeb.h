@@ -3,8 +3,7 @@
 // area; back pops it.
 
 #include "BaseForm.h"
-
-namespace Qel { namespace Web { namespace Controls { class Web; } } }
+#include "WebPageNotice.h"
 
 class LaunchWeb : public BaseForm {
 public:
@@ -14,8 +13,11 @@ public:
     // The page keeps covering the client area.
     void OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status) override;
     void LoadUrl();
+    // True while the page that could not be loaded says so.
+    bool IsFailureShown() const { return notice_.IsShown(); }
 
 private:
     Qel::Base::String address_;
     Qel::Web::Controls::Web* web_ = nullptr;
+    WebPageNotice notice_;
 };

@@ -27,6 +27,7 @@ result SettingWebView::OnInitializing() {
     __pWeb->Construct(GetClientRect());
     __pWeb->SetName(String("IDC_WEB"));
     AddControl(*__pWeb);
+    __notice.Attach(*__pWeb, *this);
     LoadUrl(__nPageId);
     return E_SUCCESS;
 }
@@ -52,7 +53,7 @@ void SettingWebView::LoadUrl(int pageId) {
 }
 
 void SettingWebView::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) {
-    if (__pWeb) __pWeb->SetBounds(GetClientRect());
+    __notice.SetBounds(GetClientRect());
     Draw();
     Show();
 }

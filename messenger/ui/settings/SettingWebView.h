@@ -5,8 +5,7 @@
 
 #include "CommonPopup.h"
 #include "SettingBase.h"
-
-namespace Qel { namespace Web { namespace Controls { class Web; } } }
+#include "WebPageNotice.h"
 
 class SettingWebView : public SettingBase, public CommonPopup {
 public:
@@ -22,9 +21,12 @@ public:
     // The address of a page; empty for an unknown page id.
     static Qel::Base::String PageUrl(int pageId);
     Qel::Web::Controls::Web* GetWeb() const { return __pWeb; }
+    // True while the page that could not be loaded says so.
+    bool IsFailureShown() const { return __notice.IsShown(); }
 
 private:
     Qel::Web::Controls::Web* __pWeb = nullptr;
+    WebPageNotice __notice;
     Qel::Base::String __title;
     int __nPageId = 0;
 };

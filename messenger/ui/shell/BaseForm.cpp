@@ -46,7 +46,10 @@ void Post(long id, IList* list, bool deleteElements) {
 }  // namespace
 
 using Qel::Graphics::Color;
-const Color BaseForm::HeaderColor(236, 134, 30, 255), BaseForm::HeaderButtonColor(255, 145, 45, 255),
+// The header and its buttons are a deeper orange than the first palette
+// (236, 134, 30 and 255, 145, 45): white titles and button texts on those
+// were too pale to read (contrast 2.6 and 2.2); on these they are 4.3 and 3.4.
+const Color BaseForm::HeaderColor(190, 95, 10, 255), BaseForm::HeaderButtonColor(214, 110, 20, 255),
     BaseForm::HeaderButtonPressColor(169, 91, 21, 255), BaseForm::FooterBackColor(62, 39, 15, 255),
     BaseForm::FooterFrontColor(230, 140, 16, 255), BaseForm::FooterFrontPressColor(196, 82, 9, 255),
     BaseForm::FooterDisableColor(128, 128, 128, 255), BaseForm::TabBackColor(62, 39, 15, 255),

@@ -13,8 +13,9 @@ deflated) and whether it was deflated. The "param" argument of file-server
 calls is deciphered with the session key given by --session-key (AES-128-CBC
 through openssl) and recorded as "param_plain".
 
-Replies come from --fixtures: "<path with / as _>.xml" (or .json, or .jpg
-served as image/jpeg), else an empty 200. Control (either listener):
+Replies come from --fixtures: "<path with / as _>.xml" (or .json, .jpg
+served as image/jpeg, .html served as text/html; a path that ends in
+".html" names its file as it stands), else an empty 200. Control (either listener):
   GET  /__control/requests   the requests so far (JSON list), then forgotten
   POST /__control/behave     {"path": "/reg", ...} for the next calls of that
        path (sticky until replaced; "path": "*" for every path):
@@ -167,7 +168,10 @@ class Handler(BaseHTTPRequestHandler):
     def fixture(self, path):
         folder = STATE["args"].fixtures
         name = path.strip("/").replace("/", "_") or "root"
-        for ext, kind in ((".xml", "text/xml;charset=utf-8"), (".json", "application/json"), (".jpg", "image/jpeg")):
+        if name.endswith(".html"):
+            name = name[:-len(".html")]
+        for ext, kind in ((".xml", "text/xml;charset=utf-8"), (".json", "application/json"), (".jpg", "image/jpeg"),
+                          (".html", "text/html;charset=utf-8")):
             file = os.path.join(folder, name + ext) if folder else None
             if file and os.path.exists(file):
                 with open(file, "rb") as f:

@@ -18,6 +18,7 @@
 #include "LaunchSelectCountry.h"
 #include "LaunchWeb.h"
 #include "PushHandler.h"
+#include "Qel/Net/NetConnectionHost.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Messaging/SmsManager.h"
 #include "Qel/Social/Addressbook.h"
@@ -25,6 +26,7 @@
 #include "Qel/Social/PhoneNumber.h"
 #include "Qel/Social/PimHost.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/TextFinding.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSTokenSend.h"
 #include "VerifyTestFixture.h"
@@ -243,13 +245,38 @@ TEST_F(RegistrationRoadTest, CountryByListBySearchAndByCallingCode) {
 }
 
 TEST_F(RegistrationRoadTest, TermsPagesAndBack) {
+    // The page host leads to the REST emulator, which serves the policy.
+    Qel::Net::NetConnectionHost::MapEndpoint("terms.parlo.example", 80, emulator_->HttpPort());
+    emulator_->Behave("{\"path\": \"/privacy\", \"content_type\": \"text/html\", \"body\": "
+                      "\"<html><body><p>Your number finds your buddies.</p></body></html>\"}");
+    emulator_->Behave("{\"path\": \"/terms\", \"status\": 404, \"body\": \"gone\"}");
+    StringTable::ms_this.SetString("IDS_COMMON_PAGE_LOAD_FAILED", "The page could not be loaded.");
     OnRoad([&](Qel::Ui::UiDriver& driver) {
         ASSERT_EQ(driver.Tap(String("IDC_POLICY")), E_SUCCESS);
         ASSERT_TRUE(Reach<LaunchWeb>());
         EXPECT_EQ(Current<LaunchWeb>()->GetUrl().ToUtf8(), "http://terms.parlo.example/privacy?mcc=262&f=PP");
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+            for (const auto& finding : driver.TextReport())
+                if (finding.text == String("Your number finds your buddies.")) return true;
+            return false;
+        }));
+        EXPECT_FALSE(Current<LaunchWeb>()->IsFailureShown());
+        qeltest::ExpectScreenReadable(driver, "the privacy page");
         ASSERT_EQ(driver.TapFooterBackButton(), E_SUCCESS);
         ASSERT_TRUE(Reach<LaunchDisclaimer>());
         EXPECT_EQ(LaunchDisclaimer::TermsAddress().ToUtf8(), "http://terms.parlo.example/terms?mcc=262");
+        // A page that does not come (an error status, a host nobody knows)
+        // says so instead of staying blank.
+        for (bool known : {true, false}) {
+            if (!known) Qel::Net::NetConnectionHost::ClearEndpointMaps();
+            ASSERT_EQ(driver.Tap(String("IDC_TERMS")), E_SUCCESS);
+            ASSERT_TRUE(Reach<LaunchWeb>());
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Current<LaunchWeb>()->IsFailureShown(); })) << known;
+            EXPECT_NE(driver.FindByText(String("The page could not be loaded.")), nullptr);
+            qeltest::ExpectScreenReadable(driver, known ? "a page of status 404" : "a page of an unknown host");
+            ASSERT_EQ(driver.TapFooterBackButton(), E_SUCCESS);
+            ASSERT_TRUE(Reach<LaunchDisclaimer>());
+        }
     });
 }
 

@@ -25,6 +25,7 @@
 #include "StubUpdate.h"
 #include "SettingTellFriends.h"
 #include "SettingWebView.h"
+#include "Qel/Ui/TextFinding.h"
 #include "SettingsView.h"
 #include "Qel/Social/Addressbook.h"
 #include "Qel/Social/Contact.h"
@@ -122,6 +123,11 @@ TEST_F(SettingsViewTest, EachEntryOpensItsScreen) {
                 ASSERT_NE(web, nullptr);
                 EXPECT_EQ(SettingWebView::PageUrl(SettingWebView::PAGE_HELP).ToUtf8(),
                           "http://help.parlo.example/mwv/faq.html?l=en");
+                // Nothing answers for the help host here: the page says so.
+                auto* form = dynamic_cast<SettingWebView*>(TheFrame()->GetCurrentForm());
+                ASSERT_NE(form, nullptr);
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return form->IsFailureShown(); }));
+                qeltest::ExpectScreenReadable(driver, "help without its host");
             }
             ASSERT_EQ(driver.PressBack(), E_SUCCESS);
             ASSERT_TRUE(Reach("SettingsView"));
@@ -134,6 +140,30 @@ TEST_F(SettingsViewTest, EachEntryOpensItsScreen) {
         EXPECT_TRUE(qeltest::RunLoopUntil([] { return SettingsView::inst && !SettingsView::inst->GetDeletePopup(); }));
     });
     EXPECT_EQ(Requests(), Strings{});
+    InitConst::LANGUAGE = String();
+}
+
+// The help page from the REST emulator's page host, readable.
+TEST_F(SettingsViewTest, TheHelpPageLoadsFromItsHost) {
+    InitConst::LANGUAGE = "en";
+    SMSConst::ResetSecretKey();
+    Qel::Net::NetConnectionHost::MapEndpoint("help.parlo.example", 80, emulator_->HttpPort());
+    emulator_->Behave("{\"path\": \"/mwv/faq.html\", \"content_type\": \"text/html\", \"body\": "
+                      "\"<html><body><h1>Help</h1><p>Tap a failed message to send it again.</p></body></html>\"}");
+    OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView&) {
+        ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SETTINGS_LIST")), 1, 1), E_SUCCESS);
+        ASSERT_TRUE(Reach("SettingWebView"));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] {
+            for (const auto& finding : driver.TextReport())
+                if (finding.text == String("Tap a failed message to send it again.")) return true;
+            return false;
+        }));
+        auto* form = dynamic_cast<SettingWebView*>(TheFrame()->GetCurrentForm());
+        ASSERT_NE(form, nullptr);
+        EXPECT_FALSE(form->IsFailureShown());
+        qeltest::ExpectScreenReadable(driver, "the help page");
+    });
+    EXPECT_EQ(Requests(), Strings{"GET /mwv/faq.html"});
     InitConst::LANGUAGE = String();
 }
 
