@@ -45,13 +45,18 @@ unsigned idLow(const JexObject& id) {
 
 // Newer by major, then build-high, then build-low: a running major above
 // the latest one is never taken for an older client.
-bool isNewer(const JexIntArrayMap& latest, const JexUpgradeVersion& running) {
+// 1 when the latest is newer, -1 when it is older, 0 when they are the same.
+int compareToRunning(const JexIntArrayMap& latest, const JexUpgradeVersion& running) {
   const int32_t parts[3][2] = {{latest.getInt(0, 0), running.major},
                                {latest.getInt(1, 0), running.buildHigh},
                                {latest.getInt(2, 0), running.buildLow}};
   for (const auto& part : parts)
-    if (part[0] != part[1]) return part[0] > part[1];
-  return false;
+    if (part[0] != part[1]) return part[0] > part[1] ? 1 : -1;
+  return 0;
+}
+
+bool isNewer(const JexIntArrayMap& latest, const JexUpgradeVersion& running) {
+  return compareToRunning(latest, running) > 0;
 }
 
 bool isRegularFile(const JexString& path) {
@@ -253,7 +258,11 @@ bool JexClientUpgradeHandler::isClientVersionOlder(const JexCheckUpdateAvailabil
     clearDownloadedUpgradeInfo();
     return false;
   }
-  return isNewer(latestBinary, binary) && isNewer(latestBrand, brand);
+  // Older when the answer brings a newer binary or brand and takes neither
+  // back: an upgrade of the binary alone (or of the brand alone) counts.
+  const int binaryStep = compareToRunning(latestBinary, binary);
+  const int brandStep = compareToRunning(latestBrand, brand);
+  return (binaryStep > 0 || brandStep > 0) && binaryStep >= 0 && brandStep >= 0;
 }
 
 bool JexClientUpgradeHandler::isDownloadedUpgradeValid() {

@@ -63,8 +63,8 @@ JexResult JexWatchDog::setTimer(long ms) {
 void JexWatchDog::OnTimerExpired(Qel::Base::Runtime::Timer&) {
   if (m_engine->isStarted())
     setCount(0);
-  else
-    m_engine->Start();
+  else if (!m_engine->Start())
+    m_engine->Terminate();
 }
 
 long JexWatchDog::startDelayFor(int newCount) {

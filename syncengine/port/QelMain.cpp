@@ -20,7 +20,9 @@ extern "C" __attribute__((visibility("default"))) int QelMain(int argc, char** a
   result r = Qel::App::Service::Execute(&jexclientengine::CreateInstance, list, 1);
   if (r != E_SUCCESS) {
     AppLog("JexEngine execution failed-[%s].\n", GetErrorMessage(r));
+    // A failure never reads as success, whatever its low bits.
     r &= 0xFFFF;
+    if (r == 0) r = 1;
   }
   list->RemoveAll(true);
   delete list;

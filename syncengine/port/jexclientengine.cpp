@@ -32,6 +32,10 @@ void loadMasterKey() {
   if (JexSecurityUtils::setMasterKeySetting(digits.c_str())) return;
   if (JexLogger* log = rootLog()) log->error("The relay settings' master_key is not 32 hexadecimal digits; ignored");
 }
+void flushLogFile() {
+  if (JexLogger* log = rootLog())
+    if (auto* file = dynamic_cast<JexDwmDailyRollingFileAppender*>(log->getAppender(u"FileAppender"))) file->flush();
+}
 }  // namespace
 
 Qel::App::Service* jexclientengine::CreateInstance() { return new (std::nothrow) jexclientengine(); }
@@ -60,11 +64,13 @@ bool jexclientengine::OnAppInitializing(Qel::App::AppRegistry&) {
       return false;
     }
   }
-  Start();
-  return true;
+  if (Start()) return true;
+  JexDwmLogging::destroyLogger();
+  JexDwmDebugConfig::destroyDebugConfig();
+  return false;
 }
 
-void jexclientengine::Start() {
+bool jexclientengine::Start() {
   int bufferSize = 10240;
   bool zipLogs = false;
   JexDwmDebugConfig::getInt(u"general", u"log_buffer_size", bufferSize);
@@ -73,31 +79,39 @@ void jexclientengine::Start() {
   loadMasterKey();
 
   m_context = JexContextCreate(nullptr);
-  if (m_context) {
-    JexOnAppStart(m_context);
-    JexClientConnectionManager* manager = m_context->getConnectionManager();
-    if (JexIsProvisioned(m_context) && manager) manager->scheduleNextConnectionTransition();
-    JexString osVersion, clientVersion;
-    JexTransportProfile profile = JexGetDeviceProfileInfo(m_context);
-    if (!profile.isNull()) {
-      osVersion = profile.getString(7, JexString());
-      clientVersion = profile.getString(3, JexString());
-    }
-    if (manager) {
-      JexString relayHost = manager->getConnectionHost();
-      if (JexLogger* log = rootLog())
-        log->info("Jex client engine started. osVer=%ws, jexVer=%ws, relayHost=%ws\n", osVersion.c_str(),
-                  clientVersion.c_str(), relayHost.c_str());
-      m_context->createInfoFile(nullptr);
-    }
-    if (JexLogger* log = rootLog())
-      if (auto* file = dynamic_cast<JexDwmDailyRollingFileAppender*>(log->getAppender(u"FileAppender"))) file->flush();
+  if (!m_context) {
+    // Without its stores (a full storage, say) the engine could neither keep
+    // nor serve anything: it ends, and says why.
+    static const char kCannotStart[] =
+        "The sync engine cannot start: its data stores cannot be opened (is the storage full?); it ends";
+    if (JexLogger* log = rootLog()) log->error(kCannotStart);
+    flushLogFile();
+    AppLog(kCannotStart);
+    return false;
   }
+  JexOnAppStart(m_context);
+  JexClientConnectionManager* manager = m_context->getConnectionManager();
+  if (JexIsProvisioned(m_context) && manager) manager->scheduleNextConnectionTransition();
+  JexString osVersion, clientVersion;
+  JexTransportProfile profile = JexGetDeviceProfileInfo(m_context);
+  if (!profile.isNull()) {
+    osVersion = profile.getString(7, JexString());
+    clientVersion = profile.getString(3, JexString());
+  }
+  if (manager) {
+    JexString relayHost = manager->getConnectionHost();
+    if (JexLogger* log = rootLog())
+      log->info("Jex client engine started. osVer=%ws, jexVer=%ws, relayHost=%ws\n", osVersion.c_str(),
+                clientVersion.c_str(), relayHost.c_str());
+    m_context->createInfoFile(nullptr);
+  }
+  flushLogFile();
   m_started = true;
   bool charging = false;
   if (Qel::System::Battery::IsCharging(charging) == E_SUCCESS) m_charging = charging;
   Qel::System::PowerManager::SetChargingEventListener(this);
   if (m_watchDog) m_watchDog->setTimer(kWatchDogResetMillis);
+  return true;
 }
 
 bool jexclientengine::OnAppTerminating(Qel::App::AppRegistry&, bool) {

@@ -26,7 +26,8 @@ class jexclientengine : public Qel::App::Service, public Qel::System::IChargingE
   void OnChargingStateChanged(bool charging) override;
 
   // Starts the engine; at once or from the watchdog's delayed start.
-  void Start();
+  // Starts the engine; false (logged) when it cannot: the service then ends.
+  bool Start();
   bool isStarted() const { return m_started; }
   JexClientContext* getContext() const { return m_context; }
   JexWatchDog* getWatchDog() const { return m_watchDog.get(); }

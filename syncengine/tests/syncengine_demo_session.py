@@ -128,6 +128,12 @@ def main():
 
     second = s.add_account("eve%d" % os.getpid(), "secret")
     step("a second account (%s) registered and logged in on the relay" % second)
+
+    open_to_others = [os.path.join(d, n) for d, dirs, files in os.walk(os.path.join(root, "Home", "data"))
+                      for n in dirs + files if os.stat(os.path.join(d, n)).st_mode & 0o077]
+    if open_to_others:
+        raise SystemExit("FAILED: data open to other users: %s" % ", ".join(open_to_others[:5]))
+    step("every data folder and file is the owner's alone")
     print("session passed", flush=True)
     return 0
 

@@ -42,8 +42,18 @@ JexClientConfig* JexClientProvisioningHandler::pinConfig() {
 }
 
 uint8_t JexClientProvisioningHandler::getRelayFailureReason(const JexError& error) {
-  if (error.isNull() || error.getCode() == 100 || error.getCode() == 106) return JEX_CONN_REASON_RELAY_FAILED;
-  return JEX_CONN_REASON_RELAY_REFUSED;
+  // Only the relay's own refusal pauses the client: a malformed answer
+  // (102), a refused or lost request (104, 105) and the codes 100 and 106
+  // are tried again on the back-off.
+  if (error.isNull()) return JEX_CONN_REASON_RELAY_FAILED;
+  switch (error.getCode()) {
+    case 100:
+    case 102:
+    case 104:
+    case 105:
+    case 106: return JEX_CONN_REASON_RELAY_FAILED;
+    default: return JEX_CONN_REASON_RELAY_REFUSED;
+  }
 }
 
 void JexClientProvisioningHandler::relayRegistrationCompleteCallback(const JexError& error) {

@@ -27,6 +27,9 @@ constexpr int32_t kKeyProfile = 19;
 constexpr int32_t kProfileType = 1;
 constexpr int16_t kPredefinedServiceProfile = 4;
 constexpr int32_t kErrorProvisioning = 102;
+// The relay is not the one the device trusts (another pinned key or
+// fingerprint): a refusal that pauses, where a malformed answer is retried.
+constexpr int32_t kErrorRelayUntrusted = 315;
 // Only written to the log, next to the fingerprint of the relay key.
 constexpr char kFingerprintLabel[] = "RELAYKEYFPRINT";
 // The relay registration's requests carry the token value 1.
@@ -34,8 +37,8 @@ void* const kRegistrationToken = reinterpret_cast<void*>(1);
 
 JexLogger* log() { return JexLogger::getLogger("qxapi"); }
 
-JexError provisioningError(const char16_t* message) {
-  return JexError(kErrorProvisioning, JEX_E_FAILED, JexString(message));
+JexError provisioningError(const char16_t* message, int32_t code = kErrorProvisioning) {
+  return JexError(code, JEX_E_FAILED, JexString(message));
 }
 
 std::u16string hexOf(const uint8_t* bytes, uint32_t count) {
@@ -143,14 +146,16 @@ bool JexProvisioningContentHandler::acceptRelayKey(const JexBlob& relayPublicKey
         JexConstantTimeEquals(known.getData(), relayPublicKey.getData(), known.getSize()))
       return true;
     if (l) l->error("The relay answered with another long-term key than the one pinned at the first registration");
-    relayRegistrationCompleteCallback(provisioningError(u"relay key does not match the pinned relay key"));
+    relayRegistrationCompleteCallback(
+        provisioningError(u"relay key does not match the pinned relay key", kErrorRelayUntrusted));
     return false;
   }
   JexObject configured = config->getValue(JEX_CFG_RELAY_KEY_FINGERPRINT);
   if (!configured.isNull() && configured.getType() == JEX_TYPE_STRING &&
       JexString(configured).compareIgnoreCase(JexString(sha256Hex(relayPublicKey).c_str())) != 0) {
     if (l) l->error("The relay's long-term key does not have the configured fingerprint");
-    relayRegistrationCompleteCallback(provisioningError(u"relay key does not match the configured fingerprint"));
+    relayRegistrationCompleteCallback(
+        provisioningError(u"relay key does not match the configured fingerprint", kErrorRelayUntrusted));
     return false;
   }
   config->setValue(JEX_CFG_RELAY_PINNED_KEY, relayPublicKey);

@@ -361,6 +361,30 @@ TEST_F(ContextOverRelayTest, TheReceivePathSkipsAnOversizedPacketTakesWhatFollow
             E_SUCCESS);
 }
 
+TEST_F(ContextOverRelayTest, AMalformedRegistrationAnswerIsTriedAgainOnTheBackOffInsteadOfPausing) {
+  qeltest::PythonPeerProcess relay({JEX_RELAY_EMULATOR, "serve", "--peer", "--mode", "provision", "--master", masterHex,
+                                    "--connections", "3", "--malformed-registrations", "1", "--events", eventsPath()});
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              startLink(context, relay.IntField("port"));
+              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("register-malformed") && disconnected(context); }));
+              EXPECT_FALSE(context.isPaused());
+              EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_RELAY_FAILED);
+              for (int second = 0; second < 10 && !connected(context); ++second) {
+                moveClock(context, std::chrono::seconds(1));
+                pumpUntil(context, [&] { return connected(context) || context.tasksOfType(JEX_TASK_CONNECT) == 0; });
+              }
+              ASSERT_TRUE(connected(context));
+              EXPECT_TRUE(sawEvent("registered"));
+              EXPECT_FALSE(context.isPaused());
+              connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              connection->terminateConnection(JEX_CONN_REASON_USER);
+              pumpUntil(context, [&] { return disconnected(context); });
+            }),
+            E_SUCCESS);
+}
+
 TEST_F(ContextOverRelayTest, OneTransportCheckWatchesAnUnansweredSendPastACancelledOne) {
   auto relay = relayForConnections(2);
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {

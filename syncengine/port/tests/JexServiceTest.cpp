@@ -102,6 +102,19 @@ TEST_F(JexServiceTest, StartsWritesItsInfoFileAndLogAndStopsCleanly) {
   EXPECT_FALSE(Exists("Home/watchdog.dat"));
 }
 
+TEST_F(JexServiceTest, AStartWithoutRoomForItsStoresEndsAndSaysWhy) {
+  // Files of at most 40 KiB, a write past it refused (not a signal): the
+  // phone's stores cannot be made.
+  const std::string command = std::string("trap '' XFSZ; ulimit -f 40; exec '") + QEL_LAUNCH_PATH + "' --root '" + Root() +
+                              "' --res '" + JEX_RES_DIR + "' '" + JEX_ENGINE_PATH + "'";
+  pid_t pid = Spawn({"/bin/bash", "-c", command});
+  EXPECT_NE(Wait(pid), 0);
+  EXPECT_TRUE(Contains("Home/logs/jex.log",
+                       "The sync engine cannot start: its data stores cannot be opened (is the storage full?); it ends"));
+  // It did not stay around half started: no port of its own was opened.
+  EXPECT_FALSE(Contains("Home/logs/jex.log", "async server now accepting connection"));
+}
+
 TEST_F(JexServiceTest, NoLaunchKeepsTheServiceIdle) {
   WriteFile("Home/jexdebug.ini", "[general]\nnolaunch=true\nuse_watchdog=1\n");
   pid_t pid = Launch();

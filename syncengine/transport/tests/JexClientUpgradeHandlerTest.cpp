@@ -70,18 +70,21 @@ class UpgradeHandlerTest : public ClientTest {
   }
 };
 
-TEST_F(UpgradeHandlerTest, TheClientIsOlderOnlyWhenBothVersionsAreBelowTheLatest) {
+TEST_F(UpgradeHandlerTest, TheClientIsOlderWhenAVersionIsBelowTheLatestAndNoneAbove) {
   struct Row {
     JexUpgradeVersion runningBinary, runningBrand;
     int32_t latestBinary[3], latestBrand[3];
     bool older;
   };
   const Row rows[] = {
-      {{2, 0, 3, 0}, {1, 1, 0, 0}, {2, 1, 0}, {1, 2, 0}, true},
-      {{2, 0, 3, 0}, {1, 1, 0, 0}, {2, 1, 0}, {1, 1, 0}, false},  // the brand is the same
+      {{2, 0, 3, 0}, {1, 1, 0, 0}, {2, 1, 0}, {1, 2, 0}, true},   // both newer
+      {{2, 0, 3, 0}, {1, 1, 0, 0}, {2, 1, 0}, {1, 1, 0}, true},   // the binary alone, the brand the same
+      {{2, 0, 7, 0}, {1, 0, 0, 0}, {2, 0, 7}, {1, 0, 1}, true},   // the brand alone, the binary the same
+      {{2, 0, 7, 0}, {1, 0, 0, 0}, {2, 0, 7}, {1, 0, 0}, false},  // both the same
       {{3, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 1}, {2, 0, 0}, false},  // a downgrade of the binary
+      {{2, 0, 3, 0}, {1, 2, 0, 0}, {2, 1, 0}, {1, 1, 9}, false},  // a downgrade of the brand
       {{2, 9, 9, 0}, {1, 0, 0, 0}, {3, 0, 0}, {1, 0, 1}, true},   // a higher major wins over builds
-      {{2, 0, 7, 0}, {1, 0, 0, 0}, {2, 0, 7}, {1, 0, 1}, false},  // the same binary
+      {{2, 0, 7, 0}, {1, 0, 0, 0}, {2, 0, 6}, {1, 0, 1}, false},  // an older build of the same major
   };
   TestContext context;
   TestUpgradeHandler* upgrades = handler(context);
@@ -136,8 +139,9 @@ TEST_F(UpgradeHandlerTest, ADownloadedPackageIsInstalledOnlyWhileStillNewerThanT
   EXPECT_TRUE(upgrades->launched[0].equals(package));
   EXPECT_TRUE(upgrades->getDownloadedUpgradeInfo().isNull());
 
-  // The running version caught up: the package is dropped with its file.
-  upgrades->setDownloadedUpgradeInfo(answer(version(3, 0, 7), version(2, 0, 0), 1, {7}), package);
+  // The running version caught up (binary and brand): the package is
+  // dropped with its file.
+  upgrades->setDownloadedUpgradeInfo(answer(version(3, 0, 7), version(1, 0, 0), 1, {7}), package);
   EXPECT_FALSE(upgrades->isUpgradeDownloaded());
   EXPECT_FALSE(exists(package));
   context.installDownloadedUpgrade();

@@ -90,15 +90,16 @@ TEST_F(ProvisioningTest, ChallengesAreTakenOnlyFromTheDirectoryAndNeedTheirChall
   EXPECT_EQ(handler->dataReceived(nullptr, &stranger, 1, 1, fromElsewhere.in.get()), 0x10001u);
   EXPECT_FALSE(tasks->getTaskByType(JEX_TASK_CONNECT, 0)->isDone());
 
-  // From the directory but without the challenge: the connect task fails
-  // and the relay is not retried.
+  // From the directory but without the challenge (a malformed challenge,
+  // error 102): the connect task fails and the link is tried again on its
+  // back-off, the client not paused.
   Body empty{JexIntArrayMap(1)};
   JexTransportPacketHeader directory = from(1);
   EXPECT_EQ(handler->dataReceived(nullptr, &directory, 1, 1, empty.in.get()), JEX_S_OK);
   JexClientTask* task = tasks->getTaskByType(JEX_TASK_CONNECT, 0);
   ASSERT_NE(task, nullptr);
   EXPECT_EQ(task->getTaskState(), JEX_TASK_STATE_ERROR);
-  EXPECT_EQ(JexInteger(task->getTaskResponseData()).getValue(), JEX_CONN_REASON_RELAY_REFUSED);
+  EXPECT_EQ(JexInteger(task->getTaskResponseData()).getValue(), JEX_CONN_REASON_RELAY_FAILED);
   tasks->cancelAllTasks();
 }
 
@@ -148,11 +149,18 @@ TEST_F(ProvisioningTest, ALogoutWithoutObserverGoesThroughUnattendedDelivery) {
 
 TEST_F(ProvisioningTest, RelayFailureReasons) {
   EXPECT_EQ(JexClientProvisioningHandler::getRelayFailureReason(JexError()), JEX_CONN_REASON_RELAY_FAILED);
-  for (int32_t code : {100, 106})
+  // A malformed answer (102) and a refused or lost request (104, 105) are
+  // tried again; the relay's own refusals (101 and the rest) pause.
+  const std::pair<int32_t, uint8_t> rows[] = {
+      {100, JEX_CONN_REASON_RELAY_FAILED},  {102, JEX_CONN_REASON_RELAY_FAILED},  {104, JEX_CONN_REASON_RELAY_FAILED},
+      {105, JEX_CONN_REASON_RELAY_FAILED},  {106, JEX_CONN_REASON_RELAY_FAILED},  {101, JEX_CONN_REASON_RELAY_REFUSED},
+      {103, JEX_CONN_REASON_RELAY_REFUSED}, {315, JEX_CONN_REASON_RELAY_REFUSED}, {508, JEX_CONN_REASON_RELAY_REFUSED},
+      {600, JEX_CONN_REASON_RELAY_REFUSED},
+  };
+  for (const auto& [code, reason] : rows)
     EXPECT_EQ(JexClientProvisioningHandler::getRelayFailureReason(JexError(code, JEX_E_FAILED, JexString(u"x"))),
-              JEX_CONN_REASON_RELAY_FAILED);
-  EXPECT_EQ(JexClientProvisioningHandler::getRelayFailureReason(JexError(101, JEX_E_FAILED, JexString(u"x"))),
-            JEX_CONN_REASON_RELAY_REFUSED);
+              reason)
+        << code;
 }
 
 }  // namespace

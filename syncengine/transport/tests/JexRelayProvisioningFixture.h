@@ -77,6 +77,11 @@ class RelayProvisioningTest : public ClientTest {
   // A device with its key pair, profile and account 1, connected and
   // registered with the relay.
   void connect(SocketContext& context, int port) {
+    startLink(context, port);
+    ASSERT_TRUE(pumpUntil(context, [&] { return context.getConnectionManager()->getState() == JEX_CONN_STATE_CONNECTED; }));
+  }
+  // The same, up to the first attempt (always-on schedule, link asked for).
+  void startLink(SocketContext& context, int port) {
     JexIntArrayMap profile(4);
     profile.putShort(1, 1);
     profile.put(200, JexTransportProfile::getAllCodecs());
@@ -87,7 +92,6 @@ class RelayProvisioningTest : public ClientTest {
     connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ALWAYS_ON);
     connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(port));
     connection->scheduleNextConnectionTransition();
-    ASSERT_TRUE(pumpUntil(context, [&] { return connection->getState() == JEX_CONN_STATE_CONNECTED; }));
   }
   // Starts a registration with the endpoint and waits for its outcome.
   Outcome registerWithEndpoint(SocketContext& context) {

@@ -68,6 +68,7 @@ def main():
     ap.add_argument("--relay-private", default="")
     ap.add_argument("--drop-second", action="store_true")
     ap.add_argument("--drop-every", action="store_true")
+    ap.add_argument("--malformed-registrations", type=int, default=0)
     ap.add_argument("--endpoint", default=None)
     ap.add_argument("--endpoint-mode", default="normal")
     ap.add_argument("--events", default=None)
@@ -99,7 +100,7 @@ def main():
         relay_server.serve(key, args.mode, args.push, args.connections, args.peer, bytes.fromhex(args.master),
                            bytes.fromhex(args.relay_private) if args.relay_private else None, args.drop_second,
                            args.drop_every, int(args.endpoint, 16) if args.endpoint else None, args.endpoint_mode, args.events,
-                           args.content, args.transfers)
+                           args.content, args.transfers, args.malformed_registrations)
         return
     for line in sys.stdin:
         line = line.strip()

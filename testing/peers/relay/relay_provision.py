@@ -97,8 +97,11 @@ class Directory:
     """One relay's directory service; keeps the device's key across the
     connections of one run."""
 
-    def __init__(self, master_key, relay_private=None, codecs=(0x40,), events=None):
+    def __init__(self, master_key, relay_private=None, codecs=(0x40,), events=None, malformed=0):
         self.master = master_key
+        # Registrations still to be answered with a malformed response (no
+        # keys, no profile), as a broken relay might.
+        self.malformed = malformed
         self.private = (X25519PrivateKey.from_private_bytes(relay_private) if relay_private
                         else X25519PrivateKey.generate())
         self.codecs = list(codecs)
@@ -156,6 +159,10 @@ class Directory:
         if proof != self.challenge:
             self.events.append("register-bad-proof")
             return [self._reply(p, 5, {1: ro.Error(101, 0xC0010004, "proof of the master key is wrong")})]
+        if self.malformed > 0:
+            self.malformed -= 1
+            self.events.append("register-malformed")
+            return [self._reply(p, 5, {})]
         device_long_term = X25519PublicKey.from_public_bytes(record[6])
         device_ephemeral = X25519PublicKey.from_public_bytes(record.get(7, record[6]))
         ephemeral = X25519PrivateKey.generate()

@@ -147,7 +147,7 @@ def _close_current(signum, frame):
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
           drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None,
-          transfers=None):
+          transfers=None, malformed_registrations=0):
     import relay_im
     import sync_server
     # The sync server and the IM gateway both push first and answer after.
@@ -171,7 +171,8 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
     directory = None
     if mode == "provision":
         import relay_provision
-        directory = relay_provision.Directory(master, relay_private, events=relay_provision.EventLog(events))
+        directory = relay_provision.Directory(master, relay_private, events=relay_provision.EventLog(events),
+                                              malformed=malformed_registrations)
     pings = None
     if directory:
         import relay_ping
