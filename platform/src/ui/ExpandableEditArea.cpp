@@ -1,5 +1,7 @@
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 
+#include "Qel/Graphics/Font.h"
+
 #include <algorithm>
 
 #include "ui/UiBitmaps.h"
@@ -43,7 +45,11 @@ result ExpandableEditArea::SetBounds(const Rectangle& rect) {
     return TextEditBase::SetBounds(cut);
 }
 
-int ExpandableEditArea::GetLineHeight() const { return GetTextSize() + GetTextSize() / 5; }
+int ExpandableEditArea::GetLineHeight() const {
+    Graphics::Font font;
+    if (IsFailed(font.Construct(Graphics::FONT_STYLE_PLAIN, GetTextSize()))) return GetTextSize();
+    return font.GetMaxHeight() + font.GetLeading();
+}
 
 result ExpandableEditArea::SetBackgroundBitmap(EditStatus status, const Graphics::Bitmap& bitmap) {
     if (status < 0 || status > EDIT_STATUS_PRESSED) return E_INVALID_ARG;

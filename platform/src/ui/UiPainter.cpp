@@ -173,7 +173,7 @@ void UiPainter::WrappedText(const Rectangle& box, const Base::String& text, int 
     const Font* font = CachedFont(size, bold);
     if (!font) return;
     if (recorder_) recorder_->BeginText(box, text, abbreviate);
-    const int lineHeight = size + size / 5;
+    const int lineHeight = font->GetMaxHeight() + font->GetLeading();
     int y = box.y;
     int start = 0;
     const int length = text.GetLength();

@@ -52,6 +52,8 @@ TEST(FontTest, PrefixLengthAndLineHeight) {
     EXPECT_EQ(40, d.height);
     EXPECT_EQ(40, font.GetAscender() + font.GetDescender());
     EXPECT_GT(font.GetAscender(), font.GetDescender());
+    EXPECT_EQ(40, font.GetMaxHeight());
+    EXPECT_EQ(8, font.GetLeading());
 }
 
 TEST(FontTest, InvalidArgumentsAndState) {

@@ -164,6 +164,29 @@ TEST_F(TextReportTest, ALabelCutByItsBoxOrByItsParent) {
     EXPECT_FALSE(qeltest::ScreenReadable(driver));
 }
 
+TEST_F(TextReportTest, AWrappedLabelOfItsLinesTimesTheFontsLineHeightShowsWhole) {
+    // Three lines at size 28: a label of three font line heights holds them;
+    // one of three font sizes (no room for the gaps between them) cuts the last.
+    const char* text = "First line of words, second line of words, third line of words";
+    Qel::Graphics::Font font;
+    ASSERT_EQ(E_SUCCESS, font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, 28));
+    const int line = font.GetMaxHeight() + font.GetLeading();
+    for (int less : {0, 1}) {
+        const int height = less ? 3 * font.GetMaxHeight() : 3 * line;
+        Label* label = AddLabel(*form, less ? "IDC_SHORT" : "IDC_WHOLE", Rectangle(16, 16 + 150 * less, 330, height), text);
+        label->SetTextConfig(28, LABEL_TEXT_STYLE_NORMAL);
+    }
+    std::vector<TextFinding> report = driver.TextReport();
+    int seen = 0;
+    for (const TextFinding& f : report) {
+        if (f.text.ToUtf8() != text) continue;
+        ++seen;
+        const bool whole = f.path == "Form/Label:IDC_WHOLE";
+        EXPECT_EQ(whole ? "ok" : "cut", f.States()) << f.ToLine();
+    }
+    EXPECT_EQ(2, seen) << Lines(report);
+}
+
 TEST_F(TextReportTest, RowsRunningUnderTheFooterAreCovered) {
     Rows rows;
     rows.count = 10;

@@ -48,7 +48,10 @@ public:
     int GetAscender() const;
     int GetDescender() const;    // positive: pixels below the baseline
     int GetMaxHeight() const { return size_; }
-    int GetLeading() const { return 0; }
+    // The gap between two lines of a wrapped text: the toolkit's labels,
+    // message boxes, edit areas and rich-text rows put their lines
+    // GetMaxHeight() + GetLeading() apart.
+    int GetLeading() const { return size_ / 5; }
 
     // A line drawn through (strike-out) or under the text.
     void SetStrikeOut(bool strikeOut) { strikeOut_ = strikeOut; }
