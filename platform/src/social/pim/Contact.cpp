@@ -9,6 +9,7 @@
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Media/Image.h"
+#include "social/pim/ContactThumbnail.h"
 #include "social/pim/PimRecordAccess.h"
 
 namespace Qel { namespace Social {
@@ -185,11 +186,8 @@ result Contact::SetThumbnail(const Base::String& imagePath) {
     std::ifstream in(hostPath, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (!in.good() && !in.eof()) return E_IO;
-    Base::ByteBuffer buffer;
-    buffer.Construct(static_cast<int>(bytes.size()) + 1);
-    buffer.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
-    buffer.Flip();
-    if (Media::Image::GetImageFormat(buffer) == Media::IMG_FORMAT_NONE) return E_INVALID_ARG;
+    r = MakeThumbnail(bytes);
+    if (r != E_SUCCESS) return r;
     thumbnail_ = std::move(bytes);
     return E_SUCCESS;
 }

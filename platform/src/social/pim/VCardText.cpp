@@ -6,6 +6,7 @@
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Base/Utility/Base64.h"
 #include "Qel/Media/Image.h"
+#include "social/pim/ContactThumbnail.h"
 #include "social/pim/PimRecordAccess.h"
 
 namespace Qel { namespace Social {
@@ -277,14 +278,10 @@ void ApplyLine(const Line& line, Contact& contact) {
     } else if (line.name == "PHOTO" && (line.encoding == "B" || line.encoding == "BASE64")) {
         std::string bytes;
         if (v.size() <= MAX_THUMBNAIL_FILE_SIZE * 4 / 3 + 4 &&
-            Base::Utility::Base64::Decode(Base::String(v.c_str()), bytes) == E_SUCCESS && !bytes.empty()) {
-            Base::ByteBuffer buffer;
-            buffer.Construct(static_cast<int>(bytes.size()));
-            buffer.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
-            buffer.Flip();
-            if (Media::Image::GetImageFormat(buffer) != Media::IMG_FORMAT_NONE) {
-                PimRecordAccess::SetThumbnail(contact, std::move(bytes));
-            }
+            Base::Utility::Base64::Decode(Base::String(v.c_str()), bytes) == E_SUCCESS && !bytes.empty() &&
+            MakeThumbnail(bytes) == E_SUCCESS) {
+            // A picture that does not decode is left out; the rest of the card stays.
+            PimRecordAccess::SetThumbnail(contact, std::move(bytes));
         }
     } else if (line.name == "X-QEL-FIELD") {
         std::vector<std::string> parts = SplitValue(v, ';');
