@@ -16,6 +16,7 @@ whose relay event log the session reads; XML_PORT the engine's XML port
 """
 
 import os
+import subprocess
 import sys
 import time
 
@@ -128,6 +129,23 @@ def main():
 
     second = s.add_account("eve%d" % os.getpid(), "secret")
     step("a second account (%s) registered and logged in on the relay" % second)
+
+    # The demo client prints what a person reads: names, local dates,
+    # labelled fields, no raw keys and no empty entries.
+    client = [sys.executable, os.path.join(TREE, "testing", "peers", "ipc", "syncengine_demo.py"), "--port", str(port)]
+    shown = {}
+    for command in (["folders"], ["mails"], ["read", demo.INBOX, ids[0]], ["contacts", "ann"], ["appointments"],
+                    ["status"]):
+        done = subprocess.run(client + command, capture_output=True, text=True, timeout=DEADLINE)
+        out = done.stdout
+        raw = [line for line in out.splitlines() if "0x" in line or "None" in line or line.rstrip().endswith(":")
+               or "''" in line]
+        if done.returncode != 0 or raw or not out.strip():
+            raise SystemExit("FAILED: the demo client's %s prints %r" % (command[0], raw or out + done.stderr))
+        shown[command[0]] = out
+    if "Inbox" not in shown["folders"] or "Ann Lee" not in shown["contacts"] or "Subject:" not in shown["read"]:
+        raise SystemExit("FAILED: the demo client's answers lack names: %r" % shown)
+    step("the demo client prints folder names, dates, labelled fields and no raw keys")
 
     open_to_others = [os.path.join(d, n) for d, dirs, files in os.walk(os.path.join(root, "Home", "data"))
                       for n in dirs + files if os.stat(os.path.join(d, n)).st_mode & 0o077]

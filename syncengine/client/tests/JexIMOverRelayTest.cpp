@@ -24,6 +24,30 @@
 #include "JexTransportProfile.h"
 
 namespace {
+// "<width>x<height>" of a whole, well-formed 8-bit RGB PNG file, or the fault.
+std::string pngSize(const std::string& path) {
+  const std::string script =
+      "import struct,sys,zlib\n"
+      "d=open(sys.argv[1],'rb').read()\n"
+      "assert d[:8]==b'\\x89PNG\\r\\n\\x1a\\n','signature'\n"
+      "at,chunks=8,{}\n"
+      "while at<len(d):\n"
+      "  n,=struct.unpack('>I',d[at:at+4]);kind=d[at+4:at+8];body=d[at+8:at+8+n]\n"
+      "  assert struct.unpack('>I',d[at+8+n:at+12+n])[0]==zlib.crc32(kind+body)&0xFFFFFFFF,'crc'\n"
+      "  chunks[kind]=chunks.get(kind,b'')+body;at+=12+n\n"
+      "w,h,depth,color=struct.unpack('>IIBB',chunks[b'IHDR'][:10])\n"
+      "assert (depth,color)==(8,2) and len(zlib.decompress(chunks[b'IDAT']))==h*(1+3*w),'pixels'\n"
+      "print('%dx%d'%(w,h),end='')\n";
+  const std::string command = "/usr/bin/python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" '" + path + "' 2>&1";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
 
 const JexTransportAddress kDevice(0x123456, 0x9ABCDEF0, 0);
 const JexTransportAddress kServer(0xC00001, 0x40000001, 0);
@@ -124,7 +148,9 @@ TEST_F(JexIMOverRelayTest, ASessionWithTheGatewayAndItsFilesAfterARestart) {
   JexClientRosterEntry bob = service->getRosterEntry(JexString(u"bob@example.org"), false);
   EXPECT_EQ(bob.getUnreadMessageCount(), 1);
   EXPECT_EQ(bob.getPresenceType(), 1);
-  EXPECT_EQ(ReadFile("Home/data/a1/avatar_av1.png"), "\x89PNG");
+  // The avatar is the gateway's picture whole, read by a decoder of its own
+  // (every chunk's CRC, the pixels inflated to 16 rows of 16).
+  EXPECT_EQ(pngSize(HostPath("Home/data/a1/avatar_av1.png")), "16x16");
 
   // A message to bob goes out; the gateway's answer ends its task.
   JexInstantMessage hello;

@@ -40,17 +40,152 @@ DEMO_NOC, DEMO_HOST = 15, 0x777
 SERVICES = (256, 257, 258, 283)
 
 
-# Names of the record keys the demo prints.
-NAMES = {0x101801: "subject", 0x101802: "body", 0x101803: "delivered", 0x101804: "unread", 0x101805: "from",
-         0x101814: "address", 0x101815: "name", 0x101829: "size", 0x101C01: "summary", 0x101C04: "location",
-         0x101C05: "start", 0x101C1D: "end", 0x100C01: "id", 0: "formatted name", 1: "name", 5: "e-mail"}
+# Record keys, as the engine's key-name table names them.
+SYNC_ID, FOLDER_NAME = 0x100C01, 0x100C1A
+SUBJECT, BODY, DELIVERED, UNREAD, FROM, TO, CC, SIZE = (0x101801, 0x101802, 0x101803, 0x101804, 0x101805,
+                                                        0x101806, 0x101807, 0x101829)
+ADDRESS, DISPLAY_NAME = 0x101814, 0x101815
+SUMMARY, LOCATION, START, END, ALL_DAY, RECURRING, REMINDER, DESCRIPTION = (0x101C01, 0x101C04, 0x101C05, 0x101C1D,
+                                                                           0x101C0D, 0x101C1C, 0x101C0C, 0x101C02)
+CONT_NAME, CONT_ORG, CONT_TITLE = 0x102028, 0x102007, 0x102006
+ACCOUNT_FIELDS = ((0x10281B, "account"), (0x10280C, "name"), (0x102803, "e-mail"), (0x102824, "status"),
+                  (0x102827, "endpoint"), (0x10282D, "unread"), (0x10282E, "messages"))
+ACCOUNT_STATUS = {1: "new", 2: "registered", 3: "active", 4: "needs to log in again", 5: "being removed",
+                  6: "subscription expired", 7: "local"}
+ENDPOINT_STATUS = {0: "none", 1: "up", 2: "down"}
+APP_STATUS = {1: "paused (relay maintenance)", 2: "paused (refused by the relay)", 3: "paused",
+              4: "downloading an upgrade", 5: "upgrade downloaded", 6: "forced upgrade available",
+              7: "upgrade available", 9: "disconnecting", 10: "disconnected", 11: "bringing up the network",
+              12: "connecting", 13: "registering with the relay", 14: "connected", 15: "paused (storage full)"}
+APP_FLAGS = ((0x102834, "inside the push window"), (0x102835, "off for low battery"), (0x102836, "off while roaming"),
+             (0x102837, "off while idle"))
+# The contact's value lists, in the order shown: key, label.
+CONTACT_LISTS = ((0x102004, "phone"), (0x102005, "e-mail"), (0x102027, "IM"), (0x102009, "web"),
+                 (0x102010, "address"), (0x102003, "nickname"), (0x10200E, "birthday"), (0x10200F, "anniversary"),
+                 (0x10200D, "note"))
+NAME_PARTS = (3, 1, 2, 0, 4)            # prefix, given, middle, family, suffix
+
+
+def local_time(value, with_time=True):
+    """A date of the engine (milliseconds, UTC) in the local zone."""
+    if not isinstance(value, int) or isinstance(value, bool):
+        return ""
+    return time.strftime("%a %d %b %Y, %H:%M" if with_time else "%a %d %b %Y", time.localtime(value / 1000))
+
+
+def text(value):
+    return value.strip() if isinstance(value, str) else ""
+
+
+def person(record):
+    """"Name <address>" of a mail address record."""
+    if not isinstance(record, dict):
+        return text(record)
+    name, address = text(record.get(DISPLAY_NAME)), text(record.get(ADDRESS))
+    return "%s <%s>" % (name, address) if name and address else name or address
+
+
+def people(value):
+    return ", ".join(filter(None, (person(v) for v in (value if isinstance(value, list) else [value]))))
+
+
+def entries(value_list):
+    """(types, value) of a contact's value list ([parameters, value, ...]),
+    the empty values left out."""
+    items = value_list if isinstance(value_list, list) else []
+    out = []
+    for i in range(0, len(items) - 1, 2):
+        params, value = items[i], items[i + 1]
+        types = params.get(0) if isinstance(params, dict) else None
+        types = [t.lower() for t in types if isinstance(t, str)] if isinstance(types, list) else []
+        if isinstance(value, dict):
+            shown = ", ".join(filter(None, (text(value.get(k)) for k in sorted(value))))
+        elif isinstance(value, int) and not isinstance(value, bool):
+            shown = local_time(value, False)
+        else:
+            shown = text(value)
+        if shown:
+            out.append((types, shown))
+    return out
+
+
+def contact_name(record):
+    """The contact's structured name, its parts in reading order."""
+    items = record.get(CONT_NAME) if isinstance(record.get(CONT_NAME), list) else []
+    for name in items[1::2]:
+        if isinstance(name, dict):
+            return " ".join(filter(None, (text(name.get(k)) for k in NAME_PARTS)))
+    return ""
+
+
+def contact_lines(record):
+    lines = [contact_name(record) or "(no name)"]
+    org = entries(record.get(CONT_ORG)) + entries(record.get(CONT_TITLE))
+    if org:
+        lines.append("  organisation: %s" % "; ".join(v for _, v in org))
+    for key, label in CONTACT_LISTS:
+        for types, value in entries(record.get(key)):
+            lines.append("  %s%s: %s" % (label, " (%s)" % ", ".join(types) if types else "", value))
+    return lines
+
+
+def mail_lines(summary):
+    flag = "unread" if summary.get(UNREAD) else "read  "
+    return "%s  %s  %-22s  %s  %s" % (summary.get(SYNC_ID, ""), flag, local_time(summary.get(DELIVERED)),
+                                      person(summary.get(FROM)), text(summary.get(SUBJECT)))
+
+
+def message_lines(mail):
+    rows = [("From", person(mail.get(FROM))), ("To", people(mail.get(TO))), ("Cc", people(mail.get(CC))),
+            ("Date", local_time(mail.get(DELIVERED))), ("Subject", text(mail.get(SUBJECT))),
+            ("Status", "unread" if mail.get(UNREAD) else "read"),
+            ("Size", "%d bytes" % mail[SIZE] if isinstance(mail.get(SIZE), int) else "")]
+    lines = ["%-8s %s" % (label + ":", value) for label, value in rows if value]
+    return lines + [""] + (mail.get(BODY) or "").splitlines()
+
+
+def appointment_lines(record):
+    all_day = bool(record.get(ALL_DAY))
+    start, end = record.get(START), record.get(END)
+    when = local_time(start, not all_day)
+    if not all_day and isinstance(end, int):
+        same_day = time.localtime(start / 1000)[:3] == time.localtime(end / 1000)[:3]
+        when += "-" + (time.strftime("%H:%M", time.localtime(end / 1000)) if same_day else local_time(end))
+    line = "%s  %s" % (when + (" (all day)" if all_day else ""), text(record.get(SUMMARY)))
+    if text(record.get(LOCATION)):
+        line += "  at %s" % text(record.get(LOCATION))
+    lines = [line]
+    if text(record.get(DESCRIPTION)):
+        lines.append("    " + text(record.get(DESCRIPTION)))
+    if record.get(RECURRING):
+        lines.append("    repeats")
+    return lines
+
+
+def status_lines(accounts, app):
+    lines = []
+    for account in accounts or []:
+        values = []
+        for key, label in ACCOUNT_FIELDS:
+            value = account.get(key)
+            if key == 0x102824:
+                value = ACCOUNT_STATUS.get(value, value)
+            elif key == 0x102827:
+                value = ENDPOINT_STATUS.get(value, value)
+            if value not in (None, ""):
+                values.append("%s: %s" % (label, value))
+        lines.append("; ".join(values))
+    status = app.get(0x102832) if isinstance(app, dict) else None
+    flags = [label for key, label in APP_FLAGS if isinstance(app, dict) and app.get(key)]
+    lines.append("engine: %s%s" % (APP_STATUS.get(status, "status %s" % status), "; " + ", ".join(flags) if flags else ""))
+    return lines
 
 
 def show(value, indent=""):
-    """A readable text of an answer: records one key a line, lists one
-    entry a line."""
+    """A readable text of any other answer: records one key a line, lists
+    one entry a line."""
     if isinstance(value, dict):
-        return "\n".join("%s%s: %s" % (indent, NAMES.get(k, hex(k) if isinstance(k, int) else k),
+        return "\n".join("%s%s: %s" % (indent, hex(k) if isinstance(k, int) else k,
                                        show(v, indent + "  ").lstrip() if isinstance(v, (dict, list)) and v else repr(v))
                          for k, v in value.items())
     if isinstance(value, list):
@@ -118,21 +253,29 @@ def main():
         demo.call("Application.UpdateAllData", [None])
         print("services %s enabled, data requested" % ", ".join(str(s) for s in SERVICES))
     elif o.command == "status":
-        print(show(demo.call("Application.GetAccounts", [True, None])))
-        print(show(demo.call("Application.GetAppStatus", [])))
+        print("\n".join(status_lines(demo.call("Application.GetAccounts", [True, None]),
+                                      demo.call("Application.GetAppStatus", []))))
     elif o.command == "folders":
-        print(show(demo.call("Mail.GetFolderList", [a])))
+        ids = demo.call("Mail.GetFolderList", [a]) or []
+        named = demo.call("Mail.GetFolderSummaries", [a, ids, None]) if ids else []
+        for folder in named or []:
+            print("%s  %s" % (folder.get(SYNC_ID), text(folder.get(FOLDER_NAME))))
     elif o.command == "mails":
-        print(show(demo.call("Mail.GetMessageSummaries", [a, args[0] if args else INBOX])))
+        folder = args[0] if args else INBOX
+        summaries = demo.call("Mail.GetMessageSummaries", [a, folder]) or []
+        print("\n".join(mail_lines(m) for m in summaries) or "no mails")
     elif o.command == "read" and len(args) == 2:
-        print(show(demo.call("Mail.GetMessage", [a, args[0], args[1]])))
+        print("\n".join(message_lines(demo.call("Mail.GetMessage", [a, args[0], args[1]]) or {})))
     elif o.command == "contacts" and args:
         found = demo.call("Contacts.LocalSearch", [a, " ".join(args), None, False]) or [[], []]
-        for contact in dict.fromkeys(found[0] if found else []):
-            print(show(demo.call("Contacts.GetContact", [a, contact, None])))
+        shown = [contact_lines(demo.call("Contacts.GetContact", [a, c, None]) or {})
+                 for c in dict.fromkeys(found[0] if found else [])]
+        print("\n\n".join("\n".join(lines) for lines in shown) or "no contact matches")
     elif o.command == "appointments":
         ids = demo.call("Calendar.GetAppointmentList", [a]) or []
-        print(show(demo.call("Calendar.GetAppointmentSummaries", [a, ids, None])) if ids else "no appointments")
+        records = demo.call("Calendar.GetAppointmentSummaries", [a, ids, None]) if ids else []
+        records = sorted(records or [], key=lambda r: r.get(START) or 0)
+        print("\n".join(line for r in records for line in appointment_lines(r)) or "no appointments")
     elif o.command == "im" and len(args) >= 2:
         demo.call("IM.SetOperationMode", [a, Short(2)])
         # The gateway reports itself online shortly after.
@@ -141,7 +284,8 @@ def main():
             if isinstance(status, dict) and status.get(GATEWAY_STATUS) == 1:
                 break
             time.sleep(0.25)
-        print(show(demo.call("IM.Send", [a, args[0], " ".join(args[1:])])))
+        demo.call("IM.Send", [a, args[0], " ".join(args[1:])])
+        print("sent to %s" % args[0])
     elif o.command == "add-account" and len(args) == 2:
         print("account %s added" % demo.add_account(args[0], args[1], o.noc, o.host))
     elif o.command == "call" and args:

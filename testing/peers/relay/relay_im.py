@@ -7,7 +7,7 @@ account id).
 
 The device's requests are answered under their id: an operation mode
 change (8) with 9, presence (11) with 12, a message (13) with 14, a roster
-change (15) with 16, an avatar request (17) with 18 carrying a 4-byte PNG
+change (15) with 16, an avatar request (17) with 18 carrying a 16x16 PNG
 for the hash the gateway announced, a personal info update (19) with 20.
 Every change to a mode other than offline is followed by a gateway
 status notification (10, online, acknowledgement wanted), the first one also
@@ -26,6 +26,7 @@ where fields are "mode=<m> reset=<0|1>" for 8, "to=<id> body=<text>" for
 import json
 
 import relay_objects as ro
+import relay_resource
 
 IM = 283
 REQUEST, RESPONSE, ACK_WANTED = 0x010, 0x020, 0x001
@@ -34,7 +35,10 @@ FROM_SUB, TO_SUB, DELETE, COMPLETE, ROSTER = 0x10740B, 0x10740C, 0x107405, 0x107
 ERROR, GATEWAY, MODE, RESET = 0x107411, 0x107412, 0x107413, 0x10742D
 FROM, TO, BODY, RESOURCE, HASH = 0x107415, 0x107416, 0x10741A, 0x10741C, 0x107429
 IMAGE_TYPE, IMAGE = 0x10742A, 0x10742B
-BUDDY, AVATAR_HASH, PICTURE = "bob@example.org", "av1", b"\x89PNG"
+BUDDY, AVATAR_HASH = "bob@example.org", "av1"
+# Bob's avatar: a 16x16 picture drawn here, a light disc on a blue ground.
+PICTURE = relay_resource.png([[(0xF0, 0xE6, 0xD2) if (x - 7.5) ** 2 + (y - 7.5) ** 2 < 36 else (0x2A, 0x4B, 0x8C)
+                               for x in range(16)] for y in range(16)])
 SERVER_TIME = 1700000000000
 
 

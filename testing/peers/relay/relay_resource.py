@@ -23,9 +23,16 @@ def _chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
+def png(rows):
+    """A PNG (8-bit RGB, no interlace) of the rows of (r, g, b) pixels."""
+    width, height = len(rows[0]), len(rows)
+    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            _chunk(b"IDAT", zlib.compress(raw)) + _chunk(b"IEND", b""))
+
+
 # A 2x2 picture of the emulator's own, drawn here.
-PICTURE = (b"\x89PNG\r\n\x1a\n" + _chunk(b"IHDR", struct.pack(">IIBBBBB", 2, 2, 8, 2, 0, 0, 0)) +
-           _chunk(b"IDAT", zlib.compress(b"\x00\xff\x00\x00\x00\x00\xff" * 2)) + _chunk(b"IEND", b""))
+PICTURE = png([[(0xFF, 0, 0), (0, 0, 0xFF)]] * 2)
 
 
 def handle(p, events):
