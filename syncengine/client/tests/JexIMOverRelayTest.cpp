@@ -16,6 +16,7 @@
 #include "JexClientInstantMessagingService.h"
 #include "JexClientTestContext.h"
 #include "JexClientTransportManager.h"
+#include "JexCryptoTestSupport.h"
 #include "JexEndpointInfo.h"
 #include "JexRelayEmulator.h"
 #include "JexSecurityUtils.h"
@@ -38,16 +39,8 @@ std::string pngSize(const std::string& path) {
       "w,h,depth,color=struct.unpack('>IIBB',chunks[b'IHDR'][:10])\n"
       "assert (depth,color)==(8,2) and len(zlib.decompress(chunks[b'IDAT']))==h*(1+3*w),'pixels'\n"
       "print('%dx%d'%(w,h),end='')\n";
-  const std::string command = "/usr/bin/python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" '" + path + "' 2>&1";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[256];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
+  return runCommand("/usr/bin/python3 -c \"$(cat <<'EOF'\n" + script + "EOF\n)\" '" + path + "' 2>&1");
 }
-
 
 const JexTransportAddress kDevice(0x123456, 0x9ABCDEF0, 0);
 const JexTransportAddress kServer(0xC00001, 0x40000001, 0);
