@@ -13,6 +13,7 @@
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostClock.h"
 #include "Qel/Host/HostEnvironment.h"
+#include "Qel/Ui/UiDriver.h"
 
 namespace qeltest {
 

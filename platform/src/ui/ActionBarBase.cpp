@@ -196,6 +196,7 @@ void ActionBarBase::OnTapped(const Point& local) {
 void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
     Color normalText = textColorSet_[0] ? textColors_[0] : Color::COLOR_WHITE;
     for (int i = 0; i < GetItemCount(); ++i) {
+        UiPainter::PartScope part(painter, "item:" + std::to_string(i), !items_[i].enabled);
         Rectangle r = ItemRect(i);
         Rectangle s(screen.x + r.x, screen.y + r.y, r.width, r.height);
         const Entry& e = items_[i];
@@ -225,6 +226,7 @@ void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
     }
     for (int p = 0; p < 2; ++p) {
         if (!buttonSet_[p]) continue;
+        UiPainter::PartScope part(painter, p == 0 ? "button:left" : "button:right", !buttonEnabled_[p]);
         Rectangle r = ButtonArea(static_cast<ButtonPosition>(p));
         Rectangle s(screen.x + r.x + 8, screen.y + r.y + 8, r.width - 16, r.height - 16);
         int status = buttonEnabled_[p] ? BUTTON_ITEM_STATUS_NORMAL : BUTTON_ITEM_STATUS_DISABLED;

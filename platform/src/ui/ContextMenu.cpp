@@ -144,6 +144,7 @@ bool ContextMenu::OnKeyInput(KeyCode keyCode, bool pressed) {
 void ContextMenu::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     painter.Fill(screen, color_);
     for (int i = 0; i < GetItemCount(); ++i) {
+        UiPainter::PartScope part(painter, "item:" + std::to_string(i));
         Rectangle r(screen.x, screen.y + i * ITEM_HEIGHT, screen.width, ITEM_HEIGHT);
         int x = r.x + 20;
         if (items_[i].icon) {

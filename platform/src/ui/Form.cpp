@@ -272,6 +272,7 @@ void Form::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         y += INDICATOR_HEIGHT;
     }
     if (HasTitle()) {
+        UiPainter::PartScope part(painter, "title");
         Rectangle bar(screen.x, y, screen.width, TITLE_HEIGHT);
         painter.Fill(bar, kTitleBar);
         painter.Text(Rectangle(bar.x + 16, bar.y, bar.width - 32, bar.height), title_, 34, Color::COLOR_WHITE,
@@ -282,6 +283,7 @@ void Form::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         for (int k = 0; k < SOFTKEY_COUNT; ++k) {
             Softkey s = static_cast<Softkey>(k);
             if (!HasSoftkey(s)) continue;
+            UiPainter::PartScope part(painter, "softkey:" + std::to_string(k));
             Rectangle r = SoftkeyRect(s);
             painter.Text(Rectangle(screen.x + r.x, screen.y + r.y, r.width, r.height), softkeys_[k].text, 28,
                          Color::COLOR_WHITE, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);

@@ -113,11 +113,16 @@ void Header::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         titleBox.width -= side + 8;
     }
     if (description_.IsEmpty()) {
+        UiPainter::PartScope part(painter, "title");
         painter.Text(titleBox, title_, 36, titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
     } else {
         Rectangle upper(titleBox.x, titleBox.y + 8, titleBox.width, titleBox.height * 3 / 5 - 8);
         Rectangle lower(titleBox.x, upper.y + upper.height, titleBox.width, titleBox.height - upper.height - 8);
-        painter.Text(upper, title_, 34, titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
+        {
+            UiPainter::PartScope part(painter, "title");
+            painter.Text(upper, title_, 34, titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
+        }
+        UiPainter::PartScope part(painter, "description");
         painter.Text(lower, description_, 24, Color(0xD0, 0xD8, 0xE0), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
     }
     PaintItems(painter, screen);

@@ -265,6 +265,7 @@ void IconListView::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         return;
     }
     for (auto& [i, item] : items_) {
+        UiPainter::PartScope part(painter, "item:" + std::to_string(i));
         Rectangle r = CellRect(i);
         Rectangle s(screen.x + r.x, screen.y + r.y, r.width, r.height);
         Rectangle picture(s.x, s.y, itemSize_.width, itemSize_.height);

@@ -486,7 +486,7 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     for (auto& [row, r] : rows_) {
         Rectangle rect(screen.x, screen.y + RowTop(row) - scroll_, RowWidth(), heights_[row]);
         if (painter.CanSkip(rect)) continue;
-        UiPainter::PartScope part(painter, "row:" + std::to_string(row));
+        UiPainter::PartScope part(painter, "row:" + std::to_string(row), !IsRowEnabled(row));
         ListItemDrawingStatus status = (row == pressedRow_ && !dragged_) ? LIST_ITEM_DRAWING_STATUS_PRESSED
                                                                           : LIST_ITEM_DRAWING_STATUS_NORMAL;
         r.item->Paint(painter, rect, status, IsRowChecked(row), IsRowEnabled(row));
@@ -496,7 +496,7 @@ void ListViewBase::PaintSelf(UiPainter& painter, const Rectangle& screen) {
             painter.Fill(rect, context->GetBackgroundColor());
             const auto& elements = context->GetElements();
             for (int i = 0; i < static_cast<int>(elements.size()); ++i) {
-                UiPainter::PartScope part(painter, "context:" + std::to_string(i));
+                UiPainter::PartScope part(painter, "context:" + std::to_string(i), !elements[i].enabled);
                 Rectangle e = ContextElementRect(row, i);
                 Rectangle s(rect.x + e.x + 6, rect.y + 10, e.width - 12, rect.height - 20);
                 if (const Graphics::Bitmap* picture = elements[i].Picture()) {

@@ -172,14 +172,17 @@ void MessageBox::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     painter.Outline(screen, Color(0x50, 0x50, 0x50), 2);
     int top = screen.y + 10;
     if (!title_.IsEmpty()) {
+        UiPainter::PartScope part(painter, "title");
         painter.Text(Rectangle(screen.x + 16, top, screen.width - 32, 50), title_, 32, Color(0x2C, 0x4A, 0x6E),
                      ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
         top += 56;
     }
+    UiPainter::PartScope textPart(painter, "text");
     painter.WrappedText(Rectangle(screen.x + 20, top, screen.width - 40, screen.y + screen.height - kButtonHeight - 20 - top),
                         text_, 28, Color::COLOR_BLACK, ALIGNMENT_CENTER);
     std::vector<int> results = GetButtonResults();
     for (int i = 0; i < static_cast<int>(results.size()); ++i) {
+        UiPainter::PartScope part(painter, "button:" + std::to_string(i));
         Rectangle r = ButtonRect(i, static_cast<int>(results.size()));
         Rectangle s(screen.x + r.x, screen.y + r.y, r.width, r.height);
         painter.Fill(s, Color(0xE0, 0xE4, 0xEA));

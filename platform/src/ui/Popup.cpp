@@ -78,6 +78,7 @@ void Popup::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     painter.Fill(screen, HasBackground() ? GetBackgroundColor() : Color(0xF8, 0xF8, 0xF8));
     painter.Outline(screen, Color(0x50, 0x50, 0x50), 2);
     if (hasTitle_) {
+        UiPainter::PartScope part(painter, "title");
         Rectangle bar(screen.x + 2, screen.y + 2, screen.width - 4, TITLE_HEIGHT - 4);
         painter.Fill(bar, Color(0x2C, 0x4A, 0x6E));
         painter.Text(bar, title_, 32, titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);

@@ -91,6 +91,7 @@ struct TextRecorder::Entry {
     std::string segment;
     Rectangle area;                     // where it may paint
     bool scroller = false;
+    bool inactive = false;              // disabled
     std::vector<std::pair<std::string, Rectangle>> bars;   // a form's bars
 };
 
@@ -129,6 +130,7 @@ struct TextRecorder::Block {
     bool ellipsisShown = false;
     bool implicit = false;
     bool closed = false;
+    bool inactive = false;              // of a disabled control or part
     std::vector<Run> runs;
     std::vector<float> ratios;
     // Painted over later: pixels changed so far, the most any other control
@@ -154,6 +156,7 @@ void TextRecorder::Attach(Graphics::Canvas& screen, const Rectangle& clip) {
     entries_.clear();
     controlStack_.clear();
     parts_.clear();
+    inactive_.clear();
     blocks_.clear();
     clips_.assign(1, Clip{clip, -1, 0});
     openDepth_ = 0;
@@ -215,6 +218,7 @@ int TextRecorder::NewEntry(const Control& control, const Rectangle& area) {
         e.path = e.path.empty() ? Segment(*c) : Segment(*c) + "/" + e.path;
     }
     e.area = area;
+    e.inactive = !control.IsEnabled();
     e.scroller = control.CanScroll(0, 1) || control.CanScroll(0, -1) || control.CanScroll(1, 0) ||
                  control.CanScroll(-1, 0);
     if (auto* form = dynamic_cast<const Controls::Form*>(&control)) {
@@ -239,6 +243,7 @@ int TextRecorder::NewEntry(const Control& control, const Rectangle& area) {
 void TextRecorder::EnterControl(const Control& control, const Rectangle& area) {
     controlStack_.push_back(NewEntry(control, area));
     parts_.push_back(std::string());   // a marker: parts after it are this control's
+    inactive_.push_back(false);
     SwitchSegment(controlStack_.back());
 }
 
@@ -248,6 +253,7 @@ void TextRecorder::LeaveControl() {
     while (!parts_.empty()) {
         bool marker = parts_.back().empty();
         parts_.pop_back();
+        inactive_.pop_back();
         if (marker) break;
     }
     SwitchSegment(controlStack_.empty() ? -1 : controlStack_.back());
@@ -259,10 +265,15 @@ void TextRecorder::DrawCallback(const Control& control, const Rectangle& area) {
     SwitchSegment(controlStack_.back());
 }
 
-void TextRecorder::EnterPart(const std::string& part) { parts_.push_back(part.empty() ? std::string("-") : part); }
+void TextRecorder::EnterPart(const std::string& part, bool inactive) {
+    parts_.push_back(part.empty() ? std::string("-") : part);
+    inactive_.push_back(inactive);
+}
 
 void TextRecorder::LeavePart() {
-    if (!parts_.empty() && !parts_.back().empty()) parts_.pop_back();
+    if (parts_.empty() || parts_.back().empty()) return;
+    parts_.pop_back();
+    inactive_.pop_back();
 }
 
 void TextRecorder::PushClip(const Rectangle& clip) {
@@ -297,7 +308,11 @@ TextRecorder::Block& TextRecorder::OpenBlock(const Rectangle& box, const Base::S
     b.path = b.entry >= 0 ? entries_[b.entry].path : std::string("screen");
     size_t base = parts_.size();
     while (base > 0 && !parts_[base - 1].empty()) --base;
-    for (size_t i = base; i < parts_.size(); ++i) b.path += "/" + parts_[i];
+    b.inactive = b.entry >= 0 && entries_[b.entry].inactive;
+    for (size_t i = base; i < parts_.size(); ++i) {
+        b.path += "/" + parts_[i];
+        b.inactive = b.inactive || inactive_[i];
+    }
     b.parts = parts_.size();
     b.layer = layer_;
     b.text = text;
@@ -490,7 +505,8 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
         size_t k = static_cast<size_t>(kContrastQuantile * (ratios.size() - 1));
         std::nth_element(ratios.begin(), ratios.begin() + k, ratios.end());
         out.contrast = ratios[k];
-        out.lowContrast = out.contrast < TextFinding::MIN_CONTRAST;
+        // Disabled controls are dimmed on purpose and need no contrast.
+        out.lowContrast = !block.inactive && out.contrast < TextFinding::MIN_CONTRAST;
     }
     out.ellipsis = (block.shortened && block.asked) || block.ellipsisShown || EndsWithEllipsis(block.text);
     return true;

@@ -48,7 +48,8 @@ public:
     // A control starts painting within the area.
     void EnterControl(const Control& control, const Graphics::Rectangle& area);
     void LeaveControl();
-    void EnterPart(const std::string& part);
+    // A part of the innermost control; inactive for a disabled one.
+    void EnterPart(const std::string& part, bool inactive = false);
     void LeavePart();
     // The control's own drawing callback is about to run (it paints later
     // than its children).
@@ -92,6 +93,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<int> controlStack_;      // entries of the controls painting
     std::vector<std::string> parts_;     // parts of the innermost control
+    std::vector<bool> inactive_;         // and whether each is disabled
     std::vector<Clip> clips_;
     std::vector<Block> blocks_;
     int openDepth_ = 0;                  // nested texts inside the open block

@@ -83,8 +83,9 @@ void UiPainter::ControlScope::DrawCallback(const Control& control) {
     if (recorder_) recorder_->DrawCallback(control, control.GetAbsoluteBounds().GetIntersection(painter_.GetClip()));
 }
 
-UiPainter::PartScope::PartScope(UiPainter& painter, const std::string& part) : recorder_(painter.recorder_) {
-    if (recorder_) recorder_->EnterPart(part);
+UiPainter::PartScope::PartScope(UiPainter& painter, const std::string& part, bool inactive)
+    : recorder_(painter.recorder_) {
+    if (recorder_) recorder_->EnterPart(part, inactive);
 }
 
 UiPainter::PartScope::~PartScope() {

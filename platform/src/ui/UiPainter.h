@@ -80,7 +80,8 @@ public:
     };
     class PartScope {
     public:
-        PartScope(UiPainter& painter, const std::string& part);
+        // inactive: a disabled part (its texts need no contrast).
+        PartScope(UiPainter& painter, const std::string& part, bool inactive = false);
         ~PartScope();
         PartScope(const PartScope&) = delete;
         PartScope& operator=(const PartScope&) = delete;

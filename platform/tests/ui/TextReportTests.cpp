@@ -129,7 +129,8 @@ TEST_F(TextReportTest, AReadableScreenReportsEveryTextAndNothingUnreadable) {
     }
     EXPECT_EQ("Form/Label:IDC_NAME", Find("Name").path);
     EXPECT_EQ("Form/ListView:IDC_LIST/row:1/element:1", Find("Row 1").path);
-    EXPECT_EQ("Form/Header", Find("Report").path);
+    EXPECT_EQ("Form/Header/title", Find("Report").path);
+    EXPECT_EQ("Form/Footer/item:0", Find("Done").path);
     EXPECT_TRUE(qeltest::ScreenReadable(driver));
 }
 
@@ -289,6 +290,14 @@ TEST_F(TextReportTest, ContrastIsMeasuredAgainstThePixelsBehindTheText) {
         EXPECT_EQ(c.low < TextFinding::MIN_CONTRAST, f.lowContrast) << f.ToLine();
         EXPECT_EQ(f.lowContrast ? "contrast" : "ok", f.States());
     }
+    // A disabled control is dimmed on purpose: its contrast does not count.
+    auto* button = new Button();
+    button->Construct(Rectangle(16, y, 200, 80), "Disabled");
+    button->SetEnabled(false);
+    form->AddControl(*button);
+    TextFinding disabled = Find("Disabled");
+    EXPECT_LT(disabled.contrast, TextFinding::MIN_CONTRAST) << disabled.ToLine();
+    EXPECT_EQ("ok", disabled.States());
 }
 
 TEST_F(TextReportTest, AnEllipsisTheRowAsksForIsReadableAndOneItDoesNotIsACut) {
@@ -386,7 +395,7 @@ TEST_F(TextReportTest, AMessageBoxWhoseTextDoesNotFitIsCut) {
     EXPECT_EQ("ok", report[0].States());   // the title
     EXPECT_EQ("cut", report[1].States()) << report[1].ToLine();
     EXPECT_EQ("box", report[1].cutBy);
-    EXPECT_EQ("MessageBox", report[1].path);
+    EXPECT_EQ("MessageBox/text", report[1].path);
     EXPECT_EQ("ok", report[2].States());   // its button
 }
 

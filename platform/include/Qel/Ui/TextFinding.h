@@ -30,7 +30,7 @@ struct TextFinding {
     // "indicator", "keypad", or the covering control ("Popup:IDP_ASK").
     bool covered = false;
     std::string coveredBy;
-    // Below 3:1.
+    // Below 3:1 (not counted for a disabled control or part, dimmed on purpose).
     bool lowContrast = false;
     // A one-line text ending in "..." as its control asked (or as its caller
     // shortened it): not a fault in itself.

@@ -54,7 +54,8 @@
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/Result.h"
 #include "Qel/Base/String.h"
-#include "Qel/Ui/UiDriver.h"
+
+namespace Qel { namespace Ui { class UiDriver; } }
 
 namespace qeltest {
 
