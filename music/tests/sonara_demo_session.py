@@ -198,8 +198,9 @@ def session(s, root):
     s.ok('ui choose IDC_CARD_TYPE_LIST Mastercard')
     wait_for('the add-card screen again', lambda: s.shows('IDC_ADD_CARD_NUMBER', '"Mastercard"') and s.idle())
     s.shot('10-add-card')
-    s.ok('ui answer OK')                                     # the "Added." box to come
-    s.ok('ui footer 0')                                      # add
+    s.ok('ui footer 0')                                      # add: "Added."
+    s.wait('the added box', 'MessageBox', 'Added.')
+    s.ok('ui answer OK')
     wait_for('the new card', lambda: s.shows('IDC_PAYMENT_CARD_LIST', '2222') and s.idle())
     s.shot('11-cards-added')
 

@@ -6,11 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "Qel/Host/EventLoop.h"
 
@@ -19,6 +21,8 @@ namespace Qel { namespace Host {
 namespace {
 
 constexpr std::size_t kMaxLine = 64 * 1024;
+// Commands sent ahead while one is being handled wait, up to this much.
+constexpr std::size_t kMaxPending = 1024 * 1024;
 
 std::mutex& HandlersLock() {
     static std::mutex lock;
@@ -36,7 +40,22 @@ struct Connection {
     EventLoop::WatchId watch = 0;
     std::string input;
     std::string output;
+    bool busy = false;   // a command of this connection has not answered yet
 };
+
+// The commands being handled, innermost last. A handler that lets the loop
+// turn for long (a modal message box) answers early through AnswerNow;
+// while it waits, the loop serves the other connections and the next
+// commands of its own.
+struct InFlight {
+    int fd = -1;
+    bool answered = false;
+};
+
+std::vector<InFlight*>& InFlightCommands() {
+    static std::vector<InFlight*> commands;
+    return commands;
+}
 
 // The listening socket and its connections; touched on the loop thread
 // only, except Start/Stop which the loop's owner calls.
@@ -90,50 +109,86 @@ std::string ReplyLine(std::string reply) {
     return reply + "\n";
 }
 
-void OnConnectionReady(int fd, int events) {
+Connection* FindConnection(int fd) {
     Listener* listener = TheListener().get();
-    if (listener == nullptr) return;
+    if (listener == nullptr) return nullptr;
     auto it = listener->connections.find(fd);
-    if (it == listener->connections.end()) return;
-    Connection& connection = *it->second;
+    return it == listener->connections.end() ? nullptr : it->second.get();
+}
+
+void SendReply(int fd, const std::string& reply) {
+    Connection* connection = FindConnection(fd);
+    if (connection == nullptr) return;
+    connection->busy = false;
+    connection->output += ReplyLine(reply);
+    FlushOutput(*connection);
+    UpdateInterest(*TheListener(), *connection);
+}
+
+// Dispatches the connection's complete lines, one command at a time: the
+// next waits until the one before has answered. Runs as a task of the loop.
+void ServeLines(int fd) {
+    for (;;) {
+        Connection* connection = FindConnection(fd);
+        if (connection == nullptr || connection->busy) return;
+        std::size_t end = connection->input.find('\n');
+        if (end == std::string::npos) {
+            if (connection->input.size() <= kMaxLine) return;
+            connection->output += ReplyLine("error line too long");
+            FlushOutput(*connection);
+            CloseConnection(*TheListener(), fd);
+            return;
+        }
+        std::string line = connection->input.substr(0, end);
+        connection->input.erase(0, end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        connection->busy = true;
+        InFlight command;
+        command.fd = fd;
+        InFlightCommands().push_back(&command);
+        std::string reply = ControlChannel::Dispatch(line);
+        auto& commands = InFlightCommands();
+        commands.erase(std::remove(commands.begin(), commands.end(), &command), commands.end());
+        // The handler may have answered early, stopped the channel or closed us.
+        if (!command.answered) SendReply(fd, reply);
+    }
+}
+
+void OnConnectionReady(int fd, int events) {
+    Connection* connection = FindConnection(fd);
+    if (connection == nullptr) return;
     if (events & EventLoop::kReadable) {
         char buffer[4096];
         ssize_t got = recv(fd, buffer, sizeof buffer, 0);
         if (got <= 0) {
             if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-                CloseConnection(*listener, fd);
+                CloseConnection(*TheListener(), fd);
                 return;
             }
         } else {
-            connection.input.append(buffer, static_cast<std::size_t>(got));
+            connection->input.append(buffer, static_cast<std::size_t>(got));
         }
-        std::size_t end;
-        while ((end = connection.input.find('\n')) != std::string::npos) {
-            std::string line = connection.input.substr(0, end);
-            connection.input.erase(0, end + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty()) continue;
-            std::string reply = ControlChannel::Dispatch(line);
-            // The handler may have stopped the channel or closed us.
-            listener = TheListener().get();
-            if (listener == nullptr) return;
-            auto again = listener->connections.find(fd);
-            if (again == listener->connections.end()) return;
-            again->second->output += ReplyLine(reply);
-        }
-        if (connection.input.size() > kMaxLine) {
-            connection.output += ReplyLine("error line too long");
-            FlushOutput(connection);
-            CloseConnection(*listener, fd);
+        if (connection->input.size() > kMaxPending) {
+            connection->output += ReplyLine("error too many commands waiting");
+            FlushOutput(*connection);
+            CloseConnection(*TheListener(), fd);
             return;
+        }
+        // Commands run as tasks of the loop, not inside this reading: a
+        // command that turns the loop (a modal box) leaves the socket
+        // readable for the commands that follow it.
+        if (connection->input.find('\n') != std::string::npos || connection->input.size() > kMaxLine) {
+            Listener* listener = TheListener().get();
+            listener->loop->Post([fd]() { ServeLines(fd); });
         }
     }
     if (events & EventLoop::kError && !(events & EventLoop::kReadable)) {
-        CloseConnection(*listener, fd);
+        CloseConnection(*TheListener(), fd);
         return;
     }
-    FlushOutput(connection);
-    UpdateInterest(*listener, connection);
+    FlushOutput(*connection);
+    UpdateInterest(*TheListener(), *connection);
 }
 
 void OnListenerReady(int, int) {
@@ -184,6 +239,19 @@ bool ControlChannel::SplitLine(const std::string& line, std::vector<std::string>
         }
         words.push_back(word);
     }
+    return true;
+}
+
+bool ControlChannel::AnswerNow(const std::string& reply) {
+    auto& commands = InFlightCommands();
+    if (commands.empty() || commands.back()->answered) return false;
+    InFlight* command = commands.back();
+    command->answered = true;
+    int fd = command->fd;
+    SendReply(fd, reply);
+    // Its next commands are served while the handler still waits.
+    Listener* listener = TheListener().get();
+    if (listener != nullptr && !listener->loopAlive.expired()) listener->loop->Post([fd]() { ServeLines(fd); });
     return true;
 }
 

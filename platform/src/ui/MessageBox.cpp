@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "Qel/Host/ControlChannel.h"
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "ui/UiDispatch.h"
@@ -92,6 +93,10 @@ void MessageBox::Close(int modalResult) {
     if (!open_ || closed_) return;
     result_ = modalResult;
     closed_ = true;
+    // Gone from the screen at once, not only when the waiting loop ends.
+    if (g_open == this) g_open = outer_;
+    Control::SetShowState(false);
+    if (Frame* f = Frame::GetActiveFrame()) f->HideWindow(*this);
 }
 
 result MessageBox::ShowAndWait(int& modalResult) {
@@ -122,12 +127,16 @@ result MessageBox::ShowAndWait(int& modalResult) {
         loop->Post([this, token, answer]() {
             if (*token) Close(answer);
         });
+    } else {
+        // A control-channel command that opened the box answers now; the
+        // answer to the box comes as another command.
+        Host::ControlChannel::AnswerNow("ok message box shown");
     }
     loop->RunUntil([&token, this]() { return !*token || closed_; });
     if (!*token) return E_SUCCESS;   // deleted while open: the answer is lost
     if (timer) loop->CancelTimer(timer);
     open_ = false;
-    g_open = outer_;
+    if (g_open == this) g_open = outer_;
     outer_ = nullptr;
     Control::SetShowState(false);
     if (Frame* f = Frame::GetActiveFrame()) f->HideWindow(*this);

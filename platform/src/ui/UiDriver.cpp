@@ -625,7 +625,9 @@ std::string RunUiCommand(const std::vector<std::string>& args) {
         if (args[1] == "back") return Reply(driver.TapFooterBackButton());
         if (ParseInt(args[1], a)) return Reply(driver.TapFooterItem(a));
     }
-    if (cmd == "answer" && need(1) && ParseResult(args[1], a)) return Reply(driver.AnswerMessageBox(a));
+    // The channel keeps no answers for later: a box must be open.
+    if (cmd == "answer" && need(1) && ParseResult(args[1], a))
+        return MessageBox::GetOpenBox() ? Reply(driver.AnswerMessageBox(a)) : "error no message box open";
     if (cmd == "rotate" && need(1) && ParseInt(args[1], a)) return Reply(driver.Rotate(static_cast<OrientationStatus>(a)));
     if (cmd == "clip" && need(1)) {
         ClipboardItem item;

@@ -545,7 +545,9 @@ TEST_F(DriverTest, FocusAndKeypadLeaveWithTheirForm) {
 namespace {
 
 // A button whose handler asks a modal question, driven over the control
-// channel with the answer queued first.
+// channel: no answer is kept for a box to come, the answer goes to the box
+// shown. (Over the socket the tap answers as soon as the box shows; run in
+// process, it answers when its handler returns.)
 TEST_F(DriverTest, ControlChannelTapThatOpensAModalBox) {
     struct Asker : IActionEventListener {
         int answer = -1;
@@ -557,7 +559,14 @@ TEST_F(DriverTest, ControlChannelTapThatOpensAModalBox) {
     } asker;
     Button* b = AddButton("IDC_DELETE", Rectangle(20, 20, 200, 80), 7);
     b->AddActionEventListener(asker);
-    EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui answer No"));
+    EXPECT_EQ("error no message box open", Qel::Host::ControlChannel::Dispatch("ui answer No"));
+    loop.Post([]() {
+        EXPECT_NE(nullptr, MessageBox::GetOpenBox());
+        EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui answer No"));
+        // The box has gone from the screen with its answer.
+        EXPECT_EQ(nullptr, MessageBox::GetOpenBox());
+        EXPECT_EQ(std::string::npos, Qel::Host::ControlChannel::Dispatch("ui dump").find("MessageBox"));
+    });
     EXPECT_EQ("ok", Qel::Host::ControlChannel::Dispatch("ui tap IDC_DELETE"));
     EXPECT_EQ(MSGBOX_RESULT_NO, asker.answer);
     EXPECT_EQ("error bad ui command answer", Qel::Host::ControlChannel::Dispatch("ui answer Maybe"));

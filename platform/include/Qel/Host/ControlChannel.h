@@ -10,7 +10,12 @@
 // quotes \" and \\ stand for a quote and a backslash. Each command gets one
 // reply line: what the handler returned, by convention "ok[ text]" or
 // "error text"; an unknown verb answers "error unknown command <verb>",
-// "help" lists the verbs. Handlers run on the main loop, one at a time.
+// "help" lists the verbs. Handlers run on the main loop; each connection's
+// commands are handled one after another, in order. A handler that lets the
+// loop turn for long (a modal message box waiting for its answer) answers
+// early with AnswerNow, so that no command keeps its caller waiting: the
+// channel then serves the connection's next commands (the answer to the
+// box, say) while that handler still waits.
 // Lines longer than 64 KiB close the connection. The socket is created
 // with mode 0600 (owner only).
 
@@ -35,6 +40,10 @@ public:
     // Runs one command line in process, as if it came over the socket, and
     // returns the reply line (tests use it; no socket needed).
     static std::string Dispatch(const std::string& line);
+    // The command being handled over the socket (the innermost one) answers
+    // now with reply; what its handler returns later is dropped. False when
+    // no such command is being handled or it has answered already.
+    static bool AnswerNow(const std::string& reply);
     // Splits a command line into words (the quoting rules above); false on
     // an unterminated quote.
     static bool SplitLine(const std::string& line, std::vector<std::string>& words);
