@@ -99,6 +99,20 @@ def nine_patch(width, height, fill, border, radius=6):
     return pixel
 
 
+def button_box(width, height, fill, border, radius=8):
+    """A rounded button face of its own size (no stretch marks): the label
+    drawn on it stays readable."""
+    def pixel(x, y):
+        cx = min(max(x, radius), width - 1 - radius)
+        cy = min(max(y, radius), height - 1 - radius)
+        d = (x - cx) ** 2 + (y - cy) ** 2
+        if d > radius * radius:
+            return CLEAR
+        edge = d > (radius - 1.5) ** 2 or x in (0, width - 1) or y in (0, height - 1)
+        return border if edge else fill
+    return pixel
+
+
 def icon(shape, colour, size=48):
     def pixel(x, y):
         cx, cy = x - size / 2, y - size / 2
@@ -165,9 +179,10 @@ def chat_pictures():
     png(view + "parlo_input.9.png", 24, 24, nine_patch(24, 24, WHITE, GREY))
     png(view + "parlo_input_emo_btn.png", 48, 48, icon("smile", GREY))
     png(view + "parlo_input_emo_btn_press.png", 48, 48, icon("smile", ORANGE))
-    png(view + "parlo_input_send_btn_focus.png", 48, 48, icon("arrow", DARK))
-    png(view + "parlo_input_send_btn.png", 48, 48, icon("arrow", GREY))
-    png(view + "parlo_input_send_btn_press.png", 48, 48, icon("arrow", ORANGE))
+    # The send button carries its label: plain faces of the button's size.
+    png(view + "parlo_input_send_btn_focus.png", 86, 63, button_box(86, 63, (0xFF, 0xE4, 0xB8, 0xFF), ORANGE))
+    png(view + "parlo_input_send_btn.png", 86, 63, button_box(86, 63, LIGHT, GREY))
+    png(view + "parlo_input_send_btn_press.png", 86, 63, button_box(86, 63, (0xF8, 0xC0, 0x78, 0xFF), ORANGE))
     png(view + "parlo_message_sent.9.png", 32, 32, nine_patch(32, 32, (0xFF, 0xE4, 0xB8, 0xFF), ORANGE, 10))
     png(view + "parlo_message_received.9.png", 32, 32, nine_patch(32, 32, WHITE, GREY, 10))
     png(view + "parlo_message_index_bg.9.png", 24, 24, nine_patch(24, 24, (0xD8, 0xD0, 0xC4, 0xFF), GREY))

@@ -61,6 +61,20 @@ class Session(control_session.Session):
     def header_right(self):
         self.ok('ui tap 430 93')
 
+    def shot(self, name):
+        """The PNG of the screen, whose texts must all be readable."""
+        super().shot(name)
+        self.readable(name)
+
+    def settled_shot(self, name):
+        super().settled_shot(name)
+        self.readable(name)
+
+    def readable(self, name):
+        bad = self.texts(unreadable_only=True)
+        if bad:
+            self.unreadable.append('%s:\n  %s' % (name, '\n  '.join(f['line'] for f in bad)))
+
 
 def register(s):
     s.wait('the terms', 'Welcome to Parlo')
@@ -83,6 +97,10 @@ def register(s):
     s.wait('the name form', 'IDC_NAME')
     s.ok('ui type IDC_NAME "Sam Demo"')
     s.ok('ui action IDC_NAME')
+
+
+def saved_status(current):
+    return 'name=MYPAGE' in current.split('\n', 1)[0] and 'Trying out Parlo' in current and 'Popup' not in current
 
 
 def start_demo(build):
@@ -129,6 +147,7 @@ def run_session(root, out):
     # tools/run has mapped the servers and filled the address book.
     wait_for('the demo to be set up', lambda: os.path.exists(os.path.join(root, 'demo-ready')))
     s = Session(root, out, DEADLINE)
+    s.unreadable = []
     try:
         wait_for('a screen', lambda: 'current' in s.dump())
         if 'Welcome to Parlo' in s.current():
@@ -199,8 +218,11 @@ def run_session(root, out):
         s.ok('ui type IDC_EDIT "Trying out Parlo"')
         s.shot('14-status-edit')
         s.ok('ui footer 0')                                  # Save
-        s.wait('the new status', '"Trying out Parlo"')
+        # Saved: my page again with the new status, its notice gone.
+        s.wait_for('the saved status on my page', lambda: saved_status(s.current()))
         s.shot('15-my-page-status')
+        if s.unreadable:
+            raise AssertionError('unreadable texts on %d screens:\n%s' % (len(s.unreadable), '\n'.join(s.unreadable)))
         print('parlo demo session: passed (%s)' % out)
         return 0
     except AssertionError as error:

@@ -1,5 +1,6 @@
 #include "LaunchPopups.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -91,35 +92,62 @@ bool BusyPopup::IsShown() const { return popup_ != nullptr && popup_->IsVisible(
 
 MessagePopup::~MessagePopup() { delete popup_; }
 
+namespace {
+constexpr int kTextWidth = 400, kMostTextHeight = 400, kButtonHeight = 72, kGap = 10;
+const Qel::Graphics::Color kPopupBody(0x30, 0x30, 0x30);
+}  // namespace
+
 void MessagePopup::Build() {
     popup_ = new Popup();
-    bool titled = titleKey_ != nullptr;
-    popup_->Construct(titled, Qel::Graphics::Dimension(440, titled ? 420 : 350));
-    if (titled) popup_->SetTitleText(Text(titleKey_));
-    label_ = new Label();
-    label_->Construct(Rectangle(10, 10, 400, 180), String());
-    popup_->AddControl(*label_);
-    int count = static_cast<int>(buttons_.size());
-    int width = count > 0 ? (400 - 10 * (count - 1)) / count : 0;
-    for (int i = 0; i < count; ++i) {
+    popup_->Construct(titleKey_ != nullptr, Qel::Graphics::Dimension(440, 300));
+    if (titleKey_ != nullptr) popup_->SetTitleText(Text(titleKey_));
+    popup_->SetBackgroundColor(kPopupBody);
+    scroll_ = new ScrollPanel();
+    scroll_->Construct(Rectangle(kGap, kGap, kTextWidth, 100));
+    popup_->AddControl(*scroll_);
+    text_ = new CustomPanel();
+    text_->init(Rectangle(0, 0, kTextWidth, 100), String());
+    text_->SetName(String("IDC_POPUP_TEXT"));
+    scroll_->AddControl(*text_);
+    for (const Item& item : buttons_) {
         auto* button = new Button();
-        button->Construct(Rectangle(10 + i * (width + 10), 200, width, 72), Text(buttons_[i].textKey));
-        button->SetActionId(buttons_[i].actionId);
+        button->Construct(Rectangle(0, 0, 100, kButtonHeight), Text(item.textKey));
+        button->SetActionId(item.actionId);
         button->AddActionEventListener(listener_);
         popup_->AddControl(*button);
+        buttonControls_.push_back(button);
     }
+}
+
+void MessagePopup::Place() {
+    text_->FitHeight();
+    const int shown = std::min(text_->GetBounds().height, kMostTextHeight);
+    scroll_->SetBounds(Rectangle(kGap, kGap, kTextWidth, shown));
+    const int count = static_cast<int>(buttonControls_.size());
+    const int width = count > 0 ? (kTextWidth - kGap * (count - 1)) / count : 0;
+    for (int i = 0; i < count; ++i)
+        buttonControls_[i]->SetBounds(Rectangle(kGap + i * (width + kGap), 2 * kGap + shown, width, kButtonHeight));
+    // The client area below the title: the text, the buttons and margins;
+    // the popup stays in the middle of the screen.
+    const int client = 3 * kGap + shown + (count > 0 ? kButtonHeight : 0);
+    const int height = client + popup_->GetSize().height - popup_->GetClientAreaBounds().height;
+    Frame* frame = Frame::GetActiveFrame();
+    const Qel::Graphics::Dimension screen = frame ? frame->GetScreenSize() : Qel::Graphics::Dimension(480, 800);
+    popup_->SetBounds(Rectangle((screen.width - 440) / 2, std::max(0, (screen.height - height) / 2), 440, height));
 }
 
 void MessagePopup::Show(const String& text) {
     if (popup_ == nullptr) Build();
-    label_->SetText(text);
+    text_->SetGuide(text);
+    Place();
     popup_->SetShowState(true);
     popup_->Show();
 }
 
 void MessagePopup::SetText(const String& text) {
     if (popup_ == nullptr) Build();
-    label_->SetText(text);
+    text_->SetGuide(text);
+    Place();
     if (popup_->IsVisible()) popup_->Show();
 }
 

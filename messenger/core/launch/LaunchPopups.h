@@ -1,8 +1,10 @@
 #pragma once
 // The popups of the registration road: the busy popup (a processing
 // animation above a label, no cancel control) and the message popups (a
-// wrapped label above buttons that report action ids). Each is built on
-// first use and then only shown and hidden; the owner keeps them.
+// guide text, white on the popup's dark body and as tall as it needs up to
+// a screen's worth, then scrolling, above buttons that report action ids).
+// Each is built on first use and then only shown and hidden; the owner
+// keeps them.
 
 #include <memory>
 #include <vector>
@@ -10,8 +12,11 @@
 #include "Qel/Base/String.h"
 #include "Qel/Ui/Controls/Animation.h"
 #include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
 #include "Qel/Ui/Listeners.h"
+#include "TextPanels.h"
 
 class BusyPopup {
 public:
@@ -50,8 +55,12 @@ private:
     const char* titleKey_;
     std::vector<Item> buttons_;
     Qel::Ui::IActionEventListener& listener_;
+    // Sizes the popup to its text (scrolling beyond a screen's worth).
+    void Place();
     Qel::Ui::Controls::Popup* popup_ = nullptr;
-    Qel::Ui::Controls::Label* label_ = nullptr;
+    Qel::Ui::Controls::ScrollPanel* scroll_ = nullptr;
+    CustomPanel* text_ = nullptr;
+    std::vector<Qel::Ui::Controls::Button*> buttonControls_;
 };
 
 // The format text with its first directive ("%d", "%s", "%ls", "%S") replaced

@@ -92,6 +92,11 @@ result CustomPanel::init(const Rectangle& bounds, const String& text) {
                              LineSpacingFor(text));
 }
 
+void CustomPanel::SetGuide(const String& text) {
+    SetText(text);
+    SetLineSpacing(LineSpacingFor(text));
+}
+
 int CustomPanel::LineSpacingFor(const String& text) {
     return text.GetLength() >= 133 || LanguageIs("kat", "rus") ? 0 : 6;
 }

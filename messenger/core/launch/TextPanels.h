@@ -20,6 +20,8 @@ public:
                 Qel::Graphics::TextHorizontalAlignment horizontal, Qel::Graphics::TextVerticalAlignment vertical,
                 const Qel::Graphics::Color& colour, int lineSpacing);
     const Qel::Base::String& GetText() const { return text_; }
+    void SetText(const Qel::Base::String& text) { text_ = text; }
+    Qel::Base::String GetDisplayText() const override { return text_; }
     int GetLineSpacing() const { return lineSpacing_; }
     // The height the whole text takes at the panel's width.
     int TextHeight() const;
@@ -32,6 +34,9 @@ public:
     static int ServicesLineSpacing(const Qel::Base::String& text);
     // True when the phone's "Language" setting is one of the two codes.
     static bool LanguageIs(const char* first, const char* second = nullptr);
+
+protected:
+    void SetLineSpacing(int lineSpacing) { lineSpacing_ = lineSpacing; }
 
 private:
     // The text laid out in the box; the caller deletes it with Dispose.
@@ -53,4 +58,6 @@ public:
     // else 6.
     result init(const Qel::Graphics::Rectangle& bounds, const Qel::Base::String& text);
     static int LineSpacingFor(const Qel::Base::String& text);
+    // A new text keeps the rule.
+    void SetGuide(const Qel::Base::String& text);
 };

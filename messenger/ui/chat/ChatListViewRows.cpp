@@ -36,7 +36,8 @@ using namespace Qel::Ui::Controls;
 
 namespace {
 
-const Color kPreviewColour(255, 168, 0);
+// Pale orange: readable on the rows' slate (the full orange was not).
+const Color kPreviewColour(255, 214, 150);
 // The rows stand on the empty state's slate, so that their white texts show.
 const Color kRowColour(79, 109, 124);
 constexpr int kTextSize = 30, kTimeSize = 24;
@@ -138,7 +139,8 @@ ListItemBase* ChatListView::CreateItem(int index, int) {
         count.Format(20, L"(%d)", chat->participantCount + (chat->chatType == 1 ? 1 : 0));
     int countWidth = count.IsEmpty() ? 0 : TextWidth(count, 55, kTextSize);
     String title = chat->title.IsEmpty() ? GetString(String("IDS_COMMON_NOBUDDIES")) : chat->title;
-    int titleWidth = std::min(TextWidth(title, w, kTextSize), w - 122 - countWidth);
+    // The measure leaves out a trailing blank: a few pixels keep the name whole.
+    int titleWidth = std::min(TextWidth(title, w, kTextSize) + 12, w - 122 - countWidth);
     AddText(*row, Rectangle(72, 4, std::max(titleWidth, 1), 32), ELEMENT_TITLE, title, kTextSize, Color::COLOR_WHITE);
     if (!count.IsEmpty())
         AddText(*row, Rectangle(72 + titleWidth, 4, 55, 30), ELEMENT_COUNT, count, kTextSize, Color::COLOR_WHITE);

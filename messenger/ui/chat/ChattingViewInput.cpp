@@ -116,6 +116,8 @@ void ChattingView::DrawSearchLableDraw() {
     __pSendButton->Construct(Rectangle(W - 92, 4, 86, 63), GetString(String("IDS_COMMON_SEND")));
     __pSendButton->SetName(String("SendButton"));
     __pSendButton->SetTextColor(Color(0, 0, 0));
+    __pSendButton->SetPressedTextColor(Color(0, 0, 0));
+    __pSendButton->SetDisabledTextColor(Color(0x60, 0x60, 0x60));   // still readable on its pale face
     if (Bitmap* normal = ChatResourceManager::GetResourceBitmap(ChatResourceManager::IMG_SEND_BTN_FOCUS))
         __pSendButton->SetNormalBackgroundBitmap(*normal);
     if (Bitmap* pressed = ChatResourceManager::GetResourceBitmap(ChatResourceManager::IMG_SEND_BTN_PRESS))

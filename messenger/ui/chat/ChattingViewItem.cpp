@@ -152,7 +152,8 @@ CustomItem* ChattingView::SetListViewItem(const ChatMessageInfoBean& bean) {
 }
 
 void ChattingView::SetIndicatorItem(CustomItem& item, const String& text, int width) {
-    const Color colour(222, 140, 45);
+    // Dark brown on the pale separator band (orange on it was unreadable).
+    const Color colour(120, 60, 10);
     RichText rich = PlainText(text, width - 60, Qel::Graphics::TEXT_ALIGNMENT_LEFT, colour, 18);
     int h = std::max(rich ? rich->GetTotalLineHeight() : 0, 26);
     item.Construct(Dimension(width, h + 18), LIST_ANNEX_STYLE_NORMAL);
@@ -268,13 +269,15 @@ CustomItem* ChattingView::MessageItem(const ChatMessageInfoBean& bean, int width
         Bitmap* shown = face ? face.get() : ChatResourceManager::GetResourceBitmap(ChatResourceManager::IMG_CALLER_ID);
         if (shown) item->AddElement(Rectangle(6, bh - 60 + o, 60, 60), ELEMENT_PICTURE, *shown);
         String name = bean.buddyName.IsEmpty() ? GetString(String("IDS_COMMON_UNKNOWN")) : bean.buddyName;
-        RichText nameText = PlainText(name, 300, Qel::Graphics::TEXT_ALIGNMENT_LEFT, Color::COLOR_WHITE, 18);
+        // The sender's name, dark on its pale band.
+        const Color nameColour(0x40, 0x30, 0x20);
+        RichText nameText = PlainText(name, 300, Qel::Graphics::TEXT_ALIGNMENT_LEFT, nameColour, 18);
         int nameWidth = nameText ? QMRSystemUtil::GetTextWidth(*nameText, Dimension(300, 22)).width : 0;
         int backWidth = std::clamp(nameWidth + 8, 30, 300);
         if (auto back = Stretched(ChatResourceManager::IMG_GROUP_CHAT_BG, Dimension(backWidth, 22)))
             item->AddElement(Rectangle(6, bh + 6 + o, backWidth, 22), ELEMENT_NAME_BG, *back);
         item->AddElement(Rectangle(10, bh + 6 + o, std::min(nameWidth + 4, 300), 22), ELEMENT_NAME, name, 18,
-                         Color::COLOR_WHITE, Color::COLOR_WHITE, Color::COLOR_WHITE, false);
+                         nameColour, nameColour, nameColour, false);
     } else {
         bubbleRect = Rectangle(width - 6 - bw, 0, bw, bh);
         timeRect = Rectangle(bubbleRect.x - 6 - tw, bh - 26, tw, th);

@@ -75,8 +75,8 @@ ListItemBase* BuddyProfileView::CreateHeaderItem(int w) {
     item->AddPicture(Rectangle(w - 48, 27, 36, 36), ELEMENT_STAR, star.get());
     const String status = __statusMessage == InitConst::NOTFOUND ? String() : __statusMessage;
     if (!status.IsEmpty())
-        item->AddText(Rectangle(92, 44, w - 140, 30), ELEMENT_STATUS,
-                      ProfileItem::BuildText(Dimension(w - 130, 36), TEXT_ALIGNMENT_LEFT, TEXT_ALIGNMENT_MIDDLE,
+        item->AddText(Rectangle(92, 44, w - 140, 36), ELEMENT_STATUS,
+                      ProfileItem::BuildText(Dimension(w - 140, 36), TEXT_ALIGNMENT_LEFT, TEXT_ALIGNMENT_MIDDLE,
                                              {{String("\""), kOrange, 30}, {status, kOrange, 30},
                                               {String("\""), kOrange, 30}}));
     return item;
@@ -163,7 +163,8 @@ ListItemBase* BuddyProfileView::CreateRelationItem(int w) {
     const bool counted = total != 0;
     const int height = counted ? 114 : 72, barY = counted ? 54 : 12, labelY = counted ? 60 : 18,
               countY = counted ? 78 : 36;
-    const Color dark = counted ? Color(17, 17, 17) : kWhite, brown = counted ? Color(139, 71, 8) : kWhite;
+    // Dark on the bars, the grey ones of no talks too (white on them was unreadable).
+    const Color dark(17, 17, 17), brown = counted ? Color(139, 71, 8) : dark;
     auto* item = new ProfileItem();
     item->Construct(Dimension(w, height), LIST_ANNEX_STYLE_NORMAL);
     item->AddElement(Rectangle(0, 0, w, height), ELEMENT_RELATION, String());

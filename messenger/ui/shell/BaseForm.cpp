@@ -46,14 +46,15 @@ void Post(long id, IList* list, bool deleteElements) {
 }  // namespace
 
 using Qel::Graphics::Color;
-// The header and its buttons are a deeper orange than the first palette
-// (236, 134, 30 and 255, 145, 45): white titles and button texts on those
-// were too pale to read (contrast 2.6 and 2.2); on these they are 4.3 and 3.4.
+// The header, its buttons, the footer's items and the selected tab are a
+// deeper orange than the first palette (236, 134, 30; 255, 145, 45;
+// 230, 140, 16; 240, 140, 0): white texts on those were too pale to read
+// (contrast 2.2 to 2.6); on these they are 3.4 and above.
 const Color BaseForm::HeaderColor(190, 95, 10, 255), BaseForm::HeaderButtonColor(214, 110, 20, 255),
     BaseForm::HeaderButtonPressColor(169, 91, 21, 255), BaseForm::FooterBackColor(62, 39, 15, 255),
-    BaseForm::FooterFrontColor(230, 140, 16, 255), BaseForm::FooterFrontPressColor(196, 82, 9, 255),
+    BaseForm::FooterFrontColor(190, 95, 10, 255), BaseForm::FooterFrontPressColor(150, 70, 5, 255),
     BaseForm::FooterDisableColor(128, 128, 128, 255), BaseForm::TabBackColor(62, 39, 15, 255),
-    BaseForm::TabFrontColor(240, 140, 0, 255), BaseForm::ConTextColor(255, 146, 28, 255),
+    BaseForm::TabFrontColor(190, 95, 10, 255), BaseForm::ConTextColor(255, 146, 28, 255),
     BaseForm::ConTextPressColor(234, 168, 81, 255);
 
 void BaseForm::TabbarSelected(int tab) {

@@ -193,6 +193,20 @@ void ActionBarBase::OnTapped(const Point& local) {
         }
 }
 
+void ActionBarBase::PaintItemText(UiPainter& painter, const Rectangle& box, const Base::String& label,
+                                  const Color& color) {
+    int space = -1;
+    // A text too wide for its item goes on two lines rather than ending in "...".
+    if (painter.TextWidth(label, 26) > box.width - 8 && label.IndexOf(L' ', 0, space) == E_SUCCESS &&
+        box.height >= 2 * kItemLineHeight) {
+        const int height = 2 * kItemLineHeight;
+        painter.WrappedText(Rectangle(box.x + 4, box.y + (box.height - height) / 2, box.width - 8, height), label, 26,
+                            color, ALIGNMENT_CENTER);
+        return;
+    }
+    painter.Text(box, label, 26, color, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+}
+
 void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
     Color normalText = textColorSet_[0] ? textColors_[0] : Color::COLOR_WHITE;
     for (int i = 0; i < GetItemCount(); ++i) {
@@ -214,7 +228,7 @@ void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
             textBox = Rectangle(s.x, s.y + side + 6, s.width, s.height - side - 6);
         }
         Color text = textColorSet_[status] ? textColors_[status] : (e.enabled ? normalText : kDisabledText);
-        painter.Text(textBox, e.item.GetText(), 26, text, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+        PaintItemText(painter, textBox, e.item.GetText(), text);
         if (e.badge > 0) {
             Rectangle badge(s.x + s.width - 44, s.y + 4, 36, 30);
             painter.Fill(badge, kBadge);
