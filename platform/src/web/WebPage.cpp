@@ -120,6 +120,28 @@ void WebPage::CloseTransaction() {
     transaction_ = nullptr;
 }
 
+namespace {
+
+// The one answer to a page from the network that would open a local file.
+constexpr const char* kLocalFromNetwork = "a page from the network may not open local files";
+
+std::string SchemeOf(const std::string& url) {
+    std::size_t colon = url.find(':');
+    std::size_t end = url.find_first_of("/?#");
+    return colon == std::string::npos || (end != std::string::npos && end < colon) ? std::string()
+                                                                                   : Lower(url.substr(0, colon));
+}
+
+// A file of the host root: a virtual path or a file URL (in any spelling).
+bool IsLocalAddress(const std::string& url) { return (!url.empty() && url[0] == '/') || SchemeOf(url) == "file"; }
+
+bool IsNetworkAddress(const std::string& url) {
+    std::string scheme = SchemeOf(url);
+    return scheme == "http" || scheme == "https";
+}
+
+}  // namespace
+
 bool WebPage::Offer(const std::string& url, WebNavigationType type) {
     ILoadingListener* listener = owner_.loadingListener_;
     if (!listener) return true;
@@ -137,6 +159,9 @@ void WebPage::Navigate(const std::string& url, WebNavigationType type, const std
         if (!*token) return;
     }
     if (!Offer(url, type)) return;
+    // Links and forms start from the page shown; the application's own
+    // loads may go anywhere.
+    from_ = type == WEB_NAVIGATION_LINK_CLICKED || type == WEB_NAVIGATION_FORM_SUBMITTED ? url_ : std::string();
     target_ = url;
     method_ = method;
     body_ = body;
@@ -158,6 +183,10 @@ void WebPage::Begin() {
         if (!*token) return;
     }
     AppLog("web: %s %s", method_.c_str(), UrlForLog(target_).c_str());
+    if (IsLocalAddress(target_) && IsNetworkAddress(from_)) {
+        Fail(LOADING_ERROR_TYPE_BAD_URL, kLocalFromNetwork);
+        return;
+    }
     if (local) {
         // Read on a later turn, so that the events come after LoadUrl returns.
         std::weak_ptr<bool> alive = alive_;
@@ -350,6 +379,10 @@ void WebPage::FollowRedirect(const std::string& location, int status) {
     if (was.host != now.host || was.port != now.port || was.scheme != now.scheme) authorization_.clear();
     target_ = next;
     UrlParts parts = SplitUrl(target_);
+    if (IsLocalAddress(target_)) {
+        Fail(LOADING_ERROR_TYPE_BAD_URL, kLocalFromNetwork);
+        return;
+    }
     if (parts.scheme != "http" && parts.scheme != "https") {
         Fail(LOADING_ERROR_TYPE_BAD_URL, "unsupported scheme " + parts.scheme);
         return;

@@ -71,6 +71,7 @@ private:
     State state_ = State::Idle;
     std::string url_;            // the page shown
     std::string target_;         // the address of the hop under way
+    std::string from_;           // the page a link or form started from
     std::string method_ = "GET";
     std::string body_;
     std::string received_;

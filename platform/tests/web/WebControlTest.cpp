@@ -328,6 +328,86 @@ TEST_F(WebControlTest, LocalPagesOnlyInsideTheHostRoot) {
     EXPECT_TRUE(recorder.Saw("error 4 unsupported scheme rtsp"));
 }
 
+// Where a navigation may go depends on where it starts: a page from the
+// network (link, form, redirect) never opens a local file - a file URL is
+// refused with one error, a path is the server's own - while a local page
+// opens local and network pages alike.
+TEST_F(WebControlTest, NetworkPagesNeverOpenLocalFiles) {
+    WriteFile("Home/secret.html", "<p>local secret</p>");
+    const std::string peer = http->Url("");
+    auto page = [](const std::string& body) { return "<html><body>" + body + "</body></html>"; };
+    auto link = [&](const std::string& href) { return page("<p><a href=\"" + href + "\">go</a></p>"); };
+    auto form = [&](const std::string& action) {
+        return page("<form method=\"get\" action=\"" + action + "\"><input name=\"q\" value=\"v\"><input type=\"submit\" "
+                    "value=\"Send\"></form>");
+    };
+    const std::string html = "text/html; charset=utf-8";
+    const struct {
+        const char* name;
+        std::string href;
+    } targets[] = {
+        {"network", peer + "/about"},
+        {"file URL", "file:///Home/secret.html"},
+        {"path", "/Home/secret.html"},
+    };
+    // The peer's own page at the path a local page would name.
+    http->Route("/Home/secret.html", QelPeer::Text(200, page("<p>peer copy</p>"), {{"Content-Type", html}}));
+    for (const auto& t : targets) {
+        std::string key = std::string(t.name) == "network" ? "net" : std::string(t.name) == "path" ? "path" : "file";
+        http->Route("/link-" + key, QelPeer::Text(200, link(t.href), {{"Content-Type", html}}));
+        http->Route("/form-" + key, QelPeer::Text(200, form(t.href), {{"Content-Type", html}}));
+        http->Route("/redirect-" + key, QelPeer::Redirect(302, &t.href));
+        WriteFile("Home/link-" + key + ".html", link(t.href));
+        WriteFile("Home/form-" + key + ".html", form(t.href));
+    }
+    const std::string refused = "error 4 a page from the network may not open local files";
+    const struct {
+        std::string origin;   // the page the navigation starts from ("" for a redirect the app loads)
+        const char* kind;
+        const char* target;
+        const char* expected;   // "local", "network" or "refused"
+    } cases[] = {
+        {peer + "/link-net", "link", "network", "network"},
+        {peer + "/link-file", "link", "file URL", "refused"},
+        {peer + "/link-path", "link", "path", "network"},
+        {peer + "/form-net", "form", "network", "network"},
+        {peer + "/form-file", "form", "file URL", "refused"},
+        {peer + "/form-path", "form", "path", "network"},
+        {"", "redirect", "network", "network"},
+        {"", "redirect", "file URL", "refused"},
+        {"", "redirect", "path", "network"},
+        {"/Home/link-net.html", "link", "network", "network"},
+        {"/Home/link-file.html", "link", "file URL", "local"},
+        {"/Home/link-path.html", "link", "path", "local"},
+        {"/Home/form-net.html", "form", "network", "network"},
+        {"/Home/form-file.html", "form", "file URL", "local"},
+        {"/Home/form-path.html", "form", "path", "local"},
+    };
+    for (const auto& c : cases) {
+        std::string kind = c.kind;
+        std::string key = std::string(c.target) == "network" ? "net" : std::string(c.target) == "path" ? "path" : "file";
+        std::string label = (c.origin.empty() ? std::string("network") : c.origin) + " " + kind + " to " + c.target;
+        if (kind == "redirect") {
+            Load(http->Url("/redirect-" + key));
+        } else {
+            Load(c.origin);
+            ASSERT_EQ("completed", recorder.events.back()) << label;
+            recorder.events.clear();
+            ASSERT_EQ(E_SUCCESS, kind == "link" ? web->FollowLink(String("go")) : web->SubmitForm()) << label;
+            ASSERT_TRUE(WaitForEnd()) << label;
+        }
+        std::string text = Text();
+        std::string shown = web->GetUrl().ToUtf8();
+        std::string outcome = recorder.Saw(refused)                                  ? "refused"
+                              : !recorder.Saw("completed")                           ? "other: " + recorder.events.back()
+                              : shown.compare(0, peer.size(), peer) == 0             ? "network"
+                              : shown == "file:///Home/secret.html" && text == "local secret\n" ? "local"
+                                                                                     : "other: " + shown;
+        EXPECT_EQ(outcome, c.expected) << label;
+        if (outcome == "refused") EXPECT_EQ(text.find("local secret"), std::string::npos) << label;
+    }
+}
+
 TEST_F(WebControlTest, CookiesAreKeptOwnerOnlyAndTheLogHoldsNoQueries) {
     Load(http->Url("/cookie/set"));
     Load(http->Url("/cookie/show"));
