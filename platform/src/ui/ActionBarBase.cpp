@@ -1,5 +1,6 @@
 #include "Qel/Ui/Controls/ActionBarBase.h"
 
+#include "Qel/Graphics/Font.h"
 #include "ui/UiDispatch.h"
 #include "ui/UiPainter.h"
 
@@ -13,6 +14,23 @@ namespace {
 const Color kSelected(0x4A, 0x7F, 0xB5);
 const Color kDisabledText(0x80, 0x80, 0x80);
 const Color kBadge(0xE0, 0x30, 0x30);
+
+void PaintItemText(UiPainter& painter, const Rectangle& box, const Base::String& text, const Color& color) {
+    constexpr int kSize = 26;
+    Graphics::Font font;
+    const int line = IsFailed(font.Construct(Graphics::FONT_STYLE_PLAIN, kSize)) ? kSize
+                                                                                : font.GetMaxHeight() + font.GetLeading();
+    // A text wider than its item takes two lines, centred, when the item is
+    // high enough for them; otherwise one, shortened.
+    if (painter.TextWidth(text, kSize, false) > box.width - 8 && box.height >= 2 * line) {
+        const int height = line + kSize;
+        painter.WrappedText(Rectangle(box.x + 4, box.y + (box.height - height) / 2, box.width - 8, height), text, kSize,
+                            color, ALIGNMENT_CENTER, false);
+        return;
+    }
+    painter.Text(box, text, kSize, color, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+}
+
 }  // namespace
 
 result ActionBarBase::AddBarItem(const BarItemBase& item) { return InsertBarItemAt(GetItemCount(), item); }

@@ -188,6 +188,26 @@ TEST_F(TextReportTest, AWrappedLabelOfItsLinesTimesTheFontsLineHeightShowsWhole)
     EXPECT_EQ(2, seen) << Lines(report);
 }
 
+TEST_F(TextReportTest, FooterItemsTooWideForOneLineTakeTwoAndDisabledRowsStayReadable) {
+    form->GetFooter()->SetStyle(FOOTER_STYLE_BUTTON_TEXT);
+    for (const char* text : {"Share via", "Open in browser", "Save image"}) {
+        FooterItem item;
+        item.Construct(1);
+        item.SetText(text);
+        form->GetFooter()->AddItem(item);
+    }
+    form->GetFooter()->SetBackButton();
+    Rows rows;
+    rows.count = 1;
+    ListView* list = AddList(Rectangle(0, 160, 480, 300), rows);
+    list->SetItemEnabled(0, false);
+    for (const char* text : {"Share via", "Open in browser", "Save image", "Row 0"}) {
+        TextFinding f = Find(text);
+        EXPECT_EQ("ok", f.States()) << text << "\n" << Lines(driver.TextReport());
+    }
+    EXPECT_TRUE(qeltest::ScreenReadable(driver));
+}
+
 TEST_F(TextReportTest, RowsRunningUnderTheFooterAreCovered) {
     Rows rows;
     rows.count = 10;
