@@ -7,7 +7,8 @@ row read with sqlite3) and its full-screen map page, the picture shared
 with Ann (the request the content service received checked), the friends
 tab, the inbox with Dee's request accepted, find friends waiting for its
 first answer and then suggesting Fin, the notification switch of the
-settings list, and the README's push example pasted as it stands.
+settings list, and the README's push example pasted as it stands. Every
+screen's texts must be readable (the platform's readable-text report).
 
 pelago_demo_session.py [ROOT] [OUTDIR]
 pelago_demo_session.py --start BUILD OUTDIR
@@ -68,6 +69,16 @@ def stored_rows(root, sql):
         return db.execute(sql).fetchall()
 
 
+def screen(s, name, settled=False):
+    """The screen as a PNG (once the pictures still coming have come), and
+    every text on it readable: whole, uncovered, with contrast."""
+    if settled:
+        s.settled_shot(name)
+    else:
+        s.shot(name)
+    s.assert_readable(name)
+
+
 def center(line):
     """The middle of the box "[x,y wxh]" of a dump line."""
     x, y, w, h = map(int, re.search(r'\[(-?\d+),(-?\d+) (\d+)x(\d+)\]', line).groups())
@@ -90,6 +101,7 @@ def open_content(s, marker):
             return
         s.ok('ui footer back')
         s.wait('the content box', 'IDC_LISTCONTENS')
+        s.assert_readable('the content box after a viewer')
     raise AssertionError('no content shows ' + marker)
 
 
@@ -106,33 +118,35 @@ def location(s, root, out):
     fit = wait_for('the fit button', lambda: (lambda line: line if line and ' hidden' not in line else None)(
         control_line(s, 'action=101')))
     assert 'IDC_LBADDRESS' in s.last and 'Trafalgar Square, London' in s.last, s.last
-    s.settled_shot('02-location-viewer')
+    screen(s, '02-location-viewer', settled=True)
     s.ok('ui tap %d %d' % center(fit))
     s.wait('the full-screen map', 'url="file:///Home/C/%s.html"' % content_id)
     page = read(os.path.join(root, 'Home', 'C', content_id + '.html'))
     assert 'showMap(%s' % PLACE.replace(',', ', ') in page, page
-    s.shot('03-location-map')
+    screen(s, '03-location-map')
     s.ok('ui tap %d %d' % center(control_line(s, 'action=100')))   # its back button
     s.wait('the location viewer again', 'IDC_LBADDRESS')
+    s.assert_readable('the location viewer again')
     s.ok('ui footer back')
     s.wait('the content box', 'IDC_LISTCONTENS')
+    s.assert_readable('the content box after the place')
 
 
 def share_picture(s, root):
     """The picture shared with Ann; the content service received it so."""
     open_content(s, 'IDC_LBIMAGE')
-    s.settled_shot('04-image-viewer')
+    screen(s, '04-image-viewer', settled=True)
     s.ok('ui footer 0')                                      # share via
     s.wait('the share popup', 'IDC_LISTITEMS')
-    s.shot('05-share-popup')
+    screen(s, '05-share-popup')
     s.ok('ui choose IDC_LISTITEMS 0')                        # to friends of the service
     s.wait('the friend chooser', 'Select friends')
     s.ok('ui tap 240 199')                                   # Ann, the first row
     s.wait('Share to take taps', '"Share"#24832 ')
-    s.shot('06-share-with-friends')
+    screen(s, '06-share-with-friends')
     s.ok('ui footer 0')                                      # share
     s.wait('the confirmation', '"Content shared with your friends"')
-    s.shot('07-shared')
+    screen(s, '07-shared')
     shares = [r for r in demo_requests(root, 'content-service')['requests'] if r['kind'] == 'share']
     assert len(shares) == 1 and shares[0]['refused'] is None, shares
     body = shares[0]['body']
@@ -140,8 +154,10 @@ def share_picture(s, root):
         assert part in body, body
     s.ok('ui answer OK')
     s.wait('the viewer again', 'IDC_LBIMAGE')
+    s.assert_readable('the image viewer after the share')
     s.ok('ui footer back')
     s.wait('the content box', 'IDC_LISTCONTENS')
+    s.assert_readable('the content box after the share')
 
 
 def find_friends(s, root):
@@ -158,7 +174,7 @@ def find_friends(s, root):
         return 'row 0 "Fin Moss"' in s.last
     wait_for('the suggestion', suggested)
     assert seen <= {'Please wait...'}, seen
-    s.shot('10-find-friends')
+    screen(s, '10-find-friends')
     s.ok('ui footer 1')                                      # cancel: back to the friends tab
     s.wait('the friends tab after find friends', 'Ann Lee')
 
@@ -182,24 +198,24 @@ def run_session(root, out):
         def first_launch():
             line = control_line(s, ' current') or ''
             if 'IDF_FORMMYACCOUNT' in line and 'IDC_USERNAME [12,161 456x100] "Demo User"' in s.last:
-                s.shot('00-first-profile')                       # with the profile from the service
+                screen(s, '00-first-profile')                       # with the profile from the service
                 s.ok('ui footer 0')                              # OK
                 wait_for('the profile to close', lambda: 'IDF_FORMMYACCOUNT' not in (control_line(s, ' current') or ''))
             elif 'IDF_FORMABOUTAMBREL' in line:
-                s.shot('00-first-about')
+                screen(s, '00-first-about')
                 s.ok('ui tap 430 751')                           # Skip, the footer's right button
                 wait_for('the about page to close', lambda: 'IDF_FORMABOUTAMBREL' not in (control_line(s, ' current') or ''))
             return 'IDF_FORMCONTENTBOX' in line and '"All (6)"' in s.last
         wait_for('the content box with the six demo contents', first_launch)
-        s.settled_shot('01-content-box')
+        screen(s, '01-content-box', settled=True)
         location(s, root, out)
         share_picture(s, root)
         s.ok('ui footer 1')                                      # the friends tab
         s.wait('the friends', 'Ann Lee')
-        s.shot('08-friends')
+        screen(s, '08-friends')
         s.ok('ui tap 425 93')                                    # the inbox button
         s.wait('the request', 'Dee Ward')
-        s.shot('09-inbox')
+        screen(s, '09-inbox')
 
         def tick():                                              # tick the request once its row takes taps
             if '(disabled)' in s.dump() and '"Accept"' in s.last:
@@ -209,17 +225,17 @@ def run_session(root, out):
         wait_for('the ticked request', tick)
         s.ok('ui footer 0')                                      # accept
         wait_for('the request answered', lambda: 'Dee Ward' not in s.dump() or '"Accept"' not in s.last)
-        s.shot('09-inbox-answered')
+        screen(s, '09-inbox-answered')
         s.ok('ui footer back')
         s.wait('the friends tab again', 'Ann Lee')
         find_friends(s, root)
         s.ok('ui footer 2')                                      # settings
         s.wait('the settings list', 'IDC_SCROLLPANEL_SETTINGS')
-        s.shot('11-settings')
+        screen(s, '11-settings')
         before = s.dump()
         s.ok('ui tap 428 510')                                   # the notification switch
         wait_for('the switch to act', lambda: s.dump() != before)
-        s.shot('12-settings-notification')
+        screen(s, '12-settings-notification')
         readme_push(root)
         print('pelago demo session: passed (%s)' % out)
         return 0

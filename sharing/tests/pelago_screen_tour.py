@@ -4,6 +4,7 @@ each screen written as a PNG: a friend's image and text arrive by push,
 the image is opened and shared (the share popup, the friend chooser), the
 friends tab and the inbox with a received request that is accepted, the
 find-friends button, and the notification switch of the settings list.
+Every screen's texts must be readable (the platform's readable-text report).
 
 pelago_screen_tour.py LAUNCHER LIBRARY RES [OUTDIR]
 
@@ -55,8 +56,12 @@ def main():
             last[0] = ask('ui dump')
             return text in last[0]
 
+        session = control_session.Session(root, out, e2e.DEADLINE)
+
         def shot(name):
+            """The screen as a PNG, and every text on it readable."""
             ok('ui png ' + os.path.join(out, name + '.png'))
+            session.assert_readable(name)
 
         # Friends: one who uses the service, one who asked to be a friend.
         for command in ('social me user-1', 'social user user-1 Me', 'social user u2 Ann', 'social user u4 Cy',

@@ -35,9 +35,9 @@ def action_types(server):
 
 def open_settings(run):
     assert run.channel.ask('ui footer 2').startswith('ok')
-    # The switch takes taps once the push registration is done, when its
-    # notice asks to enable it (not "Initializing" nor to connect).
-    e2e.wait_for('the notification switch', lambda: '"Notifications | Enable this notification'
+    # The switch takes taps once the push registration is done, when the
+    # notice below it asks to enable it (not "Initializing" nor to connect).
+    e2e.wait_for('the notification switch', lambda: 'row 4 "Enable this notification'
                  in run.channel.ask('ui dump'))
 
 

@@ -121,7 +121,7 @@ result BuddyManager::RequestBuddyList()
     }
     SaveBuddyItemModelsToDB(snapshot_);
     ids_[kBuddyList] = -1;
-    dirtyBuddyList_ = false;
+    EndBuddyListLoad();
     PostToApp(9722);
     return r;
 }
@@ -134,7 +134,7 @@ void BuddyManager::OnBuddiesReceivedN(RequestId reqId, IList* buddies, int pageN
     if (IsFailed(r)) {
         RestoreSnapshotRowsNotReceived();
         ids_[kBuddyList] = -1;
-        dirtyBuddyList_ = false;
+        EndBuddyListLoad();
         PostToApp(9722);
         return;
     }
@@ -162,10 +162,22 @@ void BuddyManager::RestoreSnapshotRowsNotReceived()
     snapshot_.clear();
 }
 
+void BuddyManager::MarkBuddyListStale()
+{
+    dirtyBuddyList_ = true;
+    if (Running(kBuddyList)) staleAfterLoad_ = true;
+}
+
+void BuddyManager::EndBuddyListLoad()
+{
+    dirtyBuddyList_ = staleAfterLoad_;
+    staleAfterLoad_ = false;
+}
+
 void BuddyManager::FinishBuddyList()
 {
     RefreshNewBuddyIdList();
-    dirtyBuddyList_ = false;
+    EndBuddyListLoad();
     ids_[kBuddyList] = -1;
     PostToApp(9723);
 }
@@ -456,6 +468,9 @@ void BuddyManager::OnBuddyResponseSent(RequestId reqId, result r, const String& 
         return;
     }
     toAnswer_.erase(toAnswer_.begin());
+    // The friends changed on the service: a list loaded before, or being
+    // loaded now, no longer holds them all.
+    MarkBuddyListStale();
     if (toAnswer_.empty()) {
         ids_[kAnswering] = -1;
         SendToForm(9825);

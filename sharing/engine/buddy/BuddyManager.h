@@ -207,6 +207,10 @@ private:
     bool& Dirty(Kind kind);
     void RestoreSnapshotRowsNotReceived();
     void FinishBuddyList();
+    // The friends changed (a request answered): the list must be loaded
+    // again, even when a load that began before ends after.
+    void MarkBuddyListStale();
+    void EndBuddyListLoad();
     void SendNextBuddyRequest();
     result RequestProfilesOf(Kind kind, const std::vector<String>& ids, long running, long failure);
     result StartPhotos(Kind kind);
@@ -234,6 +238,7 @@ private:
     RequestId ids_[kKinds];
     Qel::Social::Services::BuddyResponseType replyKind_ = Qel::Social::Services::BUDDY_RESPONSE_TYPE_ACCEPT;
     bool dirtyBuddyList_ = false;
+    bool staleAfterLoad_ = false;   // the friends changed while a list load ran
     bool dirtySentList_ = false;
     bool dirtyReceivedList_ = false;
     bool dirtyResponseList_ = false;

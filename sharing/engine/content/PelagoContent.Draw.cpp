@@ -9,6 +9,7 @@
 #include "content/PelagoContent.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Canvas.h"
@@ -37,14 +38,36 @@ const Color kWhite(255, 255, 255);
 const Color kBlack(0, 0, 0);
 const Color kPressed(108, 153, 255);
 const Color kSeparator(214, 214, 214);
-const Color kRead(200, 200, 200);
-const Color kUnreadTime(113, 160, 255);
+// Texts on the white rows keep a contrast of at least 3 (read) or 4.5.
+const Color kRead(128, 128, 128);
+const Color kUnreadTime(58, 110, 165);
 const Color kUnreadSecond(125, 125, 125);
 const Color kBoxLine(153, 153, 153);
 const Color kLoading(234, 234, 234);
 const Color kFailedText(179, 179, 179);
 
 FormMain* Main() { return pApp ? pApp->GetFormMain() : nullptr; }
+
+// WCAG relative luminance of an opaque colour.
+double Luminance(const Color& c)
+{
+    auto channel = [](int v) {
+        double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.GetRed()) + 0.7152 * channel(c.GetGreen()) + 0.0722 * channel(c.GetBlue());
+}
+
+// The colour darkened, in its own hue, until white and it differ by a
+// contrast of 4.5: a text in it on a white row, or white on a bar of it.
+Color ReadableShade(const Color& c)
+{
+    for (int percent = 100; percent > 0; percent -= 2) {
+        Color shade(c.GetRed() * percent / 100, c.GetGreen() * percent / 100, c.GetBlue() * percent / 100);
+        if (1.05 / (Luminance(shade) + 0.05) >= 4.5) return shade;
+    }
+    return kBlack;
+}
 
 const Font* FontOf(int size)
 {
@@ -76,9 +99,12 @@ void Text(const Canvas& canvas, int size, const Color& color, int x, int y, cons
 }
 
 // The text shortened with "..." to fit `width` in a font of `size`.
+// A text on one line: its line breaks and tabs become blanks, then it is
+// shortened to the width.
 String Shortened(int size, const String& text, int width)
 {
     String out(text);
+    for (const wchar_t* blank : {L"\r\n", L"\n", L"\r", L"\t"}) out.Replace(String(blank), String(L" "));
     const Font* font = FontOf(size);
     FormMain* main = Main();
     if (font) Nimbo::Util::EllipsisedString(font, width, out, main ? main->GetEllipsisWidth(size) : 0);
@@ -241,8 +267,19 @@ String PelagoContent::TimeText() const
 
 Color PelagoContent::TypeColour() const
 {
+    // The type colours themselves are too light to read on white.
     PelagoContentManager* manager = PelagoContentManager::GetInstance();
-    return manager && type >= 0 && type < PelagoContentManager::kTypeCount ? manager->categoryColours[type] : kBlack;
+    if (manager == nullptr || type < 0 || type >= PelagoContentManager::kTypeCount) return kBlack;
+    static Color shades[PelagoContentManager::kTypeCount];
+    static Color of[PelagoContentManager::kTypeCount];
+    static bool made[PelagoContentManager::kTypeCount] = {};
+    const Color& colour = manager->categoryColours[type];
+    if (!made[type] || !(of[type] == colour)) {
+        of[type] = colour;
+        shades[type] = ReadableShade(colour);
+        made[type] = true;
+    }
+    return shades[type];
 }
 
 const Bitmap* PelagoContent::TypePicture() const
@@ -306,10 +343,12 @@ void PelagoContent::DrawThumbnailItem(const Canvas& canvas, int h, bool pressed)
     if (pressed) PressedBackground(canvas, h, 12);
     Separator(canvas, h, 456);
     DrawThumbnailBox(canvas, Rectangle(12, 12, 456, 300), true);
-    Color bar = type == 4 ? Color(127, 174, 26, 192) : type == 5 ? Color(255, 144, 0, 192) : Color(235, 50, 0, 192);
+    // An opaque bar of the type's readable shade under white texts: the
+    // picture behind cannot take their contrast away.
+    Color bar = TypeColour();
     canvas.FillRectangle(bar, Rectangle(13, 262, 454, 49));
     if (const Bitmap* picture = TypePicture()) canvas.DrawBitmap(Point(22, 269), *picture);
-    Color colour = pressed ? kBlack : kWhite;
+    Color colour = kWhite;
     String time = TimeText();
     int timeWidth = TextWidth(FontOf(30), time);
     Text(canvas, 30, colour, 458 - timeWidth, 272, time);

@@ -162,8 +162,10 @@ def splash():
 
 
 def thumb(name, shape, colour):
-    size = 80
-    png(name, size, size, lambda x, y: WHITE if shape(x - 40, y - 40, 40) else colour)
+    # The type picture of a list row: small, so that it sits beside the
+    # row's title and inside the caption bar of a picture.
+    size = 40
+    png(name, size, size, lambda x, y: WHITE if shape(x - 20, y - 20, 20) else colour)
 
 
 def main():

@@ -1,5 +1,7 @@
 #include "about/FormAboutAmbrel.h"
 
+#include <algorithm>
+
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Graphics/Font.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
@@ -83,39 +85,44 @@ result FormAboutAmbrel::OnInitializing()
     panel_ = dynamic_cast<ScrollPanel*>(GetControl(String(L"IDC_SCRPNL"), false));
     if (panel_ == nullptr) return E_SUCCESS;
 
-    const auto plain = Qel::Graphics::FONT_STYLE_PLAIN, bold = Qel::Graphics::FONT_STYLE_BOLD;
     const String title = Res(L"IDS_MSG_WHATIS_AMBREL"), description = Res(L"IDS_MSG_ABOUT_AMBREL_DESC");
     const String howTitle = Res(L"IDS_MSG_HOWTO_USE_IT"), howText = Res(L"IDS_MSG_HOWTO_USE_IT_DESC");
     const String hint = Res(L"IDS_MSG_SEND_EXTENSION_BY_EMAIL");
-    const int l1 = GetLines(title, 32, 446, bold), l2 = GetLines(description, 28, 446, plain);
-    const int l3 = GetLines(howTitle, 32, 446, bold), l4 = GetLines(howText, 28, 446, plain);
-    const int l5 = GetLines(hint, 22, 446, plain);
+    // Each text label is as high as its lines are as the label wraps them
+    // (in its box, 4 pixels in from each side).
+    auto height = [](const String& text, int size, bool isBold) {
+        return Screens::ToolkitTextHeight(text, size, isBold, 448);
+    };
+    const int h1 = height(title, 32, true), h2 = height(description, 28, false);
+    const int h3 = height(howTitle, 32, true), h4 = height(howText, 28, false), h5 = height(hint, 22, false);
     const Color black(0, 0, 0);
-    if (Label* background = AddLabel(Rectangle(0, 0, 480, 614), String(), 28, false, black, false)) {
+    Label* background = AddLabel(Rectangle(0, 0, 480, 614), String(), 28, false, black, false);
+    if (background) {
         if (pictures_[BACKGROUND]) background->SetBackgroundBitmap(*pictures_[BACKGROUND]);
         panel_->SetControlAlwaysAtBottom(*background, true);
     }
-    AddLabel(Rectangle(12, 12, 456, 34 * l1), title, 32, true, black, false);
-    AddLabel(Rectangle(12, 46, 456, 30 * l2), description, 28, false, kGrey, false);
-    const int y1 = 30 * l2 + 81;
+    AddLabel(Rectangle(12, 12, 456, h1), title, 32, true, black, false);
+    const int y0 = 12 + h1;
+    AddLabel(Rectangle(12, y0, 456, h2), description, 28, false, kGrey, false);
+    const int y1 = y0 + h2 + 35;
     if (Label* icon = AddLabel(Rectangle(170, y1, 140, 73), String(), 28, false, black, false); icon && pictures_[ICON])
         icon->SetBackgroundBitmap(*pictures_[ICON]);
     const int y2 = y1 + 86;
     if (Label* line = AddLabel(Rectangle(12, y2, 456, 1), String(), 28, false, black, false))
         line->SetBackgroundColor(Color(204, 204, 204));
     const int y3 = y2 + 14;
-    AddLabel(Rectangle(12, y3, 456, 34 * l3), howTitle, 32, true, black, false);
-    const int y4 = y3 + 34 * l3;
-    AddLabel(Rectangle(12, y4, 456, 30 * l4), howText, 28, false, kGrey, false);
-    const int y5 = y4 + 30 * l4 + 15;
+    AddLabel(Rectangle(12, y3, 456, h3), howTitle, 32, true, black, false);
+    const int y4 = y3 + h3;
+    AddLabel(Rectangle(12, y4, 456, h4), howText, 28, false, kGrey, false);
+    const int y5 = y4 + h4 + 15;
     const int browsers[] = {IE, CHROME, FIREFOX};
     for (int i = 0; i < 3; ++i)
         if (Label* icon = AddLabel(Rectangle(184 + 39 * i, y5, 34, 34), String(), 28, false, black, false);
             icon && pictures_[browsers[i]])
             icon->SetBackgroundBitmap(*pictures_[browsers[i]]);
     const int y6 = y5 + 40;
-    AddLabel(Rectangle(12, y6, 456, 30 * l5), hint, 22, false, Color(63, 120, 190), true);
-    const int y7 = y6 + 30 * l5 + 12;
+    AddLabel(Rectangle(12, y6, 456, h5), hint, 22, false, Color(63, 120, 190), true);
+    const int y7 = y6 + h5 + 12;
 
     email_ = new EditField();
     if (IsFailed(email_->Construct(Rectangle(12, y7, 456, 100), EDIT_FIELD_STYLE_EMAIL, INPUT_STYLE_OVERLAY, false,
@@ -151,7 +158,11 @@ result FormAboutAmbrel::OnInitializing()
         }
     }
     AddLabel(Rectangle(12, y7 + 100, 456, 12), String(), 38, true, black, false);
+    // The background runs under the whole page.
+    if (background) background->SetSize(Qel::Graphics::Dimension(480, std::max(614, y7 + 112)));
     panel_->SetShowState(true);
+    // The field has the focus: the page shows it whole.
+    if (email_) panel_->ScrollToControl(*email_);
     return E_SUCCESS;
 }
 

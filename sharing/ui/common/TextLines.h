@@ -12,4 +12,12 @@ namespace Screens {
 int WrappedLineCount(const Qel::Graphics::Font& font, const Qel::Base::String& text, int width,
                      const wchar_t* separators);
 
+// The lines of a text as the toolkit wraps it in a box of that width (a
+// label's box is its width less 4 pixels on each side): as many characters
+// as fit, broken at the last blank when there is one; "\n" breaks.
+int ToolkitLineCount(const Qel::Graphics::Font& font, const Qel::Base::String& text, int width);
+
+// The height those lines take: each GetMaxHeight() + GetLeading() of the font.
+int ToolkitTextHeight(const Qel::Base::String& text, int size, bool bold, int width);
+
 }  // namespace Screens

@@ -97,7 +97,8 @@ ListItemBase* FormFacebook::CreateItem(int index, int)
     if (index != 0) return item;
     if (itemNormal_) item->SetBackgroundBitmap(*itemNormal_, LIST_ITEM_DRAWING_STATUS_NORMAL);
     if (itemPressed_) item->SetBackgroundBitmap(*itemPressed_, LIST_ITEM_DRAWING_STATUS_PRESSED);
-    const Color dark(17, 17, 17), faint(17, 17, 17, 60);
+    // The id in a quieter grey that still reads on the row (contrast 4.5).
+    const Color dark(17, 17, 17), faint(112, 112, 112);
     item->AddElement(Rectangle(12, 13, 432, 30), kLabelElement, Res(L"IDS_AMBR_OPT1_EMAIL"), 30, dark, dark, dark, true);
     item->AddElement(Rectangle(12, 43, 432, 44), kIdElement, accountId_, 38, faint, faint, faint, true);
     return item;

@@ -309,8 +309,15 @@ void FormFriends::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
         Busy();
         ShowStateMsg(true, Nimbo::Util::GetStringRes(String(L"IDS_AMBR_POP_PLEASE_WAIT_ING")), kMessageColour);
         break;
-    case FailureGetBuddyList:
     case SuccessGetBuddyList:
+        // The friends changed while that list was loading: once more.
+        if (buddies && buddies->IsDirtyBuddyList()) {
+            SendUserEvent(RefreshScreen, nullptr);
+            if (pApp) pApp->SendUserEvent(RequestGetBuddyList, nullptr);
+            break;
+        }
+        [[fallthrough]];
+    case FailureGetBuddyList:
     case SuccessDelBuddy:
     case FailureDelBuddy: SendUserEvent(RefreshScreen, nullptr); break;
     case RequestReceivedBuddyRequestList:
@@ -318,7 +325,13 @@ void FormFriends::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
         if (GetHeader()) GetHeader()->PlayWaitingAnimation(HEADER_ANIMATION_POSITION_TITLE);
         break;
     case FailureReceivedBuddyRequestList:
-    case SuccessReceivedBuddyRequestList: UpdateInboxIcon(); break;
+    case SuccessReceivedBuddyRequestList:
+        UpdateInboxIcon();
+        // The tab opened while the requests loaded (just after answering
+        // one in the inbox): the friends it changed load now.
+        if (buddies && buddies->IsDirtyBuddyList() && !buddies->IsProgressingGetBuddyList())
+            SendUserEvent(RequestGetBuddyList, nullptr);
+        break;
     case ProgressingDelBuddy: Busy(); break;
     case SwitchToFormMyContent:
         if (main) main->SwitchForm(FormId::ContentBox, nullptr, -1, -1);

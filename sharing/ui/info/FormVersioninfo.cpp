@@ -86,7 +86,7 @@ result FormVersioninfo::OnResolutionChanged()
     for (int i = 0; i < 5; ++i) {
         labels[i]->SetBounds(Qel::Graphics::Rectangle(24, kLabelY[i], 432, 30));
         labels[i]->SetTextConfig(30, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
-        labels[i]->SetTextColor(Qel::Graphics::Color(17, 17, 17, 60));
+        labels[i]->SetTextColor(Qel::Graphics::Color(112, 112, 112));   // quiet, yet readable
         labels[i]->SetBackgroundColor(Qel::Graphics::Color(0, 0, 0, 0));
         labels[i]->SetText(lines_[i]);
     }

@@ -20,8 +20,9 @@ using Screens::Res;
 
 namespace {
 
-const Rectangle kEditorTwoLines(12, 120, 456, 482), kEditorShrunk(12, 120, 456, 145);
-const Rectangle kEditorThreeLines(12, 150, 456, 452);
+// The editor runs from under the description and its counter to 602; with
+// the keypad open it ends at 265.
+constexpr int kEditorBottom = 602, kEditorShrunkBottom = 265;
 
 }  // namespace
 
@@ -41,6 +42,11 @@ int FormContentPost::GetLines(const String& text, int fontSize, int width)
     return Screens::WrappedLineCount(font, text, width, L" ");
 }
 
+Rectangle FormContentPost::EditorBounds(bool shrunk) const
+{
+    return Rectangle(12, editorTop_, 456, (shrunk ? kEditorShrunkBottom : kEditorBottom) - editorTop_);
+}
+
 void FormContentPost::CreateFacebookPublisher() { publisher_ = pApp ? pApp->GetFacebookPublisher() : nullptr; }
 
 result FormContentPost::OnInitializing()
@@ -50,10 +56,14 @@ result FormContentPost::OnInitializing()
     counter_ = dynamic_cast<Label*>(GetControl(String(L"IDC_MAX_TEXT"), true));
     const int lines = GetLines(Res(L"IDS_AMBR_BODY_WRITE_COMMENT_BEFORE_YOU_POST_CONTENT_ON_FACEBOOK_WALL"), 30, 456);
     threeLines_ = lines == 3;
-    if (description_) description_->SetBounds(Rectangle(12, 12, 456, threeLines_ ? 90 : 60));
-    if (counter_) counter_->SetBounds(Rectangle(330, threeLines_ ? 105 : 75, 138, 30));
+    // The description is as high as its lines are as the label wraps them.
+    const int descriptionHeight = Screens::ToolkitTextHeight(
+        Res(L"IDS_AMBR_BODY_WRITE_COMMENT_BEFORE_YOU_POST_CONTENT_ON_FACEBOOK_WALL"), 30, false, 448);
+    if (description_) description_->SetBounds(Rectangle(12, 12, 456, descriptionHeight));
+    if (counter_) counter_->SetBounds(Rectangle(330, 15 + descriptionHeight, 138, 30));
+    editorTop_ = 60 + descriptionHeight;
     auto* editor = new EditArea();
-    if (IsFailed(editor->Construct(threeLines_ ? kEditorThreeLines : kEditorTwoLines, INPUT_STYLE_OVERLAY, 1000))) {
+    if (IsFailed(editor->Construct(EditorBounds(false), INPUT_STYLE_OVERLAY, 1000))) {
         delete editor;
     } else {
         editor_ = editor;
@@ -125,9 +135,7 @@ void FormContentPost::OnKeypadClosed(Qel::Ui::Control&) { SetCommentEditAreaShin
 void FormContentPost::SetCommentEditAreaShink(bool shrink)
 {
     if (editor_ == nullptr) return;
-    // Both layouts shrink to the same top and height while the keypad is
-    // open; the three-line layout goes back to its own place afterwards.
-    editor_->SetBounds(shrink ? kEditorShrunk : threeLines_ ? kEditorThreeLines : kEditorTwoLines);
+    editor_->SetBounds(EditorBounds(shrink));
     if (panel_) {
         panel_->Invalidate(true);
         panel_->Draw();

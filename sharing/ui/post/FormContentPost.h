@@ -58,6 +58,8 @@ public:
     Qel::Ui::Controls::Label* GetDescription() const { return description_; }
     const Qel::Base::String& GetSavedComment() const { return savedComment_; }
     bool IsThreeLineLayout() const { return threeLines_; }
+    // The editor's place, with the keypad open or not.
+    Qel::Graphics::Rectangle EditorBounds(bool shrunk) const;
 
 private:
     void CreateFacebookPublisher();
@@ -78,4 +80,5 @@ private:
     Qel::Ui::Controls::Label* description_ = nullptr;
     Qel::Ui::Controls::ScrollPanel* panel_ = nullptr;
     bool threeLines_ = false;
+    int editorTop_ = 120;   // under the description and its counter
 };

@@ -166,8 +166,10 @@ ListItemBase* FormMyaccount::CreateItem(int index, int)
     FormMain* main = MainForm();
     const Qel::Graphics::Font* font = main ? main->GetFont(24) : nullptr;
     const bool busy = IsBusy();
-    Qel::Graphics::Color colour = busy ? Qel::Graphics::Color(153, 153, 153) : Qel::Graphics::Color(17, 17, 17);
-    if (index == 1) colour.SetAlpha(60);
+    // The note under the switch and a busy row in a quieter grey that still
+    // reads on the row (contrast 4.5).
+    const Qel::Graphics::Color quiet(112, 112, 112);
+    Qel::Graphics::Color colour = busy || index == 1 ? quiet : Qel::Graphics::Color(17, 17, 17);
     String text = Nimbo::Util::GetStringRes(String(kItemTexts[index]));
     Qel::Graphics::Dimension extent;
     if (font) font->GetTextExtent(text, text.GetLength(), extent);

@@ -102,6 +102,7 @@ result FormRequest::OnInitializing()
     else if (adapter && adapter->IsProgressingBuddyRecommendationList()) first = ProgressingBuddyRecommendationList;
     else if (ContactBased()) first = buddies->IsDirtySentBuddyRequestList() ? RequestSentBuddyRequestList : RefreshScreen;
     else first = RequestFacebookBuddyList;
+    waitingForAnswer_ = first != RefreshScreen;
     SendUserEvent(first, nullptr);
     return E_SUCCESS;
 }
@@ -249,9 +250,9 @@ void FormRequest::Refresh()
         list_->UpdateList();
         list_->Invalidate(true);
     }
-    // A refresh while the chain still runs (the friends list reloaded
-    // meanwhile) keeps the waiting text: no answer has come yet.
-    if (IsChainRunning(false)) {
+    // A refresh before the chain's answer (the friends list reloaded
+    // meanwhile, maybe between two of its steps) keeps the waiting text.
+    if (waitingForAnswer_ || IsChainRunning(false)) {
         ShowStateMsg(L"IDS_AMBR_POP_PLEASE_WAIT_ING");
         Busy();
         return;
@@ -358,6 +359,7 @@ void FormRequest::Log(const String& text)
 void FormRequest::AfterRequestsSent()
 {
     requestsJustSent_ = false;
+    waitingForAnswer_ = false;
     if (BuddyServiceAdapter* adapter = Adapter()) adapter->ApplyAlreayBuddyRequestSentToTheExistingBuddyRecommendationList();
     SendUserEvent(RequestGetBuddyList, nullptr);
     Nimbo::Helper::CMessageBoxHelper::OpenMsgBox(Res(L"IDS_AMBR_BODY_REQUEST_SENT"), 1536);
@@ -366,6 +368,7 @@ void FormRequest::AfterRequestsSent()
 void FormRequest::AfterCancel()
 {
     cancelJustDone_ = false;
+    waitingForAnswer_ = false;
     if (BuddyServiceAdapter* adapter = Adapter()) adapter->ApplyAlreayBuddyRequestSentToTheExistingBuddyRecommendationList();
     SendUserEvent(RequestGetBuddyList, nullptr);
 }
@@ -395,6 +398,7 @@ void FormRequest::AfterSentRequests(bool success)
 
 void FormRequest::ShowRecommendationFailure(const wchar_t* textId)
 {
+    waitingForAnswer_ = false;
     Redraw(false);
     ShowStateMsg(textId);
     HideAnimation();
@@ -449,6 +453,7 @@ void FormRequest::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
         if (!IsChainRunning(false)) SendUserEvent(RequestSentBuddyRequestList, nullptr);
         break;
     case RequestSentBuddyRequestList:
+        waitingForAnswer_ = true;
         Redraw(true);
         ShowStateMsg(L"IDS_AMBR_POP_PLEASE_WAIT_ING");
         buddies->RequestSentBuddyRequestList();
@@ -456,6 +461,7 @@ void FormRequest::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
     case SuccessSentBuddyRequestList: AfterSentRequests(true); break;
     case FailureSentBuddyRequestList: AfterSentRequests(false); break;
     case RequestContactBuddyList:
+        waitingForAnswer_ = true;
         Redraw(false);
         ShowStateMsg(L"IDS_AMBR_POP_PLEASE_WAIT_ING");
         Log(String(L"Importing phonebook contacts"));
@@ -466,6 +472,7 @@ void FormRequest::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
         if (ContactBased()) SendUserEvent(RequestBuddyRecommendationList, nullptr);
         break;
     case RequestFacebookBuddyList:
+        waitingForAnswer_ = true;
         Redraw(true);
         ShowStateMsg(L"IDS_AMBR_POP_PLEASE_WAIT_ING");
         Log(String(L"Importing facebook buddies"));
@@ -485,6 +492,7 @@ void FormRequest::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
         break;
     }
     case RequestBuddyRecommendationList:
+        waitingForAnswer_ = true;
         Redraw(false);
         ShowStateMsg(L"IDS_AMBR_POP_PLEASE_WAIT_ING");
         if (adapter == nullptr || IsFailed(adapter->RequestBuddyRecommendationList()))
@@ -498,6 +506,7 @@ void FormRequest::OnUserEventReceivedN(Qel::Base::RequestId requestId, Qel::Base
         }
         break;
     case SuccessBuddyRecommendationList:
+        waitingForAnswer_ = false;
         if (adapter) adapter->SetProgressingBuddyRecommendationList(false);
         SendUserEvent(RefreshScreen, nullptr);
         ReportFacebookAdditions();

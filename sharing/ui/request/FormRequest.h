@@ -94,6 +94,7 @@ private:
     Qel::Base::String userIdToCancel_;
     bool requestsJustSent_ = false;
     bool cancelJustDone_ = false;
+    bool waitingForAnswer_ = false;   // a chain runs toward recommendations
     std::vector<Qel::Base::String> ticked_;
     std::unique_ptr<Qel::Uix::Motion> motion_;
     // The swipe menu of already-requested rows in debug mode.

@@ -1,5 +1,7 @@
 #include "settings/FormSettings.h"
 
+#include "common/TextLines.h"
+
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Graphics/Color.h"
 #include "Qel/Graphics/Font.h"
@@ -9,6 +11,7 @@
 #include "app/Pelago.h"
 #include "buddy/BuddyManager.h"
 #include "common/ScreenEvents.h"
+#include "common/TextLines.h"
 #include "content/PelagoContentManager.h"
 #include "form/FormMain.h"
 #include "nimbo/NimboUtil.h"
@@ -49,10 +52,6 @@ const wchar_t* const kBackgroundNames[] = {
 FormMain* MainForm() { return pApp ? pApp->GetFormMain() : nullptr; }
 String Text(const wchar_t* id) { return Nimbo::Util::GetStringRes(String(id)); }
 
-int NoticeLines(const String& text)
-{
-    return Pelago::GetLines(String(L"CHARACTER"), text, kNoticeLine, kNoticeWidth, Qel::Graphics::FONT_STYLE_PLAIN);
-}
 
 }  // namespace
 
@@ -144,20 +143,17 @@ ListItemBase* FormSettings::CreateTextItem(int index, ListAnnexStyle annex, cons
 ListItemBase* FormSettings::CreateNoticeItem()
 {
     String notice = NoticeText();
-    int lines = NoticeLines(notice);
-    int height = lines * kNoticeLine;
+    // As high as its lines are as the row wraps them; the list keeps the
+    // panel's height and scrolls its rows.
+    int height = Screens::ToolkitTextHeight(notice, kNoticeLine, false, kNoticeWidth);
     auto* item = new CustomItem();
     item->Construct(Qel::Graphics::Dimension(kItemWidth, height + 24), LIST_ANNEX_STYLE_NORMAL);
     item->SetBackgroundColor(Qel::Graphics::Color(0xFF, 0xFF, 0xFF));
-    Qel::Graphics::Color colour = pApp && pApp->IsNotificationChangePossible() ? Qel::Graphics::Color(153, 153, 153)
-                                                                              : Qel::Graphics::Color(0xFF, 0, 0);
+    Qel::Graphics::Color colour = pApp && pApp->IsNotificationChangePossible() ? Qel::Graphics::Color(112, 112, 112)
+                                                                              : Qel::Graphics::Color(0xD0, 0, 0);
     item->AddElement(Qel::Graphics::Rectangle(15, 12, kNoticeWidth, height), kTextElement, notice, kNoticeLine, colour,
                      colour, colour, false);
     item->SetRichTextEnabled(true);
-    if (list_ && list_->GetBounds().height <= height + 535) {
-        list_->SetSize(Qel::Graphics::Dimension(kItemWidth, height + 548));
-        list_->Invalidate(true);
-    }
     return item;
 }
 
@@ -172,12 +168,10 @@ ListItemBase* FormSettings::CreateItem(int index, int)
         return CreateTextItem(index, LIST_ANNEX_STYLE_DETAILED, Text(L"IDS_AMBR_HEADER_PROFILE_AND_PRIVACY"), Center,
                               370);
     case kNotificationItem: {
+        // The notice shows once, whole, in the row below.
         ListItemBase* item = CreateTextItem(index, LIST_ANNEX_STYLE_ONOFF_SLIDING,
                                             Text(L"IDS_AMBR_BODY_NOTIFICATIONS_ABB"), Center, 336);
-        item->SetDescriptionText(NoticeText());
         bool possible = pApp && pApp->IsNotificationChangePossible();
-        if (!possible && !(pApp && pApp->IsProgressingPushRegistering()))
-            item->SetDescriptionTextColor(Qel::Graphics::Color(0xFF, 0, 0));
         if (pApp && list_) {
             int value = 0;
             pApp->GetNotificationFromReg(value);

@@ -99,9 +99,12 @@ TEST_F(FacebookScreensTest, PostLimitCounterAndKeypad)
         ASSERT_NE(form, nullptr);
         EditArea* editor = form->GetEditor();
         ASSERT_NE(editor, nullptr);
-        // The description of this build takes two lines.
+        // The description of this build takes two lines of 36 (size 30 and
+        // its line gap); the editor starts under it and its counter.
         EXPECT_FALSE(form->IsThreeLineLayout());
-        EXPECT_EQ(editor->GetBounds(), Qel::Graphics::Rectangle(12, 120, 456, 482));
+        EXPECT_EQ(form->GetDescription()->GetBounds(), Qel::Graphics::Rectangle(12, 12, 456, 72));
+        const Qel::Graphics::Rectangle open(12, 132, 456, 133), closed(12, 132, 456, 470);
+        EXPECT_EQ(editor->GetBounds(), closed);
         EXPECT_EQ(form->GetCounter()->GetText(), String(L"140"));
         EXPECT_EQ(editor->GetTextLimitLength(), 1000);
 
@@ -109,11 +112,11 @@ TEST_F(FacebookScreensTest, PostLimitCounterAndKeypad)
         // confirmed comment comes back and the counter follows.
         Qel::Ui::UiDriver driver;
         ASSERT_EQ(driver.Type(*editor, String(L"Nice")), E_SUCCESS);
-        EXPECT_EQ(editor->GetBounds(), Qel::Graphics::Rectangle(12, 120, 456, 145));
+        EXPECT_EQ(editor->GetBounds(), open);
         EXPECT_EQ(form->GetCounter()->GetText(), String(L"136"));
         ASSERT_EQ(editor->PressKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT), E_SUCCESS);
         EXPECT_FALSE(editor->IsKeypadOpen());
-        EXPECT_EQ(editor->GetBounds(), Qel::Graphics::Rectangle(12, 120, 456, 482));
+        EXPECT_EQ(editor->GetBounds(), closed);
         EXPECT_EQ(form->GetSavedComment(), String(L"Nice"));
         ASSERT_EQ(driver.Type(*editor, String(L" and more")), E_SUCCESS);
         ASSERT_EQ(editor->PressKeypadCommandButton(COMMAND_BUTTON_POSITION_RIGHT), E_SUCCESS);

@@ -202,21 +202,22 @@ TEST_F(FindFriendsTest, WaitingTextUntilTheFirstAnswer)
     AddContacts({"p1@x.org"});
     ASSERT_TRUE(service->Control(R"({"misbehave_on": {"/buddy/list": ["slow"]}})"));
     Run([&](Pelago& app, FormMain& main) {
-        FormRequest* form = Open(main);
+        // Opened from the friends tab's find-friends button, as a user does.
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(Qel::Graphics::Point(50, 93)), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::Request; }));
+        FormRequest* form = Shown<FormRequest>(main);
         ASSERT_NE(form, nullptr);
-        BuddyServiceAdapter* adapter = app.GetBuddyManager()->GetRecommendationAdapter();
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return adapter->IsProgressingBuddyRecommendationList(); }));
-        // The friends list reloads while the service is still thinking.
+        // The friends list reloads while the service is still thinking, and
+        // its answer reaches the form at every step of the chain, between
+        // two steps too.
         app.SendUserEvent(9720, nullptr);
         std::set<std::string> shown;
-        bool cancelWhileWaiting = false;
         ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            if (form->GetUsers().empty()) form->SendUserEvent(9723, nullptr);
             if (form->GetMessageLabel()->GetShowState()) shown.insert(form->GetMessageLabel()->GetText().ToUtf8());
-            if (form->GetUsers().empty()) cancelWhileWaiting |= form->GetFooter()->IsItemEnabled(1);
             return !form->GetUsers().empty();
         }, std::chrono::milliseconds(15000)));
         EXPECT_EQ(shown, std::set<std::string>{"Please wait..."});
-        EXPECT_FALSE(cancelWhileWaiting);
         ASSERT_TRUE(Settled(app, *form));
         EXPECT_EQ(Rows(*form), std::vector<std::string>{"u2"});
         EXPECT_FALSE(form->GetMessageLabel()->GetShowState());

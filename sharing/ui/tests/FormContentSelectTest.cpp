@@ -73,3 +73,38 @@ TEST_F(PelagoUiTest, SelectionOfAnEmptyCategoryShowsTheMessageAndNoCheckBox)
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ContentBox; }));
     });
 }
+
+// A text on two lines shows on one line in the selection rows and the
+// compact rows of a category: its line break a blank, nothing run together.
+TEST_F(PelagoUiTest, LineBreaksShowAsBlanksInOneLineRows)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        String id;
+        PelagoContentManager* manager = PelagoContentManager::GetInstance();
+        ASSERT_EQ(manager->SaveContent(id, String(L"T"), String(), String(), String(L"Shopping\nlist"),
+                                       String(L"friend"), String(L"Bread\nand tea")),
+                  E_SUCCESS);
+        manager->RefreshCategories();
+        Qel::Ui::UiDriver driver;
+        auto shows = [&](const std::string& text) {
+            for (const auto& f : driver.TextReport())
+                if (f.text.ToUtf8() == text) return true;
+            return false;
+        };
+        // The selection screen, then the content box showing texts only.
+        ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
+        ASSERT_EQ(main.SwitchForm(FormId::ContentSelect, nullptr, 1, -1), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return shows("Bread and tea"); })) << driver.TextReportLines();
+        EXPECT_TRUE(shows("Shopping list")) << driver.TextReportLines();
+        qeltest::ExpectScreenReadable(driver, "selection");
+        ASSERT_EQ(main.SwitchForm(FormId::ContentBox, nullptr, -1, -1), E_SUCCESS);
+        auto* box = Shown<FormContentBox>(main);
+        ASSERT_NE(box, nullptr);
+        manager->currentCategory = 3;
+        box->OnCategoryChanged(true);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return shows("Bread and tea"); })) << driver.TextReportLines();
+        EXPECT_TRUE(shows("Shopping list")) << driver.TextReportLines();
+        qeltest::ExpectScreenReadable(driver, "the texts category");
+        manager->currentCategory = 0;
+    });
+}

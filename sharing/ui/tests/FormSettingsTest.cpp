@@ -6,6 +6,8 @@
 
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Ui/TextFinding.h"
 #include "common/ScreenEvents.h"
 #include "contentbox/FormContentBox.h"
 #include "settings/FormSettings.h"
@@ -57,5 +59,39 @@ TEST_F(PelagoUiTest, SettingsNotificationSwitchNeedsAPushRegistration)
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::ContentBox; }));
         EXPECT_NE(Shown<FormContentBox>(main), nullptr);
+    });
+}
+
+// The notice shows once and whole below the switch, every text readable, and
+// the list keeps to its panel, so a drag scrolls the Facebook row into view.
+TEST_F(PelagoUiTest, SettingsNoticeShowsOnceAndTheListScrolls)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
+        auto* settings = Shown<FormSettings>(main);
+        ASSERT_NE(settings, nullptr);
+        ListView* list = settings->GetList();
+        auto* panel = dynamic_cast<Qel::Ui::Controls::ScrollPanel*>(
+            settings->GetControl(String(L"IDC_SCROLLPANEL_SETTINGS"), false));
+        ASSERT_NE(panel, nullptr);
+        Qel::Ui::UiDriver driver;
+        const std::string notice = FormSettings::NoticeText().ToUtf8();
+        auto findings = [&](const std::string& text) {
+            std::vector<Qel::Ui::TextFinding> found;
+            for (const auto& f : driver.TextReport())
+                if (f.text.ToUtf8() == text) found.push_back(f);
+            return found;
+        };
+        auto shown = findings(notice);
+        ASSERT_EQ(shown.size(), 1u) << driver.TextReportLines();
+        EXPECT_TRUE(shown[0].IsReadable()) << shown[0].ToLine();
+        qeltest::ExpectScreenReadable(driver, "settings");
+        EXPECT_LE(list->GetY() + list->GetHeight(), panel->GetHeight());
+        EXPECT_TRUE(findings("Facebook account").empty());   // below the list's end for now
+        ASSERT_EQ(driver.Drag(Qel::Graphics::Point(240, 650), Qel::Graphics::Point(240, 300)), E_SUCCESS);
+        auto facebook = findings("Facebook account");
+        ASSERT_EQ(facebook.size(), 1u) << driver.TextReportLines();
+        EXPECT_TRUE(facebook[0].IsReadable()) << facebook[0].ToLine();
+        qeltest::ExpectScreenReadable(driver, "settings scrolled");
     });
 }
