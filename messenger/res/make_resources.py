@@ -404,6 +404,27 @@ def popup_pictures():
     png("chat/popup/parlo_icon_clear_press.png", 48, 48, glyph("clear", ORANGE))
 
 
+ABOUT_BACK = (0x26, 0x2A, 0x33, 0xFF)
+
+
+def about_logo(width, height):
+    """The about screen's logo: an orange speech bubble with three white dots
+    on the screen's dark slate."""
+    side = min(width, height) * 0.7
+    cx, cy = width / 2, height / 2
+    w, h = side * 1.3, side * 0.8
+
+    def pixel(x, y):
+        u, v = (x - cx) / (w / 2), (y - cy) / (h / 2)
+        body = (abs(u) ** 4 + abs(v) ** 4) < 1
+        tail = 0.6 < v < 1.45 and -0.55 < u < -0.15 and u + 0.55 > (v - 0.6) * 0.45
+        if not (body or tail):
+            return ABOUT_BACK
+        dot = any((u - d) ** 2 / 0.012 + v * v / 0.03 < 1 for d in (-0.42, 0, 0.42))
+        return WHITE if dot else ORANGE
+    return pixel
+
+
 def main():
     for shape in ("buddies", "chat", "mypage"):
         png("common/parlo_footer_icon_%s.png" % shape, 48, 48, tab_icon(shape, False))
@@ -415,6 +436,8 @@ def main():
         png("common/Parlo_message_bg_%s_h.png" % number, 400, 240, make(400, 240))
     png("setting/parlo_message_photo_id.png", 96, 96, photo)
     png("setting/parlo_check.png", 40, 40, check)
+    png("setting/about_parlo.png", 480, 276, about_logo(480, 276))
+    png("setting/about_parlo_h.png", 400, 300, about_logo(400, 300))
     header_icons()
     chat_pictures()
     media_pictures()

@@ -243,8 +243,29 @@ void ChattingView::DrawShow() {
 
 // --- header ---
 
+namespace {
+// The room's names and its member count in the header's description line:
+// names too long for it are shortened here, so that the count stays seen.
+String NamesWithCount(const String& names, const String& count, int width) {
+    constexpr int kDescriptionSize = 24;
+    auto fits = [&](const String& text) {
+        return QMRSystemUtil::GetStringWidth(text, Qel::Graphics::Dimension(2000, kDescriptionSize + 10),
+                                             kDescriptionSize) <= width;
+    };
+    if (fits(names + count)) return names + count;
+    String shortened = names;
+    while (shortened.GetLength() > 1) {
+        shortened.Remove(shortened.GetLength() - 1, 1);
+        if (fits(shortened + String("...") + count)) break;
+    }
+    return shortened + String("...") + count;
+}
+}  // namespace
+
 void ChattingView::HeaderTexts(String& title, String& description) const {
     const ChatRoomInfoBean& room = *__pRoom->roomBean;
+    // The header's middle between its two buttons, less a margin.
+    const int descriptionWidth = GetWidth() - 2 * 111 - 16;
     String name = room.title.IsEmpty() ? GetString(String("IDS_COMMON_NOBUDDIES")) : room.title;
     char count[24];
     switch (__pRoom->chatType) {
@@ -255,12 +276,12 @@ void ChattingView::HeaderTexts(String& title, String& description) const {
     case 1:
         title = GetString(String("IDS_COMMON_GROUPCHAT"));
         snprintf(count, sizeof count, " (%d)", room.participantCount + 1);
-        description = name + String(count);
+        description = NamesWithCount(name, String(count), descriptionWidth);
         break;
     default:
         title = GetString(String("IDS_CAHTLIST_MORE_BTN_BROAD_CHAT"));
         snprintf(count, sizeof count, " (%d)", room.participantCount);
-        description = name + String(count);
+        description = NamesWithCount(name, String(count), descriptionWidth);
         break;
     }
 }

@@ -304,12 +304,20 @@ CustomItem* ChattingView::MessageItem(const ChatMessageInfoBean& bean, int width
     return item;
 }
 
+namespace {
+// The width a state mark such as "(3)" takes at its size, with a margin.
+int MarkWidth(const String& text) {
+    return QMRSystemUtil::GetStringWidth(text, Dimension(200, 37), 27) + 8;
+}
+}  // namespace
+
 void ChattingView::SetStatusSent(CustomItem& item, int count, int timeLeft, int timeTop) {
     if (count <= 0) return;
-    const Color colour(241, 147, 20);
-    int x = timeLeft - (count <= 9 ? 33 : count == 100 ? 73 : 53);
+    // A deep orange that reads on the light chat backgrounds.
+    const Color colour(170, 85, 0);
     String text = String("(") + String(std::to_string(count).c_str()) + String(")");
-    int w = count <= 9 ? 30 : count == 100 ? 70 : 50;
+    const int w = MarkWidth(text);
+    const int x = timeLeft - w - 3;
     item.AddElement(Rectangle(x, timeTop - 3, w, 27), ELEMENT_STATE, text, 27, colour, colour, colour, false);
     item.SetElementTextHorizontalAlignment(ELEMENT_STATE, Qel::Ui::ALIGNMENT_CENTER);
 }
@@ -317,8 +325,9 @@ void ChattingView::SetStatusSent(CustomItem& item, int count, int timeLeft, int 
 void ChattingView::SetStatusFailed(CustomItem& item, bool received, const Rectangle& bubble, int timeRight) {
     const Color red(255, 0, 0);
     int y = bubble.y + bubble.height - 30;
-    int x = received ? timeRight + 10 : bubble.x - 35;
-    item.AddElement(Rectangle(x, y, 26, 27), ELEMENT_STATE, String("(!)"), 27, red, red, red, false);
+    const int w = MarkWidth(String("(!)"));
+    int x = received ? timeRight + 10 : bubble.x - 9 - w;
+    item.AddElement(Rectangle(x, y, w, 27), ELEMENT_STATE, String("(!)"), 27, red, red, red, false);
     item.SetElementTextHorizontalAlignment(ELEMENT_STATE, Qel::Ui::ALIGNMENT_CENTER);
     if (received) return;
     Bitmap* retry = ChatResourceManager::GetResourceBitmap(ChatResourceManager::IMG_PROGRESS_MORE);

@@ -1,5 +1,6 @@
 #include "RecordAudio.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "FileUtil.h"
@@ -404,11 +405,13 @@ result RecordAudio::OnDraw() {
         canvas->DrawBitmap(Qel::Graphics::Point(x - 60, 424), *indicator);
     bool sizeShown = __bRecording || __nSizeKb >= 1;
     if (sizeShown) {
+        // The size and the file's name on the client area's last line.
+        const int line = GetClientAreaBounds().height - 44;
         if (auto size = text(std::to_string(__nSizeKb) + "kb", 120, 36, Qel::Graphics::TEXT_ALIGNMENT_LEFT, 30))
-            canvas->DrawText(Qel::Graphics::Point(12, 560), *size);
+            canvas->DrawText(Qel::Graphics::Point(12, line), *size);
         if (!__fileName.IsEmpty()) {
-            if (auto name = text(__fileName.ToUtf8(), 348, 36, Qel::Graphics::TEXT_ALIGNMENT_RIGHT, 30))
-                canvas->DrawText(Qel::Graphics::Point(120, 560), *name);
+            if (auto name = text(__fileName.ToUtf8(), clientWidth - 132, 36, Qel::Graphics::TEXT_ALIGNMENT_RIGHT, 30))
+                canvas->DrawText(Qel::Graphics::Point(120, line), *name);
         }
     }
     return E_SUCCESS;

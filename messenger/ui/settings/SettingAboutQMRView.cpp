@@ -29,6 +29,8 @@ bool SettingAboutQMRView::UpdateAvailable() { return SMSConst::VM_UPTODATE || SM
 bool SettingAboutQMRView::Initialize() {
     if (Construct(FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM_STYLE_FOOTER) != E_SUCCESS) return false;
     SetName(String("SettingAboutQMRView"));
+    // The logo's dark slate behind the whole screen: its light texts read.
+    SetBackgroundColor(Qel::Graphics::Color(0x26, 0x2A, 0x33));
     SetOrientationType();
     return true;
 }

@@ -184,9 +184,10 @@ ListItemBase* SettingBlockListView::BuddyRow(int index, int itemWidth, bool chec
     std::unique_ptr<Qel::Graphics::Bitmap> own(bean ? ProfilePicture(bean->profilePath) : nullptr);
     const Qel::Graphics::Bitmap* picture = own ? own.get() : __pDefaultPicture;
     if (picture) item->AddElement(Rectangle(12, (ROW_HEIGHT - PICTURE) / 2, PICTURE, PICTURE), 801, *picture);
-    Qel::Graphics::Color white(255, 255, 255);
+    // Dark on the list's white rows, white on the pressed row's colour.
+    const Qel::Graphics::Color dark(0x20, 0x20, 0x20), white(255, 255, 255);
     item->AddElement(Rectangle(24 + PICTURE, 0, itemWidth - PICTURE - 120, ROW_HEIGHT), 802,
-                     bean ? bean->name : String(), 36, white, white, white);
+                     bean ? bean->name : String(), 36, dark, white, white);
     return item;
 }
 

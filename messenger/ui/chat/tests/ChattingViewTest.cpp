@@ -88,6 +88,18 @@ TEST_F(ChattingViewTest, EachKindOfRoomShowsItsHeader) {
             }
             Leave(room);
         }
+        // Names too long for the header's line: shortened, the count kept.
+        String many;
+        for (const char* id : {"e1", "f1", "g1", "h1"}) {
+            int no = db.InsertBuddyInfoForNonBuddy(String(id), String("Bartholomew Featherstonehaugh"));
+            many += (many.IsEmpty() ? String() : String(",")) + String(std::to_string(no).c_str());
+        }
+        ChattingView* crowded = Open(db.StartGroupChat(many));
+        const std::string description = crowded->GetHeaderDescription().ToUtf8();
+        EXPECT_EQ(description.substr(description.size() - 4), " (5)") << description;
+        Qel::Ui::UiDriver driver;
+        qeltest::ExpectScreenReadable(driver, "a group room of long names");
+        Leave(crowded);
     });
 }
 
@@ -146,6 +158,8 @@ TEST_F(ChattingViewTest, ATextGoesFromSendingToSentToRead) {
         EXPECT_TRUE(Has(sent, ChattingView::ELEMENT_TIME));
         EXPECT_FALSE(Has(sent, ChattingView::ELEMENT_SENDING));
         EXPECT_EQ(Status(db, msgNo), "2");
+        // The day, the text, its time and its count "(1)" all read.
+        qeltest::ExpectScreenReadable(driver, "a sent text");
         // The receipt marks it read, in the row only (the client wrote the store).
         const long long id = db.GetMsgID(msgNo);
         ASSERT_TRUE(server.Push("[{\"type\": 10, \"message\": {\"answerbackitems\": [{\"receiver\": \"b1\", \"msgid\": " +
@@ -332,17 +346,17 @@ TEST_F(ChattingViewTest, BubblesFollowFontSizeLengthAndState) {
             int fontSize;
             int bubbleWidth;   // 0: wider than the minimum
             int mark;          // the state element, or 0
-            int markOffset;    // its x left of the time (sent counts)
+            bool beforeTime;   // the mark (a sent count) ends just left of the time
         } cases[] = {
-            {"a", false, 0, 0, 2, 68, 0, 0},
-            {"a", true, 0, 0, 2, 68, 0, 0},
+            {"a", false, 0, 0, 2, 68, 0, false},
+            {"a", true, 0, 0, 2, 68, 0, false},
             {"a much longer text that wraps over more than one line of the bubble", false, 2, 9, 2, 0,
-             ChattingView::ELEMENT_STATE, 33},
-            {"sent", false, 2, 99, 0, 68, ChattingView::ELEMENT_STATE, 53},
-            {"sent", false, 2, 100, 4, 0, ChattingView::ELEMENT_STATE, 73},
-            {"wait", false, 1, 0, 2, 0, ChattingView::ELEMENT_SENDING, 0},
-            {"lost", false, 4, 0, 2, 0, ChattingView::ELEMENT_RETRY, 0},
-            {"lost", true, 4, 0, 2, 0, ChattingView::ELEMENT_STATE, 0},
+             ChattingView::ELEMENT_STATE, true},
+            {"sent", false, 2, 99, 0, 68, ChattingView::ELEMENT_STATE, true},
+            {"sent", false, 2, 100, 4, 0, ChattingView::ELEMENT_STATE, true},
+            {"wait", false, 1, 0, 2, 0, ChattingView::ELEMENT_SENDING, false},
+            {"lost", false, 4, 0, 2, 0, ChattingView::ELEMENT_RETRY, false},
+            {"lost", true, 4, 0, 2, 0, ChattingView::ELEMENT_STATE, false},
         };
         for (const Case& c : cases) {
             InitConst::FONTSIZE = c.fontSize;
@@ -363,7 +377,11 @@ TEST_F(ChattingViewTest, BubblesFollowFontSizeLengthAndState) {
             EXPECT_EQ(bubble.x, c.received ? 72 : W - 6 - bubble.width) << c.text;
             EXPECT_EQ(item->GetSize().height, std::max(bubble.height + (c.received ? 40 : 12), 60)) << c.text;
             if (c.mark) EXPECT_GT(item->GetElementBounds(c.mark).width, 0) << c.text;
-            if (c.markOffset) EXPECT_EQ(item->GetElementBounds(c.mark).x, time.x - c.markOffset) << c.text;
+            if (c.beforeTime) {
+                const Qel::Graphics::Rectangle mark = item->GetElementBounds(c.mark);
+                EXPECT_EQ(mark.x + mark.width, time.x - 3) << c.text;
+                EXPECT_GE(mark.width, c.unanswered > 99 ? 60 : c.unanswered > 9 ? 46 : 34) << c.text;   // "(100)" whole
+            }
             bool timeShown = c.received || c.status == 0 || c.status == 2 || c.status == 3;
             EXPECT_EQ(time.width > 0, timeShown) << c.text;
         }

@@ -122,6 +122,8 @@ TEST_F(RecordAudioTest, RecordingsStopAtTheLimitAndReachTheRoom) {
         clock.Advance(std::chrono::seconds(5));
         EXPECT_GE(recorder->GetSizeKb(), 1);
         EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-voice-recorder.png"), E_SUCCESS);
+        // The counter, the size and the file's name all show.
+        qeltest::ExpectScreenReadable(driver, "the recorder while recording");
         clock.Advance(std::chrono::seconds(120));
         EXPECT_FALSE(recorder->IsRecording());
         EXPECT_EQ(recorder->GetElapsedSeconds(), 120);

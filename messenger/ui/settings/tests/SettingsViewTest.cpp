@@ -343,9 +343,7 @@ TEST_F(SettingsViewTest, AboutWithAndWithoutAnUpdate) {
     const String storeUrl = StubUpdate::UPGRADE_CHECK_URL;
     StubUpdate::UPGRADE_CHECK_URL = String::FromUtf8(emulator_->HttpBase() + "/product/appCheck.as");
     Reply("/product/appCheck.as", "<r><id>w2ej8fy5lc</id><resultCode>2</resultCode></r>");
-    for (const char* key : {"IDS_SETTINGS_ABOUT_UPGRADE", "IDS_SETTINGS_ABOUT_CURRENTVERSION",
-                            "IDS_SETTINGS_ABOUT_LASTVERSION"})
-        StringTable::ms_this.SetString(key, key);
+    // The shipped English texts: the screen is checked for readability.
     InitConst::APP_VERSION = "1.0";
     InitConst::APP_NEWVERSION = "2.0";
     struct Case {
@@ -353,9 +351,9 @@ TEST_F(SettingsViewTest, AboutWithAndWithoutAnUpdate) {
         const char* footer;
         const char* latest;
     } cases[] = {
-        {false, false, "", "IDS_SETTINGS_ABOUT_LASTVERSION 1.0"},
-        {true, false, "IDS_SETTINGS_ABOUT_UPGRADE", "IDS_SETTINGS_ABOUT_LASTVERSION 2.0"},
-        {false, true, "IDS_SETTINGS_ABOUT_UPGRADE", "IDS_SETTINGS_ABOUT_LASTVERSION 2.0"},
+        {false, false, "", "Latest version 1.0"},
+        {true, false, "Update", "Latest version 2.0"},
+        {false, true, "Update", "Latest version 2.0"},
     };
     for (const Case& c : cases) {
         Qel::App::AppManager::GetInstance()->Reset();
@@ -371,8 +369,9 @@ TEST_F(SettingsViewTest, AboutWithAndWithoutAnUpdate) {
                 auto* label = dynamic_cast<Qel::Ui::Controls::Label*>(driver.FindByName(String(name)));
                 return label ? label->GetText().ToUtf8() : std::string("-");
             };
-            EXPECT_EQ(text("IDC_CURRENT_VERSION"), "IDS_SETTINGS_ABOUT_CURRENTVERSION 1.0");
+            EXPECT_EQ(text("IDC_CURRENT_VERSION"), "Current version 1.0");
             EXPECT_EQ(text("IDC_LATEST_VERSION"), c.latest);
+            qeltest::ExpectScreenReadable(driver, *c.footer ? "about with an update" : "about");
             if (!*c.footer) return;
             EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-about-update.png"), E_SUCCESS);   // an artifact
             ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
@@ -468,6 +467,7 @@ TEST_F(SettingsViewTest, UnhideClearsTheCheckedFlagsAndReloadsTheList) {
         ASSERT_NE(settings, nullptr);
         ASSERT_EQ(driver.ChooseGroupedListItem(*settings, 2, 2), E_SUCCESS);   // hidden buddies
         ASSERT_TRUE(Reach("SettingBlockList"));
+        qeltest::ExpectScreenReadable(driver, "the hidden buddies");
         ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);                       // Remove
         ASSERT_TRUE(Reach("SettingBlockRemove"));
         Qel::Ui::Control* rows = driver.FindByName(String("IDC_REMOVE_LIST"));
@@ -475,6 +475,7 @@ TEST_F(SettingsViewTest, UnhideClearsTheCheckedFlagsAndReloadsTheList) {
         ASSERT_EQ(driver.ChooseGroupedListItem(*rows, 1, 0), E_SUCCESS);
         ASSERT_EQ(driver.ChooseGroupedListItem(*rows, 1, 2), E_SUCCESS);
         EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-unhide.png"), E_SUCCESS);   // an artifact
+        qeltest::ExpectScreenReadable(driver, "the hidden buddies' remove list");
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);                       // Remove the checked
         ASSERT_TRUE(Reach("SettingBlockList"));
         auto* list = dynamic_cast<Qel::Ui::Controls::ListView*>(driver.FindByName(String("IDC_BLOCK_LIST")));
