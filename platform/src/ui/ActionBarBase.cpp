@@ -211,20 +211,6 @@ void ActionBarBase::OnTapped(const Point& local) {
         }
 }
 
-void ActionBarBase::PaintItemText(UiPainter& painter, const Rectangle& box, const Base::String& label,
-                                  const Color& color) {
-    int space = -1;
-    // A text too wide for its item goes on two lines rather than ending in "...".
-    if (painter.TextWidth(label, 26) > box.width - 8 && label.IndexOf(L' ', 0, space) == E_SUCCESS &&
-        box.height >= 2 * kItemLineHeight) {
-        const int height = 2 * kItemLineHeight;
-        painter.WrappedText(Rectangle(box.x + 4, box.y + (box.height - height) / 2, box.width - 8, height), label, 26,
-                            color, ALIGNMENT_CENTER);
-        return;
-    }
-    painter.Text(box, label, 26, color, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
-}
-
 void ActionBarBase::PaintItems(UiPainter& painter, const Rectangle& screen) {
     Color normalText = textColorSet_[0] ? textColors_[0] : Color::COLOR_WHITE;
     for (int i = 0; i < GetItemCount(); ++i) {

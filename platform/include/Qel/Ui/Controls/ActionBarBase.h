@@ -76,10 +76,6 @@ protected:
     virtual void OnExtraButtonTapped() {}
     Graphics::Rectangle ButtonArea(ButtonPosition position) const;
     void PaintItems(UiPainter& painter, const Graphics::Rectangle& screen);
-    // An item's text on one line, or on two when one is too narrow for it.
-    static void PaintItemText(UiPainter& painter, const Graphics::Rectangle& box, const Base::String& label,
-                              const Graphics::Color& color);
-    static constexpr int kItemLineHeight = 32;   // a line of the items' text size
     void OnTapped(const Graphics::Point& local) override;
     void PerformAction(int actionId);
     // Tab and segmented styles keep one item selected.
