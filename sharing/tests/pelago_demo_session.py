@@ -164,6 +164,9 @@ def find_friends(s, root):
     """Find friends waits for its first answer, then suggests Fin, whom the
     address book knows."""
     wait_for('the demo address book', lambda: os.path.exists(os.path.join(root, 'demo', 'contacts-added')))
+    # The friends tab takes the button once it has loaded (no waiting
+    # animation in its header).
+    wait_for('the friends tab to settle', lambda: 'waiting=' not in (control_line(s, 'Header ') or 'waiting='))
     s.ok('ui tap 50 93')                                     # find friends
     seen = set()
 

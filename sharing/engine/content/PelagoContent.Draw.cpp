@@ -44,7 +44,9 @@ const Color kUnreadTime(58, 110, 165);
 const Color kUnreadSecond(125, 125, 125);
 const Color kBoxLine(153, 153, 153);
 const Color kLoading(234, 234, 234);
-const Color kFailedText(179, 179, 179);
+// The failure panel: light, with a dark grey text that reads on it.
+const Color kFailedPanel(244, 244, 244);
+const Color kFailedText(96, 96, 96);
 
 FormMain* Main() { return pApp ? pApp->GetFormMain() : nullptr; }
 
@@ -191,7 +193,7 @@ void PelagoContent::DrawDWFailed(const Canvas& canvas, const Rectangle& box) con
         Centred(canvas, box, Picture(L"00_thumbnail_failure_80x80.png"));
         return;
     }
-    canvas.FillRectangle(kBoxLine, box);
+    canvas.FillRectangle(kFailedPanel, box);
     if (Bitmap* bg = Picture(L"00_fail_bg_01.png")) canvas.DrawBitmap(Point(box.x, box.y), *bg);
     Outline(canvas, box, kBoxLine);
     String text = Nimbo::Util::GetStringRes(String(L"IDS_DLNA_POP_FAILED_TO_DOWNLOAD"));

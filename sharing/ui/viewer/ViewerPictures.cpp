@@ -43,7 +43,7 @@ void DrawFailure(const Qel::Graphics::Canvas& canvas, const Rectangle& area, con
     font->GetTextExtent(text, text.GetLength(), extent);
     auto& writable = const_cast<Qel::Graphics::Canvas&>(canvas);
     writable.SetFont(*font);
-    writable.SetForegroundColor(Qel::Graphics::Color(179, 179, 179));
+    writable.SetForegroundColor(Qel::Graphics::Color(96, 96, 96));   // reads on the light failure picture
     canvas.DrawText(Qel::Graphics::Point(area.x + (area.width - extent.width) / 2, textTop), text);
 }
 

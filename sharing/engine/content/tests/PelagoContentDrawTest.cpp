@@ -69,10 +69,10 @@ TEST_F(PelagoContentDrawTest, LayoutsAndStates)
         EXPECT_EQ(Rgb(*normal, 200, 132), 0xFFFFFFu);
         EXPECT_EQ(Rgb(*normal, 100, 142), 0xD6D6D6u);
         EXPECT_EQ(Rgb(*normal, 470, 142), 0xFFFFFFu);   // the large separator is 456 long
-        // An image without address: the failure panel, and the item remembers it failed.
+        // An image without address: the (light) failure panel, and the item remembers it failed.
         std::unique_ptr<PelagoContent> image;
         auto failed = Draw(m, 1, true, false, &image);
-        EXPECT_EQ(Rgb(*failed, 40, 40), 0x999999u);
+        EXPECT_EQ(Rgb(*failed, 40, 40), 0xF4F4F4u);
         EXPECT_TRUE(image->failed);
         // A map waits for its thumbnail: the loading box, big and small.
         auto loading = Draw(m, 2, true, false);
