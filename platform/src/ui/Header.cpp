@@ -2,10 +2,15 @@
 
 #include <cmath>
 
+#include "Qel/Graphics/Font.h"
 #include "ui/UiBitmaps.h"
 #include "ui/UiPainter.h"
 
 namespace Qel { namespace Ui { namespace Controls {
+
+namespace {
+constexpr int kMinTitleSize = 26;   // the smallest a fitted title is drawn
+}  // namespace
 
 using Graphics::Color;
 using Graphics::Rectangle;
@@ -112,15 +117,32 @@ void Header::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         titleBox.x += side + 8;
         titleBox.width -= side + 8;
     }
+    // A title wider than its room between the buttons is drawn smaller, down
+    // to a size that still reads, before it is shortened.
+    auto fitted = [&](int size, int width) {
+        while (size > kMinTitleSize && painter.TextWidth(title_, size, true) > width) size -= 2;
+        return size;
+    };
     if (description_.IsEmpty()) {
         UiPainter::PartScope part(painter, "title");
-        painter.Text(titleBox, title_, 36, titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
+        int size = fitted(36, titleBox.width);
+        Graphics::Font font;
+        int line = IsFailed(font.Construct(Graphics::FONT_STYLE_BOLD, size)) ? size + size / 5
+                                                                               : font.GetMaxHeight() + font.GetLeading();
+        if (painter.TextWidth(title_, size, true) > titleBox.width && titleBox.height >= 2 * line) {
+            // Still too wide: on two lines, centred in the bar.
+            int height = line + size;
+            painter.WrappedText(Rectangle(titleBox.x, titleBox.y + (titleBox.height - height) / 2, titleBox.width, height),
+                                title_, size, titleColor_, ALIGNMENT_CENTER, true);
+        } else {
+            painter.Text(titleBox, title_, size, titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
+        }
     } else {
         Rectangle upper(titleBox.x, titleBox.y + 8, titleBox.width, titleBox.height * 3 / 5 - 8);
         Rectangle lower(titleBox.x, upper.y + upper.height, titleBox.width, titleBox.height - upper.height - 8);
         {
             UiPainter::PartScope part(painter, "title");
-            painter.Text(upper, title_, 34, titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
+            painter.Text(upper, title_, fitted(34, upper.width), titleColor_, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
         }
         UiPainter::PartScope part(painter, "description");
         painter.Text(lower, description_, 24, Color(0xD0, 0xD8, 0xE0), ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);

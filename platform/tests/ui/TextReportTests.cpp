@@ -1,8 +1,9 @@
 // The readable-text report on small screens, each made to show one fault:
 // a label cut by its box or by its parent, rows under the footer, a field
 // under the keypad, controls and windows over texts, white on white, an
-// ellipsis asked for and one that was not, texts scrolled out of sight; and
-// a readable screen that reports nothing. The same report through the
+// ellipsis asked for and one that was not, texts scrolled out of sight, a
+// header title that fits between its buttons only smaller or on two lines;
+// and a readable screen that reports nothing. The same report through the
 // control channel.
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "Qel/Graphics/TextElement.h"
 #include "Qel/Host/ControlChannel.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/ButtonItem.h"
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -417,6 +419,24 @@ TEST_F(TextReportTest, AMessageBoxWhoseTextDoesNotFitIsCut) {
     EXPECT_EQ("box", report[1].cutBy);
     EXPECT_EQ("MessageBox/text", report[1].path);
     EXPECT_EQ("ok", report[2].States());   // its button
+}
+
+TEST_F(TextReportTest, AHeaderTitleBetweenTwoButtonsFitsSmallerOrOnTwoLines) {
+    Header* header = form->GetHeader();
+    ButtonItem left, right;
+    left.Construct(BUTTON_ITEM_STYLE_TEXT, 1);
+    left.SetText("Logout");
+    right.Construct(BUTTON_ITEM_STYLE_TEXT, 2);
+    right.SetText("Menu");
+    header->SetButton(BUTTON_POSITION_LEFT, left);
+    header->SetButton(BUTTON_POSITION_RIGHT, right);
+    for (const char* title : {"Messenger", "Instant Messenger", "Instant Messenger Deluxe"}) {
+        SCOPED_TRACE(title);
+        header->SetTitleText(title);
+        TextFinding found = Find(title);
+        EXPECT_FALSE(found.path.empty());
+        EXPECT_TRUE(found.IsReadable()) << found.ToLine();
+    }
 }
 
 TEST_F(TextReportTest, TheControlChannelAnswersTheReportAsLines) {
