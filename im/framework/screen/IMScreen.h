@@ -3,7 +3,9 @@
 // takes part in the navigation (first initialisation, later refreshes),
 // keeps the models it depends on and owns the common popups.
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "navigation/StateTransitionHandler.h"
@@ -11,6 +13,7 @@
 
 namespace Qel { namespace Ui { namespace Controls {
 class Button;
+class Footer;
 class Label;
 class Popup;
 class ScrollPanel;
@@ -59,6 +62,10 @@ public:
     void handleViewEvent(EVENT_T event, int code, const Qel::Base::String* text) override;
     void onForeground() override;
     // Sets up the form's header as the application's title bar.
+    // Adds the footer's tabs (action, text id); the one of this screen is
+    // drawn highlighted (the footer's button style marks no selection).
+    static void AddFooterTabs(Qel::Ui::Controls::Footer& footer,
+                              std::initializer_list<std::pair<int, const char*>> tabs, int selectedAction);
     void InitialiseTitleBar();
     static constexpr int kTitleLogoutAction = 150;
     static constexpr int kTitleMessagesAction = 151;

@@ -6,6 +6,7 @@
 
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/Button.h"
+#include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/Label.h"
@@ -188,6 +189,24 @@ void IMScreen::RemovePopup(int id) { DestroyPopup(id, false); }
 void IMScreen::CleanActivePopups()
 {
     for (int id : kCleanOrder) DestroyPopup(id, true);
+}
+
+void IMScreen::AddFooterTabs(Qel::Ui::Controls::Footer& footer, std::initializer_list<std::pair<int, const char*>> tabs,
+                             int selectedAction)
+{
+    using namespace Qel::Ui::Controls;
+    // The highlight: one colour, stretched over the tab.
+    Qel::Graphics::Bitmap highlight;
+    highlight.Construct(Qel::Graphics::Dimension(2, 2), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888);
+    for (int x = 0; x < 2; ++x)
+        for (int y = 0; y < 2; ++y) highlight.SetPixel(x, y, Qel::Graphics::Color(0x4A, 0x7F, 0xB5, 255));
+    for (auto [action, textId] : tabs) {
+        FooterItem item;
+        item.Construct(action);
+        item.SetText(Text(textId));
+        if (action == selectedAction) item.SetBackgroundBitmap(BUTTON_ITEM_STATUS_NORMAL, &highlight);
+        footer.AddItem(item);
+    }
 }
 
 // The title bar: the build's title over the bar picture, "Logout" on the

@@ -130,13 +130,7 @@ void BuddyScreen::BuildBars()
     Footer* footer = GetFooter();
     footer->SetStyle(FOOTER_STYLE_BUTTON_ICON_TEXT);
     footer->AddActionEventListener(*this);
-    for (auto [action, textId] : {std::pair<int, const char*>{kBuddiesTab, "IDS_BUDDIES"},
-                                  std::pair<int, const char*>{kConversationsTab, "IDS_CONVERSATIONS"}}) {
-        FooterItem item;
-        item.Construct(action);
-        item.SetText(Text(textId));
-        footer->AddItem(item);
-    }
+    AddFooterTabs(*footer, {{kBuddiesTab, "IDS_BUDDIES"}, {kConversationsTab, "IDS_CONVERSATIONS"}}, kBuddiesTab);
     ButtonItem add;
     add.Construct(BUTTON_ITEM_STYLE_ICON, kAdd);
     std::unique_ptr<Qel::Graphics::Bitmap> addIcon(IMManager::GetBitmapN(String("touchkey_add.png")));

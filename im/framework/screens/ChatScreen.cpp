@@ -8,6 +8,7 @@
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "app/IMManager.h"
@@ -15,6 +16,7 @@
 #include "runtime/IMSystemTime.h"
 #include "seam/RequestController.h"
 #include "emoticon/EmotIconListViewListener.h"
+#include "screens/RestoreChatScreen.h"
 #include "store/ContactModel.h"
 #include "store/MessageModel.h"
 #include "seam/Notification.h"
@@ -90,6 +92,7 @@ int ChatController::processGetItemCount(IMView* view)
     MessageModel* model = IMManager::GetMessageModel();
     if (loaded_ || contact == nullptr || model == nullptr) return GetMessageCount();
     loaded_ = true;
+    chat->ShowVisit();
     if (Qel::Base::Collection::ArrayList* stored = model->GetAllMessagesWithUser(String(contact->GetContactId()), false)) {
         for (int i = 0; i < stored->GetCount(); ++i) messages_.emplace_back(static_cast<Message*>(stored->GetAt(i)));
         stored->RemoveAll(false);   // the messages are the list's now
@@ -111,24 +114,27 @@ int ChatController::processGetItemCount(IMView* view)
     return GetMessageCount();
 }
 
-Qel::Ui::Controls::ListItemBase* ChatController::processCreateItem(int index, int width, IMView*)
+Qel::Ui::Controls::ListItemBase* ChatController::processCreateItem(int index, int width, IMView* view)
 {
-    if (index < 0 || index >= GetMessageCount()) return nullptr;
+    if (index < 0 || index >= GetMessageCount() || view == nullptr) return nullptr;
     Message* message = messages_[index].get();
+    Qel::Graphics::Rectangle client(0, 0, width, view->GetClientAreaBounds().height);
+    if (message->GetMessageType() != kNoticeType) {
+        // The bubbles of the saved copy: wrapped, with the time, the partner's
+        // picture and the build's emoticons.
+        return RestoreChatController::Get()->LayoutChatListViewItem(
+            String(message->GetMessage()), IMManager::GetTimeAsString(&message->GetTimeStamp()),
+            message->GetMessageType(), client, view, String(message->GetOtherUserId()));
+    }
+    // A notice across the row in grey, on as many lines as it takes.
     using namespace Qel::Ui::Controls;
+    String text(message->GetMessage());
+    int h = IMManager::GetWrappedTextHeight(text, 26, width - 24);
     auto* item = new CustomItem();
-    item->Construct(Qel::Graphics::Dimension(width, 80), LIST_ANNEX_STYLE_NORMAL);
-    int type = message->GetMessageType();
-    // Received on the left, sent on the right, notices across in grey.
-    Qel::Graphics::Rectangle box = type == kNoticeType ? Qel::Graphics::Rectangle(12, 20, width - 24, 40)
-                                   : type == 0          ? Qel::Graphics::Rectangle(12, 10, width - 96, 60)
-                                                        : Qel::Graphics::Rectangle(84, 10, width - 96, 60);
-    Qel::Graphics::Color colour = type == kNoticeType ? Qel::Graphics::Color(120, 120, 120, 255)
-                                                      : Qel::Graphics::Color::COLOR_BLACK;
-    item->AddElement(box, kBubbleText, String(message->GetMessage()), type == kNoticeType ? 26 : 32, colour, colour, colour,
-                     true);
-    if (type != kNoticeType) item->SetElementTextHorizontalAlignment(kBubbleText, type == 0 ? Qel::Ui::ALIGNMENT_LEFT
-                                                                                           : Qel::Ui::ALIGNMENT_RIGHT);
+    item->Construct(Qel::Graphics::Dimension(width, h + 24), LIST_ANNEX_STYLE_NORMAL);
+    item->SetBackgroundColor(RestoreChatController::kRowBackground);
+    Qel::Graphics::Color grey(190, 190, 196, 255);
+    item->AddElement(Qel::Graphics::Rectangle(12, 12, width - 24, h), kBubbleText, text, 26, grey, grey, grey, false);
     return item;
 }
 
@@ -194,6 +200,9 @@ ChatScreen::~ChatScreen()
     delete pushMessage_;
     delete sendBackground_;
     delete morePopup_;
+    if (RestoreChatMessageBubble::m_pBitmap_send == sent_.get()) RestoreChatMessageBubble::m_pBitmap_send = nullptr;
+    if (RestoreChatMessageBubble::m_pBitmap_receive == received_.get())
+        RestoreChatMessageBubble::m_pBitmap_receive = nullptr;
 }
 
 void ChatScreen::ShowMorePopup()
@@ -241,6 +250,9 @@ result ChatScreen::OnInitializing()
     bubbles_->Construct(Qel::Graphics::Rectangle(0, 120, GetClientAreaBounds().width, 430), false, false);
     bubbles_->SetName(String("IDC_CHAT_BUBBLES"));
     bubbles_->SetSweepEnabled(false);
+    bubbles_->SetBackgroundColor(RestoreChatController::kRowBackground);
+    sent_.reset(IMManager::GetBitmapN(String("02_message_sending.9.png")));
+    received_.reset(IMManager::GetBitmapN(String("02_message_received.9.png")));
     bubbles_->SetItemProvider(*this);
     AddControl(bubbles_);
     more_ = new Qel::Ui::Controls::Button();
@@ -263,6 +275,22 @@ result ChatScreen::OnInitializing()
     if (sendBackground_ != nullptr) send_->SetNormalBackgroundBitmap(*sendBackground_);
     AddControl(send_);
     return r;
+}
+
+void ChatScreen::ShowVisit()
+{
+    // The bubbles draw with this screen's pictures (the saved copy's view
+    // uses its own).
+    RestoreChatMessageBubble::m_pBitmap_send = sent_.get();
+    RestoreChatMessageBubble::m_pBitmap_receive = received_.get();
+    // The partner's name is the title.
+    if (auto* title = dynamic_cast<Qel::Ui::Controls::Label*>(GetControl(String("IDC_SCREEN_TITLE"), false))) {
+        Contact* contact = GetChatContact();
+        String name = contact ? String(contact->GetNickName()) : String();
+        if (name.IsEmpty() && contact != nullptr) name = String(contact->GetUserName());
+        if (name.IsEmpty() && contact != nullptr) name = String(contact->GetContactId());
+        title->SetText(name.IsEmpty() ? IMManager::GetStringFromResource(String("IDS_CHAT")) : name);
+    }
 }
 
 bool ChatScreen::updateScreen()

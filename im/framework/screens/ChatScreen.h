@@ -10,7 +10,7 @@
 #include "screens/PlainScreen.h"
 
 namespace Qel { namespace Ui { namespace Controls { class Button; class ExpandableEditArea; class ListView; class Popup; } } }
-namespace Qel { namespace Graphics { class Bitmap; } }
+#include "Qel/Graphics/Bitmap.h"
 namespace Qel { namespace Base { namespace Collection { class ArrayList; class HashMap; } } }
 
 class EmotIconListViewListener;
@@ -154,6 +154,9 @@ public:
     void DisplayReceievedChatMessage();
     void setModelDependency() override;
     void onModelUpdate(void* data) override;
+    // A visit begins (its bubbles load): the title names the partner and the
+    // bubbles take this screen's pictures.
+    void ShowVisit();
 
 private:
     Message* pushMessage_ = nullptr;
@@ -163,4 +166,6 @@ private:
     Qel::Ui::Controls::Button* more_ = nullptr;
     Qel::Ui::Controls::Popup* morePopup_ = nullptr;
     Qel::Graphics::Bitmap* sendBackground_ = nullptr;
+    std::unique_ptr<Qel::Graphics::Bitmap> sent_;
+    std::unique_ptr<Qel::Graphics::Bitmap> received_;
 };

@@ -204,12 +204,13 @@ CustomItem* ConversationsController::CreateItemFormat(const String& id, bool por
     if (shown != nullptr)
         item->AddElement(portrait ? Rectangle(8, 30, 40, 40) : Rectangle(12, 22, 40, 40), kPresence, *shown);
     if (picture) item->AddElement(portrait ? Rectangle(58, 10, 80, 80) : Rectangle(62, 4, 80, 80), kPicture, *picture);
-    item->AddElement(portrait ? Rectangle(150, 10, 198, 44) : Rectangle(154, 10, 394, 44), kNick, nick);
+    item->AddElement(portrait ? Rectangle(150, 10, 190, 44) : Rectangle(154, 10, 394, 44), kNick, nick);
     item->AddElement(portrait ? Rectangle(150, 57, 198, 30) : Rectangle(154, 51, 394, 30), kMessages,
                      Text("IDS_MESSAGES"), 30, Color(144, 148, 159, 255), Color::COLOR_BLUE, Color::COLOR_BLUE, true);
     String time = IMManager::GetTimeAsString(&last->GetTimeStamp());
-    item->AddElement(portrait ? Rectangle(358, 13, 110, 36) : Rectangle(w - 122, 9, 110, 30), kTime, time, 30,
-                     Color(173, 188, 219, 255), Color::COLOR_BLUE, Color::COLOR_BLUE, true);
+    // Wide enough for "12:59 PM" in the font.
+    item->AddElement(portrait ? Rectangle(344, 13, 128, 36) : Rectangle(w - 136, 9, 128, 30), kTime, time, 30,
+                     Color(60, 84, 130, 255), Color::COLOR_BLUE, Color::COLOR_BLUE, true);
     item->SetRichTextEnabled(true);
     if (unread > 0) {
         String count;

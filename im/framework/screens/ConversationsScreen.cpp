@@ -109,14 +109,10 @@ void ConversationsScreen::updateFooter()
     Footer* footer = GetFooter();
     footer->RemoveAllItems();
     footer->RemoveAllButtons();
-    for (auto [action, textId] : {std::pair<int, const char*>{ConversationsController::kBuddiesTab, "IDS_BUDDIES"},
-                                  std::pair<int, const char*>{ConversationsController::kConversationsTab,
-                                                              "IDS_CONVERSATIONS"}}) {
-        FooterItem item;
-        item.Construct(action);
-        item.SetText(Text(textId));
-        footer->AddItem(item);
-    }
+    AddFooterTabs(*footer,
+                  {{ConversationsController::kBuddiesTab, "IDS_BUDDIES"},
+                   {ConversationsController::kConversationsTab, "IDS_CONVERSATIONS"}},
+                  ConversationsController::kConversationsTab);
     MessageModel* messages = IMManager::GetMessageModel();
     Qel::Base::Collection::ArrayList* ids = messages ? messages->GetAllUserIds() : nullptr;
     bool any = ids != nullptr && ids->GetCount() > 0;

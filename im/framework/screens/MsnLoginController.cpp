@@ -61,6 +61,7 @@ ListItemBase* MsnLoginController::processCreateItem(int, int, IMView* view)
     int w = view ? view->GetClientAreaBounds().width : 480;
     auto* item = new CustomItem();
     item->Construct(Qel::Graphics::Dimension(w, MsnLoginScreen::kTypeRowHeight), LIST_ANNEX_STYLE_NORMAL);
+    item->SetBackgroundColor(Color(40, 44, 56, 255));   // under the white text
     item->AddElement(Rectangle(12, 30, w - 24, 40), kTypeRowElement,
                      IMManager::GetStringFromResource(String("IDS_SELECT_TYPE")), 38, Color::COLOR_WHITE,
                      Color::COLOR_WHITE, Color::COLOR_WHITE, true);

@@ -21,6 +21,7 @@
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "app/IMManager.h"
+#include "emoticon/EmoticonTables.h"
 #include "navigation/ImEvents.h"
 #include "screens/RestoreScreen.h"
 #include "screens/list/OwnedCustomItem.h"
@@ -50,6 +51,35 @@ String Key()
 }
 
 bool IsSentType(int type) { return type == 1 || type == 2 || type == 4; }
+
+// Plain text in black, the build's emoticon codes in it as their pictures.
+void AddPlainRun(Qel::Graphics::EnrichedText& out, const String& text, const Qel::Graphics::Font& font)
+{
+    auto addText = [&](const String& run) {
+        if (run.IsEmpty()) return;
+        auto* element = new Qel::Graphics::TextElement();
+        element->Construct(run);
+        element->SetTextColor(Color::COLOR_BLACK);
+        element->SetFont(font);
+        out.Add(*element);
+    };
+    std::vector<EmoticonPos> found = ParseText(text);
+    std::sort(found.begin(), found.end(), [](const EmoticonPos& a, const EmoticonPos& b) { return a.position < b.position; });
+    int at = 0;
+    for (const EmoticonPos& emoticon : found) {
+        if (emoticon.position < at) continue;   // inside one taken already
+        std::unique_ptr<Qel::Graphics::Bitmap> picture(IMManager::GetBitmapN(emoticon.image));
+        if (!picture) continue;
+        String run;
+        text.SubString(at, emoticon.position - at, run);
+        addText(run);
+        out.Add(*picture);
+        at = emoticon.position + emoticon.length;
+    }
+    String rest;
+    text.SubString(at, rest);
+    addText(rest);
+}
 bool IsReceivedType(int type) { return type == 0 || type == 3; }
 
 }  // namespace
@@ -152,24 +182,34 @@ void RestoreChatController::CreateEnrichedText(Qel::Graphics::EnrichedText& out,
     for (const LinkSegment& segment : SplitLinkSegments(text)) {
         Qel::Graphics::Font font;
         font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, 30);
-        auto* element = new Qel::Graphics::TextElement();
         if (segment.type == Qel::Graphics::LINK_TYPE_NONE) {
-            element->Construct(segment.text);
-            element->SetTextColor(Color::COLOR_BLACK);
+            AddPlainRun(out, segment.text, font);
         } else {
+            auto* element = new Qel::Graphics::TextElement();
             element->Construct(segment.type, segment.text, segment.link);
             element->SetTextColor(Color::COLOR_BLUE);
             element->SetLinkColor(Color::COLOR_BLUE);
             font.SetUnderline(true);
+            element->SetFont(font);
+            out.Add(*element);
         }
-        element->SetFont(font);
-        out.Add(*element);
         out.Refresh();
     }
 }
 
+const Color RestoreChatController::kRowBackground(40, 44, 56, 255);
+
 CustomItem* RestoreChatController::LayoutChatListViewItem(const String& text, const String& time, int type,
                                                           const Rectangle& clientArea, IMView* view)
+{
+    SavedMessagesModel* saved = IMManager::GetSavedMessagesModel();
+    std::unique_ptr<String> partner(saved ? saved->GetUserIdFromTimeStampId(Key()) : nullptr);
+    return LayoutChatListViewItem(text, time, type, clientArea, view, partner ? *partner : String());
+}
+
+CustomItem* RestoreChatController::LayoutChatListViewItem(const String& text, const String& time, int type,
+                                                          const Rectangle& clientArea, IMView* view,
+                                                          const String& partner)
 {
     int w = clientArea.width;
     bool portrait = w == 480;
@@ -179,7 +219,7 @@ CustomItem* RestoreChatController::LayoutChatListViewItem(const String& text, co
         CreateEnrichedText(measure, text, clientArea.width, clientArea.height);
         Qel::Graphics::Dimension extent;
         int shown = 0;
-        measure.GetTextExtent(0, text.GetLength(), extent, shown);
+        measure.GetTextExtent(0, measure.GetTextLength(), extent, shown);
         T = extent.width;
         measure.RemoveAll(true);
     }
@@ -193,6 +233,7 @@ CustomItem* RestoreChatController::LayoutChatListViewItem(const String& text, co
     wrapped->SetSize(std::max(T, 1), L);
     auto item = std::make_unique<OwnedCustomItem>();
     item->Construct(Qel::Graphics::Dimension(w, B + 12), LIST_ANNEX_STYLE_NORMAL);
+    item->SetBackgroundColor(kRowBackground);
     const Color white(255, 255, 255, 255);
     if (IsSentType(type)) {
         bool twentyFour = false;
@@ -202,11 +243,9 @@ CustomItem* RestoreChatController::LayoutChatListViewItem(const String& text, co
         item->AddElement(Rectangle(w - T - (twentyFour ? 100 : 136), B - 26, 125, 32), kTime, time, 24, white, white,
                          white, false);
     } else if (IsReceivedType(type)) {
-        SavedMessagesModel* saved = IMManager::GetSavedMessagesModel();
-        std::unique_ptr<String> partner(saved ? saved->GetUserIdFromTimeStampId(Key()) : nullptr);
         std::unique_ptr<Qel::Graphics::Bitmap> picture;
-        if (partner && IMManager::GetContactIconModel() != nullptr) {
-            std::unique_ptr<ContactIcon> icon(IMManager::GetContactIconModel()->GetImage(IMString(*partner)));
+        if (!partner.IsEmpty() && IMManager::GetContactIconModel() != nullptr) {
+            std::unique_ptr<ContactIcon> icon(IMManager::GetContactIconModel()->GetImage(IMString(partner)));
             if (icon) picture.reset(IMManager::GetBitmapFromContactIcon(icon.get()));
         }
         if (!picture) picture.reset(IMManager::GetBitmapN(String("no_contacts.png")));
@@ -357,7 +396,7 @@ result RestoreChatScreen::OnInitializing()
     list_->SetItemProvider(*this);
     list_->AddListViewItemEventListener(*this);
     list_->SetSweepEnabled(false);
-    list_->SetBackgroundColor(Color(40, 44, 56, 255));   // under the white time texts
+    list_->SetBackgroundColor(RestoreChatController::kRowBackground);   // under the white time texts
     sent_.reset(IMManager::GetBitmapN(String("02_message_sending.9.png")));
     received_.reset(IMManager::GetBitmapN(String("02_message_received.9.png")));
     RestoreChatMessageBubble::m_pBitmap_send = sent_.get();

@@ -59,11 +59,20 @@ public:
     void processOnLinkClicked(Qel::Ui::Control& source, const Qel::Base::String& text, Qel::Ui::LinkType type,
                               const Qel::Base::String& link, IMView* view) override;
 
+    // A message as a bubble row: the text wrapped in the bubble, the time
+    // beside it, a received message with the partner's picture (the saved
+    // conversation's partner, or the one named).
     Qel::Ui::Controls::CustomItem* LayoutChatListViewItem(const Qel::Base::String& text, const Qel::Base::String& time,
                                                           int type, const Qel::Graphics::Rectangle& clientArea,
                                                           IMView* view);
-    // Fills `out` (constructed width x height) with the text's link-aware runs.
+    Qel::Ui::Controls::CustomItem* LayoutChatListViewItem(const Qel::Base::String& text, const Qel::Base::String& time,
+                                                          int type, const Qel::Graphics::Rectangle& clientArea,
+                                                          IMView* view, const Qel::Base::String& partner);
+    // Fills `out` (constructed width x height) with the text's link-aware
+    // runs, the build's emoticon codes as their pictures.
     void CreateEnrichedText(Qel::Graphics::EnrichedText& out, const Qel::Base::String& text, int width, int height);
+    // The background of the bubble rows, under their white times.
+    static const Qel::Graphics::Color kRowBackground;
     void CleanSavedMessageList();
     // Opens the link in the phone's application for its kind.
     static void OpenLink(Qel::Ui::LinkType type, const Qel::Base::String& link);

@@ -1,8 +1,11 @@
 // The chat's bubbles through the UI driver with the scripted binding: the
 // stored messages load once a visit, the went-offline notice follows the
 // build's rule, sent and received messages join the list, and the list
-// follows a new message only while the last one is on screen.
+// follows a new message only while the last one is on screen; each message
+// is a bubble wrapped whole with its time, the partner's name is the title
+// and the MSN build draws its emoticons.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -11,10 +14,12 @@
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
 #include "runtime/IMSystemTime.h"
 #include "screens/ChatScreen.h"
+#include "screens/RestoreChatScreen.h"
 #include "store/Contact.h"
 #include "store/ContactModel.h"
 #include "store/Message.h"
@@ -128,4 +133,53 @@ TEST_F(ManagerTest, MsnChatNoticeAndScrollRules)
             EXPECT_EQ("at the end", Last());
         },
         kMsnBuild);
+}
+
+TEST_F(ManagerTest, LiveChatWrapsEachMessageWithItsTimeTheNameAndTheEmoticons)
+{
+    const std::string longText =
+        "A message long enough to need several lines in its bubble, which the chat shows whole, word by word";
+    for (const BuildProfile* build : {&kYahooBuild, &kMsnBuild}) {
+        SCOPED_TRACE(build->name);
+        RunClient(
+            [&] {
+                ASSERT_TRUE(WaitForState(kLogin));
+                binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+                ASSERT_TRUE(WaitForState(kBuddies));
+                StoreMessage("pal", longText, 0, 2001);
+                StoreMessage("pal", "smile :) and love (L)", 1, 2002);
+                StoreMessage("pal", "see http://a.example", 0, 2003);
+                Contact* pal = NewContact("pal", 0, true);
+                pal->SetNickName(IMString("Pal Smith"));
+                Open(pal);
+                Qel::Ui::UiDriver ui(IMManager::getFrame());
+                // The partner's name is the title.
+                ASSERT_NE(nullptr, ui.FindByName(String("IDC_SCREEN_TITLE")));
+                EXPECT_EQ("Pal Smith", ui.FindByName(String("IDC_SCREEN_TITLE"))->GetDisplayText().ToUtf8());
+                ChatController* cc = ChatController::Get();
+                ASSERT_EQ(3, cc->GetMessageCount());
+                std::string time = IMManager::GetTimeAsString(&cc->GetMessageAt(0)->GetTimeStamp()).ToUtf8();
+                for (int i = 0; i < 3; ++i) {
+                    std::unique_ptr<Qel::Ui::Controls::ListItemBase> row(cc->processCreateItem(i, 480, Chat()));
+                    ASSERT_TRUE(row);
+                    EXPECT_EQ(time, row->GetElementText(RestoreChatController::kTime).ToUtf8()) << i;
+                    if (i == 0) EXPECT_GT(row->GetHeight(), 100);   // three lines and more
+                }
+                for (auto status : {Qel::Ui::ORIENTATION_STATUS_PORTRAIT, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE}) {
+                    ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
+                    Chat()->GetBubbleList()->ScrollToItem(0);
+                    qeltest::ExpectScreenReadable(ui, "chat");
+                }
+                ASSERT_EQ(E_SUCCESS, ui.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT));
+                std::filesystem::create_directories(IM_ARTIFACTS);
+                ui.SavePng(std::string(IM_ARTIFACTS) + "/chat-" + build->name + ".png");
+                // The MSN build draws its emoticons; the Yahoo build has none.
+                std::string shown;
+                for (const Qel::Ui::TextFinding& text : ui.TextReport()) shown += text.text.ToUtf8() + "\n";
+                EXPECT_NE(std::string::npos, shown.find(longText)) << shown;
+                EXPECT_EQ(build == &kYahooBuild, shown.find(":)") != std::string::npos) << shown;
+                EXPECT_EQ(build == &kYahooBuild, shown.find("(L)") != std::string::npos) << shown;
+            },
+            *build);
+    }
 }

@@ -13,6 +13,8 @@
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/Controls/ScrollPanel.h"
+#include "Qel/Graphics/Bitmap.h"
+#include "Qel/Media/Image.h"
 #include "Qel/Ui/UiDriver.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
@@ -240,5 +242,67 @@ TEST_F(ManagerTest, ConversationPopupsFollowTheirText)
         EXPECT_EQ(350, cc->GetSavePopup()->GetBounds().height);
         cc->CleanPopUps();
         EXPECT_EQ(nullptr, cc->GetSavePopup());
+    });
+}
+
+TEST_F(ManagerTest, ConversationRowsShowTheirWholeTime)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        // The widest times of the twelve-hour clock.
+        for (auto [user, hour] : {std::pair{"early", 5}, std::pair{"noon", 12}, std::pair{"late", 23}}) {
+            std::unique_ptr<Message> m(IMManager::GetMessageModel()->CreateMessage());
+            m->SetOtherUserId(IMString(user));
+            m->SetMessage(IMString("hello"));
+            IMDateTime at;
+            at.SetValue(2026, 12, 28, hour, 59, 0);
+            m->SetTimeStamp(at);
+            m->SetMessageId(hour);
+            IMManager::GetMessageModel()->SaveOrUpdate(m.get());
+        }
+        OpenConversations();
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        for (auto status : {Qel::Ui::ORIENTATION_STATUS_PORTRAIT, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE}) {
+            ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
+            qeltest::ExpectScreenReadable(ui, "conversations");
+            std::string shown;
+            for (const Qel::Ui::TextFinding& text : ui.TextReport()) shown += text.text.ToUtf8() + "\n";
+            for (const char* time : {"05:59AM", "12:59PM", "11:59PM"}) EXPECT_NE(std::string::npos, shown.find(time)) << shown;
+        }
+        ASSERT_EQ(E_SUCCESS, ui.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT));
+    });
+}
+
+TEST_F(ManagerTest, TheFooterMarksTheTabOfItsScreen)
+{
+    RunClient([&] {
+        ASSERT_TRUE(WaitForState(kLogin));
+        Store("bob", 1);
+        OpenConversations();
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        // The colour of the footer at a point of each tab, from the screen's picture.
+        auto tabColours = [&](const char* name) {
+            std::string path = HostPath(std::string("Home/") + name);
+            EXPECT_EQ(E_SUCCESS, ui.SavePng(path));
+            Qel::Media::Image decoder;
+            decoder.Construct();
+            std::unique_ptr<Qel::Graphics::Bitmap> shot(decoder.DecodeN(
+                String((std::string("/Home/") + name).c_str()), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+            std::pair<std::uint32_t, std::uint32_t> out{0, 0};
+            if (!shot) return out;
+            Qel::Graphics::Color buddies, conversations;
+            shot->GetPixel(110, 790, buddies);
+            shot->GetPixel(300, 790, conversations);
+            return std::pair{buddies.GetRGB32(), conversations.GetRGB32()};
+        };
+        // (buddies tab, conversations tab) on each screen: the screen's own
+        // tab has the highlight, the other the bar's colour.
+        auto onConversations = tabColours("conversations.png");
+        EXPECT_NE(onConversations.first, onConversations.second);
+        IMManager::notifyEvent(ImEvent::ToBuddyList);
+        ASSERT_TRUE(WaitForState(kBuddies));
+        auto onBuddies = tabColours("buddies.png");
+        EXPECT_EQ(onBuddies.first, onConversations.second);
+        EXPECT_EQ(onBuddies.second, onConversations.first);
     });
 }

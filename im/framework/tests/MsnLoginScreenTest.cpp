@@ -60,6 +60,8 @@ TEST_F(ManagerTest, MsnLoginAccountTypeReplacesTheDomain)
             Qel::Ui::UiDriver ui(IMManager::getFrame());
             std::string tree = ui.DumpTree();
             EXPECT_NE(std::string::npos, tree.find(Text("IDS_SELECT_TYPE"))) << tree;
+            // The row's white text stands on the dark row, the title whole.
+            qeltest::ExpectScreenReadable(ui, "MSN login");
             EXPECT_NE(std::string::npos, tree.find(Text("IDS_MSN_ID"))) << tree;
             // The row sits on top; the login form starts below it.
             EXPECT_EQ(0, Login()->TypeRow()->GetBounds().y);

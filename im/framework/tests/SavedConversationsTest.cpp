@@ -118,6 +118,11 @@ TEST_F(ManagerTest, SavedConversationsListViewProtectAndDelete)
         ASSERT_TRUE(WaitForState(kSavedView));
         RestoreChatScreen* view = Current<RestoreChatScreen>();
         RestoreChatController* rc = RestoreChatController::Get();
+        // Its bubbles and their white times on the dark rows, whole.
+        qeltest::ExpectScreenReadable(ui, "saved conversation");
+        std::string shown;
+        for (const Qel::Ui::TextFinding& text : ui.TextReport()) shown += text.text.ToUtf8() + "\n";
+        EXPECT_NE(std::string::npos, shown.find("00:05AM")) << shown;   // the time of the message
         ASSERT_EQ(1, rc->processGetItemCount(view));
         std::unique_ptr<Qel::Ui::Controls::ListItemBase> row(rc->processCreateItem(0, 480, view));
         ASSERT_TRUE(row);
