@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A session of the MSN client driven over its control channel, set up as
 tools/run im-msn sets it up (the gateway emulator in its demo mode, a CA of
-its own trusted through QEL_CA_FILE), each step written as a PNG: the login
+its own trusted through QEL_CA_FILE), each step written as a PNG once its
+readable-text report finds nothing unreadable: the login
 screen with its account-type popup, the sign-in, the buddy list, a chat
 with a buddy with two emoticons picked and inserted, blocking a buddy from the list's menu (checked
 at the gateway), and the sign-out back to the login screen.
@@ -104,6 +105,7 @@ def main():
 
         channel = wait_for('the control channel', connect)
         ask = channel.ask
+        session = control_session.Session(root, out, DEADLINE)
 
         def ok(command):
             reply = ask(command)
@@ -115,6 +117,8 @@ def main():
             return all(text in last[0] for text in texts)
 
         def shot(name):
+            """The screen's picture, once every text on it is readable."""
+            session.assert_readable(name)
             ok('ui png ' + os.path.join(out, name + '.png'))
 
         # The login screen: the account-type popup puts the domain after the name.
@@ -169,7 +173,9 @@ def main():
         ok('ui tap Yes')
         wait_for('the block at the gateway',
                  lambda: 'carol@lumora.example' in gateway_state(ports['control'])['users']['demo@lumora.example']['blocked'])
-        wait_for('the blocked look', lambda: shows('name=BuddyScreen') and 'IDC_BUDDY_POPUP' not in last[0])
+        # The blocked look: no status message under the name any more.
+        wait_for('the blocked look', lambda: shows('name=BuddyScreen') and 'IDC_BUDDY_POPUP' not in last[0] and
+                 re.search(r'row \d+ "Carol"', last[0]))
         shot('08-blocked')
 
         # Sign out from the header's left button (a square at its left end),

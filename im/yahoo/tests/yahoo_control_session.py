@@ -1,0 +1,310 @@
+#!/usr/bin/python3
+"""A session of the Yahoo client driven over its control channel, set up as
+tools/run im-yahoo sets it up (the service emulator in its demo mode, a CA
+of its own trusted through QEL_CA_FILE), each screen written as a PNG and
+its readable-text report asserted: the login, the sign-in with the pending
+authorisation, the buddy list, a chat with a buddy who answers, the
+conversation ended and saved, the saved copy opened from the settings, a
+user blocked by id on the blocked list and unblocked again, the sign-out,
+and a restart that signs in again with the history kept.
+
+yahoo_control_session.py LAUNCHER LIBRARY RES [OUTDIR]
+
+The PNGs go to OUTDIR (default: a folder beside the host root that is
+printed). The same commands drive a client started by tools/run im-yahoo:
+tools/ctl im-yahoo ui type IDC_LOGIN_ID demo, ui png FILE ...
+"""
+
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TREE = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
+import control_session  # noqa: E402
+DEADLINE = int(os.environ.get('YAHOO_SESSION_DEADLINE', '120'))   # sanitizer builds start slowly under load
+running = []
+
+
+def make_tls(tls):
+    """A CA and a localhost certificate, as tools/run makes them."""
+    os.makedirs(tls, exist_ok=True)
+    quiet = {'stdout': subprocess.DEVNULL, 'stderr': subprocess.DEVNULL}
+    subprocess.check_call(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj',
+                           '/CN=IM demo CA', '-keyout', tls + '/ca.key', '-out', tls + '/ca.pem'], **quiet)
+    subprocess.check_call(['openssl', 'req', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=localhost',
+                           '-keyout', tls + '/server.key', '-out', tls + '/server.csr'], **quiet)
+    with open(tls + '/ext.cnf', 'w') as f:
+        f.write('subjectAltName=DNS:localhost,IP:127.0.0.1\n')
+    subprocess.check_call(['openssl', 'x509', '-req', '-in', tls + '/server.csr', '-CA', tls + '/ca.pem', '-CAkey',
+                           tls + '/ca.key', '-CAcreateserial', '-days', '2', '-extfile', tls + '/ext.cnf', '-out',
+                           tls + '/server.pem'], **quiet)
+
+
+def start_service(root):
+    """The service emulator in its demo mode; its ports and the CA file."""
+    tls = os.path.join(root, 'demo-tls')
+    make_tls(tls)
+    proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'yahoo', 'yahoo_service.py'),
+                             '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key'],
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=open(os.path.join(root, 'service.log'), 'ab'))
+    running.append(proc)
+    line = proc.stdout.readline()
+    if not line:
+        raise AssertionError('the service emulator did not start')
+    return json.loads(line)['ports'], tls + '/ca.pem'
+
+
+def service_state(port):
+    request = urllib.request.Request('http://127.0.0.1:%d/control' % port,
+                                     data=b'{"op": "state", "user": "demo"}', method='POST')
+    with urllib.request.urlopen(request, timeout=10) as reply:
+        return json.loads(reply.read())
+
+
+class Client:
+    """One run of the client in the host root, with its session."""
+
+    def __init__(self, launcher, library, res, root, out, env):
+        log = open(os.path.join(root, 'launcher.log'), 'ab')
+        self.proc = subprocess.Popen([launcher, '--root', root, '--res', res, library], stdout=log,
+                                     stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env)
+        running.append(self.proc)
+        self.session = control_session.Session(root, out, DEADLINE)
+
+    def end(self):
+        self.session.ok('app.terminate')
+        assert self.proc.wait(timeout=60) == 0, 'exit code %d' % self.proc.returncode
+
+
+def main():
+    launcher, library, res = sys.argv[1:4]
+    root = tempfile.mkdtemp(prefix='yahoo-session-')
+    out = sys.argv[4] if len(sys.argv) > 4 else root + '-png'
+    os.makedirs(out, exist_ok=True)
+    session = None
+    try:
+        ports, ca = start_service(root)
+        env = dict(os.environ, QEL_YAHOO_LOGIN_HOST='localhost:%d' % ports['login'],
+                   QEL_YAHOO_MESSENGER_HOST='127.0.0.1:%d' % ports['messenger'],
+                   QEL_YAHOO_IMAGE_HOST='127.0.0.1:%d' % ports['media'],
+                   QEL_YAHOO_PUSH_HOST='127.0.0.1:%d' % ports['media'], QEL_CA_FILE=ca)
+        client = Client(launcher, library, res, root, out, env)
+        session = client.session
+        s = session
+
+        def screen(name, what):
+            """The screen once it shows: readable, and its picture."""
+            s.assert_readable(what)
+            s.shot(name)
+
+        # The login screen, then the sign-in.
+        on(s, 'the login screen', 'LoginScreen', 'IDC_LOGIN_ID')
+        screen('01-login', 'login')
+        s.ok('ui type IDC_LOGIN_ID demo')
+        s.ok('ui type IDC_LOGIN_PASSWORD demo')
+        s.ok('ui footer 0')
+
+        # The buddy list and the pending authorisation, allowed.
+        on(s, 'the buddy list', 'BuddyScreen', '"eli')
+        s.wait_for('the authorisation question', lambda: s.shows('Allow pen'))
+        screen('02-authorisation', 'the authorisation question')
+        s.ok('ui tap Yes')
+        # Allowed: the follow-up offers to add pen as a buddy too; not now.
+        s.wait('the follow-up question', 'Add pen')
+        screen('03-add-as-buddy', 'the follow-up question')
+        s.ok('ui tap No')
+        s.wait_for('the questions answered', lambda: not s.shows('Allow pen') and 'Add pen' not in s.last)
+        if 'IDS_' in s.last:
+            raise AssertionError('a resource id shows instead of its text')
+        s.settled_shot('04-buddies')
+        s.assert_readable('the buddy list')
+
+        # A chat with eli, who answers.
+        s.ok('ui choose IDC_BUDDY_LIST eli')
+        on(s, 'the chat', 'ChatScreen')
+        s.ok('ui type IDC_CHAT_ENTRY "Hello Eli"')
+        s.ok('ui tap IDC_CHAT_SEND')
+        s.wait('the answer', 'You said: Hello Eli')
+        screen('05-chat', 'the chat')
+        assert any(m['message'] == 'Hello Eli' for m in service_state(ports['control'])['messages'])
+        s.ok('ui back')
+        on(s, 'the buddy list again', 'BuddyScreen')
+        # A second one, with fay, left open: its history outlives the restart.
+        s.ok('ui choose IDC_BUDDY_LIST fay')
+        on(s, 'the chat with fay', 'ChatScreen')
+        s.ok('ui type IDC_CHAT_ENTRY "See you later"')
+        s.ok('ui tap IDC_CHAT_SEND')
+        s.wait('her answer', 'You said: See you later')
+        s.ok('ui back')
+        on(s, 'the buddy list once more', 'BuddyScreen')
+
+        # The conversations: eli's ended and saved.
+        s.ok('ui footer 1')
+        on(s, 'the conversations', 'ConversationsScreen', '"eli')
+        screen('06-conversations', 'the conversations')
+        index = row_index(s.dump(), 'IDC_CONVERSATION_LIST', 'eli')
+        s.ok('ui sweep IDC_CONVERSATION_LIST %d' % index)
+        tap_context(s, 'IDC_CONVERSATION_LIST', index, 0, 2)   # "End conversation", beside "Save conversation"
+        s.wait('the save question', 'IDC_SAVE_POPUP')
+        screen('07-end-and-save', 'the end-and-save question')
+        s.ok('ui tap Save')
+        s.wait_for('the conversation ended', lambda: 'IDC_SAVE_POPUP' not in s.dump() and
+                   row_index(s.last, 'IDC_CONVERSATION_LIST', 'eli', missing=-1) < 0)
+
+        # The saved copy, opened from the settings.
+        open_settings(s)
+        s.ok('ui choose IDC_SETTINGS_LIST 1')
+        on(s, 'the saved conversations', 'RestoreScreen', 'eli_')
+        screen('08-saved-conversations', 'the saved conversations')
+        s.ok('ui choose IDC_SAVED_LIST eli_')
+        on(s, 'the saved copy', 'RestoreChatScreen', 'Hello Eli')
+        screen('09-saved-copy', 'the saved copy')
+        s.ok('ui back')
+        on(s, 'the saved conversations again', 'RestoreScreen')
+        s.ok('ui back')
+
+        # The blocked list from the settings: a user blocked by id, then
+        # unblocked with the others.
+        open_settings(s)
+        s.ok('ui drag 240 700 240 250')   # the block section below the switches into view
+        s.ok('ui choose IDC_SETTINGS_BLOCK 1')
+        on(s, 'the blocked list', 'BLOCKED_LIST', 'IDC_BLOCKED_LIST')
+        screen('10-blocked-list', 'the blocked list')
+        tap_footer_text(s, 'Block an ID')
+        on(s, 'the block-by-id screen', 'ADD_TO_BLOCKED_LIST')
+        s.ok('ui type IDC_BLOCK_ID nuisance')
+        screen('11-block-by-id', 'block by id')
+        tap_footer_text(s, 'Block', 'Save')
+        s.wait_for('the block at the service', lambda: 'nuisance' in service_state(ports['control'])['ignored'])
+        on(s, 'the blocked list with the new id', 'BLOCKED_LIST', '"nuisance')
+        screen('12-blocked', 'the blocked list with the new id')
+        tap_footer_text(s, 'Unblock')
+        on(s, 'the unblock screen', 'BLOCKED_LIST', 'IDC_BLOCKED_SELECT_LIST')
+        s.ok('ui choose IDC_BLOCKED_SELECT_LIST 0')   # select all
+        screen('13-unblock', 'the unblock screen')
+        s.ok('ui footer 0')
+        s.wait_for('everyone unblocked at the service', lambda: service_state(ports['control'])['ignored'] == [])
+        on(s, 'the empty blocked list', 'BLOCKED_LIST', 'IDC_BLOCKED_LIST [', 'rows=0')
+        screen('14-unblocked', 'the empty blocked list')
+
+        # Sign out from the settings, back at the login screen.
+        s.ok('ui footer back')
+        on(s, 'the settings again', 'SettingsScreen')
+        s.ok('ui tap IDC_SETTINGS_SIGN_OUT')
+        on(s, 'the login screen after signing out', 'LoginScreen')
+        s.wait_for('the service signed out', lambda: service_state(ports['control'])['signedOut'] >= 1)
+        screen('15-signed-out', 'the login screen after signing out')
+        client.end()
+
+        # A restart: signing in again keeps the history.
+        client = Client(launcher, library, res, root, out, env)
+        s = session = client.session
+        on(s, 'the login screen after the restart', 'LoginScreen', '"demo"')
+        s.ok('ui type IDC_LOGIN_PASSWORD demo')
+        s.ok('ui footer 0')
+        on(s, 'the buddy list after the restart', 'BuddyScreen', '"eli')
+        s.wait('the authorisation question again', 'Allow pen')
+        s.ok('ui tap No')
+        s.wait_for('the question answered again', lambda: not s.shows('Allow pen'))
+        s.ok('ui footer 1')
+        on(s, 'the conversation with fay kept', 'ConversationsScreen', '"fay')
+        screen('16-conversations-after-restart', 'the conversations after the restart')
+        open_settings(s)
+        s.ok('ui choose IDC_SETTINGS_LIST 1')
+        on(s, 'the saved copy kept', 'RestoreScreen', 'eli_')
+        screen('17-saved-after-restart', 'the saved conversations after the restart')
+        client.end()
+        print('yahoo control session: passed (%s)' % out)
+        return 0
+    except AssertionError as error:
+        print('yahoo control session: %s' % error, file=sys.stderr)
+        if session is not None:
+            print(session.last, file=sys.stderr)
+        control_session.print_log_tail(root)
+        return 1
+    finally:
+        control_session.stop_processes(running)
+        if not os.environ.get('YAHOO_SESSION_KEEP'):
+            shutil.rmtree(root, ignore_errors=True)
+
+
+def current(dump):
+    """The current form's name and its part of the dump."""
+    m = re.search(r'^  Form name=(\S+) \[[^\]]*\] current[^\n]*\n((?:    .*\n?)*)', dump, re.M)
+    return (m.group(1), m.group(0)) if m else ('', '')
+
+
+def on(s, what, form, *texts):
+    """Waits until the form is the current one and its part of the dump
+    (or a shown popup) holds the texts."""
+    def check():
+        name, part = current(s.dump())
+        return name == form and all(t in part for t in texts)
+    s.wait_for(what, check)
+
+
+def open_settings(s):
+    """The settings from the list screens' header (its right button)."""
+    name, part = current(s.dump())
+    if name == 'SettingsScreen':
+        return
+    if name not in ('BuddyScreen', 'ConversationsScreen'):
+        raise AssertionError('the settings are opened from a list screen, not from ' + name)
+    header = re.search(r'Header \[(\d+),(\d+) (\d+)x(\d+)\]', part)
+    x, y, w, h = (int(v) for v in header.groups())
+    s.ok('ui tap %d %d' % (x + w - h // 2, y + h // 2))
+    on(s, 'the settings', 'SettingsScreen')
+
+
+def tap_context(s, list_name, row, element, count, row_height=100):
+    """Taps a context button of a swept row: the buttons share the row's
+    width evenly."""
+    box = re.search(r'name=%s \[(-?\d+),(-?\d+) (\d+)x(\d+)\]' % list_name, s.dump())
+    x, y, w = int(box.group(1)), int(box.group(2)), int(box.group(3))
+    s.ok('ui tap %d %d' % (x + w * (2 * element + 1) // (2 * count), y + row * row_height + row_height // 2))
+
+
+def tap_footer_text(s, *texts):
+    """Taps the footer item that shows the first of the texts it has."""
+    name, part = current(s.dump())
+    footer = re.search(r'Footer \[[^\n]*', part)
+    line = footer.group(0) if footer else ''
+    for text in texts:
+        m = re.search(r'item(\d+)="%s"' % re.escape(text), line)
+        if m:
+            s.ok('ui footer %s' % m.group(1))
+            return
+    raise AssertionError('no footer item of %s in %s' % (texts, line))
+
+
+def row_index(dump, list_name, text, missing=None):
+    """The index of the first row of the list whose text holds the text."""
+    inside = False
+    for line in dump.splitlines():
+        if 'name=%s ' % list_name in line:
+            inside = True
+            continue
+        if not inside:
+            continue
+        m = re.match(r'\s*row (\d+) "(.*)"', line)
+        if m is None:
+            if not line.strip().startswith('row'):
+                break
+            continue
+        if text in m.group(2):
+            return int(m.group(1))
+    if missing is not None:
+        return missing
+    raise AssertionError('no row of %s shows %s' % (list_name, text))
+
+
+if __name__ == '__main__':
+    sys.exit(main())
