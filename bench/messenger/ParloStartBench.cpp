@@ -77,9 +77,18 @@ bool FormShown(const char* name) {
                                     : form->GetName() == Qel::Base::String(name));
 }
 
+// The bare application's resident memory of this run: the messenger's own
+// share of a measurement is what it holds above it (share_kib).
+long g_bareRssKib = 0;
+
+void CountShare(benchmark::State& state, long rssKib) {
+    if (g_bareRssKib > 0) state.counters["share_kib"] = static_cast<double>(rssKib - g_bareRssKib);
+}
+
 void BM_BarePlatformAppStart(benchmark::State& state) {
     std::string root = Root("parlo-start-bare");
     qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
+    g_bareRssKib = static_cast<long>(state.counters["rss_kib"]);
     fs::remove_all(root);
 }
 
@@ -113,6 +122,7 @@ void BM_ParloStartRegistered(benchmark::State& state) {
         state.SetIterationTime(seconds);
     }
     state.counters["rss_kib"] = static_cast<double>(rss);
+    CountShare(state, rss);
     Qel::Net::NetConnectionHost::ClearEndpointMaps();
     fs::remove_all(root);
 }
@@ -175,6 +185,7 @@ void RegisteredSession(const char* name, const std::function<void()>& seed, cons
 // the new form drawn, next to the bare application's form redrawn.
 void BM_ParloScreenChange(benchmark::State& state) {
     const char* steps[] = {"CHAT", "MYPAGE", "SettingsView", "MYPAGE", "BUDDY"};
+    long rss = 0;
     RegisteredSession("parlo-screen-changes", [] {}, [&] {
         for (auto _ : state) {
             double seconds = 0;
@@ -192,7 +203,10 @@ void BM_ParloScreenChange(benchmark::State& state) {
             }
             state.SetIterationTime(seconds / 5);
         }
+        rss = qelbench::ResidentKiB();   // after the session, on the buddies tab
     });
+    state.counters["rss_kib"] = static_cast<double>(rss);
+    CountShare(state, rss);
 }
 
 void BM_BareFormRedraw(benchmark::State& state) {
@@ -233,6 +247,7 @@ void BM_ParloProfileScreenChanges(benchmark::State& state) {
         {"MYPAGE", [] { BaseForm::Pop(); }},
         {"BUDDY", [] { BaseForm::TabbarSelected(0); }},
     };
+    long rss = 0;
     RegisteredSession("parlo-profile-screens", [] {
         qeltest::RunOnMainLoop([&] {
             DbManager db;
@@ -265,10 +280,13 @@ void BM_ParloProfileScreenChanges(benchmark::State& state) {
             }
             state.SetIterationTime(seconds / 50);
         }
+        rss = qelbench::ResidentKiB();   // after the changes, on the buddies tab
     });
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
+    state.counters["rss_kib"] = static_cast<double>(rss);
+    CountShare(state, rss);
 }
 
 // The chats tab of a store of 500 chats, each with a last line: timed from

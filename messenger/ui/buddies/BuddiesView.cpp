@@ -263,12 +263,9 @@ CustomItem* BuddiesView::BuddyRow(BuddyListInfoBean& buddy) {
     item->Construct(Dimension(width, BuddiesDefine::BUDDYLIST_COMMON_HEIGHT),
                     tickable ? LIST_ANNEX_STYLE_MARK : LIST_ANNEX_STYLE_NORMAL);
     item->AddElement(Rectangle(72, 3, textWidth, 33), ELEMENT_NAME, buddy.name, 30, kWhite, kWhite, kWhite);
-    DbManager* db = SingleTone::GetInstance()->__pDbManager;
-    // A new buddy stands out once: its mark is cleared as the row is built.
+    // A new buddy stands out in this list (its mark was cleared as the list was made).
     if (buddy.isNew) {
-        item->SetBackgroundColor(Color(219, 139, 0, 255));
-        checkMoveTab = 1;
-        if (db) db->SetBuddyUpdateToNormal(buddy.buddyNO);
+        item->SetBackgroundColor(Color(190, 95, 10, 255));   // deep orange: its white texts read
     } else {
         item->SetBackgroundColor(Color(0, 0, 0, 255));
     }
@@ -277,7 +274,6 @@ CustomItem* BuddiesView::BuddyRow(BuddyListInfoBean& buddy) {
         item->AddElement(Rectangle(6, 6, 60, 60), ELEMENT_PICTURE, *picture);
     if (ShowsStatus(buddy.statusMsg)) {
         Color colour = buddy.isNew || buddy.isStatusUpdated ? kWhite : Color(255, 168, 0, 255);
-        if (buddy.isStatusUpdated && !buddy.isNew && db) db->SetBuddyUpdateToNormal(buddy.buddyNO);
         String quoted = String("\"") + buddy.statusMsg + String("\"");
         int drawn = QMRSystemUtil::GetStringWidth(quoted, Dimension(textWidth, 30), 24);
         item->AddElement(Rectangle(72, 36, std::min(textWidth, std::max(drawn, 1)), 30), ELEMENT_STATUS, quoted, 24,
@@ -330,29 +326,39 @@ void BuddiesView::CreateMainItems() {
     LoadBitmaps();
     DeleteRows();
     SetOpenClose();
+    ClearNewMarks();
     int start = 0;
     for (size_t s = 0; s < __sectionCounts.size(); ++s) {
         const int count = __sectionCounts[s];
         bool collapsed = std::find(__collapsedTitles.begin(), __collapsedTitles.end(), __sectionTitles[s]) !=
                          __collapsedTitles.end();
         __sectionVisibleCounts[s] = collapsed ? 0 : count;
-        __rows.push_back({HeaderRow(static_cast<int>(s), collapsed), static_cast<int>(s), -1});
+        __rows.push_back({static_cast<int>(s), -1, collapsed});
         for (int i = 0; !collapsed && i < count; ++i) {
-            auto* buddy = BuddyAt(start + i);
-            if (buddy) __rows.push_back({BuddyRow(*buddy), static_cast<int>(s), start + i});
+            if (BuddyAt(start + i)) __rows.push_back({static_cast<int>(s), start + i, false});
         }
         start += count;
     }
     if (__nMode != MODE_INVITE && __nMode != MODE_CHOOSE_HIDE && __nMode != MODE_ADD_TO_GROUP)
-        __rows.push_back({CountRow(), -1, -1});
+        __rows.push_back({-1, -1, false});
+}
+
+void BuddiesView::ClearNewMarks() {
+    // A new buddy, or a new status, stands out once: in the list made now.
+    DbManager* db = SingleTone::GetInstance()->__pDbManager;
+    for (int i = 0; i < __buddyList.GetCount(); ++i) {
+        BuddyListInfoBean* buddy = BuddyAt(i);
+        if (buddy == nullptr || !(buddy->isNew || buddy->isStatusUpdated)) continue;
+        if (buddy->isNew) checkMoveTab = 1;
+        if (db) db->SetBuddyUpdateToNormal(buddy->buddyNO);
+    }
 }
 
 void BuddiesView::DeleteRows() {
-    // The list lets go of the rows first: it would delete what it still holds.
-    std::vector<Row> old;
-    old.swap(__rows);
-    if (__pBuddyListView && !old.empty()) __pBuddyListView->UpdateList();
-    for (Row& row : old) delete row.item;
+    // The list gives back the items it shows (DeleteItem) as it forgets them.
+    const bool had = !__rows.empty();
+    __rows.clear();
+    if (__pBuddyListView && had) __pBuddyListView->UpdateList();
 }
 
 BuddyListInfoBean* BuddiesView::BuddyAt(int index) {
@@ -454,7 +460,15 @@ int BuddiesView::GetItemCount() { return static_cast<int>(__rows.size()); }
 
 ListItemBase* BuddiesView::CreateItem(int index, int) {
     if (index < 0 || index >= static_cast<int>(__rows.size())) return nullptr;
-    return __rows[index].item;
+    const Row& row = __rows[index];
+    if (row.buddy >= 0) {
+        BuddyListInfoBean* buddy = BuddyAt(row.buddy);
+        return buddy ? BuddyRow(*buddy) : nullptr;
+    }
+    return row.section >= 0 ? HeaderRow(row.section, row.collapsed) : CountRow();
 }
 
-bool BuddiesView::DeleteItem(int, ListItemBase*, int) { return true; }   // the rows stay the form's
+bool BuddiesView::DeleteItem(int, ListItemBase* item, int) {
+    delete item;
+    return true;
+}

@@ -154,17 +154,20 @@ public:
 
 private:
     // One row of the main list: a section header (section set, buddy -1),
-    // a buddy (its index in the buddy list) or the count row (both -1).
+    // a buddy (its index in the buddy list) or the count row (both -1). The
+    // list asks for a row's item while it shows it (an account of thousands
+    // of buddies keeps only the rows on screen, each with its picture).
     struct Row {
-        Qel::Ui::Controls::CustomItem* item;
         int section;
         int buddy;
+        bool collapsed;
     };
 
     void LoadData();
     void CreateListView();
     void SettingSearchBar();
     void CreateMainItems();
+    void ClearNewMarks();
     void DeleteRows();
     void ApplyHeaders();
     void ShowList(bool empty);

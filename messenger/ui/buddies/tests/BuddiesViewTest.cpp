@@ -17,6 +17,7 @@
 #include "Qel/Io/Database.h"
 #include "Qel/Ui/Controls/ListView.h"
 #include "Qel/Ui/Controls/SearchBar.h"
+#include "Qel/Ui/TextFinding.h"
 #include "Qel/Ui/UiDriver.h"
 #include "VerifyTestFixture.h"
 
@@ -325,7 +326,7 @@ TEST_F(BuddiesViewTest, ANewBuddyStandsOutOnce) {
     };
     OnTab(Seed, 0, [&](DbManager& db, BuddiesView&, Qel::Ui::UiDriver& driver) {
         const Qel::Graphics::Rectangle row = List(driver).GetRowScreenBounds(1);   // anna among the favourites
-        EXPECT_EQ(pixel(driver, 400, row.y + row.height / 2), "219 139 0");
+        EXPECT_EQ(pixel(driver, 400, row.y + row.height / 2), "190 95 10");
         EXPECT_EQ(BuddiesView::checkMoveTab, 1);
         EXPECT_EQ(db.GetNewBuddyCount(), 0);
         BaseForm::InitStartForm(new BuddiesView());
@@ -333,6 +334,33 @@ TEST_F(BuddiesViewTest, ANewBuddyStandsOutOnce) {
         qeltest::RunLoopFor(std::chrono::milliseconds(100));
         EXPECT_EQ(pixel(driver, 400, List(driver).GetRowScreenBounds(1).y + row.height / 2), "0 0 0");
     });
+}
+
+// A long list keeps only the rows on screen (each row holds its picture),
+// however far it is scrolled; the new buddies' marks are cleared with the
+// list all the same.
+TEST_F(BuddiesViewTest, ALongListKeepsOnlyTheRowsItShows) {
+    auto created = [](Qel::Ui::Controls::ListView& list) {
+        std::string state;
+        list.DescribeState(state);
+        return std::stoi(state.substr(state.find("created=") + 8));
+    };
+    OnTab([](DbManager& db) {
+              for (int i = 0; i < 120; ++i) Friend(db, "m" + std::to_string(i), "Member " + std::to_string(1000 + i));
+          },
+          0, [&](DbManager& db, BuddiesView&, Qel::Ui::UiDriver& driver) {
+              Qel::Ui::Controls::ListView& list = List(driver);
+              EXPECT_GT(list.GetItemCount(), 120);
+              EXPECT_LT(created(list), 20);
+              EXPECT_EQ(db.GetNewBuddyCount(), 0);
+              list.ScrollToItem(100, Qel::Ui::Controls::LIST_SCROLL_ITEM_ALIGNMENT_TOP);
+              list.Draw();
+              EXPECT_LT(created(list), 20);
+              bool shown = false;
+              for (const auto& finding : driver.TextReport()) shown = shown || finding.text == String("Member 1099");
+              EXPECT_TRUE(shown);
+              qeltest::ExpectScreenReadable(driver, "a long buddy list scrolled");
+          });
 }
 
 // A tap on a buddy's picture opens the profile, anywhere else on the row
