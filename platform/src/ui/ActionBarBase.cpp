@@ -17,18 +17,22 @@ const Color kBadge(0xE0, 0x30, 0x30);
 
 void PaintItemText(UiPainter& painter, const Rectangle& box, const Base::String& text, const Color& color) {
     constexpr int kSize = 26;
+    constexpr int kSmallestSize = 18;
     Graphics::Font font;
     const int line = IsFailed(font.Construct(Graphics::FONT_STYLE_PLAIN, kSize)) ? kSize
                                                                                 : font.GetMaxHeight() + font.GetLeading();
     // A text wider than its item takes two lines, centred, when the item is
-    // high enough for them; otherwise one, shortened.
+    // high enough for them; otherwise one, set smaller (down to 18, as the
+    // handset's bars do) before it is shortened.
     if (painter.TextWidth(text, kSize, false) > box.width - 8 && box.height >= 2 * line) {
         const int height = line + kSize;
         painter.WrappedText(Rectangle(box.x + 4, box.y + (box.height - height) / 2, box.width - 8, height), text, kSize,
                             color, ALIGNMENT_CENTER, false);
         return;
     }
-    painter.Text(box, text, kSize, color, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
+    int size = kSize;
+    while (size > kSmallestSize && painter.TextWidth(text, size, false) > box.width - 8) --size;
+    painter.Text(box, text, size, color, ALIGNMENT_CENTER, ALIGNMENT_MIDDLE);
 }
 
 }  // namespace
