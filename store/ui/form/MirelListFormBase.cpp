@@ -27,10 +27,12 @@ constexpr int BITMAP_NO_DATA = 13074;
 constexpr int ELEMENT_TEXT = 10001;
 
 // A label that the form owns once added; deleted when it cannot be added.
+// Light text: the lists stand on the forms' black background.
 MIResult AddLabel(Qel::Ui::Container& parent, const Rectangle& bounds, const String& text, Label** added)
 {
     auto* label = new Label();
     result r = label->Construct(bounds, text);
+    label->SetTextColor(Color(255, 255, 255, 255));
     if (!IsFailed(r)) r = parent.AddControl(*label);
     if (IsFailed(r)) {
         delete label;
@@ -243,7 +245,8 @@ MIResult MirelListFormBase::CreateSearchItem()
                             MirelViewUtil::LocalizedString("IDS_DELMA_SK_SEARCH"), &hint));
     hint->SetName(String(SEARCH_LABEL_NAME));
     hint->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
-    hint->SetTextColor(Color(144, 148, 159, 255));
+    // A grey dark enough to read on the light bar.
+    hint->SetTextColor(Color(96, 100, 110, 255));
     hint->AddTouchEventListener(*this);
     topOffset_ += SEARCH_BAR_HEIGHT;
     return E_SUCCESS;

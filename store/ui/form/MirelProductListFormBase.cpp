@@ -55,6 +55,8 @@ bool ShowsState(int status) { return status == 0 || status == 1 || status == 4 |
 
 // Current and full price texts of an element; the full price is one blank
 // when there is no discount or when both would not fit in `room`.
+constexpr int PRICE_WIDTH = 140;
+
 void Prices(const CMirelRespXmlProductElement& element, int room, String& current, String& full)
 {
     String currency = element.GetCurrencyUnit();
@@ -515,11 +517,13 @@ MIResult MirelProductListFormBase::DrawPrice(CMirelRespXmlProductElement* elemen
     Prices(*element, w - 47, current, full);
     full += String(" ");
     int fullWidth = TextWidth(full, 30);
-    EnrichedText* text = item->AddOwnedText(ELEMENT_PRICE, Dimension(w - 228, 56), Qel::Graphics::TEXT_ALIGNMENT_RIGHT,
+    // The price ends 30 pixels before the row's right edge, in a box of its
+    // own size, and the struck full price stands before it.
+    EnrichedText* text = item->AddOwnedText(ELEMENT_PRICE, Dimension(PRICE_WIDTH, 30), Qel::Graphics::TEXT_ALIGNMENT_RIGHT,
                                             Qel::Graphics::TEXT_ALIGNMENT_MIDDLE, current, 30, WHITE);
     MIREL_VIEW_REQUIRE(text);
     int priceWidth = text->GetTextExtent().width;
-    MIREL_VIEW_TRY(AddRichText(*item, ELEMENT_PRICE, Rectangle(328, 57, 140, 30), text));
+    MIREL_VIEW_TRY(AddRichText(*item, ELEMENT_PRICE, Rectangle(w - 30 - PRICE_WIDTH, 57, PRICE_WIDTH, 30), text));
     if (full.GetLength() <= 2) return E_SUCCESS;
     std::unique_ptr<Bitmap> struck(MirelViewUtil::GetStrikeFontBitmapN(full, 30, FULL_PRICE_GREY));
     MIREL_VIEW_REQUIRE(struck);

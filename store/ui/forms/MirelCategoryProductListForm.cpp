@@ -112,7 +112,8 @@ MIResult MirelCategoryProductListForm::CreateCustomBar()
                                            : Rectangle(slot.x, 7, slot.width, 56);
         r = button->Construct(bounds, MirelViewUtil::LocalizedString(texts[page - 1]));
         if (!IsFailed(r)) {
-            button->SetTextColor(Qel::Graphics::Color::COLOR_WHITE);
+            // Dark text: the tab pictures are light, the focused one too.
+            button->SetTextColor(Qel::Graphics::Color::COLOR_BLACK);
             if (Bitmap* normal = BitmapOf(slot.normal)) button->SetNormalBackgroundBitmap(*normal);
             if (Bitmap* pressed = BitmapOf(slot.pressed)) button->SetPressedBackgroundBitmap(*pressed);
             button->SetActionId(ACTION_ALL + page - 1);

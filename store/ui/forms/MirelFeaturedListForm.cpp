@@ -303,7 +303,9 @@ MIResult MirelFeaturedListForm::DrawUpdateCount(CustomItem* item)
         text = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_1_UPDATE_AVAILABLE");
     else
         text = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_NO_UPDATES");
-    return item->AddElement(Rectangle(12, 10, 456, 80), ELEMENT_UPDATES, text, false);
+    // Light text, as on every row of the store's dark lists.
+    const Qel::Graphics::Color white = Qel::Graphics::Color::COLOR_WHITE;
+    return item->AddElement(Rectangle(12, 10, 456, 80), ELEMENT_UPDATES, text, 34, white, white, white, false);
 }
 
 ListItemBase* MirelFeaturedListForm::CreateCategoryItem(int index)
@@ -740,8 +742,10 @@ void MirelFeaturedListForm::OnPopupClosed(int popupId, int value)
 
 void MirelFeaturedListForm::OnUpperFormClosed(int formId, int value)
 {
-    // What was installed or updated above counts at once, without asking again.
-    if (productsKnown_ && formId != FORM_DOWNLOADS && IsFailed(RecountUpdates()))
+    // What was installed or updated above counts at once: against the
+    // account's products when this tab knows them, else they are asked for.
+    if (formId != FORM_DOWNLOADS && HasBannerRow() &&
+        IsFailed(productsKnown_ ? RecountUpdates() : SendGetDownloadListRequest()))
         MIREL_LOG("[MIREL][UC] recount failed");
     switch (formId) {
     case FORM_PAYMENT_REGISTER:

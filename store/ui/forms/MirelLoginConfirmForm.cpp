@@ -58,9 +58,13 @@ MIResult MirelLoginConfirmForm::CreateScrollPanelDetail()
         MIREL_LOG("[MirelView] Failed: no platform account");
         return E_FAILURE;
     }
+    // As tall as the text's line, in light text on the form's black.
+    Qel::Graphics::Dimension line(width, 34);
+    if (IsFailed(MirelViewUtil::GetStringSize(account, 34, line)) || line.height < 34) line.height = 34;
     auto* label = new Label();
-    result r = label->Construct(Rectangle(10, y, width, 34), account);
+    result r = label->Construct(Rectangle(10, y, width, line.height), account);
     if (!IsFailed(r)) r = label->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
+    label->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
     label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
     if (!IsFailed(r)) r = scroll_->AddControl(*label);
@@ -70,7 +74,7 @@ MIResult MirelLoginConfirmForm::CreateScrollPanelDetail()
         return r;
     }
     account_ = label;
-    y += 34 + 12;
+    y += line.height + 12;
     auto* field = new EditField();
     field->SetName(MIString("IDC_PASSWORD"));
     r = field->Construct(Rectangle(10, y, width, 110), EDIT_FIELD_STYLE_PASSWORD, INPUT_STYLE_OVERLAY, true, 255);

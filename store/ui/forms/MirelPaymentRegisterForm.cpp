@@ -280,17 +280,18 @@ ListItemBase* MirelPaymentRegisterForm::CreateItem(int groupIndex, int itemIndex
     if (!IsFailed(r) && groupIndex == 2) {
         r = item->AddElement(Rectangle(10, 0, itemWidth - 20, ROW_HEIGHT), id, title, false);
     } else if (!IsFailed(r)) {
-        const Color white(255, 255, 255);
+        // Dark text: the grouped list's rows are light.
+        const Color text(0, 0, 0);
         Dimension size;
         if (IsFailed(MirelViewUtil::GetStringSize(title, TEXT_SIZE, size))) size = Dimension(itemWidth - 20, ROW_HEIGHT);
         const int titleWidth = size.width < itemWidth - 20 ? size.width : itemWidth - 20;
-        r = item->AddElement(Rectangle(10, 0, titleWidth, ROW_HEIGHT), id, title, TEXT_SIZE, white, white, white, false);
+        r = item->AddElement(Rectangle(10, 0, titleWidth, ROW_HEIGHT), id, title, TEXT_SIZE, text, text, text, false);
         const String value = RowValue(groupIndex, itemIndex);
         const int valueX = 10 + titleWidth + 10;
         const int valueWidth = ClientRect().width - 30 - valueX;
         if (!IsFailed(r) && !value.IsEmpty() && valueWidth > 0) {
-            r = item->AddElement(Rectangle(valueX, 0, valueWidth, ROW_HEIGHT), id + 1, value, TEXT_SIZE, white, white,
-                                 white, false);
+            r = item->AddElement(Rectangle(valueX, 0, valueWidth, ROW_HEIGHT), id + 1, value, TEXT_SIZE, text, text,
+                                 text, false);
             if (!IsFailed(r)) r = item->SetElementTextHorizontalAlignment(id + 1, Qel::Ui::ALIGNMENT_RIGHT);
         }
     }
