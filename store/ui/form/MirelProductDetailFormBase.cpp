@@ -157,7 +157,9 @@ MIResult MirelProductDetailFormBase::CreateProductDetailHeader()
 
     Label* seller = new Label();
     r = seller->Construct(Rectangle(124, y, width - 188, 40), detail->GetSellerName());
-    if (!IsFailed(r)) r = seller->SetTextConfig(40, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+    // A long name is set smaller, not cut (the label keeps 4 pixels a side).
+    const int sellerSize = MirelViewUtil::FittingTextSize(detail->GetSellerName(), width - 196, 40, 26);
+    if (!IsFailed(r)) r = seller->SetTextConfig(sellerSize, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
     seller->SetTextColor(Color(144, 148, 159));
     seller->AddTouchEventListener(*this);
     MIREL_VIEW_TRY(AddOrDrop(scroll_, unused, seller, r));

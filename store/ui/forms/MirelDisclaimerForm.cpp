@@ -313,7 +313,7 @@ MIResult MirelAboutForm::AddLabel(const MIString& text, int height, int textSize
     const int width = ClientRect().width - 2 * m.margin;
     // Never lower than its lines of text at that size.
     int needed = 0;
-    if (!IsFailed(MirelViewUtil::GetTextHeight(width, textSize, text, needed)) && needed > height) height = needed;
+    if (!IsFailed(MirelViewUtil::GetLabelHeight(width, textSize, text, needed)) && needed > height) height = needed;
     auto* label = new Label();
     result r = label->Construct(Rectangle(m.margin, y_, width, height), text);
     if (!IsFailed(r)) r = label->SetTextConfig(textSize, LABEL_TEXT_STYLE_NORMAL);

@@ -249,7 +249,9 @@ MIResult MirelIntegratedBillingForm::CreateProductDetailHeader()
 
     auto* sellerLabel = new Qel::Ui::Controls::Label();
     r = sellerLabel->Construct(Rectangle(124, y, width - 188, 40), seller);
-    if (!IsFailed(r)) r = sellerLabel->SetTextConfig(40, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+    // A long name is set smaller, not cut (the label keeps 4 pixels a side).
+    const int sellerSize = MirelViewUtil::FittingTextSize(seller, width - 196, 40, 26);
+    if (!IsFailed(r)) r = sellerLabel->SetTextConfig(sellerSize, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
     sellerLabel->SetTextColor(Color(144, 148, 159));
     MIREL_VIEW_TRY(add(sellerLabel, r));
 

@@ -290,7 +290,9 @@ ListItemBase* MirelPaymentRegisterForm::CreateItem(int groupIndex, int itemIndex
         const int valueX = 10 + titleWidth + 10;
         const int valueWidth = ClientRect().width - 30 - valueX;
         if (!IsFailed(r) && !value.IsEmpty() && valueWidth > 0) {
-            r = item->AddElement(Rectangle(valueX, 0, valueWidth, ROW_HEIGHT), id + 1, value, TEXT_SIZE, text, text,
+            // A long value (a card number) is set smaller rather than cut.
+            const int valueSize = MirelViewUtil::FittingTextSize(value, valueWidth, TEXT_SIZE, 22);
+            r = item->AddElement(Rectangle(valueX, 0, valueWidth, ROW_HEIGHT), id + 1, value, valueSize, text, text,
                                  text, false);
             if (!IsFailed(r)) r = item->SetElementTextHorizontalAlignment(id + 1, Qel::Ui::ALIGNMENT_RIGHT);
         }

@@ -125,7 +125,8 @@ MIResult MirelTermsForm::CreateScrollPanelDetail()
     const String help = MirelViewUtil::LocalizedString(JoinsHere() ? "IDS_DELMA_BODY_SIGNUP_JOIN_HELP_MSG"
                                                                    : "IDS_DELMA_BODY_SIGNUP_NEXT_HELP_MSG");
     int height = 0;
-    MIREL_VIEW_TRY(MirelViewUtil::GetTextHeight(width, 30, help, height));
+    // Tall enough for all its lines at the size it is drawn in.
+    MIREL_VIEW_TRY(MirelViewUtil::GetLabelHeight(width, 34, help, height));
     auto* label = new Label();
     result r = label->Construct(Rectangle(12, y, width, height), help);
     if (!IsFailed(r)) r = label->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);

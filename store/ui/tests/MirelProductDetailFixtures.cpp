@@ -163,5 +163,8 @@ void MirelProductDetailFixtures::SaveScreen(const std::string& name)
 {
     const std::string folder = MIREL_UI_ARTIFACTS;
     std::filesystem::create_directories(folder);
-    EXPECT_EQ(Qel::Ui::UiDriver().SavePng(folder + "/" + name), E_SUCCESS);
+    Qel::Ui::UiDriver driver;
+    EXPECT_EQ(driver.SavePng(folder + "/" + name), E_SUCCESS);
+    // Every screen a test keeps a picture of shows its texts readable.
+    qeltest::ExpectScreenReadable(driver, name);
 }

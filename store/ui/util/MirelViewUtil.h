@@ -83,6 +83,12 @@ public:
     // ---- drawing and measuring (the plain font of the given pixel size) ----
     static MIResult GetStringSize(const MIString& text, int fontSize, Qel::Graphics::Dimension& size);
     static MIResult GetTextHeight(int width, int fontSize, const MIString& text, int& height);
+    // The height a label of that width needs to show all of its text: its
+    // lines at the font's line pitch (size and the gap between lines).
+    static MIResult GetLabelHeight(int width, int fontSize, const MIString& text, int& height);
+    // The largest size from `largest` down to `smallest` at which the text
+    // fits one line of `width` pixels (`smallest` when none does).
+    static int FittingTextSize(const MIString& text, int width, int largest, int smallest);
     static Qel::Graphics::Bitmap* GetStrikeFontBitmapN(const MIString& text, int fontSize,
                                                        const Qel::Graphics::Color& colour);
     static Qel::Graphics::Bitmap* CreateRatingBitmapN(int rating, bool large);

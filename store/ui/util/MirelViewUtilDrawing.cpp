@@ -4,6 +4,7 @@
 
 #include "util/MirelViewUtil.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "view/MirelResourceRepository.h"
@@ -64,6 +65,28 @@ MIResult MirelViewUtil::GetTextHeight(int width, int fontSize, const MIString& t
     height = enriched.GetTotalLineHeight();
     enriched.Remove(element, false);
     return E_SUCCESS;
+}
+
+MIResult MirelViewUtil::GetLabelHeight(int width, int fontSize, const MIString& text, int& height)
+{
+    Font font;
+    MIREL_VIEW_TRY(MakeFont(fontSize, font));
+    // A label keeps 4 pixels on either side; the wrap measure leaves 36 in all.
+    int total = 0;
+    MIREL_VIEW_TRY(GetTextHeight(width - 8 + 36, fontSize, text, total));
+    const int size = std::max(1, font.GetMaxHeight());
+    const int lines = std::max(1, (total + size / 2) / size);
+    height = lines * (size + font.GetLeading());
+    return E_SUCCESS;
+}
+
+int MirelViewUtil::FittingTextSize(const MIString& text, int width, int largest, int smallest)
+{
+    for (int size = largest; size > smallest; --size) {
+        Dimension extent;
+        if (!IsFailed(GetStringSize(text, size, extent)) && extent.width <= width) return size;
+    }
+    return smallest;
 }
 
 Bitmap* MirelViewUtil::GetStrikeFontBitmapN(const MIString& text, int fontSize, const Color& colour)

@@ -54,6 +54,8 @@ MIResult MirelCalendarPicker::Construct(Rectangle& bounds, unsigned long style, 
         result r = label->Construct(Rectangle(0, 0, bounds.width, 34), title);
         if (!IsFailed(r)) {
             label->SetTextConfig(34, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+            // Light, as the pickers stand on the store's black forms.
+            label->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
             label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
             label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
             r = AddControl(*label);

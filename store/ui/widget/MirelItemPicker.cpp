@@ -98,6 +98,8 @@ MIResult MirelItemPicker::Construct(Rectangle& bounds, MIString title, MIString 
         result r = label->Construct(Rectangle(0, 0, bounds.width, 34), title);
         if (!IsFailed(r)) {
             label->SetTextConfig(34, LABEL_TEXT_STYLE_NORMAL);
+            // Light, as the pickers stand on the store's black forms.
+            label->SetTextColor(Qel::Graphics::Color(255, 255, 255, 255));
             label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
             label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
             r = AddControl(*label);

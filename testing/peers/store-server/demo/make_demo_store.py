@@ -92,6 +92,19 @@ def screenshot(colour, number):
     return png(width, height, pixel)
 
 
+def banner(colour):
+    width, height = 480, 106
+    light = tuple(min(255, c + 80) for c in colour)
+
+    def pixel(x, y):
+        # A lantern-coloured band with three light dots.
+        for cx in (90, 240, 390):
+            if (x - cx) ** 2 + (y - 53) ** 2 < 26 ** 2:
+                return light
+        return colour
+    return png(width, height, pixel)
+
+
 def document(function_id, name, lists, count=None):
     total = len(lists) if count is None else count
     body = []
@@ -184,9 +197,11 @@ def main():
                    ("categoryImgUrl", "@STORE@/img/icon_%s.png" % next(p[0] for p in PRODUCTS if p[3] == cid)),
                    ("categoryDescription", "%s of the demo store" % cname)] for cid, cname in CATEGORIES]
     write("categoryList.xml", document("2010", "categoryList", categories))
-    banner = [[("bannerProductID", "D-1"), ("bannerImgURL", ""), ("bannerType", 0), ("bannerTitle", "Lantern Keeper"),
-               ("bannerPos", 0)]]
-    write("promotionBannerList.xml", document("2320", "promotionBannerList", banner))
+    with open(os.path.join(IMAGES, "banner_D-1.png"), "wb") as f:
+        f.write(banner(PRODUCTS[0][6]))
+    banner_row = [[("bannerProductID", "D-1"), ("bannerImgURL", "@STORE@/img/banner_D-1.png"), ("bannerType", 0),
+                   ("bannerTitle", "Lantern Keeper"), ("bannerPos", 0)]]
+    write("promotionBannerList.xml", document("2320", "promotionBannerList", banner_row))
     by_id = {p[0]: p for p in PRODUCTS}
     installed = [[("GUID", "demo.%s" % pid.lower()), ("version", version_of(pid)), ("loadType", 2),
                   ("contentType", "application")] for pid in BOUGHT]
