@@ -100,16 +100,92 @@ def speaker(size, waves):
     return pixel
 
 
-# The progress and volume sliders' own pictures: sizes the sliders' layouts fit.
+# The progress and volume sliders' own pictures and the player's bands: sizes the layouts fit.
 SLIDER_SIZES = {
     "RES_PLAYER_SLIDE_PROGRESS_BUTTON": (32, 32, disc(32, LIGHT)),
     "RES_PLAYER_PLAY_PANEL_BG": (480, 90, solid((0x10, 0x12, 0x16, 0xB0))),
     "RES_PLAYER_VOLUME_SLIDER_BG": (84, 290, solid((0x10, 0x12, 0x16, 0xC8))),
     "RES_PLAYER_VOLUME_NUM_BG": (60, 44, solid(DARK)),
+    # the bands behind the top buttons, the track's texts and the bottom button row
+    "RES_PLAYER_IMAGE_PLAY_CONTROL_BG": (480, 72, solid((0x10, 0x12, 0x16, 0xE0))),
+    "RES_PLAYER_IMAGE_LABEL_BG_2": (480, 118, solid((0x20, 0x24, 0x2A, 0xF0))),
+    "RES_PLAYER_IMAGE_MUSIC_PLAY_CONTROLLER_BG": (480, 80, solid((0x20, 0x24, 0x2A, 0xFF))),
     "RES_PLAYER_VOLUME_DOWN": (40, 40, speaker(40, 1)),
     "RES_PLAYER_VOLUME_UP": (40, 40, speaker(40, 3)),
     "RES_PLAYER_VOLUME_NOSOUND": (40, 40, speaker(40, 0)),
 }
+
+
+DIM = (0x9A, 0xA0, 0xA8, 0xFF)   # a mode that is off
+
+
+def player_glyph(shape, width, height, colour):
+    """A player button's glyph in the colour on a clear ground, drawn in an
+    80-unit square around the button's centre: play, pause, prev, next,
+    playlist, info, shuffle, repeat, repeat_one, volume."""
+    scale = min(width, height) / 80.0
+
+    def triangle(u, v, left, right, half):
+        # pointing right when left < right, left otherwise
+        low, high = min(left, right), max(left, right)
+        return low <= u <= high and abs(v) <= half * (right - u) / (right - left)
+
+    def inside(u, v):
+        ring_rect = (abs(u) <= 18 and abs(v) <= 12) and not (abs(u) <= 13 and abs(v) <= 7)
+        return {
+            "play": triangle(u, v, -11, 17, 17),
+            "pause": (-14 <= u <= -5 or 5 <= u <= 14) and abs(v) <= 16,
+            "next": triangle(u, v, -16, 8, 14) or (9 <= u <= 14 and abs(v) <= 14),
+            "prev": triangle(u, v, 16, -8, 14) or (-14 <= u <= -9 and abs(v) <= 14),
+            "playlist": any(abs(v - k) <= 2.5 for k in (-12, 0, 12)) and
+            (-10 <= u <= 20 or -20 <= u <= -15),
+            "info": abs(math.hypot(u, v) - 18) <= 2.5 or math.hypot(u, v + 8) <= 3 or
+            (abs(u) <= 2.5 and -2 <= v <= 10),
+            "shuffle": abs(u) <= 15 and (abs(v - u * 0.6) <= 2.5 or abs(v + u * 0.6) <= 2.5) or
+            triangle(u, v - 9, 14, 22, 6) or triangle(u, v + 9, 14, 22, 6),
+            "repeat": ring_rect and not (2 <= u <= 8 and v < -7) or triangle(u, v + 12, 2, 10, 6),
+            "repeat_one": ring_rect and not (2 <= u <= 8 and v < -7) or triangle(u, v + 12, 2, 10, 6) or
+            (abs(u) <= 1.5 and abs(v) <= 5),
+            "volume": (-16 <= u <= -8 and abs(v) <= 6) or triangle(u, v, 4, -8, 14) and u <= 4 or
+            (u > 6 and abs(v) < u and any(abs(math.hypot(u, v) - r) <= 1.8 for r in (11, 18))),
+        }[shape]
+
+    def pixel(x, y):
+        u, v = (x + 0.5 - width / 2) / scale, (y + 0.5 - height / 2) / scale
+        return colour if inside(u, v) else CLEAR
+    return pixel
+
+
+# Each transport and mode button: its glyph, and the colour of its normal picture.
+PLAYER_GLYPHS = {
+    "PLAY": ("play", LIGHT), "PAUSE": ("pause", LIGHT), "NEXT": ("next", LIGHT), "PREV": ("prev", LIGHT),
+    "PLAYLIST_SMALL": ("playlist", LIGHT), "INFO": ("info", LIGHT), "SHUFFLE_ON": ("shuffle", LIGHT),
+    "SHUFFLE_OFF": ("shuffle", DIM), "SHUFFLE": ("shuffle", LIGHT), "REPEAT_ALL": ("repeat", LIGHT),
+    "REPEAT_ONE": ("repeat_one", LIGHT), "REPEAT_NONE": ("repeat", DIM),
+}
+# The top bar's buttons are 80 x 72, the bottom row's 80 x 80.
+TOP_BAR_BUTTONS = ("INFO", "SHUFFLE", "REPEAT")
+
+
+def player_button(key):
+    """The size and pixels of a player button picture (RES_PLAYER_IMAGE_<NAME>_BUTTON_<STATE>
+    or RES_PLAYER_VOLUME_BUTTON_<STATE>); None for other keys."""
+    if key.startswith("RES_PLAYER_VOLUME_BUTTON_"):
+        name, state = "VOLUME", key.rsplit("_", 1)[1]
+        shape, colour = "volume", LIGHT
+    elif key.startswith("RES_PLAYER_IMAGE_") and "_BUTTON_" in key:
+        name, state = key[len("RES_PLAYER_IMAGE_"):].split("_BUTTON_")
+        if name not in PLAYER_GLYPHS:
+            return None
+        shape, colour = PLAYER_GLYPHS[name]
+    else:
+        return None
+    if state == "PRESS":
+        colour = ACCENT
+    elif state == "DIM":
+        colour = DIM
+    height = 72 if name.split("_")[0] in TOP_BAR_BUTTONS else 80
+    return 80, height, player_glyph(shape, 80, height, colour)
 
 
 PLAYER_KEYS = [
@@ -297,6 +373,10 @@ def main():
         if key in SLIDER_SIZES:
             width, height, pixel = SLIDER_SIZES[key]
             add(key, rel, width, height, pixel)
+            continue
+        button = player_button(key)
+        if button:
+            add(key, rel, *button)
             continue
         add(key, rel, 32, 32, solid(ACCENT if "PRESS" in key else DARK))
 

@@ -102,6 +102,15 @@ def connect(root, proc):
 
 
 class Session:
+    # The readable-text report of the shared session helper.
+    texts = control_session.Session.texts
+
+    def assert_readable(self, screen):
+        """Every text of the screen readable, and every price shown whole."""
+        control_session.Session.assert_readable(self, screen)
+        short = [f['line'] for f in self.texts() if '\u00a3' in f['text'] and 'ellipsis' in f['states']]
+        assert not short, 'prices cut short on the screen %s:\n  %s' % (screen, '\n  '.join(short))
+
     def __init__(self, channel, out):
         self.channel = channel
         self.out = out
@@ -128,7 +137,9 @@ class Session:
         return 'Popup [' not in self.dump()
 
     def shot(self, name):
+        """The screen as a PNG; every text it shows must be readable."""
         self.ok('ui png ' + os.path.join(self.out, name + '.png'))
+        self.assert_readable(name)
 
     def settled_shot(self, name):
         """The PNG once two pictures a third of a second apart are the same."""
@@ -145,6 +156,7 @@ class Session:
             time.sleep(0.33)
             return False
         wait_for('the screen to settle', same)
+        self.assert_readable(name)
 
 
 def session(s, root):

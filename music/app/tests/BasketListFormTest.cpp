@@ -160,7 +160,7 @@ TEST_F(BasketListFormTest, BuyAllSignsInConfirmsPaysAndEmptiesTheBasket) {
         form = Shown();
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
         ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
-        EXPECT_NE(PopupText().find("Buy these 3 items now?\n(2 albums, 1 tracks)\n"), std::string::npos) << PopupText();
+        EXPECT_NE(PopupText().find("Buy these 3 items now?\n(2 albums, 1 track)\n"), std::string::npos) << PopupText();
         EXPECT_NE(PopupText().find(Utf8(Data().GetBasketFormattedPrice())), std::string::npos);
         Answer(0);
         ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));

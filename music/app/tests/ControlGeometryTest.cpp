@@ -6,6 +6,10 @@
 #include "Control/LoadingAnimationRenderer.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/BaseForm.h"
+#include "Player/MusicPlayer.h"
+#include "Qel/Content/MetadataFixtures.h"
+#include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/UiDriver.h"
 #include "util/UtilText.h"
 
@@ -176,4 +180,34 @@ TEST_F(ControlGeometryTest, PopupAnswersAndNoticesOnAScreen) {
         EXPECT_TRUE(notice->GetShowState());
         EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !notice->GetShowState(); }));
     });
+}
+
+// The lists of my music end at the footer's top, none runs under it.
+TEST_F(ControlGeometryTest, MyMusicListsStopAtTheFooter) {
+    AcceptDisclaimer();
+    std::vector<std::string> tracks = WriteTracks({"One", "Two", "Three"});
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        ASSERT_TRUE(p.CreateMyAlbum(String("L")));
+        for (const std::string& path : tracks) ASSERT_EQ(p.AddLocalMp3InfoToMyAlbum(0, String(path.c_str()), -1), 0);
+        forms.m_nSelectedMyAlbumIndex = 0;
+        for (FormType type : {FORM_MY_MUSIC, FORM_ALL_TRACKS, FORM_MY_ALBUM}) {
+            SCOPED_TRACE(static_cast<int>(type));
+            forms.SetCurrentForm(type, false, false);
+            ASSERT_TRUE(WaitForm(type));
+            Qel::Ui::UiDriver().Settle();
+            auto* form = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+            ASSERT_TRUE(form && form->GetFooter() && form->GetBasePanel());
+            // The screen's list, shown or (while it is empty) not.
+            Qel::Ui::Control* list = nullptr;
+            for (int i = 0; i < form->GetBasePanel()->GetControlCount() && !list; ++i) {
+                Qel::Ui::Control* c = form->GetBasePanel()->GetControl(i);
+                if (std::string(c->GetTypeName()).find("List") != std::string::npos) list = c;
+            }
+            ASSERT_NE(list, nullptr);
+            Qel::Graphics::Rectangle r = list->GetAbsoluteBounds();
+            EXPECT_LE(r.y + r.height, form->GetFooter()->GetAbsoluteBounds().y);
+        }
+    });
+    Qel::Content::MetadataFixtures::Clear();
 }

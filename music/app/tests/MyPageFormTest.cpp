@@ -77,7 +77,7 @@ TEST_F(MyPageFormTest, SignOutInTheSameVisit) {
         Data().AddAlbumToPurchasedList(purchased);
         MyPageForm& form = Open(forms);
         EXPECT_EQ(Data().GetPurchasedAlbumCount(), 0);   // fetched again when opened
-        EXPECT_NE(form.GetList()->GetRowText(0).ToUtf8().find("1 albums 0 tracks"), std::string::npos)
+        EXPECT_NE(form.GetList()->GetRowText(0).ToUtf8().find("1 album 0 tracks"), std::string::npos)
             << form.GetList()->GetRowText(0).ToUtf8();
         EXPECT_TRUE(form.GetList()->IsItemEnabled(MyPageForm::kPurchasedEntry));
         ASSERT_NE(form.GetEmailLabel(), nullptr);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+
 #include "AppHarness.h"
 #include "Control/SimplePopup.h"
 #include "Form/Player/PlayerForm.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Content/MetadataFixtures.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Media/Image.h"
 #include "Qel/System/SettingInfo.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
@@ -111,6 +115,43 @@ TEST_F(PlayerFormTest, TransportButtonsDriveThePlayer) {
         ASSERT_EQ(driver.Tap(String(u"IDC_PLAYER_PLAYLIST")), E_SUCCESS);   // back to the list being played
         ASSERT_TRUE(WaitForm(FORM_MY_ALBUM));
         EXPECT_EQ(p.m_nSelectedMyAlbumIndex, 0);
+    });
+}
+
+// Every button lies inside the client area (the bottom row ends above the
+// footer) and shows a drawn glyph: some of its pixels, not all, stand out
+// from the ground at its corner.
+TEST_F(PlayerFormTest, ButtonsShowTheirGlyphsInsideTheClientArea) {
+    OnPlayer({"One", "Two"}, 0, [&](MusicPlayer&, PlayerForm& form, qeltest::ManualClock&) {
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.SavePng(HostPath("Home/player.png")), E_SUCCESS);
+        Qel::Media::Image decoder;
+        ASSERT_EQ(decoder.Construct(), E_SUCCESS);
+        std::unique_ptr<Qel::Graphics::Bitmap> screen(
+            decoder.DecodeN(String(u"/Home/player.png"), Qel::Graphics::BITMAP_PIXEL_FORMAT_ARGB8888));
+        ASSERT_NE(screen, nullptr);
+        Rectangle client = form.GetClientAreaBounds();
+        auto brightness = [&](int x, int y) {
+            Qel::Graphics::Color c;
+            screen->GetPixel(x, y, c);
+            return (c.GetRed() + c.GetGreen() + c.GetBlue()) / 3;
+        };
+        for (const char16_t* name : {u"IDC_PLAYER_PREV", u"IDC_PLAYER_PLAY", u"IDC_PLAYER_NEXT", u"IDC_PLAYER_PLAYLIST",
+                                     u"IDC_PLAYER_VOLUME", u"IDC_PLAYER_INFO", u"IDC_PLAYER_SHUFFLE",
+                                     u"IDC_PLAYER_REPEAT"}) {
+            SCOPED_TRACE(String(name).ToUtf8());
+            Qel::Ui::Control* button = driver.FindByName(String(name));
+            ASSERT_NE(button, nullptr);
+            Rectangle r = button->GetAbsoluteBounds();
+            EXPECT_TRUE(r.y >= client.y && r.y + r.height <= client.y + client.height) << r.y << "+" << r.height;
+            const int ground = brightness(r.x + 1, r.y + 1);
+            int standOut = 0;
+            for (int y = r.y; y < r.y + r.height; ++y)
+                for (int x = r.x; x < r.x + r.width; ++x) standOut += std::abs(brightness(x, y) - ground) > 60;
+            const int area = r.width * r.height;
+            EXPECT_GT(standOut, area / 50) << "a glyph is drawn";
+            EXPECT_LT(standOut, area / 2) << "not a filled square";
+        }
     });
 }
 

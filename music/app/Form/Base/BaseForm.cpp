@@ -1,5 +1,7 @@
 #include "Form/Base/BaseForm.h"
 
+#include <algorithm>
+
 #include "Control/SimplePopup.h"
 #include "Form/FormManager.h"
 #include "Qel/Ui/Controls/MessageBox.h"
@@ -77,6 +79,10 @@ void BaseForm::AddTouchEventListener(const Qel::Ui::ITouchEventListener&) {
 void BaseForm::RemoveTouchEventListener(const Qel::Ui::ITouchEventListener&) {
     Qel::Ui::Control* target = m_pBasePanel ? static_cast<Qel::Ui::Control*>(m_pBasePanel) : this;
     target->RemoveTouchEventListener(*this);
+}
+
+int BaseForm::FitHeight(int y, int height) const {
+    return std::max(0, std::min(height, GetClientAreaBounds().height - y));
 }
 
 void BaseForm::RecalculateBasePanel() {

@@ -41,6 +41,9 @@ public:
     virtual void AddTouchEventListener(const Qel::Ui::ITouchEventListener& listener);
     virtual void RemoveTouchEventListener(const Qel::Ui::ITouchEventListener& listener);
     virtual void RecalculateBasePanel();
+    // The height of a control placed at y: the given one, cut at the foot of
+    // the client area so that it never runs under the footer.
+    int FitHeight(int y, int height) const;
     virtual void ShowNotification(const String& text, int y, int durationMs);
     virtual void PlayTouchSound();
     virtual void ShowNetworkError();

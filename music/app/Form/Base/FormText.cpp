@@ -17,6 +17,10 @@ String Formatted(const char16_t* key, int number) {
     return text;
 }
 
+String Count(int number, const char16_t* oneKey, const char16_t* manyKey) {
+    return number == 1 ? Text(oneKey) : Formatted(manyKey, number);
+}
+
 String FormattedText(const char16_t* key, const String& argument) {
     String text;
     text.Format(256, Text(key).GetPointer(), argument.GetPointer());

@@ -4,6 +4,7 @@
 
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Ui/Controls/CustomItem.h"
@@ -76,8 +77,8 @@ ListItemBase* ListViewProvider::CreateItem(int index, int itemWidth) {
         if (picture) item->AddElement(Rectangle(8, 2, 96, 96), 300, *picture);
         item->AddElement(Rectangle(114, 8, 354, 44), 310, album->m_strTitle, 38, m_titleColour, m_titleColour,
                          m_titleColour, true);
-        item->AddElement(Rectangle(114, 52, 354, 30), 320, album->m_strArtistName, 30, Color(187, 187, 187, 255),
-                         Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+        item->AddElement(Rectangle(114, 52, 354, 30), 320, album->m_strArtistName, 30, TextColours::kSecondLine,
+                         Color(255, 255, 255, 255), TextColours::kSecondLine, true);
         return item;
     }
     if (!m_pLoading) {

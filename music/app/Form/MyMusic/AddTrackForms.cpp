@@ -64,7 +64,7 @@ result AddTrackGenresForm::OnInitializing() {
     SetUpAddTrackBars(*this, *this);
     SetBackgroundColor(kScreenColour);
     m_pList = new ListView();
-    if (m_pList->Construct(Rectangle(0, 0, 480, 582), true, false) != E_SUCCESS) {
+    if (m_pList->Construct(Rectangle(0, 0, 480, FitHeight(0, 582)), true, false) != E_SUCCESS) {
         delete m_pList;
         m_pList = nullptr;
         return E_FAILURE;

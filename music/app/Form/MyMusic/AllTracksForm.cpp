@@ -81,7 +81,7 @@ result AllTracksForm::OnInitializing() {
     SetFormBackEventListener(this);
     if (any) {
         m_pList = new GroupedListView();
-        m_pList->Construct(Rectangle(0, 0, 480, 582), GROUPED_LIST_VIEW_STYLE_INDEXED, true, true);
+        m_pList->Construct(Rectangle(0, 0, 480, FitHeight(0, 582)), GROUPED_LIST_VIEW_STYLE_INDEXED, true, true);
         m_pList->SetName(String(u"IDC_TRACK_LIST"));
         m_pList->SetItemProvider(*this);
         String index;

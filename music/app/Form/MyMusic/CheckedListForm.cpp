@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Qel/Ui/Controls/FooterItem.h"
 #include "resource/ResManager.h"
@@ -168,7 +169,7 @@ CustomItem* CheckedListForm::CreateRow(int itemWidth, const ICustomElement* imag
     else if (picture) item->AddElement(Rectangle(8, 2, 96, 96), ids.image, *picture);
     item->AddElement(Rectangle(114, 8, 292, 44), ids.title, title, 38, ids.titleColour, ids.titleColour,
                      ids.titleColour, true);
-    item->AddElement(Rectangle(114, 52, 292, 30), ids.second, second, 30, Color(187, 187, 187, 255),
-                     Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+    item->AddElement(Rectangle(114, 52, 292, 30), ids.second, second, 30, TextColours::kSecondLine,
+                     Color(255, 255, 255, 255), TextColours::kSecondLine, true);
     return item;
 }

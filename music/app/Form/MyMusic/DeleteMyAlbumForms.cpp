@@ -53,8 +53,7 @@ ListItemBase* DeleteMyAlbumForm::CreateEntryItem(int entry, int itemWidth) {
     MusicPlayer* p = MusicPlayer::ms_this;
     Playlist* list = p ? p->GetMyAlbum(p->GetMyAlbumCount() - 1 - entry) : nullptr;
     if (!list || !Picture(u"RES_COMMON_IMAGE_SELECT_ALL_BG")) return nullptr;
-    String count;
-    count.Format(300, Text(u"STR_RECENT_PLAYED_TRACKS_DESCRIPTION").GetPointer(), list->GetCount());
+    String count = FormText::Count(list->GetCount(), u"STR_1_TRACK", u"STR_RECENT_PLAYED_TRACKS_DESCRIPTION");
     return CreateRow(itemWidth, nullptr, Picture(u"RES_COMMON_IMAGE_MY_MUSIC_ALBUM_TRACKS"), list->m_strName, count);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -135,7 +136,7 @@ result LocalTracksForm::OnInitializing() {
     }
     CreateListByMenu();
     m_pListView = new ListView();
-    m_pListView->Construct(Rectangle(0, 0, 480, 582), true, false);
+    m_pListView->Construct(Rectangle(0, 0, 480, FitHeight(0, 582)), true, false);
     m_pListView->SetName(String(u"IDC_TRACK_LIST"));
     m_pListView->SetItemProvider(*this);
     m_pListView->AddScrollEventListener(*this);
@@ -265,8 +266,8 @@ ListItemBase* LocalTracksForm::CreateItem(int index, int itemWidth) {
     if (art) row->AddElement(Rectangle(8, 2, 96, 96), kPictureElement, *art);
     row->AddElement(Rectangle(114, 8, 354, 44), kTitleElement, entry->m_strTitle, 38, SYSTEM_COLOR_LIST_ITEM_TEXT,
                     SYSTEM_COLOR_LIST_ITEM_TEXT, SYSTEM_COLOR_LIST_ITEM_TEXT, true);
-    row->AddElement(Rectangle(114, 52, 354, 30), kArtistElement, entry->m_strArtist, 30, Color(187, 187, 187, 255),
-                    Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+    row->AddElement(Rectangle(114, 52, 354, 30), kArtistElement, entry->m_strArtist, 30, TextColours::kSecondLine,
+                    Color(255, 255, 255, 255), TextColours::kSecondLine, true);
     return row;
 }
 

@@ -38,7 +38,7 @@ result MyAlbumNameForm::OnInitializing() {
         m_pFooter->AddActionEventListener(*this);
     }
     m_pScrollPanel = new ScrollPanel();
-    m_pScrollPanel->Construct(Rectangle(0, 0, 480, 600));
+    m_pScrollPanel->Construct(Rectangle(0, 0, 480, FitHeight(0, 600)));
     m_pNameField = new EditField();
     m_pNameField->Construct(Rectangle(24, 50, 432, 80), EDIT_FIELD_STYLE_NORMAL, INPUT_STYLE_OVERLAY, false,
                             kNameLimit);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Ui/Controls/Button.h"
@@ -31,12 +33,8 @@ Qel::Graphics::Bitmap* Picture(const char16_t* key) {
     return ResManager::ms_this ? ResManager::ms_this->GetBitmap(String(key)) : nullptr;
 }
 
-// A count text of "STR_RECENT_PLAYED_TRACKS_DESCRIPTION".
-String CountText(int count) {
-    String text;
-    text.Format(256, Text(u"STR_RECENT_PLAYED_TRACKS_DESCRIPTION").GetPointer(), count);
-    return text;
-}
+// A count text of "STR_RECENT_PLAYED_TRACKS_DESCRIPTION" ("1 track" for one).
+String CountText(int count) { return FormText::Count(count, u"STR_1_TRACK", u"STR_RECENT_PLAYED_TRACKS_DESCRIPTION"); }
 
 // A row that owns its picture element.
 class MyMusicRow : public CustomItem {
@@ -116,7 +114,7 @@ result MyMusicForm::OnInitializing() {
                   u"IDC_DELETE_PLAYLISTS");
     }
     m_pListView = new ListView();
-    if (m_pListView->Construct(Rectangle(0, 100, 480, 482), true, false) != E_SUCCESS) {
+    if (m_pListView->Construct(Rectangle(0, 100, 480, FitHeight(100, 482)), true, false) != E_SUCCESS) {
         delete m_pListView;
         m_pListView = nullptr;
         return E_FAILURE;
@@ -253,8 +251,8 @@ ListItemBase* MyMusicForm::CreateItem(int index, int itemWidth) {
     row->AddElement(Rectangle(114, 8, 354, 44), kTitleElement, title, 38, SYSTEM_COLOR_LIST_ITEM_TEXT,
                     SYSTEM_COLOR_LIST_ITEM_TEXT, SYSTEM_COLOR_LIST_ITEM_TEXT, true);
     row->AddElement(Rectangle(114, 52, 354, 30), kDescriptionElement, description, 30,
-                    Qel::Graphics::Color(187, 187, 187, 255), Qel::Graphics::Color(255, 255, 255, 255),
-                    Qel::Graphics::Color(187, 187, 187, 255), true);
+                    TextColours::kSecondLine, Qel::Graphics::Color(255, 255, 255, 255),
+                    TextColours::kSecondLine, true);
     row->SetElementSelectionEnabled(picture, true);
     return row;
 }

@@ -42,7 +42,7 @@ result SelectMyAlbumForm::OnInitializing() {
         footer->AddActionEventListener(*this);
     }
     m_pList = new ListView();
-    if (m_pList->Construct(Rectangle(0, 0, 480, 615), true, false) != E_SUCCESS) {
+    if (m_pList->Construct(Rectangle(0, 0, 480, FitHeight(0, 615)), true, false) != E_SUCCESS) {
         delete m_pList;
         m_pList = nullptr;
         return E_FAILURE;

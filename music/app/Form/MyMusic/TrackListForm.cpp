@@ -39,7 +39,7 @@ bool TrackListForm::Construct() {
 
 ListView* TrackListForm::NewList() {
     auto* list = new ListView();
-    list->Construct(Rectangle(0, 0, 480, 582), true, false);
+    list->Construct(Rectangle(0, 0, 480, FitHeight(0, 582)), true, false);
     list->SetName(String(u"IDC_TRACK_LIST"));
     list->SetItemProvider(*this);
     list->AddListViewItemEventListener(*this);

@@ -117,8 +117,10 @@ bool BasketRenderer::OnDraw(Canvas& canvas, const Rectangle&, ListItemDrawingSta
             if (!Picture(key)) return true;
     const char16_t* key = PictureKey(status);
     if (Bitmap* picture = *key ? Picture(key) : nullptr) canvas.DrawBitmap(Rectangle(10, 13, 60, 53), *picture);
+    // The price under the button, across the element so that it shows whole ("£0.79").
     if (!m_strPrice.IsEmpty())
-        Util::DrawText(&canvas, 10, 66, m_strPrice, 25, m_priceColor, 60, m_nPriceHeight, Qel::Graphics::TEXT_ALIGNMENT_LEFT,
-                       Qel::Graphics::TEXT_ALIGNMENT_MIDDLE, Qel::Graphics::TEXT_WRAP_NONE, true);
+        Util::DrawText(&canvas, 0, 66, m_strPrice, 25, m_priceColor, 80, m_nPriceHeight,
+                       Qel::Graphics::TEXT_ALIGNMENT_CENTER, Qel::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                       Qel::Graphics::TEXT_WRAP_NONE, true);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "Form/MyMusic/TrackRow.h"
 
+#include "Form/Base/TextColours.h"
 #include "Qel/Base/Float.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
 #include "Qel/Ui/Controls/MessageBox.h"
@@ -54,7 +55,7 @@ CustomItem* TrackRow::Create(int itemWidth, MP3Info& record, TrackRenderer& rend
     row->AddElement(Rectangle(TrackRenderer::kBarX, 8 - d, W, 44), kTitleElement, record.m_strTitle, 38,
                     SYSTEM_COLOR_LIST_ITEM_TEXT, SYSTEM_COLOR_LIST_ITEM_TEXT, SYSTEM_COLOR_LIST_ITEM_TEXT, !play);
     row->AddElement(Rectangle(TrackRenderer::kBarX, 52 - d, W, 30), kArtistElement, record.m_strArtist, 30,
-                    Color(187, 187, 187, 255), Color(255, 255, 255, 255), Color(187, 187, 187, 255), !play);
+                    TextColours::kSecondLine, Color(255, 255, 255, 255), TextColours::kSecondLine, !play);
     return row;
 }
 

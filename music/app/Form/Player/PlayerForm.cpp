@@ -1,5 +1,7 @@
 #include "Form/Player/PlayerForm.h"
 
+#include <algorithm>
+
 #include "Control/SimplePopup.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
@@ -127,6 +129,10 @@ bool PlayerForm::CreateFooter() {
     return true;
 }
 
+int PlayerForm::Lift() const {
+    return std::max(0, kButtonRowTop + kButtonSize - GetClientAreaBounds().height);
+}
+
 bool PlayerForm::GetImage() {
     return HaveAll({u"RES_PLAYER_IMAGE_MUSIC_PLAY_CONTROLLER_BG"}, ">>>>>> Get upper / lower panel image failed") &&
            HaveAll({u"RES_PLAYER_IMAGE_PLAY_BUTTON_NORMAL", u"RES_PLAYER_IMAGE_PLAY_BUTTON_PRESS",
@@ -148,14 +154,16 @@ bool PlayerForm::GetImage() {
 // area shows the entry's picture stretched, or the composite of a slide.
 bool PlayerForm::InitializeSlidingBitmap() {
     m_pPicture = new Label();
-    m_pPicture->Construct(Rectangle(0, 38, kPictureSize, kPictureSize), String());
+    m_pPicture->Construct(Rectangle(0, 38 - Lift(), kPictureSize, kPictureSize), String());
     m_pPicture->SetName(String(u"IDC_PLAYER_PICTURE"));
     AddControl(*m_pPicture);
     SetControlAlwaysAtBottom(*m_pPicture, true);
     m_pPicture->AddTouchEventListener(*this);
     if (Bitmap* bottom = Picture(u"RES_PLAYER_IMAGE_MUSIC_PLAY_CONTROLLER_BG")) {
         auto* bar = new Label();
-        bar->Construct(Rectangle(0, 636, bottom->GetWidth(), bottom->GetHeight()), String());
+        // From under the track's texts (at 598) down to the foot of the client area.
+        const int top = 598 - Lift();
+        bar->Construct(Rectangle(0, top, GetClientAreaBounds().width, GetClientAreaBounds().height - top), String());
         bar->SetBackgroundBitmap(*bottom);
         AddControl(*bar);
         SetControlAlwaysAtBottom(*bar, true);
@@ -258,7 +266,7 @@ bool PlayerForm::CreateLabel() {
     MusicPlayer* p = MusicPlayer::ms_this;
     if (p && p->GetNowMp3Type() != E_MP3_TYPE_NONE) {
         m_pLowerPanel = new Panel();
-        m_pLowerPanel->Construct(Rectangle(0, 480, 480, 118), GROUP_STYLE_NONE);
+        m_pLowerPanel->Construct(Rectangle(0, 480 - Lift(), 480, 118), GROUP_STYLE_NONE);
         auto* back = new Label();
         back->Construct(Rectangle(0, 0, 480, 118), String());
         back->SetBackgroundBitmap(*panelBg);
@@ -304,14 +312,15 @@ bool PlayerForm::CreateButtonControl() {
         AddControl(*b);
         return b;
     };
-    m_pButtonPrev = add(Rectangle(104, 602, 80, 80), kPrevAction, u"IDC_PLAYER_PREV");
-    m_pButtonPlay = add(Rectangle(200, 602, 80, 80), kPlayAction, u"IDC_PLAYER_PLAY");
-    m_pButtonNext = add(Rectangle(296, 602, 80, 80), kNextAction, u"IDC_PLAYER_NEXT");
-    m_pButtonPlaylist = add(Rectangle(392, 602, 80, 80), kPlaylistAction, u"IDC_PLAYER_PLAYLIST");
+    const int row = kButtonRowTop - Lift();
+    m_pButtonPrev = add(Rectangle(104, row, kButtonSize, kButtonSize), kPrevAction, u"IDC_PLAYER_PREV");
+    m_pButtonPlay = add(Rectangle(200, row, kButtonSize, kButtonSize), kPlayAction, u"IDC_PLAYER_PLAY");
+    m_pButtonNext = add(Rectangle(296, row, kButtonSize, kButtonSize), kNextAction, u"IDC_PLAYER_NEXT");
+    m_pButtonPlaylist = add(Rectangle(392, row, kButtonSize, kButtonSize), kPlaylistAction, u"IDC_PLAYER_PLAYLIST");
     m_pButtonInfo = add(Rectangle(40, 0, 80, 72), kInfoAction, u"IDC_PLAYER_INFO");
     m_pButtonShuffle = add(Rectangle(200, 0, 80, 72), kShuffleAction, u"IDC_PLAYER_SHUFFLE");
     m_pButtonRepeat = add(Rectangle(360, 0, 80, 72), kRepeatAction, u"IDC_PLAYER_REPEAT");
-    m_pButtonVolume = add(Rectangle(8, 602, 80, 80), kVolumeAction, u"IDC_PLAYER_VOLUME");
+    m_pButtonVolume = add(Rectangle(8, row, kButtonSize, kButtonSize), kVolumeAction, u"IDC_PLAYER_VOLUME");
     m_pButtonPrev->AddTouchEventListener(*this);
     m_pButtonNext->AddTouchEventListener(*this);
     SetPictures(m_pButtonPrev, u"RES_PLAYER_IMAGE_PREV_BUTTON_NORMAL", u"RES_PLAYER_IMAGE_PREV_BUTTON_PRESS");
@@ -372,7 +381,7 @@ bool PlayerForm::CreatePlayPanel() {
             return false;
         }
     auto* bar = new SlideCtrl();
-    if (!bar->Construct(SLIDE_TYPE_HORIZONTAL, BUBBLE_TYPE_NONE, SLIDE_TEXT_TYPE_BOTTOM, Rectangle(0, 390, 480, 90), 430,
+    if (!bar->Construct(SLIDE_TYPE_HORIZONTAL, BUBBLE_TYPE_NONE, SLIDE_TEXT_TYPE_BOTTOM, Rectangle(0, 390 - Lift(), 480, 90), 430,
                         32, *b[0], *b[1], *b[2], *b[3], *b[4], *b[5], *b[6], nullptr, b[8], nullptr, b[10], b[11], b[12],
                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr)) {
         LOG(LOG_TYPE_ERROR, ">>>>>> SlideCtrl construct failed");

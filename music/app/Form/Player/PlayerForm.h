@@ -44,6 +44,8 @@ public:
     static constexpr int kBusyPopup = 1200;
     static constexpr int kSlideStep = 120;       // pixels per step of the picture slide
     static constexpr int kPictureSize = 480;
+    static constexpr int kButtonRowTop = 602;   // the bottom button row, where the client area is tall enough
+    static constexpr int kButtonSize = 80;
 
     PlayerForm() = default;
     ~PlayerForm() override;
@@ -95,6 +97,9 @@ public:
     bool AreControlsShown() const;
 
 private:
+    // How far the picture, the progress bar, the texts and the bottom row
+    // move up so that the row ends at the foot of the client area.
+    int Lift() const;
     // Hears the volume bar's events for the screen (the screen itself hears the progress bar's).
     struct VolumeBarEvents : ISlideCtrlEventListener {
         explicit VolumeBarEvents(PlayerForm& owner) : form(owner) {}

@@ -5,6 +5,7 @@
 #include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/TracksToPlaylist.h"
 #include "Player/MusicPlayer.h"
@@ -215,8 +216,8 @@ CustomItem* AlbumDetailForm::SimilarRow(int index, int itemWidth) {
     if (picture) item->AddElement(Rectangle(8, 2, 96, 96), kPictureElement, *picture, picture, picture);
     const Color text = SYSTEM_COLOR_LIST_ITEM_TEXT;
     item->AddElement(Rectangle(114, 8, 354, 44), kTitleElement, a->m_strTitle, 38, text, text, text, true);
-    item->AddElement(Rectangle(114, 52, 354, 30), 520, a->m_strArtistName, 30, Color(187, 187, 187, 255),
-                     Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+    item->AddElement(Rectangle(114, 52, 354, 30), 520, a->m_strArtistName, 30, TextColours::kSecondLine,
+                     Color(255, 255, 255, 255), TextColours::kSecondLine, true);
     return item;
 }
 

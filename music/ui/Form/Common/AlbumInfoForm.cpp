@@ -46,7 +46,7 @@ result AlbumInfoForm::OnInitializing() {
     m_strAlbumId = d ? d->GetCurrentAlbumID() : String();
     if (FeaturedAlbum* featured = d ? d->GetFeaturedAlbum(m_strAlbumId) : nullptr) {
         m_pTextBox = new TextBox();
-        if (m_pTextBox->Construct(Rectangle(0, 0, 480, 582), TEXT_BOX_BORDER_NONE) != E_SUCCESS) {
+        if (m_pTextBox->Construct(Rectangle(0, 0, 480, FitHeight(0, 582)), TEXT_BOX_BORDER_NONE) != E_SUCCESS) {
             delete m_pTextBox;
             m_pTextBox = nullptr;
             return E_FAILURE;

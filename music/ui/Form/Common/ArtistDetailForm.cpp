@@ -5,6 +5,7 @@
 #include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Ui/Controls/CustomItem.h"
@@ -40,8 +41,8 @@ CustomItem* Row(int itemWidth, const Qel::Graphics::Bitmap* picture, const Strin
     if (picture) item->AddElement(Rectangle(8, 2, 96, 96), 320, *picture, picture, picture);
     const Color text = SYSTEM_COLOR_LIST_ITEM_TEXT;
     item->AddElement(Rectangle(114, 8, 354, 44), 300, title, 38, text, text, text, true);
-    item->AddElement(Rectangle(114, 52, 354, 30), 310, second, 30, Color(187, 187, 187, 255),
-                     Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+    item->AddElement(Rectangle(114, 52, 354, 30), 310, second, 30, TextColours::kSecondLine,
+                     Color(255, 255, 255, 255), TextColours::kSecondLine, true);
     return item;
 }
 

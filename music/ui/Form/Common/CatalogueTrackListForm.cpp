@@ -5,6 +5,7 @@
 #include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/TrackRow.h"
 #include "Form/MyMusic/TracksToPlaylist.h"
@@ -171,7 +172,7 @@ ListItemBase* CatalogueTrackListForm::CreateItem(int index, int itemWidth) {
     item->AddElement(Rectangle(114, 8 - up, 284, 44), m_look.titleElement, track->m_strTitle, 38, text, pressedTitle, text,
                      !panel);
     item->AddElement(Rectangle(114, 52 - up, 284, 30), m_look.artistElement, track->m_strArtistName, 30,
-                     Color(187, 187, 187, 255), Color(255, 255, 255, 255), Color(187, 187, 187, 255), !panel);
+                     TextColours::kSecondLine, Color(255, 255, 255, 255), TextColours::kSecondLine, !panel);
     item->SetElementSelectionEnabled(m_look.playElement, true);
     item->SetElementSelectionEnabled(m_look.basketElement, true);
     return item;

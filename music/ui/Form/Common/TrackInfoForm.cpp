@@ -110,7 +110,7 @@ bool TrackInfoForm::CreateHeaderAndFooter() {
 
 bool TrackInfoForm::CreateListView() {
     m_pList = new ListView();
-    if (m_pList->Construct(Rectangle(0, 75, 480, 600), true, false) != E_SUCCESS) {
+    if (m_pList->Construct(Rectangle(0, 75, 480, FitHeight(75, 600)), true, false) != E_SUCCESS) {
         delete m_pList;
         m_pList = nullptr;
         return false;

@@ -5,6 +5,7 @@
 #include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/System/SystemTime.h"
@@ -189,8 +190,8 @@ ListItemBase* AlbumListForm::CreateItem(int index, int itemWidth) {
     if (!a) return item;   // details not held (yet): the loading picture only
     const Color text = SYSTEM_COLOR_LIST_ITEM_TEXT;
     item->AddElement(Rectangle(114, 8, 354, 44), 601, a->m_strTitle, 38, text, text, text, true);
-    item->AddElement(Rectangle(114, 52, 354, 30), 602, a->m_strArtistName, 30, Color(187, 187, 187, 255),
-                     Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+    item->AddElement(Rectangle(114, 52, 354, 30), 602, a->m_strArtistName, 30, TextColours::kSecondLine,
+                     Color(255, 255, 255, 255), TextColours::kSecondLine, true);
     return item;
 }
 

@@ -45,6 +45,9 @@ const PanelLook kLooks[] = {
 };
 
 const Color kArtistColour(119, 147, 210, 255);
+// The ground of the panels with two entries, as dark as the top albums' so
+// that their white titles read.
+const Color kPanelColour(0x20, 0x24, 0x2A, 255);
 
 DataManager* Data() { return DataManager::ms_this; }
 
@@ -363,6 +366,7 @@ void FeaturedPanel::DrawTopAlbums(Canvas& canvas) {
 }
 
 void FeaturedPanel::DrawTwoEntries(Canvas& canvas) {
+    canvas.FillRectangle(kPanelColour, Rectangle(0, 0, GetWidth(), GetHeight()));
     for (int i = 0; i < 2; ++i) {
         const int y = 8 + 88 * i;
         if (m_pPlaceholder) canvas.DrawBitmap(Rectangle(168, y, 80, 80), *m_pPlaceholder);

@@ -4,6 +4,7 @@
 
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Form/MyPage/BasketPurchase.h"
 #include "Qel/Ui/Controls/FooterItem.h"
@@ -102,7 +103,7 @@ int AddCardForm::AddLabel(const char16_t* key, int y, bool note, int width) {
     if (note) {
         label->SetTextColor(Color::COLOR_GREY);
     } else {
-        label->SetTextColor(Color(113, 160, 255, 255));
+        label->SetTextColor(TextColours::kCaption);
         label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_BOTTOM);
     }
     m_pScrollPanel->AddControl(*label);

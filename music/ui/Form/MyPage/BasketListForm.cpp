@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/TrackRow.h"
 #include "Form/MyPage/BasketPurchase.h"
@@ -49,8 +50,8 @@ MusicPlayer* Player() { return MusicPlayer::ms_this; }
 void AddTexts(CustomItem& item, const BasketItem& b, int y, bool sliding) {
     const Color text = SYSTEM_COLOR_LIST_ITEM_TEXT;
     item.AddElement(Rectangle(114, y, 358, 40), 2001, b.m_strItemName, 38, text, text, text, sliding);
-    item.AddElement(Rectangle(114, y + 40, 280, 36), 2002, b.m_strArtistName, 32, Color(187, 187, 187, 255),
-                    Color(255, 255, 255, 255), Color(187, 187, 187, 255), sliding);
+    item.AddElement(Rectangle(114, y + 40, 280, 36), 2002, b.m_strArtistName, 32, TextColours::kSecondLine,
+                    Color(255, 255, 255, 255), TextColours::kSecondLine, sliding);
 }
 
 }  // namespace
@@ -197,12 +198,16 @@ result BasketListForm::OnDraw() {
                        Qel::Graphics::TEXT_WRAP_NONE, true);
         return E_SUCCESS;
     }
+    // The total in the strip between the list and the footer, dark on the form's ground.
+    std::unique_ptr<Qel::Graphics::Canvas> client(GetClientAreaCanvasN());
+    if (!client) return E_SUCCESS;
     m_strTotalPrice = Data()->GetBasketFormattedPrice();
     String line = Text(u"STR_MUSIC_ALBUM_PRICE_TOTAL");
     line.Append(u": ");
     line.Append(m_strTotalPrice);
-    Util::DrawText(canvas.get(), 12, std::min(690, ListHeight() + 2), line, 32, Color::COLOR_WHITE, 328, 36, Qel::Graphics::TEXT_ALIGNMENT_LEFT,
-                   Qel::Graphics::TEXT_ALIGNMENT_MIDDLE, Qel::Graphics::TEXT_WRAP_NONE, true);
+    Util::DrawText(client.get(), 12, ListHeight() + 2, line, 32, SYSTEM_COLOR_LIST_ITEM_TEXT, 456, 36,
+                   Qel::Graphics::TEXT_ALIGNMENT_LEFT, Qel::Graphics::TEXT_ALIGNMENT_MIDDLE,
+                   Qel::Graphics::TEXT_WRAP_NONE, true);
     return E_SUCCESS;
 }
 
@@ -214,7 +219,7 @@ CustomItem* BasketListForm::GroupTitle(int itemWidth, const char16_t* key) const
     auto* item = new CustomItem();
     item->Construct(Dimension(itemWidth, 38), LIST_ANNEX_STYLE_NORMAL);
     item->AddElement(Rectangle(0, 0, itemWidth, 38), 7007, *Picture(u"RES_COMMON_IMAGE_GROUPTITLE_BG"));
-    const Color text = SYSTEM_COLOR_LIST_ITEM_TEXT;
+    const Color text = Color::COLOR_WHITE;   // on the band's dark blue
     item->AddElement(Rectangle(36, 3, 300, 32), 7006, Text(key), 32, text, text, text, true);
     return item;
 }
@@ -241,7 +246,7 @@ CustomItem* BasketListForm::AlbumRow(int index, int itemWidth) {
     auto* item = new CustomItem();
     item->Construct(Dimension(itemWidth, 100), LIST_ANNEX_STYLE_NORMAL);
     AddTexts(*item, *b, 12, true);
-    const Color price(123, 158, 222, 255);
+    const Color price = TextColours::kCaption;
     item->AddElement(Rectangle(398, 56, 80, 30), 2003, b->m_strFormattedPrice, 25, price, price, price, true);
     Album* album = Data()->GetAlbum(b->m_strReleaseID);
     Bitmap* picture = album ? NetPicture(album->m_strSmallBitmapID) : nullptr;
@@ -480,44 +485,30 @@ void BasketListForm::StartPurchase(bool buyNow, int index) {
 }
 
 void BasketListForm::ShowConfirmation() {
-    const char16_t *buyKey = u"STR_BUY_1_ITEM_NOW", *albumKey = u"STR_N_ALBUMS", *trackKey = u"STR_N_TRACKS";
     BasketItem* single = nullptr;
-    bool several = false;
+    int albums = 0, tracks = 0;
     if (m_bBuyNow) {
         single = m_bBuyNowItemIsAlbum ? AlbumAt(m_nBuyNowIndex) : TrackAt(m_nBuyNowIndex);
-        (m_bBuyNowItemIsAlbum ? albumKey : trackKey) = m_bBuyNowItemIsAlbum ? u"STR_1_ALBUM" : u"STR_1_TRACK";
+        (m_bBuyNowItemIsAlbum ? albums : tracks) = 1;
     } else {
-        m_nAlbumCount = AlbumCount();
-        m_nTrackCount = TrackCount();
-        if (m_nAlbumCount == 0 && m_nTrackCount == 1) {
-            single = TrackAt(0);
-            trackKey = u"STR_1_TRACK";
-        } else if (m_nAlbumCount == 1 && m_nTrackCount == 0) {
-            single = AlbumAt(0);
-            albumKey = u"STR_1_ALBUM";
-        } else {
-            several = true;
-            buyKey = u"STR_BUY_ITEMS_NOW";
-        }
+        m_nAlbumCount = albums = AlbumCount();
+        m_nTrackCount = tracks = TrackCount();
+        if (albums + tracks == 1) single = albums ? AlbumAt(0) : TrackAt(0);
     }
+    const bool several = !m_bBuyNow && albums + tracks > 1;
     if (!several && !single) return;
-    String format = Text(buyKey);
-    format.Append(u"\n(");
-    format.Append(Text(albumKey));
-    format.Append(u", ");
-    format.Append(Text(trackKey));
-    format.Append(u")\n");
-    format.Append(Text(u"STR_MUSIC_ALBUM_PRICE_TOTAL"));
-    format.Append(u": %ls");
-    // Only the string table's texts form the format; the store's prices are arguments.
-    String text;
-    if (several) {
-        m_strTotalPrice = Data()->GetBasketFormattedPrice();
-        text.Format(1000, format.GetPointer(), m_nAlbumCount + m_nTrackCount, m_nAlbumCount, m_nTrackCount,
-                    m_strTotalPrice.GetPointer());
-    } else {
-        text.Format(1000, format.GetPointer(), 0, single->m_strFormattedPrice.GetPointer());
-    }
+    // The counts in the singular for one ("1 album, 3 tracks"); the store's
+    // price is added as text, never as a format.
+    String text = several ? FormText::Formatted(u"STR_BUY_ITEMS_NOW", albums + tracks) : Text(u"STR_BUY_1_ITEM_NOW");
+    text.Append(u"\n(");
+    text.Append(FormText::Count(albums, u"STR_1_ALBUM", u"STR_N_ALBUMS"));
+    text.Append(u", ");
+    text.Append(FormText::Count(tracks, u"STR_1_TRACK", u"STR_N_TRACKS"));
+    text.Append(u")\n");
+    text.Append(Text(u"STR_MUSIC_ALBUM_PRICE_TOTAL"));
+    text.Append(u": ");
+    if (several) m_strTotalPrice = Data()->GetBasketFormattedPrice();
+    text.Append(several ? m_strTotalPrice : single->m_strFormattedPrice);
     BasketPurchase::Show(*this, *this, kConfirmPopup, text, E_POPUP_TYPE_YES_NO);
 }
 

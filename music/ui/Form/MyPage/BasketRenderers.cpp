@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Ui/Controls/SystemColors.h"
 #include "resource/ResManager.h"
@@ -36,7 +37,7 @@ const char16_t* PlayPause(std::uint8_t state, ListItemDrawingStatus status, bool
 bool BasketTrackRenderer::OnDraw(Canvas& canvas, const Rectangle& rect, ListItemDrawingStatus status) {
     // The picture and the bar (left of the price, so the order does not matter), then the price.
     TrackRenderer::OnDraw(canvas, rect, status);
-    Line(canvas, 408, 66, m_strPrice, 25, Color(123, 158, 222, 255), 60, 25);
+    Line(canvas, 400, 66, m_strPrice, 25, TextColours::kCaption, 78, 25);   // whole: "£0.79"
     return true;
 }
 
@@ -77,7 +78,7 @@ int BasketAlbumDetailRenderer::CaptionWidth() const {
 
 bool BasketAlbumDetailRenderer::OnDraw(Canvas& canvas, const Rectangle& rect, ListItemDrawingStatus) {
     const Color text = SYSTEM_COLOR_LIST_ITEM_TEXT;
-    const Color caption(113, 160, 255, 255);
+    const Color caption = TextColours::kCaption;
     Line(canvas, 114, 10, m_strArtist, 38, text, 354, 40);
     Line(canvas, 114, 67, m_strPrice, 25, text, 76, 25);
     int c = CaptionWidth();

@@ -5,6 +5,7 @@
 
 #include "CatalogueFrame.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/App/AppControl.h"
@@ -157,11 +158,11 @@ ListItemBase* MyPageForm::CreateItem(int index, int itemWidth) {
     }
     item->AddElement(Rectangle(74, 12, 394, 44), 1, Text(e.text), 38, text, text, text, true);
     DataManager* d = Data();
-    String counts = FormText::Formatted(u"STR_N_ALBUMS", d ? d->GetAlbumBasketItemCount() : 0);
+    String counts = FormText::Count(d ? d->GetAlbumBasketItemCount() : 0, u"STR_1_ALBUM", u"STR_N_ALBUMS");
     counts.Append(u" ");
-    counts.Append(FormText::Formatted(u"STR_N_TRACKS", d ? d->GetTrackBasketItemCount() : 0));
-    item->AddElement(Rectangle(74, 56, 394, 30), 2, counts, 30, Color(187, 187, 187, 255), Color(255, 255, 255, 255),
-                     Color(187, 187, 187, 255), true);
+    counts.Append(FormText::Count(d ? d->GetTrackBasketItemCount() : 0, u"STR_1_TRACK", u"STR_N_TRACKS"));
+    item->AddElement(Rectangle(74, 56, 394, 30), 2, counts, 30, TextColours::kSecondLine, Color(255, 255, 255, 255),
+                     TextColours::kSecondLine, true);
     return item;
 }
 

@@ -5,6 +5,7 @@
 
 #include "CatalogueFrame.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Ui/Controls/CustomItem.h"
@@ -147,7 +148,7 @@ ListItemBase* PurchasedAlbumDetails::CreateItem(int index, int itemWidth) {
         item->AddElement(Rectangle(114, 12 - lift, 284, 40), kTitleElement, record->m_strTitle, 38, text, text, text,
                          true);
         item->AddElement(Rectangle(114, 52 - lift, 284, 32), kSecondElement, SecondLine(track), 32,
-                         Color(187, 187, 187, 255), Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+                         TextColours::kSecondLine, Color(255, 255, 255, 255), TextColours::kSecondLine, true);
     }
     item->AddElement(Rectangle(398, 0, 82, 100), kIconElement, *m_iconElements[index]);
     item->SetElementSelectionEnabled(kIconElement, true);

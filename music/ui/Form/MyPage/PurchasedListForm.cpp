@@ -6,6 +6,7 @@
 #include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Ui/Controls/Button.h"
@@ -229,8 +230,8 @@ ListItemBase* PurchasedListForm::CreateItem(int index, int itemWidth) {
         int lift = downloading ? 5 : 0;   // room for the progress bar
         item->AddElement(Rectangle(114, 12 - lift, 284, 40), kTitleElement, album->m_strTitle, 38, text, text, text,
                          true);
-        item->AddElement(Rectangle(114, 52 - lift, 284, 32), kSecondElement, second, 32, Color(187, 187, 187, 255),
-                         Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+        item->AddElement(Rectangle(114, 52 - lift, 284, 32), kSecondElement, second, 32, TextColours::kSecondLine,
+                         Color(255, 255, 255, 255), TextColours::kSecondLine, true);
     }
     if (auto it = m_iconElements.find(id); it != m_iconElements.end()) {
         item->AddElement(Rectangle(398, 0, 82, 100), kIconElement, *it->second);

@@ -136,9 +136,11 @@ bool SignInForm::Build() {
     m_pCheckMark = box(u"IDC_SIGN_IN_REMEMBER_MARK", m_pCheckOnBitmap);
 
     String text = Text(u"STR_REMEMBER_EMAIl_ADDRESS");
-    int lines = std::max(1, Util::GetTextLineCount(kRememberTextSize, 376, text, Qel::Graphics::TEXT_WRAP_WORD_WRAP, 0, 800));
+    // Room for two lines at least: the label breaks lines by its own measure.
+    int lines = std::max(2, Util::GetTextLineCount(kRememberTextSize, 376, text, Qel::Graphics::TEXT_WRAP_WORD_WRAP, 0, 800));
     m_pRememberLabel = new Label();
-    m_pRememberLabel->Construct(Rectangle(74, 196, 400, kRememberTextSize * lines), text);
+    // A label's lines are 1.2 times its text size apart.
+    m_pRememberLabel->Construct(Rectangle(74, 196, 400, (kRememberTextSize + kRememberTextSize / 5) * lines), text);
     m_pRememberLabel->SetTextConfig(kRememberTextSize, LABEL_TEXT_STYLE_NORMAL);
     m_pRememberLabel->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
     m_pScrollPanel->AddControl(*m_pRememberLabel);

@@ -99,7 +99,7 @@ Label* SignUpForm::AddLabel(const char16_t* name, const Rectangle& rect, const S
 
 bool SignUpForm::Build() {
     m_pScrollPanel = new ScrollPanel();
-    if (m_pScrollPanel->Construct(Rectangle(0, 0, 480, 582)) != E_SUCCESS) {
+    if (m_pScrollPanel->Construct(Rectangle(0, 0, 480, FitHeight(0, 582))) != E_SUCCESS) {
         delete m_pScrollPanel;
         m_pScrollPanel = nullptr;
         return false;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Ui/Controls/SystemColors.h"
 #include "util/UtilText.h"
@@ -31,7 +32,7 @@ String Suggestion(const char16_t* key) {
 void NoSearchStringPanel::Lines(Line (&lines)[6]) const {
     const Color plain = Qel::Ui::Controls::SYSTEM_COLOR_LIST_ITEM_TEXT;
     lines[0] = {WithColon(u"STR_NO_MATCHES_FOR_SEARCH"), plain, 0};
-    lines[1] = {m_strSearchText, Color(113, 160, 255, 255), 0};
+    lines[1] = {m_strSearchText, TextColours::kCaption, 0};
     lines[2] = {WithColon(u"STR_SUGGESTIONS"), plain, 40};
     lines[3] = {Suggestion(u"STR_SUGGESTIONS_MSG_1"), plain, 0};
     lines[4] = {Suggestion(u"STR_SUGGESTIONS_MSG_2"), plain, 0};

@@ -2,6 +2,7 @@
 
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
+#include "Form/Base/TextColours.h"
 #include "Form/FormManager.h"
 #include "Qel/App/Application.h"
 #include "Qel/Base/Utility/UrlEncoder.h"
@@ -508,8 +509,8 @@ ListItemBase* SearchForm::CreateItem(int group, int itemIndex, int itemWidth) {
         item->AddElement(Rectangle(114, 0, 292, 100), 300, first, 38, text, text, text, true);
     } else {
         item->AddElement(Rectangle(114, 8, 292, 44), 300, first, 38, text, text, text, true);
-        item->AddElement(Rectangle(114, 52, 292, 30), 310, second, 30, Color(187, 187, 187, 255),
-                         Color(255, 255, 255, 255), Color(187, 187, 187, 255), true);
+        item->AddElement(Rectangle(114, 52, 292, 30), 310, second, 30, TextColours::kSecondLine,
+                         Color(255, 255, 255, 255), TextColours::kSecondLine, true);
     }
     if (Qel::Graphics::Bitmap* kind = Picture(icon)) item->AddElement(Rectangle(416, 24, 52, 52), 340, *kind);
     return item;
