@@ -15,6 +15,7 @@ music: tools/ctl music ui footer 0 (Agree), ui png FILE ...
 import importlib.machinery
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -124,7 +125,10 @@ def main():
             return text in last[0]
 
         def shot(name):
+            """The screen as a PNG; every text it shows must be readable."""
             ok('ui png ' + os.path.join(out, name + '.png'))
+            bad = ctl.decode(ask('ui texts unreadable')).split('\n')
+            assert re.match(r'^ok \d+ texts, 0 unreadable$', bad[0]), '%s: %s' % (name, '\n  '.join(bad))
 
         ok('media scan')                                   # the demo tracks join the media index
         wait_for('the disclaimer', lambda: shows('IDC_DISCLAIMER_TEXT'))
