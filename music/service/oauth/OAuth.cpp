@@ -1,12 +1,13 @@
 #include "oauth/OAuth.h"
 
 #include <algorithm>
-#include <cstring>
 #include <ctime>
-#include <map>
+#include <forward_list>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Qel/Base/ByteBuffer.h"
@@ -21,42 +22,57 @@ using Qel::Base::String;
 
 namespace {
 
-const char16_t kParameterTemplate[] =
-    u"oauth_consumer_key=T_OAUTH_CONSUMER_KEY&oauth_nonce=T_OAUTH_NONCE&oauth_signature_method=T_OAUTH_SIGN_METHOD"
-    u"&oauth_timestamp=T_OAUTH_TIMESTAMP&oauth_token=T_OAUTH_TOKEN&oauth_version=T_OAUTH_VER";
-
 bool IsAsciiAlnum(int c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-String PercentEncode(const String& text, const char* kept) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text.ToUtf8()) {
-        if (IsAsciiAlnum(c) || (c != 0 && std::strchr(kept, c))) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
+// The bytes an encoding keeps as they are: letters, digits and its own marks.
+struct Kept {
+    bool byte[256] = {};
+    explicit Kept(const char* marks) {
+        for (int c = 0; c < 256; ++c) byte[c] = IsAsciiAlnum(c);
+        for (const char* m = marks; *m; ++m) byte[static_cast<unsigned char>(*m)] = true;
     }
-    return String::FromUtf8(out);
+};
+
+const Kept& Unreserved() {
+    static const Kept kept("-._~");
+    return kept;
 }
 
-// Splits at any of the delimiters, dropping empty parts (the platform
-// tokenizer's rule).
-std::vector<std::u16string> Split(const std::u16string& text, char16_t delimiter) {
-    std::vector<std::u16string> parts;
-    std::u16string part;
-    for (char16_t c : text) {
-        if (c == delimiter) {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
+const Kept& Plain() {
+    static const Kept kept("@./\\-_:");
+    return kept;
+}
+
+// Appends the UTF-8 bytes percent-encoded, but for the kept ones.
+void AppendEncoded(std::string& out, std::string_view in, const Kept& kept) {
+    static const char kHex[] = "0123456789ABCDEF";
+    size_t escaped = 0;
+    for (unsigned char c : in) escaped += !kept.byte[c];
+    const size_t at = out.size();
+    out.resize(at + in.size() + 2 * escaped);
+    char* p = out.data() + at;
+    for (unsigned char c : in) {
+        if (kept.byte[c]) {
+            *p++ = static_cast<char>(c);
         } else {
-            part += c;
+            *p++ = '%';
+            *p++ = kHex[c >> 4];
+            *p++ = kHex[c & 0x0F];
         }
     }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
+}
+
+bool AllKept(std::string_view in, const Kept& kept) {
+    for (unsigned char c : in)
+        if (!kept.byte[c]) return false;
+    return true;
+}
+
+std::string Encoded(std::string_view in, const Kept& kept) {
+    std::string out;
+    out.reserve(in.size() * 3 / 2);
+    AppendEncoded(out, in, kept);
+    return out;
 }
 
 int HexValue(char c) {
@@ -66,24 +82,10 @@ int HexValue(char c) {
     return -1;
 }
 
-std::mt19937& Generator() {
-    static std::mt19937 generator(static_cast<unsigned>(std::time(nullptr)));
-    return generator;
-}
-
-std::string Utf8Of(const String& text) { return text.ToUtf8(); }
-
-}  // namespace
-
-OAuth::~OAuth() = default;
-
-String OAuth::UrlEncodeEx(const String& text) { return PercentEncode(text, "-._~"); }
-
-String OAuth::UrlEncode(const String& text) { return PercentEncode(text, "@./\\-_:"); }
-
-String OAuth::UrlDecode(const String& text) {
-    const std::string in = text.ToUtf8();
+// "%XX" escapes decoded, everything else kept.
+std::string Decoded(std::string_view in) {
     std::string out;
+    out.reserve(in.size());
     for (size_t i = 0; i < in.size(); ++i) {
         if (in[i] == '%' && i + 2 < in.size()) {
             int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
@@ -95,56 +97,159 @@ String OAuth::UrlDecode(const String& text) {
         }
         out += in[i];
     }
-    return String::FromUtf8(out);
+    return out;
 }
 
-bool OAuth::ParsingPairs(String pair, String& name, String& value) {
-    std::vector<std::u16string> parts = Split(pair.ToStdString(), u'=');
-    if (parts.size() != 2) return false;
-    name = String(parts[0].c_str());
-    value = String(parts[1].c_str());
-    return true;
+// Decoded bytes as text: what the platform string makes of them (it ends
+// at a zero byte and mends broken sequences); plain ASCII stays as it is.
+std::string AsText(std::string bytes) {
+    for (unsigned char c : bytes)
+        if (c == 0 || c >= 0x80) return Qel::Base::String::FromUtf8(bytes).ToUtf8();
+    return bytes;
 }
 
-String OAuth::SortOAuthParameter(const String& parameters) {
-    std::map<std::u16string, std::u16string> pairs;  // ordered by character codes
-    for (const std::u16string& part : Split(parameters.ToStdString(), u'&')) {
-        String name, value;
-        if (!ParsingPairs(String(part.c_str()), name, value)) continue;
-        String encoded = UrlEncodeEx(UrlDecode(value));
-        pairs.emplace(name.ToStdString(), encoded.ToStdString());  // the first of a name stays
+// Splits at the delimiter, dropping empty parts (the platform tokenizer's rule).
+template <typename Each> void ForEachPart(std::string_view text, char delimiter, Each each) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(delimiter, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) each(text.substr(start, end - start));
+        start = end + 1;
     }
-    std::u16string out;
-    for (const auto& [name, value] : pairs) {
-        if (!out.empty()) out += u'&';
-        out += name + u'=' + value;
-    }
-    return String(out.c_str());
 }
 
-String OAuth::MakeOAuthSignature(String baseUrl, String parameters, const String& consumerSecret,
-                                 const String& tokenSecret, const String& method) {
-    const std::string base =
-        Utf8Of(method) + "&" + Utf8Of(UrlEncodeEx(baseUrl)) + "&" + Utf8Of(UrlEncodeEx(parameters));
-    const std::string key = Utf8Of(consumerSecret) + "&" + Utf8Of(UrlEncodeEx(tokenSecret));
+// A pair that splits at "=" into exactly a name and a value.
+bool SplitPair(std::string_view pair, std::string_view& name, std::string_view& value) {
+    int parts = 0;
+    ForEachPart(pair, '=', [&](std::string_view part) {
+        if (parts == 0) name = part;
+        else if (parts == 1) value = part;
+        ++parts;
+    });
+    return parts == 2;
+}
 
+// The parameters in signing order: pairs sorted by name (code points),
+// the first of a name kept, pairs without name or value dropped, each value
+// decoded to its raw text and encoded exactly once.
+std::string Normalised(std::string_view parameters) {
+    // A value of unreserved bytes only (no "%" among them) is its own
+    // encoding and is taken in place; the others are made in `made`.
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;
+    std::forward_list<std::string> made;   // its elements stay where they are
+    pairs.reserve(16);
+    ForEachPart(parameters, '&', [&](std::string_view part) {
+        std::string_view name, value;
+        if (!SplitPair(part, name, value)) return;
+        if (!AllKept(value, Unreserved())) {
+            made.push_front(Encoded(AsText(Decoded(value)), Unreserved()));
+            value = made.front();
+        }
+        pairs.emplace_back(name, value);
+    });
+    // A stable insertion sort: a few pairs, and no buffer to allocate.
+    for (size_t i = 1; i < pairs.size(); ++i)
+        for (size_t j = i; j > 0 && pairs[j - 1].first > pairs[j].first; --j) std::swap(pairs[j - 1], pairs[j]);
+    std::string out;
+    out.reserve(parameters.size() + 16);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        if (i > 0 && pairs[i].first == pairs[i - 1].first) continue;
+        if (!out.empty()) out += '&';
+        out.append(pairs[i].first);
+        out += '=';
+        out.append(pairs[i].second);
+    }
+    return out;
+}
+
+// The percent-encoded Base64 of the HMAC-SHA1 of the base string under the
+// key; empty when the digest cannot be made.
+std::string Signature(const std::string& base, const std::string& key) {
     Qel::Base::ByteBuffer keyBytes;
     keyBytes.Construct(static_cast<int>(key.size()));
     keyBytes.SetArray(reinterpret_cast<const byte*>(key.data()), 0, static_cast<int>(key.size()));
     keyBytes.Flip();
     Qel::Security::SecretKey secretKey;
-    if (secretKey.SetKey(keyBytes) != E_SUCCESS) return String();
+    if (secretKey.SetKey(keyBytes) != E_SUCCESS) return std::string();
     Qel::Security::Crypto::Sha1Hmac hmac;
-    if (hmac.SetKey(secretKey) != E_SUCCESS) return String();
-
+    if (hmac.SetKey(secretKey) != E_SUCCESS) return std::string();
     Qel::Base::ByteBuffer input;
     input.Construct(static_cast<int>(base.size()) + 1);
     input.SetArray(reinterpret_cast<const byte*>(base.data()), 0, static_cast<int>(base.size()));
     input.Flip();
     std::unique_ptr<Qel::Base::ByteBuffer> digest(hmac.GetHmacN(input));
-    if (!digest) return String();
-    std::string encoded = Qel::Base::Utility::Base64::Encode(digest->GetPointer(), digest->GetLimit());
-    return UrlEncodeEx(String::FromUtf8(encoded));
+    if (!digest) return std::string();
+    return Encoded(Qel::Base::Utility::Base64::Encode(digest->GetPointer(), digest->GetLimit()), Unreserved());
+}
+
+// The signature base string of OAuth 1.0 (the method, the encoded address
+// and the encoded normalised parameters) and its key (the consumer secret
+// and the encoded token secret).
+std::string BaseString(const std::string& method, std::string_view baseUrl, std::string_view normalised) {
+    std::string base = method;
+    base.reserve(method.size() + baseUrl.size() * 2 + normalised.size() * 2 + 2);
+    base += '&';
+    AppendEncoded(base, baseUrl, Unreserved());
+    base += '&';
+    AppendEncoded(base, normalised, Unreserved());
+    return base;
+}
+
+std::string SigningKey(const std::string& consumerSecret, const std::string& tokenSecret) {
+    std::string key = consumerSecret;
+    key += '&';
+    AppendEncoded(key, tokenSecret, Unreserved());
+    return key;
+}
+
+std::mt19937& Generator() {
+    static std::mt19937 generator(static_cast<unsigned>(std::time(nullptr)));
+    return generator;
+}
+
+// Seconds since 1970-01-01 00:00:00 UTC.
+long long SecondsNow() {
+    Qel::Base::DateTime now, epoch;
+    Qel::System::SystemTime::GetCurrentTime(Qel::System::UTC_TIME, now);
+    epoch.SetValue(1970, 1, 1);
+    return (now.GetTicks() - epoch.GetTicks()) / 1000;
+}
+
+// Ten letters for the nonce.
+std::string Nonce() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    std::uniform_int_distribution<int> pick(0, 51);
+    std::string nonce(10, 'a');
+    for (char& c : nonce) c = kLetters[pick(Generator())];
+    return nonce;
+}
+
+}  // namespace
+
+OAuth::~OAuth() = default;
+
+String OAuth::UrlEncodeEx(const String& text) { return String::FromUtf8(Encoded(text.ToUtf8(), Unreserved())); }
+
+String OAuth::UrlEncode(const String& text) { return String::FromUtf8(Encoded(text.ToUtf8(), Plain())); }
+
+String OAuth::UrlDecode(const String& text) { return String::FromUtf8(Decoded(text.ToUtf8())); }
+
+bool OAuth::ParsingPairs(String pair, String& name, String& value) {
+    const std::string text = pair.ToUtf8();
+    std::string_view n, v;
+    if (!SplitPair(text, n, v)) return false;
+    name = String::FromUtf8(std::string(n));
+    value = String::FromUtf8(std::string(v));
+    return true;
+}
+
+String OAuth::SortOAuthParameter(const String& parameters) { return String::FromUtf8(Normalised(parameters.ToUtf8())); }
+
+String OAuth::MakeOAuthSignature(String baseUrl, String parameters, const String& consumerSecret,
+                                 const String& tokenSecret, const String& method) {
+    return String::FromUtf8(Signature(BaseString(method.ToUtf8(), baseUrl.ToUtf8(), parameters.ToUtf8()),
+                                      SigningKey(consumerSecret.ToUtf8(), tokenSecret.ToUtf8())));
 }
 
 String OAuth::GetRandomString(int length, bool letters, bool digits, bool punctuation) {
@@ -169,44 +274,49 @@ String OAuth::GetRandomString(int length, bool letters, bool digits, bool punctu
 }
 
 String OAuth::GetCurrentTimeStamp() {
-    Qel::Base::DateTime now, epoch;
-    Qel::System::SystemTime::GetCurrentTime(Qel::System::UTC_TIME, now);
-    epoch.SetValue(1970, 1, 1);
-    long long seconds = (now.GetTicks() - epoch.GetTicks()) / 1000;
     String text;
-    text.Append(seconds);
+    text.Append(SecondsNow());
     return text;
 }
 
+// The whole signing runs on the URL's UTF-8 bytes, turned into text once at the end.
 String OAuth::MakeOAuthSignitureURL(const String& method, const String& url, const String& token,
                                     const String& tokenSecret) {
-    const std::u16string& text = url.ToStdString();
-    size_t mark = text.find(u'?');
-    String baseUrl(text.substr(0, mark).c_str());
-    String query(mark == std::u16string::npos ? u"" : text.substr(mark + 1).c_str());
-    if (baseUrl.IsEmpty()) return String();
+    const std::string text = url.ToUtf8();
+    const size_t mark = text.find('?');
+    const std::string_view baseUrl = std::string_view(text).substr(0, mark);
+    const std::string_view query = mark == std::string::npos ? std::string_view() : std::string_view(text).substr(mark + 1);
+    if (baseUrl.empty()) return String();
+    const std::string encodedToken = Encoded(token.ToUtf8(), Unreserved());
 
-    // The placeholders are filled in the parameter template only, so a
-    // caller's value (a password, say) that holds a placeholder word stays
-    // as given; the caller's own "oauth_token=T_OAUTH_TOKEN" gets the token.
-    String oauth(kParameterTemplate);
-    oauth.Replace(u"T_OAUTH_CONSUMER_KEY", UrlEncodeEx(ServiceSettings::GetConsumerKey()));
-    oauth.Replace(u"T_OAUTH_SIGN_METHOD", u"HMAC-SHA1");
-    oauth.Replace(u"T_OAUTH_VER", u"1.0");
-    oauth.Replace(u"T_OAUTH_TOKEN", UrlEncodeEx(token));
-    oauth.Replace(u"T_OAUTH_NONCE", GetRandomString(10, true, false, false));
-    oauth.Replace(u"T_OAUTH_TIMESTAMP", GetCurrentTimeStamp());
-    std::u16string pairs = u"&" + query.ToStdString() + u"&";
-    const std::u16string own = u"&oauth_token=T_OAUTH_TOKEN&";
-    for (size_t at = pairs.find(own); at != std::u16string::npos; at = pairs.find(own, at + 1))
-        pairs.replace(at, own.size(), u"&oauth_token=" + UrlEncodeEx(token).ToStdString() + u"&");
-    query = String(pairs.substr(1, pairs.size() - 2).c_str());
-    if (!query.IsEmpty()) query.Append(u"&");
-    query.Append(oauth);
+    // The caller's pairs, its own "oauth_token=T_OAUTH_TOKEN" given the
+    // token, then the protocol's pairs; a caller's value that holds a
+    // placeholder word stays as given.
+    std::string parameters;
+    parameters.reserve(query.size() + 200);
+    ForEachPart(query, '&', [&](std::string_view pair) {
+        parameters += '&';
+        if (pair == "oauth_token=T_OAUTH_TOKEN") parameters += "oauth_token=" + encodedToken;
+        else parameters.append(pair);
+    });
+    parameters += "&oauth_consumer_key=";
+    AppendEncoded(parameters, ServiceSettings::GetConsumerKey().ToUtf8(), Unreserved());
+    parameters += "&oauth_nonce=";
+    parameters += Nonce();
+    parameters += "&oauth_signature_method=HMAC-SHA1&oauth_timestamp=";
+    parameters += std::to_string(SecondsNow());
+    parameters += "&oauth_token=";
+    parameters += encodedToken;
+    parameters += "&oauth_version=1.0";
 
-    String normalised = SortOAuthParameter(query);
-    String signature =
-        MakeOAuthSignature(baseUrl, normalised, ServiceSettings::GetConsumerSecret(), tokenSecret, method);
-    if (signature.IsEmpty()) return String();
-    return baseUrl + String(u"?") + normalised + String(u"&oauth_signature=") + signature;
+    const std::string normalised = Normalised(parameters);
+    const std::string signature = Signature(BaseString(method.ToUtf8(), baseUrl, normalised),
+                                            SigningKey(ServiceSettings::GetConsumerSecret().ToUtf8(), tokenSecret.ToUtf8()));
+    if (signature.empty()) return String();
+    std::string signedUrl(baseUrl);
+    signedUrl += '?';
+    signedUrl += normalised;
+    signedUrl += "&oauth_signature=";
+    signedUrl += signature;
+    return String::FromUtf8(signedUrl);
 }

@@ -160,6 +160,16 @@ void AppendUtf8(std::u16string& out, const char* utf8, std::size_t length) {
 void AppendUtf16AsUtf8(std::string& out, const char16_t* text, std::size_t length) {
     out.reserve(out.size() + length);
     for (std::size_t i = 0; i < length; ++i) {
+        // A run of ASCII units is narrowed a unit to a byte in one step.
+        std::size_t run = i;
+        while (run < length && text[run] < 0x80) ++run;
+        if (run > i) {
+            const std::size_t at = out.size();
+            out.resize(at + (run - i));
+            char* byteOut = out.data() + at;
+            for (; i < run; ++i) *byteOut++ = static_cast<char>(text[i]);
+            if (i == length) break;
+        }
         char16_t ch = text[i];
         if (IsHighSurrogate(ch) && i + 1 < length && IsLowSurrogate(text[i + 1])) {
             char32_t cp = 0x10000 + ((static_cast<char32_t>(ch) - 0xD800) << 10) + (text[i + 1] - 0xDC00);

@@ -330,6 +330,21 @@ TEST_P(HmacVectorTest, GivesTheVector) {
 INSTANTIATE_TEST_SUITE_P(Published, HmacVectorTest, ::testing::ValuesIn(kHmacCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Only the bytes from the buffer's position to its limit are signed; an
+// empty remainder is a message of no bytes.
+TEST(HmacTest, SignsTheRemainingBytes) {
+    Sha1Hmac hmac;
+    ASSERT_EQ(hmac.SetKey(*Key("Jefe")), E_SUCCESS);
+    std::unique_ptr<ByteBuffer> data(Buffer("skip:what do ya want for nothing?"));
+    data->SetPosition(5);
+    std::unique_ptr<ByteBuffer> mac(hmac.GetHmacN(*data));
+    EXPECT_EQ(ToHex(mac.get()), "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79");
+    EXPECT_EQ(data->GetPosition(), 5) << "the input is left as it was";
+    data->SetPosition(data->GetLimit());
+    mac.reset(hmac.GetHmacN(*data));
+    EXPECT_EQ(ToHex(mac.get()), "09d9e59d72239e62a8155c583d52743de9b7231a") << "HMAC-SHA1 of nothing under \"Jefe\"";
+}
+
 TEST(HmacTest, NeedsAKey) {
     Sha1Hmac hmac;
     std::unique_ptr<ByteBuffer> mac(hmac.GetHmacN(*Buffer("data")));
