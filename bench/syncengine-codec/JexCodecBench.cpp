@@ -1,5 +1,7 @@
 // The engine's deflate, AES-128-CBC and HMAC filters against zlib's and
-// OpenSSL's own throughput on the same payloads; the XML parser against
+// OpenSSL's own throughput on the same payloads, and the whole chain
+// (deflate, then AES, then HMAC-SHA-1) on compressible and on random data
+// against zlib and OpenSSL doing the same steps; the XML parser against
 // libxml2 on the same document; the timer queue with 10,000 entries beside
 // a std::multimap of the same entries (due times as the same date-time
 // objects).
@@ -12,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,19 @@ const std::vector<uint8_t>& payload() {
   }();
   return bytes;
 }
+
+// As many bytes that do not compress.
+const std::vector<uint8_t>& randomPayload() {
+  static std::vector<uint8_t> bytes = [] {
+    std::mt19937 generator(62);
+    std::vector<uint8_t> out(64 * 1024);
+    for (auto& b : out) b = static_cast<uint8_t>(generator());
+    return out;
+  }();
+  return bytes;
+}
+
+const std::vector<uint8_t>& chainPayload(int64_t kind) { return kind == 0 ? payload() : randomPayload(); }
 
 // Discards what it is given, counting the bytes.
 class NullStream : public JexOutputStream {
@@ -130,8 +146,9 @@ void BM_OpenSslHmacSha1(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSslHmacSha1);
 
+// data:0 the record-like payload, data:1 random bytes.
 void BM_JexCodecChain(benchmark::State& state) {
-  const auto& data = payload();
+  const auto& data = chainPayload(state.range(0));
   JexSecurityUtils utils;
   JexBlob key(kKey, 16);
   for (auto _ : state) {
@@ -145,7 +162,35 @@ void BM_JexCodecChain(benchmark::State& state) {
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
-BENCHMARK(BM_JexCodecChain);
+BENCHMARK(BM_JexCodecChain)->ArgName("data")->Arg(0)->Arg(1);
+
+// The same three steps with the libraries: deflate into a buffer, AES-128-CBC
+// of a random first block, the compressed bytes and their padding, then
+// HMAC-SHA-1 over the cipher text.
+void BM_ZlibOpenSslChain_Anchor(benchmark::State& state) {
+  const auto& data = chainPayload(state.range(0));
+  std::vector<uint8_t> compressed(compressBound(data.size()));
+  std::vector<uint8_t> cipher(compressed.size() + 48);
+  uint8_t zero[16] = {}, first[16] = {};
+  uint8_t mac[EVP_MAX_MD_SIZE];
+  unsigned int macLength = 0;
+  for (auto _ : state) {
+    uLongf length = compressed.size();
+    compress2(compressed.data(), &length, data.data(), data.size(), Z_DEFAULT_COMPRESSION);
+    ++first[0];
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(ctx, EVP_aes_128_cbc(), nullptr, kKey, zero);
+    int a = 0, b = 0, c = 0;
+    EVP_EncryptUpdate(ctx, cipher.data(), &a, first, 16);
+    EVP_EncryptUpdate(ctx, cipher.data() + a, &b, compressed.data(), static_cast<int>(length));
+    EVP_EncryptFinal_ex(ctx, cipher.data() + a + b, &c);
+    EVP_CIPHER_CTX_free(ctx);
+    HMAC(EVP_sha1(), kKey, 16, cipher.data(), static_cast<size_t>(a + b + c), mac, &macLength);
+    benchmark::DoNotOptimize(mac);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+}
+BENCHMARK(BM_ZlibOpenSslChain_Anchor)->ArgName("data")->Arg(0)->Arg(1);
 
 const std::string& document() {
   static std::string xml = [] {

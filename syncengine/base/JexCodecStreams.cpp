@@ -204,29 +204,42 @@ JexAESEncryptionStream::~JexAESEncryptionStream() {
   memset(m_plain, 0, sizeof m_plain);
 }
 
-JexResult JexAESEncryptionStream::encryptAndWrite(const uint8_t* block) {
-  if (m_rounds == 0) return JEX_E_ENCRYPTION_FAILED;
-  if (m_firstBlockPending) {
-    JexBlob random = m_securityUtils->getRandomData(16);
-    if (random.getSize() != 16) return JEX_E_ENCRYPTION_FAILED;
-    JexSecurityUtils::aesEncryptBlock(m_roundKeys, m_rounds, random.getData(), m_chain);
-    if (JexFailed(m_target->write(m_chain, 16))) return JEX_E_ENCRYPTION_FAILED;
-    m_firstBlockPending = false;
-  }
-  uint8_t mixed[16];
-  for (int i = 0; i < 16; ++i) mixed[i] = block[i] ^ m_chain[i];
-  JexSecurityUtils::aesEncryptBlock(m_roundKeys, m_rounds, mixed, m_chain);
+// The random block goes first, encrypted alone under the zero chain.
+JexResult JexAESEncryptionStream::startChain() {
+  if (!m_firstBlockPending) return JEX_S_OK;
+  JexBlob random = m_securityUtils->getRandomData(16);
+  if (random.getSize() != 16) return JEX_E_ENCRYPTION_FAILED;
+  JexSecurityUtils::aesEncryptBlock(m_roundKeys, m_rounds, random.getData(), m_chain);
   if (JexFailed(m_target->write(m_chain, 16))) return JEX_E_ENCRYPTION_FAILED;
+  m_firstBlockPending = false;
+  return JEX_S_OK;
+}
+
+// Whole blocks are chained a batch at a time and handed on in one write.
+JexResult JexAESEncryptionStream::encryptAndWrite(const uint8_t* blocks, uint32_t count) {
+  if (m_rounds == 0) return JEX_E_ENCRYPTION_FAILED;
+  JexResult r = startChain();
+  if (JexFailed(r)) return r;
+  constexpr uint32_t kBatch = 256;
+  uint8_t out[16 * kBatch];
+  while (count > 0) {
+    uint32_t n = count < kBatch ? count : kBatch;
+    JexSecurityUtils::aesEncryptCbcBlocks(m_roundKeys, m_rounds, m_chain, blocks, out, n);
+    if (JexFailed(m_target->write(out, 16 * n))) return JEX_E_ENCRYPTION_FAILED;
+    blocks += 16 * n;
+    count -= n;
+  }
   return JEX_S_OK;
 }
 
 JexResult JexAESEncryptionStream::write(const uint8_t* data, uint32_t count) {
   while (count > 0) {
     if (m_fill == 0 && count >= 16) {
-      JexResult r = encryptAndWrite(data);
+      uint32_t whole = count / 16;
+      JexResult r = encryptAndWrite(data, whole);
       if (JexFailed(r)) return r;
-      data += 16;
-      count -= 16;
+      data += 16 * whole;
+      count -= 16 * whole;
       continue;
     }
     uint32_t take = 16 - m_fill < count ? 16 - m_fill : count;
@@ -236,7 +249,7 @@ JexResult JexAESEncryptionStream::write(const uint8_t* data, uint32_t count) {
     count -= take;
     if (m_fill == 16) {
       m_fill = 0;
-      JexResult r = encryptAndWrite(m_plain);
+      JexResult r = encryptAndWrite(m_plain, 1);
       if (JexFailed(r)) return r;
     }
   }
@@ -247,7 +260,7 @@ JexResult JexAESEncryptionStream::finish() {
   uint8_t pad = static_cast<uint8_t>(16 - m_fill);
   memset(m_plain + m_fill, pad, pad);
   m_fill = 0;
-  JexResult r = encryptAndWrite(m_plain);
+  JexResult r = encryptAndWrite(m_plain, 1);
   if (JexFailed(r)) return r;
   r = m_target->flush();
   return JexFailed(r) ? r : m_target->finish();

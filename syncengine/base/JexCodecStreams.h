@@ -78,7 +78,9 @@ class JexAESEncryptionStream : public JexOutputStream {
   JexResult finish() override;
 
  private:
-  JexResult encryptAndWrite(const uint8_t* block);
+  JexResult startChain();
+  // Encrypts count whole blocks and writes them to the target.
+  JexResult encryptAndWrite(const uint8_t* blocks, uint32_t count);
 
   JexSecurityUtils* m_securityUtils;
   JexBlob m_key;

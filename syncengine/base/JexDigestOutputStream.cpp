@@ -3,6 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "JexCpuCrypto.h"
+
 namespace {
 
 inline uint32_t rotl(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
@@ -31,27 +33,24 @@ void toHex(const uint8_t* digest, uint32_t length, char* hex) {
   hex[2 * length] = 0;
 }
 
-// Feeds bytes through a 64-byte block buffer; full blocks are compressed in
-// place. fill is the number of bytes already held.
+// Feeds bytes through a 64-byte block buffer: fill is the number of bytes
+// already held; a completed buffer and every whole block of the data are
+// compressed (compress takes a pointer and a number of blocks), the rest is
+// kept in the buffer.
 template <typename Compress>
 void feedBlocks(uint8_t* block, uint32_t fill, const uint8_t* data, uint32_t count, Compress compress) {
-  while (count > 0) {
-    if (fill == 0 && count >= 64) {
-      compress(data);
-      data += 64;
-      count -= 64;
-      continue;
-    }
+  if (fill > 0) {
     uint32_t take = 64 - fill < count ? 64 - fill : count;
     memcpy(block + fill, data, take);
     fill += take;
     data += take;
     count -= take;
-    if (fill == 64) {
-      compress(block);
-      fill = 0;
-    }
+    if (fill < 64) return;
+    compress(block, 1);
   }
+  uint32_t whole = count / 64;
+  if (whole > 0) compress(data, whole);
+  if (count % 64 > 0) memcpy(block, data + 64 * whole, count % 64);
 }
 
 // Appends the standard padding: 0x80, zeros up to 56 modulo 64, and the
@@ -137,7 +136,9 @@ void JexMD5DigestOutputStream::compress(const uint8_t* block) {
 JexResult JexMD5DigestOutputStream::write(const uint8_t* data, uint32_t count) {
   if (m_finalized) return JEX_E_STREAM_FINALIZED;
   if (count == 0) return JEX_S_OK;
-  feedBlocks(m_block, m_fill, data, count, [this](const uint8_t* b) { compress(b); });
+  feedBlocks(m_block, m_fill, data, count, [this](const uint8_t* b, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) compress(b + 64 * i);
+  });
   m_fill = (m_fill + count) % 64;
   m_bitCount += uint64_t(count) * 8;
   return JEX_S_OK;
@@ -197,7 +198,10 @@ void JexSHA1DigestOutputStream::compress(const uint8_t* block) {
 JexResult JexSHA1DigestOutputStream::write(const uint8_t* data, uint32_t count) {
   if (m_finalized) return JEX_E_STREAM_FINALIZED;
   if (count == 0) return JEX_S_OK;
-  feedBlocks(m_block, m_byteCount % 64, data, count, [this](const uint8_t* b) { compress(b); });
+  feedBlocks(m_block, m_byteCount % 64, data, count, [this](const uint8_t* b, uint32_t n) {
+    if (jexCpuSha1Blocks(m_state, b, n)) return;
+    for (uint32_t i = 0; i < n; ++i) compress(b + 64 * i);
+  });
   m_byteCount += count;
   return JEX_S_OK;
 }
@@ -269,7 +273,9 @@ void JexSHA256DigestOutputStream::compress(const uint8_t* block) {
 JexResult JexSHA256DigestOutputStream::write(const uint8_t* data, uint32_t count) {
   if (m_finalized) return JEX_E_STREAM_FINALIZED;
   if (count == 0) return JEX_S_OK;
-  feedBlocks(m_block, m_byteCount % 64, data, count, [this](const uint8_t* b) { compress(b); });
+  feedBlocks(m_block, m_byteCount % 64, data, count, [this](const uint8_t* b, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) compress(b + 64 * i);
+  });
   m_byteCount += count;
   return JEX_S_OK;
 }

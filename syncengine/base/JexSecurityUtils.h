@@ -43,6 +43,13 @@ class JexSecurityUtils {
   static int aesSetUpDecryptionKey(const uint8_t* key, uint32_t* roundKeys, int keyBits);
   static void aesEncryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t in[16], uint8_t out[16]);
   static void aesDecryptBlock(const uint32_t* roundKeys, int rounds, const uint8_t in[16], uint8_t out[16]);
+  // CBC over whole blocks with a schedule of the set-ups: chain holds the
+  // previous cipher block (the IV) and is left at the last one; in place
+  // works. The processor's AES instructions do it where it has them.
+  static void aesEncryptCbcBlocks(const uint32_t* roundKeys, int rounds, uint8_t chain[16], const uint8_t* in, uint8_t* out,
+                                  uint32_t blocks);
+  static void aesDecryptCbcBlocks(const uint32_t* roundKeys, int rounds, uint8_t chain[16], const uint8_t* in, uint8_t* out,
+                                  uint32_t blocks);
   // AES-128-CBC over length / 16 whole blocks; iv is not changed; in place
   // works. False when the key cannot be expanded.
   static bool encrypt_Rijndael_128_CBC(uint8_t* out, const uint8_t* key, const uint8_t* iv, const uint8_t* in, uint32_t length);

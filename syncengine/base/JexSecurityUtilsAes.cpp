@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "JexCpuCrypto.h"
 #include "JexSecurityUtils.h"
 
 namespace {
@@ -186,17 +187,36 @@ void JexSecurityUtils::aesDecryptBlock(const uint32_t* roundKeys, int rounds, co
   memcpy(out, s, 16);
 }
 
+void JexSecurityUtils::aesEncryptCbcBlocks(const uint32_t* roundKeys, int rounds, uint8_t chain[16], const uint8_t* in,
+                                           uint8_t* out, uint32_t blocks) {
+  if (jexCpuAesCbcEncrypt(roundKeys, rounds, chain, in, out, blocks)) return;
+  for (uint32_t b = 0; b < blocks; ++b) {
+    for (int i = 0; i < 16; ++i) chain[i] ^= in[16 * b + i];
+    aesEncryptBlock(roundKeys, rounds, chain, chain);
+    memcpy(out + 16 * b, chain, 16);
+  }
+}
+
+void JexSecurityUtils::aesDecryptCbcBlocks(const uint32_t* roundKeys, int rounds, uint8_t chain[16], const uint8_t* in,
+                                           uint8_t* out, uint32_t blocks) {
+  if (jexCpuAesCbcDecrypt(roundKeys, rounds, chain, in, out, blocks)) return;
+  for (uint32_t b = 0; b < blocks; ++b) {
+    uint8_t cipher[16];
+    uint8_t plain[16];
+    memcpy(cipher, in + 16 * b, 16);
+    aesDecryptBlock(roundKeys, rounds, cipher, plain);
+    for (int i = 0; i < 16; ++i) out[16 * b + i] = plain[i] ^ chain[i];
+    memcpy(chain, cipher, 16);
+  }
+}
+
 bool JexSecurityUtils::encrypt_Rijndael_128_CBC(uint8_t* out, const uint8_t* key, const uint8_t* iv, const uint8_t* in, uint32_t length) {
   uint32_t roundKeys[60];
   int rounds = aesSetUpEncryptionKey(key, roundKeys, 128);
   if (rounds == 0) return false;
   uint8_t chain[16];
   memcpy(chain, iv, 16);
-  for (uint32_t offset = 0; offset + 16 <= length; offset += 16) {
-    for (int i = 0; i < 16; ++i) chain[i] ^= in[offset + i];
-    aesEncryptBlock(roundKeys, rounds, chain, chain);
-    memcpy(out + offset, chain, 16);
-  }
+  aesEncryptCbcBlocks(roundKeys, rounds, chain, in, out, length / 16);
   memset(roundKeys, 0, sizeof roundKeys);
   return true;
 }
@@ -207,14 +227,7 @@ bool JexSecurityUtils::decrypt_Rijndael_128_CBC(uint8_t* out, const uint8_t* key
   if (rounds == 0) return false;
   uint8_t chain[16];
   memcpy(chain, iv, 16);
-  for (uint32_t offset = 0; offset + 16 <= length; offset += 16) {
-    uint8_t cipher[16];
-    uint8_t plain[16];
-    memcpy(cipher, in + offset, 16);
-    aesDecryptBlock(roundKeys, rounds, cipher, plain);
-    for (int i = 0; i < 16; ++i) out[offset + i] = plain[i] ^ chain[i];
-    memcpy(chain, cipher, 16);
-  }
+  aesDecryptCbcBlocks(roundKeys, rounds, chain, in, out, length / 16);
   memset(roundKeys, 0, sizeof roundKeys);
   return true;
 }

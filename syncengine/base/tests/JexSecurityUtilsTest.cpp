@@ -6,6 +6,8 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <algorithm>
+
 #include "JexCryptoTestSupport.h"
 #include "JexCurve25519.h"
 #include "JexMemoryStreams.h"
@@ -61,6 +63,37 @@ TEST(JexSecurityUtilsTest, CbcMatchesOpenSslAndWorksInPlace) {
   Bytes inPlace(out.begin(), out.begin() + 96);
   ASSERT_TRUE(JexSecurityUtils::decrypt_Rijndael_128_CBC(inPlace.data(), key.data(), iv.data(), inPlace.data(), 96));
   EXPECT_EQ(inPlace, whole);
+}
+
+// The whole-block runs (the processor's instructions where it has them)
+// against the block function chained by hand, for every key size, over a
+// length that is not a multiple of the four blocks decrypted side by side.
+TEST(JexSecurityUtilsTest, CbcRunsMatchTheChainedBlockFunctionForEveryKeySize) {
+  const Bytes key = patternBytes(32, 7), iv = patternBytes(16, 8), data = patternBytes(16 * 13, 9);
+  for (int bits : {128, 192, 256}) {
+    SCOPED_TRACE(bits);
+    uint32_t roundKeys[60];
+    const int rounds = JexSecurityUtils::aesSetUpEncryptionKey(key.data(), roundKeys, bits);
+    Bytes expected(data.size());
+    uint8_t chain[16];
+    std::copy(iv.begin(), iv.end(), chain);
+    for (size_t b = 0; b < 13; ++b) {
+      for (int i = 0; i < 16; ++i) chain[i] ^= data[16 * b + i];
+      JexSecurityUtils::aesEncryptBlock(roundKeys, rounds, chain, chain);
+      std::copy(chain, chain + 16, expected.begin() + 16 * b);
+    }
+    Bytes run(data.size());
+    uint8_t runChain[16];
+    std::copy(iv.begin(), iv.end(), runChain);
+    JexSecurityUtils::aesEncryptCbcBlocks(roundKeys, rounds, runChain, data.data(), run.data(), 5);
+    JexSecurityUtils::aesEncryptCbcBlocks(roundKeys, rounds, runChain, data.data() + 80, run.data() + 80, 8);
+    EXPECT_EQ(toHex(run), toHex(expected));
+    EXPECT_EQ(toHex(runChain, 16), toHex(chain, 16));
+    std::copy(iv.begin(), iv.end(), runChain);
+    JexSecurityUtils::aesDecryptCbcBlocks(roundKeys, rounds, runChain, run.data(), run.data(), 13);
+    EXPECT_EQ(run, data);
+    EXPECT_EQ(toHex(runChain, 16), toHex(chain, 16));
+  }
 }
 
 class SecurityContextTest : public testing::Test {
