@@ -54,6 +54,13 @@ class JexObject {
   virtual JexResult appendDataToString(JexString& text) const;
   virtual void dump(JexWriter& writer) const;
 
+  // Exchanges the held blocks; no reference count changes.
+  void swap(JexObject& other) noexcept {
+    JexObjectData* held = m_data;
+    m_data = other.m_data;
+    other.m_data = held;
+  }
+
   // True when there is no data or the data reports type id 0.
   bool isNull() const;
   JexObjectData* getData() const { return m_data; }

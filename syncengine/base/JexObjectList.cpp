@@ -73,22 +73,24 @@ void JexObjectListData::dump(JexWriter& writer) const {
 JexResult JexObjectListData::ensureSpace(uint32_t count) {
   uint32_t free = m_capacity - m_size;
   if (free >= count) return JEX_S_OK;
-  uint32_t growth = free <= 15 ? 16 : free;
-  if (static_cast<uint64_t>(m_capacity) + growth > 0x0FFFFFFFu) return JEX_E_OUT_OF_MEMORY;
-  return reserve(m_capacity + growth);
+  // Geometric growth keeps appending linear: the capacity at least doubles
+  // (16 more at the least) and always makes room for count more.
+  uint64_t needed = static_cast<uint64_t>(m_size) + count;
+  uint64_t grown = static_cast<uint64_t>(m_capacity) + (m_capacity < 16 ? 16 : m_capacity);
+  if (grown < needed) grown = needed;
+  if (grown > kMaxItems) grown = kMaxItems;
+  if (needed > grown) return JEX_E_OUT_OF_MEMORY;
+  return reserve(static_cast<uint32_t>(grown));
 }
 
 JexResult JexObjectListData::reserve(uint32_t capacity) {
   if (capacity <= m_capacity) return JEX_S_OK;
-  if (capacity > 0x0FFFFFFFu) return JEX_E_OUT_OF_MEMORY;
+  if (capacity > kMaxItems) return JEX_E_OUT_OF_MEMORY;
   JexObject* grown = new (std::nothrow) JexObject[capacity];
   if (!grown) return JEX_E_OUT_OF_MEMORY;
-  for (uint32_t i = 0; i < m_size; ++i) grown[i] = m_items[i];
-  if (m_items == m_inline) {
-    for (uint32_t i = 0; i < m_size; ++i) m_inline[i] = JexObject();
-  } else {
-    delete[] m_items;
-  }
+  // The handles move: no reference count changes.
+  for (uint32_t i = 0; i < m_size; ++i) grown[i].swap(m_items[i]);
+  if (m_items != m_inline) delete[] m_items;
   m_items = grown;
   m_capacity = capacity;
   return JEX_S_OK;
@@ -104,10 +106,10 @@ JexResult JexObjectListData::add(const JexObject& value) {
 JexResult JexObjectListData::insertAt(uint32_t index, const JexObject& value) {
   if (index > m_size) index = m_size;
   if (m_size == m_capacity) {
-    JexResult r = ensureSpace(16);
+    JexResult r = ensureSpace(1);
     if (JexFailed(r)) return r;
   }
-  for (uint32_t p = m_size; p > index; --p) m_items[p] = m_items[p - 1];
+  for (uint32_t p = m_size; p > index; --p) m_items[p].swap(m_items[p - 1]);
   m_items[index] = value;
   ++m_size;
   return JEX_S_OK;
@@ -115,10 +117,10 @@ JexResult JexObjectListData::insertAt(uint32_t index, const JexObject& value) {
 
 JexObject JexObjectListData::removeAt(uint32_t index) {
   if (index >= m_size) return JexObject();
-  JexObject removed(m_items[index]);
-  for (uint32_t p = index + 1; p < m_size; ++p) m_items[p - 1] = m_items[p];
+  JexObject removed;
+  removed.swap(m_items[index]);
+  for (uint32_t p = index + 1; p < m_size; ++p) m_items[p - 1].swap(m_items[p]);
   --m_size;
-  m_items[m_size] = JexObject();
   return removed;
 }
 

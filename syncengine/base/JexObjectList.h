@@ -28,7 +28,7 @@ class JexObjectListData : public JexObjectData {
 
   JexObjectListData* deepClone() const;
   // Makes room for at least capacity elements in one step (ensureSpace
-  // grows by a fixed step only); JEX_E_OUT_OF_MEMORY leaves the list as it was.
+  // grows geometrically); JEX_E_OUT_OF_MEMORY leaves the list as it was.
   JexResult reserve(uint32_t capacity);
   JexResult add(const JexObject& value);
   JexObject removeAt(uint32_t index);
@@ -39,6 +39,7 @@ class JexObjectListData : public JexObjectData {
   static JexObjectListData* createFromDataStream(JexInputStream* in, JexResult* result, uint32_t depth);
 
   static constexpr uint32_t kInlineItems = 16;
+  static constexpr uint32_t kMaxItems = 0x0FFFFFFFu;
   JexObject m_inline[kInlineItems];
   JexObject* m_items;
   uint32_t m_size;

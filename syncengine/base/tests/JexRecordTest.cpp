@@ -115,10 +115,18 @@ TEST(JexObjectList, CapacityGrowthAndAccess) {
   EXPECT_EQ(list.listData()->m_capacity, 16u);
   list.addInt(16);
   EXPECT_EQ(list.listData()->m_capacity, 32u);
+  // Growth doubles, so appending stays linear.
+  for (int i = 17; i < 33; ++i) list.addInt(i);
+  EXPECT_EQ(list.listData()->m_capacity, 64u);
+  for (int i = 0; i < 33; ++i) ASSERT_EQ(list.getIntAt(static_cast<uint32_t>(i), -1), i);
   JexObjectList hundred(100);
-  EXPECT_EQ(hundred.listData()->m_capacity, 32u);
+  EXPECT_EQ(hundred.listData()->m_capacity, 100u);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(hundred.addInt(i), JEX_S_OK);
   EXPECT_EQ(hundred.getSize(), 100u);
+  EXPECT_EQ(hundred.listData()->m_capacity, 100u);
+  EXPECT_EQ(hundred.removeAt(0).getData() != nullptr, true);
+  EXPECT_EQ(hundred.getIntAt(0, -1), 1);
+  EXPECT_TRUE(hundred.listData()->m_items[99].isNull());
   JexObjectList three;
   for (int i = 0; i < 3; ++i) three.addInt(i);
   EXPECT_TRUE(three.getAt(3).isNull());
