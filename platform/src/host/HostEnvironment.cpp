@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "host/VerifiedFolders.h"
 #include "io/HostFile.h"
 #include "io/IoLog.h"
 
@@ -84,7 +85,7 @@ bool IsInside(const std::string& path, const std::string& base) {
 
 // The longest existing prefix of hostPath must resolve, links followed, to
 // a place inside base; the rest are plain names that cannot climb out.
-result CheckLinksStayInside(const std::string& hostPath, const std::string& base, const std::string& shown) {
+result CheckWholePath(const std::string& hostPath, const std::string& base, const std::string& shown) {
     std::string realBase = RealPathOrEmpty(base);
     if (realBase.empty()) realBase = base;
     std::string probe = hostPath;
@@ -106,6 +107,26 @@ result CheckLinksStayInside(const std::string& hostPath, const std::string& base
         if (probe.size() <= base.size()) return E_SUCCESS;  // the root folder itself is missing
         probe.resize(probe.rfind('/'));
     }
+}
+
+// The same check, with the folder that holds the last name verified once and
+// then known by its identity: a path in a known folder costs a stat of the
+// folder and an lstat of the name, and the whole walk is left for a name
+// that is a link and for folders not seen before.
+result CheckLinksStayInside(const std::string& hostPath, const std::string& base, const std::string& shown) {
+    std::size_t slash = hostPath.rfind('/');
+    if (slash == std::string::npos || slash < base.size()) return CheckWholePath(hostPath, base, shown);
+    std::string folder = hostPath.substr(0, slash);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return CheckWholePath(hostPath, base, shown);
+    if (!VerifiedFolders::Contains(folder, st)) {
+        result r = CheckWholePath(folder, base, shown);
+        if (IsFailed(r)) return r;
+        VerifiedFolders::Add(folder, st);
+    }
+    struct stat leaf {};
+    if (::lstat(hostPath.c_str(), &leaf) != 0 || !S_ISLNK(leaf.st_mode)) return E_SUCCESS;
+    return CheckWholePath(hostPath, base, shown);
 }
 
 result MapPathImpl(const Base::String& virtualPath, std::string& hostPath, bool forWriting) {
@@ -212,6 +233,7 @@ result SetHostRoot(const std::string& hostDirectory) {
     std::unique_lock<std::shared_mutex> guard(RootsLock());
     Roots& roots = TheRoots();
     roots.hostRoot = canonical;
+    VerifiedFolders::Clear();
     RefreshResourceRoot(roots);
     if (roots.resourceRoot.empty()) MakeDirectories(roots.effectiveResourceRoot);
     return E_SUCCESS;
@@ -229,6 +251,7 @@ void SetResourceRoot(const std::string& hostDirectory) {
     std::unique_lock<std::shared_mutex> guard(RootsLock());
     Roots& roots = TheRoots();
     roots.resourceRoot = canonical;
+    VerifiedFolders::Clear();
     RefreshResourceRoot(roots);
 }
 

@@ -72,6 +72,26 @@ TEST_F(HostEnvironmentTest, LinksThatLeadOutOfTheRootAreRefused) {
     std::filesystem::remove_all(outside);
 }
 
+// Folders are verified once and then known by their identity; a folder
+// replaced by a link after use, or a name in a known folder that is a link
+// leading out, is still refused.
+TEST_F(HostEnvironmentTest, AKnownFolderReplacedByALinkOutIsRefused) {
+    char outsidePattern[] = "/tmp/qel-io-outside-XXXXXX";
+    ASSERT_NE(::mkdtemp(outsidePattern), nullptr);
+    std::string outside = outsidePattern;
+    std::filesystem::create_directories(Host("Home/mail"));
+    std::string host;
+    for (int use = 0; use < 2; ++use) EXPECT_EQ(MapPath(String("/Home/mail/a.db"), host), E_SUCCESS);
+    ASSERT_EQ(::symlink((outside + "/f").c_str(), Host("Home/mail/leaf").c_str()), 0);
+    EXPECT_EQ(MapPath(String("/Home/mail/leaf"), host), E_ILLEGAL_ACCESS);
+    std::filesystem::rename(Host("Home/mail"), Host("Home/mail.old"));
+    ASSERT_EQ(::symlink(outside.c_str(), Host("Home/mail").c_str()), 0);
+    EXPECT_EQ(MapPath(String("/Home/mail/a.db"), host), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(MapPathForWrite(String("/Home/mail/a.db"), host), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(MapPath(String("/Home/mail.old/a.db"), host), E_SUCCESS);
+    std::filesystem::remove_all(outside);
+}
+
 TEST_F(HostEnvironmentTest, ResourcesAreReadOnlyAndCanLiveElsewhere) {
     std::string host;
     EXPECT_EQ(MapPathForWrite(String("/Res/a.ini"), host), E_ILLEGAL_ACCESS);
