@@ -1,6 +1,13 @@
 // TCP and UDP sockets in asynchronous-select mode against loopback peers.
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -112,6 +119,44 @@ TEST_F(SocketTest, AnUnconnectedStreamSocketReportsNothingUntilItConnects) {
     ASSERT_TRUE(RunUntil([&] { return recorder.Count("connected") == 1; }));
     EXPECT_EQ(recorder.Count("closed"), 0);
     EXPECT_EQ(socket.Close(), E_SUCCESS);
+}
+
+// The accept queue a listening socket of this process on the port got, as
+// the kernel reports it (0 when none is found).
+unsigned AcceptQueueOf(int port) {
+    unsigned found = 0;
+    DIR* fds = opendir("/proc/self/fd");
+    while (dirent* entry = fds ? readdir(fds) : nullptr) {
+        int fd = std::atoi(entry->d_name);
+        sockaddr_in addr{};
+        socklen_t length = sizeof addr;
+        int listening = 0;
+        socklen_t flagLength = sizeof listening;
+        if (fd <= 2 || getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length) != 0 || addr.sin_family != AF_INET ||
+            ntohs(addr.sin_port) != port || getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &flagLength) != 0 ||
+            !listening)
+            continue;
+        tcp_info info{};
+        socklen_t infoLength = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoLength) == 0) found = info.tcpi_sacked;  // the backlog
+    }
+    if (fds) closedir(fds);
+    return found;
+}
+
+// A listener without a backlog of its own takes the system's: a handful of
+// slots dropped the connects of clients that came together, each of which
+// then waited a second for its next try.
+TEST_F(SocketTest, AListenerWithoutABacklogOfItsOwnTakesTheSystems) {
+    for (int backlog : {-1, 0, 3}) {
+        Socket server;
+        ASSERT_EQ(server.Construct(NET_SOCKET_AF_LOCAL, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP), E_SUCCESS);
+        ASSERT_EQ(server.Bind(Loopback(0)), E_SUCCESS);
+        ASSERT_EQ(server.Listen(backlog), E_SUCCESS);
+        unsigned queue = AcceptQueueOf(server.GetLocalEndPoint()->GetPort());
+        if (backlog > 0) EXPECT_EQ(queue, static_cast<unsigned>(backlog));
+        else EXPECT_GE(queue, 128u) << backlog;
+    }
 }
 
 TEST_F(SocketTest, ListeningSocketAcceptsAndReportsDataThenThePeersClose) {

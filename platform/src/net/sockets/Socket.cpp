@@ -138,7 +138,9 @@ result Socket::Bind(const NetEndPoint& localEndPoint) {
 result Socket::Listen(int backlog) {
     if (result r = CheckOpen(); r != E_SUCCESS) return r;
     if (type_ != NET_SOCKET_TYPE_STREAM || state_ != State::Open) return E_INVALID_STATE;
-    if (listen(fd_, backlog > 0 ? backlog : 5) != 0) return FromErrno(errno);
+    // A backlog of 0 or less is the system's own (a few would drop the SYNs of
+    // clients that connect together, each then waiting a second to try again).
+    if (listen(fd_, backlog > 0 ? backlog : SOMAXCONN) != 0) return FromErrno(errno);
     state_ = State::Listening;
     UpdateWatch();
     return E_SUCCESS;
