@@ -2,10 +2,14 @@
 // binary, XML and packet observer servers over loopback, as a local
 // application would.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 
+#include "JexIPCPeerCredentials.h"
 #include "JexIPCServerTestSupport.h"
 
 using ipctest::IPCServerTest;
@@ -63,6 +67,31 @@ TEST_F(IPCServerTest, ForeignUserRefusedUnlessAllowListed) {
               stopEngine();
             }),
             E_SUCCESS);
+}
+
+// The owner of a loopback connection's other end, from the kernel; a
+// connection that does not exist has none.
+TEST(IPCPeerCredentials, TheOwnerOfTheOtherEndIsFoundAndAnUnknownEndHasNone) {
+  const int server = socket(AF_INET, SOCK_STREAM, 0), client = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(server, 4), 0);
+  ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int accepted = accept(server, nullptr, nullptr);
+  sockaddr_in own{}, peer{};
+  length = sizeof own;
+  getsockname(accepted, reinterpret_cast<sockaddr*>(&own), &length);
+  length = sizeof peer;
+  getpeername(accepted, reinterpret_cast<sockaddr*>(&peer), &length);
+  const JexSockAddrIN local(ntohl(own.sin_addr.s_addr), ntohs(own.sin_port));
+  const JexSockAddrIN remote(ntohl(peer.sin_addr.s_addr), ntohs(peer.sin_port));
+  EXPECT_EQ(JexIPCLookupPeerUid(remote, local), JexIPCOwnUid());
+  EXPECT_EQ(JexIPCLookupPeerUid(JexSockAddrIN(ntohl(peer.sin_addr.s_addr), 1), local), -1);
+  for (int fd : {accepted, client, server}) close(fd);
 }
 
 TEST_F(IPCServerTest, DeviceAdapterFromTheIndependentClient) {
