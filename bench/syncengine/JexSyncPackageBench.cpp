@@ -1,7 +1,7 @@
-// Applying a received updates package of 10,000 adds through the content
-// handler (sync map, change counters, results list) into an in-memory data
-// store, next to the anchor: the same 10,000 rows inserted into a SQLite
-// file table in one transaction.
+// Applying a received updates package of 1,000, 10,000 and 30,000 adds
+// through the content handler (sync map, change counters, results list) into
+// an in-memory data store, next to the anchor: the same rows inserted into a
+// SQLite file table in one transaction.
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,6 @@
 #include "Qel/Host/HostEnvironment.h"
 
 namespace {
-constexpr int kItems = 10000;
 
 class Id : public JexSyncFolderIdentifier {
  public:
@@ -122,7 +121,7 @@ const std::string& root() {
   return path;
 }
 
-std::vector<uint8_t> packageBytes() {
+std::vector<uint8_t> packageBytes(int items) {
   JexIntArrayMap map;
   map.putShort(JEX_KEY_SYNC_VERSION, 1);
   map.putShort(JEX_KEY_SYNC_PACKAGE_TYPE, JEX_SYNC_PACKAGE_UPDATES);
@@ -131,8 +130,8 @@ std::vector<uint8_t> packageBytes() {
   map.putInt(JEX_KEY_SYNC_TRANSACTION_ID, 1);
   map.putInt(JEX_KEY_SYNC_DATA_STORE_CHANGE_COUNT, 0);
   map.putInt(JEX_KEY_SYNC_REMAINING_ITEM_COUNT, 0);
-  JexObjectList list(kItems);
-  for (int i = 0; i < kItems; ++i) {
+  JexObjectList list(static_cast<uint32_t>(items));
+  for (int i = 0; i < items; ++i) {
     JexSyncItem item(1, 0x1000 + i, 1, 0, 101);
     item.setUpdateType(JEX_SYNC_OP_ADD);
     JexSyncItemData data;
@@ -147,9 +146,10 @@ std::vector<uint8_t> packageBytes() {
   return std::vector<uint8_t>(out.getBuffer(), out.getBuffer() + out.getCount());
 }
 
-void BM_ApplyPackageOf10000Adds(benchmark::State& state) {
+void BM_ApplyPackageOfAdds(benchmark::State& state) {
   root();
-  std::vector<uint8_t> bytes = packageBytes();
+  const int items = static_cast<int>(state.range(0));
+  std::vector<uint8_t> bytes = packageBytes(items);
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove_all(root() + "/Home");
@@ -167,7 +167,7 @@ void BM_ApplyPackageOf10000Adds(benchmark::State& state) {
     JexMemoryBufferInputStream in(bytes.data(), static_cast<uint32_t>(bytes.size()));
     r = handler->processData(nullptr, &in, JEX_SYNC_CALL_DATA);
     state.PauseTiming();
-    if (JexFailed(r) || store.items.size() != static_cast<size_t>(kItems)) {
+    if (JexFailed(r) || store.items.size() != static_cast<size_t>(items)) {
       std::fprintf(stderr, "apply: %08x, %zu items\n", r, store.items.size());
       state.SkipWithError("apply failed");
     }
@@ -175,11 +175,12 @@ void BM_ApplyPackageOf10000Adds(benchmark::State& state) {
     destroyJexTransactionalStore(txStore);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kItems);
+  state.SetItemsProcessed(state.iterations() * items);
 }
 
-void BM_SqliteInsert10000RowsInOneTransaction(benchmark::State& state) {
+void BM_SqliteInsertRowsInOneTransaction(benchmark::State& state) {
   std::string path = root() + "/anchor.db";
+  const int items = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
     std::remove(path.c_str());
@@ -188,7 +189,7 @@ void BM_SqliteInsert10000RowsInOneTransaction(benchmark::State& state) {
     sqlite3_exec(db, "CREATE TABLE items (sync_id INTEGER PRIMARY KEY, native_id INTEGER UNIQUE, title INTEGER)",
                  nullptr, nullptr, nullptr);
     state.ResumeTiming();
-    bool ok = jexBenchInsertRows(db, "INSERT INTO items VALUES (?, ?, ?)", kItems, [](sqlite3_stmt* s, int i) {
+    bool ok = jexBenchInsertRows(db, "INSERT INTO items VALUES (?, ?, ?)", items, [](sqlite3_stmt* s, int i) {
       sqlite3_bind_int(s, 1, 0x1000 + i);
       sqlite3_bind_int(s, 2, 1001 + i);
       sqlite3_bind_int(s, 3, i);
@@ -198,9 +199,9 @@ void BM_SqliteInsert10000RowsInOneTransaction(benchmark::State& state) {
     sqlite3_close(db);
     state.ResumeTiming();
   }
-  state.SetItemsProcessed(state.iterations() * kItems);
+  state.SetItemsProcessed(state.iterations() * items);
 }
 }  // namespace
 
-BENCHMARK(BM_ApplyPackageOf10000Adds)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_SqliteInsert10000RowsInOneTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyPackageOfAdds)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteInsertRowsInOneTransaction)->ArgName("items")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);

@@ -127,6 +127,20 @@ class JexLogger {
   // it made until then, so a caller may keep one for as long as this stays.
   static uint32_t getRootGeneration();
   static bool loggerExists(const char* name);
+  // A category's logger kept by its caller (a thread_local slot of its own)
+  // and looked up by name again only when the root logger changes.
+  struct Slot {
+    JexLogger* logger = nullptr;
+    uint32_t generation = 0;
+  };
+  static JexLogger* getLogger(const char* name, Slot& slot) {
+    const uint32_t current = getRootGeneration();
+    if (!slot.logger || slot.generation != current) {
+      slot.logger = getLogger(name);
+      slot.generation = current;
+    }
+    return slot.logger;
+  }
 
   // Tree maintenance of the root.
   JexDynamicArray<JexLogger*>& children() { return m_children; }

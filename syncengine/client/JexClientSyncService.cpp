@@ -30,6 +30,9 @@ constexpr uint32_t kNotificationPackageProcessed = 7;
 constexpr uint32_t kGetUpdatesTimeoutMs = 300000;
 constexpr uint32_t kTemporaryFailureRetryMs = 5000;
 constexpr uint32_t kTemporaryFailureRetries = 13;
+// The NACK reason of a package whose changes could not be kept (the
+// transport's "application error").
+constexpr uint8_t kNackNotKept = 255;
 constexpr uint32_t kFirstResendDelayMs = 60000;
 constexpr uint32_t kMaxResendDelayMs = 900000;
 
@@ -297,11 +300,32 @@ void JexClientSyncService::processPackageQueue(JexClientTask* task) {
                  static_cast<long>(package->getSessionId()), static_cast<long>(package->getTransactionId()), accountId,
                  contentName.c_str());
     JexObjectList results{JexObject()};
-    const bool remains =
-        m_syncHandler && package->processReceivedData(m_syncHandler.get(), result, results,
-                                                      m_retryCount < kTemporaryFailureRetries);
+    // The package's items go in one step, their changes kept together (one
+    // transaction of the data store, one journal commit of the sync map)
+    // before the package is acknowledged; a temporary failure ends the step
+    // with what was done.
+    bool remains = false;
+    JexResult kept = JEX_S_OK;
+    if (m_syncHandler) {
+      m_syncHandler->beginReceivedChanges();
+      do {
+        remains = package->processReceivedData(m_syncHandler.get(), result, results,
+                                               m_retryCount < kTemporaryFailureRetries);
+      } while (remains && result != JEX_E_TEMPORARY_FAILURE);
+      kept = m_syncHandler->endReceivedChanges();
+    }
     notifyItemBatchProcessed(package);
-    if (!remains) {
+    if (JexFailed(kept)) {
+      // Nothing of the package may be acknowledged: the server sends it again.
+      if (log)
+        log->error("The changes of sync package sess: %ld, trans: %ld could not be kept (%#x); it is refused",
+                   static_cast<long>(package->getSessionId()), static_cast<long>(package->getTransactionId()), kept);
+      if (transport) transport->acknowledge(head->m_localInstanceId, &head->m_source, head->m_token, false, kNackNotKept);
+      dropHead();
+      m_retryCount = 0;
+      result = kept;
+      more = !m_queue.empty();
+    } else if (!remains) {
       if (log)
         log->debug("Finished processing all data in sync package, sess: %ld, trans: %ld, for account: %ld, content id: %ws",
                    static_cast<long>(package->getSessionId()), static_cast<long>(package->getTransactionId()),

@@ -12,7 +12,10 @@
 #include "JexSyncTxLog.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("Sync.Handler"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("Sync.Handler", slot);
+}
 
 // Releases an identifier or entry when the scope ends.
 template <class T>
@@ -1081,11 +1084,36 @@ JexResult JexSyncContentHandler::processData(void* token, JexInputStream* stream
   if (JexFailed(r)) return r;
   JexObjectList results{JexObject()};
   JexResult last = JEX_S_OK, step = JEX_S_OK;
+  beginReceivedChanges();
   while (package.processReceivedData(this, step, results, false))
     if (JexFailed(step)) last = step;
   if (JexFailed(step)) last = step;
+  JexResult kept = endReceivedChanges();
+  // Results go out only for changes that are kept.
+  if (JexFailed(kept)) return kept;
   sendAllSyncItemResultsIfNeeded(token, callType, results);
   return last;
+}
+
+void JexSyncContentHandler::beginReceivedChanges() {
+  if (m_receivedDepth++ > 0) return;
+  m_dataStoreBatch = m_pDataStore && JexSucceeded(m_pDataStore->beginReceivedChanges());
+  m_pSyncMap->beginGroup();
+}
+
+JexResult JexSyncContentHandler::endReceivedChanges() {
+  if (m_receivedDepth == 0 || --m_receivedDepth > 0) return JEX_S_OK;
+  JexResult stored = m_dataStoreBatch ? m_pDataStore->endReceivedChanges(true) : JEX_S_OK;
+  m_dataStoreBatch = false;
+  if (JexFailed(stored)) {
+    logger()->error("The data store could not keep the received changes: %s", getJexErrorString(stored).c_str());
+    m_pSyncMap->endGroup(false);
+    return stored;
+  }
+  JexResult mapped = m_pSyncMap->endGroup();
+  if (JexFailed(mapped))
+    logger()->error("The sync map could not keep the received changes: %s", getJexErrorString(mapped).c_str());
+  return mapped;
 }
 
 // ---- delivery ----

@@ -111,6 +111,13 @@ class JexSyncContentHandler : public JexTransportDeliveryObserver {
   bool sendCurPackage(JexResult& result, unsigned long flags, JexSyncPackageType type);
   JexResult sendAllCurPackageData(unsigned long flags, JexSyncPackageType type);
   JexResult processData(void* token, JexInputStream* stream, JexSyncCallType callType);
+  // The changes of received items between these land together when the
+  // outermost end comes: the data store's (one transaction where it can),
+  // then the sync map's (one journal commit), before anything is
+  // acknowledged. A failed end has lost them: the map is back as it was and
+  // the package must not be acknowledged.
+  void beginReceivedChanges();
+  JexResult endReceivedChanges();
 
   // Delivery.
   void sendSucceeded(const JexTransportAddress* address, void* context) override;
@@ -162,4 +169,6 @@ class JexSyncContentHandler : public JexTransportDeliveryObserver {
   std::set<JexSyncPackage*> m_sentPackages;
   std::set<JexSyncEventObserver*> m_observers;
   std::unordered_map<int32_t, uint32_t> m_tempFailureCounts;
+  uint32_t m_receivedDepth = 0;
+  bool m_dataStoreBatch = false;
 };

@@ -75,6 +75,13 @@ class JexSyncDataStore {
   virtual bool isItemUpToDateForChange(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, JexSyncItemChangeKey*,
                                        const JexSyncItem&) { return true; }
   virtual JexResult prepareForProcessingReceivedItem(const JexSyncItem&) { return JEX_S_OK; }
+  // A received package's changes come between these; a store may keep them
+  // in one transaction, which endReceivedChanges commits (keep) or drops.
+  virtual JexResult beginReceivedChanges() { return JEX_S_OK; }
+  virtual JexResult endReceivedChanges(bool keep) {
+    (void)keep;
+    return JEX_S_OK;
+  }
   virtual JexResult prepareItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier*, int32_t) { return JEX_S_OK; }
   virtual void resetData() {}
   virtual void refreshAllRequested() {}

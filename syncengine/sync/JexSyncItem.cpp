@@ -8,7 +8,10 @@
 #include "JexSchemaCheck.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("sync.common"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("sync.common", slot);
+}
 
 
 JexObjectList listOf(const JexIntArrayMap& map, int32_t key) {

@@ -17,7 +17,10 @@
 #include "JexTransportContentIds.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("Sync.Handler"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("Sync.Handler", slot);
+}
 
 const char* const kTypeNames[] = {nullptr, "get updates", "updates", "start full item refresh", "full item refresh",
                                   "results", "get item data", "item data", "check for updates",

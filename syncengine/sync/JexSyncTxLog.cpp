@@ -12,7 +12,10 @@
 namespace {
 const char kLogsKey[] = "tx_logs";
 
-JexLogger* logger() { return JexLogger::getLogger("sync.txlog"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("sync.txlog", slot);
+}
 
 JexIntArrayMap entryAt(const JexObjectList& list, uint32_t i) { return JexIntArrayMap(list.getAt(i)); }
 JexSyncItem changeOf(const JexIntArrayMap& entry) { return JexSyncItem(entry.get(JEX_KEY_TXLOG_CHANGE)); }

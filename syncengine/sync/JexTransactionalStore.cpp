@@ -14,7 +14,10 @@
 #include "JexString.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("sync.txlog"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("sync.txlog", slot);
+}
 
 JexString keyOf(const char* key) {
   return JexString(key, static_cast<int32_t>(std::strlen(key)), JexStringEncoding::ISO88591);

@@ -9,7 +9,10 @@
 #include "JexError.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("sync.journalizer"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("sync.journalizer", slot);
+}
 
 constexpr int32_t kShare = 1;
 
@@ -69,6 +72,16 @@ JexResult JexBinaryFileJournalizer::commit() {
     logger()->error("Failed to instantiate journal file");
     return JEX_E_FAILED;
   }
+  if (m_grouped) {
+    try {
+      for (const Entry& e : m_queued) addToGroup(e);
+    } catch (const std::bad_alloc&) {
+      m_queued.clear();
+      return JEX_E_OUT_OF_MEMORY;
+    }
+    m_queued.clear();
+    return JEX_S_OK;
+  }
   // A journal kept by an earlier failed apply goes first, so that the data
   // files never see the newer group without the older one.
   if (journalComplete()) {
@@ -84,6 +97,87 @@ JexResult JexBinaryFileJournalizer::commit() {
   // otherwise it stays and is replayed before the next commit or at start.
   if (JexSucceeded(result)) result = retire();
   return result;
+}
+
+// Later bytes win: a write inside or at the end of an earlier one goes into
+// it; one that spans several is merged with them.
+void JexBinaryFileJournalizer::addToGroup(const Entry& e) {
+  const uint32_t start = e.offset, end = e.offset + static_cast<uint32_t>(e.data.size());
+  auto first = m_group.lower_bound({e.identifier, start});
+  if (first != m_group.begin()) {
+    auto before = std::prev(first);
+    if (before->first.first == e.identifier && before->first.second + before->second.size() >= start) first = before;
+  }
+  auto last = first;
+  uint32_t mergedStart = start, mergedEnd = end;
+  while (last != m_group.end() && last->first.first == e.identifier && last->first.second <= end) {
+    mergedStart = std::min(mergedStart, last->first.second);
+    mergedEnd = std::max(mergedEnd, last->first.second + static_cast<uint32_t>(last->second.size()));
+    ++last;
+  }
+  if (first != last && std::next(first) == last && first->first.second == mergedStart) {
+    // One earlier write holds the start: grow it in place.
+    std::vector<uint8_t>& bytes = first->second;
+    if (bytes.size() < mergedEnd - mergedStart) bytes.resize(mergedEnd - mergedStart);
+    std::copy(e.data.begin(), e.data.end(), bytes.begin() + (start - mergedStart));
+    return;
+  }
+  std::vector<uint8_t> merged(mergedEnd - mergedStart);
+  for (auto it = first; it != last; ++it)
+    std::copy(it->second.begin(), it->second.end(), merged.begin() + (it->first.second - mergedStart));
+  std::copy(e.data.begin(), e.data.end(), merged.begin() + (start - mergedStart));
+  m_group.erase(first, last);
+  m_group.emplace(std::make_pair(e.identifier, mergedStart), std::move(merged));
+}
+
+JexResult JexBinaryFileJournalizer::endGroup() {
+  m_grouped = false;
+  if (m_group.empty()) return JEX_S_OK;
+  std::vector<Entry> grouped;
+  try {
+    grouped.reserve(m_group.size() + m_queued.size());
+    for (auto& [key, bytes] : m_group) grouped.push_back(Entry{key.first, key.second, std::move(bytes)});
+  } catch (const std::bad_alloc&) {
+    m_group.clear();
+    return JEX_E_OUT_OF_MEMORY;
+  }
+  m_group.clear();
+  for (Entry& e : m_queued) grouped.push_back(std::move(e));
+  m_queued.swap(grouped);
+  return commit();
+}
+
+void JexBinaryFileJournalizer::overlay(uint32_t identifier, uint32_t offset, uint8_t* buffer, uint32_t count) const {
+  const uint32_t end = offset + count;
+  auto it = m_group.lower_bound({identifier, offset});
+  if (it != m_group.begin()) {
+    auto before = std::prev(it);
+    if (before->first.first == identifier) it = before;
+  }
+  for (; it != m_group.end() && it->first.first == identifier && it->first.second < end; ++it) {
+    const uint32_t from = std::max(offset, it->first.second);
+    const uint32_t to = std::min(end, it->first.second + static_cast<uint32_t>(it->second.size()));
+    if (from < to) std::copy(it->second.begin() + (from - it->first.second), it->second.begin() + (to - it->first.second),
+                             buffer + (from - offset));
+  }
+}
+
+const uint8_t* JexBinaryFileJournalizer::groupBytesAt(uint32_t identifier, uint32_t offset, uint32_t* count) const {
+  *count = 0;
+  auto it = m_group.upper_bound({identifier, offset});
+  if (it == m_group.begin()) return nullptr;
+  --it;
+  const uint32_t start = it->first.second, end = start + static_cast<uint32_t>(it->second.size());
+  if (it->first.first != identifier || offset >= end) return nullptr;
+  *count = end - offset;
+  return it->second.data() + (offset - start);
+}
+
+uint32_t JexBinaryFileJournalizer::groupEnd(uint32_t identifier) const {
+  auto it = m_group.lower_bound({identifier + 1, 0});
+  if (it == m_group.begin()) return 0;
+  --it;
+  return it->first.first == identifier ? it->first.second + static_cast<uint32_t>(it->second.size()) : 0;
 }
 
 // An applied journal that cannot be deleted must never be replayed over
@@ -254,6 +348,7 @@ JexResult JexBinaryFileJournalizer::readJournal(std::vector<Entry>& entries) {
 
 void JexBinaryFileJournalizer::clearAllData() {
   m_queued.clear();
+  m_group.clear();
   if (m_journal) deleted(m_journal.get());
   if (m_marker) deleted(m_marker.get());
 }

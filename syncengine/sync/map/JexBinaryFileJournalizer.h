@@ -6,10 +6,15 @@
 // journal. A marker file exists while the journal is being written, so a
 // journal found beside its marker is incomplete and never applied; a
 // complete journal left by a stop or a failed apply is replayed at start
-// (applyExistingJournal) or before the next commit. Engine thread only.
+// (applyExistingJournal) or before the next commit. Between beginGroup and
+// endGroup the commits of many changes gather in one group, which endGroup
+// lands as one commit; until then the data files are untouched and their
+// readers lay the group over what they read (overlay). Engine thread only.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "JexResult.h"
@@ -41,7 +46,24 @@ class JexBinaryFileJournalizer {
   void discardOperations(unsigned long identifier);
   size_t queuedOperations() const { return m_queued.size(); }
 
+  // In a group, takes the queued operations into the group and touches no
+  // file.
   JexResult commit();
+
+  void beginGroup() { m_grouped = true; }
+  // Lands the group (as commit does) and leaves group mode.
+  JexResult endGroup();
+  // Forgets the group's operations (their data files were replaced).
+  void discardGroup() { m_group.clear(); }
+  bool inGroup() const { return m_grouped; }
+  // Copies the group's bytes for [offset, offset + count) of a data file
+  // over buffer, which holds what the file has there (zeros past its end).
+  void overlay(uint32_t identifier, uint32_t offset, uint8_t* buffer, uint32_t count) const;
+  // The end of the group's last byte for a data file (0 without any).
+  uint32_t groupEnd(uint32_t identifier) const;
+  // The group's bytes of a data file from offset on, as far as they run
+  // without a gap (null with count 0 where the group has none).
+  const uint8_t* groupBytesAt(uint32_t identifier, uint32_t offset, uint32_t* count) const;
   // Whether the last commit's group reached the journal complete: after a
   // failed commit it still lands, at the next commit or start.
   bool wasGroupWritten() const { return m_groupWritten; }
@@ -55,12 +77,16 @@ class JexBinaryFileJournalizer {
   JexResult readJournal(std::vector<Entry>& entries);
   JexResult apply(std::vector<Entry>& entries);
   JexAbstractFile* dataFile(uint32_t identifier) const;
+  void addToGroup(const Entry& e);
   bool journalComplete() const;
 
   std::unique_ptr<JexAbstractFile> m_journal;
   std::unique_ptr<JexAbstractFile> m_marker;
   std::vector<std::pair<uint32_t, JexAbstractFile*>> m_dataFiles;
   std::vector<Entry> m_queued;
+  // The group's writes by (file, offset), none overlapping or touching.
+  std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> m_group;
+  bool m_grouped = false;
   int32_t m_accessBit;
   bool m_groupWritten = false;
 };

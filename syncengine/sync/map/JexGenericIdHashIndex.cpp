@@ -9,7 +9,10 @@
 #include "JexSyncItemIdentifier.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("sync.index"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("sync.index", slot);
+}
 
 constexpr uint32_t kDeleted = 0xFFFFFFFFu;
 constexpr uint32_t kUsed = 0x80000000u;
@@ -120,6 +123,8 @@ JexResult JexGenericIdHashIndex::initialize() {
 }
 
 JexResult JexGenericIdHashIndex::prepareForIndexRebuild(unsigned long count) {
+  dropGroupSlots();
+  m_groupMarker = m_groupDamaged = false;
   deleted(m_marker.get());
   deleted(m_index.get());
   m_expected = static_cast<uint32_t>(count);
@@ -137,6 +142,12 @@ JexResult JexGenericIdHashIndex::prepareForIndexRebuild(unsigned long count) {
 
 JexResult JexGenericIdHashIndex::finalizeIndexRebuild(bool keepMarker) {
   JexResult r = JEX_S_OK;
+  // In a group the new index describes changes the map file does not hold
+  // yet: its marker goes with the group's end.
+  if (m_grouped) {
+    keepMarker = true;
+    m_groupMarker = true;
+  }
   if (!m_rebuild) r = JEX_E_INVALID_STATE;
   if (r == JEX_S_OK && !m_marker->create(1, JexAbstractFile::kAccessWrite | m_accessBit, 1)) {
     r = failureOf(m_marker.get());
@@ -175,6 +186,10 @@ JexResult JexGenericIdHashIndex::removeMarker() {
 }
 
 JexResult JexGenericIdHashIndex::prepareForSimpleUpdate() {
+  if (m_grouped && m_groupMarker) {
+    m_simpleUpdate = true;
+    return JEX_S_OK;
+  }
   if (!m_marker->create(1, JexAbstractFile::kAccessWrite | m_accessBit, 1)) {
     JexResult r = failureOf(m_marker.get());
     logger()->error("Failed to create index file modification marker '%lls': %s (%d)",
@@ -183,11 +198,13 @@ JexResult JexGenericIdHashIndex::prepareForSimpleUpdate() {
   }
   m_marker->close();
   m_simpleUpdate = true;
+  if (m_grouped) m_groupMarker = true;
   return JEX_S_OK;
 }
 
 JexResult JexGenericIdHashIndex::cancelSimpleUpdate() {
   m_simpleUpdate = false;
+  if (m_grouped) return JEX_S_OK;  // the group's other changes keep the marker
   if (m_index->exists() && m_marker->exists()) {
     deleted(m_marker.get());
     return JEX_S_OK;
@@ -196,13 +213,85 @@ JexResult JexGenericIdHashIndex::cancelSimpleUpdate() {
 }
 
 bool JexGenericIdHashIndex::openForWriting() {
+  if (m_grouped) return loadGroupSlots();
   return m_index->open(0, JexAbstractFile::kAccessRead | JexAbstractFile::kAccessWrite | m_accessBit, 1);
+}
+
+bool JexGenericIdHashIndex::openForReading() {
+  if (m_grouped) return loadGroupSlots();
+  return m_index->open(0, JexAbstractFile::kAccessRead, 1);
+}
+
+void JexGenericIdHashIndex::closeIndex() {
+  if (!m_grouped) m_index->close();
 }
 
 void JexGenericIdHashIndex::endSimpleUpdate(bool finish, JexResult result) {
   if (!finish) return;
   m_simpleUpdate = false;
-  if (result == JEX_S_OK || result == JEX_E_NOT_FOUND) deleted(m_marker.get());
+  bool good = result == JEX_S_OK || result == JEX_E_NOT_FOUND;
+  if (m_grouped) m_groupDamaged = m_groupDamaged || !good;
+  else if (good) deleted(m_marker.get());
+}
+
+// ---- groups ----
+
+void JexGenericIdHashIndex::beginGroup() { m_grouped = true; }
+
+bool JexGenericIdHashIndex::loadGroupSlots() {
+  if (m_groupLoaded) return true;
+  if (!m_index->open(0, JexAbstractFile::kAccessRead, 1)) return false;
+  std::vector<uint8_t> bytes(static_cast<size_t>(m_slots) * 4);
+  int32_t size = static_cast<int32_t>(bytes.size());
+  bool whole = m_index->read(bytes.data(), size) == size;
+  m_index->close();
+  if (!whole) return false;
+  m_groupSlots.resize(m_slots);
+  for (uint32_t i = 0; i < m_slots; ++i) m_groupSlots[i] = le(bytes.data() + 4 * i);
+  m_groupLoaded = true;
+  return true;
+}
+
+void JexGenericIdHashIndex::dropGroupSlots() {
+  m_groupSlots.clear();
+  m_groupSlots.shrink_to_fit();
+  m_groupLoaded = false;
+  m_dirtyFrom = UINT32_MAX;
+  m_dirtyTo = 0;
+}
+
+uint32_t JexGenericIdHashIndex::readSlots(uint32_t slot, uint32_t* out) {
+  if (!m_groupLoaded) return readBlock(m_index.get(), slot, m_slots, out);
+  uint32_t n = std::min(kBlock, m_slots - slot);
+  std::copy(m_groupSlots.begin() + slot, m_groupSlots.begin() + slot + n, out);
+  return n;
+}
+
+bool JexGenericIdHashIndex::putSlot(uint32_t slot, uint32_t value) {
+  if (!m_groupLoaded) return writeSlot(m_index.get(), slot, value) && !JexFailed(m_index->flush());
+  m_groupSlots[slot] = value;
+  m_dirtyFrom = std::min(m_dirtyFrom, slot);
+  m_dirtyTo = std::max(m_dirtyTo, slot + 1);
+  return true;
+}
+
+JexResult JexGenericIdHashIndex::endGroup(bool keep) {
+  m_grouped = false;
+  JexResult r = JEX_S_OK;
+  if (keep && m_groupLoaded && m_dirtyFrom < m_dirtyTo) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(m_dirtyTo - m_dirtyFrom) * 4);
+    for (uint32_t i = m_dirtyFrom; i < m_dirtyTo; ++i) putLe(bytes.data() + 4 * (i - m_dirtyFrom), m_groupSlots[i]);
+    int32_t size = static_cast<int32_t>(bytes.size());
+    if (!openForWriting() || m_index->seek(static_cast<int32_t>(m_dirtyFrom * 4), 0) != static_cast<int32_t>(m_dirtyFrom * 4) ||
+        m_index->write(bytes.data(), size) != size || JexFailed(m_index->flush()))
+      r = failureOf(m_index.get());
+    m_index->close();
+  }
+  dropGroupSlots();
+  // A marker stays after a failure, so that the next start rebuilds.
+  if (m_groupMarker && keep && !m_groupDamaged && r == JEX_S_OK && !deleted(m_marker.get())) r = failureOf(m_marker.get());
+  m_groupMarker = m_groupDamaged = false;
+  return r;
 }
 
 JexResult JexGenericIdHashIndex::addItem(unsigned long hash, unsigned long position, bool finish) {
@@ -230,8 +319,9 @@ JexResult JexGenericIdHashIndex::addItem(unsigned long hash, unsigned long posit
     return r;
   }
   JexResult r = addOnDisk(h, p);
-  m_index->close();
-  if (finish && r == JEX_S_OK) deleted(m_marker.get());
+  closeIndex();
+  if (m_grouped) m_groupDamaged = m_groupDamaged || r != JEX_S_OK;
+  else if (finish && r == JEX_S_OK) deleted(m_marker.get());
   return r;
 }
 
@@ -240,11 +330,11 @@ JexResult JexGenericIdHashIndex::addOnDisk(uint32_t hash, uint32_t position) {
   uint32_t start = hash & (m_slots - 1);
   for (uint32_t probed = 0; probed < m_slots;) {
     uint32_t slot = (start + probed) & (m_slots - 1);
-    uint32_t n = readBlock(m_index.get(), slot, m_slots, block);
+    uint32_t n = readSlots(slot, block);
     bool failed = n == 0;
     for (uint32_t i = 0; i < n && probed < m_slots && !failed; ++i, ++probed) {
       if (isOccupied(block[i])) continue;
-      if (!writeSlot(m_index.get(), slot + i, kUsed | position) || JexFailed(m_index->flush())) {
+      if (!putSlot(slot + i, kUsed | position)) {
         failed = true;
         break;
       }
@@ -268,12 +358,12 @@ JexResult JexGenericIdHashIndex::removeOnDisk(uint32_t hash, uint32_t position) 
   uint32_t start = hash & (m_slots - 1);
   for (uint32_t probed = 0; probed < m_slots;) {
     uint32_t slot = (start + probed) & (m_slots - 1);
-    uint32_t n = readBlock(m_index.get(), slot, m_slots, block);
+    uint32_t n = readSlots(slot, block);
     if (n == 0) return failureOf(m_index.get());
     for (uint32_t i = 0; i < n && probed < m_slots; ++i, ++probed) {
       if (isEmpty(block[i])) return JEX_E_NOT_FOUND;
       if (block[i] != (kUsed | position)) continue;
-      if (!writeSlot(m_index.get(), slot + i, kDeleted) || JexFailed(m_index->flush())) return failureOf(m_index.get());
+      if (!putSlot(slot + i, kDeleted)) return failureOf(m_index.get());
       --m_occupied;
       ++m_deleted;
       return JEX_S_OK;
@@ -301,7 +391,7 @@ JexResult JexGenericIdHashIndex::removeItem(unsigned long hash, unsigned long po
   uint32_t h = static_cast<uint32_t>(hash), p = static_cast<uint32_t>(position);
   cacheRemove(h, p);
   JexResult r = removeOnDisk(h, p);
-  m_index->close();
+  closeIndex();
   endSimpleUpdate(finish, r);
   if (r == JEX_S_OK && tooManyDeleted()) return JEX_E_INDEX_REBUILD_REQUIRED;
   return r;
@@ -334,7 +424,7 @@ JexResult JexGenericIdHashIndex::updateItem(unsigned long oldHash, unsigned long
   cacheRemove(oh, op);
   JexResult r = removeOnDisk(oh, op);
   if (r == JEX_S_OK) r = addOnDisk(nh, np);
-  m_index->close();
+  closeIndex();
   endSimpleUpdate(finish, r);
   cacheTidy();
   if (r != JEX_S_OK) return r;
@@ -367,7 +457,7 @@ JexResult JexGenericIdHashIndex::getItemDataPosition(unsigned long hash, JexItem
   }
   if (m_cacheOccupied == m_occupied || m_slots == 0) return JEX_E_NOT_FOUND;
   logger()->fineTrace("Item not found from cache (hash %u) - looking from disk", h);
-  if (!m_index->open(0, JexAbstractFile::kAccessRead, 1)) {
+  if (!openForReading()) {
     JexResult r = failureOf(m_index.get());
     logger()->error("Failed to open the index file '%lls' for reading: %s (%d)", m_index->getFullFileName().c_str(),
                     getJexErrorString(r).c_str(), m_index->getPlatformLastErrorCode());
@@ -377,30 +467,30 @@ JexResult JexGenericIdHashIndex::getItemDataPosition(unsigned long hash, JexItem
   uint32_t start = h & (m_slots - 1);
   for (uint32_t probed = 0; probed < m_slots;) {
     uint32_t slot = (start + probed) & (m_slots - 1);
-    uint32_t n = readBlock(m_index.get(), slot, m_slots, block);
+    uint32_t n = readSlots(slot, block);
     if (n == 0) {
       JexResult r = failureOf(m_index.get());
       logger()->error("Failed to read data from index file '%lls': %s (%d)", m_index->getFullFileName().c_str(),
                       getJexErrorString(r).c_str(), m_index->getPlatformLastErrorCode());
-      m_index->close();
+      closeIndex();
       return r;
     }
     for (uint32_t i = 0; i < n && probed < m_slots; ++i, ++probed) {
       if (isEmpty(block[i])) {
         logger()->fineTrace("Found empty slot - no match found");
-        m_index->close();
+        closeIndex();
         return JEX_E_NOT_FOUND;
       }
       if (block[i] == kDeleted) continue;
       bool matches = false;
       JexResult r = comparator->compareItem(key, block[i] & ~kUsed, &matches);
       if (JexFailed(r)) {
-        m_index->close();
+        closeIndex();
         return r;
       }
       logger()->fineTrace("Found non-empty slot - matches: %d", matches ? 1 : 0);
       if (matches) {
-        m_index->close();
+        closeIndex();
         *position = block[i] & ~kUsed;
         cacheInsert(h, *position);
         cacheTidy();
@@ -408,11 +498,13 @@ JexResult JexGenericIdHashIndex::getItemDataPosition(unsigned long hash, JexItem
       }
     }
   }
-  m_index->close();
+  closeIndex();
   return JEX_E_NOT_FOUND;
 }
 
 void JexGenericIdHashIndex::clearAllData() {
+  dropGroupSlots();
+  m_groupMarker = m_groupDamaged = false;
   deleted(m_marker.get());
   deleted(m_index.get());
   cacheClear();

@@ -6,7 +6,9 @@
 // memory cache of recently found positions sits in front of the file, and a
 // marker file exists while the index file may be inconsistent, so a start
 // after a stop in the middle of an update asks for a rebuild (0xC0070003),
-// which the owner performs from the map file. JexSyncIdHashIndex and
+// which the owner performs from the map file. In a group (beginGroup to
+// endGroup) the slots are read once into memory, changed there and written
+// back at the end, the marker standing meanwhile. JexSyncIdHashIndex and
 // JexNativeIdHashIndex hash their keys and forward.
 
 #include <cstdint>
@@ -51,6 +53,11 @@ class JexGenericIdHashIndex {
   JexResult getItemDataPosition(unsigned long hash, JexItemDataComparator* comparator, void* key,
                                 unsigned long* position);
   void clearAllData();
+  void beginGroup();
+  // Writes the group's changed slots back and removes the marker when keep
+  // (the map holds the group) and every update succeeded; otherwise the
+  // marker stays for a rebuild at the next start.
+  JexResult endGroup(bool keep);
 
   uint32_t getSlotCount() const { return m_slots; }
   uint32_t getOccupied() const { return m_occupied; }
@@ -58,6 +65,14 @@ class JexGenericIdHashIndex {
 
  private:
   bool openForWriting();
+  bool openForReading();
+  void closeIndex();
+  bool loadGroupSlots();
+  void dropGroupSlots();
+  // A block of slots from the file, or from memory in a group; the count
+  // read, 0 on failure.
+  uint32_t readSlots(uint32_t slot, uint32_t* out);
+  bool putSlot(uint32_t slot, uint32_t value);
   JexResult addOnDisk(uint32_t hash, uint32_t position);
   JexResult removeOnDisk(uint32_t hash, uint32_t position);
   void endSimpleUpdate(bool finish, JexResult result);
@@ -87,6 +102,13 @@ class JexGenericIdHashIndex {
   uint32_t m_occupied = 0;
   uint32_t m_deleted = 0;
   int32_t m_accessBit;
+  bool m_grouped = false;
+  bool m_groupMarker = false;
+  bool m_groupDamaged = false;
+  bool m_groupLoaded = false;
+  std::vector<uint32_t> m_groupSlots;
+  uint32_t m_dirtyFrom = UINT32_MAX;
+  uint32_t m_dirtyTo = 0;
 };
 
 class JexSyncIdHashIndex : public JexGenericIdHashIndex {

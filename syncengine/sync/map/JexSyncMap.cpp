@@ -13,7 +13,10 @@
 #include "JexSyncServiceInfo.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("Sync"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("Sync", slot);
+}
 
 constexpr long kLastPredefinedFolder = 256;
 

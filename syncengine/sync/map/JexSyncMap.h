@@ -88,6 +88,11 @@ class JexSyncMap {
   unsigned long getDataStoreChangeCount() const;
   JexResult setDataStoreChangeCount(unsigned long count);
 
+  // The changes between the two land in one journal commit (the item
+  // manager's group); groups nest.
+  void beginGroup() { m_items->beginGroup(); }
+  JexResult endGroup(bool land = true) { return m_items->endGroup(land); }
+
   void dumpContents();
   void dumpCaches(JexWriter& writer, const char16_t* prefix) const;
   JexSyncMapItemManager* getItemManager() const { return m_items.get(); }

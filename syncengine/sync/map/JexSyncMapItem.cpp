@@ -4,7 +4,10 @@
 #include "JexSyncItemIdentifier.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("Sync"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("Sync", slot);
+}
 }  // namespace
 
 JexSyncMapItem::JexSyncMapItem(int32_t parentSyncId, int32_t syncId, JexSyncItemIdentifier* nativeId,

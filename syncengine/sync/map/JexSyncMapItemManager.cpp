@@ -15,7 +15,10 @@
 #include "JexWriter.h"
 
 namespace {
-JexLogger* logger() { return JexLogger::getLogger("sync.itemmanager"); }
+JexLogger* logger() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("sync.itemmanager", slot);
+}
 
 constexpr uint32_t kMinRecord = 27;
 constexpr uint32_t kMaxRecord = 10240;
@@ -58,23 +61,23 @@ bool matchesKey(const SearchKey* key, JexSyncMapItem* item) {
 }
 }  // namespace
 
-// Buffered reads of a map file from a given position.
+// Buffered reads of a map file from a given position. With a journal in
+// group mode the group's bytes come first: a stretch the group holds is read
+// from it, the rest from the file with the group's bytes laid over, and a
+// file read after a stretch of the group seeks to its place first.
 class JexSyncMapItemManager::Reader {
  public:
-  Reader(JexAbstractFile* file, uint32_t bufferSize) : m_file(file), m_buffer(bufferSize) {}
+  Reader(JexAbstractFile* file, uint32_t bufferSize, uint32_t position = 0,
+         const JexBinaryFileJournalizer* journal = nullptr, uint32_t identifier = 0)
+      : m_file(file), m_buffer(bufferSize), m_position(position), m_journal(journal), m_identifier(identifier) {}
   // JEX_S_OK with all bytes, JEX_S_END_OF_STREAM when none was left,
   // 0xC0030005 when the file ended inside.
   JexResult read(uint8_t* out, uint32_t count) {
     uint32_t got = 0;
     while (got < count) {
-      if (m_at == m_length) {
-        int32_t n = m_file->read(m_buffer.data(), static_cast<int32_t>(m_buffer.size()));
-        if (n <= 0) return got == 0 ? JEX_S_END_OF_STREAM : JEX_E_NOT_ENOUGH_DATA;
-        m_at = 0;
-        m_length = static_cast<uint32_t>(n);
-      }
+      if (m_at == m_length && !fill()) return got == 0 ? JEX_S_END_OF_STREAM : JEX_E_NOT_ENOUGH_DATA;
       uint32_t n = std::min(count - got, m_length - m_at);
-      std::memcpy(out + got, m_buffer.data() + m_at, n);
+      std::memcpy(out + got, m_chunk + m_at, n);
       m_at += n;
       got += n;
     }
@@ -82,10 +85,54 @@ class JexSyncMapItemManager::Reader {
   }
 
  private:
+  bool fill() {
+    const bool grouped = m_journal && m_journal->inGroup();
+    uint32_t length = 0;
+    if (grouped) {
+      const uint8_t* held = m_journal->groupBytesAt(m_identifier, m_position, &length);
+      if (held) {
+        m_chunk = held;
+        return advance(length);
+      }
+    }
+    if (m_fileBehind && m_file->seek(static_cast<int32_t>(m_position), 0) != static_cast<int32_t>(m_position)) return false;
+    m_fileBehind = false;
+    const uint32_t room = static_cast<uint32_t>(m_buffer.size());
+    int32_t n = m_file->read(m_buffer.data(), static_cast<int32_t>(room));
+    length = n > 0 ? static_cast<uint32_t>(n) : 0;
+    if (grouped) {
+      uint32_t end = m_journal->groupEnd(m_identifier);
+      if (end > m_position + length) {
+        uint32_t more = std::min(room, end - m_position);
+        std::memset(m_buffer.data() + length, 0, more - length);
+        length = more;
+        m_fileBehind = true;
+      }
+      m_journal->overlay(m_identifier, m_position, m_buffer.data(), length);
+    }
+    m_chunk = m_buffer.data();
+    return advance(length);
+  }
+
+  bool advance(uint32_t length) {
+    if (length == 0) return false;
+    if (m_chunk != m_buffer.data()) m_fileBehind = true;
+    m_position += length;
+    m_at = 0;
+    m_length = length;
+    return true;
+  }
+
   JexAbstractFile* m_file;
   std::vector<uint8_t> m_buffer;
+  const uint8_t* m_chunk = nullptr;
   uint32_t m_at = 0;
   uint32_t m_length = 0;
+  uint32_t m_position;
+  const JexBinaryFileJournalizer* m_journal;
+  uint32_t m_identifier;
+  // The file's own position is not the reader's.
+  bool m_fileBehind = false;
 };
 
 JexSyncMapItemManager::JexSyncMapItemManager(const char16_t* prefix, JexBinaryFileJournalizer* journal,
@@ -207,14 +254,18 @@ JexResult JexSyncMapItemManager::readNextEntry(Reader& in, JexSyncMapItem** item
 JexResult JexSyncMapItemManager::readRecordAt(JexAbstractFile* file, uint32_t position, JexSyncMapItem** item,
                                               uint32_t* size) {
   *item = nullptr;
-  if (file->seek(static_cast<int32_t>(position), 0) != static_cast<int32_t>(position)) {
+  uint32_t held = 0;
+  const bool grouped = file == m_map.get() && m_journal->inGroup();
+  // A record the group holds needs no seek of the file.
+  if (!(grouped && m_journal->groupBytesAt(m_journalId, position, &held)) &&
+      file->seek(static_cast<int32_t>(position), 0) != static_cast<int32_t>(position)) {
     JexResult r = file->getLastErrorCode();
     logger()->error("Failed to read item data: Seek to %d failed: %s (%d, %d, %d)", static_cast<int>(position),
                     getJexErrorString(r).c_str(), file->getPlatformLastErrorCode(), static_cast<int>(position),
                     file->getSize());
     return JexFailed(r) ? r : 0xC0080001u;
   }
-  Reader in(file, 512);
+  Reader in(file, 512, position, file == m_map.get() ? m_journal : nullptr, m_journalId);
   return readNextEntry(in, item, size, nullptr);
 }
 
@@ -297,7 +348,8 @@ JexResult JexSyncMapItemManager::initialize() {
     // The indexes may describe the second map: build them from the first.
     discardedSecondMap = true;
   }
-  m_journal->addAssociatedDataFile(m_map.get(), m_journalId);
+  if (!m_registered) m_journal->addAssociatedDataFile(m_map.get(), m_journalId);
+  m_registered = true;
   m_count = m_fileSize = m_wasted = 0;
   bool rebuildSync = m_syncIndex->initialize() != JEX_S_OK || discardedSecondMap;
   bool rebuildNative = m_nativeIndex->initialize() != JEX_S_OK || discardedSecondMap;
@@ -336,7 +388,7 @@ JexResult JexSyncMapItemManager::initialize() {
     m_fullRewrite = m_fullRewriteAllowed;
     return createEmptyMapAndIndexes();
   }
-  Reader in(m_map.get(), 4096);
+  Reader in(m_map.get(), 4096, 0, m_journal, m_journalId);
   uint8_t header[kHeaderSize];
   if (in.read(header, kHeaderSize) != JEX_S_OK) {
     closeFile();
@@ -385,7 +437,7 @@ JexResult JexSyncMapItemManager::walkMapFile(uint32_t expectedCount, uint32_t ex
     closeFile();
     return failureOf(m_map.get());
   }
-  Reader in(m_map.get(), 4096);
+  Reader in(m_map.get(), 4096, kHeaderSize, m_journal, m_journalId);
   uint32_t position = kHeaderSize, used = 0, free = 0;
   auto corrupt = [&](JexResult r) {
     clearCaches();
@@ -486,8 +538,9 @@ bool JexSyncMapItemManager::needToRebuildMapFile() const {
 }
 
 JexResult JexSyncMapItemManager::rebuildMapFile() {
-  if (m_iterators > 0) {
-    // Open iterators walk the current file; compaction waits for them.
+  if (m_iterators > 0 || m_groupDepth > 0) {
+    // Open iterators walk the current file, and a group's changes are not
+    // in it yet; compaction waits for them.
     m_compactionDeferred = true;
     return JEX_S_OK;
   }
@@ -553,7 +606,7 @@ JexResult JexSyncMapItemManager::rebuildMapFile() {
   moved.reserve(m_count);
   uint32_t position = kHeaderSize;
   if (m_map->seek(static_cast<int32_t>(kHeaderSize), 0) != static_cast<int32_t>(kHeaderSize)) return failWith(failureOf(m_map.get()));
-  Reader in(m_map.get(), 4096);
+  Reader in(m_map.get(), 4096, kHeaderSize, m_journal, m_journalId);
   for (;;) {
     JexSyncMapItem* item = nullptr;
     uint32_t size = 0;
@@ -706,7 +759,7 @@ JexResult JexSyncMapItemManager::refeedMapItemsToIndexes(bool syncIds, bool nati
     while (JexSyncMapItem* item = it.getNext(position)) feed(item, static_cast<uint32_t>(position));
   } else {
     if (m_map->seek(static_cast<int32_t>(kHeaderSize), 0) != static_cast<int32_t>(kHeaderSize)) r = failureOf(m_map.get());
-    Reader in(m_map.get(), 4096);
+    Reader in(m_map.get(), 4096, kHeaderSize, m_journal, m_journalId);
     uint32_t position = kHeaderSize;
     while (r == JEX_S_OK) {
       JexSyncMapItem* item = nullptr;
@@ -734,7 +787,7 @@ JexResult JexSyncMapItemManager::loadAllRecords() {
   if (m_lru.getCount() == m_count) return JEX_S_OK;
   if (m_count > m_lru.getCapacity()) return JEX_E_OVERFLOW;
   if (m_map->seek(static_cast<int32_t>(kHeaderSize), 0) != static_cast<int32_t>(kHeaderSize)) return failureOf(m_map.get());
-  Reader in(m_map.get(), 4096);
+  Reader in(m_map.get(), 4096, kHeaderSize, m_journal, m_journalId);
   uint32_t position = kHeaderSize;
   for (;;) {
     JexSyncMapItem* item = nullptr;
@@ -765,6 +818,8 @@ JexResult JexSyncMapItemManager::afterChange(bool refeedSync, bool refeedNative)
 
 JexResult JexSyncMapItemManager::clearData(bool recreate) {
   logger()->info("Erasing existing sync map and indexes");
+  m_rewritePending = false;
+  m_journal->discardGroup();
   closeFile();
   deleted(m_map.get());
   deleted(m_rebuildFile.get());
@@ -804,9 +859,13 @@ JexResult JexSyncMapItemManager::itemAdded(JexSyncMapItem* item) {
     if (m_count + 1 <= m_lru.getCapacity()) {
       ++m_count;
       m_lru.moveItemToHead(item, 0, 0);
-      return rewriteFullMapFile(false);
+      return writeFullMap();
     }
     logger()->info("Switching to incremental sync map updates");
+    if (m_rewritePending) {
+      JexResult written = writeFullMap(true);
+      if (JexFailed(written)) return written;
+    }
     m_fullRewrite = false;
     JexResult r = openMap();
     if (JexFailed(r)) {
@@ -884,7 +943,7 @@ JexResult JexSyncMapItemManager::itemModified(JexSyncMapItem* item) {
   if (m_fullRewrite) {
     if (!m_lru.containsItem(item)) return JEX_E_NOT_FOUND;
     cacheWritten(item, 0, 0);
-    return rewriteFullMapFile(false);
+    return writeFullMap();
   }
   JexResult r = settle();
   if (JexFailed(r)) return r;
@@ -1000,7 +1059,7 @@ JexResult JexSyncMapItemManager::itemRemoved(JexSyncMapItem* item) {
       }
       m_fullRewrite = true;
       if (dropped != item->getSyncId()) cacheWritten(item, 0, 0);
-      return rewriteFullMapFile(switched);
+      return switched ? rewriteFullMapFile(true) : writeFullMap();
     }
     r = dropItem(dropped);
     if (JexFailed(r)) {
@@ -1143,6 +1202,13 @@ JexResult JexSyncMapItemManager::compareItem(void* key, unsigned long position, 
     pinned->release();
     return JEX_S_OK;
   }
+  JexSyncMapItem* cached = nullptr;
+  if (m_lru.getItemAt(position, &cached, nullptr, &size, nullptr) == JEX_S_OK) {
+    *matches = matchesKey(search, cached);
+    if (*matches) m_lru.moveItemToHead(cached, position, size);
+    cached->release();
+    return JEX_S_OK;
+  }
   JexSyncMapItem* item = nullptr;
   uint32_t recordSize = 0;
   JexResult r = readRecordAt(m_map.get(), static_cast<uint32_t>(position), &item, &recordSize);
@@ -1184,6 +1250,68 @@ JexResult JexSyncMapItemManager::inMemoryReferencesRemoved(JexSyncMapItem* item,
   return item->isDeleted() ? itemRemoved(item) : itemModified(item);
 }
 
+// ---- groups ----
+
+void JexSyncMapItemManager::beginGroup() {
+  if (m_groupDepth++ > 0) return;
+  m_journal->beginGroup();
+  m_syncIndex->beginGroup();
+  m_nativeIndex->beginGroup();
+}
+
+// A full rewrite replaces the map file whole: in a group it waits for the
+// group's end (now = true writes it at once); the journal's group, written
+// for the file it replaces, goes.
+JexResult JexSyncMapItemManager::writeFullMap(bool now) {
+  if (m_groupDepth > 0 && !now) {
+    m_rewritePending = true;
+    return JEX_S_OK;
+  }
+  JexResult r = rewriteFullMapFile(false);
+  if (r == JEX_S_OK) {
+    m_rewritePending = false;
+    m_journal->discardGroup();
+  }
+  return r;
+}
+
+JexResult JexSyncMapItemManager::endGroup(bool land) {
+  if (m_groupDepth == 0 || --m_groupDepth > 0) return JEX_S_OK;
+  if (!land) {
+    m_rewritePending = false;
+    m_journal->discardGroup();
+  }
+  JexResult r = !land ? JEX_E_FAILED : m_rewritePending ? writeFullMap(true) : JEX_S_OK;
+  JexResult landed = m_journal->endGroup();
+  if (JexFailed(landed) && m_journal->wasGroupWritten()) {
+    // The group is in the journal and lands at the latest at the next start;
+    // until it does the index files cannot follow it.
+    m_indexesStale = true;
+    landed = JEX_S_OK;
+  }
+  if (r == JEX_S_OK) r = landed;
+  // The index files describe the map as the group leaves it: they are kept
+  // (their markers removed) only once the map holds the group.
+  JexResult indexes = m_syncIndex->endGroup(r == JEX_S_OK && !m_indexesStale);
+  JexResult native = m_nativeIndex->endGroup(r == JEX_S_OK && !m_indexesStale);
+  if (r != JEX_S_OK) {
+    if (land)
+      logger()->error("Landing a group of sync map changes failed: %s; reading the map again", getJexErrorString(r).c_str());
+    m_rewritePending = false;
+    closeFile();
+    clearCaches();
+    m_indexesStale = false;
+    initialize();
+    return land ? r : JEX_S_OK;
+  }
+  // The map holds the group; index files that could not follow are built
+  // again from it before their next use (their markers stay meanwhile).
+  if (indexes != JEX_S_OK || native != JEX_S_OK) m_indexesStale = true;
+  // A compaction that fails leaves the map as the group left it.
+  if (m_compactionDeferred && m_iterators == 0 && needToRebuildMapFile()) rebuildMapFile();
+  return JEX_S_OK;
+}
+
 JexIterator<JexSyncMapItem*>* JexSyncMapItemManager::iterateItems() {
   ++m_iterators;
   return new JexIterator<JexSyncMapItem*>(new JexSyncMapItemIterator(this));
@@ -1194,5 +1322,5 @@ void JexSyncMapItemManager::iteratorReleased() {
     logger()->error("iteratorReleased called while no iterators were allocated");
     return;
   }
-  if (--m_iterators == 0 && m_compactionDeferred && needToRebuildMapFile()) rebuildMapFile();
+  if (--m_iterators == 0 && m_groupDepth == 0 && m_compactionDeferred && needToRebuildMapFile()) rebuildMapFile();
 }

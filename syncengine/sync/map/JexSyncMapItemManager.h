@@ -7,7 +7,9 @@
 // are no index files and every change rewrites the file through
 // "<prefix>maptmp.bin". Compaction copies the used records into
 // "<prefix>map2.bin" once free records pass the waste threshold; start-up
-// completes or discards whatever a stop left behind.
+// completes or discards whatever a stop left behind. A group (beginGroup to
+// endGroup) keeps the changes of many items in one journal commit: the map
+// file and the index files see them at its end.
 //
 // Map file: a 13-byte header (version 2, record count, file size, wasted
 // bytes) and records back to back: size (27..10240), status (0 free, 1
@@ -68,6 +70,12 @@ class JexSyncMapItemManager : public JexItemDataComparator {
   JexResult compareItem(void* key, unsigned long position, bool* matches) override;
   void dumpCaches(JexWriter& writer, const char16_t* prefix) const;
   void closeFile();
+  // Groups nest; the outermost endGroup lands the changes, or with land
+  // false drops them. After a failure that lost them, and after a drop, the
+  // map is read again from its files (as it was before the group).
+  void beginGroup();
+  JexResult endGroup(bool land = true);
+  bool inGroup() const { return m_groupDepth > 0; }
 
   uint32_t getRecordCount() const { return m_count; }
   uint32_t getFileSize() const { return m_fileSize; }
@@ -92,6 +100,7 @@ class JexSyncMapItemManager : public JexItemDataComparator {
   bool needToRebuildMapFile() const;
   JexResult rebuildMapFile();
   JexResult rewriteFullMapFile(bool first);
+  JexResult writeFullMap(bool now = false);
   JexResult refeedMapItemsToIndexes(bool syncIds, bool nativeIds);
   JexResult loadAllRecords();
   JexResult afterChange(bool refeedSync, bool refeedNative);
@@ -129,5 +138,8 @@ class JexSyncMapItemManager : public JexItemDataComparator {
   bool m_fullRewrite = false;
   bool m_mapOpen = false;
   bool m_indexesStale = false;
+  bool m_registered = false;
+  bool m_rewritePending = false;
+  uint32_t m_groupDepth = 0;
   int32_t m_accessBit;
 };

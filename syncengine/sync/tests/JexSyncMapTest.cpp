@@ -416,3 +416,98 @@ TEST_F(SyncMap, StopsAndFailuresAtEveryStepOfCompactionAndChanges) {
     }
   }
 }
+
+// A group keeps its changes off the files until its end; meanwhile the map
+// reads them back through the journal's group (the cache holds only four
+// entries, so most reads go to the records), its iterator sees them, and a
+// group dropped or lost leaves the map as it was.
+TEST_F(SyncMap, AGroupLandsAtItsEndAndIsReadBackBeforeThat) {
+  ASSERT_EQ(open(4), JEX_S_OK);
+  for (long id = 301; id <= 310; ++id) ASSERT_EQ(add(id), JEX_S_OK);
+  const std::string before = file("map.bin");
+  for (bool land : {false, true}) {
+    SCOPED_TRACE(land);
+    m_map->beginGroup();
+    for (long id = 311; id <= 400; ++id) ASSERT_EQ(add(id), JEX_S_OK);
+    ASSERT_EQ(changeKey(305, 20), JEX_S_OK);
+    ASSERT_EQ(changeKey(303, 40), JEX_S_OK);
+    EXPECT_EQ(file("map.bin"), before);
+    for (long id = 301; id <= 400; ++id)
+      EXPECT_EQ(keyLength(id), id == 305 ? 20u : id == 303 ? 40u : 8u) << id;
+    JexIterator<JexSyncMapItem*>* it = m_map->getMapIterator();
+    size_t seen = 0;
+    JexSyncMapItem* item = nullptr;
+    while (it->getNext(&item)) ++seen;
+    it->release();
+    EXPECT_EQ(seen, 100u);
+    ASSERT_EQ(m_map->endGroup(land), JEX_S_OK);
+    EXPECT_EQ(m_map->hasItem(400), land);
+    EXPECT_EQ(keyLength(305), land ? 20u : 8u);
+    ASSERT_EQ(open(4), JEX_S_OK);
+    EXPECT_EQ(items()->getRecordCount(), land ? 100u : 10u);
+    EXPECT_EQ(m_map->hasItem(350), land);
+    EXPECT_EQ(keyLength(303), land ? 40u : 8u);
+    EXPECT_FALSE(exists("idix2.bin"));
+  }
+}
+
+// A stop or a failing write at every step of a group's changes and of its
+// landing: after a stop the restarted map holds the group whole or not at
+// all; after a failure it holds exactly what the running map said (an item
+// whose own step failed is refused alone, a failed end loses the group),
+// and its indexes agree.
+TEST_F(SyncMap, AGroupLandsWholeOrNotAtAStopOrFailureAtEveryStep) {
+  ASSERT_EQ(open(4), JEX_S_OK);
+  for (long id = 301; id <= 310; ++id) ASSERT_EQ(add(id), JEX_S_OK);
+  m_map.reset();
+  save();
+  auto group = [](SyncMap* t) {
+    t->m_map->beginGroup();
+    for (long id = 311; id <= 340; ++id) t->add(id);
+    t->changeKey(305, 20);
+    t->changeKey(303, 40);
+    return t->m_map->endGroup();
+  };
+  // What the map holds of the group: the added entries and whether the
+  // three changes are in, checked against both indexes.
+  auto state = [&](int step) {
+    std::string held;
+    for (long id = 311; id <= 340; ++id) held += m_map->hasItem(id) ? '+' : '-';
+    for (long id : {303L, 305L}) {
+      size_t length = keyLength(id);
+      EXPECT_TRUE(length == 8 || length == (id == 303 ? 40u : 20u)) << step << " id " << id;
+      held += length == 8 ? '-' : '+';
+    }
+    for (long id = 311; id <= 340; ++id)
+      if (m_map->hasItem(id)) EXPECT_EQ(keyLength(id), 8u) << step << " id " << id;
+    return held;
+  };
+  const std::string none(32, '-'), all(32, '+');
+  auto stillUsable = [&](int step) {
+    ASSERT_EQ(changeKey(309, 30), JEX_S_OK) << step;
+    ASSERT_EQ(open(4), JEX_S_OK);
+    EXPECT_EQ(keyLength(309), 30u);
+    m_map.reset();
+    restore();
+  };
+  int steps = runKillMatrix([&] { if (open(4) == JEX_S_OK) group(this); },
+                            [&](int step) {
+                              ASSERT_EQ(open(4), JEX_S_OK) << step;
+                              std::string held = state(step);
+                              EXPECT_TRUE(held == none || held == all) << "step " << step << ": " << held;
+                              stillUsable(step);
+                            });
+  EXPECT_GT(steps, 3);
+  for (int step = 1; step <= steps; ++step) {
+    ASSERT_EQ(open(4), JEX_S_OK);
+    JexSteps::arm(step, JexSteps::kFail);
+    JexResult r = group(this);
+    JexSteps::arm(0, JexSteps::kNone);
+    const std::string running = state(step);
+    if (JexFailed(r)) EXPECT_EQ(running, none) << step;
+    else EXPECT_EQ(running.substr(1), all.substr(1)) << step;
+    ASSERT_EQ(open(4), JEX_S_OK);
+    EXPECT_EQ(state(step), running) << "restarted, step " << step;
+    stillUsable(step);
+  }
+}

@@ -136,14 +136,15 @@ inline JexSyncItem received(int32_t id, JexSyncOp op, uint16_t rc, uint16_t rlc,
 // root; the folder 5000 is known to its map.
 class SyncServiceTest : public qeltest::HostRootTest {
  public:
-  void startHandler(JexSyncServiceInfo* service) {
+  void startHandler(JexSyncServiceInfo* service, const JexSyncMapFileFactory& files = {}) {
     ASSERT_EQ(createJexTransactionalStore(JexAbstractFile::instantiate(u"/Home/log.bin"),
                                           JexAbstractFile::instantiate(u"/Home/log.tmp"), &txStore),
               JEX_S_OK);
     JexResult r = JEX_E_FAILED;
     log = std::make_unique<JexSyncTxLog>(txStore, &merger, r);
     ASSERT_EQ(r, JEX_S_OK);
-    handler = std::make_unique<JexSyncContentHandler>(JEX_SYNC_HANDLER_TYPE_DEVICE, &store, service, log.get(), true);
+    handler =
+        std::make_unique<JexSyncContentHandler>(JEX_SYNC_HANDLER_TYPE_DEVICE, &store, service, log.get(), true, files);
     ASSERT_EQ(handler->initialize(u"/Home/mail_", false), JEX_S_OK);
     folder = new TestItemId(5000, 1);
     TestChangeKey* key = testKey(1);
