@@ -2,15 +2,17 @@
 // folder listing, a page at offset 9,900, summaries, the sender list,
 // counts by sender, a text search and a keyword prefix search, each next to
 // the equivalent single SQL statement run through SQLite's C interface on
-// the same file; and adding the 10,000 mails (one transaction each, with
-// their keywords and conversations) next to one transaction inserting the
-// same rows. The add runs first and fills the store the others read.
+// the same file; and adding the 10,000 mails as a received package does
+// (one batch of each store, with their keywords and conversations) into
+// fresh stores in every repetition, next to the same rows (mails,
+// conversations, keywords) inserted in one transaction per file.
 
 #include <benchmark/benchmark.h>
 
 #include <sqlcipher/sqlite3.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,19 +90,34 @@ struct Files {
     sqlite3_open((root + "/Home/data/a0/s256/maildb").c_str(), &db);
     sqlite3_open((root + "/Home/data/a0/s256/keyworddb").c_str(), &keywordDb);
   }
+  ~Files() {
+    sqlite3_close(keywordDb);
+    sqlite3_close(db);
+    for (auto& d : dbs) d.reset();
+    store.reset();
+    for (auto& s : services) s.reset();
+    context.reset();
+    std::filesystem::remove_all(root);
+  }
   void add(int i) {
     JexCommonClientSyncFolderIdentifier folder(folderOf(i));
     dbs[accountOf(i) - 1]->addItem(&folder, benchMail(i), nullptr, nullptr);
   }
+  // The mails as the packages of the two accounts bring them: each
+  // account's mails between the batch calls the content handler makes.
   void fill() {
+    if (added >= kMails) return;
+    for (auto& d : dbs) d->beginBatch();
     while (added < kMails) add(added++);
+    for (auto& d : dbs) d->endBatch(true);
   }
   JexCommonClientMailSyncDatabase& first() { return *dbs[0]; }
 };
 
+// The store the reading benchmarks share, filled once; kept to the end.
 Files& files() {
-  static Files shared;
-  return shared;
+  static Files* shared = new Files();
+  return *shared;
 }
 
 JexSyncItemIdentifierList folderList(long folder) {
@@ -128,50 +145,92 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql) {
   return statement;
 }
 
+// Every repetition fills fresh stores whole; the shared ones stay with
+// their own root.
 void BM_DatabaseAdd10000Mails(benchmark::State& state) {
-  Files& f = files();
-  for (auto _ : state) f.fill();
+  const std::string shared = Qel::Host::GetHostRoot();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto fresh = std::make_unique<Files>();
+    state.ResumeTiming();
+    fresh->fill();
+    state.PauseTiming();
+    if (fresh->added != kMails) state.SkipWithError("not every mail was added");
+    fresh.reset();
+    if (!shared.empty()) Qel::Host::SetHostRoot(shared);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMails);
 }
-BENCHMARK(BM_DatabaseAdd10000Mails)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DatabaseAdd10000Mails)->Unit(benchmark::kMillisecond);
 
-// The rows the database wrote, inserted again in one transaction into a
-// table of the same shape.
+// Every row the database wrote for the mails (their records, conversations
+// and memberships, keywords and keyword links), inserted again into tables
+// of the same shape with one prepared statement per table and one
+// transaction per file.
+struct CopiedTable {
+  sqlite3* db;
+  std::string table;
+  int columns = 0;
+  std::vector<std::vector<std::string>> rows;
+};
+
+CopiedTable copyOf(sqlite3* db, const std::string& table) {
+  CopiedTable copy{db, table};
+  sqlite3_exec(db, ("CREATE TABLE IF NOT EXISTS anchor_" + table + " AS SELECT * FROM " + table + " WHERE 0").c_str(),
+               nullptr, nullptr, nullptr);
+  sqlite3_exec(db, ("DELETE FROM anchor_" + table).c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* read = prepare(db, ("SELECT * FROM " + table).c_str());
+  copy.columns = sqlite3_column_count(read);
+  while (sqlite3_step(read) == SQLITE_ROW) {
+    std::vector<std::string> row;
+    for (int c = 0; c < copy.columns; ++c)
+      row.emplace_back(static_cast<const char*>(sqlite3_column_blob(read, c)) ?: "",
+                       static_cast<size_t>(sqlite3_column_bytes(read, c)));
+    copy.rows.push_back(std::move(row));
+  }
+  sqlite3_finalize(read);
+  return copy;
+}
+
+void insertAll(const CopiedTable& copy) {
+  std::string sql = "INSERT INTO anchor_" + copy.table + " VALUES (?";
+  for (int c = 1; c < copy.columns; ++c) sql += ", ?";
+  sql += ")";
+  sqlite3_stmt* insert = prepare(copy.db, sql.c_str());
+  for (const auto& row : copy.rows) {
+    for (int c = 0; c < copy.columns; ++c)
+      sqlite3_bind_blob(insert, c + 1, row[c].data(), static_cast<int>(row[c].size()), SQLITE_STATIC);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+}
+
 void BM_SqlInsert10000RowsInOneTransaction(benchmark::State& state) {
   Files& f = files();
   f.fill();
-  sqlite3_exec(f.db, "CREATE TABLE IF NOT EXISTS anchor AS SELECT * FROM maildb_table0 WHERE 0", nullptr, nullptr,
-               nullptr);
+  size_t rows = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    sqlite3_exec(f.db, "DELETE FROM anchor", nullptr, nullptr, nullptr);
-    std::vector<std::vector<std::string>> rows;
-    sqlite3_stmt* read = prepare(f.db, "SELECT * FROM maildb_table0");
-    const int columns = sqlite3_column_count(read);
-    while (sqlite3_step(read) == SQLITE_ROW) {
-      std::vector<std::string> row;
-      for (int c = 0; c < columns; ++c)
-        row.emplace_back(static_cast<const char*>(sqlite3_column_blob(read, c)) ?: "",
-                         static_cast<size_t>(sqlite3_column_bytes(read, c)));
-      rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(read);
-    std::string sql = "INSERT INTO anchor VALUES (?";
-    for (int c = 1; c < columns; ++c) sql += ", ?";
-    sql += ")";
+    std::vector<CopiedTable> mail, keywords;
+    for (const char* table : {"maildb_table0", "conversation", "conversation_message"})
+      mail.push_back(copyOf(f.db, table));
+    for (const char* table : {"keywords", "messages"}) keywords.push_back(copyOf(f.keywordDb, table));
+    rows = 0;
+    for (const auto& c : mail) rows += c.rows.size();
+    for (const auto& c : keywords) rows += c.rows.size();
     state.ResumeTiming();
-    sqlite3_exec(f.db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt* insert = prepare(f.db, sql.c_str());
-    for (const auto& row : rows) {
-      for (int c = 0; c < columns; ++c)
-        sqlite3_bind_blob(insert, c + 1, row[c].data(), static_cast<int>(row[c].size()), SQLITE_STATIC);
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
+    for (auto* group : {&mail, &keywords}) {
+      sqlite3* db = group->front().db;
+      sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+      for (const auto& c : *group) insertAll(c);
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
-    sqlite3_finalize(insert);
-    sqlite3_exec(f.db, "COMMIT", nullptr, nullptr, nullptr);
   }
+  state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_SqlInsert10000RowsInOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SqlInsert10000RowsInOneTransaction)->Unit(benchmark::kMillisecond);
 
 void BM_DatabaseFolderListing(benchmark::State& state) {
   Files& f = files();

@@ -48,8 +48,10 @@ JexResult JexCommonClientMailStore::initialize() {
     result = JexCommonClientKeywordIndex::open(keywordPath, true, &m_keywordIndex);
     if (JexFailed(result)) logFailure("failed to open keyword db (%d)", result);
   }
-  if (m_useConversations) {
-    result = JexCommonClientMailConversationManager::open(messagePath, false, &m_conversations);
+  if (m_useConversations && m_messageDb) {
+    // On the message store's own handle: a received package's mails and
+    // their conversations land in one transaction.
+    result = JexCommonClientMailConversationManager::openShared(m_messageDb->getSchemaDb(), &m_conversations);
     if (JexFailed(result)) logFailure("failed to open conversation db (%d)", result);
   }
   if (m_messageDb) {

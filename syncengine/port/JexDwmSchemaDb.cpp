@@ -48,6 +48,8 @@ JexResult JexSchemaDb::dlete(const JexString& path) {
 JexDwmSchemaDb::JexDwmSchemaDb() : m_inTransaction(false) {}
 
 JexDwmSchemaDb::~JexDwmSchemaDb() {
+  m_closing = true;
+  m_idle.clear();
   m_lastRowIdStatement.reset();
   m_changesStatement.reset();
   m_database.reset();
@@ -77,6 +79,13 @@ JexResult JexDwmSchemaDb::initialize(const JexString& path, bool create) {
 
 JexResult JexDwmSchemaDb::beginTransaction() {
   if (m_inTransaction) return JEX_E_INVALID_STATE;
+  if (m_batchDepth > 0) {
+    // Nothing may run outside the batch once SQLite has ended it.
+    if (m_batchLost) return JEX_E_FAILED;
+    JexResult r = execute(JexString(u"SAVEPOINT jex_step"));
+    if (r == JEX_S_OK) m_inTransaction = true;
+    return r;
+  }
   result r = m_database->BeginTransaction();
   if (r == E_SUCCESS) m_inTransaction = true;
   return qelResultToJexResult(r);
@@ -84,6 +93,11 @@ JexResult JexDwmSchemaDb::beginTransaction() {
 
 JexResult JexDwmSchemaDb::commitTransaction() {
   if (!m_inTransaction) return JEX_E_INVALID_STATE;
+  if (m_batchDepth > 0) {
+    JexResult r = execute(JexString(u"RELEASE jex_step"));
+    if (r == JEX_S_OK) m_inTransaction = false;
+    return r;
+  }
   result r = m_database->CommitTransaction();
   if (r == E_SUCCESS) m_inTransaction = false;
   return qelResultToJexResult(r);
@@ -91,8 +105,44 @@ JexResult JexDwmSchemaDb::commitTransaction() {
 
 JexResult JexDwmSchemaDb::rollbackTransaction() {
   if (!m_inTransaction) return JEX_E_INVALID_STATE;
+  if (m_batchDepth > 0) {
+    m_inTransaction = false;
+    JexResult r = execute(JexString(u"ROLLBACK TO jex_step"));
+    if (r == JEX_S_OK) r = execute(JexString(u"RELEASE jex_step"));
+    if (JexFailed(r)) m_batchLost = true;
+    return r;
+  }
   result r = m_database->RollbackTransaction();
   if (r == E_SUCCESS) m_inTransaction = false;
+  return qelResultToJexResult(r);
+}
+
+JexResult JexDwmSchemaDb::beginBatch() {
+  if (m_batchDepth > 0) {
+    ++m_batchDepth;
+    return JEX_S_OK;
+  }
+  if (m_inTransaction) return JEX_E_INVALID_STATE;
+  result r = m_database->BeginTransaction();
+  if (r != E_SUCCESS) return qelResultToJexResult(r);
+  m_batchDepth = 1;
+  m_batchLost = false;
+  return JEX_S_OK;
+}
+
+JexResult JexDwmSchemaDb::endBatch(bool keep) {
+  if (m_batchDepth == 0) return JEX_E_INVALID_STATE;
+  if (--m_batchDepth > 0) return JEX_S_OK;
+  if (m_inTransaction) {
+    // A step left open goes with the batch.
+    m_inTransaction = false;
+    keep = false;
+  }
+  const bool lost = m_batchLost;
+  m_batchLost = false;
+  result r = keep && !lost ? m_database->CommitTransaction() : m_database->RollbackTransaction();
+  if (lost) return JEX_E_FAILED;
+  if (r != E_SUCCESS && keep) m_database->RollbackTransaction();
   return qelResultToJexResult(r);
 }
 
@@ -123,9 +173,17 @@ JexResult JexDwmSchemaDb::execute(const JexSchemaDbStmt* statement, JexSchemaDbC
 
 JexResult JexDwmSchemaDb::createStatement(const JexString& sql, JexSchemaDbStmt** out) {
   *out = nullptr;
-  Qel::Io::DbStatement* platform = m_database->CreateStatementN(jexStringToQelString(sql));
+  Qel::Io::DbStatement* platform = nullptr;
+  auto idle = m_idle.find(std::u16string(sql.c_str()));
+  if (idle != m_idle.end() && !idle->second.empty()) {
+    platform = idle->second.back().release();
+    idle->second.pop_back();
+    --m_idleCount;
+  } else {
+    platform = m_database->CreateStatementN(jexStringToQelString(sql));
+  }
   if (!platform) return qelResultToJexResult(GetLastResult());
-  auto* statement = new (std::nothrow) JexDwmSchemaDbStmt(platform, sql);
+  auto* statement = new (std::nothrow) JexDwmSchemaDbStmt(platform, sql, this);
   if (!statement) {
     delete platform;
     return JEX_E_OUT_OF_MEMORY;
@@ -154,12 +212,30 @@ JexResult JexDwmSchemaDb::readInteger(JexSchemaDbStmt* statement, long long& out
   return result;
 }
 
-JexDwmSchemaDbStmt::JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql)
-    : m_statement(statement), m_sql(sql) {}
+JexDwmSchemaDbStmt::JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql, JexDwmSchemaDb* owner)
+    : m_statement(statement), m_sql(sql), m_owner(owner) {}
 
 JexDwmSchemaDbStmt::~JexDwmSchemaDbStmt() {
   m_buffers.clear();
+  if (m_owner && m_statement) m_owner->recycle(std::move(m_statement), m_sql);
   m_statement.reset();
+}
+
+// Binding ends the statement's last run (and its read of the database);
+// a statement without parameters could not be ended so and is not kept.
+void JexDwmSchemaDb::recycle(std::unique_ptr<Qel::Io::DbStatement> statement, const JexString& sql) {
+  const int parameters = statement->GetParameterCount();
+  if (m_closing || parameters == 0) return;
+  for (int i = 0; i < parameters; ++i)
+    if (statement->BindNull(i) != E_SUCCESS) return;
+  if (m_idleCount >= kMaxIdleStatements) {
+    m_idle.clear();
+    m_idleCount = 0;
+  }
+  auto& kept = m_idle[std::u16string(sql.c_str())];
+  if (kept.size() >= 2) return;
+  kept.push_back(std::move(statement));
+  ++m_idleCount;
 }
 
 JexResult JexDwmSchemaDbStmt::bindInt(long index, long value) {

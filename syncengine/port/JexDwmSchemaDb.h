@@ -3,6 +3,9 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "JexSchemaDb.h"
 #include "Qel/Base/ByteBuffer.h"
@@ -10,9 +13,13 @@
 #include "Qel/Io/DbEnumerator.h"
 #include "Qel/Io/DbStatement.h"
 
+class JexDwmSchemaDb;
+
+// A statement made by a database goes back to it when deleted, to be handed
+// out again for the same text.
 class JexDwmSchemaDbStmt : public JexSchemaDbStmt {
  public:
-  JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql);
+  JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql, JexDwmSchemaDb* owner = nullptr);
   ~JexDwmSchemaDbStmt() override;
   JexResult initialize() { return JEX_S_OK; }
 
@@ -33,6 +40,7 @@ class JexDwmSchemaDbStmt : public JexSchemaDbStmt {
   std::unique_ptr<Qel::Io::DbStatement> m_statement;
   JexString m_sql;
   std::map<long, std::unique_ptr<Qel::Base::ByteBuffer>> m_buffers;
+  JexDwmSchemaDb* m_owner;
 };
 
 class JexDwmSchemaDbCursor : public JexSchemaDbCursor {
@@ -62,19 +70,32 @@ class JexDwmSchemaDb : public JexSchemaDb {
   JexResult beginTransaction() override;
   JexResult commitTransaction() override;
   JexResult rollbackTransaction() override;
+  JexResult beginBatch() override;
+  JexResult endBatch(bool keep) override;
   JexResult execute(const JexString& sql) override;
   JexResult execute(const JexSchemaDbStmt* statement) override;
   JexResult execute(const JexSchemaDbStmt* statement, JexSchemaDbCursor** cursor) override;
   JexResult createStatement(const JexString& sql, JexSchemaDbStmt** statement) override;
   JexResult getLastInsertRowId(long long& out) override;
   JexResult getChangedRowCount(long long& out) override;
+  // Takes back a statement its user is done with (its bindings cleared),
+  // keeping a bounded number for createStatement of the same text.
+  void recycle(std::unique_ptr<Qel::Io::DbStatement> statement, const JexString& sql);
 
  private:
+  static constexpr size_t kMaxIdleStatements = 48;
   std::unique_ptr<Qel::Io::Database> m_database;
   bool m_inTransaction;
+  // Batch depth; a step that could not be rolled back alone loses the
+  // batch (SQLite ended the whole transaction): its end then fails.
+  uint32_t m_batchDepth = 0;
+  bool m_batchLost = false;
   // Reads the single integer that a prepared query yields.
   JexResult readInteger(JexSchemaDbStmt* statement, long long& out);
 
   std::unique_ptr<JexSchemaDbStmt> m_lastRowIdStatement;
   std::unique_ptr<JexSchemaDbStmt> m_changesStatement;
+  std::unordered_map<std::u16string, std::vector<std::unique_ptr<Qel::Io::DbStatement>>> m_idle;
+  size_t m_idleCount = 0;
+  bool m_closing = false;
 };

@@ -48,6 +48,16 @@ class JexSchemaDb {
   virtual JexResult beginTransaction() = 0;
   virtual JexResult commitTransaction() = 0;
   virtual JexResult rollbackTransaction() = 0;
+  // A batch holds one transaction around many: inside it, the transactions
+  // above become steps that commit into the batch or roll back alone, and
+  // endBatch commits (keep) or rolls back the whole. Batches nest (the
+  // outermost counts). A database without batches answers JEX_E_UNSUPPORTED
+  // and its transactions stay as they are.
+  virtual JexResult beginBatch() { return JEX_E_UNSUPPORTED; }
+  virtual JexResult endBatch(bool keep) {
+    (void)keep;
+    return JEX_E_UNSUPPORTED;
+  }
   virtual JexResult execute(const JexString& sql) = 0;
   virtual JexResult execute(const JexSchemaDbStmt* statement) = 0;
   // The cursor (owned by the caller) is null for a statement without rows.

@@ -134,10 +134,13 @@ bool JexCommonClientKeywordIndex::addKeyword(const JexString& word, int64_t mess
   }
   if (JexFailed(result)) return false;
   if (keywordId == 0) return true;
-  JexString sql;
-  sql.format(u"INSERT INTO messages ( message_id, account_id, keyword_id) VALUES ( %lld, %lld, %lld )",
-             static_cast<long long>(messageId), static_cast<long long>(accountId), keywordId);
-  return JexSucceeded(m_database->execute(sql));
+  std::unique_ptr<JexSchemaDbStmt> link;
+  result = prepare(JexString(u"INSERT INTO messages ( message_id, account_id, keyword_id) VALUES ( ?, ?, ? )"), link);
+  if (JexSucceeded(result)) result = link->bindInt64(0, static_cast<long long>(messageId));
+  if (JexSucceeded(result)) result = link->bindInt64(1, static_cast<long long>(accountId));
+  if (JexSucceeded(result)) result = link->bindInt64(2, keywordId);
+  if (JexSucceeded(result)) result = m_database->execute(link.get());
+  return JexSucceeded(result);
 }
 
 KeywordSearchResult JexCommonClientKeywordIndex::findKeyword(const JexString& word) {

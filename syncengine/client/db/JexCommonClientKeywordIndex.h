@@ -56,6 +56,8 @@ class JexCommonClientKeywordIndex {
   JexResult beginTransaction();
   JexResult commitTransaction();
   JexResult rollbackTransaction();
+  JexResult beginBatch() { return m_database->beginBatch(); }
+  JexResult endBatch(bool keep) { return m_database->endBatch(keep); }
 
   bool addKeyword(const JexString& word, int64_t messageId, int64_t accountId);
   // The ids (Long) of the keywords equal to the word, or (not exact) that

@@ -36,7 +36,29 @@ JexResult JexCommonClientMailConversationManager::open(const JexString& path, bo
   return JEX_S_OK;
 }
 
+JexResult JexCommonClientMailConversationManager::openShared(JexSchemaDb* database,
+                                                             JexCommonClientMailConversationManager** out) {
+  *out = nullptr;
+  if (!database) return JEX_E_FAILED;
+  auto* manager = new (std::nothrow) JexCommonClientMailConversationManager();
+  if (!manager || JexFailed(manager->createTables(database))) {
+    delete manager;
+    return JEX_E_FAILED;
+  }
+  manager->m_database = database;
+  *out = manager;
+  return JEX_S_OK;
+}
+
 JexResult JexCommonClientMailConversationManager::initialize(JexSchemaDb* database) {
+  JexResult result = createTables(database);
+  if (JexFailed(result)) return result;
+  m_owned.reset(database);
+  m_database = database;
+  return JEX_S_OK;
+}
+
+JexResult JexCommonClientMailConversationManager::createTables(JexSchemaDb* database) {
   JexResult result = database->beginTransaction();
   if (JexFailed(result)) return result;
   for (const char16_t* sql : kCreateStatements) {
@@ -44,12 +66,8 @@ JexResult JexCommonClientMailConversationManager::initialize(JexSchemaDb* databa
     if (JexFailed(result)) break;
   }
   if (JexSucceeded(result)) result = database->commitTransaction();
-  if (JexFailed(result)) {
-    database->rollbackTransaction();
-    return result;
-  }
-  m_database.reset(database);
-  return JEX_S_OK;
+  if (JexFailed(result)) database->rollbackTransaction();
+  return result;
 }
 
 JexResult JexCommonClientMailConversationManager::readFirst(const JexString& sql, long long& out) {
@@ -121,11 +139,16 @@ int64_t JexCommonClientMailConversationManager::getConversation(const JexString&
 JexResult JexCommonClientMailConversationManager::addConversationMessage(int64_t conversationId, int64_t mailId,
                                                                          int32_t accountId, int64_t folderId) {
   if (conversationId == 0) return JEX_E_INVALID_PARAMETER;
-  JexString sql;
-  sql.format(u"INSERT INTO conversation_message (msg_id, acct_id, fld_id, conv_id) VALUES (%lld, %d, %lld, %lld)",
-             static_cast<long long>(mailId), accountId, static_cast<long long>(folderId),
-             static_cast<long long>(conversationId));
-  return m_database->execute(sql);
+  JexSchemaDbStmt* rawStatement = nullptr;
+  JexResult result = m_database->createStatement(
+      JexString(u"INSERT INTO conversation_message (msg_id, acct_id, fld_id, conv_id) VALUES (?, ?, ?, ?)"), &rawStatement);
+  std::unique_ptr<JexSchemaDbStmt> statement(rawStatement);
+  if (JexSucceeded(result)) result = statement->bindInt64(0, static_cast<long long>(mailId));
+  if (JexSucceeded(result)) result = statement->bindInt(1, accountId);
+  if (JexSucceeded(result)) result = statement->bindInt64(2, static_cast<long long>(folderId));
+  if (JexSucceeded(result)) result = statement->bindInt64(3, static_cast<long long>(conversationId));
+  if (JexSucceeded(result)) result = m_database->execute(statement.get());
+  return result;
 }
 
 JexResult JexCommonClientMailConversationManager::moveConversationMessage(int64_t mailId, int64_t folderId) {

@@ -5,8 +5,10 @@
 // mail message database file, on a handle of their own. Mails are grouped by
 // the first entry of References, else In-Reply-To, else their own
 // Message-ID; only mails without any of those fall back on the subject, and
-// then each such mail starts a conversation of its own. Made by open, owned
-// by the caller; main thread only.
+// then each such mail starts a conversation of its own. Made by open (on a
+// handle of its own) or openShared (on the message store's handle, so that
+// a batch of that handle holds the conversations' changes too), owned by
+// the caller; main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +28,9 @@ class JexCommonClientMailConversationManager {
 
   // Every failure is JEX_E_FAILED and leaves no manager.
   static JexResult open(const JexString& path, bool create, JexCommonClientMailConversationManager** out);
+  // Over a handle that stays its owner's and outlives the manager.
+  static JexResult openShared(JexSchemaDb* database, JexCommonClientMailConversationManager** out);
+  // Takes the handle on success.
   JexResult initialize(JexSchemaDb* database);
 
   // The conversation of a mail, found by its identifiers or (with create)
@@ -39,9 +44,11 @@ class JexCommonClientMailConversationManager {
   JexResult delConversationMessage(int64_t mailId, int32_t accountId, int64_t folderId);
 
  private:
+  JexResult createTables(JexSchemaDb* database);
   // The first column of the first row as a 64-bit integer (0 without rows).
   JexResult readFirst(const JexString& sql, long long& out);
   JexResult deleteMemberships(int64_t mailId, int32_t accountId, int64_t folderId);
 
-  std::unique_ptr<JexSchemaDb> m_database;
+  JexSchemaDb* m_database = nullptr;
+  std::unique_ptr<JexSchemaDb> m_owned;
 };

@@ -39,6 +39,12 @@ class JexSimpleDb {
   // handle only on success. Called by open.
   virtual JexResult initialize(const JexString& name, int64_t idBase, JexSchemaDb* database);
 
+  // One transaction around many changes (JexSchemaDb::beginBatch).
+  JexResult beginBatch() { return m_database ? m_database->beginBatch() : JEX_E_INVALID_STATE; }
+  JexResult endBatch(bool keep) { return m_database ? m_database->endBatch(keep) : JEX_E_INVALID_STATE; }
+  // The handle, for stores that keep their tables in the same file.
+  JexSchemaDb* getSchemaDb() const { return m_database.get(); }
+
   bool hasIndex(const JexKeyPath& keyPath) const;
   bool addIndex(const JexKeyPath& keyPath, JexObjectType type);
 

@@ -72,6 +72,8 @@ class JexClientSyncDataStore : public JexSyncDataStore, public JexDataStoreNotif
                           JexSyncItemIdentifier** duplicate) override;
   JexResult mergeEntries(const JexSyncItemData& a, const JexSyncItemData& b, JexSyncItemData& out) override;
   virtual JexResult pruneOldItems();
+  JexResult beginReceivedChanges() override { return m_database ? m_database->beginBatch() : JEX_S_OK; }
+  JexResult endReceivedChanges(bool keep) override { return m_database ? m_database->endBatch(keep) : JEX_S_OK; }
   JexResult processReceivedItemResponse(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item,
                                         const JexSyncItemData& data, JexSyncItemIdentifier** newItem,
                                         JexSyncItemChangeKey** changeKey) override;

@@ -146,6 +146,14 @@ class JexClientSyncDatabase {
     return JEX_E_UNSUPPORTED;
   }
   virtual JexResult pruneOldItems() { return JEX_S_OK; }
+  // The changes between the two (a received package's) may be kept in one
+  // transaction; endBatch without keep drops them. A database without
+  // batches does nothing.
+  virtual JexResult beginBatch() { return JEX_S_OK; }
+  virtual JexResult endBatch(bool keep) {
+    (void)keep;
+    return JEX_S_OK;
+  }
   virtual JexResult pruneItem(JexSyncFolderIdentifier*, JexSyncItemIdentifier*) { return JEX_E_UNSUPPORTED; }
   virtual JexResult processReceivedItemResponse(JexSyncFolderIdentifier* folder, JexSyncItemIdentifier* item,
                                                 const JexSyncItemData& data, JexSyncItemIdentifier** newItem,

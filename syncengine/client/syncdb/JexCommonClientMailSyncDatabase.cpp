@@ -88,6 +88,32 @@ JexResult JexCommonClientMailSyncDatabase::initialize(const JexString&) {
   return JEX_S_OK;
 }
 
+JexResult JexCommonClientMailSyncDatabase::beginBatch() {
+  if (!m_messageDb || !m_folderDb) return JEX_E_INVALID_STATE;
+  JexResult r = m_messageDb->beginBatch();
+  if (JexFailed(r)) return r;
+  r = m_folderDb->beginBatch();
+  if (JexSucceeded(r) && m_keywordIndex) {
+    r = m_keywordIndex->beginBatch();
+    if (JexFailed(r)) m_folderDb->endBatch(false);
+  }
+  if (JexFailed(r)) m_messageDb->endBatch(false);
+  return r;
+}
+
+// The mails first: their keywords and their folders follow them, and go
+// with them when they cannot be kept.
+JexResult JexCommonClientMailSyncDatabase::endBatch(bool keep) {
+  if (!m_messageDb || !m_folderDb) return JEX_E_INVALID_STATE;
+  JexResult r = m_messageDb->endBatch(keep);
+  if (JexFailed(r)) keep = false;
+  JexResult folders = m_folderDb->endBatch(keep);
+  JexResult keywords = m_keywordIndex ? m_keywordIndex->endBatch(keep) : JEX_S_OK;
+  if (JexFailed(r)) return r;
+  if (!keep) return JEX_S_OK;
+  return JexFailed(folders) ? folders : keywords;
+}
+
 JexResult JexCommonClientMailSyncDatabase::resetData() {
   purgeAttachments();
   purgeBodies();

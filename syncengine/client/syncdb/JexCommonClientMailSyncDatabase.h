@@ -157,6 +157,10 @@ class JexCommonClientMailSyncDatabase : public JexCommonClientSyncDatabase {
   void processOrphanedDeletes();
   JexResult getParentFolderIdentifiers(JexSyncItemIdentifier* item, JexSyncFolderIdentifier** current,
                                        JexSyncFolderIdentifier** previous);
+  // The message, folder and keyword stores in one transaction each (the
+  // conversations share the message store's).
+  JexResult beginBatch() override;
+  JexResult endBatch(bool keep) override;
   void setSoftDeleteEnabled(bool enabled) { m_softDeleteEnabled = enabled; }
   bool isSoftDeleteEnabled() const { return m_softDeleteEnabled; }
 
