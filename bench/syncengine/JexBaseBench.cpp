@@ -1,6 +1,7 @@
 // Serializing and parsing a list of 10,000 records of 20 fields in the
 // engine's binary object format and as protocol buffers; the engine's hash
-// table against std::unordered_map.
+// table against std::unordered_map; appending to the engine's list against
+// std::vector.
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +75,31 @@ jexbench::RecordList protoRecords() {
   return list;
 }
 
+// Field f of a flat record, set as protoRecords sets it.
+void setFlatField(jexbench::FlatRecord* record, int r, int f) {
+  const google::protobuf::Reflection* reflection = record->GetReflection();
+  const google::protobuf::FieldDescriptor* field = record->GetDescriptor()->field(f);
+  switch (kindOf(f)) {
+    case Kind::Int: reflection->SetInt32(record, field, r * 31 + f); break;
+    case Kind::String: {
+      std::u16string t = textOf(r, f);
+      reflection->SetString(record, field, std::string(t.begin(), t.end()));
+      break;
+    }
+    case Kind::Long: reflection->SetInt64(record, field, 1300000000000LL + r * 1000 + f); break;
+    case Kind::Bool: reflection->SetBool(record, field, (r + f) % 2 == 0); break;
+  }
+}
+
+jexbench::FlatRecordList flatRecords() {
+  jexbench::FlatRecordList list;
+  for (int r = 0; r < kRecords; ++r) {
+    jexbench::FlatRecord* record = list.add_records();
+    for (int f = 0; f < kFields; ++f) setFlatField(record, r, f);
+  }
+  return list;
+}
+
 void BM_EngineSerializeRecords(benchmark::State& state) {
   JexObjectList list = engineRecords();
   uint32_t bytes = 0;
@@ -102,8 +128,10 @@ void BM_EngineParseRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineParseRecords)->Unit(benchmark::kMillisecond);
 
-void BM_ProtobufSerializeRecords(benchmark::State& state) {
-  jexbench::RecordList list = protoRecords();
+// Writing and reading a protobuf list, with the label of its form.
+template <typename List>
+void protobufSerialize(benchmark::State& state, const List& list, const char* label) {
+  state.SetLabel(label);
   size_t bytes = 0;
   for (auto _ : state) {
     std::string out;
@@ -114,19 +142,63 @@ void BM_ProtobufSerializeRecords(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_ProtobufSerializeRecords)->Unit(benchmark::kMillisecond);
 
-void BM_ProtobufParseRecords(benchmark::State& state) {
+template <typename List>
+void protobufParse(benchmark::State& state, const List& list, const char* label) {
+  state.SetLabel(label);
   std::string wire;
-  protoRecords().SerializeToString(&wire);
+  list.SerializeToString(&wire);
   for (auto _ : state) {
-    jexbench::RecordList back;
+    List back;
     if (!back.ParseFromString(wire)) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(back.records_size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * wire.size()));
 }
+
+// The first protobuf anchor: every field a sub-message of key and value.
+void BM_ProtobufSerializeRecords(benchmark::State& state) {
+  protobufSerialize(state, protoRecords(), "a sub-message per field");
+}
+BENCHMARK(BM_ProtobufSerializeRecords)->Unit(benchmark::kMillisecond);
+
+void BM_ProtobufParseRecords(benchmark::State& state) { protobufParse(state, protoRecords(), "a sub-message per field"); }
 BENCHMARK(BM_ProtobufParseRecords)->Unit(benchmark::kMillisecond);
+
+// The anchor of the goal: one flat message per record.
+void BM_ProtobufFlatSerializeRecords(benchmark::State& state) {
+  protobufSerialize(state, flatRecords(), "flat message");
+}
+BENCHMARK(BM_ProtobufFlatSerializeRecords)->Unit(benchmark::kMillisecond);
+
+void BM_ProtobufFlatParseRecords(benchmark::State& state) { protobufParse(state, flatRecords(), "flat message"); }
+BENCHMARK(BM_ProtobufFlatParseRecords)->Unit(benchmark::kMillisecond);
+
+// N appends of one shared value to a fresh list, and the same handles
+// pushed into a fresh std::vector.
+void BM_JexObjectListAdd(benchmark::State& state) {
+  const JexInteger value(7);
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    JexObjectList list;
+    for (int i = 0; i < n; ++i) list.add(value);
+    benchmark::DoNotOptimize(list.getSize());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_JexObjectListAdd)->Arg(1000)->Arg(10000)->Arg(100000);
+
+void BM_StdVectorPushBack(benchmark::State& state) {
+  const JexInteger value(7);
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    std::vector<JexObject> list;
+    for (int i = 0; i < n; ++i) list.push_back(value);
+    benchmark::DoNotOptimize(list.size());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
+}
+BENCHMARK(BM_StdVectorPushBack)->Arg(1000)->Arg(10000)->Arg(100000);
 
 std::vector<int32_t> keys(int n) {
   std::vector<int32_t> out;
