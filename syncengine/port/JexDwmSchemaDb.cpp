@@ -45,9 +45,10 @@ JexResult JexSchemaDb::dlete(const JexString& path) {
   return qelResultToJexResult(Database::Delete(jexStringToQelString(path)));
 }
 
-JexDwmSchemaDb::JexDwmSchemaDb() : m_inTransaction(false) {}
+JexDwmSchemaDb::JexDwmSchemaDb() : m_inTransaction(false), m_self(std::make_shared<JexDwmSchemaDb*>(this)) {}
 
 JexDwmSchemaDb::~JexDwmSchemaDb() {
+  *m_self = nullptr;
   m_closing = true;
   m_idle.clear();
   m_lastRowIdStatement.reset();
@@ -183,7 +184,7 @@ JexResult JexDwmSchemaDb::createStatement(const JexString& sql, JexSchemaDbStmt*
     platform = m_database->CreateStatementN(jexStringToQelString(sql));
   }
   if (!platform) return qelResultToJexResult(GetLastResult());
-  auto* statement = new (std::nothrow) JexDwmSchemaDbStmt(platform, sql, this);
+  auto* statement = new (std::nothrow) JexDwmSchemaDbStmt(platform, sql, m_self);
   if (!statement) {
     delete platform;
     return JEX_E_OUT_OF_MEMORY;
@@ -212,12 +213,13 @@ JexResult JexDwmSchemaDb::readInteger(JexSchemaDbStmt* statement, long long& out
   return result;
 }
 
-JexDwmSchemaDbStmt::JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql, JexDwmSchemaDb* owner)
-    : m_statement(statement), m_sql(sql), m_owner(owner) {}
+JexDwmSchemaDbStmt::JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql,
+                                       std::shared_ptr<JexDwmSchemaDb*> owner)
+    : m_statement(statement), m_sql(sql), m_owner(std::move(owner)) {}
 
 JexDwmSchemaDbStmt::~JexDwmSchemaDbStmt() {
   m_buffers.clear();
-  if (m_owner && m_statement) m_owner->recycle(std::move(m_statement), m_sql);
+  if (m_owner && *m_owner && m_statement) (*m_owner)->recycle(std::move(m_statement), m_sql);
   m_statement.reset();
 }
 

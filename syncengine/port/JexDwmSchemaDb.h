@@ -19,7 +19,9 @@ class JexDwmSchemaDb;
 // out again for the same text.
 class JexDwmSchemaDbStmt : public JexSchemaDbStmt {
  public:
-  JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql, JexDwmSchemaDb* owner = nullptr);
+  // owner points to the database while it lives (null afterwards).
+  JexDwmSchemaDbStmt(Qel::Io::DbStatement* statement, const JexString& sql,
+                     std::shared_ptr<JexDwmSchemaDb*> owner = nullptr);
   ~JexDwmSchemaDbStmt() override;
   JexResult initialize() { return JEX_S_OK; }
 
@@ -40,7 +42,7 @@ class JexDwmSchemaDbStmt : public JexSchemaDbStmt {
   std::unique_ptr<Qel::Io::DbStatement> m_statement;
   JexString m_sql;
   std::map<long, std::unique_ptr<Qel::Base::ByteBuffer>> m_buffers;
-  JexDwmSchemaDb* m_owner;
+  std::shared_ptr<JexDwmSchemaDb*> m_owner;
 };
 
 class JexDwmSchemaDbCursor : public JexSchemaDbCursor {
@@ -98,4 +100,6 @@ class JexDwmSchemaDb : public JexSchemaDb {
   std::unordered_map<std::u16string, std::vector<std::unique_ptr<Qel::Io::DbStatement>>> m_idle;
   size_t m_idleCount = 0;
   bool m_closing = false;
+  // What its statements know of the database: cleared when it goes.
+  std::shared_ptr<JexDwmSchemaDb*> m_self;
 };

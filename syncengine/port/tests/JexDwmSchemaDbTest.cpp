@@ -187,3 +187,71 @@ TEST_F(JexDwmSchemaDbTest, AKillInsideATransactionLosesOnlyThatTransaction) {
   EXPECT_EQ(Sqlite("Home/store.db", "PRAGMA integrity_check"), "ok\n");
   EXPECT_EQ(Sqlite("Home/store.db", "SELECT name FROM items"), "kept\n");
 }
+
+// A batch holds its steps in one transaction: the sqlite3 tool sees none of
+// them until the batch ends, a step rolled back goes alone, a batch ended
+// without keeping or stopped by a kill leaves nothing, and nested batches
+// count as one.
+TEST_F(JexDwmSchemaDbTest, ABatchKeepsItsStepsTogetherAndARolledBackStepAlone) {
+  std::unique_ptr<JexSchemaDb> db = Open(true);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->execute(JexString(u"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)")), JEX_S_OK);
+  auto step = [&](const char16_t* name, bool keep) {
+    ASSERT_EQ(db->beginTransaction(), JEX_S_OK);
+    EXPECT_EQ(db->beginTransaction(), JEX_E_INVALID_STATE);
+    auto insert = Prepare(*db, u"INSERT INTO items (name) VALUES (?)");
+    ASSERT_EQ(insert->bindString(0, JexString(name)), JEX_S_OK);
+    ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
+    EXPECT_EQ(keep ? db->commitTransaction() : db->rollbackTransaction(), JEX_S_OK);
+  };
+  for (bool keep : {false, true}) {
+    ASSERT_EQ(db->beginBatch(), JEX_S_OK);
+    ASSERT_EQ(db->beginBatch(), JEX_S_OK);
+    step(u"a", true);
+    step(u"gone", false);
+    step(u"b", true);
+    EXPECT_EQ(db->endBatch(true), JEX_S_OK);  // the inner one
+    EXPECT_EQ(Sqlite("Home/store.db", "SELECT COUNT(*) FROM items"), "0\n");
+    EXPECT_EQ(db->endBatch(keep), JEX_S_OK);
+    EXPECT_EQ(Sqlite("Home/store.db", "SELECT name FROM items ORDER BY id"), keep ? "a\nb\n" : "");
+  }
+  EXPECT_EQ(db->endBatch(true), JEX_E_INVALID_STATE);
+  db.reset();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::unique_ptr<JexSchemaDb> other = Open(false);
+    if (!other || other->beginBatch() != JEX_S_OK) _exit(1);
+    for (int i = 0; i < 50; ++i) other->execute(JexString(u"INSERT INTO items (name) VALUES ('lost')"));
+    _exit(0);  // killed before the batch ends
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Sqlite("Home/store.db", "PRAGMA integrity_check"), "ok\n");
+  EXPECT_EQ(Sqlite("Home/store.db", "SELECT name FROM items ORDER BY id"), "a\nb\n");
+}
+
+// A statement deleted by its user is handed out again for the same text
+// with its bindings cleared: an unbound parameter reads as NULL, not as the
+// last user's value.
+TEST_F(JexDwmSchemaDbTest, AStatementHandedOutAgainKeepsNoBindingOfItsLastUser) {
+  std::unique_ptr<JexSchemaDb> db = Open(true);
+  ASSERT_NE(db, nullptr);
+  ASSERT_EQ(db->execute(JexString(u"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, note TEXT)")), JEX_S_OK);
+  const char16_t* sql = u"INSERT INTO items (name, note) VALUES (?, ?)";
+  {
+    auto insert = Prepare(*db, sql);
+    ASSERT_EQ(insert->bindString(0, JexString(u"first")), JEX_S_OK);
+    ASSERT_EQ(insert->bindString(1, JexString(u"secret")), JEX_S_OK);
+    ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
+  }
+  for (int i = 0; i < 3; ++i) {
+    auto insert = Prepare(*db, sql);
+    ASSERT_EQ(insert->bindString(0, JexString(u"again")), JEX_S_OK);
+    ASSERT_EQ(db->execute(insert.get()), JEX_S_OK);
+  }
+  db.reset();
+  EXPECT_EQ(Sqlite("Home/store.db", "SELECT name || ':' || IFNULL(note, 'null') FROM items ORDER BY id"),
+            "first:secret\nagain:null\nagain:null\nagain:null\n");
+}

@@ -85,6 +85,30 @@ TEST_F(JexCommonClientMailSyncDatabaseTest, AddStoresTheLocalKeysAndTellsTheHand
   EXPECT_EQ(Read(JEX_MAIL_FOLDER_INBOX, second).getConversationId(), 777);
 }
 
+// A received package's mails go into one transaction per store: the
+// sqlite3 tool sees none of them, their conversations or their keywords
+// until the batch is kept, and nothing of them when it is dropped.
+TEST_F(JexCommonClientMailSyncDatabaseTest, ABatchOfMailsLandsWholeWhenKeptAndNotAtAllWhenDropped) {
+  const char* counts = "SELECT (SELECT count(*) FROM maildb_table0) || ',' || (SELECT count(*) FROM conversation_message)";
+  for (bool keep : {false, true}) {
+    ASSERT_EQ(db->beginBatch(), JEX_S_OK);
+    for (int i = 0; i < 20; ++i) {
+      JexMail mail = Mail(u"batch mail", u"ann@example.org", (10 + i) * kDay);
+      JexString messageId;
+      messageId.format(u"<b%d@example.org>", i);
+      mail.setInternetMessageId(messageId);
+      Add(JEX_MAIL_FOLDER_INBOX, mail);
+    }
+    EXPECT_EQ(Sqlite("maildb", counts), "0,0\n");
+    EXPECT_EQ(Sqlite("keyworddb", "SELECT count(*) FROM messages"), "0\n");
+    ASSERT_EQ(db->endBatch(keep), JEX_S_OK);
+    EXPECT_EQ(Sqlite("maildb", counts), keep ? "20,20\n" : "0,0\n");
+    EXPECT_EQ(Sqlite("keyworddb", "SELECT count(*) FROM messages WHERE keyword_id IN "
+                                  "(SELECT keyword_id FROM keywords WHERE keyword = 'batch')"),
+              keep ? "20\n" : "0\n");
+  }
+}
+
 TEST_F(JexCommonClientMailSyncDatabaseTest, ReadsLeaveOutLocalKeysAndOtherAccounts) {
   const int64_t id = Add(JEX_MAIL_FOLDER_INBOX, Mail(u"hello", u"a@b.c", kDay));
   JexMail fields;
