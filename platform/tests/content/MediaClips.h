@@ -106,15 +106,7 @@ inline bool MakeInto(const std::string& d) {
 }
 
 inline const char* OracleScript() {
-    // __FILE__ may be relative to the build folder, an ancestor of the working folder.
-    static std::string path = [] {
-        std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "media_oracle.py";
-        if (script.is_absolute()) return script.string();
-        for (auto at = std::filesystem::current_path(); !at.empty() && at != at.root_path(); at = at.parent_path()) {
-            if (std::filesystem::exists(at / script)) return (at / script).string();
-        }
-        return script.string();
-    }();
+    static std::string path = std::string(QEL_SOURCE_ROOT) + "/platform/tests/content/media_oracle.py";
     return path.c_str();
 }
 

@@ -12,7 +12,7 @@
 namespace MediaTest {
 
 inline std::filesystem::path FixtureDir() {
-    return std::filesystem::path(__FILE__).parent_path() / "../../../testing/fixtures/platform/images";
+    return std::filesystem::path(QEL_SOURCE_ROOT) / "testing/fixtures/platform/images";
 }
 
 class HostRoot : public qeltest::HostRootTest {

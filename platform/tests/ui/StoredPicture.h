@@ -18,9 +18,7 @@
 namespace UiTest {
 
 inline std::string FixturePath(const char* name) {
-    std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/platform/tests/"));
-    return root + "/testing/fixtures/platform/ui/" + name;
+    return std::string(QEL_SOURCE_ROOT) + "/testing/fixtures/platform/ui/" + name;
 }
 
 inline std::unique_ptr<Qel::Base::ByteBuffer> ReadBytes(const std::string& path) {

@@ -35,9 +35,7 @@ using Qel::Base::String;
 namespace {
 
 std::string FixturePath(const std::string& name) {
-    std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/store/engine/protocol/tests/"));
-    return root + "/testing/fixtures/store/requests/" + name;
+    return std::string(QEL_SOURCE_ROOT) + "/testing/fixtures/store/requests/" + name;
 }
 
 std::string ReadHostFile(const std::string& path) {

@@ -20,9 +20,7 @@
 namespace mireltest {
 
 inline std::string ReplyFixturePath(const std::string& name) {
-    std::string here = __FILE__;
-    std::string root = here.substr(0, here.rfind("/store/engine/"));
-    return root + "/testing/fixtures/store/replies/" + name;
+    return std::string(QEL_SOURCE_ROOT) + "/testing/fixtures/store/replies/" + name;
 }
 
 inline std::string ReadFixtureFile(const std::string& path) {
@@ -40,9 +38,8 @@ class ReplyTest : public qeltest::HostRootTest {
 protected:
     void SetUp() override {
         qeltest::HostRootTest::SetUp();
-        std::string here = __FILE__;
-        std::string root = here.substr(0, here.rfind("/store/engine/"));
-        WriteFile("Res/MirelConfig.ini", ReadFixtureFile(root + "/testing/fixtures/store/config/MirelConfig.ini"));
+        WriteFile("Res/MirelConfig.ini",
+                  ReadFixtureFile(std::string(QEL_SOURCE_ROOT) + "/testing/fixtures/store/config/MirelConfig.ini"));
         ASSERT_NE(CMirelUtil::GetInstance(), nullptr);
     }
 
