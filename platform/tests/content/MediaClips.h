@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "qeltest/QelTest.h"
+#include "qeltest/SourceRoot.h"
 
 namespace MediaClips {
 

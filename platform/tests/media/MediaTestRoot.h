@@ -8,6 +8,7 @@
 #include <string>
 
 #include "qeltest/QelTest.h"
+#include "qeltest/SourceRoot.h"
 
 namespace MediaTest {
 

@@ -14,6 +14,7 @@
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Media/Image.h"
+#include "qeltest/SourceRoot.h"
 
 namespace UiTest {
 

@@ -29,6 +29,7 @@
 
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Io/File.h"
+#include "qeltest/SourceRoot.h"
 
 using Qel::Base::String;
 

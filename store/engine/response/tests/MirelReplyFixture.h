@@ -16,6 +16,7 @@
 
 #include "Qel/Base/Collection/ArrayList.h"
 #include "qeltest/QelTest.h"
+#include "qeltest/SourceRoot.h"
 
 namespace mireltest {
 
