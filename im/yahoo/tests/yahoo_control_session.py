@@ -6,7 +6,9 @@ its readable-text report asserted: the login, the sign-in with the pending
 authorisation, the buddy list, a chat with a buddy who answers, the
 conversation ended and saved, the saved copy opened from the settings, a
 user blocked by id on the blocked list and unblocked again, the sign-out,
-and a restart that signs in again with the history kept.
+and a restart of the client and of the service (as a second tools/run
+im-yahoo): the saved password signs in again, though the new service refuses
+the stored token, and the history is kept.
 
 yahoo_control_session.py LAUNCHER LIBRARY RES [OUTDIR]
 
@@ -47,10 +49,9 @@ def make_tls(tls):
                            tls + '/server.pem'], **quiet)
 
 
-def start_service(root):
-    """The service emulator in its demo mode; its ports and the CA file."""
-    tls = os.path.join(root, 'demo-tls')
-    make_tls(tls)
+def start_service(root, tls):
+    """The service emulator in its demo mode, with the certificate made by
+    make_tls; the process and its ports."""
     proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'yahoo', 'yahoo_service.py'),
                              '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key'],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -59,14 +60,38 @@ def start_service(root):
     line = proc.stdout.readline()
     if not line:
         raise AssertionError('the service emulator did not start')
-    return json.loads(line)['ports'], tls + '/ca.pem'
+    return proc, json.loads(line)['ports']
+
+
+def stop_service(proc):
+    """Ends the emulator as a finished tools/run does."""
+    proc.kill()
+    proc.wait()
+
+
+def client_env(ports, ca):
+    """The client's environment for the emulator's ports, as tools/run sets it."""
+    return dict(os.environ, QEL_YAHOO_LOGIN_HOST='localhost:%d' % ports['login'],
+                QEL_YAHOO_MESSENGER_HOST='127.0.0.1:%d' % ports['messenger'],
+                QEL_YAHOO_IMAGE_HOST='127.0.0.1:%d' % ports['media'],
+                QEL_YAHOO_PUSH_HOST='127.0.0.1:%d' % ports['media'], QEL_CA_FILE=ca)
+
+
+def service_control(port, op):
+    request = urllib.request.Request('http://127.0.0.1:%d/control' % port, data=json.dumps(op).encode(),
+                                     method='POST')
+    with urllib.request.urlopen(request, timeout=10) as reply:
+        return json.loads(reply.read())
 
 
 def service_state(port):
-    request = urllib.request.Request('http://127.0.0.1:%d/control' % port,
-                                     data=b'{"op": "state", "user": "demo"}', method='POST')
-    with urllib.request.urlopen(request, timeout=10) as reply:
-        return json.loads(reply.read())
+    return service_control(port, {'op': 'state', 'user': 'demo'})
+
+
+def login_requests(port, path):
+    """How many of the service's recorded requests were to the login path."""
+    return sum(1 for r in service_control(port, {'op': 'requests'})['requests']
+               if r['role'] == 'login' and r['path'] == path)
 
 
 class Client:
@@ -91,12 +116,10 @@ def main():
     os.makedirs(out, exist_ok=True)
     session = None
     try:
-        ports, ca = start_service(root)
-        env = dict(os.environ, QEL_YAHOO_LOGIN_HOST='localhost:%d' % ports['login'],
-                   QEL_YAHOO_MESSENGER_HOST='127.0.0.1:%d' % ports['messenger'],
-                   QEL_YAHOO_IMAGE_HOST='127.0.0.1:%d' % ports['media'],
-                   QEL_YAHOO_PUSH_HOST='127.0.0.1:%d' % ports['media'], QEL_CA_FILE=ca)
-        client = Client(launcher, library, res, root, out, env)
+        tls = os.path.join(root, 'demo-tls')
+        make_tls(tls)
+        service, ports = start_service(root, tls)
+        client = Client(launcher, library, res, root, out, client_env(ports, tls + '/ca.pem'))
         session = client.session
         s = session
 
@@ -110,6 +133,7 @@ def main():
         screen('01-login', 'login')
         s.ok('ui type IDC_LOGIN_ID demo')
         s.ok('ui type IDC_LOGIN_PASSWORD demo')
+        s.ok('ui tap IDC_LOGIN_SAVE_PASSWORD')
         s.ok('ui footer 0')
 
         # The buddy list and the pending authorisation, allowed.
@@ -204,23 +228,30 @@ def main():
         screen('15-signed-out', 'the login screen after signing out')
         client.end()
 
-        # A restart: signing in again keeps the history.
-        client = Client(launcher, library, res, root, out, env)
+        # A restart of the client and of the service, which refuses the stored
+        # token: the saved password gets one new token and signs in, and the
+        # history is kept.
+        stop_service(service)
+        service, ports = start_service(root, tls)
+        client = Client(launcher, library, res, root, out, client_env(ports, tls + '/ca.pem'))
         s = session = client.session
         on(s, 'the login screen after the restart', 'LoginScreen', '"demo"')
-        s.ok('ui type IDC_LOGIN_PASSWORD demo')
-        s.ok('ui footer 0')
+        screen('16-login-after-restart', 'the login screen after the restart')
+        s.ok('ui footer 0')   # the saved password, as the form shows it
         on(s, 'the buddy list after the restart', 'BuddyScreen', '"eli')
+        logins = (login_requests(ports['control'], '/config/pwtoken_get'),
+                  login_requests(ports['control'], '/config/pwtoken_login'))
+        assert logins == (1, 2), 'token and cookie requests after the restart: %s' % (logins,)
         s.wait('the authorisation question again', 'Allow pen')
         s.ok('ui tap No')
         s.wait_for('the question answered again', lambda: not s.shows('Allow pen'))
         s.ok('ui footer 1')
         on(s, 'the conversation with fay kept', 'ConversationsScreen', '"fay')
-        screen('16-conversations-after-restart', 'the conversations after the restart')
+        screen('17-conversations-after-restart', 'the conversations after the restart')
         open_settings(s)
         s.ok('ui choose IDC_SETTINGS_LIST 1')
         on(s, 'the saved copy kept', 'RestoreScreen', 'eli_')
-        screen('17-saved-after-restart', 'the saved conversations after the restart')
+        screen('18-saved-after-restart', 'the saved conversations after the restart')
         client.end()
         print('yahoo control session: passed (%s)' % out)
         return 0
