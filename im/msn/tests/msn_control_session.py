@@ -4,7 +4,8 @@ tools/run im-msn sets it up (the gateway emulator in its demo mode, a CA of
 its own trusted through QEL_CA_FILE), each step written as a PNG once its
 readable-text report finds nothing unreadable: the login
 screen with its account-type popup, the sign-in, the buddy list, a chat
-with a buddy with two emoticons picked and inserted, blocking a buddy from the list's menu (checked
+with a buddy with two emoticons picked, inserted and sent (drawn as their
+pictures in the chat), blocking a buddy from the list's menu (checked
 at the gateway), and the sign-out back to the login screen.
 
 msn_control_session.py LAUNCHER LIBRARY RES [OUTDIR]
@@ -159,6 +160,15 @@ def main():
         shot('06-emoticons')
         ok('ui tap Insert')
         wait_for('the codes in the entry', lambda: shows('":):D"'))
+        # Sent, and Alice's answer: the codes are drawn as their pictures
+        # (her "You said: " bubble has no text after it), never as text.
+        ok('ui tap IDC_CHAT_SEND')
+        wait_for('the codes sent', lambda: any(':):D' in m for m in sent_messages(ports['control'])))
+        wait_for('the answer with the emoticons', lambda: shows('name=ChatScreen') and
+                 re.search(r'row \d+ "You said:  \| ', last[0]))
+        shot('07-chat-emoticons')
+        codes = [t['text'] for t in session.texts() if ':)' in t['text'] or ':D' in t['text']]
+        assert not codes, 'emoticon codes shown as text: %s' % codes
         ok('ui back')
         wait_for('the buddy list again', lambda: shows('name=BuddyScreen'))
 
@@ -169,14 +179,14 @@ def main():
         ok('ui sweep IDC_BUDDY_LIST %d' % row['index'])
         ok('ui tap %d %d' % (240, row['y'] + row['height'] // 2))
         wait_for('the block question', lambda: shows('IDC_BUDDY_POPUP'))
-        shot('07-block-question')
+        shot('08-block-question')
         ok('ui tap Yes')
         wait_for('the block at the gateway',
                  lambda: 'carol@lumora.example' in gateway_state(ports['control'])['users']['demo@lumora.example']['blocked'])
         # The blocked look: no status message under the name any more.
         wait_for('the blocked look', lambda: shows('name=BuddyScreen') and 'IDC_BUDDY_POPUP' not in last[0] and
                  re.search(r'row \d+ "Carol"', last[0]))
-        shot('08-blocked')
+        shot('09-blocked')
 
         # Sign out from the header's left button (a square at its left end),
         # back to the login screen.
@@ -186,7 +196,7 @@ def main():
         wait_for('the sign-out question', lambda: shows('IDC_BUDDY_POPUP'))
         ok('ui tap Yes')
         wait_for('the login screen again', lambda: shows('name=MsnLoginScreen'))
-        shot('09-signed-out')
+        shot('10-signed-out')
         ok('app.terminate')
         assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
         print('msn control session: passed (%s)' % out)
