@@ -1,8 +1,9 @@
 // The long poll's walk over a delivered body: whole messages back to back,
 // chunked bodies in one or two deliveries, whole messages that cannot be
 // used (acknowledged and skipped, the next one delivered), cut ones (the
-// rest of the delivery abandoned) and the back-off of a delivery of which
-// nothing could be taken.
+// rest of the delivery abandoned), messages that come again after their
+// acknowledgement (skipped) and the back-off of a delivery of which nothing
+// new could be taken.
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ protected:
         seen.push_back(std::to_string(message->GetType()) + ":" + message->GetBody().ToUtf8());
     }
     void Acknowledge(int sequence) override { acknowledged.push_back(sequence); }
+    int LastAcknowledged() const override { return acknowledged.empty() ? 0 : acknowledged.back(); }
     void PollAfter(long waitMs) override { polls.push_back(waitMs); }
 };
 
@@ -78,6 +80,16 @@ bool Walk(RecordingWalker& walker, const std::string& bytes)
     buffer.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
     buffer.Flip();
     return walker.WalkBody(&buffer);
+}
+
+// Walks the bytes as a delivered answer and asks for the next poll.
+void Deliver(RecordingWalker& walker, const std::string& bytes)
+{
+    Qel::Base::ByteBuffer buffer;
+    buffer.Construct(static_cast<int>(bytes.size()) + 1);
+    buffer.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
+    buffer.Flip();
+    walker.HandleAsyncBody(&buffer);
 }
 
 TEST(LongPollWalk, WholeMessagesAreDispatchedInOrder)
@@ -156,13 +168,7 @@ TEST(LongPollWalk, ADeliveryThatStaysUnusableIsPolledOnTheBackOff)
 {
     RecordingWalker walker;
     const std::string cut = Message(5, 4014, "fr=b\x01").substr(0, 27);
-    auto deliver = [&](const std::string& bytes) {
-        Qel::Base::ByteBuffer buffer;
-        buffer.Construct(static_cast<int>(bytes.size()) + 1);
-        buffer.SetArray(reinterpret_cast<const byte*>(bytes.data()), 0, static_cast<int>(bytes.size()));
-        buffer.Flip();
-        walker.HandleAsyncBody(&buffer);
-    };
+    auto deliver = [&](const std::string& bytes) { Deliver(walker, bytes); };
     // The same cut message again and again: each next poll waits longer.
     for (int i = 0; i < 4; ++i) deliver(cut);
     EXPECT_EQ(walker.polls, (std::vector<long>{0, 1000, 2000, 4000}));
@@ -174,6 +180,31 @@ TEST(LongPollWalk, ADeliveryThatStaysUnusableIsPolledOnTheBackOff)
     deliver(Message(6, 4014, "fr=c\x01"));
     EXPECT_EQ(walker.polls, (std::vector<long>{0, 0, 0}));
     EXPECT_EQ(walker.acknowledged, (std::vector<int>{5, 6}));
+}
+
+TEST(LongPollWalk, MessagesThatComeAgainAreSkippedAndBackOff)
+{
+    RecordingWalker walker;
+    const std::string answer = Message(1, 4014, "fr=a\x01") + Message(2, 4014, "fr=b\x01");
+    Deliver(walker, answer);
+    // The gateway did not take the acknowledgement: the same answer again
+    // and again is not delivered twice, and each next poll waits longer.
+    for (int i = 0; i < 3; ++i) Deliver(walker, answer);
+    EXPECT_EQ(walker.seen, (std::vector<std::string>{"4014:fr=a\x01", "4014:fr=b\x01"}));
+    EXPECT_EQ(walker.acknowledged, (std::vector<int>{1, 2}));
+    EXPECT_EQ(walker.polls, (std::vector<long>{0, 0, 1000, 2000}));
+    // A repeat before a new message: the new one is delivered, the poll at once.
+    walker.polls.clear();
+    Deliver(walker, Message(2, 4014, "fr=b\x01") + Message(3, 4014, "fr=c\x01"));
+    EXPECT_EQ(walker.seen.back(), "4014:fr=c\x01");
+    EXPECT_EQ(walker.acknowledged, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(walker.polls, (std::vector<long>{0}));
+    // A chunk sent again is skipped: the body being collected goes on.
+    const std::string body = "cc=1\x01gl=Friends\x01";
+    Deliver(walker, Chunk(4, 6, body.size(), 0, body.substr(0, 5)));
+    Deliver(walker, Chunk(4, 6, body.size(), 0, body.substr(0, 5)) + Chunk(5, 6, body.size(), 5, body.substr(5)));
+    EXPECT_EQ(walker.seen.back(), "4022:" + body);
+    EXPECT_FALSE(walker.IsCollecting());
 }
 
 TEST(LongPollWalk, ChunkedBodiesAreDeliveredOnceWhole)

@@ -273,6 +273,29 @@ TEST_F(MsnGatewayTest, AnUnusableMessageIsSkippedAndTheNextOneDelivered)
     EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(MsnGatewayTest, AnAnswerThatComesAgainIsNotDeliveredTwice)
+{
+    StartGateway();
+    StartController();
+    ASSERT_TRUE(SignInWithLists());
+    reports_.Clear();
+    // The next two polls get the last answer again, as from a gateway that
+    // did not take the acknowledgement.
+    Control(R"({"op":"mode","mode":"repeat","count":2})");
+    Control(Push(4014, "fr=alice@lumora.example\x01mi=21\x01" "ci=c1\x01off=false\x01\x02once"));
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat alice@lumora.example once"));
+    bool repeated = false;
+    for (int i = 0; i < 1000 && !repeated; ++i) {
+        repeated = Control(R"({"op":"state"})").find("\"repeat\"") == std::string::npos;
+        if (!repeated) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(repeated) << Control(R"({"op":"state"})");
+    Control(Push(4014, "fr=alice@lumora.example\x01mi=22\x01" "ci=c1\x01off=false\x01\x02" "after"));
+    ASSERT_TRUE(reports_.WaitFor("OnMessageReceivedToChat alice@lumora.example after"));
+    EXPECT_EQ(reports_.Count("OnMessageReceivedToChat"), 2) << testing::PrintToString(reports_.All());
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(MsnGatewayTest, FlightModeClosesTheSessions)
 {
     StartGateway();

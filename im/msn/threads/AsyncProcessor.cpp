@@ -253,10 +253,10 @@ void AsyncProcessor::OnTransactionCertVerificationRequiredN(Qel::Net::Http::Http
 
 void AsyncProcessor::HandleAsyncBody(ByteBuffer* buffer)
 {
-    const bool whole = WalkBody(buffer);
-    // A delivery of which nothing could be taken comes back as it was: the
-    // next poll waits its back-off instead of asking for it again at once.
-    if (!whole && taken_ == 0) {
+    WalkBody(buffer);
+    // A delivery of which nothing new could be taken comes back as it was:
+    // the next poll waits its back-off instead of asking for it again at once.
+    if (taken_ == 0) {
         PollFailed();
         return;
     }
@@ -275,6 +275,8 @@ void AsyncProcessor::Acknowledge(int sequence)
 {
     if (client_ != nullptr) client_->SetLastSequence(sequence);
 }
+
+int AsyncProcessor::LastAcknowledged() const { return client_ != nullptr ? client_->GetLastSequence() : 0; }
 
 int AsyncProcessor::MessageEnd(ByteBuffer* buffer, int b)
 {
@@ -360,6 +362,12 @@ bool AsyncProcessor::WalkBody(ByteBuffer* buffer)
         // A whole message is acknowledged whatever it holds: one that cannot
         // be used would otherwise come back with every poll.
         const int sequence = IntAt(buffer, b);
+        const int last = LastAcknowledged();
+        if (last > 0 && sequence <= last) {
+            AppLog("long poll: message %d came again (%d acknowledged), skipped", sequence, last);
+            b = next;
+            continue;
+        }
         if (!TakeMessage(buffer, b))
             AppLog("long poll: message %d (type %d) skipped, it does not parse", sequence, IntAt(buffer, b + 14));
         Acknowledge(sequence);

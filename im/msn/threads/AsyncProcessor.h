@@ -22,6 +22,12 @@
 // progress with it, nothing after it acknowledged) where a message is cut or
 // its lengths cannot say where it ends; a delivery of which nothing could be
 // taken is polled for again on the failures' back-off.
+//
+// A whole message whose sequence is not above the last one acknowledged
+// (once one was) came again: the gateway did not take the acknowledgement.
+// It is skipped (logged), neither dispatched again nor acknowledged (the
+// sequence never goes back), and a delivery that brings nothing new is
+// polled for again on the same back-off.
 
 #include <memory>
 #include <string>
@@ -53,7 +59,7 @@ public:
     void doCloseAsyncSession();
     result doCometRequest(bool unused = false);
     // Walks the body and sends the next poll (on the back-off when nothing
-    // could be taken).
+    // new could be taken).
     void HandleAsyncBody(Qel::Base::ByteBuffer* buffer);
     // Walks the body only; false when the delivery was abandoned.
     bool WalkBody(Qel::Base::ByteBuffer* buffer);
@@ -81,6 +87,8 @@ protected:
     virtual void Dispatch(QuarnMessage* message);
     // Records the sequence for the next poll. Overridden by tests.
     virtual void Acknowledge(int sequence);
+    // The sequence the next poll acknowledges (0: none yet). Overridden by tests.
+    virtual int LastAcknowledged() const;
     // Sends the next poll now (0) or after the wait. Overridden by tests.
     virtual void PollAfter(long waitMs);
 
@@ -103,6 +111,6 @@ private:
     int status_ = 0;
     std::string body_;
     int failures_ = 0;
-    int taken_ = 0;   // messages acknowledged from the last delivery
+    int taken_ = 0;   // new messages acknowledged from the last delivery
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
 };

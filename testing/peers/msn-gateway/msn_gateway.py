@@ -164,6 +164,7 @@ class Session:
         self.connected = False
         self.queue = []       # (seq, bytes) not yet acknowledged
         self.sent_upto = 0    # highest seq already sent once
+        self.last_answer = b''  # the last poll's answer, for the repeat mode
         self.cond = threading.Condition()
         self.conversations = {}
         self.push_token = ''
@@ -551,6 +552,12 @@ class Gateway:
             return 500, b''
         if self.take_mode('abort'):
             return None, b''
+        with session.cond:
+            last = session.last_answer
+        if last and self.take_mode('repeat'):
+            # As a gateway that did not take the acknowledgement: the last
+            # answer again, at once.
+            return 200, last
         deadline = time.monotonic() + self.idle
         with session.cond:
             session.queue = [(s, m) for s, m in session.queue if s > acked]
@@ -564,7 +571,10 @@ class Gateway:
                 stamped = struct.pack('>i', seq) + data[4:]
                 out += stamped
                 sent.append(seq)
-        return 200, self.misbehave(out, sent)
+            out = self.misbehave(out, sent)
+            if out:
+                session.last_answer = out
+        return 200, out
 
     def misbehave(self, out, sent):
         mode = self.take_mode('comet')
@@ -691,6 +701,7 @@ def control(gateway, op):
             return {'sessions': [{'sid': s.sid, 'connected': s.connected, 'queued': len(s.queue),
                                   'user': s.user.name if s.user else '', 'token': s.push_token}
                                  for s in gateway.sessions.values()],
+                    'modes': sorted(gateway.modes),
                     'users': {n: {'blocked': [b for b, _ in u.blocked], 'contacts': [c.id for c in u.contacts],
                                   'presence': list(u.presence)} for n, u in gateway.users.items()}}
         sessions = [s for s in gateway.sessions.values() if s.user is not None and s.user.name == op.get('user')]
