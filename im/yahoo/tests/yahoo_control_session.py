@@ -123,14 +123,18 @@ def main():
         session = client.session
         s = session
 
-        def screen(name, what):
-            """The screen once it shows: readable, and its picture."""
+        shots = [0]
+
+        def screen(name, what, settled=False):
+            """The screen once it shows: readable, and its picture, numbered
+            in the session's order."""
+            shots[0] += 1
             s.assert_readable(what)
-            s.shot(name)
+            (s.settled_shot if settled else s.shot)('%02d-%s' % (shots[0], name))
 
         # The login screen, then the sign-in.
         on(s, 'the login screen', 'LoginScreen', 'IDC_LOGIN_ID')
-        screen('01-login', 'login')
+        screen('login', 'login')
         s.ok('ui type IDC_LOGIN_ID demo')
         s.ok('ui type IDC_LOGIN_PASSWORD demo')
         s.ok('ui tap IDC_LOGIN_SAVE_PASSWORD')
@@ -139,17 +143,16 @@ def main():
         # The buddy list and the pending authorisation, allowed.
         on(s, 'the buddy list', 'BuddyScreen', '"eli')
         s.wait_for('the authorisation question', lambda: s.shows('Allow pen'))
-        screen('02-authorisation', 'the authorisation question')
+        screen('authorisation', 'the authorisation question')
         s.ok('ui tap Yes')
         # Allowed: the follow-up offers to add pen as a buddy too; not now.
         s.wait('the follow-up question', 'Add pen')
-        screen('03-add-as-buddy', 'the follow-up question')
+        screen('add-as-buddy', 'the follow-up question')
         s.ok('ui tap No')
         s.wait_for('the questions answered', lambda: not s.shows('Allow pen') and 'Add pen' not in s.last)
         if 'IDS_' in s.last:
             raise AssertionError('a resource id shows instead of its text')
-        s.settled_shot('04-buddies')
-        s.assert_readable('the buddy list')
+        screen('buddies', 'the buddy list', settled=True)
 
         # A chat with eli, who answers.
         s.ok('ui choose IDC_BUDDY_LIST eli')
@@ -157,7 +160,7 @@ def main():
         s.ok('ui type IDC_CHAT_ENTRY "Hello Eli"')
         s.ok('ui tap IDC_CHAT_SEND')
         s.wait('the answer', 'You said: Hello Eli')
-        screen('05-chat', 'the chat')
+        screen('chat', 'the chat')
         assert any(m['message'] == 'Hello Eli' for m in service_state(ports['control'])['messages'])
         s.ok('ui back')
         on(s, 'the buddy list again', 'BuddyScreen')
@@ -167,30 +170,32 @@ def main():
         s.ok('ui type IDC_CHAT_ENTRY "See you later"')
         s.ok('ui tap IDC_CHAT_SEND')
         s.wait('her answer', 'You said: See you later')
+        screen('chat-fay', 'the chat with fay')
         s.ok('ui back')
         on(s, 'the buddy list once more', 'BuddyScreen')
 
         # The conversations: eli's ended and saved.
         s.ok('ui footer 1')
         on(s, 'the conversations', 'ConversationsScreen', '"eli')
-        screen('06-conversations', 'the conversations')
+        screen('conversations', 'the conversations')
         index = row_index(s.dump(), 'IDC_CONVERSATION_LIST', 'eli')
         s.ok('ui sweep IDC_CONVERSATION_LIST %d' % index)
         tap_context(s, 'IDC_CONVERSATION_LIST', index, 0, 2)   # "End conversation", beside "Save conversation"
         s.wait('the save question', 'IDC_SAVE_POPUP')
-        screen('07-end-and-save', 'the end-and-save question')
+        screen('end-and-save', 'the end-and-save question')
         s.ok('ui tap Save')
         s.wait_for('the conversation ended', lambda: 'IDC_SAVE_POPUP' not in s.dump() and
                    row_index(s.last, 'IDC_CONVERSATION_LIST', 'eli', missing=-1) < 0)
 
         # The saved copy, opened from the settings.
         open_settings(s)
+        screen('settings', 'the settings')
         s.ok('ui choose IDC_SETTINGS_LIST 1')
         on(s, 'the saved conversations', 'RestoreScreen', 'eli_')
-        screen('08-saved-conversations', 'the saved conversations')
+        screen('saved-conversations', 'the saved conversations')
         s.ok('ui choose IDC_SAVED_LIST eli_')
         on(s, 'the saved copy', 'RestoreChatScreen', 'Hello Eli')
-        screen('09-saved-copy', 'the saved copy')
+        screen('saved-copy', 'the saved copy')
         s.ok('ui back')
         on(s, 'the saved conversations again', 'RestoreScreen')
         s.ok('ui back')
@@ -199,25 +204,27 @@ def main():
         # unblocked with the others.
         open_settings(s)
         s.ok('ui drag 240 700 240 250')   # the block section below the switches into view
+        on(s, 'the block section', 'SettingsScreen', 'IDC_SETTINGS_BLOCK')
+        screen('settings-block', 'the settings at their block section')
         s.ok('ui choose IDC_SETTINGS_BLOCK 1')
         on(s, 'the blocked list', 'BLOCKED_LIST', 'IDC_BLOCKED_LIST')
-        screen('10-blocked-list', 'the blocked list')
+        screen('blocked-list', 'the blocked list')
         tap_footer_text(s, 'Block an ID')
         on(s, 'the block-by-id screen', 'ADD_TO_BLOCKED_LIST')
         s.ok('ui type IDC_BLOCK_ID nuisance')
-        screen('11-block-by-id', 'block by id')
+        screen('block-by-id', 'block by id')
         tap_footer_text(s, 'Block', 'Save')
         s.wait_for('the block at the service', lambda: 'nuisance' in service_state(ports['control'])['ignored'])
         on(s, 'the blocked list with the new id', 'BLOCKED_LIST', '"nuisance')
-        screen('12-blocked', 'the blocked list with the new id')
+        screen('blocked', 'the blocked list with the new id')
         tap_footer_text(s, 'Unblock')
         on(s, 'the unblock screen', 'BLOCKED_LIST', 'IDC_BLOCKED_SELECT_LIST')
         s.ok('ui choose IDC_BLOCKED_SELECT_LIST 0')   # select all
-        screen('13-unblock', 'the unblock screen')
+        screen('unblock', 'the unblock screen')
         s.ok('ui footer 0')
         s.wait_for('everyone unblocked at the service', lambda: service_state(ports['control'])['ignored'] == [])
         on(s, 'the empty blocked list', 'BLOCKED_LIST', 'IDC_BLOCKED_LIST [', 'rows=0')
-        screen('14-unblocked', 'the empty blocked list')
+        screen('unblocked', 'the empty blocked list')
 
         # Sign out from the settings, back at the login screen.
         s.ok('ui footer back')
@@ -225,7 +232,7 @@ def main():
         s.ok('ui tap IDC_SETTINGS_SIGN_OUT')
         on(s, 'the login screen after signing out', 'LoginScreen')
         s.wait_for('the service signed out', lambda: service_state(ports['control'])['signedOut'] >= 1)
-        screen('15-signed-out', 'the login screen after signing out')
+        screen('signed-out', 'the login screen after signing out')
         client.end()
 
         # A restart of the client and of the service, which refuses the stored
@@ -236,7 +243,7 @@ def main():
         client = Client(launcher, library, res, root, out, client_env(ports, tls + '/ca.pem'))
         s = session = client.session
         on(s, 'the login screen after the restart', 'LoginScreen', '"demo"')
-        screen('16-login-after-restart', 'the login screen after the restart')
+        screen('login-after-restart', 'the login screen after the restart')
         s.ok('ui footer 0')   # the saved password, as the form shows it
         on(s, 'the buddy list after the restart', 'BuddyScreen', '"eli')
         logins = (login_requests(ports['control'], '/config/pwtoken_get'),
@@ -245,13 +252,14 @@ def main():
         s.wait('the authorisation question again', 'Allow pen')
         s.ok('ui tap No')
         s.wait_for('the question answered again', lambda: not s.shows('Allow pen'))
+        screen('buddies-after-restart', 'the buddy list after the restart')
         s.ok('ui footer 1')
         on(s, 'the conversation with fay kept', 'ConversationsScreen', '"fay')
-        screen('17-conversations-after-restart', 'the conversations after the restart')
+        screen('conversations-after-restart', 'the conversations after the restart')
         open_settings(s)
         s.ok('ui choose IDC_SETTINGS_LIST 1')
         on(s, 'the saved copy kept', 'RestoreScreen', 'eli_')
-        screen('18-saved-after-restart', 'the saved conversations after the restart')
+        screen('saved-after-restart', 'the saved conversations after the restart')
         client.end()
         print('yahoo control session: passed (%s)' % out)
         return 0
