@@ -9,6 +9,9 @@ confirmed first), the product put on the wish list, bought with a card and
 a voucher to the installed state, an update installed, my page with the
 downloads, the wish list, the vouchers and the card change, and the about
 screen. The device's package list and profile are read from outside at the end.
+With --start the demo is then started again in the same root: the update
+stays installed, the bought product is among the downloads with its
+comment, and the terms are not asked again.
 
 mirel_demo_session.py [ROOT] [OUTDIR]
 mirel_demo_session.py --start BUILD OUTDIR
@@ -30,6 +33,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import time
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
@@ -79,7 +83,7 @@ class StoreSession(Session):
         self.ok('ui footer 0')
 
 
-def journeys(s, root):
+def journeys(s):
     s.screen('01-terms', 'MirelDisclaimerForm', "The demo store's terms")
     s.ok('ui footer 0')                                           # Accept
     s.screen('02-featured', 'Lantern Keeper', '1 update available')
@@ -180,11 +184,28 @@ def check_device(root):
     assert mode & 0o077 == 0, 'device-profile.ini is mode %o' % mode
 
 
-def run_session(root, out):
+def after_restart(s):
+    """What the first session did, seen by the demo started again."""
+    s.wait_for('the featured tab, the terms kept', lambda: 'Lantern Keeper' in s.current())
+    assert 'MirelDisclaimerForm' not in s.last, 'the terms were asked again'
+    s.wait_for('no update row', lambda: 'update available' not in s.current() and s.idle(s.current()))
+    s.screen('23-restart-featured', 'Lantern Keeper')
+    s.ok('ui footer 3')
+    s.wait_current('my page', 'MirelMyPageListForm')
+    s.ok('ui choose IDC_STORE_LIST 0')
+    s.screen('24-restart-downloads', 'Paper Orchard', 'Pocket Ledger')
+    s.ok('ui choose IDC_STORE_LIST "Paper Orchard"')
+    s.wait_for('the bought product installed', lambda: s.download_button() == 'Launch')
+    s.ok('ui tap IDC_PRODUCT_COMMENTS')
+    s.screen('25-restart-comments', 'MirelCommentListForm', 'Calm & <quiet>, as promised', 'Lovely to use every day.')
+
+
+def run_session(root, out, check=journeys):
     s = StoreSession(root, out, DEADLINE)
     try:
-        journeys(s, root)
-        check_device(root)
+        check(s)
+        if check is journeys:
+            check_device(root)
     except BaseException:
         print(s.last, file=sys.stderr)
         print_log_tail(root)
@@ -199,30 +220,36 @@ def free_udp_port():
         return probe.getsockname()[1]
 
 
-def start_demo(build):
-    """tools/run store from the build folder in a fresh host root, the agent
-    link on free loopback ports: the process (its own group, with the demo
-    store) and the folder of roots."""
-    home = tempfile.mkdtemp(prefix='mirel-demo-')
+def start_demo(build, home=None):
+    """tools/run store from the build folder in a fresh host root (or again
+    in that of HOME), the agent link on free loopback ports: the process
+    (its own group, with the demo store) and the folder of roots."""
+    home = home or tempfile.mkdtemp(prefix='mirel-demo-')
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build),
                QEL_STORE_AGENT_PORTS='%d,%d' % (free_udp_port(), free_udp_port()))
     env.pop('QEL_STORE_HUB', None)
-    log = open(os.path.join(home, 'run.log'), 'w')
+    log = open(os.path.join(home, 'run.log'), 'a')
     demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'store'], cwd=TREE, env=env,
                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     return demo, home
 
 
-def stop_demo(demo, home):
+def stop_demo(demo):
+    """Ends the demo's whole group (the launcher ends after tools/run) and
+    waits until none of it is left."""
     try:
         os.killpg(demo.pid, signal.SIGTERM)
         demo.wait(20)
+        end = time.monotonic() + 20
+        while time.monotonic() < end:
+            os.killpg(demo.pid, 0)
+            time.sleep(0.1)
+        os.killpg(demo.pid, signal.SIGKILL)
     except (ProcessLookupError, subprocess.TimeoutExpired):
         try:
             os.killpg(demo.pid, signal.SIGKILL)
         except ProcessLookupError:
             pass
-    shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
@@ -236,10 +263,16 @@ def main():
         out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
     os.makedirs(out, exist_ok=True)
     try:
-        return run_session(root, out)
+        run_session(root, out)
+        if demo:
+            stop_demo(demo)
+            demo, home = start_demo(sys.argv[2], home)
+            run_session(root, out, after_restart)
+        return 0
     finally:
         if demo:
-            stop_demo(demo, home)
+            stop_demo(demo)
+            shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == '__main__':

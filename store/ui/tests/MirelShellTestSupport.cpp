@@ -155,10 +155,7 @@ void MirelShellTest::SetDemoReplies()
 
 void MirelShellTest::SetDemoReply(const std::string& function)
 {
-    std::string document = QelPeer::StoreServer::ReadFile(kDemoReplies + "/" + function + ".xml");
-    for (std::size_t at = document.find("@STORE@"); at != std::string::npos; at = document.find("@STORE@", at))
-        document.replace(at, 7, storeBase_);
-    server.SetReply(function, document);
+    server.SetReply(function, QelPeer::DemoStore::ReadReply(kDemoReplies + "/" + function + ".xml", storeBase_));
 }
 
 void MirelShellTest::SetReplyText(const std::string& function, const std::string& document)

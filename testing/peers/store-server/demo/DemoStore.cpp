@@ -5,8 +5,9 @@
 namespace QelPeer {
 
 DemoStore::DemoStore(const std::string& repliesFolder, const std::string& imagesFolder, int agentPort, int clientPort,
-                     const std::string& tlsFolder, const std::string& packageList)
-    : ca_(tlsFolder, "store-ca", HOST), secure_(new StoreServer(ca_)), agent_(new DownloadAgentPeer(agentPort, clientPort))
+                     const std::string& tlsFolder, const std::string& packageList, const std::string& stateFile)
+    : ca_(tlsFolder, "store-ca", HOST), secure_(new StoreServer(ca_)), agent_(new DownloadAgentPeer(agentPort, clientPort)),
+      ledger_(repliesFolder, std::string("http://") + HOST, stateFile)
 {
     const std::string base = std::string("http://") + HOST;
     for (StoreServer* server : {&server_, secure_.get()}) {
@@ -14,6 +15,7 @@ DemoStore::DemoStore(const std::string& repliesFolder, const std::string& images
         server->Start();
         Load(*server, base, repliesFolder, imagesFolder);
     }
+    ledger_.Attach({&server_, secure_.get()});
     agent_->SetCompleteDownloads(true);
     agent_->SetPackageList(packageList);
 }
@@ -24,15 +26,21 @@ DemoStore::~DemoStore()
     server_.Stop();
 }
 
+std::string DemoStore::ReadReply(const std::string& path, const std::string& base)
+{
+    std::string document = StoreServer::ReadFile(path);
+    for (std::size_t at = document.find("@STORE@"); at != std::string::npos; at = document.find("@STORE@", at))
+        document.replace(at, 7, base);
+    return document;
+}
+
 int DemoStore::Load(StoreServer& server, const std::string& base, const std::string& repliesFolder,
                     const std::string& imagesFolder)
 {
     int loaded = 0;
     for (const auto& entry : std::filesystem::directory_iterator(repliesFolder)) {
         if (entry.path().extension() != ".xml") continue;
-        std::string document = StoreServer::ReadFile(entry.path().string());
-        for (std::size_t at = document.find("@STORE@"); at != std::string::npos; at = document.find("@STORE@", at))
-            document.replace(at, 7, base);
+        const std::string document = ReadReply(entry.path().string(), base);
         const std::string stem = entry.path().stem().string();
         const std::size_t caret = stem.find('^');
         const std::size_t named = stem.find('=', caret == std::string::npos ? 0 : caret);

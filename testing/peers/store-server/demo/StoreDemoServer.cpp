@@ -2,13 +2,15 @@
 // loopback store server answering from the demo reply documents and serving
 // the demo pictures, and the download agent stand-in on the agent's port,
 // which carries out every download with progress and installs it into the
-// client's package list when one is named. Prints one line, "<hub
+// client's package list when one is named; what the demo account buys,
+// wishes and writes is kept in the state file when one is named. Prints one line, "<hub
 // address> <plain port> <secure port> <CA file>", and serves until its input
 // closes or it is stopped. The client reaches the two servers as
 // store.example:80 and store.example:443 (qel-launch --map) and trusts the CA
 // through QEL_CA_FILE.
 //
 //   store-demo-server <replies folder> <images folder> <TLS folder> [agent port] [client port] [package list]
+//                     [state file]
 
 #include <iostream>
 #include <string>
@@ -17,14 +19,15 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 4 || argc > 7) {
+    if (argc < 4 || argc > 8) {
         std::cerr << "usage: store-demo-server <replies folder> <images folder> <TLS folder> [agent port] [client port]"
-                     " [package list]\n";
+                     " [package list] [state file]\n";
         return 2;
     }
     const int agentPort = argc > 4 ? std::stoi(argv[4]) : 8081;
     const int clientPort = argc > 5 ? std::stoi(argv[5]) : 8082;
-    QelPeer::DemoStore store(argv[1], argv[2], agentPort, clientPort, argv[3], argc > 6 ? argv[6] : "");
+    QelPeer::DemoStore store(argv[1], argv[2], agentPort, clientPort, argv[3], argc > 6 ? argv[6] : "",
+                           argc > 7 ? argv[7] : "");
     store.Server().SetLogUnanswered(true);
     store.SecureServer().SetLogUnanswered(true);
     std::cout << store.HubUrl() << ' ' << store.PlainPort() << ' ' << store.SecurePort() << ' ' << store.CaFile()

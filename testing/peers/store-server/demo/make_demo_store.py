@@ -172,7 +172,7 @@ def main():
             with open(os.path.join(IMAGES, "shot_%s_SHOT%d_.png" % (pid, shot)), "wb") as f:
                 f.write(screenshot(colour, shot))
         write("productDetail@productID=%s.xml" % pid, detail(p))
-        comments = [[("commentID", "K-%s-%d" % (pid, i)), ("averageRating", r), ("loginID", who.lower()),
+        comments = [[("commentID", "K-%s-%d" % (pid, i)), ("averageRating", r), ("loginID", who.lower() + "@example.com"),
                      ("userID", "U-" + who), ("userName", who), ("productComment", said), ("sellerCommentYn", "N")]
                     for i, (who, r, said) in enumerate(COMMENTS, 1)]
         write("commentList@productID=%s.xml" % pid, document("2100", "commentList", comments))
@@ -248,6 +248,8 @@ def main():
     # The demo account may rate every product; a written comment is taken.
     write("ratingAuthority.xml", document("4070", "ratingAuthority", [[("authorityRating", 0), ("ratingValue", 0)]]))
     write("commentRegister.xml", document("4050", "commentRegister", []))
+    write("commentModify.xml", document("4060", "commentModify", []))
+    write("commentDelete.xml", document("4040", "commentDelete", []))
     write("verificationAuthority.xml", document("2233", "verificationAuthority", [[("authority", "Y")]]))
 
 

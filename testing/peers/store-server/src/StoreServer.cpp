@@ -1,8 +1,9 @@
 #include "QelPeer/StoreServer.h"
 
+#include "QelPeer/ReplyLists.h"
+
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -59,6 +60,12 @@ void StoreServer::SetReply(const std::string& function, const std::string& docum
 void StoreServer::SetReplyFor(const std::string& function, const std::string& param, const std::string& value,
                               const std::string& document) {
     std::lock_guard<std::mutex> lock(mutex_);
+    for (KeyedReply& keyed : keyedReplies_[function]) {
+        if (keyed.param == param && keyed.value == value) {
+            keyed.document = document;
+            return;
+        }
+    }
     keyedReplies_[function].push_back(KeyedReply{param, value, document});
 }
 
@@ -75,68 +82,22 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The few entities a request or reply text holds.
-std::string Unescaped(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        static const std::pair<const char*, char> entities[] = {
-            {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
-        bool replaced = false;
-        for (const auto& [entity, c] : entities) {
-            if (text.compare(i, std::strlen(entity), entity) == 0) {
-                out += c;
-                i += std::strlen(entity) - 1;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced) out += text[i];
-    }
-    return out;
-}
-
-void ReplaceAttribute(std::string& document, const std::string& name, const std::string& value) {
-    const std::string key = " " + name + "=\"";
-    std::size_t at = document.find(key, document.find("<response"));
-    if (at == std::string::npos) return;
-    at += key.size();
-    std::size_t end = document.find('"', at);
-    if (end != std::string::npos) document.replace(at, end - at, value);
-}
-
 }  // namespace
 
 std::string StoreServer::KeepListsWithPrefix(const std::string& document, const std::string& valueName,
                                              const std::string& prefix) {
-    const std::size_t first = document.find("<list");
-    if (first == std::string::npos) return document;
-    const std::size_t lineStart = document.rfind('\n', first) + 1;   // npos + 1 is 0
-    const std::string indent = document.substr(lineStart, first - lineStart);
-    const std::string wanted = Lower(Unescaped(prefix));
-    const std::string open = "<value name=\"" + valueName + "\">";
-    std::string lists;
-    std::size_t kept = 0, tail = first;
-    for (std::size_t start = first; (start = document.find("<list", start)) != std::string::npos;) {
-        std::size_t end = document.find("</list>", start);
-        if (end == std::string::npos) break;
-        end += 7;
-        const std::string list = document.substr(start, end - start);
-        std::size_t value = list.find(open);
-        std::string text;
-        if (value != std::string::npos) {
-            value += open.size();
-            text = Unescaped(list.substr(value, list.find("</value>", value) - value));
-        }
-        if (Lower(text).compare(0, wanted.size(), wanted) == 0) {
-            lists += (kept ? "\n" + indent : "") + list;
-            ++kept;
-        }
-        start = tail = end;
+    const std::string wanted = Lower(ReplyLists::Unescaped(prefix));
+    std::vector<std::string> kept;
+    for (const std::string& list : ReplyLists::Lists(document)) {
+        if (Lower(ReplyLists::Unescaped(ReplyLists::Value(list, valueName))).compare(0, wanted.size(), wanted) == 0)
+            kept.push_back(list);
     }
-    std::string out = document.substr(0, lineStart) + (kept ? indent + lists : "") + document.substr(tail);
-    ReplaceAttribute(out, "endNum", std::to_string(kept));
-    ReplaceAttribute(out, "totalCount", std::to_string(kept));
-    return out;
+    return ReplyLists::WithLists(document, kept);
+}
+
+void StoreServer::SetRequestHook(RequestHook hook) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hook_ = std::move(hook);
 }
 
 void StoreServer::SetReplies(const std::string& function, const std::vector<std::string>& documents) {
@@ -232,6 +193,12 @@ void StoreServer::Answer(Exchange& exchange) {
     document.body = request.body;
     document.method = request.method;
     document.headerProblem = HeaderProblem(request);
+    RequestHook hook;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hook = hook_;
+    }
+    if (hook) hook(document.function, document.body);
     Mode mode = Mode::Reply;
     std::string reply;
     {

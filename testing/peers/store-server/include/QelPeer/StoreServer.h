@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +57,7 @@ public:
     void SetReplyFile(const std::string& function, const std::string& fixturePath);
     // The reply for the function's requests whose parameter `param` has this
     // value (one product's page); the other requests get the function's reply.
+    // Set again for the same parameter and value, it replaces the earlier one.
     void SetReplyFor(const std::string& function, const std::string& param, const std::string& value,
                      const std::string& document);
     // Answers the function with the lists of `document` whose value named
@@ -67,6 +69,10 @@ public:
     // The lists of a reply document whose `valueName` value begins with `prefix`.
     static std::string KeepListsWithPrefix(const std::string& document, const std::string& valueName,
                                            const std::string& prefix);
+    // Called with each request's function and document before its reply is
+    // chosen (on a server thread), so that it may set the replies it leads to.
+    using RequestHook = std::function<void(const std::string& function, const std::string& document)>;
+    void SetRequestHook(RequestHook hook);
     // Writes the function of each request it has no reply for to stderr.
     void SetLogUnanswered(bool on) { logUnanswered_ = on; }
     // Answers the function's requests with these documents in turn; the last
@@ -114,6 +120,7 @@ private:
     std::map<std::string, std::vector<KeyedReply>> keyedReplies_;
     std::map<std::string, KeyedReply> prefixReplies_;   // param, value name, document
     std::atomic<bool> logUnanswered_{false};
+    RequestHook hook_;
     std::map<std::string, std::vector<std::string>> sequences_;
     std::map<std::string, Behaviour> modes_;
     std::map<std::string, std::string> images_;

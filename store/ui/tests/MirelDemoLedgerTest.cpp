@@ -1,0 +1,165 @@
+// The demo store's ledger as the store client meets it over the network:
+// a purchase, wish list changes and a comment written show in the replies
+// that follow from them (read by xmllint), a demo started again on the same
+// state file answers the same, and a deleted comment is gone for good.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "QelPeer/DemoLedger.h"
+#include "QelPeer/DemoStore.h"
+#include "QelPeer/StoreServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDemo = std::string(MIREL_UI_RESOURCES) + "/../../testing/peers/store-server/demo";
+const std::string kBase = "http://store.example";
+
+// One demo server with its ledger, as store-demo-server runs them.
+struct Demo {
+    explicit Demo(const std::string& stateFile) : ledger(kDemo + "/replies", kBase, stateFile)
+    {
+        server.Start();
+        QelPeer::DemoStore::Load(server, kBase, kDemo + "/replies", kDemo + "/images");
+        ledger.Attach({&server});
+    }
+    ~Demo() { server.Stop(); }
+
+    // The reply to a request of the function with these parameters.
+    std::string Ask(const std::string& function, const std::vector<std::pair<std::string, std::string>>& params = {})
+    {
+        std::string body = "<NorwendProtocol version=\"0.9\"><request name=\"" + function + "\" transactionId=\"1\">";
+        for (const auto& [name, value] : params) body += "<param name=\"" + name + "\">" + value + "</param>";
+        body += "</request></NorwendProtocol>";
+        const std::string request = "POST /hub HTTP/1.1\r\nHost: " + server.BaseUrl().substr(7) +
+                                    "\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(server.Port()));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const timeval bound{10, 0};   // a reply that does not come fails the test, not the run
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        std::string answer;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+            ::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+            char buffer[16384];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
+        }
+        ::close(fd);
+        const std::size_t head = answer.find("\r\n\r\n");
+        return head == std::string::npos ? "" : answer.substr(head + 4);
+    }
+
+    QelPeer::StoreServer server;
+    QelPeer::DemoLedger ledger;
+};
+
+// What xmllint finds at the XPath in the document ("" when it does not parse).
+std::string XPath(const std::string& document, const std::string& path)
+{
+    const std::string file = (fs::temp_directory_path() / ("demo-ledger-" + std::to_string(::getpid()) + ".xml")).string();
+    if (FILE* out = std::fopen(file.c_str(), "w")) {
+        std::fwrite(document.data(), 1, document.size(), out);
+        std::fclose(out);
+    }
+    std::string found;
+    if (FILE* pipe = ::popen(("xmllint --xpath \"" + path + "\" " + file + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) found += buffer;
+        ::pclose(pipe);
+    }
+    std::remove(file.c_str());
+    if (!found.empty() && found.back() == '\n') found.pop_back();
+    return found;
+}
+
+std::string At(int row, const std::string& name)
+{
+    return "string(//list[" + std::to_string(row) + "]/value[@name='" + name + "'])";
+}
+
+struct Expect {
+    const char* function;
+    const char* product;   // the productID asked for, if any
+    std::string path, value;
+};
+
+// What the replies say once Paper Orchard is bought for 0.99 with a voucher,
+// Night Ferry wished, Word Loom unwished and a comment written on Paper Orchard.
+const std::vector<Expect> kAfter = {
+    {"purchaseListEx", nullptr, "concat(count(//list), ' ', " + At(1, "productID") + ", ' ', " + At(1, "purchasedPrice") + ")",
+     "4 D-2 0.99"},
+    {"getDownloadList", nullptr, "count(//list[value[@name='GUID']='demo.d-2'])", "1"},
+    {"productDetail", "D-2", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "productCommentCnt") + ")", "Y 4"},
+    {"productDetail", "D-5", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "productCommentCnt") + ")", "N 3"},
+    {"purchaseDetail", "D-2", "concat(" + At(1, "productName") + ", ' ', " + At(1, "paymentAmount") + ")",
+     "Paper Orchard 0.99"},
+    {"wishList", nullptr,
+     "concat(" + At(1, "productID") + ", ' ', " + At(2, "productID") + ", ' ', " + At(3, "productID") + ", ' ', " +
+         At(3, "wishListID") + ", ' ', //response/@totalCount)",
+     "D-5 D-2 D-11 W-D-11 3"},
+    {"commentList", "D-2",
+     "concat(" + At(1, "productComment") + ", '|', " + At(1, "averageRating") + ", '|', " + At(1, "userID") + ", '|', " +
+         At(2, "userName") + ", '|', count(//list))",
+     "Calm & <quiet>,\nas promised|6|U-DEMO|Ann|4"},
+    {"commentList", "D-5", "count(//list)", "3"},
+};
+
+void ExpectReplies(Demo& demo, const std::vector<Expect>& expected)
+{
+    for (const Expect& e : expected) {
+        std::vector<std::pair<std::string, std::string>> params;
+        if (e.product) params.emplace_back("productID", e.product);
+        const std::string reply = demo.Ask(e.function, params);
+        EXPECT_EQ(XPath(reply, e.path), e.value) << e.function << " " << (e.product ? e.product : "") << "\n" << reply;
+    }
+}
+
+TEST(MirelDemoLedger, WhatTheAccountDidShowsAndStaysAcrossRestarts)
+{
+    const fs::path folder = fs::temp_directory_path() / ("demo-ledger-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string state = (folder / "demo-store.txt").string();
+    std::string commentId;
+    {
+        Demo demo(state);
+        demo.Ask("EasybuyPurchase", {{"productID", "D-2"}, {"paymentAmountPrice", "0.99"}, {"couponIssuedSEQ", "1"}});
+        demo.Ask("EasybuyPurchase", {{"productID", "D-2"}, {"paymentAmountPrice", "0.99"}});   // bought once
+        demo.Ask("createWishList", {{"productID", "D-5"}});
+        demo.Ask("deleteWishList", {{"wishListId", "W-D-8"}});
+        demo.Ask("commentRegister",
+                 {{"productID", "D-2"}, {"rating", "6"}, {"comment", "Calm &amp; &lt;quiet&gt;,&#10;as promised"}});
+        ExpectReplies(demo, kAfter);
+        commentId = XPath(demo.Ask("commentList", {{"productID", "D-2"}}), At(1, "commentID"));
+        ASSERT_FALSE(commentId.empty());
+    }
+    EXPECT_FALSE(fs::exists(state + ".new"));
+    {
+        Demo again(state);
+        ExpectReplies(again, kAfter);
+        again.Ask("commentDelete", {{"productID", "D-2"}, {"commentID", commentId}});
+        again.Ask("commentDelete", {{"productID", "D-2"}, {"commentID", "K-D-2-1"}});   // not the account's own
+    }
+    Demo third(state);
+    ExpectReplies(third, {{"commentList", "D-2", "concat(" + At(1, "userName") + ", ' ', count(//list))", "Ann 3"},
+                          {"productDetail", "D-2", At(1, "productCommentCnt"), "3"},
+                          {"purchaseListEx", nullptr, At(1, "productID"), "D-2"}});
+    fs::remove_all(folder);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+#include "QelPeer/DemoLedger.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "QelPeer/DemoStore.h"
+#include "QelPeer/ReplyLists.h"
+
+namespace QelPeer {
+
+using ReplyLists::Lists;
+using ReplyLists::Value;
+using ReplyLists::WithLists;
+using ReplyLists::WithValue;
+
+namespace {
+
+// A request parameter as it goes into a reply: escaped once, whatever the
+// client sent.
+std::string Text(const std::string& document, const std::string& name)
+{
+    return ReplyLists::Escaped(ReplyLists::Unescaped(StoreServer::Param(document, name)));
+}
+
+std::string Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm day{};
+    gmtime_r(&now, &day);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+    return text;
+}
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) fields.push_back(field);
+    return fields;
+}
+
+template <typename T, typename Match>
+bool EraseIf(std::vector<T>& items, Match match)
+{
+    const auto end = std::remove_if(items.begin(), items.end(), match);
+    const bool erased = end != items.end();
+    items.erase(end, items.end());
+    return erased;
+}
+
+}  // namespace
+
+DemoLedger::DemoLedger(const std::string& repliesFolder, const std::string& base, std::string stateFile)
+    : folder_(repliesFolder), base_(base), stateFile_(std::move(stateFile))
+{
+    for (const std::string& row : Lists(Read("categoryProductList.xml"))) rows_[Value(row, "productID")] = row;
+    for (const std::string& row : Lists(Read("purchaseListEx.xml"))) firstBought_.push_back(Value(row, "productID"));
+    for (const std::string& row : Lists(Read("wishList.xml"))) state_.wished.push_back(Value(row, "productID"));
+    const std::vector<std::string> account = Lists(Read("login.xml"));
+    if (!account.empty()) {
+        userId_ = Value(account.front(), "userID");
+        loginId_ = Value(account.front(), "emialID");
+    }
+    LoadState();
+}
+
+std::string DemoLedger::Read(const std::string& name) const
+{
+    return DemoStore::ReadReply(folder_ + "/" + name, base_);
+}
+
+void DemoLedger::Attach(const std::vector<StoreServer*>& servers)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    servers_ = servers;
+    for (StoreServer* server : servers_)
+        server->SetRequestHook([this](const std::string& function, const std::string& document) {
+            Take(function, document);
+        });
+    Publish();
+}
+
+void DemoLedger::Take(const std::string& function, const std::string& document)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!Change(function, document)) return;
+    Save();
+    Publish();
+}
+
+bool DemoLedger::Change(const std::string& function, const std::string& document)
+{
+    const std::string product = StoreServer::Param(document, "productID");
+    if (function == "EasybuyPurchase") return Buy(product, Text(document, "paymentAmountPrice"));
+    if (function == "createWishList") {
+        if (!rows_.count(product) || std::count(state_.wished.begin(), state_.wished.end(), product)) return false;
+        state_.wished.insert(state_.wished.begin(), product);
+        state_.wishesKept = true;
+        return true;
+    }
+    if (function == "deleteWishList") {
+        const std::string id = StoreServer::Param(document, "wishListId");
+        state_.wishesKept = true;
+        return EraseIf(state_.wished, [&](const std::string& wished) { return "W-" + wished == id; });
+    }
+    if (function == "commentRegister") {
+        if (!rows_.count(product)) return false;
+        const std::string id = "K-" + product + "-demo-" + std::to_string(++state_.written);
+        state_.comments.insert(state_.comments.begin(),
+                               Comment{product, id, Text(document, "rating"), Text(document, "comment")});
+        return true;
+    }
+    const std::string id = StoreServer::Param(document, "commentID");
+    if (function == "commentModify") {
+        for (Comment& comment : state_.comments) {
+            if (comment.id != id) continue;
+            comment.rating = Text(document, "ratingValue");
+            comment.text = Text(document, "comment");
+            return true;
+        }
+        return false;
+    }
+    if (function == "commentDelete")
+        return EraseIf(state_.comments, [&](const Comment& comment) { return comment.id == id; });
+    return false;
+}
+
+bool DemoLedger::Buy(const std::string& product, const std::string& price)
+{
+    if (!rows_.count(product) || HasBought(product)) return false;
+    state_.bought.push_back(Purchase{product, Today(), price.empty() ? Value(rows_[product], "price") : price});
+    return true;
+}
+
+bool DemoLedger::HasBought(const std::string& product) const
+{
+    return std::count(firstBought_.begin(), firstBought_.end(), product) > 0 ||
+           std::any_of(state_.bought.begin(), state_.bought.end(),
+                       [&](const Purchase& purchase) { return purchase.product == product; });
+}
+
+// ---- the replies ----
+
+void DemoLedger::Publish()
+{
+    std::vector<std::string> wishes;
+    for (const std::string& product : state_.wished)
+        wishes.push_back(WithValue(rows_.at(product), "wishListID", "W-" + product));
+    SetReply("wishList", WithLists(Read("wishList.xml"), wishes));
+
+    const std::string purchased = Read("purchaseListEx.xml");
+    const std::string downloads = Read("getDownloadList.xml");
+    std::vector<std::string> rows = Lists(purchased), installable = Lists(downloads);
+    for (const Purchase& purchase : state_.bought) {
+        const std::string& row = rows_.at(purchase.product);
+        rows.insert(rows.begin(), PurchaseRow(purchase));
+        std::string item = "<list numValue=\"0\"></list>";
+        for (const char* name : {"GUID", "version", "loadType", "contentType"})
+            item = WithValue(item, name, Value(row, name));
+        installable.push_back(item);
+        if (!firstBought_.empty()) SetReplyFor("purchaseDetail", purchase.product, PurchaseDetail(purchase));
+    }
+    SetReply("purchaseListEx", WithLists(purchased, rows));
+    SetReply("getDownloadList", WithLists(downloads, installable));
+
+    // Every product whose page or comments the state changes (and those it
+    // no longer does: a deleted comment).
+    for (const auto& [product, row] : rows_) {
+        const std::string comments = "commentList@productID=" + product + ".xml";
+        std::vector<std::string> lists;
+        for (const Comment& comment : state_.comments)
+            if (comment.product == product) lists.push_back(CommentRow(comment));
+        std::vector<std::string> first = Lists(Read(comments));
+        lists.insert(lists.end(), first.begin(), first.end());
+        SetReplyFor("commentList", product, WithLists(Read(comments), lists));
+        SetReplyFor("productDetail", product, Page(product));
+    }
+}
+
+std::string DemoLedger::Page(const std::string& product) const
+{
+    std::string document = Read("productDetail@productID=" + product + ".xml");
+    std::vector<std::string> page = Lists(document);
+    if (page.empty()) return document;
+    const bool bought = std::any_of(state_.bought.begin(), state_.bought.end(),
+                                    [&](const Purchase& purchase) { return purchase.product == product; });
+    if (bought) page.front() = WithValue(page.front(), "alreadyPurchased", "Y");
+    int written = 0;
+    for (const Comment& comment : state_.comments) written += comment.product == product;
+    const int count = std::atoi(Value(page.front(), "productCommentCnt").c_str()) + written;
+    page.front() = WithValue(page.front(), "productCommentCnt", std::to_string(count));
+    return WithLists(document, page);
+}
+
+std::string DemoLedger::PurchaseRow(const Purchase& purchase) const
+{
+    std::string row = rows_.at(purchase.product);
+    row = WithValue(row, "orderID", "O-" + purchase.product);
+    row = WithValue(row, "purchaseDate", purchase.date);
+    row = WithValue(row, "purchasedPrice", purchase.price);
+    return WithValue(row, "updateClsf", "N");
+}
+
+std::string DemoLedger::PurchaseDetail(const Purchase& purchase) const
+{
+    std::vector<std::string> page = Lists(Page(purchase.product));
+    std::string values = page.empty() ? rows_.at(purchase.product) : page.front();
+    std::string date = purchase.date;
+    std::replace(date.begin(), date.end(), '-', ';');   // the store's date form
+    const std::string normal = Value(rows_.at(purchase.product), "price");
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"purchaseDate", date}, {"settlementType", "Credit card"}, {"couponName", ""},
+             {"normalPrice", normal}, {"paymentAmount", purchase.price}, {"updateClsf", "N"},
+             {"orderID", "O-" + purchase.product}})
+        values = WithValue(values, name, text);
+    // Made from the page of a first purchase, as a purchase detail reply.
+    return WithLists(Read("purchaseDetail@productID=" + firstBought_.front() + ".xml"), {values});
+}
+
+std::string DemoLedger::CommentRow(const Comment& comment) const
+{
+    std::string row = "<list numValue=\"0\"></list>";
+    for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
+             {"commentID", comment.id}, {"averageRating", comment.rating}, {"loginID", loginId_},
+             {"userID", userId_}, {"userName", loginId_.substr(0, loginId_.find('@'))},
+             {"productComment", comment.text}, {"sellerCommentYn", "N"}})
+        row = WithValue(row, name, text);
+    return row;
+}
+
+void DemoLedger::SetReply(const std::string& function, const std::string& document)
+{
+    for (StoreServer* server : servers_) server->SetReply(function, document);
+}
+
+void DemoLedger::SetReplyFor(const std::string& function, const std::string& product, const std::string& document)
+{
+    for (StoreServer* server : servers_) server->SetReplyFor(function, "productID", product, document);
+}
+
+// ---- the state file ----
+
+void DemoLedger::LoadState()
+{
+    if (stateFile_.empty()) return;
+    std::ifstream in(stateFile_);
+    for (std::string line; std::getline(in, line);) {
+        const std::vector<std::string> f = Fields(line);
+        if (f.empty()) continue;
+        if (f[0] == "bought" && f.size() == 4 && rows_.count(f[1]) && !HasBought(f[1])) {
+            state_.bought.push_back(Purchase{f[1], f[2], f[3]});
+        } else if (f[0] == "wishes") {
+            state_.wishesKept = true;
+            state_.wished.clear();
+            for (std::size_t i = 1; i < f.size(); ++i)
+                if (rows_.count(f[i])) state_.wished.push_back(f[i]);
+        } else if (f[0] == "comment" && f.size() == 5 && rows_.count(f[1])) {
+            state_.comments.push_back(Comment{f[1], f[2], f[3], f[4]});
+        } else if (f[0] == "written" && f.size() == 2) {
+            state_.written = std::atoi(f[1].c_str());
+        }
+    }
+}
+
+void DemoLedger::Save() const
+{
+    if (stateFile_.empty()) return;
+    std::ostringstream out;
+    for (const Purchase& p : state_.bought) out << "bought\t" << p.product << '\t' << p.date << '\t' << p.price << '\n';
+    if (state_.wishesKept) {
+        out << "wishes";
+        for (const std::string& product : state_.wished) out << '\t' << product;
+        out << '\n';
+    }
+    // Texts are escaped (no tab or line break left in them).
+    for (const Comment& c : state_.comments)
+        out << "comment\t" << c.product << '\t' << c.id << '\t' << c.rating << '\t' << c.text << '\n';
+    out << "written\t" << state_.written << '\n';
+    // Written aside and renamed: a stop part-way leaves the last whole state.
+    const std::string aside = stateFile_ + ".new";
+    {
+        std::ofstream file(aside, std::ios::trunc);
+        file << out.str();
+        file.flush();
+        if (!file) {
+            std::fprintf(stderr, "demo store: cannot write %s\n", aside.c_str());
+            return;
+        }
+    }
+    if (std::rename(aside.c_str(), stateFile_.c_str()) != 0)
+        std::fprintf(stderr, "demo store: cannot replace %s\n", stateFile_.c_str());
+}
+
+}  // namespace QelPeer

@@ -1,0 +1,73 @@
+#pragma once
+// What the demo account does at the demo store: the products it buys, its
+// wish list and the comments it writes. It watches the requests the demo's
+// servers receive (purchases, wish list changes, comments written, changed
+// and deleted) and sets the replies that follow from them on every server:
+// the purchased and download lists, the product pages and their purchase
+// details, the wish list and the comment lists. With a state file it keeps
+// them there, written aside and renamed after each change and read at the
+// next start, so a demo started again in the same root shows them again.
+//
+// The replies are made from the demo's own documents, read from its replies
+// folder: each product's row from the all-products list
+// (categoryProductList.xml), the lists the account starts with from the
+// wish, purchased and download lists, the pages and comments by product.
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "QelPeer/StoreServer.h"
+
+namespace QelPeer {
+
+class DemoLedger {
+public:
+    // base: the address "@STORE@" stands for; stateFile: empty keeps the
+    // state for the run only.
+    DemoLedger(const std::string& repliesFolder, const std::string& base, std::string stateFile);
+
+    // Sets the replies for the state on the servers and watches their requests.
+    void Attach(const std::vector<StoreServer*>& servers);
+    // Takes a request in (the servers' hook).
+    void Take(const std::string& function, const std::string& document);
+
+private:
+    struct Purchase {
+        std::string product, date, price;   // date as year-month-day
+    };
+    struct Comment {
+        std::string product, id, rating, text;   // the text escaped as in a document
+    };
+    struct State {
+        std::vector<Purchase> bought;        // beyond the account's first purchases, oldest first
+        bool wishesKept = false;             // the wish list below, not the demo's first one
+        std::vector<std::string> wished;     // newest first
+        std::vector<Comment> comments;       // newest first
+        int written = 0;                     // comments written so far (their ids)
+    };
+    std::string Read(const std::string& name) const;
+    bool Change(const std::string& function, const std::string& document);
+    bool Buy(const std::string& product, const std::string& price);
+    void Publish();
+    void Save() const;
+    void LoadState();
+    void SetReply(const std::string& function, const std::string& document);
+    void SetReplyFor(const std::string& function, const std::string& product, const std::string& document);
+    bool HasBought(const std::string& product) const;
+    std::string Page(const std::string& product) const;
+    std::string PurchaseRow(const Purchase& purchase) const;
+    std::string PurchaseDetail(const Purchase& purchase) const;
+    std::string CommentRow(const Comment& comment) const;
+
+    std::string folder_, base_, stateFile_;
+    std::map<std::string, std::string> rows_;   // product id: its row of the all-products list
+    std::vector<std::string> firstBought_;
+    std::string userId_, loginId_;
+    std::mutex mutex_;
+    State state_;
+    std::vector<StoreServer*> servers_;
+};
+
+}  // namespace QelPeer
