@@ -71,6 +71,19 @@ class ContextOverRelayTest : public RelayProvisioningTest {
     return context.getConnectionManager()->getState() == JEX_CONN_STATE_DISCONNECTED &&
            context.tasksOfType(JEX_TASK_DISCONNECT) == 0;
   }
+  // A link that was up, or on its way up, has gone down since the
+  // observer's connection event `from`. It may be on its way back already:
+  // the first wait after a good link is anything from 0 to 3 s, and a wait
+  // of 0 starts the next attempt at once.
+  static bool wentDownSince(SocketContext& context, size_t from) {
+    const std::vector<std::pair<int, int>>& events = context.observer->connectionEvents;
+    bool live = from > 0 && from <= events.size() && events[from - 1].first != JEX_CONN_STATE_DISCONNECTED;
+    for (size_t i = from; i < events.size(); ++i) {
+      if (events[i].first != JEX_CONN_STATE_DISCONNECTED) live = true;
+      else if (live) return context.tasksOfType(JEX_TASK_DISCONNECT) == 0;
+    }
+    return false;
+  }
   // Moves the stopped clock, running the engine's timers due on the way.
   void moveClock(SocketContext& context, std::chrono::milliseconds by) {
     const std::chrono::milliseconds step(std::chrono::minutes(30));
@@ -293,10 +306,11 @@ TEST_F(ContextOverRelayTest, ALinkCutWhileATaskWaitsForTheRelayComesDownAtOnceAn
                 SCOPED_TRACE(cut);
                 ASSERT_TRUE(connected(context));
                 // The network closes the link under the engine.
+                const size_t before = context.observer->connectionEvents.size();
                 ASSERT_EQ(Qel::Net::NetConnectionHost::ClosePeerSockets("127.0.0.1:" + std::to_string(port),
                                                                         Qel::Net::Sockets::NET_SOCKET_CLOSED_REASON_NORMAL),
                           E_SUCCESS);
-                ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context); }));
+                ASSERT_TRUE(pumpUntil(context, [&] { return wentDownSince(context, before); }));
                 EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
                 // The first wait after a good link is below 3 s.
                 for (int second = 0; second < 4 && !connected(context); ++second) {
@@ -337,6 +351,7 @@ TEST_F(ContextOverRelayTest, TheReceivePathSkipsAnOversizedPacketTakesWhatFollow
               connectUpToSocket(context);
               finishConnectTask(context);
               ASSERT_TRUE(connected(context));
+              const size_t before = context.observer->connectionEvents.size();
               // A 600,000-byte packet is skipped and refused as too large; the
               // ping behind it is answered. A fragment is refused and the ping
               // sent with it answered at once.
@@ -344,9 +359,12 @@ TEST_F(ContextOverRelayTest, TheReceivePathSkipsAnOversizedPacketTakesWhatFollow
                 SCOPED_TRACE(event);
                 ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent(event); }));
               }
-              EXPECT_TRUE(connected(context));
-              // A wrong magic ends the link; it is made again on its back-off.
-              ASSERT_TRUE(pumpUntil(context, [&] { return disconnected(context) && sawEvent("closed 1"); }));
+              // Those answers came on the first link, so the refusals left it up.
+              // The peer sends the wrong magic right after them (the engine may
+              // have ended the link already): it ends the link, which is made
+              // again on its back-off.
+              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("bad-magic-sent"); }));
+              ASSERT_TRUE(pumpUntil(context, [&] { return wentDownSince(context, before) && sawEvent("closed 1"); }));
               EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
               for (int second = 0; second < 4 && !sawEvent("connected 2"); ++second) {
                 moveClock(context, std::chrono::seconds(1));
@@ -367,8 +385,9 @@ TEST_F(ContextOverRelayTest, AMalformedRegistrationAnswerIsTriedAgainOnTheBackOf
   EXPECT_EQ(qeltest::RunOnMainLoop([&] {
               SocketContext context;
               JexClientConnectionManager* connection = context.getConnectionManager();
+              const size_t before = context.observer->connectionEvents.size();
               startLink(context, relay.IntField("port"));
-              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("register-malformed") && disconnected(context); }));
+              ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("register-malformed") && wentDownSince(context, before); }));
               EXPECT_FALSE(context.isPaused());
               EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_RELAY_FAILED);
               for (int second = 0; second < 10 && !connected(context); ++second) {

@@ -22,10 +22,11 @@ other, and ends when its standard input closes. On the first connection:
      followed in the same write by a ping (0x2222);
   2. once both are answered, a fragment (0x3333) and a ping (0x4444) in one
      write;
-  3. once both are answered, a packet with the wrong magic: the device is to
-     close the link.
+  3. once both are answered, a packet with the wrong magic (noted as
+     "bad-magic-sent" just before it goes): the device is to close the link.
 On the next connection a ping (0x5555). Events, one a line, to FILE:
-  "connected <n>", "nack <id> <reason>", "ping-answer <id>", "closed <n>",
+  "connected <n>", "nack <id> <reason>", "ping-answer <id>", "bad-magic-sent",
+  "closed <n>",
   "timeout <what>" (ids and reasons in hexadecimal).
 """
 
@@ -140,6 +141,7 @@ def serve(conn, number, log):
         conn.sendall(data_packet(0x3333, 0x003) + ping(0x4444))
         if not link.wait_for({"nack 3333 20", "ping-answer 4444"}):
             return
+        log("bad-magic-sent")
         conn.sendall(b"\x12\x34" + b"\0" * 40)
     else:
         conn.sendall(ping(0x5555))
