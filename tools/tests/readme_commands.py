@@ -6,8 +6,8 @@ joined, parses with bash -n, and what it names exists: the script it runs
 (executable), every deliverable, every option of the script it is given to
 (tools/run's go to the host launcher), the control-channel commands and
 control names of tools/ctl, the variables it sets, and every path in the
-tree. Inline code spans name paths of the tree, tools and deliverables that
-exist.
+tree. Inline code spans name paths of the tree that exist, and a span that
+runs a program of the tree is checked as a command.
 Every deliverable has its `tools/run <name>` in the top README.
 
 readme_commands.py SOURCE_ROOT
@@ -21,9 +21,9 @@ import sys
 
 SHELL_FENCES = {'', 'sh', 'bash', 'shell'}
 OPERATORS = {';', '&', '&&', '||', '|', '(', ')'}
-REDIRECTS = {'<', '>', '>>', '2>', '2>&1', '&>'}
+REDIRECTS = {'<', '>', '>>'}
 # A word of a synopsis: APP, [ARGS...], COMMAND..., FILE.
-PLACEHOLDER = re.compile(r'^\[?[A-Z][A-Z_]*(\.\.\.)?\]?(\.\.\.)?$')
+PLACEHOLDER = re.compile(r'^(\[?[A-Z][A-Z_]*(\.\.\.)?\]?(\.\.\.)?|\.\.\.)$')
 ASSIGNMENT = re.compile(r'^([A-Za-z_][A-Za-z0-9_]*)=(.*)$', re.S)
 
 
@@ -141,8 +141,7 @@ def words_of(command):
 
 
 def simple_commands(words):
-    """The command's simple commands: the words between operators, with
-    what a redirection reads or writes set apart."""
+    """The command's simple commands: the words between operators."""
     current = []
     for word in words:
         if word in OPERATORS:
@@ -206,6 +205,9 @@ class Checker:
         if not tree.exists(program):
             self.fault(where, 'there is no %s' % program)
             return
+        if not os.path.isfile(os.path.join(tree.root, program)):
+            self.fault(where, '%s is not a program' % program)
+            return
         if not os.access(os.path.join(tree.root, program), os.X_OK):
             self.fault(where, '%s is not executable' % program)
         for word in args:
@@ -263,21 +265,16 @@ class Checker:
                 self.fault(where, '%s names no control %s' % (folder, word))
 
     def check_inline(self, where, span):
-        """A span's paths of the tree exist; a tool it runs, and the
-        deliverable it names, too."""
+        """A span's paths of the tree exist; a span that runs a program of
+        the tree is checked as a command, with "..." for what is left out."""
         words = span.split()
         for word in words:
             word = word.rstrip('.,;:)')
             if self.tree.in_tree(word) and not re.search(r'[<>*{}]|\.\.\.', word) and not self.tree.exists(word):
                 self.fault(where, 'there is no %s in the tree' % word)
-        program = words[0] if words else ''
-        if not program.startswith('tools/'):
-            return
-        if not self.tree.exists(program):
-            self.fault(where, 'there is no %s' % program)
-        elif program in ('tools/run', 'tools/ctl') and len(words) > 1:
-            if re.match(r'^[a-z][a-z-]*$', words[1]):
-                self.check_app(where, words[1])
+        program = next((w for w in words if not ASSIGNMENT.match(w)), '')
+        if len(words) > 1 and self.tree.in_tree(program):
+            self.check_fenced(where, span)
 
 
 # The checker itself: each command with the fault it must find (None: none).
@@ -302,6 +299,8 @@ CASES = [
     ('testing/peers/ipc/syncengine_demo.py folders --prot 4006', 'no option --prot'),
     ('tools/ctl store ui png store/no/such/dir/s.png', 'no store/no/such/dir/s.png'),
     ('$ tools/run store', 'a prompt'),
+    ('tools/launcher --root /tmp/r', 'tools/launcher is not a program'),
+    ('tools/ctl APP ...', None),
 ]
 
 
