@@ -33,6 +33,7 @@ import ssl
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.request
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
@@ -165,9 +166,20 @@ def find_friends(s, root):
     address book knows."""
     wait_for('the demo address book', lambda: os.path.exists(os.path.join(root, 'demo', 'contacts-added')))
     # The friends tab takes the button once it has loaded (no waiting
-    # animation in its header).
-    wait_for('the friends tab to settle', lambda: 'waiting=' not in (control_line(s, 'Header ') or 'waiting='))
-    s.ok('ui tap 50 93')                                     # find friends
+    # animation in its header). It may load again just after (the friend of
+    # the accepted request), and a tap meanwhile finds no button: it is
+    # tapped again, a second after the last tap, until find friends opens.
+    tapped = [0.0]
+
+    def find_friends_open():
+        header = control_line(s, 'Header ') or ''
+        if '"Find friends"' in header:
+            return True
+        if 'waiting=' not in header and 'left=#' in header and time.monotonic() - tapped[0] > 1:
+            s.ok('ui tap 50 93')                             # find friends
+            tapped[0] = time.monotonic()
+        return False
+    wait_for('find friends', find_friends_open)
     seen = set()
 
     def suggested():
