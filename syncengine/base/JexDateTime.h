@@ -95,6 +95,8 @@ class JexDateTime : public JexObject {
   JexObject& operator=(const JexObject& other) override;
 
   static JexDateTime now(bool wallClock);
+  // now(wallClock)'s milliseconds, without a date-time object.
+  static int64_t nowMillis(bool wallClock);
   // The platform's millisecond tick counter.
   static int64_t getTicks();
   // The current UTC millis.

@@ -34,7 +34,7 @@ void JexTimer::trimWhenEmpty() {
   if (m_entries.empty()) m_nodes.trim();
 }
 
-int64_t JexTimer::nowMillis() { return JexDateTime::now(false).getValue(); }
+int64_t JexTimer::nowMillis() { return JexDateTime::nowMillis(false); }
 
 void JexTimer::enableDiagnostics(bool enable) {
   if (JexLogger* log = utilLogger()) log->trace("JexTimer diagnostics enabled: %d", enable ? 1 : 0);
@@ -42,14 +42,21 @@ void JexTimer::enableDiagnostics(bool enable) {
 }
 
 JexResult JexTimer::add(const JexDateTime& whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment) {
+  return addAt(whenUTC.getValue(), listener, cookie, comment);
+}
+
+JexResult JexTimer::addAt(int64_t whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment) {
   JexTimerLogger dumper(this, u"add");
   JexLock lock(&m_lock);
   JexLogger* log = utilLogger();
-  if (log && log->isTraceEnabled()) log->trace("JexTimer::add %ws to execute at %ws", comment.c_str(), whenUTC.toString().c_str());
+  if (log && log->isTraceEnabled())
+    log->trace("JexTimer::add %ws to execute at %ws", comment.c_str(), JexDateTime(whenUTC).toString().c_str());
   try {
-    // The tree places a new key behind the equal ones already there.
-    Entries::iterator at = m_entries.emplace(std::piecewise_construct, std::forward_as_tuple(whenUTC.getValue()),
-                                             std::forward_as_tuple(whenUTC, listener, cookie, comment));
+    // The tree places a new key behind the equal ones already there; with
+    // the end as hint, an entry due no earlier than the last one goes
+    // straight behind it.
+    Entries::iterator at = m_entries.emplace_hint(m_entries.end(), std::piecewise_construct, std::forward_as_tuple(whenUTC),
+                                                  std::forward_as_tuple(whenUTC, listener, cookie, comment));
     // Adding behind other entries leaves the platform timer alone.
     if (at == m_entries.begin()) scheduleNext();
   } catch (const std::bad_alloc&) {
@@ -59,11 +66,11 @@ JexResult JexTimer::add(const JexDateTime& whenUTC, JexTimerListener* listener, 
 }
 
 JexResult JexTimer::add(uint32_t delayMillis, JexTimerListener* listener, void* cookie, const JexString& comment) {
-  return add(JexDateTime(nowMillis() + static_cast<int64_t>(delayMillis)), listener, cookie, comment);
+  return addAt(nowMillis() + static_cast<int64_t>(delayMillis), listener, cookie, comment);
 }
 
 void JexTimer::insert(Entries::node_type&& node) {
-  Entries::iterator at = m_entries.insert(std::move(node));
+  Entries::iterator at = m_entries.insert(m_entries.end(), std::move(node));
   if (at == m_entries.begin()) scheduleNext();
 }
 
@@ -163,7 +170,7 @@ void JexTimer::dump(const JexString& operation) {
   log->trace("JexTimer contents start @ %ws() -----------------------------------------------------------------------", operation.c_str());
   int32_t i = 0;
   for (const auto& [when, entry] : m_entries) {
-    log->trace("  %d: %ws  %ws", i++, entry.when().toString().c_str(), entry.comment().c_str());
+    log->trace("  %d: %ws  %ws", i++, JexDateTime(when).toString().c_str(), entry.comment().c_str());
   }
   log->trace("JexTimer contents end, queue size is %d -------------------------------------------------------------", getSize());
 }

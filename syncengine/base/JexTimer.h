@@ -7,7 +7,8 @@
 // its entries, never their listeners. Runs on the engine's event-loop thread.
 // The entries sit in an ordered tree keyed by due time, entries due at the
 // same time in the order they were added: adding costs a descent of the
-// tree, taking out the first entry constant work. The tree's nodes come
+// tree (none for an entry due no earlier than the last one), taking out
+// the first entry constant work. The tree's nodes come
 // from the queue's own node pool, not one heap block each.
 
 #include <cstdint>
@@ -29,19 +30,20 @@ class JexTimerListener {
 class JexTimerInfo {
  public:
   JEX_POOLED_ALLOCATION
-  JexTimerInfo(const JexDateTime& whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment)
+  // The due time is kept as its UTC milliseconds, not as a date-time
+  // object of its own.
+  JexTimerInfo(int64_t whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment)
       : m_when(whenUTC), m_listener(listener), m_cookie(cookie), m_comment(comment) {}
-  void getWhenUTC(JexDateTime& when) const { when = m_when; }
-  void setWhenUTC(const JexDateTime& when) { m_when = when; }
+  void getWhenUTC(JexDateTime& when) const { when = JexDateTime(m_when); }
+  void setWhenUTC(const JexDateTime& when) { m_when = when.getValue(); }
   void getComment(JexString& comment) const { comment = m_comment; }
-  int64_t getWhenMillis() const { return m_when.getValue(); }
+  int64_t getWhenMillis() const { return m_when; }
   JexTimerListener* getListener() const { return m_listener; }
   void* getCookie() const { return m_cookie; }
   const JexString& comment() const { return m_comment; }
-  const JexDateTime& when() const { return m_when; }
 
  private:
-  JexDateTime m_when;
+  int64_t m_when;
   JexTimerListener* m_listener;
   void* m_cookie;
   JexString m_comment;
@@ -95,6 +97,7 @@ class JexTimer {
   using Entries = std::multimap<int64_t, JexTimerInfo, std::less<int64_t>,
                                 JexTimerNodeAllocator<std::pair<const int64_t, JexTimerInfo>>>;
 
+  JexResult addAt(int64_t whenUTC, JexTimerListener* listener, void* cookie, const JexString& comment);
   // Inserts behind the entries due at the same time; arms for a new first.
   void insert(Entries::node_type&& node);
   // The earliest entry with the cookie, or end().

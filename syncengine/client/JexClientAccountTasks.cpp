@@ -10,6 +10,7 @@
 #include "JexClientService.h"
 #include "JexClientTransportManager.h"
 #include "JexIntArrayMap.h"
+#include "JexClientTaskLog.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
 #include "JexSettingValues.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr uint32_t kNotificationAccountChanged = 1;
 constexpr uint8_t kUpCode = 240;
 
-JexLogger* taskLog() { return JexLogger::getLogger("qxapi"); }
 
 bool isStatusMessage(uint32_t type) {
   return type == JEX_TASK_PING_CONNECTOR || type == JEX_TASK_PING_CONNECTOR_CONNECTED;
@@ -46,7 +46,7 @@ void JexClientAccount::startStatusMessage(JexClientTask* task) {
     return;
   }
   const bool pause = m_onlineState != JEX_ONLINE_PUSH_WINDOW;
-  if (JexLogger* log = taskLog())
+  if (JexLogger* log = jexClientTaskLog())
     log->trace("Sending status message to connector for account: %ld, pause=%d, online-state=%d",
                static_cast<long>(m_id), pause, m_onlineState);
   const JexResult r =
@@ -61,7 +61,7 @@ void JexClientAccount::startStatusMessage(JexClientTask* task) {
 void JexClientAccount::accountStatusReceived(JexClientTask* task) {
   const JexObject data = task->getTaskRequestData();
   const bool available = data.getType() == JEX_TYPE_BOOLEAN && JexBoolean(data).getValue();
-  if (JexLogger* log = taskLog())
+  if (JexLogger* log = jexClientTaskLog())
     log->info("Received account status packet from connector for account: %ld, dataAvailable: %s",
               static_cast<long>(m_id), available ? "true" : "false");
   if (m_context && m_context->isConnectionToConnectorsAllowed()) {
@@ -90,7 +90,7 @@ void JexClientAccount::statusMessageFailed(JexClientTask* timedOut) {
   if (!timedOut) return;
   // Completed before a new status message may start.
   taskFinished(timedOut, true);
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   if (isLinkUp(m_context)) {
     if (log)
       log->info("Got transport timeout for status message sent to account: %ld, starting new ping task",
@@ -104,7 +104,7 @@ void JexClientAccount::statusMessageFailed(JexClientTask* timedOut) {
 }
 
 void JexClientAccount::taskSucceeded(JexClientTask* task) {
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   switch (task->getTaskType()) {
     case JEX_TASK_PING_CONNECTOR:
     case JEX_TASK_PING_CONNECTOR_CONNECTED:
@@ -138,7 +138,7 @@ void JexClientAccount::taskTimedOut(JexClientTask* task) {
     return;
   }
   if (type == JEX_TASK_SEND_ACCOUNT_PROFILE_UPDATE) {
-    if (JexLogger* log = taskLog()) log->info("Account profile update for account: %d timed out, marking as pending", m_id);
+    if (JexLogger* log = jexClientTaskLog()) log->info("Account profile update for account: %d timed out, marking as pending", m_id);
     storeValue(JEX_CFG_ACC_PROFILE_UPDATE_PENDING, JexBoolean(true));
   }
   if (type == JEX_TASK_FULL_DATA_RECOVERY) consumeFullDataRecoveryProcessingData(false);
@@ -152,12 +152,12 @@ void JexClientAccount::taskFailed(JexClientTask* task) {
       if (task->getTaskState() == JEX_TASK_STATE_FAILED) statusMessageFailed(nullptr);
       break;
     case JEX_TASK_SEND_ACCOUNT_PROFILE_UPDATE:
-      if (JexLogger* log = taskLog())
+      if (JexLogger* log = jexClientTaskLog())
         log->info("Account profile update for account: %d encountered an error in sending, marking as pending", m_id);
       storeValue(JEX_CFG_ACC_PROFILE_UPDATE_PENDING, JexBoolean(true));
       break;
     case JEX_TASK_GET_NACK_DETAILS:
-      if (JexLogger* log = taskLog()) log->info("Failed to get nack details for accound %d", m_id);
+      if (JexLogger* log = jexClientTaskLog()) log->info("Failed to get nack details for accound %d", m_id);
       break;
     case JEX_TASK_FULL_DATA_RECOVERY:
       consumeFullDataRecoveryProcessingData(false);

@@ -516,6 +516,8 @@ class JexClientContext : public JexClientTaskProcessor {
   JexCommonClientHTTPClient* m_httpClient;
   JexObjectList m_transactions;
   bool m_taskDiagnostics;
+  // The label of every task's timer entry while diagnostics are off.
+  const JexString m_noTimerLabel;
   long m_brandUpdatePeriodMs;
   std::vector<std::unique_ptr<JexClientAccount>> m_accounts;
   bool m_preparingForPause = false;

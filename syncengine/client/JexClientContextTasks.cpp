@@ -12,6 +12,7 @@
 #include "JexClientUpgradeHandler.h"
 #include "JexClientObserver.h"
 #include "JexClientTransportManager.h"
+#include "JexClientTaskLog.h"
 #include "JexLogger.h"
 #include "JexNumbers.h"
 #include "JexTimer.h"
@@ -21,8 +22,6 @@
 #include "JexTransportMultiplexer.h"
 
 namespace {
-JexLogger* taskLog() { return JexLogger::getLogger("qxapi"); }
-
 constexpr uint32_t kDeferralMs = 2000;
 constexpr uint32_t kTransportTimeoutCheckMs = 45000;
 constexpr uint32_t kMaxPauseCheckMs = 3600000;
@@ -105,8 +104,8 @@ JexResult JexClientContext::scheduleCallbackAbs(JexClientTask* task, const JexDa
 }
 
 JexString JexClientContext::timerLabel(const JexClientTask* task) const {
+  if (!m_taskDiagnostics) return m_noTimerLabel;
   JexString label(u"");
-  if (!m_taskDiagnostics) return label;
   const JexString name(JexClientTask::getTaskTypeStr(task->getTaskType()), -1, JexStringEncoding::UTF8);
   return label.format(u"task:0x%x type:%d id:%d %ws", static_cast<unsigned>(reinterpret_cast<uintptr_t>(task)),
                       static_cast<int>(task->getTaskType()), static_cast<int>(task->getTaskId()), name.c_str());
@@ -123,7 +122,7 @@ JexResult JexClientContext::scheduleCallbackAbsPlat(JexClientTask* task, const J
   // (the offset the engine's local clock uses).
   const int64_t offset = JexDateTime::now(true).getValue() - JexDateTime::now(false).getValue();
   const JexDateTime utc(localTime.getValue() - offset);
-  if (JexLogger* log = taskLog(); log && log->isTraceEnabled()) {
+  if (JexLogger* log = jexClientTaskLog(); log && log->isTraceEnabled()) {
     JexString zone;
     JexTimeZone::getCurrentTimeZone().appendDataToString(zone);
     log->trace("scheduleCallbackAbsPlat for time: %ws", localTime.toString().c_str());
@@ -147,7 +146,7 @@ JexResult JexClientContext::runTaskNow(JexClientTask* task) {
 }
 
 void JexClientContext::TaskTimerListener::onTimer(void* cookie) {
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   const bool trace = log && log->isTraceEnabled();
   if (trace) log->trace("JexCommonClientPlatformContext::onTimer");
   JexMutex* lock = m_context->getGlobalLockPtr();
@@ -178,7 +177,7 @@ void JexClientContext::freeReleasedTasks() {
 JexResult JexClientContext::scheduledCallback(JexClientTask* task) {
   if (!task) return JEX_S_OK;
   task->m_scheduled = false;
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   if (task->m_pendingRelease) {
     if (log)
       log->info("Got scheduled callback for task pending release, just releasing and completing now that it is no "
@@ -258,7 +257,7 @@ JexResult JexClientContext::processTask(JexClientTask* task) {
       taskFinished(task, true);
       break;
     case JEX_TASK_STATE_CANCEL_REQUESTED:
-      if (JexLogger* log = taskLog())
+      if (JexLogger* log = jexClientTaskLog())
         log->fineTrace("Cancelled task with type: %d and id = %d", (int)task->getTaskType(), (int)task->getTaskId());
       task->updateTaskState(JEX_TASK_STATE_CANCELLED);
       taskFinished(task, true);
@@ -273,7 +272,7 @@ JexResult JexClientContext::processTask(JexClientTask* task) {
 void JexClientContext::startTask(JexClientTask* task) {
   JexClientConnectionManager* connection = m_connectionManager;
   JexTransportMultiplexer* mux = m_transportManager ? m_transportManager->getMultiplexer() : nullptr;
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   switch (task->getTaskType()) {
     case JEX_TASK_PROCESS_BILLING:
       processBilling(task);
@@ -451,7 +450,7 @@ void JexClientContext::completeTask(JexClientTask* task) {
         else completeIspLookup(task);
         return;
       }
-      if (JexLogger* log = taskLog())
+      if (JexLogger* log = jexClientTaskLog())
         log->warning(task->getTaskType() == JEX_TASK_GSD_LOOKUP ? "gsd lookup task failed" : "isp config lookup task failed");
       cancelHTTPTransactionsForTask(task->getTaskId());
       task->setTaskResponseData(JexObject());
@@ -460,7 +459,7 @@ void JexClientContext::completeTask(JexClientTask* task) {
       if (succeeded) {
         if (m_transportManager && m_transportManager->getMultiplexer()) m_transportManager->getMultiplexer()->resetInput();
         if (JexClientTask* check = getLiveTaskByType(JEX_TASK_NET_SOCKET_TIMEOUT_CHECK)) cancelTask(check->getTaskId());
-      } else if (JexLogger* log = taskLog()) {
+      } else if (JexLogger* log = jexClientTaskLog()) {
         log->error("JEX_TASK_DISCONNECT reason: %s", outcomeWord(task->getTaskState()));
       }
       // The connection manager moves to its disconnected state itself.
@@ -498,7 +497,7 @@ void JexClientContext::onConnectTaskSucceeded(JexClientTask*) {
     if (!trigger->isDone()) cancelTask(trigger->getTaskId());
   if (JexClientTask* ping = getTaskByType(JEX_TASK_PING_DIRECTORY_SERVICE, JEX_TASK_STATE_ANY)) {
     if (!ping->isDone()) {
-      if (JexLogger* log = taskLog()) log->info("Cancel pending Ping relay task, task id = %d", (int)ping->getTaskId());
+      if (JexLogger* log = jexClientTaskLog()) log->info("Cancel pending Ping relay task, task id = %d", (int)ping->getTaskId());
       sysTaskFinished(ping, JEX_S_OK, true);
     }
   }
@@ -508,7 +507,7 @@ void JexClientContext::onConnectTaskFailed(JexClientTask* task) {
   m_hasConnectedOnce = false;
   const JexObject& response = task->getTaskResponseData();
   const uint8_t code = response.isNull() ? kConnectCodeDefault : static_cast<uint8_t>(JexInteger(response).getValue());
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   if (log) log->error("JEX_TASK_CONNECT reason: %s code: %ld", outcomeWord(task->getTaskState()), (long)code);
   const JexError& error = task->getError();
   const JexString description = error.isNull() ? JexString() : error.getDescription();
@@ -533,7 +532,7 @@ void JexClientContext::onConnectTaskFailed(JexClientTask* task) {
 void JexClientContext::processTimeoutMonitor(JexClientTask* monitor) {
   const int32_t id = monitor->getTaskRequestData().isNull() ? 0 : JexInteger(monitor->getTaskRequestData()).getValue();
   JexClientTask* task = id != 0 ? getTask(static_cast<uint32_t>(id)) : nullptr;
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   if (task && !task->isDone()) {
     if (log) log->info("About to check timeout for task: %ld", (long)id);
     if (!task->isMonitorStarted()) {
@@ -597,7 +596,7 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
     const JexObject& request = task->getTaskRequestData();
     result = mux ? mux->processInput(!request.isNull() && JexBoolean(request).getValue()) : JEX_E_INVALID_STATE;
   }
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   if (JexFailed(result)) {
     if (result == JEX_E_DISK_FULL && !isPaused()) {
       if (connection) connection->disableConnectivity(JEX_PAUSE_REASON_STORAGE_FULL, -1);
@@ -638,7 +637,7 @@ void JexClientContext::processTransportInput(JexClientTask* task) {
 }
 
 void JexClientContext::processStorageFreeMonitor(JexClientTask* task) {
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   if (log) log->info("Start JEX_TASK_STORAGE_FREE_MONITOR. Periodic task checks the storage free or not.");
   if (checkStorageSpaces() != JEX_S_OK) {
     if (!isPaused()) {

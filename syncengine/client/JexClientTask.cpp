@@ -5,11 +5,10 @@
 #include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientTaskProcessor.h"
+#include "JexClientTaskLog.h"
 #include "JexLogger.h"
 
 namespace {
-JexLogger* taskLog() { return JexLogger::getLogger("qxapi"); }
-
 constexpr uint32_t kDefaultTimeoutMs = 60000;
 constexpr uint8_t kConnectionReasonTaskNeedsConnection = 18;
 
@@ -105,7 +104,7 @@ JexClientContext* JexClientTask::getContext() const { return m_processor ? m_pro
 
 void JexClientTask::updateTaskState(JexClientTaskState state) {
   if (m_inCompletionHandler) {
-    if (JexLogger* log = taskLog())
+    if (JexLogger* log = jexClientTaskLog())
       log->warning("Ignored state update for task id: %ld type: %ld to state: %ld since we were already in the task "
                    "completion handler",
                    (long)m_id, (long)m_type, (long)state);
@@ -125,7 +124,7 @@ JexResult JexClientTask::prepareToRun() {
   if (state == JEX_CONN_STATE_CONNECTED) return JEX_S_OK;
   const int32_t max = context->getTaskMaxDelayCount(this);
   const int32_t deferrals = m_delayCount++;
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   if (deferrals <= max) {
     if (log)
       log->debug("Deferring task id: %ld type: %ld for the %ld time while and waiting for a connection", (long)m_id,
@@ -158,7 +157,7 @@ const char* JexClientTask::getTaskTypeStr(uint32_t type) {
 }
 
 void JexClientTask::logTask(int indent) const {
-  JexLogger* log = taskLog();
+  JexLogger* log = jexClientTaskLog();
   if (!log) return;
   static const char kSpaces[] = "                                                                ";
   int width = indent * 4;

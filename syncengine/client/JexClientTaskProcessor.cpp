@@ -8,17 +8,19 @@
 #include <vector>
 
 #include "JexClientContext.h"
+#include "JexClientTaskLog.h"
 #include "JexLogger.h"
 #include "JexTransport.h"
 
 namespace {
-JexLogger* taskLog() { return JexLogger::getLogger("qxapi"); }
-
 constexpr uint32_t kMatchRequiresConnection = 0x1;
 }  // namespace
 
 JexClientTaskProcessor::JexClientTaskProcessor()
-    : m_blockingTask(nullptr), m_contentHandler(nullptr), m_connectionRequestCount(0) {}
+    : m_tasksById(0, std::hash<uint32_t>(), std::equal_to<uint32_t>(), TasksById::allocator_type(&m_indexNodes)),
+      m_blockingTask(nullptr),
+      m_contentHandler(nullptr),
+      m_connectionRequestCount(0) {}
 
 JexClientTaskProcessor::~JexClientTaskProcessor() {
   for (JexClientTask* task : m_localTasks) delete task;
@@ -152,7 +154,7 @@ void JexClientTaskProcessor::taskInProgress(JexClientTask* task, uint32_t timeou
     return;
   }
   task->updateTaskState(JEX_TASK_STATE_WAITING);
-  if (JexLogger* log = taskLog())
+  if (JexLogger* log = jexClientTaskLog())
     log->info("Starting monitoring of task %ld with timeout of %d [ms]", (long)task->getTaskId(), (int)timeoutMs);
   task->m_monitorStarted = true;
   task->m_monitorStartTicks = static_cast<uint32_t>(JexDateTime::getTicks());
@@ -170,7 +172,7 @@ bool JexClientTaskProcessor::finishTask(JexClientTask* task, JexClientTaskState 
   JexClientContext* context = getContext();
   // A callback the task set for a later step gives way to the answer.
   if (!context || JexFailed(context->runTaskNow(task))) {
-    if (JexLogger* log = taskLog()) log->error("Error rescheduling callback for task");
+    if (JexLogger* log = jexClientTaskLog()) log->error("Error rescheduling callback for task");
     return false;
   }
   return true;
@@ -234,7 +236,7 @@ void JexClientTaskProcessor::requestCancel(JexClientTask* task, const char* resc
   }
   JexClientContext* context = getContext();
   if (!context || JexFailed(context->scheduleCallback(task, 0)))
-    if (JexLogger* log = taskLog()) log->error("%s", rescheduleError);
+    if (JexLogger* log = jexClientTaskLog()) log->error("%s", rescheduleError);
   task->updateTaskState(JEX_TASK_STATE_CANCEL_REQUESTED);
 }
 
@@ -289,7 +291,7 @@ JexClientTask* JexClientTaskProcessor::cancelMonitorTask(uint32_t monitoredId) {
     JexClientTask* monitor = m_localTasks[i];
     if (monitor->getTaskType() != JEX_TASK_TYPE_TIMEOUT_MONITOR || monitor->isDone()) continue;
     if (JexInteger(monitor->getTaskRequestData()).getValue() != static_cast<int32_t>(monitoredId)) continue;
-    if (JexLogger* log = taskLog())
+    if (JexLogger* log = jexClientTaskLog())
       log->debug("Cancelling monitor task of id: %d that was monitoring task: %d", (int)monitor->getTaskId(),
                  (int)monitoredId);
     return cancelTask(monitor->getTaskId());
@@ -355,6 +357,7 @@ JexClientTask* JexClientTaskProcessor::ownTask(uint32_t id) const {
 void JexClientTaskProcessor::forget(const JexClientTask* task) {
   const auto found = m_tasksById.find(task->getTaskId());
   if (found != m_tasksById.end() && found->second == task) m_tasksById.erase(found);
+  if (m_tasksById.empty()) m_indexNodes.trim();
 }
 
 bool JexClientTaskProcessor::addLocal(JexClientTask* task) {

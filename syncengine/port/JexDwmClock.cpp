@@ -21,7 +21,9 @@ int64_t tickMillis() {
 }
 }  // namespace
 
-JexDateTimeData::JexDateTimeData(bool wallClock) : m_millis(0) {
+JexDateTimeData::JexDateTimeData(bool wallClock) : m_millis(JexDateTime::nowMillis(wallClock)) {}
+
+int64_t JexDateTime::nowMillis(bool wallClock) {
   int64_t ticks = tickMillis();
   Qel::Base::DateTime current;
   Qel::System::SystemTime::GetCurrentTime(wallClock ? Qel::System::WALL_TIME : Qel::System::UTC_TIME, current);
@@ -31,7 +33,7 @@ JexDateTimeData::JexDateTimeData(bool wallClock) : m_millis(0) {
   int64_t& last = wallClock ? gLastWallClock : gLastUtc;
   if (value < last) value += 1000;
   last = value;
-  m_millis = value;
+  return value;
 }
 
 int64_t JexDateTime::getTicks() { return tickMillis(); }
