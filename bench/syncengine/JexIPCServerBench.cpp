@@ -231,8 +231,12 @@ void BM_IPCSmallRequest(benchmark::State& state) {
           perClient[static_cast<size_t>(c)].push_back(
               std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
-        if (fd >= 0) close(fd);
+        // Counted before the close, whose end of file wakes the server's
+        // loop to see it (else the loop sleeps out its poll slice, 10 to
+        // 20 ms, before it looks again).
         ++finished;
+        if (fd >= 0) close(fd);
+        if (!echo) loop.Post([] {});
       });
     }
     if (echo) echo->serveUntil([&] { return finished.load() == clients; });
