@@ -166,45 +166,93 @@ BENCHMARK(BM_DatabaseAdd10000Mails)->Unit(benchmark::kMillisecond);
 
 // Every row the database wrote for the mails (their records, conversations
 // and memberships, keywords and keyword links), inserted again into tables
-// of the same shape with one prepared statement per table and one
-// transaction per file.
+// of the same shape (the same columns, keys and indexes) with one prepared
+// statement per table and one transaction per file.
+struct CopiedCell {
+  int type = SQLITE_NULL;
+  sqlite3_int64 integer = 0;
+  double real = 0;
+  std::string bytes;
+};
+
 struct CopiedTable {
   sqlite3* db;
   std::string table;
   int columns = 0;
-  std::vector<std::vector<std::string>> rows;
+  std::vector<std::vector<CopiedCell>> rows;
 };
+
+// The first occurrence of from in text replaced by to.
+std::string replacedOnce(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// An empty anchor_<table> made by the statements that made the table and
+// its indexes, every name in them given the prefix.
+void createAnchorTable(sqlite3* db, const std::string& table) {
+  sqlite3_exec(db, ("DROP TABLE IF EXISTS anchor_" + table).c_str(), nullptr, nullptr, nullptr);
+  sqlite3_stmt* schema =
+      prepare(db, "SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL ORDER BY type = 'index'");
+  sqlite3_bind_text(schema, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(schema) == SQLITE_ROW) {
+    const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(schema, 0));
+    const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(schema, 1));
+    std::string sql = replacedOnce(reinterpret_cast<const char*>(sqlite3_column_text(schema, 2)), name, "anchor_" + name);
+    if (type == "index") sql = replacedOnce(sql, " ON " + table, " ON anchor_" + table);
+    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+  sqlite3_finalize(schema);
+}
 
 CopiedTable copyOf(sqlite3* db, const std::string& table) {
   CopiedTable copy{db, table};
-  sqlite3_exec(db, ("CREATE TABLE IF NOT EXISTS anchor_" + table + " AS SELECT * FROM " + table + " WHERE 0").c_str(),
-               nullptr, nullptr, nullptr);
-  sqlite3_exec(db, ("DELETE FROM anchor_" + table).c_str(), nullptr, nullptr, nullptr);
+  createAnchorTable(db, table);
   sqlite3_stmt* read = prepare(db, ("SELECT * FROM " + table).c_str());
   copy.columns = sqlite3_column_count(read);
   while (sqlite3_step(read) == SQLITE_ROW) {
-    std::vector<std::string> row;
-    for (int c = 0; c < copy.columns; ++c)
-      row.emplace_back(static_cast<const char*>(sqlite3_column_blob(read, c)) ?: "",
-                       static_cast<size_t>(sqlite3_column_bytes(read, c)));
+    std::vector<CopiedCell> row(static_cast<size_t>(copy.columns));
+    for (int c = 0; c < copy.columns; ++c) {
+      CopiedCell& cell = row[static_cast<size_t>(c)];
+      cell.type = sqlite3_column_type(read, c);
+      if (cell.type == SQLITE_INTEGER) cell.integer = sqlite3_column_int64(read, c);
+      else if (cell.type == SQLITE_FLOAT) cell.real = sqlite3_column_double(read, c);
+      else if (cell.type != SQLITE_NULL)
+        cell.bytes.assign(static_cast<const char*>(sqlite3_column_blob(read, c)) ?: "",
+                          static_cast<size_t>(sqlite3_column_bytes(read, c)));
+    }
     copy.rows.push_back(std::move(row));
   }
   sqlite3_finalize(read);
   return copy;
 }
 
-void insertAll(const CopiedTable& copy) {
+void bind(sqlite3_stmt* insert, int at, const CopiedCell& cell) {
+  const int size = static_cast<int>(cell.bytes.size());
+  switch (cell.type) {
+    case SQLITE_INTEGER: sqlite3_bind_int64(insert, at, cell.integer); break;
+    case SQLITE_FLOAT: sqlite3_bind_double(insert, at, cell.real); break;
+    case SQLITE_TEXT: sqlite3_bind_text(insert, at, cell.bytes.data(), size, SQLITE_STATIC); break;
+    case SQLITE_BLOB: sqlite3_bind_blob(insert, at, cell.bytes.data(), size, SQLITE_STATIC); break;
+    default: sqlite3_bind_null(insert, at); break;
+  }
+}
+
+// The rows inserted with their own types; false when one was refused.
+bool insertAll(const CopiedTable& copy) {
   std::string sql = "INSERT INTO anchor_" + copy.table + " VALUES (?";
   for (int c = 1; c < copy.columns; ++c) sql += ", ?";
   sql += ")";
   sqlite3_stmt* insert = prepare(copy.db, sql.c_str());
+  bool inserted = insert != nullptr;
   for (const auto& row : copy.rows) {
-    for (int c = 0; c < copy.columns; ++c)
-      sqlite3_bind_blob(insert, c + 1, row[c].data(), static_cast<int>(row[c].size()), SQLITE_STATIC);
-    sqlite3_step(insert);
+    for (int c = 0; c < copy.columns; ++c) bind(insert, c + 1, row[static_cast<size_t>(c)]);
+    inserted = sqlite3_step(insert) == SQLITE_DONE && inserted;
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
+  return inserted;
 }
 
 void BM_SqlInsert10000RowsInOneTransaction(benchmark::State& state) {
@@ -224,7 +272,8 @@ void BM_SqlInsert10000RowsInOneTransaction(benchmark::State& state) {
     for (auto* group : {&mail, &keywords}) {
       sqlite3* db = group->front().db;
       sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-      for (const auto& c : *group) insertAll(c);
+      for (const auto& c : *group)
+        if (!insertAll(c)) state.SkipWithError("a row was refused");
       sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
   }
