@@ -124,7 +124,7 @@ char* JexUTF8StringEncoding::UTF16ToUTF8(const char16_t* chars, int32_t count, i
   if (bound < 0) return nullptr;
   uint8_t* out = new (std::nothrow) uint8_t[bound];
   if (!out) return nullptr;
-  int32_t n = convertToUTF8(chars, unitsUpToZero(chars, count), out);
+  int32_t n = encodeInto(chars, count, out);
   if (byteCount) *byteCount = n;
   return reinterpret_cast<char*>(out);
 }
@@ -149,7 +149,7 @@ JexResult JexUTF8StringEncoding::encode(const char16_t* chars, int32_t count, Je
   bool useWork = m_workBuffer && static_cast<uint32_t>(bound) <= kWorkBufferSize;
   uint8_t* out = useWork ? m_workBuffer : new (std::nothrow) uint8_t[bound];
   if (!out) return JEX_E_OUT_OF_MEMORY;
-  int32_t n = convertToUTF8(chars, unitsUpToZero(chars, count), out);
+  int32_t n = encodeInto(chars, count, out);
   JexResult r = stream->write(out, static_cast<uint32_t>(n + (writeTerminator ? 1 : 0)));
   if (!useWork) delete[] out;
   return r;

@@ -194,8 +194,15 @@ bool JexXMLElement::addAttributeInt(const JexString& name, int32_t value, bool r
 }
 
 JexString JexXMLElement::escapeString(const JexString& text, bool tabReference) {
-  JexString out(u"");
   const char16_t* p = text.c_str();
+  // Most texts hold nothing to escape or drop: they are handed back as
+  // they are.
+  uint32_t clean = 0;
+  while (clean < text.getLength() && p[clean] >= 0x20 && p[clean] != u'\'' && p[clean] != u'<' && p[clean] != u'"' &&
+         p[clean] != u'&' && p[clean] != u'>')
+    ++clean;
+  if (p && clean == text.getLength()) return text;
+  JexString out(u"");
   for (uint32_t i = 0; i < text.getLength(); ++i) {
     char16_t c = p[i];
     switch (c) {

@@ -27,13 +27,17 @@ const char16_t* const kShortNames[] = {u"nu", u"b", u"sh", u"int", u"lo", u"s", 
 const char16_t* const kZoneAttributes[] = {u"sb", u"ssmo", u"ssd", u"ssdow", u"ssh", u"ssm", u"db", u"dsmo", u"dsd", u"dsdow", u"dsh", u"dsm"};
 const char16_t* const kZoneChildren[] = {u"sb", u"ssmo", u"ssd", u"ssdow", u"ssh", u"ssmin", u"db", u"dsmo", u"dsd", u"dsdow", u"dsh", u"dsmin"};
 
-JexString formatted(const char16_t* format, ...) {
-  JexString text;
-  va_list args;
-  va_start(args, format);
-  text.formatva(format, args);
-  va_end(args);
-  return text;
+// A number in decimal, as "%d" and "%I64d" write it.
+JexString decimal(int64_t value) {
+  char16_t digits[24];
+  char16_t* at = digits + sizeof digits / sizeof digits[0];
+  uint64_t rest = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  do {
+    *--at = static_cast<char16_t>(u'0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (value < 0) *--at = u'-';
+  return JexString(at, static_cast<int32_t>(digits + sizeof digits / sizeof digits[0] - at));
 }
 
 void zoneFields(const JexTimeZone& zone, int16_t f[12]) {
@@ -66,15 +70,15 @@ uint32_t JexXMLSerializer::typeOf(const JexObject& value) {
 bool JexXMLSerializer::setScalarContent(JexXMLElement* element, const JexObject& value, uint32_t type) {
   switch (type) {
     case 1: element->setText(JexString(JexBoolean(value).getValue() ? u"true" : u"false")); return true;
-    case 2: element->setText(formatted(u"%d", JexShort(value).getValue())); return true;
-    case 3: element->setText(formatted(u"%d", JexInteger(value).getValue())); return true;
-    case 4: element->setText(formatted(u"%I64d", static_cast<long long>(JexLong(value).getValue()))); return true;
+    case 2: element->setText(decimal(JexShort(value).getValue())); return true;
+    case 3: element->setText(decimal(JexInteger(value).getValue())); return true;
+    case 4: element->setText(decimal(static_cast<long long>(JexLong(value).getValue()))); return true;
     case 5: {
       JexString text(value);
       element->setText(JexString(text.c_str(), static_cast<int32_t>(text.getLength())));
       return true;
     }
-    case 6: element->setText(formatted(u"%I64d", static_cast<long long>(JexDateTime(value).getValue()))); return true;
+    case 6: element->setText(decimal(static_cast<long long>(JexDateTime(value).getValue()))); return true;
     case 7:
     case 8: {
       JexBlob blob(value);
@@ -147,7 +151,7 @@ JexXMLElement* JexXMLSerializer::jexobjectToXMLElement(const JexObject& value) {
         JexXMLElement* entry = element->addChild(m_names[kEntry]);
         if (!entry) continue;
         int32_t key = map.getKeyAt(i);
-        entry->addAttribute(m_names[kKey], formatted(u"%d", key), false, false);
+        entry->addAttribute(m_names[kKey], decimal(key), false, false);
         // The writer escapes attribute values; the name is stored as it is.
         const char16_t* keyName = m_lookup ? m_lookup->getKeyName(static_cast<uint32_t>(key)) : nullptr;
         if (keyName) entry->addAttribute(m_names[kKeyName], JexString(keyName), false, false);
@@ -158,8 +162,8 @@ JexXMLElement* JexXMLSerializer::jexobjectToXMLElement(const JexObject& value) {
     }
     case 12: {
       JexError error(value);
-      element->addAttribute(m_names[kCode], formatted(u"%d", error.getCode()), false, false);
-      element->addAttribute(m_names[kResult], formatted(u"%d", static_cast<int32_t>(error.getResult())), false, false);
+      element->addAttribute(m_names[kCode], decimal(error.getCode()), false, false);
+      element->addAttribute(m_names[kResult], decimal(static_cast<int32_t>(error.getResult())), false, false);
       JexString description = error.getDescription();
       if (!description.isNull()) element->addAttribute(m_names[kDesc], description, false, false);
       JexError nested = error.getNestedError();
@@ -173,7 +177,7 @@ JexXMLElement* JexXMLSerializer::jexobjectToXMLElement(const JexObject& value) {
       int16_t f[12];
       zoneFields(JexTimeZone(value), f);
       for (int i = 0; i < 12; ++i)
-        element->addAttribute(JexString(kZoneAttributes[i]), isZoneUnsigned(i) ? formatted(u"%d", static_cast<uint16_t>(f[i])) : formatted(u"%d", f[i]),
+        element->addAttribute(JexString(kZoneAttributes[i]), isZoneUnsigned(i) ? decimal(static_cast<uint16_t>(f[i])) : decimal(f[i]),
                               false, false);
       break;
     }
@@ -247,7 +251,7 @@ JexXMLElement* JexXMLSerializer::objectToXMLElement(const char16_t* name, const 
   if (type > 13 || !name || !*name) return nullptr;
   JexXMLElement* element = new (std::nothrow) JexXMLElement(JexString(name));
   if (!element) return nullptr;
-  element->addAttribute(JexString(u"type"), formatted(u"%u", type), false, false);
+  element->addAttribute(JexString(u"type"), decimal(type), false, false);
   auto addChild = [element](JexXMLElement* child) {
     if (child && !element->addChild(child)) delete child;
   };

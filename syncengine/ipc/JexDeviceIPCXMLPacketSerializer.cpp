@@ -11,6 +11,11 @@
 
 namespace {
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+JexLogger* xmlLog() {
+  thread_local JexLogger::Slot slot;
+  return JexLogger::getLogger("ipc.xml", slot);
+}
 }  // namespace
 
 JexDeviceIPCXMLPacketSerializer::JexDeviceIPCXMLPacketSerializer(bool compact) : m_compact(compact) {
@@ -46,32 +51,41 @@ JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& 
   if (m_byteCount == 0) in.mark(-1);
   // Empty documents and documents that are no packet are skipped; the
   // documents behind them are read in the same call.
+  // The end of a document is looked for a chunk of the bytes at hand at a
+  // time; the stream goes back to the document's start once it is found.
+  uint8_t chunk[4096];
   while (in.getAvailableBytes() > 0) {
-    uint8_t byte = 0;
-    JexResult result = in.readByte(&byte);
+    const uint32_t available = in.getAvailableBytes();
+    uint32_t got = 0;
+    JexResult result = in.read(chunk, available < sizeof chunk ? available : sizeof chunk, &got);
     if (JexFailed(result)) return result;
-    if (byte != 0) {
-      // A document that grows past the limit is never buffered whole.
-      if (++m_byteCount > m_maxPacketBytes) return JEX_E_OVERFLOW;
-      continue;
-    }
-    if (JexLogger* log = JexLogger::getLogger("ipc.xml"))
+    if (got == 0) break;
+    const uint8_t* end = static_cast<const uint8_t*>(memchr(chunk, 0, got));
+    // A document that grows past the limit is never buffered whole.
+    const uint64_t seen = static_cast<uint64_t>(m_byteCount) + (end ? static_cast<uint32_t>(end - chunk) : got);
+    if (seen > m_maxPacketBytes) return JEX_E_OVERFLOW;
+    m_byteCount = static_cast<uint32_t>(seen);
+    if (!end) continue;
+    if (JexLogger* log = xmlLog())
       if (log->isDebugEnabled()) log->debug("total bytes read=%d", static_cast<int>(m_byteCount));
+    in.resetToMark();
     if (m_byteCount == 0) {
       // A stray NUL: an empty document.
+      uint8_t nul = 0;
+      result = in.readByte(&nul);
+      if (JexFailed(result)) return result;
       in.mark(-1);
       continue;
     }
     const uint32_t length = m_byteCount;
     m_byteCount = 0;
-    in.resetToMark();
     std::vector<uint8_t> document;
     try {
       document.resize(length + 1);
     } catch (const std::bad_alloc&) {
       return JEX_E_OUT_OF_MEMORY;
     }
-    uint32_t got = 0;
+    got = 0;
     result = readFully(in, document.data(), length + 1, &got);
     in.mark(-1);
     if (JexFailed(result)) return result;
@@ -91,13 +105,13 @@ JexResult JexDeviceIPCXMLPacketSerializer::decodeDocument(const uint8_t* bytes, 
   JexXMLParser parser(&stream, utf8.get(), false, false, false, true);
   JexXMLElement* root = parser.getRootElement();
   if (!root || parser.failed()) {
-    if (JexLogger* log = JexLogger::getLogger("ipc.xml")) log->error("INVALID XML DATA!!!");
+    if (JexLogger* log = xmlLog()) log->error("INVALID XML DATA!!!");
     return JEX_E_INVALID_DATA;
   }
   JexObject value = xml->xmlElementToJexObject(root);
   // Only a record is a packet.
   if (value.getType() != JEX_TYPE_INT_MAP) {
-    if (JexLogger* log = JexLogger::getLogger("ipc.xml")) log->warning("dropped a document that is no record");
+    if (JexLogger* log = xmlLog()) log->warning("dropped a document that is no record");
     return JEX_E_INVALID_DATA;
   }
   packet = JexDeviceIPCPacket(value);
