@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """A scripted IPC session against the live demo: the contacts of the first
-sync are not sent back to the relay, and a contact created, changed and
-deleted through the engine's contacts API reaches the relay as an add, an
-update and a delete of one item, tagged with the account while it lives
-(the address book's metadata file read with store_reader.py). Each step
-prints one line; the session exits 1 at the first failure.
+sync are not sent back to the relay and are tagged with the account, and a
+contact created, changed and deleted through the engine's contacts API
+reaches the relay as an add, an update and a delete of one item, tagged with
+the account while it lives (the address book's metadata file read with
+store_reader.py). Each step prints one line; the session exits 1 at the
+first failure.
 
 syncengine_contacts_session.py ROOT XML_PORT
 """
@@ -21,8 +22,10 @@ demo = session.demo
 Short = session.Short
 CONT_NAME, CONT_EMAIL = 0x102028, 0x102005
 CONTACTS = 258
-# The three contacts of the relay's first push (relay-content.json).
+# The three contacts of the relay's first push (relay-content.json), by
+# sync id and by address.
 SERVER_ITEMS = ("201", "202", "203")
+SERVER_ADDRESSES = ("ann.lee@demo.example", "bob.stone@demo.example", "cy.park@demo.example")
 STORE_READER = os.path.join(session.TREE, "syncengine", "client", "tests", "store_reader.py")
 
 
@@ -62,6 +65,16 @@ def main():
     if echoed:
         raise SystemExit("FAILED: the relay's own contacts were sent back: %r" % echoed)
     session.step("the first sync's contacts were not sent back")
+    # Every contact the sync wrote for the account carries its tag.
+    tags = tagged_accounts(root).get("s:tag_map", {})
+    for address in SERVER_ADDRESSES:
+        found = (s.call("Contacts.LocalSearch", [a, address, None, False]) or [[]])[0]
+        if not found:
+            raise SystemExit("FAILED: the server's contact %s is not in the address book" % address)
+        untagged = [c for c in found if tags.get("l:%d" % int(c, 16)) != {"blob": "%02x" % a}]
+        if untagged:
+            raise SystemExit("FAILED: the server's contact %s is not tagged with the account: %r" % (address, tags))
+    session.step("the first sync's contacts are tagged with the account")
 
     made = s.call("Contacts.CreateContact", [a, contact("Cleo", "Marsh", "cleo@demo.example"), None])
     before = len(sent_items(root))
