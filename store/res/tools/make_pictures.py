@@ -3,7 +3,8 @@
 
 Every picture is our own, drawn here from plain shapes: the splash screens,
 wait animations (a ring of dots, one lit per frame), rating stars, badges,
-buttons and icons. The files hold PNG data whatever their name ends in; the
+buttons and icons (the tab, search, list, comment, play, tick and fold
+icons with a white sign of what they stand for). The files hold PNG data whatever their name ends in; the
 platform's decoder reads the format from the content. Run it again after a
 change: python3 store/res/tools/make_pictures.py
 """
@@ -40,6 +41,7 @@ DEEP = (8, 40, 72, 255)
 GOLD = (242, 184, 48, 255)
 GREY = (190, 190, 190, 255)
 CLEAR = (0, 0, 0, 0)
+WHITE = (255, 255, 255, 255)
 
 
 def splash(name, top, bottom, w=480, h=800):
@@ -71,24 +73,9 @@ def dots(name, size, lit):
 
 
 def star(name, size, fill, half=False):
-    cx = cy = size / 2
-    pts = []
-    for i in range(10):
-        a = -math.pi / 2 + i * math.pi / 5
-        rad = size * 0.48 if i % 2 == 0 else size * 0.2
-        pts.append((cx + math.cos(a) * rad, cy + math.sin(a) * rad))
-    def inside(x, y):
-        n = False
-        j = len(pts) - 1
-        for i in range(len(pts)):
-            xi, yi = pts[i]
-            xj, yj = pts[j]
-            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
-                n = not n
-            j = i
-        return n
+    shape = Polygon(star_points(size / 2, size / 2, size * 0.48, size * 0.2))
     def pixel(x, y):
-        if not inside(x + 0.5, y + 0.5):
+        if not shape.contains(x + 0.5, y + 0.5):
             return CLEAR
         if half:
             return GOLD if x < size / 2 else GREY
@@ -96,7 +83,29 @@ def star(name, size, fill, half=False):
     png(name, size, size, pixel)
 
 
-def box(name, w, h, colour, border=None, radius=6):
+def star_points(cx, cy, outer, inner):
+    return [(cx + math.cos(-math.pi / 2 + i * math.pi / 5) * (outer if i % 2 == 0 else inner),
+             cy + math.sin(-math.pi / 2 + i * math.pi / 5) * (outer if i % 2 == 0 else inner)) for i in range(10)]
+
+
+class Polygon:
+    def __init__(self, points):
+        self.points = points
+
+    def contains(self, x, y):
+        inside, pts = False, self.points
+        j = len(pts) - 1
+        for i in range(len(pts)):
+            (xi, yi), (xj, yj) = pts[i], pts[j]
+            if (yi > y) != (yj > y) and x < (xj - xi) * (y - yi) / (yj - yi) + xi:
+                inside = not inside
+            j = i
+        return inside
+
+
+def box(name, w, h, colour, border=None, radius=6, glyph=None):
+    """A rounded box; glyph(u, v) (u, v from 0 to 1 across it) marks the
+    pixels of a white sign drawn on it."""
     def pixel(x, y):
         dx = max(radius - x, 0, x - (w - 1 - radius))
         dy = max(radius - y, 0, y - (h - 1 - radius))
@@ -104,8 +113,56 @@ def box(name, w, h, colour, border=None, radius=6):
             return CLEAR
         if border and (x < 2 or y < 2 or x >= w - 2 or y >= h - 2):
             return border
+        if glyph and glyph((x + 0.5) / w, (y + 0.5) / h):
+            return WHITE
         return colour
     png(name, w, h, pixel)
+
+
+def near(u, v, a, b, width):
+    """Whether (u, v) lies within width of the segment from a to b."""
+    (ax, ay), (bx, by) = a, b
+    t = ((u - ax) * (bx - ax) + (v - ay) * (by - ay)) / ((bx - ax) ** 2 + (by - ay) ** 2)
+    t = max(0.0, min(1.0, t))
+    return math.hypot(u - ax - t * (bx - ax), v - ay - t * (by - ay)) < width
+
+
+STAR = Polygon(star_points(0.5, 0.52, 0.34, 0.14))
+PENCIL_TIP = Polygon([(0.25, 0.75), (0.3, 0.58), (0.42, 0.7)])
+PLAY = Polygon([(0.36, 0.26), (0.36, 0.74), (0.76, 0.5)])
+
+# The signs of the icons: what each one stands for, in white.
+GLYPHS = {
+    "footer_icon_featured": STAR.contains,
+    # three bars of a podium
+    "footer_icon_top": lambda u, v: any(x0 <= u <= x0 + 0.17 and top <= v <= 0.78
+                                        for x0, top in ((0.2, 0.42), (0.415, 0.24), (0.63, 0.52))),
+    # four tiles
+    "footer_icon_category": lambda u, v: all(0.22 <= c <= 0.78 and not 0.46 < c < 0.54 for c in (u, v)),
+    # a person: head and shoulders
+    "footer_icon_mypage": lambda u, v: math.hypot(u - 0.5, v - 0.34) < 0.14 or
+    (v < 0.8 and ((u - 0.5) / 0.3) ** 2 + ((v - 0.82) / 0.3) ** 2 < 1),
+    "search_button_icon": lambda u, v: 0.15 < math.hypot(u - 0.44, v - 0.44) < 0.23 or
+    near(u, v, (0.6, 0.6), (0.78, 0.78), 0.06),
+    "header_icon_list": lambda u, v: 0.22 <= u <= 0.78 and any(abs(v - row) < 0.05 for row in (0.3, 0.5, 0.7)),
+    "header_icon_more": lambda u, v: any(math.hypot(u - c, v - 0.5) < 0.08 for c in (0.28, 0.5, 0.72)),
+    # delete: a cross; modify: a pencil
+    "comment_D": lambda u, v: near(u, v, (0.3, 0.3), (0.7, 0.7), 0.06) or near(u, v, (0.3, 0.7), (0.7, 0.3), 0.06),
+    "comment_M": lambda u, v: near(u, v, (0.4, 0.6), (0.72, 0.28), 0.08) or PENCIL_TIP.contains(u, v),
+    "play_icon": PLAY.contains,
+    "contextmenu_check_icon": lambda u, v: near(u, v, (0.26, 0.52), (0.44, 0.7), 0.06) or
+    near(u, v, (0.44, 0.7), (0.76, 0.32), 0.06),
+    "tick_box_down": lambda u, v: near(u, v, (0.26, 0.52), (0.44, 0.7), 0.06) or
+    near(u, v, (0.44, 0.7), (0.76, 0.32), 0.06),
+    "fold": lambda u, v: near(u, v, (0.28, 0.62), (0.5, 0.4), 0.06) or near(u, v, (0.5, 0.4), (0.72, 0.62), 0.06),
+    "expand": lambda u, v: near(u, v, (0.28, 0.4), (0.5, 0.62), 0.06) or near(u, v, (0.5, 0.62), (0.72, 0.4), 0.06),
+}
+
+
+def glyph_of(name):
+    """The sign for a picture of that name (its pressed form too)."""
+    stem = name.rsplit(".", 1)[0]
+    return GLYPHS.get(stem) or GLYPHS.get(stem.replace("_press", ""))
 
 
 def main():
@@ -138,7 +195,8 @@ def main():
              "coupon_off.png", "default_cvcnumber.png"]
     for i, name in enumerate(icons):
         pressed = "press" in name or "down" in name
-        box(name, 72, 72, mix(TEAL, DEEP, 0.5) if pressed else mix(TEAL, GOLD, (i % 5) / 8), (255, 255, 255, 255))
+        box(name, 72, 72, mix(TEAL, DEEP, 0.5) if pressed else mix(TEAL, GOLD, (i % 5) / 8), WHITE,
+            glyph=glyph_of(name))
     for name in ["default_screenshot_small.png", "default_screenshot_large.png", "default_banner.png"]:
         box(name, 240, 400 if "screenshot" in name else 160, (220, 228, 232, 255), GREY, 2)
     for name in ["button_yellow_bg.png", "button_yellow_bg_press.png", "button_yellow_bg_disabled.png",
