@@ -143,7 +143,8 @@ def main():
         if done.returncode != 0 or raw or not out.strip():
             raise SystemExit("FAILED: the demo client's %s prints %r" % (command[0], raw or out + done.stderr))
         shown[command[0]] = out
-    if "Inbox" not in shown["folders"] or "Ann Lee" not in shown["contacts"] or "Subject:" not in shown["read"]:
+    if ("Inbox" not in shown["folders"] or "Ann Lee" not in shown["contacts"] or "Subject:" not in shown["read"]
+            or "unread IMs: " not in shown["status"]):
         raise SystemExit("FAILED: the demo client's answers lack names: %r" % shown)
     step("the demo client prints folder names, dates, labelled fields and no raw keys")
 

@@ -49,7 +49,13 @@ SUMMARY, LOCATION, START, END, ALL_DAY, RECURRING, REMINDER, DESCRIPTION = (0x10
                                                                            0x101C0D, 0x101C1C, 0x101C0C, 0x101C02)
 CONT_NAME, CONT_ORG, CONT_TITLE = 0x102028, 0x102007, 0x102006
 ACCOUNT_FIELDS = ((0x10281B, "account"), (0x10280C, "name"), (0x102803, "e-mail"), (0x102824, "status"),
-                  (0x102827, "endpoint"), (0x10282D, "unread"), (0x10282E, "messages"))
+                  (0x102827, "endpoint"))
+# An account's counts are of its own kind (by scope): voicemail accounts
+# count voicemails, IM accounts unread IMs (no total), the others the mails
+# of their inbox.
+ACCOUNT_SCOPE, UNREAD_COUNT, TOTAL_COUNT = 0x10280B, 0x10282D, 0x10282E
+COUNT_LABELS = {4: ("unread voicemails", "voicemails"), 5: ("unread IMs", None)}
+INBOX_COUNT_LABELS = ("unread mails in the inbox", "mails in the inbox")
 ACCOUNT_STATUS = {1: "new", 2: "registered", 3: "active", 4: "needs to log in again", 5: "being removed",
                   6: "subscription expired", 7: "local"}
 ENDPOINT_STATUS = {0: "none", 1: "up", 2: "down"}
@@ -174,6 +180,10 @@ def status_lines(accounts, app):
                 value = ENDPOINT_STATUS.get(value, value)
             if value not in (None, ""):
                 values.append("%s: %s" % (label, value))
+        unread, total = COUNT_LABELS.get(account.get(ACCOUNT_SCOPE), INBOX_COUNT_LABELS)
+        for key, label in ((UNREAD_COUNT, unread), (TOTAL_COUNT, total)):
+            if label and isinstance(account.get(key), int):
+                values.append("%s: %d" % (label, account[key]))
         lines.append("; ".join(values))
     status = app.get(0x102832) if isinstance(app, dict) else None
     flags = [label for key, label in APP_FLAGS if isinstance(app, dict) and app.get(key)]
