@@ -1,7 +1,8 @@
 // Merging a buddy list of 5,000 records into the store (new buddies, then
 // the same list again as updates) through the contact manager's merge,
 // next to the same upserts on the SQLCipher C API: one transaction, one
-// prepared INSERT OR REPLACE statement over a unique index.
+// prepared INSERT OR REPLACE statement over a unique index (the first
+// anchor), and the merge's own statements prepared once (the same work).
 #include <benchmark/benchmark.h>
 #include <sqlcipher/sqlite3.h>
 #include <stdio.h>
@@ -136,7 +137,91 @@ void BM_UpsertBuddiesRawPrepared(benchmark::State& state) {
     std::filesystem::remove_all(root);
 }
 
+// The merge's own work on the C API, prepared once in one transaction: the
+// buddy looked up by id, a new one inserted with every column the store's
+// insert writes and put into the not-assigned group, a known one updated in
+// the fields the list sends.
+struct SameWork {
+    sqlite3_stmt* find = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* relation = nullptr;
+    sqlite3_stmt* update = nullptr;
+};
+
+const char* kFind = "SELECT buddyNO, statusMsg, friendStatus FROM BUDDY WHERE buddyID = ?1";
+const char* kInsert =
+    "INSERT INTO BUDDY (buddyID, name, statusMsg, favoriteFlag, friendStatus, profilePath, birthday, email, rank, "
+    "updateTime, phoneNumber, grade, emailAccount, relationHideFlag, updateStatus, knownPhoneNumberFlag, "
+    "phoneNumberShowFlag) VALUES (?1, ?2, ?3, 'N', 'F', '', ?4, '', 0, '', '', 0, '', 'N', 'R', 'N', 'Y')";
+const char* kRelation = "INSERT INTO BUDDY_GROUP_RELATION (groupNO, buddyNO) VALUES (1, ?1)";
+const char* kUpdate = "UPDATE BUDDY SET friendStatus = 'F', birthday = ?2, name = ?3, statusMsg = ?4, "
+                      "phoneNumberShowFlag = 'Y' WHERE buddyNO = ?1";
+
+void MergeSameWork(sqlite3* raw) {
+    sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+    SameWork w;
+    sqlite3_prepare_v2(raw, kFind, -1, &w.find, nullptr);
+    sqlite3_prepare_v2(raw, kInsert, -1, &w.insert, nullptr);
+    sqlite3_prepare_v2(raw, kRelation, -1, &w.relation, nullptr);
+    sqlite3_prepare_v2(raw, kUpdate, -1, &w.update, nullptr);
+    for (int i = 0; i < kBuddies; ++i) {
+        const std::string id = Id(i), name = Name(i);
+        sqlite3_bind_text(w.find, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        const bool known = sqlite3_step(w.find) == SQLITE_ROW;
+        const sqlite3_int64 number = known ? sqlite3_column_int64(w.find, 0) : 0;
+        sqlite3_reset(w.find);
+        if (known) {
+            sqlite3_bind_int64(w.update, 1, number);
+            sqlite3_bind_text(w.update, 2, "1990-01-01", -1, SQLITE_STATIC);
+            sqlite3_bind_text(w.update, 3, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(w.update, 4, "out for lunch", -1, SQLITE_STATIC);
+            sqlite3_step(w.update);
+            sqlite3_reset(w.update);
+            continue;
+        }
+        sqlite3_bind_text(w.insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(w.insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(w.insert, 3, "out for lunch", -1, SQLITE_STATIC);
+        sqlite3_bind_text(w.insert, 4, "1990-01-01", -1, SQLITE_STATIC);
+        sqlite3_step(w.insert);
+        sqlite3_reset(w.insert);
+        sqlite3_bind_int64(w.relation, 1, sqlite3_last_insert_rowid(raw));
+        sqlite3_step(w.relation);
+        sqlite3_reset(w.relation);
+    }
+    for (sqlite3_stmt* s : {w.find, w.insert, w.relation, w.update}) sqlite3_finalize(s);
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+void BM_MergeBuddiesRawSameWork(benchmark::State& state) {
+    const std::string root = NewRoot();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(root + "/Home/qmr.db");
+        { DbManager made; made.Construct(); }   // the store's own tables and indexes
+        sqlite3* raw = nullptr;
+        sqlite3_open((root + "/Home/qmr.db").c_str(), &raw);
+        sqlite3_exec(raw, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
+        if (state.range(0) == 1) MergeSameWork(raw);
+        state.ResumeTiming();
+        MergeSameWork(raw);
+        state.PauseTiming();
+        sqlite3_stmt* count = nullptr;
+        sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM BUDDY", -1, &count, nullptr);
+        const int rows = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+        sqlite3_finalize(count);
+        sqlite3_close(raw);
+        if (rows != kBuddies) {
+            state.SkipWithError(("the merge did not reach the store: " + std::to_string(rows)).c_str());
+            break;
+        }
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(root);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MergeBuddyListThroughContactManager)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpsertBuddiesRawPrepared)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MergeBuddiesRawSameWork)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

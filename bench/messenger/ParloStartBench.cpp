@@ -5,8 +5,8 @@
 // emulator), next to a bare platform application showing one empty form.
 // Each screen change of a scripted session, and 50 changes between the
 // profile screens on an account of 2,000 buddies, next to a bare form's redraw.
-// The chats tab of a store of 500 chats, and 50 changes into rooms of 5,000
-// messages and back, next to the same bare form's redraw.
+// The chats tab of a store of 500 chats, and changes into a room of 500 or
+// 50,000 messages and back, next to the same bare form's redraw.
 // A 3,000-entry string file through StringTable next to libxml2's
 // xmlReadMemory with a child walk into a std::unordered_map.
 #include <libxml/parser.h>
@@ -305,36 +305,45 @@ void BM_ParloChatsTab500(benchmark::State& state) {
     state.counters["rss_kib"] = static_cast<double>(rss);
 }
 
-// 50 scripted changes from the chats tab into one of five rooms of 5,000
-// messages each and back, each timed from the request to the new form
-// drawn; the resident memory after start-up (the chats tab drawn) and the
-// peak of the run. Next to the bare application's form redraw.
-void BM_ParloRoomChanges5000(benchmark::State& state) {
+// 25 scripted changes from the chats tab into a room of range(0) messages
+// and 25 back, each timed from the request to the new form drawn: the
+// opening is the benchmark's time, the way back `back_ms`. The resident
+// memory with the room shown (`rss_kib`, the room opened last) and its
+// growth over the chats tab shown before (`room_kib`), and the run's peak.
+// Next to the bare application's form redraw.
+void BM_ParloRoomOpen(benchmark::State& state) {
     std::vector<int> rooms;
-    long rss = 0;
-    RegisteredSession("parlo-room-changes", [&] { rooms = SeedChats(5, 5000); }, [&] {
+    const int messages = static_cast<int>(state.range(0));
+    long tabRss = 0, roomRss = 0;
+    double backSeconds = 0;
+    int backs = 0;
+    RegisteredSession("parlo-room-open", [&] { rooms = SeedChats(1, messages); }, [&] {
         BaseForm::TabbarSelected(1);
         qeltest::RunLoopUntil([] { return FormShown("CHAT"); });
         Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-        rss = qelbench::ResidentKiB();
+        tabRss = qelbench::ResidentKiB();
         auto* frame = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame();
         for (auto _ : state) {
-            double seconds = 0;
+            double openSeconds = 0;
             for (int change = 0; change < 25 && !rooms.empty(); ++change) {
                 ChattingView* room = nullptr;
-                seconds += TimedChange([&] {
+                openSeconds += TimedChange([&] {
                     room = new ChattingView();
-                    room->Init(rooms[change % rooms.size()]);
+                    room->Init(rooms.front());
                     BaseForm::PushForm(room);
                 }, [&] { return frame->GetCurrentForm() == room; });
-                seconds += TimedChange([] { BaseForm::Pop(); }, [] { return FormShown("CHAT"); });
+                roomRss = qelbench::ResidentKiB();
+                backSeconds += TimedChange([] { BaseForm::Pop(); }, [] { return FormShown("CHAT"); });
+                ++backs;
             }
-            state.SetIterationTime(seconds / 50);
+            state.SetIterationTime(openSeconds / 25);
         }
     });
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    state.counters["rss_kib"] = static_cast<double>(rss);
+    state.counters["back_ms"] = backs > 0 ? backSeconds * 1000 / backs : 0;
+    state.counters["rss_kib"] = static_cast<double>(roomRss);
+    state.counters["room_kib"] = static_cast<double>(roomRss - tabRss);
     state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
 }
 
@@ -383,6 +392,6 @@ BENCHMARK(BM_BareFormRedraw)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 BENCHMARK(BM_ParloScreenChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_ParloProfileScreenChanges)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ParloChatsTab500)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ParloRoomChanges5000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ParloRoomOpen)->Arg(500)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StringTableLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlReadMemoryIntoMap)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@ using Qel::Base::String;
 const String DbBaseCreator::DATABASE_NAME("/Home/qmr.db");
 Qel::Io::Database* DbAdapter::__pDatabase = nullptr;
 bool DbAdapter::__bCreatedByThisStart = false;
+DbStatementCache DbAdapter::__statements;
 
 namespace {
 result NoDatabase() {
@@ -40,6 +41,7 @@ result DbAdapter::DBConstruct() {
 }
 
 void DbAdapter::DBDestruct() {
+    __statements.Clear();
     delete __pDatabase;
     __pDatabase = nullptr;
     __bCreatedByThisStart = false;
@@ -90,6 +92,17 @@ result DbAdapter::DBCreate() {
     // without this index each of those walks the messages of every room.
     // Files without it gain it; one that cannot be made only costs speed.
     __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS CHAT_MESSAGE_BY_CHAT ON CHAT_MESSAGE (chatNO)"), true);
+    // Opening a room marks its unread messages read and fails what was still
+    // sending or in transfer: these few rows are found without walking the
+    // room's whole history.
+    __pDatabase->ExecuteSql(
+        String("CREATE INDEX IF NOT EXISTS CHAT_MESSAGE_UNREAD ON CHAT_MESSAGE (chatNO) WHERE readFlag = 'N'"), true);
+    __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS CHAT_MESSAGE_UNFINISHED ON CHAT_MESSAGE (chatNO) WHERE "
+                                   "status IN ('1', '5')"),
+                            true);
+    // Every server record, push and message names its buddy by id: without
+    // this index each look-up walks every buddy (a merge of n records n^2).
+    __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS BUDDY_BY_ID ON BUDDY (buddyID)"), true);
     SetLastResult(E_SUCCESS);
     return E_SUCCESS;
 }
@@ -114,7 +127,19 @@ Qel::Io::DbStatement* DbAdapter::DBStatement(const String& sql) {
         NoDatabase();
         return nullptr;
     }
-    return __pDatabase->CreateStatementN(sql);
+    return __statements.Take(*__pDatabase, sql);
+}
+
+void DbAdapter::GiveBackStatement(const String& sql, Qel::Io::DbStatement* statement) {
+    __statements.GiveBack(sql, statement);
+}
+
+long long DbAdapter::DBLastInsertRowId() {
+    if (!__pDatabase) {
+        NoDatabase();
+        return -1;
+    }
+    return __pDatabase->GetLastInsertRowId();
 }
 
 Qel::Io::DbEnumerator* DbAdapter::ExecuteEnumStatementN(Qel::Io::DbStatement* statement) {

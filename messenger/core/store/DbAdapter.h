@@ -4,6 +4,7 @@
 // tables, and forwards statements, queries and transactions. Any number of
 // adapters exist at once; all work on the shared database.
 
+#include "DbStatementCache.h"
 #include "Qel/Base/DateTime.h"
 #include "Qel/Base/String.h"
 #include "Qel/Io/Database.h"
@@ -33,7 +34,14 @@ public:
 
     result ExecuteSql(const Qel::Base::String& sql, bool autoCommit);
     Qel::Io::DbEnumerator* ExecuteQueryN(const Qel::Base::String& sql);
+    // A prepared statement of the text, one given back before when there is
+    // one; hand it back with GiveBackStatement when done.
     Qel::Io::DbStatement* DBStatement(const Qel::Base::String& sql);
+    static void GiveBackStatement(const Qel::Base::String& sql, Qel::Io::DbStatement* statement);
+    // The statements waiting to be handed out again.
+    static std::size_t IdleStatements() { return __statements.IdleCount(); }
+    // The row id of the last insert on the database; -1 when none is open.
+    long long DBLastInsertRowId();
     Qel::Io::DbEnumerator* ExecuteEnumStatementN(Qel::Io::DbStatement* statement);
     result DBBeginTransaction();
     result DBCommitTransaction();
@@ -49,5 +57,6 @@ public:
 private:
     static bool HasColumn(const char* buddyColumn);
     static Qel::Io::Database* __pDatabase;   // owned; null while closed
+    static DbStatementCache __statements;    // idle statements of __pDatabase
     static bool __bCreatedByThisStart;       // the open file was created by DBConstruct
 };

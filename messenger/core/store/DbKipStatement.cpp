@@ -4,59 +4,48 @@
 
 using Qel::Base::String;
 
-DbKipStatement::DbKipStatement(DbAdapter* adapter)
-    : adapter(adapter), bindList(Qel::Base::Collection::ElementOwnership::Owned) {
-    bindList.Construct(10);
-}
+DbKipStatement::DbKipStatement(DbAdapter* adapter) : adapter(adapter) { bindList.reserve(16); }
 
-DbKipStatement::~DbKipStatement() {
-    bindList.RemoveAll(true);
-    delete statement;
+DbKipStatement::~DbKipStatement() { GiveBack(); }
+
+void DbKipStatement::GiveBack() {
+    DbAdapter::GiveBackStatement(preparedSql, statement);
+    statement = nullptr;
 }
 
 void DbKipStatement::SetSql(const String& text) { sql = text; }
 
-void DbKipStatement::Append(DbBindItem* item) { bindList.Add(item); }
-
-void DbKipStatement::Bind(int value) {
-    auto* item = new DbBindItem();
-    item->type = DB_ITEM_INT;
-    item->intValue = value;
-    Append(item);
+DbBindItem& DbKipStatement::Append(int type) {
+    bindList.emplace_back();
+    bindList.back().type = type;
+    return bindList.back();
 }
 
-void DbKipStatement::Bind(long long value) {
-    auto* item = new DbBindItem();
-    item->type = DB_ITEM_INT64;
-    item->int64Value = value;
-    Append(item);
-}
+void DbKipStatement::Bind(int value) { Append(DB_ITEM_INT).intValue = value; }
 
-void DbKipStatement::Bind(char value) {
-    auto* item = new DbBindItem();
-    item->type = DB_ITEM_CHAR;
-    item->charValue = value;
-    Append(item);
-}
+void DbKipStatement::Bind(long long value) { Append(DB_ITEM_INT64).int64Value = value; }
 
-void DbKipStatement::Bind(const String& value) {
-    auto* item = new DbBindItem();
-    item->type = DB_ITEM_STRING;
-    item->stringValue = value;
-    Append(item);
-}
+void DbKipStatement::Bind(char value) { Append(DB_ITEM_CHAR).charValue = value; }
 
-void DbKipStatement::Bind(const Qel::Base::DateTime& value) {
-    auto* item = new DbBindItem();
-    item->type = DB_ITEM_DATETIME;
-    item->dateTimeValue = value;
-    Append(item);
-}
+void DbKipStatement::Bind(const String& value) { Append(DB_ITEM_STRING).stringValue = value; }
+
+void DbKipStatement::Bind(const Qel::Base::DateTime& value) { Append(DB_ITEM_DATETIME).dateTimeValue = value; }
 
 void DbKipStatement::Bind(Qel::Base::Collection::ArrayList* items) {
     if (!items) return;
     for (int i = 0; i < items->GetCount(); ++i) {
-        if (auto* item = dynamic_cast<DbBindItem*>(items->GetAt(i))) Append(new DbBindItem(*item));
+        if (auto* item = dynamic_cast<DbBindItem*>(items->GetAt(i))) bindList.push_back(*item);
+    }
+}
+
+result DbKipStatement::BindItem(int index, const DbBindItem& item) {
+    switch (item.type) {
+        case DB_ITEM_INT: return statement->BindInt(index, item.intValue);
+        case DB_ITEM_INT64: return statement->BindInt64(index, item.int64Value);
+        case DB_ITEM_STRING: return statement->BindString(index, item.stringValue);
+        case DB_ITEM_CHAR: return DbAdapter::BindChar(statement, index, item.charValue);
+        case DB_ITEM_DATETIME: return statement->BindDateTime(index, item.dateTimeValue);
+        default: return DB_GENERIC_FAILURE;
     }
 }
 
@@ -65,21 +54,22 @@ Qel::Io::DbEnumerator* DbKipStatement::ExecuteSqlWithReturn() {
         SetLastResult(DB_GENERIC_FAILURE);
         return nullptr;
     }
-    delete statement;
+    GiveBack();
     statement = adapter->DBStatement(sql);
     if (!statement) return nullptr;
-    for (int i = 0; i < bindList.GetCount(); ++i) {
-        auto* item = dynamic_cast<DbBindItem*>(bindList.GetAt(i));
-        if (!item) continue;
-        result r = DB_GENERIC_FAILURE;
-        switch (item->type) {
-            case DB_ITEM_INT: r = statement->BindInt(i, item->intValue); break;
-            case DB_ITEM_INT64: r = statement->BindInt64(i, item->int64Value); break;
-            case DB_ITEM_STRING: r = statement->BindString(i, item->stringValue); break;
-            case DB_ITEM_CHAR: r = DbAdapter::BindChar(statement, i, item->charValue); break;
-            case DB_ITEM_DATETIME: r = statement->BindDateTime(i, item->dateTimeValue); break;
-            default: break;
+    preparedSql = sql;
+    const int count = static_cast<int>(bindList.size());
+    for (int i = 0; i < count; ++i) {
+        result r = BindItem(i, bindList[i]);
+        if (r != E_SUCCESS) {
+            SetLastResult(r);
+            return nullptr;
         }
+    }
+    // A statement run before keeps its last bindings: what this one leaves
+    // unbound is NULL, as in a fresh statement.
+    for (int i = count; i < statement->GetParameterCount(); ++i) {
+        result r = statement->BindNull(i);
         if (r != E_SUCCESS) {
             SetLastResult(r);
             return nullptr;

@@ -1,6 +1,10 @@
 #pragma once
 // A statement under construction: SQL text and typed parameters bound in
-// order when it runs. Built, bound and run once.
+// order when it runs. Built, bound and run once; the prepared statement
+// comes from the adapter's idle ones of the same text and goes back to them
+// when this object ends (rows it gave that are still held end with it).
+
+#include <vector>
 
 #include "DbAdapter.h"
 #include "DbBindItem.h"
@@ -31,10 +35,13 @@ public:
     static constexpr long long FAILURE_STORAGE_REQUIRED = 102400;
 
 private:
-    void Append(DbBindItem* item);
+    DbBindItem& Append(int type);
+    result BindItem(int index, const DbBindItem& item);
+    void GiveBack();
 
     DbAdapter* adapter;
     Qel::Base::String sql;
-    Qel::Base::Collection::ArrayList bindList;
+    std::vector<DbBindItem> bindList;
     Qel::Io::DbStatement* statement = nullptr;
+    Qel::Base::String preparedSql;   // the text statement was prepared from
 };

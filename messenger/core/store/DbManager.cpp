@@ -66,7 +66,14 @@ bool DbManager::CreateDefaultGroup() {
 
 int DbManager::GetDefaultGroupNO() {
     Guard guard(__lock);
-    return DbTableGroup().GetKey(String("nullGroupFlag = 'Y' "));
+    // Asked for every new buddy: bound, so that its statement is reused.
+    DbKipStatement s(__pDbAdapter);
+    s.SetSql(String("SELECT groupNO FROM BUDDY_GROUP WHERE nullGroupFlag = ? "));
+    s.Bind('Y');
+    std::unique_ptr<Qel::Io::DbEnumerator> rows(s.ExecuteSqlWithReturn());
+    if (!rows) return GetLastResult() != E_SUCCESS ? -1 : 0;
+    int groupNO = 0;
+    return rows->MoveNext() == E_SUCCESS && rows->GetIntAt(0, groupNO) == E_SUCCESS ? groupNO : -1;
 }
 
 void DbManager::BeginTransaction(int owner) {
@@ -182,23 +189,15 @@ int DbManager::ExecuteSqlCount(const String& sql, int value) {
 int DbManager::GetLastSequence(const String& table) {
     Guard guard(__lock);
     if (!__pDbAdapter) return -1;
-    String sql("SELECT last_insert_rowid() ");
-    std::unique_ptr<Qel::Io::DbEnumerator> rows(__pDbAdapter->ExecuteQueryN(sql));
-    if (GetLastResult() != E_SUCCESS) {
-        QMRSystemUtil::WriteLog("Fail to execute statement: %ls", sql.GetPointer());
+    // The row id of this connection's last insert (the table is the
+    // caller's note: every insert of the store goes through the one
+    // connection, under the façade's lock).
+    long long value = __pDbAdapter->DBLastInsertRowId();
+    if (value < 0 || GetLastResult() != E_SUCCESS) {
+        QMRSystemUtil::WriteLog("Fail to read the last row id of %ls", table.GetPointer());
         return -1;
     }
-    if (!rows) {
-        QMRSystemUtil::WriteLog("Not found sequence with table = %ls", table.GetPointer());
-        return 0;
-    }
-    if (rows->MoveNext() != E_SUCCESS) return 0;
-    int value = 0;
-    if (rows->GetIntAt(0, value) != E_SUCCESS) {
-        QMRSystemUtil::WriteLog("Fail to retrieve data");
-        return -1;
-    }
-    return value;
+    return static_cast<int>(value);
 }
 
 result DbManager::DeleteAllData(const String& table) {

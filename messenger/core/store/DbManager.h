@@ -5,6 +5,7 @@
 // thread and of the inbox worker never interleave.
 
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 
 #include "ArrayListBean.h"
@@ -163,6 +164,8 @@ public:
     // --- room members ---
     Qel::Base::String GetParticipantsNO(int chatNO);
     int GetParticipantCount(int chatNO);
+    // As above, with the room's type (-1 when unknown) from the same read.
+    int GetParticipantCount(int chatNO, int& chatType);
     int GetUnblockParticipantCount(int chatNO);
     int GetInvitableCount(int chatNO);
     result AddParticipants(int chatNO, const Qel::Base::String& more);
@@ -237,6 +240,13 @@ public:
     // A failed query gives its failure, never an empty room.
     result LoadAllMessage(int chatNO, ArrayListBean* list);
     result LoadPartialMessage(int chatNO, int offset, int count, ArrayListBean* list);
+    // The newest count messages of the chat whose numbers are below
+    // beforeMsgNO (every one below it for a count of -1), in message-number
+    // order; read from the newest down the chat-number index, so a page
+    // costs the same in a room of any length.
+    result LoadMessagesBefore(int chatNO, int beforeMsgNO, int count, ArrayListBean* list);
+    // Every message of the chat numbered fromMsgNO or above, in order.
+    result LoadMessagesFrom(int chatNO, int fromMsgNO, ArrayListBean* list);
     result GetChatMessageInfo(int chatMsgNO, ChatMessageInfoBean* record);
 
     // --- blocking and hiding ---
@@ -254,13 +264,24 @@ public:
 protected:
     result LoadMessages(int chatNO, const Qel::Base::String& sql, int offset, int count, bool partial,
                         ArrayListBean* list);
-    int SaveMessageSteps(ChatMessageBean& row);
+    // The rows of a message query bound with the parameters, appended to
+    // the list as beans of the chat.
+    result ReadMessages(const Qel::Base::String& sql, std::initializer_list<int> parameters, int chatNO,
+                        ArrayListBean* list);
+    // chatType is the room's, read when the row counts towards a buddy's
+    // relation (a text or media row); -1 when it is not needed.
+    int SaveMessageSteps(ChatMessageBean& row, int chatType);
+    // The room's summary from a message as stored (bar and date rows change
+    // nothing).
+    bool SummarizeLastMessage(const ChatMessageBean& row, bool addUnread);
     int AddReceived(int chatType, const Qel::Base::String& sessionID, const Qel::Base::String& senderID,
                     ChatMessageBean& row, long long sentTime, bool unread);
     // Runs steps in one message transaction (or the one open); -1 rolls back.
     int InMessageTransaction(const std::function<int()>& steps);
     int RoomOfSession(const Qel::Base::String& sessionID);
     bool StoreParticipants(int chatNO, const Qel::Base::String& participants);
+    // The room's member numbers and its type (-1 when no room is read).
+    Qel::Base::String ParticipantsOf(int chatNO, int& chatType);
     Qel::Base::String IDsOfMembers(const Qel::Base::String& numbers, const char* condition, bool onlyNameless);
     int InsertSession(ChatSessionBean& row);
     int RoomBySession(const Qel::Base::String& sessionID, bool* needsMemberUpdate);
@@ -268,6 +289,9 @@ protected:
     Qel::Base::String JoinColumn(const char* select, const Qel::Base::String& buddyNOs, int column, bool names);
     int CountFrom(Qel::Io::DbEnumerator* rows);
     void PutIntoNotAssignedWhenOrphan(int buddyNO);
+    // The first buddy of the id: number (0 when none), status text and
+    // friend status, in one read; false when the read fails.
+    bool FindBuddy(const Qel::Base::String& buddyID, int& buddyNO, Qel::Base::String& statusMsg, char& friendStatus);
     bool ReadBuddyRows(const Qel::Base::String& sql, const Qel::Base::String& parameter, bool birthday,
                        ArrayListBean& out);
 

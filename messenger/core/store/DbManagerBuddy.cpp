@@ -53,15 +53,14 @@ int DbManager::InsertBuddyInfoForNonBuddy(const String& buddyID, const String& n
 result DbManager::UpdateBuddyInfo(const String& buddyID, BuddyServerInfoBean* p) {
     Guard guard(__lock);
     if (!p) return DB_GENERIC_FAILURE;
-    int buddyNO = GetBuddyNO(buddyID);
-    if (buddyNO < 0 || GetLastResult() != E_SUCCESS) return buddyNO < 0 ? DB_GENERIC_FAILURE : GetLastResult();
+    int buddyNO = 0;
+    String storedStatus;
+    char storedFriend = 0;
+    if (!FindBuddy(buddyID, buddyNO, storedStatus, storedFriend)) return DB_GENERIC_FAILURE;
     if (buddyNO == 0) {
         InsertBuddyInfo(p);
         return E_SUCCESS;
     }
-    String storedStatus;
-    char storedFriend = 0;
-    if (!GetBuddyStatus(buddyNO, storedStatus, storedFriend)) return DB_GENERIC_FAILURE;
 
     // Only what the caller sent is written: a picture alone leaves a blocked
     // buddy blocked.
@@ -239,6 +238,24 @@ result DbManager::GetBuddyInfo(int buddyNO, BuddyInfoBean* bean) {
     read.phoneNumberVisible = known == 'Y' || show == 'Y';
     *bean = read;
     return E_SUCCESS;
+}
+
+bool DbManager::FindBuddy(const String& buddyID, int& buddyNO, String& statusMsg, char& friendStatus) {
+    DbKipStatement s(__pDbAdapter);
+    s.SetSql(String("SELECT buddyNO, statusMsg, friendStatus FROM BUDDY WHERE buddyID = ? "));
+    s.Bind(buddyID);
+    Rows rows(s.ExecuteSqlWithReturn());
+    buddyNO = 0;
+    if (!rows) return GetLastResult() == E_SUCCESS;
+    if (rows->MoveNext() != E_SUCCESS) return true;
+    result r = rows->GetIntAt(0, buddyNO);
+    if (r == E_SUCCESS) r = rows->GetStringAt(1, statusMsg);
+    if (r == E_SUCCESS) r = DbAdapter::GetCharAt(rows.get(), 2, friendStatus);
+    if (r != E_SUCCESS) {
+        QMRSystemUtil::WriteLog("Fail to retrieve data: msg=%s", GetErrorMessage(r));
+        return false;
+    }
+    return true;
 }
 
 bool DbManager::GetBuddyStatus(int buddyNO, String& statusMsg, char& friendStatus) {

@@ -134,13 +134,48 @@ result DbManager::LoadChatList(ArrayListBean* list) {
 result DbManager::LoadMessages(int chatNO, const String& sql, int offset, int count, bool partial,
                                ArrayListBean* list) {
     if (!CheckArrayType(list, LIST_KIND_CHAT_MESSAGE_INFO)) return DB_GENERIC_FAILURE;
+    return partial ? ReadMessages(sql, {chatNO, count, offset}, chatNO, list) : ReadMessages(sql, {chatNO}, chatNO, list);
+}
+
+result DbManager::LoadAllMessage(int chatNO, ArrayListBean* list) {
+    Guard guard(__lock);
+    return LoadMessages(chatNO, String(kMessageColumns) + String("WHERE m.chatNO = ? ORDER BY m.chatMsgNO "), 0, 0,
+                        false, list);
+}
+
+result DbManager::LoadPartialMessage(int chatNO, int offset, int count, ArrayListBean* list) {
+    Guard guard(__lock);
+    return LoadMessages(chatNO,
+                        String(kMessageColumns) + String("WHERE m.chatNO = ? ORDER BY m.chatMsgNO LIMIT ? OFFSET ? "),
+                        offset, count, true, list);
+}
+
+result DbManager::LoadMessagesBefore(int chatNO, int beforeMsgNO, int count, ArrayListBean* list) {
+    Guard guard(__lock);
+    if (!CheckArrayType(list, LIST_KIND_CHAT_MESSAGE_INFO)) return DB_GENERIC_FAILURE;
+    ArrayListBean newestFirst;
+    newestFirst.arrayType = LIST_KIND_CHAT_MESSAGE_INFO;
+    result r = ReadMessages(String(kMessageColumns) +
+                                String("WHERE m.chatNO = ? AND m.chatMsgNO < ? ORDER BY m.chatMsgNO DESC LIMIT ? "),
+                            {chatNO, beforeMsgNO, count}, chatNO, &newestFirst);
+    if (r != E_SUCCESS) return r;
+    for (int i = newestFirst.GetCount() - 1; i >= 0; --i) list->Add(newestFirst.GetAt(i));
+    newestFirst.RemoveAll(false);
+    return E_SUCCESS;
+}
+
+result DbManager::LoadMessagesFrom(int chatNO, int fromMsgNO, ArrayListBean* list) {
+    Guard guard(__lock);
+    if (!CheckArrayType(list, LIST_KIND_CHAT_MESSAGE_INFO)) return DB_GENERIC_FAILURE;
+    return ReadMessages(String(kMessageColumns) + String("WHERE m.chatNO = ? AND m.chatMsgNO >= ? ORDER BY m.chatMsgNO "),
+                        {chatNO, fromMsgNO}, chatNO, list);
+}
+
+result DbManager::ReadMessages(const String& sql, std::initializer_list<int> parameters, int chatNO,
+                               ArrayListBean* list) {
     DbKipStatement s(__pDbAdapter);
     s.SetSql(sql);
-    s.Bind(chatNO);
-    if (partial) {
-        s.Bind(count);
-        s.Bind(offset);
-    }
+    for (int parameter : parameters) s.Bind(parameter);
     Rows rows(s.ExecuteSqlWithReturn());
     if (!rows) {
         result r = GetLastResult();
@@ -159,19 +194,6 @@ result DbManager::LoadMessages(int chatNO, const String& sql, int offset, int co
         list->Add(bean.release());
     }
     return E_SUCCESS;
-}
-
-result DbManager::LoadAllMessage(int chatNO, ArrayListBean* list) {
-    Guard guard(__lock);
-    return LoadMessages(chatNO, String(kMessageColumns) + String("WHERE m.chatNO = ? ORDER BY m.chatMsgNO "), 0, 0,
-                        false, list);
-}
-
-result DbManager::LoadPartialMessage(int chatNO, int offset, int count, ArrayListBean* list) {
-    Guard guard(__lock);
-    return LoadMessages(chatNO,
-                        String(kMessageColumns) + String("WHERE m.chatNO = ? ORDER BY m.chatMsgNO LIMIT ? OFFSET ? "),
-                        offset, count, true, list);
 }
 
 result DbManager::GetChatMessageInfo(int chatMsgNO, ChatMessageInfoBean* record) {

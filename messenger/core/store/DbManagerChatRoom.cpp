@@ -328,7 +328,9 @@ result DbManager::EndChat(int chatNO) {
 result DbManager::LeaveChat(int chatNO) {
     Guard guard(__lock);
     String sql;
-    sql.Format(100, u"SELECT count(*) FROM CHAT_MESSAGE WHERE msgType in ('%c', '%c') AND chatNO = ? ", 'T', 'M');
+    // Whether one text or media message is left: the first found is enough.
+    sql.Format(140, u"SELECT count(*) FROM (SELECT 1 FROM CHAT_MESSAGE WHERE msgType in ('%c', '%c') AND chatNO = ? LIMIT 1) ",
+               'T', 'M');
     int count = ExecuteSqlCount(sql, chatNO);
     if (count < 0) {
         result r = GetLastResult();

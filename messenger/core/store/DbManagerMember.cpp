@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BuddyNOList.h"
+#include "DBMgrDefine.h"
 #include "DbKipStatement.h"
 #include "DbManager.h"
 #include "DbTables.h"
@@ -40,6 +41,11 @@ String Join(const std::vector<String>& pieces, const char* separator) {
 
 String DbManager::GetParticipantsNO(int chatNO) {
     Guard guard(__lock);
+    int chatType = -1;
+    return ParticipantsOf(chatNO, chatType);
+}
+
+String DbManager::ParticipantsOf(int chatNO, int& chatTypeOut) {
     DbDataSet set;
     int buddyNO = 0;
     String participants;
@@ -50,6 +56,7 @@ String DbManager::GetParticipantsNO(int chatNO) {
     set.AddKey(chatNO, DbTableChatSession::KEY_CHAT_NO);
     if (!DbTableChatSession().GetSingleDataSet(set, String("")) || chatType == 0) return String();
     SetLastResult(E_SUCCESS);
+    chatTypeOut = DBMgrDefine::ToInt(chatType, DBMgrDefine::CHAT_TYPE);
     if (chatType == '0') {
         String number;
         number.Append(buddyNO);
@@ -59,8 +66,14 @@ String DbManager::GetParticipantsNO(int chatNO) {
 }
 
 int DbManager::GetParticipantCount(int chatNO) {
+    int chatType = -1;
+    return GetParticipantCount(chatNO, chatType);
+}
+
+int DbManager::GetParticipantCount(int chatNO, int& chatType) {
     Guard guard(__lock);
-    String numbers = GetParticipantsNO(chatNO);
+    chatType = -1;
+    String numbers = ParticipantsOf(chatNO, chatType);
     if (GetLastResult() != E_SUCCESS) {
         QMRSystemUtil::WriteLog("Fail to get participant id: chatNo.(%d)", chatNO);
         return -1;

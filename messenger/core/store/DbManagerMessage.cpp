@@ -32,6 +32,9 @@ const char* LastMessageWord(char mediaType) {
     }
 }
 
+// A text or media row counts towards the relation with a one-to-one room's buddy.
+bool CountsRelation(const ChatMessageBean& row) { return row.msgType == 'T' || row.msgType == 'M'; }
+
 ChatMessageBean SentRow(int chatNO, char msgType, const DateTime& when) {
     ChatMessageBean row;
     row.chatNO = chatNO;
@@ -59,19 +62,21 @@ int DbManager::InMessageTransaction(const std::function<int()>& steps) {
     return CommitTransaction(TRANSACTION_OWNER_MESSAGE) == E_SUCCESS ? number : -1;
 }
 
-int DbManager::SaveMessageSteps(ChatMessageBean& row) {
+int DbManager::SaveMessageSteps(ChatMessageBean& row, int chatType) {
+    // The id goes in with the row (it does not depend on the row's number),
+    // and the room's summary is made of the row in hand.
+    row.msgID = MakeMsgID(0);
     ChatMessageBean::SetInsertItem(row);
     if (GetLastResult() != E_SUCCESS) return -1;
     int number = GetLastSequence(String("CHAT_MESSAGE"));
-    if (number <= 0 || !UpdateMsgID(number) || !UpdateLastMessage(number, false)) return -1;
-    if ((row.msgType == 'T' || row.msgType == 'M') && GetChatType(row.chatNO) == 0) {
-        CountUpRelation(row.chatNO, 0, false);
-    }
+    if (number <= 0 || !SummarizeLastMessage(row, false)) return -1;
+    if (CountsRelation(row) && chatType == 0) CountUpRelation(row.chatNO, 0, false);
     return number;
 }
 
 int DbManager::SaveMessage(ChatMessageBean& row) {
-    return InMessageTransaction([&] { return SaveMessageSteps(row); });
+    Guard guard(__lock);
+    return InMessageTransaction([&] { return SaveMessageSteps(row, CountsRelation(row) ? GetChatType(row.chatNO) : -1); });
 }
 
 int DbManager::SaveChatMessage(int chatNO, const String& message, const String& translated) {
@@ -79,8 +84,9 @@ int DbManager::SaveChatMessage(int chatNO, const String& message, const String& 
     ChatMessageBean row = SentRow(chatNO, 'T', QMRSystemUtil::GetCurrentTime());
     row.message = message;
     row.translated = translated;
-    row.unansweredCount = GetParticipantCount(chatNO);
-    return SaveMessage(row);
+    int chatType = -1;
+    row.unansweredCount = GetParticipantCount(chatNO, chatType);
+    return InMessageTransaction([&] { return SaveMessageSteps(row, chatType); });
 }
 
 int DbManager::SaveMediaMessage(int chatNO, int mediaType, const String& mediaPath) {
@@ -88,8 +94,9 @@ int DbManager::SaveMediaMessage(int chatNO, int mediaType, const String& mediaPa
     ChatMessageBean row = SentRow(chatNO, 'M', QMRSystemUtil::GetCurrentTime());
     row.mediaPath = mediaPath;
     row.mediaType = DBMgrDefine::ToChar(mediaType, DBMgrDefine::MEDIA_TYPE);
-    row.unansweredCount = GetParticipantCount(chatNO);
-    return SaveMessage(row);
+    int chatType = -1;
+    row.unansweredCount = GetParticipantCount(chatNO, chatType);
+    return InMessageTransaction([&] { return SaveMessageSteps(row, chatType); });
 }
 
 int DbManager::SaveBarMessage(int chatNO, int msgType, const String& text, const DateTime& time) {
@@ -136,7 +143,7 @@ int DbManager::AddReceived(int chatType, const String& sessionID, const String& 
     ChatMessageBean::SetInsertItem(row);
     if (GetLastResult() != E_SUCCESS) return -1;
     int number = GetLastSequence(String("CHAT_MESSAGE"));
-    if (number <= 0 || !UpdateLastMessage(number, unread)) return -1;
+    if (number <= 0 || !SummarizeLastMessage(row, unread)) return -1;
     if (chatType == 0) CountUpRelation(chatNO, buddyNO, true);
     return number;
 }
@@ -292,27 +299,28 @@ bool DbManager::UpdateLastMessage(int chatMsgNO, bool addUnread) {
     Rows rows(s.ExecuteSqlWithReturn());
     if (!rows) return GetLastResult() == E_SUCCESS;
     if (rows->MoveNext() != E_SUCCESS) return true;
-    int chatNO = 0, buddyNO = 0;
-    char msgType = 0, mediaType = 0;
-    String message;
-    DateTime regDate;
-    result r = rows->GetIntAt(0, chatNO);
-    if (r == E_SUCCESS) r = DbAdapter::GetCharAt(rows.get(), 3, msgType);
-    if (r == E_SUCCESS) r = DbAdapter::GetCharAt(rows.get(), 4, mediaType);
-    if (r == E_SUCCESS) r = rows->GetIntAt(5, buddyNO);
-    if (r == E_SUCCESS) r = rows->GetStringAt(6, message);
-    if (r == E_SUCCESS) r = rows->GetDateTimeAt(7, regDate);
+    ChatMessageBean row;
+    result r = rows->GetIntAt(0, row.chatNO);
+    if (r == E_SUCCESS) r = DbAdapter::GetCharAt(rows.get(), 3, row.msgType);
+    if (r == E_SUCCESS) r = DbAdapter::GetCharAt(rows.get(), 4, row.mediaType);
+    if (r == E_SUCCESS) r = rows->GetIntAt(5, row.buddyNO);
+    if (r == E_SUCCESS) r = rows->GetStringAt(6, row.message);
+    if (r == E_SUCCESS) r = rows->GetDateTimeAt(7, row.regDate);
     if (r != E_SUCCESS) {
         QMRSystemUtil::WriteLog("Fail to retrieve data: msg=%s, sql=%ls", GetErrorMessage(r), sql.GetPointer());
         return false;
     }
-    if (msgType == 'B' || msgType == 'D') return true;
+    return SummarizeLastMessage(row, addUnread);
+}
+
+bool DbManager::SummarizeLastMessage(const ChatMessageBean& row, bool addUnread) {
+    if (row.msgType == 'B' || row.msgType == 'D') return true;
     String summary;
-    if (msgType == 'T') {
-        summary = message;
+    if (row.msgType == 'T') {
+        summary = row.message;
         summary.Trim();
-    } else if (msgType == 'M') {
-        summary = String(LastMessageWord(mediaType));
+    } else if (row.msgType == 'M') {
+        summary = String(LastMessageWord(row.mediaType));
     }
-    return UpdateLastMessage(chatNO, summary, regDate, addUnread, buddyNO);
+    return UpdateLastMessage(row.chatNO, summary, row.regDate, addUnread, row.buddyNO);
 }

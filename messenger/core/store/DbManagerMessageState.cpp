@@ -153,9 +153,10 @@ int DbManager::GetChatMessageCount(int chatNO) {
 
 bool DbManager::FailUnfinishedMessages(int chatNO) {
     Guard guard(__lock);
-    return Run(__pDbAdapter, "UPDATE CHAT_MESSAGE SET status = ? WHERE chatNO = ? AND status IN (?, ?) ",
-               DBMgrDefine::ToChar(4, DBMgrDefine::MESSAGE_STATUS), chatNO,
-               DBMgrDefine::ToChar(1, DBMgrDefine::MESSAGE_STATUS), DBMgrDefine::ToChar(5, DBMgrDefine::MESSAGE_STATUS));
+    // The states sending (1) and in transfer (5) stand in the text, so that
+    // the index of the unfinished messages is used.
+    return Run(__pDbAdapter, "UPDATE CHAT_MESSAGE SET status = ? WHERE chatNO = ? AND status IN ('1', '5') ",
+               DBMgrDefine::ToChar(4, DBMgrDefine::MESSAGE_STATUS), chatNO);
 }
 
 result DbManager::UnreadCountReset(int chatNO) {

@@ -34,24 +34,29 @@ struct BuddyRecord {
     bool hasName = false, hasDeleted = false;
 };
 
+// The record keys the merge reads, made once (a list has thousands of records).
+const String& Key(int index) {
+    static const String keys[] = {String("buddy"),   String("name"),    String("status"),  String("birthday"),
+                                  String("email"),   String("orgnum"),  String("orgname"), String("deleted"),
+                                  String("blocked"), String("showphonenumber"), String("imgstatus")};
+    return keys[index];
+}
+enum { KEY_BUDDY, KEY_NAME, KEY_STATUS, KEY_BIRTHDAY, KEY_EMAIL, KEY_ORGNUM, KEY_ORGNAME, KEY_DELETED, KEY_BLOCKED,
+       KEY_SHOWPHONE, KEY_IMGSTATUS, KEY_COUNT };
+
 // Reads the record; false when a key or a value is not a text.
 bool ReadRecord(const IMap& map, BuddyRecord& out) {
+    String* fields[KEY_COUNT] = {&out.buddy,   &out.name,    &out.status,  &out.birthday,  &out.email,   &out.orgnum,
+                                 &out.orgname, &out.deleted, &out.blocked, &out.showphone, &out.imgstatus};
     std::unique_ptr<IMapEnumerator> walk(map.GetMapEnumeratorN());
     while (walk && walk->MoveNext() == E_SUCCESS) {
         auto* key = dynamic_cast<String*>(walk->GetKey());
         auto* value = dynamic_cast<String*>(walk->GetValue());
         if (key == nullptr || value == nullptr) return false;
-        struct Slot {
-            const char* key;
-            String* field;
-        } slots[] = {{"buddy", &out.buddy},       {"name", &out.name},         {"status", &out.status},
-                     {"birthday", &out.birthday}, {"email", &out.email},       {"orgnum", &out.orgnum},
-                     {"orgname", &out.orgname},   {"deleted", &out.deleted},   {"blocked", &out.blocked},
-                     {"showphonenumber", &out.showphone}, {"imgstatus", &out.imgstatus}};
-        for (const Slot& slot : slots)
-            if (*key == String(slot.key)) *slot.field = *value;
-        if (*key == String("name")) out.hasName = true;
-        if (*key == String("deleted")) out.hasDeleted = true;
+        for (int slot = 0; slot < KEY_COUNT; ++slot)
+            if (*key == Key(slot)) *fields[slot] = *value;
+        if (*key == Key(KEY_NAME)) out.hasName = true;
+        if (*key == Key(KEY_DELETED)) out.hasDeleted = true;
     }
     return true;
 }
@@ -105,13 +110,13 @@ void ContactManager::InsertDBBuddyAllList(ResultBean* reply) {
         if (map == nullptr || !ReadRecord(*map, r)) return;
         auto* bean = new BuddyServerInfoBean();
         pending->Add(bean);
-        if (map->ContainsKey(String("buddy"))) bean->SetBuddyID(r.buddy);
+        if (map->ContainsKey(Key(KEY_BUDDY))) bean->SetBuddyID(r.buddy);
         if (r.hasName) bean->SetName(r.name);
-        if (map->ContainsKey(String("status"))) bean->SetStatusMessage(r.status);
-        if (map->ContainsKey(String("birthday"))) bean->SetBirthday(r.birthday);
-        if (map->ContainsKey(String("email"))) bean->SetEmail(r.email);
-        if (map->ContainsKey(String("orgnum"))) bean->SetPhoneNumber(r.orgnum);
-        if (map->ContainsKey(String("showphonenumber"))) {
+        if (map->ContainsKey(Key(KEY_STATUS))) bean->SetStatusMessage(r.status);
+        if (map->ContainsKey(Key(KEY_BIRTHDAY))) bean->SetBirthday(r.birthday);
+        if (map->ContainsKey(Key(KEY_EMAIL))) bean->SetEmail(r.email);
+        if (map->ContainsKey(Key(KEY_ORGNUM))) bean->SetPhoneNumber(r.orgnum);
+        if (map->ContainsKey(Key(KEY_SHOWPHONE))) {
             bean->showPhoneNumber = IsTrue(r.showphone);
             bean->sentShowPhoneNumber = true;
         }

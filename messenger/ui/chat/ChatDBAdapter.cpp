@@ -75,6 +75,21 @@ ArrayListBean* ChatDBAdapter::LoadAllMessage(int chatNo) {
     return __pDbManager->LoadAllMessage(chatNo, list.get()) == E_SUCCESS ? list.release() : nullptr;
 }
 
+ArrayListBean* ChatDBAdapter::LoadMessagesBefore(int chatNo, int beforeMsgNo, int count) {
+    if (__pDbManager == nullptr) return nullptr;
+    auto list = std::make_unique<ArrayListBean>();
+    list->arrayType = LIST_KIND_CHAT_MESSAGE_INFO;
+    return __pDbManager->LoadMessagesBefore(chatNo, beforeMsgNo, count, list.get()) == E_SUCCESS ? list.release()
+                                                                                                 : nullptr;
+}
+
+ArrayListBean* ChatDBAdapter::LoadMessagesFrom(int chatNo, int fromMsgNo) {
+    if (__pDbManager == nullptr) return nullptr;
+    auto list = std::make_unique<ArrayListBean>();
+    list->arrayType = LIST_KIND_CHAT_MESSAGE_INFO;
+    return __pDbManager->LoadMessagesFrom(chatNo, fromMsgNo, list.get()) == E_SUCCESS ? list.release() : nullptr;
+}
+
 String ChatDBAdapter::GetNameFromBuddyId(const String& buddyNos) { return GetBuddyNameList(buddyNos); }
 
 String ChatDBAdapter::GetBuddyNameList(const String& buddyNos) {

@@ -39,6 +39,12 @@ public:
     ChatMessageInfoBean* GetChatMessageInfoN(int msgNo);
     // Every message of the chat in message-number order.
     ArrayListBean* LoadAllMessage(int chatNo);
+    // At most count messages of the chat numbered below beforeMsgNo (every
+    // one for -1), the newest of them, in message-number order; null when
+    // the load fails.
+    ArrayListBean* LoadMessagesBefore(int chatNo, int beforeMsgNo, int count);
+    // Every message of the chat from the number on; null when the load fails.
+    ArrayListBean* LoadMessagesFrom(int chatNo, int fromMsgNo);
     Qel::Base::String GetNameFromBuddyId(const Qel::Base::String& buddyNos);
     Qel::Base::String GetBuddyNameList(const Qel::Base::String& buddyNos);
     // The names of the chat's blocked participants joined by ",".
@@ -61,7 +67,7 @@ public:
     // Marks the messages of the list that are still sending or in transfer
     // as failed, in the beans and in the store.
     void UpdateStatusToFailed(Qel::Base::Collection::ArrayList* messages);
-    // The same for every stored message of the chat, in one statement.
+    // The same for every stored message of the chat, loaded or not.
     void FailUnfinishedMessages(int chatNo);
     result DeleteChatMessage(int msgNo);
     // The chat's last message as sent by the user (not counted as unread).

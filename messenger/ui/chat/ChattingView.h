@@ -2,8 +2,9 @@
 // The chat room: the form on which the user reads and writes the messages
 // of one chat (one-to-one, group or broadcast). It owns its chat-server
 // client (ChatManagerAdapter), its media side (ChatMeidaManager with the
-// room's file store) and its store side (ChatDBAdapter); it shows the whole
-// history as bubbles with date separators and bar lines, follows every
+// room's file store) and its store side (ChatDBAdapter); it shows the
+// history as bubbles with date separators and bar lines (the newest page at
+// opening, older pages as the list is scrolled to its top), follows every
 // message's state (sending, sent with its unread count, read, failed, in
 // transfer), and hands what the user does to the client, the file store,
 // the menus and the other chat forms. Everything reports back to it on the
@@ -60,7 +61,8 @@ class ChattingView : public ChatBase,
                      public Qel::Base::Runtime::ITimerEventListener,
                      public Qel::App::IAppControlEventListener,
                      public Qel::Ui::IUiLinkEventListener,
-                     public Qel::Ui::ITextEventListener {
+                     public Qel::Ui::ITextEventListener,
+                     public Qel::Ui::Controls::IScrollEventListener {
 public:
     using String = Qel::Base::String;
     // List elements of a message row.
@@ -89,6 +91,9 @@ public:
     static constexpr int SMS_LIMIT = 80, MMS_TEXT_LIMIT = 1000, MMS_FILE_LIMIT = 302079;
     static constexpr int BOX_MS = 3000, GPS_BOX_MS = 4000;
     static constexpr int BUBBLE_TEXT_WIDTH = 240, BUBBLE_TEXT_HEIGHT = 510;
+    // Stored messages loaded at a time, and how near the list's top (in
+    // rows) a stop of the scroll brings in the next older page.
+    static constexpr int HISTORY_PAGE = 50, OLDER_PAGE_ROWS = 5;
 
     ChattingView();
     ~ChattingView() override;
@@ -131,6 +136,12 @@ public:
     void GetChatHistory();
     result GetArrayMessageInfo(int chatNo);
     ArrayListBean* CreateMessageBeanArrayN(ArrayListBean* rows);
+    // Prepends up to count stored messages older than the oldest shown
+    // (every one that is left for a count of -1), the list kept on the
+    // rows it showed; the number of messages added.
+    int LoadOlderMessages(int count);
+    // Whether older stored messages are still to be loaded.
+    bool HasOlderMessages() const { return __bOlderLeft; }
     void InitMsgHash(ArrayListBean* messages);
     void SetMsgHash(int msgNo, int row);
     int GetMsgHashFromIndex(int msgNo) const;
@@ -248,6 +259,8 @@ public:
     void OnKeypadClosed(Qel::Ui::Control& source) override;
     void OnKeypadOpened(Qel::Ui::Control& source) override;
     void OnKeypadWillOpen(Qel::Ui::Control&) override {}
+    void OnScrollEndReached(Qel::Ui::Control& source, Qel::Ui::Controls::ScrollEndEvent type) override;
+    void OnScrollStopped(Qel::Ui::Control& source) override;
 
     // --- views for the tests and the forms the room opens ---
     ChatRoomInfo* GetRoom() const { return __pRoom; }
@@ -284,6 +297,14 @@ private:
     void LeaveToChatList();
     void OpenPopup(int kind);
     void AppendBean(ChatMessageInfoBean* bean);
+    // The newest page of the chat's stored rows (with keepLoaded, from the
+    // oldest loaded on); null when the load fails. Notes the oldest of them
+    // and whether older ones are left.
+    ArrayListBean* LoadNewestRows(int chatNo, bool keepLoaded);
+    // Notes the first of the rows as the oldest loaded; answers the rows.
+    ArrayListBean* NoteOldest(ArrayListBean* rows);
+    // The next older page when the list shows its first rows.
+    void LoadOlderNearTop();
     void ReplaceBean(int row, ChatMessageInfoBean* bean);
     // Header texts of the room for the mode (as UpdateChatTitle shows them).
     void HeaderTexts(String& title, String& description) const;
@@ -346,6 +367,10 @@ private:
     bool __bBadge = false;
     double __latitude = 0, __longitude = 0;
     long long __lastDateTick = 0;
+    int __nOldestLoadedMsgNo = 0;   // the oldest stored message loaded; 0 before any
+    bool __bOlderLeft = false;      // stored messages older than it are left
+    bool __bListPressed = false;    // a finger is on the message list
+    bool __bLoadingOlder = false;
     bool __bTouchMoved = false;
     bool __bTerminated = false;
     bool __bDeleteFormOpen = false;

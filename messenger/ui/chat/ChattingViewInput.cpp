@@ -383,6 +383,8 @@ void ChattingView::DeleteChat() {
 }
 
 void ChattingView::OpenDeleteForm() {
+    // The form offers the whole history, so the pages not yet shown come first.
+    LoadOlderMessages(-1);
     auto* form = new ChattingViewDelete();
     form->Init(__pRoom->chatNo, __pMessages);
     form->GetFileManagerInstance(ChatMeidaManager::GetInstance());
@@ -514,8 +516,9 @@ void ChattingView::OnListViewItemStateChanged(ListView&, int index, int elementI
     }
 }
 
-void ChattingView::OnTouchPressed(const Qel::Ui::Control&, const Point&, const Qel::Ui::TouchEventInfo&) {
+void ChattingView::OnTouchPressed(const Qel::Ui::Control& source, const Point&, const Qel::Ui::TouchEventInfo&) {
     __bTouchMoved = false;
+    if (&source == __pList) __bListPressed = true;
 }
 
 void ChattingView::OnTouchMoved(const Qel::Ui::Control&, const Point&, const Qel::Ui::TouchEventInfo&) {
@@ -523,6 +526,7 @@ void ChattingView::OnTouchMoved(const Qel::Ui::Control&, const Point&, const Qel
 }
 
 void ChattingView::OnTouchReleased(const Qel::Ui::Control& source, const Point& at, const Qel::Ui::TouchEventInfo&) {
+    if (&source == __pList) __bListPressed = false;
     if (__bTouchMoved) {
         __bTouchMoved = false;
         return;

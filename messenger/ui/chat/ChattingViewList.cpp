@@ -1,5 +1,7 @@
-// The chat room's message list model: the whole history loaded at once,
-// date separators made by the room (never stored), bar lines of member
+// The chat room's message list model: the newest page of the history loaded
+// at opening and older pages put in front as the list reaches its top (a
+// room of thousands of messages opens as fast as a short one), date
+// separators made by the room (never stored), bar lines of member
 // changes, the index from message numbers to rows, received messages
 // appended as they arrive, and single messages deleted with their day's
 // separator when it is left empty. Times are the handset's wall-clock time,
@@ -7,6 +9,8 @@
 // on the days the clock moves for daylight saving.
 #include "ChattingView.h"
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 #include "ArrayListBean.h"
@@ -59,6 +63,7 @@ void ChattingView::CreatChatList() {
     __pList->AddListViewItemEventListener(*this);
     __pList->SetItemProvider(*this);
     __pList->AddUiLinkEventListener(*this);
+    __pList->AddScrollEventListener(*this);
     __pList->SetName(String("List"));
     __pList->SetTextOfEmptyList(String());
     AddControl(*__pList);
@@ -66,8 +71,8 @@ void ChattingView::CreatChatList() {
 
 void ChattingView::GetChatHistory() {
     InitSendingHash();
-    // What was cut off when the room was last left fails in one statement
-    // for the whole room, before the history is read.
+    // What was cut off when the room was last left fails in the whole
+    // history, also in the pages not loaded yet.
     FailUnfinishedMessages(__pRoom->chatNo);
     if (GetArrayMessageInfo(__pRoom->chatNo) != E_SUCCESS) return;
     UpdateStatusToFailed(__pMessages);
@@ -87,15 +92,111 @@ void ChattingView::GetChatHistory() {
 }
 
 result ChattingView::GetArrayMessageInfo(int chatNo) {
+    // A reload keeps the older pages that were loaded.
+    ArrayListBean* rows = LoadNewestRows(chatNo, __pMessages != nullptr);
+    if (rows == nullptr) return E_FAILURE;
     delete __pHistoryRows;
-    __pHistoryRows = LoadAllMessage(chatNo);
-    if (__pHistoryRows == nullptr) return E_FAILURE;
+    __pHistoryRows = rows;
     delete __pMessages;
     __pMessages = CreateMessageBeanArrayN(__pHistoryRows);
     InitMsgHash(__pMessages);
     ReInitialzeSendingHash();
     __pRoom->itemCount = __pMessages->GetCount();
     return E_SUCCESS;
+}
+
+ArrayListBean* ChattingView::LoadNewestRows(int chatNo, bool keepLoaded) {
+    if (keepLoaded && __nOldestLoadedMsgNo > 0) return NoteOldest(LoadMessagesFrom(chatNo, __nOldestLoadedMsgNo));
+    // One row more than a page tells whether older ones are left.
+    ArrayListBean* rows = LoadMessagesBefore(chatNo, std::numeric_limits<int>::max(), HISTORY_PAGE + 1);
+    if (rows == nullptr) return nullptr;
+    __bOlderLeft = rows->GetCount() > HISTORY_PAGE;
+    if (__bOlderLeft) rows->RemoveAt(0, true);
+    return NoteOldest(rows);
+}
+
+ArrayListBean* ChattingView::NoteOldest(ArrayListBean* rows) {
+    auto* first = rows && rows->GetCount() > 0 ? dynamic_cast<ChatMessageInfoBean*>(rows->GetAt(0)) : nullptr;
+    if (first) __nOldestLoadedMsgNo = first->chatMsgNO;
+    return rows;
+}
+
+int ChattingView::LoadOlderMessages(int count) {
+    if (__pMessages == nullptr || __pRoom == nullptr || !__bOlderLeft || __bLoadingOlder) return 0;
+    const int before = __nOldestLoadedMsgNo > 0 ? __nOldestLoadedMsgNo : std::numeric_limits<int>::max();
+    std::unique_ptr<ArrayListBean> rows(LoadMessagesBefore(__pRoom->chatNo, before, count < 0 ? -1 : count + 1));
+    if (!rows) return 0;
+    __bOlderLeft = count >= 0 && rows->GetCount() > count;
+    if (__bOlderLeft) rows->RemoveAt(0, true);
+    NoteOldest(rows.get());
+    // The rows shown are kept as they are (their states may have moved on
+    // since they were read); only older message numbers come in front, so a
+    // page read twice or a row that moved adds nothing twice.
+    int oldest = -1;
+    for (int i = 0; oldest < 0 && i < __pMessages->GetCount(); ++i)
+        if (ChatMessageInfoBean* bean = GetMessageAt(i); bean && bean->msgType != MSG_TYPE_DATE) oldest = bean->chatMsgNO;
+    ArrayListBean history;
+    history.arrayType = LIST_KIND_CHAT_MESSAGE_INFO;
+    int added = 0;
+    for (int i = 0; i < rows->GetCount(); ++i) {
+        auto* row = dynamic_cast<ChatMessageInfoBean*>(rows->GetAt(i));
+        if (row == nullptr || (oldest >= 0 && row->chatMsgNO >= oldest)) continue;
+        history.Add(new ChatMessageInfoBean(*row));
+        if (__pHistoryRows) __pHistoryRows->InsertAt(new ChatMessageInfoBean(*row), added);
+        ++added;
+    }
+    if (added == 0) return 0;
+    // The first message row shown anchors the list, so that what is on the
+    // screen stays there.
+    int anchor = -1, anchorBelowTop = 0;
+    const int top = __pList ? std::max(0, __pList->GetTopDrawnItemIndex()) : 0;
+    for (int i = top; anchor < 0 && i < __pMessages->GetCount(); ++i)
+        if (ChatMessageInfoBean* bean = GetMessageAt(i); bean && bean->msgType != MSG_TYPE_DATE) {
+            anchor = bean->chatMsgNO;
+            anchorBelowTop = i - top;
+        }
+    for (int i = 0; i < __pMessages->GetCount(); ++i)
+        if (ChatMessageInfoBean* bean = GetMessageAt(i); bean && bean->msgType != MSG_TYPE_DATE)
+            history.Add(new ChatMessageInfoBean(*bean));
+    // The separators are laid again over the whole model (a day may now
+    // begin in the older page); the tick that decides the next arrival's
+    // separator belongs to the end of the list, which has not changed.
+    const long long lastDateTick = __lastDateTick;
+    __lastDateTick = 0;
+    ArrayListBean* messages = CreateMessageBeanArrayN(&history);
+    __lastDateTick = lastDateTick;
+    const int shift = messages->GetCount() - __pMessages->GetCount();
+    delete __pMessages;
+    __pMessages = messages;
+    __pRoom->itemCount = __pMessages->GetCount();
+    InitMsgHash(__pMessages);
+    ReInitialzeSendingHash();
+    if (__nSelectedRow >= 0) __nSelectedRow += shift;
+    if (__pList) {
+        __bLoadingOlder = true;
+        int row = anchor >= 0 ? GetMsgHashFromIndex(anchor) - anchorBelowTop : top + shift;
+        __pList->UpdateList();
+        __pList->ScrollToItem(std::clamp(row, 0, __pRoom->itemCount - 1), LIST_SCROLL_ITEM_ALIGNMENT_TOP);
+        __bLoadingOlder = false;
+        __pList->Draw();
+        __pList->Show();
+    }
+    return added;
+}
+
+void ChattingView::LoadOlderNearTop() {
+    if (!HasOlderMessages() || __bLoadingOlder || __pList == nullptr) return;
+    if (__pList->GetTopDrawnItemIndex() < OLDER_PAGE_ROWS) LoadOlderMessages(HISTORY_PAGE);
+}
+
+void ChattingView::OnScrollEndReached(Qel::Ui::Control& source, ScrollEndEvent type) {
+    // While a finger drags the list the page waits for the drag's end: the
+    // drag goes on from where it was pressed, which the new rows would move.
+    if (&source == __pList && type == SCROLL_END_EVENT_END_TOP && !__bListPressed) LoadOlderNearTop();
+}
+
+void ChattingView::OnScrollStopped(Qel::Ui::Control& source) {
+    if (&source == __pList) LoadOlderNearTop();
 }
 
 ArrayListBean* ChattingView::CreateMessageBeanArrayN(ArrayListBean* rows) {

@@ -1,6 +1,7 @@
 #include "FileUtil.h"
 
 #include <memory>
+#include <vector>
 
 #include "FileManager.h"
 #include "Qel/Content/ContentInfo.h"
@@ -47,6 +48,34 @@ result FileUtil::GetExifOrientation(const String& path, int& orientation) {
     if (!meta) return GetLastResult() != E_SUCCESS ? GetLastResult() : E_FAILURE;
     orientation = meta->GetOrientation();
     return E_SUCCESS;
+}
+
+bool FileUtil::GetJpegSize(const String& path, int& width, int& height) {
+    Qel::Io::File file;
+    if (file.Construct(path, String("r")) != E_SUCCESS) return false;
+    // The frame header comes after the EXIF and other blocks, within the
+    // first 64 KB of any picture a camera writes.
+    std::vector<unsigned char> head(65536);
+    const int size = file.Read(head.data(), static_cast<int>(head.size()));
+    if (size < 4 || head[0] != 0xFF || head[1] != 0xD8) return false;
+    for (int at = 2; at + 9 <= size;) {
+        if (head[at] != 0xFF) return false;
+        const unsigned char marker = head[at + 1];
+        if (marker == 0xFF) {   // fill byte
+            ++at;
+            continue;
+        }
+        const int length = (head[at + 2] << 8) | head[at + 3];
+        // Start-of-frame markers C0-CF, except DHT (C4), JPG (C8) and DAC (CC).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            height = (head[at + 5] << 8) | head[at + 6];
+            width = (head[at + 7] << 8) | head[at + 8];
+            return width > 0 && height > 0;
+        }
+        if (marker == 0xDA || length < 2) return false;   // scan data before any frame header
+        at += 2 + length;
+    }
+    return false;
 }
 
 ImageRotationType FileUtil::RotationOf(int orientation) {

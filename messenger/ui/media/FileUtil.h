@@ -24,6 +24,9 @@ public:
     // 8 three quarters, anything else none.
     static result GetExifOrientation(const Qel::Base::String& path, Qel::Media::ImageRotationType& rotation);
     static Qel::Media::ImageRotationType RotationOf(int orientation);
+    // The width and height a JPEG file's frame header gives, read without
+    // decoding; false for another file or one whose header cannot be read.
+    static bool GetJpegSize(const Qel::Base::String& path, int& width, int& height);
     // RGB565 pixels of size turned into target (made with the source's
     // capacity); the source stays the caller's.
     static result RotateBuffer(Qel::Base::ByteBuffer* source, Qel::Base::ByteBuffer& target,

@@ -1,5 +1,7 @@
 #include "ImageView.h"
 
+#include <algorithm>
+
 #include "FileUtil.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Media/Image.h"
@@ -57,6 +59,18 @@ bool PixelFormatOf(const String& path, Qel::Graphics::BitmapPixelFormat& format)
 
 }  // namespace
 
+int ImageView::DecodedSide(const String& path) const {
+    // At most the screen's longer side each way (the picture is shown
+    // fitted to the shorter one): a camera picture of 12 megapixels held
+    // 48 MB decoded whole, and left the heap that large after the viewer. A
+    // smaller picture, or one of unknown size, is decoded whole.
+    const Qel::Graphics::Rectangle screen = GetBounds();
+    const int side = std::max(screen.width, screen.height);
+    int width = 0, height = 0;
+    if (side <= 0 || !FileUtil::GetJpegSize(path, width, height)) return 0;
+    return width > side || height > side ? side : 0;
+}
+
 result ImageView::CreateGallery(const String& path) {
     if (!MediaViewerForm::CreateGallery(true)) return E_FAILURE;
     // A picture without a readable orientation (no EXIF block, PNG, GIF)
@@ -71,7 +85,8 @@ result ImageView::CreateGallery(const String& path) {
         Qel::Media::Image decoder;
         r = decoder.Construct();
         if (r == E_SUCCESS) {
-            __pPicture = decoder.DecodeN(path, format);
+            const int side = DecodedSide(path);
+            __pPicture = side > 0 ? decoder.DecodeN(path, format, side, side) : decoder.DecodeN(path, format);
             r = __pPicture ? E_SUCCESS : (GetLastResult() != E_SUCCESS ? GetLastResult() : E_FAILURE);
         }
     }

@@ -24,6 +24,9 @@ public:
 
 private:
     result CreateGallery(const Qel::Base::String& path);
+    // The side of the square a large JPEG is decoded into; 0 to decode the
+    // picture whole.
+    int DecodedSide(const Qel::Base::String& path) const;
 
     Qel::Graphics::Bitmap* __pPicture = nullptr;
     int __nOrientation = 1;

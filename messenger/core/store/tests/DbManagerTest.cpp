@@ -83,8 +83,23 @@ TEST_F(DbManagerTest, MessagesAreIndexedByChatAndUnfinishedOnesOfOneChatFail) {
     DbManager db;
     ASSERT_EQ(db.Construct(), E_SUCCESS);
     EXPECT_EQ(Outside("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='CHAT_MESSAGE' AND sql IS NOT NULL;"),
-              "CHAT_MESSAGE_BY_CHAT");
-    EXPECT_NE(Outside("EXPLAIN QUERY PLAN SELECT count(*) FROM CHAT_MESSAGE WHERE chatNO = 1;").find("CHAT_MESSAGE_BY_CHAT"),
+              "CHAT_MESSAGE_BY_CHAT\nCHAT_MESSAGE_UNREAD\nCHAT_MESSAGE_UNFINISHED");
+    // What opening and leaving a room asks reads by an index, not the
+    // messages of every room or the room's whole history.
+    const struct {
+        const char* query;
+        const char* index;
+    } plans[] = {
+        {"SELECT count(*) FROM CHAT_MESSAGE WHERE chatNO = 1", "CHAT_MESSAGE_BY_CHAT"},
+        {"SELECT * FROM CHAT_MESSAGE WHERE chatNO = 1 AND chatMsgNO < 9 ORDER BY chatMsgNO DESC LIMIT 51",
+         "CHAT_MESSAGE_BY_CHAT"},
+        {"UPDATE CHAT_MESSAGE SET readFlag = 'Y' WHERE chatNO = 1 AND readFlag = 'N'", "CHAT_MESSAGE_UNREAD"},
+        {"UPDATE CHAT_MESSAGE SET status = '4' WHERE chatNO = 1 AND status IN ('1', '5')", "CHAT_MESSAGE_UNFINISHED"},
+    };
+    for (const auto& plan : plans)
+        EXPECT_NE(Outside(std::string("EXPLAIN QUERY PLAN ") + plan.query + ";").find(plan.index), std::string::npos)
+            << plan.query;
+    EXPECT_NE(Outside("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='BUDDY';").find("BUDDY_BY_ID"),
               std::string::npos);
     EXPECT_TRUE(db.FailUnfinishedMessages(1));
     EXPECT_EQ(Outside("SELECT group_concat(status, '') FROM (SELECT status FROM CHAT_MESSAGE ORDER BY chatMsgNO);"),

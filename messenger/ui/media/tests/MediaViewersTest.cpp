@@ -4,12 +4,16 @@
 // started on a tap, Save into the handset's folders (with its notices and
 // the saved event to the room), a failed save keeping the file, and back
 // deleting the Temp file. PNG dumps of each viewer as test artifacts.
+#include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "AudioView.h"
 #include "FileManager.h"
+#include "FileUtil.h"
 #include "ImageView.h"
 #include "MediaFormFixture.h"
 #include "Qel/Graphics/Bitmap.h"
@@ -106,6 +110,39 @@ TEST_F(MediaViewersTest, PicturesAreTurnedByTheirOrientation) {
         ASSERT_EQ(Qel::Ui::UiDriver().TapFooterBackButton(), E_SUCCESS);
         ASSERT_TRUE(Reach("Room"));
         EXPECT_FALSE(Exists(kTemp + std::string("bad.jpg")));
+    });
+}
+
+// A camera-sized JPEG (with and without an EXIF block before its frame) is
+// decoded no larger than the screen's longer side, in its proportions; the
+// frame header is read from the file, and another file has no JPEG size.
+TEST_F(MediaViewersTest, ALargeJpegIsDecodedToTheScreen) {
+    qeltest::RunShell("/usr/bin/python3 -c \"from PIL import Image\nex = Image.Exif()\nex[0x0112] = 6\n"
+                      "im = Image.new('RGB', (3000, 2000), (20, 90, 160))\nim.save('" + HostPath(kTemp + std::string("big.jpg")) +
+                      "', 'JPEG')\nim.save('" + HostPath(kTemp + std::string("exif.jpg")) +
+                      "', 'JPEG', exif=ex.tobytes())\nim.save('" + HostPath(kTemp + std::string("big.png")) + "', 'PNG')\"");
+    int width = 0, height = 0;
+    EXPECT_TRUE(FileUtil::GetJpegSize(String((std::string("/") + kTemp + "exif.jpg").c_str()), width, height));
+    EXPECT_EQ(width, 3000);
+    EXPECT_EQ(height, 2000);
+    EXPECT_FALSE(FileUtil::GetJpegSize(String((std::string("/") + kTemp + "big.png").c_str()), width, height));
+    OnRoom([&](parlotest::RecordingForm& room) {
+        FileManager store;
+        store.InitFolderPath(12);
+        for (const char* name : {"big.jpg", "exif.jpg"}) {
+            auto* viewer = new ImageView(&room, &store, String((std::string("/") + kTemp + name).c_str()), 7, 1);
+            Open(viewer, "Viewer");
+            ASSERT_NE(viewer->GetGallery(), nullptr) << name;
+            std::unique_ptr<Qel::Ui::Controls::GalleryItem> item(viewer->CreateItem(0));
+            ASSERT_NE(item, nullptr) << name;
+            const Qel::Graphics::Rectangle screen = viewer->GetBounds();
+            const int side = std::max(screen.width, screen.height);
+            EXPECT_EQ(item->GetBitmap()->GetWidth(), side) << name;
+            EXPECT_EQ(item->GetBitmap()->GetHeight(), std::lround(side * 2.0 / 3)) << name;
+            viewer->DeleteItem(0, item.release());
+            ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+            ASSERT_TRUE(Reach("Room"));
+        }
     });
 }
 

@@ -1,8 +1,11 @@
-// A long chat history in the chat room: the room opens on every stored
-// message once, in order, under its days' separators, with the last one on
-// the screen; what was still sending when the room was last left is failed
-// in the store; a message arriving while the room is open goes to the end
-// and is shown.
+// A long chat history in the chat room, page by page: the room opens on its
+// newest messages with the last one shown, older pages come in front as the
+// list reaches its top (by the scroll position and by a finger's drag) with
+// the rows on the screen kept in place, a message arriving while the room is
+// open goes to the end, and whatever was loaded in between the model ends
+// as the whole history would have made it: every stored message once, in
+// order, with the same date separators. The deletion form gets the whole
+// history, and what was still sending fails in the pages not loaded too.
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,10 +17,12 @@
 #include "ChatRoomFixture.h"
 #include "ChatRoomInfo.h"
 #include "ChattingView.h"
+#include "ChattingViewDelete.h"
 #include "DbManager.h"
 #include "DbRowBeans.h"
 #include "Qel/Base/DateTime.h"
 #include "Qel/Ui/Controls/ListView.h"
+#include "Qel/Ui/UiDriver.h"
 
 using Qel::Base::DateTime;
 using Qel::Base::String;
@@ -36,7 +41,7 @@ Rows RowsOf(ArrayListBean& model) {
     return rows;
 }
 
-class ChattingViewHistoryTest : public chatroomtest::ChatRoomTest {
+class ChattingViewPagingTest : public chatroomtest::ChatRoomTest {
 protected:
     static constexpr int kStored = 130;
 
@@ -65,9 +70,8 @@ protected:
         }
         return chat;
     }
-    // The model a fresh room makes of the whole stored history.
-    static Rows WholeHistory(int chat) {
-        ChattingView helper;
+    // The model the room would make of the whole stored history at once.
+    static Rows WholeHistory(ChattingView& helper, int chat) {
         std::unique_ptr<ArrayListBean> all(helper.LoadAllMessage(chat));
         if (!all) return {};
         std::unique_ptr<ArrayListBean> model(helper.CreateMessageBeanArrayN(all.get()));
@@ -87,21 +91,20 @@ protected:
     }
 };
 
-TEST_F(ChattingViewHistoryTest, TheRoomOpensOnTheWholeHistoryWithItsLastMessageShownAndArrivalsGoToTheEnd) {
+TEST_F(ChattingViewPagingTest, TheRoomOpensOnItsNewestPageAndScrollingUpBringsTheRestOnceInOrder) {
     chattest::ChatServer server(Root());
     UseServer(server);
     WithStore([&](DbManager& db) {
         int chat = 0, sending = 0;
         ChattingView* room = OpenSeededRoom(db, server, chat, sending);
-        // The text cut off last time is failed in the store and in the room.
-        EXPECT_EQ(Status(db, sending), "4");
-        const Rows opened = WholeHistory(chat);
-        ASSERT_GT(static_cast<int>(opened.size()), kStored);
-        EXPECT_EQ(StoredRows(*room), kStored);
-        EXPECT_EQ(RowsOf(*room->GetMessages()), opened);
-        EXPECT_EQ(room->GetMessageAt(1)->message.ToUtf8(), "text 0");
+        // The newest page, its last message on the screen.
+        ASSERT_EQ(StoredRows(*room), ChattingView::HISTORY_PAGE);
         EXPECT_EQ(room->GetMessageAt(room->GetItemCount() - 1)->message.ToUtf8(), "text 129");
         EXPECT_EQ(room->GetList()->GetBottomDrawnItemIndex(), room->GetItemCount() - 1);
+        EXPECT_TRUE(room->HasOlderMessages());
+        EXPECT_EQ(room->GetMessageAt(0)->msgType, 13);
+        // The text cut off last time is failed in the store though not loaded.
+        EXPECT_EQ(Status(db, sending), "4");
 
         // A text arrives while the room is open, a day after the last one.
         ASSERT_TRUE(server.Push(
@@ -112,9 +115,57 @@ TEST_F(ChattingViewHistoryTest, TheRoomOpensOnTheWholeHistoryWithItsLastMessageS
             return room->GetMessageAt(room->GetItemCount() - 1)->message.ToUtf8() == "arrived";
         }));
         EXPECT_EQ(room->GetList()->GetBottomDrawnItemIndex(), room->GetItemCount() - 1);
-        // The model is what the whole stored history makes, arrival included.
-        EXPECT_EQ(RowsOf(*room->GetMessages()), WholeHistory(chat));
-        Png("history");
+        ChattingView helper;
+        const Rows whole = WholeHistory(helper, chat);
+        ASSERT_GT(static_cast<int>(whole.size()), kStored + 1);
+
+        // The top reached by the scroll position: the next page comes in
+        // front, and the first message (under its day's separator at the
+        // top) stays one row below the top.
+        const int oldest = room->GetMessageAt(1)->chatMsgNO;
+        ASSERT_EQ(room->GetList()->SetScrollPosition(0), E_SUCCESS);
+        EXPECT_EQ(StoredRows(*room), 2 * ChattingView::HISTORY_PAGE + 1);
+        EXPECT_EQ(room->GetMessageAt(room->GetList()->GetTopDrawnItemIndex() + 1)->chatMsgNO, oldest);
+        EXPECT_NE(room->GetList()->GetScrollPosition(), 0);
+        // A reload keeps what was loaded.
+        room->ReInitialize(nullptr);
+        EXPECT_EQ(StoredRows(*room), 2 * ChattingView::HISTORY_PAGE + 1);
+
+        // A finger drags the list down until nothing older is left.
+        Qel::Ui::UiDriver driver;
+        const Qel::Graphics::Rectangle list = room->GetList()->GetAbsoluteBounds();
+        const int x = list.x + list.width / 2;
+        for (int drag = 0; drag < 200 && room->HasOlderMessages(); ++drag)
+            ASSERT_EQ(driver.Drag(Qel::Graphics::Point(x, list.y + 40), Qel::Graphics::Point(x, list.y + list.height - 40)),
+                      E_SUCCESS);
+        EXPECT_FALSE(room->HasOlderMessages());
+        EXPECT_EQ(room->GetMessageAt(1)->message.ToUtf8(), "text 0");
+        // Every stored message once, in order, with the whole history's days.
+        EXPECT_EQ(RowsOf(*room->GetMessages()), whole);
+        EXPECT_EQ(room->LoadOlderMessages(ChattingView::HISTORY_PAGE), 0);
+        Png("paged");
+    });
+}
+
+TEST_F(ChattingViewPagingTest, TheDeletionFormGetsTheWholeHistory) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int chat = 0, sending = 0;
+        ChattingView* room = OpenSeededRoom(db, server, chat, sending);
+        ASSERT_TRUE(room->HasOlderMessages());
+        room->OnActionPerformed(*room, ChattingView::ACTION_MORE_DELETE);
+        ChattingViewDelete* form = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            form = dynamic_cast<ChattingViewDelete*>(
+                Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm());
+            return form != nullptr;
+        }));
+        EXPECT_FALSE(room->HasOlderMessages());
+        ChattingView helper;
+        EXPECT_EQ(RowsOf(*room->GetMessages()), WholeHistory(helper, chat));
+        // The select-all row and every row of the room.
+        EXPECT_EQ(form->GetMessages()->GetCount(), room->GetItemCount() + 1);
     });
 }
 

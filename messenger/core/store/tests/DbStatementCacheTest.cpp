@@ -1,0 +1,106 @@
+// Statements the store runs again are prepared once: a statement handed out
+// again holds none of its last user's bindings, one waiting to be handed
+// out holds no read open on the file (the outside tool can write), one of a
+// database closed since is not handed out, and only so many texts are kept.
+#include <memory>
+#include <string>
+
+#include "DbKipStatement.h"
+#include "DbStatementCache.h"
+#include "Qel/Io/Database.h"
+#include "Qel/Io/DbStatement.h"
+#include "StoreTestFixture.h"
+
+using Qel::Base::String;
+
+namespace {
+
+class DbStatementCacheTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        ASSERT_EQ(db_.Construct(), E_SUCCESS);
+        ASSERT_TRUE(db_.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea")) > 0);
+        ASSERT_TRUE(db_.InsertBuddyInfoForNonBuddy(String("b2"), String("Bo")) > 0);
+    }
+    // The names found by a statement of one text, bound with what is given.
+    std::string Names(std::initializer_list<const char*> ids) {
+        DbKipStatement s(&adapter_);
+        s.SetSql(String("SELECT name FROM BUDDY WHERE buddyID = ? OR buddyID = ? ORDER BY buddyNO "));
+        for (const char* id : ids) s.Bind(String(id));
+        std::unique_ptr<Qel::Io::DbEnumerator> rows(s.ExecuteSqlWithReturn());
+        std::string names;
+        String name;
+        while (rows && rows->MoveNext() == E_SUCCESS && rows->GetStringAt(0, name) == E_SUCCESS)
+            names += name.ToUtf8() + ";";
+        return names;
+    }
+    DbManager db_;
+    DbAdapter adapter_;
+};
+
+TEST_F(DbStatementCacheTest, AStatementHandedOutAgainKeepsNoBindingOfItsLastUser) {
+    EXPECT_EQ(Names({"b1", "b2"}), "Bea;Bo;");
+    // The same text with one binding: the second mark is NULL, as it would
+    // be in a new statement, not "b2" from the run before.
+    EXPECT_EQ(Names({"b1"}), "Bea;");
+    EXPECT_EQ(Names({}), "");
+}
+
+TEST_F(DbStatementCacheTest, AWaitingStatementHoldsNoReadOpen) {
+    // Only the first of two rows is read, and the rows are still held when
+    // the statement goes back.
+    std::unique_ptr<Qel::Io::DbEnumerator> rows;
+    {
+        DbKipStatement s(&adapter_);
+        s.SetSql(String("SELECT name FROM BUDDY WHERE buddyNO > ? "));
+        s.Bind(0);
+        rows.reset(s.ExecuteSqlWithReturn());
+        ASSERT_TRUE(rows && rows->MoveNext() == E_SUCCESS);
+    }
+    ASSERT_GE(DbAdapter::IdleStatements(), 1u);
+    EXPECT_EQ(Outside("PRAGMA busy_timeout = 0; UPDATE BUDDY SET name = 'Ann' WHERE buddyID = 'b1'; "
+                      "SELECT name FROM BUDDY WHERE buddyID = 'b1';"),
+              "0\nAnn");
+    EXPECT_NE(rows->MoveNext(), E_SUCCESS);   // they ended with the statement's run
+    rows.reset();
+}
+
+TEST_F(DbStatementCacheTest, AStatementOfAClosedDatabaseIsNotHandedOut) {
+    Qel::Io::Database first;
+    ASSERT_EQ(first.Construct(String("/Home/first.db"), true), E_SUCCESS);
+    ASSERT_EQ(first.ExecuteSql(String("CREATE TABLE T (v TEXT); INSERT INTO T VALUES ('first');"), true), E_SUCCESS);
+    Qel::Io::Database second;
+    ASSERT_EQ(second.Construct(String("/Home/second.db"), true), E_SUCCESS);
+    ASSERT_EQ(second.ExecuteSql(String("CREATE TABLE T (v TEXT); INSERT INTO T VALUES ('second');"), true), E_SUCCESS);
+    const String sql("SELECT v FROM T WHERE v <> ? ");
+    DbStatementCache cache;
+    Qel::Io::DbStatement* held = cache.Take(first, sql);
+    ASSERT_NE(held, nullptr);
+    cache.Clear();                   // the first database closes
+    cache.GiveBack(sql, held);       // deleted, not kept
+    EXPECT_EQ(cache.IdleCount(), 0u);
+    Qel::Io::DbStatement* fresh = cache.Take(second, sql);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_EQ(fresh->BindString(0, String("x")), E_SUCCESS);
+    std::unique_ptr<Qel::Io::DbEnumerator> rows(second.ExecuteStatementN(*fresh));
+    String value;
+    ASSERT_TRUE(rows && rows->MoveNext() == E_SUCCESS && rows->GetStringAt(0, value) == E_SUCCESS);
+    EXPECT_EQ(value.ToUtf8(), "second");
+    rows.reset();
+    cache.GiveBack(sql, fresh);
+    EXPECT_EQ(cache.IdleCount(), 1u);
+}
+
+TEST_F(DbStatementCacheTest, OnlySoManyTextsAreKept) {
+    for (int i = 0; i < static_cast<int>(DbStatementCache::CAPACITY) + 10; ++i) {
+        DbKipStatement s(&adapter_);
+        s.SetSql(String(("SELECT name FROM BUDDY WHERE buddyNO = ? AND " + std::to_string(i) + " = " +
+                         std::to_string(i)).c_str()));
+        s.Bind(1);
+        delete s.ExecuteSqlWithReturn();
+    }
+    EXPECT_EQ(DbAdapter::IdleStatements(), DbStatementCache::CAPACITY);
+}
+
+}  // namespace
