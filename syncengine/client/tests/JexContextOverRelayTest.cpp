@@ -71,19 +71,6 @@ class ContextOverRelayTest : public RelayProvisioningTest {
     return context.getConnectionManager()->getState() == JEX_CONN_STATE_DISCONNECTED &&
            context.tasksOfType(JEX_TASK_DISCONNECT) == 0;
   }
-  // A link that was up, or on its way up, has gone down since the
-  // observer's connection event `from`. It may be on its way back already:
-  // the first wait after a good link is anything from 0 to 3 s, and a wait
-  // of 0 starts the next attempt at once.
-  static bool wentDownSince(SocketContext& context, size_t from) {
-    const std::vector<std::pair<int, int>>& events = context.observer->connectionEvents;
-    bool live = from > 0 && from <= events.size() && events[from - 1].first != JEX_CONN_STATE_DISCONNECTED;
-    for (size_t i = from; i < events.size(); ++i) {
-      if (events[i].first != JEX_CONN_STATE_DISCONNECTED) live = true;
-      else if (live) return context.tasksOfType(JEX_TASK_DISCONNECT) == 0;
-    }
-    return false;
-  }
   // Moves the stopped clock, running the engine's timers due on the way.
   void moveClock(SocketContext& context, std::chrono::milliseconds by) {
     const std::chrono::milliseconds step(std::chrono::minutes(30));

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "JexClientFixture.h"
@@ -52,6 +53,21 @@ bool pumpUntil(SocketContext& context, Done done) {
     }
     return done();
   });
+}
+
+// A link that was up, or on its way up, has gone down since the observer's
+// connection event `from`. It may be on its way back already: the first
+// wait after a good link is anything from 0 to 3 s, and a wait of 0 starts
+// the next attempt at once (so its down state may never be seen between
+// two turns of the loop).
+inline bool wentDownSince(SocketContext& context, size_t from) {
+  const std::vector<std::pair<int, int>>& events = context.observer->connectionEvents;
+  bool live = from > 0 && from <= events.size() && events[from - 1].first != JEX_CONN_STATE_DISCONNECTED;
+  for (size_t i = from; i < events.size(); ++i) {
+    if (events[i].first != JEX_CONN_STATE_DISCONNECTED) live = true;
+    else if (live) return context.tasksOfType(JEX_TASK_DISCONNECT) == 0;
+  }
+  return false;
 }
 
 // Runs the connect task up to the socket stage and waits for it to settle
