@@ -381,11 +381,15 @@ JexResult JexClientTaskProcessor::removeLocalTask(JexClientTask* task) {
     m_blockingTask = nullptr;
   } else {
     // Tasks mostly leave in the order they came, from the front.
-    const auto found = std::find(m_localTasks.begin(), m_localTasks.end(), task);
-    if (found != m_localTasks.end())
-      m_localTasks.erase(found);
-    else
+    const auto found = !m_localTasks.empty() && m_localTasks.front() == task
+                           ? m_localTasks.begin()
+                           : std::find(m_localTasks.begin(), m_localTasks.end(), task);
+    if (found == m_localTasks.end())
       result = JEX_E_NOT_FOUND;
+    else if (found == m_localTasks.begin())
+      m_localTasks.pop_front();
+    else
+      m_localTasks.erase(found);
   }
   if (result == JEX_S_OK) forget(task);
   taskRemoved(task);
