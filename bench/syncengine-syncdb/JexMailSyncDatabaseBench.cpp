@@ -114,9 +114,12 @@ struct Files {
   JexCommonClientMailSyncDatabase& first() { return *dbs[0]; }
 };
 
-// The store the reading benchmarks share, filled once; kept to the end.
+// The store the reading benchmarks share, filled once; kept to the end,
+// its folder removed when the program exits.
 Files& files() {
   static Files* shared = new Files();
+  static const bool removedAtExit = std::atexit([] { std::filesystem::remove_all(shared->root); }) == 0;
+  (void)removedAtExit;
   return *shared;
 }
 
@@ -207,7 +210,7 @@ void createAnchorTable(sqlite3* db, const std::string& table) {
 }
 
 CopiedTable copyOf(sqlite3* db, const std::string& table) {
-  CopiedTable copy{db, table};
+  CopiedTable copy{db, table, 0, {}};
   createAnchorTable(db, table);
   sqlite3_stmt* read = prepare(db, ("SELECT * FROM " + table).c_str());
   copy.columns = sqlite3_column_count(read);
