@@ -55,6 +55,7 @@ function(qel_add_fuzzer)
 endfunction()
 
 # qel_add_bench(NAME <name> SOURCES <files...> LIBS <libs...>)
+# Built only with QEL_BENCH; tools/test runs each one once in a short mode.
 function(qel_add_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   if(NOT QEL_BENCH)
@@ -65,6 +66,7 @@ function(qel_add_bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   # Helpers shared by several benchmarks (bench/common).
   target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/bench/common)
+  set_property(GLOBAL APPEND PROPERTY QEL_BENCHES ${B_NAME})
 endfunction()
 
 # qel_add_deliverable(NAME <app> SOURCES <files...> LIBS <libs...>)

@@ -10,13 +10,17 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "qeltest/QelTest.h"
 
 namespace qelbench {
@@ -46,6 +50,56 @@ inline long ResidentKiB()
     return 0;
 }
 
+// Turns the loop until `done` holds; a wait that times out marks the
+// benchmark failed (a figure that measured a time-out is no figure).
+inline bool Reach(benchmark::State& state, const std::function<bool()>& done, const char* what,
+                  std::chrono::milliseconds timeout = std::chrono::milliseconds(20000))
+{
+    if (qeltest::RunLoopUntil(done, timeout)) return true;
+    state.SkipWithError((std::string(what) + " not reached").c_str());
+    return false;
+}
+
+// Turns the loop until it has run nothing for `quiet`: what a screen does
+// after a change (posted events, replies, redraws) has ended. A message box
+// that opens meanwhile (a request the bench has no server for) is answered
+// OK, as a user would, and counted in `boxes`; the checks for one are not
+// counted as work. The time the last callback ended, or nothing when the
+// loop was still busy after `timeout`.
+inline std::optional<std::chrono::steady_clock::time_point> Settle(
+    std::chrono::milliseconds quiet, int* boxes = nullptr,
+    std::chrono::milliseconds timeout = std::chrono::milliseconds(20000))
+{
+    using Clock = std::chrono::steady_clock;
+    Qel::Host::EventLoop* loop = Qel::Host::EventLoop::Current();
+    Clock::time_point last = Clock::now();
+    if (loop == nullptr) return last;
+    std::uint64_t checks = 0;   // callbacks of the answerer itself
+    Qel::Host::EventLoop::TimerId answerer = 0;
+    std::function<void()> answer = [&] {
+        ++checks;
+        if (Qel::Ui::Controls::MessageBox* box = Qel::Ui::Controls::MessageBox::GetOpenBox()) {
+            box->Close(Qel::Ui::Controls::MSGBOX_RESULT_OK);
+            if (boxes) ++*boxes;
+        }
+        answerer = loop->AddRealTimer(std::chrono::milliseconds(5), answer);
+    };
+    answerer = loop->AddRealTimer(std::chrono::milliseconds(5), answer);
+    std::uint64_t seen = loop->GetCallbackCount();
+    auto quietNow = [&] {
+        std::uint64_t work = loop->GetCallbackCount() - checks;
+        if (work != seen) {
+            seen = work;
+            last = Clock::now();
+        }
+        return Clock::now() - last >= quiet;
+    };
+    bool settled = loop->RunUntil(quietNow, timeout);
+    loop->CancelTimer(answerer);
+    if (settled) return last;
+    return std::nullopt;
+}
+
 // Starts and ends the application once per iteration in the host root set
 // up by the caller; `shown`, when given, says when its first form is up
 // (else it is up once the framework has started).
@@ -57,32 +111,68 @@ inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::Application
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         double seconds = 0;
+        bool reached = true;
         qeltest::RunOnMainLoop(factory, [&] {
-            if (shown) qeltest::RunLoopUntil(shown);
+            if (shown && !Reach(state, shown, "the first form")) {
+                reached = false;
+                return;
+            }
             Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             rss = ResidentKiB();
         }, argv);
+        if (!reached) break;
         state.SetIterationTime(seconds);
     }
     state.counters["rss_kib"] = static_cast<double>(rss);
 }
 
 // Times `step` over `count` runs inside one started application, after
-// `setUp`: each iteration's time is one step's share.
+// `setUp`: each step ends with the frame drawn, and each iteration's time is
+// one step's share. A step returns false when what it waits for did not
+// come (it marks the state failed with Reach); the run then ends. With a
+// `quiet` time each step lasts until the last callback of what it set off
+// (Settle); the quiet wait itself is not counted, the message boxes
+// answered are (counter `boxes`).
 template <class Step>
 void TimeSteps(benchmark::State& state, Qel::App::ApplicationInstanceFactory factory,
-               const std::vector<std::string>& argv, const std::function<void()>& setUp, int count, Step step)
+               const std::vector<std::string>& argv, const std::function<void()>& setUp, int count, Step step,
+               std::chrono::milliseconds quiet = std::chrono::milliseconds(0))
 {
+    using Clock = std::chrono::steady_clock;
+    int boxes = 0;
     qeltest::RunOnMainLoop(factory, [&] {
         setUp();
+        if (state.error_occurred()) return;
+        if (quiet.count() > 0 && !Settle(quiet, &boxes)) {
+            state.SkipWithError("the screen before the changes did not settle");
+            return;
+        }
         for (auto _ : state) {
-            auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < count; ++i) step(i);
-            Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
-            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / count);
+            Clock::duration spent{};
+            for (int i = 0; i < count; ++i) {
+                Clock::time_point start = Clock::now();
+                if constexpr (std::is_same_v<decltype(step(i)), bool>) {
+                    if (!step(i)) return;
+                } else {
+                    step(i);
+                }
+                Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
+                Clock::time_point end = Clock::now();
+                if (quiet.count() > 0) {
+                    std::optional<Clock::time_point> last = Settle(quiet, &boxes);
+                    if (!last) {
+                        state.SkipWithError("a screen change did not settle");
+                        return;
+                    }
+                    if (*last > end) end = *last;
+                }
+                spent += end - start;
+            }
+            state.SetIterationTime(std::chrono::duration<double>(spent).count() / count);
         }
     }, argv);
+    if (quiet.count() > 0) state.counters["boxes"] = boxes;
 }
 
 // The bare application's screen change: a new empty form replaces the shown one.

@@ -33,7 +33,7 @@ std::string FreshRoot(const char* name)
 bool LoginShown()
 {
     Qel::Ui::Controls::Form* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
-    return form != nullptr && form->GetName() == Qel::Base::String("LoginScreen");
+    return form != nullptr && form->GetName() == Qel::Base::String("MsnLoginScreen");
 }
 
 // The framework leaves the controller to its maker.
@@ -52,8 +52,9 @@ void BM_MsnClientToLoginForm(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         double seconds = 0;
+        bool shown = false;
         qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
-            qeltest::RunLoopUntil(LoginShown);
+            shown = qelbench::Reach(state, LoginShown, "the login form");
             Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             rss = qelbench::ResidentKiB();
@@ -61,6 +62,7 @@ void BM_MsnClientToLoginForm(benchmark::State& state)
         }, {"LumoraIM-MSN"});
         IMManager::ResetForTests();
         made.reset();
+        if (!shown) break;
         state.SetIterationTime(seconds);
     }
     state.counters["rss_kib"] = static_cast<double>(rss);

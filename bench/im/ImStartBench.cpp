@@ -55,14 +55,16 @@ void BM_ImClientToLoginForm(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         double seconds = 0;
+        bool shown = false;
         qeltest::RunOnMainLoop(&LumoraIM::CreateInstance, [&] {
-            qeltest::RunLoopUntil(LoginShown);
+            shown = qelbench::Reach(state, LoginShown, "the login form");
             Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             rss = qelbench::ResidentKiB();
             IMManager::ForgetScreensForTests();   // the next start makes its own screens
         }, {"LumoraIM"});
         IMManager::ResetForTests();
+        if (!shown) break;
         state.SetIterationTime(seconds);
     }
     state.counters["rss_kib"] = static_cast<double>(rss);
@@ -115,10 +117,7 @@ void BM_BuddyListModel2000(benchmark::State& state)
         benchmark::DoNotOptimize(bc->GetList()->GetItemCount());
     }
     bc->Cleanup();
-    ContactModel::DestroyInstance();
-    GroupModel::DestroyInstance();
-    MessageModel::DestroyInstance();
-    PropertiesModel::DestroyInstance();
+    IMManager::ReleaseModels();   // the manager forgets them too: a second run makes them again
     fs::remove_all(root);
 }
 
@@ -129,8 +128,7 @@ void BM_Sqlite3SameQueries(benchmark::State& state)
     std::string root = FreshRoot("im-sqlite-bench");
     SelectImBuild(kYahooBuild, nullptr);
     FillStores();
-    ContactModel::DestroyInstance();
-    GroupModel::DestroyInstance();
+    IMManager::ReleaseModels();
     sqlite3* db = nullptr;
     sqlite3_open_v2((root + kYahooBuild.stores.contacts).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3* gdb = nullptr;

@@ -53,12 +53,15 @@ std::string Root(const char* name) {
     return root;
 }
 
+// Set when a screen change did not come: the run's figure is no figure.
+bool g_missed = false;
+
 // Runs one screen change and adds its time until the screen is drawn.
 template <typename Step, typename Done>
 void Timed(double& seconds, Step step, Done done) {
     auto start = std::chrono::steady_clock::now();
     step();
-    qeltest::RunLoopUntil(done);
+    if (!qeltest::RunLoopUntil(done)) g_missed = true;
     TheFrame()->Redraw();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -89,7 +92,7 @@ void BM_ChatRoomScreens(benchmark::State& state) {
         int ann = db->InsertBuddyInfoForNonBuddy(Qel::Base::String("a1"), Qel::Base::String("Ann"));
         int chat = db->StartChat(ann);
         BaseForm::TabbarSelected(1);
-        qeltest::RunLoopUntil([] { return Shown("CHAT"); });
+        if (!qelbench::Reach(state, [] { return Shown("CHAT"); }, "the chats tab")) return;
         FileManager store;
         store.InitFolderPath(chat);
         for (auto _ : state) {
@@ -120,6 +123,10 @@ void BM_ChatRoomScreens(benchmark::State& state) {
             }, [&] { return TheFrame()->GetCurrentForm() == viewer; });
             Timed(seconds, [] { BaseForm::Pop(); }, [&] { return TheFrame()->GetCurrentForm() == room; });
             Timed(seconds, [] { BaseForm::Pop(); }, [] { return Shown("CHAT"); });
+            if (g_missed) {
+                state.SkipWithError("a screen of the room did not show");
+                break;
+            }
             state.SetIterationTime(seconds / 9);
         }
         rss = qelbench::ResidentKiB();

@@ -27,6 +27,7 @@
 #include "ArrayListBean.h"
 #include "BuddyProfileView.h"
 #include "BuddyServerInfoBean.h"
+#include "BuddiesSync.h"
 #include "DbManager.h"
 #include "HideRelationshipView.h"
 #include "InfoPrivacySettings.h"
@@ -77,6 +78,13 @@ bool FormShown(const char* name) {
                                     : form->GetName() == Qel::Base::String(name));
 }
 
+// The calls of the start-up chain have ended: none left to cut off. The
+// buddies sync keeps its contact manager's call open while it holds one.
+bool StartUpCallsDone() {
+    int held = BuddiesSync::inst && BuddiesSync::inst->__pContactManager ? 1 : 0;
+    return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == held;
+}
+
 // The bare application's resident memory of this run: the messenger's own
 // share of a measurement is what it holds above it (share_kib).
 long g_bareRssKib = 0;
@@ -110,15 +118,15 @@ void BM_ParloStartRegistered(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         double seconds = 0;
+        bool reached = false;
         qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
-            qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+            if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
             Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             rss = qelbench::ResidentKiB();
-            qeltest::RunLoopUntil([] {
-                return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
-            });
+            reached = qelbench::Reach(state, StartUpCallsDone, "the end of the start-up calls");
         }, {"Parlo"});
+        if (!reached) break;
         state.SetIterationTime(seconds);
     }
     state.counters["rss_kib"] = static_cast<double>(rss);
@@ -163,18 +171,17 @@ double TimedChange(Step step, Done done) {
 // Parlo on a registered root whose calls the REST emulator answers: `seed`
 // fills the store first, `session` runs once the buddies tab is shown, and
 // the start-up chain's calls are then let finish before the application ends.
-void RegisteredSession(const char* name, const std::function<void()>& seed, const std::function<void()>& session) {
+void RegisteredSession(benchmark::State& state, const char* name, const std::function<void()>& seed,
+                       const std::function<void()>& session) {
     std::string root = Root(name);
     parlotest::MessengerApiEmulator peer(root + "/tls");
     Qel::Net::NetConnectionHost::MapEndpoint("c1.example", 80, peer.HttpPort());
     Register();
     seed();
     qeltest::RunOnMainLoop(&Parlo::CreateInstance, [&] {
-        qeltest::RunLoopUntil([] { return FormShown("BUDDY"); });
+        if (!qelbench::Reach(state, [] { return FormShown("BUDDY"); }, "the buddies tab")) return;
         session();
-        qeltest::RunLoopUntil([] {
-            return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == 0;
-        });
+        qelbench::Reach(state, StartUpCallsDone, "the end of the start-up calls");
     }, {"Parlo"});
     Qel::Net::NetConnectionHost::ClearEndpointMaps();
     fs::remove_all(root);
@@ -186,7 +193,7 @@ void RegisteredSession(const char* name, const std::function<void()>& seed, cons
 void BM_ParloScreenChange(benchmark::State& state) {
     const char* steps[] = {"CHAT", "MYPAGE", "SettingsView", "MYPAGE", "BUDDY"};
     long rss = 0;
-    RegisteredSession("parlo-screen-changes", [] {}, [&] {
+    RegisteredSession(state, "parlo-screen-changes", [] {}, [&] {
         for (auto _ : state) {
             double seconds = 0;
             for (const char* next : steps) {
@@ -248,7 +255,7 @@ void BM_ParloProfileScreenChanges(benchmark::State& state) {
         {"BUDDY", [] { BaseForm::TabbarSelected(0); }},
     };
     long rss = 0;
-    RegisteredSession("parlo-profile-screens", [] {
+    RegisteredSession(state, "parlo-profile-screens", [] {
         qeltest::RunOnMainLoop([&] {
             DbManager db;
             if (db.Construct() != E_SUCCESS) return;
@@ -294,7 +301,7 @@ void BM_ParloProfileScreenChanges(benchmark::State& state) {
 // untimed, between iterations). Next to the bare application's form redraw.
 void BM_ParloChatsTab500(benchmark::State& state) {
     long rss = 0;
-    RegisteredSession("parlo-chats-tab", [] { SeedChats(500, 1); }, [&] {
+    RegisteredSession(state, "parlo-chats-tab", [] { SeedChats(500, 1); }, [&] {
         for (auto _ : state) {
             state.SetIterationTime(TimedChange([] { BaseForm::TabbarSelected(1); }, [] { return FormShown("CHAT"); }));
             rss = qelbench::ResidentKiB();
@@ -317,7 +324,7 @@ void BM_ParloRoomOpen(benchmark::State& state) {
     long tabRss = 0, roomRss = 0;
     double backSeconds = 0;
     int backs = 0;
-    RegisteredSession("parlo-room-open", [&] { rooms = SeedChats(1, messages); }, [&] {
+    RegisteredSession(state, "parlo-room-open", [&] { rooms = SeedChats(1, messages); }, [&] {
         BaseForm::TabbarSelected(1);
         qeltest::RunLoopUntil([] { return FormShown("CHAT"); });
         Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();

@@ -22,6 +22,7 @@
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "data/DataManager.h"
+#include "request/RequestManager.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +71,15 @@ bool FeaturedShown() {
            DataManager::ms_this && DataManager::ms_this->GetBasketReady();
 }
 
+// Nothing the screens asked of the catalogue (lists, pictures) runs or waits.
+bool RequestsDone() {
+    const RequestManager* requests = RequestManager::ms_this;
+    if (!requests || requests->GetWaitingCount() > 0 || requests->GetReservedWaitingCount() > 0) return false;
+    for (int i = 0; i < BaseRequestManager::kSlotCount; ++i)
+        if (requests->GetRunningRequest(i)) return false;
+    return true;
+}
+
 void BM_BarePlatformAppStart(benchmark::State& state) {
     std::string root = FreshRoot("sonara-bench-bare");
     qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
@@ -89,7 +99,8 @@ void BM_BareFormChange(benchmark::State& state) {
     fs::remove_all(root);
 }
 
-// One screen change: the form manager's switch, until the new screen is drawn.
+// One screen change: the form manager's switch, until the new screen is
+// drawn with its content (every request it made answered).
 void BM_MusicScreenChange(benchmark::State& state) {
     std::string root = FreshRoot("sonara-bench-change");
     // Tabs, the featured lists, an album page and its information, the
@@ -97,8 +108,8 @@ void BM_MusicScreenChange(benchmark::State& state) {
     const FormType script[] = {FORM_FEATURED, 5, FORM_ALBUM_DETAIL, FORM_ALBUM_INFO, 11, FORM_GENRES,
                                FORM_GENRE_ALBUMS, FORM_ARTIST_DETAIL, 8, FORM_MY_PAGE};
     qelbench::TimeSteps(state, &Sonara::CreateInstance, {"Sonara", "qel.launch.NORMAL", "qel.operation.MAIN"},
-              [] {
-                  qeltest::RunLoopUntil(FeaturedShown);
+              [&] {
+                  if (!qelbench::Reach(state, [] { return FeaturedShown() && RequestsDone(); }, "the featured tab")) return;
                   DataManager::ms_this->SetCurrentAlbumID(Qel::Base::String("1001"));
                   DataManager::ms_this->SetCurrentArtistID(Qel::Base::String("201"));
                   DataManager::ms_this->SetCurrentArtistName(Qel::Base::String("The Harbour Band"));
@@ -107,7 +118,8 @@ void BM_MusicScreenChange(benchmark::State& state) {
                   FormManager& forms = *FormManager::ms_this;
                   Qel::Ui::Controls::Form* before = AppFrame()->GetCurrentForm();
                   forms.SetCurrentForm(script[i % 10], false, false);
-                  qeltest::RunLoopUntil([&] { return AppFrame()->GetCurrentForm() != before; });
+                  return qelbench::Reach(state, [&] { return AppFrame()->GetCurrentForm() != before && RequestsDone(); },
+                                         "a screen's content");
               });
     fs::remove_all(root);
 }

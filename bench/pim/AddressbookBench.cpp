@@ -1,6 +1,7 @@
 // Phone-number search and paging over 10,000 contacts through Addressbook,
-// and the anchor: the same work on a plain SQLite table of the same rows
-// (one row per contact with its number), so the figures compare as a ratio.
+// and the anchor: the same work on plain SQLite tables of the same rows (the
+// contact columns the address book returns and a table of phone numbers),
+// so the figures compare as a ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -34,22 +35,39 @@ struct Fixture {
         Addressbook book;
         book.Construct();
         sqlite3_open((root + "/plain.db").c_str(), &plain);
-        sqlite3_exec(plain, "CREATE TABLE contacts(id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, number TEXT);"
-                            "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(plain,
+                     "CREATE TABLE contacts(id INTEGER PRIMARY KEY, first_name TEXT, last_name TEXT, display_name TEXT,"
+                     " nickname TEXT, ringtone TEXT, birthday TEXT, job_title TEXT, company TEXT, note TEXT, anniversary TEXT,"
+                     " middle_name TEXT, service_provider_name TEXT, service_provider_account TEXT, thumbnail BLOB,"
+                     " revision TEXT NOT NULL);"
+                     "CREATE TABLE phone_numbers(contact_id INTEGER NOT NULL, type INTEGER NOT NULL, number TEXT NOT NULL);"
+                     "CREATE INDEX phone_numbers_contact ON phone_numbers(contact_id);"
+                     "BEGIN",
+                     nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(plain, "INSERT INTO contacts(first_name, last_name, number) VALUES(?, ?, ?)", -1, &insert, nullptr);
+        sqlite3_prepare_v2(plain, "INSERT INTO contacts(id, first_name, last_name, revision) VALUES(?, ?, ?, ?)", -1, &insert,
+                           nullptr);
+        sqlite3_stmt* insertNumber = nullptr;
+        sqlite3_prepare_v2(plain, "INSERT INTO phone_numbers(contact_id, type, number) VALUES(?, 2, ?)", -1, &insertNumber,
+                           nullptr);
         std::string cards;
         for (int i = 0; i < kContacts; ++i) {
             std::string first = "First" + std::to_string(i), last = "Last" + std::to_string(i), number = Number(i);
             cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\nTEL;TYPE=CELL:" + number +
                      "\r\nEND:VCARD\r\n";
-            sqlite3_bind_text(insert, 1, first.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 2, last.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, number.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 1, i + 1);
+            sqlite3_bind_text(insert, 2, first.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 3, last.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(insert, 4, "2026-01-01T00:00:00", -1, SQLITE_STATIC);
             sqlite3_step(insert);
             sqlite3_reset(insert);
+            sqlite3_bind_int(insertNumber, 1, i + 1);
+            sqlite3_bind_text(insertNumber, 2, number.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_step(insertNumber);
+            sqlite3_reset(insertNumber);
         }
         sqlite3_finalize(insert);
+        sqlite3_finalize(insertNumber);
         sqlite3_exec(plain, "COMMIT", nullptr, nullptr, nullptr);
         int count = 0;
         PimHost::ImportText(cards, false, count);   // one transaction, as plain.db had
@@ -65,6 +83,13 @@ Fixture& TheFixture() {
     static Fixture fixture;
     return fixture;
 }
+
+// What the address book returns of a contact: its columns (the thumbnail
+// too) and its phone numbers, the only child rows these contacts have.
+const char* const kContactSelect =
+    "SELECT c.id, c.first_name, c.last_name, c.display_name, c.nickname, c.ringtone, c.birthday, c.job_title, c.company,"
+    " c.note, c.anniversary, c.middle_name, c.service_provider_name, c.service_provider_account, c.revision, c.thumbnail,"
+    " p.type, p.number FROM contacts c LEFT JOIN phone_numbers p ON p.contact_id = c.id ";
 
 // Reads every column of every row the statement gives, as a caller would.
 int ReadRows(sqlite3_stmt* stmt) {
@@ -85,7 +110,10 @@ void BM_PhoneSearch_Addressbook(benchmark::State& state) {
     for (auto _ : state) {
         std::string number = Number((i++ * 7919) % kContacts).substr(4);
         std::unique_ptr<Base::Collection::IList> found(book.SearchContactsByPhoneNumberN(Base::String(number.c_str())));
-        if (found == nullptr || found->GetCount() != 1) state.SkipWithError("search failed");
+        if (found == nullptr || found->GetCount() != 1) {
+            state.SkipWithError("search failed");
+            break;
+        }
         found->RemoveAll(true);
     }
 }
@@ -94,13 +122,17 @@ BENCHMARK(BM_PhoneSearch_Addressbook);
 void BM_PhoneSearch_PlainSqlite(benchmark::State& state) {
     sqlite3* db = TheFixture().plain;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, first_name, last_name, number FROM contacts WHERE instr(number, ?) > 0", -1, &stmt,
-                       nullptr);
+    std::string sql = std::string(kContactSelect) +
+                      "WHERE c.id IN (SELECT contact_id FROM phone_numbers WHERE instr(number, ?) > 0)";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
     int i = 0;
     for (auto _ : state) {
         std::string number = Number((i++ * 7919) % kContacts).substr(4);
         sqlite3_bind_text(stmt, 1, number.c_str(), -1, SQLITE_TRANSIENT);
-        if (ReadRows(stmt) != 1) state.SkipWithError("search failed");
+        if (ReadRows(stmt) != 1) {
+            state.SkipWithError("search failed");
+            break;
+        }
     }
     sqlite3_finalize(stmt);
 }
@@ -113,7 +145,10 @@ void BM_Page20_Addressbook(benchmark::State& state) {
     int page = 1;
     for (auto _ : state) {
         std::unique_ptr<Base::Collection::IList> list(book.GetContactsN(page, 20));
-        if (list == nullptr || list->GetCount() != 20) state.SkipWithError("page failed");
+        if (list == nullptr || list->GetCount() != 20) {
+            state.SkipWithError("page failed");
+            break;
+        }
         list->RemoveAll(true);
         page = page % (kContacts / 20) + 1;
     }
@@ -123,12 +158,15 @@ BENCHMARK(BM_Page20_Addressbook);
 void BM_Page20_PlainSqlite(benchmark::State& state) {
     sqlite3* db = TheFixture().plain;
     sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT id, first_name, last_name, number FROM contacts ORDER BY id LIMIT 20 OFFSET ?", -1, &stmt,
-                       nullptr);
+    std::string sql = std::string(kContactSelect) + "ORDER BY c.id LIMIT 20 OFFSET ?";
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr);
     int page = 1;
     for (auto _ : state) {
         sqlite3_bind_int(stmt, 1, (page - 1) * 20);
-        if (ReadRows(stmt) != 20) state.SkipWithError("page failed");
+        if (ReadRows(stmt) != 20) {
+            state.SkipWithError("page failed");
+            break;
+        }
         page = page % (kContacts / 20) + 1;
     }
     sqlite3_finalize(stmt);

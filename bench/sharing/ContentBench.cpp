@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ContentRows.h"
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Host/HostEnvironment.h"
@@ -83,35 +84,7 @@ struct Fixture {
         root = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/pelago-bench";
         Qel::Host::SetHostRoot(root);
         std::system(("mkdir -p '" + root + "/Home/C/000000'").c_str());
-        sqlite3* db = nullptr;
-        sqlite3_open((root + "/Home/ambrel_cnts.db3").c_str(), &db);
-        sqlite3_exec(db,
-                     "CREATE TABLE contents ( cntid VARCHAR(40) UNIQUE PRIMARY KEY, typeid INTEGER NOT NULL, "
-                     "timestamp INTEGER NOT NULL, hrefpage TEXT, hrefcontent TEXT, title TEXT, itemdesc TEXT, "
-                     "listheight INTEGER, filepath TEXT, viewcnt INTEGER NOT NULL, sender VARCHAR(256) NOT NULL, "
-                     "exinfo TEXT ); CREATE INDEX cntsidx_ts ON contents (timestamp); BEGIN",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "INSERT INTO contents VALUES (?,?,?,?,?,?,?,?,?,0,'Ann',NULL)", -1, &insert, nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            int type = i % 6 + 1;
-            std::string id = "c" + std::to_string(i), page = "https://example.com/page/" + std::to_string(i);
-            std::string title = "Content number " + std::to_string(i), text = "Some text of the content " + id;
-            sqlite3_bind_text(insert, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 2, type);
-            sqlite3_bind_int(insert, 3, 1000 + i);
-            sqlite3_bind_text(insert, 4, page.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 5, "", -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 6, title.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 7, text.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_int(insert, 8, PelagoContentManager::ItemHeight(type));
-            sqlite3_bind_text(insert, 9, "/Home/C/000000", -1, SQLITE_TRANSIENT);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
+        pelagobench::SeedContents(root + "/Home/ambrel_cnts.db3", kRows, [](int i) { return i % 6 + 1; });
         PelagoContentManager::Create();
         for (int p = 0; p < kPictures; ++p) {
             int width = 320, height = 240;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AppStartBench.h"
+#include "ContentRows.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
 #include "Qel/Host/DeviceProfile.h"
@@ -33,6 +34,9 @@ namespace {
 
 constexpr int kRows = 10000;
 constexpr int kScrollSteps = 100;
+// A screen change lasts until the loop has run nothing for this long: what
+// the new screen posted, asked and drew has ended.
+constexpr std::chrono::milliseconds kSettled(20);
 
 std::string FreshRoot(const char* name)
 {
@@ -76,7 +80,8 @@ void BM_PelagoStartToContentBox(benchmark::State& state)
 void BM_BareFormChange(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-bare-change");
-    qelbench::TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"}, [] {}, 50, [](int) { qelbench::ShowNewEmptyForm(); });
+    qelbench::TimeSteps(state, &qelbench::BareApp::CreateInstance, {"Bare"}, [] {}, 50, [](int) { qelbench::ShowNewEmptyForm(); },
+                        kSettled);
     fs::remove_all(root);
 }
 
@@ -88,14 +93,15 @@ void BM_PelagoScreenChange(benchmark::State& state)
                           FormId::ViewText, FormId::ContentBox, FormId::Friends, FormId::Inbox, FormId::ContentBox};
     qelbench::TimeSteps(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
               [&] {
-                  qeltest::RunLoopUntil(ContentBoxShown);
+                  if (!qelbench::Reach(state, ContentBoxShown, "the content box")) return;
                   PelagoContentManager::GetInstance()->SaveContent(id, String(L"T"), String(), String(), String(L"Note"),
                                                                    String(L"friend"), String(L"Some words"));
               },
               50, [&](int i) {
                   int target = script[i % 10];
                   pApp->GetFormMain()->SwitchForm(target, target == FormId::ViewText ? &id : nullptr, -1, -1);
-              });
+              },
+              kSettled);
     fs::remove_all(root);
 }
 
@@ -132,8 +138,7 @@ void BM_PlainListViewScroll(benchmark::State& state)
                   AppFrame()->GetCurrentForm()->AddControl(*list);
               },
               kScrollSteps, [&](int i) {
-                  list->ScrollToItem(i * (kRows / kScrollSteps));
-                  AppFrame()->Redraw();
+                  list->ScrollToItem(i * (kRows / kScrollSteps));   // drawn by TimeSteps
               });
     fs::remove_all(root);
 }
@@ -141,24 +146,23 @@ void BM_PlainListViewScroll(benchmark::State& state)
 void BM_ContentBoxScroll(benchmark::State& state)
 {
     std::string root = FreshRoot("pelago-bench-contentbox");
+    // Text contents, stored before the start in one transaction.
+    const int text = PelagoContentManager::TypeIdOfLetter(String(L"T"));
+    fs::create_directories(root + "/Home/C/000000");
+    pelagobench::SeedContents(root + "/Home/ambrel_cnts.db3", kRows, [text](int) { return text; });
     Qel::Ui::Controls::SlidableList* list = nullptr;
     qelbench::TimeSteps(state, &Pelago::CreateInstance, {"Pelago", "qel.launch.NORMAL", "qel.operation.MAIN"},
               [&] {
-                  qeltest::RunLoopUntil(ContentBoxShown);
+                  if (!qelbench::Reach(state, ContentBoxShown, "the content box")) return;
                   PelagoContentManager* manager = PelagoContentManager::GetInstance();
-                  for (int i = 0; i < kRows; ++i) {
-                      String id, title(L"Note ");
-                      title.Append(i);
-                      manager->SaveContent(id, String(L"T"), String(), String(), title, String(L"friend"), String(L"words"));
-                  }
                   manager->RefreshCategories();
                   auto* box = dynamic_cast<FormContentBox*>(pApp->GetFormMain()->GetActiveForm());
-                  box->OnCategoryChanged(true);
-                  list = dynamic_cast<Qel::Ui::Controls::SlidableList*>(box->GetControl(String(L"IDC_LISTCONTENS"), true));
+                  if (box) box->OnCategoryChanged(true);
+                  if (box) list = dynamic_cast<Qel::Ui::Controls::SlidableList*>(box->GetControl(String(L"IDC_LISTCONTENS"), true));
+                  if (!list) state.SkipWithError("no content list");
               },
               kScrollSteps, [&](int i) {
-                  if (list) list->ScrollToTop(i * (kRows / kScrollSteps));
-                  AppFrame()->Redraw();
+                  list->ScrollToTop(i * (kRows / kScrollSteps));   // drawn by TimeSteps
               });
     fs::remove_all(root);
 }

@@ -103,7 +103,10 @@ void BM_EngineStoreRequests(benchmark::State& state) {
                 detail.SetTransactionId(util->GenerateUniqueTransactionId());
                 engine.SendRequest(EMirelInterface_Xml, &detail);
             }
-            qeltest::RunLoopUntil([&] { return counter.done >= target; }, std::chrono::seconds(60));
+            if (!qeltest::RunLoopUntil([&] { return counter.done >= target; }, std::chrono::seconds(60))) {
+                state.SkipWithError("requests not completed");
+                break;
+            }
         }
         if (counter.errors) state.SkipWithError("error completions");
         state.SetItemsProcessed(state.iterations() * kBatch);

@@ -254,6 +254,14 @@ bool IMManager::OnAppTerminating(Qel::App::AppRegistry&, bool)
     player = nullptr;
     delete vibrator;
     vibrator = nullptr;
+    ReleaseModels();
+    Qel::App::NotificationManager notifications;
+    if (!IsFailed(notifications.Construct())) notifications.RemoveOngoingActivityNotification();
+    return true;
+}
+
+void IMManager::ReleaseModels()
+{
     ModelResponseImpl::DestroyInstance();
     modelResImpl = nullptr;
     ContactModel::DestroyInstance();
@@ -271,9 +279,6 @@ bool IMManager::OnAppTerminating(Qel::App::AppRegistry&, bool)
     QuickTextModel::DestroyInstance();   // made on first use
     delete sessionmodel;
     sessionmodel = nullptr;
-    Qel::App::NotificationManager notifications;
-    if (!IsFailed(notifications.Construct())) notifications.RemoveOngoingActivityNotification();
-    return true;
 }
 
 void IMManager::OnForeground()

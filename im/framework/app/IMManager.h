@@ -157,6 +157,9 @@ public:
     // (after the application ended) return to the state before start-up.
     static void ForgetScreensForTests();
     static void ResetForTests();
+    // Deletes the models and the response delegate (what the end of the
+    // application does); the next Get...Model makes them again.
+    static void ReleaseModels();
 
     static bool isPushLaunch;
     // Posts a view event (by its Yahoo value) with an error code and a text.
