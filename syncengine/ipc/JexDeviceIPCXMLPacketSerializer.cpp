@@ -30,6 +30,11 @@ JexXMLSerializer* JexDeviceIPCXMLPacketSerializer::serializer() {
   return m_serializer.get();
 }
 
+JexStringEncoding* JexDeviceIPCXMLPacketSerializer::utf8() {
+  if (!m_utf8) m_utf8.reset(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
+  return m_utf8.get();
+}
+
 JexResult JexDeviceIPCXMLPacketSerializer::writePacketToStream(const JexDeviceIPCPacket& packet, JexOutputStream& out) {
   JexXMLSerializer* xml = serializer();
   if (!xml) return JEX_E_OUT_OF_MEMORY;
@@ -37,9 +42,9 @@ JexResult JexDeviceIPCXMLPacketSerializer::writePacketToStream(const JexDeviceIP
   if (!element) return JEX_E_OUT_OF_MEMORY;
   JexResult result = out.write(reinterpret_cast<const uint8_t*>(kDeclaration), sizeof kDeclaration - 1);
   if (JexFailed(result)) return result;
-  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
-  if (!utf8) return JEX_E_OUT_OF_MEMORY;
-  result = element->writeDataToStream(&out, utf8.get(), 0, 4, false, true);
+  JexStringEncoding* encoding = utf8();
+  if (!encoding) return JEX_E_OUT_OF_MEMORY;
+  result = element->writeDataToStream(&out, encoding, 0, 4, false, true);
   if (JexFailed(result)) return result;
   result = out.writeByte(static_cast<uint8_t>(0));
   if (JexFailed(result)) return result;
@@ -99,10 +104,10 @@ JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& 
 JexResult JexDeviceIPCXMLPacketSerializer::decodeDocument(const uint8_t* bytes, uint32_t length, JexDeviceIPCPacket& packet) {
   JexXMLSerializer* xml = serializer();
   if (!xml) return JEX_E_OUT_OF_MEMORY;
-  std::unique_ptr<JexStringEncoding> utf8(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
-  if (!utf8) return JEX_E_OUT_OF_MEMORY;
+  JexStringEncoding* encoding = utf8();
+  if (!encoding) return JEX_E_OUT_OF_MEMORY;
   JexMemoryBufferInputStream stream(bytes, length);
-  JexXMLParser parser(&stream, utf8.get(), false, false, false, true);
+  JexXMLParser parser(&stream, encoding, false, false, false, true);
   JexXMLElement* root = parser.getRootElement();
   if (!root || parser.failed()) {
     if (JexLogger* log = xmlLog()) log->error("INVALID XML DATA!!!");

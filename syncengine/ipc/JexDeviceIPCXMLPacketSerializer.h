@@ -13,6 +13,7 @@
 
 #include "JexDeviceIPCPacketSerializer.h"
 #include "JexKeyNames.h"
+#include "JexStringEncoding.h"
 #include "JexXMLSerializer.h"
 
 class JexDeviceIPCXMLPacketSerializer : public JexDeviceIPCPacketSerializer, public JexKeyNameLookupInterface {
@@ -30,8 +31,11 @@ class JexDeviceIPCXMLPacketSerializer : public JexDeviceIPCPacketSerializer, pub
 
  private:
   JexXMLSerializer* serializer();
+  JexStringEncoding* utf8();
 
   std::unique_ptr<JexXMLSerializer> m_serializer;
+  // The encoding of every document, written or read, made once.
+  std::unique_ptr<JexStringEncoding> m_utf8;
   JexKeyNameTable m_names;
   bool m_compact;
   // Bytes of the current, not yet complete document scanned so far.
