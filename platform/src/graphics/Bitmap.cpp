@@ -63,12 +63,27 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect) {
     if (!canvas.IsReady()) return Fail(E_INVALID_ARG);
     Rectangle local = rect.GetIntersection(Rectangle(0, 0, canvas.GetWidth(), canvas.GetHeight()));
     if (local.IsEmpty()) return Fail(E_INVALID_ARG);
-    result r = Allocate(local.width, local.height, BITMAP_PIXEL_FORMAT_ARGB8888);
-    if (r != E_SUCCESS) return r;
     // A view of a region can reach past its parent's pixels; that part stays transparent.
     const PixelSurface& s = *canvas.surface_;
     Rectangle onSurface = Rectangle(canvas.originX_ + local.x, canvas.originY_ + local.y, local.width, local.height)
                               .GetIntersection(s.Bounds());
+    // Whole rows of the surface, one after the other: copied in one go,
+    // without clearing the room first.
+    if (onSurface.x == 0 && onSurface.width == s.width && s.stride == s.width && onSurface.width == local.width &&
+        onSurface.height == local.height && width_ < 0) {
+        const std::uint32_t* first = s.Row(onSurface.y);
+        try {
+            pixels_.assign(first, first + static_cast<std::ptrdiff_t>(local.width) * local.height);
+        } catch (const std::bad_alloc&) {
+            return Fail(E_OUT_OF_MEMORY);
+        }
+        width_ = local.width;
+        height_ = local.height;
+        format_ = BITMAP_PIXEL_FORMAT_ARGB8888;
+        return E_SUCCESS;
+    }
+    result r = Allocate(local.width, local.height, BITMAP_PIXEL_FORMAT_ARGB8888);
+    if (r != E_SUCCESS) return r;
     for (int y = onSurface.y; y < onSurface.y + onSurface.height; ++y) {
         const std::uint32_t* row = s.Row(y) + onSurface.x;
         auto to = pixels_.begin() + static_cast<std::ptrdiff_t>(y - canvas.originY_ - local.y) * local.width +
@@ -82,6 +97,17 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect) {
     if (bitmap.width_ <= 0) return Fail(E_INVALID_ARG);
     Rectangle part = rect.GetIntersection(Rectangle(0, 0, bitmap.width_, bitmap.height_));
     if (part.IsEmpty()) return Fail(E_INVALID_ARG);
+    if (part == Rectangle(0, 0, bitmap.width_, bitmap.height_) && width_ < 0) {
+        try {
+            pixels_ = bitmap.pixels_;   // the whole picture: copied without clearing the room first
+        } catch (const std::bad_alloc&) {
+            return Fail(E_OUT_OF_MEMORY);
+        }
+        width_ = bitmap.width_;
+        height_ = bitmap.height_;
+        format_ = bitmap.format_;
+        return E_SUCCESS;
+    }
     result r = Allocate(part.width, part.height, bitmap.format_);
     if (r != E_SUCCESS) return r;
     for (int y = 0; y < part.height; ++y) {

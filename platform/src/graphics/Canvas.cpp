@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "Qel/Graphics/Bitmap.h"
@@ -167,25 +168,22 @@ void Canvas::Blit(const Rectangle& destRect, const Bitmap& bitmap, const Rectang
     std::uint32_t alpha = static_cast<std::uint32_t>(bitmap.GetAlphaConstant());
     int stride = bitmap.GetWidth();
     bool same = destRect.width == srcRect.width && destRect.height == srcRect.height;
-    // Source columns of the destination columns, once per call (16.16, pixel centres).
-    std::vector<std::int64_t> columns;
-    if (!same) {
-        columns.resize(static_cast<std::size_t>(area.width));
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            columns[static_cast<std::size_t>(x - area.x)] =
-                ((2 * static_cast<std::int64_t>(x - dest.x) + 1) * srcRect.width << 16) / (2 * dest.width);
-        }
-    }
+    // A scaled picture is made a row at a time, only the columns the clip lets through.
+    std::optional<Pixels::BilinearRows> scaled;
+    if (!same) scaled.emplace(src, stride, srcRect, dest.width, dest.height, area.x - dest.x, area.width);
     for (int y = area.y; y < area.y + area.height; ++y) {
-        std::uint32_t* row = surface_->Row(y);
-        std::int64_t fy = ((2 * static_cast<std::int64_t>(y - dest.y) + 1) * srcRect.height << 16) / (2 * dest.height);
-        const std::uint32_t* line =
-            same ? src + static_cast<std::ptrdiff_t>(srcRect.y + y - dest.y) * stride + srcRect.x : nullptr;
-        for (int x = area.x; x < area.x + area.width; ++x) {
-            std::uint32_t p = same ? line[x - dest.x]
-                                   : Pixels::SampleBilinear(src, stride, srcRect, columns[static_cast<std::size_t>(x - area.x)], fy);
+        std::uint32_t* row = surface_->Row(y) + area.x;
+        const std::uint32_t* line = same ? src + static_cast<std::ptrdiff_t>(srcRect.y + y - dest.y) * stride +
+                                               srcRect.x + (area.x - dest.x)
+                                         : scaled->Row(y - dest.y);
+        if (!bitmap.masking_ && alpha >= 255) {
+            Pixels::BlendRowOver(row, line, area.width);
+            continue;
+        }
+        for (int i = 0; i < area.width; ++i) {
+            std::uint32_t p = line[i];
             if (bitmap.masking_ && Pixels::Unpremultiply(p) == bitmap.maskColor_) continue;
-            row[x] = Pixels::Over(row[x], Pixels::Fade(p, alpha));
+            row[i] = Pixels::Over(row[i], Pixels::Fade(p, alpha));
         }
     }
 }

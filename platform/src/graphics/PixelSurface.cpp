@@ -65,39 +65,75 @@ void ExportPixels(const std::uint32_t* src, BitmapPixelFormat format, std::uint8
 
 namespace {
 
-std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t t /* 0..256 */) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        std::uint32_t ca = (a >> shift) & 0xFF;
-        std::uint32_t cb = (b >> shift) & 0xFF;
-        std::uint32_t c = (ca * (256 - t) + cb * t + 128) >> 8;
-        out |= std::min<std::uint32_t>(c, 255) << shift;
-    }
-    return out;
+// Each channel (ca * (256 - t) + cb * t + 128) >> 8, t in 0..255: two
+// channels a multiply, a lane never above 255 * 256 + 128, so no carry
+// crosses into the next.
+inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
+    const std::uint32_t u = 256 - t;
+    std::uint32_t rb = (a & 0x00FF00FFu) * u + (b & 0x00FF00FFu) * t + 0x00800080u;
+    std::uint32_t ag = ((a >> 8) & 0x00FF00FFu) * u + ((b >> 8) & 0x00FF00FFu) * t + 0x00800080u;
+    return ((rb >> 8) & 0x00FF00FFu) | (ag & 0xFF00FF00u);
+}
+
+// The clamped source cell of a 16.16 position along one axis of `length`
+// pixels: its first index, the next one (or the same at the edge) and the
+// weight of the next, 0..255.
+struct Cell {
+    int first;
+    int next;
+    std::uint32_t weight;
+};
+
+Cell CellAt(std::int64_t f, int length) {
+    std::int64_t p = std::clamp<std::int64_t>(f - 32768, 0, static_cast<std::int64_t>(length - 1) << 16);
+    int first = static_cast<int>(p >> 16);
+    return {first, std::min(first + 1, length - 1), static_cast<std::uint32_t>((p & 0xFFFF) >> 8)};
+}
+
+// The 16.16 source position of destination pixel i's centre.
+std::int64_t CentreOf(int i, int sourceLength, int destLength) {
+    return ((2 * static_cast<std::int64_t>(i) + 1) * sourceLength << 16) / (2 * destLength);
 }
 
 }  // namespace
 
-std::uint32_t SampleBilinear(const std::uint32_t* src, int stride, const Rectangle& r, std::int64_t fx,
-                             std::int64_t fy) {
-    // Pixel centres sit at +0.5; clamp to the source rectangle.
-    std::int64_t px = fx - 32768;
-    std::int64_t py = fy - 32768;
-    std::int64_t maxX = static_cast<std::int64_t>(r.width - 1) << 16;
-    std::int64_t maxY = static_cast<std::int64_t>(r.height - 1) << 16;
-    px = std::clamp<std::int64_t>(px, 0, maxX);
-    py = std::clamp<std::int64_t>(py, 0, maxY);
-    int x0 = static_cast<int>(px >> 16);
-    int y0 = static_cast<int>(py >> 16);
-    int x1 = std::min(x0 + 1, r.width - 1);
-    int y1 = std::min(y0 + 1, r.height - 1);
-    std::uint32_t tx = static_cast<std::uint32_t>((px & 0xFFFF) >> 8);
-    std::uint32_t ty = static_cast<std::uint32_t>((py & 0xFFFF) >> 8);
-    const std::uint32_t* row0 = src + static_cast<std::ptrdiff_t>(r.y + y0) * stride + r.x;
-    const std::uint32_t* row1 = src + static_cast<std::ptrdiff_t>(r.y + y1) * stride + r.x;
-    std::uint32_t top = Lerp(row0[x0], row0[x1], tx);
-    std::uint32_t bottom = Lerp(row1[x0], row1[x1], tx);
-    return Lerp(top, bottom, ty);
+BilinearRows::BilinearRows(const std::uint32_t* src, int stride, const Rectangle& srcRect, int destWidth,
+                           int destHeight, int firstColumn, int columnCount)
+    : src_(src), stride_(stride), rect_(srcRect), destHeight_(destHeight) {
+    const std::size_t n = static_cast<std::size_t>(std::max(columnCount, 0));
+    x0_.resize(n);
+    x1_.resize(n);
+    tx_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Cell c = CellAt(CentreOf(firstColumn + static_cast<int>(i), srcRect.width, destWidth), srcRect.width);
+        x0_[i] = c.first;
+        x1_[i] = c.next;
+        tx_[i] = c.weight;
+    }
+    across_[0].resize(n);
+    across_[1].resize(n);
+    out_.resize(n);
+}
+
+const std::uint32_t* BilinearRows::Across(int sourceRow, int slot) {
+    for (int s = 0; s < 2; ++s)
+        if (acrossRow_[s] == sourceRow) return across_[s].data();
+    const std::uint32_t* row = src_ + static_cast<std::ptrdiff_t>(rect_.y + sourceRow) * stride_ + rect_.x;
+    std::uint32_t* out = across_[slot].data();
+    for (std::size_t i = 0; i < out_.size(); ++i) out[i] = Lerp(row[x0_[i]], row[x1_[i]], tx_[i]);
+    acrossRow_[slot] = sourceRow;
+    return out;
+}
+
+const std::uint32_t* BilinearRows::Row(int y) {
+    Cell c = CellAt(CentreOf(y, rect_.height, destHeight_), rect_.height);
+    // The upper row keeps a slot the lower one does not take: rows go down
+    // the picture, so the lower row is usually the next one's upper row.
+    const int upperSlot = acrossRow_[1] == c.first ? 1 : 0;
+    const std::uint32_t* top = Across(c.first, upperSlot);
+    const std::uint32_t* bottom = Across(c.next, 1 - upperSlot);
+    for (std::size_t i = 0; i < out_.size(); ++i) out_[i] = Lerp(top[i], bottom[i], c.weight);
+    return out_.data();
 }
 
 void Resize(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh) {
@@ -128,13 +164,10 @@ void Resize(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw
         }
         return;
     }
-    Rectangle whole(0, 0, sw, sh);
+    BilinearRows rows(src, sw, Rectangle(0, 0, sw, sh), dw, dh, 0, dw);
     for (int y = 0; y < dh; ++y) {
-        std::int64_t fy = ((2 * static_cast<std::int64_t>(y) + 1) * sh << 16) / (2 * dh);
-        for (int x = 0; x < dw; ++x) {
-            std::int64_t fx = ((2 * static_cast<std::int64_t>(x) + 1) * sw << 16) / (2 * dw);
-            dst[static_cast<std::ptrdiff_t>(y) * dw + x] = SampleBilinear(src, sw, whole, fx, fy);
-        }
+        const std::uint32_t* row = rows.Row(y);
+        std::copy(row, row + dw, dst + static_cast<std::ptrdiff_t>(y) * dw);
     }
 }
 

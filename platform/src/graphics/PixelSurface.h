@@ -105,6 +105,29 @@ inline void FillRowOver(std::uint32_t* row, int count, std::uint32_t src) {
     }
 }
 
+// Blends a row of premultiplied pixels over another: the same result as
+// Over on each pair (an opaque pixel replaces, a clear one keeps), in loops
+// without branches that the compiler vectorises.
+inline void BlendRowOver(std::uint32_t* row, const std::uint32_t* src, int count) {
+    std::uint32_t alphas = 0xFF000000u;
+    for (int i = 0; i < count; ++i) alphas &= src[i];
+    if (alphas == 0xFF000000u) {   // opaque throughout (a picture, mostly): a copy
+        std::copy(src, src + count, row);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t s = src[i];
+        const std::uint32_t d = row[i];
+        const std::uint32_t sa = s >> 24;
+        const std::uint32_t inv = 255 - sa;
+        std::uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
+        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+        std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+        row[i] = sa == 0 ? d : s + (rb | ag);
+    }
+}
+
 inline std::uint32_t FromColor(const Color& c) { return Premultiply(c.GetRGB32()); }
 inline Color ToColor(std::uint32_t p) { return Color(Unpremultiply(p)); }
 
@@ -135,10 +158,34 @@ int BytesPerPixel(BitmapPixelFormat format);
 void ImportPixels(const std::uint8_t* src, BitmapPixelFormat format, std::uint32_t* dst, std::size_t count);
 void ExportPixels(const std::uint32_t* src, BitmapPixelFormat format, std::uint8_t* dst, std::size_t count);
 
-// Bilinear sample of the premultiplied source restricted to srcRect, at the
-// source position (fx, fy) given in 16.16 fixed point.
-std::uint32_t SampleBilinear(const std::uint32_t* src, int stride, const Rectangle& srcRect, std::int64_t fx,
-                             std::int64_t fy);
+// Bilinear scaling of srcRect to a destination of destWidth x destHeight,
+// one destination row at a time: each destination pixel's centre is mapped
+// into the source (16.16 fixed point, clamped to srcRect) and blended from
+// its four neighbours, across first, then down. Every source row is scaled
+// across once and kept while the rows that need it are made, so a row costs
+// one blend a pixel. Only the columns [firstColumn, firstColumn + columnCount) of the
+// destination are made (the part a clip lets through).
+class BilinearRows {
+public:
+    BilinearRows(const std::uint32_t* src, int stride, const Rectangle& srcRect, int destWidth, int destHeight,
+                 int firstColumn, int columnCount);
+    // The made columns of destination row y (0 <= y < destHeight); valid
+    // until the next call.
+    const std::uint32_t* Row(int y);
+
+private:
+    const std::uint32_t* Across(int sourceRow, int slot);
+
+    const std::uint32_t* src_;
+    int stride_;
+    Rectangle rect_;
+    int destHeight_;
+    std::vector<int> x0_, x1_;
+    std::vector<std::uint32_t> tx_;
+    std::vector<std::uint32_t> across_[2];
+    int acrossRow_[2] = {-1, -1};
+    std::vector<std::uint32_t> out_;
+};
 
 // Resizes a whole premultiplied image (bilinear; box-averaged when shrinking
 // by more than half, so thumbnails do not alias).

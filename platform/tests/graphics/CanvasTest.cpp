@@ -145,6 +145,38 @@ TEST_F(CanvasTest, BitmapsAreDrawnPlainScaledAndByPart) {
     EXPECT_TRUE(InkBounds(other).IsEmpty());
 }
 
+TEST_F(CanvasTest, AScaledBitmapBlendsNeighboursAndAClipCutsWithoutMovingIt) {
+    // Red then blue, twice as wide: the middle columns mix them a quarter
+    // and three quarters of the way, the outer ones keep their pixel.
+    Bitmap pair;
+    ASSERT_EQ(E_SUCCESS, pair.Construct(Dimension(2, 1), BITMAP_PIXEL_FORMAT_ARGB8888));
+    pair.SetPixel(0, 0, Color::COLOR_RED);
+    pair.SetPixel(1, 0, Color::COLOR_BLUE);
+    ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Rectangle(0, 0, 4, 1), pair));
+    EXPECT_TRUE(Near(At(canvas, 0, 0), Color::COLOR_RED, 0));
+    EXPECT_TRUE(Near(At(canvas, 1, 0), Color(191, 0, 64, 255), 0));
+    EXPECT_TRUE(Near(At(canvas, 2, 0), Color(64, 0, 191, 255), 0));
+    EXPECT_TRUE(Near(At(canvas, 3, 0), Color::COLOR_BLUE, 0));
+
+    // A patterned picture scaled up: drawn through a clip, the pixels inside
+    // are those of the whole drawing, and nothing lies outside.
+    Bitmap picture;
+    ASSERT_EQ(E_SUCCESS, picture.Construct(Dimension(5, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) picture.SetPixel(x, y, Color(x * 60, y * 80, (x + y) * 30, 255));
+    Canvas whole, clipped;
+    ASSERT_EQ(E_SUCCESS, whole.Construct(Rectangle(0, 0, 50, 40)));
+    ASSERT_EQ(E_SUCCESS, clipped.Construct(Rectangle(0, 0, 50, 40)));
+    const Rectangle clip(10, 8, 13, 9);
+    ASSERT_EQ(E_SUCCESS, clipped.SetClipBounds(clip));
+    ASSERT_EQ(E_SUCCESS, whole.DrawBitmap(Rectangle(3, 2, 37, 29), picture));
+    ASSERT_EQ(E_SUCCESS, clipped.DrawBitmap(Rectangle(3, 2, 37, 29), picture));
+    EXPECT_EQ(clip, InkBounds(clipped));
+    for (int y = clip.y; y < clip.y + clip.height; ++y)
+        for (int x = clip.x; x < clip.x + clip.width; ++x)
+            ASSERT_TRUE(Near(At(clipped, x, y), At(whole, x, y), 0)) << x << "," << y;
+}
+
 TEST_F(CanvasTest, NinePatchStretchesOnlyTheMarkedMiddle) {
     // 6 x 6 with a one-pixel marker frame; columns and rows 2-3 stretch.
     Bitmap patch;
