@@ -439,9 +439,7 @@ void BuddiesView::PlaceControls() {
     if (__pSearchListView) __pSearchListView->SetBounds(Rectangle(0, 0, area.width, area.height));
     if (__pSelectionLabel) __pSelectionLabel->SetBounds(Rectangle(0, area.height - SELECTION_H, area.width, SELECTION_H));
     if (__pNoBuddyBackground) __pNoBuddyBackground->SetBounds(Rectangle(0, 0, area.width, area.height));
-    if (__pNoBuddyPicture)
-        __pNoBuddyPicture->SetBounds(Rectangle((area.width - 240) / 2, (area.height - 240) / 5 * 2, 240, 240));
-    if (__pNoBuddyText) __pNoBuddyText->SetBounds(Rectangle(0, ((area.height - 240) / 5 + 120) * 2, area.width, 42));
+    if (__pNoBuddyPicture && __pNoBuddyText) PlaceEmptyTab(*__pNoBuddyPicture, *__pNoBuddyText, area);
     DrawLabelSelectText();
 }
 

@@ -192,10 +192,8 @@ void ChatListView::SetEmptyChatListImg() {
 
 void ChatListView::PlaceEmptyState() {
     Rectangle area = GetClientRect();
-    int w = area.width, h = area.height;
-    __pEmptyBackground->SetBounds(Rectangle(0, 0, w, h));
-    __pEmptyPicture->SetBounds(Rectangle(w / 2 - 120, (h - 240) / 5 * 2, 240, 240));
-    __pEmptyText->SetBounds(Rectangle(0, ((h - 240) / 5 + 120) * 2, w, 42));
+    __pEmptyBackground->SetBounds(Rectangle(0, 0, area.width, area.height));
+    PlaceEmptyTab(*__pEmptyPicture, *__pEmptyText, area);
 }
 
 bool ChatListView::IsEmptyStateShown() const { return __pEmptyText && __pEmptyText->GetShowState(); }

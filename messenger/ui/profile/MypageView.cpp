@@ -120,9 +120,11 @@ void MypageView::ReInitialize(Qel::Base::Collection::IList* args) {
 }
 
 void MypageView::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus status) {
+    // The notification that may follow a reload is skipped only when it
+    // repeats the orientation the page has: a real turn is followed.
     if (__bSkipOrientation) {
         __bSkipOrientation = false;
-        return;
+        if (status == __nOrientation) return;
     }
     __nOrientation = status;
     if (__pPanel) __pPanel->SetBounds(GetClientRect());

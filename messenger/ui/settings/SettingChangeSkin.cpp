@@ -358,10 +358,14 @@ void SettingChangeSkin::ReInitialize(Qel::Base::Collection::IList* args)
 
 void SettingChangeSkin::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus status)
 {
+    // The first notification after the form is made only redraws when it
+    // repeats the opener's orientation; a real turn is followed.
     if (!__bRotationSeen) {
         __bRotationSeen = true;
-        Draw();
-        return;
+        if (status == __nOrientation) {
+            Draw();
+            return;
+        }
     }
     __nOrientation = status;
     // The own photo's crops are the skin only while it is the current one.

@@ -71,7 +71,10 @@ void SettingInputEditForm::SetNomalKeypad() {
 
 void SettingInputEditForm::Place() {
     bool land = Landscape(__nOrientation);
-    if (Header* header = GetHeader()) header->SetShowState(!land);
+    // The header's room goes to the field (hiding the bar alone left the
+    // field below it, under the keypad).
+    if (GetHeader() && IsActionBarVisible(Qel::Ui::Controls::FORM_ACTION_BAR_HEADER) == land)
+        SetActionBarsVisible(Qel::Ui::Controls::FORM_ACTION_BAR_HEADER, !land);
     if (__pEdit) __pEdit->SetBounds(Rectangle(20, land ? 10 : 40, GetClientRect().width - 40, 90));
 }
 

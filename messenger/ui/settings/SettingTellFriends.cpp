@@ -101,8 +101,10 @@ ListItemBase* SettingTellFriends::CreateItem(int, int itemIndex, int itemWidth) 
     auto* item = new CustomItem();
     item->Construct(Qel::Graphics::Dimension(itemWidth, ITEM_HEIGHT), LIST_ANNEX_STYLE_NORMAL);
     if (itemIndex == 0 || itemIndex == 1) {
-        Qel::Graphics::Color white(255, 255, 255);
-        item->AddElement(Rectangle(20, 0, itemWidth - 40, ITEM_HEIGHT), 1001, String(kItems[itemIndex]), 32, white,
+        // Dark on the list's white row (white read at contrast 1), white on
+        // the pressed and highlighted row.
+        Qel::Graphics::Color dark(34, 34, 34), white(255, 255, 255);
+        item->AddElement(Rectangle(20, 0, itemWidth - 40, ITEM_HEIGHT), 1001, String(kItems[itemIndex]), 32, dark,
                          white, white);
     }
     return item;

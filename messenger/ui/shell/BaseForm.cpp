@@ -1,5 +1,7 @@
 #include "BaseForm.h"
 
+#include <algorithm>
+
 #include "FormMgr.h"
 #include "Qel/App/AppFrame.h"
 #include "Qel/App/Application.h"
@@ -260,6 +262,20 @@ Qel::Ui::Controls::Footer* BaseForm::ResetFooter(bool keepColours) {
         footer->SetItemColor(BUTTON_ITEM_STATUS_DISABLED, FooterDisableColor);
     }
     return footer;
+}
+
+void BaseForm::PlaceEmptyTab(Qel::Ui::Control& picture, Qel::Ui::Control& line, const Qel::Graphics::Rectangle& area) {
+    constexpr int kSide = 240, kLine = 42, kMargin = 8;
+    const int w = area.width, h = area.height;
+    const int lineY = ((h - kSide) / 5 + kSide / 2) * 2;
+    if ((h - kSide) / 5 * 2 >= 0 && lineY + kLine <= h) {
+        picture.SetBounds(Qel::Graphics::Rectangle((w - kSide) / 2, (h - kSide) / 5 * 2, kSide, kSide));
+        line.SetBounds(Qel::Graphics::Rectangle(0, lineY, w, kLine));
+        return;
+    }
+    const int side = std::max(0, std::min(kSide, h - kLine - 3 * kMargin));
+    picture.SetBounds(Qel::Graphics::Rectangle((w - side) / 2, kMargin, side, side));
+    line.SetBounds(Qel::Graphics::Rectangle(0, 2 * kMargin + side, w, kLine));
 }
 
 void BaseForm::AddFooterText(Qel::Ui::Controls::Footer& footer, int actionId, const String& text) {

@@ -105,6 +105,11 @@ protected:
     static void AddFooterText(Qel::Ui::Controls::Footer& footer, int actionId, const Qel::Base::String& text);
     // The footer's back button, this form hearing the back request.
     void SetFooterBack(Qel::Ui::Controls::Footer& footer);
+    // An empty tab's picture (240 square) and line (42 high) in the area:
+    // the picture two fifths down and the line below it; where the area is
+    // too low for both (landscape) the picture shrinks to what the line
+    // leaves of it.
+    static void PlaceEmptyTab(Qel::Ui::Control& picture, Qel::Ui::Control& line, const Qel::Graphics::Rectangle& area);
 
 private:
     void BuildTabBar(int index, const char* label);

@@ -27,6 +27,8 @@
 #include "SettingWebView.h"
 #include "Qel/Ui/TextFinding.h"
 #include "SettingsView.h"
+#include "SettingInputEditForm.h"
+#include "TurnCheck.h"
 #include "Qel/Social/Addressbook.h"
 #include "Qel/Social/Contact.h"
 #include "Qel/Social/PhoneNumber.h"
@@ -98,21 +100,23 @@ protected:
     }
 };
 
+// The settings entries (group, item) and the screen each opens.
+const struct Entry {
+    int group, item;
+    const char* screen;
+} kEntries[] = {
+    {0, 0, "SettingChangeSkin"}, {1, 0, "SettingAboutQMRView"}, {1, 1, "SettingWebView"},
+    {2, 0, "SettingBlockList"},  {2, 2, "SettingBlockList"},
+};
+
 TEST_F(SettingsViewTest, EachEntryOpensItsScreen) {
-    struct Case {
-        int group, item;
-        const char* screen;
-    } cases[] = {
-        {0, 0, "SettingChangeSkin"}, {1, 0, "SettingAboutQMRView"}, {1, 1, "SettingWebView"},
-        {2, 0, "SettingBlockList"},  {2, 2, "SettingBlockList"},
-    };
     InitConst::LANGUAGE = "en";
     SMSConst::ResetSecretKey();   // the stored addresses are enciphered under the built-in key
     OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView&) {
         Qel::Ui::Control* list = driver.FindByName(String("IDC_SETTINGS_LIST"));
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-settings.png"), E_SUCCESS);   // an artifact
-        for (const Case& c : cases) {
+        for (const Entry& c : kEntries) {
             ASSERT_EQ(driver.ChooseGroupedListItem(*list, c.group, c.item), E_SUCCESS);
             ASSERT_TRUE(Reach(c.screen)) << c.group << c.item;
             EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-" + c.screen + std::to_string(c.group) +
@@ -190,6 +194,60 @@ TEST_F(SettingsViewTest, EachTabsSettingsButtonOpensTheSettings) {
             ASSERT_TRUE(Reach("SettingsView")) << names[tab];
             ASSERT_EQ(driver.PressBack(), E_SUCCESS);
             ASSERT_TRUE(Reach(names[tab]));
+        }
+    });
+}
+
+// The settings screens and the three tabs turn with the phone: each within
+// its client area and readable in both landscapes and back in portrait.
+TEST_F(SettingsViewTest, EveryScreenTurnsWithThePhone) {
+    InitConst::LANGUAGE = "en";
+    SMSConst::ResetSecretKey();
+    OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView&) {
+        parlotest::ExpectTurnsWithThePhone(driver, "settings");
+        Qel::Ui::Control* list = driver.FindByName(String("IDC_SETTINGS_LIST"));
+        ASSERT_NE(list, nullptr);
+        for (const Entry& c : kEntries) {
+            ASSERT_EQ(driver.ChooseGroupedListItem(*list, c.group, c.item), E_SUCCESS);
+            ASSERT_TRUE(Reach(c.screen)) << c.group << c.item;
+            if (std::string(c.screen) == "SettingWebView") {
+                auto* form = dynamic_cast<SettingWebView*>(TheFrame()->GetCurrentForm());
+                ASSERT_NE(form, nullptr);
+                EXPECT_TRUE(qeltest::RunLoopUntil([&] { return form->IsFailureShown(); }));
+            }
+            parlotest::ExpectTurnsWithThePhone(driver, std::string(c.screen) + std::to_string(c.group) +
+                                                           std::to_string(c.item));
+            ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+            ASSERT_TRUE(Reach("SettingsView"));
+        }
+        auto* tell = new SettingTellFriends();
+        BaseForm::PushForm(tell);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return TheFrame()->GetCurrentForm() == tell; }));
+        parlotest::ExpectTurnsWithThePhone(driver, "tell friends");
+        BaseForm::Pop();
+        ASSERT_TRUE(Reach("SettingsView"));
+        auto* status = new SettingInputEditForm();
+        status->SetTitleString(SettingInputEditForm::KIND_STATUS);
+        BaseForm::PushForm(status);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return TheFrame()->GetCurrentForm() == status; }));
+        parlotest::ExpectTurnsWithThePhone(driver, "status input");
+        BaseForm::Pop();
+        ASSERT_TRUE(Reach("SettingsView"));
+    });
+    InitConst::LANGUAGE = String();
+}
+
+TEST_F(SettingsViewTest, TheTabsTurnWithThePhone) {
+    OnMainLoop(false, [&] {
+        InitialApp::IdentifyTaskManager();
+        InitialApp::IdentifyDB();
+        BaseForm::AppStartForm(0);
+        Qel::Ui::UiDriver driver;
+        const char* names[3] = {"BUDDY", "CHAT", "MYPAGE"};
+        for (int tab = 0; tab < 3; ++tab) {
+            if (tab > 0) ASSERT_EQ(driver.TapFooterItem(tab), E_SUCCESS);
+            ASSERT_TRUE(Reach(names[tab]));
+            parlotest::ExpectTurnsWithThePhone(driver, names[tab]);
         }
     });
 }

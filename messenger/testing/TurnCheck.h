@@ -1,0 +1,46 @@
+#pragma once
+// Turns the phone under the current form (portrait, both landscapes, back
+// to portrait) and checks each time that the form follows: its client area
+// is as wide as the turn makes it, every control it shows stands inside
+// that area, and the screen passes the readable-text report. A picture of
+// each turn is kept as an artifact.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Qel/App/AppFrame.h"
+#include "Qel/App/Application.h"
+#include "Qel/Ui/Controls/Form.h"
+#include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/UiDriver.h"
+#include "qeltest/QelTest.h"
+
+namespace parlotest {
+
+inline void ExpectTurnsWithThePhone(Qel::Ui::UiDriver& driver, const std::string& screen) {
+    auto* form = Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm();
+    ASSERT_NE(form, nullptr) << screen;
+    for (auto status : {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE,
+                        Qel::Ui::ORIENTATION_STATUS_PORTRAIT}) {
+        const bool landscape = status != Qel::Ui::ORIENTATION_STATUS_PORTRAIT;
+        const std::string name = screen + (landscape ? " in landscape " : " in portrait ") +
+                                 std::to_string(static_cast<int>(status));
+        ASSERT_EQ(driver.Rotate(status), E_SUCCESS) << name;
+        const Qel::Graphics::Rectangle area = form->GetClientAreaBounds();
+        EXPECT_EQ(landscape, area.width > area.height) << name;
+        for (int i = 0; i < form->GetControlCount(); ++i) {
+            const Qel::Ui::Control* control = form->GetControl(i);
+            if (control == nullptr || !control->GetShowState()) continue;
+            const Qel::Graphics::Rectangle b = control->GetBounds();
+            EXPECT_LE(b.x + b.width, area.width) << name << ": " << control->GetName().ToUtf8();
+            EXPECT_LE(b.y + b.height, area.height) << name << ": " << control->GetName().ToUtf8();
+        }
+        qeltest::ExpectScreenReadable(driver, name);
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-turn-" + std::to_string(static_cast<int>(status)) +
+                                 "-" + screen + ".png"),
+                  E_SUCCESS);   // an artifact
+    }
+}
+
+}  // namespace parlotest
