@@ -66,6 +66,7 @@ bool DbManager::CreateDefaultGroup() {
 
 int DbManager::GetDefaultGroupNO() {
     Guard guard(__lock);
+    if (__batchGroupNO > 0) return __batchGroupNO;
     // Asked for every new buddy: bound, so that its statement is reused.
     DbKipStatement s(__pDbAdapter);
     s.SetSql(String("SELECT groupNO FROM BUDDY_GROUP WHERE nullGroupFlag = ? "));

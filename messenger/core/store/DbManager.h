@@ -298,5 +298,6 @@ protected:
     DbAdapter* __pDbAdapter = nullptr;
     int __transactionOwner = 0;
     long long __lastSentMsgID = -1;   // largest id sent from this phone; -1 until read
+    int __batchGroupNO = 0;           // the not-assigned group while PutBuddies runs, read once
     std::recursive_mutex __lock;
 };

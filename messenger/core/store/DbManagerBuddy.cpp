@@ -102,17 +102,19 @@ result DbManager::PutBuddies(ArrayListBean* list) {
     Guard guard(__lock);
     if (!CheckArrayType(list, LIST_KIND_BUDDY_SERVER_INFO)) return DB_GENERIC_FAILURE;
     BeginTransaction(TRANSACTION_OWNER_PUT_BUDDIES);
-    for (int i = 0; i < list->GetCount(); ++i) {
+    // Every new buddy of the list goes into the not-assigned group, which
+    // is never deleted: its number is read once for the list.
+    const int groupNO = GetDefaultGroupNO();
+    __batchGroupNO = groupNO > 0 ? groupNO : 0;
+    result r = E_SUCCESS;
+    for (int i = 0; i < list->GetCount() && r == E_SUCCESS; ++i) {
         auto* profile = dynamic_cast<BuddyServerInfoBean*>(list->GetAt(i));
-        if (!profile) {
-            RollbackTransaction(TRANSACTION_OWNER_PUT_BUDDIES);
-            return DB_GENERIC_FAILURE;
-        }
-        result r = UpdateBuddyInfo(profile->buddyID, profile);
-        if (r != E_SUCCESS) {
-            RollbackTransaction(TRANSACTION_OWNER_PUT_BUDDIES);
-            return r;
-        }
+        r = profile ? UpdateBuddyInfo(profile->buddyID, profile) : DB_GENERIC_FAILURE;
+    }
+    __batchGroupNO = 0;
+    if (r != E_SUCCESS) {
+        RollbackTransaction(TRANSACTION_OWNER_PUT_BUDDIES);
+        return r;
     }
     return CommitTransaction(TRANSACTION_OWNER_PUT_BUDDIES);
 }
