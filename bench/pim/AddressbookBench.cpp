@@ -1,7 +1,9 @@
 // Phone-number search and paging over 10,000 contacts through Addressbook,
-// and the anchor: the same work on plain SQLite tables of the same rows (the
+// and the anchors: the same work on plain SQLite tables of the same rows (the
 // contact columns the address book returns and a table of phone numbers),
-// so the figures compare as a ratio.
+// and a page read straight from the address book's own file with one
+// prepared query per table for the page's ids, so the figures compare as a
+// ratio.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,7 @@
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <string>
+#include <vector>
 
 #include "Qel/Base/Collection/IList.h"
 #include "Qel/Host/HostEnvironment.h"
@@ -172,5 +175,60 @@ void BM_Page20_PlainSqlite(benchmark::State& state) {
     sqlite3_finalize(stmt);
 }
 BENCHMARK(BM_Page20_PlainSqlite);
+
+// The anchor of a page as GetContactsN returns it: on the store's own file,
+// the page's ids, then one prepared query per table for those ids (the
+// contact rows with their thumbnail, and the rows of every child table in
+// the store's order), each column read as the store reads it.
+void BM_Page20_PlainSqliteTables(benchmark::State& state) {
+    const std::string file = TheFixture().root + "/pim.db";
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    std::string in = " IN (?";
+    for (int i = 1; i < 20; ++i) in += ",?";
+    in += ")";
+    const std::string tables[][2] = {
+        {"id, book_id, first_name, last_name, display_name, nickname, ringtone, birthday, job_title, company, note, "
+         "anniversary, middle_name, service_provider_name, service_provider_account, revision, thumbnail",
+         "contacts WHERE id"},
+        {"contact_id, type, number", "phone_numbers WHERE contact_id"},
+        {"contact_id, type, email", "emails WHERE contact_id"},
+        {"contact_id, type, url", "urls WHERE contact_id"},
+        {"contact_id, type, post_office_box, extended, street, city, state, postal_code, country",
+         "addresses WHERE contact_id"},
+        {"contact_id, service_provider, address", "im_addresses WHERE contact_id"},
+        {"contact_id, title, description, app_control", "custom_fields WHERE contact_id"},
+    };
+    sqlite3_stmt* ids = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id FROM contacts WHERE book_id = 0 ORDER BY id LIMIT 20 OFFSET ?", -1, &ids,
+                       nullptr);
+    std::vector<sqlite3_stmt*> queries;
+    for (const auto& table : tables) {
+        std::string sql = "SELECT " + table[0] + " FROM " + table[1] + in;
+        if (queries.size() > 0) sql += " ORDER BY contact_id, position";
+        queries.push_back(nullptr);
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &queries.back(), nullptr);
+    }
+    int page = 1;
+    long long page_ids[20];
+    for (auto _ : state) {
+        sqlite3_bind_int(ids, 1, (page - 1) * 20);
+        int count = 0;
+        while (sqlite3_step(ids) == SQLITE_ROW && count < 20) page_ids[count++] = sqlite3_column_int64(ids, 0);
+        sqlite3_reset(ids);
+        for (sqlite3_stmt* query : queries) {
+            for (int i = 0; i < 20; ++i) sqlite3_bind_int64(query, i + 1, i < count ? page_ids[i] : -1);
+            if (ReadRows(query) != 20 && query == queries.front()) {
+                state.SkipWithError("page failed");
+                break;
+            }
+        }
+        page = page % (kContacts / 20) + 1;
+    }
+    for (sqlite3_stmt* query : queries) sqlite3_finalize(query);
+    sqlite3_finalize(ids);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_Page20_PlainSqliteTables);
 
 }  // namespace

@@ -26,7 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-thread_local EventLoop* currentLoop = nullptr;
+// The library is linked, never loaded later: the initial-exec model reads
+// the thread's loop without a call (timers ask for it at every start).
+thread_local EventLoop* currentLoop __attribute__((tls_model("initial-exec"))) = nullptr;
 std::atomic<EventLoop*> mainLoop{nullptr};
 
 short ToPollEvents(int events) {
@@ -67,7 +69,10 @@ struct EventLoop::Impl {
     TimerHeap clockTimers;
     TimerHeap realTimers;
     std::uint64_t nextSequence = 1;
+    // Counted by the loop thread alone (a plain store, no locked add); read
+    // from anywhere.
     std::atomic<std::uint64_t> callbacks{0};
+    void CountCallback() { callbacks.store(callbacks.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
 
     struct Watch {
         int fd;
@@ -183,7 +188,10 @@ struct EventLoop::Impl {
                 }
             }
         }
-        int ready = ppoll(fds.data(), fds.size(), waitPtr, nullptr);
+        // A turn that may not wait, with nothing to watch and no wake-up
+        // written, has nothing to ask the kernel.
+        int ready = 0;
+        if (marked || !ids.empty() || wakePending.load()) ready = ppoll(fds.data(), fds.size(), waitPtr, nullptr);
         if (marked) {
             std::lock_guard<std::mutex> lock(mutex);
             sleeping = false;
@@ -210,7 +218,7 @@ struct EventLoop::Impl {
             int fd = it->second.fd;
             WatchId id = ids[i];
             it->second.dispatching = true;
-            ++callbacks;
+            CountCallback();
             (*onReady)(fd, events);
             auto again = watches.find(id);
             if (again != watches.end()) again->second.dispatching = false;
@@ -223,8 +231,8 @@ struct EventLoop::Impl {
         std::uint64_t sequence;
         while (!quitting.load() && heap.Top(due, sequence)) {
             if (due > now || sequence >= startedBefore) break;
-            TimerHeap::Task task = heap.PopTop();
-            ++callbacks;
+            TimerHeap::Task task = heap.PopLiveTop();
+            CountCallback();
             task();
         }
     }
@@ -245,7 +253,7 @@ struct EventLoop::Impl {
         while (count-- > 0 && !quitting.load() && !ready.empty()) {
             Task task = std::move(ready.front());
             ready.pop_front();
-            ++callbacks;
+            CountCallback();
             task();
         }
     }
@@ -260,15 +268,18 @@ struct EventLoop::Impl {
         return loops;
     }
 
-    TimerId AddTimer(TimerHeap& heap, TimerHeap::TimePoint now, std::chrono::milliseconds delay, TimerHeap::Task task,
-                     TimerId kind) {
+    static Clock::time_point DueAfter(TimerHeap::TimePoint now, std::chrono::milliseconds delay) {
         if (delay.count() < 0) delay = std::chrono::milliseconds(0);
         // Very long delays (days, 0xFFFFFFFF ms) must not overflow the clock.
         // Compared in milliseconds: converting a huge delay to the clock's
         // nanoseconds would overflow.
         auto room = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::time_point::max() - now);
-        Clock::time_point due = delay < room ? now + delay : Clock::time_point::max();
-        return heap.Add(due, nextSequence++, std::move(task)) | kind;
+        return delay < room ? now + delay : Clock::time_point::max();
+    }
+
+    TimerId AddTimer(TimerHeap& heap, TimerHeap::TimePoint now, std::chrono::milliseconds delay, TimerHeap::Task task,
+                     TimerId kind) {
+        return heap.Add(DueAfter(now, delay), nextSequence++, std::move(task)) | kind;
     }
 };
 
@@ -361,6 +372,11 @@ EventLoop::TimerId EventLoop::AddRealTimer(std::chrono::milliseconds delay, Task
     return impl_->AddTimer(impl_->realTimers, Clock::now(), delay, std::move(task), kRealTimer);
 }
 
+EventLoop::TimerId EventLoop::RestartTimer(TimerId id, std::chrono::milliseconds delay) {
+    if (id & kRealTimer) return 0;
+    return impl_->clockTimers.Reschedule(id, Impl::DueAfter(HostClock::Now(), delay), impl_->nextSequence++);
+}
+
 void EventLoop::CancelTimer(TimerId id) {
     TimerHeap::Task task;
     if (id & kRealTimer) {
@@ -376,9 +392,11 @@ bool EventLoop::NextTimerDue(std::chrono::steady_clock::time_point& due) {
     return impl_->clockTimers.Top(due, sequence);
 }
 
-void EventLoop::WakeAll() {
+void EventLoop::WakeAll(const EventLoop* except) {
     std::lock_guard<std::mutex> lock(Impl::LoopsMutex());
-    for (Impl* impl : Impl::Loops()) impl->Wake();
+    const Impl* skipped = except != nullptr ? except->impl_.get() : nullptr;
+    for (Impl* impl : Impl::Loops())
+        if (impl != skipped) impl->Wake();
 }
 
 EventLoop::WatchId EventLoop::WatchFd(int fd, int events, std::function<void(int fd, int events)> onReady) {

@@ -131,14 +131,15 @@ void HostClock::Advance(milliseconds by) {
         // One due time after the other, so each timer sees the clock at its
         // own due time and timers it starts on the way fire in turn as well.
         TimePoint due;
+        // This loop runs its own turns; only the others are woken.
         while (!loop->IsQuitting() && loop->NextTimerDue(due) && due <= target) {
             MoveTo(due);
-            EventLoop::WakeAll();
+            EventLoop::WakeAll(loop);
             loop->RunPending();
         }
     }
     MoveTo(target);
-    EventLoop::WakeAll();
+    EventLoop::WakeAll(loop);
     if (loop != nullptr && !loop->IsQuitting()) loop->RunPending();
 }
 

@@ -31,16 +31,35 @@ std::uint64_t TimerHeap::Add(TimePoint due, std::uint64_t sequence, Task task) {
     return MakeId(slot, s.generation);
 }
 
-bool TimerHeap::Cancel(std::uint64_t id, Task& task) {
+long TimerHeap::PendingSlot(std::uint64_t id) const {
     std::uint64_t low = id & 0xFFFFFFFFu;
-    if (low == 0 || low > slots_.size()) return false;
-    std::uint32_t slot = static_cast<std::uint32_t>(low - 1);
-    Slot& s = slots_[slot];
-    if (!s.pending || s.generation != static_cast<std::uint32_t>(id >> 32)) return false;
-    task = std::move(s.task);
-    Release(slot);
+    if (low == 0 || low > slots_.size()) return -1;
+    const Slot& s = slots_[low - 1];
+    if (!s.pending || s.generation != static_cast<std::uint32_t>(id >> 32)) return -1;
+    return static_cast<long>(low - 1);
+}
+
+bool TimerHeap::Cancel(std::uint64_t id, Task& task) {
+    long slot = PendingSlot(id);
+    if (slot < 0) return false;
+    task = std::move(slots_[slot].task);
+    Release(static_cast<std::uint32_t>(slot));
     CompactIfStale();
     return true;
+}
+
+std::uint64_t TimerHeap::Reschedule(std::uint64_t id, TimePoint due, std::uint64_t sequence) {
+    long found = PendingSlot(id);
+    if (found < 0) return 0;
+    // The old entry turns stale with the generation and is skipped or
+    // compacted away like a cancelled one.
+    std::uint32_t slot = static_cast<std::uint32_t>(found);
+    Slot& s = slots_[slot];
+    ++s.generation;
+    heap_.push_back(Entry{due, sequence, slot, s.generation});
+    std::push_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
+    CompactIfStale();
+    return MakeId(slot, s.generation);
 }
 
 bool TimerHeap::Top(TimePoint& due, std::uint64_t& sequence) {
@@ -53,6 +72,10 @@ bool TimerHeap::Top(TimePoint& due, std::uint64_t& sequence) {
 
 TimerHeap::Task TimerHeap::PopTop() {
     DropStaleTop();
+    return PopLiveTop();
+}
+
+TimerHeap::Task TimerHeap::PopLiveTop() {
     if (heap_.empty()) return nullptr;
     std::uint32_t slot = heap_.front().slot;
     std::pop_heap(heap_.begin(), heap_.end(), std::greater<Entry>());

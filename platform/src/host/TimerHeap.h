@@ -37,10 +37,15 @@ public:
     // Takes the task of a pending timer out (for the caller to destroy once
     // its own tables are consistent); false for an id no longer pending.
     bool Cancel(std::uint64_t id, Task& task);
+    // Moves a pending timer to a new due time and order, keeping its task;
+    // the new id, or 0 for an id no longer pending.
+    std::uint64_t Reschedule(std::uint64_t id, TimePoint due, std::uint64_t sequence);
     // The earliest pending timer; false when none is pending.
     bool Top(TimePoint& due, std::uint64_t& sequence);
     // Removes the earliest pending timer and hands its task over.
     Task PopTop();
+    // The same right after Top() found one (the top is known to be live).
+    Task PopLiveTop();
     bool Empty() { return live_ == 0; }
     // Moves every pending task out (the loop destroys them when it ends).
     std::vector<Task> TakeAll();
@@ -51,8 +56,11 @@ private:
         std::uint64_t sequence;
         std::uint32_t slot;
         std::uint32_t generation;
+        // Without branches: many timers share a due time, so which way the
+        // first comparison goes cannot be predicted.
         bool operator>(const Entry& other) const {
-            return due != other.due ? due > other.due : sequence > other.sequence;
+            return static_cast<bool>(static_cast<int>(due > other.due) |
+                                     (static_cast<int>(due == other.due) & static_cast<int>(sequence > other.sequence)));
         }
     };
     struct Slot {
@@ -61,6 +69,8 @@ private:
         bool pending = false;
     };
 
+    // The slot of a pending timer's id, or -1.
+    long PendingSlot(std::uint64_t id) const;
     bool IsLive(const Entry& entry) const;
     void DropStaleTop();
     void Release(std::uint32_t slot);

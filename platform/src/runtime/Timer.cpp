@@ -60,8 +60,12 @@ result Timer::Start(long timeout) {
     result r = CheckOwner();
     if (IsFailed(r)) return r;
     if (timeout < 0) return E_INVALID_ARG;
-    if (pending_ != 0) loop_->CancelTimer(pending_);
-    pending_ = loop_->AddTimer(std::chrono::milliseconds(timeout), std::shared_ptr<Host::TimerTarget>(link_));
+    const std::chrono::milliseconds delay(timeout);
+    if (pending_ != 0) {
+        pending_ = loop_->RestartTimer(pending_, delay);
+        if (pending_ != 0) return E_SUCCESS;
+    }
+    pending_ = loop_->AddTimer(delay, std::shared_ptr<Host::TimerTarget>(link_));
     return E_SUCCESS;
 }
 

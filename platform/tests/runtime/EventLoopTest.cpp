@@ -1,4 +1,5 @@
 #include "Qel/Host/EventLoop.h"
+#include "Qel/Host/HostClock.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -44,6 +45,30 @@ TEST(EventLoopTest, TimersRunByDueTimeAndEqualDueTimesInStartOrder) {
     // Same delay from the same instant: start order decides. Expected 1,2,4,3.
     EXPECT_TRUE(loop.RunUntil([&] { return order.size() == 4; }, 5s));
     EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 3}));
+}
+
+// A restart moves a pending timer behind the timers started before it (as
+// a cancel and an add would); its old due time passes without it, and an
+// id no longer pending cannot be restarted.
+TEST(EventLoopTest, RestartedTimerRunsOnceAtItsNewDueTimeAfterEarlierStarts) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    Qel::Host::HostClock::UseManual();
+    std::vector<int> order;
+    EventLoop::TimerId moved = loop.AddTimer(1ms, [&] { order.push_back(1); });
+    loop.AddTimer(5ms, [&] { order.push_back(2); });
+    moved = loop.RestartTimer(moved, 5ms);
+    ASSERT_NE(moved, 0u);
+    EventLoop::TimerId later = loop.AddTimer(5ms, [&] { order.push_back(3); });
+    Qel::Host::HostClock::Advance(2ms);
+    EXPECT_TRUE(order.empty());
+    Qel::Host::HostClock::Advance(10ms);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));
+    EXPECT_EQ(loop.RestartTimer(moved, 1ms), 0u);
+    EXPECT_EQ(loop.RestartTimer(later, 1ms), 0u);
+    Qel::Host::HostClock::Advance(10ms);
+    EXPECT_EQ(order.size(), 3u);
+    Qel::Host::HostClock::UseReal();
 }
 
 TEST(EventLoopTest, TimerNeverRunsBeforeItsDelay) {

@@ -57,12 +57,17 @@ public:
     // One-shot timer on the machine's monotonic clock, which a manual host
     // clock does not stop: network time-outs.
     TimerId AddRealTimer(std::chrono::milliseconds delay, Task task);
+    // Starts a pending host-clock timer again with a new delay, as a cancel
+    // and an add would (it runs after the timers started before), keeping
+    // its task; the new id, or 0 when the id is no longer pending.
+    TimerId RestartTimer(TimerId id, std::chrono::milliseconds delay);
     // Cancels a timer of either kind; unknown or expired ids are ignored.
     void CancelTimer(TimerId id);
     // The due time of the earliest host-clock timer; false when none.
     bool NextTimerDue(std::chrono::steady_clock::time_point& due);
-    // Wakes every loop to look at its timers again (the host clock moved).
-    static void WakeAll();
+    // Wakes every loop (but `except`, which runs its due timers itself) to
+    // look at its timers again (the host clock moved).
+    static void WakeAll(const EventLoop* except = nullptr);
 
     // Calls onReady(fd, events) on this loop whenever fd is ready for one of
     // the requested events (level-triggered).

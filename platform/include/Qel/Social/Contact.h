@@ -27,6 +27,8 @@ public:
     Contact() : Record(RECORD_TYPE_CONTACT) {}
     Contact(const Contact& other) = default;
     Contact& operator=(const Contact& other) = default;
+    Contact(Contact&& other) = default;
+    Contact& operator=(Contact&& other) = default;
     ~Contact() override = default;
 
     // Text properties (E_INVALID_ARG for a date property or an unknown id,

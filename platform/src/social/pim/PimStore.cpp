@@ -1,7 +1,9 @@
 #include "social/pim/PimStore.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <fcntl.h>
 #include <sqlcipher/sqlite3.h>
 #include <sys/stat.h>
@@ -636,9 +638,17 @@ result PimStore::LoadContact(long bookId, RecordId id, bool withThumbnail, Conta
 
 namespace {
 
-// Contacts are read one alone or in groups of 50 ids, one statement per
-// table; unused places hold -1, which no record has.
+// Contacts are read one alone or in groups of up to 50 ids, one statement
+// per table; a group's places come in steps of 10 (so that few statement
+// texts are kept) and unused places hold -1, which no record has.
 constexpr std::size_t kLoadBatch = 50;
+constexpr std::size_t kLoadStep = 10;
+
+std::size_t LoadBatch(std::size_t count) {
+    if (count <= 1) return 1;
+    if (count >= kLoadBatch) return kLoadBatch;
+    return (count + kLoadStep - 1) / kLoadStep * kLoadStep;
+}
 
 std::string IdList(std::size_t count) {
     std::string list = " IN (?";
@@ -656,9 +666,12 @@ result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, boo
                               std::vector<Contact>& contacts) {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     contacts.clear();
-    const std::size_t batch = ids.size() == 1 ? 1 : kLoadBatch;
+    const std::size_t batch = LoadBatch(ids.size());
     const std::string in = IdList(batch);
-    std::map<RecordId, Contact> made;
+    // The contacts in the order their rows come, found by id.
+    std::vector<Contact> made;
+    made.reserve(ids.size());
+    std::unordered_map<RecordId, std::size_t> slots;
     for (std::size_t from = 0; from < ids.size(); from += batch) {
         Stmt query(db_, (std::string("SELECT id, book_id, ") + kContactColumns + ", revision, " +
                          (withThumbnail ? "thumbnail" : "NULL") + " FROM contacts WHERE id" + in).c_str());
@@ -666,7 +679,9 @@ result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, boo
         int rc;
         while ((rc = query.Step()) == SQLITE_ROW) {
             if (bookId >= 0 && query.ColInt(1) != bookId) continue;
-            Contact& c = made[query.ColInt(0)];
+            auto slot = slots.emplace(query.ColInt(0), made.size());
+            if (slot.second) made.emplace_back();
+            Contact& c = made[slot.first->second];
             int col = 2;
             for (ContactPropertyId p : kTextOrder) c.SetValue(p, query.ColText(col++));
             if (!query.ColIsNull(col)) c.SetValue(CONTACT_PROPERTY_ID_BIRTHDAY, query.ColDate(col));
@@ -689,8 +704,8 @@ result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, boo
                             " ORDER BY contact_id, position").c_str());
             BindIds(rows, ids, from, batch);
             while (rows.Step() == SQLITE_ROW) {
-                auto it = made.find(rows.ColInt(0));
-                if (it != made.end()) add(rows, it->second);
+                auto it = slots.find(rows.ColInt(0));
+                if (it != slots.end()) add(rows, made[it->second]);
             }
         };
         children("type, number", "phone_numbers", [](Stmt& r, Contact& c) {
@@ -715,9 +730,19 @@ result PimStore::LoadContacts(long bookId, const std::vector<RecordId>& ids, boo
             c.AddCustomField(field);
         });
     }
+    // In the ids' order, each moved out once (an id asked twice is copied).
+    std::vector<std::size_t> placed(made.size(), SIZE_MAX);
+    contacts.reserve(made.size());
     for (RecordId id : ids) {
-        auto it = made.find(id);
-        if (it != made.end()) contacts.push_back(it->second);
+        auto it = slots.find(id);
+        if (it == slots.end()) continue;
+        std::size_t& at = placed[it->second];
+        if (at == SIZE_MAX) {
+            at = contacts.size();
+            contacts.push_back(std::move(made[it->second]));
+        } else {
+            contacts.push_back(contacts[at]);
+        }
     }
     return E_SUCCESS;
 }
