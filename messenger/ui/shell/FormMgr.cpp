@@ -52,25 +52,6 @@ bool IsTabForm(Qel::Ui::Control* control) {
     return false;
 }
 
-// The frame's forms in navigation order. Showing a tab raises it above the
-// other tab forms, and pushed forms stand above the tab shown; the host
-// frame keeps its controls in the order they were added, so the shown tab
-// (InitConst::CURRENT_TAB) is moved here to just above the last tab form.
-std::vector<Qel::Ui::Control*> NavigationOrder(Frame& frame) {
-    std::vector<Qel::Ui::Control*> order;
-    Qel::Ui::Control* shown = nullptr;
-    if (InitConst::CURRENT_TAB >= 0 && InitConst::CURRENT_TAB < 3)
-        shown = frame.GetControl(String(kTabNames[InitConst::CURRENT_TAB]));
-    size_t afterTabs = 0;
-    for (int i = 0; i < frame.GetControlCount(); ++i) {
-        Qel::Ui::Control* control = frame.GetControl(i);
-        if (control != shown) order.push_back(control);
-        if (IsTabForm(control)) afterTabs = order.size();
-    }
-    if (shown) order.insert(order.begin() + static_cast<std::ptrdiff_t>(afterTabs), shown);
-    return order;
-}
-
 }  // namespace
 
 bool FormMgr::Initialize() {
@@ -163,14 +144,13 @@ void FormMgr::ShowTab(int tab) {
 
 void FormMgr::PopOne(IList* args) {
     Frame* frame = AppFrameFrame();
-    std::vector<Control*> order = frame ? NavigationOrder(*frame) : std::vector<Control*>();
-    const size_t count = order.size();
-    auto* below = count >= 2 ? dynamic_cast<BaseForm*>(order[count - 2]) : nullptr;
-    if (below == nullptr) {
+    const int count = frame ? frame->GetControlCount() : 0;
+    auto* below = count >= 2 ? dynamic_cast<BaseForm*>(frame->GetControl(count - 2)) : nullptr;
+    Control* current = frame ? frame->GetCurrentForm() : nullptr;
+    if (below == nullptr || current == nullptr || current == below) {
         DeleteList(args);
         return;
     }
-    Control* current = order[count - 1];
     frame->SetCurrentForm(*below);
     frame->RemoveControl(*current);
     below->ReInitialize(args);
@@ -196,15 +176,17 @@ bool FormMgr::PushNew(IList* args) {
 void FormMgr::RemoveSeveral(IList* args) {
     Frame* frame = AppFrameFrame();
     auto* n = args ? dynamic_cast<Integer*>(args->GetAt(0)) : nullptr;
-    if (frame == nullptr || n == nullptr) return;
-    std::vector<Control*> order = NavigationOrder(*frame);
-    const int index = static_cast<int>(order.size()) - 2 - n->ToInt();
-    auto* target = index >= 0 ? dynamic_cast<BaseForm*>(order[index]) : nullptr;
+    if (frame == nullptr || n == nullptr || n->ToInt() < 0) return;
+    const int above = n->ToInt() + 1;
+    const int index = frame->GetControlCount() - 1 - above;
+    auto* target = index >= 0 ? dynamic_cast<BaseForm*>(frame->GetControl(index)) : nullptr;
     if (target == nullptr) return;
-    target->ReInitialize(args);
+    target->ReInitialize(args);   // the form owns the list, as for a single pop
+    // Made current, the target goes to the top; the forms that stood above
+    // it are now just below it.
     frame->SetCurrentForm(*target);
     ShowForm(*target);
-    for (int i = static_cast<int>(order.size()) - 1; i > index; --i) frame->RemoveControl(*order[i]);
+    for (int i = frame->GetControlCount() - 2; i >= index; --i) frame->RemoveControl(i);
 }
 
 void FormMgr::StartForms(IList* args) {

@@ -65,6 +65,13 @@ Control* Container::DetachControl(const Control& control) {
     return c;
 }
 
+bool Container::MoveToTop(const Control& control) {
+    auto it = std::find(children_.begin(), children_.end(), &control);
+    if (it == children_.end()) return false;
+    std::rotate(it, it + 1, children_.end());
+    return true;
+}
+
 result Container::RemoveControl(const Control& control) {
     if (std::find(children_.begin(), children_.end(), &control) == children_.end()) return E_OBJ_NOT_FOUND;
     Control* c = const_cast<Control*>(&control);

@@ -113,6 +113,9 @@ result Frame::SetCurrentForm(const Form& form) {
         if (auto* edit = dynamic_cast<TextEditBase*>(focused_); edit && edit->IsKeypadOpen()) edit->HideKeypad();
         focused_ = nullptr;
     }
+    // The current form is the top of the stack: indexes count from the
+    // bottom, and removing it brings back the form made current before it.
+    MoveToTop(*f);
     current_ = f;
     ScheduleRedraw();
     return E_SUCCESS;

@@ -68,6 +68,27 @@ TEST_F(FormStackTest, RemovingTheTopFormDeletesItAndTheOneBelowBecomesCurrent) {
     EXPECT_EQ(a, frame.GetCurrentForm());
 }
 
+TEST_F(FormStackTest, MakingAFormCurrentMovesItToTheTop) {
+    JournalForm* forms[3];
+    for (int i = 0; i < 3; ++i) {
+        forms[i] = new JournalForm(journal, std::string(1, static_cast<char>('a' + i)));
+        ASSERT_EQ(E_SUCCESS, frame.AddControl(*forms[i]));
+    }
+    ASSERT_EQ(E_SUCCESS, frame.SetCurrentForm(*forms[0]));
+    EXPECT_EQ(forms[1], frame.GetControl(0));
+    EXPECT_EQ(forms[2], frame.GetControl(1));
+    EXPECT_EQ(forms[0], frame.GetControl(2));
+    ASSERT_EQ(E_SUCCESS, frame.SetCurrentForm(*forms[2]));
+    ASSERT_EQ(E_SUCCESS, frame.SetCurrentForm(*forms[2]));   // already on top: no change
+    EXPECT_EQ(forms[0], frame.GetControl(1));
+    EXPECT_EQ(forms[2], frame.GetControl(2));
+    // Removing the current form brings back the one made current before it.
+    ASSERT_EQ(E_SUCCESS, frame.RemoveControl(*forms[2]));
+    EXPECT_EQ(forms[0], frame.GetCurrentForm());
+    EXPECT_EQ(forms[1], frame.GetControl(0));
+    EXPECT_EQ(2, frame.GetControlCount());
+}
+
 TEST_F(FormStackTest, RemovingALowerFormKeepsTheCurrentOne) {
     auto* a = new JournalForm(journal, "a");
     auto* b = new JournalForm(journal, "b");

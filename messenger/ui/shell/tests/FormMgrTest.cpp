@@ -85,6 +85,36 @@ TEST_F(FormMgrTest, NavigationEventsChangeTheStack) {
     EXPECT_EQ(log, (std::vector<std::string>{"C alone", "A with list"}));
 }
 
+// Event 205 with n = 2 and four forms above the manager shows the form at
+// index 1 and removes the three above it; the tab events raise the tab
+// shown above the other tab forms and drop every pushed form.
+TEST_F(FormMgrTest, IndexRulesOfSeveralPopsAndTabs) {
+    EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+                  auto* manager = new FormMgr();
+                  manager->Initialize();
+                  TheFrame()->AddControl(*manager);
+                  auto step = [] { qeltest::RunLoopFor(std::chrono::milliseconds(50)); };
+                  BaseForm::InitStartForm(new Named("A"));
+                  for (const char* name : {"B", "C", "D"}) BaseForm::PushForm(new Named(name));
+                  step();
+                  BaseForm::RemoveForm(2);
+                  step();
+                  EXPECT_EQ(Names(), "FormMgr,A current A");
+                  BaseForm::InitStartForm(new Named("BUDDY"));
+                  BaseForm::AddForm(new Named("CHAT"));
+                  BaseForm::TabbarSelected(1);
+                  step();
+                  for (const char* name : {"X", "Y"}) BaseForm::PushForm(new Named(name));
+                  step();
+                  EXPECT_EQ(Names(), "FormMgr,BUDDY,CHAT,X,Y current Y");
+                  BaseForm::TabbarSelected(0);
+                  step();
+                  EXPECT_EQ(Names(), "FormMgr,CHAT,BUDDY current BUDDY");
+              }),
+              E_SUCCESS);
+    InitConst::CURRENT_TAB = 0;
+}
+
 // Forms pushed over a tab return to that tab, whichever tab form the frame
 // holds above it.
 TEST_F(FormMgrTest, PoppingReturnsToTheTabShownBelowThePushedForms) {
@@ -104,17 +134,17 @@ TEST_F(FormMgrTest, PoppingReturnsToTheTabShownBelowThePushedForms) {
                   step();
                   BaseForm::TabbarSelected(0);
                   step();
-                  EXPECT_EQ(Names(), "FormMgr,BUDDY,CHAT current BUDDY");
+                  EXPECT_EQ(Names(), "FormMgr,CHAT,BUDDY current BUDDY");
                   BaseForm::PushForm(new Named("X"));
                   step();
                   BaseForm::Pop();
                   step();
-                  EXPECT_EQ(Names(), "FormMgr,BUDDY,CHAT current BUDDY");
+                  EXPECT_EQ(Names(), "FormMgr,CHAT,BUDDY current BUDDY");
                   for (const char* name : {"X", "Y"}) BaseForm::PushForm(new Named(name));
                   step();
                   BaseForm::RemoveForm(1);   // Y and X go, the buddies tab shows
                   step();
-                  EXPECT_EQ(Names(), "FormMgr,BUDDY,CHAT current BUDDY");
+                  EXPECT_EQ(Names(), "FormMgr,CHAT,BUDDY current BUDDY");
                   BaseForm::TabbarSelected(1);
                   step();
                   BaseForm::PushForm(new Named("Z"));

@@ -66,6 +66,8 @@ protected:
     void PaintChildren(UiPainter& painter);
     // Detaches without deleting; returns the control or null.
     Control* DetachControl(const Control& control);
+    // Moves a child to the end of the order (the top); false when it is not one.
+    bool MoveToTop(const Control& control);
     const std::vector<Control*>& GetChildren() const { return children_; }
     // Calls OnTerminating of every child and deletes it, top first.
     void DestroyChildren();

@@ -31,6 +31,7 @@ public:
     using Container::AddControl;
     using Container::RemoveControl;
 
+    // Makes the form current and moves it to the top of the stack.
     result SetCurrentForm(const Form& form);
     result SetCurrentForm(Form* form);
     Form* GetCurrentForm() const { return current_; }
