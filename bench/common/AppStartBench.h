@@ -50,6 +50,31 @@ inline long ResidentKiB()
     return 0;
 }
 
+// With QEL_BENCH_SMAPS=<folder>, the process's mappings at a measurement
+// are copied to <folder>/<name>.smaps, for the per-mapping breakdown.
+inline void KeepMappings(const std::string& name)
+{
+    const char* folder = std::getenv("QEL_BENCH_SMAPS");
+    if (folder == nullptr || *folder == '\0') return;
+    std::ifstream in("/proc/self/smaps");
+    std::ofstream out(std::string(folder) + "/" + name + ".smaps");
+    out << in.rdbuf();
+}
+
+// The bare application's resident memory, once a run has measured it: each
+// deliverable's share is what it holds above it (share_kib).
+inline long& BareResidentKiB()
+{
+    static long kib = 0;
+    return kib;
+}
+
+inline void ReportResident(benchmark::State& state, long rssKib)
+{
+    state.counters["rss_kib"] = static_cast<double>(rssKib);
+    if (BareResidentKiB() > 0) state.counters["share_kib"] = static_cast<double>(rssKib - BareResidentKiB());
+}
+
 // Turns the loop until `done` holds; a wait that times out marks the
 // benchmark failed (a figure that measured a time-out is no figure).
 inline bool Reach(benchmark::State& state, const std::function<bool()>& done, const char* what,
@@ -120,11 +145,17 @@ inline void StartToFirstDrawnForm(benchmark::State& state, Qel::App::Application
             Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->Redraw();
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             rss = ResidentKiB();
+            KeepMappings(factory == &BareApp::CreateInstance ? "bare" : "start");
         }, argv);
         if (!reached) break;
         state.SetIterationTime(seconds);
     }
-    state.counters["rss_kib"] = static_cast<double>(rss);
+    if (factory == &BareApp::CreateInstance) {
+        BareResidentKiB() = rss;
+        state.counters["rss_kib"] = static_cast<double>(rss);
+    } else {
+        ReportResident(state, rss);
+    }
 }
 
 // Times `step` over `count` runs inside one started application, after

@@ -65,7 +65,7 @@ void BM_MsnClientToLoginForm(benchmark::State& state)
         if (!shown) break;
         state.SetIterationTime(seconds);
     }
-    state.counters["rss_kib"] = static_cast<double>(rss);
+    qelbench::ReportResident(state, rss);
     SelectImBuild(kYahooBuild, nullptr);
     fs::remove_all(root);
 }

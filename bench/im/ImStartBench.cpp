@@ -67,7 +67,7 @@ void BM_ImClientToLoginForm(benchmark::State& state)
         if (!shown) break;
         state.SetIterationTime(seconds);
     }
-    state.counters["rss_kib"] = static_cast<double>(rss);
+    qelbench::ReportResident(state, rss);
     fs::remove_all(root);
 }
 

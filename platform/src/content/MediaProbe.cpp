@@ -21,11 +21,7 @@
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
-
+#include "content/AvFormatLibrary.h"
 #include "content/MetadataFixtureTable.h"
 
 namespace Qel { namespace Content { namespace Internal {
@@ -270,22 +266,19 @@ bool ReadWithTagLib(const std::string& hostPath, Container container, MediaProbe
     }
 }
 
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-
 // Length, bit rate and streams from libavformat. With keepAudio the audio
 // properties TagLib found stay.
 bool ReadWithAvFormat(const std::string& hostPath, bool keepAudio, MediaProbeResult& out) {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-    AVFormatContext* raw = avformat_alloc_context();
+    const AvFormatLibrary* av = AvFormatLibrary::Get();
+    if (av == nullptr) return false;
+    auto close = [av](AVFormatContext* context) { av->closeInput(&context); };
+    AVFormatContext* raw = av->allocContext();
     if (raw == nullptr) return false;
     raw->probesize = 1 << 20;
     raw->max_analyze_duration = 2 * AV_TIME_BASE;
-    if (avformat_open_input(&raw, hostPath.c_str(), nullptr, nullptr) != 0) return false;   // frees raw
-    std::unique_ptr<AVFormatContext, FormatCloser> context(raw);
-    if (avformat_find_stream_info(context.get(), nullptr) < 0) return false;
+    if (av->openInput(&raw, hostPath.c_str(), nullptr, nullptr) != 0) return false;   // frees raw
+    std::unique_ptr<AVFormatContext, decltype(close)> context(raw, close);
+    if (av->findStreamInfo(context.get(), nullptr) < 0) return false;
     int audio = 0;
     int video = 0;
     for (unsigned i = 0; i < context->nb_streams; ++i) {
