@@ -204,8 +204,11 @@ TEST_F(ViewerTest, ImageViewerWithoutAnyPictureShowsTheFailureAndDisablesSaving)
         String id = SaveImage(0, 0);
         FormContentViewImage* viewer = OpenImage(main, id);
         ASSERT_NE(viewer, nullptr);
-        EXPECT_EQ(viewer->GetShownPicture(), 0);   // the download is on its way
-        viewer->SendUserEvent(7999, nullptr);       // and has failed
+        // The download is on its way, or has already failed (the test's image host does not
+        // resolve, which a quiet machine may learn within the first loop turns).
+        const int shown = viewer->GetShownPicture();
+        EXPECT_TRUE(shown == 0 || shown == 3) << shown;
+        viewer->SendUserEvent(7999, nullptr);       // it has failed
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return viewer->GetShownPicture() == 3; }));
         EXPECT_FALSE(viewer->GetFooter()->IsItemEnabled(2));
         SaveScreen("viewer_image_failed");
