@@ -124,8 +124,8 @@ MIResult MirelSplashForm::CreateDetail()
         MIREL_VIEW_FAILED(r);
         return r;
     }
-    // The retrieving indicator lies above the picture.
-    MIREL_VIEW_TRY(MirelFormBase::CreateRetrievingLabel());
+    // The retrieving indicator is made when first shown (after the first
+    // paint), and so lies above the picture.
     return E_SUCCESS;
 }
 

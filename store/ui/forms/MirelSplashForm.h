@@ -33,7 +33,6 @@ public:
     MIResult Create() override;
     MIResult Load() override;
     MIResult CreateDetail() override;
-    MIResult CreateRetrievingLabel() override { return E_SUCCESS; }
     MIResult SendInitialRequest() override;
     MIResult FillForm(CMirelRespXmlBase* response) override;
     MIResult FillFormError(CMirelRespXmlBase* response) override;
