@@ -16,6 +16,7 @@
 #include "view/MirelViewManager.h"
 
 #include "Qel/App/AppManager.h"
+#include "Qel/Ui/Controls/Animation.h"
 #include "Qel/Ui/Controls/Frame.h"
 
 using Qel::Base::String;
@@ -58,6 +59,18 @@ TEST_F(MirelShellTest, StartsOnTheSplashFindsTheStoreAndOpensTheFeaturedTab)
         firstTree = driver.DumpTree();
         EXPECT_EQ(TopFormId(), 1000);
         EXPECT_EQ(driver.SavePng(HostPath("splash.png")), E_SUCCESS);
+        // The wait indicator (ten decoded frames) is made when first shown,
+        // not for the first form, and then lies above the splash picture.
+        auto* splash = dynamic_cast<MirelFormBase*>(Manager().CurrentForm());
+        ASSERT_NE(splash, nullptr);
+        if (splash->RetrievingCount() == 0) EXPECT_EQ(splash->RetrievingAnimation(), nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return TopFormId() != 1000 || splash->RetrievingCount() > 0; }));
+        if (TopFormId() == 1000) {
+            ASSERT_NE(splash->RetrievingAnimation(), nullptr);
+            EXPECT_EQ(splash->GetControl(splash->GetControlCount() - 1),
+                      static_cast<Qel::Ui::Control*>(splash->RetrievingAnimation()));
+            EXPECT_TRUE(splash->RetrievingAnimation()->GetShowState());
+        }
         ASSERT_TRUE(WaitForTopForm(1003));
         EXPECT_EQ(Manager().FormCount(), 1);
         EXPECT_TRUE(Manager().ReadyToUse());
