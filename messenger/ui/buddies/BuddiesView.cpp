@@ -295,6 +295,7 @@ CustomItem* BuddiesView::CountRow() {
     else text.Format(20, Text("IDS_BUDDY_BUDDIES_L").GetPointer(), friends);
     auto* item = new CustomItem();
     item->Construct(Dimension(width, COUNT_ROW_H), LIST_ANNEX_STYLE_NORMAL);
+    item->SetBackgroundColor(Color(0, 0, 0, 255));   // the list's black, which its white text reads on
     item->AddElement(Rectangle(0, 0, width, COUNT_ROW_H), ELEMENT_COUNT, text, 28, kWhite, kWhite, kWhite);
     item->SetElementTextHorizontalAlignment(ELEMENT_COUNT, Qel::Ui::ALIGNMENT_CENTER);
     return item;

@@ -208,6 +208,11 @@ void ChatListView::SwitchChatListAndEmptyImg() {
 
 void ChatListView::OnOrientationChanged(const Qel::Ui::Control&, Qel::Ui::OrientationStatus) {
     if (!__bInitialized) return;
+    // The rows are as wide as the client area: they are made again for it.
+    if (__pList) {
+        __pList->SetBounds(GetClientRect());
+        __pList->UpdateList();
+    }
     PlaceEmptyState();
     Draw();
     Show();

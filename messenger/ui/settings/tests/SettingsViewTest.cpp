@@ -9,12 +9,14 @@
 
 #include "ArrayListBean.h"
 #include "BuddyServerInfoBean.h"
+#include "DbAdapter.h"
 #include "DbManager.h"
 #include "InitialApp.h"
 #include "PushHandler.h"
 #include "Qel/Messaging/PushManager.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
 #include "Qel/Host/DeviceProfile.h"
+#include "Qel/Io/Database.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/Label.h"
@@ -237,19 +239,49 @@ TEST_F(SettingsViewTest, EveryScreenTurnsWithThePhone) {
     InitConst::LANGUAGE = String();
 }
 
+// The tabs of an empty store and of one with buddies (their count row) and
+// a chat, each readable before it turns.
 TEST_F(SettingsViewTest, TheTabsTurnWithThePhone) {
-    OnMainLoop(false, [&] {
-        InitialApp::IdentifyTaskManager();
-        InitialApp::IdentifyDB();
-        BaseForm::AppStartForm(0);
-        Qel::Ui::UiDriver driver;
-        const char* names[3] = {"BUDDY", "CHAT", "MYPAGE"};
-        for (int tab = 0; tab < 3; ++tab) {
-            if (tab > 0) ASSERT_EQ(driver.TapFooterItem(tab), E_SUCCESS);
-            ASSERT_TRUE(Reach(names[tab]));
-            parlotest::ExpectTurnsWithThePhone(driver, names[tab]);
-        }
-    });
+    for (bool filled : {false, true}) {
+        OnMainLoop(false, [&] {
+            InitialApp::IdentifyTaskManager();
+            InitialApp::IdentifyDB();
+            DbManager& db = *SingleTone::GetInstance()->__pDbManager;
+            const char* buddies[][2] = {{"a1", "Anna Lindqvist"}, {"b1", "Bruno Carvalho"}, {"c1", "Chiara Esposito"}};
+            for (const auto& [id, name] : buddies) {
+                if (!filled) break;
+                BuddyServerInfoBean bean;
+                bean.SetBuddyID(String(id));
+                bean.SetName(String(name));
+                bean.SetStatusMessage(String("Back on Monday"));
+                db.InsertBuddyInfo(&bean);
+            }
+            if (filled) db.SaveChatMessage(db.StartChat(db.GetBuddyNO(String("a1"))), String("At eight"), String());
+            BaseForm::AppStartForm(0);
+            Qel::Ui::UiDriver driver;
+            const char* names[3] = {"BUDDY", "CHAT", "MYPAGE"};
+            for (int tab = 0; tab < 3; ++tab) {
+                const std::string screen = std::string(names[tab]) + (filled ? " filled" : "");
+                if (tab > 0) ASSERT_EQ(driver.TapFooterItem(tab), E_SUCCESS);
+                ASSERT_TRUE(Reach(names[tab]));
+                qeltest::ExpectScreenReadable(driver, screen);
+                parlotest::ExpectTurnsWithThePhone(driver, screen);
+                if (!filled || tab != 1) continue;
+                // The chat's row is laid out again for the landscape width
+                // (its time at the right edge, beyond the portrait width).
+                const int portraitWidth = TheFrame()->GetCurrentForm()->GetClientAreaBounds().width;
+                ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_LANDSCAPE), E_SUCCESS);
+                int right = 0;
+                for (const auto& finding : driver.TextReport())
+                    if (finding.path.find("IDC_CHAT_LIST") != std::string::npos)
+                        right = std::max(right, finding.box.x + finding.box.width);
+                EXPECT_GT(right, portraitWidth);
+                ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+            }
+        });
+        DbAdapter().DBDestruct();
+        Qel::Io::Database::Delete(DbBaseCreator::DATABASE_NAME);
+    }
 }
 
 TEST_F(SettingsViewTest, PushSwitchFollowsThePushServiceAnswer) {
