@@ -45,23 +45,28 @@ void FillBasket(int items) {
     }
 }
 
+// The catalogue's own answers may already hold a record of that id (the data
+// manager then keeps it and leaves the new one to its caller): the held record
+// is the stored one, with the test's texts.
 Album* HeldAlbum(const char* id, const char* title) {
     auto* a = new Album();
     a->m_strID = String(id);
-    a->m_strTitle = String(title);
-    a->m_strArtistName = String("Band");
-    DataManager::ms_this->AddAlbum(a);
-    return DataManager::ms_this->GetAlbum(String(id));
+    if (!DataManager::ms_this->AddAlbum(a)) delete a;
+    Album* held = DataManager::ms_this->GetAlbum(String(id));
+    held->m_strTitle = String(title);
+    held->m_strArtistName = String("Band");
+    return held;
 }
 
 Track* HeldTrack(const char* id, const char* album, const char* title) {
     auto* t = new Track();
     t->m_strID = String(id);
-    t->m_strReleaseID = String(album);
-    t->m_strTitle = String(title);
-    t->m_strArtistName = String("Band");
-    DataManager::ms_this->AddTrack(t);
-    return DataManager::ms_this->GetTrack(String(id));
+    if (!DataManager::ms_this->AddTrack(t)) delete t;
+    Track* held = DataManager::ms_this->GetTrack(String(id));
+    held->m_strReleaseID = String(album);
+    held->m_strTitle = String(title);
+    held->m_strArtistName = String("Band");
+    return held;
 }
 
 // The selections opened over a list the featured tab's panels filled.
