@@ -109,7 +109,10 @@ void Upsert(sqlite3* raw) {
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void BM_UpsertBuddiesRawPrepared(benchmark::State& state) {
+// Times work on the C API against a fresh store file made by the store's own
+// tables and indexes (with prepare run on it first, untimed); Arg 1 runs the
+// work once before, so the timed run updates every buddy instead of adding it.
+void RunRawAnchor(benchmark::State& state, void (*work)(sqlite3*), const char* prepare, const char* what) {
     const std::string root = NewRoot();
     for (auto _ : state) {
         state.PauseTiming();
@@ -118,10 +121,10 @@ void BM_UpsertBuddiesRawPrepared(benchmark::State& state) {
         sqlite3* raw = nullptr;
         sqlite3_open((root + "/Home/qmr.db").c_str(), &raw);
         sqlite3_exec(raw, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(raw, "CREATE UNIQUE INDEX IF NOT EXISTS bench_buddy_id ON BUDDY(buddyID)", nullptr, nullptr, nullptr);
-        if (state.range(0) == 1) Upsert(raw);
+        if (prepare) sqlite3_exec(raw, prepare, nullptr, nullptr, nullptr);
+        if (state.range(0) == 1) work(raw);
         state.ResumeTiming();
-        Upsert(raw);
+        work(raw);
         state.PauseTiming();
         sqlite3_stmt* count = nullptr;
         sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM BUDDY", -1, &count, nullptr);
@@ -129,12 +132,16 @@ void BM_UpsertBuddiesRawPrepared(benchmark::State& state) {
         sqlite3_finalize(count);
         sqlite3_close(raw);
         if (rows != kBuddies) {
-            state.SkipWithError(("the upserts did not reach the store: " + std::to_string(rows)).c_str());
+            state.SkipWithError((std::string(what) + " did not reach the store: " + std::to_string(rows)).c_str());
             break;
         }
         state.ResumeTiming();
     }
     std::filesystem::remove_all(root);
+}
+
+void BM_UpsertBuddiesRawPrepared(benchmark::State& state) {
+    RunRawAnchor(state, Upsert, "CREATE UNIQUE INDEX IF NOT EXISTS bench_buddy_id ON BUDDY(buddyID)", "the upserts");
 }
 
 // The merge's own work on the C API, prepared once in one transaction: the
@@ -193,32 +200,7 @@ void MergeSameWork(sqlite3* raw) {
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
 }
 
-void BM_MergeBuddiesRawSameWork(benchmark::State& state) {
-    const std::string root = NewRoot();
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::filesystem::remove(root + "/Home/qmr.db");
-        { DbManager made; made.Construct(); }   // the store's own tables and indexes
-        sqlite3* raw = nullptr;
-        sqlite3_open((root + "/Home/qmr.db").c_str(), &raw);
-        sqlite3_exec(raw, (std::string("PRAGMA key='") + kKey + "'").c_str(), nullptr, nullptr, nullptr);
-        if (state.range(0) == 1) MergeSameWork(raw);
-        state.ResumeTiming();
-        MergeSameWork(raw);
-        state.PauseTiming();
-        sqlite3_stmt* count = nullptr;
-        sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM BUDDY", -1, &count, nullptr);
-        const int rows = count && sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
-        sqlite3_finalize(count);
-        sqlite3_close(raw);
-        if (rows != kBuddies) {
-            state.SkipWithError(("the merge did not reach the store: " + std::to_string(rows)).c_str());
-            break;
-        }
-        state.ResumeTiming();
-    }
-    std::filesystem::remove_all(root);
-}
+void BM_MergeBuddiesRawSameWork(benchmark::State& state) { RunRawAnchor(state, MergeSameWork, nullptr, "the merge"); }
 
 }  // namespace
 

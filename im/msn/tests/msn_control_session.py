@@ -45,25 +45,11 @@ def wait_for(what, check):
     raise AssertionError('timed out waiting for ' + what)
 
 
-def make_tls(tls):
-    """A CA and a localhost certificate, as tools/run makes them."""
-    os.makedirs(tls, exist_ok=True)
-    quiet = {'stdout': subprocess.DEVNULL, 'stderr': subprocess.DEVNULL}
-    subprocess.check_call(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj',
-                           '/CN=IM demo CA', '-keyout', tls + '/ca.key', '-out', tls + '/ca.pem'], **quiet)
-    subprocess.check_call(['openssl', 'req', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=localhost',
-                           '-keyout', tls + '/server.key', '-out', tls + '/server.csr'], **quiet)
-    with open(tls + '/ext.cnf', 'w') as f:
-        f.write('subjectAltName=DNS:localhost,IP:127.0.0.1\n')
-    subprocess.check_call(['openssl', 'x509', '-req', '-in', tls + '/server.csr', '-CA', tls + '/ca.pem', '-CAkey',
-                           tls + '/ca.key', '-CAcreateserial', '-days', '2', '-extfile', tls + '/ext.cnf', '-out',
-                           tls + '/server.pem'], **quiet)
-
 
 def start_gateway(root):
     """The gateway emulator in its demo mode; its ports."""
     tls = os.path.join(root, 'demo-tls')
-    make_tls(tls)
+    control_session.make_tls(tls)
     proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'msn-gateway', 'msn_gateway.py'),
                              '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key'],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,

@@ -34,24 +34,10 @@ DEADLINE = int(os.environ.get('YAHOO_SESSION_DEADLINE', '120'))   # sanitizer bu
 running = []
 
 
-def make_tls(tls):
-    """A CA and a localhost certificate, as tools/run makes them."""
-    os.makedirs(tls, exist_ok=True)
-    quiet = {'stdout': subprocess.DEVNULL, 'stderr': subprocess.DEVNULL}
-    subprocess.check_call(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj',
-                           '/CN=IM demo CA', '-keyout', tls + '/ca.key', '-out', tls + '/ca.pem'], **quiet)
-    subprocess.check_call(['openssl', 'req', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=localhost',
-                           '-keyout', tls + '/server.key', '-out', tls + '/server.csr'], **quiet)
-    with open(tls + '/ext.cnf', 'w') as f:
-        f.write('subjectAltName=DNS:localhost,IP:127.0.0.1\n')
-    subprocess.check_call(['openssl', 'x509', '-req', '-in', tls + '/server.csr', '-CA', tls + '/ca.pem', '-CAkey',
-                           tls + '/ca.key', '-CAcreateserial', '-days', '2', '-extfile', tls + '/ext.cnf', '-out',
-                           tls + '/server.pem'], **quiet)
-
 
 def start_service(root, tls):
     """The service emulator in its demo mode, with the certificate made by
-    make_tls; the process and its ports."""
+    control_session.make_tls; the process and its ports."""
     proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'yahoo', 'yahoo_service.py'),
                              '--demo', '--cert', tls + '/server.pem', '--key', tls + '/server.key'],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -117,7 +103,7 @@ def main():
     session = None
     try:
         tls = os.path.join(root, 'demo-tls')
-        make_tls(tls)
+        control_session.make_tls(tls)
         service, ports = start_service(root, tls)
         client = Client(launcher, library, res, root, out, client_env(ports, tls + '/ca.pem'))
         session = client.session

@@ -324,7 +324,7 @@ TEST_F(BlobBuilder, StopsAndFailuresAtEveryStepOfAnAppend) {
   ASSERT_EQ(append("main", 2000, bytes, 2000, 1000), JEX_S_OK);
   ASSERT_EQ(append("ext", 0, bytes, 0, 1000), JEX_S_OK);
   m_builder.reset();
-  fs::copy(HostPath("Home"), HostPath("saved"), fs::copy_options::recursive);
+  saveHome(Root());
   struct Path {
     const char* name;
     const char* section;  // the section the path writes
@@ -342,8 +342,7 @@ TEST_F(BlobBuilder, StopsAndFailuresAtEveryStepOfAnAppend) {
     ASSERT_EQ(open(), JEX_S_OK);
     EXPECT_EQ(actual("main") >= 2000, true);
     m_builder.reset();
-    fs::remove_all(HostPath("Home"));
-    fs::copy(HostPath("saved"), HostPath("Home"), fs::copy_options::recursive);
+    restoreHome(Root());
   };
   for (const Path& path : paths) {
     int steps = runKillMatrix(

@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -30,4 +32,16 @@ inline int runKillMatrix(const std::function<void()>& writePath, const std::func
   }
   ADD_FAILURE() << "the write path never ended";
   return 0;
+}
+
+// A test root's Home kept aside before a kill run and put back before each
+// step, so that every step starts from the same files.
+inline void saveHome(const std::string& root) {
+  std::filesystem::remove_all(root + "/saved");
+  std::filesystem::copy(root + "/Home", root + "/saved", std::filesystem::copy_options::recursive);
+}
+
+inline void restoreHome(const std::string& root) {
+  std::filesystem::remove_all(root + "/Home");
+  std::filesystem::copy(root + "/saved", root + "/Home", std::filesystem::copy_options::recursive);
 }

@@ -108,14 +108,8 @@ class ReceivedPackage : public SyncServiceTest {
     EXPECT_TRUE(entries == kItems + 1u || entries == 1u) << "step " << step << ": " << entries << " entries";
     return entries == kItems + 1u;
   }
-  void save() {
-    fs::remove_all(HostPath("saved"));
-    fs::copy(HostPath("Home"), HostPath("saved"), fs::copy_options::recursive);
-  }
-  void restore() {
-    fs::remove_all(HostPath("Home"));
-    fs::copy(HostPath("saved"), HostPath("Home"), fs::copy_options::recursive);
-  }
+  void save() { saveHome(Root()); }
+  void restore() { restoreHome(Root()); }
 
   Loop loop;
   Server server;

@@ -75,14 +75,8 @@ class SyncMap : public qeltest::HostRootTest {
   bool exists(const char* name) { return fs::exists(HostPath(std::string("Home/mail_") + name)); }
   std::string file(const char* name) { return ReadFile(std::string("Home/mail_") + name); }
   JexSyncMapItemManager* items() { return m_map->getItemManager(); }
-  void save() {
-    fs::remove_all(HostPath("saved"));
-    fs::copy(HostPath("Home"), HostPath("saved"), fs::copy_options::recursive);
-  }
-  void restore() {
-    fs::remove_all(HostPath("Home"));
-    fs::copy(HostPath("saved"), HostPath("Home"), fs::copy_options::recursive);
-  }
+  void save() { saveHome(Root()); }
+  void restore() { restoreHome(Root()); }
 
   TestServiceInfo m_info;
   TestDataStore m_store;

@@ -14,11 +14,27 @@ folder the PNGs go to.
 import importlib.machinery
 import os
 import re
+import subprocess
 import sys
 import time
 
 TREE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'ctl')).load_module()
+
+
+def make_tls(tls):
+    """A CA and a localhost certificate, as tools/run makes them."""
+    os.makedirs(tls, exist_ok=True)
+    quiet = {'stdout': subprocess.DEVNULL, 'stderr': subprocess.DEVNULL}
+    subprocess.check_call(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '2', '-subj',
+                           '/CN=IM demo CA', '-keyout', tls + '/ca.key', '-out', tls + '/ca.pem'], **quiet)
+    subprocess.check_call(['openssl', 'req', '-newkey', 'rsa:2048', '-nodes', '-subj', '/CN=localhost',
+                           '-keyout', tls + '/server.key', '-out', tls + '/server.csr'], **quiet)
+    with open(tls + '/ext.cnf', 'w') as f:
+        f.write('subjectAltName=DNS:localhost,IP:127.0.0.1\n')
+    subprocess.check_call(['openssl', 'x509', '-req', '-in', tls + '/server.csr', '-CA', tls + '/ca.pem', '-CAkey',
+                           tls + '/ca.key', '-CAcreateserial', '-days', '2', '-extfile', tls + '/ext.cnf', '-out',
+                           tls + '/server.pem'], **quiet)
 
 
 def wait_for(what, check, deadline=120, step=0.1):
