@@ -11,6 +11,7 @@
 #include "JexNumbers.h"
 #include "JexObjectList.h"
 #include "JexString.h"
+#include "JexCryptoTestSupport.h"
 #include "JexTestSupport.h"
 #include "JexTimeZone.h"
 
@@ -312,4 +313,104 @@ TEST(JexBinaryFormat, StringsDecodeAlikeFromEveryStream) {
     EXPECT_EQ(r, JEX_S_OK) << c.bytes.size();
     EXPECT_EQ(text(JexString(copied)), c.expected) << c.bytes.size();
   }
+}
+
+namespace {
+constexpr int kGoldenRecords = 40;
+
+// Field f of record r, as the independent encoder below builds it too: 20
+// fields (past the inline entries) of every value kind, texts with two- and
+// four-byte sequences and one longer than a short text's stack buffer.
+JexObject goldenField(int r, int f) {
+  std::u16string n = std::u16string(u"") + static_cast<char16_t>(u'0' + r / 10) + static_cast<char16_t>(u'0' + r % 10);
+  switch (f) {
+    case 0: case 1: case 2: case 3: case 4: case 5: return JexInteger(r * 31 + f - 600);
+    case 6: return JexString((u"value-" + n + u"@example.invalid").c_str());
+    case 7: return JexString((u"Gr\u00FC\u00DFe " + n).c_str());
+    case 8: return JexString((u"\U0001F600 " + n + u" \u20AC").c_str());
+    case 9: return r % 5 == 0 ? JexString(u"") : JexString((std::u16string(300 + r, u'q') + n).c_str());
+    case 10: case 11: return JexLong(int64_t(1300000000000LL + r * 1000 + f));
+    case 12: return JexLong(int64_t(-r - 1));
+    case 13: return JexBoolean(r % 2 == 0);
+    case 14: return JexBoolean(r % 3 == 0);
+    case 15: return JexObject();
+    case 16: return JexDateTime(int64_t(1000) * r);
+    case 17: {
+      const uint8_t bytes[] = {static_cast<uint8_t>(r), 0xFF, 0x00};
+      return JexBlob(bytes, 3);
+    }
+    case 18: {
+      JexIntArrayMap inner;
+      inner.putBoolean(1, true);
+      JexObjectList list;
+      list.add(JexInteger(r));
+      list.add(JexString(u"x"));
+      list.add(inner);
+      return list;
+    }
+    default: return JexShort(static_cast<int16_t>(r - 5));
+  }
+}
+
+JexObject goldenRecords() {
+  JexObjectList list;
+  for (int r = 0; r < kGoldenRecords; ++r) {
+    JexIntArrayMap record;
+    for (int f = 0; f < 20; ++f) record.put(0x107000 + f, goldenField(r, f));
+    list.add(record);
+  }
+  return list;
+}
+
+// The same records from the relay peer's encoder, written from the format's
+// description alone.
+Bytes goldenBytes() {
+  return fromHex(python(
+      "import sys; sys.path.insert(0, \"" JEX_RELAY_PEER_DIR "\"); import relay_objects as ro\n"
+      "def field(r, f):\n"
+      "    n = \"%02d\" % r\n"
+      "    if f < 6: return r * 31 + f - 600\n"
+      "    if f == 6: return \"value-\" + n + \"@example.invalid\"\n"
+      "    if f == 7: return \"Gr\\u00fc\\u00dfe \" + n\n"
+      "    if f == 8: return \"\\U0001F600 \" + n + \" \\u20ac\"\n"
+      "    if f == 9: return \"\" if r % 5 == 0 else \"q\" * (300 + r) + n\n"
+      "    if f in (10, 11): return ro.Long(1300000000000 + r * 1000 + f)\n"
+      "    if f == 12: return ro.Long(-r - 1)\n"
+      "    if f == 13: return r % 2 == 0\n"
+      "    if f == 14: return r % 3 == 0\n"
+      "    if f == 15: return None\n"
+      "    if f == 16: return ro.DateTime(1000 * r)\n"
+      "    if f == 17: return bytes([r, 0xFF, 0])\n"
+      "    if f == 18: return [r, \"x\", {1: True}]\n"
+      "    return ro.Short(r - 5)\n"
+      "records = [{0x107000 + f: field(r, f) for f in range(20)} for r in range(40)]\n"
+      "print(ro.encode(records).hex())\n"));
+}
+}  // namespace
+
+// A list of records, written into a growing buffer and into a fixed one, is
+// byte for byte what the independent encoder makes; its bytes read back
+// (from memory and a byte at a time) into equal records that write the same.
+TEST(JexBinaryFormat, RecordListMatchesAnIndependentEncoder) {
+  const Bytes golden = goldenBytes();
+  ASSERT_GT(golden.size(), 10000u);
+  const JexObject records = goldenRecords();
+  EXPECT_EQ(serialize(records), golden);
+  std::vector<uint8_t> fixed(golden.size());
+  JexMemoryBufferOutputStream plain(fixed.data(), static_cast<uint32_t>(fixed.size()));
+  EXPECT_EQ(records.serializeAll(&plain), JEX_S_OK);
+  EXPECT_EQ(Bytes(fixed.begin(), fixed.begin() + plain.m_written), golden);
+  JexMemoryBufferOutputStream tooSmall(fixed.data(), static_cast<uint32_t>(fixed.size() - 1));
+  EXPECT_EQ(records.serializeAll(&tooSmall), JEX_E_BUFFER_FULL);
+
+  JexResult r = 1;
+  uint32_t consumed = 0;
+  JexObject back = parse(golden, &r, &consumed);
+  ASSERT_EQ(r, JEX_S_OK);
+  EXPECT_EQ(consumed, golden.size());
+  EXPECT_TRUE(back.equals(records));
+  EXPECT_EQ(serialize(back), golden);
+  TrickleStream trickle(golden);
+  EXPECT_TRUE(JexObject::createFromStream(&trickle, &r).equals(records));
+  EXPECT_EQ(r, JEX_S_OK);
 }
