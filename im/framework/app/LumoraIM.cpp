@@ -21,6 +21,10 @@ constexpr int kNonBuddyPrefixLength = 28;
 
 Qel::App::Application* LumoraIM::CreateInstance() { return new LumoraIM(); }
 
+// The manager's texts and bitmaps come from this application's resources:
+// once it is gone they are its ids again, never a read of a freed object.
+LumoraIM::~LumoraIM() { IMManager::setAppResource(nullptr); }
+
 bool LumoraIM::OnAppInitializing(Qel::App::AppRegistry&)
 {
     IMManager::setAppResource(GetAppResource());

@@ -8,6 +8,7 @@
 class LumoraIM : public Qel::App::Application, public Qel::System::IScreenEventListener {
 public:
     static Qel::App::Application* CreateInstance();
+    ~LumoraIM() override;
 
     bool OnAppInitializing(Qel::App::AppRegistry& registry) override;
     bool OnAppTerminating(Qel::App::AppRegistry& registry, bool urgentTermination = false) override;

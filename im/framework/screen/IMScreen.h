@@ -152,6 +152,7 @@ private:
     void AddButton(Qel::Ui::Controls::Popup& popup, int x, int y, int width, const char* textId, int actionId);
     Qel::Ui::Controls::Label* AddLabel(Qel::Ui::Controls::Popup& popup, int x, int y, int width, int height,
                                        const Qel::Base::String& text);
+    void AddMessage(Qel::Ui::Controls::Popup& popup, int y, int area, int height, const Qel::Base::String& text);
     Qel::Ui::Controls::Popup*& Slot(int id);
     void DestroyPopup(int id, bool hideFirst);
 

@@ -7,6 +7,7 @@
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/ButtonItem.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/Controls/Label.h"
@@ -36,6 +37,16 @@ int MessageHeight(const String& text)
     if (text.IsEmpty()) return 0;
     String copy(text);
     return IMManager::GetLabelHeightBasedOnText(&copy, 40, kPopupWidth, 34);
+}
+
+// The height a message of `height` pixels gets in a popup whose other parts
+// take `rest`: all of it while the popup fits the screen, else what is left
+// (the message then scrolls).
+int MessageArea(int height, int rest)
+{
+    Qel::Ui::Controls::Frame* frame = IMManager::getFrame();
+    int room = (frame != nullptr ? frame->GetBounds().height : 800) - rest - 40;
+    return height <= room || room < 40 ? height : room;
 }
 
 }  // namespace
@@ -71,6 +82,26 @@ Label* IMScreen::AddLabel(Popup& popup, int x, int y, int width, int height, con
     return label;
 }
 
+// A message label, inside a scroll panel when its area is shorter than it.
+void IMScreen::AddMessage(Popup& popup, int y, int area, int height, const String& text)
+{
+    int w = popup.GetClientAreaBounds().width;
+    if (area >= height) {
+        AddLabel(popup, 0, y, w, height, text);
+        return;
+    }
+    auto* panel = new Qel::Ui::Controls::ScrollPanel();
+    panel->Construct(Qel::Graphics::Rectangle(0, y, w, area));
+    auto* message = new Label();
+    message->Construct(Qel::Graphics::Rectangle(0, 0, w, height), text);
+    message->SetTextConfig(34, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
+    message->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
+    message->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
+    panel->AddControl(message);
+    panel->ScrollToTop();
+    popup.AddControl(panel);
+}
+
 void IMScreen::AddButton(Popup& popup, int x, int y, int width, const char* textId, int actionId)
 {
     auto* button = new Button();
@@ -94,14 +125,18 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     case 16: first = Text("IDS_BUDDY_IS_DELETED"); second = Text("IDS_DELETED_CANNOT_CHAT"); break;
     default: break;
     }
+    // The questions and notices (1, 2, 9): the message scrolls where the popup
+    // would be taller than the screen.
+    int below = id == 1 && ImBuild().subscriptionFollowUps ? 256 : 164;
+    int area = MessageArea(h, below + 52);
     int firstHeight = std::max(40, MessageHeight(first)), secondHeight = std::max(40, MessageHeight(second));
     int buttons = 52 + firstHeight + secondHeight + 44;
     int height = buttons + 120;
     switch (id) {
     case 0: height = h2 + 326; break;
-    case 1: height = ImBuild().subscriptionFollowUps ? h + 308 : h + 216; break;
+    case 1:
     case 2:
-    case 9: height = h + 216; break;
+    case 9: height = area + below + 52; break;
     default: break;
     }
     auto popup = std::make_unique<Popup>();
@@ -126,19 +161,19 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
         break;
     }
     case 1:
-        AddLabel(*popup, 0, 52, w, h, text);
-        AddButton(*popup, 48, h + 96, kPairButton, "IDS_YES", 3011);
-        AddButton(*popup, 234, h + 96, kPairButton, "IDS_NO", 3012);
-        if (ImBuild().subscriptionFollowUps) AddButton(*popup, 48, h + 188, kWideButton, "IDS_BLOCK", 3020);
+        AddMessage(*popup, 52, area, h, text);
+        AddButton(*popup, 48, area + 96, kPairButton, "IDS_YES", 3011);
+        AddButton(*popup, 234, area + 96, kPairButton, "IDS_NO", 3012);
+        if (ImBuild().subscriptionFollowUps) AddButton(*popup, 48, area + 188, kWideButton, "IDS_BLOCK", 3020);
         break;
     case 2:
-        AddLabel(*popup, 0, 52, w, h, text);
-        AddButton(*popup, 48, h + 96, kWideButton, "IDS_OK", 3013);
+        AddMessage(*popup, 52, area, h, text);
+        AddButton(*popup, 48, area + 96, kWideButton, "IDS_OK", 3013);
         break;
     case 9:
-        AddLabel(*popup, 0, 52, w, h, text);
-        AddButton(*popup, 48, h + 96, kPairButton, "IDS_YES", 3015);
-        AddButton(*popup, 234, h + 96, kPairButton, "IDS_NO", 3014);
+        AddMessage(*popup, 52, area, h, text);
+        AddButton(*popup, 48, area + 96, kPairButton, "IDS_YES", 3015);
+        AddButton(*popup, 234, area + 96, kPairButton, "IDS_NO", 3014);
         break;
     case 14:
     case 15:

@@ -214,11 +214,13 @@ TEST_F(ManagerTest, NoticePopupBuiltInTheBackgroundShowsOnceOnReturn)
 TEST_F(ManagerTest, PopupsWrapTheirTextsAndGrowToFit)
 {
     const String one("Could not sign in");
-    const String four = IMManager::GetStringFromResource(String("IDS_MESSAGE_NOT_STORED"));
-    String many;
-    for (int i = 0; i < 8; ++i) many.Append(four + String(" "));
     RunClient([&] {
         ASSERT_TRUE(WaitForState(0x5004));
+        // The application's own texts: only a running client has its resources.
+        const String four = IMManager::GetStringFromResource(String("IDS_MESSAGE_NOT_STORED"));
+        ASSERT_NE(String("(Error)"), four);
+        String many;
+        for (int i = 0; i < 8; ++i) many.Append(four + String(" "));
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         auto* login = dynamic_cast<LoginScreen*>(IMManager::getFrame()->GetCurrentForm());
         ASSERT_NE(nullptr, login);

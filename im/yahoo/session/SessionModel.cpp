@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/IMManager.h"
 #include "session/SessionDatabase.h"
 
 using Qel::Base::String;
@@ -50,6 +51,8 @@ SessionModel::~SessionModel()
     dbSyncLock = nullptr;
     dbLockOK = false;
     if (sessionModel == this) sessionModel = nullptr;
+    // The manager holds the session model it was given: not once it is gone.
+    if (IMManager::GetSessionModel() == this) IMManager::SetSessionModel(nullptr);
 }
 
 template <typename F>
