@@ -193,33 +193,22 @@ bool JexXMLElement::addAttributeInt(const JexString& name, int32_t value, bool r
   return addAttribute(name, text, false, replace);
 }
 
+bool JexXMLElement::isClean(const char16_t* text, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    const char16_t c = text[i];
+    if (c < 0x20 || c == u'\'' || c == u'<' || c == u'"' || c == u'&' || c == u'>') return false;
+  }
+  return true;
+}
+
 JexString JexXMLElement::escapeString(const JexString& text, bool tabReference) {
   const char16_t* p = text.c_str();
   // Most texts hold nothing to escape or drop: they are handed back as
   // they are.
-  uint32_t clean = 0;
-  while (clean < text.getLength() && p[clean] >= 0x20 && p[clean] != u'\'' && p[clean] != u'<' && p[clean] != u'"' &&
-         p[clean] != u'&' && p[clean] != u'>')
-    ++clean;
-  if (p && clean == text.getLength()) return text;
+  if (p && isClean(p, text.getLength())) return text;
   JexString out(u"");
-  for (uint32_t i = 0; i < text.getLength(); ++i) {
-    char16_t c = p[i];
-    switch (c) {
-      case u'\t':
-        if (tabReference) out.append(u"&#9;");
-        break;
-      case u'\n': out.append(u"&#10;"); break;
-      case u'\r': out.append(u"&#13;"); break;
-      case u'\'': out.append(u"&apos;"); break;
-      case u'<': out.append(u"&lt;"); break;
-      case u'"': out.append(u"&quot;"); break;
-      case u'&': out.append(u"&amp;"); break;
-      case u'>': out.append(u"&gt;"); break;
-      default:
-        if (c >= 0x20) out.append(c);
-    }
-  }
+  escapeInto(p, text.getLength(), tabReference,
+             [&out](const char16_t* units, uint32_t count) { out.append(units, static_cast<int32_t>(count)); });
   return out;
 }
 

@@ -74,6 +74,11 @@ class JexXMLElement {
   // dropped with the other units below 0x20), and the five markup
   // characters as their entities.
   static JexString escapeString(const JexString& text, bool tabReference = false);
+  // Nothing in the text to escape or drop.
+  static bool isClean(const char16_t* text, uint32_t length);
+  // The escaped text in pieces, each handed to append(units, count).
+  template <typename Append>
+  static void escapeInto(const char16_t* text, uint32_t length, bool tabReference, Append&& append);
 
   // A deep copy; the attribute lists share their data with this element's.
   JexXMLElement* clone() const;
@@ -120,3 +125,31 @@ class JexXMLDocument {
  private:
   JexXMLElement* m_root;
 };
+
+template <typename Append>
+void JexXMLElement::escapeInto(const char16_t* text, uint32_t length, bool tabReference, Append&& append) {
+  uint32_t run = 0;
+  for (uint32_t i = 0; i < length; ++i) {
+    const char16_t c = text[i];
+    const char16_t* entity = nullptr;
+    switch (c) {
+      case u'\t': entity = tabReference ? u"&#9;" : u""; break;
+      case u'\n': entity = u"&#10;"; break;
+      case u'\r': entity = u"&#13;"; break;
+      case u'\'': entity = u"&apos;"; break;
+      case u'<': entity = u"&lt;"; break;
+      case u'"': entity = u"&quot;"; break;
+      case u'&': entity = u"&amp;"; break;
+      case u'>': entity = u"&gt;"; break;
+      default:
+        if (c < 0x20) entity = u"";
+    }
+    if (!entity) continue;
+    if (i > run) append(text + run, i - run);
+    uint32_t n = 0;
+    while (entity[n]) ++n;
+    if (n > 0) append(entity, n);
+    run = i + 1;
+  }
+  if (length > run) append(text + run, length - run);
+}

@@ -40,7 +40,20 @@ JexString decimal(int64_t value) {
   return JexString(at, static_cast<int32_t>(digits + sizeof digits / sizeof digits[0] - at));
 }
 
-void zoneFields(const JexTimeZone& zone, int16_t f[12]) {
+}  // namespace
+
+JexXMLSerializer::JexXMLSerializer(bool compactNames) : m_lookup(nullptr) {
+  for (uint32_t i = 0; i < kNameCount; ++i) m_names[i] = JexString(typedName(i, compactNames));
+}
+
+const char16_t* JexXMLSerializer::typedName(uint32_t name, bool compactNames) {
+  if (name >= kNameCount) return nullptr;
+  return compactNames ? kShortNames[name] : kLongNames[name];
+}
+
+const char16_t* JexXMLSerializer::zoneAttribute(uint32_t field) { return field < 12 ? kZoneAttributes[field] : nullptr; }
+
+void JexXMLSerializer::zoneFields(const JexTimeZone& zone, int16_t f[12]) {
   uint16_t ssmo, ssd, dsmo, dsd;
   zone.getTimeZoneInformation(&f[0], &ssmo, &ssd, &f[3], &f[4], &f[5], &f[6], &dsmo, &dsd, &f[9], &f[10], &f[11]);
   f[1] = static_cast<int16_t>(ssmo);
@@ -49,17 +62,9 @@ void zoneFields(const JexTimeZone& zone, int16_t f[12]) {
   f[8] = static_cast<int16_t>(dsd);
 }
 
-JexTimeZone zoneOf(const int16_t f[12]) {
+JexTimeZone JexXMLSerializer::zoneOf(const int16_t f[12]) {
   return JexTimeZone(f[0], static_cast<uint16_t>(f[1]), static_cast<uint16_t>(f[2]), f[3], f[4], f[5], f[6], static_cast<uint16_t>(f[7]),
                      static_cast<uint16_t>(f[8]), f[9], f[10], f[11]);
-}
-
-bool isZoneUnsigned(int i) { return i == 1 || i == 2 || i == 7 || i == 8; }
-
-}  // namespace
-
-JexXMLSerializer::JexXMLSerializer(bool compactNames) : m_lookup(nullptr) {
-  for (int i = 0; i < kNameCount; ++i) m_names[i] = JexString(compactNames ? kShortNames[i] : kLongNames[i]);
 }
 
 uint32_t JexXMLSerializer::typeOf(const JexObject& value) {
@@ -99,8 +104,7 @@ bool JexXMLSerializer::setScalarContent(JexXMLElement* element, const JexObject&
   }
 }
 
-JexObject JexXMLSerializer::scalarFromContent(const JexXMLElement* element, uint32_t type) {
-  const JexString& content = element->getContent();
+JexObject JexXMLSerializer::scalarFromText(const JexString& content, uint32_t type) {
   switch (type) {
     case 1: return JexBoolean(content.equals(JexString(u"true")));
     case 2: return JexShort(static_cast<int16_t>(dwm_wtoi(content.c_str())));
@@ -177,7 +181,7 @@ JexXMLElement* JexXMLSerializer::jexobjectToXMLElement(const JexObject& value) {
       int16_t f[12];
       zoneFields(JexTimeZone(value), f);
       for (int i = 0; i < 12; ++i)
-        element->addAttribute(JexString(kZoneAttributes[i]), isZoneUnsigned(i) ? decimal(static_cast<uint16_t>(f[i])) : decimal(f[i]),
+        element->addAttribute(JexString(kZoneAttributes[i]), isZoneFieldUnsigned(i) ? decimal(static_cast<uint16_t>(f[i])) : decimal(f[i]),
                               false, false);
       break;
     }
@@ -239,7 +243,7 @@ JexObject JexXMLSerializer::xmlElementToJexObject(JexXMLElement* element) {
       return zoneOf(f);
     }
     default:
-      if (type <= 8) return scalarFromContent(element, type);
+      if (type <= 8) return scalarFromText(element->getContent(), type);
       return JexObject();
   }
 }
@@ -357,7 +361,7 @@ JexObject JexXMLSerializer::xmlElementToObject(JexXMLElement* element) {
       return zoneOf(f);
     }
     default:
-      if (type >= 1 && type <= 8) return scalarFromContent(element, static_cast<uint32_t>(type));
+      if (type >= 1 && type <= 8) return scalarFromText(element->getContent(), static_cast<uint32_t>(type));
       return JexObject();
   }
 }

@@ -8,6 +8,7 @@
 
 #include "JexObject.h"
 #include "JexString.h"
+#include "JexTimeZone.h"
 #include "JexXMLElement.h"
 
 // Names of record keys, supplied by the IPC classes.
@@ -32,15 +33,26 @@ class JexXMLSerializer {
   virtual JexObject xmlElementToObject(JexXMLElement* element);
   virtual JexXMLElement* objectToXMLElement(const char16_t* name, const JexObject& value);
 
- private:
+  // The names of the typed-name form: those of types 0 to 13 by type
+  // number, then the entry, its attributes and the error's attributes.
   enum Name { kNull, kBool, kShort, kInt, kLong, kString, kDateTime, kBlob, kBuffer, kList, kMap, kIntMap, kError, kTimeZone,
               kEntry, kKey, kKeyName, kCode, kResult, kDesc, kNameCount };
+  static const char16_t* typedName(uint32_t name, bool compactNames);
+  // The attribute of each of a time zone's 12 fields, in field order;
+  // fields 1, 2, 7 and 8 are unsigned.
+  static const char16_t* zoneAttribute(uint32_t field);
+  static bool isZoneFieldUnsigned(uint32_t field) { return field == 1 || field == 2 || field == 7 || field == 8; }
+  static void zoneFields(const JexTimeZone& zone, int16_t fields[12]);
+  static JexTimeZone zoneOf(const int16_t fields[12]);
   // The value's type number; 0 for a null handle.
   static uint32_t typeOf(const JexObject& value);
+  // The value of a scalar type (1 to 8) from an element's text.
+  static JexObject scalarFromText(const JexString& content, uint32_t type);
+
+ private:
   // The scalar text of types 1 to 8 into an element; false when a blob's
   // Base64 buffer cannot be allocated.
   static bool setScalarContent(JexXMLElement* element, const JexObject& value, uint32_t type);
-  static JexObject scalarFromContent(const JexXMLElement* element, uint32_t type);
 
   JexString m_names[kNameCount];
   JexKeyNameLookupInterface* m_lookup;

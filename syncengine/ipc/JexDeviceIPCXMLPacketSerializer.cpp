@@ -10,8 +10,6 @@
 #include "JexXMLParser.h"
 
 namespace {
-const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-
 JexLogger* xmlLog() {
   thread_local JexLogger::Slot slot;
   return JexLogger::getLogger("ipc.xml", slot);
@@ -36,19 +34,9 @@ JexStringEncoding* JexDeviceIPCXMLPacketSerializer::utf8() {
 }
 
 JexResult JexDeviceIPCXMLPacketSerializer::writePacketToStream(const JexDeviceIPCPacket& packet, JexOutputStream& out) {
-  JexXMLSerializer* xml = serializer();
-  if (!xml) return JEX_E_OUT_OF_MEMORY;
-  std::unique_ptr<JexXMLElement> element(xml->jexobjectToXMLElement(packet));
-  if (!element) return JEX_E_OUT_OF_MEMORY;
-  JexResult result = out.write(reinterpret_cast<const uint8_t*>(kDeclaration), sizeof kDeclaration - 1);
-  if (JexFailed(result)) return result;
-  JexStringEncoding* encoding = utf8();
-  if (!encoding) return JEX_E_OUT_OF_MEMORY;
-  result = element->writeDataToStream(&out, encoding, 0, 4, false, true);
-  if (JexFailed(result)) return result;
-  result = out.writeByte(static_cast<uint8_t>(0));
-  if (JexFailed(result)) return result;
-  return out.flush();
+  if (!m_writer) m_writer.reset(new (std::nothrow) JexDeviceIPCXMLWriter(m_compact, m_compact ? nullptr : this));
+  if (!m_writer) return JEX_E_OUT_OF_MEMORY;
+  return m_writer->writeDocument(packet, out);
 }
 
 JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& in, JexDeviceIPCPacket& packet) {

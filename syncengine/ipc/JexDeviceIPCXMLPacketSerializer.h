@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "JexDeviceIPCPacketSerializer.h"
+#include "JexDeviceIPCXMLWriter.h"
 #include "JexKeyNames.h"
 #include "JexStringEncoding.h"
 #include "JexXMLSerializer.h"
@@ -34,6 +35,8 @@ class JexDeviceIPCXMLPacketSerializer : public JexDeviceIPCPacketSerializer, pub
   JexStringEncoding* utf8();
 
   std::unique_ptr<JexXMLSerializer> m_serializer;
+  // Packets are written straight from the value, with no element tree.
+  std::unique_ptr<JexDeviceIPCXMLWriter> m_writer;
   // The encoding of every document, written or read, made once.
   std::unique_ptr<JexStringEncoding> m_utf8;
   JexKeyNameTable m_names;
