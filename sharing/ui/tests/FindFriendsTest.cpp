@@ -41,6 +41,12 @@ protected:
         ASSERT_EQ(SocialFixture::AddSentRequest("u5"), E_SUCCESS);
         ASSERT_EQ(SocialFixture::SetSnsAccount("facebook", "ann@example.com", "pw"), E_SUCCESS);
     }
+    // The secret is the process's: the tests after these run without it.
+    void TearDown() override
+    {
+        Qel::Net::NetConnectionHost::SetServerAuthSecret("");
+        PelagoUiTest::TearDown();
+    }
     // The service's users with their addresses, as the emulator matches them.
     void ServiceUsers(const std::string& users) { ASSERT_TRUE(service->Control("{\"buddies\": [" + users + "]}")); }
     static void AddContacts(const std::vector<std::string>& emails)
