@@ -4,6 +4,8 @@
 // document owns one root element. Built by JexXMLParser or by hand, written
 // by JexXMLStreamWriter. One owner; one thread.
 
+#include <type_traits>
+
 #include "JexDynamicArray.h"
 #include "JexObjectList.h"
 #include "JexString.h"
@@ -12,18 +14,20 @@
 class JexOutputStream;
 class JexStringEncoding;
 
-// Decimal text with an optional leading minus sign; no overflow check.
+// Decimal text with an optional leading minus sign; no overflow check (a
+// longer number wraps around).
 template <typename T, typename R>
 R jexttoi(const T* text) {
   if (!text) return 0;
   bool negative = *text == T('-');
   if (negative) ++text;
-  R value = 0;
+  using Unsigned = std::make_unsigned_t<R>;
+  Unsigned value = 0;
   for (; *text; ++text) {
     if (*text < T('0') || *text > T('9')) break;  // anything else ends the number
-    value = static_cast<R>(value * 10 + static_cast<R>(*text - T('0')));
+    value = static_cast<Unsigned>(value * 10u + static_cast<Unsigned>(*text - T('0')));
   }
-  return negative ? static_cast<R>(-value) : value;
+  return static_cast<R>(negative ? static_cast<Unsigned>(0u - value) : value);
 }
 
 class JexXMLElement {

@@ -12,16 +12,8 @@ namespace {
 constexpr uint32_t kBufferSize = 1000;
 constexpr uint32_t kKeptOnRefill = 100;
 
-bool isWhitespace(uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
-// The bytes that end a name: white space, markup and quotes.
-struct TokenEnds {
-  bool table[256] = {};
-  constexpr TokenEnds() {
-    for (const char* p = "\t /=\"'><\n\r!?"; *p; ++p) table[static_cast<uint8_t>(*p)] = true;
-  }
-};
-constexpr TokenEnds kTokenEnds;
-bool isTokenEnd(uint8_t b) { return kTokenEnds.table[b]; }
+bool isWhitespace(uint8_t b) { return JexXMLIsWhitespace(b); }
+bool isTokenEnd(uint8_t b) { return kJexXMLNameEnds.table[b]; }
 
 // A handle over no text yet, for a name or text that is read into it next
 // (a default JexString would make an empty text only to drop it again).
@@ -385,7 +377,7 @@ uint32_t putUtf8(uint32_t code, char* out) {
 // decimal and hexadecimal character references give their character (in
 // an 8-bit encoding other than UTF-8 only the ASCII ones; the rest stays as
 // written).
-void JexXMLParser::replaceReferences(JexNarrowBuilder& bytes) {
+void JexXMLParser::replaceReferences(JexNarrowBuilder& bytes, bool utf8, bool characterReferences) {
   if (!bytes.contains('&')) return;
   static const struct {
     const char* entity;
@@ -411,8 +403,8 @@ void JexXMLParser::replaceReferences(JexNarrowBuilder& bytes) {
         }
       }
       uint32_t code = 0;
-      const uint32_t n = replaced || !m_characterReferences ? 0 : characterReference(p + i, length - i, code);
-      if (n > 0 && (m_utf8 || code < 0x80)) {
+      const uint32_t n = replaced || !characterReferences ? 0 : characterReference(p + i, length - i, code);
+      if (n > 0 && (utf8 || code < 0x80)) {
         kept += putUtf8(code, p + kept);
         i += n;
         replaced = true;
@@ -439,7 +431,7 @@ bool JexXMLParser::readAttributeValue(JexString& value) {
   if (!takeRun(bytes, [quote](uint8_t c) { return c == quote; }, b)) return false;
   ++m_position;  // the closing quote
   ++m_char;
-  replaceReferences(bytes);
+  replaceReferences(bytes, m_utf8, m_characterReferences);
   if (!decode(bytes, value)) {
     fail(u"Decoding string '%hs' at line %d, char %d failed", bytes.c_str(), line, column);
     return false;
@@ -577,7 +569,7 @@ bool JexXMLParser::readContent(JexXMLElement* element, JexNarrowBuilder& collect
     return false;
   }
   if (!element) return true;  // text outside the root has nowhere to go
-  replaceReferences(collector);
+  replaceReferences(collector, m_utf8, m_characterReferences);
   JexString text = unsetText();
   if (!decode(collector, text)) {
     fail(u"Failed to decode content text ending at line %d, char %d", m_line, lessThanChar);

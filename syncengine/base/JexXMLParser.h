@@ -16,6 +16,16 @@
 
 constexpr uint32_t JEX_XML_MAX_DEPTH = 256;
 
+inline bool JexXMLIsWhitespace(uint8_t b) { return b == ' ' || b == '\t' || b == '\r' || b == '\n'; }
+// The bytes that end a name: white space, markup and quotes.
+struct JexXMLNameEnds {
+  bool table[256] = {};
+  constexpr JexXMLNameEnds() {
+    for (const char* p = "\t /=\"'><\n\r!?"; *p; ++p) table[static_cast<uint8_t>(*p)] = true;
+  }
+};
+inline constexpr JexXMLNameEnds kJexXMLNameEnds;
+
 class JexStringEncoding;
 
 class JexXMLParser {
@@ -39,6 +49,12 @@ class JexXMLParser {
   // Empty when the parse succeeded.
   const char16_t* getErrorDescription() const { return m_error.c_str(); }
   bool failed() const { return m_failed; }
+
+  // Replaces, in place and in one pass, the five entities and the CR/LF
+  // references of text or an attribute value, and with characterReferences
+  // the decimal and hexadecimal character references too (in an encoding
+  // other than UTF-8 only the ASCII ones).
+  static void replaceReferences(JexNarrowBuilder& bytes, bool utf8, bool characterReferences);
 
  private:
   void parseFile(JexAbstractFile* file);
@@ -67,7 +83,6 @@ class JexXMLParser {
   bool readAttributeValue(JexString& value);
   bool expect(char wanted);
   bool decode(const JexNarrowBuilder& bytes, JexString& text);
-  void replaceReferences(JexNarrowBuilder& bytes);
   bool skipDeclaration(bool& found);
   bool skipComment(bool& found);
   bool readCDATASegment(JexXMLElement* element, bool& found);

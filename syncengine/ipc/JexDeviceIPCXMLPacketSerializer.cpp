@@ -5,32 +5,31 @@
 #include <vector>
 
 #include "JexLogger.h"
-#include "JexMemoryStreams.h"
-#include "JexStringEncoding.h"
-#include "JexXMLParser.h"
 
 namespace {
+constexpr size_t kKeptBufferBytes = 64 * 1024;
+
 JexLogger* xmlLog() {
   thread_local JexLogger::Slot slot;
   return JexLogger::getLogger("ipc.xml", slot);
 }
 }  // namespace
 
-JexDeviceIPCXMLPacketSerializer::JexDeviceIPCXMLPacketSerializer(bool compact) : m_compact(compact) {
-  JexFillKeyNameTable(m_names);
+JexDeviceIPCXMLPacketSerializer::JexDeviceIPCXMLPacketSerializer(bool compact) : m_compact(compact) {}
+
+const JexKeyNameTable& JexDeviceIPCXMLPacketSerializer::keyNames() {
+  // Never deleted: it is read until the process ends.
+  static const JexKeyNameTable* const table = [] {
+    JexKeyNameTable* names = new JexKeyNameTable();
+    JexFillKeyNameTable(*names);
+    return names;
+  }();
+  return *table;
 }
 
-JexXMLSerializer* JexDeviceIPCXMLPacketSerializer::serializer() {
-  if (!m_serializer) {
-    m_serializer.reset(new (std::nothrow) JexXMLSerializer(m_compact));
-    if (m_serializer && !m_compact) m_serializer->setKeyNameLookupInterface(this);
-  }
-  return m_serializer.get();
-}
-
-JexStringEncoding* JexDeviceIPCXMLPacketSerializer::utf8() {
-  if (!m_utf8) m_utf8.reset(JexStringEncoding::getStringEncoding(JexStringEncoding::UTF8));
-  return m_utf8.get();
+JexDeviceIPCXMLReader* JexDeviceIPCXMLPacketSerializer::reader() {
+  if (!m_reader) m_reader.reset(new (std::nothrow) JexDeviceIPCXMLReader(m_compact, m_compact ? nullptr : this));
+  return m_reader.get();
 }
 
 JexResult JexDeviceIPCXMLPacketSerializer::writePacketToStream(const JexDeviceIPCPacket& packet, JexOutputStream& out) {
@@ -40,7 +39,7 @@ JexResult JexDeviceIPCXMLPacketSerializer::writePacketToStream(const JexDeviceIP
 }
 
 JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& in, JexDeviceIPCPacket& packet) {
-  if (!serializer()) return JEX_E_OUT_OF_MEMORY;
+  if (!reader()) return JEX_E_OUT_OF_MEMORY;
   if (m_byteCount == 0) in.mark(-1);
   // Empty documents and documents that are no packet are skipped; the
   // documents behind them are read in the same call.
@@ -72,36 +71,31 @@ JexResult JexDeviceIPCXMLPacketSerializer::readPacketFromStream(JexInputStream& 
     }
     const uint32_t length = m_byteCount;
     m_byteCount = 0;
-    std::vector<uint8_t> document;
     try {
-      document.resize(length + 1);
+      m_document.resize(length + 1);
     } catch (const std::bad_alloc&) {
       return JEX_E_OUT_OF_MEMORY;
     }
     got = 0;
-    result = readFully(in, document.data(), length + 1, &got);
+    result = readFully(in, m_document.data(), length + 1, &got);
     in.mark(-1);
     if (JexFailed(result)) return result;
     if (got < length + 1) return JEX_E_FAILED;
-    result = decodeDocument(document.data(), length, packet);
+    result = decodeDocument(m_document.data(), length, packet);
+    // A large document's buffer is not kept for the small ones after it.
+    if (m_document.capacity() > kKeptBufferBytes) std::vector<uint8_t>().swap(m_document);
     if (result != JEX_E_INVALID_DATA) return result;
   }
   return JEX_S_NOTHING_TO_DO;
 }
 
 JexResult JexDeviceIPCXMLPacketSerializer::decodeDocument(const uint8_t* bytes, uint32_t length, JexDeviceIPCPacket& packet) {
-  JexXMLSerializer* xml = serializer();
-  if (!xml) return JEX_E_OUT_OF_MEMORY;
-  JexStringEncoding* encoding = utf8();
-  if (!encoding) return JEX_E_OUT_OF_MEMORY;
-  JexMemoryBufferInputStream stream(bytes, length);
-  JexXMLParser parser(&stream, encoding, false, false, false, true);
-  JexXMLElement* root = parser.getRootElement();
-  if (!root || parser.failed()) {
+  if (!reader()) return JEX_E_OUT_OF_MEMORY;
+  JexObject value;
+  if (!m_reader->readDocument(bytes, length, value)) {
     if (JexLogger* log = xmlLog()) log->error("INVALID XML DATA!!!");
     return JEX_E_INVALID_DATA;
   }
-  JexObject value = xml->xmlElementToJexObject(root);
   // Only a record is a packet.
   if (value.getType() != JEX_TYPE_INT_MAP) {
     if (JexLogger* log = xmlLog()) log->warning("dropped a document that is no record");

@@ -10,11 +10,12 @@
 // closes.
 
 #include <memory>
+#include <vector>
 
 #include "JexDeviceIPCPacketSerializer.h"
+#include "JexDeviceIPCXMLReader.h"
 #include "JexDeviceIPCXMLWriter.h"
 #include "JexKeyNames.h"
-#include "JexStringEncoding.h"
 #include "JexXMLSerializer.h"
 
 class JexDeviceIPCXMLPacketSerializer : public JexDeviceIPCPacketSerializer, public JexKeyNameLookupInterface {
@@ -24,22 +25,23 @@ class JexDeviceIPCXMLPacketSerializer : public JexDeviceIPCPacketSerializer, pub
   JexResult readPacketFromStream(JexInputStream& in, JexDeviceIPCPacket& packet) override;
 
   const char16_t* getKeyName(uint32_t key) override { return JexGetKeyName(key); }
-  uint32_t getKeyValue(const char16_t* name) override { return JexGetKeyValue(name, m_names); }
+  uint32_t getKeyValue(const char16_t* name) override { return JexGetKeyValue(name, keyNames()); }
 
   // Parses one document's bytes into a packet; 0xC0010008 for one that does
   // not parse or is no record.
   JexResult decodeDocument(const uint8_t* bytes, uint32_t length, JexDeviceIPCPacket& packet);
 
  private:
-  JexXMLSerializer* serializer();
-  JexStringEncoding* utf8();
+  JexDeviceIPCXMLReader* reader();
+  // The key of each name: one table for the process, filled on first use
+  // and only read after (each connection has a serializer of its own).
+  static const JexKeyNameTable& keyNames();
 
-  std::unique_ptr<JexXMLSerializer> m_serializer;
-  // Packets are written straight from the value, with no element tree.
+  // Documents are written from and read into values directly, with no
+  // element tree between; both keep their buffers from one to the next.
   std::unique_ptr<JexDeviceIPCXMLWriter> m_writer;
-  // The encoding of every document, written or read, made once.
-  std::unique_ptr<JexStringEncoding> m_utf8;
-  JexKeyNameTable m_names;
+  std::unique_ptr<JexDeviceIPCXMLReader> m_reader;
+  std::vector<uint8_t> m_document;
   bool m_compact;
   // Bytes of the current, not yet complete document scanned so far.
   uint32_t m_byteCount = 0;

@@ -14,6 +14,7 @@
 #include "JexXMLElement.h"
 
 namespace {
+constexpr size_t kKeptBufferBytes = 64 * 1024;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // The names are ASCII.
@@ -51,7 +52,9 @@ JexResult JexDeviceIPCXMLWriter::writeDocument(const JexObject& value, JexOutput
   } catch (const std::bad_alloc&) {
     return JEX_E_OUT_OF_MEMORY;
   }
-  const JexResult result = out.write(reinterpret_cast<const uint8_t*>(m_bytes.data()), static_cast<uint32_t>(m_bytes.size()));
+  JexResult result = out.write(reinterpret_cast<const uint8_t*>(m_bytes.data()), static_cast<uint32_t>(m_bytes.size()));
+  // A large document's buffer is not kept for the small ones after it.
+  if (m_bytes.capacity() > kKeptBufferBytes) std::string().swap(m_bytes);
   if (JexFailed(result)) return result;
   return out.flush();
 }

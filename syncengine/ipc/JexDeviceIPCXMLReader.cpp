@@ -1,0 +1,346 @@
+#include "JexDeviceIPCXMLReader.h"
+
+#include <cstring>
+
+#include "JexArrayMap.h"
+#include "JexError.h"
+#include "JexIntArrayMap.h"
+#include "JexObjectList.h"
+#include "JexTimeZone.h"
+#include "JexUTF8StringEncoding.h"
+#include "JexXMLParser.h"
+
+namespace {
+bool isAscii(const uint8_t* bytes, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (bytes[i] >= 0x80) return false;
+  return true;
+}
+
+// An attribute's number as the element's getAttributeInt reads it: -1 for
+// an empty value, else an optional minus sign and the digits up to the
+// first other character (wrapping as 32 bits). A digit of the text is a
+// byte of its UTF-8.
+int32_t attributeInt(const uint8_t* bytes, uint32_t count) {
+  if (count == 0) return -1;
+  uint32_t i = 0;
+  const bool negative = bytes[0] == '-';
+  if (negative) ++i;
+  uint32_t value = 0;
+  for (; i < count && bytes[i] >= '0' && bytes[i] <= '9'; ++i) value = value * 10u + static_cast<uint32_t>(bytes[i] - '0');
+  return static_cast<int32_t>(negative ? 0u - value : value);
+}
+}  // namespace
+
+// One element being read: what it is to its parent, the attributes its
+// value needs (the first of each name counts), its text and its children.
+struct JexDeviceIPCXMLReader::Element {
+  Role role = kSkip;
+  Range name;
+  uint32_t type = JexXMLSerializer::kNameCount;
+  bool seen[12] = {};
+  int32_t numbers[12] = {};
+  // The error's description.
+  JexString text{static_cast<JexStringData*>(nullptr)};
+  JexString content{static_cast<JexStringData*>(nullptr)};
+  bool contentEmpty = true;
+  uint32_t children = 0;
+  // The value; a map entry's key and value or a record entry's value
+  // (first and second); an error's nested error.
+  JexObject value;
+  JexObject first;
+  JexObject second;
+  bool hasNested = false;
+};
+
+JexDeviceIPCXMLReader::JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup) : m_lookup(lookup) {
+  for (uint32_t i = 0; i < JexXMLSerializer::kNameCount; ++i)
+    for (const char16_t* p = JexXMLSerializer::typedName(i, compactNames); *p; ++p) m_names[i].push_back(static_cast<char>(*p));
+  for (uint32_t i = 0; i < 12; ++i)
+    for (const char16_t* p = JexXMLSerializer::zoneAttribute(i); *p; ++p) m_zoneAttributes[i].push_back(static_cast<char>(*p));
+}
+
+bool JexDeviceIPCXMLReader::readDocument(const uint8_t* bytes, uint32_t length, JexObject& value) {
+  m_at = bytes;
+  m_end = bytes + length;
+  m_depth = 0;
+  if (length >= 3 && memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) m_at += 3;
+  // Declarations before the root; text there leaves no root.
+  for (;;) {
+    if (!skipWhitespace() || *m_at != '<') return false;
+    if (m_end - m_at < 2 || m_at[1] != '?') break;
+    const uint8_t* close = nullptr;
+    if (!find(m_at + 2, "?>", 2, close)) return false;
+    m_at = close + 2;
+  }
+  Element root;
+  bool closing = false;
+  if (!elementName(root.name, closing) || closing) return false;
+  root.role = kValue;
+  if (!element(root)) return false;
+  value = root.value;
+  return true;
+}
+
+bool JexDeviceIPCXMLReader::skipWhitespace() {
+  while (m_at < m_end && JexXMLIsWhitespace(*m_at)) ++m_at;
+  return m_at < m_end;
+}
+
+bool JexDeviceIPCXMLReader::find(const uint8_t* from, const char* what, uint32_t length, const uint8_t*& found) const {
+  while (from < m_end && static_cast<uint32_t>(m_end - from) >= length) {
+    const uint8_t* p = static_cast<const uint8_t*>(memchr(from, what[0], static_cast<size_t>(m_end - from)));
+    if (!p || static_cast<uint32_t>(m_end - p) < length) return false;
+    if (memcmp(p, what, length) == 0) {
+      found = p;
+      return true;
+    }
+    from = p + 1;
+  }
+  return false;
+}
+
+bool JexDeviceIPCXMLReader::token(Range& name) {
+  if (!skipWhitespace()) return false;
+  name.begin = m_at;
+  while (m_at < m_end && !kJexXMLNameEnds.table[*m_at]) ++m_at;
+  name.end = m_at;
+  // A name runs to a byte that ends it, and is no UTF-8 error.
+  if (m_at == m_end || name.size() == 0) return false;
+  uint32_t units = 0;
+  return isAscii(name.begin, name.size()) || decode(name, units);
+}
+
+bool JexDeviceIPCXMLReader::elementName(Range& name, bool& closing) {
+  // Comments stand where a tag may.
+  for (;;) {
+    if (!skipWhitespace() || *m_at != '<') return false;
+    ++m_at;
+    if (m_end - m_at < 3 || memcmp(m_at, "!--", 3) != 0) break;
+    const uint8_t* close = nullptr;
+    if (!find(m_at + 3, "-->", 3, close)) return false;
+    m_at = close + 3;
+  }
+  if (!skipWhitespace()) return false;
+  closing = *m_at == '/';
+  if (closing) ++m_at;
+  return token(name) && skipWhitespace();
+}
+
+JexDeviceIPCXMLReader::Range JexDeviceIPCXMLReader::replaced(const Range& text) {
+  if (!memchr(text.begin, '&', text.size())) return text;
+  m_bytes.clear();
+  m_bytes.append(reinterpret_cast<const char*>(text.begin), text.size());
+  JexXMLParser::replaceReferences(m_bytes, true, true);
+  Range out;
+  out.begin = reinterpret_cast<const uint8_t*>(m_bytes.c_str());
+  out.end = out.begin + m_bytes.getLength();
+  return out;
+}
+
+bool JexDeviceIPCXMLReader::decode(const Range& bytes, uint32_t& units) {
+  char16_t* out = m_units.getBuffer(bytes.size() + 1);
+  m_decoded = out;
+  int32_t count = 0;
+  if (!out || JexFailed(JexUTF8StringEncoding::decodeInto(bytes.begin, static_cast<int32_t>(bytes.size()), true, out, &count, nullptr)))
+    return false;
+  units = static_cast<uint32_t>(count);
+  return true;
+}
+
+bool JexDeviceIPCXMLReader::attribute(Element& element) {
+  Range name;
+  if (!token(name) || !skipWhitespace()) return false;
+  Range value;
+  value.begin = value.end = m_at;
+  bool ascii = true;
+  uint32_t units = 0;
+  if (*m_at == '=') {
+    ++m_at;
+    if (!skipWhitespace()) return false;
+    const uint8_t quote = *m_at++;
+    if (quote != '"' && quote != '\'') return false;
+    const uint8_t* close = static_cast<const uint8_t*>(memchr(m_at, quote, static_cast<size_t>(m_end - m_at)));
+    if (!close) return false;
+    Range raw;
+    raw.begin = m_at;
+    raw.end = close;
+    m_at = close + 1;
+    value = replaced(raw);
+    ascii = isAscii(value.begin, value.size());
+    if (!ascii && !decode(value, units)) return false;
+  }
+  // Which of the attributes the value reads this is.
+  const std::string* wanted = nullptr;
+  uint32_t count = 0;
+  if (element.role == kRecordEntry) {
+    wanted = &m_names[JexXMLSerializer::kKey];
+    count = 1;
+  } else if (element.role == kValue && element.type == JEX_TYPE_ERROR) {
+    wanted = &m_names[JexXMLSerializer::kCode];
+    count = 3;
+  } else if (element.role == kValue && element.type == JEX_TYPE_TIME_ZONE) {
+    wanted = m_zoneAttributes;
+    count = 12;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    if (element.seen[i] || wanted[i].size() != name.size() || memcmp(wanted[i].data(), name.begin, name.size()) != 0) continue;
+    element.seen[i] = true;
+    element.numbers[i] = attributeInt(value.begin, value.size());
+    // A record entry's key named by its name, or the error's description.
+    const bool named = element.role == kRecordEntry && (element.numbers[0] == 0 || element.numbers[0] == -1) && m_lookup && value.size() > 0;
+    const bool description = element.role == kValue && element.type == JEX_TYPE_ERROR && i == 2;
+    if (!named && !description) break;
+    if (ascii) decode(value, units);
+    if (named) element.numbers[0] = static_cast<int32_t>(m_lookup->getKeyValue(m_decoded));
+    else element.text = JexString(m_decoded, static_cast<int32_t>(units));
+    break;
+  }
+  return true;
+}
+
+bool JexDeviceIPCXMLReader::setContent(Element& element, const Range& text, bool references) {
+  const Range bytes = references ? replaced(text) : text;
+  uint32_t units = 0;
+  if (!decode(bytes, units)) return false;
+  element.contentEmpty = units == 0;
+  if (element.role == kValue && element.type >= JEX_TYPE_BOOLEAN && element.type <= JEX_TYPE_BUFFER)
+    element.content = JexString(m_decoded, static_cast<int32_t>(units));
+  return true;
+}
+
+uint32_t JexDeviceIPCXMLReader::typeOf(const Range& name) const {
+  for (uint32_t i = 0; i <= JEX_TYPE_TIME_ZONE; ++i)
+    if (isName(name, i)) return i;
+  return JexXMLSerializer::kNameCount;
+}
+
+bool JexDeviceIPCXMLReader::isName(const Range& name, uint32_t which) const {
+  return m_names[which].size() == name.size() && memcmp(m_names[which].data(), name.begin, name.size()) == 0;
+}
+
+bool JexDeviceIPCXMLReader::element(Element& element) {
+  if (m_depth >= JEX_XML_MAX_DEPTH) return false;
+  if (element.role == kValue) {
+    element.type = typeOf(element.name);
+    if (element.type == JEX_TYPE_LIST) element.value = JexObjectList();
+    else if (element.type == JEX_TYPE_MAP) element.value = JexArrayMap();
+    else if (element.type == JEX_TYPE_INT_MAP) element.value = JexIntArrayMap();
+  }
+  if (element.role == kRecordEntry) element.numbers[0] = -1;
+  bool empty = false;
+  for (;;) {
+    if (!skipWhitespace()) return false;
+    if (*m_at == '/') {
+      ++m_at;
+      empty = true;
+      break;
+    }
+    if (*m_at == '>') break;
+    if (!attribute(element)) return false;
+  }
+  if (!skipWhitespace() || *m_at != '>') return false;
+  ++m_at;
+  if (empty) {
+    finish(element);
+    return true;
+  }
+  ++m_depth;
+  for (;;) {
+    // White space, then CDATA, text up to the end tag, a declaration, or
+    // a tag.
+    Range white;
+    white.begin = m_at;
+    if (!skipWhitespace()) return false;
+    white.end = m_at;
+    if (m_end - m_at >= 9 && memcmp(m_at, "<![CDATA[", 9) == 0) {
+      m_at += 9;
+      const uint8_t* close = nullptr;
+      if (!find(m_at, "]]>", 3, close)) return false;
+      Range text;
+      text.begin = m_at;
+      text.end = close;
+      if (!setContent(element, text, false)) return false;
+      m_at = close + 3;
+      continue;
+    }
+    if (*m_at != '<') {
+      const uint8_t* less = static_cast<const uint8_t*>(memchr(m_at, '<', static_cast<size_t>(m_end - m_at)));
+      if (!less || less + 1 >= m_end || less[1] != '/') return false;
+      Range text;
+      text.begin = white.begin;
+      text.end = less;
+      if (!setContent(element, text, true)) return false;
+      m_at = less;
+      continue;
+    }
+    if (m_end - m_at >= 2 && m_at[1] == '?') {
+      const uint8_t* close = nullptr;
+      if (!find(m_at + 2, "?>", 2, close)) return false;
+      m_at = close + 2;
+      continue;
+    }
+    Range name;
+    bool closing = false;
+    if (!elementName(name, closing)) return false;
+    if (!closing) {
+      if (!child(element, name)) return false;
+      continue;
+    }
+    if (white.size() > 0 && element.children == 0 && element.contentEmpty && !setContent(element, white, false)) return false;
+    if (*m_at != '>') return false;
+    ++m_at;
+    if (name.size() != element.name.size() || memcmp(name.begin, element.name.begin, name.size()) != 0) return false;
+    --m_depth;
+    finish(element);
+    return true;
+  }
+}
+
+bool JexDeviceIPCXMLReader::child(Element& parent, const Range& name) {
+  Element child;
+  child.name = name;
+  if (parent.role == kMapEntry) child.role = parent.children < 2 ? kValue : kSkip;
+  else if (parent.role == kRecordEntry) child.role = parent.children < 1 ? kValue : kSkip;
+  else if (parent.role == kValue && parent.type == JEX_TYPE_LIST) child.role = kValue;
+  else if (parent.role == kValue && parent.type == JEX_TYPE_MAP) child.role = kMapEntry;
+  else if (parent.role == kValue && parent.type == JEX_TYPE_INT_MAP) child.role = kRecordEntry;
+  else if (parent.role == kValue && parent.type == JEX_TYPE_ERROR && !parent.hasNested && isName(name, JEX_TYPE_ERROR)) child.role = kValue;
+  if (!element(child)) return false;
+  const uint32_t index = parent.children++;
+  if (parent.role == kMapEntry || parent.role == kRecordEntry) {
+    if (index == 0) parent.first = child.value;
+    else if (index == 1) parent.second = child.value;
+    return true;
+  }
+  if (parent.role != kValue) return true;
+  if (parent.type == JEX_TYPE_LIST) {
+    JexObjectList(parent.value).add(child.value);
+  } else if (parent.type == JEX_TYPE_MAP) {
+    if (child.children >= 2) JexArrayMap(parent.value).put(child.first, child.second);
+  } else if (parent.type == JEX_TYPE_INT_MAP) {
+    if (child.children >= 1) JexIntArrayMap(parent.value).put(child.numbers[0], child.first);
+  } else if (child.role == kValue) {
+    parent.second = child.value;
+    parent.hasNested = true;
+  }
+  return true;
+}
+
+void JexDeviceIPCXMLReader::finish(Element& element) {
+  if (element.role != kValue) return;
+  const uint32_t type = element.type;
+  if (type >= JEX_TYPE_BOOLEAN && type <= JEX_TYPE_BUFFER) {
+    element.value = JexXMLSerializer::scalarFromText(element.content.getData() ? element.content : JexString(u""), type);
+  } else if (type == JEX_TYPE_ERROR) {
+    element.value = JexError(element.seen[0] ? element.numbers[0] : 0, static_cast<JexResult>(element.seen[1] ? element.numbers[1] : 0),
+                             element.seen[2] ? element.text : JexString(u""),
+                             element.hasNested ? JexError(element.second) : JexError(JexObject()));
+  } else if (type == JEX_TYPE_TIME_ZONE) {
+    int16_t fields[12];
+    for (uint32_t i = 0; i < 12; ++i) fields[i] = static_cast<int16_t>(element.seen[i] ? element.numbers[i] : -1);
+    element.value = JexXMLSerializer::zoneOf(fields);
+  } else if (type != JEX_TYPE_LIST && type != JEX_TYPE_MAP && type != JEX_TYPE_INT_MAP) {
+    element.value = JexObject();
+  }
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Reads one document of the engine's typed-name XML form from its bytes
+// straight into a value, with no element tree between: it accepts and
+// refuses exactly the documents JexXMLParser (UTF-8, white space kept, no
+// mixed content, character references) does, and gives the value
+// JexXMLSerializer makes of the parsed tree. Declarations and comments are
+// skipped, CDATA and the references read, a byte order mark skipped;
+// nesting deeper than JEX_XML_MAX_DEPTH fails; bytes after the root element
+// are not read. Elements that make no part of the value are checked, not
+// built. Working buffers are kept from one document to the next. One thread.
+
+#include <cstdint>
+#include <string>
+
+#include "JexNonRefStringT.h"
+#include "JexObject.h"
+#include "JexString.h"
+#include "JexXMLSerializer.h"
+
+class JexDeviceIPCXMLReader {
+ public:
+  // lookup (may be null) turns key names into keys; it outlives the reader.
+  JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup);
+
+  // The root element's value (null for an element of no type); false for
+  // bytes that are no document. The bytes hold no NUL (the port's document
+  // delimiter).
+  bool readDocument(const uint8_t* bytes, uint32_t length, JexObject& value);
+
+ private:
+  struct Range {
+    const uint8_t* begin = nullptr;
+    const uint8_t* end = nullptr;
+    uint32_t size() const { return static_cast<uint32_t>(end - begin); }
+  };
+  // What an element is to its parent.
+  enum Role { kValue, kSkip, kMapEntry, kRecordEntry };
+  struct Element;
+
+  bool skipWhitespace();
+  // The first place of what at or after from.
+  bool find(const uint8_t* from, const char* what, uint32_t length, const uint8_t*& found) const;
+  bool token(Range& name);
+  bool elementName(Range& name, bool& closing);
+  bool attribute(Element& element);
+  // The text's bytes after references are replaced: a range of the
+  // document, or of m_bytes.
+  Range replaced(const Range& text);
+  // Decodes into m_units, m_decoded then the units with a 0 after them;
+  // false for bytes that are no UTF-8.
+  bool decode(const Range& bytes, uint32_t& units);
+  bool setContent(Element& element, const Range& text, bool references);
+  bool element(Element& element);
+  bool child(Element& parent, const Range& name);
+  void finish(Element& element);
+  uint32_t typeOf(const Range& name) const;
+  bool isName(const Range& name, uint32_t which) const;
+
+  std::string m_names[JexXMLSerializer::kNameCount];
+  std::string m_zoneAttributes[12];
+  JexKeyNameLookupInterface* m_lookup;
+  const uint8_t* m_at = nullptr;
+  const uint8_t* m_end = nullptr;
+  uint32_t m_depth = 0;
+  JexNarrowBuilder m_bytes;
+  JexWideBuilder m_units;
+  const char16_t* m_decoded = nullptr;
+};
