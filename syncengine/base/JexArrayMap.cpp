@@ -8,13 +8,15 @@
 using Io = JexMapDataIoT<JexArrayMapData, JexObject>;
 
 JexArrayMapData::JexArrayMapData(const JexArrayMapData* other)
-    : JexMapDataT<JexObject>(Io::capacityFor(other->m_count)) {
+    : JexMapDataT<JexObject>(Kind::Map, Io::capacityFor(other->m_count)) {
   putAll(other);
 }
 
 JexArrayMapData* JexArrayMapData::deepClone() const {
   return Io::deepCloneN(*this);
 }
+
+JexResult JexArrayMapData::serializeAll(JexOutputStream* out) const { return Io::serializeAll(*this, out); }
 
 JexResult JexArrayMapData::serializeData(JexOutputStream* out) const {
   return Io::serialize(*this, out);

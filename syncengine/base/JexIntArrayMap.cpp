@@ -8,13 +8,15 @@
 using Io = JexMapDataIoT<JexIntArrayMapData, int32_t>;
 
 JexIntArrayMapData::JexIntArrayMapData(const JexIntArrayMapData* other)
-    : JexMapDataT<int32_t>(Io::capacityFor(other->m_count)) {
+    : JexMapDataT<int32_t>(Kind::IntMap, Io::capacityFor(other->m_count)) {
   putAll(other);
 }
 
 JexIntArrayMapData* JexIntArrayMapData::deepClone() const {
   return Io::deepCloneN(*this);
 }
+
+JexResult JexIntArrayMapData::serializeAll(JexOutputStream* out) const { return Io::serializeAll(*this, out); }
 
 JexResult JexIntArrayMapData::serializeData(JexOutputStream* out) const {
   return Io::serialize(*this, out);

@@ -9,15 +9,16 @@
 
 class JexInputStream;
 
-class JexIntArrayMapData : public JexMapDataT<int32_t> {
+class JexIntArrayMapData final : public JexMapDataT<int32_t> {
  public:
-  explicit JexIntArrayMapData(int32_t capacity = kInlineEntries) : JexMapDataT<int32_t>(capacity) {}
+  explicit JexIntArrayMapData(int32_t capacity = kInlineEntries) : JexMapDataT<int32_t>(Kind::IntMap, capacity) {}
   // A new block holding the other's entries, values shared.
   explicit JexIntArrayMapData(const JexIntArrayMapData* other);
 
   JexObjectData* clone() const override { return deepClone(); }
   JexObjectType getType() const override { return JEX_TYPE_INT_MAP; }
   uint8_t getSerialType() const override { return 11; }
+  JexResult serializeAll(JexOutputStream* out) const override;
   JexResult serializeData(JexOutputStream* out) const override;
   JexResult appendDataToString(JexString& text) const override;
   void dump(JexWriter& writer) const override;

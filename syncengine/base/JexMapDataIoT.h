@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "JexBinaryWriter.h"
 #include "JexInputStream.h"
 #include "JexMapDataT.h"
 #include "JexOutputStream.h"
@@ -30,16 +31,16 @@ class JexMapDataIoT {
     return count > JexMapDataT<K>::kInlineEntries ? count : JexMapDataT<K>::kInlineEntries;
   }
 
-  // The count, then each key and value.
+  // The count, then each key and value; with the tag first for the whole.
   static JexResult serialize(const Map& map, JexOutputStream* out) {
-    JexResult r = out->writeInt(static_cast<uint32_t>(map.m_count));
-    for (int32_t i = 0; i < map.m_count && !JexFailed(r); ++i) {
-      // The value blocks lie apart in memory: fetch ahead of use.
-      if (i + 6 < map.m_count) __builtin_prefetch(map.m_values[i + 6].getData());
-      r = writeKey(out, map.m_keys[i]);
-      if (!JexFailed(r)) r = map.m_values[i].serializeAll(out);
-    }
-    return r;
+    JexBinaryWriter writer(out);
+    writer.mapData(map);
+    return writer.finish();
+  }
+  static JexResult serializeAll(const Map& map, JexOutputStream* out) {
+    JexBinaryWriter writer(out);
+    writer.value(&map);
+    return writer.finish();
   }
 
   // One element named tag, holding each value labelled with its key.
@@ -95,9 +96,6 @@ class JexMapDataIoT {
  private:
   static int32_t cloneKey(int32_t key) { return key; }
   static JexObject cloneKey(const JexObject& key) { return key.clone(); }
-
-  static JexResult writeKey(JexOutputStream* out, int32_t key) { return out->writeInt(key); }
-  static JexResult writeKey(JexOutputStream* out, const JexObject& key) { return key.serializeAll(out); }
 
   static void readKey(JexInputStream* in, JexResult* result, uint32_t, int32_t* key) { *result = in->readInt(key); }
   static void readKey(JexInputStream* in, JexResult* result, uint32_t depth, JexObject* key) {

@@ -90,6 +90,9 @@ class JexNonRefStringT {
     if (m_buffer) m_buffer[m_length] = 0;
     return m_buffer;
   }
+  // The units as they are, without storing the terminator: for readers
+  // that go by the length (and touch no memory they need not).
+  const T* data() const { return m_buffer; }
   uint32_t getLength() const { return m_length; }
   bool isEmpty() const { return m_length == 0 || !m_buffer; }
   T getCharAt(uint32_t index) const { return (index < m_length && m_buffer) ? m_buffer[index] : T(0); }

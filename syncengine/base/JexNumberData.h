@@ -12,9 +12,9 @@
 #include "JexWriter.h"
 
 template <typename V, JexObjectType TypeId, uint8_t Tag>
-class JexNumberData : public JexObjectData {
+class JexNumberData final : public JexObjectData {
  public:
-  explicit JexNumberData(V value) : m_value(value) {}
+  explicit JexNumberData(V value) : JexObjectData(kindOf()), m_value(value) {}
 
   JexObjectData* clone() const override { return new (std::nothrow) JexNumberData(m_value); }
   JexObjectType getType() const override { return TypeId; }
@@ -61,6 +61,11 @@ class JexNumberData : public JexObjectData {
   }
 
   V m_value;
+
+ private:
+  static constexpr Kind kindOf() {
+    return Tag == 3 ? Kind::Short : Tag == 4 ? Kind::Integer : Tag == 5 ? Kind::Long : Kind::Other;
+  }
 };
 
 typedef JexNumberData<int16_t, JEX_TYPE_SHORT, 3> JexShortData;

@@ -8,9 +8,9 @@
 
 class JexInputStream;
 
-class JexBooleanData : public JexObjectData {
+class JexBooleanData final : public JexObjectData {
  public:
-  explicit JexBooleanData(bool value) : m_value(value) {}
+  explicit JexBooleanData(bool value) : JexObjectData(Kind::Boolean), m_value(value) {}
   JexObjectData* clone() const override;
   JexObjectType getType() const override { return JEX_TYPE_BOOLEAN; }
   uint8_t getSerialType() const override { return m_value ? 1 : 2; }

@@ -14,6 +14,12 @@ class JexWriter;
 
 class JexObjectData : public JexRefObject {
  public:
+  // The value kinds that the binary writer and reader handle themselves,
+  // without a virtual call per value. Only final block classes name one;
+  // every other block is Other and writes and reads itself.
+  enum class Kind : uint8_t { Other, Boolean, Short, Integer, Long, String, List, IntMap, Map };
+  Kind getKind() const { return m_kind; }
+
   // Final, so that handles count references without a virtual call.
   void addRef() final { JexRefObject::addRef(); }
   void release() final { JexRefObject::release(); }
@@ -37,4 +43,11 @@ class JexObjectData : public JexRefObject {
   virtual JexResult appendToString(JexString& text) const;
   virtual JexResult appendDataToString(JexString& text) const = 0;
   virtual void dump(JexWriter& writer) const = 0;
+
+ protected:
+  JexObjectData() : m_kind(Kind::Other) {}
+  explicit JexObjectData(Kind kind) : m_kind(kind) {}
+
+ private:
+  Kind m_kind;
 };

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "JexArrayMap.h"
+#include "JexBinaryWriter.h"
 #include "JexInputStream.h"
 #include "JexIntArrayMap.h"
 #include "JexNumbers.h"
@@ -12,7 +13,7 @@
 #include "JexString.h"
 #include "JexWriter.h"
 
-JexObjectListData::JexObjectListData() : m_items(m_inline), m_size(0), m_capacity(kInlineItems) {}
+JexObjectListData::JexObjectListData() : JexObjectData(Kind::List), m_items(m_inline), m_size(0), m_capacity(kInlineItems) {}
 
 JexObjectListData::~JexObjectListData() {
   if (m_items != m_inline) delete[] m_items;
@@ -48,10 +49,16 @@ int32_t JexObjectListData::compare(const JexObjectData* other) const {
   return 0;
 }
 
+JexResult JexObjectListData::serializeAll(JexOutputStream* out) const {
+  JexBinaryWriter writer(out);
+  writer.value(this);
+  return writer.finish();
+}
+
 JexResult JexObjectListData::serializeData(JexOutputStream* out) const {
-  JexResult r = out->writeInt(m_size);
-  for (uint32_t i = 0; i < m_size && !JexFailed(r); ++i) r = m_items[i].serializeAll(out);
-  return r;
+  JexBinaryWriter writer(out);
+  writer.listData(*this);
+  return writer.finish();
 }
 
 JexResult JexObjectListData::appendDataToString(JexString& text) const {

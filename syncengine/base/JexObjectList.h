@@ -10,7 +10,7 @@
 
 class JexInputStream;
 
-class JexObjectListData : public JexObjectData {
+class JexObjectListData final : public JexObjectData {
  public:
   JexObjectListData();
   ~JexObjectListData() override;
@@ -20,6 +20,7 @@ class JexObjectListData : public JexObjectData {
   uint8_t getSerialType() const override { return 9; }
   uint32_t getHash() const override { return 0; }
   int32_t compare(const JexObjectData* other) const override;
+  JexResult serializeAll(JexOutputStream* out) const override;
   JexResult serializeData(JexOutputStream* out) const override;
   JexResult appendDataToString(JexString& text) const override;
   void dump(JexWriter& writer) const override;

@@ -8,7 +8,7 @@
 
 class JexInputStream;
 
-class JexStringData : public JexObjectData {
+class JexStringData final : public JexObjectData {
  public:
   JexStringData();
   // Copies count units, or up to the terminating 0 when count is -1.

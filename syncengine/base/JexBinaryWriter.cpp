@@ -1,0 +1,177 @@
+// Writing values in the binary object format into one contiguous buffer.
+
+#include "JexBinaryWriter.h"
+
+#include "JexMapDataT.h"
+#include "JexNumbers.h"
+#include "JexObjectList.h"
+#include "JexOutputStream.h"
+#include "JexStringData.h"
+#include "JexStringEncoding.h"
+#include "JexUTF8StringEncoding.h"
+
+uint8_t* JexBinaryWriter::room(uint32_t count) {
+  if (static_cast<uint32_t>(m_end - m_pos) >= count) return m_pos;
+  if (JexFailed(m_result)) return nullptr;
+  handOn();
+  if (JexFailed(m_result)) return nullptr;
+  if (!m_noInPlace) {
+    uint32_t ask = count > m_chunk ? count : m_chunk;
+    uint8_t* lent = m_out->reserveInPlace(ask);
+    if (lent) {
+      m_start = m_pos = lent;
+      m_end = lent + ask;
+      m_inPlace = true;
+      if (m_chunk < kLargestChunk) m_chunk *= 2;
+      return m_pos;
+    }
+    // A stream that lends no buffer lends none later either.
+    m_noInPlace = true;
+  }
+  if (count > kOwnBytes) return nullptr;
+  m_start = m_pos = m_own;
+  m_end = m_own + kOwnBytes;
+  m_inPlace = false;
+  return m_pos;
+}
+
+void JexBinaryWriter::handOn() {
+  uint32_t used = static_cast<uint32_t>(m_pos - m_start);
+  if (m_inPlace) {
+    m_out->commitInPlace(used);
+  } else if (used && !JexFailed(m_result)) {
+    m_result = m_out->write(m_start, used);
+  }
+  m_start = m_pos = m_end = nullptr;
+}
+
+JexResult JexBinaryWriter::finish() {
+  handOn();
+  return m_result;
+}
+
+template <uint8_t Tag, uint32_t Size>
+void JexBinaryWriter::number(uint64_t value) {
+  uint8_t* at = room(1 + Size);
+  if (!at) return;
+  at[0] = Tag;
+  putBigEndian(at + 1, value, Size);
+  m_pos = at + 1 + Size;
+}
+
+void JexBinaryWriter::string(const JexObjectData* data) {
+  // As JexStringData::serializeData: tag, UTF-8 encoding byte, byte count,
+  // bytes. Each unit takes at most three bytes; one more for the terminator
+  // the encoder appends.
+  const JexWideString& text = static_cast<const JexStringData*>(data)->m_text;
+  const char16_t* units = text.data();
+  const uint32_t length = units ? text.getLength() : 0;
+  constexpr uint32_t kHeader = 6;
+  const uint64_t bound = kHeader + 3ull * length + 1;
+  if (bound > 0x7FFFFFFFull) {
+    m_result = JEX_E_OUT_OF_MEMORY;
+    return;
+  }
+  uint8_t* at = room(static_cast<uint32_t>(bound));
+  if (!at) {
+    if (!JexFailed(m_result)) byItself(data);
+    return;
+  }
+  const int32_t count = length ? JexUTF8StringEncoding::encodeInto(units, static_cast<int32_t>(length), at + kHeader) : 0;
+  at[0] = 6;
+  at[1] = static_cast<uint8_t>(JexStringEncoding::UTF8);
+  putBigEndian(at + 2, static_cast<uint32_t>(count), 4);
+  m_pos = at + kHeader + count;
+}
+
+void JexBinaryWriter::byItself(const JexObjectData* data) {
+  handOn();
+  if (!JexFailed(m_result)) m_result = data->serializeAll(m_out);
+}
+
+void JexBinaryWriter::value(const JexObjectData* data) {
+  if (!data) return put1(0);
+  switch (data->getKind()) {
+    case JexObjectData::Kind::Boolean:
+      return put1(static_cast<const JexBooleanData*>(data)->m_value ? 1 : 2);
+    case JexObjectData::Kind::Short:
+      return number<3, 2>(static_cast<uint16_t>(static_cast<const JexShortData*>(data)->m_value));
+    case JexObjectData::Kind::Integer:
+      return number<4, 4>(static_cast<uint32_t>(static_cast<const JexIntegerData*>(data)->m_value));
+    case JexObjectData::Kind::Long:
+      return number<5, 8>(static_cast<uint64_t>(static_cast<const JexLongData*>(data)->m_value));
+    case JexObjectData::Kind::String: return string(data);
+    case JexObjectData::Kind::List:
+      put1(9);
+      return listData(*static_cast<const JexObjectListData*>(data));
+    case JexObjectData::Kind::IntMap:
+      put1(11);
+      return mapData(*static_cast<const JexMapDataT<int32_t>*>(data));
+    case JexObjectData::Kind::Map:
+      put1(10);
+      return mapData(*static_cast<const JexMapDataT<JexObject>*>(data));
+    case JexObjectData::Kind::Other: return byItself(data);
+  }
+}
+
+namespace {
+void prefetchRange(const void* begin, const void* end) {
+  for (const char* at = static_cast<const char*>(begin); at < end; at += 64) __builtin_prefetch(at);
+}
+
+const JexMapDataT<int32_t>* asIntMap(const JexObjectData* data) {
+  return data && data->getKind() == JexObjectData::Kind::IntMap ? static_cast<const JexMapDataT<int32_t>*>(data) : nullptr;
+}
+}  // namespace
+
+// The blocks of a record lie apart in memory: a list of records fetches
+// each record's block four records ahead, its entry arrays two ahead and its
+// value blocks one ahead; a record fetches its texts' units before writing.
+void JexBinaryWriter::prefetchEntries(const JexObjectData* data) {
+  const JexMapDataT<int32_t>* map = asIntMap(data);
+  if (!map || map->m_keys == map->m_inlineKeys) return;
+  const int32_t count = map->m_count < kPrefetchedValues ? map->m_count : kPrefetchedValues;
+  prefetchRange(map->m_values, map->m_values + count);
+  prefetchRange(map->m_keys, map->m_keys + count);
+}
+
+void JexBinaryWriter::prefetchValues(const JexObjectData* data) {
+  const JexMapDataT<int32_t>* map = asIntMap(data);
+  for (int32_t i = 0; map && i < map->m_count && i < kPrefetchedValues; ++i) __builtin_prefetch(map->m_values[i].getData());
+}
+
+void JexBinaryWriter::prefetchTexts(const JexMapDataT<int32_t>& map) {
+  for (int32_t i = 0; i < map.m_count && i < kPrefetchedValues; ++i) {
+    const JexObjectData* data = map.m_values[i].getData();
+    if (data && data->getKind() == JexObjectData::Kind::String)
+      __builtin_prefetch(static_cast<const JexStringData*>(data)->m_text.data());
+  }
+}
+
+void JexBinaryWriter::listData(const JexObjectListData& list) {
+  put4(list.m_size);
+  for (uint32_t i = 0; i < list.m_size && !JexFailed(m_result); ++i) {
+    if (i + 4 < list.m_size) __builtin_prefetch(list.m_items[i + 4].getData());
+    if (i + 2 < list.m_size) prefetchEntries(list.m_items[i + 2].getData());
+    if (i + 1 < list.m_size) prefetchValues(list.m_items[i + 1].getData());
+    value(list.m_items[i].getData());
+  }
+}
+
+void JexBinaryWriter::mapData(const JexMapDataT<int32_t>& map) {
+  put4(static_cast<uint32_t>(map.m_count));
+  prefetchTexts(map);
+  for (int32_t i = 0; i < map.m_count && !JexFailed(m_result); ++i) {
+    if (i + kPrefetchedValues < map.m_count) __builtin_prefetch(map.m_values[i + kPrefetchedValues].getData());
+    put4(static_cast<uint32_t>(map.m_keys[i]));
+    value(map.m_values[i].getData());
+  }
+}
+
+void JexBinaryWriter::mapData(const JexMapDataT<JexObject>& map) {
+  put4(static_cast<uint32_t>(map.m_count));
+  for (int32_t i = 0; i < map.m_count && !JexFailed(m_result); ++i) {
+    value(map.m_keys[i].getData());
+    value(map.m_values[i].getData());
+  }
+}
