@@ -1,6 +1,7 @@
 // The IPC packet readers over arbitrary bytes: the binary framing (header,
 // then a body decoded from exactly its length) and the NUL-delimited XML
-// documents, each fed the input in two pieces as a socket would deliver it.
+// documents, each fed the whole input from memory (documents split across
+// reads are the connection tests' part).
 
 #include <cstddef>
 #include <cstdint>
