@@ -152,8 +152,9 @@ void BM_TimerScheduling(benchmark::State& state) {
 BENCHMARK(BM_TimerScheduling)->Arg(1000)->Arg(10000);
 
 // The anchor: the same work on a plain binary heap of (due, sequence, slot,
-// generation) over slots holding a callback; cancelling bumps the slot's
-// generation and stale entries are skipped when they come to the top.
+// generation) over slots holding a callback, bound once as a timer binds its
+// listener; cancelling bumps the slot's generation and stale entries are
+// skipped when they come to the top.
 void BM_TimerScheduling_BinaryHeapAnchor(benchmark::State& state) {
     const long count = state.range(0);
     struct Entry {
@@ -172,11 +173,11 @@ void BM_TimerScheduling_BinaryHeapAnchor(benchmark::State& state) {
     std::uint64_t sequence = 0;
     long long now = 0;
     long fired = 0;
+    for (Slot& s : slots) s.task = [&fired] { ++fired; };
     auto start = [&](long i, long delay) {
         Slot& s = slots[static_cast<std::size_t>(i)];
         if (s.armed) ++s.generation;
         s.armed = true;
-        s.task = [&fired] { ++fired; };
         heap.push_back(Entry{now + delay, sequence++, static_cast<std::uint32_t>(i), s.generation});
         std::push_heap(heap.begin(), heap.end(), std::greater<Entry>());
     };
@@ -188,7 +189,6 @@ void BM_TimerScheduling_BinaryHeapAnchor(benchmark::State& state) {
             Slot& s = slots[static_cast<std::size_t>(i)];
             ++s.generation;
             s.armed = false;
-            s.task = nullptr;
         }
         now += 2;
         while (!heap.empty() && heap.front().due <= now) {
@@ -199,8 +199,7 @@ void BM_TimerScheduling_BinaryHeapAnchor(benchmark::State& state) {
             if (!s.armed || s.generation != top.generation) continue;
             s.armed = false;
             ++s.generation;
-            std::function<void()> task = std::move(s.task);
-            task();
+            s.task();
         }
         benchmark::DoNotOptimize(fired);
     }

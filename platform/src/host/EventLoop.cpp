@@ -231,9 +231,17 @@ struct EventLoop::Impl {
         std::uint64_t sequence;
         while (!quitting.load() && heap.Top(due, sequence)) {
             if (due > now || sequence >= startedBefore) break;
-            TimerHeap::Task task = heap.PopLiveTop();
+            std::uint32_t slot;
+            TimerTarget* target;
+            TimerHeap::Task task;
+            heap.PopLiveTop(slot, target, task);
             CountCallback();
-            task();
+            if (target == nullptr) {
+                task();
+            } else if (!target->OnLoopTimer()) {
+                // The owner went away during its own expiry.
+                std::shared_ptr<TimerTarget> dropped = heap.Unregister(slot);
+            }
         }
     }
 
@@ -322,12 +330,14 @@ EventLoop::~EventLoop() {
     taken.clear();
     // Moved out first: a destructor that cancels its timer or watch finds
     // consistent, empty tables.
-    auto timers = impl_->clockTimers.TakeAll();
-    auto realTimers = impl_->realTimers.TakeAll();
+    std::vector<TimerHeap::Task> timers;
+    std::vector<std::shared_ptr<TimerTarget>> targets;
+    impl_->clockTimers.TakeAll(timers, targets);
+    impl_->realTimers.TakeAll(timers, targets);
     auto watches = std::move(impl_->watches);
     impl_->watches.clear();
     timers.clear();
-    realTimers.clear();
+    targets.clear();
     watches.clear();
     if (impl_->wakeFd >= 0) close(impl_->wakeFd);
 }
@@ -364,9 +374,6 @@ EventLoop::TimerId EventLoop::AddTimer(std::chrono::milliseconds delay, Task tas
     return impl_->AddTimer(impl_->clockTimers, HostClock::Now(), delay, std::move(task), 0);
 }
 
-EventLoop::TimerId EventLoop::AddTimer(std::chrono::milliseconds delay, std::shared_ptr<TimerTarget> target) {
-    return impl_->AddTimer(impl_->clockTimers, HostClock::Now(), delay, TimerHeap::Task(std::move(target)), 0);
-}
 
 EventLoop::TimerId EventLoop::AddRealTimer(std::chrono::milliseconds delay, Task task) {
     return impl_->AddTimer(impl_->realTimers, Clock::now(), delay, std::move(task), kRealTimer);
@@ -385,6 +392,21 @@ void EventLoop::CancelTimer(TimerId id) {
         impl_->clockTimers.Cancel(id, task);
     }
     // task is destroyed here, after the heap is consistent again.
+}
+
+EventLoop::TimerSlot EventLoop::RegisterTimer(std::shared_ptr<TimerTarget> target) {
+    return impl_->clockTimers.Register(std::move(target));
+}
+
+void EventLoop::StartTimer(TimerSlot slot, std::chrono::milliseconds delay) {
+    impl_->clockTimers.Start(slot, Impl::DueAfter(HostClock::Now(), delay), impl_->nextSequence++);
+}
+
+void EventLoop::StopTimer(TimerSlot slot) { impl_->clockTimers.Stop(slot); }
+
+void EventLoop::UnregisterTimer(TimerSlot slot) {
+    std::shared_ptr<TimerTarget> target = impl_->clockTimers.Unregister(slot);
+    // target is released here, after the heap is consistent again.
 }
 
 bool EventLoop::NextTimerDue(std::chrono::steady_clock::time_point& due) {

@@ -13,7 +13,7 @@ std::uint64_t MakeId(std::uint32_t slot, std::uint32_t generation) {
 
 }  // namespace
 
-std::uint64_t TimerHeap::Add(TimePoint due, std::uint64_t sequence, Task task) {
+std::uint32_t TimerHeap::NewSlot() {
     std::uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -21,29 +21,51 @@ std::uint64_t TimerHeap::Add(TimePoint due, std::uint64_t sequence, Task task) {
     } else {
         slot = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
+        tasks_.emplace_back();
+        owners_.emplace_back();
     }
-    Slot& s = slots_[slot];
-    s.task = std::move(task);
-    s.pending = true;
+    return slot;
+}
+
+void TimerHeap::Push(std::uint32_t slot, TimePoint due, std::uint64_t sequence) {
+    // Sifted up from a hole at the end: the entry is written once, where it
+    // belongs (a push_heap would read it back right after push_back wrote it
+    // field by field, which stalls).
+    const Entry entry{due, sequence, slot, slots_[slot].generation};
+    heap_.emplace_back();
+    std::size_t hole = heap_.size() - 1;
+    while (hole > 0) {
+        std::size_t parent = (hole - 1) / 2;
+        if (!(heap_[parent] > entry)) break;
+        heap_[hole] = heap_[parent];
+        hole = parent;
+    }
+    heap_[hole] = entry;
+}
+
+std::uint64_t TimerHeap::Add(TimePoint due, std::uint64_t sequence, Task task) {
+    std::uint32_t slot = NewSlot();
+    tasks_[slot] = std::move(task);
+    slots_[slot].pending = true;
     ++live_;
-    heap_.push_back(Entry{due, sequence, slot, s.generation});
-    std::push_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
-    return MakeId(slot, s.generation);
+    Push(slot, due, sequence);
+    return MakeId(slot, slots_[slot].generation);
 }
 
 long TimerHeap::PendingSlot(std::uint64_t id) const {
     std::uint64_t low = id & 0xFFFFFFFFu;
     if (low == 0 || low > slots_.size()) return -1;
     const Slot& s = slots_[low - 1];
-    if (!s.pending || s.generation != static_cast<std::uint32_t>(id >> 32)) return -1;
+    if (!s.pending || s.target != nullptr || s.generation != static_cast<std::uint32_t>(id >> 32)) return -1;
     return static_cast<long>(low - 1);
 }
 
 bool TimerHeap::Cancel(std::uint64_t id, Task& task) {
     long slot = PendingSlot(id);
     if (slot < 0) return false;
-    task = std::move(slots_[slot].task);
-    Release(static_cast<std::uint32_t>(slot));
+    task = std::move(tasks_[slot]);
+    Disarm(static_cast<std::uint32_t>(slot));
+    Free(static_cast<std::uint32_t>(slot));
     CompactIfStale();
     return true;
 }
@@ -51,15 +73,47 @@ bool TimerHeap::Cancel(std::uint64_t id, Task& task) {
 std::uint64_t TimerHeap::Reschedule(std::uint64_t id, TimePoint due, std::uint64_t sequence) {
     long found = PendingSlot(id);
     if (found < 0) return 0;
-    // The old entry turns stale with the generation and is skipped or
-    // compacted away like a cancelled one.
     std::uint32_t slot = static_cast<std::uint32_t>(found);
+    Start(slot, due, sequence);
+    return MakeId(slot, slots_[slot].generation);
+}
+
+std::uint32_t TimerHeap::Register(std::shared_ptr<TimerTarget> target) {
+    if (freeSlots_.empty() && registered_ >= sweepAt_) DropOrphans();
+    std::uint32_t slot = NewSlot();
+    slots_[slot].target = target.get();
+    owners_[slot] = std::move(target);
+    ++registered_;
+    return slot;
+}
+
+std::shared_ptr<TimerTarget> TimerHeap::Unregister(std::uint32_t slot) {
+    Disarm(slot);
+    slots_[slot].target = nullptr;
+    --registered_;
+    std::shared_ptr<TimerTarget> target = std::move(owners_[slot]);
+    Free(slot);
+    return target;
+}
+
+void TimerHeap::Start(std::uint32_t slot, TimePoint due, std::uint64_t sequence) {
     Slot& s = slots_[slot];
-    ++s.generation;
-    heap_.push_back(Entry{due, sequence, slot, s.generation});
-    std::push_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
+    if (s.pending) {
+        // The old entry turns stale with the generation and is skipped or
+        // compacted away like a cancelled one.
+        ++s.generation;
+    } else {
+        s.pending = true;
+        ++live_;
+    }
+    Push(slot, due, sequence);
     CompactIfStale();
-    return MakeId(slot, s.generation);
+}
+
+void TimerHeap::Stop(std::uint32_t slot) {
+    if (!slots_[slot].pending) return;
+    Disarm(slot);
+    CompactIfStale();
 }
 
 bool TimerHeap::Top(TimePoint& due, std::uint64_t& sequence) {
@@ -70,35 +124,29 @@ bool TimerHeap::Top(TimePoint& due, std::uint64_t& sequence) {
     return true;
 }
 
-TimerHeap::Task TimerHeap::PopTop() {
-    DropStaleTop();
-    return PopLiveTop();
-}
-
-TimerHeap::Task TimerHeap::PopLiveTop() {
-    if (heap_.empty()) return nullptr;
-    std::uint32_t slot = heap_.front().slot;
+void TimerHeap::PopLiveTop(std::uint32_t& slot, TimerTarget*& target, Task& task) {
+    slot = heap_.front().slot;
     std::pop_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
     heap_.pop_back();
-    Task task = std::move(slots_[slot].task);
-    Release(slot);
-    return task;
+    Disarm(slot);
+    target = slots_[slot].target;
+    if (target != nullptr) return;
+    task = std::move(tasks_[slot]);
+    Free(slot);
 }
 
-std::vector<TimerHeap::Task> TimerHeap::TakeAll() {
-    std::vector<Task> tasks;
+void TimerHeap::TakeAll(std::vector<Task>& tasks, std::vector<std::shared_ptr<TimerTarget>>& targets) {
     for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
-        if (!slots_[slot].pending) continue;
-        tasks.push_back(std::move(slots_[slot].task));
-        Release(slot);
+        if (tasks_[slot]) tasks.push_back(std::move(tasks_[slot]));
+        if (owners_[slot]) targets.push_back(std::move(owners_[slot]));
     }
     heap_.clear();
-    return tasks;
-}
-
-bool TimerHeap::IsLive(const Entry& entry) const {
-    const Slot& s = slots_[entry.slot];
-    return s.pending && s.generation == entry.generation;
+    slots_.clear();
+    tasks_.clear();
+    owners_.clear();
+    freeSlots_.clear();
+    live_ = 0;
+    registered_ = 0;
 }
 
 void TimerHeap::DropStaleTop() {
@@ -108,12 +156,18 @@ void TimerHeap::DropStaleTop() {
     }
 }
 
-void TimerHeap::Release(std::uint32_t slot) {
+void TimerHeap::Disarm(std::uint32_t slot) {
     Slot& s = slots_[slot];
-    s.task = nullptr;
+    if (!s.pending) return;
     s.pending = false;
     ++s.generation;
     --live_;
+}
+
+void TimerHeap::Free(std::uint32_t slot) {
+    Slot& s = slots_[slot];
+    ++s.generation;
+    tasks_[slot] = nullptr;
     freeSlots_.push_back(slot);
 }
 
@@ -123,6 +177,17 @@ void TimerHeap::CompactIfStale() {
     heap_.erase(std::remove_if(heap_.begin(), heap_.end(), [this](const Entry& e) { return !IsLive(e); }),
                 heap_.end());
     std::make_heap(heap_.begin(), heap_.end(), std::greater<Entry>());
+}
+
+void TimerHeap::DropOrphans() {
+    // Targets whose owner went away on another thread while not pending;
+    // checked when the registered slots doubled, so the cost is spread.
+    std::vector<std::shared_ptr<TimerTarget>> dropped;
+    for (std::uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        TimerTarget* target = slots_[slot].target;
+        if (target != nullptr && target->IsOrphaned()) dropped.push_back(Unregister(slot));
+    }
+    sweepAt_ = std::max<std::size_t>(64, 2 * registered_);
 }
 
 }}  // namespace Qel::Host

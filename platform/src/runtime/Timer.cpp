@@ -1,35 +1,106 @@
 #include "Qel/Base/Runtime/Timer.h"
 
-#include <mutex>
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "Qel/Host/EventLoop.h"
 
 namespace Qel { namespace Base { namespace Runtime {
 
-// Held by the timer and by the loop while a start is pending. The expiry
-// runs with the lock held, so a destructor on another thread waits for a
-// running callback and then leaves nothing to call. On the owning thread,
-// where expiries run, the destructor needs no lock (and must not take it:
-// the callback may delete its timer).
+namespace {
+
+// The expensive half of a barrier pair, for the rare side: every thread of
+// the process passes a full barrier before it returns (the kernel's process
+// barrier), so the frequent side needs none. Without the kernel's help both
+// sides fence.
+bool HasProcessBarrier() {
+    static const bool registered = [] {
+        long commands = syscall(__NR_membarrier, MEMBARRIER_CMD_QUERY, 0, 0);
+        return commands > 0 && (commands & MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
+               syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+    }();
+    return registered;
+}
+
+void HeavyBarrier() {
+    if (!HasProcessBarrier() || syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) != 0)
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void LightBarrier() {
+    if (HasProcessBarrier()) std::atomic_signal_fence(std::memory_order_seq_cst);
+    else std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+}  // namespace
+
+// Held by the timer and by its loop slot; it outlives the timer when the
+// timer goes away on another thread or inside its own expiry, and the loop
+// drops it afterwards. running counts the expiries on the loop's stack
+// (written by the loop thread only); gone is set once the timer is deleted.
+// An expiry and a destructor on another thread each write their flag and
+// then read the other's behind a barrier: either the destructor sees the
+// expiry and waits for it, or the expiry sees the timer gone and calls
+// nothing. No lock is taken, so an expiry may nest (a modal box inside the
+// callback) and the callback may delete its timer.
 struct Timer::Link : Host::TimerTarget {
-    std::mutex lock;
     Timer* timer = nullptr;
-    void OnLoopTimer() override;
+    std::atomic<int> running{0};
+    std::atomic<bool> gone{false};
+
+    bool OnLoopTimer() override;
+    bool IsOrphaned() const override { return gone.load(std::memory_order_acquire) && running.load() == 0; }
+    // From a thread other than the loop's: marks the timer gone once no
+    // expiry runs it.
+    void Orphan();
 };
+
+bool Timer::Link::OnLoopTimer() {
+    const int depth = running.load(std::memory_order_relaxed);
+    running.store(depth + 1, std::memory_order_relaxed);
+    LightBarrier();
+    if (!gone.load(std::memory_order_relaxed)) {
+        timer->pending_ = false;
+        // The listener may delete the timer: nothing touches it afterwards.
+        timer->listener_->OnTimerExpired(*timer);
+    }
+    running.store(depth, std::memory_order_release);
+    return depth != 0 || !gone.load(std::memory_order_acquire);
+}
+
+void Timer::Link::Orphan() {
+    gone.store(true, std::memory_order_relaxed);
+    HeavyBarrier();
+    // A callback running on the loop's thread finishes first (rarely long:
+    // a modal box inside it).
+    for (int spins = 0; running.load(std::memory_order_acquire) != 0; ++spins) {
+        if (spins < 100) std::this_thread::yield();
+        else std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 Timer::Timer() = default;
 
 Timer::~Timer() {
     if (!link_) return;
-    if (OnOwnerThread()) {
-        Cancel();
-        link_->timer = nullptr;
+    if (!OnOwnerThread()) {
+        // Another thread (or the loop is gone): never touch the loop; a
+        // pending start finds no timer when it comes due.
+        link_->Orphan();
         return;
     }
-    // Another thread (or the loop is gone): never touch the loop; the
-    // pending task, if any, finds no timer when it comes due.
-    std::lock_guard<std::mutex> guard(link_->lock);
-    link_->timer = nullptr;
+    if (link_->running.load(std::memory_order_relaxed) == 0) {
+        loop_->UnregisterTimer(slot_);
+        return;
+    }
+    // Deleted inside its own expiry: the loop drops the link once the
+    // expiry returns.
+    loop_->StopTimer(slot_);
+    link_->gone.store(true, std::memory_order_relaxed);
 }
 
 result Timer::Construct(ITimerEventListener& listener, bool /*repeatable*/) {
@@ -41,6 +112,7 @@ result Timer::Construct(ITimerEventListener& listener, bool /*repeatable*/) {
     loopAlive_ = loop->GetLifeToken();
     link_ = std::make_shared<Link>();
     link_->timer = this;
+    slot_ = loop->RegisterTimer(link_);
     return E_SUCCESS;
 }
 
@@ -60,35 +132,20 @@ result Timer::Start(long timeout) {
     result r = CheckOwner();
     if (IsFailed(r)) return r;
     if (timeout < 0) return E_INVALID_ARG;
-    const std::chrono::milliseconds delay(timeout);
-    if (pending_ != 0) {
-        pending_ = loop_->RestartTimer(pending_, delay);
-        if (pending_ != 0) return E_SUCCESS;
-    }
-    pending_ = loop_->AddTimer(delay, std::shared_ptr<Host::TimerTarget>(link_));
+    loop_->StartTimer(slot_, std::chrono::milliseconds(timeout));
+    pending_ = true;
     return E_SUCCESS;
 }
 
 result Timer::Cancel() {
-    if (pending_ == 0) return E_SUCCESS;
+    if (!pending_) return E_SUCCESS;
     // A loop that is gone has dropped the timer with everything else.
     if (!loopAlive_.expired()) {
         if (Host::EventLoop::Current() != loop_) return E_INVALID_OPERATION;
-        loop_->CancelTimer(pending_);
+        loop_->StopTimer(slot_);
     }
-    pending_ = 0;
+    pending_ = false;
     return E_SUCCESS;
-}
-
-void Timer::Link::OnLoopTimer() { Expire(*this); }
-
-void Timer::Expire(Link& link) {
-    std::lock_guard<std::mutex> guard(link.lock);
-    Timer* timer = link.timer;
-    if (timer == nullptr) return;
-    timer->pending_ = 0;
-    // The listener may delete this timer: nothing touches it afterwards.
-    timer->listener_->OnTimerExpired(*timer);
 }
 
 }}}  // namespace Qel::Base::Runtime

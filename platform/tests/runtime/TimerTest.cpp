@@ -204,3 +204,65 @@ TEST(TimerLifetimeTest, DeletionOnAnotherThreadWaitsForARunningCallback) {
 }
 
 }  // namespace
+
+namespace {
+
+// A callback that restarts its timer and runs a nested loop (a modal box)
+// sees the timer expire again inside; deleting it there leaves the outer
+// expiry nothing to touch.
+TEST(TimerLifetimeTest, TimerDeletedInANestedExpiryOfItself) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    Action action;
+    auto timer = std::make_unique<Timer>();
+    timer->Construct(action);
+    action.onExpired = [&](Timer& t) {
+        if (action.count == 1) {
+            t.Start(0);
+            loop.RunUntil([&] { return timer == nullptr; }, 5s);
+        } else {
+            timer.reset();
+        }
+    };
+    timer->Start(0);
+    ASSERT_TRUE(loop.RunUntil([&] { return timer == nullptr; }, 5s));
+    loop.RunUntil([] { return false; }, 20ms);
+    EXPECT_EQ(action.count, 2);
+}
+
+// Timers deleted on another thread leave their slots to the loop, which
+// reclaims them as new timers come; one whose callback still runs is kept
+// until the callback returns.
+TEST(TimerLifetimeTest, SlotsOfTimersDeletedElsewhereAreReclaimedButNotWhileRunning) {
+    EventLoop loop;
+    loop.BindToCurrentThread();
+    Action action, idle;
+    std::vector<std::unique_ptr<Timer>> gone(100);
+    for (auto& t : gone) {
+        t = std::make_unique<Timer>();
+        t->Construct(idle);
+    }
+    std::thread([&] { gone.clear(); }).join();
+    auto running = std::make_unique<Timer>();
+    running->Construct(action);
+    std::vector<std::unique_ptr<Timer>> fresh(300);
+    std::thread other;
+    action.onExpired = [&](Timer&) {
+        other = std::thread([&] { running.reset(); });
+        // The deleting thread marks the timer gone and waits for this
+        // callback; new timers meanwhile make the loop reclaim slots.
+        std::this_thread::sleep_for(20ms);
+        for (auto& t : fresh) {
+            t = std::make_unique<Timer>();
+            t->Construct(idle);
+            t->Start(1);
+        }
+    };
+    running->Start(0);
+    ASSERT_TRUE(loop.RunUntil([&] { return action.count == 1; }, 5s));
+    other.join();
+    EXPECT_TRUE(loop.RunUntil([&] { return idle.count == 300; }, 5s));
+    EXPECT_EQ(action.count, 1);
+}
+
+}  // namespace

@@ -18,13 +18,18 @@
 
 namespace Qel { namespace Host {
 
-// What a loop timer may call instead of a task: the loop holds the target
-// until the timer ran or was cancelled, and starting one allocates nothing
-// (Qel::Base::Runtime::Timer restarts often).
+// What a registered loop timer calls (Qel::Base::Runtime::Timer): registered
+// once, then started any number of times without allocating. The loop holds
+// the target until it is unregistered, reports its owner gone, or the loop
+// ends.
 class TimerTarget {
 public:
     virtual ~TimerTarget() = default;
-    virtual void OnLoopTimer() = 0;
+    // The timer is due; false when the owner is gone and the loop may drop
+    // the target.
+    virtual bool OnLoopTimer() = 0;
+    // True once the owner went away and no expiry runs.
+    virtual bool IsOrphaned() const = 0;
 };
 
 class EventLoop {
@@ -53,7 +58,6 @@ public:
     // One-shot timer on the host clock (HostClock): the task runs no
     // earlier than the delay. 0 is allowed.
     TimerId AddTimer(std::chrono::milliseconds delay, Task task);
-    TimerId AddTimer(std::chrono::milliseconds delay, std::shared_ptr<TimerTarget> target);
     // One-shot timer on the machine's monotonic clock, which a manual host
     // clock does not stop: network time-outs.
     TimerId AddRealTimer(std::chrono::milliseconds delay, Task task);
@@ -63,6 +67,13 @@ public:
     TimerId RestartTimer(TimerId id, std::chrono::milliseconds delay);
     // Cancels a timer of either kind; unknown or expired ids are ignored.
     void CancelTimer(TimerId id);
+    // A host-clock timer of a registered target, in a slot of its own: a
+    // start (or a restart while pending) and a stop allocate nothing.
+    using TimerSlot = std::uint32_t;
+    TimerSlot RegisterTimer(std::shared_ptr<TimerTarget> target);
+    void StartTimer(TimerSlot slot, std::chrono::milliseconds delay);
+    void StopTimer(TimerSlot slot);
+    void UnregisterTimer(TimerSlot slot);
     // The due time of the earliest host-clock timer; false when none.
     bool NextTimerDue(std::chrono::steady_clock::time_point& due);
     // Wakes every loop (but `except`, which runs its due timers itself) to

@@ -35,21 +35,21 @@ public:
     // E_INVALID_ARG for a negative delay; 0 expires in the next turn.
     result Start(long timeout);
     result Cancel();
-    bool IsRunning() const { return pending_ != 0; }
+    bool IsRunning() const { return pending_; }
 
 private:
     struct Link;
     bool OnOwnerThread() const;
     result CheckOwner() const;
-    static void Expire(Link& link);
 
     ITimerEventListener* listener_ = nullptr;
     Host::EventLoop* loop_ = nullptr;
     std::weak_ptr<const void> loopAlive_;
-    // Shared with the loop's pending task: it finds the timer through it,
-    // and a destructor on another thread unhooks the timer under its lock.
+    // Registered with the loop once, in a slot of its own: the loop finds
+    // the timer through it, and a destructor on another thread marks it gone.
     std::shared_ptr<Link> link_;
-    std::uint64_t pending_ = 0;   // the loop's timer id while armed
+    std::uint32_t slot_ = 0;
+    bool pending_ = false;
 };
 
 }}}  // namespace Qel::Base::Runtime
