@@ -1,7 +1,9 @@
 // Reads one value from arbitrary bytes, both from a stream that knows its
-// length and from one that does not. A value that was read is written again;
-// when that form reads back (strings holding non-characters do not), it must
-// write the very same bytes.
+// length (read with a cursor over memory) and from one that does not (read
+// through the stream's calls): both must accept or refuse it alike and give
+// the same value. A value that was read is written again; when that form
+// reads back (strings holding non-characters do not), it must write the very
+// same bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -56,7 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     value.toString();
   }
   UnsizedStream unsized(data, size);
-  JexObject other = JexObject::createFromStream(&unsized, &result);
-  (void)other;
+  JexResult otherResult = JEX_S_OK;
+  JexObject other = JexObject::createFromStream(&unsized, &otherResult);
+  if (JexFailed(otherResult) != JexFailed(result)) abort();
+  if (!JexFailed(result)) {
+    JexDynamicBufferOutputStream mine, theirs;
+    value.serializeAll(&mine);
+    other.serializeAll(&theirs);
+    if (mine.getCount() != theirs.getCount() || memcmp(mine.getBuffer(), theirs.getBuffer(), mine.getCount()) != 0)
+      abort();
+  }
   return 0;
 }

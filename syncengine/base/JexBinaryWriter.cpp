@@ -6,6 +6,7 @@
 #include "JexNumbers.h"
 #include "JexObjectList.h"
 #include "JexOutputStream.h"
+#include "JexRecordPrefetch.h"
 #include "JexStringData.h"
 #include "JexStringEncoding.h"
 #include "JexUTF8StringEncoding.h"
@@ -114,55 +115,19 @@ void JexBinaryWriter::value(const JexObjectData* data) {
   }
 }
 
-namespace {
-void prefetchRange(const void* begin, const void* end) {
-  for (const char* at = static_cast<const char*>(begin); at < end; at += 64) __builtin_prefetch(at);
-}
-
-const JexMapDataT<int32_t>* asIntMap(const JexObjectData* data) {
-  return data && data->getKind() == JexObjectData::Kind::IntMap ? static_cast<const JexMapDataT<int32_t>*>(data) : nullptr;
-}
-}  // namespace
-
-// The blocks of a record lie apart in memory: a list of records fetches
-// each record's block four records ahead, its entry arrays two ahead and its
-// value blocks one ahead; a record fetches its texts' units before writing.
-void JexBinaryWriter::prefetchEntries(const JexObjectData* data) {
-  const JexMapDataT<int32_t>* map = asIntMap(data);
-  if (!map || map->m_keys == map->m_inlineKeys) return;
-  const int32_t count = map->m_count < kPrefetchedValues ? map->m_count : kPrefetchedValues;
-  prefetchRange(map->m_values, map->m_values + count);
-  prefetchRange(map->m_keys, map->m_keys + count);
-}
-
-void JexBinaryWriter::prefetchValues(const JexObjectData* data) {
-  const JexMapDataT<int32_t>* map = asIntMap(data);
-  for (int32_t i = 0; map && i < map->m_count && i < kPrefetchedValues; ++i) __builtin_prefetch(map->m_values[i].getData());
-}
-
-void JexBinaryWriter::prefetchTexts(const JexMapDataT<int32_t>& map) {
-  for (int32_t i = 0; i < map.m_count && i < kPrefetchedValues; ++i) {
-    const JexObjectData* data = map.m_values[i].getData();
-    if (data && data->getKind() == JexObjectData::Kind::String)
-      __builtin_prefetch(static_cast<const JexStringData*>(data)->m_text.data());
-  }
-}
-
 void JexBinaryWriter::listData(const JexObjectListData& list) {
   put4(list.m_size);
   for (uint32_t i = 0; i < list.m_size && !JexFailed(m_result); ++i) {
-    if (i + 4 < list.m_size) __builtin_prefetch(list.m_items[i + 4].getData());
-    if (i + 2 < list.m_size) prefetchEntries(list.m_items[i + 2].getData());
-    if (i + 1 < list.m_size) prefetchValues(list.m_items[i + 1].getData());
+    JexRecordPrefetch::aroundElement(list.m_items, list.m_size, i);
     value(list.m_items[i].getData());
   }
 }
 
 void JexBinaryWriter::mapData(const JexMapDataT<int32_t>& map) {
   put4(static_cast<uint32_t>(map.m_count));
-  prefetchTexts(map);
+  JexRecordPrefetch::texts(map);
   for (int32_t i = 0; i < map.m_count && !JexFailed(m_result); ++i) {
-    if (i + kPrefetchedValues < map.m_count) __builtin_prefetch(map.m_values[i + kPrefetchedValues].getData());
+    if (i + JexRecordPrefetch::kValues < map.m_count) __builtin_prefetch(map.m_values[i + JexRecordPrefetch::kValues].getData());
     put4(static_cast<uint32_t>(map.m_keys[i]));
     value(map.m_values[i].getData());
   }

@@ -39,7 +39,6 @@ class JexBinaryWriter {
   static constexpr uint32_t kOwnBytes = 2048;
   static constexpr uint32_t kFirstChunk = 256;
   static constexpr uint32_t kLargestChunk = 1u << 20;
-  static constexpr int32_t kPrefetchedValues = 24;
 
   // Room for count bytes at m_pos; null when the run has failed, or when
   // count exceeds the writer's own buffer and the stream lends none.
@@ -58,10 +57,6 @@ class JexBinaryWriter {
   template <uint8_t Tag, uint32_t Size>
   void number(uint64_t value);
   void string(const JexObjectData* data);
-  // Fetches parts of a record ahead of use.
-  static void prefetchEntries(const JexObjectData* data);
-  static void prefetchValues(const JexObjectData* data);
-  static void prefetchTexts(const JexMapDataT<int32_t>& map);
   // A value of a kind the writer does not know: written by its block.
   void byItself(const JexObjectData* data);
 

@@ -86,6 +86,8 @@ bool JexInputStream::supportsMark() { return false; }
 
 const uint8_t* JexInputStream::readInPlace(uint32_t) { return nullptr; }
 
+const uint8_t* JexInputStream::peekInPlace(uint32_t*) { return nullptr; }
+
 uint8_t JexInputStream::readByte() { return valueOrZero<uint8_t>(this, &JexInputStream::readByte); }
 
 int16_t JexInputStream::readShort() { return valueOrZero<int16_t>(this, &JexInputStream::readShort); }

@@ -48,6 +48,11 @@ class JexInputStream {
   // consumed, for a reader that decodes in place; null, with nothing
   // consumed, when it has none (the default) or fewer than count remain.
   virtual const uint8_t* readInPlace(uint32_t count);
+  // All the bytes from the current position to the end where the stream
+  // holds them in memory, not consumed, with their count; null (the
+  // default) when it does not. A stream that hands them out once does so at
+  // every position.
+  virtual const uint8_t* peekInPlace(uint32_t* count);
 
   // Value-returning readers; the result is dropped (0 / false on failure).
   uint8_t readByte();

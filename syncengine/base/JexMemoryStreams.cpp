@@ -39,6 +39,12 @@ const uint8_t* JexMemoryBufferInputStream::readInPlace(uint32_t count) {
   return bytes;
 }
 
+const uint8_t* JexMemoryBufferInputStream::peekInPlace(uint32_t* count) {
+  if (!m_buffer) return nullptr;
+  *count = m_length - m_position;
+  return m_buffer + m_position;
+}
+
 JexResult JexMemoryBufferInputStream::skip(uint32_t count, uint32_t* skipped) {
   uint32_t n = count < m_length - m_position ? count : m_length - m_position;
   *skipped = n;

@@ -17,6 +17,7 @@ class JexMemoryBufferInputStream : public JexInputStream {
   JexResult readAll(uint8_t* buffer, uint32_t count) override;
   JexResult skip(uint32_t count, uint32_t* skipped) override;
   const uint8_t* readInPlace(uint32_t count) override;
+  const uint8_t* peekInPlace(uint32_t* count) override;
   uint32_t getAvailableBytes() override { return m_length - m_position; }
   bool supportsAccurateAvailableBytes() override { return true; }
   // The limit is ignored.

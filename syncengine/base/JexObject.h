@@ -84,6 +84,8 @@ class JexObject {
   static JexObject createFromStream(JexInputStream* in, JexResult* result);
   // The same at a given nesting depth (containers read their elements so).
   static JexObject createFromStream(JexInputStream* in, JexResult* result, uint32_t depth);
+  // The rest of a value whose tag has been read (and its nesting checked).
+  static JexObject createFromDataStream(uint8_t tag, JexInputStream* in, JexResult* result, uint32_t depth);
 
  protected:
   JexObjectData* m_data;

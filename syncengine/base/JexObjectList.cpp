@@ -10,12 +10,18 @@
 #include "JexIntArrayMap.h"
 #include "JexNumbers.h"
 #include "JexOutputStream.h"
+#include "JexRecordPrefetch.h"
 #include "JexString.h"
 #include "JexWriter.h"
 
 JexObjectListData::JexObjectListData() : JexObjectData(Kind::List), m_items(m_inline), m_size(0), m_capacity(kInlineItems) {}
 
 JexObjectListData::~JexObjectListData() {
+  // Released front to back with the records ahead fetched early.
+  for (uint32_t i = 0; i < m_size; ++i) {
+    JexRecordPrefetch::aroundElement(m_items, m_size, i);
+    JexObject().swap(m_items[i]);
+  }
   if (m_items != m_inline) delete[] m_items;
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "JexArrayMap.h"
+#include "JexBinaryReader.h"
 #include "JexBlob.h"
 #include "JexDateTime.h"
 #include "JexError.h"
@@ -22,6 +23,13 @@ JexObject JexObject::createFromStream(JexInputStream* in, JexResult* result) { r
 JexObject JexObject::createFromStream(JexInputStream* in, JexResult* result, uint32_t depth) {
   JexResult dummy;
   if (!result) result = &dummy;
+  // Bytes held in memory are read with a cursor, without a stream call per
+  // field.
+  uint32_t held = 0;
+  if (const uint8_t* bytes = in->peekInPlace(&held)) {
+    JexBinaryReader reader(in, bytes, held);
+    return reader.value(result, depth);
+  }
   uint8_t tag = 0;
   *result = in->readByte(&tag);
   if (JexFailed(*result)) return JexObject();
@@ -30,6 +38,11 @@ JexObject JexObject::createFromStream(JexInputStream* in, JexResult* result, uin
     *result = JEX_E_INVALID_DATA;
     return JexObject();
   }
+  return createFromDataStream(tag, in, result, depth);
+}
+
+JexObject JexObject::createFromDataStream(uint8_t tag, JexInputStream* in, JexResult* result, uint32_t depth) {
+  *result = JEX_S_OK;
   switch (tag) {
     case 0: return JexObject();
     case 1: return JexBoolean(true);

@@ -213,6 +213,10 @@ void JexStringData::dump(JexWriter& writer) const {
   writer.closeElement(false);
 }
 
+JexStringData* JexStringData::createFromBytes(const uint8_t* bytes, uint32_t length, uint8_t encoding, JexResult* result) {
+  return decodeData(bytes, length, encoding, result);
+}
+
 JexStringData* JexStringData::createFromDataStream(JexInputStream* in, JexResult* result) {
   JexResult dummy;
   if (!result) result = &dummy;

@@ -32,6 +32,8 @@ class JexStringData final : public JexObjectData {
 
   // Reads the data part of a serialized string; null on failure.
   static JexStringData* createFromDataStream(JexInputStream* in, JexResult* result);
+  // The same from the length bytes of the text in the given encoding.
+  static JexStringData* createFromBytes(const uint8_t* bytes, uint32_t length, uint8_t encoding, JexResult* result);
 
   JexWideString m_text;
 };

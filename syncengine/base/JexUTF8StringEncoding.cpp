@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "JexMemory.h"
 #include "JexOutputStream.h"
 
@@ -16,6 +20,30 @@ bool isLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Writes one unit below 0x10000 as one to three bytes (a lone surrogate
 // too, as three); returns how many.
+#if defined(__SSE2__)
+// Eight units that are all between 1 and 0x7F become eight bytes; false
+// (nothing written) otherwise.
+bool asciiUnits8(const char16_t* chars, uint8_t* out) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
+  // As signed 16-bit lanes: units from 0x8000 up are negative.
+  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_setzero_si128()), _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
+  if (_mm_movemask_epi8(inRange) != 0xFFFF) return false;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
+  return true;
+}
+
+// Sixteen bytes that are all between 1 and 0x7F become sixteen units; false
+// (nothing written) otherwise.
+bool asciiBytes16(const uint8_t* bytes, char16_t* out) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i zero = _mm_setzero_si128();
+  if (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+  return true;
+}
+#endif
+
 int32_t putUnit(uint8_t* out, uint32_t u) {
   if (u < 0x80) {
     out[0] = static_cast<uint8_t>(u);
@@ -96,10 +124,13 @@ int32_t JexUTF8StringEncoding::convertToUTF8(const char16_t* chars, int32_t unit
 }
 
 int32_t JexUTF8StringEncoding::encodeInto(const char16_t* chars, int32_t count, uint8_t* out) {
-  // An ASCII run is copied four units at a time while none of the four is
-  // 0 or above 0x7F, then unit by unit; the first other unit hands the rest
+  // An ASCII run is copied eight units at a time (with SSE2), then four at
+  // a time while none of the four is 0 or above 0x7F, then unit by unit; the first other unit hands the rest
   // to the general conversion.
   int32_t i = 0;
+#if defined(__SSE2__)
+  while (i + 8 <= count && asciiUnits8(chars + i, out + i)) i += 8;
+#endif
   constexpr uint64_t kLow = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
   while (i + 4 <= count) {
     uint64_t w;
@@ -163,6 +194,14 @@ JexResult JexUTF8StringEncoding::decodeInto(const uint8_t* bytes, int32_t count,
   while ((!counted || i < count) && bytes[i]) {
     uint32_t b = bytes[i];
     if (b < 0x80) {
+#if defined(__SSE2__)
+      // An ASCII run is widened sixteen bytes at a time.
+      if (counted && count - i >= 16 && asciiBytes16(bytes + i, out + n)) {
+        i += 16;
+        n += 16;
+        continue;
+      }
+#endif
       out[n++] = static_cast<char16_t>(b);
       ++i;
       continue;

@@ -320,7 +320,8 @@ constexpr int kGoldenRecords = 40;
 
 // Field f of record r, as the independent encoder below builds it too: 20
 // fields (past the inline entries) of every value kind, texts with two- and
-// four-byte sequences and one longer than a short text's stack buffer.
+// four-byte sequences, longer than a short text's stack buffer and, once,
+// longer than the writer's own buffer.
 JexObject goldenField(int r, int f) {
   std::u16string n = std::u16string(u"") + static_cast<char16_t>(u'0' + r / 10) + static_cast<char16_t>(u'0' + r % 10);
   switch (f) {
@@ -328,7 +329,9 @@ JexObject goldenField(int r, int f) {
     case 6: return JexString((u"value-" + n + u"@example.invalid").c_str());
     case 7: return JexString((u"Gr\u00FC\u00DFe " + n).c_str());
     case 8: return JexString((u"\U0001F600 " + n + u" \u20AC").c_str());
-    case 9: return r % 5 == 0 ? JexString(u"") : JexString((std::u16string(300 + r, u'q') + n).c_str());
+    case 9:
+      if (r % 5 == 0) return JexString(u"");
+      return JexString((std::u16string(r == 7 ? 1000 : 300 + r, u'q') + n).c_str());
     case 10: case 11: return JexLong(int64_t(1300000000000LL + r * 1000 + f));
     case 12: return JexLong(int64_t(-r - 1));
     case 13: return JexBoolean(r % 2 == 0);
@@ -373,7 +376,7 @@ Bytes goldenBytes() {
       "    if f == 6: return \"value-\" + n + \"@example.invalid\"\n"
       "    if f == 7: return \"Gr\\u00fc\\u00dfe \" + n\n"
       "    if f == 8: return \"\\U0001F600 \" + n + \" \\u20ac\"\n"
-      "    if f == 9: return \"\" if r % 5 == 0 else \"q\" * (300 + r) + n\n"
+      "    if f == 9: return \"\" if r % 5 == 0 else \"q\" * (1000 if r == 7 else 300 + r) + n\n"
       "    if f in (10, 11): return ro.Long(1300000000000 + r * 1000 + f)\n"
       "    if f == 12: return ro.Long(-r - 1)\n"
       "    if f == 13: return r % 2 == 0\n"
