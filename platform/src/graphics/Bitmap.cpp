@@ -30,7 +30,7 @@ result Bitmap::Allocate(int width, int height, BitmapPixelFormat format) {
     if (!SizeAllowed(width, height) || !ValidFormat(format)) return Fail(E_INVALID_ARG);
     if (width_ >= 0) return Fail(E_INVALID_STATE);   // constructed once
     try {
-        pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+        pixels_ = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(width) * height, 0);
     } catch (const std::bad_alloc&) {
         return Fail(E_OUT_OF_MEMORY);
     }
@@ -40,9 +40,17 @@ result Bitmap::Allocate(int width, int height, BitmapPixelFormat format) {
     return E_SUCCESS;
 }
 
+bool Bitmap::OwnPixels() { return Graphics::OwnPixels(pixels_); }
+
+std::uint32_t* Bitmap::GetPixelData() {
+    if (!pixels_ || pixels_->empty() || !OwnPixels()) return nullptr;
+    handedOut_ = true;
+    return pixels_->data();
+}
+
 void Bitmap::ReduceToFormat() {
     if (format_ != BITMAP_PIXEL_FORMAT_RGB565) return;
-    for (std::uint32_t& p : pixels_) {
+    for (std::uint32_t& p : *pixels_) {
         p = Pixels::QuantizeRgb565(Pixels::Unpremultiply(p));
     }
 }
@@ -50,7 +58,7 @@ void Bitmap::ReduceToFormat() {
 result Bitmap::Construct(const Dimension& size, BitmapPixelFormat format) {
     result r = Allocate(size.width, size.height, format);
     if (r == E_SUCCESS && format == BITMAP_PIXEL_FORMAT_RGB565) {
-        std::fill(pixels_.begin(), pixels_.end(), 0xFF000000u);
+        std::fill(pixels_->begin(), pixels_->end(), 0xFF000000u);
     }
     return r;
 }
@@ -67,13 +75,17 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect) {
     const PixelSurface& s = *canvas.surface_;
     Rectangle onSurface = Rectangle(canvas.originX_ + local.x, canvas.originY_ + local.y, local.width, local.height)
                               .GetIntersection(s.Bounds());
-    // Whole rows of the surface, one after the other: copied in one go,
-    // without clearing the room first.
+    // Whole rows of the surface, one after the other: the whole surface is
+    // shared, part of it copied in one go, without clearing the room first.
     if (onSurface.x == 0 && onSurface.width == s.width && s.stride == s.width && onSurface.width == local.width &&
         onSurface.height == local.height && width_ < 0) {
         const std::uint32_t* first = s.Row(onSurface.y);
         try {
-            pixels_.assign(first, first + static_cast<std::ptrdiff_t>(local.width) * local.height);
+            if (onSurface == s.Bounds() && s.Shareable())
+                pixels_ = s.owned;
+            else
+                pixels_ = std::make_shared<std::vector<std::uint32_t>>(
+                    first, first + static_cast<std::ptrdiff_t>(local.width) * local.height);
         } catch (const std::bad_alloc&) {
             return Fail(E_OUT_OF_MEMORY);
         }
@@ -86,7 +98,7 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect) {
     if (r != E_SUCCESS) return r;
     for (int y = onSurface.y; y < onSurface.y + onSurface.height; ++y) {
         const std::uint32_t* row = s.Row(y) + onSurface.x;
-        auto to = pixels_.begin() + static_cast<std::ptrdiff_t>(y - canvas.originY_ - local.y) * local.width +
+        auto to = pixels_->begin() + static_cast<std::ptrdiff_t>(y - canvas.originY_ - local.y) * local.width +
                   (onSurface.x - canvas.originX_ - local.x);
         std::copy(row, row + onSurface.width, to);
     }
@@ -99,7 +111,12 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect) {
     if (part.IsEmpty()) return Fail(E_INVALID_ARG);
     if (part == Rectangle(0, 0, bitmap.width_, bitmap.height_) && width_ < 0) {
         try {
-            pixels_ = bitmap.pixels_;   // the whole picture: copied without clearing the room first
+            // The whole picture: shared, or copied without clearing the room
+            // first while its words are written through a lock or a pointer.
+            if (bitmap.locked_ || bitmap.handedOut_)
+                pixels_ = std::make_shared<std::vector<std::uint32_t>>(*bitmap.pixels_);
+            else
+                pixels_ = bitmap.pixels_;
         } catch (const std::bad_alloc&) {
             return Fail(E_OUT_OF_MEMORY);
         }
@@ -111,8 +128,8 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect) {
     result r = Allocate(part.width, part.height, bitmap.format_);
     if (r != E_SUCCESS) return r;
     for (int y = 0; y < part.height; ++y) {
-        auto from = bitmap.pixels_.begin() + static_cast<std::ptrdiff_t>(part.y + y) * bitmap.width_ + part.x;
-        std::copy(from, from + part.width, pixels_.begin() + static_cast<std::ptrdiff_t>(y) * part.width);
+        auto from = bitmap.pixels_->begin() + static_cast<std::ptrdiff_t>(part.y + y) * bitmap.width_ + part.x;
+        std::copy(from, from + part.width, pixels_->begin() + static_cast<std::ptrdiff_t>(y) * part.width);
     }
     return E_SUCCESS;
 }
@@ -130,7 +147,7 @@ result Bitmap::Construct(const byte* buffer, int bufferSize, const Dimension& si
     result r = Allocate(size.width, size.height, format);
     if (r != E_SUCCESS) return r;
     scaling_ = scaling == BUFFER_SCALING_NONE ? BUFFER_SCALING_NONE : BUFFER_SCALING_AUTO;
-    Pixels::ImportPixels(buffer, format, pixels_.data(), pixels_.size());
+    Pixels::ImportPixels(buffer, format, pixels_->data(), pixels_->size());
     return E_SUCCESS;
 }
 
@@ -154,14 +171,15 @@ result Bitmap::Scale(const Dimension& size) {
     if (width_ <= 0) return Fail(E_INVALID_STATE);
     if (!SizeAllowed(size.width, size.height)) return Fail(E_INVALID_ARG);
     if (size.width == width_ && size.height == height_) return E_SUCCESS;
-    std::vector<std::uint32_t> scaled;
+    std::shared_ptr<std::vector<std::uint32_t>> scaled;
     try {
-        scaled.resize(static_cast<std::size_t>(size.width) * size.height);
+        scaled = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(size.width) * size.height);
     } catch (const std::bad_alloc&) {
         return Fail(E_OUT_OF_MEMORY);
     }
-    Pixels::Resize(pixels_.data(), width_, height_, scaled.data(), size.width, size.height);
-    pixels_.swap(scaled);
+    Pixels::Resize(pixels_->data(), width_, height_, scaled->data(), size.width, size.height);
+    pixels_ = std::move(scaled);
+    handedOut_ = false;
     width_ = size.width;
     height_ = size.height;
     ReduceToFormat();
@@ -172,14 +190,17 @@ result Bitmap::Merge(const Point& dst, const Bitmap& src, const Rectangle& srcRe
     if (width_ <= 0 || src.width_ <= 0) return Fail(E_INVALID_STATE);
     Rectangle from = srcRect.GetIntersection(Rectangle(0, 0, src.width_, src.height_));
     if (from.IsEmpty()) return E_SUCCESS;
+    // The source's words stay alive while ours are made our own (they may be the same).
+    const std::shared_ptr<std::vector<std::uint32_t>> source = src.pixels_;
+    if (!OwnPixels()) return Fail(E_OUT_OF_MEMORY);
     // Where the part lands, clipped to this bitmap.
     Rectangle to = Rectangle(dst.x + (from.x - srcRect.x), dst.y + (from.y - srcRect.y), from.width, from.height)
                        .GetIntersection(Rectangle(0, 0, width_, height_));
     int offX = dst.x - srcRect.x;
     int offY = dst.y - srcRect.y;
     for (int y = to.y; y < to.y + to.height; ++y) {
-        const std::uint32_t* s = src.pixels_.data() + static_cast<std::ptrdiff_t>(y - offY) * src.width_;
-        std::uint32_t* d = pixels_.data() + static_cast<std::ptrdiff_t>(y) * width_;
+        const std::uint32_t* s = source->data() + static_cast<std::ptrdiff_t>(y - offY) * src.width_;
+        std::uint32_t* d = pixels_->data() + static_cast<std::ptrdiff_t>(y) * width_;
         for (int x = to.x; x < to.x + to.width; ++x) {
             std::uint32_t p = s[x - offX];
             if (src.masking_ && Pixels::Unpremultiply(p) == src.maskColor_) continue;
@@ -211,16 +232,17 @@ bool Bitmap::IsNinePatchedBitmap() const {
     if (width_ < 3 || height_ < 3) return false;
     auto marker = [](std::uint32_t p) { return p == 0xFF000000u; };
     auto clear = [](std::uint32_t p) { return (p >> 24) == 0; };
+    const std::vector<std::uint32_t>& pixels = *pixels_;
     bool top = false, left = false;
     for (int x = 0; x < width_; ++x) {
-        std::uint32_t t = pixels_[x];
-        std::uint32_t b = pixels_[static_cast<std::size_t>(height_ - 1) * width_ + x];
+        std::uint32_t t = pixels[x];
+        std::uint32_t b = pixels[static_cast<std::size_t>(height_ - 1) * width_ + x];
         if (!(marker(t) || clear(t)) || !(marker(b) || clear(b))) return false;
         if (x > 0 && x < width_ - 1 && marker(t)) top = true;
     }
     for (int y = 0; y < height_; ++y) {
-        std::uint32_t l = pixels_[static_cast<std::size_t>(y) * width_];
-        std::uint32_t r = pixels_[static_cast<std::size_t>(y) * width_ + width_ - 1];
+        std::uint32_t l = pixels[static_cast<std::size_t>(y) * width_];
+        std::uint32_t r = pixels[static_cast<std::size_t>(y) * width_ + width_ - 1];
         if (!(marker(l) || clear(l)) || !(marker(r) || clear(r))) return false;
         if (y > 0 && y < height_ - 1 && marker(l)) left = true;
     }
@@ -230,22 +252,24 @@ bool Bitmap::IsNinePatchedBitmap() const {
 result Bitmap::Lock(BufferInfo& info, long timeout) {
     if (width_ <= 0) return Fail(E_INVALID_STATE);
     if (locked_) return Fail(E_INVALID_STATE);
+    if (!OwnPixels()) return Fail(E_OUT_OF_MEMORY);
+    std::vector<std::uint32_t>& pixels = *pixels_;
     info.width = width_;
     info.height = height_;
     info.pixelFormat = format_;
     info.bitsPerPixel = GetBitsPerPixel();
     info.pitch = width_ * Pixels::BytesPerPixel(format_);
     if (format_ == BITMAP_PIXEL_FORMAT_ARGB8888) {
-        info.pPixels = pixels_.data();
+        info.pPixels = pixels.data();
     } else {
         // Other formats are handed out converted and written back on Unlock.
         lockBuffer_.resize(static_cast<std::size_t>(info.pitch) * height_);
         if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
-            Pixels::ExportPixels(pixels_.data(), format_, lockBuffer_.data(), pixels_.size());
+            Pixels::ExportPixels(pixels.data(), format_, lockBuffer_.data(), pixels.size());
         } else {
             // R8G8B8A8 keeps premultiplied colours like ARGB8888, bytes reordered.
-            for (std::size_t i = 0; i < pixels_.size(); ++i) {
-                std::uint32_t p = pixels_[i];
+            for (std::size_t i = 0; i < pixels.size(); ++i) {
+                std::uint32_t p = pixels[i];
                 lockBuffer_[4 * i] = (p >> 16) & 0xFF;
                 lockBuffer_[4 * i + 1] = (p >> 8) & 0xFF;
                 lockBuffer_[4 * i + 2] = p & 0xFF;
@@ -260,12 +284,13 @@ result Bitmap::Lock(BufferInfo& info, long timeout) {
 
 result Bitmap::Unlock() {
     if (!locked_) return Fail(E_INVALID_STATE);
+    std::vector<std::uint32_t>& pixels = *pixels_;
     if (format_ == BITMAP_PIXEL_FORMAT_RGB565) {
-        Pixels::ImportPixels(lockBuffer_.data(), format_, pixels_.data(), pixels_.size());
+        Pixels::ImportPixels(lockBuffer_.data(), format_, pixels.data(), pixels.size());
     } else if (format_ == BITMAP_PIXEL_FORMAT_R8G8B8A8) {
-        for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
             const std::uint8_t* b = &lockBuffer_[4 * i];
-            pixels_[i] = Pixels::Pack(b[3], b[0], b[1], b[2]);
+            pixels[i] = Pixels::Pack(b[3], b[0], b[1], b[2]);
         }
     }
     lockBuffer_.clear();
@@ -276,7 +301,7 @@ result Bitmap::Unlock() {
 
 result Bitmap::GetPixel(int x, int y, Color& color) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return E_OUT_OF_RANGE;
-    color = Pixels::ToColor(pixels_[static_cast<std::size_t>(y) * width_ + x]);
+    color = Pixels::ToColor((*pixels_)[static_cast<std::size_t>(y) * width_ + x]);
     return E_SUCCESS;
 }
 
@@ -284,7 +309,8 @@ result Bitmap::SetPixel(int x, int y, const Color& color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return E_OUT_OF_RANGE;
     std::uint32_t p = Pixels::FromColor(color);
     if (format_ == BITMAP_PIXEL_FORMAT_RGB565) p = Pixels::QuantizeRgb565(color.GetRGB32());
-    pixels_[static_cast<std::size_t>(y) * width_ + x] = p;
+    if (!OwnPixels()) return Fail(E_OUT_OF_MEMORY);
+    (*pixels_)[static_cast<std::size_t>(y) * width_ + x] = p;
     return E_SUCCESS;
 }
 

@@ -55,7 +55,9 @@ Rectangle Shrink(const Rectangle& r, int by) {
 }  // namespace
 
 Canvas::Canvas() = default;
-Canvas::~Canvas() = default;
+Canvas::~Canvas() {
+    if (locked_) --surface_->locks;
+}
 
 result Canvas::Construct() { return Construct(Rectangle(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT)); }
 
@@ -64,14 +66,14 @@ result Canvas::Construct(const Rectangle& rect) {
     if (!SizeAllowed(rect.width, rect.height)) return Fail(E_INVALID_ARG);
     auto surface = std::make_shared<PixelSurface>();
     try {
-        surface->owned.assign(static_cast<std::size_t>(rect.width) * rect.height, 0);
+        surface->owned = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(rect.width) * rect.height, 0);
     } catch (const std::bad_alloc&) {
         return Fail(E_OUT_OF_MEMORY);
     }
     surface->width = rect.width;
     surface->height = rect.height;
     surface->stride = rect.width;
-    surface->pixels = surface->owned.data();
+    surface->pixels = surface->owned->data();
     surface_ = std::move(surface);
     bounds_ = rect;
     limit_ = Rectangle(0, 0, rect.width, rect.height);
@@ -130,10 +132,11 @@ result Canvas::Clear() const { return Clear(Rectangle(0, 0, bounds_.width, bound
 
 result Canvas::Clear(const Rectangle& rect) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Rectangle area = ToSurface(rect).GetIntersection(SurfaceClip());
     std::uint32_t p = Pixels::FromColor(background_);
     for (int y = area.y; y < area.y + area.height; ++y) {
-        std::uint32_t* row = surface_->Row(y);
+        std::uint32_t* row = surface_->WriteRow(y);
         std::fill(row + area.x, row + area.x + area.width, p);
     }
     return E_SUCCESS;
@@ -141,6 +144,7 @@ result Canvas::Clear(const Rectangle& rect) const {
 
 result Canvas::Copy(const Point& dst, const Canvas& src, const Rectangle& srcRect) const {
     if (!IsReady() || !src.IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Rectangle from = srcRect.GetIntersection(src.limit_);
     if (from.IsEmpty()) return E_SUCCESS;
     // Copy out first: source and destination may share pixels.
@@ -154,14 +158,14 @@ result Canvas::Copy(const Point& dst, const Canvas& src, const Rectangle& srcRec
     Rectangle to = Rectangle(destX, destY, from.width, from.height).GetIntersection(SurfaceClip());
     for (int y = to.y; y < to.y + to.height; ++y) {
         const std::uint32_t* s = tmp.data() + static_cast<std::ptrdiff_t>(y - destY) * from.width + (to.x - destX);
-        std::copy(s, s + to.width, surface_->Row(y) + to.x);
+        std::copy(s, s + to.width, surface_->WriteRow(y) + to.x);
     }
     return E_SUCCESS;
 }
 
 void Canvas::Blit(const Rectangle& destRect, const Bitmap& bitmap, const Rectangle& srcRect) const {
     const std::uint32_t* src = bitmap.GetPixelData();
-    if (src == nullptr || destRect.IsEmpty() || srcRect.IsEmpty()) return;
+    if (src == nullptr || destRect.IsEmpty() || srcRect.IsEmpty() || !surface_->Own()) return;
     Rectangle dest = ToSurface(destRect);
     Rectangle area = dest.GetIntersection(SurfaceClip());
     if (area.IsEmpty()) return;
@@ -171,12 +175,15 @@ void Canvas::Blit(const Rectangle& destRect, const Bitmap& bitmap, const Rectang
     // A scaled picture is made a row at a time, only the columns the clip lets through.
     std::optional<Pixels::BilinearRows> scaled;
     if (!same) scaled.emplace(src, stride, srcRect, dest.width, dest.height, area.x - dest.x, area.width);
+    const bool plain = !bitmap.masking_ && alpha >= 255;
     for (int y = area.y; y < area.y + area.height; ++y) {
-        std::uint32_t* row = surface_->Row(y) + area.x;
+        std::uint32_t* row = surface_->WriteRow(y) + area.x;
+        // An opaque scaled row is made straight into the canvas.
         const std::uint32_t* line = same ? src + static_cast<std::ptrdiff_t>(srcRect.y + y - dest.y) * stride +
                                                srcRect.x + (area.x - dest.x)
-                                         : scaled->Row(y - dest.y);
-        if (!bitmap.masking_ && alpha >= 255) {
+                                         : scaled->Row(y - dest.y, plain ? row : nullptr);
+        if (line == row) continue;
+        if (plain) {
             Pixels::BlendRowOver(row, line, area.width);
             continue;
         }
@@ -203,6 +210,7 @@ result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const
     Rectangle whole(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
     if (srcRect.IsEmpty() || !whole.Contains(srcRect)) return Fail(E_OUT_OF_RANGE);
     if (destRect.width < 0 || destRect.height < 0) return Fail(E_INVALID_ARG);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Blit(destRect, bitmap, srcRect);
     return E_SUCCESS;
 }
@@ -263,6 +271,7 @@ result Canvas::DrawNinePatchedBitmap(const Rectangle& rect, const Bitmap& bitmap
     int w = bitmap.GetWidth(), h = bitmap.GetHeight();
     if (w <= 0 || h <= 0) return Fail(E_INVALID_ARG);
     if (rect.IsEmpty()) return E_SUCCESS;
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     std::vector<bool> columns, rows;
     int startX = 0, startY = 0;
     if (bitmap.IsNinePatchedBitmap()) {
@@ -293,10 +302,11 @@ result Canvas::DrawNinePatchedBitmap(const Rectangle& rect, const Bitmap& bitmap
 
 void Canvas::FillMasked(const Rectangle& box, std::uint32_t premultiplied,
                         bool (*inside)(const Rectangle&, int, int, int, int), int lineWidth, int rx, int ry) const {
+    if (!surface_->Own()) return;
     Rectangle area = ToSurface(box).GetIntersection(SurfaceClip());
     Rectangle inner = Shrink(box, lineWidth);
     for (int y = area.y; y < area.y + area.height; ++y) {
-        std::uint32_t* row = surface_->Row(y);
+        std::uint32_t* row = surface_->WriteRow(y);
         int ly = y - originY_;
         for (int x = area.x; x < area.x + area.width; ++x) {
             int lx = x - originX_;
@@ -315,7 +325,7 @@ void Canvas::StrokeLine(int x0, int y0, int x1, int y1, std::uint32_t p) const {
     Rectangle box(std::min(x0, x1) - half, std::min(y0, y1) - half, std::abs(x1 - x0) + lineWidth_,
                   std::abs(y1 - y0) + lineWidth_);
     Rectangle area = box.GetIntersection(clip_);
-    if (area.IsEmpty()) return;
+    if (area.IsEmpty() || !surface_->Own()) return;
     std::vector<bool> mask(static_cast<std::size_t>(area.width) * area.height, false);
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
@@ -334,7 +344,7 @@ void Canvas::StrokeLine(int x0, int y0, int x1, int y1, std::uint32_t p) const {
         if (e2 <= dx) { err += dx; y += sy; }
     }
     for (int yy = area.y; yy < area.y + area.height; ++yy) {
-        std::uint32_t* row = surface_->Row(yy + originY_);
+        std::uint32_t* row = surface_->WriteRow(yy + originY_);
         for (int xx = area.x; xx < area.x + area.width; ++xx) {
             if (mask[static_cast<std::size_t>(yy - area.y) * area.width + (xx - area.x)]) {
                 row[xx + originX_] = Pixels::Over(row[xx + originX_], p);
@@ -345,6 +355,7 @@ void Canvas::StrokeLine(int x0, int y0, int x1, int y1, std::uint32_t p) const {
 
 result Canvas::DrawLine(const Point& from, const Point& to) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     // Lines far outside any canvas are refused instead of walked pixel by pixel.
     if (std::abs(from.x) > 100000 || std::abs(from.y) > 100000 || std::abs(to.x) > 100000 || std::abs(to.y) > 100000) {
         return Fail(E_OUT_OF_RANGE);
@@ -355,6 +366,7 @@ result Canvas::DrawLine(const Point& from, const Point& to) const {
 
 result Canvas::DrawRectangle(const Rectangle& rect) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     if (rect.IsEmpty()) return E_SUCCESS;
     FillMasked(rect, Pixels::FromColor(foreground_), &InsideRoundRect, lineWidth_, 0, 0);
     return E_SUCCESS;
@@ -362,6 +374,7 @@ result Canvas::DrawRectangle(const Rectangle& rect) const {
 
 result Canvas::DrawRoundRectangle(const Rectangle& rect, const Dimension& arcSize) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     if (rect.IsEmpty()) return E_SUCCESS;
     FillMasked(rect, Pixels::FromColor(foreground_), &InsideRoundRect, lineWidth_, arcSize.width / 2,
                arcSize.height / 2);
@@ -370,6 +383,7 @@ result Canvas::DrawRoundRectangle(const Rectangle& rect, const Dimension& arcSiz
 
 result Canvas::DrawEllipse(const Rectangle& rect) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     if (rect.IsEmpty()) return E_SUCCESS;
     FillMasked(rect, Pixels::FromColor(foreground_), &InsideEllipse, lineWidth_, 0, 0);
     return E_SUCCESS;
@@ -377,20 +391,23 @@ result Canvas::DrawEllipse(const Rectangle& rect) const {
 
 result Canvas::FillRectangle(const Color& color, const Rectangle& rect) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Rectangle area = ToSurface(rect).GetIntersection(SurfaceClip());
     std::uint32_t p = Pixels::FromColor(color);
-    for (int y = area.y; y < area.y + area.height; ++y) Pixels::FillRowOver(surface_->Row(y) + area.x, area.width, p);
+    for (int y = area.y; y < area.y + area.height; ++y) Pixels::FillRowOver(surface_->WriteRow(y) + area.x, area.width, p);
     return E_SUCCESS;
 }
 
 result Canvas::FillRoundRectangle(const Color& color, const Rectangle& rect, const Dimension& arcSize) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     FillMasked(rect, Pixels::FromColor(color), &InsideRoundRect, 0, arcSize.width / 2, arcSize.height / 2);
     return E_SUCCESS;
 }
 
 result Canvas::FillEllipse(const Color& color, const Rectangle& rect) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     FillMasked(rect, Pixels::FromColor(color), &InsideEllipse, 0, 0, 0);
     return E_SUCCESS;
 }
@@ -456,7 +473,7 @@ TextDrawObserver* Canvas::GetTextDrawObserver() const { return surface_ ? surfac
 
 void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
                          const Color& color) const {
-    if (!font.IsConstructed()) return;
+    if (!font.IsConstructed() || !surface_->Own()) return;
     std::uint32_t straight = color.GetRGB32();
     std::uint32_t colorAlpha = straight >> 24;
     Rectangle clip = SurfaceClip();
@@ -473,7 +490,7 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
         int gy = baseline - g.top + originY_;
         Rectangle area = Rectangle(gx, gy, g.width, g.height).GetIntersection(clip);
         for (int yy = area.y; yy < area.y + area.height; ++yy) {
-            std::uint32_t* row = surface_->Row(yy);
+            std::uint32_t* row = surface_->WriteRow(yy);
             const std::uint8_t* cov = g.coverage.data() + static_cast<std::ptrdiff_t>(yy - gy) * g.width;
             for (int xx = area.x; xx < area.x + area.width; ++xx) {
                 std::uint32_t c = cov[xx - gx];
@@ -489,7 +506,7 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
         auto band = [&](int top) {
             Rectangle area = Rectangle(x + originX_, top + originY_, pen - x, thickness).GetIntersection(clip);
             for (int yy = area.y; yy < area.y + area.height; ++yy)
-                Pixels::FillRowOver(surface_->Row(yy) + area.x, area.width, lp);
+                Pixels::FillRowOver(surface_->WriteRow(yy) + area.x, area.width, lp);
         };
         if (font.IsStrikeOut()) band(baseline - font.GetAscender() * 3 / 10 - thickness / 2);
         if (font.IsUnderlined()) band(baseline + std::max(1, font.GetDescender() / 3));
@@ -504,6 +521,7 @@ result Canvas::DrawText(const Point& point, const Base::String& text) const {
 result Canvas::DrawText(const Point& point, const Base::String& text, int length) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
     if (length < 0 || length > text.GetLength()) return Fail(E_OUT_OF_RANGE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Font font = EffectiveFont();
     if (!font.IsConstructed()) return Fail(E_SYSTEM);
     DrawTextRun(point.x, point.y + font.GetAscender(), text, 0, length, font, foreground_);
@@ -517,10 +535,11 @@ result Canvas::DrawText(const Point& point, const EnrichedText& text) const {
 
 result Canvas::SetPixel(const Point& point) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Rectangle clip = SurfaceClip();
     Point s(point.x + originX_, point.y + originY_);
     if (!clip.Contains(s)) return E_SUCCESS;
-    std::uint32_t* row = surface_->Row(s.y);
+    std::uint32_t* row = surface_->WriteRow(s.y);
     row[s.x] = Pixels::Over(row[s.x], Pixels::FromColor(foreground_));
     return E_SUCCESS;
 }
@@ -572,18 +591,21 @@ result Canvas::Lock(BufferInfo& info, long timeout) {
     if (!surface_->Bounds().Contains(ToSurface(Rectangle(0, 0, bounds_.width, bounds_.height)))) {
         return Fail(E_INVALID_OPERATION);
     }
+    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     info.width = bounds_.width;
     info.height = bounds_.height;
     info.pitch = surface_->stride * 4;
     info.bitsPerPixel = 32;
     info.pixelFormat = BITMAP_PIXEL_FORMAT_ARGB8888;
-    info.pPixels = surface_->Row(originY_) + originX_;
+    info.pPixels = surface_->WriteRow(originY_) + originX_;
+    ++surface_->locks;   // written through the pointer: not shared until unlocked
     locked_ = true;
     return E_SUCCESS;
 }
 
 result Canvas::Unlock() {
     if (!locked_) return Fail(E_INVALID_STATE);
+    --surface_->locks;
     locked_ = false;
     return E_SUCCESS;
 }

@@ -1,8 +1,31 @@
 #include "graphics/PixelSurface.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 
-namespace Qel { namespace Graphics { namespace Pixels {
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Qel { namespace Graphics {
+
+bool OwnPixels(SharedPixels& pixels) {
+    if (!pixels) return true;
+    if (pixels.use_count() == 1) {
+        // The last other holder let go: its reads happen before our writes.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return true;
+    }
+    try {
+        pixels = std::make_shared<std::vector<std::uint32_t>>(*pixels);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+namespace Pixels {
 
 int BytesPerPixel(BitmapPixelFormat format) {
     switch (format) {
@@ -75,6 +98,39 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
     return ((rb >> 8) & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
+// Lerp with one weight over whole rows, a byte (channel) at a time: the
+// same sums in 16-bit lanes (the largest, 255 * 256 + 128, fits), sixteen
+// channels at a time where the processor has the vector instructions.
+void LerpRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t t, std::uint32_t* out, std::size_t count) {
+    const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
+    const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
+    auto* po = reinterpret_cast<std::uint8_t*>(out);
+    const auto wb = static_cast<std::uint16_t>(t);
+    const auto wa = static_cast<std::uint16_t>(256 - t);
+    std::size_t k = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i va = _mm_set1_epi16(static_cast<short>(wa));
+    const __m128i vb = _mm_set1_epi16(static_cast<short>(wb));
+    auto blend = [&](__m128i x, __m128i y) {
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, va), _mm_mullo_epi16(y, vb)), half), 8);
+    };
+    for (; k + 16 <= count * 4; k += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pa + k));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pb + k));
+        const __m128i lo = blend(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(po + k), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; k < count * 4; ++k) {
+        const auto sum = static_cast<std::uint16_t>(static_cast<std::uint16_t>(pa[k] * wa) +
+                                                    static_cast<std::uint16_t>(pb[k] * wb) + 128);
+        po[k] = static_cast<std::uint8_t>(sum >> 8);
+    }
+}
+
 // The clamped source cell of a 16.16 position along one axis of `length`
 // pixels: its first index, the next one (or the same at the edge) and the
 // weight of the next, 0..255.
@@ -110,30 +166,76 @@ BilinearRows::BilinearRows(const std::uint32_t* src, int stride, const Rectangle
         x1_[i] = c.next;
         tx_[i] = c.weight;
     }
+#if defined(__SSE2__)
+    // Each pixel from two neighbours read together: at the right edge (no
+    // next pixel) the pair before it, all the weight on its second.
+    if (srcRect.width >= 2) {
+        pair_.resize(n);
+        pairWeights_.resize(8 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const bool edge = x1_[i] == x0_[i];
+            pair_[i] = edge ? x0_[i] - 1 : x0_[i];
+            const auto second = static_cast<std::uint16_t>(edge ? 256 : tx_[i]);
+            std::fill_n(pairWeights_.begin() + 8 * i, 4, static_cast<std::uint16_t>(256 - second));
+            std::fill_n(pairWeights_.begin() + 8 * i + 4, 4, second);
+        }
+    }
+#endif
     across_[0].resize(n);
     across_[1].resize(n);
     out_.resize(n);
 }
 
+bool BilinearRows::Opaque(int sourceRow) const {
+    if (x0_.empty()) return false;
+    const std::uint32_t* row = src_ + static_cast<std::ptrdiff_t>(rect_.y + sourceRow) * stride_ + rect_.x;
+    std::uint32_t alphas = 0xFF000000u;
+    for (int x = x0_.front(); x <= x1_.back(); ++x) alphas &= row[x];
+    return alphas == 0xFF000000u;
+}
+
 const std::uint32_t* BilinearRows::Across(int sourceRow, int slot) {
     for (int s = 0; s < 2; ++s)
         if (acrossRow_[s] == sourceRow) return across_[s].data();
+    acrossOpaque_[slot] = Opaque(sourceRow);
     const std::uint32_t* row = src_ + static_cast<std::ptrdiff_t>(rect_.y + sourceRow) * stride_ + rect_.x;
     std::uint32_t* out = across_[slot].data();
-    for (std::size_t i = 0; i < out_.size(); ++i) out[i] = Lerp(row[x0_[i]], row[x1_[i]], tx_[i]);
+    const std::size_t n = out_.size();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time, the same sums as Lerp in 16-bit lanes.
+    if (!pair_.empty()) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i half = _mm_set1_epi16(128);
+        const auto* weights = reinterpret_cast<const __m128i*>(pairWeights_.data());
+        for (; i + 2 <= n; i += 2) {
+            __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + pair_[i]));
+            __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + pair_[i + 1]));
+            a = _mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_loadu_si128(weights + i));
+            b = _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), _mm_loadu_si128(weights + i + 1));
+            __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b)), half);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(_mm_srli_epi16(sum, 8), zero));
+        }
+    }
+#endif
+    for (; i < n; ++i) out[i] = Lerp(row[x0_[i]], row[x1_[i]], tx_[i]);
     acrossRow_[slot] = sourceRow;
     return out;
 }
 
-const std::uint32_t* BilinearRows::Row(int y) {
+const std::uint32_t* BilinearRows::Row(int y, std::uint32_t* opaqueTarget) {
     Cell c = CellAt(CentreOf(y, rect_.height, destHeight_), rect_.height);
     // The upper row keeps a slot the lower one does not take: rows go down
     // the picture, so the lower row is usually the next one's upper row.
     const int upperSlot = acrossRow_[1] == c.first ? 1 : 0;
     const std::uint32_t* top = Across(c.first, upperSlot);
     const std::uint32_t* bottom = Across(c.next, 1 - upperSlot);
-    for (std::size_t i = 0; i < out_.size(); ++i) out_[i] = Lerp(top[i], bottom[i], c.weight);
-    return out_.data();
+    // Blends of opaque pixels are opaque.
+    const int lowerSlot = acrossRow_[0] == c.next ? 0 : 1;
+    const bool opaque = acrossOpaque_[lowerSlot] && acrossOpaque_[acrossRow_[0] == c.first ? 0 : 1];
+    std::uint32_t* out = opaque && opaqueTarget ? opaqueTarget : out_.data();
+    LerpRows(top, bottom, c.weight, out, out_.size());
+    return out;
 }
 
 void Resize(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw, int dh) {
@@ -171,4 +273,5 @@ void Resize(const std::uint32_t* src, int sw, int sh, std::uint32_t* dst, int dw
     }
 }
 
-}}}  // namespace Qel::Graphics::Pixels
+}  // namespace Pixels
+}}  // namespace Qel::Graphics

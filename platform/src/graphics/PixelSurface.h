@@ -4,7 +4,9 @@
 // ARGB8888 words 0xAARRGGBB; stride counts pixels.
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Qel/Graphics/Color.h"
@@ -15,15 +17,38 @@ namespace Qel { namespace Graphics {
 
 class TextDrawObserver;
 
+// Pixel words shared copy-on-write: a bitmap made of a whole canvas, and the
+// copies of a bitmap, hold the same words until one of them writes.
+using SharedPixels = std::shared_ptr<std::vector<std::uint32_t>>;
+
+// Makes `pixels` the only holder of its words, copying them when another
+// holds them too; false when there is no memory for the copy.
+bool OwnPixels(SharedPixels& pixels);
+
 struct PixelSurface {
     int width = 0;
     int height = 0;
     int stride = 0;
-    std::uint32_t* pixels = nullptr;   // owned storage or a locked external buffer
-    std::vector<std::uint32_t> owned;
+    std::uint32_t* pixels = nullptr;   // the owned words or a locked external buffer
+    SharedPixels owned;                // null over an external buffer
+    int locks = 0;                     // canvases of the surface handing out its pixels: none shared meanwhile
     TextDrawObserver* textObserver = nullptr;   // the UI toolkit's text report, while it records
 
-    std::uint32_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
+    // Before a write: the words become the surface's own (false: no memory).
+    bool Own() {
+        if (!owned) return true;
+        if (!OwnPixels(owned)) return false;
+        pixels = owned->data();
+        return true;
+    }
+    // The words may be handed to a bitmap instead of copied.
+    bool Shareable() const { return owned && locks == 0 && stride == width; }
+    const std::uint32_t* Row(int y) const { return pixels + static_cast<std::ptrdiff_t>(y) * stride; }
+    // A row to write, once Own() has succeeded.
+    std::uint32_t* WriteRow(int y) const {
+        assert(!owned || owned.use_count() == 1);
+        return pixels + static_cast<std::ptrdiff_t>(y) * stride;
+    }
     Rectangle Bounds() const { return Rectangle(0, 0, width, height); }
 };
 
@@ -170,11 +195,13 @@ public:
     BilinearRows(const std::uint32_t* src, int stride, const Rectangle& srcRect, int destWidth, int destHeight,
                  int firstColumn, int columnCount);
     // The made columns of destination row y (0 <= y < destHeight); valid
-    // until the next call.
-    const std::uint32_t* Row(int y);
+    // until the next call. An opaque row is made straight into
+    // `opaqueTarget` when one is given (and that is returned).
+    const std::uint32_t* Row(int y, std::uint32_t* opaqueTarget = nullptr);
 
 private:
     const std::uint32_t* Across(int sourceRow, int slot);
+    bool Opaque(int sourceRow) const;   // the source pixels the row reads
 
     const std::uint32_t* src_;
     int stride_;
@@ -182,8 +209,13 @@ private:
     int destHeight_;
     std::vector<int> x0_, x1_;
     std::vector<std::uint32_t> tx_;
+    // For the vector path: where each pixel's pair of source pixels starts,
+    // and the pair's weights as 16-bit lanes (four of the first, four of the second).
+    std::vector<int> pair_;
+    std::vector<std::uint16_t> pairWeights_;
     std::vector<std::uint32_t> across_[2];
     int acrossRow_[2] = {-1, -1};
+    bool acrossOpaque_[2] = {false, false};
     std::vector<std::uint32_t> out_;
 };
 

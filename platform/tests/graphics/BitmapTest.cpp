@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "Qel/Base/ByteBuffer.h"
+#include "Qel/Base/String.h"
 #include "Qel/Graphics/Bitmap.h"
+#include "Qel/Graphics/BufferInfo.h"
+#include "Qel/Graphics/Canvas.h"
 #include "TestCanvas.h"
 
 using namespace Qel::Graphics;
@@ -143,4 +148,142 @@ TEST(BitmapTest, PartsNinePatchMarkersAndBadInput) {
     delete plain;
     EXPECT_EQ(nullptr, Bitmap::GetNonScaledBitmapN(buffer, Dimension(3, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
     EXPECT_EQ(E_INVALID_ARG, GetLastResult());
+}
+
+namespace {
+
+// Every pixel of the bitmap is the colour.
+::testing::AssertionResult AllOf(const Bitmap& bitmap, const Color& color) {
+    for (int y = 0; y < bitmap.GetHeight(); ++y)
+        for (int x = 0; x < bitmap.GetWidth(); ++x) {
+            ::testing::AssertionResult near = Near(At(bitmap, x, y), color, 0);
+            if (!near) return near << " at " << x << "," << y;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+void Paint(Bitmap& bitmap, const Color& color) {
+    for (int y = 0; y < bitmap.GetHeight(); ++y)
+        for (int x = 0; x < bitmap.GetWidth(); ++x) bitmap.SetPixel(x, y, color);
+}
+
+}  // namespace
+
+TEST(BitmapTest, ABitmapOfAWholeCanvasKeepsItsPixelsWhateverTheCanvasDrawsNext) {
+    Bitmap blue;
+    ASSERT_EQ(E_SUCCESS, blue.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
+    Paint(blue, Color::COLOR_BLUE);
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&)> draw;   // changes some pixel
+    } cases[] = {
+        {"clear", [](Canvas& c) { c.SetBackgroundColor(Color::COLOR_GREEN); c.Clear(); }},
+        {"fill", [](Canvas& c) { c.FillRectangle(Color::COLOR_GREEN, Rectangle(0, 0, 4, 4)); }},
+        {"bitmap", [&](Canvas& c) { c.DrawBitmap(Point(1, 1), blue); }},
+        {"scaled bitmap", [&](Canvas& c) { c.DrawBitmap(Rectangle(0, 0, 5, 5), blue); }},
+        {"line", [](Canvas& c) { c.SetForegroundColor(Color::COLOR_GREEN); c.DrawLine(Point(0, 0), Point(5, 5)); }},
+        {"pixel", [](Canvas& c) { c.SetForegroundColor(Color::COLOR_GREEN); c.SetPixel(Point(1, 1)); }},
+        {"text", [](Canvas& c) { c.SetForegroundColor(Color::COLOR_GREEN); c.DrawText(Point(0, -4), Qel::Base::String("WWW")); }},
+        {"copy", [&](Canvas& c) {
+             Canvas other;
+             other.Construct(Rectangle(0, 0, 4, 4));
+             other.FillRectangle(Color::COLOR_GREEN, Rectangle(0, 0, 4, 4));
+             c.Copy(Point(0, 0), other, Rectangle(0, 0, 4, 4));
+         }},
+        {"view", [](Canvas& c) {
+             Canvas view;
+             view.Construct(c, Rectangle(1, 1, 2, 2));
+             view.FillRectangle(Color::COLOR_GREEN, Rectangle(0, 0, 2, 2));
+         }},
+        {"lock", [](Canvas& c) {
+             BufferInfo info;
+             ASSERT_EQ(E_SUCCESS, c.Lock(info));
+             static_cast<std::uint32_t*>(info.pPixels)[info.pitch / 4 + 1] = 0xFF00FF00u;
+             c.Unlock();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas;
+        ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 6, 6)));
+        canvas.FillRectangle(Color::COLOR_RED, Rectangle(0, 0, 6, 6));
+        Bitmap bitmap;
+        ASSERT_EQ(E_SUCCESS, bitmap.Construct(canvas, Rectangle(0, 0, 6, 6)));
+        c.draw(canvas);
+        Bitmap after;
+        ASSERT_EQ(E_SUCCESS, after.Construct(canvas, Rectangle(0, 0, 6, 6)));
+        EXPECT_FALSE(AllOf(after, Color::COLOR_RED));
+        EXPECT_TRUE(AllOf(bitmap, Color::COLOR_RED));
+    }
+    // Nor does the canvas see what is drawn into the bitmap.
+    Canvas canvas;
+    ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 3, 3)));
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(canvas, Rectangle(0, 0, 3, 3)));
+    bitmap.SetPixel(0, 0, Color::COLOR_RED);
+    EXPECT_TRUE(Near(At(canvas, 0, 0), Color(0, 0, 0, 0), 0));
+}
+
+TEST(BitmapTest, ACopyAndItsOriginalDoNotSeeEachOthersWrites) {
+    Bitmap green;
+    ASSERT_EQ(E_SUCCESS, green.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
+    Paint(green, Color::COLOR_GREEN);
+    struct Case {
+        const char* name;
+        std::function<void(Bitmap&)> write;   // changes the pixel at 1,1
+    } cases[] = {
+        {"pixel", [](Bitmap& b) { b.SetPixel(1, 1, Color::COLOR_GREEN); }},
+        {"merge", [&](Bitmap& b) { b.Merge(Point(0, 0), green, Rectangle(0, 0, 4, 4)); }},
+        {"scale", [](Bitmap& b) { b.Scale(Dimension(2, 2)); b.SetPixel(1, 1, Color::COLOR_GREEN); }},
+        {"data", [](Bitmap& b) { b.GetPixelData()[5] = 0xFF00FF00u; }},
+        {"lock", [](Bitmap& b) {
+             BufferInfo info;
+             ASSERT_EQ(E_SUCCESS, b.Lock(info));
+             static_cast<std::uint32_t*>(info.pPixels)[5] = 0xFF00FF00u;
+             b.Unlock();
+         }},
+    };
+    for (bool writeOriginal : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (writeOriginal ? " on the original" : " on the copy"));
+            Bitmap original, copy;
+            ASSERT_EQ(E_SUCCESS, original.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
+            Paint(original, Color::COLOR_RED);
+            ASSERT_EQ(E_SUCCESS, copy.Construct(original, Rectangle(0, 0, 4, 4)));
+            Bitmap& written = writeOriginal ? original : copy;
+            c.write(written);
+            EXPECT_TRUE(Near(At(written, 1, 1), Color::COLOR_GREEN, 0));
+            EXPECT_TRUE(AllOf(writeOriginal ? copy : original, Color::COLOR_RED));
+        }
+    }
+}
+
+TEST(BitmapTest, CopiesMadeWhilePixelsAreHandedOutDoNotSeeLaterWritesThroughThem) {
+    Bitmap locked;
+    ASSERT_EQ(E_SUCCESS, locked.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
+    BufferInfo info;
+    ASSERT_EQ(E_SUCCESS, locked.Lock(info));
+    Bitmap lockedCopy;
+    ASSERT_EQ(E_SUCCESS, lockedCopy.Construct(locked, Rectangle(0, 0, 2, 2)));
+    static_cast<std::uint32_t*>(info.pPixels)[0] = 0xFFFF0000u;
+    ASSERT_EQ(E_SUCCESS, locked.Unlock());
+    EXPECT_TRUE(Near(At(locked, 0, 0), Color::COLOR_RED, 0));
+    EXPECT_TRUE(AllOf(lockedCopy, Color(0, 0, 0, 0)));
+
+    Bitmap pointed;
+    ASSERT_EQ(E_SUCCESS, pointed.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
+    std::uint32_t* words = pointed.GetPixelData();
+    Bitmap pointedCopy;
+    ASSERT_EQ(E_SUCCESS, pointedCopy.Construct(pointed, Rectangle(0, 0, 2, 2)));
+    words[0] = 0xFFFF0000u;
+    EXPECT_TRUE(AllOf(pointedCopy, Color(0, 0, 0, 0)));
+
+    Canvas canvas;
+    ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 2, 2)));
+    ASSERT_EQ(E_SUCCESS, canvas.Lock(info));
+    Bitmap ofLocked;
+    ASSERT_EQ(E_SUCCESS, ofLocked.Construct(canvas, Rectangle(0, 0, 2, 2)));
+    static_cast<std::uint32_t*>(info.pPixels)[0] = 0xFFFF0000u;
+    ASSERT_EQ(E_SUCCESS, canvas.Unlock());
+    EXPECT_TRUE(AllOf(ofLocked, Color(0, 0, 0, 0)));
 }

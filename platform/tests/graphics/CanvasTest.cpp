@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/Font.h"
@@ -292,4 +295,70 @@ TEST(CanvasPixelsTest, LockedPixelsArePremultiplied) {
     drawn.Unlock();
     // Read back as a colour, it is the straight red again.
     EXPECT_TRUE(Near(At(drawn, 15, 10), Color(255, 0, 0, 128), 1));
+}
+
+namespace {
+
+// Each channel (a * (256 - t) + b * t + 128) >> 8 of premultiplied words.
+std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= ((ca * (256 - t) + cb * t + 128) >> 8) << shift;
+    }
+    return out;
+}
+
+// Destination pixel i's centre in a source of `length` pixels, in 16.16,
+// clamped: the first source index, the next and the next's weight (0..255).
+void Cell(int i, int length, int destLength, int& first, int& next, std::uint32_t& weight) {
+    long long p = ((2LL * i + 1) * length << 16) / (2LL * destLength) - 32768;
+    p = std::clamp<long long>(p, 0, static_cast<long long>(length - 1) << 16);
+    first = static_cast<int>(p >> 16);
+    next = std::min(first + 1, length - 1);
+    weight = static_cast<std::uint32_t>((p & 0xFFFF) >> 8);
+}
+
+}  // namespace
+
+TEST(CanvasScalingTest, ScaledPicturesFollowTheBilinearRuleToTheirEdges) {
+    // Opaque and translucent pictures of awkward sizes (one and two pixels
+    // wide, odd widths), grown and shrunk: every pixel is the blend across,
+    // then down, of its four source neighbours.
+    struct Case {
+        int sw, sh, dw, dh;
+        bool translucent;
+    } cases[] = {
+        {1, 1, 7, 3, false}, {2, 3, 9, 8, false}, {2, 2, 1, 5, true}, {37, 23, 101, 67, false},
+        {37, 23, 101, 67, true}, {20, 17, 13, 11, false}, {200, 200, 480, 80, false},
+    };
+    std::uint32_t seed = 12345;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh);
+        Bitmap picture;
+        ASSERT_EQ(E_SUCCESS, picture.Construct(Dimension(c.sw, c.sh), BITMAP_PIXEL_FORMAT_ARGB8888));
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                int alpha = c.translucent ? static_cast<int>((seed >> 24) | 1) : 255;
+                picture.SetPixel(x, y, Color((seed >> 16) & 0xFF, (seed >> 8) & 0xFF, seed & 0xFF, alpha));
+            }
+        const std::uint32_t* words = static_cast<const Bitmap&>(picture).GetPixelData();
+        Canvas canvas;
+        ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, c.dw + 2, c.dh + 2)));
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Rectangle(1, 1, c.dw, c.dh), picture));
+        for (int y = 0; y < c.dh; ++y) {
+            int y0, y1, x0, x1;
+            std::uint32_t ty, tx;
+            Cell(y, c.sh, c.dh, y0, y1, ty);
+            for (int x = 0; x < c.dw; ++x) {
+                Cell(x, c.sw, c.dw, x0, x1, tx);
+                const std::uint32_t* top = words + y0 * c.sw;
+                const std::uint32_t* bottom = words + y1 * c.sw;
+                std::uint32_t expected = Mix(Mix(top[x0], top[x1], tx), Mix(bottom[x0], bottom[x1], tx), ty);
+                ASSERT_EQ(expected, canvas.GetRawPixel(x + 1, y + 1)) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(Rectangle(1, 1, c.dw, c.dh), InkBounds(canvas));
+    }
 }

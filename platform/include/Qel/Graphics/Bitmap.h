@@ -6,9 +6,13 @@
 // Byte buffers given to or taken from a bitmap hold straight (not
 // premultiplied) colours in the stated pixel format.
 // Two-phase: the constructor sets nothing up; one Construct gives the pixels.
+// A copy of a whole bitmap, and a bitmap of a whole canvas, share the pixels
+// they were made of until one side writes (then it copies them first), so a
+// picture handed on is not copied until it changes.
 // Not thread-safe; a bitmap is used from one thread at a time.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Qel/Base/Object.h"
@@ -38,9 +42,11 @@ public:
     result Construct(const Dimension& size, BitmapPixelFormat format);
     // An ARGB8888 bitmap of the rectangle's size (its position is ignored).
     result Construct(const Rectangle& rect);
-    // A copy of the canvas pixels inside rect (clipped to the canvas), ARGB8888.
+    // A copy of the canvas pixels inside rect (clipped to the canvas), ARGB8888;
+    // the whole of an unlocked canvas is shared until either side writes.
     result Construct(const Canvas& canvas, const Rectangle& rect);
-    // A copy of the part rect of another bitmap, in that bitmap's format.
+    // A copy of the part rect of another bitmap, in that bitmap's format; the
+    // whole of an unlocked bitmap is shared until either side writes.
     result Construct(const Bitmap& bitmap, const Rectangle& rect);
     // Pixels from a buffer of at least width * height * bytes-per-pixel bytes,
     // read from position 0 (the buffer's position and limit are not used).
@@ -83,18 +89,23 @@ public:
     result Unlock();
 
     // Host helpers for drawing code and tests: one pixel as a straight colour,
-    // and the premultiplied ARGB words (row after row, no padding).
+    // and the premultiplied ARGB words (row after row, no padding). The
+    // writable words are this bitmap's own (null when there is no memory to
+    // copy shared ones); a pointer is good until the next Construct or Scale,
+    // and copies of a bitmap whose words were handed out are copied, not shared.
     result GetPixel(int x, int y, Color& color) const;
     result SetPixel(int x, int y, const Color& color);
-    const std::uint32_t* GetPixelData() const { return pixels_.empty() ? nullptr : pixels_.data(); }
-    std::uint32_t* GetPixelData() { return pixels_.empty() ? nullptr : pixels_.data(); }
+    const std::uint32_t* GetPixelData() const { return pixels_ && !pixels_->empty() ? pixels_->data() : nullptr; }
+    std::uint32_t* GetPixelData();
 
 private:
     friend class Canvas;
     result Allocate(int width, int height, BitmapPixelFormat format);
+    bool OwnPixels();   // before a write: the words become this bitmap's own
     void ReduceToFormat();
 
-    std::vector<std::uint32_t> pixels_;
+    // Shared with the bitmaps (and the canvas) holding the same words.
+    std::shared_ptr<std::vector<std::uint32_t>> pixels_;
     int width_ = -1;
     int height_ = -1;
     BitmapPixelFormat format_ = BITMAP_PIXEL_FORMAT_ARGB8888;
@@ -103,6 +114,7 @@ private:
     bool masking_ = false;
     std::uint32_t maskColor_ = 0;
     bool locked_ = false;
+    bool handedOut_ = false;   // writable words given out: copies of them are not shared
     std::vector<std::uint8_t> lockBuffer_;   // converted pixels of a 16-bit or RGBA lock
 };
 
