@@ -1,6 +1,8 @@
 #include "Qel/App/AppResource.h"
 
+#include <algorithm>
 #include <fstream>
+#include <string_view>
 
 #include "Qel/App/Application.h"
 #include "Qel/Host/HostEnvironment.h"
@@ -9,8 +11,10 @@ namespace Qel { namespace App {
 
 namespace {
 
-std::string Unescape(const std::string& text) {
+std::string Unescape(std::string_view text) {
     std::string out;
+    if (text.find('\\') == std::string_view::npos) return std::string(text);
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c == '\\' && i + 1 < text.size()) {
@@ -32,9 +36,9 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
-std::string TrimBlanks(const std::string& text) {
+std::string_view TrimBlanks(std::string_view text) {
     std::size_t start = text.find_first_not_of(" \t");
-    if (start == std::string::npos) return std::string();
+    if (start == std::string_view::npos) return {};
     std::size_t end = text.find_last_not_of(" \t");
     return text.substr(start, end - start + 1);
 }
@@ -61,21 +65,28 @@ void AppResource::Reload() {
 }
 
 void AppResource::LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);   // UTF-8 byte order mark
-        first = false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::string trimmed = TrimBlanks(line);
+    // Read whole, then taken apart line by line without copying the lines.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return;
+    std::string content(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    std::string_view rest(content);
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);   // UTF-8 byte order mark
+    while (!rest.empty()) {
+        std::size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view trimmed = TrimBlanks(line);
         if (trimmed.empty() || trimmed[0] == '#' || trimmed[0] == ';') continue;
         std::size_t equals = trimmed.find('=');
-        if (equals == std::string::npos) continue;
-        std::string id = TrimBlanks(trimmed.substr(0, equals));
+        if (equals == std::string_view::npos) continue;
+        std::string_view id = TrimBlanks(trimmed.substr(0, equals));
         // The text keeps its blanks after the '=': they may be wanted.
-        std::string text = line.substr(line.find('=') + 1);
-        if (!id.empty()) texts_[id] = Base::String(Unescape(text).c_str());
+        std::string_view text = line.substr(line.find('=') + 1);
+        if (!id.empty()) texts_.insert_or_assign(std::string(id), Base::String(Unescape(text).c_str()));
     }
 }
 

@@ -290,8 +290,9 @@ TEST_F(ApplicationTest, FrameComesFromTheInstalledHooksAndGoesAfterTerminating) 
 }
 
 TEST_F(ApplicationTest, ResourcesAndVersionComeFromThePackageFolder) {
-    WriteFile("Res/strings.ini",
-              "# texts\nIDS_HELLO=Hello\nIDS_LINES=one\\ntwo\n  IDS_SPACED =  keep blanks\nIDS_OVERRIDDEN=default\n");
+    // A byte order mark, Windows line ends and a last line without one.
+    WriteFile("Res/strings.ini", "\xEF\xBB\xBFIDS_FIRST=first\r\n# texts\nIDS_HELLO=Hello\nIDS_LINES=one\\ntwo\r\n"
+                                 "  IDS_SPACED =  keep blanks\nIDS_OVERRIDDEN=default\nIDS_LAST=last");
     WriteFile("Res/strings/deu.ini", "IDS_OVERRIDDEN=Deutsch\n");
     WriteFile("Res/app.ini", "version=2.1.0\n");
     result r = qeltest::RunOnMainLoop([] {
@@ -304,7 +305,9 @@ TEST_F(ApplicationTest, ResourcesAndVersionComeFromThePackageFolder) {
             const char* text;
         };
         const Case cases[] = {
+            {"IDS_FIRST", E_SUCCESS, "first"},
             {"IDS_HELLO", E_SUCCESS, "Hello"},
+            {"IDS_LAST", E_SUCCESS, "last"},
             {"IDS_LINES", E_SUCCESS, "one\ntwo"},
             {"IDS_SPACED", E_SUCCESS, "  keep blanks"},
             {"IDS_OVERRIDDEN", E_SUCCESS, "default"},
