@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
+#include <immintrin.h>
+#define QEL_PIXELS_AVX2 1
+#endif
 
 namespace Qel { namespace Graphics {
 
@@ -37,22 +41,23 @@ int BytesPerPixel(BitmapPixelFormat format) {
 }
 
 void ImportPixels(const std::uint8_t* src, BitmapPixelFormat format, std::uint32_t* dst, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        switch (format) {
-            case BITMAP_PIXEL_FORMAT_RGB565:
+    switch (format) {
+        case BITMAP_PIXEL_FORMAT_RGB565:
+            for (std::size_t i = 0; i < count; ++i)
                 dst[i] = FromRgb565(static_cast<std::uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)));
-                break;
-            case BITMAP_PIXEL_FORMAT_ARGB8888: {
+            break;
+        case BITMAP_PIXEL_FORMAT_ARGB8888:
+            for (std::size_t i = 0; i < count; ++i) {
                 const std::uint8_t* p = src + 4 * i;   // little-endian word: B, G, R, A
                 dst[i] = Premultiply(Pack(p[3], p[2], p[1], p[0]));
-                break;
             }
-            default: {
+            break;
+        default:
+            for (std::size_t i = 0; i < count; ++i) {
                 const std::uint8_t* p = src + 4 * i;   // R, G, B, A
                 dst[i] = Premultiply(Pack(p[3], p[0], p[1], p[2]));
-                break;
             }
-        }
+            break;
     }
 }
 
@@ -98,9 +103,46 @@ inline std::uint32_t Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t t) {
     return ((rb >> 8) & 0x00FF00FFu) | (ag & 0xFF00FF00u);
 }
 
+#if defined(QEL_PIXELS_AVX2)
+// The same blend, thirty-two channels at a time; the bytes it leaves are
+// the caller's. Only called where the processor has AVX2.
+__attribute__((target("avx2"))) std::size_t LerpBytesAvx2(const std::uint8_t* pa, const std::uint8_t* pb,
+                                                         std::uint16_t wa, std::uint16_t wb, std::uint8_t* po,
+                                                         std::size_t bytes) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i va = _mm256_set1_epi16(static_cast<short>(wa));
+    const __m256i vb = _mm256_set1_epi16(static_cast<short>(wb));
+    std::size_t k = 0;
+    for (; k + 32 <= bytes; k += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pa + k));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pb + k));
+        // Unpacking and packing work within each 128-bit half, so the bytes keep their places.
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(x, zero), va),
+                                              _mm256_mullo_epi16(_mm256_unpacklo_epi8(y, zero), vb)),
+                             half),
+            8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(x, zero), va),
+                                              _mm256_mullo_epi16(_mm256_unpackhi_epi8(y, zero), vb)),
+                             half),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(po + k), _mm256_packus_epi16(lo, hi));
+    }
+    return k;
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Lerp with one weight over whole rows, a byte (channel) at a time: the
 // same sums in 16-bit lanes (the largest, 255 * 256 + 128, fits), sixteen
-// channels at a time where the processor has the vector instructions.
+// or thirty-two channels at a time where the processor has the vector
+// instructions.
 void LerpRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t t, std::uint32_t* out, std::size_t count) {
     const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
     const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
@@ -108,6 +150,9 @@ void LerpRows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t t, s
     const auto wb = static_cast<std::uint16_t>(t);
     const auto wa = static_cast<std::uint16_t>(256 - t);
     std::size_t k = 0;
+#if defined(QEL_PIXELS_AVX2)
+    if (HasAvx2()) k = LerpBytesAvx2(pa, pb, wa, wb, po, count * 4);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi16(128);

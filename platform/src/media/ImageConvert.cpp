@@ -78,14 +78,19 @@ Graphics::Bitmap* BitmapFromDecodedN(const DecodedImage& image, BitmapPixelForma
         SetLastResult(E_INVALID_ARG);
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes = ToBytes(image, format);
+    // ARGB8888 bytes are the decoded words as they lie in memory: no copy.
+    std::vector<std::uint8_t> bytes;
+    if (format != Graphics::BITMAP_PIXEL_FORMAT_ARGB8888) bytes = ToBytes(image, format);
+    const auto* data = bytes.empty() ? reinterpret_cast<const std::uint8_t*>(image.argb.data()) : bytes.data();
+    const std::size_t size = bytes.empty() ? image.argb.size() * sizeof(std::uint32_t) : bytes.size();
     Graphics::Bitmap* bitmap = new (std::nothrow) Graphics::Bitmap();
-    if (bitmap == nullptr) {
+    if (bitmap == nullptr || size > 0x7FFFFFFF) {
+        delete bitmap;
         SetLastResult(E_OUT_OF_MEMORY);
         return nullptr;
     }
-    result r = bitmap->Construct(bytes.data(), static_cast<int>(bytes.size()), Graphics::Dimension(image.width, image.height),
-                                 format, scaling);
+    result r = bitmap->Construct(data, static_cast<int>(size), Graphics::Dimension(image.width, image.height), format,
+                                 scaling);
     if (r != E_SUCCESS) {
         delete bitmap;
         SetLastResult(r);
