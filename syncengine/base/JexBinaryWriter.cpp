@@ -11,8 +11,7 @@
 #include "JexStringEncoding.h"
 #include "JexUTF8StringEncoding.h"
 
-uint8_t* JexBinaryWriter::room(uint32_t count) {
-  if (static_cast<uint32_t>(m_end - m_pos) >= count) return m_pos;
+uint8_t* JexBinaryWriter::moreRoom(uint32_t count) {
   if (JexFailed(m_result)) return nullptr;
   handOn();
   if (JexFailed(m_result)) return nullptr;

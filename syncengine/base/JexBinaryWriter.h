@@ -42,7 +42,10 @@ class JexBinaryWriter {
 
   // Room for count bytes at m_pos; null when the run has failed, or when
   // count exceeds the writer's own buffer and the stream lends none.
-  uint8_t* room(uint32_t count);
+  uint8_t* room(uint32_t count) {
+    return static_cast<uint32_t>(m_end - m_pos) >= count ? m_pos : moreRoom(count);
+  }
+  uint8_t* moreRoom(uint32_t count);
   // Hands the bytes written since the last room() to the stream.
   void handOn();
   void put1(uint8_t value) {
