@@ -72,6 +72,7 @@ void AppResource::LoadFile(const std::string& path) {
     in.seekg(0);
     in.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    texts_.reserve(texts_.size() + content.size() / 32);
     std::string_view rest(content);
     if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);   // UTF-8 byte order mark
     while (!rest.empty()) {
@@ -86,7 +87,7 @@ void AppResource::LoadFile(const std::string& path) {
         std::string_view id = TrimBlanks(trimmed.substr(0, equals));
         // The text keeps its blanks after the '=': they may be wanted.
         std::string_view text = line.substr(line.find('=') + 1);
-        if (!id.empty()) texts_.insert_or_assign(std::string(id), Base::String(Unescape(text).c_str()));
+        if (!id.empty()) texts_.insert_or_assign(std::string(id), std::string(text));
     }
 }
 
@@ -108,7 +109,7 @@ result AppResource::GetString(const Base::String& resourceId, Base::String& out)
         out.Clear();
         return E_OBJ_NOT_FOUND;
     }
-    out = it->second;
+    out = Base::String(Unescape(it->second).c_str());
     return E_SUCCESS;
 }
 

@@ -10,8 +10,8 @@
 // (GetBitmapN, provided by the graphics layer). Owned by the application;
 // main thread.
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "Qel/Base/Object.h"
 #include "Qel/Base/Result.h"
@@ -47,7 +47,8 @@ private:
 
     bool loaded_ = false;
     std::string language_;
-    std::map<std::string, Base::String> texts_;
+    // The texts as written in the files: unescaped and converted when asked for.
+    std::unordered_map<std::string, std::string> texts_;
 };
 
 }}  // namespace Qel::App
