@@ -40,24 +40,50 @@ int BytesPerPixel(BitmapPixelFormat format) {
     }
 }
 
+namespace {
+
+// Four pixels at a time while all four are opaque (premultiplying leaves
+// them as they are), R and B swapped for R8G8B8A8; returns how many pixels
+// it took, stopping at the first group holding a translucent one.
+std::size_t ImportOpaqueRun(const std::uint8_t* src, bool swapRedBlue, std::uint32_t* dst, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i greens = _mm_set1_epi32(0x0000FF00);
+    const __m128i low = _mm_set1_epi32(0x000000FF);
+    for (; i + 4 <= count; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 4 * i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) != 0xFFFF) break;
+        if (swapRedBlue)
+            v = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, _mm_or_si128(alpha, greens)),
+                                          _mm_and_si128(_mm_srli_epi32(v, 16), low)),
+                             _mm_slli_epi32(_mm_and_si128(v, low), 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+    }
+#else
+    (void)src, (void)swapRedBlue, (void)dst, (void)count;
+#endif
+    return i;
+}
+
+}  // namespace
+
 void ImportPixels(const std::uint8_t* src, BitmapPixelFormat format, std::uint32_t* dst, std::size_t count) {
-    switch (format) {
-        case BITMAP_PIXEL_FORMAT_RGB565:
-            for (std::size_t i = 0; i < count; ++i)
-                dst[i] = FromRgb565(static_cast<std::uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)));
-            break;
-        case BITMAP_PIXEL_FORMAT_ARGB8888:
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint8_t* p = src + 4 * i;   // little-endian word: B, G, R, A
-                dst[i] = Premultiply(Pack(p[3], p[2], p[1], p[0]));
-            }
-            break;
-        default:
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint8_t* p = src + 4 * i;   // R, G, B, A
-                dst[i] = Premultiply(Pack(p[3], p[0], p[1], p[2]));
-            }
-            break;
+    if (format == BITMAP_PIXEL_FORMAT_RGB565) {
+        for (std::size_t i = 0; i < count; ++i)
+            dst[i] = FromRgb565(static_cast<std::uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)));
+        return;
+    }
+    // ARGB8888: a little-endian word, bytes B, G, R, A; else R, G, B, A.
+    // Opaque stretches go four at a time, the rest a pixel at a time.
+    const bool swap = format != BITMAP_PIXEL_FORMAT_ARGB8888;
+    std::size_t i = 0;
+    while (i < count) {
+        i += ImportOpaqueRun(src + 4 * i, swap, dst + i, count - i);
+        for (const std::size_t end = std::min(count, i + 4); i < end; ++i) {
+            const std::uint8_t* p = src + 4 * i;
+            dst[i] = Premultiply(swap ? Pack(p[3], p[0], p[1], p[2]) : Pack(p[3], p[2], p[1], p[0]));
+        }
     }
 }
 
@@ -131,6 +157,34 @@ __attribute__((target("avx2"))) std::size_t LerpBytesAvx2(const std::uint8_t* pa
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(po + k), _mm256_packus_epi16(lo, hi));
     }
     return k;
+}
+
+// A row scaled across, four pixels at a time, each from its pair of source
+// pixels and the pair's weights (BilinearRows' vector layout), the same
+// sums as Lerp; returns how many pixels it made.
+__attribute__((target("avx2"))) std::size_t AcrossAvx2(const std::uint32_t* row, const int* pair,
+                                                      const std::uint16_t* weights, std::uint32_t* out,
+                                                      std::size_t n) {
+    const __m256i half = _mm256_set1_epi16(128);
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    auto pairs = [row](int first, int second) {
+        const __m128i low = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + first));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(low), reinterpret_cast<const double*>(row + second)));
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        // Pixels i and i + 1 in the halves of one register, i + 2 and i + 3 in the other's.
+        const __m256i a = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs(pair[i], pair[i + 1])),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 8 * i)));
+        const __m256i b = _mm256_mullo_epi16(_mm256_cvtepu8_epi16(pairs(pair[i + 2], pair[i + 3])),
+                                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 8 * i + 16)));
+        const __m256i sum = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b)), half), 8);
+        // The halves hold pixels i, i + 2 and i + 1, i + 3: put back in order.
+        const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(sum, sum), order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
 }
 
 bool HasAvx2() {
@@ -253,6 +307,9 @@ const std::uint32_t* BilinearRows::Across(int sourceRow, int slot) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i half = _mm_set1_epi16(128);
         const auto* weights = reinterpret_cast<const __m128i*>(pairWeights_.data());
+#if defined(QEL_PIXELS_AVX2)
+        if (HasAvx2()) i = AcrossAvx2(row, pair_.data(), pairWeights_.data(), out, n);
+#endif
         for (; i + 2 <= n; i += 2) {
             __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + pair_[i]));
             __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + pair_[i + 1]));

@@ -55,6 +55,33 @@ TEST(BitmapTest, ConstructsFromBuffersOfEachFormat) {
     }
 }
 
+TEST(BitmapTest, OpaqueStretchesAndTranslucentPixelsOfARowKeepTheirColours) {
+    // 19 pixels: opaque runs broken by translucent and clear ones at places
+    // that do and do not fall on groups of four, and a short tail.
+    const std::string alphas = "OOOOOOOOhOOOOcOOOOO";   // O opaque, h half, c clear
+    for (BitmapPixelFormat format : {BITMAP_PIXEL_FORMAT_ARGB8888, BITMAP_PIXEL_FORMAT_R8G8B8A8}) {
+        std::vector<byte> bytes;
+        std::vector<Color> expected;
+        for (std::size_t i = 0; i < alphas.size(); ++i) {
+            const byte r = static_cast<byte>(10 * i), g = static_cast<byte>(200 - 7 * i), b = static_cast<byte>(3 * i + 1);
+            const byte a = alphas[i] == 'O' ? 255 : alphas[i] == 'h' ? 0x80 : 0;
+            if (format == BITMAP_PIXEL_FORMAT_ARGB8888)
+                bytes.insert(bytes.end(), {b, g, r, a});
+            else
+                bytes.insert(bytes.end(), {r, g, b, a});
+            expected.push_back(a == 0 ? Color(0, 0, 0, 0) : Color(r, g, b, a));
+        }
+        ByteBuffer buffer;
+        Fill(buffer, bytes);
+        Bitmap bitmap;
+        ASSERT_EQ(E_SUCCESS, bitmap.Construct(buffer, Dimension(static_cast<int>(alphas.size()), 1), format,
+                                              BUFFER_SCALING_NONE));
+        for (std::size_t i = 0; i < alphas.size(); ++i)
+            EXPECT_TRUE(Near(At(bitmap, static_cast<int>(i), 0), expected[i], alphas[i] == 'O' ? 0 : 2))
+                << format << " pixel " << i;
+    }
+}
+
 TEST(BitmapTest, LockHandsOutTheOwnFormatAndKeepsChanges) {
     Bitmap bitmap;
     ASSERT_EQ(E_SUCCESS, bitmap.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_RGB565));
