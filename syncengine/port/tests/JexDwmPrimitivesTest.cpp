@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "JexDateTime.h"
+#include "JexDwmValueConversions.h"
 #include "JexMemory.h"
 #include "JexMutex.h"
 #include "JexPortStrings.h"
 #include "JexString.h"
 #include "JexTimeZone.h"
+#include "Qel/Base/DateTime.h"
+#include "qeltest/QelTest.h"
 
 TEST(JexDwmStrings, CaseInsensitiveComparison) {
   EXPECT_EQ(dwm_wcsicmp(u"abc", u"ABC"), 0);
@@ -74,6 +77,50 @@ TEST(JexDwmClock, NowNeverRunsBackwards) {
   }
   EXPECT_GE(JexDateTime::getTicks(), 0);
   EXPECT_GT(JexDateTime::getEpochOffset(), 1600000000000LL);
+}
+
+TEST(JexDwmClock, TheMillisecondsFollowThePlatformSecondAndAClockSetBackIsTakenAsItStands) {
+  qeltest::ManualClock clock;
+  clock.SetZone("Europe/Berlin");
+  Qel::Base::DateTime noonTime;
+  noonTime.SetValue(2026, 6, 1, 12, 0, 0);
+  for (bool wallClock : {false, true}) {
+    SCOPED_TRACE(wallClock);
+    const auto now = [wallClock] { return JexDateTime::now(wallClock).getValue(); };
+    // Berlin keeps summer time in June: the wall clock is two hours on.
+    const int64_t noon = noonTime.GetTicks() - kJexQelEpochDifferenceMillis + (wallClock ? 7200000 : 0);
+    // Far behind what the earlier tests read from the machine's clock, 600 ms
+    // into the platform's second, the tick counter out of phase with it:
+    // the time starts at that second.
+    clock.SetWallTime(noonTime);
+    clock.Advance(std::chrono::milliseconds(600));
+    clock.SetTicks(5000);
+    EXPECT_EQ(now(), noon);
+    clock.Advance(std::chrono::milliseconds(300));
+    EXPECT_EQ(now(), noon + 300);
+    EXPECT_EQ(now(), noon + 300);
+    // The platform's second turns first: the time moves on to it.
+    clock.Advance(std::chrono::milliseconds(200));
+    EXPECT_EQ(now(), noon + 1000);
+    clock.Advance(std::chrono::milliseconds(1899));
+    EXPECT_EQ(now(), noon + 2899);
+    // A tick counter that ran a little ahead holds the time until the
+    // platform's second turns.
+    clock.SetTicks(clock.Ticks() + 200);
+    EXPECT_EQ(now(), noon + 2899);
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(now(), noon + 3000);
+    // A second and a half back: the platform's second as it stands, and the
+    // interval measured from there is the one the clock moves.
+    Qel::Base::DateTime back(noonTime);
+    back.AddMilliseconds(1501);
+    clock.SetWallTime(back);
+    EXPECT_EQ(now(), noon + 1000);
+    clock.Advance(std::chrono::milliseconds(300001));
+    EXPECT_EQ(now(), noon + 1000 + 300001);
+  }
+  // Absolute schedules shift by the difference of the two: the zone's offset.
+  EXPECT_EQ(JexDateTime::now(true).getValue() - JexDateTime::now(false).getValue(), 7200000);
 }
 
 TEST(JexDwmClock, CurrentZoneFollowsTheHostZone) {
