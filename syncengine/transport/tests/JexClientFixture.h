@@ -160,6 +160,9 @@ class ClientTest : public qeltest::HostRootTest {
  protected:
   void SetUp() override {
     HostRootTest::SetUp();
+    // A test that stopped at a failed assertion may have left the queue's
+    // clock driven.
+    g_timerNowMs = 0;
     std::unique_ptr<JexAbstractFile>(JexAbstractFile::instantiate(u"/Home/data"))->createDir();
     uint8_t master[16];
     JexSecurityUtils::getRandomBytes(master, sizeof master);
