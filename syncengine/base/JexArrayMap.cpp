@@ -8,7 +8,7 @@
 using Io = JexMapDataIoT<JexArrayMapData, JexObject>;
 
 JexArrayMapData::JexArrayMapData(const JexArrayMapData* other)
-    : JexMapDataT<JexObject>(Kind::Map, Io::capacityFor(other->m_count)) {
+    : JexMapDataT<JexObject>(Io::capacityFor(other->m_count)) {
   putAll(other);
 }
 

@@ -8,11 +8,12 @@ class JexInputStream;
 
 class JexArrayMapData final : public JexMapDataT<JexObject> {
  public:
-  explicit JexArrayMapData(int32_t capacity = kInlineEntries) : JexMapDataT<JexObject>(Kind::Map, capacity) {}
+  explicit JexArrayMapData(int32_t capacity = kInlineEntries) : JexMapDataT<JexObject>(capacity) {}
   explicit JexArrayMapData(const JexArrayMapData* other);
 
   JexObjectData* clone() const override { return deepClone(); }
   JexObjectType getType() const override { return JEX_TYPE_MAP; }
+  Kind getKind() const override { return Kind::Map; }
   uint8_t getSerialType() const override { return 10; }
   JexResult serializeAll(JexOutputStream* out) const override;
   JexResult serializeData(JexOutputStream* out) const override;

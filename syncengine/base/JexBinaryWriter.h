@@ -4,9 +4,9 @@
 // (reserveInPlace, in chunks that double up to 1 MiB), else a buffer of the
 // writer's own handed on in writes of up to 2 KiB. The common kinds
 // (booleans, numbers, texts, lists and both record maps) are written here
-// with no virtual call per value; any other value is written by its own
-// block after the bytes so far have been handed on. The bytes are the same
-// as each block's serializeAll. Made on the stack around one value; finish()
+// with one virtual call per value (its kind) and no stream call; any other
+// value is written by its own block after the bytes so far have been handed
+// on. The bytes are the same as each block's serializeAll. Made on the stack around one value; finish()
 // hands the last bytes on and gives the first failure. One thread.
 
 #include "JexObjectData.h"

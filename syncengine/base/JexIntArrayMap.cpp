@@ -8,7 +8,7 @@
 using Io = JexMapDataIoT<JexIntArrayMapData, int32_t>;
 
 JexIntArrayMapData::JexIntArrayMapData(const JexIntArrayMapData* other)
-    : JexMapDataT<int32_t>(Kind::IntMap, Io::capacityFor(other->m_count)) {
+    : JexMapDataT<int32_t>(Io::capacityFor(other->m_count)) {
   putAll(other);
 }
 

@@ -11,12 +11,13 @@ class JexInputStream;
 
 class JexIntArrayMapData final : public JexMapDataT<int32_t> {
  public:
-  explicit JexIntArrayMapData(int32_t capacity = kInlineEntries) : JexMapDataT<int32_t>(Kind::IntMap, capacity) {}
+  explicit JexIntArrayMapData(int32_t capacity = kInlineEntries) : JexMapDataT<int32_t>(capacity) {}
   // A new block holding the other's entries, values shared.
   explicit JexIntArrayMapData(const JexIntArrayMapData* other);
 
   JexObjectData* clone() const override { return deepClone(); }
   JexObjectType getType() const override { return JEX_TYPE_INT_MAP; }
+  Kind getKind() const override { return Kind::IntMap; }
   uint8_t getSerialType() const override { return 11; }
   JexResult serializeAll(JexOutputStream* out) const override;
   JexResult serializeData(JexOutputStream* out) const override;

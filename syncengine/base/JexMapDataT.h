@@ -16,8 +16,8 @@ class JexMapDataT : public JexObjectData {
  public:
   static constexpr int32_t kInlineEntries = 8;
 
-  JexMapDataT(Kind kind, int32_t capacity)
-      : JexObjectData(kind), m_inlineKeys(), m_keys(m_inlineKeys), m_values(m_inlineValues), m_count(0), m_capacity(kInlineEntries) {
+  explicit JexMapDataT(int32_t capacity = kInlineEntries)
+      : m_inlineKeys(), m_keys(m_inlineKeys), m_values(m_inlineValues), m_count(0), m_capacity(kInlineEntries) {
     if (capacity > kInlineEntries) grow(capacity);
   }
   ~JexMapDataT() override {

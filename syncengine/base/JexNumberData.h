@@ -14,7 +14,8 @@
 template <typename V, JexObjectType TypeId, uint8_t Tag>
 class JexNumberData final : public JexObjectData {
  public:
-  explicit JexNumberData(V value) : JexObjectData(kindOf()), m_value(value) {}
+  explicit JexNumberData(V value) : m_value(value) {}
+  Kind getKind() const override { return kindOf(); }
 
   JexObjectData* clone() const override { return new (std::nothrow) JexNumberData(m_value); }
   JexObjectType getType() const override { return TypeId; }

@@ -10,7 +10,8 @@ class JexInputStream;
 
 class JexBooleanData final : public JexObjectData {
  public:
-  explicit JexBooleanData(bool value) : JexObjectData(Kind::Boolean), m_value(value) {}
+  explicit JexBooleanData(bool value) : m_value(value) {}
+  Kind getKind() const override { return Kind::Boolean; }
   JexObjectData* clone() const override;
   JexObjectType getType() const override { return JEX_TYPE_BOOLEAN; }
   uint8_t getSerialType() const override { return m_value ? 1 : 2; }

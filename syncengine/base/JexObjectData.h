@@ -14,11 +14,13 @@ class JexWriter;
 
 class JexObjectData : public JexRefObject {
  public:
-  // The value kinds that the binary writer and reader handle themselves,
-  // without a virtual call per value. Only final block classes name one;
-  // every other block is Other and writes and reads itself.
+  // The value kinds that the binary writer handles itself, with this one
+  // call per value instead of the chain of virtual calls and stream calls
+  // of serializeAll. Only final block classes name one (a kept field would
+  // grow the integer block past its 16 bytes); every other block is Other
+  // and writes itself.
   enum class Kind : uint8_t { Other, Boolean, Short, Integer, Long, String, List, IntMap, Map };
-  Kind getKind() const { return m_kind; }
+  virtual Kind getKind() const { return Kind::Other; }
 
   // Final, so that handles count references without a virtual call.
   void addRef() final { JexRefObject::addRef(); }
@@ -43,11 +45,4 @@ class JexObjectData : public JexRefObject {
   virtual JexResult appendToString(JexString& text) const;
   virtual JexResult appendDataToString(JexString& text) const = 0;
   virtual void dump(JexWriter& writer) const = 0;
-
- protected:
-  JexObjectData() : m_kind(Kind::Other) {}
-  explicit JexObjectData(Kind kind) : m_kind(kind) {}
-
- private:
-  Kind m_kind;
 };

@@ -14,7 +14,7 @@
 #include "JexString.h"
 #include "JexWriter.h"
 
-JexObjectListData::JexObjectListData() : JexObjectData(Kind::List), m_items(m_inline), m_size(0), m_capacity(kInlineItems) {}
+JexObjectListData::JexObjectListData() : m_items(m_inline), m_size(0), m_capacity(kInlineItems) {}
 
 JexObjectListData::~JexObjectListData() {
   // Released front to back with the records ahead fetched early.

@@ -17,6 +17,7 @@ class JexObjectListData final : public JexObjectData {
 
   JexObjectData* clone() const override;
   JexObjectType getType() const override { return JEX_TYPE_LIST; }
+  Kind getKind() const override { return Kind::List; }
   uint8_t getSerialType() const override { return 9; }
   uint32_t getHash() const override { return 0; }
   int32_t compare(const JexObjectData* other) const override;

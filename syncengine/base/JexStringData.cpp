@@ -125,15 +125,14 @@ JexStringData* decodeData(const uint8_t* bytes, uint32_t length, uint8_t encodin
 }
 }  // namespace
 
-JexStringData::JexStringData() : JexObjectData(Kind::String) {}
+JexStringData::JexStringData() {}
 
 JexStringData::JexStringData(const char16_t* chars, int32_t count)
-    : JexObjectData(Kind::String), m_text(chars, count < 0 ? JexWideString::npos : static_cast<uint32_t>(count)) {}
+    : m_text(chars, count < 0 ? JexWideString::npos : static_cast<uint32_t>(count)) {}
 
-JexStringData::JexStringData(const JexWideString& text) : JexObjectData(Kind::String), m_text(text) {}
+JexStringData::JexStringData(const JexWideString& text) : m_text(text) {}
 
-JexStringData::JexStringData(const char* bytes, int32_t count, JexStringEncoding::Type encoding)
-    : JexObjectData(Kind::String) {
+JexStringData::JexStringData(const char* bytes, int32_t count, JexStringEncoding::Type encoding) {
   if (!bytes) return;
   JexResult r = JEX_S_OK;
   char16_t* units = JexString::decode(bytes, count, encoding, &r);

@@ -19,6 +19,7 @@ class JexStringData final : public JexObjectData {
 
   JexObjectData* clone() const override;
   JexObjectType getType() const override { return JEX_TYPE_STRING; }
+  Kind getKind() const override { return Kind::String; }
   uint8_t getSerialType() const override { return 6; }
   uint32_t getHash() const override { return 0; }
   // wcscmp of the two terminated texts.
