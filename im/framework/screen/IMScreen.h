@@ -153,6 +153,8 @@ private:
     Qel::Ui::Controls::Label* AddLabel(Qel::Ui::Controls::Popup& popup, int x, int y, int width, int height,
                                        const Qel::Base::String& text);
     void AddMessage(Qel::Ui::Controls::Popup& popup, int y, int area, int height, const Qel::Base::String& text);
+    void AddScrollingMessage(Qel::Ui::Controls::Popup& popup, const Qel::Graphics::Rectangle& box, int height,
+                             const Qel::Base::String& text);
     Qel::Ui::Controls::Popup*& Slot(int id);
     void DestroyPopup(int id, bool hideFirst);
 

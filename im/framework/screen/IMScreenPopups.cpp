@@ -90,10 +90,16 @@ void IMScreen::AddMessage(Popup& popup, int y, int area, int height, const Strin
         AddLabel(popup, 0, y, w, height, text);
         return;
     }
+    AddScrollingMessage(popup, Qel::Graphics::Rectangle(0, y, w, area), height, text);
+}
+
+// A message of `height` pixels in a scroll panel of the given box, its top shown.
+void IMScreen::AddScrollingMessage(Popup& popup, const Qel::Graphics::Rectangle& box, int height, const String& text)
+{
     auto* panel = new Qel::Ui::Controls::ScrollPanel();
-    panel->Construct(Qel::Graphics::Rectangle(0, y, w, area));
+    panel->Construct(box);
     auto* message = new Label();
-    message->Construct(Qel::Graphics::Rectangle(0, 0, w, height), text);
+    message->Construct(Qel::Graphics::Rectangle(0, 0, box.width, height), text);
     message->SetTextConfig(34, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
     message->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
     message->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
@@ -144,16 +150,7 @@ Popup* IMScreen::BuildPopup(int id, const String& text)
     int w = popup->GetClientAreaBounds().width;
     switch (id) {
     case 0: {
-        auto* panel = new Qel::Ui::Controls::ScrollPanel();
-        panel->Construct(Qel::Graphics::Rectangle(0, 162, w, h2 + 8));
-        auto* message = new Label();
-        message->Construct(Qel::Graphics::Rectangle(0, 0, w, h), text);
-        message->SetTextConfig(34, Qel::Ui::Controls::LABEL_TEXT_STYLE_NORMAL);
-        message->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
-        message->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
-        panel->AddControl(message);
-        panel->ScrollToTop();
-        popup->AddControl(panel);
+        AddScrollingMessage(*popup, Qel::Graphics::Rectangle(0, 162, w, h2 + 8), h, text);
         Label* icon = AddLabel(*popup, (w - 80) / 2, 52, 80, 80, String());
         std::unique_ptr<Qel::Graphics::Bitmap> warning(IMManager::GetBitmapN(String("00_popup_icon_warning.png")));
         if (warning) icon->SetBackgroundBitmap(*warning);
