@@ -85,18 +85,9 @@ bool StartUpCallsDone() {
     return SingleTone::GetInstance()->IsReleased() && QMRSystemUtil::GetHttpCallbackCount() == held;
 }
 
-// The bare application's resident memory of this run: the messenger's own
-// share of a measurement is what it holds above it (share_kib).
-long g_bareRssKib = 0;
-
-void CountShare(benchmark::State& state, long rssKib) {
-    if (g_bareRssKib > 0) state.counters["share_kib"] = static_cast<double>(rssKib - g_bareRssKib);
-}
-
 void BM_BarePlatformAppStart(benchmark::State& state) {
     std::string root = Root("parlo-start-bare");
     qelbench::StartToFirstDrawnForm(state, &qelbench::BareApp::CreateInstance, {"Bare"});
-    g_bareRssKib = static_cast<long>(state.counters["rss_kib"]);
     fs::remove_all(root);
 }
 
@@ -129,8 +120,7 @@ void BM_ParloStartRegistered(benchmark::State& state) {
         if (!reached) break;
         state.SetIterationTime(seconds);
     }
-    state.counters["rss_kib"] = static_cast<double>(rss);
-    CountShare(state, rss);
+    qelbench::ReportResident(state, rss);
     Qel::Net::NetConnectionHost::ClearEndpointMaps();
     fs::remove_all(root);
 }
@@ -212,8 +202,7 @@ void BM_ParloScreenChange(benchmark::State& state) {
         }
         rss = qelbench::ResidentKiB();   // after the session, on the buddies tab
     });
-    state.counters["rss_kib"] = static_cast<double>(rss);
-    CountShare(state, rss);
+    qelbench::ReportResident(state, rss);
 }
 
 void BM_BareFormRedraw(benchmark::State& state) {
@@ -292,8 +281,7 @@ void BM_ParloProfileScreenChanges(benchmark::State& state) {
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_kib"] = static_cast<double>(usage.ru_maxrss);
-    state.counters["rss_kib"] = static_cast<double>(rss);
-    CountShare(state, rss);
+    qelbench::ReportResident(state, rss);
 }
 
 // The chats tab of a store of 500 chats, each with a last line: timed from
