@@ -53,6 +53,15 @@ const char16_t* JexXMLSerializer::typedName(uint32_t name, bool compactNames) {
 
 const char16_t* JexXMLSerializer::zoneAttribute(uint32_t field) { return field < 12 ? kZoneAttributes[field] : nullptr; }
 
+void JexXMLSerializer::nameBytes(bool compactNames, std::string names[kNameCount], std::string zoneAttributes[12]) {
+  auto narrow = [](const char16_t* text, std::string& out) {
+    out.clear();
+    for (; *text; ++text) out.push_back(static_cast<char>(*text));
+  };
+  for (uint32_t i = 0; i < kNameCount; ++i) narrow(typedName(i, compactNames), names[i]);
+  for (uint32_t i = 0; i < 12; ++i) narrow(kZoneAttributes[i], zoneAttributes[i]);
+}
+
 void JexXMLSerializer::zoneFields(const JexTimeZone& zone, int16_t f[12]) {
   uint16_t ssmo, ssd, dsmo, dsd;
   zone.getTimeZoneInformation(&f[0], &ssmo, &ssd, &f[3], &f[4], &f[5], &f[6], &dsmo, &dsd, &f[9], &f[10], &f[11]);

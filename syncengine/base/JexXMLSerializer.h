@@ -6,6 +6,8 @@
 // fixed item names). Stateless between calls; trees returned belong to the
 // caller. One thread.
 
+#include <string>
+
 #include "JexObject.h"
 #include "JexString.h"
 #include "JexTimeZone.h"
@@ -41,6 +43,9 @@ class JexXMLSerializer {
   // The attribute of each of a time zone's 12 fields, in field order;
   // fields 1, 2, 7 and 8 are unsigned.
   static const char16_t* zoneAttribute(uint32_t field);
+  // The typed names and the zone attributes as bytes (they are ASCII), for
+  // the readers and writers that work on bytes.
+  static void nameBytes(bool compactNames, std::string names[kNameCount], std::string zoneAttributes[12]);
   static bool isZoneFieldUnsigned(uint32_t field) { return field == 1 || field == 2 || field == 7 || field == 8; }
   static void zoneFields(const JexTimeZone& zone, int16_t fields[12]);
   static JexTimeZone zoneOf(const int16_t fields[12]);

@@ -54,10 +54,7 @@ struct JexDeviceIPCXMLReader::Element {
 };
 
 JexDeviceIPCXMLReader::JexDeviceIPCXMLReader(bool compactNames, JexKeyNameLookupInterface* lookup) : m_lookup(lookup) {
-  for (uint32_t i = 0; i < JexXMLSerializer::kNameCount; ++i)
-    for (const char16_t* p = JexXMLSerializer::typedName(i, compactNames); *p; ++p) m_names[i].push_back(static_cast<char>(*p));
-  for (uint32_t i = 0; i < 12; ++i)
-    for (const char16_t* p = JexXMLSerializer::zoneAttribute(i); *p; ++p) m_zoneAttributes[i].push_back(static_cast<char>(*p));
+  JexXMLSerializer::nameBytes(compactNames, m_names, m_zoneAttributes);
 }
 
 bool JexDeviceIPCXMLReader::readDocument(const uint8_t* bytes, uint32_t length, JexObject& value) {

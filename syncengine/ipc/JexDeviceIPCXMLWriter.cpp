@@ -17,13 +17,6 @@ namespace {
 constexpr size_t kKeptBufferBytes = 64 * 1024;
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
-// The names are ASCII.
-std::string narrow(const char16_t* text) {
-  std::string out;
-  for (; text && *text; ++text) out.push_back(static_cast<char>(*text));
-  return out;
-}
-
 // Appends the bytes of a Base64 encoder to a string.
 class StringOutputStream : public JexOutputStream {
  public:
@@ -40,8 +33,7 @@ class StringOutputStream : public JexOutputStream {
 }  // namespace
 
 JexDeviceIPCXMLWriter::JexDeviceIPCXMLWriter(bool compactNames, JexKeyNameLookupInterface* lookup) : m_lookup(lookup) {
-  for (uint32_t i = 0; i < JexXMLSerializer::kNameCount; ++i) m_names[i] = narrow(JexXMLSerializer::typedName(i, compactNames));
-  for (uint32_t i = 0; i < 12; ++i) m_zoneAttributes[i] = narrow(JexXMLSerializer::zoneAttribute(i));
+  JexXMLSerializer::nameBytes(compactNames, m_names, m_zoneAttributes);
 }
 
 JexResult JexDeviceIPCXMLWriter::writeDocument(const JexObject& value, JexOutputStream& out) {
