@@ -163,9 +163,11 @@ result Canvas::Copy(const Point& dst, const Canvas& src, const Rectangle& srcRec
     return E_SUCCESS;
 }
 
+// Blit, FillMasked and StrokeLine write the surface: their callers have made
+// its pixels its own (Own) and reported a failure.
 void Canvas::Blit(const Rectangle& destRect, const Bitmap& bitmap, const Rectangle& srcRect) const {
     const std::uint32_t* src = bitmap.GetPixelData();
-    if (src == nullptr || destRect.IsEmpty() || srcRect.IsEmpty() || !surface_->Own()) return;
+    if (src == nullptr || destRect.IsEmpty() || srcRect.IsEmpty()) return;
     Rectangle dest = ToSurface(destRect);
     Rectangle area = dest.GetIntersection(SurfaceClip());
     if (area.IsEmpty()) return;
@@ -302,7 +304,6 @@ result Canvas::DrawNinePatchedBitmap(const Rectangle& rect, const Bitmap& bitmap
 
 void Canvas::FillMasked(const Rectangle& box, std::uint32_t premultiplied,
                         bool (*inside)(const Rectangle&, int, int, int, int), int lineWidth, int rx, int ry) const {
-    if (!surface_->Own()) return;
     Rectangle area = ToSurface(box).GetIntersection(SurfaceClip());
     Rectangle inner = Shrink(box, lineWidth);
     for (int y = area.y; y < area.y + area.height; ++y) {
@@ -325,7 +326,7 @@ void Canvas::StrokeLine(int x0, int y0, int x1, int y1, std::uint32_t p) const {
     Rectangle box(std::min(x0, x1) - half, std::min(y0, y1) - half, std::abs(x1 - x0) + lineWidth_,
                   std::abs(y1 - y0) + lineWidth_);
     Rectangle area = box.GetIntersection(clip_);
-    if (area.IsEmpty() || !surface_->Own()) return;
+    if (area.IsEmpty()) return;
     std::vector<bool> mask(static_cast<std::size_t>(area.width) * area.height, false);
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
