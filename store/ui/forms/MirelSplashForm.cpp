@@ -35,6 +35,9 @@ constexpr int MINI_DOWNLOADS_FORM = 1036;
 constexpr int TEST_COORDINATES_FORM = 1002;
 constexpr int NOTICE_POPUP = 2011;
 
+// The picture's own green, behind it and under the captions.
+Qel::Graphics::Color SplashColour() { return Qel::Graphics::Color(0, 110, 110, 255); }
+
 CMirelConfiguration* Config()
 {
     CMirelUtil* util = CMirelUtil::GetInstance();
@@ -71,7 +74,7 @@ void ParseVersion(const String& text, int parts[3])
 MirelSplashForm::MirelSplashForm()
 {
     formStyle_ = 0;   // no bars: the picture over the whole screen
-    SetBackgroundColor(Qel::Graphics::Color(0, 110, 110, 255));
+    SetBackgroundColor(SplashColour());
     SetName(MIString("MirelSplashForm"));
 }
 
@@ -95,22 +98,13 @@ MIResult MirelSplashForm::CreateDetail()
     Qel::Graphics::Canvas canvas;
     MIREL_VIEW_TRY(canvas.Construct(area));
     MIREL_VIEW_TRY(canvas.DrawBitmap(area, *picture));
-    Qel::Graphics::Font font;
-    MIREL_VIEW_TRY(font.Construct(1, 24));
-    MIREL_VIEW_TRY(canvas.SetFont(font));
-    canvas.SetForegroundColor(Qel::Graphics::Color(255, 255, 255, 255));
-    // The first tab's page buttons along the top, the four tabs along the bottom.
-    CMirelConfiguration* config = Config();
-    String flexible = config ? config->GetFlexibleTab() : String();
-    if (flexible.IsEmpty()) flexible = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_NEW");
-    const String top[3] = {MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_HOT_M_POPULAR"), flexible,
-                           MirelViewUtil::LocalizedString("IDS_DELMA_BODY_SMART")};
-    const char* const bottom[4] = {"IDS_DELMA_TAB_FEATUED", "IDS_DELMA_TAB_TOP", "IDS_DELMA_TAB_CATEGORY",
-                                   "IDS_DELMA_SK3_MY_PAGE"};
-    for (int i = 0; i < 3; ++i) canvas.DrawText(Qel::Graphics::Point(12 + i * area.width / 3, 24), top[i]);
-    for (int i = 0; i < 4; ++i)
-        canvas.DrawText(Qel::Graphics::Point(12 + i * area.width / 4, area.height - 48),
-                        MirelViewUtil::LocalizedString(bottom[i]));
+    // The captions sit on bars of the picture's green: the bag's white runs
+    // down to the bottom edge, and white on it cannot be read.
+    const Qel::Graphics::Color bar = SplashColour();
+    MIREL_VIEW_TRY(canvas.FillRectangle(bar, Rectangle(0, 0, area.width, CAPTION_BAR_HEIGHT)));
+    MIREL_VIEW_TRY(canvas.FillRectangle(bar, Rectangle(0, area.height - CAPTION_BAR_HEIGHT, area.width,
+                                                       CAPTION_BAR_HEIGHT)));
+    MIREL_VIEW_TRY(PrepareCaptions(area));
     Qel::Graphics::Bitmap bitmap;
     MIREL_VIEW_TRY(bitmap.Construct(canvas, area));
     auto* label = new Qel::Ui::Controls::Label();
@@ -129,8 +123,56 @@ MIResult MirelSplashForm::CreateDetail()
     return E_SUCCESS;
 }
 
+MIResult MirelSplashForm::PrepareCaptions(const Rectangle& area)
+{
+    // The first tab's page buttons along the top, the four tabs along the bottom.
+    CMirelConfiguration* config = Config();
+    String flexible = config ? config->GetFlexibleTab() : String();
+    if (flexible.IsEmpty()) flexible = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_NEW");
+    captions_[0] = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_HOT_M_POPULAR");
+    captions_[1] = flexible;
+    captions_[2] = MirelViewUtil::LocalizedString("IDS_DELMA_BODY_SMART");
+    const char* const tabs[4] = {"IDS_DELMA_TAB_FEATUED", "IDS_DELMA_TAB_TOP", "IDS_DELMA_TAB_CATEGORY",
+                                 "IDS_DELMA_SK3_MY_PAGE"};
+    for (int i = 0; i < 4; ++i) captions_[TOP_CAPTIONS + i] = MirelViewUtil::LocalizedString(tabs[i]);
+    // The largest size at which every caption fits its share of the width.
+    int widths[CAPTION_COUNT] = {};
+    for (int size = CAPTION_MAX_SIZE; size >= CAPTION_MIN_SIZE; --size) {
+        MIREL_VIEW_TRY(captionFont_.Construct(1, size));
+        bool fits = true;
+        for (int i = 0; i < CAPTION_COUNT && fits; ++i) {
+            Qel::Graphics::Dimension extent;
+            if (IsFailed(captionFont_.GetTextExtent(captions_[i], captions_[i].GetLength(), extent))) return E_SYSTEM;
+            widths[i] = extent.width;
+            fits = widths[i] <= area.width / (i < TOP_CAPTIONS ? TOP_CAPTIONS : CAPTION_COUNT - TOP_CAPTIONS) - 8;
+        }
+        if (fits) break;
+    }
+    const int size = captionFont_.GetSize();
+    for (int i = 0; i < CAPTION_COUNT; ++i) {
+        const bool top = i < TOP_CAPTIONS;
+        const int count = top ? TOP_CAPTIONS : CAPTION_COUNT - TOP_CAPTIONS;
+        const int column = area.width / count;
+        const int index = top ? i : i - TOP_CAPTIONS;
+        const int barY = top ? 0 : area.height - CAPTION_BAR_HEIGHT;
+        captionAt_[i] = Qel::Graphics::Point(area.x + index * column + (column - widths[i]) / 2,
+                                             area.y + barY + (CAPTION_BAR_HEIGHT - size) / 2);
+    }
+    return E_SUCCESS;
+}
+
+void MirelSplashForm::DrawCaptions() const
+{
+    if (!captionFont_.IsConstructed()) return;
+    std::unique_ptr<Qel::Graphics::Canvas> canvas(GetClientAreaCanvasN());
+    if (!canvas || IsFailed(canvas->SetFont(captionFont_))) return;
+    canvas->SetForegroundColor(Qel::Graphics::Color(255, 255, 255, 255));
+    for (int i = 0; i < CAPTION_COUNT; ++i) canvas->DrawText(captionAt_[i], captions_[i]);
+}
+
 result MirelSplashForm::OnDraw()
 {
+    DrawCaptions();
     if (starting_ && !startPosted_) startPosted_ = !IsFailed(SendUserEvent(EVENT_START, nullptr));
     return E_SUCCESS;
 }

@@ -18,6 +18,8 @@
 #include "Qel/App/AppManager.h"
 #include "Qel/Ui/Controls/Animation.h"
 #include "Qel/Ui/Controls/Frame.h"
+#include "Qel/Ui/TextFinding.h"
+#include "qeltest/QelTest.h"
 
 using Qel::Base::String;
 
@@ -59,6 +61,13 @@ TEST_F(MirelShellTest, StartsOnTheSplashFindsTheStoreAndOpensTheFeaturedTab)
         firstTree = driver.DumpTree();
         EXPECT_EQ(TopFormId(), 1000);
         EXPECT_EQ(driver.SavePng(HostPath("splash.png")), E_SUCCESS);
+        // The tabs' captions over the picture are seen by the text report and
+        // can be read (the bag's white reaches the bottom edge).
+        std::set<std::string> captions;
+        for (const Qel::Ui::TextFinding& text : driver.TextReport()) captions.insert(text.text.ToUtf8());
+        for (const char* caption : {"Hot", "New", "Smart", "Featured", "Top", "Categories", "My page"})
+            EXPECT_EQ(captions.count(caption), 1u) << caption;
+        EXPECT_SCREEN_READABLE(driver);
         // The wait indicator (ten decoded frames) is made when first shown,
         // not for the first form, and then lies above the splash picture.
         auto* splash = dynamic_cast<MirelFormBase*>(Manager().CurrentForm());
