@@ -1,6 +1,7 @@
 #include "Qel/Graphics/Canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -132,8 +133,8 @@ result Canvas::Clear() const { return Clear(Rectangle(0, 0, bounds_.width, bound
 
 result Canvas::Clear(const Rectangle& rect) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
-    if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Rectangle area = ToSurface(rect).GetIntersection(SurfaceClip());
+    if (!(area == surface_->Bounds() ? surface_->OwnToReplace() : surface_->Own())) return Fail(E_OUT_OF_MEMORY);
     std::uint32_t p = Pixels::FromColor(background_);
     for (int y = area.y; y < area.y + area.height; ++y) {
         std::uint32_t* row = surface_->WriteRow(y);
@@ -212,6 +213,21 @@ result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const
     Rectangle whole(0, 0, bitmap.GetWidth(), bitmap.GetHeight());
     if (srcRect.IsEmpty() || !whole.Contains(srcRect)) return Fail(E_OUT_OF_RANGE);
     if (destRect.width < 0 || destRect.height < 0) return Fail(E_INVALID_ARG);
+    // An opaque picture drawn unscaled over the whole of a canvas (a
+    // full-screen picture on the screen) leaves nothing of what was there:
+    // the canvas shows the picture's words, shared until either side
+    // writes, instead of copying them.
+    PixelSurface& s = *surface_;
+    const Rectangle all = s.Bounds();
+    const bool coversAll = s.CanShow() && ToSurface(destRect) == all && SurfaceClip() == all && srcRect == all &&
+                           whole == all && bitmap.pixels_->size() == s.owned->size();
+    const bool drawnPlain =
+        !bitmap.masking_ && bitmap.GetAlphaConstant() >= 255 && !bitmap.locked_ && !bitmap.handedOut_;
+    if (coversAll && drawnPlain &&
+        (s.ShownBefore(bitmap.pixels_) || Pixels::AllOpaque(bitmap.pixels_->data(), bitmap.pixels_->size()))) {
+        s.Show(bitmap.pixels_);
+        return E_SUCCESS;
+    }
     if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Blit(destRect, bitmap, srcRect);
     return E_SUCCESS;
@@ -477,6 +493,10 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
     if (!font.IsConstructed() || !surface_->Own()) return;
     std::uint32_t straight = color.GetRGB32();
     std::uint32_t colorAlpha = straight >> 24;
+    // The premultiplied ink of each glyph coverage, made once for the run.
+    std::array<std::uint32_t, 256> ink;
+    for (std::uint32_t c = 0; c < 256; ++c)
+        ink[c] = Pixels::Premultiply((straight & 0x00FFFFFFu) | (Pixels::Mul255(c, colorAlpha) << 24));
     Rectangle clip = SurfaceClip();
     int end = std::min(start + length, text.GetLength());
     TextDrawObserver* observer = surface_->textObserver;
@@ -495,9 +515,7 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
             const std::uint8_t* cov = g.coverage.data() + static_cast<std::ptrdiff_t>(yy - gy) * g.width;
             for (int xx = area.x; xx < area.x + area.width; ++xx) {
                 std::uint32_t c = cov[xx - gx];
-                if (c == 0) continue;
-                std::uint32_t a = Pixels::Mul255(c, colorAlpha);
-                row[xx] = Pixels::Over(row[xx], Pixels::Premultiply((straight & 0x00FFFFFFu) | (a << 24)));
+                if (c != 0) row[xx] = Pixels::BlendOver(row[xx], ink[c]);
             }
         }
     });

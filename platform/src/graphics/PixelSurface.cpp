@@ -31,6 +31,18 @@ bool OwnPixels(SharedPixels& pixels) {
 
 namespace Pixels {
 
+bool AllOpaque(const std::uint32_t* pixels, std::size_t count) {
+    // A row at a time, without a branch inside, so the loop vectorises.
+    constexpr std::size_t kChunk = 512;
+    for (std::size_t at = 0; at < count; at += kChunk) {
+        const std::size_t end = std::min(count, at + kChunk);
+        std::uint32_t alphas = 0xFF000000u;
+        for (std::size_t i = at; i < end; ++i) alphas &= pixels[i];
+        if (alphas != 0xFF000000u) return false;
+    }
+    return true;
+}
+
 int BytesPerPixel(BitmapPixelFormat format) {
     switch (format) {
         case BITMAP_PIXEL_FORMAT_RGB565: return 2;

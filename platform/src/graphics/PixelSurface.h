@@ -31,15 +31,47 @@ struct PixelSurface {
     int stride = 0;
     std::uint32_t* pixels = nullptr;   // the owned words or a locked external buffer
     SharedPixels owned;                // null over an external buffer
+    // The surface's own words while it shows a bitmap's (Show): the room the
+    // next write takes, so showing a picture costs no copy and no allocation.
+    SharedPixels spare;
+    // The words last shown, held while a bitmap holds them too (so they stay
+    // as they were: any other holder copies them before it writes).
+    SharedPixels shown;
     int locks = 0;                     // canvases of the surface handing out its pixels: none shared meanwhile
     TextDrawObserver* textObserver = nullptr;   // the UI toolkit's text report, while it records
 
     // Before a write: the words become the surface's own (false: no memory).
     bool Own() {
         if (!owned) return true;
+        ForgetShown();
+        if (owned.use_count() > 1 && spare) {
+            std::copy(owned->begin(), owned->end(), spare->begin());
+            return TakeSpare();
+        }
         if (!OwnPixels(owned)) return false;
+        spare.reset();   // the words are the surface's alone again: no second room kept
         pixels = owned->data();
         return true;
+    }
+    // Before a write that sets every word (what is there is not kept): as
+    // Own, without copying words shared with others.
+    bool OwnToReplace() {
+        if (!owned) return true;
+        ForgetShown();
+        if (owned.use_count() > 1 && spare) return TakeSpare();
+        return Own();
+    }
+    // Whether the surface can show words of its size in place of its own.
+    bool CanShow() const { return owned && locks == 0 && stride == width; }
+    // Whether `words` are the ones last shown (found opaque then, unchanged since).
+    bool ShownBefore(const SharedPixels& words) const { return shown && shown == words; }
+    // Shows another holder's opaque words (CanShow, as many as its own) until
+    // the next write; the own words are kept as the spare.
+    void Show(const SharedPixels& words) {
+        if (owned.use_count() == 1) spare = std::move(owned);
+        owned = words;
+        shown = words;
+        pixels = owned->data();
     }
     // The words may be handed to a bitmap instead of copied.
     bool Shareable() const { return owned && locks == 0 && stride == width; }
@@ -50,6 +82,17 @@ struct PixelSurface {
         return pixels + static_cast<std::ptrdiff_t>(y) * stride;
     }
     Rectangle Bounds() const { return Rectangle(0, 0, width, height); }
+
+private:
+    // Lets go of the shown words once no bitmap holds them.
+    void ForgetShown() {
+        if (shown && shown.use_count() == (owned == shown ? 2 : 1)) shown.reset();
+    }
+    bool TakeSpare() {
+        owned = std::move(spare);
+        pixels = owned->data();
+        return true;
+    }
 };
 
 // Largest picture any bitmap, canvas or decoder makes: 16384 pixels a side
@@ -109,6 +152,16 @@ inline std::uint32_t Over(std::uint32_t dst, std::uint32_t src) {
                 ((src >> 8) & 0xFF) + Mul255((dst >> 8) & 0xFF, inv), (src & 0xFF) + Mul255(dst & 0xFF, inv));
 }
 
+// Over without branches, two channels a multiply: the same result.
+inline std::uint32_t BlendOver(std::uint32_t dst, std::uint32_t src) {
+    const std::uint32_t inv = 255 - (src >> 24);
+    std::uint32_t rb = (dst & 0x00FF00FFu) * inv + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = ((dst >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
+    ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+    return src + (rb | ag);
+}
+
 // Blends one premultiplied colour over count pixels of a row: the same
 // result as Over on each, in a loop without branches that the compiler
 // vectorises (two channels per multiply, rounded as Mul255).
@@ -119,15 +172,7 @@ inline void FillRowOver(std::uint32_t* row, int count, std::uint32_t src) {
         std::fill(row, row + count, src);
         return;
     }
-    const std::uint32_t inv = 255 - sa;
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t d = row[i];
-        std::uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
-        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-        row[i] = src + (rb | ag);
-    }
+    for (int i = 0; i < count; ++i) row[i] = BlendOver(row[i], src);
 }
 
 // Blends a row of premultiplied pixels over another: the same result as
@@ -140,18 +185,11 @@ inline void BlendRowOver(std::uint32_t* row, const std::uint32_t* src, int count
         std::copy(src, src + count, row);
         return;
     }
-    for (int i = 0; i < count; ++i) {
-        const std::uint32_t s = src[i];
-        const std::uint32_t d = row[i];
-        const std::uint32_t sa = s >> 24;
-        const std::uint32_t inv = 255 - sa;
-        std::uint32_t rb = (d & 0x00FF00FFu) * inv + 0x00800080u;
-        rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-        std::uint32_t ag = ((d >> 8) & 0x00FF00FFu) * inv + 0x00800080u;
-        ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-        row[i] = sa == 0 ? d : s + (rb | ag);
-    }
+    for (int i = 0; i < count; ++i) row[i] = (src[i] >> 24) == 0 ? row[i] : BlendOver(row[i], src[i]);
 }
+
+// Whether every one of count premultiplied pixels is opaque.
+bool AllOpaque(const std::uint32_t* pixels, std::size_t count);
 
 inline std::uint32_t FromColor(const Color& c) { return Premultiply(c.GetRGB32()); }
 inline Color ToColor(std::uint32_t p) { return Color(Unpremultiply(p)); }

@@ -194,24 +194,22 @@ void Paint(Bitmap& bitmap, const Color& color) {
         for (int x = 0; x < bitmap.GetWidth(); ++x) bitmap.SetPixel(x, y, color);
 }
 
-}  // namespace
+// Each kind of canvas write, each changing some pixel of a 6x6 canvas (blue: a 2x2 blue bitmap).
+struct CanvasWrite {
+    const char* name;
+    std::function<void(Canvas&)> draw;
+};
 
-TEST(BitmapTest, ABitmapOfAWholeCanvasKeepsItsPixelsWhateverTheCanvasDrawsNext) {
-    Bitmap blue;
-    ASSERT_EQ(E_SUCCESS, blue.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
-    Paint(blue, Color::COLOR_BLUE);
-    struct Case {
-        const char* name;
-        std::function<void(Canvas&)> draw;   // changes some pixel
-    } cases[] = {
+std::vector<CanvasWrite> CanvasWrites(const Bitmap& blue) {
+    return {
         {"clear", [](Canvas& c) { c.SetBackgroundColor(Color::COLOR_GREEN); c.Clear(); }},
         {"fill", [](Canvas& c) { c.FillRectangle(Color::COLOR_GREEN, Rectangle(0, 0, 4, 4)); }},
-        {"bitmap", [&](Canvas& c) { c.DrawBitmap(Point(1, 1), blue); }},
-        {"scaled bitmap", [&](Canvas& c) { c.DrawBitmap(Rectangle(0, 0, 5, 5), blue); }},
+        {"bitmap", [&blue](Canvas& c) { c.DrawBitmap(Point(1, 1), blue); }},
+        {"scaled bitmap", [&blue](Canvas& c) { c.DrawBitmap(Rectangle(0, 0, 5, 5), blue); }},
         {"line", [](Canvas& c) { c.SetForegroundColor(Color::COLOR_GREEN); c.DrawLine(Point(0, 0), Point(5, 5)); }},
         {"pixel", [](Canvas& c) { c.SetForegroundColor(Color::COLOR_GREEN); c.SetPixel(Point(1, 1)); }},
         {"text", [](Canvas& c) { c.SetForegroundColor(Color::COLOR_GREEN); c.DrawText(Point(0, -4), Qel::Base::String("WWW")); }},
-        {"copy", [&](Canvas& c) {
+        {"copy", [](Canvas& c) {
              Canvas other;
              other.Construct(Rectangle(0, 0, 4, 4));
              other.FillRectangle(Color::COLOR_GREEN, Rectangle(0, 0, 4, 4));
@@ -229,7 +227,36 @@ TEST(BitmapTest, ABitmapOfAWholeCanvasKeepsItsPixelsWhateverTheCanvasDrawsNext) 
              c.Unlock();
          }},
     };
-    for (const Case& c : cases) {
+}
+
+// Each kind of bitmap write, each making the pixel at 1,1 green (green: a green bitmap at least 2x2).
+struct BitmapWrite {
+    const char* name;
+    std::function<void(Bitmap&)> write;
+};
+
+std::vector<BitmapWrite> BitmapWrites(const Bitmap& green) {
+    return {
+        {"pixel", [](Bitmap& b) { b.SetPixel(1, 1, Color::COLOR_GREEN); }},
+        {"merge", [&green](Bitmap& b) { b.Merge(Point(0, 0), green, Rectangle(0, 0, 2, 2)); }},
+        {"scale", [](Bitmap& b) { b.Scale(Dimension(2, 2)); b.SetPixel(1, 1, Color::COLOR_GREEN); }},
+        {"data", [](Bitmap& b) { b.GetPixelData()[b.GetWidth() + 1] = 0xFF00FF00u; }},
+        {"lock", [](Bitmap& b) {
+             BufferInfo info;
+             ASSERT_EQ(E_SUCCESS, b.Lock(info));
+             static_cast<std::uint32_t*>(info.pPixels)[info.pitch / 4 + 1] = 0xFF00FF00u;
+             b.Unlock();
+         }},
+    };
+}
+
+}  // namespace
+
+TEST(BitmapTest, ABitmapOfAWholeCanvasKeepsItsPixelsWhateverTheCanvasDrawsNext) {
+    Bitmap blue;
+    ASSERT_EQ(E_SUCCESS, blue.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
+    Paint(blue, Color::COLOR_BLUE);
+    for (const CanvasWrite& c : CanvasWrites(blue)) {
         SCOPED_TRACE(c.name);
         Canvas canvas;
         ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 6, 6)));
@@ -251,27 +278,110 @@ TEST(BitmapTest, ABitmapOfAWholeCanvasKeepsItsPixelsWhateverTheCanvasDrawsNext) 
     EXPECT_TRUE(Near(At(canvas, 0, 0), Color(0, 0, 0, 0), 0));
 }
 
+TEST(BitmapTest, ACanvasShowingAWholeOpaqueBitmapAndTheBitmapDoNotSeeEachOthersWrites) {
+    Bitmap blue;
+    ASSERT_EQ(E_SUCCESS, blue.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888));
+    Paint(blue, Color::COLOR_BLUE);
+    Bitmap red;
+    ASSERT_EQ(E_SUCCESS, red.Construct(Dimension(6, 6), BITMAP_PIXEL_FORMAT_ARGB8888));
+    Paint(red, Color::COLOR_RED);
+    auto same = [](const Canvas& a, const Canvas& b) {
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x)
+                if (a.GetRawPixel(x, y) != b.GetRawPixel(x, y)) return ::testing::AssertionFailure() << "at " << x << "," << y;
+        return ::testing::AssertionSuccess();
+    };
+    for (const CanvasWrite& c : CanvasWrites(blue)) {
+        SCOPED_TRACE(c.name);
+        // The same write over a canvas showing the picture and over one painted red.
+        Canvas canvas, painted;
+        ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 6, 6)));
+        ASSERT_EQ(E_SUCCESS, painted.Construct(Rectangle(0, 0, 6, 6)));
+        canvas.FillRectangle(Color::COLOR_GREEN, Rectangle(0, 0, 6, 6));
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), red));
+        painted.FillRectangle(Color::COLOR_RED, Rectangle(0, 0, 6, 6));
+        EXPECT_TRUE(same(canvas, painted));
+        c.draw(canvas);
+        c.draw(painted);
+        EXPECT_TRUE(same(canvas, painted));
+        EXPECT_TRUE(AllOf(red, Color::COLOR_RED));
+        // Shown again after the write, then cleared.
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), red));
+        Bitmap shown;
+        ASSERT_EQ(E_SUCCESS, shown.Construct(canvas, Rectangle(0, 0, 6, 6)));
+        EXPECT_TRUE(AllOf(shown, Color::COLOR_RED));
+        canvas.SetBackgroundColor(Color::COLOR_BLUE);
+        canvas.Clear();
+        Bitmap cleared;
+        ASSERT_EQ(E_SUCCESS, cleared.Construct(canvas, Rectangle(0, 0, 6, 6)));
+        EXPECT_TRUE(AllOf(cleared, Color::COLOR_BLUE));
+        EXPECT_TRUE(AllOf(shown, Color::COLOR_RED));
+        EXPECT_TRUE(AllOf(red, Color::COLOR_RED));
+    }
+    // Nor does the canvas see what is written into the bitmap it shows.
+    Bitmap green;
+    ASSERT_EQ(E_SUCCESS, green.Construct(Dimension(6, 6), BITMAP_PIXEL_FORMAT_ARGB8888));
+    Paint(green, Color::COLOR_GREEN);
+    for (const BitmapWrite& w : BitmapWrites(green)) {
+        SCOPED_TRACE(w.name);
+        Bitmap picture;
+        ASSERT_EQ(E_SUCCESS, picture.Construct(red, Rectangle(0, 0, 6, 6)));
+        Canvas canvas;
+        ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 6, 6)));
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), picture));
+        w.write(picture);
+        EXPECT_FALSE(AllOf(picture, Color::COLOR_RED));
+        Bitmap seen;
+        ASSERT_EQ(E_SUCCESS, seen.Construct(canvas, Rectangle(0, 0, 6, 6)));
+        EXPECT_TRUE(AllOf(seen, Color::COLOR_RED));
+        // Drawn again, the changed picture is what the canvas shows.
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), picture));
+        EXPECT_TRUE(Near(At(canvas, 1, 1), At(picture, 1, 1), 0));
+        EXPECT_TRUE(AllOf(red, Color::COLOR_RED));
+    }
+}
+
+TEST(BitmapTest, APictureThatDoesNotCoverTheCanvasOpaquelyIsBlendedAsBefore) {
+    struct Case {
+        const char* name;
+        std::function<void(Bitmap&, Canvas&)> prepare;
+        bool keepsGreenAtOneOne;   // else blended: red and green both in the pixel
+    } cases[] = {
+        {"translucent pixel", [](Bitmap& b, Canvas&) { b.SetPixel(1, 1, Color(255, 0, 0, 128)); }, false},
+        {"alpha constant", [](Bitmap& b, Canvas&) { b.SetAlphaConstant(128); }, false},
+        {"masking colour", [](Bitmap& b, Canvas&) {
+             Color red = Color::COLOR_RED;
+             b.SetMaskingColor(&red);
+         }, true},
+        {"clipped", [](Bitmap&, Canvas& c) { c.SetClipBounds(Rectangle(2, 2, 4, 4)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap picture;
+        ASSERT_EQ(E_SUCCESS, picture.Construct(Dimension(6, 6), BITMAP_PIXEL_FORMAT_ARGB8888));
+        Paint(picture, Color::COLOR_RED);
+        Canvas canvas;
+        ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 6, 6)));
+        canvas.FillRectangle(Color::COLOR_GREEN, Rectangle(0, 0, 6, 6));
+        c.prepare(picture, canvas);
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), picture));
+        Color at = At(canvas, 1, 1);
+        EXPECT_EQ(255, at.GetAlpha());
+        if (c.keepsGreenAtOneOne) {
+            EXPECT_TRUE(Near(at, Color::COLOR_GREEN, 0));
+        } else {
+            EXPECT_GT(at.GetRed(), 0);
+            EXPECT_GT(at.GetGreen(), 0);
+        }
+    }
+}
+
 TEST(BitmapTest, ACopyAndItsOriginalDoNotSeeEachOthersWrites) {
     Bitmap green;
     ASSERT_EQ(E_SUCCESS, green.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
     Paint(green, Color::COLOR_GREEN);
-    struct Case {
-        const char* name;
-        std::function<void(Bitmap&)> write;   // changes the pixel at 1,1
-    } cases[] = {
-        {"pixel", [](Bitmap& b) { b.SetPixel(1, 1, Color::COLOR_GREEN); }},
-        {"merge", [&](Bitmap& b) { b.Merge(Point(0, 0), green, Rectangle(0, 0, 4, 4)); }},
-        {"scale", [](Bitmap& b) { b.Scale(Dimension(2, 2)); b.SetPixel(1, 1, Color::COLOR_GREEN); }},
-        {"data", [](Bitmap& b) { b.GetPixelData()[5] = 0xFF00FF00u; }},
-        {"lock", [](Bitmap& b) {
-             BufferInfo info;
-             ASSERT_EQ(E_SUCCESS, b.Lock(info));
-             static_cast<std::uint32_t*>(info.pPixels)[5] = 0xFF00FF00u;
-             b.Unlock();
-         }},
-    };
     for (bool writeOriginal : {true, false}) {
-        for (const Case& c : cases) {
+        for (const BitmapWrite& c : BitmapWrites(green)) {
             SCOPED_TRACE(std::string(c.name) + (writeOriginal ? " on the original" : " on the copy"));
             Bitmap original, copy;
             ASSERT_EQ(E_SUCCESS, original.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
