@@ -1,11 +1,13 @@
 #include "Qel/Ui/Controls/Form.h"
 
 #include <cstdio>
+#include <typeinfo>
 
 #include "Qel/Graphics/Canvas.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/SystemColors.h"
 #include "Qel/Ui/RelativeLayout.h"
 #include "ui/LayoutLoader.h"
@@ -26,6 +28,19 @@ const Color kSoftkeyBar(0x20, 0x20, 0x20);
 
 bool IsLandscape(OrientationStatus s) {
     return s == ORIENTATION_STATUS_LANDSCAPE || s == ORIENTATION_STATUS_LANDSCAPE_REVERSE;
+}
+
+// Whether a shown child that is a plain label with an opaque picture covers
+// `area` inside the client clip (the children are painted after the form's
+// own drawing, so whatever it painted there is hidden).
+bool UnderOpaqueLabel(const Form& form, const Rectangle& clientClip, const Rectangle& area) {
+    for (int i = 0; i < form.GetControlCount(); ++i) {
+        const auto* label = dynamic_cast<const Label*>(form.GetControl(i));
+        if (label == nullptr || typeid(*label) != typeid(Label) || !label->GetShowState() || !label->IsOpaque())
+            continue;
+        if (label->GetAbsoluteBounds().GetIntersection(clientClip).Contains(area)) return true;
+    }
+    return false;
 }
 }  // namespace
 
@@ -260,7 +275,8 @@ void Form::Paint(UiPainter& painter) {
 }
 
 void Form::PaintSelf(UiPainter& painter, const Rectangle& screen) {
-    PaintBackground(painter, screen);
+    // A background wholly under an opaque picture would never be seen.
+    if (!UnderOpaqueLabel(*this, GetClientClip(), screen)) PaintBackground(painter, screen);
     int y = screen.y;
     if (HasIndicator() && IsActionBarVisible(FORM_ACTION_BAR_INDICATOR)) {
         painter.Fill(Rectangle(screen.x, y, screen.width, INDICATOR_HEIGHT), kIndicator);

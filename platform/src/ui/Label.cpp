@@ -1,5 +1,6 @@
 #include "Qel/Ui/Controls/Label.h"
 
+#include "graphics/PixelSurface.h"
 #include "ui/UiBitmaps.h"
 #include "ui/UiPainter.h"
 
@@ -29,7 +30,15 @@ result Label::SetTextConfig(int size, LabelTextStyle style) {
     return E_SUCCESS;
 }
 
-void Label::SetBackgroundBitmap(const Graphics::Bitmap& bitmap) { backgroundBitmap_ = CopyBitmap(&bitmap); }
+void Label::SetBackgroundBitmap(const Graphics::Bitmap& bitmap) {
+    backgroundBitmap_ = CopyBitmap(&bitmap);
+    // The copy is drawn plain (no alpha constant or masking colour), and a
+    // stretch of opaque pixels is opaque.
+    const Graphics::Bitmap* copy = backgroundBitmap_.get();
+    const std::uint32_t* words = copy ? copy->GetPixelData() : nullptr;   // read only: still shared
+    opaque_ = words != nullptr && Graphics::Pixels::AllOpaque(words, static_cast<std::size_t>(copy->GetWidth()) *
+                                                                         static_cast<std::size_t>(copy->GetHeight()));
+}
 
 void Label::PaintSelf(UiPainter& painter, const Rectangle& screen) {
     PaintBackground(painter, screen);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "Qel/Base/Collection/ArrayList.h"
@@ -22,6 +23,7 @@
 #include "Qel/Ui/Controls/Gallery.h"
 #include "Qel/Ui/Controls/GroupedListView.h"
 #include "Qel/Ui/Controls/IconListView.h"
+#include "Qel/Ui/Controls/Label.h"
 #include "Qel/Ui/Controls/List.h"
 #include "Qel/Ui/Controls/Panel.h"
 #include "Qel/Ui/Controls/SearchBar.h"
@@ -675,3 +677,52 @@ TEST_F(ControlsTest, ClipboardGivesTheNewestTextFirst) {
 }
 
 }  // namespace
+
+// A label drawing nothing of its own: what lies below it shows through.
+class EmptyLabel : public Label {
+protected:
+    void PaintSelf(UiPainter&, const Rectangle&) override {}
+};
+
+TEST_F(ControlsTest, TheFormBackgroundShowsWhereNoOpaqueLabelPictureCoversIt) {
+    const Color green(0, 200, 0, 255);
+    const Dimension screen = frame.GetScreenSize();
+    struct Case {
+        const char* name;
+        std::function<Label*()> make;
+        bool greenAtCorner;   // else the picture's red
+    } cases[] = {
+        {"opaque picture over the form", [] { return new Label(); }, false},
+        {"translucent pixel", [] { return new Label(); }, true},
+        {"smaller than the form", [] { return new Label(); }, true},
+        {"hidden", [] { return new Label(); }, true},
+        {"a label drawn otherwise", [] { return new EmptyLabel(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        auto* form = new Form();
+        form->Construct(FORM_STYLE_NORMAL);
+        form->SetBackgroundColor(green);
+        std::unique_ptr<Bitmap> red = Picture(screen.width, screen.height, Color(255, 0, 0, 255));
+        if (name == "translucent pixel") red->SetPixel(0, 0, Color(255, 0, 0, 128));
+        Label* label = c.make();
+        label->Construct(name == "smaller than the form" ? Rectangle(1, 1, screen.width - 1, screen.height - 1)
+                                                         : Rectangle(0, 0, screen.width, screen.height),
+                         String());
+        label->SetBackgroundBitmap(*red);
+        if (name == "hidden") label->SetShowState(false);
+        form->AddControl(*label);
+        frame.AddControl(*form);
+        frame.SetCurrentForm(*form);
+        ASSERT_EQ(E_SUCCESS, frame.Redraw());
+        Color corner;
+        frame.GetScreenCanvas()->GetPixel(Point(0, 0), corner);
+        EXPECT_EQ(c.greenAtCorner, corner.GetGreen() > 0);
+        EXPECT_EQ(255, corner.GetAlpha());
+        Color middle;
+        frame.GetScreenCanvas()->GetPixel(Point(screen.width / 2, screen.height / 2), middle);
+        EXPECT_EQ(c.greenAtCorner && name != "translucent pixel" && name != "smaller than the form", middle.GetGreen() > 0);
+        frame.RemoveControl(*form);
+    }
+}

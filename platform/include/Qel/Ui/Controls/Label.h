@@ -32,6 +32,9 @@ public:
     Graphics::Color GetTextColor() const { return textColor_; }
     // The bitmap is copied and stretched over the label.
     void SetBackgroundBitmap(const Graphics::Bitmap& bitmap);
+    // Whether the label's picture covers all of it with opaque pixels, so
+    // nothing below it shows.
+    bool IsOpaque() const { return opaque_; }
 
     const char* GetTypeName() const override { return "Label"; }
     Base::String GetDisplayText() const override { return text_; }
@@ -47,6 +50,7 @@ private:
     VerticalAlignment vAlign_ = ALIGNMENT_MIDDLE;
     Graphics::Color textColor_ = Graphics::Color::COLOR_BLACK;
     std::unique_ptr<Graphics::Bitmap> backgroundBitmap_;
+    bool opaque_ = false;
 };
 
 }}}  // namespace Qel::Ui::Controls
