@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "JexBlockCache.h"
 #include "JexObject.h"
 #include "JexObjectData.h"
 #include "JexPooled.h"
@@ -154,10 +155,12 @@ class JexMapDataT : public JexObjectData {
   }
 
  private:
-  // Both arrays in one block of the engine's allocator: the values, then
-  // the keys (each array stays aligned for its type).
+  // Both arrays in one block of the block caches (the engine's allocator
+  // beyond their sizes): the values, then the keys (each array stays
+  // aligned for its type).
   static JexObject* newArrays(int32_t capacity, K** keys) {
-    void* block = JexPooledAllocation::allocateNoThrow(static_cast<std::size_t>(capacity) * (sizeof(JexObject) + sizeof(K)));
+    const std::size_t bytes = static_cast<std::size_t>(capacity) * (sizeof(JexObject) + sizeof(K));
+    void* block = bytes > 0xFFFFFFFFu ? nullptr : JexBlockCache::allocate(static_cast<uint32_t>(bytes));
     if (!block) return nullptr;
     JexObject* values = static_cast<JexObject*>(block);
     K* keyArray = reinterpret_cast<K*>(values + capacity);
@@ -174,6 +177,6 @@ class JexMapDataT : public JexObjectData {
       keys[i].~K();
       values[i].JexObject::~JexObject();
     }
-    jex_free(values);
+    JexBlockCache::release(values);
   }
 };

@@ -4,6 +4,7 @@
 // destroys it. Each value type supplies its type id, comparison, hash,
 // binary form and text form here. Used on the engine's one thread.
 
+#include "JexBlockCache.h"
 #include "JexRefObject.h"
 #include "JexResult.h"
 #include "JexTypes.h"
@@ -14,6 +15,10 @@ class JexWriter;
 
 class JexObjectData : public JexRefObject {
  public:
+  // Blocks are many, small and short-lived (a record of a parsed package
+  // is a few dozen): the block caches serve them.
+  JEX_BLOCK_CACHE_ALLOCATION
+
   // The value kinds that the binary writer handles itself, with this one
   // call per value instead of the chain of virtual calls and stream calls
   // of serializeAll. Only final block classes name one (a kept field would

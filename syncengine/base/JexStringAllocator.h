@@ -5,6 +5,7 @@
 // memory back only when the need falls below a quarter of the capacity.
 // Embedded by value in each JexNonRefStringT; one thread.
 
+#include "JexBlockCache.h"
 #include "JexMemory.h"
 #include "JexTypes.h"
 
@@ -14,8 +15,8 @@ namespace JexStringAllocatorDetail {
 template <typename T>
 inline void resize(T** buffer, uint32_t count) {
   uint64_t bytes = static_cast<uint64_t>(count) * sizeof(T);
-  void* grown = bytes > 0xFFFFFFFFu ? nullptr : jex_reallocate(*buffer, static_cast<uint32_t>(bytes));
-  if (!grown && *buffer) jex_free(*buffer);
+  void* grown = bytes > 0xFFFFFFFFu ? nullptr : JexBlockCache::reallocate(*buffer, static_cast<uint32_t>(bytes));
+  if (!grown && *buffer) JexBlockCache::release(*buffer);
   *buffer = static_cast<T*>(grown);
   if (*buffer && count > 0) (*buffer)[count - 1] = 0;
 }
@@ -28,7 +29,7 @@ class JexMemOptimizedStringAllocator {
   // Exactly needed characters, the last one set to 0.
   virtual void ensureCapacity(uint32_t needed, T** buffer) { JexStringAllocatorDetail::resize(buffer, needed); }
   virtual void release(T** buffer) {
-    if (*buffer) jex_free(*buffer);
+    if (*buffer) JexBlockCache::release(*buffer);
     *buffer = nullptr;
   }
 };
@@ -54,7 +55,7 @@ class JexSpeedOptimizedStringAllocator {
     if (!*buffer) m_capacity = 0xFFFFFFFFu;
   }
   virtual void release(T** buffer) {
-    if (*buffer) jex_free(*buffer);
+    if (*buffer) JexBlockCache::release(*buffer);
     *buffer = nullptr;
     m_capacity = 0xFFFFFFFFu;
   }

@@ -1,7 +1,9 @@
 // The engine's pooled allocator over the platform heap.
 
 #include "JexMemory.h"
+#include "JexBlockCache.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -649,7 +651,8 @@ void* jex_reallocate_normal(void* block, uint32_t request) {
 
 namespace {
 // Blocks handed out by the entry points and not yet freed, in both modes.
-int32_t g_blocksInUse = 0;
+// Atomic: the block caches hand larger blocks on from any thread.
+std::atomic<int32_t> g_blocksInUse{0};
 }  // namespace
 
 #ifdef JEX_ALLOC_POISONING
@@ -659,31 +662,38 @@ int32_t g_blocksInUse = 0;
 void* jex_allocate(uint32_t size) {
   size &= ~kDontZero;
   void* block = size <= kLargestPooled ? calloc(1, size ? size : 1) : malloc(size);
-  if (block) ++g_blocksInUse;
+  if (block) g_blocksInUse.fetch_add(1, std::memory_order_relaxed);
   return block;
 }
 void* jex_reallocate(void* block, uint32_t size) {
   void* moved = realloc(block, (size & ~kDontZero) ? (size & ~kDontZero) : 1);
-  if (moved && !block) ++g_blocksInUse;
+  if (moved && !block) g_blocksInUse.fetch_add(1, std::memory_order_relaxed);
   return moved;
 }
 void jex_free(void* block) {
-  if (block) --g_blocksInUse;
+  if (block) g_blocksInUse.fetch_sub(1, std::memory_order_relaxed);
   free(block);
 }
 #else
 void* jex_allocate(uint32_t size) {
   void* block = jex_allocate_normal(size);
-  if (block) ++g_blocksInUse;
+  if (block) g_blocksInUse.fetch_add(1, std::memory_order_relaxed);
   return block;
 }
+// Blocks of the block caches may come here too (a text buffer handed on);
+// they go back to the caches, which count them.
 void* jex_reallocate(void* block, uint32_t size) {
+  if (JexBlockCache::owns(block)) return JexBlockCache::reallocate(block, size);
   void* moved = jex_reallocate_normal(block, size);
-  if (moved && !block) ++g_blocksInUse;
+  if (moved && !block) g_blocksInUse.fetch_add(1, std::memory_order_relaxed);
   return moved;
 }
 void jex_free(void* block) {
-  if (block) --g_blocksInUse;
+  if (JexBlockCache::owns(block)) {
+    JexBlockCache::release(block);
+    return;
+  }
+  if (block) g_blocksInUse.fetch_sub(1, std::memory_order_relaxed);
   jex_free_normal(block);
 }
 #endif
@@ -769,13 +779,15 @@ void JexAllocatorFree() {
     total += static_cast<int64_t>(p->chunkSize) * leakedChunks;
   }
   AppLog("***  total: %lld bytes", static_cast<long long>(total));
+  AppLog("***  block caches: %lld blocks in use", static_cast<long long>(JexBlockCache::status().blocksInUse));
   AppLog("-------------------------------------------------------");
   AppLog("%s", "");
   freeSparePages();
 }
 
 JexAllocatorStatus jex_Alloc_GetStatus() {
-  JexAllocatorStatus status = {JEX_ALLOCATOR != nullptr, 0, 0, g_blocksInUse};
+  JexAllocatorStatus status = {JEX_ALLOCATOR != nullptr, 0, 0,
+                               g_blocksInUse.load(std::memory_order_relaxed) + static_cast<int32_t>(JexBlockCache::status().blocksInUse)};
   if (JEX_ALLOCATOR) {
     status.pagesInUse = JEX_ALLOCATOR->pagesInUse;
     status.currentMissedChunks = JEX_ALLOCATOR->currentMissedChunks;

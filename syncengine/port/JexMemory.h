@@ -38,8 +38,8 @@ struct JexAllocatorStatus {
   bool exists;
   int32_t pagesInUse;
   int32_t currentMissedChunks;
-  // Blocks of the three entry points not yet freed (with the sanitizer
-  // pass-through too).
+  // Blocks of the three entry points and of the block caches
+  // (JexBlockCache.h) not yet freed (with the sanitizer pass-through too).
   int32_t blocksInUse;
 };
 JexAllocatorStatus jex_Alloc_GetStatus();
