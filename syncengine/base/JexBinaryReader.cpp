@@ -15,6 +15,32 @@
 namespace {
 bool isContainer(uint8_t tag) { return tag == 9 || tag == 10 || tag == 11 || tag == 12; }
 
+// Integer keys seen so far in a map being read, one bit of 128 each: a key
+// whose bit is clear is new without a scan of the entries.
+class KeyFilter {
+ public:
+  bool mayHold(int32_t key) const { return (m_bits[slot(key) >> 6] >> (slot(key) & 63)) & 1; }
+  void add(int32_t key) { m_bits[slot(key) >> 6] |= 1ull << (slot(key) & 63); }
+
+ private:
+  static uint32_t slot(int32_t key) { return (static_cast<uint32_t>(key) * 0x9E3779B1u) >> 25; }
+  uint64_t m_bits[2] = {0, 0};
+};
+
+// The entry of a key already read, or -1.
+template <typename Map>
+int32_t repeated(const Map* map, KeyFilter* filter, int32_t key) {
+  if (!filter->mayHold(key)) {
+    filter->add(key);
+    return -1;
+  }
+  return map->indexOfKey(key);
+}
+template <typename Map>
+int32_t repeated(const Map* map, KeyFilter*, const JexObject& key) {
+  return map->indexOfKey(key);
+}
+
 // A new block as a handle; out of memory fails the read.
 JexObject made(JexObjectData* data, JexResult* result) {
   *result = data ? JEX_S_OK : JEX_E_OUT_OF_MEMORY;
@@ -156,6 +182,7 @@ JexObject JexBinaryReader::map(JexResult* result, uint32_t depth, uint32_t minEn
     return JexObject();
   }
   JexObject handle(map);
+  KeyFilter seen;
   for (uint32_t i = 0; i < count; ++i) {
     K k = K();
     key(result, depth, &k);
@@ -163,7 +190,7 @@ JexObject JexBinaryReader::map(JexResult* result, uint32_t depth, uint32_t minEn
     JexObject v = value(result, depth + 1);
     if (JexFailed(*result)) return JexObject();
     // A repeated key keeps its place and takes the later value.
-    int32_t at = map->indexOfKey(k);
+    int32_t at = repeated(map, &seen, k);
     if (at >= 0) {
       map->m_values[at].swap(v);
       continue;

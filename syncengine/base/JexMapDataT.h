@@ -141,7 +141,8 @@ class JexMapDataT : public JexObjectData {
       values[i] = m_values[i];
     }
     if (m_keys == m_inlineKeys) {
-      for (int32_t i = 0; i < kInlineEntries; ++i) {
+      // Inline entries past the count are already empty.
+      for (int32_t i = 0; i < m_count; ++i) {
         m_inlineKeys[i] = K();
         m_inlineValues[i] = JexObject();
       }
