@@ -124,7 +124,6 @@ void JexBinaryWriter::listData(const JexObjectListData& list) {
 
 void JexBinaryWriter::mapData(const JexMapDataT<int32_t>& map) {
   put4(static_cast<uint32_t>(map.m_count));
-  JexRecordPrefetch::texts(map);
   for (int32_t i = 0; i < map.m_count && !JexFailed(m_result); ++i) {
     if (i + JexRecordPrefetch::kValues < map.m_count) __builtin_prefetch(map.m_values[i + JexRecordPrefetch::kValues].getData());
     put4(static_cast<uint32_t>(map.m_keys[i]));

@@ -3,12 +3,13 @@
 // entry arrays, its value blocks and its texts' units lie apart in memory,
 // so a pass over a list of records (writing, releasing) waits on each in
 // turn unless it asks for them early: the map block four records ahead,
-// its entry arrays two ahead, its value blocks one ahead, its texts when the
-// record is reached. Hints only: nothing is read that could fault.
+// its entry arrays two ahead, its value blocks one ahead. (Texts are not
+// asked for: blocks made one after another lie side by side in the block
+// caches, and the kind test per value cost more than it saved.) Hints
+// only: nothing is read that could fault.
 
 #include "JexMapDataT.h"
 #include "JexObjectData.h"
-#include "JexStringData.h"
 
 namespace JexRecordPrefetch {
 // Entries fetched per record (a record seldom has more).
@@ -33,14 +34,6 @@ inline void entries(const JexObjectData* data) {
 inline void values(const JexObjectData* data) {
   const JexMapDataT<int32_t>* map = asRecord(data);
   for (int32_t i = 0; map && i < map->m_count && i < kValues; ++i) __builtin_prefetch(map->m_values[i].getData());
-}
-
-inline void texts(const JexMapDataT<int32_t>& map) {
-  for (int32_t i = 0; i < map.m_count && i < kValues; ++i) {
-    const JexObjectData* data = map.m_values[i].getData();
-    if (data && data->getKind() == JexObjectData::Kind::String)
-      __builtin_prefetch(static_cast<const JexStringData*>(data)->m_text.data());
-  }
 }
 
 // The blocks of a list's elements around position i, as above.
