@@ -29,6 +29,8 @@ namespace {
 
 const Color WHITE(255, 255, 255, 255);
 const Color FULL_PRICE_GREY(72, 72, 72, 255);
+// The row buttons' pictures are light (yellow): their labels are dark.
+const Color BUTTON_LABEL(17, 17, 17, 255);
 
 // A deep copy of a product-list page as the list's model; search and
 // recommendation pages keep their elements' product parts.
@@ -659,7 +661,7 @@ MIResult MirelProductListFormBase::BuildListButtonBitmap(MIString text, int widt
     MIREL_VIEW_TRY(element.Construct(text));
     MIREL_VIEW_TRY(font.Construct(Qel::Graphics::FONT_STYLE_PLAIN, 30));
     element.SetFont(font);
-    element.SetTextColor(WHITE);
+    element.SetTextColor(BUTTON_LABEL);
     MIREL_VIEW_TRY(label.Add(element));
     result r = E_SUCCESS;
     for (int i = 0; i < 2 && !IsFailed(r); ++i) {
