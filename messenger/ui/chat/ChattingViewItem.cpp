@@ -248,10 +248,11 @@ CustomItem* ChattingView::MessageItem(const ChatMessageInfoBean& bean, int width
         if (!bubble) bubble = Blank(Dimension(68, 60));
     }
     const int bw = bubble->GetWidth(), bh = bubble->GetHeight();
-    // The time label, on received messages always and on own ones once sent.
+    // The time label, on received messages always and on own ones once sent;
+    // its tints are light enough to read on the grey time picture.
     std::unique_ptr<Bitmap> time;
     if (received || bean.status == 0 || bean.status == 2 || bean.status == 3)
-        time.reset(MergeTextToImage(bean.timeText, received ? Color(239, 241, 106) : Color(255, 202, 119), 20));
+        time.reset(MergeTextToImage(bean.timeText, received ? Color(239, 241, 106) : Color(255, 230, 190), 20));
     const int tw = time ? time->GetWidth() : 0, th = time ? time->GetHeight() : 24;
     Rectangle bubbleRect, timeRect;
     int itemHeight = 0;
