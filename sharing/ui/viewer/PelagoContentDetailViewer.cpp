@@ -183,7 +183,8 @@ void PelagoContentDetailViewer::DrawItemInfo(const Canvas& canvas, int top)
         canvas.DrawBitmap(Rectangle(12, top, 30, 30), *contentManager_->categoryIcons[contentType_]);
     String age;
     if (contentManager_) contentManager_->FormatTimeSpan(time_, age);
-    DrawTextAt(canvas, 30, Color(187, 187, 187), Point(52, top), age);
+    // Greys and blues dark enough to read on the white bar.
+    DrawTextAt(canvas, 30, Color(118, 118, 118), Point(52, top), age);
     const Qel::Graphics::Font* font = PlainFont(30);
     String sender(sender_);
     const int limit = 371 - TextWidth(font, age);
@@ -192,7 +193,7 @@ void PelagoContentDetailViewer::DrawItemInfo(const Canvas& canvas, int top)
         Nimbo::Util::EllipsisedString(font, limit, sender, main ? main->GetEllipsisWidth(30) : 0);
     }
     const int width = TextWidth(font, sender);
-    DrawTextAt(canvas, 30, Color(113, 160, 255), Point(468 - width, top), sender);
+    DrawTextAt(canvas, 30, Color(51, 102, 204), Point(468 - width, top), sender);
     if (Qel::Graphics::Bitmap* icon = Picture(L"sender_icon.png"))
         canvas.DrawBitmap(Rectangle(433 - width, top, 30, 30), *icon);
 }
