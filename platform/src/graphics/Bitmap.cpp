@@ -42,6 +42,16 @@ result Bitmap::Allocate(int width, int height, BitmapPixelFormat format) {
 
 bool Bitmap::OwnPixels() { return Graphics::OwnPixels(pixels_); }
 
+// The runs of `from` (in their holder's pixels) land on `to` in this bitmap.
+void Bitmap::CarryRuns(const BakedRuns& runs, const Rectangle& from, const Rectangle& to) {
+    if (runs.empty()) return;
+    BakedRuns moved = MovedRuns(runs, from, to, Rectangle(0, 0, width_, height_));
+    if (moved.empty()) return;
+    auto carried = std::make_shared<BakedRuns>(baked_ ? *baked_ : BakedRuns());
+    AddRuns(*carried, std::move(moved));
+    baked_ = std::move(carried);
+}
+
 std::uint32_t* Bitmap::GetPixelData() {
     if (!pixels_ || pixels_->empty() || !OwnPixels()) return nullptr;
     handedOut_ = true;
@@ -92,16 +102,19 @@ result Bitmap::Construct(const Canvas& canvas, const Rectangle& rect) {
         width_ = local.width;
         height_ = local.height;
         format_ = BITMAP_PIXEL_FORMAT_ARGB8888;
-        return E_SUCCESS;
+    } else {
+        result r = Allocate(local.width, local.height, BITMAP_PIXEL_FORMAT_ARGB8888);
+        if (r != E_SUCCESS) return r;
+        for (int y = onSurface.y; y < onSurface.y + onSurface.height; ++y) {
+            const std::uint32_t* row = s.Row(y) + onSurface.x;
+            auto to = pixels_->begin() + static_cast<std::ptrdiff_t>(y - canvas.originY_ - local.y) * local.width +
+                      (onSurface.x - canvas.originX_ - local.x);
+            std::copy(row, row + onSurface.width, to);
+        }
     }
-    result r = Allocate(local.width, local.height, BITMAP_PIXEL_FORMAT_ARGB8888);
-    if (r != E_SUCCESS) return r;
-    for (int y = onSurface.y; y < onSurface.y + onSurface.height; ++y) {
-        const std::uint32_t* row = s.Row(y) + onSurface.x;
-        auto to = pixels_->begin() + static_cast<std::ptrdiff_t>(y - canvas.originY_ - local.y) * local.width +
-                  (onSurface.x - canvas.originX_ - local.x);
-        std::copy(row, row + onSurface.width, to);
-    }
+    const int leftX = canvas.originX_ + local.x, topY = canvas.originY_ + local.y;
+    CarryRuns(s.baked, onSurface,
+              Rectangle(onSurface.x - leftX, onSurface.y - topY, onSurface.width, onSurface.height));
     return E_SUCCESS;
 }
 
@@ -123,6 +136,7 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect) {
         width_ = bitmap.width_;
         height_ = bitmap.height_;
         format_ = bitmap.format_;
+        baked_ = bitmap.baked_;
         return E_SUCCESS;
     }
     result r = Allocate(part.width, part.height, bitmap.format_);
@@ -131,6 +145,7 @@ result Bitmap::Construct(const Bitmap& bitmap, const Rectangle& rect) {
         auto from = bitmap.pixels_->begin() + static_cast<std::ptrdiff_t>(part.y + y) * bitmap.width_ + part.x;
         std::copy(from, from + part.width, pixels_->begin() + static_cast<std::ptrdiff_t>(y) * part.width);
     }
+    if (bitmap.baked_) CarryRuns(*bitmap.baked_, part, Rectangle(0, 0, part.width, part.height));
     return E_SUCCESS;
 }
 
@@ -180,8 +195,13 @@ result Bitmap::Scale(const Dimension& size) {
     Pixels::Resize(pixels_->data(), width_, height_, scaled->data(), size.width, size.height);
     pixels_ = std::move(scaled);
     handedOut_ = false;
+    const Rectangle before(0, 0, width_, height_);
     width_ = size.width;
     height_ = size.height;
+    if (baked_) {
+        std::shared_ptr<const BakedRuns> runs = std::move(baked_);
+        CarryRuns(*runs, before, Rectangle(0, 0, width_, height_));
+    }
     ReduceToFormat();
     return E_SUCCESS;
 }
@@ -198,6 +218,8 @@ result Bitmap::Merge(const Point& dst, const Bitmap& src, const Rectangle& srcRe
                        .GetIntersection(Rectangle(0, 0, width_, height_));
     int offX = dst.x - srcRect.x;
     int offY = dst.y - srcRect.y;
+    if (src.baked_) MergeRuns(*src.baked_, from, Rectangle(from.x + offX, from.y + offY, from.width, from.height),
+                              src.alphaConstant_);
     for (int y = to.y; y < to.y + to.height; ++y) {
         const std::uint32_t* s = source->data() + static_cast<std::ptrdiff_t>(y - offY) * src.width_;
         std::uint32_t* d = pixels_->data() + static_cast<std::ptrdiff_t>(y) * width_;
@@ -209,6 +231,20 @@ result Bitmap::Merge(const Point& dst, const Bitmap& src, const Rectangle& srcRe
     }
     ReduceToFormat();
     return E_SUCCESS;
+}
+
+// The texts of a merged picture, seen over the pixels they are merged onto.
+void Bitmap::MergeRuns(const BakedRuns& runs, const Rectangle& from, const Rectangle& to, int opacity) {
+    BakedRuns moved = MovedRuns(runs, from, to, Rectangle(0, 0, width_, height_));
+    PixelSurface here;
+    here.width = here.stride = width_;
+    here.height = height_;
+    here.pixels = pixels_->data();
+    for (BakedRun& run : moved) Underlay(run, here, opacity);
+    if (moved.empty()) return;
+    auto merged = std::make_shared<BakedRuns>(baked_ ? *baked_ : BakedRuns());
+    AddRuns(*merged, std::move(moved));
+    baked_ = std::move(merged);
 }
 
 int Bitmap::GetWidth() const { return width_; }

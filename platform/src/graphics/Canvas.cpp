@@ -135,6 +135,7 @@ result Canvas::Clear(const Rectangle& rect) const {
     if (!IsReady()) return Fail(E_INVALID_STATE);
     Rectangle area = ToSurface(rect).GetIntersection(SurfaceClip());
     if (!(area == surface_->Bounds() ? surface_->OwnToReplace() : surface_->Own())) return Fail(E_OUT_OF_MEMORY);
+    if (!surface_->baked.empty()) DropRuns(surface_->baked, area);
     std::uint32_t p = Pixels::FromColor(background_);
     for (int y = area.y; y < area.y + area.height; ++y) {
         std::uint32_t* row = surface_->WriteRow(y);
@@ -223,13 +224,36 @@ result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const
                            whole == all && bitmap.pixels_->size() == s.owned->size();
     const bool drawnPlain =
         !bitmap.masking_ && bitmap.GetAlphaConstant() >= 255 && !bitmap.locked_ && !bitmap.handedOut_;
-    if (coversAll && drawnPlain &&
+    // Texts baked into the bitmap go where it lands, for the text report.
+    TextDrawObserver* observer = s.textObserver;
+    const bool texts = bitmap.baked_ && !bitmap.baked_->empty() && (observer || s.bakes);
+    if (!texts && coversAll && drawnPlain &&
         (s.ShownBefore(bitmap.pixels_) || Pixels::AllOpaque(bitmap.pixels_->data(), bitmap.pixels_->size()))) {
         s.Show(bitmap.pixels_);
+        s.baked.clear();   // nothing of what was drawn before shows
         return E_SUCCESS;
     }
     if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
+    if (!texts) {
+        Blit(destRect, bitmap, srcRect);
+        return E_SUCCESS;
+    }
+    // The bitmap's texts land with its pixels, seen over what lies under them now.
+    BakedRuns runs = MovedRuns(*bitmap.baked_, srcRect, ToSurface(destRect), SurfaceClip());
+    for (BakedRun& run : runs) Underlay(run, *surface_, bitmap.GetAlphaConstant());
+    if (!observer) {
+        Blit(destRect, bitmap, srcRect);
+        AddRuns(surface_->baked, std::move(runs));
+        return E_SUCCESS;
+    }
+    std::vector<TextRunInfo> shown;
+    for (const BakedRun& run : runs) {
+        shown.push_back(run.info);
+        shown.back().contrast = BakedContrast(run);
+    }
+    observer->OnBakedTextBegin(shown);
     Blit(destRect, bitmap, srcRect);
+    observer->OnBakedTextEnd();
     return E_SUCCESS;
 }
 
@@ -411,6 +435,7 @@ result Canvas::FillRectangle(const Color& color, const Rectangle& rect) const {
     if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     Rectangle area = ToSurface(rect).GetIntersection(SurfaceClip());
     std::uint32_t p = Pixels::FromColor(color);
+    if (!surface_->baked.empty() && (p >> 24) == 255) DropRuns(surface_->baked, area);
     for (int y = area.y; y < area.y + area.height; ++y) Pixels::FillRowOver(surface_->WriteRow(y) + area.x, area.width, p);
     return E_SUCCESS;
 }
@@ -461,22 +486,33 @@ int EachGlyph(int x, const Base::String& text, int start, int end, const Font& f
 }  // namespace
 
 // Where a run lies and how much of its ink the clip lets through, for the
-// text observer; the same glyph placement as the drawing.
+// text observer; the same glyph placement as the drawing. A baked run also
+// keeps which of its ink pixels show.
 void Canvas::MeasureRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
-                        const Rectangle& clip, TextRunInfo& run) const {
+                        const Rectangle& clip, TextRunInfo& run, BakedRun* baked) const {
     text.SubString(start, end - start, run.text);
     run.clip = clip;
     Rectangle ink;
     int pen = EachGlyph(x, text, start, end, font, [&](const Glyph& g, int at) {
+        ink = ink.GetUnion(Rectangle(at + g.left + originX_, baseline - g.top + originY_, g.width, g.height));
+    });
+    if (baked) {
+        baked->maskWidth = ink.width;
+        baked->maskHeight = ink.height;
+        baked->mask.assign(static_cast<std::size_t>(ink.width) * ink.height, false);
+    }
+    EachGlyph(x, text, start, end, font, [&](const Glyph& g, int at) {
         int gx = at + g.left + originX_;
         int gy = baseline - g.top + originY_;
         for (int yy = 0; yy < g.height; ++yy)
             for (int xx = 0; xx < g.width; ++xx) {
                 if (g.coverage[static_cast<std::size_t>(yy) * g.width + xx] < 128) continue;
                 ++run.inkPixels;
-                if (clip.Contains(Point(gx + xx, gy + yy))) ++run.inkShown;
+                if (!clip.Contains(Point(gx + xx, gy + yy))) continue;
+                ++run.inkShown;
+                if (baked)
+                    baked->mask[static_cast<std::size_t>(gy + yy - ink.y) * ink.width + (gx + xx - ink.x)] = true;
             }
-        ink = ink.GetUnion(Rectangle(gx, gy, g.width, g.height));
     });
     run.ink = ink;
     run.line = Rectangle(x + originX_, baseline - font.GetAscender() + originY_, pen - x, font.GetSize());
@@ -487,6 +523,26 @@ void Canvas::SetTextDrawObserver(TextDrawObserver* observer) {
 }
 
 TextDrawObserver* Canvas::GetTextDrawObserver() const { return surface_ ? surface_->textObserver : nullptr; }
+
+void Canvas::SetTextBaking(bool keep) {
+    if (!surface_) return;
+    surface_->bakes = keep;
+    if (!keep) surface_->baked.clear();
+}
+
+// A text drawn where nobody observes: kept with the pixels, as they were
+// behind it, for a bitmap made of them.
+void Canvas::BakeRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
+                     const Color& color, const Rectangle& clip) const {
+    BakedRun baked;
+    MeasureRun(x, baseline, text, start, end, font, clip, baked.info, &baked);
+    baked.info.color = color;
+    if (baked.Visible().IsEmpty() || baked.info.inkPixels == 0) return;
+    KeepBackground(baked, *surface_);
+    BakedRuns one;
+    one.push_back(std::move(baked));
+    AddRuns(surface_->baked, std::move(one));
+}
 
 void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
                          const Color& color) const {
@@ -505,6 +561,8 @@ void Canvas::DrawTextRun(int x, int baseline, const Base::String& text, int star
         MeasureRun(x, baseline, text, start, end, font, clip, run);
         run.color = color;
         observer->OnTextRunBegin(run);
+    } else if (surface_->bakes) {
+        BakeRun(x, baseline, text, start, end, font, color, clip);
     }
     int pen = EachGlyph(x, text, start, end, font, [&](const Glyph& g, int at) {
         int gx = at + g.left + originX_;

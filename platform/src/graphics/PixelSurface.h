@@ -12,6 +12,7 @@
 #include "Qel/Graphics/Color.h"
 #include "Qel/Graphics/GraphicsTypes.h"
 #include "Qel/Graphics/Rectangle.h"
+#include "graphics/BakedText.h"
 
 namespace Qel { namespace Graphics {
 
@@ -39,6 +40,8 @@ struct PixelSurface {
     SharedPixels shown;
     int locks = 0;                     // canvases of the surface handing out its pixels: none shared meanwhile
     TextDrawObserver* textObserver = nullptr;   // the UI toolkit's text report, while it records
+    bool bakes = true;                 // texts drawn while nobody observes are kept (off for the screen)
+    BakedRuns baked;                   // those texts, for the bitmaps made of these pixels
 
     // Before a write: the words become the surface's own (false: no memory).
     bool Own() {

@@ -9,6 +9,7 @@
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "graphics/TextContrast.h"
 
 namespace Qel { namespace Ui {
 
@@ -24,43 +25,6 @@ bool LosesInk(int pixels, int shown) { return pixels - shown > std::max(2, pixel
 
 // A text counts as painted over when this share of its pixels changed later.
 constexpr int kCoveredPercent = 10;
-
-// The contrast of a text is that of the lower tenth of its background.
-constexpr double kContrastQuantile = 0.1;
-
-double Linear(std::uint32_t channel) {
-    static double table[256];
-    static bool ready = false;
-    if (!ready) {
-        for (int i = 0; i < 256; ++i) {
-            double c = i / 255.0;
-            table[i] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        }
-        ready = true;
-    }
-    return table[channel & 0xFF];
-}
-
-// Relative luminance of an opaque RGB (a premultiplied pixel is its colour
-// over black, which is what lies under a transparent one on the screen).
-double Luminance(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b);
-}
-
-std::uint32_t Blend(std::uint32_t text, std::uint32_t back, std::uint32_t alpha) {
-    return (text * alpha + back * (255 - alpha) + 127) / 255;
-}
-
-// The ratio of the text colour (straight ARGB) over the pixel to the pixel.
-double Ratio(std::uint32_t textArgb, std::uint32_t pixel) {
-    std::uint32_t a = textArgb >> 24;
-    std::uint32_t br = (pixel >> 16) & 0xFF, bg = (pixel >> 8) & 0xFF, bb = pixel & 0xFF;
-    double back = Luminance(br, bg, bb);
-    double front = Luminance(Blend((textArgb >> 16) & 0xFF, br, a), Blend((textArgb >> 8) & 0xFF, bg, a),
-                             Blend(textArgb & 0xFF, bb, a));
-    double hi = std::max(front, back), lo = std::min(front, back);
-    return (hi + 0.05) / (lo + 0.05);
-}
 
 std::string Segment(const Control& c) {
     std::string s = c.GetTypeName();
@@ -325,8 +289,11 @@ TextRecorder::Block& TextRecorder::OpenBlock(const Rectangle& box, const Base::S
 
 void TextRecorder::CloseBlock() {
     openDepth_ = 0;
-    if (blocks_.empty() || !screen_) return;
-    Block& b = blocks_.back();
+    if (!blocks_.empty()) Close(blocks_.back());
+}
+
+void TextRecorder::Close(Block& b) {
+    if (!screen_) return;
     b.closed = true;
     // What the text left on the screen, to tell later what changed.
     for (Run& run : b.runs) {
@@ -384,7 +351,10 @@ void TextRecorder::OnTextRunBegin(const Graphics::TextRunInfo& info) {
         Block& b = OpenBlock(info.line, info.text, false);
         b.implicit = true;
     }
-    Block& b = blocks_.back();
+    AddRun(blocks_.back(), info, true);
+}
+
+void TextRecorder::AddRun(Block& b, const Graphics::TextRunInfo& info, bool measure) {
     Run run;
     run.line = info.line;
     run.visible = info.line.GetIntersection(info.clip);
@@ -395,18 +365,42 @@ void TextRecorder::OnTextRunBegin(const Graphics::TextRunInfo& info) {
     const Rectangle& v = run.visible;
     // The background: every pixel of the run's line box before the glyphs.
     std::uint32_t argb = info.color.GetRGB32();
-    int step = v.width * v.height > 4000 ? 2 : 1;
+    int step = Graphics::ContrastStep(v);
     for (int y = v.y; y < v.y + v.height; ++y)
         for (int x = v.x; x < v.x + v.width; ++x) {
             std::uint32_t p = screen_ ? screen_->GetRawPixel(x, y) : 0;
             run.before.push_back(p);
-            if ((x - v.x) % step == 0 && (y - v.y) % step == 0) b.ratios.push_back(static_cast<float>(Ratio(argb, p)));
+            if (measure && (x - v.x) % step == 0 && (y - v.y) % step == 0)
+                b.ratios.push_back(static_cast<float>(Graphics::ContrastRatio(argb, p)));
         }
+    if (!measure && info.contrast > 0) b.ratios.push_back(info.contrast);
     b.runs.push_back(std::move(run));
 }
 
 void TextRecorder::OnTextRunEnd(const Graphics::TextRunInfo&) {
     if (openDepth_ > 0 && !blocks_.empty() && blocks_.back().implicit) CloseBlock();
+}
+
+// A bitmap's baked texts are texts of the control drawing it: each a text
+// of its own, or part of the text being drawn (a picture in an enriched text).
+void TextRecorder::OnBakedTextBegin(const std::vector<Graphics::TextRunInfo>& runs) {
+    bakedJoined_ = openDepth_ > 0;
+    bakedFirst_ = blocks_.size();
+    for (const Graphics::TextRunInfo& info : runs) {
+        if (bakedJoined_) {
+            AddRun(blocks_.back(), info, false);
+            continue;
+        }
+        Block& b = OpenBlock(info.line, info.text, false);
+        openDepth_ = 0;
+        b.implicit = true;
+        AddRun(b, info, false);
+    }
+}
+
+void TextRecorder::OnBakedTextEnd() {
+    if (bakedJoined_) return;
+    for (size_t i = bakedFirst_; i < blocks_.size(); ++i) Close(blocks_[i]);
 }
 
 std::string TextRecorder::CutCulprit(const Block& block, const Run& run, bool& omit, bool& covered) const {
@@ -502,9 +496,7 @@ bool TextRecorder::Judge(const Block& block, TextFinding& out) const {
     }
     if (!block.ratios.empty()) {
         std::vector<float> ratios = block.ratios;
-        size_t k = static_cast<size_t>(kContrastQuantile * (ratios.size() - 1));
-        std::nth_element(ratios.begin(), ratios.begin() + k, ratios.end());
-        out.contrast = ratios[k];
+        out.contrast = Graphics::LowerTenth(ratios);
         // Disabled controls are dimmed on purpose and need no contrast.
         out.lowContrast = !block.inactive && out.contrast < TextFinding::MIN_CONTRAST;
     }

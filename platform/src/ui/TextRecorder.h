@@ -67,6 +67,8 @@ public:
     void OnTextBlockEnd() override;
     void OnTextRunBegin(const Graphics::TextRunInfo& run) override;
     void OnTextRunEnd(const Graphics::TextRunInfo& run) override;
+    void OnBakedTextBegin(const std::vector<Graphics::TextRunInfo>& runs) override;
+    void OnBakedTextEnd() override;
 
     // Judges what was recorded against the finished screen.
     std::vector<TextFinding> Findings() const;
@@ -84,6 +86,10 @@ private:
     void CheckCovers(int entry);
     Block& OpenBlock(const Graphics::Rectangle& box, const Base::String& text, bool abbreviationAsked);
     void CloseBlock();
+    void Close(Block& block);
+    // The run as it starts: its clips and the pixels behind it (measured for
+    // its contrast unless it comes with one, baked).
+    void AddRun(Block& block, const Graphics::TextRunInfo& info, bool measure);
     // Empty when the run is judged whole; sets omit for a run scrolled out.
     std::string CutCulprit(const Block& block, const Run& run, bool& omit, bool& covered) const;
     std::string Cover(const Block& block, bool& omit) const;
@@ -102,6 +108,8 @@ private:
     Graphics::Rectangle keypad_;
     const Control* focused_ = nullptr;
     int segment_ = -1;                   // the entry painting now
+    size_t bakedFirst_ = 0;              // the blocks of a drawn bitmap's baked texts start here
+    bool bakedJoined_ = false;           // or they joined the text open then
 };
 
 }}  // namespace Qel::Ui

@@ -44,6 +44,8 @@ int Width(const Font& font, const Base::String& text, int length) {
 UiPainter::UiPainter(Graphics::Canvas& canvas) : canvas_(canvas), recorder_(TextRecorder::Current()) {
     clips_.push_back(Rectangle(0, 0, canvas.GetWidth(), canvas.GetHeight()));
     ApplyClip();
+    // The screen's texts are seen as they are drawn, or not at all.
+    canvas.SetTextBaking(false);
     if (recorder_) recorder_->Attach(canvas, clips_.back());
 }
 
@@ -211,7 +213,8 @@ void UiPainter::WrappedText(const Rectangle& box, const Base::String& text, int 
 }
 
 void UiPainter::Image(const Rectangle& box, const Graphics::Bitmap& bitmap) {
-    if (clips_.back().IsEmpty() || bitmap.GetWidth() <= 0) return;
+    // A recorded paint draws even where nothing shows, for the texts baked into the bitmap.
+    if ((clips_.back().IsEmpty() && !recorder_) || bitmap.GetWidth() <= 0) return;
     if (bitmap.GetWidth() == box.width && bitmap.GetHeight() == box.height)
         canvas_.DrawBitmap(box.GetTopLeft(), bitmap);
     else

@@ -9,6 +9,10 @@
 // A copy of a whole bitmap, and a bitmap of a whole canvas, share the pixels
 // they were made of until one side writes (then it copies them first), so a
 // picture handed on is not copied until it changes.
+// Texts drawn into an off-screen canvas go with the bitmaps made of it (and
+// their parts, copies, scaled copies and merges) so that the screen's
+// readable-text report sees them where the bitmap is drawn; writing over
+// them in the bitmap keeps them.
 // Not thread-safe; a bitmap is used from one thread at a time.
 
 #include <cstdint>
@@ -30,6 +34,7 @@ namespace Qel { namespace Graphics {
 
 class Canvas;
 class Color;
+struct BakedRun;
 
 class Bitmap : public Base::Object {
 public:
@@ -116,6 +121,10 @@ private:
     bool locked_ = false;
     bool handedOut_ = false;   // writable words given out: copies of them are not shared
     std::vector<std::uint8_t> lockBuffer_;   // converted pixels of a 16-bit or RGBA lock
+    // The texts drawn into these pixels (shared by copies), in bitmap pixels; null: none.
+    std::shared_ptr<const std::vector<BakedRun>> baked_;
+    void CarryRuns(const std::vector<BakedRun>& runs, const Rectangle& from, const Rectangle& to);
+    void MergeRuns(const std::vector<BakedRun>& runs, const Rectangle& from, const Rectangle& to, int opacity);
 };
 
 }}  // namespace Qel::Graphics

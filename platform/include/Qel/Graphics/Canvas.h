@@ -28,6 +28,7 @@ namespace Qel { namespace Graphics {
 class Bitmap;
 class EnrichedText;
 class TextDrawObserver;
+struct BakedRun;
 struct PixelSurface;
 struct TextRunInfo;
 
@@ -124,6 +125,11 @@ public:
     // every text drawn on this canvas's pixels, through any view of them.
     void SetTextDrawObserver(TextDrawObserver* observer);
     TextDrawObserver* GetTextDrawObserver() const;
+    // Host helper for the UI toolkit: texts drawn on these pixels while no
+    // observer watches are kept with them, so that a bitmap made of them
+    // carries them to the text report (on by default; off for the screen,
+    // whose texts the report sees as they are drawn).
+    void SetTextBaking(bool keep);
 
 private:
     friend class Bitmap;
@@ -142,7 +148,9 @@ private:
     void DrawTextRun(int x, int baseline, const Base::String& text, int start, int length, const Font& font,
                      const Color& color) const;
     void MeasureRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
-                    const Rectangle& clip, TextRunInfo& run) const;
+                    const Rectangle& clip, TextRunInfo& run, BakedRun* baked = nullptr) const;
+    void BakeRun(int x, int baseline, const Base::String& text, int start, int end, const Font& font,
+                 const Color& color, const Rectangle& clip) const;
 
     std::shared_ptr<PixelSurface> surface_;
     int originX_ = 0;   // position of local (0, 0) on the surface

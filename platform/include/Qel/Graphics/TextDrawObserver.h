@@ -4,6 +4,11 @@
 // pixel surface, so it hears of the texts of every view made of that canvas
 // (the controls' canvases, an enriched text's box) too. Rectangles are in
 // the surface's pixels (the screen for the frame's canvas). Main thread.
+// Texts drawn where no observer watches (an off-screen canvas) are kept with
+// the pixels; a bitmap made of them carries them, and drawing that bitmap
+// where an observer watches tells it of them as baked runs.
+
+#include <vector>
 
 #include "Qel/Base/String.h"
 #include "Qel/Graphics/Color.h"
@@ -20,6 +25,7 @@ struct TextRunInfo {
     int inkPixels = 0;        // glyph pixels of at least half coverage
     int inkShown = 0;         // of those, the ones inside the clip
     Color color;
+    float contrast = 0;       // of a baked run, measured from the pixels it was drawn on (0: none show)
 };
 
 // An enriched text: its box, all its characters and how many of them show.
@@ -40,6 +46,10 @@ public:
     // Before the run changes any pixel, and after.
     virtual void OnTextRunBegin(const TextRunInfo& run) = 0;
     virtual void OnTextRunEnd(const TextRunInfo& run) = 0;
+    // A bitmap carrying baked texts is drawn: its runs where they land (their
+    // contrast measured), before its pixels are written, and after.
+    virtual void OnBakedTextBegin(const std::vector<TextRunInfo>& runs) {}
+    virtual void OnBakedTextEnd() {}
 };
 
 }}  // namespace Qel::Graphics
