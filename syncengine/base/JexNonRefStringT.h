@@ -46,12 +46,31 @@ class JexNonRefStringT {
     if (m_buffer) m_buffer[0] = ch;
   }
   JexNonRefStringT(JexNonRefStringT&& other) noexcept : m_buffer(other.m_buffer), m_length(other.m_length), m_allocator(other.m_allocator) {
+    if (other.m_placedUnits) {
+      // Units placed in the other's block stay there: copied.
+      m_buffer = nullptr;
+      ensure();
+      copyIn(0, other.m_buffer, m_length);
+      return;
+    }
     other.m_buffer = nullptr;
     other.m_length = 0;
     other.m_allocator = A();
     other.ensure();
   }
-  ~JexNonRefStringT() { m_allocator.release(&m_buffer); }
+  // The text in room of capacity units (terminator included) that the
+  // caller owns and keeps for the string's life (a string block with its
+  // text behind it). The string uses the room while the text fits and
+  // takes a buffer of its own once it grows past it.
+  struct Placed {};
+  JexNonRefStringT(Placed, T* room, uint32_t capacity, const T* text, uint32_t count)
+      : m_buffer(room), m_length(count), m_placedUnits(capacity) {
+    copyIn(0, text, count);
+    m_buffer[count] = 0;
+  }
+  ~JexNonRefStringT() {
+    if (!m_placedUnits) m_allocator.release(&m_buffer);
+  }
 
   JexNonRefStringT& operator=(const JexNonRefStringT& other) {
     if (this == &other) return *this;
@@ -330,13 +349,29 @@ class JexNonRefStringT {
 
  private:
   static bool isTrimmed(T c, bool alsoTabs) { return c == ' ' || c == 0 || (alsoTabs && c == '\t'); }
-  void ensure() { m_allocator.ensureCapacity(m_length + 1, &m_buffer); }
+  void ensure() {
+    if (!m_placedUnits) {
+      m_allocator.ensureCapacity(m_length + 1, &m_buffer);
+    } else if (m_length < m_placedUnits) {
+      m_buffer[m_length] = 0;
+    } else {
+      // Grown past its room: the text so far (shorter than the room) moves
+      // to a buffer of its own; a failed one leaves the string empty.
+      T* own = nullptr;
+      m_allocator.ensureCapacity(m_length + 1, &own);
+      if (own) memcpy(own, m_buffer, (m_placedUnits - 1) * sizeof(T));
+      m_buffer = own;
+      m_placedUnits = 0;
+    }
+  }
   void copyIn(uint32_t at, const T* text, uint32_t count) {
     if (m_buffer && text && count) memmove(m_buffer + at, text, count * sizeof(T));
   }
 
   mutable T* m_buffer;
   uint32_t m_length;
+  // Non-zero while the units lie in room the string does not own.
+  uint32_t m_placedUnits = 0;
   A m_allocator;
 };
 

@@ -17,7 +17,8 @@ uint32_t countOf(int32_t count) { return count < 0 ? JexWideString::npos : stati
 
 JexString::JexString() : JexObject(newData()) {}
 
-JexString::JexString(const char16_t* chars, int32_t count) : JexObject(new (std::nothrow) JexStringData(chars, count)) {}
+JexString::JexString(const char16_t* chars, int32_t count)
+    : JexObject(JexStringData::create(chars, count < 0 ? JexWideString::_strlen(chars) : static_cast<uint32_t>(count))) {}
 
 JexString::JexString(const char* bytes, int32_t count, JexStringEncoding::Type encoding)
     : JexObject(new (std::nothrow) JexStringData(bytes, count, encoding)) {}

@@ -97,7 +97,7 @@ JexStringData* decodeData(const uint8_t* bytes, uint32_t length, uint8_t encodin
     if (!onStack) {
       data->m_text.getBuffer(static_cast<uint32_t>(units));
     } else {
-      data = new (std::nothrow) JexStringData(stack, units);
+      data = JexStringData::create(stack, static_cast<uint32_t>(units));
     }
   } else {
     uint32_t units = length / 2;
@@ -112,7 +112,7 @@ JexStringData* decodeData(const uint8_t* bytes, uint32_t length, uint8_t encodin
         uint32_t first = bytes[2 * i], second = bytes[2 * i + 1];
         target[i] = static_cast<char16_t>(encoding == JexStringEncoding::UTF16BE ? (first << 8) | second : (second << 8) | first);
       }
-      if (onStack) data = new (std::nothrow) JexStringData(stack, static_cast<int32_t>(units));
+      if (onStack) data = JexStringData::create(stack, units);
     }
   }
   if (!data || !data->m_text.c_str()) {
@@ -141,7 +141,21 @@ JexStringData::JexStringData(const char* bytes, int32_t count, JexStringEncoding
   delete[] units;
 }
 
-JexObjectData* JexStringData::clone() const { return new (std::nothrow) JexStringData(m_text); }
+JexStringData* JexStringData::create(const char16_t* chars, uint32_t count) {
+  if (!chars) count = 0;
+  const uint64_t bytes = sizeof(JexStringData) + (static_cast<uint64_t>(count) + 1) * sizeof(char16_t);
+  if (bytes > JexBlockCache::kLargest) return new (std::nothrow) JexStringData(chars, static_cast<int32_t>(count));
+  void* block = JexBlockCache::allocate(static_cast<uint32_t>(bytes));
+  if (!block) return nullptr;
+  // The text takes what the block has beyond the string (blocks come in
+  // size classes), so that short appends stay in place.
+  const uint32_t held = JexBlockCache::sizeOf(block);
+  const uint32_t room = static_cast<uint32_t>(((held ? held : bytes) - sizeof(JexStringData)) / sizeof(char16_t));
+  char16_t* text = reinterpret_cast<char16_t*>(static_cast<char*>(block) + sizeof(JexStringData));
+  return new (block) JexStringData(text, room, chars, count);
+}
+
+JexObjectData* JexStringData::clone() const { return create(m_text.data(), m_text.getLength()); }
 
 int32_t JexStringData::compare(const JexObjectData* other) const {
   const JexStringData* o = static_cast<const JexStringData*>(other);

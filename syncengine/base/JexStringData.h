@@ -16,6 +16,10 @@ class JexStringData final : public JexObjectData {
   explicit JexStringData(const JexWideString& text);
   // Decodes 8-bit text; an unusable input gives an empty text.
   JexStringData(const char* bytes, int32_t count, JexStringEncoding::Type encoding);
+  // A new block of count units (null chars: empty) with the text right
+  // behind it in the same block when it is short, or null when memory runs
+  // out. The text may still grow and shrink as any other.
+  static JexStringData* create(const char16_t* chars, uint32_t count);
 
   JexObjectData* clone() const override;
   JexObjectType getType() const override { return JEX_TYPE_STRING; }
@@ -37,4 +41,8 @@ class JexStringData final : public JexObjectData {
   static JexStringData* createFromBytes(const uint8_t* bytes, uint32_t length, uint8_t encoding, JexResult* result);
 
   JexWideString m_text;
+
+ private:
+  JexStringData(char16_t* room, uint32_t capacity, const char16_t* chars, uint32_t count)
+      : m_text(JexWideString::Placed(), room, capacity, chars, count) {}
 };

@@ -68,6 +68,32 @@ TEST(JexString, SharingAndConstruction) {
   EXPECT_EQ(text(JexString("x", -1, static_cast<JexStringEncoding::Type>(9))), u"");
 }
 
+// A short text lies in its string's block: it grows out of that room and
+// shrinks and grows again, moved and copied, without losing a unit; a clone
+// is a text of its own.
+TEST(JexString, AShortTextInItsBlockGrowsAndMovesIntact) {
+  JexString s(u"abc");
+  std::u16string expected = u"abc";
+  for (int i = 0; i < 40; ++i) {
+    s.append(u'0' + i % 10);
+    expected += static_cast<char16_t>(u'0' + i % 10);
+    ASSERT_EQ(text(s), expected) << i;
+  }
+  s.deleteRange(2, 100);
+  EXPECT_EQ(text(s), u"ab");
+  JexString shrunk(u"a longer text that still fits a block");
+  shrunk.deleteRange(3, 100);
+  shrunk.append(u"xyz");
+  EXPECT_EQ(text(shrunk), u"a lxyz");
+  JexWideString moved(std::move(shrunk.getStringData()->m_text));
+  EXPECT_EQ(std::u16string(moved.c_str()), u"a lxyz");
+  EXPECT_EQ(text(shrunk), u"a lxyz");
+  JexString clone(static_cast<JexStringData*>(shrunk.getStringData()->clone()));
+  clone.append(u'!');
+  EXPECT_EQ(text(shrunk), u"a lxyz");
+  EXPECT_EQ(text(clone), u"a lxyz!");
+}
+
 TEST(JexString, SubstringsSplitTrimAndSearch) {
   JexString abc(u"abc");
   EXPECT_EQ(text(abc.substring(5, 3)), u"");
