@@ -104,7 +104,7 @@ MIResult MirelSplashForm::CreateDetail()
     MIREL_VIEW_TRY(canvas.FillRectangle(bar, Rectangle(0, 0, area.width, CAPTION_BAR_HEIGHT)));
     MIREL_VIEW_TRY(canvas.FillRectangle(bar, Rectangle(0, area.height - CAPTION_BAR_HEIGHT, area.width,
                                                        CAPTION_BAR_HEIGHT)));
-    MIREL_VIEW_TRY(PrepareCaptions(area));
+    MIREL_VIEW_TRY(DrawCaptions(canvas, area));
     Qel::Graphics::Bitmap bitmap;
     MIREL_VIEW_TRY(bitmap.Construct(canvas, area));
     auto* label = new Qel::Ui::Controls::Label();
@@ -123,56 +123,48 @@ MIResult MirelSplashForm::CreateDetail()
     return E_SUCCESS;
 }
 
-MIResult MirelSplashForm::PrepareCaptions(const Rectangle& area)
+MIResult MirelSplashForm::DrawCaptions(Qel::Graphics::Canvas& canvas, const Rectangle& area)
 {
     // The first tab's page buttons along the top, the four tabs along the bottom.
     CMirelConfiguration* config = Config();
-    String flexible = config ? config->GetFlexibleTab() : String();
-    if (flexible.IsEmpty()) flexible = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_NEW");
-    captions_[0] = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_HOT_M_POPULAR");
-    captions_[1] = flexible;
-    captions_[2] = MirelViewUtil::LocalizedString("IDS_DELMA_BODY_SMART");
+    String captions[CAPTION_COUNT];
+    captions[0] = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_HOT_M_POPULAR");
+    captions[1] = config ? config->GetFlexibleTab() : String();
+    if (captions[1].IsEmpty()) captions[1] = MirelViewUtil::LocalizedString("IDS_DELMA_BUTTON_NEW");
+    captions[2] = MirelViewUtil::LocalizedString("IDS_DELMA_BODY_SMART");
     const char* const tabs[4] = {"IDS_DELMA_TAB_FEATUED", "IDS_DELMA_TAB_TOP", "IDS_DELMA_TAB_CATEGORY",
                                  "IDS_DELMA_SK3_MY_PAGE"};
-    for (int i = 0; i < 4; ++i) captions_[TOP_CAPTIONS + i] = MirelViewUtil::LocalizedString(tabs[i]);
+    for (int i = 0; i < 4; ++i) captions[TOP_CAPTIONS + i] = MirelViewUtil::LocalizedString(tabs[i]);
     // The largest size at which every caption fits its share of the width.
+    Qel::Graphics::Font font;
     int widths[CAPTION_COUNT] = {};
     for (int size = CAPTION_MAX_SIZE; size >= CAPTION_MIN_SIZE; --size) {
-        MIREL_VIEW_TRY(captionFont_.Construct(1, size));
+        MIREL_VIEW_TRY(font.Construct(1, size));
         bool fits = true;
         for (int i = 0; i < CAPTION_COUNT && fits; ++i) {
             Qel::Graphics::Dimension extent;
-            if (IsFailed(captionFont_.GetTextExtent(captions_[i], captions_[i].GetLength(), extent))) return E_SYSTEM;
+            MIREL_VIEW_TRY(font.GetTextExtent(captions[i], captions[i].GetLength(), extent));
             widths[i] = extent.width;
             fits = widths[i] <= area.width / (i < TOP_CAPTIONS ? TOP_CAPTIONS : CAPTION_COUNT - TOP_CAPTIONS) - 8;
         }
         if (fits) break;
     }
-    const int size = captionFont_.GetSize();
+    MIREL_VIEW_TRY(canvas.SetFont(font));
+    canvas.SetForegroundColor(Qel::Graphics::Color(255, 255, 255, 255));
     for (int i = 0; i < CAPTION_COUNT; ++i) {
         const bool top = i < TOP_CAPTIONS;
-        const int count = top ? TOP_CAPTIONS : CAPTION_COUNT - TOP_CAPTIONS;
-        const int column = area.width / count;
+        const int column = area.width / (top ? TOP_CAPTIONS : CAPTION_COUNT - TOP_CAPTIONS);
         const int index = top ? i : i - TOP_CAPTIONS;
         const int barY = top ? 0 : area.height - CAPTION_BAR_HEIGHT;
-        captionAt_[i] = Qel::Graphics::Point(area.x + index * column + (column - widths[i]) / 2,
-                                             area.y + barY + (CAPTION_BAR_HEIGHT - size) / 2);
+        const Qel::Graphics::Point at(area.x + index * column + (column - widths[i]) / 2,
+                                      area.y + barY + (CAPTION_BAR_HEIGHT - font.GetSize()) / 2);
+        MIREL_VIEW_TRY(canvas.DrawText(at, captions[i]));
     }
     return E_SUCCESS;
 }
 
-void MirelSplashForm::DrawCaptions() const
-{
-    if (!captionFont_.IsConstructed()) return;
-    std::unique_ptr<Qel::Graphics::Canvas> canvas(GetClientAreaCanvasN());
-    if (!canvas || IsFailed(canvas->SetFont(captionFont_))) return;
-    canvas->SetForegroundColor(Qel::Graphics::Color(255, 255, 255, 255));
-    for (int i = 0; i < CAPTION_COUNT; ++i) canvas->DrawText(captionAt_[i], captions_[i]);
-}
-
 result MirelSplashForm::OnDraw()
 {
-    DrawCaptions();
     if (starting_ && !startPosted_) startPosted_ = !IsFailed(SendUserEvent(EVENT_START, nullptr));
     return E_SUCCESS;
 }

@@ -15,8 +15,7 @@
 
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Timer.h"
-#include "Qel/Graphics/Font.h"
-#include "Qel/Graphics/Point.h"
+#include "Qel/Graphics/Canvas.h"
 #include "Qel/Graphics/Rectangle.h"
 
 #include <memory>
@@ -72,18 +71,13 @@ private:
     static constexpr int CHECK_UP_POLL_MS = 100;
     static constexpr int CHECK_UP_WAIT_MS = 5000;
 
-    // The captions are drawn over the picture at every paint (where the
-    // screen's text report sees them), on bars baked into the picture.
-    MIResult PrepareCaptions(const Qel::Graphics::Rectangle& area);
-    void DrawCaptions() const;
+    // The captions go into the picture, on bars of its green.
+    static MIResult DrawCaptions(Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area);
     static constexpr int TOP_CAPTIONS = 3;
     static constexpr int CAPTION_COUNT = 7;
     static constexpr int CAPTION_BAR_HEIGHT = 72;
     static constexpr int CAPTION_MAX_SIZE = 24;
     static constexpr int CAPTION_MIN_SIZE = 12;
-    Qel::Base::String captions_[CAPTION_COUNT];
-    Qel::Graphics::Point captionAt_[CAPTION_COUNT];
-    Qel::Graphics::Font captionFont_;
 
     std::unique_ptr<Qel::Base::Runtime::Timer> timer_;
     std::unique_ptr<CMirelRespXmlTermInformation> terms_;
