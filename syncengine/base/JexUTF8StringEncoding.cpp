@@ -130,6 +130,9 @@ int32_t JexUTF8StringEncoding::encodeInto(const char16_t* chars, int32_t count, 
   int32_t i = 0;
 #if defined(__SSE2__)
   while (i + 8 <= count && asciiUnits8(chars + i, out + i)) i += 8;
+  // The last eight units, overlapping those done: an ASCII text of eight
+  // units or more ends in one step.
+  if (i < count && i + 8 > count && count >= 8 && asciiUnits8(chars + count - 8, out + count - 8)) i = count;
 #endif
   constexpr uint64_t kLow = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
   while (i + 4 <= count) {
@@ -199,6 +202,12 @@ JexResult JexUTF8StringEncoding::decodeInto(const uint8_t* bytes, int32_t count,
       if (counted && count - i >= 16 && asciiBytes16(bytes + i, out + n)) {
         i += 16;
         n += 16;
+        continue;
+      }
+      // After nothing but ASCII the last sixteen bytes, overlapping those
+      // done, end a text of sixteen bytes or more in one step.
+      if (counted && n == i && count - i < 16 && count >= 16 && asciiBytes16(bytes + count - 16, out + count - 16)) {
+        i = n = count;
         continue;
       }
 #endif

@@ -101,6 +101,36 @@ TEST(JexUTF8, PartialInputAtTheEnd) {
   EXPECT_EQ(terminated.units, u"AB");
 }
 
+// ASCII runs go many units at a step, the last step overlapping the units
+// before it: texts of every length up to 40 with one 2-byte unit at the
+// start, the middle, the end or nowhere encode and decode unit for unit.
+TEST(JexUTF8, AsciiRunsOfEveryLengthAroundAWiderUnit) {
+  for (int32_t length = 1; length <= 40; ++length) {
+    for (int32_t wide : {-1, 0, length / 2, length - 1}) {
+      std::u16string units;
+      std::string bytes;
+      for (int32_t i = 0; i < length; ++i) {
+        if (i == wide) {
+          units += u'\u00E9';
+          bytes += "\xC3\xA9";
+        } else {
+          units += static_cast<char16_t>(u'a' + i % 26);
+          bytes += static_cast<char>('a' + i % 26);
+        }
+      }
+      uint8_t out[128] = {};
+      const int32_t n = JexUTF8StringEncoding::encodeInto(units.data(), length, out);
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(out), n), bytes) << length << " " << wide;
+      char16_t back[64] = {};
+      int32_t count = 0;
+      EXPECT_EQ(JexUTF8StringEncoding::decodeInto(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()),
+                                                  false, back, &count, nullptr),
+                JEX_S_OK);
+      EXPECT_EQ(std::u16string(back, count), units) << length << " " << wide;
+    }
+  }
+}
+
 TEST(JexUTF8, BoundsAndStreamEncoding) {
   EXPECT_EQ(JexUTF8StringEncoding::getUTF8Length(u"A\u00E9\u20AC\xD83D\xDE00", -1), 1 + 2 + 3 + 1 + 4 + 1);
   EXPECT_EQ(JexUTF8StringEncoding::getUTF16Length("A\xF0\x9F\x98\x80", -1), 1 + 2 + 1);
