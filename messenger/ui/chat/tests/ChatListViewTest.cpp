@@ -180,6 +180,8 @@ TEST_F(ChatListViewTest, RowsShowTitleCountPreviewTimeAndBadgeNewestFirst) {
             EXPECT_EQ(ChatListView::GetStringFromCounter(150).ToUtf8(), "+99");
             EXPECT_EQ(ChatListView::GetStringFromCounter(99).ToUtf8(), "99");
             EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-chats-tab.png"), E_SUCCESS);
+            // The badges' numbers are drawn into their pictures: the report sees them there.
+            qeltest::ExpectScreenReadable(driver, "chats with unread badges");
         });
 }
 
