@@ -15,16 +15,17 @@
 namespace {
 bool isContainer(uint8_t tag) { return tag == 9 || tag == 10 || tag == 11 || tag == 12; }
 
-// Integer keys seen so far in a map being read, one bit of 128 each: a key
-// whose bit is clear is new without a scan of the entries.
+// Integer keys seen so far in a map being read, one bit of 64 each (kept
+// in a register): a key whose bit is clear is new without a scan of the
+// entries.
 class KeyFilter {
  public:
-  bool mayHold(int32_t key) const { return (m_bits[slot(key) >> 6] >> (slot(key) & 63)) & 1; }
-  void add(int32_t key) { m_bits[slot(key) >> 6] |= 1ull << (slot(key) & 63); }
+  bool mayHold(int32_t key) const { return (m_bits & bit(key)) != 0; }
+  void add(int32_t key) { m_bits |= bit(key); }
 
  private:
-  static uint32_t slot(int32_t key) { return (static_cast<uint32_t>(key) * 0x9E3779B1u) >> 25; }
-  uint64_t m_bits[2] = {0, 0};
+  static uint64_t bit(int32_t key) { return 1ull << ((static_cast<uint32_t>(key) * 0x9E3779B1u) >> 26); }
+  uint64_t m_bits = 0;
 };
 
 // The entry of a key already read, or -1.

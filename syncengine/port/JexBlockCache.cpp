@@ -314,6 +314,8 @@ void* allocate(uint32_t size) noexcept {
   } else if (cache->next[c] != cache->end[c]) {
     block = cache->next[c];
     cache->next[c] += kSizes[c];
+    // Fresh memory: the blocks to come are fetched for writing ahead.
+    __builtin_prefetch(static_cast<char*>(block) + 4 * kSizes[c], 1);
   } else {
     block = carveSlow(cache, c);
     if (!block) return jex_allocate(size);
