@@ -8,8 +8,8 @@
 // pixels: a part of a canvas or bitmap carries the runs whose visible line
 // falls in it, a scaled copy scales them, drawing a bitmap into other pixels
 // (stretched or not) hands them on. Later writes over a run in a bitmap keep
-// it; a canvas's Clear, or an opaque fill, that wipes a run's whole visible
-// line drops it. Main thread.
+// it; a canvas's Clear, an opaque fill or an opaque picture that wipes a
+// run's whole visible line drops it. Main thread.
 
 #include <cstdint>
 #include <vector>

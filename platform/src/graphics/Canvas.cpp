@@ -234,6 +234,9 @@ result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const
         return E_SUCCESS;
     }
     if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
+    // An opaque picture wipes the texts kept here whose line it covers whole.
+    if (!s.baked.empty() && drawnPlain && Pixels::AllOpaque(bitmap.pixels_->data(), bitmap.pixels_->size()))
+        DropRuns(s.baked, ToSurface(destRect).GetIntersection(SurfaceClip()));
     if (!texts) {
         Blit(destRect, bitmap, srcRect);
         return E_SUCCESS;

@@ -2,7 +2,8 @@
 // observed canvas that draws such a bitmap hears of them where they land
 // (stretched, nested in another bitmap, seen over what lies under a
 // transparent background, covering the whole canvas), a bitmap of part of
-// a canvas carries only that part's texts, and a cleared canvas has none left.
+// a canvas carries only that part's texts, and an opaque picture over a text
+// or a clear wipes it.
 
 #include <gtest/gtest.h>
 
@@ -142,7 +143,18 @@ TEST_F(BakedTextTest, APartCarriesItsOwnTextsAndAClippedOneShowsLessInk) {
     EXPECT_EQ(String("Whole"), seen.runs[3].text);
     seen.runs.pop_back();
 
-    // A cleared canvas keeps no texts.
+    // An opaque picture drawn over a text wipes it; a cleared canvas keeps no texts.
+    Bitmap black;
+    ASSERT_EQ(E_SUCCESS, black.Construct(Dimension(200, 100), BITMAP_PIXEL_FORMAT_RGB565));
+    canvas.DrawBitmap(Point(0, 0), black);
+    canvas.SetForegroundColor(Color::COLOR_WHITE);
+    canvas.DrawText(Point(10, 60), String("Again"));
+    Bitmap again;
+    ASSERT_EQ(E_SUCCESS, again.Construct(canvas, Rectangle(0, 0, 200, 100)));
+    screen.DrawBitmap(Point(0, 0), again);
+    ASSERT_EQ(4u, seen.runs.size());
+    EXPECT_EQ(String("Again"), seen.runs[3].text);
+    seen.runs.pop_back();
     canvas.Clear();
     Bitmap none;
     ASSERT_EQ(E_SUCCESS, none.Construct(canvas, Rectangle(0, 0, 200, 100)));
