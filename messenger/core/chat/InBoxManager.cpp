@@ -114,6 +114,12 @@ void InBoxManager::SetValueGetVersion() {
     SMSNetwork::GetVersion(this, new GetVersionBean(), REQUEST_VERSION, 0);
 }
 
+void InBoxManager::ConfirmReadAlone(IList* readList) {
+    auto* confirm = new InBoxManager();
+    confirm->Construct(nullptr, false);
+    confirm->SetValueSetReadMessage(readList);
+}
+
 void InBoxManager::ResetListener() {
     if (__bOwnsListener) delete __pInBoxListener;
     __pInBoxListener = nullptr;
@@ -231,9 +237,7 @@ void InBoxManager::PostProcess() {
     IList* readList = __pReadList;
     __pReadList = nullptr;
     if (readList && readList->GetCount() > 1) {
-        auto* confirm = new InBoxManager();
-        confirm->Construct(nullptr, false);
-        confirm->SetValueSetReadMessage(readList);
+        ConfirmReadAlone(readList);
     } else if (readList) {
         readList->RemoveAll(true);
         delete readList;
@@ -274,8 +278,9 @@ void InBoxManager::ProcessAnswerbackMessage(ResultBean* reply) {
         if (const String* tid = Value(item, "tid")) readList->Add(ReadEntry(*tid));
     }
     if (readList->GetCount() > 1) {
-        __bKeepAlive = true;
-        SetValueSetReadMessage(readList);
+        // The room (and with it this puller's listener) may be gone before
+        // the confirmation is answered.
+        ConfirmReadAlone(readList);
     } else {
         readList->RemoveAll(true);
         delete readList;

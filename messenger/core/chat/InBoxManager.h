@@ -46,6 +46,9 @@ public:
     void SetReadMessage(Qel::Base::Collection::IList* ids);
     void SetValueGetVersion();
     void ResetListener();
+    // Sends the read confirmation of the list (taken over) from a manager of
+    // its own that tells no one and ends with its answer.
+    static void ConfirmReadAlone(Qel::Base::Collection::IList* readList);
 
     void OnReceiveNetN(long requestId, ResultBean* bean) override;
     bool OnStart() override;

@@ -127,6 +127,29 @@ TEST_F(InBoxManagerTest, ABroadcastRoomPullsItsReceiptsWhenEntered) {
     EXPECT_EQ(calls.find("a2"), std::string::npos) << calls;
 }
 
+TEST_F(InBoxManagerTest, ARoomLeftWhileItsReceiptsAreConfirmedIsNotToldOfTheAnswer) {
+    emulator_->Behave("{\"path\": \"/inbox\", \"hold\": true}");
+    OnServerLoop([&] {
+        DbManager& db = *OpenStore();
+        int bea = db.InsertBuddyInfoForNonBuddy("b1", "Bea");
+        int room = db.StartBroadcastChat(String(std::to_string(bea).c_str()));
+        long long id = db.GetMsgID(db.SaveChatMessage(room, "to all", String()));
+        db.UpdateMessageStatus(id, 0);
+        Reply("/inboxes", "<inboxes>" + Item("ans", "a1", "1", "id='" + std::to_string(id) + "' sender='b1'") +
+                              "</inboxes>");
+        Qel::Ui::Control view;
+        auto* client = new ChatManager();
+        ASSERT_EQ(client->Initialize(&view), 0);
+        EXPECT_EQ(client->EnterChatRoom(room, 0, false), 0);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Seen().find("\"/inbox\"") != std::string::npos; }));
+        // The room is left before the confirmation is answered.
+        client->Uninitialize();
+        delete client;
+        emulator_->Release("/inbox");
+    });
+    EXPECT_NE(seen_.find("a1"), std::string::npos) << seen_;
+}
+
 TEST_F(InBoxManagerTest, FailedRepliesEndQuietlyOrWithTheRoom) {
     Reply("/inboxes", "<e/>", 500);
     OnServerLoop([&] {
