@@ -11,6 +11,7 @@
 #include "Qel/Social/Services/SocialFixture.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
+#include "Qel/Ui/Controls/MessageBox.h"
 #include "app/AmbrelJobWorker.h"
 #include "common/ScreenEvents.h"
 #include "facebook/FormFacebook.h"
@@ -227,7 +228,8 @@ TEST_F(FacebookScreensTest, SignInFromTheSettingsAndOut)
         ASSERT_EQ(driver.PressKeypadAction(password), E_SUCCESS);
         ASSERT_TRUE(AwaitEvent(main, FormFacebookSignin::kFailureSignIn));
         ASSERT_TRUE(Boxed(main, "Failed to sign in.\nTry again?"));
-        qeltest::RunLoopUntil([&] { return id.IsEnabled(); });
+        // The fields are given back while the box may still be closing.
+        qeltest::RunLoopUntil([&] { return id.IsEnabled() && !Qel::Ui::Controls::MessageBox::GetOpenBox(); });
         EXPECT_TRUE(id.IsEnabled());
         EXPECT_TRUE(form->GetFooter()->IsBackButtonEnabled());
         EXPECT_EQ(Value("FACEBOOK_ID"), "old@example.com");
