@@ -1,23 +1,9 @@
 #include "JexTimerNodePool.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JEX_NODE_POISONING 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define JEX_NODE_POISONING 1
-#endif
-#ifdef JEX_NODE_POISONING
-#include <sanitizer/asan_interface.h>
+#include "JexAddressSanitizer.h"
+
 // Free nodes and the untouched rest of a block are poisoned, so that the
 // address sanitizer still reports a use of an entry after it was taken out.
-#define JEX_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define JEX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define JEX_POISON(p, n) ((void)0)
-#define JEX_UNPOISON(p, n) ((void)0)
-#endif
 
 namespace {
 constexpr std::size_t kFirstBlockNodes = 16;

@@ -8,18 +8,10 @@
 #include <mutex>
 #include <new>
 
+#include "JexAddressSanitizer.h"
 #include "JexMemory.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JEX_BLOCKS_FROM_HEAP 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define JEX_BLOCKS_FROM_HEAP 1
-#endif
-
-#ifdef JEX_BLOCKS_FROM_HEAP
+#ifdef JEX_ADDRESS_SANITIZER
 
 namespace JexBlockCache {
 void* allocate(uint32_t size) noexcept {

@@ -1,6 +1,7 @@
 // The engine's pooled allocator over the platform heap.
 
 #include "JexMemory.h"
+#include "JexAddressSanitizer.h"
 #include "JexBlockCache.h"
 
 #include <atomic>
@@ -10,24 +11,8 @@
 
 #include "Qel/Base/Log.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JEX_ALLOC_POISONING 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define JEX_ALLOC_POISONING 1
-#endif
-#ifdef JEX_ALLOC_POISONING
-#include <sanitizer/asan_interface.h>
 // Free chunks are poisoned so that the address sanitizer still reports a use
 // after free or an overflow into a free neighbour inside a pool page.
-#define JEX_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
-#define JEX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
-#else
-#define JEX_POISON(p, n) ((void)0)
-#define JEX_UNPOISON(p, n) ((void)0)
-#endif
 
 namespace {
 constexpr uint32_t kMaxPools = 10;
@@ -219,7 +204,7 @@ PageMap g_pageMap;
 // 4 MiB: parsing a few hundred records fills several hundred slabs). Spare
 // slabs belong to no pool and are not in the page map. With the address
 // sanitizer none are kept, so that its leak checker accounts for every page.
-#ifdef JEX_ALLOC_POISONING
+#ifdef JEX_ADDRESS_SANITIZER
 constexpr int32_t kMaxSparePages = 0;
 #else
 constexpr int32_t kMaxSparePages = 1024;
@@ -655,7 +640,7 @@ namespace {
 std::atomic<int32_t> g_blocksInUse{0};
 }  // namespace
 
-#ifdef JEX_ALLOC_POISONING
+#ifdef JEX_ADDRESS_SANITIZER
 // Under the address sanitizer the engine's blocks come straight from the
 // platform heap, so that the sanitizer (and its leak checker) sees every one
 // of them; the pools stay reachable through the _normal entry points.

@@ -6,20 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include "JexAddressSanitizer.h"
 #include "JexMemory.h"
 #include "JexMemoryStreams.h"
 #include "JexNumbers.h"
 #include "JexString.h"
 #include "JexXMLElement.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JEX_TEST_HEAP_PASSTHROUGH 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define JEX_TEST_HEAP_PASSTHROUGH 1
-#endif
 
 namespace {
 // Other code of the process (the root logger, for one) may hold blocks,
@@ -140,7 +132,7 @@ TEST_F(JexMemoryTest, EngineObjectsAreAllocatedThroughTheAllocator) {
   auto* stream = new (std::nothrow) JexDynamicBufferOutputStream(16);
   ASSERT_NE(stream, nullptr);
   EXPECT_GT(jex_Alloc_GetStatus().blocksInUse, withElement);
-#ifndef JEX_TEST_HEAP_PASSTHROUGH
+#ifndef JEX_ADDRESS_SANITIZER
   // A small object is served from the pools (with the sanitizer the heap
   // serves it), a large one behind the allocator's header.
   EXPECT_GT(jex_Alloc_GetChunkSize(stream), 0);

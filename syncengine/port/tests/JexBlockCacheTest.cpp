@@ -8,17 +8,9 @@
 #include <thread>
 #include <vector>
 
+#include "JexAddressSanitizer.h"
 #include "JexBlockCache.h"
 #include "JexMemory.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define JEX_TEST_HEAP_PASSTHROUGH 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define JEX_TEST_HEAP_PASSTHROUGH 1
-#endif
 
 namespace {
 struct Block {
@@ -63,7 +55,7 @@ TEST(JexBlockCacheTest, BlocksOfEverySizeAreZeroedAndApart) {
   const int64_t before = jex_Alloc_GetStatus().blocksInUse;
   std::vector<Block> blocks = makeBlocks(kSizes, 3000);
   EXPECT_EQ(jex_Alloc_GetStatus().blocksInUse, before + 3000);
-#ifndef JEX_TEST_HEAP_PASSTHROUGH
+#ifndef JEX_ADDRESS_SANITIZER
   for (const Block& b : blocks) {
     EXPECT_EQ(JexBlockCache::owns(b.p), b.size <= JexBlockCache::kLargest) << b.size;
     if (b.size <= JexBlockCache::kLargest) EXPECT_GE(JexBlockCache::sizeOf(b.p), b.size);
@@ -83,7 +75,7 @@ TEST(JexBlockCacheTest, AReleasedBlockIsServedAgain) {
   void* first = JexBlockCache::allocate(40);
   JexBlockCache::release(first);
   void* second = JexBlockCache::allocate(33);
-#ifndef JEX_TEST_HEAP_PASSTHROUGH
+#ifndef JEX_ADDRESS_SANITIZER
   EXPECT_EQ(second, first);
 #endif
   JexBlockCache::release(second);
