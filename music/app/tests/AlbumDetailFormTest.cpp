@@ -231,10 +231,11 @@ TEST_F(AlbumDetailFormTest, BothStartRequestsFailingShowOneBoxAndGoBackOnce) {
 
 // Tracks that do not come (no answer at all, or headers and then nothing):
 // the loading popup gives way to the network box and the featured tab once
-// the time-out has passed (a short one here), or at once to Back, which
+// the time-out has passed (a short one here, yet long enough for a loaded
+// machine to reach the peer in), or at once to Back, which
 // cancels the request.
 TEST_F(AlbumDetailFormTest, TracksThatDoNotComeEndInTheBoxOrOnBack) {
-    BaseRequest::SetTimeouts(300, 600);
+    BaseRequest::SetTimeouts(1000, 2000);
     Launch({}, [&](Sonara&, FormManager& forms) {
         for (const char* mode : {"silent", "stall"}) {
             SCOPED_TRACE(mode);

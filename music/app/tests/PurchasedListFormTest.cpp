@@ -226,10 +226,11 @@ TEST_F(PurchasedListFormTest, AnEmptyLockerAndAFailingPage) {
 
 // A locker that does not come (no answer, or headers and then nothing): the
 // loading popup gives way to the network box once the time-out has passed (a
-// short one here), or at once to Back, which cancels the request and goes
+// short one here, yet long enough for a loaded machine to reach the peer in),
+// or at once to Back, which cancels the request and goes
 // back to my music.
 TEST_F(PurchasedListFormTest, ALockerThatDoesNotComeEndsInTheBoxOrOnBack) {
-    BaseRequest::SetTimeouts(300, 600);
+    BaseRequest::SetTimeouts(1000, 2000);
     Launch({}, [&](Sonara&, FormManager& forms) {
         Open(forms);
         for (const char* mode : {"silent", "stall"}) {
