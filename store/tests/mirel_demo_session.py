@@ -39,7 +39,7 @@ TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
 from control_session import Session, print_log_tail  # noqa: E402
 
-DEADLINE = int(os.environ.get('MIREL_DEADLINE', '60'))   # sanitizer builds are slow on a loaded machine
+DEADLINE = int(os.environ.get('MIREL_DEADLINE', '120'))   # sanitizer builds are slow on a loaded machine
 PASSWORD = 'demo'                                         # the demo device's platform account (tools/run)
 
 
