@@ -195,7 +195,7 @@ bool MusicPlayer::LoadPlaylist() {
 
 bool MusicPlayer::LoadPlaylistText(const std::string& text) {
     TiXmlDocument document;
-    document.Parse(text.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (!Util::ParseXml(document, text, TIXML_ENCODING_UTF8)) return false;
     const TiXmlElement* root = document.RootElement();
     if (!root || root->ValueStr() != "Playlists") return false;
     if (const TiXmlElement* recent = root->FirstChildElement("RecentPlaylist")) {

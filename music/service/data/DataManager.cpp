@@ -243,7 +243,7 @@ bool DataManager::LoadBasket(const String& path) {
     std::string content;
     if (!Util::ReadWholeFile(path, content)) return false;
     TiXmlDocument document;
-    document.Parse(content.c_str());
+    if (!Util::ParseXml(document, content)) return false;
     const TiXmlElement* basket = document.Error() ? nullptr : document.FirstChildElement("Basket");
     if (!basket) return false;
     basketItems_.clear();
@@ -381,7 +381,7 @@ bool DataManager::LoadServiceData(const String& path) {
     std::string content;
     if (!Util::ReadWholeFile(path, content)) return false;
     TiXmlDocument document;
-    document.Parse(content.c_str());
+    if (!Util::ParseXml(document, content)) return false;
     const TiXmlElement* service = document.Error() ? nullptr : document.FirstChildElement("Service");
     if (!service) return false;
     serviceTable_.clear();

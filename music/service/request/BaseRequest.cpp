@@ -259,12 +259,10 @@ bool BaseRequest::IsOkReply(const ByteBuffer* body) {
 const TiXmlElement* BaseRequest::ParseWhole(const ByteBuffer* body, TiXmlDocument& document) {
     if (!body || !body->GetPointer()) return nullptr;
     std::string text(reinterpret_cast<const char*>(body->GetPointer()), body->GetLimit());
-    // The parser reads up to the first zero byte; what follows it would go unseen.
-    if (text.find('\0') != std::string::npos) {
-        LOG(LOG_TYPE_ERROR, "Reply holds a zero byte");
+    if (!Util::ParseXml(document, text)) {
+        LOG(LOG_TYPE_ERROR, "Reply holds a zero byte or bytes that are not UTF-8");
         return nullptr;
     }
-    document.Parse(text.c_str());
     if (document.Error()) {
         LOG(LOG_TYPE_ERROR, "Reply is not whole XML: %s (line %d)", document.ErrorDesc(), document.ErrorRow());
         return nullptr;

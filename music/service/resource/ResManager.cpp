@@ -13,6 +13,7 @@
 #include "util/Log.h"
 #include "util/UtilFile.h"
 #include "util/UtilText.h"
+#include "util/UtilXml.h"
 
 using Qel::Base::String;
 using Qel::Graphics::Bitmap;
@@ -66,7 +67,10 @@ bool ResManager::Load(int mask) {
         return false;
     }
     TiXmlDocument document;
-    document.Parse(content.c_str());
+    if (!Util::ParseXml(document, content)) {
+        LOG(LOG_TYPE_ERROR, "Resource data file is damaged !!");
+        return false;
+    }
     const TiXmlElement* root = document.FirstChildElement("Resource");
     if (!root) return true;
     for (int group : {RES_GROUP_COMMON, RES_GROUP_PLAYER}) {

@@ -51,3 +51,33 @@ TEST(UtilXmlTest, Base64CapacityAndOracle) {
         ".decode().replace('/','_'))\"");
     EXPECT_EQ(std::string(buffer), oracle);
 }
+
+// Bytes the parser would run past the end with (a cut or malformed UTF-8
+// sequence) or stop early at (a zero byte) are refused before it sees them.
+TEST(UtilXmlTest, ParseXmlTakesOnlyTextTheParserCanReadSafely) {
+    struct Case {
+        std::string text;
+        bool taken;
+    } cases[] = {
+        {"<a>plain</a>", true},
+        {"<a>caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5</a>", true},
+        {"<a>cut \xC3</a>", false},
+        {"<a>cut at the end</a>\xE2\x82", false},
+        {"<a>stray \x80</a>", false},
+        {"<a>overlong \xC0\xAF</a>", false},
+        {"<a>surrogate \xED\xA0\x80</a>", false},
+        {"<a>beyond \xF4\x90\x80\x80</a>", false},
+        {"<a>\xFF</a>", false},
+        {std::string("<a>zero\0byte</a>", 16), false},
+        {"<\xFF>\xAB\xDA\xDA\xDA\xDA\xFF\xFF\xDA\xDA<\xFF>\xAB\xDA", false},   // found by the play-list fuzzer
+        {"<a>not whole", true},   // taken; the document tells the error
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        EXPECT_EQ(Util::ParseXml(document, c.text, TIXML_ENCODING_UTF8), c.taken) << c.text;
+        if (!c.taken) EXPECT_EQ(document.RootElement(), nullptr) << c.text;
+    }
+    TiXmlDocument cut;
+    ASSERT_TRUE(Util::ParseXml(cut, "<a>not whole"));
+    EXPECT_TRUE(cut.Error());
+}

@@ -10,6 +10,7 @@
 #include "Qel/Locales/LocaleManager.h"
 #include "Qel/System/SettingInfo.h"
 #include "util/Log.h"
+#include "util/UtilXml.h"
 
 using Qel::Base::String;
 
@@ -100,7 +101,7 @@ bool StringTable::LoadStringTable() {
     text = Replaced(text, "&", "&amp;");
 
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    if (!Util::ParseXml(document, text)) return false;
     TiXmlElement* resources = document.FirstChildElement("resources");
     if (!resources) return false;
     for (TiXmlElement* e = resources->FirstChildElement(); e; e = e->NextSiblingElement()) {

@@ -16,7 +16,38 @@ bool AppendLine(String& out, int depth, const String& markup) {
     return out.Append(line) == E_SUCCESS;
 }
 
+// Well-formed UTF-8: no stray continuation byte, no cut or overlong
+// sequence, no surrogate, nothing above U+10FFFF.
+bool IsUtf8(const std::string& text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = p + text.size();
+    while (p < end) {
+        unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+        if (c < 0xC2 || c > 0xF4 || end - p <= extra) return false;
+        unsigned long code = c & (0x3F >> extra);
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            code = (code << 6) | (p[i] & 0x3F);
+        }
+        static const unsigned long kSmallest[4] = {0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool ParseXml(TiXmlDocument& document, const std::string& text, TiXmlEncoding encoding) {
+    if (text.find('\0') != std::string::npos || !IsUtf8(text)) return false;
+    document.Parse(text.c_str(), nullptr, encoding);
+    return true;
+}
 
 bool AppendOpenTag(String& out, int depth, const String& name) {
     return AppendLine(out, depth, String(u"<") + name + String(u">"));

@@ -7,6 +7,7 @@
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Utility/StringUtil.h"
 #include "util/UtilFile.h"
+#include "util/UtilXml.h"
 
 using Qel::Base::String;
 using Qel::Base::Utility::StringUtil;
@@ -44,7 +45,7 @@ bool Parse(const std::string& bytes, const String& lang, String& text, String& u
     std::string xml = Replaced(back, "&", "&amp;");
     KeepWhiteSpace keep;
     TiXmlDocument document;
-    document.Parse(xml.c_str(), nullptr, TIXML_ENCODING_UTF8);
+    if (!Util::ParseXml(document, xml, TIXML_ENCODING_UTF8)) return false;
     const TiXmlElement* root = document.FirstChildElement("disclaimer");
     if (!root) return false;
     const std::string code = lang.ToUtf8();
