@@ -1,16 +1,11 @@
 #include "Form/Common/DisclaimerText.h"
 
-#include <memory>
-
 #include <tinyxml.h>
 
-#include "Qel/Base/ByteBuffer.h"
-#include "Qel/Base/Utility/StringUtil.h"
 #include "util/UtilFile.h"
 #include "util/UtilXml.h"
 
 using Qel::Base::String;
-using Qel::Base::Utility::StringUtil;
 
 namespace DisclaimerText {
 
@@ -35,14 +30,8 @@ private:
 }  // namespace
 
 bool Parse(const std::string& bytes, const String& lang, String& text, String& usedLanguage) {
-    String decoded;
-    // Only well-formed UTF-8 is read (the round trip checks it); a NUL ends the text as in a C string.
-    if (StringUtil::Utf8ToString(bytes.c_str(), decoded) != E_SUCCESS) return false;
-    std::unique_ptr<Qel::Base::ByteBuffer> utf8(StringUtil::StringToUtf8N(decoded));
-    if (!utf8) return false;
-    std::string back(reinterpret_cast<const char*>(utf8->GetPointer()));
-    if (back != std::string(bytes.c_str())) return false;   // bytes that are not UTF-8 do not come back as they were
-    std::string xml = Replaced(back, "&", "&amp;");
+    // A NUL ends the text as in a C string; only well-formed UTF-8 is read (ParseXml checks it).
+    std::string xml = Replaced(std::string(bytes.c_str()), "&", "&amp;");
     KeepWhiteSpace keep;
     TiXmlDocument document;
     if (!Util::ParseXml(document, xml, TIXML_ENCODING_UTF8)) return false;
