@@ -59,8 +59,8 @@ void putValue(JexArrayMap& record, const JexObject& key, const JexObject& value,
 }
 }  // namespace
 
-JexClientSettings::JexClientSettings(IJexTransactionalStore* store, JexResult& result, JexClientContext* context)
-    : m_context(context), m_store(store) {
+JexClientSettings::JexClientSettings(IJexTransactionalStore* store, JexResult& result, JexClientContext*)
+    : m_store(store) {
   result = initFromStore();
 }
 

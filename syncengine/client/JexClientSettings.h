@@ -72,7 +72,6 @@ class JexClientSettings {
   void markDirty(JexSettingsNameSpace ns);
   void tell(uint8_t account, const JexObject& key, const JexObject& value);
 
-  JexClientContext* m_context;
   IJexTransactionalStore* m_store;
   JexArrayMap m_internal;
   JexArrayMap m_external;

@@ -8,7 +8,6 @@
 #include "JexNumbers.h"
 
 namespace {
-constexpr uint32_t kLogLevelProperty = 14;
 const char16_t* const kLogAppenders[] = {u"FileAppender", u"JexZippingDailyRollingFileAppender"};
 
 JexMutex* lockOf(JexClientContext* context) { return context ? context->getGlobalLockPtr() : nullptr; }

@@ -32,8 +32,6 @@ bool isAllFolders(JexSyncFolderIdentifier* folder) {
   return folder == jexAllFoldersMarker() || (folder && valueOf(folder) == -1);
 }
 
-JexResult lastResult() { return qelResultToJexResult(GetLastResult()); }
-
 // The meeting status that the account's own attendee entry stands for; -1
 // leaves the appointment's unchanged.
 int meetingStatusFor(int status, int role) {

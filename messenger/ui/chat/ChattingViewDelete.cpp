@@ -30,7 +30,7 @@ using namespace Qel::Ui::Controls;
 
 namespace {
 
-constexpr int kMediaPicture = 1, kMediaLocation = 6, kStatusRunning = 5, kStatusFailed = 4;
+constexpr int kMediaPicture = 1, kStatusRunning = 5, kStatusFailed = 4;
 
 // A plain text element of size in a box, measured: the rich text and its extent.
 std::unique_ptr<Qel::Graphics::EnrichedText, void (*)(Qel::Graphics::EnrichedText*)> Text(

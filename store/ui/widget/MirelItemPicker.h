@@ -30,7 +30,6 @@ public:
     Qel::Ui::Controls::List* ItemList() const { return list_; }
 
 private:
-    Qel::Ui::Controls::Panel* panel_ = nullptr;
     Qel::Ui::Controls::List* list_ = nullptr;
     MirelItemPicker* picker_ = nullptr;
 };

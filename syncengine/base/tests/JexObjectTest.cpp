@@ -27,7 +27,8 @@ TEST(JexObject, SelfAssignmentKeepsTheCount) {
   JexString b(a);
   int32_t count = a.getData()->getRefCount();
   EXPECT_EQ(count, 2);
-  a = a;
+  JexString& same = a;
+  a = same;
   a = b;
   EXPECT_EQ(a.getData()->getRefCount(), count);
 }

@@ -137,7 +137,6 @@ TEST_F(JexClientDevicePolicyTest, TheRelaysPolicyGoesToTheContextAndClientsHearT
   ASSERT_NE(nullptr, global);
   ASSERT_NE(nullptr, mail);
   auto notified = [&](uint32_t id) { return count(context.observer->notifications, id); };
-  const uint8_t id = account->getAccountId();
   const JexLogLevel level = JexLogger::getRootLogger()->getLevel();
 
   // The relay's values reach the account through the settings store.
