@@ -171,6 +171,34 @@ TEST_F(ExchangeTest, EventExportIsReadByIcalendar) {
     EXPECT_EQ(Sql("SELECT count(*), sum(role) FROM attendees"), "4|4");
 }
 
+// An attendee's name ending in a backslash, quoted or not, is exported so
+// that it and the address read back: the reader takes a backslash for an
+// escape of what follows, and the name used to swallow the closing quote or
+// the colon (the address was lost, or became part of the name).
+TEST_F(ExchangeTest, AttendeeNamesEndingInABackslashReadBack) {
+    Calendarbook book;
+    ASSERT_EQ(book.Construct(), E_SUCCESS);
+    CalEvent event;
+    event.SetSubject(String("s"));
+    event.SetStartAndEndTime(At(2024, 3, 28, 8), At(2024, 3, 28, 9));
+    const char* const names[] = {"Ann\\", "Lee, Ann\\\\", "Kim\\Bo", "\\"};
+    for (int i = 0; i < 4; ++i) {
+        Attendee a(String(("a" + std::to_string(i) + "@x.test").c_str()));
+        a.SetName(String(names[i]));
+        event.AddAttendee(a);
+    }
+    ASSERT_EQ(book.AddEvent(event), E_SUCCESS);
+    std::string ics;
+    ASSERT_EQ(PimHost::ExportEvent(event.GetRecordId(), ics), E_SUCCESS);
+    int count = 0;
+    ASSERT_EQ(PimHost::ImportText(ics, true, count), E_SUCCESS);
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(Sql("SELECT group_concat(email || '=' || name, ' ') FROM (SELECT * FROM attendees "
+                  "WHERE event_id = (SELECT max(id) FROM events) ORDER BY position)"),
+              "a0@x.test=Ann\\ a1@x.test=Lee, Ann\\\\ a2@x.test=Kim\\Bo a3@x.test=\\")
+        << ics;
+}
+
 class PickListener : public App::IAppControlEventListener {
 public:
     void OnAppControlCompleted(const String& appControlId, const String& operationId,

@@ -58,13 +58,18 @@ std::string Utf8(const Base::String& s) { return s.ToUtf8(); }
 
 // A parameter value as written: the reader takes "^^" for "^" (the
 // parameter-value escapes of RFC 6868) while the writer leaves a "^" as it
-// is, so each one is doubled here to read back the same.
+// is, so each one is doubled here to read back the same. The reader also
+// takes a backslash for an escape of the character after it, so a name
+// ending in one would swallow its closing quote or the colon before the
+// address; a blank after it ends the text instead, and the import drops
+// blanks at the ends of a name.
 std::string ParameterText(const Base::String& s) {
     std::string out;
     for (char c : s.ToUtf8()) {
         out += c;
         if (c == '^') out += '^';
     }
+    if (!out.empty() && out.back() == '\\') out += ' ';
     return out;
 }
 
