@@ -35,6 +35,15 @@ Point CellCentre(const Rectangle& area, int width, int height, int i, int j) {
                  area.y + static_cast<int>(FloorDiv((2LL * j + 1) * area.height, 2LL * height)));
 }
 
+// Whether every cell centre of the grid lies in clip: the centres grow with
+// the cell's index, so the first and the last cell bound them all.
+bool AllCellsInside(const Rectangle& area, int width, int height, const Rectangle& clip) {
+    if (width <= 0 || height <= 0) return true;
+    if (area.width < 0 || area.height < 0) return false;
+    return clip.Contains(CellCentre(area, width, height, 0, 0)) &&
+           clip.Contains(CellCentre(area, width, height, width - 1, height - 1));
+}
+
 // Calls f(sample index, where it lies now) for every kept pixel.
 template <typename F>
 void EachSample(const BakedRun& run, F f) {
@@ -73,6 +82,10 @@ BakedRun MovedRun(const BakedRun& run, const Rectangle& from, const Rectangle& t
     info.clip = MapRect(run.info.clip, ax, ay).GetIntersection(clip).GetIntersection(to);
     moved.backArea = MapRect(run.backArea, ax, ay);
     info.inkShown = 0;
+    if (AllCellsInside(info.ink, moved.maskWidth, moved.maskHeight, info.clip)) {
+        info.inkShown = static_cast<int>(std::count(moved.mask.begin(), moved.mask.end(), true));
+        return moved;
+    }
     for (int j = 0; j < moved.maskHeight; ++j)
         for (int i = 0; i < moved.maskWidth; ++i) {
             auto bit = moved.mask[static_cast<std::size_t>(j) * moved.maskWidth + i];

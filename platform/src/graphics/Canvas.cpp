@@ -507,15 +507,18 @@ void Canvas::MeasureRun(int x, int baseline, const Base::String& text, int start
     EachGlyph(x, text, start, end, font, [&](const Glyph& g, int at) {
         int gx = at + g.left + originX_;
         int gy = baseline - g.top + originY_;
-        for (int yy = 0; yy < g.height; ++yy)
+        for (int yy = 0; yy < g.height; ++yy) {
+            const std::uint8_t* cov = g.coverage.data() + static_cast<std::ptrdiff_t>(yy) * g.width;
+            const bool rowShown = gy + yy >= clip.y && gy + yy < clip.y + clip.height;
             for (int xx = 0; xx < g.width; ++xx) {
-                if (g.coverage[static_cast<std::size_t>(yy) * g.width + xx] < 128) continue;
+                if (cov[xx] < 128) continue;
                 ++run.inkPixels;
-                if (!clip.Contains(Point(gx + xx, gy + yy))) continue;
+                if (!rowShown || gx + xx < clip.x || gx + xx >= clip.x + clip.width) continue;
                 ++run.inkShown;
                 if (baked)
                     baked->mask[static_cast<std::size_t>(gy + yy - ink.y) * ink.width + (gx + xx - ink.x)] = true;
             }
+        }
     });
     run.ink = ink;
     run.line = Rectangle(x + originX_, baseline - font.GetAscender() + originY_, pen - x, font.GetSize());

@@ -161,3 +161,41 @@ TEST_F(BakedTextTest, APartCarriesItsOwnTextsAndAClippedOneShowsLessInk) {
     screen.DrawBitmap(Point(0, 0), none);
     EXPECT_EQ(3u, seen.runs.size());
 }
+
+TEST_F(BakedTextTest, AStretchedTextCutOnAnySideByTheClipShowsLessInk) {
+    Canvas canvas;
+    Bake(canvas, Color::COLOR_WHITE, Color::COLOR_BLACK);
+    Bitmap bitmap;
+    ASSERT_EQ(E_SUCCESS, bitmap.Construct(canvas, Rectangle(0, 0, 200, 100)));
+    const Rectangle dest(0, 0, 400, 200);
+    screen.DrawBitmap(dest, bitmap);
+    ASSERT_EQ(1u, seen.runs.size());
+    const Rectangle ink = seen.runs[0].ink;
+    const int all = seen.runs[0].inkPixels;
+    ASSERT_EQ(all, seen.runs[0].inkShown);
+    const int dx = ink.width / 4, dy = ink.height / 4;
+    struct Case {
+        const char* what;
+        Rectangle clip;
+        bool cut;
+    } cases[] = {
+        {"the ink box", ink, false},
+        {"left", Rectangle(ink.x + dx, 0, 400, 300), true},
+        {"right", Rectangle(0, 0, ink.x + ink.width - dx, 300), true},
+        {"top", Rectangle(0, ink.y + dy, 400, 300), true},
+        {"bottom", Rectangle(0, 0, 400, ink.y + ink.height - dy), true},
+    };
+    for (const Case& c : cases) {
+        seen = Baked();
+        screen.SetClipBounds(c.clip);
+        screen.DrawBitmap(dest, bitmap);
+        ASSERT_EQ(1u, seen.runs.size()) << c.what;
+        EXPECT_EQ(all, seen.runs[0].inkPixels) << c.what;
+        if (c.cut) {
+            EXPECT_GT(seen.runs[0].inkShown, 0) << c.what;
+            EXPECT_LT(seen.runs[0].inkShown, all) << c.what;
+        } else {
+            EXPECT_EQ(all, seen.runs[0].inkShown) << c.what;
+        }
+    }
+}
