@@ -109,6 +109,27 @@ result CheckWholePath(const std::string& hostPath, const std::string& base, cons
     }
 }
 
+// The check for a name whose folder is not there: the nearest folder above
+// that is there holds only missing names, which no link can lead out of, so
+// that folder is what needs verifying (once, then known by its identity).
+// Anything else on the way (a link, a file) gets the whole walk.
+result CheckMissingFolder(const std::string& hostPath, const std::string& folder, const std::string& base,
+                          const std::string& shown) {
+    std::string probe = folder;
+    while (true) {
+        struct stat st {};
+        if (::lstat(probe.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return CheckWholePath(hostPath, base, shown);
+            if (VerifiedFolders::Contains(probe, st)) return E_SUCCESS;
+            result r = CheckWholePath(probe, base, shown);
+            if (!IsFailed(r)) VerifiedFolders::Add(probe, st);
+            return r;
+        }
+        if (errno != ENOENT || probe.size() <= base.size()) return CheckWholePath(hostPath, base, shown);
+        probe.resize(probe.rfind('/'));
+    }
+}
+
 // The same check, with the folder that holds the last name verified once and
 // then known by its identity: a path in a known folder costs a stat of the
 // folder and an lstat of the name, and the whole walk is left for a name
@@ -118,7 +139,11 @@ result CheckLinksStayInside(const std::string& hostPath, const std::string& base
     if (slash == std::string::npos || slash < base.size()) return CheckWholePath(hostPath, base, shown);
     std::string folder = hostPath.substr(0, slash);
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return CheckWholePath(hostPath, base, shown);
+    if (::stat(folder.c_str(), &st) != 0) {
+        if (errno == ENOENT) return CheckMissingFolder(hostPath, folder, base, shown);
+        return CheckWholePath(hostPath, base, shown);
+    }
+    if (!S_ISDIR(st.st_mode)) return CheckWholePath(hostPath, base, shown);
     if (!VerifiedFolders::Contains(folder, st)) {
         result r = CheckWholePath(folder, base, shown);
         if (IsFailed(r)) return r;

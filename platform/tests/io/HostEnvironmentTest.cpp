@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "IoTestRoot.h"
@@ -89,6 +90,36 @@ TEST_F(HostEnvironmentTest, AKnownFolderReplacedByALinkOutIsRefused) {
     EXPECT_EQ(MapPath(String("/Home/mail/a.db"), host), E_ILLEGAL_ACCESS);
     EXPECT_EQ(MapPathForWrite(String("/Home/mail/a.db"), host), E_ILLEGAL_ACCESS);
     EXPECT_EQ(MapPath(String("/Home/mail.old/a.db"), host), E_SUCCESS);
+    std::filesystem::remove_all(outside);
+}
+
+// A name in folders that are not there yet is judged by the nearest folder
+// that is; a link or a file on the way, or that folder replaced by a link
+// out after use, is still refused.
+TEST_F(HostEnvironmentTest, AMissingFolderIsJudgedByTheFolderAboveIt) {
+    char outsidePattern[] = "/tmp/qel-io-outside-XXXXXX";
+    ASSERT_NE(::mkdtemp(outsidePattern), nullptr);
+    std::string outside = outsidePattern;
+    std::filesystem::create_directories(Host("Home/mail"));
+    ASSERT_EQ(::symlink(outside.c_str(), Host("Home/mail/out").c_str()), 0);
+    ASSERT_EQ(::symlink((outside + "/gone").c_str(), Host("Home/mail/dangling").c_str()), 0);
+    { std::ofstream(Host("Home/mail/file")) << "x"; }
+    std::string host;
+    for (int use = 0; use < 2; ++use) {
+        EXPECT_EQ(MapPath(String("/Home/mail/new/deeper/a.db"), host), E_SUCCESS) << use;
+        EXPECT_EQ(host, Host("Home/mail/new/deeper/a.db"));
+        EXPECT_EQ(MapPath(String("/Home/mail/out/new/a.db"), host), E_ILLEGAL_ACCESS) << use;
+        EXPECT_EQ(MapPath(String("/Home/mail/dangling/new/a.db"), host), E_ILLEGAL_ACCESS) << use;
+        EXPECT_EQ(MapPath(String("/Home/mail/file/new/a.db"), host), E_SUCCESS) << "no folder, no link: " << use;
+    }
+    std::filesystem::rename(Host("Home/mail"), Host("Home/mail.old"));
+    ASSERT_EQ(::symlink(outside.c_str(), Host("Home/mail").c_str()), 0);
+    EXPECT_EQ(MapPath(String("/Home/mail/new/deeper/a.db"), host), E_ILLEGAL_ACCESS);
+    EXPECT_EQ(MapPathForWrite(String("/Home/mail/new/a.db"), host), E_ILLEGAL_ACCESS);
+    std::filesystem::remove(Host("Home/mail"));
+    std::filesystem::create_directories(outside + "/new");
+    ASSERT_EQ(::symlink(outside.c_str(), Host("Home/mail").c_str()), 0);
+    EXPECT_EQ(MapPath(String("/Home/mail/new/deeper/a.db"), host), E_ILLEGAL_ACCESS) << "through an existing folder";
     std::filesystem::remove_all(outside);
 }
 
