@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -305,13 +306,32 @@ bool BilinearRows::Opaque(int sourceRow) const {
     return alphas == 0xFF000000u;
 }
 
+bool BilinearRows::SameSource(int rowA, int rowB) const {
+    if (x0_.empty()) return false;
+    const std::uint32_t* a = src_ + static_cast<std::ptrdiff_t>(rect_.y + rowA) * stride_ + rect_.x;
+    const std::uint32_t* b = src_ + static_cast<std::ptrdiff_t>(rect_.y + rowB) * stride_ + rect_.x;
+    const int first = x0_.front();
+    return std::memcmp(a + first, b + first, static_cast<std::size_t>(x1_.back() - first + 1) * 4) == 0;
+}
+
 const std::uint32_t* BilinearRows::Across(int sourceRow, int slot) {
     for (int s = 0; s < 2; ++s)
         if (acrossRow_[s] == sourceRow) return across_[s].data();
-    acrossOpaque_[slot] = Opaque(sourceRow);
-    const std::uint32_t* row = src_ + static_cast<std::ptrdiff_t>(rect_.y + sourceRow) * stride_ + rect_.x;
     std::uint32_t* out = across_[slot].data();
     const std::size_t n = out_.size();
+    // A row the same as the other one kept (flat parts of a picture) is
+    // the same across.
+    const int other = 1 - slot;
+    if (acrossRow_[other] >= 0 && SameSource(acrossRow_[other], sourceRow)) {
+        std::copy_n(across_[other].data(), n, out);
+        acrossOpaque_[slot] = acrossOpaque_[other];
+        acrossContent_[slot] = acrossContent_[other];
+        acrossRow_[slot] = sourceRow;
+        return out;
+    }
+    acrossOpaque_[slot] = Opaque(sourceRow);
+    acrossContent_[slot] = ++contents_;
+    const std::uint32_t* row = src_ + static_cast<std::ptrdiff_t>(rect_.y + sourceRow) * stride_ + rect_.x;
     std::size_t i = 0;
 #if defined(__SSE2__)
     // Two pixels at a time, the same sums as Lerp in 16-bit lanes.
@@ -348,6 +368,12 @@ const std::uint32_t* BilinearRows::Row(int y, std::uint32_t* opaqueTarget) {
     const int lowerSlot = acrossRow_[0] == c.next ? 0 : 1;
     const bool opaque = acrossOpaque_[lowerSlot] && acrossOpaque_[acrossRow_[0] == c.first ? 0 : 1];
     std::uint32_t* out = opaque && opaqueTarget ? opaqueTarget : out_.data();
+    // Between two equal rows every blend is the row itself.
+    if (top == bottom || acrossContent_[0] == acrossContent_[1]) {
+        if (out != opaqueTarget) return top;
+        std::copy_n(top, out_.size(), out);
+        return out;
+    }
     LerpRows(top, bottom, c.weight, out, out_.size());
     return out;
 }

@@ -243,6 +243,7 @@ public:
 private:
     const std::uint32_t* Across(int sourceRow, int slot);
     bool Opaque(int sourceRow) const;   // the source pixels the row reads
+    bool SameSource(int rowA, int rowB) const;   // equal where a row is read
 
     const std::uint32_t* src_;
     int stride_;
@@ -257,6 +258,9 @@ private:
     std::vector<std::uint32_t> across_[2];
     int acrossRow_[2] = {-1, -1};
     bool acrossOpaque_[2] = {false, false};
+    // Equal numbers: the kept rows were made from equal source pixels.
+    unsigned acrossContent_[2] = {0, 0};
+    unsigned contents_ = 0;
     std::vector<std::uint32_t> out_;
 };
 

@@ -323,25 +323,34 @@ void Cell(int i, int length, int destLength, int& first, int& next, std::uint32_
 
 TEST(CanvasScalingTest, ScaledPicturesFollowTheBilinearRuleToTheirEdges) {
     // Opaque and translucent pictures of awkward sizes (one and two pixels
-    // wide, odd widths), grown and shrunk: every pixel is the blend across,
-    // then down, of its four source neighbours.
+    // wide, odd widths), grown and shrunk, some in bands of equal rows (with
+    // rows that differ from their band in the first or the last pixel only):
+    // every pixel is the blend across, then down, of its four source neighbours.
     struct Case {
         int sw, sh, dw, dh;
         bool translucent;
+        bool banded;
     } cases[] = {
-        {1, 1, 7, 3, false}, {2, 3, 9, 8, false}, {2, 2, 1, 5, true}, {37, 23, 101, 67, false},
-        {37, 23, 101, 67, true}, {20, 17, 13, 11, false}, {200, 200, 480, 80, false},
+        {1, 1, 7, 3, false, false}, {2, 3, 9, 8, false, false}, {2, 2, 1, 5, true, false},
+        {37, 23, 101, 67, false, false}, {37, 23, 101, 67, true, false}, {20, 17, 13, 11, false, false},
+        {200, 200, 480, 80, false, false}, {31, 40, 70, 160, false, true}, {31, 40, 70, 160, true, true},
+        {1, 9, 3, 30, true, true},
     };
     std::uint32_t seed = 12345;
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh);
+        SCOPED_TRACE(::testing::Message() << c.sw << "x" << c.sh << " to " << c.dw << "x" << c.dh
+                                          << (c.banded ? " banded" : ""));
         Bitmap picture;
         ASSERT_EQ(E_SUCCESS, picture.Construct(Dimension(c.sw, c.sh), BITMAP_PIXEL_FORMAT_ARGB8888));
+        std::vector<Color> above(static_cast<std::size_t>(c.sw));
         for (int y = 0; y < c.sh; ++y)
             for (int x = 0; x < c.sw; ++x) {
                 seed = seed * 1103515245u + 12345u;
                 int alpha = c.translucent ? static_cast<int>((seed >> 24) | 1) : 255;
-                picture.SetPixel(x, y, Color((seed >> 16) & 0xFF, (seed >> 8) & 0xFF, seed & 0xFF, alpha));
+                const bool odd = (y % 8 == 3 && x == c.sw - 1) || (y % 8 == 6 && x == 0);
+                if (!c.banded || y % 4 == 0 || odd)
+                    above[x] = Color((seed >> 16) & 0xFF, (seed >> 8) & 0xFF, seed & 0xFF, alpha);
+                picture.SetPixel(x, y, above[x]);
             }
         const std::uint32_t* words = static_cast<const Bitmap&>(picture).GetPixelData();
         Canvas canvas;
