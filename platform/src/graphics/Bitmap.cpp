@@ -40,7 +40,18 @@ result Bitmap::Allocate(int width, int height, BitmapPixelFormat format) {
     return E_SUCCESS;
 }
 
-bool Bitmap::OwnPixels() { return Graphics::OwnPixels(pixels_); }
+bool Bitmap::OwnPixels() {
+    opaque_ = -1;   // a write follows
+    return Graphics::OwnPixels(pixels_);
+}
+
+bool Bitmap::IsOpaque() const {
+    if (opaque_ >= 0) return opaque_ == 1;
+    const bool all = pixels_ && !pixels_->empty() && Pixels::AllOpaque(pixels_->data(), pixels_->size());
+    // Words that may be written through a pointer handed out are looked at each time.
+    if (!locked_ && !handedOut_) opaque_ = all ? 1 : 0;
+    return all;
+}
 
 // The runs of `from` (in their holder's pixels) land on `to` in this bitmap.
 void Bitmap::CarryRuns(const BakedRuns& runs, const Rectangle& from, const Rectangle& to) {
@@ -195,6 +206,7 @@ result Bitmap::Scale(const Dimension& size) {
     Pixels::Resize(pixels_->data(), width_, height_, scaled->data(), size.width, size.height);
     pixels_ = std::move(scaled);
     handedOut_ = false;
+    opaque_ = -1;
     const Rectangle before(0, 0, width_, height_);
     width_ = size.width;
     height_ = size.height;

@@ -228,14 +228,14 @@ result Canvas::DrawBitmap(const Rectangle& destRect, const Bitmap& bitmap, const
     TextDrawObserver* observer = s.textObserver;
     const bool texts = bitmap.baked_ && !bitmap.baked_->empty() && (observer || s.bakes);
     if (!texts && coversAll && drawnPlain &&
-        (s.ShownBefore(bitmap.pixels_) || Pixels::AllOpaque(bitmap.pixels_->data(), bitmap.pixels_->size()))) {
+        (s.ShownBefore(bitmap.pixels_) || bitmap.IsOpaque())) {
         s.Show(bitmap.pixels_);
         s.baked.clear();   // nothing of what was drawn before shows
         return E_SUCCESS;
     }
     if (!surface_->Own()) return Fail(E_OUT_OF_MEMORY);
     // An opaque picture wipes the texts kept here whose line it covers whole.
-    if (!s.baked.empty() && drawnPlain && Pixels::AllOpaque(bitmap.pixels_->data(), bitmap.pixels_->size()))
+    if (!s.baked.empty() && drawnPlain && bitmap.IsOpaque())
         DropRuns(s.baked, ToSurface(destRect).GetIntersection(SurfaceClip()));
     if (!texts) {
         Blit(destRect, bitmap, srcRect);

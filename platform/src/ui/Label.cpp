@@ -1,6 +1,5 @@
 #include "Qel/Ui/Controls/Label.h"
 
-#include "graphics/PixelSurface.h"
 #include "ui/UiBitmaps.h"
 #include "ui/UiPainter.h"
 
@@ -34,10 +33,8 @@ void Label::SetBackgroundBitmap(const Graphics::Bitmap& bitmap) {
     backgroundBitmap_ = CopyBitmap(&bitmap);
     // The copy is drawn plain (no alpha constant or masking colour), and a
     // stretch of opaque pixels is opaque.
-    const Graphics::Bitmap* copy = backgroundBitmap_.get();
-    const std::uint32_t* words = copy ? copy->GetPixelData() : nullptr;   // read only: still shared
-    opaque_ = words != nullptr && Graphics::Pixels::AllOpaque(words, static_cast<std::size_t>(copy->GetWidth()) *
-                                                                         static_cast<std::size_t>(copy->GetHeight()));
+    // The answer stays with the copy, for the canvas that draws it.
+    opaque_ = backgroundBitmap_ && backgroundBitmap_->IsOpaque();
 }
 
 void Label::PaintSelf(UiPainter& painter, const Rectangle& screen) {

@@ -395,6 +395,65 @@ TEST(BitmapTest, ACopyAndItsOriginalDoNotSeeEachOthersWrites) {
     }
 }
 
+// Whether a bitmap is opaque is remembered until it is written: each way of
+// writing a translucent pixel makes it not opaque, also for a canvas drawing
+// it over the whole of itself (blended, not shown), and a copy made before
+// the write stays opaque.
+TEST(BitmapTest, OpacityIsLookedAtAgainAfterEveryKindOfWrite) {
+    constexpr std::uint32_t kTranslucent = 0x80000080u;   // premultiplied half blue
+    struct Case {
+        const char* name;
+        std::function<void(Bitmap&, std::uint32_t*)> write;   // with words handed out earlier (or null)
+        bool handOutFirst;
+    } cases[] = {
+        {"pixel", [](Bitmap& b, std::uint32_t*) { b.SetPixel(1, 1, Color(0, 0, 255, 128)); }, false},
+        {"data", [=](Bitmap& b, std::uint32_t*) { b.GetPixelData()[b.GetWidth() + 1] = kTranslucent; }, false},
+        {"data handed out before", [=](Bitmap& b, std::uint32_t* words) { words[b.GetWidth() + 1] = kTranslucent; },
+         true},
+        {"lock", [=](Bitmap& b, std::uint32_t*) {
+             BufferInfo info;
+             ASSERT_EQ(E_SUCCESS, b.Lock(info));
+             static_cast<std::uint32_t*>(info.pPixels)[info.pitch / 4 + 1] = kTranslucent;
+             b.Unlock();
+         }, false},
+        {"asked while locked", [=](Bitmap& b, std::uint32_t*) {
+             BufferInfo info;
+             ASSERT_EQ(E_SUCCESS, b.Lock(info));
+             EXPECT_TRUE(b.IsOpaque());
+             static_cast<std::uint32_t*>(info.pPixels)[info.pitch / 4 + 1] = kTranslucent;
+             EXPECT_FALSE(b.IsOpaque());
+             b.Unlock();
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap picture;
+        ASSERT_EQ(E_SUCCESS, picture.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
+        Paint(picture, Color::COLOR_RED);
+        std::uint32_t* words = c.handOutFirst ? picture.GetPixelData() : nullptr;
+        EXPECT_TRUE(picture.IsOpaque());
+        Canvas canvas;
+        ASSERT_EQ(E_SUCCESS, canvas.Construct(Rectangle(0, 0, 4, 4)));
+        ASSERT_EQ(E_SUCCESS, canvas.DrawBitmap(Point(0, 0), picture));
+        Bitmap copy;
+        ASSERT_EQ(E_SUCCESS, copy.Construct(picture, Rectangle(0, 0, 4, 4)));
+        EXPECT_TRUE(copy.IsOpaque());
+        c.write(picture, words);
+        EXPECT_FALSE(picture.IsOpaque());
+        EXPECT_TRUE(copy.IsOpaque());
+        Canvas green;
+        ASSERT_EQ(E_SUCCESS, green.Construct(Rectangle(0, 0, 4, 4)));
+        green.FillRectangle(Color::COLOR_GREEN, Rectangle(0, 0, 4, 4));
+        ASSERT_EQ(E_SUCCESS, green.DrawBitmap(Point(0, 0), picture));
+        Color at = At(green, 1, 1);
+        EXPECT_GT(at.GetGreen(), 0);
+        EXPECT_GT(at.GetBlue(), 0);
+        EXPECT_EQ(255, at.GetAlpha());
+    }
+    Bitmap none;
+    EXPECT_FALSE(none.IsOpaque());
+}
+
 TEST(BitmapTest, CopiesMadeWhilePixelsAreHandedOutDoNotSeeLaterWritesThroughThem) {
     Bitmap locked;
     ASSERT_EQ(E_SUCCESS, locked.Construct(Dimension(2, 2), BITMAP_PIXEL_FORMAT_ARGB8888));

@@ -102,6 +102,9 @@ public:
     result SetPixel(int x, int y, const Color& color);
     const std::uint32_t* GetPixelData() const { return pixels_ && !pixels_->empty() ? pixels_->data() : nullptr; }
     std::uint32_t* GetPixelData();
+    // Whether every word is opaque (false before Construct); the answer is
+    // remembered until the bitmap's next write.
+    bool IsOpaque() const;
 
 private:
     friend class Canvas;
@@ -120,6 +123,7 @@ private:
     std::uint32_t maskColor_ = 0;
     bool locked_ = false;
     bool handedOut_ = false;   // writable words given out: copies of them are not shared
+    mutable signed char opaque_ = -1;   // IsOpaque's answer: 1 or 0, -1 when not known
     std::vector<std::uint8_t> lockBuffer_;   // converted pixels of a 16-bit or RGBA lock
     // The texts drawn into these pixels (shared by copies), in bitmap pixels; null: none.
     std::shared_ptr<const std::vector<BakedRun>> baked_;
