@@ -396,13 +396,10 @@ MIResult CMirelConfiguration::Construct()
     if (!registry_) return E_FAILURE;
     PrepareSettingsFile();
 
-    bool usable = false;
-    if (Qel::Io::File::IsFileExist(MIString(WORKING_FILE))) {
-        Qel::Io::FileAttributes attributes;
-        result r = Qel::Io::File::GetAttributes(MIString(WORKING_FILE), attributes);
-        if (IsFailed(r)) return r;
-        usable = attributes.GetFileSize() >= 1;
-    }
+    // A working file that is missing or empty is put back from the default.
+    Qel::Io::FileAttributes attributes;
+    const bool usable = !IsFailed(Qel::Io::File::GetAttributes(MIString(WORKING_FILE), attributes)) &&
+                        attributes.GetFileSize() >= 1;
     if (!usable) {
         result r = RevertToDefault();
         if (IsFailed(r)) return r;
