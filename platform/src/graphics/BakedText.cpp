@@ -68,6 +68,10 @@ void KeepBackground(BakedRun& run, const PixelSurface& surface) {
                      ((v.height + run.step - 1) / run.step));
     for (int y = v.y; y < v.y + v.height; y += run.step) {
         const std::uint32_t* row = surface.Row(y);
+        if (run.step == 1) {
+            run.back.insert(run.back.end(), row + v.x, row + v.x + v.width);
+            continue;
+        }
         for (int x = v.x; x < v.x + v.width; x += run.step) run.back.push_back(row[x]);
     }
 }
