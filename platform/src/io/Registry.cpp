@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unordered_set>
 
 #include "Qel/Base/ByteBuffer.h"
 #include "Qel/Base/Collection/ArrayList.h"
@@ -169,6 +170,7 @@ result Registry::Parse(const std::string& text) {
     std::size_t pos = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
     Section* current = nullptr;
+    std::vector<std::unordered_set<std::u16string>> keysSeen(sections_.size());   // by section position
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
@@ -187,6 +189,7 @@ result Registry::Parse(const std::string& text) {
             current = FindSection(name);
             if (current == nullptr) {
                 sections_.push_back(Section{name, {}});
+                keysSeen.emplace_back();
                 current = &sections_.back();
             }
             continue;
@@ -195,9 +198,10 @@ result Registry::Parse(const std::string& text) {
         if (current == nullptr || equals == std::string::npos) continue;
         String key = String::FromUtf8(TrimAscii(line.substr(0, equals)));
         if (key.IsEmpty()) continue;
-        bool seen = false;
-        for (const auto& entry : current->entries) seen = seen || entry.first == key;
-        if (!seen) current->entries.emplace_back(key, String::FromUtf8(line.substr(equals + 1)));
+        // The first of a repeated key is kept.
+        std::unordered_set<std::u16string>& seen = keysSeen[static_cast<std::size_t>(current - sections_.data())];
+        if (seen.emplace(key.GetPointer(), static_cast<std::size_t>(key.GetLength())).second)
+            current->entries.emplace_back(key, String::FromUtf8(line.substr(equals + 1)));
     }
     return E_SUCCESS;
 }
@@ -259,13 +263,22 @@ result Registry::FindEntry(const String& sectionName, const String& entryName, c
     if (!constructed_) return E_INVALID_STATE;
     const Section* section = FindSection(sectionName);
     if (section == nullptr) return E_OBJ_NOT_FOUND;
-    for (const auto& entry : section->entries) {
-        if (entry.first == entryName) {
-            value = &entry.second;
-            return E_SUCCESS;
+    const std::size_t at = section->Find(entryName);
+    if (at == section->entries.size()) return E_KEY_NOT_FOUND;
+    value = &section->entries[at].second;
+    return E_SUCCESS;
+}
+
+std::size_t Registry::Section::Find(const String& entryName) const {
+    const std::size_t count = entries.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = (next + k) % count;
+        if (entries[at].first == entryName) {
+            next = at + 1;
+            return at;
         }
     }
-    return E_KEY_NOT_FOUND;
+    return count;
 }
 
 result Registry::GetValue(const String& sectionName, const String& entryName, String& value) const {
@@ -308,13 +321,12 @@ result Registry::StoreValue(const String& sectionName, const String& entryName, 
     if (!ValidEntryName(entryName) || HasLineBreak(value)) return E_INVALID_ARG;
     Section* section = FindSection(sectionName);
     if (section == nullptr) return E_OBJ_NOT_FOUND;
-    for (auto& entry : section->entries) {
-        if (entry.first == entryName) {
-            if (!mustExist) return E_OBJ_ALREADY_EXIST;
-            entry.second = value;
-            dirty_ = true;
-            return E_SUCCESS;
-        }
+    const std::size_t at = section->Find(entryName);
+    if (at < section->entries.size()) {
+        if (!mustExist) return E_OBJ_ALREADY_EXIST;
+        section->entries[at].second = value;
+        dirty_ = true;
+        return E_SUCCESS;
     }
     if (mustExist) return E_KEY_NOT_FOUND;
     section->entries.emplace_back(entryName, value);

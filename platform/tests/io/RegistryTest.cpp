@@ -87,6 +87,34 @@ TEST_F(RegistryTest, ReadsHandWrittenFiles) {
     EXPECT_NE(registry.Flush(), E_SUCCESS);
 }
 
+TEST_F(RegistryTest, ARepeatedKeyKeepsItsFirstValueAndKeysAreFoundInAnyOrder) {
+    WriteHostFile("Home/k.ini", "[s]\na=1\nb=2\na=3\nc=4\n[t]\na=5\n[s]\nd=6\nb=7\n");
+    Registry registry;
+    ASSERT_EQ(registry.Construct(String("/Home/k.ini"), false), E_SUCCESS);
+    const struct {
+        const char* section;
+        const char* key;
+        int value;   // 0: not there
+    } reads[] = {{"s", "a", 1}, {"s", "b", 2}, {"s", "c", 4}, {"s", "d", 6}, {"s", "a", 1}, {"s", "d", 6},
+                 {"s", "c", 4}, {"t", "a", 5}, {"s", "e", 0}, {"s", "b", 2}, {"t", "b", 0}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& r : reads) {
+            int value = 0;
+            EXPECT_EQ(registry.GetValue(String(r.section), String(r.key), value),
+                      r.value != 0 ? E_SUCCESS : E_KEY_NOT_FOUND) << r.section << "/" << r.key;
+            if (r.value != 0) EXPECT_EQ(value, r.value) << r.section << "/" << r.key;
+        }
+        // After a removal and an addition the same reads still find the same values.
+        ASSERT_EQ(registry.RemoveValue(String("s"), String(round == 0 ? "c" : "d")), E_SUCCESS);
+        ASSERT_EQ(registry.AddValue(String("s"), String(round == 0 ? "c" : "d"), round == 0 ? 4 : 6), E_SUCCESS);
+        EXPECT_EQ(registry.AddValue(String("s"), String("a"), 9), E_OBJ_ALREADY_EXIST);
+        EXPECT_EQ(registry.SetValue(String("s"), String("e"), 9), E_KEY_NOT_FOUND);
+    }
+    ASSERT_EQ(registry.SetValue(String("s"), String("b"), 8), E_SUCCESS);
+    ASSERT_EQ(registry.Flush(), E_SUCCESS);
+    EXPECT_EQ(ReadHostFile("Home/k.ini"), "[s]\na=1\nb=8\nc=4\nd=6\n[t]\na=5\n");
+}
+
 TEST_F(RegistryTest, ErrorsOfTheTypedOperations) {
     Registry registry;
     ASSERT_EQ(registry.Construct(String("/Home/r.ini"), true), E_SUCCESS);

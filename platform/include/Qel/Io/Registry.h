@@ -87,6 +87,10 @@ private:
     struct Section {
         Base::String name;
         std::vector<std::pair<Base::String, Base::String>> entries;
+        // Where the next look-up starts: entries are mostly read in their order.
+        mutable std::size_t next = 0;
+        // The position of the entry of that name, or entries.size().
+        std::size_t Find(const Base::String& entryName) const;
     };
 
     result Open(const Base::String& regPath, bool create, bool createParentDirectories, const std::string* key);
