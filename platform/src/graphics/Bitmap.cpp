@@ -48,8 +48,9 @@ bool Bitmap::OwnPixels() {
 bool Bitmap::IsOpaque() const {
     if (opaque_ >= 0) return opaque_ == 1;
     const bool all = pixels_ && !pixels_->empty() && Pixels::AllOpaque(pixels_->data(), pixels_->size());
-    // Words that may be written through a pointer handed out are looked at each time.
-    if (!locked_ && !handedOut_) opaque_ = all ? 1 : 0;
+    // Words that may be written through a pointer handed out are looked at
+    // each time; before Construct there is nothing to remember.
+    if (pixels_ && !locked_ && !handedOut_) opaque_ = all ? 1 : 0;
     return all;
 }
 

@@ -450,8 +450,14 @@ TEST(BitmapTest, OpacityIsLookedAtAgainAfterEveryKindOfWrite) {
         EXPECT_GT(at.GetBlue(), 0);
         EXPECT_EQ(255, at.GetAlpha());
     }
+    // Asked before Construct, nothing is remembered for the picture it then shares.
     Bitmap none;
     EXPECT_FALSE(none.IsOpaque());
+    Bitmap red;
+    ASSERT_EQ(E_SUCCESS, red.Construct(Dimension(4, 4), BITMAP_PIXEL_FORMAT_ARGB8888));
+    Paint(red, Color::COLOR_RED);
+    ASSERT_EQ(E_SUCCESS, none.Construct(red, Rectangle(0, 0, 4, 4)));
+    EXPECT_TRUE(none.IsOpaque());
 }
 
 TEST(BitmapTest, CopiesMadeWhilePixelsAreHandedOutDoNotSeeLaterWritesThroughThem) {
