@@ -69,6 +69,10 @@ def after_the_cut(s, root, cut, label):
     session.wait_for("the sync at the relay (%s)" % label, lambda: count(root, "sync-data ") >= checks + 3)
     text = "back after %s" % label
     s.call("IM.SetOperationMode", [a, Short(2)])
+    # The gateway answers the mode change on its own time: an IM sent before
+    # it is online is refused, as it would be for a user.
+    session.wait_for("the gateway online (%s)" % label, lambda: (lambda g: isinstance(g, dict) and g.get(
+        demo.GATEWAY_STATUS) == 1)(session.quiet_call(s, "IM.GetGatewayStatus", [a])))
     s.call("IM.Send", [a, "bob@example.org", text])
     wanted = "body=" + text.replace(" ", "_")
     session.wait_for("the IM at the gateway (%s)" % label,
