@@ -76,6 +76,12 @@ JexObjectList listOf(std::initializer_list<JexObject> members) {
   for (const JexObject& member : members) list.add(member);
   return list;
 }
+// The mail database of a service, or null while it has none.
+JexCommonClientMailSyncDatabase* mailDatabaseOf(JexClientSyncService* service) {
+  JexClientSyncDataStore* store = service ? service->getDataStore() : nullptr;
+  return store ? dynamic_cast<JexCommonClientMailSyncDatabase*>(store->getDatabase()) : nullptr;
+}
+
 }  // namespace
 
 JexError JexDeviceIPCMailAdapter::openMailFolder(JexClientSyncService* service, const JexObject& text,
@@ -254,7 +260,7 @@ JexError JexDeviceIPCMailAdapter::handleGetAllMessageList(const JexObjectList& p
   JexSyncItemIdentifierList folders;
   if (stringListToSyncIdList(first, folderTexts, JEX_SYNC_DATA_TYPE_FOLDER, folders) != JEX_S_OK)
     return failed(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER, u"The specified folder is invalid.");
-  auto* db = dynamic_cast<JexCommonClientMailSyncDatabase*>(first->getDataStore()->getDatabase());
+  auto* db = mailDatabaseOf(first);
   JexSyncItemIdentifierList ids, folderIds;
   JexObjectList accountIds;
   if (db)
@@ -274,7 +280,7 @@ JexError JexDeviceIPCMailAdapter::handleGetAllInboxMessageList(const JexObjectLi
   }
   if (!service) return failed(JEX_IPC_ERR_NO_SERVICE, JEX_E_INVALID_STATE, u"service is not initialized");
   JexSyncIdHolder inbox(JexMailGetSpecialFolderIdentifier(service, JEX_MAIL_FOLDER_INBOX));
-  auto* db = dynamic_cast<JexCommonClientMailSyncDatabase*>(service->getDataStore()->getDatabase());
+  auto* db = mailDatabaseOf(service);
   JexSyncItemIdentifierList ids;
   JexObjectList accounts;
   if (db)
@@ -531,7 +537,7 @@ JexError JexDeviceIPCMailAdapter::handleGetMessageListFilteredEx(const JexObject
       return failed(JEX_IPC_ERR_IPC, JEX_E_INVALID_PARAMETER, u"invalid searching field(s)");
     paths.add(JexKeyPath(static_cast<uint32_t>(key)));
   }
-  auto* db = dynamic_cast<JexCommonClientMailSyncDatabase*>(service->getDataStore()->getDatabase());
+  auto* db = mailDatabaseOf(service);
   if (!db) return failed(JEX_IPC_ERR_FAILED, JEX_E_FAILED, u"email database is not ready for query.");
   std::unique_ptr<JexObjectTestCondition> condition;
   const JexIntArrayMap sender(params.getAt(4));

@@ -118,7 +118,7 @@ bool mark(uintptr_t slab, bool on) {
   std::atomic<uint64_t>* words = g_regions[region].load(std::memory_order_relaxed);
   if (!words) {
     if (!on) return false;
-    words = static_cast<std::atomic<uint64_t>*>(calloc(kWordsPerRegion, sizeof(uint64_t)));
+    words = static_cast<std::atomic<uint64_t>*>(calloc(kWordsPerRegion, sizeof(std::atomic<uint64_t>)));
     if (!words) return false;
     g_regions[region].store(words, std::memory_order_release);
   }

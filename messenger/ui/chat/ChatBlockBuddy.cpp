@@ -206,7 +206,7 @@ void ChatBlockBuddy::Answered() {
 
 void ChatBlockBuddy::NormalOperationPopup() {
     String text;
-    if (__pBuddyNos->GetCount() > 1) {
+    if (__pBuddyNos && __pBuddyNos->GetCount() > 1) {
         text = QMRSystemUtil::GetFormattedStr("IDS_CAHTVIEW_SEVERAL_BLOCK_BUDDY_RESULT_POPUP", 200, __nSuccesses);
     } else {
         BuddyInfoBean buddy;

@@ -152,10 +152,11 @@ bool BaseRequest::Submit(bool post, HttpHeader& header) {
     arrived_ = 0;
     r = session_->Construct(NET_HTTP_SESSION_MODE_NORMAL, nullptr, url_, &header, NET_HTTP_COOKIE_FLAG_ALWAYS_MANUAL);
     HttpTransaction* transaction = r == E_SUCCESS ? session_->OpenTransactionN() : nullptr;
-    if (r == E_SUCCESS && !transaction) r = GetLastResult();
+    // A missing object is a failure even when no result was left for it.
+    if (r == E_SUCCESS && !transaction) r = IsFailed(GetLastResult()) ? GetLastResult() : E_FAILURE;
     if (r == E_SUCCESS) r = transaction->AddHttpTransactionListener(*this);
     HttpRequest* request = r == E_SUCCESS ? transaction->GetRequest() : nullptr;
-    if (r == E_SUCCESS && !request) r = GetLastResult();
+    if (r == E_SUCCESS && !request) r = IsFailed(GetLastResult()) ? GetLastResult() : E_FAILURE;
     if (r == E_SUCCESS) r = request->SetUri(url_);
     if (r == E_SUCCESS && post) {
         ByteBuffer bytes;

@@ -60,6 +60,14 @@ struct EnrichedText::Layout {
     int totalHeight = 0;
     int displayHeight = 0;
 
+    // Characters the shown lines show (up to the "…" where one is cut).
+    int ShownLength() const {
+        int shown = 0;
+        for (int i = 0; i < displayCount; ++i)
+            shown += lines[i].ellipsis ? lines[i].shownEnd - lines[i].start : lines[i].next - lines[i].start;
+        return shown;
+    }
+
     // 1. The characters of all elements with their widths, fonts and links.
     void Collect(const std::vector<Item>& items);
     // Height of an element in a line (its font size, or its picture's height).
@@ -541,15 +549,7 @@ result EnrichedText::GetTextExtent(int start, int length, Dimension& extent, int
     return E_SUCCESS;
 }
 
-int EnrichedText::GetDisplayTextLength() const {
-    const Layout& layout = CurrentLayout();
-    int shown = 0;
-    for (int i = 0; i < layout.displayCount; ++i) {
-        const Layout::Line& line = layout.lines[i];
-        shown += line.ellipsis ? line.shownEnd - line.start : line.next - line.start;
-    }
-    return shown;
-}
+int EnrichedText::GetDisplayTextLength() const { return CurrentLayout().ShownLength(); }
 
 namespace {
 
@@ -613,7 +613,8 @@ result EnrichedText::Draw(const Canvas& canvas, const Point& point) const {
         TextBlockInfo block;
         block.text = layout.text;
         block.box = Rectangle(box.originX_, box.originY_, size_.width, size_.height);
-        block.shownLength = GetDisplayTextLength();
+        // From the layout held here: asking for it again could make a new one.
+        block.shownLength = layout.ShownLength();
         for (int i = 0; i < layout.displayCount; ++i) block.ellipsis = block.ellipsis || layout.lines[i].ellipsis;
         block.abbreviationAsked = abbreviation_;
         observer->OnTextBlockBegin(block);
