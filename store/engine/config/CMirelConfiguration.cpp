@@ -396,10 +396,12 @@ MIResult CMirelConfiguration::Construct()
     if (!registry_) return E_FAILURE;
     PrepareSettingsFile();
 
-    // A working file that is missing or empty is put back from the default.
+    // A working file that is missing or empty is put back from the default;
+    // one that cannot be looked at is not overwritten.
     Qel::Io::FileAttributes attributes;
-    const bool usable = !IsFailed(Qel::Io::File::GetAttributes(MIString(WORKING_FILE), attributes)) &&
-                        attributes.GetFileSize() >= 1;
+    const result looked = Qel::Io::File::GetAttributes(MIString(WORKING_FILE), attributes);
+    if (IsFailed(looked) && looked != E_FILE_NOT_FOUND) return looked;
+    const bool usable = !IsFailed(looked) && attributes.GetFileSize() >= 1;
     if (!usable) {
         result r = RevertToDefault();
         if (IsFailed(r)) return r;
