@@ -109,6 +109,15 @@ result CheckWholePath(const std::string& hostPath, const std::string& base, cons
     }
 }
 
+// A folder checked with the whole walk once and then known by its identity.
+result CheckFolderOnce(const std::string& folder, const struct stat& st, const std::string& base,
+                       const std::string& shown) {
+    if (VerifiedFolders::Contains(folder, st)) return E_SUCCESS;
+    result r = CheckWholePath(folder, base, shown);
+    if (!IsFailed(r)) VerifiedFolders::Add(folder, st);
+    return r;
+}
+
 // The check for a name whose folder is not there: the nearest folder above
 // that is there holds only missing names, which no link can lead out of, so
 // that folder is what needs verifying (once, then known by its identity).
@@ -120,10 +129,7 @@ result CheckMissingFolder(const std::string& hostPath, const std::string& folder
         struct stat st {};
         if (::lstat(probe.c_str(), &st) == 0) {
             if (!S_ISDIR(st.st_mode)) return CheckWholePath(hostPath, base, shown);
-            if (VerifiedFolders::Contains(probe, st)) return E_SUCCESS;
-            result r = CheckWholePath(probe, base, shown);
-            if (!IsFailed(r)) VerifiedFolders::Add(probe, st);
-            return r;
+            return CheckFolderOnce(probe, st, base, shown);
         }
         if (errno != ENOENT || probe.size() <= base.size()) return CheckWholePath(hostPath, base, shown);
         probe.resize(probe.rfind('/'));
@@ -144,11 +150,8 @@ result CheckLinksStayInside(const std::string& hostPath, const std::string& base
         return CheckWholePath(hostPath, base, shown);
     }
     if (!S_ISDIR(st.st_mode)) return CheckWholePath(hostPath, base, shown);
-    if (!VerifiedFolders::Contains(folder, st)) {
-        result r = CheckWholePath(folder, base, shown);
-        if (IsFailed(r)) return r;
-        VerifiedFolders::Add(folder, st);
-    }
+    result r = CheckFolderOnce(folder, st, base, shown);
+    if (IsFailed(r)) return r;
     struct stat leaf {};
     if (::lstat(hostPath.c_str(), &leaf) != 0 || !S_ISLNK(leaf.st_mode)) return E_SUCCESS;
     return CheckWholePath(hostPath, base, shown);
