@@ -10,6 +10,7 @@
 #include "JexStringData.h"
 #include "JexStringEncoding.h"
 #include "JexUTF8StringEncoding.h"
+#include "JexValueKind.h"
 
 uint8_t* JexBinaryWriter::moreRoom(uint32_t count) {
   if (JexFailed(m_result)) return nullptr;
@@ -50,13 +51,29 @@ JexResult JexBinaryWriter::finish() {
   return m_result;
 }
 
-template <uint8_t Tag, uint32_t Size>
-void JexBinaryWriter::number(uint64_t value) {
-  uint8_t* at = room(1 + Size);
-  if (!at) return;
-  at[0] = Tag;
-  putBigEndian(at + 1, value, Size);
-  m_pos = at + 1 + Size;
+bool JexBinaryWriter::scalar(JexObjectData::Kind kind, const JexObjectData* data, uint8_t* at) {
+  switch (kind) {
+    case JexObjectData::Kind::Boolean:
+      at[0] = static_cast<const JexBooleanData*>(data)->m_value ? 1 : 2;
+      m_pos = at + 1;
+      return true;
+    case JexObjectData::Kind::Short:
+      at[0] = 3;
+      putBigEndian(at + 1, static_cast<uint16_t>(static_cast<const JexShortData*>(data)->m_value), 2);
+      m_pos = at + 3;
+      return true;
+    case JexObjectData::Kind::Integer:
+      at[0] = 4;
+      putBigEndian(at + 1, static_cast<uint32_t>(static_cast<const JexIntegerData*>(data)->m_value), 4);
+      m_pos = at + 5;
+      return true;
+    case JexObjectData::Kind::Long:
+      at[0] = 5;
+      putBigEndian(at + 1, static_cast<uint64_t>(static_cast<const JexLongData*>(data)->m_value), 8);
+      m_pos = at + 9;
+      return true;
+    default: return false;
+  }
 }
 
 void JexBinaryWriter::string(const JexObjectData* data) {
@@ -91,15 +108,14 @@ void JexBinaryWriter::byItself(const JexObjectData* data) {
 
 void JexBinaryWriter::value(const JexObjectData* data) {
   if (!data) return put1(0);
-  switch (data->getKind()) {
-    case JexObjectData::Kind::Boolean:
-      return put1(static_cast<const JexBooleanData*>(data)->m_value ? 1 : 2);
-    case JexObjectData::Kind::Short:
-      return number<3, 2>(static_cast<uint16_t>(static_cast<const JexShortData*>(data)->m_value));
-    case JexObjectData::Kind::Integer:
-      return number<4, 4>(static_cast<uint32_t>(static_cast<const JexIntegerData*>(data)->m_value));
-    case JexObjectData::Kind::Long:
-      return number<5, 8>(static_cast<uint64_t>(static_cast<const JexLongData*>(data)->m_value));
+  const JexObjectData::Kind kind = JexValueKind::of(data, m_leaf);
+  uint8_t* at = room(kScalarBytes);
+  if (!at || scalar(kind, data, at)) return;
+  container(kind, data);
+}
+
+void JexBinaryWriter::container(JexObjectData::Kind kind, const JexObjectData* data) {
+  switch (kind) {
     case JexObjectData::Kind::String: return string(data);
     case JexObjectData::Kind::List:
       put1(9);
@@ -110,7 +126,7 @@ void JexBinaryWriter::value(const JexObjectData* data) {
     case JexObjectData::Kind::Map:
       put1(10);
       return mapData(*static_cast<const JexMapDataT<JexObject>*>(data));
-    case JexObjectData::Kind::Other: return byItself(data);
+    default: return byItself(data);
   }
 }
 
@@ -123,11 +139,29 @@ void JexBinaryWriter::listData(const JexObjectListData& list) {
 }
 
 void JexBinaryWriter::mapData(const JexMapDataT<int32_t>& map) {
-  put4(static_cast<uint32_t>(map.m_count));
-  for (int32_t i = 0; i < map.m_count && !JexFailed(m_result); ++i) {
-    if (i + JexRecordPrefetch::kValues < map.m_count) __builtin_prefetch(map.m_values[i + JexRecordPrefetch::kValues].getData());
-    put4(static_cast<uint32_t>(map.m_keys[i]));
-    value(map.m_values[i].getData());
+  // The map's fields and the leaf tables held in locals: the bytes written
+  // could alias them, and they would be read again for every entry.
+  const int32_t count = map.m_count;
+  const int32_t* keys = map.m_keys;
+  const JexObject* values = map.m_values;
+  const JexValueKind::Tables leaf = m_leaf;
+  put4(static_cast<uint32_t>(count));
+  // Key and scalar value behind one test for room.
+  for (int32_t i = 0; i < count && !JexFailed(m_result); ++i) {
+    if (i + JexRecordPrefetch::kValues < count) __builtin_prefetch(values[i + JexRecordPrefetch::kValues].getData());
+    uint8_t* at = room(4 + kScalarBytes);
+    if (!at) return;
+    putBigEndian(at, static_cast<uint32_t>(keys[i]), 4);
+    at += 4;
+    m_pos = at;
+    const JexObjectData* data = values[i].getData();
+    if (!data) {
+      *at = 0;
+      m_pos = at + 1;
+      continue;
+    }
+    const JexObjectData::Kind kind = JexValueKind::of(data, leaf);
+    if (!scalar(kind, data, at)) container(kind, data);
   }
 }
 

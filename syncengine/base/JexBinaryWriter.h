@@ -4,14 +4,17 @@
 // (reserveInPlace, in chunks that double up to 1 MiB), else a buffer of the
 // writer's own handed on in writes of up to 2 KiB. The common kinds
 // (booleans, numbers, texts, lists and both record maps) are written here
-// with one virtual call per value (its kind) and no stream call; any other
-// value is written by its own block after the bytes so far have been handed
-// on. The bytes are the same as each block's serializeAll. Made on the stack around one value; finish()
-// hands the last bytes on and gives the first failure. One thread.
+// with no stream call, and the leaf kinds without a virtual call
+// (JexValueKind); a record's key and scalar value take one test for room.
+// Any other value is written by its own block after the bytes so far have
+// been handed on. The bytes are the same as each block's serializeAll. Made
+// on the stack around one value; finish() hands the last bytes on and gives
+// the first failure. One thread.
 
 #include "JexObjectData.h"
 #include "JexResult.h"
 #include "JexTypes.h"
+#include "JexValueKind.h"
 
 class JexObject;
 class JexObjectListData;
@@ -39,6 +42,8 @@ class JexBinaryWriter {
   static constexpr uint32_t kOwnBytes = 2048;
   static constexpr uint32_t kFirstChunk = 256;
   static constexpr uint32_t kLargestChunk = 1u << 20;
+  // The largest boolean or number: tag and 8 bytes.
+  static constexpr uint32_t kScalarBytes = 9;
 
   // Room for count bytes at m_pos; null when the run has failed, or when
   // count exceeds the writer's own buffer and the stream lends none.
@@ -57,13 +62,17 @@ class JexBinaryWriter {
   static void putBigEndian(uint8_t* at, uint64_t value, uint32_t size) {
     for (uint32_t i = 0; i < size; ++i) at[i] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
   }
-  template <uint8_t Tag, uint32_t Size>
-  void number(uint64_t value);
+  // Tag and data of a boolean or number at at, which has room for
+  // kScalarBytes; false (nothing written) for a value of another kind.
+  bool scalar(JexObjectData::Kind kind, const JexObjectData* data, uint8_t* at);
+  // Tag and data of a text, a container or any other value.
+  void container(JexObjectData::Kind kind, const JexObjectData* data);
   void string(const JexObjectData* data);
   // A value of a kind the writer does not know: written by its block.
   void byItself(const JexObjectData* data);
 
   JexOutputStream* m_out;
+  const JexValueKind::Tables& m_leaf = JexValueKind::tables();
   JexResult m_result = JEX_S_OK;
   uint8_t* m_start = nullptr;
   uint8_t* m_pos = nullptr;

@@ -19,11 +19,11 @@ class JexObjectData : public JexRefObject {
   // is a few dozen): the block caches serve them.
   JEX_BLOCK_CACHE_ALLOCATION
 
-  // The value kinds that the binary writer handles itself, with this one
-  // call per value instead of the chain of virtual calls and stream calls
-  // of serializeAll. Only final block classes name one (a kept field would
-  // grow the integer block past its 16 bytes); every other block is Other
-  // and writes itself.
+  // The value kinds that the binary writer handles itself, instead of the
+  // chain of virtual calls and stream calls of serializeAll (for the leaf
+  // kinds it finds the kind without this call: JexValueKind). Only final
+  // block classes name one (a kept field would grow the integer block past
+  // its 16 bytes); every other block is Other and writes itself.
   enum class Kind : uint8_t { Other, Boolean, Short, Integer, Long, String, List, IntMap, Map };
   virtual Kind getKind() const { return Kind::Other; }
 
