@@ -28,7 +28,7 @@ JexResult JexArrayMapData::appendDataToString(JexString& text) const {
     text.append(u'{');
     m_keys[i].appendToString(text);
     text.append(u", ");
-    m_values[i].appendToString(text);
+    getAt(i).appendToString(text);
     text.append(u'}');
   }
   return JEX_S_OK;

@@ -193,7 +193,9 @@ JexObject JexBinaryReader::map(JexResult* result, uint32_t depth, uint32_t minEn
     // A repeated key keeps its place and takes the later value.
     int32_t at = repeated(map, &seen, k);
     if (at >= 0) {
-      map->m_values[at].swap(v);
+      JexObjectData* earlier = map->m_values[at];
+      map->m_values[at] = v.detach();
+      if (earlier) earlier->release();
       continue;
     }
     if (map->m_count == map->m_capacity && !map->init(2 * map->m_count)) {
@@ -201,7 +203,7 @@ JexObject JexBinaryReader::map(JexResult* result, uint32_t depth, uint32_t minEn
       return JexObject();
     }
     map->m_keys[map->m_count] = k;
-    map->m_values[map->m_count].swap(v);
+    map->m_values[map->m_count] = v.detach();
     ++map->m_count;
   }
   return handle;

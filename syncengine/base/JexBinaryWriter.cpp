@@ -143,18 +143,18 @@ void JexBinaryWriter::mapData(const JexMapDataT<int32_t>& map) {
   // could alias them, and they would be read again for every entry.
   const int32_t count = map.m_count;
   const int32_t* keys = map.m_keys;
-  const JexObject* values = map.m_values;
+  JexObjectData* const* values = map.m_values;
   const JexValueKind::Tables leaf = m_leaf;
   put4(static_cast<uint32_t>(count));
   // Key and scalar value behind one test for room.
   for (int32_t i = 0; i < count && !JexFailed(m_result); ++i) {
-    if (i + JexRecordPrefetch::kValues < count) __builtin_prefetch(values[i + JexRecordPrefetch::kValues].getData());
+    if (i + JexRecordPrefetch::kValues < count) __builtin_prefetch(values[i + JexRecordPrefetch::kValues]);
     uint8_t* at = room(4 + kScalarBytes);
     if (!at) return;
     putBigEndian(at, static_cast<uint32_t>(keys[i]), 4);
     at += 4;
     m_pos = at;
-    const JexObjectData* data = values[i].getData();
+    const JexObjectData* data = values[i];
     if (!data) {
       *at = 0;
       m_pos = at + 1;
@@ -169,6 +169,6 @@ void JexBinaryWriter::mapData(const JexMapDataT<JexObject>& map) {
   put4(static_cast<uint32_t>(map.m_count));
   for (int32_t i = 0; i < map.m_count && !JexFailed(m_result); ++i) {
     value(map.m_keys[i].getData());
-    value(map.m_values[i].getData());
+    value(map.m_values[i]);
   }
 }

@@ -27,7 +27,7 @@ JexResult JexIntArrayMapData::appendDataToString(JexString& text) const {
   for (int32_t i = 0; i < m_count; ++i) {
     if (i) text.append(u", ");
     text.formatAppend(u"%lu=", static_cast<uint32_t>(m_keys[i]));
-    m_values[i].appendToString(text);
+    getAt(i).appendToString(text);
   }
   text.append(u'}');
   return JEX_S_OK;

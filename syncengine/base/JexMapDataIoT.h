@@ -22,7 +22,7 @@ class JexMapDataIoT {
   static Map* deepCloneN(const Map& map) {
     Map* copy = new (std::nothrow) Map(capacityFor(map.m_count));
     if (!copy) return nullptr;
-    for (int32_t i = 0; i < map.m_count; ++i) copy->put(cloneKey(map.m_keys[i]), map.m_values[i].clone());
+    for (int32_t i = 0; i < map.m_count; ++i) copy->put(cloneKey(map.m_keys[i]), map.getAt(i).clone());
     return copy;
   }
 
@@ -50,7 +50,7 @@ class JexMapDataIoT {
       JexString label;
       appendKeyLabel(label, map.m_keys[i]);
       writer.openElement(nullptr, label.c_str(), true);
-      map.m_values[i].dump(writer);
+      map.getAt(i).dump(writer);
       writer.closeElement(false);
     }
     writer.closeElement(true);

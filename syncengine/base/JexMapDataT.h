@@ -1,8 +1,11 @@
 #pragma once
 // The data block shared by the two record maps: entries kept in the order
 // their keys were first put, the first 8 inline, found by a linear scan.
-// K is int32_t (JexIntArrayMapData) or JexObject (JexArrayMapData). Values
-// (and object keys) are shared handles; clone() copies deeply. One thread.
+// K is int32_t (JexIntArrayMapData) or JexObject (JexArrayMapData). Object
+// keys are shared handles; values are the blocks themselves, each holding
+// one reference (half a handle's size: a record's entries are read for
+// every value written or dropped), and go out as handles. clone() copies
+// deeply. One thread.
 
 #include <new>
 
@@ -22,7 +25,11 @@ class JexMapDataT : public JexObjectData {
     if (capacity > kInlineEntries) grow(capacity);
   }
   ~JexMapDataT() override {
-    if (m_keys != m_inlineKeys) deleteArrays(m_values, m_keys, m_capacity);
+    if (m_keys != m_inlineKeys) {
+      deleteArrays(m_values, m_keys, m_capacity);
+      return;
+    }
+    for (int32_t i = 0; i < m_count; ++i) drop(m_inlineValues[i]);
   }
 
   uint32_t getHash() const override { return 0; }
@@ -35,7 +42,7 @@ class JexMapDataT : public JexObjectData {
     if (o->m_count != m_count) return false;
     for (int32_t i = 0; i < m_count; ++i) {
       int32_t at = o->indexOfKey(m_keys[i]);
-      if (at < 0 || !m_values[i].equals(o->m_values[at])) return false;
+      if (at < 0 || !getAt(i).equals(o->getAt(at))) return false;
     }
     return true;
   }
@@ -50,20 +57,16 @@ class JexMapDataT : public JexObjectData {
   bool containsKey(const K& key) const { return indexOfKey(key) >= 0; }
   JexObject get(const K& key) const {
     int32_t at = indexOfKey(key);
-    return at < 0 ? JexObject() : m_values[at];
+    return at < 0 ? JexObject() : shared(m_values[at]);
   }
   // Stores the value; returns the replaced value, or the null object for a
   // new key (also when memory for a new entry runs out).
   virtual JexObject put(const K& key, const JexObject& value) {
     int32_t at = indexOfKey(key);
-    if (at >= 0) {
-      JexObject old(m_values[at]);
-      m_values[at] = value;
-      return old;
-    }
+    if (at >= 0) return putAt(at, value);
     if (m_count == m_capacity && !grow(2 * m_count)) return JexObject();
     m_keys[m_count] = key;
-    m_values[m_count] = value;
+    m_values[m_count] = referenced(value);
     ++m_count;
     return JexObject();
   }
@@ -79,28 +82,28 @@ class JexMapDataT : public JexObjectData {
     }
     --m_count;
     m_keys[m_count] = K();
-    m_values[m_count] = JexObject();
+    m_values[m_count] = nullptr;
     return removed;
   }
   void putAll(const JexMapDataT* other) {
     if (other == this) return;
-    for (int32_t i = 0; i < other->m_count; ++i) put(other->m_keys[i], other->m_values[i]);
+    for (int32_t i = 0; i < other->m_count; ++i) put(other->m_keys[i], other->getAt(i));
   }
   bool containsValue(const JexObject& value) const {
     for (int32_t i = 0; i < m_count; ++i)
-      if (m_values[i].isNull() ? value.isNull() : m_values[i].equals(value)) return true;
+      if (isNullValue(m_values[i]) ? value.isNull() : getAt(i).equals(value)) return true;
     return false;
   }
   void clear() {
     for (int32_t i = 0; i < m_count; ++i) {
       m_keys[i] = K();
-      m_values[i] = JexObject();
+      drop(m_values[i]);
     }
     m_count = 0;
   }
   void compact() {
     for (int32_t i = m_count - 1; i >= 0; --i)
-      if (m_values[i].isNull()) removeAt(i);
+      if (isNullValue(m_values[i])) removeAt(i);
   }
 
   int32_t getSize() const { return m_count; }
@@ -111,44 +114,63 @@ class JexMapDataT : public JexObjectData {
     m_keys[pos] = key;
     return old;
   }
-  JexObject getAt(int32_t pos) const { return m_values[pos]; }
+  JexObject getAt(int32_t pos) const { return shared(m_values[pos]); }
   JexObject putAt(int32_t pos, const JexObject& value) {
+    // The new value's reference is taken before the old one is given up, so
+    // that a value reachable only through the old one stays alive.
+    JexObjectData* fresh = referenced(value);
     JexObject old(m_values[pos]);
-    m_values[pos] = value;
+    m_values[pos] = fresh;
     return old;
   }
 
   K m_inlineKeys[kInlineEntries];
-  JexObject m_inlineValues[kInlineEntries];
+  JexObjectData* m_inlineValues[kInlineEntries] = {};
   K* m_keys;
-  JexObject* m_values;
+  JexObjectData** m_values;
   int32_t m_count;
   int32_t m_capacity;
 
  protected:
   static bool sameKey(const int32_t& a, const int32_t& b) { return a == b; }
   static bool sameKey(const JexObject& a, const JexObject& b) { return a.equals(b); }
+  // A handle sharing a held value; the held value of a handle (one more
+  // reference); a held value given up.
+  static JexObject shared(JexObjectData* data) {
+    if (data) data->addRef();
+    return JexObject(data);
+  }
+  static JexObjectData* referenced(const JexObject& value) {
+    JexObjectData* data = value.getData();
+    if (data) data->addRef();
+    return data;
+  }
+  static void drop(JexObjectData*& data) {
+    JexObjectData* held = data;
+    data = nullptr;
+    if (held) held->release();
+  }
+  // As JexObject::isNull.
+  static bool isNullValue(const JexObjectData* data) { return !data || data->getType() == JEX_TYPE_NULL; }
 
   // Moves the entries to heap arrays of the new capacity; false when memory
   // runs out (the map is then unchanged).
   bool grow(int32_t capacity) {
     if (capacity <= m_capacity || capacity > 0x0FFFFFFF) return capacity <= m_capacity;
     K* keys = nullptr;
-    JexObject* values = newArrays(capacity, &keys);
+    JexObjectData** values = newArrays(capacity, &keys);
     if (!values) return false;
     for (int32_t i = 0; i < m_count; ++i) {
       keys[i] = m_keys[i];
       values[i] = m_values[i];
     }
-    if (m_keys == m_inlineKeys) {
-      // Inline entries past the count are already empty.
-      for (int32_t i = 0; i < m_count; ++i) {
-        m_inlineKeys[i] = K();
-        m_inlineValues[i] = JexObject();
-      }
-    } else {
-      deleteArrays(m_values, m_keys, m_capacity);
+    // The values moved with their references; entries past the count are
+    // already empty.
+    for (int32_t i = 0; i < m_count; ++i) {
+      m_keys[i] = K();
+      m_values[i] = nullptr;
     }
+    if (m_keys != m_inlineKeys) deleteArrays(m_values, m_keys, m_capacity);
     m_keys = keys;
     m_values = values;
     m_capacity = capacity;
@@ -159,24 +181,24 @@ class JexMapDataT : public JexObjectData {
   // Both arrays in one block of the block caches (the engine's allocator
   // beyond their sizes): the values, then the keys (each array stays
   // aligned for its type).
-  static JexObject* newArrays(int32_t capacity, K** keys) {
-    const std::size_t bytes = static_cast<std::size_t>(capacity) * (sizeof(JexObject) + sizeof(K));
+  static JexObjectData** newArrays(int32_t capacity, K** keys) {
+    const std::size_t bytes = static_cast<std::size_t>(capacity) * (sizeof(JexObjectData*) + sizeof(K));
     void* block = bytes > 0xFFFFFFFFu ? nullptr : JexBlockCache::allocate(static_cast<uint32_t>(bytes));
     if (!block) return nullptr;
-    JexObject* values = static_cast<JexObject*>(block);
+    JexObjectData** values = static_cast<JexObjectData**>(block);
     K* keyArray = reinterpret_cast<K*>(values + capacity);
     for (int32_t i = 0; i < capacity; ++i) {
-      new (static_cast<void*>(values + i)) JexObject();
+      values[i] = nullptr;
       new (static_cast<void*>(keyArray + i)) K();
     }
     *keys = keyArray;
     return values;
   }
-  static void deleteArrays(JexObject* values, K* keys, int32_t capacity) {
-    // The arrays hold plain handles: no virtual call is needed to end them.
+  static void deleteArrays(JexObjectData** values, K* keys, int32_t capacity) {
+    // Each value gives up its reference.
     for (int32_t i = 0; i < capacity; ++i) {
       keys[i].~K();
-      values[i].JexObject::~JexObject();
+      drop(values[i]);
     }
     JexBlockCache::release(values);
   }

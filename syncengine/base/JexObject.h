@@ -61,6 +61,14 @@ class JexObject {
     other.m_data = held;
   }
 
+  // Gives the held block's reference to the caller; the handle is then the
+  // null object.
+  JexObjectData* detach() {
+    JexObjectData* held = m_data;
+    m_data = nullptr;
+    return held;
+  }
+
   // True when there is no data or the data reports type id 0.
   bool isNull() const;
   JexObjectData* getData() const { return m_data; }
