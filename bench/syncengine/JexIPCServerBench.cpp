@@ -112,6 +112,13 @@ int connectTo(uint16_t port) {
   return fd;
 }
 
+// Whether a binary frame (8 header bytes, the body's length in bytes 4-5,
+// low byte first) has arrived whole.
+bool frameWhole(const std::string& buffer) {
+  return buffer.size() >= 8 &&
+         buffer.size() >= 8u + (static_cast<uint8_t>(buffer[4]) | static_cast<uint8_t>(buffer[5]) << 8);
+}
+
 // One call: the request out, bytes in until the answer is whole (a frame's
 // length, or the NUL of a document).
 bool call(int fd, const std::string& request, bool xml, std::string& buffer) {
@@ -119,9 +126,7 @@ bool call(int fd, const std::string& request, bool xml, std::string& buffer) {
   buffer.clear();
   char chunk[4096];
   for (;;) {
-    if (xml ? buffer.find('\0') != std::string::npos
-            : buffer.size() >= 8 && buffer.size() >= 8 + (static_cast<uint8_t>(buffer[4]) | static_cast<uint8_t>(buffer[5]) << 8))
-      return true;
+    if (xml ? buffer.find('\0') != std::string::npos : frameWhole(buffer)) return true;
     const ssize_t n = read(fd, chunk, sizeof chunk);
     if (n <= 0) return false;
     buffer.append(chunk, static_cast<size_t>(n));
@@ -301,8 +306,7 @@ void BM_IPCLargeRequest(benchmark::State& state) {
       }
       std::string buffer;
       char chunk[4096];
-      while (!failed && (buffer.size() < 8 || buffer.size() < 8 + (static_cast<uint8_t>(buffer[4]) |
-                                                                    static_cast<uint8_t>(buffer[5]) << 8))) {
+      while (!failed && !frameWhole(buffer)) {
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n <= 0) failed = true;
         else buffer.append(chunk, static_cast<size_t>(n));
