@@ -12,6 +12,70 @@
 #include "JexUTF8StringEncoding.h"
 #include "JexValueKind.h"
 
+namespace {
+// A text's tag, encoding byte and byte count; the largest boolean or
+// number (tag and 8 bytes).
+constexpr uint32_t kTextHeader = 6;
+constexpr uint32_t kScalarBytes = 9;
+
+// The helpers of a record's entries are the file's own: being neither
+// members nor exported, they are compiled into the loop that calls them.
+template <uint32_t Size>
+void bigEndian(uint8_t* at, uint64_t value) {
+  for (uint32_t i = 0; i < Size; ++i) at[i] = static_cast<uint8_t>(value >> (8 * (Size - 1 - i)));
+}
+
+// The most bytes a text can take, and the text written at at (returns
+// the position after it).
+uint64_t textBound(const JexWideString& text) {
+  // Each unit takes at most three bytes; one more for the terminator the
+  // encoder appends.
+  return kTextHeader + 3ull * (text.data() ? text.getLength() : 0) + 1;
+}
+
+uint8_t* putText(uint8_t* at, const JexWideString& text) {
+  // As JexStringData::serializeData: tag, UTF-8 encoding byte, byte count,
+  // bytes.
+  const uint32_t length = text.data() ? text.getLength() : 0;
+  const int32_t count = length ? JexUTF8StringEncoding::encodeInto(text.data(), static_cast<int32_t>(length), at + kTextHeader) : 0;
+  at[0] = 6;
+  at[1] = static_cast<uint8_t>(JexStringEncoding::UTF8);
+  bigEndian<4>(at + 2, static_cast<uint32_t>(count));
+  return at + kTextHeader + count;
+}
+
+// Key, tag and value of a record's entry at pos when its value is a boolean,
+// an integer, a long, a text or null and the entry fits before end: the
+// position after it; else null (nothing written).
+uint8_t* entryInPlace(int32_t key, const JexObjectData* data, const JexValueKind::Tables& leaf, uint8_t* pos,
+                      const uint8_t* end) {
+  const void* word = data ? JexValueKind::firstWord(data) : nullptr;
+  const JexWideString* text = word == leaf.string ? &static_cast<const JexStringData*>(data)->m_text : nullptr;
+  const uint64_t need = text ? 4 + textBound(*text) : 4 + kScalarBytes;
+  if (static_cast<uint64_t>(end - pos) < need) return nullptr;
+  uint8_t* at = pos + 4;
+  if (word == leaf.integer) {
+    at[0] = 4;
+    bigEndian<4>(at + 1, static_cast<uint32_t>(static_cast<const JexIntegerData*>(data)->m_value));
+    at += 5;
+  } else if (text) {
+    at = putText(at, *text);
+  } else if (word == leaf.longNumber) {
+    at[0] = 5;
+    bigEndian<8>(at + 1, static_cast<uint64_t>(static_cast<const JexLongData*>(data)->m_value));
+    at += 9;
+  } else if (word == leaf.boolean) {
+    *at++ = static_cast<const JexBooleanData*>(data)->m_value ? 1 : 2;
+  } else if (!data) {
+    *at++ = 0;
+  } else {
+    return nullptr;
+  }
+  bigEndian<4>(pos, static_cast<uint32_t>(key));
+  return at;
+}
+}  // namespace
+
 uint8_t* JexBinaryWriter::moreRoom(uint32_t count) {
   if (JexFailed(m_result)) return nullptr;
   handOn();
@@ -77,14 +141,8 @@ bool JexBinaryWriter::scalar(JexObjectData::Kind kind, const JexObjectData* data
 }
 
 void JexBinaryWriter::string(const JexObjectData* data) {
-  // As JexStringData::serializeData: tag, UTF-8 encoding byte, byte count,
-  // bytes. Each unit takes at most three bytes; one more for the terminator
-  // the encoder appends.
   const JexWideString& text = static_cast<const JexStringData*>(data)->m_text;
-  const char16_t* units = text.data();
-  const uint32_t length = units ? text.getLength() : 0;
-  constexpr uint32_t kHeader = 6;
-  const uint64_t bound = kHeader + 3ull * length + 1;
+  const uint64_t bound = textBound(text);
   if (bound > 0x7FFFFFFFull) {
     m_result = JEX_E_OUT_OF_MEMORY;
     return;
@@ -94,11 +152,7 @@ void JexBinaryWriter::string(const JexObjectData* data) {
     if (!JexFailed(m_result)) byItself(data);
     return;
   }
-  const int32_t count = length ? JexUTF8StringEncoding::encodeInto(units, static_cast<int32_t>(length), at + kHeader) : 0;
-  at[0] = 6;
-  at[1] = static_cast<uint8_t>(JexStringEncoding::UTF8);
-  putBigEndian(at + 2, static_cast<uint32_t>(count), 4);
-  m_pos = at + kHeader + count;
+  m_pos = putText(at, text);
 }
 
 void JexBinaryWriter::byItself(const JexObjectData* data) {
@@ -132,37 +186,39 @@ void JexBinaryWriter::container(JexObjectData::Kind kind, const JexObjectData* d
 
 void JexBinaryWriter::listData(const JexObjectListData& list) {
   put4(list.m_size);
-  for (uint32_t i = 0; i < list.m_size && !JexFailed(m_result); ++i) {
-    JexRecordPrefetch::aroundElement(list.m_items, list.m_size, i);
-    value(list.m_items[i].getData());
-  }
+  // No record is fetched ahead: with the kinds told without a call, the
+  // hints cost more than they saved (records made one after another lie
+  // side by side in the block caches).
+  for (uint32_t i = 0; i < list.m_size && !JexFailed(m_result); ++i) value(list.m_items[i].getData());
 }
 
 void JexBinaryWriter::mapData(const JexMapDataT<int32_t>& map) {
-  // The map's fields and the leaf tables held in locals: the bytes written
-  // could alias them, and they would be read again for every entry.
+  // The map's fields, the tables and the write position held in locals:
+  // the bytes written could alias them, and they would be read again for
+  // every entry.
   const int32_t count = map.m_count;
   const int32_t* keys = map.m_keys;
   JexObjectData* const* values = map.m_values;
   const JexValueKind::Tables leaf = m_leaf;
   put4(static_cast<uint32_t>(count));
-  // Key and scalar value behind one test for room.
-  for (int32_t i = 0; i < count && !JexFailed(m_result); ++i) {
+  if (JexFailed(m_result)) return;
+  uint8_t* pos = m_pos;
+  uint8_t* end = m_end;
+  for (int32_t i = 0; i < count; ++i) {
     if (i + JexRecordPrefetch::kValues < count) __builtin_prefetch(values[i + JexRecordPrefetch::kValues]);
-    uint8_t* at = room(4 + kScalarBytes);
-    if (!at) return;
-    putBigEndian(at, static_cast<uint32_t>(keys[i]), 4);
-    at += 4;
-    m_pos = at;
-    const JexObjectData* data = values[i];
-    if (!data) {
-      *at = 0;
-      m_pos = at + 1;
+    if (uint8_t* after = entryInPlace(keys[i], values[i], leaf, pos, end)) {
+      pos = after;
       continue;
     }
-    const JexObjectData::Kind kind = JexValueKind::of(data, leaf);
-    if (!scalar(kind, data, at)) container(kind, data);
+    // Any other value, or an entry that needs more room: the general way.
+    m_pos = pos;
+    put4(static_cast<uint32_t>(keys[i]));
+    value(values[i]);
+    if (JexFailed(m_result)) return;
+    pos = m_pos;
+    end = m_end;
   }
+  m_pos = pos;
 }
 
 void JexBinaryWriter::mapData(const JexMapDataT<JexObject>& map) {

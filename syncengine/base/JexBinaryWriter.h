@@ -42,8 +42,6 @@ class JexBinaryWriter {
   static constexpr uint32_t kOwnBytes = 2048;
   static constexpr uint32_t kFirstChunk = 256;
   static constexpr uint32_t kLargestChunk = 1u << 20;
-  // The largest boolean or number: tag and 8 bytes.
-  static constexpr uint32_t kScalarBytes = 9;
 
   // Room for count bytes at m_pos; null when the run has failed, or when
   // count exceeds the writer's own buffer and the stream lends none.
@@ -63,7 +61,7 @@ class JexBinaryWriter {
     for (uint32_t i = 0; i < size; ++i) at[i] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
   }
   // Tag and data of a boolean or number at at, which has room for
-  // kScalarBytes; false (nothing written) for a value of another kind.
+  // the largest of them; false (nothing written) for a value of another kind.
   bool scalar(JexObjectData::Kind kind, const JexObjectData* data, uint8_t* at);
   // Tag and data of a text, a container or any other value.
   void container(JexObjectData::Kind kind, const JexObjectData* data);

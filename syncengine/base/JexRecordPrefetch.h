@@ -1,7 +1,7 @@
 #pragma once
 // Fetching the parts of records ahead of use. A record's map block, its
 // entry arrays, its value blocks and its texts' units lie apart in memory,
-// so a pass over a list of records (writing, releasing) waits on each in
+// so a pass over a list of records that releases them waits on each in
 // turn unless it asks for them early: the map block four records ahead,
 // its entry arrays two ahead, its value blocks one ahead. (Texts are not
 // asked for: blocks made one after another lie side by side in the block
@@ -10,6 +10,7 @@
 
 #include "JexMapDataT.h"
 #include "JexObjectData.h"
+#include "JexValueKind.h"
 
 namespace JexRecordPrefetch {
 // Entries fetched per record (a record seldom has more).
@@ -20,7 +21,9 @@ inline void range(const void* begin, const void* end) {
 }
 
 inline const JexMapDataT<int32_t>* asRecord(const JexObjectData* data) {
-  return data && data->getKind() == JexObjectData::Kind::IntMap ? static_cast<const JexMapDataT<int32_t>*>(data) : nullptr;
+  return data && JexValueKind::of(data, JexValueKind::tables()) == JexObjectData::Kind::IntMap
+             ? static_cast<const JexMapDataT<int32_t>*>(data)
+             : nullptr;
 }
 
 inline void entries(const JexObjectData* data) {

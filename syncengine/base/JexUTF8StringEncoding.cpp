@@ -32,6 +32,19 @@ bool asciiUnits8(const char16_t* chars, uint8_t* out) {
   return true;
 }
 
+// Sixteen units that are all between 1 and 0x7F become sixteen bytes; false
+// (nothing written) otherwise.
+bool asciiUnits16(const char16_t* chars, uint8_t* out) {
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 8));
+  const __m128i zero = _mm_setzero_si128(), limit = _mm_set1_epi16(0x80);
+  const __m128i inRange = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(low, zero), _mm_cmplt_epi16(low, limit)),
+                                        _mm_and_si128(_mm_cmpgt_epi16(high, zero), _mm_cmplt_epi16(high, limit)));
+  if (_mm_movemask_epi8(inRange) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+  return true;
+}
+
 // Sixteen bytes that are all between 1 and 0x7F become sixteen units; false
 // (nothing written) otherwise.
 bool asciiBytes16(const uint8_t* bytes, char16_t* out) {
@@ -124,11 +137,25 @@ int32_t JexUTF8StringEncoding::convertToUTF8(const char16_t* chars, int32_t unit
 }
 
 int32_t JexUTF8StringEncoding::encodeInto(const char16_t* chars, int32_t count, uint8_t* out) {
-  // An ASCII run is copied eight units at a time (with SSE2), then four at
-  // a time while none of the four is 0 or above 0x7F, then unit by unit; the first other unit hands the rest
-  // to the general conversion.
+  // Otherwise an ASCII run is copied sixteen, then eight units at a time (with SSE2),
+  // then four at a time while none of the four is 0 or above 0x7F, then
+  // unit by unit; the first other unit hands the rest to the general
+  // conversion.
   int32_t i = 0;
 #if defined(__SSE2__)
+  // An ASCII text of 8 to 32 units (most names, addresses and subjects)
+  // takes two steps that may overlap, with no loop.
+  const bool shortAscii = count >= 16 && count <= 32
+                              ? asciiUnits16(chars, out) && asciiUnits16(chars + count - 16, out + count - 16)
+                              : count >= 8 && count < 16 && asciiUnits8(chars, out) && asciiUnits8(chars + count - 8, out + count - 8);
+  if (shortAscii) {
+    out[count] = 0;
+    return count;
+  }
+  while (i + 16 <= count && asciiUnits16(chars + i, out + i)) i += 16;
+  // The last sixteen units, overlapping those done: an ASCII text of
+  // sixteen units or more ends in one more step.
+  if (i < count && i + 16 > count && count >= 16 && asciiUnits16(chars + count - 16, out + count - 16)) i = count;
   while (i + 8 <= count && asciiUnits8(chars + i, out + i)) i += 8;
   // The last eight units, overlapping those done: an ASCII text of eight
   // units or more ends in one step.

@@ -1,23 +1,20 @@
-// The leaf classes' first words, taken from one block of each made once.
+// The classes' first words, taken from one block of each made once.
 
 #include "JexValueKind.h"
 
+#include "JexIntArrayMap.h"
 #include "JexNumbers.h"
 #include "JexStringData.h"
 
 namespace {
-const void* firstWord(const JexObjectData& data) {
-  const void* word;
-  std::memcpy(&word, static_cast<const void*>(&data), sizeof(word));
-  return word;
-}
-
 JexValueKind::Tables takeTables() {
   static const JexIntegerData integer(0);
   static const JexStringData string;
   static const JexLongData longNumber(0);
   static const JexBooleanData boolean(false);
-  return {firstWord(integer), firstWord(string), firstWord(longNumber), firstWord(boolean)};
+  static const JexIntArrayMapData intMap;
+  using JexValueKind::firstWord;
+  return {firstWord(&integer), firstWord(&string), firstWord(&longNumber), firstWord(&boolean), firstWord(&intMap)};
 }
 }  // namespace
 

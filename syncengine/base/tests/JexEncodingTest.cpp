@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "JexStringEncoding.h"
@@ -127,6 +128,22 @@ TEST(JexUTF8, AsciiRunsOfEveryLengthAroundAWiderUnit) {
                                                   false, back, &count, nullptr),
                 JEX_S_OK);
       EXPECT_EQ(std::u16string(back, count), units) << length << " " << wide;
+    }
+  }
+}
+
+// A 0 unit ends the text wherever it stands, also inside a run that is
+// otherwise ASCII.
+TEST(JexUTF8, AZeroUnitEndsAnAsciiRunOfAnyLength) {
+  for (int32_t length = 2; length <= 40; ++length) {
+    for (int32_t zero : {0, length / 2, length - 1}) {
+      std::u16string units;
+      for (int32_t i = 0; i < length; ++i) units += i == zero ? u'\0' : static_cast<char16_t>(u'a' + i % 26);
+      uint8_t out[128];
+      memset(out, 0xEE, sizeof(out));
+      EXPECT_EQ(JexUTF8StringEncoding::encodeInto(units.data(), length, out), zero) << length << " " << zero;
+      EXPECT_EQ(out[zero], 0) << length << " " << zero;
+      for (int32_t i = 0; i < zero; ++i) EXPECT_EQ(out[i], 'a' + i % 26) << length << " " << zero;
     }
   }
 }
