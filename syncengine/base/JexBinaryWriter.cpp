@@ -2,6 +2,7 @@
 
 #include "JexBinaryWriter.h"
 
+#include "JexAsciiRuns.h"
 #include "JexMapDataT.h"
 #include "JexNumbers.h"
 #include "JexObjectList.h"
@@ -37,7 +38,11 @@ uint8_t* putText(uint8_t* at, const JexWideString& text) {
   // As JexStringData::serializeData: tag, UTF-8 encoding byte, byte count,
   // bytes.
   const uint32_t length = text.data() ? text.getLength() : 0;
-  const int32_t count = length ? JexUTF8StringEncoding::encodeInto(text.data(), static_cast<int32_t>(length), at + kTextHeader) : 0;
+  // Short ASCII texts here, the rest by the encoder.
+  const int32_t units = static_cast<int32_t>(length);
+  const int32_t count = JexAsciiRuns::shortText(text.data(), units, at + kTextHeader) ? units
+                        : length ? JexUTF8StringEncoding::encodeInto(text.data(), units, at + kTextHeader)
+                                 : 0;
   at[0] = 6;
   at[1] = static_cast<uint8_t>(JexStringEncoding::UTF8);
   bigEndian<4>(at + 2, static_cast<uint32_t>(count));

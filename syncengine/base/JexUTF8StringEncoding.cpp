@@ -5,10 +5,8 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "JexAsciiRuns.h"
 #include "JexMemory.h"
 #include "JexOutputStream.h"
 
@@ -20,42 +18,6 @@ bool isLowSurrogate(uint32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Writes one unit below 0x10000 as one to three bytes (a lone surrogate
 // too, as three); returns how many.
-#if defined(__SSE2__)
-// Eight units that are all between 1 and 0x7F become eight bytes; false
-// (nothing written) otherwise.
-bool asciiUnits8(const char16_t* chars, uint8_t* out) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
-  // As signed 16-bit lanes: units from 0x8000 up are negative.
-  const __m128i inRange = _mm_and_si128(_mm_cmpgt_epi16(v, _mm_setzero_si128()), _mm_cmplt_epi16(v, _mm_set1_epi16(0x80)));
-  if (_mm_movemask_epi8(inRange) != 0xFFFF) return false;
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(v, v));
-  return true;
-}
-
-// Sixteen units that are all between 1 and 0x7F become sixteen bytes; false
-// (nothing written) otherwise.
-bool asciiUnits16(const char16_t* chars, uint8_t* out) {
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + 8));
-  const __m128i zero = _mm_setzero_si128(), limit = _mm_set1_epi16(0x80);
-  const __m128i inRange = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(low, zero), _mm_cmplt_epi16(low, limit)),
-                                        _mm_and_si128(_mm_cmpgt_epi16(high, zero), _mm_cmplt_epi16(high, limit)));
-  if (_mm_movemask_epi8(inRange) != 0xFFFF) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
-  return true;
-}
-
-// Sixteen bytes that are all between 1 and 0x7F become sixteen units; false
-// (nothing written) otherwise.
-bool asciiBytes16(const uint8_t* bytes, char16_t* out) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-  const __m128i zero = _mm_setzero_si128();
-  if (_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) return false;
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-  return true;
-}
-#endif
 
 int32_t putUnit(uint8_t* out, uint32_t u) {
   if (u < 0x80) {
@@ -142,24 +104,16 @@ int32_t JexUTF8StringEncoding::encodeInto(const char16_t* chars, int32_t count, 
   // unit by unit; the first other unit hands the rest to the general
   // conversion.
   int32_t i = 0;
+  if (JexAsciiRuns::shortText(chars, count, out)) return count;
 #if defined(__SSE2__)
-  // An ASCII text of 8 to 32 units (most names, addresses and subjects)
-  // takes two steps that may overlap, with no loop.
-  const bool shortAscii = count >= 16 && count <= 32
-                              ? asciiUnits16(chars, out) && asciiUnits16(chars + count - 16, out + count - 16)
-                              : count >= 8 && count < 16 && asciiUnits8(chars, out) && asciiUnits8(chars + count - 8, out + count - 8);
-  if (shortAscii) {
-    out[count] = 0;
-    return count;
-  }
-  while (i + 16 <= count && asciiUnits16(chars + i, out + i)) i += 16;
+  while (i + 16 <= count && JexAsciiRuns::units16(chars + i, out + i)) i += 16;
   // The last sixteen units, overlapping those done: an ASCII text of
   // sixteen units or more ends in one more step.
-  if (i < count && i + 16 > count && count >= 16 && asciiUnits16(chars + count - 16, out + count - 16)) i = count;
-  while (i + 8 <= count && asciiUnits8(chars + i, out + i)) i += 8;
+  if (i < count && i + 16 > count && count >= 16 && JexAsciiRuns::units16(chars + count - 16, out + count - 16)) i = count;
+  while (i + 8 <= count && JexAsciiRuns::units8(chars + i, out + i)) i += 8;
   // The last eight units, overlapping those done: an ASCII text of eight
   // units or more ends in one step.
-  if (i < count && i + 8 > count && count >= 8 && asciiUnits8(chars + count - 8, out + count - 8)) i = count;
+  if (i < count && i + 8 > count && count >= 8 && JexAsciiRuns::units8(chars + count - 8, out + count - 8)) i = count;
 #endif
   constexpr uint64_t kLow = 0x0001000100010001ull, kHigh = 0x8000800080008000ull;
   while (i + 4 <= count) {
@@ -226,14 +180,14 @@ JexResult JexUTF8StringEncoding::decodeInto(const uint8_t* bytes, int32_t count,
     if (b < 0x80) {
 #if defined(__SSE2__)
       // An ASCII run is widened sixteen bytes at a time.
-      if (counted && count - i >= 16 && asciiBytes16(bytes + i, out + n)) {
+      if (counted && count - i >= 16 && JexAsciiRuns::bytes16(bytes + i, out + n)) {
         i += 16;
         n += 16;
         continue;
       }
       // After nothing but ASCII the last sixteen bytes, overlapping those
       // done, end a text of sixteen bytes or more in one step.
-      if (counted && n == i && count - i < 16 && count >= 16 && asciiBytes16(bytes + count - 16, out + count - 16)) {
+      if (counted && n == i && count - i < 16 && count >= 16 && JexAsciiRuns::bytes16(bytes + count - 16, out + count - 16)) {
         i = n = count;
         continue;
       }
