@@ -99,12 +99,12 @@ int32_t JexUTF8StringEncoding::convertToUTF8(const char16_t* chars, int32_t unit
 }
 
 int32_t JexUTF8StringEncoding::encodeInto(const char16_t* chars, int32_t count, uint8_t* out) {
-  // Otherwise an ASCII run is copied sixteen, then eight units at a time (with SSE2),
-  // then four at a time while none of the four is 0 or above 0x7F, then
-  // unit by unit; the first other unit hands the rest to the general
-  // conversion.
-  int32_t i = 0;
   if (JexAsciiRuns::shortText(chars, count, out)) return count;
+  // Otherwise an ASCII run is copied sixteen, then eight units at a time
+  // (with SSE2), then four at a time while none of the four is 0 or above
+  // 0x7F, then unit by unit; the first other unit hands the rest to the
+  // general conversion.
+  int32_t i = 0;
 #if defined(__SSE2__)
   while (i + 16 <= count && JexAsciiRuns::units16(chars + i, out + i)) i += 16;
   // The last sixteen units, overlapping those done: an ASCII text of
