@@ -49,35 +49,50 @@ uint8_t* putText(uint8_t* at, const JexWideString& text) {
   return at + kTextHeader + count;
 }
 
-// Key, tag and value of a record's entry at pos when its value is a boolean,
-// an integer, a long, a text or null and the entry fits before end: the
-// position after it; else null (nothing written).
-uint8_t* entryInPlace(int32_t key, const JexObjectData* data, const JexValueKind::Tables& leaf, uint8_t* pos,
+// Tag and data of a boolean or number at at, which has room for
+// kScalarBytes: the position after them; null (nothing written) for a
+// value of another kind.
+uint8_t* putScalar(JexObjectData::Kind kind, const JexObjectData* data, uint8_t* at) {
+  switch (kind) {
+    case JexObjectData::Kind::Boolean:
+      at[0] = static_cast<const JexBooleanData*>(data)->m_value ? 1 : 2;
+      return at + 1;
+    case JexObjectData::Kind::Short:
+      at[0] = 3;
+      bigEndian<2>(at + 1, static_cast<uint16_t>(static_cast<const JexShortData*>(data)->m_value));
+      return at + 3;
+    case JexObjectData::Kind::Integer:
+      at[0] = 4;
+      bigEndian<4>(at + 1, static_cast<uint32_t>(static_cast<const JexIntegerData*>(data)->m_value));
+      return at + 5;
+    case JexObjectData::Kind::Long:
+      at[0] = 5;
+      bigEndian<8>(at + 1, static_cast<uint64_t>(static_cast<const JexLongData*>(data)->m_value));
+      return at + 9;
+    default: return nullptr;
+  }
+}
+
+// Key, tag and value of a record's entry at pos when its value (of the
+// given kind) is a boolean, a number, a text or null and the entry fits
+// before end: the position after it; else null (nothing written).
+uint8_t* entryInPlace(int32_t key, const JexObjectData* data, JexObjectData::Kind kind, uint8_t* pos,
                       const uint8_t* end) {
-  const void* word = data ? JexValueKind::firstWord(data) : nullptr;
-  const JexWideString* text = word == leaf.string ? &static_cast<const JexStringData*>(data)->m_text : nullptr;
+  const JexWideString* text =
+      data && kind == JexObjectData::Kind::String ? &static_cast<const JexStringData*>(data)->m_text : nullptr;
   const uint64_t need = text ? 4 + textBound(*text) : 4 + kScalarBytes;
   if (static_cast<uint64_t>(end - pos) < need) return nullptr;
-  uint8_t* at = pos + 4;
-  if (word == leaf.integer) {
-    at[0] = 4;
-    bigEndian<4>(at + 1, static_cast<uint32_t>(static_cast<const JexIntegerData*>(data)->m_value));
-    at += 5;
+  uint8_t* after;
+  if (!data) {
+    pos[4] = 0;
+    after = pos + 5;
   } else if (text) {
-    at = putText(at, *text);
-  } else if (word == leaf.longNumber) {
-    at[0] = 5;
-    bigEndian<8>(at + 1, static_cast<uint64_t>(static_cast<const JexLongData*>(data)->m_value));
-    at += 9;
-  } else if (word == leaf.boolean) {
-    *at++ = static_cast<const JexBooleanData*>(data)->m_value ? 1 : 2;
-  } else if (!data) {
-    *at++ = 0;
-  } else {
+    after = putText(pos + 4, *text);
+  } else if (!(after = putScalar(kind, data, pos + 4))) {
     return nullptr;
   }
   bigEndian<4>(pos, static_cast<uint32_t>(key));
-  return at;
+  return after;
 }
 }  // namespace
 
@@ -120,29 +135,12 @@ JexResult JexBinaryWriter::finish() {
   return m_result;
 }
 
-bool JexBinaryWriter::scalar(JexObjectData::Kind kind, const JexObjectData* data, uint8_t* at) {
-  switch (kind) {
-    case JexObjectData::Kind::Boolean:
-      at[0] = static_cast<const JexBooleanData*>(data)->m_value ? 1 : 2;
-      m_pos = at + 1;
-      return true;
-    case JexObjectData::Kind::Short:
-      at[0] = 3;
-      putBigEndian(at + 1, static_cast<uint16_t>(static_cast<const JexShortData*>(data)->m_value), 2);
-      m_pos = at + 3;
-      return true;
-    case JexObjectData::Kind::Integer:
-      at[0] = 4;
-      putBigEndian(at + 1, static_cast<uint32_t>(static_cast<const JexIntegerData*>(data)->m_value), 4);
-      m_pos = at + 5;
-      return true;
-    case JexObjectData::Kind::Long:
-      at[0] = 5;
-      putBigEndian(at + 1, static_cast<uint64_t>(static_cast<const JexLongData*>(data)->m_value), 8);
-      m_pos = at + 9;
-      return true;
-    default: return false;
-  }
+void JexBinaryWriter::put1(uint8_t value) {
+  if (uint8_t* at = room(1)) *at = value, m_pos = at + 1;
+}
+
+void JexBinaryWriter::put4(uint32_t value) {
+  if (uint8_t* at = room(4)) bigEndian<4>(at, value), m_pos = at + 4;
 }
 
 void JexBinaryWriter::string(const JexObjectData* data) {
@@ -167,9 +165,16 @@ void JexBinaryWriter::byItself(const JexObjectData* data) {
 
 void JexBinaryWriter::value(const JexObjectData* data) {
   if (!data) return put1(0);
-  const JexObjectData::Kind kind = JexValueKind::of(data, m_leaf);
+  value(JexValueKind::of(data, m_leaf), data);
+}
+
+void JexBinaryWriter::value(JexObjectData::Kind kind, const JexObjectData* data) {
   uint8_t* at = room(kScalarBytes);
-  if (!at || scalar(kind, data, at)) return;
+  if (!at) return;
+  if (uint8_t* after = putScalar(kind, data, at)) {
+    m_pos = after;
+    return;
+  }
   container(kind, data);
 }
 
@@ -211,14 +216,17 @@ void JexBinaryWriter::mapData(const JexMapDataT<int32_t>& map) {
   uint8_t* end = m_end;
   for (int32_t i = 0; i < count; ++i) {
     if (i + JexRecordPrefetch::kValues < count) __builtin_prefetch(values[i + JexRecordPrefetch::kValues]);
-    if (uint8_t* after = entryInPlace(keys[i], values[i], leaf, pos, end)) {
+    const JexObjectData* data = values[i];
+    const JexObjectData::Kind kind = data ? JexValueKind::of(data, leaf) : JexObjectData::Kind::Other;
+    if (uint8_t* after = entryInPlace(keys[i], data, kind, pos, end)) {
       pos = after;
       continue;
     }
     // Any other value, or an entry that needs more room: the general way.
     m_pos = pos;
     put4(static_cast<uint32_t>(keys[i]));
-    value(values[i]);
+    if (data) value(kind, data);
+    else put1(0);
     if (JexFailed(m_result)) return;
     pos = m_pos;
     end = m_end;

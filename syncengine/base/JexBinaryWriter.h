@@ -51,18 +51,10 @@ class JexBinaryWriter {
   uint8_t* moreRoom(uint32_t count);
   // Hands the bytes written since the last room() to the stream.
   void handOn();
-  void put1(uint8_t value) {
-    if (uint8_t* at = room(1)) *at = value, m_pos = at + 1;
-  }
-  void put4(uint32_t value) {
-    if (uint8_t* at = room(4)) putBigEndian(at, value, 4), m_pos = at + 4;
-  }
-  static void putBigEndian(uint8_t* at, uint64_t value, uint32_t size) {
-    for (uint32_t i = 0; i < size; ++i) at[i] = static_cast<uint8_t>(value >> (8 * (size - 1 - i)));
-  }
-  // Tag and data of a boolean or number at at, which has room for
-  // the largest of them; false (nothing written) for a value of another kind.
-  bool scalar(JexObjectData::Kind kind, const JexObjectData* data, uint8_t* at);
+  void put1(uint8_t value);
+  void put4(uint32_t value);
+  // Tag and data of a value whose kind is known (not null).
+  void value(JexObjectData::Kind kind, const JexObjectData* data);
   // Tag and data of a text, a container or any other value.
   void container(JexObjectData::Kind kind, const JexObjectData* data);
   void string(const JexObjectData* data);
