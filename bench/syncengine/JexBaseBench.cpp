@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "JexBenchCheckedRecords.pb.h"
 #include "JexBenchRecords.pb.h"
 #include "JexCollectionUtils.h"
 #include "JexHashTable.h"
@@ -76,7 +77,8 @@ jexbench::RecordList protoRecords() {
 }
 
 // Field f of a flat record, set as protoRecords sets it.
-void setFlatField(jexbench::FlatRecord* record, int r, int f) {
+template <typename Record>
+void setFlatField(Record* record, int r, int f) {
   const google::protobuf::Reflection* reflection = record->GetReflection();
   const google::protobuf::FieldDescriptor* field = record->GetDescriptor()->field(f);
   switch (kindOf(f)) {
@@ -91,10 +93,11 @@ void setFlatField(jexbench::FlatRecord* record, int r, int f) {
   }
 }
 
-jexbench::FlatRecordList flatRecords() {
-  jexbench::FlatRecordList list;
+template <typename List = jexbench::FlatRecordList>
+List flatRecords() {
+  List list;
   for (int r = 0; r < kRecords; ++r) {
-    jexbench::FlatRecord* record = list.add_records();
+    auto* record = list.add_records();
     for (int f = 0; f < kFields; ++f) setFlatField(record, r, f);
   }
   return list;
@@ -165,7 +168,8 @@ BENCHMARK(BM_ProtobufSerializeRecords)->Unit(benchmark::kMillisecond);
 void BM_ProtobufParseRecords(benchmark::State& state) { protobufParse(state, protoRecords(), "a sub-message per field"); }
 BENCHMARK(BM_ProtobufParseRecords)->Unit(benchmark::kMillisecond);
 
-// The anchor of the goal: one flat message per record.
+// One flat message per record, its texts copied as they are (proto2 does
+// not check them in a release build).
 void BM_ProtobufFlatSerializeRecords(benchmark::State& state) {
   protobufSerialize(state, flatRecords(), "flat message");
 }
@@ -173,6 +177,18 @@ BENCHMARK(BM_ProtobufFlatSerializeRecords)->Unit(benchmark::kMillisecond);
 
 void BM_ProtobufFlatParseRecords(benchmark::State& state) { protobufParse(state, flatRecords(), "flat message"); }
 BENCHMARK(BM_ProtobufFlatParseRecords)->Unit(benchmark::kMillisecond);
+
+// The anchor of the goal: the same flat messages with their texts checked
+// as UTF-8 when written and when read, as the engine checks its own.
+void BM_ProtobufCheckedSerializeRecords(benchmark::State& state) {
+  protobufSerialize(state, flatRecords<jexbench::CheckedFlatRecordList>(), "flat message, texts checked");
+}
+BENCHMARK(BM_ProtobufCheckedSerializeRecords)->Unit(benchmark::kMillisecond);
+
+void BM_ProtobufCheckedParseRecords(benchmark::State& state) {
+  protobufParse(state, flatRecords<jexbench::CheckedFlatRecordList>(), "flat message, texts checked");
+}
+BENCHMARK(BM_ProtobufCheckedParseRecords)->Unit(benchmark::kMillisecond);
 
 // N appends of one shared value to a fresh list, and the same handles
 // pushed into a fresh std::vector.
