@@ -42,6 +42,10 @@ int32_t repeated(const Map* map, KeyFilter*, const JexObject& key) {
   return map->indexOfKey(key);
 }
 
+uint32_t bigEndian32(const uint8_t* b) {
+  return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 | static_cast<uint32_t>(b[2]) << 8 | b[3];
+}
+
 // A new block as a handle; out of memory fails the read.
 JexObject made(JexObjectData* data, JexResult* result) {
   *result = data ? JEX_S_OK : JEX_E_OUT_OF_MEMORY;
@@ -103,6 +107,29 @@ JexObject JexBinaryReader::value(JexResult* result, uint32_t depth) {
   }
   *result = JEX_E_NOT_ENOUGH_DATA;
   return JexObject();
+}
+
+bool JexBinaryReader::inPlace(JexValueSlot* slot) {
+  // A long takes its tag and eight bytes: with fewer left (or a long too
+  // wide for the slot) the general way reads, or refuses, what is there.
+  if (left() < 9) return false;
+  const uint8_t* at = m_bytes + m_at;
+  switch (at[0]) {
+    case 1: *slot = JexValueSlot::ofBoolean(true); m_at += 1; return true;
+    case 2: *slot = JexValueSlot::ofBoolean(false); m_at += 1; return true;
+    case 4:
+      *slot = JexValueSlot::ofInteger(static_cast<int32_t>(bigEndian32(at + 1)));
+      m_at += 5;
+      return true;
+    case 5: {
+      const int64_t v = static_cast<int64_t>(static_cast<uint64_t>(bigEndian32(at + 1)) << 32 | bigEndian32(at + 5));
+      if (!JexValueSlot::fitsInPlace(v)) return false;
+      *slot = JexValueSlot::ofLong(v);
+      m_at += 9;
+      return true;
+    }
+    default: return false;
+  }
 }
 
 JexObject JexBinaryReader::string(JexResult* result) {
@@ -188,14 +215,22 @@ JexObject JexBinaryReader::map(JexResult* result, uint32_t depth, uint32_t minEn
     K k = K();
     key(result, depth, &k);
     if (JexFailed(*result)) return JexObject();
-    JexObject v = value(result, depth + 1);
-    if (JexFailed(*result)) return JexObject();
+    // A boolean or number goes into its slot as it is; any other value is
+    // read the general way, and its handle keeps it until it is stored.
+    JexValueSlot slot;
+    JexObject v;
+    if (!inPlace(&slot)) {
+      v = value(result, depth + 1);
+      if (JexFailed(*result)) return JexObject();
+      slot = JexValueSlot::ofBlock(v.getData());
+    }
     // A repeated key keeps its place and takes the later value.
     int32_t at = repeated(map, &seen, k);
     if (at >= 0) {
-      JexObjectData* earlier = map->m_values[at];
-      map->m_values[at] = v.detach();
-      if (earlier) earlier->release();
+      JexValueSlot earlier = map->m_values[at];
+      map->m_values[at] = slot;
+      v.detach();
+      earlier.drop();
       continue;
     }
     if (map->m_count == map->m_capacity && !map->init(2 * map->m_count)) {
@@ -203,7 +238,8 @@ JexObject JexBinaryReader::map(JexResult* result, uint32_t depth, uint32_t minEn
       return JexObject();
     }
     map->m_keys[map->m_count] = k;
-    map->m_values[map->m_count] = v.detach();
+    map->m_values[map->m_count] = slot;
+    v.detach();
     ++map->m_count;
   }
   return handle;

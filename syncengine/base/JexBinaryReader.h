@@ -11,6 +11,7 @@
 #include "JexObject.h"
 #include "JexResult.h"
 #include "JexTypes.h"
+#include "JexValueSlot.h"
 
 class JexInputStream;
 
@@ -30,6 +31,9 @@ class JexBinaryReader {
   // The next size bytes, big-endian; false (with all bytes used, as a
   // stream's short read leaves it) when fewer are left.
   bool take(uint32_t size, uint64_t* value);
+  // A boolean or number at the cursor read into the slot when it is held
+  // in place (true), or false with nothing read.
+  bool inPlace(JexValueSlot* slot);
   JexObject string(JexResult* result);
   JexObject list(JexResult* result, uint32_t depth);
   template <typename Map, typename K>

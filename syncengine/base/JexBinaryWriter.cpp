@@ -7,10 +7,10 @@
 #include "JexNumbers.h"
 #include "JexObjectList.h"
 #include "JexOutputStream.h"
-#include "JexRecordPrefetch.h"
 #include "JexStringData.h"
 #include "JexStringEncoding.h"
 #include "JexUTF8StringEncoding.h"
+#include "JexValueSlot.h"
 #include "JexValueKind.h"
 
 namespace {
@@ -71,6 +71,23 @@ uint8_t* putScalar(JexObjectData::Kind kind, const JexObjectData* data, uint8_t*
       return at + 9;
     default: return nullptr;
   }
+}
+
+// Tag and data of a number held in place at at, which has room for
+// kScalarBytes: the position after them.
+uint8_t* putInPlace(JexValueSlot slot, uint8_t* at) {
+  if (slot.isBoolean()) {
+    at[0] = slot.number() ? 1 : 2;
+    return at + 1;
+  }
+  if (slot.isLong()) {
+    at[0] = 5;
+    bigEndian<8>(at + 1, static_cast<uint64_t>(slot.number()));
+    return at + 9;
+  }
+  at[0] = 4;
+  bigEndian<4>(at + 1, static_cast<uint32_t>(slot.number()));
+  return at + 5;
 }
 
 // Key, tag and value of a record's entry at pos when its value (of the
@@ -208,15 +225,25 @@ void JexBinaryWriter::mapData(const JexMapDataT<int32_t>& map) {
   // every entry.
   const int32_t count = map.m_count;
   const int32_t* keys = map.m_keys;
-  JexObjectData* const* values = map.m_values;
+  const JexValueSlot* values = map.m_values;
   const JexValueKind::Tables leaf = m_leaf;
   put4(static_cast<uint32_t>(count));
   if (JexFailed(m_result)) return;
   uint8_t* pos = m_pos;
   uint8_t* end = m_end;
   for (int32_t i = 0; i < count; ++i) {
-    if (i + JexRecordPrefetch::kValues < count) __builtin_prefetch(values[i + JexRecordPrefetch::kValues]);
-    const JexObjectData* data = values[i];
+    if (values[i].inPlace()) {
+      if (end - pos < static_cast<std::ptrdiff_t>(4 + kScalarBytes)) {
+        m_pos = pos;
+        if (!room(4 + kScalarBytes)) return;
+        pos = m_pos;
+        end = m_end;
+      }
+      bigEndian<4>(pos, static_cast<uint32_t>(keys[i]));
+      pos = putInPlace(values[i], pos + 4);
+      continue;
+    }
+    const JexObjectData* data = values[i].block();
     const JexObjectData::Kind kind = data ? JexValueKind::of(data, leaf) : JexObjectData::Kind::Other;
     if (uint8_t* after = entryInPlace(keys[i], data, kind, pos, end)) {
       pos = after;
@@ -238,6 +265,11 @@ void JexBinaryWriter::mapData(const JexMapDataT<JexObject>& map) {
   put4(static_cast<uint32_t>(map.m_count));
   for (int32_t i = 0; i < map.m_count && !JexFailed(m_result); ++i) {
     value(map.m_keys[i].getData());
-    value(map.m_values[i]);
+    const JexValueSlot slot = map.m_values[i];
+    if (!slot.inPlace()) {
+      value(slot.block());
+    } else if (uint8_t* at = room(kScalarBytes)) {
+      m_pos = putInPlace(slot, at);
+    }
   }
 }

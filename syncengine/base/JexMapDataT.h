@@ -2,16 +2,16 @@
 // The data block shared by the two record maps: entries kept in the order
 // their keys were first put, the first 8 inline, found by a linear scan.
 // K is int32_t (JexIntArrayMapData) or JexObject (JexArrayMapData). Object
-// keys are shared handles; values are the blocks themselves, each holding
-// one reference (half a handle's size: a record's entries are read for
-// every value written or dropped), and go out as handles. clone() copies
-// deeply. One thread.
+// keys are shared handles; values are slots (JexValueSlot: booleans and
+// numbers held in place, other values as blocks holding one reference) and
+// go out as handles. clone() copies deeply. One thread.
 
 #include <new>
 
 #include "JexBlockCache.h"
 #include "JexObject.h"
 #include "JexObjectData.h"
+#include "JexValueSlot.h"
 #include "JexPooled.h"
 #include "JexResult.h"
 
@@ -29,7 +29,7 @@ class JexMapDataT : public JexObjectData {
       deleteArrays(m_values, m_keys, m_capacity);
       return;
     }
-    for (int32_t i = 0; i < m_count; ++i) drop(m_inlineValues[i]);
+    for (int32_t i = 0; i < m_count; ++i) m_inlineValues[i].drop();
   }
 
   uint32_t getHash() const override { return 0; }
@@ -42,7 +42,7 @@ class JexMapDataT : public JexObjectData {
     if (o->m_count != m_count) return false;
     for (int32_t i = 0; i < m_count; ++i) {
       int32_t at = o->indexOfKey(m_keys[i]);
-      if (at < 0 || !getAt(i).equals(o->getAt(at))) return false;
+      if (at < 0 || !m_values[i].equals(o->m_values[at])) return false;
     }
     return true;
   }
@@ -57,7 +57,7 @@ class JexMapDataT : public JexObjectData {
   bool containsKey(const K& key) const { return indexOfKey(key) >= 0; }
   JexObject get(const K& key) const {
     int32_t at = indexOfKey(key);
-    return at < 0 ? JexObject() : shared(m_values[at]);
+    return at < 0 ? JexObject() : m_values[at].get();
   }
   // Stores the value; returns the replaced value, or the null object for a
   // new key (also when memory for a new entry runs out).
@@ -66,7 +66,7 @@ class JexMapDataT : public JexObjectData {
     if (at >= 0) return putAt(at, value);
     if (m_count == m_capacity && !grow(2 * m_count)) return JexObject();
     m_keys[m_count] = key;
-    m_values[m_count] = referenced(value);
+    m_values[m_count] = JexValueSlot::of(value);
     ++m_count;
     return JexObject();
   }
@@ -75,14 +75,14 @@ class JexMapDataT : public JexObjectData {
     return at < 0 ? JexObject() : removeAt(at);
   }
   JexObject removeAt(int32_t pos) {
-    JexObject removed(m_values[pos]);
+    JexObject removed = m_values[pos].take();
     for (int32_t i = pos + 1; i < m_count; ++i) {
       m_keys[i - 1] = m_keys[i];
       m_values[i - 1] = m_values[i];
     }
     --m_count;
     m_keys[m_count] = K();
-    m_values[m_count] = nullptr;
+    m_values[m_count] = JexValueSlot();
     return removed;
   }
   void putAll(const JexMapDataT* other) {
@@ -91,19 +91,19 @@ class JexMapDataT : public JexObjectData {
   }
   bool containsValue(const JexObject& value) const {
     for (int32_t i = 0; i < m_count; ++i)
-      if (isNullValue(m_values[i]) ? value.isNull() : getAt(i).equals(value)) return true;
+      if (m_values[i].isNull() ? value.isNull() : getAt(i).equals(value)) return true;
     return false;
   }
   void clear() {
     for (int32_t i = 0; i < m_count; ++i) {
       m_keys[i] = K();
-      drop(m_values[i]);
+      m_values[i].drop();
     }
     m_count = 0;
   }
   void compact() {
     for (int32_t i = m_count - 1; i >= 0; --i)
-      if (isNullValue(m_values[i])) removeAt(i);
+      if (m_values[i].isNull()) removeAt(i);
   }
 
   int32_t getSize() const { return m_count; }
@@ -114,51 +114,33 @@ class JexMapDataT : public JexObjectData {
     m_keys[pos] = key;
     return old;
   }
-  JexObject getAt(int32_t pos) const { return shared(m_values[pos]); }
+  JexObject getAt(int32_t pos) const { return m_values[pos].get(); }
   JexObject putAt(int32_t pos, const JexObject& value) {
     // The new value's reference is taken before the old one is given up, so
     // that a value reachable only through the old one stays alive.
-    JexObjectData* fresh = referenced(value);
-    JexObject old(m_values[pos]);
+    const JexValueSlot fresh = JexValueSlot::of(value);
+    JexObject old = m_values[pos].take();
     m_values[pos] = fresh;
     return old;
   }
 
   K m_inlineKeys[kInlineEntries];
-  JexObjectData* m_inlineValues[kInlineEntries] = {};
+  JexValueSlot m_inlineValues[kInlineEntries] = {};
   K* m_keys;
-  JexObjectData** m_values;
+  JexValueSlot* m_values;
   int32_t m_count;
   int32_t m_capacity;
 
  protected:
   static bool sameKey(const int32_t& a, const int32_t& b) { return a == b; }
   static bool sameKey(const JexObject& a, const JexObject& b) { return a.equals(b); }
-  // A handle sharing a held value; the held value of a handle (one more
-  // reference); a held value given up.
-  static JexObject shared(JexObjectData* data) {
-    if (data) data->addRef();
-    return JexObject(data);
-  }
-  static JexObjectData* referenced(const JexObject& value) {
-    JexObjectData* data = value.getData();
-    if (data) data->addRef();
-    return data;
-  }
-  static void drop(JexObjectData*& data) {
-    JexObjectData* held = data;
-    data = nullptr;
-    if (held) held->release();
-  }
-  // As JexObject::isNull.
-  static bool isNullValue(const JexObjectData* data) { return !data || data->getType() == JEX_TYPE_NULL; }
 
   // Moves the entries to heap arrays of the new capacity; false when memory
   // runs out (the map is then unchanged).
   bool grow(int32_t capacity) {
     if (capacity <= m_capacity || capacity > 0x0FFFFFFF) return capacity <= m_capacity;
     K* keys = nullptr;
-    JexObjectData** values = newArrays(capacity, &keys);
+    JexValueSlot* values = newArrays(capacity, &keys);
     if (!values) return false;
     for (int32_t i = 0; i < m_count; ++i) {
       keys[i] = m_keys[i];
@@ -168,7 +150,7 @@ class JexMapDataT : public JexObjectData {
     // already empty.
     for (int32_t i = 0; i < m_count; ++i) {
       m_keys[i] = K();
-      m_values[i] = nullptr;
+      m_values[i] = JexValueSlot();
     }
     if (m_keys != m_inlineKeys) deleteArrays(m_values, m_keys, m_capacity);
     m_keys = keys;
@@ -181,24 +163,24 @@ class JexMapDataT : public JexObjectData {
   // Both arrays in one block of the block caches (the engine's allocator
   // beyond their sizes): the values, then the keys (each array stays
   // aligned for its type).
-  static JexObjectData** newArrays(int32_t capacity, K** keys) {
-    const std::size_t bytes = static_cast<std::size_t>(capacity) * (sizeof(JexObjectData*) + sizeof(K));
+  static JexValueSlot* newArrays(int32_t capacity, K** keys) {
+    const std::size_t bytes = static_cast<std::size_t>(capacity) * (sizeof(JexValueSlot) + sizeof(K));
     void* block = bytes > 0xFFFFFFFFu ? nullptr : JexBlockCache::allocate(static_cast<uint32_t>(bytes));
     if (!block) return nullptr;
-    JexObjectData** values = static_cast<JexObjectData**>(block);
+    JexValueSlot* values = static_cast<JexValueSlot*>(block);
     K* keyArray = reinterpret_cast<K*>(values + capacity);
     for (int32_t i = 0; i < capacity; ++i) {
-      values[i] = nullptr;
+      new (static_cast<void*>(values + i)) JexValueSlot();
       new (static_cast<void*>(keyArray + i)) K();
     }
     *keys = keyArray;
     return values;
   }
-  static void deleteArrays(JexObjectData** values, K* keys, int32_t capacity) {
+  static void deleteArrays(JexValueSlot* values, K* keys, int32_t capacity) {
     // Each value gives up its reference.
     for (int32_t i = 0; i < capacity; ++i) {
       keys[i].~K();
-      drop(values[i]);
+      values[i].drop();
     }
     JexBlockCache::release(values);
   }

@@ -27,6 +27,13 @@ JexObject valueCompatibleWith(const JexMapHandleT<K>& map, const K& key, JexObje
   return !v.isNull() && v.isCompatibleType(type) ? v : JexObject();
 }
 
+// The slot of key's value, or null for a missing key.
+template <typename K>
+const JexValueSlot* slotOf(const JexMapHandleT<K>& map, const K& key) {
+  const int32_t at = map.indexOfKey(key);
+  return at < 0 ? nullptr : &map.mapData()->m_values[at];
+}
+
 }  // namespace
 
 template <typename K>
@@ -47,7 +54,11 @@ JexObject JexMapHandleT<K>::putLong(const K& key, int64_t value) { return put(ke
 
 template <typename K>
 bool JexMapHandleT<K>::getBoolean(const K& key, bool fallback) const {
-  return JexNumberValueOr<JexBoolean>(get(key), JEX_TYPE_BOOLEAN, fallback);
+  // Held in place: read without making a block.
+  const JexValueSlot* slot = slotOf(*this, key);
+  if (!slot) return fallback;
+  if (slot->isBoolean()) return slot->number() != 0;
+  return JexNumberValueOr<JexBoolean>(slot->get(), JEX_TYPE_BOOLEAN, fallback);
 }
 
 template <typename K>
@@ -57,12 +68,18 @@ int16_t JexMapHandleT<K>::getShort(const K& key, int16_t fallback) const {
 
 template <typename K>
 int32_t JexMapHandleT<K>::getInt(const K& key, int32_t fallback) const {
-  return JexNumberValueOr<JexInteger>(get(key), JEX_TYPE_INT, fallback);
+  const JexValueSlot* slot = slotOf(*this, key);
+  if (!slot) return fallback;
+  if (slot->isInteger()) return static_cast<int32_t>(slot->number());
+  return JexNumberValueOr<JexInteger>(slot->get(), JEX_TYPE_INT, fallback);
 }
 
 template <typename K>
 int64_t JexMapHandleT<K>::getLong(const K& key, int64_t fallback) const {
-  return JexNumberValueOr<JexLong>(get(key), JEX_TYPE_LONG, fallback);
+  const JexValueSlot* slot = slotOf(*this, key);
+  if (!slot) return fallback;
+  if (slot->isLong()) return slot->number();
+  return JexNumberValueOr<JexLong>(slot->get(), JEX_TYPE_LONG, fallback);
 }
 
 template <typename K>

@@ -36,7 +36,8 @@ inline void entries(const JexObjectData* data) {
 
 inline void values(const JexObjectData* data) {
   const JexMapDataT<int32_t>* map = asRecord(data);
-  for (int32_t i = 0; map && i < map->m_count && i < kValues; ++i) __builtin_prefetch(map->m_values[i]);
+  for (int32_t i = 0; map && i < map->m_count && i < kValues; ++i)
+    if (JexObjectData* block = map->m_values[i].block()) __builtin_prefetch(block);
 }
 
 // The blocks of a list's elements around position i, as above.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
+
 #include "JexArrayMap.h"
 #include "JexBlob.h"
 #include "JexIntArrayMap.h"
@@ -97,6 +100,66 @@ TEST(JexIntArrayMap, DiffMaskAndDeepClone) {
   EXPECT_EQ(inner.getSize(), 1);
 }
 
+// Booleans and most numbers are held in the entries themselves, other values
+// as blocks: every way in and out of a map sees the same values and types.
+TEST(JexIntArrayMap, ValuesOfEveryKindGoInAndOutAlike) {
+  const JexObject values[] = {JexBoolean(true), JexBoolean(false), JexInteger(0),          JexInteger(-1),
+                              JexInteger(INT32_MIN), JexInteger(INT32_MAX), JexShort(7), JexLong(1LL << 40),
+                              JexString(u"text"), JexObject(), JexLong(INT64_MAX), JexLong(-(1LL << 60)),
+                              JexLong(1LL << 60), JexLong(INT64_MIN)};
+  const int32_t count = static_cast<int32_t>(std::size(values));
+  JexIntArrayMap map;
+  for (int32_t k = 0; k < count; ++k) map.put(k, values[k]);
+  for (int32_t k = 0; k < count; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(map.get(k).getType(), values[k].getType());
+    EXPECT_TRUE(map.get(k).equals(values[k]));
+    EXPECT_TRUE(map.getAt(k).equals(values[k]));
+    EXPECT_TRUE(map.containsValue(values[k]));
+  }
+  // Typed getters read the value of their type only.
+  EXPECT_TRUE(map.getBoolean(0, false));
+  EXPECT_FALSE(map.getBoolean(1, true));
+  EXPECT_EQ(map.getInt(4, 0), INT32_MIN);
+  EXPECT_EQ(map.getInt(0, 5), 5);
+  EXPECT_TRUE(map.getBoolean(3, true));
+  EXPECT_EQ(map.getShort(6, 0), 7);
+  EXPECT_EQ(map.getLong(7, 0), 1LL << 40);
+  EXPECT_EQ(map.getLong(10, 0), INT64_MAX);
+  EXPECT_EQ(map.getLong(11, 0), -(1LL << 60));
+  EXPECT_EQ(map.getLong(12, 0), 1LL << 60);
+  EXPECT_EQ(map.getLong(13, 0), INT64_MIN);
+  EXPECT_EQ(map.getLong(2, 9), 9);
+  // An integer 1 is not the boolean true, nor the long 1.
+  JexIntArrayMap one;
+  one.putInt(1, 1);
+  JexIntArrayMap truth;
+  truth.putBoolean(1, true);
+  JexIntArrayMap longOne;
+  longOne.putLong(1, 1);
+  EXPECT_FALSE(one.equals(truth));
+  EXPECT_FALSE(one.equals(longOne));
+  EXPECT_TRUE(one.equals(ints({{1, 1}})));
+  // Replacing and removing hand back the old value.
+  EXPECT_TRUE(map.putAt(2, JexString(u"now")).equals(JexInteger(0)));
+  EXPECT_TRUE(map.putInt(8, 3).equals(JexString(u"text")));
+  EXPECT_EQ(map.getInt(8, 0), 3);
+  EXPECT_TRUE(map.remove(0).equals(JexBoolean(true)));
+  EXPECT_TRUE(map.removeAt(0).equals(JexBoolean(false)));
+  EXPECT_EQ(map.getKeyAt(0), 2);
+  // Copies, clones and the binary form keep them.
+  JexIntArrayMap copy = map.deepClone();
+  EXPECT_TRUE(copy.equals(map));
+  JexResult r = JEX_E_FAILED;
+  JexIntArrayMap back(parse(serialize(map), &r));
+  ASSERT_EQ(r, JEX_S_OK);
+  EXPECT_TRUE(back.equals(map));
+  EXPECT_EQ(serialize(back), serialize(map));
+  EXPECT_EQ(back.getInt(5, 0), INT32_MAX);
+  EXPECT_EQ(back.getLong(12, 0), 1LL << 60);
+  EXPECT_EQ(back.getLong(13, 0), INT64_MIN);
+}
+
 TEST(JexArrayMap, ValueKeysAndTextForm) {
   JexArrayMap map;
   map.putInt(JexString(u"a"), 1);
@@ -107,6 +170,22 @@ TEST(JexArrayMap, ValueKeysAndTextForm) {
   EXPECT_EQ(map.getInt(JexShort(1), 0), 0);
   EXPECT_EQ(narrow(map.toString()), "{\"a\", 2}, {1, 3}");
   EXPECT_EQ(narrow(JexArrayMap().toString()), "");
+}
+
+TEST(JexArrayMap, NumbersHeldInTheEntriesReadBackAlike) {
+  JexArrayMap map;
+  map.putBoolean(JexString(u"b"), true);
+  map.putLong(JexInteger(1), 1LL << 40);
+  map.putLong(JexInteger(2), INT64_MIN);
+  map.putInt(JexBoolean(false), -7);
+  JexResult r = JEX_E_FAILED;
+  JexArrayMap back(parse(serialize(map), &r));
+  ASSERT_EQ(r, JEX_S_OK);
+  EXPECT_TRUE(back.equals(map));
+  EXPECT_EQ(serialize(back), serialize(map));
+  EXPECT_TRUE(back.getBoolean(JexString(u"b"), false));
+  EXPECT_EQ(back.getLong(JexInteger(2), 0), INT64_MIN);
+  EXPECT_EQ(narrow(back.toString()), narrow(map.toString()));
 }
 
 TEST(JexObjectList, CapacityGrowthAndAccess) {

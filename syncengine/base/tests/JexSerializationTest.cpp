@@ -200,6 +200,30 @@ TEST(JexBinaryFormat, RepeatedMapKeyKeepsTheLaterValue) {
   EXPECT_FALSE(map.getBoolean(1, true));
 }
 
+// A later value replaces an earlier one whether either is a number held in
+// the entry or a block; an entry's integer cut short is refused.
+TEST(JexBinaryFormat, RepeatedKeysAcrossValueKinds) {
+  const Bytes text = serialize(JexString(u"a"));
+  const Bytes number = {0x04, 0, 0, 0, 9};
+  for (bool textFirst : {true, false}) {
+    SCOPED_TRACE(textFirst);
+    Bytes wire = {0x0B, 0, 0, 0, 2, 0, 0, 0, 1};
+    const Bytes& first = textFirst ? text : number;
+    const Bytes& second = textFirst ? number : text;
+    wire.insert(wire.end(), first.begin(), first.end());
+    wire.insert(wire.end(), {0, 0, 0, 1});
+    wire.insert(wire.end(), second.begin(), second.end());
+    JexResult r = JEX_E_FAILED;
+    JexIntArrayMap map(parse(wire, &r));
+    ASSERT_EQ(r, JEX_S_OK);
+    EXPECT_EQ(map.getSize(), 1);
+    EXPECT_EQ(map.get(1).getType(), textFirst ? JEX_TYPE_INT : JEX_TYPE_STRING);
+  }
+  JexResult r = JEX_S_OK;
+  EXPECT_TRUE(parse({0x0B, 0, 0, 0, 1, 0, 0, 0, 1, 0x04, 0, 0, 9}, &r).isNull());
+  EXPECT_EQ(r, JEX_E_NOT_ENOUGH_DATA);
+}
+
 // A stream that hands out one byte per read and hides its length, so the
 // reader cannot bound counts by the remaining bytes up front.
 class TrickleStream : public JexInputStream {
