@@ -11,9 +11,9 @@
 #include "JexBlockCache.h"
 #include "JexObject.h"
 #include "JexObjectData.h"
-#include "JexValueSlot.h"
 #include "JexPooled.h"
 #include "JexResult.h"
+#include "JexValueSlot.h"
 
 template <typename K>
 class JexMapDataT : public JexObjectData {
