@@ -2,9 +2,9 @@
 // The data block shared by the two record maps: entries kept in the order
 // their keys were first put, the first 8 inline, found by a linear scan.
 // K is int32_t (JexIntArrayMapData) or JexObject (JexArrayMapData). Object
-// keys are shared handles; values are slots (JexValueSlot: booleans and
-// numbers held in place, other values as blocks holding one reference) and
-// go out as handles. clone() copies deeply. One thread.
+// keys are shared handles; values are slots (JexValueSlot: booleans,
+// integers and most longs held in place, other values as blocks holding one
+// reference) and go out as handles. clone() copies deeply. One thread.
 
 #include <new>
 
