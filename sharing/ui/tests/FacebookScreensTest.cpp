@@ -187,6 +187,13 @@ TEST_F(FacebookScreensTest, PostOutcomesAndCancel)
 TEST_F(FacebookScreensTest, SignInFromTheSettingsAndOut)
 {
     Screens([&](Pelago& app, FormMain& main) {
+        // The requests the start-up queued run first: its Facebook sign-in
+        // finds no stored account yet. Otherwise it would try the account
+        // stored below whenever it came to run, and its failure would ask
+        // "Try again?" in between the steps.
+        bool startedUp = false;
+        ASSERT_TRUE(Qel::Host::EventLoop::Current()->Post([&] { startedUp = true; }));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return startedUp; }));
         AmbrelProfileManager* profile = app.GetProfileManager();
         String stored;
         ASSERT_TRUE(AmbrelProfileManager::ProtectPassword(String(L"old"), stored));
