@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,17 +38,17 @@ namespace {
 
 constexpr char kMasterHex[] = "8f1e2d3c4b5a69788796a5b4c3d2e1f0";
 
+// A fresh host root for each run: what a run registered with its emulator
+// (which ends with the run) must not be offered to the next run's.
 void prepareRoot() {
-  static bool done = [] {
-    char pattern[] = "/tmp/jex-reconnect-bench-XXXXXX";
-    std::string dir = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-reconnect-bench";
-    Qel::Host::SetHostRoot(dir);
-    ::mkdir((dir + "/Home").c_str(), 0700);
-    ::mkdir((dir + "/Home/data").c_str(), 0700);
-    JexSecurityUtils::setMasterKeySetting(kMasterHex);
-    return true;
-  }();
-  (void)done;
+  static std::string previous;
+  if (!previous.empty()) std::filesystem::remove_all(previous);
+  char pattern[] = "/tmp/jex-reconnect-bench-XXXXXX";
+  previous = ::mkdtemp(pattern) != nullptr ? pattern : "/tmp/jex-reconnect-bench";
+  Qel::Host::SetHostRoot(previous);
+  ::mkdir((previous + "/Home").c_str(), 0700);
+  ::mkdir((previous + "/Home/data").c_str(), 0700);
+  JexSecurityUtils::setMasterKeySetting(kMasterHex);
 }
 
 // The emulator as directory service (it ends with this object).
