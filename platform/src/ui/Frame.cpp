@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/ContextMenu.h"
@@ -24,6 +27,15 @@ namespace {
 std::vector<Frame*>& LiveFrames() {
     static std::vector<Frame*> frames;
     return frames;
+}
+
+// After a form is closed: the allocator keeps the pages it freed in the
+// middle of its heap (a closed picture viewer's megabytes stay resident),
+// so once the events of this turn are handled it is asked to give them back.
+void ReturnFreedPagesSoon() {
+#if defined(__GLIBC__)
+    if (Host::EventLoop* loop = Host::EventLoop::Current()) loop->Post([] { malloc_trim(0); });
+#endif
 }
 
 bool IsLandscape(OrientationStatus s) {
@@ -99,6 +111,7 @@ result Frame::RemoveControl(const Control& control) {
     result r = Container::RemoveControl(control);
     if (wasCurrent) PromoteTopForm();
     ScheduleRedraw();
+    ReturnFreedPagesSoon();
     return r;
 }
 

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
 #include <vector>
 
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Ui/Controls/Form.h"
 #include "Qel/Ui/Controls/Frame.h"
 
@@ -148,6 +154,58 @@ TEST_F(FormStackTest, ClientAreaFollowsTheStyleBits) {
         EXPECT_EQ((c.style & FORM_STYLE_HEADER) != 0, form.GetHeader() != nullptr);
         EXPECT_EQ((c.style & FORM_STYLE_FOOTER) != 0, form.GetFooter() != nullptr);
     }
+}
+
+// A form holding 12 MB in small heap blocks, each followed by a small block
+// the test keeps, so that the freed blocks cannot join the heap's top (which
+// the allocator gives back by itself).
+class HeavyForm : public Form {
+public:
+    explicit HeavyForm(std::vector<std::unique_ptr<char[]>>& pins) {
+        Construct(FORM_STYLE_NORMAL);
+        for (int i = 0; i < 1536; ++i) {
+            blocks_.emplace_back(new char[8192]);
+            std::memset(blocks_.back().get(), 1, 8192);
+            pins.emplace_back(new char[16]);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+};
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QEL_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_OWN_ALLOCATOR 1
+#endif
+#endif
+
+TEST(FormMemoryTest, TheMemoryAClosedFormFreedGoesBackToTheSystem) {
+#if defined(QEL_OWN_ALLOCATOR) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the sanitizers' allocator keeps freed pages by design";
+#endif
+    Qel::Host::EventLoop loop;
+    loop.BindToCurrentThread();
+    Frame frame;
+    ASSERT_EQ(E_SUCCESS, frame.Construct());
+    frame.AddControl(*new Form());
+    std::vector<std::unique_ptr<char[]>> pins;
+    auto* heavy = new HeavyForm(pins);
+    frame.AddControl(*heavy);
+    frame.SetCurrentForm(*heavy);
+    const long held = ResidentKiB();
+    ASSERT_EQ(E_SUCCESS, frame.RemoveControl(*heavy));
+    loop.RunPending();
+    EXPECT_LT(ResidentKiB(), held - 8 * 1024);
 }
 
 }  // namespace
