@@ -22,6 +22,7 @@
 #include "PhotoJpeg.h"
 #include "QMRChatGeoView.h"
 #include "QMRChatMessagePopup.h"
+#include "Qel/Host/EventLoop.h"
 #include "Qel/Host/HostEnvironment.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Popup.h"
@@ -64,6 +65,15 @@ void Timed(double& seconds, Step step, Done done) {
     if (!qeltest::RunLoopUntil(done)) g_missed = true;
     TheFrame()->Redraw();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The resident memory once what the last change posted has run.
+long ResidentAtRest(const char* name) {
+    bool rested = false;
+    Qel::Host::EventLoop::Current()->Post([&] { rested = true; });
+    qeltest::RunLoopUntil([&] { return rested; });
+    qelbench::KeepMappings(name);
+    return qelbench::ResidentKiB();
 }
 
 // A popup over the room, shown and drawn, then closed by its owner.
@@ -129,7 +139,7 @@ void BM_ChatRoomScreens(benchmark::State& state) {
             }
             state.SetIterationTime(seconds / 9);
         }
-        rss = qelbench::ResidentKiB();
+        rss = ResidentAtRest("ChatRoomScreens");
         SingleTone::DeleteSelf();
     });
     state.counters["rss_kib"] = static_cast<double>(rss);
@@ -158,7 +168,7 @@ void BM_BareFormChange(benchmark::State& state) {
             Timed(seconds, [&] { frame->RemoveControl(*second); }, [&] { return frame->GetCurrentForm() == first; });
             state.SetIterationTime(seconds / 2);
         }
-        rss = qelbench::ResidentKiB();
+        rss = ResidentAtRest("BareFormChange");
     }, {"Bare"});
     state.counters["rss_kib"] = static_cast<double>(rss);
     fs::remove_all(root);
