@@ -1,22 +1,31 @@
 #include "DbStatementCache.h"
 
+#include <algorithm>
+
 #include "Qel/Io/Database.h"
 #include "Qel/Io/DbStatement.h"
 
 using Qel::Base::String;
 using Qel::Io::DbStatement;
 
+std::size_t DbStatementCache::TextHash::operator()(std::u16string_view text) const {
+    constexpr std::size_t kEnds = 32;
+    if (text.size() <= 2 * kEnds) return std::hash<std::u16string_view>()(text);
+    const std::size_t head = std::hash<std::u16string_view>()(text.substr(0, kEnds));
+    const std::size_t tail = std::hash<std::u16string_view>()(text.substr(text.size() - kEnds));
+    return head ^ (tail * 0x9E3779B97F4A7C15ull) ^ text.size();
+}
+
 DbStatementCache::~DbStatementCache() { Clear(); }
 
 DbStatement* DbStatementCache::Take(Qel::Io::Database& database, const String& sql) {
     {
         std::lock_guard<std::mutex> guard(lock_);
-        auto found = byText_.find(sql.ToStdString());
-        if (found != byText_.end()) {
-            DbStatement* statement = found->second->statement;
-            idle_.erase(found->second);
-            byText_.erase(found);
-            handedOut_.insert(statement);
+        auto found = slots_.find(std::u16string_view(sql.ToStdString()));
+        if (found != slots_.end() && found->second.idle != nullptr) {
+            DbStatement* statement = found->second.idle;
+            found->second.idle = nullptr;
+            handedOut_.push_back(statement);
             SetLastResult(E_SUCCESS);
             return statement;
         }
@@ -24,17 +33,24 @@ DbStatement* DbStatementCache::Take(Qel::Io::Database& database, const String& s
     DbStatement* statement = database.CreateStatementN(sql);
     if (statement == nullptr) return nullptr;
     std::lock_guard<std::mutex> guard(lock_);
-    handedOut_.insert(statement);
+    handedOut_.push_back(statement);
     return statement;
 }
 
 void DbStatementCache::GiveBack(const String& sql, DbStatement* statement) {
     if (statement == nullptr) return;
     std::unique_lock<std::mutex> guard(lock_);
-    std::u16string text = sql.ToStdString();
+    const std::u16string_view text(sql.ToStdString());
+    auto out = std::find(handedOut_.begin(), handedOut_.end(), statement);
+    const bool ours = out != handedOut_.end();
+    if (ours) {
+        *out = handedOut_.back();
+        handedOut_.pop_back();
+    }
+    auto found = slots_.find(text);
     // A statement without parameters cannot be reset through a binding:
     // it is not kept (such statements are few and cheap).
-    bool keep = handedOut_.erase(statement) == 1 && byText_.count(text) == 0 && statement->GetParameterCount() > 0;
+    const bool keep = ours && (found == slots_.end() || found->second.idle == nullptr) && statement->GetParameterCount() > 0;
     if (!keep) {
         guard.unlock();
         delete statement;
@@ -45,28 +61,44 @@ void DbStatementCache::GiveBack(const String& sql, DbStatement* statement) {
     result last = GetLastResult();
     statement->BindNull(0);
     SetLastResult(last);
-    idle_.push_front({std::move(text), statement});
-    byText_[idle_.front().sql] = idle_.begin();
-    if (idle_.size() <= CAPACITY) return;
-    DbStatement* dropped = idle_.back().statement;
-    byText_.erase(idle_.back().sql);
-    idle_.pop_back();
+    if (found != slots_.end()) {
+        found->second.idle = statement;
+        order_.splice(order_.begin(), order_, found->second.place);
+        return;
+    }
+    auto made = slots_.emplace(std::u16string(text), Slot{statement, {}}).first;
+    order_.push_front(made->first);
+    made->second.place = order_.begin();
+    std::vector<DbStatement*> doomed;
+    DropOldest(doomed);
     guard.unlock();
-    delete dropped;
+    for (DbStatement* dropped : doomed) delete dropped;
+}
+
+void DbStatementCache::DropOldest(std::vector<DbStatement*>& doomed) {
+    while (slots_.size() > CAPACITY) {
+        auto oldest = slots_.find(order_.back());
+        if (oldest->second.idle != nullptr) doomed.push_back(oldest->second.idle);
+        order_.pop_back();
+        slots_.erase(oldest);
+    }
 }
 
 void DbStatementCache::Clear() {
-    std::list<Idle> idle;
+    std::vector<DbStatement*> idle;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        idle.swap(idle_);
-        byText_.clear();
+        for (auto& [text, slot] : slots_)
+            if (slot.idle != nullptr) idle.push_back(slot.idle);
+        order_.clear();
+        slots_.clear();
         handedOut_.clear();
     }
-    for (Idle& entry : idle) delete entry.statement;
+    for (DbStatement* statement : idle) delete statement;
 }
 
 std::size_t DbStatementCache::IdleCount() const {
     std::lock_guard<std::mutex> guard(lock_);
-    return idle_.size();
+    return static_cast<std::size_t>(
+        std::count_if(slots_.begin(), slots_.end(), [](const auto& entry) { return entry.second.idle != nullptr; }));
 }

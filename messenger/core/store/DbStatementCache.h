@@ -11,8 +11,9 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "Qel/Base/String.h"
 
@@ -39,12 +40,27 @@ public:
     std::size_t IdleCount() const;
 
 private:
-    struct Idle {
-        std::u16string sql;
-        Qel::Io::DbStatement* statement;
+    // A kept text: its idle statement (null while it is handed out) and its
+    // place in the order of use. A text stays kept while its statement is
+    // out, so that a statement run again and again costs no allocation.
+    struct Slot {
+        Qel::Io::DbStatement* idle = nullptr;
+        std::list<std::u16string_view>::iterator place;
     };
+    // The length and the first and last 32 units: texts of the store that
+    // differ elsewhere only are few and still told apart by comparison, and
+    // a long text is not read whole at every look-up.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view text) const;
+    };
+    using Slots = std::unordered_map<std::u16string, Slot, TextHash, std::equal_to<>>;
+
+    // Drops the least recently given back text past CAPACITY.
+    void DropOldest(std::vector<Qel::Io::DbStatement*>& doomed);
+
     mutable std::mutex lock_;
-    std::list<Idle> idle_;   // most recently given back first
-    std::unordered_map<std::u16string, std::list<Idle>::iterator> byText_;
-    std::unordered_set<Qel::Io::DbStatement*> handedOut_;
+    Slots slots_;
+    std::list<std::u16string_view> order_;   // the slots' texts, most recently given back first
+    std::vector<Qel::Io::DbStatement*> handedOut_;   // few at a time
 };
