@@ -4,16 +4,23 @@
 
 using Qel::Base::String;
 
-DbKipStatement::DbKipStatement(DbAdapter* adapter) : adapter(adapter) { bindList.reserve(16); }
+// Room for the widest statement of the store (a buddy's row and its
+// number), so that binding never moves the values bound before.
+DbKipStatement::DbKipStatement(DbAdapter* adapter) : adapter(adapter) { bindList.reserve(20); }
 
 DbKipStatement::~DbKipStatement() { GiveBack(); }
 
 void DbKipStatement::GiveBack() {
-    DbAdapter::GiveBackStatement(preparedSql, statement);
+    if (!statement) return;
+    DbAdapter::GiveBackStatement(sql, statement);
     statement = nullptr;
 }
 
-void DbKipStatement::SetSql(const String& text) { sql = text; }
+void DbKipStatement::SetSql(const String& text) {
+    // A statement held goes back under the text it was prepared from.
+    GiveBack();
+    sql = text;
+}
 
 DbBindItem& DbKipStatement::Append(int type) {
     bindList.emplace_back();
@@ -57,7 +64,6 @@ Qel::Io::DbEnumerator* DbKipStatement::ExecuteSqlWithReturn() {
     GiveBack();
     statement = adapter->DBStatement(sql);
     if (!statement) return nullptr;
-    preparedSql = sql;
     const int count = static_cast<int>(bindList.size());
     for (int i = 0; i < count; ++i) {
         result r = BindItem(i, bindList[i]);

@@ -42,6 +42,5 @@ private:
     DbAdapter* adapter;
     Qel::Base::String sql;
     std::vector<DbBindItem> bindList;
-    Qel::Io::DbStatement* statement = nullptr;
-    Qel::Base::String preparedSql;   // the text statement was prepared from
+    Qel::Io::DbStatement* statement = nullptr;   // prepared from sql
 };
