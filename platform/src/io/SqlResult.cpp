@@ -37,10 +37,20 @@ result ResultFromSqlite(int code, sqlite3* db) {
 }
 
 std::string DateTimeToSqlText(const Base::DateTime& value) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d.%03d", value.GetYear(), value.GetMonth(),
-                  value.GetDay(), value.GetHour(), value.GetMinute(), value.GetSecond(), value.GetMillisecond());
-    return text;
+    // yyyy-mm-dd hh:mm:ss.fff (years 1 to 9999), digit by digit: every date
+    // bound to a statement comes this way.
+    char text[] = "0000-00-00 00:00:00.000";
+    auto put = [&text](int at, int number, int digits) {
+        for (int i = digits - 1; i >= 0; --i, number /= 10) text[at + i] = static_cast<char>('0' + number % 10);
+    };
+    put(0, value.GetYear(), 4);
+    put(5, value.GetMonth(), 2);
+    put(8, value.GetDay(), 2);
+    put(11, value.GetHour(), 2);
+    put(14, value.GetMinute(), 2);
+    put(17, value.GetSecond(), 2);
+    put(20, value.GetMillisecond(), 3);
+    return std::string(text, sizeof(text) - 1);
 }
 
 result DateTimeFromSqlText(const std::string& text, Base::DateTime& value) {

@@ -281,6 +281,39 @@ TEST_F(DatabaseTest, DateTimesKeepTheirOrder) {
     EXPECT_EQ(bad->GetDateTimeAt(0, value), E_INVALID_FORMAT);
 }
 
+TEST_F(DatabaseTest, ADateIsStoredAsItsTextWithMilliseconds) {
+    Database db;
+    OpenWithTable(db);
+    std::unique_ptr<DbStatement> insert(db.CreateStatementN(String("INSERT INTO buddy (id, seen) VALUES (?, ?)")));
+    ASSERT_NE(insert, nullptr);
+    const struct {
+        int year, month, day, hour, minute, second, millisecond;
+        const char* text;
+    } cases[] = {
+        {999, 1, 1, 0, 0, 0, 0, "0999-01-01 00:00:00.000"},
+        {2012, 2, 11, 23, 59, 59, 42, "2012-02-11 23:59:59.042"},
+        {9999, 12, 31, 9, 5, 7, 999, "9999-12-31 09:05:07.999"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const auto& c = cases[i];
+        DateTime value;
+        ASSERT_EQ(value.SetValue(c.year, c.month, c.day, c.hour, c.minute, c.second), E_SUCCESS);
+        ASSERT_EQ(value.AddMilliseconds(c.millisecond), E_SUCCESS);
+        ASSERT_EQ(insert->BindInt(0, i), E_SUCCESS);
+        ASSERT_EQ(insert->BindDateTime(1, value), E_SUCCESS);
+        ASSERT_EQ(db.ExecuteStatementN(*insert), nullptr);
+        std::unique_ptr<DbEnumerator> rows(
+            db.QueryN(String(("SELECT seen FROM buddy WHERE id = " + std::to_string(i)).c_str())));
+        ASSERT_TRUE(rows && rows->MoveNext() == E_SUCCESS);
+        String text;
+        ASSERT_EQ(rows->GetStringAt(0, text), E_SUCCESS);
+        EXPECT_EQ(text.ToUtf8(), c.text);
+        DateTime back;
+        ASSERT_EQ(rows->GetDateTimeAt(0, back), E_SUCCESS);
+        EXPECT_EQ(back, value);
+    }
+}
+
 TEST_F(DatabaseTest, TransactionsRollBackAndDoNotNest) {
     Database db;
     OpenWithTable(db);
