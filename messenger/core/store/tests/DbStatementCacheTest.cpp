@@ -103,4 +103,32 @@ TEST_F(DbStatementCacheTest, OnlySoManyTextsAreKept) {
     EXPECT_EQ(DbAdapter::IdleStatements(), DbStatementCache::CAPACITY);
 }
 
+TEST_F(DbStatementCacheTest, StatementsOfOneTextOutAtOnceOrOutlivingTheirTextComeBackWhole) {
+    Qel::Io::Database database;
+    ASSERT_EQ(database.Construct(String("/Home/cache.db"), true), E_SUCCESS);
+    ASSERT_EQ(database.ExecuteSql(String("CREATE TABLE T (v TEXT)"), true), E_SUCCESS);
+    const String sql("SELECT v FROM T WHERE v = ? ");
+    DbStatementCache cache;
+    Qel::Io::DbStatement* first = cache.Take(database, sql);
+    Qel::Io::DbStatement* second = cache.Take(database, sql);
+    ASSERT_TRUE(first && second && first != second);
+    cache.GiveBack(sql, first);
+    cache.GiveBack(sql, second);   // one of a text is kept: this one is deleted
+    EXPECT_EQ(cache.IdleCount(), 1u);
+    ASSERT_EQ(cache.Take(database, sql), first);
+    // Every other text given back meanwhile: the one held out is dropped
+    // from the cache while out, and kept again when it comes back.
+    for (int i = 0; i < static_cast<int>(DbStatementCache::CAPACITY); ++i) {
+        const String other(("SELECT v FROM T WHERE v = ? AND " + std::to_string(i) + " = " + std::to_string(i)).c_str());
+        cache.GiveBack(other, cache.Take(database, other));
+    }
+    EXPECT_EQ(cache.IdleCount(), DbStatementCache::CAPACITY);
+    cache.GiveBack(sql, first);
+    EXPECT_EQ(cache.IdleCount(), DbStatementCache::CAPACITY);
+    EXPECT_EQ(cache.Take(database, sql), first);
+    cache.GiveBack(sql, first);
+    cache.Clear();
+    EXPECT_EQ(cache.IdleCount(), 0u);
+}
+
 }  // namespace
