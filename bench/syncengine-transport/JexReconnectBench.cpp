@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,12 +100,15 @@ class BenchContext : public jexbench::BenchContextBase {
   bool linkPending = false;
 };
 
-// Runs the loop, the due timers and the link answer until the state; after a
-// loss the wait is forced to 0 and the next transition planned at once.
-bool pumpUntil(Qel::Host::EventLoop& loop, BenchContext& context, JexClientConnectionState state) {
+// Runs the loop, the due timers and the link answer until done() holds;
+// after a loss the wait is forced to 0 and the next transition planned at
+// once. done() is asked before the timers run too: a loss seen by the loop
+// is not stepped past unseen.
+bool pumpUntil(Qel::Host::EventLoop& loop, BenchContext& context, const std::function<bool()>& done) {
   JexClientConnectionManager* connection = context.getConnectionManager();
   return loop.RunUntil(
       [&] {
+        if (done()) return true;
         for (int i = 0; i < 8; ++i) context.getTimer()->onTimer();
         if (context.linkPending && connection->getState() == JEX_CONN_STATE_LINK_PENDING) {
           context.linkPending = false;
@@ -114,9 +118,21 @@ bool pumpUntil(Qel::Host::EventLoop& loop, BenchContext& context, JexClientConne
           connection->updateReconnectWaitTime(true);
           connection->scheduleNextConnectionTransition();
         }
-        return connection->getState() == state;
+        return done();
       },
       std::chrono::seconds(20));
+}
+
+bool pumpUntilConnected(Qel::Host::EventLoop& loop, BenchContext& context) {
+  JexClientConnectionManager* connection = context.getConnectionManager();
+  return pumpUntil(loop, context, [connection] { return connection->getState() == JEX_CONN_STATE_CONNECTED; });
+}
+
+// Until the link is lost: the state has left connected (whatever state the
+// loss leads to, and however soon the next attempt starts).
+bool pumpUntilLost(Qel::Host::EventLoop& loop, BenchContext& context) {
+  JexClientConnectionManager* connection = context.getConnectionManager();
+  return pumpUntil(loop, context, [connection] { return connection->getState() != JEX_CONN_STATE_CONNECTED; });
 }
 
 void BM_ReconnectOverChallenge(benchmark::State& state) {
@@ -136,13 +152,13 @@ void BM_ReconnectOverChallenge(benchmark::State& state) {
   connection->setConnectionInfo("127.0.0.1", static_cast<uint16_t>(relay.port));
   connection->scheduleNextConnectionTransition();
   // The first connection registers; every later one answers the challenge.
-  if (!relay.port || !pumpUntil(loop, context, JEX_CONN_STATE_CONNECTED)) {
+  if (!relay.port || !pumpUntilConnected(loop, context)) {
     state.SkipWithError("no first connection");
     return;
   }
   for (auto _ : state) {
     context.getTransportManager()->getMultiplexer()->sendLinkKeepalive();
-    if (!pumpUntil(loop, context, JEX_CONN_STATE_DISCONNECTED) || !pumpUntil(loop, context, JEX_CONN_STATE_CONNECTED)) {
+    if (!pumpUntilLost(loop, context) || !pumpUntilConnected(loop, context)) {
       state.SkipWithError("no reconnection");
       break;
     }
