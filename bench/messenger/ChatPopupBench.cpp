@@ -69,9 +69,7 @@ void Timed(double& seconds, Step step, Done done) {
 
 // The resident memory once what the last change posted has run.
 long ResidentAtRest(const char* name) {
-    bool rested = false;
-    Qel::Host::EventLoop::Current()->Post([&] { rested = true; });
-    qeltest::RunLoopUntil([&] { return rested; });
+    Qel::Host::EventLoop::Current()->RunPending();
     qelbench::KeepMappings(name);
     return qelbench::ResidentKiB();
 }

@@ -191,9 +191,7 @@ TEST_F(FacebookScreensTest, SignInFromTheSettingsAndOut)
         // finds no stored account yet. Otherwise it would try the account
         // stored below whenever it came to run, and its failure would ask
         // "Try again?" in between the steps.
-        bool startedUp = false;
-        ASSERT_TRUE(Qel::Host::EventLoop::Current()->Post([&] { startedUp = true; }));
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return startedUp; }));
+        Qel::Host::EventLoop::Current()->RunPending();
         AmbrelProfileManager* profile = app.GetProfileManager();
         String stored;
         ASSERT_TRUE(AmbrelProfileManager::ProtectPassword(String(L"old"), stored));

@@ -35,6 +35,13 @@ protected:
             names += name.ToUtf8() + ";";
         return names;
     }
+    // A database of its own under /Home holding table T with one row, v = name.
+    static void OpenWithRow(Qel::Io::Database& database, const std::string& name) {
+        ASSERT_EQ(database.Construct(String(("/Home/" + name + ".db").c_str()), true), E_SUCCESS);
+        ASSERT_EQ(database.ExecuteSql(String(("CREATE TABLE T (v TEXT); INSERT INTO T VALUES ('" + name + "');").c_str()),
+                                      true),
+                  E_SUCCESS);
+    }
     DbManager db_;
     DbAdapter adapter_;
 };
@@ -68,11 +75,9 @@ TEST_F(DbStatementCacheTest, AWaitingStatementHoldsNoReadOpen) {
 
 TEST_F(DbStatementCacheTest, AStatementOfAClosedDatabaseIsNotHandedOut) {
     Qel::Io::Database first;
-    ASSERT_EQ(first.Construct(String("/Home/first.db"), true), E_SUCCESS);
-    ASSERT_EQ(first.ExecuteSql(String("CREATE TABLE T (v TEXT); INSERT INTO T VALUES ('first');"), true), E_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(OpenWithRow(first, "first"));
     Qel::Io::Database second;
-    ASSERT_EQ(second.Construct(String("/Home/second.db"), true), E_SUCCESS);
-    ASSERT_EQ(second.ExecuteSql(String("CREATE TABLE T (v TEXT); INSERT INTO T VALUES ('second');"), true), E_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(OpenWithRow(second, "second"));
     const String sql("SELECT v FROM T WHERE v <> ? ");
     DbStatementCache cache;
     Qel::Io::DbStatement* held = cache.Take(first, sql);
@@ -105,8 +110,7 @@ TEST_F(DbStatementCacheTest, OnlySoManyTextsAreKept) {
 
 TEST_F(DbStatementCacheTest, StatementsOfOneTextOutAtOnceOrOutlivingTheirTextComeBackWhole) {
     Qel::Io::Database database;
-    ASSERT_EQ(database.Construct(String("/Home/cache.db"), true), E_SUCCESS);
-    ASSERT_EQ(database.ExecuteSql(String("CREATE TABLE T (v TEXT)"), true), E_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(OpenWithRow(database, "cache"));
     const String sql("SELECT v FROM T WHERE v = ? ");
     DbStatementCache cache;
     Qel::Io::DbStatement* first = cache.Take(database, sql);
