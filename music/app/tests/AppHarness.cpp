@@ -58,8 +58,19 @@ void AppTest::SetUp() {
     Qel::Host::DeviceProfile::Set("sim.mcc", "234");
     emulator_ = new CatalogueEmulator(Root() + "/tls");
     ASSERT_TRUE(emulator_->Started());
+    MapEmulator();
+}
+
+void AppTest::MapEmulator() const {
     for (const char* host : {"api.catalogue.sonara.test", "www.catalogue.sonara.test"})
         Qel::Net::NetConnectionHost::MapEndpoint(host, 80, emulator_->HttpPort());
+}
+
+void AppTest::ReplaceEmulator(const std::string& fixtures, const std::vector<std::string>& options) {
+    delete emulator_;
+    emulator_ = new CatalogueEmulator(Root() + "/tls", fixtures, options);
+    ASSERT_TRUE(emulator_->Started());
+    MapEmulator();
 }
 
 void AppTest::TearDown() {
@@ -186,13 +197,24 @@ void AppTest::Launch(const std::vector<std::string>& args, const std::function<v
 void CatalogueAppTest::SetUp() {
     AppTest::SetUp();
     if (HasFatalFailure()) return;
+    MapLocalhost();
+    WriteRegistry();
+}
+
+void CatalogueAppTest::MapLocalhost() {
     Qel::Net::NetConnectionHost::SetCaFile(Emulator().CaFile());
     // The hosts are "localhost" (the name in the emulator's certificate) on
     // the standard ports, mapped to the emulator's: the catalogue over HTTP,
     // the signed account calls over HTTPS.
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 80, Emulator().HttpPort());
     Qel::Net::NetConnectionHost::MapEndpoint("localhost", 443, Emulator().HttpsPort());
-    WriteRegistry();
+}
+
+void CatalogueAppTest::UseDemoCatalogue() {
+    const std::string demo = HostPath("demo");
+    qeltest::RunShell("/usr/bin/python3 '" SONARA_DEMO_MAKER "' '" + demo + "' localhost --replies-only");
+    ReplaceEmulator(demo, {"--demo", demo + "/demo.json"});
+    MapLocalhost();
 }
 
 void CatalogueAppTest::WriteRegistry(const std::string& integers, const std::string& texts) const {

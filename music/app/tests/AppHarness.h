@@ -21,6 +21,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     CatalogueEmulator& Emulator() { return *emulator_; }
+    // Another emulator in place of the running one, reached the same way.
+    void ReplaceEmulator(const std::string& fixtures, const std::vector<std::string>& options);
     // How many requests of the path the emulator has received.
     int Hits(const std::string& path) const;
     // Waits until the emulator has received that many requests of the path.
@@ -42,6 +44,7 @@ protected:
     void AcceptDisclaimer() { WriteFile("Home/.appregistry.ini", "[Integer]\nREG_SONARA_DISCLAIMER=1\n"); }
 
 private:
+    void MapEmulator() const;
     CatalogueEmulator* emulator_ = nullptr;
 };
 
@@ -54,6 +57,12 @@ protected:
     // The registry of the run: the disclaimer accepted, the emulator's hosts,
     // and the further lines given for its integer and text sections.
     void WriteRegistry(const std::string& integers = "", const std::string& texts = "") const;
+    // The demo catalogue's replies (in the root's "demo" folder) and its
+    // account, which keeps cards and purchases, instead of the test fixtures.
+    void UseDemoCatalogue();
+
+private:
+    void MapLocalhost();
 };
 
 }  // namespace sonaratest

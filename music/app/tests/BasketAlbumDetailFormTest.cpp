@@ -41,10 +41,10 @@ protected:
         name.Format(32, u"IDC_POPUP_BUTTON_%d", button);
         ASSERT_EQ(Qel::Ui::UiDriver().Tap(name), E_SUCCESS);
     }
-    // The basket holds album 7001; its basket row opens the album.
-    Form& Open(FormManager& forms) {
+    // The basket holds the album (7001 of the fixtures); its basket row opens the album.
+    Form& Open(FormManager& forms, const char* album = "7001") {
         EXPECT_TRUE(qeltest::RunLoopUntil([] { return !Data().GetBasketID().IsEmpty(); }, std::chrono::milliseconds(20000)));
-        RequestManager::ms_this->RequestAddToBasket(Data().GetBasketID(), String("7001"), String(), -1, -1, -1);
+        RequestManager::ms_this->RequestAddToBasket(Data().GetBasketID(), String(album), String(), -1, -1, -1);
         EXPECT_TRUE(qeltest::RunLoopUntil([] { return Data().GetBasketItemCount() == 1; }, std::chrono::milliseconds(20000)));
         forms.SetCurrentForm(FORM_BASKET, true, false);
         EXPECT_TRUE(WaitForm(FORM_BASKET));
@@ -188,3 +188,51 @@ TEST_F(BasketAlbumDetailFormTest, TracksThatCannotBeFetchedGoBack) {
         EXPECT_FALSE(boxes.texts.empty());   // the network error came first
     });
 }
+
+namespace {
+
+class LostBuyNowTest : public BasketAlbumDetailFormTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        BasketAlbumDetailFormTest::SetUp();
+        if (!HasFatalFailure()) UseDemoCatalogue();
+    }
+};
+
+}  // namespace
+
+// A buy now whose answer is lost (the reply cut at half, or the connection
+// closed halfway) may have gone through: the basket and the locker are asked
+// again, the album the demo catalogue sold leaves the basket, and the message
+// points to the purchased music; Cancel goes back to the basket, since the
+// album is no longer in it.
+TEST_P(LostBuyNowTest, AsksAgainAndTakesTheSoldAlbumOut) {
+    const std::string mode = GetParam();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Form* form = &Open(forms, "1002");
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // not signed in: the sign-in screen first
+        SignIn();
+        form = Shown();
+        Emulator().Behave(R"({"path": "/1.2/user/purchase/item", "mode": ")" + mode + R"(", "fraction": 0.5})");
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitPopup(Form::kBuyNowPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(Form::kCardPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(Form::kUnknownPopup));
+        EXPECT_NE(SimplePopup::ms_pGlobalSimplePopup->GetText().ToUtf8().find("may have gone through"),
+                  std::string::npos);
+        EXPECT_EQ(Hits("/1.2/user/purchase/item"), 1);
+        EXPECT_GE(Hits("/1.2/user/locker"), 1);
+        EXPECT_EQ(Hits("/1.2/basket/removeitem"), 1);
+        EXPECT_EQ(Data().GetBasketItemCount(), 0);
+        EXPECT_EQ(Shown(), form);
+        qeltest::ExpectScreenReadable(driver, "the basket album after a lost purchase answer");
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-basket-album-lost-" + mode + ".png"), E_SUCCESS);
+        Answer(1);
+        EXPECT_TRUE(WaitForm(FORM_BASKET));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(CutAndDropped, LostBuyNowTest, ::testing::Values("cut", "drop"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
@@ -14,6 +15,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
 #include "data/DataManager.h"
+#include "request/BaseRequest.h"
 #include "request/RequestManager.h"
 
 using Qel::Base::String;
@@ -290,5 +292,113 @@ TEST_F(BasketListFormTest, RemovingItemsAndEmptyingTurnTheScreenEmpty) {
         EXPECT_FALSE(form.IsRemoveAll());
         EXPECT_EQ(Data().GetBasketItemCount(), 0);
         EXPECT_EQ(Hits("/1.2/user/purchase/basket"), 0);
+    });
+}
+
+namespace {
+
+// A purchase whose answer is lost on the way (the reply cut at half, or the
+// connection closed halfway through it), against the demo catalogue's
+// account, which empties a bought basket and keeps what it sold.
+struct LostCase {
+    const char* mode;
+    bool buyNow;   // the first album alone, from its row's menu
+};
+
+void PrintTo(const LostCase& c, std::ostream* out) { *out << c.mode << (c.buyNow ? " item" : " basket"); }
+
+class LostPurchaseTest : public BasketListFormTest, public ::testing::WithParamInterface<LostCase> {
+protected:
+    void SetUp() override {
+        BasketListFormTest::SetUp();
+        if (!HasFatalFailure()) UseDemoCatalogue();
+    }
+};
+
+}  // namespace
+
+TEST_P(LostPurchaseTest, AsksTheBasketAndTheLockerAgainBeforeShowingTheBasket) {
+    const LostCase c = GetParam();
+    const std::string path = c.buyNow ? "/1.2/user/purchase/item" : "/1.2/user/purchase/basket";
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"1002", ""}, {"1005", "100501"}});   // "Morning Walk" and a track
+        BasketListForm* form = &Open(forms);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return DataManager::ms_this->GetAlbum(String("1002")); },
+                                          std::chrono::milliseconds(20000)));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);   // not signed in: the sign-in screen first
+        SignIn();
+        form = Shown();
+        Emulator().Behave("{\"path\": \"" + path + "\", \"mode\": \"" + c.mode + "\", \"fraction\": 0.5}");
+        if (c.buyNow) Context(*form, 1, BasketListForm::kBuyNowElement);
+        else ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kUnknownPopup)) << PopupText();
+        EXPECT_EQ(PopupText(), "The answer to the purchase was lost: it may have gone through. Open your purchased "
+                               "music to see what was bought?");
+        EXPECT_EQ(Hits(path), 1) << "a purchase is never sent again on its own";
+        EXPECT_GE(Hits("/1.2/basket"), 1);
+        EXPECT_GE(Hits("/1.2/user/locker"), 1);
+        EXPECT_FALSE(form->GetRecheck().IsRunning());
+        if (c.buyNow) {
+            // The catalogue sold the album but keeps the basket: the album goes, the track stays.
+            EXPECT_EQ(Hits("/1.2/basket/removeitem"), 1);
+            EXPECT_EQ(Data().GetAlbumBasketItemCount(), 0);
+            ASSERT_EQ(Data().GetTrackBasketItemCount(), 1);
+            ASSERT_NE(form->GetList(), nullptr);
+            EXPECT_EQ(form->GetList()->GetItemCount(), 3);   // two titles and the track
+            EXPECT_EQ(FooterItems(), 2);
+        } else {
+            // The catalogue emptied the basket it sold: nothing is left to buy twice.
+            EXPECT_EQ(Data().GetBasketItemCount(), 0);
+            EXPECT_EQ(form->GetList(), nullptr);
+            EXPECT_EQ(FooterItems(), 0);
+        }
+        qeltest::ExpectScreenReadable(driver, "the basket after a lost purchase answer");
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-basket-lost-" + c.mode + (c.buyNow ? "-item" : "") +
+                                 ".png"),
+                  E_SUCCESS);   // an artifact
+        Answer(0);   // the purchased music
+        EXPECT_TRUE(WaitForm(FORM_PURCHASED_LIST));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(CutAndDropped, LostPurchaseTest,
+                         ::testing::Values(LostCase{"cut", false}, LostCase{"drop", false}, LostCase{"cut", true},
+                                           LostCase{"drop", true}),
+                         [](const ::testing::TestParamInfo<LostCase>& info) {
+                             return std::string(info.param.mode) + (info.param.buyNow ? "Item" : "Basket");
+                         });
+
+// A purchase the catalogue never answers ends at its time-out, is not sent
+// again, and the basket it did not sell stays as the catalogue keeps it.
+TEST_F(BasketListFormTest, APurchaseThatTimesOutIsSentOnceAndTheBasketAskedAgain) {
+    UseDemoCatalogue();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        FillBasket({{"1002", ""}});
+        Open(forms);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return DataManager::ms_this->GetAlbum(String("1002")); },
+                                          std::chrono::milliseconds(20000)));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        SignIn();
+        BasketListForm* form = Shown();
+        Emulator().Behave(R"({"path": "/1.2/user/purchase/basket", "mode": "silent", "seconds": 5})");
+        BaseRequest::SetTimeouts(1500, 3000);
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kConfirmPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kCardPopup));
+        Answer(0);
+        ASSERT_TRUE(WaitPopup(BasketListForm::kUnknownPopup)) << PopupText();
+        EXPECT_EQ(Hits("/1.2/user/purchase/basket"), 1);
+        EXPECT_EQ(Data().GetAlbumBasketItemCount(), 1);
+        ASSERT_NE(form->GetList(), nullptr);
+        EXPECT_EQ(form->GetList()->GetItemCount(), 3);
+        Answer(1);   // Cancel: the basket stays
+        EXPECT_EQ(Shown(), form);
     });
 }

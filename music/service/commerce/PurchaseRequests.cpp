@@ -89,8 +89,12 @@ void ChooseDownload(const TiXmlElement* urls, PurchasedTrackInfo& track) {
 
 // --- purchases ----------------------------------------------------------------------
 
+// A purchase whose answer was lost may have gone through: it is never sent
+// again on its own, the screen asks the basket and the locker instead.
 PurchaseRequest::PurchaseRequest(const RequestData& data, BaseRequestManager* manager, RequestType type)
-    : XmlRequest(data, manager, type) {}
+    : XmlRequest(data, manager, type) {
+    resendable_ = false;
+}
 
 String PurchaseRequest::DeviceTag() {
     String model;

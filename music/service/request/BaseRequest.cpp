@@ -204,7 +204,7 @@ void BaseRequest::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     bool late = !progress_ && Qel::Host::HostClock::Now() >= deadline_;
     LOG(LOG_TYPE_ERROR, "Request timed out: %s", Loggable(url_).c_str());
     CloseRequest();
-    if (!late && ++abortRetries_ < 3) {
+    if (!late && resendable_ && ++abortRetries_ < 3) {
         Request(url_);
         return;
     }
@@ -420,7 +420,7 @@ void BaseRequest::HandleBody(ByteBuffer* body) {
 void BaseRequest::OnTransactionAborted(HttpSession&, HttpTransaction&, result r) {
     LOG(LOG_TYPE_INFO, "Call OnTransactionAborted() : %s ", GetErrorMessage(r));
     if (finished_) return;
-    if (r == E_SYSTEM && ++abortRetries_ < 3) {
+    if (r == E_SYSTEM && resendable_ && ++abortRetries_ < 3) {
         Request(url_);
         return;
     }

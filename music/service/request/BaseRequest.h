@@ -23,7 +23,9 @@
 // attempt time-out (for a request that reports progress: that has received
 // nothing for that long) is closed and counts as a system-error abort, so it
 // is sent again while the retries and, for a request without progress, the
-// total time-out since its first send allow; then it fails with error 6.
+// total time-out since its first send allow; then it fails with error 6. A
+// request that must not reach the server twice (a purchase) is never sent
+// again: its first abort or time-out fails it.
 
 #include <string>
 
@@ -185,6 +187,7 @@ protected:
     long long total_ = 0;
     int abortRetries_ = 0;
     int redirects_ = 0;
+    bool resendable_ = true;   // false: an abort or time-out is never sent again
 
     // Opens a session with the header as its common header and submits the
     // GET, or the POST of the post data.

@@ -29,7 +29,9 @@ Control (plain HTTP):
        no_location), "silent" (never answers), "stall" (headers, no body),
        "oversize" (bytes), "cut" (fraction: the path's answer as it would
        be, cut to that fraction of its bytes, with the Content-Length of
-       what is sent), "fixture" (name: another fixture file), "skew"
+       what is sent), "drop" (fraction: the path's answer with the
+       Content-Length of the whole, the connection closed after that
+       fraction of its bytes), "fixture" (name: another fixture file), "skew"
        (seconds: the "Date" header of the path's answers that far off),
        "locker" (albums, tracks, downloads: a locker of that many albums
        made up on the fly, paged by the call's pagesize and page and sorted
@@ -203,6 +205,7 @@ class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     secure = False
     cut = None   # the fraction of its answer's bytes the current call gets
+    drop = None  # the fraction after which the current call's connection closes
 
     def log_message(self, fmt, *args):
         pass
@@ -219,6 +222,10 @@ class Handler(BaseHTTPRequestHandler):
         extra = extra or {}
         if self.cut is not None and code == 200:
             body = body[:int(len(body) * self.cut)]
+        sent = body
+        if self.drop is not None and code == 200:
+            sent = body[:int(len(body) * self.drop)]
+            self.close_connection = True
         if "Date" in extra:
             # One "Date" only: the given one instead of the server's own.
             self.send_response_only(code)
@@ -230,13 +237,13 @@ class Handler(BaseHTTPRequestHandler):
         for k, v in extra.items():
             self.send_header(k, v)
         self.end_headers()
-        self.wfile.write(body)
+        self.wfile.write(sent)
 
     def scheme_host(self):
         return ("https://" if self.secure else "http://") + self.headers.get("Host", "")
 
     def handle_call(self, method, body):
-        self.cut = None
+        self.cut = self.drop = None
         parts = urlsplit(self.path)
         path, query = parts.path, parts.query
         record = {"method": method, "path": path, "query": query, "secure": self.secure,
@@ -247,6 +254,7 @@ class Handler(BaseHTTPRequestHandler):
             STATE.requests.append(record)
             behaviour = STATE.behaviours.get(path)
         self.cut = float(behaviour["fraction"]) if behaviour and behaviour["mode"] == "cut" else None
+        self.drop = float(behaviour["fraction"]) if behaviour and behaviour["mode"] == "drop" else None
         if behaviour and self.misbehave(behaviour):
             return
         if path.startswith("/images/") or path.startswith("/media/"):

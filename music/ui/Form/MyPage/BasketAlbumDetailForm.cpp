@@ -24,7 +24,8 @@ namespace {
 const RequestType kRequests[] = {REQUEST_TYPE_IMAGE,       REQUEST_TYPE_ALBUM,
                                  REQUEST_TYPE_ADD_TO_BASKET, REQUEST_TYPE_TRACK_UNDER_ALBUM,
                                  REQUEST_TYPE_DELETE_BASKET_ITEM, REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST,
-                                 REQUEST_TYPE_PURCHASE_BUY_NOW};
+                                 REQUEST_TYPE_PURCHASE_BUY_NOW, REQUEST_TYPE_BASKET_INFO,
+                                 REQUEST_TYPE_USER_LOCKER, REQUEST_TYPE_CREATE_BASKET};
 // The row index of the removal that takes a bought album out of the basket.
 constexpr int kBoughtRemoval = -2;
 
@@ -208,6 +209,7 @@ void BasketAlbumDetailForm::OnPopupActionOk(int popupId) {
             break;
         }
         BasketPurchase::ShowLoading(*this, *this);
+        Data()->SetErrorCode(String());
         r->RequestBuyNow(String(), m_strAlbumId, album->m_fPrice);
         break;
     }
@@ -215,10 +217,41 @@ void BasketAlbumDetailForm::OnPopupActionOk(int popupId) {
         if (forms) forms->SetCurrentForm(FORM_ADD_CARD, true, false);
         break;
     case kCompletePopup:
+    case kUnknownPopup:
         if (forms) forms->SetCurrentForm(FORM_PURCHASED_LIST, true, false);
         break;
     default: break;
     }
+}
+
+// Cancel of the message after a lost answer: an album no longer in the
+// basket has no page of its own there any more.
+void BasketAlbumDetailForm::OnPopupActionCancel(int popupId) {
+    if (popupId == kUnknownPopup && !InBasket() && FormManager::ms_this) FormManager::ms_this->HistoryBack();
+}
+
+bool BasketAlbumDetailForm::InBasket() const {
+    DataManager* d = Data();
+    if (!d) return false;
+    for (int i = 0; i < d->GetBasketItemCount(); ++i)
+        if (d->GetBasketItem(i) && d->GetBasketItem(i)->m_strID == d->GetCurrentBasketItemID()) return true;
+    return false;
+}
+
+void BasketAlbumDetailForm::Recheck() {
+    DataManager* d = Data();
+    std::vector<const BasketItem*> items;
+    for (int i = 0; d && i < d->GetBasketItemCount(); ++i)
+        if (d->GetBasketItem(i) && d->GetBasketItem(i)->m_strID == d->GetCurrentBasketItemID())
+            items.push_back(d->GetBasketItem(i));
+    BasketPurchase::ShowLoading(*this, *this);
+    m_recheck.Start(items);
+    if (!m_recheck.IsRunning()) ShowRecheckOutcome();
+}
+
+void BasketAlbumDetailForm::ShowRecheckOutcome() {
+    SimplePopup::ClosePopup();
+    BasketPurchase::Show(*this, *this, kUnknownPopup, Text(u"STR_BASKET_MSG_PURCHASE_UNKNOWN"), E_POPUP_TYPE_OK_CANCEL);
 }
 
 // ---- Requests -------------------------------------------------------------------------------
@@ -228,6 +261,10 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* da
     RequestManager* r = Requests();
     FormManager* forms = FormManager::ms_this;
     if (!d || !r) return;
+    if (m_recheck.OnCompleted(type, data)) {
+        if (!m_recheck.IsRunning()) ShowRecheckOutcome();
+        return;
+    }
     switch (type) {
     case REQUEST_TYPE_ALBUM: {
         if (!data || !m_pListView || !m_pHeader) break;
@@ -280,6 +317,17 @@ void BasketAlbumDetailForm::OnRequestCompleted(RequestType type, RequestData* da
 }
 
 void BasketAlbumDetailForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
+    if (m_recheck.OnError(type, data)) {
+        if (!m_recheck.IsRunning()) ShowRecheckOutcome();
+        return;
+    }
+    // A purchase whose answer was lost may have gone through: ask before saying anything.
+    if (type == REQUEST_TYPE_PURCHASE_BUY_NOW && PurchaseRecheck::OutcomeUnknown(error)) {
+        SimplePopup::ClosePopup();
+        Recheck();
+        BaseForm::OnRequestErrorOccurred(type, error, data);
+        return;
+    }
     const bool background =
         type == REQUEST_TYPE_IMAGE || (type == REQUEST_TYPE_DELETE_BASKET_ITEM && data && data->index == kBoughtRemoval);
     if (!background) SimplePopup::ClosePopup();

@@ -9,6 +9,7 @@
 // the loading popup when missing. Main thread.
 
 #include "Form/Common/AlbumTracksForm.h"
+#include "Form/MyPage/PurchaseRecheck.h"
 
 class BasketAlbumDetailForm : public AlbumTracksForm {
 public:
@@ -17,6 +18,7 @@ public:
     enum : int {
         kLoadingPopup = 1000, kBuyNowPopup = 2000, kCardPopup = 2100, kCompletePopup = 2200,
         kPreOrderPopup = 2400, kRegisterCardPopup = 2500,
+        kUnknownPopup = 2600,   // a purchase that may have gone through: open the purchased music?
     };
 
     result OnInitializing() override;
@@ -32,6 +34,7 @@ public:
                                            int elementId, Qel::Ui::Controls::ListItemStatus status) override;
     void OnActionPerformed(const Qel::Ui::Control& source, int actionId) override;
     void OnPopupActionOk(int popupId) override;
+    void OnPopupActionCancel(int popupId) override;
 
     void OnRequestCompleted(RequestType type, RequestData* data) override;
     void OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) override;
@@ -39,8 +42,15 @@ public:
 
     // Whether the album comes out after today (its release date's columns).
     bool IsPreOrderAlbum() const;
+    const PurchaseRecheck& GetRecheck() const { return m_recheck; }
 
 private:
     Qel::Ui::Controls::CustomItem* HeaderRow(int itemWidth);
     void StartPurchase();
+    // After a purchase whose answer was lost: the basket and the locker anew, then the message.
+    void Recheck();
+    void ShowRecheckOutcome();
+    bool InBasket() const;
+
+    PurchaseRecheck m_recheck;
 };

@@ -35,7 +35,8 @@ constexpr unsigned long kStyle = FORM_STYLE_INDICATOR | FORM_STYLE_HEADER | FORM
 const RequestType kRequests[] = {REQUEST_TYPE_IMAGE,          REQUEST_TYPE_ALBUM,
                                  REQUEST_TYPE_TRACK,          REQUEST_TYPE_DELETE_BASKET_ITEM,
                                  REQUEST_TYPE_ACTIVE_PAYMENT_CARD_LIST, REQUEST_TYPE_PURCHASE_BASKET,
-                                 REQUEST_TYPE_CREATE_BASKET,  REQUEST_TYPE_PURCHASE_BUY_NOW};
+                                 REQUEST_TYPE_CREATE_BASKET,  REQUEST_TYPE_PURCHASE_BUY_NOW,
+                                 REQUEST_TYPE_BASKET_INFO,    REQUEST_TYPE_USER_LOCKER};
 
 Bitmap* Picture(const char16_t* key) { return ResManager::ms_this ? ResManager::ms_this->GetBitmap(String(key)) : nullptr; }
 
@@ -515,6 +516,7 @@ void BasketListForm::ShowConfirmation() {
 void BasketListForm::Purchase() {
     RequestManager* r = Requests();
     if (!r) return;
+    Data()->SetErrorCode(String());
     if (!m_bBuyNow) {
         BasketPurchase::ShowLoading(*this, *this);
         r->RequestPurchaseBasket(Data()->GetBasketID());
@@ -547,6 +549,42 @@ void BasketListForm::BoughtOne() {
     BasketPurchase::Show(*this, *this, kCompletePopup, Text(u"STR_BASKET_MSG_PURCHASE_COMPLETE"), E_POPUP_TYPE_OK_CANCEL);
 }
 
+void BasketListForm::Recheck() {
+    std::vector<const BasketItem*> items;
+    if (m_bBuyNow) {
+        items.push_back(m_bBuyNowItemIsAlbum ? AlbumAt(m_nBuyNowIndex) : TrackAt(m_nBuyNowIndex));
+    } else {
+        for (int i = 0; i < AlbumCount(); ++i) items.push_back(AlbumAt(i));
+        for (int i = 0; i < TrackCount(); ++i) items.push_back(TrackAt(i));
+    }
+    ClearFlags();
+    SimplePopup::ClosePopup();
+    BasketPurchase::ShowLoading(*this, *this);
+    m_recheck.Start(items);
+    if (!m_recheck.IsRunning()) Reload();
+}
+
+// The list anew from the basket as the data manager holds it now, then the
+// message that the purchase may have gone through.
+void BasketListForm::Reload() {
+    StopPlayTimer();
+    StopPreview();
+    m_trackRenderers.clear();
+    m_playRenderers.clear();
+    m_pendingAlbumIds.clear();
+    SimplePopup::ClosePopup();
+    if (AlbumCount() + TrackCount() == 0) {
+        TurnEmpty();
+    } else {
+        SetUpFooter(true);
+        if (m_pListView) m_pListView->UpdateList();
+        else CreateList();
+        RequestMissingPictures();
+        RequestRedraw();
+    }
+    BasketPurchase::Show(*this, *this, kUnknownPopup, Text(u"STR_BASKET_MSG_PURCHASE_UNKNOWN"), E_POPUP_TYPE_OK_CANCEL);
+}
+
 bool BasketListForm::CheckPreOrderAlbum(bool& isPreOrder, int albumIndex) const {
     DataManager* d = Data();
     if (!d) return false;
@@ -574,6 +612,7 @@ void BasketListForm::OnPopupActionOk(int popupId) {
     case kConfirmPopup: OnPopupActionYes(popupId); break;
     case kCardPopup: Purchase(); break;
     case kCompletePopup:
+    case kUnknownPopup:
         if (FormManager::ms_this) FormManager::ms_this->SetCurrentForm(FORM_PURCHASED_LIST, true, false);
         break;
     case kPreOrderPopup: ShowConfirmation(); break;   // Continue
@@ -609,6 +648,10 @@ void BasketListForm::OnRequestCompleted(RequestType type, RequestData* data) {
     DataManager* d = Data();
     RequestManager* r = Requests();
     if (!d || !r) return;
+    if (m_recheck.OnCompleted(type, data)) {
+        if (!m_recheck.IsRunning()) Reload();
+        return;
+    }
     switch (type) {
     case REQUEST_TYPE_ALBUM: {
         Album* album = data ? d->GetAlbum(data->key1) : nullptr;
@@ -698,6 +741,17 @@ void BasketListForm::OnRequestErrorOccurred(RequestType type, RequestError error
     // the popup and the purchase under way alone.
     if (type == REQUEST_TYPE_IMAGE || type == REQUEST_TYPE_ALBUM || type == REQUEST_TYPE_TRACK) {
         if (error == 1) ShowNetworkError();
+        BaseForm::OnRequestErrorOccurred(type, error, data);
+        return;
+    }
+    if (m_recheck.OnError(type, data)) {
+        if (!m_recheck.IsRunning()) Reload();
+        return;
+    }
+    // A purchase whose answer was lost may have gone through: ask before showing the basket.
+    if ((type == REQUEST_TYPE_PURCHASE_BASKET || type == REQUEST_TYPE_PURCHASE_BUY_NOW) &&
+        PurchaseRecheck::OutcomeUnknown(error)) {
+        Recheck();
         BaseForm::OnRequestErrorOccurred(type, error, data);
         return;
     }

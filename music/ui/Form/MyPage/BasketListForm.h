@@ -13,6 +13,7 @@
 
 #include "Form/Base/BaseForm.h"
 #include "Form/MyPage/BasketRenderers.h"
+#include "Form/MyPage/PurchaseRecheck.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Ui/Controls/CustomItem.h"
 #include "Qel/Ui/Controls/ListContextItem.h"
@@ -36,6 +37,7 @@ public:
         kPreOrderPopup = 6006,
         kRegisterCardPopup = 6007,
         kRemoveAllPopup = 6008,
+        kUnknownPopup = 6009,   // a purchase that may have gone through: open the purchased music?
     };
 
     ~BasketListForm() override;
@@ -77,6 +79,7 @@ public:
     bool IsBuyNowAlbum() const { return m_bBuyNowItemIsAlbum; }
     int GetBuyNowIndex() const { return m_nBuyNowIndex; }
     bool IsRemoveAll() const { return m_bRemoveAll; }
+    const PurchaseRecheck& GetRecheck() const { return m_recheck; }
     int GetTrackRendererCount() const { return static_cast<int>(m_trackRenderers.size()); }
     BasketTrackRenderer* GetTrackRenderer(int i) const { return i >= 0 && i < GetTrackRendererCount() ? m_trackRenderers[i].get() : nullptr; }
     BasketTrackPlayRenderer* GetPlayRenderer(int i) const { return i >= 0 && i < GetTrackRendererCount() ? m_playRenderers[i].get() : nullptr; }
@@ -105,6 +108,9 @@ private:
     void ShowConfirmation();
     void Purchase();
     void BoughtOne();
+    // After a purchase whose answer was lost: the basket and the locker anew, then the message.
+    void Recheck();
+    void Reload();
     void ClearBuyNow();
     void ClearFlags();
     void RefreshRow(int row, Qel::Ui::Controls::ListRefreshType type = Qel::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
@@ -131,4 +137,5 @@ private:
     std::vector<std::unique_ptr<BasketTrackPlayRenderer>> m_playRenderers;
     Qel::Base::Runtime::Timer* m_pPlayTimer = nullptr;
     Qel::Ui::Controls::ListContextItem m_contextItem;
+    PurchaseRecheck m_recheck;
 };

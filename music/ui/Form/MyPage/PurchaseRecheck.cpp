@@ -1,0 +1,97 @@
+#include "Form/MyPage/PurchaseRecheck.h"
+
+#include "data/DataManager.h"
+#include "request/RequestManager.h"
+
+using Qel::Base::String;
+
+namespace {
+
+DataManager* Data() { return DataManager::ms_this; }
+RequestManager* Requests() { return RequestManager::ms_this; }
+
+}  // namespace
+
+bool PurchaseRecheck::OutcomeUnknown(RequestError error) {
+    if (error == REQUEST_ERROR_UNAUTHORIZED) return false;
+    return !Data() || Data()->GetErrorCode().IsEmpty();
+}
+
+void PurchaseRecheck::Start(const std::vector<const BasketItem*>& items) {
+    m_items.clear();
+    for (const BasketItem* b : items)
+        if (b) m_items.push_back({b->m_strID, b->m_strReleaseID, b->m_strTrackID});
+    m_nPending = 0;
+    m_nSold = 0;
+    m_bAsked = false;
+    m_bRunning = true;
+    DataManager* d = Data();
+    RequestManager* r = Requests();
+    if (d) d->SetErrorCode(String());
+    if (d && r && r->RequestBasketInfo(d->GetBasketID())) ++m_nPending;
+    if (r && r->RequestUserLocker(1, String(u"purchaseDate desc"))) ++m_nPending;
+    if (m_nPending == 0) Settle();
+}
+
+bool PurchaseRecheck::Concerns(RequestType type, const RequestData* data) const {
+    if (!m_bRunning) return false;
+    if (type == REQUEST_TYPE_DELETE_BASKET_ITEM) return data && data->index == kSoldRemoval;
+    return type == REQUEST_TYPE_BASKET_INFO || type == REQUEST_TYPE_USER_LOCKER || type == REQUEST_TYPE_CREATE_BASKET;
+}
+
+bool PurchaseRecheck::OnCompleted(RequestType type, const RequestData* data) {
+    if (!Concerns(type, data)) return false;
+    --m_nPending;
+    Settle();
+    return true;
+}
+
+bool PurchaseRecheck::OnError(RequestType type, const RequestData* data) {
+    if (!Concerns(type, data)) return false;
+    DataManager* d = Data();
+    // The purchase used the basket up: the next one goes into a new basket.
+    if (type == REQUEST_TYPE_BASKET_INFO && d && d->GetErrorCode() == String(u"7001") && Requests()) {
+        d->RemoveAllBasketItem();
+        if (Requests()->RequestCreateBasket()) ++m_nPending;
+    }
+    if (d) {
+        d->SetErrorCode(String());
+        d->SetErrorMessage(String());
+    }
+    --m_nPending;
+    Settle();
+    return true;
+}
+
+void PurchaseRecheck::Settle() {
+    if (m_nPending > 0) return;
+    if (!m_bAsked) {
+        m_bAsked = true;
+        RemoveSold();
+        if (m_nPending > 0) return;
+    }
+    m_bRunning = false;
+}
+
+bool PurchaseRecheck::IsSold(const Item& item) const {
+    DataManager* d = Data();
+    if (!d) return false;
+    // An album counts as sold once the locker lists it at all: better an
+    // album taken out of the basket than one bought twice.
+    return item.trackId.IsEmpty() ? d->GetPurchasedAlbumInfoByAlbumId(item.releaseId) != nullptr
+                                  : d->GetPurchasedTrackInfoByTrackId(item.trackId) != nullptr;
+}
+
+void PurchaseRecheck::RemoveSold() {
+    DataManager* d = Data();
+    RequestManager* r = Requests();
+    if (!d || !r) return;
+    for (const Item& item : m_items) {
+        bool inBasket = false;
+        for (int i = 0; i < d->GetBasketItemCount() && !inBasket; ++i)
+            inBasket = d->GetBasketItem(i) && d->GetBasketItem(i)->m_strID == item.itemId;
+        if (!IsSold(item)) continue;
+        ++m_nSold;
+        if (inBasket && r->RequestDeleteBasketItem(d->GetBasketID(), item.itemId, kSoldRemoval)) ++m_nPending;
+    }
+}
