@@ -1,5 +1,6 @@
 #include "store/PropertiesModel.h"
 
+#include "Qel/Base/Log.h"
 #include "Qel/Security/KeyStore.h"
 #include "build/BuildProfile.h"
 
@@ -31,6 +32,9 @@ bool Has(const Column& column, int columns)
 }
 
 const char kKeyAlias[] = "im.settings";
+
+// Whose data the stores hold: one row, written when a sign-in succeeds.
+const char kHolderTable[] = "CREATE TABLE IF NOT EXISTS storeholder(username NTEXT)";
 
 String Protect(const String& plain)
 {
@@ -81,7 +85,7 @@ std::string PropertiesDatabase::InsertStatement(int columns)
 }
 
 PropertiesDatabase::PropertiesDatabase(const char* location, int columns)
-    : StoreDatabase(location, CreateStatement(columns)), columns_(columns)
+    : StoreDatabase(location, CreateStatement(columns) + ";" + kHolderTable), columns_(columns)
 {
     Open();
 }
@@ -153,7 +157,33 @@ Properties* PropertiesDatabase::GetSavedProperties()
     return p;
 }
 
-bool PropertiesDatabase::DeleteAll() { return IsOpened() && Run("DELETE FROM PropertiesTable1"); }
+bool PropertiesDatabase::DeleteAll()
+{
+    return IsOpened() && Run("DELETE FROM PropertiesTable1") && Run("DELETE FROM storeholder");
+}
+
+bool PropertiesDatabase::ReadHolder(String& name)
+{
+    bool found = false;
+    Query("SELECT username FROM storeholder", nullptr, [&](DbEnumerator& row) {
+        if (found) return;
+        found = true;
+        if (IsFailed(row.GetStringAt(0, name))) name.Clear();
+    });
+    return found;
+}
+
+bool PropertiesDatabase::SaveHolder(const String& name)
+{
+    if (!IsOpened() || !Begin()) return false;
+    bool ok = Run("DELETE FROM storeholder") &&
+              Run("INSERT INTO storeholder(username) VALUES(?)", [&](DbStatement& s) { return Ok(s.BindString(0, name)); });
+    if (!ok) {
+        Rollback();
+        return false;
+    }
+    return Commit();
+}
 
 // ---- The model ----
 
@@ -211,16 +241,29 @@ void PropertiesModel::Init()
 {
     if (savedProperties != nullptr) return;
     savedProperties = propertiesDB->GetSavedProperties();
-    resetDBRequired = savedProperties->IsResetRequired();
-    // A pending reset means the stored name was typed after the holder's
-    // last sign-in: whose data the stores hold is not known then, and any
-    // account's sign-in empties them.
-    currentDBHolder = resetDBRequired ? String() : savedProperties->GetUserName();
+    String holder;
+    if (!propertiesDB->ReadHolder(holder)) {
+        // A file without the holder's row: the stored name is the holder's
+        // unless a name was typed after its last sign-in (then whose data
+        // the stores hold is not known, and the next sign-in empties them).
+        holder = savedProperties->IsResetRequired() ? String() : savedProperties->GetUserName();
+        WriteHolder(holder);
+    }
+    currentDBHolder = holder;
+    // The name shown on the login form may be one typed and refused: the
+    // stores stay the holder's until another account has signed in.
+    String shown = savedProperties->GetUserName();
+    resetDBRequired = !shown.IsEmpty() && shown != currentDBHolder;
     currentDBHolderPw = savedProperties->GetPassword();
     nameMismatch_ = passwordMismatch_ = loginStarted_ = false;
 }
 
 void PropertiesModel::Write() { propertiesDB->SaveProperties(savedProperties); }
+
+void PropertiesModel::WriteHolder(const String& name)
+{
+    if (!propertiesDB->SaveHolder(name)) AppLog("the stores' holder could not be written");
+}
 
 bool PropertiesModel::SaveProperties(Properties* p)
 {
@@ -265,6 +308,11 @@ void PropertiesModel::NewLoginStarted()
 void PropertiesModel::HolderSignedIn()
 {
     Locked<bool>([&] {
+        String name = savedProperties->GetUserName();
+        if (!name.IsEmpty() && name != currentDBHolder) {
+            currentDBHolder = name;
+            WriteHolder(name);
+        }
         currentDBHolderPw = savedProperties->GetPassword();
         passwordMismatch_ = loginStarted_ = false;
         return true;
@@ -272,6 +320,8 @@ void PropertiesModel::HolderSignedIn()
 }
 
 String PropertiesModel::GetEmailId() { return Locked<String>([&] { return emailId; }); }
+
+String PropertiesModel::GetDBHolder() { return Locked<String>([&] { return currentDBHolder; }); }
 
 
 void PropertiesModel::SetIsSignInAsInvisible(bool value)
@@ -430,6 +480,7 @@ void PropertiesModel::ResetDBHolder()
         currentDBHolderPw = savedProperties->GetPassword();
         savedProperties->SetMyProfileExpanded(true);
         Write();
+        WriteHolder(currentDBHolder);
         return true;
     });
 }

@@ -3,7 +3,10 @@
 // keeps the record in memory for the run, writes it back whole after every
 // change and decides whether the other stores belong to another account
 // (the account change rule: only the account name counts, and the stores
-// are emptied only once the other account's sign-in has succeeded) and
+// are emptied only once the other account's sign-in has succeeded; whose
+// data they hold is a value of its own, "storeholder" beside the settings,
+// written only when a sign-in succeeds, so that a typed name, a refused
+// sign-in or a restart never makes the holder's data look foreign) and
 // whether the binding's saved login may be reused (only for the holder's
 // name and password). The password and the token are stored encrypted under
 // a device-bound key; the password only while saving it is on.
@@ -24,6 +27,10 @@ public:
     Properties* GetSavedProperties();
     bool DeleteAll();
     bool DeleteDatabase() { return DeleteAll(); }
+    // The account whose data the stores hold; false when none was written
+    // yet (a file of an older client).
+    bool ReadHolder(Qel::Base::String& name);
+    bool SaveHolder(const Qel::Base::String& name);
 
     static std::string CreateStatement(int columns);
     static std::string InsertStatement(int columns);
@@ -51,9 +58,13 @@ public:
     // that replaced them has not succeeded yet).
     bool IsNewLoginRequired();
     void NewLoginStarted();
+    // Another account's sign-in succeeded (its stores were emptied): it
+    // is the holder now.
     void ResetDBHolder();
     // A sign-in of the holder succeeded: its password is the holder's now.
     void HolderSignedIn();
+    // The account whose data the stores hold (empty: none).
+    Qel::Base::String GetDBHolder();
     bool IsMyProfileExpanded();
     void SetMyProfileExpanded(bool value);
 
@@ -90,6 +101,7 @@ private:
     PropertiesModel();
     void Init();
     void Write();
+    void WriteHolder(const Qel::Base::String& name);
     template <class R, class F>
     R Locked(F&& body);
 

@@ -116,20 +116,43 @@ TEST_F(StoreTest, AccountChangeRule)
     }
 }
 
-TEST_F(StoreTest, PendingResetSurvivesARestart)
+TEST_F(StoreTest, TheHolderSurvivesATypedNameAndARestart)
 {
+    const char* prop = "/Home/yahooprop.db";
     OpenStores();
     PropertiesModel* p = PropertiesModel::GetInstance();
+    EXPECT_EQ("", Sql(prop, "SELECT username FROM storeholder"));
     p->SavePassword(true);
     p->SetUserName(String("holder"));
     p->SetPassword(String("pw"));
+    EXPECT_EQ("", Sql(prop, "SELECT username FROM storeholder"));   // typed, not signed in
     p->ResetDBHolder();
+    EXPECT_EQ("holder", Sql(prop, "SELECT username FROM storeholder"));
+    // Another name typed (and refused): the form shows it after a restart,
+    // the stores stay the holder's.
     p->SetUserName(String("newcomer"));
-    OpenStores();   // restart without signing in: whose data the stores hold is not known
+    OpenStores();
+    EXPECT_EQ("newcomer|holder", Sql(prop, "SELECT p.username, h.username FROM PropertiesTable1 p, storeholder h"));
+    EXPECT_EQ("holder", PropertiesModel::GetInstance()->GetDBHolder().ToUtf8());
     EXPECT_TRUE(PropertiesModel::GetInstance()->IsResetDBRequired());
+    PropertiesModel::GetInstance()->SetUserName(String("holder"));
+    EXPECT_FALSE(PropertiesModel::GetInstance()->IsResetDBRequired());
     PropertiesModel::GetInstance()->SetUserName(String("newcomer"));
     EXPECT_TRUE(PropertiesModel::GetInstance()->IsResetDBRequired());
     PropertiesModel::GetInstance()->SetResetRequired(true);
+    EXPECT_FALSE(PropertiesModel::GetInstance()->IsResetDBRequired());
+
+    // A file of an older client (no holder's row) with a name typed after
+    // the last sign-in: whose data the stores hold is not known.
+    Sql(prop, "DELETE FROM storeholder; UPDATE PropertiesTable1 SET isresetrequired = 1");
+    OpenStores();
+    EXPECT_EQ("", Sql(prop, "SELECT username FROM storeholder"));
+    EXPECT_EQ("1", Sql(prop, "SELECT COUNT(*) FROM storeholder"));
+    EXPECT_TRUE(PropertiesModel::GetInstance()->IsResetDBRequired());
+    // Without the typed name, the stored name is the holder.
+    Sql(prop, "DELETE FROM storeholder; UPDATE PropertiesTable1 SET isresetrequired = 0");
+    OpenStores();
+    EXPECT_EQ("newcomer", Sql(prop, "SELECT username FROM storeholder"));
     EXPECT_FALSE(PropertiesModel::GetInstance()->IsResetDBRequired());
 
     // Without password saving a restart forgets the holder's password: the

@@ -19,7 +19,7 @@ std::string PropertiesSchema(int columns)
                     "myprofilestate INTEGER,isavailablestate INTEGER,custommessage NTEXT";
     if (columns == 14) s += ",token NTEXT";
     if (columns >= 13) s += ",ispushenabled INTEGER,isappexited INTEGER";
-    return s + ");";
+    return s + ");\nCREATE TABLE storeholder(username NTEXT);";
 }
 
 }  // namespace

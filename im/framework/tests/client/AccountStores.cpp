@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "Qel/Base/Collection/ArrayList.h"
 #include "Qel/Ui/Controls/CheckButton.h"
@@ -150,6 +151,10 @@ void RunAccountStoresTable(const AccountStoresSetup& setup)
     };
     const Account& holder = setup.holder;
     const Account& other = setup.other;
+    // The holder's id with two letters swapped, as typed by mistake.
+    std::string typo(holder.id);
+    std::swap(typo[1], typo[2]);
+    const Account mistyped{typo.c_str(), holder.password, ""};
     const Case cases[] = {
         {"same account again", &holder, holder.password, false, true, kept},
         {"same account, wrong password", &holder, "wrong-password", false, false, kept},
@@ -157,6 +162,9 @@ void RunAccountStoresTable(const AccountStoresSetup& setup)
         {"same account, saved password after a restart", &holder, nullptr, true, true, kept},
         {"same account, save password switched off", &holder, holder.password, false, true, kept},
         {"another account, wrong password", &other, "wrong-password", false, false, kept},
+        {"same account after another name was refused", &holder, holder.password, false, true, kept},
+        {"a mistyped name", &mistyped, holder.password, true, false, kept},
+        {"same account after a mistyped name", &holder, holder.password, false, true, kept},
         {"another account", &other, other.password, false, true, Listed(other) + " | 0 | 0,0"},
     };
     for (const Case& c : cases) {
