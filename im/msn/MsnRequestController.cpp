@@ -177,3 +177,8 @@ void MsnRequestController::sendDisconnectCommand()
 {
     if (client_) client_->DisconnectCommand();
 }
+
+void MsnRequestController::ForgetSavedLogin()
+{
+    if (client_) client_->ResetQuarnInfo();
+}

@@ -73,6 +73,8 @@ public:
     bool IsOfflineNotificationRequested() override { return offlineNotificationRequested_; }
     void SetOfflineNotificationRequested(bool requested) override { offlineNotificationRequested_ = requested; }
     void sendDisconnectCommand() override;
+    // Drops the gateway credentials: the next sign-in provisions again.
+    void ForgetSavedLogin() override;
 
     MsnIm* GetClient() const { return client_.get(); }
 

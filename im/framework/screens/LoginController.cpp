@@ -385,6 +385,7 @@ void LoginController::ResetDB(bool deleteProperties)
     // The account reset: the account's stores, the binding's saved login
     // and, when asked, the settings too.
     if (IMModel* session = IMManager::GetSessionModel()) session->DeleteDatabase();
+    if (RequestController* controller = IMManager::GetRequestController()) controller->ForgetSavedLogin();
     PropertiesModel* properties = IMManager::GetPropertiesModel();
     if (deleteProperties && properties != nullptr) properties->DeleteDatabase();
     IMManager::EmptyAccountStores();

@@ -80,5 +80,8 @@ public:
     virtual bool IsOfflineNotificationRequested() { return false; }
     virtual void SetOfflineNotificationRequested(bool requested) {}
     virtual void SetIsResetDb(bool reset) {}
+    // The account reset: the binding drops what it keeps to sign in again
+    // without the user (the MSN gateway credentials).
+    virtual void ForgetSavedLogin() {}
     virtual void sendDisconnectCommand() {}
 };

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Qel/Base/Log.h"
 #include "Qel/Base/Utility/Base64.h"
 #include "Qel/Net/Http/HttpRequest.h"
 #include "Qel/Net/Http/HttpTransaction.h"
@@ -44,20 +45,31 @@ result SignInCmd::Execute()
     }
     if (Unset(id)) return DoProvision();
     client_->SetQuarnCredential(id, client_->ReadQuarnPin());
+    return StartSecureSession();
+}
+
+result SignInCmd::StartSecureSession()
+{
     QuarnSession* session = client_->GetQuarnSession();
     session->SetResponseHandler(this);
-    return session->SendSecureSessionRequest();
+    result r = session->SendSecureSessionRequest();
+    if (IsFailed(r)) AppLog("sign-in: the secure-session request could not be sent (%s)", GetErrorMessage(r));
+    return r;
 }
 
 result SignInCmd::DoProvision()
 {
+    provisioned_ = true;
     const MsnSettings& s = MsnSettings::Get();
     String server((s.provisionScheme + "://" + s.provisionHost).c_str());
     String url = server;
     url.Append("/channel55/provision/provAccountLite?sku=");
     url.Append(Util::UrlEncode(client_->GetDevice().GenerateSku()));
     result r = client_->OpenSession(server);
-    if (IsFailed(r)) return r;
+    if (IsFailed(r)) {
+        AppLog("sign-in: no session to the provisioning server (%s)", GetErrorMessage(r));
+        return r;
+    }
     Qel::Net::Http::HttpTransaction* transaction = client_->NewCmdTransaction(true);
     if (transaction == nullptr) return E_FAILURE;
     Qel::Net::Http::HttpRequest* request = transaction->GetRequest();
@@ -78,7 +90,9 @@ result SignInCmd::DoProvision()
     header->AddField(String("X-Device-Mdn"), device.GetDeviceMSISDN());
     header->AddField(String("X-Device-Imsi"), device.GetDeviceIMSI());
     if (client_->GetCmdProcessor() != nullptr) client_->GetCmdProcessor()->SetHandler(this, kProvisionType);
-    return transaction->Submit();
+    r = transaction->Submit();
+    if (IsFailed(r)) AppLog("sign-in: the provisioning request could not be sent (%s)", GetErrorMessage(r));
+    return r;
 }
 
 bool SignInCmd::ParseProvisionReply(const Qel::Base::ByteBuffer& body, ProvisionReply& reply)
@@ -95,18 +109,18 @@ void SignInCmd::HandleProvision(Qel::Base::ByteBuffer* body)
 {
     ProvisionReply reply;
     if (body == nullptr || !ParseProvisionReply(*body, reply)) {
-        Fail(BaseResponse::Resource("IDS_SIGNIN_ERROR"));
+        Fail("the provisioning reply does not parse", BaseResponse::Resource("IDS_SIGNIN_ERROR"));
         return;
     }
     if (reply.k == 10002) {
-        Fail(BaseResponse::Resource("IDS_CHECK_USERNAME_PASSWORD"));
+        Fail("provisioning refused the user name or password", BaseResponse::Resource("IDS_CHECK_USERNAME_PASSWORD"));
         return;
     }
     String id = reply.id, pin = reply.pin;
     id.Trim();
     pin.Trim();
     if (id.IsEmpty() || pin.IsEmpty()) {
-        Fail(BaseResponse::Resource("IDS_SIGNIN_ERROR"));
+        Fail("the provisioning reply lacks its id or PIN", BaseResponse::Resource("IDS_SIGNIN_ERROR"));
         return;
     }
     Qel::Io::Registry* registry = client_->GetProperty();
@@ -114,18 +128,35 @@ void SignInCmd::HandleProvision(Qel::Base::ByteBuffer* body)
         registry->SetValue(String(kAccount), String("quarnid"), id);
         client_->StoreQuarnPin(pin);
         registry->SetValue(String(kAccount), String("prov_imsi"), client_->GetDevice().GetDeviceIMSI());
-        client_->FlushProperty();
+        if (IsFailed(client_->FlushProperty())) AppLog("sign-in: the provisioned credentials could not be stored");
     }
     client_->SetQuarnCredential(id, pin);
-    QuarnSession* session = client_->GetQuarnSession();
-    session->SetResponseHandler(this);
-    if (IsFailed(session->SendSecureSessionRequest())) Fail(BaseResponse::Resource("IDS_SIGNIN_ERROR"));
+    if (IsFailed(StartSecureSession())) Fail("no secure session after provisioning", BaseResponse::Resource("IDS_SIGNIN_ERROR"));
 }
 
-void SignInCmd::Fail(const String& text)
+void SignInCmd::Fail(const char* why, const String& text)
 {
+    AppLog("sign-in failed: %s", why);
     ended_ = true;
     client_->FailSignIn(text);
+}
+
+void SignInCmd::CredentialsRefused(int status)
+{
+    // Credentials the gateway does not know are of no use: dropped either way.
+    client_->ResetQuarnInfo();
+    if (provisioned_) {
+        AppLog("sign-in: the gateway refused the credentials it has just provisioned (status %d)", status);
+        Fail("the provisioned credentials were refused", BaseResponse::Resource("IDS_SIGNIN_ERROR"));
+        return;
+    }
+    AppLog("sign-in: the gateway refused the stored credentials (status %d); they are dropped and provisioned again",
+           status);
+    if (client_->CancelIfSignInCancelled()) {
+        ended_ = true;
+        return;
+    }
+    if (IsFailed(DoProvision())) Fail("provisioning could not start", BaseResponse::Resource("IDS_SIGNIN_ERROR"));
 }
 
 void SignInCmd::HandleHeader(int type, Qel::Net::Http::HttpTransaction& transaction)
@@ -133,12 +164,20 @@ void SignInCmd::HandleHeader(int type, Qel::Net::Http::HttpTransaction& transact
     if (ended_) return;
     int status = ReplyStatus(transaction);
     if (type == kProvisionType) {
-        if (status != 200) Fail(BaseResponse::Resource("IDS_SIGNIN_ERROR"));
+        if (status != 200) {
+            AppLog("sign-in: the provisioning server answered status %d", status);
+            Fail("provisioning failed", BaseResponse::Resource("IDS_SIGNIN_ERROR"));
+        }
         return;
     }
     if (type != 2000) return;
+    if (status == 401 || status == 403 || (status == 200 && QuarnSession::SessionIdOf(transaction) == 0)) {
+        CredentialsRefused(status);
+        return;
+    }
     if (status != 200) {
-        Fail(BaseResponse::Resource("IDS_SIGNIN_ERROR"));
+        AppLog("sign-in: the secure-session request was answered with status %d", status);
+        Fail("no secure session", BaseResponse::Resource("IDS_SIGNIN_ERROR"));
         return;
     }
     if (client_->CancelIfSignInCancelled()) {
@@ -146,7 +185,7 @@ void SignInCmd::HandleHeader(int type, Qel::Net::Http::HttpTransaction& transact
         return;
     }
     if (!client_->GetQuarnSession()->HandleSecureSessionRequest(transaction))
-        Fail(BaseResponse::Resource("IDS_SIGNIN_ERROR"));
+        Fail("the secure-session reply names a server that is not a bare host", BaseResponse::Resource("IDS_SIGNIN_ERROR"));
 }
 
 void SignInCmd::HandleBody(int type, Qel::Base::ByteBuffer* body)
@@ -159,12 +198,13 @@ void SignInCmd::HandleBody(int type, Qel::Base::ByteBuffer* body)
     HandleProvision(body);
 }
 
-void SignInCmd::HandleAbort(int, unsigned long)
+void SignInCmd::HandleAbort(int type, unsigned long error)
 {
     if (ended_) return;
+    AppLog("sign-in: the exchange of step %d was cut (%lu)", type, error);
     String text = BaseResponse::Resource("IDS_SIGNIN_ERROR");
     text.Append(". ");
     text.Append(BaseResponse::Resource("IDS_NETWORK_NOT_AVAILABLE"));
     text.Append(".  ");
-    Fail(text);
+    Fail("no answer", text);
 }

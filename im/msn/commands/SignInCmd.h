@@ -2,8 +2,12 @@
 // The sign-in (2000): refreshes the SIM identity, provisions the gateway
 // credentials when none are stored for this SIM (an HTTPS GET answered with
 // "id=" and "pin=", or "k=10002" for a refused user name or password), then
-// starts the secure-session handshake. The command processor stays in its
-// sign-in lock from here until the handshake releases it.
+// starts the secure-session handshake. Stored credentials that the gateway
+// refuses (a 2000 answered 401 or 403, or without a session: a gateway that
+// has forgotten them) are dropped and provisioned once more with the user's
+// name and password. The command processor stays in its sign-in lock from
+// here until the handshake releases it. Each failed step is logged (never
+// with a secret).
 
 #include "commands/BaseCmd.h"
 
@@ -28,8 +32,12 @@ public:
     static bool ParseProvisionReply(const Qel::Base::ByteBuffer& body, ProvisionReply& reply);
 
 private:
-    // Ends the sign-in with the resource text (or the given text); later
-    // events of this command change nothing.
-    void Fail(const Qel::Base::String& text);
+    // Ends the sign-in with the resource text (or the given text), logging
+    // why; later events of this command change nothing.
+    void Fail(const char* why, const Qel::Base::String& text);
+    result StartSecureSession();
+    // The gateway refused the credentials of the 2000 request.
+    void CredentialsRefused(int status);
     bool ended_ = false;
+    bool provisioned_ = false;   // this sign-in asked for credentials already
 };

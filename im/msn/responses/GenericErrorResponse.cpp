@@ -1,5 +1,6 @@
 #include "responses/GenericErrorResponse.h"
 
+#include "Qel/Base/Log.h"
 #include "seam/ResponseDelegates.h"
 #include "session/MsnIm.h"
 #include "store/DataAccess.h"
@@ -93,12 +94,16 @@ result GenericErrorResponse::HandleGenericError()
         delegate->OnServerInitiatedSignOut(&report);
         handled = true;
     }
-    if (dropCredentials) client_->ResetQuarnInfo();
+    if (dropCredentials) {
+        AppLog("the gateway asked for its credentials to be dropped (error %d)", k);
+        client_->ResetQuarnInfo();
+    }
     if (fatal && !handled) {
         if (client_->GetConnectState() != 0) {
             IMString report(Joined(Resource("IDS_SESSION_EXPIRED"), t));
             delegate->OnServerInitiatedSignOut(&report);
         } else {
+            AppLog("sign-in failed: the gateway reported error %d for request %d", k, rt);
             String text;
             if (k == 121005) {
                 text = Resource("IDS_CHECK_USERNAME_PASSWORD");

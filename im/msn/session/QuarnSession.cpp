@@ -1,5 +1,6 @@
 #include "session/QuarnSession.h"
 
+#include "Qel/Base/Log.h"
 #include "Qel/Base/Utility/Base64.h"
 #include "Qel/Net/Http/HttpResponse.h"
 #include "Qel/Net/Http/HttpTransaction.h"
@@ -74,12 +75,21 @@ result QuarnSession::SendSecureSessionRequest()
     return BaseCmd::Post(client_, responseHandler_, kSession, 2000, body, false, &sequence);
 }
 
-bool QuarnSession::HandleSecureSessionRequest(Qel::Net::Http::HttpTransaction& transaction)
+long long QuarnSession::SessionIdOf(Qel::Net::Http::HttpTransaction& transaction)
 {
     Qel::Net::Http::HttpResponse* response = transaction.GetResponse();
     const Qel::Net::Http::HttpHeader* header = response != nullptr ? response->GetHeader() : nullptr;
     long long id = 0;
-    if (IsFailed(MsnIm::GetHeaderFieldInt(header, String("X-QuarnSessionID"), id)) || id == 0) return false;
+    if (IsFailed(MsnIm::GetHeaderFieldInt(header, String("X-QuarnSessionID"), id))) return 0;
+    return id;
+}
+
+bool QuarnSession::HandleSecureSessionRequest(Qel::Net::Http::HttpTransaction& transaction)
+{
+    Qel::Net::Http::HttpResponse* response = transaction.GetResponse();
+    const Qel::Net::Http::HttpHeader* header = response != nullptr ? response->GetHeader() : nullptr;
+    long long id = SessionIdOf(transaction);
+    if (id == 0) return false;
     std::string cmd = MsnIm::GetHeaderFieldString(header, String("X-QuarnCmdServer")).ToUtf8();
     std::string comet = MsnIm::GetHeaderFieldString(header, String("X-QuarnCmtServer")).ToUtf8();
     if (!MsnSettings::IsBareHost(cmd) || !MsnSettings::IsBareHost(comet)) return false;
@@ -101,7 +111,18 @@ void QuarnSession::HandleSecureSessionResponse(QuarnMessage* message)
         sessionKey_.reset(DecodeSessionKeyN(Util::ParseValue(text, 0, String("esk=")), keyText));
     }
     if (client_->CancelIfSignInCancelled()) return;
-    if (IsFailed(SendServiceConnectRequest())) client_->FailSignIn(Resource("IDS_SIGNIN_ERROR"));
+    if (!HasSessionKey()) {
+        // The key is sealed with another PIN than ours: the gateway holds
+        // other credentials for this id, and the next sign-in provisions.
+        AppLog("sign-in: the session key does not open with the stored credentials; they are dropped");
+        client_->ResetQuarnInfo();
+        client_->FailSignIn(Resource("IDS_SIGNIN_ERROR"));
+        return;
+    }
+    if (IsFailed(SendServiceConnectRequest())) {
+        AppLog("sign-in: the service-connect request could not be sent");
+        client_->FailSignIn(Resource("IDS_SIGNIN_ERROR"));
+    }
 }
 
 bool QuarnSession::HasSessionKey()

@@ -37,6 +37,8 @@ public:
     // when the reply lacks a session id or names a server that is not a
     // bare host[:port].
     bool HandleSecureSessionRequest(Qel::Net::Http::HttpTransaction& transaction);
+    // The session id of a 2000 reply; 0 when it names none.
+    static long long SessionIdOf(Qel::Net::Http::HttpTransaction& transaction);
     void HandleSecureSessionResponse(QuarnMessage* message);
     result SendServiceConnectRequest();
     void HandleServiceConnectResponse(QuarnMessage* message);

@@ -79,7 +79,7 @@ protected:
         made.reset();
     }
     // Types the account into the login form and taps sign in.
-    static void TypeAccountAndSignIn(Qel::Ui::UiDriver& ui)
+    static void TypeAccountAndSignIn(Qel::Ui::UiDriver& ui, const char* password = "secret")
     {
         ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
         // The form shows the account of the last run: typed anew.
@@ -87,7 +87,7 @@ protected:
             if (auto* field = dynamic_cast<Qel::Ui::Controls::EditField*>(ui.FindByName(String(name))))
                 field->SetText(String());
         ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_ID"), String("pat@lumora.example")));
-        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String("secret")));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_LOGIN_PASSWORD"), String(password)));
         ASSERT_EQ(E_SUCCESS, ui.TapFooterItem(0));
     }
     // Signs in through the login form and waits for the buddy list.
@@ -349,6 +349,44 @@ TEST_F(MsnAppTest, SimChangeProvisionsAgainAndARestartKeepsTheCredentials)
         EXPECT_TRUE(Holds(known, iccid)) << known;
     }
     Qel::Host::DeviceProfile::Set("sim.iccid", "8901260000000000001");   // the host's own SIM again
+    EXPECT_EQ(Errors(), "");
+}
+
+TEST_F(MsnAppTest, CredentialsAGatewayForgotAndAnAccountResetAreProvisionedAgain)
+{
+    StartGateway();
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInThroughTheForm(ui);
+    });
+    ASSERT_EQ(1, Provisions());
+    // The gateway restarted (it forgot the id): a wrong password is all the
+    // user hears of it (one provisioning, refused), the right one signs in
+    // with credentials provisioned once more.
+    Control(R"({"op":"mode","mode":"forget"})");
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        TypeAccountAndSignIn(ui, "wrong");
+        const String refused = IMManager::GetStringFromResource(String("IDS_CHECK_USERNAME_PASSWORD"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return ui.FindByText(refused) != nullptr; }, std::chrono::seconds(30)))
+            << ui.DumpTree();
+        Dump(ui, Root(), "msn-refused-after-gateway-restart.png");
+        EXPECT_EQ(2, Provisions());
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_OK")))));
+        SignInThroughTheForm(ui);
+        EXPECT_EQ(3, Provisions());
+    });
+    // The account reset drops them too: the next sign-in provisions.
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return State() == kLogin && ui.FindByName(String("IDC_LOGIN_ID")); }));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_RESET_ACCOUNT")))));
+        ASSERT_NE(nullptr, ui.FindByText(IMManager::GetStringFromResource(String("IDS_YES"))));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(*ui.FindByText(IMManager::GetStringFromResource(String("IDS_YES")))));
+        EXPECT_NE(Settings().find("quarnid= \n"), std::string::npos) << Settings();
+        SignInThroughTheForm(ui);
+        EXPECT_EQ(4, Provisions());
+    });
     EXPECT_EQ(Errors(), "");
 }
 

@@ -247,6 +247,15 @@ std::string MsnGatewayTest::Errors()
                              HostPath("errors.json"));
 }
 
+int MsnGatewayTest::Provisions()
+{
+    std::ofstream(HostPath("provisions.json")) << Control(R"({"op":"requests"})");
+    std::string out = qeltest::RunShell(
+        "/usr/bin/python3 -c \"import json,sys; print(sum(r['role'] == 'provision' for r in json.load(sys.stdin)['requests']), "
+        "end='')\" < " + HostPath("provisions.json"));
+    return std::atoi(out.c_str());
+}
+
 bool MsnGatewayTest::SignIn(const char* password)
 {
     IMString user("pat@lumora.example"), secret(password);

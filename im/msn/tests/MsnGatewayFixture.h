@@ -85,6 +85,8 @@ protected:
     bool WaitPosted(const std::string& prefix, int count = 1);
     // The emulator's complaints about what it received.
     std::string Errors();
+    // How many provisioning requests the emulator has had.
+    int Provisions();
     // Signs pat in and waits for the outcome.
     bool SignIn(const char* password = "secret");
     bool SignInWithLists();

@@ -4,7 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "MsnGatewayFixture.h"
+#include "Qel/Base/Log.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "session/MsnIm.h"
 
@@ -93,18 +97,68 @@ TEST_F(MsnGatewayTest, SignInFailuresEndTheSignIn)
     controller_->SetPassword(&empty);
     EXPECT_FALSE(controller_->GetClient()->SignIn(&presence));
 
-    // A 2000 answered without session id, with a server that is not a bare
-    // host, or not with 200: the sign-in error, and the next sign-in works.
-    for (const char* mode : {"no-session-id", "scheme", "path", "crlf", "status"}) {
+    // A 2000 answered without session id (also after provisioning again),
+    // with a server that is not a bare host, or not with 200: the sign-in
+    // error, and the next sign-in works.
+    for (auto [mode, count] : {std::pair{"no-session-id", 2}, {"scheme", 1}, {"path", 1}, {"crlf", 1}, {"status", 1}}) {
         SCOPED_TRACE(mode);
         reports_.Clear();
-        Control(std::string(R"({"op":"mode","mode":"secure","value":")") + mode + "\"}");
+        Control(std::string(R"({"op":"mode","mode":"secure","value":")") + mode + "\",\"count\":" +
+                std::to_string(count) + "}");
         ASSERT_FALSE(SignIn());
         EXPECT_TRUE(reports_.WaitFor("OnSignInError 0 "));
         EXPECT_EQ(reports_.Count("OnSignInSuccess"), 0);
     }
     reports_.Clear();
     EXPECT_TRUE(SignIn()) << ::testing::PrintToString(reports_.All()) << Errors();
+}
+
+TEST_F(MsnGatewayTest, CredentialsTheGatewayRefusesAreDroppedAndProvisionedOnce)
+{
+    // Each case after a sign-in that provisioned: what the gateway does to
+    // the stored credentials, the password typed, whether the sign-in
+    // succeeds, the provisioning requests it makes and what is logged.
+    struct Case {
+        const char* name;
+        const char* mode;
+        const char* password;
+        bool signsIn;
+        int provisions;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the gateway forgot the id (a restart of it)", R"({"op":"mode","mode":"forget"})", "secret", true, 1,
+         "refused the stored credentials (status 200)"},
+        {"forgotten, and the password is wrong", R"({"op":"mode","mode":"forget"})", "wrong", false, 1,
+         "provisioning refused the user name or password"},
+        {"refused again after provisioning", R"({"op":"mode","mode":"secure","value":"no-session-id","count":2})",
+         "secret", false, 1, "refused the credentials it has just provisioned"},
+        {"the key sealed under another PIN", R"({"op":"mode","mode":"secure","value":"other-pin"})", "secret", false, 0,
+         "does not open with the stored credentials"},
+    };
+    StartGateway();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartController();
+        ASSERT_TRUE(SignIn()) << ::testing::PrintToString(reports_.All());   // provisions when nothing is stored
+        StopController();
+        reports_.Clear();
+        int before = Provisions();
+        Control(c.mode);
+        StartController();
+        EXPECT_EQ(c.signsIn, SignIn(c.password)) << ::testing::PrintToString(reports_.All());
+        EXPECT_EQ(c.provisions, Provisions() - before);
+        // Credentials that failed are not kept for the next sign-in (those
+        // provisioned anew for a refused password never came).
+        if (!c.signsIn) EXPECT_NE(Settings().find("quarnid= \n"), std::string::npos) << Settings();
+        std::ifstream file(Qel::Base::GetLogFilePath());
+        std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(log.find("secret"), std::string::npos);
+        StopController();
+        reports_.Clear();
+    }
+    EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(MsnGatewayTest, CancelledSignInReportsAnEmptyError)

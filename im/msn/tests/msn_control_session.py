@@ -6,7 +6,10 @@ readable-text report finds nothing unreadable: the login
 screen with its account-type popup, the sign-in, the buddy list, a chat
 with a buddy with two emoticons picked, inserted and sent (drawn as their
 pictures in the chat), blocking a buddy from the list's menu (checked
-at the gateway), and the sign-out back to the login screen.
+at the gateway), and the sign-out back to the login screen; then a restart
+of the client and of the gateway in the same root (as a second tools/run
+im-msn), whose new gateway does not know the stored credentials: the client
+provisions once more and signs in, and the chat with Alice is kept.
 
 msn_control_session.py LAUNCHER LIBRARY RES [OUTDIR]
 
@@ -47,7 +50,7 @@ def wait_for(what, check):
 
 
 def start_gateway(root):
-    """The gateway emulator in its demo mode; its ports."""
+    """The gateway emulator in its demo mode: the process, its ports and the CA."""
     tls = os.path.join(root, 'demo-tls')
     control_session.make_tls(tls)
     proc = subprocess.Popen(['/usr/bin/python3', os.path.join(TREE, 'testing', 'peers', 'msn-gateway', 'msn_gateway.py'),
@@ -58,7 +61,31 @@ def start_gateway(root):
     line = proc.stdout.readline()
     if not line:
         raise AssertionError('the gateway emulator did not start')
-    return json.loads(line), tls + '/ca.pem'
+    return proc, json.loads(line), tls + '/ca.pem'
+
+
+def stop_gateway(proc):
+    """Ends the emulator as a finished tools/run does."""
+    proc.kill()
+    proc.wait()
+
+
+def start_client(launcher, library, res, root, ports, ca):
+    """The client in the host root, pointed at the gateway as tools/run does."""
+    env = dict(os.environ, QEL_MSN_PROVISION_HOST='localhost:%d' % ports['provision'],
+               QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % ports['command'], QEL_CA_FILE=ca)
+    log = open(os.path.join(root, 'launcher.log'), 'ab')
+    proc = subprocess.Popen([launcher, '--root', root, '--res', res, library], stdout=log,
+                            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env)
+    running.append(proc)
+    return proc
+
+
+def provisions(port):
+    """How many provisioning requests the gateway has had."""
+    request = urllib.request.Request('http://127.0.0.1:%d/' % port, data=b'{"op": "requests"}', method='POST')
+    with urllib.request.urlopen(request, timeout=10) as reply:
+        return sum(1 for r in json.loads(reply.read())['requests'] if r['role'] == 'provision')
 
 
 def gateway_state(port):
@@ -74,13 +101,9 @@ def main():
     os.makedirs(out, exist_ok=True)
     last = ['']
     try:
-        ports, ca = start_gateway(root)
-        env = dict(os.environ, QEL_MSN_PROVISION_HOST='localhost:%d' % ports['provision'],
-                   QEL_MSN_COMMAND_HOST='127.0.0.1:%d' % ports['command'], QEL_CA_FILE=ca)
-        log = open(os.path.join(root, 'launcher.log'), 'ab')
-        proc = subprocess.Popen([launcher, '--root', root, '--res', res, library], stdout=log,
-                                stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL, env=env)
-        running.append(proc)
+        gateway = start_gateway(root)
+        ports, ca = gateway[1], gateway[2]
+        proc = start_client(launcher, library, res, root, ports, ca)
 
         def connect():
             if proc.poll() is not None:
@@ -183,6 +206,34 @@ def main():
         ok('ui tap Yes')
         wait_for('the login screen again', lambda: shows('name=MsnLoginScreen'))
         shot('10-signed-out')
+        ok('app.terminate')
+        assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
+
+        # A second tools/run: a new gateway, which does not know the stored
+        # gateway credentials, and the client again in the same root. The
+        # typed name is kept; the password signs in after one provisioning.
+        assert provisions(ports['control']) == 1, 'provisioning requests: %d' % provisions(ports['control'])
+        stop_gateway(gateway[0])
+        gateway = start_gateway(root)
+        ports, ca = gateway[1], gateway[2]
+        proc = start_client(launcher, library, res, root, ports, ca)
+        channel = wait_for('the control channel after the restart', connect)
+        ask = channel.ask
+        session = control_session.Session(root, out, DEADLINE)
+        wait_for('the login screen after the restart', lambda: shows('name=MsnLoginScreen', '"demo@lumora.example"'))
+        shot('11-login-after-restart')
+        ok('ui type IDC_LOGIN_PASSWORD demo')
+        ok('ui footer 0')
+        wait_for('the buddy list after the restart', lambda: shows('name=BuddyScreen', 'Alice') and
+                 'Allow newfriend' in last[0])
+        assert provisions(ports['control']) == 1, 'provisioning requests: %d' % provisions(ports['control'])
+        ok('ui tap No')
+        wait_for('the question answered again', lambda: shows('name=BuddyScreen') and 'Allow newfriend' not in last[0])
+        shot('12-buddies-after-restart')
+        # The holder's history: the chat with Alice is still there.
+        ok('ui footer 1')
+        wait_for('the conversations after the restart', lambda: shows('name=ConversationsScreen', 'Alice'))
+        shot('13-conversations-after-restart')
         ok('app.terminate')
         assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
         print('msn control session: passed (%s)' % out)

@@ -330,8 +330,12 @@ class Gateway:
         quarn_id = value(text, 'u=')
         self.hold('secure')
         with self.lock:
+            if quarn_id in self.accounts and self.take_mode('forget'):
+                # As after a restart of the gateway: the id is not known any more.
+                del self.accounts[quarn_id]
             account = self.accounts.get(quarn_id)
             if account is None:
+                # An id it does not know: no session.
                 return 200, {}, b''
             mode = self.take_mode('secure')
             if mode == 'status':
@@ -352,7 +356,8 @@ class Gateway:
         headers = {'X-QuarnCmdServer': cmd, 'X-QuarnCmtServer': cmt}
         if mode != 'no-session-id':
             headers['X-QuarnSessionID'] = str(sid)
-        esk = base64.b64encode(des_ede(key_of(account[0], quarn_id), self.iv_key, session.key, True)).decode()
+        pin = account[0] if mode != 'other-pin' else account[0] + 'x'
+        esk = base64.b64encode(des_ede(key_of(pin, quarn_id), self.iv_key, session.key, True)).decode()
         key = body_of(('cs=', 0), ('esk=', esk))
         if 'key' in self.holds:
             threading.Thread(target=lambda: (self.hold('key'), self.queue(session, 10, 2001, key)), daemon=True).start()
