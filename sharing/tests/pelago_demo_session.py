@@ -9,6 +9,9 @@ tab, the inbox with Dee's request accepted, find friends waiting for its
 first answer and then suggesting Fin, the notification switch of the
 settings list, and the README's push example pasted as it stands. Every
 screen's texts must be readable (the platform's readable-text report).
+With --start the demo is then stopped and started again in the same root:
+the content box opens at once, and the stored contents, their views and
+the alarms stand as the first run left them (nothing announced again).
 
 pelago_demo_session.py [ROOT] [OUTDIR]
 pelago_demo_session.py --start BUILD OUTDIR
@@ -20,7 +23,8 @@ root first, e.g.
     sharing/tests/pelago_demo_session.py
 The application keeps running afterwards. With --start the session starts
 its own demo from the build folder BUILD (tools/run with QEL_RUN_BUILD) in
-a fresh host root and stops it at the end, as the test does.
+a fresh host root, stops it, starts it again in the same root for the
+second start, and stops it at the end, as the test does.
 """
 
 import json
@@ -205,6 +209,52 @@ def readme_push(root):
     wait_for('the pasted push content', lambda: stored_rows(root, "SELECT title FROM contents WHERE cntid='more-1'"))
 
 
+def failed(what, error, s, root):
+    """Tells what failed, with the last screen dump and the tail of the
+    demo's log; the exit status."""
+    print('%s: %s' % (what, error), file=sys.stderr)
+    print(s.last, file=sys.stderr)
+    print_log_tail(os.path.dirname(root), 'run.log')
+    return 1
+
+
+def kept_state(root):
+    """What a second start must leave as it is: the stored contents with
+    their times, views and files, what is waiting for download, and the
+    alarms shown."""
+    return {'contents': stored_rows(root, 'SELECT cntid, timestamp, viewcnt, filepath FROM contents ORDER BY cntid'),
+            'raw': stored_rows(root, 'SELECT cntid FROM rawcontents'),
+            'alarms': read(os.path.join(root, 'notifications.jsonl'))}
+
+
+def second_start(root, out, before):
+    """The demo started again in the root of the first run: the content
+    box at once, and nothing of the first run announced, fetched, alarmed
+    or counted again."""
+    s = Session(root, out, DEADLINE)
+    try:
+        wait_for('the content box of the second start', lambda: 'IDF_FORMCONTENTBOX' in (
+            control_line(s, ' current') or '') and '"All (%d)"' % len(before['contents']) in s.last)
+        assert 'IDF_FORMMYACCOUNT' not in s.last and 'IDF_FORMABOUTAMBREL' not in s.last, s.last
+        # The service had its push registration; its demo delivery would
+        # come a second after it.
+        wait_for('the push registration of the second start', lambda: any(
+            r['kind'] == 'registry' for r in demo_requests(root, 'content-service')['requests']))
+        time.sleep(3)
+        screen(s, '13-second-start', settled=True)
+        after = kept_state(root)
+        assert after == before, (before, after)
+        retrievals = [r['path'] for r in demo_requests(root, 'content-service')['requests'] if r['kind'] == 'retrieval']
+        assert not retrievals, retrievals
+        unread = sum(1 for row in before['contents'] if row[2] == 0)
+        badge = '(badge %d)' % unread if unread else ''
+        assert badge in control_line(s, 'Footer '), control_line(s, 'Footer ')
+        print('pelago demo session: the second start goes on where the first left off')
+        return 0
+    except AssertionError as error:
+        return failed('pelago demo session, second start', error, s, root)
+
+
 def run_session(root, out):
     s = Session(root, out, DEADLINE)
     try:
@@ -255,34 +305,44 @@ def run_session(root, out):
         print('pelago demo session: passed (%s)' % out)
         return 0
     except AssertionError as error:
-        print('pelago demo session: %s' % error, file=sys.stderr)
-        print(s.last, file=sys.stderr)
-        print_log_tail(os.path.dirname(root), 'run.log')
-        return 1
+        return failed('pelago demo session', error, s, root)
 
 
-def start_demo(build):
-    """tools/run sharing from the build folder in a fresh host root: the
-    process (its own group, with the demo peers) and the folder of roots."""
-    home = tempfile.mkdtemp(prefix='pelago-demo-')
+def start_demo(build, home=None):
+    """tools/run sharing from the build folder in a host root (a fresh one
+    unless `home` names the folder of roots): the process (its own group,
+    with the demo peers) and the folder of roots."""
+    home = home or tempfile.mkdtemp(prefix='pelago-demo-')
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build))
     env.pop('QEL_SHARING_SERVICE', None)
-    log = open(os.path.join(home, 'run.log'), 'w')
+    log = open(os.path.join(home, 'run.log'), 'a')
     demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'sharing'], cwd=TREE, env=env,
                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     return demo, home
 
 
-def stop_demo(demo, home):
+def group_gone(pgid):
+    try:
+        os.killpg(pgid, 0)
+        return False
+    except ProcessLookupError:
+        return True
+
+
+def stop_demo(demo):
+    """Ends tools/run and everything it started (the application and the
+    demo peers), and waits until the last of them has gone."""
     try:
         os.killpg(demo.pid, signal.SIGTERM)
         demo.wait(20)
-    except (ProcessLookupError, subprocess.TimeoutExpired):
+        wait_until('the demo to end', lambda: group_gone(demo.pid), 20)
+    except (ProcessLookupError, subprocess.TimeoutExpired, AssertionError):
         try:
             os.killpg(demo.pid, signal.SIGKILL)
-        except ProcessLookupError:
+            demo.wait(20)
+            wait_until('the demo to be killed', lambda: group_gone(demo.pid), 20)
+        except (ProcessLookupError, subprocess.TimeoutExpired, AssertionError):
             pass
-    shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
@@ -296,10 +356,17 @@ def main():
         out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
     os.makedirs(out, exist_ok=True)
     try:
-        return run_session(root, out)
+        status = run_session(root, out)
+        if demo and status == 0:
+            before = kept_state(root)
+            stop_demo(demo)
+            demo, _ = start_demo(sys.argv[2], home)
+            status = second_start(root, out, before)
+        return status
     finally:
         if demo:
-            stop_demo(demo, home)
+            stop_demo(demo)
+            shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == '__main__':

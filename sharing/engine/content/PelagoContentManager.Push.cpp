@@ -171,6 +171,7 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
         values[1] = ContentPictureUrl(typeId, values[5], values[1]);
         if (IsContentExistInContentDB(id)) {
             if (pApp) pApp->TakeContentSeed();   // the seed advances whether stored or not
+            notify = false;                      // told once, when it came
         } else if (!StoreContentRow(id, typeId, values[0], values[1], values[2], values[5], values[4])) {
             return E_FAILURE;
         }
@@ -179,6 +180,13 @@ result PelagoContentManager::OnPushMessage(const String& text, const Qel::Base::
         return E_SUCCESS;
     }
     if (pApp) pApp->TakeContentSeed();
+    // A content announced again keeps its row as the user left it (its
+    // time, views and files): nothing to fetch, nothing to tell.
+    if (IsContentExistInContentDB(id)) {
+        if (pApp) pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
+        contentId = id;
+        return E_SUCCESS;
+    }
     if (IsFailed(db_->BeginTransaction())) return E_FAILURE;
     std::unique_ptr<DbStatement> insert(
         db_->CreateStatementN(String(L"INSERT OR REPLACE INTO rawcontents (cntid,typeid,timestamp) VALUES(?,?,?)")));

@@ -125,6 +125,16 @@ result PelagoContentManager::RequestRawContents()
     return E_FAILURE;
 }
 
+void PelagoContentManager::AlarmStored(const String& title)
+{
+    int notification = 1;
+    pApp->GetNotificationFromReg(notification);
+    if (notification <= 0) return;
+    String alarm = title;
+    if (alarm.GetLength() > kAlarmTitleLimit) alarm.SetLength(kAlarmTitleLimit);
+    pApp->ShowPushAlarm(alarm);
+}
+
 void PelagoContentManager::OnPushMessage(HttpResponse* response)
 {
     ServiceReply reply = ServiceReply::Read(response, "contentRes");
@@ -135,26 +145,22 @@ void PelagoContentManager::OnPushMessage(HttpResponse* response)
         pApp->DebugLog(kRetrievalTag, String(L"response info"), info);
     }
     ServiceReply::Content content;
-    bool stored = false;
+    bool stored = false, storedBefore = false;
     if (reply.IsParsed()) {
         content = reply.ReadContent();
         int typeId = TypeIdOfLetter(content.type);
         if (ServiceReply::IsValidContent(content) && IsAcceptableContentId(content.id)) {
-            // A location is shown by its map picture, built from its text
+            // A content stored before keeps its row as the user left it;
+            // a location is shown by its map picture, built from its text
             // as for a content that a push text carries.
-            stored = StoreContentRow(content.id, typeId, content.mainUrl,
-                                     ContentPictureUrl(typeId, content.text, content.subUrl), content.title,
-                                     content.text, content.sender);
+            storedBefore = IsContentExistInContentDB(content.id);
+            stored = storedBefore || StoreContentRow(content.id, typeId, content.mainUrl,
+                                                     ContentPictureUrl(typeId, content.text, content.subUrl),
+                                                     content.title, content.text, content.sender);
         }
         if (stored) {
             DeleteRawContentFromDB(content.id);
-            int notification = 1;
-            pApp->GetNotificationFromReg(notification);
-            if (notification > 0) {
-                String alarm = content.title;
-                if (alarm.GetLength() > kAlarmTitleLimit) alarm.SetLength(kAlarmTitleLimit);
-                pApp->ShowPushAlarm(alarm);
-            }
+            if (!storedBefore) AlarmStored(content.title);
             pApp->SendUserEventToActiveForm(ContentsUpdated, nullptr);
         } else if (!content.id.IsEmpty() && IsAcceptableContentId(content.id)) {
             Skip(content.id);

@@ -222,6 +222,8 @@ private:
     bool RequestHTTP(DownloadRecord& record);
     bool IsSkipped(const String& id) const;
     void Skip(const String& id);
+    // The alarm of a content just stored, when notifications are on.
+    void AlarmStored(const String& title);
     // The row of `id`, already on it; `statement` must outlive the rows.
     Qel::Io::DbEnumerator* QueryById(const wchar_t* sql, const String& id,
                                      std::unique_ptr<Qel::Io::DbStatement>& statement);

@@ -59,22 +59,15 @@ protected:
             ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
         }
     }
-    // Signed in against the emulator, boxes answered, the content box shown.
+    // Signed in against the emulator, boxes answered, the friends tab shown.
     void Run(const std::function<void(Pelago&, FormMain&)>& body)
     {
-        SetAccount("user-1", "one@example.com");
-        SignInAnswers("Succeeded");
-        SetRegistry("[String]\n" + service->RegistryLines() + "one@example.com:LASTLOGINDATE=2026-01-01\n");
-        answering_ = true;
-        ASSERT_EQ(PelagoTest::Run(NormalLaunch(), [&](Pelago& app, FormMain& main) {
-            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsSignedIn(); }));
-            AnswerBoxes();
+        ServiceScreens(service->RegistryLines(), [&](Pelago& app, FormMain& main) {
             BuddyManager* buddies = app.GetBuddyManager();
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !buddies->IsProgressingGetBuddyList(); }));
             main.SwitchForm(FormId::Friends, nullptr, -1, -1);
             body(app, main);
-            StopAnsweringBoxes();
-        }), E_SUCCESS);
+        });
     }
     FormRequest* Open(FormMain& main)
     {

@@ -73,6 +73,21 @@ protected:
             StopAnsweringBoxes();
         });
     }
+    // Signed in as user-1 against the content service that the registry
+    // lines name, with the engine's boxes answered.
+    void ServiceScreens(const std::string& serviceRegistryLines, const std::function<void(Pelago&, FormMain&)>& body)
+    {
+        SetAccount("user-1", "one@example.com");
+        SignInAnswers("Succeeded");
+        SetRegistry("[String]\n" + serviceRegistryLines + "one@example.com:LASTLOGINDATE=2026-01-01\n");
+        answering_ = true;
+        ASSERT_EQ(PelagoTest::Run(NormalLaunch(), [&](Pelago& app, FormMain& main) {
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return app.IsSignedIn(); }));
+            AnswerBoxes();
+            body(app, main);
+            StopAnsweringBoxes();
+        }), E_SUCCESS);
+    }
     // The next box showing that text is answered so.
     void AnswerBox(const std::string& text, int answer) { answers_[text].push_back(answer); }
     bool answering_ = false;

@@ -114,7 +114,12 @@ void PelagoContentDetailViewer::GetInfo()
     if (contentManager_ == nullptr) return;
     if (!contentId_.IsEmpty()) {
         contentManager_->SetLastFetchedContentId(contentId_);
-        contentManager_->SetReadContent(contentId_);
+        // Counted once the row is there (an item still downloading counts
+        // when it has come and the viewer reads it again).
+        if (!viewCounted_ && contentManager_->IsContentExistInContentDB(contentId_)) {
+            contentManager_->SetReadContent(contentId_);
+            viewCounted_ = true;
+        }
     } else {
         contentId_ = contentManager_->GetLastFetchedContentId();
     }

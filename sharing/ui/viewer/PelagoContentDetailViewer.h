@@ -28,7 +28,8 @@ public:
     PelagoContentDetailViewer(PelagoContentManager* manager, const Qel::Base::String* contentId, int contentType);
     virtual ~PelagoContentDetailViewer();
 
-    // Fills the fields from the content store (a viewed item counts as read).
+    // Fills the fields from the content store. A viewed item counts one
+    // view per opening, however often the viewer reads it again.
     void GetInfo();
     // Negative: the item's information; 0 to 100: the download bar.
     void DrawContentInfo(int percent);
@@ -84,6 +85,7 @@ protected:
     Qel::Ui::Controls::Label* infoLabel_ = nullptr;
 
 private:
+    bool viewCounted_ = false;
     void DrawItemInfo(const Qel::Graphics::Canvas& canvas, int top);
     void DrawDownloadBar(const Qel::Graphics::Canvas& canvas, int percent);
     void StartAppControl(const wchar_t* provider, const wchar_t* operation, const Qel::Base::String* args, int count);

@@ -30,8 +30,15 @@ of a share, "buddies" as for /__control) the emulator knows those users
 and, a second after the first tokenReq, stores the contents as shared to
 the recipient and hands their push texts to the control channel "socket".
 
+With --state FILE the emulator remembers across starts what it stored
+(the contents it serves, the next content id) and whether the demo
+contents were delivered: a second start in the same root serves what the
+first stored and announces nothing again. The file is written aside and
+renamed over the old one after each change.
+
 Start: content_service.py --port-file F [--secret S] [--cert C --key K]
-       [--fixtures DIR] [--demo FILE]; the chosen port is written to F.
+       [--fixtures DIR] [--demo FILE] [--state FILE]; the chosen port is
+       written to F.
 """
 
 import argparse
@@ -40,6 +47,7 @@ import hashlib
 import hmac
 import http.server
 import json
+import os
 import socketserver
 import ssl
 import sys
@@ -106,24 +114,38 @@ def deliver_pushes(socket_path, texts):
 
 
 def deliver_demo(state, demo):
-    """Stores the demo contents as shared to the recipient and announces them."""
-    texts = []
+    """Stores the demo contents as shared to the recipient (once per state
+    file) and announces them; a delivery that does not reach the
+    application is tried again, with the same contents, at the next
+    tokenReq."""
     with state.lock:
-        for fields in demo.get('contents', []):
-            letter = fields['type']
-            content_id = 'srv%06d' % state.next_id
-            state.next_id += 1
-            state.stored[content_id] = content_res(content_id, letter, fields)
-            text = push_text('n', content_id, letter, fields)
-            state.pushes.append({'recipient': demo['recipient'], 'type': letter, 'title': fields.get('title', ''),
-                                 'mainURL': fields.get('murl', ''), 'subURL': fields.get('surl', ''),
-                                 'text': fields.get('text', ''), 'from': fields.get('senderID', ''),
-                                 'cid': content_id, 'push': text})
-            texts.append(text)
+        if state.demo_delivered:
+            return
+        if not state.demo_pushes:
+            for fields in demo.get('contents', []):
+                letter = fields['type']
+                content_id = 'srv%06d' % state.next_id
+                state.next_id += 1
+                state.stored[content_id] = content_res(content_id, letter, fields)
+                state.demo_pushes.append({'recipient': demo['recipient'], 'type': letter,
+                                          'title': fields.get('title', ''), 'mainURL': fields.get('murl', ''),
+                                          'subURL': fields.get('surl', ''), 'text': fields.get('text', ''),
+                                          'from': fields.get('senderID', ''), 'cid': content_id,
+                                          'push': push_text('n', content_id, letter, fields)})
+            state.save()
+        state.pushes.extend(p for p in state.demo_pushes if p not in state.pushes)
+        texts = [p['push'] for p in state.demo_pushes]
     try:
-        deliver_pushes(demo['socket'], texts)
+        replies = deliver_pushes(demo['socket'], texts)
     except OSError as e:
-        print('content service: cannot deliver the demo contents: %s' % e, file=sys.stderr)
+        replies = ['error %s' % e]
+    with state.lock:
+        if all(r.startswith('ok') for r in replies):
+            state.demo_delivered = True
+            state.save()
+        else:
+            print('content service: cannot deliver the demo contents: %s' % replies, file=sys.stderr)
+            state.demo = demo
 
 
 class State:
@@ -145,6 +167,39 @@ class State:
         self.stored = {}             # content id -> contentRes of shared contents
         self.next_id = 1
         self.demo = None             # the --demo document until it was delivered
+        self.demo_pushes = []        # the demo contents' pushes, made once
+        self.demo_delivered = False
+        self.state_file = None       # where what a second start needs is kept
+
+    def load(self, path):
+        """Takes over what an earlier start kept in `path` (nothing when
+        it is missing) and keeps it there from now on."""
+        self.state_file = path
+        try:
+            with open(path, encoding='utf-8') as f:
+                kept = json.load(f)
+        except FileNotFoundError:
+            return
+        except ValueError as e:
+            print('content service: %s does not read (%s); starting afresh' % (path, e), file=sys.stderr)
+            return
+        self.stored = dict(kept.get('stored', {}))
+        self.next_id = int(kept.get('next_id', 1))
+        self.demo_pushes = list(kept.get('demo_pushes', []))
+        self.demo_delivered = bool(kept.get('demo_delivered', False))
+
+    def save(self):
+        """Writes the kept state aside and renames it over the old file;
+        called with the lock held."""
+        if not self.state_file:
+            return
+        aside = self.state_file + '.tmp'
+        with open(aside, 'w', encoding='utf-8') as f:
+            json.dump({'stored': self.stored, 'next_id': self.next_id, 'demo_pushes': self.demo_pushes,
+                       'demo_delivered': self.demo_delivered}, f)
+            f.flush()
+            os.fsync(f.fileno())
+        os.replace(aside, self.state_file)
 
     def next_misbehaviour(self, path):
         with self.lock:
@@ -322,6 +377,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(200, token_res(self.state.token_reply))
         with self.state.lock:
             demo, self.state.demo = self.state.demo, None
+            if self.state.demo_delivered:
+                demo = None
         if demo is not None:
             threading.Timer(1.0, deliver_demo, (self.state, demo)).start()
 
@@ -347,6 +404,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                                               'text': fields['text'], 'from': fields['senderID'], 'cid': content_id,
                                               'push': push_text(action, content_id, kind, fields)})
             failing = set(self.state.failing)
+            self.state.save()
         self.reply(200, upload_res(recipients, failing))
 
     def buddy_list(self, root):
@@ -444,8 +502,11 @@ def main():
     parser.add_argument('--key')
     parser.add_argument('--fixtures')
     parser.add_argument('--demo')
+    parser.add_argument('--state')
     args = parser.parse_args()
     state = State(args.secret, args.fixtures)
+    if args.state:
+        state.load(args.state)
     if args.demo:
         with open(args.demo, encoding='utf-8') as f:
             state.demo = json.load(f)
@@ -453,7 +514,6 @@ def main():
     server = make_server(state, args.cert, args.key)
     with open(args.port_file + '.tmp', 'w') as f:
         f.write('%d\n' % server.server_address[1])
-    import os
     os.replace(args.port_file + '.tmp', args.port_file)
     try:
         server.serve_forever()

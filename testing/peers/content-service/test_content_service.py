@@ -67,6 +67,29 @@ class EmulatorTest(unittest.TestCase):
         resp, _ = self.request('POST', '/__control', body, [('Content-Length', str(len(body)))])
         self.assertEqual(resp.status, 200)
 
+    def control_channel(self, lines):
+        """A stand-in for an application's control channel that reads
+        `lines` commands and answers each "ok": its socket path, the lines
+        read and the thread to join."""
+        import socket
+        path = os.path.join(self.fixtures, 'control.sock')
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        listener.bind(path)
+        listener.listen(1)
+        got = []
+
+        def serve():
+            with listener:
+                conn, _ = listener.accept()
+                with conn:
+                    reader = conn.makefile('r')
+                    for _ in range(lines):
+                        got.append(reader.readline())
+                        conn.sendall(b'ok\n')
+        t = threading.Thread(target=serve)
+        t.start()
+        return path, got, t
+
     def token_req(self, action='alert'):
         return ('<tokenReq><pushToken>tok</pushToken><actionType>%s</actionType><deviceID>d</deviceID>'
                 '<deviceName>p;m</deviceName></tokenReq>' % action).encode()
@@ -145,7 +168,6 @@ class EmulatorTest(unittest.TestCase):
             self.assertEqual(cs.push_text(*args), expected, args[2])
 
     def test_shared_content_is_served_and_delivered(self):
-        import socket
         body = ('<uploadReq><deviceID>d</deviceID><type>T</type><postType>device</postType><title><![CDATA[a<b]]>'
                 '</title><mainURL><![CDATA[http://m]]></mainURL><subURL><![CDATA[]]></subURL><text><![CDATA[t]]>'
                 '</text><shareUserList><shareUser><shareUserID>ann</shareUserID></shareUser></shareUserList>'
@@ -158,26 +180,45 @@ class EmulatorTest(unittest.TestCase):
         root = ET.fromstring(data)
         self.assertEqual((root.findtext('title'), root.findtext('mainURL'), root.findtext('type')), ('a<b', 'http://m', 'T'))
         # Delivery to a control channel: one "push" command per text.
-        path = os.path.join(self.fixtures, 'control.sock')
-        listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        listener.bind(path)
-        listener.listen(1)
-        got = []
-
-        def serve():
-            conn, _ = listener.accept()
-            with conn:
-                line = conn.makefile('r').readline()
-                got.append(line)
-                conn.sendall(b'ok\n')
-        t = threading.Thread(target=serve)
-        t.start()
+        path, got, t = self.control_channel(1)
         body = json.dumps({'deliver': {'socket': path, 'recipient': 'ann'}}).encode()
         resp, data = self.request('POST', '/__control', body, [('Content-Length', str(len(body)))])
         t.join(10)
-        listener.close()
         self.assertEqual(json.loads(data), ['ok'])
         self.assertEqual(got, ['push "action=n;cid=%s;type=T"\n' % push['cid']])
+
+    def test_demo_is_delivered_once_per_state_file(self):
+        path, got, t = self.control_channel(2)
+        kept = os.path.join(self.fixtures, 'service-state.json')
+        demo = {'recipient': 'me', 'socket': path, 'contents': [
+            {'type': 'T', 'title': 'Note', 'murl': 'http://m/1', 'text': 'hi'},
+            {'type': 'U', 'title': 'Page', 'murl': 'http://m/2'}]}
+        first = cs.State(SECRET, None)
+        first.load(kept)
+        cs.deliver_demo(first, demo)
+        t.join(10)
+        self.assertEqual(got, ['push "action=n;cid=srv000001;type=T"\n', 'push "action=n;cid=srv000002;type=U"\n'])
+        self.assertFalse(os.path.exists(kept + '.tmp'))
+        # A second start in the same root: nothing announced, the contents
+        # still served, new ids go on from the last.
+        second = cs.State(SECRET, None)
+        second.load(kept)
+        self.assertTrue(second.demo_delivered)
+        cs.deliver_demo(second, demo)              # the channel is gone: nothing could be sent
+        self.assertEqual(len(got), 2)
+        self.assertEqual(sorted(second.stored), ['srv000001', 'srv000002'])
+        self.assertEqual(second.next_id, 3)
+        self.assertEqual(ET.fromstring(second.stored['srv000001']).findtext('title'), 'Note')
+        # A delivery that cannot reach the application is tried again later
+        # with the same contents.
+        os.remove(kept)
+        third = cs.State(SECRET, None)
+        third.load(kept)
+        cs.deliver_demo(third, dict(demo, socket=os.path.join(self.fixtures, 'nobody.sock')))
+        self.assertFalse(third.demo_delivered)
+        self.assertIsNotNone(third.demo)
+        self.assertEqual([p['cid'] for p in third.demo_pushes], ['srv000001', 'srv000002'])
+        self.assertEqual(json.load(open(kept))['next_id'], 3)
 
     def test_retrieval_fixtures(self):
         resp, data = self.request('GET', cs.SERVICE + '/c-1')

@@ -39,7 +39,7 @@ TEST_F(PelagoServiceTest, PushTextTable)
             {"action=e;cid=t1;type=T;murl=http://m;surl=http://s;title=Hi;senderID=u9;senderName=Ann;text=a;b", true,
              true, "t1"},
             {"action=e;cid=t1;type=T;murl=http://m;surl=http://s;title=Hi;senderID=u9;senderName=Ann;text=a;b", true,
-             true, "t1"},   // the same again: stored before
+             false, "t1"},   // the same again: stored before, and told of then
             {"action=e;cid=t2;type=T;murl=http://m;surl=x;title=A\\;B;senderID=i;senderName=N\\\\M;text=x", true, true,
              "t2"},
             {"action=e;cid=m1;type=M;murl=http://m;surl=old;title=Map;senderID=u;senderName=B;text={37.5,127.0}Seoul",
