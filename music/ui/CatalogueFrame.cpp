@@ -12,6 +12,7 @@
 #include "Qel/App/Application.h"
 #include "Qel/Ui/Controls/FooterItem.h"
 #include "Qel/Ui/Controls/MessageBox.h"
+#include "commerce/BasketRequests.h"
 #include "data/DataManager.h"
 #include "request/RequestManager.h"
 #include "resource/ResManager.h"
@@ -120,20 +121,28 @@ void ShowNetworkErrorLast(BaseForm& form, bool goBack) {
     if (goBack && forms && forms->m_pFrame && forms->m_pFrame->GetCurrentForm() == shown) forms->HistoryBack();
 }
 
-String BasketErrorMessage(RequestType type, RequestError error) {
-    static const String kBasketFile(u"/Home/basket.xml");
+bool RenewRejectedBasket(BaseForm& form, RequestType type) {
     DataManager* d = DataManager::ms_this;
-    String message;
-    if (type == REQUEST_TYPE_BASKET_INFO && d && d->GetErrorCode() == String(u"7001")) {
-        d->DeleteBasket(kBasketFile);
-        message = FormText::Text(u"STR_INVALID_INFO_OR_BASKETID_MSG");
-    } else {
-        if (error == REQUEST_ERROR_BASKET_NOT_SAVED && d) d->DeleteBasket(kBasketFile);
-        message = FormText::Text(error == REQUEST_ERROR_BASKET_NOT_SAVED ? u"STR_DOWNLOAD_MSG_DISK_FULL"
-                                                                          : u"STR_NETWORK_ERROR");
-        message.Append(u"\n");
-        message.Append(FormText::Text(u"STR_APPLICATION_WILL_BE_CLOSED"));
-    }
+    RequestManager* r = RequestManager::ms_this;
+    if (type != REQUEST_TYPE_BASKET_INFO || !d || !r || d->GetErrorCode() != String(u"7001")) return false;
+    d->DeleteBasket(String(kBasketFile));
+    d->RemoveAllBasketItem();
+    d->SetBasketID(String());
+    d->SetBasketReady(false);
+    d->SetErrorCode(String());
+    d->SetErrorMessage(String());
+    if (!r->RequestCreateBasket()) return false;
+    form.ShowNotification(FormText::Text(u"STR_BASKET_RENEWED"), -1, 4000);
+    return true;
+}
+
+String BasketErrorMessage(RequestType, RequestError error) {
+    DataManager* d = DataManager::ms_this;
+    if (error == REQUEST_ERROR_BASKET_NOT_SAVED && d) d->DeleteBasket(String(kBasketFile));
+    String message = FormText::Text(error == REQUEST_ERROR_BASKET_NOT_SAVED ? u"STR_DOWNLOAD_MSG_DISK_FULL"
+                                                                             : u"STR_NETWORK_ERROR");
+    message.Append(u"\n");
+    message.Append(FormText::Text(u"STR_APPLICATION_WILL_BE_CLOSED"));
     return message;
 }
 

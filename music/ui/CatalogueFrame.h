@@ -56,9 +56,15 @@ void OnError(BaseForm& form, RequestError error);
 // step back.
 void ShowNetworkErrorLast(BaseForm& form, bool goBack);
 
-// A basket that could not be created or loaded ends the application. The
-// reason, read from the stored error; a stored basket the service rejects
-// (or one that could not be saved) is deleted on the way.
+// A stored basket the service no longer knows (its contents request failed
+// with error code 7001, as after the service forgot what it issued): the
+// basket file goes, a new basket is asked for and the form says so in a
+// notice; true when that was the case (the form keeps its loading popup and
+// goes on when the new basket comes).
+bool RenewRejectedBasket(BaseForm& form, RequestType type);
+// Any other basket that could not be created or loaded ends the
+// application. The reason, read from the stored error; a basket that could
+// not be saved is deleted on the way.
 Qel::Base::String BasketErrorMessage(RequestType type, RequestError error);
 // The reason in a modal box, whose OK terminates; true when it was asked for.
 bool EndWithMessage(const Qel::Base::String& message);

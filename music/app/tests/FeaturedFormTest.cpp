@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "BoxAnswerer.h"
 #include "Control/SimplePopup.h"
+#include "Control/NotifyPanel.h"
 #include "Form/Featured/FeaturedForm.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
@@ -72,14 +73,25 @@ TEST_F(FeaturedFormTest, TheBasketComesFirstThenThePanelsLeadToTheirListsAndPage
     });
 }
 
-TEST_F(FeaturedFormTest, ARejectedStoredBasketIsForgottenAndEndsTheRun) {
+// A stored basket the service no longer knows (as after the demo
+// catalogue's state was deleted) is replaced by a new one with a notice;
+// the tab comes and stays.
+TEST_F(FeaturedFormTest, ARejectedStoredBasketIsReplacedByANewOne) {
     WriteFile("Home/basket.xml", "<Basket><ID>b-404</ID></Basket>");
-    Launch({}, [&](Sonara& app, FormManager&) {
+    Launch({}, [&](Sonara& app, FormManager& forms) {
         BoxAnswerer boxes;
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
-        EXPECT_EQ(boxes.texts[0], "The basket is no longer valid. The application will be closed.");
+        ASSERT_TRUE(WaitFeatured());
         EXPECT_EQ(Hits("/1.2/basket"), 1);
-        EXPECT_FALSE(qeltest::RunShell("test -e '" + HostPath("Home/basket.xml") + "' && echo kept").size() > 0);
-        EXPECT_NE(app.SendUserEvent(4242, nullptr), E_SUCCESS);   // ending
+        EXPECT_EQ(Hits("/1.2/basket/create"), 1);
+        EXPECT_NE(DataManager::ms_this->GetBasketID(), String(u"b-404"));
+        EXPECT_EQ(DataManager::ms_this->GetBasketItemCount(), 0);
+        auto* tab = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->GetNotifyPanel()->GetText().ToUtf8(),
+                  "The store no longer knew your basket: a new, empty one is ready.");
+        EXPECT_NE(ReadFile("Home/basket.xml").find(DataManager::ms_this->GetBasketID().ToUtf8()), std::string::npos)
+            << "the new basket is kept";
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+        EXPECT_EQ(app.SendUserEvent(4242, nullptr), E_SUCCESS);   // still running
     });
 }

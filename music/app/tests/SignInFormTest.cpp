@@ -231,8 +231,8 @@ TEST_F(SignInFormTest, CancelSignsOutAndGoesBack) {
 }
 
 // The basket step: nothing when it is loaded; a stored basket the service
-// rejects is deleted and ends the run after OK.
-TEST_F(SignInFormTest, TheBasketStepLoadsOnceAndARejectedBasketEndsTheRun) {
+// rejects is replaced by a new one and the sign-in goes on.
+TEST_F(SignInFormTest, TheBasketStepLoadsOnceAndARejectedBasketIsReplaced) {
     Launch({}, [&](Sonara&, FormManager& forms) {
         ASSERT_TRUE(WaitFeatured());
         int asked = Hits("/1.2/basket/create") + Hits("/1.2/basket");
@@ -243,12 +243,18 @@ TEST_F(SignInFormTest, TheBasketStepLoadsOnceAndARejectedBasketEndsTheRun) {
         EXPECT_EQ(Hits("/1.2/basket/create") + Hits("/1.2/basket"), asked);
     });
     WriteFile("Home/basket.xml", "<Basket><ID>b-404</ID></Basket>");
+    const int created = Hits("/1.2/basket/create");
     Launch({"PurchasedList"}, [&](Sonara& app, FormManager&) {
         BoxAnswerer boxes;
-        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(20000)));
-        EXPECT_EQ(boxes.texts[0], "The basket is no longer valid. The application will be closed.");
-        EXPECT_FALSE(qeltest::RunShell("test -e '" + HostPath("Home/basket.xml") + "' && echo kept").size() > 0);
-        EXPECT_NE(app.SendUserEvent(4242, nullptr), E_SUCCESS);   // ending
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return Shown() != nullptr; }));
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Hits("/1.2/basket/create"), created + 1);
+        EXPECT_NE(Data().GetBasketID(), String(u"b-404"));
+        EXPECT_TRUE(Data().GetBasketReady());
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts[0];
+        EXPECT_EQ(app.SendUserEvent(4242, nullptr), E_SUCCESS);   // still running
+        TypeSignIn("listener@example.com", "pa ss&word");
+        ASSERT_TRUE(WaitForm(FORM_PURCHASED_LIST));
     });
 }
 

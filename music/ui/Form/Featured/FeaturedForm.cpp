@@ -137,6 +137,7 @@ void FeaturedForm::OnRequestErrorOccurred(RequestType type, RequestError error, 
     CatalogueFrame::LogError(kClass, type);
     DataManager* d = DataManager::ms_this;
     if ((type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) && d) {
+        if (CatalogueFrame::RenewRejectedBasket(*this, type)) return;
         SimplePopup::ClosePopup();
         String message = CatalogueFrame::BasketErrorMessage(type, error);
         BaseTabForm::OnRequestErrorOccurred(type, error, data);

@@ -308,6 +308,7 @@ void SignInForm::OnSignInError(RequestType type, RequestError error, RequestData
 
 // Without a basket the application cannot go on: the message, then the end.
 void SignInForm::OnBasketError(RequestType type, RequestError error, RequestData* data) {
+    if (CatalogueFrame::RenewRejectedBasket(*this, type)) return;
     SimplePopup::ClosePopup();
     if (CatalogueFrame::EndWithMessage(CatalogueFrame::BasketErrorMessage(type, error))) return;
     BaseForm::OnRequestErrorOccurred(type, error, data);

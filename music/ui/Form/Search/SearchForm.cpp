@@ -1,5 +1,6 @@
 #include "Form/Search/SearchForm.h"
 
+#include "CatalogueFrame.h"
 #include "Control/SimplePopup.h"
 #include "Form/Base/FormText.h"
 #include "Form/Base/TextColours.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kBarHeight = 72;
 constexpr int kListTop = 144;
-const String kBasketFile(u"/Home/basket.xml");
 
 // The search segments: left (artists), middle (albums), right (tracks), each normal, pressed and selected.
 const char16_t* const kSegments[3][3] = {
@@ -355,27 +355,10 @@ void SearchForm::OnRequestCompleted(RequestType type, RequestData* data) {
 }
 
 void SearchForm::OnRequestErrorOccurred(RequestType type, RequestError error, RequestData* data) {
-    DataManager* store = DataManager::ms_this;
     if (type == REQUEST_TYPE_CREATE_BASKET || type == REQUEST_TYPE_BASKET_INFO) {
+        if (CatalogueFrame::RenewRejectedBasket(*this, type)) return;
         SimplePopup::ClosePopup();
-        String message;
-        if (type == REQUEST_TYPE_BASKET_INFO && store && store->GetErrorCode() == String(u"7001")) {
-            store->DeleteBasket(kBasketFile);
-            message = Text(u"STR_INVALID_INFO_OR_BASKETID_MSG");
-        } else {
-            if (error == 9 && store) store->DeleteBasket(kBasketFile);
-            message = Text(error == 9 ? u"STR_DOWNLOAD_MSG_DISK_FULL" : u"STR_NETWORK_ERROR");
-            message.Append(u"\n");
-            message.Append(Text(u"STR_APPLICATION_WILL_BE_CLOSED"));
-        }
-        MessageBox box;
-        box.Construct(String(), message, MSGBOX_STYLE_OK, 0);
-        int answer = 0;
-        box.ShowAndWait(answer);
-        if (answer == MSGBOX_RESULT_OK) {
-            if (Qel::App::Application* app = Qel::App::Application::GetInstance()) app->Terminate();
-            return;
-        }
+        if (CatalogueFrame::EndWithMessage(CatalogueFrame::BasketErrorMessage(type, error))) return;
     } else if (type != REQUEST_TYPE_IMAGE) {
         SimplePopup::ClosePopup();
         ShowNoSearchResult();
