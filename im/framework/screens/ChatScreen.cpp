@@ -318,9 +318,13 @@ void ChatScreen::onModelUpdate(void* data)
     ChatController* controller = ChatController::Get();
     if (message != nullptr && contact != nullptr && message->GetOtherUserId() == contact->GetContactId() &&
         !controller->HasMessage(message->GetMessageId())) {
+        // Shown in the open chat: read, unless the application is behind another.
+        bool unread = message->GetMessageType() == 0;
         controller->AddMessageToArrayList(message);   // the message is the controller's now
         delete notification;
         DisplayReceievedChatMessage();
+        if (unread && !IMManager::GetIsAppInBackgroundState())
+            if (MessageModel* model = IMManager::GetMessageModel()) model->UpdateMessageStatus(message);
         return;
     }
     DeleteNotification(notification);
@@ -335,6 +339,14 @@ void ChatScreen::DisplayReceievedChatMessage()
     if (count - bottom <= 2) bubbles_->ScrollToItem(count - 1);
     Draw();
     Show();
+}
+
+void ChatScreen::onForeground()
+{
+    IMScreen::onForeground();
+    Contact* contact = GetChatContact();
+    MessageModel* model = IMManager::GetMessageModel();
+    if (contact != nullptr && model != nullptr) model->UpdateMessageStatus(String(contact->GetContactId()));
 }
 
 void ChatScreen::willLossFocus()

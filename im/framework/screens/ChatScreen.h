@@ -130,6 +130,8 @@ public:
     IMController* getController() override { return ChatController::Get(); }
     bool updateScreen() override;
     void willLossFocus() override;
+    // Back in front: what arrived meanwhile is on screen now, read.
+    void onForeground() override;
 
     // The message that opened the chat through a push (owned; null when none).
     Message* GetPushMessage() const { return pushMessage_; }

@@ -73,9 +73,12 @@ bool MessageDatabase::SaveOrUpdate(Message* m)
                    "isofflinemessage=? WHERE messageid=?",
                    [&](DbStatement& s) { return BindValues(m, s); });
     }
-    return Run("INSERT INTO messagetable(otheruserid,messagetype,message,protocolid,timestamp,isofflinemessage,messageid) "
-               "VALUES(?,?,?,?,?,?,?)",
-               [&](DbStatement& s) { return BindValues(m, s); });
+    bool kept = Run("INSERT INTO messagetable(otheruserid,messagetype,message,protocolid,timestamp,isofflinemessage,messageid) "
+                    "VALUES(?,?,?,?,?,?,?)",
+                    [&](DbStatement& s) { return BindValues(m, s); });
+    // A message without an id of its own (a received one) is known by its row's.
+    if (kept && m->GetMessageId() == 0) m->SetMessageId(id);
+    return kept;
 }
 
 bool MessageDatabase::updateByMessageId(Message* m)
@@ -147,8 +150,9 @@ ArrayList* MessageDatabase::GetUsersWithInboxMessages()
 
 ArrayList* MessageDatabase::GetAllUserIds()
 {
-    // Each partner once, the one with the newest message first.
-    return Ids("SELECT otheruserid FROM messagetable GROUP BY otheruserid ORDER BY MAX(timestamp) DESC");
+    // Each partner once, the one with the newest message first (of one
+    // second, the one that came last: rows are numbered as they come).
+    return Ids("SELECT otheruserid FROM messagetable GROUP BY otheruserid ORDER BY MAX(timestamp) DESC, MAX(rowid) DESC");
 }
 
 HashMap* MessageDatabase::GetUnreadMessages()
@@ -170,7 +174,8 @@ ArrayList* MessageDatabase::GetMessagesWithUser(const String& user, bool keepUnr
     if (!IsOpened()) return nullptr;
     auto list = std::make_unique<ArrayList>();
     list->Construct(10);
-    if (!Query("SELECT * FROM messagetable WHERE otheruserid=? ORDER BY timestamp ASC", User(user),
+    // Times have whole seconds: messages of one second keep the order they came in.
+    if (!Query("SELECT * FROM messagetable WHERE otheruserid=? ORDER BY timestamp ASC, rowid ASC", User(user),
                [&](DbEnumerator& row) { list->Add(CreateMessageObject(row)); }) ||
         list->GetCount() == 0) {
         list->RemoveAll(true);
@@ -195,7 +200,7 @@ Message* MessageDatabase::First(const char* sql, const Binder& bind)
 
 Message* MessageDatabase::GetLastMessageWithUser(const String& user)
 {
-    return First("SELECT * FROM messagetable WHERE otheruserid=? ORDER BY timestamp DESC LIMIT 1", User(user));
+    return First("SELECT * FROM messagetable WHERE otheruserid=? ORDER BY timestamp DESC, rowid DESC LIMIT 1", User(user));
 }
 
 Message* MessageDatabase::FindMessageById(int id) { return First("SELECT * FROM messagetable WHERE messageid=?", IdAt0(id)); }
@@ -262,6 +267,11 @@ bool MessageModel::updateByMessageId(Message* m)
 void MessageModel::UpdateMessageStatus(Message* m)
 {
     dbSyncLock.Do([&] { messageDB->UpdateMessageStatus(m); });
+}
+
+void MessageModel::UpdateMessageStatus(const String& user)
+{
+    dbSyncLock.Do([&] { messageDB->UpdateMessageStatus(user); });
 }
 
 Message* MessageModel::FindMessageById(int id)

@@ -52,6 +52,8 @@ public:
     Message* FindMessageById(int id) override;
     bool updateByMessageId(Message* message);
     void UpdateMessageStatus(Message* message);
+    // Every received message from the user is read.
+    void UpdateMessageStatus(const Qel::Base::String& user);
     Qel::Base::Collection::HashMap* GetUnreadMessages();
     int GetNumUnreadMessagesWithUser(const Qel::Base::String& user);
     int GetTotalUnreadMessages();

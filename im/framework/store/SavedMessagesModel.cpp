@@ -110,7 +110,8 @@ ArrayList* SavedMessagesDatabase::GetMessagesWithUser(const String& key)
     if (!IsOpened()) return nullptr;
     auto list = std::make_unique<ArrayList>();
     list->Construct(10);
-    Query("SELECT * FROM savedmessagetable WHERE useridtimestamp=? ORDER BY timestamp ASC", Key(key),
+    // Messages of one second in the order they were saved.
+    Query("SELECT * FROM savedmessagetable WHERE useridtimestamp=? ORDER BY timestamp ASC, rowid ASC", Key(key),
           [&](DbEnumerator& row) { list->Add(CreateMessageObject(row)); });
     return list->GetCount() ? list.release() : nullptr;
 }
@@ -119,7 +120,7 @@ Message* SavedMessagesDatabase::GetLastMessageWithUserTimestamp(const String& ke
 {
     if (!IsOpened()) return nullptr;
     Message* found = nullptr;
-    Query("SELECT * FROM savedmessagetable WHERE useridtimestamp=? ORDER BY timestamp DESC LIMIT 1", Key(key),
+    Query("SELECT * FROM savedmessagetable WHERE useridtimestamp=? ORDER BY timestamp DESC, rowid DESC LIMIT 1", Key(key),
           [&](DbEnumerator& row) {
               if (found == nullptr) found = CreateMessageObject(row);
           });

@@ -6,6 +6,7 @@
 // and the MSN build draws its emoticons.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,11 +20,13 @@
 #include "navigation/ImEvents.h"
 #include "runtime/IMSystemTime.h"
 #include "screens/ChatScreen.h"
+#include "screens/ConversationsController.h"
 #include "screens/RestoreChatScreen.h"
 #include "store/Contact.h"
 #include "store/ContactModel.h"
 #include "store/Message.h"
 #include "store/MessageModel.h"
+#include "store/SavedMessagesModel.h"
 
 using Qel::Base::String;
 
@@ -54,6 +57,14 @@ void StoreMessage(const char* with, const std::string& text, int type, int id)
     IMManager::GetMessageModel()->SaveOrUpdate(m.get());
 }
 
+// The scripted binding reports a sign-in: the buddy list.
+void SignedIn()
+{
+    ASSERT_TRUE(ManagerTest::WaitForState(kLogin));
+    ManagerTest::binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
+    ASSERT_TRUE(ManagerTest::WaitForState(kBuddies));
+}
+
 ChatScreen* Chat() { return dynamic_cast<ChatScreen*>(IMManager::getFrame()->GetCurrentForm()); }
 
 void Open(Contact* contact)
@@ -78,9 +89,7 @@ TEST_F(ManagerTest, MsnChatNoticeAndScrollRules)
 {
     RunClient(
         [&] {
-            ASSERT_TRUE(WaitForState(kLogin));
-            binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
-            ASSERT_TRUE(WaitForState(kBuddies));
+            ASSERT_NO_FATAL_FAILURE(SignedIn());
             ChatController* cc = ChatController::Get();
             String notice = IMManager::GetFormatString(IMManager::GetStringFromResource(String("IDS_BUDDY_WENT_OFFLINE")),
                                                        String("pal"));
@@ -143,9 +152,7 @@ TEST_F(ManagerTest, LiveChatWrapsEachMessageWithItsTimeTheNameAndTheEmoticons)
         SCOPED_TRACE(build->name);
         RunClient(
             [&] {
-                ASSERT_TRUE(WaitForState(kLogin));
-                binding->PlayFromWorker([](NonModelResponseDelegate& d, ModelResponseDelegate&) { d.OnSignInSuccess(); });
-                ASSERT_TRUE(WaitForState(kBuddies));
+                ASSERT_NO_FATAL_FAILURE(SignedIn());
                 StoreMessage("pal", longText, 0, 2001);
                 StoreMessage("pal", "smile :) and love (L)", 1, 2002);
                 StoreMessage("pal", "see http://a.example", 0, 2003);
@@ -179,6 +186,95 @@ TEST_F(ManagerTest, LiveChatWrapsEachMessageWithItsTimeTheNameAndTheEmoticons)
                 EXPECT_NE(std::string::npos, shown.find(longText)) << shown;
                 EXPECT_EQ(build == &kYahooBuild, shown.find(":)") != std::string::npos) << shown;
                 EXPECT_EQ(build == &kYahooBuild, shown.find("(L)") != std::string::npos) << shown;
+            },
+            *build);
+    }
+}
+
+TEST_F(ManagerTest, MessagesOfOneSecondKeepTheirOrderInTheChatTheConversationsAndTheSavedCopy)
+{
+    // Three messages stamped with one second, received (r) and sent (s) in
+    // this order: the live chat, the chat opened again, the conversations
+    // (the newest first, its last message) and the saved copy keep it.
+    const char* cases[] = {"rrr", "sss", "rsr", "srs", "ssr"};
+    for (const BuildProfile* build : {&kYahooBuild, &kMsnBuild}) {
+        SCOPED_TRACE(build->name);
+        RunClient(
+            [&] {
+                ASSERT_NO_FATAL_FAILURE(SignedIn());
+                ChatController* cc = ChatController::Get();
+                auto order = [](Qel::Base::Collection::ArrayList* list) {
+                    std::string all;
+                    for (int i = 0; list != nullptr && i < list->GetCount(); ++i)
+                        all += static_cast<Message*>(list->GetAt(i))->GetMessage().ToUtf8();
+                    if (list != nullptr) list->RemoveAll(true);
+                    delete list;
+                    return all;
+                };
+                for (const char* directions : cases) {
+                    SCOPED_TRACE(directions);
+                    IMManager::GetMessageModel()->DeleteChatsWithUser(String("pal"));
+                    IMManager::GetMessageModel()->DeleteChatsWithUser(String("zed"));
+                    IMDateTime second;
+                    second.SetValue(2026, 3, 1, 10, 0, 0);
+                    // zed's message of that second came first: pal's
+                    // conversation is the newest.
+                    std::unique_ptr<Message> early(IMManager::GetMessageModel()->CreateMessage());
+                    early->SetOtherUserId(IMString("zed"));
+                    early->SetMessage(IMString("early"));
+                    early->SetTimeStamp(second);
+                    IMManager::GetMessageModel()->SaveOrUpdate(early.get());
+                    Open(NewContact("pal", 0, true));
+                    std::string expected;
+                    for (int i = 0; i < 3; ++i) {
+                        std::string text = std::string(1, directions[i]) + std::to_string(i);
+                        expected += text;
+                        if (directions[i] == 's') {
+                            Chat()->GetChatEditField()->SetText(String(text.c_str()));
+                            Chat()->OnActionPerformed(*Chat()->GetSendButton(), ChatController::kSendAction);
+                            continue;
+                        }
+                        binding->PlayFromWorker([text, second](NonModelResponseDelegate&, ModelResponseDelegate& m) {
+                            Message* in = IMManager::GetMessageModel()->CreateMessage();
+                            in->SetOtherUserId(IMString("pal"));
+                            in->SetMessage(IMString(text.c_str()));
+                            in->SetMessageType(0);
+                            IMDateTime at(second);
+                            in->SetTimeStamp(at);
+                            IMManager::GetMessageModel()->SaveOrUpdate(in);
+                            m.OnMessageReceivedToChat(in, nullptr);
+                        });
+                        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return cc->GetMessageCount() == i + 1; }));
+                    }
+                    auto live = [&] {
+                        std::string all;
+                        for (int i = 0; i < cc->GetMessageCount(); ++i) all += cc->GetMessageAt(i)->GetMessage().ToUtf8();
+                        return all;
+                    };
+                    EXPECT_EQ(expected, live());
+                    // The sent ones take the same second.
+                    qeltest::RunShell("sqlite3 '" + HostPath(std::string("Home") + (ImBuild().stores.messages + 5)) +
+                                      "' \"UPDATE messagetable SET timestamp='2026-03-01 10:00:00.000'\"");
+                    Leave();
+                    Open(NewContact("pal", 0, true));
+                    EXPECT_EQ(expected, live());
+                    Leave();
+                    std::unique_ptr<Message> last(IMManager::GetMessageModel()->GetLastMessageWithUser(String("pal")));
+                    ASSERT_TRUE(last);
+                    EXPECT_EQ(expected.substr(4), last->GetMessage().ToUtf8());
+                    IMManager::notifyEvent(ImEvent::ToConversations);
+                    ASSERT_TRUE(WaitForState(0x5006));
+                    Qel::Ui::UiDriver ui(IMManager::getFrame());
+                    EXPECT_NE(std::string::npos, ui.TextReportLines().find("IDC_CONVERSATION_LIST/row:0/element:107 \"pal\""))
+                        << ui.TextReportLines();
+                    String key = ConversationsController::Get()->SaveConversation(0);
+                    EXPECT_EQ(expected, order(IMManager::GetSavedMessagesModel()->GetAllMessagesWithUser(key)));
+                    std::unique_ptr<Message> saved(IMManager::GetSavedMessagesModel()->GetLastMessageWithUserTimestamp(key));
+                    ASSERT_TRUE(saved);
+                    EXPECT_EQ(expected.substr(4), saved->GetMessage().ToUtf8());
+                    IMManager::notifyEvent(BuildEvent(ImEvent::ToBuddyList));
+                    ASSERT_TRUE(WaitForState(kBuddies));
+                }
             },
             *build);
     }

@@ -180,6 +180,12 @@ def main():
         assert not codes, 'emoticon codes shown as text: %s' % codes
         ok('ui back')
         wait_for('the buddy list again', lambda: shows('name=BuddyScreen'))
+        # Alice's answers were read in the open chat: her row has no unread badge.
+        texts = session.texts()
+        rows = [t['path'].rsplit('/', 1)[0] for t in texts if t['path'].endswith('/element:501') and t['text'] == 'Alice']
+        assert rows, 'no row shows Alice'
+        badge = [t['text'] for t in texts if t['path'] == rows[0] + '/element:604']
+        assert not badge, 'Alice still shows %s unread' % badge
 
         # Block Carol from the list's menu: sweep her row open, tap its
         # block entry (the second of view detail, block and delete).

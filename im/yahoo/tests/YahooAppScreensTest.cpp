@@ -288,3 +288,55 @@ TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
         EXPECT_EQ("", Current<ChatScreen>()->GetChatEditField()->GetText().ToUtf8());
     });
 }
+
+TEST_F(YahooAppTest, EveryMessageShowsInTheOpenChatAsItArrives)
+{
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        ASSERT_EQ(E_SUCCESS, ui.ChooseListItemByText(*ui.FindByName(String("IDC_BUDDY_LIST")), String("bob")));
+        ASSERT_TRUE(WaitForState(0x5009));
+        ChatController* chat = ChatController::Get();
+        // The texts of the chat's messages, in their order.
+        auto shown = [&] {
+            std::string all;
+            for (int i = 0; i < chat->GetMessageCount(); ++i) all += chat->GetMessageAt(i)->GetMessage().ToUtf8() + "|";
+            return all;
+        };
+        auto push = [&](std::initializer_list<const char*> texts) {
+            std::string entries;
+            for (const char* text : texts)
+                entries += std::string(entries.empty() ? "" : ",") + R"({"message":{"sender":"bob","msg":")" + text + "\"}}";
+            Control(R"({"op":"push","user":"pat","entries":[)" + entries + "]}");
+        };
+        // Three answers of one message each, each awaited before the next.
+        std::string expected;
+        for (const char* text : {"one", "two", "three"}) {
+            push({text});
+            expected += std::string(text) + "|";
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return shown() == expected; }, std::chrono::seconds(30))) << shown();
+        }
+        // Two in one answer.
+        push({"four", "five"});
+        expected += "four|five|";
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return shown() == expected; }, std::chrono::seconds(30))) << shown();
+        // One more after a message of our own.
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("mine")));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("mine") != std::string::npos; })) << PatState();
+        push({"six"});
+        expected += "mine|six|";
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return shown() == expected; }, std::chrono::seconds(30))) << shown();
+        // Each one is on screen as a bubble, and read: no unread message is left.
+        Current<ChatScreen>()->GetBubbleList()->ScrollToItem(chat->GetMessageCount() - 1);
+        qeltest::RunLoopFor(std::chrono::milliseconds(200));
+        std::string texts = ui.TextReportLines();
+        EXPECT_NE(std::string::npos, texts.find("\"six\"")) << texts;
+        Dump(ui, "yahoo-chat-every-message.png");
+        std::string unread = qeltest::RunShell("sqlite3 '" + HostPath("Home/yahoomessage.db") +
+                                               "' \"SELECT COUNT(*) FROM messagetable WHERE messagetype=0\"");
+        EXPECT_EQ("0", unread);
+    });
+}

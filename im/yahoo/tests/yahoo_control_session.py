@@ -3,7 +3,8 @@
 tools/run im-yahoo sets it up (the service emulator in its demo mode, a CA
 of its own trusted through QEL_CA_FILE), each screen written as a PNG and
 its readable-text report asserted: the login, the sign-in with the pending
-authorisation, the buddy list, a chat with a buddy who answers, the
+authorisation, the buddy list, a chat with a buddy who answers twice (no
+unread badge is left on the rows of the chats read), the
 conversation ended and saved, the saved copy opened from the settings, a
 user blocked by id on the blocked list and unblocked again, the sign-out,
 and a restart of the client and of the service (as a second tools/run
@@ -146,6 +147,10 @@ def main():
         s.ok('ui type IDC_CHAT_ENTRY "Hello Eli"')
         s.ok('ui tap IDC_CHAT_SEND')
         s.wait('the answer', 'You said: Hello Eli')
+        # A second message in the same open chat: its answer shows as well.
+        s.ok('ui type IDC_CHAT_ENTRY "How are you?"')
+        s.ok('ui tap IDC_CHAT_SEND')
+        s.wait('the second answer', 'You said: How are you?')
         screen('chat', 'the chat')
         assert any(m['message'] == 'Hello Eli' for m in service_state(ports['control'])['messages'])
         s.ok('ui back')
@@ -159,6 +164,10 @@ def main():
         screen('chat-fay', 'the chat with fay')
         s.ok('ui back')
         on(s, 'the buddy list once more', 'BuddyScreen')
+        # Their answers were read in the open chats: no unread badge.
+        for buddy in ('eli', 'fay'):
+            badge = unread_badge(s, 'IDC_BUDDY_LIST', buddy)
+            assert badge is None, '%s still shows %s unread' % (buddy, badge)
 
         # The conversations: eli's ended and saved.
         s.ok('ui footer 1')
@@ -308,6 +317,20 @@ def tap_footer_text(s, *texts):
             s.ok('ui footer %s' % m.group(1))
             return
     raise AssertionError('no footer item of %s in %s' % (texts, line))
+
+
+def unread_badge(s, list_name, name):
+    """The unread count the list's row of that name shows (its badge, element
+    604), or None; the row must be on screen."""
+    texts = s.texts()
+    prefix = 'ListView:%s/row:' % list_name
+    rows = [t['path'].split(prefix)[1].split('/')[0] for t in texts
+            if prefix in t['path'] and t['path'].endswith('/element:501') and t['text'] == name]
+    assert rows, 'no row of %s shows %s' % (list_name, name)
+    for t in texts:
+        if t['path'].endswith('%s%s/element:604' % (prefix, rows[0])):
+            return t['text']
+    return None
 
 
 def row_index(dump, list_name, text, missing=None):
