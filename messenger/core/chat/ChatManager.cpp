@@ -58,11 +58,17 @@ int ChatManager::Initialize(void* control) {
     __pDns->Construct(*this);
     __pWifiManager = new Wifi::WifiManager();
     __pWifiManager->Construct(*this);
+    __pReplyTimer = new Qel::Base::Runtime::Timer();
+    __pReplyTimer->Construct(*this);
     __pTimer = new Qel::Base::Runtime::Timer();
     return static_cast<int>(__pTimer->Construct(*this));
 }
 
 int ChatManager::Uninitialize() {
+    // The screen is going (the store may be gone already): what still
+    // waits is its to show, and nothing is told any more.
+    __awaited.clear();
+    __outgoing.clear();
     if (__pSocket) Disconnect(false);
     ResetReceive();
     __pDbManager = nullptr;
@@ -70,6 +76,9 @@ int ChatManager::Uninitialize() {
     delete __pTimer;
     __pTimer = nullptr;
     __nTimerSeconds = 0;
+    if (__pReplyTimer) __pReplyTimer->Cancel();
+    delete __pReplyTimer;
+    __pReplyTimer = nullptr;
     delete __pDns;
     __pDns = nullptr;
     delete __pWifiManager;
@@ -365,6 +374,8 @@ void ChatManager::Disconnect(bool quiet) {
     __outgoing.clear();
     for (OutgoingFrame& frame : unsent)
         if (frame.onFailed) frame.onFailed();
+    // Replies to what went out on this connection cannot come on another.
+    FailAwaited(true);
 }
 
 void ChatManager::TimerSet(int seconds) {
@@ -372,6 +383,53 @@ void ChatManager::TimerSet(int seconds) {
     __pTimer->Cancel();
     __pTimer->Start(seconds * 1000L);
     __nTimerSeconds = seconds;
+}
+
+void ChatManager::AwaitReply(long long msgId, int chatNo, int msgNo) {
+    __awaited.push_back({msgId, chatNo, msgNo, QMRSystemUtil::GetCurrentTick() + REPLY_SECONDS * 1000LL});
+    if (__awaited.size() == 1) ArmReplyTimer();
+}
+
+bool ChatManager::ForgetAwaited(long long msgId) {
+    for (auto it = __awaited.begin(); it != __awaited.end(); ++it) {
+        if (it->msgId != msgId) continue;
+        __awaited.erase(it);
+        if (__awaited.empty() && __pReplyTimer) __pReplyTimer->Cancel();
+        return true;
+    }
+    return false;
+}
+
+void ChatManager::FailAwaited(bool all) {
+    const long long now = QMRSystemUtil::GetCurrentTick();
+    std::deque<AwaitedText> failed;
+    for (auto it = __awaited.begin(); it != __awaited.end();) {
+        if (all || it->deadline <= now) {
+            failed.push_back(*it);
+            it = __awaited.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    ArmReplyTimer();
+    for (const AwaitedText& text : failed) {
+        QMRSystemUtil::WriteLog("[ERROR] Fail to receive ChatReply(%lld) in %d", text.msgId, text.chatNo);
+        FailText(text.chatNo, text.msgNo);
+    }
+}
+
+void ChatManager::ArmReplyTimer() {
+    if (__pReplyTimer == nullptr) return;
+    __pReplyTimer->Cancel();
+    if (__awaited.empty()) return;
+    // The entries come in the order they were written: the first is due first.
+    long long left = __awaited.front().deadline - QMRSystemUtil::GetCurrentTick();
+    __pReplyTimer->Start(left > 0 ? left : 1);
+}
+
+void ChatManager::FailText(int chatNo, int msgNo) {
+    if (__pDbManager && msgNo > 0) __pDbManager->UpdateMessageStatus(msgNo, MESSAGE_FAILED);
+    OnSendingStatus(chatNo, msgNo, -1);
 }
 
 void ChatManager::TimerReset() {

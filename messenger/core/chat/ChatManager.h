@@ -63,6 +63,8 @@ public:
         EVENT_INPUT_DISABLED = 4116, EVENT_RECEIVE_ALL = 4117,
     };
     static constexpr int CONNECT_SECONDS = 60, REPLY_SECONDS = 20, RETRY_SECONDS = 1;
+    // The stored state of a message that did not go.
+    static constexpr int MESSAGE_FAILED = 4;
     static constexpr int RESULT_SUCCESS = 1000, RESULT_PARTLY_UNREGISTERED = 1001, RESULT_NICKNAME_PARTLY = 1002,
                          RESULT_END_PENDING = 3003, RESULT_NONE_INVITED = 5011, RESULT_UNREACHABLE = 6002;
 
@@ -201,6 +203,7 @@ public:
     int GetProtocolState() const { return wait_nProtocol; }
     bool IsConnected() const { return __bConnected; }
     bool HasSocket() const { return __pSocket != nullptr; }
+    int AwaitedReplies() const { return static_cast<int>(__awaited.size()); }
 
 private:
     // One frame on its way out: its bytes, how far they went, and what
@@ -211,6 +214,14 @@ private:
         std::function<void()> onSent, onFailed;
     };
     enum WriteStatus { WRITE_SENT, WRITE_QUEUED, WRITE_FAILED, WRITE_NO_KEY };
+    // A ChatRequest written and not answered yet. Several can be out at
+    // once; each fails when no valid reply names it within REPLY_SECONDS
+    // or when its connection goes first.
+    struct AwaitedText {
+        long long msgId;
+        int chatNo, msgNo;
+        long long deadline;   // tick count in ms
+    };
 
     // Builds and sends one frame. WRITE_SENT: wholly out, onSent has run;
     // WRITE_QUEUED: its tail goes out when the socket is ready, then onSent
@@ -237,9 +248,18 @@ private:
     // forgets the resolved address and closes the socket.
     void GiveUpPending();
     void ConnectionFailureTail(int state);
-    // The common handling of InitChatReply and ChatReply.
+    // A text that will not go: the store marks it failed, the screen is told.
+    void FailText(int chatNo, int msgNo);
+    void AwaitReply(long long msgId, int chatNo, int msgNo);
+    // Removes the text's entry; false when it was not awaited.
+    bool ForgetAwaited(long long msgId);
+    // Fails the awaited texts: those past their reply time, or all of them.
+    void FailAwaited(bool all);
+    void ArmReplyTimer();
+    // The common handling of InitChatReply and ChatReply, for the room
+    // that holds the answered message.
     template <typename Reply>
-    void OnSendReply(const Reply& reply, const char* name, bool initReply);
+    void OnSendReply(const Reply& reply, const char* name, bool initReply, int room);
     void FallBackStep();
     void PostEvent(int eventId, Qel::Base::Collection::ArrayList* args, const char* logLine);
 
@@ -278,6 +298,10 @@ private:
     Qel::Base::String __msgText;
     Qel::Base::Runtime::Timer* __pTimer = nullptr;
     int __nTimerSeconds = 0;
+    // The reply time of the awaited ChatRequests, apart from the timer of
+    // the pending operation.
+    Qel::Base::Runtime::Timer* __pReplyTimer = nullptr;
+    std::deque<AwaitedText> __awaited;
     InBoxManager* __pInBoxManager = nullptr;
     VerifyZkrKey* __pZkrRequest = nullptr;
     VerifyZkrKey* __pKeyRequest = nullptr;

@@ -43,14 +43,14 @@ int ChatManager::SendMessage(int chatNo, int msgNo, int msgType, const String& t
     if (chatNo <= 0) return -1;
     if (wait_nProtocol != STATE_IDLE) {
         QMRSystemUtil::WriteLog("[ERROR] SendMessage(nChatRoomNo=%d) in %d", chatNo, wait_nProtocol);
-        OnSendingStatus(chatNo, msgNo, -1);
+        FailText(chatNo, msgNo);
         return 0;
     }
     int chatType = 0;
     String sessionId, participants;
     if (DB_GetChatRoomInfo(chatNo, chatType, sessionId, participants) < 0) return -1;
     if (participants.IsEmpty()) {
-        OnSendingStatus(chatNo, msgNo, -1);
+        FailText(chatNo, msgNo);
         return 0;
     }
     if (__pSocket == nullptr) {
@@ -68,7 +68,7 @@ int ChatManager::SendMessage(int chatNo, int msgNo, int msgType, const String& t
         return 0;
     }
     if (!__bConnected) {
-        OnSendingStatus(chatNo, msgNo, -1);
+        FailText(chatNo, msgNo);
         return 0;
     }
     long long msgId = __pDbManager->GetMsgID(msgNo);
@@ -88,7 +88,7 @@ int ChatManager::SendChatMessage(int chatNo, const String& text) {
     int msgNo = DB_SendChatMessage(chatNo, text);
     if (msgNo <= 0) return -2;   // the store's result stays the last one
     // A stored text that cannot go now is shown failed, to be sent again.
-    if (SendMessage(chatNo, msgNo, 0, text) < 0) OnSendingStatus(chatNo, msgNo, -1);
+    if (SendMessage(chatNo, msgNo, 0, text) < 0) FailText(chatNo, msgNo);
     return msgNo;
 }
 

@@ -121,7 +121,7 @@ void ChatManager::ReportPending() {
         case INIT_CHAT_REQUEST:
         case CHAT_REQUEST:
         case INIT_CHAT_REPLY:
-            if (room > 0) OnSendingStatus(room, __nMsgNo, -1);
+            if (room > 0) FailText(room, __nMsgNo);
             break;
         case ALLOW_CHAT_REQUEST:
             if (room > 0 && __nNextProtocol == END_CHAT_REQUEST) OnChatRoomClosed(room, -1);
@@ -173,7 +173,11 @@ void ChatManager::ConnectionFailureTail(int state) {
     if (__pSocket) Disconnect(false);
 }
 
-void ChatManager::OnTimerExpired(Qel::Base::Runtime::Timer&) {
+void ChatManager::OnTimerExpired(Qel::Base::Runtime::Timer& timer) {
+    if (&timer == __pReplyTimer) {
+        FailAwaited(false);
+        return;
+    }
     TimerReset();
     GiveUpPending();
 }

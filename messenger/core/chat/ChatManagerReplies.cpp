@@ -23,9 +23,10 @@ namespace pb = com::nrw::qmr::common;
 
 namespace {
 
+// False when the payload is not a whole message; what parsed is kept.
 template <typename Message>
-void Parse(Message& message, void* stream) {
-    message.ParseFromZeroCopyStream(static_cast<google::protobuf::io::ArrayInputStream*>(stream));
+bool Parse(Message& message, void* stream) {
+    return message.ParseFromZeroCopyStream(static_cast<google::protobuf::io::ArrayInputStream*>(stream));
 }
 
 template <typename Message>
@@ -37,9 +38,7 @@ void ReadResult(const Message& message, int& code, std::string& text) {
 }  // namespace
 
 template <typename Reply>
-void ChatManager::OnSendReply(const Reply& reply, const char* name, bool initReply) {
-    TimerReset();
-    wait_nProtocol = STATE_IDLE;
+void ChatManager::OnSendReply(const Reply& reply, const char* name, bool initReply, int room) {
     if (reply.has_serverinfo()) {
         __serverIp = Wide(reply.serverinfo().address());
         __nPort = reply.serverinfo().port();
@@ -61,7 +60,6 @@ void ChatManager::OnSendReply(const Reply& reply, const char* name, bool initRep
     QMRSystemUtil::WriteLog("resultmsg       : %s", text.c_str());
     Rule();
     int status = code == RESULT_SUCCESS ? 0 : -1;
-    int room = __nChatRoomNo;
     int chatType = DB_GetChatType(__pDbManager->GetChatNoFromMsgID(msgId));
     // Group rooms (and, for the first message, broadcast rooms) keep the
     // session when some receivers cannot be reached.
@@ -101,14 +99,42 @@ void ChatManager::OnSendReply(const Reply& reply, const char* name, bool initRep
 
 void ChatManager::OnInitChatReply(void* stream) {
     pb::InitChatReply reply;
-    Parse(reply, stream);
-    OnSendReply(reply, "InitChatReply", true);
+    const bool usable = Parse(reply, stream) && reply.has_msgid();
+    const int msgNo = usable ? __pDbManager->GetMsgNO(reply.msgid()) : -1;
+    if (wait_nProtocol != INIT_CHAT_REPLY) {
+        // A late answer: it still tells what became of the message.
+        if (msgNo > 0) OnSendReply(reply, "InitChatReply", true, __pDbManager->GetChatNoFromMsgID(reply.msgid()));
+        else QMRSystemUtil::WriteLog("[ERROR] InitChatReply for no message of ours dropped");
+        return;
+    }
+    TimerReset();
+    wait_nProtocol = STATE_IDLE;
+    if (msgNo <= 0 || msgNo != __nMsgNo) {
+        // No answer to the pending text: it did not go.
+        QMRSystemUtil::WriteLog("[ERROR] InitChatReply unusable (%s)", usable ? "another message" : "not a message");
+        FailText(__nChatRoomNo, __nMsgNo);
+        OnUserInputEnable(__nChatRoomNo, true);
+        return;
+    }
+    OnSendReply(reply, "InitChatReply", true, __nChatRoomNo);
 }
 
+// Several texts can wait for their ChatReply at once: the reply names its
+// text, and the pending operation and its timer are not this reply's.
 void ChatManager::OnChatReply(void* stream) {
     pb::ChatReply reply;
-    Parse(reply, stream);
-    OnSendReply(reply, "ChatReply", false);
+    if (!Parse(reply, stream) || !reply.has_msgid()) {
+        // The text it answers is unknown: that one fails at its reply time.
+        QMRSystemUtil::WriteLog("[ERROR] ChatReply that is not a whole message dropped");
+        return;
+    }
+    ForgetAwaited(reply.msgid());
+    if (__pDbManager->GetMsgNO(reply.msgid()) <= 0) {
+        QMRSystemUtil::WriteLog("[ERROR] ChatReply for no message of ours dropped (%lld)",
+                                static_cast<long long>(reply.msgid()));
+        return;
+    }
+    OnSendReply(reply, "ChatReply", false, __pDbManager->GetChatNoFromMsgID(reply.msgid()));
 }
 
 void ChatManager::OnAllowChatReply(void* stream) {

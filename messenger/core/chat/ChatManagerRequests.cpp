@@ -49,9 +49,7 @@ void ChatManager::SendInitChatRequest(long long msgId, int msgType, int chatType
     request.set_sender(Narrow(__msisdn));
     AddItems(receivers, [&](const std::string& item) { request.add_receiver(item); });
     if (!chatMsg.IsEmpty()) request.set_chatmsg(Narrow(chatMsg));
-    auto failed = [this, msgId] {
-        OnSendingStatus(__pDbManager->GetChatNoFromMsgID(msgId), __pDbManager->GetMsgNO(msgId), -1);
-    };
+    auto failed = [this, msgId] { FailText(__pDbManager->GetChatNoFromMsgID(msgId), __pDbManager->GetMsgNO(msgId)); };
     auto sent = [this, msgId] {
         wait_nProtocol = INIT_CHAT_REPLY;
         __nChatRoomNo = __pDbManager->GetChatNoFromMsgID(msgId);
@@ -94,11 +92,17 @@ void ChatManager::SendChatRequest(long long msgId, int msgType, int chatType, co
     request.set_imei(Narrow(__imei));
     if (!chatMsg.IsEmpty()) request.set_chatmsg(Narrow(chatMsg));
     if (!whisperReceiver.IsEmpty()) request.set_whisperreceiver(Narrow(whisperReceiver));
-    auto sent = [this, msgId] { __nChatRoomNo = __pDbManager->GetChatNoFromMsgID(msgId); };
-    auto failed = [this, msgId] {
-        OnSendingStatus(__pDbManager->GetChatNoFromMsgID(msgId), __pDbManager->GetMsgNO(msgId), -1);
+    const int chatNo = __pDbManager->GetChatNoFromMsgID(msgId), msgNo = __pDbManager->GetMsgNO(msgId);
+    // Awaited from the moment it is written, also while its tail waits to go.
+    AwaitReply(msgId, chatNo, msgNo);
+    auto sent = [this, chatNo] { __nChatRoomNo = chatNo; };
+    auto failed = [this, msgId, chatNo, msgNo] {
+        if (ForgetAwaited(msgId)) FailText(chatNo, msgNo);
     };
-    if (WriteFrame(CHAT_REQUEST, request, "ChatRequest", sent, failed) == WRITE_NO_KEY) OnUrgentExit();
+    if (WriteFrame(CHAT_REQUEST, request, "ChatRequest", sent, failed) == WRITE_NO_KEY) {
+        ForgetAwaited(msgId);
+        OnUrgentExit();
+    }
 }
 
 void ChatManager::SendDeliveryChatReply(int count, const long long* msgIds, const int* msgTypes,

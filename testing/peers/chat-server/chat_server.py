@@ -24,7 +24,8 @@ ANSWER is a list of frame descriptions or "silent" or "close". A frame descripti
 {"type": 1, "message": {...}, "flags": 0, "plain": false, "raw": HEX,
 "payload": HEX}; "message" values "$msgid" and "$sessionid" take the
 request's; "raw" is appended to the serialised message (unknown or doubled
-fields); "payload" replaces the whole payload as sent.
+fields); "payload" replaces the whole payload as sent; "cut": N writes only
+the frame's first N bytes, after which the server hangs up.
 
 --demo NAMES (JSON {user id: name}) makes the demo users of those ids
 answer: a text sent to them (in an InitChatRequest or a ChatRequest) is
@@ -326,7 +327,7 @@ def write_frame(conn, data, how):
 
 
 def send_frames(conn, frames, request, how):
-    data = [build(desc, request) for desc in frames]
+    data = [build(desc, request)[:desc["cut"]] if "cut" in desc else build(desc, request) for desc in frames]
     if how == "merged":
         write(conn, b"".join(data), "whole")
     else:
@@ -378,6 +379,8 @@ def serve(conn, listener):
             if reply == "silent":
                 continue
             send_frames(conn, reply, request, "separate")
+            if any("cut" in desc for desc in reply):
+                return
             if kind in (0, 4) and ARGS.demo and request.get("chatmsg"):
                 if kind == 0:   # the first text opens the session: answer in the one just made
                     request = dict(request, sessionid=reply[0].get("message", {}).get("sessionid", ""))

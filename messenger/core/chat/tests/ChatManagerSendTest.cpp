@@ -11,17 +11,6 @@ using namespace chattest;
 
 namespace {
 
-String Text(DbManager& db, const std::string& sql) {
-    std::unique_ptr<Qel::Io::DbEnumerator> rows(db.ExecuteSqlWithQuery(String(sql.c_str())));
-    String value;
-    if (rows && rows->MoveNext() == E_SUCCESS) rows->GetStringAt(0, value);
-    return value;
-}
-
-std::string Status(DbManager& db, int msgNo) {
-    return Text(db, "SELECT status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(msgNo)).ToUtf8();
-}
-
 std::string Session(DbManager& db, int chatNo) {
     int type = 0;
     String session, receivers;
@@ -47,13 +36,13 @@ TEST_F(ChatSendTest, AFirstTextOpensTheSessionAndLaterTextsUseIt) {
             << screen.All();
         EXPECT_TRUE(screen.Saw("4116 " + r));
         EXPECT_TRUE(screen.Saw("4115 " + r));
-        EXPECT_EQ(Status(db, first), "2");
+        EXPECT_EQ(MessageStatus(db, first), "2");
         EXPECT_EQ(Session(db, room), "S1");
         EXPECT_EQ(client.GetProtocolState(), -1);
 
         int second = client.SendChatMessage(room, "again \xc3\xa4");
         ASSERT_TRUE(WaitFor([&] { return screen.Saw("4100 " + r + "," + std::to_string(second) + ",0"); }));
-        EXPECT_EQ(Status(db, second), "2");
+        EXPECT_EQ(MessageStatus(db, second), "2");
     });
     EXPECT_EQ(server.Types(), "0 4");
     EXPECT_EQ(server.Records("r[\"uid\"], r[\"flags\"], m.get(\"sender\"), m.get(\"receiver\"), m.get(\"chatmsg\"), "
@@ -118,7 +107,7 @@ TEST_F(ChatSendTest, ReplyCodesDecideTheOutcome) {
             std::string event = "4100 " + std::to_string(room) + "," + std::to_string(msgNo) + ",";
             ASSERT_TRUE(WaitFor([&] { return screen.Count(event) > 0; })) << screen.All();
             EXPECT_TRUE(screen.Saw(event + std::to_string(c.event)));
-            EXPECT_EQ(Status(db, msgNo), c.status);
+            EXPECT_EQ(MessageStatus(db, msgNo), c.status);
             EXPECT_EQ(Session(db, room) == "N", c.session);
             db.EndChat(room);
         }

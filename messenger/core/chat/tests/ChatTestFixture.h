@@ -70,6 +70,19 @@ public:
     std::vector<std::string> events;
 };
 
+// The first column of the first row of a query, as text.
+inline std::string QueryText(DbManager& db, const std::string& sql) {
+    std::unique_ptr<Qel::Io::DbEnumerator> rows(db.ExecuteSqlWithQuery(Qel::Base::String(sql.c_str())));
+    Qel::Base::String value;
+    if (rows && rows->MoveNext() == E_SUCCESS) rows->GetStringAt(0, value);
+    return value.ToUtf8();
+}
+
+// The stored status code of a message ("1" sending, "2" sent, "4" failed).
+inline std::string MessageStatus(DbManager& db, int msgNo) {
+    return QueryText(db, "SELECT status FROM CHAT_MESSAGE WHERE chatMsgNO = " + std::to_string(msgNo));
+}
+
 // The emulator, shared with the chat screens' tests.
 using ChatServer = parlotest::ChatServer;
 

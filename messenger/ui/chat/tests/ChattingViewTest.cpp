@@ -388,6 +388,40 @@ TEST_F(ChattingViewTest, BubblesFollowFontSizeLengthAndState) {
     });
 }
 
+TEST_F(ChattingViewTest, ALaterTextTheServerLeavesUnansweredFailsWithItsRetry) {
+    // The first text opens the session; the server keeps still on the next.
+    chattest::ChatServer server(Root(), "{\"replies\": {\"4\": [\"silent\"]}}");
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        int bea = db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea"));
+        ChattingView* room = Open(db.StartChat(bea));
+        Qel::Ui::UiDriver driver;
+        auto send = [&](const char* text) {
+            EXPECT_EQ(driver.Type(*room->GetInput(), String(text)), E_SUCCESS);
+            EXPECT_EQ(driver.Tap(String("SendButton")), E_SUCCESS);
+            return room->GetMessageAt(room->GetItemCount() - 1)->chatMsgNO;
+        };
+        auto row = [&](int msgNo) {
+            for (int i = 0; i < room->GetItemCount(); ++i)
+                if (room->GetMessageAt(i)->chatMsgNO == msgNo) return i;
+            return -1;
+        };
+        const int first = send("first");
+        ASSERT_TRUE(WaitFor([&] { return Status(db, first) == "2"; }));
+        qeltest::ManualClock clock;
+        const int second = send("second");
+        ASSERT_TRUE(WaitFor([&] { return server.Types() == "0 4"; }));
+        clock.Advance(std::chrono::seconds(20));
+        ASSERT_TRUE(WaitFor([&] { return row(second) >= 0 && room->GetMessageAt(row(second))->status == 4; }));
+        EXPECT_FALSE(room->IsSending(second));
+        EXPECT_EQ(Status(db, second), "4");
+        std::vector<int> failed = Elements(*room, row(second));
+        EXPECT_TRUE(Has(failed, ChattingView::ELEMENT_STATE));
+        EXPECT_TRUE(Has(failed, ChattingView::ELEMENT_RETRY));
+        Png("later-text-failed");
+    });
+}
+
 TEST_F(ChattingViewTest, TheInputStaysWithinTheFormWithTheKeypadOpenAndOnRotation) {
     chattest::ChatServer server(Root());
     UseServer(server);
