@@ -16,9 +16,13 @@ root first, e.g.
     messenger/testing/parlo_demo_session.py
 The application keeps running afterwards. With --start the session starts
 its own demo from the build folder BUILD (tools/run with QEL_RUN_BUILD) in
-a fresh host root and stops it at the end, as the test does.
+a fresh host root, ends the application as a user does, runs tools/run a
+second time on the same root and checks that the registered user comes
+back to the buddies tab without an error box, his start's calls answered
+by the new emulator; then it stops the demo, as the test does.
 """
 
+import json
 import os
 import re
 import shutil
@@ -26,6 +30,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import urllib.request
 
 TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
 sys.path.insert(0, os.path.join(TREE, 'testing', 'support', 'python'))
@@ -103,15 +108,63 @@ def saved_status(current):
     return 'name=MYPAGE' in current.split('\n', 1)[0] and 'Trying out Parlo' in current and 'Popup' not in current
 
 
-def start_demo(build):
-    """tools/run messenger from the build folder in a fresh host root: the
-    process (its own group, with the emulators) and the application's root."""
-    home = tempfile.mkdtemp(prefix='parlo-demo-')
+def start_demo(build, home=None, log_name='run.log'):
+    """tools/run messenger from the build folder in a host root (a fresh one
+    unless home is given): the process (its own group, with the emulators)
+    and the folder of the application's root."""
+    home = home or tempfile.mkdtemp(prefix='parlo-demo-')
     env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build))
-    log = open(os.path.join(home, 'run.log'), 'w')
+    log = open(os.path.join(home, log_name), 'w')
     demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'messenger'], cwd=TREE, env=env,
                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     return demo, home
+
+
+def emulator_paths(log_path):
+    """The paths the REST emulator that tools/run reported in its log has
+    been asked for since the last look."""
+    with open(log_path, encoding='utf-8', errors='replace') as log:
+        found = re.search(r'messenger REST emulator at (http://\S+)', log.read())
+    if not found:
+        return None
+    with urllib.request.urlopen(found.group(1) + '/__control/requests', timeout=10) as reply:
+        return [r.get('path', '') for r in json.load(reply)]
+
+
+def restart(demo, build, home, root, out):
+    """The application ended from its control channel, tools/run again on
+    the same root: the buddies tab without a box, the start's calls at the
+    emulator. The new demo process."""
+    s = Session(root, out, DEADLINE)
+    try:
+        s.ok('app.terminate')
+        try:
+            demo.wait(60)
+        except subprocess.TimeoutExpired:
+            raise AssertionError('tools/run did not end with the application')
+        ready = os.path.join(root, 'demo-ready')
+        if os.path.exists(ready):
+            os.remove(ready)   # the first run's: the second touches its own
+        demo, _ = start_demo(build, home, 'run-again.log')
+        wait_for('the demo to be set up again', lambda: os.path.exists(ready))
+        s = Session(root, out, DEADLINE)
+        s.wait('the buddies tab after the restart', 'name=BUDDY')
+        paths = []
+
+        def start_calls():
+            paths.extend(emulator_paths(os.path.join(home, 'run-again.log')) or [])
+            return '/v2/version' in paths
+        wait_for("the start's calls at the emulator", start_calls)
+        s.wait('the buddies after the restart', 'Ada Lindqvist')
+        s.settled_shot('16-restarted')
+        if 'MessageBox' in s.current():
+            raise AssertionError('a message box over the buddies tab after the restart')
+        print('parlo demo session: the second start asked the emulator for %s' % ' '.join(paths))
+        return demo, 0
+    except AssertionError as error:
+        print('parlo demo session: %s' % error, file=sys.stderr)
+        print(s.last, file=sys.stderr)
+        return demo, 1
 
 
 def stop_demo(demo, home):
@@ -137,7 +190,10 @@ def main():
         out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
     os.makedirs(out, exist_ok=True)
     try:
-        return run_session(root, out)
+        code = run_session(root, out)
+        if code == 0 and demo:
+            demo, code = restart(demo, sys.argv[2], home, root, out)
+        return code
     finally:
         if demo:
             stop_demo(demo, home)
