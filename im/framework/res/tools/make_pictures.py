@@ -155,13 +155,21 @@ def tick(x, y, r):
     return near(-0.7, 0.0, -0.2, 0.55) or near(-0.2, 0.55, 0.75, -0.6)
 
 
+# The mouths of the faces whose code says how they look (":)", ":D", ";)",
+# ":-O", ":P", "(H)", ":@", ":$", ":S", ":(", ":'(", ":|"); the others take
+# one of the four plain mouths by their number.
+MOUTHS = {1: "smile", 2: "grin", 3: "wink", 4: "open", 5: "tongue", 6: "smile", 7: "frown", 8: "flat",
+          9: "flat", 10: "frown", 11: "frown", 12: "flat"}
+
+
 def face(n):
     # An emoticon: a disc whose colour follows the number, two eyes and a
-    # mouth that smiles, frowns, opens or lies flat by the number.
+    # mouth that smiles, grins, frowns, opens or lies flat.
     hue = (n * 47) % 360
     c = max(0.0, 1 - abs((hue / 60.0) % 2 - 1))
     sector = [(1, c, 0), (c, 1, 0), (0, 1, c), (0, c, 1), (c, 0, 1), (1, 0, c)][hue // 60]
     colour = tuple(int(90 + 160 * v) for v in sector) + (255,)
+    mouth = MOUTHS.get(n, ["smile", "frown", "open", "flat"][(n - 1) % 4])
 
     def shape(x, y, r):
         d = math.hypot(x, y) / r
@@ -170,17 +178,28 @@ def face(n):
         if d > 0.85:
             return DARK
         u, v = x / r, y / r
-        if math.hypot(u + 0.33, v + 0.25) < 0.12 or math.hypot(u - 0.33, v + 0.25) < 0.12:
+        if math.hypot(u + 0.33, v + 0.25) < 0.12:
+            return DARK   # left eye
+        if mouth == "wink" and abs(v + 0.25) < 0.05 and abs(u - 0.33) < 0.14:
+            return DARK   # right eye, closed
+        if mouth != "wink" and math.hypot(u - 0.33, v + 0.25) < 0.12:
+            return DARK   # right eye
+        if mouth in ("smile", "wink") and abs(math.hypot(u, v + 0.05) - 0.5) < 0.07 and v > 0.15:
             return DARK
-        kind = (n - 1) % 4
-        if kind == 0 and abs(math.hypot(u, v + 0.05) - 0.5) < 0.07 and v > 0.15:
-            return DARK   # smile
-        if kind == 1 and abs(math.hypot(u, v - 0.85) - 0.45) < 0.07 and v < 0.6 and v > 0.38:
-            return DARK   # frown
-        if kind == 2 and math.hypot(u, v - 0.42) < 0.17:
-            return DARK   # open mouth
-        if kind == 3 and abs(v - 0.42) < 0.06 and abs(u) < 0.35:
-            return DARK   # flat
+        if mouth == "grin" and v > 0.12 and math.hypot(u, v - 0.12) < 0.52:
+            # A wide open smile: a half disc, its teeth along the top.
+            return WHITE if v < 0.24 and abs(u) < 0.42 else DARK
+        if mouth == "tongue":
+            if abs(v - 0.3) < 0.06 and abs(u) < 0.38:
+                return DARK
+            if v > 0.3 and math.hypot(u - 0.08, v - 0.36) < 0.2:
+                return RED
+        if mouth == "frown" and abs(math.hypot(u, v - 0.85) - 0.45) < 0.07 and v < 0.6 and v > 0.38:
+            return DARK
+        if mouth == "open" and math.hypot(u, v - 0.42) < 0.17:
+            return DARK
+        if mouth == "flat" and abs(v - 0.42) < 0.06 and abs(u) < 0.35:
+            return DARK
         return colour
     return shape
 
