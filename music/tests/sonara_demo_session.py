@@ -37,6 +37,7 @@ ctl = importlib.machinery.SourceFileLoader('ctl', os.path.join(TREE, 'tools', 'c
 tour = importlib.machinery.SourceFileLoader('tour', os.path.join(HERE, 'sonara_screen_tour.py')).load_module()
 wait_for, write = tour.wait_for, tour.write
 USER, PASSWORD = 'demo@sonara.test', 'demo1234'
+BROWSER = 'qel.appcontrol.BROWSER'
 running = []
 
 
@@ -46,6 +47,8 @@ def prepare(root):
     os.makedirs(os.path.join(root, 'Home'), exist_ok=True)
     shutil.copy(os.path.join(TREE, 'music', 'res', 'service.xml'), os.path.join(root, 'Home', 'service.xml'))
     write(os.path.join(root, 'device-profile.ini'), '[sim]\nmcc=234\nmnc=10\n')
+    # The browser that Help opens: the host's stand-in, which records the launch.
+    write(os.path.join(root, 'appcontrols.txt'), BROWSER + '|qel.appcontrol.operation.VIEW|Succeeded\n')
     demo = os.path.join(root, 'demo-catalogue')
     subprocess.check_call(['/usr/bin/python3', os.path.join(TREE, 'testing', 'fixtures', 'music', 'demo',
                                                             'make_demo_catalogue.py'), demo, 'localhost'])
@@ -159,6 +162,17 @@ class Session:
         self.assert_readable(name)
 
 
+def help_launch(root):
+    """The browser launch that Help asked for, as the host recorded it."""
+    try:
+        with open(os.path.join(root, 'appmanager.jsonl'), encoding='utf-8') as f:
+            records = [json.loads(line) for line in f if line.strip()]
+    except FileNotFoundError:
+        return None
+    return next((r for r in records if r.get('kind') == 'appcontrol-start' and r.get('appControlId') == BROWSER
+                 and r.get('arguments') == ['url:http://www.catalogue.sonara.test/help/gb']), None)
+
+
 def session(s, root):
     s.wait('the disclaimer', 'IDC_DISCLAIMER_TEXT')
     s.shot('01-disclaimer')
@@ -196,6 +210,8 @@ def session(s, root):
     s.ok('ui footer 3')                                      # the my-page tab
     s.wait('my page', 'IDC_MY_PAGE_MENU', USER)
     s.shot('08-my-page')
+    s.ok('ui choose IDC_MY_PAGE_MENU 3')                     # help: the browser with the help page
+    wait_for('the help page launched', lambda: help_launch(root))
     s.ok('ui choose IDC_MY_PAGE_MENU 2')                     # payment cards
     wait_for('the cards', lambda: s.shows('IDC_PAYMENT_CARD_LIST', '1111') and s.idle())
     s.shot('09-cards')

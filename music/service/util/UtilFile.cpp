@@ -94,6 +94,7 @@ int ManageFolder(String folder, int maxCount, int) {
     std::list<Entry> newestFirst;
     while (entries->MoveNext() == E_SUCCESS) {
         Qel::Io::DirEntry e = entries->GetCurrentDirEntry();
+        if (e.GetName() == String(u".") || e.GetName() == String(u"..")) continue;
         String path = folder + String(u"/") + e.GetName();
         Qel::Io::FileAttributes attributes;
         if (Qel::Io::File::GetAttributes(path, attributes) != E_SUCCESS || attributes.IsDirectory()) continue;
