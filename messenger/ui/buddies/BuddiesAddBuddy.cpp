@@ -52,6 +52,13 @@ bool ShowBox(const char* titleKey, const String& text) {
     return answer == MSGBOX_RESULT_OK;
 }
 
+// A reply that came but cannot be used: an HTTP status the add does not
+// expect, a body that is not its answer, one over the receive buffer.
+bool ServerAnswered(int status) {
+    return (status >= 100 && status <= 599) || status == static_cast<int>(E_INVALID_CONTENT) ||
+           status == static_cast<int>(E_OUT_OF_RANGE);
+}
+
 bool IsNotUserCode(const String& code) {
     for (const char* c : {"KCV-25001", "KCV-25002", "KCV-25003", "KCV-25051", "KCV-25052", "KCV-25901"})
         if (code == String(c)) return true;
@@ -145,9 +152,8 @@ void BuddiesAddBuddy::OnTextValueChanged(const Qel::Ui::Control&) {
 
 void BuddiesAddBuddy::OnActionPerformed(const Qel::Ui::Control& source, int actionId) {
     if (actionId == ACTION_ADD) {
-        AnimationPopupStart_Setting(Text("IDS_COMMON_WAITING"));
         if (__pNumber && __pNumber->GetTextLength() > 0) AddBuddyNumber = __pNumber->GetText();
-        SendAddBuddy();
+        StartAdd();
     } else if (actionId == ACTION_COUNTRY) {
         PushForm(new LaunchSelectCountry());
     }
@@ -175,6 +181,19 @@ String BuddiesAddBuddy::ComposedNumber() {
     return number + AddBuddyNumber;
 }
 
+void BuddiesAddBuddy::StartAdd() {
+    AnimationPopupStart_Setting(Text("IDS_COMMON_WAITING"));
+    SendAddBuddy();
+}
+
+void BuddiesAddBuddy::OnProcessingBack() {
+    if (__pAwaitedAdd == nullptr && !__bPictureAwaited) return;
+    QMRSystemUtil::WriteLog("[INFO] The add-buddy wait ended by Back");
+    __pAwaitedAdd = nullptr;
+    __bPictureAwaited = false;
+    AnimationPopupStop_Setting(true);
+}
+
 void BuddiesAddBuddy::SendAddBuddy() {
     auto* list = new Qel::Base::Collection::ArrayList();
     list->Construct(2);
@@ -183,10 +202,13 @@ void BuddiesAddBuddy::SendAddBuddy() {
     entry->Construct(16, 0.75f);
     entry->Add(new String("address"), new String(ComposedNumber()));
     list->Add(entry);
-    if (SMSNetwork::AddBuddy(this, new AddBuddyBean(), REQUEST_ADD, list) != E_SUCCESS) {
+    auto* bean = new AddBuddyBean();
+    __pAwaitedAdd = bean;
+    if (SMSNetwork::AddBuddy(this, bean, REQUEST_ADD, list) != E_SUCCESS) {
         // Nothing will answer: the same as a reply that never got through.
         auto* failed = new AddBuddyBean();
         failed->httpStatus = ResultBean::NOT_SUBMITTED;
+        __pAwaitedAdd = failed;
         OnReceiveNetN(REQUEST_ADD, failed);
     }
 }
@@ -194,8 +216,17 @@ void BuddiesAddBuddy::SendAddBuddy() {
 void BuddiesAddBuddy::OnReceiveNetN(long requestId, ResultBean* bean) {
     std::unique_ptr<ResultBean> owned(bean);
     if (bean == nullptr) return;
-    if (requestId == REQUEST_ADD) OnAddReply(bean);
-    else if (requestId == REQUEST_PICTURE) OnPictureReply(bean);
+    if (requestId == REQUEST_ADD) {
+        if (bean == __pAwaitedAdd) {
+            __pAwaitedAdd = nullptr;
+            OnAddReply(bean);
+        } else if (auto* added = dynamic_cast<AddBuddyBean*>(bean); added && bean->httpStatus == 200) {
+            StoreBuddy(*added);   // no longer waited for: the server has him all the same
+            BuddiesView::checkMoveTab = 1;
+        }
+    } else if (requestId == REQUEST_PICTURE) {
+        OnPictureReply(bean);
+    }
 }
 
 void BuddiesAddBuddy::OnAddReply(ResultBean* bean) {
@@ -208,8 +239,10 @@ void BuddiesAddBuddy::OnAddReply(ResultBean* bean) {
         if (added->imgstatus == String("1")) {
             __buddyId = added->buddy;
             if (SMSNetwork::GetBuddyProfileImage(this, new GetHttpContent(__buddyId), REQUEST_PICTURE, __buddyId,
-                                                 String("160")) == E_SUCCESS)
+                                                 String("160")) == E_SUCCESS) {
+                __bPictureAwaited = true;
                 return;  // the waiting popup stays up for the picture
+            }
         }
         AnimationPopupStop_Setting(true);
         if (added->imgstatus == String("2") && Store()) Store()->SetBuddyProfilePath(added->buddy, String());
@@ -222,9 +255,12 @@ void BuddiesAddBuddy::OnAddReply(ResultBean* bean) {
     } else if (status == 400 || status == 500) {
         if (!bean->faultCode.IsEmpty()) QMRSystemUtil::WriteLog("serverFailtCode = %ls", bean->faultCode.GetPointer());
         WarningPopup(FaultWarning(bean->faultCode));
+    } else if (ServerAnswered(status)) {
+        // The server answered, but not with the add's answer.
+        WarningPopup(Text("IDS_COM_POP_SERVER_ANSWER_UNUSABLE"));
     } else {
         int kind = 0;
-        ErrorCode::ShowNetworkError(static_cast<unsigned long>(status), true, kind);
+        if (ErrorCode::ShowNetworkError(static_cast<unsigned long>(status), true, kind)) StartAdd();
     }
 }
 
@@ -249,7 +285,9 @@ void BuddiesAddBuddy::StoreBuddy(const AddBuddyBean& added) {
 }
 
 void BuddiesAddBuddy::OnPictureReply(ResultBean* bean) {
-    AnimationPopupStop_Setting(true);
+    const bool awaited = __bPictureAwaited;
+    __bPictureAwaited = false;
+    if (awaited) AnimationPopupStop_Setting(true);
     auto* content = dynamic_cast<GetHttpContent*>(bean);
     String path;
     // The buddy is added whatever becomes of his picture: the add is confirmed.
@@ -259,7 +297,7 @@ void BuddiesAddBuddy::OnPictureReply(ResultBean* bean) {
         if (QMRSystemUtil::WriteFileWhole(path, *content->content) && Store())
             Store()->SetBuddyProfilePath(content->tag, content->tag);
     }
-    NormalOperationPopup();
+    if (awaited) NormalOperationPopup();
 }
 
 void BuddiesAddBuddy::NormalOperationPopup() {

@@ -5,7 +5,9 @@
 // buddy the server returns is stored as a friend, its profile picture
 // fetched when it has one, and the addition confirmed in a box whose OK
 // closes the form. Every refusal ends in a warning chosen by status and
-// fault code, and the form stays open for another try.
+// fault code, and the form stays open for another try. Back ends the wait
+// for an answer: the call is not sent again, and a buddy the server added
+// meanwhile is stored without a word.
 
 #include "BuddiesBase.h"
 #include "CommonPopup.h"
@@ -38,6 +40,7 @@ public:
     void OnOrientationChanged(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status) override;
     void OnReceiveNetN(long requestId, ResultBean* bean) override;
     void OnCallBack(bool, bool) override {}
+    void OnProcessingBack() override;
     void OnTextValueChanged(const Qel::Ui::Control& source) override;
     void OnTextValueChangeCanceled(const Qel::Ui::Control&) override {}
 
@@ -53,6 +56,7 @@ public:
 private:
     void Place();
     void ShowCountry(const Qel::Base::String& text);
+    void StartAdd();
     void SendAddBuddy();
     void OnAddReply(ResultBean* bean);
     void OnPictureReply(ResultBean* bean);
@@ -65,5 +69,9 @@ private:
     Qel::Ui::Controls::Button* __pCountry = nullptr;
     Qel::Ui::Controls::EditField* __pNumber = nullptr;
     Qel::Base::String __buddyId;
+    // The bean of the add call waited for; null when no answer is awaited
+    // (none sent, or Back ended the wait).
+    const ResultBean* __pAwaitedAdd = nullptr;
+    bool __bPictureAwaited = false;
     bool __bLandscape = false;
 };

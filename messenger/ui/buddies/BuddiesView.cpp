@@ -394,8 +394,10 @@ void BuddiesView::RedrawListView() {
     Show();
 }
 
-void BuddiesView::WaitingPopupClose() {
+void BuddiesView::WaitingPopupClose(bool failed) {
+    const bool waited = __pWaitingPopup && __pWaitingPopup->GetShowState();
     if (__pWaitingPopup) __pWaitingPopup->SetShowState(false);
+    if (waited && failed) BuddyConfirmPopup(Text("IDS_SETTINGS_SYNCFAIL"));
     Draw();
     Show();
 }
@@ -410,6 +412,7 @@ void BuddiesView::WaitingPopup(const String& text) {
     label->Construct(Rectangle(0, 0, inner.width, inner.height), text);
     label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
     __pWaitingPopup->AddControl(*label);
+    __pWaitingPopup->AddKeyEventListener(__waitingBack);
     __pWaitingPopup->SetShowState(true);
     __pWaitingPopup->Show();
 }

@@ -97,7 +97,9 @@ public:
     // Reloads the data and rebuilds every row.
     void RedrawListView();
     // Hides the waiting popup of a running sync and redraws the form.
-    void WaitingPopupClose();
+    // Closes the sync's waiting popup; when it was up and the sync failed,
+    // a notice says so.
+    void WaitingPopupClose(bool failed = false);
 
     // The buddy shown in a main-list row: its index in the buddy list (also
     // kept in globalSelectIndex), -1 for a header or the count row.
@@ -235,6 +237,8 @@ private:
     Qel::Ui::Controls::Label* __pNoBuddyText = nullptr;
     Qel::Ui::Controls::ContextMenu* __pMenu = nullptr;
     Qel::Ui::Controls::Popup* __pWaitingPopup = nullptr;
+    // Back ends the wait: the popup closes, the sync goes on behind it.
+    PopupBackKey __waitingBack{[this] { WaitingPopupClose(); }};
     Qel::Ui::Controls::Popup* __pBlockPopup = nullptr;
     Qel::Ui::Controls::CheckButton* __pDeleteChats = nullptr;
     Qel::Ui::Controls::Popup* __pWarningPopup = nullptr;

@@ -33,6 +33,7 @@ using namespace Qel::Base::Collection;
 using namespace Qel::Social;
 
 bool ContactManager::CheckSyncStatus = false;
+bool ContactManager::LastSyncFailed = false;
 ContactManager* ContactManager::s_pChain = nullptr;
 
 namespace {
@@ -332,8 +333,12 @@ void ContactManager::EndChain(bool report, bool failed) {
     __bFetchPending = __bNicknamePending = false;
     if (s_pChain == this) s_pChain = nullptr;
     CheckSyncStatus = false;
-    if (report) Report(failed);
-    CloseWaitingPopup();
+    if (report) {
+        LastSyncFailed = failed;
+        Report(failed);
+        if (SettingsView::inst != nullptr) SettingsView::inst->ShowSyncEntry();
+    }
+    CloseWaitingPopup(report && failed);
 }
 
 void ContactManager::Report(bool failed) {
@@ -357,8 +362,8 @@ void ContactManager::RefreshVisibleForm() {
         if (auto* profile = dynamic_cast<BuddyProfileView*>(form)) profile->SyncUpdate();
 }
 
-void ContactManager::CloseWaitingPopup() {
-    if (BuddiesView* tab = VisibleBuddiesTab()) tab->WaitingPopupClose();
+void ContactManager::CloseWaitingPopup(bool failed) {
+    if (BuddiesView* tab = VisibleBuddiesTab()) tab->WaitingPopupClose(failed);
 }
 
 void ContactManager::OnTimerRestart(bool periodic) {

@@ -49,6 +49,10 @@ public:
     // True while an upload has been sent and its chain has not ended; the
     // buddies tab shows its waiting popup meanwhile.
     static bool CheckSyncStatus;
+    // Whether the last chain that ended with a result failed (for this run
+    // of the application): the settings screen's sync entry says so until
+    // a chain succeeds.
+    static bool LastSyncFailed;
 
     ContactManager() = default;
     ~ContactManager() override;
@@ -122,7 +126,8 @@ private:
     void EndChain(bool report, bool failed);
     static void Report(bool failed);
     static void RefreshVisibleForm();
-    static void CloseWaitingPopup();
+    // The buddies tab's waiting popup closes; a failed sync says so there.
+    static void CloseWaitingPopup(bool failed);
     // Deletes the manager when nothing of its work is left.
     void ReleaseIfDone();
     bool Held() const;

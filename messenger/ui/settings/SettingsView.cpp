@@ -149,6 +149,10 @@ void SettingsView::RefreshAll() {
     __pList->SetItemChecked(4, 1, InitConst::INTERVAL == 1);
 }
 
+void SettingsView::ShowSyncEntry() {
+    if (__pList) __pList->RefreshList(4, 0, LIST_REFRESH_TYPE_ITEM_MODIFY);
+}
+
 void SettingsView::InitLoadAnimation() {
     for (int i = 0; i < 10; ++i) {
         if (__pFrames[i]) continue;
@@ -201,7 +205,8 @@ ListItemBase* SettingsView::CreateItem(int groupIndex, int itemIndex, int itemWi
     }
     if (groupIndex == 4 && itemIndex == 0) {
         item->AddElement(Rectangle(20, 8, itemWidth - 140, 56), ELEMENT_TITLE, title);
-        String when = InitConst::SYNC_LASTTIME == String("0") || InitConst::SYNC_LASTTIME.IsEmpty()
+        String when = ContactManager::LastSyncFailed ? Text("IDS_SETTINGS_LAST_SYNC_FAILED")
+                      : InitConst::SYNC_LASTTIME == String("0") || InitConst::SYNC_LASTTIME.IsEmpty()
                           ? Text("IDS_SETTINGS_NO_SYNCTIME")
                           : InitConst::SYNC_LASTTIME;
         item->AddElement(Rectangle(20, 64, itemWidth - 140, 40), ELEMENT_DETAIL, when);

@@ -75,6 +75,9 @@ public:
     Qel::Ui::Controls::GroupedListView* GetList() const { return __pList; }
     Qel::Ui::Controls::Popup* GetDeletePopup() const { return __pDeletePopup; }
 
+    // Redraws the sync entry (its last sync time, or that it failed).
+    void ShowSyncEntry();
+
 private:
     void RefreshAll();
     void StartAnimationTimer();

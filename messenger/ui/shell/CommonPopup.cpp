@@ -86,6 +86,7 @@ void CommonPopup::AnimationPopupStart_Setting(const Qel::Base::String& text) {
     __pProcessingLabel->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_TOP);
     __pProcessingPopup->AddControl(*__pAnimation);
     __pProcessingPopup->AddControl(*__pProcessingLabel);
+    __pProcessingPopup->AddKeyEventListener(__processingBack);
     __pAnimation->Play();
     __pProcessingPopup->SetShowState(true);
     __pProcessingPopup->Show();

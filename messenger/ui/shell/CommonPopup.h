@@ -6,6 +6,7 @@
 // also declares the completion reports of the settings and my-page data
 // managers. The destructor closes whatever is still open.
 
+#include "PopupBackKey.h"
 #include "Qel/Base/Runtime/ITimerEventListener.h"
 #include "Qel/Base/Runtime/Timer.h"
 #include "Qel/Base/String.h"
@@ -30,6 +31,9 @@ public:
     virtual void OnCallBack(bool failed, bool flag) = 0;
 
     void AnimationPopupStart_Setting(const Qel::Base::String& text);
+    // Back while the processing popup is up; the popup stays unless the
+    // owner ends its wait here.
+    virtual void OnProcessingBack() {}
     void AnimationPopupStop_Setting(bool redraw);
     // Plays or stops the processing animation when there is one.
     void AniTimerOnOff(bool on);
@@ -56,4 +60,7 @@ protected:
     Qel::Ui::Controls::Popup* __pMessagePopup = nullptr;
     Qel::Ui::Controls::Label* __pMessageLabel = nullptr;
     Qel::Base::Runtime::Timer* __pMessageTimer = nullptr;
+
+private:
+    PopupBackKey __processingBack{[this] { OnProcessingBack(); }};
 };

@@ -35,6 +35,8 @@ protected:
                {"IDS_COM_POP_SERVER_ERROR", "server error"},
                {"IDS_COM_POP_NETWORK_ERROR_D", "network error %ls"},
                {"IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", "network error, try again"},
+               {"IDS_COM_POP_SERVER_ANSWER_UNUSABLE", "answer unusable"},
+               {"IDS_COMMON_WAITING", "Waiting"},
                {"IDS_COMMON_CONFIRM", "Confirm"},
                {"IDS_COMMON_WARNING", "Warning"},
                {"IDS_LAUNCH_REGISTRATION_SELECTCOUNTRY", "Select country"}});
@@ -129,10 +131,12 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
         {500, "KCV-25052", "", "Warning|01000000000 uses no messenger", false, ""},
         {400, "", "", "Warning|server error", false, ""},
         {400, "KCV-11900", "", "Warning|network error KCV-11900", false, ""},
-        // A 200 that is not the add's answer: nothing stored, no confirmation.
-        {200, "", "", "|network error, try again", false, ""},
-        {200, "<r><item name='Di' orgnum='+491234' imgstatus='2'/></r>", "", "|network error, try again", false, ""},
-        {200, "<r><item buddy='n1' name='Di' orgn", "", "|network error, try again", false, ""},
+        // A 200 that is not the add's answer: nothing stored, no confirmation,
+        // and the server's answer is blamed, not the network.
+        {200, "", "", "Warning|answer unusable", false, ""},
+        {200, "<r><item name='Di' orgnum='+491234' imgstatus='2'/></r>", "", "Warning|answer unusable", false, ""},
+        {200, "<r><item buddy='n1' name='Di' orgn", "", "Warning|answer unusable", false, ""},
+        {404, "", "", "Warning|answer unusable", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.body);
@@ -162,6 +166,59 @@ TEST_F(BuddiesAddBuddyTest, EachReplyIsStoredOrWarnedAsItSays) {
         if (*c.picture && std::string(c.picture) == "200")
             EXPECT_EQ(ReadFile("Home/profileImage/n1.jpg"), "JPEGBYTES");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A server that keeps the add waiting: Back ends the wait and the form
+// stays, the call is not sent again; the answer that comes afterwards
+// stores the buddy without a box. A server that cannot be reached is the
+// network's fault, and Retry sends the call once more.
+TEST_F(BuddiesAddBuddyTest, BackEndsTheWaitAndRetrySendsAgain) {
+    std::string sent;   // the emulator forgets what it has told
+    auto calls = [&] {
+        sent += Sent();
+        int n = 0;
+        const std::string path = "\"path\": \"/v2/buddy\"";
+        for (std::size_t at = sent.find(path); at != std::string::npos; at = sent.find(path, at + 1)) ++n;
+        return n;
+    };
+    emulator_->Behave("{\"path\": \"/v2/buddy\", \"hold\": true, \"body\": "
+                      "\"<r><item buddy='n1' name='Di' orgnum='+491234' imgstatus='2'/></r>\"}");
+    OnScreen([&](DbManager& db) {
+        BuddiesAddBuddy* form = Open();
+        ASSERT_NE(form, nullptr);
+        parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_OK});
+        Add(*form, "01000000000");
+        ASSERT_NE(form->GetProcessingPopup(), nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return calls() == 1; }));
+        Qel::Ui::UiDriver driver;
+        ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+        EXPECT_EQ(form->GetProcessingPopup(), nullptr);
+        EXPECT_EQ(CurrentName(), "BuddiesAddBuddy");
+        emulator_->Release("/v2/buddy");
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return Count(db, "SELECT count(*) FROM BUDDY WHERE buddyID = 'n1'") == 1; }));
+        qeltest::RunLoopFor(std::chrono::milliseconds(100));
+        EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes[0];
+        EXPECT_EQ(CurrentName(), "BuddiesAddBuddy");
+    });
+    EXPECT_EQ(calls(), 1) << sent;   // Back sent nothing again
+
+    // Nobody answers whole: the network box, whose Retry calls again.
+    emulator_->Behave("{\"path\": \"/v2/buddy\", \"abort\": true, \"body\": \"<r/>\"}");
+    OnScreen([&](DbManager&) {
+        BuddiesAddBuddy* form = Open();
+        ASSERT_NE(form, nullptr);
+        parlotest::BoxWatcher boxes({Qel::Ui::Controls::MSGBOX_RESULT_RETRY, Qel::Ui::Controls::MSGBOX_RESULT_CANCEL});
+        Add(*form, "01000000000");
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return boxes.boxes.size() == 2; }, std::chrono::seconds(30)));
+        EXPECT_EQ(boxes.boxes[0], "|network error, try again|0");
+        EXPECT_EQ(boxes.boxes[1], "|network error, try again|0");
+        EXPECT_EQ(form->GetProcessingPopup(), nullptr);
+    });
+    EXPECT_EQ(calls(), 3) << sent;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "Qel/Social/AddressbookManager.h"
 #include "Qel/Social/Contact.h"
 #include "Qel/Social/PhoneNumber.h"
+#include "Qel/Ui/UiDriver.h"
+#include "StringTable.h"
 #include "VerifyTestFixture.h"
 #include "qeltest/PythonPeerProcess.h"
 
@@ -400,6 +402,50 @@ TEST_F(BuddySyncTest, NicknamesOfNonBuddiesComeBeforeTheFetchOrAfterThirtySecond
         EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "3");
         InitConst::BUDDY_TIMESTAMP = "0";
     }
+}
+
+// The buddies tab waits in a popup while a sync runs. Back ends the wait
+// (the sync goes on behind it, nothing is sent again); a sync that fails
+// while the popup is up says so on the tab; either way the settings'
+// sync entry is told that the last sync failed.
+TEST_F(BuddySyncTest, TheTabsWaitEndsOnBackAndAFailedSyncSaysSo) {
+    StringTable::ms_this.SetString("IDS_SETTINGS_SYNCFAIL", "IDS_SETTINGS_SYNCFAIL");
+    AddPeople(Many(1));
+    for (bool back : {true, false}) {
+        SCOPED_TRACE(back ? "Back" : "waited");
+        InitConst::ADDRESS_MODE = "new";
+        ContactManager::LastSyncFailed = false;
+        emulator_->Behave("{\"path\": \"/address\", \"hold\": true, \"status\": 200}");
+        emulator_->Behave("{\"path\": \"/v2/buddies\", \"oversize\": 40000000}");
+        WithStore([&](DbManager&) {
+            auto* manager = new ContactManager();
+            ASSERT_TRUE(manager->SyncConstacts());
+            ASSERT_TRUE(ContactManager::CheckSyncStatus);
+            BaseForm::InitStartForm(new BuddiesView());
+            Qel::Ui::UiDriver driver;
+            Qel::Ui::Control* popup = nullptr;
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+                popup = driver.FindByName(String("IDC_WAITING"));
+                return popup != nullptr && popup->GetShowState();
+            }));
+            if (back) {
+                ASSERT_EQ(driver.PressBack(), E_SUCCESS);
+                EXPECT_FALSE(popup->GetShowState());
+                EXPECT_EQ(Qel::App::Application::GetInstance()->GetAppFrame()->GetFrame()->GetCurrentForm()->GetName(),
+                          String("BUDDY"));
+            }
+            emulator_->Release("/address");
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return !IHttpCallBack::IsAlive(manager); }, std::chrono::seconds(120)));
+            EXPECT_FALSE(popup->GetShowState());
+            EXPECT_EQ(driver.FindByText(String("IDS_SETTINGS_SYNCFAIL")) != nullptr, !back);
+            qeltest::RunLoopFor(std::chrono::milliseconds(1800));   // the notice closes by itself
+        });
+        EXPECT_TRUE(ContactManager::LastSyncFailed);
+        Strings calls = Calls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[1], "GET /v2/buddies mode=blocked timestamp=0");
+    }
+    ContactManager::LastSyncFailed = false;
 }
 
 TEST_F(BuddySyncTest, OneChainRunsAtATimeAndASecondTriggerJoinsIt) {

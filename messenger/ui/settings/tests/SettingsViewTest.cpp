@@ -56,6 +56,13 @@ bool Shown(const char* text) {
                                  std::chrono::seconds(30));
 }
 
+// A text the readable-text report finds on the screen (list elements too).
+bool OnScreen(Qel::Ui::UiDriver& driver, const String& text) {
+    for (const auto& finding : driver.TextReport())
+        if (finding.text == text) return true;
+    return false;
+}
+
 class SettingsViewTest : public parlotest::VerifyTestFixture {
 protected:
     void SetUp() override {
@@ -95,6 +102,14 @@ protected:
             Qel::Ui::UiDriver driver;
             body(driver, *view);
         });
+    }
+    // A number in the book, for the sync to upload.
+    static void AddNumberToBook() {
+        Qel::Social::Addressbook book;
+        ASSERT_EQ(book.Construct(), E_SUCCESS);
+        Qel::Social::Contact contact;
+        contact.AddPhoneNumber(Qel::Social::PhoneNumber(Qel::Social::PHONENUMBER_TYPE_MOBILE, "+4917012345678"));
+        ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
     }
     std::string Outside(const std::string& sql) {
         return qeltest::RunShell("printf \"%s\\n\" \"PRAGMA key='ParloTestKey0001';\" \"" + sql + "\" | sqlcipher '" +
@@ -489,12 +504,7 @@ TEST_F(SettingsViewTest, ASyncLeftAndReopenedEndsOnTheNewScreen) {
     } cases[] = {{200, "IDS_SETTINGS_SYNCFINISHED", true}, {500, "IDS_SETTINGS_SYNCFAIL", false}};
     for (const char* key : {"IDS_SETTINGS_SYNCFINISHED", "IDS_SETTINGS_SYNCFAIL"})
         StringTable::ms_this.SetString(key, key);
-    // A number in the book, for the sync to upload.
-    Qel::Social::Addressbook book;
-    ASSERT_EQ(book.Construct(), E_SUCCESS);
-    Qel::Social::Contact contact;
-    contact.AddPhoneNumber(Qel::Social::PhoneNumber(Qel::Social::PHONENUMBER_TYPE_MOBILE, "+4917012345678"));
-    ASSERT_EQ(book.AddContact(contact), E_SUCCESS);
+    ASSERT_NO_FATAL_FAILURE(AddNumberToBook());
     for (const Case& c : cases) {
         InitConst::SYNC_LASTTIME = "0";
         InitConst::ADDRESS_MODE = "new";
@@ -536,6 +546,51 @@ TEST_F(SettingsViewTest, ASyncLeftAndReopenedEndsOnTheNewScreen) {
         });
         EXPECT_EQ(InitConst::SYNC_LASTTIME != String("0"), c.timeSet) << c.status;
     }
+    InitConst::SYNC_LASTTIME = String();
+    InitConst::SYNC_LOADING_CHECK = 0;
+    SettingsView::__aniDuring = false;
+}
+
+// A sync whose buddy list cannot be used (40 MB, over the receive buffer;
+// cut; not parsing) says so, and the sync entry keeps saying it until a
+// sync succeeds.
+TEST_F(SettingsViewTest, ASyncWhoseAnswerCannotBeUsedSaysSo) {
+    for (const char* key : {"IDS_SETTINGS_SYNCFINISHED", "IDS_SETTINGS_SYNCFAIL", "IDS_SETTINGS_LAST_SYNC_FAILED"})
+        StringTable::ms_this.SetString(key, key);
+    ASSERT_NO_FATAL_FAILURE(AddNumberToBook());
+    const char* const answers[] = {
+        "{\"path\": \"/v2/buddies\", \"oversize\": 40000000}",
+        "{\"path\": \"/v2/buddies\", \"abort\": true, \"body\": \"<buddies><timestamp>5</timestamp></buddies>\"}",
+        "{\"path\": \"/v2/buddies\", \"body\": \"<buddies><timestamp>5</timest\"}",
+    };
+    for (const char* answer : answers) {
+        SCOPED_TRACE(answer);
+        InitConst::SYNC_LASTTIME = "0";
+        InitConst::ADDRESS_MODE = "new";
+        Reply("/address", "");
+        emulator_->Behave(answer);
+        OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView& view) {
+            ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SETTINGS_LIST")), 4, 0), E_SUCCESS);
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String("IDS_SETTINGS_SYNCFAIL")) != nullptr; },
+                                              std::chrono::seconds(120)));
+            EXPECT_EQ(view.GetSyncState(), SettingsView::SYNC_ENDED);
+            EXPECT_EQ(InitConst::SYNC_LOADING_CHECK, 0);
+            // The entry says so once the notice has gone.
+            EXPECT_TRUE(qeltest::RunLoopUntil([&] { return view.GetMessagePopup() == nullptr; }));
+            EXPECT_TRUE(OnScreen(driver, String("IDS_SETTINGS_LAST_SYNC_FAILED")));
+            qeltest::ExpectScreenReadable(driver, "the failed sync's entry");
+        });
+        EXPECT_EQ(InitConst::SYNC_LASTTIME, String("0"));
+    }
+    // A sync that succeeds shows its time again.
+    Reply("/v2/buddies", "<buddies><timestamp>5</timestamp></buddies>");
+    OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView& view) {
+        ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SETTINGS_LIST")), 4, 0), E_SUCCESS);
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByText(String("IDS_SETTINGS_SYNCFINISHED")) != nullptr; }));
+        EXPECT_TRUE(qeltest::RunLoopUntil([&] { return view.GetMessagePopup() == nullptr; }));
+        EXPECT_FALSE(OnScreen(driver, String("IDS_SETTINGS_LAST_SYNC_FAILED")));
+        EXPECT_TRUE(OnScreen(driver, InitConst::SYNC_LASTTIME));
+    });
     InitConst::SYNC_LASTTIME = String();
     InitConst::SYNC_LOADING_CHECK = 0;
     SettingsView::__aniDuring = false;
