@@ -234,9 +234,19 @@ MIResult MirelFeaturedListForm::SyncUpdateRow()
         return E_SUCCESS;
     }
     if (!updateRowShown_) return E_SUCCESS;
-    MIREL_VIEW_TRY(listView_->RefreshList(firstProductRow_ - 1, LIST_REFRESH_TYPE_ITEM_REMOVE));
+    // As when it is added, the rows below move before the list asks for them:
+    // the list builds the rows that come into view from these offsets.
+    const int updateRow = firstProductRow_ - 1;
+    const bool more = moreRow_ >= 0;
     --firstProductRow_;
-    if (moreRow_ >= 0) --moreRow_;
+    if (more) --moreRow_;
+    result r = listView_->RefreshList(updateRow, LIST_REFRESH_TYPE_ITEM_REMOVE);
+    if (IsFailed(r)) {
+        ++firstProductRow_;
+        if (more) ++moreRow_;
+        MIREL_VIEW_FAILED(r);
+        return r;
+    }
     updateRowShown_ = false;
     return E_SUCCESS;
 }

@@ -4,6 +4,9 @@
 // steps, a row that opens the product page, and the flexible-category
 // page a configured tab name puts in place of the new products.
 
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,28 @@ std::vector<std::string> Bodies(const QelPeer::StoreServer& server, const std::s
     for (const auto& document : server.Documents())
         if (document.function == function) found.push_back(document.body);
     return found;
+}
+
+// The texts of the list's rows as the screen dump shows them, by row.
+std::map<int, std::string> RowTexts(const std::string& dump)
+{
+    std::map<int, std::string> rows;
+    const std::regex row("^ *row (\\d+) \"(.*)\"$");
+    std::istringstream lines(dump);
+    bool inList = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("ListView name=IDC_STORE_LIST") != std::string::npos) {
+            inList = line.find(" hidden") == std::string::npos;
+            continue;
+        }
+        std::smatch m;
+        if (!std::regex_match(line, m, row)) {
+            inList = false;
+        } else if (inList) {
+            rows[std::stoi(m[1].str())] = m[2].str();
+        }
+    }
+    return rows;
 }
 
 }  // namespace
@@ -179,6 +204,49 @@ TEST_F(MirelFeaturedListFormTest, TheBannerAndTheUpdateRowLeadWhereTheySay)
             EXPECT_TRUE(WaitForTopForm(1017));
         }), E_SUCCESS);
     }
+}
+
+// The update installed, the update row goes: each product reads once in
+// its order below the banner, and every row opens the product it shows.
+TEST_F(MirelFeaturedListFormTest, AfterTheUpdateRowGoesEachRowShowsAndOpensItsOwnProduct)
+{
+    WriteFile("packages.txt", std::string(MirelViewManager::DRAVIK_APP_ID) + "|1|9.9|0\ng.old|1|1.0|0\n");
+    SetReplyText("getDownloadList", ListReply("getDownloadList", "2309",
+                                              {{{"GUID", "g.old"}, {"version", "1.5"}, {"loadType", "2"},
+                                                {"contentType", "application"}}}));
+    SetReplyText("featuredProductList", Products("featuredProductList", "2235", 6));
+    ASSERT_EQ(RunStore([&] {
+        MirelFeaturedListForm* form = Featured();
+        ASSERT_NE(form, nullptr);
+        Qel::Ui::Controls::ListView* list = form->GetListView();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return form->UpdateRowShown() && list->GetItemCount() == 8; }));
+        EXPECT_EQ(RowTexts(Qel::Ui::UiDriver().DumpTree())[1], Text("IDS_DELMA_BUTTON_1_UPDATE_AVAILABLE"));
+        // The update is installed while a product page is open; back on
+        // the tab it is counted again.
+        form->OnListViewItemStateChanged(*list, 2, 0, Qel::Ui::Controls::LIST_ITEM_STATUS_SELECTED);
+        ASSERT_TRUE(WaitForTopForm(1009));
+        WriteFile("packages.txt", std::string(MirelViewManager::DRAVIK_APP_ID) + "|1|9.9|0\ng.old|1|1.5|0\n");
+        ASSERT_EQ(Qel::Ui::UiDriver().PressBack(), E_SUCCESS);
+        ASSERT_TRUE(WaitForTopForm(1003));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !form->UpdateRowShown(); }));
+        EXPECT_EQ(form->FirstProductRow(), 1);
+        EXPECT_EQ(list->GetItemCount(), 7);
+        MirelProductDetailFixtures::SaveScreen("featured-after-update.png");
+        const std::map<int, std::string> rows = RowTexts(Qel::Ui::UiDriver().DumpTree());
+        ASSERT_GE(rows.size(), 4u) << Qel::Ui::UiDriver().DumpTree();
+        for (const auto& [row, text] : rows) {
+            SCOPED_TRACE("row " + std::to_string(row) + ": " + text);
+            if (row == 0) continue;   // the banner
+            EXPECT_EQ(text.rfind("Featured " + std::to_string(row) + " |", 0), 0u);
+            ASSERT_EQ(Qel::Ui::UiDriver().ChooseListItem(*list, row), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(1009));
+            String productId;
+            Manager().CurrentForm()->ViewParam().GetParam(100003, productId);
+            EXPECT_EQ(productId.ToUtf8(), "F" + std::to_string(row));
+            ASSERT_EQ(Manager().RemoveForm(false), E_SUCCESS);
+            ASSERT_TRUE(WaitForTopForm(1003));
+        }
+    }), E_SUCCESS);
 }
 
 TEST_F(MirelFeaturedListFormTest, TheSmartPageAsksForSignInGenderAndConsent)
