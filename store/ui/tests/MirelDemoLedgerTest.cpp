@@ -1,7 +1,9 @@
 // The demo store's ledger as the store client meets it over the network:
-// a purchase, wish list changes and a comment written show in the replies
-// that follow from them (read by xmllint), a demo started again on the same
-// state file answers the same, and a deleted comment is gone for good.
+// a purchase with a voucher (paid less the voucher, which is used up), wish
+// list changes and a comment written and changed show in the replies that
+// follow from them (read by xmllint), each comment has its detail, a demo
+// started again on the same state file answers the same, a deleted comment
+// is gone for good, and a new account starts with nothing bought or wished.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,7 +32,8 @@ const std::string kBase = "http://store.example";
 
 // One demo server with its ledger, as store-demo-server runs them.
 struct Demo {
-    explicit Demo(const std::string& stateFile) : ledger(kDemo + "/replies", kBase, stateFile)
+    explicit Demo(const std::string& stateFile, bool newAccount = false)
+        : ledger(kDemo + "/replies", kBase, stateFile, newAccount)
     {
         server.Start();
         QelPeer::DemoStore::Load(server, kBase, kDemo + "/replies", kDemo + "/images");
@@ -97,18 +100,26 @@ struct Expect {
     const char* function;
     const char* product;   // the productID asked for, if any
     std::string path, value;
+    const char* comment = nullptr;   // the commentID asked for, if any
 };
 
-// What the replies say once Paper Orchard is bought for 0.99 with a voucher,
-// Night Ferry wished, Word Loom unwished and a comment written on Paper Orchard.
+// What the replies say once Paper Orchard (1.99) is bought with the
+// welcome voucher (1.00 off), Night Ferry wished, Word Loom unwished and a
+// comment written on Paper Orchard and changed.
 const std::vector<Expect> kAfter = {
-    {"purchaseListEx", nullptr, "concat(count(//list), ' ', " + At(1, "productID") + ", ' ', " + At(1, "purchasedPrice") + ")",
-     "4 D-2 0.99"},
+    {"purchaseListEx", nullptr,
+     "concat(count(//list), ' ', " + At(1, "productID") + ", ' ', " + At(1, "purchasedPrice") + ", ' ', " +
+         At(2, "productID") + ", ' ', " + At(2, "purchasedPrice") + ")",
+     "5 D-4 2.49 D-2 0.99"},
     {"getDownloadList", nullptr, "count(//list[value[@name='GUID']='demo.d-2'])", "1"},
     {"productDetail", "D-2", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "productCommentCnt") + ")", "Y 4"},
     {"productDetail", "D-5", "concat(" + At(1, "alreadyPurchased") + ", ' ', " + At(1, "productCommentCnt") + ")", "N 3"},
-    {"purchaseDetail", "D-2", "concat(" + At(1, "productName") + ", ' ', " + At(1, "paymentAmount") + ")",
-     "Paper Orchard 0.99"},
+    {"purchaseDetail", "D-2",
+     "concat(" + At(1, "productName") + ", '|', " + At(1, "normalPrice") + ", '|', " + At(1, "paymentAmount") +
+         ", '|', " + At(1, "couponName") + ")",
+     "Paper Orchard|1.99|0.99|Welcome voucher"},
+    {"customerCouponList", nullptr, "concat(count(//list), ' ', " + At(1, "couponIssuedSEQ") + ")", "1 2"},
+    {"purchaseCouponList", nullptr, "concat(count(//list), ' ', " + At(1, "couponIssuedSEQ") + ")", "1 2"},
     {"wishList", nullptr,
      "concat(" + At(1, "productID") + ", ' ', " + At(2, "productID") + ", ' ', " + At(3, "productID") + ", ' ', " +
          At(3, "wishListID") + ", ' ', //response/@totalCount)",
@@ -116,7 +127,13 @@ const std::vector<Expect> kAfter = {
     {"commentList", "D-2",
      "concat(" + At(1, "productComment") + ", '|', " + At(1, "averageRating") + ", '|', " + At(1, "userID") + ", '|', " +
          At(2, "userName") + ", '|', count(//list))",
-     "Calm & <quiet>,\nas promised|6|U-DEMO|Ann|4"},
+     "Calm & <quiet>,\nas promised|8|U-DEMO|Ann|4"},
+    {"commentDetail", "D-2",
+     "concat(//response/@name, '|', " + At(1, "productComment") + ", '|', " + At(1, "ratingValue") + ", '|', " +
+         At(1, "userID") + ")",
+     "commentDetail|Calm & <quiet>,\nas promised|8|U-DEMO", "K-D-2-demo-1"},
+    {"commentDetail", "D-2", "concat(" + At(1, "userName") + ", '|', " + At(1, "productComment") + ")",
+     "Ann|Lovely to use every day.", "K-D-2-1"},
     {"commentList", "D-5", "count(//list)", "3"},
 };
 
@@ -125,6 +142,7 @@ void ExpectReplies(Demo& demo, const std::vector<Expect>& expected)
     for (const Expect& e : expected) {
         std::vector<std::pair<std::string, std::string>> params;
         if (e.product) params.emplace_back("productID", e.product);
+        if (e.comment) params.emplace_back("commentID", e.comment);
         const std::string reply = demo.Ask(e.function, params);
         EXPECT_EQ(XPath(reply, e.path), e.value) << e.function << " " << (e.product ? e.product : "") << "\n" << reply;
     }
@@ -138,12 +156,19 @@ TEST(MirelDemoLedger, WhatTheAccountDidShowsAndStaysAcrossRestarts)
     std::string commentId;
     {
         Demo demo(state);
-        demo.Ask("EasybuyPurchase", {{"productID", "D-2"}, {"paymentAmountPrice", "0.99"}, {"couponIssuedSEQ", "1"}});
-        demo.Ask("EasybuyPurchase", {{"productID", "D-2"}, {"paymentAmountPrice", "0.99"}});   // bought once
+        // The client sends the price before the voucher.
+        demo.Ask("EasybuyPurchase", {{"productID", "D-2"}, {"paymentAmountPrice", "1.99"}, {"couponIssuedSEQ", "1"}});
+        demo.Ask("EasybuyPurchase", {{"productID", "D-2"}, {"paymentAmountPrice", "1.99"}});   // bought once
+        // The voucher is used up: another purchase with it pays the full price.
+        demo.Ask("EasybuyPurchase", {{"productID", "D-4"}, {"paymentAmountPrice", "2.49"}, {"couponIssuedSEQ", "1"}});
         demo.Ask("createWishList", {{"productID", "D-5"}});
         demo.Ask("deleteWishList", {{"wishListId", "W-D-8"}});
         demo.Ask("commentRegister",
                  {{"productID", "D-2"}, {"rating", "6"}, {"comment", "Calm &amp; &lt;quiet&gt;,&#10;as promised"}});
+        demo.Ask("commentModify", {{"productID", "D-2"},
+                                   {"commentID", "K-D-2-demo-1"},
+                                   {"ratingValue", "8"},
+                                   {"comment", "Calm &amp; &lt;quiet&gt;,&#10;as promised"}});
         ExpectReplies(demo, kAfter);
         commentId = XPath(demo.Ask("commentList", {{"productID", "D-2"}}), At(1, "commentID"));
         ASSERT_FALSE(commentId.empty());
@@ -158,8 +183,22 @@ TEST(MirelDemoLedger, WhatTheAccountDidShowsAndStaysAcrossRestarts)
     Demo third(state);
     ExpectReplies(third, {{"commentList", "D-2", "concat(" + At(1, "userName") + ", ' ', count(//list))", "Ann 3"},
                           {"productDetail", "D-2", At(1, "productCommentCnt"), "3"},
-                          {"purchaseListEx", nullptr, At(1, "productID"), "D-2"}});
+                          {"purchaseListEx", nullptr, At(2, "productID"), "D-2"}});
     fs::remove_all(folder);
+}
+
+TEST(MirelDemoLedger, ANewAccountHasBoughtAndWishedNothing)
+{
+    Demo demo("", true);
+    ExpectReplies(demo, {{"purchaseListEx", nullptr, "count(//list)", "0"},
+                         {"getDownloadList", nullptr, "count(//list)", "0"},
+                         {"wishList", nullptr, "count(//list)", "0"},
+                         {"customerCouponList", nullptr, "count(//list)", "2"},
+                         {"productDetail", "D-1", At(1, "alreadyPurchased"), "N"},
+                         {"commentList", "D-2", "count(//list)", "3"}});
+    demo.Ask("EasybuyPurchase", {{"productID", "D-1"}, {"paymentAmountPrice", "0.00"}});
+    ExpectReplies(demo, {{"purchaseListEx", nullptr, "concat(count(//list), ' ', " + At(1, "productID") + ")", "1 D-1"},
+                         {"purchaseDetail", "D-1", At(1, "paymentAmount"), "0.00"}});
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "agent/MirelAgentWire.h"
 
@@ -27,14 +28,16 @@ sockaddr_in LoopbackAddress(int port, std::uint32_t address = INADDR_LOOPBACK) {
     return a;
 }
 
+// The port is the peer's alone: no address reuse, so a second agent on a
+// port in use is refused instead of sharing its datagrams with the first.
 int BoundSocket(int port, int* actual, std::uint32_t address = INADDR_LOOPBACK) {
     int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    int on = 1;
-    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "download agent socket");
     sockaddr_in a = LoopbackAddress(port, address);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        std::perror("DownloadAgentPeer bind");
-        std::abort();
+        const int error = errno;
+        ::close(fd);
+        throw std::system_error(error, std::generic_category(), "download agent UDP port " + std::to_string(port));
     }
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);

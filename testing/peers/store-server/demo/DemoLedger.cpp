@@ -44,6 +44,29 @@ std::vector<std::string> Fields(const std::string& line)
     return fields;
 }
 
+// A price less a voucher's rate or amount, as the store charges it.
+std::string LessVoucher(const std::string& price, const std::string& voucher)
+{
+    const double base = std::strtod(price.c_str(), nullptr);
+    const double rate = std::strtod(Value(voucher, "discountRate").c_str(), nullptr);
+    const double amount = std::strtod(Value(voucher, "discountPrice").c_str(), nullptr);
+    const double paid = rate != 0.0 ? base * (1.0 - rate) : std::max(base - amount, 0.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", paid);
+    return text;
+}
+
+// A reply document of the function with these lists.
+std::string Reply(const std::string& function, const std::string& id, const std::vector<std::string>& lists)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NorwendProtocol version=\"0.9\">\n\t<request id=\"" +
+                             id + "\" name=\"" + function + "\" numParam=\"0\"/>\n\t<response id=\"" + id +
+                             "\" name=\"" + function +
+                             "\" returnCode=\"0\" startNum=\"1\" endNum=\"0\" totalCount=\"0\" transactionId=\"1\">\n"
+                             "\t\t<list numValue=\"0\"></list>\n\t</response>\n</NorwendProtocol>\n";
+    return WithLists(head, lists);
+}
+
 template <typename T, typename Match>
 bool EraseIf(std::vector<T>& items, Match match)
 {
@@ -55,12 +78,19 @@ bool EraseIf(std::vector<T>& items, Match match)
 
 }  // namespace
 
-DemoLedger::DemoLedger(const std::string& repliesFolder, const std::string& base, std::string stateFile)
-    : folder_(repliesFolder), base_(base), stateFile_(std::move(stateFile))
+DemoLedger::DemoLedger(const std::string& repliesFolder, const std::string& base, std::string stateFile,
+                       bool newAccount)
+    : folder_(repliesFolder), base_(base), stateFile_(std::move(stateFile)), newAccount_(newAccount)
 {
     for (const std::string& row : Lists(Read("categoryProductList.xml"))) rows_[Value(row, "productID")] = row;
-    for (const std::string& row : Lists(Read("purchaseListEx.xml"))) firstBought_.push_back(Value(row, "productID"));
-    for (const std::string& row : Lists(Read("wishList.xml"))) state_.wished.push_back(Value(row, "productID"));
+    const std::vector<std::string> purchased = Lists(Read("purchaseListEx.xml"));
+    if (!purchased.empty())
+        detailTemplate_ = Read("purchaseDetail@productID=" + Value(purchased.front(), "productID") + ".xml");
+    vouchers_ = Lists(Read("customerCouponList.xml"));
+    if (!newAccount_) {
+        for (const std::string& row : purchased) firstBought_.push_back(Value(row, "productID"));
+        for (const std::string& row : Lists(Read("wishList.xml"))) state_.wished.push_back(Value(row, "productID"));
+    }
     const std::vector<std::string> account = Lists(Read("login.xml"));
     if (!account.empty()) {
         userId_ = Value(account.front(), "userID");
@@ -96,7 +126,8 @@ void DemoLedger::Take(const std::string& function, const std::string& document)
 bool DemoLedger::Change(const std::string& function, const std::string& document)
 {
     const std::string product = StoreServer::Param(document, "productID");
-    if (function == "EasybuyPurchase") return Buy(product, Text(document, "paymentAmountPrice"));
+    if (function == "EasybuyPurchase")
+        return Buy(product, Text(document, "paymentAmountPrice"), StoreServer::Param(document, "couponIssuedSEQ"));
     if (function == "createWishList") {
         if (!rows_.count(product) || std::count(state_.wished.begin(), state_.wished.end(), product)) return false;
         state_.wished.insert(state_.wished.begin(), product);
@@ -130,11 +161,35 @@ bool DemoLedger::Change(const std::string& function, const std::string& document
     return false;
 }
 
-bool DemoLedger::Buy(const std::string& product, const std::string& price)
+// The client sends the price before the voucher; the store takes the
+// voucher off and uses it up. A voucher used already takes nothing off.
+bool DemoLedger::Buy(const std::string& product, const std::string& price, const std::string& issued)
 {
     if (!rows_.count(product) || HasBought(product)) return false;
-    state_.bought.push_back(Purchase{product, Today(), price.empty() ? Value(rows_[product], "price") : price});
+    Purchase purchase{product, Today(), price.empty() ? Value(rows_[product], "price") : price, ""};
+    if (const std::string* voucher = issued.empty() ? nullptr : Voucher(issued)) {
+        purchase.price = LessVoucher(purchase.price, *voucher);
+        purchase.voucher = Value(*voucher, "couponName");
+        state_.usedVouchers.push_back(issued);
+    }
+    state_.bought.push_back(purchase);
     return true;
+}
+
+const std::string* DemoLedger::Voucher(const std::string& issued) const
+{
+    if (std::count(state_.usedVouchers.begin(), state_.usedVouchers.end(), issued)) return nullptr;
+    for (const std::string& voucher : vouchers_)
+        if (Value(voucher, "couponIssuedSEQ") == issued) return &voucher;
+    return nullptr;
+}
+
+std::vector<std::string> DemoLedger::UnusedVouchers(const std::string& document) const
+{
+    std::vector<std::string> unused;
+    for (const std::string& voucher : Lists(document))
+        if (Voucher(Value(voucher, "couponIssuedSEQ")) != nullptr) unused.push_back(voucher);
+    return unused;
 }
 
 bool DemoLedger::HasBought(const std::string& product) const
@@ -153,9 +208,18 @@ void DemoLedger::Publish()
         wishes.push_back(WithValue(rows_.at(product), "wishListID", "W-" + product));
     SetReply("wishList", WithLists(Read("wishList.xml"), wishes));
 
+    for (const char* function : {"customerCouponList", "purchaseCouponList"}) {
+        const std::string document = Read(std::string(function) + ".xml");
+        SetReply(function, WithLists(document, UnusedVouchers(document)));
+    }
+
     const std::string purchased = Read("purchaseListEx.xml");
     const std::string downloads = Read("getDownloadList.xml");
-    std::vector<std::string> rows = Lists(purchased), installable = Lists(downloads);
+    std::vector<std::string> rows, installable;
+    if (!newAccount_) {
+        rows = Lists(purchased);
+        installable = Lists(downloads);
+    }
     for (const Purchase& purchase : state_.bought) {
         const std::string& row = rows_.at(purchase.product);
         rows.insert(rows.begin(), PurchaseRow(purchase));
@@ -163,7 +227,7 @@ void DemoLedger::Publish()
         for (const char* name : {"GUID", "version", "loadType", "contentType"})
             item = WithValue(item, name, Value(row, name));
         installable.push_back(item);
-        if (!firstBought_.empty()) SetReplyFor("purchaseDetail", purchase.product, PurchaseDetail(purchase));
+        if (!detailTemplate_.empty()) SetReplyFor("purchaseDetail", purchase.product, PurchaseDetail(purchase));
     }
     SetReply("purchaseListEx", WithLists(purchased, rows));
     SetReply("getDownloadList", WithLists(downloads, installable));
@@ -178,6 +242,9 @@ void DemoLedger::Publish()
         std::vector<std::string> first = Lists(Read(comments));
         lists.insert(lists.end(), first.begin(), first.end());
         SetReplyFor("commentList", product, WithLists(Read(comments), lists));
+        for (const std::string& comment : lists)
+            for (StoreServer* server : servers_)
+                server->SetReplyFor("commentDetail", "commentID", Value(comment, "commentID"), CommentDetail(comment));
         SetReplyFor("productDetail", product, Page(product));
     }
 }
@@ -214,12 +281,12 @@ std::string DemoLedger::PurchaseDetail(const Purchase& purchase) const
     std::replace(date.begin(), date.end(), '-', ';');   // the store's date form
     const std::string normal = Value(rows_.at(purchase.product), "price");
     for (const auto& [name, text] : std::vector<std::pair<std::string, std::string>>{
-             {"purchaseDate", date}, {"settlementType", "Credit card"}, {"couponName", ""},
+             {"purchaseDate", date}, {"settlementType", "Credit card"}, {"couponName", purchase.voucher},
              {"normalPrice", normal}, {"paymentAmount", purchase.price}, {"updateClsf", "N"},
              {"orderID", "O-" + purchase.product}})
         values = WithValue(values, name, text);
     // Made from the page of a first purchase, as a purchase detail reply.
-    return WithLists(Read("purchaseDetail@productID=" + firstBought_.front() + ".xml"), {values});
+    return WithLists(detailTemplate_, {values});
 }
 
 std::string DemoLedger::CommentRow(const Comment& comment) const
@@ -231,6 +298,17 @@ std::string DemoLedger::CommentRow(const Comment& comment) const
              {"productComment", comment.text}, {"sellerCommentYn", "N"}})
         row = WithValue(row, name, text);
     return row;
+}
+
+// A comment as its detail reply tells it: the list's values, the rating
+// given as its stars.
+std::string DemoLedger::CommentDetail(const std::string& row) const
+{
+    std::string values = "<list numValue=\"0\"></list>";
+    for (const char* name : {"commentID", "productComment", "averageRating", "loginID", "userID", "userName"})
+        values = WithValue(values, name, Value(row, name));
+    values = WithValue(values, "ratingValue", Value(row, "averageRating"));
+    return Reply("commentDetail", "2110", {values});
 }
 
 void DemoLedger::SetReply(const std::string& function, const std::string& document)
@@ -252,8 +330,10 @@ void DemoLedger::LoadState()
     for (std::string line; std::getline(in, line);) {
         const std::vector<std::string> f = Fields(line);
         if (f.empty()) continue;
-        if (f[0] == "bought" && f.size() == 4 && rows_.count(f[1]) && !HasBought(f[1])) {
-            state_.bought.push_back(Purchase{f[1], f[2], f[3]});
+        if (f[0] == "bought" && (f.size() == 4 || f.size() == 5) && rows_.count(f[1]) && !HasBought(f[1])) {
+            state_.bought.push_back(Purchase{f[1], f[2], f[3], f.size() == 5 ? f[4] : ""});
+        } else if (f[0] == "used" && f.size() == 2) {
+            state_.usedVouchers.push_back(f[1]);
         } else if (f[0] == "wishes") {
             state_.wishesKept = true;
             state_.wished.clear();
@@ -271,7 +351,12 @@ void DemoLedger::Save() const
 {
     if (stateFile_.empty()) return;
     std::ostringstream out;
-    for (const Purchase& p : state_.bought) out << "bought\t" << p.product << '\t' << p.date << '\t' << p.price << '\n';
+    for (const Purchase& p : state_.bought) {
+        out << "bought\t" << p.product << '\t' << p.date << '\t' << p.price;
+        if (!p.voucher.empty()) out << '\t' << p.voucher;
+        out << '\n';
+    }
+    for (const std::string& issued : state_.usedVouchers) out << "used\t" << issued << '\n';
     if (state_.wishesKept) {
         out << "wishes";
         for (const std::string& product : state_.wished) out << '\t' << product;

@@ -5,9 +5,10 @@
 namespace QelPeer {
 
 DemoStore::DemoStore(const std::string& repliesFolder, const std::string& imagesFolder, int agentPort, int clientPort,
-                     const std::string& tlsFolder, const std::string& packageList, const std::string& stateFile)
+                     const std::string& tlsFolder, const std::string& packageList, const std::string& stateFile,
+                     bool newAccount)
     : ca_(tlsFolder, "store-ca", HOST), secure_(new StoreServer(ca_)), agent_(new DownloadAgentPeer(agentPort, clientPort)),
-      ledger_(repliesFolder, std::string("http://") + HOST, stateFile)
+      ledger_(repliesFolder, std::string("http://") + HOST, stateFile, newAccount)
 {
     const std::string base = std::string("http://") + HOST;
     for (StoreServer* server : {&server_, secure_.get()}) {

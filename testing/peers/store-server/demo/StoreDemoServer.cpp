@@ -7,27 +7,43 @@
 // address> <plain port> <secure port> <CA file>", and serves until its input
 // closes or it is stopped. The client reaches the two servers as
 // store.example:80 and store.example:443 (qel-launch --map) and trusts the CA
-// through QEL_CA_FILE.
+// through QEL_CA_FILE. An agent port in use is refused: the server then
+// says so on its error output and ends with status 3, printing nothing.
+// With --new-account the demo account has bought and wished nothing yet.
 //
-//   store-demo-server <replies folder> <images folder> <TLS folder> [agent port] [client port] [package list]
-//                     [state file]
+//   store-demo-server [--new-account] <replies folder> <images folder> <TLS folder> [agent port] [client port]
+//                     [package list] [state file]
 
 #include <iostream>
+#include <memory>
 #include <string>
+#include <system_error>
 
 #include "QelPeer/DemoStore.h"
 
 int main(int argc, char** argv)
 {
+    const bool newAccount = argc > 1 && std::string(argv[1]) == "--new-account";
+    if (newAccount) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4 || argc > 8) {
-        std::cerr << "usage: store-demo-server <replies folder> <images folder> <TLS folder> [agent port] [client port]"
-                     " [package list] [state file]\n";
+        std::cerr << "usage: store-demo-server [--new-account] <replies folder> <images folder> <TLS folder> [agent port]"
+                     " [client port] [package list] [state file]\n";
         return 2;
     }
     const int agentPort = argc > 4 ? std::stoi(argv[4]) : 8081;
     const int clientPort = argc > 5 ? std::stoi(argv[5]) : 8082;
-    QelPeer::DemoStore store(argv[1], argv[2], agentPort, clientPort, argv[3], argc > 6 ? argv[6] : "",
-                           argc > 7 ? argv[7] : "");
+    std::unique_ptr<QelPeer::DemoStore> demo;
+    try {
+        demo = std::make_unique<QelPeer::DemoStore>(argv[1], argv[2], agentPort, clientPort, argv[3],
+                                                    argc > 6 ? argv[6] : "", argc > 7 ? argv[7] : "", newAccount);
+    } catch (const std::system_error& e) {
+        std::cerr << "store-demo-server: " << e.what() << '\n';
+        return 3;
+    }
+    QelPeer::DemoStore& store = *demo;
     store.Server().SetLogUnanswered(true);
     store.SecureServer().SetLogUnanswered(true);
     std::cout << store.HubUrl() << ' ' << store.PlainPort() << ' ' << store.SecurePort() << ' ' << store.CaFile()

@@ -31,7 +31,8 @@ class DownloadAgentPeer {
 public:
     enum class Mode { Answering, Silent };
 
-    // clientPort: where the store client listens.
+    // clientPort: where the store client listens. A port in use is refused
+    // with std::system_error.
     explicit DownloadAgentPeer(int port = 8081, int clientPort = 8082);
     ~DownloadAgentPeer();
     DownloadAgentPeer(const DownloadAgentPeer&) = delete;

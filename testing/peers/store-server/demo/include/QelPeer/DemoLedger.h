@@ -1,17 +1,21 @@
 #pragma once
-// What the demo account does at the demo store: the products it buys, its
-// wish list and the comments it writes. It watches the requests the demo's
-// servers receive (purchases, wish list changes, comments written, changed
-// and deleted) and sets the replies that follow from them on every server:
-// the purchased and download lists, the product pages and their purchase
-// details, the wish list and the comment lists. With a state file it keeps
-// them there, written aside and renamed after each change and read at the
-// next start, so a demo started again in the same root shows them again.
+// What the demo account does at the demo store: the products it buys (at
+// the price less the voucher it uses, which is then used up), its wish list
+// and the comments it writes. It watches the requests the demo's servers
+// receive (purchases, wish list changes, comments written, changed and
+// deleted) and sets the replies that follow from them on every server: the
+// purchased and download lists, the product pages and their purchase
+// details, the wish list, the vouchers, the comment lists and each
+// comment's detail. With a state file it keeps them there, written aside
+// and renamed after each change and read at the next start, so a demo
+// started again in the same root shows them again.
 //
 // The replies are made from the demo's own documents, read from its replies
 // folder: each product's row from the all-products list
 // (categoryProductList.xml), the lists the account starts with from the
-// wish, purchased and download lists, the pages and comments by product.
+// wish, purchased and download lists (a new account starts with none of
+// them), the vouchers from the account's voucher list, the pages and
+// comments by product.
 
 #include <map>
 #include <mutex>
@@ -25,8 +29,10 @@ namespace QelPeer {
 class DemoLedger {
 public:
     // base: the address "@STORE@" stands for; stateFile: empty keeps the
-    // state for the run only.
-    DemoLedger(const std::string& repliesFolder, const std::string& base, std::string stateFile);
+    // state for the run only; newAccount: the account has bought and wished
+    // nothing yet.
+    DemoLedger(const std::string& repliesFolder, const std::string& base, std::string stateFile,
+               bool newAccount = false);
 
     // Sets the replies for the state on the servers and watches their requests.
     void Attach(const std::vector<StoreServer*>& servers);
@@ -35,7 +41,8 @@ public:
 
 private:
     struct Purchase {
-        std::string product, date, price;   // date as year-month-day
+        std::string product, date, price;   // date as year-month-day, price as paid
+        std::string voucher;                // the name of the voucher used, if any
     };
     struct Comment {
         std::string product, id, rating, text;   // the text escaped as in a document
@@ -46,10 +53,14 @@ private:
         std::vector<std::string> wished;     // newest first
         std::vector<Comment> comments;       // newest first
         int written = 0;                     // comments written so far (their ids)
+        std::vector<std::string> usedVouchers;   // issued numbers
     };
     std::string Read(const std::string& name) const;
     bool Change(const std::string& function, const std::string& document);
-    bool Buy(const std::string& product, const std::string& price);
+    bool Buy(const std::string& product, const std::string& price, const std::string& voucher);
+    // The account's voucher of this issued number while it is unused, or null.
+    const std::string* Voucher(const std::string& issued) const;
+    std::vector<std::string> UnusedVouchers(const std::string& document) const;
     void Publish();
     void Save() const;
     void LoadState();
@@ -60,10 +71,14 @@ private:
     std::string PurchaseRow(const Purchase& purchase) const;
     std::string PurchaseDetail(const Purchase& purchase) const;
     std::string CommentRow(const Comment& comment) const;
+    std::string CommentDetail(const std::string& row) const;
 
     std::string folder_, base_, stateFile_;
     std::map<std::string, std::string> rows_;   // product id: its row of the all-products list
     std::vector<std::string> firstBought_;
+    std::vector<std::string> vouchers_;   // the account's voucher list
+    std::string detailTemplate_;          // a purchase detail reply to make the others from
+    bool newAccount_;
     std::string userId_, loginId_;
     std::mutex mutex_;
     State state_;

@@ -34,9 +34,11 @@ public:
     // tlsFolder: where the CA certificate is written (store-ca.pem);
     // packageList: the client's host root's packages.txt, where the agent
     // puts what it installs (empty: installs are only reported); stateFile:
-    // where the ledger keeps what the account did (empty: for the run only).
+    // where the ledger keeps what the account did (empty: for the run only);
+    // newAccount: the account has bought and wished nothing yet.
     DemoStore(const std::string& repliesFolder, const std::string& imagesFolder, int agentPort, int clientPort,
-              const std::string& tlsFolder, const std::string& packageList = "", const std::string& stateFile = "");
+              const std::string& tlsFolder, const std::string& packageList = "", const std::string& stateFile = "",
+              bool newAccount = false);
     ~DemoStore();
 
     // The hub address to put into the client's settings.
