@@ -55,6 +55,15 @@ void BDCommunicator::CreateSocket() {
     }
 }
 
+bool BDCommunicator::Bind() {
+    if (bound_) return true;
+    // A socket whose bind failed may have been given another port since
+    // (a send binds one): a new one tries the client's port afresh.
+    CloseSocket();
+    CreateSocket();
+    return bound_;
+}
+
 void BDCommunicator::CloseSocket() {
     MIREL_LOG("[MIREL BDCOMM] CloseSocket()!!!\n");
     if (socket_) {
@@ -81,7 +90,7 @@ MIResult BDCommunicator::Response(const BDCommRespParamBase* message) {
 // The result tells whether the datagram left; the queued commands do not
 // look at it (their watchdog covers a lost one), a direct hand-off does.
 MIResult BDCommunicator::SendData(ByteBuffer* data) {
-    if (data == nullptr || !socket_) return E_INVALID_STATE;
+    if (data == nullptr || !socket_ || !bound_) return E_INVALID_STATE;
     ByteBuffer copy;
     MIResult r = copy.Construct(*data);
     if (r != E_SUCCESS) return r;

@@ -6,8 +6,10 @@
 // reassembles the pending-job and temporary-file lists and hands every
 // decoded message to its observer, the agent link. Datagrams from any other
 // sender than the agent's loopback address and port, and datagrams that do
-// not match their layout, are dropped and logged. Owned by the agent link;
-// main thread (socket events arrive on its loop).
+// not match their layout, are dropped and logged. While its port is held by
+// another program nothing is sent (the agent's answers would reach that
+// program); Bind tries the port again. Owned by the agent link; main thread
+// (socket events arrive on its loop).
 
 #include <memory>
 
@@ -54,6 +56,8 @@ public:
     MIResult PostProcessSocketReceive(Qel::Base::ByteBuffer* datagram);
 
     bool IsBound() const { return bound_; }
+    // Binds the client's port when an earlier try found it taken; true once bound.
+    bool Bind();
 
     void OnSocketConnected(Qel::Net::Sockets::Socket&) override {}
     void OnSocketClosed(Qel::Net::Sockets::Socket&, Qel::Net::Sockets::NetSocketClosedReason) override {}

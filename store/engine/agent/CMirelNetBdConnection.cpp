@@ -38,6 +38,8 @@ MIResult CMirelNetBdConnection::Construct() {
     return r;
 }
 
+bool CMirelNetBdConnection::OpenLink() { return communicator_ && communicator_->Bind(); }
+
 MIResult CMirelNetBdConnection::Initialize() {
     communicator_.reset(new BDCommunicator(this, localPort_, agentPort_));
     cmdList_.reset(new Qel::Base::Collection::LinkedList(Qel::Base::Collection::ElementOwnership::Owned));
@@ -80,6 +82,11 @@ MIResult CMirelNetBdConnection::SendDownloadRequest(CMirelNetHttpParamBase* para
         return E_SUCCESS;
     }
     auto* app = static_cast<CMirelNetHttpParamApp*>(param);
+    if (!OpenLink()) {
+        MIREL_LOG("[MIREL BDCOMM] Port %d is held by another program, download %s refused", localPort_,
+                  app->GetProductId().ToUtf8().c_str());
+        return E_INVALID_STATE;
+    }
     auto* command = new BDRequestCmdQueue(BDCOMM_REQTYPE_DOWNLOAD);
     command->appId = app->GetAppId();
     command->orderId = app->GetOrderId();

@@ -9,7 +9,8 @@
 // waits for its ACK (ACK type 11 + request type; an answer or a progress
 // notice for a product acknowledges its commands too). A run-out drops the queue and relaunches
 // the agent; downloads the agent had not taken fail when it stays silent for
-// one more period. It also copies the agent's part of the settings to the
+// one more period. A download is refused (E_INVALID_STATE) while the
+// client's port is held by another program. It also copies the agent's part of the settings to the
 // shared folder when the agent announces itself. Owned by the engine
 // interface; main thread.
 
@@ -51,6 +52,9 @@ public:
     }
 
     MIResult Construct();
+    // The client's port is bound (tried again when it was taken).
+    bool OpenLink();
+    bool IsLinkOpen() const { return communicator_ && communicator_->IsBound(); }
     MIResult SendDownloadRequest(CMirelNetHttpParamBase* param);
     MIResult CancelRequest(int tId);
     MIResult SendUpgradeRequest(CMirelReqUpgradeBase* request);

@@ -3,6 +3,11 @@
 // per product state, the free download to the agent with its progress, the
 // age gates and the hand-over to the purchase screen.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -87,6 +92,22 @@ protected:
         Config().SetLoggedIn(true);
         Config().SetLoginConfirmed(true);
     }
+    // The free product P-1, whose order hands over its download address.
+    void AnswerFreeProduct(const MirelValues& detail = {})
+    {
+        Answer("productDetail", MirelProductDetailFixtures::Detail(detail));
+        Answer("EasybuyPurchase", Reply("EasybuyPurchase", {{"productID", "P-1"},
+                                                                  {"orderID", "O-77"},
+                                                                  {"downloadUri", "http://dl.example/p1.oap"}}));
+    }
+    // Its page once the store is up, the user signed in.
+    MirelProductDetailForm* OpenSignedIn()
+    {
+        if (!WaitForTopForm(1003)) return nullptr;
+        MirelProductDetailForm* page = OpenPage();
+        SignIn();
+        return page;
+    }
 };
 
 TEST_F(MirelProductDetailFormTest, ThePageAsksForTheProductAndShowsItsReply)
@@ -137,15 +158,10 @@ TEST_F(MirelProductDetailFormTest, ThePageAsksForTheProductAndShowsItsReply)
 
 TEST_F(MirelProductDetailFormTest, AFreeProductIsFetchedAndItsDownloadProgressShown)
 {
-    Answer("productDetail", MirelProductDetailFixtures::Detail({{"productImgUrl", server.Url("/img/p1.png")}}));
-    Answer("EasybuyPurchase", Reply("EasybuyPurchase", {{"productID", "P-1"},
-                                                              {"orderID", "O-77"},
-                                                              {"downloadUri", "http://dl.example/p1.oap"}}));
+    AnswerFreeProduct({{"productImgUrl", server.Url("/img/p1.png")}});
     ASSERT_EQ(RunStore([&] {
-        ASSERT_TRUE(WaitForTopForm(1003));
-        MirelProductDetailForm* page = OpenPage();
+        MirelProductDetailForm* page = OpenSignedIn();
         ASSERT_NE(page, nullptr);
-        SignIn();
         EXPECT_EQ(page->DownloadButton()->GetText().ToUtf8(), Text("IDS_DELMA_BUTTON_GET"));
         ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
         ASSERT_TRUE(WaitForDocument("EasybuyPurchase"));
@@ -169,6 +185,105 @@ TEST_F(MirelProductDetailFormTest, AFreeProductIsFetchedAndItsDownloadProgressSh
     }), E_SUCCESS);
     MirelProductDetailFixtures::ExpectRequestValues(
         LastDocument("EasybuyPurchase"), {{"productID", "P-1"}, {"guid", "g.lantern"}, {"paymentAmountPrice", "0.00"}});
+}
+
+namespace {
+
+// A loopback UDP port held by another program for as long as it lives.
+class HeldUdpPort {
+public:
+    explicit HeldUdpPort(int port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0))
+    {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        held_ = ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~HeldUdpPort() { Release(); }
+    bool Held() const { return held_; }
+    void Release()
+    {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    bool held_ = false;
+};
+
+int DownloadsOf(const QelPeer::DownloadAgentPeer& agent, const std::u16string& productId)
+{
+    int count = 0;
+    for (const std::string& datagram : agent.Received())
+        count += QelPeer::DownloadAgentPeer::DownloadProductId(datagram) == productId;
+    return count;
+}
+
+}  // namespace
+
+// A free product whose download the agent never takes: within the agent
+// link's watchdog periods the page shows the failure, the download state
+// goes and the main button offers the download again.
+TEST_F(MirelProductDetailFormTest, ADownloadTheAgentNeverTakesEndsInAnErrorBoxAndGetComesBack)
+{
+    AnswerFreeProduct();
+    agent->SetMode(QelPeer::DownloadAgentPeer::Mode::Silent);
+    ASSERT_EQ(RunStore([&] {
+        MirelProductDetailForm* page = OpenSignedIn();
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->DownloadButton(), nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadsOf(*agent, u"P-1") == 1; }));
+        ASSERT_NE(page->ProgressPanel(), nullptr);
+        ASSERT_TRUE(page->ProgressPanel()->GetShowState());
+        EXPECT_FALSE(page->DownloadButton()->IsEnabled());
+        // Two watchdog periods of the link, with room for a loaded machine.
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR, std::chrono::seconds(30)));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_DOWNLOAD_FAILED_TRY_LATER")));
+        MirelProductDetailFixtures::SaveScreen("product-page-download-failed.png");
+        EXPECT_EQ(Manager().RequestStatus(MIString("P-1")), -1);
+        EXPECT_FALSE(page->ProgressPanel()->GetShowState());
+        EXPECT_EQ(page->DownloadButton()->GetText().ToUtf8(), Text("IDS_DELMA_BUTTON_GET"));
+        EXPECT_TRUE(page->DownloadButton()->IsEnabled());
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), 7000);
+        // It can be asked for again (the page reads the product afresh first).
+        agent->SetMode(QelPeer::DownloadAgentPeer::Mode::Answering);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadsOf(*agent, u"P-1") == 2; }));
+    }), E_SUCCESS);
+}
+
+// Another program holds the store's end of the agent link: a download is
+// refused with a box that says why, nothing goes out through another port,
+// and once the port is free the download goes to the agent.
+TEST_F(MirelProductDetailFormTest, AHeldAgentLinkSaysSoAndADownloadGoesOnceItIsFree)
+{
+    const int clientPort = QelPeer::DownloadAgentPeer::FreeUdpPort();
+    agent->SetClientPort(clientPort);
+    MirelViewManager::SetAgentLinkPorts(clientPort, agent->Port());
+    HeldUdpPort other(clientPort);
+    ASSERT_TRUE(other.Held());
+    AnswerFreeProduct();
+    ASSERT_EQ(RunStore([&] {
+        MirelProductDetailForm* page = OpenSignedIn();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(WaitForPopup(MIREL_POPUP_ERROR));
+        EXPECT_TRUE(Shows(Text("IDS_DELMA_POP_DOWNLOAD_SERVICE_LINK_BUSY")));
+        MirelProductDetailFixtures::SaveScreen("product-page-agent-link-busy.png");
+        EXPECT_EQ(DownloadsOf(*agent, u"P-1"), 0);
+        EXPECT_FALSE(page->ProgressPanel()->GetShowState());
+        EXPECT_EQ(page->DownloadButton()->GetText().ToUtf8(), Text("IDS_DELMA_BUTTON_GET"));
+        EXPECT_TRUE(page->DownloadButton()->IsEnabled());
+        EXPECT_EQ(PressPopupButton(MIREL_POPUP_ERROR, Text("IDS_DELMA_SK_OK").c_str()), 7000);
+        other.Release();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return page->DownloadButton() != nullptr; }));
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(*page->DownloadButton()), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return DownloadsOf(*agent, u"P-1") == 1; }));
+    }), E_SUCCESS);
 }
 
 namespace {

@@ -49,6 +49,11 @@ class MirelViewManager : public IMirelEngInterfaceCb,
 public:
     static const char* const MIREL_APP_ID;    // "q4mz7rk2wd"
     static const char* const DRAVIK_APP_ID;   // "t9vx3hn6pa"
+    // Error boxes of downloads: one that ended failed (the agent never took
+    // it, or its download or install failed), and one refused because
+    // another program holds the client's end of the agent link.
+    static constexpr int ERROR_DOWNLOAD_FAILED = 0xFF29;
+    static constexpr int ERROR_AGENT_LINK_BUSY = 0xFF2A;
 
     static MirelViewManager* Instance();
     static void RemoveInstance();
@@ -158,6 +163,8 @@ private:
     void OpenPendingDeepLink();
     void PostRelease();
     void ReleaseClosedPopups();
+    // An error completion that ends a download of the bookkeeping.
+    void EndFailedDownload(CMirelRespBase& response);
     MIResult SendGetNotificationRequest();
     MIResult AskCheckUpQuestion(int kind, const char* textId);
     void ShowShutdownBox(const char* text);

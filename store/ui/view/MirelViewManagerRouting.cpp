@@ -59,7 +59,16 @@ MIResult MirelViewManager::SendRequest(EMirelInterfaceType type, CMirelReqBase* 
         MIREL_VIEW_NULL();
         return E_FAILURE;
     }
-    MIREL_VIEW_TRY(engine_->SendRequest(type, request));
+    result r = engine_->SendRequest(type, request);
+    if (IsFailed(r)) {
+        // Sent through a port another program holds, the agent's answers
+        // would go to that program: the user learns why nothing starts.
+        CMirelNetBdConnection* link = engine_->GetBDConnection();
+        if (type == EMirelInterface_App && link != nullptr && !link->IsLinkOpen())
+            OpenErrorMessageBox(ERROR_AGENT_LINK_BUSY, MIString());
+        MIREL_VIEW_FAILED(r);
+        return r;
+    }
     if (type == EMirelInterface_App) {
         auto* app = static_cast<CMirelReqAppBase*>(request);
         int id = app->GetTransactionId();
@@ -122,6 +131,22 @@ void MirelViewManager::RequestComplete(EMirelInterfaceType type, CMirelRespBase*
         called.push_back(form);
         form->RequestComplete(type, response);
     }
+    if (type == EMirelInterface_Error) EndFailedDownload(*response);
+}
+
+void MirelViewManager::EndFailedDownload(CMirelRespBase& response)
+{
+    const int id = response.GetTransactionId();
+    if (productIds_.count(id) == 0) return;
+    MIREL_LOG("[MirelView] Download of %s ended failed", productIds_[id].ToUtf8().c_str());
+    RemoveShareIconFile(id);
+    RemoveProductIdByTransactionId(id);
+    // The screens show the product as before the download; a stop (a
+    // cancel or pause the agent carried out) is no failure to announce.
+    RefreshAllViews();
+    auto* error = dynamic_cast<CMirelRespErrorBase*>(&response);
+    if (error == nullptr || error->GetErrCode() != EMirelLocalError_Aborted)
+        OpenErrorMessageBox(ERROR_DOWNLOAD_FAILED, MIString());
 }
 
 void MirelViewManager::ReportAppDownloadProgress(EMirelProgressType type, MIString& productId, int value)

@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "net/CMirelNetHttpParamApp.h"
@@ -299,6 +300,35 @@ TEST_F(BdConnectionTest, SilentAgentFailsItsDownloadsAfterTheRelaunch) {
         EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, String("P"), 0), 8);
     });
     EXPECT_TRUE(observer.done.empty());
+}
+
+// Another program on the client's port: nothing is sent (the agent would
+// answer that program), a download is refused until the port is free, and
+// an agent of its own is refused a port in use rather than sharing it.
+TEST_F(BdConnectionTest, APortInUseIsNeitherSharedNorSentFrom) {
+    EXPECT_THROW(DownloadAgentPeer(peer->Port(), clientPort), std::system_error);
+    auto other = std::make_unique<DownloadAgentPeer>(clientPort, peer->Port());
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        CMirelNetBdConnection link(&observer);
+        link.SetPorts(clientPort, peer->Port());
+        ASSERT_EQ(link.Construct(), E_SUCCESS);
+        EXPECT_FALSE(link.IsLinkOpen());
+        link.RequestPendingJobs();
+        CMirelReqAppBase request;
+        String pid("P"), uri("http://127.0.0.1/app.oap");
+        request.SetProductId(pid);
+        request.SetAppUri(uri);
+        request.SetTransactionId(9);
+        CMirelNetHttpParamApp param(request);
+        EXPECT_EQ(link.SendDownloadRequest(&param), E_INVALID_STATE);
+        EXPECT_EQ(link.ControlTransactionID(CMirelNetBdConnection::TRID_GET, pid, 0), -1);
+        other.reset();
+        ASSERT_EQ(link.SendDownloadRequest(&param), E_SUCCESS);
+        EXPECT_TRUE(link.IsLinkOpen());
+        // The first datagram to leave the link is the download.
+        ASSERT_TRUE(WaitPeer(1));
+        EXPECT_EQ(DownloadAgentPeer::DownloadProductId(peer->Received().front()), u"P");
+    }), E_SUCCESS);
 }
 
 TEST_F(BdConnectionTest, SharedSettingsCopyHoldsOnlyWhatTheAgentReads) {
