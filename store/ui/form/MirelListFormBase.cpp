@@ -67,6 +67,7 @@ MIResult MirelListFormBase::Create()
         label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_CENTER);
         label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
         label->SetShowState(false);
+        SetControlAlwaysOnTop(*label, true);
         noDataLabel_ = label;
     }
     MIREL_VIEW_TRY(CreateNoDataPanel());
@@ -226,7 +227,8 @@ MIResult MirelListFormBase::CreateNoDataPanel()
     MIREL_VIEW_TRY(AddControl(*panel));
     noDataPanel_ = panel.release();
     noDataPanel_->SetShowState(false);
-    return E_SUCCESS;
+    // Shown, it lies over the (empty) list and its rows above it.
+    return SetControlAlwaysOnTop(*noDataPanel_, true);
 }
 
 MIResult MirelListFormBase::CreateSearchItem()

@@ -222,7 +222,9 @@ MIResult MirelMyPageListForm::DrawSwitchItem(CustomItem& item, MyPageItemActionI
     const Color white = Color::COLOR_WHITE;
     MIString title(" ");
     title.Append(rows_[index >= 0 ? index : 0].text);
-    result r = item.AddElement(Rectangle(0, 0, ROW_WIDTH, ROW_HEIGHT), ids->title, title, 34, white, white, white, true);
+    // The title stays whole beside the expander: a long one is set smaller.
+    const int size = MirelViewUtil::FittingTextSize(title, ROW_WIDTH - 8, 34, 24);
+    result r = item.AddElement(Rectangle(0, 0, ROW_WIDTH, ROW_HEIGHT), ids->title, title, size, white, white, white, true);
     if (IsFailed(r)) MIREL_VIEW_FAILED(r);
     Qel::Graphics::Bitmap* icon = MirelResourceRepository::Instance()->BitmapById(text->expanded ? BITMAP_COLLAPSE
                                                                                                     : BITMAP_EXPAND);

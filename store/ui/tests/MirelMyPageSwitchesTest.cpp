@@ -102,6 +102,22 @@ TEST_F(MirelMyPageSwitchesTest, DescriptionsExpandWithoutTouchingTheSwitch)
     }), E_SUCCESS);
 }
 
+// Each row's title whole, the long ones beside their switch and expander too.
+TEST_F(MirelMyPageSwitchesTest, EveryRowReadsWhole)
+{
+    ASSERT_EQ(RunStore([&] {
+        MirelMyPageListForm* page = SignedInMyPage();
+        ASSERT_NE(page, nullptr);
+        for (int row = 0; row < page->RowCount(); ++row) {
+            ASSERT_EQ(page->GetListView()->ScrollToItem(row), E_SUCCESS);
+            Qel::Ui::UiDriver().Settle();
+            for (const Qel::Ui::TextFinding& f : Qel::Ui::UiDriver().TextReport())
+                EXPECT_TRUE(f.IsReadable() && !f.ellipsis) << f.ToLine();
+        }
+        MirelProductDetailFixtures::SaveScreen("my-page-last-rows.png");
+    }), E_SUCCESS);
+}
+
 TEST_F(MirelMyPageSwitchesTest, SwitchesAskTheServerAndRevertWhenRefused)
 {
     ASSERT_EQ(RunStore([&] {
