@@ -3,15 +3,21 @@
 over the store client's control channel, each screen written as a PNG and
 checked with the platform's readable-text report (nothing cut, covered or
 of low contrast): the terms, the featured, top and category tabs, a
-category's products, the search with its suggestions, a product page with
-its screenshots, its comments and a comment written (the password
-confirmed first), the product put on the wish list, bought with a card and
-a voucher to the installed state, an update installed, my page with the
-downloads, the wish list, the vouchers and the card change, and the about
-screen. The device's package list and profile are read from outside at the end.
+category's products, the search with its suggestions and one that finds
+nothing, a product page with its screenshots, its comments and a comment
+written (the password confirmed first), opened and changed, the product put
+on the wish list, bought with a card and a voucher to the installed state
+(the purchase screen seen before anything is ticked), an update installed
+and the featured rows after it, my page with the downloads, the purchase's
+detail, the wish list, the vouchers and the card change, and the about
+screen. The device's package list, profile and the demo's ledger are read
+from outside at the end.
 With --start the demo is then started again in the same root: the update
-stays installed, the bought product is among the downloads with its
-comment, and the terms are not asked again.
+stays installed, the bought product is among the downloads with what it
+cost and its changed comment, and the terms are not asked again. Beside
+that demo a second one starts for a new account in a root of its own:
+its agent link gets ports of its own, its empty downloads list shows its
+notice, and what it installs lands in its own root only.
 
 mirel_demo_session.py [ROOT] [OUTDIR]
 mirel_demo_session.py --start BUILD OUTDIR
@@ -20,15 +26,15 @@ ROOT is the demo's host root (default ${QEL_HOME:-~/.qel}/store), started
 on a fresh root (rm -rf ~/.qel/store; tools/run store &); the PNGs go to
 OUTDIR (default ROOT/session-png). With --start the session starts its own
 demo from the build folder BUILD (tools/run with QEL_RUN_BUILD) in a fresh
-host root, with the agent link on free ports, and stops it at the end, as
-the test does.
+host root, with the agent link on the ports tools/run chooses (the phone's
+when free), starts the new account's demo beside it and stops both at the
+end, as the test does.
 """
 
 import os
 import re
 import shutil
 import signal
-import socket
 import stat
 import subprocess
 import sys
@@ -72,6 +78,33 @@ class StoreSession(Session):
             return text in tree and self.idle(tree)
         self.wait_for(what, ready)
 
+    def assert_shows(self, screen_name, text):
+        """The text is on the screen and readable (not only in the tree)."""
+        found = [f for f in self.texts() if f['text'] == text]
+        assert any(f['readable'] for f in found), '%s: "%s" not shown readable: %s' % (
+            screen_name, text, [f['line'] for f in found])
+
+    def rows(self):
+        """The shown rows of the current form's list: {row: text}."""
+        rows, listed = {}, False
+        for line in self.current().split('\n'):
+            head = re.match(r'^\s*ListView name=IDC_STORE_LIST \[[^\]]*\](.*)$', line)
+            if head:
+                listed = ' hidden' not in head.group(1)
+                continue
+            row = re.match(r'^\s*row (\d+) "(.*)"$', line)
+            if not row:
+                listed = False
+            elif listed:
+                rows[int(row.group(1))] = row.group(2)
+        return rows
+
+    def box(self, name):
+        """The x, y of the control's box in the current form."""
+        found = re.search(r'name=%s \[(\d+),(\d+) ' % name, self.current())
+        assert found, name + ' not on the screen'
+        return int(found.group(1)), int(found.group(2))
+
     def download_button(self):
         found = re.search(r'name=IDC_PRODUCT_DOWNLOAD \[[^\]]*\] "([^"]*)"', self.current())
         return found.group(1) if found else ''
@@ -107,6 +140,12 @@ def journeys(s):
     s.wait_for('one suggestion', lambda: 'Trail Notes' not in s.current())
     s.ok('ui action IDC_SEARCH')
     s.screen('07-search-results', 'Tide Clock | Free', 'Sort by')
+    # A search that finds nothing says so.
+    s.ok('ui type IDC_SEARCH zzq')
+    s.ok('ui action IDC_SEARCH')
+    s.wait_for('the empty search', lambda: 'row 0' not in s.current() and s.idle(s.current()))
+    s.screen('07-search-empty', 'No data')
+    s.assert_shows('07-search-empty', 'No data')
     s.ok('ui back')
     s.wait_current('the featured tab again', 'Lantern Keeper')
 
@@ -123,6 +162,17 @@ def journeys(s):
     s.screen('10-comment-written', 'Calm & <quiet>, as promised')
     s.ok('ui footer 0')                                           # Save
     s.wait_current('the comments again', 'MirelCommentListForm')
+    # The comment opened and changed: two stars and more words.
+    s.ok('ui choose IDC_STORE_LIST 0')
+    s.screen('10-comment-detail', 'MirelCommentDetailForm', 'Calm & <quiet>, as promised', 'Modify')
+    s.ok('ui footer 0')                                           # Modify
+    s.wait_current('the comment to change', 'Calm & <quiet>, as promised"')
+    x, y = s.box('IDC_RATING')
+    s.ok('ui tap %d %d' % (x + 72, y + 20))                       # the second star
+    s.ok('ui type IDC_COMMENT_TEXT " and kept"')
+    s.screen('10-comment-changed', 'MirelCommentModifyForm', 'as promised and kept')
+    s.ok('ui footer 0')                                           # Save
+    s.wait_current('the changed comment listed', 'as promised and kept')
     s.ok('ui footer back')
     s.wait_current('the product page again', 'IDC_PRODUCT_DOWNLOAD')
 
@@ -134,7 +184,7 @@ def journeys(s):
     s.ok('ui tap OK')
     s.wait_current('the product page again', 'IDC_PRODUCT_DOWNLOAD')
     s.ok('ui tap IDC_PRODUCT_DOWNLOAD')                           # Buy
-    s.wait_current('the purchase screen', 'Welcome voucher')
+    s.screen('13-purchase-unticked', 'MirelIntegratedBillingForm', 'Welcome voucher', 'EUR1.00')
     s.ok('ui choose IDC_PURCHASE_LIST 1')                         # the credit card
     s.ok('ui choose IDC_PURCHASE_LIST 3')                         # the voucher
     s.screen('13-purchase', 'EUR0.99', 'Welcome voucher')
@@ -153,6 +203,7 @@ def journeys(s):
     s.wait_for('the update row gone', lambda: 'Lantern Keeper' in s.current() and
                'update available' not in s.current())
     s.screen('15-featured-updated', 'Lantern Keeper')
+    featured_rows_open_their_products(s)
 
     # My page and its lists.
     s.ok('ui footer 3')
@@ -161,8 +212,15 @@ def journeys(s):
                             (2, '19-vouchers', 'MirelCouponListForm')):
         s.ok('ui choose IDC_STORE_LIST %d' % row)
         s.screen(name, text)
+        if row == 0:
+            purchase_detail(s, '17-purchase-detail')
+        if row == 2:
+            # The voucher used for the purchase has left the account's vouchers.
+            s.assert_shows(name, 'Winter voucher')
+            assert not [f for f in s.texts() if f['text'] == 'Welcome voucher'], 'the used voucher is still listed'
         s.ok('ui back')
         s.wait_current('my page again', 'MirelMyPageListForm')
+
     s.ok('ui choose IDC_STORE_LIST 3')                            # Change credit card
     s.screen('20-change-card', 'MirelPaymentModifyForm', 'Card number')
     s.ok('ui back')
@@ -171,6 +229,38 @@ def journeys(s):
     s.screen('21-about', 'MirelAboutForm', 'Version: ', "The demo store's terms")
     s.ok('ui back')
     s.screen('22-my-page-end', 'MirelMyPageListForm', 'About')
+
+
+def featured_names():
+    """The featured products in the demo's order, from its reply file."""
+    import xml.etree.ElementTree as ET
+    path = os.path.join(TREE, 'testing', 'peers', 'store-server', 'demo', 'replies', 'featuredProductList.xml')
+    return [v.text for v in ET.parse(path).iter('value') if v.get('name') == 'productName']
+
+
+def featured_rows_open_their_products(s):
+    """Below the banner each shown row is the next featured product, once,
+    and each opens the page of the product it shows."""
+    rows = s.rows()
+    shown = [rows[row].split(' | ')[0] for row in sorted(rows) if row > 0]
+    assert len(shown) >= 3 and shown == featured_names()[:len(shown)], 'featured rows: %s' % rows
+    for row in sorted(rows):
+        if row == 0:
+            continue
+        name = rows[row].split(' | ')[0]
+        s.ok('ui choose IDC_STORE_LIST %d' % row)
+        s.wait_current('the page of ' + name, '"%s"' % name)
+        assert 'MirelProductDetailForm' in s.last, 'row %d did not open a product page' % row
+        s.ok('ui back')
+        s.wait_current('the featured tab again', 'Lantern Keeper')
+
+
+def purchase_detail(s, name):
+    """The bought product's detail: what was paid and the voucher used."""
+    s.ok('ui choose IDC_STORE_LIST "Paper Orchard"')
+    s.screen(name, 'MirelPurchasedDetailForm', '"EUR0.99"', 'Used voucher: Welcome voucher')
+    s.ok('ui back')
+    s.wait_current('the downloads again', 'MirelPurchasedListForm')
 
 
 def check_device(root):
@@ -182,6 +272,21 @@ def check_device(root):
     assert 'demo.d-3|1|1.0.0|0' not in packages, packages
     mode = stat.S_IMODE(os.stat(os.path.join(root, 'device-profile.ini')).st_mode)
     assert mode & 0o077 == 0, 'device-profile.ini is mode %o' % mode
+    # The ledger: the purchase at the price less the voucher, which is used
+    # up, and the comment with its two stars (4) and its changed text.
+    with open(os.path.join(root, 'demo-store.txt'), encoding='utf-8') as f:
+        ledger = f.read().split('\n')
+    assert 'bought\tD-2\t%s\t0.99\tWelcome voucher' % ledger_date(ledger) in ledger, ledger
+    assert 'used\t1' in ledger, ledger
+    assert any(line.startswith('comment\tD-2\t') and line.endswith('\t4\tCalm &amp; &lt;quiet&gt;, as promised and kept')
+               for line in ledger), ledger
+
+
+def ledger_date(ledger):
+    for line in ledger:
+        if line.startswith('bought\tD-2\t'):
+            return line.split('\t')[2]
+    return ''
 
 
 def after_restart(s):
@@ -194,10 +299,50 @@ def after_restart(s):
     s.wait_current('my page', 'MirelMyPageListForm')
     s.ok('ui choose IDC_STORE_LIST 0')
     s.screen('24-restart-downloads', 'Paper Orchard', 'Pocket Ledger')
+    purchase_detail(s, '24-restart-purchase-detail')
     s.ok('ui choose IDC_STORE_LIST "Paper Orchard"')
     s.wait_for('the bought product installed', lambda: s.download_button() == 'Launch')
     s.ok('ui tap IDC_PRODUCT_COMMENTS')
-    s.screen('25-restart-comments', 'MirelCommentListForm', 'Calm & <quiet>, as promised', 'Lovely to use every day.')
+    s.screen('25-restart-comments', 'MirelCommentListForm', 'Calm & <quiet>, as promised and kept',
+             'Lovely to use every day.')
+
+
+def new_account(s):
+    """A second demo beside the first, for an account that has bought
+    nothing: its empty downloads list, then a free product installed."""
+    s.screen('30-new-account-terms', 'MirelDisclaimerForm', "The demo store's terms")
+    s.ok('ui footer 0')                                           # Accept
+    s.wait_current('the featured tab', 'Lantern Keeper')
+    s.ok('ui footer 3')
+    s.wait_current('my page', 'MirelMyPageListForm')
+    s.ok('ui choose IDC_STORE_LIST 0')                            # Downloads: the sign-in first
+    s.wait_current('the sign-in question', 'Sign in to your Norwend account.')
+    s.ok('ui tap "Sign in"')
+    s.confirm_password()
+    s.wait_for('the empty downloads list', lambda: 'MirelPurchasedListForm' in s.current() and
+               s.idle(s.current()) and not s.rows())
+    s.screen('31-new-account-downloads', 'No data')
+    s.assert_shows('31-new-account-downloads', 'No data')
+    s.ok('ui back')
+    s.wait_current('my page again', 'MirelMyPageListForm')
+    s.ok('ui footer 2')
+    s.wait_current('the categories', 'Lifestyle')
+    s.ok('ui choose IDC_STORE_LIST Lifestyle')
+    s.wait_current('the category', 'Kettle Timer')
+    s.ok('ui choose IDC_STORE_LIST "Kettle Timer"')
+    s.wait_for('the get button', lambda: s.download_button() == 'Get')
+    s.ok('ui tap IDC_PRODUCT_DOWNLOAD')
+    s.wait_for('the free product installed', lambda: s.download_button() == 'Launch')
+    s.screen('32-new-account-installed', 'MirelProductDetailForm', '"Launch"')
+
+
+def agent_ports(home):
+    """The agent link's ports tools/run chose for the demo in HOME: (the
+    stand-in's, the store's)."""
+    with open(os.path.join(home, 'run.log'), encoding='utf-8', errors='replace') as log:
+        found = re.findall(r'download agent stand-in on UDP (\d+), the store\'s end on (\d+)', log.read())
+    assert found, 'no agent ports in ' + home
+    return tuple(int(port) for port in found[-1])
 
 
 def run_session(root, out, check=journeys):
@@ -214,20 +359,16 @@ def run_session(root, out, check=journeys):
     return 0
 
 
-def free_udp_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-        probe.bind(('127.0.0.1', 0))
-        return probe.getsockname()[1]
-
-
-def start_demo(build, home=None):
+def start_demo(build, home=None, **settings):
     """tools/run store from the build folder in a fresh host root (or again
-    in that of HOME), the agent link on free loopback ports: the process
-    (its own group, with the demo store) and the folder of roots."""
+    in that of HOME), the agent link on the ports tools/run chooses, with
+    these settings besides: the process (its own group, with the demo
+    store) and the folder of roots."""
     home = home or tempfile.mkdtemp(prefix='mirel-demo-')
-    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build),
-               QEL_STORE_AGENT_PORTS='%d,%d' % (free_udp_port(), free_udp_port()))
-    env.pop('QEL_STORE_HUB', None)
+    env = dict(os.environ, QEL_HOME=home, QEL_RUN_BUILD=os.path.abspath(build), **settings)
+    for name in ('QEL_STORE_HUB', 'QEL_STORE_AGENT_PORTS', 'QEL_STORE_DEMO_ACCOUNT'):
+        if name not in settings:
+            env.pop(name, None)
     log = open(os.path.join(home, 'run.log'), 'a')
     demo = subprocess.Popen([os.path.join(TREE, 'tools', 'run'), 'store'], cwd=TREE, env=env,
                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
@@ -262,17 +403,28 @@ def main():
         root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(home, 'store')
         out = sys.argv[2] if len(sys.argv) > 2 else os.path.join(root, 'session-png')
     os.makedirs(out, exist_ok=True)
+    other = other_home = None
     try:
         run_session(root, out)
         if demo:
             stop_demo(demo)
             demo, home = start_demo(sys.argv[2], home)
             run_session(root, out, after_restart)
+            # A second demo beside the first: its own agent ports and root.
+            other, other_home = start_demo(sys.argv[2], QEL_STORE_DEMO_ACCOUNT='new')
+            other_root = os.path.join(other_home, 'store')
+            run_session(other_root, out, new_account)
+            assert not set(agent_ports(home)) & set(agent_ports(other_home)), 'the two demos share an agent port'
+            with open(os.path.join(other_root, 'packages.txt'), encoding='utf-8') as f:
+                assert 'demo.d-7|1|1.0.0|0' in f.read().split(), 'the install did not land in its own root'
+            with open(os.path.join(root, 'packages.txt'), encoding='utf-8') as f:
+                assert 'demo.d-7' not in f.read(), "the other demo's install landed in the first root"
         return 0
     finally:
-        if demo:
-            stop_demo(demo)
-            shutil.rmtree(home, ignore_errors=True)
+        for process, folder in ((other, other_home), (demo, home)):
+            if process:
+                stop_demo(process)
+                shutil.rmtree(folder, ignore_errors=True)
 
 
 if __name__ == '__main__':
