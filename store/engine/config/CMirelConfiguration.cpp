@@ -41,6 +41,12 @@ MIString CMirelConfiguration::GetRegistryName()
 
 MIResult CMirelConfiguration::SaveToRegistry(EMirelUtilConfigParam key, MIString& value)
 {
+    lastSave_ = WriteToRegistry(key, value);
+    return lastSave_;
+}
+
+MIResult CMirelConfiguration::WriteToRegistry(EMirelUtilConfigParam key, MIString& value)
+{
     if (!registry_ || !registryOpen_) return E_FAILURE;
     MIString name = KeyName(key);
     MIString text(value);

@@ -112,6 +112,9 @@ public:
     static MIString GetRegistryName();
     MIResult GetFromRegistry(EMirelUtilConfigParam key, MIString& value);
     MIResult SaveToRegistry(EMirelUtilConfigParam key, MIString& value);
+    MIResult WriteToRegistry(EMirelUtilConfigParam key, MIString& value);
+    // Why the last value saved with its setter was not kept (E_SUCCESS when it was).
+    MIResult LastSaveResult() const { return lastSave_; }
     MIResult RestoreAll();
 
     // Device and network values (called once by Construct).
@@ -329,6 +332,7 @@ private:
 
     std::unique_ptr<Qel::Io::Registry> registry_;
     bool registryOpen_ = false;
+    MIResult lastSave_ = E_SUCCESS;
 
     // persistent
     MIString hubUrl_, imgHostAddr_, appHostAddr_, docHostAddr_;

@@ -34,6 +34,8 @@ constexpr int DISCLAIMER_ACCEPTED = 7042;
 constexpr int MINI_DOWNLOADS_FORM = 1036;
 constexpr int TEST_COORDINATES_FORM = 1002;
 constexpr int NOTICE_POPUP = 2011;
+// The error box of a phone without room to run the store ("At least 10 MB ...").
+constexpr int NO_ROOM_TO_RUN = 0xFF15;
 
 // The picture's own green, behind it and under the captions.
 Qel::Graphics::Color SplashColour() { return Qel::Graphics::Color(0, 110, 110, 255); }
@@ -224,7 +226,13 @@ MIResult MirelSplashForm::StartUp()
     }
     if (Qel::Io::File::IsFileExist(String(TEST_MARKER_FILE)))
         return manager->StackForm(TEST_COORDINATES_FORM);
-    return MirelFormBase::Load();
+    result r = MirelFormBase::Load();
+    if (IsFailed(r)) {
+        // Nothing could be asked for (a full disk refuses the settings and
+        // the request files): say so, as storage when it is; OK ends.
+        manager->OpenErrorMessageBox(r == E_STORAGE_FULL ? NO_ROOM_TO_RUN : 0xFF00, MIString());
+    }
+    return r;
 }
 
 MIResult MirelSplashForm::CheckConfig()
@@ -234,7 +242,7 @@ MIResult MirelSplashForm::CheckConfig()
     MIREL_VIEW_REQUIRE(manager);
     MIREL_VIEW_REQUIRE(config);
     int code = 0;
-    if (IsFailed(CheckSafeToRunMirel())) code = 0xFF15;
+    if (IsFailed(CheckSafeToRunMirel())) code = NO_ROOM_TO_RUN;
     else if (config->GetImei().IsEmpty() || config->GetModel().IsEmpty()) code = 0xFF0F;
     else if (config->GetMcc().IsEmpty() || config->GetMnc().IsEmpty()) code = 0xFF05;
     if (code != 0) {

@@ -38,8 +38,10 @@ MIResult MirelStoreHost::CheckLastValues()
     if (!config->SetCachedHostAddr(String(" "), true) || !config->SetLastMcc(mcc, true) ||
         !config->SetLastMnc(mnc, true) || !config->SetLastCsc(csc, true) ||
         !config->SetDisclaimerVersion(String(" "), true)) {
-        MIREL_VIEW_FAILED(E_FAILURE);
-        return E_FAILURE;
+        // A full disk is told as such (the setters say only that they failed).
+        const result r = IsFailed(config->LastSaveResult()) ? config->LastSaveResult() : E_FAILURE;
+        MIREL_VIEW_FAILED(r);
+        return r;
     }
     return E_SUCCESS;
 }
