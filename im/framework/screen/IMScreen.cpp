@@ -98,7 +98,12 @@ bool IMScreen::unsubscribeToModels()
 
 void IMScreen::cleanModelList() { models_.clear(); }
 
-void IMScreen::AddOrientationListener() { AddOrientationEventListener(*this); }
+void IMScreen::AddOrientationListener()
+{
+    // The screen turns with the device and lays itself out anew.
+    SetOrientation(Qel::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+    AddOrientationEventListener(*this);
+}
 
 void IMScreen::AddOptionKeyListener() { AddSoftkeyActionListener(Qel::Ui::Controls::SOFTKEY_0, *this); }
 

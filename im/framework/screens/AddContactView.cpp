@@ -325,7 +325,7 @@ void AddContactView::AddLabel(const char* textId, int y)
     label->SetTextVerticalAlignment(Qel::Ui::ALIGNMENT_MIDDLE);
     if (!AddressOnly()) {
         label->SetTextConfig(30, LABEL_TEXT_STYLE_NORMAL);
-        label->SetTextColor(Color(138, 156, 196, 255));
+        label->SetTextColor(Color(60, 84, 130, 255));   // reads on the light panel
     }
     panel_->AddControl(label);
     (y == 0 ? label_ : groupLabel_) = label;

@@ -172,6 +172,7 @@ result BuddyScreen::OnInitializing()
     BuildBars();
     Rectangle client = GetClientAreaBounds();
     Rectangle listBounds(0, kSearchBarHeight, client.width, client.height - kSearchBarHeight);
+    rowsWidth_ = client.width;
     mainList_->Construct(listBounds, true, false);
     searchList_->Construct(listBounds, true, false);
     mainList_->SetName(String("IDC_BUDDY_LIST"));
@@ -474,6 +475,11 @@ void BuddyScreen::layoutControls(Qel::Ui::OrientationStatus orientation, bool, b
                     orientation == Qel::Ui::ORIENTATION_STATUS_PORTRAIT_REVERSE;
     searchBar_->SetBounds(0, 0, portrait ? 480 : client.width, kSearchBarHeight);
     if (updateSearchList) searchList_->UpdateList();
+    // Rows are laid out for the width they were made at: a turn makes them anew.
+    if (rowsWidth_ != client.width) {
+        rowsWidth_ = client.width;
+        (InSearchMode() ? searchList_ : mainList_)->UpdateList();
+    }
     Draw();
 }
 

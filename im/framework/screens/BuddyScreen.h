@@ -109,4 +109,5 @@ private:
     int pressedAndHold_ = 0;
     bool refreshPending_ = false;
     bool searchClicked_ = false;
+    int rowsWidth_ = 0;   // the client width the rows were made for
 };

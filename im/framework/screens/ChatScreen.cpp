@@ -274,7 +274,35 @@ result ChatScreen::OnInitializing()
     sendBackground_ = IMManager::GetBitmapN(String("send_button.png"));
     if (sendBackground_ != nullptr) send_->SetNormalBackgroundBitmap(*sendBackground_);
     AddControl(send_);
+    LayoutControls();
     return r;
+}
+
+void ChatScreen::LayoutControls()
+{
+    using Qel::Graphics::Rectangle;
+    PlainScreen::LayoutControls();
+    Rectangle client = GetClientAreaBounds();
+    int w = client.width, h = client.height;
+    int rowTop = w == 480 ? 560 : h - 80;
+    int top = ContentTop();
+    if (bubbles_ != nullptr) bubbles_->SetBounds(0, top, w, rowTop - 10 - top);
+    if (more_ != nullptr) more_->SetBounds(8, rowTop, 68, 72);
+    if (entry_ != nullptr) entry_->SetBounds(84, rowTop, w - 216, 72);
+    if (send_ != nullptr) send_->SetBounds(w - 124, rowTop, 116, 72);
+}
+
+void ChatController::processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView* view)
+{
+    auto* chat = dynamic_cast<ChatScreen*>(view);
+    if (chat == nullptr) return;
+    chat->LayoutControls();
+    // The bubbles wrap at the new width: rebuilt, the last one in view.
+    if (Qel::Ui::Controls::ListView* bubbles = chat->GetBubbleList()) {
+        bubbles->UpdateList();
+        if (GetMessageCount() > 0) bubbles->ScrollToItem(GetMessageCount() - 1);
+    }
+    chat->Draw();
 }
 
 void ChatScreen::ShowVisit()

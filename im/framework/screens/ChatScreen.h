@@ -28,7 +28,8 @@ public:
     static ChatController* Get();
     ~ChatController() override;
     void processAction(const Qel::Ui::Control& source, int actionId, IMView* view) override;
-    void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView*) override {}
+    // The screen lays itself out for the turned client area.
+    void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView* view) override;
     // Back returns to where the chat was opened from.
     void processFormBackRequested(const Qel::Ui::Control& source, IMView* view) override;
     // Stores the text as a message being sent to the contact and hands a
@@ -159,6 +160,11 @@ public:
     // A visit begins (its bubbles load): the title names the partner and the
     // bubbles take this screen's pictures.
     void ShowVisit();
+    // The controls for the client area's width and height: the partner's
+    // name, the bubbles filling what is left and the entry row at the
+    // bottom (in landscape the name's row is lower and the bubbles are
+    // rebuilt to wrap at the new width).
+    void LayoutControls() override;
 
 private:
     Message* pushMessage_ = nullptr;

@@ -54,7 +54,7 @@ ListItemBase* ContactInfoController::processCreateItem(int, int width, IMView* v
 
     auto item = std::make_unique<CustomItem>();
     item->Construct(Qel::Graphics::Dimension(width, kItemHeight), LIST_ANNEX_STYLE_NORMAL);
-    const Color caption(94, 106, 133, 255);
+    const Color caption(150, 160, 190, 255);   // reads on the dark rows
     struct Row {
         int id;
         int y;

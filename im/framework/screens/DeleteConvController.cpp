@@ -112,12 +112,13 @@ CustomItem* DeleteConvController::CreateItemFormat(const String& id, int index, 
     if (presence != nullptr)
         item->AddElement(portrait ? Rectangle(8, 30, 40, 40) : Rectangle(12, 22, 40, 40), kPresence, *presence);
     if (picture) item->AddElement(portrait ? Rectangle(58, 10, 80, 80) : Rectangle(62, 4, 80, 80), kPicture, *picture);
-    item->AddElement(portrait ? Rectangle(150, 10, 148, 44) : Rectangle(154, 10, 344, 44), kNick, nick);
+    item->AddElement(portrait ? Rectangle(150, 10, 140, 44) : Rectangle(154, 10, 344, 44), kNick, nick);
     item->AddElement(portrait ? Rectangle(150, 57, 198, 30) : Rectangle(154, 51, 394, 30), kMessages,
                      Text("IDS_MESSAGES"), 30, Color(144, 148, 159, 255), Color::COLOR_BLUE, Color::COLOR_BLUE, true);
     String time = IMManager::GetTimeAsString(&last->GetTimeStamp());
-    item->AddElement(portrait ? Rectangle(308, 13, 110, 36) : Rectangle(w - 172, 9, 110, 30), kTime, time, 30,
-                     Color(173, 188, 219, 255), Color::COLOR_BLUE, Color::COLOR_BLUE, true);
+    // Wide enough for "12:59PM" in the font, in a blue that reads on the white row.
+    item->AddElement(portrait ? Rectangle(296, 13, 122, 36) : Rectangle(w - 184, 9, 122, 30), kTime, time, 30,
+                     Color(60, 84, 130, 255), Color::COLOR_BLUE, Color::COLOR_BLUE, true);
     if (unread > 0) {
         String count;
         count.Append(unread);

@@ -77,14 +77,22 @@ result PersonalMessageScreen::OnInitializing()
     field_->SetKeypadAction(Qel::Ui::KEYPAD_ACTION_DONE);
     field_->AddKeypadEventListener(*this);
     AddControl(field_);
-    auto* save = new Button();
-    save->Construct(Rectangle(56, 250, w - 112, 80), IMManager::GetStringFromResource(String("IDS_SAVE")));
-    save->SetName(String("IDC_PERSONAL_MESSAGE_SAVE"));
-    save->SetActionId(PersonalMessageController::kSave);
-    save->AddActionEventListener(*this);
-    AddControl(save);
+    save_ = new Button();
+    save_->Construct(Rectangle(56, 250, w - 112, 80), IMManager::GetStringFromResource(String("IDS_SAVE")));
+    save_->SetName(String("IDC_PERSONAL_MESSAGE_SAVE"));
+    save_->SetActionId(PersonalMessageController::kSave);
+    save_->AddActionEventListener(*this);
+    AddControl(save_);
     updateScreen();
     return r;
+}
+
+void PersonalMessageScreen::LayoutControls()
+{
+    PlainScreen::LayoutControls();
+    int w = GetClientAreaBounds().width;
+    if (field_ != nullptr) field_->SetBounds(12, 130, w - 24, 100);
+    if (save_ != nullptr) save_->SetBounds(56, 250, w - 112, 80);
 }
 
 bool PersonalMessageScreen::updateScreen()

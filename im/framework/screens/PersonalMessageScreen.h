@@ -33,7 +33,9 @@ public:
     IMController* getController() override { return PersonalMessageController::Get(); }
     bool updateScreen() override;
     Qel::Ui::Controls::EditField* GetMessageField() const { return field_; }
+    void LayoutControls() override;
 
 private:
     Qel::Ui::Controls::EditField* field_ = nullptr;
+    Qel::Ui::Controls::Button* save_ = nullptr;
 };

@@ -12,7 +12,28 @@ PlainController* PlainController::Get()
     return &controller;
 }
 
+void PlainController::processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView* view)
+{
+    if (auto* screen = dynamic_cast<PlainScreen*>(view)) {
+        screen->LayoutControls();
+        screen->RequestRedraw();
+    }
+}
+
 PlainScreen::PlainScreen(const char* name, const char* titleId) : name_(name), titleId_(titleId) {}
+
+namespace {
+bool Portrait(const Qel::Ui::Controls::Form& form) { return form.GetClientAreaBounds().width == 480; }
+}  // namespace
+
+int PlainScreen::ContentTop() const { return Portrait(*this) ? 120 : 56; }
+
+void PlainScreen::LayoutControls()
+{
+    int w = GetClientAreaBounds().width;
+    if (auto* title = GetControl(Qel::Base::String("IDC_SCREEN_TITLE"), false))
+        title->SetBounds(Portrait(*this) ? Qel::Graphics::Rectangle(0, 40, w, 80) : Qel::Graphics::Rectangle(0, 0, w, 56));
+}
 
 bool PlainScreen::Initialize()
 {
@@ -30,6 +51,7 @@ result PlainScreen::OnInitializing()
     label->SetName(String("IDC_SCREEN_TITLE"));
     AddControl(label);
     AddOrientationListener();
+    PlainScreen::LayoutControls();
     return E_SUCCESS;
 }
 

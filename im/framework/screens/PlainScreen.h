@@ -11,7 +11,8 @@
 class PlainController : public IMController {
 public:
     void processAction(const Qel::Ui::Control&, int, IMView*) override {}
-    void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView*) override {}
+    // A plain screen lays itself out for the turned client area.
+    void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView* view) override;
     static PlainController* Get();
 };
 
@@ -30,8 +31,13 @@ public:
     void onModelUpdate(IMModel* model, void* data) override;
     void onModelUpdate(void* data) override;
     bool updateScreen() override;
+    // The controls for the client area: the title across its width (lower
+    // in portrait, which has room above it); screens with more controls
+    // lay them out below ContentTop().
+    virtual void LayoutControls();
 
 protected:
+    int ContentTop() const;
     const char* name_;
     const char* titleId_;
 };

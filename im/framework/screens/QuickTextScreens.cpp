@@ -7,6 +7,7 @@
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Label.h"
+#include "Qel/Ui/Controls/ScrollPanel.h"
 #include "app/IMManager.h"
 #include "navigation/ImEvents.h"
 #include "screens/list/StringLists.h"
@@ -16,13 +17,15 @@ using Qel::Base::String;
 
 namespace {
 
-void AddScreenButton(IMScreen& screen, int x, int y, const char* textId, int actionId)
+Qel::Ui::Controls::Button* AddScreenButton(IMScreen& screen, int x, int y, const char* textId, int actionId)
 {
     auto* button = new Qel::Ui::Controls::Button();
     button->Construct(Qel::Graphics::Rectangle(x, y, 220, 72), IMManager::GetStringFromResource(String(textId)));
+    button->SetTextSize(26);   // "Delete quick texts" whole in half the width
     button->SetActionId(actionId);
     button->AddActionEventListener(screen);
     screen.AddControl(button);
+    return button;
 }
 
 }  // namespace
@@ -55,10 +58,31 @@ void QuickTextController::processAction(const Qel::Ui::Control&, int actionId, I
 result QuickTextListScreen::OnInitializing()
 {
     result r = PlainScreen::OnInitializing();
-    AddScreenButton(*this, 16, 620, "IDS_ADD_QUICK_TEXT", QuickTextController::kAddAction);
-    AddScreenButton(*this, 244, 620, "IDS_DELETE_QUICK_TEXTS", QuickTextController::kDeleteAction);
+    panel_ = new Qel::Ui::Controls::ScrollPanel();
+    panel_->Construct(Qel::Graphics::Rectangle(0, 140, 480, 460));
+    panel_->SetName(String("IDC_QUICK_TEXT_PANEL"));
+    AddControl(panel_);
+    add_ = AddScreenButton(*this, 16, 620, "IDS_ADD_QUICK_TEXT", QuickTextController::kAddAction);
+    delete_ = AddScreenButton(*this, 244, 620, "IDS_DELETE_QUICK_TEXTS", QuickTextController::kDeleteAction);
     ShowTexts();
+    LayoutControls();
     return r;
+}
+
+void QuickTextListScreen::LayoutControls()
+{
+    PlainScreen::LayoutControls();
+    Qel::Graphics::Rectangle client = GetClientAreaBounds();
+    int w = client.width;
+    int rowTop = w == 480 ? 620 : client.height - 80;
+    int top = w == 480 ? 140 : ContentTop();
+    int half = (w - 48) / 2;
+    if (panel_ != nullptr) panel_->SetBounds(0, top, w, rowTop - 8 - top);
+    if (add_ != nullptr) add_->SetBounds(16, rowTop, half, 72);
+    if (delete_ != nullptr) delete_->SetBounds(32 + half, rowTop, half, 72);
+    for (int i = 0; i < shown_; ++i)
+        if (Qel::Ui::Control* label = panel_->GetControl(String("IDC_QUICK_TEXT_") + String(std::to_string(i).c_str())))
+            label->SetBounds(16, 56 * i, w - 32, 52);
 }
 
 bool QuickTextListScreen::updateScreen()
@@ -70,17 +94,20 @@ bool QuickTextListScreen::updateScreen()
 
 void QuickTextListScreen::ShowTexts()
 {
+    if (panel_ == nullptr) return;
     for (int i = 0; i < shown_; ++i) {
-        if (Qel::Ui::Control* old = GetControl(String("IDC_QUICK_TEXT_") + String(std::to_string(i).c_str()))) RemoveControl(*old);
+        if (Qel::Ui::Control* old = panel_->GetControl(String("IDC_QUICK_TEXT_") + String(std::to_string(i).c_str())))
+            panel_->RemoveControl(*old);
     }
     shown_ = 0;
+    int w = GetClientAreaBounds().width;
     std::unique_ptr<Qel::Base::Collection::ArrayList> texts(QuickTextModel::GetInstance()->GetAllTexts());
     for (int i = 0; texts && i < texts->GetCount() && i < 8; ++i) {
         auto* label = new Qel::Ui::Controls::Label();
-        label->Construct(Qel::Graphics::Rectangle(16, 140 + 56 * i, 448, 52), *static_cast<String*>(texts->GetAt(i)));
+        label->Construct(Qel::Graphics::Rectangle(16, 56 * i, w - 32, 52), *static_cast<String*>(texts->GetAt(i)));
         label->SetName(String("IDC_QUICK_TEXT_") + String(std::to_string(i).c_str()));
         label->SetTextHorizontalAlignment(Qel::Ui::ALIGNMENT_LEFT);
-        AddControl(label);
+        panel_->AddControl(label);
         ++shown_;
     }
     if (texts) texts->RemoveAll(true);
@@ -95,7 +122,14 @@ result QuickTextAddScreen::OnInitializing()
     entry_->SetName(String("IDC_QUICK_TEXT_ENTRY"));
     AddControl(entry_);
     AddScreenButton(*this, 130, 260, "IDS_OK", QuickTextController::kSaveAction);
+    LayoutControls();
     return r;
+}
+
+void QuickTextAddScreen::LayoutControls()
+{
+    PlainScreen::LayoutControls();
+    if (entry_ != nullptr) entry_->SetBounds(16, 150, GetClientAreaBounds().width - 32, 80);
 }
 
 bool QuickTextAddScreen::updateScreen()

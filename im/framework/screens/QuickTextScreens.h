@@ -9,13 +9,16 @@
 #include "screens/MultiSelect.h"
 #include "screens/PlainScreen.h"
 
-namespace Qel { namespace Ui { namespace Controls { class EditField; } } }
+namespace Qel { namespace Ui { namespace Controls { class Button; class EditField; class ScrollPanel; } } }
 
 class QuickTextController : public IMController {
 public:
     static QuickTextController* Get();
     void processAction(const Qel::Ui::Control& source, int actionId, IMView* view) override;
-    void processOrientation(const Qel::Ui::Control&, Qel::Ui::OrientationStatus, IMView*) override {}
+    void processOrientation(const Qel::Ui::Control& source, Qel::Ui::OrientationStatus status, IMView* view) override
+    {
+        PlainController::Get()->processOrientation(source, status, view);
+    }
 
     static constexpr int kAddAction = 300;      // list: to the add screen
     static constexpr int kDeleteAction = 301;   // list: to the delete screen
@@ -30,10 +33,16 @@ public:
     result OnInitializing() override;
     bool updateScreen() override;
     IMController* getController() override { return QuickTextController::Get(); }
+    // The texts in a panel that scrolls between the title and the two
+    // buttons at the bottom.
+    void LayoutControls() override;
 
 protected:
     void ShowTexts();
     int shown_ = 0;
+    Qel::Ui::Controls::ScrollPanel* panel_ = nullptr;
+    Qel::Ui::Controls::Button* add_ = nullptr;
+    Qel::Ui::Controls::Button* delete_ = nullptr;
 };
 
 class QuickTextAddScreen : public PlainScreen {
@@ -43,6 +52,7 @@ public:
     bool updateScreen() override;
     IMController* getController() override { return QuickTextController::Get(); }
     Qel::Ui::Controls::EditField* GetEntry() const { return entry_; }
+    void LayoutControls() override;
 
 private:
     Qel::Ui::Controls::EditField* entry_ = nullptr;

@@ -1,5 +1,6 @@
 #include "screens/SelfInfoView.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Qel/Graphics/Bitmap.h"
@@ -33,8 +34,13 @@ Rectangle ButtonBounds(int action, int width)
     return Rectangle(action == SelfInfoController::kSave ? 12 : 24 + half, 118, half, 96);
 }
 
-// The status list's height: room for the away row where the build has one.
-int ListHeight() { return ImBuild().awayStatusRow ? 462 : 362; }
+// The status list's height: room for the away row where the build has one;
+// in landscape what the client area leaves (the list scrolls).
+int ListHeight(const Rectangle& client)
+{
+    int wanted = ImBuild().awayStatusRow ? 462 : 362;
+    return client.width == 480 ? wanted : std::min(wanted, client.height - SelfInfoView::kListTop);
+}
 
 }  // namespace
 
@@ -151,7 +157,8 @@ result SelfInfoView::OnInitializing()
         (action == SelfInfoController::kSave ? save_ : cancel_) = button;
     }
     list_ = new GroupedListView();
-    list_->Construct(Rectangle(0, kListTop, w, ListHeight()), GROUPED_LIST_VIEW_STYLE_SECTION, true, false);
+    list_->Construct(Rectangle(0, kListTop, w, ListHeight(GetClientAreaBounds())), GROUPED_LIST_VIEW_STYLE_SECTION,
+                     true, false);
     list_->SetName(String("IDC_SELF_STATUS_LIST"));
     list_->SetItemProvider(*this);
     list_->AddGroupedListViewItemEventListener(*this);
@@ -162,11 +169,15 @@ result SelfInfoView::OnInitializing()
 
 void SelfInfoView::LayoutControls()
 {
-    int w = GetClientAreaBounds().width;
+    Rectangle client = GetClientAreaBounds();
+    int w = client.width;
     if (message_ != nullptr) message_->SetBounds(12, 8, w - 24, 100);
     if (save_ != nullptr) save_->SetBounds(ButtonBounds(SelfInfoController::kSave, w));
     if (cancel_ != nullptr) cancel_->SetBounds(ButtonBounds(SelfInfoController::kCancel, w));
-    if (list_ != nullptr) list_->SetBounds(0, kListTop, w, ListHeight());
+    if (list_ != nullptr) {
+        list_->SetBounds(0, kListTop, w, ListHeight(client));
+        list_->UpdateList();   // the rows are as wide as the list
+    }
     RequestRedraw();
 }
 

@@ -18,7 +18,6 @@ using namespace Qel::Ui::Controls;
 namespace {
 
 constexpr int kRowHeight = 100;
-constexpr int kListTop = 120;   // below the screen's title line
 
 const StatusRow kAvailable = {"available.png", "IDS_AVAILABLE", 0, false, false, false};
 const StatusRow kBusy = {"busy.png", "IDS_BUSY", 2, true, true, false};
@@ -54,6 +53,7 @@ ListItemBase* StatusController::CreateRowItem(int index, int width, bool checked
     const StatusRow& row = Row(index);
     auto item = std::make_unique<CustomItem>();
     item->Construct(Qel::Graphics::Dimension(width, kRowHeight), LIST_ANNEX_STYLE_NORMAL);
+    item->SetBackgroundColor(Color(40, 44, 56, 255));   // under the white text
     std::unique_ptr<Qel::Graphics::Bitmap> icon(IMManager::GetBitmapN(String(row.icon)));
     if (icon) item->AddElement(Rectangle(12, 30, 40, 40), ids.icon, *icon);
     item->AddElement(Rectangle(64, 28, width - 140, 44), ids.text, IMManager::GetStringFromResource(String(row.textId)),
@@ -109,13 +109,25 @@ result StatusScreen::OnInitializing()
     updatePresentStatus();
     Rectangle client = GetClientAreaBounds();
     list_ = new ListView();
-    list_->Construct(Rectangle(0, kListTop, client.width, client.height - kListTop), true, false);
+    // Below the screen's title line (LayoutControls).
+    list_->Construct(Rectangle(0, ContentTop(), client.width, client.height - ContentTop()), true, false);
     list_->SetName(String("IDC_STATUS_LIST"));
     list_->SetSweepEnabled(false);
     list_->SetItemProvider(*this);
     list_->AddListViewItemEventListener(*this);
     AddControl(list_);
+    LayoutControls();
     return r;
+}
+
+void StatusScreen::LayoutControls()
+{
+    PlainScreen::LayoutControls();
+    if (list_ == nullptr) return;
+    Rectangle client = GetClientAreaBounds();
+    int top = ContentTop();
+    list_->SetBounds(0, top, client.width, client.height - top);
+    list_->UpdateList();   // the rows are as wide as the list
 }
 
 bool StatusScreen::updateScreen()

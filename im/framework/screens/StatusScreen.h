@@ -69,6 +69,7 @@ public:
     int GetSelectedStatus() const { return selectedStatus_; }
     void SetSelectedStatus(int row) { selectedStatus_ = row; }
     Qel::Ui::Controls::ListView* GetStatusList() const { return list_; }
+    void LayoutControls() override;
 
 private:
     Qel::Ui::Controls::ListView* list_ = nullptr;

@@ -185,8 +185,8 @@ TEST_F(ManagerTest, DeleteConversationsRowsAndEmptyList)
             Rectangle nick, time, badge, selectAll;
         };
         const Geometry table[] = {
-            {480, {150, 10, 148, 44}, {308, 13, 110, 36}, {354, 49, 44, 44}, {12, 28, 394, 44}},
-            {800, {154, 10, 344, 44}, {628, 9, 110, 30}, {674, 45, 44, 44}, {12, 28, 714, 44}},
+            {480, {150, 10, 140, 44}, {296, 13, 122, 36}, {354, 49, 44, 44}, {12, 28, 394, 44}},
+            {800, {154, 10, 344, 44}, {616, 9, 122, 30}, {674, 45, 44, 44}, {12, 28, 714, 44}},
         };
         for (const Geometry& g : table) {
             SCOPED_TRACE(g.width);

@@ -474,7 +474,7 @@ TEST_F(ManagerTest, QuickTextsAreAddedListedAndDeleted)
         add->GetEntry()->SetText(String("  On my way  "));
         add->OnActionPerformed(source, QuickTextController::kSaveAction);
         ASSERT_TRUE(WaitForState(0x5015));
-        auto* shown = dynamic_cast<Qel::Ui::Controls::Label*>(list->GetControl(String("IDC_QUICK_TEXT_0")));
+        auto* shown = dynamic_cast<Qel::Ui::Controls::Label*>(list->GetControl(String("IDC_QUICK_TEXT_0"), true));
         ASSERT_TRUE(shown);
         EXPECT_EQ("On my way", shown->GetText().ToUtf8());
 
@@ -487,6 +487,6 @@ TEST_F(ManagerTest, QuickTextsAreAddedListedAndDeleted)
         remove->OnListViewItemStateChanged(*remove->GetList(), 1, -1, Qel::Ui::Controls::LIST_ITEM_STATUS_CHECKED);
         remove->OnActionPerformed(source, QuickTextListDeleteController::kDelete);
         ASSERT_TRUE(WaitForState(0x5015));
-        EXPECT_EQ(nullptr, list->GetControl(String("IDC_QUICK_TEXT_0")));
+        EXPECT_EQ(nullptr, list->GetControl(String("IDC_QUICK_TEXT_0"), true));
     });
 }

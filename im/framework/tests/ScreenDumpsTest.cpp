@@ -79,6 +79,7 @@ TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
             for (auto [status, suffix] : {std::pair{Qel::Ui::ORIENTATION_STATUS_PORTRAIT, "portrait"},
                                           std::pair{Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, "landscape"}}) {
                 ASSERT_EQ(E_SUCCESS, ui.Rotate(status));
+                qeltest::ExpectScreenReadable(ui, std::string(name) + " " + suffix);
                 std::string path = folder + "/" + name + "-" + suffix + ".png";
                 ASSERT_EQ(E_SUCCESS, ui.SavePng(path)) << path;
                 EXPECT_GT(std::filesystem::file_size(path), 1000u) << path;
@@ -160,6 +161,52 @@ TEST_F(ManagerTest, EveryBuiltScreenDrawsInBothOrientations)
         ASSERT_TRUE(WaitForState(0x500E));
         ui.Settle();
         dump("new-group");
+        // The chat and the screens it and the settings lead to.
+        IMManager::notifyEvent(ImEvent::ToAddContact);
+        ASSERT_TRUE(WaitForState(0x5008));
+        IMManager::notifyEvent(ImEvent::ToBuddyList);
+        ASSERT_TRUE(WaitForState(kBuddies));
+        IMManager::notifyEvent(ImEvent::ToChat, IMManager::GetContactModel()->GetContactById(IMString("ann")));
+        ASSERT_TRUE(WaitForState(0x5009));
+        ui.Settle();
+        dump("chat");
+        IMManager::notifyEvent(ImEvent::ToOwnProfile);
+        ASSERT_TRUE(WaitForState(0x500B));
+        dump("own-profile");
+        IMManager::notifyEvent(ImEvent::ToChat, IMManager::GetContactModel()->GetContactById(IMString("ann")));
+        ASSERT_TRUE(WaitForState(0x5009));
+        IMManager::notifyEvent(ImEvent::ToQuickTexts);
+        ASSERT_TRUE(WaitForState(0x5015));
+        dump("quick-texts");
+        IMManager::notifyEvent(ImEvent::ToAddQuickText);
+        ASSERT_TRUE(WaitForState(0x5016));
+        ui.Settle();
+        dump("add-quick-text");
+        IMManager::notifyEvent(ImEvent::ToQuickTexts);
+        ASSERT_TRUE(WaitForState(0x5015));
+        IMManager::notifyEvent(ImEvent::ToDeleteQuickTexts);
+        ASSERT_TRUE(WaitForState(0x5017));
+        dump("delete-quick-texts");
+        IMManager::notifyEvent(ImEvent::ToQuickTexts);
+        ASSERT_TRUE(WaitForState(0x5015));
+        IMManager::notifyEvent(ImEvent::ToChat, IMManager::GetContactModel()->GetContactById(IMString("ann")));
+        ASSERT_TRUE(WaitForState(0x5009));
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
+        IMManager::notifyEvent(ImEvent::ToStatus);
+        ASSERT_TRUE(WaitForState(0x500F));
+        dump("status");
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
+        IMManager::notifyEvent(ImEvent::ToNameDisplay);
+        ASSERT_TRUE(WaitForState(0x5019));
+        dump("name-display");
+        IMManager::notifyEvent(ImEvent::ToSettings);
+        ASSERT_TRUE(WaitForState(kSettings));
+        IMManager::notifyEvent(ImEvent::ToPersonalMessage);
+        ASSERT_TRUE(WaitForState(0x5013));
+        ui.Settle();
+        dump("personal-message");
         SettingsController::isBuddyList = 0;
     });
 }

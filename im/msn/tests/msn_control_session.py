@@ -159,6 +159,13 @@ def main():
         ok('ui tap IDC_CHAT_SEND')
         wait_for('the message sent', lambda: any('Hello Alice' in m for m in sent_messages(ports['control'])))
         shot('05-chat')
+        # Turned to landscape (its picture) and back.
+        for status, size in ((2, '800x480'), (1, '480x800')):
+            ok('ui rotate %d' % status)
+            wait_for('the chat at %s' % size, lambda: shows('name=ChatScreen [0,0 %s] current' % size))
+            if status == 2:
+                shot('05-chat-landscape')
+        session.assert_readable('the chat back in portrait')
         # The emoticon picker behind the "more" button: two picks inserted.
         ok('ui tap IDC_CHAT_MORE')
         ok('ui tap Emoticons')

@@ -9,7 +9,9 @@ conversation ended and saved, the saved copy opened from the settings, a
 user blocked by id on the blocked list and unblocked again, the sign-out,
 and a restart of the client and of the service (as a second tools/run
 im-yahoo): the saved password signs in again, though the new service refuses
-the stored token, and the history is kept.
+the stored token, and the history is kept. The login screen, the buddy
+list, a chat, the conversations, the end-and-save popup and the saved copy
+are turned to landscape (a picture each) and back.
 
 yahoo_control_session.py LAUNCHER LIBRARY RES [OUTDIR]
 
@@ -119,9 +121,22 @@ def main():
             s.assert_readable(what)
             (s.settled_shot if settled else s.shot)('%02d-%s' % (shots[0], name))
 
+        def turned(name, what):
+            """The screen turned to landscape (its picture) and back, a frame of
+            the orientation and readable both ways."""
+            for status, size, way in ((2, '800x480', 'landscape'), (1, '480x800', 'portrait')):
+                s.ok('ui rotate %d' % status)
+                s.wait_for('%s in %s' % (what, way),
+                           lambda: re.search(r'^  Form name=\S+ \[0,0 %s\] current' % size, s.dump(), re.M))
+                if status == 2:
+                    screen(name + '-landscape', '%s in %s' % (what, way))
+                else:
+                    s.assert_readable('%s in %s' % (what, way))
+
         # The login screen, then the sign-in.
         on(s, 'the login screen', 'LoginScreen', 'IDC_LOGIN_ID')
         screen('login', 'login')
+        turned('login', 'the login screen')
         s.ok('ui type IDC_LOGIN_ID demo')
         s.ok('ui type IDC_LOGIN_PASSWORD demo')
         s.ok('ui tap IDC_LOGIN_SAVE_PASSWORD')
@@ -140,6 +155,7 @@ def main():
         if 'IDS_' in s.last:
             raise AssertionError('a resource id shows instead of its text')
         screen('buddies', 'the buddy list', settled=True)
+        turned('buddies', 'the buddy list')
 
         # A chat with eli, who answers.
         s.ok('ui choose IDC_BUDDY_LIST eli')
@@ -152,6 +168,7 @@ def main():
         s.ok('ui tap IDC_CHAT_SEND')
         s.wait('the second answer', 'You said: How are you?')
         screen('chat', 'the chat')
+        turned('chat', 'the chat')
         assert any(m['message'] == 'Hello Eli' for m in service_state(ports['control'])['messages'])
         s.ok('ui back')
         on(s, 'the buddy list again', 'BuddyScreen')
@@ -173,11 +190,13 @@ def main():
         s.ok('ui footer 1')
         on(s, 'the conversations', 'ConversationsScreen', '"eli')
         screen('conversations', 'the conversations')
+        turned('conversations', 'the conversations')
         index = row_index(s.dump(), 'IDC_CONVERSATION_LIST', 'eli')
         s.ok('ui sweep IDC_CONVERSATION_LIST %d' % index)
         tap_context(s, 'IDC_CONVERSATION_LIST', index, 0, 2)   # "End conversation", beside "Save conversation"
         s.wait('the save question', 'IDC_SAVE_POPUP')
         screen('end-and-save', 'the end-and-save question')
+        turned('end-and-save', 'the end-and-save question')
         s.ok('ui tap Save')
         s.wait_for('the conversation ended', lambda: 'IDC_SAVE_POPUP' not in s.dump() and
                    row_index(s.last, 'IDC_CONVERSATION_LIST', 'eli', missing=-1) < 0)
@@ -191,6 +210,7 @@ def main():
         s.ok('ui choose IDC_SAVED_LIST eli_')
         on(s, 'the saved copy', 'RestoreChatScreen', 'Hello Eli')
         screen('saved-copy', 'the saved copy')
+        turned('saved-copy', 'the saved copy')
         s.ok('ui back')
         on(s, 'the saved conversations again', 'RestoreScreen')
         s.ok('ui back')
