@@ -296,7 +296,10 @@ TEST_F(YahooAppTest, EveryMessageShowsInTheOpenChatAsItArrives)
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         SignInAsPat(ui);
-        ASSERT_EQ(E_SUCCESS, ui.ChooseListItemByText(*ui.FindByName(String("IDC_BUDDY_LIST")), String("bob")));
+        // bob's row comes with the list's refresh.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return ui.ChooseListItemByText(*ui.FindByName(String("IDC_BUDDY_LIST")), String("bob")) == E_SUCCESS;
+        }, std::chrono::seconds(30)));
         ASSERT_TRUE(WaitForState(0x5009));
         ChatController* chat = ChatController::Get();
         // The texts of the chat's messages, in their order.
