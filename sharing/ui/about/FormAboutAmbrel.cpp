@@ -155,15 +155,24 @@ result FormAboutAmbrel::OnInitializing()
             email_ = nullptr;
         } else {
             email_->SetFocus();
+            email_->AddFocusEventListener(*this);
         }
     }
     AddLabel(Rectangle(12, y7 + 100, 456, 12), String(), 38, true, black, false);
     // The background runs under the whole page.
     if (background) background->SetSize(Qel::Graphics::Dimension(480, std::max(614, y7 + 112)));
     panel_->SetShowState(true);
-    // The field has the focus: the page shows it whole.
-    if (email_) panel_->ScrollToControl(*email_);
+    panel_->ScrollToTop();
     return E_SUCCESS;
+}
+
+void FormAboutAmbrel::OnFocusGained(const Qel::Ui::Control& source)
+{
+    if (panel_ == nullptr || &source != email_) return;
+    const Rectangle field = email_->GetBounds();
+    const int shown = panel_->GetHeight(), top = panel_->GetScrollPosition();
+    if (field.y < top) panel_->SetScrollPosition(field.y);
+    else if (field.y + field.height > top + shown) panel_->SetScrollPosition(field.y + field.height - shown);
 }
 
 result FormAboutAmbrel::OnTerminating()

@@ -25,7 +25,8 @@ class FormAboutAmbrel : public Qel::Ui::Controls::Form,
                         public Ambrel::IAmbrelLayout,
                         public Qel::Ui::ITextEventListener,
                         public Qel::Messaging::IEmailListener,
-                        public Qel::Ui::IKeypadEventListener {
+                        public Qel::Ui::IKeypadEventListener,
+                        public Qel::Ui::IFocusEventListener {
 public:
     static constexpr int kActionSend = 501, kActionKeypadCancel = 502, kActionSkip = 503;
 
@@ -44,6 +45,10 @@ public:
     void OnKeypadOpened(Qel::Ui::Control&) override {}
     void OnKeypadWillOpen(Qel::Ui::Control&) override {}
     void OnEmailMessageSent(result r) override;
+    // The page opens at its top; the field is scrolled into view when it
+    // takes the focus (its keypad keeps it in view while it is open).
+    void OnFocusGained(const Qel::Ui::Control& source) override;
+    void OnFocusLost(const Qel::Ui::Control&) override {}
     result _Set_LinkedControls() override { return E_SUCCESS; }
     result _InitalizeHeader() override;
     result _InitalizeFooter() override;

@@ -1,6 +1,7 @@
-// The about page: line counting, the plug-in e-mail sent through the
-// device's account (the mail read back from the outbox), the refusal
-// without an account, an empty address, and the first launch's skip.
+// The about page: line counting, opening at its top with the field
+// scrolled into view when it takes the focus, the plug-in e-mail sent
+// through the device's account (the mail read back from the outbox), the
+// refusal without an account, an empty address, and the first launch's skip.
 
 #include "tests/PelagoUiTestSupport.h"
 
@@ -40,6 +41,37 @@ protected:
         });
     }
 };
+
+TEST_F(AboutTest, OpensAtTheTopAndShowsTheFieldWhenItTakesTheFocus)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        for (int firstLaunch : {1, -1}) {
+            ASSERT_EQ(main.SwitchForm(FormId::Settings, nullptr, -1, -1), E_SUCCESS);
+            ASSERT_EQ(main.SwitchForm(FormId::AboutAmbrel, nullptr, firstLaunch, -1), E_SUCCESS);
+            auto* about = Shown<FormAboutAmbrel>(main);
+            ASSERT_NE(about, nullptr);
+            Qel::Ui::UiDriver driver;
+            auto shownWhole = [&](const Qel::Ui::Control& control) {
+                const auto box = control.GetAbsoluteBounds(), panel = about->GetPanel()->GetAbsoluteBounds();
+                return box.y >= panel.y && box.y + box.height <= panel.y + panel.height;
+            };
+            EXPECT_EQ(about->GetPanel()->GetScrollPosition(), 0) << firstLaunch;
+            Qel::Ui::Control* heading = nullptr;
+            for (Qel::Ui::Control* c : driver.VisibleControls())
+                if (c->GetDisplayText() == String(L"What is Ambrel?")) heading = c;
+            ASSERT_NE(heading, nullptr);
+            EXPECT_TRUE(shownWhole(*heading)) << firstLaunch;
+            qeltest::ExpectScreenReadable(driver, "the about page");
+            // The focus leaves the field and comes back, as a tap on another
+            // control and then on the field would move it.
+            ASSERT_FALSE(shownWhole(*about->GetEmailField()));
+            about->GetPanel()->SetFocus();
+            ASSERT_EQ(about->GetEmailField()->SetFocus(), E_SUCCESS);
+            EXPECT_TRUE(shownWhole(*about->GetEmailField())) << firstLaunch;
+            EXPECT_GT(about->GetPanel()->GetScrollPosition(), 0);
+        }
+    });
+}
 
 TEST_F(AboutTest, PluginMailIsSentAndThePageGoesBack)
 {
