@@ -20,9 +20,10 @@ using Screens::Res;
 
 namespace {
 
-// The editor runs from under the description and its counter to 602; with
-// the keypad open it ends at 265.
-constexpr int kEditorBottom = 602, kEditorShrunkBottom = 265;
+// The editor runs from under the description and its counter to 12 above
+// the bottom of the client area (the footer's top); with the keypad open
+// it ends at 265.
+constexpr int kEditorMargin = 12, kEditorShrunkBottom = 265;
 
 }  // namespace
 
@@ -44,7 +45,7 @@ int FormContentPost::GetLines(const String& text, int fontSize, int width)
 
 Rectangle FormContentPost::EditorBounds(bool shrunk) const
 {
-    return Rectangle(12, editorTop_, 456, (shrunk ? kEditorShrunkBottom : kEditorBottom) - editorTop_);
+    return Rectangle(12, editorTop_, 456, (shrunk ? kEditorShrunkBottom : editorBottom_) - editorTop_);
 }
 
 void FormContentPost::CreateFacebookPublisher() { publisher_ = pApp ? pApp->GetFacebookPublisher() : nullptr; }
@@ -62,11 +63,13 @@ result FormContentPost::OnInitializing()
     if (description_) description_->SetBounds(Rectangle(12, 12, 456, descriptionHeight));
     if (counter_) counter_->SetBounds(Rectangle(330, 15 + descriptionHeight, 138, 30));
     editorTop_ = 60 + descriptionHeight;
+    editorBottom_ = GetClientAreaBounds().height - kEditorMargin;
     auto* editor = new EditArea();
     if (IsFailed(editor->Construct(EditorBounds(false), INPUT_STYLE_OVERLAY, 1000))) {
         delete editor;
     } else {
         editor_ = editor;
+        editor_->SetName(String(L"IDC_EDITAREA_POST"));   // what scripts type into
         for (EditStatus status : {EDIT_STATUS_NORMAL, EDIT_STATUS_HIGHLIGHTED, EDIT_STATUS_PRESSED})
             editor_->SetColor(status, Color(235, 238, 245));
         editor_->SetColor(EDIT_STATUS_DISABLED, Color(255, 255, 255));

@@ -80,5 +80,6 @@ private:
     Qel::Ui::Controls::Label* description_ = nullptr;
     Qel::Ui::Controls::ScrollPanel* panel_ = nullptr;
     bool threeLines_ = false;
-    int editorTop_ = 120;   // under the description and its counter
+    int editorTop_ = 120;      // under the description and its counter
+    int editorBottom_ = 541;   // 12 above the client area's bottom
 };

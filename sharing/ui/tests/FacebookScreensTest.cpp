@@ -104,8 +104,14 @@ TEST_F(FacebookScreensTest, PostLimitCounterAndKeypad)
         // its line gap); the editor starts under it and its counter.
         EXPECT_FALSE(form->IsThreeLineLayout());
         EXPECT_EQ(form->GetDescription()->GetBounds(), Qel::Graphics::Rectangle(12, 12, 456, 72));
-        const Qel::Graphics::Rectangle open(12, 132, 456, 133), closed(12, 132, 456, 470);
+        const Qel::Graphics::Rectangle open(12, 132, 456, 133), closed(12, 132, 456, 409);
         EXPECT_EQ(editor->GetBounds(), closed);
+        // The panel and the editor end above the footer; scripts find the editor by its name.
+        const int footerTop = form->GetFooter()->GetAbsoluteBounds().y;
+        const auto panel = Qel::Ui::UiDriver().FindByName(String(L"IDC_SCROLLPANEL_POST"))->GetAbsoluteBounds();
+        EXPECT_LE(panel.y + panel.height, footerTop);
+        EXPECT_LE(editor->GetAbsoluteBounds().y + editor->GetAbsoluteBounds().height, footerTop - 12);
+        EXPECT_EQ(Qel::Ui::UiDriver().FindByName(String(L"IDC_EDITAREA_POST")), editor);
         EXPECT_EQ(form->GetCounter()->GetText(), String(L"140"));
         EXPECT_EQ(editor->GetTextLimitLength(), 1000);
 
@@ -124,11 +130,13 @@ TEST_F(FacebookScreensTest, PostLimitCounterAndKeypad)
         EXPECT_EQ(editor->GetText(), String(L"Nice"));
         EXPECT_EQ(form->GetCounter()->GetText(), String(L"136"));
 
-        // 141 characters are refused with the limit's message; 140 go.
+        // 141 characters typed are refused with the limit's message; 140 go.
         String comment;
         for (int i = 0; i < 141; ++i) comment.Append(i % 10 == 9 ? L" " : L"x");
-        editor->SetText(comment);
-        form->OnTextValueChanged(*editor);
+        editor->SetText(String());
+        ASSERT_EQ(driver.Type(String(L"IDC_EDITAREA_POST"), comment), E_SUCCESS);
+        ASSERT_EQ(editor->PressKeypadCommandButton(COMMAND_BUTTON_POSITION_LEFT), E_SUCCESS);
+        EXPECT_EQ(editor->GetText(), comment);
         EXPECT_EQ(form->GetCounter()->GetText(), String(L"-1"));
         SaveScreen("post-too-long");
         ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
