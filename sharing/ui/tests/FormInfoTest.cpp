@@ -1,5 +1,5 @@
-// The information page's lines and the debug log view, reached from the
-// settings list and left with the back key.
+// The information page's lines (each shown whole) and the debug log view,
+// reached from the settings list and left with the back key.
 
 #include "tests/PelagoUiTestSupport.h"
 
@@ -44,6 +44,7 @@ TEST_F(PelagoUiTest, InformationAndDebugFormsGoBackToSettings)
                 ASSERT_NE(version, nullptr);
                 EXPECT_EQ(version->GetText(), String(L"Version 1.5.2.181"));
                 SaveScreen("version_info");
+                qeltest::ExpectScreenReadable(driver, "the application information");   // every notice whole
             } else {
                 auto* area = dynamic_cast<Qel::Ui::Controls::EditArea*>(form->GetControl(String(L"IDC_EDITAREA")));
                 ASSERT_NE(area, nullptr);

@@ -1,8 +1,8 @@
-// The number, text, URL and video viewers: dial font fitting and the dial
-// filter, the call; the text page written, shown and removed, its failure
-// picture; a page loaded from a loopback site with its progress, a failing
-// one, a streaming link and a refused scheme; the video thumbnail fit, the
-// message lines and the debug menu.
+// The viewers' one title; the number, text, URL and video viewers: dial
+// font fitting and the dial filter, the call; the text page written, shown
+// and removed, its failure picture; a page loaded from a loopback site with
+// its progress, a failing one, a streaming link and a refused scheme; the
+// video thumbnail fit, the message lines and the debug menu.
 
 #include "tests/PelagoUiTestSupport.h"
 
@@ -13,6 +13,7 @@
 #include "Qel/Graphics/Font.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/Footer.h"
+#include "Qel/Ui/Controls/Header.h"
 #include "common/ScreenEvents.h"
 #include "viewer/FormContentViewNumber.h"
 #include "viewer/FormContentViewText.h"
@@ -109,6 +110,20 @@ protected:
         return out;
     }
 };
+
+TEST_F(ViewerKindsTest, EveryViewerHasTheOneTitle)
+{
+    Screens([&](Pelago&, FormMain& main) {
+        const wchar_t* const letters[] = {L"U", L"I", L"T", L"V", L"M", L"P"};
+        for (int kind = 1; kind <= 6; ++kind) {
+            String id = Store(letters[kind - 1], String(L"http://p.example/x"), String(L""), L"Seen",
+                              String(L"{1.5,2}words"));
+            auto* viewer = Open<Qel::Ui::Controls::Form>(main, FormId::ViewerOfKind(kind), id);
+            ASSERT_NE(viewer, nullptr);
+            EXPECT_EQ(Utf8(viewer->GetHeader()->GetTitleText()), "Detail") << "kind " << kind;
+        }
+    });
+}
 
 TEST_F(ViewerKindsTest, NumberViewerDialsTheDigits)
 {
