@@ -106,6 +106,7 @@ bool SnsGateway::IsSignedIn(const Base::String& providerText) {
 }
 
 void SnsGateway::FailNextRequest(result r) { ScriptFailure(r); }
+void SnsGateway::SetAnswerDelay(int milliseconds) { Services::SetAnswerDelay(milliseconds); }
 
 result SnsGateway::LogIn(const Base::String& providerText, const Base::String& login, const Base::String& password) {
     if (gatewayListener_ == nullptr) return E_INVALID_STATE;

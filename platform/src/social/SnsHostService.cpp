@@ -28,6 +28,7 @@ result& Scripted() {
     static result scripted = E_SUCCESS;
     return scripted;
 }
+std::atomic<int> g_answerDelayMs{0};
 
 std::string HostFile(const char* name) {
     std::string root = Host::GetHostRoot();
@@ -138,7 +139,12 @@ Base::RequestId NextRequestId() {
 
 bool PostToCurrentLoop(std::function<void()> task) {
     Host::EventLoop* loop = Host::EventLoop::Current();
-    return loop != nullptr && loop->Post(std::move(task));
+    if (loop == nullptr) return false;
+    int delay = g_answerDelayMs.load();
+    if (delay <= 0) return loop->Post(std::move(task));
+    return loop->AddTimer(std::chrono::milliseconds(delay), std::move(task)) != 0;
 }
+
+void SetAnswerDelay(int milliseconds) { g_answerDelayMs = milliseconds > 0 ? milliseconds : 0; }
 
 }}}  // namespace Qel::Social::Services

@@ -35,9 +35,11 @@ result AppendPublishedPost(const std::string& line);
 Base::String ErrorCodeText(result r);
 Base::String ErrorMessageText(result r);
 
-// A new request id and a task run shortly on the calling thread's loop;
-// false without a loop.
+// A new request id and a task run shortly on the calling thread's loop
+// (after the answer delay, on the host clock, when one is set); false
+// without a loop.
 Base::RequestId NextRequestId();
 bool PostToCurrentLoop(std::function<void()> task);
+void SetAnswerDelay(int milliseconds);
 
 }}}  // namespace Qel::Social::Services

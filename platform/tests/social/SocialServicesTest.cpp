@@ -1,7 +1,7 @@
 // The social services over the fixture: each request kind with paging,
 // the changes requests make (checked in the file with python3's json),
-// scripted failures in every answer, a damaged fixture, the control
-// commands.
+// scripted failures in every answer, a slow service, a damaged fixture,
+// the control commands.
 
 #include "Qel/Social/Services/BuddyService.h"
 #include "Qel/Social/Services/PrivacyManager.h"
@@ -171,6 +171,7 @@ protected:
     }
     void TearDown() override {
         SnsGateway::FailNextRequest(E_SUCCESS);
+        SnsGateway::SetAnswerDelay(0);
         qeltest::HostRootTest::TearDown();
     }
     // Runs body on a main loop and waits for `count` answers.
@@ -443,6 +444,32 @@ TEST_F(SocialServicesTest, NoAnswerAfterTheServiceIsDeleted) {
     BuddyService unconstructed;
     RequestId id = 0;
     EXPECT_EQ(unconstructed.GetBuddiesUsingApp(id, 1, 1), E_INVALID_STATE);
+}
+
+TEST_F(SocialServicesTest, ASlowServiceAnswersAfterItsDelay) {
+    Recorder recorder;
+    ASSERT_EQ(qeltest::RunOnMainLoop([&] {
+        qeltest::ManualClock clock;
+        BuddyService buddies;
+        PrivacyManager privacy;
+        ASSERT_EQ(buddies.Construct(recorder), E_SUCCESS);
+        ASSERT_EQ(privacy.Construct(recorder), E_SUCCESS);
+        EXPECT_EQ(Qel::Host::ControlChannel::Dispatch("social slow 800"), "ok");
+        RequestId id = 0;
+        ASSERT_EQ(buddies.GetBuddiesUsingApp(id, 1, 10), E_SUCCESS);
+        ASSERT_EQ(privacy.GetProfilesExposureLevel(id), E_SUCCESS);
+        EXPECT_TRUE(qeltest::LoopGoesIdle(std::chrono::milliseconds(100)));
+        clock.Advance(std::chrono::milliseconds(799));
+        EXPECT_TRUE(recorder.answers.empty());
+        clock.Advance(std::chrono::milliseconds(1));
+        ASSERT_EQ(recorder.answers.size(), 2u);
+        EXPECT_EQ(recorder.answers[0].kind, "buddies");
+        // Back to answering at once.
+        EXPECT_EQ(Qel::Host::ControlChannel::Dispatch("social slow 0"), "ok");
+        ASSERT_EQ(buddies.GetBuddiesUsingApp(id, 1, 10), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return recorder.answers.size() == 3; }));
+    }), E_SUCCESS);
+    EXPECT_EQ(Qel::Host::ControlChannel::Dispatch("social slow x").rfind("error usage", 0), 0u);
 }
 
 TEST_F(SocialServicesTest, AFixtureWriterKilledMidWayLeavesAWholeFile) {

@@ -74,7 +74,7 @@ const char* const USAGE =
     "error usage: social me <id> | user <id> <name> [app|noapp] | profile <id> <basic|personal|social|custom> "
     "<property> <text> | email <id> <address> | phone <id> <type 0-6> <number> | buddy|sent|request|response <id> | "
     "account <provider> <login> <password> | friend <provider> <id> <name> [email|-] [phone|-] [picture|-] | "
-    "fail <code>|clear | list buddies|sent|requests|responses";
+    "fail <code>|clear | slow <ms> | list buddies|sent|requests|responses";
 
 }  // namespace
 
@@ -243,6 +243,13 @@ std::string SocialFixture::RunCommand(const std::vector<std::string>& args) {
         unsigned long code = std::strtoul(args[1].c_str(), &end, 0);
         if (*end != '\0' || args[1].empty() || code == 0 || code > 0xFFFFFFFFul) return USAGE;
         SnsGateway::FailNextRequest(static_cast<result>(code));
+        return "ok";
+    }
+    if (verb == "slow" && n == 2) {
+        char* end = nullptr;
+        long ms = std::strtol(args[1].c_str(), &end, 10);
+        if (*end != '\0' || args[1].empty() || ms < 0 || ms > 600000) return USAGE;
+        SnsGateway::SetAnswerDelay(static_cast<int>(ms));
         return "ok";
     }
     if (verb == "list" && n == 2) {

@@ -91,6 +91,10 @@ public:
     // (for example 0xA0000786, 0xA0000516, 0xA0000B56, 0xA0000A29); E_SUCCESS
     // clears a scripted failure.
     static void FailNextRequest(result r);
+    // Host: every answer of the social services (gateway, authenticator,
+    // buddy, profile and privacy services) comes that many milliseconds
+    // later, on the host clock, as over a slow network; 0 answers at once.
+    static void SetAnswerDelay(int milliseconds);
 
 private:
     ISnsGatewayListener* gatewayListener_ = nullptr;
