@@ -214,11 +214,10 @@ void FormFriends::UpdateBadges()
 
 void FormFriends::Busy()
 {
+    busy_ = true;
     if (Header* header = GetHeader()) {
         if (header->GetWaitingAnimationStatus(HEADER_ANIMATION_POSITION_TITLE) != HEADER_ANIMATION_STATUS_PLAYING)
             header->PlayWaitingAnimation(HEADER_ANIMATION_POSITION_TITLE);
-        header->SetButtonEnabled(BUTTON_POSITION_LEFT, false);
-        header->SetButtonEnabled(BUTTON_POSITION_RIGHT, false);
         header->Invalidate(true);
     }
     if (list_) {
@@ -229,6 +228,7 @@ void FormFriends::Busy()
 
 void FormFriends::Refresh()
 {
+    busy_ = false;
     LoadGroups();
     if (list_ == nullptr) return;
     if (Header* header = GetHeader()) {
@@ -241,6 +241,28 @@ void FormFriends::Refresh()
     list_->Invalidate(true);
     ShowStateMsg(true, Nimbo::Util::GetStringRes(String(L"IDS_AMBR_POP_NO_FRIENDS")), kMessageColour);
     UpdateBadges();
+    if (pendingAction_ != 0) {
+        const int action = pendingAction_;
+        pendingAction_ = 0;
+        OpenFromHeader(action);   // the form is gone after this
+    }
+}
+
+void FormFriends::OpenFromHeader(int actionId)
+{
+    FormMain* main = MainForm();
+    BuddyManager* buddies = Buddies();
+    if (main == nullptr) return;
+    if (actionId == kActionFindFriends) {
+        if (buddies) {
+            if (BuddyServiceAdapter* adapter = buddies->GetRecommendationAdapter()) adapter->SetRecommendationBasedOnContact(true);
+            buddies->SetDirtySentBuddyRequestList(true);
+        }
+        main->SwitchForm(FormId::Request, nullptr, -1, -1);
+    } else if (actionId == kActionInbox) {
+        if (buddies) buddies->SetDirtyReceivedBuddyRequestList(true);
+        main->SwitchForm(FormId::Inbox, nullptr, -1, -1);
+    }
 }
 
 void FormFriends::OnGroupedListViewContextItemStateChanged(GroupedListView&, int groupIndex, int itemIndex,
@@ -273,20 +295,12 @@ void FormFriends::OnShakeDetected(Qel::Uix::MotionState motionState)
 
 void FormFriends::OnActionPerformed(const Qel::Ui::Control&, int actionId)
 {
-    FormMain* main = MainForm();
-    BuddyManager* buddies = Buddies();
-    if (main == nullptr || pApp == nullptr) return;
+    if (MainForm() == nullptr || pApp == nullptr) return;
     switch (actionId) {
     case kActionFindFriends:
-        if (buddies) {
-            if (BuddyServiceAdapter* adapter = buddies->GetRecommendationAdapter()) adapter->SetRecommendationBasedOnContact(true);
-            buddies->SetDirtySentBuddyRequestList(true);
-        }
-        main->SwitchForm(FormId::Request, nullptr, -1, -1);
-        break;
     case kActionInbox:
-        if (buddies) buddies->SetDirtyReceivedBuddyRequestList(true);
-        main->SwitchForm(FormId::Inbox, nullptr, -1, -1);
+        if (busy_) pendingAction_ = actionId;   // once the list has loaded
+        else OpenFromHeader(actionId);
         break;
     case 24577: pApp->SendUserEventToActiveForm(SwitchToFormMyContent, nullptr); break;
     case 24579: pApp->SendUserEventToActiveForm(SwitchToFormSettings, nullptr); break;

@@ -1,7 +1,8 @@
 #pragma once
 // The friends tab: the user's friends who use the service, grouped by
 // initial letter (new friends first), with buttons to the find-friends
-// screen and the inbox, a swipe menu that deletes a friend, and a shake
+// screen and the inbox (a tap on them while the list loads takes effect
+// once it has loaded), a swipe menu that deletes a friend, and a shake
 // that reloads everything from the service.
 
 #include <memory>
@@ -80,6 +81,8 @@ private:
     void LoadGroups();
     void Refresh();
     void Busy();
+    // The find-friends or inbox button's switch.
+    void OpenFromHeader(int actionId);
     void UpdateInboxIcon();
     void UpdateBadges();
     BuddyManager* Buddies() const;
@@ -90,4 +93,8 @@ private:
     std::unique_ptr<Qel::Ui::Controls::ListContextItem> contextItem_;
     std::unique_ptr<Qel::Uix::Motion> motion_;
     Qel::Ui::Controls::Label* message_ = nullptr;
+    // While the list loads or a friend is deleted, a tap on a header button
+    // waits here and is carried out once the list has been refreshed.
+    bool busy_ = false;
+    int pendingAction_ = 0;
 };

@@ -1,9 +1,11 @@
 // The friends tab and the inbox against the platform's social fixture:
 // groups by initial, the empty message, deleting a friend after the
-// question, the inbox button, ticking a request and accepting it.
+// question, the inbox button, ticking a request and accepting it, and find
+// friends tapped while a slow service still loads the list.
 
 #include "tests/PelagoUiTestSupport.h"
 
+#include "Qel/Social/Services/SnsGateway.h"
 #include "Qel/Social/Services/SocialFixture.h"
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Header.h"
@@ -26,6 +28,11 @@ bool Has(const std::vector<std::string>& ids, const std::string& id)
 
 class FriendsTest : public PelagoUiTest {
 protected:
+    void TearDown() override
+    {
+        Qel::Social::Services::SnsGateway::SetAnswerDelay(0);   // a failed test leaves no slow service behind
+        PelagoUiTest::TearDown();
+    }
     void Fixture(bool withFriends)
     {
         ASSERT_EQ(SocialFixture::SetMe("user-1"), E_SUCCESS);
@@ -48,6 +55,41 @@ protected:
         return n;
     }
 };
+
+TEST_F(FriendsTest, FindFriendsTappedWhileTheListLoadsOpensOnceItHasLoaded)
+{
+    Fixture(true);
+    Screens([&](Pelago& app, FormMain& main) {
+        BuddyManager* buddies = app.GetBuddyManager();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return buddies->GetBuddies2().size() == 2 && !buddies->IsProgressingGetBuddyList(); }));
+        ASSERT_EQ(main.SwitchForm(FormId::Friends, nullptr, -1, -1), E_SUCCESS);
+        auto* form = Shown<FormFriends>(main);
+        ASSERT_NE(form, nullptr);
+        // A slow service: the list the tab asks for takes a while.
+        Qel::Social::Services::SnsGateway::SetAnswerDelay(1500);
+        app.SendUserEvent(9720, nullptr);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] {
+            return buddies->IsProgressingGetBuddyList() &&
+                   form->GetHeader()->GetWaitingAnimationStatus(Qel::Ui::Controls::HEADER_ANIMATION_POSITION_TITLE) ==
+                       Qel::Ui::Controls::HEADER_ANIMATION_STATUS_PLAYING;
+        }));
+        const size_t before = main.FormEvents().size();
+        ASSERT_EQ(Qel::Ui::UiDriver().Tap(Qel::Graphics::Point(50, 93)), E_SUCCESS);   // find friends
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::Friends);
+        ASSERT_TRUE(buddies->IsProgressingGetBuddyList());
+        // Once the list has come the tap takes effect, once.
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return main.GetCurrentFormId() == FormId::Request; }));
+        EXPECT_FALSE(buddies->IsProgressingGetBuddyList());
+        bool loaded = false;
+        for (size_t i = before; i < main.FormEvents().size(); ++i)
+            loaded |= main.FormEvents()[i].formId == FormId::Friends && main.FormEvents()[i].id == 9723;
+        EXPECT_TRUE(loaded);
+        EXPECT_EQ(main.GetPreviousFormId(), FormId::Friends);
+        Qel::Social::Services::SnsGateway::SetAnswerDelay(0);
+        qeltest::RunLoopFor(std::chrono::milliseconds(300));   // nothing switches again
+        EXPECT_EQ(main.GetCurrentFormId(), FormId::Request);
+    });
+}
 
 TEST_F(FriendsTest, GroupsDeleteAndTheInboxAccept)
 {
