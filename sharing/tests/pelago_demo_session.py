@@ -169,21 +169,11 @@ def find_friends(s, root):
     """Find friends waits for its first answer, then suggests Fin, whom the
     address book knows."""
     wait_for('the demo address book', lambda: os.path.exists(os.path.join(root, 'demo', 'contacts-added')))
-    # The friends tab takes the button once it has loaded (no waiting
-    # animation in its header). It may load again just after (the friend of
-    # the accepted request), and a tap meanwhile finds no button: it is
-    # tapped again, a second after the last tap, until find friends opens.
-    tapped = [0.0]
-
-    def find_friends_open():
-        header = control_line(s, 'Header ') or ''
-        if '"Find friends"' in header:
-            return True
-        if 'waiting=' not in header and 'left=#' in header and time.monotonic() - tapped[0] > 1:
-            s.ok('ui tap 50 93')                             # find friends
-            tapped[0] = time.monotonic()
-        return False
-    wait_for('find friends', find_friends_open)
+    # One tap, whether or not the friends tab is still loading (it loads
+    # again just after the accepted request): it opens find friends once
+    # the list has loaded.
+    s.ok('ui tap 50 93')                                     # find friends
+    wait_for('find friends', lambda: '"Find friends"' in (control_line(s, 'Header ') or ''))
     seen = set()
 
     def suggested():
@@ -207,6 +197,15 @@ def readme_push(root):
     done = subprocess.run(['bash', '-c', line], cwd=TREE, env=env, capture_output=True, text=True, timeout=60)
     assert done.returncode == 0 and done.stdout.startswith('ok'), (done.stdout, done.stderr)
     wait_for('the pasted push content', lambda: stored_rows(root, "SELECT title FROM contents WHERE cntid='more-1'"))
+
+
+def skip_notice(s):
+    """The notice after Skip on the about page: shown for a moment, its
+    text readable, the box no larger than its text needs."""
+    box = wait_for('the notice after Skip', lambda: control_line(s, 'MessageBox '))
+    assert 'You can send the plug-in link later from Settings' in box, box
+    screen(s, '00-skip-notice')
+    print('pelago demo session: the notice after Skip: ' + box.strip())
 
 
 def failed(what, error, s, root):
@@ -269,6 +268,7 @@ def run_session(root, out):
             elif 'IDF_FORMABOUTAMBREL' in line:
                 screen(s, '00-first-about')
                 s.ok('ui tap 430 751')                           # Skip, the footer's right button
+                skip_notice(s)
                 wait_for('the about page to close', lambda: 'IDF_FORMABOUTAMBREL' not in (control_line(s, ' current') or ''))
             return 'IDF_FORMCONTENTBOX' in line and '"All (6)"' in s.last
         wait_for('the content box with the six demo contents', first_launch)
