@@ -1,6 +1,7 @@
 #include "DbAdapter.h"
 
 #include <memory>
+#include <string>
 
 #include "DbTables.h"
 #include "Qel/Base/ByteBuffer.h"
@@ -45,6 +46,13 @@ void DbAdapter::DBDestruct() {
     delete __pDatabase;
     __pDatabase = nullptr;
     __bCreatedByThisStart = false;
+}
+
+int DbAdapter::UserVersion() {
+    std::unique_ptr<Qel::Io::DbEnumerator> rows(__pDatabase->QueryN(String("PRAGMA user_version")));
+    int version = 0;
+    if (!rows || rows->MoveNext() != E_SUCCESS || rows->GetIntAt(0, version) != E_SUCCESS) return 0;
+    return version;
 }
 
 bool DbAdapter::HasColumn(const char* buddyColumn) {
@@ -103,6 +111,13 @@ result DbAdapter::DBCreate() {
     // Every server record, push and message names its buddy by id: without
     // this index each look-up walks every buddy (a merge of n records n^2).
     __pDatabase->ExecuteSql(String("CREATE INDEX IF NOT EXISTS BUDDY_BY_ID ON BUDDY (buddyID)"), true);
+    // Names stored by earlier versions can end in a blank (a name joined
+    // with an empty middle name): trimmed once, which the file's user
+    // version then records.
+    if (UserVersion() < NAMES_TRIMMED &&
+        __pDatabase->ExecuteSql(String("UPDATE BUDDY SET name = rtrim(name, ' ') WHERE name LIKE '% '"), true) ==
+            E_SUCCESS)
+        __pDatabase->ExecuteSql(String("PRAGMA user_version = ") + String(std::to_string(NAMES_TRIMMED).c_str()), true);
     SetLastResult(E_SUCCESS);
     return E_SUCCESS;
 }

@@ -55,7 +55,10 @@ public:
     static bool IsOpen() { return __pDatabase != nullptr; }
 
 private:
+    // The file's user version: what its data has been brought up to.
+    static constexpr int NAMES_TRIMMED = 1;
     static bool HasColumn(const char* buddyColumn);
+    static int UserVersion();
     static Qel::Io::Database* __pDatabase;   // owned; null while closed
     static DbStatementCache __statements;    // idle statements of __pDatabase
     static bool __bCreatedByThisStart;       // the open file was created by DBConstruct

@@ -1,6 +1,8 @@
 #include "ContactManager.h"
 
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "ArrayListBean.h"
 #include "BuddiesSync.h"
@@ -94,6 +96,21 @@ ContactManager::~ContactManager() {
     delete __pCustomField;
 }
 
+String ContactManager::FullName(const Contact& contact) {
+    String display, middle;
+    contact.GetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, display);
+    contact.GetValue(CONTACT_PROPERTY_ID_MIDDLE_NAME, middle);
+    display.Trim();
+    middle.Trim();
+    if (display.IsEmpty() || middle.IsEmpty()) return display.IsEmpty() ? middle : display;
+    // A contact without a display name of its own shows its name parts,
+    // the middle one among them.
+    std::istringstream words(display.ToUtf8());
+    for (std::string word; words >> word;)
+        if (word == middle.ToUtf8()) return display;
+    return display + String(" ") + middle;
+}
+
 IList* ContactManager::AddressListN(IList* contacts) {
     auto* list = new ArrayList();
     list->Construct(10);
@@ -101,10 +118,7 @@ IList* ContactManager::AddressListN(IList* contacts) {
     for (int i = 0; contacts && i < contacts->GetCount(); ++i) {
         auto* contact = dynamic_cast<Contact*>(contacts->GetAt(i));
         if (contact == nullptr) continue;
-        String name, middle;
-        contact->GetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, name);
-        contact->GetValue(CONTACT_PROPERTY_ID_MIDDLE_NAME, middle);
-        if (!middle.IsEmpty()) name = name + String(" ") + middle;
+        const String name = FullName(*contact);
         std::unique_ptr<IList> numbers(contact->GetValuesN(CONTACT_MPROPERTY_ID_PHONE_NUMBERS));
         for (int j = 0; numbers && j < numbers->GetCount(); ++j) {
             auto* phone = dynamic_cast<PhoneNumber*>(numbers->GetAt(j));

@@ -105,6 +105,9 @@ public:
     // then one record (number, name) per number of 8 characters or more.
     // Caller owns it; null when no number qualifies.
     static Qel::Base::Collection::IList* AddressListN(Qel::Base::Collection::IList* contacts);
+    // A contact's display name and middle name, one blank between them when
+    // both are there (the middle name once), none at either end.
+    static Qel::Base::String FullName(const Qel::Social::Contact& contact);
     // The manager whose chain runs now, or null.
     static ContactManager* Running() { return s_pChain; }
 

@@ -78,13 +78,8 @@ bool PhoneBookName(Addressbook* book, const String& number, String& name) {
     std::unique_ptr<IList> found(book->SearchContactsByPhoneNumberN(number));
     if (!found || found->GetCount() == 0) return false;
     auto* contact = dynamic_cast<Contact*>(found->GetAt(0));
-    String display, middle;
-    if (contact) {
-        contact->GetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, display);
-        contact->GetValue(CONTACT_PROPERTY_ID_MIDDLE_NAME, middle);
-    }
+    name = contact ? ContactManager::FullName(*contact) : String();
     found->RemoveAll(true);
-    name = display + String(" ") + middle;
     return true;
 }
 

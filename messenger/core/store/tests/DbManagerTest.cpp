@@ -71,6 +71,37 @@ TEST_F(DbManagerTest, OlderFileGainsTheTwoBuddyFlagColumnsAndKeepsItsRows) {
     ASSERT_EQ(db.Construct(), E_SUCCESS);
 }
 
+// Earlier versions stored a phone-book name with an empty middle name as
+// "Name " (and the room titles built from it showed the blank): the first
+// start of this version trims them, once.
+TEST_F(DbManagerTest, NamesOfEarlierVersionsLoseTheirTrailingBlankOnce) {
+    {
+        DbManager db;
+        ASSERT_EQ(db.Construct(), E_SUCCESS);
+    }
+    DbAdapter().DBDestruct();
+    ASSERT_EQ(Outside("PRAGMA user_version = 0; INSERT INTO BUDDY (buddyID, name) VALUES ('u1', 'Bram Okafor '), "
+                      "('u2', 'Chiara Velde  '), ('u3', 'Ada'), ('u4', ' Esme');"),
+              "");
+    {
+        DbManager db;
+        ASSERT_EQ(db.Construct(), E_SUCCESS);
+        EXPECT_EQ(db.GetBuddyNameList(String(std::to_string(db.GetBuddyNO(String("u1"))).c_str())).ToUtf8(),
+                  "Bram Okafor");
+    }
+    DbAdapter().DBDestruct();
+    EXPECT_EQ(Outside("SELECT buddyID || '[' || name || ']' FROM BUDDY ORDER BY buddyID; PRAGMA user_version;"),
+              "u1[Bram Okafor]\nu2[Chiara Velde]\nu3[Ada]\nu4[ Esme]\n1");
+    // Done once: a later start leaves the names as they are.
+    ASSERT_EQ(Outside("UPDATE BUDDY SET name = 'Ada ' WHERE buddyID = 'u3';"), "");
+    {
+        DbManager db;
+        ASSERT_EQ(db.Construct(), E_SUCCESS);
+    }
+    DbAdapter().DBDestruct();
+    EXPECT_EQ(Outside("SELECT name FROM BUDDY WHERE buddyID = 'u3';"), "Ada ");
+}
+
 TEST_F(DbManagerTest, MessagesAreIndexedByChatAndUnfinishedOnesOfOneChatFail) {
     // A file from before the index, with statuses 0-5 in chat 1 and a
     // sending message in chat 2.

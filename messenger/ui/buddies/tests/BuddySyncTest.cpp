@@ -307,7 +307,7 @@ TEST_F(BuddySyncTest, TheFetchedRecordsBecomeRowsWithStatusNameAndPicture) {
         EXPECT_EQ(Row(db, "b3"), "D|Gone|");
         EXPECT_EQ(Row(db, "b4"), "F|Kept|");
         EXPECT_EQ(Row(db, "b5"), "F|+4917033333|b5");   // a nameless contact: the number
-        EXPECT_EQ(Row(db, "b6"), "F|Cleo |");            // the book's name parts, blank between
+        EXPECT_EQ(Row(db, "b6"), "F|Cleo|");             // the book's name, no blank for the missing middle name
         EXPECT_EQ(Row(db, "b7"), "F|No Name|");          // picture removed
         EXPECT_EQ(Row(db, "../x"), "F|Odd|");            // no file can be named after it
         EXPECT_EQ(Row(db, "b9"), "F|Nine|");
@@ -324,6 +324,23 @@ TEST_F(BuddySyncTest, TheFetchedRecordsBecomeRowsWithStatusNameAndPicture) {
     EXPECT_EQ(qeltest::RunShell("djpeg '" + HostPath("Home/profileImage/b1.jpg") + "' | head -c 2"), "P6");
     EXPECT_EQ(qeltest::RunShell("test -e '" + HostPath("Home/profileImage/b5.jpg") + "' || echo none"), "none");
     EXPECT_EQ(InitConst::BUDDY_TIMESTAMP.ToUtf8(), "7");
+}
+
+// A contact's name: display and middle name joined by one blank, none at
+// either end, none for a missing part; a display name made of the name
+// parts (none of its own) holds the middle name already.
+TEST_F(BuddySyncTest, AContactsNamePartsJoinWithOneBlank) {
+    const struct {
+        const char *display, *middle, *name;
+    } cases[] = {{"Ann", "", "Ann"},           {"Ann", "Marie", "Ann Marie"}, {"", "Marie", "Marie"},
+                 {"Ann Marie Lee", "Marie", "Ann Marie Lee"}, {" Ann ", " ", "Ann"}, {"", "", ""}};
+    for (const auto& c : cases) {
+        Contact contact;
+        contact.SetValue(CONTACT_PROPERTY_ID_DISPLAY_NAME, String(c.display));
+        contact.SetValue(CONTACT_PROPERTY_ID_MIDDLE_NAME, String(c.middle));
+        EXPECT_EQ("[" + ContactManager::FullName(contact).ToUtf8() + "]", "[" + std::string(c.name) + "]")
+            << c.display << "|" << c.middle;
+    }
 }
 
 TEST_F(BuddySyncTest, ARecordThatIsNotAllTextsWritesNothingOfTheReply) {
@@ -349,11 +366,11 @@ TEST_F(BuddySyncTest, BuddiesInThePhoneBookAreMarkedInTheOwnBookOnceAndRemovedWh
     }
     // b2 has no name in the reply: the name stored for it (its book name).
     EXPECT_EQ(OwnBook(), (Strings{"Ann S +4917011111/3 qel.appcontrol.PARLO://b1",
-                                  "Bea  +4917022222/2 qel.appcontrol.PARLO://b2"}));
+                                  "Bea +4917022222/2 qel.appcontrol.PARLO://b2"}));
     ReplyList("<buddies><timestamp>5</timestamp><buddy deleted='false' orgnum='+4917011111'>b1</buddy></buddies>");
     InitConst::ADDRESS_MODE = "new";
     WithStore([&](DbManager&) { Sync(); });
-    EXPECT_EQ(OwnBook(), Strings{"Bea  +4917022222/2 qel.appcontrol.PARLO://b2"});
+    EXPECT_EQ(OwnBook(), Strings{"Bea +4917022222/2 qel.appcontrol.PARLO://b2"});
 }
 
 TEST_F(BuddySyncTest, TheSwitchFileLeavesThePhonesBooksAlone) {
@@ -362,7 +379,7 @@ TEST_F(BuddySyncTest, TheSwitchFileLeavesThePhonesBooksAlone) {
     ReplyList("<buddies><timestamp>5</timestamp><buddy name='Ann' orgnum='+4917011111'>b1</buddy></buddies>");
     WithStore([&](DbManager& db) {
         Sync();
-        EXPECT_EQ(Row(db, "b1"), "F|Ann |");   // the book's name parts, blank between
+        EXPECT_EQ(Row(db, "b1"), "F|Ann|");   // the book's name, no blank after it
     });
     AddressbookManager books;
     books.Construct();
