@@ -279,3 +279,34 @@ TEST_F(ManagerTest, MessagesOfOneSecondKeepTheirOrderInTheChatTheConversationsAn
             *build);
     }
 }
+
+TEST_F(ManagerTest, AMessageShownInTheOpenChatIsRead)
+{
+    RunClient([&] {
+        ASSERT_NO_FATAL_FAILURE(SignedIn());
+        Open(NewContact("pal", 0, true));
+        ChatController* cc = ChatController::Get();
+        auto receive = [&](const char* text) {
+            int before = cc->GetMessageCount();
+            binding->PlayFromWorker([text](NonModelResponseDelegate&, ModelResponseDelegate& m) {
+                Message* in = IMManager::GetMessageModel()->CreateMessage();
+                in->SetOtherUserId(IMString("pal"));
+                in->SetMessage(IMString(text));
+                in->SetMessageType(0);
+                IMManager::GetMessageModel()->SaveOrUpdate(in);
+                m.OnMessageReceivedToChat(in, nullptr);
+            });
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return cc->GetMessageCount() == before + 1; }));
+        };
+        auto unread = [] { return IMManager::GetMessageModel()->GetNumUnreadMessagesWithUser(String("pal")); };
+        // In front: read as it shows.
+        receive("seen");
+        EXPECT_EQ(0, unread());
+        // Behind another application: unread until the chat is in front again.
+        IMManager::OnBackground();
+        receive("while away");
+        EXPECT_EQ(1, unread());
+        IMManager::OnForeground();
+        EXPECT_EQ(0, unread());
+    });
+}

@@ -321,8 +321,11 @@ TEST_F(MsnAppTest, CancelAtEachSignInStepKeepsTheLoginForm)
             EXPECT_FALSE(IMManager::GetIsAppSignedIn());
         }
         Dump(ui, Root(), "msn-cancelled.png");
+        // No cancelled sign-in made its name the stores' holder.
+        EXPECT_EQ("", Sql("/Home/msnprop.db", "SELECT username FROM storeholder"));
         // Afterwards a sign-in goes through.
         SignInThroughTheForm(ui);
+        EXPECT_EQ("pat@lumora.example", Sql("/Home/msnprop.db", "SELECT username FROM storeholder"));
         EXPECT_EQ(Errors(), "");
     });
 }
