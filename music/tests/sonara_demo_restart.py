@@ -22,13 +22,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 demo = importlib.machinery.SourceFileLoader('demo', os.path.join(HERE, 'sonara_demo_session.py')).load_module()
 control_session, wait_for = demo.control_session, demo.wait_for
+says, sign_in, stop = demo.says, demo.sign_in, demo.stop
 RENEWED = 'The store no longer knew your basket'
-
-
-def says(s, text):
-    """Whether a text the screen shows (the readable-text report, which holds
-    popups and notices too) holds the words."""
-    return any(text in f['text'] for f in s.texts())
 
 
 def featured(s, name, renewed=False):
@@ -47,13 +42,6 @@ def featured(s, name, renewed=False):
         assert not says(s, RENEWED), 'the kept basket was refused'
 
 
-def stop(s, emulator, proc):
-    s.ok('app.terminate')
-    assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
-    emulator.stdin.close()
-    emulator.wait(timeout=30)
-
-
 def first(s):
     s.wait('the disclaimer', 'IDC_DISCLAIMER_TEXT')
     s.ok('ui footer 0')                                      # Agree
@@ -62,13 +50,6 @@ def first(s):
     wait_for('the album page', lambda: s.shows('IDC_ALBUM_DETAIL_LIST', 'Bakery Queue') and s.idle())
     s.ok('ui choose IDC_ALBUM_DETAIL_LIST 1 330')            # the album's basket button
     wait_for('the album in the basket', s.idle)
-
-
-def sign_in(s):
-    wait_for('the sign-in', lambda: s.shows('IDC_SIGN_IN_LOGIN') and s.idle())
-    s.ok('ui type IDC_SIGN_IN_LOGIN ' + demo.USER)
-    s.ok('ui type IDC_SIGN_IN_PASSWORD ' + demo.PASSWORD)
-    s.ok('ui tap 120 495')                                   # the keypad's sign-in button
 
 
 def second(s):

@@ -162,6 +162,28 @@ class Session:
         self.assert_readable(name)
 
 
+def says(s, text):
+    """Whether a text the screen shows (the readable-text report, which holds
+    popups and notices too) holds the words."""
+    return any(text in f['text'] for f in s.texts())
+
+
+def sign_in(s):
+    """The sign-in screen shown: the demo account typed and sent."""
+    wait_for('the sign-in', lambda: s.shows('IDC_SIGN_IN_LOGIN') and s.idle())
+    s.ok('ui type IDC_SIGN_IN_LOGIN ' + USER)
+    s.ok('ui type IDC_SIGN_IN_PASSWORD ' + PASSWORD)
+    s.ok('ui tap 120 495')                                   # the keypad's sign-in button
+
+
+def stop(s, emulator, proc):
+    """Ends the application (exit code 0) and then its emulator."""
+    s.ok('app.terminate')
+    assert proc.wait(timeout=60) == 0, 'exit code %d' % proc.returncode
+    emulator.stdin.close()
+    emulator.wait(timeout=30)
+
+
 def help_launch(root):
     """The browser launch that Help asked for, as the host recorded it."""
     try:

@@ -119,8 +119,11 @@ public:
     bool SetMp3BitmapID(ImageType type, const String& trackId, const String& imageId) override;
     Qel::Graphics::Bitmap* GetMp3Bitmap(ImageType type, const String& trackId) const;
 
-    // Play-list file and the device and downloaded lists.
+    // Play-list file and the device and downloaded lists. A save refuses
+    // play lists that would make a file larger than LoadPlaylist reads
+    // (IsPlaylistTooLarge then says so) and keeps the file as it was.
     bool SavePlaylist();
+    bool IsPlaylistTooLarge() const { return m_bPlaylistTooLarge; }
     bool LoadPlaylist();
     bool LoadLocalMp3Info(const String& sortColumn, int pageSize);
     bool AddLocalMp3Info(int page, const String& sortColumn, int pageSize);
@@ -173,6 +176,7 @@ public:
 private:
     MusicPlayer();
     void CreatePlayer();
+    bool m_bPlaylistTooLarge = false;   // the last save was refused for its size
     bool OpenMusicFile(int index);
     bool OpenPreview(int index, MP3Info& entry);
     bool OpenPreviewFile(int index, const String& path);

@@ -154,13 +154,21 @@ bool MusicPlayer::SavePlaylist() {
         ok = ok && Util::AppendCloseTag(text, 1, String(u"Playlist"));
     }
     ok = ok && Util::AppendCloseTag(text, 0, String(u"Playlists"));
+    m_bPlaylistTooLarge = false;
     if (!ok) {
         LOG(LOG_TYPE_ERROR, "Can't create file!!!");
         return false;
     }
+    // A file the loader would refuse is never written: the old one stays.
+    const std::string bytes = text.ToUtf8();
+    m_bPlaylistTooLarge = static_cast<long long>(bytes.size()) > kMaxPlaylistFileSize;
+    if (m_bPlaylistTooLarge) {
+        LOG(LOG_TYPE_ERROR, "The play lists make %zu bytes, more than are read back", bytes.size());
+        return false;
+    }
     // Written beside the file and then put in its place: a kill or a full
     // disk at any moment leaves the old file or the new one, never a part.
-    if (Util::ReplaceFile(PlaylistFilePath(), text.ToUtf8()) != E_SUCCESS) {
+    if (Util::ReplaceFile(PlaylistFilePath(), bytes) != E_SUCCESS) {
         LOG(LOG_TYPE_ERROR, "Failed to write playlist.xml");
         return false;
     }

@@ -15,6 +15,7 @@ void BoxAnswerer::OnTimerExpired(Qel::Base::Runtime::Timer&) {
     using Qel::Ui::Controls::MessageBox;
     if (MessageBox* box = MessageBox::GetOpenBox()) {
         texts.push_back(box->GetText().ToUtf8());
+        if (onOpen) onOpen();
         std::vector<int> results = box->GetButtonResults();
         MessageBox::AnswerOpenBox(results.empty() ? 0 : results.front());
     }

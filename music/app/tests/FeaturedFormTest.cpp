@@ -95,3 +95,31 @@ TEST_F(FeaturedFormTest, ARejectedStoredBasketIsReplacedByANewOne) {
         EXPECT_EQ(app.SendUserEvent(4242, nullptr), E_SUCCESS);   // still running
     });
 }
+
+// A chart reply that cannot be read (cut at half) leaves the strip saying
+// so, readable, instead of empty; a tap asks again, and the chart comes.
+TEST_F(FeaturedFormTest, AChartThatCannotBeReadSaysSoAndATapAsksAgain) {
+    Emulator().Behave(R"({"path": "/1.2/release/chart", "mode": "cut", "fraction": 0.5})");
+    Launch({}, [&](Sonara&, FormManager&) {
+        ASSERT_TRUE(WaitFeatured());
+        ASSERT_TRUE(PanelsLoaded());
+        FeaturedPanel& albums = *Shown()->GetPanel(FeaturedPanel::TOP_ALBUMS);
+        EXPECT_TRUE(albums.HasFailed());
+        EXPECT_FALSE(Shown()->GetPanel(FeaturedPanel::TOP_TRACKS)->HasFailed());
+        Qel::Ui::UiDriver driver;
+        bool said = false;
+        for (const Qel::Ui::TextFinding& f : driver.TextReport())
+            said = said || (f.text == String(u"Could not load. Tap to try again.") && f.IsReadable());
+        EXPECT_TRUE(said) << driver.TextReportLines();
+        qeltest::ExpectScreenReadable(driver, "the featured tab with a chart that failed");
+        EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-featured-chart-failed.png"), E_SUCCESS);   // an artifact
+        const int asked = Hits("/1.2/release/chart");
+        Emulator().Behave(R"({"path": "/1.2/release/chart"})");
+        TapPanel(FeaturedPanel::TOP_ALBUMS, 240, 120);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !albums.IsLoading(); }, std::chrono::milliseconds(20000)));
+        EXPECT_EQ(Hits("/1.2/release/chart"), asked + 1);
+        EXPECT_FALSE(albums.HasFailed());
+        EXPECT_EQ(DataManager::ms_this->GetTopAlbumID(0), String("7101"));
+        EXPECT_EQ(ShownForm(), FORM_FEATURED);   // the tap opened nothing
+    });
+}

@@ -6,6 +6,7 @@
 #include "Form/MyMusic/DeleteMyAlbumForms.h"
 #include "Form/MyMusic/MyAlbumNameForms.h"
 #include "Form/MyMusic/TracksToBasketForms.h"
+#include "Form/MyMusic/TracksToPlaylist.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Host/DeviceProfile.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -191,6 +192,46 @@ TEST_F(PlaylistEditTest, CreateProposesAFreeNameAndChecksIt) {
         EXPECT_EQ(p.GetMyAlbum(2)->m_strName.ToUtf8(), " Mix ");   // kept with its blanks
         EXPECT_EQ(forms.m_nSelectedMyAlbumIndex, 2);
         EXPECT_NE(ReadFile("Home/playlist.xml").find(" Mix "), std::string::npos);   // saved at once
+    });
+}
+
+// Play lists that would make a file larger than the loader reads back are
+// not saved (the file stays as it was) and the user is told why.
+TEST_F(PlaylistEditTest, PlayListsTooLargeToReadBackAreNotSavedAndSaySo) {
+    AcceptDisclaimer();
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        ASSERT_TRUE(WaitFeatured());
+        MusicPlayer& p = *MusicPlayer::ms_this;
+        const std::string before = ReadFile("Home/playlist.xml");
+        // 1000 tracks (the most the play lists take) whose long picture addresses make 17 MB together.
+        ASSERT_TRUE(p.CreateMyAlbum(String(u"Long")));
+        const String address(("http://img.example/" + std::string(17000, 'x')).c_str());
+        for (int i = 0; i < TracksToPlaylist::kTrackLimit; ++i) {
+            StreamingMp3AddInfo t;
+            t.m_strTitle = String(("Track " + std::to_string(i)).c_str());
+            t.m_strTrackId = String(("T" + std::to_string(i)).c_str());
+            t.m_strLargeImageUrl = address;
+            ASSERT_EQ(p.AddStreamingMp3InfoToMyAlbum(0, t, -1), 0);
+        }
+        forms.SetCurrentForm(FORM_MY_MUSIC, true, false);
+        ASSERT_TRUE(WaitForm(FORM_MY_MUSIC));
+        forms.SetCurrentForm(FORM_CREATE_MY_ALBUM, true, false);
+        ASSERT_TRUE(qeltest::RunLoopUntil([] { return Shown<CreateMyAlbumForm>() != nullptr; }));
+        Qel::Ui::UiDriver driver;
+        BoxAnswerer boxes;
+        boxes.onOpen = [&] {
+            qeltest::ExpectScreenReadable(driver, "the play lists too large to save");
+            EXPECT_EQ(driver.SavePng(::testing::TempDir() + "sonara-playlists-too-large.png"), E_SUCCESS);
+        };
+        ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return !boxes.texts.empty(); }, std::chrono::milliseconds(30000)));
+        EXPECT_EQ(boxes.texts[0], "The play lists are too large to be saved. Remove some tracks and try again.");
+        EXPECT_TRUE(p.IsPlaylistTooLarge());
+        EXPECT_EQ(ReadFile("Home/playlist.xml"), before);
+        // Fewer tracks fit again, and the save says nothing.
+        ASSERT_TRUE(p.DeleteMyAlbum(0));
+        EXPECT_TRUE(p.SavePlaylist());
+        EXPECT_FALSE(p.IsPlaylistTooLarge());
     });
 }
 

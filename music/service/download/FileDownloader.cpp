@@ -351,6 +351,8 @@ void FileDownloader::OnRequestErrorOccurred(RequestType type, RequestError error
     if (error == REQUEST_ERROR_ABORTED)
         ShowModalMessageBox(Text(u"STR_NETWORK_CONNECTION_ERROR_MSG") + String(u" ") + Text(u"STR_DOWNLOAD_FAILED"),
                             MSGBOX_STYLE_OK);
+    else if (error == REQUEST_ERROR_STORAGE_FULL)
+        ShowModalMessageBox(Text(u"STR_DOWNLOAD_MSG_DISK_FULL"), MSGBOX_STYLE_OK);   // a refused write says so
     UpdateTrackStatus(trackId);
     NotifyMessage(Text(u"STR_DOWNLOAD_FAILED"));
     StopWaitingList();

@@ -3,6 +3,7 @@
 #include "Form/Base/FormText.h"
 #include "Form/FormManager.h"
 #include "Form/MyMusic/MyAlbumNameForms.h"
+#include "Form/MyMusic/TracksToPlaylist.h"
 #include "Player/MusicPlayer.h"
 #include "request/RequestManager.h"
 #include "resource/ResManager.h"
@@ -31,8 +32,7 @@ bool HaveStorage() {
 }
 
 void SaveAndGoBack() {
-    MusicPlayer* p = MusicPlayer::ms_this;
-    if (!p || !p->SavePlaylist()) ShowMessage(Text(u"STR_DOWNLOAD_MSG_DISK_FULL"));
+    TracksToPlaylist::SaveOrSay();
     if (FormManager::ms_this) FormManager::ms_this->HistoryBack();
 }
 

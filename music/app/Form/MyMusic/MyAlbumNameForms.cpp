@@ -2,6 +2,7 @@
 
 #include "Form/Base/FormText.h"
 #include "Form/FormManager.h"
+#include "Form/MyMusic/TracksToPlaylist.h"
 #include "Player/MusicPlayer.h"
 #include "Qel/Ui/Controls/FooterItem.h"
 
@@ -72,8 +73,7 @@ bool MyAlbumNameForm::CheckStorage() {
 }
 
 void MyAlbumNameForm::Save() {
-    MusicPlayer* p = MusicPlayer::ms_this;
-    if (!p || !p->SavePlaylist()) ShowMessage(Text(u"STR_DOWNLOAD_MSG_DISK_FULL"));
+    TracksToPlaylist::SaveOrSay();
 }
 
 void MyAlbumNameForm::OnActionPerformed(const Qel::Ui::Control&, int actionId) {

@@ -46,10 +46,17 @@ String TracksToPlaylist::Add(int k, const std::vector<StreamingMp3AddInfo>& trac
     if (added > 0) {
         Playlist* list = p->GetMyAlbum(k);
         notice = list ? FormText::FormattedText(u"STR_TOOLTIP_ADD", list->m_strName) : Text(u"STR_TOOLTIP_ADD");
-        if (!p->SavePlaylist()) ShowMessage(Text(u"STR_DOWNLOAD_MSG_DISK_FULL"));
+        SaveOrSay();
     } else if (already > 0) {
         notice = Text(u"STR_THIS_TRACK_HAS_BEEN_ALREADY_ADDED");
     }
     if (failed > 0) ShowMessage(Text(u"STR_REQUEST_FAILED"));
     return notice;
+}
+
+bool TracksToPlaylist::SaveOrSay() {
+    MusicPlayer* p = MusicPlayer::ms_this;
+    if (p && p->SavePlaylist()) return true;
+    ShowMessage(Text(p && p->IsPlaylistTooLarge() ? u"STR_PLAYLIST_TOO_LARGE" : u"STR_DOWNLOAD_MSG_DISK_FULL"));
+    return false;
 }

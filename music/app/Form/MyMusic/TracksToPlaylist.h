@@ -21,4 +21,7 @@ public:
     static bool HasRoomFor(int count);
     // Adds the tracks to play list k and returns the notice for the next screen.
     static Qel::Base::String Add(int k, const std::vector<StreamingMp3AddInfo>& tracks);
+    // Saves the play lists; when the save is refused, says why (too large
+    // to be read back, or no storage) and returns false.
+    static bool SaveOrSay();
 };

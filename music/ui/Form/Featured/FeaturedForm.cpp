@@ -169,6 +169,14 @@ void FeaturedForm::OnTouchReleased(const Qel::Ui::Control& source, const Point& 
         if (p.y >= 0 && p.y <= 72) forms->SetCurrentForm(FORM_SEARCH, true, false);
         return;
     }
+    // A panel whose list could not be had asks for it again.
+    for (FeaturedPanel::Kind kind : {FeaturedPanel::TOP_ALBUMS, FeaturedPanel::TOP_TRACKS, FeaturedPanel::FEATURED_ALBUMS,
+                                     FeaturedPanel::NEW_RELEASES})
+        if (FeaturedPanel* panel = GetPanel(kind); panel && &source == panel && panel->HasFailed()) {
+            PlayTouchSound();
+            panel->Retry();
+            return;
+        }
     if (&source == m_pTopAlbumsPanel) {
         if (Within(p, 1, 479, 1, 31)) return open(5);
         if (p.y < 47 || p.y > 227) return;

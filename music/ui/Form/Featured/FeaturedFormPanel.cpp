@@ -210,6 +210,21 @@ void FeaturedPanel::RequestPictures(bool fresh) {
     }
 }
 
+void FeaturedPanel::Fail() {
+    m_bFailed = true;
+    StopLoading();
+}
+
+void FeaturedPanel::Retry() {
+    m_bFailed = false;
+    if (IsChart()) {
+        Qel::System::SystemTime::GetCurrentTime(m_chartDate);
+        m_nRetryCount = 0;
+    }
+    PlayLoading();
+    RequestList();
+}
+
 void FeaturedPanel::ClearError() const {
     if (!Data()) return;
     Data()->SetErrorCode(String());
@@ -285,11 +300,11 @@ void FeaturedPanel::OnRequestErrorOccurred(RequestType type, RequestError, Reque
     if (IsChart() && type == ListType()) {
         ClearError();
         if (code != String(u"1003")) {
-            StopLoading();
+            Fail();
             return;
         }
         if (m_nRetryCount >= kRetryLimit) {
-            StopLoading();
+            Fail();
             if (m_kind == TOP_ALBUMS) FormText::ShowMessage(FormText::Text(u"STR_TIME_SET_MSG"));
             return;
         }
@@ -302,7 +317,7 @@ void FeaturedPanel::OnRequestErrorOccurred(RequestType type, RequestError, Reque
     if (m_kind != FEATURED_ALBUMS) return;
     if (type == REQUEST_TYPE_FEATURED_ALBUM) {
         m_nPendingAlbums = 0;
-        StopLoading();
+        Fail();
         ClearError();
         return;
     }
@@ -349,9 +364,15 @@ result FeaturedPanel::OnDraw() {
     return E_SUCCESS;
 }
 
+void FeaturedPanel::DrawFailure(Canvas& canvas, const Rectangle& area) const {
+    Text(canvas, area.x, area.y, FormText::Text(u"STR_LOAD_FAILED_TAP"), 28, Color::COLOR_WHITE, area.width,
+         area.height, Qel::Graphics::TEXT_ALIGNMENT_CENTER, Qel::Graphics::TEXT_WRAP_WORD_WRAP);
+}
+
 void FeaturedPanel::DrawTopAlbums(Canvas& canvas) {
     if (m_pTitleBackground) canvas.DrawBitmap(Rectangle(0, 0, 480, 234), *m_pTitleBackground);
-    for (int i = 0; i < 3; ++i) {
+    if (m_bFailed) DrawFailure(canvas, Rectangle(25, 46, 430, 138));
+    for (int i = 0; i < 3 && !m_bFailed; ++i) {
         const int x = 25 + 146 * i;
         if (m_pPlaceholder) canvas.DrawBitmap(Rectangle(x, 46, 138, 138), *m_pPlaceholder);
         String title, artist, picture;
@@ -367,7 +388,8 @@ void FeaturedPanel::DrawTopAlbums(Canvas& canvas) {
 
 void FeaturedPanel::DrawTwoEntries(Canvas& canvas) {
     canvas.FillRectangle(kPanelColour, Rectangle(0, 0, GetWidth(), GetHeight()));
-    for (int i = 0; i < 2; ++i) {
+    if (m_bFailed) DrawFailure(canvas, Rectangle(168, 8, 304, 168));
+    for (int i = 0; i < 2 && !m_bFailed; ++i) {
         const int y = 8 + 88 * i;
         if (m_pPlaceholder) canvas.DrawBitmap(Rectangle(168, y, 80, 80), *m_pPlaceholder);
         String title, artist, picture;

@@ -5,8 +5,9 @@
 // Each fetches its own list when it is created (the charts step back a day
 // at a time, at most 10 times, while the store has no chart for the day),
 // loops a loading animation meanwhile, draws its entries itself, asks for
-// the pictures it lacks and redraws when they come. Taps go to the featured
-// tab, which decides what they open. Main thread.
+// the pictures it lacks and redraws when they come; a list that could not be
+// had is said so, and asked again on a tap. Taps go to the featured tab,
+// which decides what they open. Main thread.
 
 #include "Qel/Base/DateTime.h"
 #include "Qel/Ui/Controls/Animation.h"
@@ -36,6 +37,10 @@ public:
     void PlayLoading();
     void RealPlayLoading();
     void StopLoading();
+    // Whether the list could not be had (its reply did not read, its request
+    // failed): the panel says so instead of its entries, and a tap asks again.
+    bool HasFailed() const { return m_bFailed; }
+    void Retry();
 
     // For tests.
     Kind GetKind() const { return m_kind; }
@@ -56,6 +61,8 @@ private:
     void DrawTwoEntries(Qel::Graphics::Canvas& canvas);
     void DrawTopAlbums(Qel::Graphics::Canvas& canvas);
     void ClearError() const;
+    void Fail();
+    void DrawFailure(Qel::Graphics::Canvas& canvas, const Qel::Graphics::Rectangle& area) const;
 
     Kind m_kind;
     Qel::Graphics::Bitmap* m_pTitleIcon = nullptr;
@@ -71,6 +78,7 @@ private:
     int m_nRetryCount = 0;
     int m_nPendingAlbums = 0;
     bool m_bRegistered = false;
+    bool m_bFailed = false;
 };
 
 class TopAlbumsPanel : public FeaturedPanel {
