@@ -117,6 +117,19 @@ SLIDER_SIZES = {
 
 
 DIM = (0x9A, 0xA0, 0xA8, 0xFF)   # a mode that is off
+# The action icons of the white list rows (basket, add to a play list, artist and album
+# information, a search result's kind): dark enough to stand out; a disabled one is faint.
+ROW_ICON = (0x3A, 0x46, 0x56, 0xFF)
+ROW_ICON_DISABLED = (0xB4, 0xB9, 0xC0, 0xFF)
+
+
+def row_icon(shape, pressed, width, height):
+    """A tab-style glyph scaled onto a row button of that size, in the row icons' colour
+    (the accent colour pressed)."""
+    def pixel(x, y):
+        inside = tab_icon(shape, False)(x * 48 // width, y * 48 // height) != CLEAR
+        return (ACCENT if pressed else ROW_ICON) if inside else CLEAR
+    return pixel
 
 
 def player_glyph(shape, width, height, colour):
@@ -244,7 +257,7 @@ def main():
                 lambda x, y, colour=colour: LIGHT if y in (0, 59) else colour)
     for kind, shape in [("ALBUM", "grid"), ("ARTIST", "person"), ("TRACK", "note")]:
         add("RES_COMMON_IMAGE_HUB_SEARCH_" + kind, "Common/hub_search_%s.png" % kind.lower(), 52, 52,
-            lambda x, y, shape=shape: tab_icon(shape, False)(x * 48 // 52, y * 48 // 52))
+            row_icon(shape, False, 52, 52))
     add("RES_COMMON_IMAGE_TITLE_SEGMENT_BG", "Common/title_segment_bg.png", 480, 72, solid((0x16, 0x2A, 0x40, 0xFF)))
     add("RES_MYPAGE_NOCARD_ICON", "Common/nocard_icon.png", 120, 120,
         lambda x, y: tab_icon("grid", False)(x * 48 // 120, y * 48 // 120))
@@ -260,9 +273,9 @@ def main():
     # the basket button of a track row; the key's spelling is the one the screens ask for
     for state, pressed in [("NORAML", False), ("PRESSED", True)]:
         add("RES_COMMON_IMAGE_ALBUM_WISHLIST_" + state, "Common/wishlist_%s.png" % state.lower(), 60, 53,
-            lambda x, y, pressed=pressed: tab_icon("grid", pressed)(x * 48 // 60, y * 48 // 53))
+            row_icon("grid", pressed, 60, 53))
     add("RES_COMMON_IMAGE_ALBUM_WISHLIST_DISABLED", "Common/wishlist_disabled.png", 60, 53,
-        lambda x, y: (0x80, 0x80, 0x80, 0xFF) if tab_icon("grid", False)(x * 48 // 60, y * 48 // 53) != CLEAR
+        lambda x, y: ROW_ICON_DISABLED if tab_icon("grid", False)(x * 48 // 60, y * 48 // 53) != CLEAR
         else CLEAR)
     for key, shape in [("RECENT_TRACKS", "star"), ("ALL_TRACKS", "grid"), ("ALBUM_TRACKS", "note"),
                        ("MY_DEVICE_TRACKS", "person")]:
@@ -285,7 +298,7 @@ def main():
     for kind, shape in [("ALBUM", "grid"), ("ARTIST", "person")]:
         for state, pressed in [("NORMAL", False), ("PRESSED", True)]:
             add("RES_COMMON_IMAGE_%s_INFO_%s" % (kind, state), "Common/%s_info_%s.png" % (kind.lower(), state.lower()),
-                60, 53, lambda x, y, shape=shape, pressed=pressed: tab_icon(shape, pressed)(x * 48 // 60, y * 48 // 53))
+                60, 53, row_icon(shape, pressed, 60, 53))
     add("RES_COMMON_IMAGE_GROUPTITLE_BG", "Common/grouptitle_bg.png", 480, 38,
         lambda x, y: ACCENT if y >= 36 else (0x16, 0x2A, 0x40, 0xFF))
     add("RES_COMMON_IMAGE_BUTTON_PLAYER_PRESS", "Common/button_player_press.png", 48, 48, tab_icon("note", False))
@@ -305,7 +318,7 @@ def main():
         add("RES_COMMON_IMAGE_PROCESSING_%d" % i, "Common/processing_32_%02d.png" % i, 32, 32, ring(32, i))
     add("RES_COMMON_IMAGE_GO_TO_BASKET_PRESS", "Common/button_basket_press.png", 48, 48, tab_icon("grid", False))
     # the album page's button that adds every track to a play list: a plus
-    for state, colour in [("NORMAL", LIGHT), ("PRESSED", ACCENT)]:
+    for state, colour in [("NORMAL", ROW_ICON), ("PRESSED", ACCENT)]:
         add("RES_COMMON_IMAGE_ALBUM_ADD_ALL_" + state, "Common/album_add_all_%s.png" % state.lower(), 60, 53,
             lambda x, y, colour=colour: colour if (abs(x - 30) <= 3 and 12 <= y <= 40) or
             (abs(y - 26) <= 3 and 16 <= x <= 44) else CLEAR)

@@ -10,6 +10,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/Header.h"
 #include "Qel/Ui/UiDriver.h"
+#include "ScreenPixels.h"
 #include "data/DataManager.h"
 #include "request/BaseRequest.h"
 #include "request/RequestManager.h"
@@ -266,5 +267,27 @@ TEST_F(AlbumDetailFormTest, TracksThatDoNotComeEndInTheBoxOrOnBack) {
             EXPECT_EQ(ShownForm(), FORM_FEATURED);
             Emulator().Behave(R"({"path": "/1.2/release/tracks"})");
         }
+    });
+}
+
+// The album header's buttons (basket, add to a play list, artist) and a
+// track row's basket button stand out from the white rows: read from the
+// PNG, which the text report does not cover.
+TEST_F(AlbumDetailFormTest, TheRowsActionIconsStandOutFromTheirRows) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        Open(forms);
+        ASSERT_TRUE(Idle());
+        Form& form = *Shown();
+        sonaratest::ScreenPixels screen(HostPath("Home/album.png"), u"/Home/album.png");
+        ASSERT_TRUE(screen.IsRead());
+        Qel::Graphics::Rectangle header = sonaratest::ScreenPixels::RowBounds(*form.GetList(), 0, 0);
+        ASSERT_GT(header.height, 0);
+        for (int x : {268, 338, 408}) {
+            SCOPED_TRACE(x);
+            EXPECT_GT(screen.StandingOut(Qel::Graphics::Rectangle(header.x + x, header.y + 53, 60, 53), 3.0), 100);
+        }
+        Qel::Graphics::Rectangle row = sonaratest::ScreenPixels::RowBounds(*form.GetList(), 1, 0);
+        ASSERT_GT(row.height, 0);
+        EXPECT_GT(screen.StandingOut(Qel::Graphics::Rectangle(row.x + row.width - 72, row.y + 13, 60, 53), 3.0), 100);
     });
 }

@@ -10,6 +10,7 @@
 #include "Qel/Ui/Controls/Footer.h"
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/UiDriver.h"
+#include "ScreenPixels.h"
 #include "data/DataManager.h"
 
 using Qel::Base::String;
@@ -82,7 +83,8 @@ TEST_F(SearchFormTest, ResultsAreSplitIntoTopAndSimilarAndCachedPerKeyword) {
         ASSERT_EQ(driver.Tap(String(u"IDC_SEARCH_TRACKS")), E_SUCCESS);
         ASSERT_TRUE(Settled());
         EXPECT_EQ(Hits("/1.2/track/search"), 1);
-        ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetResultList(), 1, 0), E_SUCCESS);
+        const int similar = form.GetResultList()->GetGroupCount() - 1;   // the last section
+        ASSERT_EQ(driver.ChooseGroupedListItem(*form.GetResultList(), similar, 0), E_SUCCESS);
         ASSERT_TRUE(WaitForm(FORM_ALBUM_DETAIL));
         EXPECT_EQ(DataManager::ms_this->GetCurrentAlbumID().ToUtf8(), "7001");
         EXPECT_FALSE(DataManager::ms_this->GetCurrentTrackID().IsEmpty());
@@ -197,5 +199,42 @@ TEST_F(SearchFormTest, PickedAlbumsFillTheChosenPlayList) {
         EXPECT_NE(ReadFile("Home/playlist.xml").find("73022"), std::string::npos);
         auto* back = dynamic_cast<BaseForm*>(forms.m_pFrame->GetCurrentForm());
         EXPECT_EQ(back->GetNotifyPanel()->GetText().ToUtf8(), "Added to Mix");
+    });
+}
+
+// Only similar results: no "Top results" header over nothing; the rows'
+// kind icons stand out from the white rows (read from the PNG, which the
+// text report does not cover).
+TEST_F(SearchFormTest, AnEmptySectionHasNoHeaderAndTheRowsIconsShow) {
+    Launch({}, [&](Sonara&, FormManager& forms) {
+        SearchForm& form = Open(forms);
+        Search(form, "found");   // no title is "found" itself
+        ASSERT_TRUE(Settled());
+        EXPECT_TRUE(form.GetTopResults().empty());
+        ASSERT_EQ(form.GetSimilarResults().size(), 2u);
+        ASSERT_EQ(form.GetResultList()->GetGroupCount(), 1);
+        EXPECT_EQ(form.GetResultList()->GetItemCountAt(0), 2);
+        Qel::Ui::UiDriver driver;
+        driver.Settle();
+        bool top = false, similar = false;
+        for (const Qel::Ui::TextFinding& f : driver.TextReport()) {
+            top = top || f.text == String(u"Top results");
+            similar = similar || f.text == String(u"Similar results");
+        }
+        EXPECT_FALSE(top) << driver.TextReportLines();
+        EXPECT_TRUE(similar) << driver.TextReportLines();
+        qeltest::ExpectScreenReadable(driver, "the search with similar results only");
+        sonaratest::ScreenPixels screen(HostPath("Home/search.png"), u"/Home/search.png");
+        ASSERT_TRUE(screen.IsRead());
+        for (int row = 0; row < 2; ++row) {
+            Qel::Graphics::Rectangle r = sonaratest::ScreenPixels::RowBounds(*form.GetResultList(), 0, row);
+            ASSERT_GT(r.height, 0) << row;
+            EXPECT_GT(screen.StandingOut(Qel::Graphics::Rectangle(r.x + 416, r.y + 24, 52, 52), 3.0), 100) << row;
+        }
+        // Back to both sections: the top one first again.
+        form.GetSearchBar()->SetText(String());
+        Search(form, "found one");
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(form.GetResultList()->GetGroupCount(), 2);
     });
 }

@@ -330,8 +330,8 @@ void SearchForm::OnRequestCompleted(RequestType type, RequestData* data) {
     }
     case REQUEST_TYPE_IMAGE: {
         if (!data || data->imageType != SmallImageType(m_searchCategory) || !m_pResultList) return;
-        for (int g = 0; g < 2; ++g) {
-            const std::vector<int>& list = g == 0 ? m_topResultList : m_similarResultList;
+        for (int g = 0; g < GetGroupCount(); ++g) {
+            const std::vector<int>& list = *GroupList(g);
             for (size_t i = 0; i < list.size(); ++i)
                 if (list[i] == data->index) {
                     m_pResultList->RefreshList(g, static_cast<int>(i), LIST_REFRESH_TYPE_ITEM_MODIFY);
@@ -441,23 +441,30 @@ void SearchForm::ShowNoSearchResult() {
     m_pNoSearchStringPanel->RequestRedraw();
 }
 
-int SearchForm::GetGroupCount() { return m_topResultList.empty() && m_similarResultList.empty() ? 0 : 2; }
+// The groups are the top results, then the similar ones, each only when it
+// has rows: no section shows its header over nothing.
+const std::vector<int>* SearchForm::GroupList(int group) const {
+    for (const std::vector<int>* list : {&m_topResultList, &m_similarResultList})
+        if (!list->empty() && group-- == 0) return list;
+    return nullptr;
+}
+
+int SearchForm::GetGroupCount() { return (m_topResultList.empty() ? 0 : 1) + (m_similarResultList.empty() ? 0 : 1); }
 
 int SearchForm::GetItemCount(int group) {
-    if (group == 0) return static_cast<int>(m_topResultList.size());
-    if (group == 1) return static_cast<int>(m_similarResultList.size());
-    return 0;
+    const std::vector<int>* list = GroupList(group);
+    return list ? static_cast<int>(list->size()) : 0;
 }
 
 GroupItem* SearchForm::CreateGroupItem(int group, int itemWidth) {
     auto* item = new GroupItem();
     item->Construct(Dimension(itemWidth, 32));
-    item->SetElement(Text(group == 0 ? u"STR_TOP_RESULTS" : u"STR_SIMILAR_RESULTS"), nullptr);
+    item->SetElement(Text(GroupList(group) == &m_topResultList ? u"STR_TOP_RESULTS" : u"STR_SIMILAR_RESULTS"), nullptr);
     return item;
 }
 
 int SearchForm::ResultAt(int group, int item) const {
-    const std::vector<int>* list = group == 0 ? &m_topResultList : group == 1 ? &m_similarResultList : nullptr;
+    const std::vector<int>* list = GroupList(group);
     return list && item >= 0 && item < static_cast<int>(list->size()) ? (*list)[item] : -1;
 }
 

@@ -90,6 +90,7 @@ private:
     // The title (albums, tracks) or name (artists) of result i of the category.
     bool ResultName(int index, Qel::Base::String& name) const;
     int ResultAt(int group, int item) const;
+    const std::vector<int>* GroupList(int group) const;
     int ListHeight() const;
     void LayOutBar();
     void ResizeNoMatch(int height);
