@@ -556,7 +556,10 @@ ListItemBase* MirelIntegratedBillingForm::CreateVoucher(int itemIndex, int itemW
     }
     auto* item = new CustomItem();
     result r = item->Construct(Dimension(itemWidth, 100), Qel::Ui::Controls::LIST_ANNEX_STYLE_MARK);
-    if (!IsFailed(r)) r = item->AddElement(Rectangle(12, 24, 124, 52), 4071, *bitmap);
+    // A voucher that cannot be chosen yet shows its amount greyed on the row
+    // itself: on the badge the greyed amount could not be read.
+    const bool enabled = list_ == nullptr || voucherGroup_ == -1 || list_->IsItemEnabled(voucherGroup_, itemIndex);
+    if (!IsFailed(r) && enabled) r = item->AddElement(Rectangle(12, 24, 124, 52), 4071, *bitmap);
     if (!IsFailed(r))
         r = item->AddElement(Rectangle(18, 30, 112, 40), 4072, badge, 20, Color::COLOR_WHITE, Color::COLOR_WHITE,
                              Color::COLOR_WHITE, false);
@@ -626,7 +629,10 @@ MIResult MirelIntegratedBillingForm::UpdateVoucher(int itemIndex)
         else
             enabled = applied <= 0.0;
     }
-    return list_->SetItemEnabled(voucherGroup_, itemIndex, enabled);
+    if (list_->IsItemEnabled(voucherGroup_, itemIndex) == enabled) return E_SUCCESS;
+    MIREL_VIEW_TRY(list_->SetItemEnabled(voucherGroup_, itemIndex, enabled));
+    // The row is drawn again with or without its badge.
+    return list_->RefreshList(voucherGroup_, itemIndex, Qel::Ui::Controls::LIST_REFRESH_TYPE_ITEM_MODIFY);
 }
 
 // ---- selection ----

@@ -349,6 +349,17 @@ TEST_F(MirelIntegratedBillingFormTest, ACardPurchaseWithAVoucherReachesTheAgent)
         // The voucher that does not parse has no row.
         EXPECT_EQ(screen->VoucherRowCount(), 2);
         EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), "-");
+        // Before a method is ticked the vouchers wait, what they take off
+        // still readable (as plain text at that, not only as dimmed text).
+        MirelProductDetailFixtures::SaveScreen("purchase-screen-unticked.png");
+        const std::string amount = "50%";
+        bool amountShown = false;
+        for (const Qel::Ui::TextFinding& f : Qel::Ui::UiDriver().TextReport())
+            if (f.text.ToUtf8() == amount) {
+                amountShown = true;
+                EXPECT_GE(f.contrast, Qel::Ui::TextFinding::MIN_CONTRAST) << f.ToLine();
+            }
+        EXPECT_TRUE(amountShown) << Qel::Ui::UiDriver().TextReportLines();
         Choose(*screen, screen->PaymentGroup(), 0);
         EXPECT_EQ(screen->SelectedPaymentMethod(), 4065);
         EXPECT_EQ(screen->PriceLabel()->GetText().ToUtf8(), Price("10.00"));
