@@ -135,6 +135,11 @@ int MeasureTextWidth(const Base::String& text, int size, bool bold) {
 
 int UiPainter::TextWidth(const Base::String& text, int size, bool bold) { return MeasureTextWidth(text, size, bold); }
 
+int UiPainter::LineHeight(int size, bool bold) {
+    const Font* font = CachedFont(size, bold);
+    return font ? font->GetMaxHeight() + font->GetLeading() : size;
+}
+
 void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, const Color& color,
                      HorizontalAlignment h, VerticalAlignment v, bool bold, bool abbreviate) {
     // A recorded paint lays out even what it cannot draw, for the report.

@@ -53,6 +53,8 @@ public:
     void Image(const Graphics::Rectangle& box, const Graphics::Bitmap& bitmap);
     void Enriched(const Graphics::Rectangle& box, const Graphics::EnrichedText& text);
     int TextWidth(const Base::String& text, int size, bool bold = false);
+    // The height of one line of WrappedText.
+    int LineHeight(int size, bool bold = false);
 
     Graphics::Canvas& GetCanvas() { return canvas_; }
 

@@ -343,6 +343,31 @@ TEST_F(ControlsTest, CheckButtonsToggleAndRadioMarksOnlyTurnOn) {
     EXPECT_TRUE(radio->IsSelected());
 }
 
+// A check text too wide for one line wraps onto the lines the button holds
+// and reads whole; a short one stays on one line; in a button of one line
+// the long one is shortened, not wrapped out of sight.
+TEST_F(ControlsTest, ACheckButtonsLongTextWrapsOntoItsLines) {
+    auto* check = new CheckButton();
+    check->Construct(Rectangle(30, 100, 368, 72), CHECK_BUTTON_STYLE_MARK, BACKGROUND_STYLE_DEFAULT, false,
+                     "Delete the chat history too");
+    auto* shortOne = new CheckButton();
+    shortOne->Construct(Rectangle(30, 200, 368, 72), CHECK_BUTTON_STYLE_MARK, BACKGROUND_STYLE_DEFAULT, false, "Sound");
+    auto* low = new CheckButton();
+    low->Construct(Rectangle(30, 300, 368, 50), CHECK_BUTTON_STYLE_MARK, BACKGROUND_STYLE_DEFAULT, false,
+                   "Delete the chat history too");
+    form->AddControl(*check);
+    form->AddControl(*shortOne);
+    form->AddControl(*low);
+    std::vector<TextFinding> found = driver.TextReport();
+    std::vector<std::string> lines;
+    for (const TextFinding& f : found) {
+        if (f.path.find("CheckButton") == std::string::npos) continue;
+        lines.push_back(f.text.ToUtf8() + " " + f.States() + (f.cut ? " " + f.cutBy : ""));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Delete the chat history too ok", "Sound ok",
+                                               "Delete the chat history too cut ellipsis"}));
+}
+
 TEST_F(ControlsTest, ExpandableEditAreaGrowsByLinesUpToItsMaximum) {
     struct Lines : IExpandableEditAreaEventListener {
         std::vector<int> added, removed;
