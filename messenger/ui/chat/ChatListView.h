@@ -106,7 +106,8 @@ private:
     void SwitchChatListAndEmptyImg();
     void ReloadList();
     Qel::Ui::Controls::ListContextItem* MakeContextItem(const ChatListInfoBean& chat);
-    void AddPreview(Qel::Ui::Controls::CustomItem& row, const ChatListInfoBean& chat, int width) const;
+    // The preview and its closing quote, ending before right (the time's text).
+    void AddPreview(Qel::Ui::Controls::CustomItem& row, const ChatListInfoBean& chat, int right) const;
     void AskDeleteChat(const ChatListInfoBean& chat);
     void BlockChatBuddies(const ChatListInfoBean& chat);
     void ShowNewChatMenu();

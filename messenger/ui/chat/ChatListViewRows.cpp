@@ -58,8 +58,11 @@ int TextWidth(const String& text, int width, int size) {
     return QMRSystemUtil::GetStringWidth(text, Dimension(width, size + 10), size);
 }
 
-void AddText(CustomItem& row, const Rectangle& rect, int id, const String& text, int size, const Color& colour) {
-    row.AddElement(rect, id, text, size, colour, colour, colour, false);
+// A sliding text asks for its ellipsis when it does not fit (and slides
+// along on a touch on the handset).
+void AddText(CustomItem& row, const Rectangle& rect, int id, const String& text, int size, const Color& colour,
+             bool sliding = false) {
+    row.AddElement(rect, id, text, size, colour, colour, colour, sliding);
 }
 
 }  // namespace
@@ -80,7 +83,7 @@ String ChatListView::GetLastMsg(int chatType, const String& senderName, const St
     String sender;
     if (!received) sender = GetString(String("IDS_PROFILE_ME"));
     else if (senderName.IsEmpty()) sender = GetString(String("IDS_COMMON_UNKNOWN"));
-    else senderName.SubString(0, std::min(5, senderName.GetLength()), sender);
+    else sender = senderName;   // whole: the row shortens the preview where it must
     String message = ConvertMediaTypeText(lastMessage);
     bool messageOnly = chatType == 2 || (chatType == 0 && !senderName.IsEmpty());
     String preview(L"\"");
@@ -139,13 +142,16 @@ ListItemBase* ChatListView::CreateItem(int index, int) {
         count.Format(20, L"(%d)", chat->participantCount + (chat->chatType == 1 ? 1 : 0));
     int countWidth = count.IsEmpty() ? 0 : TextWidth(count, 55, kTextSize);
     String title = chat->title.IsEmpty() ? GetString(String("IDS_COMMON_NOBUDDIES")) : chat->title;
-    // The measure leaves out a trailing blank: a few pixels keep the name whole.
+    // A title longer than its room (the member names of a group) ends in
+    // the ellipsis it asks for.
     int titleWidth = std::min(TextWidth(title, w, kTextSize) + 12, w - 122 - countWidth);
-    AddText(*row, Rectangle(72, 4, std::max(titleWidth, 1), 32), ELEMENT_TITLE, title, kTextSize, Color::COLOR_WHITE);
+    AddText(*row, Rectangle(72, 4, std::max(titleWidth, 1), 32), ELEMENT_TITLE, title, kTextSize, Color::COLOR_WHITE,
+            true);
     if (!count.IsEmpty())
         AddText(*row, Rectangle(72 + titleWidth, 4, 55, 30), ELEMENT_COUNT, count, kTextSize, Color::COLOR_WHITE);
 
-    AddPreview(*row, *chat, w);
+    // The preview and its quote end before the time's text, a few pixels apart.
+    AddPreview(*row, *chat, w - 6 - TextWidth(chat->lastTimeText, 130, kTimeSize) - 6);
     AddText(*row, Rectangle(w - 136, 42, 130, 24), ELEMENT_TIME, chat->lastTimeText, kTimeSize, Color::COLOR_WHITE);
     row->SetElementTextHorizontalAlignment(ELEMENT_TIME, Qel::Ui::ALIGNMENT_RIGHT);
     if (chat->unreadCount > 0) {
@@ -163,16 +169,18 @@ ListItemBase* ChatListView::CreateItem(int index, int) {
     return row;
 }
 
-void ChatListView::AddPreview(CustomItem& item, const ChatListInfoBean& chat, int w) const {
+void ChatListView::AddPreview(CustomItem& item, const ChatListInfoBean& chat, int right) const {
     auto& row = static_cast<ChatRow&>(item);
     String preview = GetLastMsg(chat.chatType, chat.lastSenderName, chat.lastMessage, chat.hasLastSender);
     if (preview.IsEmpty()) return;
-    Dimension box(w - 122, 30);
+    // The quote's box (24 wide) starts 6 pixels before the preview's end.
+    const int widest = std::max(right - 78 - 18, 1);
+    Dimension box(widest, 30);
     row.preview.reset(QMRChatMessageEmoticons::MergeTextEmoticon(preview, box, Qel::Graphics::TEXT_ALIGNMENT_LEFT,
                                                                  Qel::Graphics::TEXT_ALIGNMENT_MIDDLE, kPreviewColour,
                                                                  kTextSize, false, false));
     if (!row.preview) return;
-    int width = std::min(QMRSystemUtil::GetTextWidth(*row.preview, box).width + 12, w - 122);
+    int width = std::min(QMRSystemUtil::GetTextWidth(*row.preview, box).width + 12, widest);
     row.preview->SetSize(Dimension(width, 30));
     row.AddElement(Rectangle(78, 36, width, 30), ELEMENT_PREVIEW, *row.preview);
     AddText(row, Rectangle(78 + width - 6, 36, 24, 24), ELEMENT_QUOTE, String(L"\""), kTimeSize, kPreviewColour);

@@ -19,6 +19,7 @@
 #include "Qel/Ui/Controls/SearchBar.h"
 #include "Qel/Ui/TextFinding.h"
 #include "Qel/Ui/UiDriver.h"
+#include "StringTable.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -312,6 +313,33 @@ TEST_F(BuddiesViewTest, BlockingSeveralWaitsForEveryReplyAndWarnsOfTheRefusedOne
     Strings calls = Requests();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (Strings{"POST /block/a1", "POST /block/b1", "POST /block/b2"}));
+}
+
+// The block question of one ticked buddy, with its "delete the chats too"
+// check, reads whole in portrait and both landscapes.
+TEST_F(BuddiesViewTest, TheBlockPopupReadsInEveryOrientation) {
+    qeltest::RunShell("mkdir -p '" + Root() + "/Res' && cp -r " PARLO_RES_DIR "/. '" + Root() + "/Res/'");
+    StringTable::ms_this.LoadStringTable();
+    OnTab(
+        [](DbManager& db) { Friend(db, "d1", "Dmitri Haas"); }, BuddiesView::MODE_CHOOSE_BLOCK,
+        [&](DbManager&, BuddiesView&, Qel::Ui::UiDriver& driver) {
+            ASSERT_EQ(driver.ChooseListItem(List(driver), 1), E_SUCCESS);
+            ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
+            ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByName(String("IDC_BLOCK_POPUP")) != nullptr; }));
+            EXPECT_NE(driver.FindByText(String("Block Dmitri Haas?")), nullptr) << driver.TextReportLines();
+            const struct {
+                Qel::Ui::OrientationStatus orientation;
+                const char* name;
+            } turns[] = {{Qel::Ui::ORIENTATION_STATUS_PORTRAIT, "portrait"},
+                         {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, "landscape"},
+                         {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE, "reverse landscape"}};
+            for (const auto& turn : turns) {
+                ASSERT_EQ(driver.Rotate(turn.orientation), E_SUCCESS);
+                qeltest::ExpectScreenReadable(driver, std::string("the block popup, ") + turn.name);
+                EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-block-popup-" + turn.name + ".png"), E_SUCCESS);
+            }
+            ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+        });
 }
 
 // A new buddy's row is orange the first time it is shown: the mark is

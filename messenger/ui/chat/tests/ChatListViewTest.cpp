@@ -20,6 +20,7 @@
 #include "DbManager.h"
 #include "InitConst.h"
 #include "MediaFormFixture.h"
+#include "QMRSystemUtil.h"
 #include "Qel/Base/DateTime.h"
 #include "Qel/Graphics/Bitmap.h"
 #include "Qel/Io/DbEnumerator.h"
@@ -112,6 +113,11 @@ protected:
             out += std::to_string(e.id) + (e.enabled ? "" : "-") + " ";
         return out;
     }
+    // The width the row's time text takes at the right of its box.
+    static int TimeWidth(ChatListView& tab, int index) {
+        return QMRSystemUtil::GetStringWidth(String(Text(tab, index, ChatListView::ELEMENT_TIME).c_str()),
+                                             Qel::Graphics::Dimension(130, 34), 24);
+    }
     static int Chats(DbManager& db) {
         std::unique_ptr<Qel::Io::DbEnumerator> rows(db.ExecuteSqlWithQuery(String("SELECT COUNT(*) FROM CHAT_SESSION")));
         int n = -1;
@@ -148,7 +154,7 @@ TEST_F(ChatListViewTest, RowsShowTitleCountPreviewTimeAndBadgeNewestFirst) {
                 const char* preview;
                 bool badge;
             } cases[] = {
-                {0, "Team", "(4)", "\"Alexa : hi", true},
+                {0, "Team", "(4)", "\"Alexander : hi", true},
                 {1, "", "(3)", "\"news", true},
                 {2, "Bo", "", "\"Me : Photo", false},
                 {3, "Cy", "", "\"see you", true},
@@ -185,6 +191,44 @@ TEST_F(ChatListViewTest, RowsShowTitleCountPreviewTimeAndBadgeNewestFirst) {
         });
 }
 
+// A group room of two members named in full, whose last message came from
+// one of them: every text of its row reads whole (the names as the row
+// shortens them, the sender's name whole, the quote clear of the time) in
+// portrait and in both landscapes.
+TEST_F(ChatListViewTest, AGroupRoomsRowReadsInEveryOrientation) {
+    OnTab(
+        [](DbManager& db) {
+            int bram = Person(db, "b1", "Bram Okafor", 'F'), chiara = Person(db, "c1", "Chiara Velde", 'F');
+            int group = db.StartGroupChat(String(Members(bram, chiara).c_str()));
+            Last(db, group, "Got it: \"Hello everyone, are you on the train?\"", 4, chiara);
+            Last(db, db.StartChat(bram), "Sounds good to me.", 3, bram);
+        },
+        [&](ChatListView& tab, DbManager&, Qel::Ui::UiDriver& driver) {
+            ASSERT_EQ(tab.GetItemCount(), 2);
+            EXPECT_EQ(Text(tab, 0, ChatListView::ELEMENT_TITLE).rfind("Bram Okafor, Chiara Velde", 0), 0u)
+                << Text(tab, 0, ChatListView::ELEMENT_TITLE);
+            EXPECT_EQ(Text(tab, 0, ChatListView::ELEMENT_PREVIEW).rfind("\"Chiara Velde : Got it", 0), 0u)
+                << Text(tab, 0, ChatListView::ELEMENT_PREVIEW);
+            const struct {
+                Qel::Ui::OrientationStatus orientation;
+                const char* name;
+            } turns[] = {{Qel::Ui::ORIENTATION_STATUS_PORTRAIT, "portrait"},
+                         {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, "landscape"},
+                         {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE, "reverse landscape"}};
+            for (const auto& turn : turns) {
+                ASSERT_EQ(driver.Rotate(turn.orientation), E_SUCCESS);
+                qeltest::ExpectScreenReadable(driver, std::string("the chats tab with a group room, ") + turn.name);
+                for (int row = 0; row < 2; ++row) {
+                    Qel::Graphics::Rectangle quote = Row(tab, row)->GetElementBounds(ChatListView::ELEMENT_QUOTE);
+                    Qel::Graphics::Rectangle time = Row(tab, row)->GetElementBounds(ChatListView::ELEMENT_TIME);
+                    EXPECT_LE(quote.x + quote.width, time.x + time.width - TimeWidth(tab, row)) << turn.name << row;
+                }
+                EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-chats-group-" + turn.name + ".png"), E_SUCCESS);
+            }
+            ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+        });
+}
+
 TEST_F(ChatListViewTest, PreviewTable) {
     StringTable::ms_this.SetString("IDS_PROFILE_ME", String("Me"));
     StringTable::ms_this.SetString("IDS_COMMON_UNKNOWN", String("Unknown"));
@@ -199,7 +243,7 @@ TEST_F(ChatListViewTest, PreviewTable) {
         {0, "", "photo", false, "\"Me : Photo"},
         {0, "Ann", "hi", true, "\"hi"},
         {0, "", "hi", true, "\"Unknown : hi"},
-        {1, "Alexander", "hi", true, "\"Alexa : hi"},
+        {1, "Alexander", "hi", true, "\"Alexander : hi"},   // the sender's name whole
         {1, "", "VOICE", false, "\"Me : Voice"},
         {1, "Bo", "photos", true, "\"Bo : photos"},
         {2, "Bo", "Map", false, "\"Map"},
