@@ -55,7 +55,8 @@ using Qel::Graphics::Color;
 const Color BaseForm::HeaderColor(190, 95, 10, 255), BaseForm::HeaderButtonColor(214, 110, 20, 255),
     BaseForm::HeaderButtonPressColor(169, 91, 21, 255), BaseForm::FooterBackColor(62, 39, 15, 255),
     BaseForm::FooterFrontColor(190, 95, 10, 255), BaseForm::FooterFrontPressColor(150, 70, 5, 255),
-    BaseForm::FooterDisableColor(128, 128, 128, 255), BaseForm::TabBackColor(62, 39, 15, 255),
+    BaseForm::FooterDisableColor(128, 128, 128, 255), BaseForm::FooterDisableTextColor(235, 235, 235, 255),
+    BaseForm::TabBackColor(62, 39, 15, 255),
     BaseForm::TabFrontColor(190, 95, 10, 255), BaseForm::ConTextColor(255, 146, 28, 255),
     BaseForm::ConTextPressColor(234, 168, 81, 255);
 
@@ -260,6 +261,8 @@ Qel::Ui::Controls::Footer* BaseForm::ResetFooter(bool keepColours) {
         footer->SetItemColor(BUTTON_ITEM_STATUS_NORMAL, FooterFrontColor);
         footer->SetItemColor(BUTTON_ITEM_STATUS_PRESSED, FooterFrontPressColor);
         footer->SetItemColor(BUTTON_ITEM_STATUS_DISABLED, FooterDisableColor);
+        // Off, but legible: pale on the grey of an item that is off (3.3:1).
+        footer->SetItemTextColor(BUTTON_ITEM_STATUS_DISABLED, FooterDisableTextColor);
     }
     return footer;
 }

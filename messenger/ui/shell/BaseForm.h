@@ -22,8 +22,8 @@ public:
     static constexpr int ACTION_TAB_BUDDIES = 100, ACTION_TAB_CHAT = 101, ACTION_TAB_MYPAGE = 102, ACTION_BACK = 103;
     // The shared palette of headers, footers and texts.
     static const Qel::Graphics::Color HeaderColor, HeaderButtonColor, HeaderButtonPressColor, FooterBackColor,
-        FooterFrontColor, FooterFrontPressColor, FooterDisableColor, TabBackColor, TabFrontColor, ConTextColor,
-        ConTextPressColor;
+        FooterFrontColor, FooterFrontPressColor, FooterDisableColor, FooterDisableTextColor, TabBackColor,
+        TabFrontColor, ConTextColor, ConTextPressColor;
 
     BaseForm() = default;
     ~BaseForm() override = default;

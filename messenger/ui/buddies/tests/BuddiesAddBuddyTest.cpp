@@ -12,6 +12,7 @@
 #include "LaunchRegistration.h"
 #include "MediaFormFixture.h"
 #include "ProfileFormFixture.h"
+#include "TurnCheck.h"
 #include "Qel/Ui/Controls/Button.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -37,6 +38,8 @@ protected:
                {"IDS_COM_POP_NETWORK_ERROR_TRY_AGAIN", "network error, try again"},
                {"IDS_COM_POP_SERVER_ANSWER_UNUSABLE", "answer unusable"},
                {"IDS_COMMON_WAITING", "Waiting"},
+               {"IDS_COMMON_ADD", "Add"},
+               {"IDS_COMMON_SK_CANCEL", "Cancel"},
                {"IDS_COMMON_CONFIRM", "Confirm"},
                {"IDS_COMMON_WARNING", "Warning"},
                {"IDS_LAUNCH_REGISTRATION_SELECTCOUNTRY", "Select country"}});
@@ -72,6 +75,12 @@ TEST_F(BuddiesAddBuddyTest, AddOpensAtEightCharactersAndTheNumberGoesWithItsCall
         Qel::Ui::UiDriver driver;
         ASSERT_EQ(driver.Type(*form->GetNumberField(), String("0101234")), E_SUCCESS);
         EXPECT_FALSE(AddEnabled(*form));
+        // Off, and still legible (the keypad closed, so that the bar shows).
+        form->GetNumberField()->HideKeypad();
+        bool addShown = false;
+        for (const auto& finding : driver.TextReport()) addShown = addShown || finding.path.find("/Footer/item:0") != std::string::npos;
+        EXPECT_TRUE(addShown) << driver.TextReportLines();
+        parlotest::ExpectBarTextsLegible(driver, "the add-buddy form, Add off");
         ASSERT_EQ(driver.Type(*form->GetNumberField(), String("5")), E_SUCCESS);
         EXPECT_TRUE(AddEnabled(*form));
         form->GetNumberField()->SetText(String("0101234"));

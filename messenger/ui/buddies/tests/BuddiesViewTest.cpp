@@ -20,6 +20,7 @@
 #include "Qel/Ui/TextFinding.h"
 #include "Qel/Ui/UiDriver.h"
 #include "StringTable.h"
+#include "TurnCheck.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -327,18 +328,7 @@ TEST_F(BuddiesViewTest, TheBlockPopupReadsInEveryOrientation) {
             ASSERT_EQ(driver.TapFooterItem(0), E_SUCCESS);
             ASSERT_TRUE(qeltest::RunLoopUntil([&] { return driver.FindByName(String("IDC_BLOCK_POPUP")) != nullptr; }));
             EXPECT_NE(driver.FindByText(String("Block Dmitri Haas?")), nullptr) << driver.TextReportLines();
-            const struct {
-                Qel::Ui::OrientationStatus orientation;
-                const char* name;
-            } turns[] = {{Qel::Ui::ORIENTATION_STATUS_PORTRAIT, "portrait"},
-                         {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, "landscape"},
-                         {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE, "reverse landscape"}};
-            for (const auto& turn : turns) {
-                ASSERT_EQ(driver.Rotate(turn.orientation), E_SUCCESS);
-                qeltest::ExpectScreenReadable(driver, std::string("the block popup, ") + turn.name);
-                EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-block-popup-" + turn.name + ".png"), E_SUCCESS);
-            }
-            ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+            parlotest::ExpectTurnsWithThePhone(driver, "block-popup");
         });
 }
 

@@ -32,6 +32,7 @@
 #include "Qel/Ui/Controls/Popup.h"
 #include "Qel/Ui/UiDriver.h"
 #include "SMSConst.h"
+#include "TurnCheck.h"
 #include "VerifyTestFixture.h"
 
 using Qel::Base::String;
@@ -209,23 +210,13 @@ TEST_F(ChatListViewTest, AGroupRoomsRowReadsInEveryOrientation) {
                 << Text(tab, 0, ChatListView::ELEMENT_TITLE);
             EXPECT_EQ(Text(tab, 0, ChatListView::ELEMENT_PREVIEW).rfind("\"Chiara Velde : Got it", 0), 0u)
                 << Text(tab, 0, ChatListView::ELEMENT_PREVIEW);
-            const struct {
-                Qel::Ui::OrientationStatus orientation;
-                const char* name;
-            } turns[] = {{Qel::Ui::ORIENTATION_STATUS_PORTRAIT, "portrait"},
-                         {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE, "landscape"},
-                         {Qel::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE, "reverse landscape"}};
-            for (const auto& turn : turns) {
-                ASSERT_EQ(driver.Rotate(turn.orientation), E_SUCCESS);
-                qeltest::ExpectScreenReadable(driver, std::string("the chats tab with a group room, ") + turn.name);
+            parlotest::ExpectTurnsWithThePhone(driver, "chats-group-room", [&](const std::string& turn) {
                 for (int row = 0; row < 2; ++row) {
                     Qel::Graphics::Rectangle quote = Row(tab, row)->GetElementBounds(ChatListView::ELEMENT_QUOTE);
                     Qel::Graphics::Rectangle time = Row(tab, row)->GetElementBounds(ChatListView::ELEMENT_TIME);
-                    EXPECT_LE(quote.x + quote.width, time.x + time.width - TimeWidth(tab, row)) << turn.name << row;
+                    EXPECT_LE(quote.x + quote.width, time.x + time.width - TimeWidth(tab, row)) << turn << row;
                 }
-                EXPECT_EQ(driver.SavePng(::testing::TempDir() + "parlo-chats-group-" + turn.name + ".png"), E_SUCCESS);
-            }
-            ASSERT_EQ(driver.Rotate(Qel::Ui::ORIENTATION_STATUS_PORTRAIT), E_SUCCESS);
+            });
         });
 }
 

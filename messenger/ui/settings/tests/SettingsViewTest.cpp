@@ -634,6 +634,33 @@ TEST_F(SettingsViewTest, UnhideClearsTheCheckedFlagsAndReloadsTheList) {
     EXPECT_EQ(Requests(), Strings{});
 }
 
+// The blocked buddies' removal form before anything is ticked: its Remove
+// is off, and says so legibly (the bar's texts, off ones too, stand out
+// from their items by 3:1 at least); everything reads in portrait and both
+// landscapes.
+TEST_F(SettingsViewTest, TheBlockedRemovalFormReadsWithItsRemoveOff) {
+    StringTable::ms_this.SetString("IDS_COMMON_REMOVE", "Remove");
+    OnSettings([&](Qel::Ui::UiDriver& driver, SettingsView&) {
+        DbManager* db = SingleTone::GetInstance()->__pDbManager;
+        for (const auto& [id, name] : {std::pair<const char*, const char*>{"d1", "Dmitri Haas"}, {"f1", "Felix Brandt"}}) {
+            BuddyServerInfoBean buddy;
+            buddy.SetBuddyID(id);
+            buddy.SetName(name);
+            db->InsertBuddyInfo(&buddy);
+            db->BlockBuddy(db->GetBuddyNO(String(id)), false);
+        }
+        ASSERT_EQ(driver.ChooseGroupedListItem(*driver.FindByName(String("IDC_SETTINGS_LIST")), 2, 0), E_SUCCESS);
+        ASSERT_TRUE(Reach("SettingBlockList"));
+        ASSERT_EQ(driver.TapFooterItem(1), E_SUCCESS);   // Remove
+        ASSERT_TRUE(Reach("SettingBlockRemove"));
+        EXPECT_FALSE(TheFrame()->GetCurrentForm()->GetFooter()->IsItemEnabled(0));
+        EXPECT_TRUE(OnScreen(driver, String("Remove")));
+        parlotest::ExpectTurnsWithThePhone(driver, "blocked-removal", [&](const std::string& turn) {
+            parlotest::ExpectBarTextsLegible(driver, turn);
+        });
+    });
+}
+
 TEST_F(SettingsViewTest, TellFriendsStartsTheComposers) {
     qeltest::AppControlProviders providers;
     providers.Silent(String("qel.appcontrol.provider.email"), String("qel.appcontrol.operation.compose"));
