@@ -35,6 +35,7 @@ public:
     NetSocketClosedReason reason = NET_SOCKET_CLOSED_REASON_NONE;
     std::vector<Socket*> accepted;
     std::function<void(Socket&, const std::string&)> hook;
+    bool reads = true;   // false: a receive event is only recorded (reading held back)
 
     int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
 
@@ -44,6 +45,7 @@ public:
         Record(s, "closed");
     }
     void OnSocketReadyToReceive(Socket& s) override {
+        if (!reads) return Record(s, "receive");
         unsigned long waiting = 0;
         ASSERT_EQ(s.Ioctl(NET_SOCKET_FIONREAD, waiting), E_SUCCESS);
         if (waiting > 0) {
@@ -188,6 +190,55 @@ TEST_F(SocketTest, ListeningSocketAcceptsAndReportsDataThenThePeersClose) {
     EXPECT_EQ(peerEvents.received, "last words");
     EXPECT_EQ(peerEvents.events.back(), "closed");
     EXPECT_EQ(peerEvents.reason, NET_SOCKET_CLOSED_REASON_NORMAL);
+}
+
+// A peer that resets the connection (SO_LINGER {1, 0}, then close) is
+// reported closed at once, whatever the read side waits for: reading armed
+// with nothing sent, a receive event reported but not read (reading held
+// back), or only close events selected with data left unread.
+TEST_F(SocketTest, APeersResetReachesTheCloseCallbackWhateverTheReadSideWaitsFor) {
+    struct Case {
+        const char* name;
+        unsigned long mask;
+        bool dataFirst;
+    };
+    const Case cases[] = {{"armed", NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE, false},
+                          {"held", NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE, true},
+                          {"close only", NET_SOCKET_EVENT_CLOSE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+
+        Socket client;
+        client.Construct(NET_SOCKET_AF_IPV4, NET_SOCKET_TYPE_STREAM, NET_SOCKET_PROTOCOL_TCP);
+        SocketRecorder events;
+        events.reads = false;
+        client.AddSocketListener(events);
+        client.AsyncSelectByListener(NET_SOCKET_EVENT_CONNECT | c.mask);
+        client.Connect(Loopback(ntohs(addr.sin_port)));
+        int peer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        close(listener);
+        ASSERT_GE(peer, 0);
+        ASSERT_TRUE(RunUntil([&] { return events.Count("connected") == 1; }));
+        if (c.dataFirst) {
+            ASSERT_EQ(send(peer, "unread", 6, MSG_NOSIGNAL), 6);
+            if (c.mask & NET_SOCKET_EVENT_READ) ASSERT_TRUE(RunUntil([&] { return events.Count("receive") == 1; }));
+            else loop_.RunUntil([] { return false; }, std::chrono::milliseconds(100));
+        }
+        linger reset{1, 0};
+        ASSERT_EQ(setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+        close(peer);
+        ASSERT_TRUE(RunUntil([&] { return events.Count("closed") == 1; }));
+        EXPECT_EQ(events.reason, NET_SOCKET_CLOSED_REASON_SYSTEM);
+        EXPECT_EQ(client.Send(*Buffer("too late")), E_INVALID_STATE);
+    }
 }
 
 TEST_F(SocketTest, UdpExchangeReportsOneEventPerDatagram) {

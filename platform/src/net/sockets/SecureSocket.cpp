@@ -334,6 +334,8 @@ void SecureSocket::UpdateWatch() {
             if (!peerClosed_ && readArmed_ && (mask_ & (NET_SOCKET_EVENT_READ | NET_SOCKET_EVENT_CLOSE)))
                 events |= Host::EventLoop::kReadable;
             if ((mask_ & NET_SOCKET_EVENT_WRITE) && writeArmed_) events |= Host::EventLoop::kWritable;
+            // A reset is reported whatever the read side is doing (see Socket).
+            if (!peerClosed_ && !hangUpSeen_ && (mask_ & NET_SOCKET_EVENT_CLOSE)) events |= Host::EventLoop::kError;
             break;
         default: break;
     }
@@ -355,6 +357,14 @@ void SecureSocket::OnReady(int events) {
         return;
     }
     if (state_ != State::Connected) return;
+    if ((events & Host::EventLoop::kError) && !readArmed_) {
+        // Nobody reads now: a reset ends the connection at once, a hang-up
+        // without error waits for the reader.
+        if (TakeSocketError(fd_) != 0) return CloseWithEvent(NET_SOCKET_CLOSED_REASON_SYSTEM);
+        hangUpSeen_ = true;
+        UpdateWatch();
+        events &= ~Host::EventLoop::kError;
+    }
     if (events & (Host::EventLoop::kReadable | Host::EventLoop::kError)) {
         char probe;
         int n = SSL_peek(AsSsl(ssl_), &probe, 1);

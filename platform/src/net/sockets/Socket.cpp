@@ -334,6 +334,12 @@ void Socket::UpdateWatch() {
                     events |= Host::EventLoop::kReadable;
                 if ((mask_ & NET_SOCKET_EVENT_WRITE) && writeArmed_ && (state_ == State::Connected || type_ != NET_SOCKET_TYPE_STREAM))
                     events |= Host::EventLoop::kWritable;
+                // A reset is reported whatever the read side is doing (its
+                // data unread, reading held back): the system reports an
+                // error or hang-up without being asked for one.
+                if (type_ == NET_SOCKET_TYPE_STREAM && state_ == State::Connected && (mask_ & NET_SOCKET_EVENT_CLOSE) &&
+                    !hangUpSeen_)
+                    events |= Host::EventLoop::kError;
                 break;
             default: break;
         }
@@ -359,6 +365,16 @@ void Socket::OnReady(int events) {
             Notify(kAccept);
         }
         return;
+    }
+    bool reading = (mask_ & NET_SOCKET_EVENT_READ) && readArmed_;
+    if ((events & Host::EventLoop::kError) && !reading && type_ == NET_SOCKET_TYPE_STREAM) {
+        // Nobody reads now: a reset ends the connection at once (what it
+        // left unread is void); a hang-up without error (an orderly close
+        // of both directions) waits for the reader like a peer's close.
+        if (TakeSocketError(fd_) != 0) return CloseWithEvent(NET_SOCKET_CLOSED_REASON_SYSTEM);
+        hangUpSeen_ = true;
+        UpdateWatch();
+        events &= ~Host::EventLoop::kError;
     }
     if (events & (Host::EventLoop::kReadable | Host::EventLoop::kError)) {
         char probe;

@@ -89,6 +89,7 @@ private:
     bool readArmed_ = true;
     bool writeArmed_ = false;
     bool peerClosed_ = false;
+    bool hangUpSeen_ = false;   // a hang-up without error, left to the reader
     std::vector<ISecureSocketEventListener*> listeners_;
     std::unique_ptr<NetEndPoint> peer_;
     Host::LoopRef loop_;   // null once the loop is gone

@@ -106,6 +106,7 @@ private:
     bool acceptArmed_ = true;
     bool closeProbe_ = true;
     bool peerClosed_ = false;
+    bool hangUpSeen_ = false;   // a hang-up without error, left to the reader
     std::vector<ISocketEventListener*> listeners_;
     std::unique_ptr<NetEndPoint> local_;
     std::unique_ptr<NetEndPoint> peer_;
