@@ -3,8 +3,11 @@
 times in a row by the platform (the network closing the engine's socket)
 and once by the relay itself; each time the engine connects again on its
 back-off, a sync (a check for updates of every service) reaches the relay
-and an IM reaches its gateway. Each step prints one line; the session exits
-1 at the first failure.
+and an IM reaches its gateway. Then the relay resets the link (a TCP reset,
+not an orderly close) three times in a row, each time with an IM sent at
+once: the engine connects again and the IM reaches the gateway once, its
+send answered with success rather than the time-out of a link never seen
+lost. Each step prints one line; the session exits 1 at the first failure.
 
 syncengine_reconnect_session.py ROOT XML_PORT
 
@@ -55,6 +58,37 @@ def cut_by_relay(root):
         os.kill(int(f.read()), signal.SIGUSR1)
 
 
+def reset_by_relay(root):
+    with open(os.path.join(root, "demo", "relay.pid")) as f:
+        os.kill(int(f.read()), signal.SIGUSR2)
+
+
+def links(root):
+    """The links the relay took: a first registration, then a challenge
+    answered on each link after it."""
+    return count(root, "registered") + count(root, "challenge-ok")
+
+
+def after_a_reset(s, root, n):
+    """The relay resets the link and an IM is sent at once: the link comes
+    back and carries it, once."""
+    before = links(root)
+    reset_by_relay(root)
+    text = "sent after reset %d" % n
+    response = s.client.call("IM.Send", [s.account, "bob@example.org", text])
+    error = response.get(demo.KEY_RESULT)
+    if isinstance(error, demo.Error) and (error.code or error.result & 0xC0000000):
+        raise SystemExit("FAILED: the IM sent after reset %d failed: %r" % (n, error))
+    session.wait_for("the engine on the relay again (reset %d of 3)" % n, lambda: links(root) > before)
+    wanted = "body=" + text.replace(" ", "_")
+    session.wait_for("the IM at the gateway (reset %d of 3)" % n,
+                     lambda: any(wanted in e for e in session.relay_events(root)))
+    times = sum(1 for e in session.relay_events(root) if wanted in e)
+    if times != 1:
+        raise SystemExit("FAILED: the IM sent after reset %d reached the gateway %d times" % (n, times))
+    session.step("link reset by the relay %d of 3: connected again, the IM sent meanwhile went through once" % n)
+
+
 def after_the_cut(s, root, cut, label):
     """Cuts the link and checks that it comes back and carries a sync and an IM."""
     a = s.account
@@ -90,6 +124,8 @@ def main():
     for n in (1, 2, 3):
         after_the_cut(s, root, cut_by_platform, "by the network %d of 3" % n)
     after_the_cut(s, root, cut_by_relay, "by the relay")
+    for n in (1, 2, 3):
+        after_a_reset(s, root, n)
     print("session passed", flush=True)
     return 0
 

@@ -1,6 +1,7 @@
 #include "include/qeltest/PythonPeerProcess.h"
 
 #include <curl/curl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,11 @@ PythonPeerProcess::~PythonPeerProcess()
 {
     if (stdinFd_ >= 0) close(stdinFd_);
     if (pid_ > 0) waitpid(pid_, nullptr, 0);
+}
+
+bool PythonPeerProcess::Signal(int number) const
+{
+    return pid_ > 0 && kill(pid_, number) == 0;
 }
 
 int PythonPeerProcess::IntField(const std::string& key) const

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,18 @@ class ContextOverRelayTest : public RelayProvisioningTest {
   static bool disconnected(SocketContext& context) {
     return context.getConnectionManager()->getState() == JEX_CONN_STATE_DISCONNECTED &&
            context.tasksOfType(JEX_TASK_DISCONNECT) == 0;
+  }
+  // The link went down (for a socket error) since the connection event
+  // `before`, with the clock standing still, and came back within the
+  // first wait after a good link (below 3 s).
+  bool downAndBackOnTheFirstBackOff(SocketContext& context, size_t before) {
+    if (!pumpUntil(context, [&] { return wentDownSince(context, before); })) return false;
+    EXPECT_EQ(context.getConnectionManager()->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
+    for (int second = 0; second < 4 && !connected(context); ++second) {
+      moveClock(context, std::chrono::seconds(1));
+      pumpUntil(context, [&] { return connected(context) || context.tasksOfType(JEX_TASK_CONNECT) == 0; });
+    }
+    return connected(context);
   }
   // Moves the stopped clock, running the engine's timers due on the way.
   void moveClock(SocketContext& context, std::chrono::milliseconds by) {
@@ -297,19 +310,45 @@ TEST_F(ContextOverRelayTest, ALinkCutWhileATaskWaitsForTheRelayComesDownAtOnceAn
                 ASSERT_EQ(Qel::Net::NetConnectionHost::ClosePeerSockets("127.0.0.1:" + std::to_string(port),
                                                                         Qel::Net::Sockets::NET_SOCKET_CLOSED_REASON_NORMAL),
                           E_SUCCESS);
-                ASSERT_TRUE(pumpUntil(context, [&] { return wentDownSince(context, before); }));
-                EXPECT_EQ(connection->getLastDisconnectReason(), JEX_CONN_REASON_SOCKET_ERROR);
-                // The first wait after a good link is below 3 s.
-                for (int second = 0; second < 4 && !connected(context); ++second) {
-                  moveClock(context, std::chrono::seconds(1));
-                  pumpUntil(context, [&] { return connected(context) || context.tasksOfType(JEX_TASK_CONNECT) == 0; });
-                }
-                ASSERT_TRUE(connected(context));
+                ASSERT_TRUE(downAndBackOnTheFirstBackOff(context, before));
               }
               JexClientTask* task = context.getTaskProcessor()->getTask(waiting);
               ASSERT_NE(task, nullptr);
               EXPECT_FALSE(task->isDone());
               context.getTaskProcessor()->cancelTask(waiting);
+              connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
+              connection->terminateConnection(JEX_CONN_REASON_USER);
+              pumpUntil(context, [&] { return disconnected(context); });
+            }),
+            E_SUCCESS);
+}
+
+// A relay that resets the link (SO_LINGER {1, 0}, then close) while a ping
+// waits for an answer it never sends: each reset takes the link down at
+// once (the clock stands still, so no time-out can be the cause), whether
+// the engine was reading or held its reading back with an answer waiting,
+// and the next link comes on the first back-off, three times in a row.
+TEST_F(ContextOverRelayTest, ALinkTheRelayResetsWhileAPingWaitsComesDownAtOnceAndBackOnItsBackOff) {
+  auto relay = relayForConnections(10);
+  EXPECT_EQ(qeltest::RunOnMainLoop([&] {
+              SocketContext context;
+              connect(context, relay->IntField("port"));
+              JexClientConnectionManager* connection = context.getConnectionManager();
+              ASSERT_TRUE(sendAPingLeftUnanswered(context));
+              for (int reset = 1; reset <= 3; ++reset) {
+                const bool held = reset == 2;
+                SCOPED_TRACE(held ? "reading held back" : "reading");
+                ASSERT_TRUE(connected(context));
+                if (held) {
+                  // The engine reads nothing more; an answer reaches it.
+                  connection->getDataSocket()->setReceiveLimit(0);
+                  context.sendMarketingMail(JexString(u"held@relay.test"));
+                  ASSERT_TRUE(pumpUntil(context, [&] { return sawEvent("directory 15 held@relay.test"); }));
+                }
+                const size_t before = context.observer->connectionEvents.size();
+                ASSERT_TRUE(relay->Signal(SIGUSR2));
+                ASSERT_TRUE(downAndBackOnTheFirstBackOff(context, before));
+              }
               connection->getConnectionSettings()->setModeOverride(JEX_CONNECTION_MODE_ON_DEMAND);
               connection->terminateConnection(JEX_CONN_REASON_USER);
               pumpUntil(context, [&] { return disconnected(context); });

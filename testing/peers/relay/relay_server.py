@@ -40,7 +40,9 @@ In the normal, im and provision modes the relay's resource server
 (relay_resource.py) answers resource questions (content 6); outside the
 provision mode its events are printed as lines.
 SIGUSR1 makes the relay close the connection it is serving (a link the
-relay ends); the next connection is served as usual.
+relay ends), SIGUSR2 reset it (SO_LINGER {1, 0}, then close: the device
+gets a TCP reset instead of an orderly close); the next connection is
+served as usual.
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -145,6 +147,16 @@ def _close_current(signum, frame):
             pass
 
 
+def _reset_current(signum, frame):
+    conn = _current[0]
+    if conn is not None:
+        try:
+            conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            conn.close()
+        except OSError:
+            pass
+
+
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
           drop_every=False, endpoint_host=None, endpoint_mode="normal", events=None, content=None,
           transfers=None, malformed_registrations=0):
@@ -195,6 +207,7 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         if mode == "sync":
             sync.transfers = transfers
     signal.signal(signal.SIGUSR1, _close_current)
+    signal.signal(signal.SIGUSR2, _reset_current)
     for n in range(connections):
         conn, _ = server.accept()
         _current[0] = conn

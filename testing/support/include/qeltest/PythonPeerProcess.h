@@ -21,6 +21,9 @@ public:
     // A number or a text of the peer's first line; 0 or "" when absent.
     int IntField(const std::string& key) const;
     std::string TextField(const std::string& key) const;
+    // Sends the peer a signal (a relay's SIGUSR1 or SIGUSR2, for instance);
+    // false when it has gone.
+    bool Signal(int number) const;
 
 private:
     pid_t pid_ = -1;
