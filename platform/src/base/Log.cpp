@@ -56,12 +56,35 @@ void Emit(const std::string& entry) {
     TheLogFile().Append(path, entry);
 }
 
+// The qualified name of a function as the compiler spells its signature
+// ("virtual void Form::OnInit(int) const" -> "Form::OnInit"): what comes
+// before the parameter list, after the return type. A plain name is kept.
+std::string FunctionName(const char* signature) {
+    std::string text = signature != nullptr ? signature : "";
+    const std::string anonymous = "(anonymous namespace)::";
+    for (std::size_t at; (at = text.find(anonymous)) != std::string::npos;) text.erase(at, anonymous.size());
+    int depth = 0;
+    std::size_t start = 0, end = text.size();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '<') ++depth;
+        else if (c == '>' && depth > 0) --depth;
+        else if (depth == 0 && c == ' ') start = i + 1;
+        else if (depth == 0 && c == '(' && i > start) {
+            end = i;
+            break;
+        }
+    }
+    while (start < end && (text[start] == '*' || text[start] == '&')) ++start;
+    return text.substr(start, end - start);
+}
+
 void Write(const char* function, int line, const char* tag, const char* format, va_list* args) {
     std::u16string wideFormat;
     if (format != nullptr) Qel::Base::Text::AppendUtf8(wideFormat, format, std::char_traits<char>::length(format));
     std::u16string text;
     Qel::Base::Text::FormatV(text, kMaxEntry, wideFormat.c_str(), args);
-    std::string entry = function != nullptr ? function : "";
+    std::string entry = FunctionName(function);
     entry += "(" + std::to_string(line) + ") " + tag;
     Qel::Base::Text::AppendUtf16AsUtf8(entry, text.data(), text.size());
     entry += '\n';

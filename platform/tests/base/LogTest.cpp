@@ -47,6 +47,10 @@ TEST_F(LogTest, WritesFunctionLineAndTextToTheAppFile) {
     EXPECT_NE(log.find("MyForm::OnInit(42) loaded 3 items from caf\xC3\xA9 as w\xC3\xA9, 100%\n"), std::string::npos);
     EXPECT_NE(log.find(") [EXCEPTION] failed w\xC3\xA9\n"), std::string::npos);
     EXPECT_NE(log.find("WritesFunctionLineAndTextToTheAppFile"), std::string::npos);
+    // The function by its qualified name, without return type or parameters.
+    EXPECT_NE(log.find("LogTest_WritesFunctionLineAndTextToTheAppFile_Test::TestBody("), std::string::npos);
+    EXPECT_EQ(log.find("virtual"), std::string::npos);
+    EXPECT_EQ(log.find("()("), std::string::npos);
 }
 
 TEST_F(LogTest, ConcurrentLinesDoNotInterleave) {

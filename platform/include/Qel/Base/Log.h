@@ -13,8 +13,9 @@
 // early; on a full disk the entry is dropped from the file.
 //
 // AppLog, AppLogDebug and AppLogException pass the calling function and
-// line; debug and exception lines carry "[DEBUG]" and "[EXCEPTION]" after
-// the line number.
+// line; the entry names the function by its qualified name alone (no return
+// type, no parameters); debug and exception lines carry "[DEBUG]" and
+// "[EXCEPTION]" after the line number.
 
 #include <string>
 
