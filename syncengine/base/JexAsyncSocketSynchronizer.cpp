@@ -31,6 +31,8 @@ JexAsyncSocket* JexAsyncSocketSynchronizer::setSocket(JexAsyncSocket* socket) {
   if (old) old->setAsyncSocketListener(m_socketListener);
   m_marked = false;
   m_sending = false;
+  m_inputHeld = false;
+  m_sendFailed = false;
   dropQueues();
   if (m_currentPacketSize != 0) m_discardingPacket = true;
   m_currentPacketSize = 0;
@@ -45,7 +47,8 @@ JexAsyncSocket* JexAsyncSocketSynchronizer::setSocket(JexAsyncSocket* socket) {
 }
 
 JexResult JexAsyncSocketSynchronizer::write(const uint8_t* data, uint32_t length) {
-  if (!m_socket) return JEX_E_NO_CONNECTION;
+  // What is written after a failed send would never leave.
+  if (!m_socket || m_sendFailed) return JEX_E_NO_CONNECTION;
   if (m_discardingPacket) return JEX_S_OK;
   JexResult r = m_output.writeData(data, length);
   if (JexSucceeded(r)) {
@@ -74,7 +77,8 @@ JexResult JexAsyncSocketSynchronizer::flush() {
     m_currentPacketSize = 0;
   }
   resumeSending();
-  return JEX_S_OK;
+  // A send the socket refused at once: the packet did not leave.
+  return m_sendFailed ? JEX_E_NO_CONNECTION : JEX_S_OK;
 }
 
 void JexAsyncSocketSynchronizer::consumeFirstPacket() {
@@ -106,12 +110,14 @@ void JexAsyncSocketSynchronizer::resumeSending() {
   if (n == 0) return;
   m_sending = true;
   JexResult r = m_socket->send(piece, n);
-  if (JexFailed(r)) dataSent(m_socket, r);
+  // A socket that reported the failure itself (dataSent) is not told twice.
+  if (JexFailed(r) && m_sending) dataSent(m_socket, r);
 }
 
 void JexAsyncSocketSynchronizer::dataSent(JexAsyncSocket* socket, JexResult result) {
   if (socket != m_socket || !socket) return;
   m_sending = false;
+  if (JexFailed(result)) m_sendFailed = true;
   if (JexSucceeded(result)) {
     uint32_t inFlight = m_output.getHeldBytes() - m_output.getUnreadBytes();
     if (m_packetSizes.getSize() > 0 && inFlight >= m_packetSizes.get(0)) {
@@ -151,7 +157,13 @@ uint32_t JexAsyncSocketSynchronizer::getInputCapacity() const {
 void JexAsyncSocketSynchronizer::updateReceiveLimit() {
   // While a reader holds a mark nothing is consumed: receiving is not held
   // then (an overflow ends the link rather than stalling it).
-  if (m_socket) m_socket->setReceiveLimit(m_marked ? UINT32_MAX : m_input.getRoom());
+  if (m_socket) m_socket->setReceiveLimit(m_inputHeld ? 0 : m_marked ? UINT32_MAX : m_input.getRoom());
+}
+
+void JexAsyncSocketSynchronizer::holdInput(bool held) {
+  if (held == m_inputHeld) return;
+  m_inputHeld = held;
+  updateReceiveLimit();
 }
 
 JexResult JexAsyncSocketSynchronizer::skip(uint32_t length, uint32_t* count) {

@@ -29,7 +29,8 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
 
   using JexOutputStream::write;
   JexResult write(const uint8_t* data, uint32_t length) override;
-  // Ends the packet being written and starts sending.
+  // Ends the packet being written and starts sending; JEX_E_NO_CONNECTION
+  // once the socket has refused a send (the packet will not leave).
   JexResult flush() override;
 
   using JexInputStream::read;
@@ -57,6 +58,12 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
   uint32_t getInputCapacity() const;
   // A packet is on its way to the socket.
   bool isSending() const { return m_sending; }
+  // Bytes written and not yet taken by the socket.
+  uint32_t getQueuedOutputBytes() const { return m_output.getHeldBytes(); }
+  // While held, nothing more is received (the peer is held back by its
+  // connection's flow control); what the input buffer holds stays readable.
+  void holdInput(bool held);
+  bool isInputHeld() const { return m_inputHeld; }
 
  protected:
   // The low 32 bits of the millisecond tick counter.
@@ -80,4 +87,7 @@ class JexAsyncSocketSynchronizer : public JexOutputStream, public JexInputStream
   uint32_t m_currentPacketSize;
   uint32_t m_packetTimeout;
   bool m_discardingPacket;
+  bool m_inputHeld = false;
+  // The socket reported a failed send: nothing more is taken.
+  bool m_sendFailed = false;
 };

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "JexClientAccount.h"
+#include "JexClientConnectionManager.h"
 #include "JexClientContext.h"
 #include "JexClientSettings.h"
 #include "JexClientTransportManager.h"
@@ -18,6 +19,8 @@ namespace {
 JexLogger* imLog() { return JexLogger::getLogger("qxapi.im"); }
 
 constexpr uint32_t kRequestMonitorMs = 60000;
+// How soon a message refused by a lost link asks for the next one.
+constexpr uint32_t kLostLinkRetryMs = 0;
 constexpr uint32_t kPruneIntervalMs = 43200000;
 constexpr uint32_t kFirstPruneMs = 40000;
 constexpr int64_t kPruneAgeMs = 7LL * 24 * 3600 * 1000;
@@ -230,10 +233,20 @@ void JexClientInstantMessagingService::gatewayRefusal(JexClientTask* task) {
 
 void JexClientInstantMessagingService::awaitAnswer(JexClientTask* task, JexResult sent) {
   // The server's answer ends the task; without one the monitor does.
-  if (JexSucceeded(sent))
+  if (JexSucceeded(sent)) {
     taskInProgress(task, kRequestMonitorMs, false);
-  else
-    sysTaskFinished(task, sent, true);
+    return;
+  }
+  // Refused by a link that was lost on the way: the message did not leave,
+  // so it waits for the next link and goes then, once.
+  JexClientContext* context = getContext();
+  JexClientConnectionManager* connection = context ? context->getConnectionManager() : nullptr;
+  if (connection && !connection->isLinkUp() && connection->getState() == JEX_CONN_STATE_CONNECTED) {
+    if (JexLogger* log = imLog()) log->info("the link was lost under the message: it goes on the next link");
+    context->scheduleCallback(task, kLostLinkRetryMs);
+    return;
+  }
+  sysTaskFinished(task, sent, true);
 }
 
 void JexClientInstantMessagingService::processNewTask(JexClientTask* task) {

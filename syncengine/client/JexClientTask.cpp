@@ -121,7 +121,7 @@ JexResult JexClientTask::prepareToRun() {
   JexClientConnectionManager* connection = context ? context->getConnectionManager() : nullptr;
   if (!connection) return JEX_E_INVALID_STATE;
   const JexClientConnectionState state = connection->getState();
-  if (state == JEX_CONN_STATE_CONNECTED) return JEX_S_OK;
+  if (connection->isLinkUp()) return JEX_S_OK;
   const int32_t max = context->getTaskMaxDelayCount(this);
   const int32_t deferrals = m_delayCount++;
   JexLogger* log = jexClientTaskLog();
@@ -129,8 +129,9 @@ JexResult JexClientTask::prepareToRun() {
     if (log)
       log->debug("Deferring task id: %ld type: %ld for the %ld time while and waiting for a connection", (long)m_id,
                  (long)m_type, (long)m_delayCount);
-    // Unless a connection attempt is already under way.
-    if (state < JEX_CONN_STATE_LINK_PENDING || state >= JEX_CONN_STATE_CONNECTED)
+    // Unless a connection attempt is already under way, or a lost link is
+    // coming down (the next one follows on its back-off).
+    if (state < JEX_CONN_STATE_LINK_PENDING || state == JEX_CONN_STATE_DISCONNECTING)
       connection->establishConnection(kConnectionReasonTaskNeedsConnection);
     return JEX_E_NEED_TO_WAIT_FOR_CONNECTION;
   }

@@ -73,7 +73,10 @@ def after_a_reset(s, root, n):
     """The relay resets the link and an IM is sent at once: the link comes
     back and carries it, once."""
     before = links(root)
+    resets = count(root, "link-reset")
     reset_by_relay(root)
+    # Sent once the relay's reset went, before the engine is on again.
+    session.wait_for("the relay's reset %d" % n, lambda: count(root, "link-reset") > resets)
     text = "sent after reset %d" % n
     response = s.client.call("IM.Send", [s.account, "bob@example.org", text])
     error = response.get(demo.KEY_RESULT)

@@ -90,6 +90,10 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   JexResult setConnectionInfo(const char* host, uint16_t port);
 
   JexClientConnectionState getState() const { return m_state; }
+  // Connected on a link that no error has ended yet: the state stays
+  // connected until the disconnect that a socket error starts has run, and
+  // nothing sent meanwhile would leave.
+  bool isLinkUp() const { return m_state == JEX_CONN_STATE_CONNECTED && !m_linkLost; }
   // Sets the state without any of the actions of a change (for tests of
   // the parts that only read it).
   void setState(JexClientConnectionState state) { m_state = state; }
@@ -317,6 +321,8 @@ class JexClientConnectionManager : public JexAsyncSocketListener,
   std::unique_ptr<JexAsyncSocketSynchronizer> m_synchronizer;
   bool m_ownsDataSocket = false;
   bool m_receiving = false;
+  // The data socket reported an error; cleared by the next link's connect.
+  bool m_linkLost = false;
   uint8_t m_lastTerminationReason = 0;
   std::optional<bool> m_canTerminateOverride;
   uint32_t m_connectionRequirements = 0;

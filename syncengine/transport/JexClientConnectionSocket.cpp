@@ -103,6 +103,7 @@ void JexClientConnectionManager::connectCompleted(JexAsyncSocket* socket, JexRes
     return;
   }
   if (!isDataSocket(socket)) return;
+  m_linkLost = false;
   m_inactivityReached = false;
   // The connect is the link's first traffic.
   m_lastSocketActivityTick = m_ticks();
@@ -155,12 +156,14 @@ void JexClientConnectionManager::dataReceived(JexAsyncSocket* socket, JexResult 
     if (isDataSocket(socket)) socket->closeInput();
   }
   if (l) l->info("Socket error 0x%x, disconnecting", result);
+  m_linkLost = true;
   terminateConnection(JEX_CONN_REASON_SOCKET_ERROR);
 }
 
 void JexClientConnectionManager::dataSent(JexAsyncSocket* socket, JexResult result) {
   if (!isDataSocket(socket)) return;
   if (JexFailed(result)) {
+    m_linkLost = true;
     terminateConnection(JEX_CONN_REASON_SOCKET_ERROR);
     return;
   }
@@ -173,6 +176,7 @@ void JexClientConnectionManager::closeIssued(JexAsyncSocket* socket, JexResult r
   // The peer closed a link that nobody was taking down: the link is lost.
   if (JexFailed(result) && m_state != JEX_CONN_STATE_DISCONNECTING) {
     if (JexLogger* l = log()) l->info("Socket error 0x%x, disconnecting", result);
+    m_linkLost = true;
     terminateConnection(JEX_CONN_REASON_SOCKET_ERROR);
     return;
   }

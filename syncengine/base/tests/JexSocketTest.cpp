@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,11 @@ class RecordingSocket : public JexAsyncSocket {
   JexResult connect(const JexSockAddr&) override { return JEX_S_OK; }
   JexResult send(const uint8_t* data, uint32_t length) override {
     sends.emplace_back(reinterpret_cast<const char*>(data), length);
+    if (onSend) onSend();
     return sendResult;
   }
+  // Runs inside each send (a socket that reports its own outcome at once).
+  std::function<void()> onSend;
   JexResult close(bool) override { return JEX_S_OK; }
   JexResult getSocketAddress(JexSockAddr&) override { return JEX_S_OK; }
   JexResult getSocketPeerAddress(JexSockAddr&) override { return JEX_S_OK; }
@@ -194,6 +198,56 @@ TEST_F(SynchronizerTest, SocketChangeSwallowsAHalfWrittenMessage) {
   EXPECT_EQ(sync.setSocket(&socket), &other);
   EXPECT_EQ(put(sync, "x"), JEX_S_OK);
   sync.flush();
+}
+
+// A send the socket refuses: the listener hears of it once (whether the
+// socket reported it itself or only returned it), the flush that started it
+// says the packet did not leave, and nothing more is taken until a new
+// socket is attached.
+TEST_F(SynchronizerTest, ARefusedSendIsToldOnceAndNothingMoreIsTaken) {
+  struct Case {
+    const char* name;
+    bool socketReports;
+  };
+  for (const Case c : {Case{"reported by the socket", true}, Case{"only returned", false}}) {
+    SCOPED_TRACE(c.name);
+    RecordingSocket failing;
+    CountingListener heard;
+    failing.setAsyncSocketListener(&heard);
+    sync.setSocket(&failing);
+    failing.sendResult = JEX_E_SOCKET_ERROR;
+    if (c.socketReports) failing.onSend = [&] { failing.reportSent(JEX_E_SOCKET_ERROR); };
+    EXPECT_EQ(put(sync, "lost"), JEX_S_OK);
+    EXPECT_EQ(sync.flush(), JEX_E_NO_CONNECTION);
+    EXPECT_EQ(heard.sent, 1);
+    EXPECT_EQ(put(sync, "later"), JEX_E_NO_CONNECTION);
+    EXPECT_EQ(failing.sends, std::vector<std::string>{"lost"});
+    sync.setSocket(&socket);
+    EXPECT_EQ(put(sync, "fresh"), JEX_S_OK);
+    EXPECT_EQ(sync.flush(), JEX_S_OK);
+    socket.reportSent();
+  }
+}
+
+// While the input is held the socket may take nothing more; what was
+// received stays readable, and the limit comes back with the release.
+TEST_F(SynchronizerTest, HeldInputStopsReceivingUntilReleased) {
+  socket.getAsyncSocketListener()->dataReceived(&socket, JEX_S_OK, reinterpret_cast<const uint8_t*>("abcd"), 4);
+  sync.holdInput(true);
+  EXPECT_TRUE(sync.isInputHeld());
+  EXPECT_EQ(socket.limits.back(), 0u);
+  uint8_t buffer[4];
+  uint32_t got = 0;
+  EXPECT_EQ(sync.read(buffer, 4, &got), JEX_S_OK);
+  EXPECT_EQ(got, 4u);
+  EXPECT_EQ(socket.limits.back(), 0u);
+  sync.holdInput(false);
+  EXPECT_EQ(socket.limits.back(), 48u);
+  put(sync, "queued");
+  sync.flush();
+  EXPECT_EQ(sync.getQueuedOutputBytes(), 6u);
+  socket.reportSent();
+  EXPECT_EQ(sync.getQueuedOutputBytes(), 0u);
 }
 
 TEST(JexSynchronizerDetachedTest, WritesNeedASocket) {

@@ -41,8 +41,8 @@ In the normal, im and provision modes the relay's resource server
 provision mode its events are printed as lines.
 SIGUSR1 makes the relay close the connection it is serving (a link the
 relay ends), SIGUSR2 reset it (SO_LINGER {1, 0}, then close: the device
-gets a TCP reset instead of an orderly close); the next connection is
-served as usual.
+gets a TCP reset instead of an orderly close; the event "link-reset" is
+logged once it went); the next connection is served as usual.
 Every received packet is printed as one description line on stdout.
 With connections > 1 the server takes that many connections one after the
 other. As a peer process (peer=True) it writes {"port": n} first, prints no
@@ -134,8 +134,10 @@ def _misbehave(packet, mode):
     return packet
 
 
-# The connection being served, for the SIGUSR1 handler.
+# The connection being served, for the SIGUSR1 and SIGUSR2 handlers, and
+# the event log that hears of a reset.
 _current = [None]
+_reset_events = [None]
 
 
 def _close_current(signum, frame):
@@ -154,7 +156,9 @@ def _reset_current(signum, frame):
             conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
             conn.close()
         except OSError:
-            pass
+            return
+        if _reset_events[0] is not None:
+            _reset_events[0].append("link-reset")
 
 
 def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_private=None, drop_second=False,
@@ -206,6 +210,7 @@ def serve(key, mode, push=None, connections=1, peer=False, master=b"", relay_pri
         transfers = relay_transfer.Transfers(transfers, log)
         if mode == "sync":
             sync.transfers = transfers
+    _reset_events[0] = log
     signal.signal(signal.SIGUSR1, _close_current)
     signal.signal(signal.SIGUSR2, _reset_current)
     for n in range(connections):
