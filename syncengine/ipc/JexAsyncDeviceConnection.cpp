@@ -27,12 +27,30 @@ void JexAsyncDeviceConnection::connectCompleted(JexAsyncSocket*, JexResult resul
 void JexAsyncDeviceConnection::dataReceived(JexAsyncSocket*, JexResult result, const uint8_t*, uint32_t) {
   if (JexFailed(result)) return;
   // The stream has buffered the bytes; the subclass reads them.
-  while (m_stream.getAvailableBytes() > 0)
+  processInput();
+}
+
+void JexAsyncDeviceConnection::processInput() {
+  if (m_processing) return;
+  m_processing = true;
+  while (m_stream.getAvailableBytes() > 0 && !isBackedUp())
     if (OnDataReceived() != JEX_S_OK) break;
+  m_processing = false;
+  if (m_disconnectReported) return;
+  const bool held = isBackedUp();
+  if (held && !m_stream.isInputHeld())
+    if (JexLogger* log = serverLog())
+      log->debug("connection object %08x: %u bytes wait for the peer, its requests wait",
+                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)), m_stream.getQueuedOutputBytes());
+  m_stream.holdInput(held);
 }
 
 void JexAsyncDeviceConnection::dataSent(JexAsyncSocket* socket, JexResult result) {
-  if (!JexFailed(result)) return;
+  if (!JexFailed(result)) {
+    // Half the queue gone: the requests that waited are read.
+    if (m_stream.isInputHeld() && m_stream.getQueuedOutputBytes() < kMaxQueuedOutputBytes / 2) processInput();
+    return;
+  }
   if (JexLogger* log = serverLog())
     log->info("JexAsyncDeviceConnection::dataSent() failed to send data; closing connection on socket %08x",
               static_cast<unsigned>(reinterpret_cast<uintptr_t>(socket)));
@@ -40,16 +58,20 @@ void JexAsyncDeviceConnection::dataSent(JexAsyncSocket* socket, JexResult result
 }
 
 void JexAsyncDeviceConnection::closeIssued(JexAsyncSocket*, JexResult) {
+  // The peer's end of a client's normal end.
   if (JexLogger* log = serverLog())
     log->debug("JexAsyncDeviceConnection::closeIssued on connection object %08x",
                static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
-  reportDisconnect();
+  m_peerEnded = true;
+  closeConnection();
 }
 
 void JexAsyncDeviceConnection::closeCompleted(JexAsyncSocket*, JexResult) {
-  if (JexLogger* log = serverLog())
-    log->debug("JexAsyncDeviceConnection::closeCompleted on connection object %08x",
-               static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
+  // The close that follows the peer's own is not logged again.
+  if (!m_disconnectReported && !m_peerEnded)
+    if (JexLogger* log = serverLog())
+      log->debug("JexAsyncDeviceConnection::closeCompleted on connection object %08x",
+                 static_cast<unsigned>(reinterpret_cast<uintptr_t>(this)));
   reportDisconnect();
 }
 
@@ -69,4 +91,6 @@ void JexAsyncDeviceConnection::reportDisconnect() {
   if (m_disconnectReported) return;
   m_disconnectReported = true;
   OnDisconnect();
+  // Nothing buffered in either direction is of use any more.
+  m_stream.setSocket(nullptr);
 }

@@ -1,8 +1,12 @@
 #pragma once
 // One accepted socket of a local device server, wrapped in a buffered
 // stream: the socket's callbacks become data arrived, connected and
-// disconnected for the subclass. The connection owns its socket. Main
-// thread only.
+// disconnected for the subclass. What waits to go out to the peer is
+// bounded: past kMaxQueuedOutputBytes no more of its requests are read (a
+// peer that sends without reading is held back by its own connection) until
+// half of it has gone out. A connection that ends, by either side, closes
+// its socket and drops everything it had buffered. The connection owns its
+// socket. Main thread only.
 
 #include "JexAsyncSocketSynchronizer.h"
 #include "JexSocket.h"
@@ -24,7 +28,11 @@ class JexAsyncDeviceConnection : public JexAsyncSocketListener {
   void listenCompleted(JexAsyncSocket*, JexResult) override {}
   void acceptCompleted(JexAsyncSocket*, JexResult, JexAsyncSocket* accepted) override;
 
-  // Handles buffered bytes; 0 to be called again while bytes remain.
+  // Bytes waiting to go out past which no more requests are read.
+  static constexpr uint32_t kMaxQueuedOutputBytes = 1024 * 1024;
+
+  // Handles buffered bytes; 0 to be called again while bytes remain. Stops
+  // once isBackedUp() (what is left is read when the output drains).
   virtual JexResult OnDataReceived() = 0;
   virtual void OnConnect(JexResult) {}
   virtual void OnDisconnect() {}
@@ -34,12 +42,20 @@ class JexAsyncDeviceConnection : public JexAsyncSocketListener {
   // Closes the socket; the disconnection is reported once.
   void closeConnection();
   JexAsyncSocketSynchronizer& getStream() { return m_stream; }
+  // The peer has kMaxQueuedOutputBytes or more to read.
+  bool isBackedUp() const { return m_stream.getQueuedOutputBytes() >= kMaxQueuedOutputBytes; }
 
  protected:
   JexAsyncSocket* m_socket;
   JexAsyncSocketSynchronizer m_stream;
 
  private:
+  // Hands the buffered bytes to the subclass while the output has room;
+  // holds receiving back while it has none.
+  void processInput();
   void reportDisconnect();
   bool m_disconnectReported = false;
+  bool m_processing = false;
+  // The peer closed first (its normal end).
+  bool m_peerEnded = false;
 };

@@ -125,7 +125,7 @@ JexResult JexDeviceIPCConnection::OnDataReceived() {
   JexLogger* log = coreLog();
   if (log && log->isTraceEnabled()) log->trace("JexDeviceIPCConnection::OnDataReceived");
   JexResult result = JEX_S_OK;
-  while (!m_closing && m_serializer && m_stream.getAvailableBytes() > 0 && result == JEX_S_OK) {
+  while (!m_closing && m_serializer && m_stream.getAvailableBytes() > 0 && result == JEX_S_OK && !isBackedUp()) {
     JexDeviceIPCPacket packet;
     result = m_serializer->readPacketFromStream(m_stream, packet);
     if (result == JEX_S_OK) processReceivedPacket(packet);
@@ -192,6 +192,14 @@ JexResult JexDeviceIPCConnection::updatePendingResponsePacket(uint32_t taskId, c
 }
 
 JexResult JexDeviceIPCConnection::sendPacket(JexDeviceIPCPacket& packet) {
+  if (isConnected() && isBackedUp() && packet.getPacketType() != JEX_IPC_PACKET_RESPONSE) {
+    // Answers are bounded by the requests read; events are not: a peer
+    // this far behind would never catch up.
+    if (JexLogger* log = coreLog())
+      log->warning("closing ipc connection %u: %u bytes wait for it unread", m_handle, m_stream.getQueuedOutputBytes());
+    m_closing = true;
+    closeConnection();
+  }
   JexResult result = JEX_E_SOCKET_NOT_CONNECTED;
   if (m_serializer && isConnected()) result = m_serializer->writePacketToStream(packet, m_stream);
   if (packet.getPacketType() == JEX_IPC_PACKET_RESPONSE) logPacket(JEX_LOG_TRACE, "ipc.core", packet);
@@ -205,6 +213,8 @@ void JexDeviceIPCConnection::OnConnect(JexResult result) {
 
 void JexDeviceIPCConnection::OnDisconnect() {
   m_closing = true;
+  // Answers parked for tasks have nobody to go to.
+  m_pending.clear();
   if (m_context)
     if (JexClientObserver* observer = m_context->getObserver())
       observer->handleClientNotification(JEX_NOTIFICATION_IPC_CLIENT_CLOSED, JexObject());
