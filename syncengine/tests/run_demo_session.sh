@@ -11,7 +11,11 @@ cd "$(dirname "$0")/../.."
 build=$1
 script=${2:-syncengine_demo_session.py}
 [ -z "${3:-}" ] || export QEL_SYNC_DEMO_CONTENT=$3
-root=$(mktemp -d)
+# The root is named as tools/run names it (QEL_HOME/syncengine), so that the
+# demo client finds the engine's moved ports from QEL_HOME alone.
+home=$(mktemp -d)
+root=$home/syncengine
+mkdir -m 700 "$root"
 read -r binary xml observer <<< "$(/usr/bin/python3 -c '
 import socket
 ports = []
@@ -27,5 +31,5 @@ status=$?
 kill "$demo" 2>/dev/null
 wait "$demo" 2>/dev/null
 [ "$status" -eq 0 ] || tail -n 20 "$root/demo.log" >&2
-rm -rf "$root"
+rm -rf "$home"
 exit "$status"

@@ -10,7 +10,8 @@ syncengine_demo_session.py [ROOT] [XML_PORT]
 
 ROOT is the demo's host root (default ${QEL_HOME:-~/.qel}/syncengine),
 whose relay event log the session reads; XML_PORT the engine's XML port
-(4006). Start the demo first, e.g.
+(by default the running engine's, as the demo client finds it). Start the
+demo first, e.g.
     tools/run syncengine &     # or QEL_RUN_BUILD=build/dev tools/run syncengine &
     syncengine/tests/syncengine_demo_session.py
 """
@@ -69,6 +70,43 @@ def relay_items(root, content, verdicts=("accepted",)):
     return out
 
 
+def journey_client(root):
+    """The demo client's command line and environment as a person runs it
+    beside this demo: QEL_HOME names the root's parent when the root is
+    QEL_HOME/syncengine (as tools/run names it), else --root names it; the
+    ports are left for the client to find."""
+    env = {k: v for k, v in os.environ.items() if k != "QEL_SYNC_IPC_PORTS"}
+    client = [sys.executable, os.path.join(TREE, "testing", "peers", "ipc", "syncengine_demo.py")]
+    if os.path.basename(os.path.normpath(root)) == "syncengine":
+        env["QEL_HOME"] = os.path.dirname(os.path.normpath(root))
+    else:
+        client += ["--root", root]
+    return client, env
+
+
+# Lines a person should not meet in the demo's logs after a journey: the
+# ordinary end of a client seen as a failure, and compiler signatures.
+UNWANTED = ("failed to send data", "E_CONNECTION_RESET", "qelResultToJexResult", "received unexpected result")
+
+
+def unwanted_log_lines(root):
+    """The lines of the engine's and the platform's logs of the root (and the
+    demo's own output, where the session runner keeps it) that carry one of
+    UNWANTED."""
+    files = [os.path.join(root, "Home", "logs", "jex.log"), os.path.join(root, "demo.log")]
+    log_dir = os.path.join(root, "Log")
+    if os.path.isdir(log_dir):
+        files += [os.path.join(log_dir, n) for n in os.listdir(log_dir)]
+    found = []
+    for path in files:
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                found += [line.rstrip() for line in f if any(u in line for u in UNWANTED)]
+        except OSError:
+            pass
+    return found
+
+
 def quiet_call(session, command, args):
     """The answer's data, or None when the call failed."""
     response = session.client.call(command, args)
@@ -79,9 +117,8 @@ def quiet_call(session, command, args):
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.environ.get("QEL_HOME", os.path.expanduser("~/.qel")),
-                                                              "syncengine")
-    port = int(sys.argv[2]) if len(sys.argv) > 2 else 4006
+    root = sys.argv[1] if len(sys.argv) > 1 else demo.default_root()
+    port = int(sys.argv[2]) if len(sys.argv) > 2 else demo.engine_ports(root)[1]
     demo.wait_for_engine(port, DEADLINE)
     s = demo.Demo(port, 1, DEADLINE)
     a = s.account
@@ -131,12 +168,14 @@ def main():
     step("a second account (%s) registered and logged in on the relay" % second)
 
     # The demo client prints what a person reads: names, local dates,
-    # labelled fields, no raw keys and no empty entries.
-    client = [sys.executable, os.path.join(TREE, "testing", "peers", "ipc", "syncengine_demo.py"), "--port", str(port)]
+    # labelled fields, no raw keys and no empty entries. It runs as the
+    # README's journey has it, without a port: it finds the engine's (moved)
+    # ports from the host root under QEL_HOME.
+    client, env = journey_client(root)
     shown = {}
     for command in (["folders"], ["mails"], ["read", demo.INBOX, ids[0]], ["contacts", "ann"], ["appointments"],
                     ["status"]):
-        done = subprocess.run(client + command, capture_output=True, text=True, timeout=DEADLINE)
+        done = subprocess.run(client + command, capture_output=True, text=True, timeout=DEADLINE, env=env)
         out = done.stdout
         raw = [line for line in out.splitlines() if "0x" in line or "None" in line or line.rstrip().endswith(":")
                or "''" in line]
@@ -147,6 +186,12 @@ def main():
             or "unread IMs: " not in shown["status"]):
         raise SystemExit("FAILED: the demo client's answers lack names: %r" % shown)
     step("the demo client prints folder names, dates, labelled fields and no raw keys")
+
+    unwanted = unwanted_log_lines(root)
+    if unwanted:
+        raise SystemExit("FAILED: %d log lines of clients' ordinary ends or signatures, e.g. %s"
+                         % (len(unwanted), unwanted[0]))
+    step("the logs hold no failure lines for clients' ordinary ends and no compiler signatures")
 
     open_to_others = [os.path.join(d, n) for d, dirs, files in os.walk(os.path.join(root, "Home", "data"))
                       for n in dirs + files if os.stat(os.path.join(d, n)).st_mode & 0o077]

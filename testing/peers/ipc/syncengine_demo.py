@@ -1,6 +1,10 @@
 #!/usr/bin/python3
 """The sync engine's demo from the command line, over the IPC client
-(ipc_client.py) on the engine's XML port (4006 unless --port says another).
+(ipc_client.py) on the engine's XML port: --port, else the one of
+QEL_SYNC_IPC_PORTS ("binary xml observer", as tools/syncengine-demo takes
+it), else the one the running engine of the host root (--root, by default
+${QEL_HOME:-~/.qel}/syncengine) was given in its Home/jexdebug.ini, else
+4006.
 
   syncengine_demo.py provision            add the demo account on the demo
                                           relay, enable mail, calendar,
@@ -22,6 +26,7 @@ IPC client shows them.
 """
 
 import argparse
+import configparser
 import json
 import os
 import sys
@@ -225,6 +230,32 @@ class Demo:
         return self.call("Provision.AddAccount", [record, True])
 
 
+DEFAULT_PORTS = (4005, 4006, 4050)
+
+
+def default_root():
+    return os.path.join(os.environ.get("QEL_HOME") or os.path.expanduser("~/.qel"), "syncengine")
+
+
+def engine_ports(root=None):
+    """The (binary, XML, observer) ports of the engine: QEL_SYNC_IPC_PORTS,
+    else the [ipc] section of the host root's Home/jexdebug.ini (what
+    tools/syncengine-demo wrote for the running engine), else the defaults."""
+    named = os.environ.get("QEL_SYNC_IPC_PORTS", "").split()
+    if len(named) == 3 and all(p.isdigit() for p in named):
+        return tuple(int(p) for p in named)
+    ini = configparser.ConfigParser(interpolation=None)
+    try:
+        ini.read(os.path.join(root or default_root(), "Home", "jexdebug.ini"), encoding="utf-8")
+    except (configparser.Error, UnicodeDecodeError):
+        return DEFAULT_PORTS
+    ports = []
+    for key, default in zip(("binary_port", "xml_port", "observer_port"), DEFAULT_PORTS):
+        value = ini.get("ipc", key, fallback="").strip()
+        ports.append(int(value) if value.isdigit() else default)
+    return tuple(ports)
+
+
 def wait_for_engine(port, deadline):
     end = time.monotonic() + deadline
     while True:
@@ -238,7 +269,8 @@ def wait_for_engine(port, deadline):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--port", type=int, default=4006)
+    ap.add_argument("--port", type=int, default=None)
+    ap.add_argument("--root", default=None)
     ap.add_argument("--account", type=int, default=1)
     ap.add_argument("--timeout", type=float, default=60.0)
     ap.add_argument("command")
@@ -246,6 +278,8 @@ def main():
     ap.add_argument("--noc", type=int, default=DEMO_NOC)
     ap.add_argument("--host", type=lambda v: int(v, 0), default=DEMO_HOST)
     o = ap.parse_args()
+    if o.port is None:
+        o.port = engine_ports(o.root)[1]
     if o.command == "provision":
         wait_for_engine(o.port, o.timeout)
     demo = Demo(o.port, o.account, o.timeout)
