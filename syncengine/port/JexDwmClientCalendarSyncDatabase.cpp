@@ -379,7 +379,10 @@ JexResult JexDwmClientCalendarSyncDatabase::resetData() {
       if (log) log->warning("RemoveAllEvents failed. for calendar book: %ws.", qelStringToJexString(calendar->GetName()).c_str());
     }
   }
-  removeFolders();
+  // With one calendar, its folder record is the account's default calendar,
+  // which a reset keeps: without the record the next start would make the
+  // account another calendar and leave this one, with its events, behind.
+  if (multiCalendar()) removeFolders();
   if (log) log->debug("JexDwmClientCalendarSyncDatabase::resetData. m_nDeletingRecords=%d", m_nDeletingRecords);
   return m_nDeletingRecords > 0 ? JEX_S_NOT_FINISHED : JEX_S_OK;
 }

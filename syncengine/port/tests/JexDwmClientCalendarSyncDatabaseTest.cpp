@@ -2,7 +2,7 @@
 // calendars: appointments written, read, listed and removed as native
 // events (checked with sqlite3 on the platform's store), the meeting status
 // tables, folders only with several calendars, the reset with its single
-// delete-all notice, and changes another application makes in the phone's
+// delete-all notice (one calendar outlives it), and changes another application makes in the phone's
 // calendar reported in order, meetings mailing their attendees.
 
 #include <gtest/gtest.h>
@@ -309,6 +309,29 @@ TEST_F(CalendarDatabaseTest, FoldersAndResetWithSeveralCalendars) {
     EXPECT_EQ(Sqlite("select count(*) from events"), "0");
     EXPECT_EQ(Sqlite("select count(*) from calendars"), "3");  // the calendars stay
     EXPECT_EQ(db->resetData(), JEX_S_OK);  // nothing left to clear
+  });
+}
+
+// With one calendar a reset keeps the account's default calendar folder:
+// the next start of the calendar service (a new manager and database for
+// the account) finds the same calendar and its appointment, and makes no
+// other calendar.
+TEST_F(CalendarDatabaseTest, AResetWithOneCalendarKeepsItForTheNextStart) {
+  Run(false, [&](SyncContext& context) {
+    ASSERT_EQ(db->addItem(nullptr, appointment(u"Standup"), nullptr, nullptr), JEX_S_OK);
+    const int32_t before = defaultCalendar();
+    const std::string calendars = Sqlite("select count(*) from calendars");
+    EXPECT_EQ(db->resetData(), JEX_S_OK);
+    store.reset();
+    manager = std::make_unique<JexDwmCalendarBookManager>(&context);
+    ASSERT_EQ(manager->initialize(), JEX_S_OK);
+    db = new JexDwmClientCalendarSyncDatabase(&context, calendar, manager.get());
+    store = std::make_unique<RecordingStore>(db, calendar);
+    store->adoptDatabase();
+    ASSERT_EQ(db->initialize(JexString()), JEX_S_OK);
+    EXPECT_EQ(defaultCalendar(), before);
+    EXPECT_EQ(Sqlite("select count(*) from calendars"), calendars);
+    EXPECT_EQ(db->getItemList(nullptr).getCount(), 1);
   });
 }
 
