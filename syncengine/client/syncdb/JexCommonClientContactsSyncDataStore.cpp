@@ -62,12 +62,13 @@ JexResult JexCommonClientContactsSyncDataStore::addItem(JexSyncFolderIdentifier*
   if (accountId() != kLocalAccount && booleanSetting(getContext(), JEX_SETTING_MERGE_DUPLICATES_ON_CLIENT, true) &&
       m_contacts && JexSucceeded(m_contacts->findDuplicate(accountId(), folder, data, &existing)) && existing) {
     result = m_database->updateItem(folder, existing, data, nullptr, &added, &key);
+    // A duplicate that had lost its tag is the account's again.
+    if (JexSucceeded(result)) m_contacts->tagWithAccount(JexCommonClientSyncItemIdentifier::valueOf(existing));
     existing->release();
   } else {
     result = m_database->addItem(folder, data, &added, &key);
   }
-  // The database tags what it writes for the account; a duplicate it
-  // updated carries the tag already.
+  // The database tags what it adds for the account.
   if (JexSucceeded(result) && item) *item = added; else jexRelease(added);
   if (JexSucceeded(result) && changeKey) *changeKey = key; else jexRelease(key);
   return result;

@@ -260,7 +260,9 @@ JexResult JexCommonClientContactsSyncDatabase::findDuplicate(uint8_t accountId, 
   JexDeviceAddressBookMetaDataStore* meta = m_addressBook ? m_addressBook->getMetaDataStore() : nullptr;
   JexSyncItemIdentifierList found = findDuplicates(folder, data);
   for (int32_t i = 0; meta && i < found.getCount(); ++i) {
-    if (!meta->getAccountTagMap(valueOf(found.getAt(i))).hasAccount(accountId)) continue;
+    // The search ran over the account's own book.
+    const JexContactAccountTagMap tags = meta->getAccountTagMap(valueOf(found.getAt(i)));
+    if (!tags.hasAccount(accountId) && tags.hasAnyAccount()) continue;
     if (duplicate) *duplicate = jexAddRef(found.getAt(i));
     return JEX_S_OK;
   }

@@ -47,7 +47,9 @@ class JexCommonClientContactsSyncDatabase : public JexCommonClientSyncDatabase {
   JexSyncItemIdentifierList findDuplicates(const JexSyncFolderIdentifier* folder, const JexSyncItemData& data);
   JexResult findDuplicate(const JexSyncFolderIdentifier* folder, const JexSyncItemData& data,
                           JexSyncItemIdentifier** duplicate) override;
-  // The first duplicate that the account already owns.
+  // The first duplicate that the account already owns, or that its own
+  // book holds without any account's tag (the account's from before its
+  // tags were lost: the engine's data went, the phone's book stayed).
   JexResult findDuplicate(uint8_t accountId, const JexSyncFolderIdentifier* folder, const JexSyncItemData& data,
                           JexSyncItemIdentifier** duplicate);
   JexResult mergeEntries(const JexSyncItemData& local, const JexSyncItemData& remote, JexSyncItemData& out) override;
@@ -69,15 +71,14 @@ class JexCommonClientContactsSyncDatabase : public JexCommonClientSyncDatabase {
   // Tells the change handlers (the account's data store) of a change of the
   // native contact: an add or update with its data, or a delete.
   void notifyContactChanged(int64_t id, JexSyncOp op, const JexSyncItemData* data);
+  // Every contact written for the account carries its tag.
+  void tagWithAccount(int64_t id);
 
  protected:
   // Queues the contacts reset task of the platform's task processor.
   virtual JexResult startContactsResetTask(uint8_t accountId, bool deleteData, bool startSyncWhenFinished);
 
  private:
-  // Every contact written for the account carries its tag.
-  void tagWithAccount(int64_t id);
-
   JexDeviceAddressBook* m_pendingAddressBook;
   JexDeviceAddressBook* m_addressBook = nullptr;
 };

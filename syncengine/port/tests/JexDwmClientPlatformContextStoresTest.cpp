@@ -2,7 +2,8 @@
 // the phone's own contacts and the recent contacts each get their database
 // (read back from its file with the sqlite3 tool, or from the platform's
 // address book) and data store; the local account gets no send
-// scheduler; a content without a database here gets nothing.
+// scheduler; a content without a database here gets nothing; a first sync
+// onto an account's book that outlived the engine's data adds nothing twice.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,6 +28,8 @@
 #include "JexDwmLogging.h"
 #include "JexEngineApi.h"
 #include "JexMail.h"
+#include "Qel/Social/AddressbookManager.h"
+#include "Qel/Social/Contact.h"
 #include "Qel/Social/PimHost.h"
 #include "qeltest/QelTest.h"
 
@@ -159,6 +162,56 @@ TEST_F(JexDwmClientPlatformContextStoresTest, EachSyncContentGetsItsDatabaseAndS
     EXPECT_EQ(JEX_E_OUT_OF_MEMORY, other.result);
     EXPECT_EQ(nullptr, other.store);
     EXPECT_EQ(nullptr, other.info);
+  });
+}
+
+// An engine that lost its data (its sync maps and the address book's
+// tags) meets the account's book still holding the contacts of its first
+// sync: the same contacts coming again are found there by name and updated
+// in place, not added a second time; a new one is added.
+TEST_F(JexDwmClientPlatformContextStoresTest, AFirstSyncOntoABookAlreadyHoldingTheAccountsItemsAddsNoneTwice) {
+  int64_t leftover = -1;
+  WithContext([&](JexDwmClientPlatformContext*) {
+    Qel::Social::AddressbookManager books;
+    ASSERT_EQ(books.Construct(), E_SUCCESS);
+    const Qel::Social::AddressbookId id = books.CreateAddressbook(Qel::Base::String(u"corp"),
+                                                                  Qel::Base::String(u"ann@corp.example"));
+    ASSERT_GE(id, 0);
+    Qel::Social::Contact ann;
+    ann.SetValue(Qel::Social::CONTACT_PROPERTY_ID_FIRST_NAME, Qel::Base::String(u"Ann"));
+    ann.SetValue(Qel::Social::CONTACT_PROPERTY_ID_LAST_NAME, Qel::Base::String(u"Lee"));
+    ASSERT_EQ(Qel::Social::PimHost::AddContact(id, ann), E_SUCCESS);
+    leftover = ann.GetRecordId();
+  });
+  // The engine's data is gone; the phone's book stays.
+  ASSERT_EQ(qeltest::RunShell("rm -rf '" + HostPath("Home/data") + "' && echo gone"), "gone");
+  WithContext([&](JexDwmClientPlatformContext* context) {
+    JexClientAccount* account = context->createAccount(JexString(u"corp"), 1, JexString(u"user"),
+                                                       JexString(u"ann@corp.example"), 5);
+    ASSERT_NE(nullptr, account);
+    account->setAccountBrandId(JexString(u"corp"));
+    account->addService(new JexClientService(account, JEX_CONTACTS_SERVICE_ID));
+    Stores contacts = make(context, account, JEX_CONTACTS_SERVICE_ID);
+    ASSERT_EQ(JEX_S_OK, contacts.result);
+    for (const char16_t* given : {u"Ann", u"Bob"}) {
+      JexContact person;
+      JexIntArrayMap name(2);
+      name.put(0, JexString(given[0] == u'A' ? u"Lee" : u"Stone"));
+      name.put(1, JexString(given));
+      person.forceDefaultValue(JEX_VCARD_NAME, name);
+      person.forceDefaultValue(JEX_VCARD_EMAIL, JexString(given[0] == u'A' ? u"ann.lee@corp.example" : u"bob@corp.example"));
+      JexSyncItemIdentifier* added = nullptr;
+      ASSERT_EQ(JEX_S_OK, contacts.store->addItem(nullptr, person, &added, nullptr));
+      const int64_t nativeId = static_cast<JexCommonClientSyncItemIdentifier*>(added)->getValue();
+      added->release();
+      if (given[0] == u'A') EXPECT_EQ(nativeId, leftover);
+    }
+    EXPECT_EQ(qeltest::RunShell("sqlite3 '" + HostPath("pim.db") +
+                                "' \"select first_name || ' ' || last_name from contacts where book_id > 0 order by id\""),
+              "Ann Lee\nBob Stone");
+    EXPECT_EQ(qeltest::RunShell("sqlite3 '" + HostPath("pim.db") + "' \"select email from emails where contact_id=" +
+                                std::to_string(leftover) + "\""),
+              "ann.lee@corp.example");
   });
 }
 

@@ -92,14 +92,28 @@ TEST_F(JexCommonClientContactsSyncTest, DuplicatesAreFoundByName) {
     EXPECT_EQ(db.findDuplicate(nullptr, c.contact, found.out()), c.expected ? JEX_S_OK : JEX_E_NOT_FOUND) << c.name;
     EXPECT_EQ(found.value(), c.expected) << c.name;
   }
-  // Owned by the asking account only.
-  Held<JexSyncItemIdentifier> owned;
-  EXPECT_EQ(db.findDuplicate(1, nullptr, Person(u"Ann", u"Lee"), owned.out()), JEX_E_NOT_FOUND);
+  // For an account: one it owns, or one no account owns (a contact of its
+  // own book whose tags were lost), never one another account owns.
+  JexContactAccountTagMap other;
+  other.addAccount(2);
+  book->getMetaDataStore()->setAccountTagMap(ann, other);
+  {
+    Held<JexSyncItemIdentifier> owned;
+    EXPECT_EQ(db.findDuplicate(1, nullptr, Person(u"Ann", u"Lee"), owned.out()), JEX_E_NOT_FOUND);
+  }
   JexContactAccountTagMap map;
   map.addAccount(1);
   book->getMetaDataStore()->setAccountTagMap(ann, map);
-  EXPECT_EQ(db.findDuplicate(1, nullptr, Person(u"Ann", u"Lee"), owned.out()), JEX_S_OK);
-  EXPECT_EQ(owned.value(), ann);
+  {
+    Held<JexSyncItemIdentifier> owned;
+    EXPECT_EQ(db.findDuplicate(1, nullptr, Person(u"Ann", u"Lee"), owned.out()), JEX_S_OK);
+    EXPECT_EQ(owned.value(), ann);
+  }
+  {
+    Held<JexSyncItemIdentifier> untagged;
+    EXPECT_EQ(db.findDuplicate(1, nullptr, Person(nullptr, nullptr, u"Dr Who"), untagged.out()), JEX_S_OK);
+    EXPECT_EQ(untagged.value(), formatted);
+  }
 
   JexCommonClientSyncItemIdentifier gone(999);
   EXPECT_EQ(db.deleteItem(nullptr, &gone), JEX_E_NOT_FOUND);
