@@ -175,8 +175,10 @@ bool ChatController::SendMessageToServer(const String& text, Contact* contact)
     message->SetMessage(IMString(text));
     message->SetOtherUserId(contact->GetContactId());
     message->SetMessageType(1);
+    // The phone's wall-clock time, as the bindings stamp received messages:
+    // one clock for both directions.
     IMDateTime now;
-    IMSystemTime::GetCurrentTime(now);
+    IMSystemTime::GetCurrentTime(Qel::System::WALL_TIME, now);
     message->SetTimeStamp(now);
     message->SetMessageId(message->GetHashCode());
     if (!messages->SaveOrUpdate(message.get())) return false;

@@ -348,7 +348,7 @@ String ConversationsController::SaveConversation(int index, bool)
     String key = id;
     if (!IsFailed(id.IndexOf(mchar('@'), 0, at)) && at >= 0) id.SubString(0, at, key);
     IMDateTime now;
-    IMSystemTime::GetCurrentTime(now);
+    IMSystemTime::GetCurrentTime(Qel::System::WALL_TIME, now);   // as the phone shows it
     key.Append(mchar('_'));
     key.Append(now.ToString());
     // Two saves within one second would share the key: the later one gets a number.

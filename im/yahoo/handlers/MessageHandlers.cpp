@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "Qel/Locales/LocaleManager.h"
+#include "Qel/Locales/TimeZone.h"
 #include "YahooRequestController.h"
 #include "json/JSONArray.h"
 #include "json/JSONObject.h"
@@ -72,14 +74,17 @@ void OfflineTextMessageHandler::handle(YahooNotification* notification)
         key = IMString("message");
         JSONObject* item = entry != nullptr ? entry->getJSONObject(&key, &r) : nullptr;
         if (item == nullptr) return;
-        // Stored messages carry their UTC time, the same base as the
-        // messages received online.
+        // Stored messages carry their UTC time; messages are kept in the
+        // phone's wall-clock time, as the ones received online.
         IMDateTime time;
         key = IMString("timeStamp");
         long stamp = item->getLong(&key, &r);
         if (r == 0) {
             time.AddYears(1969);
             time.AddSeconds(static_cast<int>(stamp));
+            Qel::Locales::LocaleManager locales;
+            locales.Construct();
+            time = IMDateTime(locales.GetSystemTimeZone().UtcTimeToWallTime(time));
         }
         key = IMString("sender");
         IMString* sender = item->getString(&key, &r);

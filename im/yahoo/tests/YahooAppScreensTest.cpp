@@ -13,6 +13,7 @@
 
 #include "AccountStores.h"
 #include "ImClientRun.h"
+#include "Qel/Host/HostClock.h"
 #include "Qel/Ui/Controls/EditField.h"
 #include "Qel/Ui/Controls/ExpandableEditArea.h"
 #include "Qel/Ui/Controls/Footer.h"
@@ -125,6 +126,14 @@ protected:
     }
     // The service's state of pat.
     std::string PatState() { return Control(R"({"op":"state","user":"pat"})"); }
+    // Opens the chat with the stored contact.
+    static void OpenChat(const char* id)
+    {
+        Contact* contact = IMManager::GetContactModel()->GetContactById(IMString(id));
+        ASSERT_NE(nullptr, contact);
+        IMManager::notifyEvent(ImEvent::ToChat, contact);   // the chat takes it
+        ASSERT_TRUE(WaitForState(0x5009));
+    }
 };
 
 }  // namespace
@@ -253,10 +262,7 @@ TEST_F(YahooAppTest, MessagesTheFullStoreRefusesAreToldAndTheTypedTextKept)
     RunClient([&] {
         Qel::Ui::UiDriver ui(IMManager::getFrame());
         SignInAsPat(ui);
-        std::unique_ptr<Contact> bob(IMManager::GetContactModel()->GetContactById(IMString("bob")));
-        ASSERT_TRUE(bob);
-        IMManager::notifyEvent(ImEvent::ToChat, bob.release());
-        ASSERT_TRUE(WaitForState(0x5009));
+        ASSERT_NO_FATAL_FAILURE(OpenChat("bob"));
         const String refused = IMManager::GetStringFromResource(String("IDS_MESSAGE_NOT_STORED"));
 
         signal(SIGXFSZ, SIG_IGN);
@@ -342,4 +348,37 @@ TEST_F(YahooAppTest, EveryMessageShowsInTheOpenChatAsItArrives)
                                                "' \"SELECT COUNT(*) FROM messagetable WHERE messagetype=0\"");
         EXPECT_EQ("0", unread);
     });
+}
+
+TEST_F(YahooAppTest, SentAndReceivedMessagesShareTheClockOfThePhonesZone)
+{
+    // West of UTC a clock of its own for each direction would put an answer
+    // hours before the message it answers.
+    Qel::Host::HostClock::SetZone("America/New_York");
+    StartService();
+    AddUser(kPat);
+    RunClient([&] {
+        Qel::Ui::UiDriver ui(IMManager::getFrame());
+        SignInAsPat(ui);
+        ASSERT_NO_FATAL_FAILURE(OpenChat("bob"));
+        ASSERT_EQ(E_SUCCESS, ui.Type(String("IDC_CHAT_ENTRY"), String("mine")));
+        ASSERT_EQ(E_SUCCESS, ui.Tap(String("IDC_CHAT_SEND")));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return PatState().find("mine") != std::string::npos; })) << PatState();
+        Control(R"({"op":"push","user":"pat","entries":[{"message":{"sender":"bob","msg":"the answer"}}]})");
+        ChatController* chat = ChatController::Get();
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return chat->GetMessageCount() == 2; }, std::chrono::seconds(30)));
+        // Opened again, the chat reads them from the store in time order.
+        IMManager::notifyEvent(ImEvent::ToBuddyList);
+        ASSERT_TRUE(WaitForState(kBuddies));
+        ASSERT_NO_FATAL_FAILURE(OpenChat("bob"));
+        ASSERT_TRUE(qeltest::RunLoopUntil([&] { return chat->GetMessageCount() == 2; }));
+        EXPECT_EQ("mine", chat->GetMessageAt(0)->GetMessage().ToUtf8());
+        EXPECT_EQ("the answer", chat->GetMessageAt(1)->GetMessage().ToUtf8());
+        // Both stamped within the minute, read from outside.
+        std::string spread = qeltest::RunShell(
+            "sqlite3 '" + HostPath("Home/yahoomessage.db") +
+            "' \"SELECT CAST(ROUND((julianday(MAX(timestamp)) - julianday(MIN(timestamp))) * 1440) AS INTEGER) FROM messagetable\"");
+        EXPECT_EQ("0", spread);
+    });
+    Qel::Host::HostClock::SetZone("");
 }
