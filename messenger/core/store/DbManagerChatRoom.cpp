@@ -338,6 +338,10 @@ result DbManager::LeaveChat(int chatNO) {
         return r;
     }
     if (count > 0) return E_SUCCESS;
+    // A room the user has typed a draft into is kept for it.
+    if (ExecuteSqlCount(String("SELECT count(*) FROM CHAT_SESSION WHERE chatNO = ? AND ifnull(tempMessage, '') <> '' "),
+                        chatNO) > 0)
+        return E_SUCCESS;
     result r = EndChat(chatNO);
     if (r != E_SUCCESS) QMRSystemUtil::WriteLog("Fail to end chat: chatNo.(%d), msg=%s", chatNO, GetErrorMessage(r));
     return r;

@@ -177,6 +177,27 @@ TEST_F(ChattingViewTest, ATextGoesFromSendingToSentToRead) {
     EXPECT_EQ(server.Records("m.get(\"chatmsg\")").substr(0, 5), "hello");
 }
 
+// A room without messages is dropped when left, unless something is typed
+// in it: the draft and its room wait for the next visit.
+TEST_F(ChattingViewTest, ADraftKeepsARoomWithoutMessages) {
+    chattest::ChatServer server(Root());
+    UseServer(server);
+    WithStore([&](DbManager& db) {
+        const int chat = db.StartChat(db.InsertBuddyInfoForNonBuddy(String("b1"), String("Bea")));
+        ChattingView* room = Open(chat);
+        ASSERT_EQ(Qel::Ui::UiDriver().Type(*room->GetInput(), String("see you at 8")), E_SUCCESS);
+        Leave(room);
+        auto rooms = [&] { return chatscreenQuery(db, "SELECT count(*) FROM CHAT_SESSION WHERE chatNO = " + std::to_string(chat)); };
+        EXPECT_EQ(rooms(), "1");
+        room = Open(chat);
+        EXPECT_EQ(room->GetInput()->GetText().ToUtf8(), "see you at 8");
+        room->GetInput()->SetText(String());
+        Leave(room);
+        EXPECT_EQ(rooms(), "0");   // nothing typed, nothing sent: gone
+    });
+    EXPECT_EQ(server.Types(), "");
+}
+
 TEST_F(ChattingViewTest, ATextFailsOnSilenceAndWhenTheRoomIsLeftBeforeTheAnswer) {
     chattest::ChatServer server(Root(), "", "silent");
     UseServer(server);
