@@ -1,5 +1,6 @@
 #include "Qel/Ui/Controls/MessageBox.h"
 
+#include <algorithm>
 #include <deque>
 
 #include "Qel/Host/ControlChannel.h"
@@ -23,6 +24,11 @@ MessageBox* g_open = nullptr;
 
 constexpr int kWidth = 440;
 constexpr int kButtonHeight = 80;
+constexpr int kTitleHeight = 56;
+constexpr int kTextSize = 28;
+constexpr int kTextWidth = kWidth - 40;
+// Around the text: above it (under the title) and between it and the buttons.
+constexpr int kMargin = 24;
 }  // namespace
 
 MessageBox::MessageBox() { Control::SetShowState(false); }
@@ -43,10 +49,14 @@ result MessageBox::Construct(const Base::String& title, const Base::String& text
     return E_SUCCESS;
 }
 
+// As high as the title, the text with its margins and the buttons need,
+// within the screen.
 void MessageBox::Layout() {
     Frame* frame = Frame::GetActiveFrame();
     Graphics::Dimension screen = frame ? frame->GetScreenSize() : Graphics::Dimension(SCREEN_WIDTH, SCREEN_HEIGHT);
-    int h = 360;
+    int h = 10 + (title_.IsEmpty() ? 0 : kTitleHeight) + kMargin + MeasureWrappedHeight(text_, kTextSize, kTextWidth) +
+            kMargin + (GetButtonResults().empty() ? 0 : kButtonHeight + 10);
+    h = std::min(h, screen.height - 40);
     SetBounds(Rectangle((screen.width - kWidth) / 2, (screen.height - h) / 2, kWidth, h));
 }
 
@@ -184,11 +194,13 @@ void MessageBox::PaintSelf(UiPainter& painter, const Rectangle& screen) {
         UiPainter::PartScope part(painter, "title");
         painter.Text(Rectangle(screen.x + 16, top, screen.width - 32, 50), title_, 32, Color(0x2C, 0x4A, 0x6E),
                      ALIGNMENT_CENTER, ALIGNMENT_MIDDLE, true);
-        top += 56;
+        top += kTitleHeight;
     }
+    top += kMargin;
+    const int bottom = screen.y + screen.height - kMargin - (GetButtonResults().empty() ? 0 : kButtonHeight + 10);
     UiPainter::PartScope textPart(painter, "text");
-    painter.WrappedText(Rectangle(screen.x + 20, top, screen.width - 40, screen.y + screen.height - kButtonHeight - 20 - top),
-                        text_, 28, Color::COLOR_BLACK, ALIGNMENT_CENTER);
+    painter.WrappedText(Rectangle(screen.x + 20, top, kTextWidth, bottom - top), text_, kTextSize, Color::COLOR_BLACK,
+                        ALIGNMENT_CENTER);
     std::vector<int> results = GetButtonResults();
     for (int i = 0; i < static_cast<int>(results.size()); ++i) {
         UiPainter::PartScope part(painter, "button:" + std::to_string(i));

@@ -39,6 +39,35 @@ int Width(const Font& font, const Base::String& text, int length) {
     if (IsFailed(font.GetTextExtent(text, length, d))) return 0;
     return d.width;
 }
+
+// The height of one line of wrapped text.
+int LineStep(const Font& font) { return font.GetMaxHeight() + font.GetLeading(); }
+
+// The end of the line of wrapped text that starts at start in a box of that
+// width (at its last blank before what does not fit, or at what does not
+// fit), and where the line after it starts.
+int LineEnd(const Font& font, const Base::String& text, int start, int width, int& next) {
+    const int length = text.GetLength();
+    // Take characters while they fit; break at the last blank if any.
+    int end = start;
+    int lastBlank = -1;
+    while (end < length && text[end] != u'\n') {
+        Base::String part;
+        text.SubString(start, end - start + 1, part);
+        if (Width(font, part, part.GetLength()) > width && end > start) break;
+        if (text[end] == u' ') lastBlank = end;
+        ++end;
+    }
+    int lineEnd = end;
+    if (end < length && text[end] != u'\n' && lastBlank > start) lineEnd = lastBlank;
+    next = lineEnd;
+    while (next < length && (text[next] == u' ' || text[next] == u'\n')) {
+        bool newline = text[next] == u'\n';
+        ++next;
+        if (newline) break;
+    }
+    return lineEnd;
+}
 }  // namespace
 
 UiPainter::UiPainter(Graphics::Canvas& canvas) : canvas_(canvas), recorder_(TextRecorder::Current()) {
@@ -137,7 +166,15 @@ int UiPainter::TextWidth(const Base::String& text, int size, bool bold) { return
 
 int UiPainter::LineHeight(int size, bool bold) {
     const Font* font = CachedFont(size, bold);
-    return font ? font->GetMaxHeight() + font->GetLeading() : size;
+    return font ? LineStep(*font) : size;
+}
+
+int MeasureWrappedHeight(const Base::String& text, int size, int width, bool bold) {
+    const Font* font = CachedFont(size, bold);
+    if (!font || text.IsEmpty()) return 0;
+    int lines = 0;
+    for (int start = 0; start < text.GetLength(); ++lines) LineEnd(*font, text, start, width, start);
+    return lines * LineStep(*font);
 }
 
 void UiPainter::Text(const Rectangle& box, const Base::String& text, int size, const Color& color,
@@ -181,33 +218,18 @@ void UiPainter::WrappedText(const Rectangle& box, const Base::String& text, int 
     const Font* font = CachedFont(size, bold);
     if (!font) return;
     if (recorder_) recorder_->BeginText(box, text, abbreviate);
-    const int lineHeight = font->GetMaxHeight() + font->GetLeading();
+    const int lineHeight = LineStep(*font);
     int y = box.y;
     int start = 0;
     const int length = text.GetLength();
     while (start < length && y < box.y + box.height) {
-        // Take characters while they fit; break at the last blank if any.
-        int end = start;
-        int lastBlank = -1;
-        while (end < length && text[end] != u'\n') {
-            Base::String part;
-            text.SubString(start, end - start + 1, part);
-            if (Width(*font, part, part.GetLength()) > box.width && end > start) break;
-            if (text[end] == u' ') lastBlank = end;
-            ++end;
-        }
-        int lineEnd = end;
-        if (end < length && text[end] != u'\n' && lastBlank > start) lineEnd = lastBlank;
+        int next = start;
+        const int lineEnd = LineEnd(*font, text, start, box.width, next);
         Base::String line;
         text.SubString(start, lineEnd - start, line);
         Text(Rectangle(box.x, y, box.width, lineHeight), line, size, color, h, ALIGNMENT_TOP, bold);
         y += lineHeight;
-        start = lineEnd;
-        while (start < length && (text[start] == u' ' || text[start] == u'\n')) {
-            bool newline = text[start] == u'\n';
-            ++start;
-            if (newline) break;
-        }
+        start = next;
     }
     if (recorder_) {
         // Lines that did not fit in the box are not shown at all.

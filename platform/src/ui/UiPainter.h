@@ -22,6 +22,8 @@ class TextRecorder;
 
 // Width in pixels of the text in the toolkit's font of that size.
 int MeasureTextWidth(const Base::String& text, int size, bool bold = false);
+// Height in pixels of the text wrapped into that width as WrappedText lays it out.
+int MeasureWrappedHeight(const Base::String& text, int size, int width, bool bold = false);
 
 class UiPainter {
 public:

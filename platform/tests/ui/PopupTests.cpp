@@ -16,6 +16,7 @@
 #include "Qel/Ui/Controls/Frame.h"
 #include "Qel/Ui/Controls/MessageBox.h"
 #include "Qel/Ui/Controls/Popup.h"
+#include "Qel/Ui/TextFinding.h"
 #include "UiTestScreen.h"
 
 using namespace Qel::Ui;
@@ -287,6 +288,52 @@ TEST_F(UiLoopTest, MessageBoxTapOnAButton) {
     int modal = -1;
     box.ShowAndWait(modal);
     EXPECT_EQ(MSGBOX_RESULT_NO, modal);
+}
+
+// A box is as high as its title, its text with a margin above and below it
+// and its buttons need: the text is whole, and neither pressed against the
+// box's top nor far above its buttons.
+TEST_F(UiLoopTest, MessageBoxFitsItsTextWithAMargin) {
+    struct Case {
+        const char* title;
+        const char* text;
+        MessageBoxStyle style;
+        int lines;
+    } cases[] = {
+        {"", "Added.", MSGBOX_STYLE_OK, 1},
+        {"", "The play lists are too large to be saved. Remove some tracks and try again.", MSGBOX_STYLE_OK, 3},
+        {"Sign in", "Your password was wrong.\nTry again?", MSGBOX_STYLE_YESNO, 2},
+        {"", "Saved", MSGBOX_STYLE_NONE, 1},
+    };
+    int lineHeight = 0;   // the one-line text's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        MessageBox box;
+        box.Construct(c.title, c.text, c.style);
+        Rectangle bounds;
+        std::vector<TextFinding> report;
+        loop.Post([&]() {
+            bounds = MessageBox::GetOpenBox()->GetAbsoluteBounds();
+            report = driver.TextReport();
+            MessageBox::AnswerOpenBox(MSGBOX_RESULT_CLOSE);
+        });
+        int modal = -1;
+        ASSERT_EQ(E_SUCCESS, box.ShowAndWait(modal));
+        const TextFinding* text = nullptr;
+        for (const TextFinding& f : report)
+            if (f.path == "MessageBox/text") text = &f;
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ("ok", text->States()) << text->ToLine();
+        if (!lineHeight) lineHeight = text->box.height;
+        ASSERT_GT(lineHeight, 20);
+        const int above = text->box.y - bounds.y - (*c.title ? 66 : 10);
+        const int buttons = c.style == MSGBOX_STYLE_NONE ? 0 : 90;
+        const int below = bounds.y + bounds.height - buttons - (text->box.y + text->box.height);
+        EXPECT_GE(above, 20);
+        EXPECT_GE(below, 20);
+        EXPECT_LE(above + below, 60) << "no room left over";
+        EXPECT_EQ(text->box.height, c.lines * lineHeight);
+    }
 }
 
 TEST_F(UiLoopTest, MessageBoxTimesOut) {
